@@ -1,0 +1,23 @@
+# One INTERFACE target carries the language level, warnings and sanitizer flags;
+# every target of the project links ct::defaults (privately).
+add_library(ct_defaults INTERFACE)
+add_library(ct::defaults ALIAS ct_defaults)
+target_compile_features(ct_defaults INTERFACE cxx_std_20)
+target_compile_options(ct_defaults INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+if(CT_SANITIZE)
+  set(CT_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Sanitizers must cover every object, including test mains and third-party glue.
+  add_compile_options(${CT_SANITIZER_FLAGS})
+  add_link_options(${CT_SANITIZER_FLAGS})
+endif()
+if(CT_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()

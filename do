@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The one entry point: ./do deps | build | test | run | fuzz | bench | tsan
+# Every verb installs what it needs first (idempotent, quiet when all is present).
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")" && pwd)"
+cd "$ROOT"
+JOBS="${JOBS:-$(nproc)}"
+
+BUILD_PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev libjpeg-dev libpng-dev libgdiplus
+  liblog4cpp5-dev libspeex-dev libspeexdsp-dev libwebrtc-audio-processing-dev libmp3lame-dev
+  rapidjson-dev libhidapi-dev libspdlog-dev libfmt-dev libpugixml-dev libcurl4-openssl-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libudev-dev
+  fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core
+  openjdk-17-jdk-headless
+)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the named Debian packages that are not installed yet.
+need_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  # Node.js and its headers come from Debian only when the machine has none of its own.
+  if ! command -v node >/dev/null 2>&1 || [ ! -f /usr/include/node/node_api.h ]; then
+    for p in nodejs libnode-dev; do
+      dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+  fi
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "do: installing ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Tests and the demo see only the project's fonts.
+export FONTCONFIG_FILE="$ROOT/cmake/fonts.conf"
+
+configure() { # <build dir> <cmake args...>
+  local dir="$1"; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  else
+    cmake "$dir" "$@" >/dev/null
+  fi
+}
+
+build_release() {
+  need_packages "${BUILD_PACKAGES[@]}"
+  configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build build/release -j "$JOBS"
+}
+
+build_asan() {
+  need_packages "${BUILD_PACKAGES[@]}"
+  configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCT_SANITIZE=ON
+  cmake --build build/asan -j "$JOBS"
+}
+
+verb="${1:-}"
+shift || true
+case "$verb" in
+  deps)
+    need_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+    ;;
+  build)
+    build_release
+    echo "do: deliverables in build/release/bin"
+    ;;
+  test)
+    build_asan
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+    cd build/asan
+    ctest --output-on-failure -j "$JOBS" --timeout 300 "$@"
+    ;;
+  tsan)
+    need_packages "${BUILD_PACKAGES[@]}"
+    configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DCT_TSAN=ON
+    cmake --build build/tsan -j "$JOBS"
+    cd build/tsan
+    ctest --output-on-failure -j "$JOBS" --timeout 300 "$@"
+    ;;
+  run)
+    build_release
+    exec "$ROOT/tools/demo.sh" "$ROOT/build/release"
+    ;;
+  fuzz)
+    need_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+    CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCT_FUZZ=ON
+    cmake --build build/fuzz -j "$JOBS"
+    for f in build/fuzz/fuzz/fuzz_*; do
+      [ -x "$f" ] || continue
+      name="$(basename "$f")"
+      corpus="fuzz/corpus/${name#fuzz_}"
+      work="build/fuzz/corpus-${name#fuzz_}"
+      mkdir -p "$work"
+      echo "do: fuzzing $name for ${FUZZ_SECONDS:-60}s"
+      "$f" -max_total_time="${FUZZ_SECONDS:-60}" "$work" "$corpus"
+    done
+    ;;
+  bench)
+    need_packages "${BUILD_PACKAGES[@]}"
+    configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCT_BENCH=ON
+    cmake --build build/release -j "$JOBS"
+    for b in build/release/bench/bench_*; do
+      [ -x "$b" ] && "$b" "$@"
+    done
+    ;;
+  *)
+    echo "usage: ./do deps|build|test|run|fuzz|bench|tsan" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,97 @@
+#include "platform/clock.h"
+
+#include <poll.h>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
+
+namespace platform {
+namespace {
+
+class RealClock final : public Clock {
+ public:
+  Millis monotonicMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+  Millis epochMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  }
+  void sleepMs(Millis ms) override {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+  bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& cv, Millis deadline,
+                 const std::function<bool()>& ready) override {
+    if (deadline == kInfinite) {
+      cv.wait(lock, ready);
+      return true;
+    }
+    auto until = std::chrono::steady_clock::time_point(std::chrono::milliseconds(deadline));
+    return cv.wait_until(lock, until, ready);
+  }
+  int poll(struct pollfd* fds, unsigned long count, Millis timeoutMs) override {
+    int t = timeoutMs < 0 || timeoutMs > INT32_MAX ? -1 : static_cast<int>(timeoutMs);
+    return ::poll(fds, count, t);
+  }
+};
+
+RealClock& theRealClock() {
+  static RealClock c;
+  return c;
+}
+
+std::atomic<Clock*> current{nullptr};
+
+}  // namespace
+
+Clock& realClock() { return theRealClock(); }
+
+Clock& clock() {
+  Clock* c = current.load(std::memory_order_acquire);
+  return c ? *c : theRealClock();
+}
+
+void setClock(Clock* c) { current.store(c, std::memory_order_release); }
+
+LocalTime toLocalTime(Millis epochMs) {
+  std::time_t secs = static_cast<std::time_t>(epochMs / 1000);
+  int ms = static_cast<int>(epochMs % 1000);
+  if (ms < 0) {
+    ms += 1000;
+    --secs;
+  }
+  std::tm tm{};
+  localtime_r(&secs, &tm);
+  LocalTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec;
+  t.millisecond = ms;
+  t.dayOfWeek = tm.tm_wday;
+  return t;
+}
+
+LocalTime localNow() { return toLocalTime(clock().epochMs()); }
+
+void ClockCondition::notifyAll() {
+  clock().notified(cv_);
+  cv_.notify_all();
+}
+
+bool ClockCondition::waitUntil(std::unique_lock<std::mutex>& lock, Millis deadline,
+                               const std::function<bool()>& ready) {
+  return clock().waitUntil(lock, cv_, deadline, ready);
+}
+
+bool ClockCondition::waitFor(std::unique_lock<std::mutex>& lock, Millis timeoutMs,
+                             const std::function<bool()>& ready) {
+  Millis deadline = timeoutMs < 0 || timeoutMs >= kInfinite / 2 ? kInfinite : nowMs() + timeoutMs;
+  return waitUntil(lock, deadline, ready);
+}
+
+}  // namespace platform

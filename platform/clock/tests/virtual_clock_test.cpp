@@ -1,0 +1,99 @@
+#include "platform/virtual_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "platform/thread.h"
+
+namespace platform {
+namespace {
+
+TEST(VirtualClock, SleepOfALoneThreadMovesTimeAtOnce) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  Millis start = nowMs();
+  sleepMs(600'000);
+  EXPECT_EQ(nowMs() - start, 600'000);
+  EXPECT_EQ(vc.epochMs(), 1'700'000'000'000 + 600'000);
+}
+
+TEST(VirtualClock, AdvanceWakesAWaiterWhoseDeadlinePassed) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  std::mutex m;
+  ClockCondition cond;
+  std::atomic<bool> timedOut{false};
+  ClockThread self;  // the test thread takes part, so time waits for it
+  std::thread waiter = startThread("waiter", [&] {
+    std::unique_lock lock(m);
+    timedOut = !cond.waitUntil(lock, 5'000, [] { return false; });
+  });
+  vc.advance(4'999);
+  EXPECT_FALSE(timedOut.load());
+  vc.advance(1);
+  waiter.join();
+  EXPECT_TRUE(timedOut.load());
+  EXPECT_EQ(nowMs(), 5'000);
+}
+
+// Two attached threads: the worker waits up to 600 s for a flag; the main thread sleeps 10 s
+// and then sets it. Time must stop at 10 s (the earliest deadline), not at 600 s.
+TEST(VirtualClock, TimeMovesToTheEarliestDeadlineWhenAllThreadsBlock) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  ClockThread self;
+  std::mutex m;
+  ClockCondition cond;
+  bool flag = false;
+  Millis wokeAt = -1;
+  bool got = false;
+  std::thread worker = startThread("worker", [&] {
+    std::unique_lock lock(m);
+    got = cond.waitFor(lock, 600'000, [&] { return flag; });
+    wokeAt = nowMs();
+  });
+  sleepMs(10'000);
+  {
+    std::lock_guard g(m);
+    flag = true;
+  }
+  cond.notifyAll();
+  worker.join();
+  EXPECT_TRUE(got);
+  EXPECT_EQ(wokeAt, 10'000);
+}
+
+TEST(VirtualClock, SleepersWakeInDeadlineOrder) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  std::mutex m;
+  std::vector<int> order;
+  std::vector<std::thread> threads;
+  {
+    ClockThread self;  // hold time still until every sleeper has started
+    for (int i : {3, 1, 2})
+      threads.push_back(startThread("sleeper", [&, i] {
+        sleepMs(i * 1000);
+        std::lock_guard g(m);
+        order.push_back(i);
+      }));
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(nowMs(), 3000);
+}
+
+TEST(RealClock, WaitForTimesOutAndLocalTimeDecodes) {
+  std::mutex m;
+  ClockCondition cond;
+  std::unique_lock lock(m);
+  EXPECT_FALSE(cond.waitFor(lock, 1, [] { return false; }));
+  EXPECT_TRUE(cond.waitFor(lock, 1, [] { return true; }));
+  LocalTime t = toLocalTime(0);
+  EXPECT_GE(t.year, 1969);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/folders.h"
+
+#include <dlfcn.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace platform::folders {
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : std::string();
+}
+
+std::string stripSlash(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/Documents" from user-dirs.dirs.
+std::string documentsFromUserDirs() {
+  std::ifstream in(config() + "/user-dirs.dirs");
+  std::string line;
+  const std::string key = "XDG_DOCUMENTS_DIR=";
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::string v = line.substr(key.size());
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.rfind("$HOME", 0) == 0) v = home() + v.substr(5);
+    if (!v.empty() && v[0] == '/') return stripSlash(v);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string home() {
+  std::string h = env("HOME");
+  if (!h.empty()) return stripSlash(h);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return stripSlash(pw->pw_dir);
+  return "/";
+}
+
+std::string appData() {
+  std::string d = env("XDG_DATA_HOME");
+  return d.empty() ? home() + "/.local/share" : stripSlash(d);
+}
+
+std::string config() {
+  std::string d = env("XDG_CONFIG_HOME");
+  return d.empty() ? home() + "/.config" : stripSlash(d);
+}
+
+std::string documents() {
+  std::string d = env("XDG_DOCUMENTS_DIR");
+  if (!d.empty()) return stripSlash(d);
+  d = documentsFromUserDirs();
+  return d.empty() ? home() + "/Documents" : d;
+}
+
+std::string temp() {
+  std::string d = env("TMPDIR");
+  return d.empty() ? "/tmp" : stripSlash(d);
+}
+
+std::string exeDir() {
+  std::string d = env("CT_EXE_DIR");
+  if (!d.empty()) return stripSlash(d);
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : p.parent_path().string();
+}
+
+std::string moduleDir(const void* address) {
+  Dl_info info{};
+  if (address && dladdr(address, &info) && info.dli_fname && info.dli_fname[0]) {
+    std::error_code ec;
+    fs::path p = fs::canonical(info.dli_fname, ec);
+    if (!ec) return p.parent_path().string();
+  }
+  return exeDir();
+}
+
+bool ensureDir(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+std::string runtime() {
+  std::string base = env("XDG_RUNTIME_DIR");
+  std::string dir = base.empty() ? "/tmp/classroom-tools-" + std::to_string(getuid()) : stripSlash(base) + "/classroom-tools";
+  if (!base.empty()) ensureDir(base);
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error("cannot create runtime folder " + dir);
+  struct stat st{};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
+    throw std::runtime_error("runtime folder " + dir + " is not a private folder of this user");
+  return dir;
+}
+
+}  // namespace platform::folders

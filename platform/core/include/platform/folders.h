@@ -1,0 +1,25 @@
+#pragma once
+// Where the Windows programs used system folders, we use the XDG folders. Every root can be
+// moved by the environment, so tests running in parallel never share state.
+// All results are absolute paths without a trailing separator.
+
+#include <string>
+
+namespace platform::folders {
+
+std::string home();          // $HOME, else the password database
+std::string appData();       // $XDG_DATA_HOME, else ~/.local/share
+std::string config();        // $XDG_CONFIG_HOME, else ~/.config
+std::string documents();     // $XDG_DOCUMENTS_DIR, else user-dirs.dirs, else ~/Documents
+std::string temp();          // $TMPDIR, else /tmp
+std::string exeDir();        // folder of the running program; $CT_EXE_DIR overrides
+std::string moduleDir(const void* addressInModule);  // folder of the shared object holding the address
+// Per-user runtime folder for locks, mappings and sockets: $XDG_RUNTIME_DIR/classroom-tools,
+// else /tmp/classroom-tools-<uid>. Created with mode 0700; a folder owned by someone else or
+// open to others is refused (std::runtime_error).
+std::string runtime();
+
+// Creates the folder and its missing parents; true when it exists afterwards.
+bool ensureDir(const std::string& path);
+
+}  // namespace platform::folders

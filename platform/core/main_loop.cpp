@@ -1,0 +1,258 @@
+#include "platform/main_loop.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/assert.h"
+#include "platform/debug_output.h"
+
+namespace platform {
+namespace {
+
+std::atomic<MainLoop*> theMain{nullptr};
+std::atomic<int> signalWakeFd{-1};
+volatile sig_atomic_t signalled = 0;
+
+// Windows raises timer intervals below 10 ms to 10 ms (USER_TIMER_MINIMUM).
+constexpr Millis kMinTimerInterval = 10;
+
+extern "C" void onQuitSignal(int) {
+  signalled = 1;
+  int fd = signalWakeFd.load();
+  if (fd >= 0) {
+    std::uint64_t one = 1;
+    ssize_t r = ::write(fd, &one, sizeof one);
+    (void)r;
+  }
+}
+
+void runGuarded(const MainLoop::Call& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    debugOutput(std::string("main loop: call failed: ") + e.what());
+  } catch (...) {
+    debugOutput("main loop: call failed");
+  }
+}
+
+}  // namespace
+
+MainLoop::MainLoop() : owner_(std::this_thread::get_id()) {
+  wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd_ < 0) throw std::runtime_error("main loop: eventfd failed");
+  MainLoop* expected = nullptr;
+  theMain.compare_exchange_strong(expected, this);
+}
+
+MainLoop::~MainLoop() {
+  {
+    std::lock_guard g(m_);
+    ended_ = true;
+  }
+  doneCond_.notifyAll();
+  MainLoop* self = this;
+  if (theMain.compare_exchange_strong(self, nullptr)) {
+    int fd = wakeFd_;
+    signalWakeFd.compare_exchange_strong(fd, -1);
+  }
+  ::close(wakeFd_);
+}
+
+MainLoop* MainLoop::main() { return theMain.load(); }
+
+bool MainLoop::isLoopThread() const { return std::this_thread::get_id() == owner_; }
+
+void MainLoop::wake() {
+  std::uint64_t one = 1;
+  ssize_t r = ::write(wakeFd_, &one, sizeof one);
+  (void)r;
+}
+
+void MainLoop::post(Call call) {
+  {
+    std::lock_guard g(m_);
+    posted_.push_back(std::move(call));
+  }
+  wake();
+}
+
+bool MainLoop::runOnMainAndWait(Call call) {
+  if (isLoopThread()) {
+    call();
+    return true;
+  }
+  struct State {
+    bool done = false;
+    std::exception_ptr error;
+  };
+  auto state = std::make_shared<State>();
+  {
+    std::lock_guard g(m_);
+    if (ended_) return false;
+    posted_.push_back([this, state, call = std::move(call)] {
+      std::exception_ptr error;
+      try {
+        call();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        std::lock_guard g(m_);
+        state->done = true;
+        state->error = error;
+      }
+      doneCond_.notifyAll();
+    });
+  }
+  wake();
+  std::unique_lock lock(m_);
+  doneCond_.wait(lock, [&] { return state->done || ended_; });
+  if (!state->done) return false;
+  if (state->error) std::rethrow_exception(state->error);
+  return true;
+}
+
+void MainLoop::setTimer(std::uint32_t id, Millis intervalMs, Call onTimer) {
+  ZORV_ASSERT(isLoopThread(), "timers belong to the loop thread");
+  Millis interval = std::max(intervalMs, kMinTimerInterval);
+  timers_[id] = Timer{interval, nowMs() + interval, ++armCounter_, std::move(onTimer)};
+}
+
+bool MainLoop::killTimer(std::uint32_t id) {
+  ZORV_ASSERT(isLoopThread(), "timers belong to the loop thread");
+  return timers_.erase(id) > 0;
+}
+
+void MainLoop::watchFd(int fd, Call onReadable) { fds_[fd] = std::move(onReadable); }
+
+void MainLoop::unwatchFd(int fd) { fds_.erase(fd); }
+
+Millis MainLoop::nextTimerDue() {
+  Millis due = kInfinite;
+  for (const auto& [id, t] : timers_) due = std::min(due, t.due);
+  return due;
+}
+
+int MainLoop::runDue() {
+  int ran = 0;
+  if (signalled) {
+    signalled = 0;
+    quit(0);
+  }
+  std::vector<Call> calls;
+  {
+    std::lock_guard g(m_);
+    calls.swap(posted_);
+  }
+  for (auto& c : calls) {
+    runGuarded(c);
+    ++ran;
+  }
+
+  // Due timers fire in the order of their due times; equal times in the order they were armed.
+  Millis now = nowMs();
+  std::vector<std::pair<std::pair<Millis, std::uint64_t>, std::uint32_t>> due;
+  for (const auto& [id, t] : timers_)
+    if (t.due <= now) due.push_back({{t.due, t.armedOrder}, id});
+  std::sort(due.begin(), due.end());
+  for (const auto& [key, id] : due) {
+    auto it = timers_.find(id);
+    if (it == timers_.end() || it->second.armedOrder != key.second) continue;  // killed or re-armed meanwhile
+    it->second.due = now + it->second.interval;
+    Call call = it->second.call;  // the handler may kill or re-arm its own timer
+    runGuarded(call);
+    ++ran;
+  }
+
+  if (!fds_.empty()) {
+    std::vector<pollfd> pfds;
+    for (const auto& [fd, call] : fds_) pfds.push_back({fd, POLLIN, 0});
+    if (::poll(pfds.data(), pfds.size(), 0) > 0) {
+      for (const auto& p : pfds) {
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        auto it = fds_.find(p.fd);
+        if (it == fds_.end()) continue;
+        Call call = it->second;
+        runGuarded(call);
+        ++ran;
+      }
+    }
+  }
+  return ran;
+}
+
+void MainLoop::waitForWork(Millis deadline) {
+  {
+    std::lock_guard g(m_);
+    if (!posted_.empty() || quit_) return;
+  }
+  std::vector<pollfd> pfds{{wakeFd_, POLLIN, 0}};
+  for (const auto& [fd, call] : fds_) pfds.push_back({fd, POLLIN, 0});
+  Millis timeout = deadline == kInfinite ? -1 : std::max<Millis>(0, deadline - nowMs());
+  int r = clock().poll(pfds.data(), pfds.size(), timeout);
+  if (r > 0 && (pfds[0].revents & POLLIN)) {
+    std::uint64_t count;
+    ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    (void)n;
+  }
+}
+
+int MainLoop::run() {
+  ZORV_ASSERT(isLoopThread(), "run() belongs to the loop thread");
+  {
+    std::lock_guard g(m_);
+    ended_ = false;
+  }
+  for (;;) {
+    runDue();
+    {
+      std::lock_guard g(m_);
+      if (quit_) break;
+    }
+    waitForWork(nextTimerDue());
+  }
+  int code;
+  {
+    std::lock_guard g(m_);
+    quit_ = false;
+    ended_ = true;
+    code = exitCode_;
+  }
+  doneCond_.notifyAll();
+  return code;
+}
+
+void MainLoop::quit(int exitCode) {
+  {
+    std::lock_guard g(m_);
+    quit_ = true;
+    exitCode_ = exitCode;
+  }
+  wake();
+}
+
+bool MainLoop::quitting() const {
+  std::lock_guard g(m_);
+  return quit_;
+}
+
+int MainLoop::processPending() { return runDue(); }
+
+void MainLoop::quitOnSignals() {
+  signalWakeFd.store(wakeFd_);
+  struct sigaction sa{};
+  sa.sa_handler = onQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/main_loop.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/thread.h"
+#include "platform/virtual_clock.h"
+
+namespace platform {
+namespace {
+
+TEST(MainLoop, TimersFireByDueTimeAndStopWhenKilled) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  MainLoop loop;
+  std::vector<std::string> fired;
+  loop.setTimer(7, 30, [&] { fired.push_back("7@" + std::to_string(nowMs())); });
+  loop.setTimer(3, 20, [&] {
+    fired.push_back("3@" + std::to_string(nowMs()));
+    if (nowMs() >= 40) loop.killTimer(3);
+  });
+  loop.setTimer(9, 100, [&] { loop.quit(5); });
+  EXPECT_EQ(loop.run(), 5);
+  EXPECT_EQ(fired, (std::vector<std::string>{"3@20", "7@30", "3@40", "7@60", "7@90"}));
+}
+
+TEST(MainLoop, ReArmingATimerIdReplacesIt) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  MainLoop loop;
+  int first = 0, second = 0;
+  loop.setTimer(1, 50, [&] { ++first; });
+  loop.setTimer(1, 20, [&] {
+    ++second;
+    loop.quit();
+  });
+  loop.run();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(nowMs(), 20);
+}
+
+TEST(MainLoop, WorkerRunOnMainReturnsAfterTheLoopRanTheCall) {
+  MainLoop loop;
+  std::thread::id ranOn;
+  bool returned = false;
+  std::thread worker = startThread("worker", [&] {
+    returned = loop.runOnMainAndWait([&] { ranOn = std::this_thread::get_id(); });
+    loop.post([&] { loop.quit(); });
+  });
+  loop.run();
+  worker.join();
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST(MainLoop, RunOnMainRethrowsAndRefusesAfterTheEnd) {
+  auto loop = std::make_unique<MainLoop>();
+  std::string error;
+  std::thread worker([&] {
+    try {
+      loop->runOnMainAndWait([] { throw std::runtime_error("boom"); });
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    loop->quit();
+  });
+  loop->run();
+  worker.join();
+  EXPECT_EQ(error, "boom");
+  bool ran = false;
+  std::thread late([&] { EXPECT_FALSE(loop->runOnMainAndWait([&] { ran = true; })); });
+  late.join();
+  EXPECT_FALSE(ran);
+}
+
+TEST(MainLoop, SigtermEndsTheLoopCleanly) {
+  MainLoop loop;
+  loop.quitOnSignals();
+  loop.post([] { ::raise(SIGTERM); });
+  EXPECT_EQ(loop.run(), 0);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+}
+
+}  // namespace
+}  // namespace platform
