@@ -1,0 +1,88 @@
+#include "base/math_fn.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/convert_error.h"
+#include "platform/locale.h"
+
+namespace zorv {
+namespace {
+
+platform::FormatSettings withSeparator(char sep) {
+  platform::FormatSettings s;
+  s.decimalSeparator = sep;
+  return s;
+}
+
+TEST(MathFn, StrToFloatDefReadsTheLocaleAndForeignSeparators) {
+  struct Case {
+    char locale;
+    const char* text;
+    long double value;
+  } cases[] = {
+      {'.', "1.5", 1.5L},      {',', "1,5", 1.5L},       {',', "1.5", 1.5L},     {'.', "1,5", 1.5L},
+      {'.', " -2.25 ", -2.25L}, {',', "-2.5E-3", -0.0025L}, {'.', "1,5e2", 150.0L}, {'.', "42", 42.0L},
+      {'.', "+.5", 0.5L},      {'.', "7.", 7.0L},        {',', "1.5E+5", 150000.0L},
+  };
+  for (const auto& c : cases) {
+    platform::ScopedFormatSettings fs(withSeparator(c.locale));
+    EXPECT_NEAR(static_cast<double>(TZorvMathfn::StrToFloatDef(c.text)), static_cast<double>(c.value), 1e-12)
+        << c.text << " with '" << c.locale << "'";
+  }
+}
+
+TEST(MathFn, StrToFloatDefRejectsWhatIsNoNumber) {
+  platform::ScopedFormatSettings fs(withSeparator(','));
+  for (const char* text : {"", "abc", "1.2.3x", "1e", ".", "1,234.5", "1e99999", "- 1"}) {
+    EXPECT_THROW(TZorvMathfn::StrToFloatDef(text), EConvertError) << text;
+  }
+}
+
+TEST(MathFn, Angles) {
+  EXPECT_FLOAT_EQ(TZorvMathfn::NormalizeAngle(-30), 330);
+  EXPECT_FLOAT_EQ(TZorvMathfn::NormalizeAngle(720), 0);
+  EXPECT_FLOAT_EQ(TZorvMathfn::NormalizeAngle(359.5f), 359.5f);
+  EXPECT_FLOAT_EQ(TZorvMathfn::NormalizeAngle(-1e-9f), 0);  // would round to 360
+  float huge = TZorvMathfn::NormalizeAngle(1e20f);          // terminates, stays in range
+  EXPECT_GE(huge, 0);
+  EXPECT_LT(huge, 360);
+  EXPECT_TRUE(std::isnan(TZorvMathfn::NormalizeAngle(INFINITY)));
+  EXPECT_FLOAT_EQ(TZorvMathfn::DegToRad(180), 3.14159265f);
+  EXPECT_FLOAT_EQ(TZorvMathfn::RadToDeg(TZorvMathfn::DegToRad(57)), 57);
+}
+
+TEST(MathFn, PixelsToUnit) {
+  EXPECT_FLOAT_EQ(TZorvMathfn::PixelsToUnit(1, 96, 96), 1.0f);
+  EXPECT_FLOAT_EQ(TZorvMathfn::PixelsToUnit(2, 96, 96), 2.54f);
+  EXPECT_FLOAT_EQ(TZorvMathfn::PixelsToUnit(3, 96, 48), 12.7f);
+  EXPECT_FLOAT_EQ(TZorvMathfn::PixelsToUnit(0, 96, 33), 33.0f);
+  EXPECT_FLOAT_EQ(TZorvMathfn::PixelsToUnit(4, 96, 33), 33.0f);
+}
+
+TEST(MathFn, FitSize) {
+  struct Case {
+    TZorvSize size, box, fit;
+  } cases[] = {
+      {{400, 200}, {100, 100}, {100, 50}},
+      {{200, 400}, {100, 100}, {50, 100}},
+      {{100, 100}, {300, 200}, {200, 200}},
+      {{3, 2}, {5, 100}, {5, 3}},    // 3.333 -> 3
+      {{4, 2}, {5, 100}, {5, 2}},    // 2.5 -> 2 (half to even)
+      {{4, 6}, {100, 9}, {6, 9}},    // 6.0 exactly
+      {{4, 2}, {7, 100}, {7, 4}},    // 3.5 -> 4 (half to even)
+      {{0, 10}, {100, 100}, {0, 0}},
+      {{10, 0}, {100, 100}, {0, 0}},
+      {{10, 10}, {100, 0}, {0, 0}},
+      {{10, 10}, {0, 100}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    TZorvSize got = TZorvMathfn::FitSize(c.size, c.box);
+    EXPECT_EQ(got, c.fit) << c.size.cx << "x" << c.size.cy << " into " << c.box.cx << "x" << c.box.cy << " gave "
+                          << got.cx << "x" << got.cy;
+  }
+}
+
+}  // namespace
+}  // namespace zorv

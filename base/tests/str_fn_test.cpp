@@ -1,0 +1,73 @@
+#include "base/str_fn.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+namespace zorv {
+namespace {
+
+TEST(StrFn, EscapeRoundTripAndBlankCode) {
+  const std::string text = "a=b\r\nline two\nx==y\r";
+  std::string escaped = TZorvStrfn::EscapeText(text);
+  EXPECT_EQ(escaped, "a#61b#13#10line two#10x#61#61y#13");
+  EXPECT_EQ(TZorvStrfn::UnescapeText(escaped), text);
+  // "#32" is only ever read (files written by hand), never written.
+  EXPECT_EQ(TZorvStrfn::UnescapeText("a#32b"), "a b");
+  EXPECT_EQ(TZorvStrfn::EscapeText("a b"), "a b");
+  EXPECT_EQ(TZorvStrfn::UnescapeText("#1#x"), "#1#x");
+}
+
+TEST(StrFn, FileNameNoExt) {
+  EXPECT_EQ(TZorvStrfn::FileNameNoExt("/home/u/Documents/lesson.one.pptx"), "lesson.one");
+  EXPECT_EQ(TZorvStrfn::FileNameNoExt("notes"), "notes");
+  EXPECT_EQ(TZorvStrfn::FileNameNoExt("/tmp/dir/"), "");
+}
+
+TEST(StrFn, IndexOfTextWithAndWithoutCase) {
+  const std::vector<std::string> items{"x", "ABC", "abc"};
+  EXPECT_EQ(TZorvStrfn::IndexOfText("abc", {"x", "ABC"}, false), 1);
+  EXPECT_EQ(TZorvStrfn::IndexOfText("abc", {"x", "ABC"}, true), -1);
+  EXPECT_EQ(TZorvStrfn::IndexOfText("abc", items, true), 2);
+  EXPECT_EQ(TZorvStrfn::IndexOfText("y", items, false), -1);
+  EXPECT_EQ(TZorvStrfn::IndexOfText("", {}, false), -1);
+}
+
+TEST(StrFn, NewGUIDTextIsBracedUpperHexAndFresh) {
+  const std::regex shape("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
+  std::set<std::string> seen;
+  for (int i = 0; i < 50; ++i) {
+    std::string g = TZorvStrfn::NewGUIDText();
+    EXPECT_TRUE(std::regex_match(g, shape)) << g;
+    seen.insert(g);
+  }
+  EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST(StrFn, DecodeCharCodes) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"a#65", "a#65"},                           // does not begin with '#'
+      {"#72#105", "Hi"},
+      {"#65 66", "AB"},                           // blanks separate codes too
+      {"#20013#25991", "\xE4\xB8\xAD\xE6\x96\x87"},  // 中文
+      {"#55357#56832", "\xF0\x9F\x98\x80"},       // a surrogate pair joins into one character
+      {"#65601", "A"},                            // only the low 16 bits count (65601 = 0x10041)
+      {"#-65471", "A"},                           // negative: low 16 bits of 0xFFFF0041
+      {"#65#x", "#65#x"},                         // a part that is no integer: unchanged
+      {"#65##66", "#65##66"},                     // an empty inner part is no integer
+      {"#", "#"},
+      {"#+66", "B"},
+      {"#+-66", "#+-66"},
+      {"#99999999999", "#99999999999"},           // beyond 32 bits
+  };
+  for (const auto& c : cases) EXPECT_EQ(TZorvStrfn::DecodeCharCodes(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace zorv

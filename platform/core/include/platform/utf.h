@@ -1,0 +1,14 @@
+#pragma once
+// UTF-8 is the text of the code; UTF-16 appears where a format or an interface counts UTF-16
+// units. These convert at those boundaries. Invalid sequences and lone surrogates become
+// U+FFFD, so outside input never makes a conversion fail.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::u16string utf8ToUtf16(std::string_view text);
+std::string utf16ToUtf8(std::u16string_view text);
+
+}  // namespace platform

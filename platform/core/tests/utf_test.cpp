@@ -1,0 +1,31 @@
+#include "platform/utf.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(Utf, RoundTripsEveryPlane) {
+  const std::string text = "A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80";  // A é 中 😀
+  std::u16string wide = utf8ToUtf16(text);
+  EXPECT_EQ(wide, (std::u16string{u'A', 0x00E9, 0x4E2D, 0xD83D, 0xDE00}));
+  EXPECT_EQ(utf16ToUtf8(wide), text);
+}
+
+TEST(Utf, MalformedInputBecomesReplacementCharacters) {
+  struct Case {
+    std::string in;
+    std::u16string out;
+  } cases[] = {
+      {"\xC3", u"\uFFFD"},               // truncated
+      {"a\x80z", u"a\uFFFDz"},           // stray continuation byte
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},     // overlong form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8ToUtf16(c.in), c.out) << c.in;
+  EXPECT_EQ(utf16ToUtf8(std::u16string{0xD800, u'x'}), "\xEF\xBF\xBDx");
+  EXPECT_EQ(utf16ToUtf8(std::u16string{0xDC00}), "\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace platform
