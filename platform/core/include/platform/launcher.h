@@ -1,0 +1,95 @@
+#pragma once
+// Starting outside programs and opening documents or URLs with the user's handler. Always an
+// argument vector, never a shell string, so nothing in a file name or URL can change what
+// runs. Code calls launcher(); tests install a RecordingLauncher (ScopedLauncher) and read
+// back what was asked.
+
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+struct StartResult {
+  int pid = -1;       // > 0 when started
+  std::string error;  // why not, when not
+  bool ok() const { return pid > 0; }
+};
+
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Starts argv[0] (a path; a bare name is looked up in PATH) with the other elements as its
+  // arguments, in `workDir` (empty: ours), without waiting for it.
+  virtual StartResult startProgram(const std::vector<std::string>& argv, const std::string& workDir = {}) = 0;
+  // Opens a file or URL with the user's handler (xdg-open; $CT_OPEN_COMMAND names another
+  // program taking the same single argument), without waiting for it. The handler's exit
+  // code (waitForExit) tells whether an application took the target.
+  virtual StartResult openDocument(const std::string& target) = 0;
+  // Waits up to `timeoutMs` (on the process clock) for a program started here to end and
+  // returns its exit code (128 + signal when killed); nullopt while it runs or when the pid
+  // is not ours.
+  virtual std::optional<int> waitForExit(int pid, Millis timeoutMs) = 0;
+};
+
+// The launcher in use: the system's unless a test installed another.
+Launcher& launcher();
+void setLauncher(Launcher* l);
+
+class ScopedLauncher {
+ public:
+  explicit ScopedLauncher(Launcher& l) { setLauncher(&l); }
+  ~ScopedLauncher() { setLauncher(nullptr); }
+  ScopedLauncher(const ScopedLauncher&) = delete;
+  ScopedLauncher& operator=(const ScopedLauncher&) = delete;
+};
+
+// posix_spawn with the child in its own process group (a Ctrl-C of our terminal does not end
+// the programs we started, as on Windows) and default signal handling. Finished children are
+// reaped on each later call, so none lingers as a zombie.
+class SystemLauncher : public Launcher {
+ public:
+  StartResult startProgram(const std::vector<std::string>& argv, const std::string& workDir = {}) override;
+  StartResult openDocument(const std::string& target) override;
+  std::optional<int> waitForExit(int pid, Millis timeoutMs) override;
+
+ private:
+  void reapFinished();
+  std::mutex m_;
+  std::set<int> children_;
+};
+
+// Records every request instead of running anything. Thread-safe.
+class RecordingLauncher : public Launcher {
+ public:
+  struct Request {
+    enum Kind { Start, Open } kind;
+    std::vector<std::string> argv;  // Start: the argument vector
+    std::string workDir;            // Start: the working folder asked for
+    std::string target;             // Open: the file or URL
+  };
+
+  StartResult startProgram(const std::vector<std::string>& argv, const std::string& workDir = {}) override;
+  StartResult openDocument(const std::string& target) override;
+  std::optional<int> waitForExit(int pid, Millis timeoutMs) override;
+
+  std::vector<Request> requests() const;
+  void clear();
+  // Makes the following requests fail (as a missing program or handler would).
+  void setFailing(bool failing);
+  // Exit code reported for the programs "started" here.
+  void setExitCode(int code);
+
+ private:
+  mutable std::mutex m_;
+  std::vector<Request> requests_;
+  bool failing_ = false;
+  int exitCode_ = 0;
+  int nextPid_ = 10000;
+};
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+#include "platform/launcher.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+std::atomic<Launcher*> installed{nullptr};
+
+std::optional<int> exitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return std::nullopt;
+}
+
+}  // namespace
+
+Launcher& launcher() {
+  static SystemLauncher system;
+  Launcher* l = installed.load();
+  return l ? *l : system;
+}
+
+void setLauncher(Launcher* l) { installed.store(l); }
+
+void SystemLauncher::reapFinished() {
+  std::lock_guard g(m_);
+  for (auto it = children_.begin(); it != children_.end();) {
+    int status;
+    if (::waitpid(*it, &status, WNOHANG) != 0) {
+      it = children_.erase(it);  // ended (reaped now) or no longer ours
+    } else {
+      ++it;
+    }
+  }
+}
+
+StartResult SystemLauncher::startProgram(const std::vector<std::string>& argv, const std::string& workDir) {
+  reapFinished();
+  StartResult result;
+  if (argv.empty() || argv[0].empty()) {
+    result.error = "no program given";
+    return result;
+  }
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int s : {SIGTERM, SIGINT, SIGPIPE, SIGCHLD, SIGHUP}) sigaddset(&defaults, s);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+  pid_t pid = -1;
+  // A name without '/' is looked up in PATH, as the shell would; a path is taken as it is.
+  int rc = argv[0].find('/') == std::string::npos
+               ? posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ)
+               : posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    result.error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+    return result;
+  }
+  {
+    std::lock_guard g(m_);
+    children_.insert(pid);
+  }
+  result.pid = pid;
+  return result;
+}
+
+StartResult SystemLauncher::openDocument(const std::string& target) {
+  if (target.empty()) return {-1, "nothing to open"};
+  const char* handler = std::getenv("CT_OPEN_COMMAND");
+  // xdg-open knows no "--": a relative name beginning with '-' would be read as an option.
+  std::string arg = target.front() == '-' ? "./" + target : target;
+  return startProgram({handler && *handler ? handler : "xdg-open", arg});
+}
+
+std::optional<int> SystemLauncher::waitForExit(int pid, Millis timeoutMs) {
+  {
+    std::lock_guard g(m_);
+    if (!children_.count(pid)) return std::nullopt;
+  }
+  int status;
+  pid_t r = ::waitpid(pid, &status, WNOHANG);
+  if (r == 0 && timeoutMs != 0) {
+    // The pidfd becomes readable when the child ends; the wait runs on the process clock.
+    int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) {
+      pollfd p{fd, POLLIN, 0};
+      clock().poll(&p, 1, timeoutMs == kInfinite ? -1 : timeoutMs);
+      ::close(fd);
+    }
+    r = ::waitpid(pid, &status, WNOHANG);
+  }
+  if (r == 0) return std::nullopt;
+  {
+    std::lock_guard g(m_);
+    children_.erase(pid);
+  }
+  return r == pid ? exitCodeOf(status) : std::nullopt;
+}
+
+StartResult RecordingLauncher::startProgram(const std::vector<std::string>& argv, const std::string& workDir) {
+  std::lock_guard g(m_);
+  requests_.push_back({Request::Start, argv, workDir, {}});
+  StartResult r;
+  if (failing_ || argv.empty()) {
+    r.error = "cannot start " + (argv.empty() ? std::string("(nothing)") : argv[0]);
+  } else {
+    r.pid = nextPid_++;
+  }
+  return r;
+}
+
+StartResult RecordingLauncher::openDocument(const std::string& target) {
+  std::lock_guard g(m_);
+  requests_.push_back({Request::Open, {}, {}, target});
+  StartResult r;
+  if (failing_ || target.empty()) {
+    r.error = "cannot open " + target;
+  } else {
+    r.pid = nextPid_++;
+  }
+  return r;
+}
+
+std::optional<int> RecordingLauncher::waitForExit(int pid, Millis) {
+  std::lock_guard g(m_);
+  if (pid < 10000 || pid >= nextPid_) return std::nullopt;
+  return exitCode_;
+}
+
+std::vector<RecordingLauncher::Request> RecordingLauncher::requests() const {
+  std::lock_guard g(m_);
+  return requests_;
+}
+
+void RecordingLauncher::clear() {
+  std::lock_guard g(m_);
+  requests_.clear();
+}
+
+void RecordingLauncher::setFailing(bool failing) {
+  std::lock_guard g(m_);
+  failing_ = failing;
+}
+
+void RecordingLauncher::setExitCode(int code) {
+  std::lock_guard g(m_);
+  exitCode_ = code;
+}
+
+}  // namespace platform

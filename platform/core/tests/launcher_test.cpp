@@ -1,0 +1,105 @@
+#include "platform/launcher.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
+            ("launcher-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "work dir");
+  }
+  void TearDown() override {
+    ::unsetenv("CT_OPEN_COMMAND");
+    fs::remove_all(root_);
+  }
+  std::string read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path root_;
+};
+
+TEST_F(LauncherTest, StartsWithTheArgumentVectorInTheWorkingFolder) {
+  SystemLauncher l;
+  // Arguments reach the program exactly, shell characters included.
+  const std::string tricky = "a b; rm -rf / $(echo no) 'q' \"d\"";
+  StartResult r = l.startProgram({"sh", "-c", "pwd > out; printf '%s' \"$1\" >> out; exit 3", "sh", tricky},
+                                 (root_ / "work dir").string());
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(l.waitForExit(r.pid, kInfinite), 3);
+  EXPECT_EQ(read(root_ / "work dir/out"), (root_ / "work dir").string() + "\n" + tricky);
+  EXPECT_EQ(l.waitForExit(r.pid, 0), std::nullopt);  // reaped: no longer ours
+}
+
+TEST_F(LauncherTest, ReportsWhatCannotStartAndHowAProgramEnded) {
+  SystemLauncher l;
+  StartResult missing = l.startProgram({(root_ / "no-such-program").string()});
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.error.find("no-such-program"), std::string::npos);
+  EXPECT_FALSE(l.startProgram({"true"}, (root_ / "missing folder").string()).ok());
+  EXPECT_FALSE(l.startProgram({}).ok());
+
+  StartResult killed = l.startProgram({"sh", "-c", "kill -9 $$"});
+  ASSERT_TRUE(killed.ok());
+  EXPECT_EQ(l.waitForExit(killed.pid, kInfinite), 128 + 9);
+  EXPECT_EQ(l.waitForExit(::getpid(), 0), std::nullopt);  // not a child of this launcher
+}
+
+TEST_F(LauncherTest, OpensDocumentsWithTheUsersHandler) {
+  fs::path handler = root_ / "handler.sh";
+  std::ofstream(handler) << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << (root_ / "opened").string() << "'\n";
+  ::chmod(handler.c_str(), 0700);
+  ::setenv("CT_OPEN_COMMAND", handler.c_str(), 1);
+  SystemLauncher l;
+  StartResult url = l.openDocument("ZorvSSO://--platform=class&eventType=closeOfficeInfo&x=a b");
+  ASSERT_TRUE(url.ok()) << url.error;
+  EXPECT_EQ(l.waitForExit(url.pid, kInfinite), 0);
+  StartResult dash = l.openDocument("-rf.pptx");  // never an option of the handler
+  ASSERT_TRUE(dash.ok()) << dash.error;
+  EXPECT_EQ(l.waitForExit(dash.pid, kInfinite), 0);
+  EXPECT_FALSE(l.openDocument("").ok());
+  EXPECT_EQ(read(root_ / "opened"),
+            "1|ZorvSSO://--platform=class&eventType=closeOfficeInfo&x=a b\n"
+            "1|./-rf.pptx\n");
+}
+
+TEST(RecordingLauncher, RecordsRequestsThroughTheProcessLauncher) {
+  RecordingLauncher rec;
+  {
+    ScopedLauncher use(rec);
+    StartResult r = launcher().startProgram({"/opt/tool/recorder", "-start"}, "/opt/tool");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(launcher().waitForExit(r.pid, 1000), 0);
+    EXPECT_TRUE(launcher().openDocument("https://example.org/a?b=c").ok());
+    rec.setFailing(true);
+    EXPECT_FALSE(launcher().startProgram({"x"}).ok());
+  }
+  EXPECT_NE(&launcher(), &rec);
+  auto reqs = rec.requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[0].kind, RecordingLauncher::Request::Start);
+  EXPECT_EQ(reqs[0].argv, (std::vector<std::string>{"/opt/tool/recorder", "-start"}));
+  EXPECT_EQ(reqs[0].workDir, "/opt/tool");
+  EXPECT_EQ(reqs[1].kind, RecordingLauncher::Request::Open);
+  EXPECT_EQ(reqs[1].target, "https://example.org/a?b=c");
+}
+
+}  // namespace
+}  // namespace platform
