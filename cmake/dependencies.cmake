@@ -2,3 +2,13 @@
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
+
+# Keypad SDK: logging, the remote service's JSON, USB HID base stations, device arrival.
+pkg_check_modules(LOG4CPP REQUIRED IMPORTED_TARGET log4cpp)
+pkg_check_modules(HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw)
+pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
+find_package(RapidJSON 1.1 REQUIRED CONFIG)
+if(NOT TARGET rapidjson_headers)
+  add_library(rapidjson_headers INTERFACE)
+  target_include_directories(rapidjson_headers SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIRS})
+endif()

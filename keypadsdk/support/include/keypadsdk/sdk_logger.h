@@ -1,0 +1,45 @@
+#pragma once
+// The SDK's log: a log4cpp category "PolvaneSDK" with a debugger-output appender and, when
+// file logging was on at creation, a rolling file of 10 MiB with one backup.
+
+#include <cstddef>
+#include <string>
+
+#include <log4cpp/RollingFileAppender.hh>
+
+namespace keypad {
+
+// Rolls the log over by renaming: "<log>.N-1" -> "<log>.N" ... "<log>" -> "<log>.1".
+class MyRollingFileAppender : public log4cpp::RollingFileAppender {
+ public:
+  MyRollingFileAppender(const std::string& name, const std::string& fileName, std::size_t maxFileSize,
+                        unsigned int maxBackupIndex);
+  void setMaxBackupIndex(unsigned int maxBackups) override;
+  unsigned int getMaxBackupIndex() const override;
+  void setMaximumFileSize(std::size_t maxFileSize) override;
+  std::size_t getMaxFileSize() const override;
+  void rollOver() override;
+};
+
+class SdkLogger {
+ public:
+  static constexpr std::size_t kMaxFileSize = 10 * 1024 * 1024;
+  static constexpr const char* kCategory = "PolvaneSDK";
+  static constexpr const char* kPattern = "[%c]%d %p %t:%m";
+
+  // `fileLogOn` is taken once: turning file logging on later writes nothing.
+  SdkLogger(const std::string& path, bool fileLogOn, std::size_t maxFileSize = kMaxFileSize);
+  ~SdkLogger();
+  SdkLogger(const SdkLogger&) = delete;
+  SdkLogger& operator=(const SdkLogger&) = delete;
+
+  // Logs `text` (the caller ends it with a line feed) at INFO when file logging is on.
+  void logLine(const std::string& text);
+
+ private:
+  bool fileLogOn_;
+  class DebugOutputAppender* debugAppender_ = nullptr;
+  MyRollingFileAppender* fileAppender_ = nullptr;
+};
+
+}  // namespace keypad

@@ -1,0 +1,67 @@
+#include "keypadsdk/json_base.h"
+
+#include <iostream>
+
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+
+namespace keypad::JsonBaseHelper {
+
+void JsonBase::toWrite(Writer&) const { std::cout << "error!!!You must override toWrite in your class\n"; }
+
+void JsonBase::toWriteAutoEncode(AutoEncodeWriter&) const {
+  std::cout << "error!!!You must override toWriteAutoEncode in your class\n";
+}
+
+void JsonBase::parseJson(const rapidjson::Document&) {
+  std::cout << "error!!!You must override parseJson in your class\n";
+}
+
+std::string JsonBase::toJsonString(const JsonBase& object) {
+  rapidjson::StringBuffer buffer(nullptr, 256);
+  Writer writer(buffer);
+  object.toWrite(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool JsonBase::parseFrom(JsonBase& object, const char* text, std::size_t length) {
+  if (text == nullptr || length == 0) return true;
+  // The encoding is told by a byte-order mark or, for 4 bytes and more, by the zero bytes;
+  // the document holds UTF-8 whatever came in.
+  rapidjson::MemoryStream bytes(text, length);
+  rapidjson::AutoUTFInputStream<unsigned, rapidjson::MemoryStream> input(bytes);
+  rapidjson::MemoryPoolAllocator<> allocator(64 * 1024);
+  rapidjson::Document doc(&allocator);
+  doc.ParseStream<rapidjson::kParseDefaultFlags, rapidjson::AutoUTF<unsigned>>(input);
+  if (doc.HasParseError()) return true;
+  object.parseJson(doc);
+  return false;
+}
+
+}  // namespace keypad::JsonBaseHelper
+
+namespace keypad {
+
+std::string base64Encode(const std::uint8_t* bytes, std::size_t length) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((length + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= length; i += 3) {
+    std::uint32_t v = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
+    out += kAlphabet[v >> 18 & 63];
+    out += kAlphabet[v >> 12 & 63];
+    out += kAlphabet[v >> 6 & 63];
+    out += kAlphabet[v & 63];
+  }
+  if (std::size_t rest = length - i) {
+    std::uint32_t v = bytes[i] << 16 | (rest == 2 ? bytes[i + 1] << 8 : 0);
+    out += kAlphabet[v >> 18 & 63];
+    out += kAlphabet[v >> 12 & 63];
+    out += rest == 2 ? kAlphabet[v >> 6 & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+}  // namespace keypad

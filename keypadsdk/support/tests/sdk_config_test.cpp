@@ -1,0 +1,133 @@
+#include "keypadsdk/sdk_config.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "temp_dir.h"
+
+namespace keypad {
+namespace {
+
+std::string writeFile(const test::TempDir& dir, const std::string& text) {
+  std::string path = dir.file("PolvaneSDKDebugConfig.ini");
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(IniConfig, ParsesSectionsBlanksDuplicatesAndOddLines) {
+  test::TempDir dir;
+  std::string path = writeFile(dir,
+                               "orphan=1\n"
+                               "[SDK_cfg]\r\n"
+                               "debug = 1\r\n"
+                               "user name = a b\n"
+                               "#a=1\n"
+                               "debug=2\n"
+                               "just text\n"
+                               "empty=\n"
+                               "[Other]\n"
+                               "k=v\n"
+                               "[SDK_cfg]\n"
+                               "debug=3\n"
+                               "late=7\n");
+  IniConfig ini;
+  ASSERT_TRUE(ini.load(path));
+  EXPECT_EQ(ini.getValue("SDK_cfg", "debug"), "1");  // first value wins, also over a repeated header
+  EXPECT_EQ(ini.getValue("SDK_cfg", "username"), "ab");
+  EXPECT_EQ(ini.getValue("SDK_cfg", "#a"), "1");
+  EXPECT_EQ(ini.getValue("SDK_cfg", "late"), "7");
+  EXPECT_EQ(ini.getValue("SDK_cfg", "empty"), "");
+  EXPECT_EQ(ini.getValue("", "orphan"), "");
+  EXPECT_EQ(ini.getValue("Other", "k"), "v");
+  int out = 42;
+  EXPECT_EQ(ini.readInt("SDK_cfg", "empty", out), -1);
+  EXPECT_EQ(out, 42);
+  EXPECT_EQ(ini.readInt("SDK_cfg", "username", out), 0);
+  EXPECT_EQ(out, 0);  // no leading digits
+  EXPECT_EQ(ini.getInt("SDK_cfg", "late"), 7);
+  EXPECT_EQ(ini.getInt("Nope", "late"), 0);
+  EXPECT_EQ(ini.getSection("Other").size(), 1u);
+  EXPECT_TRUE(ini.getSection("Nope").empty());
+}
+
+TEST(IniConfig, SecondLoadKeepsKeysOfKnownSections) {
+  test::TempDir dir;
+  IniConfig ini;
+  ASSERT_TRUE(ini.load(writeFile(dir, "[A]\nx=1\n")));
+  ASSERT_TRUE(ini.load(writeFile(dir, "[A]\nx=2\ny=3\n[B]\nz=4\n")));
+  EXPECT_EQ(ini.getValue("A", "x"), "1");
+  EXPECT_EQ(ini.getValue("A", "y"), "");
+  EXPECT_EQ(ini.getValue("B", "z"), "4");
+  EXPECT_FALSE(ini.load(dir.file("missing.ini")));
+}
+
+struct ConfigCase {
+  const char* file;
+  const char* printed;  // a line expected in the output ("" = nothing at all)
+  std::function<void(const SdkConfig&)> check;
+};
+
+TEST(SdkConfig, FileRulesTable) {
+  const ConfigCase cases[] = {
+      {"[SDK_cfg]\ndebug = 1\n", "SDK_DEBUG_CFG mDebug=1\n", [](const SdkConfig& c) { EXPECT_EQ(c.mDebug, 1); }},
+      {"[SDK_cfg]\ndebug=2\n", "SDK_DEBUG_CFG mDebug=2\n", [](const SdkConfig& c) { EXPECT_EQ(c.mDebug, 0); }},
+      {"[SDK_cfg]\nwriteBaseStationIoDataLen=5000\n", "SDK_DEBUG_CFG writeBaseStationIoDataLen=1024\n",
+       [](const SdkConfig& c) { EXPECT_EQ(c.writeBaseStationIoDataLen, 1024); }},
+      {"[SDK_cfg]\nwriteBaseStationIoDataLen=0\n", "SDK_DEBUG_CFG writeBaseStationIoDataLen=1\n",
+       [](const SdkConfig& c) { EXPECT_EQ(c.writeBaseStationIoDataLen, 1); }},
+      {"[SDK_cfg]\nwriteBaseStationIoDataLen=-9\n", "SDK_DEBUG_CFG writeBaseStationIoDataLen=1\n",
+       [](const SdkConfig& c) { EXPECT_EQ(c.writeBaseStationIoDataLen, 1); }},
+      {"[SDK_cfg]\nrecordAudioBufMax=4\nrealTimeAudioBufMax=6\n", "SDK_DEBUG_CFG recordAudioBufMax=4\n",
+       [](const SdkConfig& c) {
+         EXPECT_EQ(c.recordAudioBufMax, 4);
+         EXPECT_EQ(c.realTimeAudioBufMax, 4);
+       }},
+      {"[SDK_cfg]\nrecordAudioFormat=7\n", "", [](const SdkConfig& c) { EXPECT_EQ(c.recordAudioFormat, 1); }},
+      {"[SDK_cfg]\nrealTimeAudioFormat=2\n", "SDK_DEBUG_CFG realTimeAudioFormat=2\n",
+       [](const SdkConfig& c) { EXPECT_EQ(c.realTimeAudioFormat, 2); }},
+      {"[P2PTime]\ncount=0\ntime=150\n", "SDK_DEBUG_CFG p2p count=0\n",
+       [](const SdkConfig& c) {
+         EXPECT_EQ(c.p2pCount, 8);
+         EXPECT_EQ(c.p2pTime, 150);
+       }},
+      {"[Boardcast]\ncount=5\n[K7_UserInfo]\nuserInfoTime=300\n", "SDK_DEBUG_CFG Boardcast count=5\n",
+       [](const SdkConfig& c) {
+         EXPECT_EQ(c.broadcastCount, 5);
+         EXPECT_EQ(c.userInfoTime, 300);
+       }},
+      {"[SDK_cfg]\ndenoiseMode=-2\nagcSwitch=0\n", "SDK_DEBUG_CFG denoiseMode=-2\n",
+       [](const SdkConfig& c) {
+         EXPECT_EQ(c.denoiseMode, -2);
+         EXPECT_EQ(c.agcSwitch, 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::TempDir dir;
+    SdkConfig config;
+    std::ostringstream out;
+    config.loadFrom(writeFile(dir, c.file), out);
+    if (*c.printed) EXPECT_NE(out.str().find(c.printed), std::string::npos) << out.str();
+    else EXPECT_EQ(out.str(), "");
+    c.check(config);
+  }
+}
+
+TEST(SdkConfig, MissingFileKeepsDefaultsAndPrintsNothing) {
+  test::TempDir dir;
+  SdkConfig config;
+  std::ostringstream out;
+  config.loadFrom(dir.file("none.ini"), out);
+  EXPECT_EQ(out.str(), "");
+  SdkConfig defaults;
+  EXPECT_EQ(config.writeBaseStationIoDataLen, 64);
+  EXPECT_EQ(config.realTimeAudioBufMax, defaults.realTimeAudioBufMax);
+  EXPECT_EQ(config.keypadOfflineTimeoutMs, 20000);
+  EXPECT_EQ(config.sendMultiAnswer, 30);
+}
+
+}  // namespace
+}  // namespace keypad

@@ -1,0 +1,76 @@
+#include "keypadsdk/sdk_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "keypadsdk/sdk_config.h"
+#include "platform/debug_output.h"
+#include "temp_dir.h"
+
+namespace keypad {
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SdkLogger, WritesPatternLinesWhenFileLoggingWasOn) {
+  test::TempDir dir;
+  std::string path = dir.file("PolvaneSDKV2.log");
+  {
+    SdkLogger logger(path, true);
+    logger.logLine("hello 42\n");
+  }
+  std::string text = readAll(path);
+  EXPECT_TRUE(std::regex_match(text, std::regex(R"(\[PolvaneSDK\]\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} INFO \d+:hello 42\n)")))
+      << text;
+}
+
+TEST(SdkLogger, FileLoggingOffAtCreationNeverWrites) {
+  test::TempDir dir;
+  std::string path = dir.file("PolvaneSDKV2.log");
+  SdkLogger logger(path, false);
+  logger.logLine("nothing\n");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(SdkLogger, RollOverKeepsOneBackupWithTheOldContent) {
+  test::TempDir dir;
+  std::string path = dir.file("sdk.log");
+  std::ofstream(path + ".1") << "ancient\n";
+  SdkLogger logger(path, true, 200);
+  for (int i = 0; i < 3; ++i) logger.logLine("first batch line " + std::to_string(i) + "\n");
+  // The write that crossed 200 bytes rolled the file: its lines are in ".1" now.
+  std::string backup = readAll(path + ".1");
+  EXPECT_EQ(backup.find("ancient"), std::string::npos);
+  EXPECT_NE(backup.find("first batch line 2"), std::string::npos);
+  logger.logLine("after roll\n");
+  EXPECT_NE(readAll(path).find("after roll"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+}
+
+TEST(SdkLogger, DebugOutputOnlyWhenTheDebugSettingAsks) {
+  test::TempDir dir;
+  std::string seen;
+  platform::setDebugOutputSink([&](std::string_view t) { seen += t; });
+  SdkLogger logger(dir.file("d.log"), true);
+  sdkConfig().mDebug = 0;
+  logger.logLine("quiet\n");
+  EXPECT_EQ(seen, "");
+  sdkConfig().mDebug = 1;
+  logger.logLine("loud\n");
+  sdkConfig().mDebug = 0;
+  platform::setDebugOutputSink({});
+  EXPECT_NE(seen.find("INFO"), std::string::npos);
+  EXPECT_NE(seen.find(":loud\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace keypad

@@ -1,0 +1,92 @@
+#include "keypadsdk/thread_utils.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+
+#include "platform/thread.h"
+
+namespace keypad {
+
+CThread::~CThread() { join(); }
+
+void CThread::start(const std::string& name) {
+  if (started_) return;
+  started_ = true;
+  thread_ = platform::startThread(name, [this] { run(); });
+}
+
+void CThread::join() {
+  if (!started_) return;
+  if (thread_.joinable()) thread_.join();
+  started_ = false;
+}
+
+void setThreadName(const std::string& name) {
+  platform::setCurrentThreadName(name);
+  std::printf("thread:%s(id:%lu) set name ok\n", name.c_str(), static_cast<unsigned long>(pthread_self()));
+}
+
+std::uint64_t getTickMs() { return static_cast<std::uint64_t>(platform::nowMs()); }
+
+void sleepMs(std::int64_t ms) { platform::sleepMs(ms); }
+
+std::string todayText() {
+  auto t = platform::localNow();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", t.year, t.month, t.day);
+  return buf;
+}
+
+std::string nowTimeText() {
+  auto t = platform::localNow();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d", t.hour, t.minute, t.second);
+  return buf;
+}
+
+void BaseLock::lock() {
+  std::unique_lock g(m_);
+  auto self = std::this_thread::get_id();
+  if (depth_ > 0 && owner_ == self) {
+    ++depth_;
+    return;
+  }
+  cv_.wait(g, [&] { return depth_ == 0; });
+  owner_ = self;
+  depth_ = 1;
+}
+
+bool BaseLock::tryLock() {
+  std::lock_guard g(m_);
+  auto self = std::this_thread::get_id();
+  if (depth_ > 0 && owner_ != self) return false;
+  owner_ = self;
+  ++depth_;
+  return true;
+}
+
+void BaseLock::unlock() {
+  std::lock_guard g(m_);
+  if (depth_ == 0 || owner_ != std::this_thread::get_id()) return;
+  if (--depth_ == 0) {
+    owner_ = {};
+    cv_.notifyAll();
+  }
+}
+
+ScopedBaseLock::ScopedBaseLock(BaseLock& lock) : lock_(&lock) {
+  lock.lock();
+  taken_ = ++lock.counter;
+}
+
+void ScopedBaseLock::release() {
+  if (!lock_) return;
+  if (lock_->counter == taken_) {
+    --lock_->counter;
+    lock_->unlock();
+  }
+  lock_ = nullptr;
+}
+
+}  // namespace keypad
