@@ -20,6 +20,14 @@ std::atomic<MainLoop*> theMain{nullptr};
 std::atomic<int> signalWakeFd{-1};
 volatile sig_atomic_t signalled = 0;
 
+// Descriptors of this thread served by any loop that runs on it (see watchThreadFd). Other
+// thread-local objects may unwatch while the thread ends, after this map is gone.
+thread_local bool threadFdsGone = false;
+struct ThreadFds : std::map<int, MainLoop::Call> {
+  ~ThreadFds() { threadFdsGone = true; }
+};
+thread_local ThreadFds threadFds;
+
 // Windows raises timer intervals below 10 ms to 10 ms (USER_TIMER_MINIMUM).
 constexpr Millis kMinTimerInterval = 10;
 
@@ -135,6 +143,12 @@ void MainLoop::watchFd(int fd, Call onReadable) { fds_[fd] = std::move(onReadabl
 
 void MainLoop::unwatchFd(int fd) { fds_.erase(fd); }
 
+void MainLoop::watchThreadFd(int fd, Call onReadable) { threadFds[fd] = std::move(onReadable); }
+
+void MainLoop::unwatchThreadFd(int fd) {
+  if (!threadFdsGone) threadFds.erase(fd);
+}
+
 Millis MainLoop::nextTimerDue() {
   Millis due = kInfinite;
   for (const auto& [id, t] : timers_) due = std::min(due, t.due);
@@ -172,14 +186,15 @@ int MainLoop::runDue() {
     ++ran;
   }
 
-  if (!fds_.empty()) {
+  for (std::map<int, Call>* watched : {&fds_, static_cast<std::map<int, Call>*>(&threadFds)}) {
+    if (watched->empty()) continue;
     std::vector<pollfd> pfds;
-    for (const auto& [fd, call] : fds_) pfds.push_back({fd, POLLIN, 0});
+    for (const auto& [fd, call] : *watched) pfds.push_back({fd, POLLIN, 0});
     if (::poll(pfds.data(), pfds.size(), 0) > 0) {
       for (const auto& p : pfds) {
         if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        auto it = fds_.find(p.fd);
-        if (it == fds_.end()) continue;
+        auto it = watched->find(p.fd);
+        if (it == watched->end()) continue;
         Call call = it->second;
         runGuarded(call);
         ++ran;
@@ -196,6 +211,7 @@ void MainLoop::waitForWork(Millis deadline) {
   }
   std::vector<pollfd> pfds{{wakeFd_, POLLIN, 0}};
   for (const auto& [fd, call] : fds_) pfds.push_back({fd, POLLIN, 0});
+  for (const auto& [fd, call] : threadFds) pfds.push_back({fd, POLLIN, 0});
   Millis timeout = deadline == kInfinite ? -1 : std::max<Millis>(0, deadline - nowMs());
   int r = clock().poll(pfds.data(), pfds.size(), timeout);
   if (r > 0 && (pfds[0].revents & POLLIN)) {

@@ -44,6 +44,12 @@ class MainLoop {
   void watchFd(int fd, Call onReadable);
   void unwatchFd(int fd);
 
+  // Descriptors of the calling thread that every loop running on this thread serves, whenever
+  // the loop was made. The window layer's per-thread message queue registers here, so windows
+  // created before the loop (or outliving it) are served alike. Calling thread only.
+  static void watchThreadFd(int fd, Call onReadable);
+  static void unwatchThreadFd(int fd);
+
   // Runs until quit(); returns the exit code.
   int run();
   void quit(int exitCode = 0);

@@ -1,0 +1,143 @@
+#include "message_queue.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "platform/debug_output.h"
+#include "platform/main_loop.h"
+
+namespace platform::win::detail {
+namespace {
+
+// Ends the thread's queue when the thread ends.
+struct QueueHolder {
+  std::shared_ptr<ThreadQueue> queue;
+  ~QueueHolder() {
+    if (queue) queue->end();
+  }
+};
+thread_local QueueHolder tlsQueue;
+
+// A handler that throws must not take the loop or a waiting sender with it: the error is
+// reported and the message counts as not handled.
+std::optional<LRESULT> dispatchGuarded(const QueuedMessage& m) {
+  try {
+    return dispatchLocal(m.window, m.msg, m.wParam, m.lParam);
+  } catch (const std::exception& e) {
+    debugOutput(std::string("window message handler failed: ") + e.what());
+  } catch (...) {
+    debugOutput("window message handler failed");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<ThreadQueue> ThreadQueue::current() {
+  if (!tlsQueue.queue) tlsQueue.queue = std::make_shared<ThreadQueue>();
+  return tlsQueue.queue;
+}
+
+ThreadQueue::ThreadQueue() : owner_(std::this_thread::get_id()) {
+  eventFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (eventFd_ < 0) throw std::runtime_error("message queue: eventfd failed");
+  MainLoop::watchThreadFd(eventFd_, [this] { pump(); });
+}
+
+ThreadQueue::~ThreadQueue() { ::close(eventFd_); }
+
+void ThreadQueue::end() {
+  std::deque<QueuedMessage> failed;
+  {
+    std::lock_guard g(m_);
+    if (ended_) return;
+    ended_ = true;
+    failed.swap(sent_);
+    posted_.clear();
+  }
+  if (isOwnerThread()) MainLoop::unwatchThreadFd(eventFd_);
+  for (auto& m : failed) m.done(false, 0);
+  destroyWindowsOfThread(this);
+}
+
+bool ThreadQueue::send(QueuedMessage m) {
+  {
+    std::lock_guard g(m_);
+    if (ended_) return false;
+    sent_.push_back(std::move(m));
+    cond_.notifyAll();
+  }
+  std::uint64_t one = 1;
+  ssize_t r = ::write(eventFd_, &one, sizeof one);
+  (void)r;
+  return true;
+}
+
+bool ThreadQueue::post(QueuedMessage m) {
+  {
+    std::lock_guard g(m_);
+    if (ended_) return false;
+    posted_.push_back(std::move(m));
+  }
+  std::uint64_t one = 1;
+  ssize_t r = ::write(eventFd_, &one, sizeof one);
+  (void)r;
+  return true;
+}
+
+int ThreadQueue::runSent() {
+  int ran = 0;
+  for (;;) {
+    QueuedMessage m;
+    {
+      std::lock_guard g(m_);
+      if (sent_.empty()) return ran;
+      m = std::move(sent_.front());
+      sent_.pop_front();
+    }
+    std::optional<LRESULT> r = dispatchGuarded(m);
+    m.done(r.has_value(), r.value_or(0));
+    ++ran;
+  }
+}
+
+int ThreadQueue::pump() {
+  std::uint64_t count;
+  ssize_t n = ::read(eventFd_, &count, sizeof count);
+  (void)n;
+  int ran = runSent();
+  // Posted messages run one at a time, each after whatever was sent meanwhile (sent messages
+  // go first, as on Windows).
+  for (;;) {
+    QueuedMessage m;
+    {
+      std::lock_guard g(m_);
+      if (posted_.empty()) break;
+      m = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    dispatchGuarded(m);
+    ++ran;
+    ran += runSent();
+  }
+  return ran;
+}
+
+bool ThreadQueue::waitRunningSent(Millis deadline, const std::function<bool()>& ready) {
+  std::unique_lock lock(m_);
+  for (;;) {
+    if (ready()) return true;
+    if (!sent_.empty()) {
+      lock.unlock();
+      runSent();
+      lock.lock();
+      continue;
+    }
+    if (deadline != kInfinite && nowMs() >= deadline) return false;
+    cond_.waitUntil(lock, deadline, [&] { return ready() || !sent_.empty(); });
+  }
+}
+
+}  // namespace platform::win::detail

@@ -1,0 +1,79 @@
+#pragma once
+// The message queue of a thread that owns windows (or waits in SendMessage): messages sent to
+// its windows from other threads, and posted ones. The owner thread runs them in its MainLoop
+// (the queue's eventfd is one of the thread's watched descriptors), in PumpMessages, or while
+// it waits for the answer to a SendMessage of its own.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/win/windows.h"
+
+namespace platform::win::detail {
+
+// Called once per sent message: with the handler's result, or handled = false when no handler
+// ran (the window is gone or its thread ended).
+using SendDone = std::function<void(bool handled, LRESULT result)>;
+
+struct QueuedMessage {
+  HWND window;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  SendDone done;  // empty for posted messages
+};
+
+class ThreadQueue {
+ public:
+  // The calling thread's queue, created on first use.
+  static std::shared_ptr<ThreadQueue> current();
+
+  ThreadQueue();
+  ~ThreadQueue();
+  ThreadQueue(const ThreadQueue&) = delete;
+  ThreadQueue& operator=(const ThreadQueue&) = delete;
+
+  bool isOwnerThread() const { return std::this_thread::get_id() == owner_; }
+
+  // Any thread; false (nothing queued) once the owner thread ended.
+  bool send(QueuedMessage m);
+  bool post(QueuedMessage m);
+
+  // Owner thread: runs the sent messages, then the posted ones; returns how many ran.
+  int pump();
+  // Owner thread: waits until ready() (checked with mutex() held) or the deadline, running
+  // messages sent to this thread meanwhile. Returns ready().
+  bool waitRunningSent(Millis deadline, const std::function<bool()>& ready);
+  // Wakes the owner from waitRunningSent; call with mutex() held after changing what ready() reads.
+  void notify() { cond_.notifyAll(); }
+  std::mutex& mutex() { return m_; }
+
+  // The owner thread ends: fails what is still queued and stops taking messages.
+  void end();
+
+ private:
+  int runSent();
+
+  std::thread::id owner_;
+  int eventFd_ = -1;
+  std::mutex m_;  // guards sent_, posted_, ended_
+  ClockCondition cond_;
+  std::deque<QueuedMessage> sent_;
+  std::deque<QueuedMessage> posted_;
+  bool ended_ = false;
+};
+
+// Runs the handler of a window of the calling thread; nullopt when the window is not one of
+// this thread's (provided by the window table).
+std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+// The queue of the thread owning a window of this process; nullptr for other windows.
+std::shared_ptr<ThreadQueue> ownerQueue(HWND window);
+// The thread ends: its windows go with it.
+void destroyWindowsOfThread(const ThreadQueue* queue);
+
+}  // namespace platform::win::detail

@@ -1,0 +1,340 @@
+#include "process_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "message_queue.h"
+#include "platform/debug_output.h"
+#include "platform/thread.h"
+#include "window_registry.h"
+
+namespace platform::win::detail {
+namespace {
+
+enum FrameKind : std::uint32_t { kSend = 1, kPost = 2, kReply = 3 };
+
+// The one frame of the wire, the same for requests and answers.
+struct Frame {
+  std::uint32_t kind;
+  std::uint32_t window;
+  std::uint32_t msg;
+  std::uint32_t handled;  // answers: 1 when a handler ran
+  std::uint64_t id;       // matches an answer to its request
+  std::int64_t wParam;
+  std::int64_t lParam;  // the result, in answers
+};
+static_assert(sizeof(Frame) == 40);
+
+// A socket path longer than sun_path allows (a deep runtime folder) is reached through the
+// process's descriptor of the runtime folder instead: /proc/self/fd/<n>/<name>.
+bool socketAddress(const std::string& path, sockaddr_un& addr) {
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  std::string p = path;
+  if (p.size() >= sizeof addr.sun_path) {
+    static std::mutex m;
+    static std::map<std::string, int> dirFds;  // kept open for the life of the process
+    auto slash = p.rfind('/');
+    std::string dir = p.substr(0, slash);
+    std::lock_guard g(m);
+    int& fd = dirFds[dir];
+    if (fd <= 0) fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    p = "/proc/self/fd/" + std::to_string(fd) + p.substr(slash);
+  }
+  if (p.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+struct ProcessLink::Connection {
+  int fd = -1;
+  std::uint64_t owner = 0;  // outgoing: the token of the process we connected to
+  std::mutex writeM;
+  bool closed = false;  // guarded by ProcessLink::m_
+
+  bool write(const Frame& f) {
+    std::lock_guard g(writeM);
+    for (;;) {
+      ssize_t n = ::send(fd, &f, sizeof f, MSG_NOSIGNAL);
+      if (n == static_cast<ssize_t>(sizeof f)) return true;
+      if (n < 0 && errno == EINTR) continue;
+      return false;
+    }
+  }
+  ~Connection() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+struct ProcessLink::Pending {
+  std::shared_ptr<ThreadQueue> waiter;  // its mutex guards the fields below
+  std::shared_ptr<Connection> conn;
+  bool done = false;
+  bool handled = false;
+  LRESULT result = 0;
+};
+
+ProcessLink& ProcessLink::instance() {
+  static ProcessLink* link = new ProcessLink();  // the I/O thread uses it until the process ends
+  return *link;
+}
+
+ProcessLink::ProcessLink() {
+  wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd_ < 0) throw std::runtime_error("window link: eventfd failed");
+}
+
+void ProcessLink::wakeIo() {
+  std::uint64_t one = 1;
+  ssize_t r = ::write(wakeFd_, &one, sizeof one);
+  (void)r;
+}
+
+void ProcessLink::ensureListening() {
+  std::lock_guard g(m_);
+  WindowRegistry& reg = WindowRegistry::instance();
+  std::string path = reg.socketPath(reg.selfToken());
+  if (listenFd_ >= 0 && path != listenPath_) {
+    // The runtime folder moved (tests): listen in the new one.
+    ::close(listenFd_);
+    listenFd_ = -1;
+  }
+  if (listenFd_ < 0) {
+    sockaddr_un addr;
+    if (!socketAddress(path, addr)) throw std::runtime_error("window link: socket path too long: " + path);
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) throw std::runtime_error("window link: socket failed");
+    ::unlink(path.c_str());
+    // The runtime folder is private (0700); the socket itself is made owner-only too.
+    mode_t old = ::umask(077);
+    int b = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::umask(old);
+    if (b != 0 || ::listen(fd, 128) != 0) {
+      ::close(fd);
+      throw std::runtime_error("window link: cannot listen on " + path);
+    }
+    listenFd_ = fd;
+    listenPath_ = path;
+  }
+  if (!ioStarted_) {
+    ioStarted_ = true;
+    // Not a clock participant: it only waits for descriptors, never for time.
+    std::thread([this] {
+      setCurrentThreadName("WindowLink");
+      run();
+    }).detach();
+  } else {
+    wakeIo();
+  }
+}
+
+std::shared_ptr<ProcessLink::Connection> ProcessLink::connectTo(std::uint64_t owner, Millis deadline) {
+  {
+    std::lock_guard g(m_);
+    auto it = out_.find(owner);
+    if (it != out_.end()) return it->second;
+  }
+  WindowRegistry& reg = WindowRegistry::instance();
+  sockaddr_un addr;
+  if (!socketAddress(reg.socketPath(owner), addr)) return nullptr;
+  int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  for (;;) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) break;
+    // A full backlog answers EAGAIN: the owner is busy accepting; try again until the deadline.
+    if ((errno == EAGAIN || errno == EINTR) && nowMs() < deadline) {
+      sleepMs(1);
+      continue;
+    }
+    ::close(fd);
+    return nullptr;
+  }
+  auto c = std::make_shared<Connection>();
+  c->fd = fd;
+  c->owner = owner;
+  {
+    std::lock_guard g(m_);
+    auto it = out_.find(owner);
+    if (it != out_.end()) return it->second;  // another thread connected meanwhile
+    out_[owner] = c;
+    conns_[fd] = c;
+    if (!ioStarted_) {
+      ioStarted_ = true;
+      std::thread([this] {
+        setCurrentThreadName("WindowLink");
+        run();
+      }).detach();
+    }
+  }
+  wakeIo();
+  return c;
+}
+
+bool ProcessLink::send(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs,
+                       LRESULT* result) {
+  Millis deadline = timeoutMs == kInfinite ? kInfinite : nowMs() + std::max<Millis>(timeoutMs, 0);
+  auto conn = connectTo(owner, deadline);
+  if (!conn) return false;
+  auto p = std::make_shared<Pending>();
+  p->waiter = ThreadQueue::current();
+  p->conn = conn;
+  std::uint64_t id;
+  {
+    std::lock_guard g(m_);
+    if (conn->closed) return false;
+    id = nextId_++;
+    pending_[id] = p;
+  }
+  Frame f{kSend, window, msg, 0, id, static_cast<std::int64_t>(wParam), static_cast<std::int64_t>(lParam)};
+  if (!conn->write(f)) {
+    drop(conn);
+    std::lock_guard g(m_);
+    pending_.erase(id);
+    return false;
+  }
+  bool answered = p->waiter->waitRunningSent(deadline, [&] { return p->done; });
+  {
+    std::lock_guard g(m_);
+    pending_.erase(id);
+  }
+  std::lock_guard g(p->waiter->mutex());
+  if (!answered || !p->handled) return false;
+  if (result) *result = p->result;
+  return true;
+}
+
+bool ProcessLink::post(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto conn = connectTo(owner, nowMs() + kDefaultSendTimeoutMs);
+  if (!conn) return false;
+  Frame f{kPost, window, msg, 0, 0, static_cast<std::int64_t>(wParam), static_cast<std::int64_t>(lParam)};
+  if (conn->write(f)) return true;
+  drop(conn);
+  return false;
+}
+
+void ProcessLink::drop(const std::shared_ptr<Connection>& c) {
+  std::vector<std::shared_ptr<Pending>> failed;
+  {
+    std::lock_guard g(m_);
+    if (c->closed) return;
+    c->closed = true;
+    conns_.erase(c->fd);
+    auto it = out_.find(c->owner);
+    if (it != out_.end() && it->second == c) out_.erase(it);
+    for (auto& [id, p] : pending_)
+      if (p->conn == c) failed.push_back(p);
+  }
+  ::shutdown(c->fd, SHUT_RDWR);  // the descriptor closes with the last reference
+  for (auto& p : failed) {
+    std::lock_guard g(p->waiter->mutex());
+    p->done = true;
+    p->handled = false;
+    p->waiter->notify();
+  }
+}
+
+void ProcessLink::readFrom(const std::shared_ptr<Connection>& c) {
+  for (;;) {
+    Frame f;
+    ssize_t n = ::recv(c->fd, &f, sizeof f, MSG_DONTWAIT | MSG_TRUNC);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      drop(c);
+      return;
+    }
+    if (n != static_cast<ssize_t>(sizeof f)) continue;  // not one of our frames: skipped
+    switch (f.kind) {
+      case kSend: {
+        std::weak_ptr<Connection> weak = c;
+        std::uint64_t id = f.id;
+        HWND window = f.window;
+        SendDone done = [weak, id, window](bool handled, LRESULT r) {
+          if (auto conn = weak.lock())
+            conn->write(Frame{kReply, window, 0, handled ? 1u : 0u, id, 0, static_cast<std::int64_t>(r)});
+        };
+        auto q = ownerQueue(window);
+        if (!q || !q->send(QueuedMessage{window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), done}))
+          done(false, 0);
+        break;
+      }
+      case kPost: {
+        auto q = ownerQueue(f.window);
+        if (q) q->post(QueuedMessage{f.window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), {}});
+        break;
+      }
+      case kReply: {
+        std::shared_ptr<Pending> p;
+        {
+          std::lock_guard g(m_);
+          auto it = pending_.find(f.id);
+          if (it == pending_.end() || it->second->conn != c) break;  // late, or not ours to answer
+          p = it->second;
+        }
+        std::lock_guard g(p->waiter->mutex());
+        p->done = true;
+        p->handled = f.handled != 0;
+        p->result = static_cast<LRESULT>(f.lParam);
+        p->waiter->notify();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void ProcessLink::run() {
+  for (;;) {
+    std::vector<pollfd> pfds{{wakeFd_, POLLIN, 0}};
+    std::vector<std::shared_ptr<Connection>> watched;
+    int listenFd;
+    {
+      std::lock_guard g(m_);
+      listenFd = listenFd_;
+      for (auto& [fd, c] : conns_) watched.push_back(c);
+    }
+    if (listenFd >= 0) pfds.push_back({listenFd, POLLIN, 0});
+    std::size_t first = pfds.size();
+    for (auto& c : watched) pfds.push_back({c->fd, POLLIN, 0});
+    if (::poll(pfds.data(), pfds.size(), -1) < 0) continue;
+    if (pfds[0].revents & POLLIN) {
+      std::uint64_t count;
+      ssize_t r = ::read(wakeFd_, &count, sizeof count);
+      (void)r;
+    }
+    if (listenFd >= 0 && (pfds[1].revents & POLLIN)) {
+      for (;;) {
+        int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) break;
+        // Only programs of the same user may talk to our windows.
+        ucred cred{};
+        socklen_t len = sizeof cred;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
+          ::close(fd);
+          continue;
+        }
+        auto c = std::make_shared<Connection>();
+        c->fd = fd;
+        std::lock_guard g(m_);
+        conns_[fd] = c;
+      }
+    }
+    for (std::size_t i = first; i < pfds.size(); ++i)
+      if (pfds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(watched[i - first]);
+  }
+}
+
+}  // namespace platform::win::detail

@@ -1,0 +1,55 @@
+#pragma once
+// Window messages between processes. Each process that owns windows listens on a Unix-domain
+// socket (SOCK_SEQPACKET, one frame per packet) in the per-user runtime folder; senders connect
+// to the owner of the target window. Only the integer values of a message travel. One I/O
+// thread per process reads every connection: requests are handed to the target window's
+// thread queue, whose handler answers on the same connection; answers wake the waiting sender
+// through its own queue, so a sender still runs messages sent to its windows while it waits.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/win/windows.h"
+
+namespace platform::win::detail {
+
+class ProcessLink {
+ public:
+  static ProcessLink& instance();
+
+  // Starts listening (idempotent); windows of this process are reachable from then on.
+  void ensureListening();
+  // Sends to a window of the process holding `owner`; false on time-out, a dead owner or a
+  // window that is gone.
+  bool send(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs,
+            LRESULT* result);
+  bool post(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  struct Connection;
+  struct Pending;
+
+ private:
+  ProcessLink();
+  std::shared_ptr<Connection> connectTo(std::uint64_t owner, Millis deadline);
+  void run();
+  void readFrom(const std::shared_ptr<Connection>& c);
+  void drop(const std::shared_ptr<Connection>& c);
+  void wakeIo();
+
+  std::mutex m_;  // guards everything below
+  int listenFd_ = -1;
+  std::string listenPath_;
+  int wakeFd_ = -1;
+  bool ioStarted_ = false;
+  std::map<int, std::shared_ptr<Connection>> conns_;            // every open connection by fd
+  std::map<std::uint64_t, std::shared_ptr<Connection>> out_;    // outgoing, by owner token
+  std::map<std::uint64_t, std::shared_ptr<Pending>> pending_;  // sends awaiting their answer
+  std::uint64_t nextId_ = 1;
+};
+
+}  // namespace platform::win::detail

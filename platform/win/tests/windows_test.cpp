@@ -1,0 +1,216 @@
+#include "platform/win/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/main_loop.h"
+#include "platform/thread.h"
+#include "platform/virtual_clock.h"
+#include "platform/win/screen.h"
+#include "runtime_fixture.h"
+
+namespace platform::win {
+namespace {
+
+using Windows = testing::FreshRuntime;
+
+TEST_F(Windows, RegisteredMessagesAreStableNumbersPerName) {
+  UINT a = RegisterWindowMessage("ZThreadStatusNotifyMessage");
+  UINT b = RegisterWindowMessage("OtherMessage");
+  EXPECT_GE(a, 0xC000u);
+  EXPECT_LE(a, 0xFFFFu);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(RegisterWindowMessage("zthreadstatusnotifymessage"), a);
+  EXPECT_EQ(RegisterWindowMessage(""), 0u);
+}
+
+TEST_F(Windows, SendOnTheOwnerThreadCallsTheHandlerDirectly) {
+  struct Record {
+    int value = 0;
+  } record;
+  std::thread::id ranOn;
+  HWND w = CreateWindow("TNotify", "notify", [&](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    ranOn = std::this_thread::get_id();
+    reinterpret_cast<Record*>(lp)->value = static_cast<int>(wp);
+    return msg + 1;
+  });
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(SendMessage(w, WM_USER + 5, 42, reinterpret_cast<LPARAM>(&record)), static_cast<LRESULT>(WM_USER + 6));
+  EXPECT_EQ(record.value, 42);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(Windows, SendFromAWorkerWaitsForTheOwnersLoopAndMayCarryAPointer) {
+  MainLoop loop;
+  std::thread::id ranOn;
+  HWND w = CreateWindow("TNotify", "", [&](HWND, UINT, WPARAM, LPARAM lp) -> LRESULT {
+    ranOn = std::this_thread::get_id();
+    *reinterpret_cast<std::string*>(lp) += " seen";
+    return 7;
+  });
+  std::string text = "record";
+  LRESULT result = 0;
+  std::thread worker = startThread("reader", [&] {
+    result = SendMessage(w, WM_USER, 0, reinterpret_cast<LPARAM>(&text));
+    loop.post([&] { loop.quit(); });
+  });
+  loop.run();
+  worker.join();
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(text, "record seen");
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(Windows, ThreadsSendingToEachOtherDoNotDeadlock) {
+  // The main thread waits in SendMessage to the worker's window, whose handler sends back to
+  // the main thread's window: the waiting main thread runs it meanwhile.
+  std::atomic<HWND> workerWindow{0};
+  std::atomic<bool> stop{false};
+  HWND mainWindow = CreateWindow("TMain", "", [](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT { return wp * 10; });
+  std::thread worker = startThread("worker", [&] {
+    workerWindow = CreateWindow("TWorker", "", [&](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
+      return SendMessage(mainWindow, WM_USER, wp + 1, 0) + 1;
+    });
+    while (!stop) PumpMessages();
+  });
+  while (!workerWindow) std::this_thread::yield();
+  EXPECT_EQ(SendMessage(workerWindow, WM_USER, 4, 0), 51);
+  stop = true;
+  worker.join();
+  EXPECT_FALSE(IsWindow(workerWindow)) << "a thread's windows end with it";
+  EXPECT_EQ(SendMessage(workerWindow, WM_USER, 0, 0), 0);
+}
+
+TEST_F(Windows, SendTimesOutWhenTheOwnerDoesNotRunItsMessages) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  std::atomic<HWND> w{0};
+  std::atomic<bool> stop{false};
+  int handled = 0;
+  std::thread owner([&] {
+    w = CreateWindow("TBusy", "", [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return ++handled; });
+    while (!stop) std::this_thread::yield();
+    PumpMessages();  // the late message still runs, its answer is dropped
+  });
+  while (!w) std::this_thread::yield();
+  LRESULT r = -1;
+  EXPECT_FALSE(SendMessageTimeout(w, WM_USER, 0, 0, 500, &r));
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(nowMs(), 500);
+  stop = true;
+  owner.join();
+  EXPECT_EQ(handled, 1);
+}
+
+TEST_F(Windows, PostedMessagesRunLaterInOrder) {
+  MainLoop loop;
+  std::vector<int> seen;
+  HWND w = CreateWindow("TQueue", "", [&](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    seen.push_back(static_cast<int>(wp));
+    if (wp == 3) loop.quit();
+    return 0;
+  });
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(PostMessage(w, WM_USER, i, 0));
+  EXPECT_TRUE(seen.empty());
+  loop.run();
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(PostMessage(0x7FFFFFF0, WM_USER, 0, 0));
+}
+
+TEST_F(Windows, FindByClassAndTitleInZOrderAndDestroy) {
+  std::vector<UINT> destroyed;
+  auto proc = [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+    destroyed.push_back(msg);
+    return 0;
+  };
+  HWND a = CreateWindow("TMainForm{X}", "first", proc);
+  HWND b = CreateWindow("TMainForm{X}", "second", proc);
+  HWND c = CreateWindow("TOther", "first", proc);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(FindWindow("TMainForm{X}"), b) << "the newest is on top";
+  EXPECT_EQ(FindWindow("TMainForm{X}", "first"), a);
+  EXPECT_EQ(FindWindow(std::nullopt, "first"), c);
+  EXPECT_EQ(FindWindow("TNone"), 0u);
+  EXPECT_EQ(GetClassName(a), "TMainForm{X}");
+  EXPECT_EQ(GetWindowProcessId(a), ::getpid());
+  BringWindowToTop(a);
+  EXPECT_EQ(EnumWindows(), (std::vector<HWND>{a, c, b}));
+  SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  BringWindowToTop(c);
+  EXPECT_EQ(EnumWindows(), (std::vector<HWND>{b, c, a})) << "the top-most band stays above";
+  EXPECT_TRUE(IsTopMost(b));
+  EXPECT_TRUE(DestroyWindow(a));
+  EXPECT_EQ(destroyed, std::vector<UINT>{WM_DESTROY});
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_EQ(FindWindow("TMainForm{X}", "first"), 0u);
+  HWND d = CreateWindow("TMainForm{X}", "first", proc);
+  EXPECT_NE(d, a) << "handles are never reused";
+  EXPECT_EQ(CreateWindow("", "", proc), 0u);
+  EXPECT_EQ(CreateWindow(std::string(300, 'x'), "", proc), 0u);
+}
+
+TEST_F(Windows, ShowMoveAndTheWindowUnderAPoint) {
+  auto proc = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+  HWND back = CreateWindow("TBack", "", proc);
+  HWND front = CreateWindow("TFront", "", proc);
+  EXPECT_FALSE(IsWindowVisible(back));
+  MoveWindow(back, 0, 0, 400, 300);
+  MoveWindow(front, 100, 100, 100, 100);
+  EXPECT_EQ(GetWindowRect(front), (Rect{100, 100, 200, 200}));
+  EXPECT_EQ(WindowFromPoint({150, 150}), 0u) << "hidden windows are not hit";
+  ShowWindow(back, SW_SHOWNORMAL);
+  ShowWindow(front, SW_SHOWNORMAL);
+  EXPECT_EQ(GetForegroundWindow(), front);
+  EXPECT_EQ(WindowFromPoint({150, 150}), front);
+  EXPECT_EQ(WindowFromPoint({50, 50}), back);
+  ShowWindow(front, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(front));
+  EXPECT_EQ(WindowFromPoint({150, 150}), back);
+  ShowWindow(front, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(front));
+  EXPECT_TRUE(SetForegroundWindow(back));
+  EXPECT_EQ(GetForegroundWindow(), back);
+  EXPECT_EQ(WindowFromPoint({150, 150}), back);
+}
+
+TEST_F(Windows, ScreenGeometryCursorAndTaskbar) {
+  EXPECT_EQ(GetScreenRect(), (Rect{0, 0, 1920, 1080}));
+  EXPECT_EQ(GetAppBarState(), ABS_ALWAYSONTOP);
+  EXPECT_EQ(GetWorkArea(), (Rect{0, 0, 1920, 1080 - kTaskbarHeight}));
+  SetAppBarState(ABS_AUTOHIDE | ABS_ALWAYSONTOP);
+  EXPECT_EQ(GetWorkArea(), GetScreenRect());
+  SetCursorPos(10, 20);
+  EXPECT_EQ(GetCursorPos(), (Point{10, 20}));
+  SetCursorPos(-5, 5000);
+  EXPECT_EQ(GetCursorPos(), (Point{0, 1079}));
+}
+
+TEST_F(Windows, HotKeysHaveOneOwnerAndArriveAsMessages) {
+  MainLoop loop;
+  std::vector<std::pair<WPARAM, LPARAM>> got;
+  auto proc = [&](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg == WM_HOTKEY) got.push_back({wp, lp});
+    loop.quit();
+    return 0;
+  };
+  HWND a = CreateWindow("TA", "", proc);
+  HWND b = CreateWindow("TB", "", proc);
+  const unsigned mods = MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_WIN, f5 = 0x74;
+  EXPECT_TRUE(RegisterHotKey(a, 7, mods, f5));
+  EXPECT_FALSE(RegisterHotKey(b, 1, mods, f5)) << "the combination is taken";
+  EXPECT_FALSE(PressHotKey(MOD_CONTROL, f5));
+  EXPECT_TRUE(PressHotKey(mods, f5));
+  loop.run();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, 7u);
+  EXPECT_EQ(got[0].second, static_cast<LPARAM>(mods | (f5 << 16)));
+  EXPECT_TRUE(UnregisterHotKey(a, 7));
+  EXPECT_TRUE(RegisterHotKey(b, 1, mods, f5));
+}
+
+}  // namespace
+}  // namespace platform::win

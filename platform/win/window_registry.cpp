@@ -1,0 +1,268 @@
+#include "window_registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+#include "platform/folders.h"
+
+namespace platform::win::detail {
+namespace {
+
+constexpr std::uint32_t kMagic = 0x57524547;  // "WREG"
+constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kFirstHandle = 0x00010010;
+constexpr int kDefaultScreenWidth = 1920, kDefaultScreenHeight = 1080;
+
+std::string hexToken(std::uint64_t token) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(token));
+  return buf;
+}
+
+// Opens (creating when missing) a file of the runtime folder that only this user may use.
+int openPrivateFile(const std::string& path, int extraFlags = 0) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | extraFlags, 0600);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void screenSizeFromEnvironment(std::int32_t& w, std::int32_t& h) {
+  w = kDefaultScreenWidth;
+  h = kDefaultScreenHeight;
+  const char* v = std::getenv("CT_SCREEN_SIZE");
+  int pw = 0, ph = 0;
+  if (v && std::sscanf(v, "%dx%d", &pw, &ph) == 2 && pw > 0 && ph > 0 && pw <= 32768 && ph <= 32768) {
+    w = pw;
+    h = ph;
+  }
+}
+
+// Serialises the file lock between threads of this process too (flock belongs to the open
+// file, which all threads share).
+class FileLock {
+ public:
+  FileLock(std::mutex& m, int fd) : guard_(m), fd_(fd) { while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {} }
+  ~FileLock() { ::flock(fd_, LOCK_UN); }
+
+ private:
+  std::lock_guard<std::mutex> guard_;
+  int fd_;
+};
+
+}  // namespace
+
+void copyText(char* field, std::size_t capacity, const std::string& text) {
+  std::size_t n = std::min(text.size(), capacity - 1);
+  // Never cut inside a UTF-8 sequence: step back over continuation bytes.
+  if (n < text.size())
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(field, text.data(), n);
+  field[n] = 0;
+}
+
+WindowRegistry& WindowRegistry::instance() {
+  // Reopened when the runtime folder moved (tests point each case at its own folder).
+  static std::mutex m;
+  static WindowRegistry* current = nullptr;
+  static std::string currentKey;
+  static auto* all = new std::vector<WindowRegistry*>;  // kept: threads may still hold earlier ones
+  const char* v = std::getenv("XDG_RUNTIME_DIR");
+  std::string key = v ? v : "";
+  std::lock_guard g(m);
+  if (!current || key != currentKey) {
+    current = new WindowRegistry(folders::runtime());  // lives as long as the process
+    all->push_back(current);
+    currentKey = key;
+  }
+  return *current;
+}
+
+WindowRegistry::WindowRegistry(std::string dir) : dir_(std::move(dir)) {
+  fd_ = openPrivateFile(dir_ + "/windows");
+  if (fd_ < 0) throw std::runtime_error("cannot open the window registry in " + dir_);
+  {
+    std::mutex local;
+    FileLock lock(local, fd_);
+    struct stat st{};
+    ::fstat(fd_, &st);
+    if (static_cast<std::size_t>(st.st_size) < sizeof(SharedState) && ::ftruncate(fd_, sizeof(SharedState)) != 0)
+      throw std::runtime_error("cannot size the window registry");
+    void* p = ::mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) throw std::runtime_error("cannot map the window registry");
+    state_ = static_cast<SharedState*>(p);
+    if (state_->magic != kMagic || state_->version != kVersion) {
+      std::memset(state_, 0, sizeof(SharedState));
+      state_->magic = kMagic;
+      state_->version = kVersion;
+      state_->nextHandle = kFirstHandle;
+      screenSizeFromEnvironment(state_->screenWidth, state_->screenHeight);
+      state_->cursorX = state_->screenWidth / 2;
+      state_->cursorY = state_->screenHeight / 2;
+      state_->appBarState = ABS_ALWAYSONTOP;
+    }
+  }
+}
+
+std::uint64_t WindowRegistry::selfToken() {
+  std::lock_guard g(tokenM_);
+  if (token_) return token_;
+  for (int attempt = 0; attempt < 16 && !token_; ++attempt) {
+    std::uint64_t t = 0;
+    if (::getrandom(&t, sizeof t, 0) != sizeof t || t == 0) continue;
+    std::string path = dir_ + "/p-" + hexToken(t) + ".lock";
+    int fd = openPrivateFile(path, O_EXCL);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    tokenFd_ = fd;  // held until the process ends; the kernel releases it then
+    token_ = t;
+  }
+  if (!token_) throw std::runtime_error("cannot register this process in " + dir_);
+  return token_;
+}
+
+std::string WindowRegistry::socketPath(std::uint64_t token) const { return dir_ + "/p-" + hexToken(token) + ".sock"; }
+
+bool WindowRegistry::aliveLocked(std::uint64_t token) {
+  if (token == 0) return false;
+  if (token == token_) return true;
+  std::string path = dir_ + "/p-" + hexToken(token) + ".lock";
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (!held) {
+    // The owner is gone: clear its files (under the registry lock, so no one is reusing them).
+    ::unlink(path.c_str());
+    ::unlink(socketPath(token).c_str());
+  }
+  ::close(fd);
+  return held;
+}
+
+bool WindowRegistry::alive(std::uint64_t token) {
+  bool result = false;
+  FileLock lock(m_, fd_);
+  result = aliveLocked(token);
+  return result;
+}
+
+void WindowRegistry::reclaimDeadLocked(SharedState& s) {
+  std::map<std::uint64_t, bool> seen;
+  auto isAlive = [&](std::uint64_t t) {
+    auto it = seen.find(t);
+    if (it != seen.end()) return it->second;
+    return seen[t] = aliveLocked(t);
+  };
+  for (auto& w : s.windows) {
+    if (w.handle && !isAlive(w.owner)) {
+      if (s.foreground == w.handle) s.foreground = 0;
+      std::memset(&w, 0, sizeof w);
+    }
+  }
+  for (auto& k : s.hotKeys)
+    if (k.owner && !isAlive(k.owner)) std::memset(&k, 0, sizeof k);
+}
+
+void WindowRegistry::withLock(const std::function<void(SharedState&)>& fn, bool reclaim) {
+  FileLock lock(m_, fd_);
+  if (reclaim) reclaimDeadLocked(*state_);
+  fn(*state_);
+}
+
+HWND WindowRegistry::add(const std::string& className, const std::string& title, HWND parent) {
+  std::uint64_t self = selfToken();
+  HWND result = 0;
+  withLock([&](SharedState& s) {
+    WindowEntry* slot = nullptr;
+    for (auto& w : s.windows)
+      if (!w.handle) {
+        slot = &w;
+        break;
+      }
+    if (!slot) return;
+    // Handles are never handed out twice; after a wrap, skip any still in use.
+    HWND h;
+    do {
+      h = s.nextHandle;
+      s.nextHandle = s.nextHandle >= 0xFFFFFF00u ? kFirstHandle : s.nextHandle + 4;
+    } while (std::any_of(std::begin(s.windows), std::end(s.windows), [h](const WindowEntry& w) { return w.handle == h; }));
+    std::memset(slot, 0, sizeof *slot);
+    slot->handle = h;
+    slot->parent = parent;
+    slot->owner = self;
+    slot->pid = ::getpid();
+    slot->alpha = 255;
+    slot->z = ++s.zCounter;
+    copyText(slot->className, sizeof slot->className, className);
+    copyText(slot->title, sizeof slot->title, title);
+    result = h;
+  }, true);
+  return result;
+}
+
+void WindowRegistry::remove(HWND window) {
+  withLock([&](SharedState& s) {
+    for (auto& w : s.windows)
+      if (w.handle == window) std::memset(&w, 0, sizeof w);
+    for (auto& k : s.hotKeys)
+      if (k.window == window) std::memset(&k, 0, sizeof k);
+    if (s.foreground == window) s.foreground = 0;
+  });
+}
+
+std::optional<WindowEntry> WindowRegistry::get(HWND window) {
+  std::optional<WindowEntry> result;
+  if (!window) return result;
+  withLock([&](SharedState& s) {
+    for (const auto& w : s.windows)
+      if (w.handle == window && aliveLocked(w.owner)) result = w;
+  });
+  return result;
+}
+
+bool WindowRegistry::update(HWND window, const std::function<void(SharedState&, WindowEntry&)>& fn) {
+  bool found = false;
+  if (!window) return false;
+  withLock([&](SharedState& s) {
+    for (auto& w : s.windows)
+      if (w.handle == window && aliveLocked(w.owner)) {
+        fn(s, w);
+        found = true;
+        return;
+      }
+  });
+  return found;
+}
+
+std::vector<WindowEntry> WindowRegistry::topLevel() {
+  std::vector<WindowEntry> result;
+  withLock([&](SharedState& s) {
+    for (const auto& w : s.windows)
+      if (w.handle && !w.parent) result.push_back(w);
+  }, true);
+  std::sort(result.begin(), result.end(), [](const WindowEntry& a, const WindowEntry& b) {
+    bool ta = a.flags & kTopMost, tb = b.flags & kTopMost;
+    if (ta != tb) return ta;
+    return a.z > b.z;
+  });
+  return result;
+}
+
+}  // namespace platform::win::detail

@@ -1,0 +1,393 @@
+#include "platform/win/windows.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "message_queue.h"
+#include "process_link.h"
+#include "window_registry.h"
+
+namespace platform::win {
+namespace detail {
+namespace {
+
+// The windows of this process: their handlers and owner threads.
+struct LocalWindow {
+  std::shared_ptr<ThreadQueue> queue;
+  std::shared_ptr<WindowProc> proc;
+};
+
+class LocalWindows {
+ public:
+  static LocalWindows& instance() {
+    static LocalWindows* w = new LocalWindows();  // thread ends may still use it at exit
+    return *w;
+  }
+  void add(HWND h, LocalWindow w) {
+    std::lock_guard g(m_);
+    map_[h] = std::move(w);
+  }
+  std::optional<LocalWindow> find(HWND h) {
+    std::lock_guard g(m_);
+    auto it = map_.find(h);
+    if (it == map_.end()) return std::nullopt;
+    return it->second;
+  }
+  bool remove(HWND h) {
+    std::lock_guard g(m_);
+    return map_.erase(h) > 0;
+  }
+  std::vector<HWND> ofQueue(const ThreadQueue* q) {
+    std::lock_guard g(m_);
+    std::vector<HWND> result;
+    for (const auto& [h, w] : map_)
+      if (w.queue.get() == q) result.push_back(h);
+    return result;
+  }
+
+ private:
+  std::mutex m_;
+  std::unordered_map<HWND, LocalWindow> map_;
+};
+
+}  // namespace
+
+std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto w = LocalWindows::instance().find(window);
+  if (!w || !w->queue->isOwnerThread()) return std::nullopt;
+  return (*w->proc)(window, msg, wParam, lParam);
+}
+
+std::shared_ptr<ThreadQueue> ownerQueue(HWND window) {
+  auto w = LocalWindows::instance().find(window);
+  return w ? w->queue : nullptr;
+}
+
+void destroyWindowsOfThread(const ThreadQueue* queue) {
+  for (HWND h : LocalWindows::instance().ofQueue(queue)) {
+    LocalWindows::instance().remove(h);
+    WindowRegistry::instance().remove(h);
+  }
+}
+
+}  // namespace detail
+
+using detail::LocalWindows;
+using detail::WindowEntry;
+using detail::WindowRegistry;
+
+HWND CreateWindow(const std::string& className, const std::string& title, WindowProc proc, HWND parent) {
+  if (className.empty() || className.size() > kMaxClassNameBytes || !proc) return 0;
+  detail::ProcessLink::instance().ensureListening();
+  HWND h = WindowRegistry::instance().add(className, title, parent);
+  if (!h) return 0;
+  LocalWindows::instance().add(h, {detail::ThreadQueue::current(), std::make_shared<WindowProc>(std::move(proc))});
+  return h;
+}
+
+bool DestroyWindow(HWND window) {
+  auto w = LocalWindows::instance().find(window);
+  if (!w || !w->queue->isOwnerThread()) return false;
+  (*w->proc)(window, WM_DESTROY, 0, 0);
+  LocalWindows::instance().remove(window);
+  WindowRegistry::instance().remove(window);
+  return true;
+}
+
+bool IsWindow(HWND window) { return WindowRegistry::instance().get(window).has_value(); }
+
+UINT RegisterWindowMessage(const std::string& name) {
+  if (name.empty() || name.size() > detail::kMaxMessageNameBytes) return 0;
+  UINT result = 0;
+  auto sameIgnoringCase = [](const char* a, const std::string& b) {
+    if (std::strlen(a) != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+  };
+  WindowRegistry::instance().withLock([&](detail::SharedState& s) {
+    for (std::uint32_t i = 0; i < s.messageCount && i < detail::kMaxMessages; ++i)
+      if (sameIgnoringCase(s.messages[i], name)) {
+        result = 0xC000 + i;
+        return;
+      }
+    if (s.messageCount >= detail::kMaxMessages) return;
+    detail::copyText(s.messages[s.messageCount], sizeof s.messages[0], name);
+    result = 0xC000 + s.messageCount++;
+  });
+  return result;
+}
+
+bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs, LRESULT* result) {
+  Millis deadline = timeoutMs == kInfinite ? kInfinite : nowMs() + std::max<Millis>(timeoutMs, 0);
+  if (auto w = LocalWindows::instance().find(window)) {
+    if (w->queue->isOwnerThread()) {
+      LRESULT r = (*w->proc)(window, msg, wParam, lParam);
+      if (result) *result = r;
+      return true;
+    }
+    // Another thread of this process: hand the message to its queue and wait for the answer,
+    // running what is sent to our own windows meanwhile.
+    struct Answer {
+      bool done = false, handled = false;
+      LRESULT result = 0;
+    };
+    auto answer = std::make_shared<Answer>();
+    auto me = detail::ThreadQueue::current();
+    detail::SendDone done = [answer, me](bool handled, LRESULT r) {
+      std::lock_guard g(me->mutex());
+      answer->done = true;
+      answer->handled = handled;
+      answer->result = r;
+      me->notify();
+    };
+    if (!w->queue->send({window, msg, wParam, lParam, done})) return false;
+    if (!me->waitRunningSent(deadline, [&] { return answer->done; })) return false;
+    std::lock_guard g(me->mutex());
+    if (!answer->handled) return false;
+    if (result) *result = answer->result;
+    return true;
+  }
+  auto entry = WindowRegistry::instance().get(window);
+  if (!entry || entry->owner == WindowRegistry::instance().selfToken()) return false;
+  return detail::ProcessLink::instance().send(entry->owner, window, msg, wParam, lParam, timeoutMs, result);
+}
+
+LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = 0;
+  bool local = LocalWindows::instance().find(window).has_value();
+  if (!SendMessageTimeout(window, msg, wParam, lParam, local ? kInfinite : kDefaultSendTimeoutMs, &r)) return 0;
+  return r;
+}
+
+bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (auto w = LocalWindows::instance().find(window)) return w->queue->post({window, msg, wParam, lParam, {}});
+  auto entry = WindowRegistry::instance().get(window);
+  if (!entry || entry->owner == WindowRegistry::instance().selfToken()) return false;
+  return detail::ProcessLink::instance().post(entry->owner, window, msg, wParam, lParam);
+}
+
+int PumpMessages() { return detail::ThreadQueue::current()->pump(); }
+
+HWND FindWindow(const std::optional<std::string>& className, const std::optional<std::string>& title) {
+  for (const auto& w : WindowRegistry::instance().topLevel()) {
+    if (className && *className != w.className) continue;
+    if (title && *title != w.title) continue;
+    return w.handle;
+  }
+  return 0;
+}
+
+std::vector<HWND> EnumWindows() {
+  std::vector<HWND> result;
+  for (const auto& w : WindowRegistry::instance().topLevel()) result.push_back(w.handle);
+  return result;
+}
+
+std::string GetClassName(HWND window) {
+  auto e = WindowRegistry::instance().get(window);
+  return e ? std::string(e->className) : std::string();
+}
+
+std::string GetWindowText(HWND window) {
+  auto e = WindowRegistry::instance().get(window);
+  return e ? std::string(e->title) : std::string();
+}
+
+bool SetWindowText(HWND window, const std::string& title) {
+  return WindowRegistry::instance().update(
+      window, [&](detail::SharedState&, WindowEntry& e) { detail::copyText(e.title, sizeof e.title, title); });
+}
+
+HWND GetParent(HWND window) {
+  auto e = WindowRegistry::instance().get(window);
+  return e ? e->parent : 0;
+}
+
+int GetWindowProcessId(HWND window) {
+  auto e = WindowRegistry::instance().get(window);
+  return e ? e->pid : 0;
+}
+
+bool IsOwnWindow(HWND window) { return LocalWindows::instance().find(window).has_value(); }
+
+namespace {
+
+bool hasFlag(HWND window, std::uint32_t flag) {
+  auto e = WindowRegistry::instance().get(window);
+  return e && (e->flags & flag);
+}
+
+void raise(detail::SharedState& s, WindowEntry& e) { e.z = ++s.zCounter; }
+
+}  // namespace
+
+bool ShowWindow(HWND window, int command) {
+  bool wasVisible = false;
+  WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) {
+    wasVisible = e.flags & detail::kVisible;
+    switch (command) {
+      case SW_HIDE:
+        e.flags &= ~detail::kVisible;
+        if (s.foreground == window) s.foreground = 0;
+        break;
+      case SW_SHOWMINIMIZED:
+      case SW_MINIMIZE:
+        e.flags = (e.flags | detail::kVisible | detail::kMinimized) & ~detail::kMaximized;
+        if (s.foreground == window) s.foreground = 0;
+        break;
+      case SW_SHOWMAXIMIZED:
+        e.flags = (e.flags | detail::kVisible | detail::kMaximized) & ~detail::kMinimized;
+        raise(s, e);
+        s.foreground = window;
+        break;
+      case SW_SHOWNORMAL:
+      case SW_RESTORE:
+        e.flags = (e.flags | detail::kVisible) & ~(detail::kMinimized | detail::kMaximized);
+        raise(s, e);
+        s.foreground = window;
+        break;
+      case SW_SHOW:
+        e.flags |= detail::kVisible;
+        raise(s, e);
+        s.foreground = window;
+        break;
+      default:  // SW_SHOWNOACTIVATE, SW_SHOWNA and the rest: shown, not activated
+        e.flags |= detail::kVisible;
+        break;
+    }
+  });
+  return wasVisible;
+}
+
+bool IsWindowVisible(HWND window) { return hasFlag(window, detail::kVisible); }
+bool IsIconic(HWND window) { return hasFlag(window, detail::kMinimized); }
+bool IsZoomed(HWND window) { return hasFlag(window, detail::kMaximized); }
+bool IsTopMost(HWND window) { return hasFlag(window, detail::kTopMost); }
+
+Rect GetWindowRect(HWND window) {
+  auto e = WindowRegistry::instance().get(window);
+  return e ? Rect{e->left, e->top, e->right, e->bottom} : Rect{};
+}
+
+bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+  return WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) {
+    if (!(flags & SWP_NOMOVE)) {
+      int w = e.right - e.left, h = e.bottom - e.top;
+      e.left = x;
+      e.top = y;
+      e.right = x + w;
+      e.bottom = y + h;
+    }
+    if (!(flags & SWP_NOSIZE)) {
+      e.right = e.left + std::max(cx, 0);
+      e.bottom = e.top + std::max(cy, 0);
+    }
+    if (!(flags & SWP_NOZORDER)) {
+      if (insertAfter == HWND_TOPMOST) {
+        e.flags |= detail::kTopMost;
+        raise(s, e);
+      } else if (insertAfter == HWND_NOTOPMOST) {
+        e.flags &= ~detail::kTopMost;
+        raise(s, e);
+      } else if (insertAfter == HWND_TOP) {
+        raise(s, e);
+      } else if (insertAfter == HWND_BOTTOM) {
+        std::uint64_t lowest = e.z;
+        for (const auto& o : s.windows)
+          if (o.handle) lowest = std::min(lowest, o.z);
+        e.z = lowest > 0 ? lowest - 1 : 0;
+        e.flags &= ~detail::kTopMost;
+      } else {
+        // Just below `insertAfter`, in its band.
+        for (const auto& o : s.windows)
+          if (o.handle == insertAfter) {
+            e.flags = (e.flags & ~detail::kTopMost) | (o.flags & detail::kTopMost);
+            e.z = o.z > 0 ? o.z - 1 : 0;
+          }
+      }
+    }
+    if (flags & SWP_SHOWWINDOW) e.flags |= detail::kVisible;
+    if (flags & SWP_HIDEWINDOW) e.flags &= ~detail::kVisible;
+    if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_NOZORDER) && (e.flags & detail::kVisible) && !e.parent)
+      s.foreground = window;
+  });
+}
+
+bool MoveWindow(HWND window, int x, int y, int width, int height) {
+  return SetWindowPos(window, 0, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool SetWindowAlpha(HWND window, std::uint8_t alpha) {
+  return WindowRegistry::instance().update(window, [&](detail::SharedState&, WindowEntry& e) { e.alpha = alpha; });
+}
+
+std::uint8_t GetWindowAlpha(HWND window) {
+  auto e = WindowRegistry::instance().get(window);
+  return e ? static_cast<std::uint8_t>(e->alpha) : 0;
+}
+
+bool BringWindowToTop(HWND window) {
+  return WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) { raise(s, e); });
+}
+
+bool SetForegroundWindow(HWND window) {
+  return WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) {
+    raise(s, e);
+    s.foreground = window;
+  });
+}
+
+HWND GetForegroundWindow() {
+  HWND fg = 0;
+  WindowRegistry::instance().withLock([&](detail::SharedState& s) { fg = s.foreground; });
+  return fg && IsWindow(fg) ? fg : 0;
+}
+
+bool RegisterHotKey(HWND window, int id, unsigned modifiers, unsigned virtualKey) {
+  if (!IsOwnWindow(window)) return false;
+  std::uint64_t self = WindowRegistry::instance().selfToken();
+  bool ok = false;
+  WindowRegistry::instance().withLock([&](detail::SharedState& s) {
+    detail::HotKeyEntry* free = nullptr;
+    for (auto& k : s.hotKeys) {
+      if (k.owner && k.modifiers == modifiers && k.key == virtualKey) return;  // taken
+      if (k.owner && k.window == window && k.id == id) return;                 // id in use
+      if (!k.owner && !free) free = &k;
+    }
+    if (!free) return;
+    *free = detail::HotKeyEntry{self, window, id, modifiers, virtualKey};
+    ok = true;
+  }, true);
+  return ok;
+}
+
+bool UnregisterHotKey(HWND window, int id) {
+  bool ok = false;
+  WindowRegistry::instance().withLock([&](detail::SharedState& s) {
+    for (auto& k : s.hotKeys)
+      if (k.owner && k.window == window && k.id == id) {
+        std::memset(&k, 0, sizeof k);
+        ok = true;
+      }
+  });
+  return ok;
+}
+
+bool PressHotKey(unsigned modifiers, unsigned virtualKey) {
+  std::optional<detail::HotKeyEntry> hit;
+  WindowRegistry::instance().withLock([&](detail::SharedState& s) {
+    for (const auto& k : s.hotKeys)
+      if (k.owner && k.modifiers == modifiers && k.key == virtualKey) hit = k;
+  }, true);
+  if (!hit) return false;
+  return PostMessage(hit->window, WM_HOTKEY, static_cast<WPARAM>(hit->id),
+                     static_cast<LPARAM>(modifiers | (virtualKey << 16)));
+}
+
+}  // namespace platform::win
