@@ -11,7 +11,7 @@
 #include "platform/thread.h"
 #include "platform/virtual_clock.h"
 #include "platform/win/screen.h"
-#include "runtime_fixture.h"
+#include "platform/win_testing/runtime_fixture.h"
 
 namespace platform::win {
 namespace {

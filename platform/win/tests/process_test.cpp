@@ -1,0 +1,127 @@
+// Window messages and named objects between real processes.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/main_loop.h"
+#include "platform/virtual_clock.h"
+#include "platform/win/named_objects.h"
+#include "platform/win/windows.h"
+#include "platform/win_testing/child_process.h"
+#include "platform/win_testing/runtime_fixture.h"
+
+namespace platform::win {
+namespace {
+
+using testing::ChildProcess;
+
+class BetweenProcesses : public testing::FreshRuntime {
+ protected:
+  // Starts the peer and returns the handle it reports.
+  HWND serve(ChildProcess& peer) {
+    auto line = peer.readLine();
+    if (!line || line->rfind("ready ", 0) != 0) return 0;
+    return static_cast<HWND>(std::stoul(line->substr(6)));
+  }
+};
+
+const std::string kPeer = WIN_PEER_PATH;
+
+TEST_F(BetweenProcesses, SendReturnsTheReceiversResultAndPostArrives) {
+  ChildProcess peer({kPeer, "serve", "TPeerForm{A}"});
+  HWND w = serve(peer);
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(FindWindow("TPeerForm{A}"), w);
+  EXPECT_EQ(GetWindowProcessId(w), peer.pid());
+  EXPECT_FALSE(IsOwnWindow(w));
+  EXPECT_EQ(SendMessage(w, WM_USER, 20, 2), 42);
+  EXPECT_EQ(SendMessage(w, WM_USER, 0, -7), -7) << "negative values travel";
+  EXPECT_TRUE(PostMessage(w, WM_USER + 2, 5, 6));
+  EXPECT_EQ(peer.readLine(), "posted 5 6");
+  EXPECT_TRUE(PostMessage(w, WM_CLOSE, 0, 0));
+  EXPECT_EQ(peer.wait(), 0);
+  EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(BetweenProcesses, TwoProgramsSendingToEachOtherDoNotDeadlock) {
+  HWND mine = CreateWindow("TTestForm", "", [](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    return msg == WM_USER ? static_cast<LRESULT>(wp) * 10 : 0;
+  });
+  ChildProcess peer({kPeer, "serve", "TPeerForm{B}"});
+  HWND w = serve(peer);
+  ASSERT_NE(w, 0u);
+  // The peer's handler sends back to our window while we wait for its answer.
+  EXPECT_EQ(SendMessage(w, WM_USER + 1, mine, 5), 51);
+}
+
+TEST_F(BetweenProcesses, SendToABusyProgramTimesOut) {
+  ChildProcess peer({kPeer, "serve", "TPeerForm{C}"});
+  HWND w = serve(peer);
+  ASSERT_NE(w, 0u);
+  {
+    VirtualClock vc;
+    ScopedClock use(vc);
+    LRESULT r = -1;
+    EXPECT_FALSE(SendMessageTimeout(w, WM_USER + 3, 0, 0, 2000, &r));
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(nowMs(), 2000);
+  }
+  peer.writeLine("go on");
+  EXPECT_EQ(SendMessage(w, WM_USER, 1, 1), 3) << "the late answer is dropped, the next one matches";
+}
+
+TEST_F(BetweenProcesses, AKilledProgramsWindowsAndObjectsAreGone) {
+  ChildProcess peer({kPeer, "serve", "TPeerForm{D}"});
+  HWND w = serve(peer);
+  ASSERT_NE(w, 0u);
+  ChildProcess mapper({kPeer, "map", "{GUID}{GUID}"});
+  ASSERT_EQ(mapper.readLine(), "ready 0");
+  ChildProcess locker({kPeer, "mutex", "{GUID}"});
+  ASSERT_EQ(locker.readLine(), "ready 0");
+
+  NamedMutex mutex("{GUID}");
+  EXPECT_FALSE(mutex.lock(0));
+  auto m = NamedMapping::createOrOpen("{GUID}{GUID}", 16);
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->existed());
+  m.reset();
+
+  peer.kill();
+  mapper.kill();
+  locker.kill();
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_EQ(FindWindow("TPeerForm{D}"), 0u);
+  EXPECT_EQ(SendMessage(w, WM_USER, 1, 1), 0);
+  EXPECT_FALSE(PostMessage(w, WM_USER, 1, 1));
+  EXPECT_TRUE(mutex.lock(0)) << "the kernel released the dead owner's lock";
+  m = NamedMapping::createOrOpen("{GUID}{GUID}", 16);
+  ASSERT_TRUE(m);
+  EXPECT_FALSE(m->existed()) << "a dead program's mapping is not taken for a running one";
+  EXPECT_EQ(static_cast<unsigned char*>(m->data())[0], 0) << "a new mapping starts zero-filled";
+
+  HWND mine = CreateWindow("TPeerForm{D}", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  EXPECT_NE(mine, w) << "the dead window's handle is not handed out again";
+}
+
+TEST_F(BetweenProcesses, RuntimeFilesArePrivateToTheUser) {
+  ChildProcess peer({kPeer, "serve", "TPeerForm{E}"});
+  ASSERT_NE(serve(peer), 0u);
+  auto m = NamedMapping::createOrOpen("{GUID}{GUID}", 2052);
+  ASSERT_TRUE(m);
+  struct stat st{};
+  std::string dir = runtimeBase() + "/classroom-tools";
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::getuid());
+  for (const std::string& file : {m->path(), dir + "/windows"}) {
+    ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    EXPECT_EQ(st.st_size, file == m->path() ? 2052 : st.st_size);
+  }
+  EXPECT_EQ(m->path(), dir + "/{GUID}{GUID}.map");
+}
+
+}  // namespace
+}  // namespace platform::win
