@@ -64,12 +64,13 @@ int VirtualClock::participants() {
   return participants_;
 }
 
-std::list<VirtualClock::Waiter>::iterator VirtualClock::block(Millis deadline, std::condition_variable_any* cv) {
+std::list<VirtualClock::Waiter>::iterator VirtualClock::block(Millis deadline, std::condition_variable_any* cv,
+                                                             std::vector<pollfd> fds) {
   std::lock_guard g(m_);
   bool counted = !attachedHere();
   if (counted) ++participants_;
   ++blocked_;
-  auto it = waiters_.insert(waiters_.end(), Waiter{deadline, cv, false, counted});
+  auto it = waiters_.insert(waiters_.end(), Waiter{deadline, cv, false, counted, std::move(fds)});
   if (deadline <= now_) {
     it->woken = true;
     --blocked_;
@@ -86,8 +87,20 @@ void VirtualClock::unblock(std::list<Waiter>::iterator w) {
   maybeAdvanceLocked();
 }
 
+bool VirtualClock::pollerReadyLocked() {
+  for (auto& w : waiters_) {
+    if (w.woken || w.fds.empty()) continue;
+    for (auto& p : w.fds) p.revents = 0;
+    if (::poll(w.fds.data(), w.fds.size(), 0) > 0) return true;
+  }
+  return false;
+}
+
 void VirtualClock::maybeAdvanceLocked() {
   if (blocked_ == 0 || blocked_ != participants_) return;
+  // Data written to a descriptor (a post waking a main loop) makes its poller runnable even
+  // though no clock call announced it: time waits until that thread has looked.
+  if (pollerReadyLocked()) return;
   Millis earliest = kInfinite;
   for (const auto& w : waiters_)
     if (!w.woken) earliest = std::min(earliest, w.deadline);
@@ -153,7 +166,7 @@ void VirtualClock::notified(std::condition_variable_any& cv) {
 int VirtualClock::poll(struct pollfd* fds, unsigned long count, Millis timeoutMs) {
   if (timeoutMs == 0) return ::poll(fds, count, 0);
   Millis deadline = timeoutMs < 0 ? kInfinite : monotonicMs() + timeoutMs;
-  auto w = block(deadline, nullptr);
+  auto w = block(deadline, nullptr, std::vector<pollfd>(fds, fds + count));
   int r = 0;
   for (;;) {
     r = ::poll(fds, count, static_cast<int>(kPollSlice.count()));

@@ -89,6 +89,16 @@ std::string moduleDir(const void* address) {
   return exeDir();
 }
 
+std::string systemRoot() {
+  std::string d = stripSlash(env("CT_SYSTEM_ROOT"));
+  return d.empty() ? "/usr" : d;
+}
+
+std::string systemPrograms() {
+  std::string root = systemRoot();
+  return root == "/" ? "/bin" : root + "/bin";
+}
+
 bool ensureDir(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);

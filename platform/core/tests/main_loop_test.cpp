@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,41 @@ TEST(MainLoop, WorkerRunOnMainReturnsAfterTheLoopRanTheCall) {
   worker.join();
   EXPECT_TRUE(returned);
   EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// A post from a worker wakes the loop through its descriptor, which the clock does not see:
+// time must not move on until the loop has looked, or the call would run late.
+TEST(MainLoop, WorkerPostRunsBeforeVirtualTimeMovesOn) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  ClockThread attach;
+  MainLoop loop;
+  Millis ranAt = -1;
+  std::mutex m;
+  ClockCondition c;
+  bool stop = false;
+  auto waitForStop = [&](Millis ms) {
+    std::unique_lock l(m);
+    c.waitFor(l, ms, [&] { return stop; });
+  };
+  std::thread other = startThread("other", [&] { waitForStop(30); });
+  std::thread worker = startThread("worker", [&] {
+    sleepMs(20);
+    loop.post([&] {
+      ranAt = nowMs();
+      loop.quit();
+    });
+    waitForStop(100);
+  });
+  loop.run();
+  {
+    std::lock_guard g(m);
+    stop = true;
+  }
+  c.notifyAll();
+  worker.join();
+  other.join();
+  EXPECT_EQ(ranAt, 20);
 }
 
 TEST(MainLoop, RunOnMainRethrowsAndRefusesAfterTheEnd) {

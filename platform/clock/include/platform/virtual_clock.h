@@ -4,7 +4,10 @@
 // A thread that is not attached takes part only while it is blocked, so a single-threaded
 // test that sleeps simply moves time forward.
 
+#include <poll.h>
+
 #include <list>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -37,8 +40,12 @@ class VirtualClock : public Clock {
     std::condition_variable_any* cv;  // nullptr for sleeps and polls
     bool woken = false;
     bool counted;  // counted into participants_ while blocked (unattached thread)
+    std::vector<pollfd> fds;  // a poll's descriptors (a copy: looked at by other threads)
   };
-  std::list<Waiter>::iterator block(Millis deadline, std::condition_variable_any* cv);
+  std::list<Waiter>::iterator block(Millis deadline, std::condition_variable_any* cv,
+                                    std::vector<pollfd> fds = {});
+  // True when a blocked poll has a ready descriptor: its thread is about to run.
+  bool pollerReadyLocked();
   void unblock(std::list<Waiter>::iterator w);
   void maybeAdvanceLocked();
   void advanceToLocked(Millis t);

@@ -14,6 +14,10 @@ std::string documents();     // $XDG_DOCUMENTS_DIR, else user-dirs.dirs, else ~/
 std::string temp();          // $TMPDIR, else /tmp
 std::string exeDir();        // folder of the running program; $CT_EXE_DIR overrides
 std::string moduleDir(const void* addressInModule);  // folder of the shared object holding the address
+// Where the Windows folder and its system folder were: the tree the system's programs live
+// under ($CT_SYSTEM_ROOT, else /usr) and the folder of those programs (its bin folder).
+std::string systemRoot();
+std::string systemPrograms();
 // Per-user runtime folder for locks, mappings and sockets: $XDG_RUNTIME_DIR/classroom-tools,
 // else /tmp/classroom-tools-<uid>. Created with mode 0700; a folder owned by someone else or
 // open to others is refused (std::runtime_error).
