@@ -1,0 +1,150 @@
+#include "base/single_instance.h"
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "platform/utf.h"
+#include "platform/win/named_objects.h"
+
+namespace zorv {
+namespace {
+
+using platform::win::HWND;
+using platform::win::NamedMapping;
+using platform::win::NamedMutex;
+
+// The unit's state: the mutex and the view stay for the life of the process.
+struct OneAppState {
+  std::mutex m;
+  std::unique_ptr<NamedMutex> mutex;
+  std::unique_ptr<NamedMapping> mapping;
+};
+
+OneAppState& state() {
+  static OneAppState s;
+  return s;
+}
+
+std::atomic_ref<std::uint32_t> receiverSlot(NamedMapping& m) {
+  return std::atomic_ref<std::uint32_t>(*static_cast<std::uint32_t*>(m.data()));
+}
+
+char16_t* textOf(NamedMapping& m) { return reinterpret_cast<char16_t*>(static_cast<char*>(m.data()) + 4); }
+
+void writeText(NamedMapping& m, const std::u16string& text) {
+  char16_t* dst = textOf(m);
+  std::memcpy(dst, text.data(), text.size() * sizeof(char16_t));
+  dst[text.size()] = 0;
+}
+
+// The receiver of the running instance, waited for while it is still starting.
+HWND waitForReceiver(NamedMapping& m) {
+  platform::Millis deadline = platform::nowMs() + TZorvOneApp::kReceiverWaitMs;
+  for (;;) {
+    HWND h = receiverSlot(m).load();
+    if (h != 0 || platform::nowMs() >= deadline) return h;
+    platform::sleepMs(10);
+  }
+}
+
+// A TStringList's Text: lines end at CR LF, LF or CR; a final line break makes no empty line.
+std::vector<std::string> splitLines(const std::u16string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0, i = 0;
+  while (i < text.size()) {
+    char16_t c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      lines.push_back(platform::utf16ToUtf8(std::u16string_view(text).substr(start, i - start)));
+      i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) lines.push_back(platform::utf16ToUtf8(std::u16string_view(text).substr(start)));
+  return lines;
+}
+
+}  // namespace
+
+std::u16string TZorvOneApp::ParamsText(const std::vector<std::string>& params) {
+  std::u16string text;
+  for (const auto& p : params) text += platform::utf8ToUtf16(p) + u"\r\n";
+  return text;
+}
+
+std::vector<std::string> TZorvOneApp::CommandLineParams() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    args.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!args.empty()) args.erase(args.begin());
+  return args;
+}
+
+bool TZorvOneApp::CheckOneApp(const std::string& guid) { return CheckOneApp(guid, CommandLineParams()); }
+
+bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::string>& params) {
+  std::u16string text = ParamsText(params);
+  if (text.size() > kMaxTextUnits)
+    throw EOneAppForward("the parameters take " + std::to_string(text.size()) + " UTF-16 units, more than the " +
+                         std::to_string(kMaxTextUnits) + " a start can hand on; nothing was forwarded");
+  OneAppState& s = state();
+  std::lock_guard g(s.m);
+  if (!s.mutex) s.mutex = std::make_unique<NamedMutex>(guid);
+  // Held across writing the text and its delivery: starts follow one another whole.
+  if (!s.mutex->lock(kReceiverWaitMs + kDeliveryTimeoutMs + 5'000))
+    throw EOneAppForward("another start of the program did not finish its hand-over in time");
+  struct Unlock {
+    NamedMutex& m;
+    ~Unlock() { m.unlock(); }
+  } unlock{*s.mutex};
+
+  s.mapping = NamedMapping::createOrOpen(guid + guid, kMappingSize);
+  if (!s.mapping) return false;
+  if (!s.mapping->existed()) {
+    writeText(*s.mapping, text);
+    return false;
+  }
+  HWND receiver = waitForReceiver(*s.mapping);
+  if (receiver == 0) throw EOneAppForward("the running instance registered no receiver in time; nothing was forwarded");
+  writeText(*s.mapping, text);
+  if (!platform::win::SendMessageTimeout(receiver, WM_FORWARDED_PARAMS, 0, 0, kDeliveryTimeoutMs))
+    throw EOneAppForward("the running instance did not take the parameters");
+  return true;
+}
+
+void TZorvOneApp::SetParamsReceiver(platform::win::HWND window) {
+  OneAppState& s = state();
+  std::lock_guard g(s.m);
+  if (s.mapping) receiverSlot(*s.mapping).store(window);
+}
+
+void TZorvOneApp::ReadForwardedParams(std::vector<std::string>& lines) {
+  OneAppState& s = state();
+  std::lock_guard g(s.m);
+  if (!s.mapping) return;
+  // The block is shared with other programs: read at most its 1024 units, zero or not.
+  const char16_t* src = textOf(*s.mapping);
+  std::size_t n = 0;
+  while (n < kMaxTextUnits + 1 && src[n] != 0) ++n;
+  lines = splitLines(std::u16string(src, n));
+}
+
+void TZorvOneApp::Close() {
+  OneAppState& s = state();
+  std::lock_guard g(s.m);
+  s.mapping.reset();
+  s.mutex.reset();
+}
+
+}  // namespace zorv

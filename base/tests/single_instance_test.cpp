@@ -1,0 +1,139 @@
+#include "base/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win/named_objects.h"
+#include "platform/win_testing/child_process.h"
+#include "platform/win_testing/runtime_fixture.h"
+
+namespace zorv {
+namespace {
+
+using platform::win::testing::ChildProcess;
+
+const std::string kPeer = ONE_APP_PEER_PATH;
+const std::string kGuid = "{6D1417A3-1008-4CC9-9062-4867A2E8005B}";
+
+class SingleInstance : public platform::win::testing::FreshRuntime {
+ protected:
+  void TearDown() override { TZorvOneApp::Close(); }
+
+  std::vector<std::string> peer(std::vector<std::string> params) {
+    params.insert(params.begin(), {kPeer, kGuid});
+    return params;
+  }
+  // Starts the first instance and waits until its receiver is registered.
+  std::unique_ptr<ChildProcess> startFirst(const std::vector<std::string>& params, const std::string& own) {
+    auto first = std::make_unique<ChildProcess>(peer(params));
+    EXPECT_EQ(first->readLine(), "own " + own);
+    EXPECT_EQ(first->readLine(), "ready");
+    return first;
+  }
+};
+
+TEST_F(SingleInstance, SecondStartForwardsItsLinesAndEndsWithZero) {
+  auto first = startFirst({"x"}, "x (1)");
+  ChildProcess second(peer({"a", "b"}));
+  EXPECT_EQ(second.wait(), 0);
+  EXPECT_EQ(first->readLine(), "got a|b (2)");
+  ChildProcess third(peer({}));
+  EXPECT_EQ(third.wait(), 0);
+  EXPECT_EQ(first->readLine(), "got  (0)") << "no parameters give an empty list";
+  ChildProcess unicode(peer({"{\"toolName\":\"tttSendKeys\",\"infoValue\":\"黑板\"}"}));
+  EXPECT_EQ(unicode.wait(), 0);
+  EXPECT_EQ(first->readLine(), "got {\"toolName\":\"tttSendKeys\",\"infoValue\":\"黑板\"} (1)");
+}
+
+TEST_F(SingleInstance, AStartDuringTheFirstsStartUpIsDelivered) {
+  ::setenv("ONE_APP_HOLD", "1", 1);
+  ChildProcess first(peer({}));
+  ::unsetenv("ONE_APP_HOLD");
+  ASSERT_EQ(first.readLine(), "own  (0)");
+  ChildProcess second(peer({"early"}));
+  // The second start owns the guard's mutex while it waits for a receiver.
+  platform::win::NamedMutex probe(kGuid);
+  while (probe.lock(0)) probe.unlock();
+  first.writeLine("register");
+  EXPECT_EQ(first.readLine(), "ready");
+  EXPECT_EQ(second.wait(), 0);
+  EXPECT_EQ(first.readLine(), "got early (1)");
+}
+
+TEST_F(SingleInstance, RacingStartsAreEachDeliveredWhole) {
+  auto first = startFirst({}, " (0)");
+  std::string a(400, 'a'), b(400, 'b');
+  ChildProcess one(peer({a, "1"})), two(peer({b, "2"}));
+  EXPECT_EQ(one.wait(), 0);
+  EXPECT_EQ(two.wait(), 0);
+  std::vector<std::string> got{*first->readLine(), *first->readLine()};
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"got " + a + "|1 (2)", "got " + b + "|2 (2)"}));
+}
+
+TEST_F(SingleInstance, AKilledFirstInstanceDoesNotBlockTheNextStart) {
+  auto first = startFirst({"x"}, "x (1)");
+  first->kill();
+  auto next = startFirst({"y"}, "y (1)");
+  ChildProcess second(peer({"z"}));
+  EXPECT_EQ(second.wait(), 0);
+  EXPECT_EQ(next->readLine(), "got z (1)");
+}
+
+TEST_F(SingleInstance, TooLongATextIsRefusedNotCut) {
+  auto first = startFirst({}, " (0)");
+  ChildProcess tooLong(peer({std::string(1022, 'x')}));  // 1022 + CR LF = 1024 units
+  EXPECT_EQ(tooLong.wait(), 1);
+  ChildProcess fits(peer({std::string(1021, 'y')}));  // 1023 units: the most that fits
+  EXPECT_EQ(fits.wait(), 0);
+  EXPECT_EQ(first->readLine(), "got " + std::string(1021, 'y') + " (1)") << "the refused start left nothing behind";
+  EXPECT_THROW(TZorvOneApp::CheckOneApp("{OTHER}", {std::string(2000, 'x')}), EOneAppForward);
+}
+
+TEST_F(SingleInstance, BlockLayoutAndNames) {
+  EXPECT_FALSE(TZorvOneApp::CheckOneApp(kGuid, {"a", "b"}));
+  TZorvOneApp::SetParamsReceiver(0x12345678);
+  std::string dir = runtimeBase() + "/classroom-tools/";
+  struct stat st{};
+  EXPECT_EQ(::stat((dir + kGuid + ".mutex").c_str(), &st), 0) << "the mutex is named by the GUID once";
+  ASSERT_EQ(::stat((dir + kGuid + kGuid + ".map").c_str(), &st), 0) << "the block by the GUID twice";
+  EXPECT_EQ(st.st_size, 2052);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  auto view = platform::win::NamedMapping::openExisting(kGuid + kGuid, 2052);
+  ASSERT_TRUE(view);
+  auto* bytes = static_cast<unsigned char*>(view->data());
+  std::uint32_t handle;
+  std::memcpy(&handle, bytes, 4);
+  EXPECT_EQ(handle, 0x12345678u);
+  const char16_t expected[] = u"a\r\nb\r\n";
+  EXPECT_EQ(std::memcmp(bytes + 4, expected, sizeof expected), 0);
+
+  std::vector<std::string> lines{"old"};
+  TZorvOneApp::ReadForwardedParams(lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+
+  // The block is shared with other programs: a text without its zero unit is read to the end
+  // of the block and no further; CR and LF alone also end lines.
+  std::u16string filler(1024, u'q');
+  filler[1] = u'\n';
+  filler[3] = u'\r';
+  std::memcpy(bytes + 4, filler.data(), 2048);
+  TZorvOneApp::ReadForwardedParams(lines);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].size(), 1020u);
+
+  TZorvOneApp::Close();
+  lines = {"kept"};
+  TZorvOneApp::ReadForwardedParams(lines);
+  EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << "without a block the list stays";
+}
+
+}  // namespace
+}  // namespace zorv
