@@ -149,33 +149,34 @@ void LogQueueThread::SetHandler(std::size_t channel, Handler handler) {
 }
 
 namespace {
-std::atomic<TShowLogStrWork*> theLogWork{nullptr};
-std::atomic<TControlPanelWork*> theControlPanelWork{nullptr};
+// The program's queue of each kind: the first one created, until it is destroyed.
+template <class T>
+std::atomic<T*>& instanceOf() {
+  static std::atomic<T*> instance{nullptr};
+  return instance;
+}
+template <class T>
+void claimInstance(T* self) {
+  T* none = nullptr;
+  instanceOf<T>().compare_exchange_strong(none, self);
+}
+template <class T>
+void releaseInstance(T* self) {
+  instanceOf<T>().compare_exchange_strong(self, nullptr);
+}
 }  // namespace
 
 TShowLogStrWork::TShowLogStrWork(platform::MainLoop& loop) : LogQueueThread(loop, "ShowLogStrWork", kIntervalMs, 3) {
-  TShowLogStrWork* none = nullptr;
-  theLogWork.compare_exchange_strong(none, this);
+  claimInstance(this);
 }
-
-TShowLogStrWork::~TShowLogStrWork() {
-  TShowLogStrWork* self = this;
-  theLogWork.compare_exchange_strong(self, nullptr);
-}
-
-TShowLogStrWork* TShowLogStrWork::Instance() { return theLogWork.load(); }
+TShowLogStrWork::~TShowLogStrWork() { releaseInstance(this); }
+TShowLogStrWork* TShowLogStrWork::Instance() { return instanceOf<TShowLogStrWork>().load(); }
 
 TControlPanelWork::TControlPanelWork(platform::MainLoop& loop)
     : LogQueueThread(loop, "ControlPanelWork", kIntervalMs, 1) {
-  TControlPanelWork* none = nullptr;
-  theControlPanelWork.compare_exchange_strong(none, this);
+  claimInstance(this);
 }
-
-TControlPanelWork::~TControlPanelWork() {
-  TControlPanelWork* self = this;
-  theControlPanelWork.compare_exchange_strong(self, nullptr);
-}
-
-TControlPanelWork* TControlPanelWork::Instance() { return theControlPanelWork.load(); }
+TControlPanelWork::~TControlPanelWork() { releaseInstance(this); }
+TControlPanelWork* TControlPanelWork::Instance() { return instanceOf<TControlPanelWork>().load(); }
 
 }  // namespace zorv

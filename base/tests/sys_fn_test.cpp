@@ -8,6 +8,8 @@
 #include <optional>
 #include <random>
 
+#include "platform/core_testing/test_folder.h"
+
 namespace zorv {
 namespace {
 
@@ -17,39 +19,28 @@ namespace fs = std::filesystem;
 class SysFnFolders : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
-            ("sysfn-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(root_);
     fs::create_directories(root_ / "home");
-    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "CT_EXE_DIR",
-                          "CT_SYSTEM_ROOT", "TMPDIR"}) {
-      const char* old = std::getenv(v);
-      saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-      if (std::string(v) != "TMPDIR") ::unsetenv(v);
-    }
-    ::setenv("HOME", (root_ / "home").c_str(), 1);
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "CT_EXE_DIR", "CT_SYSTEM_ROOT"})
+      env_.unset(v);
+    env_.set("HOME", (root_ / "home").string());
   }
-  void TearDown() override {
-    for (auto& [k, v] : saved_) v ? ::setenv(k.c_str(), v->c_str(), 1) : ::unsetenv(k.c_str());
-    fs::remove_all(root_);
-  }
-  fs::path root_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  platform::testing::TestFolder folder_{"sysfn"};
+  const fs::path& root_ = folder_.path();
+  platform::testing::ScopedEnv env_;
 };
 
 TEST_F(SysFnFolders, UserFoldersComeFromXdgWithTrailingSeparator) {
   const std::string home = (root_ / "home").string();
   EXPECT_EQ(TZorvSysfn::GetAppDataDir(), home + "/.local/share/");
   EXPECT_EQ(TZorvSysfn::GetPersonalDir(), home + "/Documents/");
-  ::setenv("XDG_DATA_HOME", "/srv/data", 1);
-  ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+  env_.set("XDG_DATA_HOME", "/srv/data");
+  env_.set("TMPDIR", (root_ / "tmp").string());
   EXPECT_EQ(TZorvSysfn::GetAppDataDir(), "/srv/data/");
   EXPECT_EQ(TZorvSysfn::GetTempDir(), (root_ / "tmp").string() + "/");
 }
 
 TEST_F(SysFnFolders, ProgramAndSystemFolders) {
-  ::setenv("CT_EXE_DIR", "/opt/classroom/bin", 1);
+  env_.set("CT_EXE_DIR", "/opt/classroom/bin");
   EXPECT_EQ(TZorvSysfn::GetExeDir(), "/opt/classroom/bin/");
   EXPECT_EQ(TZorvSysfn::GetModuleDir(nullptr), "/opt/classroom/bin/");
   // An address inside libc names libc's folder.
@@ -58,7 +49,7 @@ TEST_F(SysFnFolders, ProgramAndSystemFolders) {
   EXPECT_NE(libc, "/opt/classroom/bin/");
   EXPECT_EQ(TZorvSysfn::GetSystemDir(), "/usr/bin");
   EXPECT_EQ(TZorvSysfn::GetWindowsDir(), "/usr/");
-  ::setenv("CT_SYSTEM_ROOT", (root_ / "sys").c_str(), 1);
+  env_.set("CT_SYSTEM_ROOT", (root_ / "sys").string());
   EXPECT_EQ(TZorvSysfn::GetSystemDir(), (root_ / "sys/bin").string());
   EXPECT_EQ(TZorvSysfn::GetWindowsDir(), (root_ / "sys").string() + "/");
 }

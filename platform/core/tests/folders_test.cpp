@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core_testing/test_folder.h"
+
 namespace platform {
 namespace {
 
@@ -15,22 +17,13 @@ namespace fs = std::filesystem;
 class FoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
-            ("folders-" + std::to_string(::getpid()));
     fs::create_directories(root_ / "home");
-    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"}) {
-      const char* old = std::getenv(v);
-      saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-      ::unsetenv(v);
-    }
-    ::setenv("HOME", (root_ / "home").c_str(), 1);
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"}) env_.unset(v);
+    env_.set("HOME", (root_ / "home").string());
   }
-  void TearDown() override {
-    for (auto& [k, v] : saved_) v ? ::setenv(k.c_str(), v->c_str(), 1) : ::unsetenv(k.c_str());
-    fs::remove_all(root_);
-  }
-  fs::path root_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  testing::TestFolder folder_{"folders"};
+  const fs::path& root_ = folder_.path();
+  testing::ScopedEnv env_;
 };
 
 TEST_F(FoldersTest, XdgDefaultsFollowHomeAndTheEnvironment) {
@@ -40,12 +33,12 @@ TEST_F(FoldersTest, XdgDefaultsFollowHomeAndTheEnvironment) {
   fs::create_directories(root_ / "home/.config");
   std::ofstream(root_ / "home/.config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
   EXPECT_EQ(folders::documents(), home + "/Dokumente");
-  ::setenv("XDG_DATA_HOME", "/data/", 1);
+  env_.set("XDG_DATA_HOME", "/data/");
   EXPECT_EQ(folders::appData(), "/data");
 }
 
 TEST_F(FoldersTest, RuntimeFolderIsPrivateAndRefusedWhenOpen) {
-  ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+  env_.set("XDG_RUNTIME_DIR", (root_ / "run").string());
   std::string dir = folders::runtime();
   struct stat st{};
   ASSERT_EQ(::stat(dir.c_str(), &st), 0);

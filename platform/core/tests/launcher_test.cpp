@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core_testing/test_folder.h"
+
 namespace platform {
 namespace {
 
@@ -16,24 +18,16 @@ namespace fs = std::filesystem;
 
 class LauncherTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
-            ("launcher-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "work dir");
-  }
-  void TearDown() override {
-    ::unsetenv("CT_OPEN_COMMAND");
-    fs::remove_all(root_);
-  }
+  void SetUp() override { fs::create_directories(root_ / "work dir"); }
   std::string read(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  fs::path root_;
+  testing::TestFolder folder_{"launcher"};
+  const fs::path& root_ = folder_.path();
+  testing::ScopedEnv env_;
 };
 
 TEST_F(LauncherTest, StartsWithTheArgumentVectorInTheWorkingFolder) {
@@ -66,7 +60,7 @@ TEST_F(LauncherTest, OpensDocumentsWithTheUsersHandler) {
   fs::path handler = root_ / "handler.sh";
   std::ofstream(handler) << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << (root_ / "opened").string() << "'\n";
   ::chmod(handler.c_str(), 0700);
-  ::setenv("CT_OPEN_COMMAND", handler.c_str(), 1);
+  env_.set("CT_OPEN_COMMAND", handler.string());
   SystemLauncher l;
   StartResult url = l.openDocument("ZorvSSO://--platform=class&eventType=closeOfficeInfo&x=a b");
   ASSERT_TRUE(url.ok()) << url.error;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core_testing/test_folder.h"
+
 namespace platform {
 namespace {
 
@@ -17,25 +19,13 @@ namespace fs = std::filesystem;
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
-            ("registry-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"}) {
-      const char* old = std::getenv(v);
-      saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-    }
-    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    ::setenv("XDG_DOCUMENTS_DIR", (root_ / "docs").c_str(), 1);
+    env_.set("XDG_CONFIG_HOME", (root_ / "config").string())
+        .set("XDG_DATA_HOME", (root_ / "data").string())
+        .set("XDG_DOCUMENTS_DIR", (root_ / "docs").string());
   }
-  void TearDown() override {
-    for (auto& [k, v] : saved_) v ? ::setenv(k.c_str(), v->c_str(), 1) : ::unsetenv(k.c_str());
-    fs::remove_all(root_);
-  }
-  fs::path root_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  testing::TestFolder folder_{"registry"};
+  const fs::path& root_ = folder_.path();
+  testing::ScopedEnv env_;
 };
 
 TEST_F(RegistryTest, ValuesRoundTripThroughTheFileIgnoringCase) {

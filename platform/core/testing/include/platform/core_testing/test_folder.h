@@ -1,0 +1,74 @@
+#pragma once
+// Test support: a scratch folder of one's own and environment variables set for one test.
+// The folders and registry of the platform layer follow the environment, so a test that
+// points HOME, XDG_* or TMPDIR into its own folder never meets another test's files.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::testing {
+
+// Sets and unsets environment variables; the destructor restores what was there before.
+class ScopedEnv {
+ public:
+  ScopedEnv() = default;
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      it->second ? ::setenv(it->first.c_str(), it->second->c_str(), 1) : ::unsetenv(it->first.c_str());
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  ScopedEnv& set(const std::string& name, const std::string& value) {
+    save(name);
+    ::setenv(name.c_str(), value.c_str(), 1);
+    return *this;
+  }
+  ScopedEnv& unset(const std::string& name) {
+    save(name);
+    ::unsetenv(name.c_str());
+    return *this;
+  }
+
+ private:
+  void save(const std::string& name) {
+    const char* old = std::getenv(name.c_str());
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// An empty folder under $TMPDIR named after the running test (and the process), removed with
+// everything in it at the end.
+class TestFolder {
+ public:
+  explicit TestFolder(const std::string& prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
+            (prefix + "-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "none"));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TestFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace platform::testing
