@@ -1,0 +1,55 @@
+#pragma once
+// Hubdeck's main form: a hidden window that receives the parameters of later starts, and the
+// log view that a global hot key shows and hides. Its window class is "TMainForm" followed by
+// Hubdeck's instance GUID, the name other programs look for.
+
+#include <string>
+#include <vector>
+
+#include "platform/win/windows.h"
+
+namespace platform {
+class MainLoop;
+}
+
+namespace zorv {
+class TShowLogStrWork;
+}
+
+namespace hubdeck {
+
+constexpr const char* kHubdeckGuid = "{6D1417A3-1008-4CC9-9062-4867A2E8005B}";
+// The hot key of the log view: Ctrl+Alt+Shift+Win and F5.
+constexpr unsigned kLogHotKeyModifiers = 15;
+constexpr unsigned kLogHotKeyKey = 0x74;  // VK_F5
+
+class TMainForm {
+ public:
+  // Creates the hidden window, makes the log handler the log queue's sink, registers the hot
+  // key and runs this start's own parameters (read back from the single-instance block).
+  TMainForm(platform::MainLoop& loop, zorv::TShowLogStrWork& logQueue);
+  ~TMainForm();
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  platform::win::HWND Handle() const { return handle_; }
+  static std::string WindowClassName();
+
+  // Queues a log line: the time prefix, then the text (which names the operation itself).
+  void Log(const std::string& text);
+  // The parameter lines of one start.
+  void DoParseParams(const std::vector<std::string>& lines);
+
+ private:
+  platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
+  void WMForwardedParams();
+  void WMHotKey(int id);
+  static void LogToMemo(const std::string& text);
+
+  platform::MainLoop& loop_;
+  zorv::TShowLogStrWork& logQueue_;
+  platform::win::HWND handle_ = 0;
+  int hotKeyId_ = -1;
+};
+
+}  // namespace hubdeck
