@@ -1,0 +1,274 @@
+#include "keypadsdk/testing/base_station_sim.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "keypadsdk/my_device.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+
+namespace keypad::sim {
+namespace {
+int key(std::uint8_t cmd, std::uint8_t sub) { return cmd << 8 | sub; }
+}  // namespace
+
+Bytes answerFrame(std::uint8_t cmd, std::uint8_t baseId, std::uint8_t subType, const Bytes& data, std::uint8_t length) {
+  std::size_t L = std::max<std::size_t>(length, data.size() + 3);
+  if (L > 255) L = 255;
+  Bytes f(L + 4, 0);
+  f[0] = kFrameSync0;
+  f[1] = kFrameSync1;
+  f[2] = kShortForm;
+  f[3] = static_cast<std::uint8_t>(L);
+  f[4] = cmd;
+  f[5] = baseId;
+  f[6] = subType;
+  std::copy_n(data.begin(), std::min(data.size(), L - 3), f.begin() + 7);
+  return f;
+}
+
+BaseStationSim::BaseStationSim(int id) : baseId(id) {
+  // Device query: the id answer carries the base id and, in payload byte 11, CRC support.
+  on(0x60, 0x01, [this](const BaseFrame&) {
+    Bytes data(9, 0);
+    data[8] = static_cast<std::uint8_t>(crcFlag.load());
+    return std::vector<Bytes>{answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x01, data)};
+  });
+}
+
+void BaseStationSim::on(std::uint8_t cmd, std::uint8_t subType, Rule rule) {
+  std::lock_guard g(m_);
+  rules_[key(cmd, subType)] = std::move(rule);
+  silent_.erase(key(cmd, subType));
+}
+
+void BaseStationSim::silence(std::uint8_t cmd, std::uint8_t subType) {
+  std::lock_guard g(m_);
+  silent_.insert(key(cmd, subType));
+}
+
+void BaseStationSim::setCorruptAnswers(bool on) {
+  std::lock_guard g(m_);
+  corrupt_ = on;
+}
+
+void BaseStationSim::setCrc(bool on) {
+  std::lock_guard g(m_);
+  crc_ = on;
+}
+
+Bytes BaseStationSim::finish(Bytes f) {
+  if ((crc_ || corrupt_) && f.size() >= 6 && f[2] == kShortForm) {
+    putFrameCrc(f.data(), f.size());
+    if (corrupt_) f[f.size() - 1] ^= 0x5A;
+  }
+  return f;
+}
+
+void BaseStationSim::inject(const Bytes& frame, std::optional<std::pair<std::uint8_t, std::uint8_t>> ack) {
+  std::lock_guard g(m_);
+  fresh_.push_back(finish(frame));
+  if (ack) unsolicited_.push_back(Pending{frame, ack});
+}
+
+std::vector<Bytes> BaseStationSim::handle(const std::uint8_t* frame, std::size_t n) {
+  BaseFrame req;
+  std::copy_n(frame, std::min(n, kFrameSlotSize), req.data.begin());
+  req.length = static_cast<std::int32_t>(std::min(n, kFrameSlotSize));
+  Rule rule;
+  std::vector<Bytes> out;
+  {
+    std::lock_guard g(m_);
+    sent_.push_back(SentFrame{Bytes(frame, frame + n), platform::nowMs()});
+    int k = key(req.p(0), req.p(2));
+    // An acknowledgement ends the resending of the frames it answers.
+    std::erase_if(unsolicited_, [&](const Pending& p) { return p.ack && key(p.ack->first, p.ack->second) == k; });
+    for (const auto& p : unsolicited_) out.push_back(finish(p.frame));
+    if (silent_.count(k)) return out;
+    auto it = rules_.find(k);
+    if (it == rules_.end()) return out;
+    rule = it->second;
+  }
+  auto answers = rule(req);
+  std::lock_guard g(m_);
+  for (auto& a : answers) out.push_back(finish(std::move(a)));
+  return out;
+}
+
+std::vector<Bytes> BaseStationSim::takeUnsolicited() {
+  std::lock_guard g(m_);
+  return std::exchange(fresh_, {});
+}
+
+std::vector<SentFrame> BaseStationSim::sent() {
+  std::lock_guard g(m_);
+  return sent_;
+}
+
+int BaseStationSim::countSent(std::uint8_t cmd, std::uint8_t subType) {
+  std::lock_guard g(m_);
+  return static_cast<int>(std::count_if(sent_.begin(), sent_.end(), [&](const SentFrame& s) {
+    return s.bytes.size() > 6 && s.bytes[4] == cmd && s.bytes[6] == subType;
+  }));
+}
+
+ScriptedDataSrc::ScriptedDataSrc(std::shared_ptr<BaseStationSim> sim, int k) : sim_(std::move(sim)) {
+  kind = k;
+  if (k == kUsbHid) inputReportLength = outputReportLength = 1025;
+}
+
+bool ScriptedDataSrc::open(const std::string& path) {
+  if (failOpen) return false;
+  path_ = path;
+  opened = true;
+  return true;
+}
+
+bool ScriptedDataSrc::close() {
+  opened = false;
+  return true;
+}
+
+void ScriptedDataSrc::deliver(const Bytes& bytes) {
+  std::lock_guard g(m_);
+  inbound_.push_back(bytes);
+}
+
+int ScriptedDataSrc::write(std::uint8_t* frame, int len) {
+  if (!opened || failWrites || len < 4) return 0;
+  if (owner && owner->crcSupported) putFrameCrc(frame, len);
+  std::size_t n = std::min<std::size_t>(frame[3] + 4, len);
+  auto answers = sim_->handle(frame, n);
+  std::lock_guard g(m_);
+  for (auto& a : answers) {
+    int cut = splitAnswersAt;
+    if (cut > 0 && static_cast<std::size_t>(cut) < a.size()) {
+      inbound_.emplace_back(a.begin(), a.begin() + cut);
+      inbound_.emplace_back(a.begin() + cut, a.end());
+    } else {
+      inbound_.push_back(std::move(a));
+    }
+  }
+  return len;
+}
+
+int ScriptedDataSrc::read(std::uint8_t* buf, int len) {
+  if (!opened) return 0;
+  if (brokenLink) return -1;
+  for (auto& u : sim_->takeUnsolicited()) deliver(u);
+  std::lock_guard g(m_);
+  if (inbound_.empty()) return 0;
+  Bytes& front = inbound_.front();
+  int n = std::min<int>(len, static_cast<int>(front.size()));
+  std::memcpy(buf, front.data(), n);
+  if (static_cast<std::size_t>(n) == front.size()) inbound_.pop_front();
+  else front.erase(front.begin(), front.begin() + n);
+  return n;
+}
+
+SimTcpServer::SimTcpServer(std::shared_ptr<BaseStationSim> sim) : sim_(std::move(sim)) {
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int on = 1;
+  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(listenFd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  ::listen(listenFd_, 8);
+  socklen_t l = sizeof sa;
+  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&sa), &l);
+  port_ = ntohs(sa.sin_port);
+  ::pipe(wake_);
+  thread_ = platform::startThread("simBaseTcp", [this] { serve(); });
+}
+
+SimTcpServer::~SimTcpServer() {
+  stop_ = true;
+  char c = 0;
+  (void)!::write(wake_[1], &c, 1);
+  if (thread_.joinable()) thread_.join();
+  ::close(listenFd_);
+  ::close(wake_[0]);
+  ::close(wake_[1]);
+}
+
+void SimTcpServer::closeClients() {
+  closeRequested_ = true;
+  char c = 0;
+  (void)!::write(wake_[1], &c, 1);
+}
+
+void SimTcpServer::serve() {
+  struct Client {
+    int fd;
+    FrameSplitter splitter;
+  };
+  std::vector<Client> clients;
+  auto sendAll = [](int fd, const std::uint8_t* p, std::size_t n) {
+    while (n > 0) {
+      ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL);
+      if (r <= 0) return;
+      p += r;
+      n -= static_cast<std::size_t>(r);
+    }
+  };
+  while (!stop_) {
+    std::vector<pollfd> fds{{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    for (auto& c : clients) fds.push_back({c.fd, POLLIN, 0});
+    // Unsolicited frames are pushed every 50 ms of (virtual) time.
+    if (platform::clock().poll(fds.data(), fds.size(), 50) < 0) continue;
+    if (fds[1].revents & POLLIN) {
+      char buf[64];
+      (void)!::read(wake_[0], buf, sizeof buf);
+      if (closeRequested_.exchange(false)) {
+        for (auto& c : clients) ::close(c.fd);
+        clients.clear();
+        continue;
+      }
+    }
+    if (fds[0].revents & POLLIN) {
+      int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0) {
+        clients.push_back(Client{fd, {}});
+        ++accepted_;
+      }
+    }
+    auto unsolicited = sim_->takeUnsolicited();
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      Client& c = clients[i];
+      for (const auto& u : unsolicited) sendAll(c.fd, u.data(), u.size());
+      if (2 + i >= fds.size() || !(fds[2 + i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      std::uint8_t buf[2048];
+      ssize_t r = ::recv(c.fd, buf, sizeof buf, 0);
+      if (r <= 0) {
+        ::close(c.fd);
+        c.fd = -1;
+        continue;
+      }
+      c.splitter.feed(buf, static_cast<std::size_t>(r), FrameSplitter::Source::Stream,
+                      [&](const std::uint8_t* frame, std::size_t size) {
+                        for (const auto& a : sim_->handle(frame, size)) {
+                          std::size_t cut = static_cast<std::size_t>(splitAnswersAt.load());
+                          if (cut > 0 && cut < a.size()) {
+                            sendAll(c.fd, a.data(), cut);
+                            platform::sleepMs(20);  // the rest comes in a later segment
+                            sendAll(c.fd, a.data() + cut, a.size() - cut);
+                          } else {
+                            sendAll(c.fd, a.data(), a.size());
+                          }
+                        }
+                      });
+    }
+    std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
+  }
+  for (auto& c : clients) ::close(c.fd);
+}
+
+}  // namespace keypad::sim

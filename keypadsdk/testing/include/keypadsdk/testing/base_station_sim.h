@@ -1,0 +1,131 @@
+#pragma once
+// A base-station simulator for tests and the demo: answers request frames from rules keyed
+// on (command, sub-type), records what it was sent with the (virtual) time, can stay silent,
+// corrupt its answers, add a CRC, push unsolicited report frames and resend them until they
+// are acknowledged. ScriptedDataSrc puts it behind a transport in-process; SimTcpServer
+// serves it on a loopback TCP port.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "keypadsdk/base_frame.h"
+#include "keypadsdk/data_src.h"
+
+namespace keypad::sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct SentFrame {
+  Bytes bytes;
+  std::int64_t atMs;
+};
+
+// Builds a short-form answer frame: payload = cmd, base id, sub-type, data, padded to L.
+Bytes answerFrame(std::uint8_t cmd, std::uint8_t baseId, std::uint8_t subType, const Bytes& data = {},
+                  std::uint8_t length = 0x1F);
+
+class BaseStationSim {
+ public:
+  // Answers to one request (possibly none).
+  using Rule = std::function<std::vector<Bytes>(const BaseFrame& request)>;
+
+  explicit BaseStationSim(int baseId = 1);
+
+  // Replaces the rule for requests with this command and sub-type.
+  void on(std::uint8_t cmd, std::uint8_t subType, Rule rule);
+  void silence(std::uint8_t cmd, std::uint8_t subType);
+  // Every answer from now on gets a CRC that does not match (until turned off).
+  void setCorruptAnswers(bool on);
+  // Answers carry a CRC (the base reported CRC support).
+  void setCrc(bool on);
+  // Pushes an unsolicited frame; with `ack` it is sent again on every request until a request
+  // with that (command, sub-type) arrives.
+  void inject(const Bytes& frame, std::optional<std::pair<std::uint8_t, std::uint8_t>> ack = std::nullopt);
+
+  // A request arrived: records it and returns the bytes to send back.
+  std::vector<Bytes> handle(const std::uint8_t* frame, std::size_t n);
+  // Unsolicited frames waiting to be delivered (and queued again when unacknowledged).
+  std::vector<Bytes> takeUnsolicited();
+
+  std::vector<SentFrame> sent();
+  int countSent(std::uint8_t cmd, std::uint8_t subType);
+
+  std::atomic<int> baseId;
+  std::atomic<int> crcFlag{0};  // payload byte 11 of the device-id answer
+
+ private:
+  Bytes finish(Bytes frame);
+  std::mutex m_;
+  std::map<int, Rule> rules_;
+  std::set<int> silent_;
+  bool corrupt_ = false;
+  bool crc_ = false;
+  std::vector<SentFrame> sent_;
+  struct Pending {
+    Bytes frame;
+    std::optional<std::pair<std::uint8_t, std::uint8_t>> ack;
+  };
+  std::vector<Pending> unsolicited_;
+  std::vector<Bytes> fresh_;
+};
+
+// An in-process transport in front of a simulator. Each answer is one read unless split.
+class ScriptedDataSrc : public DataSrc {
+ public:
+  explicit ScriptedDataSrc(std::shared_ptr<BaseStationSim> sim, int kind = kTcp);
+  int write(std::uint8_t* frame, int len) override;
+  int read(std::uint8_t* buf, int len) override;
+  bool open(const std::string& path) override;
+  bool close() override;
+  std::string getPath() override { return path_; }
+
+  // Test controls.
+  std::atomic<bool> failOpen{false};
+  std::atomic<bool> failWrites{false};
+  std::atomic<bool> brokenLink{false};  // reads report a broken link
+  std::atomic<int> splitAnswersAt{0};   // > 0: each answer arrives in two reads, cut there
+  // Bytes to deliver on the next reads, one read each (raw, as a stream would carry them).
+  void deliver(const Bytes& bytes);
+
+ private:
+  std::shared_ptr<BaseStationSim> sim_;
+  std::mutex m_;
+  std::deque<Bytes> inbound_;
+  std::string path_;
+};
+
+// The simulator on a loopback TCP port (127.0.0.1, a port the system picks).
+class SimTcpServer {
+ public:
+  explicit SimTcpServer(std::shared_ptr<BaseStationSim> sim);
+  ~SimTcpServer();
+  int port() const { return port_; }
+  // Each answer is written in two parts (cut at this byte) with a pause between them.
+  std::atomic<int> splitAnswersAt{0};
+  // Closes every connection the server holds (the peer closes the link).
+  void closeClients();
+  int connectionsAccepted() const { return accepted_; }
+
+ private:
+  void serve();
+  std::shared_ptr<BaseStationSim> sim_;
+  int listenFd_ = -1;
+  int port_ = 0;
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> closeRequested_{false};
+  std::atomic<int> accepted_{0};
+  std::thread thread_;
+};
+
+}  // namespace keypad::sim
