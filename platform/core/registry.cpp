@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/file_associations.h"
 #include "platform/folders.h"
 
 namespace platform {
@@ -51,12 +52,58 @@ const char* rootName(RegRoot root) {
 
 constexpr std::string_view kShellFolders =
     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr std::string_view kClassesRoot = "HKEY_CLASSES_ROOT\\";
+constexpr std::string_view kOpenCommand = "\\shell\\open\\command";
 
 // Values of "Shell Folders" that come from the XDG folders rather than the file.
 std::optional<std::string> shellFolder(std::string_view key, std::string_view name) {
   if (!sameNoCase(key, kShellFolders)) return std::nullopt;
   if (sameNoCase(name, "AppData")) return folders::appData();
   if (sameNoCase(name, "Personal")) return folders::documents();
+  return std::nullopt;
+}
+
+// File types under the classes root come from the desktop: ".ext" names the default
+// application's desktop id (and its "Content Type"), "<id>.desktop\shell\open\command" its
+// command. Returns the values of `full` when it is such a key, nullopt when it is not.
+std::optional<std::vector<std::pair<std::string, std::string>>> associationKey(std::string_view full) {
+  if (!startsWithNoCase(full, kClassesRoot)) return std::nullopt;
+  std::string_view rest = full.substr(kClassesRoot.size());
+  std::vector<std::pair<std::string, std::string>> values;
+  if (rest.size() > 1 && rest.front() == '.' && rest.find('\\') == std::string_view::npos) {
+    std::string mime = associations::mimeTypeOfExtension(rest);
+    if (mime.empty()) return std::nullopt;
+    values.emplace_back("Content Type", mime);
+    if (std::string app = associations::defaultApplication(mime); !app.empty()) values.emplace_back("", app);
+    return values;
+  }
+  std::size_t id = rest.find('\\');
+  std::string_view desktopId = rest.substr(0, id);
+  std::string_view below = id == std::string_view::npos ? std::string_view() : rest.substr(id);
+  if (desktopId.size() <= 8 || !sameNoCase(desktopId.substr(desktopId.size() - 8), ".desktop")) return std::nullopt;
+  if (!startsWithNoCase(kOpenCommand, below) || (below.size() < kOpenCommand.size() && !below.empty() &&
+                                                  kOpenCommand[below.size()] != '\\'))
+    return std::nullopt;
+  std::string command = associations::openCommand(desktopId);
+  if (command.empty()) return std::nullopt;
+  if (below.size() == kOpenCommand.size()) values.emplace_back("", command);
+  return values;
+}
+
+std::vector<std::string> systemValueNames(std::string_view full) {
+  std::vector<std::string> names;
+  if (sameNoCase(full, kShellFolders)) names = {"AppData", "Personal"};
+  if (auto assoc = associationKey(full))
+    for (auto& [n, v] : *assoc) names.push_back(n);
+  return names;
+}
+
+// A value the system answers: shell folders always, file types when the file has none.
+std::optional<std::string> systemValue(std::string_view full, std::string_view name) {
+  if (auto folder = shellFolder(full, name)) return folder;
+  if (auto assoc = associationKey(full))
+    for (auto& [n, v] : *assoc)
+      if (sameNoCase(n, name)) return v;
   return std::nullopt;
 }
 
@@ -230,6 +277,7 @@ bool keyExistsIn(const Keys& keys, std::string_view full) {
   if (startsWithNoCase(kShellFolders, full) &&
       (full.size() == kShellFolders.size() || kShellFolders[full.size()] == '\\'))
     return true;
+  if (associationKey(full)) return true;
   if (keys.count(full)) return true;
   std::string prefix = std::string(full) + "\\";
   auto it = keys.lower_bound(prefix);
@@ -339,21 +387,19 @@ std::vector<std::string> Registry::valueNames() const {
   Keys keys = load(filePath());
   if (auto it = keys.find(full); it != keys.end())
     for (const auto& [name, v] : it->second.values) names.push_back(name);
-  if (sameNoCase(full, kShellFolders))
-    for (const char* n : {"AppData", "Personal"})
-      if (std::find_if(names.begin(), names.end(), [&](const std::string& x) { return sameNoCase(x, n); }) ==
-          names.end())
-        names.push_back(n);
+  for (const auto& n : systemValueNames(full))
+    if (std::find_if(names.begin(), names.end(), [&](const std::string& x) { return sameNoCase(x, n); }) ==
+        names.end())
+      names.push_back(n);
   return names;
 }
 
 bool Registry::valueExists(std::string_view name) const {
   if (!open_) return false;
   std::string full = resolve("");
-  if (shellFolder(full, name)) return true;
   Keys keys = load(filePath());
   auto it = keys.find(full);
-  return it != keys.end() && it->second.values.count(name);
+  return (it != keys.end() && it->second.values.count(name)) || systemValue(full, name);
 }
 
 std::optional<std::string> Registry::readString(std::string_view name) const {
@@ -361,11 +407,11 @@ std::optional<std::string> Registry::readString(std::string_view name) const {
   std::string full = resolve("");
   if (auto folder = shellFolder(full, name)) return folder;
   Keys keys = load(filePath());
-  auto it = keys.find(full);
-  if (it == keys.end()) return std::nullopt;
-  auto v = it->second.values.find(name);
-  if (v == it->second.values.end() || v->second.isInteger) return std::nullopt;
-  return v->second.text;
+  if (auto it = keys.find(full); it != keys.end()) {
+    auto v = it->second.values.find(name);
+    if (v != it->second.values.end()) return v->second.isInteger ? std::nullopt : std::optional(v->second.text);
+  }
+  return systemValue(full, name);
 }
 
 std::optional<std::int32_t> Registry::readInteger(std::string_view name) const {

@@ -91,6 +91,51 @@ TEST_F(RegistryTest, ShellFoldersComeFromTheXdgFolders) {
   EXPECT_EQ(reg.readString("AppData"), (root_ / "data").string());
 }
 
+// The open command of a file type, found the way the programs look it up: the extension's
+// default value names a program id whose "shell\open\command" holds the command.
+TEST_F(RegistryTest, FileTypesComeFromTheDesktopAssociations) {
+  const fs::path sys = root_ / "share";
+  fs::create_directories(sys / "mime");
+  fs::create_directories(sys / "applications");
+  fs::create_directories(root_ / "config");
+  env_.set("XDG_DATA_DIRS", sys.string()).set("XDG_CONFIG_DIRS", (root_ / "etc").string()).unset("XDG_CURRENT_DESKTOP");
+  std::ofstream(sys / "mime/globs2") << "# generated\n"
+                                        "50:application/vnd.ms-powerpoint:*.ppt\n"
+                                        "50:application/x-pptx-low:*.pptx\n"
+                                        "60:application/vnd.openxmlformats-officedocument.presentationml.presentation:*.pptx\n"
+                                        "50:text/x-c++src:*.C:cs\n"
+                                        "broken line\n";
+  std::ofstream(sys / "applications/impress.desktop") << "[Desktop Entry]\nName=Impress\nExec=soffice --impress %U\n";
+  std::ofstream(sys / "applications/viewer.desktop") << "[Desktop Entry]\nExec=viewer --page=100%% %i %f --x\n";
+  std::ofstream(root_ / "config/mimeapps.list")
+      << "[Default Applications]\n"
+         "application/vnd.openxmlformats-officedocument.presentationml.presentation=missing.desktop;impress.desktop;\n";
+  std::ofstream(sys / "applications/mimeinfo.cache") << "[MIME Cache]\napplication/vnd.ms-powerpoint=viewer.desktop;\n";
+
+  auto command = [](const std::string& ext) -> std::string {
+    Registry reg(RegRoot::ClassesRoot);
+    if (!reg.openKeyReadOnly(ext)) return "(no key)";
+    std::string id = reg.readString("").value_or("");
+    if (!reg.openKeyReadOnly("\\" + id + "\\shell\\open\\command")) return "(no command for " + id + ")";
+    return reg.readString("").value_or("(no value)");
+  };
+  EXPECT_EQ(command(".PPTX"), "soffice --impress \"%1\"");
+  EXPECT_EQ(command(".ppt"), "viewer --page=100% \"%1\" --x");
+  EXPECT_EQ(command(".xyz"), "(no key)");
+  EXPECT_EQ(command(".c"), "(no key)");  // "*.C" is case-sensitive
+  Registry reg(RegRoot::ClassesRoot);
+  ASSERT_TRUE(reg.openKeyReadOnly(".pptx"));
+  EXPECT_EQ(reg.readString("Content Type"), "application/vnd.openxmlformats-officedocument.presentationml.presentation");
+  EXPECT_FALSE(reg.keyExists("\\nothing.desktop\\shell\\open\\command"));
+  EXPECT_TRUE(reg.keyExists("\\impress.desktop\\shell"));
+  EXPECT_FALSE(reg.keyExists("\\impress.desktop\\shell\\print"));
+
+  // A value kept in the file wins over the desktop's answer.
+  ASSERT_TRUE(reg.openKey("\\.pptx", true));
+  ASSERT_TRUE(reg.writeString("", "viewer.desktop"));
+  EXPECT_EQ(command(".pptx"), "viewer --page=100% \"%1\" --x");
+}
+
 TEST_F(RegistryTest, DamagedLinesAreSkipped) {
   fs::create_directories(root_ / "config/classroom-tools");
   std::ofstream(Registry::filePath()) << "garbage\n\"Orphan\"=\"x\"\n[HKEY_CURRENT_USER\\Software\\A]\n"

@@ -5,7 +5,9 @@
 // replaces it atomically (temporary file + rename); reads never see a half-written file.
 // Key and value names are compared ignoring ASCII case, as Windows does.
 // The "Shell Folders" values `AppData` and `Personal` of the current user are answered from the
-// XDG folders and cannot be overwritten.
+// XDG folders and cannot be overwritten. File types under the classes root (".ext" and
+// "<app>.desktop\shell\open\command") are answered from the desktop's associations
+// (platform/file_associations.h) unless the file holds the value.
 
 #include <cstdint>
 #include <optional>
