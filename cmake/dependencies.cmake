@@ -12,3 +12,6 @@ if(NOT TARGET rapidjson_headers)
   add_library(rapidjson_headers INTERFACE)
   target_include_directories(rapidjson_headers SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIRS})
 endif()
+
+# XML documents.
+find_package(pugixml 1.13 REQUIRED CONFIG)

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/base64.h"
+#include "platform/xml.h"
+
+namespace {
+
+using platform::XmlDocument;
+using platform::XmlMatch;
+using platform::XmlNode;
+
+TEST(Xml, AttributesRoundTripEveryCharacter) {
+  XmlDocument doc;
+  XmlNode root = doc.CreateRoot("TThing");
+  const std::string tricky = "a<b>&\"c'\n\td\r\n\xE4\xB8\xAD";
+  root.AddAttribute("Text", tricky);
+  root.AddAttribute("Empty", "");
+  XmlDocument back;
+  back.LoadFromString(doc.SaveToString());
+  EXPECT_EQ(back.Root().Name(), "TThing");
+  EXPECT_EQ(back.Root().ReadAttributeString("Text"), tricky);
+  EXPECT_TRUE(back.Root().HasAttribute("Empty"));
+  EXPECT_EQ(back.Root().ReadAttributeString("Missing", "dflt"), "dflt");
+  EXPECT_EQ(back.Root().AttributeCount(), 2u);
+}
+
+TEST(Xml, LookupsMatchExactlyOrIgnoringCase) {
+  XmlDocument doc;
+  doc.LoadFromString("<R x=\"1\"><Items/><items a=\"2\"/>text</R>");
+  XmlNode r = doc.Root();
+  EXPECT_FALSE(r.AttributeByName("X"));
+  EXPECT_EQ(r.AttributeByName("X", XmlMatch::IgnoreCase).Value(), "1");
+  EXPECT_EQ(r.NodeByName("items").ReadAttributeString("a"), "2");
+  EXPECT_EQ(r.NodeByName("ITEMS", XmlMatch::IgnoreCase).Name(), "Items");
+  EXPECT_FALSE(r.NodeByName("Nope"));
+  EXPECT_EQ(r.ElementCount(), 2u);
+  EXPECT_EQ(r.ValueAsString(), "text");
+  EXPECT_EQ(r.NodeByName("Items").Document(), &doc);
+}
+
+TEST(Xml, WriteClearAndRemove) {
+  XmlDocument doc;
+  XmlNode r = doc.CreateRoot("R");
+  r.WriteAttribute("A", "1");
+  r.WriteAttribute("A", "2");
+  r.NodeNew("C1");
+  XmlNode c2 = r.NodeNew("C2");
+  r.SetValueAsString("v");
+  EXPECT_EQ(r.AttributeCount(), 1u);
+  EXPECT_EQ(r.ReadAttributeString("A"), "2");
+  r.RemoveChild(c2);
+  EXPECT_EQ(r.ElementCount(), 1u);
+  r.DeleteAttribute("A");
+  EXPECT_FALSE(r.HasAttribute("A"));
+  r.Clear();
+  EXPECT_EQ(r.ElementCount(), 0u);
+  EXPECT_EQ(r.ValueAsString(), "");
+  doc.SetLayout(XmlDocument::Layout::Compact);
+  doc.SetEncodingString("");
+  EXPECT_EQ(doc.SaveToString(), "<R/>");
+}
+
+TEST(Xml, LayoutsAndDeclaration) {
+  XmlDocument doc;
+  XmlNode r = doc.CreateRoot("R");
+  r.NodeNew("C").AddAttribute("a", "1");
+  EXPECT_EQ(doc.SaveToString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n  <C a=\"1\" />\n</R>\n");
+  doc.SetLayout(XmlDocument::Layout::Compact);
+  doc.SetEncodingString("utf-8");
+  EXPECT_EQ(doc.SaveToString(), "<?xml version=\"1.0\" encoding=\"utf-8\"?><R><C a=\"1\"/></R>");
+  // Whitespace between elements carries no meaning when reading.
+  XmlDocument back;
+  back.LoadFromString("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<R>\n  <C a=\"1\" />\n</R>\n");
+  EXPECT_EQ(back.Root().ValueAsString(), "");
+  EXPECT_EQ(back.Root().ElementCount(), 1u);
+}
+
+TEST(Xml, EncodingsWithByteOrderMarks) {
+  XmlDocument doc;
+  doc.LoadFromString("\xEF\xBB\xBF<R a=\"\xC3\xA9\"/>");
+  EXPECT_EQ(doc.Root().ReadAttributeString("a"), "\xC3\xA9");
+  const char utf16[] = "\xFF\xFE<\0R\0 \0a\0=\0\"\0\xE9\0\"\0/\0>\0";
+  doc.LoadFromBuffer(utf16, sizeof(utf16) - 1);
+  EXPECT_EQ(doc.Root().ReadAttributeString("a"), "\xC3\xA9");
+}
+
+TEST(Xml, MalformedInputThrowsAndLeavesAnEmptyDocument) {
+  for (const char* text : {"", "<R>", "<R a=1/>", "<R></S>", "plain", "<R/><S/>"}) {
+    XmlDocument doc;
+    doc.CreateRoot("Old");
+    EXPECT_THROW(doc.LoadFromString(text), platform::EXmlError) << text;
+    EXPECT_FALSE(doc.Root()) << text;
+  }
+}
+
+TEST(Xml, FilesAndStreams) {
+  auto dir = std::filesystem::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / "xml_files_test";
+  std::filesystem::create_directories(dir);
+  XmlDocument doc;
+  doc.CreateRoot("R").AddAttribute("k", "v");
+  doc.SaveToFile((dir / "a.xml").string());
+  XmlDocument back;
+  back.LoadFromFile((dir / "a.xml").string());
+  EXPECT_EQ(back.Root().ReadAttributeString("k"), "v");
+  EXPECT_THROW(back.LoadFromFile((dir / "missing.xml").string()), platform::EXmlError);
+  std::stringstream s;
+  doc.SaveToStream(s);
+  XmlDocument fromStream;
+  fromStream.LoadFromStream(s);
+  EXPECT_EQ(fromStream.Root().ReadAttributeString("k"), "v");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Xml, BinaryContentIsBase64InIndentedLines) {
+  XmlDocument doc;
+  XmlNode data = doc.CreateRoot("R").NodeNew("Data");
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += static_cast<char>(i * 7);
+  data.SetBinaryString(bytes);
+  std::string text = data.ValueAsString();
+  EXPECT_EQ(text.substr(76, 5), "\n    ");  // depth 1: the indentation of the element's content
+  XmlDocument back;
+  back.LoadFromString(doc.SaveToString());
+  EXPECT_EQ(back.Root().NodeByName("Data").BinaryString(), bytes);
+  data.SetValueAsString("not*base64");
+  EXPECT_THROW(data.BinaryString(), platform::EXmlError);
+}
+
+TEST(Base64, EncodeAndDecode) {
+  struct Row {
+    std::string plain, coded;
+  } rows[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(platform::Base64Encode(r.plain), r.coded);
+    EXPECT_EQ(platform::Base64Decode(r.coded), r.plain);
+  }
+  EXPECT_EQ(platform::Base64Encode("foobar", 4, "\r\n"), "Zm9v\r\nYmFy");
+  EXPECT_EQ(platform::Base64Encode("foo", 4, "\r\n", true), "Zm9v\r\n");
+  EXPECT_EQ(platform::Base64Decode(" Zm9v\r\n YmFy "), "foobar");
+  for (const char* bad : {"Zm9", "Zm=v", "Z===", "Zm9v!"}) EXPECT_FALSE(platform::Base64Decode(bad)) << bad;
+}
+
+}  // namespace
