@@ -15,3 +15,4 @@ endif()
 
 # XML documents.
 find_package(pugixml 1.13 REQUIRED CONFIG)
+find_package(CURL REQUIRED)

@@ -12,6 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/enum_info.h"
+#include "platform/xml.h"
+
+namespace platform {
+class TObject;
+}
+
 namespace zorv {
 
 // A zlib stream that cannot be compressed or decompressed (corrupt or truncated data).
@@ -48,6 +55,15 @@ class TZorvSysfn {
   // truncated stream and leaves the target empty then. An empty source gives an empty target.
   static void CompressStream(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& target);
   static void DecompressStream(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& target);
+
+  // --- Published properties and XML (sys_fn_xml.cpp)
+  // Reads the published properties of any object with a property table from the element
+  // (the rules of TXmlPersistent). A null object does nothing.
+  static void LoadObjFromXmlNode(platform::TObject* obj, platform::XmlNode node);
+  // Writes them into the element, for the flavour of the element's document.
+  static void SaveObjToXmlNode(platform::TObject* obj, platform::XmlNode node);
+  // Replaces the list by the value names of the enumeration, lowest ordinal first.
+  static void GetEnumNames(const platform::TEnumInfo& type, std::vector<std::string>& list);
 };
 
 }  // namespace zorv

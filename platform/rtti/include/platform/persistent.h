@@ -32,6 +32,7 @@
 // A class is created by name (FindClass(...)->Create(), Clone) when it has a public default
 // constructor; give abstract bases a protected one.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,9 @@ class TObject {
  protected:
   TObject() = default;
 };
+
+// An event handler taking the sender (the original's TNotifyEvent).
+using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // The original's "Cannot assign a X to a Y".
 class EAssignError : public std::runtime_error {
@@ -173,7 +177,9 @@ class TypedAccess final : public TPropAccess {
   bool HasWriter() const override { return kHasWriter; }
 
   std::int64_t GetOrd(const TObject& obj) const override {
-    if constexpr (kOrdinal) {
+    if constexpr (std::is_same_v<T, char>) {
+      return static_cast<unsigned char>(get_(self(obj)));  // an 8-bit character code is 0..255
+    } else if constexpr (kOrdinal) {
       return static_cast<std::int64_t>(get_(self(obj)));
     } else {
       return TPropAccess::GetOrd(obj);

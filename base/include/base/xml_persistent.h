@@ -1,0 +1,89 @@
+#pragma once
+// TXmlPersistent: the base of every settings and document object stored as XML. Each
+// published property (platform/persistent.h) is an attribute of the object's element, each
+// class-valued property a child element of that name; the root element of a file is named
+// after the object's class. OnChange fires once per operation: loads and Assign are one
+// BeginUpdate/EndUpdate bracket, and brackets nest.
+//
+// Whole-document saves take the flavour of the base library they write for (see
+// base/zorv_xml_file.h); loading reads files of either flavour.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/zorv_xml_file.h"
+#include "platform/persistent.h"
+#include "platform/xml.h"
+
+namespace zorv {
+
+class TXmlPersistent : public platform::TPersistent {
+  ZORV_CLASS(TXmlPersistent, platform::TPersistent)
+
+ public:
+  platform::TNotifyEvent OnChange;
+
+  void BeginUpdate() { ++updateCount_; }
+  // Only the outermost EndUpdate notifies, whether or not anything changed.
+  void EndUpdate();
+  // Calls OnChange when no update is open.
+  virtual void Changed();
+
+  // Copies every published property from a source of this class or a descendant (see
+  // TZorvSysfn); any other source fails with platform::EAssignError. A null source is a
+  // programming error.
+  void Assign(const platform::TPersistent* source) override;
+  // A new object of this object's class, Assigned from it. Classes that cannot be created by
+  // name (no public default constructor) override it; calling it on them fails with an
+  // assertion naming the class.
+  virtual std::unique_ptr<TXmlPersistent> Clone() const;
+
+  // HTTP(S) GET of the URL, then as LoadFromStream; transport errors (platform::EHttpError)
+  // propagate.
+  virtual void LoadFromURL(const std::string& url);
+  // A file that does not exist is no error: nothing happens.
+  virtual void LoadFromFile(const std::string& fileName);
+  // Parses the whole stream from its start. Malformed XML throws platform::EXmlError.
+  virtual void LoadFromStream(std::istream& stream);
+  // An empty text does nothing.
+  virtual void LoadFromString(std::string_view text);
+  // Reads the published properties from the element. A text that is no integer for an integer
+  // property (and a float text that is no number) ends the load with zorv::EConvertError;
+  // properties read before keep their new values, and OnChange still fires once.
+  virtual void LoadFromXmlNode(platform::XmlNode node);
+
+  // Creates the file's folder when missing; writes a new document whose root is named after
+  // the class.
+  virtual void SaveToFile(const std::string& fileName, TBaseFlavour flavour);
+  // The same document, written at the stream's current position.
+  virtual void SaveToStream(std::ostream& stream, TBaseFlavour flavour);
+  virtual std::string SaveToString(TBaseFlavour flavour);
+  // Empties the element, then writes the published properties into it.
+  virtual void SaveToXmlNode(platform::XmlNode node);
+
+ protected:
+  TXmlPersistent() = default;
+  TXmlPersistent(const TXmlPersistent&) = delete;
+  TXmlPersistent& operator=(const TXmlPersistent&) = delete;
+  int UpdateCount() const { return updateCount_; }
+
+ private:
+  int updateCount_ = 0;
+};
+
+// Holds an update bracket open for a scope (the original's BeginUpdate try ... finally
+// EndUpdate).
+class TUpdateScope {
+ public:
+  explicit TUpdateScope(TXmlPersistent& obj) : obj_(obj) { obj_.BeginUpdate(); }
+  ~TUpdateScope() { obj_.EndUpdate(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+ private:
+  TXmlPersistent& obj_;
+};
+
+}  // namespace zorv

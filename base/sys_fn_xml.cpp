@@ -1,0 +1,185 @@
+// The property transfer between objects with published properties and XML elements.
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "base/convert_error.h"
+#include "base/float_text.h"
+#include "base/math_fn.h"
+#include "base/str_fn.h"
+#include "base/sys_fn.h"
+#include "base/xml_persistent.h"
+#include "base/zorv_xml_file.h"
+#include "platform/persistent.h"
+
+namespace zorv {
+namespace {
+
+using platform::TPropInfo;
+using platform::TTypeKind;
+using platform::XmlMatch;
+using platform::XmlNode;
+
+// The original's integer conversion: leading blanks, a sign, decimal digits or '$' / "0x"
+// hexadecimal. Decimal values must fit the type; hexadecimal ones may use all its bits (so
+// $FFFF0000 is -65536 for 32 bits).
+template <class Int>
+std::optional<Int> parseInteger(std::string_view text) {
+  using U = std::make_unsigned_t<Int>;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= text.size()) return std::nullopt;
+  U magnitude = 0;
+  auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), magnitude, base);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (base == 16) {
+    U v = negative ? static_cast<U>(U{0} - magnitude) : magnitude;
+    return static_cast<Int>(v);
+  }
+  const U limit = static_cast<U>(std::numeric_limits<Int>::max()) + (negative ? 1u : 0u);
+  if (magnitude > limit) return std::nullopt;
+  return negative ? static_cast<Int>(U{0} - magnitude) : static_cast<Int>(magnitude);
+}
+
+template <class Int>
+Int strToInt(std::string_view text) {
+  if (auto v = parseInteger<Int>(text)) return *v;
+  throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+long double strToFloat(std::string_view text) {
+  // Our own spellings of the values without digits, so a saved NaN or infinity loads again.
+  if (platform::SameText(text, "NAN")) return std::numeric_limits<long double>::quiet_NaN();
+  if (platform::SameText(text, "INF")) return std::numeric_limits<long double>::infinity();
+  if (platform::SameText(text, "-INF")) return -std::numeric_limits<long double>::infinity();
+  return TZorvMathfn::StrToFloatDef(text);
+}
+
+void saveProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node, TBaseFlavour flavour) {
+  const platform::TPropAccess& a = *p.Access;
+  std::string text;
+  switch (p.Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkChar:
+      // Taken as a signed 32-bit value: an ARGB colour with the top bit set is negative.
+      text = std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(a.GetOrd(obj))));
+      break;
+    case TTypeKind::tkInt64:
+      text = std::to_string(a.GetOrd(obj));
+      break;
+    case TTypeKind::tkEnumeration: {
+      std::int64_t v = a.GetOrd(obj);
+      const std::string& name = p.EnumType->NameOf(v);
+      text = name.empty() ? std::to_string(v) : name;  // a value outside the type loads back by ordinal
+      break;
+    }
+    case TTypeKind::tkFloat:
+      text = FloatToStr(a.GetFloat(obj));
+      break;
+    case TTypeKind::tkSet:
+      text = platform::SetToString(*p.EnumType, a.GetSet(obj));
+      break;
+    case TTypeKind::tkString:
+      text = a.GetStr(obj);
+      break;
+    case TTypeKind::tkClass: {
+      platform::TObject* child = a.GetObj(obj);
+      if (!child) return;
+      XmlNode element = node.NodeNew(p.Name);
+      if (auto* xml = dynamic_cast<TXmlPersistent*>(child))
+        xml->SaveToXmlNode(element);
+      else
+        TZorvSysfn::SaveObjToXmlNode(child, element);
+      return;
+    }
+  }
+  if (text.empty() && flavour == TBaseFlavour::Annotation) return;
+  node.AddAttribute(p.Name, text);
+}
+
+void loadProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node) {
+  const platform::TPropAccess& a = *p.Access;
+  if (p.Kind == TTypeKind::tkClass) {
+    // Objects are loaded in place, never created; no writer is needed.
+    XmlNode element = node.NodeByName(p.Name, XmlMatch::IgnoreCase);
+    platform::TObject* child = element ? a.GetObj(obj) : nullptr;
+    if (!child) return;
+    if (auto* xml = dynamic_cast<TXmlPersistent*>(child))
+      xml->LoadFromXmlNode(element);
+    else
+      TZorvSysfn::LoadObjFromXmlNode(child, element);
+    return;
+  }
+  if (!p.HasWriter()) return;  // read-only properties are saved, never loaded
+  platform::XmlAttribute attr = node.AttributeByName(p.Name, XmlMatch::IgnoreCase);
+  if (!attr) return;
+  std::string decoded;
+  std::string_view value = attr.Value();
+  if (!value.empty() && value.front() == '#') {
+    decoded = TZorvStrfn::DecodeCharCodes(value);
+    value = decoded;
+  }
+  switch (p.Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkChar:
+      a.SetOrd(obj, strToInt<std::int32_t>(value));
+      break;
+    case TTypeKind::tkInt64:
+      a.SetOrd(obj, strToInt<std::int64_t>(value));
+      break;
+    case TTypeKind::tkEnumeration: {
+      const platform::TEnumInfo& type = *p.EnumType;
+      if (auto ordinal = parseInteger<std::int32_t>(value)) {
+        bool inRange = *ordinal >= type.MinValue() && *ordinal <= type.MaxValue();
+        a.SetOrd(obj, inRange ? *ordinal : type.MinValue());
+      } else if (auto named = type.ValueOf(value)) {
+        a.SetOrd(obj, *named);
+      }  // an unknown name leaves the value as it was
+      break;
+    }
+    case TTypeKind::tkFloat:
+      a.SetFloat(obj, strToFloat(value));
+      break;
+    case TTypeKind::tkSet:
+      if (auto bits = platform::StringToSet(*p.EnumType, value)) a.SetSet(obj, *bits);
+      break;
+    case TTypeKind::tkString:
+      a.SetStr(obj, std::string(value));
+      break;
+    case TTypeKind::tkClass:
+      break;
+  }
+}
+
+}  // namespace
+
+void TZorvSysfn::SaveObjToXmlNode(platform::TObject* obj, XmlNode node) {
+  if (!obj) return;
+  ZORV_ASSERT(node, "no XML element to save into");
+  const TBaseFlavour flavour = FlavourOf(node);
+  for (const TPropInfo* p : obj->ClassType().Properties()) saveProperty(*obj, *p, node, flavour);
+}
+
+void TZorvSysfn::LoadObjFromXmlNode(platform::TObject* obj, XmlNode node) {
+  if (!obj) return;
+  ZORV_ASSERT(node, "no XML element to load from");
+  for (const TPropInfo* p : obj->ClassType().Properties()) loadProperty(*obj, *p, node);
+}
+
+void TZorvSysfn::GetEnumNames(const platform::TEnumInfo& type, std::vector<std::string>& list) {
+  list = type.Names();
+}
+
+}  // namespace zorv

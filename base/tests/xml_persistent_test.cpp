@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "base/convert_error.h"
+#include "base/sys_fn.h"
+#include "persist_test_classes.h"
+#include "platform/assert.h"
+#include "platform/http.h"
+#include "platform/locale.h"
+#include "platform/testing/loopback_http_server.h"
+
+namespace persisttest {
+namespace {
+
+using zorv::TBaseFlavour;
+
+platform::FormatSettings withSeparator(char sep) {
+  platform::FormatSettings s;
+  s.decimalSeparator = sep;
+  return s;
+}
+
+std::string tempDir(const std::string& name) {
+  auto dir = std::filesystem::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("persist_" + name);
+  std::filesystem::remove_all(dir);
+  return dir.string();
+}
+
+// Counts OnChange calls.
+struct ChangeCounter {
+  int count = 0;
+  void attach(zorv::TXmlPersistent& obj) {
+    obj.OnChange = [this](platform::TObject*) { ++count; };
+  }
+};
+
+TEST(XmlPersistent, WritesTheHubdeckLayout) {
+  platform::ScopedFormatSettings fs(withSeparator('.'));
+  TTestStroke s;
+  s.Caption = "";
+  s.Styles = {fsBold, fsUnderline};
+  s.Ratio = 0.1;
+  EXPECT_EQ(s.SaveToString(TBaseFlavour::Hubdeck),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<TTestStroke Caption=\"\" GUID=\"{00000000-0000-0000-0000-000000000001}\" HotKey=\"65\" "
+            "PenColor=\"-65536\" PenType=\"ptNormal\" PenWidth=\"3\" Ratio=\"0.1\" Stamp=\"0\" "
+            "Styles=\"fsBold,fsUnderline\" Visible=\"True\">\n"
+            "  <Brush Hatched=\"False\" SolidColor=\"-16777216\" />\n"
+            "</TTestStroke>\n");
+}
+
+TEST(XmlPersistent, WritesTheAnnotationLayoutWithoutEmptyTexts) {
+  platform::ScopedFormatSettings fs(withSeparator(','));
+  TTestStroke s;
+  s.Caption = "";
+  s.Styles = {};
+  s.PenWidth = 2.5f;
+  EXPECT_EQ(s.SaveToString(TBaseFlavour::Annotation),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<TTestStroke GUID=\"{00000000-0000-0000-0000-000000000001}\" HotKey=\"65\" "
+            "PenColor=\"-65536\" PenType=\"ptNormal\" PenWidth=\"2,5\" Ratio=\"0,5\" Stamp=\"0\" "
+            "Visible=\"True\">\n"
+            "  <Brush Hatched=\"False\" SolidColor=\"-16777216\" />\n"
+            "</TTestStroke>\n");
+}
+
+// Both flavours and both decimal separators, and files of one setting loaded under another.
+class XmlPersistentEachSetting : public ::testing::TestWithParam<std::tuple<TBaseFlavour, char>> {
+ protected:
+  TBaseFlavour flavour() const { return std::get<0>(GetParam()); }
+  char separator() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(XmlPersistentEachSetting, RoundTripKeepsEveryValue) {
+  std::string text;
+  {
+    platform::ScopedFormatSettings fs(withSeparator(separator()));
+    TTestStroke s;
+    s.PenColor = 0x80FF8000;
+    s.PenType = ptEraser;
+    s.PenWidth = 0.15f;
+    s.Visible = false;
+    s.Caption = "Zeile 1\nline <2> & \"3\" \xE4\xB8\xAD";
+    s.Styles = {fsItalic, fsStrikeOut};
+    s.Stamp = -1234567890123LL;
+    s.Ratio = 1.0 / 3;
+    s.HotKey = u'\u4E2D';
+    s.Brush()->SolidColor = 0x12345678;
+    s.Brush()->Hatched = true;
+    text = s.SaveToString(flavour());
+  }
+  for (char loadSeparator : {'.', ','}) {
+    platform::ScopedFormatSettings fs(withSeparator(loadSeparator));
+    TTestStroke back;
+    back.LoadFromString(text);
+    EXPECT_EQ(back.PenColor, 0x80FF8000u);
+    EXPECT_EQ(back.PenType, ptEraser);
+    EXPECT_FLOAT_EQ(back.PenWidth, 0.15f);
+    EXPECT_FALSE(back.Visible);
+    EXPECT_EQ(back.Caption, "Zeile 1\nline <2> & \"3\" \xE4\xB8\xAD");
+    EXPECT_EQ(back.Styles, (platform::TSet<TFontStyle>{fsItalic, fsStrikeOut}));
+    EXPECT_EQ(back.Stamp, -1234567890123LL);
+    EXPECT_NEAR(back.Ratio, 1.0 / 3, 1e-15) << "15 significant digits";
+    EXPECT_EQ(back.HotKey, u'\u4E2D');
+    EXPECT_EQ(back.Brush()->SolidColor, 0x12345678u);
+    EXPECT_TRUE(back.Brush()->Hatched);
+  }
+}
+
+TEST_P(XmlPersistentEachSetting, EmptyTextFollowsTheFlavour) {
+  platform::ScopedFormatSettings fs(withSeparator(separator()));
+  TTestStroke s;
+  s.Caption = "";
+  std::string text = s.SaveToString(flavour());
+  TTestStroke back;  // Caption "default" before the load
+  back.LoadFromString(text);
+  EXPECT_EQ(back.Caption, flavour() == TBaseFlavour::Hubdeck ? "" : "default");
+}
+
+TEST_P(XmlPersistentEachSetting, SavingTwiceIntoOneElementGivesTheSameContent) {
+  platform::ScopedFormatSettings fs(withSeparator(separator()));
+  zorv::TZorvXmlFile doc(flavour());
+  platform::XmlNode root = doc.CreateRoot("X");
+  TTestStroke s;
+  s.SaveToXmlNode(root);
+  std::string once = doc.SaveToString();
+  s.SaveToXmlNode(root);
+  EXPECT_EQ(doc.SaveToString(), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlavoursAndSeparators, XmlPersistentEachSetting,
+                         ::testing::Combine(::testing::Values(TBaseFlavour::Hubdeck, TBaseFlavour::Annotation),
+                                            ::testing::Values('.', ',')));
+
+TEST(XmlPersistent, AttributeTextsLoadByKind) {
+  struct Row {
+    char separator;
+    const char* attributes;
+    std::function<bool(const TTestStroke&)> check;
+  } rows[] = {
+      {'.', "PenColor=\"-65536\"", [](auto& s) { return s.PenColor == 0xFFFF0000u; }},
+      {'.', "PenColor=\"$FF00FF00\"", [](auto& s) { return s.PenColor == 0xFF00FF00u; }},
+      {'.', "PenColor=\"#53\"", [](auto& s) { return s.PenColor == 5u; }},
+      {'.', "pencolor=\"7\"", [](auto& s) { return s.PenColor == 7u; }},
+      {'.', "Visible=\"1\"", [](auto& s) { return s.Visible; }},
+      {'.', "Visible=\"7\"", [](auto& s) { return !s.Visible; }},
+      {'.', "Visible=\"yes\"", [](auto& s) { return s.Visible; }},
+      {'.', "Visible=\"false\"", [](auto& s) { return !s.Visible; }},
+      {'.', "PenType=\"ptEraser\"", [](auto& s) { return s.PenType == ptEraser; }},
+      {'.', "PenType=\"1\"", [](auto& s) { return s.PenType == ptHighlight; }},
+      {'.', "PenType=\"9\"", [](auto& s) { return s.PenType == ptNormal; }},
+      {'.', "PenType=\"ptBogus\"", [](auto& s) { return s.PenType == ptNormal; }},
+      {'.', "Caption=\"#72#105\"", [](auto& s) { return s.Caption == "Hi"; }},
+      {'.', "Caption=\"#12a\"", [](auto& s) { return s.Caption == "#12a"; }},
+      {'.', "Caption=\"\"", [](auto& s) { return s.Caption.empty(); }},
+      {'.', "Styles=\"[fsItalic, fsBold]\"", [](auto& s) { return s.Styles == platform::TSet<TFontStyle>{fsBold, fsItalic}; }},
+      {'.', "Styles=\"\"", [](auto& s) { return s.Styles.Empty(); }},
+      {'.', "Styles=\"fsBogus\"", [](auto& s) { return s.Styles == platform::TSet<TFontStyle>{fsBold}; }},
+      {'.', "Ratio=\"2,5\"", [](auto& s) { return s.Ratio == 2.5; }},
+      {'.', "Ratio=\"-2,5\"", [](auto& s) { return s.Ratio == -2.5; }},
+      {',', "Ratio=\"2.5\"", [](auto& s) { return s.Ratio == 2.5; }},
+      {',', "Ratio=\"2,5\"", [](auto& s) { return s.Ratio == 2.5; }},
+      {'.', "Ratio=\"1.5E-5\"", [](auto& s) { return s.Ratio == 1.5e-5; }},
+      {'.', "Ratio=\"NAN\"", [](auto& s) { return std::isnan(s.Ratio); }},
+      {'.', "Ratio=\"-INF\"", [](auto& s) { return std::isinf(s.Ratio) && s.Ratio < 0; }},
+      {'.', "Stamp=\"-9223372036854775808\"", [](auto& s) { return s.Stamp == INT64_MIN; }},
+      {'.', "HotKey=\"66\"", [](auto& s) { return s.HotKey == u'B'; }},
+      {'.', "GUID=\"{changed}\"", [](auto& s) { return s.GetGUID() == "{00000000-0000-0000-0000-000000000001}"; }},
+      {'.', "Unknown=\"1\"", [](auto& s) { return s.PenColor == 0xFFFF0000u; }},
+  };
+  for (const Row& r : rows) {
+    platform::ScopedFormatSettings fs(withSeparator(r.separator));
+    TTestStroke s;
+    s.LoadFromString(std::string("<TTestStroke ") + r.attributes + "><Nothing/><BRUSH SolidColor=\"1\"/></TTestStroke>");
+    EXPECT_TRUE(r.check(s)) << r.attributes << " with " << r.separator;
+    EXPECT_EQ(s.Brush()->SolidColor, 1u) << "child elements are found ignoring case";
+  }
+}
+
+TEST(XmlPersistent, ABadNumberEndsTheLoadWithOneChangeNotice) {
+  struct Row {
+    const char* attributes;
+  } rows[] = {{"PenColor=\"abc\""}, {"PenColor=\"\""}, {"PenColor=\"2147483648\""}, {"PenColor=\" 5 \""},
+              {"Ratio=\"abc\""},    {"Ratio=\"\""},    {"Stamp=\"1.5\""}};
+  for (const Row& r : rows) {
+    TTestStroke s;
+    ChangeCounter changes;
+    changes.attach(s);
+    std::string xml = std::string("<TTestStroke Caption=\"applied\" ") + r.attributes +
+                      " Visible=\"False\" Stamp2=\"1\"><Brush SolidColor=\"1\"/></TTestStroke>";
+    EXPECT_THROW(s.LoadFromString(xml), zorv::EConvertError) << r.attributes;
+    EXPECT_EQ(changes.count, 1) << r.attributes;
+    EXPECT_EQ(s.Caption, "applied") << "properties sorted before the bad one are kept";
+    EXPECT_EQ(s.Brush()->SolidColor, 1u) << "Brush sorts before the bad one";
+    EXPECT_TRUE(s.Visible) << "Visible sorts after every bad one and is never reached";
+  }
+}
+
+TEST(XmlPersistent, ClassValuedPropertiesLoadInPlaceAndWritersCopy) {
+  TTestPage page;
+  page.Title = "p";
+  page.Margins.Left = 4;
+  page.Margins.Top = -2;
+  std::string text = page.SaveToString(TBaseFlavour::Hubdeck);
+  EXPECT_EQ(text.find("<Background"), std::string::npos) << "a null object writes nothing";
+  TTestPage back;
+  back.LoadFromString(text);
+  EXPECT_EQ(back.Margins.Left, 4);
+  EXPECT_EQ(back.Margins.Top, -2);
+  EXPECT_EQ(back.Background(), nullptr) << "loading never creates objects";
+
+  TTestBrush brush;
+  brush.SolidColor = 42;
+  page.SetBackground(&brush);
+  TTestPage copy;
+  copy.Assign(&page);
+  ASSERT_NE(copy.Background(), nullptr) << "the writer got the source's object";
+  EXPECT_NE(copy.Background(), page.Background());
+  EXPECT_EQ(copy.Background()->SolidColor, 42u);
+  EXPECT_EQ(copy.Margins.Left, 4) << "a read-only object Assigns from the source's";
+}
+
+TEST(XmlPersistent, AssignCopiesPropertiesOfTheReceiversClass) {
+  TTestArrowStroke arrow;
+  arrow.PenColor = 1;
+  arrow.Caption = "arrow";
+  arrow.HeadSize = 20;
+  arrow.Brush()->SolidColor = 99;
+  TTestStroke s;
+  ChangeCounter changes;
+  changes.attach(s);
+  s.Assign(&arrow);
+  EXPECT_EQ(changes.count, 1);
+  EXPECT_EQ(s.PenColor, 1u);
+  EXPECT_EQ(s.Caption, "arrow");
+  EXPECT_EQ(s.Brush()->SolidColor, 99u);
+  EXPECT_NE(s.Brush(), arrow.Brush());
+
+  TTestOtherStroke sibling;
+  EXPECT_THROW(s.Assign(&sibling), platform::EAssignError);
+  TTestArrowStroke other;
+  EXPECT_THROW(other.Assign(&s), platform::EAssignError) << "an ancestor is no source either";
+  EXPECT_THROW(s.Assign(nullptr), platform::AssertionFailed);
+}
+
+TEST(XmlPersistent, CloneMakesAnEqualObjectOfTheSameClass) {
+  TTestArrowStroke arrow;
+  arrow.HeadSize = 33;
+  arrow.Styles = {};
+  std::unique_ptr<zorv::TXmlPersistent> copy = arrow.Clone();
+  ASSERT_EQ(copy->ClassName(), "TTestArrowStroke");
+  EXPECT_EQ(static_cast<TTestArrowStroke&>(*copy).HeadSize, 33);
+  EXPECT_TRUE(static_cast<TTestArrowStroke&>(*copy).Styles.Empty());
+
+  struct Concrete : TTestAbstract {};  // no table of its own: still the abstract class by name
+  Concrete c;
+  try {
+    c.Clone();
+    FAIL() << "no assertion";
+  } catch (const platform::AssertionFailed& e) {
+    EXPECT_NE(std::string(e.what()).find("TTestAbstract"), std::string::npos);
+  }
+}
+
+TEST(XmlPersistent, UpdateBracketsNest) {
+  TTestStroke s;
+  ChangeCounter changes;
+  changes.attach(s);
+  s.BeginUpdate();
+  s.BeginUpdate();
+  s.Changed();
+  s.EndUpdate();
+  EXPECT_EQ(changes.count, 0);
+  s.EndUpdate();
+  EXPECT_EQ(changes.count, 1);
+  s.EndUpdate();  // unpaired: notifies and stays at zero
+  EXPECT_EQ(changes.count, 2);
+  s.Changed();
+  EXPECT_EQ(changes.count, 3);
+}
+
+TEST(XmlPersistent, FilesStreamsAndTexts) {
+  std::string dir = tempDir("files");
+  std::string file = dir + "/deep/er/stroke.xml";
+  TTestStroke s;
+  s.PenWidth = 7;
+  s.SaveToFile(file, TBaseFlavour::Annotation);
+  TTestStroke back;
+  back.LoadFromFile(file);
+  EXPECT_EQ(back.PenWidth, 7);
+
+  ChangeCounter changes;
+  changes.attach(back);
+  back.LoadFromFile(dir + "/missing.xml");
+  back.LoadFromString("");
+  EXPECT_EQ(changes.count, 0) << "nothing happens";
+  EXPECT_THROW(back.LoadFromString("<TTestStroke"), platform::EXmlError);
+
+  std::stringstream stream;
+  stream << "junk before";
+  s.PenWidth = 8;
+  std::stringstream clean;
+  s.SaveToStream(clean, TBaseFlavour::Hubdeck);
+  clean.seekg(0, std::ios::end);  // the load starts from the beginning anyway
+  back.LoadFromStream(clean);
+  EXPECT_EQ(back.PenWidth, 8);
+  // Whatever the root element is named.
+  back.LoadFromString("<Other PenWidth=\"9\"/>");
+  EXPECT_EQ(back.PenWidth, 9);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(XmlPersistent, LoadFromURL) {
+  platform::testing::LoopbackHttpServer server({{"/stroke.xml", {200, "<TTestStroke PenWidth=\"12\"/>"}}});
+  TTestStroke s;
+  s.LoadFromURL(server.Url("/stroke.xml"));
+  EXPECT_EQ(s.PenWidth, 12);
+  EXPECT_THROW(s.LoadFromURL(server.Url("/missing.xml")), platform::EHttpError);
+}
+
+TEST(XmlPersistent, NodesAreAProgrammingErrorWhenNull) {
+  TTestStroke s;
+  EXPECT_THROW(s.LoadFromXmlNode(platform::XmlNode()), platform::AssertionFailed);
+  EXPECT_THROW(s.SaveToXmlNode(platform::XmlNode()), platform::AssertionFailed);
+  // A null object does nothing.
+  zorv::TZorvSysfn::SaveObjToXmlNode(nullptr, platform::XmlNode());
+  zorv::TZorvSysfn::LoadObjFromXmlNode(nullptr, platform::XmlNode());
+}
+
+TEST(TZorvSysfn, GetEnumNames) {
+  std::vector<std::string> list{"old"};
+  zorv::TZorvSysfn::GetEnumNames(platform::EnumInfoOf<TPenType>(), list);
+  EXPECT_EQ(list, (std::vector<std::string>{"ptNormal", "ptHighlight", "ptEraser"}));
+}
+
+}  // namespace
+}  // namespace persisttest

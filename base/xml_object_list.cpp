@@ -1,0 +1,179 @@
+#include "base/xml_object_list.h"
+
+#include <algorithm>
+
+namespace zorv {
+
+ZORV_PUBLISHED(TXmlObjectList)
+
+TXmlObjectList::~TXmlObjectList() {
+  if (ownsObjects_)
+    for (TXmlPersistent* item : items_) delete item;
+}
+
+void TXmlObjectList::checkIndex(int index) const {
+  ZORV_ASSERT(index >= 0 && index < Count(), "list index out of bounds");
+}
+
+void TXmlObjectList::hook(TXmlPersistent* item) {
+  item->OnChange = [this](platform::TObject* sender) { DoItemChange(sender); };
+}
+
+void TXmlObjectList::release(TXmlPersistent* item) {
+  if (ownsObjects_) delete item;
+}
+
+int TXmlObjectList::Add(TXmlPersistent* item) {
+  Insert(Count(), item);
+  return Count() - 1;
+}
+
+void TXmlObjectList::Insert(int index, TXmlPersistent* item) {
+  ZORV_ASSERT(item != nullptr, "no item to add");
+  ZORV_ASSERT(index >= 0 && index <= Count(), "list index out of bounds");
+  TUpdateScope update(*this);
+  items_.insert(items_.begin() + index, item);
+  hook(item);
+}
+
+void TXmlObjectList::Delete(int index) {
+  checkIndex(index);
+  TXmlPersistent* item = items_[static_cast<std::size_t>(index)];
+  items_.erase(items_.begin() + index);
+  release(item);
+}
+
+void TXmlObjectList::Exchange(int index1, int index2) {
+  checkIndex(index1);
+  checkIndex(index2);
+  std::swap(items_[static_cast<std::size_t>(index1)], items_[static_cast<std::size_t>(index2)]);
+}
+
+void TXmlObjectList::Move(int fromIndex, int toIndex) {
+  if (fromIndex == toIndex) return;
+  checkIndex(fromIndex);
+  checkIndex(toIndex);
+  TXmlPersistent* item = items_[static_cast<std::size_t>(fromIndex)];
+  items_.erase(items_.begin() + fromIndex);
+  items_.insert(items_.begin() + toIndex, item);
+}
+
+TXmlPersistent* TXmlObjectList::Extract(TXmlPersistent* item) {
+  TUpdateScope update(*this);
+  auto it = std::find(items_.begin(), items_.end(), item);
+  if (it == items_.end()) return nullptr;
+  item->OnChange = nullptr;
+  items_.erase(it);
+  return item;
+}
+
+int TXmlObjectList::IndexOf(const TXmlPersistent* item) const {
+  auto it = std::find(items_.begin(), items_.end(), item);
+  return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+TXmlPersistent* TXmlObjectList::GetItems(int index) const {
+  checkIndex(index);
+  return items_[static_cast<std::size_t>(index)];
+}
+
+void TXmlObjectList::SetItems(int index, TXmlPersistent* item) {
+  checkIndex(index);
+  ZORV_ASSERT(item != nullptr, "no item to put into the list");
+  TUpdateScope update(*this);
+  TXmlPersistent*& slot = items_[static_cast<std::size_t>(index)];
+  if (slot != item) {
+    release(slot);
+    slot = item;
+  }
+  hook(item);
+}
+
+void TXmlObjectList::DoItemChange(platform::TObject*) {}
+
+std::unique_ptr<TXmlPersistent> TXmlObjectList::CreateItem() {
+  platform::assertionFailed("CreateItem", ClassName().c_str(), __FILE__, __LINE__);
+}
+
+std::unique_ptr<TXmlPersistent> TXmlObjectList::CreateItemFor(platform::XmlNode) { return CreateItem(); }
+
+void TXmlObjectList::Clear() {
+  if (items_.empty()) return;
+  TUpdateScope update(*this);
+  std::vector<TXmlPersistent*> old;
+  old.swap(items_);
+  if (ownsObjects_)
+    for (TXmlPersistent* item : old) delete item;
+}
+
+void TXmlObjectList::Sort(const TCompare& compare) {
+  if (Count() <= 1) return;
+  // The original's quicksort over an index range, kept as it was so equal items end in the
+  // same order as there.
+  std::function<void(int, int)> quickSort = [&](int l, int r) {
+    int i;
+    do {
+      i = l;
+      int j = r;
+      int p = (l + r) / 2;
+      do {
+        while (compare(*this, i, p) < 0) ++i;
+        while (compare(*this, j, p) > 0) --j;
+        if (i <= j) {
+          if (i != j) Exchange(i, j);
+          if (p == i)
+            p = j;
+          else if (p == j)
+            p = i;
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (l < j) quickSort(l, j);
+      l = i;
+    } while (i < r);
+  };
+  quickSort(0, Count() - 1);
+}
+
+std::unique_ptr<TXmlObjectList> TXmlObjectList::CloneList() const {
+  std::unique_ptr<TXmlPersistent> copy = Clone();
+  return std::unique_ptr<TXmlObjectList>(static_cast<TXmlObjectList*>(copy.release()));
+}
+
+void TXmlObjectList::Assign(const platform::TPersistent* source) {
+  if (source == this) return;  // clearing first would lose the items
+  TUpdateScope update(*this);
+  if (!source) {
+    Clear();
+    return;
+  }
+  TXmlPersistent::Assign(source);
+  if (const auto* list = dynamic_cast<const TXmlObjectList*>(source)) {
+    Clear();
+    for (TXmlPersistent* item : list->items_) Add(item->Clone());
+  }
+}
+
+void TXmlObjectList::LoadFromXmlNode(platform::XmlNode node) {
+  ZORV_ASSERT(node, "no XML element to load from");
+  TUpdateScope update(*this);
+  TXmlPersistent::LoadFromXmlNode(node);
+  Clear();
+  platform::XmlNode items = node.NodeByName("Items");
+  if (!items) return;
+  for (platform::XmlNode element = items.FirstElement(); element; element = element.NextSiblingElement()) {
+    std::unique_ptr<TXmlPersistent> item = CreateItemFor(element);
+    ZORV_ASSERT(item != nullptr, "no item for a list element");
+    item->LoadFromXmlNode(element);
+    Add(std::move(item));
+  }
+}
+
+void TXmlObjectList::SaveToXmlNode(platform::XmlNode node) {
+  TXmlPersistent::SaveToXmlNode(node);
+  platform::XmlNode items = node.NodeNew("Items");
+  for (TXmlPersistent* item : items_) item->SaveToXmlNode(items.NodeNew(item->ClassName()));
+}
+
+}  // namespace zorv

@@ -1,0 +1,145 @@
+#include "base/xml_persistent.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/sys_fn.h"
+#include "platform/http.h"
+
+namespace zorv {
+
+ZORV_PUBLISHED(TXmlPersistent)
+
+namespace {
+
+// Copies one published property from source to dest (both of dest's class or below).
+void copyProperty(const platform::TPropInfo& p, const platform::TObject& source, platform::TObject& dest) {
+  const platform::TPropAccess& a = *p.Access;
+  using platform::TTypeKind;
+  if (p.Kind == TTypeKind::tkClass) {
+    platform::TObject* from = a.GetObj(source);
+    if (p.HasWriter()) {
+      a.SetObj(dest, from);
+      return;
+    }
+    auto* to = dynamic_cast<platform::TPersistent*>(a.GetObj(dest));
+    auto* fromPersistent = dynamic_cast<platform::TPersistent*>(from);
+    if (to && fromPersistent) to->Assign(fromPersistent);
+    return;
+  }
+  if (!p.HasWriter()) return;
+  switch (p.Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkChar:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkInt64:
+      a.SetOrd(dest, a.GetOrd(source));
+      break;
+    case TTypeKind::tkFloat:
+      a.SetFloat(dest, a.GetFloat(source));
+      break;
+    case TTypeKind::tkSet:
+      a.SetSet(dest, a.GetSet(source));
+      break;
+    case TTypeKind::tkString:
+      a.SetStr(dest, a.GetStr(source));
+      break;
+    case TTypeKind::tkClass:
+      break;
+  }
+}
+
+}  // namespace
+
+void TXmlPersistent::EndUpdate() {
+  if (--updateCount_ <= 0) {
+    updateCount_ = 0;
+    Changed();
+  }
+}
+
+void TXmlPersistent::Changed() {
+  if (updateCount_ == 0 && OnChange) OnChange(this);
+}
+
+void TXmlPersistent::Assign(const platform::TPersistent* source) {
+  ZORV_ASSERT(source != nullptr, "Assign from nothing");
+  if (!source->InheritsFrom(ClassType())) {
+    TPersistent::Assign(source);  // fails unless the source can assign itself
+    return;
+  }
+  TUpdateScope update(*this);
+  for (const platform::TPropInfo* p : ClassType().Properties()) copyProperty(*p, *source, *this);
+}
+
+std::unique_ptr<TXmlPersistent> TXmlPersistent::Clone() const {
+  std::unique_ptr<platform::TObject> made = ClassType().Create();
+  ZORV_ASSERT(made != nullptr, ClassName().c_str());
+  std::unique_ptr<TXmlPersistent> copy(static_cast<TXmlPersistent*>(made.release()));
+  copy->Assign(this);
+  return copy;
+}
+
+void TXmlPersistent::LoadFromURL(const std::string& url) {
+  std::istringstream in(platform::HttpGet(url));
+  LoadFromStream(in);
+}
+
+void TXmlPersistent::LoadFromFile(const std::string& fileName) {
+  std::error_code ec;
+  if (!std::filesystem::exists(fileName, ec)) return;
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw platform::EXmlError("cannot open " + fileName);
+  LoadFromStream(in);
+}
+
+void TXmlPersistent::LoadFromStream(std::istream& stream) {
+  TZorvXmlFile doc(TBaseFlavour::Hubdeck);
+  doc.LoadFromStream(stream);
+  platform::XmlNode root = doc.Root();
+  ZORV_ASSERT(root, "the XML document has no root element");
+  LoadFromXmlNode(root);
+}
+
+void TXmlPersistent::LoadFromString(std::string_view text) {
+  if (text.empty()) return;
+  TZorvXmlFile doc(TBaseFlavour::Hubdeck);
+  doc.LoadFromString(text);
+  platform::XmlNode root = doc.Root();
+  ZORV_ASSERT(root, "the XML document has no root element");
+  LoadFromXmlNode(root);
+}
+
+void TXmlPersistent::LoadFromXmlNode(platform::XmlNode node) {
+  ZORV_ASSERT(node, "no XML element to load from");
+  TUpdateScope update(*this);
+  TZorvSysfn::LoadObjFromXmlNode(this, node);
+}
+
+void TXmlPersistent::SaveToFile(const std::string& fileName, TBaseFlavour flavour) {
+  TZorvXmlFile doc(flavour);
+  SaveToXmlNode(doc.CreateRoot(ClassName()));
+  TZorvSysfn::ForceFileDir(fileName);
+  doc.SaveToFile(fileName);
+}
+
+void TXmlPersistent::SaveToStream(std::ostream& stream, TBaseFlavour flavour) {
+  TZorvXmlFile doc(flavour);
+  SaveToXmlNode(doc.CreateRoot(ClassName()));
+  doc.SaveToStream(stream);
+}
+
+std::string TXmlPersistent::SaveToString(TBaseFlavour flavour) {
+  TZorvXmlFile doc(flavour);
+  SaveToXmlNode(doc.CreateRoot(ClassName()));
+  return doc.SaveToString();
+}
+
+void TXmlPersistent::SaveToXmlNode(platform::XmlNode node) {
+  ZORV_ASSERT(node, "no XML element to save into");
+  node.Clear();
+  TZorvSysfn::SaveObjToXmlNode(this, node);
+}
+
+}  // namespace zorv
