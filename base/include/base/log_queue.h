@@ -10,7 +10,8 @@
 // next batch, and writers never wait for the user interface. Destroying the queue stops and
 // joins the worker, then delivers what is still pending, so nothing logged is lost.
 //
-// A program creates its queues after its main loop and destroys them before it.
+// A program creates its queues after its main loop and destroys them before it, on the loop's
+// thread (the final delivery then runs there directly).
 
 #include <cstddef>
 #include <functional>
