@@ -16,3 +16,7 @@ endif()
 # XML documents.
 find_package(pugixml 1.13 REQUIRED CONFIG)
 find_package(CURL REQUIRED)
+
+# QuilletPenAP: its daily log file.
+find_package(fmt 9 REQUIRED CONFIG)
+find_package(spdlog 1.10 REQUIRED CONFIG)

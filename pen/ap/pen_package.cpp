@@ -1,0 +1,165 @@
+#include "pen_package.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "pen_epoch.h"
+
+namespace quillet::ap {
+namespace {
+
+enum RecordType { rtEnd = 0, rtPenDown = 1, rtSkipped = 2, rtPage = 3, rtAbsolute = 4, rtTimeStep = 5,
+                  rtRelative = 6, rtPenUp = 7 };
+constexpr std::size_t kItemSize[8] = {0, 7, 2, 7, 6, 2, 4, 5};
+
+std::string pageText(const std::uint8_t* b) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", unsigned(b[5] | b[6] << 8), unsigned(b[3] | b[4] << 8),
+                unsigned(b[1] >> 4 | b[2] << 4), unsigned(b[0] | (b[1] & 0x0F) << 8));
+  return text;
+}
+
+}  // namespace
+
+PackageDecoder::PackageDecoder(PackageListener& listener)
+    : listener_(listener), epochSeconds_(penEpochSeconds()) {}
+
+void PackageDecoder::resetSlots() {
+  for (auto& s : slots_) {
+    s.filled = false;
+    s.length = 0;
+  }
+  lastIndex_ = kNone;
+  drainStart_ = kNone;
+}
+
+void PackageDecoder::onPackageFrame(std::span<const std::uint8_t> frame) {
+  if (frame.size() < kFrameOverhead || frame.size() > kMaxFrameSize) return;
+  if (store(frame)) drain();
+}
+
+void PackageDecoder::removeLost(int index) {
+  lost_.erase(std::remove(lost_.begin(), lost_.end(), static_cast<std::uint8_t>(index)), lost_.end());
+}
+
+bool PackageDecoder::store(std::span<const std::uint8_t> frame) {
+  const std::size_t length = frame[2];
+  if (length <= 2) return false;
+  const int idx = frame[3] >> 3;
+  const int expected = (lastIndex_ + 1) & 31;
+  const bool wasLost = std::find(lost_.begin(), lost_.end(), idx) != lost_.end();
+  bool lapped = false;
+  if (idx == expected || lastIndex_ == kNone) {
+    // A missing index that comes round again in sequence is a new package: the old one is
+    // given up, and what waited for it is decoded first.
+    lapped = wasLost;
+    lastIndex_ = idx;
+  } else if (wasLost) {
+    removeLost(idx);
+  } else {
+    const int ahead = (idx - expected + 32) % 32;
+    if (ahead >= 16) return false;  // an old package, or one decoded already
+    listener_.onPackageGap(idx, expected);
+    for (int m = expected; m != idx; m = (m + 1) & 31) {
+      if (std::find(lost_.begin(), lost_.end(), m) == lost_.end()) lost_.push_back(static_cast<std::uint8_t>(m));
+      listener_.onPackageLost(m);
+    }
+    lastIndex_ = idx;
+  }
+  // A slot still held back by a missing package would be overwritten: give up waiting for the
+  // missing ones and decode what is held, in order, before the slot takes the new package.
+  if (lapped || slots_[idx].filled) flushHeld();
+  auto& slot = slots_[idx];
+  std::copy(frame.begin(), frame.end(), slot.buffer.begin());
+  slot.length = frame.size();
+  slot.filled = true;
+  if (drainStart_ == kNone) drainStart_ = idx;
+  return true;
+}
+
+void PackageDecoder::drain() {
+  if (drainStart_ == kNone) return;
+  int i = drainStart_ & 31;
+  for (int turns = 0; turns < kSlots && slots_[i].filled; ++turns) {
+    slots_[i].filled = false;
+    decode(slots_[i]);
+    i = (i + 1) & 31;
+  }
+  drainStart_ = i;
+}
+
+void PackageDecoder::flushHeld() {
+  int i = drainStart_ == kNone ? 0 : drainStart_ & 31;
+  for (int turns = 0; turns < kSlots; ++turns, i = (i + 1) & 31) {
+    if (slots_[i].filled) {
+      slots_[i].filled = false;
+      decode(slots_[i]);
+    } else {
+      removeLost(i);  // given up
+    }
+  }
+  drainStart_ = kNone;
+}
+
+void PackageDecoder::decode(const PackageSlot& slot) {
+  const std::uint8_t* f = slot.buffer.data();
+  const std::size_t length = f[2];
+  const std::size_t payloadEnd = 3 + length;  // the check byte's offset
+  bool first = true;
+  for (std::size_t pos = 3; pos < length + 1;) {
+    const std::uint8_t header = f[pos];
+    const int type = header & 7;
+    const std::size_t count = first ? 1 : header >> 3;
+    first = false;
+    if (count == 0 || type == rtEnd) return;
+    const std::size_t size = kItemSize[type];
+    for (std::size_t n = 0; n < count; ++n) {
+      const std::size_t at = pos + 1 + n * size;
+      if (at + size > payloadEnd) return;  // an item running past the package ends the walk
+      const std::uint8_t* b = f + at;
+      switch (type) {
+        case rtPenDown: {
+          const std::uint32_t seconds = b[3] | b[4] << 8 | b[5] << 16 | std::uint32_t(b[6]) << 24;
+          penTime_ = ((epochSeconds_ + seconds) * 250 + b[2]) * 4;
+          listener_.onPenSample({PenSample::penDown, penTime_, {}});
+          break;
+        }
+        case rtPage:
+          pageAddress_ = pageText(b);
+          break;
+        case rtAbsolute:
+        case rtRelative: {
+          const int pressure = b[0] | (b[1] & 3) << 8;
+          penTime_ += b[1] & 0xFC;
+          if (type == rtAbsolute) {
+            x_ = static_cast<std::uint16_t>(b[2] | b[3] << 8);
+            y_ = static_cast<std::uint16_t>(b[4] | b[5] << 8);
+          } else {
+            x_ = static_cast<std::uint16_t>(x_ + static_cast<std::int8_t>(b[2]));
+            y_ = static_cast<std::uint16_t>(y_ + static_cast<std::int8_t>(b[3]));
+          }
+          listener_.onPenSample({PenSample::coordinate, penTime_, pageAddress_, x_, y_, pressure});
+          break;
+        }
+        case rtTimeStep:
+          penTime_ += b[1] * 4;
+          break;
+        case rtPenUp:
+          listener_.onPenSample({PenSample::penUp, penTime_, {}});
+          break;
+        default:  // type 2 items are not interpreted
+          break;
+      }
+    }
+    pos += 1 + count * size;
+  }
+}
+
+std::vector<std::uint8_t> PackageDecoder::resendPayload() const {
+  std::vector<std::uint8_t> payload;
+  payload.push_back(static_cast<std::uint8_t>(lastIndex_ + 1 < kNone ? lastIndex_ + 1 : 0));
+  payload.insert(payload.end(), lost_.begin(), lost_.end());
+  return payload;
+}
+
+}  // namespace quillet::ap
