@@ -50,6 +50,12 @@ class EventRecorder {
     for (auto& e : events_) t.push_back(e.type);
     return t;
   }
+  std::size_t count(int type) {
+    std::lock_guard g(mutex_);
+    std::size_t n = 0;
+    for (auto& e : events_) n += e.type == type;
+    return n;
+  }
   // Waits (on the process clock) until `count` events of `type` were recorded.
   bool waitFor(int type, std::size_t count = 1, platform::Millis timeoutMs = 10'000) {
     std::unique_lock lock(mutex_);

@@ -1,1 +1,153 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "event_recorder.h"
+#include "pen_link.h"
+#include "platform/folders.h"
+#include "platform/win/windows.h"
+#include "platform/win_testing/runtime_fixture.h"
+
+namespace quillet::ap {
+namespace {
+
+using test::EventRecorder;
+namespace win = platform::win;
+
+// What the notify window saw, read through the record's getters while the message ran.
+struct Seen {
+  int wParam = 0;
+  int type = 0;
+  std::string pen, page, mac, hw, sw;
+  int x = 0, y = 0, pressure = 0, kind = 0, memoryPercent = 0;
+  std::int64_t time = 0;
+};
+
+class PenLinkDelivery : public win::testing::FreshRuntime {
+ protected:
+  void SetUp() override {
+    FreshRuntime::SetUp();
+    EventRecorder::instance().clear();
+    message = win::RegisterWindowMessage("PenLinkTestNotify");
+    window = win::CreateWindow("PenLinkTestWindow", "", [this](win::HWND, win::UINT msg, win::WPARAM w, win::LPARAM l) {
+      if (msg != message) return win::LRESULT(0);
+      auto* r = reinterpret_cast<BasicAPPenData*>(l);
+      seen.push_back({int(w), r->getEventType(), r->getPenName(), r->getPageAddress(), r->getMacAddress(),
+                      r->getHardwareVersion(), r->getSoftwareVersion(), r->getX(), r->getY(), r->getPressure(),
+                      r->getDeviceKind(), r->getMemoryPercent(), r->getTime()});
+      return win::LRESULT(0);
+    });
+    ASSERT_NE(window, 0u);
+  }
+  void TearDown() override { win::DestroyWindow(window); }
+
+  PenLink link;
+  win::UINT message = 0;
+  win::HWND window = 0;
+  std::vector<Seen> seen;
+};
+
+TEST_F(PenLinkDelivery, HandlerAndWindowEachGetTheEventOnlyWhenSet) {
+  struct Row {
+    bool handler, window;
+  };
+  for (Row r : {Row{false, false}, Row{true, false}, Row{false, true}, Row{true, true}}) {
+    EventRecorder::instance().clear();
+    seen.clear();
+    link.setPenCoordinateEventHandlerAP(r.handler ? EventRecorder::onCoordinate : nullptr);
+    link.setNotifyWindow(r.window ? window : 0, message);
+    link.deliverCoordinate(1234, "BP2-1", "1.2.3.4", 10, 20, 1023);
+    EXPECT_EQ(EventRecorder::instance().events().size(), r.handler ? 1u : 0u);
+    ASSERT_EQ(seen.size(), r.window ? 1u : 0u);
+    if (r.window) {
+      EXPECT_EQ(seen[0].wParam, petCoordinate);
+      EXPECT_EQ(seen[0].type, petCoordinate);
+      EXPECT_EQ(seen[0].pen, "BP2-1");
+      EXPECT_EQ(seen[0].page, "1.2.3.4");
+      EXPECT_EQ(seen[0].x, 10);
+      EXPECT_EQ(seen[0].y, 20);
+      EXPECT_EQ(seen[0].pressure, 1023);
+      EXPECT_EQ(seen[0].kind, kApDeviceKind);
+      EXPECT_EQ(seen[0].time, 1234);
+    }
+  }
+}
+
+TEST_F(PenLinkDelivery, InformationTurnsTheMemoryValueOfBp1Pens) {
+  EventRecorder::attach(link);
+  link.setNotifyWindow(window, message);
+  link.deliverInfo(1, "BP1-7", "AA:BB", 90, 30, 100, "1.0.0", "2.0.0");
+  link.deliverInfo(2, "BP2-7", "AA:BB", 90, 30, 100, "1.0.0", "2.0.0");
+  auto events = EventRecorder::instance().events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].memoryPercent, 70);
+  EXPECT_EQ(events[1].memoryPercent, 30);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].memoryPercent, 70);
+  EXPECT_EQ(seen[0].mac, "AA:BB");
+  EXPECT_EQ(seen[0].hw, "1.0.0");
+  EXPECT_EQ(seen[0].sw, "2.0.0");
+  EXPECT_EQ(seen[1].memoryPercent, 30);
+}
+
+TEST_F(PenLinkDelivery, OtherEventsLeaveTheFieldsOfOthersEmpty) {
+  link.setNotifyWindow(window, message);
+  link.deliverPenEvent(petPenUp, 5, "BP2-1");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].type, petPenUp);
+  EXPECT_EQ(seen[0].page, "");
+  EXPECT_EQ(seen[0].mac, "");
+  EXPECT_EQ(seen[0].x, 0);
+}
+
+TEST(PenLinkCommands, PenCommandsBeforeAStartDoNothing) {
+  PenLink link;
+  link.getPenInfo("BP2-1");
+  link.clearPenMemory(nullptr);
+  link.beginGetPenData("BP2-1");
+  link.setPenRTC("BP2-1", 0);
+  link.getPenRTC("BP2-1");
+  link.stopPenAP();  // not started: nothing to stop
+  EXPECT_TRUE(link.registry().empty());
+}
+
+TEST(ApLogFile, DailyFileIsCreatedInTheApplicationDataFolder) {
+  PenLink link;  // opens the process's log
+  const std::string folder = platform::folders::appData() + "/ap_logs";
+  const std::regex name(R"(ap_\d{4}-\d{2}-\d{2}_\d{2}-\d{2}\.txt)");
+  bool found = false;
+  for (auto& entry : std::filesystem::directory_iterator(folder))
+    found = found || std::regex_match(entry.path().filename().string(), name);
+  EXPECT_TRUE(found) << folder;
+}
+
+// The shared library as a host loads it: every export by name, factory and destroy.
+TEST(ApLibraryExports, EveryExportResolvesAndDestroyClearsThePointer) {
+  const char* path = QUILLET_AP_LIBRARY;
+  void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  for (const char* name :
+       {"getDigitalPenAPInstance", "destoryDigitalPenAP", "startPenAP", "stopPenAP", "setPenConnectEventHandlerAP",
+        "setPenDisonnectEventHandlerAP", "setPenUpEventHandlerAP", "setPenDownEventHandlerAP",
+        "setPenCoordinateEventHandlerAP", "setPenInfoEventHandlerAP", "getPenInfo", "clearPenMemory",
+        "beginGetPenData", "setPenRTC", "getPenRTC", "setPenRtcEventHandlerAP"})
+    EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  EXPECT_EQ(dlsym(lib, "openApLog"), nullptr);  // nothing else is visible
+  auto create = reinterpret_cast<DigitalPenAP* (*)()>(dlsym(lib, "getDigitalPenAPInstance"));
+  auto destroy = reinterpret_cast<void (*)(DigitalPenAP**)>(dlsym(lib, "destoryDigitalPenAP"));
+  auto getInfo = reinterpret_cast<void (*)(DigitalPenAP*, const char*)>(dlsym(lib, "getPenInfo"));
+  DigitalPenAP* pen = create();
+  ASSERT_NE(pen, nullptr);
+  getInfo(pen, "nobody");
+  destroy(&pen);
+  EXPECT_EQ(pen, nullptr);
+  destroy(&pen);  // a null pointer: nothing happens
+  destroy(nullptr);
+  // Left loaded, as hosts do: its process-wide state lives until the process ends.
+}
+
+}  // namespace
+}  // namespace quillet::ap
