@@ -41,6 +41,20 @@ BaseStationSim::BaseStationSim(int id) : baseId(id) {
     data[8] = static_cast<std::uint8_t>(crcFlag.load());
     return std::vector<Bytes>{answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x01, data)};
   });
+  // Running vote at connect: data 0 the vote sequence number, data 1 the running mode.
+  on(0x60, 0x03, [this](const BaseFrame&) {
+    Bytes data = {static_cast<std::uint8_t>(dataPos.load()), static_cast<std::uint8_t>(runningMode.load()), 3, 0, 0};
+    return std::vector<Bytes>{answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x03, data)};
+  });
+  // Model query: data 0 the model byte.
+  on(0x61, 0x03, [this](const BaseFrame&) {
+    Bytes data = {static_cast<std::uint8_t>(model.load())};
+    return std::vector<Bytes>{answerFrame(0xE1, static_cast<std::uint8_t>(baseId.load()), 0x03, data)};
+  });
+  // Periodic base query.
+  on(0x61, 0x0B, [this](const BaseFrame&) {
+    return std::vector<Bytes>{answerFrame(0xE1, static_cast<std::uint8_t>(baseId.load()), 0x0B, {0x0A, 0x01})};
+  });
 }
 
 void BaseStationSim::on(std::uint8_t cmd, std::uint8_t subType, Rule rule) {

@@ -62,6 +62,9 @@ class BaseStationSim {
 
   std::atomic<int> baseId;
   std::atomic<int> crcFlag{0};  // payload byte 11 of the device-id answer
+  std::atomic<int> dataPos{1};       // data 0 of the running-vote answer (60/03)
+  std::atomic<int> runningMode{0};   // data 1 of the running-vote answer
+  std::atomic<int> model{209};       // data 0 of the model answer (61/03)
 
  private:
   Bytes finish(Bytes frame);

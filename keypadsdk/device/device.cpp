@@ -1,0 +1,357 @@
+#include "keypadsdk/device.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "keypadsdk/text_utils.h"
+#include "platform/thread.h"
+
+namespace keypad {
+
+std::atomic<std::int64_t> Device::lastPeriodicQueryMs{0};
+
+namespace {
+
+std::string vformat(std::size_t bufferSize, const char* format, va_list ap) {
+  std::vector<char> buf(bufferSize);
+  int n = std::vsnprintf(buf.data(), bufferSize - 1, format, ap);  // at most bufferSize - 2 characters
+  if (n < 0) return {};
+  return std::string(buf.data(), std::min<std::size_t>(n, bufferSize - 2));
+}
+
+}  // namespace
+
+Device::Device(DeviceHost* host) : MyDevice(host), deviceHost_(host) {
+  receiveThread_ = platform::startThread("doTask", [this] { task(); });
+  commandThread_ = platform::startThread("baseTask", [this] { baseTask(); });
+}
+
+Device::~Device() {
+  log("~Device()\n");
+  // A session is joined by mDisconnect; one that never was is stopped here.
+  if (receiveThread_.joinable() || commandThread_.joinable()) stopTask();
+}
+
+void Device::log(const std::string& text) {
+  int mode = logMode;
+  if (mode < 1 || !deviceHost_) return;
+  std::string line = text;
+  deviceHost_->logLine(line);
+  if (mode == 2) std::fputs(line.c_str(), stdout);
+  deviceHost_->onLogEvent(line);
+}
+
+void Device::printLog(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::string text = vformat(1024, format, ap);
+  va_end(ap);
+  log(text);
+}
+
+void Device::printLongLog(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::string text = vformat(4096, format, ap);
+  va_end(ap);
+  log(text);
+}
+
+void Device::printHexLine(const std::string& label, const std::uint8_t* bytes, std::size_t n) {
+  std::string hex;
+  for (std::size_t i = 0; i < n; ++i) hex += bytesToHex(bytes + i, 1) + " ";
+  log(label + ":" + hex + "\n");
+}
+
+std::vector<std::uint8_t> Device::request(std::uint8_t cmd, std::uint8_t subType, std::initializer_list<std::uint8_t> data) {
+  std::vector<std::uint8_t> frame(kFrameSlotSize, 0);
+  buildShortFrame(frame.data(), frame.size(), 0x1F, cmd, static_cast<std::uint8_t>(baseId.load()), subType, data);
+  return frame;
+}
+
+bool Device::trygetDeviceID() {
+  ScopedBaseLock lock(commandLock);
+  printLog("trygetDeviceID\n");
+  int timeout = connectMode == kUsbHid ? 200 : 250;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    auto frame = request(0x60, 0x01);
+    sendFrame(frame.data(), static_cast<int>(frame.size()));
+    BaseFrame answer;
+    if (getDataByCmdIdType(answer, timeout, 0xE001, false)) {
+      baseId = answer.p(1);
+      printLog("rep->BASEID=%d\n", baseId.load());
+      crcSupported = answer.p(11);
+      printLog("device CRC support: %d \n", crcSupported.load());
+      return true;
+    }
+    if (bStopTask) break;
+    timeout = timeout * 9 / 8;
+  }
+  printLog("try get devid fail\n");
+  return false;
+}
+
+int Device::queryBaseVoteState() {
+  ScopedBaseLock lock(commandLock);
+  BaseFrame a;
+  bool answered = false;
+  for (int attempt = 0; attempt < 8 && !answered; ++attempt) {
+    auto frame = request(0x60, 0x03);
+    sendFrame(frame.data(), static_cast<int>(frame.size()));
+    answered = getDataByCmdIdType(a, 200, 0xE003, false);
+  }
+  if (!answered) return 1;
+  auto data = [&](int k) { return static_cast<int>(a.p(3 + k)); };
+  int m = data(1);
+  currmode = m;
+  lastVoteMode = m;
+  startByte9 = data(2);
+  startByte10 = data(3);
+  startByte11 = data(4);
+  for (int k = 0; k < 6; ++k) voteParams[k] = static_cast<std::uint8_t>(data(2 + k));
+  if (m != 0) {
+    if (deviceHost_) deviceHost_->onVoteEvent(a.p(1), m, "1");
+    if (m == 9) mode9Param = data(2);
+    if (m == 1) mode1Param = data(2);
+    if (m == 22) mode22Param = data(2);
+    if (m == 14) {
+      if (data(20) == 200) {
+        // A multi-level exam runs: its structure is read back by the exam support.
+        examId = data(3) << 8 | data(4);
+        examStructReady = true;
+      } else if (data(2) == 5) {
+        questionTypes.clear();
+        std::string text = "aryExamQuestionType push:";
+        int n = data(4);
+        for (int k = 0; k < n && 5 + k + 3 < static_cast<int>(a.payloadLength()); ++k) {
+          questionTypes.push_back(data(5 + k) & 0x0F);
+          text += formatString("%s %d", "", questionTypes.back());
+        }
+        printLog("%s ------\n", text.c_str());
+      }
+    }
+  }
+  return data(0);
+}
+
+bool Device::mConnect(int mode, const std::string& devicePath, int expectedBaseId) {
+  crcSupported = 0;
+  connected = false;
+  connectMode = mode;
+  if (!open(devicePath, mode)) return false;
+  connected = true;
+  if (!trygetDeviceID()) return false;
+  printLog("Connect DEV_ID:%d\n", baseId.load());
+  if (expectedBaseId >= 1 && expectedBaseId != baseId) {
+    printLog("mConnect toOpen %d,but find %d\n", expectedBaseId, baseId.load());
+    baseId = expectedBaseId;
+    return false;
+  }
+  path = devicePath;
+  int pos = queryBaseVoteState();
+  dataPos = pos >= 1 && pos <= 255 ? pos : 1;
+  testVoteStop = true;
+  {
+    ScopedBaseLock lock(commandLock);
+    printLog("get base model\n");
+    int timeout = mode == kUsbHid ? 200 : 250;
+    for (int attempt = 0; attempt < 10 && !bStopTask; ++attempt) {
+      auto frame = request(0x61, 0x03);
+      sendFrame(frame.data(), static_cast<int>(frame.size()));
+      BaseFrame answer;
+      if (getDataByCmdIdType(answer, timeout, 0xE103, false) && answer.length >= 4 && answer.data[0] == 0xF5 &&
+          answer.data[1] == 0xAA) {
+        baseModel = answer.p(3);
+        break;
+      }
+      timeout = timeout * 9 / 8;
+    }
+  }
+  return true;
+}
+
+void Device::pushTask(const DeviceTask& t) {
+  {
+    std::lock_guard g(taskLock_);
+    tasks_.push_back(t);
+  }
+  taskSignal_.notifyAll();
+}
+
+int Device::mVoteStart(int mode, const std::string& text) {
+  printLog("Device:: %d mVoteStart()\n", mode);
+  answerSendStop = false;
+  pushTask(DeviceTask{.code = kTaskVoteStart, .baseId = baseId, .mode = mode, .text1 = text});
+  return 1;
+}
+
+int Device::mVoteStartExt(int mode, const std::string& text, const std::string& title, const std::string& keypadSns) {
+  answerSendStop = false;
+  pushTask(DeviceTask{.code = kTaskVoteStart, .baseId = baseId, .mode = mode, .text1 = text, .text3 = title,
+                      .text4 = keypadSns});
+  return 1;
+}
+
+int Device::mVoteStop() {
+  answerSendStop = true;
+  pushTask(DeviceTask{.code = kTaskVoteStop, .baseId = 0});
+  return 1;
+}
+
+int Device::mKeyCmd(int keyId, const std::string& keySn, int mode, const std::string& info, bool isRead,
+                    std::uint8_t extra) {
+  pushTask(DeviceTask{.code = kTaskKeyCmd, .baseId = baseId, .mode = mode, .keyId = keyId, .isRead = isRead,
+                      .extra = extra, .text1 = info, .text2 = keySn});
+  return 1;
+}
+
+void Device::baseTask() {
+  printLog("main baseTask run===\n");
+  for (;;) {
+    DeviceTask t;
+    {
+      std::unique_lock g(taskLock_);
+      taskSignal_.waitFor(g, 8, [&] { return !tasks_.empty(); });
+      if (tasks_.empty()) continue;
+      t = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    if (bStopTask) {
+      printLog("baseTask %d stop task \n", 1);
+      markStopped(baseTaskStopped_);
+      return;
+    }
+    runTask(t);
+    ++tasksRun_;
+    platform::sleepMs(1);
+  }
+}
+
+void Device::runTask(const DeviceTask& t) {
+  switch (t.code) {
+    case kTaskVoteStart:
+      printLog("eVoteStart excute\n");
+      if (currmode != 0) printLog("currmode not 0, stop vote first\n");
+      voteTitle.clear();
+      if (!t.text3.empty()) voteTitle = splitString(t.text3, ",")[0].substr(0, 16);
+      voteKeypadSns = t.text4.empty() ? std::vector<std::string>{} : splitString(t.text4, ",");
+      break;
+    case kTaskVoteStop:
+    case kTaskVoteStopByMsg:
+      voteTitle.clear();
+      voteKeypadSns.clear();
+      commonStopTail(t);
+      break;
+    case kTaskExitResult:
+      printLog("exitGetResult\n");
+      break;
+    case kTaskSetLogMode:
+      logMode = t.mode;
+      printLog("Device::setLogMode(%d)\n", t.mode);
+      break;
+    default:
+      // The device commands (base and keypad parameters, results, downloads, firmware) run
+      // here once they are built; until then their tasks do nothing.
+      break;
+  }
+}
+
+void Device::commonStopTail(const DeviceTask&) { examStructReady = false; }
+
+bool Device::readKey10() {
+  // Keypad reports are parsed by the report reader; until it exists they are drained here.
+  BaseFrame f;
+  while (!bStopTask && popReport(f)) {
+  }
+  return !bStopTask;
+}
+
+void Device::periodicBaseQuery() {
+  std::int64_t now = platform::nowMs();
+  std::int64_t last = lastPeriodicQueryMs;
+  if (now - last < kPeriodicQueryMs || !lastPeriodicQueryMs.compare_exchange_strong(last, now)) return;
+  ScopedBaseLock lock(commandLock);
+  for (int attempt = 0; attempt < 2 && transportOpen(); ++attempt) {
+    auto frame = request(0x61, 0x0B, {0x0A, 0x01});
+    sendFrame(frame.data(), static_cast<int>(frame.size()));
+    BaseFrame answer;
+    if (getDataByCmdIdType(answer, 200, 0xE10B, false)) break;
+    platform::sleepMs(10);
+  }
+}
+
+bool Device::doTask_s() {
+  if (connected && transportOpen()) receiveFrames();
+  if (!readKey10()) return false;
+  if (testVoteRequest.exchange(false)) {
+    testVoteStop = false;
+    ScopedBaseLock lock(commandLock);  // the keypad test vote runs here once it is built
+  }
+  if (periodicQuery && connected && transportOpen()) periodicBaseQuery();
+  // Reads never block: pause so the thread does not spin on an idle link.
+  platform::sleepMs(1);
+  return true;
+}
+
+void Device::task() {
+  setThreadName("doTask");
+  printLog("main task run===\n");
+  while (doTask_s()) {
+  }
+  printLog(" doTask_s return false,doTask stoped!\n");
+  markStopped(receiveStopped_);
+}
+
+void Device::markStopped(bool& flag) {
+  {
+    std::lock_guard g(stoppedLock_);
+    flag = true;
+  }
+  stoppedSignal_.notifyAll();
+}
+
+void Device::stopTask() {
+  printLog("Device task stopTask  ===\n");
+  bStopTask = true;
+  printLog("mDoEmptyBaseTask\n");
+  pushTask(DeviceTask{.code = kTaskWake, .baseId = baseId});
+  {
+    std::unique_lock g(stoppedLock_);
+    stoppedSignal_.wait(g, [&] {
+      return (receiveStopped_ || !receiveThread_.joinable()) && (baseTaskStopped_ || !commandThread_.joinable());
+    });
+  }
+  if (receiveThread_.joinable()) receiveThread_.join();
+  if (commandThread_.joinable()) commandThread_.join();
+}
+
+bool Device::mDisconnect() {
+  bool expected = false;
+  if (!disconnecting_.compare_exchange_strong(expected, true)) return false;
+  connected = false;
+  stopTask();
+  {
+    ScopedBaseLock lock(commandLock);
+    close();
+  }
+  printLog("Device::mDisconnect %d \n", baseId.load());
+  platform::Millis t0 = platform::nowMs();
+  platform::sleepMs(200);
+  printLog("sleep:%d\n", static_cast<int>(platform::nowMs() - t0));
+  if (deviceHost_) deviceHost_->onConnectEvent(baseId, connectMode, "2");
+  disconnecting_ = false;
+  return true;
+}
+
+void Device::onReadError() {
+  printLog("read base data error!\n");
+  int mode = connectMode;
+  if (mode == kBle || mode == kSoftBase) return;
+  answerSendStop = true;
+  // The dead link is closed in place (waits on it end now); the session stays listed so the
+  // reconnect monitor can reopen it, and the dispatcher is told to handle the loss.
+  close();
+  if (deviceHost_) deviceHost_->pushDisconnect(baseId);
+}
+
+}  // namespace keypad

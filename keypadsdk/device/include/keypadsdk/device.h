@@ -1,0 +1,145 @@
+#pragma once
+// One base-station session: opens the link and identifies the base, then runs a command
+// thread (tasks queued by the dispatcher, one exchange at a time) and a receive thread
+// (frames, keypad reports, periodic query) until it is disconnected.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "keypadsdk/my_device.h"
+#include "keypadsdk/thread_utils.h"
+#include "platform/clock.h"
+
+namespace keypad {
+
+// What a session needs of the SDK instance beyond the link: its log and its events.
+class DeviceHost : public LinkHost {
+ public:
+  virtual void logLine(const std::string& text) = 0;
+  virtual void onLogEvent(const std::string& text) = 0;
+  virtual void onVoteEvent(int baseId, int mode, const std::string& text) = 0;
+  virtual void onConnectEvent(int baseId, int mode, const std::string& text) = 0;
+};
+
+// Codes of DeviceTask.
+enum DeviceTaskCode {
+  kTaskBaseCmd = 3, kTaskKeyCmd = 4, kTaskVoteStart = 9, kTaskVoteStop = 10, kTaskVoteStopByMsg = 11,
+  kTaskResultBySn = 12, kTaskMultiResult = 13, kTaskExitResult = 14, kTaskSetLogMode = 17,
+  kTaskExamMultiAnswer = 18, kTaskExamChoiceAnswer100 = 19, kTaskKeypadFirmware = 22, kTaskDeviceFirmware = 23,
+  kTaskShareholder = 24, kTaskShares = 25, kTaskDataTable = 26, kTaskTitleAndSns = 28, kTaskWake = 29,
+};
+
+struct DeviceTask {
+  int code = 0;
+  int baseId = 0;
+  int mode = 0;
+  int keyId = 0;
+  int valueA = 0;
+  int valueB = 0;
+  bool isRead = false;
+  std::uint8_t extra = 0;
+  std::string text1{}, text2{};
+  std::array<std::uint8_t, 64> raw{};
+  std::string text3{}, text4{};
+};
+
+class Device : public MyDevice {
+ public:
+  explicit Device(DeviceHost* host);
+  ~Device() override;
+
+  bool mConnect(int connectMode, const std::string& path, int expectedBaseId);
+  // Stops both threads, closes the link and raises the "2" connect event. False when a
+  // disconnect is already under way.
+  bool mDisconnect();
+  void stopTask();
+  void pushTask(const DeviceTask& task);
+
+  // Queueing calls of the dispatcher (all return 1).
+  int mVoteStart(int mode, const std::string& text);
+  int mVoteStartExt(int mode, const std::string& text, const std::string& title, const std::string& keypadSns);
+  int mVoteStop();
+  int mKeyCmd(int keyId, const std::string& keySn, int mode, const std::string& info, bool isRead, std::uint8_t extra);
+
+  bool trygetDeviceID();
+  int queryBaseVoteState();
+
+  // The session's log: to the log file and onLogEvent from mode 1, also stdout in mode 2.
+  void printLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void printLongLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void printHexLine(const std::string& label, const std::uint8_t* bytes, std::size_t n);
+
+  // Number of tasks run by the command thread (for tests and logs).
+  int tasksRun() const { return tasksRun_; }
+
+  // State read by the manager and the dispatcher.
+  std::atomic<bool> connected{false};  // the session is up (also while its link is being reopened)
+  std::atomic<int> connectMode{0};
+  std::atomic<int> baseModel{-1};
+  std::atomic<int> dataPos{1};
+  std::atomic<int> currmode{0};
+  std::atomic<int> lastVoteMode{0};
+  std::atomic<int> logMode{0};
+  std::atomic<bool> bStopTask{false};
+  std::atomic<bool> testVoteStop{false};
+  std::atomic<bool> testVoteRequest{false};
+  std::atomic<int> testVoteArg{0};
+  std::atomic<bool> periodicQuery{false};
+  std::atomic<bool> answerSendStop{false};
+  std::string path;
+
+  // Vote state restored at connect (written by the connecting thread before the session is
+  // listed, then by the command thread).
+  int startByte9 = 0, startByte10 = 0, startByte11 = 0;
+  std::array<std::uint8_t, 6> voteParams{};
+  int mode1Param = 0, mode9Param = 0, mode22Param = 0;
+  bool examStructReady = false;
+  int examId = 0;
+  std::vector<int> questionTypes;
+  std::string voteTitle;
+  std::vector<std::string> voteKeypadSns;
+
+  // Serialises every exchange with the base: one request and its answer at a time.
+  BaseLock commandLock;
+
+  // Time of the last periodic 0x61/0x0B query of any base.
+  static std::atomic<std::int64_t> lastPeriodicQueryMs;
+  static constexpr int kPeriodicQueryMs = 10000;
+
+ protected:
+  void onReadError() override;
+  bool waitAborted() override { return bStopTask; }
+
+ private:
+  void baseTask();
+  void task();
+  bool doTask_s();
+  bool readKey10();
+  void runTask(const DeviceTask& t);
+  void commonStopTail(const DeviceTask& t);
+  void periodicBaseQuery();
+  std::vector<std::uint8_t> request(std::uint8_t cmd, std::uint8_t subType, std::initializer_list<std::uint8_t> data = {});
+  void log(const std::string& text);
+
+  DeviceHost* deviceHost_;
+  std::mutex taskLock_;
+  platform::ClockCondition taskSignal_;
+  std::deque<DeviceTask> tasks_;
+  std::atomic<bool> disconnecting_{false};
+  // Set by each thread as it leaves its loop; joining waits for them on the clock first, so
+  // virtual time goes on while the threads finish.
+  std::mutex stoppedLock_;
+  platform::ClockCondition stoppedSignal_;
+  bool baseTaskStopped_ = false, receiveStopped_ = false;
+  void markStopped(bool& flag);
+  std::atomic<int> tasksRun_{0};
+  std::thread receiveThread_, commandThread_;
+};
+
+}  // namespace keypad
