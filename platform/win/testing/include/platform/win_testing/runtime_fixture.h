@@ -1,28 +1,23 @@
 #pragma once
 // Each test gets a runtime folder of its own, so the window registries, sockets and named
-// objects of tests running in parallel never meet.
+// objects of tests running in parallel never meet. Programs the test starts inherit it.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 
-#include "platform/folders.h"
+#include "platform/core_testing/test_folder.h"
 
 namespace platform::win::testing {
 
 class FreshRuntime : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = platform::folders::temp() + "/win-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  }
-  const std::string& runtimeBase() const { return dir_; }
+  FreshRuntime() { env_.set("XDG_RUNTIME_DIR", folder_.path().string()); }
+  std::string runtimeBase() const { return folder_.path().string(); }
 
  private:
-  std::string dir_;
+  platform::testing::TestFolder folder_{"win"};
+  platform::testing::ScopedEnv env_;
 };
 
 }  // namespace platform::win::testing
