@@ -19,7 +19,7 @@ namespace platform::win::detail {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x57524547;  // "WREG"
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kFirstHandle = 0x00010010;
 constexpr int kDefaultScreenWidth = 1920, kDefaultScreenHeight = 1080;
 

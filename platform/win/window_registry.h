@@ -22,6 +22,7 @@ enum WindowFlag : std::uint32_t {
   kMinimized = 2,
   kMaximized = 4,
   kTopMost = 8,
+  kTouch = 16,  // registered for touch input
 };
 
 // One window as stored in the shared file (fixed layout: every process maps the same bytes).
@@ -34,6 +35,7 @@ struct WindowEntry {
   std::int32_t left, top, right, bottom;
   std::uint64_t z;  // larger is nearer the top within its band (top-most or not)
   std::uint32_t alpha;
+  std::uint32_t touchFlags;  // RegisterTouchWindow's flags while registered for touch
   char className[kMaxClassNameBytes + 1];
   char title[kMaxTitleBytes + 1];
 };

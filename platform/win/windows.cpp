@@ -332,6 +332,27 @@ std::uint8_t GetWindowAlpha(HWND window) {
   return e ? static_cast<std::uint8_t>(e->alpha) : 0;
 }
 
+bool RegisterTouchWindow(HWND window, unsigned flags) {
+  return WindowRegistry::instance().update(window, [&](detail::SharedState&, WindowEntry& e) {
+    e.flags |= detail::kTouch;
+    e.touchFlags = flags;
+  });
+}
+
+bool UnregisterTouchWindow(HWND window) {
+  return WindowRegistry::instance().update(window, [&](detail::SharedState&, WindowEntry& e) {
+    e.flags &= ~detail::kTouch;
+    e.touchFlags = 0;
+  });
+}
+
+bool IsTouchWindow(HWND window, unsigned* flags) {
+  auto e = WindowRegistry::instance().get(window);
+  if (!e || !(e->flags & detail::kTouch)) return false;
+  if (flags) *flags = e->touchFlags;
+  return true;
+}
+
 bool BringWindowToTop(HWND window) {
   return WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) { raise(s, e); });
 }

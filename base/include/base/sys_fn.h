@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/math_fn.h"
 #include "platform/enum_info.h"
+#include "platform/win/windows.h"
 #include "platform/xml.h"
 
 namespace platform {
@@ -64,6 +66,45 @@ class TZorvSysfn {
   static void SaveObjToXmlNode(platform::TObject* obj, platform::XmlNode node);
   // Replaces the list by the value names of the enumeration, lowest ordinal first.
   static void GetEnumNames(const platform::TEnumInfo& type, std::vector<std::string>& list);
+
+  // --- Windows and the system (sys_fn_windows.cpp), over the platform's window registry.
+  // Restores a minimised window and makes it the foreground window; true when it is then.
+  static bool ForceForegroundWindow(platform::win::HWND window);
+  // Puts the window into or out of the top-most band, without activating, moving or sizing it.
+  static void SetTopMost(platform::win::HWND window, bool topMost);
+  static std::string GetWindowClassName(platform::win::HWND window);
+  // The primary screen's size in pixels.
+  static TZorvSize GetScreenSize();
+  static void MoveCursorBy(int dx, int dy);
+  // The taskbar state's bit with value 2 (always on top), read and written keeping the others.
+  static bool GetTaskbarAutoHide();
+  static void SetTaskbarAutoHide(bool flag);
+  // Opens a file: a program is started with the parameters (split as a command line, never
+  // through a shell) in its own folder; anything else (document, folder, URL) goes to the
+  // user's handler, which takes no parameters. The show command has no meaning here. True
+  // when something was started.
+  static bool ShellOpen(const std::string& file, const std::string& parameters, int showCommand);
+  // Starts the on-screen keyboard: the tablet keyboard program ($CT_TABTIP_PROGRAM, else
+  // /usr/bin/onboard) when it exists; else restores a running keyboard window (class
+  // "OSKMainClass"); else the plain keyboard program ($CT_OSK_PROGRAM, else /usr/bin/florence)
+  // when it exists. Programs are started by full path only.
+  static void ShowOnScreenKeyboard();
+  // The target of a shortcut: a symbolic link, or a desktop entry's URL (Type=Link) or program
+  // (Type=Application). False when it is neither or the path is longer than 259 characters.
+  static bool ResolveShortcut(const std::string& path, std::string& target);
+  // There is no COM here: false for every file, as where the system lacks the service.
+  static bool RegisterComServer(const std::string& file, bool doRegister);
+  // Registers the window for touch input (flags 0).
+  static void RegisterTouchWindow(platform::win::HWND window);
+  // Not a 32-bit program on a 64-bit Windows: false, and no redirection to disable.
+  static bool IsWin64();
+  // The WOW64 flag (false) and the machine: 1 x86, 2 x64, 3 Itanium, 0 otherwise.
+  static void GetSystemArchitecture(bool& wow64, int& architecture);
+  static bool CanDisableWow64Redirection();
+
+  // A command-line text split into arguments: blanks separate, double quotes group, a
+  // backslash before a quote makes it literal.
+  static std::vector<std::string> SplitCommandLine(std::string_view text);
 };
 
 }  // namespace zorv

@@ -126,6 +126,12 @@ bool IsTopMost(HWND window);
 bool SetWindowAlpha(HWND window, std::uint8_t alpha);
 std::uint8_t GetWindowAlpha(HWND window);
 
+// RegisterTouchWindow / UnregisterTouchWindow / IsTouchWindow: whether touch input on the
+// virtual screen reaches the window as touch messages (else as mouse input).
+bool RegisterTouchWindow(HWND window, unsigned flags);
+bool UnregisterTouchWindow(HWND window);
+bool IsTouchWindow(HWND window, unsigned* flags = nullptr);
+
 bool BringWindowToTop(HWND window);
 bool SetForegroundWindow(HWND window);
 HWND GetForegroundWindow();

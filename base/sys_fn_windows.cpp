@@ -1,0 +1,178 @@
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/sys_fn.h"
+#include "platform/launcher.h"
+#include "platform/win/screen.h"
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::win;
+
+constexpr std::size_t kMaxShortcutPath = 259;
+constexpr std::uintmax_t kMaxDesktopEntryBytes = 64 * 1024;
+
+bool isProgram(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string programFromEnv(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+// The value of `key` in the [Desktop Entry] group.
+std::string desktopValue(const std::string& text, const std::string& key) {
+  std::istringstream in(text);
+  std::string line;
+  bool inEntry = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      inEntry = line == "[Desktop Entry]";
+      continue;
+    }
+    if (inEntry && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool TZorvSysfn::ForceForegroundWindow(HWND window) {
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  if (GetForegroundWindow() == window) return window != 0;
+  BringWindowToTop(window);
+  SetForegroundWindow(window);
+  return window != 0 && GetForegroundWindow() == window;
+}
+
+void TZorvSysfn::SetTopMost(HWND window, bool topMost) {
+  SetWindowPos(window, topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+std::string TZorvSysfn::GetWindowClassName(HWND window) { return GetClassName(window); }
+
+TZorvSize TZorvSysfn::GetScreenSize() { return TZorvSize{GetScreenWidth(), GetScreenHeight()}; }
+
+void TZorvSysfn::MoveCursorBy(int dx, int dy) {
+  Point p = GetCursorPos();
+  SetCursorPos(p.x + dx, p.y + dy);
+}
+
+bool TZorvSysfn::GetTaskbarAutoHide() { return (GetAppBarState() & ABS_ALWAYSONTOP) != 0; }
+
+void TZorvSysfn::SetTaskbarAutoHide(bool flag) {
+  std::uint32_t state = GetAppBarState();
+  SetAppBarState(flag ? state | ABS_ALWAYSONTOP : state & ~ABS_ALWAYSONTOP);
+}
+
+std::vector<std::string> TZorvSysfn::SplitCommandLine(std::string_view text) {
+  std::vector<std::string> args;
+  std::string current;
+  bool inArg = false, quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
+      current += '"';
+      inArg = true;
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+      inArg = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (inArg) args.push_back(current);
+      current.clear();
+      inArg = false;
+    } else {
+      current += c;
+      inArg = true;
+    }
+  }
+  if (inArg) args.push_back(current);
+  return args;
+}
+
+bool TZorvSysfn::ShellOpen(const std::string& file, const std::string& parameters, int) {
+  if (file.empty()) return false;
+  if (isProgram(file)) {
+    std::vector<std::string> argv{file};
+    for (auto& a : SplitCommandLine(parameters)) argv.push_back(a);
+    std::error_code ec;
+    fs::path folder = fs::path(file).parent_path();
+    std::string workDir = !folder.empty() && fs::is_directory(folder, ec) ? folder.string() : std::string();
+    return platform::launcher().startProgram(argv, workDir).ok();
+  }
+  return platform::launcher().openDocument(file).ok();
+}
+
+void TZorvSysfn::ShowOnScreenKeyboard() {
+  std::string tablet = programFromEnv("CT_TABTIP_PROGRAM", "/usr/bin/onboard");
+  if (isProgram(tablet)) {
+    ShellOpen(tablet, "", SW_SHOWNORMAL);
+    return;
+  }
+  if (HWND osk = FindWindow("OSKMainClass")) {
+    ShowWindow(osk, SW_RESTORE);
+    BringWindowToTop(osk);
+    return;
+  }
+  std::string plain = programFromEnv("CT_OSK_PROGRAM", "/usr/bin/florence");
+  if (isProgram(plain)) platform::launcher().startProgram({plain});
+}
+
+bool TZorvSysfn::ResolveShortcut(const std::string& path, std::string& target) {
+  if (path.empty() || path.size() > kMaxShortcutPath) return false;
+  std::error_code ec;
+  if (fs::is_symlink(path, ec)) {
+    fs::path t = fs::canonical(path, ec);
+    if (ec) return false;
+    target = t.string();
+    return true;
+  }
+  if (fs::path(path).extension() != ".desktop" || !fs::is_regular_file(path, ec)) return false;
+  if (fs::file_size(path, ec) > kMaxDesktopEntryBytes || ec) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string type = desktopValue(text, "Type");
+  std::string result;
+  if (type == "Link") {
+    result = desktopValue(text, "URL");
+  } else if (type == "Application") {
+    auto args = SplitCommandLine(desktopValue(text, "Exec"));
+    if (!args.empty()) result = args.front();
+  }
+  if (result.empty()) return false;
+  target = result;
+  return true;
+}
+
+bool TZorvSysfn::RegisterComServer(const std::string&, bool) { return false; }
+
+void TZorvSysfn::RegisterTouchWindow(HWND window) { platform::win::RegisterTouchWindow(window, 0); }
+
+bool TZorvSysfn::IsWin64() { return false; }
+
+void TZorvSysfn::GetSystemArchitecture(bool& wow64, int& architecture) {
+  wow64 = false;
+  architecture = 0;
+  utsname u{};
+  if (::uname(&u) != 0) return;
+  std::string m = u.machine;
+  if (m == "x86_64" || m == "amd64") architecture = 2;
+  else if (m.size() == 4 && m[0] == 'i' && m.substr(2) == "86") architecture = 1;
+  else if (m == "ia64") architecture = 3;
+}
+
+bool TZorvSysfn::CanDisableWow64Redirection() { return false; }
+
+}  // namespace zorv
