@@ -20,3 +20,11 @@ find_package(CURL REQUIRED)
 # QuilletPenAP: its daily log file.
 find_package(fmt 9 REQUIRED CONFIG)
 find_package(spdlog 1.10 REQUIRED CONFIG)
+
+# libgdiplus ships no headers and its .pc file has no Libs: platform/gdiplus declares the flat
+# API itself and links the library through this imported target.
+find_library(GDIPLUS_LIBRARY NAMES gdiplus PATHS /usr/lib REQUIRED)
+add_library(gdiplus::gdiplus SHARED IMPORTED)
+set_target_properties(gdiplus::gdiplus PROPERTIES IMPORTED_LOCATION ${GDIPLUS_LIBRARY})
+# Clipper (polygon union) for the outlines libgdiplus does not compute.
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)

@@ -1,0 +1,123 @@
+#pragma once
+// A GDI+ drawing surface on a bitmap. Pens that libgdiplus would draw wrongly
+// (Pen::usesOwnStroking) are widened and filled here instead, so what lands on the bitmap is
+// what GDI+ draws; TransformPoints is computed from the transforms since libgdiplus's does
+// nothing.
+
+#include <span>
+#include <string>
+
+#include "platform/gdiplus/types.h"
+
+namespace platform::gdiplus {
+
+class Bitmap;
+class Brush;
+class Font;
+class Image;
+class Matrix;
+class Path;
+class Pen;
+class Region;
+class StringFormat;
+
+class Graphics {
+ public:
+  // Draws on `bitmap`, which must outlive the graphics and must not be empty.
+  explicit Graphics(Bitmap& bitmap);
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
+  ~Graphics();
+
+  void clear(ARGB color);
+  void setSmoothingMode(SmoothingMode mode);
+  SmoothingMode smoothingMode() const;
+  void setInterpolationMode(InterpolationMode mode);
+  InterpolationMode interpolationMode() const;
+  void setTextRenderingHint(TextRenderingHint hint);
+  TextRenderingHint textRenderingHint() const;
+  void setPixelOffsetMode(PixelOffsetMode mode);
+  void setCompositingMode(CompositingMode mode);
+  void setPageUnit(Unit unit);
+  void setPageScale(float scale);
+
+  Matrix transform() const;
+  void setTransform(const Matrix& matrix);
+  void resetTransform();
+  void multiplyTransform(const Matrix& matrix, MatrixOrder order = MatrixOrderPrepend);
+  void translateTransform(float dx, float dy, MatrixOrder order = MatrixOrderPrepend);
+  void scaleTransform(float sx, float sy, MatrixOrder order = MatrixOrderPrepend);
+  void rotateTransform(float degrees, MatrixOrder order = MatrixOrderPrepend);
+  // Maps points between world, page and device space through the current transforms.
+  void transformPoints(CoordinateSpace destination, CoordinateSpace source, std::span<PointF> points) const;
+
+  unsigned save();
+  void restore(unsigned state);
+
+  void setClip(const RectF& rect, CombineMode mode = CombineModeReplace);
+  void setClip(const Path& path, CombineMode mode = CombineModeReplace);
+  void setClip(const Region& region, CombineMode mode = CombineModeReplace);
+  void resetClip();
+  Region clip() const;
+  RectF clipBounds() const;
+
+  void drawLine(const Pen& pen, PointF from, PointF to);
+  void drawLines(const Pen& pen, std::span<const PointF> points);
+  void drawPolygon(const Pen& pen, std::span<const PointF> points);
+  void drawRectangle(const Pen& pen, const RectF& rect);
+  void drawEllipse(const Pen& pen, const RectF& rect);
+  void drawArc(const Pen& pen, const RectF& rect, float startAngle, float sweepAngle);
+  void drawBezier(const Pen& pen, PointF p1, PointF p2, PointF p3, PointF p4);
+  void drawCurve(const Pen& pen, std::span<const PointF> points, float tension = 0.5f);
+  void drawPath(const Pen& pen, const Path& path);
+
+  void fillRectangle(const Brush& brush, const RectF& rect);
+  void fillEllipse(const Brush& brush, const RectF& rect);
+  void fillPolygon(const Brush& brush, std::span<const PointF> points, FillMode mode = FillModeAlternate);
+  void fillPie(const Brush& brush, const RectF& rect, float startAngle, float sweepAngle);
+  void fillPath(const Brush& brush, const Path& path);
+  void fillRegion(const Brush& brush, const Region& region);
+
+  // Draws the whole image stretched into `destination`; an empty image draws nothing.
+  void drawImage(const Image& image, const RectF& destination);
+  // Draws the `source` part of the image (in pixels) stretched into `destination`.
+  void drawImage(const Image& image, const RectF& destination, const RectF& source);
+
+  void drawString(const std::u16string& text, const Font& font, const RectF& layout, const StringFormat* format,
+                  const Brush& brush);
+  struct TextMetrics {
+    RectF bounds;
+    int codepointsFitted;
+    int linesFilled;
+  };
+  // Measures the text laid out in `layout` (a zero width or height means unlimited).
+  TextMetrics measureString(const std::u16string& text, const Font& font, const RectF& layout,
+                            const StringFormat* format) const;
+
+  flat::GpGraphics* native() const { return native_; }
+
+ private:
+  void strokeOwn(const Pen& pen, const Path& path);
+  float pageToDevice() const;
+  flat::GpGraphics* native_ = nullptr;
+};
+
+// Saves the graphics state and restores it when the scope ends.
+class GraphicsStateGuard {
+ public:
+  explicit GraphicsStateGuard(Graphics& graphics) : graphics_(graphics), state_(graphics.save()) {}
+  GraphicsStateGuard(const GraphicsStateGuard&) = delete;
+  GraphicsStateGuard& operator=(const GraphicsStateGuard&) = delete;
+  ~GraphicsStateGuard() {
+    try {
+      graphics_.restore(state_);
+    } catch (...) {
+    }
+  }
+
+ private:
+  Graphics& graphics_;
+  unsigned state_;
+};
+
+}  // namespace platform::gdiplus

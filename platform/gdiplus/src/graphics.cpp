@@ -1,0 +1,284 @@
+#include "platform/gdiplus/graphics.h"
+
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/font.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/matrix.h"
+#include "platform/gdiplus/path.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/gdiplus/region.h"
+#include "platform/gdiplus/status.h"
+
+namespace platform::gdiplus {
+
+using namespace flat;
+
+Graphics::Graphics(Bitmap& bitmap) {
+  ensureStarted();
+  if (!bitmap.native()) throw Error(InvalidParameter, "cannot draw on an empty bitmap");
+  GDIP_CHECK(GdipGetImageGraphicsContext(bitmap.native(), &native_));
+}
+
+Graphics::~Graphics() {
+  if (native_) GdipDeleteGraphics(native_);
+}
+
+void Graphics::clear(ARGB color) { GDIP_CHECK(GdipGraphicsClear(native_, color)); }
+
+void Graphics::setSmoothingMode(SmoothingMode mode) { GDIP_CHECK(GdipSetSmoothingMode(native_, mode)); }
+
+SmoothingMode Graphics::smoothingMode() const {
+  INT m = 0;
+  GDIP_CHECK(GdipGetSmoothingMode(native_, &m));
+  return static_cast<SmoothingMode>(m);
+}
+
+void Graphics::setInterpolationMode(InterpolationMode mode) { GDIP_CHECK(GdipSetInterpolationMode(native_, mode)); }
+
+InterpolationMode Graphics::interpolationMode() const {
+  INT m = 0;
+  GDIP_CHECK(GdipGetInterpolationMode(native_, &m));
+  return static_cast<InterpolationMode>(m);
+}
+
+void Graphics::setTextRenderingHint(TextRenderingHint hint) { GDIP_CHECK(GdipSetTextRenderingHint(native_, hint)); }
+
+TextRenderingHint Graphics::textRenderingHint() const {
+  INT h = 0;
+  GDIP_CHECK(GdipGetTextRenderingHint(native_, &h));
+  return static_cast<TextRenderingHint>(h);
+}
+
+void Graphics::setPixelOffsetMode(PixelOffsetMode mode) { GDIP_CHECK(GdipSetPixelOffsetMode(native_, mode)); }
+void Graphics::setCompositingMode(CompositingMode mode) { GDIP_CHECK(GdipSetCompositingMode(native_, mode)); }
+void Graphics::setPageUnit(Unit unit) { GDIP_CHECK(GdipSetPageUnit(native_, unit)); }
+void Graphics::setPageScale(float scale) { GDIP_CHECK(GdipSetPageScale(native_, scale)); }
+
+Matrix Graphics::transform() const {
+  Matrix m;
+  GDIP_CHECK(GdipGetWorldTransform(native_, m.native()));
+  return m;
+}
+
+void Graphics::setTransform(const Matrix& matrix) { GDIP_CHECK(GdipSetWorldTransform(native_, matrix.native())); }
+void Graphics::resetTransform() { GDIP_CHECK(GdipResetWorldTransform(native_)); }
+
+void Graphics::multiplyTransform(const Matrix& matrix, MatrixOrder order) {
+  GDIP_CHECK(GdipMultiplyWorldTransform(native_, matrix.native(), order));
+}
+
+void Graphics::translateTransform(float dx, float dy, MatrixOrder order) {
+  GDIP_CHECK(GdipTranslateWorldTransform(native_, dx, dy, order));
+}
+
+void Graphics::scaleTransform(float sx, float sy, MatrixOrder order) {
+  GDIP_CHECK(GdipScaleWorldTransform(native_, sx, sy, order));
+}
+
+void Graphics::rotateTransform(float degrees, MatrixOrder order) {
+  GDIP_CHECK(GdipRotateWorldTransform(native_, degrees, order));
+}
+
+float Graphics::pageToDevice() const {
+  REAL dpi = 96, scale = 1;
+  INT pageUnit = UnitDisplay;
+  GDIP_CHECK(GdipGetDpiX(native_, &dpi));
+  GDIP_CHECK(GdipGetPageUnit(native_, &pageUnit));
+  GDIP_CHECK(GdipGetPageScale(native_, &scale));
+  float unit = 1;
+  switch (pageUnit) {
+    case UnitPoint: unit = dpi / 72.0f; break;
+    case UnitInch: unit = dpi; break;
+    case UnitDocument: unit = dpi / 300.0f; break;
+    case UnitMillimeter: unit = dpi / 25.4f; break;
+    default: break;  // world, display and pixel units are device pixels on a bitmap
+  }
+  return unit * scale;
+}
+
+void Graphics::transformPoints(CoordinateSpace destination, CoordinateSpace source, std::span<PointF> points) const {
+  if (destination == source || points.empty()) return;
+  // Through device space: world -> page is the world transform, page -> device the page
+  // unit and scale.
+  const float k = pageToDevice();
+  if (source == CoordinateSpaceWorld) transform().transformPoints(points);
+  if (source != CoordinateSpaceDevice)
+    for (PointF& p : points) p = {p.X * k, p.Y * k};
+  if (destination != CoordinateSpaceDevice)
+    for (PointF& p : points) p = {p.X / k, p.Y / k};
+  if (destination == CoordinateSpaceWorld) {
+    Matrix inverse = transform();
+    inverse.invert();
+    inverse.transformPoints(points);
+  }
+}
+
+unsigned Graphics::save() {
+  UINT state = 0;
+  GDIP_CHECK(GdipSaveGraphics(native_, &state));
+  return state;
+}
+
+void Graphics::restore(unsigned state) { GDIP_CHECK(GdipRestoreGraphics(native_, state)); }
+
+void Graphics::setClip(const RectF& r, CombineMode mode) {
+  GDIP_CHECK(GdipSetClipRect(native_, r.X, r.Y, r.Width, r.Height, mode));
+}
+
+void Graphics::setClip(const Path& path, CombineMode mode) { GDIP_CHECK(GdipSetClipPath(native_, path.native(), mode)); }
+
+void Graphics::setClip(const Region& region, CombineMode mode) {
+  GDIP_CHECK(GdipSetClipRegion(native_, region.native(), mode));
+}
+
+void Graphics::resetClip() { GDIP_CHECK(GdipResetClip(native_)); }
+
+Region Graphics::clip() const {
+  Region r;
+  GDIP_CHECK(GdipGetClip(native_, r.native()));
+  return r;
+}
+
+RectF Graphics::clipBounds() const {
+  RectF r{};
+  GDIP_CHECK(GdipGetClipBounds(native_, &r));
+  return r;
+}
+
+void Graphics::strokeOwn(const Pen& pen, const Path& path) {
+  Path area(path);
+  area.widen(pen);
+  area.setFillMode(FillModeWinding);
+  GDIP_CHECK(GdipFillPath(native_, pen.brush().native(), area.native()));
+}
+
+void Graphics::drawLine(const Pen& pen, PointF from, PointF to) {
+  if (pen.usesOwnStroking()) {
+    Path p;
+    p.addLine(from.X, from.Y, to.X, to.Y);
+    return strokeOwn(pen, p);
+  }
+  GDIP_CHECK(GdipDrawLine(native_, pen.native(), from.X, from.Y, to.X, to.Y));
+}
+
+void Graphics::drawLines(const Pen& pen, std::span<const PointF> points) {
+  if (points.size() < 2) return;
+  if (pen.usesOwnStroking()) {
+    Path p;
+    p.addLines(points);
+    return strokeOwn(pen, p);
+  }
+  GDIP_CHECK(GdipDrawLines(native_, pen.native(), points.data(), static_cast<INT>(points.size())));
+}
+
+void Graphics::drawPolygon(const Pen& pen, std::span<const PointF> points) {
+  if (points.size() < 2) return;
+  if (pen.usesOwnStroking()) {
+    Path p;
+    p.addPolygon(points);
+    return strokeOwn(pen, p);
+  }
+  GDIP_CHECK(GdipDrawPolygon(native_, pen.native(), points.data(), static_cast<INT>(points.size())));
+}
+
+void Graphics::drawRectangle(const Pen& pen, const RectF& r) {
+  if (pen.usesOwnStroking()) {
+    Path p;
+    p.addRectangle(r);
+    return strokeOwn(pen, p);
+  }
+  GDIP_CHECK(GdipDrawRectangle(native_, pen.native(), r.X, r.Y, r.Width, r.Height));
+}
+
+void Graphics::drawEllipse(const Pen& pen, const RectF& r) {
+  if (pen.usesOwnStroking()) {
+    Path p;
+    p.addEllipse(r);
+    return strokeOwn(pen, p);
+  }
+  GDIP_CHECK(GdipDrawEllipse(native_, pen.native(), r.X, r.Y, r.Width, r.Height));
+}
+
+void Graphics::drawArc(const Pen& pen, const RectF& r, float startAngle, float sweepAngle) {
+  if (pen.usesOwnStroking()) {
+    Path p;
+    p.addArc(r, startAngle, sweepAngle);
+    return strokeOwn(pen, p);
+  }
+  GDIP_CHECK(GdipDrawArc(native_, pen.native(), r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle));
+}
+
+void Graphics::drawBezier(const Pen& pen, PointF p1, PointF p2, PointF p3, PointF p4) {
+  if (pen.usesOwnStroking()) {
+    Path p;
+    p.addBezier(p1, p2, p3, p4);
+    return strokeOwn(pen, p);
+  }
+  GDIP_CHECK(GdipDrawBezier(native_, pen.native(), p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y));
+}
+
+void Graphics::drawCurve(const Pen& pen, std::span<const PointF> points, float tension) {
+  if (points.size() < 2) return;
+  Path p;
+  p.addCurve(points, tension);
+  drawPath(pen, p);
+}
+
+void Graphics::drawPath(const Pen& pen, const Path& path) {
+  if (pen.usesOwnStroking()) return strokeOwn(pen, path);
+  GDIP_CHECK(GdipDrawPath(native_, pen.native(), path.native()));
+}
+
+void Graphics::fillRectangle(const Brush& brush, const RectF& r) {
+  GDIP_CHECK(GdipFillRectangle(native_, brush.native(), r.X, r.Y, r.Width, r.Height));
+}
+
+void Graphics::fillEllipse(const Brush& brush, const RectF& r) {
+  GDIP_CHECK(GdipFillEllipse(native_, brush.native(), r.X, r.Y, r.Width, r.Height));
+}
+
+void Graphics::fillPolygon(const Brush& brush, std::span<const PointF> points, FillMode mode) {
+  if (points.size() < 3) return;
+  GDIP_CHECK(GdipFillPolygon(native_, brush.native(), points.data(), static_cast<INT>(points.size()), mode));
+}
+
+void Graphics::fillPie(const Brush& brush, const RectF& r, float startAngle, float sweepAngle) {
+  GDIP_CHECK(GdipFillPie(native_, brush.native(), r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle));
+}
+
+void Graphics::fillPath(const Brush& brush, const Path& path) {
+  GDIP_CHECK(GdipFillPath(native_, brush.native(), path.native()));
+}
+
+void Graphics::fillRegion(const Brush& brush, const Region& region) {
+  GDIP_CHECK(GdipFillRegion(native_, brush.native(), region.native()));
+}
+
+void Graphics::drawImage(const Image& image, const RectF& d) {
+  if (image.isEmpty()) return;
+  GDIP_CHECK(GdipDrawImageRect(native_, image.native(), d.X, d.Y, d.Width, d.Height));
+}
+
+void Graphics::drawImage(const Image& image, const RectF& d, const RectF& s) {
+  if (image.isEmpty()) return;
+  GDIP_CHECK(GdipDrawImageRectRect(native_, image.native(), d.X, d.Y, d.Width, d.Height, s.X, s.Y, s.Width, s.Height,
+                                   UnitPixel, nullptr, nullptr, nullptr));
+}
+
+void Graphics::drawString(const std::u16string& text, const Font& font, const RectF& layout,
+                          const StringFormat* format, const Brush& brush) {
+  if (text.empty()) return;
+  GDIP_CHECK(GdipDrawString(native_, text.c_str(), static_cast<INT>(text.size()), font.native(), &layout,
+                            format ? format->native() : nullptr, brush.native()));
+}
+
+Graphics::TextMetrics Graphics::measureString(const std::u16string& text, const Font& font, const RectF& layout,
+                                              const StringFormat* format) const {
+  TextMetrics m{};
+  if (text.empty()) return m;
+  GDIP_CHECK(GdipMeasureString(native_, text.c_str(), static_cast<INT>(text.size()), font.native(), &layout,
+                               format ? format->native() : nullptr, &m.bounds, &m.codepointsFitted, &m.linesFilled));
+  return m;
+}
+
+}  // namespace platform::gdiplus

@@ -1,0 +1,36 @@
+#pragma once
+// Geometry this layer computes itself because libgdiplus does not: the area a pen covers
+// (widening, with dashes, caps, joins and custom caps) and the union outline of polygons.
+
+#include <vector>
+
+#include "platform/gdiplus/path.h"
+#include "platform/gdiplus/types.h"
+
+namespace platform::gdiplus {
+class Matrix;
+class Pen;
+}
+
+namespace platform::gdiplus::detail {
+
+struct Figure {
+  std::vector<PointF> points;
+  bool closed = false;
+};
+
+enum class FillRule { EvenOdd, NonZero };
+
+// The path flattened into polylines (after `matrix`), one per figure, repeated points dropped.
+std::vector<Figure> flattenedFigures(const Path& path, const Matrix* matrix, float flatness);
+
+// The outline of the area `pen` covers along the polylines, as non-overlapping polygons.
+std::vector<Figure> widenFigures(const std::vector<Figure>& figures, const Pen& pen, float flatness);
+
+// The outline of the union of the polygons (every figure taken as closed) under `rule`.
+std::vector<Figure> unionOfPolygons(const std::vector<Figure>& polygons, FillRule rule);
+
+// A path of closed figures.
+Path pathFromFigures(const std::vector<Figure>& figures, FillMode fillMode);
+
+}  // namespace platform::gdiplus::detail

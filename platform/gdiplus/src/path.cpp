@@ -1,0 +1,190 @@
+#include "platform/gdiplus/path.h"
+
+#include <cmath>
+#include <utility>
+
+#include "outline.h"
+#include "platform/gdiplus/matrix.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/gdiplus/region.h"
+#include "platform/gdiplus/status.h"
+
+namespace platform::gdiplus {
+
+using namespace flat;
+
+bool isValidPathTypes(std::span<const std::uint8_t> types) {
+  std::size_t figureLength = 0;  // points in the current figure, its start included
+  int pendingBezier = 0;         // Bezier points still owed to the current segment
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    const std::uint8_t kind = types[i] & PathPointTypePathTypeMask;
+    if (kind == PathPointTypeStart) {
+      if (i > 0 && (figureLength < 2 || pendingBezier != 0)) return false;
+      figureLength = 1;
+      continue;
+    }
+    if (i == 0) return false;
+    if (kind == PathPointTypeLine) {
+      if (pendingBezier != 0) return false;
+    } else if (kind == PathPointTypeBezier) {
+      pendingBezier = pendingBezier == 0 ? 2 : pendingBezier - 1;
+    } else {
+      return false;
+    }
+    ++figureLength;
+  }
+  return types.empty() || (figureLength >= 2 && pendingBezier == 0);
+}
+
+Path::Path(FillMode fillMode) {
+  ensureStarted();
+  GDIP_CHECK(GdipCreatePath(fillMode, &native_));
+}
+
+Path::Path(std::span<const PointF> points, std::span<const std::uint8_t> types, FillMode fillMode) {
+  ensureStarted();
+  if (points.size() != types.size() || points.size() > std::size_t(INT32_MAX) || !isValidPathTypes(types))
+    throw Error(InvalidParameter, "path point types are not valid");
+  for (const PointF& p : points)
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) throw Error(InvalidParameter, "path point is not finite");
+  if (points.empty()) {
+    GDIP_CHECK(GdipCreatePath(fillMode, &native_));
+  } else {
+    GDIP_CHECK(GdipCreatePath2(points.data(), types.data(), static_cast<INT>(points.size()), fillMode, &native_));
+  }
+}
+
+Path::Path(const Path& other) { GDIP_CHECK(GdipClonePath(other.native_, &native_)); }
+
+Path& Path::operator=(const Path& other) {
+  if (this != &other) {
+    Path copy(other);
+    std::swap(native_, copy.native_);
+  }
+  return *this;
+}
+
+Path::Path(Path&& other) noexcept : native_(std::exchange(other.native_, nullptr)) {}
+
+Path& Path::operator=(Path&& other) noexcept {
+  std::swap(native_, other.native_);
+  return *this;
+}
+
+Path::~Path() {
+  if (native_) GdipDeletePath(native_);
+}
+
+void Path::reset() { GDIP_CHECK(GdipResetPath(native_)); }
+void Path::startFigure() { GDIP_CHECK(GdipStartPathFigure(native_)); }
+void Path::closeFigure() { GDIP_CHECK(GdipClosePathFigure(native_)); }
+
+void Path::addLine(float x1, float y1, float x2, float y2) { GDIP_CHECK(GdipAddPathLine(native_, x1, y1, x2, y2)); }
+
+void Path::addLines(std::span<const PointF> points) {
+  if (points.empty()) return;
+  GDIP_CHECK(GdipAddPathLine2(native_, points.data(), static_cast<INT>(points.size())));
+}
+
+void Path::addArc(const RectF& r, float startAngle, float sweepAngle) {
+  GDIP_CHECK(GdipAddPathArc(native_, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle));
+}
+
+void Path::addBezier(PointF p1, PointF p2, PointF p3, PointF p4) {
+  GDIP_CHECK(GdipAddPathBezier(native_, p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y));
+}
+
+void Path::addBeziers(std::span<const PointF> points) {
+  GDIP_CHECK(GdipAddPathBeziers(native_, points.data(), static_cast<INT>(points.size())));
+}
+
+void Path::addCurve(std::span<const PointF> points, float tension) {
+  GDIP_CHECK(GdipAddPathCurve2(native_, points.data(), static_cast<INT>(points.size()), tension));
+}
+
+void Path::addClosedCurve(std::span<const PointF> points, float tension) {
+  GDIP_CHECK(GdipAddPathClosedCurve2(native_, points.data(), static_cast<INT>(points.size()), tension));
+}
+
+void Path::addRectangle(const RectF& r) { GDIP_CHECK(GdipAddPathRectangle(native_, r.X, r.Y, r.Width, r.Height)); }
+
+void Path::addEllipse(const RectF& r) { GDIP_CHECK(GdipAddPathEllipse(native_, r.X, r.Y, r.Width, r.Height)); }
+
+void Path::addPie(const RectF& r, float startAngle, float sweepAngle) {
+  GDIP_CHECK(GdipAddPathPie(native_, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle));
+}
+
+void Path::addPolygon(std::span<const PointF> points) {
+  GDIP_CHECK(GdipAddPathPolygon(native_, points.data(), static_cast<INT>(points.size())));
+}
+
+void Path::addPath(const Path& other, bool connect) {
+  // libgdiplus crashes on malformed type arrays; ours are valid by construction, but a path
+  // is checked again because the check is cheap next to the copy.
+  if (!isValidPathTypes(other.data().types)) throw Error(InvalidParameter, "path point types are not valid");
+  GDIP_CHECK(GdipAddPathPath(native_, other.native_, connect ? 1 : 0));
+}
+
+int Path::pointCount() const {
+  INT count = 0;
+  GDIP_CHECK(GdipGetPointCount(native_, &count));
+  return count;
+}
+
+PathData Path::data() const {
+  PathData d;
+  const int count = pointCount();
+  if (count <= 0) return d;
+  d.points.resize(count);
+  d.types.resize(count);
+  GDIP_CHECK(GdipGetPathPoints(native_, d.points.data(), count));
+  GDIP_CHECK(GdipGetPathTypes(native_, d.types.data(), count));
+  return d;
+}
+
+FillMode Path::fillMode() const {
+  INT mode = 0;
+  GDIP_CHECK(GdipGetPathFillMode(native_, &mode));
+  return static_cast<FillMode>(mode);
+}
+
+void Path::setFillMode(FillMode mode) { GDIP_CHECK(GdipSetPathFillMode(native_, mode)); }
+
+RectF Path::bounds(const Matrix* matrix) const {
+  RectF r{};
+  GDIP_CHECK(GdipGetPathWorldBounds(native_, &r, matrix ? matrix->native() : nullptr, nullptr));
+  return r;
+}
+
+void Path::transform(const Matrix& matrix) { GDIP_CHECK(GdipTransformPath(native_, matrix.native())); }
+
+void Path::flatten(const Matrix* matrix, float flatness) {
+  GDIP_CHECK(GdipFlattenPath(native_, matrix ? matrix->native() : nullptr, flatness));
+}
+
+void Path::reverse() { GDIP_CHECK(GdipReversePath(native_)); }
+
+bool Path::isVisible(PointF point) const {
+  BOOL result = 0;
+  GDIP_CHECK(GdipIsVisiblePathPoint(native_, point.X, point.Y, nullptr, &result));
+  return result != 0;
+}
+
+bool Path::isOutlineVisible(PointF point, const Pen& pen) const {
+  Path widened(*this);
+  widened.widen(pen);
+  return Region(widened).isVisible(point);
+}
+
+void Path::widen(const Pen& pen, const Matrix* matrix, float flatness) {
+  const FillMode mode = fillMode();
+  auto figures = detail::flattenedFigures(*this, matrix, flatness);
+  *this = detail::pathFromFigures(detail::widenFigures(figures, pen, flatness), mode);
+}
+
+void Path::windingModeOutline(const Matrix* matrix, float flatness) {
+  auto figures = detail::flattenedFigures(*this, matrix, flatness);
+  *this = detail::pathFromFigures(detail::unionOfPolygons(figures, detail::FillRule::NonZero), FillModeAlternate);
+}
+
+}  // namespace platform::gdiplus

@@ -1,0 +1,26 @@
+#include "platform/gdiplus/status.h"
+
+#include <cstdint>
+#include <mutex>
+
+#include "platform/gdiplus/flat.h"
+
+namespace platform::gdiplus {
+
+void check(int status, const char* call) {
+  if (status == Ok) return;
+  throw Error(static_cast<Status>(status), std::string(call) + " failed with GDI+ status " + std::to_string(status));
+}
+
+void ensureStarted() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // libgdiplus keeps the token 32 bits wide; it is never needed again because GDI+ lives
+    // as long as the process.
+    std::uint32_t token = 0;
+    flat::GdiplusStartupInput input{1, nullptr, 0, 0};
+    check(flat::GdiplusStartup(&token, &input, nullptr), "GdiplusStartup");
+  });
+}
+
+}  // namespace platform::gdiplus

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "gdiplus_test_support.h"
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/path.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/gdiplus/status.h"
+
+namespace platform::gdiplus {
+namespace {
+
+using testing::inked;
+using testing::savePicture;
+
+// Runs of inked pixels along the row y between x0 and x1.
+int inkRuns(const Bitmap& b, int y, int x0, int x1) {
+  int runs = 0;
+  bool in = false;
+  for (int x = x0; x < x1; ++x) {
+    const bool ink = inked(b, x, y);
+    runs += ink && !in;
+    in = ink;
+  }
+  return runs;
+}
+
+TEST(GdiplusDrawing, NewPenDrawsOnePixelSolidBlackLineWithFlatCaps) {
+  Bitmap b(40, 20);
+  Graphics g(b);
+  g.setSmoothingMode(SmoothingModeNone);
+  g.drawLine(Pen(0xFF000000), {10, 10}, {30, 10});
+  EXPECT_EQ(b.pixel(20, 10), 0xFF000000u);
+  EXPECT_FALSE(inked(b, 20, 8));
+  EXPECT_FALSE(inked(b, 20, 12));
+  EXPECT_FALSE(inked(b, 33, 10));
+  EXPECT_FALSE(inked(b, 7, 10));
+}
+
+TEST(GdiplusDrawing, DashesKeepTheirGapsWithEveryCap) {
+  Bitmap b(200, 120);
+  Graphics g(b);
+  g.setSmoothingMode(SmoothingModeNone);
+  struct Case {
+    LineCap lineCap;
+    DashCap dashCap;
+  };
+  const Case cases[] = {{LineCapFlat, DashCapFlat},
+                        {LineCapRound, DashCapFlat},
+                        {LineCapSquare, DashCapFlat},
+                        {LineCapFlat, DashCapRound},
+                        {LineCapRound, DashCapTriangle}};
+  int y = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(y);
+    Pen pen(0xFF0000C0, 4);
+    pen.setDashStyle(DashStyleDash);  // 12 on, 4 off
+    pen.setLineCap(c.lineCap, c.lineCap, c.dashCap);
+    g.drawLine(pen, {20, float(y)}, {180, float(y)});
+    // 160 px hold ten 16 px periods: ten dashes, separated by gaps.
+    EXPECT_EQ(inkRuns(b, y, 0, 200), 10);
+    y += 20;
+  }
+  savePicture(b, "dashes_and_caps");
+}
+
+TEST(GdiplusDrawing, StartAndEndCapsDifferAndCustomArrowIsDrawn) {
+  Bitmap b(200, 100);
+  Graphics g(b);
+  g.setSmoothingMode(SmoothingModeNone);
+  Pen pen(0xFF000000, 10);
+  pen.setStartCap(LineCapFlat);
+  pen.setEndCap(LineCapRound);
+  g.drawLine(pen, {40, 20}, {160, 20});
+  EXPECT_FALSE(inked(b, 37, 20));  // flat start
+  EXPECT_TRUE(inked(b, 163, 20));  // round end reaches width/2 beyond
+  EXPECT_FALSE(inked(b, 164, 16));  // ... and is round
+
+  // The arrow of a thick pen: one triangle (0,0) (1,-2) (-1,-2) in pen widths, stroked.
+  Path arrow;
+  const PointF tri[] = {{0, 0}, {1, -2}, {-1, -2}, {0, 0}};
+  arrow.addPolygon(tri);
+  CustomLineCap cap(nullptr, &arrow, LineCapFlat, 0);
+  Pen arrowPen(0xFF000000, 6);
+  arrowPen.setCustomEndCap(cap);
+  EXPECT_TRUE(arrowPen.usesOwnStroking());
+  g.drawLine(arrowPen, {40, 60}, {160, 60});
+  // The arrow's wings sit 12 px back from the end, 6 px to each side plus the stroke.
+  EXPECT_TRUE(inked(b, 148, 60 - 7));
+  EXPECT_TRUE(inked(b, 148, 60 + 7));
+  EXPECT_FALSE(inked(b, 100, 60 - 7));
+  savePicture(b, "caps_and_arrow");
+}
+
+TEST(GdiplusDrawing, JoinsShapeTheCorners) {
+  Bitmap b(300, 100);
+  Graphics g(b);
+  g.setSmoothingMode(SmoothingModeNone);
+  const LineJoin joins[] = {LineJoinMiter, LineJoinBevel, LineJoinRound};
+  for (int i = 0; i < 3; ++i) {
+    Pen pen(0xFF008000, 16);
+    pen.setLineJoin(joins[i]);
+    const float x = 20.0f + 100 * i;
+    const PointF pts[] = {{x, 80}, {x + 60, 80}, {x + 60, 20}};
+    g.drawLines(pen, pts);
+  }
+  // The outer corner (x + 60 + 7, 80 + 7): only the miter fills it.
+  EXPECT_TRUE(inked(b, 87, 87));
+  EXPECT_FALSE(inked(b, 187, 87));
+  EXPECT_FALSE(inked(b, 287, 87));
+  EXPECT_TRUE(inked(b, 285, 85));  // the round join covers its arc
+  savePicture(b, "joins");
+}
+
+TEST(GdiplusDrawing, HatchAndTextureBrushesFillWithTheirPatterns) {
+  Bitmap b(160, 80);
+  Graphics g(b);
+  g.fillRectangle(Brush::hatch(HatchStyleCross, 0xFFFF0000, 0xFFFFFFFF), {0, 0, 80, 80});
+  const int red = testing::countPixels(b, {0, 0, 80, 80}, [](ARGB c) { return c == 0xFFFF0000; });
+  const int white = testing::countPixels(b, {0, 0, 80, 80}, [](ARGB c) { return c == 0xFFFFFFFF; });
+  EXPECT_GT(red, 80 * 80 / 10);
+  EXPECT_GT(white, 80 * 80 / 2);
+  EXPECT_EQ(red + white, 80 * 80);
+
+  Bitmap tile(4, 4);
+  tile.setPixel(0, 0, 0xFF0000FF);
+  g.fillRectangle(Brush::texture(tile), {80, 0, 80, 80});
+  // The tile repeats every 4 pixels from the origin of the surface.
+  EXPECT_EQ(b.pixel(80, 0), 0xFF0000FFu);
+  EXPECT_EQ(b.pixel(84, 4), 0xFF0000FFu);
+  EXPECT_EQ(b.pixel(85, 4), 0u);
+  EXPECT_THROW(Brush::texture(Bitmap(0, 0)), Error);
+  EXPECT_EQ(Brush::hatch(HatchStyleWeave, 0xFF000000, 0).type(), BrushTypeHatchFill);
+  savePicture(b, "hatch_and_texture");
+}
+
+TEST(GdiplusDrawing, TransformsClipsAndStateApplyToOwnStrokingToo) {
+  Bitmap b(200, 100);
+  Graphics g(b);
+  g.setSmoothingMode(SmoothingModeNone);
+  Pen pen(0xFF000000, 4);
+  pen.setEndCap(LineCapRound);  // stroked by the layer
+  {
+    GraphicsStateGuard state(g);
+    g.setClip(RectF{100, 0, 50, 100});  // in world units, so before the translation
+    g.translateTransform(100, 0);
+    g.drawLine(pen, {10, 50}, {90, 50});
+  }
+  EXPECT_TRUE(inked(b, 120, 50));
+  EXPECT_FALSE(inked(b, 160, 50));  // clipped
+  EXPECT_FALSE(inked(b, 20, 50));   // translated away
+  g.drawLine(pen, {10, 80}, {90, 80});  // state restored: no clip, no transform
+  EXPECT_TRUE(inked(b, 20, 80));
+
+  PointF pts[] = {{1, 2}};
+  g.translateTransform(10, 20);
+  g.scaleTransform(2, 2);
+  g.transformPoints(CoordinateSpaceDevice, CoordinateSpaceWorld, pts);
+  EXPECT_FLOAT_EQ(pts[0].X, 12);
+  EXPECT_FLOAT_EQ(pts[0].Y, 24);
+  g.transformPoints(CoordinateSpaceWorld, CoordinateSpaceDevice, pts);
+  EXPECT_FLOAT_EQ(pts[0].X, 1);
+  EXPECT_FLOAT_EQ(pts[0].Y, 2);
+}
+
+}  // namespace
+}  // namespace platform::gdiplus

@@ -1,0 +1,116 @@
+// What libgdiplus 6.1 leaves out or gets wrong, one row per gap: each row shows the gap on
+// the flat API and that the layer fills it. A row failing on its first half means libgdiplus
+// changed: check the filler and platform/gdiplus/README.md.
+
+#include <gtest/gtest.h>
+
+#include "gdiplus_test_support.h"
+#include "platform/gdiplus/font.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/matrix.h"
+#include "platform/gdiplus/path.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/gdiplus/region.h"
+#include "platform/gdiplus/status.h"
+
+namespace platform::gdiplus {
+namespace {
+
+using namespace flat;
+using testing::inked;
+
+TEST(GdiplusGaps, WidenPathLeavesThePathUnchanged) {
+  Path line;
+  line.addLine(0, 0, 100, 0);
+  Pen pen(0xFF000000, 10);
+  Path native(line);
+  ASSERT_EQ(GdipWidenPath(native.native(), pen.native(), nullptr, 0.25f), Ok);
+  EXPECT_EQ(native.pointCount(), 2);  // the gap
+  Path ours(line);
+  ours.widen(pen);
+  EXPECT_TRUE(Region(ours).isVisible({50, 4}));
+}
+
+TEST(GdiplusGaps, WindingModeOutlineIsNotImplemented) {
+  Path p(FillModeWinding);
+  p.addRectangle({0, 0, 10, 10});
+  Path native(p);
+  EXPECT_EQ(GdipWindingModeOutline(native.native(), nullptr, 0.25f), NotImplemented);
+  p.windingModeOutline();
+  EXPECT_EQ(p.pointCount(), 4);
+}
+
+// libgdiplus reads past the arrays when a figure ends in a lone start point (GdipAddPathPath
+// of such a path crashed in a plain build); the crash depends on the heap, so this row only
+// checks the layer's refusal.
+TEST(GdiplusGaps, MalformedPointTypesNeverReachLibgdiplus) {
+  const PointF pts[] = {{0, 0}, {10, 0}, {10, 10}};
+  const std::uint8_t types[] = {0, 1, 0};
+  EXPECT_THROW(Path(pts, types), Error);
+}
+
+TEST(GdiplusGaps, EndCapIsIgnoredAndDashedRoundCapsLoseTheirGaps) {
+  Bitmap b(200, 60);
+  Graphics g(b);
+  g.setSmoothingMode(SmoothingModeNone);
+  Pen pen(0xFF000000, 10);
+  pen.setEndCap(LineCapRound);
+  ASSERT_EQ(GdipDrawLine(g.native(), pen.native(), 20, 10, 100, 10), Ok);
+  EXPECT_FALSE(inked(b, 103, 10));  // the gap: no round end
+  g.drawLine(pen, {20, 30}, {100, 30});
+  EXPECT_TRUE(inked(b, 103, 30));
+
+  Pen dashed(0xFF000000, 4);
+  dashed.setDashStyle(DashStyleDash);
+  dashed.setLineCap(LineCapRound, LineCapRound, DashCapFlat);
+  ASSERT_EQ(GdipDrawLine(g.native(), dashed.native(), 120, 10, 200, 10), Ok);
+  EXPECT_TRUE(inked(b, 134, 10));  // the gap: the first gap (132..136) is filled
+  g.drawLine(dashed, {120, 30}, {200, 30});
+  EXPECT_FALSE(inked(b, 134, 30));
+}
+
+TEST(GdiplusGaps, TransformPointsDoesNothing) {
+  Bitmap b(10, 10);
+  Graphics g(b);
+  g.translateTransform(5, 7);
+  PointF p[] = {{1, 1}};
+  ASSERT_EQ(GdipTransformPoints(g.native(), CoordinateSpaceDevice, CoordinateSpaceWorld, p, 1), Ok);
+  EXPECT_EQ(p[0].X, 1);  // the gap
+  g.transformPoints(CoordinateSpaceDevice, CoordinateSpaceWorld, p);
+  EXPECT_EQ(p[0].X, 6);
+  EXPECT_EQ(p[0].Y, 8);
+}
+
+TEST(GdiplusGaps, UnknownFontFamilyIsSubstitutedSilently) {
+  GpFontFamily* family = nullptr;
+  ASSERT_EQ(GdipCreateFontFamilyFromName(u"No Such Family", nullptr, &family), Ok);  // the gap
+  GdipDeleteFontFamily(family);
+  EXPECT_THROW(FontFamily::find(u"No Such Family"), Error);
+  EXPECT_FALSE(FontFamily::resolve(u"No Such Family").exact);
+}
+
+TEST(GdiplusGaps, StreamsAreNotImplementedButMemoryDecodingWorks) {
+  GpImage* image = nullptr;
+  int notAStream = 0;  // never read: the entry point gives up before touching the stream
+  EXPECT_EQ(GdipLoadImageFromStream(&notAStream, &image), NotImplemented);
+  Bitmap b(3, 3);
+  b.setPixel(1, 1, 0xFF123456);
+  EXPECT_EQ(Bitmap::decode(b.encode(ImageFormat::Png)).pixel(1, 1), 0xFF123456u);
+}
+
+TEST(GdiplusGaps, PartialLockIsWrittenBackAtTheOrigin) {
+  Bitmap b(8, 8);
+  b.setPixel(4, 4, 0xFF00FF00);
+  const Rect part{4, 4, 2, 2};
+  BitmapData data{};
+  ASSERT_EQ(GdipBitmapLockBits(b.native(), &part, 1, PixelFormat32bppARGB, &data), Ok);
+  GdipBitmapUnlockBits(b.native(), &data);
+  EXPECT_EQ(b.pixel(0, 0), 0xFF00FF00u);  // the gap: the part landed at (0, 0)
+  Bitmap c(8, 8);
+  c.setPixel(4, 4, 0xFF00FF00);
+  { BitmapLock lock = c.lockBits(part, Bitmap::LockRead); EXPECT_EQ(lock.at(0, 0), 0xFF00FF00u); }
+  EXPECT_EQ(c.pixel(0, 0), 0u);
+}
+
+}  // namespace
+}  // namespace platform::gdiplus

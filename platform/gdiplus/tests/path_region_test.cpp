@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "gdiplus_test_support.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/matrix.h"
+#include "platform/gdiplus/path.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/gdiplus/region.h"
+#include "platform/gdiplus/status.h"
+
+namespace platform::gdiplus {
+namespace {
+
+Region widenedRegion(const Path& path, const Pen& pen) {
+  Path widened(path);
+  widened.widen(pen);
+  return Region(widened);
+}
+
+TEST(GdiplusWiden, PointsWithinHalfWidthAreInsideAndBeyondAreOutside) {
+  for (float width : {4.0f, 10.0f, 24.0f}) {
+    SCOPED_TRACE(width);
+    Path line;
+    line.addLine(100, 100, 300, 100);
+    Pen pen(0xFF000000, width);
+    const Region r = widenedRegion(line, pen);
+    const float h = width / 2;
+    EXPECT_TRUE(r.isVisible({200, 100 + h - 1}));
+    EXPECT_TRUE(r.isVisible({200, 100 - h + 1}));
+    EXPECT_FALSE(r.isVisible({200, 100 + h + 1}));
+    EXPECT_FALSE(r.isVisible({200, 100 - h - 1}));
+    // Flat caps end at the end points.
+    EXPECT_FALSE(r.isVisible({300 + 1, 100}));
+    EXPECT_FALSE(r.isVisible({100 - 1, 100}));
+  }
+}
+
+TEST(GdiplusWiden, CapsAndJoinsShapeTheArea) {
+  Path corner;
+  const PointF pts[] = {{50, 150}, {150, 150}, {150, 50}};
+  corner.addLines(pts);
+  struct Case {
+    const char* name;
+    LineCap start, end;
+    LineJoin join;
+    PointF point;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"round start cap reaches back", LineCapRound, LineCapFlat, LineJoinMiter, {45, 150}, true},
+      {"flat end cap stops", LineCapRound, LineCapFlat, LineJoinMiter, {150, 45}, false},
+      {"square end cap reaches on", LineCapFlat, LineCapSquare, LineJoinMiter, {150, 45}, true},
+      {"triangle end cap tip", LineCapFlat, LineCapTriangle, LineJoinMiter, {150, 46}, true},
+      {"triangle end cap corner is empty", LineCapFlat, LineCapTriangle, LineJoinMiter, {158, 46}, false},
+      {"miter fills the outer corner", LineCapFlat, LineCapFlat, LineJoinMiter, {158, 158}, true},
+      {"bevel cuts the outer corner", LineCapFlat, LineCapFlat, LineJoinBevel, {158, 158}, false},
+      {"round join stays within the width", LineCapFlat, LineCapFlat, LineJoinRound, {158, 158}, false},
+      {"round join covers its arc", LineCapFlat, LineCapFlat, LineJoinRound, {156, 156}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pen pen(0xFF000000, 20);
+    pen.setStartCap(c.start);
+    pen.setEndCap(c.end);
+    pen.setLineJoin(c.join);
+    EXPECT_EQ(widenedRegion(corner, pen).isVisible(c.point), c.inside);
+  }
+}
+
+TEST(GdiplusWiden, ClosedFiguresKeepTheirHoleAndDashesTheirGaps) {
+  Path box;
+  box.addRectangle({50, 50, 100, 100});
+  Pen pen(0xFF000000, 10);
+  const Region ring = widenedRegion(box, pen);
+  EXPECT_TRUE(ring.isVisible({50, 100}));
+  EXPECT_TRUE(ring.isVisible({46, 46}));  // mitred corner
+  EXPECT_FALSE(ring.isVisible({100, 100}));
+
+  Path line;
+  line.addLine(0, 20, 200, 20);
+  Pen dashed(0xFF000000, 4);
+  dashed.setDashStyle(DashStyleDash);  // 12 on, 4 off
+  const Region dashes = widenedRegion(line, dashed);
+  EXPECT_TRUE(dashes.isVisible({6, 20}));
+  EXPECT_FALSE(dashes.isVisible({14, 20}));
+  EXPECT_TRUE(dashes.isVisible({22, 20}));
+}
+
+TEST(GdiplusWiden, OutlineVisibilityFollowsThePenAndTheMatrix) {
+  Path line;
+  line.addLine(0, 0, 100, 0);
+  Pen pen(0xFF000000, 32);
+  EXPECT_TRUE(line.isOutlineVisible({50, 15}, pen));
+  EXPECT_FALSE(line.isOutlineVisible({50, 17}, pen));
+
+  Matrix shift(1, 0, 0, 1, 0, 100);
+  Path moved(line);
+  moved.widen(pen, &shift);
+  EXPECT_TRUE(Region(moved).isVisible({50, 110}));
+  EXPECT_FALSE(Region(moved).isVisible({50, 10}));
+}
+
+TEST(GdiplusOutline, WindingOutlineMergesOverlapsIntoOneFigure) {
+  Path path(FillModeWinding);
+  path.addRectangle({0, 0, 60, 60});
+  path.addRectangle({30, 30, 60, 60});
+  path.windingModeOutline();
+  EXPECT_EQ(path.fillMode(), FillModeAlternate);
+  const PathData d = path.data();
+  int figures = 0;
+  for (auto t : d.types) figures += (t & PathPointTypePathTypeMask) == PathPointTypeStart;
+  EXPECT_EQ(figures, 1);
+  EXPECT_TRUE(path.isVisible({45, 45}));  // the overlap stays filled under the alternate rule
+  EXPECT_FALSE(path.isVisible({75, 15}));
+}
+
+TEST(GdiplusPath, MalformedPointTypesAreRefusedWithoutACrash) {
+  const PointF p[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> types;
+  };
+  const Case bad[] = {
+      {"first point is not a start", {1, 1, 1, 1}},
+      {"lone start point at the end", {0, 1, 1, 0}},
+      {"lone start point inside", {0, 0, 1, 1}},
+      {"Bezier points not in threes", {0, 3, 3, 1}},
+      {"unknown point kind", {0, 2, 1, 1}},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(isValidPathTypes(c.types));
+    try {
+      Path path(std::span<const PointF>(p, 4), c.types);
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.status(), InvalidParameter);
+    }
+  }
+  const std::uint8_t good[] = {0, 1, 1, 0x81};
+  EXPECT_EQ(Path(std::span<const PointF>(p, 4), good).pointCount(), 4);
+  const std::uint8_t bezier[] = {0, 3, 3, 3};
+  EXPECT_EQ(Path(std::span<const PointF>(p, 4), bezier).pointCount(), 4);
+  const PointF nan[] = {{0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+  const std::uint8_t two[] = {0, 1};
+  EXPECT_THROW(Path(nan, two), Error);
+  EXPECT_THROW(Path(std::span<const PointF>(p, 3), good), Error);  // counts differ
+}
+
+TEST(GdiplusRegion, CombineModesAndTransforms) {
+  struct Case {
+    CombineMode mode;
+    bool onlyFirst, both, onlySecond;
+  };
+  const Case cases[] = {
+      {CombineModeUnion, true, true, true},      {CombineModeIntersect, false, true, false},
+      {CombineModeXor, true, false, true},       {CombineModeExclude, true, false, false},
+      {CombineModeComplement, false, false, true},
+  };
+  Path circle;
+  circle.addEllipse({0, 0, 100, 100});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Region r(circle);
+    r.combine(RectF{50, 40, 100, 20}, c.mode);
+    EXPECT_EQ(r.isVisible({20, 50}), c.onlyFirst);
+    EXPECT_EQ(r.isVisible({70, 50}), c.both);
+    EXPECT_EQ(r.isVisible({130, 50}), c.onlySecond);
+  }
+
+  Region r(circle);
+  r.translate(10, 20);
+  RectF b = r.bounds();
+  EXPECT_NEAR(b.X, 10, 1);
+  EXPECT_NEAR(b.Y, 20, 1);
+  Matrix m;
+  m.scale(2, 0.5f);
+  r.transform(m);
+  b = r.bounds();
+  EXPECT_NEAR(b.X, 20, 1);
+  EXPECT_NEAR(b.Width, 200, 1);
+  EXPECT_NEAR(b.Height, 50, 1);
+  EXPECT_TRUE(r.isVisible({120, 35}));
+  EXPECT_FALSE(Region::empty().isVisible({0, 0}));
+  EXPECT_TRUE(Region().isInfinite());
+  EXPECT_TRUE(Region::empty().isEmpty());
+}
+
+TEST(GdiplusRegion, DataRoundTripKeepsBytesAndArea) {
+  Path stroke;
+  const PointF pts[] = {{10, 10}, {60, 40}, {120, 15}};
+  stroke.addLines(pts);
+  Pen pen(0xFF000000, 12);
+  pen.setLineJoin(LineJoinRound);
+  Region combined = widenedRegion(stroke, pen);
+  combined.combine(RectF{100, 50, 30, 30}, CombineModeUnion);
+  combined.combine(RectF{0, 0, 20, 20}, CombineModeExclude);
+
+  for (const Region* r : {&combined, new Region(RectF{1, 2, 3, 4}), new Region(), new Region(Region::empty())}) {
+    const std::vector<std::uint8_t> bytes = r->data();
+    ASSERT_TRUE(isValidRegionData(bytes));
+    const Region back = Region::fromData(bytes);
+    EXPECT_EQ(back.data(), bytes);
+    EXPECT_TRUE(back.equals(*r));
+    if (r != &combined) delete r;
+  }
+  const Region back = Region::fromData(combined.data());
+  EXPECT_TRUE(back.isVisible({60, 40}));
+  EXPECT_TRUE(back.isVisible({115, 65}));
+  EXPECT_FALSE(back.isVisible({12, 12}));
+}
+
+TEST(GdiplusRegion, DamagedDataIsRefusedWithoutACrash) {
+  Path p;
+  p.addEllipse({0, 0, 40, 30});
+  Region r(p);
+  r.combine(RectF{20, 20, 40, 40}, CombineModeXor);
+  const std::vector<std::uint8_t> good = r.data();
+  EXPECT_THROW(Region::fromData({}), Error);
+  EXPECT_THROW(Region::fromData(std::span(good).first(good.size() - 1)), Error);
+  // Every single-bit change is either refused or read back as some region; never a crash.
+  for (std::size_t i = 0; i < good.size(); ++i) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<std::uint8_t> bad = good;
+      bad[i] ^= static_cast<std::uint8_t>(1 << bit);
+      try {
+        Region::fromData(bad);
+      } catch (const Error&) {
+      }
+    }
+  }
+  // Structure checks that do not rely on the checksum.
+  std::vector<std::uint8_t> hugeCount = good;
+  hugeCount[28] = 0xFF;  // first branch's left size
+  EXPECT_FALSE(isValidRegionData(hugeCount));
+}
+
+TEST(GdiplusRegion, PixelSnappedRegionHasWholePixelEdges) {
+  Path p;
+  p.addEllipse({10.3f, 10.6f, 50.2f, 30.1f});
+  const Region snapped = Region(p).pixelSnapped();
+  for (const RectF& s : snapped.scans()) {
+    EXPECT_EQ(s.X, std::floor(s.X));
+    EXPECT_EQ(s.Y, std::floor(s.Y));
+    EXPECT_EQ(s.Width, std::floor(s.Width));
+  }
+  const RectF b = snapped.bounds();
+  // libgdiplus may differ from Windows by a pixel at region edges.
+  EXPECT_NEAR(b.X, 10, 1);
+  EXPECT_NEAR(b.Width, 51, 1);
+  EXPECT_TRUE(snapped.isVisible({35, 25}));
+}
+
+TEST(GdiplusMatrix, TransformsAndInverts) {
+  Matrix m;
+  m.translate(10, 20);
+  m.rotateAt(90, {5, 5});
+  PointF p = m.transform({6, 5});
+  EXPECT_NEAR(p.X, 15, 1e-4);
+  EXPECT_NEAR(p.Y, 26, 1e-4);
+  Matrix inverse(m);
+  inverse.invert();
+  p = inverse.transform(p);
+  EXPECT_NEAR(p.X, 6, 1e-4);
+  EXPECT_NEAR(p.Y, 5, 1e-4);
+  EXPECT_THROW(Matrix(0, 0, 0, 0, 0, 0).invert(), Error);
+}
+
+}  // namespace
+}  // namespace platform::gdiplus

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "gdiplus_test_support.h"
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/font.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/status.h"
+
+namespace platform::gdiplus {
+namespace {
+
+TEST(GdiplusFonts, TheProjectFontsAreFoundIgnoringCaseAndOthersAreReported) {
+  EXPECT_EQ(FontFamily::find(u"Tahoma").name(), u"Tahoma");
+  EXPECT_EQ(FontFamily::find(u"tAHOMA").name(), u"Tahoma");
+  EXPECT_EQ(FontFamily::find(u"WenQuanYi Micro Hei").name(), u"WenQuanYi Micro Hei");
+  EXPECT_EQ(FontFamily::find(u"DejaVu Sans").name(), u"DejaVu Sans");
+  for (const char16_t* missing : {u"No Such Family", u"Arial", u""}) {
+    try {
+      FontFamily::find(missing);
+      ADD_FAILURE() << "found a family that is not installed";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.status(), FontFamilyNotFound);
+    }
+    const FontFamily::Resolved r = FontFamily::resolve(missing);
+    EXPECT_FALSE(r.exact);
+    EXPECT_FALSE(r.family.name().empty());  // the substitute fontconfig chose
+  }
+  std::vector<std::u16string> names;
+  for (const FontFamily& f : FontFamily::installed()) names.push_back(f.name());
+  for (const char16_t* wanted : {u"Tahoma", u"WenQuanYi Micro Hei", u"DejaVu Sans"})
+    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), u"Marlett"), names.end());
+}
+
+TEST(GdiplusFonts, TextIsDrawnInEachFontInsideItsLayout) {
+  struct Case {
+    const char16_t* family;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {u"Tahoma", u"Tahoma 9pt"},
+      {u"WenQuanYi Micro Hei", u"\u6587\u6CC9\u9A7F \u4E2D\u6587"},
+      {u"DejaVu Sans", u"DejaVu Sans"},
+  };
+  Bitmap b(240, 120);
+  Graphics g(b);
+  g.clear(0xFFFFFFFF);
+  g.setTextRenderingHint(TextRenderingHintAntiAlias);
+  const Brush black = Brush::solid(0xFF000000);
+  float y = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(y));
+    const Font font(FontFamily::find(c.family), 14, FontStyleRegular, UnitPixel);
+    EXPECT_EQ(font.familyName(), c.family);
+    EXPECT_FLOAT_EQ(font.size(), 14);
+    const RectF layout{10, y, 220, 30};
+    g.drawString(c.text, font, layout, nullptr, black);
+    const int ink = testing::countPixels(b, {10, int(y), 220, 30}, [](ARGB p) { return (p & 0xFF) < 128; });
+    EXPECT_GT(ink, 30);
+    const Graphics::TextMetrics m = g.measureString(c.text, font, layout, nullptr);
+    EXPECT_GT(m.bounds.Width, 20);
+    EXPECT_EQ(m.codepointsFitted, static_cast<int>(c.text.size()));
+    EXPECT_EQ(m.linesFilled, 1);
+    y += 38;
+  }
+  // Nothing outside the layouts.
+  EXPECT_EQ(testing::countPixels(b, {0, 0, 8, 120}, [](ARGB p) { return p != 0xFFFFFFFF; }), 0);
+  testing::savePicture(b, "text_in_three_fonts");
+}
+
+TEST(GdiplusFonts, StringFormatAlignsTheText) {
+  StringFormat format;
+  format.setAlignment(StringAlignmentFar);
+  format.setLineAlignment(StringAlignmentFar);
+  EXPECT_EQ(format.alignment(), StringAlignmentFar);
+  EXPECT_EQ(format.lineAlignment(), StringAlignmentFar);
+  Bitmap b(200, 60);
+  Graphics g(b);
+  const Font font(FontFamily::find(u"DejaVu Sans"), 12, FontStyleBold, UnitPixel);
+  EXPECT_EQ(font.style(), FontStyleBold);
+  g.drawString(u"right", font, {0, 0, 200, 60}, &format, Brush::solid(0xFF000000));
+  EXPECT_EQ(testing::countPixels(b, {0, 0, 120, 60}, [](ARGB p) { return p != 0; }), 0);
+  EXPECT_GT(testing::countPixels(b, {120, 30, 80, 30}, [](ARGB p) { return p != 0; }), 20);
+}
+
+}  // namespace
+}  // namespace platform::gdiplus
