@@ -19,7 +19,13 @@ namespace {
 using namespace flat;
 using testing::inked;
 
-TEST(GdiplusGaps, WidenPathLeavesThePathUnchanged) {
+// These rows call the flat API directly, so GDI+ must be started first.
+class GdiplusGaps : public ::testing::Test {
+ protected:
+  void SetUp() override { ensureStarted(); }
+};
+
+TEST_F(GdiplusGaps, WidenPathLeavesThePathUnchanged) {
   Path line;
   line.addLine(0, 0, 100, 0);
   Pen pen(0xFF000000, 10);
@@ -31,7 +37,7 @@ TEST(GdiplusGaps, WidenPathLeavesThePathUnchanged) {
   EXPECT_TRUE(Region(ours).isVisible({50, 4}));
 }
 
-TEST(GdiplusGaps, WindingModeOutlineIsNotImplemented) {
+TEST_F(GdiplusGaps, WindingModeOutlineIsNotImplemented) {
   Path p(FillModeWinding);
   p.addRectangle({0, 0, 10, 10});
   Path native(p);
@@ -43,13 +49,13 @@ TEST(GdiplusGaps, WindingModeOutlineIsNotImplemented) {
 // libgdiplus reads past the arrays when a figure ends in a lone start point (GdipAddPathPath
 // of such a path crashed in a plain build); the crash depends on the heap, so this row only
 // checks the layer's refusal.
-TEST(GdiplusGaps, MalformedPointTypesNeverReachLibgdiplus) {
+TEST_F(GdiplusGaps, MalformedPointTypesNeverReachLibgdiplus) {
   const PointF pts[] = {{0, 0}, {10, 0}, {10, 10}};
   const std::uint8_t types[] = {0, 1, 0};
   EXPECT_THROW(Path(pts, types), Error);
 }
 
-TEST(GdiplusGaps, EndCapIsIgnoredAndDashedRoundCapsLoseTheirGaps) {
+TEST_F(GdiplusGaps, EndCapIsIgnoredAndDashedRoundCapsLoseTheirGaps) {
   Bitmap b(200, 60);
   Graphics g(b);
   g.setSmoothingMode(SmoothingModeNone);
@@ -69,7 +75,7 @@ TEST(GdiplusGaps, EndCapIsIgnoredAndDashedRoundCapsLoseTheirGaps) {
   EXPECT_FALSE(inked(b, 134, 30));
 }
 
-TEST(GdiplusGaps, TransformPointsDoesNothing) {
+TEST_F(GdiplusGaps, TransformPointsDoesNothing) {
   Bitmap b(10, 10);
   Graphics g(b);
   g.translateTransform(5, 7);
@@ -81,7 +87,7 @@ TEST(GdiplusGaps, TransformPointsDoesNothing) {
   EXPECT_EQ(p[0].Y, 8);
 }
 
-TEST(GdiplusGaps, UnknownFontFamilyIsSubstitutedSilently) {
+TEST_F(GdiplusGaps, UnknownFontFamilyIsSubstitutedSilently) {
   GpFontFamily* family = nullptr;
   ASSERT_EQ(GdipCreateFontFamilyFromName(u"No Such Family", nullptr, &family), Ok);  // the gap
   GdipDeleteFontFamily(family);
@@ -89,7 +95,7 @@ TEST(GdiplusGaps, UnknownFontFamilyIsSubstitutedSilently) {
   EXPECT_FALSE(FontFamily::resolve(u"No Such Family").exact);
 }
 
-TEST(GdiplusGaps, StreamsAreNotImplementedButMemoryDecodingWorks) {
+TEST_F(GdiplusGaps, StreamsAreNotImplementedButMemoryDecodingWorks) {
   GpImage* image = nullptr;
   int notAStream = 0;  // never read: the entry point gives up before touching the stream
   EXPECT_EQ(GdipLoadImageFromStream(&notAStream, &image), NotImplemented);
@@ -98,7 +104,7 @@ TEST(GdiplusGaps, StreamsAreNotImplementedButMemoryDecodingWorks) {
   EXPECT_EQ(Bitmap::decode(b.encode(ImageFormat::Png)).pixel(1, 1), 0xFF123456u);
 }
 
-TEST(GdiplusGaps, PartialLockIsWrittenBackAtTheOrigin) {
+TEST_F(GdiplusGaps, PartialLockIsWrittenBackAtTheOrigin) {
   Bitmap b(8, 8);
   b.setPixel(4, 4, 0xFF00FF00);
   const Rect part{4, 4, 2, 2};

@@ -1,13 +1,11 @@
 #include "gdiplus_test_support.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace platform::gdiplus::testing {
 
 void savePicture(const Bitmap& bitmap, const std::string& name) {
-  const char* dir = std::getenv("CT_PICTURES_DIR");
-  std::filesystem::path folder = dir ? dir : "pictures";
+  const std::filesystem::path folder = CT_PICTURES_DIR;
   std::filesystem::create_directories(folder);
   bitmap.save(folder / (name + ".png"), ImageFormat::Png);
 }
