@@ -28,3 +28,5 @@ add_library(gdiplus::gdiplus SHARED IMPORTED)
 set_target_properties(gdiplus::gdiplus PROPERTIES IMPORTED_LOCATION ${GDIPLUS_LIBRARY})
 # Clipper (polygon union) for the outlines libgdiplus does not compute.
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+# Plain cairo, the yardstick of the GDI+ layer's benchmark.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
