@@ -3,7 +3,7 @@ find_package(GTest 1.12 REQUIRED CONFIG)
 include(GoogleTest)
 
 # Every test process gets its own scratch root; tests make their own folders inside it. Every
-# test program also links test_environment.cpp (the project's fonts, leak suppressions).
+# test program also links test_environment.cpp, which picks the project's fonts.
 set(CT_TEST_TMP ${CMAKE_BINARY_DIR}/test-tmp)
 file(MAKE_DIRECTORY ${CT_TEST_TMP})
 

@@ -5,6 +5,10 @@
 
 #include "platform/gdiplus/flat.h"
 
+// Sanitizer builds: fontconfig's pattern and language-set caches, filled once when libgdiplus
+// starts and looks fonts up, live until the process ends; they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace platform::gdiplus {
 
 void check(int status, const char* call) {
