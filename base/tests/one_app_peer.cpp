@@ -15,16 +15,13 @@
 
 #include "base/single_instance.h"
 #include "platform/main_loop.h"
+#include "platform/win_testing/child_process.h"
 
 using namespace platform::win;
 
 namespace {
 
-void say(const std::string& line) {
-  std::string l = line + "\n";
-  ssize_t n = ::write(1, l.data(), l.size());
-  (void)n;
-}
+void say(const std::string& line) { platform::win::testing::writeStdoutLine(line); }
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;

@@ -10,22 +10,12 @@
 #include <algorithm>
 
 #include "platform/folders.h"
+#include "private_file.h"
 
 namespace platform::win {
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 200;
-
-int openPrivate(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return -1;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 bool flockRetrying(int fd, int op) {
   for (;;) {
@@ -38,7 +28,7 @@ bool flockRetrying(int fd, int op) {
 // hold are one step for every other process.
 class GuardLock {
  public:
-  explicit GuardLock(const std::string& path) : fd_(openPrivate(path)) {
+  explicit GuardLock(const std::string& path) : fd_(detail::openPrivateFile(path)) {
     if (fd_ >= 0 && !flockRetrying(fd_, LOCK_EX)) {
       ::close(fd_);
       fd_ = -1;
@@ -68,7 +58,7 @@ std::string namedObjectPath(const std::string& name, const std::string& suffix) 
 
 NamedMutex::NamedMutex(const std::string& name) {
   std::string path = namedObjectPath(name, ".mutex");
-  if (!path.empty()) fd_ = openPrivate(path);
+  if (!path.empty()) fd_ = detail::openPrivateFile(path);
 }
 
 NamedMutex::~NamedMutex() {
@@ -110,7 +100,7 @@ std::unique_ptr<NamedMapping> NamedMapping::open(const std::string& name, std::s
   if (path.empty()) return nullptr;
   GuardLock guard(path + "-guard");
   if (!guard.ok()) return nullptr;
-  int fd = openPrivate(path);
+  int fd = detail::openPrivateFile(path);
   if (fd < 0) return nullptr;
   std::unique_ptr<NamedMapping> m(new NamedMapping());
   m->fd_ = fd;

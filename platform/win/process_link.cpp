@@ -102,6 +102,16 @@ void ProcessLink::wakeIo() {
   (void)r;
 }
 
+void ProcessLink::startIoLocked() {
+  if (ioStarted_) return;
+  ioStarted_ = true;
+  // Not a clock participant: it only waits for descriptors, never for time.
+  std::thread([this] {
+    setCurrentThreadName("WindowLink");
+    run();
+  }).detach();
+}
+
 void ProcessLink::ensureListening() {
   std::lock_guard g(m_);
   WindowRegistry& reg = WindowRegistry::instance();
@@ -128,16 +138,8 @@ void ProcessLink::ensureListening() {
     listenFd_ = fd;
     listenPath_ = path;
   }
-  if (!ioStarted_) {
-    ioStarted_ = true;
-    // Not a clock participant: it only waits for descriptors, never for time.
-    std::thread([this] {
-      setCurrentThreadName("WindowLink");
-      run();
-    }).detach();
-  } else {
-    wakeIo();
-  }
+  startIoLocked();
+  wakeIo();
 }
 
 std::shared_ptr<ProcessLink::Connection> ProcessLink::connectTo(std::uint64_t owner, Millis deadline) {
@@ -170,13 +172,7 @@ std::shared_ptr<ProcessLink::Connection> ProcessLink::connectTo(std::uint64_t ow
     if (it != out_.end()) return it->second;  // another thread connected meanwhile
     out_[owner] = c;
     conns_[fd] = c;
-    if (!ioStarted_) {
-      ioStarted_ = true;
-      std::thread([this] {
-        setCurrentThreadName("WindowLink");
-        run();
-      }).detach();
-    }
+    startIoLocked();
   }
   wakeIo();
   return c;

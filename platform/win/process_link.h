@@ -40,6 +40,7 @@ class ProcessLink {
   void readFrom(const std::shared_ptr<Connection>& c);
   void drop(const std::shared_ptr<Connection>& c);
   void wakeIo();
+  void startIoLocked();  // the I/O thread, once; with m_ held
 
   std::mutex m_;  // guards everything below
   int listenFd_ = -1;

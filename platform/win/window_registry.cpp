@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/folders.h"
+#include "private_file.h"
 
 namespace platform::win::detail {
 namespace {
@@ -27,18 +28,6 @@ std::string hexToken(std::uint64_t token) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(token));
   return buf;
-}
-
-// Opens (creating when missing) a file of the runtime folder that only this user may use.
-int openPrivateFile(const std::string& path, int extraFlags = 0) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | extraFlags, 0600);
-  if (fd < 0) return -1;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 void screenSizeFromEnvironment(std::int32_t& w, std::int32_t& h) {

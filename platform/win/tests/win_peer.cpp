@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/main_loop.h"
+#include "platform/win_testing/child_process.h"
 #include "platform/win/named_objects.h"
 #include "platform/win/windows.h"
 
@@ -23,11 +24,7 @@ using namespace platform::win;
 
 namespace {
 
-void say(const std::string& line) {
-  std::string l = line + "\n";
-  ssize_t n = ::write(1, l.data(), l.size());
-  (void)n;
-}
+void say(const std::string& line) { platform::win::testing::writeStdoutLine(line); }
 
 void waitForStdinLine() {
   std::string line;

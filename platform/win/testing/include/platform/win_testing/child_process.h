@@ -19,6 +19,13 @@ extern char** environ;
 
 namespace platform::win::testing {
 
+// The child's side: one line on stdout, written at once (no stdio buffering).
+inline void writeStdoutLine(const std::string& line) {
+  std::string l = line + "\n";
+  ssize_t n = ::write(1, l.data(), l.size());
+  (void)n;
+}
+
 class ChildProcess {
  public:
   enum Output { StdoutOnly, StdoutAndStderr };
