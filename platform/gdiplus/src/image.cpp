@@ -7,6 +7,7 @@
 
 #include "memory_stream.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/metafile.h"
 #include "platform/gdiplus/status.h"
 
 namespace platform::gdiplus {
@@ -167,6 +168,8 @@ Bitmap Bitmap::load(const std::filesystem::path& file) {
 Bitmap Bitmap::decode(std::span<const std::uint8_t> bytes) {
   ensureStarted();
   if (bytes.empty()) throw Error(UnknownImageFormat, "no image data");
+  // libgdiplus would load metafiles but cannot draw them; Metafile rasterises them instead.
+  if (Metafile::isMetafileData(bytes)) throw Error(UnknownImageFormat, "metafile data is not a raster image");
   detail::MemoryStream stream{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), 0};
   GpImage* image = nullptr;
   {

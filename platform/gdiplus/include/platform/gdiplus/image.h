@@ -69,7 +69,8 @@ class Bitmap : public Image {
  public:
   // A blank (all 0x00000000) 32 bpp ARGB bitmap; 0 x 0 gives an empty bitmap.
   Bitmap(int width, int height);
-  // Decodes a raster image (BMP, PNG, JPEG, GIF, TIFF, ICO). Throws Error on other data.
+  // Decodes a raster image (BMP, PNG, JPEG, GIF, TIFF, ICO). Throws Error on other data,
+  // metafiles included (see Metafile).
   static Bitmap load(const std::filesystem::path& file);
   static Bitmap decode(std::span<const std::uint8_t> bytes);
   // A 32 bpp ARGB copy of any image, drawn at (0, 0) on transparent black.
