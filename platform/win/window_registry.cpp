@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -107,24 +108,67 @@ WindowRegistry::WindowRegistry(std::string dir) : dir_(std::move(dir)) {
   }
 }
 
+namespace {
+
+// Removes the lock and socket files of the processes registered here, at a normal exit.
+void removeOwnFilesAtExit(std::string lockPath, std::string socketPath) {
+  static std::mutex m;
+  static auto* files = new std::vector<std::string>;
+  std::lock_guard g(m);
+  if (files->empty())
+    std::atexit([] {
+      std::lock_guard g(m);
+      for (const auto& f : *files) ::unlink(f.c_str());
+    });
+  files->push_back(std::move(lockPath));
+  files->push_back(std::move(socketPath));
+}
+
+}  // namespace
+
 std::uint64_t WindowRegistry::selfToken() {
   std::lock_guard g(tokenM_);
   if (token_) return token_;
   for (int attempt = 0; attempt < 16 && !token_; ++attempt) {
     std::uint64_t t = 0;
     if (::getrandom(&t, sizeof t, 0) != sizeof t || t == 0) continue;
+    // The lock file appears under its name already locked (link of a locked new file), so
+    // no one ever finds it unlocked while this process lives.
     std::string path = dir_ + "/p-" + hexToken(t) + ".lock";
-    int fd = openPrivateFile(path, O_EXCL);
+    std::string fresh = path + ".new";
+    int fd = openPrivateFile(fresh, O_EXCL);
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::link(fresh.c_str(), path.c_str()) == 0;
+    ::unlink(fresh.c_str());
+    if (!ok) {
       ::close(fd);
       continue;
     }
     tokenFd_ = fd;  // held until the process ends; the kernel releases it then
     token_ = t;
+    removeOwnFilesAtExit(path, socketPath(t));
   }
   if (!token_) throw std::runtime_error("cannot register this process in " + dir_);
+  sweepDeadProcesses();
   return token_;
+}
+
+bool WindowRegistry::isSelf(std::uint64_t token) const { return token != 0 && token == token_; }
+
+void WindowRegistry::sweepDeadProcesses() {
+  // Programs that ended without windows left behind (killed ones) leave their lock and socket
+  // files; whoever registers next clears them.
+  std::error_code ec;
+  std::vector<std::uint64_t> tokens;
+  for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) {
+    std::string name = e.path().filename().string();
+    unsigned long long t = 0;
+    char tail[8] = {};
+    if (name.size() == 23 && std::sscanf(name.c_str(), "p-%16llx.%5s", &t, tail) == 2 && std::string(tail) == "lock")
+      tokens.push_back(t);
+  }
+  FileLock lock(m_, fd_);
+  for (std::uint64_t t : tokens) aliveLocked(t);
 }
 
 std::string WindowRegistry::socketPath(std::uint64_t token) const { return dir_ + "/p-" + hexToken(token) + ".sock"; }

@@ -5,6 +5,7 @@
 // dead processes are recognised (and reclaimed) without trusting pids, which get reused.
 // Handles come from a counter in the shared file and are never handed out twice.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -78,6 +79,8 @@ class WindowRegistry {
 
   // This process's token; registers the process (lock file) on first use.
   std::uint64_t selfToken();
+  // True for this process's token (without registering the process).
+  bool isSelf(std::uint64_t token) const;
   std::string runtimeDir() const { return dir_; }
   // Path of the message socket of the process with that token.
   std::string socketPath(std::uint64_t token) const;
@@ -103,13 +106,14 @@ class WindowRegistry {
   explicit WindowRegistry(std::string dir);
   void reclaimDeadLocked(SharedState& s);
   bool aliveLocked(std::uint64_t token);
+  void sweepDeadProcesses();
 
   std::string dir_;
   int fd_ = -1;
   SharedState* state_ = nullptr;
   std::mutex m_;  // threads of this process; the file lock excludes other processes
   std::mutex tokenM_;
-  std::uint64_t token_ = 0;
+  std::atomic<std::uint64_t> token_{0};  // set once, under tokenM_
   int tokenFd_ = -1;
 };
 

@@ -154,7 +154,7 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Mil
     return true;
   }
   auto entry = WindowRegistry::instance().get(window);
-  if (!entry || entry->owner == WindowRegistry::instance().selfToken()) return false;
+  if (!entry || WindowRegistry::instance().isSelf(entry->owner)) return false;
   return detail::ProcessLink::instance().send(entry->owner, window, msg, wParam, lParam, timeoutMs, result);
 }
 
@@ -168,7 +168,7 @@ LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (auto w = LocalWindows::instance().find(window)) return w->queue->post({window, msg, wParam, lParam, {}});
   auto entry = WindowRegistry::instance().get(window);
-  if (!entry || entry->owner == WindowRegistry::instance().selfToken()) return false;
+  if (!entry || WindowRegistry::instance().isSelf(entry->owner)) return false;
   return detail::ProcessLink::instance().post(entry->owner, window, msg, wParam, lParam);
 }
 

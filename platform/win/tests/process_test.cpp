@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/main_loop.h"
 #include "platform/virtual_clock.h"
@@ -20,6 +22,13 @@ using testing::ChildProcess;
 class BetweenProcesses : public testing::FreshRuntime {
  protected:
   // Starts the peer and returns the handle it reports.
+  // The lock and socket files of registered programs in the runtime folder.
+  std::vector<std::string> processFiles() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(runtimeBase() + "/classroom-tools"))
+      if (e.path().filename().string().rfind("p-", 0) == 0) names.push_back(e.path().filename().string());
+    return names;
+  }
   HWND serve(ChildProcess& peer) {
     auto line = peer.readLine();
     if (!line || line->rfind("ready ", 0) != 0) return 0;
@@ -43,6 +52,7 @@ TEST_F(BetweenProcesses, SendReturnsTheReceiversResultAndPostArrives) {
   EXPECT_TRUE(PostMessage(w, WM_CLOSE, 0, 0));
   EXPECT_EQ(peer.wait(), 0);
   EXPECT_FALSE(IsWindow(w));
+  for (const auto& f : processFiles()) EXPECT_EQ(f.find(".sock"), std::string::npos) << f << ": left by the peer";
 }
 
 TEST_F(BetweenProcesses, TwoProgramsSendingToEachOtherDoNotDeadlock) {
@@ -103,6 +113,7 @@ TEST_F(BetweenProcesses, AKilledProgramsWindowsAndObjectsAreGone) {
 
   HWND mine = CreateWindow("TPeerForm{D}", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   EXPECT_NE(mine, w) << "the dead window's handle is not handed out again";
+  EXPECT_EQ(processFiles().size(), 2u) << "only our own lock and socket are left";
 }
 
 TEST_F(BetweenProcesses, RuntimeFilesArePrivateToTheUser) {
