@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -89,6 +90,20 @@ TEST_F(Hubdeck, ASecondStartForwardsItsParametersToTheFirst) {
   ChildProcess last({kHubdeck});
   EXPECT_EQ(last.wait(), 0);
   EXPECT_EQ(first.wait(), 0);
+}
+
+TEST_F(Hubdeck, SigtermEndsItCleanly) {
+  ChildProcess first({kHubdeck, "x"}, ChildProcess::StdoutAndStderr);
+  EXPECT_EQ(withoutPrefix(first.readLine()), " (DoParseParams) 参数数量:1");
+  ASSERT_NE(FindWindow(TMainForm::WindowClassName()), 0u);
+  ::kill(first.pid(), SIGTERM);
+  EXPECT_EQ(withoutPrefix(first.readLine()), " (DoParseParams) 参数0:x") << "the log is flushed";
+  EXPECT_EQ(first.wait(), 0);
+  EXPECT_EQ(FindWindow(TMainForm::WindowClassName()), 0u);
+  for (const auto& e : std::filesystem::directory_iterator(runtimeBase() + "/classroom-tools"))
+    EXPECT_NE(e.path().filename().string().rfind("p-", 0), 0u) << e.path() << " is left behind";
+  ChildProcess next({kHubdeck, "y"}, ChildProcess::StdoutAndStderr);
+  EXPECT_EQ(withoutPrefix(next.readLine()), " (DoParseParams) 参数数量:1") << "the next start is the first";
 }
 
 }  // namespace

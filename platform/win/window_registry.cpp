@@ -54,6 +54,13 @@ class FileLock {
   int fd_;
 };
 
+// Every program of the user writes the shared file: texts read from it are cut at their field.
+WindowEntry terminated(WindowEntry e) {
+  e.className[sizeof e.className - 1] = 0;
+  e.title[sizeof e.title - 1] = 0;
+  return e;
+}
+
 }  // namespace
 
 void copyText(char* field, std::size_t capacity, const std::string& text) {
@@ -265,7 +272,7 @@ std::optional<WindowEntry> WindowRegistry::get(HWND window) {
   if (!window) return result;
   withLock([&](SharedState& s) {
     for (const auto& w : s.windows)
-      if (w.handle == window && aliveLocked(w.owner)) result = w;
+      if (w.handle == window && aliveLocked(w.owner)) result = terminated(w);
   });
   return result;
 }
@@ -288,7 +295,7 @@ std::vector<WindowEntry> WindowRegistry::topLevel() {
   std::vector<WindowEntry> result;
   withLock([&](SharedState& s) {
     for (const auto& w : s.windows)
-      if (w.handle && !w.parent) result.push_back(w);
+      if (w.handle && !w.parent) result.push_back(terminated(w));
   }, true);
   std::sort(result.begin(), result.end(), [](const WindowEntry& a, const WindowEntry& b) {
     bool ta = a.flags & kTopMost, tb = b.flags & kTopMost;

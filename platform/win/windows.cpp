@@ -105,7 +105,7 @@ UINT RegisterWindowMessage(const std::string& name) {
   if (name.empty() || name.size() > detail::kMaxMessageNameBytes) return 0;
   UINT result = 0;
   auto sameIgnoringCase = [](const char* a, const std::string& b) {
-    if (std::strlen(a) != b.size()) return false;
+    if (strnlen(a, detail::kMaxMessageNameBytes + 1) != b.size()) return false;
     for (std::size_t i = 0; i < b.size(); ++i)
       if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
     return true;
