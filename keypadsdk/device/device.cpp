@@ -69,6 +69,18 @@ std::vector<std::uint8_t> Device::request(std::uint8_t cmd, std::uint8_t subType
   return frame;
 }
 
+void Device::setDemo(bool on, const std::string& keypadList, int intervalMs) {
+  demoMode = on;
+  demoKeypads = keypadList.substr(0, 70);
+  demoIntervalMs = intervalMs;
+}
+
+void Device::enterBootLoader() { printLog("enterBootLoader\n"); }
+
+void Device::deviceFirmwareUpdate(const std::string& filePath, int deviceType, const std::string& groups) {
+  printLog("deviceFirmwareUpdate(%s,%d,%s)\n", filePath.c_str(), deviceType, groups.c_str());
+}
+
 bool Device::trygetDeviceID() {
   ScopedBaseLock lock(commandLock);
   printLog("trygetDeviceID\n");

@@ -26,6 +26,9 @@ struct FakeDevice {
   std::vector<std::vector<unsigned char>> written;
   std::deque<std::vector<unsigned char>> input;
   int opens = 0;
+  // Answers written reports, as a base station would (called outside the lock).
+  void (*responder)(void* ctx, const char* path, const unsigned char* report, int n) = nullptr;
+  void* responderContext = nullptr;
 };
 
 std::mutex m;
@@ -49,6 +52,13 @@ __attribute__((visibility("default"))) void fakehid_add_device(const char* path,
 __attribute__((visibility("default"))) void fakehid_remove_device(const char* path) {
   std::lock_guard g(m);
   devices()[path].present = false;
+}
+
+__attribute__((visibility("default"))) void fakehid_set_responder(
+    const char* path, void (*fn)(void*, const char*, const unsigned char*, int), void* ctx) {
+  std::lock_guard g(m);
+  devices()[path].responder = fn;
+  devices()[path].responderContext = ctx;
 }
 
 __attribute__((visibility("default"))) void fakehid_reset() {
@@ -125,11 +135,20 @@ hid_device HID_API_EXPORT* hid_open_path(const char* path) {
 int HID_API_EXPORT hid_set_nonblocking(hid_device*, int) { return 0; }
 
 int HID_API_EXPORT hid_write(hid_device* dev, const unsigned char* data, size_t length) {
-  std::lock_guard g(m);
-  FakeDevice& d = devices()[dev->path];
-  if (!d.present) return -1;
-  d.written.emplace_back(data, data + length);
-  return d.writeResult == -2 ? static_cast<int>(length) : d.writeResult;
+  int result;
+  void (*responder)(void*, const char*, const unsigned char*, int);
+  void* ctx;
+  {
+    std::lock_guard g(m);
+    FakeDevice& d = devices()[dev->path];
+    if (!d.present) return -1;
+    d.written.emplace_back(data, data + length);
+    result = d.writeResult == -2 ? static_cast<int>(length) : d.writeResult;
+    responder = d.responder;
+    ctx = d.responderContext;
+  }
+  if (responder && result > 0) responder(ctx, dev->path.c_str(), data, static_cast<int>(length));
+  return result;
 }
 
 int HID_API_EXPORT hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int) {

@@ -38,7 +38,9 @@ class RealClock final : public Clock {
 };
 
 RealClock& theRealClock() {
-  static RealClock c;
+  // Never destroyed: threads and unload hooks of libraries may still read the time while
+  // the process exits.
+  static RealClock& c = *new RealClock;
   return c;
 }
 

@@ -75,6 +75,13 @@ class Device : public MyDevice {
   void printLongLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void printHexLine(const std::string& label, const std::uint8_t* bytes, std::size_t n);
 
+  // Demo session settings (the demo vote itself belongs to the vote support).
+  void setDemo(bool on, const std::string& keypadList, int intervalMs);
+  // Boot-loader firmware steps; the transfer itself belongs to the firmware support, so
+  // here they only log.
+  void enterBootLoader();
+  void deviceFirmwareUpdate(const std::string& filePath, int deviceType, const std::string& groups);
+
   // Number of tasks run by the command thread (for tests and logs).
   int tasksRun() const { return tasksRun_; }
 
@@ -92,6 +99,11 @@ class Device : public MyDevice {
   std::atomic<int> testVoteArg{0};
   std::atomic<bool> periodicQuery{false};
   std::atomic<bool> answerSendStop{false};
+  // The voice base's card reader answers; base-parameter mode 89 reaches only such sessions.
+  std::atomic<bool> readerReady{false};
+  std::atomic<bool> demoMode{false};
+  std::string demoKeypads;   // at most 70 characters
+  int demoIntervalMs = 2000;
   std::string path;
 
   // Vote state restored at connect (written by the connecting thread before the session is

@@ -1,0 +1,128 @@
+#include "keypadsdk/sdk_instance.h"
+
+#include <hidapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/thread.h"
+
+namespace keypad {
+namespace {
+
+struct Runtime {
+  std::once_flag once;
+  std::mutex m;  // guards the pointers below against shutdown
+  MyPolvaneARS* instance = nullptr;
+  SdkLogger* logger = nullptr;
+  std::jthread dispatcher;
+  bool shutDown = false;
+};
+
+Runtime& runtime() {
+  static auto* r = new Runtime;  // never freed: SDK threads may outlive static destruction
+  return *r;
+}
+
+void printBanner() {
+  std::printf(
+      "\n*****************PolvaneSDK verion info******************\nbranch name\t:%s\ncommit hash\t:%s\ncommit "
+      "date\t:%s\nbuild date:\t:%s %s\nbuild version\t:%d.%d.%d.%d\n**********************************************"
+      "************\n",
+      "main", "0000000000000000000000000000000000000000", __DATE__, __DATE__, __TIME__, 4, 4, 5, 29);
+}
+
+}  // namespace
+
+SdkSettings& sdkSettings() {
+  static auto* s = [] {
+    auto* settings = new SdkSettings;
+    if (const char* port = std::getenv("POLVANE_BASE_PORT")) {
+      int p = std::atoi(port);
+      if (p > 0 && p < 65536) settings->baseTcpPort = p;
+    }
+    return settings;
+  }();
+  return *s;
+}
+
+void commandDispatcher(PolvaneARS& instance, std::stop_token stop) {
+  while (!stop.stop_requested()) {
+    auto c = commandQueue().take(8);
+    if (c) instance.dispatch(*c);
+  }
+}
+
+MyPolvaneARS* getSdkInstance() {
+  Runtime& r = runtime();
+  std::call_once(r.once, [&r] {
+    printBanner();
+    SdkSettings& s = sdkSettings();
+    hid_init();
+    PolvaneARS::Environment env = s.environment;
+    env.tcpPort = s.baseTcpPort;
+    auto* instance = new MyPolvaneARS(env);
+    auto* logger = new SdkLogger(s.logFileName, s.fileLogOn);
+    instance->setLogger(logger);
+    std::lock_guard g(r.m);
+    r.instance = instance;
+    r.logger = logger;
+    if (s.startDispatcher)
+      r.dispatcher = platform::startJThread("commandDispatcher",
+                                            [instance](std::stop_token st) { commandDispatcher(*instance, st); });
+    // Registered after the logger exists, so it runs at process exit (or when the library
+    // is unloaded) while the logging library is still alive.
+    std::atexit([] { shutdownSdk(); });
+  });
+  return r.instance;
+}
+
+MyPolvaneARS* existingSdkInstance() {
+  Runtime& r = runtime();
+  std::lock_guard g(r.m);
+  return r.instance;
+}
+
+void shutdownSdk() {
+  Runtime& r = runtime();
+  std::jthread dispatcher;
+  MyPolvaneARS* instance;
+  SdkLogger* logger;
+  {
+    std::lock_guard g(r.m);
+    if (r.shutDown) return;
+    r.shutDown = true;
+    dispatcher = std::move(r.dispatcher);
+    instance = r.instance;
+    logger = r.logger;
+  }
+  // The host is unloading the library or ending: no callback of it runs from here on.
+  CallbackSlots& slots = callbackSlots();
+  slots.key = nullptr;
+  slots.connect = nullptr;
+  slots.hdParam = nullptr;
+  slots.hdParamBySn = nullptr;
+  slots.vote = nullptr;
+  slots.sta = nullptr;
+  slots.log = nullptr;
+  slots.keypadParam = nullptr;
+  slots.voiceStream = nullptr;
+  if (dispatcher.joinable()) {
+    dispatcher.request_stop();
+    commandQueue().wake();
+    dispatcher.join();
+  }
+  if (instance) {
+    // Sessions are stopped and joined before the library's code goes away.
+    instance->closeAllBases();
+    instance->setDemoMode(0, "", 0);
+    instance->setLogger(nullptr);
+    hid_exit();
+  }
+  delete logger;  // removes its appenders from the logging library
+  // The instance object itself stays: a late host call only finds it without threads.
+}
+
+}  // namespace keypad

@@ -1,0 +1,264 @@
+#include "keypadsdk/polvane_ars.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "keypadsdk/testing/base_station_sim.h"
+#include "platform/virtual_clock.h"
+
+namespace keypad {
+namespace {
+
+// A facade whose events and queued commands are recorded, with bases simulated per path.
+class RecordingArs : public PolvaneARS {
+ public:
+  explicit RecordingArs(Environment env) : PolvaneARS(std::move(env)) {}
+  int connectEvent(int baseId, int mode, const std::string& info) override {
+    add("connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info);
+    return 0;
+  }
+  void onLogEvent(const std::string& text) override { add("log:" + text); }
+  void add(const std::string& s) {
+    std::lock_guard g(m);
+    events.push_back(s);
+  }
+  std::vector<std::string> connects() {
+    std::lock_guard g(m);
+    std::vector<std::string> out;
+    for (const auto& e : events)
+      if (e.rfind("connect:", 0) == 0) out.push_back(e.substr(8));
+    return out;
+  }
+  bool logged(const std::string& part) {
+    std::lock_guard g(m);
+    for (const auto& e : events)
+      if (e.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::mutex m;
+  std::vector<std::string> events;
+};
+
+class ArsTest : public testing::Test {
+ protected:
+  ArsTest() {
+    PolvaneARS::Environment env;
+    env.enumerateBases = [this] { return present; };
+    env.transportFactory = [this](int mode, const std::string& path) -> std::unique_ptr<DataSrc> {
+      auto it = bases.find(path);
+      if (it == bases.end()) return nullptr;
+      return std::make_unique<sim::ScriptedDataSrc>(it->second, mode);
+    };
+    env.pushCommand = [this](const SdkCommand& c) { queued.push_back(c); };
+    ars = std::make_unique<RecordingArs>(env);
+  }
+  ~ArsTest() override { ars.reset(); }
+
+  void addUsb(const std::string& path, int id) {
+    bases[path] = std::make_shared<sim::BaseStationSim>(id);
+    present.push_back(BaseStationRecord{path, 0x03EB, 0x6201});
+  }
+  void addTcp(const std::string& ip, int id) { bases[ip] = std::make_shared<sim::BaseStationSim>(id); }
+  int tasksSentTo(const std::string& path, std::uint8_t cmd, std::uint8_t sub) { return bases[path]->countSent(cmd, sub); }
+
+  platform::VirtualClock clock;
+  platform::ScopedClock scoped{clock};
+  platform::ClockThread self;
+  std::map<std::string, std::shared_ptr<sim::BaseStationSim>> bases;
+  std::vector<BaseStationRecord> present;
+  std::vector<SdkCommand> queued;
+  std::unique_ptr<RecordingArs> ars;
+};
+
+TEST_F(ArsTest, UsbConnectWithoutIdsOpensThePresentBase) {
+  addUsb("/dev/hidraw0", 4);
+  ars->baseConnect(kUsbHid, "");
+  EXPECT_EQ(ars->connects(), std::vector<std::string>{"4/1/1"});
+  EXPECT_EQ(ars->connectedCount(), 1);
+  EXPECT_FALSE(ars->userDisconnected);
+}
+
+TEST_F(ArsTest, UsbConnectWithNoBaseTriesSixTimesThenReportsTwo) {
+  platform::Millis t0 = platform::nowMs();
+  ars->baseConnect(kUsbHid, "");
+  EXPECT_EQ(ars->connects(), std::vector<std::string>{"0/1/2"});
+  EXPECT_GE(platform::nowMs() - t0, 6000);
+}
+
+TEST_F(ArsTest, IdListTable) {
+  addUsb("/dev/hidraw0", 2);
+  struct Case {
+    const char* text;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"2-1", {"2/1/1"}},  // no id: like an empty list, every base opens
+      {"12a", {"2/1/1"}},
+      {"2", {"2/1/1"}},
+      {"3", {"3/1/2"}},  // the base reports 2: refused with the id asked for
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ars->baseDisonnect(0);
+    ars->events.clear();
+    ars->baseConnect(kUsbHid, c.text);
+    EXPECT_EQ(ars->connects(), c.events);
+  }
+}
+
+TEST_F(ArsTest, ConnectedIdRaisesOneAndOpensNothing) {
+  addUsb("/dev/hidraw0", 3);
+  ars->baseConnect(kUsbHid, "3");
+  ars->events.clear();
+  ars->baseConnect(kUsbHid, "3");
+  EXPECT_EQ(ars->connects(), std::vector<std::string>{"3/1/1"});
+  EXPECT_EQ(ars->connectedCount(), 1);
+}
+
+TEST_F(ArsTest, ListedButDeadBaseIsReportedAsItIsAndNotOpenedTwice) {
+  addUsb("/dev/hidraw0", 3);
+  ars->baseConnect(kUsbHid, "");
+  ars->forEachSession([](Device& d) { d.close(); });  // the link died in place
+  ars->events.clear();
+  ars->baseConnect(kUsbHid, "");
+  EXPECT_EQ(ars->connects(), std::vector<std::string>{"3/1/2"});
+  int sessions = 0;
+  ars->forEachSession([&](Device&) { ++sessions; });
+  EXPECT_EQ(sessions, 1);
+}
+
+TEST_F(ArsTest, DuplicateBaseIdIsDiscardedWithoutEvent) {
+  addTcp("10.0.0.1", 7);
+  addTcp("10.0.0.2", 7);
+  ars->baseConnect(kTcp, "10.0.0.1,10.0.0.2");
+  EXPECT_EQ(ars->connects(), std::vector<std::string>{"7/2/1"});
+  EXPECT_TRUE(ars->logged("baseid:7 already connected!"));
+}
+
+TEST_F(ArsTest, TcpEmptyTextTriesOneSessionAndFails) {
+  ars->baseConnect(kTcp, "");
+  EXPECT_EQ(ars->connects(), std::vector<std::string>{"0/2/2"});
+}
+
+TEST_F(ArsTest, DisconnectAllRaisesTwoPerSessionAndEmptiesTheList) {
+  addTcp("10.0.0.1", 1);
+  addTcp("10.0.0.2", 2);
+  ars->baseConnect(kTcp, "10.0.0.1,10.0.0.2");
+  ars->events.clear();
+  ars->dispatch(SdkCommand{.code = kCmdDisconnect, .baseId = 0, .value2 = 0});
+  EXPECT_EQ(ars->connects(), (std::vector<std::string>{"1/2/2", "2/2/2"}));
+  EXPECT_EQ(ars->connectedCount(), 0);
+  EXPECT_TRUE(ars->userDisconnected);
+  ars->dispatch(SdkCommand{.code = kCmdDisconnect, .baseId = 0, .value2 = 1});
+  EXPECT_FALSE(ars->userDisconnected);
+}
+
+TEST_F(ArsTest, SecondVoiceBaseIsRefused) {
+  addTcp("voice", 9);
+  ars->baseConnect(kSoftBase, "voice");
+  ASSERT_EQ(ars->connects(), std::vector<std::string>{"9/6/1"});
+  ASSERT_EQ(queued.size(), 1u);  // the card reader read (mode 89) for all bases
+  EXPECT_EQ(queued[0].mode, 89);
+  ars->baseConnect(kSoftBase, "voice");
+  EXPECT_EQ(ars->connects().back(), "0/6/Alread has voice base connection");
+}
+
+TEST_F(ArsTest, RoutingTable) {
+  addTcp("10.0.0.1", 5);
+  addTcp("10.0.0.2", 6);
+  ars->baseConnect(kTcp, "10.0.0.1,10.0.0.2");
+  std::vector<std::pair<int, DeviceTask>> seen;  // (session base id, task)
+  auto record = [&] {
+    seen.clear();
+    platform::sleepMs(50);  // the command threads take their tasks
+  };
+  // The session's tasks are observed through its executor: count what each ran.
+  auto ran = [&](int baseId) {
+    int n = 0;
+    ars->forEachSession([&](Device& d) {
+      if (d.baseId == baseId) n = d.tasksRun();
+    });
+    return n;
+  };
+  record();
+  int r5 = ran(5), r6 = ran(6);
+  // Keypad mode 21 on base 5 reaches every session.
+  ars->dispatch(SdkCommand{.code = kCmdWriteHDParam, .baseId = 5, .mode = 21, .text = "x"});
+  record();
+  EXPECT_EQ(ran(5), r5 + 1);
+  EXPECT_EQ(ran(6), r6 + 1);
+  // Base mode 7 on base 5 reaches only base 5.
+  ars->dispatch(SdkCommand{.code = kCmdReadHDParam, .baseId = 5, .mode = 7});
+  record();
+  EXPECT_EQ(ran(5), r5 + 2);
+  EXPECT_EQ(ran(6), r6 + 1);
+  // Mode 89 reaches no session without its card reader.
+  ars->dispatch(SdkCommand{.code = kCmdReadHDParam, .baseId = 0, .mode = 89});
+  record();
+  EXPECT_EQ(ran(5), r5 + 2);
+  // -1 matches all for vote stop, none for result queries.
+  ars->dispatch(SdkCommand{.code = kCmdVoteStop, .baseId = -1});
+  record();
+  EXPECT_EQ(ran(5), r5 + 3);
+  EXPECT_EQ(ran(6), r6 + 2);
+  ars->dispatch(SdkCommand{.code = kCmdResultBySn, .baseId = -1});
+  record();
+  EXPECT_EQ(ran(5), r5 + 3);
+  // Device type 1 queues one firmware task per session.
+  ars->dispatch(SdkCommand{.code = kCmdDeviceFirmware, .baseId = 0, .mode = 1, .text = "fw.bin"});
+  record();
+  EXPECT_EQ(ran(5), r5 + 4);
+  EXPECT_EQ(ran(6), r6 + 3);
+}
+
+TEST_F(ArsTest, VoteStartSkipsDisconnectedAndPrefersTheDemoSession) {
+  addTcp("10.0.0.1", 5);
+  ars->baseConnect(kTcp, "10.0.0.1");
+  ars->forEachSession([](Device& d) { d.connected = false; });
+  ars->dispatch(SdkCommand{.code = kCmdVoteStart, .baseId = 0, .mode = 1, .text3 = "title"});
+  EXPECT_TRUE(ars->logged("device not connect,continue"));
+  ars->dispatch(SdkCommand{.code = kCmdDemoMode, .mode = 1, .value = 3000, .text = std::string(100, '1')});
+  ASSERT_NE(ars->demoSession(), nullptr);
+  EXPECT_EQ(ars->demoSession()->demoKeypads.size(), 70u);
+  ars->dispatch(SdkCommand{.code = kCmdDemoMode, .mode = 2, .value = 10});
+  EXPECT_EQ(ars->demoSession()->demoIntervalMs, 3000);  // a second start keeps the first
+  ars->dispatch(SdkCommand{.code = kCmdVoteStart, .baseId = 0, .mode = 1, .text3 = "title"});
+  EXPECT_TRUE(ars->logged("demoDevice->mVoteStart"));
+  ars->dispatch(SdkCommand{.code = kCmdDemoMode, .mode = 0});
+  EXPECT_EQ(ars->demoSession(), nullptr);
+}
+
+TEST_F(ArsTest, ShareholderNameIsBoundedByItsLength) {
+  SdkCommand c{.code = kCmdShareholder, .baseId = 0, .value2 = 200};
+  c.raw.fill('A');  // no terminating zero anywhere
+  ars->dispatch(c);
+  EXPECT_TRUE(ars->logged(" eKeypadShareholder  name:" + std::string(64, 'A') + "\n"));
+}
+
+TEST_F(ArsTest, BootLoaderSequenceGivesUpWhenTheBaseDoesNotComeBack) {
+  addUsb("/dev/hidraw0", 3);
+  ars->baseConnect(kUsbHid, "");
+  present.clear();  // the base never returns from its boot loader
+  platform::Millis t0 = platform::nowMs();
+  ars->deviceFirmwareUpdate(3, "fw.bin", 2, "");
+  EXPECT_TRUE(ars->logged("not find divece where baseID=3"));
+  EXPECT_FALSE(ars->upgrading);
+  EXPECT_GE(platform::nowMs() - t0, 13500);
+  EXPECT_EQ(ars->connectedCount(), 0);
+}
+
+TEST_F(ArsTest, StopDownloadKeepsTheSessionsOpen) {
+  addUsb("/dev/hidraw0", 3);
+  ars->baseConnect(kUsbHid, "");
+  // The base comes back; a stop request arrives while the transfer runs.
+  bases["/dev/hidraw0"]->on(0x61, 0x03, [&](const BaseFrame&) {
+    ars->stopDownloadRequested = true;
+    return std::vector<sim::Bytes>{sim::answerFrame(0xE1, 3, 0x03, {209})};
+  });
+  ars->deviceFirmwareUpdate(3, "fw.bin", 2, "");
+  EXPECT_EQ(ars->connectedCount(), 1);
+  EXPECT_FALSE(ars->upgrading);
+}
+
+}  // namespace
+}  // namespace keypad

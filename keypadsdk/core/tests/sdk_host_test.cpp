@@ -1,0 +1,140 @@
+// A host program's view of libPolvaneSDK.so: load it, set the nine callbacks, connect a
+// network base (the loopback simulator) and a USB base (the hidapi stand-in), route
+// commands, disconnect, unload. Only the C interface is used.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "keypadsdk/testing/base_station_sim.h"
+
+namespace {
+
+std::mutex m;
+std::condition_variable cv;
+std::vector<std::string> events;
+
+void record(const std::string& e) {
+  {
+    std::lock_guard g(m);
+    events.push_back(e);
+  }
+  cv.notify_all();
+}
+
+// Waits (for a real host: on real time) until an event containing `part` arrived.
+bool waitFor(const std::string& part) {
+  std::unique_lock g(m);
+  return cv.wait_for(g, std::chrono::seconds(30), [&] {
+    for (const auto& e : events)
+      if (e.find(part) != std::string::npos) return true;
+    return false;
+  });
+}
+
+extern "C" {
+void onKey(int, int, const char*, int, float, const char*) {}
+int onConnect(int baseId, int mode, const char* info) {
+  record("connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info);
+  return 0;
+}
+void onHD(int baseId, int mode, const char* info) {
+  record("hd:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info);
+}
+int onHDBySn(const char*, int, const char*) { return 0; }
+void onVote(int baseId, int mode, const char* info) {
+  record("vote:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info);
+}
+void onSta(const char*) {}
+void onLog(const char* text) { record(std::string("log:") + text); }
+void onKeypad(int, int, const char*, int, const char*) {}
+void onVoice(int, const char*, int, int, int, unsigned char*, int, int) {}
+}
+
+// The USB base: reports written to the stand-in device are answered by a simulator.
+std::shared_ptr<keypad::sim::BaseStationSim> usbBase;
+void (*queueInput)(const char*, const unsigned char*, int);
+void answerUsb(void*, const char* path, const unsigned char* report, int n) {
+  if (n < 5) return;
+  const unsigned char* frame = report + 1;  // byte 0 is the report id
+  for (const auto& a : usbBase->handle(frame, static_cast<std::size_t>(frame[3]) + 4))
+    queueInput(path, a.data(), static_cast<int>(a.size()));
+}
+
+template <typename Fn>
+Fn sym(void* lib, const char* name) {
+  Fn f = reinterpret_cast<Fn>(dlsym(lib, name));
+  EXPECT_NE(f, nullptr) << name;
+  return f;
+}
+
+TEST(SdkHost, ConnectsRoutesDisconnectsAndUnloads) {
+  auto tcpBase = std::make_shared<keypad::sim::BaseStationSim>(2);
+  keypad::sim::SimTcpServer server(tcpBase);
+  ::setenv("POLVANE_BASE_PORT", std::to_string(server.port()).c_str(), 1);
+
+  usbBase = std::make_shared<keypad::sim::BaseStationSim>(7);
+  auto addDevice = reinterpret_cast<void (*)(const char*, unsigned short, unsigned short)>(
+      dlsym(RTLD_DEFAULT, "fakehid_add_device"));
+  auto setResponder = reinterpret_cast<void (*)(const char*, void (*)(void*, const char*, const unsigned char*, int), void*)>(
+      dlsym(RTLD_DEFAULT, "fakehid_set_responder"));
+  queueInput = reinterpret_cast<void (*)(const char*, const unsigned char*, int)>(dlsym(RTLD_DEFAULT, "fakehid_queue_input"));
+  ASSERT_TRUE(addDevice && setResponder && queueInput) << "the hidapi stand-in is not loaded";
+  addDevice("/dev/hidraw5", 0x03EB, 0x6201);
+  addDevice("/dev/hidraw6", 0x046D, 0xC52B);  // not a base station
+  setResponder("/dev/hidraw5", answerUsb, nullptr);
+
+  void* lib = dlopen(POLVANE_SDK_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  EXPECT_EQ(dlsym(lib, "_ZN6keypad14getSdkInstanceEv"), nullptr);  // internals stay hidden
+
+  sym<void* (*)(void*)>(lib, "SetKeyEventCallBack")(reinterpret_cast<void*>(onKey));
+  sym<void* (*)(void*)>(lib, "SetConnectEventCallBack")(reinterpret_cast<void*>(onConnect));
+  sym<void* (*)(void*)>(lib, "SetHDParamEventCallBack")(reinterpret_cast<void*>(onHD));
+  sym<void* (*)(void*)>(lib, "SetHDParamBySnEventCallBack")(reinterpret_cast<void*>(onHDBySn));
+  sym<void* (*)(void*)>(lib, "SetVoteEventCallBack")(reinterpret_cast<void*>(onVote));
+  sym<void* (*)(void*)>(lib, "SetStaEventCallBack")(reinterpret_cast<void*>(onSta));
+  sym<void* (*)(void*)>(lib, "SetLogEventCallBack")(reinterpret_cast<void*>(onLog));
+  sym<void* (*)(void*)>(lib, "SetKeypadParamEventCallBack")(reinterpret_cast<void*>(onKeypad));
+  sym<void* (*)(void*)>(lib, "SetVoiceStreamEventCallBack")(reinterpret_cast<void*>(onVoice));
+  auto setLogOn = sym<int (*)(int)>(lib, "SetLogOn");
+  auto connect = sym<int (*)(int, const char*)>(lib, "Connect");
+  auto check = sym<int (*)()>(lib, "CheckBaseConnection");
+  auto writeHD = sym<int (*)(int, int, const char*)>(lib, "WriteHDParam");
+  auto voteStop = sym<int (*)(int)>(lib, "VoteStop2");
+  auto disconnect = sym<int (*)(int)>(lib, "Disconnect");
+  auto setConfig = sym<void (*)(int, const char*)>(lib, "SetSDKConfig");
+
+  setConfig(100, (std::filesystem::temp_directory_path() / "PolvaneSDKV2.host.log").c_str());
+  EXPECT_EQ(setLogOn(1), 1);  // log lines reach the log file and the log callback
+
+  EXPECT_EQ(connect(2, "127.0.0.1"), 1);
+  ASSERT_TRUE(waitFor("connect:2/2/1"));
+  EXPECT_EQ(connect(1, ""), 1);
+  ASSERT_TRUE(waitFor("connect:7/1/1"));
+  EXPECT_EQ(check(), 2);
+
+  // A base event pushed by the network base reaches the host.
+  tcpBase->inject(keypad::sim::answerFrame(0xE1, 2, 0x0A, {3, 42}));
+  EXPECT_TRUE(waitFor("hd:2/31/42"));
+  // Routing: a keypad-mode parameter goes to every session as a keypad command.
+  EXPECT_EQ(writeHD(7, 21, "x"), 1);
+  EXPECT_TRUE(waitFor("WriteHDParam(7,21,x)"));
+  EXPECT_EQ(voteStop(-1), 1);
+
+  EXPECT_EQ(disconnect(0), 1);
+  EXPECT_TRUE(waitFor("connect:2/2/2"));
+  EXPECT_TRUE(waitFor("connect:7/1/2"));
+  EXPECT_TRUE(waitFor("m_devs count:0"));
+  EXPECT_EQ(check(), 0);
+
+  EXPECT_EQ(dlclose(lib), 0);
+}
+
+}  // namespace

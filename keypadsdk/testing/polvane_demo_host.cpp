@@ -1,0 +1,97 @@
+// A small host of libPolvaneSDK.so for the demo: it serves a simulated base station on a
+// loopback port, loads the library from its own folder, connects the base over TCP, reads a
+// base parameter the base pushes, and disconnects, printing every event it receives.
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "keypadsdk/testing/base_station_sim.h"
+
+namespace {
+
+std::mutex m;
+std::condition_variable cv;
+std::vector<std::string> seen;
+
+void note(const std::string& line) {
+  std::printf("host: %s\n", line.c_str());
+  std::fflush(stdout);
+  {
+    std::lock_guard g(m);
+    seen.push_back(line);
+  }
+  cv.notify_all();
+}
+
+bool awaitEvent(const std::string& line, int seconds) {
+  std::unique_lock g(m);
+  return cv.wait_for(g, std::chrono::seconds(seconds), [&] {
+    for (const auto& s : seen)
+      if (s == line) return true;
+    return false;
+  });
+}
+
+extern "C" int onConnect(int baseId, int mode, const char* info) {
+  note("connect event: base " + std::to_string(baseId) + ", mode " + std::to_string(mode) + ", " + info);
+  return 0;
+}
+extern "C" void onHD(int baseId, int mode, const char* info) {
+  note("base parameter event: base " + std::to_string(baseId) + ", mode " + std::to_string(mode) + ", " + info);
+}
+extern "C" void onVote(int baseId, int mode, const char* info) {
+  note("vote event: base " + std::to_string(baseId) + ", mode " + std::to_string(mode) + ", " + info);
+}
+
+std::string exeDir() {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string p(buf, n);
+  return p.substr(0, p.rfind('/'));
+}
+
+}  // namespace
+
+int main() {
+  auto base = std::make_shared<keypad::sim::BaseStationSim>(3);
+  base->runningMode = 1;  // the base is in a vote when the host connects
+  keypad::sim::SimTcpServer server(base);
+  ::setenv("POLVANE_BASE_PORT", std::to_string(server.port()).c_str(), 1);
+  std::printf("host: simulated base station 3 listens on 127.0.0.1:%d\n", server.port());
+
+  std::string path = exeDir() + "/libPolvaneSDK.so";
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    std::fprintf(stderr, "host: cannot load %s: %s\n", path.c_str(), dlerror());
+    return 1;
+  }
+  auto set = [&](const char* name, void* fn) { reinterpret_cast<void* (*)(void*)>(dlsym(lib, name))(fn); };
+  set("SetConnectEventCallBack", reinterpret_cast<void*>(onConnect));
+  set("SetHDParamEventCallBack", reinterpret_cast<void*>(onHD));
+  set("SetVoteEventCallBack", reinterpret_cast<void*>(onVote));
+  auto connect = reinterpret_cast<int (*)(int, const char*)>(dlsym(lib, "Connect"));
+  auto disconnect = reinterpret_cast<int (*)(int)>(dlsym(lib, "Disconnect"));
+  auto check = reinterpret_cast<int (*)()>(dlsym(lib, "CheckBaseConnection"));
+
+  std::printf("host: Connect(2, \"127.0.0.1\")\n");
+  connect(2, "127.0.0.1");
+  bool ok = awaitEvent("connect event: base 3, mode 2, 1", 20);
+  std::printf("host: CheckBaseConnection() = %d\n", check());
+  base->inject(keypad::sim::answerFrame(0xE1, 3, 0x0A, {3, 42}));
+  ok = ok && awaitEvent("base parameter event: base 3, mode 31, 42", 20);
+  std::printf("host: Disconnect(0)\n");
+  disconnect(0);
+  ok = ok && awaitEvent("connect event: base 3, mode 2, 2", 20);
+  dlclose(lib);
+  std::printf("host: %s\n", ok ? "all events arrived" : "an event is missing");
+  return ok ? 0 : 1;
+}
