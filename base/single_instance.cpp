@@ -101,8 +101,9 @@ bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::st
   OneAppState& s = state();
   std::lock_guard g(s.m);
   if (!s.mutex) s.mutex = std::make_unique<NamedMutex>(guid);
-  // Held across writing the text and its delivery: starts follow one another whole.
-  if (!s.mutex->lock(kReceiverWaitMs + kDeliveryTimeoutMs + 5'000))
+  // Held across writing the text and its delivery: starts follow one another whole. Without
+  // the mutex (no runtime folder) there is no block either, and the start goes on alone.
+  if (s.mutex->valid() && !s.mutex->lock(kReceiverWaitMs + kDeliveryTimeoutMs + 5'000))
     throw EOneAppForward("another start of the program did not finish its hand-over in time");
   struct Unlock {
     NamedMutex& m;

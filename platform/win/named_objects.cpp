@@ -53,7 +53,11 @@ std::string namedObjectPath(const std::string& name, const std::string& suffix) 
   for (char& c : n)
     if (c == '/' || c == '\\' || c == '\0') c = '_';
   if (n == "." || n == "..") return {};
-  return folders::runtime() + "/" + n + suffix;
+  try {
+    return folders::runtime() + "/" + n + suffix;
+  } catch (const std::exception&) {
+    return {};  // no private runtime folder: no named objects
+  }
 }
 
 NamedMutex::NamedMutex(const std::string& name) {

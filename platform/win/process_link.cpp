@@ -123,7 +123,7 @@ void ProcessLink::ensureListening() {
   }
   if (listenFd_ < 0) {
     sockaddr_un addr;
-    if (!socketAddress(path, addr)) throw std::runtime_error("window link: socket path too long: " + path);
+    if (path.empty() || !socketAddress(path, addr)) throw std::runtime_error("window link: socket path too long: " + path);
     int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) throw std::runtime_error("window link: socket failed");
     ::unlink(path.c_str());

@@ -14,6 +14,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/debug_output.h"
 #include "platform/folders.h"
 #include "private_file.h"
 
@@ -82,7 +83,13 @@ WindowRegistry& WindowRegistry::instance() {
   std::string key = v ? v : "";
   std::lock_guard g(m);
   if (!current || key != currentKey) {
-    current = new WindowRegistry(folders::runtime());  // lives as long as the process
+    std::string dir;
+    try {
+      dir = folders::runtime();
+    } catch (const std::exception& e) {
+      debugOutput(std::string("window registry: ") + e.what());
+    }
+    current = new WindowRegistry(dir);  // lives as long as the process
     all->push_back(current);
     currentKey = key;
   }
@@ -90,29 +97,43 @@ WindowRegistry& WindowRegistry::instance() {
 }
 
 WindowRegistry::WindowRegistry(std::string dir) : dir_(std::move(dir)) {
-  fd_ = openPrivateFile(dir_ + "/windows");
-  if (fd_ < 0) throw std::runtime_error("cannot open the window registry in " + dir_);
-  {
-    std::mutex local;
-    FileLock lock(local, fd_);
-    struct stat st{};
-    ::fstat(fd_, &st);
-    if (static_cast<std::size_t>(st.st_size) < sizeof(SharedState) && ::ftruncate(fd_, sizeof(SharedState)) != 0)
-      throw std::runtime_error("cannot size the window registry");
-    void* p = ::mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    if (p == MAP_FAILED) throw std::runtime_error("cannot map the window registry");
-    state_ = static_cast<SharedState*>(p);
-    if (state_->magic != kMagic || state_->version != kVersion) {
-      std::memset(state_, 0, sizeof(SharedState));
-      state_->magic = kMagic;
-      state_->version = kVersion;
-      state_->nextHandle = kFirstHandle;
-      screenSizeFromEnvironment(state_->screenWidth, state_->screenHeight);
-      state_->cursorX = state_->screenWidth / 2;
-      state_->cursorY = state_->screenHeight / 2;
-      state_->appBarState = ABS_ALWAYSONTOP;
+  auto initialise = [this] {
+    if (state_->magic == kMagic && state_->version == kVersion) return;
+    std::memset(state_, 0, sizeof(SharedState));
+    state_->magic = kMagic;
+    state_->version = kVersion;
+    state_->nextHandle = kFirstHandle;
+    screenSizeFromEnvironment(state_->screenWidth, state_->screenHeight);
+    state_->cursorX = state_->screenWidth / 2;
+    state_->cursorY = state_->screenHeight / 2;
+    state_->appBarState = ABS_ALWAYSONTOP;
+  };
+  if (!dir_.empty()) {
+    fd_ = openPrivateFile(dir_ + "/windows");
+    if (fd_ >= 0) {
+      std::mutex local;
+      FileLock lock(local, fd_);
+      struct stat st{};
+      bool sized = ::fstat(fd_, &st) == 0 &&
+                   (static_cast<std::size_t>(st.st_size) >= sizeof(SharedState) || ::ftruncate(fd_, sizeof(SharedState)) == 0);
+      void* p = sized ? ::mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0) : MAP_FAILED;
+      if (p != MAP_FAILED) {
+        state_ = static_cast<SharedState*>(p);
+        initialise();
+        return;
+      }
     }
+    debugOutput("window registry: cannot use " + dir_ + "; this program's windows are its own");
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    dir_.clear();
   }
+  // Without a usable runtime folder the program keeps a registry of its own: its windows and
+  // messages work inside the process, and other programs do not see them.
+  void* p = ::mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  state_ = static_cast<SharedState*>(p);
+  initialise();
 }
 
 namespace {
@@ -136,6 +157,13 @@ void removeOwnFilesAtExit(std::string lockPath, std::string socketPath) {
 std::uint64_t WindowRegistry::selfToken() {
   std::lock_guard g(tokenM_);
   if (token_) return token_;
+  if (dir_.empty()) {  // a registry of this process alone: no one else needs to know we live
+    std::uint64_t t = 0;
+    while (t == 0)
+      if (::getrandom(&t, sizeof t, 0) != sizeof t) t = static_cast<std::uint64_t>(::getpid()) << 20 | 1;
+    token_ = t;
+    return token_;
+  }
   for (int attempt = 0; attempt < 16 && !token_; ++attempt) {
     std::uint64_t t = 0;
     if (::getrandom(&t, sizeof t, 0) != sizeof t || t == 0) continue;
@@ -178,11 +206,14 @@ void WindowRegistry::sweepDeadProcesses() {
   for (std::uint64_t t : tokens) aliveLocked(t);
 }
 
-std::string WindowRegistry::socketPath(std::uint64_t token) const { return dir_ + "/p-" + hexToken(token) + ".sock"; }
+std::string WindowRegistry::socketPath(std::uint64_t token) const {
+  return dir_.empty() ? std::string() : dir_ + "/p-" + hexToken(token) + ".sock";
+}
 
 bool WindowRegistry::aliveLocked(std::uint64_t token) {
   if (token == 0) return false;
   if (token == token_) return true;
+  if (dir_.empty()) return false;
   std::string path = dir_ + "/p-" + hexToken(token) + ".lock";
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "message_queue.h"
+#include "platform/debug_output.h"
 #include "process_link.h"
 #include "window_registry.h"
 
@@ -83,7 +84,13 @@ using detail::WindowRegistry;
 
 HWND CreateWindow(const std::string& className, const std::string& title, WindowProc proc, HWND parent) {
   if (className.empty() || className.size() > kMaxClassNameBytes || !proc) return 0;
-  detail::ProcessLink::instance().ensureListening();
+  try {
+    detail::ProcessLink::instance().ensureListening();
+  } catch (const std::exception& e) {
+    // Other programs cannot reach this window; inside the process it works all the same.
+    static std::once_flag said;
+    std::call_once(said, [&] { debugOutput(std::string("windows: ") + e.what()); });
+  }
   HWND h = WindowRegistry::instance().add(className, title, parent);
   if (!h) return 0;
   LocalWindows::instance().add(h, {detail::ThreadQueue::current(), std::make_shared<WindowProc>(std::move(proc))});

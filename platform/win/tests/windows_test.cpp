@@ -1,15 +1,18 @@
 #include "platform/win/windows.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/debug_output.h"
 #include "platform/main_loop.h"
 #include "platform/thread.h"
 #include "platform/virtual_clock.h"
+#include "platform/win/named_objects.h"
 #include "platform/win/screen.h"
 #include "platform/win_testing/runtime_fixture.h"
 
@@ -210,6 +213,29 @@ TEST_F(Windows, HotKeysHaveOneOwnerAndArriveAsMessages) {
   EXPECT_EQ(got[0].second, static_cast<LPARAM>(mods | (f5 << 16)));
   EXPECT_TRUE(UnregisterHotKey(a, 7));
   EXPECT_TRUE(RegisterHotKey(b, 1, mods, f5));
+}
+
+TEST_F(Windows, WithoutAPrivateRuntimeFolderWindowsStayInsideTheProgram) {
+  std::string dir = runtimeBase() + "/classroom-tools";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);  // open to others: refused
+  std::vector<std::string> said;
+  setDebugOutputSink([&](std::string_view t) { said.emplace_back(t); });
+  MainLoop loop;
+  HWND w = CreateWindow("TNotify", "", [](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT { return wp + 1; });
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(FindWindow("TNotify"), w);
+  EXPECT_NE(RegisterWindowMessage("ZThreadStatusNotifyMessage"), 0u);
+  LRESULT r = 0;
+  std::thread worker = startThread("reader", [&] {
+    r = SendMessage(w, WM_USER, 1, 0);
+    loop.post([&] { loop.quit(); });
+  });
+  loop.run();
+  worker.join();
+  EXPECT_EQ(r, 2);
+  setDebugOutputSink({});
+  EXPECT_FALSE(said.empty()) << "the program says why its windows are its own";
+  EXPECT_TRUE(namedObjectPath("{GUID}", ".map").empty());
 }
 
 }  // namespace
