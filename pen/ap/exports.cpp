@@ -2,7 +2,7 @@
 // across the C boundary.
 
 #include "ap_log.h"
-#include "notify_window.h"
+#include "pen/notify_window.h"
 #include "pen/digital_pen_ap.h"
 #include "pen_link.h"
 

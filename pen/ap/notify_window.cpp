@@ -1,4 +1,4 @@
-#include "notify_window.h"
+#include "pen/notify_window.h"
 
 #include "platform/win/windows.h"
 

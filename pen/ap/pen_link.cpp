@@ -3,7 +3,7 @@
 #include "ap_event_data.h"
 #include "ap_log.h"
 #include "ap_settings.h"
-#include "notify_window.h"
+#include "pen/notify_window.h"
 #include "platform/debug_output.h"
 #include "socket_server.h"
 
