@@ -1,0 +1,138 @@
+// penlink end to end: the add-on with both pen libraries, a fake access point on the loopback
+// and the fake USB receiver library. Every wait ends on an event.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const net = require('node:net');
+const path = require('node:path');
+const { spawn, spawnSync } = require('node:child_process');
+
+const addonPath = path.join(process.env.PENLINK_DIR, 'penlink.node');
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const port = s.address().port;
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// Collects the events of every callback; `until` resolves when a predicate over them holds.
+function collector() {
+  const events = [];
+  let waiters = [];
+  const push = (e) => {
+    events.push(e);
+    waiters = waiters.filter((w) => !(w.pred(events) && (w.resolve(), true)));
+  };
+  const until = (pred) => new Promise((resolve) => {
+    if (pred(events)) resolve(); else waiters.push({ pred, resolve });
+  });
+  const callbacks = [
+    (time, pen, kind, text, x, y, pressure) => push({ cb: 'stroke', time, pen, kind, text, x, y, pressure }),
+    (time, pen, kind, battery, memoryPercent, memoryBytes, hw, sw) =>
+      push({ cb: 'info', pen, kind, battery, memoryPercent, memoryBytes, hw, sw }),
+    (time, pen, kind) => push({ cb: 'connect', pen, kind }),
+    (time, pen, kind) => push({ cb: 'disconnect', pen, kind }),
+    (time, pen, kind, level) => push({ cb: 'memory', pen, kind, level }),
+    (time, pen, kind, level) => push({ cb: 'battery', pen, kind, level }),
+    (code) => push({ cb: 'startError', code }),
+  ];
+  return { events, until, callbacks };
+}
+
+// Runs `script` in a child node process (with this process's environment) and returns it.
+function runChild(script, env) {
+  return spawnSync(process.execPath, ['-e', script], {
+    env: { ...process.env, ...env }, encoding: 'utf8', timeout: 60000,
+  });
+}
+
+test('access-point and receiver pens reach JavaScript', async () => {
+  const port = await freePort();
+  process.env.QUILLET_AP_PORT = String(port);
+  process.env.QUILLET_FAKE_RECEIVER_PEN = 'UP-0007';
+  const penlink = require(addonPath);
+  const c = collector();
+  penlink.startThread(...c.callbacks);
+  const ap = spawn(process.env.FAKE_ACCESS_POINT, ['--port', String(port), '--pen', 'BP2-JS-1', '--points', '2']);
+  const apDone = new Promise((resolve) => ap.on('exit', resolve));
+  const strokeEnd = (pen) => (ev) => ev.some((e) => e.cb === 'stroke' && e.pen === pen && e.text === 'penUp');
+  await c.until(strokeEnd('BP2-JS-1'));
+  await c.until(strokeEnd('UP-0007'));
+  await c.until((ev) => ev.some((e) => e.cb === 'battery'));
+  penlink.stopThread();
+  await apDone;
+
+  const of = (pen) => c.events.filter((e) => e.pen === pen);
+  const ap1 = of('BP2-JS-1');
+  assert.deepStrictEqual(ap1.slice(0, 3).map((e) => e.cb), ['connect', 'info', 'stroke']);
+  assert.strictEqual(ap1[0].kind, 10);
+  assert.deepStrictEqual(
+    { battery: ap1[1].battery, memoryPercent: ap1[1].memoryPercent, memoryBytes: ap1[1].memoryBytes,
+      hw: ap1[1].hw, sw: ap1[1].sw },
+    { battery: 80, memoryPercent: 30, memoryBytes: 4096, hw: '1.2.3', sw: '2.8.0' });
+  const strokes = ap1.filter((e) => e.cb === 'stroke');
+  assert.deepStrictEqual(strokes.map((e) => e.text), ['penDown', '1.2.3.4', '1.2.3.4', '1.2.3.4', 'penUp']);
+  assert.deepStrictEqual([strokes[1].x, strokes[1].y, strokes[1].pressure], [1000, 2000, 512]);
+  assert.deepStrictEqual(strokes[4], { ...strokes[4], x: 0, y: 0, pressure: 0 });
+
+  const rx = of('UP-0007');
+  assert.strictEqual(rx[0].cb, 'connect');
+  assert.strictEqual(rx[0].kind, 3);
+  assert.ok(!rx.some((e) => e.cb === 'info'), 'no information handler is set for the receiver');
+  const rxStrokes = rx.filter((e) => e.cb === 'stroke').map((e) => e.text);
+  assert.deepStrictEqual(rxStrokes, ['penDown', '0.0.1.2', '0.0.1.2', '0.0.1.2', 'penUp']);
+  assert.strictEqual(rx.find((e) => e.cb === 'battery').level, 77);
+  assert.ok(!c.events.some((e) => e.cb === 'startError'));
+});
+
+test('a busy access-point port is reported once while receiver pens still work', () => {
+  const script = `
+    const net = require('node:net');
+    const penlink = require(${JSON.stringify(addonPath)});
+    const blocker = net.createServer().listen(0, '0.0.0.0', () => {
+      process.env.QUILLET_AP_PORT = String(blocker.address().port);
+      process.env.QUILLET_FAKE_RECEIVER_PEN = 'UP-0008';
+      const errors = [];
+      const noop = () => {};
+      penlink.startThread((t, pen, kind, text) => {
+        if (text === 'penUp') {
+          penlink.stopThread();
+          blocker.close();
+          console.log(JSON.stringify({ errors, pen }));
+        }
+      }, noop, noop, noop, noop, noop, (code) => errors.push(code));
+    });`;
+  const child = runChild(script, {});
+  assert.strictEqual(child.status, 0, child.stderr);
+  const lines = child.stdout.trim().split('\n');
+  assert.deepStrictEqual(JSON.parse(lines[lines.length - 1]), { errors: [-4], pen: 'UP-0008' });
+});
+
+test('stopThread ends the worker and the process exits, also when no event came', () => {
+  const script = `
+    const penlink = require(${JSON.stringify(addonPath)});
+    const noop = () => {};
+    process.env.QUILLET_FAKE_RECEIVER_PEN = '';
+    penlink.startThread(noop, noop, noop, noop, noop, noop, noop);
+    assert = require('node:assert');
+    assert.throws(() => penlink.startThread(noop, noop, noop, noop, noop, noop, noop), /Only one work item/);
+    assert.throws(() => penlink.startThread(noop), TypeError);
+    penlink.stopThread();
+    // Once the first run has finished, a new one runs again, and stops again.
+    setTimeout(function again() {
+      try {
+        penlink.startThread(noop, noop, noop, noop, noop, noop, noop);
+      } catch (e) {
+        return setImmediate(again);
+      }
+      penlink.stopThread();
+      console.log('restarted');
+    }, 0);`;
+  const child = runChild(script, { QUILLET_AP_PORT: '0' });
+  assert.strictEqual(child.status, 0, child.stderr);
+  assert.match(child.stdout, /restarted/);
+});
