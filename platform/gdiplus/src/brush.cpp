@@ -34,30 +34,9 @@ Brush Brush::texture(const Image& image, WrapMode wrapMode) {
   return Brush(b);
 }
 
-Brush::Brush(const Brush& other) { GDIP_CHECK(GdipCloneBrush(other.native_, &native_)); }
-
-Brush& Brush::operator=(const Brush& other) {
-  if (this != &other) {
-    Brush copy(other);
-    std::swap(native_, copy.native_);
-  }
-  return *this;
-}
-
-Brush::Brush(Brush&& other) noexcept : native_(std::exchange(other.native_, nullptr)) {}
-
-Brush& Brush::operator=(Brush&& other) noexcept {
-  std::swap(native_, other.native_);
-  return *this;
-}
-
-Brush::~Brush() {
-  if (native_) GdipDeleteBrush(native_);
-}
-
 BrushType Brush::type() const {
   INT t = 0;
-  GDIP_CHECK(GdipGetBrushType(native_, &t));
+  GDIP_CHECK(GdipGetBrushType(native_.get(), &t));
   return static_cast<BrushType>(t);
 }
 

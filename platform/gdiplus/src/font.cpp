@@ -58,121 +58,56 @@ std::vector<FontFamily> FontFamily::installed() {
   return families;
 }
 
-FontFamily::FontFamily(const FontFamily& other) { GDIP_CHECK(GdipCloneFontFamily(other.native_, &native_)); }
-
-FontFamily& FontFamily::operator=(const FontFamily& other) {
-  if (this != &other) {
-    FontFamily copy(other);
-    std::swap(native_, copy.native_);
-  }
-  return *this;
-}
-
-FontFamily::FontFamily(FontFamily&& other) noexcept : native_(std::exchange(other.native_, nullptr)) {}
-
-FontFamily& FontFamily::operator=(FontFamily&& other) noexcept {
-  std::swap(native_, other.native_);
-  return *this;
-}
-
-FontFamily::~FontFamily() {
-  if (native_) GdipDeleteFontFamily(native_);
-}
-
 std::u16string FontFamily::name() const {
   WCHAR buffer[32] = {};
-  GDIP_CHECK(GdipGetFamilyName(native_, buffer, kLanguageNeutral));
+  GDIP_CHECK(GdipGetFamilyName(native_.get(), buffer, kLanguageNeutral));
   std::u16string s(buffer, 32);
   s.resize(s.find(u'\0') == std::u16string::npos ? 32 : s.find(u'\0'));
   return s;
 }
 
 Font::Font(const FontFamily& family, float size, int style, Unit unit) {
-  GDIP_CHECK(GdipCreateFont(family.native(), size, style, unit, &native_));
-}
-
-Font::Font(const Font& other) { GDIP_CHECK(GdipCloneFont(other.native_, &native_)); }
-
-Font& Font::operator=(const Font& other) {
-  if (this != &other) {
-    Font copy(other);
-    std::swap(native_, copy.native_);
-  }
-  return *this;
-}
-
-Font::Font(Font&& other) noexcept : native_(std::exchange(other.native_, nullptr)) {}
-
-Font& Font::operator=(Font&& other) noexcept {
-  std::swap(native_, other.native_);
-  return *this;
-}
-
-Font::~Font() {
-  if (native_) GdipDeleteFont(native_);
+  GDIP_CHECK(GdipCreateFont(family.native(), size, style, unit, native_.out()));
 }
 
 float Font::size() const {
   REAL s = 0;
-  GDIP_CHECK(GdipGetFontSize(native_, &s));
+  GDIP_CHECK(GdipGetFontSize(native_.get(), &s));
   return s;
 }
 
 int Font::style() const {
   INT s = 0;
-  GDIP_CHECK(GdipGetFontStyle(native_, &s));
+  GDIP_CHECK(GdipGetFontStyle(native_.get(), &s));
   return s;
 }
 
 std::u16string Font::familyName() const {
   GpFontFamily* family = nullptr;
-  GDIP_CHECK(GdipGetFamily(native_, &family));
+  GDIP_CHECK(GdipGetFamily(native_.get(), &family));
   return FontFamily(family).name();
 }
 
 StringFormat::StringFormat(int flags) {
   ensureStarted();
-  GDIP_CHECK(GdipCreateStringFormat(flags, kLanguageNeutral, &native_));
+  GDIP_CHECK(GdipCreateStringFormat(flags, kLanguageNeutral, native_.out()));
 }
 
-StringFormat::StringFormat(const StringFormat& other) {
-  GDIP_CHECK(GdipCloneStringFormat(other.native_, &native_));
-}
-
-StringFormat& StringFormat::operator=(const StringFormat& other) {
-  if (this != &other) {
-    StringFormat copy(other);
-    std::swap(native_, copy.native_);
-  }
-  return *this;
-}
-
-StringFormat::StringFormat(StringFormat&& other) noexcept : native_(std::exchange(other.native_, nullptr)) {}
-
-StringFormat& StringFormat::operator=(StringFormat&& other) noexcept {
-  std::swap(native_, other.native_);
-  return *this;
-}
-
-StringFormat::~StringFormat() {
-  if (native_) GdipDeleteStringFormat(native_);
-}
-
-void StringFormat::setFlags(int flags) { GDIP_CHECK(GdipSetStringFormatFlags(native_, flags)); }
-void StringFormat::setAlignment(StringAlignment a) { GDIP_CHECK(GdipSetStringFormatAlign(native_, a)); }
-void StringFormat::setLineAlignment(StringAlignment a) { GDIP_CHECK(GdipSetStringFormatLineAlign(native_, a)); }
-void StringFormat::setHotkeyPrefix(HotkeyPrefix p) { GDIP_CHECK(GdipSetStringFormatHotkeyPrefix(native_, p)); }
-void StringFormat::setTrimming(StringTrimming t) { GDIP_CHECK(GdipSetStringFormatTrimming(native_, t)); }
+void StringFormat::setFlags(int flags) { GDIP_CHECK(GdipSetStringFormatFlags(native_.get(), flags)); }
+void StringFormat::setAlignment(StringAlignment a) { GDIP_CHECK(GdipSetStringFormatAlign(native_.get(), a)); }
+void StringFormat::setLineAlignment(StringAlignment a) { GDIP_CHECK(GdipSetStringFormatLineAlign(native_.get(), a)); }
+void StringFormat::setHotkeyPrefix(HotkeyPrefix p) { GDIP_CHECK(GdipSetStringFormatHotkeyPrefix(native_.get(), p)); }
+void StringFormat::setTrimming(StringTrimming t) { GDIP_CHECK(GdipSetStringFormatTrimming(native_.get(), t)); }
 
 StringAlignment StringFormat::alignment() const {
   INT a = 0;
-  GDIP_CHECK(GdipGetStringFormatAlign(native_, &a));
+  GDIP_CHECK(GdipGetStringFormatAlign(native_.get(), &a));
   return static_cast<StringAlignment>(a);
 }
 
 StringAlignment StringFormat::lineAlignment() const {
   INT a = 0;
-  GDIP_CHECK(GdipGetStringFormatLineAlign(native_, &a));
+  GDIP_CHECK(GdipGetStringFormatLineAlign(native_.get(), &a));
   return static_cast<StringAlignment>(a);
 }
 

@@ -43,54 +43,31 @@ bool sameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(
 
 }  // namespace
 
-Image::Image(const Image& other) {
-  if (other.native_) GDIP_CHECK(GdipCloneImage(other.native_, &native_));
-}
-
-Image& Image::operator=(const Image& other) {
-  if (this != &other) {
-    Image copy(other);
-    std::swap(native_, copy.native_);
-  }
-  return *this;
-}
-
-Image::Image(Image&& other) noexcept : native_(std::exchange(other.native_, nullptr)) {}
-
-Image& Image::operator=(Image&& other) noexcept {
-  std::swap(native_, other.native_);
-  return *this;
-}
-
-Image::~Image() {
-  if (native_) GdipDisposeImage(native_);
-}
-
 int Image::width() const {
-  if (!native_) return 0;
+  if (!native_.get()) return 0;
   UINT w = 0;
-  GDIP_CHECK(GdipGetImageWidth(native_, &w));
+  GDIP_CHECK(GdipGetImageWidth(native_.get(), &w));
   return static_cast<int>(w);
 }
 
 int Image::height() const {
-  if (!native_) return 0;
+  if (!native_.get()) return 0;
   UINT h = 0;
-  GDIP_CHECK(GdipGetImageHeight(native_, &h));
+  GDIP_CHECK(GdipGetImageHeight(native_.get(), &h));
   return static_cast<int>(h);
 }
 
 int Image::pixelFormat() const {
-  if (!native_) return PixelFormat32bppARGB;
+  if (!native_.get()) return PixelFormat32bppARGB;
   flat::PixelFormat f = 0;
-  GDIP_CHECK(GdipGetImagePixelFormat(native_, &f));
+  GDIP_CHECK(GdipGetImagePixelFormat(native_.get(), &f));
   return f;
 }
 
 ImageFormat Image::rawFormat() const {
-  if (!native_) return ImageFormat::MemoryBmp;
+  if (!native_.get()) return ImageFormat::MemoryBmp;
   GUID g{};
-  GDIP_CHECK(GdipGetImageRawFormat(native_, &g));
+  GDIP_CHECK(GdipGetImageRawFormat(native_.get(), &g));
   static const std::pair<std::uint32_t, ImageFormat> table[] = {
       {0xB96B3CAA, ImageFormat::MemoryBmp}, {0xB96B3CAB, ImageFormat::Bmp},  {0xB96B3CAC, ImageFormat::Emf},
       {0xB96B3CAD, ImageFormat::Wmf},       {0xB96B3CAE, ImageFormat::Jpeg}, {0xB96B3CAF, ImageFormat::Png},
@@ -103,18 +80,18 @@ ImageFormat Image::rawFormat() const {
 
 float Image::horizontalResolution() const {
   REAL r = 96;
-  if (native_) GDIP_CHECK(GdipGetImageHorizontalResolution(native_, &r));
+  if (native_.get()) GDIP_CHECK(GdipGetImageHorizontalResolution(native_.get(), &r));
   return r;
 }
 
 float Image::verticalResolution() const {
   REAL r = 96;
-  if (native_) GDIP_CHECK(GdipGetImageVerticalResolution(native_, &r));
+  if (native_.get()) GDIP_CHECK(GdipGetImageVerticalResolution(native_.get(), &r));
   return r;
 }
 
 std::vector<std::uint8_t> Image::encode(ImageFormat format, int jpegQuality) const {
-  if (!native_) throw Error(InvalidParameter, "cannot encode an empty image");
+  if (!native_.get()) throw Error(InvalidParameter, "cannot encode an empty image");
   const GUID& encoder = encoderFor(format);
   EncoderParameters params{};
   UINT quality = static_cast<UINT>(std::clamp(jpegQuality, 0, 100));
@@ -122,7 +99,7 @@ std::vector<std::uint8_t> Image::encode(ImageFormat format, int jpegQuality) con
   params.Parameter[0] = {kEncoderQuality, 1, kEncoderParameterValueTypeLong, &quality};
   detail::MemoryStream stream;
   detail::StreamScope scope(stream);
-  GDIP_CHECK(GdipSaveImageToDelegate_linux(native_, detail::streamGetBytes, detail::streamPutBytes, detail::streamSeek,
+  GDIP_CHECK(GdipSaveImageToDelegate_linux(native_.get(), detail::streamGetBytes, detail::streamPutBytes, detail::streamSeek,
                                            detail::streamClose, detail::streamSize, &encoder,
                                            format == ImageFormat::Jpeg ? &params : nullptr));
   return std::move(stream.bytes);
@@ -153,7 +130,7 @@ Bitmap::Bitmap(int width, int height) : Image(nullptr) {
   ensureStarted();
   if (width < 0 || height < 0) throw Error(InvalidParameter, "negative bitmap size");
   if (width == 0 || height == 0) return;
-  GDIP_CHECK(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &native_));
+  GDIP_CHECK(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, native_.out()));
 }
 
 Bitmap Bitmap::empty() { return Bitmap(0, 0); }
@@ -195,32 +172,32 @@ Bitmap Bitmap::copyOf(const Image& image) {
 BitmapLock Bitmap::lockBits(LockMode mode) const { return lockBits(Rect{0, 0, width(), height()}, mode); }
 
 BitmapLock Bitmap::lockBits(const Rect& rect, LockMode mode) const {
-  if (!native_) throw Error(InvalidParameter, "cannot lock an empty bitmap");
+  if (!native_.get()) throw Error(InvalidParameter, "cannot lock an empty bitmap");
   const int w = width(), h = height();
   if (rect.X < 0 || rect.Y < 0 || rect.Width <= 0 || rect.Height <= 0 || rect.X > w - rect.Width ||
       rect.Y > h - rect.Height)
     throw Error(InvalidParameter, "lock rectangle outside the bitmap");
-  return BitmapLock(native_, Rect{0, 0, w, h}, rect, mode);
+  return BitmapLock(native_.get(), Rect{0, 0, w, h}, rect, mode);
 }
 
 ARGB Bitmap::pixel(int x, int y) const {
   ARGB c = 0;
-  if (!native_) throw Error(InvalidParameter, "empty bitmap has no pixels");
-  GDIP_CHECK(GdipBitmapGetPixel(native_, x, y, &c));
+  if (!native_.get()) throw Error(InvalidParameter, "empty bitmap has no pixels");
+  GDIP_CHECK(GdipBitmapGetPixel(native_.get(), x, y, &c));
   return c;
 }
 
 void Bitmap::setPixel(int x, int y, ARGB color) {
-  if (!native_) throw Error(InvalidParameter, "empty bitmap has no pixels");
-  GDIP_CHECK(GdipBitmapSetPixel(native_, x, y, color));
+  if (!native_.get()) throw Error(InvalidParameter, "empty bitmap has no pixels");
+  GDIP_CHECK(GdipBitmapSetPixel(native_.get(), x, y, color));
 }
 
 void Bitmap::setResolution(float dpiX, float dpiY) {
-  if (native_) GDIP_CHECK(GdipBitmapSetResolution(native_, dpiX, dpiY));
+  if (native_.get()) GDIP_CHECK(GdipBitmapSetResolution(native_.get(), dpiX, dpiY));
 }
 
 void Bitmap::convertToArgb32() {
-  if (!native_ || pixelFormat() == PixelFormat32bppARGB) return;
+  if (!native_.get() || pixelFormat() == PixelFormat32bppARGB) return;
   // libgdiplus's GdipCloneBitmapArea keeps the source format, so a copy is drawn instead.
   const float dpiX = horizontalResolution(), dpiY = verticalResolution();
   Bitmap converted = copyOf(*this);

@@ -1,7 +1,5 @@
 #include "platform/gdiplus/matrix.h"
 
-#include <utility>
-
 #include "platform/gdiplus/status.h"
 
 namespace platform::gdiplus {
@@ -10,56 +8,35 @@ using namespace flat;
 
 Matrix::Matrix() {
   ensureStarted();
-  GDIP_CHECK(GdipCreateMatrix(&native_));
+  GDIP_CHECK(GdipCreateMatrix(native_.out()));
 }
 
 Matrix::Matrix(float m11, float m12, float m21, float m22, float dx, float dy) {
   ensureStarted();
-  GDIP_CHECK(GdipCreateMatrix2(m11, m12, m21, m22, dx, dy, &native_));
-}
-
-Matrix::Matrix(const Matrix& other) { GDIP_CHECK(GdipCloneMatrix(other.native_, &native_)); }
-
-Matrix& Matrix::operator=(const Matrix& other) {
-  if (this != &other) {
-    Matrix copy(other);
-    std::swap(native_, copy.native_);
-  }
-  return *this;
-}
-
-Matrix::Matrix(Matrix&& other) noexcept : native_(std::exchange(other.native_, nullptr)) {}
-
-Matrix& Matrix::operator=(Matrix&& other) noexcept {
-  std::swap(native_, other.native_);
-  return *this;
-}
-
-Matrix::~Matrix() {
-  if (native_) GdipDeleteMatrix(native_);
+  GDIP_CHECK(GdipCreateMatrix2(m11, m12, m21, m22, dx, dy, native_.out()));
 }
 
 std::array<float, 6> Matrix::elements() const {
   std::array<float, 6> e{};
-  GDIP_CHECK(GdipGetMatrixElements(native_, e.data()));
+  GDIP_CHECK(GdipGetMatrixElements(native_.get(), e.data()));
   return e;
 }
 
 void Matrix::setElements(float m11, float m12, float m21, float m22, float dx, float dy) {
-  GDIP_CHECK(GdipSetMatrixElements(native_, m11, m12, m21, m22, dx, dy));
+  GDIP_CHECK(GdipSetMatrixElements(native_.get(), m11, m12, m21, m22, dx, dy));
 }
 
 void Matrix::multiply(const Matrix& other, MatrixOrder order) {
-  GDIP_CHECK(GdipMultiplyMatrix(native_, other.native_, order));
+  GDIP_CHECK(GdipMultiplyMatrix(native_.get(), other.native(), order));
 }
 
 void Matrix::translate(float dx, float dy, MatrixOrder order) {
-  GDIP_CHECK(GdipTranslateMatrix(native_, dx, dy, order));
+  GDIP_CHECK(GdipTranslateMatrix(native_.get(), dx, dy, order));
 }
 
-void Matrix::scale(float sx, float sy, MatrixOrder order) { GDIP_CHECK(GdipScaleMatrix(native_, sx, sy, order)); }
+void Matrix::scale(float sx, float sy, MatrixOrder order) { GDIP_CHECK(GdipScaleMatrix(native_.get(), sx, sy, order)); }
 
-void Matrix::rotate(float degrees, MatrixOrder order) { GDIP_CHECK(GdipRotateMatrix(native_, degrees, order)); }
+void Matrix::rotate(float degrees, MatrixOrder order) { GDIP_CHECK(GdipRotateMatrix(native_.get(), degrees, order)); }
 
 void Matrix::rotateAt(float degrees, PointF center, MatrixOrder order) {
   if (order == MatrixOrderPrepend) {
@@ -73,17 +50,17 @@ void Matrix::rotateAt(float degrees, PointF center, MatrixOrder order) {
   }
 }
 
-void Matrix::invert() { GDIP_CHECK(GdipInvertMatrix(native_)); }
+void Matrix::invert() { GDIP_CHECK(GdipInvertMatrix(native_.get())); }
 
 bool Matrix::isIdentity() const {
   BOOL result = 0;
-  GDIP_CHECK(GdipIsMatrixIdentity(native_, &result));
+  GDIP_CHECK(GdipIsMatrixIdentity(native_.get(), &result));
   return result != 0;
 }
 
 void Matrix::transformPoints(std::span<PointF> points) const {
   if (points.empty()) return;
-  GDIP_CHECK(GdipTransformMatrixPoints(native_, points.data(), static_cast<INT>(points.size())));
+  GDIP_CHECK(GdipTransformMatrixPoints(native_.get(), points.data(), static_cast<INT>(points.size())));
 }
 
 PointF Matrix::transform(PointF point) const {

@@ -410,6 +410,15 @@ class Playback {
 
 RectF boxFrom(float l, float t, float r, float b) { return {l, t, r - l, b - t}; }
 
+// `count` points of two 16-bit coordinates from `at`; none when they do not fit the record.
+std::vector<PointF> readPoints16(Bytes& r, std::size_t at, std::size_t count) {
+  std::vector<PointF> pts;
+  if (!r.has(at, count * 4)) return pts;
+  pts.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) pts.push_back({float(r.i16(at + 4 * i)), float(r.i16(at + 4 * i + 2))});
+  return pts;
+}
+
 void playEmf(Bytes& b, Playback& play) {
   std::size_t pos = 0;
   for (int records = 0; records < 4'000'000 && b.has(pos, 8); ++records) {
@@ -418,25 +427,19 @@ void playEmf(Bytes& b, Playback& play) {
     Bytes r(b.span(pos, size));
     pos += size;
     DcState& dc = play.dc();
-    auto points32 = [&](std::size_t countAt, std::size_t at, std::size_t count) {
+    auto points32 = [&](std::size_t at, std::size_t count) {
       std::vector<PointF> pts;
       if (!r.has(at, count * 8)) return pts;
       for (std::size_t i = 0; i < count; ++i) pts.push_back({float(r.i32(at + 8 * i)), float(r.i32(at + 8 * i + 4))});
-      (void)countAt;
       return pts;
     };
-    auto points16 = [&](std::size_t at, std::size_t count) {
-      std::vector<PointF> pts;
-      if (!r.has(at, count * 4)) return pts;
-      for (std::size_t i = 0; i < count; ++i) pts.push_back({float(r.i16(at + 4 * i)), float(r.i16(at + 4 * i + 2))});
-      return pts;
-    };
+    auto points16 = [&](std::size_t at, std::size_t count) { return readPoints16(r, at, count); };
     auto polyPoly = [&](bool wide16) {
       const std::uint32_t n = r.u32(24), total = r.u32(28);
       std::vector<std::vector<PointF>> polys;
       if (n > size / 4 || total > size / 4) return polys;
       const std::size_t pointsAt = 32 + std::size_t(n) * 4;
-      const std::vector<PointF> all = wide16 ? points16(pointsAt, total) : points32(0, pointsAt, total);
+      const std::vector<PointF> all = wide16 ? points16(pointsAt, total) : points32(pointsAt, total);
       std::size_t k = 0;
       for (std::uint32_t i = 0; i < n && k <= all.size(); ++i) {
         const std::uint32_t c = r.u32(32 + 4 * i);
@@ -507,7 +510,7 @@ void playEmf(Bytes& b, Playback& play) {
       case 2: case 3: case 4: case 5: case 6: {
         const std::uint32_t n = r.u32(24);
         if (n > size / 8) break;
-        const auto pts = points32(24, 28, n);
+        const auto pts = points32(28, n);
         if (type == 3) play.polygons({pts});
         else if (type == 4) play.polyline(pts);
         else if (type == 6) play.polyline(pts, true);
@@ -583,12 +586,7 @@ void playWmf(Bytes& b, std::size_t pos, Playback& play) {
     pos += size;
     DcState& dc = play.dc();
     auto w = [&](std::size_t i) { return float(r.i16(6 + 2 * i)); };  // i-th parameter word
-    auto points = [&](std::size_t at, std::size_t count) {
-      std::vector<PointF> pts;
-      if (!r.has(at, count * 4)) return pts;
-      for (std::size_t i = 0; i < count; ++i) pts.push_back({float(r.i16(at + 4 * i)), float(r.i16(at + 4 * i + 2))});
-      return pts;
-    };
+    auto points = [&](std::size_t at, std::size_t count) { return readPoints16(r, at, count); };
     switch (function) {
       case 0x0000: return;  // EOF
       // SETMAPMODE is not followed: the window always maps onto the picture, as GDI+ plays WMF.

@@ -38,7 +38,7 @@ bool isValidPathTypes(std::span<const std::uint8_t> types) {
 
 Path::Path(FillMode fillMode) {
   ensureStarted();
-  GDIP_CHECK(GdipCreatePath(fillMode, &native_));
+  GDIP_CHECK(GdipCreatePath(fillMode, native_.out()));
 }
 
 Path::Path(std::span<const PointF> points, std::span<const std::uint8_t> types, FillMode fillMode) {
@@ -48,86 +48,65 @@ Path::Path(std::span<const PointF> points, std::span<const std::uint8_t> types, 
   for (const PointF& p : points)
     if (!std::isfinite(p.X) || !std::isfinite(p.Y)) throw Error(InvalidParameter, "path point is not finite");
   if (points.empty()) {
-    GDIP_CHECK(GdipCreatePath(fillMode, &native_));
+    GDIP_CHECK(GdipCreatePath(fillMode, native_.out()));
   } else {
-    GDIP_CHECK(GdipCreatePath2(points.data(), types.data(), static_cast<INT>(points.size()), fillMode, &native_));
+    GDIP_CHECK(GdipCreatePath2(points.data(), types.data(), static_cast<INT>(points.size()), fillMode, native_.out()));
   }
 }
 
-Path::Path(const Path& other) { GDIP_CHECK(GdipClonePath(other.native_, &native_)); }
+void Path::reset() { GDIP_CHECK(GdipResetPath(native_.get())); }
+void Path::startFigure() { GDIP_CHECK(GdipStartPathFigure(native_.get())); }
+void Path::closeFigure() { GDIP_CHECK(GdipClosePathFigure(native_.get())); }
 
-Path& Path::operator=(const Path& other) {
-  if (this != &other) {
-    Path copy(other);
-    std::swap(native_, copy.native_);
-  }
-  return *this;
-}
-
-Path::Path(Path&& other) noexcept : native_(std::exchange(other.native_, nullptr)) {}
-
-Path& Path::operator=(Path&& other) noexcept {
-  std::swap(native_, other.native_);
-  return *this;
-}
-
-Path::~Path() {
-  if (native_) GdipDeletePath(native_);
-}
-
-void Path::reset() { GDIP_CHECK(GdipResetPath(native_)); }
-void Path::startFigure() { GDIP_CHECK(GdipStartPathFigure(native_)); }
-void Path::closeFigure() { GDIP_CHECK(GdipClosePathFigure(native_)); }
-
-void Path::addLine(float x1, float y1, float x2, float y2) { GDIP_CHECK(GdipAddPathLine(native_, x1, y1, x2, y2)); }
+void Path::addLine(float x1, float y1, float x2, float y2) { GDIP_CHECK(GdipAddPathLine(native_.get(), x1, y1, x2, y2)); }
 
 void Path::addLines(std::span<const PointF> points) {
   if (points.empty()) return;
-  GDIP_CHECK(GdipAddPathLine2(native_, points.data(), static_cast<INT>(points.size())));
+  GDIP_CHECK(GdipAddPathLine2(native_.get(), points.data(), static_cast<INT>(points.size())));
 }
 
 void Path::addArc(const RectF& r, float startAngle, float sweepAngle) {
-  GDIP_CHECK(GdipAddPathArc(native_, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle));
+  GDIP_CHECK(GdipAddPathArc(native_.get(), r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle));
 }
 
 void Path::addBezier(PointF p1, PointF p2, PointF p3, PointF p4) {
-  GDIP_CHECK(GdipAddPathBezier(native_, p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y));
+  GDIP_CHECK(GdipAddPathBezier(native_.get(), p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y));
 }
 
 void Path::addBeziers(std::span<const PointF> points) {
-  GDIP_CHECK(GdipAddPathBeziers(native_, points.data(), static_cast<INT>(points.size())));
+  GDIP_CHECK(GdipAddPathBeziers(native_.get(), points.data(), static_cast<INT>(points.size())));
 }
 
 void Path::addCurve(std::span<const PointF> points, float tension) {
-  GDIP_CHECK(GdipAddPathCurve2(native_, points.data(), static_cast<INT>(points.size()), tension));
+  GDIP_CHECK(GdipAddPathCurve2(native_.get(), points.data(), static_cast<INT>(points.size()), tension));
 }
 
 void Path::addClosedCurve(std::span<const PointF> points, float tension) {
-  GDIP_CHECK(GdipAddPathClosedCurve2(native_, points.data(), static_cast<INT>(points.size()), tension));
+  GDIP_CHECK(GdipAddPathClosedCurve2(native_.get(), points.data(), static_cast<INT>(points.size()), tension));
 }
 
-void Path::addRectangle(const RectF& r) { GDIP_CHECK(GdipAddPathRectangle(native_, r.X, r.Y, r.Width, r.Height)); }
+void Path::addRectangle(const RectF& r) { GDIP_CHECK(GdipAddPathRectangle(native_.get(), r.X, r.Y, r.Width, r.Height)); }
 
-void Path::addEllipse(const RectF& r) { GDIP_CHECK(GdipAddPathEllipse(native_, r.X, r.Y, r.Width, r.Height)); }
+void Path::addEllipse(const RectF& r) { GDIP_CHECK(GdipAddPathEllipse(native_.get(), r.X, r.Y, r.Width, r.Height)); }
 
 void Path::addPie(const RectF& r, float startAngle, float sweepAngle) {
-  GDIP_CHECK(GdipAddPathPie(native_, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle));
+  GDIP_CHECK(GdipAddPathPie(native_.get(), r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle));
 }
 
 void Path::addPolygon(std::span<const PointF> points) {
-  GDIP_CHECK(GdipAddPathPolygon(native_, points.data(), static_cast<INT>(points.size())));
+  GDIP_CHECK(GdipAddPathPolygon(native_.get(), points.data(), static_cast<INT>(points.size())));
 }
 
 void Path::addPath(const Path& other, bool connect) {
   // libgdiplus crashes on malformed type arrays; ours are valid by construction, but a path
   // is checked again because the check is cheap next to the copy.
   if (!isValidPathTypes(other.data().types)) throw Error(InvalidParameter, "path point types are not valid");
-  GDIP_CHECK(GdipAddPathPath(native_, other.native_, connect ? 1 : 0));
+  GDIP_CHECK(GdipAddPathPath(native_.get(), other.native(), connect ? 1 : 0));
 }
 
 int Path::pointCount() const {
   INT count = 0;
-  GDIP_CHECK(GdipGetPointCount(native_, &count));
+  GDIP_CHECK(GdipGetPointCount(native_.get(), &count));
   return count;
 }
 
@@ -137,36 +116,36 @@ PathData Path::data() const {
   if (count <= 0) return d;
   d.points.resize(count);
   d.types.resize(count);
-  GDIP_CHECK(GdipGetPathPoints(native_, d.points.data(), count));
-  GDIP_CHECK(GdipGetPathTypes(native_, d.types.data(), count));
+  GDIP_CHECK(GdipGetPathPoints(native_.get(), d.points.data(), count));
+  GDIP_CHECK(GdipGetPathTypes(native_.get(), d.types.data(), count));
   return d;
 }
 
 FillMode Path::fillMode() const {
   INT mode = 0;
-  GDIP_CHECK(GdipGetPathFillMode(native_, &mode));
+  GDIP_CHECK(GdipGetPathFillMode(native_.get(), &mode));
   return static_cast<FillMode>(mode);
 }
 
-void Path::setFillMode(FillMode mode) { GDIP_CHECK(GdipSetPathFillMode(native_, mode)); }
+void Path::setFillMode(FillMode mode) { GDIP_CHECK(GdipSetPathFillMode(native_.get(), mode)); }
 
 RectF Path::bounds(const Matrix* matrix) const {
   RectF r{};
-  GDIP_CHECK(GdipGetPathWorldBounds(native_, &r, matrix ? matrix->native() : nullptr, nullptr));
+  GDIP_CHECK(GdipGetPathWorldBounds(native_.get(), &r, matrix ? matrix->native() : nullptr, nullptr));
   return r;
 }
 
-void Path::transform(const Matrix& matrix) { GDIP_CHECK(GdipTransformPath(native_, matrix.native())); }
+void Path::transform(const Matrix& matrix) { GDIP_CHECK(GdipTransformPath(native_.get(), matrix.native())); }
 
 void Path::flatten(const Matrix* matrix, float flatness) {
-  GDIP_CHECK(GdipFlattenPath(native_, matrix ? matrix->native() : nullptr, flatness));
+  GDIP_CHECK(GdipFlattenPath(native_.get(), matrix ? matrix->native() : nullptr, flatness));
 }
 
-void Path::reverse() { GDIP_CHECK(GdipReversePath(native_)); }
+void Path::reverse() { GDIP_CHECK(GdipReversePath(native_.get())); }
 
 bool Path::isVisible(PointF point) const {
   BOOL result = 0;
-  GDIP_CHECK(GdipIsVisiblePathPoint(native_, point.X, point.Y, nullptr, &result));
+  GDIP_CHECK(GdipIsVisiblePathPoint(native_.get(), point.X, point.Y, nullptr, &result));
   return result != 0;
 }
 

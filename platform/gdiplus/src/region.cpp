@@ -119,7 +119,7 @@ bool isValidRegionData(std::span<const std::uint8_t> data) {
 
 Region::Region() {
   ensureStarted();
-  GDIP_CHECK(GdipCreateRegion(&native_));
+  GDIP_CHECK(GdipCreateRegion(native_.out()));
 }
 
 Region Region::empty() {
@@ -130,10 +130,10 @@ Region Region::empty() {
 
 Region::Region(const RectF& rect) {
   ensureStarted();
-  GDIP_CHECK(GdipCreateRegionRect(&rect, &native_));
+  GDIP_CHECK(GdipCreateRegionRect(&rect, native_.out()));
 }
 
-Region::Region(const Path& path) { GDIP_CHECK(GdipCreateRegionPath(path.native(), &native_)); }
+Region::Region(const Path& path) { GDIP_CHECK(GdipCreateRegionPath(path.native(), native_.out())); }
 
 Region Region::fromData(std::span<const std::uint8_t> data) {
   ensureStarted();
@@ -143,86 +143,65 @@ Region Region::fromData(std::span<const std::uint8_t> data) {
   return Region(native);
 }
 
-Region::Region(const Region& other) { GDIP_CHECK(GdipCloneRegion(other.native_, &native_)); }
+void Region::makeEmpty() { GDIP_CHECK(GdipSetEmpty(native_.get())); }
+void Region::makeInfinite() { GDIP_CHECK(GdipSetInfinite(native_.get())); }
 
-Region& Region::operator=(const Region& other) {
-  if (this != &other) {
-    Region copy(other);
-    std::swap(native_, copy.native_);
-  }
-  return *this;
-}
-
-Region::Region(Region&& other) noexcept : native_(std::exchange(other.native_, nullptr)) {}
-
-Region& Region::operator=(Region&& other) noexcept {
-  std::swap(native_, other.native_);
-  return *this;
-}
-
-Region::~Region() {
-  if (native_) GdipDeleteRegion(native_);
-}
-
-void Region::makeEmpty() { GDIP_CHECK(GdipSetEmpty(native_)); }
-void Region::makeInfinite() { GDIP_CHECK(GdipSetInfinite(native_)); }
-
-void Region::combine(const RectF& rect, CombineMode mode) { GDIP_CHECK(GdipCombineRegionRect(native_, &rect, mode)); }
+void Region::combine(const RectF& rect, CombineMode mode) { GDIP_CHECK(GdipCombineRegionRect(native_.get(), &rect, mode)); }
 
 void Region::combine(const Path& path, CombineMode mode) {
-  GDIP_CHECK(GdipCombineRegionPath(native_, path.native(), mode));
+  GDIP_CHECK(GdipCombineRegionPath(native_.get(), path.native(), mode));
 }
 
 void Region::combine(const Region& region, CombineMode mode) {
-  GDIP_CHECK(GdipCombineRegionRegion(native_, region.native_, mode));
+  GDIP_CHECK(GdipCombineRegionRegion(native_.get(), region.native(), mode));
 }
 
-void Region::translate(float dx, float dy) { GDIP_CHECK(GdipTranslateRegion(native_, dx, dy)); }
+void Region::translate(float dx, float dy) { GDIP_CHECK(GdipTranslateRegion(native_.get(), dx, dy)); }
 
-void Region::transform(const Matrix& matrix) { GDIP_CHECK(GdipTransformRegion(native_, matrix.native())); }
+void Region::transform(const Matrix& matrix) { GDIP_CHECK(GdipTransformRegion(native_.get(), matrix.native())); }
 
 RectF Region::bounds(const Graphics* graphics) const {
   RectF r{};
-  GDIP_CHECK(GdipGetRegionBounds(native_, graphics ? graphics->native() : scratchGraphics(), &r));
+  GDIP_CHECK(GdipGetRegionBounds(native_.get(), graphics ? graphics->native() : scratchGraphics(), &r));
   return r;
 }
 
 bool Region::isEmpty() const {
   BOOL result = 0;
-  GDIP_CHECK(GdipIsEmptyRegion(native_, scratchGraphics(), &result));
+  GDIP_CHECK(GdipIsEmptyRegion(native_.get(), scratchGraphics(), &result));
   return result != 0;
 }
 
 bool Region::isInfinite() const {
   BOOL result = 0;
-  GDIP_CHECK(GdipIsInfiniteRegion(native_, scratchGraphics(), &result));
+  GDIP_CHECK(GdipIsInfiniteRegion(native_.get(), scratchGraphics(), &result));
   return result != 0;
 }
 
 bool Region::isVisible(PointF point) const {
   BOOL result = 0;
-  GDIP_CHECK(GdipIsVisibleRegionPoint(native_, point.X, point.Y, nullptr, &result));
+  GDIP_CHECK(GdipIsVisibleRegionPoint(native_.get(), point.X, point.Y, nullptr, &result));
   return result != 0;
 }
 
 bool Region::intersects(const RectF& rect) const {
   BOOL result = 0;
-  GDIP_CHECK(GdipIsVisibleRegionRect(native_, rect.X, rect.Y, rect.Width, rect.Height, nullptr, &result));
+  GDIP_CHECK(GdipIsVisibleRegionRect(native_.get(), rect.X, rect.Y, rect.Width, rect.Height, nullptr, &result));
   return result != 0;
 }
 
 bool Region::equals(const Region& other) const {
   BOOL result = 0;
-  GDIP_CHECK(GdipIsEqualRegion(native_, other.native_, scratchGraphics(), &result));
+  GDIP_CHECK(GdipIsEqualRegion(native_.get(), other.native(), scratchGraphics(), &result));
   return result != 0;
 }
 
 std::vector<std::uint8_t> Region::data() const {
   UINT size = 0;
-  GDIP_CHECK(GdipGetRegionDataSize(native_, &size));
+  GDIP_CHECK(GdipGetRegionDataSize(native_.get(), &size));
   std::vector<std::uint8_t> bytes(size);
   UINT filled = 0;
-  if (size > 0) GDIP_CHECK(GdipGetRegionData(native_, bytes.data(), size, &filled));
+  if (size > 0) GDIP_CHECK(GdipGetRegionData(native_.get(), bytes.data(), size, &filled));
   bytes.resize(filled);
   return bytes;
 }
@@ -231,10 +210,10 @@ std::vector<RectF> Region::scans(const Matrix* matrix) const {
   Matrix identity;
   GpMatrix* m = matrix ? matrix->native() : identity.native();
   UINT count = 0;
-  GDIP_CHECK(GdipGetRegionScansCount(native_, &count, m));
+  GDIP_CHECK(GdipGetRegionScansCount(native_.get(), &count, m));
   std::vector<RectF> rects(count);
   INT filled = 0;
-  if (count > 0) GDIP_CHECK(GdipGetRegionScans(native_, rects.data(), &filled, m));
+  if (count > 0) GDIP_CHECK(GdipGetRegionScans(native_.get(), rects.data(), &filled, m));
   rects.resize(static_cast<std::size_t>(std::max(filled, 0)));
   return rects;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A GDI+ brush (solid, hatch or texture), owned; copies clone it.
 
+#include "platform/gdiplus/handle.h"
 #include "platform/gdiplus/types.h"
 
 namespace platform::gdiplus {
@@ -16,18 +17,13 @@ class Brush {
   // A texture of the image, tiled by `wrapMode`; the brush keeps its own copy of the pixels.
   static Brush texture(const Image& image, WrapMode wrapMode = WrapModeTile);
 
-  Brush(const Brush& other);
-  Brush& operator=(const Brush& other);
-  Brush(Brush&& other) noexcept;
-  Brush& operator=(Brush&& other) noexcept;
-  ~Brush();
 
   BrushType type() const;
-  flat::GpBrush* native() const { return native_; }
+  flat::GpBrush* native() const { return native_.get(); }
 
  private:
   explicit Brush(flat::GpBrush* native) : native_(native) {}
-  flat::GpBrush* native_ = nullptr;
+  detail::Handle<flat::GpBrush, flat::GdipCloneBrush, flat::GdipDeleteBrush> native_;
 };
 
 }  // namespace platform::gdiplus

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/gdiplus/handle.h"
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/types.h"
 
@@ -14,9 +15,6 @@ namespace platform::gdiplus {
 class CustomLineCap {
  public:
   CustomLineCap(const Path* fillPath, const Path* strokePath, LineCap baseCap = LineCapFlat, float baseInset = 0);
-  CustomLineCap(const CustomLineCap& other);
-  CustomLineCap& operator=(const CustomLineCap& other);
-  ~CustomLineCap();
 
   const std::optional<Path>& fillPath() const { return fill_; }
   const std::optional<Path>& strokePath() const { return stroke_; }
@@ -25,16 +23,15 @@ class CustomLineCap {
   LineJoin strokeJoin() const { return strokeJoin_; }
   void setStrokeJoin(LineJoin join);
 
-  flat::GpCustomLineCap* native() const { return native_; }
+  flat::GpCustomLineCap* native() const { return native_.get(); }
 
  private:
-  void create();
   std::optional<Path> fill_;
   std::optional<Path> stroke_;
   LineCap baseCap_;
   float baseInset_;
   LineJoin strokeJoin_ = LineJoinMiter;
-  flat::GpCustomLineCap* native_ = nullptr;
+  detail::Handle<flat::GpCustomLineCap, flat::GdipCloneCustomLineCap, flat::GdipDeleteCustomLineCap> native_;
 };
 
 }  // namespace platform::gdiplus

@@ -179,6 +179,7 @@ GpStatus GdipSetPenCustomEndCap(GpPen* pen, GpCustomLineCap* customCap);
 // Custom line caps
 GpStatus GdipCreateCustomLineCap(GpPath* fillPath, GpPath* strokePath, INT baseCap, REAL baseInset,
                                  GpCustomLineCap** customCap);
+GpStatus GdipCloneCustomLineCap(GpCustomLineCap* customCap, GpCustomLineCap** clonedCap);
 GpStatus GdipDeleteCustomLineCap(GpCustomLineCap* customCap);
 GpStatus GdipSetCustomLineCapStrokeJoin(GpCustomLineCap* customCap, INT lineJoin);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdiplus/handle.h"
 #include "platform/gdiplus/types.h"
 
 namespace platform::gdiplus {
@@ -22,19 +23,14 @@ class FontFamily {
   // Every installed family, in the collection's order.
   static std::vector<FontFamily> installed();
 
-  FontFamily(const FontFamily& other);
-  FontFamily& operator=(const FontFamily& other);
-  FontFamily(FontFamily&& other) noexcept;
-  FontFamily& operator=(FontFamily&& other) noexcept;
-  ~FontFamily();
 
   std::u16string name() const;
-  flat::GpFontFamily* native() const { return native_; }
+  flat::GpFontFamily* native() const { return native_.get(); }
 
  private:
   friend class Font;
   explicit FontFamily(flat::GpFontFamily* native) : native_(native) {}
-  flat::GpFontFamily* native_ = nullptr;
+  detail::Handle<flat::GpFontFamily, flat::GdipCloneFontFamily, flat::GdipDeleteFontFamily> native_;
 };
 
 struct FontFamily::Resolved {
@@ -46,29 +42,19 @@ class Font {
  public:
   // `style` is an or of FontStyle bits (bold 1, italic 2, underline 4, strikeout 8).
   Font(const FontFamily& family, float size, int style = FontStyleRegular, Unit unit = UnitPoint);
-  Font(const Font& other);
-  Font& operator=(const Font& other);
-  Font(Font&& other) noexcept;
-  Font& operator=(Font&& other) noexcept;
-  ~Font();
 
   float size() const;
   int style() const;
   std::u16string familyName() const;
-  flat::GpFont* native() const { return native_; }
+  flat::GpFont* native() const { return native_.get(); }
 
  private:
-  flat::GpFont* native_ = nullptr;
+  detail::Handle<flat::GpFont, flat::GdipCloneFont, flat::GdipDeleteFont> native_;
 };
 
 class StringFormat {
  public:
   explicit StringFormat(int flags = 0);
-  StringFormat(const StringFormat& other);
-  StringFormat& operator=(const StringFormat& other);
-  StringFormat(StringFormat&& other) noexcept;
-  StringFormat& operator=(StringFormat&& other) noexcept;
-  ~StringFormat();
 
   void setFlags(int flags);
   void setAlignment(StringAlignment alignment);
@@ -77,10 +63,10 @@ class StringFormat {
   void setTrimming(StringTrimming trimming);
   StringAlignment alignment() const;
   StringAlignment lineAlignment() const;
-  flat::GpStringFormat* native() const { return native_; }
+  flat::GpStringFormat* native() const { return native_.get(); }
 
  private:
-  flat::GpStringFormat* native_ = nullptr;
+  detail::Handle<flat::GpStringFormat, flat::GdipCloneStringFormat, flat::GdipDeleteStringFormat> native_;
 };
 
 }  // namespace platform::gdiplus

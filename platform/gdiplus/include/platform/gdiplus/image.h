@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/gdiplus/handle.h"
 #include "platform/gdiplus/types.h"
 
 namespace platform::gdiplus {
@@ -16,11 +17,11 @@ enum class ImageFormat { Unknown, MemoryBmp, Bmp, Png, Jpeg, Gif, Tiff, Icon, Em
 
 class Image {
  public:
-  Image(const Image& other);
-  Image& operator=(const Image& other);
-  Image(Image&& other) noexcept;
-  Image& operator=(Image&& other) noexcept;
-  virtual ~Image();
+  Image(const Image&) = default;
+  Image& operator=(const Image&) = default;
+  Image(Image&&) noexcept = default;
+  Image& operator=(Image&&) noexcept = default;
+  virtual ~Image() = default;
 
   int width() const;
   int height() const;
@@ -35,11 +36,11 @@ class Image {
   std::vector<std::uint8_t> encode(ImageFormat format, int jpegQuality = 90) const;
   void save(const std::filesystem::path& file, ImageFormat format, int jpegQuality = 90) const;
 
-  flat::GpImage* native() const { return native_; }
+  flat::GpImage* native() const { return native_.get(); }
 
  protected:
   explicit Image(flat::GpImage* native) : native_(native) {}
-  flat::GpImage* native_ = nullptr;
+  detail::Handle<flat::GpImage, flat::GdipCloneImage, flat::GdipDisposeImage> native_;
 };
 
 // A locked rectangle of 32 bpp ARGB pixels (blue, green, red, alpha in memory). Writes reach

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "platform/gdiplus/handle.h"
 #include "platform/gdiplus/types.h"
 
 namespace platform::gdiplus {
@@ -12,11 +13,6 @@ class Matrix {
  public:
   Matrix();  // identity
   Matrix(float m11, float m12, float m21, float m22, float dx, float dy);
-  Matrix(const Matrix& other);
-  Matrix& operator=(const Matrix& other);
-  Matrix(Matrix&& other) noexcept;
-  Matrix& operator=(Matrix&& other) noexcept;
-  ~Matrix();
 
   std::array<float, 6> elements() const;
   void setElements(float m11, float m12, float m21, float m22, float dx, float dy);
@@ -33,10 +29,10 @@ class Matrix {
   void transformPoints(std::span<PointF> points) const;
   PointF transform(PointF point) const;
 
-  flat::GpMatrix* native() const { return native_; }
+  flat::GpMatrix* native() const { return native_.get(); }
 
  private:
-  flat::GpMatrix* native_ = nullptr;
+  detail::Handle<flat::GpMatrix, flat::GdipCloneMatrix, flat::GdipDeleteMatrix> native_;
 };
 
 }  // namespace platform::gdiplus

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/gdiplus/handle.h"
 #include "platform/gdiplus/types.h"
 
 namespace platform::gdiplus {
@@ -33,11 +34,6 @@ class Path {
   // Throws Error(InvalidParameter) when the counts differ, a point is not finite or the types
   // are not valid (isValidPathTypes).
   Path(std::span<const PointF> points, std::span<const std::uint8_t> types, FillMode fillMode = FillModeAlternate);
-  Path(const Path& other);
-  Path& operator=(const Path& other);
-  Path(Path&& other) noexcept;
-  Path& operator=(Path&& other) noexcept;
-  ~Path();
 
   void reset();
   void startFigure();
@@ -75,10 +71,10 @@ class Path {
   // without overlaps; the fill mode becomes alternate.
   void windingModeOutline(const Matrix* matrix = nullptr, float flatness = kDefaultFlatness);
 
-  flat::GpPath* native() const { return native_; }
+  flat::GpPath* native() const { return native_.get(); }
 
  private:
-  flat::GpPath* native_ = nullptr;
+  detail::Handle<flat::GpPath, flat::GdipClonePath, flat::GdipDeletePath> native_;
 };
 
 }  // namespace platform::gdiplus

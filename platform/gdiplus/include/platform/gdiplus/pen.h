@@ -9,6 +9,7 @@
 
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/custom_line_cap.h"
+#include "platform/gdiplus/handle.h"
 #include "platform/gdiplus/types.h"
 
 namespace platform::gdiplus {
@@ -17,11 +18,6 @@ class Pen {
  public:
   explicit Pen(ARGB color, float width = 1.0f);
   explicit Pen(const Brush& brush, float width = 1.0f);
-  Pen(const Pen& other);
-  Pen& operator=(const Pen& other);
-  Pen(Pen&& other) noexcept;
-  Pen& operator=(Pen&& other) noexcept;
-  ~Pen();
 
   float width() const { return width_; }
   void setWidth(float width);
@@ -64,11 +60,11 @@ class Pen {
   // Graphics then widens and fills instead.
   bool usesOwnStroking() const;
 
-  flat::GpPen* native() const { return native_; }
+  flat::GpPen* native() const { return native_.get(); }
 
  private:
   void init(float width);
-  flat::GpPen* native_ = nullptr;
+  detail::Handle<flat::GpPen, flat::GdipClonePen, flat::GdipDeletePen> native_;
   Brush brush_;
   float width_ = 1.0f;
   LineCap startCap_ = LineCapFlat, endCap_ = LineCapFlat;

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/gdiplus/handle.h"
 #include "platform/gdiplus/types.h"
 
 namespace platform::gdiplus {
@@ -27,11 +28,6 @@ class Region {
   // Throws Error(InvalidParameter) when the data is not valid region data.
   static Region fromData(std::span<const std::uint8_t> data);
 
-  Region(const Region& other);
-  Region& operator=(const Region& other);
-  Region(Region&& other) noexcept;
-  Region& operator=(Region&& other) noexcept;
-  ~Region();
 
   void makeEmpty();
   void makeInfinite();
@@ -58,11 +54,11 @@ class Region {
   // The region rebuilt from its device-pixel rectangles: its outline snapped to whole pixels.
   Region pixelSnapped() const;
 
-  flat::GpRegion* native() const { return native_; }
+  flat::GpRegion* native() const { return native_.get(); }
 
  private:
   explicit Region(flat::GpRegion* native) : native_(native) {}
-  flat::GpRegion* native_ = nullptr;
+  detail::Handle<flat::GpRegion, flat::GdipCloneRegion, flat::GdipDeleteRegion> native_;
 };
 
 }  // namespace platform::gdiplus
