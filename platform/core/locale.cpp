@@ -19,6 +19,8 @@ FormatSettings userFormatSettings() {
   if (locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
     const char* radix = nl_langinfo_l(RADIXCHAR, loc);
     if (radix && radix[0] && !radix[1]) s.decimalSeparator = radix[0];
+    const char* thousands = nl_langinfo_l(THOUSEP, loc);
+    if (thousands && thousands[0] && !thousands[1]) s.thousandSeparator = thousands[0];
     freelocale(loc);
   }
   return s;

@@ -9,6 +9,7 @@ namespace platform {
 
 struct FormatSettings {
   char decimalSeparator = '.';
+  char thousandSeparator = ',';
   char dateSeparator = '-';
   char timeSeparator = ':';
   std::string shortDateFormat = "yyyy-MM-dd";
