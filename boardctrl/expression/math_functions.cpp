@@ -25,6 +25,27 @@ constexpr Extended kPi = 3.1415926535897932385L;
 // Beyond 2^63 the original's sine and cosine gave 0 (the FPU leaves such arguments alone).
 constexpr Extended kTrigLimit = 9223372036854775808.0L;
 
+// The C library's long double sine is about ten times slower than its double one. Arguments a
+// double holds exactly (curve samples always are) take the double routine, whose result is
+// good to about 1e-16, past the 15 digits a value shows; others keep full precision.
+Extended SinCosTan(TMF code, Extended x) {
+  const double d = static_cast<double>(x);
+  if (static_cast<Extended>(d) == x) {
+    switch (code) {
+      case mfSin: return std::sin(d);
+      case mfCos: return std::cos(d);
+      case mfTan: return std::tan(d);
+      default: return std::atan(d);
+    }
+  }
+  switch (code) {
+    case mfSin: return std::sin(x);
+    case mfCos: return std::cos(x);
+    case mfTan: return std::tan(x);
+    default: return std::atan(x);
+  }
+}
+
 Extended RoundHalfEven(Extended v) {
   Extended r = std::round(v);  // halves away from zero
   if (std::fabs(v - std::trunc(v)) == 0.5L) r = 2 * std::round(v / 2);
@@ -58,6 +79,12 @@ const char* MathFunctionName(TMF code) { return kNames[code]; }
 Extended NowAsDateTime() { return EncodeDateTime(platform::localNow()); }
 
 bool TMathExpression::CheckParameters() const {
+  CheckShape();
+  if (code_ == mfArcSin || code_ == mfArcCos) CheckRange(X());
+  return true;
+}
+
+void TMathExpression::CheckShape() const {
   const int n = ParamCount();
   auto type = [&](int i) { return Param(i)->ExprType(); };
   auto allNumeric = [&] {
@@ -79,19 +106,13 @@ bool TMathExpression::CheckParameters() const {
     case mfStrToInt:
     case mfStrToFloat: ok = n == 1 && IsPlain(type(0)); break;
     case mfCount: ok = n <= 1; break;
-    case mfArcSin:
-    case mfArcCos: {
-      ok = n == 1 && IsNumeric(type(0));
-      if (ok) {
-        const Extended x = X();
-        ok = x >= -1 - 1e-9L && x <= 1 + 1e-9L;
-      }
-      break;
-    }
     default: ok = n == 1 && IsNumeric(type(0)); break;
   }
   if (!ok) RaiseExpression("Invalid parameter to %s", {kNames[code_]});
-  return true;
+}
+
+void TMathExpression::CheckRange(Extended x) const {
+  if (x < -1 - 1e-9L || x > 1 + 1e-9L) RaiseExpression("Invalid parameter to %s", {kNames[code_]});
 }
 
 TExprType TMathExpression::ExprType() const {
@@ -106,7 +127,7 @@ TExprType TMathExpression::ExprType() const {
 }
 
 std::int64_t TMathExpression::AsInteger() const {
-  CheckParameters();
+  CheckShape();
   switch (code_) {
     case mfTrunc: return WholeToInt64(std::trunc(X()));
     case mfRound: return WholeToInt64(RoundHalfEven(X()));
@@ -123,21 +144,18 @@ std::int64_t TMathExpression::AsInteger() const {
 
 Extended TMathExpression::AsFloat() const {
   if (ExprType() == TExprType::Integer) return static_cast<Extended>(AsInteger());
-  CheckParameters();
+  CheckShape();
   switch (code_) {
     case mfAbs: return std::fabs(X());
-    case mfArcTan: return std::atan(X());
-    case mfCos: {
-      const Extended x = X();
-      return std::fabs(x) >= kTrigLimit ? 0 : std::cos(x);
-    }
+    case mfArcTan: return SinCosTan(code_, X());
+    case mfCos:
     case mfSin: {
       const Extended x = X();
-      return std::fabs(x) >= kTrigLimit ? 0 : std::sin(x);
+      return std::fabs(x) >= kTrigLimit ? 0 : SinCosTan(code_, x);
     }
-    case mfTan: return CheckFloat(std::tan(X()));
+    case mfTan: return CheckFloat(SinCosTan(mfTan, X()));
     case mfCot: {
-      const Extended t = std::tan(X());
+      const Extended t = SinCosTan(mfTan, X());
       if (t == 0) throw EZeroDivide();
       return CheckFloat(1 / t);
     }
@@ -172,8 +190,10 @@ Extended TMathExpression::AsFloat() const {
     case mfRTOD: return CheckFloat(X() * 57.295779513082320877L);
     case mfArcSin:
     case mfArcCos: {
-      // The check lets values stray past +-1 by 1e-9 (rounding); they count as +-1.
-      const Extended x = std::fmax(-1.0L, std::fmin(1.0L, X()));
+      // The range check lets values stray past +-1 by 1e-9 (rounding); they count as +-1.
+      Extended x = X();
+      CheckRange(x);
+      x = std::fmax(-1.0L, std::fmin(1.0L, x));
       if (code_ == mfArcSin) return std::atan2(x, std::sqrt(1 - x * x));
       return std::atan2(std::sqrt((1 + x) * (1 - x)), x);
     }

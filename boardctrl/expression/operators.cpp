@@ -69,7 +69,16 @@ Extended Power(Extended base, Extended exponent) {
     if (exponent < 0) throw EZeroDivide();
     throw EInvalidOp();
   }
-  if (base < 0 && exponent != std::trunc(exponent)) throw EInvalidOp();
+  const bool whole = exponent == std::trunc(exponent);
+  if (base < 0 && !whole) throw EInvalidOp();
+  if (whole && std::fabs(exponent) <= 1024) {
+    // Whole powers by squaring: exact for small ones and much faster than a logarithm.
+    unsigned n = static_cast<unsigned>(std::fabs(exponent));
+    Extended result = 1, factor = base;
+    for (; n; n >>= 1, factor *= factor)
+      if (n & 1) result *= factor;
+    return CheckFloat(exponent < 0 ? 1 / result : result);
+  }
   return CheckFloat(std::pow(base, exponent));
 }
 

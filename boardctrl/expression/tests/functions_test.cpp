@@ -159,6 +159,14 @@ TEST_F(ExpressionFunctions, SearchesStartOnCharacterBoundaries) {
   EXPECT_EQ(AnsiUpperCase("\x81\x61" "a"), "\x81\x61" "A");
 }
 
+TEST_F(ExpressionFunctions, RangeChecksReadTheirArgumentOnce) {
+  // Each ARCSIN checks the value of its argument; reading it twice per level would take
+  // 2^200 steps here.
+  std::string nested;
+  for (int i = 0; i < 200; ++i) nested += "ARCSIN(";
+  EXPECT_EQ(Eval(nested + "0" + std::string(200, ')')), "Float:0");
+}
+
 TEST_F(ExpressionFunctions, TextsAreBounded) {
   std::string formula = "'aaaaaaaaaa'";
   for (int i = 0; i < 7; ++i) formula = "REPLACE(" + formula + ", 'a', 'aaaaaaaaaa')";

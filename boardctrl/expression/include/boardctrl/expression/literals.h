@@ -49,4 +49,17 @@ class TBooleanLiteral : public TExpression {
   bool value_;
 };
 
+// A float the host changes between readings: the variable of a curve evaluated at many points
+// from one parse. The host keeps the referenced value alive as long as the tree.
+class TFloatVariable : public TExpression {
+ public:
+  explicit TFloatVariable(const Extended& value) : value_(value) {}
+  Extended AsFloat() const override { return value_; }
+  TExprType ExprType() const override { return TExprType::Float; }
+  const char* ClassName() const override { return "TFloatVariable"; }
+
+ private:
+  const Extended& value_;
+};
+
 }  // namespace boardctrl

@@ -16,8 +16,8 @@ class TMathExpression : public TFunction {
  public:
   TMathExpression(std::unique_ptr<TParameterList> params, TMF code) : TFunction(std::move(params)), code_(code) {}
 
-  // Raises "Invalid parameter to <NAME>" unless the parameters fit; asked again at every
-  // evaluation.
+  // Raises "Invalid parameter to <NAME>" unless the parameters fit; ARCSIN and ARCCOS read
+  // their argument for its range. Evaluation checks again, reading each argument once.
   bool CheckParameters() const override;
   Extended AsFloat() const override;
   std::int64_t AsInteger() const override;
@@ -25,6 +25,8 @@ class TMathExpression : public TFunction {
   const char* ClassName() const override { return "TMathExpression"; }
 
  private:
+  void CheckShape() const;  // counts and types of the parameters
+  void CheckRange(Extended x) const;  // ARCSIN, ARCCOS
   Extended Statistics() const;
   Extended X() const { return Param(0)->AsFloat(); }
 
