@@ -109,8 +109,8 @@ void closeApLog() {
     s.opened = false;
   }
   if (logger) logger->flush();
-  logger.reset();
   pool.reset();  // joins the writer thread after it has written what was queued
+  logger.reset();
 }
 
 void LogInfo(const char* format, ...) {
