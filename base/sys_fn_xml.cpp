@@ -109,7 +109,8 @@ void saveProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node, TBas
   node.AddAttribute(p.Name, text);
 }
 
-void loadProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node) {
+// attr: the element's attribute for the property (null when it has none).
+void loadProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node, platform::XmlAttribute attr) {
   const platform::TPropAccess& a = *p.Access;
   if (p.Kind == TTypeKind::tkClass) {
     // Objects are loaded in place, never created; no writer is needed.
@@ -123,7 +124,6 @@ void loadProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node) {
     return;
   }
   if (!p.HasWriter()) return;  // read-only properties are saved, never loaded
-  platform::XmlAttribute attr = node.AttributeByName(p.Name, XmlMatch::IgnoreCase);
   if (!attr) return;
   std::string decoded;
   std::string_view value = attr.Value();
@@ -175,7 +175,28 @@ void TZorvSysfn::SaveObjToXmlNode(platform::TObject* obj, XmlNode node) {
 void TZorvSysfn::LoadObjFromXmlNode(platform::TObject* obj, XmlNode node) {
   if (!obj) return;
   ZORV_ASSERT(node, "no XML element to load from");
-  for (const TPropInfo* p : obj->ClassType().Properties()) loadProperty(*obj, *p, node);
+  const platform::TClassInfo& cls = obj->ClassType();
+  const auto& props = cls.Properties();
+  // One pass over the attributes pairs each with its property (the first of a name wins);
+  // then the properties load in their sorted order.
+  platform::XmlAttribute onStack[32];
+  std::vector<platform::XmlAttribute> onHeap(props.size() > 32 ? props.size() : 0);
+  platform::XmlAttribute* found = onHeap.empty() ? onStack : onHeap.data();
+  std::size_t next = 0;  // files we wrote list the attributes in property order
+  for (platform::XmlAttribute a = node.FirstAttribute(); a; a = a.Next()) {
+    std::string_view name = a.Name();
+    int i = -1;
+    for (std::size_t k = next; k < props.size() && k < next + 4; ++k)
+      if (platform::SameText(props[k]->Name, name)) {
+        i = static_cast<int>(k);
+        break;
+      }
+    if (i < 0) i = cls.PropertyIndex(name);
+    if (i < 0) continue;
+    next = static_cast<std::size_t>(i) + 1;
+    if (!found[i]) found[i] = a;
+  }
+  for (std::size_t i = 0; i < props.size(); ++i) loadProperty(*obj, *props[i], node, found[i]);
 }
 
 void TZorvSysfn::GetEnumNames(const platform::TEnumInfo& type, std::vector<std::string>& list) {

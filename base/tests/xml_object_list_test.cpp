@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "persist_test_classes.h"
+#include "base/testing/persist_test_classes.h"
 #include "platform/assert.h"
 
 namespace persisttest {

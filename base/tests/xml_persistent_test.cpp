@@ -7,8 +7,9 @@
 
 #include "base/convert_error.h"
 #include "base/sys_fn.h"
-#include "persist_test_classes.h"
+#include "base/testing/persist_test_classes.h"
 #include "platform/assert.h"
+#include "platform/core_testing/test_folder.h"
 #include "platform/http.h"
 #include "platform/locale.h"
 #include "platform/testing/loopback_http_server.h"
@@ -22,12 +23,6 @@ platform::FormatSettings withSeparator(char sep) {
   platform::FormatSettings s;
   s.decimalSeparator = sep;
   return s;
-}
-
-std::string tempDir(const std::string& name) {
-  auto dir = std::filesystem::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / ("persist_" + name);
-  std::filesystem::remove_all(dir);
-  return dir.string();
 }
 
 // Counts OnChange calls.
@@ -284,7 +279,8 @@ TEST(XmlPersistent, UpdateBracketsNest) {
 }
 
 TEST(XmlPersistent, FilesStreamsAndTexts) {
-  std::string dir = tempDir("files");
+  platform::testing::TestFolder folder("persist");
+  std::string dir = folder.path().string();
   std::string file = dir + "/deep/er/stroke.xml";
   TTestStroke s;
   s.PenWidth = 7;
@@ -300,8 +296,6 @@ TEST(XmlPersistent, FilesStreamsAndTexts) {
   EXPECT_EQ(changes.count, 0) << "nothing happens";
   EXPECT_THROW(back.LoadFromString("<TTestStroke"), platform::EXmlError);
 
-  std::stringstream stream;
-  stream << "junk before";
   s.PenWidth = 8;
   std::stringstream clean;
   s.SaveToStream(clean, TBaseFlavour::Hubdeck);
@@ -311,7 +305,6 @@ TEST(XmlPersistent, FilesStreamsAndTexts) {
   // Whatever the root element is named.
   back.LoadFromString("<Other PenWidth=\"9\"/>");
   EXPECT_EQ(back.PenWidth, 9);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(XmlPersistent, LoadFromURL) {

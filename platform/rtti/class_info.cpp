@@ -93,9 +93,16 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
 }
 
 const TPropInfo* TClassInfo::FindProperty(std::string_view name) const {
-  for (const TPropInfo* p : sorted_)
-    if (SameText(p->Name, name)) return p;
-  return nullptr;
+  int i = PropertyIndex(name);
+  return i < 0 ? nullptr : sorted_[static_cast<std::size_t>(i)];
+}
+
+int TClassInfo::PropertyIndex(std::string_view name) const {
+  // Names are unique without regard to case, so the sorted table has one place for each.
+  auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                             [](const TPropInfo* p, std::string_view n) { return PropNameLess(p->Name, n); });
+  if (it == sorted_.end() || !SameText((*it)->Name, name)) return -1;
+  return static_cast<int>(it - sorted_.begin());
 }
 
 std::unique_ptr<TObject> TClassInfo::Create() const {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/base64.h"
+#include "platform/core_testing/test_folder.h"
 #include "platform/xml.h"
 
 namespace {
@@ -97,8 +98,8 @@ TEST(Xml, MalformedInputThrowsAndLeavesAnEmptyDocument) {
 }
 
 TEST(Xml, FilesAndStreams) {
-  auto dir = std::filesystem::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / "xml_files_test";
-  std::filesystem::create_directories(dir);
+  platform::testing::TestFolder folder("xml");
+  const auto& dir = folder.path();
   XmlDocument doc;
   doc.CreateRoot("R").AddAttribute("k", "v");
   doc.SaveToFile((dir / "a.xml").string());
@@ -111,7 +112,6 @@ TEST(Xml, FilesAndStreams) {
   XmlDocument fromStream;
   fromStream.LoadFromStream(s);
   EXPECT_EQ(fromStream.Root().ReadAttributeString("k"), "v");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Xml, BinaryContentIsBase64InIndentedLines) {

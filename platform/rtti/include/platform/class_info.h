@@ -82,6 +82,9 @@ class TClassInfo {
   const std::vector<const TPropInfo*>& Properties() const { return sorted_; }
   // Looked up without regard to case; null when the class has no such property.
   const TPropInfo* FindProperty(std::string_view name) const;
+  // The position of a property in Properties(), looked up without regard to case; -1 when
+  // the class has no such property.
+  int PropertyIndex(std::string_view name) const;
   bool CanCreate() const { return create_ != nullptr; }
   // A new instance with the class's default constructor; null when the class has none.
   std::unique_ptr<TObject> Create() const;

@@ -1,4 +1,4 @@
-#include "persist_test_classes.h"
+#include "base/testing/persist_test_classes.h"
 
 namespace persisttest {
 
