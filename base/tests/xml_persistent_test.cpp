@@ -133,46 +133,56 @@ INSTANTIATE_TEST_SUITE_P(FlavoursAndSeparators, XmlPersistentEachSetting,
 
 TEST(XmlPersistent, AttributeTextsLoadByKind) {
   struct Row {
-    char separator;
+    char separator;  // the decimal separator of the row, '*' for both
     const char* attributes;
     std::function<bool(const TTestStroke&)> check;
   } rows[] = {
-      {'.', "PenColor=\"-65536\"", [](auto& s) { return s.PenColor == 0xFFFF0000u; }},
-      {'.', "PenColor=\"$FF00FF00\"", [](auto& s) { return s.PenColor == 0xFF00FF00u; }},
-      {'.', "PenColor=\"#53\"", [](auto& s) { return s.PenColor == 5u; }},
-      {'.', "pencolor=\"7\"", [](auto& s) { return s.PenColor == 7u; }},
-      {'.', "Visible=\"1\"", [](auto& s) { return s.Visible; }},
-      {'.', "Visible=\"7\"", [](auto& s) { return !s.Visible; }},
-      {'.', "Visible=\"yes\"", [](auto& s) { return s.Visible; }},
-      {'.', "Visible=\"false\"", [](auto& s) { return !s.Visible; }},
-      {'.', "PenType=\"ptEraser\"", [](auto& s) { return s.PenType == ptEraser; }},
-      {'.', "PenType=\"1\"", [](auto& s) { return s.PenType == ptHighlight; }},
-      {'.', "PenType=\"9\"", [](auto& s) { return s.PenType == ptNormal; }},
-      {'.', "PenType=\"ptBogus\"", [](auto& s) { return s.PenType == ptNormal; }},
-      {'.', "Caption=\"#72#105\"", [](auto& s) { return s.Caption == "Hi"; }},
-      {'.', "Caption=\"#12a\"", [](auto& s) { return s.Caption == "#12a"; }},
-      {'.', "Caption=\"\"", [](auto& s) { return s.Caption.empty(); }},
-      {'.', "Styles=\"[fsItalic, fsBold]\"", [](auto& s) { return s.Styles == platform::TSet<TFontStyle>{fsBold, fsItalic}; }},
-      {'.', "Styles=\"\"", [](auto& s) { return s.Styles.Empty(); }},
-      {'.', "Styles=\"fsBogus\"", [](auto& s) { return s.Styles == platform::TSet<TFontStyle>{fsBold}; }},
+      {'*', "PenColor=\"-65536\"", [](auto& s) { return s.PenColor == 0xFFFF0000u; }},
+      {'*', "PenColor=\"$FF00FF00\"", [](auto& s) { return s.PenColor == 0xFF00FF00u; }},
+      {'*', "PenColor=\"#53\"", [](auto& s) { return s.PenColor == 5u; }},
+      {'*', "pencolor=\"7\"", [](auto& s) { return s.PenColor == 7u; }},
+      {'*', "Visible=\"1\"", [](auto& s) { return s.Visible; }},
+      {'*', "Visible=\"7\"", [](auto& s) { return !s.Visible; }},
+      {'*', "Visible=\"yes\"", [](auto& s) { return s.Visible; }},
+      {'*', "Visible=\"false\"", [](auto& s) { return !s.Visible; }},
+      {'*', "PenType=\"ptEraser\"", [](auto& s) { return s.PenType == ptEraser; }},
+      {'*', "PenType=\"1\"", [](auto& s) { return s.PenType == ptHighlight; }},
+      {'*', "PenType=\"9\"", [](auto& s) { return s.PenType == ptNormal; }},
+      {'*', "PenType=\"ptBogus\"", [](auto& s) { return s.PenType == ptNormal; }},
+      {'*', "Caption=\"#72#105\"", [](auto& s) { return s.Caption == "Hi"; }},
+      {'*', "Caption=\"#12a\"", [](auto& s) { return s.Caption == "#12a"; }},
+      {'*', "Caption=\"\"", [](auto& s) { return s.Caption.empty(); }},
+      {'*', "Styles=\"[fsItalic, fsBold]\"", [](auto& s) { return s.Styles == platform::TSet<TFontStyle>{fsBold, fsItalic}; }},
+      {'*', "Styles=\"\"", [](auto& s) { return s.Styles.Empty(); }},
+      {'*', "Styles=\"fsBogus\"", [](auto& s) { return s.Styles == platform::TSet<TFontStyle>{fsBold}; }},
       {'.', "Ratio=\"2,5\"", [](auto& s) { return s.Ratio == 2.5; }},
       {'.', "Ratio=\"-2,5\"", [](auto& s) { return s.Ratio == -2.5; }},
       {',', "Ratio=\"2.5\"", [](auto& s) { return s.Ratio == 2.5; }},
       {',', "Ratio=\"2,5\"", [](auto& s) { return s.Ratio == 2.5; }},
-      {'.', "Ratio=\"1.5E-5\"", [](auto& s) { return s.Ratio == 1.5e-5; }},
-      {'.', "Ratio=\"NAN\"", [](auto& s) { return std::isnan(s.Ratio); }},
-      {'.', "Ratio=\"-INF\"", [](auto& s) { return std::isinf(s.Ratio) && s.Ratio < 0; }},
-      {'.', "Stamp=\"-9223372036854775808\"", [](auto& s) { return s.Stamp == INT64_MIN; }},
-      {'.', "HotKey=\"66\"", [](auto& s) { return s.HotKey == u'B'; }},
-      {'.', "GUID=\"{changed}\"", [](auto& s) { return s.GetGUID() == "{00000000-0000-0000-0000-000000000001}"; }},
-      {'.', "Unknown=\"1\"", [](auto& s) { return s.PenColor == 0xFFFF0000u; }},
+      {'*', "Ratio=\"1.5E-5\"", [](auto& s) { return s.Ratio == 1.5e-5; }},
+      {'*', "Ratio=\"NAN\"", [](auto& s) { return std::isnan(s.Ratio); }},
+      {'*', "Ratio=\"-INF\"", [](auto& s) { return std::isinf(s.Ratio) && s.Ratio < 0; }},
+      {'*', "Stamp=\"-9223372036854775808\"", [](auto& s) { return s.Stamp == INT64_MIN; }},
+      {'*', "HotKey=\"66\"", [](auto& s) { return s.HotKey == u'B'; }},
+      {'*', "GUID=\"{changed}\"", [](auto& s) { return s.GetGUID() == "{00000000-0000-0000-0000-000000000001}"; }},
+      {'*', "Unknown=\"1\"", [](auto& s) { return s.PenColor == 0xFFFF0000u; }},
   };
   for (const Row& r : rows) {
-    platform::ScopedFormatSettings fs(withSeparator(r.separator));
-    TTestStroke s;
-    s.LoadFromString(std::string("<TTestStroke ") + r.attributes + "><Nothing/><BRUSH SolidColor=\"1\"/></TTestStroke>");
-    EXPECT_TRUE(r.check(s)) << r.attributes << " with " << r.separator;
-    EXPECT_EQ(s.Brush()->SolidColor, 1u) << "child elements are found ignoring case";
+    for (TBaseFlavour flavour : {TBaseFlavour::Hubdeck, TBaseFlavour::Annotation}) {
+      // The file as that flavour lays it out.
+      zorv::TZorvXmlFile doc(flavour);
+      doc.LoadFromString(std::string("<TTestStroke ") + r.attributes +
+                         "><Nothing/><BRUSH SolidColor=\"1\"/></TTestStroke>");
+      const std::string file = doc.SaveToString();
+      for (char separator : {'.', ','}) {
+        if (r.separator != '*' && r.separator != separator) continue;
+        platform::ScopedFormatSettings fs(withSeparator(separator));
+        TTestStroke s;
+        s.LoadFromString(file);
+        EXPECT_TRUE(r.check(s)) << r.attributes << " with " << separator << " in " << file;
+        EXPECT_EQ(s.Brush()->SolidColor, 1u) << "child elements are found ignoring case";
+      }
+    }
   }
 }
 
