@@ -1,6 +1,7 @@
 #include "base/segment_f.h"
 
 #include "base/float_compare.h"
+#include "platform/gdiplus/graphics.h"
 
 namespace zorv {
 
@@ -29,6 +30,10 @@ bool TZorvSegmentF::ContainsPoint(PointF P) const {
 PointF TZorvSegmentF::GetMidPoint() const {
   Recalc();
   return midPoint_;
+}
+
+void TZorvSegmentF::Draw(platform::gdiplus::Graphics& Graphics, const platform::gdiplus::Pen& Pen) const {
+  Graphics.drawLine(Pen, GetOriginPoint(), GetDirectionPoint());
 }
 
 }  // namespace zorv

@@ -8,7 +8,16 @@
 #include <cstdint>
 #include <span>
 
+namespace platform::gdiplus {
+class Graphics;
+class Path;
+class Region;
+}  // namespace platform::gdiplus
+
 namespace zorv {
+
+class TZorvPointFList;
+class TZorvRectF;
 
 class TZorvGDIPfn {
  public:
@@ -51,6 +60,29 @@ class TZorvGDIPfn {
 
   // The same alpha, red, green and blue each replaced by 255 minus itself.
   static std::uint32_t InvertColor(std::uint32_t Argb);
+
+  // --- Paths and regions (gdip_paths.cpp)
+  // Path reset, then R with corners rounded by Radius (at most half the shorter side); a
+  // radius below 1 gives the plain rectangle.
+  static void RoundRectPath(const RectF& R, platform::gdiplus::Path& Path, float Radius);
+  // Path reset, then the heart outline with its nominal box mapped onto R.
+  static void ShapePath(const RectF& R, platform::gdiplus::Path& Path);
+  // Bounds of the path's points, control points included; (0, 0, 0, 0) without points.
+  static RectF PathBounds(const platform::gdiplus::Path& Path);
+  // The region replaced by itself snapped to whole device pixels.
+  static void RebuildRegion(platform::gdiplus::Region& Region);
+  // A copy snapped to whole device pixels; the source is unchanged.
+  static platform::gdiplus::Region CloneRegion(const platform::gdiplus::Region& Region);
+  // The whole-pixel box of the region on Graphics, in device pixels.
+  static RectF GetRegionBoundsOn(const platform::gdiplus::Region& Region, const platform::gdiplus::Graphics& Graphics);
+  // The float bounds of the region on an untransformed surface.
+  static RectF GetRegionBounds(const platform::gdiplus::Region& Region);
 };
+
+// List becomes the 13 points of the heart outline (a start point and four cubic Bezier
+// segments in a 0..500 design space); returns its nominal box (150, 80, 300, 307).
+RectF HeartOutline(TZorvPointFList& List);
+// Rect united with the region's bounds (TZorvRectF::Union: an empty Rect takes them).
+void RectFFromRegion(TZorvRectF& Rect, const platform::gdiplus::Region& Region);
 
 }  // namespace zorv

@@ -1,44 +1,18 @@
 #pragma once
-// The plain value types of GDI+ and of the Windows API that the geometry routines take and
-// return: float and integer points, rectangles and sizes.
+// The plain value types the geometry routines take and return: GDI+'s float and integer
+// points, rectangles and sizes (so point arrays go to the drawing calls as they are), and the
+// Windows rectangle given by its edges.
+
+#include "platform/gdiplus/types.h"
 
 namespace zorv {
 
-struct PointF {
-  float X = 0;
-  float Y = 0;
-  friend bool operator==(const PointF&, const PointF&) = default;
-};
+using PointF = platform::gdiplus::PointF;
+using Point = platform::gdiplus::Point;
+using RectF = platform::gdiplus::RectF;
+using Rect = platform::gdiplus::Rect;
+using SizeF = platform::gdiplus::SizeF;
 
-struct RectF {
-  float X = 0;
-  float Y = 0;
-  float Width = 0;
-  float Height = 0;
-  friend bool operator==(const RectF&, const RectF&) = default;
-};
-
-struct SizeF {
-  float Width = 0;
-  float Height = 0;
-  friend bool operator==(const SizeF&, const SizeF&) = default;
-};
-
-struct Point {
-  int X = 0;
-  int Y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Rect {
-  int X = 0;
-  int Y = 0;
-  int Width = 0;
-  int Height = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// The Windows rectangle given by its edges.
 struct TRect {
   int Left = 0;
   int Top = 0;

@@ -5,6 +5,11 @@
 
 #include "base/line_f.h"
 
+namespace platform::gdiplus {
+class Graphics;
+class Pen;
+}  // namespace platform::gdiplus
+
 namespace zorv {
 
 class TZorvSegmentF : public TZorvLineF {
@@ -20,6 +25,8 @@ class TZorvSegmentF : public TZorvLineF {
   void SetPointsF(PointF P1, PointF P2) override;
   bool ContainsPoint(PointF P) const;
   PointF GetMidPoint() const;
+  // One line from the origin to the direction point (with a TZorvLocusPen, as a rule).
+  void Draw(platform::gdiplus::Graphics& Graphics, const platform::gdiplus::Pen& Pen) const;
 
  private:
   mutable PointF midPoint_;

@@ -36,10 +36,24 @@ struct GpStringFormat;
 struct GpCustomLineCap;
 struct GpImageAttributes;
 
-struct GpPointF { REAL X, Y; };
-struct GpPoint { INT X, Y; };
-struct GpRectF { REAL X, Y, Width, Height; };
-struct GpRect { INT X, Y, Width, Height; };
+// Zero when default-constructed, and comparable: the geometry of the base library uses them as
+// its value types (the layout stays GDI+'s).
+struct GpPointF {
+  REAL X = 0, Y = 0;
+  friend bool operator==(const GpPointF&, const GpPointF&) = default;
+};
+struct GpPoint {
+  INT X = 0, Y = 0;
+  friend bool operator==(const GpPoint&, const GpPoint&) = default;
+};
+struct GpRectF {
+  REAL X = 0, Y = 0, Width = 0, Height = 0;
+  friend bool operator==(const GpRectF&, const GpRectF&) = default;
+};
+struct GpRect {
+  INT X = 0, Y = 0, Width = 0, Height = 0;
+  friend bool operator==(const GpRect&, const GpRect&) = default;
+};
 
 struct GUID {
   std::uint32_t Data1;

@@ -10,11 +10,13 @@ namespace platform::gdiplus {
 
 using ARGB = std::uint32_t;
 using PointF = flat::GpPointF;
+using Point = flat::GpPoint;
 using RectF = flat::GpRectF;
 using Rect = flat::GpRect;
 
 struct SizeF {
   float Width = 0, Height = 0;
+  friend bool operator==(const SizeF&, const SizeF&) = default;
 };
 
 constexpr ARGB makeArgb(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
