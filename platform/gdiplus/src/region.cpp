@@ -207,8 +207,16 @@ std::vector<std::uint8_t> Region::data() const {
 }
 
 std::vector<RectF> Region::scans(const Matrix* matrix) const {
+  // libgdiplus leaks the copy it makes for a transformed scan of a path region that was
+  // already scanned once; transforming our own copy and scanning it plainly gives the same
+  // rectangles without the leak.
+  if (matrix && !matrix->isIdentity()) {
+    Region transformed(*this);
+    transformed.transform(*matrix);
+    return transformed.scans();
+  }
   Matrix identity;
-  GpMatrix* m = matrix ? matrix->native() : identity.native();
+  GpMatrix* m = identity.native();
   UINT count = 0;
   GDIP_CHECK(GdipGetRegionScansCount(native_.get(), &count, m));
   std::vector<RectF> rects(count);

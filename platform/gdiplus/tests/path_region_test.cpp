@@ -254,6 +254,23 @@ TEST(GdiplusRegion, PixelSnappedRegionHasWholePixelEdges) {
   EXPECT_TRUE(snapped.isVisible({35, 25}));
 }
 
+TEST(GdiplusRegion, TransformedScansOfAScannedRegion) {
+  // A path region scanned once, then scanned through a matrix: the rectangles move with the
+  // matrix, and nothing leaks (the sanitizer build checks).
+  Path p;
+  p.addEllipse({0, 0, 10, 10});
+  const Region region(p);
+  const std::vector<RectF> plain = region.scans();
+  const Matrix shift(1, 0, 0, 1, 100, 200);
+  const std::vector<RectF> moved = region.scans(&shift);
+  ASSERT_EQ(moved.size(), plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(moved[i].X, plain[i].X + 100);
+    EXPECT_EQ(moved[i].Y, plain[i].Y + 200);
+    EXPECT_EQ(moved[i].Width, plain[i].Width);
+  }
+}
+
 TEST(GdiplusMatrix, TransformsAndInverts) {
   Matrix m;
   m.translate(10, 20);
