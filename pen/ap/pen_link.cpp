@@ -36,6 +36,7 @@ int PenLink::startPenAP() {
     return -4;
   }
   server_->start();
+  serving_ = true;
   LogInfo("SDK init success");
   LogInfo("%s", kFileVersion);
   started_ = true;
@@ -46,6 +47,7 @@ void PenLink::stopPenAP() {
   std::lock_guard g(startMutex_);
   if (!started_) return;
   started_ = false;
+  serving_ = false;
   registry_.StopAll();
   registry_.CloseAll();
   server_->stop();
@@ -61,12 +63,6 @@ int PenLink::listeningPort() {
 void PenLink::setNotifyWindow(PenNotifyWindow window, unsigned int message) {
   notifyMessage_ = message;
   notifyWindow_ = window;
-}
-
-// Pen commands reach a connection only while a server runs.
-bool PenLink::serving() {
-  std::lock_guard g(startMutex_);
-  return server_ != nullptr;
 }
 
 void PenLink::getPenInfo(const char* pen) {

@@ -53,7 +53,7 @@ class PenLink final : public DigitalPenAP {
  private:
   bool notifyWindowSet() const { return notifyWindow_.load() != 0; }
   void notify(class CSPCDBasicEventData& record);
-  bool serving();
+  bool serving() const { return serving_.load(); }
 
   std::atomic<PenEventHandler> onConnect_{nullptr};
   std::atomic<PenEventHandler> onDisconnect_{nullptr};
@@ -66,8 +66,11 @@ class PenLink final : public DigitalPenAP {
   std::atomic<PenNotifyWindow> notifyWindow_{0};
 
   ClientRegistry registry_;
-  std::mutex startMutex_;  // serialises start and stop; guards server_
+  // Serialises start and stop; guards server_. Pen commands never take it (a handler may
+  // issue one while a stop waits for the handler's connection): they look at serving_.
+  std::mutex startMutex_;
   std::unique_ptr<SocketServer> server_;
+  std::atomic<bool> serving_{false};
   std::recursive_mutex deliveryLock_;  // a handler may call back into the library
   std::atomic<bool> started_{false};
 };

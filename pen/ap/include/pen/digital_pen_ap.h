@@ -39,7 +39,9 @@ class DigitalPenAP {
   // listening socket cannot be created, bound or put to listening.
   virtual int startPenAP() = 0;
   // Stops data on every connection, closes them and the listener. When it returns, every
-  // library thread has ended and no handler is called any more.
+  // library thread has ended and no handler is called any more. Pen commands issued by
+  // handlers meanwhile are ignored. Not to be called from a handler (it waits for the
+  // handlers' threads).
   virtual void stopPenAP() = 0;
   virtual void setNotifyWindow(PenNotifyWindow window, unsigned int message) = 0;
   virtual void setPenConnectEventHandlerAP(PenEventHandler handler) = 0;
