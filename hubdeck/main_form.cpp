@@ -1,23 +1,14 @@
 #include "main_form.h"
 
-#include <algorithm>
-
 #include "base/common_fn.h"
 #include "base/log_queue.h"
 #include "base/single_instance.h"
-#include "platform/debug_output.h"
 #include "platform/main_loop.h"
 
 namespace hubdeck {
 namespace {
 
 using namespace platform::win;
-
-std::string trimmed(const std::string& s) {
-  auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // The hot key's id: the original took a global atom's number; any id unique to the window does.
 constexpr int kLogHotKeyId = 0xC000;
@@ -29,13 +20,13 @@ std::string TMainForm::WindowClassName() { return std::string("TMainForm") + kHu
 TMainForm::TMainForm(platform::MainLoop& loop, zorv::TShowLogStrWork& logQueue) : loop_(loop), logQueue_(logQueue) {
   handle_ = CreateWindow(WindowClassName(), "Hubdeck",
                          [this](HWND, UINT msg, WPARAM wp, LPARAM lp) { return WndProc(msg, wp, lp); });
-  // The handler keeps no reference to the form: the queue delivers what is still pending when
-  // it ends, after the form.
-  logQueue_.SetHandler(0, &TMainForm::LogToMemo);
+  hub_ = std::make_unique<TCommandHub>([this](const std::string& text) { Log(text); }, handle_, &loop_);
+  logQueue_.SetHandler(0, [memo = memo_](const std::string& text) { memo->LogToMemo(text); });
   if (handle_ && RegisterHotKey(handle_, kLogHotKeyId, kLogHotKeyModifiers, kLogHotKeyKey)) hotKeyId_ = kLogHotKeyId;
   std::vector<std::string> own;
   zorv::TZorvOneApp::ReadForwardedParams(own);
   DoParseParams(own);
+  hub_->ClearDataFolders();
 }
 
 TMainForm::~TMainForm() {
@@ -45,14 +36,6 @@ TMainForm::~TMainForm() {
 
 void TMainForm::Log(const std::string& text) { logQueue_.AddLog(zorv::TCommonfn::LogTimePrefix() + text); }
 
-void TMainForm::LogToMemo(const std::string& text) {
-  if (text.empty()) return;
-  // The queue joins lines with CR LF; the debugger output takes plain lines.
-  std::string lines = text;
-  lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
-  platform::debugOutput(lines);
-}
-
 LRESULT TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {
     case zorv::WM_FORWARDED_PARAMS:
@@ -60,6 +43,9 @@ LRESULT TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM) {
       return 0;
     case WM_HOTKEY:
       WMHotKey(static_cast<int>(wParam));
+      return 0;
+    case WM_HOOK_CBTACTIVATE:
+      ZorvHCBTACTIVATE(static_cast<HWND>(wParam));
       return 0;
     case WM_CLOSE:
       // Closing only hides or shows the log view; the program keeps running.
@@ -81,13 +67,6 @@ void TMainForm::WMForwardedParams() {
   loop_.post([this, lines] { DoParseParams(lines); });
 }
 
-void TMainForm::DoParseParams(const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  Log(" (DoParseParams) 参数数量:" + std::to_string(lines.size()));
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    Log(" (DoParseParams) 参数" + std::to_string(i) + ":" + trimmed(lines[i]));
-}
-
 void TMainForm::WMHotKey(int id) {
   if (id != hotKeyId_) return;
   if (IsWindowVisible(handle_)) {
@@ -97,6 +76,13 @@ void TMainForm::WMHotKey(int id) {
     BringWindowToTop(handle_);
     SetForegroundWindow(handle_);
   }
+}
+
+void TMainForm::ZorvHCBTACTIVATE(HWND activated) {
+  // Only logged; the watched documents' show windows join this once Office following exists.
+  std::string title = GetWindowText(activated);
+  if (title.size() > 256) title.resize(256);
+  Log(" (ZorvHCBTACTIVATE) " + std::to_string(handle_) + " " + std::to_string(activated) + " " + title);
 }
 
 }  // namespace hubdeck

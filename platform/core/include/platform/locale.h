@@ -4,6 +4,9 @@
 // Production reads the user's locale once; tests fix it with ScopedFormatSettings.
 
 #include <string>
+#include <string_view>
+
+#include "platform/clock.h"
 
 namespace platform {
 
@@ -20,6 +23,14 @@ const FormatSettings& formatSettings();
 void setFormatSettings(const FormatSettings& settings);
 // The settings of the user's environment (LC_NUMERIC for the decimal separator).
 FormatSettings userFormatSettings();
+
+// A date and time written with a Delphi-style pattern: yyyy/yy year, M/MM (m/mm when not after
+// an hour) month, d/dd day, h/hh hour, n/nn (m/mm after an hour) minute, s/ss second, z/zzz
+// millisecond, '/' the date separator, ':' the time separator, text in quotes as it stands;
+// other characters are copied.
+std::string formatDateTime(std::string_view pattern, const LocalTime& t);
+// DateTimeToStr: the short date, a blank and the long time of the current settings.
+std::string dateTimeToStr(const LocalTime& t);
 
 class ScopedFormatSettings {
  public:

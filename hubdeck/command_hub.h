@@ -1,0 +1,64 @@
+#pragma once
+// Hubdeck's commands: the parameter lines of a start are parsed (the JSON command and the
+// platform word "prepare" or "class") and the command is dispatched on its toolName. Holds
+// the command state every command shares. Runs on the main thread; nothing here answers the
+// sender: results are effects, log lines and client reports.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/tool_type.h"
+#include "file_info_store.h"
+#include "hub_log.h"
+#include "platform/win/windows.h"
+
+namespace platform {
+class MainLoop;
+}
+
+namespace hubdeck {
+
+class TCommandHub {
+ public:
+  // `mainWindow` and `loop` may be 0/null (tests): what needs them is skipped.
+  TCommandHub(TLog log, platform::win::HWND mainWindow = 0, platform::MainLoop* loop = nullptr);
+
+  // One start's parameter lines: line 1 the JSON command, then the platform word rules
+  // (one line: its "platform" member or the word after its object; two lines: the second
+  // line; three or more: "prepare"). Runs the command when the platform word is "prepare" or
+  // "class" (any case).
+  void DoParseParams(const std::vector<std::string>& lines);
+  // Dispatches one JSON command on its toolName (empty: tttScreenMark). Errors are logged.
+  void ChooseTool(const std::string& json);
+  // At start: prunes the dated folders of the current user's records and of the current
+  // activity's strokes to the kept days.
+  void ClearDataFolders();
+
+  // Command state (start values as the program starts).
+  bool IsFromBoard() const { return FIsFromBoard; }
+  const std::string& Platform() const { return FPlatform; }
+  int UserId() const { return records_.UserId(); }
+  TFileInfoStore& Records() { return records_; }
+  int ActivityId() const { return FActivityId; }
+
+  // Reads one member of a JSON command: a string (kind 7), or an integer (kind 4) converted
+  // with the default when the member is missing or its text is no 32-bit integer.
+  static std::string ReadString(const std::string& json, const std::string& key);
+  static int ReadInt(const std::string& json, const std::string& key, int defaultValue);
+
+ private:
+  // Handlers of the tools whose commands are not part of this build yet: they log so.
+  void NotAvailableYet(const std::string& operation, const std::string& json);
+
+  TLog log_;
+  platform::win::HWND mainWindow_;
+  platform::MainLoop* loop_;
+
+  bool FIsFromBoard = false;  // the last command came from the board: no client reports
+  std::string FPlatform;      // platform word of the last accepted command, as written
+  int FActivityId = 0;        // activity whose strokes are kept (set by screen marking)
+  TFileInfoStore records_;    // document records of the current user
+};
+
+}  // namespace hubdeck

@@ -1,0 +1,186 @@
+#include "client_report.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "hub_fixture.h"
+#include "platform/main_loop.h"
+#include "platform/registry.h"
+#include "platform/win/screen.h"
+
+namespace hubdeck {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HubFixture;
+
+class ClientReport : public HubFixture {
+ protected:
+  void Associate(const std::string& ext, const std::string& command) {
+    platform::Registry reg(platform::RegRoot::ClassesRoot);
+    ASSERT_TRUE(reg.openKey("\\" + ext, true));
+    ASSERT_TRUE(reg.writeString("", "Test" + ext));
+    ASSERT_TRUE(reg.openKey("\\Test" + ext + "\\shell\\open\\command", true));
+    ASSERT_TRUE(reg.writeString("", command));
+  }
+  // A document whose type opens with the program "viewer" found in PATH.
+  std::string ViewerDocument() {
+    env_.set("PATH", (tmp_ / "bin").string());
+    MakeProgram(tmp_ / "bin/viewer");
+    Associate(".pptx", "viewer %1");
+    const std::string doc = (tmp_ / "docs/a.pptx").string();
+    WriteFile(doc, "slides");
+    return doc;
+  }
+  std::string MakeProgram(const fs::path& p) {
+    WriteFile(p, "#!/bin/sh\n");
+    fs::permissions(p, fs::perms::owner_all);
+    return p.string();
+  }
+};
+
+TEST_F(ClientReport, EventUrlOfAClosedDocument) {
+  EXPECT_EQ(ClientEventUrl("class", "closeOfficeInfo", CloseOfficeEventInfo("C:\\My Lessons\\第一课.pptx")),
+            "ZorvSSO://--platform=class&eventType=closeOfficeInfo&eventInfo=file:C:\\\\My Lessons\\\\第一课.pptx"
+            "&Rnd=2026-03-10 09:15:02");
+  // Nothing in a path can add or change a query pair.
+  EXPECT_EQ(ClientEventUrl("prepare", "closeOfficeInfo", CloseOfficeEventInfo("/d/a&eventType=x#y=1%.pptx")),
+            "ZorvSSO://--platform=prepare&eventType=closeOfficeInfo&eventInfo=file:/d/a%26eventType%3Dx%23y%3D1%25.pptx"
+            "&Rnd=2026-03-10 09:15:02");
+  EXPECT_EQ(ClientEventUrl("class", "closeOfficeInfo", "file:/a\nb"),
+            "ZorvSSO://--platform=class&eventType=closeOfficeInfo&eventInfo=file:/a%0Ab&Rnd=2026-03-10 09:15:02");
+}
+
+TEST_F(ClientReport, TheRndTextFollowsTheDateAndTimeFormats) {
+  platform::FormatSettings us;
+  us.dateSeparator = '/';
+  us.shortDateFormat = "M/d/yyyy";
+  us.longTimeFormat = "h:mm:ss";
+  platform::ScopedFormatSettings use(us);
+  EXPECT_EQ(ClientEventUrl("class", "closeOfficeInfo", "file:x"),
+            "ZorvSSO://--platform=class&eventType=closeOfficeInfo&eventInfo=file:x&Rnd=3/10/2026 9:15:02");
+}
+
+TEST_F(ClientReport, EachReportIsHandedToTheUrlHandler) {
+  EXPECT_TRUE(SendInfoToClient("class", "closeOfficeInfo", "file:/d/a.pptx", Logger()));
+  clock_.advance(1000);
+  EXPECT_TRUE(SendInfoToClient("class", "closeOfficeInfo", "file:/d/a.pptx", Logger()));
+  auto requests = launcher_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].kind, platform::RecordingLauncher::Request::Open);
+  EXPECT_EQ(requests[0].target,
+            "ZorvSSO://--platform=class&eventType=closeOfficeInfo&eventInfo=file:/d/a.pptx&Rnd=2026-03-10 09:15:02");
+  EXPECT_EQ(requests[1].target,
+            "ZorvSSO://--platform=class&eventType=closeOfficeInfo&eventInfo=file:/d/a.pptx&Rnd=2026-03-10 09:15:03");
+  EXPECT_TRUE(Logged(" (SendInfoToClient)closeOfficeInfo:" + requests[0].target));
+  launcher_.setFailing(true);
+  EXPECT_FALSE(SendInfoToClient("class", "closeOfficeInfo", "file:/d/a.pptx", Logger()));
+}
+
+TEST_F(ClientReport, AssociationCommandsByTable) {
+  const std::string root = (tmp_ / "Win").string();
+  env_.set("SystemRoot", root).set("PROGRAMFILES", "/opt/Programs").set("PATH", (tmp_ / "bin").string());
+  const std::string viewer = MakeProgram(tmp_ / "bin/Viewer");
+  struct Row {
+    const char* ext;
+    const char* command;  // "" for no association
+    std::string execName;
+  };
+  const Row rows[] = {
+      {".pptx", R"("C:\Program Files\Office\POWERPNT.EXE" /s "%1")", R"(c:\program files\office\powerpnt.exe)"},
+      {".txt", R"(%SystemRoot%\System32\NOTEPAD.EXE %1)", root + R"(\system32\notepad.exe)"},
+      {".log", R"(%systemroot%\notepad.exe "%1")", root + R"(\notepad.exe)"},
+      {".doc", R"("%ProgramFiles%\Office\WINWORD.EXE" /n "%1")", R"(/opt/Programs\office\winword.exe)"},
+      {".xls", R"(@"C:\\Tools\\Sheet.exe")", R"(c:\tools\sheet.exe)"},
+      {".odp", R"(Viewer --show "%1")", viewer},
+      {".odt", R"(/usr/lib/Missing/Writer "%1")", "/usr/lib/Missing/Writer"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.ext);
+    Associate(r.ext, r.command);
+    logged.clear();
+    std::string result = ExistsAssociatedExec(std::string("/docs/file") + r.ext, Logger());
+    EXPECT_TRUE(Logged("ExistsAssociatedExec :ExecName" + r.execName));
+    EXPECT_EQ(result, r.ext == std::string(".odp") ? viewer : "") << "only a program that exists";
+  }
+  logged.clear();
+  EXPECT_EQ(ExistsAssociatedExec("/docs/file.none", Logger()), "");
+  EXPECT_TRUE(Logged("ExistsAssociatedExec :ExecName"));
+
+  // The expanded Windows path names a file here too when it exists.
+  WriteFile(root + R"(\system32\notepad.exe)", "");
+  EXPECT_EQ(ExistsAssociatedExec("/docs/file.txt", Logger()), root + R"(\system32\notepad.exe)");
+}
+
+TEST_F(ClientReport, DocumentsOpenWithTheirProgramButProgramsAreNeverStarted) {
+  env_.set("PATH", (tmp_ / "bin").string());
+  const std::string viewer = MakeProgram(tmp_ / "bin/viewer");
+  Associate(".pptx", "viewer --show %1");
+  const std::string doc = (tmp_ / "docs/lesson one.pptx").string();
+  EXPECT_FALSE(OpenFileOtherFileExt(doc, 0, nullptr, Logger())) << "no such file";
+  WriteFile(doc, "slides");
+  EXPECT_TRUE(OpenFileOtherFileExt(doc, 0, nullptr, Logger()));
+  auto requests = launcher_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].argv, (std::vector<std::string>{viewer, doc}));
+  EXPECT_TRUE(Logged("OpenFileOtherFileExt :ExecName" + viewer));
+
+  const std::string exe = MakeProgram(tmp_ / "docs/setup.EXE");
+  Associate(".exe", "viewer %1");
+  EXPECT_FALSE(OpenFileOtherFileExt(exe, 0, nullptr, Logger()));
+  EXPECT_EQ(launcher_.requests().size(), 1u);
+
+  const std::string odd = (tmp_ / "docs/table.unknown").string();
+  WriteFile(odd, "?");
+  logged.clear();
+  EXPECT_FALSE(OpenFileOtherFileExt(odd, 0, nullptr, Logger()));
+  EXPECT_TRUE(Logged(std::string(" (OpenFileOtherFileExt) ") + kNoMatchingProgramText));
+  EXPECT_EQ(launcher_.requests().size(), 1u);
+}
+
+TEST_F(ClientReport, TheStartedProgramsWindowIsPlacedInTheWorkAreaWhenItShows) {
+  const std::string doc = ViewerDocument();
+  platform::MainLoop loop;
+  ASSERT_TRUE(OpenFileOtherFileExt(doc, 0, &loop, Logger()));
+  // The recording launcher's pid is not ours, so no window ever shows: the wait ends.
+  for (int i = 0; i < 200 && !LoggedStartingWith(" (OpenFileOtherFileExt) process "); ++i) {
+    clock_.advance(100);
+    loop.processPending();
+  }
+  EXPECT_TRUE(LoggedStartingWith(" (OpenFileOtherFileExt) process 10000 showed no window"));
+}
+
+// Hands out this process's id, so a window made by the test belongs to the "started" program.
+class SelfLauncher : public platform::RecordingLauncher {
+ public:
+  platform::StartResult startProgram(const std::vector<std::string>& argv, const std::string& workDir) override {
+    RecordingLauncher::startProgram(argv, workDir);
+    return {::getpid(), {}};
+  }
+};
+
+TEST_F(ClientReport, TheStartedProgramsFirstWindowTakesTheWorkAreaLessTheBottomStrip) {
+  const std::string doc = ViewerDocument();
+  SelfLauncher self;
+  platform::ScopedLauncher use(self);
+  platform::MainLoop loop;
+  ASSERT_TRUE(OpenFileOtherFileExt(doc, 0, &loop, Logger()));
+  clock_.advance(300);
+  loop.processPending();
+  EXPECT_FALSE(LoggedStartingWith(" (OpenFileOtherFileExt) 进程"));
+  using namespace platform::win;
+  HWND w = CreateWindow("ViewerMain", "a.pptx", [](auto, auto, auto, auto) { return 0; });
+  ShowWindow(w, SW_SHOW);
+  clock_.advance(100);
+  loop.processPending();
+  Rect work = GetWorkArea();
+  EXPECT_EQ(GetWindowRect(w), (Rect{work.left, work.top, work.right, work.bottom - 55}));
+  EXPECT_EQ(GetForegroundWindow(), w);
+  EXPECT_TRUE(LoggedStartingWith(" (OpenFileOtherFileExt) 进程 " + std::to_string(::getpid()) + ",hand: " +
+                                 std::to_string(w) + ",Left:0,Top:0,Width:"));
+  DestroyWindow(w);
+}
+
+}  // namespace
+}  // namespace hubdeck

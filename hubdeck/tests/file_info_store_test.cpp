@@ -1,0 +1,154 @@
+#include "file_info_store.h"
+
+#include <gtest/gtest.h>
+
+#include "command_hub.h"
+#include "data_folders.h"
+#include "hub_fixture.h"
+
+namespace hubdeck {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HubFixture;
+
+class FileInfoStore : public HubFixture {
+ protected:
+  fs::path UserFile(int user, const std::string& date) const {
+    return DataDir() / "ZorvOfficeFileInfo" / std::to_string(user) / date / "ZorvOfficeFileInfo.fis";
+  }
+  static std::string OneRecord(int id, const std::string& name, int slide) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TResourceFiles><FileInfoList><Items>"
+           "<TFileInfo FileId=\"" + std::to_string(id) + "\" FileName=\"" + name + "\" GoSlideIndex=\"" +
+           std::to_string(slide) + "\"/></Items></FileInfoList></TResourceFiles>\n";
+  }
+};
+
+TEST_F(FileInfoStore, KeptDatesAreTodayAndTheSevenDaysBefore) {
+  EXPECT_EQ(KeptDates(), (std::vector<std::string>{"2026-03-03", "2026-03-04", "2026-03-05", "2026-03-06",
+                                                   "2026-03-07", "2026-03-08", "2026-03-09", "2026-03-10"}));
+}
+
+TEST_F(FileInfoStore, TheFirstSaveCreatesTodaysFileAndTheNextStartReadsIt) {
+  TFileInfoStore store(Logger());
+  store.SetUserId(7);
+  EXPECT_FALSE(fs::exists(UserFile(7, "2026-03-10")));
+  store.SaveFileInfoToXML(3, "/docs/Lesson.pptx", 4);
+  store.SaveFileInfoToXML(5, "/docs/Other.pptx", 2);
+  store.SaveFileInfoToXML(3, "/docs/Lesson.pptx", 6);
+  ASSERT_TRUE(fs::exists(UserFile(7, "2026-03-10")));
+  EXPECT_TRUE(Logged(" (SaveFileInfoToXML) 保存的页码111111:oFileInfo.GoSlideIndex:6"));
+  std::string xml = ReadFile(UserFile(7, "2026-03-10"));
+  EXPECT_NE(xml.find(R"(<TFileInfo FileId="3" FileName="/docs/Lesson.pptx" GoSlideIndex="6")"), std::string::npos)
+      << xml;
+
+  TFileInfoStore next(Logger());
+  next.SetUserId(7);
+  EXPECT_EQ(next.IndexOfFileInfo(5), 1);
+  EXPECT_EQ(next.IndexOfFileInfo(9), -1);
+  EXPECT_EQ(next.GetSavedSlideIndex("/docs/Lesson.pptx"), 6);
+  EXPECT_EQ(next.GetSavedSlideIndex("/docs/lesson.pptx"), -1) << "names compare with case";
+}
+
+TEST_F(FileInfoStore, RecordsWithinTheKeptDaysAreFoundAndCarriedToToday) {
+  WriteFile(UserFile(7, "2026-03-08"), OneRecord(3, "/docs/a.pptx", 4));
+  WriteFile(UserFile(7, "2026-03-01"), OneRecord(3, "/docs/a.pptx", 99));  // nine days old: outside
+  TFileInfoStore store(Logger());
+  store.SetUserId(7);
+  EXPECT_EQ(store.GetSavedSlideIndex("/docs/a.pptx"), 4);
+  store.SaveFileInfoToXML(8, "/docs/b.pptx", 2);
+  // Today's file carries both records, so nothing is lost when the old folder ages out.
+  TFileInfoStore later(Logger());
+  fs::remove_all(UserFile(7, "2026-03-08").parent_path());
+  later.SetUserId(7);
+  EXPECT_EQ(later.GetSavedSlideIndex("/docs/a.pptx"), 4);
+  EXPECT_EQ(later.GetSavedSlideIndex("/docs/b.pptx"), 2);
+}
+
+TEST_F(FileInfoStore, SwitchingUsersLoadsEachUsersRecords) {
+  WriteFile(UserFile(7, "2026-03-10"), OneRecord(1, "seven", 7));
+  WriteFile(UserFile(8, "2026-03-09"), OneRecord(1, "eight", 8));
+  TFileInfoStore store(Logger());
+  store.SetUserId(7);
+  EXPECT_EQ(store.GetSavedSlideIndex("seven"), 7);
+  store.SetUserId(8);
+  EXPECT_EQ(store.GetSavedSlideIndex("seven"), -1);
+  EXPECT_EQ(store.GetSavedSlideIndex("eight"), 8);
+  WriteFile(UserFile(7, "2026-03-10"), OneRecord(1, "seven", 9));
+  store.SetUserId(7);
+  EXPECT_EQ(store.GetSavedSlideIndex("seven"), 9) << "7's file is read again";
+}
+
+TEST_F(FileInfoStore, AnUnreadableFileIsSetAsideAndTheUserStartsEmpty) {
+  WriteFile(UserFile(7, "2026-03-09"), "<TResourceFiles><FileInfoList><Items><TFileInfo FileId=\"x\"/>");
+  TFileInfoStore store(Logger());
+  store.SetUserId(7);
+  ASSERT_NE(store.Records(), nullptr);
+  EXPECT_EQ(store.Records()->FileInfoList()->Count(), 0);
+  EXPECT_FALSE(fs::exists(UserFile(7, "2026-03-09")));
+  bool asideKept = false;
+  for (const auto& e : fs::directory_iterator(UserFile(7, "2026-03-09").parent_path()))
+    asideKept |= e.path().filename().string().rfind("ZorvOfficeFileInfo.fis.broken-20260310-091502", 0) == 0;
+  EXPECT_TRUE(asideKept);
+  store.SaveFileInfoToXML(1, "new", 2);
+  EXPECT_TRUE(fs::exists(UserFile(7, "2026-03-10")));
+
+  // A value that is no integer also makes the file unreadable.
+  WriteFile(UserFile(9, "2026-03-10"), OneRecord(1, "n", 1).replace(OneRecord(1, "n", 1).find("GoSlideIndex=\"1\""),
+                                                                       16, "GoSlideIndex=\"one\""));
+  store.SetUserId(9);
+  EXPECT_EQ(store.Records()->FileInfoList()->Count(), 0);
+}
+
+TEST_F(FileInfoStore, SaveErrorsAreLogged) {
+  WriteFile(DataDir() / "ZorvOfficeFileInfo/7", "a file where the user's folder should be");
+  TFileInfoStore store(Logger());
+  store.SetUserId(7);
+  store.SaveFileInfoToXML(1, "x", 1);
+  EXPECT_TRUE(LoggedStartingWith(" (SaveFileInfoToXML)Error:"));
+}
+
+TEST_F(FileInfoStore, PruningKeepsTheLastEightDates) {
+  const fs::path user = DataDir() / "ZorvOfficeFileInfo/7";
+  for (int day = 1; day <= 10; ++day) {
+    char date[16];
+    std::snprintf(date, sizeof date, "2026-03-%02d", day);
+    WriteFile(user / date / "ZorvOfficeFileInfo.fis", OneRecord(1, "x", day));
+  }
+  fs::create_directories(user / "notes/inner");
+  WriteFile(user / "readme.txt", "kept");
+  fs::create_directories(tmp_ / "elsewhere");
+  WriteFile(tmp_ / "elsewhere/precious", "kept");
+  fs::create_directory_symlink(tmp_ / "elsewhere", user / "linked");
+
+  TFileInfoStore store(Logger());
+  store.SetUserId(7);
+  store.ClearFileInfos("");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(user)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"2026-03-03", "2026-03-04", "2026-03-05", "2026-03-06", "2026-03-07",
+                                            "2026-03-08", "2026-03-09", "2026-03-10", "readme.txt"}));
+  EXPECT_TRUE(fs::exists(tmp_ / "elsewhere/precious")) << "a link goes, not what it points to";
+  EXPECT_TRUE(Logged("(ClearFileInfos) 删除的文件夹:" + user.string() + "/2026-03-02"));
+  EXPECT_TRUE(Logged("(ClearFileInfos) 保留的文件夹:" + user.string() + "/2026-03-10"));
+  EXPECT_TRUE(Logged("(ClearFileInfos) 删除的文件夹:" + user.string() + "/notes"));
+  store.ClearFileInfos((tmp_ / "missing").string());  // nothing to prune
+}
+
+TEST_F(FileInfoStore, StartPrunesTheUsersRecordsAndTheActivitysStrokes) {
+  WriteFile(DataDir() / "ZorvOfficeFileInfo/0/2026-01-01/ZorvOfficeFileInfo.fis", "old");
+  WriteFile(DataDir() / "0/2026-01-01/1/3.stos", "old");
+  WriteFile(DataDir() / "0/2026-03-09/1/3.stos", "kept");
+  WriteFile(DataDir() / "5/2026-01-01/1/3.stos", "another activity: kept");
+  TCommandHub hub(Logger());
+  hub.ClearDataFolders();
+  EXPECT_FALSE(fs::exists(DataDir() / "ZorvOfficeFileInfo/0/2026-01-01"));
+  EXPECT_FALSE(fs::exists(DataDir() / "0/2026-01-01"));
+  EXPECT_TRUE(fs::exists(DataDir() / "0/2026-03-09/1/3.stos"));
+  EXPECT_TRUE(fs::exists(DataDir() / "5/2026-01-01/1/3.stos"));
+  EXPECT_TRUE(fs::exists(DataDir() / "ZorvOfficeFileInfo")) << "never taken for an old day";
+}
+
+}  // namespace
+}  // namespace hubdeck
