@@ -329,6 +329,80 @@ int PolvaneARS::baseDisonnect(const std::string& path) {
   return 1;
 }
 
+void PolvaneARS::baseLinkLost(int baseId) {
+  bool removeSome = false;
+  {
+    ScopedBaseLock lock(baseListLock);
+    for (auto& s : baseList_) {
+      if (baseId >= 1 && s->baseId != baseId) continue;
+      if (s->connectMode != kTcp) {
+        removeSome = true;
+        continue;
+      }
+      bool wasOpen = s->transportOpen();
+      {
+        ScopedBaseLock command(s->commandLock);
+        s->close();
+      }
+      if (wasOpen || !s->linkLossReported.exchange(true)) {
+        printLog("base %d link lost, kept for reopening\n", s->baseId.load());
+        s->linkLossReported = true;
+        onConnectEvent(s->baseId, kTcp, "2");
+      }
+    }
+  }
+  if (!removeSome) return;
+  if (baseId >= 1) {
+    baseDisonnect(baseId);
+    return;
+  }
+  // Every base: the network sessions stay, the others go.
+  std::vector<int> ids;
+  forEachSession([&](Device& d) {
+    if (d.connectMode != kTcp) ids.push_back(d.baseId);
+  });
+  for (int id : ids) baseDisonnect(id);
+}
+
+bool PolvaneARS::reopenTcpBases() {
+  ScopedBaseLock lock(baseListLock);
+  std::uint32_t now = tick32();
+  if (static_cast<std::int32_t>(now - nextTcpCheckMs.load()) <= 0) return true;
+  for (auto& s : baseList_) {
+    if (s->transportOpen() || !TcpDataSrc::isDottedAddress(s->openedPath())) continue;
+    bool ok;
+    {
+      ScopedBaseLock command(s->commandLock);
+      ok = s->open(s->openedPath(), kTcp);
+    }
+    if (ok) {
+      printLog("try open ok\n");
+      s->linkLossReported = false;
+      onConnectEvent(s->baseId, kTcp, "1");
+    } else {
+      printLog("try open err\n");
+    }
+  }
+  nextTcpCheckMs = tick32() + 10000;
+  return true;
+}
+
+void PolvaneARS::rescanUsbBases() {
+  std::uint32_t now = tick32();
+  if (userDisconnected || upgrading || connectMode != kUsbHid) return;
+  if (static_cast<std::int32_t>(now - nextUsbScanMs.load()) < 0) return;
+  if (now - upgradeEndMs.load() < 5000 && upgradeEndMs.load() != 0) return;
+  if (connectedCount() > 0) return;
+  openAllUsbBases(false);
+  nextUsbScanMs = tick32() + 5000;
+}
+
+void PolvaneARS::onUsbRemoved(const std::string& path, const std::string& kindLine) {
+  if (!kindLine.empty()) printLog(kindLine);
+  std::printf("device removed , path=%s\n", path.c_str());
+  baseDisonnect(path);
+}
+
 void PolvaneARS::closeAllBases() {
   ScopedBaseLock lock(baseListLock);
   for (auto& s : baseList_) {
@@ -517,7 +591,7 @@ void PolvaneARS::dispatch(const SdkCommand& c) {
       baseDisonnect(c.baseId);
       break;
     case kCmdDisconnectBase:
-      baseDisonnect(c.baseId);
+      baseLinkLost(c.baseId);
       break;
     case kCmdWriteHDParam:
       readWriteHDParam(c.baseId, c.mode, c.text, false, c.raw.data());

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "keypadsdk/device_watch.h"
 #include "platform/thread.h"
 
 namespace keypad {
@@ -18,6 +19,8 @@ struct Runtime {
   MyPolvaneARS* instance = nullptr;
   SdkLogger* logger = nullptr;
   std::jthread dispatcher;
+  std::jthread monitor;
+  std::unique_ptr<CheckDevice> watcher;
   bool shutDown = false;
 };
 
@@ -69,9 +72,14 @@ MyPolvaneARS* getSdkInstance() {
     std::lock_guard g(r.m);
     r.instance = instance;
     r.logger = logger;
-    if (s.startDispatcher)
+    if (s.startDispatcher) {
+      r.monitor = platform::startJThread("reconnectMonitor",
+                                         [instance](std::stop_token st) { reconnectMonitor(*instance, st); });
+      instance->scanDriverUpdate();
+      r.watcher = std::make_unique<CheckDevice>(*instance, makeUdevDeviceSource());
       r.dispatcher = platform::startJThread("commandDispatcher",
                                             [instance](std::stop_token st) { commandDispatcher(*instance, st); });
+    }
     // Registered after the logger exists, so it runs at process exit (or when the library
     // is unloaded) while the logging library is still alive.
     std::atexit([] { shutdownSdk(); });
@@ -87,7 +95,8 @@ MyPolvaneARS* existingSdkInstance() {
 
 void shutdownSdk() {
   Runtime& r = runtime();
-  std::jthread dispatcher;
+  std::jthread dispatcher, monitor;
+  std::unique_ptr<CheckDevice> watcher;
   MyPolvaneARS* instance;
   SdkLogger* logger;
   {
@@ -95,6 +104,8 @@ void shutdownSdk() {
     if (r.shutDown) return;
     r.shutDown = true;
     dispatcher = std::move(r.dispatcher);
+    monitor = std::move(r.monitor);
+    watcher = std::move(r.watcher);
     instance = r.instance;
     logger = r.logger;
   }
@@ -109,6 +120,11 @@ void shutdownSdk() {
   slots.log = nullptr;
   slots.keypadParam = nullptr;
   slots.voiceStream = nullptr;
+  watcher.reset();  // no more arrivals or removals
+  if (monitor.joinable()) {
+    monitor.request_stop();
+    monitor.join();
+  }
   if (dispatcher.joinable()) {
     dispatcher.request_stop();
     commandQueue().wake();

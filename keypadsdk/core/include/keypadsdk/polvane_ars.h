@@ -72,6 +72,17 @@ class PolvaneARS : public DeviceHost {
   int writeKeypadShares(int baseId, int keyId, const std::string& keySn, int ballots, int bolMode);
   int deviceFirmwareUpdate(int baseId, const std::string& filePath, int deviceType, const std::string& groups);
 
+  // Reconnect monitor steps and the device watch (see device_watch.h).
+  bool reopenTcpBases();
+  void rescanUsbBases();
+  // `kindLine` is the log line of the removed device's kind (base, network adapter).
+  void onUsbRemoved(const std::string& path, const std::string& kindLine = "on usb base disconnected!!!!!!!!!!!!!!!!!!!!\n");
+  // Windows driver updates found by a device scan have no counterpart here: nothing runs.
+  void scanDriverUpdate() {}
+  // A session's link was lost (queued by the link as code 29): a network session is closed in
+  // place for the monitor to reopen; any other session is disconnected and removed.
+  void baseLinkLost(int baseId);
+
   // The demo session (SetDemoMode): created, kept or ended.
   void setDemoMode(int mode, const std::string& keypadList, int interval);
   Device* demoSession() { return demoSession_.get(); }
@@ -91,6 +102,7 @@ class PolvaneARS : public DeviceHost {
   void logLine(const std::string& text) override;
 
   void setLogger(SdkLogger* logger) { logger_ = logger; }
+  const Environment& env() const { return env_; }
   // Walks the list under its lock.
   void forEachSession(const std::function<void(Device&)>& fn);
 

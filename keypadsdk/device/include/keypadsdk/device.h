@@ -101,6 +101,8 @@ class Device : public MyDevice {
   std::atomic<bool> answerSendStop{false};
   // The voice base's card reader answers; base-parameter mode 89 reaches only such sessions.
   std::atomic<bool> readerReady{false};
+  // The loss of this session's network link was reported to the host ("2").
+  std::atomic<bool> linkLossReported{false};
   std::atomic<bool> demoMode{false};
   std::string demoKeypads;   // at most 70 characters
   int demoIntervalMs = 2000;
