@@ -10,6 +10,7 @@
 
 #include "command_hub.h"
 #include "log_memo.h"
+#include "msg_hook_library.h"
 #include "platform/win/windows.h"
 
 namespace platform {
@@ -48,6 +49,8 @@ class TMainForm {
   void DoParseParams(const std::vector<std::string>& lines) { hub_->DoParseParams(lines); }
   TCommandHub& Hub() { return *hub_; }
   TLogMemo& Memo() { return *memo_; }
+  // The hidden debug buttons "SetUpHook" and "EndHook".
+  TMsgHookLibrary& MsgHook() { return msgHook_; }
 
  private:
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
@@ -62,6 +65,7 @@ class TMainForm {
   platform::win::HWND handle_ = 0;
   int hotKeyId_ = -1;
   std::unique_ptr<TCommandHub> hub_;
+  TMsgHookLibrary msgHook_{[this](const std::string& text) { Log(text); }};
 };
 
 }  // namespace hubdeck
