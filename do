@@ -44,6 +44,9 @@ need_packages() {
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Paths inside the checkout are hashed relative to it, so clones and worktrees share the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # Tests and the demo see only the project's fonts.
 export FONTCONFIG_FILE="$ROOT/cmake/fonts.conf"
 
