@@ -1,41 +1,9 @@
 #include "boardctrl/expression/ansi_text.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include "platform/code_page.h"
 
 namespace boardctrl {
 namespace {
-
-// Converts with iconv, replacing each byte that does not convert by `replacement`.
-std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement) {
-  std::string out;
-  const bool fromUtf8 = std::string_view(from) == "UTF-8";
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char buf[256];
-  while (srcLeft > 0) {
-    char* dst = buf;
-    size_t dstLeft = sizeof buf;
-    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out.append(buf, dst - buf);
-    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      // EILSEQ or EINVAL (a sequence cut at the end): skip one character, that is one
-      // byte, or in UTF-8 a lead byte with its continuation bytes.
-      out += replacement;
-      size_t skip = 1;
-      if (fromUtf8)
-        while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
-      src += skip;
-      srcLeft -= skip;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
 
 bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 bool IsTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
@@ -52,17 +20,11 @@ std::string MapAscii(std::string_view s, F f) {
 
 }  // namespace
 
-std::string AnsiToUtf8(std::string_view ansi) {
-  for (unsigned char c : ansi)
-    if (c >= 0x80) return Convert("UTF-8", "CP936", ansi, "\xEF\xBF\xBD");
-  return std::string(ansi);
-}
+// Texts of the language are in the Chinese ANSI code page.
+constexpr const char* kAnsiCodePage = "CP936";
 
-std::string Utf8ToAnsi(std::string_view utf8) {
-  for (unsigned char c : utf8)
-    if (c >= 0x80) return Convert("CP936", "UTF-8", utf8, "?");
-  return std::string(utf8);
-}
+std::string AnsiToUtf8(std::string_view ansi) { return platform::codePageToUtf8(ansi, kAnsiCodePage); }
+std::string Utf8ToAnsi(std::string_view utf8) { return platform::utf8ToCodePage(utf8, kAnsiCodePage); }
 
 std::size_t AnsiCharLength(std::string_view s, std::size_t pos) {
   if (pos >= s.size()) return 0;

@@ -1,0 +1,57 @@
+#include "platform/code_page.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+bool isAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+std::string convert(std::string_view in, const char* to, const char* from, std::string_view replacement) {
+  const bool fromUtf8 = std::string_view(from) == "UTF-8";
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  std::string out;
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char buf[256];
+  while (srcLeft > 0) {
+    char* dst = buf;
+    size_t dstLeft = sizeof buf;
+    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf, dst - buf);
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      // EILSEQ, or EINVAL for a sequence cut at the end: skip one character, that is one
+      // byte, or in UTF-8 a lead byte with its continuation bytes.
+      out += replacement;
+      size_t skip = 1;
+      if (fromUtf8)
+        while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+      src += skip;
+      srcLeft -= skip;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+std::string codePageToUtf8(std::string_view text, const char* codePage) {
+  if (isAscii(text)) return std::string(text);
+  return convert(text, "UTF-8", codePage, "\xEF\xBF\xBD");
+}
+
+std::string utf8ToCodePage(std::string_view text, const char* codePage) {
+  if (isAscii(text)) return std::string(text);
+  return convert(text, codePage, "UTF-8", "?");
+}
+
+}  // namespace platform

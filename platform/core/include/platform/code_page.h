@@ -1,0 +1,16 @@
+#pragma once
+// The original programs' "ANSI" texts are byte strings in a Windows code page (CP936, GBK, on
+// Chinese Windows). These convert them to and from UTF-8 at the boundaries, through glibc's
+// iconv. Outside input never makes a conversion fail: a byte (in UTF-8 a whole character)
+// that does not convert becomes U+FFFD in UTF-8, or "?" in the code page.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// `codePage` is an iconv name such as "CP936".
+std::string codePageToUtf8(std::string_view text, const char* codePage);
+std::string utf8ToCodePage(std::string_view text, const char* codePage);
+
+}  // namespace platform
