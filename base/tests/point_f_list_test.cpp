@@ -49,6 +49,12 @@ TEST(BasePointFList, CacheFollowsChangesOfTheListAndOfItsPoints) {
   EXPECT_EQ(list.GetBoundsRect().GetRectF(), (RectF{1, 1, 19, 1}));
   list.AddXY(-5, 0);
   EXPECT_EQ(list.GetBoundsRect().GetRectF(), (RectF{-5, 0, 25, 2}));
+  list.Exchange(0, 2);
+  expectPoints(list, {{-5, 0}, {20, 2}, {1, 1}});
+  list.Move(0, 2);
+  expectPoints(list, {{20, 2}, {1, 1}, {-5, 0}});
+  list.Delete(1);
+  expectPoints(list, {{20, 2}, {-5, 0}});
 }
 
 TEST(BasePointFList, IndexErrorsAssert) {

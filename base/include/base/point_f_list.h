@@ -29,8 +29,11 @@ class TZorvPointFList : public TXmlObjectListOf<TZorvPointF> {
   int AddIntPoint(Point P) { return AddXY(static_cast<float>(P.X), static_cast<float>(P.Y)); }
   int GetCount() const { return Count(); }
   // GetItems(I): the point object at I; asserts 0 <= I < count.
-  // Removing points marks the cache too (the list's own Delete sends no change notice).
+  // Removing and reordering points marks the cache too (the list's own Delete, Exchange and
+  // Move send no change notice).
   void Delete(int I);
+  void Exchange(int I1, int I2);
+  void Move(int From, int To);
   // Assert a non-empty list.
   PointF FirstPoint() const;
   PointF LastPoint() const;
