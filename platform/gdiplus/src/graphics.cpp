@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/font.h"
+#include "platform/gdiplus/handle.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/path.h"
@@ -127,16 +128,25 @@ void Graphics::setClip(const RectF& r, CombineMode mode) {
 
 void Graphics::setClip(const Path& path, CombineMode mode) { GDIP_CHECK(GdipSetClipPath(native_, path.native(), mode)); }
 
+// Regions are handed to libgdiplus as paths: its path regions fail beyond about 1448 pixels.
 void Graphics::setClip(const Region& region, CombineMode mode) {
-  GDIP_CHECK(GdipSetClipRegion(native_, region.native(), mode));
+  if (region.isInfinite() && mode == CombineModeReplace) return resetClip();
+  setClip(region.toPath(), mode);
 }
 
 void Graphics::resetClip() { GDIP_CHECK(GdipResetClip(native_)); }
 
 Region Graphics::clip() const {
-  Region r;
-  GDIP_CHECK(GdipGetClip(native_, r.native()));
-  return r;
+  detail::Handle<GpRegion, GdipCloneRegion, GdipDeleteRegion> native;
+  GDIP_CHECK(GdipCreateRegion(native.out()));
+  GDIP_CHECK(GdipGetClip(native_, native.get()));
+  UINT size = 0;
+  GDIP_CHECK(GdipGetRegionDataSize(native.get(), &size));
+  std::vector<std::uint8_t> bytes(size);
+  UINT filled = 0;
+  if (size > 0) GDIP_CHECK(GdipGetRegionData(native.get(), bytes.data(), size, &filled));
+  bytes.resize(filled);
+  return Region::fromData(bytes);
 }
 
 RectF Graphics::clipBounds() const {
@@ -251,7 +261,8 @@ void Graphics::fillPath(const Brush& brush, const Path& path) {
 }
 
 void Graphics::fillRegion(const Brush& brush, const Region& region) {
-  GDIP_CHECK(GdipFillRegion(native_, brush.native(), region.native()));
+  if (region.isEmpty()) return;
+  fillPath(brush, region.toPath());
 }
 
 void Graphics::drawImage(const Image& image, const RectF& d) {

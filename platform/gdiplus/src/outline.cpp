@@ -13,8 +13,15 @@
 namespace platform::gdiplus::detail {
 namespace {
 
-// Clipper works on integers: coordinates are kept to 1/256 pixel.
+// Clipper works on integers: coordinates are kept to 1/256 pixel. Coordinates beyond a
+// billion pixels (only broken input has them) are clamped, as Clipper refuses larger ones.
 constexpr double kScale = 256.0;
+constexpr double kLimit = 1e9;
+
+ClipperLib::cInt toInt(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<ClipperLib::cInt>(std::llround(std::clamp(v, -kLimit, kLimit) * kScale));
+}
 
 struct Vec {
   double x = 0, y = 0;
@@ -47,9 +54,7 @@ class Pieces {
     if (area < 0) std::reverse(polygon.begin(), polygon.end());
     ClipperLib::Path path;
     path.reserve(polygon.size());
-    for (const Vec& v : polygon)
-      path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(v.x * kScale)),
-                        static_cast<ClipperLib::cInt>(std::llround(v.y * kScale)));
+    for (const Vec& v : polygon) path.emplace_back(toInt(v.x), toInt(v.y));
     paths_.push_back(std::move(path));
   }
 
@@ -359,17 +364,34 @@ std::vector<Figure> widenFigures(const std::vector<Figure>& figures, const Pen& 
   return toFigures(unite(pieces.paths(), ClipperLib::pftNonZero));
 }
 
-std::vector<Figure> unionOfPolygons(const std::vector<Figure>& polygons, FillRule rule) {
+namespace {
+ClipperLib::Paths toPaths(const std::vector<Figure>& polygons) {
   ClipperLib::Paths paths;
   for (const Figure& f : polygons) {
     if (f.points.size() < 3) continue;
     ClipperLib::Path path;
-    for (PointF p : f.points)
-      path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.X * kScale)),
-                        static_cast<ClipperLib::cInt>(std::llround(p.Y * kScale)));
+    path.reserve(f.points.size());
+    for (PointF p : f.points) path.emplace_back(toInt(p.X), toInt(p.Y));
     paths.push_back(std::move(path));
   }
+  return paths;
+}
+}  // namespace
+
+std::vector<Figure> unionOfPolygons(const std::vector<Figure>& polygons, FillRule rule) {
+  ClipperLib::Paths paths = toPaths(polygons);
   return toFigures(unite(paths, rule == FillRule::NonZero ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd));
+}
+
+std::vector<Figure> clipPolygons(const std::vector<Figure>& a, const std::vector<Figure>& b, ClipOp op) {
+  static const ClipperLib::ClipType types[] = {ClipperLib::ctUnion, ClipperLib::ctIntersection, ClipperLib::ctXor,
+                                               ClipperLib::ctDifference};
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(toPaths(a), ClipperLib::ptSubject, true);
+  clipper.AddPaths(toPaths(b), ClipperLib::ptClip, true);
+  ClipperLib::Paths solution;
+  clipper.Execute(types[static_cast<int>(op)], solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  return toFigures(solution);
 }
 
 Path pathFromFigures(const std::vector<Figure>& figures, FillMode fillMode) {

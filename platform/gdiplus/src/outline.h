@@ -33,4 +33,8 @@ std::vector<Figure> unionOfPolygons(const std::vector<Figure>& polygons, FillRul
 // A path of closed figures.
 Path pathFromFigures(const std::vector<Figure>& figures, FillMode fillMode);
 
+enum class ClipOp { Union, Intersect, Xor, Difference };
+// `a` op `b` for polygon sets read under the even-odd rule; the result has no overlaps.
+std::vector<Figure> clipPolygons(const std::vector<Figure>& a, const std::vector<Figure>& b, ClipOp op);
+
 }  // namespace platform::gdiplus::detail

@@ -98,9 +98,11 @@ void Path::addPolygon(std::span<const PointF> points) {
 }
 
 void Path::addPath(const Path& other, bool connect) {
-  // libgdiplus crashes on malformed type arrays; ours are valid by construction, but a path
-  // is checked again because the check is cheap next to the copy.
-  if (!isValidPathTypes(other.data().types)) throw Error(InvalidParameter, "path point types are not valid");
+  // libgdiplus crashes on an empty path and on malformed type arrays; ours are valid by
+  // construction, but a path is checked again because the check is cheap next to the copy.
+  const PathData d = other.data();
+  if (d.points.empty()) return;
+  if (!isValidPathTypes(d.types)) throw Error(InvalidParameter, "path point types are not valid");
   GDIP_CHECK(GdipAddPathPath(native_.get(), other.native(), connect ? 1 : 0));
 }
 

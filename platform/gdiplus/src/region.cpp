@@ -1,11 +1,12 @@
 #include "platform/gdiplus/region.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "platform/gdiplus/graphics.h"
-#include "platform/gdiplus/image.h"
+#include "outline.h"
+#include "platform/gdiplus/handle.h"
 #include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/status.h"
@@ -58,69 +59,191 @@ class Reader {
   std::size_t pos_, end_;
 };
 
-bool validTree(std::span<const std::uint8_t> data, std::size_t begin, std::size_t end) {
-  // Union chains make deep trees, so the walk keeps its own stack of byte ranges.
-  std::vector<std::pair<std::size_t, std::size_t>> pending{{begin, end}};
-  while (!pending.empty()) {
-    auto [from, to] = pending.back();
-    pending.pop_back();
-    Reader r(data, from, to);
-    std::uint32_t tag = 0;
-    if (!r.u32(tag)) return false;
-    if (tag == kTreeLeaf) {
-      std::uint32_t count = 0, fillMode = 0;
-      std::span<const std::uint8_t> types;
-      if (!r.u32(count) || !r.u32(fillMode) || fillMode > 1) return false;
-      if (!r.bytes(count, types) || !isValidPathTypes(types) || !r.floats(std::size_t(count) * 2)) return false;
-      if (r.left() != 0) return false;
-    } else if (tag == kTreeBranch) {
-      std::uint32_t mode = 0, size = 0;
-      if (!r.u32(mode) || mode > CombineModeComplement || !r.u32(size) || size > r.left()) return false;
-      const std::size_t leftBegin = r.pos(), leftEnd = leftBegin + size;
-      std::span<const std::uint8_t> skipped;
-      r.bytes(size, skipped);
-      if (!r.u32(size) || size != r.left()) return false;
-      pending.emplace_back(leftBegin, leftEnd);
-      pending.emplace_back(r.pos(), to);
-    } else {
-      return false;
-    }
-  }
-  return true;
+using Polygons = std::vector<std::vector<PointF>>;
+
+// GDI+'s infinite region.
+constexpr RectF kInfinite{-4194304.0f, -4194304.0f, 8388608.0f, 8388608.0f};
+
+std::vector<detail::Figure> toFigures(const Polygons& polygons) {
+  std::vector<detail::Figure> figures;
+  figures.reserve(polygons.size());
+  for (const auto& p : polygons) figures.push_back({p, true});
+  return figures;
 }
 
-GpGraphics* scratchGraphics() {
-  // Bounds and hit tests need a graphics; one of identity transform per thread serves them.
-  thread_local Bitmap bitmap(1, 1);
-  thread_local Graphics graphics(bitmap);
-  return graphics.native();
+Polygons fromFigures(std::vector<detail::Figure> figures) {
+  Polygons polygons;
+  polygons.reserve(figures.size());
+  for (auto& f : figures) polygons.push_back(std::move(f.points));
+  return polygons;
+}
+
+Polygons rectPolygon(const RectF& r) {
+  const float x0 = std::min(r.X, r.X + r.Width), x1 = std::max(r.X, r.X + r.Width);
+  const float y0 = std::min(r.Y, r.Y + r.Height), y1 = std::max(r.Y, r.Y + r.Height);
+  if (!(x1 > x0) || !(y1 > y0)) return {};
+  return {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+}
+
+Polygons pathPolygons(const Path& path) {
+  const auto rule = path.fillMode() == FillModeWinding ? detail::FillRule::NonZero : detail::FillRule::EvenOdd;
+  auto figures = detail::flattenedFigures(path, nullptr, kDefaultFlatness);
+  for (auto& f : figures) f.closed = true;
+  return fromFigures(detail::unionOfPolygons(figures, rule));
+}
+
+struct Shape {
+  Polygons polygons;
+  bool infinite = false;
+};
+
+Shape combineShapes(const Shape& a, const Shape& b, CombineMode mode) {
+  auto clip = [&](detail::ClipOp op, const Polygons& x, const Polygons& y) {
+    return fromFigures(detail::clipPolygons(toFigures(x), toFigures(y), op));
+  };
+  switch (mode) {
+    case CombineModeReplace: return b;
+    case CombineModeIntersect: return {clip(detail::ClipOp::Intersect, a.polygons, b.polygons), a.infinite && b.infinite};
+    case CombineModeUnion:
+      if (a.infinite || b.infinite) return {rectPolygon(kInfinite), true};
+      return {clip(detail::ClipOp::Union, a.polygons, b.polygons), false};
+    case CombineModeXor: return {clip(detail::ClipOp::Xor, a.polygons, b.polygons), false};
+    case CombineModeExclude: return {clip(detail::ClipOp::Difference, a.polygons, b.polygons), false};
+    case CombineModeComplement: return {clip(detail::ClipOp::Difference, b.polygons, a.polygons), false};
+  }
+  throw Error(InvalidParameter, "unknown combine mode");
+}
+
+// Reads a leaf path: count, fill mode, types, float points.
+std::optional<Polygons> readLeaf(std::span<const std::uint8_t> data, std::size_t from, std::size_t to) {
+  Reader r(data, from, to);
+  std::uint32_t tag = 0, count = 0, fillMode = 0;
+  std::span<const std::uint8_t> types;
+  if (!r.u32(tag) || tag != kTreeLeaf || !r.u32(count) || !r.u32(fillMode) || fillMode > 1) return std::nullopt;
+  if (!r.bytes(count, types) || !isValidPathTypes(types)) return std::nullopt;
+  const std::size_t pointsAt = r.pos();
+  if (!r.floats(std::size_t(count) * 2) || r.left() != 0) return std::nullopt;
+  if (count == 0) return Polygons{};
+  std::vector<PointF> points(count);
+  std::memcpy(points.data(), data.data() + pointsAt, std::size_t(count) * sizeof(PointF));
+  return pathPolygons(Path(points, types, static_cast<FillMode>(fillMode)));
+}
+
+// Reads a path tree. Union chains make deep trees, so the walk keeps its own stack.
+std::optional<Shape> readTree(std::span<const std::uint8_t> data, std::size_t begin, std::size_t end) {
+  struct Frame {
+    std::size_t from, to;
+    int stage;
+    CombineMode mode;
+    std::size_t rightFrom, rightTo;
+  };
+  std::vector<Frame> frames{{begin, end, 0, CombineModeReplace, 0, 0}};
+  std::vector<Shape> results;
+  while (!frames.empty()) {
+    Frame& f = frames.back();
+    if (f.stage == 0) {
+      Reader r(data, f.from, f.to);
+      std::uint32_t tag = 0;
+      if (!r.u32(tag)) return std::nullopt;
+      if (tag == kTreeLeaf) {
+        auto leaf = readLeaf(data, f.from, f.to);
+        if (!leaf) return std::nullopt;
+        results.push_back({std::move(*leaf), false});
+        frames.pop_back();
+        continue;
+      }
+      std::uint32_t mode = 0, size = 0;
+      if (tag != kTreeBranch || !r.u32(mode) || mode > CombineModeComplement || !r.u32(size) || size > r.left())
+        return std::nullopt;
+      const std::size_t leftFrom = r.pos(), leftTo = leftFrom + size;
+      std::span<const std::uint8_t> skipped;
+      r.bytes(size, skipped);
+      if (!r.u32(size) || size != r.left()) return std::nullopt;
+      f.stage = 1;
+      f.mode = static_cast<CombineMode>(mode);
+      f.rightFrom = r.pos();
+      f.rightTo = f.to;
+      frames.push_back({leftFrom, leftTo, 0, CombineModeReplace, 0, 0});
+    } else if (f.stage == 1) {
+      f.stage = 2;
+      const Frame right{f.rightFrom, f.rightTo, 0, CombineModeReplace, 0, 0};
+      frames.push_back(right);
+    } else {
+      Shape right = std::move(results.back());
+      results.pop_back();
+      Shape left = std::move(results.back());
+      results.back() = combineShapes(left, right, f.mode);
+      frames.pop_back();
+    }
+  }
+  if (results.size() != 1) return std::nullopt;
+  return std::move(results.back());
+}
+
+std::optional<Shape> readRegionData(std::span<const std::uint8_t> data) {
+  Reader r(data, 0, data.size());
+  std::uint32_t size = 0, checksum = 0, version = 0, reserved = 0, type = 0;
+  if (!r.u32(size) || size != data.size() - 8 || !r.u32(checksum) || !r.u32(version) || version != kRegionVersion ||
+      !r.u32(reserved) || reserved != 0 || !r.u32(type))
+    return std::nullopt;
+  switch (type) {
+    case kTypeRect: {
+      if (r.left() % 16 != 0) return std::nullopt;
+      const std::size_t at = r.pos(), count = r.left() / 16;
+      if (!r.floats(count * 4)) return std::nullopt;
+      std::vector<detail::Figure> rects;
+      for (std::size_t i = 0; i < count; ++i) {
+        RectF rect;
+        std::memcpy(&rect, data.data() + at + 16 * i, 16);
+        for (auto& p : rectPolygon(rect)) rects.push_back({std::move(p), true});
+      }
+      return Shape{fromFigures(detail::unionOfPolygons(rects, detail::FillRule::NonZero)), false};
+    }
+    case kTypePath: return readTree(data, r.pos(), data.size());
+    case kTypeEmpty: return r.left() == 0 ? std::optional<Shape>(Shape{}) : std::nullopt;
+    case kTypeInfinite: return r.left() == 0 ? std::optional<Shape>(Shape{rectPolygon(kInfinite), true}) : std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+// Even-odd crossing test; a point on a left or top edge is inside, on a right or bottom edge
+// outside, as GDI+ decides for rectangles.
+bool inside(const Polygons& polygons, PointF p) {
+  bool in = false;
+  for (const auto& poly : polygons) {
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+      const PointF a = poly[i], b = poly[j];
+      if ((a.Y > p.Y) != (b.Y > p.Y)) {
+        const double x = a.X + (double(p.Y) - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y);
+        if (p.X < x) in = !in;
+      }
+    }
+  }
+  return in;
+}
+
+double area(const Polygons& polygons) {
+  double total = 0;
+  for (const auto& poly : polygons) {
+    double a = 0;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+      a += double(poly[j].X) * poly[i].Y - double(poly[i].X) * poly[j].Y;
+    total += std::abs(a) / 2;
+  }
+  return total;
 }
 
 }  // namespace
 
 bool isValidRegionData(std::span<const std::uint8_t> data) {
-  Reader r(data, 0, data.size());
-  std::uint32_t size = 0, checksum = 0, version = 0, reserved = 0, type = 0;
-  if (!r.u32(size) || size != data.size() - 8 || !r.u32(checksum) || !r.u32(version) || version != kRegionVersion ||
-      !r.u32(reserved) || reserved != 0 || !r.u32(type))
+  try {
+    return readRegionData(data).has_value();
+  } catch (const Error&) {
     return false;
-  switch (type) {
-    case kTypeRect:
-      return r.left() % 16 == 0 && r.floats(r.left() / 4);
-    case kTypePath:
-      return validTree(data, r.pos(), data.size());
-    case kTypeEmpty:
-    case kTypeInfinite:
-      return r.left() == 0;
-    default:
-      return false;
   }
 }
 
-Region::Region() {
-  ensureStarted();
-  GDIP_CHECK(GdipCreateRegion(native_.out()));
-}
+Region::Region() { makeInfinite(); }
 
 Region Region::empty() {
   Region r;
@@ -128,108 +251,157 @@ Region Region::empty() {
   return r;
 }
 
-Region::Region(const RectF& rect) {
-  ensureStarted();
-  GDIP_CHECK(GdipCreateRegionRect(&rect, native_.out()));
-}
+Region::Region(const RectF& rect) { replace(rectPolygon(rect), false); }
 
-Region::Region(const Path& path) { GDIP_CHECK(GdipCreateRegionPath(path.native(), native_.out())); }
+Region::Region(const Path& path) { replace(pathPolygons(path), false); }
 
 Region Region::fromData(std::span<const std::uint8_t> data) {
-  ensureStarted();
-  if (!isValidRegionData(data)) throw Error(InvalidParameter, "region data is not valid");
-  GpRegion* native = nullptr;
-  GDIP_CHECK(GdipCreateRegionRgnData(data.data(), static_cast<INT>(data.size()), &native));
-  return Region(native);
-}
-
-void Region::makeEmpty() { GDIP_CHECK(GdipSetEmpty(native_.get())); }
-void Region::makeInfinite() { GDIP_CHECK(GdipSetInfinite(native_.get())); }
-
-void Region::combine(const RectF& rect, CombineMode mode) { GDIP_CHECK(GdipCombineRegionRect(native_.get(), &rect, mode)); }
-
-void Region::combine(const Path& path, CombineMode mode) {
-  GDIP_CHECK(GdipCombineRegionPath(native_.get(), path.native(), mode));
-}
-
-void Region::combine(const Region& region, CombineMode mode) {
-  GDIP_CHECK(GdipCombineRegionRegion(native_.get(), region.native(), mode));
-}
-
-void Region::translate(float dx, float dy) { GDIP_CHECK(GdipTranslateRegion(native_.get(), dx, dy)); }
-
-void Region::transform(const Matrix& matrix) { GDIP_CHECK(GdipTransformRegion(native_.get(), matrix.native())); }
-
-RectF Region::bounds(const Graphics* graphics) const {
-  RectF r{};
-  GDIP_CHECK(GdipGetRegionBounds(native_.get(), graphics ? graphics->native() : scratchGraphics(), &r));
+  std::optional<Shape> shape;
+  try {
+    shape = readRegionData(data);
+  } catch (const Error&) {
+  }
+  if (!shape) throw Error(InvalidParameter, "region data is not valid");
+  Region r;
+  r.replace(std::move(shape->polygons), shape->infinite);
+  r.loaded_.emplace(data.begin(), data.end());
   return r;
 }
 
-bool Region::isEmpty() const {
-  BOOL result = 0;
-  GDIP_CHECK(GdipIsEmptyRegion(native_.get(), scratchGraphics(), &result));
-  return result != 0;
+void Region::replace(Polygons polygons, bool infinite) {
+  polygons_ = std::move(polygons);
+  infinite_ = infinite;
+  loaded_.reset();
 }
 
-bool Region::isInfinite() const {
-  BOOL result = 0;
-  GDIP_CHECK(GdipIsInfiniteRegion(native_.get(), scratchGraphics(), &result));
-  return result != 0;
+void Region::makeEmpty() { replace({}, false); }
+void Region::makeInfinite() { replace(rectPolygon(kInfinite), true); }
+
+void Region::combine(const RectF& rect, CombineMode mode) { combine(Region(rect), mode); }
+
+void Region::combine(const Path& path, CombineMode mode) { combine(Region(path), mode); }
+
+void Region::combine(const Region& region, CombineMode mode) {
+  Shape result = combineShapes({polygons_, infinite_}, {region.polygons_, region.infinite_}, mode);
+  replace(std::move(result.polygons), result.infinite);
 }
 
-bool Region::isVisible(PointF point) const {
-  BOOL result = 0;
-  GDIP_CHECK(GdipIsVisibleRegionPoint(native_.get(), point.X, point.Y, nullptr, &result));
-  return result != 0;
+void Region::translate(float dx, float dy) {
+  for (auto& poly : polygons_)
+    for (PointF& p : poly) p = {p.X + dx, p.Y + dy};
+  loaded_.reset();
 }
+
+void Region::transform(const Matrix& matrix) {
+  for (auto& poly : polygons_) matrix.transformPoints(poly);
+  loaded_.reset();
+}
+
+RectF Region::bounds() const {
+  if (infinite_) return kInfinite;
+  if (polygons_.empty()) return {0, 0, 0, 0};
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const auto& poly : polygons_)
+    for (PointF p : poly) {
+      x0 = std::min(x0, p.X);
+      y0 = std::min(y0, p.Y);
+      x1 = std::max(x1, p.X);
+      y1 = std::max(y1, p.Y);
+    }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Region::isVisible(PointF point) const { return inside(polygons_, point); }
 
 bool Region::intersects(const RectF& rect) const {
-  BOOL result = 0;
-  GDIP_CHECK(GdipIsVisibleRegionRect(native_.get(), rect.X, rect.Y, rect.Width, rect.Height, nullptr, &result));
-  return result != 0;
+  return !detail::clipPolygons(toFigures(polygons_), toFigures(rectPolygon(rect)), detail::ClipOp::Intersect).empty();
 }
 
 bool Region::equals(const Region& other) const {
-  BOOL result = 0;
-  GDIP_CHECK(GdipIsEqualRegion(native_.get(), other.native(), scratchGraphics(), &result));
-  return result != 0;
+  if (infinite_ != other.infinite_) return false;
+  // Equal up to Clipper's 1/256 pixel grid.
+  return area(fromFigures(detail::clipPolygons(toFigures(polygons_), toFigures(other.polygons_),
+                                               detail::ClipOp::Xor))) < 1e-3;
 }
 
 std::vector<std::uint8_t> Region::data() const {
+  if (loaded_) return *loaded_;
+  // libgdiplus writes the bytes (and their checksum); writing needs no rasterising.
+  detail::Handle<GpRegion, GdipCloneRegion, GdipDeleteRegion> native;
+  if (infinite_) {
+    GDIP_CHECK(GdipCreateRegion(native.out()));
+  } else if (polygons_.empty()) {
+    GDIP_CHECK(GdipCreateRegion(native.out()));
+    GDIP_CHECK(GdipSetEmpty(native.get()));
+  } else {
+    const Path path = toPath();
+    GDIP_CHECK(GdipCreateRegionPath(path.native(), native.out()));
+  }
   UINT size = 0;
-  GDIP_CHECK(GdipGetRegionDataSize(native_.get(), &size));
+  GDIP_CHECK(GdipGetRegionDataSize(native.get(), &size));
   std::vector<std::uint8_t> bytes(size);
   UINT filled = 0;
-  if (size > 0) GDIP_CHECK(GdipGetRegionData(native_.get(), bytes.data(), size, &filled));
+  if (size > 0) GDIP_CHECK(GdipGetRegionData(native.get(), bytes.data(), size, &filled));
   bytes.resize(filled);
   return bytes;
 }
 
 std::vector<RectF> Region::scans(const Matrix* matrix) const {
-  // libgdiplus leaks the copy it makes for a transformed scan of a path region that was
-  // already scanned once; transforming our own copy and scanning it plainly gives the same
-  // rectangles without the leak.
-  if (matrix && !matrix->isIdentity()) {
-    Region transformed(*this);
-    transformed.transform(*matrix);
-    return transformed.scans();
+  if (infinite_ && !matrix) return {kInfinite};
+  Polygons polygons = polygons_;
+  if (matrix)
+    for (auto& poly : polygons) matrix->transformPoints(poly);
+  if (polygons.empty()) return {};
+  Region shape;
+  shape.polygons_ = polygons;
+  shape.infinite_ = false;
+  const RectF b = shape.bounds();
+  const long firstRow = static_cast<long>(std::floor(b.Y)), lastRow = static_cast<long>(std::ceil(b.Y + b.Height));
+  std::vector<RectF> rects;
+  std::vector<std::pair<long, long>> band;  // spans of the rows merged so far
+  long bandTop = firstRow;
+  std::vector<double> xs;
+  auto flush = [&](long row) {
+    for (auto [x0, x1] : band)
+      rects.push_back({float(x0), float(bandTop), float(x1 - x0), float(row - bandTop)});
+  };
+  for (long row = firstRow; row <= lastRow; ++row) {
+    std::vector<std::pair<long, long>> spans;
+    if (row < lastRow) {
+      const double yc = row + 0.5;
+      xs.clear();
+      for (const auto& poly : polygons)
+        for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+          const PointF a = poly[i], c = poly[j];
+          if ((a.Y > yc) != (c.Y > yc)) xs.push_back(a.X + (yc - a.Y) * (double(c.X) - a.X) / (double(c.Y) - a.Y));
+        }
+      std::sort(xs.begin(), xs.end());
+      for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+        const long from = static_cast<long>(std::ceil(xs[k] - 0.5)), to = static_cast<long>(std::ceil(xs[k + 1] - 0.5));
+        if (to > from) spans.emplace_back(from, to);
+      }
+    }
+    if (spans != band) {
+      flush(row);
+      band = std::move(spans);
+      bandTop = row;
+    }
   }
-  Matrix identity;
-  GpMatrix* m = identity.native();
-  UINT count = 0;
-  GDIP_CHECK(GdipGetRegionScansCount(native_.get(), &count, m));
-  std::vector<RectF> rects(count);
-  INT filled = 0;
-  if (count > 0) GDIP_CHECK(GdipGetRegionScans(native_.get(), rects.data(), &filled, m));
-  rects.resize(static_cast<std::size_t>(std::max(filled, 0)));
   return rects;
 }
 
 Region Region::pixelSnapped() const {
-  Region snapped = Region::empty();
-  for (const RectF& r : scans()) snapped.combine(r, CombineModeUnion);
+  std::vector<detail::Figure> rects;
+  for (const RectF& r : scans())
+    for (auto& p : rectPolygon(r)) rects.push_back({std::move(p), true});
+  Region snapped;
+  snapped.replace(fromFigures(detail::unionOfPolygons(rects, detail::FillRule::NonZero)), infinite_);
   return snapped;
+}
+
+Path Region::toPath() const {
+  std::vector<detail::Figure> figures = toFigures(polygons_);
+  return detail::pathFromFigures(figures, FillModeAlternate);
 }
 
 }  // namespace platform::gdiplus

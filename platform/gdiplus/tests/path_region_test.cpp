@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "gdiplus_test_support.h"
+#include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/path.h"
@@ -148,6 +149,9 @@ TEST(GdiplusPath, MalformedPointTypesAreRefusedWithoutACrash) {
   const std::uint8_t two[] = {0, 1};
   EXPECT_THROW(Path(nan, two), Error);
   EXPECT_THROW(Path(std::span<const PointF>(p, 3), good), Error);  // counts differ
+  Path target;
+  target.addPath(Path(), false);  // an empty path adds nothing (libgdiplus would crash)
+  EXPECT_EQ(target.pointCount(), 0);
 }
 
 TEST(GdiplusRegion, CombineModesAndTransforms) {
@@ -269,6 +273,49 @@ TEST(GdiplusRegion, TransformedScansOfAScannedRegion) {
     EXPECT_EQ(moved[i].Y, plain[i].Y + 200);
     EXPECT_EQ(moved[i].Width, plain[i].Width);
   }
+}
+
+TEST(GdiplusRegion, LargeRegionsHitTestFillAndClip) {
+  // libgdiplus aborts on hit tests of path regions beyond about 1448 x 1448 pixels.
+  Path big;
+  big.addEllipse({-1000, -1000, 4000, 3000});
+  Region r(big);
+  Path hole;
+  hole.addEllipse({20, 20, 40, 40});
+  r.exclude(Region(hole));
+  EXPECT_TRUE(r.isVisible({10, 10}));
+  EXPECT_FALSE(r.isVisible({40, 40}));
+  EXPECT_FALSE(r.intersects({32, 32, 16, 16}));  // inside the hole
+  EXPECT_TRUE(r.intersects({10, 10, 20, 20}));
+  EXPECT_FALSE(r.equals(Region(big)));
+  EXPECT_TRUE(Region(r).equals(r));
+  EXPECT_GT(r.scans().size(), 1000u);
+
+  Bitmap b(100, 100);
+  Graphics g(b);
+  g.fillRegion(Brush::solid(0xFF000000), r);
+  EXPECT_EQ(b.pixel(10, 10), 0xFF000000u);
+  EXPECT_EQ(b.pixel(40, 40), 0u);
+  Bitmap c(100, 100);
+  Graphics h(c);
+  h.setClip(r);
+  h.fillRectangle(Brush::solid(0xFF0000FF), {0, 0, 100, 100});
+  EXPECT_EQ(c.pixel(10, 10), 0xFF0000FFu);
+  EXPECT_EQ(c.pixel(40, 40), 0u);
+  EXPECT_FALSE(h.clip().isVisible({40, 40}));
+  EXPECT_TRUE(h.clip().isVisible({10, 10}));
+}
+
+TEST(GdiplusRegion, EdgesCountAsGdiplusCountsThem) {
+  const Region r(RectF{0, 0, 10, 10});
+  EXPECT_TRUE(r.isVisible({0, 5}));
+  EXPECT_TRUE(r.isVisible({5, 0}));
+  EXPECT_FALSE(r.isVisible({10, 5}));
+  EXPECT_FALSE(r.isVisible({5, 10}));
+  const std::vector<RectF> s = r.scans();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].Width, 10);
+  EXPECT_EQ(s[0].Height, 10);
 }
 
 TEST(GdiplusMatrix, TransformsAndInverts) {

@@ -135,7 +135,6 @@ GpStatus GdipSaveGraphics(GpGraphics* graphics, UINT* state);
 GpStatus GdipRestoreGraphics(GpGraphics* graphics, UINT state);
 GpStatus GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, INT combineMode);
 GpStatus GdipSetClipPath(GpGraphics* graphics, GpPath* path, INT combineMode);
-GpStatus GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, INT combineMode);
 GpStatus GdipResetClip(GpGraphics* graphics);
 GpStatus GdipGetClip(GpGraphics* graphics, GpRegion* region);
 GpStatus GdipGetClipBounds(GpGraphics* graphics, GpRectF* rect);
@@ -156,7 +155,6 @@ GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* p
 GpStatus GdipFillPie(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height,
                      REAL startAngle, REAL sweepAngle);
 GpStatus GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
-GpStatus GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region);
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height);
 GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, REAL dsty, REAL dstwidth,
                                REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
@@ -243,31 +241,14 @@ GpStatus GdipWindingModeOutline(GpPath* path, GpMatrix* matrix, REAL flatness);
 GpStatus GdipTransformPoints(GpGraphics* graphics, INT destSpace, INT srcSpace, GpPointF* points, INT count);
 GpStatus GdipLoadImageFromStream(void* stream, GpImage** image);
 
-// Regions
+// Regions: only created to read clips and to write region data; see region.h for why.
 GpStatus GdipCreateRegion(GpRegion** region);
-GpStatus GdipCreateRegionRect(const GpRectF* rect, GpRegion** region);
 GpStatus GdipCreateRegionPath(GpPath* path, GpRegion** region);
-GpStatus GdipCreateRegionRgnData(const BYTE* regionData, INT size, GpRegion** region);
 GpStatus GdipCloneRegion(GpRegion* region, GpRegion** cloneRegion);
 GpStatus GdipDeleteRegion(GpRegion* region);
-GpStatus GdipSetInfinite(GpRegion* region);
 GpStatus GdipSetEmpty(GpRegion* region);
-GpStatus GdipCombineRegionRect(GpRegion* region, const GpRectF* rect, INT combineMode);
-GpStatus GdipCombineRegionPath(GpRegion* region, GpPath* path, INT combineMode);
-GpStatus GdipCombineRegionRegion(GpRegion* region, GpRegion* region2, INT combineMode);
-GpStatus GdipTranslateRegion(GpRegion* region, REAL dx, REAL dy);
-GpStatus GdipTransformRegion(GpRegion* region, GpMatrix* matrix);
-GpStatus GdipGetRegionBounds(GpRegion* region, GpGraphics* graphics, GpRectF* rect);
-GpStatus GdipIsEmptyRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
-GpStatus GdipIsInfiniteRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
-GpStatus GdipIsEqualRegion(GpRegion* region, GpRegion* region2, GpGraphics* graphics, BOOL* result);
-GpStatus GdipIsVisibleRegionPoint(GpRegion* region, REAL x, REAL y, GpGraphics* graphics, BOOL* result);
-GpStatus GdipIsVisibleRegionRect(GpRegion* region, REAL x, REAL y, REAL width, REAL height, GpGraphics* graphics,
-                                 BOOL* result);
 GpStatus GdipGetRegionDataSize(GpRegion* region, UINT* bufferSize);
 GpStatus GdipGetRegionData(GpRegion* region, BYTE* buffer, UINT bufferSize, UINT* sizeFilled);
-GpStatus GdipGetRegionScansCount(GpRegion* region, UINT* count, GpMatrix* matrix);
-GpStatus GdipGetRegionScans(GpRegion* region, GpRectF* rects, INT* count, GpMatrix* matrix);
 
 // Matrices
 GpStatus GdipCreateMatrix(GpMatrix** matrix);
