@@ -1,13 +1,12 @@
 #include "platform/gdiplus/metafile.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <variant>
 
+#include "platform/code_page.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/font.h"
 #include "platform/gdiplus/graphics.h"
@@ -15,6 +14,7 @@
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/gdiplus/status.h"
+#include "platform/utf.h"
 
 namespace platform::gdiplus {
 namespace {
@@ -105,25 +105,8 @@ struct DcState {
 
 std::u16string decodeAnsi(std::span<const std::uint8_t> bytes, int charset) {
   // GB2312 and the other CJK charsets of LOGFONT; Western text otherwise.
-  const char* from = charset == 134 ? "GBK" : charset == 136 ? "BIG5" : charset == 128 ? "SHIFT_JIS" : "CP1252";
-  std::u16string out;
-  iconv_t cd = iconv_open("UTF-16LE", from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
-  std::vector<char> in(bytes.begin(), bytes.end());
-  std::vector<char> buffer(in.size() * 4 + 4);
-  char* inPtr = in.data();
-  char* outPtr = buffer.data();
-  std::size_t inLeft = in.size(), outLeft = buffer.size();
-  while (inLeft > 0 && iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
-    if (errno != EILSEQ && errno != EINVAL) break;
-    ++inPtr;  // skip a byte the code page does not map
-    --inLeft;
-  }
-  iconv_close(cd);
-  const std::size_t units = (buffer.size() - outLeft) / 2;
-  out.resize(units);
-  std::memcpy(out.data(), buffer.data(), units * 2);
-  return out;
+  const char* codePage = charset == 134 ? "CP936" : charset == 136 ? "BIG5" : charset == 128 ? "SHIFT_JIS" : "CP1252";
+  return utf8ToUtf16(codePageToUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, codePage));
 }
 
 // A device-independent bitmap (info header, colours, bits) wrapped as a BMP file and decoded.
