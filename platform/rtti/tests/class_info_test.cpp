@@ -26,9 +26,12 @@ class TChildThing : public TBaseThing {
   float GetHalf() const { return half_; }
   void SetHalf(float v) { half_ = v; }
   std::string Stamp() const { return "fixed"; }
+  int GetLevel() { return level_; }  // a getter without const
+  void SetLevel(int v) { level_ = v; }
 
  private:
   float half_ = 0.5f;
+  int level_ = 1;
 };
 
 // An abstract base (protected constructor) cannot be created by name.
@@ -43,7 +46,7 @@ ZORV_PUBLISHED(TChildThing,
                prop("Shade", &Self::Shade), prop("Shades", &Self::Shades), prop("Ratio", &Self::Ratio),
                prop("Big", &Self::Big), prop("Letter", &Self::Letter), prop("Inner", &Self::Inner),
                prop("Half", &Self::GetHalf, &Self::SetHalf), prop("Stamp", &Self::Stamp),
-               readonly("Count", &Self::Count))
+               readonly("Count", &Self::Count), prop("Level", &Self::GetLevel, &Self::SetLevel))
 ZORV_PUBLISHED(TAbstractThing)
 
 using platform::TTypeKind;
@@ -52,8 +55,8 @@ TEST(ClassInfo, PropertiesAreInheritedSortedAndRedeclaredOnce) {
   const auto& info = TChildThing::ClassInfo();
   std::vector<std::string> names;
   for (const auto* p : info.Properties()) names.push_back(p->Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Big", "Count", "Half", "Inner", "Letter", "Ratio", "Shade", "Shades",
-                                             "Stamp", "title", "Visible"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Big", "Count", "Half", "Inner", "Letter", "Level", "Ratio", "Shade",
+                                             "Shades", "Stamp", "title", "Visible"}));
   // The redeclared Count is the child's read-only one.
   EXPECT_FALSE(info.FindProperty("count")->HasWriter());
   EXPECT_TRUE(TBaseThing::ClassInfo().FindProperty("Count")->HasWriter());
@@ -90,6 +93,8 @@ TEST(ClassInfo, AccessorsReadAndWrite) {
   EXPECT_EQ(t.Title, "x");
   EXPECT_EQ(info.FindProperty("Inner")->Access->GetObj(t), t.Inner.get());
   EXPECT_EQ(info.FindProperty("Stamp")->Access->GetStr(t), "fixed");
+  info.FindProperty("Level")->Access->SetOrd(t, 7);
+  EXPECT_EQ(info.FindProperty("Level")->Access->GetOrd(t), 7);
   EXPECT_THROW(info.FindProperty("Stamp")->Access->SetStr(t, "y"), platform::AssertionFailed);
   EXPECT_THROW(info.FindProperty("Shade")->Access->GetStr(t), platform::AssertionFailed);
 }

@@ -325,6 +325,20 @@ TPropInfo prop(std::string name, R (C::*getter)() const, void (C2::*setter)(S)) 
   return detail::makeProp<C2, detail::Plain<R>>(std::move(name), get, set);
 }
 
+// Getters written without const (as ported code often has them) are called the same way.
+template <class C, class R>
+TPropInfo prop(std::string name, R (C::*getter)()) {
+  auto get = [getter](const C& c) -> decltype(auto) { return (const_cast<C&>(c).*getter)(); };
+  return detail::makeProp<C, detail::Plain<R>>(std::move(name), get, nullptr);
+}
+
+template <class C, class R, class C2, class S>
+TPropInfo prop(std::string name, R (C::*getter)(), void (C2::*setter)(S)) {
+  auto get = [getter](const C2& c) -> decltype(auto) { return (const_cast<C2&>(c).*getter)(); };
+  auto set = [setter](C2& c, detail::Plain<S> v) { (c.*setter)(std::move(v)); };
+  return detail::makeProp<C2, detail::Plain<R>>(std::move(name), get, set);
+}
+
 // A field published read-only: saved, never loaded or assigned.
 template <class C, class T>
   requires(!std::is_function_v<T>)
