@@ -40,16 +40,6 @@ void writeText(NamedMapping& m, const std::u16string& text) {
   dst[text.size()] = 0;
 }
 
-// The receiver of the running instance, waited for while it is still starting.
-HWND waitForReceiver(NamedMapping& m) {
-  platform::Millis deadline = platform::nowMs() + TZorvOneApp::kReceiverWaitMs;
-  for (;;) {
-    HWND h = receiverSlot(m).load();
-    if (h != 0 || platform::nowMs() >= deadline) return h;
-    platform::sleepMs(10);
-  }
-}
-
 // A TStringList's Text: lines end at CR LF, LF or CR; a final line break makes no empty line.
 std::vector<std::string> splitLines(const std::u16string& text) {
   std::vector<std::string> lines;
@@ -116,12 +106,25 @@ bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::st
     writeText(*s.mapping, text);
     return false;
   }
-  HWND receiver = waitForReceiver(*s.mapping);
-  if (receiver == 0) throw EOneAppForward("the running instance registered no receiver in time; nothing was forwarded");
-  writeText(*s.mapping, text);
-  if (!platform::win::SendMessageTimeout(receiver, WM_FORWARDED_PARAMS, 0, 0, kDeliveryTimeoutMs))
-    throw EOneAppForward("the running instance did not take the parameters");
-  return true;
+  // Hand the text to the running instance's receiver, waiting for it while that instance is
+  // still starting. When it ends meanwhile, this start is the first one now.
+  platform::Millis deadline = platform::nowMs() + kReceiverWaitMs;
+  for (;;) {
+    HWND receiver = receiverSlot(*s.mapping).load();
+    if (receiver != 0) {
+      writeText(*s.mapping, text);
+      if (platform::win::SendMessageTimeout(receiver, WM_FORWARDED_PARAMS, 0, 0, kDeliveryTimeoutMs)) return true;
+      if (s.mapping->heldByOthers()) throw EOneAppForward("the running instance did not take the parameters");
+    } else if (s.mapping->heldByOthers()) {
+      if (platform::nowMs() >= deadline)
+        throw EOneAppForward("the running instance registered no receiver in time; nothing was forwarded");
+      platform::sleepMs(10);
+      continue;
+    }
+    std::memset(s.mapping->data(), 0, kMappingSize);
+    writeText(*s.mapping, text);
+    return false;
+  }
 }
 
 void TZorvOneApp::SetParamsReceiver(platform::win::HWND window) {

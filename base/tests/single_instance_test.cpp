@@ -66,6 +66,22 @@ TEST_F(SingleInstance, AStartDuringTheFirstsStartUpIsDelivered) {
   EXPECT_EQ(first.readLine(), "got early (1)");
 }
 
+TEST_F(SingleInstance, AStartWaitingForAFirstThatEndsBecomesTheFirst) {
+  ::setenv("ONE_APP_HOLD", "1", 1);
+  auto first = std::make_unique<ChildProcess>(peer({}));
+  ::unsetenv("ONE_APP_HOLD");
+  ASSERT_EQ(first->readLine(), "own  (0)");
+  ChildProcess second(peer({"late"}));
+  platform::win::NamedMutex probe(kGuid);
+  while (probe.lock(0)) probe.unlock();  // the second start waits for a receiver
+  first->kill();
+  EXPECT_EQ(second.readLine(), "own late (1)");
+  EXPECT_EQ(second.readLine(), "ready");
+  ChildProcess third(peer({"c"}));
+  EXPECT_EQ(third.wait(), 0);
+  EXPECT_EQ(second.readLine(), "got c (1)");
+}
+
 TEST_F(SingleInstance, RacingStartsAreEachDeliveredWhole) {
   auto first = startFirst({}, " (0)");
   std::string a(400, 'a'), b(400, 'b');

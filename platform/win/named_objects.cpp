@@ -129,6 +129,16 @@ std::unique_ptr<NamedMapping> NamedMapping::open(const std::string& name, std::s
   return m;
 }
 
+bool NamedMapping::heldByOthers() const {
+  GuardLock guard(path_ + "-guard");
+  if (!guard.ok()) return true;
+  // Our shared lock converts to an exclusive one only when no one else holds the file; it is
+  // turned back at once, under the guard like every decision about this mapping.
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return true;
+  flockRetrying(fd_, LOCK_SH);
+  return false;
+}
+
 NamedMapping::~NamedMapping() {
   if (data_) ::munmap(data_, size_);
   if (fd_ >= 0) ::close(fd_);

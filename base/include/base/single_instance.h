@@ -8,7 +8,8 @@
 // Starts are serialised by the named mutex of the GUID: a start writes its text and waits until
 // the running instance has read it (a synchronous, time-limited message), so racing starts are
 // each delivered once and whole. A start that comes while the running instance has no receiver
-// yet waits for one (bounded) instead of losing its parameters.
+// yet waits for one (bounded) instead of losing its parameters, and becomes the first instance
+// itself when the running one ends meanwhile.
 
 #include <memory>
 #include <stdexcept>

@@ -54,6 +54,8 @@ class NamedMapping {
   NamedMapping& operator=(const NamedMapping&) = delete;
 
   bool existed() const { return existed_; }
+  // True while another live process holds the mapping too.
+  bool heldByOthers() const;
   void* data() const { return data_; }
   std::size_t size() const { return size_; }
   const std::string& path() const { return path_; }
