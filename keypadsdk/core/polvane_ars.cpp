@@ -11,13 +11,6 @@ namespace {
 
 std::uint32_t tick32() { return static_cast<std::uint32_t>(getTickMs()); }
 
-std::string vformat(std::size_t bufferSize, const char* format, va_list ap) {
-  std::vector<char> buf(bufferSize);
-  int n = std::vsnprintf(buf.data(), bufferSize, format, ap);
-  if (n < 0) return {};
-  return std::string(buf.data(), std::min<std::size_t>(n, bufferSize - 3));
-}
-
 // The base-parameter modes whose argument is a 16-byte raw block.
 bool rawMode(int mode) { return mode == 15 || mode == 16 || mode == 43 || mode == 44; }
 // Base-parameter modes that are really keypad commands.
@@ -77,7 +70,7 @@ PolvaneARS::~PolvaneARS() {
 void PolvaneARS::printLog(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string text = vformat(4096, format, ap);
+  std::string text = formatStringV(4093, format, ap);
   va_end(ap);
   printLog(text);
 }
@@ -93,7 +86,7 @@ void PolvaneARS::printLog(const std::string& text) {
 void PolvaneARS::sdkLog(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string text = vformat(1024, format, ap);
+  std::string text = formatStringV(1022, format, ap);
   va_end(ap);
   int mode = logMode_;
   if (mode == 2) std::fputs(text.c_str(), stdout);

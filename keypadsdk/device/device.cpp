@@ -12,13 +12,6 @@ std::atomic<std::int64_t> Device::lastPeriodicQueryMs{0};
 
 namespace {
 
-std::string vformat(std::size_t bufferSize, const char* format, va_list ap) {
-  std::vector<char> buf(bufferSize);
-  int n = std::vsnprintf(buf.data(), bufferSize - 1, format, ap);  // at most bufferSize - 2 characters
-  if (n < 0) return {};
-  return std::string(buf.data(), std::min<std::size_t>(n, bufferSize - 2));
-}
-
 }  // namespace
 
 Device::Device(DeviceHost* host) : MyDevice(host), deviceHost_(host) {
@@ -44,7 +37,7 @@ void Device::log(const std::string& text) {
 void Device::printLog(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string text = vformat(1024, format, ap);
+  std::string text = formatStringV(1022, format, ap);
   va_end(ap);
   log(text);
 }
@@ -52,7 +45,7 @@ void Device::printLog(const char* format, ...) {
 void Device::printLongLog(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::string text = vformat(4096, format, ap);
+  std::string text = formatStringV(4094, format, ap);
   va_end(ap);
   log(text);
 }

@@ -85,14 +85,19 @@ std::string convert(const std::string& text, const std::string& from, const std:
 
 }  // namespace
 
+std::string formatStringV(std::size_t maxChars, const char* format, va_list ap) {
+  std::vector<char> buf(maxChars + 1);
+  int n = std::vsnprintf(buf.data(), buf.size(), format, ap);
+  if (n < 0) return {};
+  return std::string(buf.data(), std::min<std::size_t>(n, maxChars));
+}
+
 std::string formatString(const char* format, ...) {
-  char buf[2048];
   va_list ap;
   va_start(ap, format);
-  int n = std::vsnprintf(buf, sizeof buf, format, ap);
+  std::string text = formatStringV(2047, format, ap);
   va_end(ap);
-  if (n < 0) return {};
-  return std::string(buf, std::min<std::size_t>(n, sizeof buf - 1));
+  return text;
 }
 
 std::vector<std::string> splitString(const std::string& text, const std::string& separator) {

@@ -2,6 +2,7 @@
 // Text and list helpers of the SDK: formatting, the list grammars the exports take, the
 // key=value reader of section files, hexadecimal texts, folders and code pages.
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -13,6 +14,8 @@ namespace keypad {
 
 // printf-style formatting into a text of at most 2047 characters (longer output is cut).
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same with a va_list, cut at `maxChars` characters (the log lines' buffer limits).
+std::string formatStringV(std::size_t maxChars, const char* format, va_list ap);
 
 // Items between separators, empty ones included, and always the text after the last one.
 std::vector<std::string> splitString(const std::string& text, const std::string& separator);
