@@ -28,7 +28,27 @@ const ::platform::TEnumInfo& ZorvEnumInfo(BrushType) {
 }
 
 const ::platform::TEnumInfo& ZorvEnumInfo(HatchStyle) {
-  static const ::platform::TEnumInfo info("HatchStyle", "HatchStyleHorizontal, HatchStyleVertical, HatchStyleForwardDiagonal, HatchStyleBackwardDiagonal, HatchStyleCross, HatchStyleDiagonalCross, HatchStyle05Percent, HatchStyle10Percent, HatchStyle20Percent, HatchStyle25Percent, HatchStyle30Percent, HatchStyle40Percent, HatchStyle50Percent, HatchStyle60Percent, HatchStyle70Percent, HatchStyle75Percent, HatchStyle80Percent, HatchStyle90Percent, HatchStyleLightDownwardDiagonal, HatchStyleLightUpwardDiagonal, HatchStyleDarkDownwardDiagonal, HatchStyleDarkUpwardDiagonal, HatchStyleWideDownwardDiagonal, HatchStyleWideUpwardDiagonal, HatchStyleLightVertical, HatchStyleLightHorizontal, HatchStyleNarrowVertical, HatchStyleNarrowHorizontal, HatchStyleDarkVertical, HatchStyleDarkHorizontal, HatchStyleDashedDownwardDiagonal, HatchStyleDashedUpwardDiagonal, HatchStyleDashedHorizontal, HatchStyleDashedVertical, HatchStyleSmallConfetti, HatchStyleLargeConfetti, HatchStyleZigZag, HatchStyleWave, HatchStyleDiagonalBrick, HatchStyleHorizontalBrick, HatchStyleWeave, HatchStylePlaid, HatchStyleDivot, HatchStyleDottedGrid, HatchStyleDottedDiamond, HatchStyleShingle, HatchStyleTrellis, HatchStyleSphere, HatchStyleSmallGrid, HatchStyleSmallCheckerBoard, HatchStyleLargeCheckerBoard, HatchStyleOutlinedDiamond, HatchStyleSolidDiamond, HatchStyleTotal");
+  static const ::platform::TEnumInfo info("HatchStyle",
+      "HatchStyleHorizontal, HatchStyleVertical, HatchStyleForwardDiagonal, "
+      "HatchStyleBackwardDiagonal, HatchStyleCross, HatchStyleDiagonalCross, "
+      "HatchStyle05Percent, HatchStyle10Percent, HatchStyle20Percent, "
+      "HatchStyle25Percent, HatchStyle30Percent, HatchStyle40Percent, "
+      "HatchStyle50Percent, HatchStyle60Percent, HatchStyle70Percent, "
+      "HatchStyle75Percent, HatchStyle80Percent, HatchStyle90Percent, "
+      "HatchStyleLightDownwardDiagonal, HatchStyleLightUpwardDiagonal, "
+      "HatchStyleDarkDownwardDiagonal, HatchStyleDarkUpwardDiagonal, "
+      "HatchStyleWideDownwardDiagonal, HatchStyleWideUpwardDiagonal, "
+      "HatchStyleLightVertical, HatchStyleLightHorizontal, HatchStyleNarrowVertical, "
+      "HatchStyleNarrowHorizontal, HatchStyleDarkVertical, HatchStyleDarkHorizontal, "
+      "HatchStyleDashedDownwardDiagonal, HatchStyleDashedUpwardDiagonal, "
+      "HatchStyleDashedHorizontal, HatchStyleDashedVertical, HatchStyleSmallConfetti, "
+      "HatchStyleLargeConfetti, HatchStyleZigZag, HatchStyleWave, "
+      "HatchStyleDiagonalBrick, HatchStyleHorizontalBrick, HatchStyleWeave, "
+      "HatchStylePlaid, HatchStyleDivot, HatchStyleDottedGrid, "
+      "HatchStyleDottedDiamond, HatchStyleShingle, HatchStyleTrellis, "
+      "HatchStyleSphere, HatchStyleSmallGrid, HatchStyleSmallCheckerBoard, "
+      "HatchStyleLargeCheckerBoard, HatchStyleOutlinedDiamond, HatchStyleSolidDiamond, "
+      "HatchStyleTotal");
   return info;
 }
 

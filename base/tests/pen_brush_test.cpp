@@ -280,14 +280,16 @@ TEST_P(PenXml, RoundTripsEveryProperty) {
   EXPECT_EQ(penClone->SaveToString(GetParam()), xml);
 }
 
-TEST_P(PenXml, BrushTypeNoneRoundTrips) {
+TEST_P(PenXml, BrushTypeNoneAndLastHatchStyleRoundTrip) {
   TZorvBrushEx brush;
   brush.SetBrushType(zorv::BrushTypeNone);
+  brush.SetHatchStyle(gp::HatchStyleSolidDiamond);  // the last of the 53 styles
   const std::string xml = brush.SaveToString(GetParam());
   EXPECT_NE(xml.find("BrushTypeNone"), std::string::npos) << xml;
   TZorvBrushEx back;
   back.LoadFromString(xml);
   EXPECT_EQ(back.GetBrushType(), zorv::BrushTypeNone);
+  EXPECT_EQ(back.GetHatchStyle(), gp::HatchStyleSolidDiamond);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flavours, PenXml, ::testing::Values(TBaseFlavour::Hubdeck, TBaseFlavour::Annotation));
