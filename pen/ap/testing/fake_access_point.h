@@ -85,7 +85,8 @@ class FakeAccessPoint {
   std::vector<std::vector<std::uint8_t>> received_;
 };
 
-// A free TCP port on the loopback (for tests that must not collide with a running server).
+// A free TCP port below the ephemeral range (for tests that must not collide with a running
+// server or with another program's outgoing connections).
 int freeLoopbackPort();
 
 }  // namespace quillet::ap::testing

@@ -9,14 +9,16 @@ const { spawn, spawnSync } = require('node:child_process');
 
 const addonPath = path.join(process.env.PENLINK_DIR, 'penlink.node');
 
+// A free port below the kernel's ephemeral range, where no outgoing connection of another
+// program can take it before the library binds it.
 function freePort() {
-  return new Promise((resolve) => {
+  const tryPort = (resolve) => {
+    const port = 20000 + Math.floor(Math.random() * 12000);
     const s = net.createServer();
-    s.listen(0, '127.0.0.1', () => {
-      const port = s.address().port;
-      s.close(() => resolve(port));
-    });
-  });
+    s.once('error', () => tryPort(resolve));
+    s.listen(port, '0.0.0.0', () => s.close(() => resolve(port)));
+  };
+  return new Promise(tryPort);
 }
 
 // Collects the events of every callback; `until` resolves when a predicate over them holds.
@@ -60,7 +62,10 @@ test('access-point and receiver pens reach JavaScript', async () => {
   const ap = spawn(process.env.FAKE_ACCESS_POINT, ['--port', String(port), '--pen', 'BP2-JS-1', '--points', '2']);
   const apDone = new Promise((resolve) => ap.on('exit', resolve));
   const strokeEnd = (pen) => (ev) => ev.some((e) => e.cb === 'stroke' && e.pen === pen && e.text === 'penUp');
-  await c.until(strokeEnd('BP2-JS-1'));
+  const startError = c.until((ev) => ev.some((e) => e.cb === 'startError')).then(() => {
+    throw new Error('the access-point library did not start');
+  });
+  await Promise.race([c.until(strokeEnd('BP2-JS-1')), startError]);
   await c.until(strokeEnd('UP-0007'));
   await c.until((ev) => ev.some((e) => e.cb === 'battery'));
   penlink.stopThread();
@@ -97,14 +102,24 @@ test('a busy access-point port is reported once while receiver pens still work',
       process.env.QUILLET_AP_PORT = String(blocker.address().port);
       process.env.QUILLET_FAKE_RECEIVER_PEN = 'UP-0008';
       const errors = [];
+      let penUp = null;
       const noop = () => {};
+      // The receiver's stroke and the start error come in the order the libraries raised them.
+      const finish = () => {
+        if (penUp === null || errors.length === 0) return;
+        penlink.stopThread();
+        blocker.close();
+        console.log(JSON.stringify({ errors, pen: penUp }));
+      };
       penlink.startThread((t, pen, kind, text) => {
         if (text === 'penUp') {
-          penlink.stopThread();
-          blocker.close();
-          console.log(JSON.stringify({ errors, pen }));
+          penUp = pen;
+          finish();
         }
-      }, noop, noop, noop, noop, noop, (code) => errors.push(code));
+      }, noop, noop, noop, noop, noop, (code) => {
+        errors.push(code);
+        finish();
+      });
     });`;
   const child = runChild(script, {});
   assert.strictEqual(child.status, 0, child.stderr);
