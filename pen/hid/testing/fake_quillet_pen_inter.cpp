@@ -2,8 +2,8 @@
 // beside a copy of libQuilletPen.so): the seven functions QuilletPen calls, a receiver thread
 // that raises the ten callbacks, and a control interface (fakeReceiver*) for tests.
 //
-// When QUILLET_FAKE_RECEIVER_PEN names a pen at upstart, the receiver plays that pen by
-// itself: connect, pen down, three points on page 0.0.1.2, pen up.
+// When QUILLET_FAKE_RECEIVER_PEN names a pen, the receiver plays that pen by itself once the
+// callbacks are registered: connect, pen down, three points on page 0.0.1.2, pen up.
 
 #include <condition_variable>
 #include <cstdlib>
@@ -124,7 +124,6 @@ __attribute__((visibility("default"))) int upstart() {
     r.running = true;
     r.thread = std::thread(receiverThread);
   }
-  if (const char* pen = std::getenv("QUILLET_FAKE_RECEIVER_PEN"); pen && *pen) playPen(pen);
   return 0;
 }
 
@@ -179,6 +178,10 @@ __attribute__((visibility("default"))) void upApiRegisterPenEvent(
   r.disconnect = disconnect;
   r.batteryWarning = warning;
   r.batteryStore = store;
+  // A pen played by itself starts once someone listens.
+  if (const char* pen = std::getenv("QUILLET_FAKE_RECEIVER_PEN"); pen && *pen && r.running)
+    r.jobs.push_back([id = std::string(pen)] { playPen(id); });
+  r.wake.notify_all();
 }
 
 __attribute__((visibility("default"))) void upClearOfflineData(BSTR pen) { record("upClearOfflineData " + text(pen)); }
