@@ -1,0 +1,243 @@
+#include "platform/vcl/ini_files.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+namespace vcl {
+
+ZORV_PUBLISHED(TCustomIniFile)
+ZORV_PUBLISHED(TMemIniFile)
+ZORV_PUBLISHED(TIniFile)
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::optional<int> parseInteger(std::string_view s) {
+  std::string t = trimmed(s);
+  std::string_view v = t;
+  bool negative = false;
+  if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
+    negative = v.front() == '-';
+    v.remove_prefix(1);
+  }
+  int base = 10;
+  if (v.starts_with("$")) {
+    base = 16;
+    v.remove_prefix(1);
+  } else if (v.starts_with("0x") || v.starts_with("0X")) {
+    base = 16;
+    v.remove_prefix(2);
+  }
+  if (v.empty()) return std::nullopt;
+  long long value = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, base);
+  if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
+  if (negative) value = -value;
+  // Hexadecimal values take the 32 bits they spell ($FFFFFFFF is -1), as the VCL's StrToInt.
+  if (base == 16 && value >= 0 && value <= 0xFFFFFFFFLL) return static_cast<int>(static_cast<std::uint32_t>(value));
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+bool sameText(std::string_view a, std::string_view b) { return platform::SameText(a, b); }
+
+}  // namespace
+
+TCustomIniFile::TCustomIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
+TCustomIniFile::~TCustomIniFile() = default;
+
+void TCustomIniFile::LoadValues() {
+  sections_.clear();
+  if (fileName_.empty()) return;
+  if (auto decoded = ReadTextFile(fileName_)) {
+    encoding_ = decoded->Encoding;
+    parse(SplitLines(decoded->Text));
+  }
+}
+
+void TCustomIniFile::parse(const std::vector<std::string>& lines) {
+  sections_.clear();
+  Section* current = nullptr;
+  for (const auto& raw : lines) {
+    const std::string line = trimmed(raw);
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+      current = &ensureSection(line.substr(1, line.size() - 2));
+      continue;
+    }
+    if (!current) continue;
+    const auto eq = line.find('=');
+    if (eq == std::string::npos)
+      current->Keys.emplace_back(line, std::string());  // kept as a line without value
+    else
+      current->Keys.emplace_back(trimmed(std::string_view(line).substr(0, eq)),
+                                 trimmed(std::string_view(line).substr(eq + 1)));
+  }
+}
+
+const TCustomIniFile::Section* TCustomIniFile::findSection(const std::string& name) const {
+  for (const auto& s : sections_)
+    if (sameText(s.Name, name)) return &s;
+  return nullptr;
+}
+
+TCustomIniFile::Section* TCustomIniFile::findSection(const std::string& name) {
+  return const_cast<Section*>(std::as_const(*this).findSection(name));
+}
+
+TCustomIniFile::Section& TCustomIniFile::ensureSection(const std::string& name) {
+  if (Section* s = findSection(name)) return *s;
+  sections_.push_back(Section{name, {}});
+  return sections_.back();
+}
+
+bool TCustomIniFile::SectionExists(const std::string& section) const { return findSection(section) != nullptr; }
+
+bool TCustomIniFile::ValueExists(const std::string& section, const std::string& ident) const {
+  const Section* s = findSection(section);
+  if (!s) return false;
+  return std::any_of(s->Keys.begin(), s->Keys.end(), [&](const auto& kv) { return sameText(kv.first, ident); });
+}
+
+std::string TCustomIniFile::ReadString(const std::string& section, const std::string& ident,
+                                       const std::string& defaultValue) const {
+  if (const Section* s = findSection(section))
+    for (const auto& [key, value] : s->Keys)
+      if (sameText(key, ident)) return value;
+  return defaultValue;
+}
+
+void TCustomIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+  Section& s = ensureSection(section);
+  auto it = std::find_if(s.Keys.begin(), s.Keys.end(), [&](const auto& kv) { return sameText(kv.first, ident); });
+  if (it == s.Keys.end())
+    s.Keys.emplace_back(ident, value);
+  else
+    it->second = value;
+  Modified();
+}
+
+int TCustomIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const {
+  const std::string text = ReadString(section, ident, "");
+  if (text.empty()) return defaultValue;
+  return parseInteger(text).value_or(defaultValue);
+}
+
+void TCustomIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
+  WriteString(section, ident, std::to_string(value));
+}
+
+bool TCustomIniFile::ReadBool(const std::string& section, const std::string& ident, bool defaultValue) const {
+  return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
+  WriteString(section, ident, value ? "1" : "0");
+}
+
+void TCustomIniFile::ReadSection(const std::string& section, TStrings& strings) const {
+  strings.BeginUpdate();
+  strings.Clear();
+  if (const Section* s = findSection(section))
+    for (const auto& kv : s->Keys) strings.Add(kv.first);
+  strings.EndUpdate();
+}
+
+void TCustomIniFile::ReadSections(TStrings& strings) const {
+  strings.BeginUpdate();
+  strings.Clear();
+  for (const auto& s : sections_) strings.Add(s.Name);
+  strings.EndUpdate();
+}
+
+void TCustomIniFile::ReadSectionValues(const std::string& section, TStrings& strings) const {
+  strings.BeginUpdate();
+  strings.Clear();
+  if (const Section* s = findSection(section))
+    for (const auto& [key, value] : s->Keys) strings.Add(key + "=" + value);
+  strings.EndUpdate();
+}
+
+void TCustomIniFile::EraseSection(const std::string& section) {
+  auto it = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return sameText(s.Name, section); });
+  if (it == sections_.end()) return;
+  sections_.erase(it);
+  Modified();
+}
+
+void TCustomIniFile::DeleteKey(const std::string& section, const std::string& ident) {
+  Section* s = findSection(section);
+  if (!s) return;
+  auto it = std::find_if(s->Keys.begin(), s->Keys.end(), [&](const auto& kv) { return sameText(kv.first, ident); });
+  if (it == s->Keys.end()) return;
+  s->Keys.erase(it);
+  Modified();
+}
+
+void TCustomIniFile::GetStrings(TStrings& strings) const {
+  strings.BeginUpdate();
+  strings.Clear();
+  for (const auto& s : sections_) {
+    strings.Add("[" + s.Name + "]");
+    for (const auto& [key, value] : s.Keys) strings.Add(key + "=" + value);
+    strings.Add("");
+  }
+  strings.EndUpdate();
+}
+
+void TCustomIniFile::SetStrings(const TStrings& strings) {
+  parse(strings.ToVector());
+  Modified();
+}
+
+void TCustomIniFile::Clear() {
+  sections_.clear();
+  Modified();
+}
+
+void TCustomIniFile::UpdateFile() {
+  TStringList lines;
+  GetStrings(lines);
+  if (fileName_.empty() || !WriteTextFile(fileName_, lines.Text(), encoding_))
+    throw std::runtime_error("Cannot create file \"" + fileName_.string() + "\"");
+}
+
+// TMemIniFile
+
+TMemIniFile::TMemIniFile(std::filesystem::path fileName) : TCustomIniFile(std::move(fileName)) { LoadValues(); }
+
+TMemIniFile::TMemIniFile(std::filesystem::path fileName, TTextEncoding encoding)
+    : TMemIniFile(std::move(fileName)) {
+  SetEncoding(encoding);
+}
+
+void TMemIniFile::Rename(std::filesystem::path fileName, bool reload) {
+  setFileName(std::move(fileName));
+  if (reload) LoadValues();
+}
+
+// TIniFile
+
+TIniFile::TIniFile(std::filesystem::path fileName) : TCustomIniFile(std::move(fileName)) { LoadValues(); }
+
+TIniFile::TIniFile(std::filesystem::path fileName, TTextEncoding encoding) : TIniFile(std::move(fileName)) {
+  SetEncoding(encoding);
+}
+
+void TIniFile::UpdateFile() {
+  try {
+    TCustomIniFile::UpdateFile();
+  } catch (const std::exception&) {
+  }
+}
+
+void TIniFile::Modified() { UpdateFile(); }
+
+}  // namespace vcl

@@ -1,0 +1,129 @@
+#include "platform/vcl/ini_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core_testing/test_folder.h"
+
+namespace vcl {
+namespace {
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class IniFiles : public ::testing::Test {
+ protected:
+  platform::testing::TestFolder dir{"vcl"};
+  std::filesystem::path file = dir / "settings.ini";
+};
+
+TEST_F(IniFiles, LookupIgnoresCaseAndTrimsKeysAndValues) {
+  writeBytes(file,
+             "stray=before any section\r\n"
+             "; comment\r\n"
+             "[Control]\r\n"
+             "  Board.LeftToolNum = 12  \r\n"
+             "Name=Hello World\r\n"
+             "Empty=\r\n"
+             "Flag=1\r\n"
+             "Hex=$FF\r\n"
+             "Bad=12x\r\n"
+             "[other]\n"
+             "k=v\n");
+  TMemIniFile ini(file);
+  EXPECT_EQ(ini.ReadInteger("CONTROL", "board.lefttoolnum", 18), 12);
+  EXPECT_EQ(ini.ReadString("control", "NAME", "d"), "Hello World");
+  EXPECT_EQ(ini.ReadString("control", "Empty", "d"), "");
+  EXPECT_EQ(ini.ReadString("control", "missing", "d"), "d");
+  EXPECT_EQ(ini.ReadString("nosection", "k", "d"), "d");
+  EXPECT_EQ(ini.ReadString("control", "stray", "d"), "d");
+  EXPECT_TRUE(ini.ReadBool("control", "Flag", false));
+  EXPECT_TRUE(ini.ReadBool("control", "missing", true));
+  EXPECT_EQ(ini.ReadInteger("control", "Hex", 0), 255);
+  EXPECT_EQ(ini.ReadInteger("control", "Bad", 7), 7);
+  EXPECT_EQ(ini.ReadInteger("control", "Empty", 7), 7);
+  EXPECT_TRUE(ini.SectionExists("OTHER"));
+  EXPECT_TRUE(ini.ValueExists("Other", "K"));
+  TStringList keys;
+  ini.ReadSection("control", keys);
+  EXPECT_EQ(keys.CommaText(), "Board.LeftToolNum,Name,Empty,Flag,Hex,Bad");
+  ini.ReadSections(keys);
+  EXPECT_EQ(keys.CommaText(), "Control,other");
+  ini.ReadSectionValues("other", keys);
+  EXPECT_EQ(keys.CommaText(), "k=v");
+}
+
+TEST_F(IniFiles, MemIniWritesOnlyOnUpdateFileAndKeepsOrder) {
+  {
+    TMemIniFile ini(file);
+    ini.WriteString("B", "x", "1");
+    ini.WriteInteger("A", "n", -5);
+    ini.WriteBool("B", "flag", true);
+    ini.WriteString("b", "X", "2");  // same key, other case: replaced in place
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(readBytes(file), "[B]\r\nx=2\r\nflag=1\r\n\r\n[A]\r\nn=-5\r\n\r\n");
+  TMemIniFile ini(file);
+  ini.DeleteKey("b", "FLAG");
+  ini.EraseSection("a");
+  ini.UpdateFile();
+  EXPECT_EQ(readBytes(file), "[B]\r\nx=2\r\n\r\n");
+}
+
+TEST_F(IniFiles, IniFileWritesThrough) {
+  TIniFile ini(file);
+  ini.WriteString("Language", "Name", "English");
+  EXPECT_EQ(TMemIniFile(file).ReadString("language", "name", ""), "English");
+  TIniFile nowhere(dir / "missing-folder" / "x.ini");
+  nowhere.WriteString("a", "b", "c");  // swallowed, as the profile API does
+  EXPECT_EQ(nowhere.ReadString("a", "b", ""), "c");
+  TIniFile unnamed("");
+  EXPECT_EQ(unnamed.ReadInteger("control", "Board.LeftToolNum", 18), 18);
+}
+
+TEST_F(IniFiles, EncodingIsKeptUnlessChosen) {
+  writeBytes(file, "[\xD3\xEF\xD1\xD4]\r\nk=\xD6\xD0\xCE\xC4\r\n");  // [语言] k=中文 in CP936
+  {
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.Encoding(), TTextEncoding::Ansi);
+    EXPECT_EQ(ini.ReadString("语言", "k", ""), "中文");
+    ini.WriteString("语言", "n", "名");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(TMemIniFile(file).ReadString("语言", "n", ""), "名");
+  EXPECT_EQ(readBytes(file).substr(0, 7), "[\xD3\xEF\xD1\xD4]\r");
+  {
+    TMemIniFile ini(file, TTextEncoding::Utf16LE);
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(readBytes(file).substr(0, 4), std::string("\xFF\xFE[\0", 4));
+  TMemIniFile back(file);
+  EXPECT_EQ(back.ReadString("语言", "k", ""), "中文");
+  EXPECT_EQ(back.Encoding(), TTextEncoding::Utf16LE);
+}
+
+TEST_F(IniFiles, StringsRoundTripAndRename) {
+  TMemIniFile ini(file);
+  TStringList text;
+  text.SetText("[S]\nA=1\n[T]\nB=2\n");
+  ini.SetStrings(text);
+  EXPECT_EQ(ini.ReadInteger("t", "b", 0), 2);
+  TStringList out;
+  ini.GetStrings(out);
+  EXPECT_EQ(out.Text(), "[S]\r\nA=1\r\n\r\n[T]\r\nB=2\r\n\r\n");
+  writeBytes(dir / "other.ini", "[S]\nA=9\n");
+  ini.Rename(dir / "other.ini", true);
+  EXPECT_EQ(ini.ReadInteger("S", "A", 0), 9);
+  EXPECT_FALSE(ini.SectionExists("T"));
+}
+
+}  // namespace
+}  // namespace vcl
