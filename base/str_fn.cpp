@@ -65,6 +65,12 @@ std::string TZorvStrfn::FileNameNoExt(std::string_view path) {
   return std::filesystem::path(path).stem().string();
 }
 
+std::string TZorvStrfn::ExtractFileExt(std::string_view path) {
+  const std::size_t dot = path.find_last_of("./\\");
+  if (dot == std::string_view::npos || path[dot] != '.') return {};
+  return std::string(path.substr(dot));
+}
+
 int TZorvStrfn::IndexOfText(std::string_view text, const std::vector<std::string>& items, bool caseSensitive) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (caseSensitive ? items[i] == text : sameTextAscii(items[i], text)) return static_cast<int>(i);

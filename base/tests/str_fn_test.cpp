@@ -25,6 +25,16 @@ TEST(StrFn, FileNameNoExt) {
   EXPECT_EQ(TZorvStrfn::FileNameNoExt("/tmp/dir/"), "");
 }
 
+TEST(StrFn, ExtractFileExt) {
+  EXPECT_EQ(TZorvStrfn::ExtractFileExt("/v/clip.Mp4"), ".Mp4");
+  EXPECT_EQ(TZorvStrfn::ExtractFileExt(".srt"), ".srt");
+  EXPECT_EQ(TZorvStrfn::ExtractFileExt("a.tar.gz"), ".gz");
+  EXPECT_EQ(TZorvStrfn::ExtractFileExt("name."), ".");
+  EXPECT_EQ(TZorvStrfn::ExtractFileExt("/a.b/noext"), "");
+  EXPECT_EQ(TZorvStrfn::ExtractFileExt("C:\\a.b\\noext"), "");
+  EXPECT_EQ(TZorvStrfn::ExtractFileExt(""), "");
+}
+
 TEST(StrFn, IndexOfTextWithAndWithoutCase) {
   const std::vector<std::string> items{"x", "ABC", "abc"};
   EXPECT_EQ(TZorvStrfn::IndexOfText("abc", {"x", "ABC"}, false), 1);

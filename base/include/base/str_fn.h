@@ -19,6 +19,9 @@ class TZorvStrfn {
   static std::string UnescapeText(std::string_view text);
   // The file name without its folder and extension ("/a/b/c.txt" -> "c").
   static std::string FileNameNoExt(std::string_view path);
+  // The extension with its dot, from the last '.' after the last folder separator ('/' or
+  // '\\'); "" when there is none ("clip.Mp4" -> ".Mp4", ".srt" -> ".srt", "a.b/c" -> "").
+  static std::string ExtractFileExt(std::string_view path);
   // Index of the first element equal to `text` (ASCII case folded unless caseSensitive),
   // -1 when none.
   static int IndexOfText(std::string_view text, const std::vector<std::string>& items, bool caseSensitive);

@@ -1,0 +1,40 @@
+#include "base/mm_fn.h"
+
+#include <array>
+#include <filesystem>
+
+#include "base/str_fn.h"
+#include "platform/class_info.h"
+#include "video_frame.h"
+
+namespace zorv {
+namespace {
+
+// The media extensions the players take; some appear twice in another case, as in the
+// original list.
+constexpr std::array<std::string_view, 61> kVideoExtensions = {
+    ".AVI", ".ASF", ".WMV",  ".MPG", ".SWF", ".FLC", ".FLI", ".MPEG", ".MP4", ".RM",   ".RMVB", ".MOV", ".QT",
+    ".MKV", ".FLV", ".3GP",  ".VOB", ".m4a", ".mpp", ".mpc", ".ogg",  ".ogm", ".spx",  ".ape",  ".alac", ".flac",
+    ".tta", ".wv",  ".ofr",  ".ofs", ".ra",  ".ram", ".rpm", ".qt",   ".amr", ".mkv",  ".mka",  ".mks", ".pmp",
+    ".scm", ".smv", ".ts",   ".tp",  ".m4b", ".m4p", ".m4v", ".mp4v", ".3g2", ".csf",  ".dat",  ".vob", ".ifo",
+    ".ass", ".idx", ".psb",  ".rt",  ".s2k", ".smi", ".srt", ".ssa",  ".sub"};
+
+}  // namespace
+
+bool TZorvMMfn::IsVideoFile(std::string_view fileName) {
+  const std::string ext = TZorvStrfn::ExtractFileExt(fileName);
+  if (ext.empty()) return false;
+  for (std::string_view known : kVideoExtensions) {
+    if (platform::SameText(ext, known)) return true;
+  }
+  return false;
+}
+
+std::optional<platform::gdiplus::Bitmap> TZorvMMfn::GetVideoFrame(const std::string& fileName, int width, int height) {
+  std::error_code ec;
+  // A regular file only: a pipe or device with a video name would block the reader.
+  if (!std::filesystem::is_regular_file(fileName, ec) || !IsVideoFile(fileName)) return std::nullopt;
+  return detail::DecodeFirstVideoFrame(fileName, width, height);
+}
+
+}  // namespace zorv

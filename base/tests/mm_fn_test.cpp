@@ -1,0 +1,85 @@
+#include "base/mm_fn.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core_testing/test_folder.h"
+#include "video_writer.h"
+
+namespace zorv {
+namespace {
+
+using platform::gdiplus::ARGB;
+
+TEST(MMfn, IsVideoFileByExtension) {
+  struct Case {
+    const char* name;
+    bool video;
+  } cases[] = {
+      {"clip.Mp4", true},         {"/m/film.MKV", true},   {"subs/lesson.srt", true}, {"song.flac", true},
+      {"a.mp4v", true},           {"x.Ts", true},          {"notes.pdf", false},      {"picture.png", false},
+      {"mp4", false},             {"clip.mp4.txt", false}, {"dir.avi/file", false},   {"", false},
+      {"clip.", false},           {".srt", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TZorvMMfn::IsVideoFile(c.name), c.video) << c.name;
+}
+
+// Left part red, right part blue; each later frame turns green, so only the first frame
+// shows red and blue.
+std::uint32_t splitPicture(int frame, int x, int) {
+  if (frame > 0) return 0x00FF00;
+  return x < 32 ? 0xFF0000 : 0x0000FF;
+}
+
+bool near(ARGB got, ARGB want) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = static_cast<int>((got >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
+    if (std::abs(a - b) > 40) return false;
+  }
+  return true;
+}
+
+TEST(MMfn, GetVideoFrameCutsAndExtendsTheFirstFrame) {
+  platform::testing::TestFolder dir("media");
+  const std::string file = (dir / "clip.avi").string();
+  testing::WriteTestVideo(file, 64, 48, 5, splitPicture);
+
+  // Narrower and taller than the video: cut at the right, black below.
+  auto frame = TZorvMMfn::GetVideoFrame(file, 40, 60);
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ(frame->width(), 40);
+  EXPECT_EQ(frame->height(), 60);
+  EXPECT_TRUE(near(frame->pixel(4, 4), 0xFFFF0000)) << std::hex << frame->pixel(4, 4);
+  EXPECT_TRUE(near(frame->pixel(38, 20), 0xFF0000FF)) << std::hex << frame->pixel(38, 20);
+  EXPECT_EQ(frame->pixel(10, 55), 0xFF000000u);
+
+  // The thumbnail size of the images: the whole frame at the top-left of 400 x 300.
+  auto thumb = TZorvMMfn::GetVideoFrame(file, 400, 300);
+  ASSERT_TRUE(thumb.has_value());
+  EXPECT_EQ(thumb->width(), 400);
+  EXPECT_EQ(thumb->height(), 300);
+  EXPECT_TRUE(near(thumb->pixel(60, 40), 0xFF0000FF));
+  EXPECT_EQ(thumb->pixel(100, 10), 0xFF000000u);
+}
+
+TEST(MMfn, GetVideoFrameGivesNoneForWhatIsNoVideo) {
+  platform::testing::TestFolder dir("media");
+  const std::string video = (dir / "clip.avi").string();
+  testing::WriteTestVideo(video, 16, 16, 1, splitPicture);
+  std::ofstream(dir / "notes.mp4") << "not a video at all, just words";
+  std::ofstream(dir / "empty.mkv");
+  std::filesystem::copy_file(video, dir / "clip.png");  // a video under a picture's name
+  std::filesystem::create_directory(dir / "folder.avi");
+  // A playlist naming another file: only the file given is read, and it holds no video.
+  std::ofstream(dir / "list.ts") << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" << video << "\n#EXT-X-ENDLIST\n";
+
+  for (const char* name : {"missing.mp4", "notes.mp4", "empty.mkv", "clip.png", "folder.avi", "list.ts"}) {
+    EXPECT_FALSE(TZorvMMfn::GetVideoFrame((dir / name).string(), 40, 30).has_value()) << name;
+  }
+  EXPECT_FALSE(TZorvMMfn::GetVideoFrame(video, 0, 30).has_value());
+  EXPECT_TRUE(TZorvMMfn::GetVideoFrame(video, 40, 30).has_value());
+}
+
+}  // namespace
+}  // namespace zorv
