@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "keypadsdk/crash_report.h"
 #include "keypadsdk/device_watch.h"
 #include "platform/thread.h"
 
@@ -29,12 +31,25 @@ Runtime& runtime() {
   return *r;
 }
 
+#ifndef POLVANE_COMMIT
+#define POLVANE_BRANCH "unknown"
+#define POLVANE_COMMIT "0000000000000000000000000000000000000000"
+#define POLVANE_COMMIT_DATE "unknown"
+#endif
+
 void printBanner() {
   std::printf(
       "\n*****************PolvaneSDK verion info******************\nbranch name\t:%s\ncommit hash\t:%s\ncommit "
       "date\t:%s\nbuild date:\t:%s %s\nbuild version\t:%d.%d.%d.%d\n**********************************************"
       "************\n",
-      "main", "0000000000000000000000000000000000000000", __DATE__, __DATE__, __TIME__, 4, 4, 5, 29);
+      POLVANE_BRANCH, POLVANE_COMMIT, POLVANE_COMMIT_DATE, __DATE__, __TIME__, 4, 4, 5, 29);
+}
+
+// Crash reports are named with the build's tag and written beside the log file (the working
+// folder when the log's name has no folder).
+void installCrashReports(const SdkSettings& s) {
+  const std::string tag = std::string(POLVANE_COMMIT).substr(0, 8) + "_4.4.5";
+  installCrashHandler(tag, std::filesystem::path(s.logFileName).parent_path().string());
 }
 
 }  // namespace
@@ -67,6 +82,7 @@ MyPolvaneARS* getSdkInstance() {
     PolvaneARS::Environment env = s.environment;
     env.tcpPort = s.baseTcpPort;
     auto* instance = new MyPolvaneARS(env);
+    if (s.crashDumpOn) installCrashReports(s);
     auto* logger = new SdkLogger(s.logFileName, s.fileLogOn);
     instance->setLogger(logger);
     std::lock_guard g(r.m);
@@ -120,6 +136,7 @@ void shutdownSdk() {
   slots.log = nullptr;
   slots.keypadParam = nullptr;
   slots.voiceStream = nullptr;
+  uninstallCrashHandler();  // its code goes away with the library
   watcher.reset();  // no more arrivals or removals
   if (monitor.joinable()) {
     monitor.request_stop();

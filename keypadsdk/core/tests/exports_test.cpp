@@ -14,6 +14,7 @@ class ExportsTest : public testing::Test {
   void SetUp() override {
     sdkSettings().startDispatcher = false;
     sdkSettings().fileLogOn = false;
+    sdkSettings().crashDumpOn = false;  // the test process keeps its own signal handling
     sdkSettings().environment.enumerateBases = [] { return std::vector<BaseStationRecord>{}; };
     while (commandQueue().take(0)) {
     }

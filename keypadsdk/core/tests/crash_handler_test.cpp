@@ -1,0 +1,138 @@
+// A host that crashes after starting the SDK: the report reaches standard output and the
+// ".crashed" file beside the log, and the host still dies of its signal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostRun {
+  int status = 0;
+  std::string out;
+};
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the crash host with standard output into a file of `dir`.
+HostRun runHost(const std::string& how, const fs::path& dir, const std::string& option = "") {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+  // The sanitizer leaves these signals to the program, as a host without one would.
+  env.emplace_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=0");
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = {CRASH_HOST_PATH, how, dir.string()};
+  if (!option.empty()) args.push_back(option);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const fs::path out = dir / "stdout.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  HostRun r;
+  EXPECT_EQ(posix_spawn(&pid, CRASH_HOST_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  waitpid(pid, &r.status, 0);
+  r.out = readFile(out);
+  return r;
+}
+
+std::vector<fs::path> reportsIn(const fs::path& dir) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".crashed") found.push_back(e.path());
+  return found;
+}
+
+class CrashHandler : public testing::Test {
+ protected:
+  fs::path dirFor(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / "keypad_crash" / name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+  }
+};
+
+TEST_F(CrashHandler, FatalSignalsLeaveAReportAndKillTheHost) {
+  struct Row {
+    const char* how;
+    int signal;
+    const char* errorCode;
+  } rows[] = {
+      {"segv", SIGSEGV, "C0000005"}, {"bus", SIGBUS, "C0000006"}, {"fpe", SIGFPE, "C0000090"},
+      {"ill", SIGILL, "C000001D"},   {"abort", SIGABRT, "40000015"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    fs::path dir = dirFor(row.how);
+    HostRun r = runHost(row.how, dir);
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << "\n" << r.out;
+    EXPECT_EQ(WTERMSIG(r.status), row.signal);
+
+    auto reports = reportsIn(dir);
+    ASSERT_EQ(reports.size(), 1u);
+    // <program file>_<first 8 of the commit>_4.4.5_<seconds>.crashed, beside the log.
+    const std::string name = reports[0].filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("keypad_crash_host_[0-9a-f]{8}_4\\.4\\.5_[0-9]+\\.crashed"))) << name;
+    const std::string report = readFile(reports[0]);
+    EXPECT_EQ(report.rfind("*****************************Application crashed**************************************\n"
+                           "ErrorCode: " + std::string(row.errorCode) + "\nAddress: ",
+                           0),
+              0u)
+        << report;
+    EXPECT_NE(report.find("\nSignal: "), std::string::npos);
+    EXPECT_NE(report.find("\nCallStack: \n"), std::string::npos);
+    // The stack names the host's function that crashed, with its source line.
+    EXPECT_NE(report.find("keypad_crash_host:["), std::string::npos) << report;
+    EXPECT_NE(report.find("crashNow"), std::string::npos) << report;
+    EXPECT_NE(report.find("crash_host.cpp:"), std::string::npos) << report;
+    // Standard output holds the same report after what the host printed before.
+    EXPECT_NE(r.out.find(report), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(CrashHandler, SwitchedOffBeforeTheStartNoHandlerIsInstalled) {
+  fs::path dir = dirFor("off");
+  HostRun r = runHost("segv", dir, "off");
+  ASSERT_TRUE(WIFSIGNALED(r.status));
+  EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
+  EXPECT_TRUE(reportsIn(dir).empty());
+  EXPECT_EQ(r.out.find("Application crashed"), std::string::npos);
+}
+
+TEST_F(CrashHandler, TheHostsOwnHandlerStillRuns) {
+  fs::path dir = dirFor("chain");
+  HostRun r = runHost("segv", dir, "chain");
+  ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
+  EXPECT_EQ(WEXITSTATUS(r.status), 42);
+  EXPECT_NE(r.out.find("host handler"), std::string::npos);
+  // The host handled the signal: nothing the SDK would call a crash.
+  EXPECT_TRUE(reportsIn(dir).empty());
+}
+
+}  // namespace
