@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// The system's ANSI code page of the programs (Chinese Windows), for texts that name none.
+constexpr const char* kAnsiCodePage = "CP936";
+
 // `codePage` is an iconv name such as "CP936".
 std::string codePageToUtf8(std::string_view text, const char* codePage);
 std::string utf8ToCodePage(std::string_view text, const char* codePage);
