@@ -36,9 +36,11 @@ std::string readFile(const fs::path& p) {
 HostRun runHost(const std::string& how, const fs::path& dir, const std::string& option = "") {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
-  // The sanitizer leaves these signals to the program, as a host without one would.
+    if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0 && std::string(*e).rfind("TSAN_OPTIONS=", 0) != 0)
+      env.emplace_back(*e);
+  // The sanitizers leave these signals to the program, as a host without one would.
   env.emplace_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=0");
+  env.emplace_back("TSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

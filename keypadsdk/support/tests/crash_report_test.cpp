@@ -63,7 +63,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 class CrashReportFile : public testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / "crash_report_test";
+    dir = std::filesystem::temp_directory_path() / "crash_report_test" /
+          testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
