@@ -32,3 +32,9 @@ pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 # FFmpeg: the first frame of a video file (video thumbnails of the base library).
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+
+# Image codecs under the VCL graphic classes: PNG compression levels and transparency, JPEG
+# quality, GIF frames and their transparency (libgdiplus decodes but offers none of these).
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(GIF 5 REQUIRED)

@@ -1,0 +1,139 @@
+#include "platform/vcl/canvas.h"
+
+#include <optional>
+
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/vcl/graphics.h"
+
+namespace vcl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+
+std::optional<gp::Pen> makePen(const TPen& pen) {
+  if (pen.Style == psClear || pen.Width < 0) return std::nullopt;
+  gp::Pen result(ColorToArgb(pen.Color), static_cast<float>(pen.Width < 1 ? 1 : pen.Width));
+  switch (pen.Style) {
+    case psDash: result.setDashStyle(gp::DashStyleDash); break;
+    case psDot: result.setDashStyle(gp::DashStyleDot); break;
+    case psDashDot: result.setDashStyle(gp::DashStyleDashDot); break;
+    case psDashDotDot: result.setDashStyle(gp::DashStyleDashDotDot); break;
+    default: break;
+  }
+  return result;
+}
+
+// Hatches draw the brush colour over a transparent background, as the VCL's canvas sets
+// transparent background mode for hatched brushes.
+std::optional<gp::Brush> makeBrush(const TBrush& brush) {
+  const gp::ARGB color = ColorToArgb(brush.Color);
+  switch (brush.Style) {
+    case bsClear: return std::nullopt;
+    case bsSolid: return gp::Brush::solid(color);
+    case bsHorizontal: return gp::Brush::hatch(gp::HatchStyleHorizontal, color, 0);
+    case bsVertical: return gp::Brush::hatch(gp::HatchStyleVertical, color, 0);
+    case bsFDiagonal: return gp::Brush::hatch(gp::HatchStyleBackwardDiagonal, color, 0);
+    case bsBDiagonal: return gp::Brush::hatch(gp::HatchStyleForwardDiagonal, color, 0);
+    case bsCross: return gp::Brush::hatch(gp::HatchStyleCross, color, 0);
+    case bsDiagCross: return gp::Brush::hatch(gp::HatchStyleDiagonalCross, color, 0);
+  }
+  return std::nullopt;
+}
+
+gp::RectF rectF(int left, int top, int width, int height) {
+  return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(width), static_cast<float>(height)};
+}
+
+}  // namespace
+
+void TCanvas::WithGraphics(const std::function<void(gp::Graphics&)>& draw) {
+  gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
+  if (!bitmap || bitmap->isEmpty()) return;
+  gp::Graphics graphics(*bitmap);
+  graphics.setSmoothingMode(gp::SmoothingModeNone);
+  draw(graphics);
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+  const auto brush = makeBrush(Brush);
+  if (!brush || rect.IsEmpty()) return;
+  WithGraphics([&](gp::Graphics& g) { g.fillRectangle(*brush, rectF(rect.Left, rect.Top, rect.Width(), rect.Height())); });
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  if (x2 <= x1 || y2 <= y1) return;
+  const auto brush = makeBrush(Brush);
+  const auto pen = makePen(Pen);
+  WithGraphics([&](gp::Graphics& g) {
+    if (brush) g.fillRectangle(*brush, rectF(x1, y1, x2 - x1, y2 - y1));
+    if (!pen) return;
+    // The pen covers the outer Width pixels of the rectangle: its middle runs (Width-1)/2
+    // pixels inside the first and last pixel of each side.
+    const float w = static_cast<float>(Pen.Width > 1 ? Pen.Width : 1);
+    const float inset = (w - 1) / 2;
+    g.drawRectangle(*pen, {x1 + inset, y1 + inset, x2 - 1 - x1 - 2 * inset, y2 - 1 - y1 - 2 * inset});
+  });
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  if (x2 <= x1 || y2 <= y1) return;
+  const auto brush = makeBrush(Brush);
+  const auto pen = makePen(Pen);
+  WithGraphics([&](gp::Graphics& g) {
+    if (brush) g.fillEllipse(*brush, rectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+    if (pen) g.drawEllipse(*pen, rectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+  });
+}
+
+void TCanvas::LineTo(int x, int y) {
+  const TPoint from = PenPos;
+  PenPos = {x, y};
+  const auto pen = makePen(Pen);
+  if (!pen || (from.X == x && from.Y == y)) return;
+  gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
+  if (!bitmap || bitmap->isEmpty()) return;
+  // GDI leaves out the end point of a line: keep the pixel under it for thin pens.
+  const bool keepEnd = Pen.Width <= 1 && x >= 0 && y >= 0 && x < bitmap->width() && y < bitmap->height();
+  const gp::ARGB endPixel = keepEnd ? bitmap->pixel(x, y) : 0;
+  {
+    gp::Graphics g(*bitmap);
+    g.setSmoothingMode(gp::SmoothingModeNone);
+    g.drawLine(*pen, {static_cast<float>(from.X), static_cast<float>(from.Y)},
+               {static_cast<float>(x), static_cast<float>(y)});
+  }
+  if (keepEnd) bitmap->setPixel(x, y, endPixel);
+}
+
+void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
+  graphic.Draw(*this, Bounds(x, y, graphic.Width(), graphic.Height()));
+}
+
+void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) { graphic.Draw(*this, rect); }
+
+void TCanvas::DrawImage(const gp::Image& image, const TRect& rect) {
+  if (image.isEmpty() || rect.IsEmpty()) return;
+  WithGraphics([&](gp::Graphics& g) {
+    g.setInterpolationMode(gp::InterpolationModeNearestNeighbor);
+    g.setPixelOffsetMode(gp::PixelOffsetModeHalf);
+    g.drawImage(image, rectF(rect.Left, rect.Top, rect.Width(), rect.Height()));
+  });
+}
+
+TColor TCanvas::Pixels(int x, int y) const {
+  gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
+  if (!bitmap || x < 0 || y < 0 || x >= bitmap->width() || y >= bitmap->height()) return -1;
+  const gp::ARGB argb = bitmap->pixel(x, y);
+  return static_cast<TColor>(RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+}
+
+void TCanvas::SetPixels(int x, int y, TColor color) {
+  gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
+  if (!bitmap || x < 0 || y < 0 || x >= bitmap->width() || y >= bitmap->height()) return;
+  bitmap->setPixel(x, y, ColorToArgb(color));
+}
+
+}  // namespace vcl

@@ -1,0 +1,77 @@
+#pragma once
+// TCanvas: the VCL drawing surface of a bitmap (or of anything that paints into a GDI+
+// bitmap, such as a form). Drawing goes through the GDI+ layer without anti-aliasing, with
+// GDI's pixel rules: FillRect fills the rectangle without its right and bottom edges,
+// Rectangle outlines with the pen inside those edges and fills with the brush, LineTo leaves
+// out the end point.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/vcl/color.h"
+#include "platform/vcl/types.h"
+
+namespace platform::gdiplus {
+class Bitmap;
+class Image;
+class Graphics;
+}  // namespace platform::gdiplus
+
+namespace vcl {
+
+class TGraphic;
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+struct TPen {
+  TColor Color = clBlack;
+  int Width = 1;
+  TPenStyle Style = psSolid;
+};
+
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = bsSolid;
+};
+
+class TCanvas {
+ public:
+  // The surface is asked for its bitmap before each drawing call; a null or empty bitmap
+  // makes the call do nothing.
+  using Surface = std::function<platform::gdiplus::Bitmap*()>;
+  explicit TCanvas(Surface surface) : surface_(std::move(surface)) {}
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TPen Pen;
+  TBrush Brush;
+  TPoint PenPos;
+
+  void FillRect(const TRect& rect);
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void MoveTo(int x, int y) { PenPos = {x, y}; }
+  void LineTo(int x, int y);
+
+  // The graphic at its own size with its top-left corner at (x, y).
+  void Draw(int x, int y, const TGraphic& graphic);
+  void StretchDraw(const TRect& rect, const TGraphic& graphic);
+  // A GDI+ image stretched into the rectangle (nearest neighbour, exact at 1:1); graphics use it
+  // to draw themselves.
+  void DrawImage(const platform::gdiplus::Image& image, const TRect& rect);
+
+  // The colour (0x00BBGGRR) of a pixel; -1 outside the surface.
+  TColor Pixels(int x, int y) const;
+  void SetPixels(int x, int y, TColor color);
+
+  // Runs `draw` with a GDI+ surface on the canvas's bitmap (nothing when there is none).
+  void WithGraphics(const std::function<void(platform::gdiplus::Graphics&)>& draw);
+
+ private:
+  Surface surface_;
+};
+
+}  // namespace vcl

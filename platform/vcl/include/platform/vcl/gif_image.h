@@ -1,0 +1,85 @@
+#pragma once
+// TGIFImage: a GIF picture (libgif) with all its frames, their colour maps and graphic
+// control blocks (delay, disposal, transparent colour). It draws its first frame. Assigning
+// a bitmap reduces its colours to one 256-colour frame as ColorReduction and DitherMode say.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/vcl/graphics.h"
+
+namespace vcl {
+
+struct TGIFColor {
+  std::uint8_t Red = 0, Green = 0, Blue = 0;
+  friend bool operator==(const TGIFColor&, const TGIFColor&) = default;
+};
+
+struct TGIFFrame {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool Interlaced = false;
+  std::vector<TGIFColor> ColorMap;    // the local colour map; empty: the global one applies
+  std::vector<std::uint8_t> Pixels;   // Width * Height colour indexes, rows top down
+  // The graphic control block before the frame.
+  bool HasGraphicControl = false;
+  int Disposal = 0;
+  int Delay = 0;  // hundredths of a second
+  bool Transparent = false;
+  int TransparentIndex = 0;
+};
+
+enum TColorReduction { rmNone, rmWindows20, rmWindows256, rmNetscape, rmMyPalette, rmQuantize, rmQuantizeWindows };
+enum TDitherMode { dmNearest, dmFloydSteinberg };
+
+// The library-wide defaults a new TGIFImage starts with.
+extern TColorReduction GIFImageDefaultColorReduction;
+extern TDitherMode GIFImageDefaultDitherMode;
+
+class TGIFImage : public TGraphic {
+  ZORV_CLASS(TGIFImage, TGraphic)
+
+ public:
+  TGIFImage();
+  ~TGIFImage() override;
+
+  // The logical screen size.
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  std::vector<TGIFFrame>& Images() { return frames_; }
+  const std::vector<TGIFFrame>& Images() const { return frames_; }
+  std::vector<TGIFColor>& GlobalColorMap() { return globalColorMap_; }
+  int BackgroundColorIndex() const { return background_; }
+  // Times the animation repeats (0 forever), from the NETSCAPE2.0 block; -1 without one.
+  int LoopCount() const { return loopCount_; }
+  void SetLoopCount(int count) { loopCount_ = count; }
+  // Call after editing frames or colour maps in place.
+  void Modified();
+
+  // The transparent colour (0x00BBGGRR) of a frame's graphic control block, or clNone.
+  TColor FrameTransparentColor(int frame) const;
+  // Turns transparency on for a frame with the colour map entry of this colour (the nearest
+  // one when no entry has it exactly); a graphic control block is added when missing.
+  void SetFrameTransparentColor(int frame, TColor color);
+
+  TColorReduction ColorReduction = GIFImageDefaultColorReduction;
+  TDitherMode DitherMode = GIFImageDefaultDitherMode;
+
+  void LoadFromStream(std::istream& stream) override;
+  void SaveToStream(std::ostream& stream) const override;
+  // Another GIF is copied; any other graphic becomes one frame with a graphic control block
+  // (no transparency), its colours reduced to at most 256 (exactly, when it has no more).
+  void Assign(const platform::TPersistent* source) override;
+  const platform::gdiplus::Bitmap& Raster() const override;
+
+ private:
+  const std::vector<TGIFColor>& colorsOf(const TGIFFrame& frame) const;
+  int width_ = 0, height_ = 0;
+  std::vector<TGIFColor> globalColorMap_;
+  int background_ = 0;
+  int loopCount_ = -1;
+  std::vector<TGIFFrame> frames_;
+  mutable std::unique_ptr<platform::gdiplus::Bitmap> raster_;
+};
+
+}  // namespace vcl

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "platform/gdiplus/image.h"
+#include "platform/vcl/graphics.h"
+
+namespace vcl {
+namespace {
+
+TEST(Canvas, FillRectLeavesOutRightAndBottomEdges) {
+  TBitmap bitmap(10, 10);
+  bitmap.Canvas().Brush.Color = clWhite;
+  bitmap.Canvas().FillRect(Rect(0, 0, 10, 10));
+  bitmap.Canvas().Brush.Color = clRed;
+  bitmap.Canvas().FillRect(Rect(2, 3, 5, 7));
+  EXPECT_EQ(bitmap.Canvas().Pixels(2, 3), clRed);
+  EXPECT_EQ(bitmap.Canvas().Pixels(4, 6), clRed);
+  EXPECT_EQ(bitmap.Canvas().Pixels(5, 6), clWhite);
+  EXPECT_EQ(bitmap.Canvas().Pixels(4, 7), clWhite);
+  EXPECT_EQ(bitmap.Canvas().Pixels(1, 3), clWhite);
+  EXPECT_EQ(bitmap.Canvas().Pixels(10, 0), -1);
+}
+
+TEST(Canvas, RectangleOutlinesInsideItsEdgesAndFillsWithTheBrush) {
+  for (int width : {1, 3}) {
+    TBitmap bitmap(20, 20);
+    TCanvas& c = bitmap.Canvas();
+    c.Brush.Color = clWhite;
+    c.FillRect(Rect(0, 0, 20, 20));
+    c.Pen.Color = clBlue;
+    c.Pen.Width = width;
+    c.Brush.Color = clLime;
+    c.Rectangle(2, 2, 12, 12);
+    SCOPED_TRACE(width);
+    EXPECT_EQ(c.Pixels(2, 2), clBlue);
+    EXPECT_EQ(c.Pixels(11, 11), clBlue);
+    EXPECT_EQ(c.Pixels(2 + width - 1, 6), clBlue);
+    EXPECT_EQ(c.Pixels(2 + width, 6), clLime);
+    EXPECT_EQ(c.Pixels(12, 6), clWhite);
+    EXPECT_EQ(c.Pixels(6, 12), clWhite);
+    EXPECT_EQ(c.Pixels(1, 6), clWhite);
+  }
+}
+
+TEST(Canvas, LineToLeavesOutTheEndPointAndMovesThePen) {
+  TBitmap bitmap(10, 10);
+  TCanvas& c = bitmap.Canvas();
+  c.Brush.Color = clWhite;
+  c.FillRect(Rect(0, 0, 10, 10));
+  c.Pen.Color = clRed;
+  c.MoveTo(1, 5);
+  c.LineTo(8, 5);
+  EXPECT_EQ(c.Pixels(1, 5), clRed);
+  EXPECT_EQ(c.Pixels(7, 5), clRed);
+  EXPECT_EQ(c.Pixels(8, 5), clWhite);
+  EXPECT_EQ(c.Pixels(4, 4), clWhite);
+  EXPECT_EQ(c.PenPos, Point(8, 5));
+}
+
+TEST(Canvas, ClearPenAndBrushDrawNothing) {
+  TBitmap bitmap(8, 8);
+  TCanvas& c = bitmap.Canvas();
+  c.Brush.Color = clWhite;
+  c.FillRect(Rect(0, 0, 8, 8));
+  c.Pen.Style = psClear;
+  c.Brush.Style = bsClear;
+  c.Rectangle(0, 0, 8, 8);
+  c.MoveTo(0, 0);
+  c.LineTo(7, 7);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(c.Pixels(x, y), clWhite);
+}
+
+TEST(Canvas, DrawAndStretchDrawPlaceAGraphic) {
+  TBitmap source(2, 2);
+  source.Canvas().SetPixels(0, 0, clRed);
+  source.Canvas().SetPixels(1, 0, clLime);
+  source.Canvas().SetPixels(0, 1, clBlue);
+  source.Canvas().SetPixels(1, 1, clYellow);
+  TBitmap target(10, 10);
+  target.Canvas().Brush.Color = clWhite;
+  target.Canvas().FillRect(Rect(0, 0, 10, 10));
+  target.Canvas().Draw(3, 4, source);
+  EXPECT_EQ(target.Canvas().Pixels(3, 4), clRed);
+  EXPECT_EQ(target.Canvas().Pixels(4, 5), clYellow);
+  EXPECT_EQ(target.Canvas().Pixels(5, 5), clWhite);
+  target.Canvas().StretchDraw(Rect(0, 0, 4, 4), source);
+  EXPECT_EQ(target.Canvas().Pixels(0, 0), clRed);
+  EXPECT_EQ(target.Canvas().Pixels(1, 1), clRed);
+  EXPECT_EQ(target.Canvas().Pixels(3, 0), clLime);
+  EXPECT_EQ(target.Canvas().Pixels(3, 3), clYellow);
+}
+
+TEST(Canvas, TransparentBitmapLeavesOutItsTransparentColour) {
+  TBitmap source(2, 1);
+  source.Canvas().SetPixels(0, 0, clFuchsia);
+  source.Canvas().SetPixels(1, 0, clBlue);
+  source.SetTransparent(true);
+  source.SetTransparentColor(clFuchsia);
+  TBitmap target(2, 1);
+  target.Canvas().Brush.Color = clWhite;
+  target.Canvas().FillRect(Rect(0, 0, 2, 1));
+  target.Canvas().Draw(0, 0, source);
+  EXPECT_EQ(target.Canvas().Pixels(0, 0), clWhite);
+  EXPECT_EQ(target.Canvas().Pixels(1, 0), clBlue);
+}
+
+}  // namespace
+}  // namespace vcl
