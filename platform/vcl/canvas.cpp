@@ -1,11 +1,15 @@
 #include "platform/vcl/canvas.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/font.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/pen.h"
+#include "platform/utf.h"
 #include "platform/vcl/graphics.h"
 
 namespace vcl {
@@ -46,6 +50,30 @@ std::optional<gp::Brush> makeBrush(const TBrush& brush) {
 
 gp::RectF rectF(int left, int top, int width, int height) {
   return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(width), static_cast<float>(height)};
+}
+
+// The GDI+ font of a VCL font: a negative Height is the em size in pixels, a positive one the
+// cell height (taken as 1.2 em). A family that is not installed falls back to the default.
+gp::Font makeFont(const TFont& font) {
+  const int height = font.GetHeight();
+  const float em = height < 0 ? static_cast<float>(-height) : std::max(1.0f, height / 1.2f);
+  int style = gp::FontStyleRegular;
+  const TFontStyles styles = font.GetStyle();
+  if (styles.Contains(fsBold)) style |= gp::FontStyleBold;
+  if (styles.Contains(fsItalic)) style |= gp::FontStyleItalic;
+  if (styles.Contains(fsUnderline)) style |= gp::FontStyleUnderline;
+  if (styles.Contains(fsStrikeOut)) style |= gp::FontStyleStrikeout;
+  try {
+    return gp::Font(gp::FontFamily::find(platform::utf8ToUtf16(font.GetName())), em, style, gp::UnitPixel);
+  } catch (const gp::Error&) {
+    return gp::Font(gp::FontFamily::find(platform::utf8ToUtf16(TFont::kDefaultName)), em, style, gp::UnitPixel);
+  }
+}
+
+// Text is laid out without GDI+'s extra space around it, as GDI's TextOut places it.
+gp::StringFormat textFormat() {
+  gp::StringFormat format(gp::StringFormatFlagsNoWrap | gp::StringFormatFlagsMeasureTrailingSpaces);
+  return format;
 }
 
 }  // namespace
@@ -106,6 +134,31 @@ void TCanvas::LineTo(int x, int y) {
                {static_cast<float>(x), static_cast<float>(y)});
   }
   if (keepEnd) bitmap->setPixel(x, y, endPixel);
+}
+
+TPoint TCanvas::TextExtent(const std::string& text) const {
+  if (text.empty()) return {0, 0};
+  const gp::Font font = makeFont(Font);
+  const gp::StringFormat format = textFormat();
+  gp::Bitmap scratch(1, 1);
+  gp::Graphics g(scratch);
+  const auto metrics = g.measureString(platform::utf8ToUtf16(text), font, {0, 0, 0, 0}, &format);
+  return {static_cast<int>(std::ceil(metrics.bounds.Width)), static_cast<int>(std::ceil(metrics.bounds.Height))};
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+  const TPoint extent = TextExtent(text);
+  PenPos = {x + extent.X, y};
+  if (text.empty()) return;
+  const gp::Font font = makeFont(Font);
+  const gp::StringFormat format = textFormat();
+  const gp::Brush ink = gp::Brush::solid(ColorToArgb(Font.GetColor()));
+  WithGraphics([&](gp::Graphics& g) {
+    if (Brush.Style != bsClear)
+      g.fillRectangle(gp::Brush::solid(ColorToArgb(Brush.Color)), rectF(x, y, extent.X, extent.Y));
+    g.setTextRenderingHint(gp::TextRenderingHintAntiAliasGridFit);
+    g.drawString(platform::utf8ToUtf16(text), font, rectF(x, y, 0, 0), &format, ink);
+  });
 }
 
 void TCanvas::Draw(int x, int y, const TGraphic& graphic) {

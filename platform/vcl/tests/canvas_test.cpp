@@ -106,3 +106,35 @@ TEST(Canvas, TransparentBitmapLeavesOutItsTransparentColour) {
 
 }  // namespace
 }  // namespace vcl
+
+namespace vcl {
+namespace {
+
+TEST(Canvas, TextOutDrawsInsideItsExtentOverTheBrush) {
+  TBitmap bitmap(120, 40);
+  TCanvas& c = bitmap.Canvas();
+  c.Brush.Color = clWhite;
+  c.FillRect(Rect(0, 0, 120, 40));
+  c.Font.SetColor(clBlack);
+  c.Font.SetSize(12);
+  EXPECT_GT(c.TextWidth("WWW"), c.TextWidth("W"));
+  const TPoint extent = c.TextExtent("Hi W");
+  ASSERT_GT(extent.X, 10);
+  ASSERT_GT(extent.Y, 10);
+  c.Brush.Color = clYellow;
+  c.TextOut(5, 5, "Hi W");
+  EXPECT_EQ(c.PenPos, Point(5 + extent.X, 5));
+  int dark = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const bool inside = x >= 5 && y >= 5 && x < 5 + extent.X && y < 5 + extent.Y;
+      const TColor p = c.Pixels(x, y);
+      if (!inside) ASSERT_EQ(p, clWhite) << x << "," << y;
+      if (inside && (p & 0xFF) < 0x40) ++dark;
+    }
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(c.Pixels(5, 5), clYellow);
+}
+
+}  // namespace
+}  // namespace vcl

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/vcl/color.h"
+#include "platform/vcl/font.h"
 #include "platform/vcl/types.h"
 
 namespace platform::gdiplus {
@@ -47,6 +48,7 @@ class TCanvas {
 
   TPen Pen;
   TBrush Brush;
+  TFont Font;
   TPoint PenPos;
 
   void FillRect(const TRect& rect);
@@ -55,6 +57,14 @@ class TCanvas {
   void Ellipse(int x1, int y1, int x2, int y2);
   void MoveTo(int x, int y) { PenPos = {x, y}; }
   void LineTo(int x, int y);
+
+  // UTF-8 text with its top-left corner at (x, y), in Font, over a box of Brush.Color unless
+  // the brush is bsClear; the pen moves to the text's right end.
+  void TextOut(int x, int y, const std::string& text);
+  // The size of the text in Font, in pixels.
+  TPoint TextExtent(const std::string& text) const;
+  int TextWidth(const std::string& text) const { return TextExtent(text).X; }
+  int TextHeight(const std::string& text) const { return TextExtent(text).Y; }
 
   // The graphic at its own size with its top-left corner at (x, y).
   void Draw(int x, int y, const TGraphic& graphic);
