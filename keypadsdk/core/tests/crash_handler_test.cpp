@@ -85,9 +85,11 @@ TEST_F(CrashHandler, FatalSignalsLeaveAReportAndKillTheHost) {
     const char* how;
     int signal;
     const char* errorCode;
+    const char* function;  // the host's function the stack names first
   } rows[] = {
-      {"segv", SIGSEGV, "C0000005"}, {"bus", SIGBUS, "C0000006"}, {"fpe", SIGFPE, "C0000090"},
-      {"ill", SIGILL, "C000001D"},   {"abort", SIGABRT, "40000015"},
+      {"segv", SIGSEGV, "C0000005", "crashBySegv"}, {"bus", SIGBUS, "C0000006", "crashByBus"},
+      {"fpe", SIGFPE, "C0000090", "crashNow"},      {"ill", SIGILL, "C000001D", "crashNow"},
+      {"abort", SIGABRT, "40000015", "crashNow"},   {"overflow", SIGSEGV, "C00000FD", "overflow"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.how);
@@ -111,7 +113,7 @@ TEST_F(CrashHandler, FatalSignalsLeaveAReportAndKillTheHost) {
     EXPECT_NE(report.find("\nCallStack: \n"), std::string::npos);
     // The stack names the host's function that crashed, with its source line.
     EXPECT_NE(report.find("keypad_crash_host:["), std::string::npos) << report;
-    EXPECT_NE(report.find("crashNow"), std::string::npos) << report;
+    EXPECT_NE(report.find(row.function), std::string::npos) << report;
     EXPECT_NE(report.find("crash_host.cpp:"), std::string::npos) << report;
     // Standard output holds the same report after what the host printed before.
     EXPECT_NE(r.out.find(report), std::string::npos) << r.out;

@@ -1,5 +1,5 @@
 // A host program that loads libPolvaneSDK.so, starts the SDK and then crashes on purpose, for
-// the crash report tests: crash_host <segv|bus|fpe|ill|abort> <log folder> [off|chain]
+// the crash report tests: crash_host <segv|bus|fpe|ill|abort|overflow> <log folder> [off|chain]
 //   off    switches crash reports off before the SDK starts
 //   chain  installs the host's own SIGSEGV handler first (it prints and exits with 42)
 #include <dlfcn.h>
@@ -36,12 +36,22 @@ __attribute__((noinline)) void crashByBus(const char* folder) {
   std::printf("%d\n", *static_cast<volatile int*>(page));
 }
 
+volatile int neverReached = -1;
+
+__attribute__((noinline)) int overflow(int depth) {
+  if (depth == neverReached) return 0;
+  volatile char pad[1024];
+  pad[0] = static_cast<char>(depth);
+  return overflow(depth + 1) + pad[0];
+}
+
 __attribute__((noinline)) void crashNow(const char* how, const char* folder) {
   if (!std::strcmp(how, "segv")) crashBySegv();
   if (!std::strcmp(how, "bus")) crashByBus(folder);
   if (!std::strcmp(how, "fpe")) raise(SIGFPE);
   if (!std::strcmp(how, "ill")) __builtin_trap();
   if (!std::strcmp(how, "abort")) std::abort();
+  if (!std::strcmp(how, "overflow")) std::printf("%d\n", overflow(0));
 }
 
 }  // namespace
