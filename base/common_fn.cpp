@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "base/sys_fn.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
+#include "platform/vcl/ini_files.h"
 #include "platform/win/screen.h"
 
 namespace zorv {
@@ -21,32 +21,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (std::tolower(x) != std::tolower(y)) return false;
   }
   return true;
-}
-
-std::string trimmed(std::string_view s) {
-  constexpr std::string_view blanks = " \t\r\n";
-  auto first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(blanks) - first + 1));
-}
-
-// One value of an INI file ("" when the file, section or key is missing); sections and keys
-// compared ignoring case, as Windows reads them.
-std::string readIniValue(const fs::path& file, std::string_view section, std::string_view key) {
-  std::ifstream in(file);
-  std::string line;
-  bool inSection = false;
-  while (std::getline(in, line)) {
-    std::string t = trimmed(line);
-    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-      inSection = equalsIgnoringCase(trimmed(std::string_view(t).substr(1, t.size() - 2)), section);
-      continue;
-    }
-    auto eq = t.find('=');
-    if (inSection && eq != std::string::npos && equalsIgnoringCase(trimmed(std::string_view(t).substr(0, eq)), key))
-      return trimmed(std::string_view(t).substr(eq + 1));
-  }
-  return {};
 }
 
 // Deletes what is inside `dir` (never following links); false when anything stayed.
@@ -112,7 +86,7 @@ std::string TCommonfn::GetLanguageFolder() {
   fs::path ini = (fs::path(exeDir) / ".." / "Languages" / "Language.ini").lexically_normal();
   std::error_code ec;
   if (!fs::is_regular_file(ini, ec)) return result;
-  std::string value = readIniValue(ini, "Language", "LanguagePath");
+  std::string value = vcl::TMemIniFile(ini).ReadString("Language", "LanguagePath", "");
   if (value.empty()) return result;
   for (char& c : value)
     if (c == '\\') c = '/';

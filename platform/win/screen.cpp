@@ -1,6 +1,10 @@
 #include "platform/win/screen.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "window_registry.h"
 
@@ -29,9 +33,73 @@ Rect GetWorkArea() {
   return r;
 }
 
+namespace {
+
+// "WIDTHxHEIGHT+LEFT+TOP" (or with '-' offsets); nullopt when malformed.
+std::optional<Rect> parseMonitor(std::string_view entry) {
+  int w = 0, h = 0, x = 0, y = 0;
+  char sx = 0, sy = 0;
+  std::string text(entry);
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%dx%d%c%d%c%d%n", &w, &h, &sx, &x, &sy, &y, &used) != 6 ||
+      used != static_cast<int>(text.size()) || w <= 0 || h <= 0 || (sx != '+' && sx != '-') ||
+      (sy != '+' && sy != '-') || w > 100000 || h > 100000 || x > 100000 || y > 100000)
+    return std::nullopt;
+  if (sx == '-') x = -x;
+  if (sy == '-') y = -y;
+  return Rect{x, y, x + w, y + h};
+}
+
+long long overlapArea(const Rect& a, const Rect& b) {
+  long long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+  long long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+long long squaredGap(const Rect& a, const Rect& b) {
+  long long dx = std::max({0, b.left - a.right, a.left - b.right});
+  long long dy = std::max({0, b.top - a.bottom, a.top - b.bottom});
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+std::vector<Rect> GetMonitors() {
+  std::vector<Rect> monitors{GetScreenRect()};
+  const char* extra = std::getenv("CT_EXTRA_MONITORS");
+  std::string_view list = extra ? extra : "";
+  while (!list.empty()) {
+    std::size_t end = list.find(';');
+    if (auto r = parseMonitor(list.substr(0, end))) monitors.push_back(*r);
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+  }
+  return monitors;
+}
+
+Rect GetNearestMonitor(const Rect& r) {
+  const std::vector<Rect> monitors = GetMonitors();
+  const Rect* best = &monitors.front();
+  long long bestArea = overlapArea(r, *best);
+  for (const Rect& m : monitors) {
+    long long a = overlapArea(r, m);
+    if (a > bestArea) best = &m, bestArea = a;
+  }
+  if (bestArea > 0) return *best;
+  if (r.width() <= 0 || r.height() <= 0)
+    for (const Rect& m : monitors)
+      if (m.contains(r.left, r.top)) return m;
+  // An empty rectangle (a window without size) or one beside every monitor: the closest.
+  long long bestGap = squaredGap(r, monitors.front());
+  for (const Rect& m : monitors) {
+    long long g = squaredGap(r, m);
+    if (g < bestGap) best = &m, bestGap = g;
+  }
+  return *best;
+}
+
 std::optional<Rect> GetMonitorRectOfWindow(HWND window) {
   if (!IsWindow(window)) return std::nullopt;
-  return GetScreenRect();  // one monitor: it is the nearest to every window
+  return GetNearestMonitor(GetWindowRect(window));
 }
 
 Point GetCursorPos() {

@@ -21,5 +21,18 @@ TEST(Color, ArgbPutsRedAboveBlue) {
   EXPECT_EQ(ColorToArgb(RGB(1, 2, 3), 0x80), 0x80010203u);
 }
 
+TEST(Color, StringToColorTakesNamesAndNumbers) {
+  struct Case { const char* text; std::optional<TColor> color; };
+  const Case cases[] = {
+      {"clBlack", clBlack},       {"CLSKYBLUE", clSkyBlue},   {"clBtnFace", clBtnFace},
+      {"255", clRed},             {"$FF0000", clBlue},        {"0xFF00000F", clSystemColor | 15},
+      {"-16777201", clBtnFace},   {"clNoSuchColour", std::nullopt},
+      {"", std::nullopt},         {"12a", std::nullopt},      {"4294967296", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StringToColor(c.text), c.color) << c.text;
+  EXPECT_EQ(ColorToIdent(clWindowText), "clWindowText");
+  EXPECT_EQ(ColorToIdent(0x123456), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vcl

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core_testing/test_folder.h"
 #include "platform/debug_output.h"
 #include "platform/main_loop.h"
 #include "platform/thread.h"
@@ -190,6 +191,26 @@ TEST_F(Windows, ScreenGeometryCursorAndTaskbar) {
   EXPECT_EQ(GetCursorPos(), (Point{10, 20}));
   SetCursorPos(-5, 5000);
   EXPECT_EQ(GetCursorPos(), (Point{0, 1079}));
+}
+
+TEST_F(Windows, ExtraMonitorsAndTheMonitorNearestAWindow) {
+  platform::testing::ScopedEnv env;
+  env.set("CT_EXTRA_MONITORS", "1280x1024+1920+0;bad;800x600-800+100");
+  const Rect second{1920, 0, 3200, 1024}, left{-800, 100, 0, 700};
+  EXPECT_EQ(GetMonitors(), (std::vector<Rect>{GetScreenRect(), second, left}));
+  struct Case { Rect r; Rect monitor; };
+  const Case cases[] = {
+      {{100, 100, 200, 200}, GetScreenRect()},
+      {{1800, 10, 2200, 50}, second},        // mostly on the second monitor
+      {{2500, 1100, 2500, 1100}, second},    // just below it, empty
+      {{-100, 650, -50, 690}, left},
+      {{5000, 5000, 5100, 5100}, second},    // beside every monitor: the closest
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetNearestMonitor(c.r), c.monitor) << c.r.left << "," << c.r.top;
+  HWND w = CreateWindow("TOnSecond", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  MoveWindow(w, 2500, 300, 100, 100);
+  EXPECT_EQ(GetMonitorRectOfWindow(w), second);
+  EXPECT_EQ(GetMonitorRectOfWindow(0), std::nullopt);
 }
 
 TEST_F(Windows, HotKeysHaveOneOwnerAndArriveAsMessages) {

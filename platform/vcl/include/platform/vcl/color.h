@@ -2,6 +2,9 @@
 // VCL colours: a TColor is 0x00BBGGRR (a COLORREF) or, with 0xFF in its top byte, a system
 // colour index resolved by ColorToRGB.
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace vcl {
 
@@ -23,6 +26,10 @@ constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clFuchsia = 0xFF00FF;
 constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clMoneyGreen = 0xC0DCC0;
+constexpr TColor clSkyBlue = 0xF0CAA6;
+constexpr TColor clCream = 0xF0FBFF;
+constexpr TColor clMedGray = 0xA4A0A0;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
@@ -69,5 +76,14 @@ constexpr std::uint32_t RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 // GDI+ ARGB (alpha in the top byte, red next) from a TColor and an alpha.
 std::uint32_t ColorToArgb(TColor color, std::uint8_t alpha = 255);
+
+// IdentToColor: the colour of a name such as "clBlack" (compared without regard to case);
+// nullopt for an unknown name.
+std::optional<TColor> IdentToColor(std::string_view ident);
+// ColorToIdent: the name of a named colour, else nullopt.
+std::optional<std::string> ColorToIdent(TColor color);
+// StringToColor: a colour name, or a number (decimal, or hexadecimal after "$" or "0x");
+// nullopt when the text is neither or does not fit 32 bits.
+std::optional<TColor> StringToColor(std::string_view text);
 
 }  // namespace vcl

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/win/windows.h"
 
@@ -27,6 +28,14 @@ Rect GetScreenRect();
 // SystemParametersInfo(SPI_GETWORKAREA): the screen less the taskbar strip, or the whole screen
 // while the taskbar hides itself.
 Rect GetWorkArea();
+// The monitors, the primary one first (at 0,0 with the screen's size). Further monitors, for
+// multi-monitor behaviour in tests and demos, come from $CT_EXTRA_MONITORS: entries
+// "WIDTHxHEIGHT+LEFT+TOP" (offsets may be negative: "1280x1024-1280+0") separated by ";";
+// malformed entries are skipped.
+std::vector<Rect> GetMonitors();
+// MonitorFromRect with "nearest": the monitor sharing the largest area with the rectangle, else
+// the one closest to it (the primary one on ties).
+Rect GetNearestMonitor(const Rect& r);
 // MonitorFromWindow with "nearest": the bounds of the monitor nearest the window; nullopt for
 // a window that does not exist.
 std::optional<Rect> GetMonitorRectOfWindow(HWND window);

@@ -1,0 +1,149 @@
+#include "platform/vcl/dialogs.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+
+#include "platform/assert.h"
+#include "platform/debug_output.h"
+#include "platform/win/screen.h"
+
+namespace vcl {
+namespace {
+
+// Answers as a user who presses Enter (or Escape where Enter does nothing) would.
+class THeadlessDialogService final : public TDialogService {
+ public:
+  int MessageBox(const TMessageBoxRequest& request) override {
+    int result = MessageBoxDefaultResult(request.Flags);
+    platform::debugOutput("Message box \"" + request.Caption + "\": " + request.Text + " -> " +
+                          std::to_string(result) + "\n");
+    return result;
+  }
+  std::optional<std::string> BrowseForFolder(const TFolderBrowseRequest&) override { return std::nullopt; }
+  bool ChooseColor(TColorRequest&) override { return false; }
+};
+
+THeadlessDialogService& headless() {
+  static THeadlessDialogService service;
+  return service;
+}
+
+std::atomic<TDialogService*> current{nullptr};
+
+std::string customColorName(int index) { return std::string("Color") + static_cast<char>('A' + index); }
+
+}  // namespace
+
+std::vector<int> MessageBoxButtons(unsigned flags) {
+  switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default: return {IDOK};
+  }
+}
+
+int MessageBoxDefaultResult(unsigned flags) {
+  std::vector<int> buttons = MessageBoxButtons(flags);
+  std::size_t index = (flags & MB_DEFMASK) >> 8;
+  return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+TDialogService& DialogService() {
+  TDialogService* service = current.load();
+  return service ? *service : headless();
+}
+
+TDialogService* SetDialogService(TDialogService* service) { return current.exchange(service); }
+
+platform::win::Rect DialogMonitor(platform::win::HWND parent) {
+  if (auto monitor = platform::win::GetMonitorRectOfWindow(parent)) return *monitor;
+  return platform::win::GetScreenRect();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int TScriptedDialogService::MessageBox(const TMessageBoxRequest& request) {
+  int result;
+  if (OnMessageBox) {
+    result = OnMessageBox(request);
+  } else if (!MessageBoxAnswers.empty()) {
+    result = MessageBoxAnswers.front();
+    MessageBoxAnswers.pop_front();
+  } else {
+    result = MessageBoxDefaultResult(request.Flags);
+  }
+  std::vector<int> buttons = MessageBoxButtons(request.Flags);
+  ZORV_ASSERT(std::find(buttons.begin(), buttons.end(), result) != buttons.end(),
+              "a scripted answer names a button the box does not have");
+  MessageBoxes.push_back({request, DialogMonitor(request.Parent), result});
+  return result;
+}
+
+std::optional<std::string> TScriptedDialogService::BrowseForFolder(const TFolderBrowseRequest& request) {
+  FolderBrowsers.push_back(request);
+  if (FolderAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = std::move(FolderAnswers.front());
+  FolderAnswers.pop_front();
+  return answer;
+}
+
+bool TScriptedDialogService::ChooseColor(TColorRequest& request) {
+  ColorDialogs.push_back(request);
+  if (NextCustomColors) {
+    request.CustomColors = *NextCustomColors;
+    request.CustomColors.resize(kCustomColorCount, clWhite);
+    NextCustomColors.reset();
+  }
+  if (ColorAnswers.empty()) return false;
+  std::optional<TColor> answer = ColorAnswers.front();
+  ColorAnswers.pop_front();
+  if (!answer) return false;
+  request.Color = *answer;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZORV_PUBLISHED(TColorDialog,
+               prop("Color", &Self::Color),
+               prop("Options", &Self::Options))
+
+TColorDialog::TColorDialog(TComponent* owner) : TComponent(owner) {}
+
+TColorDialog::~TColorDialog() = default;
+
+bool TColorDialog::Execute() {
+  TColorRequest request;
+  request.Owner = ParentWindow;
+  request.Color = Color;
+  request.FullOpen = Options.Contains(cdFullOpen);
+  request.CustomColors.assign(kCustomColorCount, clWhite);
+  for (int i = 0; i < kCustomColorCount; ++i) {
+    std::string value = customColors_.Values(customColorName(i));
+    std::uint32_t rgb = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rgb, 16);
+    if (!value.empty() && ec == std::errc() && end == value.data() + value.size())
+      request.CustomColors[static_cast<std::size_t>(i)] = static_cast<TColor>(rgb);
+  }
+  bool confirmed = DialogService().ChooseColor(request);
+  if (confirmed) Color = request.Color;
+  // The dialog hands back the custom colours whether or not a colour was chosen.
+  request.CustomColors.resize(kCustomColorCount, clWhite);
+  customColors_.BeginUpdate();
+  customColors_.Clear();
+  for (int i = 0; i < kCustomColorCount; ++i) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%.6X", static_cast<unsigned>(request.CustomColors[static_cast<std::size_t>(i)]));
+    customColors_.Add(customColorName(i) + "=" + hex);
+  }
+  customColors_.EndUpdate();
+  return confirmed;
+}
+
+}  // namespace vcl

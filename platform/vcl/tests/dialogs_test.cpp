@@ -1,0 +1,95 @@
+#include "platform/vcl/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core_testing/test_folder.h"
+#include "platform/debug_output.h"
+#include "platform/win/screen.h"
+#include "platform/win_testing/runtime_fixture.h"
+
+namespace vcl {
+namespace {
+
+using Dialogs = platform::win::testing::FreshRuntime;
+
+TEST(MessageBoxFlags, ButtonsAndTheDefaultResult) {
+  struct Case { unsigned flags; int result; };
+  const Case cases[] = {
+      {MB_OK, IDOK},
+      {MB_OK | MB_DEFBUTTON2, IDOK},  // no second button: the first
+      {MB_YESNO | MB_DEFBUTTON2, IDNO},
+      {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3, IDCANCEL},
+      {MB_YESNOCANCEL | MB_DEFBUTTON4, IDYES},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+      {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, IDCONTINUE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MessageBoxDefaultResult(c.flags), c.result) << std::hex << c.flags;
+  EXPECT_EQ(MessageBoxButtons(MB_YESNOCANCEL), (std::vector<int>{IDYES, IDNO, IDCANCEL}));
+}
+
+TEST_F(Dialogs, TheDefaultServiceAnswersLikeEnterAndLogsTheBox) {
+  std::string logged;
+  platform::setDebugOutputSink([&](std::string_view text) { logged += text; });
+  EXPECT_EQ(DialogService().MessageBox({0, "Save?", "Confirm", MB_YESNO | MB_DEFBUTTON2}), IDNO);
+  platform::setDebugOutputSink({});
+  EXPECT_NE(logged.find("Save?"), std::string::npos);
+  EXPECT_EQ(DialogService().BrowseForFolder({0, "Pick", "", "/tmp"}), std::nullopt);
+  TColorRequest color;
+  EXPECT_FALSE(DialogService().ChooseColor(color));
+}
+
+TEST_F(Dialogs, ScriptedAnswersComeInOrderAndEachBoxIsRecordedOnItsParentsMonitor) {
+  platform::testing::ScopedEnv env;
+  env.set("CT_EXTRA_MONITORS", "1280x1024+1920+0");
+  platform::win::HWND owner =
+      platform::win::CreateWindow("TOwner", "", [](auto, auto, auto, auto) -> platform::win::LRESULT { return 0; });
+  platform::win::MoveWindow(owner, 2000, 100, 300, 200);
+
+  TScriptedDialogService script;
+  TScopedDialogService installed(script);
+  script.MessageBoxAnswers = {IDCANCEL};
+  EXPECT_EQ(DialogService().MessageBox({owner, "a", "c", MB_YESNOCANCEL}), IDCANCEL);
+  EXPECT_EQ(DialogService().MessageBox({0, "b", "c", MB_OKCANCEL | MB_DEFBUTTON2}), IDCANCEL) << "queue empty";
+  ASSERT_EQ(script.MessageBoxes.size(), 2u);
+  EXPECT_EQ(script.MessageBoxes[0].Monitor, (platform::win::Rect{1920, 0, 3200, 1024}));
+  EXPECT_EQ(script.MessageBoxes[1].Monitor, platform::win::GetScreenRect());
+
+  script.MessageBoxAnswers = {IDYES};
+  EXPECT_THROW(DialogService().MessageBox({0, "x", "c", MB_OK}), platform::AssertionFailed)
+      << "an answer the box cannot give is a mistake in the test";
+}
+
+TEST_F(Dialogs, ColourDialogKeepsSixteenCustomColoursInTheVclForm) {
+  TScriptedDialogService script;
+  TScopedDialogService installed(script);
+  TColorDialog dialog;
+  dialog.Options.Include(cdFullOpen);
+  dialog.Color = clRed;
+  dialog.CustomColors().SetText("ColorA=FF0000\r\nColorC=00ff00\r\nColorD=nonsense\r\n");
+  script.NextCustomColors = std::vector<TColor>{clBlue, clWhite, clLime, 0x123456};
+  script.ColorAnswers = {std::nullopt};
+  EXPECT_FALSE(dialog.Execute());
+  ASSERT_EQ(script.ColorDialogs.size(), 1u);
+  const TColorRequest& opened = script.ColorDialogs[0];
+  EXPECT_TRUE(opened.FullOpen);
+  EXPECT_EQ(opened.Color, clRed);
+  ASSERT_EQ(opened.CustomColors.size(), 16u);
+  EXPECT_EQ(opened.CustomColors[0], clBlue);
+  EXPECT_EQ(opened.CustomColors[1], clWhite) << "a missing line is white";
+  EXPECT_EQ(opened.CustomColors[2], clLime);
+  EXPECT_EQ(opened.CustomColors[3], clWhite) << "an unreadable line is white";
+  EXPECT_EQ(dialog.Color, clRed) << "cancelled";
+  EXPECT_EQ(dialog.CustomColors().Count(), 16);
+  EXPECT_EQ(dialog.CustomColors().Values("ColorD"), "123456") << "custom colours survive a cancel";
+  EXPECT_EQ(dialog.CustomColors().Values("ColorP"), "FFFFFF");
+
+  script.ColorAnswers = {clYellow};
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.Color, clYellow);
+}
+
+}  // namespace
+}  // namespace vcl
