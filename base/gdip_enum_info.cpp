@@ -52,4 +52,17 @@ const ::platform::TEnumInfo& ZorvEnumInfo(HatchStyle) {
   return info;
 }
 
+const ::platform::TEnumInfo& ZorvEnumInfo(HotkeyPrefix) {
+  static const ::platform::TEnumInfo info("HotkeyPrefix", "HotkeyPrefixNone, HotkeyPrefixShow, HotkeyPrefixHide");
+  return info;
+}
+
+const ::platform::TEnumInfo& ZorvEnumInfo(StringTrimming) {
+  static const ::platform::TEnumInfo info("StringTrimming",
+                                          "StringTrimmingNone, StringTrimmingCharacter, StringTrimmingWord, "
+                                          "StringTrimmingEllipsisCharacter, StringTrimmingEllipsisWord, "
+                                          "StringTrimmingEllipsisPath");
+  return info;
+}
+
 }  // namespace platform::gdiplus

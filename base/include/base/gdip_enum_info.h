@@ -1,6 +1,6 @@
 #pragma once
-// Published names of the GDI+ enumerations that pens and brushes store in XML (by value name),
-// and the brush type "none" of the drawing programs, which GDI+ itself lacks.
+// Published names of the GDI+ enumerations that pens, brushes and string formats store in XML
+// (by value name), and the brush type "none" of the drawing programs, which GDI+ itself lacks.
 
 #include "platform/enum_info.h"
 #include "platform/gdiplus/types.h"
@@ -13,6 +13,8 @@ const ::platform::TEnumInfo& ZorvEnumInfo(LineJoin);
 // Includes BrushTypeNone (below) as its sixth value.
 const ::platform::TEnumInfo& ZorvEnumInfo(BrushType);
 const ::platform::TEnumInfo& ZorvEnumInfo(HatchStyle);
+const ::platform::TEnumInfo& ZorvEnumInfo(HotkeyPrefix);
+const ::platform::TEnumInfo& ZorvEnumInfo(StringTrimming);
 
 }  // namespace platform::gdiplus
 

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace platform::gdiplus {
+class Font;
 class Graphics;
+class StringFormat;
 class Path;
 class Region;
 }  // namespace platform::gdiplus
@@ -77,6 +80,13 @@ class TZorvGDIPfn {
   static RectF GetRegionBoundsOn(const platform::gdiplus::Region& Region, const platform::gdiplus::Graphics& Graphics);
   // The float bounds of the region on an untransformed surface.
   static RectF GetRegionBounds(const platform::gdiplus::Region& Region);
+
+  // --- Text (gdip_text.cpp)
+  // Width and height of the box GDI+ measures for the whole text drawn from (0, 0) without a
+  // layout limit, with the format when one is given (else the default format).
+  static SizeF MeasureText(const std::u16string& Text, const platform::gdiplus::Graphics& Graphics,
+                           const platform::gdiplus::Font& Font,
+                           const platform::gdiplus::StringFormat* StringFormat = nullptr);
 };
 
 // List becomes the 13 points of the heart outline (a start point and four cubic Bezier

@@ -18,14 +18,14 @@ char16_t foldCase(char16_t c) {
   return c;
 }
 
-bool equalIgnoringCase(const std::u16string& a, const std::u16string& b) {
+}  // namespace
+
+bool FontFamily::sameName(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (foldCase(a[i]) != foldCase(b[i])) return false;
   return true;
 }
-
-}  // namespace
 
 FontFamily::Resolved FontFamily::resolve(const std::u16string& name) {
   ensureStarted();
@@ -33,7 +33,7 @@ FontFamily::Resolved FontFamily::resolve(const std::u16string& name) {
   // fontconfig answers every name with its best match, so the real family is read back.
   GDIP_CHECK(GdipCreateFontFamilyFromName(name.c_str(), nullptr, &native));
   FontFamily family(native);
-  const bool exact = equalIgnoringCase(family.name(), name);
+  const bool exact = sameName(family.name(), name);
   return Resolved{std::move(family), exact};
 }
 

@@ -5,6 +5,7 @@
 // fallback rule and log it.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdiplus/handle.h"
@@ -22,7 +23,8 @@ class FontFamily {
   static Resolved resolve(const std::u16string& name);
   // Every installed family, in the collection's order.
   static std::vector<FontFamily> installed();
-
+  // Family names compare as GDI+ compares them: ignoring the case of ASCII and Latin-1 letters.
+  static bool sameName(std::u16string_view a, std::u16string_view b);
 
   std::u16string name() const;
   flat::GpFontFamily* native() const { return native_.get(); }

@@ -1,0 +1,16 @@
+#include "base/gdip_fn.h"
+
+#include "platform/gdiplus/font.h"
+#include "platform/gdiplus/graphics.h"
+
+namespace zorv {
+
+SizeF TZorvGDIPfn::MeasureText(const std::u16string& Text, const platform::gdiplus::Graphics& Graphics,
+                               const platform::gdiplus::Font& Font,
+                               const platform::gdiplus::StringFormat* StringFormat) {
+  // A layout of zero width and height places no limit on the text.
+  const platform::gdiplus::Graphics::TextMetrics m = Graphics.measureString(Text, Font, {0, 0, 0, 0}, StringFormat);
+  return {m.bounds.Width, m.bounds.Height};
+}
+
+}  // namespace zorv
