@@ -1,6 +1,7 @@
 #include "base/font_ex.h"
 
 #include <cmath>
+#include <string>
 
 #include "base/float_compare.h"
 #include "base/installed_font_families.h"
@@ -59,6 +60,17 @@ gp::FontFamily familyFor(const std::string& name) {
   return std::move(r.family);
 }
 
+// The size the GDI+ font is built with. Sizes come from files: a size GDI+ refuses (not above
+// 0, not a number) draws at the default size, one beyond what the rasteriser can render at the
+// largest size a Windows font dialog offers; the stored Size is left as it is.
+float drawableSize(float size) {
+  constexpr float kMaxSize = 1638.0f;
+  if (std::isfinite(size) && size > 0 && size <= kMaxSize) return size;
+  const float used = std::isfinite(size) && size > kMaxSize ? kMaxSize : TZorvFontEx::kDefaultSize;
+  platform::debugOutput("font: size " + std::to_string(size) + " cannot be drawn; drawn at " + std::to_string(used));
+  return used;
+}
+
 }  // namespace
 
 const gp::Font& TZorvFontEx::GetGPFont() const {
@@ -70,7 +82,7 @@ const gp::Font& TZorvFontEx::GetGPFont() const {
   if (italic_) style |= gp::FontStyleItalic;
   if (underline_) style |= gp::FontStyleUnderline;
   if (strikeout_) style |= gp::FontStyleStrikeout;
-  native_ = std::make_unique<gp::Font>(family, size_, style, gp::UnitPoint);
+  native_ = std::make_unique<gp::Font>(family, drawableSize(size_), style, gp::UnitPoint);
   ClearDirty();
   return *native_;
 }
@@ -95,7 +107,7 @@ void TZorvFontEx::AssignFromFont(const vcl::TFont* font) {
 void TZorvFontEx::AssignToFont(vcl::TFont* font) const {
   if (!font) return;
   font->SetName(fontName_);
-  font->SetSize(static_cast<int>(RoundHalfEven(size_)));
+  font->SetSize(static_cast<int>(RoundHalfEven(drawableSize(size_))));
   vcl::TFontStyles style;
   if (bold_) style.Include(vcl::fsBold);
   if (italic_) style.Include(vcl::fsItalic);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/float_compare.h"
 #include "base/font_ex.h"
 #include "base/gdip_fn.h"
 #include "base/installed_font_families.h"
@@ -117,6 +119,27 @@ TEST(FontEx, ChangesOfTheFontAndItsBrushRebuildTheGdiplusFont) {
   font.SetBrush(&other);
   EXPECT_EQ(font.Brush()->GetSolidColor(), 0xFF00FF00u);
   EXPECT_TRUE(font.IsDirty());
+}
+
+TEST(FontEx, SizesFromAFileThatCannotBeDrawnAreReplacedForDrawingOnly) {
+  struct Case {
+    const char* stored;
+    float drawn;
+  };
+  const Case cases[] = {{"0", 9}, {"-5", 9}, {"NAN", 9}, {"INF", 9}, {"100000", 1638}, {"1638", 1638}, {"0.5", 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    LogCapture log;
+    TZorvFontEx font;
+    font.LoadFromString(std::string("<TZorvFontEx FontName=\"Tahoma\" Size=\"") + c.stored + "\"/>");
+    EXPECT_FLOAT_EQ(font.GetGPFont().size(), c.drawn);
+    EXPECT_EQ(log.mentions("cannot be drawn"), font.GetSize() != c.drawn);
+    EXPECT_NE(font.SaveToString(TBaseFlavour::Annotation).find(std::string("Size=\"") + c.stored + "\""),
+              std::string::npos);
+    vcl::TFont vclFont;
+    font.AssignToFont(&vclFont);
+    EXPECT_EQ(vclFont.GetSize(), zorv::RoundHalfEven(c.drawn));
+  }
 }
 
 TEST(FontEx, AssignFromVclFontTakesAbsoluteSizeStylesAndOpaqueColour) {

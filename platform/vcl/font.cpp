@@ -1,6 +1,7 @@
 #include "platform/vcl/font.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace vcl {
 
@@ -11,6 +12,8 @@ int MulDiv(int a, int b, int c) {
   // Round half away from zero, as Windows does.
   long long q = (std::llabs(num) * 2 + std::llabs(den)) / (std::llabs(den) * 2);
   if ((num < 0) != (den < 0)) q = -q;
+  // Windows answers -1 when the result does not fit.
+  if (q > std::numeric_limits<int>::max() || q < std::numeric_limits<int>::min()) return -1;
   return static_cast<int>(q);
 }
 

@@ -42,6 +42,7 @@ TEST(Font, MulDivRoundsHalvesAwayFromZero) {
   EXPECT_EQ(MulDiv(5, 1, 4), 1);
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
   EXPECT_EQ(MulDiv(0x40000000, 4, 8), 0x20000000);  // no overflow in between
+  EXPECT_EQ(MulDiv(0x7FFFFFFF, 96, 72), -1);        // a result beyond int
 }
 
 TEST(Font, ChangesNotifyOnceAndEqualValuesAreIgnored) {

@@ -28,7 +28,8 @@ constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset SYMBOL_CHARSET = 2;
 constexpr TFontCharset GB2312_CHARSET = 134;
 
-// Windows' MulDiv: a * b / c computed wide and rounded half away from zero; -1 when c is 0.
+// Windows' MulDiv: a * b / c computed wide and rounded half away from zero; -1 when c is 0 or
+// the result does not fit an int.
 int MulDiv(int a, int b, int c);
 
 // The resolution Size and Height convert at.
