@@ -1,7 +1,8 @@
 #include "base/dib.h"
 
 #include <array>
-#include <stdexcept>
+
+#include "platform/vcl/graphics.h"
 
 namespace zorv {
 namespace {
@@ -101,7 +102,7 @@ std::vector<std::uint8_t> TBitmapInfoHeader::Bytes() const {
 }
 
 TDIBSizes GetDIBSizes(const platform::gdiplus::Bitmap& bitmap, int colors) {
-  if (bitmap.isEmpty()) throw std::runtime_error("Bitmap image is not valid");
+  if (bitmap.isEmpty()) throw vcl::EInvalidGraphic("Bitmap image is not valid");
   TDIBSizes sizes;
   TBitmapInfoHeader& h = sizes.Header;
   h.biWidth = bitmap.width();

@@ -30,11 +30,15 @@ bool TZorvMMfn::IsVideoFile(std::string_view fileName) {
   return false;
 }
 
-std::optional<platform::gdiplus::Bitmap> TZorvMMfn::GetVideoFrame(const std::string& fileName, int width, int height) {
+std::unique_ptr<vcl::TBitmap> TZorvMMfn::GetVideoFrame(const std::string& fileName, int width, int height) {
   std::error_code ec;
   // A regular file only: a pipe or device with a video name would block the reader.
-  if (!std::filesystem::is_regular_file(fileName, ec) || !IsVideoFile(fileName)) return std::nullopt;
-  return detail::DecodeFirstVideoFrame(fileName, width, height);
+  if (!std::filesystem::is_regular_file(fileName, ec) || !IsVideoFile(fileName)) return nullptr;
+  const auto frame = detail::DecodeFirstVideoFrame(fileName, width, height);
+  if (!frame) return nullptr;
+  auto bitmap = std::make_unique<vcl::TBitmap>();
+  bitmap->SetRaster(*frame, vcl::pfDevice);
+  return bitmap;
 }
 
 }  // namespace zorv

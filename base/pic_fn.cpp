@@ -1,13 +1,20 @@
 #include "base/pic_fn.h"
 
+#include <fstream>
 #include <ostream>
 
 #include "base/dib.h"
+#include "base/sys_fn.h"
+#include "platform/win/screen.h"
+#include "platform/win/shell_icons.h"
 
 namespace zorv {
 namespace {
 
+namespace gp = platform::gdiplus;
+
 constexpr std::uint32_t kIconHeaderSize = 22;  // ICONDIR (6) + one ICONDIRENTRY (16)
+constexpr int kIconSize = 32;
 
 void write16(std::ostream& out, std::uint16_t v) {
   const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
@@ -23,20 +30,43 @@ void writeBytes(std::ostream& out, const std::vector<std::uint8_t>& bytes) {
 }
 
 // The icon's mask as a bitmap: white where transparent, black where the colour shows.
-platform::gdiplus::Bitmap maskOf(const platform::gdiplus::Bitmap& icon) {
-  platform::gdiplus::Bitmap mask(icon.width(), icon.height());
-  auto src = icon.lockBits(platform::gdiplus::Bitmap::LockRead);
-  auto dst = mask.lockBits(platform::gdiplus::Bitmap::LockWrite);
+gp::Bitmap maskOf(const gp::Bitmap& icon) {
+  gp::Bitmap mask(icon.width(), icon.height());
+  auto src = icon.lockBits(gp::Bitmap::LockRead);
+  auto dst = mask.lockBits(gp::Bitmap::LockWrite);
   for (int y = 0; y < icon.height(); ++y)
     for (int x = 0; x < icon.width(); ++x) dst.at(x, y) = (src.at(x, y) >> 24) < 128 ? 0xFFFFFFFFu : 0xFF000000u;
   return mask;
 }
 
+// The screen's pixels: the plain desktop of the system's background colour, of the primary
+// screen's size, until windows paint into a composed screen.
+gp::Bitmap screenPixels() {
+  gp::Bitmap screen(platform::win::GetScreenWidth(), platform::win::GetScreenHeight());
+  if (screen.isEmpty()) return screen;
+  const gp::ARGB desktop = vcl::ColorToArgb(vcl::clBackground);
+  auto lock = screen.lockBits(gp::Bitmap::LockWrite);
+  for (int y = 0; y < lock.height(); ++y) std::fill(lock.row(y), lock.row(y) + lock.width(), desktop);
+  return screen;
+}
+
 }  // namespace
 
-void TZorvPicfn::SaveIconToStream(const platform::gdiplus::Bitmap& icon, std::ostream& stream, bool withLength) {
-  TDIB colour = GetDIB(icon, 256);
-  const TDIB mask = GetDIB(maskOf(icon), 2);
+void TZorvPicfn::GetFileIcon(const std::string& fileName, bool large, vcl::TIcon& icon) {
+  const platform::win::ShellIcon shell = platform::win::GetShellFileIcon(fileName, large);
+  gp::Bitmap pixels(shell.width, shell.height);
+  {
+    auto lock = pixels.lockBits(gp::Bitmap::LockWrite);
+    for (int y = 0; y < shell.height; ++y)
+      std::copy_n(shell.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shell.width, shell.width, lock.row(y));
+  }
+  icon.SetImage(pixels);
+}
+
+void TZorvPicfn::SaveIconToStream(const vcl::TIcon& icon, std::ostream& stream, bool withLength) {
+  const gp::Bitmap& pixels = icon.Raster();
+  TDIB colour = GetDIB(pixels, 256);
+  const TDIB mask = GetDIB(maskOf(pixels), 2);
   // The colour header describes colour and mask together: twice the height.
   TBitmapInfoHeader header = colour.Sizes.Header;
   header.biHeight *= 2;
@@ -48,8 +78,8 @@ void TZorvPicfn::SaveIconToStream(const platform::gdiplus::Bitmap& icon, std::os
   write16(stream, 0);  // reserved
   write16(stream, 1);  // icon
   write16(stream, 1);  // one image
-  stream.put(static_cast<char>(icon.width() & 0xFF));
-  stream.put(static_cast<char>(icon.height() & 0xFF));
+  stream.put(static_cast<char>(pixels.width() & 0xFF));
+  stream.put(static_cast<char>(pixels.height() & 0xFF));
   // Where readers expect the colour count and a reserved byte, the entry holds planes x bits
   // of the colour image (8) as one 16-bit value; planes and bit count stay 0.
   write16(stream, static_cast<std::uint16_t>(header.biPlanes * header.biBitCount));
@@ -61,5 +91,44 @@ void TZorvPicfn::SaveIconToStream(const platform::gdiplus::Bitmap& icon, std::os
   writeBytes(stream, colour.Bits);
   writeBytes(stream, mask.Bits);
 }
+
+void TZorvPicfn::SaveIconToFile(const vcl::TIcon& icon, const std::string& fileName, bool withLength) {
+  TZorvSysfn::ForceFileDir(fileName);
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("Cannot create file \"" + fileName + "\"");
+  SaveIconToStream(icon, out, withLength);
+  out.close();
+  if (!out) throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+}
+
+void TZorvPicfn::BitmapToIcon(const vcl::TBitmap& bitmap, vcl::TIcon& icon, vcl::TColor color) {
+  vcl::TBitmap stretched(kIconSize, kIconSize);
+  stretched.Canvas().StretchDraw(vcl::Rect(0, 0, kIconSize, kIconSize), bitmap);
+  // An empty bitmap draws nothing: the black square then is all transparent colour.
+  const vcl::TColor key = bitmap.Empty() ? vcl::clBlack : bitmap.TransparentColor();
+  const gp::ARGB keyRgb = vcl::ColorToArgb(key, 0);
+  const gp::ARGB replacement = vcl::ColorToArgb(color, 0);
+  gp::Bitmap pixels = gp::Bitmap::copyOf(stretched.Raster());
+  {
+    auto lock = pixels.lockBits(gp::Bitmap::LockReadWrite);
+    for (int y = 0; y < kIconSize; ++y)
+      for (int x = 0; x < kIconSize; ++x) {
+        gp::ARGB& p = lock.at(x, y);
+        p = (p & 0xFFFFFF) == keyRgb ? replacement : (p | 0xFF000000u);
+      }
+  }
+  icon.SetImage(pixels);
+}
+
+void TZorvPicfn::CaptureScreen(vcl::TBitmap& bitmap, bool /*includeLayered*/) {
+  bitmap.SetSize(0, 0);
+  bitmap.SetRaster(screenPixels(), vcl::pfDevice);
+}
+
+ZORV_PUBLISHED(TZorvIcon)
+
+void TZorvIcon::SaveToStream(std::ostream& stream) const { TZorvPicfn::SaveIconToStream(*this, stream, false); }
+
+void TZorvIcon::SaveToFile(const std::string& fileName) const { TZorvPicfn::SaveIconToFile(*this, fileName, false); }
 
 }  // namespace zorv

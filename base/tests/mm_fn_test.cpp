@@ -46,21 +46,23 @@ TEST(MMfn, GetVideoFrameCutsAndExtendsTheFirstFrame) {
   testing::WriteTestVideo(file, 64, 48, 5, splitPicture);
 
   // Narrower and taller than the video: cut at the right, black below.
-  auto frame = TZorvMMfn::GetVideoFrame(file, 40, 60);
-  ASSERT_TRUE(frame.has_value());
-  EXPECT_EQ(frame->width(), 40);
-  EXPECT_EQ(frame->height(), 60);
-  EXPECT_TRUE(near(frame->pixel(4, 4), 0xFFFF0000)) << std::hex << frame->pixel(4, 4);
-  EXPECT_TRUE(near(frame->pixel(38, 20), 0xFF0000FF)) << std::hex << frame->pixel(38, 20);
-  EXPECT_EQ(frame->pixel(10, 55), 0xFF000000u);
+  auto bitmap = TZorvMMfn::GetVideoFrame(file, 40, 60);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->PixelFormat(), vcl::pfDevice);
+  const platform::gdiplus::Bitmap& frame = bitmap->Raster();
+  EXPECT_EQ(frame.width(), 40);
+  EXPECT_EQ(frame.height(), 60);
+  EXPECT_TRUE(near(frame.pixel(4, 4), 0xFFFF0000)) << std::hex << frame.pixel(4, 4);
+  EXPECT_TRUE(near(frame.pixel(38, 20), 0xFF0000FF)) << std::hex << frame.pixel(38, 20);
+  EXPECT_EQ(frame.pixel(10, 55), 0xFF000000u);
 
   // The thumbnail size of the images: the whole frame at the top-left of 400 x 300.
   auto thumb = TZorvMMfn::GetVideoFrame(file, 400, 300);
-  ASSERT_TRUE(thumb.has_value());
-  EXPECT_EQ(thumb->width(), 400);
-  EXPECT_EQ(thumb->height(), 300);
-  EXPECT_TRUE(near(thumb->pixel(60, 40), 0xFF0000FF));
-  EXPECT_EQ(thumb->pixel(100, 10), 0xFF000000u);
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(thumb->Width(), 400);
+  EXPECT_EQ(thumb->Height(), 300);
+  EXPECT_TRUE(near(thumb->Raster().pixel(60, 40), 0xFF0000FF));
+  EXPECT_EQ(thumb->Raster().pixel(100, 10), 0xFF000000u);
 }
 
 TEST(MMfn, GetVideoFrameGivesNoneForWhatIsNoVideo) {
@@ -75,10 +77,10 @@ TEST(MMfn, GetVideoFrameGivesNoneForWhatIsNoVideo) {
   std::ofstream(dir / "list.ts") << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" << video << "\n#EXT-X-ENDLIST\n";
 
   for (const char* name : {"missing.mp4", "notes.mp4", "empty.mkv", "clip.png", "folder.avi", "list.ts"}) {
-    EXPECT_FALSE(TZorvMMfn::GetVideoFrame((dir / name).string(), 40, 30).has_value()) << name;
+    EXPECT_EQ(TZorvMMfn::GetVideoFrame((dir / name).string(), 40, 30), nullptr) << name;
   }
-  EXPECT_FALSE(TZorvMMfn::GetVideoFrame(video, 0, 30).has_value());
-  EXPECT_TRUE(TZorvMMfn::GetVideoFrame(video, 40, 30).has_value());
+  EXPECT_EQ(TZorvMMfn::GetVideoFrame(video, 0, 30), nullptr);
+  EXPECT_NE(TZorvMMfn::GetVideoFrame(video, 40, 30), nullptr);
 }
 
 }  // namespace

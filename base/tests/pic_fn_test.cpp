@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "base/dib.h"
+#include "platform/core_testing/test_folder.h"
+#include "platform/win/screen.h"
+#include "platform/win_testing/runtime_fixture.h"
 
 namespace zorv {
 namespace {
@@ -17,17 +21,25 @@ std::uint32_t u32(const std::string& s, std::size_t at) {
 }
 
 // A 32 x 32 icon: opaque red left half, transparent right half.
-Bitmap halfRedIcon() {
-  Bitmap icon(32, 32);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 16; ++x) icon.setPixel(x, y, 0xFFFF0000);
+const vcl::TIcon& halfRedIcon() {
+  static vcl::TIcon icon;
+  if (icon.Empty()) {
+    Bitmap pixels(32, 32);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 16; ++x) pixels.setPixel(x, y, 0xFFFF0000);
+    icon.SetImage(pixels);
+  }
   return icon;
 }
 
-TEST(PicFn, IconLayoutOf32By32) {
+std::string iconBytes(const vcl::TIcon& icon, bool withLength) {
   std::ostringstream out;
-  TZorvPicfn::SaveIconToStream(halfRedIcon(), out, false);
-  const std::string ico = out.str();
+  TZorvPicfn::SaveIconToStream(icon, out, withLength);
+  return out.str();
+}
+
+TEST(PicFn, IconLayoutOf32By32) {
+  const std::string ico = iconBytes(halfRedIcon(), false);
   const std::string head("\x00\x00\x01\x00\x01\x00\x20\x20\x08\x00\x00\x00\x00\x00", 14);
   EXPECT_EQ(ico.substr(0, 14), head);
   // 40-byte header + 256 colours, 32 rows of 32 bytes, 32 rows of 4 mask bytes.
@@ -49,33 +61,95 @@ TEST(PicFn, IconLayoutOf32By32) {
   EXPECT_EQ(ico.substr(bits + 1024, 4), std::string("\x00\x00\xFF\xFF", 4));
 
   // What the icon readers make of it.
+  std::istringstream in(ico);
+  vcl::TIcon back;
+  back.LoadFromStream(in);
+  EXPECT_EQ(back.Width(), 32);
+  EXPECT_EQ(back.Raster().pixel(3, 3), 0xFFFF0000u);
+  EXPECT_EQ(back.Raster().pixel(20, 3) >> 24, 0u);
   const std::vector<std::uint8_t> bytes(ico.begin(), ico.end());
-  Bitmap back = Bitmap::decode(bytes);
-  EXPECT_EQ(back.width(), 32);
-  EXPECT_EQ(back.height(), 32);
-  EXPECT_EQ(back.pixel(3, 3), 0xFFFF0000u);
-  EXPECT_EQ(back.pixel(20, 3) >> 24, 0u);
+  EXPECT_EQ(Bitmap::decode(bytes).pixel(3, 3), 0xFFFF0000u);
 }
 
 TEST(PicFn, LengthPrefixedIcon) {
-  std::ostringstream plain, prefixed;
-  TZorvPicfn::SaveIconToStream(halfRedIcon(), plain, false);
-  TZorvPicfn::SaveIconToStream(halfRedIcon(), prefixed, true);
-  const std::string p = prefixed.str();
-  ASSERT_EQ(p.size(), plain.str().size() + 4);
-  EXPECT_EQ(u32(p, 0), plain.str().size());  // data size + 22
-  EXPECT_EQ(p.substr(4), plain.str());
+  const std::string plain = iconBytes(halfRedIcon(), false);
+  const std::string prefixed = iconBytes(halfRedIcon(), true);
+  ASSERT_EQ(prefixed.size(), plain.size() + 4);
+  EXPECT_EQ(u32(prefixed, 0), plain.size());  // data size + 22
+  EXPECT_EQ(prefixed.substr(4), plain);
 }
 
-TEST(PicFn, SmallAndOddSizedIcons) {
-  Bitmap icon(16, 16);
-  std::ostringstream out;
-  TZorvPicfn::SaveIconToStream(icon, out, false);
+TEST(PicFn, SmallAndEmptyIcons) {
+  vcl::TIcon small;
+  small.SetImage(Bitmap(16, 16));
+  const std::string ico = iconBytes(small, false);
   // 16 rows of 16 colour bytes, 16 mask rows padded from 2 to 4 bytes.
-  EXPECT_EQ(out.str().size(), 22u + 40 + 1024 + 256 + 64);
-  EXPECT_EQ(out.str()[6], 16);
-  Bitmap empty(0, 0);
-  EXPECT_THROW(TZorvPicfn::SaveIconToStream(empty, out, false), std::runtime_error);
+  EXPECT_EQ(ico.size(), 22u + 40 + 1024 + 256 + 64);
+  EXPECT_EQ(ico[6], 16);
+  std::ostringstream out;
+  EXPECT_THROW(TZorvPicfn::SaveIconToStream(vcl::TIcon(), out, false), vcl::EInvalidGraphic);
+}
+
+TEST(PicFn, ZorvIconSavesTheLayoutToFilesInNewFolders) {
+  platform::testing::TestFolder dir("picfn");
+  TZorvIcon icon;
+  icon.Assign(&halfRedIcon());
+  const std::string file = (dir / "sub/folder/a.ico").string();
+  icon.SaveToFile(file);
+  std::ifstream in(file, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, iconBytes(halfRedIcon(), false));
+  std::ostringstream streamed;
+  icon.SaveToStream(streamed);
+  EXPECT_EQ(streamed.str(), saved);
+
+  TZorvPicfn::SaveIconToFile(icon, (dir / "other/b.ico").string(), true);
+  EXPECT_EQ(std::filesystem::file_size(dir / "other/b.ico"), saved.size() + 4);
+}
+
+TEST(PicFn, FileIconsLargeAndSmall) {
+  vcl::TIcon large, small;
+  TZorvPicfn::GetFileIcon("/nowhere/lesson.pdf", true, large);
+  TZorvPicfn::GetFileIcon("/nowhere/lesson.pdf", false, small);
+  EXPECT_EQ(large.Width(), 32);
+  EXPECT_EQ(large.Height(), 32);
+  EXPECT_EQ(small.Width(), 16);
+  EXPECT_EQ(large.Raster().pixel(0, 0) >> 24, 0u);     // transparent around the sheet
+  EXPECT_EQ(large.Raster().pixel(16, 16) >> 24, 255u);  // the sheet
+  // The icon survives the 256-colour writer: it is what images of shell icons keep.
+  std::istringstream in(iconBytes(large, false));
+  vcl::TIcon back;
+  back.LoadFromStream(in);
+  EXPECT_EQ(back.Raster().pixel(0, 0) >> 24, 0u);
+  EXPECT_EQ(back.Raster().pixel(16, 16) >> 24, 255u);
+}
+
+TEST(PicFn, BitmapToIconMasksTheTransparentColour) {
+  // 64 x 64: white background (the bottom-left pixel), a blue square in the middle.
+  vcl::TBitmap bitmap(64, 64);
+  bitmap.Canvas().Brush.Color = vcl::clWhite;
+  bitmap.Canvas().FillRect(vcl::Rect(0, 0, 64, 64));
+  bitmap.Canvas().Brush.Color = vcl::clBlue;
+  bitmap.Canvas().FillRect(vcl::Rect(16, 16, 48, 48));
+  vcl::TIcon icon;
+  TZorvPicfn::BitmapToIcon(bitmap, icon, vcl::clRed);
+  ASSERT_EQ(icon.Width(), 32);
+  EXPECT_EQ(icon.Raster().pixel(16, 16), 0xFF0000FFu);  // blue, opaque
+  EXPECT_EQ(icon.Raster().pixel(2, 2) >> 24, 0u);       // masked
+  vcl::TIcon fromEmpty;
+  TZorvPicfn::BitmapToIcon(vcl::TBitmap(), fromEmpty, vcl::clRed);
+  EXPECT_EQ(fromEmpty.Width(), 32);
+  EXPECT_EQ(fromEmpty.Raster().pixel(5, 5) >> 24, 0u);
+}
+
+class CaptureScreenTest : public platform::win::testing::FreshRuntime {};
+
+TEST_F(CaptureScreenTest, TheBitmapTakesThePrimaryScreensSize) {
+  vcl::TBitmap bitmap(10, 10);
+  TZorvPicfn::CaptureScreen(bitmap, true);
+  EXPECT_EQ(bitmap.Width(), platform::win::GetScreenWidth());
+  EXPECT_EQ(bitmap.Height(), platform::win::GetScreenHeight());
+  EXPECT_EQ(bitmap.Raster().pixel(5, 5) >> 24, 255u);
 }
 
 TEST(DIB, SizesByColourCount) {
@@ -98,6 +172,7 @@ TEST(DIB, SizesByColourCount) {
     EXPECT_EQ(s.ImageSize, c.imageSize) << c.colors;
     EXPECT_EQ(s.Header.biClrUsed, c.clrUsed) << c.colors;
   }
+  EXPECT_THROW(GetDIBSizes(Bitmap(0, 0), 256), vcl::EInvalidGraphic);
 }
 
 TEST(DIB, RowsBottomUpWithNearestColours) {
@@ -110,7 +185,7 @@ TEST(DIB, RowsBottomUpWithNearestColours) {
   EXPECT_EQ(mono.Bits[4], 0x80);  // top row: white, black
   const TDIB full = GetDIB(bitmap, 0);
   EXPECT_EQ(full.Bits[8], 0xFF);  // top-left blue byte (second row written)
-  EXPECT_EQ(full.Bits[4], 0x10);   // bottom-right
+  EXPECT_EQ(full.Bits[4], 0x10);  // bottom-right
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct TDIBSizes {
 // give 4 bits, 17 to 256 give 8 bits (the count recorded as colours used); any other count keeps
 // the bitmap's own depth (32 bits here). The header size is 40 plus 4 bytes per colour-table
 // entry for depths up to 8 bits, 40 otherwise; the image size is the padded row length times
-// the height. Throws an invalid-graphic error ("Bitmap image is not valid") for an empty bitmap.
+// the height. Throws vcl::EInvalidGraphic ("Bitmap image is not valid") for an empty bitmap.
 TDIBSizes GetDIBSizes(const platform::gdiplus::Bitmap& bitmap, int colors);
 
 // A bitmap as a DIB of the depth GetDIBSizes picks: `Header` holds the information header and

@@ -2,11 +2,11 @@
 // Media routines: whether a file is a video by its extension, and a video's first frame as a
 // thumbnail. A holder of static members, never instantiated.
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/gdiplus/image.h"
+#include "platform/vcl/graphics.h"
 
 namespace zorv {
 
@@ -17,11 +17,11 @@ class TZorvMMfn {
   // True when the file's extension (compared ignoring ASCII case) is one of the media
   // extensions the players take: video containers, and also audio and subtitle files.
   static bool IsVideoFile(std::string_view fileName);
-  // The first frame of the video, as a width x height 32 bpp ARGB bitmap with the frame at
-  // its top-left corner: cut where the frame is larger, opaque black where it is smaller (not
-  // scaled). nullopt when the file does not exist, is no video by IsVideoFile, or cannot be
-  // decoded; also for a width or height below 1.
-  static std::optional<platform::gdiplus::Bitmap> GetVideoFrame(const std::string& fileName, int width, int height);
+  // The first frame of the video, as a new width x height bitmap (pfDevice) with the frame at
+  // its top-left corner: cut where the frame is larger, black where it is smaller (not
+  // scaled); the caller owns it. Null when the file does not exist, is no video by
+  // IsVideoFile, or cannot be decoded; also for a width or height below 1.
+  static std::unique_ptr<vcl::TBitmap> GetVideoFrame(const std::string& fileName, int width, int height);
 };
 
 }  // namespace zorv
