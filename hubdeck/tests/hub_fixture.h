@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hub_log.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/launcher.h"
 #include "platform/locale.h"

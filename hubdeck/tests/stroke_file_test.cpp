@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hub_fixture.h"
+#include "stroke_testing.h"
 
 namespace hubdeck {
 namespace {
@@ -15,15 +16,7 @@ class StrokeFile : public HubFixture {
   fs::path PageFile(const std::string& date, int page = 3) const {
     return DataDir() / "12" / date / "5" / (std::to_string(page) + ".stos");
   }
-  static std::unique_ptr<TOneStrokeInfo> Stroke(TPenTypeScreenMark type, int width, int color,
-                                                std::initializer_list<std::pair<float, float>> points) {
-    auto s = std::make_unique<TOneStrokeInfo>();
-    s->PenType = type;
-    s->PenWidth = width;
-    s->PenColor = color;
-    for (auto [x, y] : points) s->Points()->AddXY(x, y);
-    return s;
-  }
+  static constexpr auto Stroke = testing::MakeStroke;
 };
 
 TEST_F(StrokeFile, StrokesRoundTripInDrawingOrder) {
@@ -50,16 +43,43 @@ TEST_F(StrokeFile, StrokesRoundTripInDrawingOrder) {
   EXPECT_EQ(loaded->OneStrokeInfoList()->TakeFirst(), nullptr);
 }
 
-TEST_F(StrokeFile, APensElementOfTheStrokeIsReadOver) {
-  // Files of the original program carry each stroke's pen as a child element.
+TEST_F(StrokeFile, EachStrokeKeepsItsPenAndFilesWithoutOneStillLoad) {
+  // A stroke's pen is a child element before its points; files written before strokes kept
+  // their pen load with the default pen.
+  TResourceAppropriateFile file;
+  auto stroke = Stroke(ptPen1, 8, 0x0000FF, {{1, 2}, {3, 4}});
+  stroke->PenEx()->SetEndCap(20);
+  stroke->PenEx()->SetStartCap(2);
+  stroke->PenEx()->SetWidth(8);
+  file.OneStrokeInfoList()->Add(std::move(stroke));
+  const std::string xml = file.SaveToString(zorv::TBaseFlavour::Hubdeck);
+  EXPECT_NE(xml.find(R"(<PenEx Alignment="PenAlignmentCenter" DashStyle="DashStyleSolid" EndCap="20" )"
+                     R"(LineJoin="LineJoinMiter" StartCap="2" Width="8">)"),
+            std::string::npos)
+      << xml;
+  EXPECT_LT(xml.find("<PenEx"), xml.find("<Points"));
+  EXPECT_NE(xml.find(R"(<Brush BrushType="BrushTypeSolidColor")"), std::string::npos);
+
   WriteFile(PageFile("2026-03-10"),
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TResourceAppropriateFile><OneStrokeInfoList><Items>"
-            "<TOneStrokeInfo PenColor=\"-16776961\" PenType=\"ptEraser\" PenWidth=\"30\"><PenEx Width=\"1\"/>"
-            "</TOneStrokeInfo></Items></OneStrokeInfoList></TResourceAppropriateFile>\n");
+            "<TOneStrokeInfo PenColor=\"-16776961\" PenType=\"ptEraser\" PenWidth=\"30\">"
+            "<PenEx DashStyle=\"DashStyleDash\" EndCap=\"2\" Width=\"30\"><Brush SolidColor=\"-65536\"/></PenEx>"
+            "</TOneStrokeInfo>"
+            "<TOneStrokeInfo PenColor=\"255\" PenType=\"ptPen2\" PenWidth=\"8\"/>"
+            "</Items></OneStrokeInfoList></TResourceAppropriateFile>\n");
   auto loaded = LoadStrokeFile(StrokeFilePath(12, 5, 3), Logger());
-  ASSERT_EQ(loaded->OneStrokeInfoList()->Count(), 1);
-  EXPECT_EQ(loaded->OneStrokeInfoList()->GetItems(0)->PenType, ptEraser);
-  EXPECT_EQ(loaded->OneStrokeInfoList()->GetItems(0)->PenColor, -16776961);
+  ASSERT_EQ(loaded->OneStrokeInfoList()->Count(), 2);
+  const TOneStrokeInfo* withPen = loaded->OneStrokeInfoList()->GetItems(0);
+  EXPECT_EQ(withPen->PenType, ptEraser);
+  EXPECT_EQ(withPen->PenColor, -16776961);
+  EXPECT_EQ(withPen->PenEx()->GetDashStyle(), platform::gdiplus::DashStyleDash);
+  EXPECT_EQ(withPen->PenEx()->GetEndCap(), 2);
+  EXPECT_EQ(withPen->PenEx()->GetWidth(), 30.0f);
+  EXPECT_EQ(withPen->PenEx()->Brush()->GetSolidColor(), 0xFFFF0000u);
+  const TOneStrokeInfo* without = loaded->OneStrokeInfoList()->GetItems(1);
+  EXPECT_EQ(without->PenEx()->GetEndCap(), 0);
+  EXPECT_EQ(without->PenEx()->GetWidth(), 1.0f);
+  EXPECT_EQ(without->PenEx()->Brush()->GetSolidColor(), 0xFF000000u);
 }
 
 TEST_F(StrokeFile, APageKeepsItsOldestFileOfTheKeptDays) {

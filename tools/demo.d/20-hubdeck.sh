@@ -2,7 +2,9 @@
 # Hubdeck runs once per user: a second start forwards its JSON command to the running copy,
 # which dispatches it on its toolName (here: starting the pen socket bridge with the command's
 # scene mode); a document closed while watched is reported to the teaching client as a
-# "ZorvSSO://" URL handed to the user's URL handler; a start without parameters ends Hubdeck.
+# "ZorvSSO://" URL handed to the user's URL handler; a page's strokes are saved to its stroke
+# file and painted back onto an overlay (a picture here: the overlay window is not built yet);
+# a start without parameters ends Hubdeck.
 set -euo pipefail
 BIN="$1/bin"
 DEMO="$2/hubdeck"
@@ -46,6 +48,9 @@ sed 's/^/  /' "$DEMO/bridge.txt"
 CT_OPEN_COMMAND="$DEMO/url-handler" "$BIN/hubdeck_report_demo" class 'C:\Lessons\Unit 1 & 2.pptx' >/dev/null
 echo "a closed document is reported to the client's URL handler as:"
 sed 's/^/  /' "$DEMO/urls.txt"
+
+echo "a page's strokes saved to its stroke file, then loaded and painted back onto an overlay:"
+"$BIN/hubdeck_stroke_demo" "$DEMO/page-strokes.png" | sed 's/^/  /'
 
 "$BIN/hubdeck"
 echo "a start without parameters ends the running copy"

@@ -26,11 +26,17 @@ Graphics::~Graphics() {
 
 void Graphics::clear(ARGB color) { GDIP_CHECK(GdipGraphicsClear(native_, color)); }
 
-void Graphics::setSmoothingMode(SmoothingMode mode) { GDIP_CHECK(GdipSetSmoothingMode(native_, mode)); }
+void Graphics::setSmoothingMode(SmoothingMode mode) {
+  // libgdiplus keeps AntiAlias8x8 but draws it without anti-aliasing: it gets AntiAlias, and
+  // the layer remembers that 8x8 was asked for.
+  GDIP_CHECK(GdipSetSmoothingMode(native_, mode == SmoothingModeAntiAlias8x8 ? SmoothingModeAntiAlias : mode));
+  antiAlias8x8_ = mode == SmoothingModeAntiAlias8x8;
+}
 
 SmoothingMode Graphics::smoothingMode() const {
   INT m = 0;
   GDIP_CHECK(GdipGetSmoothingMode(native_, &m));
+  if (m == SmoothingModeAntiAlias && antiAlias8x8_) return SmoothingModeAntiAlias8x8;
   return static_cast<SmoothingMode>(m);
 }
 
@@ -117,10 +123,20 @@ void Graphics::transformPoints(CoordinateSpace destination, CoordinateSpace sour
 unsigned Graphics::save() {
   UINT state = 0;
   GDIP_CHECK(GdipSaveGraphics(native_, &state));
+  saved8x8_.emplace_back(state, antiAlias8x8_);
   return state;
 }
 
-void Graphics::restore(unsigned state) { GDIP_CHECK(GdipRestoreGraphics(native_, state)); }
+void Graphics::restore(unsigned state) {
+  GDIP_CHECK(GdipRestoreGraphics(native_, state));
+  // Restoring a state drops the states saved after it, as GDI+ does.
+  for (auto it = saved8x8_.begin(); it != saved8x8_.end(); ++it)
+    if (it->first == state) {
+      antiAlias8x8_ = it->second;
+      saved8x8_.erase(it, saved8x8_.end());
+      break;
+    }
+}
 
 void Graphics::setClip(const RectF& r, CombineMode mode) {
   GDIP_CHECK(GdipSetClipRect(native_, r.X, r.Y, r.Width, r.Height, mode));

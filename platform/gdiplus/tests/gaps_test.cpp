@@ -118,5 +118,29 @@ TEST_F(GdiplusGaps, PartialLockIsWrittenBackAtTheOrigin) {
   EXPECT_EQ(c.pixel(0, 0), 0u);
 }
 
+TEST_F(GdiplusGaps, AntiAlias8x8DrawsWithoutAntiAliasing) {
+  auto partlyInked = [](const Bitmap& b) {
+    return testing::countPixels(b, {0, 0, 40, 40}, [](ARGB c) { return (c >> 24) > 0 && (c >> 24) < 255; });
+  };
+  Pen pen(0xFF000000, 5);
+  Bitmap b(40, 40);
+  Graphics g(b);
+  ASSERT_EQ(GdipSetSmoothingMode(g.native(), SmoothingModeAntiAlias8x8), Ok);
+  ASSERT_EQ(GdipDrawLine(g.native(), pen.native(), 2, 3, 37, 30), Ok);
+  EXPECT_EQ(partlyInked(b), 0);  // the gap
+  Bitmap c(40, 40);
+  Graphics h(c);
+  h.setSmoothingMode(SmoothingModeAntiAlias8x8);
+  h.drawLine(pen, {2, 3}, {37, 30});
+  EXPECT_GT(partlyInked(c), 0);
+  EXPECT_EQ(h.smoothingMode(), SmoothingModeAntiAlias8x8);
+  {
+    GraphicsStateGuard keep(h);
+    h.setSmoothingMode(SmoothingModeAntiAlias);
+    EXPECT_EQ(h.smoothingMode(), SmoothingModeAntiAlias);
+  }
+  EXPECT_EQ(h.smoothingMode(), SmoothingModeAntiAlias8x8);
+}
+
 }  // namespace
 }  // namespace platform::gdiplus

@@ -6,6 +6,8 @@
 
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gdiplus/types.h"
 
@@ -100,6 +102,9 @@ class Graphics {
   void strokeOwn(const Pen& pen, const Path& path);
   float pageToDevice() const;
   flat::GpGraphics* native_ = nullptr;
+  // AntiAlias8x8 asked for (libgdiplus draws it as AntiAlias), and its value at each saved state.
+  bool antiAlias8x8_ = false;
+  std::vector<std::pair<unsigned, bool>> saved8x8_;
 };
 
 // Saves the graphics state and restores it when the scope ends.

@@ -46,6 +46,7 @@ enum SmoothingMode : int {
   SmoothingModeHighQuality = 2,
   SmoothingModeNone = 3,
   SmoothingModeAntiAlias = 4,
+  SmoothingModeAntiAlias8x8 = 5,
 };
 
 enum InterpolationMode : int {

@@ -1,0 +1,81 @@
+#include "screen_mark_strokes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/debug_output.h"
+#include "platform/gdiplus/graphics.h"
+#include "stroke_file.h"
+
+namespace hubdeck {
+namespace {
+
+namespace fs = std::filesystem;
+namespace gp = platform::gdiplus;
+
+// Copies the pixels `from` and `to` share, from their top-left corners, as they are (a BitBlt).
+void copyTopLeft(const gp::Bitmap& from, gp::Bitmap& to) {
+  const int w = std::min(from.width(), to.width()), h = std::min(from.height(), to.height());
+  if (w <= 0 || h <= 0) return;
+  const gp::Rect area{0, 0, w, h};
+  gp::BitmapLock source = from.lockBits(area, gp::Bitmap::LockRead);
+  gp::BitmapLock target = to.lockBits(area, gp::Bitmap::LockWrite);
+  for (int y = 0; y < h; ++y) std::memcpy(target.row(y), source.row(y), static_cast<std::size_t>(w) * 4);
+}
+
+// A picture of the given size filled with `fill`.
+std::unique_ptr<gp::Bitmap> filledPicture(int width, int height, gp::ARGB fill) {
+  auto picture = std::make_unique<gp::Bitmap>(width, height);
+  if (!picture->isEmpty()) gp::Graphics(*picture).clear(fill);
+  return picture;
+}
+
+// Gives the picture a new size as a VCL bitmap takes one: the top-left part is kept and new
+// parts are filled with `fill`.
+void resize(std::unique_ptr<gp::Bitmap>& picture, int width, int height, gp::ARGB fill) {
+  if (picture->width() == width && picture->height() == height) return;
+  auto resized = filledPicture(width, height, fill);
+  copyTopLeft(*picture, *resized);
+  picture = std::move(resized);
+}
+
+}  // namespace
+
+void TScreenMarkStrokes::InitResourceAppropriateFile(const std::string& path, TStrokeOverlay* overlay) {
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  if (!file_) {
+    file_ = LoadStrokeFile(path, log_);
+    if (overlay) overlay->SetStrokeList(file_->OneStrokeInfoList());
+  }
+  if (overlay && !overlay->StrokeList()) overlay->SetStrokeList(file_->OneStrokeInfoList());
+  if (!overlay || !fs::exists(path, ec)) return;
+  PrepareStrokeBitmap(*overlay);
+  if (picture_->isEmpty()) return;
+  try {
+    gp::Graphics graphics(*picture_);
+    graphics.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
+    file_->OneStrokeInfoList()->Paint(graphics);
+  } catch (const std::exception& e) {
+    log_(" (InitResourceAppropriateFile) 绘制出现异常");
+    platform::debugOutput(std::string("InitResourceAppropriateFile: ") + e.what());
+  }
+}
+
+void TScreenMarkStrokes::PrepareStrokeBitmap(TStrokeOverlay& overlay) {
+  const gp::Bitmap& drawing = overlay.DrawingPicture();
+  if (!picture_) picture_ = filledPicture(drawing.width(), drawing.height(), overlay.KeyColor());
+  resize(picture_, drawing.width(), drawing.height(), overlay.KeyColor());
+}
+
+void TScreenMarkStrokes::ApplyStrokeBitmap(TStrokeOverlay* overlay) {
+  if (!overlay || !picture_) return;
+  gp::Bitmap& drawing = overlay->DrawingPicture();
+  resize(picture_, drawing.width(), drawing.height(), overlay->KeyColor());
+  copyTopLeft(*picture_, drawing);
+  overlay->CopyToSurface(*picture_);
+  picture_.reset();
+}
+
+}  // namespace hubdeck

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "gdiplus_test_support.h"
+#include "hub_fixture.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "stroke_testing.h"
+#include "screen_mark_info.h"
+#include "screen_mark_strokes.h"
+#include "stroke_file.h"
+
+namespace hubdeck {
+namespace {
+
+namespace fs = std::filesystem;
+namespace gp = platform::gdiplus;
+using gp::testing::countPixels;
+using gp::testing::savePicture;
+using testing::HubFixture;
+
+using testing::kKeyColorRef;
+constexpr auto Stroke = testing::MakeStroke;
+using testing::TPictureOverlay;
+constexpr gp::ARGB kKey = testing::kKeyArgb;
+constexpr gp::ARGB kRed = 0xFFFF0000;
+
+gp::Bitmap filled(int w, int h, gp::ARGB color) { return testing::FilledPicture(w, h, color); }
+
+// Paints one stroke onto a picture of the key colour, smoothed as stored strokes are.
+gp::Bitmap Painted(TOneStrokeInfo& stroke, int w = 60, int h = 40, gp::ARGB background = kKey) {
+  gp::Bitmap bmp = filled(w, h, background);
+  gp::Graphics graphics(bmp);
+  graphics.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
+  stroke.Paint(graphics);
+  return bmp;
+}
+
+int CountOf(const gp::Bitmap& bmp, gp::ARGB color) {
+  return countPixels(bmp, {0, 0, bmp.width(), bmp.height()}, [color](gp::ARGB c) { return c == color; });
+}
+
+TEST(StrokePaint, APenStrokeHasItsWidthAndItsColourMadeOpaque) {
+  struct Case {
+    int penColor;  // COLORREF as stored
+    gp::ARGB drawn;
+  };
+  for (auto c : std::vector<Case>{{0x0000FF, kRed},
+                                  {0x00FF00, 0xFF00FF00},
+                                  {0xFF0000, 0xFF0000FF},
+                                  {0x123456, 0xFF563412},
+                                  {static_cast<int>(0xFF0000FF), kRed}}) {  // a stray top byte is ignored
+    SCOPED_TRACE(c.penColor);
+    auto stroke = Stroke(ptPen1, 8, c.penColor, {{10, 20}, {50, 20}});
+    gp::Bitmap bmp = Painted(*stroke);
+    // 8 pixels wide around y = 20 (the outer rows half covered), flat ends at x = 10 and 50.
+    for (int y = 17; y <= 23; ++y) EXPECT_EQ(bmp.pixel(30, y), c.drawn) << y;
+    for (int y : {16, 24}) EXPECT_NE(bmp.pixel(30, y), c.drawn) << y;
+    for (int y : {16, 24}) EXPECT_NE(bmp.pixel(30, y), kKey) << y;
+    EXPECT_EQ(bmp.pixel(30, 15), kKey);
+    EXPECT_EQ(bmp.pixel(30, 25), kKey);
+    EXPECT_EQ(bmp.pixel(8, 20), kKey);
+    EXPECT_EQ(bmp.pixel(52, 20), kKey);
+    EXPECT_EQ(stroke->PenEx()->GetWidth(), 8.0f);
+  }
+}
+
+TEST(StrokePaint, ThePensCapsAndJoinAsStoredAreKept) {
+  // A stroke from a file whose pen has round caps: the ends reach half the width further.
+  TOneStrokeInfo stroke;
+  stroke.LoadFromString(R"(<TOneStrokeInfo PenColor="255" PenType="ptPen2" PenWidth="10">)"
+                        R"(<PenEx StartCap="2" EndCap="2" LineJoin="LineJoinRound" Width="1"/></TOneStrokeInfo>)");
+  stroke.Points()->AddXY(20, 20);
+  stroke.Points()->AddXY(40, 20);
+  gp::Bitmap round = Painted(stroke);
+  savePicture(round, "hubdeck_round_caps");
+  EXPECT_EQ(round.pixel(16, 20), kRed);
+  EXPECT_EQ(round.pixel(44, 20), kRed);
+  EXPECT_EQ(round.pixel(13, 20), kKey);
+
+  stroke.PenEx()->SetStartCap(0);
+  stroke.PenEx()->SetEndCap(0);
+  gp::Bitmap flat = Painted(stroke);
+  EXPECT_EQ(flat.pixel(16, 20), kKey);
+  EXPECT_EQ(flat.pixel(44, 20), kKey);
+  EXPECT_EQ(stroke.PenEx()->GetLineJoin(), gp::LineJoinRound);
+}
+
+TEST(StrokePaint, ARectangleEraserFillsTheSameRectangleWhicheverCornerComesFirst) {
+  auto normalised = Stroke(ptRectEraser, 30, kKeyColorRef, {{10, 5}, {50, 30}});
+  auto reversed = Stroke(ptRectEraser, 30, kKeyColorRef, {{50.9f, 30.7f}, {10.2f, 5.9f}});
+  gp::Bitmap a = Painted(*normalised, 60, 40, kRed);
+  gp::Bitmap b = Painted(*reversed, 60, 40, kRed);
+  savePicture(b, "hubdeck_rect_eraser");
+  EXPECT_EQ(CountOf(a, kKey), 40 * 25);
+  EXPECT_EQ(countPixels(a, {10, 5, 40, 25}, [](gp::ARGB c) { return c == kKey; }), 40 * 25);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(reversed->PenEx()->GetDashStyle(), gp::DashStyleDash);
+}
+
+TEST(StrokePaint, AFreehandEraserLeavesExactlyTheKeyColourAndLaterStrokesAreSmoothedAgain) {
+  TOneStrokeInfoList list;
+  list.Add(Stroke(ptPen2, 8, 0x0000FF, {{5, 5}, {55, 35}}));
+  list.Add(Stroke(ptEraser, 12, kKeyColorRef, {{5, 35}, {30, 12}, {55, 30}}));
+  list.Add(Stroke(ptPen1, 3, 0xFF0000, {{5, 20}, {55, 24}}));
+  gp::Bitmap bmp = filled(60, 40, kKey);
+  {
+    gp::Graphics graphics(bmp);
+    graphics.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
+    list.Paint(graphics);
+    EXPECT_EQ(graphics.smoothingMode(), gp::SmoothingModeAntiAlias8x8);
+  }
+  savePicture(bmp, "hubdeck_eraser");
+  // Where only the eraser went, nothing is left but the key colour: no blend of red and key.
+  gp::Bitmap eraserOnly = filled(60, 40, kRed);
+  {
+    gp::Graphics graphics(eraserOnly);
+    graphics.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
+    list.GetItems(1)->Paint(graphics);
+  }
+  EXPECT_GT(CountOf(eraserOnly, kKey), 300);
+  EXPECT_EQ(CountOf(eraserOnly, kKey) + CountOf(eraserOnly, kRed), 60 * 40);
+  // The blue pen after the eraser is anti-aliased: its edges blend into the key colour.
+  const int blended = countPixels(bmp, {0, 0, 60, 40}, [](gp::ARGB c) {
+    return c != kKey && c != kRed && c != 0xFF0000FF;
+  });
+  EXPECT_GT(blended, 0);
+}
+
+TEST(StrokePaint, StrokesWithoutEnoughPointsOrWithWildValuesPaintNothingAndDoNotFail) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  for (auto type : {ptPen1, ptEraser, ptRectEraser, ptCutPic}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    auto none = Stroke(type, 8, 0x0000FF, {});
+    auto one = Stroke(type, 8, 0x0000FF, {{20, 20}});
+    EXPECT_EQ(CountOf(Painted(*none), kKey), 60 * 40);
+    EXPECT_EQ(CountOf(Painted(*one), kKey), 60 * 40);
+    // Damaged files: coordinates and widths no picture can hold.
+    for (float v : {kNaN, kInf, -kInf, 1e30f, -3e9f})
+      for (int width : {0, 2'000'000'000}) {
+        auto wild = Stroke(type, width, 0x0000FF, {{1, 2}, {v, 4}, {30, v}});
+        EXPECT_NO_THROW(Painted(*wild)) << v << " " << width;
+      }
+  }
+}
+
+class StrokePicture : public HubFixture {
+ protected:
+  std::string PagePath() const { return StrokeFilePath(12, 5, 3); }
+  void WritePage(std::initializer_list<TOneStrokeInfo*> strokes) {
+    TResourceAppropriateFile file;
+    for (auto* s : strokes) file.OneStrokeInfoList()->Add(std::unique_ptr<TOneStrokeInfo>(s));
+    ASSERT_TRUE(SaveStrokeFile(&file, PagePath()));
+  }
+  TScreenMarkStrokes strokes_{Logger()};
+};
+
+TEST_F(StrokePicture, TheStoredStrokesArePaintedBackOntoTheOverlay) {
+  WritePage({Stroke(ptPen2, 8, 0x0000FF, {{10, 10}, {90, 10}, {90, 50}}).release(),
+             Stroke(ptRectEraser, 30, kKeyColorRef, {{80, 20}, {100, 40}}).release(),
+             Stroke(ptEraser, 10, kKeyColorRef, {{10, 40}, {30, 10}}).release()});
+  TPictureOverlay overlay(120, 60);
+  strokes_.InitResourceAppropriateFile(PagePath(), &overlay);
+  ASSERT_NE(strokes_.StrokeFile(), nullptr);
+  EXPECT_EQ(overlay.list, strokes_.StrokeFile()->OneStrokeInfoList());
+  EXPECT_EQ(overlay.list->Count(), 3);
+  ASSERT_NE(strokes_.StrokePicture(), nullptr);
+  EXPECT_EQ(strokes_.StrokePicture()->width(), 120);
+  EXPECT_EQ(overlay.drawing.pixel(50, 10), kKey);  // not on the overlay before it is applied
+
+  strokes_.ApplyStrokeBitmap(&overlay);
+  EXPECT_EQ(strokes_.StrokePicture(), nullptr);
+  savePicture(overlay.drawing, "hubdeck_page_applied");
+  EXPECT_EQ(overlay.drawing.pixel(50, 10), kRed);
+  EXPECT_EQ(overlay.drawing.pixel(90, 15), kRed);
+  EXPECT_EQ(overlay.drawing.pixel(90, 30), kKey);  // under the rectangle eraser
+  EXPECT_EQ(overlay.drawing.pixel(28, 12), kKey);  // under the freehand eraser
+  EXPECT_EQ(overlay.drawing.pixel(50, 30), kKey);
+  ASSERT_EQ(overlay.surfaceCopies, 1);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) ASSERT_EQ(overlay.surface.pixel(x, y), overlay.drawing.pixel(x, y));
+  strokes_.ApplyStrokeBitmap(&overlay);  // no picture any more: nothing happens
+  EXPECT_EQ(overlay.surfaceCopies, 1);
+}
+
+TEST_F(StrokePicture, AHeldPageIsPaintedFromMemoryNotReloaded) {
+  WritePage({Stroke(ptPen1, 4, 0x0000FF, {{10, 10}, {50, 10}}).release()});
+  TPictureOverlay overlay(60, 40);
+  strokes_.InitResourceAppropriateFile(PagePath(), &overlay);
+  strokes_.ApplyStrokeBitmap(&overlay);
+  // The overlay adds a stroke; the file on disk meanwhile holds something else.
+  overlay.list->Add(Stroke(ptPen1, 4, 0x00FF00, {{10, 30}, {50, 30}}));
+  WritePage({Stroke(ptPen1, 4, 0xFF0000, {{10, 20}, {50, 20}}).release()});
+  TResourceAppropriateFile* held = strokes_.StrokeFile();
+
+  TPictureOverlay second(60, 40);  // an overlay made again for another tool
+  strokes_.InitResourceAppropriateFile(PagePath(), &second);
+  EXPECT_EQ(strokes_.StrokeFile(), held);
+  EXPECT_EQ(second.list, held->OneStrokeInfoList());
+  strokes_.ApplyStrokeBitmap(&second);
+  EXPECT_EQ(second.drawing.pixel(30, 10), kRed);
+  EXPECT_EQ(second.drawing.pixel(30, 30), 0xFF00FF00);
+  EXPECT_EQ(second.drawing.pixel(30, 20), kKey);
+}
+
+TEST_F(StrokePicture, WithoutAFileOnDiskOrWithoutAnOverlayNothingIsPainted) {
+  TPictureOverlay overlay(60, 40);
+  strokes_.InitResourceAppropriateFile(PagePath(), &overlay);
+  EXPECT_TRUE(fs::is_directory(fs::path(PagePath()).parent_path()));
+  ASSERT_NE(overlay.list, nullptr);
+  EXPECT_EQ(overlay.list->Count(), 0);
+  EXPECT_EQ(strokes_.StrokePicture(), nullptr);
+  strokes_.ApplyStrokeBitmap(&overlay);
+  EXPECT_EQ(overlay.surfaceCopies, 0);
+  EXPECT_EQ(CountOf(overlay.drawing, kKey), 60 * 40);
+
+  TScreenMarkStrokes noOverlay{Logger()};
+  WritePage({Stroke(ptPen1, 4, 0x0000FF, {{10, 10}, {50, 10}}).release()});
+  noOverlay.InitResourceAppropriateFile(PagePath(), nullptr);
+  ASSERT_NE(noOverlay.StrokeFile(), nullptr);
+  EXPECT_EQ(noOverlay.StrokeFile()->OneStrokeInfoList()->Count(), 1);
+  EXPECT_EQ(noOverlay.StrokePicture(), nullptr);
+  noOverlay.ApplyStrokeBitmap(nullptr);
+}
+
+TEST_F(StrokePicture, AnUnreadablePageIsSetAsideAndTheOverlayStartsEmpty) {
+  WriteFile(PagePath(), "<TResourceAppropriateFile><OneStrokeInfoList");
+  TPictureOverlay overlay(60, 40);
+  strokes_.InitResourceAppropriateFile(PagePath(), &overlay);
+  EXPECT_TRUE(LoggedStartingWith(" (InitResourceAppropriateFile) unreadable file set aside as "));
+  ASSERT_NE(overlay.list, nullptr);
+  EXPECT_EQ(overlay.list->Count(), 0);
+  EXPECT_EQ(strokes_.StrokePicture(), nullptr);
+}
+
+TEST_F(StrokePicture, APaintingErrorIsLoggedAndThePictureStaysAsFarAsPainted) {
+  WritePage({Stroke(ptPen1, 4, 0x0000FF, {{10, 10}, {50, 10}}).release(),
+             Stroke(ptPen1, -4, 0x0000FF, {{10, 20}, {50, 20}}).release(),  // no pen has such a width
+             Stroke(ptPen1, 4, 0x00FF00, {{10, 30}, {50, 30}}).release()});
+  TPictureOverlay overlay(60, 40);
+  strokes_.InitResourceAppropriateFile(PagePath(), &overlay);
+  EXPECT_TRUE(Logged(" (InitResourceAppropriateFile) 绘制出现异常"));
+  strokes_.ApplyStrokeBitmap(&overlay);
+  EXPECT_EQ(overlay.drawing.pixel(30, 10), kRed);
+  EXPECT_EQ(overlay.drawing.pixel(30, 30), kKey);
+  EXPECT_EQ(overlay.list->Count(), 3);  // nothing is lost: the strokes are all kept
+}
+
+TEST_F(StrokePicture, ThePictureTakesTheSizeOfTheDrawingPictureKeepingItsTopLeft) {
+  WritePage({Stroke(ptPen1, 4, 0x0000FF, {{0, 10}, {40, 10}}).release()});
+  TPictureOverlay overlay(40, 30);
+  strokes_.InitResourceAppropriateFile(PagePath(), &overlay);
+  overlay.drawing = filled(70, 50, kRed);  // the overlay grew meanwhile
+  strokes_.ApplyStrokeBitmap(&overlay);
+  EXPECT_EQ(overlay.surface.width(), 70);
+  EXPECT_EQ(overlay.surface.height(), 50);
+  EXPECT_EQ(overlay.drawing.pixel(20, 10), kRed);
+  EXPECT_EQ(overlay.drawing.pixel(20, 20), kKey);
+  EXPECT_EQ(overlay.drawing.pixel(60, 10), kKey);  // the new part: key colour
+  EXPECT_EQ(overlay.drawing.pixel(20, 45), kKey);
+
+  TPictureOverlay empty(0, 0);
+  TScreenMarkStrokes other{Logger()};
+  other.InitResourceAppropriateFile(PagePath(), &empty);
+  other.ApplyStrokeBitmap(&empty);
+  EXPECT_EQ(empty.surfaceCopies, 1);
+}
+
+}  // namespace
+}  // namespace hubdeck
