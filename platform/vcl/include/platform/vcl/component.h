@@ -17,6 +17,8 @@
 
 namespace vcl {
 
+using platform::TNotifyEvent;
+
 enum TOperation { opInsert, opRemove };
 
 // The VCL's EComponentError ("A component named X already exists", "'1x' is not a valid

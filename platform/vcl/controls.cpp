@@ -1,0 +1,556 @@
+#include "platform/vcl/controls.h"
+
+#include <algorithm>
+
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/font.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/gdiplus/status.h"
+#include "platform/utf.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/menus.h"
+
+namespace vcl {
+
+namespace gdip = platform::gdiplus;
+
+ZORV_PUBLISHED(TControl,
+  prop("Align", &Self::Align, &Self::SetAlign),
+  prop("Enabled", &Self::Enabled, &Self::SetEnabled),
+  prop("Height", &Self::Height, &Self::SetHeight),
+  prop("Hint", &Self::Hint, &Self::SetHint),
+  prop("Left", &Self::Left, &Self::SetLeft),
+  prop("ShowHint", &Self::ShowHint, &Self::SetShowHint),
+  prop("Top", &Self::Top, &Self::SetTop),
+  prop("Visible", &Self::Visible, &Self::SetVisible),
+  prop("Width", &Self::Width, &Self::SetWidth))
+ZORV_PUBLISHED(TWinControl,
+  prop("ImeName", &Self::ImeName, &Self::SetImeName),
+  prop("TabStop", &Self::TabStop, &Self::SetTabStop))
+ZORV_PUBLISHED(TGraphicControl)
+ZORV_PUBLISHED(TCustomControl)
+
+// ---------------------------------------------------------------------------------------------
+// Drawing helpers
+
+void FillControlRect(gdip::Graphics& g, const TControlRect& r, TColor color) {
+  if (r.Width() <= 0 || r.Height() <= 0 || color == clNone) return;
+  g.fillRectangle(gdip::Brush::solid(ColorToArgb(color)),
+                  gdip::RectF{float(r.Left), float(r.Top), float(r.Width()), float(r.Height())});
+}
+
+void DrawFrame3D(gdip::Graphics& g, const TControlRect& r, bool raised) {
+  if (r.Width() <= 1 || r.Height() <= 1) return;
+  const gdip::Pen light(ColorToArgb(raised ? clBtnHighlight : clBtnShadow));
+  const gdip::Pen dark(ColorToArgb(raised ? clBtnShadow : clBtnHighlight));
+  // Pixel centres: a one-pixel line along the edge pixels.
+  const float l = r.Left + 0.5f, t = r.Top + 0.5f, rr = r.Right - 0.5f, b = r.Bottom - 0.5f;
+  g.drawLine(light, {l, b}, {l, t});
+  g.drawLine(light, {l, t}, {rr, t});
+  g.drawLine(dark, {rr, t}, {rr, b});
+  g.drawLine(dark, {rr, b}, {l, b});
+}
+
+namespace {
+
+gdip::FontFamily familyOf(const std::string& name) {
+  const std::u16string wide = platform::utf8ToUtf16(name);
+  try {
+    return gdip::FontFamily::find(wide);
+  } catch (const gdip::Error&) {
+    return gdip::FontFamily::resolve(wide).family;
+  }
+}
+
+int gdipStyle(const TFont& font) {
+  int style = gdip::FontStyleRegular;
+  const TFontStyles s = font.GetStyle();
+  if (s.Contains(fsBold)) style |= gdip::FontStyleBold;
+  if (s.Contains(fsItalic)) style |= gdip::FontStyleItalic;
+  if (s.Contains(fsUnderline)) style |= gdip::FontStyleUnderline;
+  if (s.Contains(fsStrikeOut)) style |= gdip::FontStyleStrikeout;
+  return style;
+}
+
+}  // namespace
+
+void DrawControlText(gdip::Graphics& g, const TFont& font, const std::string& text, const TControlRect& r,
+                     TAlignment alignment, TColor color) {
+  if (text.empty() || r.Width() <= 0 || r.Height() <= 0) return;
+  // A negative height is the character (em) height in pixels; a positive one the cell height,
+  // of which the em takes the larger part.
+  const int h = font.GetHeight();
+  const float em = h < 0 ? float(-h) : std::max(1.0f, h * 0.8f);
+  const gdip::Font gf(familyOf(font.GetName()), em, gdipStyle(font), gdip::UnitPixel);
+  gdip::StringFormat format(gdip::StringFormatFlagsNoWrap);
+  format.setAlignment(alignment == taCenter         ? gdip::StringAlignmentCenter
+                      : alignment == taRightJustify ? gdip::StringAlignmentFar
+                                                    : gdip::StringAlignmentNear);
+  format.setLineAlignment(gdip::StringAlignmentCenter);
+  format.setHotkeyPrefix(gdip::HotkeyPrefixHide);
+  g.drawString(platform::utf8ToUtf16(text), gf,
+               gdip::RectF{float(r.Left), float(r.Top), float(r.Width()), float(r.Height())}, &format,
+               gdip::Brush::solid(ColorToArgb(color)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
+  font_->OnChange = [this](platform::TObject*) {
+    if (!updatingFont_) parentFont_ = false;
+    FontChanged();
+  };
+}
+
+TControl::~TControl() {
+  SetAction(nullptr);
+  SetPopupMenu(nullptr);
+  if (parent_) parent_->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent == this) throw EComponentError("A control cannot have itself as its parent");
+  if (parent_) parent_->RemoveControl(this);
+  if (parent) parent->InsertControl(this);
+}
+
+TCustomForm* TControl::GetParentForm() const {
+  const TControl* c = this;
+  while (c->parent_) c = c->parent_;
+  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  const bool resized = width != width_ || height != height_;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (resized) {
+    Invalidate();
+    Resize();
+  }
+  if (parent_) {
+    parent_->Invalidate();
+    if (align_ != alNone) RequestAlign();
+  }
+}
+
+void TControl::ClientToParentForm(int& x, int& y) const {
+  for (const TControl* c = this; c->parent_; c = c->parent_) {
+    x += c->left_;
+    y += c->top_;
+  }
+}
+
+void TControl::ClientToScreen(int& x, int& y) const {
+  const TControl* c = this;
+  for (; c->parent_; c = c->parent_) {
+    x += c->left_;
+    y += c->top_;
+  }
+  // c is the top control: a form adds its position and frame.
+  if (const auto* w = dynamic_cast<const TWinControl*>(c)) {
+    const TControlRect in = w->NonClientInsets();
+    x += c->left_ + in.Left;
+    y += c->top_ + in.Top;
+  } else {
+    x += c->left_;
+    y += c->top_;
+  }
+}
+
+void TControl::ScreenToClient(int& x, int& y) const {
+  int ox = 0, oy = 0;
+  ClientToScreen(ox, oy);
+  x -= ox;
+  y -= oy;
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  VisibleChanged();
+  if (parent_) {
+    parent_->Invalidate();
+    if (align_ != alNone) RequestAlign();
+  }
+}
+
+bool TControl::Showing() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (!c->visible_) return false;
+  return true;
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  Invalidate();
+}
+
+void TControl::SetText(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  TextChanged();
+  Invalidate();
+}
+
+void TControl::SetHint(const std::string& hint) { hint_ = hint; }
+
+void TControl::SetFont(TFont* font) {
+  if (font && font != font_.get()) font_->Assign(font);
+}
+
+void TControl::SetParentFont(bool v) {
+  parentFont_ = v;
+  if (v) parentFontChanged();
+}
+
+void TControl::parentFontChanged() {
+  if (!parentFont_ || !parent_) return;
+  updatingFont_ = true;
+  font_->Assign(parent_->Font());
+  updatingFont_ = false;
+}
+
+void TControl::SetColor(TColor color) {
+  parentColor_ = false;
+  if (color == color_) return;
+  color_ = color;
+  Invalidate();
+  if (auto* w = dynamic_cast<TWinControl*>(this))
+    for (TControl* c : w->controls_) c->parentColorChanged();
+}
+
+void TControl::SetParentColor(bool v) {
+  parentColor_ = v;
+  if (v) parentColorChanged();
+}
+
+void TControl::parentColorChanged() {
+  if (!parentColor_ || !parent_) return;
+  SetColor(parent_->Color());
+  parentColor_ = true;
+}
+
+void TControl::SetAlign(TAlign align) {
+  if (align == align_) return;
+  align_ = align;
+  RequestAlign();
+}
+
+void TControl::RequestAlign() {
+  if (parent_) parent_->AlignControls();
+}
+
+void TControl::SetAction(TBasicAction* action) {
+  if (action == action_) return;
+  if (action_) {
+    action_->UnRegisterClient(this);
+    RemoveFreeNotification(action_);
+  }
+  action_ = action;
+  if (action_) {
+    action_->RegisterClient(this);
+    FreeNotification(action_);
+    ActionChange(false);
+  }
+}
+
+void TControl::ActionChange(bool) {
+  if (auto* a = dynamic_cast<TCustomAction*>(action_)) {
+    SetCaption(a->Caption());
+    SetEnabled(a->Enabled());
+    SetHint(a->Hint());
+    SetVisible(a->Visible());
+  }
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  if (menu == popupMenu_) return;
+  if (popupMenu_) RemoveFreeNotification(popupMenu_);
+  popupMenu_ = menu;
+  if (popupMenu_) FreeNotification(popupMenu_);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove) return;
+  if (component == action_) action_ = nullptr;
+  if (component == popupMenu_) popupMenu_ = nullptr;
+}
+
+void TControl::Invalidate() {
+  for (TControl* c = this; c; c = c->parent_) c->needsPaint_ = true;
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  TControl* top = this;
+  while (top->parent_) top = top->parent_;
+  top->RenderSurface();
+}
+
+gdip::Bitmap* TControl::Surface() {
+  RenderSurface();
+  return surface_.get();
+}
+
+gdip::Bitmap* TControl::SurfaceBitmap() {
+  // What is drawn on it shows once the parents compose their pixels again.
+  for (TControl* c = parent_; c; c = c->parent_) c->needsPaint_ = true;
+  return ensureSurface();
+}
+
+gdip::Bitmap* TControl::ensureSurface() {
+  if (width_ <= 0 || height_ <= 0) {
+    surface_.reset();
+    return nullptr;
+  }
+  if (!surface_ || surface_->width() != width_ || surface_->height() != height_) {
+    surface_ = std::make_unique<gdip::Bitmap>(width_, height_);
+    needsPaint_ = true;
+  }
+  return surface_.get();
+}
+
+void TControl::RenderSurface() {
+  if (!ensureSurface()) return;
+  if (!needsPaint_) return;
+  needsPaint_ = false;  // a paint handler may invalidate again
+  gdip::Graphics g(*surface_);
+  if (ClearsBeforePaint()) g.clear(0);
+  Paint(g);
+}
+
+void TControl::Paint(gdip::Graphics&) {}
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+void TControl::FontChanged() { Invalidate(); }
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::Click() {
+  // An OnClick of the control's own wins; otherwise the linked action runs.
+  if (OnClick)
+    OnClick(this);
+  else if (action_)
+    action_->Execute();
+}
+
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::KeyDown(std::uint16_t&, TShiftState) {}
+void TControl::KeyPress(char16_t&) {}
+void TControl::KeyUp(std::uint16_t&, TShiftState) {}
+
+// ---------------------------------------------------------------------------------------------
+// TWinControl
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  // Owned components go first, while this control is still whole; children owned elsewhere
+  // only lose their parent.
+  DestroyComponents();
+  for (TControl* c : controls_) c->parent_ = nullptr;
+  controls_.clear();
+}
+
+TControl* TWinControl::Controls(int index) const {
+  if (index < 0 || index >= ControlCount()) throw std::out_of_range("Control index out of bounds");
+  return controls_[static_cast<std::size_t>(index)];
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  if (!control || control->parent_ == this) return;
+  if (auto* w = dynamic_cast<TWinControl*>(control); w && w->ContainsControl(this))
+    throw EComponentError("A control cannot be the parent of its own parent");
+  if (control->parent_) control->parent_->RemoveControl(control);
+  controls_.push_back(control);
+  control->parent_ = this;
+  control->parentFontChanged();
+  control->parentColorChanged();
+  if (control->align_ != alNone) AlignControls();
+  ControlListChanged();
+  Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  auto it = std::find(controls_.begin(), controls_.end(), control);
+  if (it == controls_.end()) return;
+  controls_.erase(it);
+  control->parent_ = nullptr;
+  if (TCustomForm* form = GetParentForm()) form->ControlRemoved(control);
+  if (control->align_ != alNone) AlignControls();
+  ControlListChanged();
+  Invalidate();
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const {
+  for (const TControl* c = control; c; c = c->parent_)
+    if (c == this) return true;
+  return false;
+}
+
+TControl* TWinControl::ControlAtPos(int x, int y, bool allowDisabled, bool allLevels) const {
+  // The last child is the topmost.
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (!c->Visible() || (!allowDisabled && !c->Enabled())) continue;
+    if (!c->BoundsRect().Contains(x, y)) continue;
+    if (allLevels)
+      if (auto* w = dynamic_cast<TWinControl*>(c)) {
+        const TControlRect in = w->NonClientInsets();
+        if (TControl* inner = w->ControlAtPos(x - c->Left() - in.Left, y - c->Top() - in.Top, allowDisabled, true))
+          return inner;
+      }
+    return c;
+  }
+  return nullptr;
+}
+
+bool TWinControl::CanFocus() const {
+  for (const TControl* c = this; c; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+
+bool TWinControl::Focused() const {
+  const TCustomForm* form = GetParentForm();
+  return form && form->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus() {
+  if (TCustomForm* form = GetParentForm(); form && form != this) form->SetActiveControl(this);
+}
+
+void TWinControl::SetBorderWidth(int v) {
+  if (v == borderWidth_) return;
+  borderWidth_ = std::max(0, v);
+  AlignControls();
+  Invalidate();
+}
+
+TControlRect TWinControl::ClientRect() const {
+  const TControlRect in = NonClientInsets();
+  return {0, 0, std::max(0, Width() - in.Left - in.Right), std::max(0, Height() - in.Top - in.Bottom)};
+}
+
+TControlRect TWinControl::AdjustClientRect() const {
+  TControlRect r = ClientRect();
+  r.Left += borderWidth_;
+  r.Top += borderWidth_;
+  r.Right -= borderWidth_;
+  r.Bottom -= borderWidth_;
+  return r;
+}
+
+void TWinControl::AlignControls() {
+  if (aligning_) return;
+  aligning_ = true;
+  TControlRect r = AdjustClientRect();
+  auto place = [&](TAlign which) {
+    for (TControl* c : controls_) {
+      if (c->align_ != which || !c->Visible()) continue;
+      switch (which) {
+        case alTop:
+          c->SetBounds(r.Left, r.Top, r.Width(), c->Height());
+          r.Top += c->Height();
+          break;
+        case alBottom:
+          c->SetBounds(r.Left, r.Bottom - c->Height(), r.Width(), c->Height());
+          r.Bottom -= c->Height();
+          break;
+        case alLeft:
+          c->SetBounds(r.Left, r.Top, c->Width(), r.Height());
+          r.Left += c->Width();
+          break;
+        case alRight:
+          c->SetBounds(r.Right - c->Width(), r.Top, c->Width(), r.Height());
+          r.Right -= c->Width();
+          break;
+        case alClient:
+          c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+          break;
+        default:
+          break;
+      }
+    }
+  };
+  for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) place(a);
+  aligning_ = false;
+}
+
+void TWinControl::Resize() {
+  AlignControls();
+  TControl::Resize();
+}
+
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  for (TControl* c : controls_) c->parentFontChanged();
+}
+
+void TWinControl::RenderSurface() {
+  if (!NeedsPaint() && surface_ && surface_->width() == Width() && surface_->height() == Height()) return;
+  TControl::RenderSurface();
+  if (!surface_) return;
+  gdip::Graphics g(*surface_);
+  const TControlRect in = NonClientInsets();
+  const TControlRect client = ClientRect();
+  g.setClip(gdip::RectF{float(in.Left), float(in.Top), float(client.Width()), float(client.Height())});
+  g.setInterpolationMode(gdip::InterpolationModeNearestNeighbor);
+  for (TControl* c : controls_) {
+    if (!c->Visible()) continue;
+    gdip::Bitmap* child = c->Surface();
+    if (!child) continue;
+    g.drawImage(*child, gdip::RectF{float(in.Left + c->Left()), float(in.Top + c->Top()), float(child->width()),
+                                    float(child->height())});
+  }
+}
+
+void TWinControl::Paint(gdip::Graphics& g) { FillControlRect(g, {0, 0, Width(), Height()}, Color()); }
+
+void TWinControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // Pressing a windowed control that takes the focus focuses it, as Windows does.
+  if (button == mbLeft && tabStop_ && CanFocus()) SetFocus();
+  TControl::MouseDown(button, shift, x, y);
+}
+
+void TWinControl::KeyDown(std::uint16_t& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TWinControl::KeyPress(char16_t& key) {
+  if (OnKeyPress) OnKeyPress(this, key);
+}
+
+void TWinControl::KeyUp(std::uint16_t& key, TShiftState shift) {
+  if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+
+}  // namespace vcl

@@ -1,0 +1,605 @@
+#include "platform/vcl/forms.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/region.h"
+#include "platform/vcl/menus.h"
+#include "platform/vcl/std_ctrls.h"
+#include "platform/win/screen.h"
+
+namespace vcl {
+
+namespace gdip = platform::gdiplus;
+namespace win = platform::win;
+
+ZORV_PUBLISHED(TCustomForm)
+ZORV_PUBLISHED(TForm,
+  prop("AlphaBlend", &Self::AlphaBlend, &Self::SetAlphaBlend),
+  prop("AlphaBlendValue", &Self::AlphaBlendValue, &Self::SetAlphaBlendValue),
+  prop("BorderStyle", &Self::BorderStyle, &Self::SetBorderStyle),
+  prop("Caption", &Self::Caption, &Self::SetCaption),
+  prop("ClientHeight", &Self::ClientHeight, &Self::SetClientHeight),
+  prop("ClientWidth", &Self::ClientWidth, &Self::SetClientWidth),
+  prop("Color", &Self::Color, &Self::SetColor),
+  prop("DoubleBuffered", &Self::DoubleBuffered, &Self::SetDoubleBuffered),
+  prop("Font", &Self::Font, &Self::SetFont),
+  prop("FormStyle", &Self::FormStyle, &Self::SetFormStyle),
+  prop("KeyPreview", &Self::KeyPreview, &Self::SetKeyPreview),
+  prop("PopupMenu", &Self::PopupMenu, &Self::SetPopupMenu),
+  prop("Position", &Self::Position, &Self::SetPosition),
+  prop("Scaled", &Self::Scaled, &Self::SetScaled),
+  prop("TransparentColor", &Self::TransparentColor, &Self::SetTransparentColor),
+  prop("TransparentColorValue", &Self::TransparentColorValue, &Self::SetTransparentColorValue),
+  prop("WindowState", &Self::WindowState, &Self::SetWindowState))
+ZORV_PUBLISHED(TApplication)
+
+namespace {
+
+// The forms of this process (main thread only, as the VCL's Screen.Forms).
+std::vector<TCustomForm*>& liveForms() {
+  static std::vector<TCustomForm*> forms;
+  return forms;
+}
+
+std::map<HWND, TCustomForm*>& formsByHandle() {
+  static std::map<HWND, TCustomForm*> map;
+  return map;
+}
+
+bool isLive(const TCustomForm* form) {
+  const auto& forms = liveForms();
+  return std::find(forms.begin(), forms.end(), form) != forms.end();
+}
+
+TShiftState withButton(TShiftState shift, TMouseButton button) {
+  shift.Include(button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle);
+  return shift;
+}
+
+// Buttons found in the form's controls, depth first.
+TButton* findButton(const TWinControl& parent, bool cancel) {
+  for (TControl* c : parent.ControlList()) {
+    if (!c->Visible() || !c->Enabled()) continue;
+    if (auto* b = dynamic_cast<TButton*>(c); b && (cancel ? b->Cancel() : b->Default())) return b;
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      if (TButton* b = findButton(*w, cancel)) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TCustomForm* FindForm(HWND window) {
+  auto it = formsByHandle().find(window);
+  return it == formsByHandle().end() ? nullptr : it->second;
+}
+
+std::vector<TCustomForm*> Forms() { return liveForms(); }
+
+std::uint32_t GetWindowLong(HWND window, int index) {
+  TCustomForm* form = FindForm(window);
+  if (!form) return 0;
+  return index == GWL_EXSTYLE ? form->ExStyle() : index == GWL_STYLE ? form->WindowStyle() : 0;
+}
+
+std::uint32_t SetWindowLong(HWND window, int index, std::uint32_t value) {
+  TCustomForm* form = FindForm(window);
+  if (!form) return 0;
+  const std::uint32_t old = GetWindowLong(window, index);
+  if (index == GWL_EXSTYLE)
+    form->SetExStyle(value);
+  else if (index == GWL_STYLE)
+    form->SetWindowStyle(value);
+  return old;
+}
+
+bool SetLayeredWindowAttributes(HWND window, TColor key, std::uint8_t alpha, std::uint32_t flags) {
+  TCustomForm* form = FindForm(window);
+  if (!form) return false;
+  if (flags & LWA_COLORKEY) {
+    form->SetTransparentColorValue(key);
+    form->SetTransparentColor(true);
+  }
+  if (flags & LWA_ALPHA) {
+    form->SetAlphaBlendValue(alpha);
+    form->SetAlphaBlend(true);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+  TControl::SetVisible(false);
+  SetColor(clBtnFace);
+  SetParentFont(false);
+  liveForms().push_back(this);
+}
+
+TCustomForm::~TCustomForm() {
+  auto& forms = liveForms();
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  // Controls and components go while the window still exists, then the window.
+  DestroyComponents();
+  destroyHandle();
+}
+
+HWND TCustomForm::Handle() {
+  if (!handle_) createHandle();
+  return handle_;
+}
+
+void TCustomForm::CreateParams(TCreateParams& params) {
+  params.Caption = Caption();
+  params.X = Left();
+  params.Y = Top();
+  params.Width = Width();
+  params.Height = Height();
+  params.WinClassName = ClassName();
+  std::uint32_t style = WS_POPUP;
+  if (borderStyle_ != bsNone) style |= WS_CAPTION | WS_SYSMENU;
+  if (borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin) style |= WS_THICKFRAME;
+  params.Style = style | style_;
+  std::uint32_t ex = exStyle_;
+  if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) ex |= WS_EX_TOOLWINDOW;
+  if (formStyle_ == fsStayOnTop) ex |= WS_EX_TOPMOST;
+  params.ExStyle = ex;
+}
+
+void TCustomForm::createHandle() {
+  TCreateParams params;
+  CreateParams(params);
+  // The window's messages run on this thread; the form outlives its window.
+  HWND h = win::CreateWindow(params.WinClassName, params.Caption,
+                             [this](HWND, UINT msg, WPARAM w, LPARAM l) { return WndProc(msg, w, l); });
+  if (!h) throw std::runtime_error("Error creating window \"" + params.WinClassName + "\"");
+  handle_ = h;
+  style_ = params.Style;
+  exStyle_ = params.ExStyle;
+  formsByHandle()[h] = this;
+  win::MoveWindow(h, Left(), Top(), Width(), Height());
+  applyZOrder();
+  applyLayered();
+}
+
+void TCustomForm::destroyHandle() {
+  if (!handle_) return;
+  const HWND h = handle_;
+  formsByHandle().erase(h);
+  handle_ = 0;
+  win::DestroyWindow(h);
+}
+
+LRESULT TCustomForm::WndProc(UINT msg, WPARAM, LPARAM) {
+  if (msg == win::WM_CLOSE) Close();
+  return 0;
+}
+
+void TCustomForm::SetBounds(int left, int top, int width, int height) {
+  TWinControl::SetBounds(left, top, width, height);
+  if (handle_) win::MoveWindow(handle_, Left(), Top(), Width(), Height());
+}
+
+void TCustomForm::SetVisible(bool visible) {
+  if (visible == Visible()) return;
+  if (visible) {
+    Handle();
+    if (!shownOnce_) applyPosition();
+    shownOnce_ = true;
+    DoShow();
+    TControl::SetVisible(true);
+    win::ShowWindow(handle_, windowState_ == wsMaximized ? win::SW_SHOWMAXIMIZED : win::SW_SHOW);
+    applyZOrder();
+    if (OnActivate) OnActivate(this);
+  } else {
+    DoHide();
+    TControl::SetVisible(false);
+    setCapture(nullptr);
+    if (handle_) win::ShowWindow(handle_, win::SW_HIDE);
+  }
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::TextChanged() {
+  if (handle_) win::SetWindowText(handle_, Caption());
+}
+
+TControlRect TCustomForm::NonClientInsets() const {
+  // The classic scheme's frame and caption bar.
+  switch (borderStyle_) {
+    case bsNone:
+      return {};
+    case bsSingle:
+    case bsDialog:
+      return {3, 22, 3, 3};
+    case bsSizeable:
+      return {4, 23, 4, 4};
+    case bsToolWindow:
+      return {3, 19, 3, 3};
+    case bsSizeToolWin:
+      return {4, 20, 4, 4};
+  }
+  return {};
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
+  if (v == borderStyle_) return;
+  // The client area keeps its size, as a form resource's ClientWidth/ClientHeight say.
+  const int cw = ClientWidth(), ch = ClientHeight();
+  borderStyle_ = v;
+  const TControlRect in = NonClientInsets();
+  SetBounds(Left(), Top(), cw + in.Left + in.Right, ch + in.Top + in.Bottom);
+  Invalidate();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle v) {
+  formStyle_ = v;
+  if (v == fsStayOnTop)
+    exStyle_ |= WS_EX_TOPMOST;
+  else
+    exStyle_ &= ~WS_EX_TOPMOST;
+  applyZOrder();
+}
+
+void TCustomForm::SetExStyle(std::uint32_t exStyle) {
+  exStyle_ = exStyle;
+  applyZOrder();
+  applyLayered();
+}
+
+void TCustomForm::applyZOrder() {
+  if (!handle_) return;
+  const bool top = (exStyle_ & WS_EX_TOPMOST) != 0;
+  if (top == win::IsTopMost(handle_) && !top) return;
+  win::SetWindowPos(handle_, top ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0,
+                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+}
+
+void TCustomForm::applyLayered() {
+  if (alphaBlend_ || transparentColor_)
+    exStyle_ |= WS_EX_LAYERED;
+  if (handle_) win::SetWindowAlpha(handle_, alphaBlend_ ? alphaBlendValue_ : 255);
+}
+
+void TCustomForm::applyPosition() {
+  if (windowState_ == wsMaximized) {
+    const win::Rect r = borderStyle_ == bsNone ? win::GetScreenRect() : win::GetWorkArea();
+    SetBounds(r.left, r.top, r.width(), r.height());
+    return;
+  }
+  if (position_ == poScreenCenter || position_ == poDesktopCenter || position_ == poMainFormCenter ||
+      position_ == poOwnerFormCenter) {
+    const win::Rect r = win::GetScreenRect();
+    SetBounds(r.left + (r.width() - Width()) / 2, r.top + (r.height() - Height()) / 2, Width(), Height());
+  }
+}
+
+void TCustomForm::SetWindowState(TWindowState v) {
+  windowState_ = v;
+  if (Visible() || v == wsMaximized) {
+    if (v == wsMaximized) applyPosition();
+    if (handle_ && Visible()) win::ShowWindow(handle_, v == wsMaximized ? win::SW_SHOWMAXIMIZED : win::SW_SHOWNORMAL);
+  }
+}
+
+void TCustomForm::SetTransparentColor(bool v) {
+  transparentColor_ = v;
+  applyLayered();
+  Invalidate();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor v) {
+  transparentColorValue_ = v;
+  Invalidate();
+}
+
+void TCustomForm::SetAlphaBlend(bool v) {
+  alphaBlend_ = v;
+  applyLayered();
+}
+
+void TCustomForm::SetAlphaBlendValue(std::uint8_t v) {
+  alphaBlendValue_ = v;
+  applyLayered();
+}
+
+void TCustomForm::SetWindowRegion(const gdip::Region* region) {
+  region_ = region ? std::make_unique<gdip::Region>(*region) : nullptr;
+  Invalidate();
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (control == activeControl_) return;
+  if (control && (!ContainsControl(control) || control == this)) return;
+  TWinControl* old = activeControl_;
+  if (old) {
+    RemoveFreeNotification(old);
+    if (old->OnExit) old->OnExit(old);
+  }
+  activeControl_ = control;
+  if (control) {
+    FreeNotification(control);
+    if (control->OnEnter) control->OnEnter(control);
+  }
+}
+
+void TCustomForm::setCapture(TControl* control) {
+  if (capture_ == control) return;
+  if (capture_ && capture_ != activeControl_) RemoveFreeNotification(capture_);
+  capture_ = control;
+  if (capture_) FreeNotification(capture_);
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation != opRemove) return;
+  if (component == activeControl_) activeControl_ = nullptr;
+  if (component == capture_) capture_ = nullptr;
+}
+
+void TCustomForm::ControlRemoved(TControl* control) {
+  // A control taken off the form stops holding the focus or the mouse.
+  auto within = [control](const TControl* c) {
+    for (; c; c = c->Parent())
+      if (c == control) return true;
+    return false;
+  };
+  if (activeControl_ && within(activeControl_)) SetActiveControl(nullptr);
+  if (capture_ && within(capture_)) setCapture(nullptr);
+}
+
+void TCustomForm::Paint(gdip::Graphics& g) {
+  const TControlRect in = NonClientInsets();
+  if (in.Top > 0) {
+    FillControlRect(g, {0, 0, Width(), Height()}, clBtnFace);
+    DrawFrame3D(g, {0, 0, Width(), Height()}, true);
+    const int frame = in.Left;
+    const TControlRect bar{frame, frame, Width() - frame, in.Top - 1};
+    FillControlRect(g, bar, clActiveCaption);
+    TFont captionFont;
+    captionFont.SetStyle({fsBold});
+    DrawControlText(g, captionFont, Caption(), {bar.Left + 4, bar.Top, bar.Right, bar.Bottom}, taLeftJustify,
+                    clCaptionText);
+  }
+  const TControlRect client = ClientRect();
+  FillControlRect(g, {in.Left, in.Top, in.Left + client.Width(), in.Top + client.Height()}, Color());
+  if (OnPaint) OnPaint(this);
+}
+
+// Modal forms and closing
+
+TModalResult TCustomForm::ShowModal() {
+  if (Visible() || modal_) throw std::logic_error("Cannot make a visible window modal");
+  TApplication& app = Application();
+  app.ModalStarted();
+  modal_ = true;
+  modalResult_ = mrNone;
+  struct EndModal {
+    TCustomForm& form;
+    TApplication& app;
+    ~EndModal() {
+      form.modal_ = false;
+      form.Hide();
+      app.ModalFinished();
+    }
+  } end{*this, app};
+  Show();
+  if (app.ModalDriver) app.ModalDriver(*this);
+  while (modalResult_ == mrNone)
+    if (app.Loop().processPending() == 0) break;
+  if (modalResult_ == mrNone) modalResult_ = mrCancel;  // nobody left to answer: as Esc
+  return modalResult_;
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::Close() {
+  if (modal_) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return;
+  if (Application().MainForm() == this)
+    Application().Terminate();
+  else if (action == caHide || action == caMinimize)
+    Hide();
+  else if (action == caFree)
+    Release();
+}
+
+void TCustomForm::Release() {
+  Application().Loop().post([this] {
+    if (isLive(this)) delete this;
+  });
+}
+
+void TCustomForm::BringToFront() {
+  if (handle_) win::BringWindowToTop(handle_);
+}
+
+// Input routing
+
+TControl* TCustomForm::mouseTarget(int x, int y, int& tx, int& ty) const {
+  TControl* target = capture_;
+  if (!target) target = ControlAtPos(x, y);
+  if (!target) target = const_cast<TCustomForm*>(this);
+  int ox = 0, oy = 0;
+  if (target != this) target->ClientToParentForm(ox, oy);
+  tx = x - ox;
+  ty = y - oy;
+  return target;
+}
+
+void TCustomForm::DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  int tx = 0, ty = 0;
+  setCapture(nullptr);
+  TControl* target = mouseTarget(x, y, tx, ty);
+  setCapture(target);
+  target->MouseDown(button, withButton(shift, button), tx, ty);
+}
+
+void TCustomForm::DispatchMouseMove(TShiftState shift, int x, int y) {
+  int tx = 0, ty = 0;
+  TControl* target = mouseTarget(x, y, tx, ty);
+  target->MouseMove(shift, tx, ty);
+}
+
+void TCustomForm::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  int tx = 0, ty = 0;
+  TControl* target = mouseTarget(x, y, tx, ty);
+  setCapture(nullptr);
+  // The target may be freed by its own handlers; watch it through a free notification.
+  struct Watch : TComponent {
+    TControl* watched;
+    explicit Watch(TControl* c) : watched(c) { FreeNotification(c); }
+    void Notification(TComponent* c, TOperation op) override {
+      if (op == opRemove && c == watched) watched = nullptr;
+    }
+  } watch(target);
+  if (button == mbLeft && target->ClientRect().Contains(tx, ty)) target->Click();
+  if (watch.watched && button == mbRight) popupAt(target, x, y);
+  if (watch.watched) target->MouseUp(button, shift, tx, ty);
+}
+
+void TCustomForm::DispatchDblClick(TMouseButton button, TShiftState shift, int x, int y) {
+  int tx = 0, ty = 0;
+  TControl* target = mouseTarget(x, y, tx, ty);
+  setCapture(target);
+  shift.Include(ssDouble);
+  target->MouseDown(button, withButton(shift, button), tx, ty);
+  if (button == mbLeft) target->DblClick();
+}
+
+void TCustomForm::popupAt(TControl* target, int x, int y) {
+  for (TControl* c = target; c; c = c->Parent()) {
+    TPopupMenu* menu = c->PopupMenu();
+    if (!menu || !menu->AutoPopup()) continue;
+    int sx = x, sy = y;
+    ClientToScreen(sx, sy);
+    menu->SetPopupComponent(c);
+    menu->Popup(sx, sy);
+    return;
+  }
+}
+
+void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
+  TWinControl* target = activeControl_ ? activeControl_ : this;
+  if (keyPreview_ && target != this) {
+    TWinControl::KeyDown(key, shift);
+    if (key == 0) return;
+  }
+  target->KeyDown(key, shift);
+  if (key == 0) return;
+  // Dialog keys: Enter presses the default button (unless a memo takes returns), Esc the
+  // cancel button.
+  const auto* memo = dynamic_cast<const TMemo*>(target);
+  if (key == VK_RETURN && !(memo && memo->WantReturns())) {
+    if (TButton* b = dynamic_cast<TButton*>(target) ? static_cast<TButton*>(target) : findButton(*this, false))
+      b->Click();
+  } else if (key == VK_ESCAPE) {
+    if (TButton* b = findButton(*this, true)) b->Click();
+  }
+}
+
+void TCustomForm::DispatchKeyPress(char16_t key) {
+  TWinControl* target = activeControl_ ? activeControl_ : this;
+  if (keyPreview_ && target != this) {
+    TWinControl::KeyPress(key);
+    if (key == 0) return;
+  }
+  target->KeyPress(key);
+}
+
+void TCustomForm::DispatchKeyUp(std::uint16_t key, TShiftState shift) {
+  TWinControl* target = activeControl_ ? activeControl_ : this;
+  if (keyPreview_ && target != this) {
+    TWinControl::KeyUp(key, shift);
+    if (key == 0) return;
+  }
+  target->KeyUp(key, shift);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  if (handle_) win::DestroyWindow(handle_);
+}
+
+TApplication& Application() {
+  static TApplication* app = new TApplication();
+  return *app;
+}
+
+HWND TApplication::Handle() {
+  if (!handle_) handle_ = win::CreateWindow("TApplication", title_, [](HWND, UINT, WPARAM, LPARAM) { return 0; });
+  return handle_;
+}
+
+void TApplication::SetMainForm(TCustomForm* form) {
+  if (mainForm_) RemoveFreeNotification(mainForm_);
+  mainForm_ = form;
+  if (mainForm_) FreeNotification(mainForm_);
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == mainForm_) mainForm_ = nullptr;
+}
+
+platform::MainLoop& TApplication::Loop() {
+  if (platform::MainLoop* main = platform::MainLoop::main(); main && main->isLoopThread()) return *main;
+  if (!ownLoop_) ownLoop_ = std::make_unique<platform::MainLoop>();
+  return *ownLoop_;
+}
+
+int TApplication::Run() {
+  if (mainForm_ && showMainForm_) mainForm_->Show();
+  if (terminated_) return 0;
+  return Loop().run();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  Loop().quit(0);
+}
+
+void TApplication::ProcessMessages() {
+  Loop().processPending();
+  win::PumpMessages();
+}
+
+void TApplication::ModalStarted() {
+  if (modalLevel_++ == 0 && OnModalBegin) OnModalBegin(this);
+}
+
+void TApplication::ModalFinished() {
+  if (modalLevel_ > 0 && --modalLevel_ == 0 && OnModalEnd) OnModalEnd(this);
+}
+
+}  // namespace vcl

@@ -1,0 +1,297 @@
+#pragma once
+// Controls: TControl (bounds, visibility, caption, font, colour, hint, action, popup menu,
+// alignment, mouse and key events) and TWinControl (child controls, focus, window text). The
+// layer is headless: only forms own a window of platform/win (forms.h); controls keep their
+// state and paint into bitmaps.
+//
+// Events fire in the order the VCL fires them for the same input:
+//   left press and release:  OnMouseDown, OnClick (when released over the control), OnMouseUp
+//   double click:            ... OnMouseDown (ssDouble), OnDblClick, OnMouseUp
+//   key:                     form OnKeyDown (KeyPreview), control OnKeyDown, form OnKeyPress,
+//                            control OnKeyPress, form OnKeyUp, control OnKeyUp
+// A handler that zeroes the key stops it there. A control with an action runs the action on a
+// click unless an OnClick of its own is assigned.
+//
+// Painting: every control renders into a bitmap of its own size (Surface); a windowed control
+// draws its children's bitmaps over its own at their positions. Paint boxes keep their bitmap
+// between paints, so what was drawn on them stays until drawn over.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/persistent.h"
+#include "platform/vcl/actions.h"
+#include "platform/vcl/color.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/font.h"
+
+namespace platform::gdiplus {
+class Bitmap;
+class Graphics;
+}  // namespace platform::gdiplus
+
+namespace vcl {
+
+class TBasicAction;
+class TCustomForm;
+class TPopupMenu;
+class TWinControl;
+
+ZORV_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
+ZORV_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
+ZORV_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
+using TShiftState = platform::TSet<TShiftStateItem>;
+ZORV_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
+ZORV_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+
+using TMouseEvent = std::function<void(platform::TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(platform::TObject* sender, TShiftState shift, int x, int y)>;
+using TKeyEvent = std::function<void(platform::TObject* sender, std::uint16_t& key, TShiftState shift)>;
+using TKeyPressEvent = std::function<void(platform::TObject* sender, char16_t& key)>;
+
+// Virtual-key codes the layer itself acts on.
+constexpr std::uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+                        VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_LEFT = 0x25, VK_UP = 0x26,
+                        VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F1 = 0x70;
+
+struct TControlRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+  bool operator==(const TControlRect&) const = default;
+};
+
+class TControl : public TComponent, public TActionClient {
+  ZORV_CLASS(TControl, TComponent)
+ public:
+  explicit TControl(TComponent* owner = nullptr);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+  // The form the control sits on (itself for a form); null while it has none.
+  TCustomForm* GetParentForm() const;
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  TControlRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  int ClientWidth() const { return ClientRect().Width(); }
+  int ClientHeight() const { return ClientRect().Height(); }
+  void SetClientWidth(int v) { SetWidth(width_ - ClientWidth() + v); }
+  void SetClientHeight(int v) { SetHeight(height_ - ClientHeight() + v); }
+  virtual TControlRect ClientRect() const { return {0, 0, width_, height_}; }
+  // Client coordinates of this control to those of its form's client area, and to the screen.
+  void ClientToParentForm(int& x, int& y) const;
+  void ClientToScreen(int& x, int& y) const;
+  void ScreenToClient(int& x, int& y) const;
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible itself and every parent up to a showing form.
+  bool Showing() const;
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool enabled);
+
+  // Caption and Text are the one window text of the VCL.
+  const std::string& Caption() const { return text_; }
+  void SetCaption(const std::string& caption) { SetText(caption); }
+  const std::string& Text() const { return text_; }
+  virtual void SetText(const std::string& text);
+
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint);
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool v) { showHint_ = v; }
+
+  TFont* Font() const { return font_.get(); }
+  void SetFont(TFont* font);
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool v);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool v);
+
+  TAlign Align() const { return align_; }
+  virtual void SetAlign(TAlign align);
+
+  TBasicAction* Action() const { return action_; }
+  void SetAction(TBasicAction* action);
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* menu);
+
+  // Paints the control again now (Repaint) or when its pixels are next asked for (Invalidate).
+  void Invalidate();
+  void Repaint();
+  void Refresh() { Repaint(); }
+  void Update() {}
+  bool NeedsPaint() const { return needsPaint_; }
+  // The control's pixels, painted first when invalid; null while it has no size.
+  platform::gdiplus::Bitmap* Surface();
+  // The control's bitmap as it stands, made at the control's size when missing (nothing is
+  // painted): what drawing outside a paint, and a canvas of the control, draw on.
+  platform::gdiplus::Bitmap* SurfaceBitmap();
+
+  // Input as the window layer delivers it (client coordinates of this control); tests and the
+  // form's routing call these.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void Click();
+  virtual void DblClick();
+  virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+  virtual void KeyPress(char16_t& key);
+  virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+
+  // Called by the action a control is linked to when its state changes.
+  void ActionChange(bool checkDefaults) override;
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TNotifyEvent OnResize;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  // Draws the control into its surface (the surface has the control's size).
+  virtual void Paint(platform::gdiplus::Graphics& g);
+  // Whether a new paint starts from a clear surface; paint boxes keep theirs.
+  virtual bool ClearsBeforePaint() const { return true; }
+  virtual void Resize();
+  virtual void FontChanged();
+  virtual void TextChanged() {}
+  virtual void VisibleChanged() {}
+  // A windowed parent lays out its aligned children again.
+  void RequestAlign();
+  // Renders the surface when invalid (children included for windowed controls).
+  virtual void RenderSurface();
+
+  std::unique_ptr<platform::gdiplus::Bitmap> surface_;
+
+ private:
+  friend class TWinControl;
+  platform::gdiplus::Bitmap* ensureSurface();
+  void parentFontChanged();
+  void parentColorChanged();
+
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  std::string text_;
+  std::string hint_;
+  bool showHint_ = false;
+  std::unique_ptr<TFont> font_;
+  bool parentFont_ = true;
+  bool updatingFont_ = false;
+  TColor color_ = clBtnFace;
+  bool parentColor_ = false;
+  TAlign align_ = alNone;
+  TBasicAction* action_ = nullptr;
+  TPopupMenu* popupMenu_ = nullptr;
+  bool needsPaint_ = true;
+};
+
+class TWinControl : public TControl {
+  ZORV_CLASS(TWinControl, TControl)
+ public:
+  explicit TWinControl(TComponent* owner = nullptr);
+  ~TWinControl() override;
+
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const;
+  const std::vector<TControl*>& ControlList() const { return controls_; }
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  // The visible, enabled child (searched into windowed children) under a client point, or null.
+  TControl* ControlAtPos(int x, int y, bool allowDisabled = false, bool allLevels = true) const;
+  bool ContainsControl(const TControl* control) const;
+
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool v) { tabStop_ = v; }
+  virtual bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+
+  const std::string& ImeName() const { return imeName_; }
+  void SetImeName(const std::string& name) { imeName_ = name; }
+
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int v);
+  // The client area: the control less its window frame (forms' borders and caption bar).
+  TControlRect ClientRect() const override;
+  // The frame's widths (left, top, right, bottom in the fields of the same name).
+  virtual TControlRect NonClientInsets() const { return {}; }
+  // The area aligned children share: the client area less BorderWidth (and a panel's bevels).
+  virtual TControlRect AdjustClientRect() const;
+  // Lays out the aligned children within the client area (alTop, alBottom, alLeft, alRight,
+  // then alClient, each in child order).
+  void AlignControls();
+
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void KeyDown(std::uint16_t& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+  void KeyUp(std::uint16_t& key, TShiftState shift) override;
+
+ protected:
+  // Fills the control with its colour.
+  void Paint(platform::gdiplus::Graphics& g) override;
+  void RenderSurface() override;
+  void Resize() override;
+  void FontChanged() override;
+  // A child was inserted or removed.
+  virtual void ControlListChanged() {}
+
+ private:
+  friend class TControl;
+  std::vector<TControl*> controls_;
+  bool tabStop_ = false;
+  std::string imeName_;
+  int borderWidth_ = 0;
+  bool aligning_ = false;
+};
+
+// Controls without a window of their own (labels, paint boxes, tool buttons).
+class TGraphicControl : public TControl {
+  ZORV_CLASS(TGraphicControl, TControl)
+ public:
+  explicit TGraphicControl(TComponent* owner = nullptr) : TControl(owner) {}
+};
+
+// A control whose windowed and graphic children see the same layout (panels, tool bars).
+class TCustomControl : public TWinControl {
+  ZORV_CLASS(TCustomControl, TWinControl)
+ public:
+  explicit TCustomControl(TComponent* owner = nullptr) : TWinControl(owner) {}
+};
+
+// Text drawing shared by the controls' default looks: the font's family, pixel height, style
+// and colour; horizontal alignment within the rectangle, centred vertically.
+void DrawControlText(platform::gdiplus::Graphics& g, const TFont& font, const std::string& text, const TControlRect& r,
+                     TAlignment alignment, TColor color);
+// A one-pixel 3D frame (raised: highlight top-left, shadow bottom-right).
+void DrawFrame3D(platform::gdiplus::Graphics& g, const TControlRect& r, bool raised);
+void FillControlRect(platform::gdiplus::Graphics& g, const TControlRect& r, TColor color);
+
+}  // namespace vcl

@@ -1,0 +1,196 @@
+#pragma once
+// Standard controls: button, edit, memo, label, check box, radio button, combo box. Typing
+// into an edit or memo (KeyPress) appends at the end of its text, Backspace removes the last
+// character; OnChange follows every change of the text.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/vcl/controls.h"
+#include "platform/vcl/strings.h"
+
+namespace vcl {
+
+class TButton : public TWinControl {
+  ZORV_CLASS(TButton, TWinControl)
+ public:
+  explicit TButton(TComponent* owner = nullptr);
+
+  // Enter on the form presses the default button, Esc the cancel button.
+  bool Default() const { return default_; }
+  void SetDefault(bool v) { default_ = v; }
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool v) { cancel_ = v; }
+  // A click sets the form's ModalResult to this (when not mrNone) before OnClick.
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int v) { modalResult_ = v; }
+
+  void Click() override;
+  void KeyDown(std::uint16_t& key, TShiftState shift) override;
+
+ protected:
+  void Paint(platform::gdiplus::Graphics& g) override;
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+  int modalResult_ = 0;
+};
+
+class TCustomEdit : public TWinControl {
+  ZORV_CLASS(TCustomEdit, TWinControl)
+ public:
+  explicit TCustomEdit(TComponent* owner = nullptr);
+
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v) { readOnly_ = v; }
+  // Longest text typed in, in characters; 0 for no limit.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int v) { maxLength_ = v; }
+  void Clear() { SetText(""); }
+
+  void KeyPress(char16_t& key) override;
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void TextChanged() override;
+  void Paint(platform::gdiplus::Graphics& g) override;
+  // Applies a typed character; false when the control does not take it.
+  virtual bool TypeChar(char16_t key);
+
+ private:
+  bool readOnly_ = false;
+  int maxLength_ = 0;
+};
+
+class TEdit : public TCustomEdit {
+  ZORV_CLASS(TEdit, TCustomEdit)
+ public:
+  explicit TEdit(TComponent* owner = nullptr) : TCustomEdit(owner) {}
+};
+
+// The memo's text is its lines joined by CR LF; Lines and Text follow each other.
+class TMemo : public TCustomEdit {
+  ZORV_CLASS(TMemo, TCustomEdit)
+ public:
+  explicit TMemo(TComponent* owner = nullptr);
+  ~TMemo() override;
+
+  TStrings* Lines() const { return lines_.get(); }
+  void SetLines(TStrings* lines);
+  bool WantReturns() const { return wantReturns_; }
+  void SetWantReturns(bool v) { wantReturns_ = v; }
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool v) { wordWrap_ = v; }
+
+ protected:
+  void TextChanged() override;
+  void Paint(platform::gdiplus::Graphics& g) override;
+  bool TypeChar(char16_t key) override;
+
+ private:
+  std::unique_ptr<TStringList> lines_;
+  bool syncing_ = false;
+  bool wantReturns_ = true;
+  bool wordWrap_ = true;
+};
+
+class TLabel : public TGraphicControl {
+  ZORV_CLASS(TLabel, TGraphicControl)
+ public:
+  explicit TLabel(TComponent* owner = nullptr);
+
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment v);
+  // A transparent label leaves its parent's pixels around the text.
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool v);
+  TWinControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TWinControl* control);
+
+ protected:
+  void Paint(platform::gdiplus::Graphics& g) override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  TAlignment alignment_ = taLeftJustify;
+  bool transparent_ = false;
+  TWinControl* focusControl_ = nullptr;
+};
+
+// A check box: a click toggles Checked; setting Checked fires OnClick, as in the VCL.
+class TCheckBox : public TWinControl {
+  ZORV_CLASS(TCheckBox, TWinControl)
+ public:
+  explicit TCheckBox(TComponent* owner = nullptr);
+
+  bool Checked() const { return checked_; }
+  void SetChecked(bool v);
+  void Click() override;
+
+ protected:
+  void Paint(platform::gdiplus::Graphics& g) override;
+
+ private:
+  bool checked_ = false;
+  bool toggling_ = false;
+};
+
+class TRadioButton : public TWinControl {
+  ZORV_CLASS(TRadioButton, TWinControl)
+ public:
+  explicit TRadioButton(TComponent* owner = nullptr);
+
+  bool Checked() const { return checked_; }
+  // Checking a radio button unchecks its siblings and fires OnClick.
+  void SetChecked(bool v);
+  void Click() override;
+
+ protected:
+  void Paint(platform::gdiplus::Graphics& g) override;
+
+ private:
+  bool checked_ = false;
+};
+
+ZORV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
+
+class TCustomComboBox : public TWinControl {
+  ZORV_CLASS(TCustomComboBox, TWinControl)
+ public:
+  explicit TCustomComboBox(TComponent* owner = nullptr);
+  ~TCustomComboBox() override;
+
+  TStrings* Items() const { return items_.get(); }
+  void SetItems(TStrings* items);
+  int ItemIndex() const { return itemIndex_; }
+  // Set by code: the text follows; no event fires, as in the VCL.
+  void SetItemIndex(int index);
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle v) { style_ = v; }
+
+  // A user's choice from the list: ItemIndex and Text change, then OnClick and OnSelect (or
+  // OnChange when OnSelect is not assigned), as the VCL handles CBN_SELCHANGE.
+  void SelectItem(int index);
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;
+
+ protected:
+  void Paint(platform::gdiplus::Graphics& g) override;
+
+ private:
+  std::unique_ptr<TStringList> items_;
+  int itemIndex_ = -1;
+  TComboBoxStyle style_ = csDropDown;
+};
+
+class TComboBox : public TCustomComboBox {
+  ZORV_CLASS(TComboBox, TCustomComboBox)
+ public:
+  explicit TComboBox(TComponent* owner = nullptr) : TCustomComboBox(owner) {}
+};
+
+}  // namespace vcl

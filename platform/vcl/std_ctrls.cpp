@@ -1,0 +1,379 @@
+#include "platform/vcl/std_ctrls.h"
+
+#include <algorithm>
+
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/vcl/menus.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/utf.h"
+#include "platform/vcl/forms.h"
+
+namespace vcl {
+
+namespace gdip = platform::gdiplus;
+
+ZORV_PUBLISHED(TButton,
+  prop("Action", &Self::Action, &Self::SetAction),
+  prop("Cancel", &Self::Cancel, &Self::SetCancel),
+  prop("Caption", &Self::Caption, &Self::SetCaption),
+  prop("Default", &Self::Default, &Self::SetDefault),
+  prop("Font", &Self::Font, &Self::SetFont),
+  prop("ModalResult", &Self::ModalResult, &Self::SetModalResult),
+  prop("ParentFont", &Self::ParentFont, &Self::SetParentFont),
+  prop("PopupMenu", &Self::PopupMenu, &Self::SetPopupMenu))
+ZORV_PUBLISHED(TCustomEdit)
+ZORV_PUBLISHED(TEdit,
+  prop("Color", &Self::Color, &Self::SetColor),
+  prop("Font", &Self::Font, &Self::SetFont),
+  prop("MaxLength", &Self::MaxLength, &Self::SetMaxLength),
+  prop("ParentFont", &Self::ParentFont, &Self::SetParentFont),
+  prop("PopupMenu", &Self::PopupMenu, &Self::SetPopupMenu),
+  prop("ReadOnly", &Self::ReadOnly, &Self::SetReadOnly),
+  prop("Text", &Self::Text, &Self::SetText))
+ZORV_PUBLISHED(TMemo,
+  prop("Color", &Self::Color, &Self::SetColor),
+  prop("Font", &Self::Font, &Self::SetFont),
+  prop("Lines", &Self::Lines, &Self::SetLines),
+  prop("MaxLength", &Self::MaxLength, &Self::SetMaxLength),
+  prop("ParentFont", &Self::ParentFont, &Self::SetParentFont),
+  prop("PopupMenu", &Self::PopupMenu, &Self::SetPopupMenu),
+  prop("ReadOnly", &Self::ReadOnly, &Self::SetReadOnly),
+  prop("WantReturns", &Self::WantReturns, &Self::SetWantReturns),
+  prop("WordWrap", &Self::WordWrap, &Self::SetWordWrap))
+ZORV_PUBLISHED(TLabel,
+  prop("Alignment", &Self::Alignment, &Self::SetAlignment),
+  prop("Caption", &Self::Caption, &Self::SetCaption),
+  prop("Color", &Self::Color, &Self::SetColor),
+  prop("FocusControl", &Self::FocusControl, &Self::SetFocusControl),
+  prop("Font", &Self::Font, &Self::SetFont),
+  prop("ParentFont", &Self::ParentFont, &Self::SetParentFont),
+  prop("PopupMenu", &Self::PopupMenu, &Self::SetPopupMenu),
+  prop("Transparent", &Self::Transparent, &Self::SetTransparent))
+ZORV_PUBLISHED(TCheckBox,
+  prop("Action", &Self::Action, &Self::SetAction),
+  prop("Caption", &Self::Caption, &Self::SetCaption),
+  prop("Checked", &Self::Checked, &Self::SetChecked),
+  prop("Color", &Self::Color, &Self::SetColor),
+  prop("Font", &Self::Font, &Self::SetFont),
+  prop("ParentFont", &Self::ParentFont, &Self::SetParentFont),
+  prop("PopupMenu", &Self::PopupMenu, &Self::SetPopupMenu))
+ZORV_PUBLISHED(TRadioButton,
+  prop("Caption", &Self::Caption, &Self::SetCaption),
+  prop("Checked", &Self::Checked, &Self::SetChecked),
+  prop("Font", &Self::Font, &Self::SetFont),
+  prop("ParentFont", &Self::ParentFont, &Self::SetParentFont))
+ZORV_PUBLISHED(TCustomComboBox)
+ZORV_PUBLISHED(TComboBox,
+  prop("Color", &Self::Color, &Self::SetColor),
+  prop("Font", &Self::Font, &Self::SetFont),
+  prop("ItemIndex", &Self::ItemIndex, &Self::SetItemIndex),
+  prop("Items", &Self::Items, &Self::SetItems),
+  prop("ParentFont", &Self::ParentFont, &Self::SetParentFont),
+  prop("PopupMenu", &Self::PopupMenu, &Self::SetPopupMenu),
+  prop("Style", &Self::Style, &Self::SetStyle),
+  prop("Text", &Self::Text, &Self::SetText))
+
+namespace {
+
+void popUtf8Char(std::string& s) {
+  while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
+  if (!s.empty()) s.pop_back();
+}
+
+std::size_t utf8Length(const std::string& s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void drawCheckMark(gdip::Graphics& g, int x, int y, int size, bool round, bool checked, bool enabled) {
+  const TControlRect box{x, y, x + size, y + size};
+  if (round) {
+    g.fillEllipse(gdip::Brush::solid(ColorToArgb(enabled ? clWindow : clBtnFace)),
+                  {float(x), float(y), float(size - 1), float(size - 1)});
+    g.drawEllipse(gdip::Pen(ColorToArgb(clBtnShadow)), {float(x), float(y), float(size - 1), float(size - 1)});
+    if (checked)
+      g.fillEllipse(gdip::Brush::solid(ColorToArgb(clWindowText)),
+                    {float(x + 4), float(y + 4), float(size - 9), float(size - 9)});
+    return;
+  }
+  FillControlRect(g, box, enabled ? clWindow : clBtnFace);
+  DrawFrame3D(g, box, false);
+  if (checked) {
+    const gdip::Pen pen(ColorToArgb(clWindowText), 2.0f);
+    g.drawLine(pen, {x + 3.0f, y + size / 2.0f}, {x + size / 2.5f, y + size - 4.0f});
+    g.drawLine(pen, {x + size / 2.5f, y + size - 4.0f}, {x + size - 3.0f, y + 3.0f});
+  }
+}
+
+}  // namespace
+
+// TButton
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+  SetBounds(0, 0, 75, 25);
+}
+
+void TButton::Click() {
+  if (modalResult_ != 0)
+    if (TCustomForm* form = GetParentForm()) form->SetModalResult(modalResult_);
+  TWinControl::Click();
+}
+
+void TButton::KeyDown(std::uint16_t& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  // Space presses a focused button.
+  if (key == VK_SPACE) {
+    key = 0;
+    Click();
+  }
+}
+
+void TButton::Paint(gdip::Graphics& g) {
+  const TControlRect r{0, 0, Width(), Height()};
+  FillControlRect(g, r, clBtnFace);
+  DrawFrame3D(g, r, true);
+  if (default_) DrawFrame3D(g, {1, 1, Width() - 1, Height() - 1}, true);
+  DrawControlText(g, *Font(), Caption(), r, taCenter, Enabled() ? Font()->GetColor() : clGrayText);
+}
+
+// TCustomEdit
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetBounds(0, 0, 121, 21);
+}
+
+void TCustomEdit::TextChanged() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::KeyPress(char16_t& key) {
+  TWinControl::KeyPress(key);
+  if (key == 0 || readOnly_) return;
+  if (TypeChar(key)) key = 0;
+}
+
+bool TCustomEdit::TypeChar(char16_t key) {
+  std::string text = Text();
+  if (key == u'\b') {
+    if (text.empty()) return true;
+    popUtf8Char(text);
+  } else if (key >= 0x20) {
+    if (maxLength_ > 0 && utf8Length(text) >= static_cast<std::size_t>(maxLength_)) return true;
+    text += platform::utf16ToUtf8(std::u16string(1, key));
+  } else {
+    return false;
+  }
+  SetText(text);
+  return true;
+}
+
+void TCustomEdit::Paint(gdip::Graphics& g) {
+  const TControlRect r{0, 0, Width(), Height()};
+  FillControlRect(g, r, Color());
+  DrawFrame3D(g, r, false);
+  DrawControlText(g, *Font(), Text(), {3, 1, Width() - 3, Height() - 1}, taLeftJustify, Font()->GetColor());
+}
+
+// TMemo
+
+TMemo::TMemo(TComponent* owner) : TCustomEdit(owner), lines_(std::make_unique<TStringList>()) {
+  SetBounds(0, 0, 185, 89);
+  lines_->OnChange = [this](platform::TObject*) {
+    if (syncing_) return;
+    syncing_ = true;
+    std::string text;
+    for (int i = 0; i < lines_->Count(); ++i) text += (i ? "\r\n" : "") + (*lines_)[i];
+    SetText(text);
+    syncing_ = false;
+  };
+}
+
+TMemo::~TMemo() = default;
+
+void TMemo::SetLines(TStrings* lines) {
+  if (lines && lines != lines_.get()) lines_->Assign(lines);
+}
+
+void TMemo::TextChanged() {
+  if (!syncing_) {
+    syncing_ = true;
+    lines_->SetText(Text());
+    syncing_ = false;
+  }
+  TCustomEdit::TextChanged();
+}
+
+bool TMemo::TypeChar(char16_t key) {
+  if (key == u'\r') {
+    if (!wantReturns_) return false;
+    SetText(Text() + "\r\n");
+    return true;
+  }
+  return TCustomEdit::TypeChar(key);
+}
+
+void TMemo::Paint(gdip::Graphics& g) {
+  const TControlRect r{0, 0, Width(), Height()};
+  FillControlRect(g, r, Color());
+  DrawFrame3D(g, r, false);
+  const int lineHeight = std::max(1, std::abs(Font()->GetHeight()) + 3);
+  for (int i = 0; i < lines_->Count(); ++i) {
+    const int top = 2 + i * lineHeight;
+    if (top >= Height()) break;
+    DrawControlText(g, *Font(), (*lines_)[i], {3, top, Width() - 3, top + lineHeight}, taLeftJustify,
+                    Font()->GetColor());
+  }
+}
+
+// TLabel
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+  SetParentColor(true);
+  SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::SetAlignment(TAlignment v) {
+  alignment_ = v;
+  Invalidate();
+}
+
+void TLabel::SetTransparent(bool v) {
+  transparent_ = v;
+  Invalidate();
+}
+
+void TLabel::SetFocusControl(TWinControl* control) {
+  if (focusControl_) RemoveFreeNotification(focusControl_);
+  focusControl_ = control;
+  if (focusControl_) FreeNotification(focusControl_);
+}
+
+void TLabel::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == opRemove && component == focusControl_) focusControl_ = nullptr;
+}
+
+void TLabel::Paint(gdip::Graphics& g) {
+  if (!transparent_) FillControlRect(g, {0, 0, Width(), Height()}, Color());
+  DrawControlText(g, *Font(), Caption(), {0, 0, Width(), Height()}, alignment_,
+                  Enabled() ? Font()->GetColor() : clGrayText);
+}
+
+// TCheckBox
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+  SetBounds(0, 0, 97, 17);
+}
+
+void TCheckBox::SetChecked(bool v) {
+  if (v == checked_) return;
+  checked_ = v;
+  Invalidate();
+  if (!toggling_) TWinControl::Click();
+}
+
+void TCheckBox::Click() {
+  // A user's click toggles, then the click event fires once.
+  toggling_ = true;
+  SetChecked(!checked_);
+  toggling_ = false;
+  TWinControl::Click();
+}
+
+void TCheckBox::Paint(gdip::Graphics& g) {
+  FillControlRect(g, {0, 0, Width(), Height()}, Color());
+  const int size = 13;
+  const int y = (Height() - size) / 2;
+  drawCheckMark(g, 0, y, size, false, checked_, Enabled());
+  DrawControlText(g, *Font(), Caption(), {size + 4, 0, Width(), Height()}, taLeftJustify,
+                  Enabled() ? Font()->GetColor() : clGrayText);
+}
+
+// TRadioButton
+
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+  SetBounds(0, 0, 113, 17);
+}
+
+void TRadioButton::SetChecked(bool v) {
+  if (v == checked_) return;
+  checked_ = v;
+  Invalidate();
+  if (!v) return;
+  if (TWinControl* p = Parent())
+    for (TControl* c : p->ControlList())
+      if (auto* other = dynamic_cast<TRadioButton*>(c); other && other != this) other->SetChecked(false);
+  TWinControl::Click();
+}
+
+void TRadioButton::Click() {
+  if (!checked_)
+    SetChecked(true);  // fires the click
+  else
+    TWinControl::Click();
+}
+
+void TRadioButton::Paint(gdip::Graphics& g) {
+  FillControlRect(g, {0, 0, Width(), Height()}, Color());
+  const int size = 13;
+  drawCheckMark(g, 0, (Height() - size) / 2, size, true, checked_, Enabled());
+  DrawControlText(g, *Font(), Caption(), {size + 4, 0, Width(), Height()}, taLeftJustify,
+                  Enabled() ? Font()->GetColor() : clGrayText);
+}
+
+// TCustomComboBox
+
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStringList>()) {
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetBounds(0, 0, 145, 21);
+  items_->OnChange = [this](platform::TObject*) {
+    if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
+    Invalidate();
+  };
+}
+
+TCustomComboBox::~TCustomComboBox() { items_->OnChange = nullptr; }
+
+void TCustomComboBox::SetItems(TStrings* items) {
+  if (items && items != items_.get()) items_->Assign(items);
+}
+
+void TCustomComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= items_->Count()) index = -1;
+  itemIndex_ = index;
+  SetText(index >= 0 ? (*items_)[index] : std::string());
+  Invalidate();
+}
+
+void TCustomComboBox::SelectItem(int index) {
+  if (index < 0 || index >= items_->Count()) return;
+  SetItemIndex(index);
+  Click();
+  if (OnSelect)
+    OnSelect(this);
+  else if (OnChange)
+    OnChange(this);
+}
+
+void TCustomComboBox::Paint(gdip::Graphics& g) {
+  const TControlRect r{0, 0, Width(), Height()};
+  FillControlRect(g, r, Color());
+  DrawFrame3D(g, r, false);
+  const int button = std::min(17, Width());
+  const TControlRect arrow{Width() - button - 2, 2, Width() - 2, Height() - 2};
+  FillControlRect(g, arrow, clBtnFace);
+  DrawFrame3D(g, arrow, true);
+  const float cx = (arrow.Left + arrow.Right) / 2.0f, cy = (arrow.Top + arrow.Bottom) / 2.0f;
+  const gdip::PointF tri[] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+  g.fillPolygon(gdip::Brush::solid(ColorToArgb(clBtnText)), tri);
+  DrawControlText(g, *Font(), Text(), {3, 1, arrow.Left - 1, Height() - 1}, taLeftJustify, Font()->GetColor());
+}
+
+}  // namespace vcl

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/virtual_clock.h"
+#include "platform/vcl/actions.h"
+#include "platform/vcl/com_ctrls.h"
+#include "platform/vcl/ext_ctrls.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/img_list.h"
+#include "platform/vcl/menus.h"
+#include "platform/vcl/std_ctrls.h"
+#include "platform/vcl/tool_bar.h"
+#include "vcl_test_support.h"
+
+namespace vcl {
+namespace {
+
+namespace gdip = platform::gdiplus;
+using testing::Rgb;
+
+class Controls : public platform::win::testing::FreshRuntime {};
+
+TEST_F(Controls, ActionsRunThroughTheirListAndReachTheirClients) {
+  TForm form;
+  auto* list = new TActionList(&form);
+  auto* pen = new TAction(&form);
+  auto* eraser = new TAction(&form);
+  for (TAction* a : {pen, eraser}) {
+    a->SetActionList(list);
+    a->SetGroupIndex(1);
+    a->SetAutoCheck(true);
+  }
+  pen->SetCaption("Pen");
+  std::vector<std::string> log;
+  pen->OnExecute = [&](platform::TObject*) { log.push_back("pen"); };
+  eraser->OnExecute = [&](platform::TObject*) { log.push_back("eraser"); };
+  pen->OnUpdate = [&](platform::TObject*) { log.push_back("update"); };
+
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetAction(pen);
+  EXPECT_EQ(button->Caption(), "Pen");
+  button->Click();
+  EXPECT_TRUE(pen->Checked());
+  eraser->Execute();
+  EXPECT_TRUE(eraser->Checked());
+  EXPECT_FALSE(pen->Checked());  // one checked action per group
+  EXPECT_EQ(log, (std::vector<std::string>{"update", "pen", "eraser"}));
+
+  // A disabled action does nothing and disables its clients; the list may take an action.
+  log.clear();
+  pen->SetEnabled(false);
+  EXPECT_FALSE(button->Enabled());
+  EXPECT_FALSE(pen->Execute());
+  pen->SetEnabled(true);
+  list->OnExecute = [&](TBasicAction* a, bool& handled) {
+    log.push_back("list");
+    handled = a == pen;
+  };
+  pen->Execute();
+  eraser->Execute();
+  EXPECT_EQ(log, (std::vector<std::string>{"update", "update", "list", "list", "eraser"}));
+
+  // A control's own OnClick wins over its action.
+  log.clear();
+  button->OnClick = [&](platform::TObject*) { log.push_back("own"); };
+  button->Click();
+  EXPECT_EQ(log, (std::vector<std::string>{"own"}));
+}
+
+TEST_F(Controls, ToolButtonsFollowGroupsAndActions) {
+  TForm form;
+  auto* bar = new TRzToolbar(&form);
+  bar->SetParent(&form);
+  std::vector<TRzToolButton*> buttons;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new TRzToolButton(&form);
+    b->SetParent(bar);
+    b->SetGroupIndex(1);
+    buttons.push_back(b);
+  }
+  EXPECT_EQ(buttons[1]->Left(), bar->Margin() + bar->ButtonWidth());
+  bar->SetOrientation(orVertical);
+  EXPECT_EQ(buttons[1]->Top(), bar->Margin() + bar->ButtonHeight());
+  EXPECT_EQ(buttons[1]->Left(), bar->Margin());
+
+  buttons[0]->Click();
+  EXPECT_TRUE(buttons[0]->Down());
+  buttons[0]->Click();  // AllowAllUp off: stays down
+  EXPECT_TRUE(buttons[0]->Down());
+  buttons[2]->Click();
+  EXPECT_FALSE(buttons[0]->Down());
+  EXPECT_TRUE(buttons[2]->Down());
+  buttons[2]->SetAllowAllUp(true);
+  buttons[2]->Click();
+  EXPECT_FALSE(buttons[2]->Down());
+
+  auto* action = new TAction(&form);
+  action->SetCaption("Spotlight");
+  buttons[1]->SetAction(action);
+  action->SetChecked(true);
+  EXPECT_TRUE(buttons[1]->Down());
+  EXPECT_EQ(buttons[1]->Caption(), "Spotlight");
+  action->SetChecked(false);
+  EXPECT_FALSE(buttons[1]->Down());
+}
+
+TEST_F(Controls, ComboAndRadioGroupItemsIndexesAndEvents) {
+  TForm form;
+  auto* combo = new TComboBox(&form);
+  combo->SetParent(&form);
+  std::vector<std::string> log;
+  combo->OnChange = [&](platform::TObject*) { log.push_back("change"); };
+  combo->OnClick = [&](platform::TObject*) { log.push_back("click"); };
+  combo->Items()->SetCommaText("Red,Green,Blue");
+  combo->SetItemIndex(1);  // by code: no event
+  EXPECT_EQ(combo->Text(), "Green");
+  EXPECT_TRUE(log.empty());
+  combo->SelectItem(2);  // by the user
+  EXPECT_EQ(log, (std::vector<std::string>{"click", "change"}));
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  combo->Items()->Delete(2);
+  EXPECT_EQ(combo->ItemIndex(), -1);
+
+  auto* group = new TRadioGroup(&form);
+  group->SetParent(&form);
+  int clicks = 0;
+  group->OnClick = [&](platform::TObject*) { ++clicks; };
+  group->Items()->SetCommaText("One,Two,Three");
+  EXPECT_EQ(group->ButtonCount(), 3);
+  EXPECT_EQ(group->Buttons(1)->Caption(), "Two");
+  group->SetItemIndex(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(group->Buttons(1)->Checked());
+  group->Buttons(2)->Click();  // the user picks the third
+  EXPECT_EQ(group->ItemIndex(), 2);
+  EXPECT_FALSE(group->Buttons(1)->Checked());
+  EXPECT_EQ(clicks, 2);
+  group->Items()->Delete(2);
+  EXPECT_EQ(group->ButtonCount(), 2);
+  EXPECT_EQ(group->ItemIndex(), -1);
+  // The buttons are the group's and unnamed.
+  EXPECT_EQ(group->Buttons(0)->Owner(), group);
+  EXPECT_TRUE(group->Buttons(0)->Name().empty());
+
+  auto* check = new TCheckBox(&form);
+  check->SetParent(&form);
+  int checkClicks = 0;
+  check->OnClick = [&](platform::TObject*) { ++checkClicks; };
+  check->Click();
+  EXPECT_TRUE(check->Checked());
+  check->SetChecked(false);  // by code: also fires OnClick, as the VCL does
+  EXPECT_EQ(checkClicks, 2);
+}
+
+TEST_F(Controls, AlignedPanelsShareTheClientArea) {
+  TForm form;
+  form.SetBorderStyle(bsNone);
+  form.SetBounds(0, 0, 512, 382);
+  auto* buttons = new TPanel(&form);
+  buttons->SetParent(&form);
+  buttons->SetHeight(44);
+  buttons->SetAlign(alBottom);
+  auto* client = new TPanel(&form);
+  client->SetParent(&form);
+  client->SetBorderWidth(8);
+  client->SetAlign(alClient);
+  EXPECT_EQ(buttons->BoundsRect(), (TControlRect{0, 338, 512, 382}));
+  EXPECT_EQ(client->BoundsRect(), (TControlRect{0, 0, 512, 338}));
+  auto* inner = new TMemo(&form);
+  inner->SetParent(client);
+  inner->SetAlign(alClient);
+  EXPECT_EQ(inner->BoundsRect(), (TControlRect{9, 9, 503, 329}));  // border width and bevel
+  form.SetHeight(400);
+  EXPECT_EQ(buttons->Top(), 356);
+  // Fonts follow the parent until a control sets its own.
+  form.Font()->SetSize(12);
+  EXPECT_EQ(inner->Font()->GetSize(), 12);
+  inner->Font()->SetName("DejaVu Sans");
+  form.Font()->SetSize(9);
+  EXPECT_EQ(inner->Font()->GetSize(), 12);
+  EXPECT_FALSE(inner->ParentFont());
+}
+
+TEST_F(Controls, ListViewColumnsAndItems) {
+  TForm form;
+  auto* list = new TListView(&form);
+  list->SetParent(&form);
+  list->SetViewStyle(vsReport);
+  list->Columns().Add()->SetCaption("Name");
+  list->Columns().Add()->SetCaption("Size");
+  TListItem* item = list->Items().Add();
+  item->SetCaption("a.png");
+  item->SubItems()->Add("12 KB");
+  EXPECT_EQ(list->Columns().Count(), 2);
+  EXPECT_EQ(list->Columns().Items(1)->Caption(), "Size");
+  EXPECT_EQ(list->Columns().Items(5), nullptr);
+  EXPECT_EQ(list->Items().Item(0)->SubItems()->Strings(0), "12 KB");
+  EXPECT_NE(list->Surface(), nullptr);
+}
+
+TEST_F(Controls, TimersFireOnTheMainLoopInVirtualTime) {
+  platform::VirtualClock clock;
+  platform::ScopedClock use(clock);
+  TComponent owner;
+  auto* timer = new TTimer(&owner);
+  int fired = 0;
+  timer->OnTimer = [&](platform::TObject*) { ++fired; };
+  timer->SetInterval(100);  // restarts the period from now
+  clock.advance(99);
+  Application().ProcessMessages();
+  EXPECT_EQ(fired, 0);
+  clock.advance(1);
+  Application().ProcessMessages();
+  clock.advance(100);
+  Application().ProcessMessages();
+  EXPECT_EQ(fired, 2);
+  timer->SetEnabled(false);
+  clock.advance(500);
+  Application().ProcessMessages();
+  EXPECT_EQ(fired, 2);
+  delete timer;  // a freed timer is disarmed
+  clock.advance(500);
+  Application().ProcessMessages();
+  EXPECT_EQ(fired, 2);
+}
+
+TEST_F(Controls, ImageListsCutStripsAndDrawByIndex) {
+  TImageList images;
+  gdip::Bitmap strip(32, 16);
+  {
+    gdip::Graphics g(strip);
+    g.fillRectangle(gdip::Brush::solid(0xFFFF0000), gdip::RectF{0, 0, 16, 16});
+    g.fillRectangle(gdip::Brush::solid(0xFF0000FF), gdip::RectF{16, 0, 16, 16});
+  }
+  EXPECT_EQ(images.Add(strip), 0);
+  EXPECT_EQ(images.Count(), 2);
+  gdip::Bitmap target(40, 20);
+  {
+    gdip::Graphics g(target);
+    images.Draw(g, 0, 0, 1);
+    images.Draw(g, 20, 0, 0, false);
+    images.Draw(g, 0, 0, 7);  // outside the list: nothing
+  }
+  EXPECT_EQ(Rgb(target, 8, 8), 0x0000FFu);
+  const std::uint32_t grey = target.pixel(28, 8);
+  EXPECT_EQ((grey >> 16) & 0xFF, grey & 0xFF);  // greyed when disabled
+  EXPECT_EQ(images.AddFile("/nonexistent.png"), -1);
+  images.SetWidth(24);
+  EXPECT_EQ(images.Count(), 0);
+}
+
+}  // namespace
+}  // namespace vcl

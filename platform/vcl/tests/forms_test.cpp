@@ -1,0 +1,305 @@
+#include "platform/vcl/forms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/vcl/actions.h"
+#include "platform/vcl/ext_ctrls.h"
+#include "platform/vcl/menus.h"
+#include "platform/vcl/std_ctrls.h"
+#include "platform/vcl/virtual_screen.h"
+#include "platform/win/screen.h"
+#include "vcl_test_support.h"
+
+namespace vcl {
+namespace {
+
+namespace gdip = platform::gdiplus;
+using testing::Near;
+using testing::Rgb;
+
+// A form put together as the programs' form resources do: a paint box that draws a red
+// square, a memo, a popup menu whose item runs an action.
+class TMarkForm : public TForm {
+  ZORV_CLASS(TMarkForm, TForm)
+ public:
+  explicit TMarkForm(TComponent* owner = nullptr) : TForm(owner) {
+    SetName("MarkForm");
+    SetCaption("MarkForm");
+    SetBorderStyle(bsNone);
+    SetBounds(100, 80, 300, 200);
+    SetColor(clWhite);
+    SetKeyPreview(true);
+
+    ac_List = new TActionList(this);
+    ac_List->SetName("ac_List");
+    act1 = new TAction(this);
+    act1->SetName("act1");
+    act1->SetCaption("退出屏幕标注");
+    act1->SetActionList(ac_List);
+    act1->OnExecute = [this](platform::TObject*) { log.push_back("act1"); };
+
+    pm_MarkScreen = new TPopupMenu(this);
+    pm_MarkScreen->SetName("pm_MarkScreen");
+    sptbxtm1 = new TMenuItem(this);
+    sptbxtm1->SetName("sptbxtm1");
+    sptbxtm1->SetAction(act1);
+    pm_MarkScreen->Items()->Add(sptbxtm1);
+
+    pbTopCover = new TPaintBox(this);
+    pbTopCover->SetName("pbTopCover");
+    pbTopCover->SetParent(this);
+    pbTopCover->SetBounds(0, 0, 150, 200);
+    pbTopCover->SetPopupMenu(pm_MarkScreen);
+    pbTopCover->OnPaint = [this](platform::TObject*) {
+      gdip::Graphics g(*pbTopCover->SurfaceBitmap());
+      g.fillRectangle(gdip::Brush::solid(0xFFFF0000), gdip::RectF{10, 10, 40, 40});
+      ++paints;
+    };
+    pbTopCover->OnMouseDown = [this](platform::TObject*, TMouseButton b, TShiftState s, int x, int y) {
+      log.push_back("down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y) +
+                    (s.Contains(ssLeft) ? " L" : ""));
+    };
+    pbTopCover->OnMouseMove = [this](platform::TObject*, TShiftState, int x, int y) {
+      log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    };
+    pbTopCover->OnMouseUp = [this](platform::TObject*, TMouseButton, TShiftState, int x, int y) {
+      log.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    };
+    pbTopCover->OnClick = [this](platform::TObject*) { log.push_back("click"); };
+
+    memo = new TMemo(this);
+    memo->SetName("mmoLog");
+    memo->SetParent(this);
+    memo->SetBounds(160, 10, 130, 180);
+    memo->OnChange = [this](platform::TObject*) { ++memoChanges; };
+    OnKeyDown = [this](platform::TObject*, std::uint16_t& key, TShiftState) {
+      log.push_back("form key " + std::to_string(key));
+    };
+  }
+
+  TActionList* ac_List;
+  TAction* act1;
+  TPopupMenu* pm_MarkScreen;
+  TMenuItem* sptbxtm1;
+  TPaintBox* pbTopCover;
+  TMemo* memo;
+  std::vector<std::string> log;
+  int paints = 0;
+  int memoChanges = 0;
+};
+
+ZORV_PUBLISHED(TMarkForm)
+
+class Forms : public platform::win::testing::FreshRuntime {};
+
+TEST_F(Forms, OwnedComponentsAndPublishedPropertiesAreEnumerated) {
+  TMarkForm form;
+  std::vector<std::string> names;
+  for (TComponent* c : form.ComponentList()) names.push_back(c->Name() + ":" + c->ClassName());
+  EXPECT_EQ(names, (std::vector<std::string>{"ac_List:TActionList", "act1:TAction", "pm_MarkScreen:TPopupMenu",
+                                             "sptbxtm1:TMenuItem", "pbTopCover:TPaintBox", "mmoLog:TMemo"}));
+  EXPECT_EQ(form.FindComponent("PBTOPCOVER"), form.pbTopCover);
+
+  // Properties by name, with their kinds, as translation walks them.
+  const platform::TClassInfo& info = form.ClassType();
+  EXPECT_EQ(info.ClassName(), "TMarkForm");
+  const platform::TPropInfo* caption = info.FindProperty("Caption");
+  ASSERT_NE(caption, nullptr);
+  caption->Access->SetStr(form, "Marked");
+  EXPECT_EQ(form.Caption(), "Marked");
+  const platform::TPropInfo* font = info.FindProperty("Font");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->Kind, platform::TTypeKind::tkClass);
+  auto* f = dynamic_cast<TFont*>(font->Access->GetObj(form));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->ClassType().FindProperty("Height")->Access->GetOrd(*f), -11);
+
+  // The menu item's class-valued Action leads to the action, whose caption it shows.
+  const platform::TPropInfo* action = form.sptbxtm1->ClassType().FindProperty("Action");
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->Access->GetObj(*form.sptbxtm1), form.act1);
+  EXPECT_EQ(form.sptbxtm1->Caption(), "退出屏幕标注");
+  form.act1->SetCaption("Exit marking");
+  EXPECT_EQ(form.sptbxtm1->Caption(), "Exit marking");
+
+  std::vector<std::string> memoProps;
+  for (const platform::TPropInfo* p : form.memo->ClassType().Properties()) memoProps.push_back(p->Name);
+  for (const char* expected : {"Align", "Enabled", "Font", "ImeName", "Lines", "Name", "PopupMenu", "Tag", "Visible"})
+    EXPECT_NE(std::find(memoProps.begin(), memoProps.end(), expected), memoProps.end()) << expected;
+  EXPECT_EQ(platform::FindClass("TMemo"), &TMemo::ClassInfo());
+
+  // A freed action leaves no dangling link.
+  delete form.act1;
+  EXPECT_EQ(form.sptbxtm1->Action(), nullptr);
+  EXPECT_EQ(form.ComponentCount(), 5);
+}
+
+TEST_F(Forms, PaintsItsControlsIntoOneBitmap) {
+  TMarkForm form;
+  form.memo->Lines()->Add("first line");
+  gdip::Bitmap* pixels = form.Surface();
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels->width(), 300);
+  EXPECT_EQ(form.paints, 1);
+  EXPECT_EQ(Rgb(*pixels, 20, 20), 0xFF0000u);  // the paint box's square
+  EXPECT_EQ(Rgb(*pixels, 100, 100), 0xFFFFFFu);  // the paint box is clear there: the form shows
+  EXPECT_EQ(Rgb(*pixels, 200, 150), 0xFFFFFFu);  // the memo's window colour
+  EXPECT_EQ(Rgb(*pixels, 160, 10), ColorToArgb(clBtnShadow) & 0xFFFFFF);  // its sunken edge
+  testing::SavePicture(*pixels, "mark_form");
+
+  // Nothing changed: no new paint. Drawing on the paint box outside a paint shows at once.
+  form.Surface();
+  EXPECT_EQ(form.paints, 1);
+  {
+    gdip::Graphics g(*form.pbTopCover->SurfaceBitmap());
+    g.fillRectangle(gdip::Brush::solid(0xFF00FF00), gdip::RectF{60, 60, 20, 20});
+  }
+  pixels = form.Surface();
+  EXPECT_EQ(Rgb(*pixels, 70, 70), 0x00FF00u);
+  EXPECT_EQ(Rgb(*pixels, 20, 20), 0xFF0000u);
+  // A new paint draws over the kept pixels.
+  form.pbTopCover->Invalidate();
+  pixels = form.Surface();
+  EXPECT_EQ(form.paints, 2);
+  EXPECT_EQ(Rgb(*pixels, 70, 70), 0x00FF00u);
+}
+
+TEST_F(Forms, InjectedMouseAndKeysReachTheControlsInTheVclOrder) {
+  TMarkForm form;
+  form.Show();
+  ASSERT_TRUE(form.HandleAllocated());
+  // Screen (110, 100) is the paint box's (10, 20).
+  SendMouseDrag(mbLeft, {{110, 100}, {115, 104}, {120, 110}});
+  EXPECT_EQ(form.log, (std::vector<std::string>{"down 0 10,20 L", "move 15,24", "move 20,30", "click", "up 20,30"}));
+
+  // A release outside the control it pressed goes to that control, without a click.
+  form.log.clear();
+  SendMouseDown(mbLeft, 110, 100);
+  SendMouseUp(mbLeft, 390, 100);
+  EXPECT_EQ(form.log, (std::vector<std::string>{"down 0 10,20 L", "up 290,20"}));
+
+  // A right click opens the paint box's popup at the screen point; its item runs the action.
+  form.log.clear();
+  SendMouseClick(mbRight, 130, 120);
+  EXPECT_EQ(form.pm_MarkScreen->PopupCount(), 1);
+  EXPECT_EQ(form.pm_MarkScreen->PopupX(), 130);
+  EXPECT_EQ(form.pm_MarkScreen->PopupY(), 120);
+  EXPECT_EQ(form.pm_MarkScreen->PopupComponent(), form.pbTopCover);
+  form.pm_MarkScreen->Items()->Items(0)->Click();
+  EXPECT_EQ(form.log, (std::vector<std::string>{"down 1 30,40", "up 30,40", "act1"}));
+
+  // Clicking the memo focuses it; typed keys go to it, the form previewing each key first.
+  form.log.clear();
+  SendMouseClick(mbLeft, 300, 150);
+  EXPECT_EQ(form.ActiveControl(), form.memo);
+  SendText("ab\rc");
+  SendKey(VK_BACK, {}, u'\b');
+  SendText("d");
+  EXPECT_EQ(form.memo->Text(), "ab\r\nd");
+  EXPECT_EQ(form.memo->Lines()->Count(), 2);
+  EXPECT_EQ((*form.memo->Lines())[1], "d");
+  EXPECT_EQ(form.memoChanges, 6);
+  EXPECT_EQ(form.log.front(), "form key 65");
+  EXPECT_EQ(form.log.size(), 6u);
+}
+
+TEST_F(Forms, FormsAreWindowsWithTheirClassStyleAndBounds) {
+  class TOverlay : public TForm {
+   public:
+    TOverlay() : TForm(nullptr) {}
+
+   protected:
+    void CreateParams(TCreateParams& params) override {
+      TForm::CreateParams(params);
+      params.ExStyle |= WS_EX_TOPMOST;
+      params.WinClassName = "TScreenMarkForm{6F96F1EE-98D8-48E2-94AC-1E49842F662F}";
+    }
+  } overlay;
+  overlay.SetBorderStyle(bsNone);
+  overlay.SetWindowState(wsMaximized);
+  overlay.Show();
+  const HWND h = overlay.Handle();
+  EXPECT_EQ(platform::win::FindWindow(std::string("TScreenMarkForm{6F96F1EE-98D8-48E2-94AC-1E49842F662F}")), h);
+  EXPECT_TRUE(platform::win::IsTopMost(h));
+  EXPECT_TRUE(platform::win::IsWindowVisible(h));
+  EXPECT_EQ(platform::win::GetWindowRect(h), platform::win::GetScreenRect());
+  EXPECT_EQ(FindForm(h), &overlay);
+  SetWindowLong(h, GWL_EXSTYLE, GetWindowLong(h, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(overlay.ExStyle() & WS_EX_TOOLWINDOW);
+  overlay.Hide();
+  EXPECT_FALSE(platform::win::IsWindowVisible(h));
+
+  // A bordered form keeps its client size and shows its caption bar.
+  TForm dialog;
+  dialog.SetBorderStyle(bsDialog);
+  dialog.SetClientWidth(512);
+  dialog.SetClientHeight(382);
+  dialog.SetCaption("Settings");
+  EXPECT_EQ(dialog.ClientWidth(), 512);
+  EXPECT_EQ(dialog.Width(), 518);
+  EXPECT_EQ(dialog.Height(), 382 + 25);
+  dialog.SetPosition(poScreenCenter);
+  dialog.Show();
+  EXPECT_EQ(dialog.Left(), (platform::win::GetScreenWidth() - 518) / 2);
+  EXPECT_EQ(platform::win::GetWindowText(dialog.Handle()), "Settings");
+  const gdip::Bitmap* pixels = dialog.Surface();
+  EXPECT_EQ(Rgb(*pixels, 100, 10), ColorToArgb(clActiveCaption) & 0xFFFFFF);
+  EXPECT_EQ(Rgb(*pixels, 100, 100), ColorToArgb(clBtnFace) & 0xFFFFFF);
+  // WM_CLOSE through the window closes (hides) it.
+  platform::win::SendMessage(dialog.Handle(), platform::win::WM_CLOSE, 0, 0);
+  EXPECT_FALSE(dialog.Visible());
+}
+
+TEST_F(Forms, ModalFormsEndWithTheButtonPressed) {
+  TForm dialog;
+  auto* ok = new TButton(&dialog);
+  ok->SetParent(&dialog);
+  ok->SetDefault(true);
+  ok->SetModalResult(mrOk);
+  auto* cancel = new TButton(&dialog);
+  cancel->SetParent(&dialog);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+  int begins = 0, ends = 0;
+  Application().OnModalBegin = [&](platform::TObject*) { ++begins; };
+  Application().OnModalEnd = [&](platform::TObject*) { ++ends; };
+  struct Reset {
+    ~Reset() {
+      Application().ModalDriver = nullptr;
+      Application().OnModalBegin = nullptr;
+      Application().OnModalEnd = nullptr;
+    }
+  } reset;
+
+  Application().ModalDriver = [](TCustomForm& form) { form.DispatchKeyDown(VK_RETURN, {}); };
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_FALSE(dialog.Visible());
+  Application().ModalDriver = [](TCustomForm& form) { form.DispatchKeyDown(VK_ESCAPE, {}); };
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  Application().ModalDriver = nullptr;  // nobody answers: cancelled
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_EQ(begins, 3);
+  EXPECT_EQ(ends, 3);
+  EXPECT_EQ(Application().ModalLevel(), 0);
+}
+
+TEST_F(Forms, ReleasedFormIsFreedByTheLoop) {
+  auto* form = new TForm();
+  form->SetName("Transient");
+  form->OnClose = [](platform::TObject*, TCloseAction& action) { action = caFree; };
+  form->Show();
+  form->Close();
+  const auto before = vcl::Forms();
+  EXPECT_NE(std::find(before.begin(), before.end(), form), before.end());
+  Application().ProcessMessages();
+  const auto forms = vcl::Forms();
+  EXPECT_EQ(std::find(forms.begin(), forms.end(), form), forms.end());
+}
+
+}  // namespace
+}  // namespace vcl

@@ -1,0 +1,116 @@
+#include "platform/vcl/virtual_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/region.h"
+#include "platform/vcl/forms.h"
+#include "platform/win/screen.h"
+#include "vcl_test_support.h"
+
+namespace vcl {
+namespace {
+
+namespace gdip = platform::gdiplus;
+using testing::Near;
+using testing::Rgb;
+
+class VirtualScreen : public platform::win::testing::FreshRuntime {
+ protected:
+  // A borderless form of one colour.
+  static std::unique_ptr<TForm> plainForm(int x, int y, int w, int h, TColor color) {
+    auto form = std::make_unique<TForm>();
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(x, y, w, h);
+    form->SetColor(color);
+    return form;
+  }
+  const std::uint32_t desktop = ColorToArgb(clBackground) & 0xFFFFFF;
+};
+
+TEST_F(VirtualScreen, OverlappingLayeredWindowsComposeInZOrder) {
+  auto red = plainForm(0, 0, 100, 100, clRed);
+  auto blue = plainForm(50, 50, 100, 100, clBlue);
+  red->Show();
+  blue->Show();  // shown last: on top
+  blue->SetAlphaBlend(true);
+  blue->SetAlphaBlendValue(128);
+
+  gdip::Bitmap shot = CaptureScreen(0, 0, 200, 200);
+  testing::SavePicture(shot, "layered_windows");
+  EXPECT_EQ(Rgb(shot, 25, 25), 0xFF0000u);
+  // Half of blue over red, half of blue over the desktop.
+  EXPECT_TRUE(Near(Rgb(shot, 75, 75), 0x7F0080u)) << std::hex << Rgb(shot, 75, 75);
+  const std::uint32_t overDesk = (((desktop >> 16) & 0xFF) * 127 / 255) << 16 |
+                                 (((desktop >> 8) & 0xFF) * 127 / 255) << 8 |
+                                 (((desktop & 0xFF) * 127 + 255 * 128) / 255);
+  EXPECT_TRUE(Near(Rgb(shot, 125, 125), overDesk)) << std::hex << Rgb(shot, 125, 125);
+  EXPECT_EQ(Rgb(shot, 175, 175), desktop);
+
+  // A colour key leaves the blue window's blue pixels out; the mouse goes through them.
+  blue->SetAlphaBlend(false);
+  blue->SetTransparentColor(true);
+  blue->SetTransparentColorValue(clBlue);
+  shot = CaptureScreen(0, 0, 200, 200);
+  EXPECT_EQ(Rgb(shot, 75, 75), 0xFF0000u);
+  EXPECT_EQ(Rgb(shot, 125, 125), desktop);
+  EXPECT_EQ(WindowFromScreenPoint(75, 75), red->Handle());
+  EXPECT_EQ(WindowFromScreenPoint(125, 125), 0u);
+
+  // Raising the red window puts it above; a window region clips it.
+  blue->SetTransparentColor(false);
+  red->BringToFront();
+  gdip::Region left(gdip::RectF{0, 0, 60, 100});
+  red->SetWindowRegion(&left);
+  shot = CaptureScreen(0, 0, 200, 200);
+  testing::SavePicture(shot, "region_and_z_order");
+  EXPECT_EQ(Rgb(shot, 55, 55), 0xFF0000u);
+  EXPECT_EQ(Rgb(shot, 75, 75), 0x0000FFu);
+  EXPECT_EQ(Rgb(shot, 75, 25), desktop);
+  EXPECT_EQ(WindowFromScreenPoint(75, 75), blue->Handle());
+  EXPECT_EQ(WindowFromScreenPoint(55, 55), red->Handle());
+
+  // A hidden window has no pixels.
+  blue->Hide();
+  shot = CaptureScreen(0, 0, 200, 200);
+  EXPECT_EQ(Rgb(shot, 125, 125), desktop);
+}
+
+TEST_F(VirtualScreen, AnAlmostInvisibleCatcherStillTakesTheMouse) {
+  // The screen-marking pair: a key-coloured overlay above a catcher of alpha 1.
+  auto catcher = plainForm(0, 0, 200, 200, clSilver);
+  catcher->SetAlphaBlend(true);
+  catcher->SetAlphaBlendValue(1);
+  auto overlay = plainForm(0, 0, 200, 200, static_cast<TColor>(0xF0CAA6));
+  overlay->SetTransparentColor(true);
+  overlay->SetTransparentColorValue(static_cast<TColor>(0xF0CAA6));
+  overlay->SetFormStyle(fsStayOnTop);
+  int catches = 0;
+  catcher->OnMouseDown = [&](platform::TObject*, TMouseButton, TShiftState, int, int) { ++catches; };
+  catcher->Show();
+  overlay->Show();
+  EXPECT_EQ(WindowFromScreenPoint(10, 10), catcher->Handle());
+  SendMouseClick(mbLeft, 10, 10);
+  EXPECT_EQ(catches, 1);
+  // The catcher shows as almost nothing over the desktop.
+  gdip::Bitmap shot = CaptureScreen(0, 0, 20, 20);
+  EXPECT_TRUE(Near(Rgb(shot, 5, 5), desktop, 2));
+}
+
+TEST_F(VirtualScreen, DesktopPictureLiesUnderEverything) {
+  gdip::Bitmap picture(2, 1);
+  picture.setPixel(0, 0, 0xFF102030);
+  picture.setPixel(1, 0, 0xFF405060);
+  SetDesktopPicture(&picture);
+  struct Reset {
+    ~Reset() { SetDesktopPicture(nullptr); }
+  } reset;
+  const int w = platform::win::GetScreenWidth();
+  gdip::Bitmap shot = CaptureScreen();
+  EXPECT_EQ(shot.width(), w);
+  EXPECT_EQ(Rgb(shot, 0, 0), 0x102030u);
+  EXPECT_EQ(Rgb(shot, w - 1, 0), 0x405060u);
+}
+
+}  // namespace
+}  // namespace vcl

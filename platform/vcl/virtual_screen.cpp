@@ -1,0 +1,260 @@
+#include "platform/vcl/virtual_screen.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/region.h"
+#include "platform/utf.h"
+#include "platform/vcl/forms.h"
+#include "platform/win/screen.h"
+
+namespace vcl {
+
+namespace gdip = platform::gdiplus;
+namespace win = platform::win;
+
+namespace {
+
+std::unique_ptr<gdip::Bitmap>& desktopPicture() {
+  static std::unique_ptr<gdip::Bitmap> picture;
+  return picture;
+}
+
+// The mouse's state between injected events.
+struct MouseState {
+  HWND capture = 0;  // the window that took the press
+  TShiftState buttons;
+};
+
+MouseState& mouse() {
+  static MouseState state;
+  return state;
+}
+
+// Whether the form shows a pixel at a point of its window (window coordinates).
+bool showsPixel(TCustomForm& form, gdip::Bitmap* surface, int wx, int wy) {
+  if (const gdip::Region* region = form.WindowRegion(); region && !region->isVisible({wx + 0.5f, wy + 0.5f}))
+    return false;
+  if (form.TransparentColor() && surface && wx < surface->width() && wy < surface->height()) {
+    const std::uint32_t px = surface->pixel(wx, wy);
+    if ((px & 0xFFFFFFu) == (ColorToArgb(form.TransparentColorValue()) & 0xFFFFFFu)) return false;
+  }
+  return true;
+}
+
+TShiftState buttonFlag(TMouseButton button) {
+  return {button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle};
+}
+
+TCustomForm* formAt(int x, int y, int& cx, int& cy, HWND window) {
+  TCustomForm* form = FindForm(window);
+  if (!form) return nullptr;
+  const win::Rect r = win::GetWindowRect(window);
+  const TControlRect in = form->NonClientInsets();
+  cx = x - r.left - in.Left;
+  cy = y - r.top - in.Top;
+  return form;
+}
+
+TCustomForm* keyTarget() {
+  HWND fg = win::GetForegroundWindow();
+  if (TCustomForm* f = FindForm(fg); f && f->Visible()) return f;
+  // Without a foreground form of ours, the topmost visible one.
+  for (HWND w : win::EnumWindows())
+    if (TCustomForm* f = FindForm(w); f && f->Visible()) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+void SetDesktopPicture(const gdip::Bitmap* picture) {
+  desktopPicture() = picture ? std::make_unique<gdip::Bitmap>(*picture) : nullptr;
+}
+
+gdip::Bitmap CaptureScreen() {
+  const win::Rect s = win::GetScreenRect();
+  return CaptureScreen(s.left, s.top, s.width(), s.height());
+}
+
+gdip::Bitmap CaptureScreen(int left, int top, int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  gdip::Bitmap shot(width, height);
+  const win::Rect screen = win::GetScreenRect();
+  auto dst = shot.lockBits(gdip::Bitmap::LockReadWrite);
+  {
+    // The desktop: its picture stretched over the screen (nearest pixel), else its colour.
+    const std::uint32_t plain = ColorToArgb(clBackground);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) dst.at(x, y) = plain;
+    if (const auto& desk = desktopPicture()) {
+      auto pic = desk->lockBits(gdip::Bitmap::LockRead);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const int sx = left + x - screen.left, sy = top + y - screen.top;
+          if (sx < 0 || sy < 0 || sx >= screen.width() || sy >= screen.height()) continue;
+          dst.at(x, y) = pic.at(int(std::int64_t(sx) * pic.width() / screen.width()),
+                                int(std::int64_t(sy) * pic.height() / screen.height())) |
+                         0xFF000000u;
+        }
+    }
+  }
+  // Windows, bottom of the z-order first.
+  std::vector<HWND> windows = win::EnumWindows();
+  std::reverse(windows.begin(), windows.end());
+  for (HWND w : windows) {
+    TCustomForm* form = FindForm(w);
+    if (!form || !win::IsWindowVisible(w)) continue;
+    gdip::Bitmap* surface = form->Surface();
+    if (!surface) continue;
+    const win::Rect r = win::GetWindowRect(w);
+    const std::uint32_t alpha = win::GetWindowAlpha(w);
+    if (alpha == 0) continue;
+    const bool keyed = form->TransparentColor();
+    const std::uint32_t key = ColorToArgb(form->TransparentColorValue()) & 0xFFFFFFu;
+    // The region as a mask of the window's pixels.
+    std::vector<std::uint8_t> mask;
+    const int sw = surface->width(), sh = surface->height();
+    if (const gdip::Region* region = form->WindowRegion()) {
+      mask.assign(static_cast<std::size_t>(sw) * sh, 0);
+      for (const gdip::RectF& s : region->scans()) {
+        const int x0 = std::max(0, int(s.X)), x1 = std::min(sw, int(s.X + s.Width));
+        const int y0 = std::max(0, int(s.Y)), y1 = std::min(sh, int(s.Y + s.Height));
+        for (int y = y0; y < y1; ++y)
+          std::fill(mask.begin() + static_cast<std::ptrdiff_t>(y) * sw + x0,
+                    mask.begin() + static_cast<std::ptrdiff_t>(y) * sw + std::max(x0, x1), 1);
+      }
+    }
+    auto src = surface->lockBits(gdip::Bitmap::LockRead);
+    const int x0 = std::max(r.left, left), x1 = std::min({r.right, left + width, r.left + sw});
+    const int y0 = std::max(r.top, top), y1 = std::min({r.bottom, top + height, r.top + sh});
+    for (int y = y0; y < y1; ++y) {
+      const int wy = y - r.top;
+      for (int x = x0; x < x1; ++x) {
+        const int wx = x - r.left;
+        if (!mask.empty() && !mask[static_cast<std::size_t>(wy) * sw + wx]) continue;
+        const std::uint32_t s = src.at(wx, wy);
+        if (keyed && (s & 0xFFFFFFu) == key) continue;
+        const std::uint32_t a = ((s >> 24) * alpha + 127) / 255;
+        if (a == 0) continue;
+        std::uint32_t& d = dst.at(x - left, y - top);
+        if (a == 255) {
+          d = s | 0xFF000000u;
+          continue;
+        }
+        auto mix = [a](std::uint32_t sc, std::uint32_t dc) { return (sc * a + dc * (255 - a) + 127) / 255; };
+        const std::uint32_t rr = mix((s >> 16) & 0xFF, (d >> 16) & 0xFF);
+        const std::uint32_t gg = mix((s >> 8) & 0xFF, (d >> 8) & 0xFF);
+        const std::uint32_t bb = mix(s & 0xFF, d & 0xFF);
+        d = 0xFF000000u | (rr << 16) | (gg << 8) | bb;
+      }
+    }
+  }
+  return shot;
+}
+
+HWND WindowFromScreenPoint(int x, int y) {
+  for (HWND w : win::EnumWindows()) {
+    if (!win::IsWindowVisible(w) || !win::GetWindowRect(w).contains(x, y)) continue;
+    TCustomForm* form = FindForm(w);
+    if (!form) return w;  // another program's window: its shape is not known here
+    if (form->ExStyle() & WS_EX_TRANSPARENT) continue;
+    if (win::GetWindowAlpha(w) == 0) continue;
+    const win::Rect r = win::GetWindowRect(w);
+    if (!showsPixel(*form, form->Surface(), x - r.left, y - r.top)) continue;
+    return w;
+  }
+  return 0;
+}
+
+void SendMouseMove(int x, int y, TShiftState shift) {
+  win::SetCursorPos(x, y);
+  const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
+  int cx = 0, cy = 0;
+  TShiftState s = shift;
+  for (auto b : {ssLeft, ssRight, ssMiddle})
+    if (mouse().buttons.Contains(b)) s.Include(b);
+  if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchMouseMove(s, cx, cy);
+}
+
+void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift) {
+  win::SetCursorPos(x, y);
+  const HWND w = WindowFromScreenPoint(x, y);
+  mouse().capture = w;
+  mouse().buttons = buttonFlag(button);
+  if (w && !(GetWindowLong(w, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) win::SetForegroundWindow(w);
+  int cx = 0, cy = 0;
+  if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchMouseDown(button, shift, cx, cy);
+}
+
+void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift) {
+  win::SetCursorPos(x, y);
+  const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
+  mouse().capture = 0;
+  mouse().buttons = {};
+  int cx = 0, cy = 0;
+  if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchMouseUp(button, shift, cx, cy);
+}
+
+void SendMouseClick(TMouseButton button, int x, int y, TShiftState shift) {
+  SendMouseDown(button, x, y, shift);
+  SendMouseUp(button, x, y, shift);
+}
+
+void SendMouseDoubleClick(int x, int y, TShiftState shift) {
+  SendMouseClick(mbLeft, x, y, shift);
+  win::SetCursorPos(x, y);
+  const HWND w = WindowFromScreenPoint(x, y);
+  mouse().capture = w;
+  mouse().buttons = {ssLeft};
+  int cx = 0, cy = 0;
+  if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchDblClick(mbLeft, shift, cx, cy);
+  SendMouseUp(mbLeft, x, y, shift);
+}
+
+void SendMouseDrag(TMouseButton button, const std::vector<std::pair<int, int>>& points, TShiftState shift) {
+  if (points.empty()) return;
+  SendMouseDown(button, points.front().first, points.front().second, shift);
+  for (std::size_t i = 1; i < points.size(); ++i) SendMouseMove(points[i].first, points[i].second, shift);
+  SendMouseUp(button, points.back().first, points.back().second, shift);
+}
+
+void SendKeyDown(std::uint16_t key, TShiftState shift) {
+  if (TCustomForm* form = keyTarget()) form->DispatchKeyDown(key, shift);
+}
+
+void SendKeyUp(std::uint16_t key, TShiftState shift) {
+  if (TCustomForm* form = keyTarget()) form->DispatchKeyUp(key, shift);
+}
+
+void SendChar(char16_t ch) {
+  if (TCustomForm* form = keyTarget()) form->DispatchKeyPress(ch);
+}
+
+void SendKey(std::uint16_t key, TShiftState shift, char16_t ch) {
+  SendKeyDown(key, shift);
+  if (ch) SendChar(ch);
+  SendKeyUp(key, shift);
+}
+
+void SendText(const std::string& utf8) {
+  for (char16_t ch : platform::utf8ToUtf16(utf8)) {
+    // The key of a letter or digit is its upper-case character; others send VK 0.
+    std::uint16_t key = 0;
+    if (ch >= u'a' && ch <= u'z') key = static_cast<std::uint16_t>(ch - u'a' + u'A');
+    if ((ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u' ') key = ch;
+    if (ch == u'\r' || ch == u'\n') {
+      key = VK_RETURN;
+      ch = u'\r';
+    }
+    if (key)
+      SendKey(key, {}, ch);
+    else
+      SendChar(ch);
+  }
+}
+
+}  // namespace vcl
