@@ -1,15 +1,15 @@
 #include "keypadsdk/text_utils.h"
 
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+
+#include "platform/code_page.h"
 
 namespace keypad {
 namespace {
@@ -51,37 +51,6 @@ std::string decodeNibbles(const std::uint8_t* bytes, std::size_t length, std::si
 
 std::mutex codePageMutex;
 std::string codePage = "UTF-8";
-
-std::string convert(const std::string& text, const std::string& from, const std::string& to) {
-  if (from == to || text.empty()) return text;
-  iconv_t cd = iconv_open(to.c_str(), from.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-  std::string out;
-  std::string in = text;
-  char* inp = in.data();
-  size_t inLeft = in.size();
-  char buf[256];
-  while (inLeft > 0) {
-    char* outp = buf;
-    size_t outLeft = sizeof buf;
-    size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-    out.append(buf, outp - buf);
-    if (r == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      // A character the other side cannot hold (or a broken sequence) becomes "?".
-      out += '?';
-      ++inp;
-      --inLeft;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  char* outp = buf;
-  size_t outLeft = sizeof buf;
-  iconv(cd, nullptr, nullptr, &outp, &outLeft);
-  out.append(buf, outp - buf);
-  iconv_close(cd);
-  return out;
-}
 
 }  // namespace
 
@@ -239,8 +208,15 @@ std::string ansiCodePage() {
   return codePage;
 }
 
-std::string utf8ToAnsi(const std::string& text) { return convert(text, "UTF-8", ansiCodePage()); }
-std::string ansiToUtf8(const std::string& text) { return convert(text, ansiCodePage(), "UTF-8"); }
+std::string utf8ToAnsi(const std::string& text) {
+  const std::string page = ansiCodePage();
+  return page == "UTF-8" ? text : platform::utf8ToCodePage(text, page.c_str());
+}
+
+std::string ansiToUtf8(const std::string& text) {
+  const std::string page = ansiCodePage();
+  return page == "UTF-8" ? text : platform::codePageToUtf8(text, page.c_str());
+}
 
 std::string bitsToLetters(int mask) {
   std::string out;

@@ -18,9 +18,17 @@ std::string convert(std::string_view in, const char* to, const char* from, std::
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
+  char buf[256];
+  // Returns a stateful code page (ISO-2022-JP, ...) to its initial state, writing the shift
+  // sequence that does so; before a replacement and at the end of the text.
+  auto backToInitialState = [&] {
+    char* dst = buf;
+    size_t dstLeft = sizeof buf;
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buf, dst - buf);
+  };
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
-  char buf[256];
   while (srcLeft > 0) {
     char* dst = buf;
     size_t dstLeft = sizeof buf;
@@ -29,15 +37,16 @@ std::string convert(std::string_view in, const char* to, const char* from, std::
     if (r == static_cast<size_t>(-1) && errno != E2BIG) {
       // EILSEQ, or EINVAL for a sequence cut at the end: skip one character, that is one
       // byte, or in UTF-8 a lead byte with its continuation bytes.
+      backToInitialState();
       out += replacement;
       size_t skip = 1;
       if (fromUtf8)
         while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
       src += skip;
       srcLeft -= skip;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
+  backToInitialState();
   iconv_close(cd);
   return out;
 }

@@ -122,7 +122,8 @@ TEST(TextUtils, AnsiConversionWithANonUtf8CodePage) {
   setAnsiCodePage("CP936");
   EXPECT_EQ(utf8ToAnsi("a\xE4\xB8\xAD"), "a\xD6\xD0");
   EXPECT_EQ(ansiToUtf8("a\xD6\xD0"), "a\xE4\xB8\xAD");
-  EXPECT_EQ(utf8ToAnsi("\xF0\x9F\x98\x80x").back(), 'x');  // unmappable: replaced, rest kept
+  EXPECT_EQ(utf8ToAnsi("\xF0\x9F\x98\x80x"), "?x");  // unmappable: one "?", rest kept
+  EXPECT_EQ(ansiToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
   setAnsiCodePage("");
   EXPECT_EQ(ansiCodePage(), "UTF-8");
 }

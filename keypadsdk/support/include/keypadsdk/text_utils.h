@@ -44,7 +44,8 @@ constexpr std::size_t kMaxDirPath = 255;
 bool makeDirs(const std::string& path);
 
 // Conversion between UTF-8 and the "ANSI" code page (an iconv name; UTF-8 by default, which
-// makes both identities). Characters the target cannot hold become "?".
+// makes both identities), through platform/code_page.h: a character the code page cannot hold
+// becomes "?", bytes that are no character of it become U+FFFD.
 void setAnsiCodePage(const std::string& iconvName);
 std::string ansiCodePage();
 std::string utf8ToAnsi(const std::string& text);

@@ -12,7 +12,8 @@ namespace platform {
 // The system's ANSI code page of the programs (Chinese Windows), for texts that name none.
 constexpr const char* kAnsiCodePage = "CP936";
 
-// `codePage` is an iconv name such as "CP936".
+// `codePage` is an iconv name such as "CP936", of a code page that keeps ASCII as it is (texts
+// of ASCII only are returned unchanged). A name iconv does not know leaves the text unchanged.
 std::string codePageToUtf8(std::string_view text, const char* codePage);
 std::string utf8ToCodePage(std::string_view text, const char* codePage);
 
