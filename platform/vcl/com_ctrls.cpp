@@ -59,7 +59,7 @@ void TListView::SetItemIndex(int v) {
 }
 
 void TListView::Paint(gdip::Graphics& g) {
-  const TControlRect r{0, 0, Width(), Height()};
+  const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, Color());
   DrawFrame3D(g, r, false);
   const int rowHeight = std::max(1, std::abs(Font()->GetHeight()) + 6);
@@ -68,7 +68,7 @@ void TListView::Paint(gdip::Graphics& g) {
     int x = 2;
     for (int c = 0; c < columns_.Count(); ++c) {
       const TListColumn* col = columns_.Items(c);
-      const TControlRect header{x, y, x + col->Width(), y + rowHeight};
+      const TRect header{x, y, x + col->Width(), y + rowHeight};
       FillControlRect(g, header, clBtnFace);
       DrawFrame3D(g, header, true);
       DrawControlText(g, *Font(), col->Caption(), {header.Left + 4, header.Top, header.Right - 2, header.Bottom},

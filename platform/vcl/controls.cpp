@@ -35,13 +35,13 @@ ZORV_PUBLISHED(TCustomControl)
 // ---------------------------------------------------------------------------------------------
 // Drawing helpers
 
-void FillControlRect(gdip::Graphics& g, const TControlRect& r, TColor color) {
+void FillControlRect(gdip::Graphics& g, const TRect& r, TColor color) {
   if (r.Width() <= 0 || r.Height() <= 0 || color == clNone) return;
   g.fillRectangle(gdip::Brush::solid(ColorToArgb(color)),
                   gdip::RectF{float(r.Left), float(r.Top), float(r.Width()), float(r.Height())});
 }
 
-void DrawFrame3D(gdip::Graphics& g, const TControlRect& r, bool raised) {
+void DrawFrame3D(gdip::Graphics& g, const TRect& r, bool raised) {
   if (r.Width() <= 1 || r.Height() <= 1) return;
   const gdip::Pen light(ColorToArgb(raised ? clBtnHighlight : clBtnShadow));
   const gdip::Pen dark(ColorToArgb(raised ? clBtnShadow : clBtnHighlight));
@@ -76,7 +76,7 @@ int gdipStyle(const TFont& font) {
 
 }  // namespace
 
-void DrawControlText(gdip::Graphics& g, const TFont& font, const std::string& text, const TControlRect& r,
+void DrawControlText(gdip::Graphics& g, const TFont& font, const std::string& text, const TRect& r,
                      TAlignment alignment, TColor color) {
   if (text.empty() || r.Width() <= 0 || r.Height() <= 0) return;
   // A negative height is the character (em) height in pixels; a positive one the cell height,
@@ -158,7 +158,7 @@ void TControl::ClientToScreen(int& x, int& y) const {
   }
   // c is the top control: a form adds its position and frame.
   if (const auto* w = dynamic_cast<const TWinControl*>(c)) {
-    const TControlRect in = w->NonClientInsets();
+    const TRect in = w->NonClientInsets();
     x += c->left_ + in.Left;
     y += c->top_ + in.Top;
   } else {
@@ -305,9 +305,15 @@ gdip::Bitmap* TControl::Surface() {
 }
 
 gdip::Bitmap* TControl::SurfaceBitmap() {
-  // What is drawn on it shows once the parents compose their pixels again.
-  for (TControl* c = parent_; c; c = c->parent_) c->needsPaint_ = true;
+  // What is drawn on it outside a paint shows once the parents compose their pixels again.
+  if (!painting_)
+    for (TControl* c = parent_; c; c = c->parent_) c->needsPaint_ = true;
   return ensureSurface();
+}
+
+TCanvas* TControl::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<TCanvas>([this] { return SurfaceBitmap(); });
+  return canvas_.get();
 }
 
 gdip::Bitmap* TControl::ensureSurface() {
@@ -326,6 +332,11 @@ void TControl::RenderSurface() {
   if (!ensureSurface()) return;
   if (!needsPaint_) return;
   needsPaint_ = false;  // a paint handler may invalidate again
+  painting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{painting_};
   gdip::Graphics g(*surface_);
   if (ClearsBeforePaint()) g.clear(0);
   Paint(g);
@@ -421,10 +432,10 @@ TControl* TWinControl::ControlAtPos(int x, int y, bool allowDisabled, bool allLe
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     TControl* c = *it;
     if (!c->Visible() || (!allowDisabled && !c->Enabled())) continue;
-    if (!c->BoundsRect().Contains(x, y)) continue;
+    if (!c->BoundsRect().Contains({x, y})) continue;
     if (allLevels)
       if (auto* w = dynamic_cast<TWinControl*>(c)) {
-        const TControlRect in = w->NonClientInsets();
+        const TRect in = w->NonClientInsets();
         if (TControl* inner = w->ControlAtPos(x - c->Left() - in.Left, y - c->Top() - in.Top, allowDisabled, true))
           return inner;
       }
@@ -455,13 +466,13 @@ void TWinControl::SetBorderWidth(int v) {
   Invalidate();
 }
 
-TControlRect TWinControl::ClientRect() const {
-  const TControlRect in = NonClientInsets();
+TRect TWinControl::ClientRect() const {
+  const TRect in = NonClientInsets();
   return {0, 0, std::max(0, Width() - in.Left - in.Right), std::max(0, Height() - in.Top - in.Bottom)};
 }
 
-TControlRect TWinControl::AdjustClientRect() const {
-  TControlRect r = ClientRect();
+TRect TWinControl::AdjustClientRect() const {
+  TRect r = ClientRect();
   r.Left += borderWidth_;
   r.Top += borderWidth_;
   r.Right -= borderWidth_;
@@ -472,7 +483,7 @@ TControlRect TWinControl::AdjustClientRect() const {
 void TWinControl::AlignControls() {
   if (aligning_) return;
   aligning_ = true;
-  TControlRect r = AdjustClientRect();
+  TRect r = AdjustClientRect();
   auto place = [&](TAlign which) {
     for (TControl* c : controls_) {
       if (c->align_ != which || !c->Visible()) continue;
@@ -520,8 +531,8 @@ void TWinControl::RenderSurface() {
   TControl::RenderSurface();
   if (!surface_) return;
   gdip::Graphics g(*surface_);
-  const TControlRect in = NonClientInsets();
-  const TControlRect client = ClientRect();
+  const TRect in = NonClientInsets();
+  const TRect client = ClientRect();
   g.setClip(gdip::RectF{float(in.Left), float(in.Top), float(client.Width()), float(client.Height())});
   g.setInterpolationMode(gdip::InterpolationModeNearestNeighbor);
   for (TControl* c : controls_) {

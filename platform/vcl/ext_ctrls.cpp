@@ -79,8 +79,8 @@ void TCustomPanel::SetShowCaption(bool v) {
   Invalidate();
 }
 
-TControlRect TCustomPanel::AdjustClientRect() const {
-  TControlRect r = TCustomControl::AdjustClientRect();
+TRect TCustomPanel::AdjustClientRect() const {
+  TRect r = TCustomControl::AdjustClientRect();
   const int bevels = (bevelOuter_ != bvNone ? bevelWidth_ : 0) + (bevelInner_ != bvNone ? bevelWidth_ : 0);
   r.Left += bevels;
   r.Top += bevels;
@@ -90,7 +90,7 @@ TControlRect TCustomPanel::AdjustClientRect() const {
 }
 
 void TCustomPanel::Paint(gdip::Graphics& g) {
-  TControlRect r{0, 0, Width(), Height()};
+  TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, Color());
   auto bevel = [&](TBevelCut cut) {
     if (cut == bvNone) return;
@@ -155,7 +155,10 @@ void TBevel::Paint(gdip::Graphics& g) {
 TPaintBox::TPaintBox(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 105, 105); }
 
 void TPaintBox::Paint(gdip::Graphics&) {
-  if (OnPaint) OnPaint(this);
+  if (!OnPaint) return;
+  Canvas()->Font.Assign(Font());
+  Canvas()->Brush.Color = Color();
+  OnPaint(this);
 }
 
 // TTimer

@@ -219,7 +219,7 @@ void TCustomForm::TextChanged() {
   if (handle_) win::SetWindowText(handle_, Caption());
 }
 
-TControlRect TCustomForm::NonClientInsets() const {
+TRect TCustomForm::NonClientInsets() const {
   // The classic scheme's frame and caption bar.
   switch (borderStyle_) {
     case bsNone:
@@ -242,7 +242,7 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
   // The client area keeps its size, as a form resource's ClientWidth/ClientHeight say.
   const int cw = ClientWidth(), ch = ClientHeight();
   borderStyle_ = v;
-  const TControlRect in = NonClientInsets();
+  const TRect in = NonClientInsets();
   SetBounds(Left(), Top(), cw + in.Left + in.Right, ch + in.Top + in.Bottom);
   Invalidate();
 }
@@ -364,21 +364,25 @@ void TCustomForm::ControlRemoved(TControl* control) {
 }
 
 void TCustomForm::Paint(gdip::Graphics& g) {
-  const TControlRect in = NonClientInsets();
+  const TRect in = NonClientInsets();
   if (in.Top > 0) {
     FillControlRect(g, {0, 0, Width(), Height()}, clBtnFace);
     DrawFrame3D(g, {0, 0, Width(), Height()}, true);
     const int frame = in.Left;
-    const TControlRect bar{frame, frame, Width() - frame, in.Top - 1};
+    const TRect bar{frame, frame, Width() - frame, in.Top - 1};
     FillControlRect(g, bar, clActiveCaption);
     TFont captionFont;
     captionFont.SetStyle({fsBold});
     DrawControlText(g, captionFont, Caption(), {bar.Left + 4, bar.Top, bar.Right, bar.Bottom}, taLeftJustify,
                     clCaptionText);
   }
-  const TControlRect client = ClientRect();
+  const TRect client = ClientRect();
   FillControlRect(g, {in.Left, in.Top, in.Left + client.Width(), in.Top + client.Height()}, Color());
-  if (OnPaint) OnPaint(this);
+  if (OnPaint) {
+    Canvas()->Font.Assign(Font());
+    Canvas()->Brush.Color = Color();
+    OnPaint(this);
+  }
 }
 
 // Modal forms and closing
@@ -478,7 +482,7 @@ void TCustomForm::DispatchMouseUp(TMouseButton button, TShiftState shift, int x,
       if (op == opRemove && c == watched) watched = nullptr;
     }
   } watch(target);
-  if (button == mbLeft && target->ClientRect().Contains(tx, ty)) target->Click();
+  if (button == mbLeft && target->ClientRect().Contains({tx, ty})) target->Click();
   if (watch.watched && button == mbRight) popupAt(target, x, y);
   if (watch.watched) target->MouseUp(button, shift, tx, ty);
 }

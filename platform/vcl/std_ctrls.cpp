@@ -87,7 +87,7 @@ std::size_t utf8Length(const std::string& s) {
 }
 
 void drawCheckMark(gdip::Graphics& g, int x, int y, int size, bool round, bool checked, bool enabled) {
-  const TControlRect box{x, y, x + size, y + size};
+  const TRect box{x, y, x + size, y + size};
   if (round) {
     g.fillEllipse(gdip::Brush::solid(ColorToArgb(enabled ? clWindow : clBtnFace)),
                   {float(x), float(y), float(size - 1), float(size - 1)});
@@ -131,7 +131,7 @@ void TButton::KeyDown(std::uint16_t& key, TShiftState shift) {
 }
 
 void TButton::Paint(gdip::Graphics& g) {
-  const TControlRect r{0, 0, Width(), Height()};
+  const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, clBtnFace);
   DrawFrame3D(g, r, true);
   if (default_) DrawFrame3D(g, {1, 1, Width() - 1, Height() - 1}, true);
@@ -172,7 +172,7 @@ bool TCustomEdit::TypeChar(char16_t key) {
 }
 
 void TCustomEdit::Paint(gdip::Graphics& g) {
-  const TControlRect r{0, 0, Width(), Height()};
+  const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, Color());
   DrawFrame3D(g, r, false);
   DrawControlText(g, *Font(), Text(), {3, 1, Width() - 3, Height() - 1}, taLeftJustify, Font()->GetColor());
@@ -217,7 +217,7 @@ bool TMemo::TypeChar(char16_t key) {
 }
 
 void TMemo::Paint(gdip::Graphics& g) {
-  const TControlRect r{0, 0, Width(), Height()};
+  const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, Color());
   DrawFrame3D(g, r, false);
   const int lineHeight = std::max(1, std::abs(Font()->GetHeight()) + 3);
@@ -363,11 +363,11 @@ void TCustomComboBox::SelectItem(int index) {
 }
 
 void TCustomComboBox::Paint(gdip::Graphics& g) {
-  const TControlRect r{0, 0, Width(), Height()};
+  const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, Color());
   DrawFrame3D(g, r, false);
   const int button = std::min(17, Width());
-  const TControlRect arrow{Width() - button - 2, 2, Width() - 2, Height() - 2};
+  const TRect arrow{Width() - button - 2, 2, Width() - 2, Height() - 2};
   FillControlRect(g, arrow, clBtnFace);
   DrawFrame3D(g, arrow, true);
   const float cx = (arrow.Left + arrow.Right) / 2.0f, cy = (arrow.Top + arrow.Bottom) / 2.0f;

@@ -193,7 +193,7 @@ void TRzToolButton::ActionChange(bool checkDefaults) {
   }
 }
 
-TControlRect TRzToolButton::CaptionRect() const {
+TRect TRzToolButton::CaptionRect() const {
   TCustomImageList* images = Images();
   const int iw = images && imageIndex_ >= 0 ? images->Width() + 4 : 0;
   const int ih = images && imageIndex_ >= 0 ? images->Height() + 2 : 0;
@@ -211,7 +211,7 @@ TControlRect TRzToolButton::CaptionRect() const {
 }
 
 void TRzToolButton::Paint(gdip::Graphics& g) {
-  const TControlRect r{0, 0, Width(), Height()};
+  const TRect r{0, 0, Width(), Height()};
   if (down_) {
     FillControlRect(g, r, VisualStyle() == vsGradient ? clBtnHighlight : clHighlight);
     DrawFrame3D(g, r, false);
@@ -228,7 +228,7 @@ void TRzToolButton::Paint(gdip::Graphics& g) {
   if (showCaption_) DrawCaption(g, CaptionRect());
 }
 
-void TRzToolButton::DrawCaption(gdip::Graphics& g, const TControlRect& rect) {
+void TRzToolButton::DrawCaption(gdip::Graphics& g, const TRect& rect) {
   TColor color = Font()->GetColor();
   if (down_ && VisualStyle() != vsGradient) color = clHighlightText;
   if (!Enabled()) color = clBtnShadow;

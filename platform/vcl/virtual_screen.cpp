@@ -53,7 +53,7 @@ TCustomForm* formAt(int x, int y, int& cx, int& cy, HWND window) {
   TCustomForm* form = FindForm(window);
   if (!form) return nullptr;
   const win::Rect r = win::GetWindowRect(window);
-  const TControlRect in = form->NonClientInsets();
+  const TRect in = form->NonClientInsets();
   cx = x - r.left - in.Left;
   cy = y - r.top - in.Top;
   return form;

@@ -170,12 +170,12 @@ TEST_F(Controls, AlignedPanelsShareTheClientArea) {
   client->SetParent(&form);
   client->SetBorderWidth(8);
   client->SetAlign(alClient);
-  EXPECT_EQ(buttons->BoundsRect(), (TControlRect{0, 338, 512, 382}));
-  EXPECT_EQ(client->BoundsRect(), (TControlRect{0, 0, 512, 338}));
+  EXPECT_EQ(buttons->BoundsRect(), (TRect{0, 338, 512, 382}));
+  EXPECT_EQ(client->BoundsRect(), (TRect{0, 0, 512, 338}));
   auto* inner = new TMemo(&form);
   inner->SetParent(client);
   inner->SetAlign(alClient);
-  EXPECT_EQ(inner->BoundsRect(), (TControlRect{9, 9, 503, 329}));  // border width and bevel
+  EXPECT_EQ(inner->BoundsRect(), (TRect{9, 9, 503, 329}));  // border width and bevel
   form.SetHeight(400);
   EXPECT_EQ(buttons->Top(), 356);
   // Fonts follow the parent until a control sets its own.

@@ -56,8 +56,8 @@ class TMarkForm : public TForm {
     pbTopCover->SetBounds(0, 0, 150, 200);
     pbTopCover->SetPopupMenu(pm_MarkScreen);
     pbTopCover->OnPaint = [this](platform::TObject*) {
-      gdip::Graphics g(*pbTopCover->SurfaceBitmap());
-      g.fillRectangle(gdip::Brush::solid(0xFFFF0000), gdip::RectF{10, 10, 40, 40});
+      pbTopCover->Canvas()->Brush.Color = clRed;
+      pbTopCover->Canvas()->FillRect(Rect(10, 10, 50, 50));
       ++paints;
     };
     pbTopCover->OnMouseDown = [this](platform::TObject*, TMouseButton b, TShiftState s, int x, int y) {
@@ -155,10 +155,8 @@ TEST_F(Forms, PaintsItsControlsIntoOneBitmap) {
   // Nothing changed: no new paint. Drawing on the paint box outside a paint shows at once.
   form.Surface();
   EXPECT_EQ(form.paints, 1);
-  {
-    gdip::Graphics g(*form.pbTopCover->SurfaceBitmap());
-    g.fillRectangle(gdip::Brush::solid(0xFF00FF00), gdip::RectF{60, 60, 20, 20});
-  }
+  form.pbTopCover->Canvas()->Brush.Color = clLime;
+  form.pbTopCover->Canvas()->FillRect(Rect(60, 60, 80, 80));
   pixels = form.Surface();
   EXPECT_EQ(Rgb(*pixels, 70, 70), 0x00FF00u);
   EXPECT_EQ(Rgb(*pixels, 20, 20), 0xFF0000u);

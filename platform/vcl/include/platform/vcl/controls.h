@@ -24,9 +24,11 @@
 
 #include "platform/persistent.h"
 #include "platform/vcl/actions.h"
+#include "platform/vcl/canvas.h"
 #include "platform/vcl/color.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/font.h"
+#include "platform/vcl/types.h"
 
 namespace platform::gdiplus {
 class Bitmap;
@@ -57,14 +59,6 @@ constexpr std::uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIF
                         VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_LEFT = 0x25, VK_UP = 0x26,
                         VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F1 = 0x70;
 
-struct TControlRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
-  bool operator==(const TControlRect&) const = default;
-};
-
 class TControl : public TComponent, public TActionClient {
   ZORV_CLASS(TControl, TComponent)
  public:
@@ -85,12 +79,12 @@ class TControl : public TComponent, public TActionClient {
   void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
   void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
   virtual void SetBounds(int left, int top, int width, int height);
-  TControlRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  TRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
   int ClientWidth() const { return ClientRect().Width(); }
   int ClientHeight() const { return ClientRect().Height(); }
   void SetClientWidth(int v) { SetWidth(width_ - ClientWidth() + v); }
   void SetClientHeight(int v) { SetHeight(height_ - ClientHeight() + v); }
-  virtual TControlRect ClientRect() const { return {0, 0, width_, height_}; }
+  virtual TRect ClientRect() const { return {0, 0, width_, height_}; }
   // Client coordinates of this control to those of its form's client area, and to the screen.
   void ClientToParentForm(int& x, int& y) const;
   void ClientToScreen(int& x, int& y) const;
@@ -142,8 +136,10 @@ class TControl : public TComponent, public TActionClient {
   // The control's pixels, painted first when invalid; null while it has no size.
   platform::gdiplus::Bitmap* Surface();
   // The control's bitmap as it stands, made at the control's size when missing (nothing is
-  // painted): what drawing outside a paint, and a canvas of the control, draw on.
+  // painted): what drawing outside a paint, and the control's canvas, draw on.
   platform::gdiplus::Bitmap* SurfaceBitmap();
+  // A canvas on the control's bitmap (window coordinates for forms with a frame).
+  TCanvas* Canvas();
 
   // Input as the window layer delivers it (client coordinates of this control); tests and the
   // form's routing call these.
@@ -182,6 +178,7 @@ class TControl : public TComponent, public TActionClient {
   virtual void RenderSurface();
 
   std::unique_ptr<platform::gdiplus::Bitmap> surface_;
+  std::unique_ptr<TCanvas> canvas_;
 
  private:
   friend class TWinControl;
@@ -205,6 +202,7 @@ class TControl : public TComponent, public TActionClient {
   TBasicAction* action_ = nullptr;
   TPopupMenu* popupMenu_ = nullptr;
   bool needsPaint_ = true;
+  bool painting_ = false;
 };
 
 class TWinControl : public TControl {
@@ -234,11 +232,11 @@ class TWinControl : public TControl {
   int BorderWidth() const { return borderWidth_; }
   void SetBorderWidth(int v);
   // The client area: the control less its window frame (forms' borders and caption bar).
-  TControlRect ClientRect() const override;
+  TRect ClientRect() const override;
   // The frame's widths (left, top, right, bottom in the fields of the same name).
-  virtual TControlRect NonClientInsets() const { return {}; }
+  virtual TRect NonClientInsets() const { return {}; }
   // The area aligned children share: the client area less BorderWidth (and a panel's bevels).
-  virtual TControlRect AdjustClientRect() const;
+  virtual TRect AdjustClientRect() const;
   // Lays out the aligned children within the client area (alTop, alBottom, alLeft, alRight,
   // then alClient, each in child order).
   void AlignControls();
@@ -288,10 +286,10 @@ class TCustomControl : public TWinControl {
 
 // Text drawing shared by the controls' default looks: the font's family, pixel height, style
 // and colour; horizontal alignment within the rectangle, centred vertically.
-void DrawControlText(platform::gdiplus::Graphics& g, const TFont& font, const std::string& text, const TControlRect& r,
+void DrawControlText(platform::gdiplus::Graphics& g, const TFont& font, const std::string& text, const TRect& r,
                      TAlignment alignment, TColor color);
 // A one-pixel 3D frame (raised: highlight top-left, shadow bottom-right).
-void DrawFrame3D(platform::gdiplus::Graphics& g, const TControlRect& r, bool raised);
-void FillControlRect(platform::gdiplus::Graphics& g, const TControlRect& r, TColor color);
+void DrawFrame3D(platform::gdiplus::Graphics& g, const TRect& r, bool raised);
+void FillControlRect(platform::gdiplus::Graphics& g, const TRect& r, TColor color);
 
 }  // namespace vcl

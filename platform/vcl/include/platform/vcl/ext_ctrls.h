@@ -28,7 +28,7 @@ class TCustomPanel : public TCustomControl {
   bool ShowCaption() const { return showCaption_; }
   void SetShowCaption(bool v);
 
-  TControlRect AdjustClientRect() const override;
+  TRect AdjustClientRect() const override;
 
  protected:
   void Paint(platform::gdiplus::Graphics& g) override;

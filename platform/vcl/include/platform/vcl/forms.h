@@ -85,7 +85,7 @@ class TCustomForm : public TWinControl {
 
   void SetBounds(int left, int top, int width, int height) override;
   void SetVisible(bool visible) override;
-  TControlRect NonClientInsets() const override;
+  TRect NonClientInsets() const override;
 
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle v);

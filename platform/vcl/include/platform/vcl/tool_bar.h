@@ -86,9 +86,9 @@ class TRzToolButton : public TGraphicControl {
  protected:
   void Paint(platform::gdiplus::Graphics& g) override;
   // Draws the caption into its rectangle (only called when ShowCaption is set).
-  virtual void DrawCaption(platform::gdiplus::Graphics& g, const TControlRect& rect);
+  virtual void DrawCaption(platform::gdiplus::Graphics& g, const TRect& rect);
   // The caption's rectangle for the layout.
-  TControlRect CaptionRect() const;
+  TRect CaptionRect() const;
 
  private:
   bool allowAllUp_ = false;
