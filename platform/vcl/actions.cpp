@@ -23,6 +23,20 @@ ZORV_PUBLISHED(TAction,
 ZORV_PUBLISHED(TActionList,
   prop("Images", &Self::Images, &Self::SetImages))
 
+void LinkAction(TComponent& client, TActionClient& link, TBasicAction*& slot, TBasicAction* action) {
+  if (action == slot) return;
+  if (slot) {
+    slot->UnRegisterClient(&link);
+    client.RemoveFreeNotification(slot);
+  }
+  slot = action;
+  if (slot) {
+    slot->RegisterClient(&link);
+    client.FreeNotification(slot);
+    link.ActionChange(false);
+  }
+}
+
 // TBasicAction
 
 TBasicAction::~TBasicAction() {

@@ -252,17 +252,7 @@ void TControl::RequestAlign() {
 }
 
 void TControl::SetAction(TBasicAction* action) {
-  if (action == action_) return;
-  if (action_) {
-    action_->UnRegisterClient(this);
-    RemoveFreeNotification(action_);
-  }
-  action_ = action;
-  if (action_) {
-    action_->RegisterClient(this);
-    FreeNotification(action_);
-    ActionChange(false);
-  }
+  LinkAction(*this, *this, action_, action);
 }
 
 void TControl::ActionChange(bool) {

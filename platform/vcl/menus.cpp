@@ -34,17 +34,7 @@ TMenuItem::~TMenuItem() {
 }
 
 void TMenuItem::SetAction(TBasicAction* action) {
-  if (action == action_) return;
-  if (action_) {
-    action_->UnRegisterClient(this);
-    RemoveFreeNotification(action_);
-  }
-  action_ = action;
-  if (action_) {
-    action_->RegisterClient(this);
-    FreeNotification(action_);
-    ActionChange(false);
-  }
+  LinkAction(*this, *this, action_, action);
 }
 
 void TMenuItem::ActionChange(bool) {

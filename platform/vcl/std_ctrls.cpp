@@ -50,6 +50,7 @@ ZORV_PUBLISHED(TLabel,
   prop("ParentFont", &Self::ParentFont, &Self::SetParentFont),
   prop("PopupMenu", &Self::PopupMenu, &Self::SetPopupMenu),
   prop("Transparent", &Self::Transparent, &Self::SetTransparent))
+ZORV_PUBLISHED(TButtonControl)
 ZORV_PUBLISHED(TCheckBox,
   prop("Action", &Self::Action, &Self::SetAction),
   prop("Caption", &Self::Caption, &Self::SetCaption),
@@ -263,18 +264,27 @@ void TLabel::Paint(gdip::Graphics& g) {
                   Enabled() ? Font()->GetColor() : clGrayText);
 }
 
+// TButtonControl
+
+TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
+
+void TButtonControl::PaintMark(gdip::Graphics& g, bool round) {
+  FillControlRect(g, {0, 0, Width(), Height()}, Color());
+  const int size = 13;
+  drawCheckMark(g, 0, (Height() - size) / 2, size, round, checked_, Enabled());
+  DrawControlText(g, *Font(), Caption(), {size + 4, 0, Width(), Height()}, taLeftJustify,
+                  Enabled() ? Font()->GetColor() : clGrayText);
+}
+
 // TCheckBox
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
-  SetTabStop(true);
-  SetBounds(0, 0, 97, 17);
-}
+TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) { SetBounds(0, 0, 97, 17); }
 
 void TCheckBox::SetChecked(bool v) {
   if (v == checked_) return;
   checked_ = v;
   Invalidate();
-  if (!toggling_) TWinControl::Click();
+  if (!toggling_) TButtonControl::Click();
 }
 
 void TCheckBox::Click() {
@@ -282,24 +292,12 @@ void TCheckBox::Click() {
   toggling_ = true;
   SetChecked(!checked_);
   toggling_ = false;
-  TWinControl::Click();
-}
-
-void TCheckBox::Paint(gdip::Graphics& g) {
-  FillControlRect(g, {0, 0, Width(), Height()}, Color());
-  const int size = 13;
-  const int y = (Height() - size) / 2;
-  drawCheckMark(g, 0, y, size, false, checked_, Enabled());
-  DrawControlText(g, *Font(), Caption(), {size + 4, 0, Width(), Height()}, taLeftJustify,
-                  Enabled() ? Font()->GetColor() : clGrayText);
+  TButtonControl::Click();
 }
 
 // TRadioButton
 
-TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
-  SetTabStop(true);
-  SetBounds(0, 0, 113, 17);
-}
+TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) { SetBounds(0, 0, 113, 17); }
 
 void TRadioButton::SetChecked(bool v) {
   if (v == checked_) return;
@@ -309,22 +307,14 @@ void TRadioButton::SetChecked(bool v) {
   if (TWinControl* p = Parent())
     for (TControl* c : p->ControlList())
       if (auto* other = dynamic_cast<TRadioButton*>(c); other && other != this) other->SetChecked(false);
-  TWinControl::Click();
+  TButtonControl::Click();
 }
 
 void TRadioButton::Click() {
   if (!checked_)
     SetChecked(true);  // fires the click
   else
-    TWinControl::Click();
-}
-
-void TRadioButton::Paint(gdip::Graphics& g) {
-  FillControlRect(g, {0, 0, Width(), Height()}, Color());
-  const int size = 13;
-  drawCheckMark(g, 0, (Height() - size) / 2, size, true, checked_, Enabled());
-  DrawControlText(g, *Font(), Caption(), {size + 4, 0, Width(), Height()}, taLeftJustify,
-                  Enabled() ? Font()->GetColor() : clGrayText);
+    TButtonControl::Click();
 }
 
 // TCustomComboBox

@@ -27,6 +27,11 @@ class TActionClient {
 
 using TActionEvent = std::function<void(class TBasicAction* action, bool& handled)>;
 
+// Links a client (a control or menu item) to an action, or unlinks it with null: the link
+// slot changes, the action knows its client, the client hears when the action is freed
+// (Notification) and shows the action's state at once.
+void LinkAction(TComponent& client, TActionClient& link, class TBasicAction*& slot, class TBasicAction* action);
+
 class TBasicAction : public TComponent {
   ZORV_CLASS(TBasicAction, TComponent)
  public:

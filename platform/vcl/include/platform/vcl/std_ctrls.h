@@ -120,39 +120,44 @@ class TLabel : public TGraphicControl {
   TWinControl* focusControl_ = nullptr;
 };
 
+// Check boxes and radio buttons: a mark and a caption.
+class TButtonControl : public TWinControl {
+  ZORV_CLASS(TButtonControl, TWinControl)
+ public:
+  bool Checked() const { return checked_; }
+
+ protected:
+  explicit TButtonControl(TComponent* owner);
+  // The mark (a box or, with round, a circle) at the left, the caption beside it.
+  void PaintMark(platform::gdiplus::Graphics& g, bool round);
+  bool checked_ = false;
+};
+
 // A check box: a click toggles Checked; setting Checked fires OnClick, as in the VCL.
-class TCheckBox : public TWinControl {
-  ZORV_CLASS(TCheckBox, TWinControl)
+class TCheckBox : public TButtonControl {
+  ZORV_CLASS(TCheckBox, TButtonControl)
  public:
   explicit TCheckBox(TComponent* owner = nullptr);
-
-  bool Checked() const { return checked_; }
   void SetChecked(bool v);
   void Click() override;
 
  protected:
-  void Paint(platform::gdiplus::Graphics& g) override;
+  void Paint(platform::gdiplus::Graphics& g) override { PaintMark(g, false); }
 
  private:
-  bool checked_ = false;
   bool toggling_ = false;
 };
 
-class TRadioButton : public TWinControl {
-  ZORV_CLASS(TRadioButton, TWinControl)
+class TRadioButton : public TButtonControl {
+  ZORV_CLASS(TRadioButton, TButtonControl)
  public:
   explicit TRadioButton(TComponent* owner = nullptr);
-
-  bool Checked() const { return checked_; }
   // Checking a radio button unchecks its siblings and fires OnClick.
   void SetChecked(bool v);
   void Click() override;
 
  protected:
-  void Paint(platform::gdiplus::Graphics& g) override;
-
- private:
-  bool checked_ = false;
+  void Paint(platform::gdiplus::Graphics& g) override { PaintMark(g, true); }
 };
 
 ZORV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
