@@ -377,7 +377,11 @@ TWinControl::~TWinControl() {
   // Owned components go first, while this control is still whole; children owned elsewhere
   // only lose their parent.
   DestroyComponents();
-  for (TControl* c : controls_) c->parent_ = nullptr;
+  TCustomForm* form = GetParentForm();
+  for (TControl* c : controls_) {
+    if (form) form->ControlRemoved(c);
+    c->parent_ = nullptr;
+  }
   controls_.clear();
 }
 

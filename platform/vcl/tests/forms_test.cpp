@@ -11,6 +11,8 @@
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
+#include "platform/vcl/tool_bar.h"
+#include "platform/virtual_clock.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/screen.h"
 #include "vcl_test_support.h"
@@ -297,6 +299,66 @@ TEST_F(Forms, ReleasedFormIsFreedByTheLoop) {
   Application().ProcessMessages();
   const auto forms = vcl::Forms();
   EXPECT_EQ(std::find(forms.begin(), forms.end(), form), forms.end());
+}
+
+}  // namespace
+}  // namespace vcl
+
+namespace vcl {
+namespace {
+
+class FormLifetime : public platform::win::testing::FreshRuntime {};
+
+TEST_F(FormLifetime, ControlsGoWithTheirOwnerWhateverTheirParents) {
+  auto* form = new TForm();
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  auto* edit = new TEdit(form);
+  edit->SetParent(panel);
+  auto* label = new TLabel(form);
+  label->SetParent(panel);
+  label->SetFocusControl(edit);
+  auto* bar = new TRzToolbar(form);
+  bar->SetParent(form);
+  auto* tool = new TRzToolButton(form);
+  tool->SetParent(bar);
+  form->Show();
+  edit->SetFocus();
+  EXPECT_EQ(form->ActiveControl(), edit);
+  // A panel freed first leaves its children without a parent; they stay the form's.
+  delete panel;
+  EXPECT_EQ(edit->Parent(), nullptr);
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  delete edit;
+  EXPECT_EQ(label->FocusControl(), nullptr);
+  // A control that frees itself in its click handler is not touched afterwards.
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  button->SetBounds(10, 10, 50, 20);
+  button->OnClick = [button](platform::TObject*) { delete button; };
+  form->DispatchMouseDown(mbLeft, {}, 20, 20);
+  form->DispatchMouseUp(mbLeft, {}, 20, 20);
+  EXPECT_EQ(form->ControlAtPos(20, 20), nullptr);
+  delete form;
+}
+
+TEST_F(FormLifetime, ClosingTheMainFormEndsTheApplication) {
+  platform::VirtualClock clock;
+  platform::ScopedClock use(clock);
+  TApplication& app = Application();
+  auto* main = app.CreateForm<TForm>();
+  EXPECT_EQ(app.MainForm(), main);
+  EXPECT_EQ(main->Owner(), &app);
+  app.SetShowMainForm(false);  // the programs' hidden main form
+  auto* timer = new TTimer(main);
+  timer->SetInterval(250);
+  timer->OnTimer = [main](platform::TObject*) { main->Close(); };
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_FALSE(main->Visible());
+  EXPECT_EQ(platform::nowMs(), 250);
+  delete main;
+  EXPECT_EQ(app.MainForm(), nullptr);
 }
 
 }  // namespace
