@@ -5,7 +5,7 @@
 
 #include "base/dib.h"
 #include "base/sys_fn.h"
-#include "platform/win/screen.h"
+#include "platform/vcl/virtual_screen.h"
 #include "platform/win/shell_icons.h"
 
 namespace zorv {
@@ -37,17 +37,6 @@ gp::Bitmap maskOf(const gp::Bitmap& icon) {
   for (int y = 0; y < icon.height(); ++y)
     for (int x = 0; x < icon.width(); ++x) dst.at(x, y) = (src.at(x, y) >> 24) < 128 ? 0xFFFFFFFFu : 0xFF000000u;
   return mask;
-}
-
-// The screen's pixels: the plain desktop of the system's background colour, of the primary
-// screen's size, until windows paint into a composed screen.
-gp::Bitmap screenPixels() {
-  gp::Bitmap screen(platform::win::GetScreenWidth(), platform::win::GetScreenHeight());
-  if (screen.isEmpty()) return screen;
-  const gp::ARGB desktop = vcl::ColorToArgb(vcl::clBackground);
-  auto lock = screen.lockBits(gp::Bitmap::LockWrite);
-  for (int y = 0; y < lock.height(); ++y) std::fill(lock.row(y), lock.row(y) + lock.width(), desktop);
-  return screen;
 }
 
 }  // namespace
@@ -122,7 +111,7 @@ void TZorvPicfn::BitmapToIcon(const vcl::TBitmap& bitmap, vcl::TIcon& icon, vcl:
 
 void TZorvPicfn::CaptureScreen(vcl::TBitmap& bitmap, bool /*includeLayered*/) {
   bitmap.SetSize(0, 0);
-  bitmap.SetRaster(screenPixels(), vcl::pfDevice);
+  bitmap.SetRaster(vcl::CaptureScreen(), vcl::pfDevice);
 }
 
 ZORV_PUBLISHED(TZorvIcon)

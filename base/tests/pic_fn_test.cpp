@@ -7,6 +7,7 @@
 
 #include "base/dib.h"
 #include "platform/core_testing/test_folder.h"
+#include "platform/vcl/virtual_screen.h"
 #include "platform/win/screen.h"
 #include "platform/win_testing/runtime_fixture.h"
 
@@ -144,12 +145,18 @@ TEST(PicFn, BitmapToIconMasksTheTransparentColour) {
 
 class CaptureScreenTest : public platform::win::testing::FreshRuntime {};
 
-TEST_F(CaptureScreenTest, TheBitmapTakesThePrimaryScreensSize) {
+TEST_F(CaptureScreenTest, TheBitmapTakesThePrimaryScreensSizeAndPixels) {
+  Bitmap desktop(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) desktop.setPixel(x, y, 0xFF204080);
+  vcl::SetDesktopPicture(&desktop);
   vcl::TBitmap bitmap(10, 10);
   TZorvPicfn::CaptureScreen(bitmap, true);
+  vcl::SetDesktopPicture(nullptr);
   EXPECT_EQ(bitmap.Width(), platform::win::GetScreenWidth());
   EXPECT_EQ(bitmap.Height(), platform::win::GetScreenHeight());
-  EXPECT_EQ(bitmap.Raster().pixel(5, 5) >> 24, 255u);
+  EXPECT_EQ(bitmap.Raster().pixel(5, 5), 0xFF204080u);
+  EXPECT_EQ(bitmap.Raster().pixel(bitmap.Width() - 1, bitmap.Height() - 1), 0xFF204080u);
 }
 
 TEST(DIB, SizesByColourCount) {

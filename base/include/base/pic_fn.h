@@ -38,8 +38,9 @@ class TZorvPicfn {
   // comparison) become the masked part. `color` (0x00BBGGRR) is their colour behind the mask;
   // icons here keep pixels with alpha, where a fully transparent pixel has no colour left.
   static void BitmapToIcon(const vcl::TBitmap& bitmap, vcl::TIcon& icon, vcl::TColor color);
-  // The bitmap becomes a copy of the primary screen, of its size. The screen is composed with
-  // its translucent windows either way; the flag is kept for callers that name it.
+  // The bitmap becomes a copy of the primary screen, of its size: the virtual screen's windows
+  // composed over the desktop (platform/vcl/virtual_screen.h). Translucent windows are in the
+  // picture either way; the flag is kept for callers that name it.
   static void CaptureScreen(vcl::TBitmap& bitmap, bool includeLayered);
 };
 
