@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/sys_fn.h"
+#include "base/translator.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/vcl/ini_files.h"
@@ -134,5 +135,7 @@ std::string TCommonfn::LogTimePrefix() {
 bool TCommonfn::ShellOpen(const std::string& path) {
   return TZorvSysfn::ShellOpen(path, "", platform::win::SW_SHOWMAXIMIZED);
 }
+
+void InitLanguageFile() { LoadLanguageFile(); }
 
 }  // namespace zorv

@@ -7,8 +7,10 @@
 #include "base/common_fn.h"
 #include "base/str_fn.h"
 #include "base/sys_fn.h"
-#include "platform/folders.h"
+#include "platform/vcl/com_ctrls.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/ext_ctrls.h"
+#include "platform/vcl/std_ctrls.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/ini_files.h"
 #include "platform/vcl/text_file.h"
@@ -43,44 +45,13 @@ std::string programFileName() {
   return ec ? std::string() : exe.filename().string();
 }
 
-// Splits a font line as the VCL's delimited text does: ';' and blanks separate, double quotes
-// group (a doubled quote inside stands for one), a ';' directly before the end adds an empty
-// field.
+// A font line's fields as the VCL's delimited text splits them: ';' and blanks separate,
+// double quotes group.
 std::vector<std::string> splitFontFields(std::string_view text) {
-  std::vector<std::string> fields;
-  std::size_t p = 0;
-  auto isBlank = [&](std::size_t i) { return i < text.size() && static_cast<unsigned char>(text[i]) <= ' '; };
-  while (isBlank(p)) ++p;
-  while (p < text.size()) {
-    std::string field;
-    if (text[p] == '"') {
-      ++p;
-      while (p < text.size()) {
-        if (text[p] == '"') {
-          if (p + 1 < text.size() && text[p + 1] == '"') {
-            field += '"';
-            p += 2;
-            continue;
-          }
-          ++p;
-          break;
-        }
-        field += text[p++];
-      }
-    } else {
-      std::size_t start = p;
-      while (p < text.size() && static_cast<unsigned char>(text[p]) > ' ' && text[p] != ';') ++p;
-      field.assign(text.substr(start, p - start));
-    }
-    fields.push_back(std::move(field));
-    while (isBlank(p)) ++p;
-    if (p < text.size() && text[p] == ';') {
-      if (p + 1 == text.size()) fields.emplace_back();
-      do ++p;
-      while (isBlank(p));
-    }
-  }
-  return fields;
+  vcl::TStringList fields;
+  fields.Delimiter = ';';
+  fields.SetDelimitedText(text);
+  return fields.ToVector();
 }
 
 bool parseInt(std::string_view s, int& value) {
@@ -318,6 +289,12 @@ void TZorvTranslator::TranslateProperties(vcl::TComponent* component, const std:
   } pop{walking_};
 
   std::string text;
+  if (auto* listView = dynamic_cast<vcl::TListView*>(component)) {
+    for (int i = 0; i < listView->Columns().Count(); ++i)
+      if (ReadText(section, component->Name() + ".Colums" + std::to_string(i) + ".Caption", text))
+        listView->Columns().Items(i)->SetCaption(text);
+  }
+
   for (const platform::TPropInfo* p : component->ClassType().Properties()) {
     if (IsSkippedProperty(p->Name)) continue;
     const std::string key = prefix.empty() ? p->Name : prefix + "." + p->Name;
@@ -344,6 +321,96 @@ void TZorvTranslator::TranslateForm(vcl::TComponent& form) {
   const platform::TPropInfo* fontProp = form.ClassType().FindProperty("Font");
   if (!fontProp || fontProp->Kind != platform::TTypeKind::tkClass || !ReadText(section, "Font", fontLine)) return;
   if (auto* font = dynamic_cast<vcl::TFont*>(fontProp->Access->GetObj(form))) StrToFont(fontLine, *font);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item lists
+
+namespace {
+
+// Detaches an event handler for a scope and puts it back (also when something throws).
+class TDetachedHandler {
+ public:
+  explicit TDetachedHandler(platform::TNotifyEvent& handler) : handler_(handler), saved_(std::move(handler)) {
+    handler_ = nullptr;
+  }
+  ~TDetachedHandler() { handler_ = std::move(saved_); }
+  TDetachedHandler(const TDetachedHandler&) = delete;
+  TDetachedHandler& operator=(const TDetachedHandler&) = delete;
+
+ private:
+  platform::TNotifyEvent& handler_;
+  platform::TNotifyEvent saved_;
+};
+
+void replaceItems(vcl::TStrings& items, const std::vector<std::string>& texts) {
+  items.BeginUpdate();
+  items.Clear();
+  for (const std::string& t : texts) items.Add(t);
+  items.EndUpdate();
+}
+
+}  // namespace
+
+std::vector<std::string> TZorvTranslator::translatedItems(const std::vector<std::string>& keys,
+                                                          const std::string& section) const {
+  std::vector<std::string> texts;
+  texts.reserve(keys.size());
+  for (const std::string& key : keys) texts.push_back(TranslateText(key, section));
+  return texts;
+}
+
+void TZorvTranslator::TranslateComboItems(vcl::TCustomComboBox& combo, const platform::TEnumInfo& type,
+                                          const std::string& section) {
+  TDetachedHandler detached(combo.OnChange);
+  const int index = combo.ItemIndex();
+  replaceItems(*combo.Items(), translatedItems(type.Names(), section));
+  combo.SetItemIndex(index);
+}
+
+void TZorvTranslator::translateRadio(vcl::TCustomRadioGroup& group, const std::vector<std::string>& keys,
+                                     const std::string& section) {
+  TDetachedHandler detached(group.OnClick);
+  const int index = group.ItemIndex();
+  replaceItems(*group.Items(), translatedItems(keys, section));
+  group.SetItemIndex(index);
+  ZORV_ASSERT(group.ButtonCount() == static_cast<int>(keys.size()), "a radio group needs one button per name");
+  for (int i = 0; i < group.ButtonCount(); ++i) group.Buttons(i)->SetTag(i);
+}
+
+void TZorvTranslator::TranslateRadioItems(vcl::TCustomRadioGroup& group, const platform::TEnumInfo& type,
+                                          const std::string& section) {
+  translateRadio(group, type.Names(), section);
+}
+
+void TZorvTranslator::TranslateRadioClassItems(vcl::TCustomRadioGroup& group,
+                                               const std::vector<std::string>& classNames,
+                                               const std::string& section) {
+  translateRadio(group, classNames, section);
+}
+
+void TZorvTranslator::harvestItems(const vcl::TStrings& items, const std::vector<std::string>& keys,
+                                   const std::string& section) {
+  if (readOnly_) return;
+  // Items beyond the names have no key to be written under.
+  const int count = std::min(items.Count(), static_cast<int>(keys.size()));
+  for (int i = 0; i < count; ++i) WriteText(section, keys[static_cast<std::size_t>(i)], items[i]);
+}
+
+void TZorvTranslator::HarvestComboItems(const vcl::TCustomComboBox& combo, const platform::TEnumInfo& type,
+                                        const std::string& section) {
+  harvestItems(*combo.Items(), type.Names(), section);
+}
+
+void TZorvTranslator::HarvestRadioItems(const vcl::TCustomRadioGroup& group, const platform::TEnumInfo& type,
+                                        const std::string& section) {
+  harvestItems(*group.Items(), type.Names(), section);
+}
+
+void TZorvTranslator::HarvestRadioClassItems(const vcl::TCustomRadioGroup& group,
+                                             const std::vector<std::string>& classNames,
+                                             const std::string& section) {
+  harvestItems(*group.Items(), classNames, section);
 }
 
 // ---------------------------------------------------------------------------------------------

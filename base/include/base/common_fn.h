@@ -49,4 +49,9 @@ class TCommonfn {
   static bool ShellOpen(const std::string& path);
 };
 
+// The programs' language-file start-up, run before any form is made: points the global
+// translator at the program's .lng file, writable in the translators' mode (LoadLanguageFile of
+// base/translator.h, which it is).
+void InitLanguageFile();
+
 }  // namespace zorv

@@ -20,6 +20,9 @@
 namespace platform {
 class TObject;
 }
+namespace vcl {
+class TComponent;
+}
 
 namespace zorv {
 
@@ -64,6 +67,10 @@ class TZorvSysfn {
   static void LoadObjFromXmlNode(platform::TObject* obj, platform::XmlNode node);
   // Writes them into the element, for the flavour of the element's document.
   static void SaveObjToXmlNode(platform::TObject* obj, platform::XmlNode node);
+  // Clears the published ImeName of the component (the first such text property with a
+  // writer), then of every windowed control it owns, recursively, so no form forces an input
+  // method (sys_fn_ime.cpp). A null component does nothing.
+  static void SetImeName(vcl::TComponent* component);
   // Replaces the list by the value names of the enumeration, lowest ordinal first.
   static void GetEnumNames(const platform::TEnumInfo& type, std::vector<std::string>& list);
 

@@ -27,6 +27,9 @@ namespace vcl {
 class TComponent;
 class TFont;
 class TMemIniFile;
+class TCustomComboBox;
+class TCustomRadioGroup;
+class TStrings;
 }  // namespace vcl
 
 namespace zorv {
@@ -86,6 +89,23 @@ class TZorvTranslator : public platform::TPersistent {
   // translated.
   static bool IsSkippedProperty(std::string_view name);
 
+  // Item lists: the value names of the enumeration (or the class names) are the keys, in
+  // section `section`. Translating replaces the items by the translations with the change (or
+  // click) handler detached and the item index kept; a radio group must have one button per
+  // name (assertion), each button's Tag becoming its index. Harvesting (when writable) writes
+  // each item's current text under its key.
+  void TranslateComboItems(vcl::TCustomComboBox& combo, const platform::TEnumInfo& type, const std::string& section);
+  void TranslateRadioItems(vcl::TCustomRadioGroup& group, const platform::TEnumInfo& type,
+                           const std::string& section);
+  void TranslateRadioClassItems(vcl::TCustomRadioGroup& group, const std::vector<std::string>& classNames,
+                                const std::string& section);
+  void HarvestComboItems(const vcl::TCustomComboBox& combo, const platform::TEnumInfo& type,
+                         const std::string& section);
+  void HarvestRadioItems(const vcl::TCustomRadioGroup& group, const platform::TEnumInfo& type,
+                         const std::string& section);
+  void HarvestRadioClassItems(const vcl::TCustomRadioGroup& group, const std::vector<std::string>& classNames,
+                              const std::string& section);
+
   // Rewrites the language file from memory when writable and named: [Language], [Common],
   // then the other sections sorted ([ResourceString] dropped), each with its lines sorted and
   // duplicate keys removed. Never throws; a file that cannot be written stays as it was.
@@ -99,6 +119,8 @@ class TZorvTranslator : public platform::TPersistent {
   void translateObject(platform::TObject& obj, const std::string& section, const std::string& prefix);
   std::string readRaw(const std::string& section, const std::string& escapedKey) const;
   std::vector<std::string> sectionLines(const std::string& section) const;
+  void translateRadio(vcl::TCustomRadioGroup& group, const std::vector<std::string>& keys, const std::string& section);
+  void harvestItems(const vcl::TStrings& items, const std::vector<std::string>& keys, const std::string& section);
   std::vector<std::string> translatedItems(const std::vector<std::string>& keys, const std::string& section) const;
 
   std::string fileName_;
