@@ -1,6 +1,8 @@
 #include "base/vcl_fn.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "base/lang_str.h"
 #include "platform/registry.h"
@@ -20,6 +22,29 @@ class TModalScope {
   ~TModalScope() { vcl::Application().ModalFinished(); }
   TModalScope(const TModalScope&) = delete;
   TModalScope& operator=(const TModalScope&) = delete;
+};
+
+// Disables the program's enabled forms while a box is shown, as the system disables the task's
+// windows, and enables them again (those still alive) afterwards.
+class TTaskWindowsDisabled {
+ public:
+  TTaskWindowsDisabled() {
+    for (vcl::TCustomForm* form : vcl::Forms())
+      if (form->Enabled()) {
+        form->SetEnabled(false);
+        disabled_.push_back(form);
+      }
+  }
+  ~TTaskWindowsDisabled() {
+    const std::vector<vcl::TCustomForm*> alive = vcl::Forms();
+    for (vcl::TCustomForm* form : disabled_)
+      if (std::find(alive.begin(), alive.end(), form) != alive.end()) form->SetEnabled(true);
+  }
+  TTaskWindowsDisabled(const TTaskWindowsDisabled&) = delete;
+  TTaskWindowsDisabled& operator=(const TTaskWindowsDisabled&) = delete;
+
+ private:
+  std::vector<vcl::TCustomForm*> disabled_;
 };
 
 // The active window of this process: the foreground window when it is one of ours.
@@ -122,6 +147,7 @@ int TZorvApplication::MessageBox(const std::string& text, const std::string& cap
     }
   } restore{appWindow, owner, former, moved};
 
+  TTaskWindowsDisabled disabled;
   vcl::TMessageBoxRequest request;
   request.Parent = owner ? owner : appWindow;
   request.Text = text;

@@ -7,6 +7,7 @@
 #include "base/lang_str.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/registry.h"
+#include "platform/vcl/forms.h"
 #include "platform/vcl/screen_object.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/win/screen.h"
@@ -73,14 +74,17 @@ TEST_F(Dialogs, ABoxFollowsTheActiveWindowToItsMonitor) {
   const win::Rect home = win::GetWindowRect(app.Handle());
   ASSERT_NE(DialogMonitor(app.Handle()), second);
 
-  win::HWND owner = win::CreateWindow("TOwnerForm", "", [](auto, auto, auto, auto) -> win::LRESULT { return 0; });
-  win::MoveWindow(owner, 2200, 200, 400, 300);
-  win::ShowWindow(owner, win::SW_SHOWNORMAL);
+  TForm form;
+  form.SetBounds(2200, 200, 400, 300);
+  form.Show();
+  const win::HWND owner = form.Handle();
   ASSERT_EQ(win::GetForegroundWindow(), owner);
 
   win::Rect appDuringBox;
+  bool formEnabledDuringBox = true;
   script_.OnMessageBox = [&](const TMessageBoxRequest&) {
     appDuringBox = win::GetWindowRect(app.Handle());
+    formEnabledDuringBox = form.Enabled();
     win::SetForegroundWindow(app.Handle());  // the box takes the activation
     return IDOK;
   };
@@ -92,9 +96,12 @@ TEST_F(Dialogs, ABoxFollowsTheActiveWindowToItsMonitor) {
   EXPECT_EQ(appDuringBox.top, 512);
   EXPECT_EQ(win::GetWindowRect(app.Handle()), home) << "moved back";
   EXPECT_EQ(win::GetForegroundWindow(), owner) << "the owner is active again";
+  EXPECT_FALSE(formEnabledDuringBox) << "the task's windows are disabled during the box";
+  EXPECT_TRUE(form.Enabled());
 
   // Without an active window of the program the box belongs to the application window.
-  win::DestroyWindow(owner);
+  form.Hide();
+  win::SetForegroundWindow(app.Handle());
   TZorvVclfn::InfoBox("no owner");
   EXPECT_EQ(script_.MessageBoxes[1].Request.Parent, app.Handle());
   EXPECT_EQ(script_.MessageBoxes[1].Monitor, DialogMonitor(app.Handle()));

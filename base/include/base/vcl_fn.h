@@ -52,8 +52,8 @@ class TZorvApplication : public vcl::TApplication {
   // The box's owner is this process's active window, its parent that owner (or this object's
   // window). When the owner sits on another monitor than this object's window, that window is
   // moved (unsized, unactivated) to the centre of the owner's monitor while the box shows and
-  // put back afterwards; the owner is activated again. Right-to-left reading is added when
-  // BiDiRightToLeft is set.
+  // put back afterwards; the owner is activated again. The program's forms are disabled while
+  // the box shows. Right-to-left reading is added when BiDiRightToLeft is set.
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
   bool BiDiRightToLeft = false;
