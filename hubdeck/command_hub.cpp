@@ -130,7 +130,7 @@ void TCommandHub::ChooseTool(const std::string& json) {
 }
 
 void TCommandHub::NotAvailableYet(const std::string& operation, const std::string& json) {
-  log_(" (" + operation + ") not available yet in this build: " + json);
+  log_(" (" + operation + ") not available yet in this build" + (json.empty() ? "" : ": " + json));
 }
 
 void TCommandHub::ClearDataFolders() {

@@ -47,9 +47,11 @@ class TCommandHub {
   static std::string ReadString(const std::string& json, const std::string& key);
   static int ReadInt(const std::string& json, const std::string& key, int defaultValue);
 
+  // What runs in place of an operation that is not part of this build yet (a tool's command,
+  // a debug button): it logs so, with the command that asked for it when there is one.
+  void NotAvailableYet(const std::string& operation, const std::string& json = "");
+
  private:
-  // Handlers of the tools whose commands are not part of this build yet: they log so.
-  void NotAvailableYet(const std::string& operation, const std::string& json);
 
   TLog log_;
   platform::win::HWND mainWindow_;

@@ -7,6 +7,7 @@
 #include "base/single_instance.h"
 #include "main_form.h"
 #include "platform/main_loop.h"
+#include "platform/vcl/forms.h"
 
 int main() {
   try {
@@ -15,14 +16,18 @@ int main() {
     std::fprintf(stderr, "hubdeck: %s\n", e.what());
     return 1;
   }
-  platform::MainLoop loop;
+  platform::MainLoop loop;  // the application's loop
   loop.quitOnSignals();
+  vcl::TApplication& app = vcl::Application();
+  app.SetTitle("Hubdeck");
+  app.SetShowMainForm(false);  // the main form is the log view, shown by its hot key only
   int code;
   {
     zorv::TShowLogStrWork logQueue(loop);
-    hubdeck::TMainForm form(loop, logQueue);
-    zorv::TZorvOneApp::SetParamsReceiver(form.Handle());
-    code = loop.run();
+    // Freed before the log queue, so its last lines still reach the log.
+    std::unique_ptr<hubdeck::TMainForm> form(app.CreateForm<hubdeck::TMainForm>(logQueue));
+    zorv::TZorvOneApp::SetParamsReceiver(form->Handle());
+    code = app.Run();
     zorv::TZorvOneApp::SetParamsReceiver(0);
   }
   zorv::TZorvOneApp::Close();

@@ -6,6 +6,9 @@
 #include "platform/main_loop.h"
 
 namespace hubdeck {
+
+ZORV_PUBLISHED(TMainForm)
+
 namespace {
 
 using namespace platform::win;
@@ -13,30 +16,100 @@ using namespace platform::win;
 // The hot key's id: the original took a global atom's number; any id unique to the window does.
 constexpr int kLogHotKeyId = 0xC000;
 
+template <class C>
+C* Make(vcl::TComponent* owner, vcl::TWinControl* parent, const char* name) {
+  C* c = new C(owner);
+  c->SetName(name);
+  if constexpr (std::is_base_of_v<vcl::TControl, C>) c->SetParent(parent);
+  return c;
+}
+
 }  // namespace
 
 std::string TMainForm::WindowClassName() { return std::string("TMainForm") + kHubdeckGuid; }
 
-TMainForm::TMainForm(platform::MainLoop& loop, zorv::TShowLogStrWork& logQueue) : loop_(loop), logQueue_(logQueue) {
-  handle_ = CreateWindow(WindowClassName(), "Hubdeck",
-                         [this](HWND, UINT msg, WPARAM wp, LPARAM lp) { return WndProc(msg, wp, lp); });
-  hub_ = std::make_unique<TCommandHub>([this](const std::string& text) { Log(text); }, handle_, &loop_);
-  logQueue_.SetHandler(0, [memo = memo_](const std::string& text) { memo->LogToMemo(text); });
-  if (handle_ && RegisterHotKey(handle_, kLogHotKeyId, kLogHotKeyModifiers, kLogHotKeyKey)) hotKeyId_ = kLogHotKeyId;
+TMainForm::TMainForm(vcl::TComponent* owner, zorv::TShowLogStrWork& logQueue)
+    : vcl::TForm(owner), logQueue_(logQueue) {
+  CreateComponents();
+  logMemo_ = std::make_shared<TLogMemo>(*mmoLog, *edtSaveLogToFile);
+  // FormCreate
+  const HWND handle = Handle();
+  hub_ = std::make_unique<TCommandHub>([this](const std::string& text) { Log(text); }, handle,
+                                       &vcl::Application().Loop());
+  logQueue_.SetHandler(0, [memo = logMemo_](const std::string& text) { memo->LogToMemo(text); });
+  if (RegisterHotKey(handle, kLogHotKeyId, kLogHotKeyModifiers, kLogHotKeyKey)) hotKeyId_ = kLogHotKeyId;
   std::vector<std::string> own;
   zorv::TZorvOneApp::ReadForwardedParams(own);
   DoParseParams(own);
   hub_->ClearDataFolders();
+  DoCreate();
 }
 
 TMainForm::~TMainForm() {
-  if (hotKeyId_ >= 0) UnregisterHotKey(handle_, hotKeyId_);
-  if (handle_) DestroyWindow(handle_);
+  // FormDestroy
+  if (hotKeyId_ >= 0) UnregisterHotKey(Handle(), hotKeyId_);
+  logMemo_->Detach();
+}
+
+void TMainForm::CreateComponents() {
+  SetName("MainForm");
+  SetCaption("Hubdeck");
+  SetBorderStyle(vcl::bsSizeToolWin);
+  Font()->SetName("Tahoma");
+  Font()->SetSize(8);
+  SetClientWidth(687);
+  SetClientHeight(289);
+  OnCloseQuery = [this](platform::TObject*, bool& canClose) { FormCloseQuery(canClose); };
+
+  PnlClient = Make<vcl::TPanel>(this, this, "PnlClient");
+  PnlClient->SetCaption("");
+  PnlBottom = Make<vcl::TPanel>(this, this, "PnlBottom");
+  PnlBottom->SetCaption("");
+  PnlBottom->SetHeight(56);
+  PnlBottom->SetAlign(vcl::alBottom);
+  PnlClient->SetAlign(vcl::alClient);
+
+  mmoLog = Make<vcl::TMemo>(this, PnlClient, "mmoLog");
+  mmoLog->SetAlign(vcl::alClient);
+  mmoLog->SetColor(vcl::clWindow);
+  mmoLog->Clear();
+
+  auto button = [this](const char* name, const char* caption, int left, bool visible) {
+    vcl::TButton* b = Make<vcl::TButton>(this, PnlBottom, name);
+    b->SetCaption(caption);
+    b->SetBounds(left, 16, 75, 25);
+    b->SetVisible(visible);
+    return b;
+  };
+  Button1 = button("Button1", "清除日志", 16, true);
+  Button2 = button("Button2", "Button2", 112, false);
+  Button3 = button("Button3", "SetUpHook", 208, false);
+  Button4 = button("Button4", "EndHook", 304, false);
+  Button6 = button("Button6", "testExcel", 400, false);
+  Button5 = button("Button5", "退出软件", 596, true);
+  Button1->OnClick = [this](platform::TObject*) { Button1Click(); };
+  Button2->OnClick = [this](platform::TObject*) { Button2Click(); };
+  Button3->OnClick = [this](platform::TObject*) { msgHook_.Button3Click(); };
+  Button4->OnClick = [this](platform::TObject*) { msgHook_.Button4Click(); };
+  Button5->OnClick = [this](platform::TObject*) { Button5Click(); };
+  Button6->OnClick = [this](platform::TObject*) { Button6Click(); };
+
+  edtSaveLogToFile = Make<vcl::TEdit>(this, PnlBottom, "edtSaveLogToFile");
+  edtSaveLogToFile->SetBounds(488, 18, 100, 21);
+  edtSaveLogToFile->SetVisible(false);
+
+  Timer1 = Make<vcl::TTimer>(this, nullptr, "Timer1");
+  Timer1->SetEnabled(false);
+}
+
+void TMainForm::CreateParams(vcl::TCreateParams& params) {
+  vcl::TForm::CreateParams(params);
+  params.WinClassName = WindowClassName();
 }
 
 void TMainForm::Log(const std::string& text) { logQueue_.AddLog(zorv::TCommonfn::LogTimePrefix() + text); }
 
-LRESULT TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM) {
+LRESULT TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case zorv::WM_FORWARDED_PARAMS:
       WMForwardedParams();
@@ -47,12 +120,14 @@ LRESULT TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM) {
     case WM_HOOK_CBTACTIVATE:
       ZorvHCBTACTIVATE(static_cast<HWND>(wParam));
       return 0;
-    case WM_CLOSE:
-      // Closing only hides or shows the log view; the program keeps running.
-      ShowWindow(handle_, IsWindowVisible(handle_) ? SW_HIDE : SW_SHOW);
-      return 0;
   }
-  return 0;
+  return vcl::TForm::WndProc(msg, wParam, lParam);
+}
+
+void TMainForm::FormCloseQuery(bool& canClose) {
+  // Closing only hides or shows the log view; the program keeps running.
+  canClose = false;
+  SetVisible(!Visible());
 }
 
 void TMainForm::WMForwardedParams() {
@@ -61,20 +136,21 @@ void TMainForm::WMForwardedParams() {
   zorv::TZorvOneApp::ReadForwardedParams(lines);
   if (lines.empty() || lines.size() > 3) {
     Log(" (WMForwardedParams) 参数数量:" + std::to_string(lines.size()));
-    loop_.quit(0);
+    vcl::Application().Terminate();
     return;
   }
-  loop_.post([this, lines] { DoParseParams(lines); });
+  vcl::Application().Loop().post([this, lines] { DoParseParams(lines); });
 }
 
 void TMainForm::WMHotKey(int id) {
   if (id != hotKeyId_) return;
-  if (IsWindowVisible(handle_)) {
-    ShowWindow(handle_, SW_HIDE);
+  if (Visible()) {
+    Hide();
   } else {
-    ShowWindow(handle_, SW_SHOWNORMAL);
-    BringWindowToTop(handle_);
-    SetForegroundWindow(handle_);
+    SetWindowState(vcl::wsNormal);
+    Show();
+    BringToFront();
+    SetForegroundWindow(Handle());
   }
 }
 
@@ -82,7 +158,15 @@ void TMainForm::ZorvHCBTACTIVATE(HWND activated) {
   // Only logged; the watched documents' show windows join this once Office following exists.
   std::string title = GetWindowText(activated);
   if (title.size() > 256) title.resize(256);
-  Log(" (ZorvHCBTACTIVATE) " + std::to_string(handle_) + " " + std::to_string(activated) + " " + title);
+  Log(" (ZorvHCBTACTIVATE) " + std::to_string(Handle()) + " " + std::to_string(activated) + " " + title);
 }
+
+void TMainForm::Button1Click() { mmoLog->Clear(); }
+
+void TMainForm::Button2Click() { hub_->NotAvailableYet("Button2Click"); }
+
+void TMainForm::Button5Click() { vcl::Application().Terminate(); }
+
+void TMainForm::Button6Click() { hub_->NotAvailableYet("Button6Click"); }
 
 }  // namespace hubdeck

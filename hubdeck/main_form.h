@@ -3,6 +3,11 @@
 // log view that a global hot key shows and hides. Its window class is "TMainForm" followed by
 // Hubdeck's instance GUID, the name other programs look for. It owns the command hub, which
 // runs every command on this (the main) thread.
+//
+// The form as designed: caption "Hubdeck", a sizeable tool window with a 687 x 289 client
+// area in Tahoma 8 pt; the log memo fills the client panel above the bottom panel with the
+// buttons "清除日志" (clear the log) and "退出软件" (quit). The debug buttons, the log file's
+// edit box and the timer stay hidden or disabled.
 
 #include <memory>
 #include <string>
@@ -11,6 +16,9 @@
 #include "command_hub.h"
 #include "log_memo.h"
 #include "msg_hook_library.h"
+#include "platform/vcl/ext_ctrls.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/std_ctrls.h"
 #include "platform/win/windows.h"
 
 namespace platform {
@@ -30,17 +38,15 @@ constexpr unsigned kLogHotKeyKey = 0x74;  // VK_F5
 // Sent by the outside window-activation hook with the window being activated.
 constexpr platform::win::UINT WM_HOOK_CBTACTIVATE = 0x0C04;
 
-class TMainForm {
+class TMainForm : public vcl::TForm {
+  ZORV_CLASS(TMainForm, vcl::TForm)
  public:
-  // Creates the hidden window, makes the log view the log queue's sink, registers the hot
-  // key, runs this start's own parameters (read back from the single-instance block) and
-  // prunes the dated data folders.
-  TMainForm(platform::MainLoop& loop, zorv::TShowLogStrWork& logQueue);
-  ~TMainForm();
-  TMainForm(const TMainForm&) = delete;
-  TMainForm& operator=(const TMainForm&) = delete;
+  // Builds the form and its (hidden) window, makes the log memo the log queue's sink,
+  // registers the hot key, runs this start's own parameters (read back from the
+  // single-instance block) and prunes the dated data folders. Runs on the application's loop.
+  TMainForm(vcl::TComponent* owner, zorv::TShowLogStrWork& logQueue);
+  ~TMainForm() override;
 
-  platform::win::HWND Handle() const { return handle_; }
   static std::string WindowClassName();
 
   // Queues a log line: the time prefix, then the text (which names the operation itself).
@@ -48,21 +54,41 @@ class TMainForm {
   // The parameter lines of one start.
   void DoParseParams(const std::vector<std::string>& lines) { hub_->DoParseParams(lines); }
   TCommandHub& Hub() { return *hub_; }
-  TLogMemo& Memo() { return *memo_; }
-  // The hidden debug buttons "SetUpHook" and "EndHook".
+  TLogMemo& LogMemo() { return *logMemo_; }
+  // The library the hidden debug buttons "SetUpHook" and "EndHook" load and unload.
   TMsgHookLibrary& MsgHook() { return msgHook_; }
 
+  // The form's components, named as designed.
+  vcl::TPanel* PnlClient;
+  vcl::TMemo* mmoLog;
+  vcl::TPanel* PnlBottom;
+  vcl::TButton* Button1;
+  vcl::TButton* Button2;
+  vcl::TButton* Button3;
+  vcl::TButton* Button4;
+  vcl::TButton* Button5;
+  vcl::TButton* Button6;
+  vcl::TEdit* edtSaveLogToFile;
+  vcl::TTimer* Timer1;
+
+ protected:
+  vcl::LRESULT WndProc(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM lParam) override;
+  void CreateParams(vcl::TCreateParams& params) override;
+
  private:
-  platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
+  void CreateComponents();
+  void FormCloseQuery(bool& canClose);
   void WMForwardedParams();
   void WMHotKey(int id);
   void ZorvHCBTACTIVATE(platform::win::HWND activated);
+  void Button1Click();
+  void Button2Click();
+  void Button5Click();
+  void Button6Click();
 
-  platform::MainLoop& loop_;
   zorv::TShowLogStrWork& logQueue_;
   // Shared with the log queue's handler, which may deliver after the form is gone.
-  std::shared_ptr<TLogMemo> memo_ = std::make_shared<TLogMemo>();
-  platform::win::HWND handle_ = 0;
+  std::shared_ptr<TLogMemo> logMemo_;
   int hotKeyId_ = -1;
   std::unique_ptr<TCommandHub> hub_;
   TMsgHookLibrary msgHook_{[this](const std::string& text) { Log(text); }};

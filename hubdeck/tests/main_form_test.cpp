@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
@@ -13,6 +14,8 @@
 #include "base/common_fn.h"
 #include "base/log_queue.h"
 #include "base/single_instance.h"
+#include "gdiplus_test_support.h"
+#include "platform/gdiplus/image.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/debug_output.h"
 #include "platform/main_loop.h"
@@ -25,6 +28,7 @@ namespace {
 
 using namespace platform::win;
 using platform::win::testing::ChildProcess;
+namespace gdip = platform::gdiplus;
 
 const std::string kHubdeck = HUBDECK_PATH;
 
@@ -53,18 +57,26 @@ TEST_F(Hubdeck, MainFormIsAHiddenWindowFoundByItsClassAndItsHotKeyTogglesIt) {
   platform::MainLoop loop;
   {
     zorv::TShowLogStrWork logQueue(loop);
-    TMainForm form(loop, logQueue);
+    TMainForm form(nullptr, logQueue);
     HWND w = FindWindow("TMainForm{6D1417A3-1008-4CC9-9062-4867A2E8005B}");
     EXPECT_EQ(w, form.Handle());
+    EXPECT_EQ(GetClassName(w), TMainForm::WindowClassName());
     EXPECT_FALSE(IsWindowVisible(w));
     EXPECT_TRUE(PressHotKey(MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_WIN, 0x74));
     loop.processPending();
     EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_TRUE(form.Visible());
     EXPECT_EQ(GetForegroundWindow(), w);
     PressHotKey(MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_WIN, 0x74);
     loop.processPending();
     EXPECT_FALSE(IsWindowVisible(w));
-  }  // the queue delivers what is pending when it ends
+    // Closing the window never ends Hubdeck: it shows a hidden log view and hides a shown one.
+    SendMessage(w, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindowVisible(w));
+    SendMessage(w, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_FALSE(loop.quitting());
+  }  // the form goes first; the queue then delivers what is pending when it ends
   platform::setDebugOutputSink({});
   zorv::TZorvOneApp::Close();
   std::string all;
@@ -77,31 +89,196 @@ TEST_F(Hubdeck, MainFormIsAHiddenWindowFoundByItsClassAndItsHotKeyTogglesIt) {
   EXPECT_TRUE(std::regex_match(all, expected)) << all;
 }
 
+// The main form of a start without parameters, on a loop of the test's own.
+class MainForm : public Hubdeck {
+ protected:
+  MainForm() {
+    EXPECT_FALSE(zorv::TZorvOneApp::CheckOneApp(kHubdeckGuid, {}));
+    platform::setDebugOutputSink([this](std::string_view t) { debug.emplace_back(t); });
+  }
+  ~MainForm() override {
+    form.reset();
+    queue.reset();  // delivers what is still pending to the debugger output
+    platform::setDebugOutputSink({});
+    zorv::TZorvOneApp::Close();
+  }
+  // Clicks a control where it shows on the form, as the mouse does.
+  void ClickOn(vcl::TControl* control) {
+    int x = control->Width() / 2, y = control->Height() / 2;
+    control->ClientToParentForm(x, y);
+    form->DispatchMouseDown(vcl::mbLeft, {}, x, y);
+    form->DispatchMouseUp(vcl::mbLeft, {}, x, y);
+  }
+  // Everything logged so far, once the form and the queue are gone.
+  std::string AllLogged() {
+    form.reset();
+    queue.reset();
+    std::string all;
+    for (const auto& batch : debug) all += batch + "\n";
+    return all;
+  }
+
+  std::vector<std::string> debug;
+  platform::MainLoop loop;
+  std::unique_ptr<zorv::TShowLogStrWork> queue = std::make_unique<zorv::TShowLogStrWork>(loop);
+  std::unique_ptr<TMainForm> form = std::make_unique<TMainForm>(nullptr, *queue);
+};
+
+TEST_F(MainForm, IsBuiltAsDesignedAndPaintsItsLogView) {
+  EXPECT_EQ(form->ClassName(), "TMainForm");
+  EXPECT_EQ(form->Caption(), "Hubdeck");
+  EXPECT_EQ(form->BorderStyle(), vcl::bsSizeToolWin);
+  EXPECT_TRUE(form->ExStyle() & vcl::WS_EX_TOOLWINDOW);
+  EXPECT_EQ(form->ClientWidth(), 687);
+  EXPECT_EQ(form->ClientHeight(), 289);
+  EXPECT_EQ(form->Font()->GetName(), "Tahoma");
+  EXPECT_EQ(form->Font()->GetSize(), 8);
+  EXPECT_FALSE(form->Visible()) << "the main form stays hidden";
+
+  // name, class, parent, caption, visible
+  struct Row {
+    std::string name, cls, parent, caption;
+    bool visible;
+  };
+  const std::vector<Row> expected = {
+      {"PnlClient", "TPanel", "MainForm", "", true},
+      {"PnlBottom", "TPanel", "MainForm", "", true},
+      {"mmoLog", "TMemo", "PnlClient", "", true},
+      {"Button1", "TButton", "PnlBottom", "清除日志", true},
+      {"Button2", "TButton", "PnlBottom", "Button2", false},
+      {"Button3", "TButton", "PnlBottom", "SetUpHook", false},
+      {"Button4", "TButton", "PnlBottom", "EndHook", false},
+      {"Button6", "TButton", "PnlBottom", "testExcel", false},
+      {"Button5", "TButton", "PnlBottom", "退出软件", true},
+      {"edtSaveLogToFile", "TEdit", "PnlBottom", "", false},
+  };
+  std::vector<std::string> controls;
+  for (vcl::TComponent* c : form->ComponentList())
+    if (dynamic_cast<vcl::TControl*>(c)) controls.push_back(c->Name());
+  std::vector<std::string> names;
+  for (const Row& r : expected) names.push_back(r.name);
+  EXPECT_EQ(controls, names);
+  for (const Row& r : expected) {
+    SCOPED_TRACE(r.name);
+    auto* c = dynamic_cast<vcl::TControl*>(form->FindComponent(r.name));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->ClassName(), r.cls);
+    EXPECT_EQ(c->Parent()->Name(), r.parent);
+    EXPECT_EQ(c->Caption(), r.caption);
+    EXPECT_EQ(c->Visible(), r.visible);
+  }
+  auto* timer = dynamic_cast<vcl::TTimer*>(form->FindComponent("Timer1"));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_FALSE(timer->Enabled());
+  EXPECT_FALSE(timer->OnTimer);
+
+  // The memo fills the client panel above the 56 pixels of the bottom panel.
+  EXPECT_EQ(form->PnlBottom->BoundsRect(), vcl::Rect(0, 289 - 56, 687, 289));
+  EXPECT_EQ(form->PnlClient->BoundsRect(), vcl::Rect(0, 0, 687, 289 - 56));
+  EXPECT_EQ(form->mmoLog->Align(), vcl::alClient);
+  EXPECT_GE(form->mmoLog->Width(), 680);
+
+  form->LogMemo().LogToMemo("[2026-03-10>09:15:02:500] (DoParseParams) 参数数量:1");
+  EXPECT_EQ(form->mmoLog->Lines()->Count(), 1);
+  gdip::Bitmap* pixels = form->Surface();
+  ASSERT_NE(pixels, nullptr);
+  gdip::testing::savePicture(*pixels, "hubdeck_main_form");
+  const vcl::TRect in = form->NonClientInsets();
+  auto at = [&](vcl::TControl* c, int x, int y) {
+    c->ClientToParentForm(x, y);
+    return pixels->pixel(in.Left + x, in.Top + y) & 0xFFFFFFu;
+  };
+  const auto window = static_cast<std::uint32_t>(vcl::ColorToArgb(vcl::clWindow)) & 0xFFFFFFu;
+  const auto face = static_cast<std::uint32_t>(vcl::ColorToArgb(vcl::clBtnFace)) & 0xFFFFFFu;
+  EXPECT_EQ(at(form->mmoLog, 300, 150), window) << "the memo's empty part";
+  EXPECT_EQ(at(form->PnlBottom, 250, 5), face);
+  EXPECT_EQ(at(form->Button3, 37, 12), face) << "hidden buttons are not painted";
+  auto inked = [&](vcl::TControl* c, int x0, int y0, int x1, int y1, std::uint32_t background) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += at(c, x, y) != background;
+    return n;
+  };
+  EXPECT_GT(inked(form->mmoLog, 3, 2, 300, 14, window), 20) << "the logged line shows";
+  EXPECT_GT(inked(form->Button1, 6, 5, 69, 20, face), 20) << "the caption shows";
+}
+
+TEST_F(MainForm, ClearButtonEmptiesTheLogViewAndQuitButtonEndsTheLoop) {
+  form->LogMemo().LogToMemo("one\r\ntwo");
+  ASSERT_EQ(form->mmoLog->Lines()->Count(), 2);
+  ClickOn(form->Button1);
+  EXPECT_EQ(form->mmoLog->Lines()->Count(), 0);
+  EXPECT_EQ(form->mmoLog->Text(), "");
+  EXPECT_FALSE(loop.quitting());
+
+  loop.post([this] { ClickOn(form->Button5); });
+  EXPECT_EQ(loop.run(), 0) << "the quit button ends the main loop";
+  EXPECT_TRUE(vcl::Application().Terminated());
+}
+
+TEST_F(MainForm, DebugButtonsOfUnbuiltCommandsSaySo) {
+  form->Button2->Click();
+  form->Button6->Click();
+  const std::string all = AllLogged();
+  EXPECT_NE(all.find("] (Button2Click) not available yet in this build\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("] (Button6Click) not available yet in this build\n"), std::string::npos) << all;
+}
+
+TEST_F(MainForm, SetUpHookLoadsTheLibraryBesideHubdeckOnly) {
+  const auto dir = tmp_ / "app/Hubdeck";
+  std::filesystem::create_directories(dir);
+  env_.set("CT_EXE_DIR", dir.string());
+  form->Button3->Click();
+  EXPECT_FALSE(form->MsgHook().Loaded()) << "no library beside Hubdeck";
+
+  std::filesystem::copy_file(MSG_HOOK_STUB_PATH, dir / "ZorvMsgHook.so");
+  form->Button3->Click();
+  ASSERT_TRUE(form->MsgHook().Loaded());
+  void* self = ::dlopen((dir / "ZorvMsgHook.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(self, nullptr);
+  const int* setups = static_cast<int*>(::dlsym(self, "SetupHookCalls"));
+  const int* ends = static_cast<int*>(::dlsym(self, "EndHookCalls"));
+  EXPECT_EQ(*setups, 1);
+  form->Button4->Click();
+  EXPECT_EQ(*ends, 1);
+  EXPECT_FALSE(form->MsgHook().Loaded());
+  ::dlclose(self);
+
+  const std::string all = AllLogged();
+  EXPECT_NE(all.find("] (Button3Click):启动钩子成功！！！\n"), std::string::npos) << all;
+  EXPECT_EQ(all.find("启动钩子失败"), std::string::npos) << all;
+}
+
 TEST_F(Hubdeck, TheLogViewHoldsAtMost1001LinesAndCopiesThemToItsFile) {
-  TLogMemo memo;
+  vcl::TMemo view;
+  vcl::TEdit fileName;
+  TLogMemo memo(view, fileName);
   std::vector<std::string> debug;
   platform::setDebugOutputSink([&](std::string_view t) { debug.emplace_back(t); });
   for (int i = 0; i < 1001; ++i) memo.LogToMemo("line " + std::to_string(i));
-  EXPECT_EQ(memo.Lines().size(), 1001u);
+  EXPECT_EQ(view.Lines()->Count(), 1001);
   memo.LogToMemo("one more\r\nand another");
-  EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"one more", "and another"}));
+  EXPECT_EQ(view.Text(), "one more\r\nand another");
   EXPECT_EQ(debug.back(), "one more\nand another");
   memo.LogToMemo("");
-  EXPECT_EQ(memo.Lines().size(), 2u);
+  EXPECT_EQ(view.Lines()->Count(), 2);
   platform::setDebugOutputSink({});
 
   const auto log = tmp_ / "hub.log";
-  memo.SetSaveLogToFile("  " + log.string() + " ");
+  fileName.SetText("  " + log.string() + " ");
   memo.LogToMemo("not written: no such file and no .txt name");
   EXPECT_FALSE(std::filesystem::exists(log));
   std::ofstream(log) << "before\n";
   memo.LogToMemo("appended");
   const auto txt = tmp_ / "new.txt";
-  memo.SetSaveLogToFile(txt.string());
+  fileName.SetText(txt.string());
   memo.LogToMemo("created");
+  // Once the form is gone, lines still on their way go to the file named last.
+  memo.Detach();
+  memo.LogToMemo("after the form");
   std::ifstream a(log), b(txt);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), "before\nappended\n");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(b), {}), "created\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(b), {}), "created\nafter the form\n");
 }
 
 // The log text of a line without its time prefix.

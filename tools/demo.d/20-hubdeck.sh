@@ -4,7 +4,8 @@
 # scene mode); a document closed while watched is reported to the teaching client as a
 # "ZorvSSO://" URL handed to the user's URL handler; a page's strokes are saved to its stroke
 # file and painted back onto an overlay (a picture here: the overlay window is not built yet);
-# a start without parameters ends Hubdeck.
+# a start without parameters ends Hubdeck; the hidden main form is the log view that its hot
+# key shows (painted into a picture here).
 set -euo pipefail
 BIN="$1/bin"
 DEMO="$2/hubdeck"
@@ -57,3 +58,7 @@ echo "a start without parameters ends the running copy"
 wait "$first"
 echo "first start ended with exit code $?; its log ($LOG):"
 sed 's/^/  /' "$LOG"
+
+echo "the log view (the hidden main form) of a start, shown by its hot key Ctrl+Alt+Shift+Win+F5:"
+"$BIN/hubdeck_form_demo" "$DEMO/log-view.png" '{"toolName":"tttPictureView"}' class 2>/dev/null | sed 's/^/  /'
+echo "  picture: $DEMO/log-view.png"
