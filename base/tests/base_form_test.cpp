@@ -8,7 +8,9 @@
 #include "base/sys_fn.h"
 #include "base/translator.h"
 #include "platform/core_testing/test_folder.h"
+#include "platform/vcl/actions.h"
 #include "platform/vcl/com_ctrls.h"
+#include "platform/vcl/menus.h"
 #include "platform/win_testing/runtime_fixture.h"
 
 namespace zorv {
@@ -171,6 +173,40 @@ TEST_F(BaseForms, ItemListsAreTranslatedInPlaceAndHarvestedWhenWritable) {
   std::string text;
   EXPECT_TRUE(t.ReadText("Common", "smRectangle", text));
   EXPECT_EQ(text, "Rectangle");
+}
+
+TEST_F(BaseForms, ControlsAndMenuItemsWithAnActionShowTheActionsTranslation) {
+  useLanguageFile(
+      "[TForm]\nact1.Caption=Exit marking\nbtnExit.Caption=never\nsptbxtm1.Caption=never\n"
+      "btnPlain.Caption=Plain\nbtnPlain.PopupMenu.AutoPopup=never\nmiPlain.Caption=Item\n");
+  TForm form;
+  auto* act = new TAction(&form);
+  act->SetName("act1");
+  act->SetCaption("退出屏幕标注");
+  auto* exitButton = new TButton(&form);
+  exitButton->SetName("btnExit");
+  exitButton->SetParent(&form);
+  exitButton->SetAction(act);
+  auto* menu = new TPopupMenu(&form);
+  menu->SetName("pm_MarkScreen");
+  auto* item = new TMenuItem(&form);
+  item->SetName("sptbxtm1");
+  item->SetAction(act);
+  menu->Items()->Add(item);
+  auto* plainItem = new TMenuItem(&form);
+  plainItem->SetName("miPlain");
+  menu->Items()->Add(plainItem);
+  auto* plain = new TButton(&form);
+  plain->SetName("btnPlain");
+  plain->SetParent(&form);
+  plain->SetPopupMenu(menu);
+
+  GlobalTranslator().TranslateForm(form);
+  EXPECT_EQ(act->Caption(), "Exit marking");
+  EXPECT_EQ(exitButton->Caption(), "Exit marking") << "the button follows its action";
+  EXPECT_EQ(item->Caption(), "Exit marking");
+  EXPECT_EQ(plain->Caption(), "Plain");
+  EXPECT_EQ(plainItem->Caption(), "Item");
 }
 
 TEST_F(BaseForms, ImeNamesAreClearedThroughOwnedWindowedControls) {
