@@ -13,7 +13,8 @@ ZORV_PUBLISHED(TZorvBrushEx,
                prop("HatchBgColor", &Self::GetHatchBgColor, &Self::SetHatchBgColor),
                prop("HatchFgColor", &Self::GetHatchFgColor, &Self::SetHatchFgColor),
                prop("HatchStyle", &Self::GetHatchStyle, &Self::SetHatchStyle),
-               prop("SolidColor", &Self::GetSolidColor, &Self::SetSolidColor))
+               prop("SolidColor", &Self::GetSolidColor, &Self::SetSolidColor),
+               prop("TextureImage", &Self::TextureImage))
 
 namespace {
 
@@ -23,6 +24,18 @@ constexpr gp::HatchStyle kCodeHatches[] = {gp::HatchStyleHorizontal,       gp::H
                                            gp::HatchStyleCross,            gp::HatchStyleDiagonalCross};
 
 }  // namespace
+
+TZorvBrushEx::TZorvBrushEx() : textureImage_(std::make_unique<TZorvImageEx>()) {
+  textureImage_->OnChange = [this](platform::TObject*) { Changed(); };
+}
+
+TZorvBrushEx::~TZorvBrushEx() = default;
+
+void TZorvBrushEx::SetTextureImage(const TZorvImageEx* image) {
+  if (!image || image == textureImage_.get()) return;
+  textureImage_->Assign(image);
+  Changed();
+}
 
 void TZorvBrushEx::SetBrushType(BrushType value) { StoreChanged(brushType_, value); }
 void TZorvBrushEx::SetHatchBgColor(ARGB value) { StoreChanged(hatchBgColor_, value); }
@@ -51,7 +64,15 @@ const gp::Brush& TZorvBrushEx::GetGPBrush() const {
                             " is not supported; drawn as a transparent brush");
       native_ = std::make_unique<gp::Brush>(gp::Brush::solid(0x00000000));
       break;
-    default:  // BrushTypeNone, texture fills until images exist, and unknown values
+    case gp::BrushTypeTextureFill:
+      if (!textureImage_->IsEmpty()) {
+        native_ = std::make_unique<gp::Brush>(gp::Brush::texture(textureImage_->GetGPImage(), gp::WrapModeTile));
+        break;
+      }
+      // A texture without a picture fills nothing.
+      native_ = std::make_unique<gp::Brush>(gp::Brush::solid(0x00000000));
+      break;
+    default:  // BrushTypeNone and unknown values
       native_ = std::make_unique<gp::Brush>(gp::Brush::solid(0x00000000));
       break;
   }

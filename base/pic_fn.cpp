@@ -93,8 +93,8 @@ void TZorvPicfn::SaveIconToFile(const vcl::TIcon& icon, const std::string& fileN
 void TZorvPicfn::BitmapToIcon(const vcl::TBitmap& bitmap, vcl::TIcon& icon, vcl::TColor color) {
   vcl::TBitmap stretched(kIconSize, kIconSize);
   stretched.Canvas().StretchDraw(vcl::Rect(0, 0, kIconSize, kIconSize), bitmap);
-  // An empty bitmap draws nothing: the black square then is all transparent colour.
-  const vcl::TColor key = bitmap.Empty() ? vcl::clBlack : bitmap.TransparentColor();
+  // An empty bitmap draws nothing: the blank square then is all transparent colour.
+  const vcl::TColor key = bitmap.Empty() ? stretched.TransparentColor() : bitmap.TransparentColor();
   const gp::ARGB keyRgb = vcl::ColorToArgb(key, 0);
   const gp::ARGB replacement = vcl::ColorToArgb(color, 0);
   gp::Bitmap pixels = gp::Bitmap::copyOf(stretched.Raster());

@@ -239,7 +239,12 @@ TEST_P(FontXml, FontAndStringFormatRoundTripAndCloneDeeply) {
   auto* fontCopy = dynamic_cast<TZorvFontEx*>(copy.get());
   ASSERT_NE(fontCopy, nullptr);
   EXPECT_NE(fontCopy->Brush(), font.Brush());
-  EXPECT_EQ(fontCopy->SaveToString(GetParam()), xml);
+  // The copy's brush has a texture image of its own: only that image's GUID differs.
+  const std::string copyXml = fontCopy->SaveToString(GetParam());
+  const std::size_t guid = xml.find("GUID=\"{");
+  ASSERT_NE(guid, std::string::npos);
+  EXPECT_EQ(copyXml.substr(0, guid), xml.substr(0, guid));
+  EXPECT_EQ(copyXml.substr(guid + 44), xml.substr(guid + 44));
 
   TZorvStringFormatEx format;
   format.SetFormatFlags(gp::StringFormatFlagsNoWrap | gp::StringFormatFlagsNoClip);

@@ -219,6 +219,50 @@ TEST(Brush, StyleCodesFillByPixels) {
   EXPECT_FALSE(fullLines(fillWithCode(7), false));
 }
 
+TEST(Brush, TextureFillTilesTheImageFromTheOrigin) {
+  // A 2 x 2 texture: red, green over blue, white.
+  TZorvBrushEx brush;
+  brush.TextureImage()->SetSize(2, 2);
+  auto* tile = brush.TextureImage()->GetBitmap();
+  tile->setPixel(0, 0, 0xFFFF0000);
+  tile->setPixel(1, 0, 0xFF00FF00);
+  tile->setPixel(0, 1, 0xFF0000FF);
+  tile->setPixel(1, 1, 0xFFFFFFFF);
+  brush.SetBrushType(gp::BrushTypeTextureFill);
+  EXPECT_EQ(brush.GetVclBrushStyle(), 1);
+  auto bmp = whiteBitmap(8, 8);
+  gp::Graphics(bmp).fillRectangle(brush.GetGPBrush(), {0, 0, 8, 8});
+  const gp::ARGB expected[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFFFF}};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(bmp.pixel(x, y), expected[y % 2][x % 2]) << x << "," << y;
+
+  // A new picture rebuilds the brush.
+  zorv::TZorvImageEx other;
+  other.SetSize(1, 1);
+  other.GetBitmap()->setPixel(0, 0, 0xFF123456);
+  brush.SetTextureImage(&other);
+  EXPECT_TRUE(brush.IsDirty());
+  gp::Graphics(bmp).fillRectangle(brush.GetGPBrush(), {0, 0, 8, 8});
+  EXPECT_EQ(bmp.pixel(5, 3), 0xFF123456u);
+  EXPECT_NE(brush.TextureImage()->GetGUID(), other.GetGUID());
+
+  // The texture travels in the brush's element and fills the same after loading.
+  TZorvBrushEx back;
+  back.LoadFromString(brush.SaveToString(TBaseFlavour::Annotation));
+  EXPECT_EQ(back.GetBrushType(), gp::BrushTypeTextureFill);
+  EXPECT_EQ(back.TextureImage()->GetGUID(), brush.TextureImage()->GetGUID());
+  auto again = whiteBitmap(4, 4);
+  gp::Graphics(again).fillRectangle(back.GetGPBrush(), {0, 0, 4, 4});
+  EXPECT_EQ(again.pixel(2, 2), 0xFF123456u);
+
+  // Without a picture a texture brush fills nothing.
+  TZorvBrushEx empty;
+  empty.SetBrushType(gp::BrushTypeTextureFill);
+  auto blank = whiteBitmap(4, 4);
+  gp::Graphics(blank).fillRectangle(empty.GetGPBrush(), {0, 0, 4, 4});
+  EXPECT_EQ(blank.pixel(1, 1), kWhite);
+}
+
 TEST(Brush, GradientTypeFromAFileFillsNothingAndIsLogged) {
   std::vector<std::string> log;
   platform::setDebugOutputSink([&](std::string_view t) { log.emplace_back(t); });
@@ -277,7 +321,13 @@ TEST_P(PenXml, RoundTripsEveryProperty) {
   auto* penClone = dynamic_cast<TZorvPenEx*>(clone.get());
   ASSERT_NE(penClone, nullptr);
   EXPECT_NE(penClone->Brush(), back.Brush());
-  EXPECT_EQ(penClone->SaveToString(GetParam()), xml);
+  // A copy's texture image is a new image: only its GUID differs.
+  auto withoutGuid = [](std::string text) {
+    const std::size_t at = text.find("GUID=\"{");
+    if (at != std::string::npos) text.erase(at + 6, 38);
+    return text;
+  };
+  EXPECT_EQ(withoutGuid(penClone->SaveToString(GetParam())), withoutGuid(xml));
 }
 
 TEST_P(PenXml, BrushTypeNoneAndLastHatchStyleRoundTrip) {

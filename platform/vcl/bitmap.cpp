@@ -180,7 +180,7 @@ void TBitmap::SetSize(int width, int height) {
   if (width == Width() && height == Height()) return;
   CheckGraphicSize(width, height, "Bitmap");
   auto next = std::make_unique<gp::Bitmap>(width, height);
-  if (pixelFormat_ != pf32bit) fillAll(*next, kOpaque);
+  if (pixelFormat_ != pf32bit) fillAll(*next, 0xFFFFFFFF);
   const int w = std::min(width, Width()), h = std::min(height, Height());
   if (w > 0 && h > 0) {
     gp::BitmapLock from = bitmap_->lockBits(gp::Bitmap::LockRead);

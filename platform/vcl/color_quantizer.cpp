@@ -88,17 +88,41 @@ int nearest(const std::vector<TGIFColor>& palette, int r, int g, int b) {
 }  // namespace
 
 QuantizedPixels QuantizeColors(const std::uint32_t* pixels, int width, int height, int stride, int maxColors,
-                               bool floydSteinberg) {
+                               bool floydSteinberg, bool reserveTransparent) {
   QuantizedPixels result;
   result.indexes.resize(static_cast<std::size_t>(width) * height);
   maxColors = std::clamp(maxColors, 2, 256);
+  auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * stride + x]; };
+  bool hasTransparent = false;
+  std::uint32_t firstTransparent = 0;
+  if (reserveTransparent)
+    for (int y = 0; y < height && !hasTransparent; ++y)
+      for (int x = 0; x < width; ++x)
+        if ((at(x, y) >> 24) == 0) {
+          hasTransparent = true;
+          firstTransparent = at(x, y);
+          break;
+        }
+  if (hasTransparent) --maxColors;
+  auto isTransparent = [&](std::uint32_t c) { return hasTransparent && (c >> 24) == 0; };
+  // Placed after the colours are chosen; the indexes of transparent pixels are fixed up then.
+  auto finish = [&](QuantizedPixels& q) {
+    if (!hasTransparent) return;
+    const auto index = static_cast<std::uint8_t>(q.palette.size());
+    q.palette.push_back({static_cast<std::uint8_t>(firstTransparent >> 16), static_cast<std::uint8_t>(firstTransparent >> 8),
+                         static_cast<std::uint8_t>(firstTransparent)});
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (isTransparent(at(x, y))) q.indexes[static_cast<std::size_t>(y) * width + x] = index;
+  };
 
   // Few colours: the palette is exact and no dithering is needed.
   std::unordered_map<std::uint32_t, std::uint8_t> exact;
   bool fits = true;
   for (int y = 0; y < height && fits; ++y)
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t rgb = pixels[static_cast<std::size_t>(y) * stride + x] & 0xFFFFFF;
+      if (isTransparent(at(x, y))) continue;
+      const std::uint32_t rgb = at(x, y) & 0xFFFFFF;
       if (exact.count(rgb)) continue;
       if (static_cast<int>(exact.size()) == maxColors) {
         fits = false;
@@ -111,7 +135,9 @@ QuantizedPixels QuantizeColors(const std::uint32_t* pixels, int width, int heigh
   if (fits) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
-        result.indexes[static_cast<std::size_t>(y) * width + x] = exact[pixels[static_cast<std::size_t>(y) * stride + x] & 0xFFFFFF];
+        if (!isTransparent(at(x, y))) result.indexes[static_cast<std::size_t>(y) * width + x] = exact[at(x, y) & 0xFFFFFF];
+    if (result.palette.empty()) result.palette.push_back({0, 0, 0});
+    finish(result);
     return result;
   }
 
@@ -119,7 +145,8 @@ QuantizedPixels QuantizeColors(const std::uint32_t* pixels, int width, int heigh
   std::vector<std::array<std::uint64_t, 3>> sums(kBins, {0, 0, 0});
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = pixels[static_cast<std::size_t>(y) * stride + x];
+      const std::uint32_t c = at(x, y);
+      if (isTransparent(c)) continue;
       const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
       const int bin = binOf(r, g, b);
       ++counts[bin];
@@ -138,7 +165,8 @@ QuantizedPixels QuantizeColors(const std::uint32_t* pixels, int width, int heigh
       nextRow(static_cast<std::size_t>(width) + 2, {0, 0, 0});
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = pixels[static_cast<std::size_t>(y) * stride + x];
+      const std::uint32_t c = at(x, y);
+      if (isTransparent(c)) continue;
       int v[3] = {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
       if (floydSteinberg)
         for (int k = 0; k < 3; ++k) v[k] = std::clamp(v[k] + thisRow[x + 1][k] / 16, 0, 255);
@@ -157,6 +185,7 @@ QuantizedPixels QuantizeColors(const std::uint32_t* pixels, int width, int heigh
     std::swap(thisRow, nextRow);
     std::fill(nextRow.begin(), nextRow.end(), std::array<int, 3>{0, 0, 0});
   }
+  finish(result);
   return result;
 }
 

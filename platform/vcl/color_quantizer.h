@@ -15,8 +15,11 @@ struct QuantizedPixels {
   std::vector<std::uint8_t> indexes;  // width * height, rows top down
 };
 
-// `pixels` holds height rows of width ARGB values, `stride` values apart.
+// `pixels` holds height rows of width ARGB values, `stride` values apart. With
+// `reserveTransparent`, fully transparent pixels (alpha 0) are left out of the colour choice and
+// all get one palette entry of their own, the last (the colour of the first of them), when
+// there is any such pixel.
 QuantizedPixels QuantizeColors(const std::uint32_t* pixels, int width, int height, int stride, int maxColors,
-                               bool floydSteinberg);
+                               bool floydSteinberg, bool reserveTransparent = false);
 
 }  // namespace vcl::detail

@@ -76,10 +76,44 @@ ColorMapObject* makeColorMap(const std::vector<TGIFColor>& colors) {
   return GifMakeMapObject(size, entries.data());
 }
 
+// The frame's rows in file order: interlaced frames store them in four passes.
+std::vector<int> rowOrder(const TGIFFrame& frame) {
+  std::vector<int> order;
+  if (frame.Interlaced) {
+    const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int y = starts[pass]; y < frame.Height; y += steps[pass]) order.push_back(y);
+  } else {
+    for (int y = 0; y < frame.Height; ++y) order.push_back(y);
+  }
+  return order;
+}
+
 }  // namespace
 
 TGIFImage::TGIFImage() = default;
 TGIFImage::~TGIFImage() = default;
+
+int TGIFImage::Width() const {
+  if (width_ > 0) return width_;
+  int width = 0;
+  for (const TGIFFrame& f : frames_) width = std::max(width, f.Left + f.Width);
+  return width;
+}
+
+int TGIFImage::Height() const {
+  if (height_ > 0) return height_;
+  int height = 0;
+  for (const TGIFFrame& f : frames_) height = std::max(height, f.Top + f.Height);
+  return height;
+}
+
+void TGIFImage::SetSize(int width, int height) {
+  CheckGraphicSize(width, height, "GIF image");
+  width_ = width;
+  height_ = height;
+  Modified();
+}
 
 void TGIFImage::Modified() {
   raster_.reset();
@@ -183,17 +217,8 @@ void TGIFImage::LoadFromStream(std::istream& stream) {
     frame.Interlaced = desc.Interlace;
     frame.ColorMap = readColorMap(desc.ColorMap);
     frame.Pixels.assign(static_cast<std::size_t>(frame.Width) * frame.Height, 0);
-    // Rows come in file order; interlaced frames store them in four passes.
-    std::vector<int> order;
-    if (frame.Interlaced) {
-      const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
-      for (int pass = 0; pass < 4; ++pass)
-        for (int y = starts[pass]; y < frame.Height; y += steps[pass]) order.push_back(y);
-    } else {
-      for (int y = 0; y < frame.Height; ++y) order.push_back(y);
-    }
     bool damaged = false;
-    for (int y : order) {
+    for (int y : rowOrder(frame)) {
       if (DGifGetLine(gif, &frame.Pixels[static_cast<std::size_t>(y) * frame.Width], frame.Width) == GIF_ERROR) {
         damaged = true;
         break;
@@ -238,7 +263,7 @@ void TGIFImage::SaveToStream(std::ostream& stream) const {
   };
   EGifSetGifVersion(gif, true);
   ColorMapObject* global = globalColorMap_.empty() ? nullptr : makeColorMap(globalColorMap_);
-  check(EGifPutScreenDesc(gif, width_, height_, 8, background_, global));
+  check(EGifPutScreenDesc(gif, Width(), Height(), 8, background_, global));
   GifFreeMapObject(global);
   if (ok && loopCount_ >= 0) {
     const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
@@ -257,16 +282,8 @@ void TGIFImage::SaveToStream(std::ostream& stream) const {
     ColorMapObject* local = frame.ColorMap.empty() ? nullptr : makeColorMap(frame.ColorMap);
     check(EGifPutImageDesc(gif, frame.Left, frame.Top, frame.Width, frame.Height, frame.Interlaced, local));
     GifFreeMapObject(local);
-    std::vector<int> order;
-    if (frame.Interlaced) {
-      const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
-      for (int pass = 0; pass < 4; ++pass)
-        for (int y = starts[pass]; y < frame.Height; y += steps[pass]) order.push_back(y);
-    } else {
-      for (int y = 0; y < frame.Height; ++y) order.push_back(y);
-    }
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
-    for (int y : order) {
+    for (int y : rowOrder(frame)) {
       if (!ok) break;
       std::memcpy(line.data(), &frame.Pixels[static_cast<std::size_t>(y) * frame.Width], line.size());
       check(EGifPutLine(gif, line.data(), frame.Width));
@@ -302,7 +319,7 @@ void TGIFImage::Assign(const platform::TPersistent* source) {
     if (!raster.isEmpty()) {
       gp::BitmapLock lock = raster.lockBits(gp::Bitmap::LockRead);
       detail::QuantizedPixels q = detail::QuantizeColors(lock.row(0), width_, height_, lock.stride() / 4, 256,
-                                                         DitherMode == dmFloydSteinberg);
+                                                         DitherMode == dmFloydSteinberg, true);
       TGIFFrame frame;
       frame.Width = width_;
       frame.Height = height_;
@@ -319,18 +336,20 @@ void TGIFImage::Assign(const platform::TPersistent* source) {
 
 const gp::Bitmap& TGIFImage::Raster() const {
   if (raster_) return *raster_;
-  raster_ = std::make_unique<gp::Bitmap>(width_, height_);
-  if (width_ > 0 && height_ > 0 && !frames_.empty()) {
+  const int width = Width(), height = Height();
+  CheckGraphicSize(width, height, "GIF image");
+  raster_ = std::make_unique<gp::Bitmap>(width, height);
+  if (width > 0 && height > 0 && !frames_.empty()) {
     const TGIFFrame& f = frames_.front();
     const auto& colors = colorsOf(f);
     gp::BitmapLock lock = raster_->lockBits();
     for (int y = 0; y < f.Height; ++y) {
       const int sy = f.Top + y;
-      if (sy < 0 || sy >= height_) continue;
+      if (sy < 0 || sy >= height) continue;
       std::uint32_t* row = lock.row(sy);
       for (int x = 0; x < f.Width; ++x) {
         const int sx = f.Left + x;
-        if (sx < 0 || sx >= width_) continue;
+        if (sx < 0 || sx >= width) continue;
         const int index = f.Pixels[static_cast<std::size_t>(y) * f.Width + x];
         if (f.Transparent && index == f.TransparentIndex) continue;
         // An index beyond the colour map draws black, as decoders commonly do.

@@ -290,6 +290,16 @@ std::uint8_t* TPngImage::AlphaScanline(int row) {
   return &alpha_[static_cast<std::size_t>(row) * width_];
 }
 
+const std::uint8_t* TPngImage::Scanline(int row) const {
+  if (row < 0 || row >= height_) throw std::out_of_range("Scan line index out of range");
+  return &bgr_[static_cast<std::size_t>(row) * width_ * 3];
+}
+
+const std::uint8_t* TPngImage::AlphaScanline(int row) const {
+  if (row < 0 || row >= height_) throw std::out_of_range("Scan line index out of range");
+  return alpha_.empty() ? nullptr : &alpha_[static_cast<std::size_t>(row) * width_];
+}
+
 void TPngImage::LoadFromStream(std::istream& stream) {
   const std::vector<std::uint8_t> bytes = detail::ReadRest(stream);
   Decoded decoded;

@@ -1,5 +1,5 @@
 #pragma once
-// TZorvBrushEx: a persistent brush description (solid or hatch fill, or no fill) that builds
+// TZorvBrushEx: a persistent brush description (solid, hatch or texture fill, or no fill) that builds
 // its GDI+ brush on first use and after every change. The brush style codes are the fill
 // settings of the board items: 0 no fill, 1 solid, 2..7 the six classic hatches.
 
@@ -8,6 +8,7 @@
 
 #include "base/gdip_base_ex.h"
 #include "base/gdip_enum_info.h"
+#include "base/image_ex.h"
 #include "platform/gdiplus/brush.h"
 
 namespace zorv {
@@ -20,7 +21,9 @@ class TZorvBrushEx : public TZorvGDIPBaseEx {
   using BrushType = platform::gdiplus::BrushType;
   using HatchStyle = platform::gdiplus::HatchStyle;
 
-  TZorvBrushEx() = default;
+  // Solid opaque black; an empty texture image.
+  TZorvBrushEx();
+  ~TZorvBrushEx() override;
 
   BrushType GetBrushType() const { return brushType_; }
   void SetBrushType(BrushType value);
@@ -32,10 +35,15 @@ class TZorvBrushEx : public TZorvGDIPBaseEx {
   void SetHatchStyle(HatchStyle value);
   ARGB GetSolidColor() const { return solidColor_; }
   void SetSolidColor(ARGB value);
+  // The picture of texture fills, owned; its changes mark the brush changed.
+  TZorvImageEx* TextureImage() const { return textureImage_.get(); }
+  // The owned image takes the given one's picture (not its GUID).
+  void SetTextureImage(const TZorvImageEx* image);
 
-  // The GDI+ brush, rebuilt when dirty; owned by this object. Gradient types (which no
-  // program draws) and unknown values read from a file give a fully transparent solid brush,
-  // and the gradient types are logged.
+  // The GDI+ brush, rebuilt when dirty; owned by this object. Textures tile the texture image
+  // from the origin. Gradient types (which no program draws), unknown values read from a file
+  // and a texture without a picture give a fully transparent solid brush, and the gradient
+  // types are logged.
   const platform::gdiplus::Brush& GetGPBrush() const;
 
   // HatchFgColor for hatch fills, else SolidColor.
@@ -60,6 +68,7 @@ class TZorvBrushEx : public TZorvGDIPBaseEx {
   ARGB hatchFgColor_ = 0xFF000000;
   HatchStyle hatchStyle_ = platform::gdiplus::HatchStyleHorizontal;
   ARGB solidColor_ = 0xFF000000;
+  std::unique_ptr<TZorvImageEx> textureImage_;
   mutable std::unique_ptr<platform::gdiplus::Brush> native_;
 };
 

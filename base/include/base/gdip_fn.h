@@ -64,6 +64,18 @@ class TZorvGDIPfn {
   // The same alpha, red, green and blue each replaced by 255 minus itself.
   static std::uint32_t InvertColor(std::uint32_t Argb);
 
+  // --- Colours and drawing quality (gdip_quality.cpp)
+  // Alpha shl 24 or red shl 16 or green shl 8 or blue, from a COLORREF (red in its low byte).
+  static std::uint32_t MakeARGB(std::uint8_t Alpha, std::uint32_t ColorRef);
+  // High-quality bicubic interpolation when On, else nearest neighbour.
+  static void SetInterpolation(platform::gdiplus::Graphics& Graphics, bool On);
+  // Anti-aliased shapes when On, else none.
+  static void SetSmoothing(platform::gdiplus::Graphics& Graphics, bool On);
+  // Anti-aliased text when On, else the system default.
+  static void SetTextHint(platform::gdiplus::Graphics& Graphics, bool On);
+  // The three above with the same switch.
+  static void SetGraphicsQuality(platform::gdiplus::Graphics& Graphics, bool On);
+
   // --- Paths and regions (gdip_paths.cpp)
   // Path reset, then R with corners rounded by Radius (at most half the shorter side); a
   // radius below 1 gives the plain rectangle.

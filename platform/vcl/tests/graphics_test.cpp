@@ -35,17 +35,17 @@ void paintSample(TBitmap& bitmap) {
     for (int x = 0; x < 4; ++x) bitmap.Canvas().SetPixels(x, y, RGB(x * 60, y * 100, 200 - x * 30));
 }
 
-TEST(Bitmap, NewBitmapIsOpaqueBlackAndResizeKeepsTheTopLeft) {
+TEST(Bitmap, NewBitmapIsOpaqueWhiteAndResizeKeepsTheTopLeft) {
   TBitmap bitmap(3, 2);
-  EXPECT_EQ(pixel(bitmap, 2, 1), 0xFF000000u);
+  EXPECT_EQ(pixel(bitmap, 2, 1), 0xFFFFFFFFu);
   bitmap.Canvas().SetPixels(1, 1, clRed);
   bitmap.SetSize(5, 5);
   EXPECT_EQ(bitmap.Canvas().Pixels(1, 1), clRed);
-  EXPECT_EQ(pixel(bitmap, 4, 4), 0xFF000000u);
+  EXPECT_EQ(pixel(bitmap, 4, 4), 0xFFFFFFFFu);
   bitmap.SetPixelFormat(pf32bit);
   bitmap.SetSize(6, 6);
   EXPECT_EQ(pixel(bitmap, 5, 5), 0x00000000u);
-  EXPECT_EQ(pixel(bitmap, 4, 4), 0xFF000000u);
+  EXPECT_EQ(pixel(bitmap, 4, 4), 0xFFFFFFFFu);
 }
 
 TEST(Bitmap, ScanLineRowsFollowThePixelFormat) {

@@ -42,9 +42,10 @@ class TGIFImage : public TGraphic {
   TGIFImage();
   ~TGIFImage() override;
 
-  // The logical screen size.
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
+  // The logical screen size; while none is set, the extent of the frames.
+  int Width() const override;
+  int Height() const override;
+  void SetSize(int width, int height);
 
   std::vector<TGIFFrame>& Images() { return frames_; }
   const std::vector<TGIFFrame>& Images() const { return frames_; }
@@ -69,6 +70,8 @@ class TGIFImage : public TGraphic {
   void SaveToStream(std::ostream& stream) const override;
   // Another GIF is copied; any other graphic becomes one frame with a graphic control block
   // (no transparency), its colours reduced to at most 256 (exactly, when it has no more).
+  // Fully transparent pixels share one colour map entry of their own, the last, so turning
+  // transparency on for it hides exactly them.
   void Assign(const platform::TPersistent* source) override;
   const platform::gdiplus::Bitmap& Raster() const override;
 

@@ -74,7 +74,8 @@ enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit,
 enum TTransparentMode { tmAuto, tmFixed };
 
 // Pixels of pf24bit bitmaps (and every format but pf32bit) are opaque; pf32bit keeps an alpha
-// byte per pixel. A new bitmap is pfDevice (a 32-bit screen's format, drawn opaque) and black.
+// byte per pixel. A new bitmap is pfDevice (a 32-bit screen's format, drawn opaque); new pixels
+// are white as the VCL fills them, transparent black for pf32bit.
 class TBitmap : public TGraphic {
   ZORV_CLASS(TBitmap, TGraphic)
 
@@ -87,7 +88,7 @@ class TBitmap : public TGraphic {
   int Height() const override;
   void SetWidth(int width) { SetSize(width, Height()); }
   void SetHeight(int height) { SetSize(Width(), height); }
-  // Keeps the pixels of the common top-left part; new pixels are black (transparent black
+  // Keeps the pixels of the common top-left part; new pixels are white (transparent black
   // for pf32bit).
   void SetSize(int width, int height);
 

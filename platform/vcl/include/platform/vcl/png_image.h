@@ -41,8 +41,10 @@ class TPngImage : public TGraphic {
 
   // Row `row` of blue, green, red bytes (3 per pixel, no padding). Throws std::out_of_range.
   std::uint8_t* Scanline(int row);
+  const std::uint8_t* Scanline(int row) const;
   // Row `row` of alpha bytes, or null without an alpha channel.
   std::uint8_t* AlphaScanline(int row);
+  const std::uint8_t* AlphaScanline(int row) const;
 
   void LoadFromStream(std::istream& stream) override;
   void SaveToStream(std::ostream& stream) const override;

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/image_ex.h"
+#include "base/zorv_xml_file.h"
+#include "platform/core_testing/test_folder.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/metafile.h"
+#include "platform/vcl/gif_image.h"
+#include "platform/vcl/graphics.h"
+#include "platform/vcl/icon.h"
+#include "platform/vcl/jpeg_image.h"
+#include "platform/vcl/metafile.h"
+#include "platform/vcl/png_image.h"
+#include "platform/win/clipboard.h"
+#include "platform/xml.h"
+
+namespace zorv {
+namespace {
+
+namespace gp = platform::gdiplus;
+namespace fs = std::filesystem;
+
+template <class G>
+std::string encoded(const G& graphic) {
+  std::ostringstream out;
+  graphic.SaveToStream(out);
+  return out.str();
+}
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string bytesOf(const TZorvImageEx& image) { return std::string(image.GetBytes().begin(), image.GetBytes().end()); }
+
+// A 6 x 4 picture with a few colours, opaque.
+void paintSample(vcl::TBitmap& bitmap) {
+  bitmap.SetSize(6, 4);
+  bitmap.SetPixelFormat(vcl::pf24bit);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) bitmap.Canvas().SetPixels(x, y, vcl::RGB(x * 40, y * 60, 100));
+}
+
+class ImageEx : public ::testing::Test {
+ protected:
+  ImageEx() {
+    fs::create_directories(folder_ / "tmp");
+    env_.set("TMPDIR", (folder_ / "tmp").string());
+  }
+  std::string write(const std::string& name, const std::string& bytes) {
+    const fs::path p = folder_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+  }
+  // The image's element in a document of the given flavour, as text.
+  std::string toXml(TZorvImageEx& image) {
+    TZorvXmlFile doc(TBaseFlavour::Annotation);
+    platform::XmlNode root = doc.CreateRoot("TZorvImageEx");
+    image.SaveToXmlNode(root);
+    return doc.SaveToString();
+  }
+  void fromXml(TZorvImageEx& image, const std::string& xml) {
+    TZorvXmlFile doc(TBaseFlavour::Annotation);
+    doc.LoadFromString(xml);
+    image.LoadFromXmlNode(doc.Root());
+  }
+  platform::testing::TestFolder folder_{"image_ex"};
+  platform::testing::ScopedEnv env_;
+};
+
+TEST_F(ImageEx, BitmapFilesKeepNoBytesAndSaveAsPng) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  TZorvImageEx image;
+  image.LoadFromFile(write("a.bmp", encoded(bitmap)));
+  EXPECT_EQ(image.GetWidth(), 6);
+  EXPECT_TRUE(image.GetIsPicFile());
+  EXPECT_TRUE(image.GetBytes().empty());
+  EXPECT_EQ(image.GetFileExt(), "");
+  EXPECT_EQ(image.GetGPImage().pixel(5, 3), bitmap.Raster().pixel(5, 3));
+  const std::string xml = toXml(image);
+  EXPECT_NE(xml.find("FileExt=\".PNG\""), std::string::npos);
+  EXPECT_EQ(bytesOf(image).substr(1, 3), "PNG");
+  TZorvImageEx back;
+  fromXml(back, xml);
+  EXPECT_EQ(back.GetGUID(), image.GetGUID());
+  EXPECT_EQ(back.GetFileExt(), ".PNG");
+  EXPECT_EQ(back.GetGPImage().pixel(2, 1), bitmap.Raster().pixel(2, 1));
+  // Read back, the PNG is the PNG object's own encoding, which the next round trip keeps.
+  TZorvImageEx again;
+  fromXml(again, toXml(back));
+  EXPECT_EQ(bytesOf(again), bytesOf(back));
+  std::ostringstream out;
+  again.SaveToStream(out);
+  EXPECT_EQ(out.str(), bytesOf(back));
+}
+
+TEST_F(ImageEx, EveryFormatRoundTripsThroughXmlWithItsBytes) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  vcl::TPngImage png;
+  png.Assign(&bitmap);
+  png.SetTransparentColor(vcl::RGB(0, 0, 100));  // pixel (0, 0)
+  vcl::TJPEGImage jpeg;
+  jpeg.Assign(&bitmap);
+  vcl::TGIFImage gif;
+  gif.Assign(&bitmap);
+  vcl::TMetafile emf;
+  emf.SetImage(bitmap.Raster());
+  vcl::TMetafile wmf;
+  wmf.SetEnhanced(false);
+  wmf.SetImage(bitmap.Raster());
+  vcl::TIcon icon;
+  icon.SetImage(bitmap.Raster());
+  struct Case {
+    std::string file, bytes, ext;
+    bool keptAsLoaded;  // the bytes are the file's own
+  };
+  const Case cases[] = {
+      {"p.png", encoded(png), ".PNG", false}, {"j.jpg", encoded(jpeg), ".JPG", true},
+      {"g.gif", encoded(gif), ".GIF", false}, {"e.emf", encoded(emf), ".EMF", true},
+      {"w.wmf", encoded(wmf), ".WMF", true},  {"i.ico", encoded(icon), ".ICO", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TZorvImageEx image;
+    image.LoadFromFile(write(c.file, c.bytes));
+    EXPECT_EQ(image.GetFileExt(), c.ext);
+    EXPECT_TRUE(image.GetIsPicFile());
+    EXPECT_EQ(image.GetWidth(), 6);
+    if (c.keptAsLoaded) {
+      EXPECT_EQ(bytesOf(image), c.bytes);
+    }
+    const std::string xml = toXml(image);
+    TZorvImageEx back;
+    fromXml(back, xml);
+    EXPECT_EQ(bytesOf(back), bytesOf(image));
+    EXPECT_EQ(back.GetFileExt(), image.GetFileExt());
+    EXPECT_EQ(back.GetGUID(), image.GetGUID());
+    EXPECT_EQ(back.GetWidth(), 6);
+    EXPECT_EQ(back.GetGPImage().pixel(3, 2), image.GetGPImage().pixel(3, 2));
+    // No temporary file is left behind.
+    EXPECT_TRUE(fs::is_empty(folder_ / "tmp"));
+  }
+}
+
+TEST_F(ImageEx, PngBytesAreThePngsOwnEncodingAndTransparencyIsKept) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  vcl::TPngImage png;
+  png.Assign(&bitmap);
+  png.CreateAlpha();
+  png.AlphaScanline(1)[2] = 0x40;
+  TZorvImageEx image;
+  image.LoadFromFile(write("a.png", encoded(png)));
+  EXPECT_EQ(image.GetFileExt(), ".PNG");
+  EXPECT_EQ(bytesOf(image), encoded(png));
+  EXPECT_EQ(image.GetGPImage().pixel(2, 1) >> 24, 0x40u);
+  EXPECT_EQ(image.GetGPImage().pixel(3, 1) >> 24, 0xFFu);
+
+  vcl::TPngImage keyed;
+  keyed.Assign(&bitmap);
+  keyed.SetTransparentColor(vcl::RGB(40, 60, 100));  // pixel (1, 1)
+  image.AssignPNG(keyed);
+  EXPECT_EQ(image.GetGPImage().pixel(1, 1) >> 24, 0u);
+  EXPECT_EQ(image.GetGPImage().pixel(2, 1) >> 24, 0xFFu);
+}
+
+TEST_F(ImageEx, GifTransparencyBecomesAlphaAndSurvivesSavingToGif) {
+  vcl::TGIFImage gif;
+  gif.GlobalColorMap() = {{255, 0, 0}, {0, 0, 255}};
+  vcl::TGIFFrame frame;
+  frame.Width = 2, frame.Height = 1, frame.Pixels = {0, 1};
+  frame.HasGraphicControl = true, frame.Transparent = true, frame.TransparentIndex = 1;
+  gif.Images() = {frame};
+  TZorvImageEx image;
+  image.AssignGIF(gif);
+  EXPECT_EQ(image.GetFileExt(), ".GIF");
+  EXPECT_EQ(image.GetGPImage().pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(image.GetGPImage().pixel(1, 0) >> 24, 0u);  // transparent
+
+  // An opaque black pixel stays visible beside the transparent one.
+  image.SetSize(3, 1);
+  image.GetBitmap()->setPixel(0, 0, 0xFFFF0000);
+  image.GetBitmap()->setPixel(2, 0, 0xFF000000);
+  vcl::TGIFImage saved;
+  image.SaveToGIF(saved);
+  ASSERT_EQ(saved.Images().size(), 1u);
+  EXPECT_TRUE(saved.Images()[0].Transparent);
+  EXPECT_EQ(saved.Raster().pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(saved.Raster().pixel(1, 0) >> 24, 0u);
+  EXPECT_EQ(saved.Raster().pixel(2, 0), 0xFF000000u);
+  EXPECT_EQ(vcl::GIFImageDefaultDitherMode, vcl::dmNearest);  // the library defaults are back
+}
+
+TEST_F(ImageEx, OtherFilesGiveTheirShellIcon) {
+  for (const std::string name : {"doc.pdf", "link.lnk", "noext", "notes.txt", "broken.png", "clip.mp4"}) {
+    SCOPED_TRACE(name);
+    TZorvImageEx image;
+    image.LoadFromFile(write(name, "%PDF-1.4 this is no picture at all"));
+    EXPECT_FALSE(image.GetIsPicFile());
+    EXPECT_EQ(image.GetFileExt(), ".ICO");
+    EXPECT_EQ(image.GetWidth(), 32);
+    EXPECT_EQ(bytesOf(image).substr(0, 10), std::string("\0\0\1\0\1\0\x20\x20\x08\0", 10));
+    // Reloaded from a document it stays a shell icon.
+    TZorvImageEx back;
+    fromXml(back, toXml(image));
+    EXPECT_FALSE(back.GetIsPicFile());
+    EXPECT_EQ(back.GetFileExt(), ".ICO");
+    EXPECT_EQ(back.GetWidth(), 32);
+  }
+}
+
+TEST_F(ImageEx, FlashFilesAreABlankPlaceholderAndMissingFilesStayEmpty) {
+  TZorvImageEx flash;
+  flash.LoadFromFile(write("movie.swf", "FWS not really"));
+  EXPECT_EQ(flash.GetWidth(), 400);
+  EXPECT_EQ(flash.GetHeight(), 300);
+  EXPECT_FALSE(flash.GetIsPicFile());
+
+  TZorvImageEx missing;
+  missing.SetSize(3, 3);
+  missing.LoadFromFile((folder_ / "nothing.png").string());
+  EXPECT_TRUE(missing.IsEmpty());
+  EXPECT_EQ(missing.GetWidth(), 0);
+  EXPECT_EQ(missing.GetFileExt(), "");
+}
+
+TEST_F(ImageEx, ResizeToTheSameSizeDoesNothing) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  vcl::TPngImage png;
+  png.Assign(&bitmap);
+  TZorvImageEx image;
+  image.AssignPNG(png);
+  image.Resize(6, 4, false, false, 0);
+  EXPECT_EQ(image.GetFileExt(), ".PNG");
+  EXPECT_EQ(image.GetGPImage().pixel(5, 3), bitmap.Raster().pixel(5, 3));
+  image.Resize(12, 8, true, false, 0xFF00FF00);
+  EXPECT_EQ(image.GetFileExt(), "");
+  EXPECT_TRUE(image.GetBytes().empty());
+  EXPECT_EQ(image.GetGPImage().pixel(11, 7), bitmap.Raster().pixel(5, 3));
+  image.Resize(2, 2, false, false, 0xFF00FF00);
+  EXPECT_EQ(image.GetGPImage().pixel(1, 1), 0xFF00FF00u);
+}
+
+TEST_F(ImageEx, CloneGetsANewGuidAssignKeepsTheTargets) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  TZorvImageEx image;
+  image.Assign(&bitmap);
+  image.SetIsPicFile(false);
+  auto clone = image.Clone();
+  auto* copy = dynamic_cast<TZorvImageEx*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->GetGUID(), image.GetGUID());
+  EXPECT_FALSE(copy->GetIsPicFile());
+  EXPECT_EQ(copy->GetGPImage().pixel(4, 2), image.GetGPImage().pixel(4, 2));
+  TZorvImageEx target;
+  const std::string guid = target.GetGUID();
+  target.Assign(&image);
+  EXPECT_EQ(target.GetGUID(), guid);
+  EXPECT_EQ(target.GetWidth(), 6);
+}
+
+TEST_F(ImageEx, StoredExtensionsThatCouldLeaveTheTemporaryFolderAreRefused) {
+  const std::string victim = write("victim.png", "precious");
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  vcl::TPngImage png;
+  png.Assign(&bitmap);
+  const std::string content = encoded(png);
+  const std::string cases[] = {"/../victim.png", "/../../victim.png", "\\..\\victim.png", ".PNG/../../x",
+                               ".", "png", ".PN G", ".abcdefghijklmnopq", ".p\xC3\xA9"};
+  for (const std::string& ext : cases) {
+    SCOPED_TRACE(ext);
+    TZorvImageEx source;
+    source.AssignPNG(png);
+    std::string xml = toXml(source);
+    const std::size_t at = xml.find("FileExt=\".PNG\"");
+    ASSERT_NE(at, std::string::npos);
+    TZorvXmlFile doc(TBaseFlavour::Annotation);
+    doc.LoadFromString(xml);
+    doc.Root().WriteAttribute("FileExt", ext);
+    TZorvImageEx image;
+    image.LoadFromXmlNode(doc.Root());
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_EQ(readAll(victim), "precious");
+    EXPECT_TRUE(fs::is_empty(folder_ / "tmp"));
+  }
+  EXPECT_TRUE(TZorvImageEx::IsSafeFileExt(".abcdefghijklmnop"));
+  EXPECT_TRUE(TZorvImageEx::IsSafeFileExt(".Png1"));
+  (void)content;
+}
+
+TEST_F(ImageEx, SavesToFilesByExtension) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  TZorvImageEx image;
+  image.Assign(&bitmap);
+  struct Case {
+    std::string name;
+    std::string magic;
+  };
+  const Case cases[] = {{"out/a.bmp", "BM"},          {"out/a.JPG", "\xFF\xD8"},   {"out/a.jpeg", "\xFF\xD8"},
+                        {"out/a.png", "\x89PNG"},     {"out/a.gif", "GIF89a"},     {"out/a.emf", std::string("\1\0\0\0", 4)},
+                        {"out/a.wmf", "\xD7\xCD\xC6\x9A"}, {"out/a.ico", std::string("\0\0\1\0\1\0\x20\x20\x08\0", 10)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    image.SaveToFileByExt((folder_ / c.name).string(), 80);
+    const std::string bytes = readAll(folder_ / c.name);
+    ASSERT_GE(bytes.size(), c.magic.size());
+    EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic);
+    if (c.name == "out/a.ico") continue;
+    TZorvImageEx back;
+    back.LoadFromFile((folder_ / c.name).string());
+    EXPECT_EQ(back.GetWidth(), 6);
+    EXPECT_TRUE(back.GetIsPicFile());
+  }
+  image.SaveToFileByExt((folder_ / "out/a.tif").string(), 80);
+  EXPECT_FALSE(fs::exists(folder_ / "out/a.tif"));
+  TZorvImageEx empty;
+  empty.SaveToFileByExt((folder_ / "out/empty.png").string(), 80);
+  EXPECT_FALSE(fs::exists(folder_ / "out/empty.png"));
+}
+
+TEST_F(ImageEx, ClipboardRoundTrips) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  TZorvImageEx image;
+  image.Assign(&bitmap);
+  image.CopyToClipboard();
+  ASSERT_TRUE(platform::win::IsClipboardFormatAvailable(platform::win::CF_DIB));
+  TZorvImageEx pasted;
+  pasted.LoadFromClipboard();
+  EXPECT_EQ(pasted.GetWidth(), 6);
+  EXPECT_EQ(pasted.GetGPImage().pixel(4, 3), bitmap.Raster().pixel(4, 3));
+
+  vcl::TMetafile emf;
+  emf.SetImage(bitmap.Raster());
+  image.AssignMetafile(emf);
+  image.CopyToClipboard();
+  pasted.LoadFromClipboard();
+  EXPECT_TRUE(pasted.IsMetafile());
+  EXPECT_EQ(pasted.GetFileExt(), ".emf");
+  EXPECT_EQ(bytesOf(pasted), bytesOf(image));
+}
+
+TEST_F(ImageEx, GatheringTakesTheBytesInsteadOfTheElement) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  TZorvImageEx image;
+  image.Assign(&bitmap);
+  std::vector<TZorvImageEx*> added;
+  ImageExGatherSeam& seam = ImageExGatherHooks();
+  seam.Active = [] { return true; };
+  seam.AddImage = [&](TZorvImageEx& i) { added.push_back(&i); };
+  std::string found;
+  seam.FindImage = [&](TZorvImageEx& i) { found = i.GetGUID(); };
+  const std::string xml = toXml(image);
+  TZorvImageEx back;
+  fromXml(back, xml);
+  seam = ImageExGatherSeam{};
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0], &image);
+  EXPECT_EQ(xml.find("iVBOR"), std::string::npos);  // no base64 PNG in the element
+  EXPECT_EQ(found, image.GetGUID());
+  EXPECT_TRUE(back.IsEmpty());
+}
+
+}  // namespace
+}  // namespace zorv
