@@ -1,5 +1,7 @@
 #include "main_form.h"
 
+#include <type_traits>
+
 #include "base/common_fn.h"
 #include "base/log_queue.h"
 #include "base/single_instance.h"
