@@ -35,6 +35,14 @@ TEST(FloatToStr, GeneralFormatWith15Digits) {
       {1.2345678901234567e17, "1.23456789012346E17"},
       {static_cast<long double>(0.1f), "0.100000001490116"},
       {1e300, "1E300"},
+      {0.1L + 0.2L, "0.3"},
+      {1234567890123456, "1.23456789012346E15"},
+      {1e20, "1E20"},
+      {2147483648.0L, "2147483648"},
+      {999999999999999.9L, "1E15"},
+      // Extended values are written from all their digits, rounded half away from zero.
+      {0.1234567890123455L, "0.123456789012346"},
+      {-0.1234567890123455L, "-0.123456789012346"},
       {std::numeric_limits<long double>::quiet_NaN(), "NAN"},
       {std::numeric_limits<long double>::infinity(), "INF"},
       {-std::numeric_limits<long double>::infinity(), "-INF"},
@@ -48,6 +56,7 @@ TEST(FloatToStr, UsesTheLocaleSeparatorAndReadsBack) {
     s.decimalSeparator = sep;
     platform::ScopedFormatSettings fs(s);
     EXPECT_EQ(zorv::FloatToStr(2.5), std::string("2") + sep + "5");
+    EXPECT_EQ(zorv::FloatToStr(1.5, sep == '.' ? ',' : '.'), std::string("1") + (sep == '.' ? ',' : '.') + "5");
     EXPECT_EQ(zorv::FloatToStr(1.25e-7), std::string("1") + sep + "25E-7");
     for (double v : {0.1, -123.456, 1.5e-5, 6.02214076e23, 1.0 / 7, 4294901760.0}) {
       double back = static_cast<double>(zorv::TZorvMathfn::StrToFloatDef(zorv::FloatToStr(v)));

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/float_text.h"
 #include "boardctrl/expression/errors.h"
-#include "boardctrl/expression/float_text.h"
 
 namespace boardctrl {
 namespace {
@@ -24,7 +24,7 @@ bool StartsWith(const std::string& s, const std::string& prefix) { return s.comp
 }  // namespace
 
 std::string ChsNum(Extended x) {
-  const DecimalDigits d = ToDecimal(x, 15);
+  const zorv::DecimalDigits d = zorv::ToDecimal(x, 15);
   const int n = static_cast<int>(d.digits.size());
   if (n > 0 && d.exponent > 16) RaiseExpression("Invalid parameter to %s", {"CHSNUM"});
   // The digits written out in full, never with an exponent.

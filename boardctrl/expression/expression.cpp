@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/float_text.h"
 #include "boardctrl/expression/ansi_text.h"
 #include "boardctrl/expression/errors.h"
-#include "boardctrl/expression/float_text.h"
 #include "boardctrl/expression/object_property.h"
 
 namespace boardctrl {
@@ -73,7 +73,7 @@ AnsiString TExpression::AsString() const {
       THostObject* obj = AsObject();
       return obj ? Utf8ToAnsi(obj->ClassName()) : AnsiString();
     }
-    case TExprType::Float: return FloatToStr(AsFloat());
+    case TExprType::Float: return zorv::FloatToStr(AsFloat());
     case TExprType::Integer: return std::to_string(AsInteger());
     case TExprType::Enumerated: {
       const TTypeInfo& info = GetTypeInfo();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "boardctrl/expression/float_text.h"
+#include "base/float_text.h"
 
 namespace boardctrl {
 namespace {
@@ -91,9 +91,9 @@ struct Digits {
 
 Digits MakeDigits(const Layout& l, Extended magnitude) {
   Digits out;
-  DecimalDigits d;
+  zorv::DecimalDigits d;
   if (l.scientific) {
-    d = ToDecimal(magnitude, l.intPlaces + l.fracPlaces > 0 ? l.intPlaces + l.fracPlaces : 1);
+    d = zorv::ToDecimal(magnitude, l.intPlaces + l.fracPlaces > 0 ? l.intPlaces + l.fracPlaces : 1);
     if (!d.digits.empty()) out.exponent = d.exponent - l.intPlaces;
     std::string all = d.digits;
     if (static_cast<int>(all.size()) < l.intPlaces) all.append(l.intPlaces - all.size(), '0');
@@ -105,7 +105,7 @@ Digits MakeDigits(const Layout& l, Extended magnitude) {
       ++strip;
     out.whole.erase(0, strip);
   } else {
-    d = ToDecimalFixed(magnitude, l.fracPlaces);
+    d = zorv::ToDecimalFixed(magnitude, l.fracPlaces);
     const int n = static_cast<int>(d.digits.size());
     if (n > 0 && d.exponent > 0) {
       out.whole = n <= d.exponent ? d.digits + std::string(d.exponent - n, '0') : d.digits.substr(0, d.exponent);
@@ -178,7 +178,7 @@ std::string Render(std::string_view s, const Layout& l, const Digits& d, bool ne
 }  // namespace
 
 std::string FormatFloat(std::string_view picture, Extended value, char decimalSeparator, char thousandSeparator) {
-  if (picture.empty() || !std::isfinite(value)) return FloatToStr(value, decimalSeparator);
+  if (picture.empty() || !std::isfinite(value)) return zorv::FloatToStr(value, decimalSeparator);
   const std::vector<std::string_view> sections = SplitSections(picture);
   std::string_view section = sections[0];
   bool sign = value < 0;
@@ -188,7 +188,7 @@ std::string FormatFloat(std::string_view picture, Extended value, char decimalSe
   }
   Layout layout = Analyze(section);
   Digits digits = MakeDigits(layout, std::fabs(value));
-  if (!layout.scientific && digits.whole.size() > 18) return FloatToStr(value, decimalSeparator);
+  if (!layout.scientific && digits.whole.size() > 18) return zorv::FloatToStr(value, decimalSeparator);
   if (digits.zero) {
     sign = false;
     if (sections.size() >= 3 && !sections[2].empty()) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/float_text.h"
 #include "boardctrl/expression/errors.h"
-#include "boardctrl/expression/float_text.h"
 
 namespace boardctrl {
 namespace {
@@ -207,7 +207,7 @@ AnsiString TBinaryOp::AsString() const {
     case TExprType::String:
       if (op_ != TOperator::opPlus) InternalError(10);
       return CheckTextLength(left_->AsString() + right_->AsString());
-    case TExprType::Float: return FloatToStr(AsFloat());
+    case TExprType::Float: return zorv::FloatToStr(AsFloat());
     case TExprType::Integer: return std::to_string(AsInteger());
     case TExprType::Boolean: return BoolText(AsBoolean());
     default: return {};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/float_text.h"
 #include "boardctrl/expression/ansi_text.h"
 #include "boardctrl/expression/float_text.h"
 #include "boardctrl/expression/literals.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     const std::vector<Extended> points = samples.empty() ? std::vector<Extended>{0} : samples;
     for (Extended sample : points) {
       x = sample;
-      std::string shown = samples.empty() ? formula : formula + " at x=" + FloatToStr(sample);
+      std::string shown = samples.empty() ? formula : formula + " at x=" + zorv::FloatToStr(sample);
       try {
         std::printf("%s = %s\n", shown.c_str(), AnsiToUtf8(root->AsString()).c_str());
       } catch (const std::exception& e) {

@@ -9,29 +9,6 @@
 namespace boardctrl {
 namespace {
 
-TEST(ExpressionTextFormat, FloatToStrIsTheShortestGeneralText) {
-  const struct {
-    Extended value;
-    const char* text;
-  } cases[] = {
-      {0, "0"},
-      {-0.0L, "0"},
-      {1.5, "1.5"},
-      {-1.5, "-1.5"},
-      {0.1L + 0.2L, "0.3"},
-      {1.0L / 3, "0.333333333333333"},
-      {123456789012345, "123456789012345"},
-      {1234567890123456, "1.23456789012346E15"},
-      {1e20, "1E20"},
-      {0.0001, "0.0001"},
-      {0.000015, "1.5E-5"},
-      {2147483648.0L, "2147483648"},
-      {999999999999999.9L, "1E15"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value, '.'), c.text) << c.text;
-  EXPECT_EQ(FloatToStr(1.5, ','), "1,5");
-}
-
 TEST(ExpressionTextFormat, TextToNumber) {
   EXPECT_EQ(TextToFloat(" -1.5e2 ", '.'), -150);
   EXPECT_EQ(TextToFloat("1,5", ','), 1.5);
