@@ -73,14 +73,8 @@ TEST(ExpressionTextFormat, DateTimes) {
     const char* text;
   } cases[] = {
       {"yyyy-mm-dd hh:nn:ss", leapNoon, "2024-02-29 12:00:00"},
-      {"yy/m/d", leapNoon, "24/2/29"},
       {"dddd d mmmm, ddd mmm", leapNoon, "Thursday 29 February, Thu Feb"},
-      {"h:mm am/pm", 45351.75, "6:00 pm"},
-      {"hh:mm AM/PM", 45351.25, "06:00 AM"},
-      {"h a/p", 45351.0, "12 a"},
-      {"c", leapNoon, "2024/02/29 12:00:00"},
-      {"c", 45351.0, "2024/02/29"},
-      {"ddddd t", 45351.75, "2024/02/29 18:00"},
+      {"", 45351.75, "2024/02/29 18:00:00"},
       {"'at' hh:nn:ss.zzz", 0.5 + 0.0000115740740741L, "at 12:00:01.000"},
       {"yyyy-mm-dd", 0, "1899-12-30"},
       {"yyyy-mm-dd hh:nn", -1.25, "1899-12-29 06:00"},

@@ -24,10 +24,17 @@ void setFormatSettings(const FormatSettings& settings);
 // The settings of the user's environment (LC_NUMERIC for the decimal separator).
 FormatSettings userFormatSettings();
 
-// A date and time written with a Delphi-style pattern: yyyy/yy year, M/MM (m/mm when not after
-// an hour) month, d/dd day, h/hh hour, n/nn (m/mm after an hour) minute, s/ss second, z/zzz
-// millisecond, '/' the date separator, ':' the time separator, text in quotes as it stands;
-// other characters are copied.
+// A date and time written with a Delphi-style pattern; letters in any case: y yy year of two
+// digits, yyyy of four; m mm month, mmm mmmm its English short and long name (minutes right
+// after an hour); d dd day, ddd dddd the weekday's short and long name, ddddd (or more) the short
+// date format; h hh hour (of a 12-hour clock when the pattern has a marker); n nn minute; s ss
+// second; z zzz millisecond; t the long time format without seconds, tt the long time format;
+// c the short date, then a blank and the long time unless it is midnight; am/pm and a/p as
+// written, ampm as "AM"/"PM"; '/' the date separator, ':' the time separator; text in single
+// or double quotes as it stands; other characters are copied. An empty pattern is "c".
+// Names beyond their ranges (a month 13, a weekday 7) are left out.
+std::string formatDateTime(std::string_view pattern, const LocalTime& t, const FormatSettings& settings);
+// formatDateTime with the current settings.
 std::string formatDateTime(std::string_view pattern, const LocalTime& t);
 // DateTimeToStr: the short date, a blank and the long time of the current settings.
 std::string dateTimeToStr(const LocalTime& t);

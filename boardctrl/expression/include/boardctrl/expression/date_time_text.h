@@ -15,9 +15,7 @@ Extended EncodeDateTime(const platform::LocalTime& t);
 // Raises "Invalid parameter to FORMATDATETIME" outside the years 1 to 9999.
 platform::LocalTime DecodeDateTime(Extended value);
 
-// Pattern letters (case does not matter): y yy yyyy; m mm mmm mmmm (minutes right after h);
-// d dd ddd dddd ddddd (short date) dddddd; h hh; n nn; s ss; z zzz; t tt; c; am/pm a/p ampm;
-// "/" and ":" the separators of `settings`; '...' and "..." literal text.
+// FORMATDATETIME: the day count `value` written with platform::formatDateTime.
 std::string FormatDateTime(std::string_view pattern, Extended value, const platform::FormatSettings& settings);
 
 }  // namespace boardctrl
