@@ -262,7 +262,11 @@ void TGIFImage::SaveToStream(std::ostream& stream) const {
     return ok;
   };
   EGifSetGifVersion(gif, true);
-  ColorMapObject* global = globalColorMap_.empty() ? nullptr : makeColorMap(globalColorMap_);
+  // A file may come without colour maps (decoders draw black then); the writer needs one.
+  const bool frameWithoutMap = std::any_of(frames_.begin(), frames_.end(), [](const TGIFFrame& f) { return f.ColorMap.empty(); });
+  std::vector<TGIFColor> globalColors = globalColorMap_;
+  if (globalColors.empty() && frameWithoutMap) globalColors = {{0, 0, 0}, {255, 255, 255}};
+  ColorMapObject* global = globalColors.empty() ? nullptr : makeColorMap(globalColors);
   check(EGifPutScreenDesc(gif, Width(), Height(), 8, background_, global));
   GifFreeMapObject(global);
   if (ok && loopCount_ >= 0) {
