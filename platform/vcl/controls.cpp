@@ -334,6 +334,10 @@ void TControl::RenderSurface() {
 
 void TControl::Paint(gdip::Graphics&) {}
 
+platform::win::LRESULT TControl::WndProc(platform::win::UINT, platform::win::WPARAM, platform::win::LPARAM) {
+  return 0;
+}
+
 void TControl::Resize() {
   if (OnResize) OnResize(this);
 }

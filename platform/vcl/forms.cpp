@@ -49,9 +49,20 @@ std::map<HWND, TCustomForm*>& formsByHandle() {
   return map;
 }
 
-bool isLive(const TCustomForm* form) {
-  const auto& forms = liveForms();
-  return std::find(forms.begin(), forms.end(), form) != forms.end();
+// Serial numbers tell a form from a later one made at the same address.
+std::map<const TCustomForm*, std::uint64_t>& formSerials() {
+  static std::map<const TCustomForm*, std::uint64_t> serials;
+  return serials;
+}
+
+std::uint64_t nextFormSerial() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
+bool isLive(const TCustomForm* form, std::uint64_t serial) {
+  auto it = formSerials().find(form);
+  return it != formSerials().end() && it->second == serial;
 }
 
 TShiftState withButton(TShiftState shift, TMouseButton button) {
@@ -118,11 +129,13 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
   SetColor(clBtnFace);
   SetParentFont(false);
   liveForms().push_back(this);
+  formSerials()[this] = nextFormSerial();
 }
 
 TCustomForm::~TCustomForm() {
   auto& forms = liveForms();
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  formSerials().erase(this);
   // Controls and components go while the window still exists, then the window.
   DestroyComponents();
   destroyHandle();
@@ -434,8 +447,9 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
-  Application().Loop().post([this] {
-    if (isLive(this)) delete this;
+  const std::uint64_t serial = formSerials()[this];
+  Application().Loop().post([this, serial] {
+    if (isLive(this, serial)) delete this;
   });
 }
 

@@ -36,7 +36,8 @@ MouseState& mouse() {
 
 // Whether the form shows a pixel at a point of its window (window coordinates).
 bool showsPixel(TCustomForm& form, gdip::Bitmap* surface, int wx, int wy) {
-  if (const gdip::Region* region = form.WindowRegion(); region && !region->isVisible({wx + 0.5f, wy + 0.5f}))
+  if (const gdip::Region* region = form.WindowRegion();
+      region && !region->isInfinite() && !region->isVisible({wx + 0.5f, wy + 0.5f}))
     return false;
   if (form.TransparentColor() && surface && wx < surface->width() && wy < surface->height()) {
     const std::uint32_t px = surface->pixel(wx, wy);
@@ -74,12 +75,12 @@ void SetDesktopPicture(const gdip::Bitmap* picture) {
   desktopPicture() = picture ? std::make_unique<gdip::Bitmap>(*picture) : nullptr;
 }
 
-gdip::Bitmap CaptureScreen() {
+gdip::Bitmap CaptureScreen(bool includeLayered) {
   const win::Rect s = win::GetScreenRect();
-  return CaptureScreen(s.left, s.top, s.width(), s.height());
+  return CaptureScreen(s.left, s.top, s.width(), s.height(), includeLayered);
 }
 
-gdip::Bitmap CaptureScreen(int left, int top, int width, int height) {
+gdip::Bitmap CaptureScreen(int left, int top, int width, int height, bool includeLayered) {
   width = std::max(1, width);
   height = std::max(1, height);
   gdip::Bitmap shot(width, height);
@@ -108,6 +109,7 @@ gdip::Bitmap CaptureScreen(int left, int top, int width, int height) {
   for (HWND w : windows) {
     TCustomForm* form = FindForm(w);
     if (!form || !win::IsWindowVisible(w)) continue;
+    if (!includeLayered && (form->AlphaBlend() || form->TransparentColor())) continue;
     gdip::Bitmap* surface = form->Surface();
     if (!surface) continue;
     const win::Rect r = win::GetWindowRect(w);
@@ -118,7 +120,7 @@ gdip::Bitmap CaptureScreen(int left, int top, int width, int height) {
     // The region as a mask of the window's pixels.
     std::vector<std::uint8_t> mask;
     const int sw = surface->width(), sh = surface->height();
-    if (const gdip::Region* region = form->WindowRegion()) {
+    if (const gdip::Region* region = form->WindowRegion(); region && !region->isInfinite()) {
       mask.assign(static_cast<std::size_t>(sw) * sh, 0);
       for (const gdip::RectF& s : region->scans()) {
         const int x0 = std::max(0, int(s.X)), x1 = std::min(sw, int(s.X + s.Width));

@@ -255,6 +255,27 @@ TEST_F(Forms, FormsAreWindowsWithTheirClassStyleAndBounds) {
   EXPECT_FALSE(dialog.Visible());
 }
 
+TEST_F(Forms, MessagesToTheWindowReachTheFormsWndProc) {
+  class TReceiver : public TForm {
+   public:
+    WPARAM got = 0;
+
+   protected:
+    LRESULT WndProc(UINT msg, WPARAM w, LPARAM l) override {
+      if (msg != platform::win::WM_USER + 432) return TForm::WndProc(msg, w, l);
+      got = w;
+      return 1;
+    }
+  } form;
+  EXPECT_EQ(platform::win::SendMessage(form.Handle(), platform::win::WM_USER + 432, 7, 0), 1);
+  EXPECT_EQ(form.got, 7u);
+  EXPECT_EQ(form.Perform(platform::win::WM_USER + 432, 8, 0), 1);
+  EXPECT_EQ(form.got, 8u);
+  EXPECT_TRUE(platform::win::PostMessage(form.Handle(), platform::win::WM_USER + 432, 9, 0));
+  Application().ProcessMessages();
+  EXPECT_EQ(form.got, 9u);
+}
+
 TEST_F(Forms, ModalFormsEndWithTheButtonPressed) {
   TForm dialog;
   auto* ok = new TButton(&dialog);

@@ -46,6 +46,10 @@ TEST_F(VirtualScreen, OverlappingLayeredWindowsComposeInZOrder) {
                                  (((desktop & 0xFF) * 127 + 255 * 128) / 255);
   EXPECT_TRUE(Near(Rgb(shot, 125, 125), overDesk)) << std::hex << Rgb(shot, 125, 125);
   EXPECT_EQ(Rgb(shot, 175, 175), desktop);
+  // A copy without layered windows shows only the red one.
+  shot = CaptureScreen(0, 0, 200, 200, false);
+  EXPECT_EQ(Rgb(shot, 75, 75), 0xFF0000u);
+  EXPECT_EQ(Rgb(shot, 125, 125), desktop);
 
   // A colour key leaves the blue window's blue pixels out; the mouse goes through them.
   blue->SetAlphaBlend(false);

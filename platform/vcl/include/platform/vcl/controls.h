@@ -29,6 +29,7 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/types.h"
+#include "platform/win/windows.h"
 
 namespace platform::gdiplus {
 class Bitmap;
@@ -155,6 +156,12 @@ class TControl : public TComponent, public TActionClient {
   // Called by the action a control is linked to when its state changes.
   void ActionChange(bool checkDefaults) override;
 
+  // Runs a message through the control's WndProc, as the VCL's Perform (and, for a form,
+  // SendMessage to its window) does.
+  platform::win::LRESULT Perform(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam) {
+    return WndProc(msg, wParam, lParam);
+  }
+
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TMouseEvent OnMouseDown;
@@ -164,6 +171,9 @@ class TControl : public TComponent, public TActionClient {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  // The control's messages; descendants handle theirs and call the base for the rest.
+  virtual platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
+                                         platform::win::LPARAM lParam);
   // Draws the control into its surface (the surface has the control's size).
   virtual void Paint(platform::gdiplus::Graphics& g);
   // Whether a new paint starts from a clear surface; paint boxes keep theirs.

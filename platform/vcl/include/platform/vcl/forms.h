@@ -80,8 +80,6 @@ class TCustomForm : public TWinControl {
   // The window, created on first use.
   HWND Handle();
   bool HandleAllocated() const { return handle_ != 0; }
-  // Runs a message through the form's WndProc, as SendMessage to its window does.
-  LRESULT Perform(UINT msg, WPARAM wParam, LPARAM lParam) { return WndProc(msg, wParam, lParam); }
 
   void SetBounds(int left, int top, int width, int height) override;
   void SetVisible(bool visible) override;
@@ -160,7 +158,7 @@ class TCustomForm : public TWinControl {
  protected:
   // The window's messages. The base closes the form on WM_CLOSE; descendants handle their own
   // messages and call the base for the rest.
-  virtual LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   virtual void CreateParams(TCreateParams& params);
   void Paint(platform::gdiplus::Graphics& g) override;
   void Notification(TComponent* component, TOperation operation) override;

@@ -29,10 +29,11 @@ namespace vcl {
 void SetDesktopPicture(const platform::gdiplus::Bitmap* picture);
 
 // The screen's pixels in a rectangle (screen coordinates; parts beyond the screen stay the
-// desktop colour), 32 bpp ARGB, opaque.
-platform::gdiplus::Bitmap CaptureScreen(int left, int top, int width, int height);
+// desktop colour), 32 bpp ARGB, opaque. Without includeLayered, layered windows (alpha or
+// colour key) are left out, as a screen copy without CAPTUREBLT leaves them.
+platform::gdiplus::Bitmap CaptureScreen(int left, int top, int width, int height, bool includeLayered = true);
 // The whole screen.
-platform::gdiplus::Bitmap CaptureScreen();
+platform::gdiplus::Bitmap CaptureScreen(bool includeLayered = true);
 
 // The topmost window taking the mouse at a screen point (see above); 0 when none.
 platform::win::HWND WindowFromScreenPoint(int x, int y);
