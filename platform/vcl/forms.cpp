@@ -591,7 +591,9 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
 }
 
 platform::MainLoop& TApplication::Loop() {
-  if (platform::MainLoop* main = platform::MainLoop::main(); main && main->isLoopThread()) return *main;
+  // The program's main loop wherever it is asked for (worker threads post to it); the
+  // application makes one on the calling thread when the program has none.
+  if (platform::MainLoop* main = platform::MainLoop::main()) return *main;
   if (!ownLoop_) ownLoop_ = std::make_unique<platform::MainLoop>();
   return *ownLoop_;
 }

@@ -12,6 +12,7 @@
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/vcl/tool_bar.h"
+#include "platform/thread.h"
 #include "platform/virtual_clock.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/screen.h"
@@ -361,6 +362,19 @@ TEST_F(FormLifetime, ControlsGoWithTheirOwnerWhateverTheirParents) {
   form->DispatchMouseUp(mbLeft, {}, 20, 20);
   EXPECT_EQ(form->ControlAtPos(20, 20), nullptr);
   delete form;
+}
+
+TEST_F(FormLifetime, WorkerThreadsHandCallsToTheMainLoop) {
+  platform::MainLoop& loop = Application().Loop();
+  bool ran = false;
+  std::thread worker = platform::startThread("worker", [&] {
+    Application().Loop().post([&] { ran = true; });
+  });
+  worker.join();
+  EXPECT_FALSE(ran);
+  Application().ProcessMessages();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(&Application().Loop(), &loop);
 }
 
 TEST_F(FormLifetime, ClosingTheMainFormEndsTheApplication) {
