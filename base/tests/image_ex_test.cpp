@@ -18,6 +18,7 @@
 #include "platform/vcl/png_image.h"
 #include "platform/win/clipboard.h"
 #include "platform/xml.h"
+#include "video_writer.h"
 
 namespace zorv {
 namespace {
@@ -230,6 +231,20 @@ TEST_F(ImageEx, FlashFilesAreABlankPlaceholderAndMissingFilesStayEmpty) {
   EXPECT_TRUE(missing.IsEmpty());
   EXPECT_EQ(missing.GetWidth(), 0);
   EXPECT_EQ(missing.GetFileExt(), "");
+}
+
+TEST_F(ImageEx, VideoFilesShowTheirFirstFrame) {
+  const std::string video = (folder_ / "clip.avi").string();
+  testing::WriteTestVideo(video, 64, 48, 3, [](int frame, int, int) { return frame == 0 ? 0xFF0000u : 0x0000FFu; });
+  TZorvImageEx image;
+  image.LoadFromFile(video);
+  EXPECT_FALSE(image.GetIsPicFile());
+  EXPECT_EQ(image.GetWidth(), 400);
+  EXPECT_EQ(image.GetHeight(), 300);
+  EXPECT_TRUE(image.GetBytes().empty());
+  const gp::ARGB c = image.GetGPImage().pixel(30, 20);  // inside the frame: red, give or take the codec
+  EXPECT_GT((c >> 16) & 0xFF, 200u);
+  EXPECT_LT(c & 0xFF, 60u);
 }
 
 TEST_F(ImageEx, ResizeToTheSameSizeDoesNothing) {
