@@ -1,7 +1,9 @@
 #pragma once
 // TGIFImage: a GIF picture (libgif) with all its frames, their colour maps and graphic
 // control blocks (delay, disposal, transparent colour). It draws its first frame. Assigning
-// a bitmap reduces its colours to one 256-colour frame as ColorReduction and DitherMode say.
+// a bitmap reduces its colours to one frame of at most 256: an adaptive palette (median cut)
+// whatever ColorReduction says (its fixed palettes are not offered), dithered when DitherMode
+// is dmFloydSteinberg.
 
 #include <cstdint>
 #include <vector>
