@@ -414,6 +414,11 @@ void TZorvImageEx::LoadFromXmlNode(platform::XmlNode node) {
     }
     return;
   }
+  LoadFromFileBytes(content);
+}
+
+void TZorvImageEx::LoadFromFileBytes(const std::string& content) {
+  TUpdateScope update(*this);
   // The bytes are read back through a temporary file named after the stored extension: an
   // extension that could leave the temporary folder or name a device makes the image
   // unreadable.

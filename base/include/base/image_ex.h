@@ -100,6 +100,11 @@ class TZorvImageEx : public TZorvGDIPBaseEx {
   void LoadFromClipboard();
 
   void LoadFromFile(const std::string& fileName) override;
+  // The picture from the bytes of a file of the kind FileExt names, through a temporary file
+  // (temp folder + new GUID + FileExt) deleted in every case; GUID and a stored IsPicFile of
+  // false are kept. An unsafe FileExt (IsSafeFileExt) leaves the image empty. Errors of the
+  // temporary file propagate.
+  void LoadFromFileBytes(const std::string& bytes);
   void LoadFromXmlNode(platform::XmlNode node) override;
   void SaveToXmlNode(platform::XmlNode node) override;
   // The image's bytes: nothing for an empty image, the kept bytes when there are, else PNG
