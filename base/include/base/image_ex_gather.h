@@ -1,0 +1,58 @@
+#pragma once
+// Image gathering: while a board document is saved, its images register here instead of
+// writing their bytes into the XML, and the bundle of all of them is written after the XML;
+// while it is read, each image fetches its bytes from the bundle by GUID. One instance per
+// process (ImageExGather), main thread only: the process-wide switch makes document saves
+// and loads strictly one at a time.
+//
+// The document code brackets each phase:
+//   save: BeginGather, write the XML (images call AddImage), EndGather(stream) (also when
+//         writing the XML failed);
+//   load: position the stream at the bundle, SetStream(stream), read the XML (images call
+//         FindImage), ClearStream.
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+
+#include "base/image_ex.h"
+#include "base/image_ex_list.h"
+
+namespace zorv {
+
+class TZorvImageExGather {
+ public:
+  TZorvImageExGather();
+  ~TZorvImageExGather();
+  TZorvImageExGather(const TZorvImageExGather&) = delete;
+  TZorvImageExGather& operator=(const TZorvImageExGather&) = delete;
+
+  bool Active() const { return active_; }
+
+  // Saving: a fresh list of images (not owned), no stream bound, active.
+  void BeginGather();
+  // Adds the image unless that same object is already listed; the image keeps its OnChange.
+  void AddImage(TZorvImageEx* image);
+  // Writes the listed images as a bundle at the stream's position, frees the list, inactive.
+  void EndGather(std::ostream& stream);
+
+  // Loading: binds the stream (not owned); its current position is the bundle's start.
+  void SetStream(std::istream& stream);
+  void ClearStream();
+  // Loads the image's bytes from the bound bundle: the first entry whose GUID equals the
+  // image's exactly (case matters), read through a temporary file named after the image's
+  // FileExt. No such entry: the image keeps its properties and no picture. A malformed bundle
+  // throws EImageBundleError. Asserts that a stream is bound.
+  void FindImage(TZorvImageEx& image);
+
+ private:
+  bool active_ = false;
+  std::unique_ptr<TZorvImageExList> list_;
+  std::istream* stream_ = nullptr;
+  std::int64_t bundleStart_ = 0;
+};
+
+// The process's gather, created on first use; images consult it only once it exists.
+TZorvImageExGather& ImageExGather();
+
+}  // namespace zorv
