@@ -91,12 +91,20 @@ void TZorvPicfn::SaveIconToFile(const vcl::TIcon& icon, const std::string& fileN
 }
 
 void TZorvPicfn::BitmapToIcon(const vcl::TBitmap& bitmap, vcl::TIcon& icon, vcl::TColor color) {
+  const gp::ARGB replacement = vcl::ColorToArgb(color, 0);
+  if (bitmap.Empty()) {
+    gp::Bitmap pixels(kIconSize, kIconSize);
+    {
+      // Nothing to draw: the icon is all mask.
+      auto lock = pixels.lockBits(gp::Bitmap::LockWrite);
+      for (int y = 0; y < kIconSize; ++y) std::fill(lock.row(y), lock.row(y) + kIconSize, replacement);
+    }
+    icon.SetImage(pixels);
+    return;
+  }
   vcl::TBitmap stretched(kIconSize, kIconSize);
   stretched.Canvas().StretchDraw(vcl::Rect(0, 0, kIconSize, kIconSize), bitmap);
-  // An empty bitmap draws nothing: the blank square then is all transparent colour.
-  const vcl::TColor key = bitmap.Empty() ? stretched.TransparentColor() : bitmap.TransparentColor();
-  const gp::ARGB keyRgb = vcl::ColorToArgb(key, 0);
-  const gp::ARGB replacement = vcl::ColorToArgb(color, 0);
+  const gp::ARGB keyRgb = vcl::ColorToArgb(bitmap.TransparentColor(), 0);
   gp::Bitmap pixels = gp::Bitmap::copyOf(stretched.Raster());
   {
     auto lock = pixels.lockBits(gp::Bitmap::LockReadWrite);
