@@ -117,9 +117,9 @@ void TZorvPicfn::BitmapToIcon(const vcl::TBitmap& bitmap, vcl::TIcon& icon, vcl:
   icon.SetImage(pixels);
 }
 
-void TZorvPicfn::CaptureScreen(vcl::TBitmap& bitmap, bool /*includeLayered*/) {
+void TZorvPicfn::CaptureScreen(vcl::TBitmap& bitmap, bool includeLayered) {
   bitmap.SetSize(0, 0);
-  bitmap.SetRaster(vcl::CaptureScreen(), vcl::pfDevice);
+  bitmap.SetRaster(vcl::CaptureScreen(includeLayered), vcl::pfDevice);
 }
 
 ZORV_PUBLISHED(TZorvIcon)

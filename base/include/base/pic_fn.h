@@ -39,8 +39,8 @@ class TZorvPicfn {
   // icons here keep pixels with alpha, where a fully transparent pixel has no colour left.
   static void BitmapToIcon(const vcl::TBitmap& bitmap, vcl::TIcon& icon, vcl::TColor color);
   // The bitmap becomes a copy of the primary screen, of its size: the virtual screen's windows
-  // composed over the desktop (platform/vcl/virtual_screen.h). Translucent windows are in the
-  // picture either way; the flag is kept for callers that name it.
+  // composed over the desktop (platform/vcl/virtual_screen.h), with the layered (translucent)
+  // windows when the flag is set.
   static void CaptureScreen(vcl::TBitmap& bitmap, bool includeLayered);
 };
 
