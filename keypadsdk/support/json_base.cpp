@@ -5,6 +5,8 @@
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 
+#include "platform/base64.h"
+
 namespace keypad::JsonBaseHelper {
 
 void JsonBase::toWrite(Writer&) const { std::cout << "error!!!You must override toWrite in your class\n"; }
@@ -43,25 +45,8 @@ bool JsonBase::parseFrom(JsonBase& object, const char* text, std::size_t length)
 namespace keypad {
 
 std::string base64Encode(const std::uint8_t* bytes, std::size_t length) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((length + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 3 <= length; i += 3) {
-    std::uint32_t v = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
-    out += kAlphabet[v >> 18 & 63];
-    out += kAlphabet[v >> 12 & 63];
-    out += kAlphabet[v >> 6 & 63];
-    out += kAlphabet[v & 63];
-  }
-  if (std::size_t rest = length - i) {
-    std::uint32_t v = bytes[i] << 16 | (rest == 2 ? bytes[i + 1] << 8 : 0);
-    out += kAlphabet[v >> 18 & 63];
-    out += kAlphabet[v >> 12 & 63];
-    out += rest == 2 ? kAlphabet[v >> 6 & 63] : '=';
-    out += '=';
-  }
-  return out;
+  if (!bytes) return {};
+  return platform::Base64Encode(std::string_view(reinterpret_cast<const char*>(bytes), length));
 }
 
 }  // namespace keypad

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/base64.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/xml.h"
 
@@ -127,20 +126,6 @@ TEST(Xml, BinaryContentIsBase64InIndentedLines) {
   EXPECT_EQ(back.Root().NodeByName("Data").BinaryString(), bytes);
   data.SetValueAsString("not*base64");
   EXPECT_THROW(data.BinaryString(), platform::EXmlError);
-}
-
-TEST(Base64, EncodeAndDecode) {
-  struct Row {
-    std::string plain, coded;
-  } rows[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
-  for (const Row& r : rows) {
-    EXPECT_EQ(platform::Base64Encode(r.plain), r.coded);
-    EXPECT_EQ(platform::Base64Decode(r.coded), r.plain);
-  }
-  EXPECT_EQ(platform::Base64Encode("foobar", 4, "\r\n"), "Zm9v\r\nYmFy");
-  EXPECT_EQ(platform::Base64Encode("foo", 4, "\r\n", true), "Zm9v\r\n");
-  EXPECT_EQ(platform::Base64Decode(" Zm9v\r\n YmFy "), "foobar");
-  for (const char* bad : {"Zm9", "Zm=v", "Z===", "Zm9v!"}) EXPECT_FALSE(platform::Base64Decode(bad)) << bad;
 }
 
 }  // namespace

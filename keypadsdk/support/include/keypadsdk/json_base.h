@@ -36,7 +36,7 @@ class JsonBase {
 
 namespace keypad {
 
-// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
+// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks), by platform/base64.h.
 std::string base64Encode(const std::uint8_t* bytes, std::size_t length);
 
 }  // namespace keypad

@@ -1,5 +1,6 @@
 #pragma once
-// Base64 (standard alphabet, "=" padding), as XML binary content and the point records use it.
+// Base64 (standard alphabet, "=" padding), as XML binary content, the point records and the
+// keypad SDK's voice data use it.
 
 #include <cstddef>
 #include <optional>
