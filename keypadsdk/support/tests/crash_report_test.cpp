@@ -8,8 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+
+#include "platform/core_testing/test_folder.h"
 
 namespace keypad {
 namespace {
@@ -63,10 +66,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 class CrashReportFile : public testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / "crash_report_test" /
-          testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    folder.emplace("crash_report_test");
+    dir = folder->path();
   }
   // Writes a report of `e`; returns what went to the console (also checked against the file).
   std::string report(const CrashEvent& e) {
@@ -78,6 +79,7 @@ class CrashReportFile : public testing::Test {
     EXPECT_EQ(readFile(dir / "r.crashed"), text);
     return text;
   }
+  std::optional<platform::testing::TestFolder> folder;
   std::filesystem::path dir;
 };
 

@@ -6,19 +6,19 @@
 #include <functional>
 #include <sstream>
 
-#include "temp_dir.h"
+#include "platform/core_testing/test_folder.h"
 
 namespace keypad {
 namespace {
 
-std::string writeFile(const test::TempDir& dir, const std::string& text) {
-  std::string path = dir.file("PolvaneSDKDebugConfig.ini");
+std::string writeFile(const platform::testing::TestFolder& dir, const std::string& text) {
+  std::string path = (dir / "PolvaneSDKDebugConfig.ini").string();
   std::ofstream(path) << text;
   return path;
 }
 
 TEST(IniConfig, ParsesSectionsBlanksDuplicatesAndOddLines) {
-  test::TempDir dir;
+  platform::testing::TestFolder dir("keypad");
   std::string path = writeFile(dir,
                                "orphan=1\n"
                                "[SDK_cfg]\r\n"
@@ -54,14 +54,14 @@ TEST(IniConfig, ParsesSectionsBlanksDuplicatesAndOddLines) {
 }
 
 TEST(IniConfig, SecondLoadKeepsKeysOfKnownSections) {
-  test::TempDir dir;
+  platform::testing::TestFolder dir("keypad");
   IniConfig ini;
   ASSERT_TRUE(ini.load(writeFile(dir, "[A]\nx=1\n")));
   ASSERT_TRUE(ini.load(writeFile(dir, "[A]\nx=2\ny=3\n[B]\nz=4\n")));
   EXPECT_EQ(ini.getValue("A", "x"), "1");
   EXPECT_EQ(ini.getValue("A", "y"), "");
   EXPECT_EQ(ini.getValue("B", "z"), "4");
-  EXPECT_FALSE(ini.load(dir.file("missing.ini")));
+  EXPECT_FALSE(ini.load((dir / "missing.ini").string()));
 }
 
 struct ConfigCase {
@@ -106,7 +106,7 @@ TEST(SdkConfig, FileRulesTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    test::TempDir dir;
+    platform::testing::TestFolder dir("keypad");
     SdkConfig config;
     std::ostringstream out;
     config.loadFrom(writeFile(dir, c.file), out);
@@ -117,10 +117,10 @@ TEST(SdkConfig, FileRulesTable) {
 }
 
 TEST(SdkConfig, MissingFileKeepsDefaultsAndPrintsNothing) {
-  test::TempDir dir;
+  platform::testing::TestFolder dir("keypad");
   SdkConfig config;
   std::ostringstream out;
-  config.loadFrom(dir.file("none.ini"), out);
+  config.loadFrom((dir / "none.ini").string(), out);
   EXPECT_EQ(out.str(), "");
   SdkConfig defaults;
   EXPECT_EQ(config.writeBaseStationIoDataLen, 64);

@@ -9,7 +9,7 @@
 
 #include "keypadsdk/sdk_config.h"
 #include "platform/debug_output.h"
-#include "temp_dir.h"
+#include "platform/core_testing/test_folder.h"
 
 namespace keypad {
 namespace {
@@ -22,8 +22,8 @@ std::string readAll(const std::string& path) {
 }
 
 TEST(SdkLogger, WritesPatternLinesWhenFileLoggingWasOn) {
-  test::TempDir dir;
-  std::string path = dir.file("PolvaneSDKV2.log");
+  platform::testing::TestFolder dir("keypad");
+  std::string path = (dir / "PolvaneSDKV2.log").string();
   {
     SdkLogger logger(path, true);
     logger.logLine("hello 42\n");
@@ -34,16 +34,16 @@ TEST(SdkLogger, WritesPatternLinesWhenFileLoggingWasOn) {
 }
 
 TEST(SdkLogger, FileLoggingOffAtCreationNeverWrites) {
-  test::TempDir dir;
-  std::string path = dir.file("PolvaneSDKV2.log");
+  platform::testing::TestFolder dir("keypad");
+  std::string path = (dir / "PolvaneSDKV2.log").string();
   SdkLogger logger(path, false);
   logger.logLine("nothing\n");
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(SdkLogger, RollOverKeepsOneBackupWithTheOldContent) {
-  test::TempDir dir;
-  std::string path = dir.file("sdk.log");
+  platform::testing::TestFolder dir("keypad");
+  std::string path = (dir / "sdk.log").string();
   std::ofstream(path + ".1") << "ancient\n";
   SdkLogger logger(path, true, 200);
   for (int i = 0; i < 3; ++i) logger.logLine("first batch line " + std::to_string(i) + "\n");
@@ -57,10 +57,10 @@ TEST(SdkLogger, RollOverKeepsOneBackupWithTheOldContent) {
 }
 
 TEST(SdkLogger, DebugOutputOnlyWhenTheDebugSettingAsks) {
-  test::TempDir dir;
+  platform::testing::TestFolder dir("keypad");
   std::string seen;
   platform::setDebugOutputSink([&](std::string_view t) { seen += t; });
-  SdkLogger logger(dir.file("d.log"), true);
+  SdkLogger logger((dir / "d.log").string(), true);
   sdkConfig().mDebug = 0;
   logger.logLine("quiet\n");
   EXPECT_EQ(seen, "");

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "temp_dir.h"
+#include "platform/core_testing/test_folder.h"
 
 namespace keypad {
 namespace {
@@ -110,11 +110,11 @@ TEST(TextUtils, ReadIniSectionRewindsAndStopsAtTheNextHeader) {
 }
 
 TEST(TextUtils, MakeDirsCreatesFoldersOnly) {
-  test::TempDir dir;
-  EXPECT_TRUE(makeDirs(dir.path() + "/one\\two/file.txt"));
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/one/two"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/one/two/file.txt"));
-  EXPECT_FALSE(makeDirs(dir.path() + "/" + std::string(300, 'x') + "/f"));
+  platform::testing::TestFolder dir("keypad");
+  EXPECT_TRUE(makeDirs(dir.path().string() + "/one\\two/file.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path().string() + "/one/two"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path().string() + "/one/two/file.txt"));
+  EXPECT_FALSE(makeDirs(dir.path().string() + "/" + std::string(300, 'x') + "/f"));
 }
 
 TEST(TextUtils, AnsiConversionWithANonUtf8CodePage) {
