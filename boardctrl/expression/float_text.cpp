@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/integer_text.h"
+
 namespace boardctrl {
 namespace {
 
@@ -50,43 +52,10 @@ std::optional<Extended> TextToFloat(std::string_view text, char decimalSeparator
 }
 
 std::optional<std::int64_t> TextToInt(std::string_view text, int bits) {
-  size_t i = 0, n = text.size();
-  while (i < n && IsBlank(text[i])) ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const std::uint64_t mask = bits >= 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << bits) - 1);
-  std::uint64_t v = 0;
-  bool hex = false;
-  if (i < n && text[i] == '$') {
-    hex = true;
-    ++i;
-  } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    hex = true;
-    i += 2;
-  }
-  if (i >= n) return std::nullopt;
-  for (; i < n; ++i) {
-    char c = text[i];
-    int digit;
-    if (IsDigit(c)) digit = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return std::nullopt;
-    const std::uint64_t base = hex ? 16 : 10;
-    if (v > (mask - digit) / base) return std::nullopt;
-    v = v * base + digit;
-  }
-  std::int64_t result;
-  if (hex) {
-    // Hexadecimal digits fill the whole width; the top bit is the sign.
-    if (bits < 64 && (v >> (bits - 1)) & 1) result = static_cast<std::int64_t>(v) - static_cast<std::int64_t>(mask) - 1;
-    else result = static_cast<std::int64_t>(v);
-  } else {
-    const std::uint64_t limit = std::uint64_t{1} << (bits - 1);  // |min| of the signed width
-    if (v > (negative ? limit : limit - 1)) return std::nullopt;
-    return negative ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
-  }
-  return negative ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(result)) : result;
+  // The language also takes tabs before the number.
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  return platform::valInteger(text.substr(i), bits);
 }
 
 }  // namespace boardctrl

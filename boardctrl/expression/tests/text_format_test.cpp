@@ -24,6 +24,7 @@ TEST(ExpressionTextFormat, TextToNumber) {
   EXPECT_FALSE(TextToInt("$100000000", 32));
   EXPECT_EQ(TextToInt("-9223372036854775808", 64), INT64_MIN);
   EXPECT_EQ(TextToInt("$FFFFFFFFFFFFFFFF", 64), -1);
+  EXPECT_EQ(TextToInt(" \t-12", 32), -12);  // the language also skips tabs
   for (const char* bad : {"", "$", "-", "1.0", "12a", "1 "}) EXPECT_FALSE(TextToInt(bad, 64)) << bad;
 }
 

@@ -96,6 +96,8 @@ TEST(Json, ValReadsDelphiIntegers) {
   EXPECT_FALSE(ValInt64("9223372036854775808", v));
   EXPECT_TRUE(ValInt64("+$7fffffffffffffff", v));
   EXPECT_EQ(v, INT64_MAX);
+  EXPECT_TRUE(ValInt64("$FFFFFFFFFFFFFFFF", v));  // hexadecimal digits fill all 64 bits
+  EXPECT_EQ(v, -1);
   EXPECT_FALSE(ValInt64("-", v));
   EXPECT_FALSE(ValInt64("$", v));
   EXPECT_FALSE(ValInt64("1.0", v));

@@ -85,7 +85,8 @@ class ISuperObject {
   const void* value_ = nullptr;  // a rapidjson value inside doc_
 };
 
-// Delphi's Val on a 64-bit integer: true and the value when the whole text is a number.
+// Delphi's Val on a 64-bit integer (platform::valInteger): true and the value when the whole
+// text is a number.
 bool ValInt64(std::string_view text, std::int64_t& value);
 
 }  // namespace platform::json
