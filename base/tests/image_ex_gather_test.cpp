@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -126,6 +127,18 @@ TEST_F(ImageGather, SameGuidTwiceReadsTheFirstEntryAndUnknownGuidsStayEmpty) {
   const std::string lonelyGuid = lonely.GetGUID();
   auto back = loadDocument(document);
   ASSERT_EQ(back.size(), 3u);
+  // GUIDs match exactly: the same GUID in lower case is another image.
+  std::string lowered = a.GetGUID();
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ASSERT_NE(lowered, a.GetGUID());
+  TZorvImageEx other;
+  other.SetGUID(lowered);
+  std::istringstream in(document);
+  in.seekg(static_cast<std::streamoff>(xmlSize_));
+  ImageExGather().SetStream(in);
+  ImageExGather().FindImage(other);
+  ImageExGather().ClearStream();
+  EXPECT_TRUE(other.IsEmpty());
   EXPECT_EQ(back[0]->GetWidth(), 4);
   EXPECT_EQ(back[1]->GetWidth(), 4);  // the first entry's bytes
   EXPECT_EQ(back[1]->GetGPImage().pixel(1, 1), a.GetGPImage().pixel(1, 1));
