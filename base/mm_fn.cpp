@@ -1,6 +1,7 @@
 #include "base/mm_fn.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 
 #include "base/str_fn.h"
@@ -34,6 +35,10 @@ std::unique_ptr<vcl::TBitmap> TZorvMMfn::GetVideoFrame(const std::string& fileNa
   std::error_code ec;
   // A regular file only: a pipe or device with a video name would block the reader.
   if (!std::filesystem::is_regular_file(fileName, ec) || !IsVideoFile(fileName)) return nullptr;
+  // A size no bitmap may have gives no frame rather than an allocation failure.
+  if (width > vcl::kMaxGraphicSide || height > vcl::kMaxGraphicSide ||
+      static_cast<std::int64_t>(width) * height > vcl::kMaxGraphicPixels)
+    return nullptr;
   const auto frame = detail::DecodeFirstVideoFrame(fileName, width, height);
   if (!frame) return nullptr;
   auto bitmap = std::make_unique<vcl::TBitmap>();

@@ -80,6 +80,7 @@ TEST(MMfn, GetVideoFrameGivesNoneForWhatIsNoVideo) {
     EXPECT_EQ(TZorvMMfn::GetVideoFrame((dir / name).string(), 40, 30), nullptr) << name;
   }
   EXPECT_EQ(TZorvMMfn::GetVideoFrame(video, 0, 30), nullptr);
+  EXPECT_EQ(TZorvMMfn::GetVideoFrame(video, 30000, 30000), nullptr);
   EXPECT_NE(TZorvMMfn::GetVideoFrame(video, 40, 30), nullptr);
 }
 

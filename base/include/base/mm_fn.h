@@ -20,7 +20,8 @@ class TZorvMMfn {
   // The first frame of the video, as a new width x height bitmap (pfDevice) with the frame at
   // its top-left corner: cut where the frame is larger, black where it is smaller (not
   // scaled); the caller owns it. Null when the file does not exist, is no video by
-  // IsVideoFile, or cannot be decoded; also for a width or height below 1.
+  // IsVideoFile, or cannot be decoded; also for a width or height below 1 or a size no bitmap
+  // may have (vcl::kMaxGraphicSide, vcl::kMaxGraphicPixels).
   static std::unique_ptr<vcl::TBitmap> GetVideoFrame(const std::string& fileName, int width, int height);
 };
 
