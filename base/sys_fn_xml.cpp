@@ -1,6 +1,5 @@
 // The property transfer between objects with published properties and XML elements.
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "base/sys_fn.h"
 #include "base/xml_persistent.h"
 #include "base/zorv_xml_file.h"
+#include "platform/integer_text.h"
 #include "platform/persistent.h"
 
 namespace zorv {
@@ -22,40 +22,9 @@ using platform::TTypeKind;
 using platform::XmlMatch;
 using platform::XmlNode;
 
-// The original's integer conversion: leading blanks, a sign, decimal digits or '$' / "0x"
-// hexadecimal. Decimal values must fit the type; hexadecimal ones may use all its bits (so
-// $FFFF0000 is -65536 for 32 bits).
-template <class Int>
-std::optional<Int> parseInteger(std::string_view text) {
-  using U = std::make_unsigned_t<Int>;
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= text.size()) return std::nullopt;
-  U magnitude = 0;
-  auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), magnitude, base);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (base == 16) {
-    U v = negative ? static_cast<U>(U{0} - magnitude) : magnitude;
-    return static_cast<Int>(v);
-  }
-  const U limit = static_cast<U>(std::numeric_limits<Int>::max()) + (negative ? 1u : 0u);
-  if (magnitude > limit) return std::nullopt;
-  return negative ? static_cast<Int>(U{0} - magnitude) : static_cast<Int>(magnitude);
-}
-
 template <class Int>
 Int strToInt(std::string_view text) {
-  if (auto v = parseInteger<Int>(text)) return *v;
+  if (auto v = platform::valInteger(text, 8 * sizeof(Int))) return static_cast<Int>(*v);
   throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
@@ -141,7 +110,7 @@ void loadProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node, plat
       break;
     case TTypeKind::tkEnumeration: {
       const platform::TEnumInfo& type = *p.EnumType;
-      if (auto ordinal = parseInteger<std::int32_t>(value)) {
+      if (auto ordinal = platform::valInteger(value, 32)) {
         bool inRange = *ordinal >= type.MinValue() && *ordinal <= type.MaxValue();
         a.SetOrd(obj, inRange ? *ordinal : type.MinValue());
       } else if (auto named = type.ValueOf(value)) {

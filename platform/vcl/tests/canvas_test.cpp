@@ -129,7 +129,9 @@ TEST(Canvas, TextOutDrawsInsideItsExtentOverTheBrush) {
     for (int x = 0; x < 120; ++x) {
       const bool inside = x >= 5 && y >= 5 && x < 5 + extent.X && y < 5 + extent.Y;
       const TColor p = c.Pixels(x, y);
-      if (!inside) ASSERT_EQ(p, clWhite) << x << "," << y;
+      if (!inside) {
+        ASSERT_EQ(p, clWhite) << x << "," << y;
+      }
       if (inside && (p & 0xFF) < 0x40) ++dark;
     }
   EXPECT_GT(dark, 10);
