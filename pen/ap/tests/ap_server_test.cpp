@@ -160,9 +160,11 @@ TEST_F(ApServerTest, ConnectionsAreNumberedFromOneHundredInOrder) {
   EXPECT_GE(logged("[100]["), 1);
   EXPECT_GE(logged("[101]["), 1);
   std::lock_guard g(logMutex);
-  for (auto& l : log)
-    if (l.find("PenConnected") != std::string::npos)
+  for (auto& l : log) {
+    if (l.find("PenConnected") != std::string::npos) {
       EXPECT_EQ(l.find(l.find("BP2-FAKE-0002") != std::string::npos ? "[101]" : "[100]"), 0u) << l;
+    }
+  }
 }
 
 TEST_F(ApServerTest, PeersOutsideTheAllowListAreRefused) {

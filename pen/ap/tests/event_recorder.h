@@ -14,12 +14,12 @@ namespace quillet::ap::test {
 struct RecordedEvent {
   int type = 0;
   std::int64_t timeMs = 0;
-  std::string pen;
+  std::string pen{};
   int kind = 0;
-  std::string text;  // page address (coordinate), MAC (information)
+  std::string text{};  // page address (coordinate), MAC (information)
   int x = 0, y = 0, pressure = 0;
   int battery = 0, memoryPercent = 0, memoryBytes = 0;
-  std::string hardwareVersion, softwareVersion;
+  std::string hardwareVersion{}, softwareVersion{};
   std::int64_t penClockMs = 0;
 };
 
