@@ -156,9 +156,9 @@ void PackageDecoder::decode(const PackageSlot& slot) {
 }
 
 std::vector<std::uint8_t> PackageDecoder::resendPayload() const {
-  std::vector<std::uint8_t> payload;
-  payload.push_back(static_cast<std::uint8_t>(lastIndex_ + 1 < kNone ? lastIndex_ + 1 : 0));
-  payload.insert(payload.end(), lost_.begin(), lost_.end());
+  std::vector<std::uint8_t> payload(1 + lost_.size());
+  payload[0] = static_cast<std::uint8_t>(lastIndex_ + 1 < kNone ? lastIndex_ + 1 : 0);
+  std::copy(lost_.begin(), lost_.end(), payload.begin() + 1);
   return payload;
 }
 
