@@ -64,7 +64,7 @@ gp::FontFamily familyFor(const std::string& name) {
 // 0, not a number) draws at the default size, one beyond what the rasteriser can render at the
 // largest size a Windows font dialog offers; the stored Size is left as it is.
 float drawableSize(float size) {
-  constexpr float kMaxSize = 1638.0f;
+  constexpr float kMaxSize = vcl::TFont::kMaxDrawablePoints;
   if (std::isfinite(size) && size > 0 && size <= kMaxSize) return size;
   const float used = std::isfinite(size) && size > kMaxSize ? kMaxSize : TZorvFontEx::kDefaultSize;
   platform::debugOutput("font: size " + std::to_string(size) + " cannot be drawn; drawn at " + std::to_string(used));

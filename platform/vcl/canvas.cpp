@@ -54,9 +54,11 @@ gp::RectF rectF(int left, int top, int width, int height) {
 
 // The GDI+ font of a VCL font: a negative Height is the em size in pixels, a positive one the
 // cell height (taken as 1.2 em). A family that is not installed falls back to the default.
+// Heights come from files (a language file's font line): they are kept within what can be drawn.
 gp::Font makeFont(const TFont& font) {
-  const int height = font.GetHeight();
-  const float em = height < 0 ? static_cast<float>(-height) : std::max(1.0f, height / 1.2f);
+  constexpr float kMaxEm = TFont::kMaxDrawablePoints * kScreenPixelsPerInch / 72.0f;
+  const float height = static_cast<float>(font.GetHeight());
+  const float em = std::clamp(height < 0 ? -height : height / 1.2f, 1.0f, kMaxEm);
   int style = gp::FontStyleRegular;
   const TFontStyles styles = font.GetStyle();
   if (styles.Contains(fsBold)) style |= gp::FontStyleBold;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/graphics.h"
 
@@ -136,6 +138,19 @@ TEST(Canvas, TextOutDrawsInsideItsExtentOverTheBrush) {
     }
   EXPECT_GT(dark, 10);
   EXPECT_EQ(c.Pixels(5, 5), clYellow);
+}
+
+// Heights read from a language file's font line can be anything an int holds.
+TEST(Canvas, FontHeightsFromFilesAreKeptDrawable) {
+  for (int height : {std::numeric_limits<int>::min(), -1000000, 0, 1000000, std::numeric_limits<int>::max()}) {
+    TBitmap bitmap(40, 20);
+    TCanvas& c = bitmap.Canvas();
+    c.Font.SetHeight(height);
+    EXPECT_NO_THROW(c.TextOut(0, 0, "W")) << height;
+    const TPoint extent = c.TextExtent("W");
+    EXPECT_GT(extent.Y, 0) << height;
+    EXPECT_LE(extent.Y, 4 * 2184) << height;
+  }
 }
 
 }  // namespace

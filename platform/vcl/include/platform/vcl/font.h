@@ -40,6 +40,9 @@ class TFont : public platform::TPersistent {
  public:
   static constexpr const char* kDefaultName = "Tahoma";
   static constexpr int kDefaultHeight = -11;  // 8 points
+  // The largest size a font dialog offers; sizes from files beyond it are drawn at it, since
+  // the rasteriser fails on much larger ones.
+  static constexpr int kMaxDrawablePoints = 1638;
 
   TFont() = default;
   TFont(const TFont&) = delete;
