@@ -3,6 +3,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/little_endian.h"
+
 namespace zorv {
 namespace {
 
@@ -22,13 +24,12 @@ constexpr std::size_t kMaxNameLength = 260;
 
 std::optional<std::uint32_t> ReadU32(std::span<const std::uint8_t> image, std::uint64_t offset) {
   if (offset > image.size() || image.size() - offset < 4) return std::nullopt;
-  const std::uint8_t* p = image.data() + offset;
-  return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+  return platform::Le32(image.data() + offset);
 }
 
 std::optional<std::uint16_t> ReadU16(std::span<const std::uint8_t> image, std::uint64_t offset) {
   if (offset > image.size() || image.size() - offset < 2) return std::nullopt;
-  return static_cast<std::uint16_t>(image[offset] | image[offset + 1] << 8);
+  return platform::Le16(image.data() + offset);
 }
 
 // A zero-ended 8-bit text at `offset`, wholly inside the image.
@@ -107,11 +108,10 @@ std::uintptr_t ResolveJumpThunk(const TModuleSpace& process, std::uintptr_t addr
   if (address == 0) return 0;
   std::uint8_t code[6];
   if (!process.Read(address, code, sizeof code) || code[0] != 0xFF || code[1] != 0x25) return address;
-  const std::uint32_t cellAddress = static_cast<std::uint32_t>(code[2] | code[3] << 8 | code[4] << 16) |
-                                    static_cast<std::uint32_t>(code[5]) << 24;
+  const std::uint32_t cellAddress = platform::Le32(code + 2);
   std::uint8_t cell[4];
   if (!process.Read(cellAddress, cell, sizeof cell)) return address;
-  return static_cast<std::uint32_t>(cell[0] | cell[1] << 8 | cell[2] << 16) | static_cast<std::uint32_t>(cell[3]) << 24;
+  return platform::Le32(cell);
 }
 
 TImportWalkResult ReplaceImportEntries(TModuleSpace& process, std::uintptr_t module, std::uintptr_t oldAddress,

@@ -2,20 +2,15 @@
 
 #include <array>
 
+#include "platform/little_endian.h"
 #include "platform/vcl/graphics.h"
 
 namespace zorv {
 namespace {
 
 using platform::gdiplus::ARGB;
-
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+using platform::PutLe16;
+using platform::PutLe32;
 
 constexpr std::array<std::uint32_t, 16> kVgaColours = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
@@ -87,17 +82,17 @@ std::uint32_t rowBytes(int width, int bitCount) {
 std::vector<std::uint8_t> TBitmapInfoHeader::Bytes() const {
   std::vector<std::uint8_t> out;
   out.reserve(40);
-  put32(out, biSize);
-  put32(out, static_cast<std::uint32_t>(biWidth));
-  put32(out, static_cast<std::uint32_t>(biHeight));
-  put16(out, biPlanes);
-  put16(out, biBitCount);
-  put32(out, biCompression);
-  put32(out, biSizeImage);
-  put32(out, static_cast<std::uint32_t>(biXPelsPerMeter));
-  put32(out, static_cast<std::uint32_t>(biYPelsPerMeter));
-  put32(out, biClrUsed);
-  put32(out, biClrImportant);
+  PutLe32(out, biSize);
+  PutLe32(out, static_cast<std::uint32_t>(biWidth));
+  PutLe32(out, static_cast<std::uint32_t>(biHeight));
+  PutLe16(out, biPlanes);
+  PutLe16(out, biBitCount);
+  PutLe32(out, biCompression);
+  PutLe32(out, biSizeImage);
+  PutLe32(out, static_cast<std::uint32_t>(biXPelsPerMeter));
+  PutLe32(out, static_cast<std::uint32_t>(biYPelsPerMeter));
+  PutLe32(out, biClrUsed);
+  PutLe32(out, biClrImportant);
   return out;
 }
 
@@ -125,7 +120,7 @@ TDIB GetDIB(const platform::gdiplus::Bitmap& bitmap, int colors) {
   if (h.biBitCount <= 8) {
     table = colourTable(h.biBitCount);
     table.resize((dib.Sizes.HeaderSize - 40) / 4, 0);
-    for (std::uint32_t rgb : table) put32(dib.Header, rgb);  // RGBQUAD: blue, green, red, 0
+    for (std::uint32_t rgb : table) PutLe32(dib.Header, rgb);  // RGBQUAD: blue, green, red, 0
   }
 
   const int width = h.biWidth, height = h.biHeight, bits = h.biBitCount;

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/little_endian.h"
 #include "platform/utf.h"
 
 namespace zorv {
@@ -17,26 +18,20 @@ void putUnits(std::vector<std::uint8_t>& out, std::string_view utf8, std::size_t
   if (text.size() > units - 1) text.resize(units - 1);  // the zero unit always fits
   for (std::size_t i = 0; i < units; ++i) {
     const char16_t unit = i < text.size() ? text[i] : u'\0';
-    out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(unit >> 8));
+    platform::PutLe16(out, unit);
   }
 }
 
 void putInt64(std::vector<std::uint8_t>& out, std::int64_t value) {
-  const auto v = static_cast<std::uint64_t>(value);
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  platform::PutLe64(out, static_cast<std::uint64_t>(value));
 }
 
-std::int64_t int64At(const unsigned char* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return static_cast<std::int64_t>(v);
-}
+std::int64_t int64At(const unsigned char* p) { return static_cast<std::int64_t>(platform::Le64(p)); }
 
 std::string unitsAt(const unsigned char* p, std::size_t units) {
   std::u16string text;
   for (std::size_t i = 0; i < units; ++i) {
-    const char16_t unit = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    const char16_t unit = static_cast<char16_t>(platform::Le16(p + 2 * i));
     if (unit == 0) break;
     text.push_back(unit);
   }

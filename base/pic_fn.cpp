@@ -5,6 +5,7 @@
 
 #include "base/dib.h"
 #include "base/sys_fn.h"
+#include "platform/little_endian.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/shell_icons.h"
 
@@ -12,19 +13,12 @@ namespace zorv {
 namespace {
 
 namespace gp = platform::gdiplus;
+using platform::PutLe16;
+using platform::PutLe32;
 
 constexpr std::uint32_t kIconHeaderSize = 22;  // ICONDIR (6) + one ICONDIRENTRY (16)
 constexpr int kIconSize = 32;
 
-void write16(std::ostream& out, std::uint16_t v) {
-  const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-  out.write(b, 2);
-}
-void write32(std::ostream& out, std::uint32_t v) {
-  const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                     static_cast<char>(v >> 24)};
-  out.write(b, 4);
-}
 void writeBytes(std::ostream& out, const std::vector<std::uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -63,19 +57,21 @@ void TZorvPicfn::SaveIconToStream(const vcl::TIcon& icon, std::ostream& stream, 
   std::copy(headerBytes.begin(), headerBytes.end(), colour.Header.begin());
 
   const std::uint32_t dataSize = colour.Sizes.HeaderSize + colour.Sizes.ImageSize + mask.Sizes.ImageSize;
-  if (withLength) write32(stream, dataSize + kIconHeaderSize);
-  write16(stream, 0);  // reserved
-  write16(stream, 1);  // icon
-  write16(stream, 1);  // one image
-  stream.put(static_cast<char>(pixels.width() & 0xFF));
-  stream.put(static_cast<char>(pixels.height() & 0xFF));
+  std::vector<std::uint8_t> head;
+  if (withLength) PutLe32(head, dataSize + kIconHeaderSize);
+  PutLe16(head, 0);  // reserved
+  PutLe16(head, 1);  // icon
+  PutLe16(head, 1);  // one image
+  head.push_back(static_cast<std::uint8_t>(pixels.width() & 0xFF));
+  head.push_back(static_cast<std::uint8_t>(pixels.height() & 0xFF));
   // Where readers expect the colour count and a reserved byte, the entry holds planes x bits
   // of the colour image (8) as one 16-bit value; planes and bit count stay 0.
-  write16(stream, static_cast<std::uint16_t>(header.biPlanes * header.biBitCount));
-  write16(stream, 0);
-  write16(stream, 0);
-  write32(stream, dataSize);
-  write32(stream, kIconHeaderSize);
+  PutLe16(head, static_cast<std::uint16_t>(header.biPlanes * header.biBitCount));
+  PutLe16(head, 0);
+  PutLe16(head, 0);
+  PutLe32(head, dataSize);
+  PutLe32(head, kIconHeaderSize);
+  writeBytes(stream, head);
   writeBytes(stream, colour.Header);
   writeBytes(stream, colour.Bits);
   writeBytes(stream, mask.Bits);

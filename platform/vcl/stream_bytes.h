@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
+
 namespace vcl::detail {
 
 // The rest of the stream, from its position to its end.
@@ -15,19 +17,10 @@ std::vector<std::uint8_t> ReadRest(std::istream& stream);
 // Writes all bytes; a failing stream throws std::runtime_error naming `what`.
 void WriteAll(std::ostream& stream, std::span<const std::uint8_t> bytes, const char* what);
 
-// Little-endian reads at an offset, checked against the data's size by the caller.
-inline std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline std::uint32_t Le32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline void PutLe16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  PutLe16(out, v & 0xFFFF);
-  PutLe16(out, v >> 16);
-}
+using platform::Le16;
+using platform::Le32;
+using platform::PutLe16;
+using platform::PutLe32;
 
 // The lower-case extension of a file name with its dot ("" when none).
 std::string LowerExt(const std::string& fileName);
