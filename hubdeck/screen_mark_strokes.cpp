@@ -1,7 +1,6 @@
 #include "screen_mark_strokes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/debug_output.h"
@@ -13,16 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace gp = platform::gdiplus;
-
-// Copies the pixels `from` and `to` share, from their top-left corners, as they are (a BitBlt).
-void copyTopLeft(const gp::Bitmap& from, gp::Bitmap& to) {
-  const int w = std::min(from.width(), to.width()), h = std::min(from.height(), to.height());
-  if (w <= 0 || h <= 0) return;
-  const gp::Rect area{0, 0, w, h};
-  gp::BitmapLock source = from.lockBits(area, gp::Bitmap::LockRead);
-  gp::BitmapLock target = to.lockBits(area, gp::Bitmap::LockWrite);
-  for (int y = 0; y < h; ++y) std::memcpy(target.row(y), source.row(y), static_cast<std::size_t>(w) * 4);
-}
 
 // A picture of the given size filled with `fill`.
 std::unique_ptr<gp::Bitmap> filledPicture(int width, int height, gp::ARGB fill) {
@@ -36,7 +25,7 @@ std::unique_ptr<gp::Bitmap> filledPicture(int width, int height, gp::ARGB fill) 
 void resize(std::unique_ptr<gp::Bitmap>& picture, int width, int height, gp::ARGB fill) {
   if (picture->width() == width && picture->height() == height) return;
   auto resized = filledPicture(width, height, fill);
-  copyTopLeft(*picture, *resized);
+  resized->copyPixelsFrom(*picture);
   picture = std::move(resized);
 }
 
@@ -73,7 +62,7 @@ void TScreenMarkStrokes::ApplyStrokeBitmap(TStrokeOverlay* overlay) {
   if (!overlay || !picture_) return;
   gp::Bitmap& drawing = overlay->DrawingPicture();
   resize(picture_, drawing.width(), drawing.height(), overlay->KeyColor());
-  copyTopLeft(*picture_, drawing);
+  drawing.copyPixelsFrom(*picture_);
   overlay->CopyToSurface(*picture_);
   picture_.reset();
 }

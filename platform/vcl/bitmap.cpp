@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 #include "platform/gdiplus/graphics.h"
@@ -181,12 +180,7 @@ void TBitmap::SetSize(int width, int height) {
   CheckGraphicSize(width, height, "Bitmap");
   auto next = std::make_unique<gp::Bitmap>(width, height);
   if (pixelFormat_ != pf32bit) fillAll(*next, 0xFFFFFFFF);
-  const int w = std::min(width, Width()), h = std::min(height, Height());
-  if (w > 0 && h > 0) {
-    gp::BitmapLock from = bitmap_->lockBits(gp::Bitmap::LockRead);
-    gp::BitmapLock to = next->lockBits();
-    for (int y = 0; y < h; ++y) std::memcpy(to.row(y), from.row(y), static_cast<std::size_t>(w) * 4);
-  }
+  next->copyPixelsFrom(*bitmap_);
   bitmap_ = std::move(next);
   Changed();
 }

@@ -39,11 +39,7 @@ namespace vcl::detail {
 
 platform::gdiplus::Bitmap CopyPixels(const platform::gdiplus::Bitmap& source) {
   platform::gdiplus::Bitmap copy(source.width(), source.height());
-  if (copy.isEmpty()) return copy;
-  platform::gdiplus::BitmapLock from = source.lockBits(platform::gdiplus::Bitmap::LockRead);
-  platform::gdiplus::BitmapLock to = copy.lockBits(platform::gdiplus::Bitmap::LockWrite);
-  for (int y = 0; y < from.height(); ++y)
-    std::copy_n(from.row(y), from.width(), to.row(y));
+  copy.copyPixelsFrom(source);
   return copy;
 }
 

@@ -169,6 +169,15 @@ Bitmap Bitmap::copyOf(const Image& image) {
   return copy;
 }
 
+void Bitmap::copyPixelsFrom(const Bitmap& from) {
+  const int w = std::min(from.width(), width()), h = std::min(from.height(), height());
+  if (w <= 0 || h <= 0) return;
+  const Rect area{0, 0, w, h};
+  BitmapLock source = from.lockBits(area, LockRead);
+  BitmapLock target = lockBits(area, LockWrite);
+  for (int y = 0; y < h; ++y) std::memcpy(target.row(y), source.row(y), static_cast<std::size_t>(w) * 4);
+}
+
 BitmapLock Bitmap::lockBits(LockMode mode) const { return lockBits(Rect{0, 0, width(), height()}, mode); }
 
 BitmapLock Bitmap::lockBits(const Rect& rect, LockMode mode) const {

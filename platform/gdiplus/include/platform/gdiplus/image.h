@@ -83,6 +83,9 @@ class Bitmap : public Image {
   BitmapLock lockBits(const Rect& rect, LockMode mode) const;
   ARGB pixel(int x, int y) const;
   void setPixel(int x, int y, ARGB color);
+  // Copies the pixels this bitmap shares with `from`, both from their top-left corners, as they
+  // are (a BitBlt: no drawing, so low alphas are not rounded). Nothing for an empty overlap.
+  void copyPixelsFrom(const Bitmap& from);
   void setResolution(float dpiX, float dpiY);
   // Converts the bitmap in place to 32 bpp ARGB when it has another format.
   void convertToArgb32();
