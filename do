@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
   zlib1g-dev libjpeg-dev libpng-dev libgif-dev libgdiplus libpolyclipping-dev libcairo2-dev
   liblog4cpp5-dev libspeex-dev libspeexdsp-dev libwebrtc-audio-processing-dev libmp3lame-dev
   rapidjson-dev libhidapi-dev libspdlog-dev libfmt-dev libpugixml-dev libcurl4-openssl-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libudev-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libudev-dev libicu-dev
   fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core
   openjdk-17-jdk-headless
 )

@@ -7,6 +7,7 @@
 #include "base/common_fn.h"
 #include "base/str_fn.h"
 #include "base/sys_fn.h"
+#include "platform/folders.h"
 #include "platform/vcl/com_ctrls.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/ext_ctrls.h"
@@ -36,13 +37,6 @@ bool lessText(const std::string& a, const std::string& b) { return platform::Pro
 std::string_view keyOf(std::string_view line) {
   std::size_t eq = line.find('=');
   return eq == std::string_view::npos ? line : line.substr(0, eq);
-}
-
-// The program's file name without folder ("hubdeck"); its extension, if any, is kept.
-std::string programFileName() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.filename().string();
 }
 
 // A font line's fields as the VCL's delimited text splits them: ';' and blanks separate,
@@ -165,7 +159,7 @@ void TZorvTranslator::SetFileName(const std::string& fileName) {
 
 std::string TZorvTranslator::GetSectionName(const platform::TObject* obj) const {
   ZORV_ASSERT(obj != nullptr, "GetSectionName needs an object");
-  if (useModuleName_) return programFileName() + "." + obj->ClassName();
+  if (useModuleName_) return platform::folders::exeName() + "." + obj->ClassName();
   return obj->ClassName();
 }
 
@@ -426,7 +420,7 @@ std::string GetLanguageDir() { return TCommonfn::GetLanguageFolder(); }
 void LoadLanguageFile() {
   const std::string exeDir = TZorvSysfn::GetExeDir();
   const std::string langDir = GetLanguageDir();
-  const std::string name = TZorvStrfn::FileNameNoExt(programFileName());
+  const std::string name = TZorvStrfn::FileNameNoExt(platform::folders::exeName());
   TZorvTranslator& translator = GlobalTranslator();
   if (SameText(langDir, exeDir + "Language/")) {
     std::string besideProgram = exeDir + name + ".lng";

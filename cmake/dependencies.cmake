@@ -13,6 +13,9 @@ if(NOT TARGET rapidjson_headers)
   target_include_directories(rapidjson_headers SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIRS})
 endif()
 
+# Texts sorted by the user's language (the locale seam of platform/core).
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+
 # XML documents.
 find_package(pugixml 1.13 REQUIRED CONFIG)
 find_package(CURL REQUIRED)

@@ -79,6 +79,12 @@ std::string exeDir() {
   return ec ? std::string(".") : p.parent_path().string();
 }
 
+std::string exeName() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.filename().string();
+}
+
 std::string moduleDir(const void* address) {
   Dl_info info{};
   if (address && dladdr(address, &info) && info.dli_fname && info.dli_fname[0]) {

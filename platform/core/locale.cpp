@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace platform {
@@ -157,6 +158,19 @@ class DateTimeWriter {
   std::string out_;
 };
 
+// The ICU locale of the sorting rules the environment asks for (LC_ALL, else LC_COLLATE,
+// else LANG): "zh_CN.UTF-8@pinyin" gives "zh_CN"; C and POSIX give the neutral order.
+std::string collationOfEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    std::string locale(v);
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    return locale == "C" || locale == "POSIX" ? std::string() : locale;
+  }
+  return {};
+}
+
 }  // namespace
 
 FormatSettings userFormatSettings() {
@@ -168,6 +182,7 @@ FormatSettings userFormatSettings() {
     if (thousands && thousands[0] && !thousands[1]) s.thousandSeparator = thousands[0];
     freelocale(loc);
   }
+  s.collation = collationOfEnvironment();
   return s;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core_testing/test_folder.h"
+
 namespace platform {
 namespace {
 
@@ -61,6 +63,51 @@ TEST(Locale, NamesTwelveHourClockAndNestedFormats) {
   LocalTime bad = t;
   bad.month = 13, bad.dayOfWeek = 7;
   EXPECT_EQ(formatDateTime("[mmm][ddd]mm", bad, s), "[][]13");
+}
+
+TEST(Locale, TextsCompareAsTheUsersLanguageSortsThem) {
+  const struct {
+    const char* collation;
+    const char* a;
+    const char* b;
+    TextCase letterCase;
+    int sign;
+  } rows[] = {
+      {"", "apple", "Banana", TextCase::Sensitive, -1},  // bytes would put the capital first
+      {"", "a", "A", TextCase::Sensitive, -1},           // small letter first
+      {"", "a", "A", TextCase::Insensitive, 0},
+      {"", "Ärger", "ärger", TextCase::Insensitive, 0},
+      {"", "Straße", "STRASSE", TextCase::Insensitive, 1},  // only the case of letters is ignored
+      {"", "", "a", TextCase::Insensitive, -1},
+      {"de", "ärger", "zebra", TextCase::Sensitive, -1},
+      {"sv", "ärger", "zebra", TextCase::Sensitive, 1},
+      {"zh", "安", "中", TextCase::Sensitive, -1},  // pinyin: an before zhong
+      {"", "\xff\xfe", "\xff\xfe", TextCase::Sensitive, 0},  // ill-formed bytes compare, never fail
+      {"no-such-language", "a", "B", TextCase::Insensitive, -1},
+  };
+  for (const auto& r : rows) {
+    FormatSettings s;
+    s.collation = r.collation;
+    ScopedFormatSettings use(s);
+    const int c = compareLocaleText(r.a, r.b, r.letterCase);
+    EXPECT_EQ((c > 0) - (c < 0), r.sign) << r.collation << ": " << r.a << " / " << r.b;
+    const int back = compareLocaleText(r.b, r.a, r.letterCase);
+    EXPECT_EQ((back > 0) - (back < 0), -r.sign) << "antisymmetric";
+  }
+}
+
+TEST(Locale, SortingRulesComeFromTheEnvironment) {
+  const struct {
+    const char* lcAll;
+    const char* lang;
+    const char* collation;
+  } rows[] = {{"", "zh_CN.UTF-8", "zh_CN"}, {"sv_SE.UTF-8@euro", "de_DE", "sv_SE"}, {"C.UTF-8", "de_DE", ""},
+              {"", "", ""}};
+  for (const auto& r : rows) {
+    testing::ScopedEnv env;
+    env.set("LC_ALL", r.lcAll).unset("LC_COLLATE").set("LANG", r.lang);
+    EXPECT_EQ(userFormatSettings().collation, r.collation) << r.lcAll << " / " << r.lang;
+  }
 }
 
 }  // namespace

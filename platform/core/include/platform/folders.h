@@ -13,6 +13,7 @@ std::string config();        // $XDG_CONFIG_HOME, else ~/.config
 std::string documents();     // $XDG_DOCUMENTS_DIR, else user-dirs.dirs, else ~/Documents
 std::string temp();          // $TMPDIR, else /tmp
 std::string exeDir();        // folder of the running program; $CT_EXE_DIR overrides
+std::string exeName();       // file name of the running program ("hubdeck"); "" when unknown
 std::string moduleDir(const void* addressInModule);  // folder of the shared object holding the address
 // Where the Windows folder and its system folder were: the tree the system's programs live
 // under ($CT_SYSTEM_ROOT, else /usr) and the folder of those programs (its bin folder).

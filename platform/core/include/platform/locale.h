@@ -1,7 +1,8 @@
 #pragma once
 // The one seam for locale-dependent texts: the decimal separator of persisted floats and
-// expression output, and the short-date and long-time formats (Delphi-style patterns).
-// Production reads the user's locale once; tests fix it with ScopedFormatSettings.
+// expression output, the short-date and long-time formats (Delphi-style patterns) and the
+// order in which texts are sorted for the user. Production reads the user's locale once;
+// tests fix it with ScopedFormatSettings.
 
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ struct FormatSettings {
   char timeSeparator = ':';
   std::string shortDateFormat = "yyyy-MM-dd";
   std::string longTimeFormat = "hh:mm:ss";
+  // The language whose sorting rules order texts (an ICU locale name such as "zh_CN" or
+  // "de"); empty for the language-neutral order of the Unicode collation algorithm.
+  std::string collation;
 };
 
 const FormatSettings& formatSettings();
@@ -38,6 +42,14 @@ std::string formatDateTime(std::string_view pattern, const LocalTime& t, const F
 std::string formatDateTime(std::string_view pattern, const LocalTime& t);
 // DateTimeToStr: the short date, a blank and the long time of the current settings.
 std::string dateTimeToStr(const LocalTime& t);
+
+enum class TextCase { Sensitive, Insensitive };
+
+// Compares two UTF-8 texts as the user's language sorts them (the collation of the current
+// settings, through ICU): negative, zero or positive. Insensitive ignores the case of letters
+// only; Sensitive puts a lower-case letter before its capital where the language does.
+// Ill-formed UTF-8 compares as U+FFFD, never fails.
+int compareLocaleText(std::string_view a, std::string_view b, TextCase letterCase);
 
 class ScopedFormatSettings {
  public:
