@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/file_associations.h"
+#include "platform/file_save.h"
 #include "platform/folders.h"
 
 namespace platform {
@@ -236,23 +237,7 @@ bool mutate(const std::function<bool(Keys&)>& change) {
   }
   Keys keys = load(path);
   if (!change(keys)) return true;
-  std::string tmp = path + ".XXXXXX";
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  std::string text = serialize(keys);
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  return saveFileAtomically(path, serialize(keys));
 }
 
 // Key names: no empty names, no line breaks (they would break the file's lines).

@@ -74,23 +74,43 @@ int gdipStyle(const TFont& font) {
   return style;
 }
 
+// Tabs replaced by blanks up to the next multiple of eight columns of their line.
+std::string expandTabs(const std::string& text) {
+  std::string out;
+  std::size_t column = 0;
+  for (char c : text) {
+    if (c == '\t') {
+      const std::size_t blanks = 8 - column % 8;
+      out.append(blanks, ' ');
+      column += blanks;
+      continue;
+    }
+    out.push_back(c);
+    // Columns count characters: continuation bytes of UTF-8 take none.
+    if (c == '\n' || c == '\r') column = 0;
+    else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column;
+  }
+  return out;
+}
+
 }  // namespace
 
 void DrawControlText(gdip::Graphics& g, const TFont& font, const std::string& text, const TRect& r,
-                     TAlignment alignment, TColor color) {
+                     TAlignment alignment, TColor color, TTextLayout layout) {
   if (text.empty() || r.Width() <= 0 || r.Height() <= 0) return;
+  const bool wordBreak = layout == TTextLayout::WordBreak;
   // A negative height is the character (em) height in pixels; a positive one the cell height,
   // of which the em takes the larger part.
   const int h = font.GetHeight();
   const float em = h < 0 ? float(-h) : std::max(1.0f, h * 0.8f);
   const gdip::Font gf(familyOf(font.GetName()), em, gdipStyle(font), gdip::UnitPixel);
-  gdip::StringFormat format(gdip::StringFormatFlagsNoWrap);
+  gdip::StringFormat format(wordBreak ? 0 : gdip::StringFormatFlagsNoWrap);
   format.setAlignment(alignment == taCenter         ? gdip::StringAlignmentCenter
                       : alignment == taRightJustify ? gdip::StringAlignmentFar
                                                     : gdip::StringAlignmentNear);
   format.setLineAlignment(gdip::StringAlignmentCenter);
   format.setHotkeyPrefix(gdip::HotkeyPrefixHide);
-  g.drawString(platform::utf8ToUtf16(text), gf,
+  g.drawString(platform::utf8ToUtf16(wordBreak ? expandTabs(text) : text), gf,
                gdip::RectF{float(r.Left), float(r.Top), float(r.Width()), float(r.Height())}, &format,
                gdip::Brush::solid(ColorToArgb(color)));
 }

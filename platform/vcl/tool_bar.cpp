@@ -82,6 +82,8 @@ void TRzToolbar::SetImages(TCustomImageList* images) {
 
 void TRzToolbar::SetVisualStyle(TRzVisualStyle v) {
   visualStyle_ = v;
+  // Buttons draw in the bar's style: they keep their own pixels until told.
+  for (TControl* c : ControlList()) c->Invalidate();
   Invalidate();
 }
 
