@@ -1,0 +1,100 @@
+// The demo of ./do run for Annotation's foundation: button names turned into command codes and
+// sent to a stand-in of Annotation's main window, the per-user settings provisioned from an
+// installed default, a tool bar of captioned buttons and the ten spotlight shapes drawn into
+// pictures.
+//
+//   annotation_foundation_demo <output folder>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "annotation/common/board_tool_bar.h"
+#include "annotation/common/common_fn.h"
+#include "annotation/common/hard_toolbar.h"
+#include "annotation/common/pview_regions.h"
+#include "annotation/common/window_guard.h"
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+
+namespace fs = std::filesystem;
+namespace gp = platform::gdiplus;
+namespace win = platform::win;
+using namespace annotation;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: annotation_foundation_demo <output folder>\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  fs::create_directories(out / "program");
+  ::setenv("CT_EXE_DIR", (out / "program").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (out / "data").c_str(), 1);
+
+  // Annotation's main window, answering what it is sent.
+  const win::HWND main = win::CreateWindow(std::string(kAnnotationWindowClass), "", [](win::HWND self, win::UINT msg,
+                                                                                       win::WPARAM wp, win::LPARAM lp) {
+    if (msg == WM_HARDTOOLBAR_CMD && IsWindowGuard(self, wp)) {
+      const THardToolBarCmdArgs a = THardToolBarCmd::DecodeCmd(lp);
+      std::printf("  main window: command %s, extra %d\n",
+                  platform::EnumInfoOf<THardToolBarCmdType>().NameOf(a.Code).c_str(), a.Extra);
+      return win::LRESULT{1};
+    }
+    if (msg == WM_HARDTOOLBAR_POINTCMD) {
+      const THardToolBarCmdArgs a = THardToolBarCmd::DecodePointCmd(wp, lp);
+      std::printf("  main window: command %s at (%d, %d)\n",
+                  platform::EnumInfoOf<THardToolBarCmdType>().NameOf(a.Code).c_str(), a.X, a.Y);
+      return win::LRESULT{1};
+    }
+    return win::LRESULT{0};
+  });
+  for (const char* button : {"Spotlight", "longpresstoolbox", "Stop"}) {
+    const THardToolBarCmdType code = THardToolBarCmd::CodeOfName(button);
+    std::printf("button \"%s\" is code %d\n", button, static_cast<int>(code));
+    if (code == hctNone) continue;
+    if (THardToolBarCmd::IsLongPress(code))
+      THardToolBarCmd::SendPointCmd(main, code, 1700, 900, 2);
+    else
+      THardToolBarCmd::SendCmdEx(main, code, 0);
+  }
+  std::printf("a running Annotation %s the probe\n",
+              THardToolBarCmd::FindAnnotationWindow(true) == main ? "answers" : "does not answer");
+
+  std::ofstream(out / "program/Settings.ini") << "[control]\nBoard.LeftToolNum=21\n";
+  std::printf("per-user settings: %s (left tool count %d)\n", TCommonfn::GetUserSettingsFile().c_str(),
+              TCommonfn::GetLeftToolNum());
+
+  TBoardToolBar bar;
+  bar.SetBounds(0, 0, 300, 60);
+  bar.SetButtonWidth(56);
+  bar.SetButtonHeight(52);
+  for (const char* caption : {"Normal pen", "Eraser", "Spot light", "Screen shot"}) {
+    auto* button = new TBoardToolButton(&bar);
+    button->SetParent(&bar);
+    button->SetShowCaption(true);
+    button->SetCaption(caption);
+  }
+  bar.Renumber();
+  bar.GetButton(2)->Click();
+  bar.Surface()->save(out / "tool_bar.png", gp::ImageFormat::Png);
+  std::printf("tool bar: %s\n", (out / "tool_bar.png").c_str());
+
+  const gp::RectF rect{20, 20, 260, 160};
+  for (int i = 0; i < PViewRegionClassList().Count(); ++i) {
+    const TPViewRegionClass& cls = *PViewRegionClassList().GetItems(i);
+    gp::Bitmap picture(300, 200);
+    gp::Graphics g(picture);
+    g.clear(0xFF202020);
+    auto shape = cls.Create();
+    shape->FitToRect(rect, g);
+    g.fillRegion(gp::Brush::solid(0xFFFFE080), *shape);
+    picture.save(out / (cls.ClassName() + ".png"), gp::ImageFormat::Png);
+  }
+  std::printf("spotlight shapes: %d pictures in %s\n", PViewRegionClassList().Count(), out.c_str());
+  win::DestroyWindow(main);
+  return 0;
+}
