@@ -3,16 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "keypadsdk/exam_cache.h"
 #include "keypadsdk/text_utils.h"
 #include "platform/thread.h"
 
 namespace keypad {
 
 std::atomic<std::int64_t> Device::lastPeriodicQueryMs{0};
-
-namespace {
-
-}  // namespace
 
 Device::Device(DeviceHost* host) : MyDevice(host), deviceHost_(host) {
   receiveThread_ = platform::startThread("doTask", [this] { task(); });
@@ -63,6 +60,7 @@ std::vector<std::uint8_t> Device::request(std::uint8_t cmd, std::uint8_t subType
 }
 
 void Device::setDemo(bool on, const std::string& keypadList, int intervalMs) {
+  std::lock_guard g(demoLock_);
   demoMode = on;
   demoKeypads = keypadList.substr(0, 70);
   demoIntervalMs = intervalMs;
@@ -121,9 +119,13 @@ int Device::queryBaseVoteState() {
     if (m == 22) mode22Param = data(2);
     if (m == 14) {
       if (data(20) == 200) {
-        // A multi-level exam runs: its structure is read back by the exam support.
+        clearItemAnswered();
         examId = data(3) << 8 | data(4);
         examStructReady = true;
+        printLog("multilevel exam %d running, read its structure\n", examId);
+        exam_.beginReadBack();
+        structPacket_ = 0;
+        requestExamStruct();
       } else if (data(2) == 5) {
         questionTypes.clear();
         std::string text = "aryExamQuestionType push:";
@@ -234,18 +236,36 @@ void Device::baseTask() {
 
 void Device::runTask(const DeviceTask& t) {
   switch (t.code) {
-    case kTaskVoteStart:
+    case kTaskVoteStart: {
       printLog("eVoteStart excute\n");
       if (currmode != 0) printLog("currmode not 0, stop vote first\n");
+      if (!t.text4.empty()) setTransportKeypadSns(t.text4);
       voteTitle.clear();
       if (!t.text3.empty()) voteTitle = splitString(t.text3, ",")[0].substr(0, 16);
       voteKeypadSns = t.text4.empty() ? std::vector<std::string>{} : splitString(t.text4, ",");
+      if (t.mode == 16) {
+        auto numbers = parseIntList(t.text1);
+        voteParams.fill(0);
+        for (std::size_t k = 0; k < numbers.size() && k < voteParams.size(); ++k)
+          voteParams[k] = static_cast<std::uint8_t>(numbers[k]);
+        setKeypadsVoteMode(16, voteParams.data());
+      } else {
+        setKeypadsVoteMode(t.mode, nullptr);
+      }
+      voteStart(t.baseId, t.mode, t.text1);
       break;
+    }
     case kTaskVoteStop:
     case kTaskVoteStopByMsg:
       voteTitle.clear();
       voteKeypadSns.clear();
+      setKeypadsVoteMode(0, nullptr);
+      if (t.code == kTaskVoteStop) voteStop();
+      else voteStopByMsg(t.text1);
       commonStopTail(t);
+      break;
+    case kTaskTitleAndSns:
+      setTitleAndSns(t.text3, t.text4);
       break;
     case kTaskExitResult:
       printLog("exitGetResult\n");
@@ -261,7 +281,13 @@ void Device::runTask(const DeviceTask& t) {
   }
 }
 
-void Device::commonStopTail(const DeviceTask&) { examStructReady = false; }
+void Device::commonStopTail(const DeviceTask& t) {
+  examStructReady = false;
+  preDataPos = 0;
+  // The stop records carry base id 0: every cached exam ends.
+  ExamCache::erase(t.baseId);
+  continueFlag = false;
+}
 
 bool Device::readKey10() {
   // Keypad reports are parsed by the report reader; until it exists they are drained here.
@@ -288,6 +314,8 @@ void Device::periodicBaseQuery() {
 bool Device::doTask_s() {
   if (connected && transportOpen()) receiveFrames();
   if (!readKey10()) return false;
+  demoTick();
+  if (structRequestDue_.exchange(false) && transportOpen()) requestExamStruct();
   if (testVoteRequest.exchange(false)) {
     testVoteStop = false;
     ScopedBaseLock lock(commandLock);  // the keypad test vote runs here once it is built

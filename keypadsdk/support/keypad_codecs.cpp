@@ -42,6 +42,11 @@ std::string snValueToText(std::uint32_t value) {
   return buf;
 }
 
+void putSnValue(std::uint8_t* out, const std::string& sn) {
+  std::uint32_t v = snValueFromText(sn);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
 std::string snFieldToText(const std::uint8_t* f) {
   if ((f[0] == 0xFF && f[1] == 0xFF) || (f[0] == 0 && f[1] == 0)) return snValueToText(be32(f + 2));
   return macToHex(f);

@@ -25,15 +25,6 @@ int leadingInt(const std::string& s) {
   return static_cast<int>(v);
 }
 
-// Hex digit or "." (14) -> nibble, else -1.
-int hexNibble(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c == '.') return 14;
-  return -1;
-}
-
 // Decodes nibbles through `table` (16 characters, '\0' = gives nothing) until the nibble 15,
 // `maxBytes` bytes or kMaxDecoded characters.
 std::string decodeNibbles(const std::uint8_t* bytes, std::size_t length, std::size_t maxBytes, const char* table) {
@@ -53,6 +44,14 @@ std::mutex codePageMutex;
 std::string codePage = "UTF-8";
 
 }  // namespace
+
+int hexNibble(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c == '.') return 14;
+  return -1;
+}
 
 std::string formatStringV(std::size_t maxChars, const char* format, va_list ap) {
   std::vector<char> buf(maxChars + 1);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -41,11 +42,23 @@ BaseStationSim::BaseStationSim(int id) : baseId(id) {
     data[8] = static_cast<std::uint8_t>(crcFlag.load());
     return std::vector<Bytes>{answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x01, data)};
   });
-  // Running vote at connect: data 0 the vote sequence number, data 1 the running mode.
-  on(0x60, 0x03, [this](const BaseFrame&) {
-    Bytes data = {static_cast<std::uint8_t>(dataPos.load()), static_cast<std::uint8_t>(runningMode.load()), 3, 0, 0};
-    return std::vector<Bytes>{answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x03, data)};
+  // Running vote at connect: data 0 the vote sequence number, data 1 the running mode, then
+  // the running start's bytes from 9 on.
+  on(0x60, 0x03, [this](const BaseFrame&) { return std::vector<Bytes>{voteStateAnswer()}; });
+  // Vote start and stop: answered with the vote state after the request.
+  on(0x60, 0x04, [this](const BaseFrame& r) { return onVote(r); });
+  // Beacon time: the rewritten id answer comes back; it is acknowledged like the id query.
+  on(0x60, 0x02, [this](const BaseFrame&) {
+    return std::vector<Bytes>{answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x01)};
   });
+  // Multi-level exam structure: packets kept and acknowledged; 0x81 asks for a copy.
+  on(0x60, 0x0C, [this](const BaseFrame& r) { return onExamStruct(r); });
+  // Title/SN announcement: acknowledged with the announced part (data 0).
+  on(0x60, 0x0F, [this](const BaseFrame& r) {
+    return std::vector<Bytes>{answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x0E, {r.p(3)})};
+  });
+  // Single answer request to a keypad.
+  onKeypad(0x12, [this](const BaseFrame& r) { return onAskAnswer(r); });
   // Model query: data 0 the model byte.
   on(0x61, 0x03, [this](const BaseFrame&) {
     Bytes data = {static_cast<std::uint8_t>(model.load())};
@@ -63,9 +76,102 @@ void BaseStationSim::on(std::uint8_t cmd, std::uint8_t subType, Rule rule) {
   silent_.erase(key(cmd, subType));
 }
 
+void BaseStationSim::onKeypad(std::uint8_t subType, Rule rule) {
+  std::lock_guard g(m_);
+  keypadRules_[subType] = std::move(rule);
+}
+
+void BaseStationSim::addKeypad(const Keypad& keypad) {
+  std::lock_guard g(m_);
+  keypads_[keypad.sn] = keypad;
+}
+
+Bytes BaseStationSim::voteStateAnswer() {
+  Bytes data = {static_cast<std::uint8_t>(dataPos.load()), static_cast<std::uint8_t>(runningMode.load())};
+  {
+    std::lock_guard g(m_);
+    if (voteBytes_.empty()) data.insert(data.end(), {3, 0, 0});
+    else data.insert(data.end(), voteBytes_.begin(), voteBytes_.end());
+  }
+  return answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x03, data);
+}
+
+std::vector<Bytes> BaseStationSim::onVote(const BaseFrame& r) {
+  int mode = r.p(4) & 0x7F;
+  if (mode != 0) {
+    dataPos = r.p(3);
+    runningMode = mode;
+    std::lock_guard g(m_);
+    voteBytes_.clear();
+    for (std::size_t i = 5; i < 29; ++i) voteBytes_.push_back(r.p(i));  // frame bytes 9..32
+  } else if (stopStatus == 0) {
+    runningMode = 0;
+    std::lock_guard g(m_);
+    voteBytes_.clear();
+  }
+  Bytes answer = voteStateAnswer();
+  if (mode == 0 && stopStatus != 0) answer[8] = static_cast<std::uint8_t>(stopStatus.load());
+  return {answer};
+}
+
+std::vector<Bytes> BaseStationSim::onExamStruct(const BaseFrame& r) {
+  const auto id = static_cast<std::uint8_t>(baseId.load());
+  std::lock_guard g(m_);
+  if (r.p(3) == 0x81) {
+    auto it = structure_.find(r.p(5));
+    if (it == structure_.end()) return {};
+    Bytes data = {1};
+    data.insert(data.end(), it->second.begin(), it->second.end());
+    return {answerFrame(0xE0, id, 0x0C, data)};
+  }
+  if (r.p(5) == 0) structure_.clear();  // a new exam starts with its header
+  Bytes kept;
+  for (std::size_t i = 4; i < 22; ++i) kept.push_back(r.p(i));  // frame bytes 8..25
+  structure_[r.p(5)] = kept;
+  return {answerFrame(0xE0, id, 0x0C)};
+}
+
+std::vector<Bytes> BaseStationSim::structureCopies() {
+  const auto id = static_cast<std::uint8_t>(baseId.load());
+  std::lock_guard g(m_);
+  std::vector<Bytes> out;
+  for (const auto& [index, kept] : structure_) {
+    Bytes data = {1};
+    data.insert(data.end(), kept.begin(), kept.end());
+    out.push_back(answerFrame(0xE0, id, 0x0C, data));
+  }
+  return out;
+}
+
+std::vector<Bytes> BaseStationSim::onAskAnswer(const BaseFrame& r) {
+  std::uint32_t snValue = static_cast<std::uint32_t>(r.p(4)) << 24 | r.p(5) << 16 | r.p(6) << 8 | r.p(7);
+  int item = r.p(8);
+  std::lock_guard g(m_);
+  for (const auto& [sn, k] : keypads_) {
+    if (static_cast<std::uint32_t>(std::strtoul(sn.c_str(), nullptr, 10)) != snValue) continue;
+    auto a = k.answers.find(item);
+    if (a == k.answers.end()) return {};  // this answer is lost for good
+    // Payload: 0xB0, key id, sub-type, SN, item, then the answer bytes from frame byte 14.
+    Bytes data = {0x12, r.p(4), r.p(5), r.p(6), r.p(7), static_cast<std::uint8_t>(item), 0};
+    Bytes answer = a->second;
+    answer.resize(8, 0xFF);
+    data.insert(data.end(), answer.begin(), answer.end());
+    data.push_back(static_cast<std::uint8_t>(k.tenths >> 8));
+    data.push_back(static_cast<std::uint8_t>(k.tenths));
+    data.push_back(k.extra);
+    return {answerFrame(0xB0, static_cast<std::uint8_t>(k.keyId >> 8), static_cast<std::uint8_t>(k.keyId), data)};
+  }
+  return {};
+}
+
 void BaseStationSim::silence(std::uint8_t cmd, std::uint8_t subType) {
   std::lock_guard g(m_);
   silent_.insert(key(cmd, subType));
+}
+
+void BaseStationSim::unsilence(std::uint8_t cmd, std::uint8_t subType) {
+  std::lock_guard g(m_);
+  silent_.erase(key(cmd, subType));
 }
 
 void BaseStationSim::setCorruptAnswers(bool on) {
@@ -106,9 +212,16 @@ std::vector<Bytes> BaseStationSim::handle(const std::uint8_t* frame, std::size_t
     std::erase_if(unsolicited_, [&](const Pending& p) { return p.ack && key(p.ack->first, p.ack->second) == k; });
     for (const auto& p : unsolicited_) out.push_back(finish(p.frame));
     if (silent_.count(k)) return out;
-    auto it = rules_.find(k);
-    if (it == rules_.end()) return out;
-    rule = it->second;
+    // Keypad commands (key id in payload bytes 1-2) go by their sub-type in byte 3 when a
+    // keypad rule has it, else by (command, payload byte 2) like every other request.
+    auto keypadRule = req.p(0) == 0x30 ? keypadRules_.find(req.p(3)) : keypadRules_.end();
+    if (keypadRule != keypadRules_.end()) {
+      rule = keypadRule->second;
+    } else {
+      auto it = rules_.find(k);
+      if (it == rules_.end()) return out;
+      rule = it->second;
+    }
   }
   auto answers = rule(req);
   std::lock_guard g(m_);

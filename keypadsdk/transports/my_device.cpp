@@ -82,6 +82,14 @@ int MyDevice::sendFailureCount() {
   return sendFailures_;
 }
 
+void MyDevice::setTransportKeypadSns(const std::string& keypadSns) {
+  if (auto t = currentTransport()) t->setKeypadSns(keypadSns, 0);
+}
+
+void MyDevice::raiseReadErrorOnce() {
+  if (!readErrorRaised_.exchange(true)) onReadError();
+}
+
 std::string MyDevice::traceFileName() const {
   std::string name = "baseStationIOData";
   std::string path = openedPath();
@@ -205,10 +213,7 @@ bool MyDevice::receiveFrames() {
     int n = t->read(buf, sizeof buf);
     if (n == 0) return true;
     if (n < 0) {
-      if (!readErrorRaised_) {
-        readErrorRaised_ = true;
-        onReadError();
-      }
+      raiseReadErrorOnce();
       return true;
     }
     trace(buf, n, false, true);

@@ -2,71 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "keypadsdk/testing/base_station_sim.h"
+#include "device_test_support.h"
 #include "platform/thread.h"
-#include "platform/virtual_clock.h"
 
 namespace keypad {
 namespace {
-
-using sim::Bytes;
-
-class RecordingDeviceHost : public DeviceHost {
- public:
-  int logMode() override { return 0; }
-  void printLog(const std::string& text) override { add("link:" + text); }
-  void printHex(const std::string&, const std::uint8_t*, std::size_t) override {}
-  void onRwHDParamEvent(int, int, const std::string&) override {}
-  void pushDisconnect(int baseId) override { add("disconnect:" + std::to_string(baseId)); }
-  void logLine(const std::string& text) override { add(text); }
-  void onLogEvent(const std::string&) override {}
-  void onVoteEvent(int baseId, int mode, const std::string& text) override {
-    add("vote:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + text);
-  }
-  void onConnectEvent(int baseId, int mode, const std::string& text) override {
-    add("connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + text);
-  }
-  void add(const std::string& s) {
-    std::lock_guard g(m);
-    lines.push_back(s);
-  }
-  bool has(const std::string& part) {
-    std::lock_guard g(m);
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::mutex m;
-  std::vector<std::string> lines;
-};
-
-class DeviceTest : public testing::Test {
- protected:
-  void SetUp() override { Device::lastPeriodicQueryMs = 0; }
-  // Connects `device` to the simulator through an in-process transport of `kind`.
-  bool connect(Device& device, int kind, int expected) {
-    device.logMode = 1;
-    device.transportFactory = [this, kind](int, const std::string&) {
-      auto src = std::make_unique<sim::ScriptedDataSrc>(base, kind);
-      transport = src.get();
-      return src;
-    };
-    return device.mConnect(kind, kind == kUsbHid ? "/dev/hidraw0" : "127.0.0.1", expected);
-  }
-  std::vector<std::int64_t> sendTimes(std::uint8_t cmd, std::uint8_t sub) {
-    std::vector<std::int64_t> t;
-    for (const auto& s : base->sent())
-      if (s.bytes[4] == cmd && s.bytes[6] == sub) t.push_back(s.atMs);
-    return t;
-  }
-
-  platform::VirtualClock clock;
-  platform::ScopedClock scoped{clock};
-  platform::ClockThread self;
-  RecordingDeviceHost host;
-  std::shared_ptr<sim::BaseStationSim> base = std::make_shared<sim::BaseStationSim>(5);
-  sim::ScriptedDataSrc* transport = nullptr;
-};
 
 TEST_F(DeviceTest, ExpectedIdZeroAcceptsAnyBase) {
   Device device(&host);

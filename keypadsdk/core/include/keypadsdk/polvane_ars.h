@@ -39,8 +39,8 @@ class PolvaneARS : public DeviceHost {
   // Events (the base versions do nothing).
   virtual void onKeyEvent7(int baseId, int keyId, const std::string& keySn, int mode, float time,
                            const std::string& info, int) {}
-  virtual void onKeyEvent(int baseId, int keyId, const std::string& keySn, int mode, float time,
-                          const std::string& info) {}
+  void onKeyEvent(int baseId, int keyId, const std::string& keySn, int mode, float time,
+                  const std::string& info) override {}
   void onVoteEvent(int baseId, int mode, const std::string& info) override {}
   void onConnectEvent(int baseId, int mode, const std::string& info) override { connectEvent(baseId, mode, info); }
   virtual int connectEvent(int baseId, int mode, const std::string& info);

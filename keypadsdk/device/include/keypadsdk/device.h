@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "keypadsdk/exam_structure.h"
+#include "keypadsdk/keypad_codecs.h"
 #include "keypadsdk/my_device.h"
 #include "keypadsdk/thread_utils.h"
 #include "platform/clock.h"
@@ -25,6 +27,8 @@ class DeviceHost : public LinkHost {
   virtual void onLogEvent(const std::string& text) = 0;
   virtual void onVoteEvent(int baseId, int mode, const std::string& text) = 0;
   virtual void onConnectEvent(int baseId, int mode, const std::string& text) = 0;
+  virtual void onKeyEvent(int baseId, int keyId, const std::string& keySn, int mode, float time,
+                          const std::string& info) = 0;
 };
 
 // Codes of DeviceTask.
@@ -75,8 +79,34 @@ class Device : public MyDevice {
   void printLongLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void printHexLine(const std::string& label, const std::uint8_t* bytes, std::size_t n);
 
-  // Demo session settings (the demo vote itself belongs to the vote support).
+  // Demo session settings: while the flag is on (and no link is open) votes of modes 1 and
+  // 10 are answered by the keypads of the list every interval.
   void setDemo(bool on, const std::string& keypadList, int intervalMs);
+
+  // Votes (command thread). Each reports to the host through onVoteEvent.
+  bool voteStart(int baseId, int mode, const std::string& text);
+  bool voteStop();
+  bool voteStopByMsg(const std::string& text);
+  // Stops the running vote before a base parameter write or a title/SN update; no event.
+  void stopBaseVote();
+  void setTitleAndSns(const std::string& title, const std::string& keypadSns);
+  // Sends the last start again from the vote-again file, with the submit flag in bit 7.
+  bool readVoteAgain(bool submit);
+  void writeVoteCmdFile(const VoteFrame& frame);
+  std::string voteCmdFilePath() const;
+  bool setBaseBeaconTime();
+  // Receive thread: the demo session's simulated answers.
+  void demoTick();
+
+  // Multi-level exams.
+  bool sendExamData(const ExamPaper& paper, int examId);
+  void requestExamStruct();
+  // Called by the report parser for each exam answer that arrived.
+  void markItemAnswered(const std::string& keypadSn, int item);
+  void clearItemAnswered();
+  void askLostItems();
+  bool askKeypadAnswer(const std::string& keypadSn, int item);
+  const ExamStructure& exam() const { return exam_; }
   // Boot-loader firmware steps; the transfer itself belongs to the firmware support, so
   // here they only log.
   void enterBootLoader();
@@ -104,7 +134,8 @@ class Device : public MyDevice {
   // The loss of this session's network link was reported to the host ("2").
   std::atomic<bool> linkLossReported{false};
   std::atomic<bool> demoMode{false};
-  std::string demoKeypads;   // at most 70 characters
+  // Written by setDemo on the dispatcher thread, read by the demo tick: under demoLock_.
+  std::string demoKeypads;  // at most 70 characters
   int demoIntervalMs = 2000;
   std::string path;
 
@@ -113,8 +144,21 @@ class Device : public MyDevice {
   int startByte9 = 0, startByte10 = 0, startByte11 = 0;
   std::array<std::uint8_t, 6> voteParams{};
   int mode1Param = 0, mode9Param = 0, mode22Param = 0;
-  bool examStructReady = false;
+  std::atomic<bool> examStructReady{false};
   int examId = 0;
+  // Vote state of the command thread (Device::voteStart and the stops).
+  std::atomic<int> preDataPos{0};
+  std::atomic<bool> exitResult{false};
+  bool continueFlag = false;
+  bool answerKeyLoaded = false;
+  bool resendPending = false;
+  std::vector<int> answerKey;
+  VoteFrame lastVoteFrame = VoteFrame(kVoteFrameSize, 0);
+  StopBeacon stopBeacon;
+  // The per-vote answer tables of the report reader, emptied by each start.
+  RepeatFilter repeatFilter;
+  // Folder of the vote-again file ("votecmd_<base id>.dat"); empty: the current folder.
+  std::string workFolder;
   std::vector<int> questionTypes;
   std::string voteTitle;
   std::vector<std::string> voteKeypadSns;
@@ -128,6 +172,7 @@ class Device : public MyDevice {
 
  protected:
   void onReadError() override;
+  void onExamStructPacket(std::uint8_t total, std::uint8_t index, const std::uint8_t* data, int n) override;
   bool waitAborted() override { return bStopTask; }
 
  private:
@@ -140,6 +185,12 @@ class Device : public MyDevice {
   void periodicBaseQuery();
   std::vector<std::uint8_t> request(std::uint8_t cmd, std::uint8_t subType, std::initializer_list<std::uint8_t> data = {});
   void log(const std::string& text);
+  // Sends `frame` up to `tries` times, waiting `waitMs` each for the answer `answerId`.
+  bool exchange(VoteFrame& frame, int tries, int waitMs, int answerId, BaseFrame& answer);
+  // The answer of a stop: its status byte 0 is an accepted stop.
+  bool judgeStop(bool answered, const BaseFrame& answer);
+  // Calls into the keypad list once it exists: the vote mode of every keypad.
+  void setKeypadsVoteMode(int mode, const std::uint8_t* params) {}
 
   DeviceHost* deviceHost_;
   std::mutex taskLock_;
@@ -153,6 +204,11 @@ class Device : public MyDevice {
   bool baseTaskStopped_ = false, receiveStopped_ = false;
   void markStopped(bool& flag);
   std::atomic<int> tasksRun_{0};
+  ExamStructure exam_;
+  std::atomic<int> structPacket_{0};  // the structure packet the read-back asks for next
+  std::atomic<bool> structRequestDue_{false};
+  std::mutex demoLock_;  // guards the demo settings below (set by the dispatcher)
+  platform::Millis demoNextMs_ = 0;
   std::thread receiveThread_, commandThread_;
 };
 

@@ -23,6 +23,8 @@ enum class SnTest { TenDigit, TwelveDigit };
 std::uint32_t snValueFromText(const std::string& text);
 std::string snValueToText(std::uint32_t value);  // "%010u"
 std::string snFieldToText(const std::uint8_t* field6);
+// The SN's decimal value (snValueFromText) as 4 big-endian bytes at `out`.
+void putSnValue(std::uint8_t* out, const std::string& sn);
 SnField textToSnField(const std::string& sn, SnTest test);
 
 // Field readers over a record (or a frame payload, byte 0 = command). The caller checks

@@ -63,6 +63,9 @@ std::string decodeAnswerKeys(const std::uint8_t* bytes, std::size_t length);    
 std::string decodeLetters(const std::uint8_t* bytes, std::size_t length);        // <= 6 bytes
 std::string digitsToLetters(const std::string& text);
 
+// Hexadecimal digit (either case) or "." (14) -> its nibble; any other character -> -1.
+int hexNibble(char c);
+
 // Nibble encoders: two characters per byte, the first in the high nibble.
 // Hexadecimal digits and "." (14) into 32 zero bytes; at most 60 characters are read.
 std::vector<std::uint8_t> encodeHexSn(const std::string& text);

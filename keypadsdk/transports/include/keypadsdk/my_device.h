@@ -80,6 +80,8 @@ class MyDevice {
   int transportKind() const;
   int inputReportLength() const;
   int sendFailureCount();
+  // Hands the keypads a vote addresses to the transport (when one is open).
+  void setTransportKeypadSns(const std::string& keypadSns);
 
   // Settings and state read by the transports and the session.
   TransportFactory transportFactory;  // empty: the real transports
@@ -102,6 +104,8 @@ class MyDevice {
   virtual void resetReportReader() {}
   // True while the session's threads are stopping: every wait ends at once.
   virtual bool waitAborted() { return false; }
+  // Raises onReadError unless it was raised already for this link.
+  void raiseReadErrorOnce();
 
   void printLog(const std::string& text);
   void printHex(const std::string& label, const std::uint8_t* bytes, std::size_t n);
@@ -120,7 +124,7 @@ class MyDevice {
   std::string openedPath_;
   std::mutex receiveMutex_;  // one read and its split at a time
   FrameSplitter splitter_;
-  bool readErrorRaised_ = false;  // under receiveMutex_
+  std::atomic<bool> readErrorRaised_{false};
   std::mutex sendMutex_;          // guards the two counters below
   std::int64_t lastSendTime_ = 0;
   int sendFailures_ = 0;

@@ -4,6 +4,12 @@
 // corrupt its answers, add a CRC, push unsolicited report frames and resend them until they
 // are acknowledged. ScriptedDataSrc puts it behind a transport in-process; SimTcpServer
 // serves it on a loopback TCP port.
+//
+// Its standing rules play a base: the id, model and running-vote queries; votes (a start is
+// remembered and reported by the running-vote query until a stop); the beacon time; the
+// title/SN announcement; the multi-level exam structure (packets kept, copies sent back on
+// request, as after a reconnect). Keypad commands (0x30) are keyed on their sub-type (payload
+// byte 3) and answered by simulated keypads; the single answer request (0x12) is built in.
 
 #include <atomic>
 #include <cstdint>
@@ -43,7 +49,25 @@ class BaseStationSim {
 
   // Replaces the rule for requests with this command and sub-type.
   void on(std::uint8_t cmd, std::uint8_t subType, Rule rule);
+  // Replaces the rule for keypad commands (0x30) with this sub-type (payload byte 3).
+  void onKeypad(std::uint8_t subType, Rule rule);
+
+  // A keypad behind the base: the answers it holds per exam item (the 8 answer bytes), the
+  // answer time in tenths of a second and the byte that follows it.
+  struct Keypad {
+    int keyId = 0;
+    std::string sn{};  // decimal
+    std::map<int, Bytes> answers{};
+    int tenths = 0;
+    std::uint8_t extra = 0;
+  };
+  void addKeypad(const Keypad& keypad);
+  // Frames of the exam structure the base holds, as the base sends its copies (0xE0/0x0C);
+  // empty when no structure was sent to it.
+  std::vector<Bytes> structureCopies();
   void silence(std::uint8_t cmd, std::uint8_t subType);
+  // Requests with this command and sub-type are answered again by their rule.
+  void unsilence(std::uint8_t cmd, std::uint8_t subType);
   // Every answer from now on gets a CRC that does not match (until turned off).
   void setCorruptAnswers(bool on);
   // Answers carry a CRC (the base reported CRC support).
@@ -65,11 +89,21 @@ class BaseStationSim {
   std::atomic<int> dataPos{1};       // data 0 of the running-vote answer (60/03)
   std::atomic<int> runningMode{0};   // data 1 of the running-vote answer
   std::atomic<int> model{209};       // data 0 of the model answer (61/03)
+  std::atomic<int> stopStatus{0};    // data 1 of the answer to a stop: not 0 refuses it
 
  private:
   Bytes finish(Bytes frame);
+  Bytes voteStateAnswer();
+  std::vector<Bytes> onVote(const BaseFrame& request);
+  std::vector<Bytes> onExamStruct(const BaseFrame& request);
+  std::vector<Bytes> onAskAnswer(const BaseFrame& request);
   std::mutex m_;
   std::map<int, Rule> rules_;
+  std::map<int, Rule> keypadRules_;
+  // The running vote's start bytes from 9 on (empty: none recorded), under m_.
+  Bytes voteBytes_;
+  std::map<int, Bytes> structure_;  // packet index -> frame bytes 8..25, under m_
+  std::map<std::string, Keypad> keypads_;
   std::set<int> silent_;
   bool corrupt_ = false;
   bool crc_ = false;

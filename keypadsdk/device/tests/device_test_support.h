@@ -1,0 +1,113 @@
+#pragma once
+// A session host that records its events, and a fixture that connects sessions to the
+// base-station simulator on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "keypadsdk/device.h"
+#include "keypadsdk/testing/base_station_sim.h"
+#include "platform/core_testing/test_folder.h"
+#include "platform/thread.h"
+#include "platform/virtual_clock.h"
+
+namespace keypad {
+
+using sim::Bytes;
+
+class RecordingDeviceHost : public DeviceHost {
+ public:
+  int logMode() override { return 0; }
+  void printLog(const std::string& text) override { add("link:" + text); }
+  void printHex(const std::string&, const std::uint8_t*, std::size_t) override {}
+  void onRwHDParamEvent(int baseId, int mode, const std::string& text) override {
+    add("hd:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + text);
+  }
+  void pushDisconnect(int baseId) override { add("disconnect:" + std::to_string(baseId)); }
+  void logLine(const std::string& text) override { add(text); }
+  void onLogEvent(const std::string&) override {}
+  void onVoteEvent(int baseId, int mode, const std::string& text) override {
+    add("vote:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + text);
+  }
+  void onConnectEvent(int baseId, int mode, const std::string& text) override {
+    add("connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + text);
+  }
+  // "key:base/key/sn/mode/time/info", the time with one decimal.
+  void onKeyEvent(int baseId, int keyId, const std::string& keySn, int mode, float time,
+                  const std::string& info) override {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.1f", static_cast<double>(time));
+    add("key:" + std::to_string(baseId) + "/" + std::to_string(keyId) + "/" + keySn + "/" + std::to_string(mode) +
+        "/" + t + "/" + info);
+  }
+  void add(const std::string& s) {
+    std::lock_guard g(m);
+    lines.push_back(s);
+  }
+  bool has(const std::string& part) {
+    std::lock_guard g(m);
+    for (const auto& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  // The recorded lines that start with `prefix`, the prefix cut off.
+  std::vector<std::string> events(const std::string& prefix) {
+    std::lock_guard g(m);
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+      if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
+    return out;
+  }
+  void clear() {
+    std::lock_guard g(m);
+    lines.clear();
+  }
+  std::mutex m;
+  std::vector<std::string> lines;
+};
+
+class DeviceTest : public testing::Test {
+ protected:
+  void SetUp() override { Device::lastPeriodicQueryMs = 0; }
+  // Connects `device` to the simulator through an in-process transport of `kind`.
+  bool connect(Device& device, int kind, int expected) {
+    device.logMode = 1;
+    device.transportFactory = [this, kind](int, const std::string&) {
+      auto src = std::make_unique<sim::ScriptedDataSrc>(base, kind);
+      transport = src.get();
+      return src;
+    };
+    return device.mConnect(kind, kind == kUsbHid ? "/dev/hidraw0" : "127.0.0.1", expected);
+  }
+  std::vector<std::int64_t> sendTimes(std::uint8_t cmd, std::uint8_t sub) {
+    std::vector<std::int64_t> t;
+    for (const auto& s : base->sent())
+      if (s.bytes[4] == cmd && s.bytes[6] == sub) t.push_back(s.atMs);
+    return t;
+  }
+  // The frames the base received with this command and sub-type.
+  std::vector<Bytes> sentFrames(std::uint8_t cmd, std::uint8_t sub) {
+    std::vector<Bytes> out;
+    for (const auto& s : base->sent())
+      if (s.bytes.size() > 6 && s.bytes[4] == cmd && s.bytes[6] == sub) out.push_back(s.bytes);
+    return out;
+  }
+  // Queues `task` and lets the command thread run it.
+  void run(Device& device, const DeviceTask& task) {
+    int before = device.tasksRun();
+    device.pushTask(task);
+    while (device.tasksRun() == before) platform::sleepMs(1);
+  }
+
+  platform::VirtualClock clock;
+  platform::ScopedClock scoped{clock};
+  platform::ClockThread self;
+  RecordingDeviceHost host;
+  std::shared_ptr<sim::BaseStationSim> base = std::make_shared<sim::BaseStationSim>(5);
+  sim::ScriptedDataSrc* transport = nullptr;
+};
+
+}  // namespace keypad
