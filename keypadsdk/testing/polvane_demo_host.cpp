@@ -1,6 +1,7 @@
 // A small host of libPolvaneSDK.so for the demo: it serves a simulated base station on a
 // loopback port, loads the library from its own folder, connects the base over TCP, reads a
-// base parameter the base pushes, and disconnects, printing every event it receives.
+// base parameter the base pushes, starts and stops a vote on it, disconnects, then runs a vote
+// in the demo session whose keypads answer by themselves, printing every event it receives.
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
@@ -50,6 +51,12 @@ extern "C" void onHD(int baseId, int mode, const char* info) {
 extern "C" void onVote(int baseId, int mode, const char* info) {
   note("vote event: base " + std::to_string(baseId) + ", mode " + std::to_string(mode) + ", " + info);
 }
+extern "C" void onKey(int baseId, int keyId, const char* keySn, int mode, float time, const char* info) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.1f", static_cast<double>(time));
+  note("key event: base " + std::to_string(baseId) + ", keypad " + std::to_string(keyId) + ", mode " +
+       std::to_string(mode) + ", time " + t + ", answer " + info);
+}
 
 std::string exeDir() {
   char buf[PATH_MAX];
@@ -78,9 +85,13 @@ int main() {
   set("SetConnectEventCallBack", reinterpret_cast<void*>(onConnect));
   set("SetHDParamEventCallBack", reinterpret_cast<void*>(onHD));
   set("SetVoteEventCallBack", reinterpret_cast<void*>(onVote));
+  set("SetKeyEventCallBack", reinterpret_cast<void*>(onKey));
   auto connect = reinterpret_cast<int (*)(int, const char*)>(dlsym(lib, "Connect"));
   auto disconnect = reinterpret_cast<int (*)(int)>(dlsym(lib, "Disconnect"));
   auto check = reinterpret_cast<int (*)()>(dlsym(lib, "CheckBaseConnection"));
+  auto voteStart = reinterpret_cast<int (*)(int, int, const char*)>(dlsym(lib, "VoteStart2"));
+  auto voteStop = reinterpret_cast<int (*)()>(dlsym(lib, "VoteStop"));
+  auto setDemoMode = reinterpret_cast<int (*)(int, const char*, int)>(dlsym(lib, "SetDemoMode"));
 
   std::printf("host: Connect(2, \"127.0.0.1\")\n");
   connect(2, "127.0.0.1");
@@ -88,9 +99,25 @@ int main() {
   std::printf("host: CheckBaseConnection() = %d\n", check());
   base->inject(keypad::sim::answerFrame(0xE1, 3, 0x0A, {3, 42}));
   ok = ok && awaitEvent("base parameter event: base 3, mode 31, 42", 20);
+  std::printf("host: VoteStart2(3, 10, \"4\")\n");
+  voteStart(3, 10, "4");
+  ok = ok && awaitEvent("vote event: base 3, mode 10, 1", 20);
+  std::printf("host: VoteStop()\n");
+  voteStop();
+  ok = ok && awaitEvent("vote event: base 3, mode 0, 1", 20);
   std::printf("host: Disconnect(0)\n");
   disconnect(0);
   ok = ok && awaitEvent("connect event: base 3, mode 2, 2", 20);
+
+  std::printf("host: SetDemoMode(1, \"1-5\", 2000), then VoteStart2(0, 10, \"4\")\n");
+  setDemoMode(1, "1-5", 2000);
+  voteStart(0, 10, "4");
+  ok = ok && awaitEvent("vote event: base 1, mode 10, 1", 20);
+  ok = ok && awaitEvent("key event: base 0, keypad 5, mode 10, time 6.0, answer A", 20);
+  std::printf("host: VoteStop(), SetDemoMode(0, \"\", 0)\n");
+  voteStop();
+  ok = ok && awaitEvent("vote event: base 1, mode 0, 1", 20);
+  setDemoMode(0, "", 0);
   dlclose(lib);
   std::printf("host: %s\n", ok ? "all events arrived" : "an event is missing");
   return ok ? 0 : 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # PolvaneSDK: a host loads libPolvaneSDK.so, connects a simulated base station over TCP,
-# receives its connect, vote and base-parameter events, and disconnects it.
+# receives its connect, vote and base-parameter events, starts and stops a vote on it and
+# disconnects it; then the demo session's keypads answer a vote by themselves.
 set -euo pipefail
 BIN="$1/bin"
 DEMO="$2"
@@ -8,3 +9,4 @@ mkdir -p "$DEMO/keypad"
 cd "$DEMO/keypad"   # the SDK writes its log (PolvaneSDKV2.log) to the current folder
 "$BIN/polvane_demo_host"
 echo "keypad: the SDK's log is $DEMO/keypad/PolvaneSDKV2.log"
+echo "keypad: the last vote start frame (vote-again file) is $DEMO/keypad/votecmd_3.dat"
