@@ -10,6 +10,8 @@ if(CT_SANITIZE)
   # Sanitizers must cover every object, including test mains and third-party glue.
   add_compile_options(${CT_SANITIZER_FLAGS})
   add_link_options(${CT_SANITIZER_FLAGS})
+  # The sanitizer build is the one every change runs through, so a new warning stops it there.
+  target_compile_options(ct_defaults INTERFACE -Werror)
 endif()
 if(CT_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
