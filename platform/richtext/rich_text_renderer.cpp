@@ -4,6 +4,9 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -51,11 +54,14 @@ PangoAttribute* colorAttribute(PangoAttribute* (*make)(guint16, guint16, guint16
               static_cast<guint16>((c & 0xFF) * 257));
 }
 
-void addRunAttributes(PangoAttrList* list, const CharFormat& f, guint start, guint end) {
-  insert(list, pango_attr_family_new(familyOf(f)), start, end);
-  insert(list, pango_attr_size_new(pangoSize(f.halfPoints)), start, end);
-  if (f.bold) insert(list, pango_attr_weight_new(PANGO_WEIGHT_BOLD), start, end);
-  if (f.italic) insert(list, pango_attr_style_new(PANGO_STYLE_ITALIC), start, end);
+// The layout's font is the end mark's (below): runs only say how they differ from it, since
+// every font attribute splits Pango's items and costs shaping work.
+void addRunAttributes(PangoAttrList* list, const CharFormat& f, const CharFormat& base, guint start, guint end) {
+  if (f.fontName != base.fontName) insert(list, pango_attr_family_new(familyOf(f)), start, end);
+  if (pangoSize(f.halfPoints) != pangoSize(base.halfPoints))
+    insert(list, pango_attr_size_new(pangoSize(f.halfPoints)), start, end);
+  if (f.bold != base.bold) insert(list, pango_attr_weight_new(f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), start, end);
+  if (f.italic != base.italic) insert(list, pango_attr_style_new(f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), start, end);
   if (f.underline) insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
   if (f.strike) insert(list, pango_attr_strikethrough_new(TRUE), start, end);
   if (f.color) insert(list, colorAttribute(pango_attr_foreground_new, *f.color), start, end);
@@ -116,7 +122,7 @@ LayoutPtr layoutParagraph(PangoContext* context, const Paragraph& paragraph, int
       else
         text += c;
     }
-    addRunAttributes(attributes.get(), run.format, start, static_cast<guint>(text.size()));
+    addRunAttributes(attributes.get(), run.format, paragraph.endFormat, start, static_cast<guint>(text.size()));
   }
   // Words broken at the width are not hyphenated (as the board's text boxes never were).
   insert(attributes.get(), pango_attr_insert_hyphens_new(FALSE), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
@@ -137,26 +143,88 @@ LayoutPtr layoutParagraph(PangoContext* context, const Paragraph& paragraph, int
   return layout;
 }
 
-// cairo keeps premultiplied colours, GDI+'s 32 bpp ARGB straight ones.
-void copyUnpremultiplied(cairo_surface_t* surface, gdiplus::Bitmap& bitmap) {
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  gdiplus::BitmapLock lock = bitmap.lockBits(gdiplus::Bitmap::LockWrite);
-  for (int y = 0; y < lock.height(); ++y) {
-    const auto* from = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    std::uint32_t* to = lock.row(y);
-    for (int x = 0; x < lock.width(); ++x) {
-      const std::uint32_t p = from[x];
-      const std::uint32_t a = p >> 24;
-      if (a == 0 || a == 255) {
-        to[x] = a == 0 ? 0 : p;
-        continue;
+// cairo keeps premultiplied colours, GDI+'s 32 bpp ARGB straight ones. Rows from `rows` on
+// were not drawn on.
+void unpremultiply(const gdiplus::BitmapLock& lock, int rows) {
+  // 255 / alpha in 16.16 fixed point: no division per pixel.
+  static const std::array<std::uint32_t, 256> kScale = [] {
+    std::array<std::uint32_t, 256> scale{};
+    for (std::uint32_t a = 1; a < 256; ++a) scale[a] = (255u * 65536u + a / 2) / a;
+    return scale;
+  }();
+  auto straighten = [](std::uint32_t& p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 0 || a == 255) return;
+    const std::uint32_t scale = kScale[a];
+    auto straight = [scale](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * scale + 32768) >> 16); };
+    p = a << 24 | straight(p >> 16 & 0xFF) << 16 | straight(p >> 8 & 0xFF) << 8 | straight(p & 0xFF);
+  };
+  // Most pixels are transparent or opaque, so blocks of them are skipped whole, tested two
+  // pixels to a 64-bit word: adding 1 to an alpha byte leaves its bits 1..7 clear only for 0
+  // and 255 (the carry out of the low pixel's alpha lands in the high pixel's masked-off blue).
+  constexpr int kBlock = 16;
+  const int width = lock.width();
+  for (int y = 0; y < std::min(rows, lock.height()); ++y) {
+    std::uint32_t* row = lock.row(y);
+    int x = 0;
+    for (; x + kBlock <= width; x += kBlock) {
+      std::uint64_t partial = 0;
+      for (int k = 0; k < kBlock; k += 2) {
+        std::uint64_t pair;
+        std::memcpy(&pair, row + x + k, sizeof pair);
+        partial |= ((pair & 0xFF000000FF000000ull) + 0x0100000001000000ull) & 0xFE000000FE000000ull;
       }
-      auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-      to[x] = a << 24 | straight(p >> 16 & 0xFF) << 16 | straight(p >> 8 & 0xFF) << 8 | straight(p & 0xFF);
+      if (partial)
+        for (int k = 0; k < kBlock; ++k) straighten(row[x + k]);
     }
+    for (; x < width; ++x) straighten(row[x]);
   }
+}
+
+// Returns how many rows from the top were drawn on.
+int drawParagraphs(cairo_t* cr, const RichDocument& document, int width, int height) {
+  ContextPtr context(pango_cairo_create_context(cr));
+  pango_cairo_context_set_resolution(context.get(), kDpi);
+  // Grey antialiasing: subpixel colours would show as fringes on a transparent picture.
+  FontOptionsPtr options(cairo_font_options_create());
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context.get(), options.get());
+
+  cairo_set_source_rgb(cr, 0, 0, 0);  // the automatic colour
+  double y = 0, drawnBottom = 0;
+  for (const Paragraph& paragraph : document.paragraphs) {
+    if (y >= height) break;  // below the picture: nothing more can show
+    y += twipsToPixels(paragraph.format.spaceBefore);
+    double left = 0;
+    LayoutPtr layout = layoutParagraph(context.get(), paragraph, width, left);
+    cairo_move_to(cr, left, y);
+    pango_cairo_show_layout(cr, layout.get());
+    PangoRectangle ink{}, logical{};
+    pango_layout_get_extents(layout.get(), &ink, &logical);
+    drawnBottom = std::max({drawnBottom, y + double(ink.y + ink.height) / PANGO_SCALE,
+                            y + double(logical.y + logical.height) / PANGO_SCALE});
+    y += double(logical.height) / PANGO_SCALE + twipsToPixels(paragraph.format.spaceAfter);
+  }
+  return static_cast<int>(std::min(double(height), std::ceil(drawnBottom) + 1));
+}
+
+// Draws into the locked bitmap; the lock ends (and the pixels reach the bitmap) on return.
+void drawInto(const gdiplus::Bitmap& bitmap, const RichDocument& document) {
+  const int width = bitmap.width(), height = bitmap.height();
+  const gdiplus::BitmapLock lock = bitmap.lockBits(gdiplus::Bitmap::LockReadWrite);
+  // cairo draws straight into the bitmap's transparent rows (same byte order, 32 bits a pixel);
+  // only the colours of partly covered pixels need changing afterwards.
+  SurfacePtr surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(lock.row(0)),
+                                                         CAIRO_FORMAT_ARGB32, width, height, lock.stride()));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw gdiplus::Error(gdiplus::GenericError, "no cairo surface on the rich text bitmap");
+  int drawnRows = 0;
+  {
+    CairoPtr cr(cairo_create(surface.get()));
+    drawnRows = drawParagraphs(cr.get(), document, width, height);
+  }
+  cairo_surface_finish(surface.get());
+  unpremultiply(lock, drawnRows);
 }
 
 }  // namespace
@@ -166,32 +234,7 @@ gdiplus::Bitmap renderRichText(const RichDocument& document, int width, int heig
   if (width > kMaxSide || height > kMaxSide)
     throw gdiplus::Error(gdiplus::InvalidParameter, "rich text picture larger than " + std::to_string(kMaxSide));
   gdiplus::Bitmap bitmap(width, height);
-
-  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-    throw gdiplus::Error(gdiplus::OutOfMemory, "no cairo surface for rich text");
-  CairoPtr cr(cairo_create(surface.get()));
-  ContextPtr context(pango_cairo_create_context(cr.get()));
-  pango_cairo_context_set_resolution(context.get(), kDpi);
-  // Grey antialiasing: subpixel colours would show as fringes on a transparent picture.
-  FontOptionsPtr options(cairo_font_options_create());
-  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(context.get(), options.get());
-
-  cairo_set_source_rgb(cr.get(), 0, 0, 0);  // the automatic colour
-  double y = 0;
-  for (const Paragraph& paragraph : document.paragraphs) {
-    if (y >= height) break;  // below the picture: nothing more can show
-    y += twipsToPixels(paragraph.format.spaceBefore);
-    double left = 0;
-    LayoutPtr layout = layoutParagraph(context.get(), paragraph, width, left);
-    cairo_move_to(cr.get(), left, y);
-    pango_cairo_show_layout(cr.get(), layout.get());
-    PangoRectangle logical{};
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
-    y += double(logical.height) / PANGO_SCALE + twipsToPixels(paragraph.format.spaceAfter);
-  }
-  copyUnpremultiplied(surface.get(), bitmap);
+  drawInto(bitmap, document);
   return bitmap;
 }
 

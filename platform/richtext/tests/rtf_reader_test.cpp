@@ -87,14 +87,24 @@ TEST(RichtextRtfReader, SnippetsGiveTheirRuns) {
   }
 }
 
-struct CodePageCase {
+// Rows of RTF and the text read from it.
+struct TextCase {
   const char* name;
   std::string rtf;
   std::string text;
 };
 
+void expectTexts(const std::vector<TextCase>& cases) {
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto document = readRtf(c.rtf);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(document->plainText(), c.text);
+  }
+}
+
 TEST(RichtextRtfReader, EscapedBytesAreReadInTheFontsCharsetElseTheDocumentsCodePage) {
-  const std::vector<CodePageCase> cases = {
+  expectTexts({
       {"document code page", R"({\rtf1\ansi\ansicpg936 \'d6\'d0\'ce\'c4})", "中文"},
       {"no code page: the Chinese ANSI code page", R"({\rtf1\ansi \'d6\'d0})", "中"},
       {"unknown code page: the Chinese ANSI code page", R"({\rtf1\ansi\ansicpg77777 \'d6\'d0})", "中"},
@@ -104,13 +114,7 @@ TEST(RichtextRtfReader, EscapedBytesAreReadInTheFontsCharsetElseTheDocumentsCode
       {"Russian font", R"({\rtf1\ansi{\fonttbl{\f0\fcharset204 X;}}\f0\'c0})", "А"},
       {"unescaped high bytes count too", "{\\rtf1\\ansi\\ansicpg936 \xd6\xd0}", "中"},
       {"a byte that is no character", R"({\rtf1\ansi\ansicpg936 a\'ffb})", "a\uFFFDb"},
-  };
-  for (const CodePageCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto document = readRtf(c.rtf);
-    ASSERT_TRUE(document.has_value());
-    EXPECT_EQ(document->plainText(), c.text);
-  }
+  });
 }
 
 TEST(RichtextRtfReader, FontNamesAreDecodedAndTrimmed) {
@@ -174,16 +178,10 @@ TEST(RichtextRtfReader, BytesThatAreNotRtfGiveNothing) {
   }
 }
 
-struct UntrustedCase {
-  const char* name;
-  std::string rtf;
-  std::string text;
-};
-
 TEST(RichtextRtfReader, BrokenAndHostileRtfReadsWhatItCanWithinBounds) {
   const std::string deep(10000, '{'), deepEnd(10000, '}');
   const std::string allowed(kMaxGroupDepth - 2, '{'), allowedEnd(kMaxGroupDepth - 2, '}');
-  const std::vector<UntrustedCase> cases = {
+  expectTexts({
       {"cut after text", R"({\rtf1 abc\b de)", "abcde"},
       {"cut inside a hex escape", R"({\rtf1 ab\'d)", "ab"},
       {"cut inside a control word", R"({\rtf1 ab\par)", "ab"},
@@ -199,13 +197,7 @@ TEST(RichtextRtfReader, BrokenAndHostileRtfReadsWhatItCanWithinBounds) {
       {"\\bin longer than the bytes", R"({\rtf1 a{\pict\bin999999999 xyz)", "a"},
       {"negative \\bin", R"({\rtf1 a\bin-5 b})", "ab"},
       {"overlong control word", "{\\rtf1 a\\" + std::string(5000, 'q') + "12 b}", "ab"},
-  };
-  for (const UntrustedCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto document = readRtf(c.rtf);
-    ASSERT_TRUE(document.has_value());
-    EXPECT_EQ(document->plainText(), c.text);
-  }
+  });
 }
 
 TEST(RichtextRtfReader, HugeNumbersAreBoundedAndUnknownIndexesAreDefaults) {
