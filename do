@@ -9,7 +9,7 @@ JOBS="${JOBS:-$(nproc)}"
 BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libjpeg-dev libpng-dev libgif-dev libgdiplus libpolyclipping-dev libcairo2-dev
+  zlib1g-dev libjpeg-dev libpng-dev libgif-dev libgdiplus libpolyclipping-dev libcairo2-dev libpango1.0-dev
   liblog4cpp5-dev libspeex-dev libspeexdsp-dev libwebrtc-audio-processing-dev libmp3lame-dev
   rapidjson-dev libhidapi-dev libspdlog-dev libfmt-dev libpugixml-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libudev-dev libicu-dev

@@ -33,6 +33,8 @@ set_target_properties(gdiplus::gdiplus PROPERTIES IMPORTED_LOCATION ${GDIPLUS_LI
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 # Plain cairo, the yardstick of the GDI+ layer's benchmark.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+# Pango over cairo: layout and drawing of the board's rich text.
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 # FFmpeg: the first frame of a video file (video thumbnails of the base library).
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 

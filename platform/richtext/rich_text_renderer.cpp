@@ -1,0 +1,246 @@
+#include "platform/richtext/rich_text_renderer.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/gdiplus/status.h"
+#include "platform/richtext/rtf_reader.h"
+
+namespace platform::richtext {
+namespace {
+
+constexpr int kMaxSide = 32767;  // cairo's largest image surface
+constexpr double kDpi = 96;
+constexpr int kMinHalfPoints = 1, kMaxHalfPoints = 3276;
+
+template <class T, auto Free>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
+using CairoPtr = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
+using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, Deleter<cairo_font_options_t, cairo_font_options_destroy>>;
+using AttrListPtr = std::unique_ptr<PangoAttrList, Deleter<PangoAttrList, pango_attr_list_unref>>;
+using FontDescriptionPtr =
+    std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
+struct GObjectUnref {
+  void operator()(void* p) const { g_object_unref(p); }
+};
+using ContextPtr = std::unique_ptr<PangoContext, GObjectUnref>;
+using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+
+double twipsToPixels(int twips) { return twips * kDpi / 1440.0; }
+int toPango(double pixels) { return static_cast<int>(pixels * PANGO_SCALE); }
+int pangoSize(int halfPoints) { return std::clamp(halfPoints, kMinHalfPoints, kMaxHalfPoints) * PANGO_SCALE / 2; }
+const char* familyOf(const CharFormat& format) {
+  return format.fontName.empty() ? kDefaultFontFamily : format.fontName.c_str();
+}
+
+void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint end) {
+  attribute->start_index = start;
+  attribute->end_index = end;
+  pango_attr_list_insert(list, attribute);
+}
+
+PangoAttribute* colorAttribute(PangoAttribute* (*make)(guint16, guint16, guint16), Color c) {
+  return make(static_cast<guint16>((c >> 16 & 0xFF) * 257), static_cast<guint16>((c >> 8 & 0xFF) * 257),
+              static_cast<guint16>((c & 0xFF) * 257));
+}
+
+// The layout's font is the end mark's (below): runs only say how they differ from it, since
+// every font attribute splits Pango's items and costs shaping work.
+void addRunAttributes(PangoAttrList* list, const CharFormat& f, const CharFormat& base, guint start, guint end) {
+  if (f.fontName != base.fontName) insert(list, pango_attr_family_new(familyOf(f)), start, end);
+  if (pangoSize(f.halfPoints) != pangoSize(base.halfPoints))
+    insert(list, pango_attr_size_new(pangoSize(f.halfPoints)), start, end);
+  if (f.bold != base.bold) insert(list, pango_attr_weight_new(f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), start, end);
+  if (f.italic != base.italic) insert(list, pango_attr_style_new(f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), start, end);
+  if (f.underline) insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+  if (f.strike) insert(list, pango_attr_strikethrough_new(TRUE), start, end);
+  if (f.color) insert(list, colorAttribute(pango_attr_foreground_new, *f.color), start, end);
+  if (f.highlight) insert(list, colorAttribute(pango_attr_background_new, *f.highlight), start, end);
+}
+
+// Models made by hand may hold bytes Pango refuses; the reader's never do.
+std::string validUtf8(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string result(valid);  // up to a NUL, which is no text either
+  g_free(valid);
+  return result;
+}
+
+// The paragraph's end mark gives the font of an empty paragraph (and of its height).
+FontDescriptionPtr endMarkFont(const CharFormat& f) {
+  FontDescriptionPtr font(pango_font_description_new());
+  pango_font_description_set_family(font.get(), familyOf(f));
+  pango_font_description_set_size(font.get(), pangoSize(f.halfPoints));
+  pango_font_description_set_weight(font.get(), f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(font.get(), f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  return font;
+}
+
+PangoAlignment pangoAlignment(Alignment alignment) {
+  switch (alignment) {
+    case Alignment::Center: return PANGO_ALIGN_CENTER;
+    case Alignment::Right: return PANGO_ALIGN_RIGHT;
+    default: return PANGO_ALIGN_LEFT;
+  }
+}
+
+// Lays out one paragraph at `width` pixels; `left` is where its layout starts.
+LayoutPtr layoutParagraph(PangoContext* context, const Paragraph& paragraph, int width, double& left) {
+  const ParagraphFormat& format = paragraph.format;
+  // A hanging first line starts left of the other lines: the layout starts at the leftmost one
+  // and Pango indents the rest. Indents that leave no room keep one pixel for the text.
+  left = std::clamp(twipsToPixels(format.leftIndent + std::min(format.firstLineIndent, 0)), 0.0, width - 1.0);
+  const double right = std::clamp(twipsToPixels(format.rightIndent), 0.0, width - 1.0 - left);
+  LayoutPtr layout(pango_layout_new(context));
+  pango_layout_set_width(layout.get(), toPango(std::max(1.0, width - left - right)));
+  pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_indent(layout.get(), toPango(std::clamp(twipsToPixels(format.firstLineIndent), -double(width), double(width))));
+  pango_layout_set_alignment(layout.get(), pangoAlignment(format.alignment));
+  pango_layout_set_justify(layout.get(), format.alignment == Alignment::Justify);
+  pango_layout_set_font_description(layout.get(), endMarkFont(paragraph.endFormat).get());
+
+  std::string text;
+  AttrListPtr attributes(pango_attr_list_new());
+  for (const TextRun& run : paragraph.runs) {
+    const auto start = static_cast<guint>(text.size());
+    for (char c : validUtf8(run.text)) {
+      // A line break inside the paragraph must not start a new Pango paragraph, which would
+      // indent its first line again.
+      if (c == '\n')
+        text += "\u2028";
+      else
+        text += c;
+    }
+    addRunAttributes(attributes.get(), run.format, paragraph.endFormat, start, static_cast<guint>(text.size()));
+  }
+  // Words broken at the width are not hyphenated (as the board's text boxes never were).
+  insert(attributes.get(), pango_attr_insert_hyphens_new(FALSE), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
+  switch (format.lineSpacingRule) {
+    case LineSpacingRule::AtLeast:
+    case LineSpacingRule::Exactly:
+      insert(attributes.get(),
+             pango_attr_line_height_new_absolute(toPango(std::clamp(twipsToPixels(format.lineSpacing), 1.0, 2000.0))),
+             0, PANGO_ATTR_INDEX_TO_TEXT_END);
+      break;
+    case LineSpacingRule::Multiple:
+      pango_layout_set_line_spacing(layout.get(), static_cast<float>(std::clamp(format.lineSpacing / 240.0, 0.1, 20.0)));
+      break;
+    case LineSpacingRule::Auto: break;
+  }
+  pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+  pango_layout_set_attributes(layout.get(), attributes.get());
+  return layout;
+}
+
+// cairo keeps premultiplied colours, GDI+'s 32 bpp ARGB straight ones. Rows from `rows` on
+// were not drawn on.
+void unpremultiply(const gdiplus::BitmapLock& lock, int rows) {
+  // 255 / alpha in 16.16 fixed point: no division per pixel.
+  static const std::array<std::uint32_t, 256> kScale = [] {
+    std::array<std::uint32_t, 256> scale{};
+    for (std::uint32_t a = 1; a < 256; ++a) scale[a] = (255u * 65536u + a / 2) / a;
+    return scale;
+  }();
+  auto straighten = [](std::uint32_t& p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 0 || a == 255) return;
+    const std::uint32_t scale = kScale[a];
+    auto straight = [scale](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * scale + 32768) >> 16); };
+    p = a << 24 | straight(p >> 16 & 0xFF) << 16 | straight(p >> 8 & 0xFF) << 8 | straight(p & 0xFF);
+  };
+  // Most pixels are transparent or opaque, so blocks of them are skipped whole, tested two
+  // pixels to a 64-bit word: adding 1 to an alpha byte leaves its bits 1..7 clear only for 0
+  // and 255 (the carry out of the low pixel's alpha lands in the high pixel's masked-off blue).
+  constexpr int kBlock = 16;
+  const int width = lock.width();
+  for (int y = 0; y < std::min(rows, lock.height()); ++y) {
+    std::uint32_t* row = lock.row(y);
+    int x = 0;
+    for (; x + kBlock <= width; x += kBlock) {
+      std::uint64_t partial = 0;
+      for (int k = 0; k < kBlock; k += 2) {
+        std::uint64_t pair;
+        std::memcpy(&pair, row + x + k, sizeof pair);
+        partial |= ((pair & 0xFF000000FF000000ull) + 0x0100000001000000ull) & 0xFE000000FE000000ull;
+      }
+      if (partial)
+        for (int k = 0; k < kBlock; ++k) straighten(row[x + k]);
+    }
+    for (; x < width; ++x) straighten(row[x]);
+  }
+}
+
+// Returns how many rows from the top were drawn on.
+int drawParagraphs(cairo_t* cr, const RichDocument& document, int width, int height) {
+  ContextPtr context(pango_cairo_create_context(cr));
+  pango_cairo_context_set_resolution(context.get(), kDpi);
+  // Grey antialiasing: subpixel colours would show as fringes on a transparent picture.
+  FontOptionsPtr options(cairo_font_options_create());
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context.get(), options.get());
+
+  cairo_set_source_rgb(cr, 0, 0, 0);  // the automatic colour
+  double y = 0, drawnBottom = 0;
+  for (const Paragraph& paragraph : document.paragraphs) {
+    if (y >= height) break;  // below the picture: nothing more can show
+    y += twipsToPixels(paragraph.format.spaceBefore);
+    double left = 0;
+    LayoutPtr layout = layoutParagraph(context.get(), paragraph, width, left);
+    cairo_move_to(cr, left, y);
+    pango_cairo_show_layout(cr, layout.get());
+    PangoRectangle ink{}, logical{};
+    pango_layout_get_extents(layout.get(), &ink, &logical);
+    drawnBottom = std::max({drawnBottom, y + double(ink.y + ink.height) / PANGO_SCALE,
+                            y + double(logical.y + logical.height) / PANGO_SCALE});
+    y += double(logical.height) / PANGO_SCALE + twipsToPixels(paragraph.format.spaceAfter);
+  }
+  return static_cast<int>(std::min(double(height), std::ceil(drawnBottom) + 1));
+}
+
+// Draws into the locked bitmap; the lock ends (and the pixels reach the bitmap) on return.
+void drawInto(const gdiplus::Bitmap& bitmap, const RichDocument& document) {
+  const int width = bitmap.width(), height = bitmap.height();
+  const gdiplus::BitmapLock lock = bitmap.lockBits(gdiplus::Bitmap::LockReadWrite);
+  // cairo draws straight into the bitmap's transparent rows (same byte order, 32 bits a pixel);
+  // only the colours of partly covered pixels need changing afterwards.
+  SurfacePtr surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(lock.row(0)),
+                                                         CAIRO_FORMAT_ARGB32, width, height, lock.stride()));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw gdiplus::Error(gdiplus::GenericError, "no cairo surface on the rich text bitmap");
+  int drawnRows = 0;
+  {
+    CairoPtr cr(cairo_create(surface.get()));
+    drawnRows = drawParagraphs(cr.get(), document, width, height);
+  }
+  cairo_surface_finish(surface.get());
+  unpremultiply(lock, drawnRows);
+}
+
+}  // namespace
+
+gdiplus::Bitmap renderRichText(const RichDocument& document, int width, int height) {
+  if (width <= 0 || height <= 0) return gdiplus::Bitmap(0, 0);
+  if (width > kMaxSide || height > kMaxSide)
+    throw gdiplus::Error(gdiplus::InvalidParameter, "rich text picture larger than " + std::to_string(kMaxSide));
+  gdiplus::Bitmap bitmap(width, height);
+  drawInto(bitmap, document);
+  return bitmap;
+}
+
+gdiplus::Bitmap renderRtf(std::span<const std::uint8_t> rtf, int width, int height) {
+  const std::optional<RichDocument> document = readRtf(rtf);
+  return renderRichText(document ? *document : RichDocument{}, width, height);
+}
+
+}  // namespace platform::richtext
