@@ -15,6 +15,7 @@ BUILD_PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libudev-dev libicu-dev
   fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core
   openjdk-17-jdk-headless
+  libarchive-tools
 )
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -71,6 +71,13 @@ std::string TZorvStrfn::ExtractFileExt(std::string_view path) {
   return std::string(path.substr(dot));
 }
 
+std::string TZorvStrfn::Trim(std::string_view text) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
 int TZorvStrfn::IndexOfText(std::string_view text, const std::vector<std::string>& items, bool caseSensitive) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (caseSensitive ? items[i] == text : sameTextAscii(items[i], text)) return static_cast<int>(i);

@@ -1,7 +1,9 @@
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +130,29 @@ void TZorvSysfn::ShowOnScreenKeyboard() {
   }
   std::string plain = programFromEnv("CT_OSK_PROGRAM", "/usr/bin/florence");
   if (isProgram(plain)) platform::launcher().startProgram({plain});
+}
+
+bool TZorvSysfn::KillProcessByName(const std::string& exeName) {
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string wanted = upper(exeName);
+  bool result = false;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string pidText = entry.path().filename().string();
+    if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9)
+      continue;
+    struct stat st{};
+    if (::stat(entry.path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
+    std::error_code linkError;
+    const std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
+    if (linkError || exe.empty()) continue;  // kernel threads and processes gone meanwhile
+    if (upper(fs::path(exe).filename().string()) != wanted && upper(exe) != wanted) continue;
+    result = ::kill(static_cast<pid_t>(std::stol(pidText)), SIGKILL) == 0;
+  }
+  return result;
 }
 
 bool TZorvSysfn::ResolveShortcut(const std::string& path, std::string& target) {

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/client_event_url.h"
 #include "base/common_fn.h"
 #include "base/json_str_to_value.h"
 #include "base/sys_fn.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
-#include "platform/locale.h"
 #include "platform/main_loop.h"
 
 extern char** environ;
@@ -24,21 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace platform::win;
-
-std::string queryValue(const std::string& value) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (c == '&' || c == '#' || c == '=' || c == '%' || c < 0x20 || c == 0x7F) {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 std::string lowerCase(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -109,8 +94,7 @@ void placeWhenShown(platform::MainLoop& loop, int pid, Rect r, const TLog& log) 
 }  // namespace
 
 std::string ClientEventUrl(const std::string& platform, const std::string& eventType, const std::string& eventInfo) {
-  return "ZorvSSO://--platform=" + queryValue(platform) + "&eventType=" + queryValue(eventType) +
-         "&eventInfo=" + queryValue(eventInfo) + "&Rnd=" + queryValue(platform::dateTimeToStr(platform::localNow()));
+  return zorv::ClientEventUrl(platform, eventType, "eventInfo", eventInfo);
 }
 
 std::string CloseOfficeEventInfo(const std::string& path) {

@@ -15,10 +15,8 @@ class MainLoop;
 
 namespace hubdeck {
 
-// "ZorvSSO://--platform=<platform>&eventType=<type>&eventInfo=<info>&Rnd=<date time>", the
-// date and time in the short date and long time format. Within a value, the characters that
-// would end or add a query pair ('&', '#', '=', '%') and control characters are percent-encoded;
-// everything else (blanks, backslashes, non-ASCII text) stands as it is.
+// "ZorvSSO://--platform=<platform>&eventType=<type>&eventInfo=<info>&Rnd=<date time>", values
+// percent-encoded as zorv::ClientEventUrl does.
 std::string ClientEventUrl(const std::string& platform, const std::string& eventType, const std::string& eventInfo);
 // The event information of a closed document: "file:" + its path with every '\' doubled.
 std::string CloseOfficeEventInfo(const std::string& path);

@@ -35,6 +35,13 @@ TEST(StrFn, ExtractFileExt) {
   EXPECT_EQ(TZorvStrfn::ExtractFileExt(""), "");
 }
 
+TEST(StrFn, TrimTakesBlanksAndControlCharactersFromBothEnds) {
+  EXPECT_EQ(TZorvStrfn::Trim(" \t StartCapture\r\n"), "StartCapture");
+  EXPECT_EQ(TZorvStrfn::Trim("  a  b  "), "a  b");
+  EXPECT_EQ(TZorvStrfn::Trim("\x01\x1f"), "");
+  EXPECT_EQ(TZorvStrfn::Trim("第一课 "), "第一课") << "bytes of UTF-8 text are above the blank";
+}
+
 TEST(StrFn, IndexOfTextWithAndWithoutCase) {
   const std::vector<std::string> items{"x", "ABC", "abc"};
   EXPECT_EQ(TZorvStrfn::IndexOfText("abc", {"x", "ABC"}, false), 1);

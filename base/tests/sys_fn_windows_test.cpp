@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "base/sys_fn.h"
 #include "platform/launcher.h"
 #include "platform/win/screen.h"
+#include "platform/win_testing/child_process.h"
 #include "platform/win_testing/runtime_fixture.h"
 
 namespace zorv {
@@ -17,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform::win;
 using Request = platform::RecordingLauncher::Request;
+using platform::win::testing::ChildProcess;
 
 class SysfnWindows : public platform::win::testing::FreshRuntime {
  protected:
@@ -167,6 +171,27 @@ TEST(SysfnCommandLine, SplitsLikeAWindowsCommandLine) {
   for (const Row& r : {Row{"", {}}, Row{"  a  b ", {"a", "b"}}, Row{"\"a b\" c", {"a b", "c"}}, Row{"\"\"", {""}},
                        Row{"x\\\"y", {"x\"y"}}, Row{"p\"q r\"s", {"pq rs"}}, Row{"\"open", {"open"}}})
     EXPECT_EQ(TZorvSysfn::SplitCommandLine(r.text), r.args) << r.text;
+}
+
+TEST_F(SysfnWindows, KillProcessByNameEndsOnlyProcessesOfThatExecutable) {
+  // Copies of a waiting program under two names; the match ignores case, by file name or path.
+  const std::string target = runtimeBase() + "/Zorv Sibling.EXE", other = runtimeBase() + "/bystander";
+  fs::copy_file("/bin/sleep", target);
+  fs::copy_file("/bin/sleep", other);
+  ChildProcess a({target, "600"}), b({target, "600"}), keep({other, "600"});
+  // Each process runs its copy once its executable shows in /proc (until then it is the test's
+  // own fork).
+  for (const ChildProcess* p : {&a, &b, &keep}) {
+    const fs::path exe = fs::canonical(p == &keep ? other : target);
+    std::error_code ec;
+    while (fs::read_symlink("/proc/" + std::to_string(p->pid()) + "/exe", ec) != exe) ::sched_yield();
+  }
+  EXPECT_FALSE(TZorvSysfn::KillProcessByName("no such program"));
+  EXPECT_TRUE(TZorvSysfn::KillProcessByName("zorv sibling.exe"));
+  EXPECT_EQ(a.wait(), 128 + SIGKILL);
+  EXPECT_EQ(b.wait(), 128 + SIGKILL);
+  EXPECT_TRUE(TZorvSysfn::KillProcessByName(other)) << "the whole path names it too";
+  EXPECT_EQ(keep.wait(), 128 + SIGKILL);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/launcher.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -62,6 +63,9 @@ StartResult SystemLauncher::startProgram(const std::vector<std::string>& argv, c
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
+  // Started programs read nothing of ours, as programs a Windows GUI starts have no console:
+  // nothing can stall them waiting for input or a password at our terminal.
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   sigset_t none, defaults;
   sigemptyset(&none);
@@ -69,8 +73,7 @@ StartResult SystemLauncher::startProgram(const std::vector<std::string>& argv, c
   for (int s : {SIGTERM, SIGINT, SIGPIPE, SIGCHLD, SIGHUP}) sigaddset(&defaults, s);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
   pid_t pid = -1;
   // A name without '/' is looked up in PATH, as the shell would; a path is taken as it is.

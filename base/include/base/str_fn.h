@@ -22,6 +22,9 @@ class TZorvStrfn {
   // The extension with its dot, from the last '.' after the last folder separator ('/' or
   // '\\'); "" when there is none ("clip.Mp4" -> ".Mp4", ".srt" -> ".srt", "a.b/c" -> "").
   static std::string ExtractFileExt(std::string_view path);
+  // The text without the blanks and control characters (up to ' ') at either end, as Delphi's
+  // Trim removes them.
+  static std::string Trim(std::string_view text);
   // Index of the first element equal to `text` (ASCII case folded unless caseSensitive),
   // -1 when none.
   static int IndexOfText(std::string_view text, const std::vector<std::string>& items, bool caseSensitive);

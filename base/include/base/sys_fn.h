@@ -96,6 +96,10 @@ class TZorvSysfn {
   // "OSKMainClass"); else the plain keyboard program ($CT_OSK_PROGRAM, else /usr/bin/florence)
   // when it exists. Programs are started by full path only.
   static void ShowOnScreenKeyboard();
+  // Ends (SIGKILL, as TerminateProcess ends) every process of this user whose executable's
+  // file name, or whole path, is `exeName` ignoring ASCII case. Other users' processes are never
+  // touched. The result of the last attempt; false when nothing matched.
+  static bool KillProcessByName(const std::string& exeName);
   // The target of a shortcut: a symbolic link, or a desktop entry's URL (Type=Link) or program
   // (Type=Application). False when it is neither or the path is longer than 259 characters.
   static bool ResolveShortcut(const std::string& path, std::string& target);

@@ -42,6 +42,15 @@ TEST_F(LauncherTest, StartsWithTheArgumentVectorInTheWorkingFolder) {
   EXPECT_EQ(l.waitForExit(r.pid, 0), std::nullopt);  // reaped: no longer ours
 }
 
+TEST_F(LauncherTest, ProgramsReadNothingOfOursAndHaveNoTerminal) {
+  SystemLauncher l;
+  // Exit code 0 only when standard input is empty and the program leads a session of its own.
+  StartResult r = l.startProgram(
+      {"sh", "-c", "[ -z \"$(cat)\" ] || exit 1; read -r _ _ _ _ _ sid _ < /proc/$$/stat; [ \"$sid\" = $$ ] || exit 2"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(l.waitForExit(r.pid, kInfinite), 0);
+}
+
 TEST_F(LauncherTest, ReportsWhatCannotStartAndHowAProgramEnded) {
   SystemLauncher l;
   StartResult missing = l.startProgram({(root_ / "no-such-program").string()});

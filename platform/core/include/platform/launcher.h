@@ -48,8 +48,9 @@ class ScopedLauncher {
   ScopedLauncher& operator=(const ScopedLauncher&) = delete;
 };
 
-// posix_spawn with the child in its own process group (a Ctrl-C of our terminal does not end
-// the programs we started, as on Windows) and default signal handling. Finished children are
+// posix_spawn with the child in a session of its own (no terminal: a Ctrl-C of ours does not
+// end the programs we started, and none of them can wait for input at it, as on Windows),
+// standard input from /dev/null and default signal handling. Finished children are
 // reaped on each later call, so none lingers as a zombie.
 class SystemLauncher : public Launcher {
  public:

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive_writer.h"
+#include "base/testing/params_receiver.h"
+#include "platform/core_testing/test_folder.h"
+#include "platform/launcher.h"
+#include "platform/win_testing/child_process.h"
+#include "platform/win_testing/runtime_fixture.h"
+#include "unpack_archive.h"
+
+namespace unpackdeck {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::win::testing::ChildProcess;
+using testing::ArchiveEntry;
+
+const std::string kUnpackdeck = UNPACKDECK_PATH;
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Files (not folders) under a folder, relative to it, sorted.
+std::vector<std::string> FilesUnder(const fs::path& root) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files.push_back(fs::relative(e.path(), root).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// True while the process runs (not ended, not a zombie).
+bool Running(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string id, name, state;
+  return stat >> id >> name >> state && state != "Z";
+}
+
+class Unpackdeck : public platform::win::testing::FreshRuntime {
+ protected:
+  Unpackdeck() {
+    fs::create_directories(app_);
+    env_.set("CT_EXE_DIR", app_.string()).unset("CT_UNPACKER_PROGRAM");
+  }
+  // A process of this user running a program named as the sibling unpacker.
+  std::unique_ptr<ChildProcess> StartSibling() {
+    const fs::path exe = tmp_ / kSiblingUnpackerName;
+    if (!fs::exists(exe)) fs::copy_file("/bin/sleep", exe);
+    auto child = std::make_unique<ChildProcess>(std::vector<std::string>{exe.string(), "600"});
+    const fs::path running = fs::canonical(exe);
+    std::error_code ec;
+    while (fs::read_symlink("/proc/" + std::to_string(child->pid()) + "/exe", ec) != running) ::sched_yield();
+    return child;
+  }
+
+  platform::testing::TestFolder tmp_{"unpackdeck"};
+  fs::path app_ = tmp_ / "app/Unpackdeck";
+  platform::testing::ScopedEnv env_;
+};
+
+const std::vector<ArchiveEntry> kLesson{{"notes 1.txt", "first"}, {"sub dir/b c.txt", "second"}};
+
+TEST_F(Unpackdeck, ArchivesUnpackIntoAFolderNamedAfterThem) {
+  struct Case {
+    const char* archive;
+    void (*write)(const fs::path&, const std::vector<ArchiveEntry>&);
+    const char* target;
+  } cases[] = {
+      {"down/Unit 3.zip", testing::WriteZip, "down/Unit 3"},
+      {"down/Lesson Two.RAR", testing::WriteRar4, "down/Lesson Two"},
+      {"down/v1.2 set.Zip", testing::WriteZip, "down/v1.2 set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    const fs::path archive = tmp_ / c.archive;
+    fs::create_directories(archive.parent_path());
+    c.write(archive, kLesson);
+    EXPECT_EQ(TargetFolder(archive.string()), (tmp_ / c.target).string() + "/");
+    EXPECT_EQ(UnpackArchive({"  " + archive.string() + " \t"}), 0) << "the parameter is trimmed";
+    EXPECT_EQ(FilesUnder(tmp_ / c.target), (std::vector<std::string>{"notes 1.txt", "sub dir/b c.txt"}));
+    EXPECT_EQ(Read(tmp_ / c.target / "sub dir/b c.txt"), "second");
+  }
+}
+
+TEST_F(Unpackdeck, AnExistingTargetFolderIsReusedAndItsFilesOverwritten) {
+  const fs::path target = tmp_ / "Unit 3";
+  fs::create_directories(target);
+  std::ofstream(target / "notes 1.txt") << "old text";
+  std::ofstream(target / "mine.txt") << "kept";
+  testing::WriteZip(tmp_ / "Unit 3.zip", kLesson);
+  EXPECT_EQ(UnpackArchive({(tmp_ / "Unit 3.zip").string()}), 0);
+  EXPECT_EQ(Read(target / "notes 1.txt"), "first");
+  EXPECT_EQ(Read(target / "mine.txt"), "kept");
+}
+
+TEST_F(Unpackdeck, EntriesNeverLeaveTheTargetFolder) {
+  fs::create_directories(tmp_ / "down");
+  testing::WriteZip(tmp_ / "down/evil.zip", {{"../escaped.txt", "x"},
+                                              {"sub/../../escaped2.txt", "x"},
+                                              {(tmp_ / "abs.txt").string(), "x"},
+                                              {"fine.txt", "ok"}});
+  EXPECT_NE(UnpackArchive({(tmp_ / "down/evil.zip").string()}), 0) << "refused entries are a failure";
+  EXPECT_FALSE(fs::exists(tmp_ / "down/escaped.txt"));
+  EXPECT_FALSE(fs::exists(tmp_ / "escaped2.txt"));
+  EXPECT_FALSE(fs::exists(tmp_ / "abs.txt"));
+  std::vector<std::string> inside{(tmp_ / "abs.txt").relative_path().string(), "fine.txt"};
+  std::sort(inside.begin(), inside.end());
+  EXPECT_EQ(FilesUnder(tmp_ / "down/evil"), inside) << "an absolute name lands inside, made relative";
+}
+
+TEST_F(Unpackdeck, WhatAStartDoesByItsParameters) {
+  auto sibling = StartSibling();
+  platform::RecordingLauncher launcher;
+  platform::ScopedLauncher use(launcher);
+  // Not exactly one parameter: end with 0, nothing started, nothing ended.
+  EXPECT_EQ(UnpackArchive({}), 0);
+  EXPECT_EQ(UnpackArchive({"/d/a.zip", "/d/b.zip"}), 0);
+  EXPECT_TRUE(launcher.requests().empty());
+  EXPECT_TRUE(Running(sibling->pid()));
+  // No archive: the sibling unpacker is ended and the program keeps running.
+  for (const char* param : {"/d/b.tar.gz", "/d/b", "/d/a.zip/", "/d/zip"}) {
+    SCOPED_TRACE(param);
+    EXPECT_EQ(UnpackArchive({param}), std::nullopt);
+    EXPECT_EQ(sibling->wait(), 128 + SIGKILL);
+    sibling = StartSibling();
+  }
+  EXPECT_TRUE(launcher.requests().empty());
+  // An archive: the unpacker's argument vector, in Unpackdeck's folder.
+  EXPECT_EQ(UnpackArchive({" /d/a b/Unit \"3\"; ls.ZIP "}), 0);
+  auto requests = launcher.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].argv,
+            (std::vector<std::string>{"/usr/bin/bsdtar", "-x", "--no-same-owner", "--no-same-permissions", "-C",
+                                      "/d/a b/Unit \"3\"; ls/", "-f", "/d/a b/Unit \"3\"; ls.ZIP"}));
+  EXPECT_EQ(requests[0].workDir, app_.string() + "/");
+  EXPECT_TRUE(Running(sibling->pid()));
+}
+
+TEST_F(Unpackdeck, AnUnpackerThatIsMissingOrFailsEndsWithACodeOtherThanZero) {
+  testing::WriteZip(tmp_ / "a.zip", kLesson);
+  std::ofstream(tmp_ / "broken.zip") << "PK\x03\x04 not really";
+  EXPECT_EQ(UnpackArchive({(tmp_ / "broken.zip").string()}), kExitUnpackFailed);
+  env_.set("CT_UNPACKER_PROGRAM", (tmp_ / "no such unpacker").string());
+  EXPECT_EQ(UnpackArchive({(tmp_ / "a.zip").string()}), kExitUnpackerMissing);
+  env_.set("CT_UNPACKER_PROGRAM", "/bin/false");
+  EXPECT_EQ(UnpackArchive({(tmp_ / "a.zip").string()}), kExitUnpackFailed);
+}
+
+TEST_F(Unpackdeck, ASecondStartHandsItsArchiveToTheIdleCopyWhichUnpacksAndEnds) {
+  testing::WriteRar4(tmp_ / "x y.rar", kLesson);
+  ChildProcess idle({kUnpackdeck, "readme.txt"});
+  ASSERT_TRUE(zorv::testing::WaitForParamsReceiver(kUnpackdeckGuid));
+  ChildProcess second({kUnpackdeck, (tmp_ / "x y.rar").string()});
+  EXPECT_EQ(second.wait(), 0);
+  EXPECT_EQ(idle.wait(), 0);
+  EXPECT_EQ(FilesUnder(tmp_ / "x y"), (std::vector<std::string>{"notes 1.txt", "sub dir/b c.txt"}));
+
+  // A first start does its archive itself; its exit code tells how the unpack went.
+  ChildProcess direct({kUnpackdeck, (tmp_ / "x y.rar").string()});
+  EXPECT_EQ(direct.wait(), 0);
+  env_.set("CT_UNPACKER_PROGRAM", (tmp_ / "no such unpacker").string());
+  ChildProcess missing({kUnpackdeck, (tmp_ / "x y.rar").string()});
+  EXPECT_EQ(missing.wait(), kExitUnpackerMissing);
+  // A forwarded start with more than three parameters ends the idle copy with 0.
+  ChildProcess idleAgain({kUnpackdeck, "notes"});
+  ASSERT_TRUE(zorv::testing::WaitForParamsReceiver(kUnpackdeckGuid));
+  ChildProcess four({kUnpackdeck, "a", "b", "c", "d"});
+  EXPECT_EQ(four.wait(), 0);
+  EXPECT_EQ(idleAgain.wait(), 0);
+}
+
+}  // namespace
+}  // namespace unpackdeck
