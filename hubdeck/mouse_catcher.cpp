@@ -52,7 +52,6 @@ TBK::TBK(vcl::TComponent* owner, int left, int top, int width, int height, int s
   OnMouseUp = [this](platform::TObject* sender, vcl::TMouseButton b, vcl::TShiftState s, int x, int y) {
     if (OnCatchMouseUp) OnCatchMouseUp(sender, b, s, x, y);
   };
-  win::ShowWindow(vcl::Application().Handle(), win::SW_HIDE);
 }
 
 void TBK::TntFormCreate() {
@@ -66,9 +65,9 @@ void TBK::TntFormCreate() {
 }
 
 void TBK::FormShow() {
+  // (The application window, hidden on Windows here, is never shown.)
   vcl::SetWindowLong(Handle(), vcl::GWL_EXSTYLE,
                      vcl::GetWindowLong(Handle(), vcl::GWL_EXSTYLE) & ~vcl::WS_EX_TOOLWINDOW);
-  win::ShowWindow(vcl::Application().Handle(), win::SW_HIDE);
 }
 
 void TBK::FormKeyDown() {

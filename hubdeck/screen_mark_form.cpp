@@ -120,8 +120,8 @@ void TScreenMarkForm::FormCreate() {
 }
 
 void TScreenMarkForm::FormShow() {
+  // No taskbar button. (The application window, hidden on Windows here, is never shown.)
   vcl::SetWindowLong(Handle(), vcl::GWL_EXSTYLE, vcl::GetWindowLong(Handle(), vcl::GWL_EXSTYLE) | vcl::WS_EX_TOOLWINDOW);
-  win::ShowWindow(vcl::Application().Handle(), win::SW_HIDE);
 }
 
 void TScreenMarkForm::ApplyRegion() {
