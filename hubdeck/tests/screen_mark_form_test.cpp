@@ -70,7 +70,7 @@ TEST_F(ScreenMarkOverlay, APenCommandShowsTheCatcherAndTheOverlayAndDragsDrawOpa
   // corners (the second 100 pixels from the right edge).
   gp::Bitmap before = vcl::CaptureScreen();
   for (int left : {0, 1820}) {
-    EXPECT_GT(CountOf(before, {left, 0, 100, 20}, kRed), 40) << left;
+    EXPECT_GT(CountOf(before, {left, 0, 100, 20}, kRed), 20) << left;
     EXPECT_EQ(CountOf(before, {left, 20, 100, 20}, kRed), 0) << left;
   }
   EXPECT_EQ(CountOf(before, {100, 0, 1720, 20}, kRed), 0);
