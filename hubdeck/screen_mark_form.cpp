@@ -26,12 +26,6 @@ constexpr float kBandWidth = 3.0f;
 // Where the second label starts, from the surface's right edge.
 constexpr int kLabelRightOffset = 100;
 
-std::unique_ptr<gp::Bitmap> filledPicture(int width, int height, gp::ARGB fill) {
-  auto picture = std::make_unique<gp::Bitmap>(std::max(0, width), std::max(0, height));
-  if (!picture->isEmpty()) gp::Graphics(*picture).clear(fill);
-  return picture;
-}
-
 void fill(gp::Bitmap* picture, gp::ARGB color) {
   if (picture && !picture->isEmpty()) gp::Graphics(*picture).clear(color);
 }
@@ -142,7 +136,7 @@ void TScreenMarkForm::ApplyRegion() {
 void TScreenMarkForm::EnsurePictures() {
   const int w = pbTopCover->Width(), h = pbTopCover->Height();
   for (auto* picture : {&drawingPicture_, &sparePicture_, &framePicture_})
-    if (!*picture) *picture = filledPicture(w, h, KeyColor());
+    if (!*picture) *picture = FilledPicture(w, h, KeyColor());
 }
 
 // Tools
