@@ -25,7 +25,7 @@ namespace gp = platform::gdiplus;
 
 namespace {
 
-constexpr const char* kPage = R"("activityID":12,"viewFileId":5,"viewFilePageIndex":3)";
+constexpr const char* kPage = R"("activityID":12,"viewFileId":7,"viewFilePageIndex":1)";
 
 // A slide: white, a blue title band, grey lines of text.
 gp::Bitmap Slide(int w, int h) {
