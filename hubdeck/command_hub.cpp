@@ -6,6 +6,7 @@
 #include "base/json_str_to_value.h"
 #include "client_report.h"
 #include "data_folders.h"
+#include "screen_mark_command.h"
 
 namespace hubdeck {
 namespace {
@@ -32,8 +33,17 @@ bool isPlatformWord(const std::string& word) {
 
 }  // namespace
 
-TCommandHub::TCommandHub(TLog log, platform::win::HWND mainWindow, platform::MainLoop* loop)
-    : log_(std::move(log)), mainWindow_(mainWindow), loop_(loop), records_(log_) {}
+TCommandHub::TCommandHub(TLog log, platform::win::HWND mainWindow, platform::MainLoop* loop,
+                         std::function<void()> endHubdeck)
+    : log_(std::move(log)), mainWindow_(mainWindow), loop_(loop), records_(log_) {
+  TScreenMarkOffice office{[this](const std::string& fileName) { setForegroundSlideShowWindow(fileName); },
+                           [this] { MinimizePowerPointWindows(); }};
+  screenMark_ = std::make_unique<TScreenMarkCommand>(log_, records_, std::move(office), std::move(endHubdeck));
+}
+
+TCommandHub::~TCommandHub() = default;
+
+int TCommandHub::ActivityId() const { return screenMark_->ActivityId(); }
 
 std::string TCommandHub::ReadString(const std::string& json, const std::string& key) {
   return zorv::TJSonStrToValue::GetValue(json, key, TSuperType::stString);
@@ -105,14 +115,14 @@ void TCommandHub::ChooseTool(const std::string& json) {
       log_(" (ChooseTool) 解析json userId异常:" + std::string(e.what()));
     }
     switch (tool) {
-      case zorv::tttScreenMark: NotAvailableYet("ChangePenCmd", json); break;
+      case zorv::tttScreenMark: screenMark_->ChangePenCmd(json); break;
       case zorv::tttWatchOfficePPT: NotAvailableYet("WatchOfficePPT", json); break;
       case zorv::tttOverSlideShowWindow: NotAvailableYet("EndSlideShow", json); break;
       case zorv::tttOfficeWindowMax: NotAvailableYet("SetOfficeWindowMax", json); break;
       case zorv::tttSynchronizedFileStatus: NotAvailableYet("SynchronizedFileStatus", json); break;
       case zorv::tttFocusOnPPT: NotAvailableYet("SetFocusOnPPT", json); break;
       case zorv::tttSendKeys: NotAvailableYet("ZorvSendKey", json); break;
-      case zorv::tttCleanScreenMark: NotAvailableYet("CleanScreenMark", json); break;
+      case zorv::tttCleanScreenMark: screenMark_->CleanScreenMark(); break;
       case zorv::tttScreenPositionConversion: NotAvailableYet("ScreenPositionConversion", json); break;
       case zorv::tttZorvDelpSocketIO: StartPenSocketHelper(json, log_); break;
       case zorv::tttExportToPPT: NotAvailableYet("ExportToPPT", json); break;
@@ -133,9 +143,15 @@ void TCommandHub::NotAvailableYet(const std::string& operation, const std::strin
   log_(" (" + operation + ") not available yet in this build" + (json.empty() ? "" : ": " + json));
 }
 
+void TCommandHub::setForegroundSlideShowWindow(const std::string& fileName) {
+  NotAvailableYet("setForegroundSlideShowWindow", fileName);
+}
+
+void TCommandHub::MinimizePowerPointWindows() { NotAvailableYet("MinimizePowerPointWindows"); }
+
 void TCommandHub::ClearDataFolders() {
   records_.ClearFileInfos("");
-  records_.ClearFileInfos(ScreenMarkDataDir() + std::to_string(FActivityId) + "/");
+  records_.ClearFileInfos(ScreenMarkDataDir() + std::to_string(ActivityId()) + "/");
 }
 
 }  // namespace hubdeck

@@ -5,6 +5,8 @@
 // sender: results are effects, log lines and client reports.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,16 @@ class MainLoop;
 
 namespace hubdeck {
 
+class TScreenMarkCommand;
+
 class TCommandHub {
  public:
-  // `mainWindow` and `loop` may be 0/null (tests): what needs them is skipped.
-  TCommandHub(TLog log, platform::win::HWND mainWindow = 0, platform::MainLoop* loop = nullptr);
+  // `mainWindow` and `loop` may be 0/null (tests): what needs them is skipped. `endHubdeck`
+  // runs when the screen-marking overlay's popup ends Hubdeck (by default the application
+  // terminates).
+  TCommandHub(TLog log, platform::win::HWND mainWindow = 0, platform::MainLoop* loop = nullptr,
+              std::function<void()> endHubdeck = {});
+  ~TCommandHub();
 
   // One start's parameter lines: line 1 the JSON command, then the platform word rules
   // (one line: its "platform" member or the word after its object; two lines: the second
@@ -40,7 +48,9 @@ class TCommandHub {
   const std::string& Platform() const { return FPlatform; }
   int UserId() const { return records_.UserId(); }
   TFileInfoStore& Records() { return records_; }
-  int ActivityId() const { return FActivityId; }
+  int ActivityId() const;
+  // The screen-marking commands and their state (overlay, catcher, held strokes).
+  TScreenMarkCommand& ScreenMark() { return *screenMark_; }
 
   // Reads one member of a JSON command: a string (kind 7), or an integer (kind 4) converted
   // with the default when the member is missing or its text is no 32-bit integer.
@@ -51,6 +61,11 @@ class TCommandHub {
   // a debug button): it logs so, with the command that asked for it when there is one.
   void NotAvailableYet(const std::string& operation, const std::string& json = "");
 
+  // The Office steps of screen marking: bring the slide show of a document forward, and
+  // minimise PowerPoint's windows while PowerPoint is connected.
+  void setForegroundSlideShowWindow(const std::string& fileName);
+  void MinimizePowerPointWindows();
+
  private:
 
   TLog log_;
@@ -59,8 +74,8 @@ class TCommandHub {
 
   bool FIsFromBoard = false;  // the last command came from the board: no client reports
   std::string FPlatform;      // platform word of the last accepted command, as written
-  int FActivityId = 0;        // activity whose strokes are kept (set by screen marking)
   TFileInfoStore records_;    // document records of the current user
+  std::unique_ptr<TScreenMarkCommand> screenMark_;
 };
 
 }  // namespace hubdeck

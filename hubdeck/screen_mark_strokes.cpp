@@ -13,23 +13,22 @@ namespace {
 namespace fs = std::filesystem;
 namespace gp = platform::gdiplus;
 
-// A picture of the given size filled with `fill`.
-std::unique_ptr<gp::Bitmap> filledPicture(int width, int height, gp::ARGB fill) {
-  auto picture = std::make_unique<gp::Bitmap>(width, height);
-  if (!picture->isEmpty()) gp::Graphics(*picture).clear(fill);
-  return picture;
-}
-
 // Gives the picture a new size as a VCL bitmap takes one: the top-left part is kept and new
 // parts are filled with `fill`.
 void resize(std::unique_ptr<gp::Bitmap>& picture, int width, int height, gp::ARGB fill) {
   if (picture->width() == width && picture->height() == height) return;
-  auto resized = filledPicture(width, height, fill);
+  auto resized = FilledPicture(width, height, fill);
   resized->copyPixelsFrom(*picture);
   picture = std::move(resized);
 }
 
 }  // namespace
+
+std::unique_ptr<gp::Bitmap> FilledPicture(int width, int height, gp::ARGB fill) {
+  auto picture = std::make_unique<gp::Bitmap>(std::max(0, width), std::max(0, height));
+  if (!picture->isEmpty()) gp::Graphics(*picture).clear(fill);
+  return picture;
+}
 
 void TScreenMarkStrokes::InitResourceAppropriateFile(const std::string& path, TStrokeOverlay* overlay) {
   std::error_code ec;
@@ -54,7 +53,7 @@ void TScreenMarkStrokes::InitResourceAppropriateFile(const std::string& path, TS
 
 void TScreenMarkStrokes::PrepareStrokeBitmap(TStrokeOverlay& overlay) {
   const gp::Bitmap& drawing = overlay.DrawingPicture();
-  if (!picture_) picture_ = filledPicture(drawing.width(), drawing.height(), overlay.KeyColor());
+  if (!picture_) picture_ = FilledPicture(drawing.width(), drawing.height(), overlay.KeyColor());
   resize(picture_, drawing.width(), drawing.height(), overlay.KeyColor());
 }
 

@@ -5,6 +5,8 @@
 // screen show through) and its visible surface. The overlay form implements it; tests use a
 // picture-only overlay.
 
+#include <memory>
+
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/types.h"
 
@@ -23,5 +25,9 @@ class TStrokeOverlay {
   // Puts the picture on the visible surface, its top-left corner at the surface's.
   virtual void CopyToSurface(const platform::gdiplus::Bitmap& picture) = 0;
 };
+
+// A new picture of the given size (empty for sizes below 1) filled with `fill`: how the
+// overlay's pictures and the stroke picture start.
+std::unique_ptr<platform::gdiplus::Bitmap> FilledPicture(int width, int height, platform::gdiplus::ARGB fill);
 
 }  // namespace hubdeck

@@ -17,9 +17,7 @@ constexpr int kKeyColorRef = 0xF0CAA6;
 constexpr platform::gdiplus::ARGB kKeyArgb = 0xFFA6CAF0;
 
 inline platform::gdiplus::Bitmap FilledPicture(int w, int h, platform::gdiplus::ARGB color) {
-  platform::gdiplus::Bitmap bmp(w, h);
-  if (!bmp.isEmpty()) platform::gdiplus::Graphics(bmp).clear(color);
-  return bmp;
+  return std::move(*hubdeck::FilledPicture(w, h, color));
 }
 
 inline std::unique_ptr<TOneStrokeInfo> MakeStroke(TPenTypeScreenMark type, int width, int colorRef,

@@ -3,7 +3,8 @@
 # which dispatches it on its toolName (here: starting the pen socket bridge with the command's
 # scene mode); a document closed while watched is reported to the teaching client as a
 # "ZorvSSO://" URL handed to the user's URL handler; a page's strokes are saved to its stroke
-# file and painted back onto an overlay (a picture here: the overlay window is not built yet);
+# file and painted back onto an overlay (of pictures only); the screen-marking command shows the
+# overlay over a slide, a scripted mouse drag draws on it and the screen is saved as a picture;
 # a start without parameters ends Hubdeck; the hidden main form is the log view that its hot
 # key shows (painted into a picture here).
 set -euo pipefail
@@ -58,6 +59,9 @@ echo "a start without parameters ends the running copy"
 wait "$first"
 echo "first start ended with exit code $?; its log ($LOG):"
 sed 's/^/  /' "$LOG"
+
+echo "screen marking: the overlay over a slide, strokes drawn on it with a scripted mouse drag:"
+"$BIN/hubdeck_screen_mark_demo" "$DEMO/screen-marking.png" 2>/dev/null | grep -v '^log:' | sed 's/^/  /'
 
 echo "the log view (the hidden main form) of a start, shown by its hot key Ctrl+Alt+Shift+Win+F5:"
 "$BIN/hubdeck_form_demo" "$DEMO/log-view.png" '{"toolName":"tttPictureView"}' class 2>/dev/null | sed 's/^/  /'

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gdiplus_test_support.h"
+#include "screen_mark_fixture.h"
+
+namespace hubdeck {
+namespace {
+
+namespace gp = platform::gdiplus;
+namespace win = platform::win;
+using gp::testing::countPixels;
+using gp::testing::savePicture;
+using testing::kBlack;
+using testing::kKeyArgb;
+using testing::kRed;
+
+class ScreenMarkOverlay : public testing::ScreenMarkFixture {
+ protected:
+  explicit ScreenMarkOverlay(const char* screenSize = "1920x1080") : ScreenMarkFixture(screenSize) {}
+
+  // Where strokes go, and whether the overlay shows them there, by screen mode.
+  struct CoverCase {
+    const char* members;
+    std::vector<std::pair<int, int>> covered, uncovered;
+  };
+
+  void CheckCoverage(const std::vector<std::vector<std::pair<int, int>>>& drags,
+                     const std::vector<CoverCase>& cases, const std::string& picture) {
+    int page = 0;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.members);
+      Mark(std::string(R"("workTypeID":2,"penSize":20,"penColor":0,"viewFilePageIndex":)") + std::to_string(++page) +
+             "," + c.members);
+      for (const auto& drag : drags) vcl::SendMouseDrag(vcl::mbLeft, drag);
+      gp::Bitmap shot = vcl::CaptureScreen();
+      savePicture(shot, picture + "_" + std::to_string(page));
+      for (auto [x, y] : c.covered) EXPECT_EQ(shot.pixel(x, y), kBlack) << x << "," << y;
+      for (auto [x, y] : c.uncovered) EXPECT_TRUE(ShowsDesk(shot, x, y)) << x << "," << y;
+      Mark(R"("workTypeID":0)");
+    }
+  }
+};
+
+int CountOf(const gp::Bitmap& bmp, const gp::Rect& r, gp::ARGB color) {
+  return countPixels(bmp, r, [color](gp::ARGB c) { return (c & 0xFFFFFF) == (color & 0xFFFFFF); });
+}
+
+TEST_F(ScreenMarkOverlay, APenCommandShowsTheCatcherAndTheOverlayAndDragsDrawOpaqueStrokes) {
+  Mark(R"("workTypeID":1,"penSize":8,"penColor":0,"localTreatment":0)");
+  ASSERT_NE(Marking().Overlay(), nullptr);
+  ASSERT_NE(Marking().Catcher(), nullptr);
+  TScreenMarkForm& overlay = Overlay();
+  TBK& catcher = *Marking().Catcher();
+  EXPECT_EQ(win::FindWindow(std::string(TScreenMarkForm::kWindowClassName)), overlay.Handle());
+  EXPECT_TRUE(win::IsWindowVisible(overlay.Handle()));
+  EXPECT_TRUE(win::IsWindowVisible(catcher.Handle()));
+  EXPECT_TRUE(win::IsTopMost(overlay.Handle()));
+  EXPECT_EQ(win::GetForegroundWindow(), overlay.Handle());
+  EXPECT_EQ(win::GetWindowRect(overlay.Handle()), (win::Rect{0, 0, 1920, 1080}));
+  EXPECT_EQ(win::GetWindowRect(catcher.Handle()), (win::Rect{0, 0, 1920, 1080}));
+  EXPECT_EQ(win::GetWindowAlpha(catcher.Handle()), 1);
+  EXPECT_EQ(overlay.CurrentTool(), ptPen1);
+  EXPECT_EQ(Strokes(), 0);
+
+  // Nothing drawn yet: the whole screen is the desktop, but for the red labels at both top
+  // corners (the second 100 pixels from the right edge).
+  gp::Bitmap before = vcl::CaptureScreen();
+  for (int left : {0, 1820}) {
+    EXPECT_GT(CountOf(before, {left, 0, 100, 20}, kRed), 20) << left;
+    EXPECT_EQ(CountOf(before, {left, 20, 100, 20}, kRed), 0) << left;
+  }
+  EXPECT_EQ(CountOf(before, {100, 0, 1720, 20}, kRed), 0);
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{500, 300}, {1000, 700}, {60, 1070}, {1900, 1000}})
+    EXPECT_TRUE(ShowsDesk(before, x, y)) << x << "," << y;
+  // The mouse over a transparent pixel goes to the catcher, which hands it to the overlay.
+  EXPECT_EQ(vcl::WindowFromScreenPoint(500, 300), catcher.Handle());
+
+  vcl::SendMouseDrag(vcl::mbLeft, {{400, 300}, {600, 300}, {800, 300}, {800, 500}});
+  EXPECT_EQ(Strokes(), 1);
+  const TOneStrokeInfo& stroke = *overlay.StrokeList()->GetItems(0);
+  EXPECT_EQ(stroke.PenType, ptPen1);
+  EXPECT_EQ(stroke.PenWidth, 8);
+  EXPECT_EQ(stroke.PenColor, 0);
+  EXPECT_EQ(stroke.Points()->Count(), 4);
+
+  gp::Bitmap shot = vcl::CaptureScreen();
+  savePicture(shot, "hubdeck_screen_mark_pen");
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{500, 300}, {700, 297}, {700, 303}, {800, 400}, {797, 450}})
+    EXPECT_EQ(shot.pixel(x, y), kBlack) << x << "," << y;
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{500, 310}, {700, 290}, {790, 400}, {810, 400}, {399 - 5, 300}})
+    EXPECT_TRUE(ShowsDesk(shot, x, y)) << x << "," << y;
+  // Now the stroke's own pixels take the mouse.
+  EXPECT_EQ(vcl::WindowFromScreenPoint(500, 300), overlay.Handle());
+
+  // A click draws nothing; a drag starting on the stroke adds a second stroke.
+  vcl::SendMouseClick(vcl::mbLeft, 1000, 700);
+  EXPECT_EQ(Strokes(), 1);
+  vcl::SendMouseDrag(vcl::mbLeft, {{500, 300}, {500, 600}});
+  EXPECT_EQ(Strokes(), 2);
+  EXPECT_EQ(vcl::CaptureScreen().pixel(500, 450), kBlack);
+}
+
+TEST_F(ScreenMarkOverlay, ErasersLeaveExactlyTheKeyColourAndTheBandNeverReachesTheDrawing) {
+  Mark(R"("workTypeID":2,"penSize":20,"penColor":255,"localTreatment":0)");
+  TScreenMarkForm& overlay = Overlay();
+  vcl::SendMouseDrag(vcl::mbLeft, {{300, 500}, {1500, 500}});
+  ASSERT_EQ(Strokes(), 1);
+  EXPECT_EQ(vcl::CaptureScreen().pixel(900, 500), kRed);
+
+  // The freehand eraser (no pen type named): drawn without smoothing, in the key colour.
+  Mark(R"("workTypeID":3,"penSize":40,"localTreatment":0)");
+  EXPECT_EQ(overlay.CurrentTool(), ptEraser);
+  vcl::SendMouseDrag(vcl::mbLeft, {{600, 400}, {600, 600}});
+  EXPECT_EQ(Strokes(), 2);
+  EXPECT_EQ(overlay.StrokeList()->GetItems(1)->PenType, ptEraser);
+  const gp::Rect erased{582, 488, 36, 24};
+  EXPECT_EQ(CountOf(overlay.DrawingPicture(), erased, kKeyArgb), erased.Width * erased.Height);
+  // Its edge is hard: each pixel of the red band is red, key colour or the red stroke's own
+  // smoothed edge, never a blend of the eraser into red.
+  const gp::Bitmap& drawing = overlay.DrawingPicture();
+  for (int x = 570; x < 630; ++x) EXPECT_TRUE(drawing.pixel(x, 500) == kRed || drawing.pixel(x, 500) == kKeyArgb) << x;
+  gp::Bitmap shot = vcl::CaptureScreen();
+  EXPECT_TRUE(ShowsDesk(shot, 600, 500));
+  EXPECT_EQ(shot.pixel(560, 500), kRed);
+
+  // The rectangle eraser: a red dashed band while dragged, on the screen only.
+  Mark(R"("workTypeID":3,"penSize":40,"penType":"ptRectEraser","localTreatment":0)");
+  EXPECT_EQ(overlay.CurrentTool(), ptRectEraser);
+  vcl::SendMouseDown(vcl::mbLeft, 1000, 450);
+  vcl::SendMouseMove(1100, 500);
+  vcl::SendMouseMove(1200, 550);
+  shot = vcl::CaptureScreen();
+  savePicture(shot, "hubdeck_screen_mark_band");
+  EXPECT_GT(CountOf(shot, {1000, 448, 200, 5}, kRed), 50) << "the band's top edge";
+  EXPECT_EQ(CountOf(overlay.DrawingPicture(), {990, 440, 220, 20}, kRed), 0) << "no band in the drawing";
+  EXPECT_EQ(overlay.DrawingPicture().pixel(1100, 500), kRed) << "nothing erased while dragging";
+  vcl::SendMouseUp(vcl::mbLeft, 1200, 550);
+  EXPECT_EQ(Strokes(), 3);
+  const TOneStrokeInfo& rect = *overlay.StrokeList()->GetItems(2);
+  EXPECT_EQ(rect.PenType, ptRectEraser);
+  ASSERT_EQ(rect.Points()->Count(), 2);
+  EXPECT_EQ(rect.Points()->GetPointArray()[0].X, 1000);
+  EXPECT_EQ(rect.Points()->GetPointArray()[1].Y, 550);
+
+  shot = vcl::CaptureScreen();
+  savePicture(shot, "hubdeck_screen_mark_erasers");
+  // The rectangle is filled and outlined one pixel wide in the key colour: the red stroke is
+  // gone from x 1000 to 1200 inclusive, kept from 1201 on.
+  EXPECT_EQ(CountOf(overlay.DrawingPicture(), {1000, 488, 201, 24}, kKeyArgb), 201 * 24);
+  EXPECT_EQ(overlay.DrawingPicture().pixel(1201, 500), kRed);
+  EXPECT_EQ(overlay.DrawingPicture().pixel(999, 500), kRed);
+  EXPECT_TRUE(ShowsDesk(shot, 1100, 500));
+  EXPECT_EQ(CountOf(overlay.DrawingPicture(), {0, 0, 1920, 1080}, kRed), CountOf(shot, {0, 30, 1920, 1050}, kRed) +
+                                                                              CountOf(overlay.DrawingPicture(), {0, 0, 1920, 30}, kRed))
+      << "what is red on the screen below the labels is the drawing's red";
+
+  // Drags of 2 pixels store and erase nothing; 3 pixels in one direction make a stroke.
+  vcl::SendMouseDrag(vcl::mbLeft, {{300, 498}, {302, 500}});
+  EXPECT_EQ(Strokes(), 3);
+  EXPECT_EQ(vcl::CaptureScreen().pixel(301, 499), kRed);
+  vcl::SendMouseDrag(vcl::mbLeft, {{300, 498}, {303, 498}});
+  EXPECT_EQ(Strokes(), 4);
+}
+
+TEST_F(ScreenMarkOverlay, TheRegionOfEachScreenModeLeavesItsPartUncovered) {
+  const std::vector<std::vector<std::pair<int, int>>> drags = {
+      {{500, 950}, {500, 1075}}, {{1700, 1000}, {1915, 1000}}, {{1880, 900}, {1880, 1075}}};
+  const std::vector<std::pair<int, int>> all = {{500, 1024}, {500, 1025}, {500, 1070}, {1855, 1000},
+                                                {1856, 1000}, {1880, 949}, {1880, 950}, {1880, 1060}};
+  CheckCoverage(drags,
+                {
+                    // A 55-pixel strip along the bottom.
+                    {R"("localTreatment":1,"screenMode":1)",
+                     {{500, 1024}, {1855, 1000}, {1856, 1000}, {1880, 949}, {1880, 950}},
+                     {{500, 1025}, {500, 1070}, {1880, 1060}}},
+                    // A block 64 wide and 130 high at the bottom right.
+                    {R"("localTreatment":1,"screenMode":2)",
+                     {{500, 1024}, {500, 1025}, {500, 1070}, {1855, 1000}, {1880, 949}},
+                     {{1856, 1000}, {1880, 950}, {1880, 1060}}},
+                    {R"("localTreatment":1,"screenMode":3)", all, {}},
+                    {R"("localTreatment":0,"screenMode":1)", all, {}},
+                    {R"("localTreatment":0,"screenMode":2)", all, {}},
+                },
+                "hubdeck_screen_mark_region");
+}
+
+class ScreenMarkOnASmallScreen : public ScreenMarkOverlay {
+ protected:
+  ScreenMarkOnASmallScreen() : ScreenMarkOverlay("1280x720") {}
+};
+
+TEST_F(ScreenMarkOnASmallScreen, ScreenModeTwoLeavesASmallerBlock) {
+  CheckCoverage({{{1100, 690}, {1275, 690}}, {{1260, 600}, {1260, 715}}},
+                {{R"("localTreatment":1,"screenMode":2)",
+                  {{1244, 690}, {1260, 649}, {1150, 690}},
+                  {{1245, 690}, {1260, 650}, {1260, 710}}}},
+                "hubdeck_screen_mark_small");
+}
+
+TEST_F(ScreenMarkOverlay, RightClicksOpenTheSamePopupOnTheCatcherAndTheOverlayAndItsItemEndsHubdeckUnsaved) {
+  Mark(R"("workTypeID":1,"penSize":10,"localTreatment":0,"activityID":3)");
+  TScreenMarkForm& overlay = Overlay();
+  TBK& catcher = *Marking().Catcher();
+  vcl::SendMouseDrag(vcl::mbLeft, {{100, 200}, {400, 200}});
+  ASSERT_EQ(Strokes(), 1);
+
+  // Where the overlay is transparent, the catcher takes the click.
+  vcl::SendMouseClick(vcl::mbRight, 1000, 700);
+  EXPECT_TRUE(Logged(" (TBK.TntFormMouseDown) RightDown!!!"));
+  EXPECT_EQ(catcher.pm_MarkScreen->PopupCount(), 1);
+  EXPECT_EQ(catcher.pm_MarkScreen->PopupX(), 1000);
+  EXPECT_EQ(catcher.pm_MarkScreen->PopupY(), 700);
+  EXPECT_EQ(overlay.pm_MarkScreen->PopupCount(), 0);
+  // On a stroke, the overlay does.
+  vcl::SendMouseClick(vcl::mbRight, 250, 200);
+  EXPECT_TRUE(Logged(" (TScreenMarkForm.pbTopCoverMouseDown) RightDown!!!"));
+  EXPECT_EQ(overlay.pm_MarkScreen->PopupCount(), 1);
+  EXPECT_EQ(catcher.pm_MarkScreen->PopupCount(), 1);
+  // Right clicks draw nothing, nor do their releases store the last stroke again.
+  EXPECT_EQ(Strokes(), 1);
+
+  for (TBK* form : {&catcher}) ASSERT_EQ(form->pm_MarkScreen->Items()->Count(), 1);
+  ASSERT_EQ(overlay.pm_MarkScreen->Items()->Count(), 1);
+  EXPECT_EQ(catcher.pm_MarkScreen->Items()->Items(0)->Caption(), "退出屏幕标注");
+  EXPECT_EQ(overlay.pm_MarkScreen->Items()->Items(0)->Caption(), "退出屏幕标注");
+  catcher.pm_MarkScreen->Items()->Items(0)->Click();
+  EXPECT_EQ(ended_, 1);
+  overlay.pm_MarkScreen->Items()->Items(0)->Click();
+  EXPECT_EQ(ended_, 2);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(DataDir()))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": ending Hubdeck saves nothing";
+}
+
+TEST_F(ScreenMarkOverlay, ToolsAreNamedAsSwitchesAndKeepTheirOwnWidthsAndColours) {
+  Mark(R"("workTypeID":1,"penSize":6,"penColor":65280,"localTreatment":0)");
+  TScreenMarkForm& overlay = Overlay();
+  EXPECT_EQ(overlay.DrawWidth(), 6);
+  EXPECT_EQ(overlay.DrawColor(), 0x00FF00);
+  overlay.SetToolParams(3, 1, 25, 0x123456, ptRectEraser);
+  overlay.SetToolParams(2, 1, -1, -1, ptPen1);  // keeps the bold pen's 8 and red
+  struct Row {
+    const char* name;
+    TPenTypeScreenMark tool;
+    int width, color;
+  };
+  const Row rows[] = {
+      {"/TCTERASER", ptRectEraser, 25, testing::kKeyColorRef},
+      {"-tctnormalboldpen", ptPen2, 8, 0x0000FF},
+      {"TCTNORMALPEN", ptPen1, 6, 0x00FF00},
+      {"tctEraser ", ptPen1, 6, 0x00FF00},  // no trimming: names nothing
+      {"//tctEraser", ptPen1, 6, 0x00FF00},
+      {"Eraser", ptPen1, 6, 0x00FF00},
+      {"tctEraser", ptRectEraser, 25, testing::kKeyColorRef},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    overlay.SetTool(r.name);
+    EXPECT_EQ(overlay.CurrentTool(), r.tool);
+    EXPECT_EQ(overlay.DrawWidth(), r.width);
+    EXPECT_EQ(overlay.DrawColor(), r.color);
+  }
+  // Negative widths are no widths: kept. An eraser type that is no eraser gives the freehand one.
+  overlay.SetToolParams(1, 1, -7, 0x0000FF, ptPen1);
+  overlay.SetToolParams(3, 1, 12, -1, ptCutPic);
+  overlay.SetTool("tctNormalPen");
+  EXPECT_EQ(overlay.DrawWidth(), 6);
+  EXPECT_EQ(overlay.DrawColor(), 0x0000FF);
+  overlay.SetTool("tctEraser");
+  EXPECT_EQ(overlay.CurrentTool(), ptEraser);
+  EXPECT_EQ(overlay.DrawWidth(), 12);
+
+  overlay.SetTool("/TctNone");
+  EXPECT_FALSE(win::IsWindowVisible(overlay.Handle()));
+  EXPECT_TRUE(win::IsWindowVisible(Marking().Catcher()->Handle()));
+}
+
+TEST_F(ScreenMarkOverlay, TheSiblingWindowHearsOfEachPressAndReleaseButNotOfMoves) {
+  OpenSibling();
+  Mark(R"("workTypeID":1,"localTreatment":0)");
+  vcl::SendMouseMove(300, 300);
+  vcl::SendMouseMove(310, 300);
+  EXPECT_EQ(siblingMessages_, 0);
+  vcl::SendMouseDown(vcl::mbLeft, 300, 300);
+  EXPECT_EQ(siblingMessages_, 1);
+  for (int x = 310; x < 400; x += 10) vcl::SendMouseMove(x, 300);
+  EXPECT_EQ(siblingMessages_, 1);
+  vcl::SendMouseUp(vcl::mbLeft, 400, 300);
+  EXPECT_EQ(siblingMessages_, 2);
+  // A press and release on the drawn stroke (the overlay itself) are heard the same way.
+  vcl::SendMouseClick(vcl::mbLeft, 350, 300);
+  EXPECT_EQ(siblingMessages_, 4);
+  EXPECT_EQ(Strokes(), 1);
+}
+
+}  // namespace
+}  // namespace hubdeck
