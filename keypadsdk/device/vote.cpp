@@ -106,8 +106,9 @@ bool Device::voteStart(int forBaseId, int mode, const std::string& startText) {
   if (v.mode22Param) mode22Param = *v.mode22Param;
   if (v.answerKey) answerKey = *v.answerKey;
   if (v.answerKeyLoaded) answerKeyLoaded = true;
-  // The mode-12 answer table and the vote-start parameter records belong to the report
-  // reader; they are emptied here once it exists (v.clearMode12Answers, v.clearVoteStartParams).
+  // The mode-12 answer table, the chunk-text table and the vote-start parameter records belong
+  // to the report reader; they are emptied here once it exists (v.clearMode12Answers,
+  // v.clearVoteStartParams).
   if (mode == 16) setKeypadsVoteMode(16, voteParams.data());
 
   VoteFrame& frame = v.frame;

@@ -18,6 +18,13 @@
 namespace keypad::sim {
 namespace {
 int key(std::uint8_t cmd, std::uint8_t sub) { return cmd << 8 | sub; }
+
+// The base's copy of a kept structure packet (frame bytes 8..25): data 0 = 1, then the packet.
+Bytes structureCopy(std::uint8_t baseId, const Bytes& kept) {
+  Bytes data(kept.size() + 1, 1);
+  std::copy(kept.begin(), kept.end(), data.begin() + 1);
+  return answerFrame(0xE0, baseId, 0x0C, data);
+}
 }  // namespace
 
 Bytes answerFrame(std::uint8_t cmd, std::uint8_t baseId, std::uint8_t subType, const Bytes& data, std::uint8_t length) {
@@ -120,9 +127,7 @@ std::vector<Bytes> BaseStationSim::onExamStruct(const BaseFrame& r) {
   if (r.p(3) == 0x81) {
     auto it = structure_.find(r.p(5));
     if (it == structure_.end()) return {};
-    Bytes data = {1};
-    data.insert(data.end(), it->second.begin(), it->second.end());
-    return {answerFrame(0xE0, id, 0x0C, data)};
+    return {structureCopy(id, it->second)};
   }
   if (r.p(5) == 0) structure_.clear();  // a new exam starts with its header
   Bytes kept;
@@ -135,11 +140,7 @@ std::vector<Bytes> BaseStationSim::structureCopies() {
   const auto id = static_cast<std::uint8_t>(baseId.load());
   std::lock_guard g(m_);
   std::vector<Bytes> out;
-  for (const auto& [index, kept] : structure_) {
-    Bytes data = {1};
-    data.insert(data.end(), kept.begin(), kept.end());
-    out.push_back(answerFrame(0xE0, id, 0x0C, data));
-  }
+  for (const auto& [index, kept] : structure_) out.push_back(structureCopy(id, kept));
   return out;
 }
 

@@ -108,8 +108,10 @@ TEST_F(VoteTest, AnnouncementTakesOneSnAndStopsTheRunningVote) {
 
   start(11, "1");
   host.clear();
+  device.stopBeacon = StopBeacon{true, {1, 2, 3, 4, 5}};
   run(device, DeviceTask{.code = kTaskTitleAndSns, .baseId = 5, .text3 = "Quiz", .text4 = "7"});
-  EXPECT_EQ(lastVote()[8], 0);  // the base stop went first, without a vote event
+  Bytes stopped = lastVote();  // the base stop went first, with the beacon, without a vote event
+  EXPECT_EQ(Bytes(stopped.begin() + 8, stopped.begin() + 17), (Bytes{0, 0, 0, 0, 0, 1, 2, 0x43, 5}));
   EXPECT_EQ(device.currmode, 0);
   EXPECT_TRUE(host.events("vote:").empty());
   base->silence(0x60, 0x0F);
