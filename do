@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The one entry point: ./do deps | build | test | run | fuzz | bench | tsan
+# The one entry point: ./do deps | build | test | run | fuzz [target] | bench | tsan
 # Every verb installs what it needs first (idempotent, quiet when all is present).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
@@ -19,8 +19,17 @@ BUILD_PACKAGES=(
 )
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# Package installs need root: run as root, or as a user who may use sudo.
 as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "do: installing Debian packages needs root, and sudo is not installed." >&2
+    echo "do: run ./do as root, or install sudo and allow this user to use it." >&2
+    exit 1
+  fi
 }
 
 # Installs the named Debian packages that are not installed yet.
@@ -37,6 +46,10 @@ need_packages() {
     done
   fi
   if [ "${#missing[@]}" -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "do: missing Debian packages: ${missing[*]}"
+      echo "do: installing them with apt-get needs root: asking sudo (run ./do as root to skip this)"
+    fi
     echo "do: installing ${missing[*]}"
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
@@ -101,12 +114,26 @@ case "$verb" in
     exec "$ROOT/tools/demo.sh" "$ROOT/build/release"
     ;;
   fuzz)
+    # ./do fuzz [target]: runs every fuzz target, or the one named (e.g. image_load), for
+    # FUZZ_SECONDS each (default 60).
     need_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+    only="${1:-}"
+    only="${only#fuzz_}"
+    if [ -n "$only" ] && [ ! -d "fuzz/corpus/$only" ]; then
+      echo "do: no fuzz target named '$only'; the targets are: $(ls fuzz/corpus | tr '\n' ' ')" >&2
+      exit 2
+    fi
     CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCT_FUZZ=ON
-    cmake --build build/fuzz -j "$JOBS"
+    # Only the fuzz targets and the static libraries they link: the deliverables' shared
+    # libraries cannot link here (clang leaves the sanitizer runtimes out of shared objects).
+    cmake --build build/fuzz -j "$JOBS" --target "${only:+fuzz_}${only:-fuzz_targets}"
+    # Undefined behaviour stops a target as a crash does; fuzz/ubsan.supp silences only a
+    # known defect inside a system header.
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/fuzz/ubsan.supp}"
     for f in build/fuzz/fuzz/fuzz_*; do
       [ -x "$f" ] || continue
       name="$(basename "$f")"
+      [ -z "$only" ] || [ "$name" = "fuzz_$only" ] || continue
       corpus="fuzz/corpus/${name#fuzz_}"
       work="build/fuzz/corpus-${name#fuzz_}"
       mkdir -p "$work"
@@ -123,7 +150,7 @@ case "$verb" in
     done
     ;;
   *)
-    echo "usage: ./do deps|build|test|run|fuzz|bench|tsan" >&2
+    echo "usage: ./do deps|build|test|run|fuzz [target]|bench|tsan" >&2
     exit 2
     ;;
 esac
