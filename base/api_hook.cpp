@@ -23,13 +23,15 @@ constexpr std::size_t kEntrySize = 4;
 constexpr std::size_t kMaxNameLength = 260;
 
 std::optional<std::uint32_t> ReadU32(std::span<const std::uint8_t> image, std::uint64_t offset) {
-  if (offset > image.size() || image.size() - offset < 4) return std::nullopt;
-  return platform::Le32(image.data() + offset);
+  platform::LeReader r(image);
+  const std::uint32_t v = r.u32(offset);
+  return r.bad() ? std::nullopt : std::optional(v);
 }
 
 std::optional<std::uint16_t> ReadU16(std::span<const std::uint8_t> image, std::uint64_t offset) {
-  if (offset > image.size() || image.size() - offset < 2) return std::nullopt;
-  return platform::Le16(image.data() + offset);
+  platform::LeReader r(image);
+  const std::uint16_t v = r.u16(offset);
+  return r.bad() ? std::nullopt : std::optional(v);
 }
 
 // A zero-ended 8-bit text at `offset`, wholly inside the image.
@@ -108,10 +110,10 @@ std::uintptr_t ResolveJumpThunk(const TModuleSpace& process, std::uintptr_t addr
   if (address == 0) return 0;
   std::uint8_t code[6];
   if (!process.Read(address, code, sizeof code) || code[0] != 0xFF || code[1] != 0x25) return address;
-  const std::uint32_t cellAddress = platform::Le32(code + 2);
+  const std::uint32_t cellAddress = platform::LeReader(std::span(code)).u32(2);
   std::uint8_t cell[4];
   if (!process.Read(cellAddress, cell, sizeof cell)) return address;
-  return platform::Le32(cell);
+  return platform::LeReader(std::span(cell)).u32(0);
 }
 
 TImportWalkResult ReplaceImportEntries(TModuleSpace& process, std::uintptr_t module, std::uintptr_t oldAddress,

@@ -26,18 +26,6 @@ void putInt64(std::vector<std::uint8_t>& out, std::int64_t value) {
   platform::PutLe64(out, static_cast<std::uint64_t>(value));
 }
 
-std::int64_t int64At(const unsigned char* p) { return static_cast<std::int64_t>(platform::Le64(p)); }
-
-std::string unitsAt(const unsigned char* p, std::size_t units) {
-  std::u16string text;
-  for (std::size_t i = 0; i < units; ++i) {
-    const char16_t unit = static_cast<char16_t>(platform::Le16(p + 2 * i));
-    if (unit == 0) break;
-    text.push_back(unit);
-  }
-  return platform::utf16ToUtf8(text);
-}
-
 bool readExactly(std::istream& in, unsigned char* buffer, std::int64_t count) {
   in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(count));
   return in.gcount() == static_cast<std::streamsize>(count);
@@ -85,7 +73,7 @@ TImageBundleReader::TImageBundleReader(std::istream& stream) : stream_(stream) {
   unsigned char head[kImageBundleHeaderSize];
   if (!readExactly(stream_, head, kImageBundleHeaderSize)) throw EImageBundleError("image bundle: length cut short");
   pos_ = kImageBundleHeaderSize;
-  total_ = int64At(head);
+  total_ = platform::LeReader(std::span(head)).i64(0);
   if (total_ == 0) return;
   if (total_ < kImageBundleHeaderSize) throw EImageBundleError("image bundle: invalid length");
   if (total_ > available_) throw EImageBundleError("image bundle: length beyond the end of the data");
@@ -99,10 +87,11 @@ bool TImageBundleReader::Next(TImageBundleEntry& entry) {
   if (!readExactly(stream_, header, kImageBundleEntryHeaderSize))
     throw EImageBundleError("image bundle: entry header cut short");
   pos_ += kImageBundleEntryHeaderSize;
-  const std::int64_t size = int64At(header + 320);
+  platform::LeReader fields{std::span(header)};
+  const std::int64_t size = fields.i64(320);
   if (size < 0 || size > available_ - pos_) throw EImageBundleError("image bundle: entry length beyond the end of the data");
-  entry.GUID = unitsAt(header, kGuidUnits);
-  entry.FileExt = unitsAt(header + 256, kExtUnits);
+  entry.GUID = platform::utf16ToUtf8(fields.utf16(0, kGuidUnits));
+  entry.FileExt = platform::utf16ToUtf8(fields.utf16(256, kExtUnits));
   entry.Size = size;
   pending_ = size;
   return true;

@@ -15,6 +15,7 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/metafile.h"
 #include "platform/gdiplus/status.h"
+#include "platform/little_endian.h"
 #include "platform/vcl/gif_image.h"
 #include "platform/vcl/graphics.h"
 #include "platform/vcl/icon.h"
@@ -67,15 +68,19 @@ std::vector<std::uint8_t> bmpToDib(const std::vector<std::uint8_t>& bmp) {
 }
 
 std::string dibToBmp(const std::vector<std::uint8_t>& dib) {
-  if (dib.size() < 40) return {};
-  const std::uint32_t headerSize = dib[0] | (dib[1] << 8) | (dib[2] << 16) | (static_cast<std::uint32_t>(dib[3]) << 24);
+  platform::LeReader header{std::span(dib)};
+  const std::uint32_t headerSize = header.u32(0);
   if (headerSize < 12 || headerSize > dib.size()) return {};
-  const int bitCount = dib[14] | (dib[15] << 8);
-  const std::uint32_t compression = headerSize >= 20 ? dib[16] | (dib[17] << 8) : 0;
-  std::uint32_t colors = headerSize >= 36 ? dib[32] | (dib[33] << 8) | (dib[34] << 16) : 0;
+  // The old core header keeps its depth at 10 and three bytes per colour; every read below
+  // lies inside the header.
+  const bool core = headerSize == 12;
+  const int bitCount = header.u16(core ? 10 : 14);
+  const std::uint32_t compression = headerSize >= 20 ? header.u32(16) : 0;
+  std::uint32_t colors = headerSize >= 36 ? header.u32(32) : 0;
   if (colors == 0 && bitCount <= 8) colors = 1u << bitCount;
-  const std::uint64_t masks = headerSize == 40 && compression == 3 ? 12 : 0;
-  const std::uint64_t offset = 14 + headerSize + masks + std::uint64_t(colors) * 4;
+  // Colour masks follow a 40-byte header: three for BI_BITFIELDS, four for BI_ALPHABITFIELDS.
+  const std::uint64_t masks = headerSize != 40 ? 0 : compression == 3 ? 12 : compression == 6 ? 16 : 0;
+  const std::uint64_t offset = 14 + headerSize + masks + std::uint64_t(colors) * (core ? 3 : 4);
   const std::uint64_t total = 14 + dib.size();
   if (offset > total) return {};
   std::string bmp = "BM";

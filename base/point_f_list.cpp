@@ -13,6 +13,7 @@
 #include "base/zorv_xml_file.h"
 #include "platform/assert.h"
 #include "platform/base64.h"
+#include "platform/little_endian.h"
 #include "platform/xml.h"
 
 namespace zorv {
@@ -36,19 +37,6 @@ void putF32(std::string& out, float v) {
   std::uint32_t bits;
   std::memcpy(&bits, &v, 4);
   putU32(out, bits);
-}
-
-std::uint32_t getU32(std::string_view in, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]);
-  return v;
-}
-std::int32_t getI32(std::string_view in, std::size_t at) { return static_cast<std::int32_t>(getU32(in, at)); }
-float getF32(std::string_view in, std::size_t at) {
-  const std::uint32_t bits = getU32(in, at);
-  float v;
-  std::memcpy(&v, &bits, 4);
-  return v;
 }
 
 std::string encodeRecords(const TZorvPointFList& list, std::size_t recordSize) {
@@ -310,21 +298,21 @@ void TZorvPointFList::LoadFromXmlNode(platform::XmlNode Node) {
   // The 34-byte record holds every field of the 30-byte one, so "NewVersion2.0" reads them
   // too, even on the (never written) element that lacks "NewVersion1.0".
   const std::size_t size = v2 ? kRecordV2 : v1 ? kRecordV1 : kRecordOld;
-  const std::string_view in(bytes);
-  for (std::size_t at = 0; at + size <= in.size(); at += size) {
+  platform::LeReader in(bytes);
+  for (std::size_t at = 0; in.has(at, size); at += size) {
     auto point = std::make_unique<TZorvPointF>();
-    point->SetX(getF32(in, at));
-    point->SetY(getF32(in, at + 4));
-    point->SetTime(getU32(in, at + 8));
+    point->SetX(in.f32(at));
+    point->SetY(in.f32(at + 4));
+    point->SetTime(in.u32(at + 8));
     if (size >= kRecordV1) {
-      point->SetTag(getI32(in, at + 12));
-      point->SetIncludedNo(getI32(in, at + 16));
-      point->SetMerge(in[at + 20] != 0);
-      point->SetNeedMerge(in[at + 21] != 0);
-      point->SetColumns(getI32(in, at + 22));
-      point->SetRows(getI32(in, at + 26));
+      point->SetTag(in.i32(at + 12));
+      point->SetIncludedNo(in.i32(at + 16));
+      point->SetMerge(in.u8(at + 20) != 0);
+      point->SetNeedMerge(in.u8(at + 21) != 0);
+      point->SetColumns(in.i32(at + 22));
+      point->SetRows(in.i32(at + 26));
     }
-    if (size == kRecordV2) point->SetWidth(getF32(in, at + 30));
+    if (size == kRecordV2) point->SetWidth(in.f32(at + 30));
     Add(std::move(point));
   }
 }

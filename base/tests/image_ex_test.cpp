@@ -367,6 +367,31 @@ TEST_F(ImageEx, ClipboardRoundTrips) {
   EXPECT_EQ(bytesOf(pasted), bytesOf(image));
 }
 
+TEST_F(ImageEx, PastesDibsWithTheOldCoreHeader) {
+  namespace win = platform::win;
+  // 12-byte core headers: width, height, planes and depth in 16 bits, colours in three bytes.
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> dib;
+  } cases[] = {
+      {"1 bit, two colours",
+       {12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 1, 0, /* black, red */ 0, 0, 0, 0, 0, 0xFF, /* row */ 0x40, 0, 0, 0}},
+      {"24 bits", {12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 24, 0, /* row: black, red */ 0, 0, 0, 0, 0, 0xFF, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(win::OpenClipboard(0));
+    win::EmptyClipboard();
+    win::SetClipboardData(win::CF_DIB, c.dib);
+    win::CloseClipboard();
+    TZorvImageEx pasted;
+    pasted.LoadFromClipboard();
+    ASSERT_EQ(pasted.GetWidth(), 2);
+    EXPECT_EQ(pasted.GetGPImage().pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(pasted.GetGPImage().pixel(1, 0), 0xFFFF0000u);
+  }
+}
+
 TEST_F(ImageEx, GatheringTakesTheBytesInsteadOfTheElement) {
   vcl::TBitmap bitmap;
   paintSample(bitmap);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pen_epoch.h"
+#include "platform/little_endian.h"
 
 namespace quillet::ap {
 namespace {
@@ -12,10 +13,12 @@ enum RecordType { rtEnd = 0, rtPenDown = 1, rtSkipped = 2, rtPage = 3, rtAbsolut
                   rtRelative = 6, rtPenUp = 7 };
 constexpr std::size_t kItemSize[8] = {0, 7, 2, 7, 6, 2, 4, 5};
 
-std::string pageText(const std::uint8_t* b) {
+// A page item: two 12-bit numbers in its first three bytes, then two 16-bit ones.
+std::string pageText(platform::LeReader& f, std::size_t at) {
+  const std::uint32_t low = f.u32(at);
   char text[48];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", unsigned(b[5] | b[6] << 8), unsigned(b[3] | b[4] << 8),
-                unsigned(b[1] >> 4 | b[2] << 4), unsigned(b[0] | (b[1] & 0x0F) << 8));
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", unsigned(f.u16(at + 5)), unsigned(f.u16(at + 3)),
+                unsigned(low >> 12 & 0xFFF), unsigned(low & 0xFFF));
   return text;
 }
 
@@ -102,12 +105,13 @@ void PackageDecoder::flushHeld() {
 }
 
 void PackageDecoder::decode(const PackageSlot& slot) {
-  const std::uint8_t* f = slot.buffer.data();
-  const std::size_t length = f[2];
+  // Only the bytes the frame brought: a length byte claiming more ends the walk early.
+  platform::LeReader f(std::span(slot.buffer.data(), slot.length));
+  const std::size_t length = f.u8(2);
   const std::size_t payloadEnd = 3 + length;  // the check byte's offset
   bool first = true;
   for (std::size_t pos = 3; pos < length + 1;) {
-    const std::uint8_t header = f[pos];
+    const std::uint8_t header = f.u8(pos);
     const int type = header & 7;
     const std::size_t count = first ? 1 : header >> 3;
     first = false;
@@ -115,34 +119,34 @@ void PackageDecoder::decode(const PackageSlot& slot) {
     const std::size_t size = kItemSize[type];
     for (std::size_t n = 0; n < count; ++n) {
       const std::size_t at = pos + 1 + n * size;
-      if (at + size > payloadEnd) return;  // an item running past the package ends the walk
-      const std::uint8_t* b = f + at;
+      // An item running past the package or the frame ends the walk.
+      if (at + size > payloadEnd || !f.has(at, size)) return;
       switch (type) {
         case rtPenDown: {
-          const std::uint32_t seconds = b[3] | b[4] << 8 | b[5] << 16 | std::uint32_t(b[6]) << 24;
-          penTime_ = ((epochSeconds_ + seconds) * 250 + b[2]) * 4;
+          const std::uint32_t seconds = f.u32(at + 3);
+          penTime_ = ((epochSeconds_ + seconds) * 250 + f.u8(at + 2)) * 4;
           listener_.onPenSample({PenSample::penDown, penTime_, {}});
           break;
         }
         case rtPage:
-          pageAddress_ = pageText(b);
+          pageAddress_ = pageText(f, at);
           break;
         case rtAbsolute:
         case rtRelative: {
-          const int pressure = b[0] | (b[1] & 3) << 8;
-          penTime_ += b[1] & 0xFC;
+          const int pressure = f.u16(at) & 0x3FF;
+          penTime_ += f.u8(at + 1) & 0xFC;
           if (type == rtAbsolute) {
-            x_ = static_cast<std::uint16_t>(b[2] | b[3] << 8);
-            y_ = static_cast<std::uint16_t>(b[4] | b[5] << 8);
+            x_ = f.u16(at + 2);
+            y_ = f.u16(at + 4);
           } else {
-            x_ = static_cast<std::uint16_t>(x_ + static_cast<std::int8_t>(b[2]));
-            y_ = static_cast<std::uint16_t>(y_ + static_cast<std::int8_t>(b[3]));
+            x_ = static_cast<std::uint16_t>(x_ + f.i8(at + 2));
+            y_ = static_cast<std::uint16_t>(y_ + f.i8(at + 3));
           }
           listener_.onPenSample({PenSample::coordinate, penTime_, pageAddress_, x_, y_, pressure});
           break;
         }
         case rtTimeStep:
-          penTime_ += b[1] * 4;
+          penTime_ += f.u8(at + 1) * 4;
           break;
         case rtPenUp:
           listener_.onPenSample({PenSample::penUp, penTime_, {}});

@@ -12,6 +12,7 @@
 #include "client_registry.h"
 #include "pen_epoch.h"
 #include "pen_link.h"
+#include "platform/little_endian.h"
 #include "platform/thread.h"
 
 namespace quillet::ap {
@@ -325,8 +326,7 @@ bool TcpClient::ParsePenInfoEvent(std::span<const std::uint8_t> payload) {
     std::lock_guard g(identityMutex_);
     battery_ = battery = payload[0];
     memoryValue_ = memoryValue = payload[1];
-    memoryBytes_ = memoryBytes =
-        static_cast<std::int32_t>(payload[2] | payload[3] << 8 | payload[4] << 16 | std::uint32_t(payload[5]) << 24);
+    memoryBytes_ = memoryBytes = platform::LeReader(payload).i32(2);
     softwareVersion_ = versionText(payload[7], payload[6]);
     hardwareVersion_ = versionText(payload[9], payload[8]);
     if (model_ == 1 && versionNumber(softwareVersion_) >= 280) model_ = 2;
@@ -489,8 +489,9 @@ void TcpClient::SetPenRtc(std::int64_t timeMs) {
 }
 
 void TcpClient::onPenClock(std::span<const std::uint8_t> payload) {
-  if (payload.size() < 4) return;
-  const std::uint32_t seconds = payload[0] | payload[1] << 8 | payload[2] << 16 | std::uint32_t(payload[3]) << 24;
+  platform::LeReader r(payload);
+  const std::uint32_t seconds = r.u32(0);
+  if (r.bad()) return;
   const std::int64_t penClock = (penEpochSeconds() + seconds) * 1000;
   const std::string pen = penName();
   if (!pen.empty()) owner_.deliverPenClock(nowEpochMs(), pen, penClock);

@@ -61,27 +61,26 @@ struct DecodedBmp {
 };
 
 DecodedBmp decodeBmp(const std::vector<std::uint8_t>& d) {
-  using detail::Le16;
-  using detail::Le32;
+  detail::LeReader b{std::span(d)};
   if (d.size() < 14 + 12 || d[0] != 'B' || d[1] != 'M') invalidBitmap();
-  const std::uint32_t offBits = Le32(&d[10]);
-  const std::uint32_t headerSize = Le32(&d[14]);
+  const std::uint32_t offBits = b.u32(10);
+  const std::uint32_t headerSize = b.u32(14);
   if (headerSize < 12 || headerSize > d.size() - 14) invalidBitmap();
   std::int64_t width, height;
   int bitCount;
   std::uint32_t compression = 0, colorsUsed = 0;
-  const std::uint8_t* h = &d[14];
+  constexpr std::size_t h = 14;
   if (headerSize == 12) {
-    width = Le16(h + 4);
-    height = static_cast<std::int16_t>(Le16(h + 6));
-    bitCount = Le16(h + 10);
+    width = b.u16(h + 4);
+    height = b.i16(h + 6);
+    bitCount = b.u16(h + 10);
   } else {
     if (headerSize < 40) invalidBitmap();
-    width = static_cast<std::int32_t>(Le32(h + 4));
-    height = static_cast<std::int32_t>(Le32(h + 8));
-    bitCount = Le16(h + 14);
-    compression = Le32(h + 16);
-    colorsUsed = Le32(h + 32);
+    width = b.i32(h + 4);
+    height = b.i32(h + 8);
+    bitCount = b.u16(h + 14);
+    compression = b.u32(h + 16);
+    colorsUsed = b.u32(h + 32);
   }
   const bool topDown = height < 0;
   if (topDown) height = -height;
@@ -96,13 +95,12 @@ DecodedBmp decodeBmp(const std::vector<std::uint8_t>& d) {
     if (bitCount == 32) masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
   } else if (compression == 3 || compression == 6) {  // BI_BITFIELDS, BI_ALPHABITFIELDS
     if (bitCount != 16 && bitCount != 32) invalidBitmap();
-    std::size_t at = 14 + 40;
-    const bool inHeader = headerSize >= 52;
-    if (!inHeader && d.size() < at + (compression == 6 ? 16 : 12)) invalidBitmap();
-    masks.r = Le32(&d[at]);
-    masks.g = Le32(&d[at + 4]);
-    masks.b = Le32(&d[at + 8]);
-    if (compression == 6 || headerSize >= 56) masks.a = Le32(&d[at + 12]);
+    const std::size_t at = 14 + 40;
+    masks.r = b.u32(at);
+    masks.g = b.u32(at + 4);
+    masks.b = b.u32(at + 8);
+    if (compression == 6 || headerSize >= 56) masks.a = b.u32(at + 12);
+    if (b.bad()) invalidBitmap();
   } else {
     throw EInvalidGraphic("Bitmap image is not valid (compressed bitmaps are not supported)");
   }
@@ -114,8 +112,8 @@ DecodedBmp decodeBmp(const std::vector<std::uint8_t>& d) {
     if (count > 256) invalidBitmap();
     if (paletteStart + count * paletteEntry > d.size()) invalidBitmap();
     for (std::size_t i = 0; i < count; ++i) {
-      const std::uint8_t* e = &d[paletteStart + i * paletteEntry];
-      palette.push_back(gp::makeArgb(255, e[2], e[1], e[0]));
+      const std::size_t e = paletteStart + i * paletteEntry;
+      palette.push_back(gp::makeArgb(255, b.u8(e + 2), b.u8(e + 1), b.u8(e)));
     }
   } else if (bitCount != 16 && bitCount != 24 && bitCount != 32) {
     invalidBitmap();
@@ -131,20 +129,20 @@ DecodedBmp decodeBmp(const std::vector<std::uint8_t>& d) {
   {
     gp::BitmapLock lock = result.pixels->lockBits(gp::Bitmap::LockWrite);
     for (std::int64_t y = 0; y < height; ++y) {
-      const std::uint8_t* src = &d[offBits + (topDown ? y : height - 1 - y) * stride];
+      detail::LeReader src(b.bytes(offBits + static_cast<std::uint64_t>(topDown ? y : height - 1 - y) * stride, stride));
       std::uint32_t* dst = lock.row(static_cast<int>(y));
       for (std::int64_t x = 0; x < width; ++x) {
+        const auto ux = static_cast<std::size_t>(x);
         gp::ARGB c;
         if (bitCount <= 8) {
           const int perByte = 8 / bitCount;
           const int shift = 8 - bitCount * (1 + static_cast<int>(x % perByte));
-          const unsigned index = (src[x / perByte] >> shift) & ((1u << bitCount) - 1);
+          const unsigned index = (src.u8(ux / perByte) >> shift) & ((1u << bitCount) - 1);
           c = index < palette.size() ? palette[index] : kOpaque;
         } else if (bitCount == 24) {
-          const std::uint8_t* p = src + x * 3;
-          c = gp::makeArgb(255, p[2], p[1], p[0]);
+          c = gp::makeArgb(255, src.u8(ux * 3 + 2), src.u8(ux * 3 + 1), src.u8(ux * 3));
         } else {
-          const std::uint32_t v = bitCount == 16 ? Le16(src + x * 2) : Le32(src + x * 4);
+          const std::uint32_t v = bitCount == 16 ? src.u16(ux * 2) : src.u32(ux * 4);
           const std::uint8_t a = masks.a ? maskValue(v, masks.a) : 255;
           if (masks.a && a != 0) anyAlpha = true;
           c = gp::makeArgb(a, maskValue(v, masks.r), maskValue(v, masks.g), maskValue(v, masks.b));

@@ -17,17 +17,17 @@ namespace {
 [[noreturn]] void invalidIcon(const char* why) { throw EInvalidGraphic(std::string("Icon image is not valid: ") + why); }
 
 // One DIB image of an icon: header, colour table, XOR rows, AND mask rows (both bottom up).
-std::unique_ptr<gp::Bitmap> decodeDib(const std::uint8_t* d, std::size_t size) {
-  using detail::Le16;
-  using detail::Le32;
+std::unique_ptr<gp::Bitmap> decodeDib(std::span<const std::uint8_t> bytes) {
+  detail::LeReader d(bytes);
+  const std::size_t size = bytes.size();
   if (size < 40) invalidIcon("short image header");
-  const std::uint32_t headerSize = Le32(d);
+  const std::uint32_t headerSize = d.u32(0);
   if (headerSize < 40 || headerSize > size) invalidIcon("bad image header");
-  const std::int32_t width = static_cast<std::int32_t>(Le32(d + 4));
-  const std::int32_t doubleHeight = static_cast<std::int32_t>(Le32(d + 8));
-  const int bitCount = Le16(d + 14);
-  const std::uint32_t compression = Le32(d + 16);
-  std::uint32_t colorsUsed = Le32(d + 32);
+  const std::int32_t width = d.i32(4);
+  const std::int32_t doubleHeight = d.i32(8);
+  const int bitCount = d.u16(14);
+  const std::uint32_t compression = d.u32(16);
+  std::uint32_t colorsUsed = d.u32(32);
   if (width <= 0 || width > 1024 || doubleHeight <= 0 || doubleHeight > 2048) invalidIcon("bad image size");
   if (compression != 0) invalidIcon("compressed image");
   const int height = doubleHeight / 2;
@@ -38,33 +38,35 @@ std::unique_ptr<gp::Bitmap> decodeDib(const std::uint8_t* d, std::size_t size) {
   if (bitCount <= 8) {
     const std::size_t count = colorsUsed ? colorsUsed : (1u << bitCount);
     if (count > 256 || at + count * 4 > size) invalidIcon("bad colour table");
-    for (std::size_t i = 0; i < count; ++i) palette.push_back(gp::makeArgb(255, d[at + i * 4 + 2], d[at + i * 4 + 1], d[at + i * 4]));
+    for (std::size_t i = 0; i < count; ++i)
+      palette.push_back(gp::makeArgb(255, d.u8(at + i * 4 + 2), d.u8(at + i * 4 + 1), d.u8(at + i * 4)));
     at += count * 4;
   }
   const std::size_t xorStride = ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
   const std::size_t andStride = ((static_cast<std::size_t>(width) + 31) / 32) * 4;
   if (at + xorStride * height > size) invalidIcon("short image data");
-  const std::uint8_t* xorBits = d + at;
-  const std::uint8_t* andBits = at + xorStride * height + andStride * height <= size ? d + at + xorStride * height : nullptr;
+  const std::size_t andAt = at + xorStride * height;
+  const bool hasMask = d.has(andAt, andStride * height);
 
   auto image = std::make_unique<gp::Bitmap>(width, height);
   bool anyAlpha = false;
   {
     gp::BitmapLock lock = image->lockBits();
     for (int y = 0; y < height; ++y) {
-      const std::uint8_t* src = xorBits + (height - 1 - y) * xorStride;
+      detail::LeReader src(d.bytes(at + static_cast<std::size_t>(height - 1 - y) * xorStride, xorStride));
       std::uint32_t* dst = lock.row(y);
       for (int x = 0; x < width; ++x) {
+        const auto ux = static_cast<std::size_t>(x);
         gp::ARGB c;
         if (bitCount <= 8) {
           const int perByte = 8 / bitCount;
           const int shift = 8 - bitCount * (1 + x % perByte);
-          const unsigned index = (src[x / perByte] >> shift) & ((1u << bitCount) - 1);
+          const unsigned index = (src.u8(ux / perByte) >> shift) & ((1u << bitCount) - 1);
           c = index < palette.size() ? palette[index] : 0xFF000000;
         } else if (bitCount == 24) {
-          c = gp::makeArgb(255, src[x * 3 + 2], src[x * 3 + 1], src[x * 3]);
+          c = gp::makeArgb(255, src.u8(ux * 3 + 2), src.u8(ux * 3 + 1), src.u8(ux * 3));
         } else {
-          c = detail::Le32(src + x * 4);
+          c = src.u32(ux * 4);
           if (c >> 24) anyAlpha = true;
         }
         dst[x] = c;
@@ -72,12 +74,12 @@ std::unique_ptr<gp::Bitmap> decodeDib(const std::uint8_t* d, std::size_t size) {
     }
     // A 32-bit image without any alpha uses its mask, as do all shallower ones.
     const bool useMask = bitCount < 32 || !anyAlpha;
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height && useMask; ++y) {
       std::uint32_t* dst = lock.row(y);
-      const std::uint8_t* mask = andBits ? andBits + (height - 1 - y) * andStride : nullptr;
+      detail::LeReader mask(hasMask ? d.bytes(andAt + static_cast<std::size_t>(height - 1 - y) * andStride, andStride)
+                                    : std::span<const std::uint8_t>());
       for (int x = 0; x < width; ++x) {
-        if (!useMask) continue;
-        const bool masked = mask && ((mask[x / 8] >> (7 - x % 8)) & 1);
+        const bool masked = hasMask && ((mask.u8(static_cast<std::size_t>(x) / 8) >> (7 - x % 8)) & 1);
         dst[x] = masked ? 0 : (dst[x] | 0xFF000000);
       }
     }
@@ -98,38 +100,36 @@ void TIcon::SetImage(const gp::Bitmap& pixels) {
 }
 
 void TIcon::LoadFromStream(std::istream& stream) {
-  using detail::Le16;
-  using detail::Le32;
   std::vector<std::uint8_t> d = detail::ReadRest(stream);
-  if (d.size() < 6 || Le16(&d[0]) != 0 || (Le16(&d[2]) != 1 && Le16(&d[2]) != 2)) invalidIcon("no icon header");
-  const int count = Le16(&d[4]);
+  detail::LeReader r{std::span(d)};
+  if (d.size() < 6 || r.u16(0) != 0 || (r.u16(2) != 1 && r.u16(2) != 2)) invalidIcon("no icon header");
+  const int count = r.u16(4);
   if (count == 0 || d.size() < 6 + static_cast<std::size_t>(count) * 16) invalidIcon("bad directory");
   // The best entry: the largest, then the deepest.
   int best = -1;
   long bestArea = -1;
   int bestDepth = -1;
   for (int i = 0; i < count; ++i) {
-    const std::uint8_t* e = &d[6 + i * 16];
-    const long w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-    const int depth = Le16(e + 6);
-    const std::uint32_t bytes = Le32(e + 8), offset = Le32(e + 12);
-    if (offset > d.size() || bytes > d.size() - offset || bytes == 0) continue;
+    const std::size_t e = 6 + static_cast<std::size_t>(i) * 16;
+    const long w = r.u8(e) ? r.u8(e) : 256, h = r.u8(e + 1) ? r.u8(e + 1) : 256;
+    const int depth = r.u16(e + 6);
+    const std::uint32_t bytes = r.u32(e + 8), offset = r.u32(e + 12);
+    if (bytes == 0 || !r.has(offset, bytes)) continue;
     if (w * h > bestArea || (w * h == bestArea && depth > bestDepth)) best = i, bestArea = w * h, bestDepth = depth;
   }
   if (best < 0) invalidIcon("no readable image");
-  const std::uint8_t* e = &d[6 + best * 16];
-  const std::uint8_t* image = &d[Le32(e + 12)];
-  const std::size_t size = Le32(e + 8);
+  const std::size_t e = 6 + static_cast<std::size_t>(best) * 16;
+  const std::span<const std::uint8_t> image = r.bytes(r.u32(e + 12), r.u32(e + 8));
   std::unique_ptr<gp::Bitmap> pixels;
   static const std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size >= 8 && std::equal(kPngSignature, kPngSignature + 8, image)) {
+  if (image.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, image.begin())) {
     TPngImage png;
-    std::istringstream in(std::string(reinterpret_cast<const char*>(image), size));
+    std::istringstream in(std::string(image.begin(), image.end()));
     png.LoadFromStream(in);
     if (png.Width() > 1024 || png.Height() > 1024) invalidIcon("bad image size");
     pixels = std::make_unique<gp::Bitmap>(detail::CopyPixels(png.Raster()));
   } else {
-    pixels = decodeDib(image, size);
+    pixels = decodeDib(image);
   }
   image_ = std::move(pixels);
   data_ = std::move(d);

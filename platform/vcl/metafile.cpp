@@ -136,7 +136,8 @@ std::vector<std::uint8_t> TMetafile::recordWmf() const {
   PutLe16(out, static_cast<std::uint32_t>(inch_));
   PutLe32(out, 0);
   std::uint16_t checksum = 0;
-  for (std::size_t i = 0; i < 20; i += 2) checksum ^= detail::Le16(&out[i]);
+  detail::LeReader placeable{std::span(out)};
+  for (std::size_t i = 0; i < 20; i += 2) checksum ^= placeable.u16(i);
   PutLe16(out, checksum);
   const std::size_t header = out.size();
   PutLe16(out, 1);       // memory metafile

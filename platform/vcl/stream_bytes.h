@@ -17,8 +17,7 @@ std::vector<std::uint8_t> ReadRest(std::istream& stream);
 // Writes all bytes; a failing stream throws std::runtime_error naming `what`.
 void WriteAll(std::ostream& stream, std::span<const std::uint8_t> bytes, const char* what);
 
-using platform::Le16;
-using platform::Le32;
+using platform::LeReader;
 using platform::PutLe16;
 using platform::PutLe32;
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/code_page.h"
+#include "platform/little_endian.h"
 #include "platform/utf.h"
 
 namespace platform::win {
@@ -35,13 +36,7 @@ UINT partnerOf(UINT format) {
 }
 
 std::u16string unitsUpToZero(const std::vector<std::uint8_t>& bytes) {
-  std::u16string text;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    if (unit == 0) break;
-    text.push_back(unit);
-  }
-  return text;
+  return LeReader(std::span(bytes)).utf16(0, bytes.size() / 2);
 }
 
 std::vector<std::uint8_t> unitsWithZero(std::u16string_view text) {
@@ -251,20 +246,17 @@ std::vector<std::uint8_t> MakeDropFiles(const std::vector<std::string>& files) {
 std::vector<std::string> DragQueryFiles(const std::vector<std::uint8_t>& drop) {
   std::vector<std::string> files;
   if (drop.size() < kDropFilesSize) return files;
-  auto u32 = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(drop[at] | (drop[at + 1] << 8) | (drop[at + 2] << 16) |
-                                      (static_cast<std::uint32_t>(drop[at + 3]) << 24));
-  };
-  const std::uint32_t offset = u32(0);
-  const bool wide = u32(16) != 0;
+  LeReader block{std::span(drop)};
+  const std::uint32_t offset = block.u32(0);
+  const bool wide = block.u32(16) != 0;
   std::size_t pos = offset;
   while (pos < drop.size()) {
     std::string name;
     bool closed = false;
     if (wide) {
       std::u16string units;
-      for (; pos + 1 < drop.size(); pos += 2) {
-        const char16_t unit = static_cast<char16_t>(drop[pos] | (drop[pos + 1] << 8));
+      for (; block.has(pos, 2); pos += 2) {
+        const char16_t unit = static_cast<char16_t>(block.u16(pos));
         if (unit == 0) {
           pos += 2;
           closed = true;

@@ -14,6 +14,7 @@
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/gdiplus/status.h"
+#include "platform/little_endian.h"
 #include "platform/utf.h"
 
 namespace platform::gdiplus {
@@ -24,46 +25,9 @@ constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr int kMaxRasterSide = 8192;
 constexpr std::uint32_t kStockObject = 0x80000000;
 
-// Bounds-checked little-endian reads; a read outside the span gives 0 and marks the reader bad.
-class Bytes {
- public:
-  explicit Bytes(std::span<const std::uint8_t> data) : data_(data) {}
-  bool has(std::size_t offset, std::size_t count) const {
-    return offset <= data_.size() && count <= data_.size() - offset;
-  }
-  std::uint32_t u32(std::size_t o) { return read<std::uint32_t>(o); }
-  std::int32_t i32(std::size_t o) { return read<std::int32_t>(o); }
-  std::uint16_t u16(std::size_t o) { return read<std::uint16_t>(o); }
-  std::int16_t i16(std::size_t o) { return read<std::int16_t>(o); }
-  std::uint8_t u8(std::size_t o) { return read<std::uint8_t>(o); }
-  float f32(std::size_t o) {
-    const float f = read<float>(o);
-    return std::isfinite(f) ? f : 0.0f;
-  }
-  std::span<const std::uint8_t> span(std::size_t o, std::size_t n) {
-    if (!has(o, n)) {
-      bad_ = true;
-      return {};
-    }
-    return data_.subspan(o, n);
-  }
-  std::size_t size() const { return data_.size(); }
-  bool bad() const { return bad_; }
-
- private:
-  template <typename T>
-  T read(std::size_t o) {
-    T v{};
-    if (!has(o, sizeof(T))) {
-      bad_ = true;
-      return v;
-    }
-    std::memcpy(&v, data_.data() + o, sizeof(T));
-    return v;
-  }
-  std::span<const std::uint8_t> data_;
-  bool bad_ = false;
-};
+// Coordinates and transforms from the file: a NaN or an infinity reads as 0, so no drawing call
+// ever sees one.
+float finite(float f) { return std::isfinite(f) ? f : 0.0f; }
 
 ARGB fromColorRef(std::uint32_t c) {
   return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
@@ -129,7 +93,7 @@ std::optional<Bitmap> decodeDib(std::span<const std::uint8_t> info, std::span<co
 }
 
 // Size of a DIB's info part (header, masks, colour table) as the bits that follow need it.
-std::size_t dibInfoSize(Bytes& b, std::size_t o, std::size_t available) {
+std::size_t dibInfoSize(LeReader& b, std::size_t o, std::size_t available) {
   const std::uint32_t headerSize = b.u32(o);
   if (headerSize < 12 || headerSize > available) return 0;
   if (headerSize == 12) {  // BITMAPCOREHEADER
@@ -394,7 +358,7 @@ class Playback {
 RectF boxFrom(float l, float t, float r, float b) { return {l, t, r - l, b - t}; }
 
 // `count` points of two 16-bit coordinates from `at`; none when they do not fit the record.
-std::vector<PointF> readPoints16(Bytes& r, std::size_t at, std::size_t count) {
+std::vector<PointF> readPoints16(LeReader& r, std::size_t at, std::size_t count) {
   std::vector<PointF> pts;
   if (!r.has(at, count * 4)) return pts;
   pts.reserve(count);
@@ -402,12 +366,12 @@ std::vector<PointF> readPoints16(Bytes& r, std::size_t at, std::size_t count) {
   return pts;
 }
 
-void playEmf(Bytes& b, Playback& play) {
+void playEmf(LeReader& b, Playback& play) {
   std::size_t pos = 0;
   for (int records = 0; records < 4'000'000 && b.has(pos, 8); ++records) {
     const std::uint32_t type = b.u32(pos), size = b.u32(pos + 4);
     if (size < 8 || size % 4 != 0 || !b.has(pos, size)) return;
-    Bytes r(b.span(pos, size));
+    LeReader r(b.bytes(pos, size));
     pos += size;
     DcState& dc = play.dc();
     auto points32 = [&](std::size_t at, std::size_t count) {
@@ -441,10 +405,10 @@ void playEmf(Bytes& b, Playback& play) {
       case 12: dc.vpOrg = {float(r.i32(8)), float(r.i32(12))}; break;
       case 33: play.save(); break;
       case 34: play.restore(r.i32(8)); break;
-      case 35: for (int i = 0; i < 6; ++i) dc.world[i] = r.f32(8 + 4 * i); break;
+      case 35: for (int i = 0; i < 6; ++i) dc.world[i] = finite(r.f32(8 + 4 * i)); break;
       case 36: {
         std::array<float, 6> x;
-        for (int i = 0; i < 6; ++i) x[i] = r.f32(8 + 4 * i);
+        for (int i = 0; i < 6; ++i) x[i] = finite(r.f32(8 + 4 * i));
         const int mode = r.i32(32);
         auto mul = [](const std::array<float, 6>& a, const std::array<float, 6>& c) {
           return std::array<float, 6>{a[0] * c[0] + a[1] * c[2], a[0] * c[1] + a[1] * c[3],
@@ -531,7 +495,7 @@ void playEmf(Bytes& b, Playback& play) {
       case 81: {  // STRETCHDIBITS
         const std::uint32_t offBmi = r.u32(48), cbBmi = r.u32(52), offBits = r.u32(56), cbBits = r.u32(60);
         if (!r.has(offBmi, cbBmi) || !r.has(offBits, cbBits)) break;
-        if (auto bmp = decodeDib(r.span(offBmi, cbBmi), r.span(offBits, cbBits)))
+        if (auto bmp = decodeDib(r.bytes(offBmi, cbBmi), r.bytes(offBits, cbBits)))
           play.image(*bmp, {float(r.i32(24)), float(r.i32(28)), float(r.i32(72)), float(r.i32(76))},
                      {float(r.i32(32)), float(r.i32(36)), float(r.i32(40)), float(r.i32(44))});
         break;
@@ -547,7 +511,7 @@ void playEmf(Bytes& b, Playback& play) {
           break;
         }
         if (!r.has(offBmi, cbBmi) || !r.has(offBits, cbBits)) break;
-        if (auto bmp = decodeDib(r.span(offBmi, cbBmi), r.span(offBits, cbBits))) {
+        if (auto bmp = decodeDib(r.bytes(offBmi, cbBmi), r.bytes(offBits, cbBits))) {
           RectF src{float(r.i32(44)), float(r.i32(48)), dst.Width, dst.Height};
           if (type == 77) src.Width = float(r.i32(100)), src.Height = float(r.i32(104));
           play.image(*bmp, dst, src);
@@ -559,12 +523,12 @@ void playEmf(Bytes& b, Playback& play) {
   }
 }
 
-void playWmf(Bytes& b, std::size_t pos, Playback& play) {
+void playWmf(LeReader& b, std::size_t pos, Playback& play) {
   for (int records = 0; records < 4'000'000 && b.has(pos, 6); ++records) {
     const std::uint64_t words = b.u32(pos);
     const std::uint16_t function = b.u16(pos + 4);
     if (words < 3 || !b.has(pos, words * 2)) return;
-    Bytes r(b.span(pos, words * 2));
+    LeReader r(b.bytes(pos, words * 2));
     const std::size_t size = words * 2;
     pos += size;
     DcState& dc = play.dc();
@@ -631,7 +595,7 @@ void playWmf(Bytes& b, std::size_t pos, Playback& play) {
       case 0x0521: {  // TEXTOUT: count, string (even length), y, x
         const std::size_t n = r.u16(6), padded = (n + 1) & ~std::size_t(1);
         if (!r.has(8, padded + 4)) break;
-        const std::u16string s = decodeAnsi(r.span(8, n), dc.font.charset);
+        const std::u16string s = decodeAnsi(r.bytes(8, n), dc.font.charset);
         play.text({float(r.i16(8 + padded + 2)), float(r.i16(8 + padded))}, s);
         break;
       }
@@ -639,7 +603,7 @@ void playWmf(Bytes& b, std::size_t pos, Playback& play) {
         const std::size_t n = r.u16(10);
         const std::size_t at = 14 + ((r.u16(12) & 6) ? 8 : 0);
         if (!r.has(at, n)) break;
-        play.text({w(1), w(0)}, decodeAnsi(r.span(at, n), dc.font.charset));
+        play.text({w(1), w(0)}, decodeAnsi(r.bytes(at, n), dc.font.charset));
         break;
       }
       case 0x0F43: case 0x0B41: {  // STRETCHDIB, DIBSTRETCHBLT
@@ -649,7 +613,7 @@ void playWmf(Bytes& b, std::size_t pos, Playback& play) {
         if (!r.has(dibAt, 4)) break;
         const std::size_t info = dibInfoSize(r, dibAt, size - dibAt);
         if (info == 0 || !r.has(dibAt, info)) break;
-        if (auto bmp = decodeDib(r.span(dibAt, info), r.span(dibAt + info, size - dibAt - info)))
+        if (auto bmp = decodeDib(r.bytes(dibAt, info), r.bytes(dibAt + info, size - dibAt - info)))
           play.image(*bmp, {w(p + 7), w(p + 6), w(p + 5), w(p + 4)}, {w(p + 3), w(p + 2), w(p + 1), w(p)});
         break;
       }
@@ -658,9 +622,9 @@ void playWmf(Bytes& b, std::size_t pos, Playback& play) {
   }
 }
 
-bool isEmf(Bytes& b) { return b.has(0, 88) && b.u32(0) == 1 && b.u32(40) == kEmfSignature; }
-bool isPlaceable(Bytes& b) { return b.has(0, 22 + 18) && b.u32(0) == kPlaceableKey; }
-bool isStandardWmf(Bytes& b, std::size_t at) {
+bool isEmf(LeReader& b) { return b.has(0, 88) && b.u32(0) == 1 && b.u32(40) == kEmfSignature; }
+bool isPlaceable(LeReader& b) { return b.has(0, 22 + 18) && b.u32(0) == kPlaceableKey; }
+bool isStandardWmf(LeReader& b, std::size_t at) {
   return b.has(at, 18) && (b.u16(at) == 1 || b.u16(at) == 2) && b.u16(at + 2) == 9 &&
          (b.u16(at + 4) == 0x0300 || b.u16(at + 4) == 0x0100);
 }
@@ -674,13 +638,13 @@ int rasterSide(double pixels) {
 }  // namespace
 
 bool Metafile::isMetafileData(std::span<const std::uint8_t> bytes) {
-  Bytes b(bytes);
+  LeReader b(bytes);
   return isEmf(b) || isPlaceable(b) || isStandardWmf(b, 0);
 }
 
 Metafile Metafile::decode(std::span<const std::uint8_t> bytes) {
   ensureStarted();
-  Bytes b(bytes);
+  LeReader b(bytes);
   std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
   if (isEmf(b)) {
     // The frame is in 0.01 mm; the reference device gives pixels per millimetre.
