@@ -86,12 +86,17 @@ void FrameSplitter::feed(const std::uint8_t* bytes, std::size_t n, Source source
 
 FrameRing::FrameRing(int slots) : slots_(std::max(slots, 2)) {}
 
-void FrameRing::push(const BaseFrame& frame) {
+bool FrameRing::push(const BaseFrame& frame) {
   std::lock_guard g(m_);
   int n = static_cast<int>(slots_.size());
-  if ((write_ + 1) % n == read_) read_ = (read_ + 1) % n;
+  const bool full = (write_ + 1) % n == read_;
+  if (full) {
+    read_ = (read_ + 1) % n;
+    ++dropped_;
+  }
   slots_[write_] = frame;
   write_ = (write_ + 1) % n;
+  return !full;
 }
 
 bool FrameRing::pop(BaseFrame& out) {
@@ -111,6 +116,11 @@ int FrameRing::count() {
   std::lock_guard g(m_);
   int c = write_ - read_;
   return c < 0 ? c + static_cast<int>(slots_.size()) : c;
+}
+
+std::uint64_t FrameRing::dropped() {
+  std::lock_guard g(m_);
+  return dropped_;
 }
 
 std::size_t buildShortFrame(std::uint8_t* out, std::size_t outSize, std::uint8_t length, std::uint8_t cmd,

@@ -228,9 +228,18 @@ bool MyDevice::receiveFrames() {
                        printLog("recv package crc error!\n");
                        std::fill(f.data.begin() + 3, f.data.begin() + (size - 1), 0);
                      }
-                     (presortFrame(f) ? reportRing : responseRing).push(f);
+                     if (presortFrame(f))
+                       keep(reportRing, "reportRing", f);
+                     else
+                       keep(responseRing, "responseRing", f);
                    });
   }
+}
+
+void MyDevice::keep(FrameRing& ring, const char* name, const BaseFrame& frame) {
+  if (!ring.push(frame))
+    printLog(formatString("%s full, oldest frame dropped (%llu dropped)\n", name,
+                          static_cast<unsigned long long>(ring.dropped())));
 }
 
 bool MyDevice::presortFrame(const BaseFrame& f) {
@@ -243,7 +252,7 @@ bool MyDevice::presortFrame(const BaseFrame& f) {
   }
   if (p0 == 0xD9) return true;
   if (p0 == 0xE1 && p2 == 0x0B && p3 == 0x14 && p4 == 2) {
-    notifyQueue.push(f);
+    keep(notifyQueue, "notifyQueue", f);
     return false;
   }
   if (p0 == 0xE1 && p2 == 0x0A && (p3 == 3 || p3 == 4)) {
@@ -263,7 +272,7 @@ bool MyDevice::presortFrame(const BaseFrame& f) {
     return false;
   }
   if (p0 == 0xB0 && p3 == 0x0B && p4 == 8) {
-    userInfoAckQueue.push(f);
+    keep(userInfoAckQueue, "userInfoAckQueue", f);
     return false;
   }
   return false;

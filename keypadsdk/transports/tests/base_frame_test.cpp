@@ -105,21 +105,23 @@ TEST(FrameSplitter, FullHidReportCarriesOneFrame) {
   EXPECT_EQ(frames, 3);
 }
 
-TEST(FrameRing, HoldsNMinusOneAndDropsTheOldest) {
+TEST(FrameRing, HoldsNMinusOneAndDropsAndCountsTheOldest) {
   FrameRing ring(128);
-  for (int i = 0; i < 128; ++i) {
+  for (int i = 0; i < 130; ++i) {
     BaseFrame f;
     f.data[4] = static_cast<std::uint8_t>(i);
     f.length = 5;
-    ring.push(f);
+    EXPECT_EQ(ring.push(f), i < 127) << "push " << i;
   }
   EXPECT_EQ(ring.count(), 127);
+  EXPECT_EQ(ring.dropped(), 3u);
   BaseFrame out;
   ASSERT_TRUE(ring.pop(out));
-  EXPECT_EQ(out.data[4], 1);  // frame 0 was dropped
+  EXPECT_EQ(out.data[4], 3);  // frames 0 to 2 were dropped
   ring.clear();
   EXPECT_EQ(ring.count(), 0);
   EXPECT_FALSE(ring.pop(out));
+  EXPECT_EQ(ring.dropped(), 3u) << "clearing drops nothing";
 }
 
 TEST(BaseFrame, PayloadReadsStopAtTheFrameEnd) {

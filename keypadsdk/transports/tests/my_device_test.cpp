@@ -200,6 +200,17 @@ TEST_F(LinkTest, ReportsGoToTheReportRing) {
   EXPECT_EQ(out.p(2), 5);
 }
 
+TEST_F(LinkTest, AFullRingLogsEachFrameItDrops) {
+  auto* src = openScripted(link, base);
+  for (int i = 0; i < 257; ++i) src->deliver(answerFrame(0xE0, 3, 0x05, {0x00, 1}));
+  link.receiveFrames();
+  EXPECT_EQ(link.reportRing.count(), 255);
+  EXPECT_EQ(link.reportRing.dropped(), 2u);
+  EXPECT_TRUE(host.logged("reportRing full, oldest frame dropped (1 dropped)"));
+  EXPECT_TRUE(host.logged("reportRing full, oldest frame dropped (2 dropped)"));
+  EXPECT_FALSE(host.logged("responseRing full"));
+}
+
 TEST_F(LinkTest, HundredthFailedSendQueuesOneDisconnect) {
   auto* src = openScripted(link, base);
   link.baseId = 3;

@@ -56,19 +56,23 @@ class FrameSplitter {
 };
 
 // A bounded ring of N frame slots holding at most N-1 frames; a push into a full ring drops
-// the oldest frame. Frames are copied in and out under the ring's mutex.
+// the oldest frame and counts it. Frames are copied in and out under the ring's mutex.
 class FrameRing {
  public:
   explicit FrameRing(int slots);
-  void push(const BaseFrame& frame);
+  // False when the ring was full and its oldest frame was dropped to make room.
+  bool push(const BaseFrame& frame);
   bool pop(BaseFrame& out);
   void clear();
   int count();
+  // Frames dropped by pushes into a full ring since it was made (clearing is not dropping).
+  std::uint64_t dropped();
 
  private:
   std::mutex m_;
   std::vector<BaseFrame> slots_;
   int read_ = 0, write_ = 0;
+  std::uint64_t dropped_ = 0;
 };
 
 // Builds a short-form request frame into a zeroed buffer: F5 AA AA L, cmd, base id, sub-type,

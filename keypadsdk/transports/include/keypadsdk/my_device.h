@@ -114,6 +114,8 @@ class MyDevice {
 
  private:
   std::shared_ptr<DataSrc> currentTransport();
+  // Pushes a received frame; a full ring drops its oldest, which is logged with the ring's count.
+  void keep(FrameRing& ring, const char* name, const BaseFrame& frame);
   void trace(const std::uint8_t* bytes, int n, bool sent, bool ok);
   bool waitFor(FrameRing& ring, BaseFrame& out, int timeoutMs, const std::function<int(const BaseFrame&)>& match,
                const std::function<void(const BaseFrame&)>& mismatchLog,
