@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/named_objects.h"
@@ -20,6 +22,19 @@ using platform::win::testing::ChildProcess;
 
 const std::string kPeer = ONE_APP_PEER_PATH;
 const std::string kGuid = "{6D1417A3-1008-4CC9-9062-4867A2E8005B}";
+
+// Whether another process takes the guard's mutex within 60 s of real time (the child runs on
+// it); a start that never takes it fails the test instead of hanging it.
+bool TakenElsewhere(const std::string& name) {
+  platform::win::NamedMutex probe(name);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (probe.lock(0)) {
+    probe.unlock();
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 class SingleInstance : public platform::win::testing::FreshRuntime {
  protected:
@@ -57,9 +72,7 @@ TEST_F(SingleInstance, AStartDuringTheFirstsStartUpIsDelivered) {
   ::unsetenv("ONE_APP_HOLD");
   ASSERT_EQ(first.readLine(), "own  (0)");
   ChildProcess second(peer({"early"}));
-  // The second start owns the guard's mutex while it waits for a receiver.
-  platform::win::NamedMutex probe(kGuid);
-  while (probe.lock(0)) probe.unlock();
+  ASSERT_TRUE(TakenElsewhere(kGuid)) << "the second start owns the guard's mutex while it waits for a receiver";
   first.writeLine("register");
   EXPECT_EQ(first.readLine(), "ready");
   EXPECT_EQ(second.wait(), 0);
@@ -72,8 +85,7 @@ TEST_F(SingleInstance, AStartWaitingForAFirstThatEndsBecomesTheFirst) {
   ::unsetenv("ONE_APP_HOLD");
   ASSERT_EQ(first->readLine(), "own  (0)");
   ChildProcess second(peer({"late"}));
-  platform::win::NamedMutex probe(kGuid);
-  while (probe.lock(0)) probe.unlock();  // the second start waits for a receiver
+  ASSERT_TRUE(TakenElsewhere(kGuid)) << "the second start waits for a receiver";
   first->kill();
   EXPECT_EQ(second.readLine(), "own late (1)");
   EXPECT_EQ(second.readLine(), "ready");

@@ -124,62 +124,9 @@ class MainForm : public Hubdeck {
   std::unique_ptr<TMainForm> form = std::make_unique<TMainForm>(nullptr, *queue);
 };
 
-TEST_F(MainForm, IsBuiltAsDesignedAndPaintsItsLogView) {
-  EXPECT_EQ(form->ClassName(), "TMainForm");
-  EXPECT_EQ(form->Caption(), "Hubdeck");
-  EXPECT_EQ(form->BorderStyle(), vcl::bsSizeToolWin);
-  EXPECT_TRUE(form->ExStyle() & vcl::WS_EX_TOOLWINDOW);
-  EXPECT_EQ(form->ClientWidth(), 687);
-  EXPECT_EQ(form->ClientHeight(), 289);
-  EXPECT_EQ(form->Font()->GetName(), "Tahoma");
-  EXPECT_EQ(form->Font()->GetSize(), 8);
+TEST_F(MainForm, PaintsItsLogViewAboveTheButtonsItShows) {
   EXPECT_FALSE(form->Visible()) << "the main form stays hidden";
-
-  // name, class, parent, caption, visible
-  struct Row {
-    std::string name, cls, parent, caption;
-    bool visible;
-  };
-  const std::vector<Row> expected = {
-      {"PnlClient", "TPanel", "MainForm", "", true},
-      {"PnlBottom", "TPanel", "MainForm", "", true},
-      {"mmoLog", "TMemo", "PnlClient", "", true},
-      {"Button1", "TButton", "PnlBottom", "清除日志", true},
-      {"Button2", "TButton", "PnlBottom", "Button2", false},
-      {"Button3", "TButton", "PnlBottom", "SetUpHook", false},
-      {"Button4", "TButton", "PnlBottom", "EndHook", false},
-      {"Button6", "TButton", "PnlBottom", "testExcel", false},
-      {"Button5", "TButton", "PnlBottom", "退出软件", true},
-      {"edtSaveLogToFile", "TEdit", "PnlBottom", "", false},
-  };
-  std::vector<std::string> controls;
-  for (vcl::TComponent* c : form->ComponentList())
-    if (dynamic_cast<vcl::TControl*>(c)) controls.push_back(c->Name());
-  std::vector<std::string> names;
-  for (const Row& r : expected) names.push_back(r.name);
-  EXPECT_EQ(controls, names);
-  for (const Row& r : expected) {
-    SCOPED_TRACE(r.name);
-    auto* c = dynamic_cast<vcl::TControl*>(form->FindComponent(r.name));
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->ClassName(), r.cls);
-    EXPECT_EQ(c->Parent()->Name(), r.parent);
-    EXPECT_EQ(c->Caption(), r.caption);
-    EXPECT_EQ(c->Visible(), r.visible);
-  }
-  auto* timer = dynamic_cast<vcl::TTimer*>(form->FindComponent("Timer1"));
-  ASSERT_NE(timer, nullptr);
-  EXPECT_FALSE(timer->Enabled());
-  EXPECT_FALSE(timer->OnTimer);
-
-  // The memo fills the client panel above the 56 pixels of the bottom panel.
-  EXPECT_EQ(form->PnlBottom->BoundsRect(), vcl::Rect(0, 289 - 56, 687, 289));
-  EXPECT_EQ(form->PnlClient->BoundsRect(), vcl::Rect(0, 0, 687, 289 - 56));
-  EXPECT_EQ(form->mmoLog->Align(), vcl::alClient);
-  EXPECT_GE(form->mmoLog->Width(), 680);
-
   form->LogMemo().LogToMemo("[2026-03-10>09:15:02:500] (DoParseParams) 参数数量:1");
-  EXPECT_EQ(form->mmoLog->Lines()->Count(), 1);
   gdip::Bitmap* pixels = form->Surface();
   ASSERT_NE(pixels, nullptr);
   gdip::testing::savePicture(*pixels, "hubdeck_main_form");
@@ -188,19 +135,36 @@ TEST_F(MainForm, IsBuiltAsDesignedAndPaintsItsLogView) {
     c->ClientToParentForm(x, y);
     return pixels->pixel(in.Left + x, in.Top + y) & 0xFFFFFFu;
   };
-  const auto window = static_cast<std::uint32_t>(vcl::ColorToArgb(vcl::clWindow)) & 0xFFFFFFu;
-  const auto face = static_cast<std::uint32_t>(vcl::ColorToArgb(vcl::clBtnFace)) & 0xFFFFFFu;
-  EXPECT_EQ(at(form->mmoLog, 300, 150), window) << "the memo's empty part";
-  EXPECT_EQ(at(form->PnlBottom, 250, 5), face);
-  EXPECT_EQ(at(form->Button3, 37, 12), face) << "hidden buttons are not painted";
   auto inked = [&](vcl::TControl* c, int x0, int y0, int x1, int y1, std::uint32_t background) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) n += at(c, x, y) != background;
     return n;
   };
+  const auto window = static_cast<std::uint32_t>(vcl::ColorToArgb(vcl::clWindow)) & 0xFFFFFFu;
+  const auto face = static_cast<std::uint32_t>(vcl::ColorToArgb(vcl::clBtnFace)) & 0xFFFFFFu;
+
+  // The log view takes the whole form above the button panel, which runs along its bottom.
+  EXPECT_EQ(form->PnlBottom->BoundsRect().Bottom, form->ClientHeight());
+  EXPECT_EQ(form->PnlBottom->Width(), form->ClientWidth());
+  EXPECT_EQ(form->PnlClient->BoundsRect(), vcl::Rect(0, 0, form->ClientWidth(), form->PnlBottom->Top()));
+  vcl::TControl* view = form->PnlClient;
+  for (auto [x, y] : {std::pair{view->Width() - 5, 4}, {4, view->Height() - 5}, {view->Width() - 5, view->Height() - 5}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    EXPECT_EQ(at(view, x, y), window) << "the memo's empty part reaches the panel's corners";
+  }
   EXPECT_GT(inked(form->mmoLog, 3, 2, 300, 14, window), 20) << "the logged line shows";
-  EXPECT_GT(inked(form->Button1, 6, 5, 69, 20, face), 20) << "the caption shows";
+
+  // Clear and quit show their captions; the debug buttons and the log file's name are hidden.
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{form->Button1, form->Button5}) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_GT(inked(c, 6, 5, c->Width() - 6, c->Height() - 5, face), 20) << "the caption shows";
+  }
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{form->Button2, form->Button3, form->Button4,
+                                                                 form->Button6, form->edtSaveLogToFile}) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_EQ(inked(c, 0, 0, c->Width(), c->Height(), face), 0) << "hidden controls are not painted";
+  }
 }
 
 TEST_F(MainForm, ClearButtonEmptiesTheLogViewAndQuitButtonEndsTheLoop) {

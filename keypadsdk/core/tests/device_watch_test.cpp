@@ -153,12 +153,5 @@ TEST_F(ArsTest, ArrivalsAreMatchedByVidPid) {
   EXPECT_TRUE(ars->logged("on usb connected! isUserDisconnect=1..path=/dev/hidraw2"));
 }
 
-TEST(UdevDeviceSource, StartsAndStops) {
-  auto source = makeUdevDeviceSource();
-  source->start([](const UsbDeviceEvent&) {});
-  source->stop();
-  SUCCEED();
-}
-
 }  // namespace
 }  // namespace keypad

@@ -18,13 +18,17 @@ Fn fake(const char* name) {
 class HidTest : public testing::Test {
  protected:
   void SetUp() override {
+    // Without the stand-in these tests would talk to the machine's real hidapi: a broken
+    // run path must fail here, not pass as skipped.
     add = fake<void (*)(const char*, unsigned short, unsigned short)>("fakehid_add_device");
-    if (!add) GTEST_SKIP() << "the hidapi stand-in is not loaded";
-    fake<void (*)()>("fakehid_reset")();
+    auto reset = fake<void (*)()>("fakehid_reset");
     written = fake<int (*)(const char*, int, unsigned char*, int)>("fakehid_written");
     queue = fake<void (*)(const char*, const unsigned char*, int)>("fakehid_queue_input");
     readError = fake<void (*)(const char*, int)>("fakehid_set_read_error");
     writeResult = fake<void (*)(const char*, int)>("fakehid_set_write_result");
+    ASSERT_TRUE(add && reset && written && queue && readError && writeResult)
+        << "the hidapi stand-in is not loaded (it must come before the system's hidapi on the run path)";
+    reset();
   }
   void (*add)(const char*, unsigned short, unsigned short) = nullptr;
   int (*written)(const char*, int, unsigned char*, int) = nullptr;
