@@ -1,0 +1,73 @@
+#include "annotation/common/multi_pen_list.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/assert.h"
+#include "platform/debug_output.h"
+
+namespace annotation {
+
+ZORV_PUBLISHED(TMultiPen)
+ZORV_PUBLISHED(TMultiPenList)
+
+void TMethodList::Add(const TMethod& method) { entries_.push_back(Entry{nextSerial_++, method}); }
+
+void TMethodList::Remove(const TMethod& method) {
+  std::erase_if(entries_, [&](const Entry& e) { return e.Method == method; });
+}
+
+TMethod TMethodList::GetItem(int index) const {
+  ZORV_ASSERT(index >= 0 && index < Count(), "method list index out of range");
+  return entries_[static_cast<std::size_t>(index)].Method;
+}
+
+bool TMethodList::Holds(std::uint64_t serial) const {
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.Serial == serial; });
+}
+
+void TPenChangeCallbackList::Notify(platform::TObject* sender, int penId) {
+  for (const Entry& e : Snapshot()) {
+    if (!Holds(e.Serial)) continue;  // removed by an earlier callback
+    try {
+      reinterpret_cast<Function>(e.Method.Code)(e.Method.Data, sender, penId);
+    } catch (const std::exception& ex) {
+      platform::debugOutput(std::string("TMultiPenList: pen change callback failed: ") + ex.what());
+    } catch (...) {
+      platform::debugOutput("TMultiPenList: pen change callback failed");
+    }
+  }
+}
+
+TMultiPenList::TMultiPenList() : callbacks_(std::make_unique<TPenChangeCallbackList>()) {
+  for (int id = 0; id < kFirstPens; ++id) AddPen(id);
+}
+
+TMultiPenList::~TMultiPenList() = default;
+
+void TMultiPenList::AddPen(int penId) { Add(std::make_unique<TMultiPen>(penId)); }
+
+TMultiPen* TMultiPenList::FindPen(int penId) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItems(i)->PenId() == penId) return GetItems(i);
+  return nullptr;
+}
+
+void TMultiPenList::SetCurrentPenId(int penId) {
+  if (penId == currentPenId_) return;
+  currentPenId_ = penId;
+  if (!FindPen(penId)) AddPen(penId);
+  callbacks_->Notify(this, penId);
+}
+
+void TMultiPenList::SetEnabled(bool flag) {
+  enabled_ = flag;
+  if (!flag) currentPenId_ = 0;
+}
+
+TMultiPenList& GetMultiPenList() {
+  static TMultiPenList list;
+  return list;
+}
+
+}  // namespace annotation
