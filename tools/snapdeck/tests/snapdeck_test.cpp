@@ -139,7 +139,9 @@ class Snapdeck : public platform::win::testing::FreshRuntime {
     return "ZorvSSO://--platform=" + platformWord + "&eventType=" + type + "&fileName=" + zorv::ClientEventValue(file);
   }
 
-  platform::testing::TestFolder tmp_{"snapdeck"};
+  // Recording paths lose dots and colons in their folders, so the folder must not hold any:
+  // /tmp rather than the build tree, whose path may.
+  platform::testing::TestFolder tmp_{"snapdeck", "/tmp"};
   fs::path app_ = tmp_ / "app/Snapdeck";
   platform::testing::ScopedEnv env_;
   platform::VirtualClock clock_{kEpoch};

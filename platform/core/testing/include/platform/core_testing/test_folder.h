@@ -49,17 +49,22 @@ class ScopedEnv {
 // everything in it at the end.
 class TestFolder {
  public:
-  explicit TestFolder(const std::string& prefix) {
-    const char* tmp = std::getenv("TMPDIR");
+  explicit TestFolder(const std::string& prefix) : TestFolder(prefix, temporaryRoot()) {}
+  // A folder below `root`, for code that treats some characters of a path specially (the
+  // build tree's path may hold any of them).
+  TestFolder(const std::string& prefix, const std::filesystem::path& root) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
-            (prefix + "-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "none"));
+    path_ = root / (prefix + "-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "none"));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
   ~TestFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+  }
+  static std::filesystem::path temporaryRoot() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
   }
   TestFolder(const TestFolder&) = delete;
   TestFolder& operator=(const TestFolder&) = delete;
