@@ -1,11 +1,11 @@
 #include "base/pic_fn.h"
 
-#include <fstream>
 #include <ostream>
 
 #include "base/dib.h"
 #include "base/sys_fn.h"
 #include "platform/little_endian.h"
+#include "platform/safe_save.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/shell_icons.h"
 
@@ -79,11 +79,7 @@ void TZorvPicfn::SaveIconToStream(const vcl::TIcon& icon, std::ostream& stream, 
 
 void TZorvPicfn::SaveIconToFile(const vcl::TIcon& icon, const std::string& fileName, bool withLength) {
   TZorvSysfn::ForceFileDir(fileName);
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot create file \"" + fileName + "\"");
-  SaveIconToStream(icon, out, withLength);
-  out.close();
-  if (!out) throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+  platform::SaveFileSafely(fileName, [&](std::ostream& out) { SaveIconToStream(icon, out, withLength); });
 }
 
 void TZorvPicfn::BitmapToIcon(const vcl::TBitmap& bitmap, vcl::TIcon& icon, vcl::TColor color) {

@@ -7,6 +7,7 @@
 #include "base/common_fn.h"
 #include "base/str_fn.h"
 #include "base/sys_fn.h"
+#include "platform/debug_output.h"
 #include "platform/folders.h"
 #include "platform/vcl/com_ctrls.h"
 #include "platform/vcl/component.h"
@@ -221,8 +222,9 @@ void TZorvTranslator::SaveHarvested() {
   try {
     TZorvSysfn::ForceFileDir(fileName_);
     vcl::WriteTextFile(fileName_, HarvestedText(), vcl::TTextEncoding::Utf8Bom);
-  } catch (...) {
+  } catch (const std::exception& e) {
     // Harvesting is a translators' aid: a file that cannot be written is left as it was.
+    platform::debugOutput(std::string("language file not written: ") + e.what());
   }
 }
 

@@ -16,7 +16,8 @@ std::string StrokeFilePath(int activityId, int viewFileId, int page);
 // is set aside and the page starts empty.
 std::unique_ptr<TResourceAppropriateFile> LoadStrokeFile(const std::string& path, const TLog& log);
 // Writes the strokes (creating the folders) when there is at least one; an empty set writes
-// nothing. True when written.
+// nothing. True when written. A save that fails throws (platform::EXmlError) and leaves the
+// file saved before as it was.
 bool SaveStrokeFile(TResourceAppropriateFile* file, const std::string& path);
 // Deletes the page's file when it exists.
 void DeleteStrokeFile(const std::string& path);

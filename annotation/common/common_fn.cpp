@@ -10,9 +10,9 @@
 #include "platform/class_info.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
-#include "platform/file_save.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
+#include "platform/safe_save.h"
 #include "platform/vcl/ini_files.h"
 #include "platform/win/named_objects.h"
 
@@ -131,8 +131,11 @@ std::string TCommonfn::GetUserSettingsFile() {
   }
   for (const std::string& target : {userFile, shadowFile}) {
     if (platform::SameText(target, defaultFile)) continue;
-    std::string error;
-    if (!platform::saveFileAtomically(target, *installed, &error)) logFailure(error);
+    try {
+      platform::SaveFileSafely(target, [&](std::ostream& out) { out << *installed; });
+    } catch (const platform::ESaveError& e) {
+      logFailure(e.what());
+    }
   }
   return userFile;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hub_fixture.h"
+#include "platform/core_testing/file_size_limit.h"
 #include "stroke_testing.h"
 
 namespace hubdeck {
@@ -106,6 +107,23 @@ TEST_F(StrokeFile, NoStrokesNoFileAndCleaningDeletesIt) {
   DeleteStrokeFile(StrokeFilePath(12, 5, 3));
   EXPECT_FALSE(fs::exists(PageFile("2026-03-10")));
   DeleteStrokeFile(StrokeFilePath(12, 5, 3));  // nothing there: no error
+}
+
+// A disk that fills half-way through a save leaves the strokes saved before byte for byte.
+TEST_F(StrokeFile, AFailedSaveLeavesThePreviousFileByteIdentical) {
+  const std::string path = PageFile("2026-03-10").string();
+  TResourceAppropriateFile file;
+  file.OneStrokeInfoList()->Add(Stroke(ptPen1, 8, 0x0000FF, {{1, 2}, {3.5f, 4}}));
+  ASSERT_TRUE(SaveStrokeFile(&file, path));
+  const std::string before = ReadFile(path);
+
+  for (int i = 0; i < 200; ++i) file.OneStrokeInfoList()->Add(Stroke(ptPen2, 4, i, {{0, 0}, {float(i), 1}, {2, float(i)}}));
+  {
+    platform::testing::ScopedFileSizeLimit full(4096);
+    EXPECT_THROW(SaveStrokeFile(&file, path), std::runtime_error);
+  }
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(PageFile("2026-03-10").parent_path()), {}), 1);
 }
 
 TEST_F(StrokeFile, AnUnreadableFileIsSetAsideAndThePageStartsEmpty) {

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "platform/file_associations.h"
-#include "platform/file_save.h"
 #include "platform/folders.h"
+#include "platform/safe_save.h"
 
 namespace platform {
 namespace {
@@ -237,7 +237,13 @@ bool mutate(const std::function<bool(Keys&)>& change) {
   }
   Keys keys = load(path);
   if (!change(keys)) return true;
-  return saveFileAtomically(path, serialize(keys));
+  try {
+    // The file holds the user's settings of every program: private, as a new one is made.
+    SaveFileSafely(path, [&](std::ostream& out) { out << serialize(keys); }, 0600);
+  } catch (const ESaveError&) {
+    return false;
+  }
+  return true;
 }
 
 // Key names: no empty names, no line breaks (they would break the file's lines).

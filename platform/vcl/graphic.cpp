@@ -1,6 +1,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/safe_save.h"
+
 #include "platform/vcl/graphics.h"
 
 namespace vcl {
@@ -20,11 +22,7 @@ void TGraphic::LoadFromFile(const std::string& fileName) {
 }
 
 void TGraphic::SaveToFile(const std::string& fileName) const {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot create file \"" + fileName + "\"");
-  SaveToStream(out);
-  out.close();
-  if (!out) throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+  platform::SaveFileSafely(fileName, [this](std::ostream& out) { SaveToStream(out); });
 }
 
 void TGraphic::Draw(TCanvas& canvas, const TRect& rect) const { canvas.DrawImage(Raster(), rect); }

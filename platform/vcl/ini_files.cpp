@@ -4,6 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "platform/debug_output.h"
+
 namespace vcl {
 
 ZORV_PUBLISHED(TCustomIniFile)
@@ -205,8 +207,8 @@ void TCustomIniFile::Clear() {
 void TCustomIniFile::UpdateFile() {
   TStringList lines;
   GetStrings(lines);
-  if (fileName_.empty() || !WriteTextFile(fileName_, lines.Text(), encoding_))
-    throw std::runtime_error("Cannot create file \"" + fileName_.string() + "\"");
+  if (fileName_.empty()) throw std::runtime_error("Cannot create file \"\"");
+  WriteTextFile(fileName_, lines.Text(), encoding_);
 }
 
 // TMemIniFile
@@ -234,7 +236,8 @@ TIniFile::TIniFile(std::filesystem::path fileName, TTextEncoding encoding) : TIn
 void TIniFile::UpdateFile() {
   try {
     TCustomIniFile::UpdateFile();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::debugOutput(std::string("ini file not written: ") + e.what());
   }
 }
 

@@ -306,8 +306,7 @@ void TStrings::LoadFromFile(const std::filesystem::path& file) {
 }
 
 void TStrings::SaveToFile(const std::filesystem::path& file, std::optional<TTextEncoding> encoding) const {
-  if (!WriteTextFile(file, Text(), encoding.value_or(encoding_)))
-    throw std::runtime_error("Cannot create file \"" + file.string() + "\"");
+  WriteTextFile(file, Text(), encoding.value_or(encoding_));
 }
 
 void TStrings::Assign(const platform::TPersistent* source) {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/code_page.h"
+#include "platform/safe_save.h"
 #include "platform/utf.h"
 
 namespace vcl {
@@ -101,13 +102,9 @@ std::optional<TDecodedText> ReadTextFile(const std::filesystem::path& file) {
   return DecodeText(bytes);
 }
 
-bool WriteTextFile(const std::filesystem::path& file, std::string_view utf8, TTextEncoding encoding) {
+void WriteTextFile(const std::filesystem::path& file, std::string_view utf8, TTextEncoding encoding) {
   const std::string bytes = EncodeText(utf8, encoding);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  platform::SaveFileSafely(file, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
 }
 
 }  // namespace vcl

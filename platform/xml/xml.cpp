@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/base64.h"
+#include "platform/safe_save.h"
 
 namespace platform {
 namespace {
@@ -247,11 +248,11 @@ std::string XmlDocument::SaveToString() const {
 }
 
 void XmlDocument::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw EXmlError("cannot write " + path);
-  SaveToStream(out);
-  out.flush();
-  if (!out) throw EXmlError("cannot write " + path);
+  try {
+    SaveFileSafely(path, [this](std::ostream& out) { SaveToStream(out); });
+  } catch (const ESaveError& e) {
+    throw EXmlError(e.what());
+  }
 }
 
 }  // namespace platform

@@ -32,7 +32,8 @@ class TZorvPicfn {
   // The colour is the icon's RGB, the mask (transparent) where its alpha is below 128. Throws
   // vcl::EInvalidGraphic ("Bitmap image is not valid") for an empty icon.
   static void SaveIconToStream(const vcl::TIcon& icon, std::ostream& stream, bool withLength);
-  // Creates the file's folder when missing, creates or truncates the file and writes the icon.
+  // Creates the file's folder when missing and replaces the file safely (platform/safe_save.h):
+  // a failed save throws and leaves the old file as it was.
   static void SaveIconToFile(const vcl::TIcon& icon, const std::string& fileName, bool withLength);
   // A 32 x 32 icon of the bitmap stretched: pixels of the bitmap's transparent colour (24-bit
   // comparison) become the masked part. `color` (0x00BBGGRR) is their colour behind the mask;

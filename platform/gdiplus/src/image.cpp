@@ -9,6 +9,7 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/metafile.h"
 #include "platform/gdiplus/status.h"
+#include "platform/safe_save.h"
 
 namespace platform::gdiplus {
 
@@ -107,10 +108,13 @@ std::vector<std::uint8_t> Image::encode(ImageFormat format, int jpegQuality) con
 
 void Image::save(const std::filesystem::path& file, ImageFormat format, int jpegQuality) const {
   const std::vector<std::uint8_t> bytes = encode(format, jpegQuality);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw Error(Win32Error, "cannot write " + file.string());
+  try {
+    platform::SaveFileSafely(file, [&](std::ostream& out) {
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    });
+  } catch (const platform::ESaveError& e) {
+    throw Error(Win32Error, e.what());
+  }
 }
 
 BitmapLock::BitmapLock(GpImage* bitmap, const Rect& whole, const Rect& rect, unsigned flags)

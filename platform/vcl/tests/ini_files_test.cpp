@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/core_testing/file_size_limit.h"
 #include "platform/core_testing/test_folder.h"
 
 namespace vcl {
@@ -87,6 +88,33 @@ TEST_F(IniFiles, IniFileWritesThrough) {
   EXPECT_EQ(nowhere.ReadString("a", "b", ""), "c");
   TIniFile unnamed("");
   EXPECT_EQ(unnamed.ReadInteger("control", "Board.LeftToolNum", 18), 18);
+}
+
+// A disk that fills half-way through a write leaves the settings saved before byte for byte,
+// for the file written on UpdateFile and for the one written through on every change.
+TEST_F(IniFiles, AFailedWriteLeavesThePreviousFileByteIdentical) {
+  const std::string long_(8192, 'v');
+  {
+    TMemIniFile ini(file);
+    ini.WriteString("Control", "Saved", "before");
+    ini.UpdateFile();
+  }
+  const std::string before = readBytes(file);
+  {
+    TMemIniFile ini(file);
+    ini.WriteString("Control", "Long", long_);
+    platform::testing::ScopedFileSizeLimit full(4096);
+    EXPECT_THROW(ini.UpdateFile(), std::runtime_error);
+  }
+  EXPECT_EQ(readBytes(file), before);
+  {
+    TIniFile ini(file);
+    platform::testing::ScopedFileSizeLimit full(4096);
+    ini.WriteString("Control", "Long", long_);  // reported to the debugger output only
+    EXPECT_EQ(ini.ReadString("Control", "Long", ""), long_);
+  }
+  EXPECT_EQ(readBytes(file), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST_F(IniFiles, EncodingIsKeptUnlessChosen) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/core_testing/file_size_limit.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/xml.h"
 
@@ -111,6 +112,24 @@ TEST(Xml, FilesAndStreams) {
   XmlDocument fromStream;
   fromStream.LoadFromStream(s);
   EXPECT_EQ(fromStream.Root().ReadAttributeString("k"), "v");
+}
+
+// A disk that fills half-way through a save leaves the document saved before as it was.
+TEST(Xml, AFailedSaveLeavesThePreviousFileByteIdentical) {
+  platform::testing::TestFolder folder("xml");
+  const std::string path = (folder / "doc.xml").string();
+  XmlDocument doc;
+  doc.CreateRoot("R").AddAttribute("k", "saved before");
+  doc.SaveToFile(path);
+  const std::string before = platform::testing::ReadFileBytes(path);
+
+  for (int i = 0; i < 2000; ++i) doc.Root().NodeNew("Item").AddAttribute("n", std::to_string(i));
+  {
+    platform::testing::ScopedFileSizeLimit full(4096);
+    EXPECT_THROW(doc.SaveToFile(path), platform::EXmlError);
+  }
+  EXPECT_EQ(platform::testing::ReadFileBytes(path), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST(Xml, BinaryContentIsBase64InIndentedLines) {

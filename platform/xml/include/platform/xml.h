@@ -141,6 +141,8 @@ class XmlDocument {
 
   std::string SaveToString() const;
   void SaveToStream(std::ostream& out) const;
+  // Replaces the file only once the whole document is on disk (platform/safe_save.h); when the
+  // save fails the old file stays as it was and EXmlError says why.
   void SaveToFile(const std::string& path) const;
 
  private:

@@ -34,6 +34,8 @@ class Image {
   // Encodes the image. Throws Error for formats libgdiplus cannot write (Emf, Wmf, Icon...).
   // `jpegQuality` (0..100) is used for JPEG only.
   std::vector<std::uint8_t> encode(ImageFormat format, int jpegQuality = 90) const;
+  // Encodes and replaces the file safely (platform/safe_save.h); a failure throws Error and
+  // leaves the old file as it was.
   void save(const std::filesystem::path& file, ImageFormat format, int jpegQuality = 90) const;
 
   flat::GpImage* native() const { return native_.get(); }

@@ -97,7 +97,8 @@ class TIniFile : public TCustomIniFile {
  public:
   explicit TIniFile(std::filesystem::path fileName);
   TIniFile(std::filesystem::path fileName, TTextEncoding encoding);
-  // Write errors are swallowed, as the profile API's are.
+  // Write errors go to the debugger output only, as the profile API's do not reach the
+  // caller; the file stays as it was before the failed write.
   void UpdateFile() override;
 
  protected:

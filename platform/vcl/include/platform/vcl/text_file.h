@@ -32,7 +32,8 @@ std::string EncodeText(std::string_view utf8, TTextEncoding encoding);
 
 // Reads a whole file; nullopt when it cannot be opened.
 std::optional<TDecodedText> ReadTextFile(const std::filesystem::path& file);
-// Writes the text over the file (created when missing); false on any error.
-bool WriteTextFile(const std::filesystem::path& file, std::string_view utf8, TTextEncoding encoding);
+// Writes the text as the file (created when missing) through platform::SaveFileSafely: on any
+// error the old file stays as it was and platform::ESaveError says why.
+void WriteTextFile(const std::filesystem::path& file, std::string_view utf8, TTextEncoding encoding);
 
 }  // namespace vcl

@@ -1,0 +1,161 @@
+#include "platform/safe_save.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <streambuf>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An output buffer onto a descriptor that remembers the first failed write: the stream goes
+// bad there and writes nothing more, and the save reports that error.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+  int error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(ch);
+      pbump(1);
+    }
+    return traits_type::not_eof(ch);
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  bool drain() {
+    if (error_) return false;
+    const char* p = pbase();
+    std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+    while (left > 0) {
+      const ssize_t n = ::write(fd_, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n < 0 ? errno : EIO;
+        return false;
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return true;
+  }
+
+  int fd_;
+  int error_ = 0;
+  std::array<char, 64 * 1024> buffer_;
+};
+
+// The temporary file of one save: created next to the file (a rename works within one file
+// system only), removed again unless it became the file.
+class TemporaryFile {
+ public:
+  TemporaryFile(const fs::path& file, mode_t mode) {
+    // Hidden, and named so that no program's pattern for its own files matches a leftover of
+    // a crash. Short enough for the longest file names.
+    const std::string name = "." + file.filename().string().substr(0, 200) + ".save-";
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      path_ = file.parent_path() / (name + randomSuffix());
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) error_ = errno;
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && error_ == 0) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  int fd() const { return fd_; }
+  int error() const { return error_; }
+  const fs::path& path() const { return path_; }
+  // The descriptor is closed; false (errno set) when the close reports a late write error.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+  void committed() { committed_ = true; }
+
+ private:
+  static std::string randomSuffix() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::array<unsigned char, 8> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+      // Only the name's uniqueness rests on this, and O_EXCL guards it.
+      static unsigned counter = 0;
+      const unsigned seed = static_cast<unsigned>(::getpid()) * 7919u + ++counter;
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(seed >> (i * 3));
+    }
+    std::string out;
+    for (unsigned char b : bytes) out += kLetters[b % (sizeof kLetters - 1)];
+    return out;
+  }
+
+  fs::path path_;
+  int fd_ = -1;
+  int error_ = 0;
+  bool committed_ = false;
+};
+
+[[noreturn]] void fail(int error, const fs::path& file) {
+  throw ESaveError(error, "cannot save " + file.string());
+}
+
+// The file a save replaces: the target of a symbolic link, so the link survives.
+fs::path resolveLink(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(file, ec))) return file;
+  fs::path target = fs::weakly_canonical(file, ec);
+  return ec ? file : target;
+}
+
+}  // namespace
+
+void SaveFileSafely(const fs::path& requested, const std::function<void(std::ostream&)>& writer, mode_t newFileMode) {
+  const fs::path file = resolveLink(requested);
+  struct stat old{};
+  const bool exists = ::stat(file.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) fail(EISDIR, requested);
+
+  TemporaryFile temp(file.parent_path().empty() ? fs::path(".") / file : file, newFileMode);
+  if (temp.fd() < 0) fail(temp.error(), requested);
+  if (exists && ::fchmod(temp.fd(), old.st_mode & 07777) != 0) fail(errno, requested);
+
+  DescriptorBuffer buffer(temp.fd());
+  {
+    std::ostream out(&buffer);
+    writer(out);
+    out.flush();
+    if (!out) fail(buffer.error() ? buffer.error() : EIO, requested);
+  }
+  if (::fsync(temp.fd()) != 0) fail(errno, requested);
+  if (!temp.close()) fail(errno, requested);
+  if (::rename(temp.path().c_str(), file.c_str()) != 0) fail(errno, requested);
+  temp.committed();
+
+  // The rename is durable once the folder is on disk too. Some file systems refuse to sync a
+  // folder; the file is saved all the same.
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+}  // namespace platform
