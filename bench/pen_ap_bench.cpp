@@ -44,18 +44,18 @@ std::vector<std::vector<std::uint8_t>> strokePackages(int count) {
 void BM_PackagesThroughProtocol(benchmark::State& state) {
   PenLink link;
   link.setPenCoordinateEventHandlerAP(countCoordinate);
-  int fds[2];
-  ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
+  auto [library, apEnd] = platform::net::localStreamPair();
+  const int libraryFd = library.fd();
   FakeAccessPoint ap;
-  ap.adopt(fds[1]);
-  TcpClient client(fds[0], link, link.registry(), 100);
+  ap.adopt(std::move(apEnd));
+  TcpClient client(std::move(library), link, link.registry(), 100);
   link.registry().add(&client);
   // Identify the pen and start its data, the access point answering on this thread.
   client.GetPenInfo();
   auto pump = [&] {
     std::uint8_t bytes[1024];
     ssize_t n;
-    while ((n = ::recv(fds[0], bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
+    while ((n = ::recv(libraryFd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
       client.onReceived({bytes, static_cast<std::size_t>(n)});
   };
   while (auto f = ap.readFrame(0)) {

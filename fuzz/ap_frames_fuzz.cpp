@@ -1,9 +1,6 @@
 // Access-point frames as a connection receives them: the input is cut into receives of the
 // sizes its first bytes give, and the connection parses and answers them (its replies go to a
 // peer that has already gone, as when an access point drops off).
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -12,11 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static quillet::ap::PenLink link;
-  int fds[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return 0;
-  ::close(fds[1]);
+  auto ends = platform::net::localStreamPair();
+  ends.second.close();
   {
-    quillet::ap::TcpClient client(fds[0], link, link.registry(), 100);
+    quillet::ap::TcpClient client(std::move(ends.first), link, link.registry(), 100);
     link.registry().add(&client);
     std::size_t pos = 0;
     while (pos < size) {

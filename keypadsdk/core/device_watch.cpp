@@ -1,12 +1,12 @@
 #include "keypadsdk/device_watch.h"
 
 #include <libudev.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/net/poll_set.h"
+#include "platform/net/wake_event.h"
 #include "platform/thread.h"
 
 namespace keypad {
@@ -88,18 +88,14 @@ class UdevDeviceSource : public UsbDeviceSource {
 
   void start(Handler handler) override {
     handler_ = std::move(handler);
-    if (::pipe(wake_) != 0) return;
     thread_ = platform::startThread("DevNotifWnd", [this] { run(); });
   }
 
   void stop() override {
     if (!thread_.joinable()) return;
     stopping_ = true;
-    char c = 0;
-    (void)!::write(wake_[1], &c, 1);
+    wake_.signal();
     thread_.join();
-    ::close(wake_[0]);
-    ::close(wake_[1]);
   }
 
  private:
@@ -124,10 +120,12 @@ class UdevDeviceSource : public UsbDeviceSource {
     udev_monitor_filter_add_match_subsystem_devtype(mon, "usb", "usb_device");
     udev_monitor_enable_receiving(mon);
     remember(u);
-    pollfd fds[2] = {{udev_monitor_get_fd(mon), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    platform::net::PollSet fds;
+    fds.add(udev_monitor_get_fd(mon));
+    fds.add(wake_.fd());
     while (!stopping_) {
-      if (::poll(fds, 2, -1) <= 0) continue;
-      if (fds[1].revents & POLLIN) break;
+      if (fds.wait(platform::kInfinite) <= 0) continue;
+      if (fds.readable(1)) break;
       udev_device* dev = udev_monitor_receive_device(mon);
       if (!dev) continue;
       handle(dev);
@@ -180,7 +178,7 @@ class UdevDeviceSource : public UsbDeviceSource {
 
   Handler handler_;
   std::thread thread_;
-  int wake_[2] = {-1, -1};
+  platform::net::WakeEvent wake_;
   std::atomic<bool> stopping_{false};
   std::map<std::string, std::pair<std::uint16_t, std::uint16_t>> known_;
 };

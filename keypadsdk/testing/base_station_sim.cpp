@@ -1,18 +1,14 @@
 #include "keypadsdk/testing/base_station_sim.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "keypadsdk/my_device.h"
 #include "platform/clock.h"
+#include "platform/net/poll_set.h"
 #include "platform/thread.h"
 
 namespace keypad::sim {
@@ -302,101 +298,83 @@ int ScriptedDataSrc::read(std::uint8_t* buf, int len) {
 }
 
 SimTcpServer::SimTcpServer(std::shared_ptr<BaseStationSim> sim) : sim_(std::move(sim)) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int on = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(listenFd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  ::listen(listenFd_, 8);
-  socklen_t l = sizeof sa;
-  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&sa), &l);
-  port_ = ntohs(sa.sin_port);
-  ::pipe(wake_);
+  platform::net::SocketError error;
+  auto listener = platform::net::TcpListener::open(platform::net::Ipv4Address::loopback(), 0, 8, &error);
+  if (!listener) throw std::runtime_error("base-station simulator: " + error.text());
+  listener_ = std::move(*listener);
+  port_ = listener_.port();
   thread_ = platform::startThread("simBaseTcp", [this] { serve(); });
 }
 
 SimTcpServer::~SimTcpServer() {
   stop_ = true;
-  char c = 0;
-  (void)!::write(wake_[1], &c, 1);
+  wake_.signal();
   if (thread_.joinable()) thread_.join();
-  ::close(listenFd_);
-  ::close(wake_[0]);
-  ::close(wake_[1]);
 }
 
 void SimTcpServer::closeClients() {
   closeRequested_ = true;
-  char c = 0;
-  (void)!::write(wake_[1], &c, 1);
+  wake_.signal();
 }
 
 void SimTcpServer::serve() {
   struct Client {
-    int fd;
+    platform::net::TcpConnection link;
     FrameSplitter splitter;
   };
   std::vector<Client> clients;
-  auto sendAll = [](int fd, const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-      ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL);
-      if (r <= 0) return;
-      p += r;
-      n -= static_cast<std::size_t>(r);
-    }
+  auto sendAll = [](platform::net::TcpConnection& link, const std::uint8_t* p, std::size_t n) {
+    link.writeAll({p, n});
   };
+  platform::net::PollSet set;
   while (!stop_) {
-    std::vector<pollfd> fds{{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    for (auto& c : clients) fds.push_back({c.fd, POLLIN, 0});
+    set.clear();
+    set.add(listener_.fd());
+    set.add(wake_.fd());
+    for (auto& c : clients) set.add(c.link.fd());
     // Unsolicited frames are pushed every 50 ms of (virtual) time.
-    if (platform::clock().poll(fds.data(), fds.size(), 50) < 0) continue;
-    if (fds[1].revents & POLLIN) {
-      char buf[64];
-      (void)!::read(wake_[0], buf, sizeof buf);
+    if (set.wait(50) < 0) continue;
+    if (set.readable(1)) {
+      wake_.drain();
       if (closeRequested_.exchange(false)) {
-        for (auto& c : clients) ::close(c.fd);
         clients.clear();
         continue;
       }
     }
-    if (fds[0].revents & POLLIN) {
-      int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd >= 0) {
-        clients.push_back(Client{fd, {}});
+    if (set.readable(0)) {
+      if (auto link = listener_.accept()) {
+        clients.push_back(Client{std::move(*link), {}});
         ++accepted_;
       }
     }
     auto unsolicited = sim_->takeUnsolicited();
     for (std::size_t i = 0; i < clients.size(); ++i) {
       Client& c = clients[i];
-      for (const auto& u : unsolicited) sendAll(c.fd, u.data(), u.size());
-      if (2 + i >= fds.size() || !(fds[2 + i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      for (const auto& u : unsolicited) sendAll(c.link, u.data(), u.size());
+      if (!set.readReady(2 + i)) continue;
       std::uint8_t buf[2048];
-      ssize_t r = ::recv(c.fd, buf, sizeof buf, 0);
-      if (r <= 0) {
-        ::close(c.fd);
-        c.fd = -1;
+      auto r = c.link.read(buf);
+      if (r.status == platform::net::TcpConnection::ReadStatus::nothing) continue;
+      if (r.status != platform::net::TcpConnection::ReadStatus::data) {
+        c.link.close();
         continue;
       }
-      c.splitter.feed(buf, static_cast<std::size_t>(r), FrameSplitter::Source::Stream,
+      c.splitter.feed(buf, r.size, FrameSplitter::Source::Stream,
                       [&](const std::uint8_t* frame, std::size_t size) {
                         for (const auto& a : sim_->handle(frame, size)) {
                           std::size_t cut = static_cast<std::size_t>(splitAnswersAt.load());
                           if (cut > 0 && cut < a.size()) {
-                            sendAll(c.fd, a.data(), cut);
+                            sendAll(c.link, a.data(), cut);
                             platform::sleepMs(20);  // the rest comes in a later segment
-                            sendAll(c.fd, a.data() + cut, a.size() - cut);
+                            sendAll(c.link, a.data() + cut, a.size() - cut);
                           } else {
-                            sendAll(c.fd, a.data(), a.size());
+                            sendAll(c.link, a.data(), a.size());
                           }
                         }
                       });
     }
-    std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
+    std::erase_if(clients, [](const Client& c) { return !c.link.valid(); });
   }
-  for (auto& c : clients) ::close(c.fd);
 }
 
 }  // namespace keypad::sim

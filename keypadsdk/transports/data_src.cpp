@@ -1,22 +1,16 @@
 #include "keypadsdk/data_src.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <hidapi.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "keypadsdk/base_frame.h"
 #include "keypadsdk/my_device.h"
 #include "keypadsdk/text_utils.h"
 #include "platform/clock.h"
+#include "platform/net/tcp.h"
 
 namespace keypad {
 namespace {
@@ -104,36 +98,15 @@ bool TcpDataSrc::isDottedAddress(const std::string& path) {
 
 bool TcpDataSrc::open(const std::string& ip) {
   close();
-  in_addr addr{};
-  if (inet_pton(AF_INET, ip.c_str(), &addr) != 1) return false;
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
+  auto address = platform::net::Ipv4Address::parse(ip);
+  if (!address) return false;
+  auto link = platform::net::TcpConnection::connect(*address, port_, kConnectTimeoutMs,
+                                                    platform::net::TcpConnection::kNonBlocking);
+  if (!link) return false;
   // Keepalive notices a pulled cable; no delay keeps the small frames prompt.
-  int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  int idle = 10, interval = 5, count = 3;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(static_cast<std::uint16_t>(port_));
-  sa.sin_addr = addr;
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-  if (!ok && errno == EINPROGRESS) {
-    pollfd p{fd, POLLOUT, 0};
-    if (platform::clock().poll(&p, 1, kConnectTimeoutMs) == 1) {
-      int err = 0;
-      socklen_t l = sizeof err;
-      ok = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &l) == 0 && err == 0;
-    }
-  }
-  if (!ok) {
-    ::close(fd);
-    return false;
-  }
-  socket_ = fd;
+  link->setKeepAlive(platform::net::KeepAlive{10, 5, 3});
+  link->setNoDelay();
+  socket_.store(std::make_shared<platform::net::TcpConnection>(std::move(*link)));
   path_ = ip;
   lastSendTime = platform::nowMs();
   opened = true;
@@ -142,52 +115,34 @@ bool TcpDataSrc::open(const std::string& ip) {
 
 int TcpDataSrc::write(std::uint8_t* frame, int len) {
   std::lock_guard g(sendMutex_);
-  int fd = socket_;
-  if (fd < 0 || len < 4) return 0;
+  auto link = socket_.load();
+  if (!link || len < 4) return 0;
   int n = std::min(frame[3] + 4, len);
   paceSince(lastSendTime, kSendSpacingMs);
   if (crcOn(*this)) putFrameCrc(frame, len);
   // The whole frame goes, or the write fails: a partial frame would corrupt the stream.
-  int sent = 0;
-  std::int64_t stallDeadline = platform::nowMs() + kSendStallMs;
-  while (sent < n) {
-    ssize_t r = ::send(fd, frame + sent, n - sent, MSG_NOSIGNAL);
-    if (r > 0) {
-      sent += static_cast<int>(r);
-      continue;
-    }
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      std::int64_t left = stallDeadline - platform::nowMs();
-      pollfd p{fd, POLLOUT, 0};
-      if (left > 0 && platform::clock().poll(&p, 1, left) == 1 && !(p.revents & (POLLERR | POLLHUP))) continue;
-    }
-    break;
-  }
+  bool sent = link->writeAll({frame, static_cast<std::size_t>(n)}, kSendStallMs);
   lastSendTime = platform::nowMs();
-  return sent == n ? len : 0;
+  return sent ? len : 0;
 }
 
 int TcpDataSrc::read(std::uint8_t* buf, int len) {
   std::lock_guard g(readMutex_);
-  int fd = socket_;
-  if (fd < 0) return 0;
-  std::uint8_t receive[kReceiveBuffer];
-  ssize_t r = ::recv(fd, receive, std::min<int>(kReceiveBuffer, len), 0);
-  if (r > 0) {
-    std::memcpy(buf, receive, r);
-    return static_cast<int>(r);
-  }
-  if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+  auto link = socket_.load();
+  if (!link || len <= 0) return 0;
+  auto r = link->read({buf, static_cast<std::size_t>(std::min<int>(kReceiveBuffer, len))});
+  using Status = platform::net::TcpConnection::ReadStatus;
+  if (r.status == Status::data) return static_cast<int>(r.size);
+  if (r.status == Status::nothing) return 0;
   // The peer closed the link or it broke: the caller closes and reports it.
-  if (r < 0) std::printf("read err:r=%d %d\n", static_cast<int>(r), errno);
+  if (r.status == Status::failed) std::printf("read err:r=%d %d\n", -1, r.error);
   return -1;
 }
 
 bool TcpDataSrc::close() {
   opened = false;
-  int fd = socket_.exchange(-1);
-  if (fd >= 0) ::close(fd);
+  // A reader or writer still holding the link finishes with it; the descriptor closes after.
+  if (auto link = socket_.exchange(nullptr)) link->shutdown();
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "ap_settings.h"
 
-#include <arpa/inet.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -22,21 +21,19 @@ std::string trim(const std::string& s) {
 
 }  // namespace
 
-bool ApSettings::allows(const in_addr& peer) const {
-  if (!restrictPeers) return true;
-  for (const auto& a : allowed)
-    if (a.s_addr == peer.s_addr) return true;
-  return false;
+bool ApSettings::allows(const platform::net::Ipv4Address& peer) const {
+  return !restrictPeers || std::find(allowed.begin(), allowed.end(), peer) != allowed.end();
 }
 
 std::optional<ApSettings> readApSettings(std::string& error) {
   ApSettings s;
-  s.bindAddress.s_addr = htonl(INADDR_ANY);
   if (auto bind = trim(env("QUILLET_AP_BIND")); !bind.empty()) {
-    if (inet_pton(AF_INET, bind.c_str(), &s.bindAddress) != 1) {
+    auto address = platform::net::Ipv4Address::parse(bind);
+    if (!address) {
       error = "QUILLET_AP_BIND is not an IPv4 address: " + bind;
       return std::nullopt;
     }
+    s.bindAddress = *address;
   }
   if (auto port = trim(env("QUILLET_AP_PORT")); !port.empty()) {
     char* end = nullptr;
@@ -54,8 +51,7 @@ std::optional<ApSettings> readApSettings(std::string& error) {
     std::string item;
     while (std::getline(list, item, ',')) {
       item = trim(item);
-      in_addr a{};
-      if (inet_pton(AF_INET, item.c_str(), &a) == 1) s.allowed.push_back(a);
+      if (auto a = platform::net::Ipv4Address::parse(item)) s.allowed.push_back(*a);
       else if (!item.empty()) error += "QUILLET_AP_ALLOW: not an IPv4 address: " + item + "; ";
     }
   }

@@ -6,23 +6,23 @@
 //                     (default: empty, every peer is served)
 //   QUILLET_AP_PORT   TCP port (default 7777)
 
-#include <netinet/in.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/net/ipv4_address.h"
 
 namespace quillet::ap {
 
 constexpr int kApPort = 7777;
 
 struct ApSettings {
-  in_addr bindAddress{};       // INADDR_ANY by default
+  platform::net::Ipv4Address bindAddress;  // every local address by default
   int port = kApPort;
   bool restrictPeers = false;  // an allow-list was given
-  std::vector<in_addr> allowed;
+  std::vector<platform::net::Ipv4Address> allowed;
 
-  bool allows(const in_addr& peer) const;
+  bool allows(const platform::net::Ipv4Address& peer) const;
 };
 
 // Reads the settings; nullopt (with the reason in `error`) when one cannot be used.

@@ -1,10 +1,5 @@
 #include "socket_server.h"
 
-#include <arpa/inet.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "ap_log.h"
@@ -18,39 +13,27 @@ namespace quillet::ap {
 SocketServer::SocketServer(PenLink& owner, ClientRegistry& registry, ApSettings settings)
     : owner_(owner), registry_(registry), settings_(std::move(settings)) {}
 
-SocketServer::~SocketServer() {
-  stop();
-  if (listenFd_ >= 0) ::close(listenFd_);
-}
+SocketServer::~SocketServer() { stop(); }
 
 bool SocketServer::Listen() {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-  if (listenFd_ < 0) {
-    LogError("create socket error GLE=%d", errno);
+  platform::net::SocketError error;
+  auto listener = platform::net::TcpListener::open(settings_.bindAddress, settings_.port, 10, &error);
+  if (!listener) {
+    switch (error.step) {
+      case platform::net::SocketError::create:
+        LogError("create socket error GLE=%d", error.code);
+        break;
+      case platform::net::SocketError::bind:
+        LogError("Socket bind failed, error = %d", error.code);
+        break;
+      default:
+        LogError("Socket listen failed, error = %d", error.code);
+        break;
+    }
     return false;
   }
-  // A start right after a stop must not fail on the previous run's lingering connections.
-  int on = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr = settings_.bindAddress;
-  addr.sin_port = htons(static_cast<std::uint16_t>(settings_.port));
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    LogError("Socket bind failed, error = %d", errno);
-    ::close(listenFd_);
-    listenFd_ = -1;
-    return false;
-  }
-  if (::listen(listenFd_, 10) != 0) {
-    LogError("Socket listen failed, error = %d", errno);
-    ::close(listenFd_);
-    listenFd_ = -1;
-    return false;
-  }
-  socklen_t len = sizeof addr;
-  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  boundPort_ = ntohs(addr.sin_port);
+  listener_ = std::move(*listener);
+  boundPort_ = listener_.port();
   return true;
 }
 
@@ -63,24 +46,19 @@ void SocketServer::Run() { AcceptLoop(); }
 
 void SocketServer::AcceptLoop() {
   while (running_) {
-    pollfd p{listenFd_, POLLIN, 0};
-    int r = platform::clock().poll(&p, 1, -1);
+    int r = listener_.waitPending(platform::kInfinite);
     if (!running_) break;
     if (r < 0 && errno != EINTR) break;
     if (r <= 0) continue;
-    sockaddr_in peer{};
-    socklen_t len = sizeof peer;
-    int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+    platform::net::Ipv4Address peer;
+    auto link = listener_.accept(&peer);
     reapFinished();
-    if (acceptMode_ != 1 || fd < 0) continue;
-    if (!settings_.allows(peer.sin_addr)) {
-      char text[INET_ADDRSTRLEN] = "";
-      inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-      LogError("Access point %s refused: not in QUILLET_AP_ALLOW", text);
-      ::close(fd);
-      continue;
+    if (acceptMode_ != 1 || !link) continue;
+    if (!settings_.allows(peer)) {
+      LogError("Access point %s refused: not in QUILLET_AP_ALLOW", peer.text().c_str());
+      continue;  // the connection closes here
     }
-    auto client = std::make_unique<TcpClient>(fd, owner_, registry_, nextClientIndex_++);
+    auto client = std::make_unique<TcpClient>(std::move(*link), owner_, registry_, nextClientIndex_++);
     TcpClient* c = client.get();
     registry_.add(c);
     {
@@ -109,7 +87,7 @@ void SocketServer::reapFinished() {
 
 void SocketServer::stop() {
   running_ = false;
-  if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);  // wakes the accept thread
+  listener_.shutdown();  // wakes the accept thread
   if (thread_.joinable()) thread_.join();
   // Connections accepted while the stop began are closed as well.
   registry_.CloseAll();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ap_settings.h"
+#include "platform/net/tcp.h"
 
 namespace quillet::ap {
 
@@ -39,7 +40,7 @@ class SocketServer {
   PenLink& owner_;
   ClientRegistry& registry_;
   ApSettings settings_;
-  int listenFd_ = -1;
+  platform::net::TcpListener listener_;
   int boundPort_ = 0;
   std::atomic<bool> running_{false};
   int nextClientIndex_ = 100;

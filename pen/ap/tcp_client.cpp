@@ -1,9 +1,5 @@
 #include "tcp_client.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,8 +40,8 @@ std::int64_t nowEpochMs() { return platform::clock().epochMs(); }
 
 }  // namespace
 
-TcpClient::TcpClient(int fd, PenLink& owner, ClientRegistry& registry, int clientIndex)
-    : owner_(owner), registry_(registry), index_(clientIndex), fd_(fd) {}
+TcpClient::TcpClient(platform::net::TcpConnection link, PenLink& owner, ClientRegistry& registry, int clientIndex)
+    : owner_(owner), registry_(registry), index_(clientIndex), link_(std::move(link)) {}
 
 TcpClient::~TcpClient() {
   if (thread_.joinable()) {
@@ -53,7 +49,6 @@ TcpClient::~TcpClient() {
     thread_.join();
   }
   finish();
-  if (fd_ >= 0) ::close(fd_);
 }
 
 void TcpClient::start() {
@@ -64,14 +59,13 @@ void TcpClient::Run() {
   GetPenInfo();
   std::uint8_t bytes[1024];
   for (;;) {
-    pollfd p{fd_, POLLIN, 0};
-    int r = platform::clock().poll(&p, 1, -1);
+    int r = link_.waitReadable(platform::kInfinite);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) break;
-    ssize_t n = ::recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) break;
-    onReceived({bytes, static_cast<std::size_t>(n)});
+    auto got = link_.read(bytes);
+    if (got.status == platform::net::TcpConnection::ReadStatus::nothing) continue;
+    if (got.status != platform::net::TcpConnection::ReadStatus::data) break;
+    onReceived({bytes, got.size});
   }
   closeSocket();
   finish();
@@ -97,26 +91,18 @@ void TcpClient::finish() {
 bool TcpClient::SendFrame(std::span<const std::uint8_t> frame) {
   std::lock_guard g(sendMutex_);
   if (!open_) return false;
-  std::size_t sent = 0;
-  while (sent < frame.size()) {
-    ssize_t n = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // Every sender closes the connection when a frame cannot be sent; the reader then ends.
-      open_ = false;
-      ::shutdown(fd_, SHUT_RDWR);
-      return false;
-    }
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
+  if (link_.writeAll(frame)) return true;
+  // Every sender closes the connection when a frame cannot be sent; the reader then ends.
+  open_ = false;
+  link_.shutdown();
+  return false;
 }
 
 void TcpClient::closeSocket() {
   std::lock_guard g(sendMutex_);
   if (!open_) return;
   open_ = false;
-  ::shutdown(fd_, SHUT_RDWR);
+  link_.shutdown();
 }
 
 bool TcpClient::socketOpen() {

@@ -15,6 +15,7 @@
 
 #include "pen_package.h"
 #include "platform/clock.h"
+#include "platform/net/tcp.h"
 #include "receive_buffer.h"
 
 namespace quillet::ap {
@@ -36,8 +37,8 @@ class TcpClient final : private PackageListener {
   static constexpr platform::Millis kBeginDataRetryMs = 1500;
   static constexpr platform::Millis kDuplicateWaitMs = 500;
 
-  // Takes ownership of the connected socket `fd`.
-  TcpClient(int fd, PenLink& owner, ClientRegistry& registry, int clientIndex);
+  // Takes ownership of the connection `link`.
+  TcpClient(platform::net::TcpConnection link, PenLink& owner, ClientRegistry& registry, int clientIndex);
   ~TcpClient();
   TcpClient(const TcpClient&) = delete;
   TcpClient& operator=(const TcpClient&) = delete;
@@ -106,7 +107,7 @@ class TcpClient final : private PackageListener {
   ClientRegistry& registry_;
   const int index_;
 
-  int fd_;
+  platform::net::TcpConnection link_;
   std::mutex sendMutex_;  // guards open_ and every send; one whole frame at a time
   bool open_ = true;
 

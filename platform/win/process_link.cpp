@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -59,7 +58,9 @@ bool socketAddress(const std::string& path, sockaddr_un& addr) {
 }  // namespace
 
 struct ProcessLink::Connection {
-  int fd = -1;
+  explicit Connection(net::UniqueFd socket) : link(std::move(socket)), fd(link.get()) {}
+  const net::UniqueFd link;
+  const int fd;  // link's descriptor, the key of conns_
   std::uint64_t owner = 0;  // outgoing: the token of the process we connected to
   std::mutex writeM;
   bool closed = false;  // guarded by ProcessLink::m_
@@ -72,9 +73,6 @@ struct ProcessLink::Connection {
       if (n < 0 && errno == EINTR) continue;
       return false;
     }
-  }
-  ~Connection() {
-    if (fd >= 0) ::close(fd);
   }
 };
 
@@ -91,16 +89,9 @@ ProcessLink& ProcessLink::instance() {
   return *link;
 }
 
-ProcessLink::ProcessLink() {
-  wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wakeFd_ < 0) throw std::runtime_error("window link: eventfd failed");
-}
+ProcessLink::ProcessLink() = default;
 
-void ProcessLink::wakeIo() {
-  std::uint64_t one = 1;
-  ssize_t r = ::write(wakeFd_, &one, sizeof one);
-  (void)r;
-}
+void ProcessLink::wakeIo() { wake_.signal(); }
 
 void ProcessLink::startIoLocked() {
   if (ioStarted_) return;
@@ -116,26 +107,22 @@ void ProcessLink::ensureListening() {
   std::lock_guard g(m_);
   WindowRegistry& reg = WindowRegistry::instance();
   std::string path = reg.socketPath(reg.selfToken());
-  if (listenFd_ >= 0 && path != listenPath_) {
+  if (listenFd_ && path != listenPath_) {
     // The runtime folder moved (tests): listen in the new one.
-    ::close(listenFd_);
-    listenFd_ = -1;
+    listenFd_.reset();
   }
-  if (listenFd_ < 0) {
+  if (!listenFd_) {
     sockaddr_un addr;
     if (path.empty() || !socketAddress(path, addr)) throw std::runtime_error("window link: socket path too long: " + path);
-    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) throw std::runtime_error("window link: socket failed");
+    net::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd) throw std::runtime_error("window link: socket failed");
     ::unlink(path.c_str());
     // The runtime folder is private (0700); the socket itself is made owner-only too.
     mode_t old = ::umask(077);
-    int b = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    int b = ::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::umask(old);
-    if (b != 0 || ::listen(fd, 128) != 0) {
-      ::close(fd);
-      throw std::runtime_error("window link: cannot listen on " + path);
-    }
-    listenFd_ = fd;
+    if (b != 0 || ::listen(fd.get(), 128) != 0) throw std::runtime_error("window link: cannot listen on " + path);
+    listenFd_ = std::move(fd);
     listenPath_ = path;
   }
   startIoLocked();
@@ -151,27 +138,25 @@ std::shared_ptr<ProcessLink::Connection> ProcessLink::connectTo(std::uint64_t ow
   WindowRegistry& reg = WindowRegistry::instance();
   sockaddr_un addr;
   if (!socketAddress(reg.socketPath(owner), addr)) return nullptr;
-  int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
+  net::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  if (!fd) return nullptr;
   for (;;) {
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) break;
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) break;
     // A full backlog answers EAGAIN: the owner is busy accepting; try again until the deadline.
     if ((errno == EAGAIN || errno == EINTR) && nowMs() < deadline) {
       sleepMs(1);
       continue;
     }
-    ::close(fd);
     return nullptr;
   }
-  auto c = std::make_shared<Connection>();
-  c->fd = fd;
+  auto c = std::make_shared<Connection>(std::move(fd));
   c->owner = owner;
   {
     std::lock_guard g(m_);
     auto it = out_.find(owner);
     if (it != out_.end()) return it->second;  // another thread connected meanwhile
     out_[owner] = c;
-    conns_[fd] = c;
+    conns_[c->fd] = c;
     startIoLocked();
   }
   wakeIo();
@@ -294,38 +279,30 @@ void ProcessLink::readFrom(const std::shared_ptr<Connection>& c) {
 
 void ProcessLink::run() {
   for (;;) {
-    std::vector<pollfd> pfds{{wakeFd_, POLLIN, 0}};
+    std::vector<pollfd> pfds{{wake_.fd(), POLLIN, 0}};
     std::vector<std::shared_ptr<Connection>> watched;
     int listenFd;
     {
       std::lock_guard g(m_);
-      listenFd = listenFd_;
+      listenFd = listenFd_.get();
       for (auto& [fd, c] : conns_) watched.push_back(c);
     }
     if (listenFd >= 0) pfds.push_back({listenFd, POLLIN, 0});
     std::size_t first = pfds.size();
     for (auto& c : watched) pfds.push_back({c->fd, POLLIN, 0});
     if (::poll(pfds.data(), pfds.size(), -1) < 0) continue;
-    if (pfds[0].revents & POLLIN) {
-      std::uint64_t count;
-      ssize_t r = ::read(wakeFd_, &count, sizeof count);
-      (void)r;
-    }
+    if (pfds[0].revents & POLLIN) wake_.drain();
     if (listenFd >= 0 && (pfds[1].revents & POLLIN)) {
       for (;;) {
-        int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) break;
+        net::UniqueFd fd(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC));
+        if (!fd) break;
         // Only programs of the same user may talk to our windows.
         ucred cred{};
         socklen_t len = sizeof cred;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
-          ::close(fd);
-          continue;
-        }
-        auto c = std::make_shared<Connection>();
-        c->fd = fd;
+        if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) continue;
+        auto c = std::make_shared<Connection>(std::move(fd));
         std::lock_guard g(m_);
-        conns_[fd] = c;
+        conns_[c->fd] = c;
       }
     }
     for (std::size_t i = first; i < pfds.size(); ++i)

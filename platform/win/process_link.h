@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/net/unique_fd.h"
+#include "platform/net/wake_event.h"
 #include "platform/win/windows.h"
 
 namespace platform::win::detail {
@@ -43,9 +45,9 @@ class ProcessLink {
   void startIoLocked();  // the I/O thread, once; with m_ held
 
   std::mutex m_;  // guards everything below
-  int listenFd_ = -1;
+  net::UniqueFd listenFd_;
   std::string listenPath_;
-  int wakeFd_ = -1;
+  net::WakeEvent wake_;
   bool ioStarted_ = false;
   std::map<int, std::shared_ptr<Connection>> conns_;            // every open connection by fd
   std::map<std::uint64_t, std::shared_ptr<Connection>> out_;    // outgoing, by owner token

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "keypadsdk/data_src.h"
 #include "link_test_support.h"
+#include "platform/net/tcp.h"
 #include "platform/virtual_clock.h"
 
 namespace keypad {
@@ -86,28 +82,21 @@ TEST_F(TcpTest, PeerClosingIsABrokenLink) {
 
 TEST_F(TcpTest, RefusedAndUnansweredConnectsFail) {
   // A port nobody listens on refuses at once.
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(probe, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  socklen_t l = sizeof sa;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&sa), &l);
-  link.tcpPort = ntohs(sa.sin_port);
+  using platform::net::Ipv4Address;
+  using platform::net::TcpConnection;
+  using platform::net::TcpListener;
+  link.tcpPort = TcpListener::open(Ipv4Address::loopback(), 0)->port();
   EXPECT_FALSE(link.open("127.0.0.1", kTcp));
   // A listener whose queue is full leaves the connect unanswered: it fails after 2 s.
-  ::listen(probe, 0);
-  std::vector<int> fillers;
-  for (int i = 0; i < 4; ++i) {
-    int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ::connect(f, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    fillers.push_back(f);
-  }
+  auto probe = TcpListener::open(Ipv4Address::loopback(), 0, 0);
+  ASSERT_TRUE(probe);
+  link.tcpPort = probe->port();
+  std::vector<TcpConnection> fillers;
+  for (int i = 0; i < 4; ++i)
+    if (auto f = TcpConnection::connect(Ipv4Address::loopback(), probe->port(), 100)) fillers.push_back(std::move(*f));
   platform::Millis t0 = platform::nowMs();
   bool opened = link.open("127.0.0.1", kTcp);
   platform::Millis took = platform::nowMs() - t0;
-  for (int f : fillers) ::close(f);
-  ::close(probe);
   if (!opened) {
     EXPECT_GE(took, TcpDataSrc::kConnectTimeoutMs);
     EXPECT_LE(took, TcpDataSrc::kConnectTimeoutMs + 100);  // the simulator's 50 ms ticks

@@ -1,10 +1,5 @@
 #include "fake_access_point.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -72,43 +67,26 @@ FakeAccessPoint::~FakeAccessPoint() { close(); }
 
 bool FakeAccessPoint::connect(int port, const char* address) {
   close();
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) return false;
-  int on = 1;
-  ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  inet_pton(AF_INET, address, &addr.sin_addr);
-  if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close();
-    return false;
-  }
+  auto ip = platform::net::Ipv4Address::parse(address);
+  if (!ip) return false;
+  auto link = platform::net::TcpConnection::connect(*ip, port, 10'000);
+  if (!link) return false;
+  link->setNoDelay();
+  link_ = std::move(*link);
   return true;
 }
 
-void FakeAccessPoint::adopt(int fd) {
+void FakeAccessPoint::adopt(platform::net::TcpConnection link) {
   close();
-  fd_ = fd;
+  link_ = std::move(link);
 }
 
 void FakeAccessPoint::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  link_.close();
   pending_.clear();
 }
 
-bool FakeAccessPoint::send(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) return false;
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool FakeAccessPoint::send(std::span<const std::uint8_t> bytes) { return link_.writeAll(bytes); }
 
 bool FakeAccessPoint::sendFrame(std::uint8_t code, std::span<const std::uint8_t> payload) {
   return send(buildFrame(code, payload));
@@ -124,29 +102,28 @@ std::optional<std::vector<std::uint8_t>> FakeAccessPoint::readFrame(platform::Mi
       received_.push_back(frame);
       return frame;
     }
-    if (fd_ < 0) return std::nullopt;
-    pollfd p{fd_, POLLIN, 0};
+    if (!link_.valid()) return std::nullopt;
     platform::Millis left = deadline - platform::nowMs();
-    int r = left > 0 ? platform::clock().poll(&p, 1, left) : 0;
+    int r = left > 0 ? link_.waitReadable(left) : 0;
     // Data that came while time jumped is still taken.
-    if (r == 0) r = ::poll(&p, 1, 0);
+    if (r == 0) r = link_.waitReadable(0);
     if (r == 0) return std::nullopt;
     if (r < 0 && errno == EINTR) continue;
     std::uint8_t bytes[1024];
-    ssize_t n = ::recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) {
+    auto got = link_.read(bytes);
+    if (got.status == platform::net::TcpConnection::ReadStatus::nothing) continue;
+    if (got.status != platform::net::TcpConnection::ReadStatus::data) {
       close();
       return std::nullopt;
     }
-    pending_.insert(pending_.end(), bytes, bytes + n);
+    pending_.insert(pending_.end(), bytes, bytes + got.size);
   }
 }
 
 bool FakeAccessPoint::waitClosedByPeer(platform::Millis timeoutMs) {
   const platform::Millis deadline = platform::nowMs() + timeoutMs;
-  while (fd_ >= 0 && platform::nowMs() < deadline) readFrame(deadline - platform::nowMs());
-  return fd_ < 0;
+  while (link_.valid() && platform::nowMs() < deadline) readFrame(deadline - platform::nowMs());
+  return !link_.valid();
 }
 
 bool FakeAccessPoint::answer(const std::vector<std::uint8_t>& request) {
@@ -199,14 +176,7 @@ int freeLoopbackPort() {
   static std::atomic<unsigned> seed{static_cast<unsigned>(::getpid()) * 7919u};
   for (int attempt = 0; attempt < 200; ++attempt) {
     const int port = 20000 + static_cast<int>((seed += 104729u) % 12000u);
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    if (free) return port;
+    if (platform::net::TcpListener::open(platform::net::Ipv4Address::any(), port)) return port;
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/net/tcp.h"
 
 namespace quillet::ap::testing {
 
@@ -56,11 +57,10 @@ class FakeAccessPoint {
   FakeAccessPoint& operator=(const FakeAccessPoint&) = delete;
 
   bool connect(int port, const char* address = "127.0.0.1");
-  // Uses an already connected socket (one end of a socket pair in unit tests).
-  void adopt(int fd);
-  int fd() const { return fd_; }
+  // Uses an already connected link (one end of a local stream pair in unit tests).
+  void adopt(platform::net::TcpConnection link);
   void close();
-  bool connected() const { return fd_ >= 0; }
+  bool connected() const { return link_.valid(); }
   FakePen& pen() { return pen_; }
 
   bool send(std::span<const std::uint8_t> bytes);
@@ -80,7 +80,7 @@ class FakeAccessPoint {
 
  private:
   FakePen pen_;
-  int fd_ = -1;
+  platform::net::TcpConnection link_;
   std::vector<std::uint8_t> pending_;
   std::vector<std::vector<std::uint8_t>> received_;
 };

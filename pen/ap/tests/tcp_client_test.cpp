@@ -2,8 +2,7 @@
 // the test plays the access point and hands the library's socket data to the connection.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -13,6 +12,7 @@
 #include "fake_access_point.h"
 #include "pen_epoch.h"
 #include "pen_link.h"
+#include "platform/net/poll_set.h"
 #include "platform/virtual_clock.h"
 #include "tcp_client.h"
 
@@ -46,18 +46,17 @@ struct LogLines {
 // One connection and the access point at the other end of its socket.
 struct Connection {
   Connection(PenLink& link, FakePen pen, int index = 100) : ap(std::move(pen)) {
-    int fds[2];
-    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
-    libraryFd = fds[0];
-    ap.adopt(fds[1]);
-    client = std::make_unique<TcpClient>(fds[0], link, link.registry(), index);
+    auto [library, apEnd] = platform::net::localStreamPair();
+    libraryFd = library.fd();
+    ap.adopt(std::move(apEnd));
+    client = std::make_unique<TcpClient>(std::move(library), link, link.registry(), index);
     link.registry().add(client.get());
   }
   // Hands whatever the access point sent to the connection.
   void pump() {
     std::uint8_t bytes[1024];
-    for (;;) {
-      ssize_t n = ::recv(libraryFd, bytes, sizeof bytes, MSG_DONTWAIT);
+    while (platform::net::waitReadable(libraryFd, 0) == 1) {
+      ssize_t n = ::read(libraryFd, bytes, sizeof bytes);
       if (n <= 0) return;
       client->onReceived({bytes, static_cast<std::size_t>(n)});
     }
@@ -301,8 +300,7 @@ TEST_F(TcpClientTest, SecondConnectionOfAPenClosesTheFirstBeforeItConnects) {
   first.converse();
   // The first connection ends as its reader thread would once its socket is shut down.
   std::thread firstReader([&] {
-    pollfd p{first.libraryFd, POLLRDHUP, 0};
-    ::poll(&p, 1, -1);
+    platform::net::waitReadable(first.libraryFd, platform::kInfinite);
     first.client->finish();
   });
   Connection second(link, penNamed("BP2-DUP"), 101);

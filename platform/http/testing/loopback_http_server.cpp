@@ -1,10 +1,5 @@
 #include "platform/testing/loopback_http_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <stdexcept>
 
 #include "platform/thread.h"
@@ -12,42 +7,36 @@
 namespace platform::testing {
 
 LoopbackHttpServer::LoopbackHttpServer(std::map<std::string, Answer> answers) : answers_(std::move(answers)) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0) throw std::runtime_error("socket");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 8) != 0 ||
-      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    ::close(listenFd_);
-    throw std::runtime_error("cannot listen on loopback");
-  }
-  port_ = ntohs(addr.sin_port);
+  net::SocketError error;
+  auto listener = net::TcpListener::open(net::Ipv4Address::loopback(), 0, 8, &error);
+  if (!listener) throw std::runtime_error("cannot listen on loopback: " + error.text());
+  listener_ = std::move(*listener);
   thread_ = platform::startThread("http-test-server", [this] { serve(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-  ::shutdown(listenFd_, SHUT_RDWR);  // wakes the blocked accept
+  stopping_ = true;
+  listener_.shutdown();  // wakes the waiting accept
   thread_.join();
-  ::close(listenFd_);
 }
 
 std::string LoopbackHttpServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return "http://127.0.0.1:" + std::to_string(listener_.port()) + path;
 }
 
 void LoopbackHttpServer::serve() {
   for (;;) {
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
+    if (listener_.waitPending(kInfinite) < 0 || stopping_) return;
+    auto link = listener_.accept();
+    if (!link) continue;
     std::string request;
-    char buf[4096];
+    std::uint8_t buf[4096];
     while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-      if (n <= 0) break;
-      request.append(buf, static_cast<std::size_t>(n));
+      if (link->waitReadable(kInfinite) < 0) break;
+      auto got = link->read(buf);
+      if (got.status == net::TcpConnection::ReadStatus::nothing) continue;
+      if (got.status != net::TcpConnection::ReadStatus::data) break;
+      request.append(reinterpret_cast<const char*>(buf), got.size);
     }
     // "GET <path> HTTP/1.1"
     std::string path;
@@ -58,13 +47,7 @@ void LoopbackHttpServer::serve() {
     Answer answer = it == answers_.end() ? Answer{404, "not found"} : it->second;
     std::string reply = "HTTP/1.0 " + std::to_string(answer.status) + " X\r\nContent-Length: " +
                         std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
-    std::size_t sent = 0;
-    while (sent < reply.size()) {
-      ssize_t n = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;
-      sent += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
+    link->writeAll({reinterpret_cast<const std::uint8_t*>(reply.data()), reply.size()});
   }
 }
 

@@ -11,6 +11,10 @@
 
 struct hid_device_;
 
+namespace platform::net {
+class TcpConnection;
+}
+
 namespace keypad {
 
 class MyDevice;
@@ -90,7 +94,7 @@ class TcpDataSrc : public DataSrc {
 
  private:
   std::mutex sendMutex_, readMutex_;
-  std::atomic<int> socket_{-1};
+  std::atomic<std::shared_ptr<platform::net::TcpConnection>> socket_;
   int port_;
   std::string path_;
 };

@@ -27,6 +27,9 @@
 #include "keypadsdk/base_frame.h"
 #include "keypadsdk/data_src.h"
 
+#include "platform/net/tcp.h"
+#include "platform/net/wake_event.h"
+
 namespace keypad::sim {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -156,9 +159,9 @@ class SimTcpServer {
  private:
   void serve();
   std::shared_ptr<BaseStationSim> sim_;
-  int listenFd_ = -1;
+  platform::net::TcpListener listener_;
   int port_ = 0;
-  int wake_[2] = {-1, -1};
+  platform::net::WakeEvent wake_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> closeRequested_{false};
   std::atomic<int> accepted_{0};

@@ -2,9 +2,12 @@
 // A tiny HTTP/1.0 server on 127.0.0.1 for tests: answers GETs from a fixed table of paths,
 // one connection at a time, on its own thread, until destroyed.
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <thread>
+
+#include "platform/net/tcp.h"
 
 namespace platform::testing {
 
@@ -26,8 +29,8 @@ class LoopbackHttpServer {
  private:
   void serve();
   std::map<std::string, Answer> answers_;
-  int listenFd_ = -1;
-  int port_ = 0;
+  platform::net::TcpListener listener_;
+  std::atomic<bool> stopping_{false};
   std::thread thread_;
 };
 
