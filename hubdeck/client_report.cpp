@@ -50,19 +50,6 @@ bool isFile(const std::string& path) {
   return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-std::string searchPath(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path ? path : "";
-  while (!dirs.empty()) {
-    auto colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-  }
-  return name;
-}
-
 // The first top-level window of the process, once it has one.
 HWND windowOfProcess(int pid) {
   for (HWND w : EnumWindows())
@@ -130,7 +117,7 @@ std::string ExistsAssociatedExec(const std::string& path, const TLog& log) {
   } else {
     // The desktop's command: its program is the first word, case kept.
     auto words = zorv::TZorvSysfn::SplitCommandLine(command);
-    c = words.empty() ? std::string() : searchPath(words.front());
+    c = words.empty() ? std::string() : platform::findProgramInPath(words.front()).value_or(words.front());
     log("ExistsAssociatedExec :RootPath");
   }
   log("ExistsAssociatedExec :ExecName" + c);

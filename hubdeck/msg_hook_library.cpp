@@ -1,7 +1,5 @@
 #include "msg_hook_library.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 #include "base/sys_fn.h"
@@ -13,18 +11,20 @@ std::string TMsgHookLibrary::LibraryPath() { return zorv::TZorvSysfn::GetExeDir(
 TMsgHookLibrary::~TMsgHookLibrary() { Button4Click(); }
 
 void TMsgHookLibrary::Button3Click() {
-  if (handle_) return;
+  if (library_.loaded()) return;
   const std::string path = LibraryPath();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return;
   // A path with a '/' is loaded from there only: the search path is never consulted.
-  handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_) {
-    setupHook_ = reinterpret_cast<THookProc>(::dlsym(handle_, "SetupHook"));
-    endHook_ = reinterpret_cast<THookProc>(::dlsym(handle_, "EndHook"));
+  library_ = platform::SharedLibrary::load(path);
+  if (library_.loaded()) {
+    setupHook_ = library_.function<THookProc>("SetupHook");
+    endHook_ = library_.function<THookProc>("EndHook");
   }
-  if (!handle_ || !setupHook_ || !endHook_) {
+  if (!library_.loaded() || !setupHook_ || !endHook_) {
     log_(" (Button3Click):启动钩子失败！！！");
+    // The loader's own words say which file or symbol was wrong.
+    if (!library_.error().empty()) log_(" (Button3Click):" + library_.error());
     Button4Click();
     return;
   }
@@ -33,10 +33,9 @@ void TMsgHookLibrary::Button3Click() {
 }
 
 void TMsgHookLibrary::Button4Click() {
-  if (!handle_) return;
+  if (!library_.loaded()) return;
   if (endHook_ && setupHook_) endHook_();
-  ::dlclose(handle_);
-  handle_ = nullptr;
+  library_.unload();
   setupHook_ = endHook_ = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hub_log.h"
+#include "platform/shared_library.h"
 
 namespace hubdeck {
 
@@ -23,12 +24,12 @@ class TMsgHookLibrary {
   void Button3Click();
   // "EndHook": ends the hook and unloads the library.
   void Button4Click();
-  bool Loaded() const { return handle_ != nullptr; }
+  bool Loaded() const { return library_.loaded(); }
 
  private:
   using THookProc = void (*)();
   TLog log_;
-  void* handle_ = nullptr;
+  platform::SharedLibrary library_;
   THookProc setupHook_ = nullptr;
   THookProc endHook_ = nullptr;
 };

@@ -1,10 +1,7 @@
 #include "keypadsdk/crash_report.h"
 
-#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
-#include <link.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -19,6 +16,9 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+
+#include "platform/net/poll_set.h"
+#include "platform/shared_library.h"
 
 namespace keypad {
 namespace {
@@ -156,8 +156,7 @@ std::size_t runSymboliser(const char* module, const std::uintptr_t* addresses, s
     const std::int64_t deadline = monotonicMs() + kSymboliserTimeoutMs;
     while (got + 1 < sizeof symbolOutput) {
       std::int64_t left = deadline - monotonicMs();
-      pollfd p{fds[0], POLLIN, 0};
-      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) == 0) {
+      if (left <= 0 || platform::net::waitReadableInSignalHandler(fds[0], static_cast<int>(left)) == 0) {
         ::kill(pid, SIGKILL);
         break;
       }
@@ -404,21 +403,20 @@ std::size_t walkCrashStack(std::uintptr_t pc, StackFrameRecord* frames, std::siz
     sites[i] = FrameSite{};
     // Callers' addresses are return addresses: look up the call before them.
     const std::uintptr_t lookup = i == 0 ? addresses[i] : addresses[i] - 1;
-    Dl_info dl{};
-    link_map* lm = nullptr;
-    if (dladdr1(reinterpret_cast<void*>(lookup), &dl, reinterpret_cast<void**>(&lm), RTLD_DL_LINKMAP) == 0) continue;
+    platform::CodeLocation code;
+    if (!platform::locateCode(reinterpret_cast<void*>(lookup), code)) continue;
     // The program itself has no name in the loader's list: use its file.
-    const char* path = dl.dli_fname ? dl.dli_fname : "";
-    if (lm && lm->l_name[0] == 0) {
+    const char* path = code.modulePath ? code.modulePath : "";
+    if (code.mainProgram) {
       if (state.programPath[0] == 0) readProgramPath();
       if (state.programPath[0]) path = state.programPath;
     }
     if (path[0]) setField(r.module, baseName(path));
-    if (dl.dli_sname && dl.dli_sname[0]) setField(r.function, dl.dli_sname);
-    if (!path[0] || path[0] != '/' || !lm) continue;
+    if (code.symbolName && code.symbolName[0]) setField(r.function, code.symbolName);
+    if (!path[0] || path[0] != '/') continue;
     // addr2line reads addresses of the file: take off where the loader put it.
     sites[i].modulePath = path;
-    sites[i].moduleAddress = lookup - lm->l_addr;
+    sites[i].moduleAddress = lookup - code.loadBias;
   }
   symbolise(frames, count);
   return count;

@@ -1,17 +1,16 @@
 #include "receiver_api.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
 #include "platform/folders.h"
+#include "platform/shared_library.h"
 
 namespace quillet::hid {
 namespace {
 
 struct Loaded {
   std::mutex mutex;  // guards everything below
-  void* handle = nullptr;
+  platform::SharedLibrary library;
   ReceiverApi api;
   std::string folderOverride;
 };
@@ -22,8 +21,8 @@ Loaded& loaded() {
 }
 
 template <class F>
-bool bind(void* handle, const char* name, F& slot) {
-  slot = reinterpret_cast<F>(dlsym(handle, name));
+bool bind(platform::SharedLibrary& library, const char* name, F& slot) {
+  slot = library.function<F>(name);
   return slot != nullptr;
 }
 
@@ -35,22 +34,19 @@ std::string ownFolder() { return platform::folders::moduleDir(reinterpret_cast<c
 const ReceiverApi* GetReceiverApi() {
   auto& l = loaded();
   std::lock_guard g(l.mutex);
-  if (l.handle) return &l.api;
+  if (l.library.loaded()) return &l.api;
   const std::string folder = l.folderOverride.empty() ? ownFolder() : l.folderOverride;
-  void* handle = dlopen((folder + "/" + kReceiverLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return nullptr;
+  auto library = platform::SharedLibrary::load(folder + "/" + kReceiverLibraryName);
+  if (!library.loaded()) return nullptr;
   ReceiverApi api;
-  const bool complete = bind(handle, "upstart", api.upstart) && bind(handle, "upstop", api.upstop) &&
-                        bind(handle, "upSetPenHoverMode", api.upSetPenHoverMode) &&
-                        bind(handle, "upGetPenInfo", api.upGetPenInfo) &&
-                        bind(handle, "upApiRegisterPenEvent", api.upApiRegisterPenEvent) &&
-                        bind(handle, "upClearOfflineData", api.upClearOfflineData) &&
-                        bind(handle, "upSendBatteryAndStoreCommand", api.upSendBatteryAndStoreCommand);
-  if (!complete) {
-    dlclose(handle);
-    return nullptr;
-  }
-  l.handle = handle;
+  const bool complete = bind(library, "upstart", api.upstart) && bind(library, "upstop", api.upstop) &&
+                        bind(library, "upSetPenHoverMode", api.upSetPenHoverMode) &&
+                        bind(library, "upGetPenInfo", api.upGetPenInfo) &&
+                        bind(library, "upApiRegisterPenEvent", api.upApiRegisterPenEvent) &&
+                        bind(library, "upClearOfflineData", api.upClearOfflineData) &&
+                        bind(library, "upSendBatteryAndStoreCommand", api.upSendBatteryAndStoreCommand);
+  if (!complete) return nullptr;  // unloaded again
+  l.library = std::move(library);
   l.api = api;
   return &l.api;
 }
@@ -64,7 +60,7 @@ void setReceiverFolderForTests(const std::string& folder) {
 void unloadReceiverApiForTests() {
   auto& l = loaded();
   std::lock_guard g(l.mutex);
-  l.handle = nullptr;  // left loaded: its threads may still run; a later use loads it again
+  l.library.leaveLoaded();  // its threads may still run; a later use loads it again
   l.api = {};
 }
 

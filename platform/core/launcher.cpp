@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,24 @@ std::optional<int> exitCodeOf(int status) {
 }
 
 }  // namespace
+
+std::optional<std::string> findProgramInPath(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/bin:/usr/bin";
+  while (!dirs.empty()) {
+    auto colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    if (dir.empty()) continue;
+    std::string candidate = dir + "/" + name;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return std::nullopt;
+}
 
 Launcher& launcher() {
   static SystemLauncher system;
@@ -55,6 +74,12 @@ StartResult SystemLauncher::startProgram(const std::vector<std::string>& argv, c
     result.error = "no program given";
     return result;
   }
+  // The program is found here, before the child changes folder, as the shell would find it.
+  const std::optional<std::string> program = findProgramInPath(argv[0]);
+  if (!program) {
+    result.error = "cannot start " + argv[0] + ": " + std::strerror(ENOENT);
+    return result;
+  }
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -76,10 +101,7 @@ StartResult SystemLauncher::startProgram(const std::vector<std::string>& argv, c
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
   pid_t pid = -1;
-  // A name without '/' is looked up in PATH, as the shell would; a path is taken as it is.
-  int rc = argv[0].find('/') == std::string::npos
-               ? posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ)
-               : posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+  int rc = posix_spawn(&pid, program->c_str(), &actions, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {

@@ -104,5 +104,49 @@ TEST(RecordingLauncher, RecordsRequestsThroughTheProcessLauncher) {
   EXPECT_EQ(reqs[1].target, "https://example.org/a?b=c");
 }
 
+TEST_F(LauncherTest, ProgramsAreFoundInPathFoldersInOrder) {
+  auto makeFile = [&](const fs::path& p, fs::perms perms) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "#!/bin/sh\n";
+    fs::permissions(p, perms);
+  };
+  const auto exec = fs::perms::owner_all;
+  makeFile(root_ / "a" / "plain", fs::perms::owner_read | fs::perms::owner_write);  // not executable
+  makeFile(root_ / "b" / "plain", exec);
+  makeFile(root_ / "a" / "both", exec);
+  makeFile(root_ / "b" / "both", exec);
+  fs::create_directories(root_ / "a" / "folder");
+  makeFile(root_ / "here", exec);
+  const std::string a = (root_ / "a").string(), b = (root_ / "b").string();
+  env_.set("PATH", ":" + a + "::" + b + ":");
+  // An empty entry would mean the current folder: it is skipped.
+  struct BackToFolder {
+    fs::path old = fs::current_path();
+    ~BackToFolder() { fs::current_path(old); }
+  } backToFolder;
+  fs::current_path(root_);
+
+  struct Case {
+    std::string name;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"plain", b + "/plain"},  // the first match that may be run
+      {"both", a + "/both"},
+      {"folder", std::nullopt},
+      {"here", std::nullopt},
+      {"missing", std::nullopt},
+      {"", std::nullopt},
+      {"./here", "./here"},  // a path is taken as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(findProgramInPath(c.name), c.found);
+  }
+  SystemLauncher l;
+  StartResult r = l.startProgram({"missing"});
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("missing"), std::string::npos) << r.error;
+}
+
 }  // namespace
 }  // namespace platform

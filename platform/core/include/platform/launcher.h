@@ -36,6 +36,12 @@ class Launcher {
   virtual std::optional<int> waitForExit(int pid, Millis timeoutMs) = 0;
 };
 
+// The full path of the program `name` as a start would find it: a name with '/' is taken as
+// it is; a bare name is looked up in the folders of $PATH (default "/bin:/usr/bin"), in order,
+// for an executable regular file. Empty entries are skipped: the current folder is never
+// searched by accident. nullopt when nothing is found.
+std::optional<std::string> findProgramInPath(const std::string& name);
+
 // The launcher in use: the system's unless a test installed another.
 Launcher& launcher();
 void setLauncher(Launcher* l);
