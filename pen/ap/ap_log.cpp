@@ -127,6 +127,14 @@ void LogError(const char* format, ...) {
   va_end(args);
 }
 
+void LogBoundaryError(const char* where, const char* what) noexcept {
+  try {
+    LogError("[%d][%s] exception: %s", currentThreadId(), where, what);
+  } catch (...) {
+    // The log itself failed (no memory): nothing is left to tell.
+  }
+}
+
 void setApLogObserver(std::function<void(LogLevel, std::string_view)> observer) {
   auto& s = state();
   std::lock_guard g(s.mutex);

@@ -20,6 +20,10 @@ void closeApLog();
 void LogInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The library's guard at its C boundary writes here: an error line naming the export or
+// thread and what went wrong. Never throws.
+void LogBoundaryError(const char* where, const char* what) noexcept;
+
 // Every line also goes to this observer while one is set (tests read the log through it).
 void setApLogObserver(std::function<void(LogLevel, std::string_view)> observer);
 

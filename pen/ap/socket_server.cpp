@@ -4,6 +4,7 @@
 
 #include "ap_log.h"
 #include "client_registry.h"
+#include "platform/c_boundary.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "tcp_client.h"
@@ -42,7 +43,7 @@ void SocketServer::start() {
   thread_ = platform::startThread("ApSocketServer", [this] { Run(); });
 }
 
-void SocketServer::Run() { AcceptLoop(); }
+void SocketServer::Run() { platform::guardedCall("ApSocketServer", LogBoundaryError, [this] { AcceptLoop(); }); }
 
 void SocketServer::AcceptLoop() {
   while (running_) {

@@ -8,6 +8,7 @@
 #include "client_registry.h"
 #include "pen_epoch.h"
 #include "pen_link.h"
+#include "platform/c_boundary.h"
 #include "platform/little_endian.h"
 #include "platform/thread.h"
 
@@ -55,7 +56,16 @@ void TcpClient::start() {
   thread_ = platform::startThread("ApClient" + std::to_string(index_), [this] { Run(); });
 }
 
+// A failure inside (a host handler that throws) is logged; the connection then closes and
+// reports its end as if the access point had gone.
 void TcpClient::Run() {
+  platform::guardedCall("TcpClient::Run", LogBoundaryError, [this] { ReadLoop(); });
+  closeSocket();
+  platform::guardedCall("TcpClient::Run", LogBoundaryError, [this] { finish(); });
+  finished_ = true;
+}
+
+void TcpClient::ReadLoop() {
   GetPenInfo();
   std::uint8_t bytes[1024];
   for (;;) {
@@ -67,9 +77,6 @@ void TcpClient::Run() {
     if (got.status != platform::net::TcpConnection::ReadStatus::data) break;
     onReceived({bytes, got.size});
   }
-  closeSocket();
-  finish();
-  finished_ = true;
 }
 
 void TcpClient::finish() {
@@ -220,7 +227,9 @@ void TcpClient::startRequestTimer() {
     std::lock_guard g(queueMutex_);
     timerStop_ = false;
   }
-  timerThread_ = platform::startThread("ApRequestTimer", [this] { RequestTimerLoop(); });
+  timerThread_ = platform::startThread("ApRequestTimer", [this] {
+    platform::guardedCall("ApRequestTimer", LogBoundaryError, [this] { RequestTimerLoop(); });
+  });
 }
 
 void TcpClient::stopRequestTimer(bool forGood) {
@@ -419,7 +428,12 @@ void TcpClient::BeginData() {
     if (!retryRunning_ && !retryStop_) {
       if (retryThread_.joinable()) retryThread_.join();  // the previous run has ended
       retryRunning_ = true;
-      retryThread_ = platform::startThread("ApBeginData", [this] { BeginDataRetryLoop(); });
+      retryThread_ = platform::startThread("ApBeginData", [this] {
+        if (platform::guardedCall("ApBeginData", LogBoundaryError, [this] { BeginDataRetryLoop(); return true; }, false))
+          return;
+        std::lock_guard g(retryMutex_);
+        retryRunning_ = false;  // ended by the guard: a later BeginData starts it again
+      });
     }
   }
   static const std::uint8_t one[] = {0x01};

@@ -77,6 +77,7 @@ class TcpClient final : private PackageListener {
 
  private:
   void Run();
+  void ReadLoop();
   void onFrame(const ApFrame& frame);
   // Tracked requests.
   void sendTracked(int kind);

@@ -4,22 +4,19 @@
 #include "pen/digital_pen_hid.h"
 #include "pen/notify_window.h"
 #include "pen_link.h"
+#include "platform/c_boundary.h"
 
 namespace {
 
 __attribute__((constructor)) void onLoad() {
-  try {
-    quillet::threadStatusNotifyMessage();
-  } catch (...) {
-  }
+  platform::guardedCall("onLoad", nullptr, [] { quillet::threadStatusNotifyMessage(); });
 }
 
-template <class F>
-void guarded(F&& f) noexcept {
-  try {
-    f();
-  } catch (...) {
-  }
+// Every export runs inside the guard. The library keeps no log file: what the guard catches
+// goes to the debugger output.
+template <typename Body, typename... Failure>
+auto guarded(const char* where, Body&& body, Failure... failure) noexcept {
+  return platform::guardedCall(where, nullptr, std::forward<Body>(body), failure...);
 }
 
 }  // namespace
@@ -27,75 +24,67 @@ void guarded(F&& f) noexcept {
 extern "C" {
 
 DigitalPenHID* getDigitalPenHIDInstance() {
-  try {
-    return new quillet::hid::PenLink;
-  } catch (...) {
-    return nullptr;
-  }
+  return guarded("getDigitalPenHIDInstance", []() -> DigitalPenHID* { return new quillet::hid::PenLink; }, nullptr);
 }
 
 void destoryDigitalPenHID(DigitalPenHID** pen) {
   if (!pen || !*pen) return;
-  guarded([&] { delete *pen; });
+  guarded("destoryDigitalPenHID", [&] { delete *pen; });
   *pen = nullptr;
 }
 
 int startPen(DigitalPenHID* pen) {
   if (!pen) return -1;
-  try {
-    return pen->startPen();
-  } catch (...) {
-    return -1;
-  }
+  return guarded("startPen", [&] { return pen->startPen(); }, -1);
 }
 
 void stopPen(DigitalPenHID* pen) {
-  if (pen) guarded([&] { pen->stopPen(); });
+  if (pen) guarded("stopPen", [&] { pen->stopPen(); });
 }
 void setPenConnectEventHandler(DigitalPenHID* pen, PenEventHandler h) {
-  if (pen) pen->setPenConnectEventHandler(h);
+  if (pen) guarded("setPenConnectEventHandler", [&] { pen->setPenConnectEventHandler(h); });
 }
 void setPenDisonnectEventHandler(DigitalPenHID* pen, PenEventHandler h) {
-  if (pen) pen->setPenDisonnectEventHandler(h);
+  if (pen) guarded("setPenDisonnectEventHandler", [&] { pen->setPenDisonnectEventHandler(h); });
 }
 void setPenUpEventHandler(DigitalPenHID* pen, PenEventHandler h) {
-  if (pen) pen->setPenUpEventHandler(h);
+  if (pen) guarded("setPenUpEventHandler", [&] { pen->setPenUpEventHandler(h); });
 }
 void setPenDownEventHandler(DigitalPenHID* pen, PenEventHandler h) {
-  if (pen) pen->setPenDownEventHandler(h);
+  if (pen) guarded("setPenDownEventHandler", [&] { pen->setPenDownEventHandler(h); });
 }
 void setPenCoordinateEventHandler(DigitalPenHID* pen, PenCoordinateEventHandler h) {
-  if (pen) pen->setPenCoordinateEventHandler(h);
+  if (pen) guarded("setPenCoordinateEventHandler", [&] { pen->setPenCoordinateEventHandler(h); });
 }
 void setPenErrorEventHandler(DigitalPenHID* pen, void* h) {
-  if (pen) pen->setPenErrorEventHandler(h);
+  if (pen) guarded("setPenErrorEventHandler", [&] { pen->setPenErrorEventHandler(h); });
 }
 void setPenBatteryWarningEventHandler(DigitalPenHID* pen, PenEventHandler h) {
-  if (pen) pen->setPenBatteryWarningEventHandler(h);
+  if (pen) guarded("setPenBatteryWarningEventHandler", [&] { pen->setPenBatteryWarningEventHandler(h); });
 }
 void setPenInfoEventHandler(DigitalPenHID* pen, PenInfoEventHandler h) {
-  if (pen) pen->setPenInfoEventHandler(h);
+  if (pen) guarded("setPenInfoEventHandler", [&] { pen->setPenInfoEventHandler(h); });
 }
 void setPenNewPageEventHandler(DigitalPenHID* pen, PenNewPageEventHandler h) {
-  if (pen) pen->setPenNewPageEventHandler(h);
+  if (pen) guarded("setPenNewPageEventHandler", [&] { pen->setPenNewPageEventHandler(h); });
 }
 void setHoverMode(DigitalPenHID* pen, int mode, const char* id) {
-  if (pen) guarded([&] { pen->setHoverMode(mode, id); });
+  if (pen) guarded("setHoverMode", [&] { pen->setHoverMode(mode, id); });
 }
 void clearMemory(DigitalPenHID* pen, const char* id) {
-  if (pen) guarded([&] { pen->clearMemory(id); });
+  if (pen) guarded("clearMemory", [&] { pen->clearMemory(id); });
 }
 void getMemoryFillLevel(DigitalPenHID* pen, const char* id) {
-  if (pen) guarded([&] { pen->getMemoryFillLevel(id); });
+  if (pen) guarded("getMemoryFillLevel", [&] { pen->getMemoryFillLevel(id); });
 }
 void getBatteryCapacity(DigitalPenHID* pen, const char* id) {
-  if (pen) guarded([&] { pen->getBatteryCapacity(id); });
+  if (pen) guarded("getBatteryCapacity", [&] { pen->getBatteryCapacity(id); });
 }
 void setPenBatteryCapacityEventHandler(DigitalPenHID* pen, PenLevelEventHandler h) {
-  if (pen) pen->setPenBatteryCapacityEventHandler(h);
+  if (pen) guarded("setPenBatteryCapacityEventHandler", [&] { pen->setPenBatteryCapacityEventHandler(h); });
 }
 void setPenMemoryFillLevelEventHandler(DigitalPenHID* pen, PenLevelEventHandler h) {
-  if (pen) pen->setPenMemoryFillLevelEventHandler(h);
+  if (pen) guarded("setPenMemoryFillLevelEventHandler", [&] { pen->setPenMemoryFillLevelEventHandler(h); });
 }
 
 }  // extern "C"

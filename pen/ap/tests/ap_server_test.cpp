@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 #include "ap_frame.h"
@@ -184,6 +185,24 @@ TEST_F(ApServerTest, UnusableBindAddressFailsTheStart) {
   ::setenv("QUILLET_AP_BIND", "not-an-address", 1);
   EXPECT_EQ(link.startPenAP(), -4);
   EXPECT_EQ(logged("QUILLET_AP_BIND is not an IPv4 address"), 1);
+}
+
+void throwingConnect(int64_t, const char*, int) { throw std::runtime_error("host connect handler failed"); }
+
+TEST_F(ApServerTest, HandlerThatThrowsEndsItsConnectionWithALogLineAndServingGoesOn) {
+  ASSERT_EQ(link.startPenAP(), 0);
+  link.setPenConnectEventHandlerAP(throwingConnect);
+  FakeAccessPoint first;
+  ASSERT_TRUE(first.connect(port));
+  while (auto f = first.readFrame()) first.answer(*f);  // until the library closes
+  EXPECT_FALSE(first.connected());
+  EXPECT_EQ(logged("[TcpClient::Run] exception: host connect handler failed"), 1);
+  EXPECT_TRUE(EventRecorder::instance().waitFor(petDisconnect));
+
+  link.setPenConnectEventHandlerAP(connectAndBegin);
+  FakeAccessPoint second(FakePen{.name = "BP2-FAKE-0002"});
+  connectPen(second);
+  EXPECT_TRUE(EventRecorder::instance().waitFor(petPenInfo));
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <regex>
 
 #include "event_recorder.h"
 #include "pen_link.h"
+#include "platform/core_testing/test_folder.h"
 #include "platform/folders.h"
 #include "platform/win/windows.h"
 #include "platform/win_testing/runtime_fixture.h"
@@ -147,6 +154,55 @@ TEST(ApLibraryExports, EveryExportResolvesAndDestroyClearsThePointer) {
   destroy(&pen);  // a null pointer: nothing happens
   destroy(nullptr);
   // Left loaded, as hosts do: its process-wide state lives until the process ends.
+}
+
+// A pen object whose operations throw, to see the exports' guard from the host's side.
+struct ThrowingPenAP : DigitalPenAP {
+  int startPenAP() override { throw std::runtime_error("start failed inside"); }
+  void stopPenAP() override {}
+  void setNotifyWindow(PenNotifyWindow, unsigned int) override {}
+  void setPenConnectEventHandlerAP(PenEventHandler) override {}
+  void setPenDisonnectEventHandlerAP(PenEventHandler) override {}
+  void setPenUpEventHandlerAP(PenEventHandler) override {}
+  void setPenDownEventHandlerAP(PenEventHandler) override {}
+  void setPenCoordinateEventHandlerAP(PenCoordinateEventHandler) override {}
+  void setPenInfoEventHandlerAP(PenInfoEventHandlerAP) override {}
+  void getPenInfo(const char*) override { throw 7; }
+  void clearPenMemory(const char*) override {}
+  void beginGetPenData(const char*) override {}
+  void setPenRTC(const char*, int64_t) override {}
+  void getPenRTC(const char*) override {}
+  void setPenRtcEventHandlerAP(PenRtcEventHandlerAP) override {}
+};
+
+TEST(ApLibraryExports, ExportWhoseBodyThrowsAnswersItsFailureAndLogsIt) {
+  platform::testing::TestFolder data("ap_export_guard");
+  platform::testing::ScopedEnv env;
+  env.set("XDG_DATA_HOME", data.path().string());
+  // Unloaded below only to have its log written out: what its start-up keeps for the life of
+  // the process is then no longer reachable, which is no leak of this test.
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  void* lib = dlopen(QUILLET_AP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto start = reinterpret_cast<int (*)(DigitalPenAP*)>(dlsym(lib, "startPenAP"));
+  auto getInfo = reinterpret_cast<void (*)(DigitalPenAP*, const char*)>(dlsym(lib, "getPenInfo"));
+  ThrowingPenAP pen;
+  EXPECT_EQ(start(&pen), -4);
+  getInfo(&pen, "BP2-1");  // returns: nothing crosses into the host
+  ASSERT_EQ(dlclose(lib), 0);  // the log is written out when the library goes
+
+  std::string all;
+  for (auto& entry : std::filesystem::directory_iterator(platform::folders::appData() + "/ap_logs")) {
+    std::ifstream in(entry.path());
+    all.append(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(all.find("[startPenAP] exception: start failed inside"), std::string::npos) << all;
+  EXPECT_NE(all.find("[getPenInfo] exception: unknown exception"), std::string::npos) << all;
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -291,6 +294,56 @@ TEST(QuilletPenExports, EveryExportResolves) {
   destroy(&pen);
   EXPECT_EQ(pen, nullptr);
   destroy(&pen);
+}
+
+// A pen object whose start throws, to see the exports' guard from the host's side.
+struct ThrowingPenHID : DigitalPenHID {
+  int startPen() override { throw std::runtime_error("receiver start failed inside"); }
+  void stopPen() override {}
+  void setNotifyWindow(PenNotifyWindow, unsigned int) override {}
+  void setPenConnectEventHandler(PenEventHandler) override {}
+  void setPenDisonnectEventHandler(PenEventHandler) override {}
+  void setPenUpEventHandler(PenEventHandler) override {}
+  void setPenDownEventHandler(PenEventHandler) override {}
+  void setPenCoordinateEventHandler(PenCoordinateEventHandler) override {}
+  void setPenErrorEventHandler(void*) override {}
+  void setPenBatteryWarningEventHandler(PenEventHandler) override {}
+  void setPenInfoEventHandler(PenInfoEventHandler) override {}
+  void setPenNewPageEventHandler(PenNewPageEventHandler) override {}
+  void setHoverMode(int, const char*) override { throw std::logic_error("hover refused"); }
+  void clearMemory(const char*) override {}
+  void getMemoryFillLevel(const char*) override {}
+  void getBatteryCapacity(const char*) override {}
+  void setPenMemoryFillLevelEventHandler(PenLevelEventHandler) override {}
+  void setPenBatteryCapacityEventHandler(PenLevelEventHandler) override {}
+  void disableHoverMode(const char*) override {}
+};
+
+// The library keeps no log file: what its guard catches is written to the debugger output
+// (stderr here), which the test reads back.
+TEST(QuilletPenExports, ExportWhoseBodyThrowsAnswersItsFailureAndLogsIt) {
+  void* lib = dlopen(QUILLET_PEN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto start = reinterpret_cast<int (*)(DigitalPenHID*)>(dlsym(lib, "startPen"));
+  auto hover = reinterpret_cast<void (*)(DigitalPenHID*, int, const char*)>(dlsym(lib, "setHoverMode"));
+  ThrowingPenHID pen;
+  std::FILE* capture = std::tmpfile();
+  ASSERT_NE(capture, nullptr);
+  std::fflush(stderr);
+  const int savedErr = ::dup(2);
+  ::dup2(::fileno(capture), 2);
+  const int started = start(&pen);
+  hover(&pen, 1, "UP-1");
+  std::fflush(stderr);
+  ::dup2(savedErr, 2);
+  ::close(savedErr);
+  std::rewind(capture);
+  std::string err;
+  for (int c; (c = std::fgetc(capture)) != EOF;) err += static_cast<char>(c);
+  std::fclose(capture);
+  EXPECT_EQ(started, -1);
+  EXPECT_NE(err.find("startPen: receiver start failed inside"), std::string::npos) << err;
+  EXPECT_NE(err.find("setHoverMode: hover refused"), std::string::npos) << err;
 }
 
 }  // namespace
