@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "keypadsdk/sdk_logger.h"
+#include "platform/c_boundary.h"
 #include "platform/net/poll_set.h"
 #include "platform/net/wake_event.h"
 #include "platform/thread.h"
@@ -88,7 +90,9 @@ class UdevDeviceSource : public UsbDeviceSource {
 
   void start(Handler handler) override {
     handler_ = std::move(handler);
-    thread_ = platform::startThread("DevNotifWnd", [this] { run(); });
+    thread_ = platform::startThread("DevNotifWnd", [this] {
+      platform::guardedCall("DevNotifWnd", LogBoundaryError, [this] { run(); });
+    });
   }
 
   void stop() override {

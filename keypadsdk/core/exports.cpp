@@ -4,6 +4,8 @@
 #include "keypadsdk/polvane_sdk.h"
 #include "keypadsdk/sdk_config.h"
 #include "keypadsdk/sdk_instance.h"
+#include "keypadsdk/sdk_logger.h"
+#include "platform/c_boundary.h"
 
 using keypad::SdkCommand;
 
@@ -25,44 +27,61 @@ SdkCommand command(int code, int baseId = 0) {
   return c;
 }
 
+// Every export runs inside the guard: an exception never reaches the host; it is logged and
+// the export answers 0 (nothing queued) or its null result.
+template <typename Body, typename... Failure>
+auto guarded(const char* where, Body&& body, Failure... failure) noexcept {
+  return platform::guardedCall(where, keypad::LogBoundaryError, std::forward<Body>(body), failure...);
+}
+
 }  // namespace
 
 POLVANE_API int Connect(int mode, const char* t) {
-  SdkCommand c = command(keypad::kCmdConnect);
-  c.mode = mode;
-  c.text = text(t);
-  return queue(c, true);
+  return guarded("Connect", [&] {
+    SdkCommand c = command(keypad::kCmdConnect);
+    c.mode = mode;
+    c.text = text(t);
+    return queue(c, true);
+  }, 0);
 }
 
 POLVANE_API int Disconnect(int baseId) {
-  SdkCommand c = command(keypad::kCmdDisconnect, baseId);
-  c.value2 = 0;  // asked for by the host
-  return queue(c, true);
+  return guarded("Disconnect", [&] {
+    SdkCommand c = command(keypad::kCmdDisconnect, baseId);
+    c.value2 = 0;  // asked for by the host
+    return queue(c, true);
+  }, 0);
 }
 
 POLVANE_API int WriteHDParam(int baseId, int mode, const char* info) {
-  SdkCommand c = command(keypad::kCmdWriteHDParam, baseId);
-  c.mode = mode;
-  c.text = text(info);
-  if (mode == 15 || mode == 16 || mode == 43 || mode == 44) {
-    // The first 16 bytes of the block, never beyond the end of a shorter text.
-    std::size_t n = info ? strnlen(info, 16) : 0;
-    std::memcpy(c.raw.data(), info ? info : "", n);
-  }
-  return queue(c, true);
+  return guarded("WriteHDParam", [&] {
+    SdkCommand c = command(keypad::kCmdWriteHDParam, baseId);
+    c.mode = mode;
+    c.text = text(info);
+    if (mode == 15 || mode == 16 || mode == 43 || mode == 44) {
+      // The first 16 bytes of the block, never beyond the end of a shorter text.
+      std::size_t n = info ? strnlen(info, 16) : 0;
+      std::memcpy(c.raw.data(), info ? info : "", n);
+    }
+    return queue(c, true);
+  }, 0);
 }
 
 POLVANE_API int ReadHDParam(int baseId, int mode) {
-  SdkCommand c = command(keypad::kCmdReadHDParam, baseId);
-  c.mode = mode;
-  return queue(c, true);
+  return guarded("ReadHDParam", [&] {
+    SdkCommand c = command(keypad::kCmdReadHDParam, baseId);
+    c.mode = mode;
+    return queue(c, true);
+  }, 0);
 }
 
 POLVANE_API int ReadHDParam2(int baseId, int mode, const char* info) {
-  SdkCommand c = command(keypad::kCmdReadHDParam, baseId);
-  c.mode = mode;
-  c.text = text(info);
-  return queue(c, true);
+  return guarded("ReadHDParam2", [&] {
+    SdkCommand c = command(keypad::kCmdReadHDParam, baseId);
+    c.mode = mode;
+    c.text = text(info);
+    return queue(c, true);
+  }, 0);
 }
 
 namespace {
@@ -78,164 +97,202 @@ int voteStart(int baseId, int mode, const char* info, const char* title, const c
 }
 }  // namespace
 
-POLVANE_API int VoteStart(int mode, const char* info) { return voteStart(0, mode, info, nullptr, nullptr, false); }
+POLVANE_API int VoteStart(int mode, const char* info) { return guarded("VoteStart", [&] { return voteStart(0, mode, info, nullptr, nullptr, false); }, 0); }
 
 POLVANE_API int VoteStart2(int baseId, int mode, const char* info) {
-  return voteStart(baseId, mode, info, nullptr, nullptr, true);
+  return guarded("VoteStart2", [&] {
+    return voteStart(baseId, mode, info, nullptr, nullptr, true);
+  }, 0);
 }
 
 POLVANE_API int VoteStartExt(int baseId, int mode, const char* info, const char* title, const char* keySnList) {
-  return voteStart(baseId, mode, info, title, keySnList, true);
+  return guarded("VoteStartExt", [&] {
+    return voteStart(baseId, mode, info, title, keySnList, true);
+  }, 0);
 }
 
-POLVANE_API int VoteStop() { return queue(command(keypad::kCmdVoteStop), true); }
-POLVANE_API int VoteStop2(int baseId) { return queue(command(keypad::kCmdVoteStop, baseId), true); }
-POLVANE_API int VoteStopByMsg(const char* msg) { return VoteStopByMsg2(0, msg); }
+POLVANE_API int VoteStop() { return guarded("VoteStop", [&] { return queue(command(keypad::kCmdVoteStop), true); }, 0); }
+POLVANE_API int VoteStop2(int baseId) { return guarded("VoteStop2", [&] { return queue(command(keypad::kCmdVoteStop, baseId), true); }, 0); }
+POLVANE_API int VoteStopByMsg(const char* msg) { return guarded("VoteStopByMsg", [&] { return VoteStopByMsg2(0, msg); }, 0); }
 
 POLVANE_API int VoteStopByMsg2(int baseId, const char* msg) {
-  SdkCommand c = command(keypad::kCmdVoteStopByMsg, baseId);
-  c.text = text(msg);
-  return queue(c, true);
+  return guarded("VoteStopByMsg2", [&] {
+    SdkCommand c = command(keypad::kCmdVoteStopByMsg, baseId);
+    c.text = text(msg);
+    return queue(c, true);
+  }, 0);
 }
 
 POLVANE_API int GetResultBySN(const char* keypads, int resultType, int resultId) {
-  return GetResultBySN2(0, keypads, resultType, resultId);
+  return guarded("GetResultBySN", [&] {
+    return GetResultBySN2(0, keypads, resultType, resultId);
+  }, 0);
 }
 
 POLVANE_API int GetResultBySN2(int baseId, const char* keypads, int resultType, int resultId) {
-  SdkCommand c = command(keypad::kCmdResultBySn, baseId);
-  c.text = text(keypads);
-  c.mode = resultType;
-  c.value = resultId;
-  return queue(c, false);
+  return guarded("GetResultBySN2", [&] {
+    SdkCommand c = command(keypad::kCmdResultBySn, baseId);
+    c.text = text(keypads);
+    c.mode = resultType;
+    c.value = resultId;
+    return queue(c, false);
+  }, 0);
 }
 
 POLVANE_API int GetMultiResultByID(const char* keypads, int resultType, int resultId) {
-  return GetMultiResultByID2(0, keypads, resultType, resultId);
+  return guarded("GetMultiResultByID", [&] {
+    return GetMultiResultByID2(0, keypads, resultType, resultId);
+  }, 0);
 }
 
 POLVANE_API int GetMultiResultByID2(int baseId, const char* keypads, int resultType, int resultId) {
-  SdkCommand c = command(keypad::kCmdMultiResult, baseId);
-  c.text = text(keypads);
-  c.mode = resultType;
-  c.value = resultId;
-  return queue(c, false);
+  return guarded("GetMultiResultByID2", [&] {
+    SdkCommand c = command(keypad::kCmdMultiResult, baseId);
+    c.text = text(keypads);
+    c.mode = resultType;
+    c.value = resultId;
+    return queue(c, false);
+  }, 0);
 }
 
-POLVANE_API int ExitGetResult() { return queue(command(keypad::kCmdExitResult), false); }
-POLVANE_API int ExitGetResult2(int baseId) { return queue(command(keypad::kCmdExitResult, baseId), false); }
-POLVANE_API int GetStaIP() { return queue(command(keypad::kCmdStaIp), false); }
+POLVANE_API int ExitGetResult() { return guarded("ExitGetResult", [&] { return queue(command(keypad::kCmdExitResult), false); }, 0); }
+POLVANE_API int ExitGetResult2(int baseId) { return guarded("ExitGetResult2", [&] { return queue(command(keypad::kCmdExitResult, baseId), false); }, 0); }
+POLVANE_API int GetStaIP() { return guarded("GetStaIP", [&] { return queue(command(keypad::kCmdStaIp), false); }, 0); }
 
 POLVANE_API int SetDemoMode(int mode, const char* t, int value) {
-  if (mode == 1001) {
-    // Picture routine of one keypad of the first base; the list is read under its lock.
-    keypad::getSdkInstance()->forEachSession([first = true](keypad::Device& d) mutable {
-      if (first) d.printLog("debugCommand(1001)\n");
-      first = false;
-    });
-    return 1;
-  }
-  SdkCommand c = command(keypad::kCmdDemoMode);
-  c.mode = mode;
-  c.value = value;
-  c.text = text(t);
-  return queue(c, false);
+  return guarded("SetDemoMode", [&] {
+    if (mode == 1001) {
+      // Picture routine of one keypad of the first base; the list is read under its lock.
+      keypad::getSdkInstance()->forEachSession([first = true](keypad::Device& d) mutable {
+        if (first) d.printLog("debugCommand(1001)\n");
+        first = false;
+      });
+      return 1;
+    }
+    SdkCommand c = command(keypad::kCmdDemoMode);
+    c.mode = mode;
+    c.value = value;
+    c.text = text(t);
+    return queue(c, false);
+  }, 0);
 }
 
 POLVANE_API int SetLogOn(int n) {
-  if (n == 100) {
-    // Asks the first base's audio worker for its queue length, under the list lock.
-    keypad::getSdkInstance()->forEachSession([first = true](keypad::Device& d) mutable {
-      if (first) d.printLog("debug start show queue size=%d\n", 0);
-      first = false;
-    });
-    return 1;
-  }
-  keypad::sdkSettings().fileLogOn = n > 0;
-  SdkCommand c = command(keypad::kCmdLogOn);
-  c.mode = n;
-  return queue(c, false);
+  return guarded("SetLogOn", [&] {
+    if (n == 100) {
+      // Asks the first base's audio worker for its queue length, under the list lock.
+      keypad::getSdkInstance()->forEachSession([first = true](keypad::Device& d) mutable {
+        if (first) d.printLog("debug start show queue size=%d\n", 0);
+        first = false;
+      });
+      return 1;
+    }
+    keypad::sdkSettings().fileLogOn = n > 0;
+    SdkCommand c = command(keypad::kCmdLogOn);
+    c.mode = n;
+    return queue(c, false);
+  }, 0);
 }
 
-POLVANE_API int SendExamMultiAnswer(const char* answers) { return SendExamMultiAnswer2(0, answers); }
+POLVANE_API int SendExamMultiAnswer(const char* answers) { return guarded("SendExamMultiAnswer", [&] { return SendExamMultiAnswer2(0, answers); }, 0); }
 
 POLVANE_API int SendExamMultiAnswer2(int baseId, const char* answers) {
-  SdkCommand c = command(keypad::kCmdExamMultiAnswer, baseId);
-  c.text = text(answers);
-  return queue(c, false);
+  return guarded("SendExamMultiAnswer2", [&] {
+    SdkCommand c = command(keypad::kCmdExamMultiAnswer, baseId);
+    c.text = text(answers);
+    return queue(c, false);
+  }, 0);
 }
 
 POLVANE_API int SendExamChoiceAnswer100(int baseId, const char* answers) {
-  SdkCommand c = command(keypad::kCmdExamChoiceAnswer100, baseId);
-  c.text = text(answers);
-  return queue(c, false);
+  return guarded("SendExamChoiceAnswer100", [&] {
+    SdkCommand c = command(keypad::kCmdExamChoiceAnswer100, baseId);
+    c.text = text(answers);
+    return queue(c, false);
+  }, 0);
 }
 
 POLVANE_API int WriteHDParamBySn(const char* sn, int mode, const char* info) {
-  SdkCommand c = command(keypad::kCmdWriteHDParamBySn);
-  c.text2 = text(sn);
-  c.mode = mode;
-  c.text = text(info);
-  return queue(c, true);
+  return guarded("WriteHDParamBySn", [&] {
+    SdkCommand c = command(keypad::kCmdWriteHDParamBySn);
+    c.text2 = text(sn);
+    c.mode = mode;
+    c.text = text(info);
+    return queue(c, true);
+  }, 0);
 }
 
 POLVANE_API int ReadHDParamBySn(const char* sn, int mode) {
-  SdkCommand c = command(keypad::kCmdReadHDParamBySn);
-  c.text2 = text(sn);
-  c.mode = mode;
-  return queue(c, true);
+  return guarded("ReadHDParamBySn", [&] {
+    SdkCommand c = command(keypad::kCmdReadHDParamBySn);
+    c.text2 = text(sn);
+    c.mode = mode;
+    return queue(c, true);
+  }, 0);
 }
 
 POLVANE_API int KeypadFirmwareUpdate(int baseId, const char* filePath, const char* firmwareVersion, int hardware,
                                      int keyMode, const char* keypads) {
-  SdkCommand c = command(keypad::kCmdKeypadFirmware, baseId);
-  c.text = text(filePath);
-  c.text3 = text(firmwareVersion);
-  c.value = hardware;
-  c.mode = keyMode;
-  c.text2 = text(keypads);
-  return queue(c, false);
+  return guarded("KeypadFirmwareUpdate", [&] {
+    SdkCommand c = command(keypad::kCmdKeypadFirmware, baseId);
+    c.text = text(filePath);
+    c.text3 = text(firmwareVersion);
+    c.value = hardware;
+    c.mode = keyMode;
+    c.text2 = text(keypads);
+    return queue(c, false);
+  }, 0);
 }
 
 POLVANE_API int DeviceFirmwareUpdate(int baseId, const char* filePath, int deviceType, const char* groups) {
-  SdkCommand c = command(keypad::kCmdDeviceFirmware, baseId);
-  c.text = text(filePath);
-  c.mode = deviceType;
-  c.text2 = text(groups);
-  return queue(c, false);
+  return guarded("DeviceFirmwareUpdate", [&] {
+    SdkCommand c = command(keypad::kCmdDeviceFirmware, baseId);
+    c.text = text(filePath);
+    c.mode = deviceType;
+    c.text2 = text(groups);
+    return queue(c, false);
+  }, 0);
 }
 
 POLVANE_API int ReadKeypadParam(int baseId, int keyId, const char* keySn, int mode, const char* info) {
-  SdkCommand c = command(keypad::kCmdReadKeypadParam, baseId);
-  c.keyId = keyId;
-  c.text2 = text(keySn);
-  c.mode = mode;
-  c.text = text(info);
-  return queue(c, true);
+  return guarded("ReadKeypadParam", [&] {
+    SdkCommand c = command(keypad::kCmdReadKeypadParam, baseId);
+    c.keyId = keyId;
+    c.text2 = text(keySn);
+    c.mode = mode;
+    c.text = text(info);
+    return queue(c, true);
+  }, 0);
 }
 
 POLVANE_API int WriteKeypadParam(int baseId, int keyId, const char* keySn, int mode, const char* info) {
-  SdkCommand c = command(keypad::kCmdWriteKeypadParam, baseId);
-  c.keyId = keyId;
-  c.text2 = text(keySn);
-  c.mode = mode;
-  c.text = text(info);
-  return queue(c, true);
+  return guarded("WriteKeypadParam", [&] {
+    SdkCommand c = command(keypad::kCmdWriteKeypadParam, baseId);
+    c.keyId = keyId;
+    c.text2 = text(keySn);
+    c.mode = mode;
+    c.text = text(info);
+    return queue(c, true);
+  }, 0);
 }
 
-POLVANE_API int CheckBaseConnection() { return keypad::getSdkInstance()->connectedCount(); }
+POLVANE_API int CheckBaseConnection() { return guarded("CheckBaseConnection", [&] { return keypad::getSdkInstance()->connectedCount(); }, 0); }
 
 POLVANE_API void SetSDKConfig(int item, const char* value) {
-  keypad::SdkSettings& s = keypad::sdkSettings();
-  if (item == 1) s.crashDumpOn = false;
-  else if (item == 100 && value) s.logFileName = value;
-  else if (item == 1001) s.heartbeatTimeoutOn = false;
+  guarded("SetSDKConfig", [&] {
+    keypad::SdkSettings& s = keypad::sdkSettings();
+    if (item == 1) s.crashDumpOn = false;
+    else if (item == 100 && value) s.logFileName = value;
+    else if (item == 1001) s.heartbeatTimeoutOn = false;
+  });
 }
 
 #define CALLBACK_SETTER(Name, Type, slot)                          \
   POLVANE_API keypad::Type Name(keypad::Type cb) {                  \
-    keypad::callbackSlots().slot.store(cb);                          \
-    return cb;                                                       \
+    return guarded(#Name, [&] {                                      \
+      keypad::callbackSlots().slot.store(cb);                        \
+      return cb;                                                     \
+    }, nullptr);                                                     \
   }
 CALLBACK_SETTER(SetKeyEventCallBack, KeyEventCallBack, key)
 CALLBACK_SETTER(SetConnectEventCallBack, ConnectEventCallBack, connect)

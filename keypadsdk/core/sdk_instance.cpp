@@ -10,6 +10,7 @@
 
 #include "keypadsdk/crash_report.h"
 #include "keypadsdk/device_watch.h"
+#include "platform/c_boundary.h"
 #include "platform/thread.h"
 
 namespace keypad {
@@ -17,9 +18,10 @@ namespace {
 
 struct Runtime {
   std::once_flag once;
-  std::mutex m;  // guards the pointers below against shutdown
-  MyPolvaneARS* instance = nullptr;
-  SdkLogger* logger = nullptr;
+  std::mutex m;  // guards the members below against shutdown
+  // Outlives shutdown: a late host call finds the instance, without threads.
+  std::unique_ptr<MyPolvaneARS> instance;
+  std::unique_ptr<SdkLogger> logger;
   std::jthread dispatcher;
   std::jthread monitor;
   std::unique_ptr<CheckDevice> watcher;
@@ -27,7 +29,9 @@ struct Runtime {
 };
 
 Runtime& runtime() {
-  static auto* r = new Runtime;  // never freed: SDK threads may outlive static destruction
+  // The owner of the instance, never destroyed: SDK threads and late host calls may outlive
+  // static destruction.
+  static auto* r = new Runtime;
   return *r;
 }
 
@@ -67,9 +71,10 @@ SdkSettings& sdkSettings() {
 }
 
 void commandDispatcher(PolvaneARS& instance, std::stop_token stop) {
+  // A command that fails (a host callback that throws) is logged; the next one still runs.
   while (!stop.stop_requested()) {
     auto c = commandQueue().take(8);
-    if (c) instance.dispatch(*c);
+    if (c) platform::guardedCall("commandDispatcher", LogBoundaryError, [&] { instance.dispatch(*c); });
   }
 }
 
@@ -81,32 +86,35 @@ MyPolvaneARS* getSdkInstance() {
     hid_init();
     PolvaneARS::Environment env = s.environment;
     env.tcpPort = s.baseTcpPort;
-    auto* instance = new MyPolvaneARS(env);
+    auto owned = std::make_unique<MyPolvaneARS>(env);
+    MyPolvaneARS* instance = owned.get();
     if (s.crashDumpOn) installCrashReports(s);
-    auto* logger = new SdkLogger(s.logFileName, s.fileLogOn);
-    instance->setLogger(logger);
+    auto logger = std::make_unique<SdkLogger>(s.logFileName, s.fileLogOn);
+    instance->setLogger(logger.get());
     std::lock_guard g(r.m);
-    r.instance = instance;
-    r.logger = logger;
+    r.instance = std::move(owned);
+    r.logger = std::move(logger);
     if (s.startDispatcher) {
-      r.monitor = platform::startJThread("reconnectMonitor",
-                                         [instance](std::stop_token st) { reconnectMonitor(*instance, st); });
+      r.monitor = platform::startJThread("reconnectMonitor", [instance](std::stop_token st) {
+        platform::guardedCall("reconnectMonitor", LogBoundaryError, [&] { reconnectMonitor(*instance, st); });
+      });
       instance->scanDriverUpdate();
       r.watcher = std::make_unique<CheckDevice>(*instance, makeUdevDeviceSource());
-      r.dispatcher = platform::startJThread("commandDispatcher",
-                                            [instance](std::stop_token st) { commandDispatcher(*instance, st); });
+      r.dispatcher = platform::startJThread("commandDispatcher", [instance](std::stop_token st) {
+        platform::guardedCall("commandDispatcher", LogBoundaryError, [&] { commandDispatcher(*instance, st); });
+      });
     }
     // Registered after the logger exists, so it runs at process exit (or when the library
     // is unloaded) while the logging library is still alive.
     std::atexit([] { shutdownSdk(); });
   });
-  return r.instance;
+  return r.instance.get();
 }
 
 MyPolvaneARS* existingSdkInstance() {
   Runtime& r = runtime();
   std::lock_guard g(r.m);
-  return r.instance;
+  return r.instance.get();
 }
 
 void shutdownSdk() {
@@ -114,7 +122,7 @@ void shutdownSdk() {
   std::jthread dispatcher, monitor;
   std::unique_ptr<CheckDevice> watcher;
   MyPolvaneARS* instance;
-  SdkLogger* logger;
+  std::unique_ptr<SdkLogger> logger;
   {
     std::lock_guard g(r.m);
     if (r.shutDown) return;
@@ -122,8 +130,8 @@ void shutdownSdk() {
     dispatcher = std::move(r.dispatcher);
     monitor = std::move(r.monitor);
     watcher = std::move(r.watcher);
-    instance = r.instance;
-    logger = r.logger;
+    instance = r.instance.get();
+    logger = std::move(r.logger);
   }
   // The host is unloading the library or ending: no callback of it runs from here on.
   CallbackSlots& slots = callbackSlots();
@@ -154,7 +162,7 @@ void shutdownSdk() {
     instance->setLogger(nullptr);
     hid_exit();
   }
-  delete logger;  // removes its appenders from the logging library
+  logger.reset();  // removes its appenders from the logging library
   // The instance object itself stays: a late host call only finds it without threads.
 }
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "keypadsdk/exam_cache.h"
+#include "keypadsdk/sdk_logger.h"
 #include "keypadsdk/text_utils.h"
+#include "platform/c_boundary.h"
 #include "platform/thread.h"
 
 namespace keypad {
@@ -12,8 +14,14 @@ namespace keypad {
 std::atomic<std::int64_t> Device::lastPeriodicQueryMs{0};
 
 Device::Device(DeviceHost* host) : MyDevice(host), deviceHost_(host) {
-  receiveThread_ = platform::startThread("doTask", [this] { task(); });
-  commandThread_ = platform::startThread("baseTask", [this] { baseTask(); });
+  receiveThread_ = platform::startThread("doTask", [this] {
+    platform::guardedCall("doTask", LogBoundaryError, [this] { task(); });
+    markStopped(receiveStopped_);
+  });
+  commandThread_ = platform::startThread("baseTask", [this] {
+    platform::guardedCall("baseTask", LogBoundaryError, [this] { baseTask(); });
+    markStopped(baseTaskStopped_);
+  });
 }
 
 Device::~Device() {
@@ -55,7 +63,7 @@ void Device::printHexLine(const std::string& label, const std::uint8_t* bytes, s
 
 std::vector<std::uint8_t> Device::request(std::uint8_t cmd, std::uint8_t subType, std::initializer_list<std::uint8_t> data) {
   std::vector<std::uint8_t> frame(kFrameSlotSize, 0);
-  buildShortFrame(frame.data(), frame.size(), 0x1F, cmd, static_cast<std::uint8_t>(baseId.load()), subType, data);
+  buildShortFrame(frame.data(), frame.size(), kHostAddress, cmd, static_cast<std::uint8_t>(baseId.load()), subType, data);
   return frame;
 }
 
@@ -77,10 +85,10 @@ bool Device::trygetDeviceID() {
   printLog("trygetDeviceID\n");
   int timeout = connectMode == kUsbHid ? 200 : 250;
   for (int attempt = 0; attempt < 10; ++attempt) {
-    auto frame = request(0x60, 0x01);
+    auto frame = request(base_request::kDeviceId);
     sendFrame(frame.data(), static_cast<int>(frame.size()));
     BaseFrame answer;
-    if (getDataByCmdIdType(answer, timeout, 0xE001, false)) {
+    if (getDataByCmdIdType(answer, timeout, base_request::kDeviceId.answerKey(), false)) {
       baseId = answer.p(1);
       printLog("rep->BASEID=%d\n", baseId.load());
       crcSupported = answer.p(11);
@@ -99,9 +107,9 @@ int Device::queryBaseVoteState() {
   BaseFrame a;
   bool answered = false;
   for (int attempt = 0; attempt < 8 && !answered; ++attempt) {
-    auto frame = request(0x60, 0x03);
+    auto frame = request(base_request::kVoteState);
     sendFrame(frame.data(), static_cast<int>(frame.size()));
-    answered = getDataByCmdIdType(a, 200, 0xE003, false);
+    answered = getDataByCmdIdType(a, 200, base_request::kVoteState.answerKey(), false);
   }
   if (!answered) return 1;
   auto data = [&](int k) { return static_cast<int>(a.p(3 + k)); };
@@ -163,10 +171,10 @@ bool Device::mConnect(int mode, const std::string& devicePath, int expectedBaseI
     printLog("get base model\n");
     int timeout = mode == kUsbHid ? 200 : 250;
     for (int attempt = 0; attempt < 10 && !bStopTask; ++attempt) {
-      auto frame = request(0x61, 0x03);
+      auto frame = request(base_request::kBaseModel);
       sendFrame(frame.data(), static_cast<int>(frame.size()));
       BaseFrame answer;
-      if (getDataByCmdIdType(answer, timeout, 0xE103, false) && answer.length >= 4 && answer.data[0] == 0xF5 &&
+      if (getDataByCmdIdType(answer, timeout, base_request::kBaseModel.answerKey(), false) && answer.length >= 4 && answer.data[0] == 0xF5 &&
           answer.data[1] == 0xAA) {
         baseModel = answer.p(3);
         break;
@@ -228,7 +236,7 @@ void Device::baseTask() {
       markStopped(baseTaskStopped_);
       return;
     }
-    runTask(t);
+    platform::guardedCall("baseTask", LogBoundaryError, [&] { runTask(t); });
     ++tasksRun_;
     platform::sleepMs(1);
   }
@@ -303,10 +311,10 @@ void Device::periodicBaseQuery() {
   if (now - last < kPeriodicQueryMs || !lastPeriodicQueryMs.compare_exchange_strong(last, now)) return;
   ScopedBaseLock lock(commandLock);
   for (int attempt = 0; attempt < 2 && transportOpen(); ++attempt) {
-    auto frame = request(0x61, 0x0B, {0x0A, 0x01});
+    auto frame = request(base_request::kPeriodicQuery, {0x0A, 0x01});
     sendFrame(frame.data(), static_cast<int>(frame.size()));
     BaseFrame answer;
-    if (getDataByCmdIdType(answer, 200, 0xE10B, false)) break;
+    if (getDataByCmdIdType(answer, 200, base_request::kPeriodicQuery.answerKey(), false)) break;
     platform::sleepMs(10);
   }
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include <atomic>
+
 #include <log4cpp/Category.hh>
 #include <log4cpp/LayoutAppender.hh>
 #include <log4cpp/PatternLayout.hh>
@@ -77,7 +79,23 @@ void MyRollingFileAppender::rollOver() {
   _fd = ::open(_fileName.c_str(), _flags, _mode);
 }
 
+namespace {
+// Loggers alive: the boundary log writes through the category only while it has appenders.
+std::atomic<int> liveLoggers{0};
+}  // namespace
+
+void LogBoundaryError(const char* where, const char* what) noexcept {
+  try {
+    std::string line = std::string(where) + ": exception: " + what + "\n";
+    if (liveLoggers.load() > 0) log4cpp::Category::getInstance(SdkLogger::kCategory).error(line);
+    else platform::debugOutput(line);
+  } catch (...) {
+    // The log itself failed (no memory): nothing is left to tell.
+  }
+}
+
 SdkLogger::SdkLogger(const std::string& path, bool fileLogOn, std::size_t maxFileSize) : fileLogOn_(fileLogOn) {
+  ++liveLoggers;
   log4cpp::Category& category = log4cpp::Category::getInstance(kCategory);
   try {
     debugAppender_ = new DebugOutputAppender("OutputDebugString");
@@ -99,6 +117,7 @@ SdkLogger::SdkLogger(const std::string& path, bool fileLogOn, std::size_t maxFil
 }
 
 SdkLogger::~SdkLogger() {
+  --liveLoggers;
   log4cpp::Category& category = log4cpp::Category::getInstance(kCategory);
   if (debugAppender_) category.removeAppender(debugAppender_);
   if (fileAppender_) category.removeAppender(fileAppender_);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "keypadsdk/sdk_logger.h"
+#include "platform/c_boundary.h"
 #include "platform/thread.h"
 
 namespace keypad {
@@ -13,7 +15,7 @@ CThread::~CThread() { join(); }
 void CThread::start(const std::string& name) {
   if (started_) return;
   started_ = true;
-  thread_ = platform::startThread(name, [this] { run(); });
+  thread_ = platform::startThread(name, [this, name] { platform::guardedCall(name.c_str(), LogBoundaryError, [this] { run(); }); });
 }
 
 void CThread::join() {

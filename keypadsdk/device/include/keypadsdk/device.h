@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "keypadsdk/base_commands.h"
 #include "keypadsdk/exam_structure.h"
 #include "keypadsdk/keypad_codecs.h"
 #include "keypadsdk/my_device.h"
@@ -184,6 +185,9 @@ class Device : public MyDevice {
   void commonStopTail(const DeviceTask& t);
   void periodicBaseQuery();
   std::vector<std::uint8_t> request(std::uint8_t cmd, std::uint8_t subType, std::initializer_list<std::uint8_t> data = {});
+  std::vector<std::uint8_t> request(BaseRequest r, std::initializer_list<std::uint8_t> data = {}) {
+    return request(r.command, r.subType, data);
+  }
   void log(const std::string& text);
   // Sends `frame` up to `tries` times, waiting `waitMs` each for the answer `answerId`.
   bool exchange(VoteFrame& frame, int tries, int waitMs, int answerId, BaseFrame& answer);

@@ -42,4 +42,9 @@ class SdkLogger {
   MyRollingFileAppender* fileAppender_ = nullptr;
 };
 
+// The SDK's guard at its C boundary writes here: an ERROR line of the SDK's log naming the
+// export or thread and what went wrong (the debugger output while no logger exists). Never
+// throws.
+void LogBoundaryError(const char* where, const char* what) noexcept;
+
 }  // namespace keypad

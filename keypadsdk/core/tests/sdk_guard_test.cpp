@@ -1,0 +1,111 @@
+// The SDK's guard at its C boundary, seen from a host: an exception thrown by the host's own
+// callback inside an export or on an SDK thread is logged in the SDK's log, the export
+// answers its failure value, and the SDK and the host carry on.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "keypadsdk/testing/base_station_sim.h"
+#include "platform/core_testing/test_folder.h"
+
+namespace {
+
+std::mutex m;
+std::condition_variable cv;
+std::vector<std::string> events;
+std::atomic<bool> throwFromLog{false};
+std::atomic<int> connectThrowsLeft{0};
+
+void record(const std::string& e) {
+  {
+    std::lock_guard g(m);
+    events.push_back(e);
+  }
+  cv.notify_all();
+}
+
+// The SDK answers from its own threads on real time, as it does for a real host.
+bool waitFor(const std::string& part, int count = 1) {
+  std::unique_lock g(m);
+  return cv.wait_for(g, std::chrono::seconds(30), [&] {
+    int n = 0;
+    for (const auto& e : events) n += e.find(part) != std::string::npos;
+    return n >= count;
+  });
+}
+
+extern "C" {
+int onConnect(int baseId, int mode, const char* info) {
+  std::string e = "connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info;
+  record(e);
+  if (connectThrowsLeft.fetch_sub(1) > 0) throw std::runtime_error("host connect callback failed");
+  return 0;
+}
+void onLog(const char* text) {
+  if (throwFromLog && std::string(text).find("debugCommand(1001)") != std::string::npos)
+    throw std::runtime_error("host log callback failed");
+}
+}
+
+template <typename Fn>
+Fn sym(void* lib, const char* name) {
+  Fn f = reinterpret_cast<Fn>(dlsym(lib, name));
+  EXPECT_NE(f, nullptr) << name;
+  return f;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SdkGuard, ThrowsInExportsAndThreadsAreLoggedAndTheHostLivesOn) {
+  platform::testing::TestFolder folder("sdk_guard");
+  auto base = std::make_shared<keypad::sim::BaseStationSim>(2);
+  keypad::sim::SimTcpServer server(base);
+  ::setenv("POLVANE_BASE_PORT", std::to_string(server.port()).c_str(), 1);
+  const std::string logPath = (folder / "PolvaneSDK.log").string();
+
+  void* lib = dlopen(POLVANE_SDK_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  sym<void* (*)(void*)>(lib, "SetConnectEventCallBack")(reinterpret_cast<void*>(onConnect));
+  sym<void* (*)(void*)>(lib, "SetLogEventCallBack")(reinterpret_cast<void*>(onLog));
+  sym<void (*)(int, const char*)>(lib, "SetSDKConfig")(100, logPath.c_str());
+  EXPECT_EQ(sym<int (*)(int)>(lib, "SetLogOn")(1), 1);
+  auto connect = sym<int (*)(int, const char*)>(lib, "Connect");
+  auto disconnect = sym<int (*)(int)>(lib, "Disconnect");
+  auto demoMode = sym<int (*)(int, const char*, int)>(lib, "SetDemoMode");
+
+  // On the dispatcher thread: the connect event's callback throws; the next command still runs.
+  connectThrowsLeft = 1;
+  EXPECT_EQ(connect(2, "127.0.0.1"), 1);
+  ASSERT_TRUE(waitFor("connect:2/2/1"));
+
+  // Inside an export: the log callback throws while SetDemoMode runs; it answers 0.
+  throwFromLog = true;
+  EXPECT_EQ(demoMode(1001, "", 0), 0);
+  throwFromLog = false;
+  EXPECT_EQ(demoMode(1001, "", 0), 1);
+
+  EXPECT_EQ(disconnect(0), 1);
+  ASSERT_TRUE(waitFor("connect:2/2/2"));
+  EXPECT_EQ(dlclose(lib), 0);  // the log file is complete once the SDK stopped
+
+  const std::string log = readFile(logPath);
+  EXPECT_NE(log.find("commandDispatcher: exception: host connect callback failed"), std::string::npos) << log;
+  EXPECT_NE(log.find("SetDemoMode: exception: host log callback failed"), std::string::npos) << log;
+}
+
+}  // namespace
