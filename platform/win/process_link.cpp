@@ -163,6 +163,18 @@ std::shared_ptr<ProcessLink::Connection> ProcessLink::connectTo(std::uint64_t ow
   return c;
 }
 
+std::optional<std::uint64_t> ProcessLink::connectedOwner(HWND window) {
+  std::lock_guard g(m_);
+  auto it = owners_.find(window);
+  if (it == owners_.end()) return std::nullopt;
+  auto out = out_.find(it->second);
+  if (out == out_.end() || out->second->closed) {
+    owners_.erase(it);
+    return std::nullopt;
+  }
+  return it->second;
+}
+
 bool ProcessLink::send(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs,
                        LRESULT* result) {
   Millis deadline = timeoutMs == kInfinite ? kInfinite : nowMs() + std::max<Millis>(timeoutMs, 0);
@@ -177,6 +189,7 @@ bool ProcessLink::send(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam
     if (conn->closed) return false;
     id = nextId_++;
     pending_[id] = p;
+    owners_[window] = owner;
   }
   Frame f{kSend, window, msg, 0, id, static_cast<std::int64_t>(wParam), static_cast<std::int64_t>(lParam)};
   if (!conn->write(f)) {
@@ -213,7 +226,10 @@ void ProcessLink::drop(const std::shared_ptr<Connection>& c) {
     c->closed = true;
     conns_.erase(c->fd);
     auto it = out_.find(c->owner);
-    if (it != out_.end() && it->second == c) out_.erase(it);
+    if (it != out_.end() && it->second == c) {
+      out_.erase(it);
+      std::erase_if(owners_, [&](const auto& w) { return w.second == c->owner; });
+    }
     for (auto& [id, p] : pending_)
       if (p->conn == c) failed.push_back(p);
   }

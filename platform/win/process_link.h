@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <string>
 #include <thread>
 
@@ -31,6 +33,11 @@ class ProcessLink {
   bool send(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs,
             LRESULT* result);
   bool post(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+  // The owner of `window` when this process sent to it before and the connection to that
+  // owner is still open. A handle never changes owner and is never handed out again, and an
+  // open connection shows the owner lives: such sends skip the registry and its liveness
+  // probe. A window destroyed meanwhile is answered as not handled by its owner.
+  std::optional<std::uint64_t> connectedOwner(HWND window);
 
   struct Connection;
   struct Pending;
@@ -52,6 +59,7 @@ class ProcessLink {
   std::map<int, std::shared_ptr<Connection>> conns_;            // every open connection by fd
   std::map<std::uint64_t, std::shared_ptr<Connection>> out_;    // outgoing, by owner token
   std::map<std::uint64_t, std::shared_ptr<Pending>> pending_;  // sends awaiting their answer
+  std::unordered_map<HWND, std::uint64_t> owners_;  // windows sent to, while out_ holds their owner
   std::uint64_t nextId_ = 1;
 };
 

@@ -160,9 +160,11 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Mil
     if (result) *result = answer->result;
     return true;
   }
+  auto& link = detail::ProcessLink::instance();
+  if (auto owner = link.connectedOwner(window)) return link.send(*owner, window, msg, wParam, lParam, timeoutMs, result);
   auto entry = WindowRegistry::instance().get(window);
   if (!entry || WindowRegistry::instance().isSelf(entry->owner)) return false;
-  return detail::ProcessLink::instance().send(entry->owner, window, msg, wParam, lParam, timeoutMs, result);
+  return link.send(entry->owner, window, msg, wParam, lParam, timeoutMs, result);
 }
 
 LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
