@@ -1,5 +1,5 @@
 #pragma once
-// A session host that records its events, and a fixture that connects sessions to the
+// A session host that records its events, and fixtures that connect sessions to the
 // base-station simulator on the virtual clock.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "keypadsdk/device.h"
+#include "keypadsdk/exam_cache.h"
 #include "keypadsdk/testing/base_station_sim.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/thread.h"
@@ -108,6 +109,43 @@ class DeviceTest : public testing::Test {
   RecordingDeviceHost host;
   std::shared_ptr<sim::BaseStationSim> base = std::make_shared<sim::BaseStationSim>(5);
   sim::ScriptedDataSrc* transport = nullptr;
+};
+
+// A session connected over TCP to the simulated base 5, with no exam cached, its vote-again
+// file in a folder of its own and the connect's events cleared.
+class ConnectedSessionTest : public DeviceTest {
+ protected:
+  explicit ConnectedSessionTest(const std::string& folderName) : folder(folderName) {}
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ExamCache::erase(0);
+    device.workFolder = folder.path().string();
+    ASSERT_TRUE(connect(device, kTcp, 0));
+    host.clear();
+  }
+  void TearDown() override { device.mDisconnect(); }
+
+  // Runs a vote start on `session` (the fixture's session by default).
+  void startOn(Device& session, int mode, const std::string& text, const std::string& title = "",
+               const std::string& sns = "") {
+    run(session, DeviceTask{.code = kTaskVoteStart, .baseId = 5, .mode = mode, .text1 = text, .text3 = title,
+                            .text4 = sns});
+  }
+  void start(int mode, const std::string& text, const std::string& title = "", const std::string& sns = "") {
+    startOn(device, mode, text, title, sns);
+  }
+  void stop() { run(device, DeviceTask{.code = kTaskVoteStop, .baseId = 0}); }
+  void stopByMsg(const std::string& text) {
+    run(device, DeviceTask{.code = kTaskVoteStopByMsg, .baseId = 0, .text1 = text});
+  }
+  // The last vote frame (0x60/0x04) the base received; empty when none.
+  Bytes lastVote() {
+    auto frames = sentFrames(0x60, 0x04);
+    return frames.empty() ? Bytes{} : frames.back();
+  }
+
+  platform::testing::TestFolder folder;
+  Device device{&host};
 };
 
 }  // namespace keypad

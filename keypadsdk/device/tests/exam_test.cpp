@@ -2,27 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "device_test_support.h"
-#include "keypadsdk/exam_cache.h"
 #include "keypadsdk/vote_frame.h"
 
 namespace keypad {
 namespace {
 
-class ExamTest : public DeviceTest {
+class ExamTest : public ConnectedSessionTest {
  protected:
-  void SetUp() override {
-    DeviceTest::SetUp();
-    ExamCache::erase(0);
-    device.workFolder = folder.path().string();
-    ASSERT_TRUE(connect(device, kTcp, 0));
-    host.clear();
-  }
-  void TearDown() override { device.mDisconnect(); }
-
-  void start(Device& d, int mode, const std::string& text) {
-    run(d, DeviceTask{.code = kTaskVoteStart, .baseId = 5, .mode = mode, .text1 = text});
-  }
-  Bytes lastVote() { return sentFrames(0x60, 0x04).back(); }
+  ExamTest() : ConnectedSessionTest("keypad-exams") {}
   static int examIdOf(const Bytes& voteFrame) { return voteFrame[10] << 8 | voteFrame[11]; }
   // An exam of `n` items "k:3" (numeric answers).
   static std::string numericExam(int id, int n) {
@@ -30,13 +17,10 @@ class ExamTest : public DeviceTest {
     for (int k = 1; k <= n; ++k) t += "," + std::to_string(k) + ":3";
     return t;
   }
-
-  platform::testing::TestFolder folder{"keypad-exams"};
-  Device device{&host};
 };
 
 TEST_F(ExamTest, StructureGoesFirstThenTheVoteRunsAsMode14) {
-  start(device, 200, "7,2,0,1-1-0:1,1-2-0:2");
+  start(200, "7,2,0,1-1-0:1,1-2-0:2");
   auto packets = sentFrames(0x60, 0x0C);
   ASSERT_EQ(packets.size(), 2u);
   EXPECT_EQ(Bytes(packets[0].begin() + 8, packets[0].begin() + 19),
@@ -55,10 +39,10 @@ TEST_F(ExamTest, StructureGoesFirstThenTheVoteRunsAsMode14) {
 }
 
 TEST_F(ExamTest, RefusedPapersAndALostPacketSendNoVote) {
-  start(device, 200, "7,2,0,1-1-0:1,1-1:3");
-  start(device, 200, "7,3,0,1-1-0:1,1-2-0:2");
+  start(200, "7,2,0,1-1-0:1,1-1:3");
+  start(200, "7,3,0,1-1-0:1,1-2-0:2");
   base->silence(0x60, 0x0C);
-  start(device, 200, "7,2,0,1-1-0:1,1-2-0:2");
+  start(200, "7,2,0,1-1-0:1,1-2-0:2");
   EXPECT_EQ(host.events("vote:"), (std::vector<std::string>{"5/200/QUESTION REPEAT", "5/200/PARAM FORMAT ERROR",
                                                            "5/200/Send Exam Data Failed"}));
   EXPECT_EQ(sentFrames(0x60, 0x0C).size(), 8u);  // the header, 8 tries, then the transfer ends
@@ -67,9 +51,9 @@ TEST_F(ExamTest, RefusedPapersAndALostPacketSendNoVote) {
 }
 
 TEST_F(ExamTest, DrawnExamIdsDifferFromThePrevious) {
-  start(device, 200, "0,1,0,1:1");
+  start(200, "0,1,0,1:1");
   int first = examIdOf(lastVote());
-  start(device, 200, "1,1,0,1:1");
+  start(200, "1,1,0,1:1");
   int second = examIdOf(lastVote());
   EXPECT_GE(first, 2);
   EXPECT_LE(first, 65531);
@@ -78,7 +62,7 @@ TEST_F(ExamTest, DrawnExamIdsDifferFromThePrevious) {
 }
 
 TEST_F(ExamTest, ReconnectedBaseReadsTheStructureBackAndContinues) {
-  start(device, 200, "300,5,0,1:1,2:2,$1,3:3,4:4,5:9");
+  start(200, "300,5,0,1:1,2:2,$1,3:3,4:4,5:9");
   device.mDisconnect();
 
   // The base pushes its structure rows itself (its answers to the requests are lost).
@@ -96,19 +80,19 @@ TEST_F(ExamTest, ReconnectedBaseReadsTheStructureBackAndContinues) {
 
   base->unsilence(0x60, 0x0C);
   host.clear();
-  start(again, 100, "");  // continue: the cached exam, sent again under its id
+  startOn(again, 100, "");  // continue: the cached exam, sent again under its id
   EXPECT_EQ(examIdOf(lastVote()), 300);
   EXPECT_EQ(host.events("vote:"), std::vector<std::string>{"5/14/1"});
 
   run(again, DeviceTask{.code = kTaskVoteStop, .baseId = 0});
   EXPECT_FALSE(ExamCache::find(5));  // the stop ends every cached exam
-  start(again, 100, "");
+  startOn(again, 100, "");
   EXPECT_EQ(host.events("vote:").back(), "5/100/1");  // now the vote-again file
   again.mDisconnect();
 }
 
 TEST_F(ExamTest, StructureRequestsAreAnsweredByTheBase) {
-  start(device, 200, "9,6,0,1:4,2:8,3:1,4:1,5:1,6:2");
+  start(200, "9,6,0,1:4,2:8,3:1,4:1,5:1,6:2");
   device.mDisconnect();
   Device again(&host);
   ASSERT_TRUE(connect(again, kTcp, 0));
@@ -119,7 +103,7 @@ TEST_F(ExamTest, StructureRequestsAreAnsweredByTheBase) {
 }
 
 TEST_F(ExamTest, LostAnswersAreAskedAgainAtTheStop) {
-  start(device, 200, numericExam(7, 20));
+  start(200, numericExam(7, 20));
   sim::BaseStationSim::Keypad keypad{.keyId = 42, .sn = "2", .answers = {{7, {0x1E, 0x5F}}}, .tenths = 15, .extra = 9};
   base->addKeypad(keypad);
   base->addKeypad({.keyId = 43, .sn = "3", .answers = {{7, {0x11}}, {9, {0x22}}}});
@@ -129,7 +113,7 @@ TEST_F(ExamTest, LostAnswersAreAskedAgainAtTheStop) {
     if (item != 7 && item != 9) device.markItemAnswered("0000000003", item);      // 2 of 20
   }
   host.clear();
-  run(device, DeviceTask{.code = kTaskVoteStop, .baseId = 0});
+  stop();
   auto asked = sentFrames(0x30, 0xFF);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(Bytes(asked[0].begin() + 4, asked[0].begin() + 13), (Bytes{0x30, 0xFF, 0xFF, 0x12, 0, 0, 0, 2, 7}));
@@ -139,10 +123,10 @@ TEST_F(ExamTest, LostAnswersAreAskedAgainAtTheStop) {
 }
 
 TEST_F(ExamTest, UnansweredRequestIsLoggedAndSkipped) {
-  start(device, 200, numericExam(7, 20));
+  start(200, numericExam(7, 20));
   for (int item = 1; item <= 20; ++item)
     if (item != 4) device.markItemAnswered("0000000005", item);
-  run(device, DeviceTask{.code = kTaskVoteStop, .baseId = 0});
+  stop();
   EXPECT_EQ(sentFrames(0x30, 0xFF).size(), 8u);
   EXPECT_TRUE(host.has("ask keypad sn=0000000005,itemNo=4 answer failed"));
   EXPECT_TRUE(host.events("key:").empty());

@@ -5,39 +5,18 @@
 #include <iterator>
 
 #include "device_test_support.h"
-#include "keypadsdk/exam_cache.h"
 #include "keypadsdk/vote_frame.h"
 
 namespace keypad {
 namespace {
 
-class VoteTest : public DeviceTest {
+class VoteTest : public ConnectedSessionTest {
  protected:
-  void SetUp() override {
-    DeviceTest::SetUp();
-    ExamCache::erase(0);
-    device.workFolder = folder.path().string();
-    ASSERT_TRUE(connect(device, kTcp, 0));
-    host.clear();
-  }
-  void TearDown() override { device.mDisconnect(); }
-
-  void start(int mode, const std::string& text, const std::string& title = "", const std::string& sns = "") {
-    run(device, DeviceTask{.code = kTaskVoteStart, .baseId = 5, .mode = mode, .text1 = text, .text3 = title,
-                           .text4 = sns});
-  }
-  void stop() { run(device, DeviceTask{.code = kTaskVoteStop, .baseId = 0}); }
-  Bytes lastVote() {
-    auto frames = sentFrames(0x60, 0x04);
-    return frames.empty() ? Bytes{} : frames.back();
-  }
+  VoteTest() : ConnectedSessionTest("keypad-votes") {}
   Bytes voteFile() {
     std::ifstream in(device.voteCmdFilePath(), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
-
-  platform::testing::TestFolder folder{"keypad-votes"};
-  Device device{&host};
 };
 
 TEST_F(VoteTest, StartIsSentAndAnswered) {
@@ -167,7 +146,7 @@ TEST_F(VoteTest, StopCarriesTheBeaconAndJudgesTheAnswer) {
 TEST_F(VoteTest, StopByMessage) {
   start(11, "1");
   host.clear();
-  run(device, DeviceTask{.code = kTaskVoteStopByMsg, .baseId = 0, .text1 = "5,1234567890"});
+  stopByMsg("5,1234567890");
   Bytes f = lastVote();
   EXPECT_EQ(Bytes(f.begin() + 7, f.begin() + 16), (Bytes{2, 0, 4, 0, 0, 0x49, 0x96, 0x02, 0xD2}));
   EXPECT_EQ(host.events("vote:"), std::vector<std::string>{"5/0/1"});
@@ -175,7 +154,7 @@ TEST_F(VoteTest, StopByMessage) {
 
   base->silence(0x60, 0x04);
   int before = static_cast<int>(sentFrames(0x60, 0x04).size());
-  run(device, DeviceTask{.code = kTaskVoteStopByMsg, .baseId = 0, .text1 = "3"});
+  stopByMsg("3");
   EXPECT_EQ(static_cast<int>(sentFrames(0x60, 0x04).size()) - before, 10);
   EXPECT_EQ(host.events("vote:").back(), "5/0/2");
 }
