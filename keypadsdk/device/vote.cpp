@@ -58,6 +58,8 @@ bool Device::voteStart(int forBaseId, int mode, const std::string& startText) {
     std::lock_guard g(demoLock_);
     demoNextMs_ = platform::nowMs() + 1000;
   }
+  // A start that is refused before its frame goes out leaves the base running what it ran.
+  const int runningMode = currmode, runningLastMode = lastVoteMode;
   lastVoteMode = mode;
   currmode = mode;
   if (demoVote) {
@@ -82,6 +84,8 @@ bool Device::voteStart(int forBaseId, int mode, const std::string& startText) {
   dataPos = v.dataPos;
   if (v.clearAnswerKeyLoaded) answerKeyLoaded = false;
   auto refuse = [&](int eventMode, const std::string& error) {
+    currmode = runningMode;
+    lastVoteMode = runningLastMode;
     if (deviceHost_) deviceHost_->onVoteEvent(forBaseId, eventMode, error);
     printLog("voteStrat unlocked!\n");
     return false;

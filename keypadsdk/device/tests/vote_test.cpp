@@ -50,13 +50,44 @@ TEST_F(VoteTest, UnansweredStartTimesOutAfterEightTries) {
   EXPECT_EQ(device.currmode, 10);  // the started mode stays
 }
 
-TEST_F(VoteTest, RefusedTextSendsNothing) {
+// A refused start never reaches the base: no vote frame goes out, and the session keeps the
+// vote the base still runs (its mode, which the stop by message and the report reader use).
+TEST_F(VoteTest, RefusedStartSendsNothingAndKeepsTheRunningVote) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::string text;
+    std::string event;
+    bool lostPacket = false;  // the base takes no structure packet
+  };
+  std::string overlong = "1";
+  for (int i = 0; i < 1016; ++i) overlong += ",1";
+  const Case cases[] = {
+      {"answer key count differs", 14, "12,0,5,1,2", "5/14/PARAM FORMAT ERROR"},
+      {"triple with two numbers", 15, "5,1.2", "5/5/PARAM FORMAT ERROR"},
+      {"number list past the frame", 11, overlong, "5/11/PARAM FORMAT ERROR"},
+      {"repeated question", 200, "7,2,0,1-1-0:1,1-1:3", "5/200/QUESTION REPEAT"},
+      {"structure packet lost", 200, "7,1,0,1:1", "5/200/Send Exam Data Failed", true},
+  };
   device.baseModel = 100;
-  start(14, "12,0,5,1,2");
-  start(15, "5,1.2");
-  EXPECT_EQ(host.events("vote:"), (std::vector<std::string>{"5/14/PARAM FORMAT ERROR", "5/5/PARAM FORMAT ERROR"}));
-  EXPECT_TRUE(sentFrames(0x60, 0x04).empty());
-  EXPECT_TRUE(sentFrames(0x60, 0x01).size() == 1);  // only the connect's id query
+  start(10, "3");
+  ASSERT_EQ(device.currmode, 10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.clear();
+    if (c.lostPacket) base->silence(0x60, 0x0C);
+    std::size_t votes = sentFrames(0x60, 0x04).size(), beacons = sentFrames(0x60, 0x02).size();
+    start(c.mode, c.text);
+    base->unsilence(0x60, 0x0C);
+    EXPECT_EQ(host.events("vote:"), std::vector<std::string>{c.event});
+    EXPECT_EQ(sentFrames(0x60, 0x04).size(), votes);
+    // A text refused before the exchange sends nothing at all; a lost packet comes after the beacon time.
+    EXPECT_EQ(sentFrames(0x60, 0x02).size() - beacons, c.lostPacket ? 1u : 0u);
+    EXPECT_EQ(device.currmode, 10);
+    EXPECT_EQ(device.lastVoteMode, 10);
+  }
+  stopByMsg("3");
+  EXPECT_EQ(lastVote()[10], 10);  // the running vote's mode
 }
 
 TEST_F(VoteTest, AnnouncementMarksTheNextStartButNotTheFile) {
