@@ -290,7 +290,8 @@ void Device::runTask(const DeviceTask& t) {
 }
 
 void Device::commonStopTail(const DeviceTask& t) {
-  examStructReady = false;
+  // The exam structure stays known (the vote stop forgets it itself): a stop by message
+  // followed by a vote stop still decodes the lost answers it asks for.
   preDataPos = 0;
   // The stop records carry base id 0: every cached exam ends.
   ExamCache::erase(t.baseId);

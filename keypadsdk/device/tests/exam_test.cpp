@@ -132,5 +132,20 @@ TEST_F(ExamTest, UnansweredRequestIsLoggedAndSkipped) {
   EXPECT_TRUE(host.events("key:").empty());
 }
 
+// A stop by message ends the cached exam but keeps the structure known: the vote stop that
+// follows still asks for the lost answers and reports them decoded.
+TEST_F(ExamTest, LostAnswersAreStillReportedAfterAStopByMessage) {
+  start(200, numericExam(7, 20));
+  base->addKeypad({.keyId = 42, .sn = "2", .answers = {{7, {0x1E, 0x5F}}}, .tenths = 15, .extra = 9});
+  for (int item = 1; item <= 20; ++item)
+    if (item != 7) device.markItemAnswered("0000000002", item);
+  stopByMsg("4,Bye");
+  EXPECT_FALSE(ExamCache::find(5));
+  host.clear();
+  stop();
+  EXPECT_EQ(sentFrames(0x30, 0xFF).size(), 1u);
+  EXPECT_EQ(host.events("key:"), std::vector<std::string>{"5/42/0000000002/1/1.5/7:1.5,9"});
+}
+
 }  // namespace
 }  // namespace keypad
