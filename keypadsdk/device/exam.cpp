@@ -32,8 +32,9 @@ void Device::requestExamStruct() {
 void Device::onExamStructPacket(std::uint8_t total, std::uint8_t index, const std::uint8_t* data, int n) {
   auto next = exam_.takePacket(total, index, data, n > 0 ? static_cast<std::size_t>(n) : 0,
                                [this](int row, const std::uint8_t* r) {
-                                 printLog("index=%d, father=%d, son=%d, blank=%d, type=%d\n", row, r[0], r[1], r[2],
-                                          r[3] & 0x0F);
+                                 // The rows go to the SDK's own log, not the session's.
+                                 MyDevice::printLog(formatString("index=%d, father=%d, son=%d, blank=%d, type=%d\n",
+                                                                 row, r[0], r[1], r[2], r[3] & 0x0F));
                                });
   structPacket_ = index + 1;
   // Asked for by the receive thread's next step: this runs while the frames are being sorted,

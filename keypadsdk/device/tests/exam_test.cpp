@@ -77,6 +77,7 @@ TEST_F(ExamTest, ReconnectedBaseReadsTheStructureBackAndContinues) {
   while (again.exam().itemCount() != 5 || again.exam().typeOf(5) != 9) platform::sleepMs(1);
   EXPECT_EQ(again.exam().readBackExamId(), 300);
   EXPECT_EQ(again.exam().typeOf(3), 3);
+  EXPECT_TRUE(host.has("link:index=4, father=5, son=0, blank=0, type=9"));  // the SDK's log
 
   base->unsilence(0x60, 0x0C);
   host.clear();
@@ -100,6 +101,15 @@ TEST_F(ExamTest, StructureRequestsAreAnsweredByTheBase) {
   EXPECT_EQ(again.exam().itemCount(), 6);
   EXPECT_EQ(again.exam().typeOf(2), 8);
   again.mDisconnect();
+}
+
+TEST_F(ExamTest, TenFailedStructureRequestsRaiseTheReadErrorOnce) {
+  transport->failWrites = true;
+  for (int i = 0; i < 9; ++i) device.requestExamStruct();
+  EXPECT_TRUE(host.events("read base data error!").empty());
+  for (int i = 0; i < 5; ++i) device.requestExamStruct();
+  EXPECT_EQ(host.events("read base data error!").size(), 1u);
+  EXPECT_EQ(host.events("disconnect:"), std::vector<std::string>{"5"});
 }
 
 TEST_F(ExamTest, LostAnswersAreAskedAgainAtTheStop) {
