@@ -61,12 +61,6 @@ void Device::printHexLine(const std::string& label, const std::uint8_t* bytes, s
   log(label + ":" + hex + "\n");
 }
 
-std::vector<std::uint8_t> Device::request(std::uint8_t cmd, std::uint8_t subType, std::initializer_list<std::uint8_t> data) {
-  std::vector<std::uint8_t> frame(kFrameSlotSize, 0);
-  buildShortFrame(frame.data(), frame.size(), kHostAddress, cmd, static_cast<std::uint8_t>(baseId.load()), subType, data);
-  return frame;
-}
-
 void Device::setDemo(bool on, const std::string& keypadList, int intervalMs) {
   std::lock_guard g(demoLock_);
   demoMode = on;

@@ -14,14 +14,14 @@ bool Device::sendExamData(const ExamPaper& paper, int id) {
   exam_.load(paper);
   BaseFrame answer;
   for (VoteFrame& packet : buildExamPackets(baseId, paper, id))
-    if (!exchange(packet, 8, 200, kAnswerExamStruct, answer)) return false;
+    if (!exchange(packet, 8, 200, base_request::kExamStruct.answerKey(), answer)) return false;
   return true;
 }
 
 void Device::requestExamStruct() {
   // Runs on the receive path too (each packet asks for the next): no lock and no wait, the
   // base's copy arrives as an unsolicited frame.
-  VoteFrame frame = baseRequestFrame(baseId, kSubExamStruct);
+  VoteFrame frame = baseRequestFrame(baseId, base_request::kExamStruct);
   frame[7] = 0x81;
   frame[8] = 1;
   frame[9] = static_cast<std::uint8_t>(structPacket_.load());
@@ -58,12 +58,13 @@ void Device::askLostItems() {
 
 bool Device::askKeypadAnswer(const std::string& keypadSn, int item) {
   printLog("ask keypad sn=%s send itemNo=%d answer\n", keypadSn.c_str(), item);
+  constexpr KeypadRequest kAsk = keypad_request::kAskAnswer;
   VoteFrame frame = buildAskAnswerFrame(keypadSn, item);
   BaseFrame answer;
   bool answered = false;
   for (int attempt = 0; attempt < 8 && !answered && !bStopTask; ++attempt) {
     sendFrame(frame.data(), static_cast<int>(frame.size()));
-    answered = getDataByCmdKey(answer, 100, kCmdKeypadAnswer, kKeypadSubAskAnswer);
+    answered = getDataByCmdKey(answer, 100, kAsk.answerCommand(), kAsk.subType);
   }
   if (!answered) {
     printLog("ask keypad sn=%s,itemNo=%d answer failed\n", keypadSn.c_str(), item);

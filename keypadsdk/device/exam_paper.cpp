@@ -103,7 +103,7 @@ std::vector<VoteFrame> buildExamPackets(int baseId, const ExamPaper& paper, int 
   const int packets = (count + 3) / 4 + 1;
   std::vector<VoteFrame> out;
   for (int j = 0; j < packets; ++j) {
-    VoteFrame f = baseRequestFrame(baseId, kSubExamStruct);
+    VoteFrame f = baseRequestFrame(baseId, base_request::kExamStruct);
     f[8] = static_cast<std::uint8_t>(packets);
     f[9] = static_cast<std::uint8_t>(j);
     if (j == 0) {

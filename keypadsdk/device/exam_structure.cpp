@@ -111,10 +111,10 @@ std::optional<KeypadAnswer> decodeKeypadAnswer(const BaseFrame& a, const ExamStr
 VoteFrame buildAskAnswerFrame(const std::string& sn, int item) {
   VoteFrame f(kVoteFrameSize, 0);
   std::vector<std::uint8_t> data(6, 0);
-  data[0] = kKeypadSubAskAnswer;
+  data[0] = keypad_request::kAskAnswer.subType;
   putSnValue(&data[1], sn);
   data[5] = static_cast<std::uint8_t>(item);
-  buildShortFrame(f.data(), f.size(), 0x1F, kCmdKeypad, 0xFF, 0xFF, data);
+  buildShortFrame(f.data(), f.size(), kRequestLength, keypad_request::kAskAnswer.command, 0xFF, 0xFF, data);
   return f;
 }
 

@@ -136,7 +136,7 @@ bool Device::voteStart(int forBaseId, int mode, const std::string& startText) {
   printLog("voteStart, dataPos=%d\n", dataPos.load());
   if (preDataPos == dataPos) frame[8] |= kVoteAnnouncedFlag;
   BaseFrame answer;
-  bool answered = exchange(frame, 8, 200, kAnswerVote, answer);
+  bool answered = exchange(frame, 8, 200, base_request::kVote.answerKey(), answer);
   if (!answered) printLog("vote start timeout\n");
   if (deviceHost_) deviceHost_->onVoteEvent(forBaseId, mode, answered ? "1" : "2");
   lastVoteMode = mode;
@@ -163,7 +163,7 @@ bool Device::voteStop() {
   VoteFrame frame = buildVoteStopFrame(baseId, dataPos, stopBeacon);
   examStructReady = false;
   BaseFrame answer;
-  bool answered = exchange(frame, 8, 500, kAnswerVote, answer);
+  bool answered = exchange(frame, 8, 500, base_request::kVote.answerKey(), answer);
   bool stopped = judgeStop(answered, answer);
   if (stopped) currmode = 0;
   printLog("exec device %d VoteStop()\n", baseId.load());
@@ -182,7 +182,7 @@ bool Device::voteStopByMsg(const std::string& text) {
                                                        .baseModel = baseModel},
                                         text);
   BaseFrame answer;
-  bool answered = exchange(frame, 10, 500, kAnswerVote, answer);
+  bool answered = exchange(frame, 10, 500, base_request::kVote.answerKey(), answer);
   return judgeStop(answered, answer);
 }
 
@@ -197,7 +197,7 @@ void Device::stopBaseVote() {
   }
   VoteFrame frame = buildVoteStopFrame(baseId, dataPos, stopBeacon);
   BaseFrame answer;
-  if (exchange(frame, 8, 500, kAnswerVote, answer) && answer.p(4) == 0) currmode = 0;
+  if (exchange(frame, 8, 500, base_request::kVote.answerKey(), answer) && answer.p(4) == 0) currmode = 0;
 }
 
 std::string Device::voteCmdFilePath() const {
@@ -231,22 +231,22 @@ bool Device::readVoteAgain(bool submit) {
   for (std::size_t i = 0; i < shown; ++i) hex += bytesToHex(&frame[i], 1) + " ";
   std::printf("%s:%s\n", "VOTEAGAIN", hex.c_str());
   BaseFrame answer;
-  bool answered = exchange(frame, 8, 200, kAnswerVote, answer);
+  bool answered = exchange(frame, 8, 200, base_request::kVote.answerKey(), answer);
   if (deviceHost_) deviceHost_->onVoteEvent(baseId, 100 + (submit ? 1 : 0), answered ? "1" : "2");
   return answered;
 }
 
 bool Device::setBaseBeaconTime() {
-  VoteFrame query = baseRequestFrame(baseId, kSubDeviceId);
+  VoteFrame query = baseRequestFrame(baseId, base_request::kDeviceId);
   BaseFrame answer;
-  if (!exchange(query, 8, 200, kAnswerDeviceId, answer)) return false;
+  if (!exchange(query, 8, 200, base_request::kDeviceId.answerKey(), answer)) return false;
   VoteFrame frame(kVoteFrameSize, 0);
   std::copy_n(answer.data.begin(), std::min<std::size_t>(answer.length, kVoteFrameSize), frame.begin());
-  const std::uint8_t head[] = {kFrameSync0, kFrameSync1, kShortForm, 0x1F, kCmdBaseRequest,
-                               static_cast<std::uint8_t>(baseId.load()), kSubBeaconTime};
+  const std::uint8_t head[] = {kFrameSync0, kFrameSync1, kShortForm, kRequestLength, base_request::kBeaconTime.command,
+                               static_cast<std::uint8_t>(baseId.load()), base_request::kBeaconTime.subType};
   std::copy(std::begin(head), std::end(head), frame.begin());
   frame[13] = frame[14] = 0;
-  return exchange(frame, 8, 200, kAnswerDeviceId, answer);
+  return exchange(frame, 8, 200, base_request::kBeaconTime.answerKey(), answer);
 }
 
 void Device::setTitleAndSns(const std::string& title, const std::string& keypadSns) {
@@ -262,11 +262,12 @@ void Device::setTitleAndSns(const std::string& title, const std::string& keypadS
   BaseFrame answer;
   VoteFrame snFrame = buildAnnounceSnFrame(baseId, next, sns[0]);
   // The title is announced only after the base took the SN: a lost SN is not reported as done.
-  if (!exchange(snFrame, 8, 200, kAnswerTitleSn, answer)) return report("FAIL");
+  if (!exchange(snFrame, 8, 200, base_request::kTitleSn.answerKey(), answer)) return report("FAIL");
   VoteFrame titleFrame = buildAnnounceTitleFrame(baseId, next, title);
   for (int attempt = 0; attempt < 8 && !bStopTask; ++attempt) {
     sendFrame(titleFrame.data(), static_cast<int>(titleFrame.size()));
-    if (getDataByCmdIdType(answer, 200, kAnswerTitleSn, false) && answer.data[7] == 1) return report("1");
+    if (getDataByCmdIdType(answer, 200, base_request::kTitleSn.answerKey(), false) && answer.data[7] == 1)
+      return report("1");
   }
   report("FAIL");
 }

@@ -173,9 +173,9 @@ void applyMode4(VoteStart& v, const Text& t) {
 
 }  // namespace
 
-VoteFrame baseRequestFrame(int baseId, std::uint8_t subType) {
+VoteFrame baseRequestFrame(int baseId, BaseRequest request, std::initializer_list<std::uint8_t> data) {
   VoteFrame f(kVoteFrameSize, 0);
-  buildShortFrame(f.data(), f.size(), 0x1F, kCmdBaseRequest, low(baseId), subType);
+  buildShortFrame(f.data(), f.size(), kRequestLength, request.command, low(baseId), request.subType, data);
   return f;
 }
 
@@ -200,7 +200,7 @@ VoteStart buildVoteStart(const VoteStartInput& in) {
     return v;
   };
 
-  v.frame = baseRequestFrame(in.baseId, kSubVote);
+  v.frame = baseRequestFrame(in.baseId, base_request::kVote);
   VoteFrame& f = v.frame;
   f[7] = low(v.dataPos);
   if (in.connectMode == kSoftBase) {
@@ -288,7 +288,7 @@ void markExamStart(VoteFrame& f, int examId) {
 }
 
 VoteFrame buildVoteStopFrame(int baseId, int dataPos, const StopBeacon& beacon) {
-  VoteFrame f = baseRequestFrame(baseId, kSubVote);
+  VoteFrame f = baseRequestFrame(baseId, base_request::kVote);
   f[7] = low(dataPos);
   f[8] = 0;
   if (beacon.set) {
@@ -302,7 +302,7 @@ VoteFrame buildVoteStopFrame(int baseId, int dataPos, const StopBeacon& beacon) 
 }
 
 VoteFrame buildStopByMsgFrame(const StopByMsgInput& in, const std::string& text) {
-  VoteFrame f = baseRequestFrame(in.baseId, kSubVote);
+  VoteFrame f = baseRequestFrame(in.baseId, base_request::kVote);
   f[7] = low(in.dataPos);
   f[8] = 0;
   auto parts = splitString(text, ",");
@@ -348,7 +348,7 @@ VoteFrame buildStopByMsgFrame(const StopByMsgInput& in, const std::string& text)
 }
 
 VoteFrame buildAnnounceSnFrame(int baseId, int next, const std::string& sn) {
-  VoteFrame f = baseRequestFrame(baseId, kSubTitleSn);
+  VoteFrame f = baseRequestFrame(baseId, base_request::kTitleSn);
   f[7] = 0x02;
   f[8] = 3;
   f[9] = low(next);
@@ -357,7 +357,7 @@ VoteFrame buildAnnounceSnFrame(int baseId, int next, const std::string& sn) {
 }
 
 VoteFrame buildAnnounceTitleFrame(int baseId, int next, const std::string& title) {
-  VoteFrame f = baseRequestFrame(baseId, kSubTitleSn);
+  VoteFrame f = baseRequestFrame(baseId, base_request::kTitleSn);
   f[7] = 0x01;
   f[8] = 3;
   f[9] = low(next);

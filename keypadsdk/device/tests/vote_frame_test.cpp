@@ -14,9 +14,9 @@ using Bytes = std::vector<std::uint8_t>;
 // Runs of expected bytes: frame index -> the bytes from there on.
 using Runs = std::map<int, Bytes>;
 
-// A request frame 0x60 to base 5 with the runs placed over zeros.
-VoteFrame expected(std::uint8_t subType, const Runs& runs) {
-  VoteFrame f = baseRequestFrame(5, subType);
+// A request frame to base 5 with the runs placed over zeros.
+VoteFrame expected(BaseRequest request, const Runs& runs) {
+  VoteFrame f = baseRequestFrame(5, request);
   for (const auto& [at, bytes] : runs)
     for (std::size_t i = 0; i < bytes.size(); ++i) f[at + i] = bytes[i];
   return f;
@@ -78,7 +78,7 @@ TEST(VoteFrame, StartFrameOfEveryModeRule) {
     SCOPED_TRACE(c.name);
     VoteStart v = buildVoteStart(VoteStartInput{.baseId = 5, .mode = c.mode, .text = c.text, .dataPos = c.dataPos});
     EXPECT_EQ(v.error, "");
-    expectSameFrame(v.frame, expected(kSubVote, c.runs));
+    expectSameFrame(v.frame, expected(base_request::kVote, c.runs));
   }
 }
 
@@ -110,13 +110,13 @@ TEST(VoteFrame, StartChangesTheSessionState) {
 TEST(VoteFrame, TitleAndKeypadSnsOfAStart) {
   VoteStart v = buildVoteStart(VoteStartInput{
       .baseId = 5, .mode = 11, .text = "1", .dataPos = 1, .title = "Quiz", .keypadSns = {"1234567890", "42", "7"}});
-  expectSameFrame(v.frame, expected(kSubVote, {{7, {2, 11, 1}},
+  expectSameFrame(v.frame, expected(base_request::kVote, {{7, {2, 11, 1}},
                                                {32, {0x31, 0, 1}},
                                                {35, text("Quiz")},
                                                {51, {0x49, 0x96, 0x02, 0xD2, 0, 0, 0, 42}}}));
   VoteStart soft = buildVoteStart(
       VoteStartInput{.baseId = 5, .mode = 11, .text = "1", .dataPos = 1, .connectMode = kSoftBase, .title = "Quiz"});
-  VoteFrame want = expected(kSubVote, {{7, {2, 11, 1}}, {32, {0x31}}, {35, text("Quiz")}});
+  VoteFrame want = expected(base_request::kVote, {{7, {2, 11, 1}}, {32, {0x31}}, {35, text("Quiz")}});
   want[3] = 0x40;
   expectSameFrame(soft.frame, want);
 }
@@ -125,7 +125,7 @@ TEST(VoteFrame, ExamStartBecomesMode14WithTheExamId) {
   VoteStart v = buildVoteStart(VoteStartInput{.baseId = 5, .mode = 200, .text = "7,2,0,1-1-0:1,1-2-0:2", .dataPos = 1});
   ASSERT_EQ(v.error, "");
   markExamStart(v.frame, 0x1234);
-  expectSameFrame(v.frame, expected(kSubVote, {{7, {2, 0x0E, 0x14, 0x12, 0x34, 1}}, {27, {200}}}));
+  expectSameFrame(v.frame, expected(base_request::kVote, {{7, {2, 0x0E, 0x14, 0x12, 0x34, 1}}, {27, {200}}}));
 }
 
 // Texts with as many numbers or parts as the frame can hold, and one more.
@@ -168,8 +168,9 @@ TEST(VoteFrame, RefusedTextsSendNothing) {
 
 TEST(VoteFrame, StopFrames) {
   StopBeacon beacon{true, {1, 2, 3, 4, 5}};
-  expectSameFrame(buildVoteStopFrame(5, 9, beacon), expected(kSubVote, {{7, {9, 0}}, {13, {1, 2, 0x43, 5}}}));
-  expectSameFrame(buildVoteStopFrame(5, 9, StopBeacon{}), expected(kSubVote, {{7, {9}}}));
+  expectSameFrame(buildVoteStopFrame(5, 9, beacon),
+                  expected(base_request::kVote, {{7, {9, 0}}, {13, {1, 2, 0x43, 5}}}));
+  expectSameFrame(buildVoteStopFrame(5, 9, StopBeacon{}), expected(base_request::kVote, {{7, {9}}}));
 
   struct Case {
     const char* name;
@@ -196,15 +197,15 @@ TEST(VoteFrame, StopFrames) {
     in.dataPos = 3;
     Runs runs = c.runs;
     runs[7] = {3};
-    expectSameFrame(buildStopByMsgFrame(in, c.text), expected(kSubVote, runs));
+    expectSameFrame(buildStopByMsgFrame(in, c.text), expected(base_request::kVote, runs));
   }
 }
 
 TEST(VoteFrame, TitleAndSnAnnouncement) {
   expectSameFrame(buildAnnounceSnFrame(5, 8, "1234567890"),
-                  expected(kSubTitleSn, {{7, {2, 3, 8, 0x49, 0x96, 0x02, 0xD2}}}));
+                  expected(base_request::kTitleSn, {{7, {2, 3, 8, 0x49, 0x96, 0x02, 0xD2}}}));
   expectSameFrame(buildAnnounceTitleFrame(5, 8, "A title longer than twenty"),
-                  expected(kSubTitleSn, {{7, {1, 3, 8}}, {10, text("A title longer than ")}}));
+                  expected(base_request::kTitleSn, {{7, {1, 3, 8}}, {10, text("A title longer than ")}}));
   EXPECT_EQ(nextDataPos(255), 1);
   EXPECT_EQ(nextDataPos(7), 8);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The base-station requests a session sends: command and sub-type bytes in one table, and the
 // answer each one waits for (the base answers with the command's high bit set and the same
-// sub-type).
+// sub-type, but for the few requests that name another answer).
 
 #include <cstdint>
 
@@ -10,21 +10,45 @@ namespace keypad {
 struct BaseRequest {
   std::uint8_t command;
   std::uint8_t subType;
+  // The answer's key when the base answers under another sub-type; 0: the usual answer.
+  int answer = 0;
   // The key getDataByCmdIdType matches answers by: answer command << 8 | sub-type.
-  constexpr int answerKey() const { return (command | 0x80) << 8 | subType; }
+  constexpr int answerKey() const { return answer != 0 ? answer : (command | 0x80) << 8 | subType; }
 };
 
-// The address byte of the host in every request it builds.
-constexpr std::uint8_t kHostAddress = 0x1F;
+// The payload length byte of every request frame: the short form of 35 bytes (F5 AA AA 1F, then
+// 31 payload bytes).
+constexpr std::uint8_t kRequestLength = 0x1F;
 
 namespace base_request {
-constexpr BaseRequest kDeviceId{0x60, 0x01};     // base id and CRC support
-constexpr BaseRequest kVoteState{0x60, 0x03};    // the vote running at connect
-constexpr BaseRequest kBaseModel{0x61, 0x03};    // the model byte
-constexpr BaseRequest kPeriodicQuery{0x61, 0x0B};  // keeps the link awake
+constexpr BaseRequest kDeviceId{0x60, 0x01};          // base id and CRC support
+constexpr BaseRequest kBeaconTime{0x60, 0x02, 0xE001};  // the id answer written back, acknowledged as the id query
+constexpr BaseRequest kVoteState{0x60, 0x03};         // the vote running at connect
+constexpr BaseRequest kVote{0x60, 0x04, 0xE003};      // vote starts and stops, answered with the vote state
+constexpr BaseRequest kExamStruct{0x60, 0x0C};        // exam structure packets and the read-back's requests
+constexpr BaseRequest kTitleSn{0x60, 0x0F, 0xE00E};   // the title/SN announcement
+constexpr BaseRequest kBaseModel{0x61, 0x03};         // the model byte
+constexpr BaseRequest kPeriodicQuery{0x61, 0x0B};     // keeps the link awake
 }  // namespace base_request
 
 static_assert(base_request::kDeviceId.answerKey() == 0xE001);
+static_assert(base_request::kBeaconTime.answerKey() == 0xE001);
+static_assert(base_request::kVote.answerKey() == 0xE003);
+static_assert(base_request::kExamStruct.answerKey() == 0xE00C);
+static_assert(base_request::kTitleSn.answerKey() == 0xE00E);
 static_assert(base_request::kPeriodicQuery.answerKey() == 0xE10B);
+
+// A keypad command goes through the base to key id 0xFFFF (the keypad is addressed by its SN)
+// with its sub-type in payload byte 3; the keypad's answer comes back with the command's high
+// bit set and the same sub-type in that byte.
+struct KeypadRequest {
+  std::uint8_t command;
+  std::uint8_t subType;
+  constexpr std::uint8_t answerCommand() const { return static_cast<std::uint8_t>(command | 0x80); }
+};
+
+namespace keypad_request {
+constexpr KeypadRequest kAskAnswer{0x30, 0x12};  // one exam item's answer again
+}  // namespace keypad_request
 
 }  // namespace keypad

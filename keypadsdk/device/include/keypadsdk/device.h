@@ -184,9 +184,8 @@ class Device : public MyDevice {
   void runTask(const DeviceTask& t);
   void commonStopTail(const DeviceTask& t);
   void periodicBaseQuery();
-  std::vector<std::uint8_t> request(std::uint8_t cmd, std::uint8_t subType, std::initializer_list<std::uint8_t> data = {});
   std::vector<std::uint8_t> request(BaseRequest r, std::initializer_list<std::uint8_t> data = {}) {
-    return request(r.command, r.subType, data);
+    return baseRequestFrame(baseId, r, data);
   }
   void log(const std::string& text);
   // Sends `frame` up to `tries` times, waiting `waitMs` each for the answer `answerId`.

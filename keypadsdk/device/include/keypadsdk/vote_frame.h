@@ -7,20 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace keypad {
+#include "keypadsdk/base_commands.h"
 
-// Command and sub-type bytes of the vote exchanges with the base.
-constexpr std::uint8_t kCmdBaseRequest = 0x60, kCmdBaseAnswer = 0xE0;
-constexpr std::uint8_t kSubDeviceId = 0x01, kSubBeaconTime = 0x02, kSubVoteState = 0x03, kSubVote = 0x04,
-                       kSubExamStruct = 0x0C, kSubTitleAnswer = 0x0E, kSubTitleSn = 0x0F;
-constexpr int kAnswerDeviceId = 0xE001, kAnswerVote = 0xE003, kAnswerExamStruct = 0xE00C, kAnswerTitleSn = 0xE00E;
-// Keypad commands go through the base as command 0x30 to key id 0xFFFF (addressed by SN) and
-// come back as 0xB0 with the sub-type in payload byte 3.
-constexpr std::uint8_t kCmdKeypad = 0x30, kCmdKeypadAnswer = 0xB0, kKeypadSubAskAnswer = 0x12;
+namespace keypad {
 
 constexpr std::size_t kVoteFrameSize = 1024;
 constexpr char kParamFormatError[] = "PARAM FORMAT ERROR";
@@ -29,8 +23,8 @@ constexpr std::uint8_t kVoteAnnouncedFlag = 0x80;
 
 using VoteFrame = std::vector<std::uint8_t>;  // always kVoteFrameSize bytes
 
-// A short-form request frame 0x60 (F5 AA AA 1F, command, base id, sub-type) in a zeroed buffer.
-VoteFrame baseRequestFrame(int baseId, std::uint8_t subType);
+// A short-form request frame (F5 AA AA 1F, command, base id, sub-type, data) in a zeroed buffer.
+VoteFrame baseRequestFrame(int baseId, BaseRequest request, std::initializer_list<std::uint8_t> data = {});
 
 struct VoteStartInput {
   int baseId = 0;
