@@ -106,6 +106,8 @@ case "$verb" in
     need_packages "${BUILD_PACKAGES[@]}"
     configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DCT_TSAN=ON
     cmake --build build/tsan -j "$JOBS"
+    # cmake/tsan.supp silences races inside fontconfig and Pango only (see the file).
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:suppressions=$ROOT/cmake/tsan.supp}"
     cd build/tsan
     ctest --output-on-failure -j "$JOBS" --timeout 300 "$@"
     ;;
