@@ -2,7 +2,6 @@
 // loopback port, loads the library from its own folder, connects the base over TCP, reads a
 // base parameter the base pushes, starts and stops a vote on it, disconnects, then runs a vote
 // in the demo session whose keypads answer by themselves, printing every event it receives.
-#include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "keypadsdk/testing/base_station_sim.h"
+#include "platform/shared_library.h"
 
 namespace {
 
@@ -76,22 +76,22 @@ int main() {
   std::printf("host: simulated base station 3 listens on 127.0.0.1:%d\n", server.port());
 
   std::string path = exeDir() + "/libPolvaneSDK.so";
-  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    std::fprintf(stderr, "host: cannot load %s: %s\n", path.c_str(), dlerror());
+  platform::SharedLibrary lib = platform::SharedLibrary::load(path);
+  if (!lib.loaded()) {
+    std::fprintf(stderr, "host: cannot load %s: %s\n", path.c_str(), lib.error().c_str());
     return 1;
   }
-  auto set = [&](const char* name, void* fn) { reinterpret_cast<void* (*)(void*)>(dlsym(lib, name))(fn); };
+  auto set = [&](const char* name, void* fn) { lib.function<void* (*)(void*)>(name)(fn); };
   set("SetConnectEventCallBack", reinterpret_cast<void*>(onConnect));
   set("SetHDParamEventCallBack", reinterpret_cast<void*>(onHD));
   set("SetVoteEventCallBack", reinterpret_cast<void*>(onVote));
   set("SetKeyEventCallBack", reinterpret_cast<void*>(onKey));
-  auto connect = reinterpret_cast<int (*)(int, const char*)>(dlsym(lib, "Connect"));
-  auto disconnect = reinterpret_cast<int (*)(int)>(dlsym(lib, "Disconnect"));
-  auto check = reinterpret_cast<int (*)()>(dlsym(lib, "CheckBaseConnection"));
-  auto voteStart = reinterpret_cast<int (*)(int, int, const char*)>(dlsym(lib, "VoteStart2"));
-  auto voteStop = reinterpret_cast<int (*)()>(dlsym(lib, "VoteStop"));
-  auto setDemoMode = reinterpret_cast<int (*)(int, const char*, int)>(dlsym(lib, "SetDemoMode"));
+  auto connect = lib.function<int (*)(int, const char*)>("Connect");
+  auto disconnect = lib.function<int (*)(int)>("Disconnect");
+  auto check = lib.function<int (*)()>("CheckBaseConnection");
+  auto voteStart = lib.function<int (*)(int, int, const char*)>("VoteStart2");
+  auto voteStop = lib.function<int (*)()>("VoteStop");
+  auto setDemoMode = lib.function<int (*)(int, const char*, int)>("SetDemoMode");
 
   std::printf("host: Connect(2, \"127.0.0.1\")\n");
   connect(2, "127.0.0.1");
@@ -118,7 +118,7 @@ int main() {
   voteStop();
   ok = ok && awaitEvent("vote event: base 1, mode 0, 1", 20);
   setDemoMode(0, "", 0);
-  dlclose(lib);
+  lib.unload();
   std::printf("host: %s\n", ok ? "all events arrived" : "an event is missing");
   return ok ? 0 : 1;
 }
