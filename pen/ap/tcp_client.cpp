@@ -465,8 +465,10 @@ void TcpClient::stopBeginDataRetry() {
   if (retryThread_.joinable()) retryThread_.join();
 }
 
+// Only a model-2 answer carries a status byte; a model-1 access point answers with an empty
+// payload, which accepts.
 void TcpClient::onBeginDataAnswer(std::span<const std::uint8_t> payload) {
-  if (payload.empty()) return;
+  if (model_ == 2 && payload.empty()) return;  // no status to judge: the retry asks again
   if (model_ == 2 && payload[0] != 0) {
     if (++refusals_ == 3) {
       StopData();

@@ -152,7 +152,8 @@ bool FakeAccessPoint::answer(const std::vector<std::uint8_t>& request) {
     case cmdStopData2:
       return sendFrame(rplStopData2);
     case cmdBeginData: {
-      const std::uint8_t status[] = {pen_.beginDataStatus};
+      if (!pen_.beginDataStatus) return sendFrame(rplBeginData);
+      const std::uint8_t status[] = {*pen_.beginDataStatus};
       return sendFrame(rplBeginData, status);
     }
     default:
@@ -166,7 +167,7 @@ bool FakeAccessPoint::serveUntilDataOn(platform::Millis timeoutMs) {
     auto frame = readFrame(deadline - platform::nowMs());
     if (!frame) return false;
     answer(*frame);
-    if ((*frame)[1] == cmdBeginData && pen_.beginDataStatus == 0) return true;
+    if ((*frame)[1] == cmdBeginData && pen_.beginDataStatus.value_or(0) == 0) return true;
   }
 }
 

@@ -23,7 +23,8 @@ struct FakePen {
   std::uint8_t softwareMajor = 2, softwareMinorPatch = 0x80;  // 2.8.0
   std::uint8_t hardwareMajor = 1, hardwareMinorPatch = 0x23;  // 1.2.3
   std::string typeText = "TD-101";
-  std::uint8_t beginDataStatus = 0;  // 0 accepts BeginData
+  // 0 accepts BeginData; none answers with an empty payload, as model-1 access points do.
+  std::optional<std::uint8_t> beginDataStatus = 0;
 };
 
 // Builds the record run of one package (code 0x9F, or 0xDF when the library should answer

@@ -236,6 +236,27 @@ TEST_F(TcpClientTest, AcceptedBeginDataIsNotRepeated) {
   EXPECT_FALSE(c.ap.readFrame(0));
 }
 
+// A model-1 access point answers BeginData without a status byte: that answer accepts, the
+// retries end, and the pen's strokes are delivered.
+TEST_F(TcpClientTest, ModelOnePenAcceptsBeginDataWithAnEmptyAnswerAndItsStrokesArrive) {
+  FakePen pen = penNamed("BP1-7", 2, 0x79);  // 2.7.9: stays model 1
+  pen.beginDataStatus.reset();
+  Connection c(link, pen);
+  c.client->GetPenInfo();
+  c.converse();
+  link.registry().beginGetPenData("BP1-7");
+  EXPECT_EQ(c.converse(), std::vector<int>{cmdBeginData});
+  EXPECT_EQ(c.ap.received().back(), (Bytes{0x02, 0x12, 0x00, 0xFE}));
+  EXPECT_TRUE(c.client->dataOn());
+  platform::sleepMs(5000);
+  EXPECT_FALSE(c.ap.readFrame(0));  // no BeginData again
+  EventRecorder::instance().clear();
+  c.send(PackageBuilder().penDown(100, 0).page(1, 2, 3, 4).absolute(10, 20, 300).frame(0));
+  c.send(PackageBuilder().relative(1, 1, 301).penUp().frame(1));
+  EXPECT_EQ(EventRecorder::instance().types(), (std::vector<int>{petPenDown, petCoordinate, petCoordinate, petPenUp}));
+  EXPECT_EQ(EventRecorder::instance().events()[2].x, 11);
+}
+
 TEST_F(TcpClientTest, StrokeWithALostPackageIsDeliveredInOrderAndTheLossIsReported) {
   Connection c(link, penNamed("BP2-3"));
   connectAndBegin(link, c, "BP2-3");
