@@ -13,6 +13,10 @@ std::string fromBstr(BSTR s, std::size_t maxBytes) {
   if (!s) return {};
   std::string text = platform::utf16ToUtf8(std::u16string_view(s, SysStringLen(s)));
   if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  return cutText(std::move(text), maxBytes);
+}
+
+std::string cutText(std::string text, std::size_t maxBytes) {
   if (text.size() > maxBytes) {
     std::size_t cut = maxBytes;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character

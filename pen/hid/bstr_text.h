@@ -18,5 +18,7 @@ using UniqueBstr = std::unique_ptr<char16_t, BstrDeleter>;
 UniqueBstr toBstr(const char* text);
 // The text of `s`, cut to at most `maxBytes` bytes without splitting a character.
 std::string fromBstr(BSTR s, std::size_t maxBytes);
+// `text` cut the same way.
+std::string cutText(std::string text, std::size_t maxBytes);
 
 }  // namespace quillet::hid

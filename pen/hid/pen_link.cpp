@@ -1,5 +1,6 @@
 #include "pen_link.h"
 
+#include <algorithm>
 #include <condition_variable>
 
 #include "bstr_text.h"
@@ -205,15 +206,17 @@ void PenLink::getMemoryFillLevel(const char* pen) { query(pen, BatteryQuery::mem
 
 void PenLink::getBatteryCapacity(const char* pen) { query(pen, BatteryQuery::batteryCapacity); }
 
-// The receiver answers both questions with one command; each answer (it names the pen) is
-// matched to the oldest open question for that pen.
+// The receiver answers both questions with one command, and an answer (it names the pen)
+// carries both values: it answers every question still open for that pen. A question the
+// receiver never answered is thus answered by the next answer, never one answer late.
 void PenLink::query(const char* pen, BatteryQuery what) {
   if (!pen || ignored(pen)) return;
   const ReceiverApi* api = GetReceiverApi();
   if (!api) return;
   {
     std::lock_guard g(stateMutex_);
-    pendingQueries_[pen].push_back(what);
+    auto& open = openQueries_[cutText(pen, kShortPenIdBytes)];
+    if (std::find(open.begin(), open.end(), what) == open.end()) open.push_back(what);
   }
   api->upSendBatteryAndStoreCommand(toBstr(pen).get());
 }
@@ -251,6 +254,11 @@ void PenLink::onPenInfo(const std::string& pen, int kind, std::int64_t timeMs, c
 }
 
 void PenLink::onPenEvent(int type, const std::string& pen, int kind, std::int64_t timeMs) {
+  if (type == petDisconnect) {
+    // Questions of a pen that left are not answered any more.
+    std::lock_guard g(stateMutex_);
+    openQueries_.erase(cutText(pen, kShortPenIdBytes));
+  }
   if ((type == petDisconnect || type == petPenUp || type == petPenDown) && ignored(pen)) return;
   PenEventHandler handler = type == petConnect      ? onConnect_.load()
                             : type == petDisconnect ? onDisconnect_.load()
@@ -291,19 +299,20 @@ void PenLink::onCoordinate(const std::string& pen, int kind, std::int64_t timeMs
 }
 
 void PenLink::onBatteryStoreReply(const std::string& pen, int kind, std::int64_t timeMs, int battery, int storage) {
-  BatteryQuery what;
+  std::vector<BatteryQuery> asked;
   {
     std::lock_guard g(stateMutex_);
-    auto it = pendingQueries_.find(pen);
-    if (it == pendingQueries_.end() || it->second.empty()) return;  // nobody asked
-    what = it->second.front();
-    it->second.pop_front();
-    if (it->second.empty()) pendingQueries_.erase(it);
+    auto it = openQueries_.find(pen);
+    if (it == openQueries_.end()) return;  // nobody asked
+    asked = std::move(it->second);
+    openQueries_.erase(it);
   }
-  if (what == BatteryQuery::batteryCapacity)
-    deliverLevel(petBatteryCapacity, pen, kind, timeMs, battery);
-  else
-    deliverLevel(petMemoryFillLevel, pen, kind, timeMs, (100 - storage) & 0xFF);
+  for (BatteryQuery what : asked) {
+    if (what == BatteryQuery::batteryCapacity)
+      deliverLevel(petBatteryCapacity, pen, kind, timeMs, battery);
+    else
+      deliverLevel(petMemoryFillLevel, pen, kind, timeMs, (100 - storage) & 0xFF);
+  }
 }
 
 void PenLink::deliverLevel(int type, const std::string& pen, int kind, std::int64_t timeMs, int value) {

@@ -5,11 +5,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "pen/digital_pen_hid.h"
 
@@ -80,7 +80,9 @@ class PenLink final : public DigitalPenHID {
   std::mutex stateMutex_;  // guards the three below (callbacks come on the receiver's threads)
   std::string lastPage_;   // one for all pens
   std::set<std::string> ignoredPens_;
-  std::map<std::string, std::deque<BatteryQuery>> pendingQueries_;  // per pen, oldest first
+  // The kinds asked for and not answered yet, each once, in the order asked; keyed by the pen
+  // id as the answer carries it (cut to 39 bytes).
+  std::map<std::string, std::vector<BatteryQuery>> openQueries_;
 };
 
 }  // namespace quillet::hid

@@ -35,6 +35,7 @@ struct Receiver {
   int startResult = 0;
   std::map<std::string, PenSetup> pens;
   int battery = 77, storage = 30;
+  bool answerQueries = true;  // off: battery-and-storage commands stay unanswered
   std::vector<std::string> calls;
   OnReceiverPenInfoFn penInfo = nullptr;
   OnReceiverPenDownFn penDown = nullptr;
@@ -190,6 +191,10 @@ __attribute__((visibility("default"))) void upClearOfflineData(BSTR pen) { recor
 __attribute__((visibility("default"))) void upSendBatteryAndStoreCommand(BSTR pen) {
   const std::string id = text(pen);
   record("upSendBatteryAndStoreCommand " + id);
+  {
+    std::lock_guard g(rx().mutex);
+    if (!rx().answerQueries) return;
+  }
   post([id] {
     auto& r = rx();
     if (!r.batteryStore) return;
@@ -210,6 +215,23 @@ __attribute__((visibility("default"))) void fakeReceiverReset() {
   r.calls.clear();
   r.battery = 77;
   r.storage = 30;
+  r.answerQueries = true;
+}
+
+__attribute__((visibility("default"))) void fakeReceiverAnswerQueries(int on) {
+  std::lock_guard g(rx().mutex);
+  rx().answerQueries = on != 0;
+}
+
+// An answer of the battery-and-storage command for `pen`, asked for or not.
+__attribute__((visibility("default"))) void fakeReceiverBatteryStoreReply(const char* pen, int battery, int storage) {
+  std::string id = pen;
+  post([id, battery, storage] {
+    if (!rx().batteryStore) return;
+    BSTR p = bstr(id);
+    rx().batteryStore(p, 3, 1'700'000'000'500, battery, storage, 0);
+    SysFreeString(p);
+  });
 }
 
 __attribute__((visibility("default"))) void fakeReceiverSetStartResult(int result) {

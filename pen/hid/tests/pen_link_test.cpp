@@ -84,6 +84,8 @@ struct Fake {
     penDownNow = sym<void (*)(const char*)>("fakeReceiverPenDownNow");
     flush = sym<void (*)()>("fakeReceiverFlush");
     calls = sym<const char* (*)()>("fakeReceiverCalls");
+    answerQueries = sym<void (*)(int)>("fakeReceiverAnswerQueries");
+    batteryStoreReply = sym<void (*)(const char*, int, int)>("fakeReceiverBatteryStoreReply");
   }
   template <class F>
   F sym(const char* name) {
@@ -95,6 +97,7 @@ struct Fake {
   void (*coordinate)(const char*, const char*, int, int, int), (*batteryWarning)(const char*);
   void (*penDownNow)(const char*), (*flush)();
   const char* (*calls)();
+  void (*answerQueries)(int), (*batteryStoreReply)(const char*, int, int);
 };
 
 class QuilletPenTest : public ::testing::Test {
@@ -220,6 +223,52 @@ TEST_F(QuilletPenTest, BatteryAndMemoryAnswersAreMatchedToTheirQuestions) {
   EXPECT_EQ(e[0].value, 70);
   EXPECT_EQ(e[1].value, 64);
   EXPECT_EQ(e[2].pen, "UP-2");
+}
+
+// One answer carries both values: it answers every question still open for the pen, so a
+// question left unanswered never shifts the later answers.
+TEST_F(QuilletPenTest, AnAnswerAnswersEveryOpenQuestionOfItsPenOnce) {
+  PenLink& pen = started();
+  fake.answerQueries(0);
+  pen.getBatteryCapacity("UP-1");  // never answered
+  pen.getBatteryCapacity("UP-1");  // asked again: still one question
+  fake.answerQueries(1);
+  fake.setBatteryStore(64, 30);
+  pen.getMemoryFillLevel("UP-1");
+  fake.flush();
+  ASSERT_EQ(types(), (std::vector<int>{petBatteryCapacity, petMemoryFillLevel}));
+  EXPECT_EQ(taken()[0].value, 64);
+  EXPECT_EQ(taken()[1].value, 70);
+  fake.batteryStoreReply("UP-1", 10, 10);  // nobody asks any more
+  fake.flush();
+  fake.setBatteryStore(55, 20);
+  pen.getBatteryCapacity("UP-1");
+  fake.flush();
+  ASSERT_EQ(types(), (std::vector<int>{petBatteryCapacity, petMemoryFillLevel, petBatteryCapacity}));
+  EXPECT_EQ(taken()[2].value, 55);  // the answer to this question, not to an earlier one
+}
+
+TEST_F(QuilletPenTest, PenWithALongIdGetsItsAnswersUnderTheCutId) {
+  PenLink& pen = started();
+  const std::string id = "UP-" + std::string(50, '7');  // the answer carries 39 bytes of it
+  pen.getMemoryFillLevel(id.c_str());
+  fake.flush();
+  ASSERT_EQ(types(), std::vector<int>{petMemoryFillLevel});
+  EXPECT_EQ(taken()[0].pen, id.substr(0, 39));
+  EXPECT_EQ(taken()[0].value, 70);
+}
+
+TEST_F(QuilletPenTest, DisconnectDropsThePensOpenQuestions) {
+  PenLink& pen = started();
+  fake.answerQueries(0);
+  pen.getBatteryCapacity("UP-1");
+  pen.getMemoryFillLevel("UP-2");
+  fake.disconnect("UP-1");
+  fake.batteryStoreReply("UP-1", 40, 30);
+  fake.batteryStoreReply("UP-2", 40, 30);
+  fake.flush();
+  ASSERT_EQ(types(), (std::vector<int>{petDisconnect, petMemoryFillLevel}));
+  EXPECT_EQ(taken()[1].pen, "UP-2");
 }
 
 TEST_F(QuilletPenTest, HoverCommands) {
