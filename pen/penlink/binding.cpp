@@ -8,7 +8,9 @@
 #include <node_api.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "pen_worker.h"
@@ -17,13 +19,24 @@ namespace {
 
 constexpr int kCallbacks = 7;
 
+// At most 1000 records wait in the function's queue: the worker then waits for JavaScript, so
+// the event queue fills and the libraries' threads wait in their turn (memory stays bounded
+// when a callback is slow).
+constexpr std::size_t kCallQueueSize = 1000;
+
 // One thread-safe function carries every record, so JavaScript sees the events in the order
 // the libraries raised them (separate functions per callback would each keep their own order
 // only); the record's type picks the callback.
 struct AddonData {
   napi_async_work work = nullptr;  // one work item at a time
   napi_threadsafe_function events = nullptr;
+  bool eventsReleased = false;  // the JavaScript side's hold on `events` is given back
+  bool exitListenerSet = false;
   napi_ref callbacks[kCallbacks] = {};  // in the order of the startThread arguments
+  // Set while a worker may still call `events`; the environment's clean-up waits for it.
+  std::mutex workerMutex;
+  std::condition_variable workerDone;
+  bool workerBusy = false;
 };
 
 // The callback of a record: 0 (onStroke) for coordinates, pen ups and pen downs, else its type.
@@ -118,17 +131,61 @@ void CallJs(napi_env env, napi_value, void* context, void* data) {
 
 void ExecuteWork(napi_env, void* data) {
   auto* addon = static_cast<AddonData*>(data);
-  napi_acquire_threadsafe_function(addon->events);
-  penlink::runPenLibraries(running, [addon](penlink::RecordPtr r) {
-    if (napi_call_threadsafe_function(addon->events, r.get(), napi_tsfn_blocking) == napi_ok) r.release();
+  napi_threadsafe_function events = addon->events;
+  bool held = napi_acquire_threadsafe_function(events) == napi_ok;
+  penlink::runPenLibraries(running, [events, &held](penlink::RecordPtr r) {
+    if (!held) return;
+    const napi_status status = napi_call_threadsafe_function(events, r.get(), napi_tsfn_blocking);
+    if (status == napi_ok) {
+      r.release();
+    } else if (status == napi_closing) {
+      // JavaScript runs no more (the process or its environment is ending); the hold went
+      // with the closing. Nothing could deliver the next records: the run ends.
+      held = false;
+      penlink::stopPenLibraries();
+    }
   });
-  napi_release_threadsafe_function(addon->events, napi_tsfn_release);
+  if (held) napi_release_threadsafe_function(events, napi_tsfn_release);
+  std::lock_guard g(addon->workerMutex);
+  addon->workerBusy = false;
+  addon->workerDone.notify_all();
 }
+
+// Ends a run when the process or the environment ends without stopThread: the worker, the
+// producers waiting on a full queue and a worker waiting for room in the function's queue are
+// all released, so the worker ends and Node's exit, which waits for it, completes.
+void EndWork(AddonData* addon, bool waitForWorker) {
+  running = false;
+  penlink::stopPenLibraries();
+  if (!addon->work) return;
+  if (addon->events && !addon->eventsReleased) {
+    addon->eventsReleased = true;
+    napi_release_threadsafe_function(addon->events, napi_tsfn_abort);
+  }
+  if (!waitForWorker) return;
+  std::unique_lock lock(addon->workerMutex);
+  addon->workerDone.wait(lock, [addon] { return !addon->workerBusy; });
+}
+
+// process.on('exit'): runs on process.exit(), an uncaught exception (also one thrown by a
+// callback) and the natural end; Node then exits without running the environment's clean-up
+// hooks, but waits for the worker.
+napi_value OnProcessExit(napi_env env, napi_callback_info info) {
+  void* data = nullptr;
+  if (napi_get_cb_info(env, info, nullptr, nullptr, nullptr, &data) == napi_ok && data)
+    EndWork(static_cast<AddonData*>(data), false);
+  return nullptr;
+}
+
+// The environment's clean-up (a worker thread's end, an embedder): the function is deleted
+// right after, so the worker must be done with it first.
+void OnEnvironmentCleanup(void* data) { EndWork(static_cast<AddonData*>(data), true); }
 
 void CompleteWork(napi_env env, napi_status, void* data) {
   auto* addon = static_cast<AddonData*>(data);
-  if (addon->events) napi_release_threadsafe_function(addon->events, napi_tsfn_release);
+  if (addon->events && !addon->eventsReleased) napi_release_threadsafe_function(addon->events, napi_tsfn_release);
   addon->events = nullptr;
+  addon->eventsReleased = false;
   // The references stay until the function has called its last record; the next start or the
   // module's end deletes them.
   napi_delete_async_work(env, addon->work);
@@ -159,11 +216,31 @@ napi_value StartThread(napi_env env, napi_callback_info info) {
     if (addon->callbacks[i]) napi_delete_reference(env, addon->callbacks[i]);
     NAPI_CALL(env, napi_create_reference(env, args[i], 1, &addon->callbacks[i]));
   }
-  NAPI_CALL(env, napi_create_threadsafe_function(env, nullptr, nullptr, name, 0, 1, nullptr, nullptr, addon, CallJs,
-                                                 &addon->events));
+  if (!addon->exitListenerSet) {
+    napi_value global, process, on, exitName, listener, result;
+    NAPI_CALL(env, napi_get_global(env, &global));
+    NAPI_CALL(env, napi_get_named_property(env, global, "process", &process));
+    NAPI_CALL(env, napi_get_named_property(env, process, "on", &on));
+    NAPI_CALL(env, napi_create_string_utf8(env, "exit", NAPI_AUTO_LENGTH, &exitName));
+    NAPI_CALL(env, napi_create_function(env, "penlinkExit", NAPI_AUTO_LENGTH, OnProcessExit, addon, &listener));
+    napi_value onArgs[] = {exitName, listener};
+    NAPI_CALL(env, napi_call_function(env, process, on, 2, onArgs, &result));
+    addon->exitListenerSet = true;
+  }
+  NAPI_CALL(env, napi_create_threadsafe_function(env, nullptr, nullptr, name, kCallQueueSize, 1, nullptr, nullptr,
+                                                 addon, CallJs, &addon->events));
+  addon->eventsReleased = false;
   running = true;
   NAPI_CALL(env, napi_create_async_work(env, nullptr, name, ExecuteWork, CompleteWork, addon, &addon->work));
-  NAPI_CALL(env, napi_queue_async_work(env, addon->work));
+  {
+    std::lock_guard g(addon->workerMutex);
+    addon->workerBusy = true;
+  }
+  if (napi_queue_async_work(env, addon->work) != napi_ok) {
+    std::lock_guard g(addon->workerMutex);
+    addon->workerBusy = false;  // no worker will say it is done
+    NAPI_CALL(env, napi_generic_failure);
+  }
   return nullptr;
 }
 
@@ -177,15 +254,19 @@ napi_value StopThread(napi_env, napi_callback_info) {
 
 void FinalizeAddonData(napi_env env, void* data, void*) {
   auto* addon = static_cast<AddonData*>(data);
+  napi_remove_env_cleanup_hook(env, OnEnvironmentCleanup, addon);
   if (addon->work) {
     // Unloaded while working (the process is ending): let the worker finish on its own.
     running = false;
     penlink::stopPenLibraries();
     return;
   }
-  for (auto& ref : addon->callbacks)
+  for (auto& ref : addon->callbacks) {
     if (ref) napi_delete_reference(env, ref);
-  delete addon;
+    ref = nullptr;
+  }
+  // The process's exit listener keeps its data until the process ends.
+  if (!addon->exitListenerSet) delete addon;
 }
 
 }  // namespace
@@ -198,6 +279,7 @@ extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, n
   };
   NAPI_CALL(env, napi_define_properties(env, exports, 2, methods));
   NAPI_CALL(env, napi_wrap(env, exports, addon, FinalizeAddonData, nullptr, nullptr));
+  NAPI_CALL(env, napi_add_env_cleanup_hook(env, OnEnvironmentCleanup, addon));
   return exports;
 }
 

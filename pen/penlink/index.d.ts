@@ -15,7 +15,10 @@ export type StartErrorCallback = (code: number) => void;
 
 /**
  * Starts both pen libraries on a worker thread. Only one run at a time: a second call before
- * stopThread() has finished throws. The process stays alive until stopThread().
+ * stopThread() has finished throws. The process stays alive until stopThread(); a process that
+ * exits without it (process.exit(), an uncaught exception, also one thrown by a callback) ends
+ * the run as it exits. While callbacks are slow, at most 1000 events wait for JavaScript and
+ * about as many in the libraries' queue; then the pen libraries wait, printing "队列已满，请等待".
  */
 export function startThread(onStroke: StrokeCallback, onPenInfo: PenInfoCallback, onConnect: PenCallback,
                             onDisconnect: PenCallback, onMemoryFillLevel: LevelCallback,

@@ -151,3 +151,75 @@ test('stopThread ends the worker and the process exits, also when no event came'
   assert.strictEqual(child.status, 0, child.stderr);
   assert.match(child.stdout, /restarted/);
 });
+
+// A process that ends without stopThread (process.exit, an uncaught exception, a throw inside a
+// callback) ends by itself: the worker is released when the process exits.
+test('the process ends by itself when it exits without stopThread', () => {
+  const cases = [
+    { name: 'process.exit', onPenUp: 'process.exit(3)', status: 3 },
+    { name: 'uncaught exception', onPenUp: 'setTimeout(() => { throw new Error("left unhandled"); }, 0)', status: 1,
+      stderr: /left unhandled/ },
+    { name: 'throw inside a callback', onPenUp: 'throw new Error("thrown by onStroke")', status: 1,
+      stderr: /thrown by onStroke/ },
+  ];
+  for (const c of cases) {
+    const script = `
+      const penlink = require(${JSON.stringify(addonPath)});
+      const noop = () => {};
+      penlink.startThread((t, pen, kind, text) => {
+        if (text === 'penUp') { ${c.onPenUp}; }
+      }, noop, noop, noop, noop, noop, noop);`;
+    const child = runChild(script, { QUILLET_AP_PORT: '0', QUILLET_FAKE_RECEIVER_PEN: 'UP-EXIT' });
+    assert.strictEqual(child.signal, null, `${c.name}: the process hung and was killed`);
+    assert.strictEqual(child.status, c.status, `${c.name}: ${child.stderr}`);
+    if (c.stderr) assert.match(child.stderr, c.stderr, c.name);
+  }
+});
+
+// While JavaScript is slow, at most 1000 records wait for it and the libraries' threads wait
+// with the full-queue notice; nothing is lost.
+test('a slow callback makes the producers wait with the full-queue notice', async () => {
+  const fs = require('node:fs');
+  const port = await freePort();
+  const out = path.join(process.env.TMPDIR || '/tmp', `penlink-slow-${process.pid}.txt`);
+  const points = 2500;
+  const script = `
+    const fs = require('node:fs');
+    const { spawn } = require('node:child_process');
+    const penlink = require(${JSON.stringify(addonPath)});
+    const noop = () => {};
+    const strokes = [];
+    let waited = false;
+    penlink.startThread((t, pen, kind, text, x) => {
+      if (!waited) {
+        // Slow until the library says its queue is full (the test's time-out bounds it).
+        waited = true;
+        const deadline = Date.now() + 50000;
+        while (!fs.readFileSync(${JSON.stringify(out)}, 'utf8').includes('队列已满，请等待') && Date.now() < deadline);
+      }
+      strokes.push(text === '1.2.3.4' ? x : text);
+      if (text !== 'penUp') return;
+      penlink.stopThread();
+      ap.on('exit', () => console.log(JSON.stringify(strokes)));
+    }, noop, noop, noop, noop, noop, noop);
+    const ap = spawn(process.env.FAKE_ACCESS_POINT,
+      ['--port', '${port}', '--pen', 'BP2-SLOW', '--points', '${points}'], { stdio: 'ignore' });`;
+  const outFd = fs.openSync(out, 'w');
+  const child = spawnSync(process.execPath, ['-e', script], {
+    env: { ...process.env, QUILLET_AP_PORT: String(port), QUILLET_FAKE_RECEIVER_PEN: '' },
+    stdio: ['ignore', outFd, 'pipe'], encoding: 'utf8', timeout: 60000,
+  });
+  fs.closeSync(outFd);
+  const text = fs.readFileSync(out, 'utf8');
+  fs.unlinkSync(out);
+  assert.strictEqual(child.status, 0, child.stderr);
+  assert.match(text, /队列已满，请等待\n/);
+  const lines = text.trim().split('\n');
+  const strokes = JSON.parse(lines[lines.length - 1]);
+  assert.strictEqual(strokes.length, points + 3);
+  assert.strictEqual(strokes[0], 'penDown');
+  assert.strictEqual(strokes[strokes.length - 1], 'penUp');
+  // Every point, in order: the first at x 1000, then one step of 5 each.
+  const xs = strokes.slice(1, -1);
+  assert.ok(xs.every((x, i) => x === 1000 + 5 * i), 'points lost or out of order');
+});
