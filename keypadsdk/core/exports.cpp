@@ -58,10 +58,9 @@ POLVANE_API int WriteHDParam(int baseId, int mode, const char* info) {
     SdkCommand c = command(keypad::kCmdWriteHDParam, baseId);
     c.mode = mode;
     c.text = text(info);
-    if (mode == 15 || mode == 16 || mode == 43 || mode == 44) {
-      // The first 16 bytes of the block, never beyond the end of a shorter text.
-      std::size_t n = info ? strnlen(info, 16) : 0;
-      std::memcpy(c.raw.data(), info ? info : "", n);
+    if ((mode == 15 || mode == 16 || mode == 43 || mode == 44) && info) {
+      // A block of 16 raw bytes, zero bytes included (the caller passes at least 16).
+      std::memcpy(c.raw.data(), info, 16);
     }
     return queue(c, true);
   }, 0);
@@ -162,12 +161,11 @@ POLVANE_API int GetStaIP() { return guarded("GetStaIP", [&] { return queue(comma
 POLVANE_API int SetDemoMode(int mode, const char* t, int value) {
   return guarded("SetDemoMode", [&] {
     if (mode == 1001) {
-      // Picture routine of one keypad of the first base; the list is read under its lock.
-      keypad::getSdkInstance()->forEachSession([first = true](keypad::Device& d) mutable {
-        if (first) d.printLog("debugCommand(1001)\n");
-        first = false;
-      });
-      return 1;
+      // The picture routine of one keypad of the first base, run by the dispatcher.
+      SdkCommand c = command(keypad::kCmdDebugCommand);
+      c.mode = 1001;
+      c.text = text(t);
+      return queue(c, true);
     }
     SdkCommand c = command(keypad::kCmdDemoMode);
     c.mode = mode;
@@ -180,12 +178,10 @@ POLVANE_API int SetDemoMode(int mode, const char* t, int value) {
 POLVANE_API int SetLogOn(int n) {
   return guarded("SetLogOn", [&] {
     if (n == 100) {
-      // Asks the first base's audio worker for its queue length, under the list lock.
-      keypad::getSdkInstance()->forEachSession([first = true](keypad::Device& d) mutable {
-        if (first) d.printLog("debug start show queue size=%d\n", 0);
-        first = false;
-      });
-      return 1;
+      // The first base's audio worker logs its queue length once; asked by the dispatcher.
+      SdkCommand c = command(keypad::kCmdDebugCommand);
+      c.mode = 100;
+      return queue(c, true);
     }
     keypad::sdkSettings().fileLogOn = n > 0;
     SdkCommand c = command(keypad::kCmdLogOn);

@@ -13,6 +13,10 @@ std::uint32_t tick32() { return static_cast<std::uint32_t>(getTickMs()); }
 
 // The base-parameter modes whose argument is a 16-byte raw block.
 bool rawMode(int mode) { return mode == 15 || mode == 16 || mode == 43 || mode == 44; }
+// A session counts as connected, and is routed to, while its link is open: a network base
+// whose link died stays listed (closed in place) until it is reopened.
+bool linkUp(const Device& d) { return d.connected && d.transportOpen(); }
+
 // Base-parameter modes that are really keypad commands.
 bool keypadMode(int mode) {
   return mode == 20 || mode == 21 || mode == 22 || mode == 23 || mode == 34 || mode == 35 || mode == 47 || mode == 222;
@@ -120,11 +124,7 @@ void PolvaneARS::forEachSession(const std::function<void(Device&)>& fn) {
   for (std::size_t i = 0; i < baseList_.size(); ++i) fn(*baseList_[i]);
 }
 
-int PolvaneARS::connectedCount() {
-  int n = 0;
-  forEachSession([&](Device& d) { n += d.connected ? 1 : 0; });
-  return n;
-}
+int PolvaneARS::connectedCount() { return openBases_.load(); }
 
 std::unique_ptr<Device> PolvaneARS::newSession() {
   auto d = std::make_unique<Device>(this);
@@ -149,20 +149,52 @@ Device* PolvaneARS::openPath(int mode, const std::string& path, int wantedBaseId
     return nullptr;
   }
   printLog("DEV_ID:%d\n", d->baseId.load());
-  ScopedBaseLock lock(baseListLock);
-  for (auto& s : baseList_) {
-    if (s->connected && s->baseId == d->baseId) {
+  const int id = d->baseId;
+  {
+    ScopedBaseLock lock(baseListLock);
+    Device* listed = listedSession(id);
+    if (!listed) {
+      if (mode == kUsbHid) userDisconnected = false;
+      Device* raw = d.get();
+      baseList_.push_back(std::move(d));
+      raw->countOpenLinkIn(&openBases_);
+      onConnectEvent(raw->baseId, mode, "1");
+      return raw;
+    }
+    if (linkUp(*listed)) {
       lock.release();
-      printLog("baseid:%d already connected!\n", d->baseId.load());
+      printLog("baseid:%d already connected!\n", id);
       closeSession(*d);
       return nullptr;
     }
   }
-  if (mode == kUsbHid) userDisconnected = false;
-  Device* raw = d.get();
-  baseList_.push_back(std::move(d));
-  onConnectEvent(raw->baseId, mode, "1");
-  return raw;
+  // The base is listed with its link down: the new link shows it is back. The listed session
+  // (its votes, keypads and exam state) takes it up again in place, so the new one goes first.
+  closeSession(*d);
+  ScopedBaseLock lock(baseListLock);
+  Device* listed = listedSession(id);
+  if (!listed || linkUp(*listed)) return listed;
+  if (reopenInPlace(*listed, path, mode)) return listed;
+  onConnectEvent(id, mode, "2");
+  return nullptr;
+}
+
+Device* PolvaneARS::listedSession(int baseId) {
+  for (auto& s : baseList_)
+    if (s->baseId == baseId) return s.get();
+  return nullptr;
+}
+
+bool PolvaneARS::reopenInPlace(Device& s, const std::string& path, int mode) {
+  {
+    ScopedBaseLock command(s.commandLock);
+    if (!s.open(path, mode)) return false;
+  }
+  s.connectMode = mode;
+  s.path = path;
+  s.linkLossReported = false;
+  onConnectEvent(s.baseId, mode, "1");
+  return true;
 }
 
 bool PolvaneARS::isBaseListed(const std::string& path, int baseId) {
@@ -172,10 +204,10 @@ bool PolvaneARS::isBaseListed(const std::string& path, int baseId) {
     if (byId) printLog("basid %d is alread connected !!\n", baseId);
     else if (s->path == path) printLog("hid_id %s is alread connected !!\n", path.c_str());
     else continue;
-    // Listed: no second session is opened for it. A session whose link is down is reported
-    // as it is; the reconnect monitor revives it.
-    bool up = s->connected && s->transportOpen();
-    onConnectEvent(s->baseId, kUsbHid, up ? "1" : "2");
+    // Listed: no second session is opened for it. A session whose link is down is reopened
+    // in place; when that fails it is reported as it is.
+    if (linkUp(*s)) onConnectEvent(s->baseId, kUsbHid, "1");
+    else if (!reopenInPlace(*s, s->path, s->connectMode)) onConnectEvent(s->baseId, kUsbHid, "2");
     return true;
   }
   return false;
@@ -222,7 +254,7 @@ int PolvaneARS::baseConnect(int mode, const std::string& text) {
             std::printf("checkBaseConnected baseId:%d devid:%d", id, s->baseId.load());
             if (s->baseId != id) continue;
             std::printf("devid:%d is found\n", id);
-            up = s->connected && s->transportOpen();
+            up = linkUp(*s);
             std::printf(up ? "devid:%d is connected" : "devid:%d is unconnected", id);
             break;
           }
@@ -251,7 +283,7 @@ int PolvaneARS::baseConnect(int mode, const std::string& text) {
     openPath(kBle, text, 0);
   } else if (mode == kSoftBase) {
     bool voiceBase = false;
-    forEachSession([&](Device& d) { voiceBase = voiceBase || (d.connected && d.connectMode == kSoftBase); });
+    forEachSession([&](Device& d) { voiceBase = voiceBase || (linkUp(d) && d.connectMode == kSoftBase); });
     if (voiceBase) {
       printLog("alread has voice connection\n");
       onConnectEvent(0, kSoftBase, "Alread has voice base connection");
@@ -289,6 +321,7 @@ int PolvaneARS::baseDisonnect(int baseId) {
   if (baseId <= 0) {
     while (!baseList_.empty()) {
       printLog("erase m_devs %d \n", baseList_.front()->baseId.load());
+      baseList_.front()->countOpenLinkIn(nullptr);
       baseList_.erase(baseList_.begin());
       sleepMs(200);
     }
@@ -296,6 +329,7 @@ int PolvaneARS::baseDisonnect(int baseId) {
     for (auto it = baseList_.begin(); it != baseList_.end(); ++it) {
       if ((*it)->baseId != baseId) continue;
       printLog("delete device %d \n", baseId);
+      (*it)->countOpenLinkIn(nullptr);
       baseList_.erase(it);
       break;
     }
@@ -315,6 +349,7 @@ int PolvaneARS::baseDisonnect(const std::string& path) {
     if (p != path) continue;
     printLog("call device %s mDisconnect()\n", path.c_str());
     (*it)->mDisconnect();
+    (*it)->countOpenLinkIn(nullptr);
     baseList_.erase(it);
     break;
   }
@@ -363,18 +398,7 @@ bool PolvaneARS::reopenTcpBases() {
   if (static_cast<std::int32_t>(now - nextTcpCheckMs.load()) <= 0) return true;
   for (auto& s : baseList_) {
     if (s->transportOpen() || !TcpDataSrc::isDottedAddress(s->openedPath())) continue;
-    bool ok;
-    {
-      ScopedBaseLock command(s->commandLock);
-      ok = s->open(s->openedPath(), kTcp);
-    }
-    if (ok) {
-      printLog("try open ok\n");
-      s->linkLossReported = false;
-      onConnectEvent(s->baseId, kTcp, "1");
-    } else {
-      printLog("try open err\n");
-    }
+    printLog(reopenInPlace(*s, s->openedPath(), kTcp) ? "try open ok\n" : "try open err\n");
   }
   nextTcpCheckMs = tick32() + 10000;
   return true;
@@ -406,6 +430,7 @@ void PolvaneARS::closeAllBases() {
   }
   auto removed = std::move(baseList_);
   baseList_.clear();
+  for (auto& s : removed) s->countOpenLinkIn(nullptr);
   if (!removed.empty()) sleepMs(100);
 }
 
@@ -435,7 +460,7 @@ void PolvaneARS::forMatching(int baseId, bool belowOneMatchesAll, bool openOnly,
     Device& d = *baseList_[i];
     bool all = belowOneMatchesAll ? baseId < 1 : baseId == 0;
     if (!all && d.baseId != baseId) continue;
-    if (openOnly && !d.connected) continue;
+    if (openOnly && !linkUp(d)) continue;
     fn(d);
   }
 }
@@ -471,7 +496,7 @@ int PolvaneARS::voteStartExt(int baseId, int mode, const std::string& info, cons
     return 1;
   }
   for (auto& s : baseList_) {
-    if (!s->connected) {
+    if (!linkUp(*s)) {
       printLog("device not connect,continue \n");
       continue;
     }
@@ -612,7 +637,7 @@ void PolvaneARS::dispatch(const SdkCommand& c) {
         break;
       }
       for (auto& s : baseList_) {
-        if (!s->connected) {
+        if (!linkUp(*s)) {
           printLog("device not connect,continue \n");
           continue;
         }
@@ -653,6 +678,11 @@ void PolvaneARS::dispatch(const SdkCommand& c) {
     case kCmdDemoMode:
       setDemoMode(c.mode, c.text, c.value);
       break;
+    case kCmdDebugCommand: {
+      ScopedBaseLock lock(baseListLock);
+      if (!baseList_.empty()) baseList_.front()->debugCommand(c.mode, c.text);
+      break;
+    }
     case kCmdLogOn:
       printLog("setLogMode:%d", c.mode);
       logMode_ = c.mode;

@@ -70,6 +70,13 @@ void Device::setDemo(bool on, const std::string& keypadList, int intervalMs) {
 
 void Device::enterBootLoader() { printLog("enterBootLoader\n"); }
 
+void Device::debugCommand(int value, [[maybe_unused]] const std::string& sn) {
+  // 1001 runs the picture routine of the keypad `sn` once the keypad list exists; until then
+  // there is no keypad to ask.
+  if (value == 1001) return;
+  showQueueSize = true;
+}
+
 void Device::deviceFirmwareUpdate(const std::string& filePath, int deviceType, const std::string& groups) {
   printLog("deviceFirmwareUpdate(%s,%d,%s)\n", filePath.c_str(), deviceType, groups.c_str());
 }

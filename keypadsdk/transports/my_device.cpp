@@ -43,8 +43,16 @@ MyDevice::MyDevice(LinkHost* host) : host_(host) {}
 
 MyDevice::~MyDevice() {
   std::lock_guard g(transportMutex_);
+  if (linkOpen.exchange(false) && openLinks_) --*openLinks_;
   if (transport_) transport_->close();
   transport_.reset();
+}
+
+void MyDevice::countOpenLinkIn(std::atomic<int>* counter) {
+  std::lock_guard g(transportMutex_);
+  if (openLinks_ && linkOpen) --*openLinks_;
+  openLinks_ = counter;
+  if (openLinks_ && linkOpen) ++*openLinks_;
 }
 
 void MyDevice::printLog(const std::string& text) {
@@ -145,8 +153,8 @@ bool MyDevice::open(const std::string& path, int mode) {
   {
     std::lock_guard g(transportMutex_);
     transport_ = std::move(src);
+    if (!linkOpen.exchange(true) && openLinks_) ++*openLinks_;
   }
-  linkOpen = true;
   return true;
 }
 
@@ -156,12 +164,12 @@ void MyDevice::close() {
   {
     std::lock_guard g(transportMutex_);
     old = std::move(transport_);
+    if (!old) return;
+    if (linkOpen.exchange(false) && openLinks_) --*openLinks_;
   }
-  if (!old) return;
   responseRing.clear();
   reportRing.clear();
   resetReportReader();
-  linkOpen = false;
   old->close();
 }
 

@@ -53,9 +53,13 @@ class ArsTest : public testing::Test {
       if (it == bases.end()) return nullptr;
       auto src = std::make_unique<sim::ScriptedDataSrc>(it->second, mode);
       if (refuse[path]) src->failOpen = true;
+      links[path] = src.get();
       return src;
     };
-    env.pushCommand = [this](const SdkCommand& c) { queued.push_back(c); };
+    env.pushCommand = [this](const SdkCommand& c) {
+      std::lock_guard g(queuedMutex);
+      queued.push_back(c);
+    };
     ars = std::make_unique<RecordingArs>(env);
   }
   ~ArsTest() override { ars.reset(); }
@@ -68,6 +72,8 @@ class ArsTest : public testing::Test {
   // Opens made through the factory, per path, with their (virtual) times.
   std::map<std::string, std::vector<platform::Millis>> opens;
   std::map<std::string, bool> refuse;  // paths whose transport does not open
+  // The last transport made per path (owned by its session; valid while that link is open).
+  std::map<std::string, sim::ScriptedDataSrc*> links;
   int tasksSentTo(const std::string& path, std::uint8_t cmd, std::uint8_t sub) { return bases[path]->countSent(cmd, sub); }
 
   platform::VirtualClock clock;
@@ -75,7 +81,12 @@ class ArsTest : public testing::Test {
   platform::ClockThread self;
   std::map<std::string, std::shared_ptr<sim::BaseStationSim>> bases;
   std::vector<BaseStationRecord> present;
-  std::vector<SdkCommand> queued;
+  std::vector<SdkCommand> queued;  // under queuedMutex when sessions' threads queue
+  std::mutex queuedMutex;
+  std::vector<SdkCommand> queuedNow() {
+    std::lock_guard g(queuedMutex);
+    return queued;
+  }
   std::unique_ptr<RecordingArs> ars;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "keypadsdk/sdk_instance.h"
 
 namespace keypad {
@@ -58,13 +60,15 @@ TEST_F(ExportsTest, QueuedExportTable) {
   EXPECT_FALSE(commandQueue().take(0));
 }
 
-TEST_F(ExportsTest, WriteHDParamRawModesCopyWhatIsThere) {
-  const char block[16] = {'a', 'b', 0, 'c'};
-  WriteHDParam(1, 15, block);
-  SdkCommand c = next();
-  EXPECT_EQ(c.raw[0], 'a');
-  EXPECT_EQ(c.raw[1], 'b');
-  EXPECT_EQ(c.raw[3], 0);  // never read past the text's end
+TEST_F(ExportsTest, WriteHDParamRawModesCopySixteenBytesZerosIncluded) {
+  const char block[16] = {'a', 'b', 0, 'c', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\x7f'};
+  for (int mode : {15, 16, 43, 44}) {
+    SCOPED_TRACE(mode);
+    WriteHDParam(1, mode, block);
+    SdkCommand c = next();
+    EXPECT_TRUE(std::equal(block, block + 16, c.raw.begin()));
+    EXPECT_TRUE(std::all_of(c.raw.begin() + 16, c.raw.end(), [](std::uint8_t b) { return b == 0; }));
+  }
   WriteHDParam(1, 14, "abcdef");
   EXPECT_EQ(next().raw[0], 0);
   WriteHDParam(1, 16, nullptr);
@@ -75,7 +79,16 @@ TEST_F(ExportsTest, SetLogOnAndConfig) {
   SetLogOn(0);
   EXPECT_FALSE(sdkSettings().fileLogOn);
   EXPECT_EQ(next().mode, 0);
-  SetLogOn(100);
+  SetLogOn(100);  // the first base's debug command, for the dispatcher; fileLogOn stays
+  SdkCommand debug = next();
+  EXPECT_EQ(debug.code, kCmdDebugCommand);
+  EXPECT_EQ(debug.mode, 100);
+  EXPECT_FALSE(sdkSettings().fileLogOn);
+  SetDemoMode(1001, "0000000007", 5);
+  debug = next();
+  EXPECT_EQ(debug.code, kCmdDebugCommand);
+  EXPECT_EQ(debug.mode, 1001);
+  EXPECT_EQ(debug.text, "0000000007");
   EXPECT_FALSE(commandQueue().take(0));
   std::string before = sdkSettings().logFileName;
   SetSDKConfig(100, nullptr);

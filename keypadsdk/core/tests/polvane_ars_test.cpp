@@ -53,16 +53,92 @@ TEST_F(ArsTest, ConnectedIdRaisesOneAndOpensNothing) {
   EXPECT_EQ(ars->connectedCount(), 1);
 }
 
-TEST_F(ArsTest, ListedButDeadBaseIsReportedAsItIsAndNotOpenedTwice) {
+TEST_F(ArsTest, ListedButDeadBaseIsReopenedInPlaceAndNotOpenedTwice) {
   addUsb("/dev/hidraw0", 3);
   ars->baseConnect(kUsbHid, "");
   ars->forEachSession([](Device& d) { d.close(); });  // the link died in place
+  EXPECT_EQ(ars->connectedCount(), 0);
   ars->events.clear();
   ars->baseConnect(kUsbHid, "");
+  EXPECT_EQ(ars->connects(), std::vector<std::string>{"3/1/1"});
+  int sessions = 0;
+  ars->forEachSession([&](Device& d) {
+    ++sessions;
+    EXPECT_TRUE(d.transportOpen());
+  });
+  EXPECT_EQ(sessions, 1);
+  EXPECT_EQ(ars->connectedCount(), 1);
+  refuse["/dev/hidraw0"] = true;  // a link that cannot be reopened is reported as it is
+  ars->forEachSession([](Device& d) { d.close(); });
+  ars->events.clear();
+  ars->baseConnect(kUsbHid, "3");
   EXPECT_EQ(ars->connects(), std::vector<std::string>{"3/1/2"});
+}
+
+// A network base whose link drops (the receive thread closes it, outside the list lock) stays
+// listed for the monitor but is neither counted nor routed to; a host connect to it reopens
+// it in place.
+TEST_F(ArsTest, DeadNetworkBaseIsNotCountedNorRoutedAndAConnectReopensIt) {
+  addTcp("10.0.0.5", 5);
+  addTcp("10.0.0.6", 6);
+  ars->baseConnect(kTcp, "10.0.0.5,10.0.0.6");
+  ASSERT_EQ(ars->connectedCount(), 2);
+  links["10.0.0.5"]->brokenLink = true;
+  for (int i = 0; i < 5000 && queuedNow().empty(); ++i) platform::sleepMs(1);
+  EXPECT_EQ(ars->connectedCount(), 1);
+  auto lost = queuedNow();
+  ASSERT_FALSE(lost.empty());
+  EXPECT_EQ(lost.back().code, kCmdDisconnectBase);
+  ars->dispatch(lost.back());  // what the dispatcher does with it: kept, reported "2"
+  EXPECT_EQ(ars->connects().back(), "5/2/2");
+  EXPECT_EQ(ars->connectedCount(), 1);
+
+  std::map<int, int> tasksBefore;
+  ars->forEachSession([&](Device& d) { tasksBefore[d.baseId] = d.tasksRun(); });
+  ars->dispatch(SdkCommand{.code = kCmdVoteStart, .baseId = 0, .mode = 1, .text = "4"});
+  ars->dispatch(SdkCommand{.code = kCmdVoteStart, .baseId = 0, .mode = 1, .text = "4", .text3 = "title"});
+  ars->dispatch(SdkCommand{.code = kCmdVoteStop, .baseId = 0});
+  platform::sleepMs(2000);
+  std::map<int, int> tasksRun;
+  ars->forEachSession([&](Device& d) { tasksRun[d.baseId] = d.tasksRun() - tasksBefore[d.baseId]; });
+  EXPECT_EQ(tasksRun[5], 0);
+  EXPECT_EQ(tasksRun[6], 3);
+  EXPECT_GT(tasksSentTo("10.0.0.6", 0x60, 0x04), 0);
+  EXPECT_TRUE(ars->logged("device not connect,continue"));
+  EXPECT_FALSE(ars->logged("call device 5->mVoteStart"));
+  EXPECT_TRUE(ars->logged("call device 6->mVoteStart"));
+
+  ars->events.clear();
+  ars->baseConnect(kTcp, "10.0.0.5");
+  EXPECT_EQ(ars->connects(), std::vector<std::string>{"5/2/1"});
+  EXPECT_FALSE(ars->logged("already connected!"));
   int sessions = 0;
   ars->forEachSession([&](Device&) { ++sessions; });
-  EXPECT_EQ(sessions, 1);
+  EXPECT_EQ(sessions, 2);
+  EXPECT_EQ(ars->connectedCount(), 2);
+  ars->baseConnect(kTcp, "10.0.0.5");  // now up: the new session is dropped, no event
+  EXPECT_TRUE(ars->logged("baseid:5 already connected!"));
+  EXPECT_EQ(ars->connects(), std::vector<std::string>{"5/2/1"});
+  ars->baseDisonnect(0);
+  EXPECT_EQ(ars->connectedCount(), 0);
+}
+
+TEST_F(ArsTest, DebugCommandGoesToTheFirstBaseOnly) {
+  addTcp("10.0.0.1", 1);
+  addTcp("10.0.0.2", 2);
+  ars->dispatch(SdkCommand{.code = kCmdDebugCommand, .mode = 100});  // no base: nothing
+  ars->baseConnect(kTcp, "10.0.0.1,10.0.0.2");
+  ars->events.clear();
+  ars->dispatch(SdkCommand{.code = kCmdDebugCommand, .mode = 1001, .text = "0000000001"});
+  std::vector<bool> asked;
+  ars->forEachSession([&](Device& d) { asked.push_back(d.showQueueSize); });
+  EXPECT_EQ(asked, (std::vector<bool>{false, false}));  // a keypad's picture routine, not the queue
+  ars->dispatch(SdkCommand{.code = kCmdDebugCommand, .mode = 100});
+  asked.clear();
+  ars->forEachSession([&](Device& d) { asked.push_back(d.showQueueSize); });
+  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(ars->logged("queue size"));  // the worker logs its real length, nobody else
+  EXPECT_FALSE(ars->logged("debugCommand"));
 }
 
 TEST_F(ArsTest, DuplicateBaseIdIsDiscardedWithoutEvent) {

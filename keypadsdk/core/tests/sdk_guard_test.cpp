@@ -8,17 +8,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "keypadsdk/testing/base_station_sim.h"
-#include "platform/core_testing/test_folder.h"
+#include "sdk_host_support.h"
 
 namespace {
+
+using keypad::test::readFile;
+using keypad::test::sym;
 
 std::mutex m;
 std::condition_variable cv;
@@ -52,31 +52,14 @@ int onConnect(int baseId, int mode, const char* info) {
   return 0;
 }
 void onLog(const char* text) {
-  if (throwFromLog && std::string(text).find("debugCommand(1001)") != std::string::npos)
+  if (throwFromLog && std::string(text).find("VoteStart2(9,") != std::string::npos)
     throw std::runtime_error("host log callback failed");
 }
 }
 
-template <typename Fn>
-Fn sym(void* lib, const char* name) {
-  Fn f = reinterpret_cast<Fn>(dlsym(lib, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(SdkGuard, ThrowsInExportsAndThreadsAreLoggedAndTheHostLivesOn) {
-  platform::testing::TestFolder folder("sdk_guard");
-  auto base = std::make_shared<keypad::sim::BaseStationSim>(2);
-  keypad::sim::SimTcpServer server(base);
-  ::setenv("POLVANE_BASE_PORT", std::to_string(server.port()).c_str(), 1);
-  const std::string logPath = (folder / "PolvaneSDK.log").string();
+  keypad::test::LoopbackBase loopback("sdk_guard", 2);
+  const std::string logPath = loopback.logPath();
 
   void* lib = dlopen(POLVANE_SDK_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
@@ -86,18 +69,18 @@ TEST(SdkGuard, ThrowsInExportsAndThreadsAreLoggedAndTheHostLivesOn) {
   EXPECT_EQ(sym<int (*)(int)>(lib, "SetLogOn")(1), 1);
   auto connect = sym<int (*)(int, const char*)>(lib, "Connect");
   auto disconnect = sym<int (*)(int)>(lib, "Disconnect");
-  auto demoMode = sym<int (*)(int, const char*, int)>(lib, "SetDemoMode");
+  auto voteStart2 = sym<int (*)(int, int, const char*)>(lib, "VoteStart2");
 
   // On the dispatcher thread: the connect event's callback throws; the next command still runs.
   connectThrowsLeft = 1;
   EXPECT_EQ(connect(2, "127.0.0.1"), 1);
   ASSERT_TRUE(waitFor("connect:2/2/1"));
 
-  // Inside an export: the log callback throws while SetDemoMode runs; it answers 0.
+  // Inside an export: the log callback throws while VoteStart2 logs its call; it answers 0.
   throwFromLog = true;
-  EXPECT_EQ(demoMode(1001, "", 0), 0);
+  EXPECT_EQ(voteStart2(9, 1, ""), 0);
   throwFromLog = false;
-  EXPECT_EQ(demoMode(1001, "", 0), 1);
+  EXPECT_EQ(voteStart2(9, 1, ""), 1);
 
   EXPECT_EQ(disconnect(0), 1);
   ASSERT_TRUE(waitFor("connect:2/2/2"));
@@ -105,7 +88,7 @@ TEST(SdkGuard, ThrowsInExportsAndThreadsAreLoggedAndTheHostLivesOn) {
 
   const std::string log = readFile(logPath);
   EXPECT_NE(log.find("commandDispatcher: exception: host connect callback failed"), std::string::npos) << log;
-  EXPECT_NE(log.find("SetDemoMode: exception: host log callback failed"), std::string::npos) << log;
+  EXPECT_NE(log.find("VoteStart2: exception: host log callback failed"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "keypadsdk/testing/base_station_sim.h"
+#include "sdk_host_support.h"
 
 namespace {
+
+using keypad::test::sym;
 
 std::mutex m;
 std::condition_variable cv;
@@ -65,13 +68,6 @@ void answerUsb(void*, const char* path, const unsigned char* report, int n) {
   const unsigned char* frame = report + 1;  // byte 0 is the report id
   for (const auto& a : usbBase->handle(frame, static_cast<std::size_t>(frame[3]) + 4))
     queueInput(path, a.data(), static_cast<int>(a.size()));
-}
-
-template <typename Fn>
-Fn sym(void* lib, const char* name) {
-  Fn f = reinterpret_cast<Fn>(dlsym(lib, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
 }
 
 TEST(SdkHost, ConnectsRoutesDisconnectsAndUnloads) {

@@ -61,7 +61,8 @@ class PolvaneARS : public DeviceHost {
   int baseDisonnect(int baseId);
   int baseDisonnect(const std::string& path);
   void closeAllBases();
-  // Number of listed sessions that are connected, read under the list lock.
+  // Number of listed sessions whose link is open; read without the list lock, so a host asks
+  // at once also while the dispatcher holds the list (a firmware update, a connect).
   int connectedCount();
 
   // Routing of queued commands to the sessions.
@@ -120,11 +121,17 @@ class PolvaneARS : public DeviceHost {
 
  private:
   std::unique_ptr<Device> newSession();
+  // The first listed session of that base id (under the list lock).
+  Device* listedSession(int baseId);
+  // Opens the link of a listed session again (it keeps its state) and raises "1"; false when
+  // the link does not open.
+  bool reopenInPlace(Device& s, const std::string& path, int mode);
   void closeSession(Device& d);
   void endDemoSession();
   void forMatching(int baseId, bool belowOneMatchesAll, bool openOnly, const std::function<void(Device&)>& fn);
 
   std::atomic<int> logMode_{1};
+  std::atomic<int> openBases_{0};  // listed sessions whose link is open (kept by the links)
   std::vector<std::unique_ptr<Device>> baseList_;  // under baseListLock
   std::unique_ptr<Device> demoSession_;           // under baseListLock
   SdkLogger* logger_ = nullptr;

@@ -9,6 +9,8 @@
 
 POLVANE_API int Connect(int mode, const char* text);
 POLVANE_API int Disconnect(int baseId);
+// Modes 15, 16, 43 and 44 write a 16-byte block that may hold any bytes, zero bytes included:
+// `info` must then point to at least 16 readable bytes, which are copied as they are.
 POLVANE_API int WriteHDParam(int baseId, int mode, const char* info);
 POLVANE_API int ReadHDParam(int baseId, int mode);
 POLVANE_API int ReadHDParam2(int baseId, int mode, const char* info);
@@ -26,6 +28,8 @@ POLVANE_API int GetMultiResultByID2(int baseId, const char* keypads, int resultT
 POLVANE_API int ExitGetResult();
 POLVANE_API int ExitGetResult2(int baseId);
 POLVANE_API int GetStaIP();
+// SetDemoMode(1001, sn, ...) and SetLogOn(100) start the SDK and hand the first base's debug
+// command to the dispatcher: they return at once, as every export does.
 POLVANE_API int SetDemoMode(int mode, const char* text, int value);
 POLVANE_API int SetLogOn(int n);
 POLVANE_API int SendExamMultiAnswer(const char* answers);
@@ -38,6 +42,8 @@ POLVANE_API int KeypadFirmwareUpdate(int baseId, const char* filePath, const cha
 POLVANE_API int DeviceFirmwareUpdate(int baseId, const char* filePath, int deviceType, const char* groups);
 POLVANE_API int ReadKeypadParam(int baseId, int keyId, const char* keySn, int mode, const char* info);
 POLVANE_API int WriteKeypadParam(int baseId, int keyId, const char* keySn, int mode, const char* info);
+// The number of listed bases whose link is open (a network base whose link dropped is not
+// counted until it is reopened); answered at once, without waiting for the dispatcher.
 POLVANE_API int CheckBaseConnection();
 POLVANE_API void SetSDKConfig(int item, const char* value);
 

@@ -19,6 +19,9 @@ enum SdkCommandCode {
   kCmdExamMultiAnswer = 16, kCmdExamChoiceAnswer100 = 17, kCmdWriteHDParamBySn = 18, kCmdReadHDParamBySn = 19,
   kCmdKeypadFirmware = 20, kCmdDeviceFirmware = 21, kCmdShareholder = 22, kCmdShares = 23, kCmdDataTable = 24,
   kCmdTitleAndSns = 28, kCmdDisconnectBase = 29,
+  // SetLogOn(100) and SetDemoMode(1001): the first base's debug command (`mode` is its value,
+  // `text` the keypad SN), carried out by the dispatcher so the host's call returns at once.
+  kCmdDebugCommand = 30,
 };
 
 struct SdkCommand {

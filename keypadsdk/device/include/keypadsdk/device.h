@@ -111,6 +111,10 @@ class Device : public MyDevice {
   // Boot-loader firmware steps; the transfer itself belongs to the firmware support, so
   // here they only log.
   void enterBootLoader();
+  // SetDemoMode(1001, sn) and SetLogOn(100), on the dispatcher thread: 1001 asks the keypad
+  // `sn` for its picture routine; any other value asks the audio worker to log its queue
+  // length once.
+  void debugCommand(int value, const std::string& sn);
   void deviceFirmwareUpdate(const std::string& filePath, int deviceType, const std::string& groups);
 
   // Number of tasks run by the command thread (for tests and logs).
@@ -135,6 +139,9 @@ class Device : public MyDevice {
   // The loss of this session's network link was reported to the host ("2").
   std::atomic<bool> linkLossReported{false};
   std::atomic<bool> demoMode{false};
+  // Set by debugCommand; the audio worker clears it as it logs its queue length ("debug start
+  // show queue size=%d" ... "debug end show queue size=%d").
+  std::atomic<bool> showQueueSize{false};
   // Written by setDemo on the dispatcher thread, read by the demo tick: under demoLock_.
   std::string demoKeypads;  // at most 70 characters
   int demoIntervalMs = 2000;

@@ -3,6 +3,7 @@
 // their spacing, cuts received bytes into frames and sorts them into rings, and waits for
 // answers.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -76,6 +77,10 @@ class MyDevice {
   // Name of this connection's trace file (one per opened path, in the current folder).
   std::string traceFileName() const;
   bool transportOpen() const { return linkOpen; }
+  // Counts this link in `counter` while it is open (nullptr: in none). The owner of a list of
+  // links reads how many are open from the counter, without its list lock; the link keeps it
+  // right wherever it opens or closes, on whatever thread.
+  void countOpenLinkIn(std::atomic<int>* counter);
   std::string openedPath() const;
   int transportKind() const;
   int inputReportLength() const;
@@ -90,7 +95,7 @@ class MyDevice {
   std::atomic<int> baseId{0};
   int sendSpacing = 5;
   std::atomic<bool> bootLoaderMode{false};
-  std::atomic<bool> linkOpen{false};
+  std::atomic<bool> linkOpen{false};  // changed under transportMutex_
 
   FrameRing responseRing{128};
   FrameRing reportRing{256};
@@ -121,9 +126,10 @@ class MyDevice {
                const std::function<void(const BaseFrame&)>& mismatchLog,
                const std::function<std::string()>& timeoutLog);
 
-  mutable std::mutex transportMutex_;  // guards transport_ and openedPath_
+  mutable std::mutex transportMutex_;  // guards transport_, openedPath_ and openLinks_
   std::shared_ptr<DataSrc> transport_;
   std::string openedPath_;
+  std::atomic<int>* openLinks_ = nullptr;
   std::mutex receiveMutex_;  // one read and its split at a time
   FrameSplitter splitter_;
   std::atomic<bool> readErrorRaised_{false};
