@@ -93,10 +93,12 @@ void TScreenMarkCommand::ChangePenCmd(const std::string& json) {
     }
 
     // The strokes held belong to the page they were drawn on: another page is switched to
-    // only after they are saved under their own page's path.
-    if (strokes_.StrokeFile() &&
+    // only after they are saved under their own page's path. The tool is applied to the new
+    // page even when nothing was held: an eraser chosen on an empty page must appear on a
+    // page that has strokes.
+    if ((strokes_.StrokeFile() || FWorkTypeID > 0) &&
         (activityId != FActivityId || viewFileId != FViewFileId || page != FViewFilePageIndex)) {
-      LeaveHeldPage();
+      if (strokes_.StrokeFile()) LeaveHeldPage();
       changed = true;
     }
     FActivityId = activityId;

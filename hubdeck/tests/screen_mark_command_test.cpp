@@ -237,6 +237,24 @@ TEST_F(ScreenMarkCommand, AnotherPageWithTheSameToolSavesTheHeldPageUnderItsOwnP
   EXPECT_EQ(Strokes(), 0);
 }
 
+TEST_F(ScreenMarkCommand, TheEraserChosenOnAnEmptyPageAppearsOnAnotherPageWithStrokes) {
+  WritePage(12, 5, 4, Stroke(ptPen2, 10, 0x0000FF, {{100, 100}, {300, 100}}));
+  MarkPage(R"("workTypeID":3)");
+  ASSERT_EQ(Marking().Overlay(), nullptr) << "page 3 has nothing to erase";
+
+  Mark(R"("activityID":12,"viewFileId":5,"viewFilePageIndex":4,"localTreatment":0,"workTypeID":3)");
+  ASSERT_NE(Marking().Overlay(), nullptr) << "page 4 has a stroke: the eraser shows it";
+  EXPECT_EQ(Overlay().CurrentTool(), ptEraser);
+  EXPECT_EQ(Strokes(), 1);
+  EXPECT_EQ(vcl::CaptureScreen().pixel(200, 100), kRed);
+
+  // Back to the empty page: the eraser stays on the overlay, now empty.
+  MarkPage(R"("workTypeID":3)");
+  ASSERT_NE(Marking().Overlay(), nullptr);
+  EXPECT_EQ(Strokes(), 0);
+  EXPECT_EQ(StoredStrokes(PagePath(12, 5, 4)), 1);
+}
+
 TEST_F(ScreenMarkCommand, AWorkTypeOutsideTheToolsLeavesEverythingAsItIs) {
   MarkPage(R"("workTypeID":2,"penSize":9)");
   TScreenMarkForm* overlay = Marking().Overlay();
