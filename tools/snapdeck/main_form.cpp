@@ -126,6 +126,7 @@ void TMainForm::HandleParams(const std::vector<std::string>& params) {
       EndProgram();
       return;
     case 1:
+      if (p.size() != 1) break;  // a word with more parameters is another command
       ShowUploadCompleted();
       return;
     case 2:

@@ -173,6 +173,8 @@ const CommandCase kCommands[] = {
     {{}, Idle, Ends},
     {{" ExitCS "}, Ends, Ends},
     {{" uploadcompleted\t"}, CompletionBadge, CompletionBadge},
+    {{"uploadcompleted", "class"}, Ends, Ends},
+    {{"exitcs", "class"}, Ends, Ends},
     {{" StartCapture ", " prepare ", " /v/a b.mp4 "}, StartBadge, StartBadge},
     {{"startcapture", "class"}, Ends, Ends},
     {{"recordnow", "class", "/v/a.mp4"}, Ends, Ends},
