@@ -34,6 +34,40 @@ Brush Brush::texture(const Image& image, WrapMode wrapMode) {
   return Brush(b);
 }
 
+namespace {
+// libgdiplus answers the texture calls on other brushes with whatever the brush's memory holds.
+void requireTexture(const Brush& brush) {
+  if (brush.type() != BrushTypeTextureFill) throw Error(InvalidParameter, "not a texture brush");
+}
+}  // namespace
+
+Matrix Brush::transform() const {
+  requireTexture(*this);
+  Matrix m;
+  GDIP_CHECK(GdipGetTextureTransform(native_.get(), m.native()));
+  return m;
+}
+
+void Brush::setTransform(const Matrix& matrix) {
+  requireTexture(*this);
+  GDIP_CHECK(GdipSetTextureTransform(native_.get(), matrix.native()));
+}
+
+void Brush::resetTransform() {
+  requireTexture(*this);
+  GDIP_CHECK(GdipResetTextureTransform(native_.get()));
+}
+
+void Brush::translateTransform(float dx, float dy, MatrixOrder order) {
+  requireTexture(*this);
+  GDIP_CHECK(GdipTranslateTextureTransform(native_.get(), dx, dy, order));
+}
+
+void Brush::scaleTransform(float sx, float sy, MatrixOrder order) {
+  requireTexture(*this);
+  GDIP_CHECK(GdipScaleTextureTransform(native_.get(), sx, sy, order));
+}
+
 BrushType Brush::type() const {
   INT t = 0;
   GDIP_CHECK(GdipGetBrushType(native_.get(), &t));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "gdiplus_test_support.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
@@ -132,6 +134,40 @@ TEST(GdiplusDrawing, HatchAndTextureBrushesFillWithTheirPatterns) {
   EXPECT_THROW(Brush::texture(Bitmap(0, 0)), Error);
   EXPECT_EQ(Brush::hatch(HatchStyleWeave, 0xFF000000, 0).type(), BrushTypeHatchFill);
   savePicture(b, "hatch_and_texture");
+}
+
+TEST(GdiplusDrawing, TextureBrushTransformsMoveAndScaleTheTiles) {
+  // A 4 x 4 tile whose top-left pixel alone is blue; where blue lands shows the transform.
+  // A scaled tile is filtered (bilinear, as GDI+ does), so blue means mostly blue.
+  Bitmap tile(4, 4);
+  tile.setPixel(0, 0, 0xFF0000FF);
+  auto blueAt = [&](Brush& brush, int x, int y) {
+    Bitmap b(16, 16);
+    Graphics g(b);
+    g.fillRectangle(brush, {0, 0, 16, 16});
+    const ARGB p = b.pixel(x, y);
+    return (p >> 24) >= 0x80 && (p & 0xFF) >= 0x80;
+  };
+  Brush brush = Brush::texture(tile);
+  EXPECT_TRUE(brush.transform().isIdentity());
+  brush.translateTransform(1, 2);
+  EXPECT_TRUE(blueAt(brush, 1, 2));
+  EXPECT_FALSE(blueAt(brush, 0, 0));
+  // Prepended, as GDI+ orders it: the scale applies before the translation.
+  brush.scaleTransform(2, 2);
+  EXPECT_EQ(brush.transform().elements(), (std::array<float, 6>{2, 0, 0, 2, 1, 2}));
+  EXPECT_TRUE(blueAt(brush, 2, 3));
+  EXPECT_FALSE(blueAt(brush, 5, 6));
+  EXPECT_TRUE(blueAt(brush, 9, 10));
+  brush.resetTransform();
+  EXPECT_TRUE(blueAt(brush, 0, 0));
+  EXPECT_TRUE(blueAt(brush, 4, 4));
+  brush.setTransform(Matrix(1, 0, 0, 1, 3, 3));
+  EXPECT_TRUE(blueAt(brush, 3, 3));
+
+  Brush solid = Brush::solid(0xFF000000);
+  EXPECT_THROW(solid.resetTransform(), Error);
+  EXPECT_THROW(solid.translateTransform(1, 1), Error);
 }
 
 TEST(GdiplusDrawing, TransformsClipsAndStateApplyToOwnStrokingToo) {

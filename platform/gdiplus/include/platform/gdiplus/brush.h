@@ -2,6 +2,7 @@
 // A GDI+ brush (solid, hatch or texture), owned; copies clone it.
 
 #include "platform/gdiplus/handle.h"
+#include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/types.h"
 
 namespace platform::gdiplus {
@@ -17,6 +18,13 @@ class Brush {
   // A texture of the image, tiled by `wrapMode`; the brush keeps its own copy of the pixels.
   static Brush texture(const Image& image, WrapMode wrapMode = WrapModeTile);
 
+  // The transform of a texture brush: where its tiles lie in world units. Other brushes have
+  // none; calling these on them throws Error(InvalidParameter).
+  Matrix transform() const;
+  void setTransform(const Matrix& matrix);
+  void resetTransform();
+  void translateTransform(float dx, float dy, MatrixOrder order = MatrixOrderPrepend);
+  void scaleTransform(float sx, float sy, MatrixOrder order = MatrixOrderPrepend);
 
   BrushType type() const;
   flat::GpBrush* native() const { return native_.get(); }

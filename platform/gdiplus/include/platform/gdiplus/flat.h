@@ -203,6 +203,10 @@ GpStatus GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush);
 GpStatus GdipDeleteBrush(GpBrush* brush);
 GpStatus GdipGetBrushType(GpBrush* brush, INT* type);
 GpStatus GdipSetTextureTransform(GpBrush* brush, GpMatrix* matrix);
+GpStatus GdipGetTextureTransform(GpBrush* brush, GpMatrix* matrix);
+GpStatus GdipResetTextureTransform(GpBrush* brush);
+GpStatus GdipTranslateTextureTransform(GpBrush* brush, REAL dx, REAL dy, INT order);
+GpStatus GdipScaleTextureTransform(GpBrush* brush, REAL sx, REAL sy, INT order);
 
 // Paths
 GpStatus GdipCreatePath(INT fillMode, GpPath** path);
