@@ -1,6 +1,20 @@
 #include "platform/vcl/screen_object.h"
 
+#include <utility>
+
 namespace vcl {
+
+void TScreen::InstallCursor(TCursor id, HCURSOR cursor) {
+  if (cursor)
+    cursors_[id] = std::move(cursor);
+  else
+    cursors_.erase(id);
+}
+
+HCURSOR TScreen::FindCursor(TCursor id) const {
+  auto it = cursors_.find(id);
+  return it == cursors_.end() ? nullptr : it->second;
+}
 
 TScreen& Screen() {
   static TScreen screen;

@@ -255,5 +255,31 @@ TEST_F(Controls, ImageListsCutStripsAndDrawByIndex) {
   EXPECT_EQ(images.Count(), 0);
 }
 
+TEST_F(Controls, ScreenCursorTableInstallsReplacesAndRemovesCursors) {
+  TScreen screen;
+  auto arrow = std::make_shared<TCursorImage>(TCursorImage{gdip::Bitmap(32, 32), 1, 2});
+  std::weak_ptr<const TCursorImage> watch = arrow;
+  screen.InstallCursor(300, arrow);
+  arrow.reset();
+  ASSERT_NE(screen.FindCursor(300), nullptr);
+  EXPECT_EQ(screen.FindCursor(300)->HotY, 2);
+  EXPECT_EQ(screen.FindCursor(301), nullptr);
+  // A new cursor under the same id releases the old one.
+  screen.InstallCursor(300, std::make_shared<TCursorImage>(TCursorImage{gdip::Bitmap(16, 16), 8, 8}));
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(screen.FindCursor(300)->Picture.width(), 16);
+  screen.InstallCursor(300, nullptr);
+  EXPECT_EQ(screen.FindCursor(300), nullptr);
+  screen.InstallCursor(10000, std::make_shared<TCursorImage>(TCursorImage{gdip::Bitmap(4, 4), 0, 0}));
+  screen.RemoveCursor(10000);
+  screen.RemoveCursor(12345);
+  EXPECT_EQ(screen.FindCursor(10000), nullptr);
+
+  TForm form;
+  EXPECT_EQ(form.Cursor(), crDefault);
+  form.SetCursor(302);
+  EXPECT_EQ(form.Cursor(), 302);
+}
+
 }  // namespace
 }  // namespace vcl

@@ -28,6 +28,7 @@
 #include "platform/vcl/color.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/font.h"
+#include "platform/vcl/screen_object.h"
 #include "platform/vcl/types.h"
 #include "platform/win/windows.h"
 
@@ -110,6 +111,10 @@ class TControl : public TComponent, public TActionClient {
   void SetHint(const std::string& hint);
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool v) { showHint_ = v; }
+  // The cursor shown while the pointer is over the control: a built-in one (crDefault, ...)
+  // or an id of the Screen's cursor table.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor) { cursor_ = cursor; }
 
   TFont* Font() const { return font_.get(); }
   void SetFont(TFont* font);
@@ -203,6 +208,7 @@ class TControl : public TComponent, public TActionClient {
   std::string text_;
   std::string hint_;
   bool showHint_ = false;
+  TCursor cursor_ = crDefault;
   std::unique_ptr<TFont> font_;
   bool parentFont_ = true;
   bool updatingFont_ = false;
