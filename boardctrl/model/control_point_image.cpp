@@ -1,0 +1,78 @@
+#include "boardctrl/model/control_point_image.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "boardctrl/model/board_resources.h"
+#include "platform/assert.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+constexpr float kHandleSize = 32.0f;
+}  // namespace
+
+TRuvoControlPointImage::TRuvoControlPointImage()
+    : outlinePen_(0x96000000, 1.0f),
+      whiteBrush_(gp::Brush::solid(0x96FFFFFF)),
+      greenBrush_(gp::Brush::solid(0x9600FF00)),
+      yellowBrush_(gp::Brush::solid(0x96FFFF00)),
+      redBrush_(gp::Brush::solid(0x96FF0000)) {
+  for (int id = kFirstId; id <= kLastId; ++id) {
+    auto bytes = FindBoardBitmap(id);
+    ZORV_ASSERT(bytes.has_value(), ("control-point picture " + std::to_string(id) + " is missing").c_str());
+    zorv::TZorvBitmap image(gp::Bitmap::decode(*bytes));
+    image.ApplyAlpha(false, 0, kKeyColor, true);
+    images_.push_back(std::move(image));
+  }
+}
+
+const zorv::TZorvBitmap& TRuvoControlPointImage::GetImage(int id) const {
+  ZORV_ASSERT(id >= kFirstId && id <= kLastId, "no control-point picture of that id");
+  return images_[static_cast<std::size_t>(id - kFirstId)];
+}
+
+void TRuvoControlPointImage::Draw(gp::Graphics& graphics, int id, gp::PointF point) const {
+  const gp::Brush* circle = nullptr;
+  switch (id) {
+    case 130: circle = &yellowBrush_; break;
+    case 135:
+    case 136: circle = &greenBrush_; break;
+    case 137: circle = &redBrush_; break;
+    case 138: circle = &whiteBrush_; break;
+    default: break;
+  }
+  if (circle) {
+    // Smoothing stays on afterwards, as the board's handles always left it.
+    graphics.setSmoothingMode(gp::SmoothingModeAntiAlias);
+    const gp::RectF box{point.X - kHandleSize / 2, point.Y - kHandleSize / 2, kHandleSize, kHandleSize};
+    graphics.fillEllipse(*circle, box);
+    graphics.drawEllipse(outlinePen_, box);
+    if (id == 136 || id == 137) {
+      graphics.drawLine(outlinePen_, {box.X, point.Y}, {box.X + kHandleSize, point.Y});
+      graphics.drawLine(outlinePen_, {point.X, box.Y}, {point.X, box.Y + kHandleSize});
+    }
+    return;
+  }
+  const zorv::TZorvBitmap& image = GetImage(id);
+  const float w = static_cast<float>(image.width());
+  const float h = static_cast<float>(image.height());
+  // nearbyint rounds halves to the even integer in the default rounding mode.
+  const float left = std::nearbyint(point.X - w / 2);
+  const float top = std::nearbyint(point.Y - h / 2);
+  graphics.drawImage(image, gp::RectF{left, top, w, h});
+}
+
+void TRuvoControlPointImage::DrawList(gp::Graphics& graphics, int id, const zorv::TZorvPointFList& points) const {
+  for (const gp::PointF& p : points.GetPointArray()) Draw(graphics, id, p);
+}
+
+TRuvoControlPointImage& GetControlPointImage() {
+  static TRuvoControlPointImage images;
+  return images;
+}
+
+}  // namespace boardctrl

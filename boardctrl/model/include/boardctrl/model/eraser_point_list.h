@@ -1,0 +1,100 @@
+#pragma once
+// Erasing never changes a meta's own geometry: the eraser's strokes are kept with the meta
+// (its ExcludePoints) and the meta is drawn with their area clipped away. TEraserPointList is
+// one such stroke and TEraserPointListStack the meta's stack of them, with the union of their
+// areas cached as a region snapped to whole pixels. Strokes live in the meta's unrotated frame
+// and follow the meta when it moves, zooms or turns.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/xml_persistent.h"
+#include "boardctrl/model/shape_point_list.h"
+#include "platform/gdiplus/region.h"
+
+namespace zorv {
+class TZorvLineF;
+}
+
+namespace boardctrl {
+
+// How a stroke's points erase. Values beyond these may come from newer documents: they are
+// kept and saved again, and erase nothing.
+enum TEraseMode : std::uint8_t {
+  emPen = 0,        // a stroke of the eraser pen's width along the points
+  emRectangle = 1,  // the rectangle given by its four corners
+  emPolygon = 2,    // the polygon through the points
+};
+
+class TEraserPointList {
+ public:
+  float Width = 0;  // the eraser pen's width in pixels (pen strokes only)
+  TShapePointList Points;
+  std::uint8_t EraseMode = emPen;
+
+  // Width from "PenWidth" (24.0 when missing or no number), the mode from "EraseMode" (pen
+  // stroke when missing), the points from the element's own point data.
+  void LoadFromXmlNode(platform::XmlNode node);
+  // The points, "PenWidth", and "EraseMode" for every mode but the pen's, so pen strokes are
+  // written exactly as documents without modes hold them.
+  void SaveToXmlNode(platform::XmlNode node);
+  std::unique_ptr<TEraserPointList> Clone() const;
+};
+
+// Whether Zoom scales the eraser widths with the points.
+enum class TEraserWidthZoom { KeepWidth, ScaleWidth };
+
+class TEraserPointListStack : public zorv::TXmlPersistent {
+  ZORV_CLASS(TEraserPointListStack, zorv::TXmlPersistent)
+
+ public:
+  TEraserPointListStack();
+  ~TEraserPointListStack() override;
+
+  // A new stroke on top, holding a copy of the points.
+  void Push(const zorv::TZorvPointFList& points, std::uint8_t mode, float width);
+  // Removes the newest stroke; nothing when empty.
+  void Pop();
+  int Count() const { return static_cast<int>(strokes_.size()); }
+  // Asserts 0 <= index < Count(); 0 is the oldest stroke.
+  const TEraserPointList& Items(int index) const;
+  void Clear();
+
+  // The union of the strokes' areas snapped to whole pixels, rebuilt first when a change
+  // made it stale. Strokes with points or widths that are not finite or lie beyond
+  // kMaxEraserCoordinate erase nothing (they stay in the stack and are saved as read).
+  const platform::gdiplus::Region& GetRegion();
+  bool RegionDirty() const { return regionDirty_; }
+
+  // Moves every stroke; a region that is up to date moves with them instead of being rebuilt.
+  void Offset(float dx, float dy);
+  // Every stroke's points stretched from the line by the rate (see
+  // TZorvPointFList::StretchFromLine); ScaleWidth also multiplies the widths by |rate|.
+  void Zoom(const zorv::TZorvLineF& line, TEraserWidthZoom width, float rate);
+  // Every stroke turned by the angle (radians) about the centre of its own bounds.
+  void Rotate(float angle);
+
+  // From another stack: copies of its strokes replace these. Other sources: as TXmlPersistent.
+  void Assign(const platform::TPersistent* source) override;
+  void AssignTo(TEraserPointListStack& destination) const;
+  // Every child element, whatever its name, becomes a stroke, in document order.
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  // One child "Items" per stroke, oldest first.
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+  // Points and widths beyond this (in pixels, a hundred screens) are no board geometry: the
+  // region leaves such strokes out, since snapping a region to pixels costs memory for every
+  // row it spans.
+  static constexpr float kMaxEraserCoordinate = 1.0e5f;
+
+ private:
+  void BuildRegion();
+  void MarkDirty() { regionDirty_ = true; }
+
+  std::vector<std::unique_ptr<TEraserPointList>> strokes_;
+  bool regionDirty_ = true;
+  platform::gdiplus::Region region_;
+};
+
+}  // namespace boardctrl

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "base/line_f.h"
+#include "boardctrl/model/eraser_point_list.h"
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/locale.h"
+#include "platform/xml.h"
+
+namespace boardctrl {
+namespace {
+
+namespace gp = platform::gdiplus;
+
+// Point lists cannot be copied or moved (they are persistent objects): handed out owned.
+std::unique_ptr<zorv::TZorvPointFList> Points(std::initializer_list<gp::PointF> points) {
+  auto list = std::make_unique<zorv::TZorvPointFList>();
+  for (gp::PointF p : points) list->AddPoint(p);
+  return list;
+}
+
+// The pixels the strokes erase (those whose centres the region holds), black on clear.
+gp::Bitmap Erased(const gp::Region& region, int w = 64, int h = 64) {
+  gp::Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (region.isVisible({x + 0.5f, y + 0.5f})) b.setPixel(x, y, 0xFF000000);
+  return b;
+}
+
+int Count(const gp::Bitmap& b) {
+  int n = 0;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) n += b.pixel(x, y) != 0;
+  return n;
+}
+
+bool SamePixels(const gp::Bitmap& a, const gp::Bitmap& b) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+  return true;
+}
+
+// The stack saved into a document and read back from its text.
+std::string SaveText(TEraserPointListStack& stack) { return stack.SaveToString(zorv::TBaseFlavour::Annotation); }
+
+TEST(EraserStrokes, OnePointPenStrokeErasesADiscOfItsWidth) {
+  TEraserPointListStack stack;
+  stack.Push(*Points({{32, 32}}), emPen, 24);
+  const gp::Bitmap b = Erased(stack.GetRegion());
+  EXPECT_NEAR(Count(b), 3.14159 * 12 * 12, 30);
+  const gp::RectF bounds = stack.GetRegion().bounds();
+  EXPECT_FLOAT_EQ(bounds.Width, 24);
+  EXPECT_FLOAT_EQ(bounds.Height, 24);
+  EXPECT_NE(b.pixel(21, 32), 0u);
+  EXPECT_NE(b.pixel(42, 32), 0u);
+  EXPECT_EQ(b.pixel(19, 32), 0u);
+  EXPECT_EQ(b.pixel(22, 22), 0u) << "round, not square";
+}
+
+TEST(EraserStrokes, PenStrokeIsWidenedWithRoundEnds) {
+  TEraserPointListStack stack;
+  stack.Push(*Points({{10, 20}, {50, 20}}), emPen, 10);
+  const gp::Bitmap b = Erased(stack.GetRegion());
+  EXPECT_NE(b.pixel(30, 16), 0u);
+  EXPECT_EQ(b.pixel(30, 10), 0u);
+  EXPECT_NE(b.pixel(6, 20), 0u) << "round cap beyond the first point";
+  EXPECT_EQ(b.pixel(5, 15), 0u);
+  EXPECT_NEAR(Count(b), 40 * 10 + 3.14159 * 25, 20);
+}
+
+TEST(EraserStrokes, RectangleAndPolygonStrokesEraseTheirAreaWhateverTheWidth) {
+  for (float width : {0.0f, 1.0f, 60.0f}) {
+    SCOPED_TRACE(width);
+    TEraserPointListStack stack;
+    zorv::TZorvPointFList corners;
+    corners.SetRectCorners({10, 12}, {30, 40});
+    stack.Push(corners, emRectangle, width);
+    const gp::Bitmap rect = Erased(stack.GetRegion());
+    EXPECT_EQ(Count(rect), 20 * 28);
+    EXPECT_NE(rect.pixel(10, 12), 0u);
+    EXPECT_NE(rect.pixel(29, 39), 0u);
+    EXPECT_EQ(rect.pixel(30, 39), 0u);
+
+    TEraserPointListStack triangle;
+    triangle.Push(*Points({{0, 0}, {40, 0}, {0, 40}}), emPolygon, width);
+    EXPECT_NEAR(Count(Erased(triangle.GetRegion())), 800, 30);
+  }
+}
+
+TEST(EraserStrokes, TheRegionIsTheUnionSnappedToPixels) {
+  TEraserPointListStack stack;
+  zorv::TZorvPointFList corners;
+  corners.SetRectCorners({10.3f, 10.3f}, {20.6f, 20.6f});
+  stack.Push(corners, emRectangle, 0);
+  corners.SetRectCorners({15, 15}, {30, 30});
+  stack.Push(corners, emRectangle, 0);
+  // Unknown modes (from newer documents) erase nothing.
+  stack.Push(*Points({{40, 40}, {60, 40}, {60, 60}}), 7, 10);
+  const gp::Region& region = stack.GetRegion();
+  for (const gp::RectF& r : region.scans()) {
+    EXPECT_EQ(r.X, std::floor(r.X));
+    EXPECT_EQ(r.Width, std::floor(r.Width));
+  }
+  EXPECT_EQ(Count(Erased(region)), 11 * 11 + 15 * 15 - 6 * 6);
+  EXPECT_FALSE(stack.RegionDirty());
+  EXPECT_EQ(&stack.GetRegion(), &region);
+}
+
+TEST(EraserStrokes, PushPopClearAndCopies) {
+  TEraserPointListStack stack;
+  EXPECT_TRUE(stack.GetRegion().isEmpty());
+  stack.Pop();
+  EXPECT_EQ(stack.Count(), 0);
+  auto points = Points({{1, 2}, {3, 4}});
+  stack.Push(*points, emPen, 5);
+  points->AddXY(9, 9);  // the stack holds its own copy
+  stack.Push(*Points({{0, 0}, {10, 0}, {10, 10}}), emPolygon, 0);
+  ASSERT_EQ(stack.Count(), 2);
+  EXPECT_EQ(stack.Items(0).Points.Count(), 2);
+  EXPECT_EQ(stack.Items(0).Width, 5);
+  EXPECT_EQ(stack.Items(1).EraseMode, emPolygon);
+  stack.GetRegion();
+  stack.Pop();
+  EXPECT_TRUE(stack.RegionDirty());
+  EXPECT_EQ(stack.Count(), 1);
+
+  TEraserPointListStack copy;
+  copy.Push(*Points({{5, 5}}), emPen, 3);
+  copy.GetRegion();
+  copy.Assign(&stack);
+  EXPECT_TRUE(copy.RegionDirty());
+  ASSERT_EQ(copy.Count(), 1);
+  EXPECT_EQ(copy.Items(0).Points.GetPointAt(1).X, 3);
+  EXPECT_NE(&copy.Items(0).Points, &stack.Items(0).Points);
+
+  TEraserPointListStack empty;
+  empty.AssignTo(copy);
+  EXPECT_EQ(copy.Count(), 0);
+  copy.Assign(&copy);
+  stack.Clear();
+  EXPECT_EQ(stack.Count(), 0);
+  EXPECT_TRUE(stack.GetRegion().isEmpty());
+}
+
+TEST(EraserStrokes, OffsetMovesTheCachedRegionWithoutRebuildingIt) {
+  TEraserPointListStack stack;
+  stack.Push(*Points({{10, 10}, {30, 20}}), emPen, 8);
+  zorv::TZorvPointFList corners;
+  corners.SetRectCorners({5, 30}, {15, 40});
+  stack.Push(corners, emRectangle, 0);
+  const gp::Bitmap before = Erased(stack.GetRegion());
+  stack.Offset(7, 9);
+  EXPECT_FALSE(stack.RegionDirty());
+  const gp::Bitmap moved = Erased(stack.GetRegion());
+  // The same pixels 7 right and 9 down, and the same as rebuilding from the moved strokes.
+  for (int y = 0; y + 9 < 64; ++y)
+    for (int x = 0; x + 7 < 64; ++x) ASSERT_EQ(moved.pixel(x + 7, y + 9), before.pixel(x, y)) << x << "," << y;
+  TEraserPointListStack rebuilt;
+  rebuilt.Assign(&stack);
+  EXPECT_TRUE(SamePixels(Erased(rebuilt.GetRegion()), moved));
+  EXPECT_EQ(stack.Items(0).Points.GetPointAt(0).X, 17);
+
+  // A stale region stays stale: the next read builds it from the moved strokes.
+  stack.Pop();
+  stack.Offset(1, 1);
+  EXPECT_TRUE(stack.RegionDirty());
+  EXPECT_NE(Erased(stack.GetRegion()).pixel(18, 20), 0u);
+}
+
+TEST(EraserStrokes, ZoomStretchesPointsAndScalesWidthsOnRequest) {
+  const zorv::TZorvLineF line({0, 0}, {0, 100});  // stretch along x, away from the y axis
+  TEraserPointListStack stack;
+  stack.Push(*Points({{10, 5}, {20, 5}}), emPen, 6);
+  stack.Push(*Points({{10, 5}, {20, 5}, {20, 9}}), emPolygon, 0);
+  stack.GetRegion();
+  stack.Zoom(line, TEraserWidthZoom::ScaleWidth, -2);
+  EXPECT_TRUE(stack.RegionDirty());
+  EXPECT_EQ(stack.Items(0).Width, 12);
+  EXPECT_EQ(stack.Items(1).Width, 0);
+  auto expected = Points({{10, 5}, {20, 5}});
+  expected->StretchFromLine(line, -2);
+  EXPECT_EQ(stack.Items(0).Points.GetPointAt(1).X, expected->GetPointAt(1).X);
+  EXPECT_EQ(stack.Items(0).Points.GetPointAt(1).Y, expected->GetPointAt(1).Y);
+  stack.Zoom(line, TEraserWidthZoom::KeepWidth, 0.5f);
+  EXPECT_EQ(stack.Items(0).Width, 12);
+}
+
+TEST(EraserStrokes, RotateTurnsEachStrokeAboutItsOwnCentre) {
+  TEraserPointListStack stack;
+  stack.Push(*Points({{0, 10}, {20, 10}}), emPen, 2);
+  stack.Push(*Points({{100, 0}, {100, 40}}), emPen, 2);
+  stack.GetRegion();
+  stack.Rotate(std::numbers::pi_v<float> / 2);
+  EXPECT_TRUE(stack.RegionDirty());
+  const auto& first = stack.Items(0).Points;
+  EXPECT_NEAR(first.GetPointAt(0).X, 10, 1e-4);
+  EXPECT_NEAR(first.GetPointAt(0).Y, 0, 1e-4);
+  EXPECT_NEAR(first.GetPointAt(1).Y, 20, 1e-4);
+  const auto& second = stack.Items(1).Points;
+  EXPECT_NEAR(second.GetPointAt(0).X, 120, 1e-4);
+  EXPECT_NEAR(second.GetPointAt(0).Y, 20, 1e-4);
+}
+
+TEST(EraserStrokes, EveryModeSurvivesSaveAndLoad) {
+  TEraserPointListStack stack;
+  stack.Push(*Points({{10, 10}, {30, 14}}), emPen, 12.5f);
+  zorv::TZorvPointFList corners;
+  corners.SetRectCorners({5, 30}, {25, 50});
+  stack.Push(corners, emRectangle, 0);
+  auto triangle = Points({{40, 5}, {60, 5}, {50, 25}});
+  TShapePointList polygon;
+  polygon.Assign(triangle.get());
+  polygon.SetClosedFigure(true);
+  stack.Push(polygon, emPolygon, 0);
+  const std::string text = SaveText(stack);
+
+  TEraserPointListStack loaded;
+  loaded.LoadFromString(text);
+  ASSERT_EQ(loaded.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(loaded.Items(i).EraseMode, stack.Items(i).EraseMode);
+    EXPECT_EQ(loaded.Items(i).Width, stack.Items(i).Width);
+    EXPECT_EQ(loaded.Items(i).Points.Count(), stack.Items(i).Points.Count());
+  }
+  EXPECT_TRUE(SamePixels(Erased(loaded.GetRegion()), Erased(stack.GetRegion())));
+  EXPECT_NE(Erased(loaded.GetRegion()).pixel(15, 40), 0u) << "the rectangle still erases";
+
+  // The pen stroke is written as documents without modes hold it; the others name their mode.
+  platform::XmlDocument doc;
+  doc.LoadFromString(text);
+  platform::XmlNode pen = doc.Root().FirstElement();
+  EXPECT_EQ(pen.Name(), "Items");
+  EXPECT_FALSE(pen.HasAttribute("EraseMode"));
+  EXPECT_EQ(pen.ReadAttributeString("PenWidth"), "12.5");
+  EXPECT_EQ(pen.NextSiblingElement().ReadAttributeString("EraseMode"), "1");
+  EXPECT_EQ(pen.NextSiblingElement().NextSiblingElement().ReadAttributeString("EraseMode"), "2");
+  EXPECT_EQ(pen.NextSiblingElement().NextSiblingElement().ReadAttributeString("ClosedFigure"), "True");
+  EXPECT_TRUE(loaded.Items(2).Points.ClosedFigure());
+  EXPECT_FALSE(loaded.Items(0).Points.ClosedFigure());
+}
+
+TEST(EraserStrokes, StoredStrokesReadWithTheirDefaults) {
+  // Points of a stroke from a stack saved here; the attributes are then edited per row.
+  TEraserPointListStack source;
+  source.Push(*Points({{10, 10}, {20, 20}, {10, 20}}), emPen, 3);
+  platform::XmlDocument doc;
+  doc.LoadFromString(SaveText(source));
+  platform::XmlNode item = doc.Root().FirstElement();
+  struct Row {
+    const char* penWidth;   // null: no attribute
+    const char* eraseMode;  // null: no attribute
+    float width;
+    int mode;
+  } rows[] = {
+      {nullptr, nullptr, 24.0f, emPen}, {"abc", nullptr, 24.0f, emPen}, {"", nullptr, 24.0f, emPen},
+      {"7.5", "1", 7.5f, emRectangle},  {"7,5", "2", 7.5f, emPolygon},  {"3", "x", 3, emPen},
+      {"3", "300", 3, emPen},           {"3", "-1", 3, emPen},          {"3", "9", 3, 9},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << (row.penWidth ? row.penWidth : "none") << " / " << (row.eraseMode ? row.eraseMode : "none"));
+    item.DeleteAttribute("PenWidth");
+    item.DeleteAttribute("EraseMode");
+    if (row.penWidth) item.WriteAttribute("PenWidth", row.penWidth);
+    if (row.eraseMode) item.WriteAttribute("EraseMode", row.eraseMode);
+    TEraserPointListStack stack;
+    stack.LoadFromString(doc.SaveToString());
+    ASSERT_EQ(stack.Count(), 1);
+    EXPECT_EQ(stack.Items(0).Width, row.width);
+    EXPECT_EQ(stack.Items(0).EraseMode, row.mode);
+    EXPECT_EQ(stack.Items(0).Points.Count(), 3);
+  }
+  // Every element is a stroke, whatever its name; loading replaces what was there.
+  TEraserPointListStack stack;
+  stack.Push(*Points({{1, 1}}), emPen, 1);
+  stack.LoadFromString("<Stack><Items/><Other PenWidth=\"2\"/></Stack>");
+  ASSERT_EQ(stack.Count(), 2);
+  EXPECT_EQ(stack.Items(0).Width, 24);
+  EXPECT_EQ(stack.Items(1).Width, 2);
+  EXPECT_TRUE(stack.GetRegion().isEmpty()) << "strokes without points erase nothing";
+}
+
+TEST(EraserStrokes, WidthsWrittenUnderACommaLocaleReadBackAnywhere) {
+  TEraserPointListStack stack;
+  stack.Push(*Points({{1, 1}}), emPen, 2.5f);
+  std::string text;
+  {
+    platform::FormatSettings comma;
+    comma.decimalSeparator = ',';
+    platform::ScopedFormatSettings fs(comma);
+    text = SaveText(stack);
+  }
+  EXPECT_NE(text.find("PenWidth=\"2,5\""), std::string::npos) << text;
+  TEraserPointListStack loaded;
+  loaded.LoadFromString(text);
+  EXPECT_EQ(loaded.Items(0).Width, 2.5f);
+}
+
+TEST(EraserStrokes, UnusablePointsAndWidthsEraseNothingAndStay) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  TEraserPointListStack stack;
+  stack.Push(*Points({{10, 10}, {nan, 20}}), emPen, 4);
+  stack.Push(*Points({{10, 10}, {20, 20}}), emPen, nan);
+  stack.Push(*Points({{10, 10}, {20, 20}}), emPen, inf);
+  stack.Push(*Points({{10, 10}, {20, 20}}), emPen, 1e30f);
+  stack.Push(*Points({{10, 10}, {20, 20}}), emPen, -5);
+  stack.Push(*Points({{0, 0}, {3e9f, 0}, {0, 3e9f}}), emPolygon, 0);
+  stack.Push(*Points({{0, 0}, {5, 0}}), emRectangle, 0);
+  EXPECT_TRUE(stack.GetRegion().isEmpty());
+  EXPECT_EQ(stack.Count(), 7);
+  // A usable stroke beside them still erases.
+  stack.Push(*Points({{40, 40}}), emPen, 10);
+  EXPECT_NEAR(Count(Erased(stack.GetRegion())), 78, 10);
+}
+
+}  // namespace
+}  // namespace boardctrl
