@@ -128,6 +128,10 @@ LayoutPtr layoutParagraph(PangoContext* context, const Paragraph& paragraph, int
   insert(attributes.get(), pango_attr_insert_hyphens_new(FALSE), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
   switch (format.lineSpacingRule) {
     case LineSpacingRule::AtLeast:
+      // Pango makes a line as high as the larger of the absolute height and the factor times
+      // the font's line: with the factor 1, lines of larger text keep their own height.
+      insert(attributes.get(), pango_attr_line_height_new(1.0), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
+      [[fallthrough]];
     case LineSpacingRule::Exactly:
       insert(attributes.get(),
              pango_attr_line_height_new_absolute(toPango(std::clamp(twipsToPixels(format.lineSpacing), 1.0, 2000.0))),

@@ -151,6 +151,30 @@ TEST(RichtextRenderer, ParagraphsStackWithTheirSpacing) {
   EXPECT_GT(exact.bottom, two.bottom + 60);
 }
 
+TEST(RichtextRenderer, LinesAreSpacedByTheParagraphsRule) {
+  // The pitch of the lines: how far a second line moves the ink's bottom down.
+  auto pitch = [](const std::string& format) {
+    const std::string start = R"({\rtf1\fs40)" + format + " H";
+    return inkOf(render(start + R"(\line H})", 100, 400)).bottom - inkOf(render(start + "}", 100, 400)).bottom;
+  };
+  const int natural = pitch("");
+  ASSERT_GT(natural, 20);
+  const struct {
+    const char* format;
+    int expected;
+  } cases[] = {
+      {R"(\sl20\slmult0)", natural},    // at least 1 pt: the font's line is higher
+      {R"(\sl1440\slmult0)", 96},       // at least an inch: an inch
+      {R"(\sl-1440\slmult0)", 96},      // exactly an inch
+      {R"(\sl-225\slmult0)", 15},       // exactly 11.25 pt: lines overlap
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_NEAR(pitch(c.format), c.expected, 1);
+  }
+  EXPECT_GT(pitch(R"(\sl480\slmult1)"), natural * 3 / 2) << "double spacing";
+}
+
 TEST(RichtextRenderer, AChineseCharacterByUnicodeOrByCodePageLooksTheSame) {
   const Bitmap byUnicode = render(R"({\rtf1\ansi\fs48 \u20013?\u25991?})", 120, 60);
   const Bitmap byCodePage = render(R"({\rtf1\ansi\ansicpg936\fs48 \'d6\'d0\'ce\'c4})", 120, 60);
