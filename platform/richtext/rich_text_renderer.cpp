@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -156,29 +155,28 @@ void unpremultiply(const gdiplus::BitmapLock& lock, int rows) {
     for (std::uint32_t a = 1; a < 256; ++a) scale[a] = (255u * 65536u + a / 2) / a;
     return scale;
   }();
-  auto straighten = [](std::uint32_t& p) {
+  // Transparent and opaque pixels read the same either way, and so do black ones (the
+  // automatic colour of most text): only partly covered pixels of a colour change.
+  auto needsStraightening = [](std::uint32_t p) -> std::uint32_t {
+    return ((p >> 24) - 1u < 254u) & ((p & 0xFFFFFFu) != 0);
+  };
+  auto straighten = [&](std::uint32_t& p) {
+    if (!needsStraightening(p)) return;
     const std::uint32_t a = p >> 24;
-    if (a == 0 || a == 255) return;
     const std::uint32_t scale = kScale[a];
     auto straight = [scale](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * scale + 32768) >> 16); };
     p = a << 24 | straight(p >> 16 & 0xFF) << 16 | straight(p >> 8 & 0xFF) << 8 | straight(p & 0xFF);
   };
-  // Most pixels are transparent or opaque, so blocks of them are skipped whole, tested two
-  // pixels to a 64-bit word: adding 1 to an alpha byte leaves its bits 1..7 clear only for 0
-  // and 255 (the carry out of the low pixel's alpha lands in the high pixel's masked-off blue).
-  constexpr int kBlock = 16;
+  // Blocks without such a pixel are passed over after one branch-free test of each pixel.
+  constexpr int kBlock = 64;
   const int width = lock.width();
   for (int y = 0; y < std::min(rows, lock.height()); ++y) {
     std::uint32_t* row = lock.row(y);
     int x = 0;
     for (; x + kBlock <= width; x += kBlock) {
-      std::uint64_t partial = 0;
-      for (int k = 0; k < kBlock; k += 2) {
-        std::uint64_t pair;
-        std::memcpy(&pair, row + x + k, sizeof pair);
-        partial |= ((pair & 0xFF000000FF000000ull) + 0x0100000001000000ull) & 0xFE000000FE000000ull;
-      }
-      if (partial)
+      std::uint32_t any = 0;
+      for (int k = 0; k < kBlock; ++k) any |= needsStraightening(row[x + k]);
+      if (any)
         for (int k = 0; k < kBlock; ++k) straighten(row[x + k]);
     }
     for (; x < width; ++x) straighten(row[x]);
