@@ -129,12 +129,15 @@ std::string TCommonfn::GetUserSettingsFile() {
     logFailure("cannot read " + defaultFile);
     return userFile;
   }
+  // The shadow says which default the user's file was copied from, so it follows only a copy
+  // that was made: after a failed one the next call tries again.
   for (const std::string& target : {userFile, shadowFile}) {
     if (platform::SameText(target, defaultFile)) continue;
     try {
       platform::SaveFileSafely(target, [&](std::ostream& out) { out << *installed; });
     } catch (const platform::ESaveError& e) {
       logFailure(e.what());
+      break;
     }
   }
   return userFile;

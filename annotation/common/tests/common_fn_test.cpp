@@ -121,6 +121,23 @@ TEST_F(UserFolders, AFailedCopyKeepsTheFileThatWasThere) {
   EXPECT_EQ(contentOf(user), std::string(64 * 1024, 'x')) << "the next call copies";
 }
 
+TEST_F(UserFolders, TheShadowFollowsOnlyACopyThatWasMade) {
+  const fs::path user = userData() / "Settings.ini", shadow = userData() / "Settings.dat";
+  write(installed(), "first default\n");
+  TCommonfn::GetUserSettingsFile();
+  // A user file that cannot be replaced (here a folder in its place): the shadow must not claim
+  // the new default was copied, or the user would never get it.
+  fs::remove(user);
+  fs::create_directories(user / "kept");
+  write(installed(), "second default\n");
+  EXPECT_EQ(TCommonfn::GetUserSettingsFile(), user.string()) << "the path is returned all the same";
+  EXPECT_EQ(contentOf(shadow), "first default\n");
+  fs::remove_all(user);
+  TCommonfn::GetUserSettingsFile();
+  EXPECT_EQ(contentOf(user), "second default\n");
+  EXPECT_EQ(contentOf(shadow), "second default\n");
+}
+
 TEST_F(UserFolders, TwoProgramsProvisioningAtOnceNeverSeeAPartCopy) {
   std::string big;
   for (int i = 0; i < 20000; ++i) big += "key" + std::to_string(i) + "=value\n";

@@ -55,8 +55,9 @@ class TCommonfn : private zorv::TCommonfn {
   // Provisions the per-user settings and returns their path; "" when the user data folder
   // cannot be made or the installed default is missing. Both copies are replaced when either
   // is missing or the installed default differs from the shadow; each copy is written whole
-  // (temporary file and rename), so a failed copy keeps the file that was there. Failures are
-  // written to the debugger output; the path is returned all the same.
+  // (temporary file and rename), so a failed copy keeps the file that was there, and the shadow
+  // is refreshed only after the user's copy was made (so the next call tries again). Failures
+  // are written to the debugger output; the path is returned all the same.
   static std::string GetUserSettingsFile();
   // Section "control", key "Board.LeftToolNum" of the per-user settings; 18 when missing.
   static int GetLeftToolNum();
