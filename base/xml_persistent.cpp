@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <exception>
 #include <sstream>
 
 #include "base/sys_fn.h"
+#include "platform/debug_output.h"
 #include "platform/http.h"
 
 namespace zorv {
@@ -59,6 +61,24 @@ void TXmlPersistent::EndUpdate() {
   }
 }
 
+TUpdateScope::TUpdateScope(TXmlPersistent& obj) : obj_(obj), exceptionsAtStart_(std::uncaught_exceptions()) {
+  obj_.BeginUpdate();
+}
+
+TUpdateScope::~TUpdateScope() noexcept(false) {
+  if (std::uncaught_exceptions() <= exceptionsAtStart_) {
+    obj_.EndUpdate();
+    return;
+  }
+  try {
+    obj_.EndUpdate();
+  } catch (const std::exception& e) {
+    platform::debugOutput(obj_.ClassName() + ": change handler failed while an error was raised (" + e.what() + ")");
+  } catch (...) {
+    platform::debugOutput(obj_.ClassName() + ": change handler failed while an error was raised");
+  }
+}
+
 void TXmlPersistent::Changed() {
   if (updateCount_ == 0 && OnChange) OnChange(this);
 }
@@ -88,7 +108,8 @@ void TXmlPersistent::LoadFromURL(const std::string& url) {
 
 void TXmlPersistent::LoadFromFile(const std::string& fileName) {
   std::error_code ec;
-  if (!std::filesystem::exists(fileName, ec)) return;
+  // Only a regular file is a document: a folder of that name counts as no file at all.
+  if (!std::filesystem::is_regular_file(fileName, ec)) return;
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw platform::EXmlError("cannot open " + fileName);
   LoadFromStream(in);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "base/convert_error.h"
 #include "base/sys_fn.h"
@@ -288,6 +290,48 @@ TEST(XmlPersistent, UpdateBracketsNest) {
   EXPECT_EQ(changes.count, 3);
 }
 
+// A failing change handler is the caller's error to handle, never the end of the program.
+TEST(XmlPersistent, AThrowingChangeHandlerReachesTheCaller) {
+  TTestArrowStroke arrow;
+  arrow.PenWidth = 4;
+  struct Row {
+    std::function<void(TTestStroke&)> operate;
+    float width;
+  } rows[] = {
+      {[](TTestStroke& s) { s.LoadFromString("<TTestStroke PenWidth=\"5\"/>"); }, 5},
+      {[&](TTestStroke& s) { s.Assign(&arrow); }, 4},
+  };
+  for (const Row& r : rows) {
+    TTestStroke s;
+    int notices = 0;
+    s.OnChange = [&](platform::TObject*) {
+      ++notices;
+      throw std::runtime_error("handler");
+    };
+    EXPECT_THROW(r.operate(s), std::runtime_error);
+    EXPECT_EQ(s.PenWidth, r.width) << "the operation itself completed";
+    EXPECT_THROW(s.Changed(), std::runtime_error) << "the bracket was closed";
+    EXPECT_EQ(notices, 2);
+  }
+
+  TTestStrokeList list;
+  int notices = 0;
+  list.OnChange = [&](platform::TObject*) {
+    ++notices;
+    throw std::runtime_error("handler");
+  };
+  EXPECT_THROW(list.Add(std::make_unique<TTestStroke>()), std::runtime_error);
+  EXPECT_EQ(list.Count(), 1) << "the item is the list's, not leaked";
+  EXPECT_EQ(notices, 1);
+  EXPECT_THROW(list.Add(std::make_unique<TTestStroke>()), std::runtime_error) << "no bracket left open";
+  EXPECT_EQ(notices, 2);
+
+  // While a load fails, the load's own error wins and the handler's is only logged.
+  TTestStroke bad;
+  bad.OnChange = [](platform::TObject*) { throw std::runtime_error("handler"); };
+  EXPECT_THROW(bad.LoadFromString("<TTestStroke PenColor=\"abc\"/>"), zorv::EConvertError);
+}
+
 TEST(XmlPersistent, FilesStreamsAndTexts) {
   platform::testing::TestFolder folder("persist");
   std::string dir = folder.path().string();
@@ -302,6 +346,8 @@ TEST(XmlPersistent, FilesStreamsAndTexts) {
   ChangeCounter changes;
   changes.attach(back);
   back.LoadFromFile(dir + "/missing.xml");
+  std::filesystem::create_directory(dir + "/folder.xml");
+  back.LoadFromFile(dir + "/folder.xml");  // only a regular file is a document
   back.LoadFromString("");
   EXPECT_EQ(changes.count, 0) << "nothing happens";
   EXPECT_THROW(back.LoadFromString("<TTestStroke"), platform::EXmlError);

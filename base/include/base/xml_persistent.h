@@ -74,16 +74,20 @@ class TXmlPersistent : public platform::TPersistent {
 };
 
 // Holds an update bracket open for a scope (the original's BeginUpdate try ... finally
-// EndUpdate).
+// EndUpdate). Leaving the scope normally ends the bracket where an exception from OnChange
+// reaches the caller (settings loaders catch such errors). While another exception unwinds,
+// that one must win: the handler's exception is logged and dropped, as a second exception in
+// flight would end the program.
 class TUpdateScope {
  public:
-  explicit TUpdateScope(TXmlPersistent& obj) : obj_(obj) { obj_.BeginUpdate(); }
-  ~TUpdateScope() { obj_.EndUpdate(); }
+  explicit TUpdateScope(TXmlPersistent& obj);
+  ~TUpdateScope() noexcept(false);
   TUpdateScope(const TUpdateScope&) = delete;
   TUpdateScope& operator=(const TUpdateScope&) = delete;
 
  private:
   TXmlPersistent& obj_;
+  int exceptionsAtStart_;
 };
 
 }  // namespace zorv
