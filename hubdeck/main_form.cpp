@@ -1,11 +1,13 @@
 #include "main_form.h"
 
+#include <string>
 #include <type_traits>
 
 #include "base/common_fn.h"
 #include "base/log_queue.h"
 #include "base/single_instance.h"
 #include "platform/main_loop.h"
+#include "platform/utf.h"
 
 namespace hubdeck {
 
@@ -156,11 +158,22 @@ void TMainForm::WMHotKey(int id) {
   }
 }
 
+std::string ActivatedWindowTitle(std::string_view title) {
+  // Titles are counted in UTF-16 units, as the window system stores them; the cut never splits
+  // a surrogate pair, so the log stays valid UTF-8.
+  std::u16string units = platform::utf8ToUtf16(title);
+  if (units.size() > 256) {
+    std::size_t keep = 256;
+    if (units[keep - 1] >= 0xD800 && units[keep - 1] <= 0xDBFF) --keep;
+    units.resize(keep);
+  }
+  return platform::utf16ToUtf8(units);
+}
+
 void TMainForm::ZorvHCBTACTIVATE(HWND activated) {
   // Only logged; the watched documents' show windows join this once Office following exists.
-  std::string title = GetWindowText(activated);
-  if (title.size() > 256) title.resize(256);
-  Log(" (ZorvHCBTACTIVATE) " + std::to_string(Handle()) + " " + std::to_string(activated) + " " + title);
+  Log(" (ZorvHCBTACTIVATE) " + std::to_string(Handle()) + " " + std::to_string(activated) + " " +
+      ActivatedWindowTitle(GetWindowText(activated)));
 }
 
 void TMainForm::Button1Click() { mmoLog->Clear(); }

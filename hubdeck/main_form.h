@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_hub.h"
@@ -37,6 +38,9 @@ constexpr unsigned kLogHotKeyModifiers = 15;
 constexpr unsigned kLogHotKeyKey = 0x74;  // VK_F5
 // Sent by the outside window-activation hook with the window being activated.
 constexpr platform::win::UINT WM_HOOK_CBTACTIVATE = 0x0C04;
+
+// An activated window's title as logged: its first 256 UTF-16 units, cut between characters.
+std::string ActivatedWindowTitle(std::string_view title);
 
 class TMainForm : public vcl::TForm {
   ZORV_CLASS(TMainForm, vcl::TForm)

@@ -188,6 +188,38 @@ TEST_F(MainForm, DebugButtonsOfUnbuiltCommandsSaySo) {
   EXPECT_NE(all.find("] (Button6Click) not available yet in this build\n"), std::string::npos) << all;
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// The activated window's title is logged up to 256 UTF-16 units, never cut inside a character.
+TEST(ActivatedWindowTitle, KeepsTheFirst256Utf16UnitsOfWholeCharacters) {
+  const std::string han = "\xE6\xB1\x89", smile = "\xF0\x9F\x98\x80";  // one unit, two units
+  struct Row {
+    std::string title, logged;
+  } rows[] = {
+      {repeated(han, 300), repeated(han, 256)},
+      {repeated(han, 256), repeated(han, 256)},
+      {repeated(han, 255) + smile + han, repeated(han, 255)},
+      {repeated(han, 254) + smile + han, repeated(han, 254) + smile},
+      {std::string(300, 'a'), std::string(256, 'a')},
+      {"", ""},
+  };
+  for (const Row& r : rows) EXPECT_EQ(ActivatedWindowTitle(r.title), r.logged) << r.title.size() << " bytes";
+}
+
+TEST_F(MainForm, ActivatedWindowsAreLoggedWithTheirTitle) {
+  const HWND w = form->Handle();
+  const std::string title = "\xE6\xB1\x89\xE5\xAD\x97 title";
+  ASSERT_TRUE(SetWindowText(w, title));
+  SendMessage(w, WM_HOOK_CBTACTIVATE, static_cast<WPARAM>(w), 0);
+  const std::string all = AllLogged();
+  const std::string id = std::to_string(w);
+  EXPECT_NE(all.find("] (ZorvHCBTACTIVATE) " + id + " " + id + " " + title + "\n"), std::string::npos) << all;
+}
+
 TEST_F(MainForm, SetUpHookLoadsTheLibraryBesideHubdeckOnly) {
   const auto dir = tmp_ / "app/Hubdeck";
   std::filesystem::create_directories(dir);
