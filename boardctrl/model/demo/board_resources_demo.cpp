@@ -18,7 +18,6 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/pen.h"
-#include "platform/gdiplus/region.h"
 
 namespace gp = platform::gdiplus;
 namespace fs = std::filesystem;
@@ -95,12 +94,9 @@ std::string ErasedSample(const fs::path& dir) {
   gp::Bitmap sample(300, 280);
   gp::Graphics g(sample);
   g.clear(0xFFFFFFFF);
-  // The shape with the strokes' area taken out, as a meta is drawn.
-  const gp::RectF shape{20, 20, 260, 240};
-  gp::Region visible(shape);
-  visible.exclude(stack.GetRegion());
-  g.setClip(visible);
-  g.fillRectangle(gp::Brush::solid(0xFF3070D0), shape);
+  // The shape with the strokes' area clipped away, as a meta is drawn.
+  g.setClip(stack.GetRegion(), gp::CombineModeExclude);
+  g.fillRectangle(gp::Brush::solid(0xFF3070D0), {20, 20, 260, 240});
   const fs::path file = dir / "board_erased_sample.png";
   sample.save(file, gp::ImageFormat::Png);
   return file.string();

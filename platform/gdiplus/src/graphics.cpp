@@ -142,12 +142,26 @@ void Graphics::setClip(const RectF& r, CombineMode mode) {
   GDIP_CHECK(GdipSetClipRect(native_, r.X, r.Y, r.Width, r.Height, mode));
 }
 
-void Graphics::setClip(const Path& path, CombineMode mode) { GDIP_CHECK(GdipSetClipPath(native_, path.native(), mode)); }
+// libgdiplus combines a path with the clip as path regions, which fail beyond about 1448
+// pixels, and combining a path with the infinite clip (the clip of a new graphics) leaves the
+// clip infinite for Exclude: only a replacing path reaches it. Every other combination is
+// worked out on the layer's own regions and handed over as one path.
+void Graphics::setClip(const Path& path, CombineMode mode) {
+  if (mode == CombineModeReplace) {
+    GDIP_CHECK(GdipSetClipPath(native_, path.native(), CombineModeReplace));
+    return;
+  }
+  setClip(Region(path), mode);
+}
 
-// Regions are handed to libgdiplus as paths: its path regions fail beyond about 1448 pixels.
 void Graphics::setClip(const Region& region, CombineMode mode) {
-  if (region.isInfinite() && mode == CombineModeReplace) return resetClip();
-  setClip(region.toPath(), mode);
+  if (mode != CombineModeReplace) {
+    Region combined = clip();
+    combined.combine(region, mode);
+    return setClip(combined, CombineModeReplace);
+  }
+  if (region.isInfinite()) return resetClip();
+  setClip(region.toPath(), CombineModeReplace);
 }
 
 void Graphics::resetClip() { GDIP_CHECK(GdipResetClip(native_)); }

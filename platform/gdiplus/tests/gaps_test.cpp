@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "gdiplus_test_support.h"
+#include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/font.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/matrix.h"
@@ -116,6 +119,54 @@ TEST_F(GdiplusGaps, PartialLockIsWrittenBackAtTheOrigin) {
   c.setPixel(4, 4, 0xFF00FF00);
   { BitmapLock lock = c.lockBits(part, Bitmap::LockRead); EXPECT_EQ(lock.at(0, 0), 0xFF00FF00u); }
   EXPECT_EQ(c.pixel(0, 0), 0u);
+}
+
+TEST_F(GdiplusGaps, ExcludingAPathFromTheInfiniteClipExcludesNothing) {
+  Path hole;
+  hole.addRectangle({10, 10, 10, 10});
+  auto fill = [](Graphics& g, Bitmap& b) {
+    g.fillRectangle(Brush::solid(0xFF000000), {0, 0, 40, 40});
+    return std::pair{inked(b, 15, 15), inked(b, 5, 5)};
+  };
+  {
+    Bitmap b(40, 40);
+    Graphics g(b);
+    ASSERT_EQ(GdipSetClipPath(g.native(), hole.native(), CombineModeExclude), Ok);
+    EXPECT_EQ(fill(g, b), (std::pair{true, true}));  // the gap: the hole is drawn
+  }
+  for (bool asRegion : {false, true}) {
+    SCOPED_TRACE(asRegion);
+    Bitmap b(40, 40);
+    Graphics g(b);
+    if (asRegion)
+      g.setClip(Region(hole), CombineModeExclude);
+    else
+      g.setClip(hole, CombineModeExclude);
+    EXPECT_EQ(fill(g, b), (std::pair{false, true}));
+  }
+  {
+    // Beyond the size of libgdiplus's path regions.
+    Bitmap big(2000, 1600);
+    Graphics g(big);
+    Path far;
+    far.addRectangle({1800, 1500, 50, 50});
+    g.setClip(far, CombineModeExclude);
+    g.fillRectangle(Brush::solid(0xFF000000), {0, 0, 2000, 1600});
+    EXPECT_FALSE(inked(big, 1820, 1520));
+    EXPECT_TRUE(inked(big, 1790, 1520));
+    EXPECT_TRUE(inked(big, 10, 10));
+  }
+  // The other modes on a clip already set, and with a world transform.
+  Bitmap b(40, 40);
+  Graphics g(b);
+  g.translateTransform(5, 0);
+  g.setClip(RectF{-5, 0, 20, 40});  // device x 0 to 20
+  g.setClip(Region(hole), CombineModeXor);  // device x 15 to 25 at y 10 to 20
+  g.fillRectangle(Brush::solid(0xFF000000), {-5, 0, 40, 40});
+  EXPECT_TRUE(inked(b, 5, 15));
+  EXPECT_FALSE(inked(b, 17, 15));
+  EXPECT_TRUE(inked(b, 22, 15));
+  EXPECT_FALSE(inked(b, 22, 30));
 }
 
 TEST_F(GdiplusGaps, AntiAlias8x8DrawsWithoutAntiAliasing) {
