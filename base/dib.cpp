@@ -40,8 +40,9 @@ int distance(std::uint32_t a, std::uint32_t b) {
   return d;
 }
 
-// Nearest entry of the table; the 8-bit table is searched through its cube and grey ramp
-// directly instead of entry by entry.
+// Nearest entry of the table; the full 256-entry table is searched through its cube and grey
+// ramp directly instead of entry by entry. A shorter table (fewer colours asked for) has lost
+// part of the cube, so it is searched entry by entry: an index must never pass its end.
 std::uint8_t nearestIndex(const std::vector<std::uint32_t>& table, std::uint32_t rgb) {
   std::size_t best = 0;
   int bestDistance = distance(table[0], rgb);
@@ -52,7 +53,7 @@ std::uint8_t nearestIndex(const std::vector<std::uint32_t>& table, std::uint32_t
       bestDistance = d;
     }
   };
-  if (table.size() <= 16) {
+  if (table.size() != 256) {
     for (std::size_t i = 1; i < table.size(); ++i) consider(i);
     return static_cast<std::uint8_t>(best);
   }

@@ -11,6 +11,7 @@
 
 #include "base/sys_fn.h"
 #include "platform/launcher.h"
+#include "platform/utf.h"
 #include "platform/win/screen.h"
 
 namespace zorv {
@@ -19,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform::win;
 
+// Counted in UTF-16 units, as the link interface counts it: a path of Chinese names is three
+// UTF-8 bytes a character but one unit.
 constexpr std::size_t kMaxShortcutPath = 259;
 constexpr std::uintmax_t kMaxDesktopEntryBytes = 64 * 1024;
 
@@ -156,7 +159,7 @@ bool TZorvSysfn::KillProcessByName(const std::string& exeName) {
 }
 
 bool TZorvSysfn::ResolveShortcut(const std::string& path, std::string& target) {
-  if (path.empty() || path.size() > kMaxShortcutPath) return false;
+  if (path.empty() || platform::utf8ToUtf16(path).size() > kMaxShortcutPath) return false;
   std::error_code ec;
   if (fs::is_symlink(path, ec)) {
     fs::path t = fs::canonical(path, ec);

@@ -12,6 +12,8 @@ extern "C" {
 #include <memory>
 #include <mutex>
 
+#include "platform/vcl/graphics.h"
+
 namespace zorv::detail {
 namespace {
 
@@ -126,16 +128,16 @@ std::optional<platform::gdiplus::Bitmap> DecodeFirstVideoFrame(const std::string
   std::unique_ptr<uint8_t, decltype(&av_free)> dstOwner(dst[0], &av_free);
   if (sws_scale(scale.get(), frame->data, frame->linesize, 0, ch, dst, dstStride) != ch) return std::nullopt;
 
-  platform::gdiplus::Bitmap bitmap(width, height);
+  // The cut frame is extended to the asked size by the device bitmap's own rule, so a thumbnail
+  // is filled as any extended bitmap of the program is.
+  vcl::TBitmap frameBitmap(cw, ch);
   {
-    auto lock = bitmap.lockBits(platform::gdiplus::Bitmap::LockWrite);
-    for (int y = 0; y < height; ++y) {
-      std::uint32_t* row = lock.row(y);
-      std::fill(row, row + width, 0xFF000000u);
-      if (y < ch) std::memcpy(row, dst[0] + static_cast<std::ptrdiff_t>(y) * dstStride[0], static_cast<std::size_t>(cw) * 4);
-    }
+    auto lock = frameBitmap.Native().lockBits(platform::gdiplus::Bitmap::LockWrite);
+    for (int y = 0; y < ch; ++y)
+      std::memcpy(lock.row(y), dst[0] + static_cast<std::ptrdiff_t>(y) * dstStride[0], static_cast<std::size_t>(cw) * 4);
   }
-  return bitmap;
+  frameBitmap.SetSize(width, height);
+  return frameBitmap.Native();
 }
 
 }  // namespace zorv::detail

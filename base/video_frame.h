@@ -10,9 +10,10 @@
 namespace zorv::detail {
 
 // A width x height 32 bpp ARGB bitmap holding the first decoded frame of the file's video
-// stream at its top-left corner, cut where the frame is larger and opaque black where it is
-// smaller (the frame is not scaled). nullopt when the file cannot be opened, has no video
-// stream, or no frame decodes within the first packets. Never throws for bad files.
+// stream at its top-left corner, cut where the frame is larger and, where it is smaller,
+// extended as vcl::TBitmap::SetSize extends a device bitmap (white; never scaled). nullopt
+// when the file cannot be opened, has no video stream, or no frame decodes within the first
+// packets. Never throws for bad files.
 std::optional<platform::gdiplus::Bitmap> DecodeFirstVideoFrame(const std::string& fileName, int width, int height);
 
 }  // namespace zorv::detail

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,29 @@ TEST_F(LogQueue, AHandlerThatLogsKeepsItsLine) {
   work.AddLog("first");
   loop_.run();
   EXPECT_EQ(got, (std::vector<std::string>{"first", "seen: first"}));
+}
+
+// A handler that throws loses only the text it was given: the queue goes on, and later
+// batches still reach it.
+TEST_F(LogQueue, AThrowingHandlerDoesNotStopLaterBatches) {
+  TShowLogStrWork work(loop_);
+  std::vector<std::string> got;
+  work.SetHandler(0, [&](const std::string& text) {
+    got.push_back(text);
+    if (got.size() == 1) {
+      work.AddLog("after");
+      throw std::runtime_error("display gone");
+    }
+    loop_.quit();
+    if (got.size() == 2) throw 7;  // not even an exception class
+  });
+  work.AddLog("first");
+  loop_.run();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got, (std::vector<std::string>{"first", "after"}));
+  work.AddLog("last");
+  loop_.run();
+  EXPECT_EQ(got, (std::vector<std::string>{"first", "after", "last"}));
 }
 
 TEST_F(LogQueue, ChannelsAreDeliveredApartAndInOrder) {

@@ -45,7 +45,8 @@ TEST(MMfn, GetVideoFrameCutsAndExtendsTheFirstFrame) {
   const std::string file = (dir / "clip.avi").string();
   testing::WriteTestVideo(file, 64, 48, 5, splitPicture);
 
-  // Narrower and taller than the video: cut at the right, black below.
+  // Narrower and taller than the video: cut at the right, extended below
+  // in the device bitmap's white.
   auto bitmap = TZorvMMfn::GetVideoFrame(file, 40, 60);
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(bitmap->PixelFormat(), vcl::pfDevice);
@@ -54,7 +55,7 @@ TEST(MMfn, GetVideoFrameCutsAndExtendsTheFirstFrame) {
   EXPECT_EQ(frame.height(), 60);
   EXPECT_TRUE(near(frame.pixel(4, 4), 0xFFFF0000)) << std::hex << frame.pixel(4, 4);
   EXPECT_TRUE(near(frame.pixel(38, 20), 0xFF0000FF)) << std::hex << frame.pixel(38, 20);
-  EXPECT_EQ(frame.pixel(10, 55), 0xFF000000u);
+  EXPECT_EQ(frame.pixel(10, 55), 0xFFFFFFFFu);
 
   // The thumbnail size of the images: the whole frame at the top-left of 400 x 300.
   auto thumb = TZorvMMfn::GetVideoFrame(file, 400, 300);
@@ -62,7 +63,26 @@ TEST(MMfn, GetVideoFrameCutsAndExtendsTheFirstFrame) {
   EXPECT_EQ(thumb->Width(), 400);
   EXPECT_EQ(thumb->Height(), 300);
   EXPECT_TRUE(near(thumb->Raster().pixel(60, 40), 0xFF0000FF));
-  EXPECT_EQ(thumb->Raster().pixel(100, 10), 0xFF000000u);
+  EXPECT_EQ(thumb->Raster().pixel(100, 10), 0xFFFFFFFFu);
+}
+
+// Odd widths have a chroma plane rounded up; the frame must still come out whole, with the
+// extension starting right after its last column.
+TEST(MMfn, GetVideoFrameOfOddWidth) {
+  platform::testing::TestFolder dir("media");
+  const std::string file = (dir / "odd.avi").string();
+  testing::WriteTestVideo(file, 35, 25, 1, splitPicture);
+  auto bitmap = TZorvMMfn::GetVideoFrame(file, 40, 30);
+  ASSERT_NE(bitmap, nullptr);
+  const platform::gdiplus::Bitmap& frame = bitmap->Raster();
+  EXPECT_TRUE(near(frame.pixel(0, 0), 0xFFFF0000)) << std::hex << frame.pixel(0, 0);
+  EXPECT_TRUE(near(frame.pixel(32, 12), 0xFF0000FF)) << std::hex << frame.pixel(32, 12);
+  // The last column is the frame's (opaque, not the extension); its colour is left to the
+  // codec, which blurs the edge of a partial macroblock.
+  EXPECT_EQ(frame.pixel(34, 12) >> 24, 0xFFu);
+  EXPECT_NE(frame.pixel(34, 12), 0xFFFFFFFFu);
+  EXPECT_EQ(frame.pixel(35, 12), 0xFFFFFFFFu);
+  EXPECT_EQ(frame.pixel(10, 25), 0xFFFFFFFFu);
 }
 
 TEST(MMfn, GetVideoFrameGivesNoneForWhatIsNoVideo) {

@@ -106,6 +106,12 @@ TEST(PicFn, ZorvIconSavesTheLayoutToFilesInNewFolders) {
 
   TZorvPicfn::SaveIconToFile(icon, (dir / "other/b.ico").string(), true);
   EXPECT_EQ(std::filesystem::file_size(dir / "other/b.ico"), saved.size() + 4);
+
+  // Saved through the graphic base (as a picture or an image list saves it) it still makes
+  // its folder.
+  const vcl::TGraphic& graphic = icon;
+  graphic.SaveToFile((dir / "through/base/c.ico").string());
+  EXPECT_EQ(std::filesystem::file_size(dir / "through/base/c.ico"), saved.size());
 }
 
 TEST(PicFn, FileIconsLargeAndSmall) {
@@ -193,6 +199,22 @@ TEST(DIB, RowsBottomUpWithNearestColours) {
   const TDIB full = GetDIB(bitmap, 0);
   EXPECT_EQ(full.Bits[8], 0xFF);  // top-left blue byte (second row written)
   EXPECT_EQ(full.Bits[4], 0x10);  // bottom-right
+}
+
+// With fewer than 256 colours the table is cut short: every pixel must point inside it, and
+// at the nearest colour the short table still holds.
+TEST(DIB, ShortPaletteIndexesStayInsideTheTable) {
+  Bitmap bitmap(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      bitmap.setPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>((x * 36) << 16 | (y * 36) << 8 | ((x + y) * 18)));
+  bitmap.setPixel(0, 0, 0xFFFFFFFF);  // white is entry 15 of every table
+  for (int colours : {20, 100}) {
+    const TDIB dib = GetDIB(bitmap, colours);
+    ASSERT_EQ(dib.Header.size(), 40u + 4u * static_cast<unsigned>(colours));
+    for (std::uint8_t index : dib.Bits) EXPECT_LT(index, colours) << colours;
+    EXPECT_EQ(dib.Bits[7 * 8], 15) << colours;  // top-left, written last (bottom-up)
+  }
 }
 
 }  // namespace

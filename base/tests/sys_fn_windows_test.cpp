@@ -148,6 +148,25 @@ TEST_F(SysfnWindows, ShortcutsAreLinksAndDesktopEntries) {
   EXPECT_EQ(target, "kept");
 }
 
+// The length limit counts characters (UTF-16 units), not UTF-8 bytes.
+TEST_F(SysfnWindows, ShortcutPathLimitCountsCharactersNotBytes) {
+  std::string program = makeProgram("Board");
+  std::string folder = runtimeBase();
+  std::string name;
+  for (int i = 0; i < 60; ++i) name += "\u677f";  // three UTF-8 bytes, one UTF-16 unit
+  for (int i = 0; i < 2; ++i) folder += "/" + name;
+  fs::create_directories(folder);
+  const std::string link = folder + "/Board.lnk";
+  fs::create_symlink(program, link);
+  ASSERT_GT(link.size(), 259u);
+  std::string target;
+  EXPECT_TRUE(TZorvSysfn::ResolveShortcut(link, target));
+  EXPECT_EQ(target, program);
+  std::string tooLong = "/";
+  for (int i = 0; i < 260; ++i) tooLong += "\u677f";
+  EXPECT_FALSE(TZorvSysfn::ResolveShortcut(tooLong, target));
+}
+
 TEST_F(SysfnWindows, NoComAndNoWow64Here) {
   std::string file = makeProgram("server.dll");
   EXPECT_FALSE(TZorvSysfn::RegisterComServer(file, true));

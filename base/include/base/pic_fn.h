@@ -53,7 +53,7 @@ class TZorvIcon : public vcl::TIcon {
   TZorvIcon() = default;
   void SaveToStream(std::ostream& stream) const override;
   // Creates the file's folder when missing.
-  void SaveToFile(const std::string& fileName) const;
+  void SaveToFile(const std::string& fileName) const override;
 };
 
 }  // namespace zorv

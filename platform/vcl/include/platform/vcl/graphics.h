@@ -49,8 +49,9 @@ class TGraphic : public platform::TPersistent {
   // A missing or unreadable file throws EInvalidGraphic.
   void LoadFromFile(const std::string& fileName);
   // Replaces the file only once the whole picture is on disk (platform/safe_save.h): a failed
-  // save throws and leaves the old file as it was.
-  void SaveToFile(const std::string& fileName) const;
+  // save throws and leaves the old file as it was. Virtual so that a kind with its own file
+  // rule (an icon that makes its folder) keeps it when saved through a TGraphic&.
+  virtual void SaveToFile(const std::string& fileName) const;
   virtual void LoadFromStream(std::istream& stream) = 0;
   virtual void SaveToStream(std::ostream& stream) const = 0;
 
