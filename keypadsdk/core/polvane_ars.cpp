@@ -23,38 +23,7 @@ bool keypadMode(int mode) {
 }
 
 // The id list of a USB connect: "1,3,5-8"; at most 40 ids.
-std::vector<int> parseBaseIds(const std::string& text) {
-  std::vector<int> ids;
-  long number = 0;
-  long rangeStart = -1;
-  for (std::size_t i = 0; ids.size() < 40; ++i) {
-    char c = i < text.size() ? text[i] : '\0';
-    if (c >= '0' && c <= '9') {
-      number = std::min<long>(number * 10 + (c - '0'), 1'000'000'000);
-      continue;
-    }
-    if (c == '\0' || c == ',') {
-      if (rangeStart >= 0) {
-        for (long id = rangeStart; id <= number && ids.size() < 40; ++id) ids.push_back(static_cast<int>(id));
-      } else {
-        ids.push_back(static_cast<int>(number));
-      }
-      rangeStart = -1;
-      number = 0;
-      if (c == '\0') break;
-      continue;
-    }
-    if (c == '-') {
-      rangeStart = number;
-      number = 0;
-      continue;
-    }
-    break;  // any other character ends the list without the number in hand
-  }
-  // An empty text is an empty list, not the id 0.
-  if (text.empty()) ids.clear();
-  return ids;
-}
+std::vector<int> parseBaseIds(const std::string& text) { return parseIdList(text, 40); }
 
 }  // namespace
 

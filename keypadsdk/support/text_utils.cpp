@@ -89,24 +89,39 @@ std::vector<std::string> splitComma(const std::string& text) {
   return items;
 }
 
-std::vector<int> parseIdRanges(const std::string& text) {
+std::vector<int> parseIdList(const std::string& text, std::size_t maxIds) {
   std::vector<int> ids;
-  auto isNumber = [](const std::string& s) {
-    return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  for (const auto& item : splitComma(text)) {
-    auto dash = item.find('-');
-    if (dash == std::string::npos) {
-      if (isNumber(item) && ids.size() < kMaxIdRangeCount) ids.push_back(std::stoi(item));
+  if (text.empty()) return ids;
+  long number = 0;
+  long rangeStart = -1;
+  for (std::size_t i = 0; ids.size() < maxIds; ++i) {
+    const char c = i < text.size() ? text[i] : '\0';
+    if (c >= '0' && c <= '9') {
+      number = std::min<long>(number * 10 + (c - '0'), 1'000'000'000);
       continue;
     }
-    std::string a = item.substr(0, dash), b = item.substr(dash + 1);
-    if (!isNumber(a) || !isNumber(b)) continue;
-    int from = std::stoi(a), to = std::stoi(b);
-    for (int id = from; id <= to && ids.size() < kMaxIdRangeCount; ++id) ids.push_back(id);
+    if (c == '\0' || c == ',') {
+      if (rangeStart >= 0) {
+        for (long id = rangeStart; id <= number && ids.size() < maxIds; ++id) ids.push_back(static_cast<int>(id));
+      } else {
+        ids.push_back(static_cast<int>(number));
+      }
+      rangeStart = -1;
+      number = 0;
+      if (c == '\0') break;
+      continue;
+    }
+    if (c == '-') {
+      rangeStart = number;
+      number = 0;
+      continue;
+    }
+    break;
   }
   return ids;
 }
+
+std::vector<int> parseIdRanges(const std::string& text) { return parseIdList(text, kMaxIdRangeCount); }
 
 std::vector<int> parseIntList(const std::string& text) {
   std::vector<int> out;

@@ -22,6 +22,11 @@ constexpr VidPid kBaseStations[] = {{0x03EB, 0x6201}, {0x0D8C, 0xEA10}, {0x2F70,
 
 bool crcOn(const DataSrc& src) { return src.owner && src.owner->crcSupported != 0; }
 
+// Into the session's log (the SDK's log file and host callback); nothing without an owner.
+void logTo(const DataSrc& src, const std::string& text) {
+  if (src.owner) src.owner->printLog(text);
+}
+
 // Waits on the process clock until `ms` have passed since `since`.
 void paceSince(std::int64_t since, int ms) {
   std::int64_t wait = since + ms - platform::nowMs();
@@ -97,7 +102,7 @@ bool TcpDataSrc::isDottedAddress(const std::string& path) {
 }
 
 bool TcpDataSrc::open(const std::string& ip) {
-  close();
+  closeSocket();  // quietly: the log's close line marks the session closing the link
   auto address = platform::net::Ipv4Address::parse(ip);
   if (!address) return false;
   auto link = platform::net::TcpConnection::connect(*address, port_, kConnectTimeoutMs,
@@ -135,11 +140,16 @@ int TcpDataSrc::read(std::uint8_t* buf, int len) {
   if (r.status == Status::data) return static_cast<int>(r.size);
   if (r.status == Status::nothing) return 0;
   // The peer closed the link or it broke: the caller closes and reports it.
-  if (r.status == Status::failed) std::printf("read err:r=%d %d\n", -1, r.error);
+  if (r.status == Status::failed) logTo(*this, formatString("read err:r=%d %d\n", -1, r.error));
   return -1;
 }
 
 bool TcpDataSrc::close() {
+  logTo(*this, "TcpDataSrc::close()");
+  return closeSocket();
+}
+
+bool TcpDataSrc::closeSocket() {
   opened = false;
   // A reader or writer still holding the link finishes with it; the descriptor closes after.
   if (auto link = socket_.exchange(nullptr)) link->shutdown();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -114,6 +116,22 @@ TEST(SdkConfig, FileRulesTable) {
     else EXPECT_EQ(out.str(), "");
     c.check(config);
   }
+}
+
+// The process's settings come from the debug file in the current folder at first use (the
+// library asks for them when it is loaded). A fresh process is needed: the child re-runs
+// this test alone, so no earlier test has built the settings.
+TEST(SdkConfigDeathTest, ProcessSettingsReadTheCurrentFolderAtFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  platform::testing::TestFolder dir("keypad");
+  writeFile(dir, "[SDK_cfg]\nwriteBaseStationIoDataLen=5000\n[P2PTime]\ntime=150\n");
+  EXPECT_EXIT(
+      {
+        std::filesystem::current_path(dir.path());
+        const SdkConfig& config = sdkConfig();
+        std::_Exit(config.writeBaseStationIoDataLen == 1024 && config.p2pTime == 150 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(SdkConfig, MissingFileKeepsDefaultsAndPrintsNothing) {

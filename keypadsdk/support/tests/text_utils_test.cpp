@@ -34,7 +34,7 @@ TEST(TextUtils, NumberListTables) {
   } cases[] = {
       {"1,3,5-8", {1, 3, 5, 6, 7, 8}, {1, 3, 5}, {1}},
       {"", {}, {}, {0}},
-      {"1,", {1}, {1, 0}, {1}},
+      {"1,", {1, 0}, {1, 0}, {1}},
       {"2-1", {}, {2}, {2}},
       {"12a", {}, {12}, {12}},
       {"1.2.30", {}, {1}, {1, 2, 30}},
@@ -47,6 +47,21 @@ TEST(TextUtils, NumberListTables) {
   }
   EXPECT_EQ(splitToInts("4:x:9", ":"), (V{4, 0, 9}));
   EXPECT_EQ(parseIdRanges("0-999999999").size(), kMaxIdRangeCount);
+}
+
+// The id lists of the SDK's exports read as a base connect reads its list.
+TEST(TextUtils, IdListsFollowTheBaseConnectGrammar) {
+  using V = std::vector<int>;
+  const std::pair<const char*, V> cases[] = {
+      {"1,", {1, 0}}, {"1,,3", {1, 0, 3}}, {"1-3-5", {3, 4, 5}}, {"-3", {0, 1, 2, 3}},
+      {"1,2x,3", {1}}, {",", {0, 0}}, {"5-5", {5}}, {"9999999999", {1000000000}},
+  };
+  for (const auto& [text, ids] : cases) {
+    EXPECT_EQ(parseIdRanges(text), ids) << text;
+    EXPECT_EQ(parseIdList(text, 40), ids) << text;
+  }
+  EXPECT_EQ(parseIdList("0-999", 40).size(), 40u);
+  EXPECT_EQ(parseIdList("1,2,3", 2), (V{1, 2}));
 }
 
 TEST(TextUtils, SmallHelpers) {
@@ -107,6 +122,16 @@ TEST(TextUtils, ReadIniSectionRewindsAndStopsAtTheNextHeader) {
   EXPECT_EQ(m, (std::map<std::string, std::string>{{"x", "1"}}));
   EXPECT_TRUE(readIniSection(in, m, "Missing"));
   EXPECT_TRUE(m.empty());
+}
+
+// A file written on Windows: every line, headers and blank ones included, ends in CR LF.
+TEST(TextUtils, ReadIniSectionOfACrlfFile) {
+  std::istringstream in("[A]\r\nx = 1\r\n\r\n[B]\r\ny=2\r\n");
+  std::map<std::string, std::string> m;
+  EXPECT_TRUE(readIniSection(in, m, "A"));
+  EXPECT_EQ(m, (std::map<std::string, std::string>{{"x", "1"}}));
+  EXPECT_TRUE(readIniSection(in, m, "B"));
+  EXPECT_EQ(m, (std::map<std::string, std::string>{{"y", "2"}}));
 }
 
 TEST(TextUtils, MakeDirsCreatesFoldersOnly) {

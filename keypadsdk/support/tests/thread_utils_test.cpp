@@ -59,6 +59,35 @@ TEST(ScopedBaseLock, NestedGuardsOnOneThreadReleaseFully) {
   EXPECT_TRUE(other);
 }
 
+// The release rule only frees the lock while the counter holds the guard's own value: an
+// outer guard released before an inner one does nothing, and after the inner one the outer
+// level is still held by this thread (counter 1) until it is unlocked by hand.
+TEST(ScopedBaseLock, OutOfOrderReleaseKeepsTheOuterLevel) {
+  BaseLock lock;
+  auto otherThreadTakes = [&] {
+    bool took = false;
+    std::thread t([&] {
+      took = lock.tryLock();
+      if (took) lock.unlock();
+    });
+    t.join();
+    return took;
+  };
+  {
+    ScopedBaseLock outer(lock);
+    ScopedBaseLock inner(lock);
+    outer.release();
+    EXPECT_EQ(lock.counter, 2);
+    inner.release();
+    EXPECT_EQ(lock.counter, 1);
+    EXPECT_FALSE(otherThreadTakes());
+  }
+  EXPECT_EQ(lock.counter, 1);  // the scope ends without a second release
+  EXPECT_FALSE(otherThreadTakes());
+  lock.unlock();
+  EXPECT_TRUE(otherThreadTakes());
+}
+
 TEST(ScopedBaseLock, WaitingForTheLockLetsVirtualTimeMove) {
   platform::VirtualClock clock;
   platform::ScopedClock scoped(clock);

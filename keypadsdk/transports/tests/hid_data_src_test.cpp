@@ -74,6 +74,25 @@ TEST_F(HidTest, WritesOneReportWithIdZeroAndRefusesShortFrames) {
   EXPECT_EQ(link.sendFrame(buf, 1024), 0);
 }
 
+// The shortest frame a report takes is 35 bytes; a length past the 1024 bytes of a report is
+// cut there, never copied past the report.
+TEST_F(HidTest, WriteLengthsAtTheReportsBounds) {
+  add("/dev/hidraw0", 0x03EB, 0x6201);
+  HidDataSrc hid;
+  ASSERT_TRUE(hid.open("/dev/hidraw0"));
+  std::vector<std::uint8_t> frame(2000);
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  EXPECT_EQ(hid.write(frame.data(), 35), 35);
+  unsigned char report[2048];
+  ASSERT_EQ(written("/dev/hidraw0", 0, report, sizeof report), 1025);
+  EXPECT_EQ(report[35], frame[34]);
+  EXPECT_EQ(report[36], 0);  // nothing after the frame
+  EXPECT_EQ(hid.write(frame.data(), 1025), 1024);
+  ASSERT_EQ(written("/dev/hidraw0", 1, report, sizeof report), 1025);
+  EXPECT_EQ(report[1024], frame[1023]);
+  EXPECT_EQ(hid.write(frame.data(), 2000), 1024);
+}
+
 TEST_F(HidTest, ReadsReportsAndReportsDeviceErrors) {
   add("/dev/hidraw0", 0x03EB, 0x6201);
   ASSERT_TRUE(link.open("/dev/hidraw0", kUsbHid));

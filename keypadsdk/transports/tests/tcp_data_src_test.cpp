@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
+
 #include "keypadsdk/data_src.h"
 #include "link_test_support.h"
 #include "platform/net/tcp.h"
@@ -29,6 +32,24 @@ class TcpTest : public testing::Test {
     std::uint8_t buf[1024];
     buildShortFrame(buf, sizeof buf, 0x1F, cmd, 4, sub);
     ASSERT_GT(link.sendFrame(buf, sizeof buf), 0);
+  }
+};
+
+// A transport opened on a bare listener of the test's, which the test plays the other end of.
+class TcpPeerTest : public TcpTest {
+ protected:
+  std::optional<platform::net::TcpListener> listener =
+      platform::net::TcpListener::open(platform::net::Ipv4Address::loopback(), 0);
+  TcpDataSrc src{listener ? listener->port() : 0};
+  std::optional<platform::net::TcpConnection> peer;
+
+  void SetUp() override {
+    ASSERT_TRUE(listener);
+    src.owner = &link;
+    ASSERT_TRUE(src.open("127.0.0.1"));
+    ASSERT_EQ(listener->waitPending(kWait), 1);
+    peer = listener->accept();
+    ASSERT_TRUE(peer);
   }
 };
 
@@ -78,6 +99,43 @@ TEST_F(TcpTest, PeerClosingIsABrokenLink) {
     platform::sleepMs(1);
   }
   EXPECT_EQ(link.readErrors, 1);
+}
+
+// Closing and a broken read are told to the session's log, not to standard output.
+TEST_F(TcpPeerTest, CloseAndReadErrorGoToTheSessionLog) {
+  // A peer closing with unread bytes resets the link: the next read fails with ECONNRESET.
+  std::uint8_t buf[64];
+  buildShortFrame(buf, sizeof buf, 0x1F, 0x60, 4, 0x01);
+  ASSERT_GT(src.write(buf, sizeof buf), 0);
+  ASSERT_EQ(peer->waitReadable(kWait), 1);
+  peer->close();
+  int r = 0;
+  for (int i = 0; i < 1000000 && r == 0; ++i) r = src.read(buf, sizeof buf);
+  EXPECT_EQ(r, -1);
+  EXPECT_TRUE(host.logged("read err:r=-1 " + std::to_string(ECONNRESET) + "\n"));
+  EXPECT_FALSE(host.logged("TcpDataSrc::close()"));
+  EXPECT_TRUE(src.close());
+  EXPECT_TRUE(host.logged("TcpDataSrc::close()"));
+  EXPECT_FALSE(src.opened);
+}
+
+// A peer that stops reading fills the buffers until a frame no longer goes out whole: that
+// write waits the stall time on the clock and fails, it does not hang.
+TEST_F(TcpPeerTest, ASendThatStallsFailsAfterTheStallTime) {  // the peer never reads
+  std::uint8_t buf[300];
+  buildShortFrame(buf, sizeof buf, 0xFF, 0x60, 4, 0x01);  // the longest short frame, 259 bytes
+  int result = 1, writes = 0;
+  platform::Millis took = 0;
+  while (result > 0 && writes < 200000) {
+    clock.advance(TcpDataSrc::kSendSpacingMs);  // the spacing has passed: no pacing wait
+    const platform::Millis before = platform::nowMs();
+    result = src.write(buf, sizeof buf);
+    took = platform::nowMs() - before;
+    ++writes;
+  }
+  EXPECT_EQ(result, 0) << writes << " writes";
+  EXPECT_GE(took, TcpDataSrc::kSendStallMs);
+  EXPECT_LE(took, TcpDataSrc::kSendStallMs + 100);
 }
 
 TEST_F(TcpTest, RefusedAndUnansweredConnectsFail) {

@@ -21,8 +21,13 @@ std::string formatStringV(std::size_t maxChars, const char* format, va_list ap);
 std::vector<std::string> splitString(const std::string& text, const std::string& separator);
 // Items between "," with the empty ones dropped.
 std::vector<std::string> splitComma(const std::string& text);
-// "1,3,5-8" -> 1,3,5,6,7,8. Items that are not a number or a rising range add nothing; at
-// most kMaxIdRangeCount ids are produced (a larger range is cut there).
+// The id list grammar of a base connect: "1,3,5-8" -> 1,3,5,6,7,8. An empty run is 0 ("1,"
+// -> 1,0), a "-" starts a range from the number in hand ("-3" -> 0..3, "1-3-5" -> 3..5), a
+// falling range adds nothing, and any other character ends the list without the number in
+// hand ("1,2x,3" -> 1). An empty text is an empty list. At most maxIds ids come out (a larger
+// range is cut there); numbers stop growing at 10^9.
+std::vector<int> parseIdList(const std::string& text, std::size_t maxIds);
+// parseIdList bounded only against runaway ranges.
 constexpr std::size_t kMaxIdRangeCount = 65536;
 std::vector<int> parseIdRanges(const std::string& text);
 // Leading digits of each item; an item followed by "," continues the list.

@@ -82,17 +82,20 @@ class TcpDataSrc : public DataSrc {
   static constexpr int kSendStallMs = 2000;
 
   explicit TcpDataSrc(int port = kDefaultPort) : port_(port) { kind = kTcp; }
-  ~TcpDataSrc() override { close(); }
+  // Quietly: the owner may already be gone when a transport is destroyed.
+  ~TcpDataSrc() override { closeSocket(); }
   int write(std::uint8_t* frame, int len) override;
   int read(std::uint8_t* buf, int len) override;
   bool open(const std::string& ip) override;
-  bool close() override;
+  bool close() override;  // logs "TcpDataSrc::close()", then closes the socket
   std::string getPath() override { return path_; }
 
   // Digits and dots only, with exactly three dots.
   static bool isDottedAddress(const std::string& path);
 
  private:
+  bool closeSocket();
+
   std::mutex sendMutex_, readMutex_;
   std::atomic<std::shared_ptr<platform::net::TcpConnection>> socket_;
   int port_;

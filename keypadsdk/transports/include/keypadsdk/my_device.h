@@ -88,6 +88,9 @@ class MyDevice {
   // Hands the keypads a vote addresses to the transport (when one is open).
   void setTransportKeypadSns(const std::string& keypadSns);
 
+  // Into the session's log (nothing without a host); the transports log through it too.
+  void printLog(const std::string& text);
+
   // Settings and state read by the transports and the session.
   TransportFactory transportFactory;  // empty: the real transports
   int tcpPort = TcpDataSrc::kDefaultPort;
@@ -112,7 +115,6 @@ class MyDevice {
   // Raises onReadError unless it was raised already for this link.
   void raiseReadErrorOnce();
 
-  void printLog(const std::string& text);
   void printHex(const std::string& label, const std::uint8_t* bytes, std::size_t n);
   int logMode();
   LinkHost* host_;
