@@ -3,9 +3,15 @@
 // both flavours.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include <unistd.h>
+
+#include "annotation/common/config_info.h"
 #include "base/testing/persist_test_classes.h"
 #include "base/xml_object_list.h"
 
@@ -28,12 +34,40 @@ void loadSaveLoad(std::string_view text) {
   }
 }
 
+// Annotation's settings read the registry and make the user's folders: all of it in a scratch
+// folder of this run, removed at exit.
+class ScratchUser {
+ public:
+  ScratchUser() {
+    const char* tmp = std::getenv("TMPDIR");
+    root_ = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("persist-fuzz-" + std::to_string(::getpid()));
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    ::setenv("XDG_DOCUMENTS_DIR", (root_ / "docs").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    ::setenv("CT_EXE_DIR", (root_ / "program").c_str(), 1);
+  }
+  ~ScratchUser() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+void isolateUserFolders() { static ScratchUser user; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte picks the class, the rest is the file.
+  // The first byte picks the class ('4' Annotation's settings), the rest is the file.
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] % 8 == 4) {
+    isolateUserFolders();
+    loadSaveLoad<annotation::TConfigInfo>(text);
+    return 0;
+  }
   switch (data[0] % 4) {
     case 0: loadSaveLoad<TTestStroke>(text); break;
     case 1: loadSaveLoad<TTestStrokeList>(text); break;

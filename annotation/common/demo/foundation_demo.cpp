@@ -1,7 +1,7 @@
 // The demo of ./do run for Annotation's foundation: button names turned into command codes and
 // sent to a stand-in of Annotation's main window, the per-user settings provisioned from an
-// installed default, a tool bar of captioned buttons and the ten spotlight shapes drawn into
-// pictures.
+// installed default, a tool bar of captioned buttons, the ten spotlight shapes drawn into
+// pictures, and the settings tree saved to Config.ini with what its button entries run.
 //
 //   annotation_foundation_demo <output folder>
 
@@ -10,15 +10,19 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "annotation/common/board_tool_bar.h"
 #include "annotation/common/common_fn.h"
+#include "annotation/common/config_info.h"
+#include "annotation/common/custom_btn_info.h"
 #include "annotation/common/hard_toolbar.h"
 #include "annotation/common/pview_regions.h"
 #include "annotation/common/window_guard.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/launcher.h"
 
 namespace fs = std::filesystem;
 namespace gp = platform::gdiplus;
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
   fs::create_directories(out / "program");
   ::setenv("CT_EXE_DIR", (out / "program").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (out / "data").c_str(), 1);
+  ::setenv("XDG_DOCUMENTS_DIR", (out / "documents").c_str(), 1);
 
   // Annotation's main window, answering what it is sent.
   const win::HWND main = win::CreateWindow(std::string(kAnnotationWindowClass), "", [](win::HWND self, win::UINT msg,
@@ -95,6 +100,42 @@ int main(int argc, char** argv) {
     picture.save(out / (cls.ClassName() + ".png"), gp::ImageFormat::Png);
   }
   std::printf("spotlight shapes: %d pictures in %s\n", PViewRegionClassList().Count(), out.c_str());
+
+  // The settings tree saved to Config.ini, and what the hardware keys' entries would run (the
+  // launcher records instead of starting anything).
+  platform::RecordingLauncher launcher;
+  platform::ScopedLauncher scopedLauncher(launcher);
+  std::ofstream(out / "program/Board.exe") << "#!/bin/sh\n";
+  fs::permissions(out / "program/Board.exe", fs::perms::owner_exec, fs::perm_options::add);
+  TConfigInfo& config = ConfigInfo();
+  config.MouseInfo()->Delay = 750;
+  config.SpotlightInfo()->SetShapeClassName("tpentagonpviewregion");
+  config.Save();
+  std::printf("settings: %s (spotlight shape %s)\n", TConfigInfo::GetFileName().c_str(),
+              config.SpotlightInfo()->GetShapeClassName().c_str());
+  const std::pair<const char*, TBaseCustomBtnInfoList*> keys[] = {
+      {"F1", config.R36F1List()}, {"F2", config.R36F2List()}, {"F3", config.R36F3List()},
+      {"F4", config.R36F4List()}, {"FYB", config.R36FYBList()}};
+  TCustomBtnInfo teaching;
+  teaching.Param = "isFromBoard=1&platform=class";
+  for (const auto& [key, list] : keys) {
+    launcher.clear();
+    list->ExecuteDefault();
+    std::printf("key %s runs %s:", key,
+                list->GetDefaultIndex() < 0 ? "nothing"
+                                            : platform::EnumInfoOf<TCustomBtnOpEnum>()
+                                                  .NameOf(list->GetItems(list->GetDefaultIndex())->Op)
+                                                  .c_str());
+    for (const auto& r : launcher.requests()) {
+      if (r.kind == platform::RecordingLauncher::Request::Open) std::printf(" open %s", r.target.c_str());
+      for (const auto& a : r.argv) std::printf(" [%s]", a.c_str());
+    }
+    std::printf("\n");
+  }
+  launcher.clear();
+  teaching.Execute();
+  for (const auto& r : launcher.requests())
+    for (const auto& a : r.argv) std::printf("teaching platform: [%s]\n", a.c_str());
   win::DestroyWindow(main);
   return 0;
 }

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "platform/virtual_clock.h"
 #include "platform/win_testing/child_process.h"
 #include "platform/win_testing/runtime_fixture.h"
+#include "user_folders.h"
 
 namespace annotation {
 namespace {
@@ -25,37 +24,15 @@ using platform::win::testing::ChildProcess;
 
 const std::string kPeer = ANNOTATION_PEER_PATH;
 
-std::string contentOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+using testing::contentOf;
+using testing::UserFolders;
+using testing::write;
 
 TEST(CommonFn, IsSwitch) {
   const std::pair<const char*, bool> rows[] = {{"SPOTLIGHT", true},    {"/spotlight", true}, {"-Spotlight", true},
                                                {"--Spotlight", false}, {"Spotlight2", false}, {"", false}};
   for (const auto& [param, expected] : rows) EXPECT_EQ(TCommonfn::IsSwitch("Spotlight", param), expected) << param;
 }
-
-// A user of our own: data, documents, configuration (the registry) and the program folder in
-// a scratch folder, with a runtime folder of its own.
-class UserFolders : public platform::win::testing::FreshRuntime {
- protected:
-  UserFolders() {
-    for (const char* sub : {"data", "docs", "config", "program", "home"}) fs::create_directories(root_ / sub);
-    env_.set("XDG_DATA_HOME", (root_ / "data").string())
-        .set("XDG_DOCUMENTS_DIR", (root_ / "docs").string())
-        .set("XDG_CONFIG_HOME", (root_ / "config").string())
-        .set("HOME", (root_ / "home").string())
-        .set("CT_EXE_DIR", (root_ / "program").string());
-  }
-  fs::path userData() const { return root_ / "data/Varnel China/Varnel Board"; }
-  fs::path installed() const { return root_ / "program/Settings.ini"; }
-
-  platform::testing::TestFolder root_{"annotation"};
-  platform::testing::ScopedEnv env_;
-};
 
 TEST_F(UserFolders, FoldersAreMadeWhereTheUsersFilesGo) {
   EXPECT_EQ(TCommonfn::GetUserDataDir(), userData().string() + "/");

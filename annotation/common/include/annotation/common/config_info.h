@@ -1,0 +1,176 @@
+#pragma once
+// Annotation's settings tree, saved as XML in "Config.ini" of the user data folder (the name
+// says INI, the content is XML rooted at "TConfigInfo"). One process-wide instance
+// (ConfigInfo()); the settings dialog works on another instance and every instance reads and
+// writes the same file, the last save winning.
+//
+// A load never resets first: what the file does not mention keeps its value, so a reload after
+// another window saved never reverts anything. A file that cannot be read, or a value that
+// cannot be converted, ends the load where it stands (what was read stays) and is written to
+// the debugger output; the broken file is kept beside as "Config.ini.bad" before a later save
+// replaces it. Saves are whole-file (temporary file and rename), so a failed save keeps the old
+// file; the failure is written to the debugger output.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "annotation/common/custom_btn_info.h"
+#include "annotation/common/pen_data.h"
+#include "annotation/common/pview_regions.h"
+#include "annotation/common/ruvo_types.h"
+#include "base/xml_persistent.h"
+
+namespace zorv {
+class TZorvImageEx;
+}
+
+namespace annotation {
+
+ZORV_ENUM(TSwitchMouseModeEnum, smmeSystemDefault, smmeDoublClick, smmeThreeClick, smmeRightClick)
+ZORV_ENUM(TSideBarModeEnum, sbmeHorz, sbmeVert)
+ZORV_ENUM(TSnapshotOutputMode, somPasteToClipboard, somPasteToBoardExe, somSaveToFile)
+ZORV_ENUM(TSnapshotModeEnum, smeFullScreen, smeRectangle, smeEllipse, smeHeartShape, smePolygon)
+
+// The settings handed to the outside mouse-mode program.
+class TMouseInfo : public zorv::TXmlPersistent {
+  ZORV_CLASS(TMouseInfo, zorv::TXmlPersistent)
+ public:
+  TMouseInfo() { SetDefaults(); }
+  void SetDefaults();
+  std::int32_t Delay = 600;
+  TSwitchMouseModeEnum Mode = smmeDoublClick;
+};
+
+// The page cover of the reveal tool.
+class TRevealInfo : public zorv::TXmlPersistent {
+  ZORV_CLASS(TRevealInfo, zorv::TXmlPersistent)
+ public:
+  TRevealInfo() { SetDefaults(); }
+  void SetDefaults();
+  std::uint8_t Alpha = 255;
+  std::int32_t BackColor = 0;  // a COLORREF (red in the low byte)
+  std::string BkGraphicFileName;
+  TBkGraphicPosEnum BkGraphicPos = bgpFill;
+};
+
+// The dimmed surround of the spotlight and the shape of its lit area.
+class TSpotlightInfo : public zorv::TXmlPersistent {
+  ZORV_CLASS(TSpotlightInfo, zorv::TXmlPersistent)
+ public:
+  TSpotlightInfo() { SetDefaults(); }
+  void SetDefaults();
+  std::uint8_t Alpha = 255;
+  std::int32_t BackColor = 0;  // a COLORREF
+  // The shape class; never null.
+  const TPViewRegionClass* ShapeClass = nullptr;
+  std::string GetShapeClassName() const { return ShapeClass->ClassName(); }
+  // The registered shape of that name (any case); the ellipse for any other text.
+  void SetShapeClassName(const std::string& value);
+};
+
+// The settings of the outside soft-toolbar program.
+class TSoftbarInfo : public zorv::TXmlPersistent {
+  ZORV_CLASS(TSoftbarInfo, zorv::TXmlPersistent)
+ public:
+  TSoftbarInfo() { SetDefaults(); }
+  void SetDefaults();
+  std::uint8_t Alpha = 220;
+  bool AutoHideByBoard = true;
+  TSideBarModeEnum BarMode = sbmeHorz;
+  bool NeedShow = true;
+};
+
+// The screen snapshot tool.
+class TSnapshotInfo : public zorv::TXmlPersistent {
+  ZORV_CLASS(TSnapshotInfo, zorv::TXmlPersistent)
+ public:
+  TSnapshotInfo() { SetDefaults(); }
+  void SetDefaults();
+  TSnapshotOutputMode OutputMode = somSaveToFile;
+  bool PlaySound = false;
+  std::string SaveAsPath;  // the user documents folder + "Slides/"
+  bool ShowCamera = true;
+  TSnapshotModeEnum SnapshotMode = smeFullScreen;
+
+  // Delivers a captured image by OutputMode: onto the clipboard; to the board program as a
+  // temporary PNG (which stays for it); or as "PIC YYYY-MM-DD n.png" (today's local date, the
+  // lowest free n from 1) in SaveAsPath, whose name comes back in fileName (empty otherwise).
+  // A picture that cannot be written raises the picture's error, with fileName empty and the
+  // board program not started.
+  void OutputSnapshot(zorv::TZorvImageEx& image, std::string& fileName) const;
+  void SendToBoard(zorv::TZorvImageEx& image) const;
+  std::string SaveToNextFreeFile(zorv::TZorvImageEx& image) const;
+};
+
+// The two screen-marking pens and the overlay's eraser.
+class TScreenMarkInfo : public zorv::TXmlPersistent {
+  ZORV_CLASS(TScreenMarkInfo, zorv::TXmlPersistent)
+ public:
+  TScreenMarkInfo();
+  ~TScreenMarkInfo() override;
+  void SetDefaults();
+  std::int32_t BigEraserSize = 100;
+  TEraserTypeEnum EraserType = eteBigEraser;
+  std::int32_t SmallEraserSize = 50;
+  TRuvoPenData* PenData1() const { return penData1_.get(); }
+  TRuvoPenData* PenData2() const { return penData2_.get(); }
+
+ private:
+  std::unique_ptr<TRuvoPenData> penData1_, penData2_;
+};
+
+class TConfigInfo : public zorv::TXmlPersistent {
+  ZORV_CLASS(TConfigInfo, zorv::TXmlPersistent)
+
+ public:
+  // Every part with its defaults, then Load.
+  TConfigInfo();
+  ~TConfigInfo() override;
+
+  TCustomBtnInfoList* CustomBtnInfoList() const { return customBtnInfoList_.get(); }
+  TWebSiteInfoList* WebSiteList() const { return webSiteList_.get(); }
+  TR36F1InfoList* R36F1List() const { return r36F1List_.get(); }
+  TR36F2InfoList* R36F2List() const { return r36F2List_.get(); }
+  TR36F3InfoList* R36F3List() const { return r36F3List_.get(); }
+  TR36F4InfoList* R36F4List() const { return r36F4List_.get(); }
+  TR36FYBInfoList* R36FYBList() const { return r36FYBList_.get(); }
+  TMouseInfo* MouseInfo() const { return mouseInfo_.get(); }
+  TRevealInfo* RevealInfo() const { return revealInfo_.get(); }
+  TSnapshotInfo* SnapshotInfo() const { return snapshotInfo_.get(); }
+  TSpotlightInfo* SpotlightInfo() const { return spotlightInfo_.get(); }
+  TScreenMarkInfo* ScreenMarkInfo() const { return screenMarkInfo_.get(); }
+  TSoftbarInfo* SoftbarInfo() const { return softbarInfo_.get(); }
+  TToolBoxBtnInfoList* ToolBoxBtnInfoList() const { return toolBoxBtnInfoList_.get(); }
+  std::int32_t SwitchIconIndex = 0;  // no default routine touches it
+
+  // The user data folder + "Config.ini".
+  static std::string GetFileName();
+  // Every part back to its defaults; the custom buttons are cleared, SwitchIconIndex stays.
+  void SetDefaults();
+  // See the top of this file. Nothing when the file is missing.
+  void Load();
+  // False (and logged) when the file could not be written; the old file is kept then.
+  bool Save();
+
+ private:
+  std::unique_ptr<TCustomBtnInfoList> customBtnInfoList_;
+  std::unique_ptr<TWebSiteInfoList> webSiteList_;
+  std::unique_ptr<TR36F1InfoList> r36F1List_;
+  std::unique_ptr<TR36F2InfoList> r36F2List_;
+  std::unique_ptr<TR36F3InfoList> r36F3List_;
+  std::unique_ptr<TR36F4InfoList> r36F4List_;
+  std::unique_ptr<TR36FYBInfoList> r36FYBList_;
+  std::unique_ptr<TMouseInfo> mouseInfo_;
+  std::unique_ptr<TRevealInfo> revealInfo_;
+  std::unique_ptr<TSnapshotInfo> snapshotInfo_;
+  std::unique_ptr<TSpotlightInfo> spotlightInfo_;
+  std::unique_ptr<TScreenMarkInfo> screenMarkInfo_;
+  std::unique_ptr<TSoftbarInfo> softbarInfo_;
+  std::unique_ptr<TToolBoxBtnInfoList> toolBoxBtnInfoList_;
+};
+
+// The process's settings, made (and loaded) on first use.
+TConfigInfo& ConfigInfo();
+
+}  // namespace annotation
