@@ -1,4 +1,6 @@
-// The C exports of libPolvaneSDK.so: each fills a command record and queues it.
+// The C exports of libPolvaneSDK.so: most fill a command record and queue it.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "keypadsdk/polvane_sdk.h"
@@ -278,10 +280,126 @@ POLVANE_API void SetSDKConfig(int item, const char* value) {
   guarded("SetSDKConfig", [&] {
     keypad::SdkSettings& s = keypad::sdkSettings();
     if (item == 1) s.crashDumpOn = false;
-    else if (item == 100 && value) s.logFileName = value;
+    else if (item == 100 && value) s.setLogFileName(value);
     else if (item == 1001) s.heartbeatTimeoutOn = false;
   });
 }
+
+POLVANE_API int ReadNFCData() { return 1; }
+POLVANE_API int WriteNFCData() { return 1; }
+
+POLVANE_API int WriteKeypadShareholder(int baseId, int keyId, const char* keySn, int encode, const char* name,
+                                       int nameLen) {
+  return guarded("WriteKeypadShareholder", [&] {
+    keypad::MyPolvaneARS* sdk = keypad::getSdkInstance();
+    SdkCommand c = command(keypad::kCmdShareholder, baseId);
+    // Raw bytes of any encoding, zero bytes included; never more than the 64-byte field.
+    const std::size_t n = name ? std::min<std::size_t>(std::max(nameLen, 0), c.raw.size()) : 0;
+    const std::size_t textLength = n ? strnlen(name, n) : 0;
+    std::string line = "sName lenth:" + std::to_string(textLength) + " ";
+    for (std::size_t i = 0; i < textLength; ++i) line += " " + std::to_string(static_cast<signed char>(name[i])) + " ";
+    line += "\nsName:" + std::string(name ? name : "", textLength) + "\n";
+    sdk->printLog(line);
+    c.mode = encode;
+    c.keyId = keyId;
+    c.value2 = static_cast<int>(n);
+    c.text2 = text(keySn);
+    if (n) std::memcpy(c.raw.data(), name, n);
+    return queue(c, false);
+  }, 0);
+}
+
+POLVANE_API int WriteKeypadShares(int baseId, int keyId, const char* keySn, int ballots, int bolMode) {
+  return guarded("WriteKeypadShares", [&] {
+    SdkCommand c = command(keypad::kCmdShares, baseId);
+    c.mode = bolMode;
+    c.keyId = keyId;
+    c.value2 = ballots;
+    c.text2 = text(keySn);
+    return queue(c, true);
+  }, 0);
+}
+
+POLVANE_API int WriteKeypadDataTable(int baseId, int keyId, const char* keySn, int downType, int downId,
+                                     const char* filePath) {
+  return guarded("WriteKeypadDataTable", [&] {
+    SdkCommand c = command(keypad::kCmdDataTable, baseId);
+    c.mode = downType;
+    c.keyId = keyId;
+    c.value2 = downId;
+    c.text = text(filePath);
+    c.text2 = text(keySn);
+    return queue(c, true);
+  }, 0);
+}
+
+POLVANE_API int SetTitleAndSns(int baseId, const char* title, const char* keypads) {
+  return guarded("SetTitleAndSns", [&] {
+    if (baseId < 0 || !title || !keypads) return 0;
+    SdkCommand c = command(keypad::kCmdTitleAndSns, baseId);
+    c.text3 = title;
+    c.text4 = keypads;
+    return queue(c, true);
+  }, 0);
+}
+
+POLVANE_API int StopDownload(int baseId) {
+  return guarded("StopDownload", [&] { return keypad::getSdkInstance()->stopDownload(baseId); }, 0);
+}
+
+POLVANE_API int StopTaskAndFree() {
+  return guarded("StopTaskAndFree", [&] {
+    keypad::stopRemoteService();
+    std::fputs("tcp server stop...\n", stdout);
+    return 0;
+  }, 0);
+}
+
+POLVANE_API int setAudioFormat(int format) {
+  keypad::SdkConfig& config = keypad::sdkConfig();
+  if (format >= 0 && format <= 2) config.recordAudioFormat = format;
+  else if (format >= 100 && format <= 102) config.realTimeAudioFormat = format - 100;
+  else return -1;
+  return 0;
+}
+
+POLVANE_API int SetItemTimeout(int item, int count, int time) {
+  keypad::SdkConfig& config = keypad::sdkConfig();
+  if (item == 0) {
+    config.p2pCount = count;
+    config.p2pTime = time;
+  } else if (item == 1) {
+    config.broadcastCount = count;
+    config.broadcastTime = time;
+  } else {
+    return -1;
+  }
+  return 0;
+}
+
+POLVANE_API const char* getPolvaneSDKVersion() { return keypad::kSdkVersion; }
+
+// There is no firewall applet to open here: nothing is run.
+POLVANE_API int FirewallConfig() { return -1; }
+
+POLVANE_API int OpenNfcReader() {
+  return guarded("OpenNfcReader", [&] {
+    keypad::getSdkInstance();
+    return 1;
+  }, 0);
+}
+
+namespace {
+int noCardReader() {
+  return guarded("CloseNfcReader", [&] {
+    keypad::getSdkInstance();
+    return -1;
+  }, -1);
+}
+}  // namespace
+
+POLVANE_API int CloseNfcReader() { return noCardReader(); }
+POLVANE_API int AddAppToWhiteList() { return noCardReader(); }
 
 #define CALLBACK_SETTER(Name, Type, slot)                          \
   POLVANE_API keypad::Type Name(keypad::Type cb) {                  \

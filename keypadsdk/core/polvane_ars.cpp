@@ -95,6 +95,34 @@ void PolvaneARS::forEachSession(const std::function<void(Device&)>& fn) {
 
 int PolvaneARS::connectedCount() { return openBases_.load(); }
 
+void PolvaneARS::listSession(std::shared_ptr<Device> d) {
+  std::lock_guard g(listSnapshotLock_);
+  baseList_.push_back(std::move(d));
+}
+
+std::shared_ptr<Device> PolvaneARS::unlistSession(std::vector<std::shared_ptr<Device>>::iterator it) {
+  // The session is destroyed by the caller's copy (or a snapshot's), outside the short lock.
+  std::lock_guard g(listSnapshotLock_);
+  std::shared_ptr<Device> d = std::move(*it);
+  baseList_.erase(it);
+  return d;
+}
+
+std::vector<std::shared_ptr<Device>> PolvaneARS::sessionSnapshot() {
+  std::lock_guard g(listSnapshotLock_);
+  return baseList_;
+}
+
+int PolvaneARS::stopDownload(int baseId) {
+  for (const auto& s : sessionSnapshot()) {
+    if (baseId != 0 && s->baseId != baseId) continue;
+    stopDownloadRequested = true;
+    s->needStopDownload = true;
+    s->printLog("stop download, needStopDownload= true\n");
+  }
+  return 1;
+}
+
 std::unique_ptr<Device> PolvaneARS::newSession() {
   auto d = std::make_unique<Device>(this);
   d->transportFactory = env_.transportFactory;
@@ -125,7 +153,7 @@ Device* PolvaneARS::openPath(int mode, const std::string& path, int wantedBaseId
     if (!listed) {
       if (mode == kUsbHid) userDisconnected = false;
       Device* raw = d.get();
-      baseList_.push_back(std::move(d));
+      listSession(std::move(d));
       raw->countOpenLinkIn(&openBases_);
       onConnectEvent(raw->baseId, mode, "1");
       return raw;
@@ -291,7 +319,7 @@ int PolvaneARS::baseDisonnect(int baseId) {
     while (!baseList_.empty()) {
       printLog("erase m_devs %d \n", baseList_.front()->baseId.load());
       baseList_.front()->countOpenLinkIn(nullptr);
-      baseList_.erase(baseList_.begin());
+      unlistSession(baseList_.begin());
       sleepMs(200);
     }
   } else {
@@ -299,7 +327,7 @@ int PolvaneARS::baseDisonnect(int baseId) {
       if ((*it)->baseId != baseId) continue;
       printLog("delete device %d \n", baseId);
       (*it)->countOpenLinkIn(nullptr);
-      baseList_.erase(it);
+      unlistSession(it);
       break;
     }
   }
@@ -319,7 +347,7 @@ int PolvaneARS::baseDisonnect(const std::string& path) {
     printLog("call device %s mDisconnect()\n", path.c_str());
     (*it)->mDisconnect();
     (*it)->countOpenLinkIn(nullptr);
-    baseList_.erase(it);
+    unlistSession(it);
     break;
   }
   printLog("m_devs count:%d\n", static_cast<int>(baseList_.size()));
@@ -397,8 +425,12 @@ void PolvaneARS::closeAllBases() {
     onConnectEvent(s->baseId, connectMode, "2");
     sleepMs(20);
   }
-  auto removed = std::move(baseList_);
-  baseList_.clear();
+  std::vector<std::shared_ptr<Device>> removed;
+  {
+    std::lock_guard g(listSnapshotLock_);
+    removed = std::move(baseList_);
+    baseList_.clear();
+  }
   for (auto& s : removed) s->countOpenLinkIn(nullptr);
   if (!removed.empty()) sleepMs(100);
 }

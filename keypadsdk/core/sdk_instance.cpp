@@ -44,16 +44,16 @@ Runtime& runtime() {
 void printBanner() {
   std::printf(
       "\n*****************PolvaneSDK verion info******************\nbranch name\t:%s\ncommit hash\t:%s\ncommit "
-      "date\t:%s\nbuild date:\t:%s %s\nbuild version\t:%d.%d.%d.%d\n**********************************************"
+      "date\t:%s\nbuild date:\t:%s %s\nbuild version\t:%s\n**********************************************"
       "************\n",
-      POLVANE_BRANCH, POLVANE_COMMIT, POLVANE_COMMIT_DATE, __DATE__, __TIME__, 4, 4, 5, 29);
+      POLVANE_BRANCH, POLVANE_COMMIT, POLVANE_COMMIT_DATE, __DATE__, __TIME__, kSdkVersion);
 }
 
 // Crash reports are named with the build's tag and written beside the log file (the working
 // folder when the log's name has no folder).
-void installCrashReports(const SdkSettings& s) {
+void installCrashReports(const std::string& logFileName) {
   const std::string tag = std::string(POLVANE_COMMIT).substr(0, 8) + "_4.4.5";
-  installCrashHandler(tag, std::filesystem::path(s.logFileName).parent_path().string());
+  installCrashHandler(tag, std::filesystem::path(logFileName).parent_path().string());
 }
 
 }  // namespace
@@ -88,8 +88,9 @@ MyPolvaneARS* getSdkInstance() {
     env.tcpPort = s.baseTcpPort;
     auto owned = std::make_unique<MyPolvaneARS>(env);
     MyPolvaneARS* instance = owned.get();
-    if (s.crashDumpOn) installCrashReports(s);
-    auto logger = std::make_unique<SdkLogger>(s.logFileName, s.fileLogOn);
+    const std::string logFileName = s.logFileName();
+    if (s.crashDumpOn) installCrashReports(logFileName);
+    auto logger = std::make_unique<SdkLogger>(logFileName, s.fileLogOn);
     instance->setLogger(logger.get());
     std::lock_guard g(r.m);
     r.instance = std::move(owned);
@@ -109,6 +110,16 @@ MyPolvaneARS* getSdkInstance() {
     std::atexit([] { shutdownSdk(); });
   });
   return r.instance.get();
+}
+
+namespace {
+std::atomic<void (*)()> remoteServiceStop{nullptr};
+}  // namespace
+
+void setRemoteServiceStop(void (*stop)()) { remoteServiceStop = stop; }
+
+void stopRemoteService() {
+  if (auto stop = remoteServiceStop.load()) stop();
 }
 
 MyPolvaneARS* existingSdkInstance() {

@@ -94,13 +94,13 @@ void SdkConfig::loadFrom(const std::string& path, std::ostream& out) {
     field = v == 1 ? 1 : 0;
     print(key, v);
   };
-  auto format = [&](const char* key, std::int32_t& field) {
+  auto format = [&](const char* key, auto& field) {
     int v;
     if (ini.readInt(cfg, key, v) != 0 || v < 0 || v > 2) return;
     field = v;
     print(key, v);
   };
-  auto positive = [&](const std::string& section, const char* key, const char* label, std::int32_t& field) {
+  auto positive = [&](const std::string& section, const char* key, const char* label, auto& field) {
     int v;
     if (ini.readInt(section, key, v) != 0) return;
     if (v > 0) field = v;

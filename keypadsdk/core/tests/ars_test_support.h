@@ -20,7 +20,12 @@ class RecordingArs : public PolvaneARS {
     add("connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info);
     return 0;
   }
-  void onLogEvent(const std::string& text) override { add("log:" + text); }
+  void onLogEvent(const std::string& text) override {
+    add("log:" + text);
+    if (logHook) logHook(text);
+  }
+  // Runs on the logging thread after each log line is recorded (set before the lines come).
+  std::function<void(const std::string&)> logHook;
   void add(const std::string& s) {
     std::lock_guard g(m);
     events.push_back(s);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "keypadsdk/sdk_config.h"
 #include "keypadsdk/sdk_instance.h"
 
 namespace keypad {
@@ -90,9 +91,9 @@ TEST_F(ExportsTest, SetLogOnAndConfig) {
   EXPECT_EQ(debug.mode, 1001);
   EXPECT_EQ(debug.text, "0000000007");
   EXPECT_FALSE(commandQueue().take(0));
-  std::string before = sdkSettings().logFileName;
+  std::string before = sdkSettings().logFileName();
   SetSDKConfig(100, nullptr);
-  EXPECT_EQ(sdkSettings().logFileName, before);
+  EXPECT_EQ(sdkSettings().logFileName(), before);
   EXPECT_EQ(CheckBaseConnection(), 0);
 }
 
@@ -102,6 +103,126 @@ TEST_F(ExportsTest, CallbackSettersStoreTheSlot) {
   EXPECT_EQ(callbackSlots().log.load(), cb);
   SetLogEventCallBack(nullptr);
   EXPECT_EQ(callbackSlots().log.load(), nullptr);
+}
+
+TEST_F(ExportsTest, SecondGroupQueuedTable) {
+  EXPECT_EQ(WriteKeypadShares(2, 7, "0000000007", 30, 1), 1);
+  EXPECT_EQ(WriteKeypadDataTable(3, 8, "0000000008", 4, 9, "table.bin"), 1);
+  EXPECT_EQ(SetTitleAndSns(-1, "t", "k"), 0);
+  EXPECT_EQ(SetTitleAndSns(1, nullptr, "k"), 0);
+  EXPECT_EQ(SetTitleAndSns(1, "t", nullptr), 0);
+  EXPECT_EQ(SetTitleAndSns(0, "title", "0000000001,0000000002"), 1);
+
+  SdkCommand shares = next();
+  EXPECT_EQ(shares.code, kCmdShares);
+  EXPECT_EQ(shares.baseId, 2);
+  EXPECT_EQ(shares.keyId, 7);
+  EXPECT_EQ(shares.text2, "0000000007");
+  EXPECT_EQ(shares.value2, 30);  // ballots
+  EXPECT_EQ(shares.mode, 1);     // bolMode
+  SdkCommand table = next();
+  EXPECT_EQ(table.code, kCmdDataTable);
+  EXPECT_EQ(table.baseId, 3);
+  EXPECT_EQ(table.keyId, 8);
+  EXPECT_EQ(table.text2, "0000000008");
+  EXPECT_EQ(table.mode, 4);     // downType
+  EXPECT_EQ(table.value2, 9);   // downId
+  EXPECT_EQ(table.text, "table.bin");
+  SdkCommand titles = next();  // the three refused calls queued nothing
+  EXPECT_EQ(titles.code, kCmdTitleAndSns);
+  EXPECT_EQ(titles.baseId, 0);
+  EXPECT_EQ(titles.text3, "title");
+  EXPECT_EQ(titles.text4, "0000000001,0000000002");
+  EXPECT_FALSE(commandQueue().take(0));
+}
+
+TEST_F(ExportsTest, ShareholderNameIsCutToItsLengthAndTheRawField) {
+  const std::string hundred(100, 'B');
+  const char withZero[] = {'a', 0, 'b'};
+  struct Case {
+    const char* name;
+    int nameLen;
+    std::string queued;  // the bytes before the zero filling
+  } cases[] = {
+      {"abc", 3, "abc"},
+      {hundred.c_str(), 100, std::string(64, 'B')},  // never past the 64-byte field
+      {"abcdef", 2, "ab"},                          // never past nameLen
+      {withZero, 3, std::string(withZero, 3)},      // zero bytes are name bytes
+      {"abc", -5, ""},
+      {nullptr, 10, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nameLen);
+    EXPECT_EQ(WriteKeypadShareholder(4, 5, "0000000005", 2, c.name, c.nameLen), 1);
+    SdkCommand q = next();
+    EXPECT_EQ(q.code, kCmdShareholder);
+    EXPECT_EQ(q.baseId, 4);
+    EXPECT_EQ(q.keyId, 5);
+    EXPECT_EQ(q.mode, 2);  // encode
+    EXPECT_EQ(q.text2, "0000000005");
+    EXPECT_EQ(q.value2, static_cast<int>(c.queued.size()));
+    EXPECT_EQ(std::string(q.raw.begin(), q.raw.begin() + static_cast<long>(c.queued.size())), c.queued);
+    EXPECT_TRUE(std::all_of(q.raw.begin() + static_cast<long>(c.queued.size()), q.raw.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+  }
+  EXPECT_FALSE(commandQueue().take(0));
+}
+
+TEST_F(ExportsTest, AudioFormatAndItemTimeoutTables) {
+  SdkConfig& config = sdkConfig();
+  struct Format {
+    int value, result, record, realTime;
+  } formats[] = {
+      {0, 0, 0, 0},   {2, 0, 2, 0},   {101, 0, 2, 1}, {1, 0, 1, 1},  {100, 0, 1, 0},  {102, 0, 1, 2},
+      {3, -1, 1, 2},  {103, -1, 1, 2}, {-1, -1, 1, 2}, {99, -1, 1, 2},
+  };
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.value);
+    EXPECT_EQ(setAudioFormat(f.value), f.result);
+    EXPECT_EQ(config.recordAudioFormat.load(), f.record);
+    EXPECT_EQ(config.realTimeAudioFormat.load(), f.realTime);
+  }
+  struct Item {
+    int item, count, time, result, p2pCount, p2pTime, broadcastCount, broadcastTime;
+  } items[] = {
+      {0, 5, 150, 0, 5, 150, 24, 60},
+      {1, 3, 40, 0, 5, 150, 3, 40},
+      {2, 5, 100, -1, 5, 150, 3, 40},
+      {-1, 9, 9, -1, 5, 150, 3, 40},
+  };
+  for (const Item& i : items) {
+    SCOPED_TRACE(i.item);
+    EXPECT_EQ(SetItemTimeout(i.item, i.count, i.time), i.result);
+    EXPECT_EQ(config.p2pCount.load(), i.p2pCount);
+    EXPECT_EQ(config.p2pTime.load(), i.p2pTime);
+    EXPECT_EQ(config.broadcastCount.load(), i.broadcastCount);
+    EXPECT_EQ(config.broadcastTime.load(), i.broadcastTime);
+  }
+}
+
+std::atomic<int> serviceStops{0};
+
+TEST_F(ExportsTest, StubsVersionAndServiceStop) {
+  EXPECT_STREQ(getPolvaneSDKVersion(), "4.4.5.29");
+  EXPECT_EQ(FirewallConfig(), -1);
+  EXPECT_EQ(ReadNFCData(), 1);
+  EXPECT_EQ(WriteNFCData(), 1);
+  EXPECT_EQ(OpenNfcReader(), 1);
+  EXPECT_EQ(CloseNfcReader(), -1);
+  EXPECT_EQ(AddAppToWhiteList(), -1);
+  EXPECT_EQ(StopDownload(0), 1);  // no session listed: nothing to flag
+  EXPECT_FALSE(commandQueue().take(0));
+
+  // Without a service the line is printed all the same; a registered service is stopped.
+  for (bool registered : {false, true}) {
+    SCOPED_TRACE(registered);
+    setRemoteServiceStop(registered ? +[] { ++serviceStops; } : nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(StopTaskAndFree(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "tcp server stop...\n");
+    EXPECT_EQ(serviceStops.load(), registered ? 1 : 0);
+  }
+  setRemoteServiceStop(nullptr);
 }
 
 TEST(CommandQueue, FifoOrder) {

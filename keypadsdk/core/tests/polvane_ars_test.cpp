@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "ars_test_support.h"
 
 namespace keypad {
@@ -264,14 +267,50 @@ TEST_F(ArsTest, BootLoaderSequenceGivesUpWhenTheBaseDoesNotComeBack) {
 TEST_F(ArsTest, StopDownloadKeepsTheSessionsOpen) {
   addUsb("/dev/hidraw0", 3);
   ars->baseConnect(kUsbHid, "");
-  // The base comes back; a stop request arrives while the transfer runs.
-  bases["/dev/hidraw0"]->on(0x61, 0x03, [&](const BaseFrame&) {
-    ars->stopDownloadRequested = true;
-    return std::vector<sim::Bytes>{sim::answerFrame(0xE1, 3, 0x03, {209})};
-  });
+  // The base comes back; a host thread asks for the stop as the transfer starts, while the
+  // boot-loader sequence holds the base list.
+  bool answered = false;
+  ars->logHook = [&](const std::string& line) {
+    if (line.rfind("deviceFirmwareUpdate(", 0) != 0) return;
+    auto host = std::async(std::launch::async, [&] { return ars->stopDownload(3); });
+    answered = host.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  };
   ars->deviceFirmwareUpdate(3, "fw.bin", 2, "");
+  ars->logHook = nullptr;
+  EXPECT_TRUE(answered) << "StopDownload waited for the base list";
+  EXPECT_TRUE(ars->logged("stop download, needStopDownload= true\n"));
   EXPECT_EQ(ars->connectedCount(), 1);
+  ars->forEachSession([](Device& d) { EXPECT_TRUE(d.needStopDownload); });
   EXPECT_FALSE(ars->upgrading);
+}
+
+TEST_F(ArsTest, StopDownloadFlagsTheMatchingSessionsOfASnapshot) {
+  addTcp("10.0.0.1", 5);
+  addTcp("10.0.0.2", 6);
+  ars->baseConnect(kTcp, "10.0.0.1,10.0.0.2");
+  auto flags = [&] {
+    std::string f;
+    for (const auto& d : ars->sessionSnapshot()) f += std::to_string(d->baseId) + (d->needStopDownload ? "+" : "-");
+    return f;
+  };
+  struct Case {
+    int baseId;
+    const char* flags;
+    bool requested;
+  } cases[] = {{9, "5-6-", false}, {-1, "5-6-", false}, {6, "5-6+", true}, {0, "5+6+", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baseId);
+    EXPECT_EQ(ars->stopDownload(c.baseId), 1);
+    EXPECT_EQ(flags(), c.flags);
+    EXPECT_EQ(ars->stopDownloadRequested.load(), c.requested);
+  }
+  // A session taken off the list stays alive for the walk that copied it.
+  auto held = ars->sessionSnapshot();
+  ars->baseDisonnect(0);
+  EXPECT_TRUE(ars->sessionSnapshot().empty());
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0]->baseId, 5);
+  ars->stopDownload(0);  // nothing listed: nothing flagged, nothing touched
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -41,10 +43,30 @@ bool waitFor(const std::string& part) {
   });
 }
 
+// Occurrences of `part` among the events so far.
+int countOf(const std::string& part) {
+  std::lock_guard g(m);
+  int n = 0;
+  for (const auto& e : events)
+    if (e.find(part) != std::string::npos) ++n;
+  return n;
+}
+
+// While set, the connect callback of this event keeps the dispatcher (and the base list it
+// holds) until released.
+std::string holdOn;
+bool holding = false, released = false;
+
 extern "C" {
 void onKey(int, int, const char*, int, float, const char*) {}
 int onConnect(int baseId, int mode, const char* info) {
-  record("connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info);
+  const std::string e = "connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info;
+  record(e);
+  std::unique_lock g(m);
+  if (e != holdOn) return 0;
+  holding = true;
+  cv.notify_all();
+  cv.wait_for(g, std::chrono::seconds(60), [] { return released; });
   return 0;
 }
 void onHD(int baseId, int mode, const char* info) {
@@ -70,21 +92,32 @@ void answerUsb(void*, const char* path, const unsigned char* report, int n) {
     queueInput(path, a.data(), static_cast<int>(a.size()));
 }
 
-TEST(SdkHost, ConnectsRoutesDisconnectsAndUnloads) {
-  auto tcpBase = std::make_shared<keypad::sim::BaseStationSim>(2);
-  keypad::sim::SimTcpServer server(tcpBase);
-  ::setenv("POLVANE_BASE_PORT", std::to_string(server.port()).c_str(), 1);
+// A network base (id 2) on the loopback and a USB base (id 7) behind the hidapi stand-in.
+struct TwoBases {
+  TwoBases() {
+    ::setenv("POLVANE_BASE_PORT", std::to_string(server.port()).c_str(), 1);
+    usbBase = std::make_shared<keypad::sim::BaseStationSim>(7);
+    auto addDevice = reinterpret_cast<void (*)(const char*, unsigned short, unsigned short)>(
+        dlsym(RTLD_DEFAULT, "fakehid_add_device"));
+    auto setResponder = reinterpret_cast<void (*)(const char*, void (*)(void*, const char*, const unsigned char*, int), void*)>(
+        dlsym(RTLD_DEFAULT, "fakehid_set_responder"));
+    queueInput = reinterpret_cast<void (*)(const char*, const unsigned char*, int)>(dlsym(RTLD_DEFAULT, "fakehid_queue_input"));
+    EXPECT_TRUE(addDevice && setResponder && queueInput) << "the hidapi stand-in is not loaded";
+    if (!addDevice || !setResponder || !queueInput) return;
+    addDevice("/dev/hidraw5", 0x03EB, 0x6201);
+    setResponder("/dev/hidraw5", answerUsb, nullptr);
+  }
+  std::shared_ptr<keypad::sim::BaseStationSim> tcpBase = std::make_shared<keypad::sim::BaseStationSim>(2);
+  keypad::sim::SimTcpServer server{tcpBase};
+};
 
-  usbBase = std::make_shared<keypad::sim::BaseStationSim>(7);
+TEST(SdkHost, ConnectsRoutesDisconnectsAndUnloads) {
+  TwoBases bases;
+  auto& tcpBase = bases.tcpBase;
   auto addDevice = reinterpret_cast<void (*)(const char*, unsigned short, unsigned short)>(
       dlsym(RTLD_DEFAULT, "fakehid_add_device"));
-  auto setResponder = reinterpret_cast<void (*)(const char*, void (*)(void*, const char*, const unsigned char*, int), void*)>(
-      dlsym(RTLD_DEFAULT, "fakehid_set_responder"));
-  queueInput = reinterpret_cast<void (*)(const char*, const unsigned char*, int)>(dlsym(RTLD_DEFAULT, "fakehid_queue_input"));
-  ASSERT_TRUE(addDevice && setResponder && queueInput) << "the hidapi stand-in is not loaded";
-  addDevice("/dev/hidraw5", 0x03EB, 0x6201);
+  ASSERT_TRUE(addDevice);
   addDevice("/dev/hidraw6", 0x046D, 0xC52B);  // not a base station
-  setResponder("/dev/hidraw5", answerUsb, nullptr);
 
   void* lib = dlopen(POLVANE_SDK_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
@@ -130,6 +163,92 @@ TEST(SdkHost, ConnectsRoutesDisconnectsAndUnloads) {
   EXPECT_TRUE(waitFor("m_devs count:0"));
   EXPECT_EQ(check(), 0);
 
+  EXPECT_EQ(dlclose(lib), 0);
+}
+
+TEST(SdkHost, SecondExportGroup) {
+  TwoBases bases;
+  void* lib = dlopen(POLVANE_SDK_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  sym<void* (*)(void*)>(lib, "SetConnectEventCallBack")(reinterpret_cast<void*>(onConnect));
+  sym<void* (*)(void*)>(lib, "SetLogEventCallBack")(reinterpret_cast<void*>(onLog));
+
+  // Before anything started the SDK: the service's stop only prints its line.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(sym<int (*)()>(lib, "StopTaskAndFree")(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "tcp server stop...\n");
+  EXPECT_STREQ(sym<const char* (*)()>(lib, "getPolvaneSDKVersion")(), "4.4.5.29");
+  EXPECT_EQ(sym<int (*)()>(lib, "FirewallConfig")(), -1);
+  EXPECT_EQ(sym<int (*)()>(lib, "ReadNFCData")(), 1);
+  EXPECT_EQ(sym<int (*)()>(lib, "WriteNFCData")(), 1);
+
+  auto setAudioFormat = sym<int (*)(int)>(lib, "setAudioFormat");
+  for (auto [format, result] : {std::pair{0, 0}, {2, 0}, {100, 0}, {101, 0}, {102, 0}, {3, -1}, {103, -1}, {-100, -1}}) {
+    EXPECT_EQ(setAudioFormat(format), result) << format;
+  }
+  auto setItemTimeout = sym<int (*)(int, int, int)>(lib, "SetItemTimeout");
+  for (auto [item, result] : {std::pair{0, 0}, {1, 0}, {2, -1}, {-1, -1}}) {
+    EXPECT_EQ(setItemTimeout(item, 5, 100), result) << item;
+  }
+  auto setTitleAndSns = sym<int (*)(int, const char*, const char*)>(lib, "SetTitleAndSns");
+  EXPECT_EQ(setTitleAndSns(-1, "t", "0000000001"), 0);
+  EXPECT_EQ(setTitleAndSns(2, nullptr, "0000000001"), 0);
+
+  sym<void (*)(int, const char*)>(lib, "SetSDKConfig")(100, (std::filesystem::temp_directory_path() / "PolvaneSDKV2.host.log").c_str());
+  auto connect = sym<int (*)(int, const char*)>(lib, "Connect");
+  EXPECT_EQ(sym<int (*)(int)>(lib, "SetLogOn")(1), 1);
+  EXPECT_EQ(sym<int (*)()>(lib, "OpenNfcReader")(), 1);
+  EXPECT_EQ(sym<int (*)()>(lib, "CloseNfcReader")(), -1);
+  EXPECT_EQ(sym<int (*)()>(lib, "AddAppToWhiteList")(), -1);
+  EXPECT_EQ(connect(2, "127.0.0.1"), 1);
+  ASSERT_TRUE(waitFor("connect:2/2/1"));
+  {
+    std::lock_guard g(m);
+    holdOn = "connect:7/1/1";
+  }
+  EXPECT_EQ(connect(1, ""), 1);
+  {
+    std::unique_lock g(m);
+    ASSERT_TRUE(cv.wait_for(g, std::chrono::seconds(30), [] { return holding; }));
+  }
+  // The dispatcher sits in the callback holding the base list, both bases listed: the stop
+  // reaches the matching sessions at once.
+  auto stopDownload = sym<int (*)(int)>(lib, "StopDownload");
+  const std::string line = "log:stop download, needStopDownload= true\n";
+  auto stops = std::async(std::launch::async, [&] {
+    int one = stopDownload(7);
+    int count = countOf(line);
+    int all = stopDownload(0);
+    return std::to_string(one) + "," + std::to_string(count) + "," + std::to_string(all) + "," + std::to_string(countOf(line));
+  });
+  const bool returned = stops.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  {
+    std::lock_guard g(m);
+    released = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(returned) << "StopDownload waited for the dispatcher";
+  EXPECT_EQ(stops.get(), "1,1,1,3");  // base 7 alone, then both
+
+  // Queued commands, as the dispatcher logs them.
+  auto shareholder = sym<int (*)(int, int, const char*, int, const char*, int)>(lib, "WriteKeypadShareholder");
+  EXPECT_EQ(shareholder(7, 1, "0000000001", 0, "abc", 3), 1);
+  EXPECT_TRUE(waitFor("log:sName lenth:3  97  98  99 \nsName:abc\n"));
+  EXPECT_TRUE(waitFor("log: eKeypadShareholder  name:abc\n"));
+  const std::string hundred(100, 'B');
+  EXPECT_EQ(shareholder(7, 1, "0000000001", 0, hundred.c_str(), 100), 1);
+  EXPECT_TRUE(waitFor("log: eKeypadShareholder  name:" + std::string(64, 'B') + "\n"));
+  EXPECT_EQ(sym<int (*)(int, int, const char*, int, int)>(lib, "WriteKeypadShares")(7, 1, "0000000001", 5, 2), 1);
+  EXPECT_TRUE(waitFor("log:call PolvaneARS::writeKeypadShares(7,1,0000000001,5,2)"));
+  EXPECT_EQ(sym<int (*)(int, int, const char*, int, int, const char*)>(lib, "WriteKeypadDataTable")(
+                7, 1, "0000000001", 1, 3, "table.bin"),
+            1);
+  EXPECT_TRUE(waitFor("log: eKeypadDataTable  \n"));
+  EXPECT_EQ(setTitleAndSns(2, "title", "0000000001"), 1);
+
+  EXPECT_EQ(sym<int (*)(int)>(lib, "Disconnect")(0), 1);
+  EXPECT_TRUE(waitFor("connect:2/2/2"));
+  EXPECT_TRUE(waitFor("connect:7/1/2"));
   EXPECT_EQ(dlclose(lib), 0);
 }
 

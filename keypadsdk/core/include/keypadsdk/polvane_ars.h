@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,12 @@ class PolvaneARS : public DeviceHost {
   const Environment& env() const { return env_; }
   // Walks the list under its lock.
   void forEachSession(const std::function<void(Device&)>& fn);
+  // The listed sessions, copied under a short lock of their own that no long job holds: a
+  // session taken off the list meanwhile lives on until the copy is dropped.
+  std::vector<std::shared_ptr<Device>> sessionSnapshot();
+  // StopDownload: flags every listed session of that base id (0: all) to stop its download,
+  // also while the dispatcher holds the list (a boot-loader sequence); not queued.
+  int stopDownload(int baseId);
 
   std::atomic<bool> userDisconnected{false};
   std::atomic<bool> upgrading{false};
@@ -132,7 +139,12 @@ class PolvaneARS : public DeviceHost {
 
   std::atomic<int> logMode_{1};
   std::atomic<int> openBases_{0};  // listed sessions whose link is open (kept by the links)
-  std::vector<std::unique_ptr<Device>> baseList_;  // under baseListLock
+  // Changes of the list hold baseListLock and listSnapshotLock_; reads hold either.
+  void listSession(std::shared_ptr<Device> d);
+  std::shared_ptr<Device> unlistSession(std::vector<std::shared_ptr<Device>>::iterator it);
+
+  std::vector<std::shared_ptr<Device>> baseList_;
+  std::mutex listSnapshotLock_;
   std::unique_ptr<Device> demoSession_;           // under baseListLock
   SdkLogger* logger_ = nullptr;
 };

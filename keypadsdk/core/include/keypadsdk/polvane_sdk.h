@@ -46,6 +46,35 @@ POLVANE_API int WriteKeypadParam(int baseId, int keyId, const char* keySn, int m
 // counted until it is reopened); answered at once, without waiting for the dispatcher.
 POLVANE_API int CheckBaseConnection();
 POLVANE_API void SetSDKConfig(int item, const char* value);
+// Card-reader stand-ins: they do nothing and return 1.
+POLVANE_API int ReadNFCData();
+POLVANE_API int WriteNFCData();
+
+// `name` is `nameLen` raw bytes (any encoding, zero bytes allowed); at most 64 of them are read
+// and queued, and fewer when nameLen is smaller.
+POLVANE_API int WriteKeypadShareholder(int baseId, int keyId, const char* keySn, int encode, const char* name,
+                                       int nameLen);
+POLVANE_API int WriteKeypadShares(int baseId, int keyId, const char* keySn, int ballots, int bolMode);
+POLVANE_API int WriteKeypadDataTable(int baseId, int keyId, const char* keySn, int downType, int downId,
+                                     const char* filePath);
+// 0 (nothing queued) for a negative base id or a missing text.
+POLVANE_API int SetTitleAndSns(int baseId, const char* title, const char* keypads);
+// Flags the downloads of the listed bases of that id (0: all) to stop; answered at once, also
+// while the dispatcher holds the base list.
+POLVANE_API int StopDownload(int baseId);
+// Stops the remote service when it runs (not from one of its own threads); returns 0.
+POLVANE_API int StopTaskAndFree();
+// 0, 1, 2: recording format (PCM, MP3, WAV); 100-102: real-time format; else -1.
+POLVANE_API int setAudioFormat(int format);
+// Item 0: resend count and wait of keypad messages sent to one keypad; item 1: of broadcast
+// messages; else -1.
+POLVANE_API int SetItemTimeout(int item, int count, int time);
+POLVANE_API const char* getPolvaneSDKVersion();
+// No firewall applet exists here: runs nothing, returns -1.
+POLVANE_API int FirewallConfig();
+POLVANE_API int OpenNfcReader();   // 1
+POLVANE_API int CloseNfcReader();  // -1
+POLVANE_API int AddAppToWhiteList();  // -1
 
 POLVANE_API keypad::KeyEventCallBack SetKeyEventCallBack(keypad::KeyEventCallBack cb);
 POLVANE_API keypad::ConnectEventCallBack SetConnectEventCallBack(keypad::ConnectEventCallBack cb);

@@ -134,6 +134,8 @@ class Device : public MyDevice {
   std::atomic<int> testVoteArg{0};
   std::atomic<bool> periodicQuery{false};
   std::atomic<bool> answerSendStop{false};
+  // Set by StopDownload from a host thread; downloads poll it between pages.
+  std::atomic<bool> needStopDownload{false};
   // The voice base's card reader answers; base-parameter mode 89 reaches only such sessions.
   std::atomic<bool> readerReady{false};
   // The loss of this session's network link was reported to the host ("2").

@@ -2,6 +2,7 @@
 // The SDK's tunable values (audio formats and buffers, dump switches, resend counts and
 // times, the raw I/O trace) and the small INI reader they are read with.
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -37,8 +38,9 @@ struct SdkConfig {
   std::uint8_t mDebug = 0;
   std::uint8_t webrtcDenoiseSwitch = 0;
   std::uint8_t agcSwitch = 1;
-  std::int32_t recordAudioFormat = 1;
-  std::int32_t realTimeAudioFormat = 0;
+  // Changed by setAudioFormat while sessions read them.
+  std::atomic<std::int32_t> recordAudioFormat{1};
+  std::atomic<std::int32_t> realTimeAudioFormat{0};
   std::int32_t bitsPerSample = 16;
   std::int32_t sampleRate = 16000;
   std::int32_t channels = 1;
@@ -61,10 +63,11 @@ struct SdkConfig {
   std::int32_t displayMessageCount = 24;
   std::int32_t displayMessageTime = 60;
   std::int32_t upgradeInterval = 300;
-  std::int32_t p2pCount = 8;
-  std::int32_t p2pTime = 200;
-  std::int32_t broadcastCount = 24;
-  std::int32_t broadcastTime = 60;
+  // Changed by SetItemTimeout while sessions read them.
+  std::atomic<std::int32_t> p2pCount{8};
+  std::atomic<std::int32_t> p2pTime{200};
+  std::atomic<std::int32_t> broadcastCount{24};
+  std::atomic<std::int32_t> broadcastTime{60};
   std::int32_t userInfoCount = 8;
   std::int32_t userInfoTime = 220;
   std::int32_t keypadFirmUpgradeWaitTime = 200;
