@@ -15,6 +15,8 @@ namespace vcl {
 using TCursor = int;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeAll = -22,
                   crHourGlass = -11, crHandPoint = -21, crAppStart = -19;
+// Resize arrows and splitters, named after the edges they drag.
+constexpr TCursor crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crHSplit = -14, crVSplit = -15;
 
 // A cursor's picture (ARGB, transparent around the pointer) and the pixel that points.
 struct TCursorImage {

@@ -1,0 +1,661 @@
+#include "boardctrl/model/container.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <system_error>
+
+#include "base/float_compare.h"
+#include "base/gdip_fn.h"
+#include "base/line_f.h"
+#include "base/str_fn.h"
+#include "boardctrl/model/control_point_image.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/locus_pens.h"
+#include "boardctrl/model/meta_class_list.h"
+#include "platform/assert.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/path.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/vcl/screen_object.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+namespace fs = std::filesystem;
+
+namespace {
+
+gp::PointF centreOf(const gp::RectF& r) { return {r.X + r.Width / 2, r.Y + r.Height / 2}; }
+
+gp::RectF unionOf(const gp::RectF& a, const gp::RectF& b) {
+  const float left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
+  const float right = std::max(a.X + a.Width, b.X + b.Width), bottom = std::max(a.Y + a.Height, b.Y + b.Height);
+  return {left, top, right - left, bottom - top};
+}
+
+bool inBox(float x, float y, gp::PointF centre, float half) {
+  return std::fabs(x - centre.X) <= half && std::fabs(y - centre.Y) <= half;
+}
+
+// The folder that relative link file names are kept against: that of the design data's
+// document, or the process's current folder when there is none or it is no folder.
+fs::path linkBaseFolder() {
+  std::error_code ec;
+  const std::string& doc = CurrentDesignData().DocFileName;
+  if (!doc.empty()) {
+    const fs::path folder = fs::absolute(fs::path(doc), ec).parent_path();
+    if (!ec && fs::is_directory(folder, ec)) return folder;
+  }
+  return fs::current_path(ec);
+}
+
+// Nesting depth of the group being loaded: documents are outside input.
+thread_local int loadDepth = 0;
+
+}  // namespace
+
+// --- TContainerProp
+
+ZORV_PUBLISHED(TContainerProp,
+               prop("CanSelect", &Self::CanSelect),
+               prop("ContName", &Self::ContName),
+               prop("Degree", &Self::Degree),
+               prop("GUID", &Self::GUID),
+               prop("Locked", &Self::Locked),
+               prop("MetaClassName", &Self::MetaClassName),
+               prop("NeedHide", &Self::NeedHide),
+               prop("Perspective", &Self::Perspective),
+               prop("UrlType", &Self::UrlType),
+               prop("UrlValueFileName", &Self::UrlValueFileName),
+               prop("UrlValueGotoPageGUID", &Self::UrlValueGotoPageGUID),
+               prop("UrlValueWebsite", &Self::UrlValueWebsite))
+
+TContainerProp::TContainerProp()
+    : GUID(zorv::TZorvStrfn::NewGUIDText()), degree_(std::make_unique<zorv::TZorvDegree>()) {}
+
+TContainerProp::~TContainerProp() = default;
+
+void TContainerProp::LoadFromXmlNode(platform::XmlNode node) {
+  zorv::TUpdateScope update(*this);
+  zorv::TXmlPersistent::LoadFromXmlNode(node);
+  if (UrlValueFileName.empty()) return;
+  const fs::path name(UrlValueFileName);
+  if (name.is_absolute()) return;
+  UrlValueFileName = (linkBaseFolder() / name).lexically_normal().string();
+}
+
+void TContainerProp::SaveToXmlNode(platform::XmlNode node) {
+  const std::string held = UrlValueFileName;
+  if (!held.empty() && !CurrentDesignData().DocFileName.empty() && fs::path(held).is_absolute()) {
+    const fs::path relative = fs::path(held).lexically_relative(linkBaseFolder());
+    if (!relative.empty()) UrlValueFileName = relative.string();
+  }
+  try {
+    zorv::TXmlPersistent::SaveToXmlNode(node);
+  } catch (...) {
+    UrlValueFileName = held;
+    throw;
+  }
+  UrlValueFileName = held;
+}
+
+ZORV_PUBLISHED(TContainerInnerOp,
+               prop("CanOffsetX", &Self::CanOffsetX),
+               prop("CanOffsetY", &Self::CanOffsetY),
+               prop("CanZoom", &Self::CanZoom))
+
+// --- TContainer
+
+ZORV_PUBLISHED(TContainer,
+               prop("ChildConts", &Self::ChildConts),
+               prop("InnerOp", &Self::InnerOp),
+               prop("LinkPoints", &Self::LinkPoints),
+               prop("Prop", &Self::Prop))
+
+TContainer::TContainer()
+    : childConts_(std::make_unique<TContainerList>()),
+      innerOp_(std::make_unique<TContainerInnerOp>()),
+      linkPoints_(std::make_unique<TRuvoLinkPointList>()),
+      linkPointsBackup_(std::make_unique<TRuvoLinkPointList>()),
+      prop_(std::make_unique<TContainerProp>()) {}
+
+TContainer::~TContainer() = default;
+
+void TContainer::SetMetaClass(const TMetaClass& metaClass) {
+  if (meta_ && &meta_->MetaClass() == &metaClass) return;
+  std::unique_ptr<TBaseMeta> meta = metaClass.Create(this);
+  ZORV_ASSERT(meta != nullptr, "a base meta class is never instantiated");
+  meta_ = std::move(meta);
+}
+
+void TContainer::SetMeta(const TBaseMeta* source) {
+  if (!source) {
+    meta_.reset();
+    return;
+  }
+  SetMetaClass(source->MetaClass());
+  meta_->Assign(source);
+}
+
+gp::PointF TContainer::MetaCentre() const {
+  return meta_ ? meta_->PaintPoints()->GetBoundsRect().GetCenter() : gp::PointF{0, 0};
+}
+
+gp::Matrix TContainer::RotationMatrix() const {
+  gp::Matrix m;
+  m.rotateAt(prop_->Degree()->GetDegree(), MetaCentre());
+  return m;
+}
+
+void TContainer::EnsureBounds() {
+  if (boundsReady_) return;
+  boundsReady_ = true;
+  UpdateBounds();
+  if (RotationCentre.X == -1000) RotationCentre = boundsQuad_.GetBounds().GetCenter();
+}
+
+gp::RectF TContainer::UpdateBounds() {
+  if (!boundsReady_) return {0, 0, 0, 0};
+  const zorv::TZorvDegree& degree = *prop_->Degree();
+  if (meta_) {
+    const gp::RectF bounds = meta_->CalcShape();
+    boundsQuad_.SetRect(bounds);
+    hitRegion_.makeEmpty();
+    meta_->GetHitRegion(hitRegion_, false);
+    if (degree.NonZero()) {
+      boundsQuad_.RotateAboutPoint(MetaCentre(), degree.GetRadian());
+      hitRegion_.transform(RotationMatrix());
+    }
+    return boundsQuad_.GetBounds().GetRectF();
+  }
+  hitRegion_.makeEmpty();
+  gp::RectF result{0, 0, 0, 0};
+  for (int i = 0; i < childConts_->Count(); ++i) {
+    TContainer* child = childConts_->GetCont(i);
+    const gp::RectF r = child->UpdateBounds();
+    result = i == 0 ? r : unionOf(result, r);
+    hitRegion_.unite(child->HitRegion());
+  }
+  boundsQuad_.SetRect(result);
+  if (degree.NonZero()) boundsQuad_.RotateAboutPoint(centreOf(result), degree.GetRadian());
+  RotationCentre = boundsQuad_.GetBounds().GetCenter();
+  return result;
+}
+
+bool TContainer::Draw(gp::Graphics& graphics, bool outlineOnly, std::uint32_t flags) {
+  if (prop_->NeedHide) return true;
+  {
+    gp::GraphicsStateGuard state(graphics);
+    if (meta_) {
+      if (!meta_->IsHandWritingHidden()) {
+        if (prop_->Degree()->NonZero()) graphics.multiplyTransform(RotationMatrix());
+        meta_->Paint(graphics, outlineOnly, flags);
+      }
+    } else {
+      for (int i = 0; i < childConts_->Count(); ++i)
+        childConts_->GetCont(i)->Draw(graphics, outlineOnly, flags & ~kPaintSelectedOutline);
+    }
+  }
+  // A group draws its own outline in place of its children's.
+  if ((flags & kPaintSelectedOutline) && !(meta_ && meta_->IsLineMeta())) {
+    gp::GraphicsStateGuard state(graphics);
+    zorv::TZorvGDIPfn::SetSmoothing(graphics, false);
+    graphics.drawPolygon(GetSelectionLocusPen(), boundsQuad_.GetPoints());
+  }
+  return true;
+}
+
+void TContainer::DrawLinkPoints(gp::Graphics& graphics, const TRuvoLinkPoint* hot) {
+  TRuvoControlPointImage& images = GetControlPointImage();
+  for (int i = 0; i < linkPoints_->Count(); ++i) {
+    const TRuvoLinkPoint* p = linkPoints_->GetPoint(i);
+    images.Draw(graphics, p == hot ? 137 : 144, p->GetPointF());
+  }
+  for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->DrawLinkPoints(graphics, hot);
+}
+
+void TContainer::DrawInnerOpHandles(gp::Graphics& graphics, bool withAdjustPoints) {
+  TRuvoControlPointImage& images = GetControlPointImage();
+  const float left = GetLeft(), top = GetTop(), width = GetWidth(), height = GetHeight();
+  if (innerOp_->CanZoom) {
+    for (gp::PointF p : {gp::PointF{left, top}, gp::PointF{left + width, top}, gp::PointF{left + width, top + height},
+                         gp::PointF{left, top + height}})
+      images.Draw(graphics, 141, p);
+  }
+  if (innerOp_->CanOffsetX || innerOp_->CanOffsetY)
+    images.Draw(graphics, 141, boundsQuad_.GetBounds().GetCenter());
+  if (withAdjustPoints && meta_) images.DrawList(graphics, 130, *meta_->AdjustPoints());
+  for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->DrawInnerOpHandles(graphics, false);
+}
+
+bool TContainer::HitTest(gp::PointF point, bool includeFill) {
+  if (!meta_) {
+    for (int i = 0; i < childConts_->Count(); ++i)
+      if (childConts_->GetCont(i)->HitTest(point, includeFill)) return true;
+    return false;
+  }
+  if (meta_->IsHandWritingHidden()) return false;
+  if (!includeFill) return hitRegion_.isVisible(point);
+  gp::Region filled = gp::Region::empty();
+  meta_->GetHitRegion(filled, true);
+  const bool turned = prop_->Degree()->NonZero();
+  if (turned) filled.transform(RotationMatrix());
+  if (filled.isVisible(point)) return true;
+  // Thin lines are hard to hit with a finger: they take the pen widened by 32 pixels.
+  const gp::Path* path = meta_->GetPath();
+  const zorv::TZorvPenEx* penEx = meta_->GetPenEx();
+  if (!meta_->IsLineMeta() || !path || !penEx || path->pointCount() == 0) return false;
+  gp::Pen pen = penEx->GetGPPen();
+  pen.setWidth(penEx->GetWidth() + 32);
+  gp::PointF local = point;
+  if (turned) {
+    gp::Matrix back = RotationMatrix();
+    back.invert();
+    local = back.transform(point);
+  }
+  return path->isOutlineVisible(local, pen);
+}
+
+bool TContainer::IntersectsRect(const gp::RectF& rect) const {
+  if (!meta_) {
+    for (int i = 0; i < childConts_->Count(); ++i)
+      if (childConts_->GetCont(i)->IntersectsRect(rect)) return true;
+    return false;
+  }
+  if (meta_->IsHandWritingHidden()) return false;
+  return hitRegion_.intersects(rect);
+}
+
+TContainer* TContainer::FindContAt(gp::PointF point) {
+  if (HitTest(point, false)) return this;
+  for (int i = childConts_->Count() - 1; i >= 0; --i)
+    if (TContainer* found = childConts_->GetCont(i)->FindContAt(point)) return found;
+  return nullptr;
+}
+
+TRuvoLinkPoint* TContainer::FindLinkPointAt(gp::PointF point) const {
+  const int index = linkPoints_->IndexAt(point);
+  if (index >= 0) return linkPoints_->GetPoint(index);
+  for (int i = childConts_->Count() - 1; i >= 0; --i)
+    if (TRuvoLinkPoint* found = childConts_->GetCont(i)->FindLinkPointAt(point)) return found;
+  return nullptr;
+}
+
+TRuvoLinkPoint* TContainer::FindLinkPointByGUID(std::string_view guid) const {
+  const int index = linkPoints_->IndexOfGUID(guid);
+  if (index >= 0) return linkPoints_->GetPoint(index);
+  for (int i = childConts_->Count() - 1; i >= 0; --i)
+    if (TRuvoLinkPoint* found = childConts_->GetCont(i)->FindLinkPointByGUID(guid)) return found;
+  return nullptr;
+}
+
+int TContainer::HitInnerOpPoint(float x, float y, int& handleCode, TContainer*& container) {
+  handleCode = -1;
+  container = nullptr;
+  const float left = GetLeft(), top = GetTop(), width = GetWidth(), height = GetHeight();
+  if (innerOp_->CanZoom) {
+    struct Corner {
+      gp::PointF at;
+      int cursor;
+    };
+    const Corner corners[] = {{{left, top}, vcl::crSizeNWSE},
+                              {{left + width, top}, vcl::crSizeNESW},
+                              {{left + width, top + height}, vcl::crSizeNWSE},
+                              {{left, top + height}, vcl::crSizeNESW}};
+    for (int code = 0; code < 4; ++code) {
+      if (!inBox(x, y, corners[code].at, 8)) continue;
+      handleCode = code;
+      container = this;
+      return corners[code].cursor;
+    }
+  }
+  if (innerOp_->CanOffsetX || innerOp_->CanOffsetY) {
+    if (inBox(x, y, boundsQuad_.GetBounds().GetCenter(), 8)) {
+      handleCode = kInnerOpMove;
+      container = this;
+      if (innerOp_->CanOffsetX && innerOp_->CanOffsetY) return vcl::crSizeAll;
+      return innerOp_->CanOffsetX ? vcl::crSizeWE : vcl::crSizeNS;
+    }
+  }
+  for (int i = 0; i < childConts_->Count(); ++i) {
+    const int cursor = childConts_->GetCont(i)->HitInnerOpPoint(x, y, handleCode, container);
+    if (cursor != 0) return cursor;
+  }
+  handleCode = -1;
+  container = nullptr;
+  return 0;
+}
+
+void TContainer::InnerOpMouseDown(std::uint8_t /*button*/, std::uint8_t /*shift*/, int /*handleCode*/, float x,
+                                  float y) {
+  innerOpStart_[0] = x;
+  innerOpStart_[1] = y;
+  innerOpStart_[2] = GetLeft();
+  innerOpStart_[3] = GetTop();
+  innerOpStart_[4] = GetWidth();
+  innerOpStart_[5] = GetHeight();
+}
+
+void TContainer::InnerOpMouseMove(std::uint8_t /*shift*/, int handleCode, float x, float y) {
+  const float dx = x - innerOpStart_[0], dy = y - innerOpStart_[1];
+  if (handleCode == kInnerOpMove) {
+    // Each move is relative to the previous one.
+    if (innerOp_->CanOffsetX) SetLeft(innerOpStart_[2] + dx);
+    if (innerOp_->CanOffsetY) SetTop(innerOpStart_[3] + dy);
+    innerOpStart_[0] = x;
+    innerOpStart_[1] = y;
+    innerOpStart_[2] = GetLeft();
+    innerOpStart_[3] = GetTop();
+    return;
+  }
+  if (handleCode < 0 || handleCode > 3) return;
+  const float left = innerOpStart_[2], top = innerOpStart_[3], width = innerOpStart_[4], height = innerOpStart_[5];
+  gp::RectF box;
+  switch (handleCode) {
+    case 0: box = {left + dx, top + dy, width - 2 * dx, height - 2 * dy}; break;
+    case 1: box = {left - dx, top + dy, width + 2 * dx, height - 2 * dy}; break;
+    case 2: box = {left - dx, top - dy, width + 2 * dx, height + 2 * dy}; break;
+    default: box = {left + dx, top - dy, width - 2 * dx, height + 2 * dy}; break;
+  }
+  if (box.Width <= 0 || box.Height <= 0) return;
+  const gp::RectF fit = zorv::TZorvGDIPfn::CenterFitRectF({0, 0, width, height}, box);
+  if (fit.Width <= 0 || fit.Height <= 0) return;
+  SetLeft(fit.X);
+  SetTop(fit.Y);
+  SetWidth(fit.Width);
+  SetHeight(fit.Height);
+}
+
+void TContainer::Offset(float dx, float dy) {
+  if (!boundsReady_) return;
+  RotationCentre.X += dx;
+  RotationCentre.Y += dy;
+  linkPoints_->Offset(dx, dy);
+  if (meta_) {
+    meta_->Offset(dx, dy);
+  } else {
+    for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->Offset(dx, dy);
+  }
+  UpdateBounds();
+}
+
+void TContainer::Rotate(gp::PointF centre, float angle) {
+  if (meta_ && meta_->IsLineMeta()) return;
+  zorv::TZorvDegree& degree = *prop_->Degree();
+  double degrees = std::fmod((static_cast<double>(degree.GetRadian()) + angle) * 180.0 / std::numbers::pi, 360.0);
+  if (degrees < 0) degrees += 360.0;
+  degree.SetDegree(static_cast<float>(degrees));
+  linkPoints_->RotateAbout(angle, centre);
+  if (meta_) {
+    // The drawing turns about its own centre; that centre turns about the given one.
+    const gp::PointF before = boundsQuad_.GetBounds().GetCenter();
+    const gp::PointF after = zorv::TZorvGDIPfn::RotatePointAbout(centre, before, angle);
+    const float dx = after.X - before.X, dy = after.Y - before.Y;
+    RotationCentre.X += dx;
+    RotationCentre.Y += dy;
+    meta_->Offset(dx, dy);
+  } else {
+    // Turning each child about the centre moves it too.
+    for (int i = 0; i < childConts_->Count(); ++i) {
+      TContainer* child = childConts_->GetCont(i);
+      if (!child->IsConstruction()) child->Rotate(centre, angle);
+    }
+  }
+  UpdateBounds();
+}
+
+void TContainer::ZoomBy(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
+                        bool backup) {
+  bool zoomLinks = true;
+  if (backup) {
+    if (linkPointsBackup_->Count() == 0)
+      linkPointsBackup_->Assign(linkPoints_.get());
+    else
+      linkPoints_->Assign(linkPointsBackup_.get());
+  } else if (linkPointsBackup_->Count() != 0) {
+    linkPointsBackup_->Clear();
+    zoomLinks = false;
+  }
+  if (zoomLinks) {
+    if (line1 && !zorv::SameSingle(rate1, 1)) linkPoints_->Zoom(*line1, rate1);
+    if (line2 && !zorv::SameSingle(rate2, 1)) linkPoints_->Zoom(*line2, rate2);
+  }
+  if (meta_) {
+    meta_->Zoom(line1, line2, rate1, rate2, backup);
+  } else {
+    for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->ZoomBy(line1, line2, rate1, rate2, backup);
+  }
+  UpdateBounds();
+  if (!backup) RotationCentre = boundsQuad_.GetBounds().GetCenter();
+}
+
+float TContainer::GetLeft() const { return boundsQuad_.GetBounds().GetX(); }
+float TContainer::GetTop() const { return boundsQuad_.GetBounds().GetY(); }
+
+void TContainer::SetLeft(float value) {
+  const float left = GetLeft();
+  if (!zorv::SameSingle(left, value)) Offset(value - left, 0);
+}
+
+void TContainer::SetTop(float value) {
+  const float top = GetTop();
+  if (!zorv::SameSingle(top, value)) Offset(0, value - top);
+}
+
+void TContainer::SetWidth(float value) {
+  if (meta_ && meta_->IsPointMeta()) {
+    if (zorv::TZorvPenEx* pen = meta_->GetPenEx()) pen->SetWidth(value / 2);
+    UpdateBounds();
+    RotationCentre = boundsQuad_.GetBounds().GetCenter();
+    return;
+  }
+  const float current = GetWidth();
+  if (current == 0) return;
+  const float rate = std::max(value, 1.0f) / current;
+  if (zorv::SameSingle(rate, 1)) return;
+  gp::PointF p0, p3;
+  boundsQuad_.GetCorner(0, p0);
+  boundsQuad_.GetCorner(3, p3);
+  const zorv::TZorvLineF leftEdge(p0, p3);
+  ZoomBy(&leftEdge, nullptr, rate, 1, false);
+}
+
+void TContainer::SetHeight(float value) {
+  if (meta_ && meta_->IsPointMeta()) {
+    if (zorv::TZorvPenEx* pen = meta_->GetPenEx()) pen->SetWidth(value / 2);
+    UpdateBounds();
+    RotationCentre = boundsQuad_.GetBounds().GetCenter();
+    return;
+  }
+  const float current = GetHeight();
+  if (current == 0) return;
+  const float rate = std::max(value, 1.0f) / current;
+  if (zorv::SameSingle(rate, 1)) return;
+  gp::PointF p0, p1;
+  boundsQuad_.GetCorner(0, p0);
+  boundsQuad_.GetCorner(1, p1);
+  const zorv::TZorvLineF topEdge(p0, p1);
+  ZoomBy(&topEdge, nullptr, rate, 1, false);
+}
+
+std::uint8_t TContainer::GetAlpha() const {
+  if (meta_) return meta_->GetAlpha();
+  // The second child speaks for the group; a one-child group (documents make them) has only
+  // its first.
+  const int count = childConts_->Count();
+  if (count == 0) return 255;
+  return childConts_->GetCont(count >= 2 ? 1 : 0)->GetAlpha();
+}
+
+void TContainer::SetAlpha(std::uint8_t alpha) {
+  if (meta_) {
+    meta_->SetAlpha(alpha);
+    return;
+  }
+  for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->SetAlpha(alpha);
+}
+
+bool TContainer::IsPenStroke(const gp::RectF* rect) const {
+  if (!prop_->CanSelect || prop_->Locked || !meta_) return false;
+  const bool stroke = meta_->IsPenStrokeMeta() || (meta_->IsTextMeta() && CurrentDesignData().TextIsPenStroke);
+  if (!stroke) return false;
+  return rect == nullptr || IntersectsRect(*rect);
+}
+
+void TContainer::SetOwnedHidden(bool hide) {
+  if (!meta_) {
+    for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->SetOwnedHidden(hide);
+    return;
+  }
+  TRuvoDesignData& designData = CurrentDesignData();
+  const TOwnedContList& owned = *meta_->OwnedConts();
+  for (int i = 0; i < owned.Count(); ++i) {
+    TContainer* dependant = designData.FindContByGUID(owned.GetItem(i)->GUID);
+    if (!dependant) continue;
+    dependant->Prop()->NeedHide = hide;
+    dependant->Prop()->CanSelect = !hide;
+  }
+}
+
+void TContainer::Assign(const platform::TPersistent* source) {
+  zorv::TXmlPersistent::Assign(source);
+  if (const auto* cont = dynamic_cast<const TContainer*>(source)) {
+    RotationCentre = cont->RotationCentre;
+    SetMeta(cont->meta_.get());
+  }
+  boundsReady_ = false;
+  EnsureBounds();
+}
+
+std::unique_ptr<zorv::TXmlPersistent> TContainer::Clone() const {
+  auto copy = std::make_unique<TContainer>();
+  copy->Assign(this);
+  return copy;
+}
+
+void TContainer::LoadFromXmlNode(platform::XmlNode node) {
+  zorv::TUpdateScope update(*this);
+  zorv::TXmlPersistent::LoadFromXmlNode(node);
+  const std::string& name = prop_->MetaClassName;
+  if (name.empty() || platform::SameText(name, TInsertNoneMeta::ClassInfo().ClassName())) {
+    meta_.reset();
+  } else {
+    const TMetaClass* metaClass = GetMetaClassList().FindClass(name);
+    ZORV_ASSERT(metaClass != nullptr, name.c_str());
+    platform::XmlNode metaNode = node.NodeByName("Meta");
+    ZORV_ASSERT(metaNode, "Assertion failure");
+    SetMetaClass(*metaClass);
+    meta_->LoadFromXmlNode(metaNode);
+  }
+  AddUndo = nullptr;
+  boundsReady_ = false;
+  EnsureBounds();
+}
+
+void TContainer::SaveToXmlNode(platform::XmlNode node) {
+  prop_->MetaClassName = meta_ ? meta_->ClassName() : std::string();
+  zorv::TXmlPersistent::SaveToXmlNode(node);
+  if (meta_) meta_->SaveToXmlNode(node.NodeNew("Meta"));
+}
+
+// --- TContainerList
+
+ZORV_PUBLISHED(TContainerList)
+
+void TContainerList::AddList(TContainerList& list) {
+  while (list.Count() > 0) {
+    TContainer* cont = list.GetCont(0);
+    list.Extract(cont);
+    Add(cont);
+  }
+}
+
+TContainer* TContainerList::FindByGUID(std::string_view guid) const {
+  for (int i = 0; i < Count(); ++i) {
+    TContainer* cont = GetCont(i);
+    if (cont->Prop()->GUID == guid) return cont;
+    if (TContainer* found = cont->ChildConts()->FindByGUID(guid)) return found;
+  }
+  return nullptr;
+}
+
+int TContainerList::IndexOfGUID(std::string_view guid) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetCont(i)->Prop()->GUID == guid) return i;
+  return -1;
+}
+
+TContainer* TContainerList::FindContAt(gp::PointF point) const {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (TContainer* found = GetCont(i)->FindContAt(point)) return found;
+  return nullptr;
+}
+
+TRuvoLinkPoint* TContainerList::FindLinkPointByGUID(std::string_view guid) const {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (TRuvoLinkPoint* found = GetCont(i)->FindLinkPointByGUID(guid)) return found;
+  return nullptr;
+}
+
+TRuvoLinkPoint* TContainerList::FindLinkPointAt(gp::PointF point) const {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (TRuvoLinkPoint* found = GetCont(i)->FindLinkPointAt(point)) return found;
+  return nullptr;
+}
+
+gp::RectF TContainerList::GetUnionBounds() const {
+  gp::RectF result{0, 0, 0, 0};
+  for (int i = 0; i < Count(); ++i) {
+    const gp::RectF r = GetCont(i)->BoundsQuad().GetBounds().GetRectF();
+    result = i == 0 ? r : unionOf(result, r);
+  }
+  return result;
+}
+
+int TContainerList::IndexAt(gp::PointF point, bool skipSelected, bool includeFill) const {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TContainer* cont = GetCont(i);
+    if (!cont->Prop()->CanSelect) continue;
+    if (skipSelected && cont->Selected) continue;
+    if (cont->HitTest(point, includeFill)) return i;
+  }
+  return -1;
+}
+
+void TContainerList::DrawLinkPoints(gp::Graphics& graphics, const TRuvoLinkPoint* hot) const {
+  for (int i = 0; i < Count(); ++i) GetCont(i)->DrawLinkPoints(graphics, hot);
+}
+
+bool TContainerList::HasFrameMeta() const {
+  for (int i = 0; i < Count(); ++i)
+    if (const TBaseMeta* meta = GetCont(i)->Meta(); meta && meta->IsFrameMeta()) return true;
+  return false;
+}
+
+void TContainerList::Assign(const platform::TPersistent* source) {
+  const auto* list = dynamic_cast<const TContainerList*>(source);
+  if (!list) {
+    zorv::TXmlObjectListOf<TContainer>::Assign(source);
+    return;
+  }
+  if (list == this) return;
+  Clear();
+  for (int i = 0; i < list->Count(); ++i) {
+    auto copy = std::make_unique<TContainer>();
+    copy->Assign(list->GetCont(i));
+    Add(std::move(copy));
+  }
+}
+
+void TContainerList::LoadFromXmlNode(platform::XmlNode node) {
+  struct DepthGuard {
+    DepthGuard() { ++loadDepth; }
+    ~DepthGuard() { --loadDepth; }
+  } depth;
+  ZORV_ASSERT(loadDepth <= TContainer::kMaxGroupDepth, "groups nested too deep");
+  zorv::TXmlObjectListOf<TContainer>::LoadFromXmlNode(node);
+}
+
+}  // namespace boardctrl

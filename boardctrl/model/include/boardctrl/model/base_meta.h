@@ -1,0 +1,235 @@
+#pragma once
+// TBaseMeta: one drawable object of a board page (a stroke, a line, a shape, a picture, ...).
+// A meta is always owned by one container (container.h), which adds identity, rotation and
+// the hit region in page coordinates; the meta keeps its own geometry unrotated, in page
+// pixels. Each meta class has a descriptor (meta_class.h) for what is done before an
+// instance exists; a class declares it with BOARD_META and defines it with
+// BOARD_META_CLASS / BOARD_META_BASE_CLASS in its source file.
+//
+// Classes built later are told apart through the kind queries (IsLineMeta, IsTableMeta...),
+// false here and overridden by each class for itself and its descendants, so nothing in the
+// model names a class that comes after it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "annotation/common/ruvo_types.h"
+#include "base/point_f_list.h"
+#include "base/xml_object_list.h"
+#include "boardctrl/model/eraser_point_list.h"
+#include "boardctrl/model/meta_class.h"
+#include "boardctrl/model/shape_point_list.h"
+#include "platform/gdiplus/region.h"
+
+namespace zorv {
+class TZorvBrushEx;
+class TZorvLineF;
+class TZorvPenEx;
+}  // namespace zorv
+namespace platform::gdiplus {
+class Path;
+}
+
+// In the class body of every meta class, first thing: its property table and its descriptor.
+#define BOARD_META(Class, Parent)                                   \
+  ZORV_CLASS(Class, Parent)                                         \
+ public:                                                            \
+  static const ::boardctrl::TMetaClass& MetaClassInfo();            \
+  const ::boardctrl::TMetaClass& MetaClass() const override { return Class::MetaClassInfo(); }
+
+// In the source file: the descriptor of a concrete class (Descriptor is the class holding its
+// class-level operations, usually its parent's descriptor class) ...
+#define BOARD_META_CLASS(Class, Descriptor)                                                           \
+  const ::boardctrl::TMetaClass& Class::MetaClassInfo() {                                             \
+    static const ::boardctrl::TMetaClassOf<Class, Descriptor> info(Class::ClassInfo(),                \
+                                                                   &inherited::MetaClassInfo());      \
+    return info;                                                                                      \
+  }
+// ... and of a base class, which is never instantiated.
+#define BOARD_META_BASE_CLASS(Class, Descriptor)                                            \
+  const ::boardctrl::TMetaClass& Class::MetaClassInfo() {                                   \
+    static const Descriptor info(Class::ClassInfo(), &inherited::MetaClassInfo());          \
+    return info;                                                                            \
+  }
+
+namespace boardctrl {
+
+class TRuvoDesignData;
+
+ZORV_ENUM(TOwnedModeEnum, omePointJoinLine, omePointRayLine, omeLineNodalPoint, omeLineSplittePoint,
+          omeLineMidPoint, omeLinePlumb, omeLineParallel, omeLineExtLineStart, omeLineExtLineEnd, omeCirclePoint,
+          omeCircleRadius, omeCircleDiameter, omeCircleSubtense, omeCircleTangentLine, omeCircleTangentOuter,
+          omeCircleTangentInner, omeTriangleOuterCircle, omeTrianglerInnerCircle, omeTriangleAngleBisector,
+          omeTriangleHeightLine, omeTriangleMidLine, omeTriangleMedianLine)
+
+// A container constructed from a meta (a midpoint of a line, a tangent of a circle...), by GUID.
+class TOwnedCont : public zorv::TXmlPersistent {
+  ZORV_CLASS(TOwnedCont, zorv::TXmlPersistent)
+
+ public:
+  TOwnedCont() = default;
+  std::string GUID;
+  TOwnedModeEnum Mode = omePointJoinLine;
+};
+
+class TOwnedContList : public zorv::TXmlObjectListOf<TOwnedCont> {
+  ZORV_CLASS(TOwnedContList, zorv::TXmlObjectListOf<TOwnedCont>)
+
+ public:
+  TOwnedContList() = default;
+  TOwnedCont* GetItem(int index) const { return GetItems(index); }
+  // The number of dependants hanging on the meta in that mode.
+  int CountMode(TOwnedModeEnum mode) const;
+};
+
+// Paint flags.
+inline constexpr std::uint32_t kPaintDraw = 0x0001;          // draw at all
+inline constexpr std::uint32_t kPaintAntiAlias = 0x0002;     // smoothing on whatever AntiAlias says
+inline constexpr std::uint32_t kPaintSelectedOutline = 0x0040;  // container outline (containers only)
+inline constexpr std::uint32_t kPaintNoQuality = 0x0200;     // quality off (flood-fill rendering)
+
+// Set by the flood filler while it renders a page off screen: dashed pens draw solid, so the
+// traced areas have no gaps. Main thread only.
+bool FloodFillRendering();
+void SetFloodFillRendering(bool value);
+
+class TBaseMeta : public zorv::TXmlPersistent {
+  ZORV_CLASS(TBaseMeta, zorv::TXmlPersistent)
+
+ public:
+  static const TMetaClass& MetaClassInfo();
+  // The descriptor of the object's own class.
+  virtual const TMetaClass& MetaClass() const { return MetaClassInfo(); }
+
+  explicit TBaseMeta(TContainer* owner);
+  ~TBaseMeta() override;
+
+  TContainer* Owner() const { return owner_; }
+
+  // Published objects.
+  zorv::TZorvPointFList* AdjustPoints() const { return adjustPoints_.get(); }
+  TEraserPointListStack* ExcludePoints() const { return excludePoints_.get(); }
+  TOwnedContList* OwnedConts() const { return ownedConts_.get(); }
+  TShapePointList* PaintPoints() const { return paintPoints_.get(); }
+
+  bool AntiAlias = true;
+  bool GetShowScaleValue() const { return showScaleValue_; }
+  void SetShowScaleValue(bool value) { showScaleValue_ = value; }
+  // Persisted presentation effects; nothing here acts on them.
+  annotation::TEffectControlsEnum EffectControlsType = annotation::eceToNone;
+  std::int32_t EffectControlsSpeed = 5;
+  bool SwitchEffectControls = true;
+  bool FadeIn = false;
+  bool FadeOut = false;
+
+  // Point dragging state.
+  int TempEraseLevel = 0;
+  bool TempEraseActive = false;
+  int DragIndex = -1;
+  std::uint8_t DragMode = 0;  // 0 none, 1 an adjust point, 2 or 3 a paint point
+  std::uint8_t DragPart = 0;  // sub-part found by a class's HitAdjustPoint
+  platform::gdiplus::PointF DragStartMouse{0, 0};
+  platform::gdiplus::PointF DragStartPoint{0, 0};
+
+  // --- Virtual operations
+  // Recomputes derived geometry; returns the bounds (here those of PaintPoints).
+  virtual platform::gdiplus::RectF CalcShape();
+  // A creation that spans less than a drag (|dx * dy| of the last two points below 6) gets
+  // the default size: first point + (57, 57) when wide is true, + (95, 57) when false.
+  virtual void ApplyDefaultSize(TShapePointList& points, bool wide);
+  virtual void DrawScaleValue(platform::gdiplus::Graphics& graphics);
+  // The lower of the pen's and the fill brush's alpha; 255 without either.
+  virtual std::uint8_t GetAlpha() const;
+  virtual void SetAlpha(std::uint8_t alpha);
+  virtual void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags);
+  // Scaling perpendicular to two reference lines; see base_meta.cpp.
+  virtual void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
+                    bool backup);
+  // CalcShape, result dropped; every change of the points ends here.
+  virtual void ShapeChanged();
+  virtual bool HasScaleValue() const { return false; }
+  virtual bool IsPicture() const { return true; }
+  virtual bool IsConstruction() const { return false; }
+  virtual void SetBackColor(platform::gdiplus::ARGB /*color*/) {}
+  virtual zorv::TZorvBrushEx* GetBrushEx() const { return nullptr; }
+  virtual zorv::TZorvPenEx* GetPenEx() const { return nullptr; }
+  // A meta made by mouse starts from its pen's design data: here PaintPoints := the
+  // creation points.
+  virtual void AssignDesignData(TRuvoDesignData& designData);
+  virtual bool IsHandWritingHidden() const { return false; }
+  // The last adjust point whose 32 x 32 box holds (x, y), edges included.
+  virtual bool HitAdjustPoint(float x, float y);
+  virtual void Offset(float dx, float dy);
+  virtual TBaseMeta* GetGraphicMeta() { return nullptr; }
+  // The hit area in the meta's own (unrotated) frame; empty here.
+  virtual void GetHitRegion(platform::gdiplus::Region& region, bool includeFill);
+  virtual void AdjustingMouseDown(std::uint8_t button, std::uint8_t shift, float x, float y);
+  virtual void AdjustingMouseMove(std::uint8_t shift, float x, float y);
+  virtual void AdjustingMouseUp(std::uint8_t button, std::uint8_t shift, float x, float y);
+  // Bit 1: the selection frame offers rotation; bit 4: may join a rubber-band selection.
+  virtual std::uint8_t GetAllowedOps() const { return 15; }
+  // The cached outline of path metas (line hit tests); none here.
+  virtual const platform::gdiplus::Path* GetPath() const { return nullptr; }
+
+  // --- Kind queries of classes built on this one.
+  virtual bool IsLineMeta() const { return false; }
+  virtual bool IsBeelineMeta() const { return false; }
+  virtual bool IsPointMeta() const { return false; }
+  // A point meta may be invalid (its construction has no solution).
+  virtual bool IsValid() const { return true; }
+  virtual bool IsPenStrokeMeta() const { return false; }
+  virtual bool IsTextMeta() const { return false; }
+  virtual bool IsFrameMeta() const { return false; }
+  virtual bool IsCompassesMeta() const { return false; }
+  virtual bool IsTableMeta() const { return false; }
+  // Rows of a table meta; 0 for every other meta.
+  virtual int TableRows() const { return 0; }
+
+  // --- Interfaces
+  // Draws the meta for its container (see base_meta.cpp); always true.
+  bool Paint(platform::gdiplus::Graphics& graphics, bool outlineOnly, std::uint32_t flags);
+  // Pushes an eraser stroke, stored in the meta's unrotated frame. Mode 0 with the eraser
+  // pen's width, 1 (a rectangle from its first two points) or 2 (a polygon) with width 0.
+  void AddEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width);
+  void PopEraseStroke();
+  void CancelTempErase();
+  // Dependants are recalculated: each found container gets ConstructionFlag and UpdateBounds.
+  void RecalcOwned();
+  // The rotation of the owning container in radians (0 without owner).
+  float OwnerRadian() const;
+
+  // Published properties, then ShapeChanged.
+  void Assign(const platform::TPersistent* source) override;
+  // A new meta of the same class and owner, Assigned from this one.
+  std::unique_ptr<zorv::TXmlPersistent> Clone() const override;
+  // Older documents kept the paint points in a child "TShapePointList": read when
+  // PaintPoints is empty after the published properties.
+  void LoadFromXmlNode(platform::XmlNode node) override;
+
+ private:
+  std::uint8_t getAlphaProp() const { return GetAlpha(); }
+  void setAlphaProp(std::uint8_t value) { SetAlpha(value); }
+
+  TContainer* owner_;
+  std::unique_ptr<zorv::TZorvPointFList> adjustPoints_, adjustBackup_;
+  std::unique_ptr<TEraserPointListStack> excludePoints_, excludeBackup_;
+  std::unique_ptr<TOwnedContList> ownedConts_;
+  std::unique_ptr<TShapePointList> paintPoints_, paintBackup_;
+  bool showScaleValue_ = false;
+};
+
+// The placeholder class of a container without meta: never created, never registered.
+class TInsertNoneMeta : public TBaseMeta {
+  BOARD_META(TInsertNoneMeta, TBaseMeta)
+ public:
+  using TBaseMeta::TBaseMeta;
+};
+
+// The rectangle spanned by points[index] and points[index + 1], normalised, drawn with the
+// default locus pen unless computeOnly. A single point gives nothing (false); an index whose
+// successor is outside the list fails with an assertion.
+bool DrawDragRect(const zorv::TZorvPointFList& points, platform::gdiplus::Graphics& graphics, bool computeOnly,
+                  int index, platform::gdiplus::RectF& rect);
+
+}  // namespace boardctrl

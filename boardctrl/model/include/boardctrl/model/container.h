@@ -1,0 +1,193 @@
+#pragma once
+// TContainer: everything on a board page sits in one. A container holds one meta or, for a
+// group, child containers; it carries the object's identity (GUID), rotation, locking and
+// visibility, a hyperlink and the link points where lines attach, and keeps the bounding
+// quadrilateral and the hit region in page coordinates. The meta's points stay unrotated: the
+// container's Degree turns it when drawing and hit testing, about the centre of the bounds of
+// the meta's PaintPoints.
+//
+// Documents are outside input: a container naming a class that is not registered, or naming
+// one without its "Meta" child, fails to load with platform::AssertionFailed, and the list it
+// was loading into keeps none of it; groups nest at most kMaxGroupDepth deep.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "annotation/common/ruvo_types.h"
+#include "base/degree.h"
+#include "base/quadrilateral_f.h"
+#include "base/xml_object_list.h"
+#include "boardctrl/model/base_meta.h"
+#include "boardctrl/model/link_points.h"
+#include "platform/gdiplus/matrix.h"
+#include "platform/gdiplus/region.h"
+
+namespace boardctrl {
+
+class TContainerList;
+
+class TContainerProp : public zorv::TXmlPersistent {
+  ZORV_CLASS(TContainerProp, zorv::TXmlPersistent)
+
+ public:
+  // A new GUID.
+  TContainerProp();
+  ~TContainerProp() override;
+
+  bool CanSelect = true;
+  std::string ContName;
+  zorv::TZorvDegree* Degree() const { return degree_.get(); }
+  std::string GUID;
+  bool Locked = false;
+  std::string MetaClassName;  // written on save; empty for a group
+  bool NeedHide = false;
+  bool Perspective = false;   // in the page's see-through layer
+  annotation::TContainerUrlType UrlType = annotation::cutNone;
+  // Stored relative to the design data's DocFileName, held absolute.
+  std::string UrlValueFileName;
+  std::string UrlValueGotoPageGUID;
+  std::string UrlValueWebsite;
+
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ private:
+  std::unique_ptr<zorv::TZorvDegree> degree_;
+};
+
+class TContainerInnerOp : public zorv::TXmlPersistent {
+  ZORV_CLASS(TContainerInnerOp, zorv::TXmlPersistent)
+
+ public:
+  TContainerInnerOp() = default;
+  bool CanOffsetX = false;
+  bool CanOffsetY = false;
+  bool CanZoom = false;
+};
+
+// Handle codes of the inner operations: corners 0-3 (symmetric resize), 4 the move handle.
+inline constexpr int kInnerOpMove = 4;
+
+class TContainer : public zorv::TXmlPersistent {
+  ZORV_CLASS(TContainer, zorv::TXmlPersistent)
+
+ public:
+  static constexpr int kMaxGroupDepth = 64;
+
+  TContainer();
+  ~TContainer() override;
+
+  TContainerList* ChildConts() const { return childConts_.get(); }
+  TContainerInnerOp* InnerOp() const { return innerOp_.get(); }
+  TRuvoLinkPointList* LinkPoints() const { return linkPoints_.get(); }
+  TContainerProp* Prop() const { return prop_.get(); }
+  TBaseMeta* Meta() const { return meta_.get(); }
+  const zorv::TZorvQuadRightAngle& BoundsQuad() const { return boundsQuad_; }
+  const platform::gdiplus::Region& HitRegion() const { return hitRegion_; }
+  bool BoundsReady() const { return boundsReady_; }
+
+  platform::gdiplus::PointF RotationCentre{-1000, 0};  // X -1000: unset
+  bool Selected = false;
+  bool ConstructionFlag = false;
+  const void* AddUndo = nullptr;  // the canvas's undo record that added it; not owned
+
+  // A meta of exactly that class is kept; otherwise a new one from the class's factory.
+  void SetMetaClass(const TMetaClass& metaClass);
+  // Null frees the meta; otherwise a meta of the source's class Assigned from it.
+  void SetMeta(const TBaseMeta* source);
+
+  // Once: BoundsReady, UpdateBounds, and the rotation centre when unset.
+  void EnsureBounds();
+  // Bounds, quadrilateral and hit region again; nothing before BoundsReady.
+  platform::gdiplus::RectF UpdateBounds();
+  bool Draw(platform::gdiplus::Graphics& graphics, bool outlineOnly, std::uint32_t flags);
+  void DrawLinkPoints(platform::gdiplus::Graphics& graphics, const TRuvoLinkPoint* hot);
+  void DrawInnerOpHandles(platform::gdiplus::Graphics& graphics, bool withAdjustPoints);
+  bool HitTest(platform::gdiplus::PointF point, bool includeFill);
+  bool IntersectsRect(const platform::gdiplus::RectF& rect) const;
+  TContainer* FindContAt(platform::gdiplus::PointF point);
+  TRuvoLinkPoint* FindLinkPointAt(platform::gdiplus::PointF point) const;
+  TRuvoLinkPoint* FindLinkPointByGUID(std::string_view guid) const;
+  // The cursor of the inner-operation handle under (x, y), 0 when none.
+  int HitInnerOpPoint(float x, float y, int& handleCode, TContainer*& container);
+  virtual void InnerOpMouseDown(std::uint8_t button, std::uint8_t shift, int handleCode, float x, float y);
+  virtual void InnerOpMouseMove(std::uint8_t shift, int handleCode, float x, float y);
+  virtual void InnerOpMouseUp() {}
+
+  void Offset(float dx, float dy);
+  // Radians; line metas never turn.
+  void Rotate(platform::gdiplus::PointF centre, float angle);
+  void ZoomBy(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2, bool backup);
+  float GetLeft() const;
+  float GetTop() const;
+  float GetWidth() const { return boundsQuad_.GetSideWidth(); }
+  float GetHeight() const { return boundsQuad_.GetSideHeight(); }
+  void SetLeft(float value);
+  void SetTop(float value);
+  void SetWidth(float value);
+  void SetHeight(float value);
+  float GetDegree() const { return prop_->Degree()->GetDegree(); }
+  // The meta's alpha; a group's is its second child's, or its first's when it has one child
+  // (255 when empty).
+  std::uint8_t GetAlpha() const;
+  void SetAlpha(std::uint8_t alpha);
+  TBaseMeta* GetGraphicMeta() const { return meta_ ? meta_->GetGraphicMeta() : nullptr; }
+  bool IsConstruction() const { return meta_ ? meta_->IsConstruction() : ConstructionFlag; }
+  // Selectable, unlocked and holding a pen stroke (or a text while the design data says
+  // texts are strokes); with a rectangle, also touching it.
+  bool IsPenStroke(const platform::gdiplus::RectF* rect) const;
+  // Dependants of the meta (or of every child) hidden and unselectable, or shown again.
+  void SetOwnedHidden(bool hide);
+
+  void Assign(const platform::TPersistent* source) override;
+  std::unique_ptr<zorv::TXmlPersistent> Clone() const override;
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ private:
+  // The centre of the bounds of the meta's PaintPoints, about which it turns.
+  platform::gdiplus::PointF MetaCentre() const;
+  platform::gdiplus::Matrix RotationMatrix() const;
+
+  std::unique_ptr<TContainerList> childConts_;
+  platform::gdiplus::Region hitRegion_ = platform::gdiplus::Region::empty();
+  bool boundsReady_ = false;
+  std::unique_ptr<TContainerInnerOp> innerOp_;
+  float innerOpStart_[6] = {0, 0, 0, 0, 0, 0};  // mouse x, y; left, top, width, height
+  std::unique_ptr<TRuvoLinkPointList> linkPoints_, linkPointsBackup_;
+  std::unique_ptr<TBaseMeta> meta_;
+  std::unique_ptr<TContainerProp> prop_;
+  zorv::TZorvQuadRightAngle boundsQuad_;
+};
+
+class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
+  ZORV_CLASS(TContainerList, zorv::TXmlObjectListOf<TContainer>)
+
+ public:
+  TContainerList() = default;
+
+  TContainer* GetCont(int index) const { return GetItems(index); }
+  TContainer* Last() const { return Count() == 0 ? nullptr : GetItems(Count() - 1); }
+  // Appends every container of the other list (the other list gives them up when both own).
+  void AddList(TContainerList& list);
+  // Exact GUID compare, each container then its children, first to last.
+  TContainer* FindByGUID(std::string_view guid) const;
+  int IndexOfGUID(std::string_view guid) const;
+  TContainer* FindContAt(platform::gdiplus::PointF point) const;
+  TRuvoLinkPoint* FindLinkPointByGUID(std::string_view guid) const;
+  TRuvoLinkPoint* FindLinkPointAt(platform::gdiplus::PointF point) const;
+  // The union of every container's bounds; (0, 0, 0, 0) for an empty list.
+  platform::gdiplus::RectF GetUnionBounds() const;
+  // The topmost selectable container hit at the point, -1 when none.
+  int IndexAt(platform::gdiplus::PointF point, bool skipSelected, bool includeFill) const;
+  void DrawLinkPoints(platform::gdiplus::Graphics& graphics, const TRuvoLinkPoint* hot) const;
+  bool HasFrameMeta() const;
+
+  void Assign(const platform::TPersistent* source) override;
+  // Every element of "Items", whatever its name, is a container.
+  void LoadFromXmlNode(platform::XmlNode node) override;
+};
+
+}  // namespace boardctrl

@@ -1,0 +1,102 @@
+#pragma once
+// TMetaClass: what a meta class can do before any instance of it exists. The canvas picks a
+// class for the current tool and drives creation by mouse through it (the points are
+// collected in the pen's design data until the class says the meta is finished), and
+// documents name classes that the registry turns back into descriptors whose factory builds
+// the meta. There is one descriptor object per meta class, bases included; a class overrides
+// the operations of its parent's descriptor by deriving from it.
+//
+// Descriptors are function-local statics made on first use (see BOARD_META in base_meta.h),
+// so nothing depends on the order of static initialisation; registration is explicit
+// (meta_class_list.h).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/class_info.h"
+
+namespace zorv {
+class TZorvPointFList;
+}
+namespace platform::gdiplus {
+class Brush;
+class Graphics;
+class Path;
+class Pen;
+}  // namespace platform::gdiplus
+
+namespace boardctrl {
+
+class TBaseMeta;
+class TContainer;
+class TShapePointList;
+
+enum TMouseButton : std::uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+
+// Bits of TMouseRecord::Shift.
+inline constexpr std::uint8_t ssShift = 0x01;
+inline constexpr std::uint8_t ssAlt = 0x02;
+inline constexpr std::uint8_t ssCtrl = 0x04;
+
+// One mouse event of the creation protocol, in page pixels.
+struct TMouseRecord {
+  std::uint8_t Button = mbLeft;
+  std::uint8_t Shift = 0;
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  int PenId = 0;  // whose design data is creating
+};
+
+class TMetaClass {
+ public:
+  // info: the meta class's published-property table (its name is the class name);
+  // parent: the descriptor of the parent meta class, null for TBaseMeta only.
+  TMetaClass(const platform::TClassInfo& info, const TMetaClass* parent) : info_(info), parent_(parent) {}
+  virtual ~TMetaClass() = default;
+  TMetaClass(const TMetaClass&) = delete;
+  TMetaClass& operator=(const TMetaClass&) = delete;
+
+  const std::string& ClassName() const { return info_.ClassName(); }
+  const platform::TClassInfo& Info() const { return info_; }
+  const TMetaClass* Parent() const { return parent_; }
+  // True for this class and its descendants.
+  bool InheritsFrom(const TMetaClass& other) const;
+
+  // A new meta of this class owned by the container; null for base classes, which are never
+  // instantiated.
+  virtual std::unique_ptr<TBaseMeta> Create(TContainer* owner) const;
+  virtual bool CanCreate() const { return false; }
+
+  // Class-level creation operations (the base behaviour is that of TBaseMeta).
+  // Whether a multi-click creation has all its points; the base never finishes this way.
+  virtual void CreatingFinish(TShapePointList& points, bool& finished) const;
+  // The canvas previews the creation as the plain polyline of the collected points.
+  virtual bool IsFreehand() const { return false; }
+  // An empty list gets two points at the mouse.
+  virtual void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const;
+  // The last point follows the mouse.
+  virtual void CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const;
+  // The right button clears the points and cancels; otherwise an empty list gets two points
+  // at the mouse and the creation is finished.
+  virtual void CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
+                               bool& finished) const;
+  // The preview of the object being created; nothing in the base.
+  virtual void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points,
+                            const platform::gdiplus::Pen& pen, const platform::gdiplus::Brush& brush) const;
+
+ private:
+  const platform::TClassInfo& info_;
+  const TMetaClass* parent_;
+};
+
+// The descriptor of a concrete class: Base's operations plus the factory of Meta.
+template <class Meta, class Base>
+class TMetaClassOf : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<TBaseMeta> Create(TContainer* owner) const override { return std::make_unique<Meta>(owner); }
+  bool CanCreate() const override { return true; }
+};
+
+}  // namespace boardctrl

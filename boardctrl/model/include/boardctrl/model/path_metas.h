@@ -1,0 +1,139 @@
+#pragma once
+// The branch bases every concrete meta derives from:
+// - TBaseRectMeta: created by dragging a box (the shift key or the formats' PressShift snaps
+//   it to a square);
+// - TBasePathMeta: geometry kept as a GDI+ path built by the class from PaintPoints
+//   (BuildPath) after the creation points were turned into paint points (MakePaintPoints);
+// - TBaseBrushPathMeta: a filled path; TBasePenPathMeta: a stroked path, hit within the path
+//   widened by its pen; TBaseShapePathMeta: stroked and filled.
+
+#include <memory>
+
+#include "base/brush_ex.h"
+#include "base/pen_ex.h"
+#include "boardctrl/model/base_meta.h"
+#include "platform/gdiplus/path.h"
+
+namespace boardctrl {
+
+class TBaseRectMetaClass : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  void CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const override;
+  // The bounds of the creation points with the default locus pen; pen and brush unused.
+  void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
+                    const platform::gdiplus::Brush& brush) const override;
+};
+
+class TBaseRectMeta : public TBaseMeta {
+  BOARD_META(TBaseRectMeta, TBaseMeta)
+ protected:
+  using TBaseMeta::TBaseMeta;
+};
+
+// Every path class provides both operations; the base's are programming errors (assertion).
+class TBasePathMetaClass : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  virtual void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const;
+  virtual void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const;
+};
+
+class TBasePathMeta : public TBaseMeta {
+  BOARD_META(TBasePathMeta, TBaseMeta)
+ public:
+  const TBasePathMetaClass& PathClass() const;
+  // BuildPath of the meta's own class from PaintPoints into the cached path.
+  virtual void RebuildPath();
+  // RebuildPath; the bounds of the path's points.
+  platform::gdiplus::RectF CalcShape() override;
+  void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // The creation points become the class's paint points first.
+  void AssignDesignData(TRuvoDesignData& designData) override;
+  const platform::gdiplus::Path* GetPath() const override { return &path_; }
+
+ protected:
+  using TBaseMeta::TBaseMeta;
+  platform::gdiplus::Path& CachedPath() { return path_; }
+
+ private:
+  platform::gdiplus::Path path_;
+};
+
+class TBaseBrushPathMetaClass : public TBasePathMetaClass {
+ public:
+  using TBasePathMetaClass::TBasePathMetaClass;
+  // The class's path of the points, filled with the brush.
+  void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
+                    const platform::gdiplus::Brush& brush) const override;
+};
+
+class TBaseBrushPathMeta : public TBasePathMeta {
+  BOARD_META(TBaseBrushPathMeta, TBasePathMeta)
+ public:
+  zorv::TZorvBrushEx* BrushEx() const { return brushEx_.get(); }
+  zorv::TZorvBrushEx* GetBrushEx() const override { return brushEx_.get(); }
+  platform::gdiplus::RectF CalcShape() override;
+  void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
+  void AssignDesignData(TRuvoDesignData& designData) override;
+
+ protected:
+  explicit TBaseBrushPathMeta(TContainer* owner);
+
+ private:
+  std::unique_ptr<zorv::TZorvBrushEx> brushEx_;
+  platform::gdiplus::Region fillRegion_ = platform::gdiplus::Region::empty();
+};
+
+class TBasePenPathMetaClass : public TBasePathMetaClass {
+ public:
+  using TBasePathMetaClass::TBasePathMetaClass;
+  // The class's path of the points, stroked with the pen.
+  void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
+                    const platform::gdiplus::Brush& brush) const override;
+};
+
+class TBasePenPathMeta : public TBasePathMeta {
+  BOARD_META(TBasePenPathMeta, TBasePathMeta)
+ public:
+  zorv::TZorvPenEx* PenEx() const { return penEx_.get(); }
+  zorv::TZorvPenEx* GetPenEx() const override { return penEx_.get(); }
+  // The path branch's, then the pen region: the path widened by the pen (drawn solid).
+  platform::gdiplus::RectF CalcShape() override;
+  void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
+  // The path branch's, then the pen of the current style of the design data's pen set.
+  void AssignDesignData(TRuvoDesignData& designData) override;
+
+ protected:
+  explicit TBasePenPathMeta(TContainer* owner);
+  const platform::gdiplus::Region& PenRegion() const { return penRegion_; }
+
+ private:
+  std::unique_ptr<zorv::TZorvPenEx> penEx_;
+  platform::gdiplus::Region penRegion_ = platform::gdiplus::Region::empty();
+};
+
+class TBaseShapePathMeta : public TBasePenPathMeta {
+  BOARD_META(TBaseShapePathMeta, TBasePenPathMeta)
+ public:
+  zorv::TZorvBrushEx* BrushEx() const { return brushEx_.get(); }
+  zorv::TZorvBrushEx* GetBrushEx() const override { return brushEx_.get(); }
+  platform::gdiplus::RectF CalcShape() override;
+  // Filled first (a brush of kind none fills transparent), then stroked.
+  void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // The pen region, and the fill when asked for or when the brush fills.
+  void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
+  // The pen branch's, then the formats' brush and round pen caps.
+  void AssignDesignData(TRuvoDesignData& designData) override;
+
+ protected:
+  explicit TBaseShapePathMeta(TContainer* owner);
+
+ private:
+  std::unique_ptr<zorv::TZorvBrushEx> brushEx_;
+  platform::gdiplus::Region fillRegion_ = platform::gdiplus::Region::empty();
+};
+
+}  // namespace boardctrl

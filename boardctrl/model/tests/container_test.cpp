@@ -1,0 +1,392 @@
+#include "boardctrl/model/container.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+#include "base/gdip_enum_info.h"
+#include "base/line_f.h"
+#include "boardctrl/testing/board_harness.h"
+#include "platform/core_testing/test_folder.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/vcl/screen_object.h"
+
+namespace boardctrl {
+namespace {
+
+namespace gp = platform::gdiplus;
+using testing::BoardTest;
+
+class Container : public BoardTest {
+ protected:
+  Container() { DesignData().Formats()->BrushEx()->SetBrushType(zorv::BrushTypeNone); }
+
+  // A group made of the page's containers (they leave the page).
+  TContainer& Group() {
+    auto group = std::make_unique<TContainer>();
+    group->ChildConts()->AddList(Page());
+    group->EnsureBounds();
+    TContainer& result = *group;
+    Page().Add(std::move(group));
+    return result;
+  }
+};
+
+std::unique_ptr<zorv::TZorvPointFList> PointList(std::initializer_list<gp::PointF> points) {
+  auto list = std::make_unique<zorv::TZorvPointFList>();
+  for (gp::PointF p : points) list->AddPoint(p);
+  return list;
+}
+
+std::string Wrap(const std::string& items) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><TContainerList><Items>" + items + "</Items></TContainerList>";
+}
+
+TEST_F(Container, MetaAndGroupRoundTripByteIdentical) {
+  TContainer& box = Create("TTestPathMeta", {{10, 10}, {40, 30}});
+  box.Prop()->ContName = "box";
+  box.Prop()->UrlType = annotation::cutWebsite;
+  box.Prop()->UrlValueWebsite = "https://example.org/";
+  box.LinkPoints()->AddPoint({10, 10});
+  box.LinkPoints()->GetPoint(0)->LineContGUIDs()->AddGUID("{line}");
+  box.Rotate({25, 20}, 0.5f);
+  box.Meta()->AddEraseStroke(*box.Meta()->PaintPoints(), emPolygon, 0);
+  Create("TTestLineMeta", {{50, 50}, {60, 55}, {70, 50}});
+  Group();
+  Create("TTestPointMeta", {{5, 60}});
+  const std::string saved = SavePageXml(Page());
+  TContainerList copy;
+  LoadPageXml(copy, saved);
+  ASSERT_EQ(copy.Count(), 2);
+  EXPECT_EQ(copy.GetCont(0)->Meta(), nullptr);
+  ASSERT_EQ(copy.GetCont(0)->ChildConts()->Count(), 2);
+  const TContainer& loadedBox = *copy.GetCont(0)->ChildConts()->GetCont(0);
+  EXPECT_EQ(loadedBox.Meta()->ClassName(), "TTestPathMeta");
+  EXPECT_EQ(loadedBox.Prop()->GUID, box.Prop()->GUID);
+  EXPECT_EQ(loadedBox.LinkPoints()->GetPoint(0)->LineContGUIDs()->GetItem(0)->GUID, "{line}");
+  EXPECT_EQ(loadedBox.Meta()->ExcludePoints()->Count(), 1);
+  EXPECT_EQ(SavePageXml(copy), saved);
+  EXPECT_NE(saved.find("MetaClassName=\"TTestPathMeta\""), std::string::npos);
+}
+
+TEST_F(Container, BadDocumentsThrowAndLeaveNoHalfBuiltContainer) {
+  const std::string good =
+      "<TContainer><Prop MetaClassName=\"TTestPointMeta\" GUID=\"{a}\"/><Meta/></TContainer>";
+  struct Row {
+    const char* name;
+    std::string items;
+  } rows[] = {
+      {"unknown class", "<TContainer><Prop MetaClassName=\"TNoSuchMeta\"/><Meta/></TContainer>"},
+      {"base class", "<TContainer><Prop MetaClassName=\"TBaseMeta\"/><Meta/></TContainer>"},
+      {"no Meta child", "<TContainer><Prop MetaClassName=\"TTestPathMeta\"/></TContainer>"},
+      {"bad child in a group",
+       "<TContainer><ChildConts><Items><TContainer><Prop MetaClassName=\"TX\"/><Meta/></TContainer></Items>"
+       "</ChildConts></TContainer>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TContainerList list;
+    EXPECT_THROW(LoadPageXml(list, Wrap(good + row.items)), platform::AssertionFailed);
+    EXPECT_LE(list.Count(), 1);
+    for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.GetCont(i)->Prop()->GUID, "{a}");
+  }
+}
+
+TEST_F(Container, InsertNoneMetaHasNoMetaAndIgnoresItsChild) {
+  TContainerList list;
+  LoadPageXml(list, Wrap("<TContainer><Prop MetaClassName=\"TInsertNoneMeta\"/><Meta><PaintPoints/></Meta>"
+                         "</TContainer><TContainer/>"));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetCont(0)->Meta(), nullptr);
+  EXPECT_EQ(list.GetCont(1)->Meta(), nullptr);
+  EXPECT_TRUE(list.GetCont(0)->BoundsReady());
+}
+
+TEST_F(Container, DeepGroupNestingIsRefused) {
+  std::string items = "<TContainer/>";
+  for (int i = 0; i < 200; ++i) items = "<TContainer><ChildConts><Items>" + items + "</Items></ChildConts></TContainer>";
+  TContainerList list;
+  EXPECT_THROW(LoadPageXml(list, Wrap(items)), platform::AssertionFailed);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(Container, LineMetasNeverTurn) {
+  TContainer& line = Create("TTestLineMeta", {{0, 0}, {40, 0}});
+  line.Rotate({0, 0}, 1.0f);
+  EXPECT_TRUE(line.Prop()->Degree()->IsZero());
+  EXPECT_EQ(line.Meta()->PaintPoints()->LastPoint().X, 40);
+}
+
+TEST_F(Container, TurningKeepsDegreesInOneTurnAndMovesTheCentre) {
+  TContainer& box = Create("TTestPathMeta", {{10, 10}, {30, 20}});
+  box.Rotate({0, 0}, std::numbers::pi_v<float>);
+  EXPECT_NEAR(box.GetDegree(), 180, 1e-3);
+  EXPECT_NEAR(box.GetLeft(), -30, 1e-3);
+  EXPECT_NEAR(box.GetTop(), -20, 1e-3);
+  box.Rotate({0, 0}, -1.5f * std::numbers::pi_v<float>);
+  EXPECT_NEAR(box.GetDegree(), 270, 1e-3);
+}
+
+TEST_F(Container, WidthAndHeightZoomFromTheLeftAndTopEdges) {
+  TContainer& box = Create("TTestPathMeta", {{10, 10}, {110, 60}});
+  EXPECT_EQ(box.GetWidth(), 100);
+  box.SetWidth(0.4f);  // raised to 1
+  EXPECT_NEAR(box.GetWidth(), 1, 1e-4);
+  EXPECT_NEAR(box.GetLeft(), 10, 1e-4);
+  box.SetHeight(100);
+  EXPECT_NEAR(box.GetHeight(), 100, 1e-3);
+  EXPECT_NEAR(box.GetTop(), 10, 1e-4);
+  TContainer& point = Create("TTestPointMeta", {{50, 50}});
+  point.SetHeight(20);
+  EXPECT_EQ(point.Meta()->GetPenEx()->GetWidth(), 10);
+  EXPECT_NEAR(point.RotationCentre.X, 50, 1e-4);
+}
+
+TEST_F(Container, GroupsAreHitAndFoundAsAWhole) {
+  TContainer& a = Create("TTestPathMeta", {{10, 10}, {30, 30}});
+  Create("TTestPathMeta", {{50, 10}, {70, 30}});
+  TContainer& group = Group();
+  EXPECT_TRUE(group.HitTest({50, 20}, false));
+  EXPECT_FALSE(group.HitTest({40, 20}, false));
+  EXPECT_EQ(Page().FindContAt({10, 20}), &group);
+  EXPECT_EQ(Page().FindByGUID(a.Prop()->GUID), &a);
+  EXPECT_EQ(Page().IndexOfGUID(a.Prop()->GUID), -1) << "this list only";
+  EXPECT_EQ(group.GetWidth(), 60);
+  EXPECT_TRUE(group.IntersectsRect({45, 0, 10, 10}));
+}
+
+TEST_F(Container, IndexAtTakesTheTopmostSelectableAndMaySkipSelected) {
+  Create("TTestPathMeta", {{10, 10}, {50, 50}});
+  TContainer& top = Create("TTestPathMeta", {{20, 20}, {60, 60}});
+  EXPECT_EQ(Page().IndexAt({20, 30}, false, false), 1);
+  top.Selected = true;
+  EXPECT_EQ(Page().IndexAt({20, 30}, true, false), -1) << "the outline of the lower box is not under it";
+  EXPECT_EQ(Page().IndexAt({10, 30}, true, false), 0);
+  EXPECT_EQ(Page().IndexAt({30, 30}, false, true), 1) << "with fill, inside counts";
+  top.Prop()->CanSelect = false;
+  EXPECT_EQ(Page().IndexAt({20, 30}, false, false), -1);
+  TContainerList empty;
+  EXPECT_EQ(empty.IndexAt({0, 0}, false, false), -1);
+  const gp::RectF none = empty.GetUnionBounds();
+  EXPECT_EQ(none.X + none.Y + none.Width + none.Height, 0);
+  const gp::RectF both = Page().GetUnionBounds();
+  EXPECT_EQ(both.Width, 50);
+}
+
+TEST_F(Container, PenRegionIsThePathWidenedByThePen) {
+  TContainer& line = Create("TTestLineMeta", {{10, 32}, {54, 32}});
+  line.Meta()->GetPenEx()->SetWidth(10);
+  line.UpdateBounds();
+  gp::Bitmap hits(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      hits.setPixel(x, y, line.HitTest({x + 0.5f, y + 0.5f}, false) ? 0xFF000000 : 0xFFFFFFFF);
+  SavePicture(hits, "pen_region");
+  EXPECT_TRUE(Ink(hits, 30, 28));
+  EXPECT_TRUE(Ink(hits, 30, 36));
+  EXPECT_FALSE(Ink(hits, 30, 25));
+  EXPECT_FALSE(Ink(hits, 30, 38));
+  EXPECT_TRUE(Ink(hits, 57, 32)) << "round cap";
+  // With fill, a line is also hit within its pen widened by 32.
+  EXPECT_FALSE(line.HitTest({30, 45}, false));
+  EXPECT_TRUE(line.HitTest({30, 45}, true));
+  EXPECT_FALSE(line.HitTest({30, 56}, true));
+}
+
+TEST_F(Container, HiddenContainersAreNotDrawnAndSelectedOnesGetAnOutline) {
+  TContainer& box = Create("TTestPathMeta", {{10, 10}, {30, 30}});
+  box.Rotate({20, 20}, std::numbers::pi_v<float> / 4);
+  EXPECT_TRUE(Ink(Render(box, 48, 48), 20, 6)) << "the turned corner";
+  gp::Bitmap outlined = Render(box, 48, 48, kPaintDraw | kPaintSelectedOutline);
+  SavePicture(outlined, "selected_outline");
+  EXPECT_TRUE(Ink(outlined, 20, 5)) << "the outline of the bounding quadrilateral";
+  box.Prop()->NeedHide = true;
+  EXPECT_FALSE(Ink(Render(box, 48, 48), 20, 6));
+}
+
+TEST_F(Container, GroupAlphaReadsAnExistingChild) {
+  TContainerList list;
+  LoadPageXml(list, Wrap("<TContainer><ChildConts><Items><TContainer><Prop MetaClassName=\"TTestPointMeta\"/>"
+                         "<Meta><PenEx><Brush SolidColor=\"-2147483648\"/></PenEx></Meta></TContainer></Items>"
+                         "</ChildConts></TContainer><TContainer/>"));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetCont(0)->GetAlpha(), 128) << "a group of one child from a document";
+  EXPECT_EQ(list.GetCont(1)->GetAlpha(), 255) << "an empty group";
+  Create("TTestPathMeta", {{0, 0}, {5, 5}}).SetAlpha(10);
+  Create("TTestPathMeta", {{0, 0}, {5, 5}}).SetAlpha(20);
+  EXPECT_EQ(Group().GetAlpha(), 20) << "the second child";
+}
+
+TEST_F(Container, InnerOpHandlesGiveCodesAndCursors) {
+  TContainer& box = Create("TTestPathMeta", {{20, 20}, {60, 40}});
+  struct Row {
+    bool zoom, x, y;
+    gp::PointF at;
+    int code, cursor;
+  } rows[] = {
+      {true, false, false, {20, 20}, 0, vcl::crSizeNWSE}, {true, false, false, {67, 13}, 1, vcl::crSizeNESW},
+      {true, false, false, {60, 40}, 2, vcl::crSizeNWSE}, {true, false, false, {12, 48}, 3, vcl::crSizeNESW},
+      {true, false, false, {69, 20}, -1, 0},              {false, true, true, {40, 30}, 4, vcl::crSizeAll},
+      {false, true, false, {40, 30}, 4, vcl::crSizeWE},   {false, false, true, {48, 38}, 4, vcl::crSizeNS},
+      {false, false, false, {40, 30}, -1, 0},             {false, false, false, {20, 20}, -1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.at.X) + "," + ::testing::PrintToString(row.at.Y));
+    box.InnerOp()->CanZoom = row.zoom;
+    box.InnerOp()->CanOffsetX = row.x;
+    box.InnerOp()->CanOffsetY = row.y;
+    int code = 99;
+    TContainer* hit = nullptr;
+    EXPECT_EQ(box.HitInnerOpPoint(row.at.X, row.at.Y, code, hit), row.cursor);
+    EXPECT_EQ(code, row.code);
+    EXPECT_EQ(hit, row.code >= 0 ? &box : nullptr);
+  }
+}
+
+TEST_F(Container, CornerDragsResizeSymmetricallyKeepingTheAspect) {
+  struct Row {
+    int code;
+    gp::PointF move;
+    gp::RectF expected;
+  } rows[] = {
+      {2, {10, 5}, {10, 15, 60, 30}},   // grows about the centre: 40 x 20 fitted into 60 x 30
+      {0, {5, 5}, {30, 25, 20, 10}},    // 30 x 10 box: 40 x 20 fits as 20 x 10, centred
+      {1, {10, 0}, {10, 15, 60, 30}},   // 60 x 20 box: 40 x 20 fits as 40 x 20
+      {3, {-10, 20}, {10, 15, 60, 30}}, // 60 x 60 box
+      {0, {30, 0}, {20, 20, 40, 20}},   // a negative width: nothing
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    Page().Clear();
+    TContainer& box = Create("TTestPathMeta", {{20, 20}, {60, 40}});
+    const gp::PointF start = row.code == 0 ? gp::PointF{20, 20} : gp::PointF{60, 40};
+    box.InnerOpMouseDown(mbLeft, 0, row.code, start.X, start.Y);
+    box.InnerOpMouseMove(0, row.code, start.X + row.move.X, start.Y + row.move.Y);
+    if (row.code == 1) {
+      EXPECT_NEAR(box.GetWidth(), 40, 1e-3);
+      continue;
+    }
+    if (row.code == 3) {
+      EXPECT_NEAR(box.GetWidth(), 60, 1e-3);
+      continue;
+    }
+    EXPECT_NEAR(box.GetLeft(), row.expected.X, 1e-3);
+    EXPECT_NEAR(box.GetTop(), row.expected.Y, 1e-3);
+    EXPECT_NEAR(box.GetWidth(), row.expected.Width, 1e-3);
+    EXPECT_NEAR(box.GetHeight(), row.expected.Height, 1e-3);
+  }
+}
+
+TEST_F(Container, MoveHandleFollowsTheMouseStepByStep) {
+  TContainer& box = Create("TTestPathMeta", {{20, 20}, {60, 40}});
+  box.InnerOp()->CanOffsetX = true;
+  box.InnerOpMouseDown(mbLeft, 0, kInnerOpMove, 40, 30);
+  box.InnerOpMouseMove(0, kInnerOpMove, 45, 50);
+  box.InnerOpMouseMove(0, kInnerOpMove, 50, 10);
+  EXPECT_NEAR(box.GetLeft(), 30, 1e-4);
+  EXPECT_NEAR(box.GetTop(), 20, 1e-4) << "only X may move";
+}
+
+TEST_F(Container, GUIDListsAndLinkPoints) {
+  TGUIDObjList guids;
+  EXPECT_EQ(guids.AddGUID("{a}"), 0);
+  EXPECT_EQ(guids.AddGUID("{b}"), 1);
+  EXPECT_EQ(guids.AddGUID("{a}"), 0);
+  EXPECT_EQ(guids.Count(), 2);
+  EXPECT_EQ(guids.IndexOfGUID("{A}"), -1) << "exact";
+  TContainer& box = Create("TTestPathMeta", {{20, 20}, {60, 40}});
+  box.LinkPoints()->AddPoint({20, 20});
+  box.LinkPoints()->AddPoint({24, 20});
+  TRuvoLinkPoint* second = box.LinkPoints()->GetPoint(1);
+  EXPECT_NE(second->GUID, box.LinkPoints()->GetPoint(0)->GUID);
+  EXPECT_EQ(Page().FindLinkPointAt({22, 20}), second) << "the last box wins";
+  EXPECT_EQ(Page().FindLinkPointAt({40, 40}), nullptr);
+  std::string lower = second->GUID;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(Page().FindLinkPointByGUID(lower), second);
+  EXPECT_EQ(DesignData().FindLinkPointByGUID(second->GUID), second) << "through the events";
+  box.Offset(10, 0);
+  EXPECT_EQ(second->GetX(), 34);
+  // The older form of the attached lines.
+  TRuvoLinkPoint old;
+  platform::XmlDocument doc;
+  doc.LoadFromString("<P X=\"1\"><LineConts><Items><TStrObj StrValue=\"{x}\"/><TStrObj StrValue=\"{x}\"/>"
+                     "<TStrObj StrValue=\"{y}\"/></Items></LineConts></P>");
+  old.LoadFromXmlNode(doc.Root());
+  EXPECT_EQ(old.LineContGUIDs()->Count(), 2);
+}
+
+TEST_F(Container, LinkFileNamesAreKeptRelativeToTheDocument) {
+  platform::testing::TestFolder folder{"links"};
+  const std::string doc = (folder.path() / "lesson.rvb").string();
+  const std::string linked = (folder.path() / "sheet.pdf").string();
+  TContainer& box = Create("TTestPathMeta", {{0, 0}, {5, 5}});
+  box.Prop()->UrlType = annotation::cutFileName;
+  box.Prop()->UrlValueFileName = linked;
+  DesignData().DocFileName = doc;
+  const std::string saved = SavePageXml(Page());
+  EXPECT_NE(saved.find("UrlValueFileName=\"sheet.pdf\""), std::string::npos);
+  EXPECT_EQ(box.Prop()->UrlValueFileName, linked) << "restored after the save";
+  TContainerList copy;
+  LoadPageXml(copy, saved);
+  EXPECT_EQ(copy.GetCont(0)->Prop()->UrlValueFileName, linked);
+
+  DesignData().DocFileName.clear();
+  const std::string unchanged = SavePageXml(Page());
+  EXPECT_NE(unchanged.find("UrlValueFileName=\"" + linked + "\""), std::string::npos);
+}
+
+TEST_F(Container, PenStrokesAndDependantsGoThroughTheDesignData) {
+  TContainer& box = Create("TTestPathMeta", {{0, 0}, {5, 5}});
+  EXPECT_FALSE(box.IsPenStroke(nullptr)) << "no kind query answers a pen stroke";
+  EXPECT_EQ(DesignData().FindContByGUID(box.Prop()->GUID), &box);
+  SetCurrentPage(1);
+  EXPECT_EQ(DesignData().FindContByGUID(box.Prop()->GUID), nullptr) << "the second page";
+}
+
+TEST_F(Container, DrawnByMouseWrappedTurnedZoomedErasedAndReloaded) {
+  SetCommandType("TTestPathMeta", testing::TToolKind::Shape);
+  DesignData().Formats()->BrushEx()->SetBrushType(gp::BrushTypeSolidColor);
+  DesignData().Formats()->BrushEx()->SetSolidColor(0xFF2060C0);
+  Mouse().Press({20, 20});
+  Mouse().Move({60, 40});
+  gp::Bitmap preview(96, 96);
+  {
+    gp::Graphics graphics(preview);
+    graphics.clear(0xFFFFFFFF);
+    DrawCreationPreview(graphics);
+  }
+  EXPECT_TRUE(Ink(preview, 20, 30)) << "the creation preview strokes the path";
+  TContainer* box = Mouse().Release({60, 40}).Container;
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->AddUndo, nullptr);
+  EXPECT_EQ(box->GetWidth(), 40);
+  // Wrapped into a group, turned, zoomed interactively and erased.
+  TContainer& group = Group();
+  group.Rotate({40, 30}, std::numbers::pi_v<float> / 2);
+  const zorv::TZorvLineF top({0, 10}, {100, 10});
+  group.ZoomBy(&top, nullptr, 2, 1, true);
+  group.ZoomBy(&top, nullptr, 1.5f, 1, true);
+  group.ZoomBy(&top, nullptr, 1.5f, 1, false);
+  EXPECT_NEAR(group.GetHeight(), 60, 1e-3) << "1.5 times the turned box's 40";
+  box->Meta()->AddEraseStroke(*PointList({{40, 40}, {40, 45}}), emPen, 6);
+  group.UpdateBounds();
+  const gp::Bitmap before = Render(Page(), 96, 96);
+  SavePicture(before, "lifecycle");
+  EXPECT_FALSE(Ink(before, 40, 42)) << "erased";
+  EXPECT_TRUE(Ink(before, 40, 60));
+  const std::string saved = SavePageXml(Page());
+  TContainerList copy;
+  LoadPageXml(copy, saved);
+  EXPECT_EQ(SavePageXml(copy), saved);
+  const gp::Bitmap after = Render(copy, 96, 96);
+  int differing = 0;
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 96; ++x) differing += before.pixel(x, y) != after.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace boardctrl

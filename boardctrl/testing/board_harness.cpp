@@ -1,0 +1,255 @@
+#include "boardctrl/testing/board_harness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "annotation/common/multi_pen_list.h"
+#include "base/gdip_fn.h"
+#include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/testing/test_metas.h"
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/matrix.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/vcl/forms.h"
+#include "platform/xml.h"
+
+namespace boardctrl::testing {
+
+namespace gp = platform::gdiplus;
+
+void ResetBoardState() {
+  annotation::GetMultiPenList().SetEnabled(false);
+  TRuvoDesignDataList& list = GetDesignDataList();
+  list.SetCurrent(0);
+  list.OnFindCont = nullptr;
+  list.OnFindLinkPoint = nullptr;
+  list.OnGetCanvas = nullptr;
+  const TRuvoFormats fresh;
+  for (int i = 0; i < list.Count(); ++i) {
+    TRuvoDesignData& data = list.GetItem(i);
+    TRuvoFormats& formats = *data.Formats();
+    formats.Assign(&fresh);
+    formats.RestoreDef();
+    data.CurrentPenData = formats.PenData1();
+    data.CreationPoints()->Clear();
+    TRuvoMetaXmlData& insert = *data.InsertTemplate();
+    insert.MetaClass = nullptr;
+    insert.DesignClass = nullptr;
+    insert.FileName.clear();
+    insert.XmlNode = platform::XmlNode();
+    data.TextIsPenStroke = false;
+    data.Inserting = false;
+    data.HideHandWriting = false;
+    data.DocFileName.clear();
+  }
+  SetFloodFillRendering(false);
+}
+
+// --- MouseDriver
+
+TMouseRecord MouseDriver::Record(gp::PointF at) const {
+  TMouseRecord record;
+  record.Button = button_;
+  record.Shift = shift_;
+  record.X = static_cast<std::int32_t>(std::lround(at.X));
+  record.Y = static_cast<std::int32_t>(std::lround(at.Y));
+  record.PenId = penId_;
+  return record;
+}
+
+void MouseDriver::Press(gp::PointF at) {
+  TRuvoDesignData& data = board_.DesignData(penId_);
+  const TMetaClass* design = data.InsertTemplate()->DesignClass;
+  ZORV_ASSERT(design != nullptr, "no tool chosen (SetCommandType)");
+  design->CreatingMouseDown(Record(at), *data.CreationPoints());
+}
+
+void MouseDriver::Move(gp::PointF to) {
+  TRuvoDesignData& data = board_.DesignData(penId_);
+  const TMetaClass* design = data.InsertTemplate()->DesignClass;
+  ZORV_ASSERT(design != nullptr, "no tool chosen (SetCommandType)");
+  design->CreatingMouseMove(Record(to), *data.CreationPoints());
+}
+
+TCreationResult MouseDriver::Release(gp::PointF at) {
+  TRuvoDesignData& data = board_.DesignData(penId_);
+  TRuvoMetaXmlData& insert = *data.InsertTemplate();
+  ZORV_ASSERT(insert.DesignClass != nullptr, "no tool chosen (SetCommandType)");
+  TCreationResult result;
+  bool finished = false;
+  insert.DesignClass->CreatingMouseUp(Record(at), *data.CreationPoints(), result.Cancelled, finished);
+  if (result.Cancelled) {
+    data.CreationPoints()->Clear();
+    return result;
+  }
+  if (!finished) insert.DesignClass->CreatingFinish(*data.CreationPoints(), finished);
+  if (!finished || !insert.CreatesMeta()) return result;
+  auto container = std::make_unique<TContainer>();
+  container->SetMetaClass(*insert.MetaClass);
+  container->Meta()->AssignDesignData(data);
+  container->EnsureBounds();
+  data.CreationPoints()->Clear();
+  result.Container = container.get();
+  board_.Page().Add(std::move(container));
+  return result;
+}
+
+TCreationResult MouseDriver::Click(gp::PointF at) {
+  Press(at);
+  return Release(at);
+}
+
+TCreationResult MouseDriver::Drag(gp::PointF from, gp::PointF to, int steps) {
+  Press(from);
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    Move({from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t});
+  }
+  return Release(to);
+}
+
+// --- BoardTest
+
+BoardTest::BoardTest() {
+  RegisterTestMetas();
+  ResetBoardState();
+  pages_.push_back(std::make_unique<TContainerList>());
+  pages_.push_back(std::make_unique<TContainerList>());
+  TRuvoDesignDataList& list = GetDesignDataList();
+  list.OnFindCont = [this](platform::TObject*, const std::string& guid) { return Page().FindByGUID(guid); };
+  list.OnFindLinkPoint = [this](platform::TObject*, const std::string& guid) {
+    return Page().FindLinkPointByGUID(guid);
+  };
+  list.OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return &Canvas(); };
+}
+
+BoardTest::~BoardTest() {
+  ResetBoardState();
+  deleted_.clear();
+  pages_.clear();
+}
+
+TRuvoDesignData& BoardTest::DesignData(int penId) {
+  TRuvoDesignDataList& list = GetDesignDataList();
+  if (TRuvoDesignData* data = list.FindByPenId(penId)) return *data;
+  return list.AddItem(penId);
+}
+
+vcl::TForm& BoardTest::Canvas() {
+  if (!canvas_) {
+    canvas_ = std::make_unique<vcl::TForm>();
+    canvas_->SetBounds(0, 0, 640, 480);
+  }
+  return *canvas_;
+}
+
+void BoardTest::SetCommandType(std::string_view className, TToolKind kind, int penId) {
+  TRuvoDesignData& data = DesignData(penId);
+  const TMetaClass* metaClass = GetMetaClassList().FindClass(className);
+  ZORV_ASSERT(metaClass != nullptr, "SetCommandType: class not registered");
+  data.InsertTemplate()->MetaClass = metaClass;
+  data.InsertTemplate()->DesignClass = metaClass;
+  if (kind == TToolKind::Line || kind == TToolKind::Shape) data.CurrentPenData = data.Formats()->ShapePenData();
+}
+
+TContainer& BoardTest::Create(std::string_view className, std::initializer_list<gp::PointF> points, int penId) {
+  TRuvoDesignData& data = DesignData(penId);
+  const TMetaClass* metaClass = GetMetaClassList().FindClass(className);
+  ZORV_ASSERT(metaClass != nullptr, "Create: class not registered");
+  data.CreationPoints()->Clear();
+  for (gp::PointF p : points) data.CreationPoints()->AddPoint(p);
+  auto container = std::make_unique<TContainer>();
+  container->SetMetaClass(*metaClass);
+  container->Meta()->AssignDesignData(data);
+  container->EnsureBounds();
+  data.CreationPoints()->Clear();
+  TContainer& result = *container;
+  Page().Add(std::move(container));
+  return result;
+}
+
+void BoardTest::DrawCreationPreview(gp::Graphics& graphics, int penId) {
+  TRuvoDesignData& data = DesignData(penId);
+  const TMetaClass* metaClass = data.InsertTemplate()->MetaClass;
+  const TMetaClass* design = data.InsertTemplate()->DesignClass;
+  TShapePointList& points = *data.CreationPoints();
+  if (!metaClass || !design || points.Count() == 0 || !data.CurrentPenData) return;
+  const gp::Pen& pen = data.CurrentPenData->GetPen()->GetGPPen();
+  if (design->IsFreehand()) {
+    if (points.Count() >= 2) graphics.drawLines(pen, points.GetPointArray());
+    return;
+  }
+  gp::GraphicsStateGuard state(graphics);
+  zorv::TZorvGDIPfn::SetSmoothing(graphics, true);
+  metaClass->DrawCreating(graphics, points, pen, data.Formats()->BrushEx()->GetGPBrush());
+}
+
+bool BoardTest::DragAdjustPoint(TContainer& container, gp::PointF from, gp::PointF to) {
+  TBaseMeta* meta = container.Meta();
+  if (!meta) return false;
+  // Handles live in the meta's unrotated frame.
+  gp::Matrix back;
+  if (container.Prop()->Degree()->NonZero()) {
+    back.rotateAt(container.GetDegree(), meta->PaintPoints()->GetBoundsRect().GetCenter());
+    back.invert();
+  }
+  const gp::PointF a = back.transform(from), b = back.transform(to);
+  if (!meta->HitAdjustPoint(a.X, a.Y)) return false;
+  meta->AdjustingMouseDown(mbLeft, 0, a.X, a.Y);
+  meta->AdjustingMouseMove(0, (a.X + b.X) / 2, (a.Y + b.Y) / 2);
+  meta->AdjustingMouseMove(0, b.X, b.Y);
+  meta->AdjustingMouseUp(mbLeft, 0, b.X, b.Y);
+  container.UpdateBounds();
+  return true;
+}
+
+void BoardTest::Delete(TContainer& container) {
+  container.SetOwnedHidden(true);
+  const int index = Page().IndexOf(&container);
+  ZORV_ASSERT(index >= 0, "Delete: the container is not on the current page");
+  Page().Extract(&container);
+  deleted_.push_back({std::unique_ptr<TContainer>(&container), index});
+}
+
+void BoardTest::UndoDelete() {
+  ZORV_ASSERT(!deleted_.empty(), "UndoDelete: nothing deleted");
+  Deleted last = std::move(deleted_.back());
+  deleted_.pop_back();
+  TContainer* container = last.container.release();
+  Page().Insert(std::min(last.index, Page().Count()), container);
+  container->SetOwnedHidden(false);
+}
+
+gp::Bitmap BoardTest::Render(const TContainerList& page, int width, int height, std::uint32_t flags) {
+  gp::Bitmap bitmap(width, height);
+  gp::Graphics graphics(bitmap);
+  graphics.clear(0xFFFFFFFF);
+  for (int i = 0; i < page.Count(); ++i) page.GetCont(i)->Draw(graphics, false, flags);
+  return bitmap;
+}
+
+gp::Bitmap BoardTest::Render(TContainer& container, int width, int height, std::uint32_t flags) {
+  gp::Bitmap bitmap(width, height);
+  gp::Graphics graphics(bitmap);
+  graphics.clear(0xFFFFFFFF);
+  container.Draw(graphics, false, flags);
+  return bitmap;
+}
+
+bool BoardTest::Ink(const gp::Bitmap& bitmap, int x, int y) { return bitmap.pixel(x, y) != 0xFFFFFFFF; }
+
+std::filesystem::path BoardTest::SavePicture(const gp::Bitmap& bitmap, const std::string& name) {
+  const std::filesystem::path dir = CT_BOARD_PICTURES_DIR;
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / (name + ".png");
+  bitmap.save(file, gp::ImageFormat::Png);
+  return file;
+}
+
+std::string BoardTest::SavePageXml(TContainerList& page) { return page.SaveToString(zorv::TBaseFlavour::Annotation); }
+
+void BoardTest::LoadPageXml(TContainerList& page, std::string_view xml) { page.LoadFromString(xml); }
+
+}  // namespace boardctrl::testing

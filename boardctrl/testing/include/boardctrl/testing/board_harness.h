@@ -1,0 +1,137 @@
+#pragma once
+// The stand-in for the board canvas in tests: in-memory pages answering the design data's
+// events, the choice of the creating class, a mouse driver running the creation protocol,
+// adjust-point drags, offsets and deletes with their undo, drawing onto off-screen bitmaps
+// with pixel probes and PNGs, and XML round trips.
+//
+//   class MyMetaTest : public boardctrl::testing::BoardTest {};
+//   TEST_F(MyMetaTest, DragsABox) {
+//     SetCommandType("TTestPathMeta");
+//     TContainer* box = Mouse().Drag({10, 10}, {50, 40}).Container;
+//     EXPECT_TRUE(Ink(Render(Page(), 64, 64), 30, 10));
+//   }
+//
+// Every test starts from the same process-wide state: pen id 0 current, every pen's formats
+// as a new TRuvoFormats has them, no creation points, an empty insert template, and the
+// design-data list's events pointing at this test's current page.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "boardctrl/model/container.h"
+#include "boardctrl/model/design_data.h"
+#include "platform/gdiplus/image.h"
+
+namespace vcl {
+class TForm;
+}
+
+namespace boardctrl::testing {
+
+// How a tool chooses its pen set: lines and shapes draw with the formats' ShapePenData.
+enum class TToolKind { Pen, Line, Shape, Other };
+
+struct TCreationResult {
+  TContainer* Container = nullptr;  // the new container on the page, when finished
+  bool Cancelled = false;
+};
+
+class BoardTest;
+
+// Mouse events of one pen, delivered to the creating class as the canvas does.
+class MouseDriver {
+ public:
+  explicit MouseDriver(BoardTest& board) : board_(board) {}
+
+  MouseDriver& Pen(int penId) { penId_ = penId; return *this; }
+  MouseDriver& Shift(std::uint8_t shift) { shift_ = shift; return *this; }
+  MouseDriver& Button(std::uint8_t button) { button_ = button; return *this; }
+
+  void Press(platform::gdiplus::PointF at);
+  void Move(platform::gdiplus::PointF to);
+  // Mouse up: cancelled, finished (the container is made and added to the current page) or
+  // neither (a multi-click creation goes on).
+  TCreationResult Release(platform::gdiplus::PointF at);
+  TCreationResult Click(platform::gdiplus::PointF at);
+  // Press, moves in `steps` even steps, release.
+  TCreationResult Drag(platform::gdiplus::PointF from, platform::gdiplus::PointF to, int steps = 4);
+
+ private:
+  TMouseRecord Record(platform::gdiplus::PointF at) const;
+  BoardTest& board_;
+  int penId_ = 0;
+  std::uint8_t shift_ = 0;
+  std::uint8_t button_ = mbLeft;
+};
+
+class BoardTest : public ::testing::Test {
+ protected:
+  BoardTest();
+  ~BoardTest() override;
+
+  // --- Pages
+  TContainerList& Page() { return *pages_[static_cast<std::size_t>(current_)]; }
+  TContainerList& SecondPage() { return *pages_[1]; }
+  // 0 or 1: which page the events answer from.
+  void SetCurrentPage(int index) { current_ = index; }
+  TRuvoDesignData& DesignData(int penId = 0);
+  // The canvas the design data's GetCanvas answers, made on first use.
+  vcl::TForm& Canvas();
+
+  // --- Tools and creation
+  // The class of the registry name creates next for the pen; lines and shapes take the
+  // formats' ShapePenData.
+  void SetCommandType(std::string_view className, TToolKind kind = TToolKind::Other, int penId = 0);
+  MouseDriver& Mouse() { return mouse_; }
+  // A container of the class, made as the canvas makes it from these creation points.
+  TContainer& Create(std::string_view className, std::initializer_list<platform::gdiplus::PointF> points,
+                     int penId = 0);
+  // The creation preview of the pen, drawn as the canvas's creation layer draws it.
+  void DrawCreationPreview(platform::gdiplus::Graphics& graphics, int penId = 0);
+
+  // --- Editing
+  // Grabs the meta's handle at `from` and drags it to `to` (page points, turned into the
+  // container's unrotated frame); false when no handle is there.
+  bool DragAdjustPoint(TContainer& container, platform::gdiplus::PointF from, platform::gdiplus::PointF to);
+  // Deletes as the document does: dependants hidden, the container taken off the page.
+  void Delete(TContainer& container);
+  // Puts the last deleted container back at its index and shows its dependants.
+  void UndoDelete();
+
+  // --- Drawing
+  // The page (or one container) drawn with the flags on white.
+  platform::gdiplus::Bitmap Render(const TContainerList& page, int width, int height, std::uint32_t flags = kPaintDraw);
+  platform::gdiplus::Bitmap Render(TContainer& container, int width, int height, std::uint32_t flags = kPaintDraw);
+  // The pixel is not white.
+  static bool Ink(const platform::gdiplus::Bitmap& bitmap, int x, int y);
+  // Writes the bitmap as <pictures folder>/<name>.png for people to look at; returns the path.
+  static std::filesystem::path SavePicture(const platform::gdiplus::Bitmap& bitmap, const std::string& name);
+
+  // --- Documents
+  static std::string SavePageXml(TContainerList& page);
+  static void LoadPageXml(TContainerList& page, std::string_view xml);
+
+ private:
+  friend class MouseDriver;
+  std::vector<std::unique_ptr<TContainerList>> pages_;
+  int current_ = 0;
+  std::unique_ptr<vcl::TForm> canvas_;
+  MouseDriver mouse_{*this};
+  struct Deleted {
+    std::unique_ptr<TContainer> container;
+    int index;
+  };
+  std::vector<Deleted> deleted_;
+};
+
+// Puts every process-wide piece of board state back as a new process has it.
+void ResetBoardState();
+
+}  // namespace boardctrl::testing
