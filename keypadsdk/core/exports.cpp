@@ -210,23 +210,23 @@ POLVANE_API int SendExamChoiceAnswer100(int baseId, const char* answers) {
   }, 0);
 }
 
+namespace {
+// The by-SN exports: every session asks the keypad of the SN (the read carries no info).
+int hdParamBySnCommand(keypad::SdkCommandCode code, const char* sn, int mode, const char* info) {
+  SdkCommand c = command(code);
+  c.text2 = text(sn);
+  c.mode = mode;
+  c.text = text(info);
+  return queue(c, true);
+}
+}  // namespace
+
 POLVANE_API int WriteHDParamBySn(const char* sn, int mode, const char* info) {
-  return guarded("WriteHDParamBySn", [&] {
-    SdkCommand c = command(keypad::kCmdWriteHDParamBySn);
-    c.text2 = text(sn);
-    c.mode = mode;
-    c.text = text(info);
-    return queue(c, true);
-  }, 0);
+  return guarded("WriteHDParamBySn", [&] { return hdParamBySnCommand(keypad::kCmdWriteHDParamBySn, sn, mode, info); }, 0);
 }
 
 POLVANE_API int ReadHDParamBySn(const char* sn, int mode) {
-  return guarded("ReadHDParamBySn", [&] {
-    SdkCommand c = command(keypad::kCmdReadHDParamBySn);
-    c.text2 = text(sn);
-    c.mode = mode;
-    return queue(c, true);
-  }, 0);
+  return guarded("ReadHDParamBySn", [&] { return hdParamBySnCommand(keypad::kCmdReadHDParamBySn, sn, mode, nullptr); }, 0);
 }
 
 POLVANE_API int KeypadFirmwareUpdate(int baseId, const char* filePath, const char* firmwareVersion, int hardware,
@@ -252,25 +252,28 @@ POLVANE_API int DeviceFirmwareUpdate(int baseId, const char* filePath, int devic
   }, 0);
 }
 
+namespace {
+// ReadKeypadParam and WriteKeypadParam differ only in their command code.
+int keypadParamCommand(keypad::SdkCommandCode code, int baseId, int keyId, const char* keySn, int mode,
+                       const char* info) {
+  SdkCommand c = command(code, baseId);
+  c.keyId = keyId;
+  c.text2 = text(keySn);
+  c.mode = mode;
+  c.text = text(info);
+  return queue(c, true);
+}
+}  // namespace
+
 POLVANE_API int ReadKeypadParam(int baseId, int keyId, const char* keySn, int mode, const char* info) {
   return guarded("ReadKeypadParam", [&] {
-    SdkCommand c = command(keypad::kCmdReadKeypadParam, baseId);
-    c.keyId = keyId;
-    c.text2 = text(keySn);
-    c.mode = mode;
-    c.text = text(info);
-    return queue(c, true);
+    return keypadParamCommand(keypad::kCmdReadKeypadParam, baseId, keyId, keySn, mode, info);
   }, 0);
 }
 
 POLVANE_API int WriteKeypadParam(int baseId, int keyId, const char* keySn, int mode, const char* info) {
   return guarded("WriteKeypadParam", [&] {
-    SdkCommand c = command(keypad::kCmdWriteKeypadParam, baseId);
-    c.keyId = keyId;
-    c.text2 = text(keySn);
-    c.mode = mode;
-    c.text = text(info);
-    return queue(c, true);
+    return keypadParamCommand(keypad::kCmdWriteKeypadParam, baseId, keyId, keySn, mode, info);
   }, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "keypadsdk/exam_cache.h"
+#include "keypadsdk/sdk_config.h"
 #include "keypadsdk/sdk_logger.h"
 #include "keypadsdk/text_utils.h"
 #include "platform/c_boundary.h"
@@ -14,6 +15,7 @@ namespace keypad {
 std::atomic<std::int64_t> Device::lastPeriodicQueryMs{0};
 
 Device::Device(DeviceHost* host) : MyDevice(host), deviceHost_(host) {
+  testVoteInterval = sdkConfig().testVoteInterval;
   receiveThread_ = platform::startThread("doTask", [this] {
     platform::guardedCall("doTask", LogBoundaryError, [this] { task(); });
     markStopped(receiveStopped_);
@@ -279,6 +281,10 @@ void Device::runTask(const DeviceTask& t) {
     case kTaskExitResult:
       printLog("exitGetResult\n");
       break;
+    case kTaskKeyCmd:
+      // Mode 230 carries exam answer keys, sent by their own command, never a keypad parameter.
+      if (t.mode != 230) keyCmd(t.keyId, t.text2, t.mode, t.text1, t.isRead, t.extra != 0);
+      break;
     case kTaskSetLogMode:
       logMode = t.mode;
       printLog("Device::setLogMode(%d)\n", t.mode);
@@ -328,7 +334,8 @@ bool Device::doTask_s() {
   if (structRequestDue_.exchange(false) && transportOpen()) requestExamStruct();
   if (testVoteRequest.exchange(false)) {
     testVoteStop = false;
-    ScopedBaseLock lock(commandLock);  // the keypad test vote runs here once it is built
+    ScopedBaseLock lock(commandLock);
+    vote100(testVoteArg);
   }
   if (periodicQuery && connected && transportOpen()) periodicBaseQuery();
   // Reads never block: pause so the thread does not spin on an idle link.

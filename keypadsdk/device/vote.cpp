@@ -186,11 +186,11 @@ bool Device::voteStopByMsg(const std::string& text) {
   return judgeStop(answered, answer);
 }
 
-void Device::stopBaseVote() {
+void Device::stopBaseVote(bool endsTestVote) {
   if (currmode == 0) return;
   ScopedBaseLock lock(commandLock);
   exitResult = false;
-  testVoteStop = true;
+  if (endsTestVote) testVoteStop = true;
   if (resendPending) {
     askLostItems();
     resendPending = false;

@@ -149,6 +149,10 @@ void SdkConfig::loadFrom(const std::string& path, std::ostream& out) {
   positive(cfg, "keypadFirmUpgradeWaitTime", "keypadFirmUpgradeWaitTime", keypadFirmUpgradeWaitTime);
   positive(cfg, "sendMultiAnswer", "sendMultiAnswer", sendMultiAnswer);
   positive(cfg, "keypadUpgradeInterval", "keypadUpgradeInterval", keypadUpgradeInterval);
+  if (ini.readInt(cfg, "vote100Interval", v) == 0 && v >= 0) {
+    testVoteInterval = std::min(v, 60000);
+    print("vote100Interval", testVoteInterval);
+  }
   realTimeAudioBufMax = std::min(realTimeAudioBufMax, recordAudioBufMax);
 }
 

@@ -38,6 +38,12 @@ Bytes answerFrame(std::uint8_t cmd, std::uint8_t baseId, std::uint8_t subType, c
   return f;
 }
 
+Bytes keypadAck(int keyId, std::uint8_t subType, const Bytes& fromP4, std::uint8_t length) {
+  Bytes data = {subType};
+  data.insert(data.end(), fromP4.begin(), fromP4.end());
+  return answerFrame(0xB0, static_cast<std::uint8_t>(keyId >> 8), static_cast<std::uint8_t>(keyId), data, length);
+}
+
 BaseStationSim::BaseStationSim(int id) : baseId(id) {
   // Device query: the id answer carries the base id and, in payload byte 11, CRC support.
   on(0x60, 0x01, [this](const BaseFrame&) {
@@ -272,6 +278,7 @@ int ScriptedDataSrc::write(std::uint8_t* frame, int len) {
   auto answers = sim_->handle(frame, n);
   std::lock_guard g(m_);
   for (auto& a : answers) {
+    if (a.empty()) continue;  // no bytes: nothing arrives
     int cut = splitAnswersAt;
     if (cut > 0 && static_cast<std::size_t>(cut) < a.size()) {
       inbound_.emplace_back(a.begin(), a.begin() + cut);

@@ -1,7 +1,8 @@
 // A small host of libPolvaneSDK.so for the demo: it serves a simulated base station on a
 // loopback port, loads the library from its own folder, connects the base over TCP, reads a
-// base parameter the base pushes, starts and stops a vote on it, disconnects, then runs a vote
-// in the demo session whose keypads answer by themselves, printing every event it receives.
+// base parameter the base pushes, starts and stops a vote on it, writes and reads a keypad's
+// gold, disconnects, then runs a vote in the demo session whose keypads answer by themselves,
+// printing every event it receives.
 #include <limits.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -58,6 +60,27 @@ extern "C" void onKey(int baseId, int keyId, const char* keySn, int mode, float 
        std::to_string(mode) + ", time " + t + ", answer " + info);
 }
 
+extern "C" void onKeypad(int baseId, int keyId, const char* keySn, int mode, const char* info) {
+  note("keypad parameter event: base " + std::to_string(baseId) + ", keypad " + std::to_string(keyId) + ", sn " + keySn +
+       ", mode " + std::to_string(mode) + ", " + info);
+}
+
+// Keypad 7 (SN 0012345678) behind the base keeps its gold: the write (sub-mode 6) stores it,
+// the read (5) reports it, each acknowledged with the keypad's SN in p18-p23.
+void addGoldKeypad(keypad::sim::BaseStationSim& base) {
+  auto gold = std::make_shared<std::vector<std::uint8_t>>(4, 0);
+  base.onKeypad(0x0B, [gold](const keypad::BaseFrame& r) {
+    const std::uint8_t subMode = r.p(4);
+    if (subMode != 5 && subMode != 6) return std::vector<keypad::sim::Bytes>{};
+    if (subMode == 6) *gold = {r.p(5), r.p(6), r.p(7), r.p(8)};
+    keypad::sim::Bytes fromP4 = {subMode};
+    fromP4.insert(fromP4.end(), gold->begin(), gold->end());
+    fromP4.resize(14, 0);
+    for (std::size_t i = 18; i < 24; ++i) fromP4.push_back(r.p(i));
+    return std::vector<keypad::sim::Bytes>{keypad::sim::keypadAck(7, 0x0B, fromP4)};
+  });
+}
+
 std::string exeDir() {
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -71,6 +94,7 @@ std::string exeDir() {
 int main() {
   auto base = std::make_shared<keypad::sim::BaseStationSim>(3);
   base->runningMode = 1;  // the base is in a vote when the host connects
+  addGoldKeypad(*base);
   keypad::sim::SimTcpServer server(base);
   ::setenv("POLVANE_BASE_PORT", std::to_string(server.port()).c_str(), 1);
   std::printf("host: simulated base station 3 listens on 127.0.0.1:%d\n", server.port());
@@ -86,12 +110,16 @@ int main() {
   set("SetHDParamEventCallBack", reinterpret_cast<void*>(onHD));
   set("SetVoteEventCallBack", reinterpret_cast<void*>(onVote));
   set("SetKeyEventCallBack", reinterpret_cast<void*>(onKey));
+  set("SetKeypadParamEventCallBack", reinterpret_cast<void*>(onKeypad));
   auto connect = lib.function<int (*)(int, const char*)>("Connect");
   auto disconnect = lib.function<int (*)(int)>("Disconnect");
   auto check = lib.function<int (*)()>("CheckBaseConnection");
   auto voteStart = lib.function<int (*)(int, int, const char*)>("VoteStart2");
   auto voteStop = lib.function<int (*)()>("VoteStop");
   auto setDemoMode = lib.function<int (*)(int, const char*, int)>("SetDemoMode");
+  using KeypadParam = int (*)(int, int, const char*, int, const char*);
+  auto writeKeypad = lib.function<KeypadParam>("WriteKeypadParam");
+  auto readKeypad = lib.function<KeypadParam>("ReadKeypadParam");
 
   std::printf("host: Connect(2, \"127.0.0.1\")\n");
   connect(2, "127.0.0.1");
@@ -105,6 +133,15 @@ int main() {
   std::printf("host: VoteStop()\n");
   voteStop();
   ok = ok && awaitEvent("vote event: base 3, mode 0, 1", 20);
+  std::printf("host: ReadKeypadParam(3, 0xFFFF, \"0012345678\", 80, \"\"): the gold of keypad 0012345678\n");
+  readKeypad(3, 0xFFFF, "0012345678", 80, "");
+  ok = ok && awaitEvent("keypad parameter event: base 3, keypad 7, sn 0012345678, mode 80, 0", 20);
+  std::printf("host: WriteKeypadParam(3, 0xFFFF, \"0012345678\", 80, \"1500\")\n");
+  writeKeypad(3, 0xFFFF, "0012345678", 80, "1500");
+  ok = ok && awaitEvent("keypad parameter event: base 3, keypad 7, sn 0012345678, mode 80, 1500", 20);
+  std::printf("host: WriteKeypadParam(3, 0xFFFF, \"0012345678\", 80, \"1000000000\")\n");
+  writeKeypad(3, 0xFFFF, "0012345678", 80, "1000000000");
+  ok = ok && awaitEvent("keypad parameter event: base 3, keypad 0, sn 0012345678, mode 80, gold out of range 0-999999999", 20);
   std::printf("host: Disconnect(0)\n");
   disconnect(0);
   ok = ok && awaitEvent("connect event: base 3, mode 2, 2", 20);

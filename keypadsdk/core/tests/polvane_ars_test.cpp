@@ -187,7 +187,7 @@ TEST_F(ArsTest, RoutingTable) {
   std::vector<std::pair<int, DeviceTask>> seen;  // (session base id, task)
   auto record = [&] {
     seen.clear();
-    platform::sleepMs(50);  // the command threads take their tasks
+    platform::sleepMs(1000);  // the command threads run their tasks (a keypad command waits 8 x 60 ms)
   };
   // The session's tasks are observed through its executor: count what each ran.
   auto ran = [&](int baseId) {

@@ -78,7 +78,10 @@ void onVote(int baseId, int mode, const char* info) {
 }
 void onSta(const char*) {}
 void onLog(const char* text) { record(std::string("log:") + text); }
-void onKeypad(int, int, const char*, int, const char*) {}
+void onKeypad(int baseId, int keyId, const char* keySn, int mode, const char* info) {
+  record("kp:" + std::to_string(baseId) + "/" + std::to_string(keyId) + "/" + keySn + "/" + std::to_string(mode) + "/" +
+         info);
+}
 void onVoice(int, const char*, int, int, int, unsigned char*, int, int) {}
 }
 
@@ -156,6 +159,22 @@ TEST(SdkHost, ConnectsRoutesDisconnectsAndUnloads) {
   EXPECT_EQ(writeHD(7, 21, "x"), 1);
   EXPECT_TRUE(waitFor("WriteHDParam(7,21,x)"));
   EXPECT_EQ(voteStop(-1), 1);
+
+  // Keypad parameters: the network base's keypads answer the text read with the key id they
+  // were addressed by.
+  tcpBase->onKeypad(0x0B, [](const keypad::BaseFrame& r) {
+    const int keyId = r.p(1) << 8 | r.p(2);
+    return std::vector<keypad::sim::Bytes>{keypad::sim::keypadAck(keyId, 0x0B, {1, 'H', 'i'})};
+  });
+  auto readKeypad = sym<int (*)(int, int, const char*, int, const char*)>(lib, "ReadKeypadParam");
+  auto readBySn = sym<int (*)(const char*, int)>(lib, "ReadHDParamBySn");
+  EXPECT_EQ(readKeypad(2, 3, "0012345678", 21, ""), 1);
+  EXPECT_TRUE(waitFor("kp:2/3/0012345678/21/Hi"));
+  // The by-SN read reaches every base, addressed to key id 255, and comes back as a base
+  // event carrying the answering key id; the USB base's keypads stay silent.
+  EXPECT_EQ(readBySn("0012345678", 21), 1);
+  EXPECT_TRUE(waitFor("hd:255/21/Hi"));
+  EXPECT_TRUE(waitFor("hd:255/21/FAIL"));
 
   EXPECT_EQ(disconnect(0), 1);
   EXPECT_TRUE(waitFor("connect:2/2/2"));

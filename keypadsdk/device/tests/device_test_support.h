@@ -33,6 +33,12 @@ class RecordingDeviceHost : public DeviceHost {
   void onVoteEvent(int baseId, int mode, const std::string& text) override {
     add("vote:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + text);
   }
+  // "kp:base/key/sn/mode/info"
+  void onRwKeypadParamEvent(int baseId, int keyId, const std::string& keySn, int mode,
+                            const std::string& info) override {
+    add("kp:" + std::to_string(baseId) + "/" + std::to_string(keyId) + "/" + keySn + "/" + std::to_string(mode) + "/" +
+        info);
+  }
   void onConnectEvent(int baseId, int mode, const std::string& text) override {
     add("connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + text);
   }

@@ -90,6 +90,11 @@ TEST(SdkConfig, FileRulesTable) {
       {"[SDK_cfg]\nrecordAudioFormat=7\n", "", [](const SdkConfig& c) { EXPECT_EQ(c.recordAudioFormat, 1); }},
       {"[SDK_cfg]\nrealTimeAudioFormat=2\n", "SDK_DEBUG_CFG realTimeAudioFormat=2\n",
        [](const SdkConfig& c) { EXPECT_EQ(c.realTimeAudioFormat, 2); }},
+      {"[SDK_cfg]\nvote100Interval=0\n", "SDK_DEBUG_CFG vote100Interval=0\n",
+       [](const SdkConfig& c) { EXPECT_EQ(c.testVoteInterval, 0); }},
+      {"[SDK_cfg]\nvote100Interval=-5\n", "", [](const SdkConfig& c) { EXPECT_EQ(c.testVoteInterval, 100); }},
+      {"[SDK_cfg]\nvote100Interval=900000\n", "SDK_DEBUG_CFG vote100Interval=60000\n",
+       [](const SdkConfig& c) { EXPECT_EQ(c.testVoteInterval, 60000); }},
       {"[P2PTime]\ncount=0\ntime=150\n", "SDK_DEBUG_CFG p2p count=0\n",
        [](const SdkConfig& c) {
          EXPECT_EQ(c.p2pCount, 8);

@@ -49,7 +49,7 @@ class PolvaneARS : public DeviceHost {
   virtual void onKeypadParamError(int baseId, int mode, const std::string& info) {}
   virtual void onStaIpEvent(const std::string& info) {}
   void onLogEvent(const std::string& text) override {}
-  virtual void onRwKeypadParamEvent(int baseId, int keyId, const std::string& keySn, int mode, const std::string& info) {}
+  void onRwKeypadParamEvent(int baseId, int keyId, const std::string& keySn, int mode, const std::string& info) override {}
   virtual void onVoiceStreamEvent(int keyId, const std::string& keySn, int sampleRate, int bits, int channels,
                                   unsigned char* data, int len, int endFlag) {}
   virtual int onRwHDParamBySnEvent(const std::string& sn, int mode, const std::string& info) { return 0; }

@@ -38,17 +38,44 @@ static_assert(base_request::kExamStruct.answerKey() == 0xE00C);
 static_assert(base_request::kTitleSn.answerKey() == 0xE00E);
 static_assert(base_request::kPeriodicQuery.answerKey() == 0xE10B);
 
-// A keypad command goes through the base to key id 0xFFFF (the keypad is addressed by its SN)
-// with its sub-type in payload byte 3; the keypad's answer comes back with the command's high
+// A keypad command goes through the base to the key id in payload bytes 1-2 (0xFFFF: the
+// keypad named by the SN in the frame, 0: every keypad) with its sub-type in payload byte 3
+// and, for most, a sub-mode in byte 4; the keypad's answer comes back with the command's high
 // bit set and the same sub-type in that byte.
 struct KeypadRequest {
   std::uint8_t command;
   std::uint8_t subType;
+  std::uint8_t subMode = 0;
   constexpr std::uint8_t answerCommand() const { return static_cast<std::uint8_t>(command | 0x80); }
 };
 
+// The payload length byte of most keypad requests: 30 bytes in all (F5 AA AA 1A, then 26).
+constexpr std::uint8_t kKeypadRequestLength = 0x1A;
+
 namespace keypad_request {
 constexpr KeypadRequest kAskAnswer{0x30, 0x12};  // one exam item's answer again
+// Keypad parameters: reads and writes of one keypad's settings and texts.
+constexpr KeypadRequest kConfigRead{0x30, 0x01};        // the 16-bit configuration value
+constexpr KeypadRequest kConfigWrite{0x30, 0x02};       // acknowledged under sub-type 0x01
+constexpr KeypadRequest kKeypadInfo{0x30, 0x03};        // SN, version and status bytes
+constexpr KeypadRequest kShutdown{0x30, 0x05};          // switch off (no answer awaited)
+constexpr KeypadRequest kTestVote{0x30, 0x07};          // one repetition of the test vote
+constexpr KeypadRequest kCommandA{0x30, 0x0A, 0x01};    // commands without data
+constexpr KeypadRequest kCommandB{0x30, 0x0A, 0x02};
+constexpr KeypadRequest kText16Read{0x30, 0x0B, 0x01};  // the 16-character keypad text
+constexpr KeypadRequest kText16Write{0x30, 0x0B, 0x02};
+constexpr KeypadRequest kNameRead{0x30, 0x0B, 0x03};    // the user name
+constexpr KeypadRequest kNameWrite{0x30, 0x0B, 0x04};
+constexpr KeypadRequest kGoldRead{0x30, 0x0B, 0x05};
+constexpr KeypadRequest kGoldWrite{0x30, 0x0B, 0x06};
+constexpr KeypadRequest kScoreWrite{0x30, 0x0B, 0x0C};  // the single score
+constexpr KeypadRequest kCodeRead{0x30, 0x0D, 0x01};    // the 10-byte code; both answered under 0x0D
+constexpr KeypadRequest kCodeWrite{0x30, 0x0E, 0x01};
+constexpr KeypadRequest kEntryRead{0x30, 0x0D, 0x02};   // indexed text entries by SN (sub-mode 0x03: raw entries)
+constexpr KeypadRequest kEntryWrite{0x30, 0x0E, 0x02};
+constexpr KeypadRequest kRawEntryRead{0x30, 0x0D, 0x03};
+constexpr KeypadRequest kRawEntryWrite{0x30, 0x0E, 0x03};
+constexpr KeypadRequest kSetting{0x30, 0x1F};           // a one-byte setting by SN
 }  // namespace keypad_request
 
 }  // namespace keypad

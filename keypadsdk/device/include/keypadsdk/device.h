@@ -30,6 +30,8 @@ class DeviceHost : public LinkHost {
   virtual void onConnectEvent(int baseId, int mode, const std::string& text) = 0;
   virtual void onKeyEvent(int baseId, int keyId, const std::string& keySn, int mode, float time,
                           const std::string& info) = 0;
+  virtual void onRwKeypadParamEvent(int baseId, int keyId, const std::string& keySn, int mode,
+                                    const std::string& info) = 0;
 };
 
 // Codes of DeviceTask.
@@ -89,7 +91,8 @@ class Device : public MyDevice {
   bool voteStop();
   bool voteStopByMsg(const std::string& text);
   // Stops the running vote before a base parameter write or a title/SN update; no event.
-  void stopBaseVote();
+  // The test vote stops a vote before it starts, without ending itself.
+  void stopBaseVote(bool endsTestVote = true);
   void setTitleAndSns(const std::string& title, const std::string& keypadSns);
   // Sends the last start again from the vote-again file, with the submit flag in bit 7.
   bool readVoteAgain(bool submit);
@@ -120,6 +123,24 @@ class Device : public MyDevice {
   // Number of tasks run by the command thread (for tests and logs).
   int tasksRun() const { return tasksRun_; }
 
+  // Keypad parameters (command thread): one read or write of a keypad's parameter through
+  // the base, reported through the keypad parameter event when `keypadEvent` is set and the
+  // base parameter event (with the key id first) when it is clear. Mode 223 starts (info
+  // "1...") or stops ("0...") the test vote without waiting for the session's lock.
+  void keyCmd(int keyId, const std::string& keySn, int mode, const std::string& info, bool isRead, bool keypadEvent);
+  // Name (35), gold (80) and single score (501) of the keypad named by `keySn`.
+  void keypadValueBySn(const std::string& keySn, int mode, const std::string& info, bool isRead);
+  // Mode 20: the keypads' 16-bit configuration value; a write reaches every keypad.
+  void keyCmdConfig(int keyId, const std::string& info, bool isRead, bool keypadEvent);
+  bool writeKeyCmdConfig(const std::string& info, bool keypadEvent, int keyId);
+  // Mode 222: tells keypads to switch off (20 sends, nothing awaited).
+  void shutdownKeyBroad(int keyId, const std::string& sn);
+  // The repeated test vote (receive thread, under commandLock): up to 100 repetitions,
+  // each answer raised as a key event "r,c-1,p6,p7", until testVoteStop is set.
+  void vote100(int keyId);
+  void fireKeypadParamEvent(int forBaseId, int keyId, const std::string& keySn, int mode, const std::string& info);
+  void fireHDParamEvent(int forBaseId, int mode, const std::string& info);
+
   // State read by the manager and the dispatcher.
   std::atomic<bool> connected{false};  // the session is up (also while its link is being reopened)
   std::atomic<int> connectMode{0};
@@ -132,6 +153,10 @@ class Device : public MyDevice {
   std::atomic<bool> testVoteStop{false};
   std::atomic<bool> testVoteRequest{false};
   std::atomic<int> testVoteArg{0};
+  // Milliseconds from the start of one test-vote repetition to the next (0: no pacing).
+  std::atomic<int> testVoteInterval{100};
+  // getTickMs (low 32 bits) at the end of the session's last keypad command.
+  std::atomic<std::uint32_t> lastActivityMs{0};
   std::atomic<bool> periodicQuery{false};
   std::atomic<bool> answerSendStop{false};
   // Set by StopDownload from a host thread; downloads poll it between pages.
@@ -199,6 +224,19 @@ class Device : public MyDevice {
   void log(const std::string& text);
   // Sends `frame` up to `tries` times, waiting `waitMs` each for the answer `answerId`.
   bool exchange(VoteFrame& frame, int tries, int waitMs, int answerId, BaseFrame& answer);
+  // Keypad parameter steps of keyCmd.
+  // Up to `tries` sends, each waiting `waitMs` for the acknowledgement with this sub-type.
+  bool keypadExchange(const VoteFrame& frame, std::uint8_t subType, BaseFrame& ack, int tries = 8, int waitMs = 60);
+  // Sends with the response queue emptied first and takes the next acknowledgement of any
+  // sub-type; false when none came within `waitMs`.
+  bool sendAndTakeAck(const VoteFrame& frame, BaseFrame& ack, int waitMs);
+  void reportKeypadParam(bool keypadEvent, int keyId, const std::string& keySn, int mode, const std::string& text);
+  void keypadText16Param(int keyId, const std::string& keySn, const std::string& info, bool isRead, bool keypadEvent);
+  void keypadNameParam(int keyId, const std::string& keySn, const std::string& info, bool isRead, bool keypadEvent);
+  void keypadInfoParam(int keyId, int mode, bool keypadEvent);
+  void keypadCodeParam(int keyId, const std::string& info, bool isRead, bool keypadEvent);
+  void keypadEntryParam(int keyId, const std::string& keySn, int mode, const std::string& info, bool isRead);
+  void keypadSettingParam(int keyId, const std::string& keySn, const std::string& info);
   // The answer of a stop: its status byte 0 is an accepted stop.
   bool judgeStop(bool answered, const BaseFrame& answer);
   // Calls into the keypad list once it exists: the vote mode of every keypad.

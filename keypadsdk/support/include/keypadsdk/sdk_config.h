@@ -73,6 +73,8 @@ struct SdkConfig {
   std::int32_t keypadFirmUpgradeWaitTime = 200;
   std::int32_t sendMultiAnswer = 30;
   std::int32_t keypadUpgradeInterval = 100;
+  // Pacing of the keypad test vote's repetitions ("vote100Interval", 0 to 60000 ms).
+  std::int32_t testVoteInterval = 100;
 
   // Overlays the values of the debug file at `path`, printing one "SDK_DEBUG_CFG" line per
   // key read to `out`. A missing file leaves the defaults and prints nothing.

@@ -43,6 +43,10 @@ struct SentFrame {
 Bytes answerFrame(std::uint8_t cmd, std::uint8_t baseId, std::uint8_t subType, const Bytes& data = {},
                   std::uint8_t length = 0x1F);
 
+// A keypad's acknowledgement of a keypad command: payload 0xB0, the key id (payload bytes 1-2),
+// the request's sub-type (byte 3), then `fromP4` from payload byte 4 on.
+Bytes keypadAck(int keyId, std::uint8_t subType, const Bytes& fromP4 = {}, std::uint8_t length = 0x1F);
+
 class BaseStationSim {
  public:
   // Answers to one request (possibly none).
