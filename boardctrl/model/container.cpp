@@ -15,9 +15,11 @@
 #include "boardctrl/model/locus_pens.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "platform/assert.h"
+#include "platform/debug_output.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
+#include "platform/gdiplus/status.h"
 #include "platform/vcl/screen_object.h"
 
 namespace boardctrl {
@@ -168,6 +170,7 @@ gp::RectF TContainer::UpdateBounds() {
       boundsQuad_.RotateAboutPoint(MetaCentre(), degree.GetRadian());
       hitRegion_.transform(RotationMatrix());
     }
+    hitBounds_ = hitRegion_.bounds();
     return boundsQuad_.GetBounds().GetRectF();
   }
   hitRegion_.makeEmpty();
@@ -178,6 +181,7 @@ gp::RectF TContainer::UpdateBounds() {
     result = i == 0 ? r : unionOf(result, r);
     hitRegion_.unite(child->HitRegion());
   }
+  hitBounds_ = hitRegion_.bounds();
   boundsQuad_.SetRect(result);
   if (degree.NonZero()) boundsQuad_.RotateAboutPoint(centreOf(result), degree.GetRadian());
   RotationCentre = boundsQuad_.GetBounds().GetCenter();
@@ -190,8 +194,14 @@ bool TContainer::Draw(gp::Graphics& graphics, bool outlineOnly, std::uint32_t fl
     gp::GraphicsStateGuard state(graphics);
     if (meta_) {
       if (!meta_->IsHandWritingHidden()) {
-        if (prop_->Degree()->NonZero()) graphics.multiplyTransform(RotationMatrix());
-        meta_->Paint(graphics, outlineOnly, flags);
+        try {
+          if (prop_->Degree()->NonZero()) graphics.multiplyTransform(RotationMatrix());
+          meta_->Paint(graphics, outlineOnly, flags);
+        } catch (const gp::Error& e) {
+          // Geometry from a document that GDI+ refuses (points or angles that are no numbers):
+          // this container is left out, the rest of the page is drawn.
+          platform::debugOutput("TContainer.Draw: " + prop_->GUID + " not drawn: " + e.what());
+        }
       }
     } else {
       for (int i = 0; i < childConts_->Count(); ++i)
@@ -237,7 +247,11 @@ bool TContainer::HitTest(gp::PointF point, bool includeFill) {
     return false;
   }
   if (meta_->IsHandWritingHidden()) return false;
-  if (!includeFill) return hitRegion_.isVisible(point);
+  if (!includeFill) {
+    const gp::RectF& b = hitBounds_;
+    if (point.X < b.X || point.Y < b.Y || point.X > b.X + b.Width || point.Y > b.Y + b.Height) return false;
+    return hitRegion_.isVisible(point);
+  }
   gp::Region filled = gp::Region::empty();
   meta_->GetHitRegion(filled, true);
   const bool turned = prop_->Degree()->NonZero();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -204,6 +205,17 @@ TEST_F(Container, HiddenContainersAreNotDrawnAndSelectedOnesGetAnOutline) {
   EXPECT_TRUE(Ink(outlined, 20, 5)) << "the outline of the bounding quadrilateral";
   box.Prop()->NeedHide = true;
   EXPECT_FALSE(Ink(Render(box, 48, 48), 20, 6));
+}
+
+TEST_F(Container, GeometryThatIsNoNumberLeavesOnlyItsContainerUndrawn) {
+  TContainer& broken = Create("TTestPathMeta", {{10, 10}, {20, 20}});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  broken.Meta()->PaintPoints()->SetPointAt(0, {nan, nan});
+  broken.Prop()->Degree()->SetRadian(1);
+  broken.UpdateBounds();
+  Create("TTestPathMeta", {{30, 30}, {50, 50}});
+  const gp::Bitmap page = Render(Page(), 64, 64);
+  EXPECT_TRUE(Ink(page, 30, 40));
 }
 
 TEST_F(Container, GroupAlphaReadsAnExistingChild) {

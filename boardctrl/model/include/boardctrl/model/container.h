@@ -153,6 +153,8 @@ class TContainer : public zorv::TXmlPersistent {
 
   std::unique_ptr<TContainerList> childConts_;
   platform::gdiplus::Region hitRegion_ = platform::gdiplus::Region::empty();
+  // The box of hitRegion_: hit tests of a page ask every container, and most are far away.
+  platform::gdiplus::RectF hitBounds_{0, 0, 0, 0};
   bool boundsReady_ = false;
   std::unique_ptr<TContainerInnerOp> innerOp_;
   float innerOpStart_[6] = {0, 0, 0, 0, 0, 0};  // mouse x, y; left, top, width, height

@@ -1,0 +1,37 @@
+// A page's containers read from a document with every registered meta class: any XML as a
+// container list, then the bounds, a draw onto 64 x 64, and a save that must read back.
+// Documents are outside input: a bad one may fail to load (its error is caught as the
+// document's reader catches it), never crash, hang or overflow the stack.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "boardctrl/model/container.h"
+#include "boardctrl/testing/test_metas.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  boardctrl::testing::RegisterTestMetas();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  boardctrl::TContainerList page;
+  try {
+    page.LoadFromString(text);
+  } catch (const std::exception&) {
+    return 0;  // not a page
+  }
+  page.GetUnionBounds();
+  page.IndexAt({20, 20}, false, true);
+  platform::gdiplus::Bitmap bitmap(64, 64);
+  {
+    platform::gdiplus::Graphics graphics(bitmap);
+    for (int i = 0; i < page.Count(); ++i) page.GetCont(i)->Draw(graphics, false, boardctrl::kPaintDraw | 0x40);
+  }
+  const std::string saved = page.SaveToString(zorv::TBaseFlavour::Annotation);
+  boardctrl::TContainerList back;
+  back.LoadFromString(saved);
+  if (back.Count() != page.Count()) std::abort();
+  return 0;
+}

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Board page: containers made as the canvas makes them (a turned box, a group, a line, an
+# erase stroke), saved as XML, read back and drawn to PNG.
+set -euo pipefail
+BIN="$1/bin"
+DEMO="$2"
+"$BIN/board_demo" "$DEMO/board"
