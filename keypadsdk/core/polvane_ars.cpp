@@ -786,7 +786,7 @@ int MyPolvaneARS::connectEvent(int baseId, int mode, const std::string& info) {
 }
 
 void MyPolvaneARS::onRwHDParamEvent(int baseId, int mode, const std::string& info) {
-  printLog("onRwHDParamEvent(%d, %d ,%s)\n", baseId, mode, info.c_str());
+  printLog("onRwHDParamEvent(%d, %d ,%s)\n", baseId, mode, maskPasswords(info).c_str());
   if (auto cb = callbackSlots().hdParam.load()) cb(baseId, mode, info.c_str());
 }
 

@@ -168,6 +168,7 @@ bool Device::mConnect(int mode, const std::string& devicePath, int expectedBaseI
   path = devicePath;
   int pos = queryBaseVoteState();
   dataPos = pos >= 1 && pos <= 255 ? pos : 1;
+  authorCode = dataPos.load();
   testVoteStop = true;
   {
     ScopedBaseLock lock(commandLock);
@@ -277,6 +278,9 @@ void Device::runTask(const DeviceTask& t) {
       break;
     case kTaskTitleAndSns:
       setTitleAndSns(t.text3, t.text4);
+      break;
+    case kTaskBaseCmd:
+      baseCmd(t.mode, t.text1, t.isRead, t.raw);
       break;
     case kTaskExitResult:
       printLog("exitGetResult\n");

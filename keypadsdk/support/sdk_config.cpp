@@ -154,6 +154,11 @@ void SdkConfig::loadFrom(const std::string& path, std::ostream& out) {
     print("vote100Interval", testVoteInterval);
   }
   realTimeAudioBufMax = std::min(realTimeAudioBufMax, recordAudioBufMax);
+  std::string password = ini.getValue("Base", "wifiPassword");
+  if (!password.empty()) {
+    baseWifiPassword = password;
+    out << "SDK_DEBUG_CFG baseWifiPassword=***\n";
+  }
 }
 
 SdkConfig& sdkConfig() {

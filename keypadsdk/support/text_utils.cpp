@@ -152,6 +152,18 @@ bool containsText(const std::vector<std::string>& list, const std::string& text)
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
+std::string maskPasswords(const std::string& text) {
+  static constexpr char kLabel[] = "password:";
+  std::string out = text;
+  for (std::size_t at = out.find(kLabel); at != std::string::npos; at = out.find(kLabel, at)) {
+    at += sizeof kLabel - 1;
+    std::size_t end = std::min(out.find(',', at), out.size());
+    out.replace(at, end - at, "***");
+    at += 3;
+  }
+  return out;
+}
+
 std::string toUpperString(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;

@@ -45,38 +45,16 @@ Bytes keypadAck(int keyId, std::uint8_t subType, const Bytes& fromP4, std::uint8
 }
 
 BaseStationSim::BaseStationSim(int id) : baseId(id) {
-  // Device query: the id answer carries the base id and, in payload byte 11, CRC support.
-  on(0x60, 0x01, [this](const BaseFrame&) {
-    Bytes data(9, 0);
-    data[8] = static_cast<std::uint8_t>(crcFlag.load());
-    return std::vector<Bytes>{answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x01, data)};
-  });
   // Running vote at connect: data 0 the vote sequence number, data 1 the running mode, then
   // the running start's bytes from 9 on.
   on(0x60, 0x03, [this](const BaseFrame&) { return std::vector<Bytes>{voteStateAnswer()}; });
   // Vote start and stop: answered with the vote state after the request.
   on(0x60, 0x04, [this](const BaseFrame& r) { return onVote(r); });
-  // Beacon time: the rewritten id answer comes back; it is acknowledged like the id query.
-  on(0x60, 0x02, [this](const BaseFrame&) {
-    return std::vector<Bytes>{answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x01)};
-  });
-  // Multi-level exam structure: packets kept and acknowledged; 0x81 asks for a copy.
-  on(0x60, 0x0C, [this](const BaseFrame& r) { return onExamStruct(r); });
-  // Title/SN announcement: acknowledged with the announced part (data 0).
-  on(0x60, 0x0F, [this](const BaseFrame& r) {
-    return std::vector<Bytes>{answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x0E, {r.p(3)})};
-  });
   // Single answer request to a keypad.
   onKeypad(0x12, [this](const BaseFrame& r) { return onAskAnswer(r); });
-  // Model query: data 0 the model byte.
-  on(0x61, 0x03, [this](const BaseFrame&) {
-    Bytes data = {static_cast<std::uint8_t>(model.load())};
-    return std::vector<Bytes>{answerFrame(0xE1, static_cast<std::uint8_t>(baseId.load()), 0x03, data)};
-  });
-  // Periodic base query.
-  on(0x61, 0x0B, [this](const BaseFrame&) {
-    return std::vector<Bytes>{answerFrame(0xE1, static_cast<std::uint8_t>(baseId.load()), 0x0B, {0x0A, 0x01})};
-  });
+  // The id query, beacon time, exam structure, title/SN announcement, model and periodic query
+  // are parts of the base's parameter records.
+  answerBaseParams();
 }
 
 void BaseStationSim::on(std::uint8_t cmd, std::uint8_t subType, Rule rule) {

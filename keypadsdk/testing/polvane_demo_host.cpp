@@ -1,8 +1,8 @@
 // A small host of libPolvaneSDK.so for the demo: it serves a simulated base station on a
 // loopback port, loads the library from its own folder, connects the base over TCP, reads a
-// base parameter the base pushes, starts and stops a vote on it, writes and reads a keypad's
-// gold, disconnects, then runs a vote in the demo session whose keypads answer by themselves,
-// printing every event it receives.
+// base parameter the base pushes, writes the base's name and reads it back, starts and stops a
+// vote on it, writes and reads a keypad's gold, disconnects, then runs a vote in the demo session
+// whose keypads answer by themselves, printing every event it receives.
 #include <limits.h>
 #include <unistd.h>
 
@@ -116,6 +116,8 @@ int main() {
   auto check = lib.function<int (*)()>("CheckBaseConnection");
   auto voteStart = lib.function<int (*)(int, int, const char*)>("VoteStart2");
   auto voteStop = lib.function<int (*)()>("VoteStop");
+  auto writeParam = lib.function<int (*)(int, int, const char*)>("WriteHDParam");
+  auto readParam = lib.function<int (*)(int, int)>("ReadHDParam");
   auto setDemoMode = lib.function<int (*)(int, const char*, int)>("SetDemoMode");
   using KeypadParam = int (*)(int, int, const char*, int, const char*);
   auto writeKeypad = lib.function<KeypadParam>("WriteKeypadParam");
@@ -127,6 +129,11 @@ int main() {
   std::printf("host: CheckBaseConnection() = %d\n", check());
   base->inject(keypad::sim::answerFrame(0xE1, 3, 0x0A, {3, 42}));
   ok = ok && awaitEvent("base parameter event: base 3, mode 31, 42", 20);
+  std::printf("host: WriteHDParam(3, 8, \"Room12\"), then ReadHDParam(3, 40)\n");
+  writeParam(3, 8, "Room12");
+  ok = ok && awaitEvent("base parameter event: base 3, mode 8, Room12", 20);
+  readParam(3, 40);
+  ok = ok && awaitEvent("base parameter event: base 3, mode 40, Room12", 20);
   std::printf("host: VoteStart2(3, 10, \"4\")\n");
   voteStart(3, 10, "4");
   ok = ok && awaitEvent("vote event: base 3, mode 10, 1", 20);

@@ -383,7 +383,6 @@ bool MyDevice::getDataByCmdKey(BaseFrame& out, int timeoutMs, int cmd, int key) 
 }
 
 bool MyDevice::getDataE108ByKey(BaseFrame& out, int, int, int key, int) {
-  responseRing.clear();
   return waitFor(
       responseRing, out, 200,
       [&](const BaseFrame& f) { return f.p(0) == 0xE1 && f.p(2) == 0x08 && f.p(3) == key ? 1 : 0; },

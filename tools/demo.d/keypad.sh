@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # PolvaneSDK: a host loads libPolvaneSDK.so, connects a simulated base station over TCP,
-# receives its connect, vote and base-parameter events, starts and stops a vote on it, reads
-# and writes a keypad's gold (a value out of range is refused) and disconnects it; then the demo session's keypads answer a vote by themselves.
+# receives its connect, vote and base-parameter events, writes and reads back the base's name,
+# starts and stops a vote on it, reads and writes a keypad's gold (a value out of range is
+# refused) and disconnects it; then the demo session's keypads answer a vote by themselves.
 set -euo pipefail
 BIN="$1/bin"
 DEMO="$2"

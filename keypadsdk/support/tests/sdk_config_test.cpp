@@ -154,3 +154,22 @@ TEST(SdkConfig, MissingFileKeepsDefaultsAndPrintsNothing) {
 
 }  // namespace
 }  // namespace keypad
+
+namespace keypad {
+namespace {
+
+// The base's Wi-Fi password is a setting with the built-in default; the file's value is used and
+// never printed.
+TEST(SdkConfig, BaseWifiPasswordIsReadButNotShown) {
+  platform::testing::TestFolder dir("keypad");
+  SdkConfig config;
+  EXPECT_EQ(config.baseWifiPassword, "mirtalc5037");
+  std::ostringstream out;
+  config.loadFrom(writeFile(dir, "[Base]\nwifiPassword=s3cret\n"), out);
+  EXPECT_EQ(config.baseWifiPassword, "s3cret");
+  EXPECT_EQ(out.str().find("s3cret"), std::string::npos);
+  EXPECT_NE(out.str().find("baseWifiPassword=***"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace keypad

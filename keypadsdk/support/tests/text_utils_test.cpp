@@ -64,6 +64,15 @@ TEST(TextUtils, IdListsFollowTheBaseConnectGrammar) {
   EXPECT_EQ(parseIdList("1,2,3", 2), (V{1, 2}));
 }
 
+TEST(TextUtils, PasswordsAreMaskedForLogs) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"model:1,ssid:Pol12,password:mirtalc5037", "model:1,ssid:Pol12,password:***"},
+      {"password:a,b,password:", "password:***,b,password:***"},
+      {"no secret here", "no secret here"},
+  };
+  for (const auto& [text, masked] : cases) EXPECT_EQ(maskPasswords(text), masked);
+}
+
 TEST(TextUtils, SmallHelpers) {
   EXPECT_TRUE(containsText({"a", "bc"}, "bc"));
   EXPECT_FALSE(containsText({"a", "bc"}, "b"));

@@ -29,6 +29,35 @@ constexpr BaseRequest kExamStruct{0x60, 0x0C};        // exam structure packets 
 constexpr BaseRequest kTitleSn{0x60, 0x0F, 0xE00E};   // the title/SN announcement
 constexpr BaseRequest kBaseModel{0x61, 0x03};         // the model byte
 constexpr BaseRequest kPeriodicQuery{0x61, 0x0B};     // keeps the link awake
+
+// Base parameters (read and written by the host). Requests that write answer as their read.
+constexpr BaseRequest kConfigRecord = kDeviceId;        // the configuration record, from p3
+constexpr BaseRequest kConfigWrite{0x60, 0x02, 0xE001};
+constexpr BaseRequest kOptions{0x60, 0x07};             // option flags
+constexpr BaseRequest kOptionsWrite{0x60, 0x08, 0xE007};
+constexpr BaseRequest kExamData{0x60, 0x0C, 0xE10C};    // exam data blocks, 16 bytes a chunk
+constexpr BaseRequest kKeypadText{0x60, 0x0E};          // the texts the base hands its keypads
+constexpr BaseRequest kKeypadTextWrite = kTitleSn;
+constexpr BaseRequest kSetupRecord{0x61, 0x01};
+constexpr BaseRequest kSetupWrite{0x61, 0x02, 0xE101};
+constexpr BaseRequest kIdentity = kBaseModel;            // model, versions, serial number
+constexpr BaseRequest kIdentityWrite{0x61, 0x04, 0xE103};
+constexpr BaseRequest kCodeRecord{0x61, 0x05};
+constexpr BaseRequest kCodeWrite{0x61, 0x06, 0xE105};
+constexpr BaseRequest kTextItem{0x61, 0x08};             // answered by item key (payload byte 3)
+constexpr BaseRequest kSlots{0x61, 0x09};                // text check, text, 16-byte slots, identifier
+constexpr BaseRequest kSingleQuery{0x61, 0x0A};
+constexpr BaseRequest kSettingsItem = kPeriodicQuery;    // numbered items (payload byte 3)
+constexpr BaseRequest kNetworkItem{0x61, 0x0C};
+constexpr BaseRequest kSnList{0x61, 0x0E};               // keypad SN lists (long requests)
+constexpr BaseRequest kDeviceIdent{0x61, 0x0F};
+constexpr BaseRequest kDeviceIdentWrite{0x61, 0x10, 0xE10F};
+constexpr BaseRequest kNumberPair{0x61, 0x17};
+constexpr BaseRequest kNumberPairWrite{0x61, 0x18, 0xE117};
+constexpr BaseRequest kSingleSetting{0x61, 0x19};
+constexpr BaseRequest kSingleSettingWrite{0x61, 0x1A, 0xE119};
+constexpr BaseRequest kSwitchBank{0x62, 0x31};
+constexpr BaseRequest kSingleSwitch{0x62, 0x32};
 }  // namespace base_request
 
 static_assert(base_request::kDeviceId.answerKey() == 0xE001);
@@ -37,6 +66,9 @@ static_assert(base_request::kVote.answerKey() == 0xE003);
 static_assert(base_request::kExamStruct.answerKey() == 0xE00C);
 static_assert(base_request::kTitleSn.answerKey() == 0xE00E);
 static_assert(base_request::kPeriodicQuery.answerKey() == 0xE10B);
+static_assert(base_request::kExamData.answerKey() == 0xE10C);
+static_assert(base_request::kSwitchBank.answerKey() == 0xE231);
+static_assert(base_request::kKeypadTextWrite.answerKey() == 0xE00E);
 
 // A keypad command goes through the base to the key id in payload bytes 1-2 (0xFFFF: the
 // keypad named by the SN in the frame, 0: every keypad) with its sub-type in payload byte 3
@@ -76,6 +108,7 @@ constexpr KeypadRequest kEntryWrite{0x30, 0x0E, 0x02};
 constexpr KeypadRequest kRawEntryRead{0x30, 0x0D, 0x03};
 constexpr KeypadRequest kRawEntryWrite{0x30, 0x0E, 0x03};
 constexpr KeypadRequest kSetting{0x30, 0x1F};           // a one-byte setting by SN
+constexpr KeypadRequest kAuthorize{0x30, 0x14};  // the base's authorization code handed to a keypad
 }  // namespace keypad_request
 
 }  // namespace keypad

@@ -120,6 +120,16 @@ class Device : public MyDevice {
   void debugCommand(int value, const std::string& sn);
   void deviceFirmwareUpdate(const std::string& filePath, int deviceType, const std::string& groups);
 
+  // Base parameters (ReadHDParam, ReadHDParam2, WriteHDParam): runs one mode to its end and
+  // reports it through onRwHDParamEvent. `raw` is the 16-byte value of the slot modes. Returns 0
+  // (nothing sent, no event) when the session is not connected.
+  int baseCmd(int mode, const std::string& text, bool isRead, const std::array<std::uint8_t, 64>& raw = {});
+  // Hands an exam data block to the base in 16-byte chunks; raises event 104 itself.
+  bool sendExamBlock(const std::vector<std::uint8_t>& block);
+  // The text of the last NFC data write, read by the report handling on the receive thread.
+  std::string nfcText();
+  void setNfcText(const std::string& text);
+
   // Number of tasks run by the command thread (for tests and logs).
   int tasksRun() const { return tasksRun_; }
 
@@ -155,7 +165,7 @@ class Device : public MyDevice {
   std::atomic<int> testVoteArg{0};
   // Milliseconds from the start of one test-vote repetition to the next (0: no pacing).
   std::atomic<int> testVoteInterval{100};
-  // getTickMs (low 32 bits) at the end of the session's last keypad command.
+  // getTickMs (low 32 bits) at the end of the session's last keypad or base command.
   std::atomic<std::uint32_t> lastActivityMs{0};
   std::atomic<bool> periodicQuery{false};
   std::atomic<bool> answerSendStop{false};
@@ -197,6 +207,10 @@ class Device : public MyDevice {
   std::vector<int> questionTypes;
   std::string voteTitle;
   std::vector<std::string> voteKeypadSns;
+
+  // The keypad authorization code: starts from the connect's sequence number, one more for
+  // each enabling write.
+  std::atomic<int> authorCode{1};
 
   // Serialises every exchange with the base: one request and its answer at a time.
   BaseLock commandLock;
@@ -242,7 +256,11 @@ class Device : public MyDevice {
   // Calls into the keypad list once it exists: the vote mode of every keypad.
   void setKeypadsVoteMode(int mode, const std::uint8_t* params) {}
 
+  friend class BaseParamCommand;  // the base parameter modes (base_param_command.h)
+
   DeviceHost* deviceHost_;
+  std::mutex nfcTextLock_;
+  std::string nfcText_;
   std::mutex taskLock_;
   platform::ClockCondition taskSignal_;
   std::deque<DeviceTask> tasks_;

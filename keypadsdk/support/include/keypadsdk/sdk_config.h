@@ -75,6 +75,9 @@ struct SdkConfig {
   std::int32_t keypadUpgradeInterval = 100;
   // Pacing of the keypad test vote's repetitions ("vote100Interval", 0 to 60000 ms).
   std::int32_t testVoteInterval = 100;
+  // The password of the base's Wi-Fi access point that base parameter 89 reports
+  // ([Base] wifiPassword=...); never written to a log.
+  std::string baseWifiPassword = "mirtalc5037";
 
   // Overlays the values of the debug file at `path`, printing one "SDK_DEBUG_CFG" line per
   // key read to `out`. A missing file leaves the defaults and prints nothing.

@@ -71,6 +71,9 @@ class MyDevice {
   bool getDataByCmdIdMode(BaseFrame& out, int timeoutMs, int cmd, int mode);
   bool waitUserInfoAck(BaseFrame& out, int timeoutMs, int, int, const std::string& wantSn);
   bool getDataByCmdKey(BaseFrame& out, int timeoutMs, int cmd, int key);
+  // Waits 200 ms for a text item's answer (0xE108) with this key. The caller empties the
+  // response queue before it sends the request: emptied here, the answer could be lost to the
+  // receive thread sorting it in between.
   bool getDataE108ByKey(BaseFrame& out, int, int, int key, int);
   bool getDataByCmdOptMode(BaseFrame& out, int timeoutMs, int cmd, int opt);
 

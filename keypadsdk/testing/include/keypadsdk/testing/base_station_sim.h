@@ -88,6 +88,15 @@ class BaseStationSim {
   // Unsolicited frames waiting to be delivered (and queued again when unacknowledged).
   std::vector<Bytes> takeUnsolicited();
 
+  // The base's parameter records (base_param_rules.cpp): the answer's data from payload byte 3
+  // on, by command, read sub-type and item (payload byte 3 of the read where the sub-type has
+  // items, the group for SN lists, 0x10 + slot for the 16-byte slots). Writes change them, so
+  // reads see earlier writes; a record never written reads as zeros.
+  Bytes record(std::uint8_t cmd, std::uint8_t subType, std::uint8_t item = 0);
+  void setRecord(std::uint8_t cmd, std::uint8_t subType, std::uint8_t item, Bytes data);
+  // The exam data chunks received (0x60/0x0C of types 1 to 3), 16 bytes each, by index.
+  std::map<int, Bytes> examData();
+
   std::vector<SentFrame> sent();
   int countSent(std::uint8_t cmd, std::uint8_t subType);
 
@@ -97,6 +106,7 @@ class BaseStationSim {
   std::atomic<int> runningMode{0};   // data 1 of the running-vote answer
   std::atomic<int> model{209};       // data 0 of the model answer (61/03)
   std::atomic<int> stopStatus{0};    // data 1 of the answer to a stop: not 0 refuses it
+  std::atomic<int> singleQuery{0};   // data 1 of the single query's answer (61/0A item 4)
 
  private:
   Bytes finish(Bytes frame);
@@ -104,6 +114,12 @@ class BaseStationSim {
   std::vector<Bytes> onVote(const BaseFrame& request);
   std::vector<Bytes> onExamStruct(const BaseFrame& request);
   std::vector<Bytes> onAskAnswer(const BaseFrame& request);
+  void answerBaseParams();
+  std::vector<Bytes> onAuthorize(const BaseFrame& request);
+  // Under m_.
+  Bytes& recordRef(std::uint8_t cmd, std::uint8_t subType, std::uint8_t item);
+  std::map<int, Bytes> records_;
+  std::map<int, Bytes> examData_;
   std::mutex m_;
   std::map<int, Rule> rules_;
   std::map<int, Rule> keypadRules_;
