@@ -42,20 +42,21 @@ std::optional<ValueRequest> valueRequest(int mode, bool isRead) {
 }
 
 // The gold or score a write sends: the first number of the list, refused with the host's
-// notice when it is negative or above the mode's limit. Empty: nothing to send.
+// notice when it is no number, negative or above the mode's limit. Empty: nothing to send.
 struct ValueToSend {
   std::optional<std::uint32_t> value;
   std::string refusal;
 };
 
 ValueToSend valueToSend(int mode, const std::string& info) {
-  auto values = parseIntList(info);
-  if (values.empty()) return {};
-  // The list reader takes "-1" as 0: a sign before the first number is refused, not written as 0.
+  if (info.empty()) return {};
+  // The list reader takes "-1", "abc" and " 5" as 0: a first item that is no number after its
+  // blanks is refused, so a typing slip never wipes the keypad's balance.
   std::string first = splitString(info, ",").front();
   trimText(first);
+  auto values = parseIntList(first);
   const int limit = mode == 80 ? kGoldMax : kScoreMax;
-  if (first.rfind('-', 0) == 0 || values.front() > limit)
+  if (first.empty() || first[0] < '0' || first[0] > '9' || values.front() > limit)
     return {std::nullopt, mode == 80 ? "gold out of range 0-999999999" : "score out of range 0-999999"};
   return {static_cast<std::uint32_t>(values.front()), ""};
 }
