@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The one entry point: ./do deps | build | test | run | fuzz [target] | bench | tsan
+# The one entry point: ./do deps | build | test | run | fuzz [target] | bench | tsan | package
 # Every verb installs what it needs first (idempotent, quiet when all is present).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
@@ -111,6 +111,17 @@ case "$verb" in
     cd build/tsan
     ctest --output-on-failure -j "$JOBS" --timeout 300 "$@"
     ;;
+  package)
+    # The Debian packages of the release build, installing under /usr, into build/packages.
+    need_packages "${BUILD_PACKAGES[@]}"
+    configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
+    cmake --build build/release -j "$JOBS"
+    rm -rf build/packages
+    (cd build/release && cpack -G DEB -B "$ROOT/build/packages")
+    rm -rf build/packages/_CPack_Packages
+    sh build/release/packaging/check_packages.sh "$ROOT/build/packages"
+    echo "do: Debian packages in build/packages"
+    ;;
   run)
     build_release
     exec "$ROOT/tools/demo.sh" "$ROOT/build/release"
@@ -152,7 +163,7 @@ case "$verb" in
     done
     ;;
   *)
-    echo "usage: ./do deps|build|test|run|fuzz [target]|bench|tsan" >&2
+    echo "usage: ./do deps|build|test|run|fuzz [target]|bench|tsan|package" >&2
     exit 2
     ;;
 esac

@@ -1,9 +1,12 @@
 #include "platform/vcl/forms.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
+#include "platform/folders.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/region.h"
 #include "platform/vcl/menus.h"
@@ -569,8 +572,22 @@ TApplication::~TApplication() {
   if (handle_) win::DestroyWindow(handle_);
 }
 
+// An installed program draws with the fonts configuration installed with it
+// (<prefix>/share/classroom-tools/fonts.conf for a program in <prefix>/bin): the system's own
+// configuration does not know Tahoma's folder. ./do and the tests choose theirs themselves.
+static void chooseInstalledFonts() {
+  if (std::getenv("FONTCONFIG_FILE")) return;
+  const std::filesystem::path conf =
+      std::filesystem::path(platform::folders::exeDir()).parent_path() / "share/classroom-tools/fonts.conf";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(conf, ec)) ::setenv("FONTCONFIG_FILE", conf.c_str(), 0);
+}
+
 TApplication& Application() {
-  static TApplication* app = new TApplication();
+  static TApplication* app = [] {
+    chooseInstalledFonts();
+    return new TApplication();
+  }();
   return *app;
 }
 

@@ -1,0 +1,75 @@
+# Installation of the deliverables (GNUInstallDirs layout), their pkg-config files and the
+# Debian packages built from them (packaging/cpack.cmake). Included after every module, so a
+# deliverable joins here once its target exists.
+include(GNUInstallDirs)
+
+# Library versions are the versions the libraries report (the SDK's version export, the pen
+# package's version); the SONAME carries the major.
+file(STRINGS ${PROJECT_SOURCE_DIR}/keypadsdk/core/include/keypadsdk/sdk_instance.h sdk_version_line
+  REGEX "kSdkVersion = \"[0-9.]+\"")
+string(REGEX MATCH "[0-9]+(\\.[0-9]+)+" CT_POLVANE_SDK_VERSION "${sdk_version_line}")
+file(READ ${PROJECT_SOURCE_DIR}/pen/penlink/package.json penlink_package)
+string(JSON CT_QUILLET_PEN_VERSION GET "${penlink_package}" version)
+if(NOT CT_POLVANE_SDK_VERSION MATCHES "^[0-9]+\\.")
+  message(FATAL_ERROR "install: no kSdkVersion found in keypadsdk/core/include/keypadsdk/sdk_instance.h")
+endif()
+set(CT_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+
+# The pkg-config files locate the prefix from their own folder, so an installed tree may be
+# moved (cmake --install --prefix, a staging folder) and still point at itself.
+file(RELATIVE_PATH CT_PC_PREFIX_FROM_PCDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" CT_PC_PREFIX_FROM_PCDIR "${CT_PC_PREFIX_FROM_PCDIR}")
+
+# ct_install_library(<target> <component> <version> <public headers...> PC <pc name>)
+function(ct_install_library target component version)
+  cmake_parse_arguments(ARG "" "PC" "HEADERS" ${ARGN})
+  string(REGEX MATCH "^[0-9]+" major "${version}")
+  set_target_properties(${target} PROPERTIES VERSION ${version} SOVERSION ${major})
+  install(TARGETS ${target}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${component} NAMELINK_COMPONENT ${component})
+  install(FILES ${ARG_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT ${component})
+  configure_file(${CT_PACKAGING_DIR}/${ARG_PC}.pc.in ${CMAKE_BINARY_DIR}/packaging/${ARG_PC}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${ARG_PC}.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ${component})
+endfunction()
+
+if(TARGET PolvaneSDK)
+  ct_install_library(PolvaneSDK keypadsdk ${CT_POLVANE_SDK_VERSION}
+    HEADERS ${PROJECT_SOURCE_DIR}/keypadsdk/public/polvane_sdk.h PC polvane-sdk)
+  # Under the prefix's lib/ (not the multiarch library folder): udev reads /usr/lib/udev/rules.d.
+  install(FILES ${PROJECT_SOURCE_DIR}/keypadsdk/udev/70-polvane-base-stations.rules
+    DESTINATION lib/udev/rules.d COMPONENT keypadsdk)
+endif()
+
+if(TARGET QuilletPenAP AND TARGET QuilletPen)
+  ct_install_library(QuilletPenAP pen ${CT_QUILLET_PEN_VERSION}
+    HEADERS ${PROJECT_SOURCE_DIR}/pen/public/quillet_pen_ap.h ${PROJECT_SOURCE_DIR}/pen/public/quillet_pen_events.h
+    PC quillet-pen-ap)
+  ct_install_library(QuilletPen pen ${CT_QUILLET_PEN_VERSION}
+    HEADERS ${PROJECT_SOURCE_DIR}/pen/public/quillet_pen.h PC quillet-pen)
+endif()
+
+# Programs, by package family; the fonts configuration they share is a family of its own.
+set(CT_PROGRAM_FAMILIES "hubdeck:hubdeck" "annotation:annotation" "utilities:snapdeck" "utilities:unpackdeck")
+set(CT_PROGRAM_COMPONENTS "")
+foreach(entry IN LISTS CT_PROGRAM_FAMILIES)
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 component)
+  list(GET entry 1 program)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+    list(APPEND CT_PROGRAM_COMPONENTS ${component})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES CT_PROGRAM_COMPONENTS)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/fonts.conf
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/classroom-tools COMPONENT common)
+
+# The installed C headers against the libraries' own declarations (compiled, never run).
+if(TARGET PolvaneSDK AND TARGET QuilletPenAP AND TARGET QuilletPen)
+  add_library(public_headers_agree OBJECT ${CT_PACKAGING_DIR}/tests/public_headers_agree.cpp)
+  target_include_directories(public_headers_agree PRIVATE
+    ${PROJECT_SOURCE_DIR}/keypadsdk/public ${PROJECT_SOURCE_DIR}/pen/public)
+  target_link_libraries(public_headers_agree PRIVATE keypad::core pen::events pen::hid_api ct::defaults)
+endif()
+include(${PROJECT_SOURCE_DIR}/packaging/cpack.cmake)

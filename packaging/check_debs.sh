@@ -1,0 +1,53 @@
+#!/bin/sh
+# Checks the Debian packages in a folder: each family's package is there once, unpacks with
+# dpkg-deb -x, holds its files, and its control file lists the dependencies it needs.
+# usage: check_debs.sh <folder of .deb files> <library folder below usr/, e.g. lib/x86_64-linux-gnu>
+#                      <SDK version> <pen libraries' version>
+# Packages named in $CHECK_DEBS_NO_SHLIBDEPS were built without dpkg-shlibdeps: their library
+# dependencies are not checked.
+set -eu
+debs=$1 libdir=$2 sdk_version=$3 pen_version=$4
+work=$(mktemp -d "${TMPDIR:-/tmp}/check_debs.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "check_debs: $*" >&2; failures=$((failures + 1)); }
+
+# package | files it must hold (below /) | packages its Depends must name | the same, from dpkg-shlibdeps
+while IFS='|' read -r package files depends shlibdepends; do
+  [ -n "$package" ] || continue
+  set -- "$debs/${package}"_*.deb
+  if [ ! -e "$1" ] || [ "$#" -ne 1 ]; then
+    fail "$package: expected one ${package}_*.deb in $debs"
+    continue
+  fi
+  deb=$1
+  dpkg-deb -x "$deb" "$work/$package" || { fail "$package: dpkg-deb -x failed"; continue; }
+  for f in $files; do
+    [ -e "$work/$package/$f" ] || fail "$package: missing $f"
+  done
+  control_depends=$(dpkg-deb -f "$deb" Depends)
+  case " ${CHECK_DEBS_NO_SHLIBDEPS:-} " in *" $package "*) ;; *) depends="$depends $shlibdepends" ;; esac
+  for d in $depends; do
+    printf '%s' "$control_depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -qx "$d" ||
+      fail "$package: Depends ($control_depends) lacks $d"
+  done
+  dpkg-deb -I "$deb" >/dev/null || fail "$package: dpkg-deb -I failed"
+  echo "check_debs: $package: Depends: $control_depends"
+done <<TABLE
+polvane-sdk|usr/$libdir/libPolvaneSDK.so.$sdk_version usr/$libdir/libPolvaneSDK.so.${sdk_version%%.*} usr/$libdir/libPolvaneSDK.so usr/include/polvane_sdk.h usr/$libdir/pkgconfig/polvane-sdk.pc usr/lib/udev/rules.d/70-polvane-base-stations.rules||libc6 libstdc++6 libhidapi-hidraw0 libudev1
+quillet-pen|usr/$libdir/libQuilletPenAP.so.$pen_version usr/$libdir/libQuilletPenAP.so.${pen_version%%.*} usr/$libdir/libQuilletPen.so.$pen_version usr/include/quillet_pen_ap.h usr/include/quillet_pen.h usr/include/quillet_pen_events.h usr/$libdir/pkgconfig/quillet-pen-ap.pc usr/$libdir/pkgconfig/quillet-pen.pc||libc6 libstdc++6
+classroom-tools-common|usr/share/classroom-tools/fonts.conf|fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core|
+hubdeck|usr/bin/hubdeck|classroom-tools-common|libc6 libgdiplus
+classroom-utilities|usr/bin/snapdeck usr/bin/unpackdeck|classroom-tools-common libarchive-tools|libc6
+TABLE
+
+# The packaged libraries carry their SONAMEs.
+for lib in "polvane-sdk/usr/$libdir/libPolvaneSDK.so.$sdk_version:libPolvaneSDK.so.${sdk_version%%.*}" \
+    "quillet-pen/usr/$libdir/libQuilletPen.so.$pen_version:libQuilletPen.so.${pen_version%%.*}"; do
+  file=${lib%%:*} soname=${lib#*:}
+  [ -e "$work/$file" ] || continue
+  readelf -d "$work/$file" | grep -qF "Library soname: [$soname]" || fail "$file: SONAME is not $soname"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "check_debs: packages are fine"
