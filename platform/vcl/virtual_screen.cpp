@@ -1,7 +1,9 @@
 #include "platform/vcl/virtual_screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/gdiplus/graphics.h"
@@ -69,7 +71,114 @@ TCustomForm* keyTarget() {
   return nullptr;
 }
 
+// The foreground window when it has no form here: keys reach it as window messages.
+HWND foreignKeyWindow() {
+  const HWND fg = win::GetForegroundWindow();
+  return fg && !FindForm(fg) && win::IsWindowVisible(fg) ? fg : 0;
+}
+
+// The recorder in place, guarded: input may be injected from any thread.
+struct Recording {
+  std::mutex m;
+  bool active = false;
+  std::vector<InjectedInput> inputs;
+};
+
+Recording& recording() {
+  static Recording r;
+  return r;
+}
+
+void record(InjectedInput input) {
+  Recording& r = recording();
+  std::lock_guard g(r.m);
+  if (r.active) r.inputs.push_back(input);
+}
+
+// MAKELPARAM of a point in the window's client area (a bare window has no frame).
+LPARAM pointParam(HWND w, int x, int y) {
+  const win::Rect r = win::GetWindowRect(w);
+  const auto cx = static_cast<std::uint16_t>(x - r.left), cy = static_cast<std::uint16_t>(y - r.top);
+  return static_cast<LPARAM>(static_cast<std::uint32_t>(cx) | (static_cast<std::uint32_t>(cy) << 16));
+}
+
+// The MK_ flags of wParam: the buttons held and Shift/Ctrl.
+WPARAM keyStateParam(TShiftState s) {
+  WPARAM flags = 0;
+  if (s.Contains(ssLeft)) flags |= 0x0001;
+  if (s.Contains(ssRight)) flags |= 0x0002;
+  if (s.Contains(ssShift)) flags |= 0x0004;
+  if (s.Contains(ssCtrl)) flags |= 0x0008;
+  if (s.Contains(ssMiddle)) flags |= 0x0010;
+  return flags;
+}
+
+UINT buttonMessage(TMouseButton button, bool down) {
+  switch (button) {
+    case mbLeft: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case mbRight: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case mbMiddle: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+  }
+  return 0;
+}
+
+// A window that takes the mouse but has no form here gets it posted.
+void postMouse(HWND w, UINT msg, TShiftState held, int x, int y) {
+  if (w && !FindForm(w)) win::PostMessage(w, msg, keyStateParam(held), pointParam(w, x, y));
+}
+
+// lParam of WM_KEYDOWN / WM_KEYUP: repeat count 1; previous state and transition set on up.
+constexpr LPARAM kKeyDownParam = 1;
+constexpr LPARAM kKeyUpParam = static_cast<LPARAM>(0xC0000001u);
+
 }  // namespace
+
+InjectedInputRecorder::InjectedInputRecorder() {
+  Recording& r = recording();
+  std::lock_guard g(r.m);
+  r.active = true;
+  r.inputs.clear();
+}
+
+InjectedInputRecorder::~InjectedInputRecorder() {
+  Recording& r = recording();
+  std::lock_guard g(r.m);
+  r.active = false;
+  r.inputs.clear();
+}
+
+std::vector<InjectedInput> InjectedInputRecorder::Inputs() const {
+  Recording& r = recording();
+  std::lock_guard g(r.m);
+  return r.inputs;
+}
+
+void InjectedInputRecorder::Clear() {
+  Recording& r = recording();
+  std::lock_guard g(r.m);
+  r.inputs.clear();
+}
+
+std::string InjectedInputRecorder::Describe() const {
+  std::string out;
+  auto point = [](const InjectedInput& i) { return std::to_string(i.x) + "," + std::to_string(i.y); };
+  auto button = [](TMouseButton b) { return b == mbLeft ? "L " : b == mbRight ? "R " : "M "; };
+  for (const InjectedInput& i : Inputs()) {
+    if (!out.empty()) out += ' ';
+    switch (i.kind) {
+      case InjectedInput::KeyDown: out += "v" + std::to_string(i.key); break;
+      case InjectedInput::KeyUp: out += "^" + std::to_string(i.key); break;
+      case InjectedInput::Char:
+        out += i.key < 0x80 ? "'" + std::string(1, static_cast<char>(i.key)) : "'U+" + std::to_string(i.key);
+        break;
+      case InjectedInput::MouseMove: out += "move " + point(i); break;
+      case InjectedInput::MouseDown: out += std::string("down ") + button(i.button) + point(i); break;
+      case InjectedInput::MouseUp: out += std::string("up ") + button(i.button) + point(i); break;
+      case InjectedInput::MouseWheel: out += "wheel " + std::to_string(i.delta); break;
+    }
+  }
+  return out;
+}
 
 void SetDesktopPicture(const gdip::Bitmap* picture) {
   desktopPicture() = picture ? std::make_unique<gdip::Bitmap>(*picture) : nullptr;
@@ -179,7 +288,10 @@ void SendMouseMove(int x, int y, TShiftState shift) {
   TShiftState s = shift;
   for (auto b : {ssLeft, ssRight, ssMiddle})
     if (mouse().buttons.Contains(b)) s.Include(b);
+  const win::Point at = win::GetCursorPos();
+  record({InjectedInput::MouseMove, 0, mbLeft, at.x, at.y, 0, w});
   if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchMouseMove(s, cx, cy);
+  else postMouse(w, WM_MOUSEMOVE, s, at.x, at.y);
 }
 
 void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift) {
@@ -188,8 +300,11 @@ void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift) {
   mouse().capture = w;
   mouse().buttons = buttonFlag(button);
   if (w && !(GetWindowLong(w, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) win::SetForegroundWindow(w);
+  const win::Point at = win::GetCursorPos();
+  record({InjectedInput::MouseDown, 0, button, at.x, at.y, 0, w});
   int cx = 0, cy = 0;
   if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchMouseDown(button, shift, cx, cy);
+  else postMouse(w, buttonMessage(button, true), TShiftState::FromBits(shift.ToBits() | mouse().buttons.ToBits()), at.x, at.y);
 }
 
 void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift) {
@@ -197,8 +312,11 @@ void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift) {
   const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
   mouse().capture = 0;
   mouse().buttons = {};
+  const win::Point at = win::GetCursorPos();
+  record({InjectedInput::MouseUp, 0, button, at.x, at.y, 0, w});
   int cx = 0, cy = 0;
   if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchMouseUp(button, shift, cx, cy);
+  else postMouse(w, buttonMessage(button, false), shift, at.x, at.y);
 }
 
 void SendMouseClick(TMouseButton button, int x, int y, TShiftState shift) {
@@ -225,15 +343,39 @@ void SendMouseDrag(TMouseButton button, const std::vector<std::pair<int, int>>& 
 }
 
 void SendKeyDown(std::uint16_t key, TShiftState shift) {
-  if (TCustomForm* form = keyTarget()) form->DispatchKeyDown(key, shift);
+  if (const HWND w = foreignKeyWindow()) {
+    record({InjectedInput::KeyDown, key, mbLeft, 0, 0, 0, w});
+    // With Alt held and no Ctrl, Windows posts the system-key form.
+    const bool sys = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
+    win::PostMessage(w, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, key, kKeyDownParam);
+    return;
+  }
+  TCustomForm* form = keyTarget();
+  record({InjectedInput::KeyDown, key, mbLeft, 0, 0, 0, form ? form->Handle() : 0});
+  if (form) form->DispatchKeyDown(key, shift);
 }
 
 void SendKeyUp(std::uint16_t key, TShiftState shift) {
-  if (TCustomForm* form = keyTarget()) form->DispatchKeyUp(key, shift);
+  if (const HWND w = foreignKeyWindow()) {
+    record({InjectedInput::KeyUp, key, mbLeft, 0, 0, 0, w});
+    const bool sys = (shift.Contains(ssAlt) || key == VK_MENU) && !shift.Contains(ssCtrl);
+    win::PostMessage(w, sys ? WM_SYSKEYUP : WM_KEYUP, key, kKeyUpParam);
+    return;
+  }
+  TCustomForm* form = keyTarget();
+  record({InjectedInput::KeyUp, key, mbLeft, 0, 0, 0, form ? form->Handle() : 0});
+  if (form) form->DispatchKeyUp(key, shift);
 }
 
 void SendChar(char16_t ch) {
-  if (TCustomForm* form = keyTarget()) form->DispatchKeyPress(ch);
+  if (const HWND w = foreignKeyWindow()) {
+    record({InjectedInput::Char, static_cast<std::uint16_t>(ch), mbLeft, 0, 0, 0, w});
+    win::PostMessage(w, WM_CHAR, ch, kKeyDownParam);
+    return;
+  }
+  TCustomForm* form = keyTarget();
+  record({InjectedInput::Char, static_cast<std::uint16_t>(ch), mbLeft, 0, 0, 0, form ? form->Handle() : 0});
+  if (form) form->DispatchKeyPress(ch);
 }
 
 void SendKey(std::uint16_t key, TShiftState shift, char16_t ch) {
@@ -256,6 +398,47 @@ void SendText(const std::string& utf8) {
       SendKey(key, {}, ch);
     else
       SendChar(ch);
+  }
+}
+
+}  // namespace vcl
+
+namespace vcl {
+
+void SendMouseInput(unsigned flags, int dx, int dy, int data) {
+  if (flags & MOUSEEVENTF_MOVE) {
+    int x = 0, y = 0;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+      // Normalised coordinates, 0..65535 across the primary screen.
+      const win::Rect s = win::GetScreenRect();
+      auto toPixel = [](int d, int size) {
+        const std::int64_t v = std::clamp<std::int64_t>(d, 0, 65535);
+        return static_cast<int>((v * (size - 1) + 32767) / 65535);
+      };
+      x = s.left + toPixel(dx, s.width());
+      y = s.top + toPixel(dy, s.height());
+    } else {
+      const win::Point p = win::GetCursorPos();
+      x = p.x + dx;
+      y = p.y + dy;
+    }
+    SendMouseMove(x, y);
+  }
+  const win::Point p = win::GetCursorPos();
+  if (flags & MOUSEEVENTF_LEFTDOWN) SendMouseDown(mbLeft, p.x, p.y);
+  if (flags & MOUSEEVENTF_LEFTUP) SendMouseUp(mbLeft, p.x, p.y);
+  if (flags & MOUSEEVENTF_RIGHTDOWN) SendMouseDown(mbRight, p.x, p.y);
+  if (flags & MOUSEEVENTF_RIGHTUP) SendMouseUp(mbRight, p.x, p.y);
+  if (flags & MOUSEEVENTF_MIDDLEDOWN) SendMouseDown(mbMiddle, p.x, p.y);
+  if (flags & MOUSEEVENTF_MIDDLEUP) SendMouseUp(mbMiddle, p.x, p.y);
+  if (flags & MOUSEEVENTF_WHEEL) {
+    const HWND w = WindowFromScreenPoint(p.x, p.y);
+    record({InjectedInput::MouseWheel, 0, mbLeft, p.x, p.y, data, w});
+    // The wheel message carries the delta in the high word and screen coordinates.
+    if (w && !FindForm(w))
+      win::PostMessage(w, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(data)) << 16,
+                       static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(p.x)) |
+                                           (static_cast<std::uint32_t>(static_cast<std::uint16_t>(p.y)) << 16)));
   }
 }
 

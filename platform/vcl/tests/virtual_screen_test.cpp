@@ -118,3 +118,76 @@ TEST_F(VirtualScreen, DesktopPictureLiesUnderEverything) {
 
 }  // namespace
 }  // namespace vcl
+
+namespace vcl {
+namespace {
+
+namespace win = platform::win;
+
+// A window without a form (another program's, as far as this process knows) that records what
+// reaches it.
+struct BareWindow {
+  explicit BareWindow(win::Rect r) {
+    hwnd = win::CreateWindow("OtherApp", "other", [this](win::HWND, win::UINT msg, win::WPARAM wp, win::LPARAM lp) {
+      if (msg != win::WM_DESTROY) got.push_back({msg, wp, lp});
+      return win::LRESULT{0};
+    });
+    win::MoveWindow(hwnd, r.left, r.top, r.width(), r.height());
+    win::ShowWindow(hwnd, win::SW_SHOW);
+  }
+  ~BareWindow() { win::DestroyWindow(hwnd); }
+  struct Msg {
+    win::UINT msg;
+    win::WPARAM wParam;
+    win::LPARAM lParam;
+    bool operator==(const Msg&) const = default;
+  };
+  win::HWND hwnd;
+  std::vector<Msg> got;
+};
+
+TEST_F(VirtualScreen, InputForAWindowWithoutAFormArrivesAsItsWindowMessages) {
+  BareWindow other({100, 50, 400, 300});
+  win::SetForegroundWindow(other.hwnd);
+  InjectedInputRecorder recorder;
+  SendKeyDown(VK_CONTROL, {ssCtrl});
+  SendKey('M', {ssCtrl}, u'm');
+  SendKeyUp(VK_CONTROL);
+  SendKeyDown(VK_MENU, {ssAlt});
+  SendMouseClick(mbRight, 110, 70);
+  SendMouseInput(MOUSEEVENTF_WHEEL, 0, 0, 120);
+  win::PumpMessages();
+  using M = BareWindow::Msg;
+  const std::vector<M> expected = {
+      {WM_KEYDOWN, VK_CONTROL, 1},       {WM_KEYDOWN, 'M', 1},
+      {WM_CHAR, u'm', 1},                {WM_KEYUP, 'M', static_cast<win::LPARAM>(0xC0000001u)},
+      {WM_KEYUP, VK_CONTROL, static_cast<win::LPARAM>(0xC0000001u)},
+      {WM_SYSKEYDOWN, VK_MENU, 1},       {WM_RBUTTONDOWN, 0x0002, 10 | (20 << 16)},
+      {WM_RBUTTONUP, 0, 10 | (20 << 16)}, {WM_MOUSEWHEEL, 120u << 16, 110 | (70 << 16)},
+  };
+  EXPECT_EQ(other.got, expected);
+  EXPECT_EQ(recorder.Describe(), "v17 v77 'm ^77 ^17 v18 down R 110,70 up R 110,70 wheel 120");
+  for (const InjectedInput& i : recorder.Inputs()) EXPECT_EQ(i.window, other.hwnd);
+}
+
+TEST_F(VirtualScreen, AbsoluteMouseInputMapsTheNormalisedRangeOntoTheScreen) {
+  InjectedInputRecorder recorder;
+  struct Case {
+    int dx, dy;
+    win::Point pixel;
+  };
+  // The default screen is 1920 x 1080.
+  for (const Case& c : {Case{0, 0, {0, 0}}, Case{65535, 65535, {1919, 1079}}, Case{32768, 32768, {960, 540}},
+                        Case{70000, -5, {1919, 0}}}) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+    SendMouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, c.dx, c.dy);
+    EXPECT_EQ(win::GetCursorPos(), c.pixel);
+  }
+  recorder.Clear();
+  SendMouseInput(MOUSEEVENTF_MOVE, -19, 10);  // relative
+  SendMouseInput(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0);
+  EXPECT_EQ(recorder.Describe(), "move 1900,10 down L 1900,10 up L 1900,10");
+}
+
+}  // namespace
+}  // namespace vcl

@@ -8,9 +8,13 @@
 // Injected input (the SendInput of the system) goes to the window under the pointer as the
 // system finds it: key-coloured pixels, pixels outside a window region, and windows with
 // WS_EX_TRANSPARENT let the mouse through; a window keeps the mouse from a press to its release.
-// Keys go to the foreground window.
+// Keys go to the foreground window. A window of this process is reached through its form's
+// events; a window without a form here (another program's, or a bare window) gets the input as
+// the window messages Windows would post to it (WM_KEYDOWN, WM_CHAR, WM_LBUTTONDOWN, ... with
+// client coordinates), through platform/win.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,5 +61,46 @@ void SendChar(char16_t ch);
 void SendKey(std::uint16_t key, TShiftState shift = {}, char16_t ch = 0);
 // Types a text character by character (each with its key down and up).
 void SendText(const std::string& utf8);
+
+// The mouse input of SendInput and mouse_event: flags, a move, a wheel delta.
+constexpr unsigned MOUSEEVENTF_MOVE = 0x0001, MOUSEEVENTF_LEFTDOWN = 0x0002, MOUSEEVENTF_LEFTUP = 0x0004,
+                   MOUSEEVENTF_RIGHTDOWN = 0x0008, MOUSEEVENTF_RIGHTUP = 0x0010, MOUSEEVENTF_MIDDLEDOWN = 0x0020,
+                   MOUSEEVENTF_MIDDLEUP = 0x0040, MOUSEEVENTF_WHEEL = 0x0800, MOUSEEVENTF_ABSOLUTE = 0x8000;
+// One mouse input: first the move (with MOUSEEVENTF_ABSOLUTE, dx and dy run 0..65535 across
+// the screen and map to the pixel round(d * (size - 1) / 65535); without it they are pixels
+// relative to the pointer), then the buttons in the order of their flags at the pointer, then
+// the wheel with `data` as its delta.
+void SendMouseInput(unsigned flags, int dx, int dy, int data = 0);
+
+// The window messages of input delivered to windows without a form here.
+constexpr platform::win::UINT WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_SYSKEYDOWN = 0x0104,
+                              WM_SYSKEYUP = 0x0105, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201,
+                              WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204,
+                              WM_RBUTTONUP = 0x0205, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
+                              WM_MOUSEWHEEL = 0x020A;
+
+// Injected input as it was delivered, for tests to read (the low-level view of the input).
+struct InjectedInput {
+  enum Kind { KeyDown, KeyUp, Char, MouseMove, MouseDown, MouseUp, MouseWheel } kind = KeyDown;
+  std::uint16_t key = 0;         // KeyDown/KeyUp: the virtual key; Char: the UTF-16 unit
+  TMouseButton button = mbLeft;  // MouseDown/MouseUp
+  int x = 0, y = 0;              // mouse input: the pointer's screen point
+  int delta = 0;                 // MouseWheel
+  platform::win::HWND window = 0;  // the window that got it; 0 when none
+  bool operator==(const InjectedInput&) const = default;
+};
+// Observes every injected input while it lives (one at a time; any thread may inject).
+class InjectedInputRecorder {
+ public:
+  InjectedInputRecorder();
+  ~InjectedInputRecorder();
+  InjectedInputRecorder(const InjectedInputRecorder&) = delete;
+  InjectedInputRecorder& operator=(const InjectedInputRecorder&) = delete;
+  std::vector<InjectedInput> Inputs() const;
+  void Clear();
+  // The inputs as words: "v17" key down, "^17" key up, "'c" a character, "move 3,4",
+  // "down L 3,4", "up R 3,4", "wheel 0" (buttons L, R, M), separated by blanks.
+  std::string Describe() const;
+};
 
 }  // namespace vcl

@@ -1,0 +1,105 @@
+#include "platform/office/office_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win_testing/runtime_fixture.h"
+
+namespace platform::office {
+namespace {
+
+namespace win = platform::win;
+
+class OfficeModelTest : public win::testing::FreshRuntime {
+ protected:
+  OfficeModel model_;
+  ScopedOfficeServer use_{model_};
+};
+
+TEST_F(OfficeModelTest, TheSystemServerNeverConnects) {
+  setOfficeServer(nullptr);
+  EXPECT_THROW(officeServer().CreatePowerPoint()->Connect(), OfficeError);
+  EXPECT_THROW(officeServer().CreateWord()->Connect(), OfficeError);
+  EXPECT_THROW(officeServer().CreateExcel()->Connect(), OfficeError);
+  setOfficeServer(&model_);
+  model_.SetConnectFails(true);
+  EXPECT_THROW(officeServer().CreatePowerPoint()->Connect(), OfficeError);
+}
+
+TEST_F(OfficeModelTest, AShowRaisesItsEventsToConnectedApplicationsAndHasItsWindow) {
+  auto ppt = officeServer().CreatePowerPoint();
+  std::vector<std::string> events;
+  ppt->SetEvents({[&](auto w) { events.push_back("begin " + std::to_string(w->View()->SlideIndex())); },
+                  [&](auto w) { events.push_back("next " + std::to_string(w->View()->SlideIndex())); },
+                  [&](auto p) { events.push_back("end " + p->Name()); },
+                  [&](auto p) { events.push_back("close " + p->Path() + " " + p->Name()); }});
+  model_.OpenPresentation("/d/a.pptx", 3);
+  model_.StartSlideShow("/d/a.pptx", 2);  // not connected yet: nobody hears it
+  ppt->Connect();
+  model_.NextSlide("/d/a.pptx");
+  model_.NextSlide("/d/a.pptx");  // the last slide stays
+  const win::HWND show = model_.SlideShowWindowOf("/d/a.pptx");
+  EXPECT_EQ(win::GetClassName(show), "screenClass");
+  EXPECT_EQ(win::GetWindowText(show), "PowerPoint 幻灯片放映 - a.pptx");
+  EXPECT_EQ(win::GetClassName(model_.DocumentWindowOf("/d/a.pptx")), "PPTFrameClass");
+  EXPECT_EQ(ppt->ActivePresentation()->SlideShowWindow()->HWND(), show);
+  model_.ClosePresentation("/d/a.pptx");
+  EXPECT_EQ(events, (std::vector<std::string>{"next 3", "next 3", "end a.pptx", "close /d a.pptx"}));
+  EXPECT_FALSE(win::IsWindow(show));
+  EXPECT_EQ(ppt->WindowsCount(), 0);
+  ppt.reset();
+  EXPECT_EQ(model_.PowerPointConnections(), 0);
+}
+
+TEST_F(OfficeModelTest, AutomationCallsAreRecordedAndAnEndedShowAnswersNoMore) {
+  auto ppt = officeServer().CreatePowerPoint();
+  ppt->Connect();
+  auto p = ppt->Open("/d/b.pptx", false, false, true);
+  auto settings = p->SlideShowSettings();
+  settings->SetShowType(ppShowTypeSpeaker);
+  auto w = settings->Run();
+  w->View()->GotoSlide(4);
+  EXPECT_EQ(model_.ShownSlide("/d/b.pptx"), 4);
+  EXPECT_THROW(w->View()->GotoSlide(11), OfficeError);
+  ppt->Window(1)->SetWindowState(ppWindowMaximized);
+  w->View()->Exit();
+  EXPECT_THROW(w->View(), OfficeError);
+  EXPECT_THROW(p->SlideShowWindow(), OfficeError);
+  EXPECT_EQ(model_.Calls(), (std::vector<std::string>{"PowerPoint.Connect", "Presentations.Open /d/b.pptx",
+                                                     "SlideShowSettings.ShowType b.pptx 1",
+                                                     "SlideShowSettings.Run b.pptx", "View.GotoSlide b.pptx 4",
+                                                     "Window.WindowState b.pptx 3", "View.Exit b.pptx"}));
+}
+
+TEST_F(OfficeModelTest, WordAndExcelDocumentsAndTheirCloseEvents) {
+  auto word = officeServer().CreateWord();
+  auto excel = officeServer().CreateExcel();
+  std::vector<std::string> events;
+  word->SetEvents({[&](auto d, bool&) { events.push_back("word close " + d->Name()); },
+                   [&](auto d, bool&, bool&) { events.push_back("word save " + d->Name()); }});
+  excel->SetEvents({[&](auto b, bool& cancel) {
+    events.push_back("book close " + b->Name());
+    cancel = b->Name() == "keep.xlsx";
+  }});
+  word->Connect();
+  excel->Connect();
+  model_.OpenWordDocument("/d/r.docx", 2);
+  model_.OpenWorkbook("/d/keep.xlsx");
+  model_.OpenWorkbook("/d/t.xlsx");
+  EXPECT_EQ(word->WindowsCount(), 2);
+  EXPECT_EQ(win::GetClassName(model_.DocumentWindowOf("/d/t.xlsx")), "XLMAIN");
+  EXPECT_EQ(win::GetWindowText(model_.DocumentWindowOf("/d/r.docx")), "r.docx:1 - Word");
+  model_.SaveWordDocument("/d/r.docx");
+  model_.CloseWordDocument("/d/r.docx");
+  model_.CloseWorkbook("/d/keep.xlsx");
+  model_.CloseWorkbook("/d/t.xlsx");
+  EXPECT_EQ(events, (std::vector<std::string>{"word save r.docx", "word close r.docx", "book close keep.xlsx",
+                                             "book close t.xlsx"}));
+  EXPECT_EQ(excel->WorkbooksCount(), 1) << "a cancelled close keeps the workbook";
+  EXPECT_EQ(word->ActiveDocument(), nullptr);
+}
+
+}  // namespace
+}  // namespace platform::office
