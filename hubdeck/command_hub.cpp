@@ -6,6 +6,9 @@
 #include "base/json_str_to_value.h"
 #include "client_report.h"
 #include "data_folders.h"
+#include "input_injection.h"
+#include "office_window_max.h"
+#include "powerpoint_watch.h"
 #include "screen_mark_command.h"
 
 namespace hubdeck {
@@ -36,12 +39,27 @@ bool isPlatformWord(const std::string& word) {
 TCommandHub::TCommandHub(TLog log, platform::win::HWND mainWindow, platform::MainLoop* loop,
                          std::function<void()> endHubdeck)
     : log_(std::move(log)), mainWindow_(mainWindow), loop_(loop), records_(log_) {
-  TScreenMarkOffice office{[this](const std::string& fileName) { setForegroundSlideShowWindow(fileName); },
-                           [this] { MinimizePowerPointWindows(); }};
+  powerPoint_ = std::make_unique<TPowerPointWatch>(log_, records_, *this, mainWindow_, loop_);
+  officeWindowMax_ = std::make_unique<TOfficeWindowMax>(log_, *this);
+  TScreenMarkOffice office{[this](const std::string& fileName) { powerPoint_->setForegroundSlideShowWindow(fileName); },
+                           [this] { powerPoint_->MinimizePowerPointWindows(); }};
   screenMark_ = std::make_unique<TScreenMarkCommand>(log_, records_, std::move(office), std::move(endHubdeck));
 }
 
-TCommandHub::~TCommandHub() = default;
+TCommandHub::~TCommandHub() {
+  // The close threads go before the state their reports read.
+  powerPoint_->StopClosing();
+}
+
+void TCommandHub::StopOfficeClosing() { powerPoint_->StopClosing(); }
+
+std::string TCommandHub::ReportPlatform() const { return isPlatformWord(FPlatform) ? FPlatform : "prepare"; }
+
+std::string TCommandHub::ReadFileName(const std::string& json) {
+  std::string name = ReadString(json, "fileName");
+  for (std::size_t at = name.find("\\\\"); at != std::string::npos; at = name.find("\\\\", at + 1)) name.erase(at, 1);
+  return name;
+}
 
 int TCommandHub::ActivityId() const { return screenMark_->ActivityId(); }
 
@@ -116,16 +134,16 @@ void TCommandHub::ChooseTool(const std::string& json) {
     }
     switch (tool) {
       case zorv::tttScreenMark: screenMark_->ChangePenCmd(json); break;
-      case zorv::tttWatchOfficePPT: NotAvailableYet("WatchOfficePPT", json); break;
-      case zorv::tttOverSlideShowWindow: NotAvailableYet("EndSlideShow", json); break;
-      case zorv::tttOfficeWindowMax: NotAvailableYet("SetOfficeWindowMax", json); break;
-      case zorv::tttSynchronizedFileStatus: NotAvailableYet("SynchronizedFileStatus", json); break;
-      case zorv::tttFocusOnPPT: NotAvailableYet("SetFocusOnPPT", json); break;
-      case zorv::tttSendKeys: NotAvailableYet("ZorvSendKey", json); break;
+      case zorv::tttWatchOfficePPT: powerPoint_->WatchOfficePPT(json); break;
+      case zorv::tttOverSlideShowWindow: powerPoint_->EndSlideShow(); break;
+      case zorv::tttOfficeWindowMax: officeWindowMax_->SetOfficeWindowMax(json); break;
+      case zorv::tttSynchronizedFileStatus: powerPoint_->SynchronizedFileStatus(json); break;
+      case zorv::tttFocusOnPPT: powerPoint_->SetFocusOnPPT(json); break;
+      case zorv::tttSendKeys: ZorvSendKey(json, log_); break;
       case zorv::tttCleanScreenMark: screenMark_->CleanScreenMark(); break;
-      case zorv::tttScreenPositionConversion: NotAvailableYet("ScreenPositionConversion", json); break;
+      case zorv::tttScreenPositionConversion: ScreenPositionConversion(json, log_); break;
       case zorv::tttZorvDelpSocketIO: StartPenSocketHelper(json, log_); break;
-      case zorv::tttExportToPPT: NotAvailableYet("ExportToPPT", json); break;
+      case zorv::tttExportToPPT: ExportToPPT(json, log_); break;
       case zorv::tttNone:
       case zorv::tttPreparation:
       case zorv::tttTeaching:
@@ -138,16 +156,6 @@ void TCommandHub::ChooseTool(const std::string& json) {
     log_(" (ChooseTool) Error11:" + std::string(e.what()));
   }
 }
-
-void TCommandHub::NotAvailableYet(const std::string& operation, const std::string& json) {
-  log_(" (" + operation + ") not available yet in this build" + (json.empty() ? "" : ": " + json));
-}
-
-void TCommandHub::setForegroundSlideShowWindow(const std::string& fileName) {
-  NotAvailableYet("setForegroundSlideShowWindow", fileName);
-}
-
-void TCommandHub::MinimizePowerPointWindows() { NotAvailableYet("MinimizePowerPointWindows"); }
 
 void TCommandHub::ClearDataFolders() {
   records_.ClearFileInfos("");

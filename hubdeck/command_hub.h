@@ -22,6 +22,8 @@ class MainLoop;
 namespace hubdeck {
 
 class TScreenMarkCommand;
+class TPowerPointWatch;
+class TOfficeWindowMax;
 
 class TCommandHub {
  public:
@@ -39,6 +41,8 @@ class TCommandHub {
   void DoParseParams(const std::vector<std::string>& lines);
   // Dispatches one JSON command on its toolName (empty: tttScreenMark). Errors are logged.
   void ChooseTool(const std::string& json);
+  // Hubdeck ending: the close threads of closed documents end without reporting.
+  void StopOfficeClosing();
   // At start: prunes the dated folders of the current user's records and of the current
   // activity's strokes to the kept days.
   void ClearDataFolders();
@@ -46,25 +50,24 @@ class TCommandHub {
   // Command state (start values as the program starts).
   bool IsFromBoard() const { return FIsFromBoard; }
   const std::string& Platform() const { return FPlatform; }
+  // The platform word of client reports: the command's when it is "prepare" or "class" (any
+  // case, as written), else "prepare".
+  std::string ReportPlatform() const;
   int UserId() const { return records_.UserId(); }
   TFileInfoStore& Records() { return records_; }
   int ActivityId() const;
   // The screen-marking commands and their state (overlay, catcher, held strokes).
   TScreenMarkCommand& ScreenMark() { return *screenMark_; }
+  // PowerPoint following, and Word and Excel activation.
+  TPowerPointWatch& PowerPoint() { return *powerPoint_; }
+  TOfficeWindowMax& OfficeWindowMax() { return *officeWindowMax_; }
 
   // Reads one member of a JSON command: a string (kind 7), or an integer (kind 4) converted
   // with the default when the member is missing or its text is no 32-bit integer.
   static std::string ReadString(const std::string& json, const std::string& key);
   static int ReadInt(const std::string& json, const std::string& key, int defaultValue);
-
-  // What runs in place of an operation that is not part of this build yet (a tool's command,
-  // a debug button): it logs so, with the command that asked for it when there is one.
-  void NotAvailableYet(const std::string& operation, const std::string& json = "");
-
-  // The Office steps of screen marking: bring the slide show of a document forward, and
-  // minimise PowerPoint's windows while PowerPoint is connected.
-  void setForegroundSlideShowWindow(const std::string& fileName);
-  void MinimizePowerPointWindows();
+  // The member fileName, each pair of backslashes made one (the platform doubles them).
+  static std::string ReadFileName(const std::string& json);
 
  private:
 
@@ -75,6 +78,8 @@ class TCommandHub {
   bool FIsFromBoard = false;  // the last command came from the board: no client reports
   std::string FPlatform;      // platform word of the last accepted command, as written
   TFileInfoStore records_;    // document records of the current user
+  std::unique_ptr<TPowerPointWatch> powerPoint_;
+  std::unique_ptr<TOfficeWindowMax> officeWindowMax_;
   std::unique_ptr<TScreenMarkCommand> screenMark_;
 };
 

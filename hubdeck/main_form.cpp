@@ -6,7 +6,10 @@
 #include "base/common_fn.h"
 #include "base/log_queue.h"
 #include "base/single_instance.h"
+#include "office_window_max.h"
+#include "platform/folders.h"
 #include "platform/main_loop.h"
+#include "powerpoint_watch.h"
 #include "platform/utf.h"
 
 namespace hubdeck {
@@ -50,7 +53,9 @@ TMainForm::TMainForm(vcl::TComponent* owner, zorv::TShowLogStrWork& logQueue)
 }
 
 TMainForm::~TMainForm() {
-  // FormDestroy
+  // FormDestroy. Close threads of closed documents end first, while the loop can still run
+  // their pending calls.
+  hub_->StopOfficeClosing();
   if (hotKeyId_ >= 0) UnregisterHotKey(Handle(), hotKeyId_);
   logMemo_->Detach();
 }
@@ -158,30 +163,25 @@ void TMainForm::WMHotKey(int id) {
   }
 }
 
-std::string ActivatedWindowTitle(std::string_view title) {
-  // Titles are counted in UTF-16 units, as the window system stores them; the cut never splits
-  // a surrogate pair, so the log stays valid UTF-8.
-  std::u16string units = platform::utf8ToUtf16(title);
-  if (units.size() > 256) {
-    std::size_t keep = 256;
-    if (units[keep - 1] >= 0xD800 && units[keep - 1] <= 0xDBFF) --keep;
-    units.resize(keep);
-  }
-  return platform::utf16ToUtf8(units);
-}
-
 void TMainForm::ZorvHCBTACTIVATE(HWND activated) {
-  // Only logged; the watched documents' show windows join this once Office following exists.
   Log(" (ZorvHCBTACTIVATE) " + std::to_string(Handle()) + " " + std::to_string(activated) + " " +
       ActivatedWindowTitle(GetWindowText(activated)));
+  hub_->PowerPoint().LogActivatedShowWindow(activated);
 }
 
 void TMainForm::Button1Click() { mmoLog->Clear(); }
 
-void TMainForm::Button2Click() { hub_->NotAvailableYet("Button2Click"); }
+void TMainForm::Button2Click() { hub_->PowerPoint().LogPresentations(); }
 
 void TMainForm::Button5Click() { vcl::Application().Terminate(); }
 
-void TMainForm::Button6Click() { hub_->NotAvailableYet("Button6Click"); }
+void TMainForm::Button6Click() {
+  // The box is hidden as designed, so the fixed test workbook is the one used.
+  std::string path = edtSaveLogToFile->Visible() ? edtSaveLogToFile->Text() : std::string();
+  if (path.find_first_not_of(' ') == std::string::npos) path = ExcelTestPath();
+  hub_->OfficeWindowMax().SetExcelWindowMax(path);
+}
+
+std::string TMainForm::ExcelTestPath() { return platform::folders::documents() + "/test.xlsx"; }
 
 }  // namespace hubdeck

@@ -17,6 +17,7 @@
 #include "command_hub.h"
 #include "log_memo.h"
 #include "msg_hook_library.h"
+#include "window_title.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_ctrls.h"
@@ -39,8 +40,6 @@ constexpr unsigned kLogHotKeyKey = 0x74;  // VK_F5
 // Sent by the outside window-activation hook with the window being activated.
 constexpr platform::win::UINT WM_HOOK_CBTACTIVATE = 0x0C04;
 
-// An activated window's title as logged: its first 256 UTF-16 units, cut between characters.
-std::string ActivatedWindowTitle(std::string_view title);
 
 class TMainForm : public vcl::TForm {
   ZORV_CLASS(TMainForm, vcl::TForm)
@@ -52,6 +51,8 @@ class TMainForm : public vcl::TForm {
   ~TMainForm() override;
 
   static std::string WindowClassName();
+  // The workbook the hidden "testExcel" button activates: "test.xlsx" in the documents folder.
+  static std::string ExcelTestPath();
 
   // Queues a log line: the time prefix, then the text (which names the operation itself).
   void Log(const std::string& text);

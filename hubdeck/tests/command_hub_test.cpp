@@ -103,10 +103,10 @@ TEST_F(CommandHub, EveryToolIsDispatchedToItsOperation) {
       {"tttNone", ""},
       {"tttScreenMark", "ChangePenCmd"},
       {"tttWatchOfficePPT", "WatchOfficePPT"},
-      {"tttOverSlideShowWindow", "EndSlideShow"},
+      {"tttOverSlideShowWindow", ""},  // no show to end: nothing logged (the PowerPoint tests end one)
       {"tttOfficeWindowMax", "SetOfficeWindowMax"},
-      {"tttSynchronizedFileStatus", "SynchronizedFileStatus"},
-      {"tttFocusOnPPT", "SetFocusOnPPT"},
+      {"tttSynchronizedFileStatus", "SaveFileInfoToXML"},  // without PowerPoint: slide 0 stored
+      {"tttFocusOnPPT", ""},  // no document -1: nothing logged
       {"tttSendKeys", "ZorvSendKey"},
       {"tttCleanScreenMark", "CleanScreenMark"},
       {"tttScreenPositionConversion", "ScreenPositionConversion"},
@@ -116,7 +116,7 @@ TEST_F(CommandHub, EveryToolIsDispatchedToItsOperation) {
       {"tttPictureView", ""},
       {"tttSetDeviceId", ""},
       {"tttZorvDelpSocketIO", ""},  // no bridge program here: skipped silently
-      {"tttExportToPPT", "ExportToPPT"},
+      {"tttExportToPPT", ""},  // no such file: nothing logged (the injection tests paste one)
   };
   for (const auto& [tool, operation] : rows) {
     SCOPED_TRACE(tool);

@@ -180,12 +180,17 @@ TEST_F(MainForm, ClearButtonEmptiesTheLogViewAndQuitButtonEndsTheLoop) {
   EXPECT_TRUE(vcl::Application().Terminated());
 }
 
-TEST_F(MainForm, DebugButtonsOfUnbuiltCommandsSaySo) {
+TEST_F(MainForm, DebugButtonsListPresentationsAndActivateTheTestWorkbook) {
+  platform::VirtualClock clock;
+  platform::ScopedClock useClock(clock);
   form->Button2->Click();
-  form->Button6->Click();
+  form->Button6->Click();  // no such workbook: the wait gives up (on the virtual clock)
   const std::string all = AllLogged();
-  EXPECT_NE(all.find("] (Button2Click) not available yet in this build\n"), std::string::npos) << all;
-  EXPECT_NE(all.find("] (Button6Click) not available yet in this build\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("] (Button2Click) PowerPoint is not connected\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("] (SetOfficeWindowMax) 需要激活的Excel文件:" + TMainForm::ExcelTestPath() + "\n"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("] (CheckFileOpened) 查找打开的文件次数:1000\n"), std::string::npos) << all;
 }
 
 std::string repeated(const std::string& text, int times) {
@@ -300,8 +305,9 @@ TEST_F(Hubdeck, ASecondStartForwardsItsCommandWhichTheFirstDispatches) {
   EXPECT_EQ(withoutPrefix(first.readLine()), R"( (DoParseParams) {"toolName":"tttsendkeys","userId":3} class)");
   EXPECT_EQ(withoutPrefix(first.readLine()), " (ChooseTool) 工具:tttSendKeys");
   EXPECT_EQ(withoutPrefix(first.readLine()), " (ChooseTool) 解析json userId:3");
-  EXPECT_EQ(withoutPrefix(first.readLine()),
-            R"( (ZorvSendKey) not available yet in this build: {"toolName":"tttsendkeys","userId":3})");
+  EXPECT_EQ(withoutPrefix(first.readLine()), R"( (ZorvSendKey) 解析JSON:{"toolName":"tttsendkeys","userId":3})");
+  EXPECT_EQ(withoutPrefix(first.readLine()), " (ZorvSendKeyInfoValue没有增加大括号) InfoType: InfoValue:");
+  EXPECT_EQ(withoutPrefix(first.readLine()), " (ZorvSendKey) InfoType: InfoValue:{}");
 
   ChildProcess tooLong({kHubdeck, std::string(1100, 'x')}, ChildProcess::StdoutAndStderr);
   EXPECT_EQ(tooLong.wait(), 1);

@@ -162,11 +162,9 @@ TEST_F(ScreenMarkCommand, ADocumentRecordMovesThePageToItsSlide) {
     EXPECT_EQ(Marking().ViewFilePageIndex(), r.expected);
     EXPECT_TRUE(Logged(" (ChangePenCmd) 要切换到的页码FViewFilePageIndex:" + std::to_string(r.expected) +
                        " iViewFilePageIndex:" + std::to_string(r.expected)));
-    if (r.file == 7) {
-      EXPECT_TRUE(Logged(" (MinimizePowerPointWindows) not available yet in this build"));
-    } else {
+    if (r.file != 7) {
       EXPECT_TRUE(Logged(" (ChangePenCmd) 保存中取出的页码111111:oFileInfo.FileId:" + std::to_string(r.file)));
-      EXPECT_TRUE(LoggedStartingWith(" (setForegroundSlideShowWindow) not available yet in this build: /docs/"));
+      EXPECT_TRUE(LoggedStartingWith(" (setForegroundSlideShowWindow) 要置前的文件:/docs/"));
     }
   }
 
