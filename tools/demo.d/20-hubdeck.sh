@@ -2,7 +2,8 @@
 # Hubdeck runs once per user: a second start forwards its JSON command to the running copy,
 # which dispatches it on its toolName (here: starting the pen socket bridge with the command's
 # scene mode); a document closed while watched is reported to the teaching client as a
-# "ZorvSSO://" URL handed to the user's URL handler; a page's strokes are saved to its stroke
+# "ZorvSSO://" URL handed to the user's URL handler (also when PowerPoint, here the in-memory
+# Office, closes a presentation Hubdeck follows slide by slide); a page's strokes are saved to its stroke
 # file and painted back onto an overlay (of pictures only); the screen-marking command shows the
 # overlay over a slide, a scripted mouse drag draws on it and the screen is saved as a picture;
 # a start without parameters ends Hubdeck; the hidden main form is the log view that its hot
@@ -50,6 +51,12 @@ sed 's/^/  /' "$DEMO/bridge.txt"
 CT_OPEN_COMMAND="$DEMO/url-handler" "$BIN/hubdeck_report_demo" class 'C:\Lessons\Unit 1 & 2.pptx' >/dev/null
 echo "a closed document is reported to the client's URL handler as:"
 sed 's/^/  /' "$DEMO/urls.txt"
+
+echo "PowerPoint followed (in the in-memory Office): a presentation watched, two slides advanced, then closed:"
+CT_OPEN_COMMAND="$DEMO/url-handler" "$BIN/hubdeck_office_demo" "$DEMO/lessons" 2>/dev/null | sed 's/^/  /'
+wait_for "lesson.pptx" "$DEMO/urls.txt"
+echo "  the client's URL handler got:"
+tail -n 1 "$DEMO/urls.txt" | sed 's/^/    /'
 
 echo "a page's strokes saved to its stroke file, then loaded and painted back onto an overlay:"
 "$BIN/hubdeck_stroke_demo" "$DEMO/page-strokes.png" | sed 's/^/  /'
