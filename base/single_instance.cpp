@@ -93,7 +93,7 @@ bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::st
   if (!s.mutex) s.mutex = std::make_unique<NamedMutex>(guid);
   // Held across writing the text and its delivery: starts follow one another whole. Without
   // the mutex (no runtime folder) there is no block either, and the start goes on alone.
-  if (s.mutex->valid() && !s.mutex->lock(kReceiverWaitMs + kDeliveryTimeoutMs + 5'000))
+  if (s.mutex->valid() && !s.mutex->lock(kReceiverWaitMs + kDeliveryTimeoutMs + kWithdrawWaitMs + 5'000))
     throw EOneAppForward("another start of the program did not finish its hand-over in time");
   struct Unlock {
     NamedMutex& m;
@@ -113,7 +113,22 @@ bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::st
     HWND receiver = receiverSlot(*s.mapping).load();
     if (receiver != 0) {
       writeText(*s.mapping, text);
-      if (platform::win::SendMessageTimeout(receiver, WM_FORWARDED_PARAMS, 0, 0, kDeliveryTimeoutMs)) return true;
+      // A message left behind after giving up would run later on whatever text stands in the
+      // block then (a later start's), so it is withdrawn, and the mutex is kept until the
+      // running instance confirms it dropped the message or ran it.
+      using platform::win::SendOutcome;
+      switch (platform::win::SendMessageOrWithdraw(receiver, WM_FORWARDED_PARAMS, 0, 0, kDeliveryTimeoutMs,
+                                                   kWithdrawWaitMs)) {
+        case SendOutcome::Handled:
+          return true;
+        case SendOutcome::Withdrawn:
+          throw EOneAppForward("the running instance did not take the parameters in time; they were withdrawn");
+        case SendOutcome::Unanswered:
+          throw EOneAppForward(
+              "the running instance did not answer; the parameters were withdrawn and run only if it had begun them");
+        case SendOutcome::NotHandled:
+          break;
+      }
       if (s.mapping->heldByOthers()) throw EOneAppForward("the running instance did not take the parameters");
     } else if (s.mapping->heldByOthers()) {
       if (platform::nowMs() >= deadline)

@@ -3,7 +3,8 @@
 // A later start forwards its parameters and ends (0, or 1 with the reason on stderr). The first
 // prints "own <lines>", registers its receiver (after a line on stdin when $ONE_APP_HOLD is
 // set), prints "ready" and then "got <lines>" for every forwarded list; lines are joined by
-// '|' and followed by their count.
+// '|' and followed by their count. With $ONE_APP_VIRTUAL_TIME set the program runs on a virtual
+// clock: each of its waits that nothing answers ends at once, as if its whole time had passed.
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "base/single_instance.h"
 #include "platform/main_loop.h"
+#include "platform/virtual_clock.h"
 #include "platform/win_testing/child_process.h"
 
 using namespace platform::win;
@@ -34,6 +36,8 @@ std::string joined(const std::vector<std::string>& lines) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   std::vector<std::string> params(argv + 2, argv + argc);
+  // Kept for the life of the process: threads and exit handlers may still read the clock.
+  if (std::getenv("ONE_APP_VIRTUAL_TIME")) platform::setClock(new platform::VirtualClock());
   try {
     if (zorv::TZorvOneApp::CheckOneApp(argv[1], params)) return 0;
   } catch (const zorv::EOneAppForward& e) {

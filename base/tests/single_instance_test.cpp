@@ -1,6 +1,7 @@
 #include "base/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -105,6 +106,47 @@ TEST_F(SingleInstance, RacingStartsAreEachDeliveredWhole) {
   EXPECT_EQ(got, (std::vector<std::string>{"got " + a + "|1 (2)", "got " + b + "|2 (2)"}));
 }
 
+// A child started with $ONE_APP_VIRTUAL_TIME: every wait it meets unanswered ends at once.
+std::unique_ptr<ChildProcess> StartOnVirtualTime(const std::vector<std::string>& argv) {
+  ::setenv("ONE_APP_VIRTUAL_TIME", "1", 1);
+  auto child = std::make_unique<ChildProcess>(argv, ChildProcess::StdoutAndStderr);
+  ::unsetenv("ONE_APP_VIRTUAL_TIME");
+  return child;
+}
+
+TEST_F(SingleInstance, AStartThatGaveUpOnAStoppedInstanceIsWithdrawnNotRunLater) {
+  auto first = startFirst({}, " (0)");
+  ASSERT_EQ(::kill(first->pid(), SIGSTOP), 0);
+  auto gaveUp = StartOnVirtualTime(peer({"a"}));
+  EXPECT_EQ(gaveUp->wait(), 1);
+  auto why = gaveUp->readLine();
+  EXPECT_NE(why.value_or("").find("withdrawn"), std::string::npos) << why.value_or("(nothing)");
+  // The next start writes its own text and waits while the instance is still stopped.
+  ChildProcess next(peer({"b"}));
+  ASSERT_TRUE(TakenElsewhere(kGuid));
+  ASSERT_EQ(::kill(first->pid(), SIGCONT), 0);
+  EXPECT_EQ(next.wait(), 0);
+  EXPECT_EQ(first->readLine(), "got b (1)");
+  ChildProcess last(peer({"c"}));
+  EXPECT_EQ(last.wait(), 0);
+  EXPECT_EQ(first->readLine(), "got c (1)") << "the withdrawn start did not run b a second time";
+}
+
+TEST_F(SingleInstance, NoReceiverWithinItsWaitEndsWithOne) {
+  ::setenv("ONE_APP_HOLD", "1", 1);
+  ChildProcess first(peer({}));
+  ::unsetenv("ONE_APP_HOLD");
+  ASSERT_EQ(first.readLine(), "own  (0)");
+  auto second = StartOnVirtualTime(peer({"early"}));
+  EXPECT_EQ(second->wait(), 1);
+  EXPECT_EQ(second->readLine(), "one_app_peer: the running instance registered no receiver in time; nothing was forwarded");
+  first.writeLine("register");
+  EXPECT_EQ(first.readLine(), "ready");
+  ChildProcess third(peer({"later"}));
+  EXPECT_EQ(third.wait(), 0);
+  EXPECT_EQ(first.readLine(), "got later (1)") << "the start that gave up left nothing to run";
+}
+
 TEST_F(SingleInstance, AKilledFirstInstanceDoesNotBlockTheNextStart) {
   auto first = startFirst({"x"}, "x (1)");
   first->kill();
@@ -122,6 +164,17 @@ TEST_F(SingleInstance, TooLongATextIsRefusedNotCut) {
   EXPECT_EQ(fits.wait(), 0);
   EXPECT_EQ(first->readLine(), "got " + std::string(1021, 'y') + " (1)") << "the refused start left nothing behind";
   EXPECT_THROW(TZorvOneApp::CheckOneApp("{OTHER}", {std::string(2000, 'x')}), EOneAppForward);
+}
+
+TEST_F(SingleInstance, CharactersOutsideTheBmpCountTwoUnitsAtTheLimit) {
+  std::string faces;
+  for (int i = 0; i < 510; ++i) faces += "\U0001F600";  // 1020 units
+  EXPECT_THROW(TZorvOneApp::CheckOneApp("{OTHER}", {faces + "\U0001F600"}), EOneAppForward)
+      << "1022 units + CR LF = 1024";
+  ASSERT_FALSE(TZorvOneApp::CheckOneApp("{OTHER}", {faces + "x"})) << "1021 units + CR LF = 1023 fit";
+  std::vector<std::string> lines;
+  TZorvOneApp::ReadForwardedParams(lines);
+  EXPECT_EQ(lines, std::vector<std::string>{faces + "x"});
 }
 
 TEST_F(SingleInstance, BlockLayoutAndNames) {

@@ -3,6 +3,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/debug_output.h"
@@ -85,6 +87,19 @@ bool ThreadQueue::post(QueuedMessage m) {
   ssize_t r = ::write(eventFd_, &one, sizeof one);
   (void)r;
   return true;
+}
+
+bool ThreadQueue::withdraw(std::uint64_t key) {
+  std::lock_guard g(m_);
+  auto it = std::find_if(sent_.begin(), sent_.end(), [&](const QueuedMessage& m) { return m.withdrawKey == key; });
+  if (key == 0 || it == sent_.end()) return false;
+  sent_.erase(it);
+  return true;
+}
+
+std::uint64_t ThreadQueue::newWithdrawKey() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
 }
 
 int ThreadQueue::runSent() {

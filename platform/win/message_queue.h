@@ -4,6 +4,7 @@
 // (the queue's eventfd is one of the thread's watched descriptors), in PumpMessages, or while
 // it waits for the answer to a SendMessage of its own.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ struct QueuedMessage {
   WPARAM wParam;
   LPARAM lParam;
   SendDone done;  // empty for posted messages
+  std::uint64_t withdrawKey = 0;  // sent messages that may be withdrawn: a key unique in the process
 };
 
 class ThreadQueue {
@@ -43,6 +45,11 @@ class ThreadQueue {
   // Any thread; false (nothing queued) once the owner thread ended.
   bool send(QueuedMessage m);
   bool post(QueuedMessage m);
+  // Any thread: drops the sent message with that key unless the owner already took it; true
+  // when it was dropped (its `done` is never called then).
+  bool withdraw(std::uint64_t key);
+  // A new key for QueuedMessage::withdrawKey.
+  static std::uint64_t newWithdrawKey();
 
   // Owner thread: runs the sent messages, then the posted ones; returns how many ran.
   int pump();

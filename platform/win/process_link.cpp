@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -17,21 +18,24 @@
 #include "window_registry.h"
 
 namespace platform::win::detail {
-namespace {
-
-enum FrameKind : std::uint32_t { kSend = 1, kPost = 2, kReply = 3 };
 
 // The one frame of the wire, the same for requests and answers.
 struct Frame {
   std::uint32_t kind;
   std::uint32_t window;
   std::uint32_t msg;
-  std::uint32_t handled;  // answers: 1 when a handler ran
-  std::uint64_t id;       // matches an answer to its request
+  std::uint32_t handled;  // answers: a Verdict
+  std::uint64_t id;       // matches an answer (or a withdrawal) to its request
   std::int64_t wParam;
   std::int64_t lParam;  // the result, in answers
 };
 static_assert(sizeof(Frame) == 40);
+
+namespace {
+
+// kWithdraw names an earlier kSend of the same connection by its id.
+enum FrameKind : std::uint32_t { kSend = 1, kPost = 2, kReply = 3, kWithdraw = 4 };
+enum Verdict : std::uint32_t { kNotHandled = 0, kHandled = 1, kWithdrawn = 2 };
 
 // A socket path longer than sun_path allows (a deep runtime folder) is reached through the
 // process's descriptor of the runtime folder instead: /proc/self/fd/<n>/<name>.
@@ -64,6 +68,13 @@ struct ProcessLink::Connection {
   std::uint64_t owner = 0;  // outgoing: the token of the process we connected to
   std::mutex writeM;
   bool closed = false;  // guarded by ProcessLink::m_
+  // Incoming sends not answered yet, by request id: where they wait, so a withdrawal can find
+  // them. Guarded by ProcessLink::m_.
+  struct Waiting {
+    std::weak_ptr<ThreadQueue> queue;
+    std::uint64_t key;
+  };
+  std::map<std::uint64_t, Waiting> waiting;
 
   bool write(const Frame& f) {
     std::lock_guard g(writeM);
@@ -80,7 +91,7 @@ struct ProcessLink::Pending {
   std::shared_ptr<ThreadQueue> waiter;  // its mutex guards the fields below
   std::shared_ptr<Connection> conn;
   bool done = false;
-  bool handled = false;
+  std::uint32_t verdict = kNotHandled;
   LRESULT result = 0;
 };
 
@@ -175,38 +186,56 @@ std::optional<std::uint64_t> ProcessLink::connectedOwner(HWND window) {
   return it->second;
 }
 
-bool ProcessLink::send(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs,
-                       LRESULT* result) {
+SendOutcome ProcessLink::send(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
+                              Millis timeoutMs, Millis withdrawWaitMs, LRESULT* result) {
   Millis deadline = timeoutMs == kInfinite ? kInfinite : nowMs() + std::max<Millis>(timeoutMs, 0);
   auto conn = connectTo(owner, deadline);
-  if (!conn) return false;
+  if (!conn) return SendOutcome::NotHandled;
   auto p = std::make_shared<Pending>();
   p->waiter = ThreadQueue::current();
   p->conn = conn;
   std::uint64_t id;
   {
     std::lock_guard g(m_);
-    if (conn->closed) return false;
+    if (conn->closed) return SendOutcome::NotHandled;
     id = nextId_++;
     pending_[id] = p;
     owners_[window] = owner;
   }
+  struct Forget {  // the answer is no longer awaited, whichever way the call ends
+    ProcessLink& link;
+    std::uint64_t id;
+    ~Forget() {
+      std::lock_guard g(link.m_);
+      link.pending_.erase(id);
+    }
+  } forget{*this, id};
   Frame f{kSend, window, msg, 0, id, static_cast<std::int64_t>(wParam), static_cast<std::int64_t>(lParam)};
   if (!conn->write(f)) {
     drop(conn);
-    std::lock_guard g(m_);
-    pending_.erase(id);
-    return false;
+    return SendOutcome::NotHandled;
   }
-  bool answered = p->waiter->waitRunningSent(deadline, [&] { return p->done; });
-  {
-    std::lock_guard g(m_);
-    pending_.erase(id);
+  auto answered = [&] { return p->done; };
+  bool done = p->waiter->waitRunningSent(deadline, answered);
+  if (!done && withdrawWaitMs >= 0) {
+    // The withdrawal follows the request on the same connection, so the owner meets it after
+    // the request, whether it was running, stopped or busy meanwhile.
+    if (conn->write(Frame{kWithdraw, window, msg, 0, id, 0, 0}))
+      done = p->waiter->waitRunningSent(nowMs() + withdrawWaitMs, answered);
+    else
+      drop(conn);
   }
   std::lock_guard g(p->waiter->mutex());
-  if (!answered || !p->handled) return false;
-  if (result) *result = p->result;
-  return true;
+  if (!p->done) return SendOutcome::Unanswered;
+  switch (p->verdict) {
+    case kHandled:
+      if (result) *result = p->result;
+      return SendOutcome::Handled;
+    case kWithdrawn:
+      return SendOutcome::Withdrawn;
+    default:
+      return SendOutcome::NotHandled;
+  }
 }
 
 bool ProcessLink::post(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -237,36 +266,43 @@ void ProcessLink::drop(const std::shared_ptr<Connection>& c) {
   for (auto& p : failed) {
     std::lock_guard g(p->waiter->mutex());
     p->done = true;
-    p->handled = false;
+    p->verdict = kNotHandled;
     p->waiter->notify();
   }
 }
 
 void ProcessLink::readFrom(const std::shared_ptr<Connection>& c) {
+  // Everything waiting on the connection is read first: a request and its withdrawal that
+  // arrived together (the owner was stopped or slow to read) never reach the window.
+  std::vector<Frame> frames;
+  bool ended = false;
   for (;;) {
     Frame f;
     ssize_t n = ::recv(c->fd, &f, sizeof f, MSG_DONTWAIT | MSG_TRUNC);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n <= 0) {
-      drop(c);
-      return;
+      ended = true;
+      break;
     }
     if (n != static_cast<ssize_t>(sizeof f)) continue;  // not one of our frames: skipped
+    frames.push_back(f);
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Frame& f = frames[i];
     switch (f.kind) {
       case kSend: {
-        std::weak_ptr<Connection> weak = c;
-        std::uint64_t id = f.id;
-        HWND window = f.window;
-        SendDone done = [weak, id, window](bool handled, LRESULT r) {
-          if (auto conn = weak.lock())
-            conn->write(Frame{kReply, window, 0, handled ? 1u : 0u, id, 0, static_cast<std::int64_t>(r)});
-        };
-        auto q = ownerQueue(window);
-        if (!q || !q->send(QueuedMessage{window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), done}))
-          done(false, 0);
+        bool withdrawn = std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(i) + 1, frames.end(),
+                                     [&](const Frame& w) { return w.kind == kWithdraw && w.id == f.id; });
+        if (withdrawn)
+          c->write(Frame{kReply, f.window, 0, kWithdrawn, f.id, 0, 0});
+        else
+          takeSend(c, f);
         break;
       }
+      case kWithdraw:
+        takeWithdraw(c, f);
+        break;
       case kPost: {
         auto q = ownerQueue(f.window);
         if (q) q->post(QueuedMessage{f.window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), {}});
@@ -282,7 +318,7 @@ void ProcessLink::readFrom(const std::shared_ptr<Connection>& c) {
         }
         std::lock_guard g(p->waiter->mutex());
         p->done = true;
-        p->handled = f.handled != 0;
+        p->verdict = f.handled;
         p->result = static_cast<LRESULT>(f.lParam);
         p->waiter->notify();
         break;
@@ -291,6 +327,53 @@ void ProcessLink::readFrom(const std::shared_ptr<Connection>& c) {
         break;
     }
   }
+  if (ended) drop(c);
+}
+
+void ProcessLink::takeSend(const std::shared_ptr<Connection>& c, const Frame& f) {
+  std::weak_ptr<Connection> weak = c;
+  std::uint64_t id = f.id;
+  HWND window = f.window;
+  SendDone done = [this, weak, id, window](bool handled, LRESULT r) {
+    auto conn = weak.lock();
+    if (!conn) return;
+    {
+      std::lock_guard g(m_);
+      conn->waiting.erase(id);
+    }
+    conn->write(Frame{kReply, window, 0, handled ? kHandled : kNotHandled, id, 0, static_cast<std::int64_t>(r)});
+  };
+  auto q = ownerQueue(window);
+  if (!q) {
+    done(false, 0);
+    return;
+  }
+  std::uint64_t key = ThreadQueue::newWithdrawKey();
+  {
+    std::lock_guard g(m_);
+    c->waiting[id] = {q, key};
+  }
+  if (!q->send(QueuedMessage{window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), done, key}))
+    done(false, 0);
+}
+
+void ProcessLink::takeWithdraw(const std::shared_ptr<Connection>& c, const Frame& f) {
+  std::shared_ptr<ThreadQueue> q;
+  std::uint64_t key = 0;
+  {
+    std::lock_guard g(m_);
+    auto it = c->waiting.find(f.id);
+    if (it == c->waiting.end()) return;  // answered already: the answer is on its way
+    q = it->second.queue.lock();
+    key = it->second.key;
+  }
+  // Taken by the owner meanwhile: its answer follows when the handler ends.
+  if (!q || !q->withdraw(key)) return;
+  {
+    std::lock_guard g(m_);
+    c->waiting.erase(f.id);
+  }
+  c->write(Frame{kReply, f.window, 0, kWithdrawn, f.id, 0, 0});
 }
 
 void ProcessLink::run() {

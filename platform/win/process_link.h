@@ -22,16 +22,20 @@
 
 namespace platform::win::detail {
 
+struct Frame;  // one packet of the wire
+
 class ProcessLink {
  public:
   static ProcessLink& instance();
 
   // Starts listening (idempotent); windows of this process are reachable from then on.
   void ensureListening();
-  // Sends to a window of the process holding `owner`; false on time-out, a dead owner or a
-  // window that is gone.
-  bool send(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs,
-            LRESULT* result);
+  // Sends to a window of the process holding `owner`. With `withdrawWaitMs` >= 0 a message
+  // still unanswered at the time-out is withdrawn (see SendMessageOrWithdraw); otherwise a
+  // time-out gives Unanswered and the owner may still run it.
+  SendOutcome send(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs,
+                   Millis withdrawWaitMs, LRESULT* result);
+  static constexpr Millis kNoWithdraw = -1;
   bool post(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   // The owner of `window` when this process sent to it before and the connection to that
   // owner is still open. A handle never changes owner and is never handed out again, and an
@@ -47,6 +51,8 @@ class ProcessLink {
   std::shared_ptr<Connection> connectTo(std::uint64_t owner, Millis deadline);
   void run();
   void readFrom(const std::shared_ptr<Connection>& c);
+  void takeSend(const std::shared_ptr<Connection>& c, const Frame& f);
+  void takeWithdraw(const std::shared_ptr<Connection>& c, const Frame& f);
   void drop(const std::shared_ptr<Connection>& c);
   void wakeIo();
   void startIoLocked();  // the I/O thread, once; with m_ held

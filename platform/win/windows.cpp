@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -78,6 +77,16 @@ void destroyWindowsOfThread(const ThreadQueue* queue) {
 
 }  // namespace detail
 
+namespace {
+
+// Windows compares class and message names ignoring case; only ASCII letters are folded here.
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
 using detail::LocalWindows;
 using detail::WindowEntry;
 using detail::WindowRegistry;
@@ -111,15 +120,10 @@ bool IsWindow(HWND window) { return WindowRegistry::instance().get(window).has_v
 UINT RegisterWindowMessage(const std::string& name) {
   if (name.empty() || name.size() > detail::kMaxMessageNameBytes) return 0;
   UINT result = 0;
-  auto sameIgnoringCase = [](const char* a, const std::string& b) {
-    if (strnlen(a, detail::kMaxMessageNameBytes + 1) != b.size()) return false;
-    for (std::size_t i = 0; i < b.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-  };
   WindowRegistry::instance().withLock([&](detail::SharedState& s) {
     for (std::uint32_t i = 0; i < s.messageCount && i < detail::kMaxMessages; ++i)
-      if (sameIgnoringCase(s.messages[i], name)) {
+      if (sameIgnoringAsciiCase(std::string_view(s.messages[i], strnlen(s.messages[i], detail::kMaxMessageNameBytes + 1)),
+                                name)) {
         result = 0xC000 + i;
         return;
       }
@@ -130,13 +134,14 @@ UINT RegisterWindowMessage(const std::string& name) {
   return result;
 }
 
-bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs, LRESULT* result) {
+SendOutcome SendMessageOrWithdraw(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs,
+                                  Millis withdrawWaitMs, LRESULT* result) {
   Millis deadline = timeoutMs == kInfinite ? kInfinite : nowMs() + std::max<Millis>(timeoutMs, 0);
   if (auto w = LocalWindows::instance().find(window)) {
     if (w->queue->isOwnerThread()) {
       LRESULT r = (*w->proc)(window, msg, wParam, lParam);
       if (result) *result = r;
-      return true;
+      return SendOutcome::Handled;
     }
     // Another thread of this process: hand the message to its queue and wait for the answer,
     // running what is sent to our own windows meanwhile.
@@ -153,18 +158,31 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Mil
       answer->result = r;
       me->notify();
     };
-    if (!w->queue->send({window, msg, wParam, lParam, done})) return false;
-    if (!me->waitRunningSent(deadline, [&] { return answer->done; })) return false;
+    std::uint64_t key = withdrawWaitMs >= 0 ? detail::ThreadQueue::newWithdrawKey() : 0;
+    if (!w->queue->send({window, msg, wParam, lParam, done, key})) return SendOutcome::NotHandled;
+    auto answered = [&] { return answer->done; };
+    bool finished = me->waitRunningSent(deadline, answered);
+    if (!finished && withdrawWaitMs >= 0) {
+      if (w->queue->withdraw(key)) return SendOutcome::Withdrawn;
+      finished = me->waitRunningSent(nowMs() + withdrawWaitMs, answered);
+    }
+    if (!finished) return SendOutcome::Unanswered;
     std::lock_guard g(me->mutex());
-    if (!answer->handled) return false;
+    if (!answer->handled) return SendOutcome::NotHandled;
     if (result) *result = answer->result;
-    return true;
+    return SendOutcome::Handled;
   }
   auto& link = detail::ProcessLink::instance();
-  if (auto owner = link.connectedOwner(window)) return link.send(*owner, window, msg, wParam, lParam, timeoutMs, result);
+  if (auto owner = link.connectedOwner(window))
+    return link.send(*owner, window, msg, wParam, lParam, timeoutMs, withdrawWaitMs, result);
   auto entry = WindowRegistry::instance().get(window);
-  if (!entry || WindowRegistry::instance().isSelf(entry->owner)) return false;
-  return link.send(entry->owner, window, msg, wParam, lParam, timeoutMs, result);
+  if (!entry || WindowRegistry::instance().isSelf(entry->owner)) return SendOutcome::NotHandled;
+  return link.send(entry->owner, window, msg, wParam, lParam, timeoutMs, withdrawWaitMs, result);
+}
+
+bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs, LRESULT* result) {
+  return SendMessageOrWithdraw(window, msg, wParam, lParam, timeoutMs, detail::ProcessLink::kNoWithdraw, result) ==
+         SendOutcome::Handled;
 }
 
 LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -185,7 +203,7 @@ int PumpMessages() { return detail::ThreadQueue::current()->pump(); }
 
 HWND FindWindow(const std::optional<std::string>& className, const std::optional<std::string>& title) {
   for (const auto& w : WindowRegistry::instance().topLevel()) {
-    if (className && *className != w.className) continue;
+    if (className && !sameIgnoringAsciiCase(*className, w.className)) continue;
     if (title && *title != w.title) continue;
     return w.handle;
   }

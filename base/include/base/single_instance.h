@@ -7,7 +7,8 @@
 //
 // Starts are serialised by the named mutex of the GUID: a start writes its text and waits until
 // the running instance has read it (a synchronous, time-limited message), so racing starts are
-// each delivered once and whole. A start that comes while the running instance has no receiver
+// each delivered once and whole. A start that gives up withdraws its message before it lets the
+// next start in, so a stalled instance that resumes never runs a later start's text twice. A start that comes while the running instance has no receiver
 // yet waits for one (bounded) instead of losing its parameters, and becomes the first instance
 // itself when the running one ends meanwhile.
 
@@ -41,6 +42,9 @@ class TZorvOneApp {
   // How long a start waits for the running instance's receiver, and then for it to take the text.
   static constexpr platform::Millis kReceiverWaitMs = 10'000;
   static constexpr platform::Millis kDeliveryTimeoutMs = 10'000;
+  // After that time-out the message is withdrawn; how long the start then waits to learn
+  // whether the running instance dropped it or had begun it (then the start counts as done).
+  static constexpr platform::Millis kWithdrawWaitMs = 5'000;
 
   // True when an instance of the program already runs: this start's parameters (the command
   // line after the program path) have been delivered to it, and the caller ends at once with

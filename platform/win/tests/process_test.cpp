@@ -82,6 +82,21 @@ TEST_F(BetweenProcesses, SendToABusyProgramTimesOut) {
   EXPECT_EQ(SendMessage(w, WM_USER, 1, 1), 3) << "the late answer is dropped, the next one matches";
 }
 
+TEST_F(BetweenProcesses, ASendWithdrawnFromABusyProgramNeverRuns) {
+  ChildProcess peer({kPeer, "serve", "TPeerForm{W}"});
+  HWND w = serve(peer);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(PostMessage(w, WM_USER + 3, 0, 0));
+  ASSERT_EQ(peer.readLine(), "waiting");
+  // The peer's window thread is held: the message waits in its queue until withdrawn. The
+  // grace time only bounds a broken run.
+  EXPECT_EQ(SendMessageOrWithdraw(w, WM_USER + 2, 7, 7, 0, 20'000), SendOutcome::Withdrawn);
+  peer.writeLine("go on");
+  EXPECT_TRUE(PostMessage(w, WM_USER + 2, 8, 8));
+  EXPECT_EQ(peer.readLine(), "posted 8 8") << "the withdrawn message did not run";
+  EXPECT_EQ(SendMessageOrWithdraw(w, WM_USER, 20, 2, 20'000, 0), SendOutcome::Handled);
+}
+
 TEST_F(BetweenProcesses, AKilledProgramsWindowsAndObjectsAreGone) {
   ChildProcess peer({kPeer, "serve", "TPeerForm{D}"});
   HWND w = serve(peer);

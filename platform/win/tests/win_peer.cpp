@@ -3,7 +3,7 @@
 //
 //   win_peer serve <class>   window answering WM_USER (w * 2 + l), WM_USER + 1 (sends WM_USER
 //                            with l to the window in w, answers its result + 1), WM_USER + 2
-//                            (posted: prints "posted w l"), WM_USER + 3 (waits for a stdin line)
+//                            (prints "posted w l"), WM_USER + 3 (prints "waiting", waits for a stdin line)
 //   win_peer map <name>      creates the 16-byte mapping and fills it with 0xAB
 //   win_peer mutex <name>    owns the named mutex
 // Each prints "ready <hwnd or 0>" once set up and runs until killed or sent WM_CLOSE.
@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
           say("posted " + std::to_string(wp) + " " + std::to_string(lp));
           return 0;
         case WM_USER + 3:
+          say("waiting");
           waitForStdinLine();
           return 3;
         case WM_CLOSE:

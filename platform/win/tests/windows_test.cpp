@@ -110,6 +110,53 @@ TEST_F(Windows, SendTimesOutWhenTheOwnerDoesNotRunItsMessages) {
   EXPECT_EQ(handled, 1);
 }
 
+TEST_F(Windows, AWithdrawnSendRunsOnceOrNotAtAll) {
+  struct Case {
+    const char* name;
+    bool ownerBusy;     // the owner does not take messages until the call returned
+    Millis handlerMs;   // how long the handler runs once it took the message
+    SendOutcome outcome;
+    int runs;           // how often the handler ran in the end
+  };
+  const Case cases[] = {
+      {"left in the queue", true, 0, SendOutcome::Withdrawn, 0},
+      {"taken, ends within the grace time", false, 200, SendOutcome::Handled, 1},
+      {"taken, runs past the grace time", false, 5'000, SendOutcome::Unanswered, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualClock vc;
+    ScopedClock use(vc);
+    std::atomic<HWND> w{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> runs{0};
+    auto body = [&] {
+      w = CreateWindow("TSlow", "", [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+        sleepMs(c.handlerMs);
+        return ++runs;
+      });
+      while (c.ownerBusy && !stop) std::this_thread::yield();
+      while (!stop)
+        if (PumpMessages() == 0) sleepMs(1);
+      PumpMessages();
+    };
+    // A busy owner stays out of virtual time, so the sender's time-out passes while it spins.
+    std::thread owner = c.ownerBusy ? std::thread(body) : startThread("Owner", body);
+    while (!w) std::this_thread::yield();
+    LRESULT r = -1;
+    SendOutcome outcome;
+    {
+      ClockThread sender;  // time stands while the sender runs between its waits
+      outcome = SendMessageOrWithdraw(w, WM_USER, 0, 0, 100, 1'000, &r);
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(r, c.outcome == SendOutcome::Handled ? 1 : -1);
+    stop = true;
+    owner.join();
+    EXPECT_EQ(runs, c.runs);
+  }
+}
+
 TEST_F(Windows, PostedMessagesRunLaterInOrder) {
   MainLoop loop;
   std::vector<int> seen;
@@ -139,6 +186,8 @@ TEST_F(Windows, FindByClassAndTitleInZOrderAndDestroy) {
   EXPECT_EQ(FindWindow("TMainForm{X}", "first"), a);
   EXPECT_EQ(FindWindow(std::nullopt, "first"), c);
   EXPECT_EQ(FindWindow("TNone"), 0u);
+  EXPECT_EQ(FindWindow("tmainform{x}"), b) << "class names compare ignoring ASCII case";
+  EXPECT_EQ(FindWindow("TMAINFORM{X}", "FIRST"), 0u) << "titles compare exactly";
   EXPECT_EQ(GetClassName(a), "TMainForm{X}");
   EXPECT_EQ(GetWindowProcessId(a), ::getpid());
   BringWindowToTop(a);

@@ -69,6 +69,19 @@ LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 // does not exist. A time-out of kInfinite waits for ever (same process only).
 bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs,
                         LRESULT* result = nullptr);
+// How a send that may be withdrawn ended (SendMessageOrWithdraw).
+enum class SendOutcome {
+  Handled,     // the handler ran; its result was returned
+  NotHandled,  // no handler ran and none will: the window or its owner is gone, or it threw
+  Withdrawn,   // the time-out passed before the owner took the message; it was dropped unrun
+  Unanswered,  // no verdict within the grace time: the owner may still run it later
+};
+// As SendMessageTimeout, for messages that must run once or not at all: when the time-out
+// passes, the message is withdrawn, and the owner drops it unless its handler already started.
+// The call then waits up to `withdrawWaitMs` more for the verdict (Withdrawn, or Handled when the
+// handler was running and ended meanwhile).
+SendOutcome SendMessageOrWithdraw(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, Millis timeoutMs,
+                                  Millis withdrawWaitMs, LRESULT* result = nullptr);
 // Queues the message for the window's owner thread; false when the window does not exist.
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -79,7 +92,8 @@ constexpr Millis kDefaultSendTimeoutMs = 10'000;
 // a MainLoop on the thread does this by itself). Returns the number of messages run.
 int PumpMessages();
 
-// First top-level window, in z-order, with that class name (exact) and, when given, that title.
+// First top-level window, in z-order, with that class name (ignoring ASCII case, as Windows
+// compares class names) and, when given, that title (exact).
 HWND FindWindow(const std::optional<std::string>& className, const std::optional<std::string>& title = std::nullopt);
 // Top-level windows of every live program, top of the z-order first.
 std::vector<HWND> EnumWindows();
