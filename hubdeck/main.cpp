@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/common_fn.h"
 #include "base/log_queue.h"
 #include "base/single_instance.h"
 #include "main_form.h"
@@ -16,6 +17,8 @@ int main() {
     std::fprintf(stderr, "hubdeck: %s\n", e.what());
     return 1;
   }
+  // Before any form exists, so each form meets its texts (and harvests them for translators).
+  zorv::InitLanguageFile();
   platform::MainLoop loop;  // the application's loop
   loop.quitOnSignals();
   vcl::TApplication& app = vcl::Application();

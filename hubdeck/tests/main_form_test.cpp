@@ -320,5 +320,22 @@ TEST_F(Hubdeck, ASecondStartForwardsItsCommandWhichTheFirstDispatches) {
   EXPECT_EQ(first.wait(), 0);
 }
 
+TEST_F(Hubdeck, AStartInTheTranslatorsModeWritesItsLanguageFile) {
+  // Language.ini beside the program folder names a folder of its own: the translators' mode.
+  const std::filesystem::path app = tmp_ / "app";
+  std::filesystem::create_directories(app / "bin");
+  std::filesystem::create_directories(app / "Languages" / "Work");
+  std::ofstream(app / "Languages" / "Language.ini") << "[Language]\nLanguagePath=Work\n";
+  env_.set("CT_EXE_DIR", (app / "bin").string());
+  ChildProcess first({kHubdeck, R"({"toolName":"tttNone"})"});
+  EXPECT_EQ(withoutPrefix(first.readLine()), " (DoParseParams) 参数数量:1");
+  ChildProcess last({kHubdeck, "a", "b", "c", "d"});  // ends the running copy
+  EXPECT_EQ(last.wait(), 0);
+  EXPECT_EQ(first.wait(), 0);
+  std::ifstream lng(app / "Languages" / "Work" / "hubdeck.lng");
+  std::string text(std::istreambuf_iterator<char>(lng), {});
+  EXPECT_NE(text.find("[TMainForm]"), std::string::npos) << "the main form's texts were harvested:\n" << text;
+}
+
 }  // namespace
 }  // namespace hubdeck
