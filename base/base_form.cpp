@@ -51,15 +51,12 @@ TBaseDialogForm::TBaseDialogForm(vcl::TComponent* owner) : TBaseForm(owner) {
   bvlButtons->SetHeight(2);
   bvlButtons->SetAlign(vcl::alTop);
 
-  // Right-aligned at the panel's right edge.
-  const int buttonWidth = 75, buttonHeight = 25, gap = 8, top = 10;
   btnCancel = new vcl::TButton(this);
   btnCancel->SetName("btnCancel");
   btnCancel->SetParent(pnlButtons);
   btnCancel->SetCaption("取消");
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(vcl::mrCancel);
-  btnCancel->SetBounds(ClientWidth() - gap - buttonWidth, top, buttonWidth, buttonHeight);
 
   btnOk = new vcl::TButton(this);
   btnOk->SetName("btnOk");
@@ -67,7 +64,9 @@ TBaseDialogForm::TBaseDialogForm(vcl::TComponent* owner) : TBaseForm(owner) {
   btnOk->SetCaption("确定");
   btnOk->SetDefault(true);
   btnOk->SetModalResult(vcl::mrOk);
-  btnOk->SetBounds(btnCancel->Left() - gap - buttonWidth, top, buttonWidth, buttonHeight);
+  // The buttons keep to the panel's right edge whatever width a descendant gives the dialog.
+  pnlButtons->OnResize = [this](platform::TObject*) { PlaceButtons(); };
+  PlaceButtons();
 
   pnlBackClient = new vcl::TPanel(this);
   pnlBackClient->SetName("pnlBackClient");
@@ -76,6 +75,13 @@ TBaseDialogForm::TBaseDialogForm(vcl::TComponent* owner) : TBaseForm(owner) {
   pnlBackClient->SetBevelOuter(vcl::bvNone);
   pnlBackClient->SetBorderWidth(8);
   pnlBackClient->SetAlign(vcl::alClient);
+}
+
+void TBaseDialogForm::PlaceButtons() {
+  const int buttonWidth = 75, buttonHeight = 25, gap = 8, top = 10;
+  const int right = pnlButtons->ClientWidth();
+  btnCancel->SetBounds(right - gap - buttonWidth, top, buttonWidth, buttonHeight);
+  btnOk->SetBounds(btnCancel->Left() - gap - buttonWidth, top, buttonWidth, buttonHeight);
 }
 
 }  // namespace zorv

@@ -72,6 +72,14 @@ class TOptionsDialog : public TBaseDialogForm {
 };
 ZORV_PUBLISHED(TOptionsDialog)
 
+// A dialog that sets a width of its own, as descendants do in their resource.
+class TWideDialog : public TBaseDialogForm {
+  ZORV_CLASS(TWideDialog, TBaseDialogForm)
+ public:
+  explicit TWideDialog(TComponent* owner = nullptr) : TBaseDialogForm(owner) { SetClientWidth(700); }
+};
+ZORV_PUBLISHED(TWideDialog)
+
 class BaseForms : public platform::win::testing::FreshRuntime {
  protected:
   void useLanguageFile(const std::string& text, bool writable = false) {
@@ -131,6 +139,17 @@ TEST_F(BaseForms, TheDialogFrameAnswersOkAndCancel) {
   EXPECT_EQ(dialog->pnlBackClient->BorderWidth(), 8);
   EXPECT_LT(dialog->btnOk->Left(), dialog->btnCancel->Left());
   EXPECT_LE(dialog->btnCancel->Left() + dialog->btnCancel->Width(), dialog->pnlButtons->Width());
+
+  // The buttons stay at the right edge whatever the dialog's width.
+  std::unique_ptr<TWideDialog> wide(TBaseForm::New<TWideDialog>(nullptr));
+  std::unique_ptr<TOptionsDialog> narrow(TBaseForm::New<TOptionsDialog>(nullptr));
+  narrow->SetClientWidth(300);
+  for (TBaseDialogForm* d : std::initializer_list<TBaseDialogForm*>{dialog.get(), wide.get(), narrow.get()}) {
+    SCOPED_TRACE(d->ClientWidth());
+    EXPECT_EQ(d->pnlButtons->Width(), d->ClientWidth());
+    EXPECT_EQ(d->btnCancel->Left() + d->btnCancel->Width(), d->ClientWidth() - 8);
+    EXPECT_EQ(d->btnOk->Left() + d->btnOk->Width(), d->btnCancel->Left() - 8);
+  }
 
   Application().ModalDriver = [](TCustomForm& form) {
     static_cast<TOptionsDialog&>(form).btnOk->Click();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "base/lang_str.h"
 #include "platform/core_testing/test_folder.h"
@@ -110,6 +111,24 @@ TEST_F(Dialogs, ABoxFollowsTheActiveWindowToItsMonitor) {
   TZorvVclfn::InfoBox("rtl");
   EXPECT_TRUE(script_.MessageBoxes[2].Request.Flags & MB_RTLREADING);
   app.BiDiRightToLeft = false;
+}
+
+TEST_F(Dialogs, ABoxThatFailsRestoresTheModalLevelAndTheForms) {
+  TForm form;
+  form.SetBounds(100, 100, 300, 200);
+  form.Show();
+  TForm disabledBefore;
+  disabledBefore.Show();
+  disabledBefore.SetEnabled(false);
+  script_.OnMessageBox = [&](const TMessageBoxRequest&) -> int {
+    EXPECT_FALSE(form.Enabled());
+    EXPECT_EQ(Application().ModalLevel(), 1);
+    throw std::runtime_error("the box could not be shown");
+  };
+  EXPECT_THROW(TZorvVclfn::ErrorBox("failed"), std::runtime_error);
+  EXPECT_EQ(Application().ModalLevel(), 0);
+  EXPECT_TRUE(form.Enabled());
+  EXPECT_FALSE(disabledBefore.Enabled()) << "a form disabled before the box stays so";
 }
 
 TEST_F(Dialogs, FolderBrowserStartsOnlyFromAFolderThatExists) {

@@ -54,6 +54,9 @@ class TBaseDialogForm : public TBaseForm {
   vcl::TButton* btnOk;
   vcl::TButton* btnCancel;
   vcl::TPanel* pnlBackClient;
+
+ private:
+  void PlaceButtons();  // at the right edge of pnlButtons, Cancel outermost
 };
 
 }  // namespace zorv
