@@ -72,8 +72,11 @@ void TZorvGDIPfn::RebuildRegion(gp::Region& Region) { Region = Region.pixelSnapp
 gp::Region TZorvGDIPfn::CloneRegion(const gp::Region& Region) { return Region.pixelSnapped(); }
 
 RectF TZorvGDIPfn::GetRegionBoundsOn(const gp::Region& Region, const gp::Graphics& Graphics) {
-  // The integer box of the region's device pixels under the graphics' transform.
-  const gp::Matrix matrix = Graphics.transform();
+  // The integer box of the region's device pixels under the graphics' world and page
+  // transforms: the affine map from world to device space, read off three mapped points.
+  gp::PointF p[3] = {{0, 0}, {1, 0}, {0, 1}};
+  Graphics.transformPoints(gp::CoordinateSpaceDevice, gp::CoordinateSpaceWorld, p);
+  const gp::Matrix matrix(p[1].X - p[0].X, p[1].Y - p[0].Y, p[2].X - p[0].X, p[2].Y - p[0].Y, p[0].X, p[0].Y);
   const std::vector<RectF> scans = Region.scans(&matrix);
   if (scans.empty()) return {};
   float left = scans[0].X, top = scans[0].Y, right = left + scans[0].Width, bottom = top + scans[0].Height;

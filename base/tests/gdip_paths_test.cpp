@@ -105,6 +105,17 @@ TEST(BaseGdipPaths, RegionsSnapToWholePixelsWithinOnePixel) {
   EXPECT_NEAR(box.Width, exact.Width, 2);
   EXPECT_NEAR(box.Height, exact.Height, 2);
   EXPECT_EQ(TZorvGDIPfn::GetRegionBoundsOn(gp::Region::empty(), graphics), RectF{});
+
+  // The page scale and unit count as well: world -> page -> device.
+  gp::Graphics scaled(bitmap);
+  scaled.setPageScale(2);
+  scaled.translateTransform(10, 0);
+  const RectF twice = TZorvGDIPfn::GetRegionBoundsOn(gp::Region(RectF{0, 0, 20, 30}), scaled);
+  EXPECT_EQ(twice, (RectF{20, 0, 40, 60}));
+  gp::Graphics inches(bitmap);
+  inches.setPageUnit(gp::UnitInch);
+  const RectF dpi = TZorvGDIPfn::GetRegionBoundsOn(gp::Region(RectF{0, 0, 1, 1}), inches);
+  EXPECT_NEAR(dpi.Width, 96, 1) << "one inch at the bitmap's 96 dpi";
 }
 
 TEST(BaseGdipPaths, RectFFromRegionUnitesWithTheRegionBounds) {
