@@ -88,20 +88,7 @@ int TZorvPointFList::AddXY(float X, float Y) {
   return Add(std::move(point));
 }
 
-void TZorvPointFList::Delete(int I) {
-  TXmlObjectListOf::Delete(I);
-  dirty_ = true;
-}
-
-void TZorvPointFList::Exchange(int I1, int I2) {
-  TXmlObjectListOf::Exchange(I1, I2);
-  dirty_ = true;
-}
-
-void TZorvPointFList::Move(int From, int To) {
-  TXmlObjectListOf::Move(From, To);
-  dirty_ = true;
-}
+void TZorvPointFList::ItemsRearranged() { dirty_ = true; }
 
 PointF TZorvPointFList::FirstPoint() const {
   ZORV_ASSERT(Count() > 0, "first point of an empty list");

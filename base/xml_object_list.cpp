@@ -41,12 +41,14 @@ void TXmlObjectList::Delete(int index) {
   TXmlPersistent* item = items_[static_cast<std::size_t>(index)];
   items_.erase(items_.begin() + index);
   release(item);
+  ItemsRearranged();
 }
 
 void TXmlObjectList::Exchange(int index1, int index2) {
   checkIndex(index1);
   checkIndex(index2);
   std::swap(items_[static_cast<std::size_t>(index1)], items_[static_cast<std::size_t>(index2)]);
+  ItemsRearranged();
 }
 
 void TXmlObjectList::Move(int fromIndex, int toIndex) {
@@ -56,6 +58,7 @@ void TXmlObjectList::Move(int fromIndex, int toIndex) {
   TXmlPersistent* item = items_[static_cast<std::size_t>(fromIndex)];
   items_.erase(items_.begin() + fromIndex);
   items_.insert(items_.begin() + toIndex, item);
+  ItemsRearranged();
 }
 
 TXmlPersistent* TXmlObjectList::Extract(TXmlPersistent* item) {

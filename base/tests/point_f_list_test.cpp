@@ -57,6 +57,26 @@ TEST(BasePointFList, CacheFollowsChangesOfTheListAndOfItsPoints) {
   expectPoints(list, {{20, 2}, {-5, 0}});
 }
 
+TEST(BasePointFList, CacheFollowsSortAndChangesThroughTheBaseList) {
+  TZorvPointFList list;
+  fill(list, {{3, 0}, {1, 0}, {2, 0}});
+  expectPoints(list, {{3, 0}, {1, 0}, {2, 0}});
+  TXmlObjectList& base = list;
+  base.Sort([](TXmlObjectList& l, int a, int b) {
+    const float x1 = static_cast<TZorvPointFList&>(l).GetItems(a)->GetX();
+    const float x2 = static_cast<TZorvPointFList&>(l).GetItems(b)->GetX();
+    return x1 < x2 ? -1 : x1 > x2 ? 1 : 0;
+  });
+  expectPoints(list, {{1, 0}, {2, 0}, {3, 0}});
+  base.Exchange(0, 2);
+  expectPoints(list, {{3, 0}, {2, 0}, {1, 0}});
+  base.Move(2, 0);
+  expectPoints(list, {{1, 0}, {3, 0}, {2, 0}});
+  base.Delete(0);
+  expectPoints(list, {{3, 0}, {2, 0}});
+  EXPECT_EQ(list.GetBoundsRect().GetRectF(), (RectF{2, 0, 1, 0}));
+}
+
 TEST(BasePointFList, IndexErrorsAssert) {
   TZorvPointFList list;
   EXPECT_THROW(list.FirstPoint(), platform::AssertionFailed);

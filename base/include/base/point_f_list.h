@@ -29,11 +29,6 @@ class TZorvPointFList : public TXmlObjectListOf<TZorvPointF> {
   int AddIntPoint(Point P) { return AddXY(static_cast<float>(P.X), static_cast<float>(P.Y)); }
   int GetCount() const { return Count(); }
   // GetItems(I): the point object at I; asserts 0 <= I < count.
-  // Removing and reordering points marks the cache too (the list's own Delete, Exchange and
-  // Move send no change notice).
-  void Delete(int I);
-  void Exchange(int I1, int I2);
-  void Move(int From, int To);
   // Assert a non-empty list.
   PointF FirstPoint() const;
   PointF LastPoint() const;
@@ -86,6 +81,11 @@ class TZorvPointFList : public TXmlObjectListOf<TZorvPointF> {
   // 34-byte ones (with Width) and also "NewVersion2.0"; both read 12-, 30- and 34-byte records.
   void LoadFromXmlNode(platform::XmlNode Node) override;
   void SaveToXmlNode(platform::XmlNode Node) override;
+
+ protected:
+  // Removing and reordering points (Delete, Exchange, Move, Sort: no change notice) marks the
+  // cache, also when called through the base list.
+  void ItemsRearranged() override;
 
  private:
   mutable std::vector<PointF> points_;

@@ -30,7 +30,8 @@ class TXmlObjectList : public TXmlPersistent {
   int Add(std::unique_ptr<TXmlPersistent> item) { return Add(item.release()); }
   void Insert(int index, TXmlPersistent* item);
   void Insert(int index, std::unique_ptr<TXmlPersistent> item) { Insert(index, item.release()); }
-  // Removes (and frees when owned) without a change notice.
+  // Removes (and frees when owned) without a change notice; Delete, Exchange and Move (and so
+  // Sort) call ItemsRearranged instead.
   void Delete(int index);
   void Exchange(int index1, int index2);
   void Move(int fromIndex, int toIndex);
@@ -66,6 +67,9 @@ class TXmlObjectList : public TXmlPersistent {
   TXmlObjectList() = default;
   // The item for one element of "Items" while loading.
   virtual std::unique_ptr<TXmlPersistent> CreateItemFor(platform::XmlNode element);
+  // The items were removed or reordered without a change notice: lists that cache something
+  // of their items drop it here. Does nothing in the base.
+  virtual void ItemsRearranged() {}
 
  private:
   void checkIndex(int index) const;
