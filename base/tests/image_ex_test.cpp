@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "base/image_ex.h"
 #include "base/zorv_xml_file.h"
@@ -343,6 +345,44 @@ TEST_F(ImageEx, SavesToFilesByExtension) {
   TZorvImageEx empty;
   empty.SaveToFileByExt((folder_ / "out/empty.png").string(), 80);
   EXPECT_FALSE(fs::exists(folder_ / "out/empty.png"));
+
+  // A metafile loaded as one kind and saved as the other is written in the kind asked for.
+  for (const auto& [from, to, magic] : {std::tuple{"out/a.wmf", "out/w.emf", std::string("\1\0\0\0", 4)},
+                                        std::tuple{"out/a.emf", "out/e.wmf", std::string("\xD7\xCD\xC6\x9A")}}) {
+    SCOPED_TRACE(to);
+    TZorvImageEx loaded;
+    loaded.LoadFromFile((folder_ / from).string());
+    loaded.SaveToFileByExt((folder_ / to).string(), 80);
+    EXPECT_EQ(readAll(folder_ / to).substr(0, magic.size()), magic);
+  }
+}
+
+// Sees the temporary file an image reads its stored bytes back from.
+class TTempFileProbe : public TZorvImageEx {
+ public:
+  void LoadFromFile(const std::string& fileName) override {
+    struct stat st{};
+    mode = ::lstat(fileName.c_str(), &st) == 0 ? st.st_mode : 0;
+    TZorvImageEx::LoadFromFile(fileName);
+  }
+  mode_t mode = 0;
+};
+
+TEST_F(ImageEx, StoredBytesPassThroughAPrivateTemporaryFile) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  vcl::TPngImage png;
+  png.Assign(&bitmap);
+  TZorvImageEx source;
+  source.AssignPNG(png);
+  const mode_t oldMask = ::umask(0);  // the file's mode may not rest on the process's mask
+  TTempFileProbe image;
+  fromXml(image, toXml(source));
+  ::umask(oldMask);
+  EXPECT_TRUE(S_ISREG(image.mode));
+  EXPECT_EQ(image.mode & 0777, 0600u);
+  EXPECT_EQ(image.GetWidth(), 6);
+  EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "removed after reading";
 }
 
 TEST_F(ImageEx, ClipboardRoundTrips) {

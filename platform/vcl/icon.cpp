@@ -1,5 +1,6 @@
 #include "platform/vcl/icon.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -105,17 +106,21 @@ void TIcon::LoadFromStream(std::istream& stream) {
   if (d.size() < 6 || r.u16(0) != 0 || (r.u16(2) != 1 && r.u16(2) != 2)) invalidIcon("no icon header");
   const int count = r.u16(4);
   if (count == 0 || d.size() < 6 + static_cast<std::size_t>(count) * 16) invalidIcon("bad directory");
-  // The best entry: the largest, then the deepest.
+  // The best entry, as the platform's icon loader picks one for a large icon: the size nearest
+  // 32 x 32, then the deepest, then (equally near from both sides) the larger.
   int best = -1;
-  long bestArea = -1;
-  int bestDepth = -1;
+  long bestDistance = 0, bestArea = 0;
+  int bestDepth = 0;
   for (int i = 0; i < count; ++i) {
     const std::size_t e = 6 + static_cast<std::size_t>(i) * 16;
     const long w = r.u8(e) ? r.u8(e) : 256, h = r.u8(e + 1) ? r.u8(e + 1) : 256;
     const int depth = r.u16(e + 6);
     const std::uint32_t bytes = r.u32(e + 8), offset = r.u32(e + 12);
     if (bytes == 0 || !r.has(offset, bytes)) continue;
-    if (w * h > bestArea || (w * h == bestArea && depth > bestDepth)) best = i, bestArea = w * h, bestDepth = depth;
+    const long distance = std::labs(w - kLargeIconSize) + std::labs(h - kLargeIconSize);
+    const bool better = best < 0 || distance < bestDistance ||
+                        (distance == bestDistance && (depth > bestDepth || (depth == bestDepth && w * h > bestArea)));
+    if (better) best = i, bestDistance = distance, bestArea = w * h, bestDepth = depth;
   }
   if (best < 0) invalidIcon("no readable image");
   const std::size_t e = 6 + static_cast<std::size_t>(best) * 16;

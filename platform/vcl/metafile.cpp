@@ -63,6 +63,7 @@ void TMetafile::LoadFromStream(std::istream& stream) {
     gp::Metafile metafile = gp::Metafile::decode(bytes);
     raster_ = std::make_unique<gp::Bitmap>(detail::CopyPixels(metafile.raster()));
     enhanced_ = metafile.format() == gp::ImageFormat::Emf;
+    dataEnhanced_ = enhanced_;
   } catch (const gp::Error& e) {
     throw EInvalidGraphic(std::string("Metafile is not valid: ") + e.what());
   }
@@ -173,7 +174,7 @@ std::vector<std::uint8_t> TMetafile::recordWmf() const {
 }
 
 void TMetafile::SaveToStream(std::ostream& stream) const {
-  if (!data_.empty()) return detail::WriteAll(stream, data_, "metafile");
+  if (!data_.empty() && dataEnhanced_ == enhanced_) return detail::WriteAll(stream, data_, "metafile");
   if (raster_->isEmpty()) throw EInvalidGraphic("cannot save an empty metafile");
   detail::WriteAll(stream, enhanced_ ? recordEmf() : recordWmf(), "metafile");
 }
@@ -182,6 +183,7 @@ void TMetafile::Assign(const platform::TPersistent* source) {
   if (auto* metafile = dynamic_cast<const TMetafile*>(source)) {
     if (metafile == this) return;
     enhanced_ = metafile->enhanced_;
+    dataEnhanced_ = metafile->dataEnhanced_;
     inch_ = metafile->inch_;
     mmWidth_ = metafile->mmWidth_;
     mmHeight_ = metafile->mmHeight_;

@@ -101,6 +101,38 @@ TEST(Icon, ReadsPalettedImagesWithTheirMaskAndPngEntries) {
   EXPECT_EQ(icon.Raster().pixel(7, 3), bitmap.Raster().pixel(7, 3));
 }
 
+TEST(Icon, AFileOfSeveralSizesShowsTheOneNearest32) {
+  // One .ico of single-size icons made from pixels: their directory entries and images.
+  auto iconFile = [](std::initializer_list<int> sizes) {
+    std::string directory("\0\0\1\0", 4), images;
+    directory += static_cast<char>(sizes.size());
+    directory += '\0';
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * sizes.size());
+    for (int size : sizes) {
+      TIcon one;
+      one.SetImage(sample(size, size));
+      const std::string bytes = saved(one);
+      std::string entry = bytes.substr(6, 16);
+      for (int i = 0; i < 4; ++i) entry[12 + i] = static_cast<char>(offset >> (8 * i));
+      directory += entry;
+      images += bytes.substr(22);
+      offset += static_cast<std::uint32_t>(bytes.size() - 22);
+    }
+    return directory + images;
+  };
+  struct Case {
+    std::initializer_list<int> sizes;
+    int shown;
+  };
+  for (const Case& c : {Case{{16, 32, 48}, 32}, Case{{48, 32, 16}, 32}, Case{{16, 48}, 48}, Case{{16, 128}, 16},
+                        Case{{16}, 16}}) {
+    TIcon icon;
+    std::istringstream in(iconFile(c.sizes));
+    icon.LoadFromStream(in);
+    EXPECT_EQ(icon.Width(), c.shown) << "first of " << c.sizes.size() << ": " << *c.sizes.begin();
+  }
+}
+
 TEST(Icon, DamagedIconsAreRefused) {
   const std::string header("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\xFF\xFF\0\0\x16\0\0\0", 22);
   for (const std::string& data : {std::string(), std::string("\0\0\1\0\0\0", 6), header, header + std::string(40, '\0')}) {
@@ -126,6 +158,28 @@ TEST(Metafile, RecordedPicturesRoundTripAsEmfAndWmf) {
     EXPECT_EQ(back.Height(), 12);
     EXPECT_EQ(back.Raster().pixel(10, 5), sample(24, 12).pixel(10, 5));
     EXPECT_EQ(saved(back), bytes);
+  }
+  // A loaded metafile asked for the other kind is written in that kind, not as its kept bytes.
+  for (bool loadedEnhanced : {true, false}) {
+    SCOPED_TRACE(loadedEnhanced);
+    TMetafile recorded;
+    recorded.SetEnhanced(loadedEnhanced);
+    recorded.SetImage(sample(24, 12));
+    TMetafile loaded;
+    std::istringstream in(saved(recorded));
+    loaded.LoadFromStream(in);
+    loaded.SetEnhanced(!loadedEnhanced);
+    const std::string bytes = saved(loaded);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.compare(40, 4, " EMF") == 0, !loadedEnhanced) << "the EMF signature";
+    EXPECT_EQ(bytes.compare(0, 4, "\xD7\xCD\xC6\x9A") == 0, loadedEnhanced) << "the placeable WMF key";
+    TMetafile back;
+    std::istringstream again(bytes);
+    back.LoadFromStream(again);
+    EXPECT_EQ(back.Enhanced(), !loadedEnhanced);
+    EXPECT_EQ(back.Raster().pixel(10, 5), sample(24, 12).pixel(10, 5));
+    loaded.SetEnhanced(loadedEnhanced);
+    EXPECT_EQ(saved(loaded), saved(recorded)) << "its own kind keeps the loaded bytes";
   }
   TMetafile bad;
   std::istringstream junk("not a metafile at all, just some text that is long enough");

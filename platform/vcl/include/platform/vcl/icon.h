@@ -1,6 +1,6 @@
 #pragma once
 // TIcon: a Windows icon (.ico). Loading keeps the file's bytes and shows its best image (the
-// largest, then the deepest); images may be DIBs of 1 to 32 bits with their AND mask, or PNG.
+// size nearest the large-icon size of 32 x 32, then the deepest); images may be DIBs of 1 to 32 bits with their AND mask, or PNG.
 // Saving writes the kept bytes unchanged, or, for an icon made from pixels, one 32-bit image
 // with its mask.
 
@@ -17,6 +17,9 @@ class TIcon : public TGraphic {
  public:
   TIcon();
   ~TIcon() override;
+
+  // The size a loaded icon file's image is chosen for.
+  static constexpr long kLargeIconSize = 32;
 
   int Width() const override { return image_->width(); }
   int Height() const override { return image_->height(); }

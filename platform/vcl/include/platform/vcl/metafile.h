@@ -1,8 +1,9 @@
 #pragma once
 // TMetafile: an enhanced (EMF) or Windows (WMF) metafile. A loaded metafile keeps its bytes
-// and saves them unchanged; it draws from the GDI+ layer's playback. A metafile made from a
-// picture (SetImage) records that picture as one DIB drawn over its frame and is written as
-// EMF or placeable WMF, as Enhanced says.
+// and saves them unchanged while Enhanced still names their kind; it draws from the GDI+
+// layer's playback. A metafile made from a picture (SetImage), or one asked for the other kind,
+// records its picture as one DIB drawn over its frame and is written as EMF or placeable WMF,
+// as Enhanced says.
 
 #include <cstdint>
 #include <vector>
@@ -34,7 +35,7 @@ class TMetafile : public TGraphic {
 
   // Records the picture over the whole frame; the frame becomes the picture's size at Inch.
   void SetImage(const platform::gdiplus::Bitmap& picture);
-  // The bytes of a loaded metafile; empty for a recorded one.
+  // The bytes of a loaded metafile (of the kind it was loaded as); empty for a recorded one.
   const std::vector<std::uint8_t>& Data() const { return data_; }
 
   void LoadFromStream(std::istream& stream) override;
@@ -46,6 +47,7 @@ class TMetafile : public TGraphic {
   std::vector<std::uint8_t> recordEmf() const;
   std::vector<std::uint8_t> recordWmf() const;
   bool enhanced_ = true;
+  bool dataEnhanced_ = true;  // the kind of data_
   int inch_ = 96;
   int mmWidth_ = 0, mmHeight_ = 0;
   std::vector<std::uint8_t> data_;
