@@ -130,6 +130,17 @@ TEST(Commonfn, DeleteFolderRemovesANestedTreeButNeverFollowsLinks) {
   EXPECT_TRUE(fs::exists(tmp / "outside/keep/precious.txt"));
 }
 
+TEST(Commonfn, DeleteFolderOfNoPathOrOfAFileTouchesNothing) {
+  platform::testing::TestFolder tmp("commonfn");
+  std::ofstream(tmp / "plain.txt") << "kept";
+  for (bool removeSelf : {false, true}) {
+    SCOPED_TRACE(removeSelf);
+    EXPECT_FALSE(TCommonfn::DeleteFolder("", removeSelf)) << "never the current folder";
+    EXPECT_FALSE(TCommonfn::DeleteFolder((tmp / "plain.txt").string(), removeSelf));
+    EXPECT_TRUE(fs::is_regular_file(tmp / "plain.txt"));
+  }
+}
+
 TEST(Commonfn, DeleteFolderReportsWhatItCouldNotDelete) {
   if (::geteuid() == 0) GTEST_SKIP() << "root deletes from read-only folders";
   platform::testing::TestFolder tmp("commonfn");

@@ -109,7 +109,9 @@ bool TExpr::ReportError(const std::string& message) {
 }
 
 const IValue& TExpr::Attach(const IValue& node) {
-  if (node->Depth() > kMaxDepth) RaiseExpression("表达式嵌套层数不能超过 %d 层", {std::to_string(kMaxDepth)});
+  // Only nesting is bounded (NestingGuard): a flat chain of operators up to the text limit
+  // gives a tree as high as the chain is long (at most kMaxLength / 2), which evaluating and
+  // freeing recurse through; the tests show that height fits the stack.
   node->SetStatisticalProc(OnGetStatisticalProc);
   return node;
 }

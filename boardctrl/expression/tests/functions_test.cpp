@@ -92,6 +92,7 @@ TEST_F(ExpressionFunctions, MathFunctions) {
       {"IIF(1, 10, 20)", "Invalid parameter to IIF"},
       {"ORD('A')", "Integer:65"},
       {"ORD('')", "Integer:0"},
+      {"ORD('汉')", "Integer:186"},  // the first byte of its code-page form
       {"ORD(1)", "Integer:49"},
       {"STRTOINT('42')", "Integer:42"},
       {"STRTOINT('$FF')", "Integer:255"},
@@ -187,6 +188,7 @@ TEST_F(ExpressionFunctions, TypeCasts) {
       {"BOOLEAN('yes')", "raised: Cannot convert YES to Boolean"},
       {"BOOLEAN(0.0)", "Boolean:FALSE"},
       {"BOOLEAN(1e-31)", "Boolean:FALSE"},
+      {"BOOLEAN(1E-29)", "Boolean:TRUE"},
       {"BOOLEAN(2)", "Boolean:TRUE"},
       {"FLOAT", "Invalid parameters to typecast"},
       {"FLOAT(1, 2)", "Invalid parameters to typecast"},

@@ -69,6 +69,7 @@ TEST_F(ExpressionOperators, ValuesOfOperators) {
       {"TRUE AND FALSE", "Boolean:FALSE"},
       {"TRUE OR FALSE", "Boolean:TRUE"},
       {"TRUE XOR TRUE", "Boolean:FALSE"},
+      {"FALSE = FALSE OR TRUE", "Boolean:FALSE"},  // OR binds before =: FALSE = TRUE
       // Short circuit: the right side would raise if it were read.
       {"FALSE AND (1/0 = 1)", "Boolean:FALSE"},
       {"TRUE OR (1/0 = 1)", "Boolean:TRUE"},

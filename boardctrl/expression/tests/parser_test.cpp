@@ -114,9 +114,6 @@ TEST_F(ExpressionParser, DeepNestingEndsWithTheParsersError) {
   std::string signs;
   for (int i = 0; i < 5000; ++i) signs += "- ";
   EXPECT_EQ(Eval(signs + "1"), tooDeep);
-  std::string chain = "1";
-  for (int i = 0; i < 5000; ++i) chain += "+1";
-  EXPECT_EQ(Eval(chain), tooDeep);
   std::string calls;
   for (int i = 0; i < 2000; ++i) calls += "ABS(";
   EXPECT_EQ(Eval(calls + "1" + std::string(2000, ')')), tooDeep);
@@ -125,6 +122,34 @@ TEST_F(ExpressionParser, DeepNestingEndsWithTheParsersError) {
   std::string sum = "1";
   for (int i = 0; i < 400; ++i) sum += "+1";
   EXPECT_EQ(Eval(sum), "Integer:401");
+}
+
+TEST_F(ExpressionParser, FlatChainsFillTheWholeTextLimit) {
+  // Nesting is bounded, not the chain: 5120 operators in 10240 characters parse, evaluate and
+  // free (the tree is as high as the chain is long; this runs in the sanitizer build too).
+  auto chain = [](const std::string& unit, const std::string& last) {
+    std::string text;
+    while (text.size() + unit.size() + last.size() <= TExpr::kMaxLength) text += unit;
+    return text + last;
+  };
+  struct Case {
+    std::string text;
+    std::string result;
+  };
+  const Case cases[] = {
+      {chain("1+", "10"), "Integer:5129"},
+      {chain("1*", "10"), "Integer:10"},
+      {chain("1-", "10"), "Integer:-5127"},
+      {chain("'a'+", "'a'"), "String:" + std::string(2560, 'a')},
+      {chain("1.5+", "0"), "Float:3838.5"},
+      {chain("(1+1)+", "1"), "Integer:3413"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 8));
+    EXPECT_LE(c.text.size(), TExpr::kMaxLength);
+    EXPECT_EQ(Eval(c.text), c.result);
+  }
+  EXPECT_EQ(Eval(chain("1+", "10") + "+1"), "表达式长度不能超过 10240 个字符");
 }
 
 TEST_F(ExpressionParser, IdentifiersReachTheHostUpperCased) {

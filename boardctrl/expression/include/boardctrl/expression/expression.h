@@ -79,8 +79,8 @@ class TExpression {
   void SetStatisticalProc(const TGetStatDataListProc& proc) { statProc_ = proc; }
 
   virtual const char* ClassName() const = 0;
-  // Height of the tree below and including this node; the parser bounds it so evaluating
-  // and freeing a tree never recurses deeper than that.
+  // Height of the tree below and including this node: how deep evaluating and freeing it
+  // recurse. The parser's limits (nesting, text length) keep it near half the text length.
   int Depth() const { return depth_; }
 
  protected:

@@ -32,7 +32,7 @@ using TAdvancedSyntaxError = std::function<void(TExpr* Sender, const std::string
 class TExpr {
  public:
   static constexpr std::size_t kMaxLength = 10240;
-  // Deepest nesting of the text and highest tree a formula may have.
+  // Deepest nesting of brackets, unary operators and calls a formula may have.
   static constexpr int kMaxDepth = 500;
 
   bool Parse(const AnsiString& text);
