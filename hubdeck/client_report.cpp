@@ -13,6 +13,7 @@
 #include "base/common_fn.h"
 #include "base/json_str_to_value.h"
 #include "base/sys_fn.h"
+#include "base/vcl_fn.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/main_loop.h"
@@ -136,6 +137,7 @@ bool OpenFileOtherFileExt(const std::string& path, HWND mainWindow, platform::Ma
   log("OpenFileOtherFileExt :ExecName" + program);
   if (program.empty()) {
     log(std::string(" (OpenFileOtherFileExt) ") + kNoMatchingProgramText);
+    zorv::TZorvVclfn::ErrorBox(kNoMatchingProgramText);  // the teacher sees why nothing opens
     return false;
   }
   Rect r = zorv::TCommonfn::GetMonitorWorkRect(mainWindow);

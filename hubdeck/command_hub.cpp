@@ -61,7 +61,7 @@ std::string TCommandHub::ReadFileName(const std::string& json) {
   return name;
 }
 
-int TCommandHub::ActivityId() const { return screenMark_->ActivityId(); }
+int TCommandHub::ActivityId() const { return FActivityId; }
 
 std::string TCommandHub::ReadString(const std::string& json, const std::string& key) {
   return zorv::TJSonStrToValue::GetValue(json, key, TSuperType::stString);
@@ -132,6 +132,7 @@ void TCommandHub::ChooseTool(const std::string& json) {
       // A user's command must not vanish because of the records: it runs all the same.
       log_(" (ChooseTool) 解析json userId异常:" + std::string(e.what()));
     }
+    FActivityId = ReadInt(json, "activityID", 0);
     switch (tool) {
       case zorv::tttScreenMark: screenMark_->ChangePenCmd(json); break;
       case zorv::tttWatchOfficePPT: powerPoint_->WatchOfficePPT(json); break;

@@ -43,8 +43,8 @@ class TCommandHub {
   void ChooseTool(const std::string& json);
   // Hubdeck ending: the close threads of closed documents end without reporting.
   void StopOfficeClosing();
-  // At start: prunes the dated folders of the current user's records and of the current
-  // activity's strokes to the kept days.
+  // At start, after the start command ran: prunes the dated folders of its user's records and
+  // of its activity's strokes to the kept days.
   void ClearDataFolders();
 
   // Command state (start values as the program starts).
@@ -55,6 +55,7 @@ class TCommandHub {
   std::string ReportPlatform() const;
   int UserId() const { return records_.UserId(); }
   TFileInfoStore& Records() { return records_; }
+  // The "activityID" of the last dispatched command (0 without one).
   int ActivityId() const;
   // The screen-marking commands and their state (overlay, catcher, held strokes).
   TScreenMarkCommand& ScreenMark() { return *screenMark_; }
@@ -77,6 +78,7 @@ class TCommandHub {
 
   bool FIsFromBoard = false;  // the last command came from the board: no client reports
   std::string FPlatform;      // platform word of the last accepted command, as written
+  int FActivityId = 0;        // activity of the last dispatched command
   TFileInfoStore records_;    // document records of the current user
   std::unique_ptr<TPowerPointWatch> powerPoint_;
   std::unique_ptr<TOfficeWindowMax> officeWindowMax_;

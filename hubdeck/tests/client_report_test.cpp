@@ -6,6 +6,7 @@
 
 #include "hub_fixture.h"
 #include "platform/main_loop.h"
+#include "platform/vcl/dialogs.h"
 #include "platform/registry.h"
 #include "platform/win/screen.h"
 
@@ -131,11 +132,22 @@ TEST_F(ClientReport, DocumentsOpenWithTheirProgramButProgramsAreNeverStarted) {
   EXPECT_FALSE(OpenFileOtherFileExt(exe, 0, nullptr, Logger()));
   EXPECT_EQ(launcher_.requests().size(), 1u);
 
+  // No program for the type: logged and shown in the error box, nothing started.
   const std::string odd = (tmp_ / "docs/table.unknown").string();
   WriteFile(odd, "?");
   logged.clear();
-  EXPECT_FALSE(OpenFileOtherFileExt(odd, 0, nullptr, Logger()));
+  vcl::TScriptedDialogService boxes;
+  boxes.MessageBoxAnswers = {vcl::IDOK};
+  {
+    vcl::TScopedDialogService use(boxes);
+    EXPECT_FALSE(OpenFileOtherFileExt(odd, 0, nullptr, Logger()));
+  }
   EXPECT_TRUE(Logged(std::string(" (OpenFileOtherFileExt) ") + kNoMatchingProgramText));
+  ASSERT_EQ(boxes.MessageBoxes.size(), 1u);
+  EXPECT_EQ(boxes.MessageBoxes[0].Request.Text, "请安装匹配的软件打开此文件！！！");
+  EXPECT_EQ(boxes.MessageBoxes[0].Request.Caption, "错误");
+  EXPECT_EQ(boxes.MessageBoxes[0].Request.Flags & 0xF0u, vcl::MB_ICONERROR);
+  EXPECT_TRUE(boxes.MessageBoxAnswers.empty()) << "the box was answered";
   EXPECT_EQ(launcher_.requests().size(), 1u);
 }
 

@@ -150,5 +150,19 @@ TEST_F(FileInfoStore, StartPrunesTheUsersRecordsAndTheActivitysStrokes) {
   EXPECT_TRUE(fs::exists(DataDir() / "ZorvOfficeFileInfo")) << "never taken for an old day";
 }
 
+TEST_F(FileInfoStore, StartPrunesWithTheUserAndActivityOfTheStartCommand) {
+  WriteFile(DataDir() / "ZorvOfficeFileInfo/7/2026-01-01/ZorvOfficeFileInfo.fis", "old");
+  WriteFile(DataDir() / "ZorvOfficeFileInfo/0/2026-01-01/ZorvOfficeFileInfo.fis", "another user: kept");
+  WriteFile(DataDir() / "5/2026-01-01/1/3.stos", "old");
+  WriteFile(DataDir() / "0/2026-01-01/1/3.stos", "another activity: kept");
+  TCommandHub hub(Logger());
+  hub.DoParseParams({R"({"toolName":"tttTeaching","userId":7,"activityID":5})", "class"});
+  hub.ClearDataFolders();
+  EXPECT_FALSE(fs::exists(DataDir() / "ZorvOfficeFileInfo/7/2026-01-01"));
+  EXPECT_FALSE(fs::exists(DataDir() / "5/2026-01-01"));
+  EXPECT_TRUE(fs::exists(DataDir() / "ZorvOfficeFileInfo/0/2026-01-01/ZorvOfficeFileInfo.fis"));
+  EXPECT_TRUE(fs::exists(DataDir() / "0/2026-01-01/1/3.stos"));
+}
+
 }  // namespace
 }  // namespace hubdeck
