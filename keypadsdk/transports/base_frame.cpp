@@ -52,6 +52,8 @@ bool headerPrefix(const std::uint8_t* b, std::size_t n) {
 void FrameSplitter::feed(const std::uint8_t* bytes, std::size_t n, Source source, const Sink& sink) {
   const std::uint8_t* buf = bytes;
   std::vector<std::uint8_t> joined;
+  const platform::Millis now = platform::nowMs();
+  if (!pending_.empty() && now - pendingSince_ > kFragmentMaxAgeMs) pending_.clear();
   if (source == Source::Stream && !pending_.empty()) {
     joined.reserve(pending_.size() + n);
     joined.assign(pending_.begin(), pending_.end());
@@ -82,6 +84,7 @@ void FrameSplitter::feed(const std::uint8_t* bytes, std::size_t n, Source source
   if (source != Source::Stream) return;
   while (i < n && !headerPrefix(buf + i, n - i)) ++i;
   pending_.assign(buf + i, buf + n);
+  pendingSince_ = now;
 }
 
 FrameRing::FrameRing(int slots) : slots_(std::max(slots, 2)) {}

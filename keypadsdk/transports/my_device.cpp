@@ -234,7 +234,9 @@ bool MyDevice::receiveFrames() {
                      if (crcSupported && !f.longForm() && !frameCrcMatches(f)) {
                        if (logMode() != 0) printHex("packData", f.data.data(), size);
                        printLog("recv package crc error!\n");
-                       std::fill(f.data.begin() + 3, f.data.begin() + (size - 1), 0);
+                       // Bytes 3 .. size-2 (header and last byte kept); a frame too short
+                       // to hold a CRC loses its command byte too, so it reads as wiped.
+                       std::fill(f.data.begin() + 3, f.data.begin() + std::max<std::size_t>(size - 1, 5), 0);
                      }
                      if (presortFrame(f))
                        keep(reportRing, "reportRing", f);
@@ -301,8 +303,8 @@ bool MyDevice::waitFor(FrameRing& ring, BaseFrame& out, int timeoutMs, const std
     while (ring.pop(out)) {
       int m = match(out);
       if (m > 0) return true;
+      mismatchLog(out);  // a wiped frame is a mismatch too, logged before the wait gives up
       if (m < 0) giveUp = true;
-      else mismatchLog(out);
       if (!late) break;
     }
     if (giveUp) return false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/virtual_clock.h"
+
 namespace keypad {
 namespace {
 
@@ -89,6 +91,36 @@ TEST(FrameSplitter, Table) {
       });
     EXPECT_EQ(got, c.sizes);
     EXPECT_EQ(s.pendingBytes(), c.pendingAfter);
+  }
+}
+
+TEST(FrameSplitter, AKeptFragmentNotContinuedInTimeIsDropped) {
+  const Bytes a = shortFrame(0xE1, 3), b = shortFrame(0xE0, 1, 0x1F);
+  const Bytes head(b.begin(), b.begin() + 10), rest(b.begin() + 10, b.end());
+  struct Case {
+    const char* name;
+    platform::Millis gap;
+    Bytes next;
+    std::vector<std::size_t> sizes;
+  };
+  const Case cases[] = {
+      {"continued at once", 0, rest, {35}},
+      {"continued at the age limit", FrameSplitter::kFragmentMaxAgeMs, rest, {35}},
+      {"the next real answer after the limit is not swallowed", FrameSplitter::kFragmentMaxAgeMs + 1, a, {9}},
+      {"a late tail is garbage", 500, rest, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::VirtualClock vc;
+    platform::ScopedClock use(vc);
+    FrameSplitter s;
+    std::vector<std::size_t> got;
+    auto sink = [&](const std::uint8_t*, std::size_t n) { got.push_back(n); };
+    s.feed(head.data(), head.size(), FrameSplitter::Source::Stream, sink);
+    ASSERT_EQ(s.pendingBytes(), head.size());
+    vc.advance(c.gap);
+    s.feed(c.next.data(), c.next.size(), FrameSplitter::Source::Stream, sink);
+    EXPECT_EQ(got, c.sizes);
   }
 }
 

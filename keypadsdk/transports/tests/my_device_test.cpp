@@ -127,6 +127,7 @@ TEST_F(LinkTest, CrcMismatchWipesTheFrameAndEndsWaitAck) {
   BaseFrame out;
   EXPECT_FALSE(link.waitAck(out, 500, 0, false));
   EXPECT_TRUE(host.logged("recv package crc error!"));
+  EXPECT_TRUE(host.logged("get datas ERR2 0x0 0x0 need 0xB0")) << "the wiped frame's mismatch line comes first";
   EXPECT_EQ(out.data[3], 0);
   EXPECT_EQ(out.data[0], 0xF5);
   EXPECT_LT(platform::nowMs(), 500);  // ended at once, not by the time-out
@@ -137,6 +138,42 @@ TEST_F(LinkTest, CrcMismatchWipesTheFrameAndEndsWaitAck) {
   EXPECT_EQ((buf[33] << 8 | buf[34]), crc16Xmodem(buf + 4, 29));
   EXPECT_TRUE(link.waitAck(out, 500, 0, false));
   (void)src;
+}
+
+TEST_F(LinkTest, CrcIsCheckedOnShortFramesOnly) {
+  auto* src = openScripted(link, base);
+  link.crcSupported = 1;
+  BaseFrame out;
+  // A wiped frame met by another wait is dropped; the wait goes on and finds its answer.
+  src->deliver(answerFrame(0xE1, 3, 0x03));
+  Bytes good = answerFrame(0xE1, 3, 0x03);
+  putFrameCrc(good.data(), good.size());
+  src->deliver(good);
+  EXPECT_TRUE(link.getDataByCmdIdType(out, 100, 0xE103, false));
+  EXPECT_TRUE(host.logged("recv package crc error!"));
+  EXPECT_TRUE(host.logged("get datas ERR3 0x0 0x0 need 0xE1 0x3"));
+
+  // Long-form frames carry no CRC: taken as they come.
+  host.logs.clear();
+  Bytes longForm{kFrameSync0, kFrameSync1, kLongForm, 0x00, 0x20, 0xE1, 3, 0x04};
+  longForm.resize(5 + 0x20, 0x00);
+  src->deliver(longForm);
+  EXPECT_TRUE(link.getDataByCmdIdType(out, 100, 0xE104, false));
+  EXPECT_FALSE(host.logged("recv package crc error!"));
+
+  // A short frame too short to hold a CRC fails the check; even its one payload byte is wiped,
+  // so an acknowledgement byte alone is never taken as one.
+  for (const Bytes& tiny : {Bytes{kFrameSync0, kFrameSync1, kShortForm, 0x01, 0xB0},
+                            Bytes{kFrameSync0, kFrameSync1, kShortForm, 0x00}}) {
+    SCOPED_TRACE(tiny.size());
+    host.logs.clear();
+    src->deliver(tiny);
+    const platform::Millis t0 = platform::nowMs();
+    EXPECT_FALSE(link.waitAck(out, 500, 0, false));
+    EXPECT_LT(platform::nowMs() - t0, 500) << "ended by the wiped frame, not the time-out";
+    EXPECT_TRUE(host.logged("recv package crc error!"));
+    EXPECT_TRUE(host.logged("get datas ERR2 0x0 0x0 need 0xB0"));
+  }
 }
 
 TEST_F(LinkTest, FrameSplitAcrossTwoReadsIsKept) {

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace keypad {
 
 constexpr std::size_t kFrameSlotSize = 1024;  // a frame longer than a slot is refused
@@ -42,10 +44,14 @@ bool frameCrcMatches(const BaseFrame& frame);
 // Cuts frames out of reads. A stream transport keeps an unfinished frame's bytes for the
 // next read; a HID report carries whole frames and keeps nothing. Garbage is skipped byte by
 // byte; a header announcing more than a slot holds can never complete and is skipped too.
+// A kept fragment that the next read does not continue within kFragmentMaxAgeMs (process
+// clock) is dropped: a base that stopped mid-frame, or stray bytes, would otherwise swallow
+// the next real answer as the body of a bogus frame.
 class FrameSplitter {
  public:
   enum class Source { Stream, HidReport };
   using Sink = std::function<void(const std::uint8_t* frame, std::size_t size)>;
+  static constexpr platform::Millis kFragmentMaxAgeMs = 100;
 
   void feed(const std::uint8_t* bytes, std::size_t n, Source source, const Sink& sink);
   void reset() { pending_.clear(); }
@@ -53,6 +59,7 @@ class FrameSplitter {
 
  private:
   std::vector<std::uint8_t> pending_;
+  platform::Millis pendingSince_ = 0;  // when pending_ was kept
 };
 
 // A bounded ring of N frame slots holding at most N-1 frames; a push into a full ring drops
