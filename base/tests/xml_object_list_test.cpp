@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/testing/persist_test_classes.h"
+#include "base/convert_error.h"
 #include "platform/assert.h"
 
 namespace persisttest {
@@ -168,6 +172,48 @@ TEST(XmlObjectList, SortOrdersByTheCompare) {
     });
     for (int i = 1; i < n; ++i) EXPECT_LE(list[i - 1]->PenWidth, list[i]->PenWidth) << n;
   }
+}
+
+TEST(XmlObjectList, SortKeepsTheOriginalsOrderOfEqualItems) {
+  // The original's quicksort is not stable; equal items end where it puts them.
+  struct Case {
+    std::vector<std::pair<float, std::string>> items;
+    std::vector<std::string> sorted;
+  };
+  const Case cases[] = {
+      {{{1, "a"}, {1, "b"}, {1, "c"}}, {"c", "b", "a"}},
+      {{{1, "a"}, {1, "b"}, {1, "c"}, {0, "d"}, {1, "e"}}, {"d", "e", "c", "a", "b"}},
+  };
+  for (const Case& c : cases) {
+    TTestStrokeList list;
+    for (const auto& [width, caption] : c.items) {
+      auto s = stroke(width);
+      s->Caption = caption;
+      list.Add(std::move(s));
+    }
+    list.Sort([](zorv::TXmlObjectList& l, int a, int b) {
+      float x = static_cast<TTestStrokeList&>(l)[a]->PenWidth, y = static_cast<TTestStrokeList&>(l)[b]->PenWidth;
+      return x < y ? -1 : x > y ? 1 : 0;
+    });
+    std::vector<std::string> got;
+    for (int i = 0; i < list.Count(); ++i) got.push_back(list[i]->Caption);
+    EXPECT_EQ(got, c.sorted);
+  }
+}
+
+TEST(XmlObjectList, ALoadStoppedInsideAnItemKeepsTheItemsBefore) {
+  TTestStrokeList list;
+  list.Add(stroke(9));
+  int changes = 0;
+  list.OnChange = [&](platform::TObject*) { ++changes; };
+  EXPECT_THROW(list.LoadFromString(R"(<TTestStrokeList><Items><TTestStroke PenWidth="1"/><TTestStroke PenWidth="2"/>)"
+                                   R"(<TTestStroke Caption="half" PenColor="abc"/><TTestStroke PenWidth="4"/>)"
+                                   R"(</Items></TTestStrokeList>)"),
+               zorv::EConvertError);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list[0]->PenWidth, 1);
+  EXPECT_EQ(list[1]->PenWidth, 2);
+  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -26,6 +27,19 @@ platform::FormatSettings withSeparator(char sep) {
   s.decimalSeparator = sep;
   return s;
 }
+
+// Properties narrower than the stored integers: 8-bit characters and 8- and 16-bit integers.
+class TTestNarrow : public zorv::TXmlPersistent {
+  ZORV_CLASS(TTestNarrow, zorv::TXmlPersistent)
+ public:
+  char Letter = 'a';
+  std::int8_t Tiny = 0;
+  std::uint8_t Byte = 0;
+  std::int16_t Small = 0;
+  std::uint16_t Word = 0;
+};
+ZORV_PUBLISHED(TTestNarrow, prop("Letter", &Self::Letter), prop("Tiny", &Self::Tiny), prop("Byte", &Self::Byte),
+               prop("Small", &Self::Small), prop("Word", &Self::Word))
 
 // Counts OnChange calls.
 struct ChangeCounter {
@@ -186,6 +200,35 @@ TEST(XmlPersistent, AttributeTextsLoadByKind) {
       }
     }
   }
+}
+
+TEST(XmlPersistent, NarrowOrdinalsAreWrittenByCodeAndCutToTheirWidthOnLoad) {
+  TTestNarrow n;
+  n.Letter = static_cast<char>(233);
+  const std::string xml = n.SaveToString(TBaseFlavour::Annotation);
+  EXPECT_NE(xml.find("Letter=\"233\""), std::string::npos) << "an 8-bit character is its code 0..255: " << xml;
+  TTestNarrow back;
+  back.LoadFromString(xml);
+  EXPECT_EQ(static_cast<unsigned char>(back.Letter), 233);
+
+  back.LoadFromString(R"(<TTestNarrow Letter="321" Tiny="200" Byte="-1" Small="70000" Word="-2"/>)");
+  EXPECT_EQ(static_cast<unsigned char>(back.Letter), 321 & 0xFF);
+  EXPECT_EQ(back.Tiny, -56);
+  EXPECT_EQ(back.Byte, 255);
+  EXPECT_EQ(back.Small, 70000 - 65536);
+  EXPECT_EQ(back.Word, 65534);
+}
+
+TEST(XmlPersistent, CharCodedTextsOfEveryKind) {
+  // "#"-coded attribute texts are decoded before the kind reads them.
+  platform::ScopedFormatSettings fs(withSeparator('.'));
+  TTestStroke s;
+  s.LoadFromString(R"(<TTestStroke PenType="#112#116#69#114#97#115#101#114" Ratio="#50#46#53" )"
+                   R"(Styles="#91#102#115#73#116#97#108#105#99#93" PenWidth="#55"/>)");
+  EXPECT_EQ(s.PenType, ptEraser);
+  EXPECT_EQ(s.Ratio, 2.5);
+  EXPECT_EQ(s.Styles, platform::TSet<TFontStyle>{fsItalic});
+  EXPECT_EQ(s.PenWidth, 7);
 }
 
 TEST(XmlPersistent, ABadNumberEndsTheLoadWithOneChangeNotice) {
@@ -360,6 +403,14 @@ TEST(XmlPersistent, FilesStreamsAndTexts) {
   EXPECT_EQ(back.PenWidth, 8);
   // Whatever the root element is named.
   back.LoadFromString("<Other PenWidth=\"9\"/>");
+  EXPECT_EQ(back.PenWidth, 9);
+
+  // An existing empty file and a document without a root fail as documents that cannot be
+  // parsed, and leave the object as it was.
+  std::ofstream(dir + "/empty.xml").flush();
+  EXPECT_THROW(back.LoadFromFile(dir + "/empty.xml"), platform::EXmlError);
+  std::istringstream rootless("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- nothing -->\n");
+  EXPECT_THROW(back.LoadFromStream(rootless), platform::EXmlError);
   EXPECT_EQ(back.PenWidth, 9);
 }
 
