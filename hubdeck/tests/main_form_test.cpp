@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -327,10 +328,14 @@ TEST_F(Hubdeck, AStartInTheTranslatorsModeWritesItsLanguageFile) {
   std::filesystem::create_directories(app / "Languages" / "Work");
   std::ofstream(app / "Languages" / "Language.ini") << "[Language]\nLanguagePath=Work\n";
   env_.set("CT_EXE_DIR", (app / "bin").string());
-  ChildProcess first({kHubdeck, R"({"toolName":"tttNone"})"});
+  ChildProcess first({kHubdeck, R"({"toolName":"tttNone"})"}, ChildProcess::StdoutAndStderr);
   EXPECT_EQ(withoutPrefix(first.readLine()), " (DoParseParams) 参数数量:1");
-  ChildProcess last({kHubdeck, "a", "b", "c", "d"});  // ends the running copy
+  ChildProcess last({kHubdeck});  // a forward without lines ends the running copy
   EXPECT_EQ(last.wait(), 0);
+  std::optional<std::string> line;
+  while ((line = first.readLine()) && withoutPrefix(line) != " (WMForwardedParams) 参数数量:0") {
+  }
+  EXPECT_TRUE(line) << "the running copy logged the empty forward";
   EXPECT_EQ(first.wait(), 0);
   std::ifstream lng(app / "Languages" / "Work" / "hubdeck.lng");
   std::string text(std::istreambuf_iterator<char>(lng), {});
