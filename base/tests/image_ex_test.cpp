@@ -9,6 +9,7 @@
 
 #include "base/image_ex.h"
 #include "base/zorv_xml_file.h"
+#include "platform/base64.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/metafile.h"
@@ -355,6 +356,41 @@ TEST_F(ImageEx, SavesToFilesByExtension) {
     loaded.SaveToFileByExt((folder_ / to).string(), 80);
     EXPECT_EQ(readAll(folder_ / to).substr(0, magic.size()), magic);
   }
+}
+
+TEST_F(ImageEx, ElementsInTheOriginalsTextFormLoad) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  vcl::TPngImage png;
+  png.Assign(&bitmap);
+  const std::string bytes = encoded(png);
+  const std::string guid = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+  auto element = [&](const std::string& ext, const std::string& content) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TZorvImageEx FileExt=\"" + ext + "\" GUID=\"" + guid +
+           "\" IsPicFile=\"True\">" + content + "</TZorvImageEx>\r\n";
+  };
+  struct Case {
+    const char* name;
+    std::string xml;
+  };
+  const Case pictures[] = {
+      {"one-line base64, lower-case extension", element(".png", platform::Base64Encode(bytes))},
+      {"base64 broken by CR LF", element(".PNG", "\r\n" + platform::Base64Encode(bytes, 76, "\r\n", true))},
+  };
+  for (const Case& c : pictures) {
+    SCOPED_TRACE(c.name);
+    TZorvImageEx image;
+    image.LoadFromString(c.xml);
+    EXPECT_EQ(image.GetWidth(), 6);
+    EXPECT_EQ(image.GetHeight(), 4);
+    EXPECT_EQ(image.GetGUID(), guid);
+    EXPECT_TRUE(image.GetIsPicFile());
+  }
+  // A pen's texture as Hubdeck writes it when it has none: no extension, no content.
+  TZorvImageEx texture;
+  texture.LoadFromString("<TextureImage FileExt=\"\" GUID=\"" + guid + "\" IsPicFile=\"True\"/>");
+  EXPECT_TRUE(texture.IsEmpty());
+  EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "no temporary file is left";
 }
 
 // Sees the temporary file an image reads its stored bytes back from.
