@@ -592,7 +592,10 @@ TApplication& Application() {
 }
 
 HWND TApplication::Handle() {
-  if (!handle_) handle_ = win::CreateWindow("TApplication", title_, [](HWND, UINT, WPARAM, LPARAM) { return 0; });
+  // Made again when it went with its window registry (the runtime folder changed, as between
+  // tests of one process): the application object itself lives on.
+  if (!handle_ || !win::IsWindow(handle_))
+    handle_ = win::CreateWindow("TApplication", title_, [](HWND, UINT, WPARAM, LPARAM) { return 0; });
   return handle_;
 }
 
