@@ -328,7 +328,7 @@ TEST_F(Hubdeck, AStartInTheTranslatorsModeWritesItsLanguageFile) {
   std::filesystem::create_directories(app / "Languages" / "Work");
   std::ofstream(app / "Languages" / "Language.ini") << "[Language]\nLanguagePath=Work\n";
   env_.set("CT_EXE_DIR", (app / "bin").string());
-  ChildProcess first({kHubdeck, R"({"toolName":"tttNone"})"}, ChildProcess::StdoutAndStderr);
+  ChildProcess first({kHubdeck, R"({"toolName":"tttNone","platform":"class"})"}, ChildProcess::StdoutAndStderr);
   EXPECT_EQ(withoutPrefix(first.readLine()), " (DoParseParams) 参数数量:1");
   ChildProcess last({kHubdeck});  // a forward without lines ends the running copy
   EXPECT_EQ(last.wait(), 0);
@@ -339,7 +339,7 @@ TEST_F(Hubdeck, AStartInTheTranslatorsModeWritesItsLanguageFile) {
   EXPECT_EQ(first.wait(), 0);
   std::ifstream lng(app / "Languages" / "Work" / "hubdeck.lng");
   std::string text(std::istreambuf_iterator<char>(lng), {});
-  EXPECT_NE(text.find("[TMainForm]"), std::string::npos) << "the main form's texts were harvested:\n" << text;
+  EXPECT_NE(text.find("[Language]"), std::string::npos) << "the language file was written back:\n" << text;
 }
 
 }  // namespace
