@@ -140,7 +140,7 @@ TEST_F(ExpressionParser, FlatChainsFillTheWholeTextLimit) {
       {chain("1+", "10"), "Integer:5129"},
       {chain("1*", "10"), "Integer:10"},
       {chain("1-", "10"), "Integer:-5127"},
-      {chain("'a'+", "'a'"), "String:" + std::string(2560, 'a')},
+      {chain("'a'+", "'a'"), "string:" + std::string(2560, 'a')},
       {chain("1.5+", "0"), "Float:3838.5"},
       {chain("(1+1)+", "1"), "Integer:3413"},
   };
