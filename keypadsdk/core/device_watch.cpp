@@ -90,7 +90,7 @@ class UdevDeviceSource : public UsbDeviceSource {
 
   void start(Handler handler) override {
     handler_ = std::move(handler);
-    thread_ = platform::startThread("DevNotifWnd", [this] {
+    thread_ = startSdkThread("DevNotifWnd", [this] {
       platform::guardedCall("DevNotifWnd", LogBoundaryError, [this] { run(); });
     });
   }

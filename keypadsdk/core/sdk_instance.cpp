@@ -96,12 +96,12 @@ MyPolvaneARS* getSdkInstance() {
     r.instance = std::move(owned);
     r.logger = std::move(logger);
     if (s.startDispatcher) {
-      r.monitor = platform::startJThread("reconnectMonitor", [instance](std::stop_token st) {
+      r.monitor = startSdkJThread("reconnectMonitor", [instance](std::stop_token st) {
         platform::guardedCall("reconnectMonitor", LogBoundaryError, [&] { reconnectMonitor(*instance, st); });
       });
       instance->scanDriverUpdate();
       r.watcher = std::make_unique<CheckDevice>(*instance, makeUdevDeviceSource());
-      r.dispatcher = platform::startJThread("commandDispatcher", [instance](std::stop_token st) {
+      r.dispatcher = startSdkJThread("commandDispatcher", [instance](std::stop_token st) {
         platform::guardedCall("commandDispatcher", LogBoundaryError, [&] { commandDispatcher(*instance, st); });
       });
     }

@@ -16,11 +16,11 @@ std::atomic<std::int64_t> Device::lastPeriodicQueryMs{0};
 
 Device::Device(DeviceHost* host) : MyDevice(host), deviceHost_(host) {
   testVoteInterval = sdkConfig().testVoteInterval;
-  receiveThread_ = platform::startThread("doTask", [this] {
+  receiveThread_ = startSdkThread("doTask", [this] {
     platform::guardedCall("doTask", LogBoundaryError, [this] { task(); });
     markStopped(receiveStopped_);
   });
-  commandThread_ = platform::startThread("baseTask", [this] {
+  commandThread_ = startSdkThread("baseTask", [this] {
     platform::guardedCall("baseTask", LogBoundaryError, [this] { baseTask(); });
     markStopped(baseTaskStopped_);
   });

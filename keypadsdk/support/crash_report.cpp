@@ -100,6 +100,7 @@ struct CrashDumpState {
 };
 CrashDumpState state;
 std::mutex installLock;
+std::atomic<bool> reportsOn{false};  // state.installed, for threads that start without the lock
 std::atomic<pid_t> reportingThread{0};
 StackFrameRecord frameRecords[kMaxFrames];
 
@@ -350,7 +351,44 @@ void findSymboliser(char* out, std::size_t size) {
   }
 }
 
+// An alternate signal stack for the calling thread, with a guard page below it so that a
+// handler running out of it faults instead of writing over other memory. Null when the
+// thread has one already or none could be made.
+void* giveThreadAltStack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return nullptr;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* mem = ::mmap(nullptr, kAltStackSize + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (mem == MAP_FAILED) return nullptr;
+  ::mprotect(mem, page, PROT_NONE);
+  stack_t alt{};
+  alt.ss_sp = static_cast<char*>(mem) + page;
+  alt.ss_size = kAltStackSize;
+  if (::sigaltstack(&alt, nullptr) != 0) {
+    ::munmap(mem, kAltStackSize + page);
+    return nullptr;
+  }
+  return mem;
+}
+
 }  // namespace
+
+ThreadCrashStack::ThreadCrashStack() {
+  if (reportsOn.load()) mapping_ = giveThreadAltStack();
+}
+
+ThreadCrashStack::~ThreadCrashStack() {
+  if (!mapping_) return;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  stack_t current{};
+  // Only our own stack, and not while a handler runs on it.
+  if (::sigaltstack(nullptr, &current) != 0 || current.ss_sp != static_cast<char*>(mapping_) + page ||
+      (current.ss_flags & SS_ONSTACK))
+    return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  if (::sigaltstack(&off, nullptr) == 0) ::munmap(mapping_, kAltStackSize + page);
+}
 
 std::uint32_t crashErrorCode(const CrashEvent& e) {
   switch (e.signal) {
@@ -479,18 +517,10 @@ bool installCrashHandler(const std::string& buildTag, const std::string& reportF
   void* warm[4];
   backtrace(warm, 4);  // loads the unwinder now, not inside the handler
 
-  // A stack for the handler after a stack overflow on this thread (threads that have one,
-  // e.g. from a sanitizer, keep theirs). Never freed: it must outlive an unloaded library.
-  stack_t current{};
-  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
-    void* mem = ::mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mem != MAP_FAILED) {
-      stack_t alt{};
-      alt.ss_sp = mem;
-      alt.ss_size = kAltStackSize;
-      ::sigaltstack(&alt, nullptr);
-    }
-  }
+  // A stack for the handler after a stack overflow on this thread; threads the SDK starts
+  // get theirs as they start (ThreadCrashStack). This one is never freed: the host's thread
+  // may outlive an unloaded library.
+  giveThreadAltStack();
 
   struct sigaction sa{};
   sa.sa_sigaction = crashDumpFilter;
@@ -504,6 +534,7 @@ bool installCrashHandler(const std::string& buildTag, const std::string& reportF
     }
   }
   state.installed = true;
+  reportsOn = true;
   return true;
 }
 
@@ -516,6 +547,7 @@ void uninstallCrashHandler() {
       sigaction(kSignals[i], &state.previous[i], nullptr);
   }
   state.installed = false;
+  reportsOn = false;
 }
 
 bool crashHandlerInstalled() {

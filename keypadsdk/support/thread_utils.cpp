@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "keypadsdk/crash_report.h"
 #include "keypadsdk/sdk_logger.h"
 #include "platform/c_boundary.h"
 #include "platform/thread.h"
@@ -15,7 +16,21 @@ CThread::~CThread() { join(); }
 void CThread::start(const std::string& name) {
   if (started_) return;
   started_ = true;
-  thread_ = platform::startThread(name, [this, name] { platform::guardedCall(name.c_str(), LogBoundaryError, [this] { run(); }); });
+  thread_ = startSdkThread(name, [this, name] { platform::guardedCall(name.c_str(), LogBoundaryError, [this] { run(); }); });
+}
+
+std::thread startSdkThread(std::string name, std::function<void()> body) {
+  return platform::startThread(std::move(name), [body = std::move(body)] {
+    ThreadCrashStack crashStack;
+    body();
+  });
+}
+
+std::jthread startSdkJThread(std::string name, std::function<void(std::stop_token)> body) {
+  return platform::startJThread(std::move(name), [body = std::move(body)](std::stop_token stop) {
+    ThreadCrashStack crashStack;
+    body(std::move(stop));
+  });
 }
 
 void CThread::join() {

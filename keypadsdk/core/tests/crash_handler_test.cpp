@@ -39,7 +39,8 @@ HostRun runHost(const std::string& how, const fs::path& dir, const std::string& 
     if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0 && std::string(*e).rfind("TSAN_OPTIONS=", 0) != 0)
       env.emplace_back(*e);
   // The sanitizers leave these signals to the program, as a host without one would.
-  env.emplace_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=0");
+  // Nor do they give threads a signal stack: the SDK's own are under test.
+  env.emplace_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=0:use_sigaltstack=0");
   env.emplace_back("TSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
@@ -90,6 +91,9 @@ TEST_F(CrashHandler, FatalSignalsLeaveAReportAndKillTheHost) {
       {"segv", SIGSEGV, "C0000005", "crashBySegv"}, {"bus", SIGBUS, "C0000006", "crashByBus"},
       {"fpe", SIGFPE, "C0000090", "crashNow"},      {"ill", SIGILL, "C000001D", "crashNow"},
       {"abort", SIGABRT, "40000015", "crashNow"},   {"overflow", SIGSEGV, "C00000FD", "overflow"},
+      // On an SDK thread (the dispatcher, raising the host's log callback): the report needs
+      // the thread's own signal stack.
+      {"callback-overflow", SIGSEGV, "C00000FD", "overflow"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.how);

@@ -1,5 +1,6 @@
 // A host program that loads libPolvaneSDK.so, starts the SDK and then crashes on purpose, for
-// the crash report tests: crash_host <segv|bus|fpe|ill|abort|overflow> <log folder> [off|chain]
+// the crash report tests: crash_host <segv|bus|fpe|ill|abort|overflow|callback-overflow> <log folder> [off|chain]
+//   callback-overflow overflows the stack in the host's log callback, on an SDK thread
 //   off    switches crash reports off before the SDK starts
 //   chain  installs the host's own SIGSEGV handler first (it prints and exits with 42)
 #include <dlfcn.h>
@@ -54,6 +55,8 @@ __attribute__((noinline)) void crashNow(const char* how, const char* folder) {
   if (!std::strcmp(how, "overflow")) std::printf("%d\n", overflow(0));
 }
 
+void overflowInCallback(const char*) { std::printf("%d\n", overflow(0)); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +77,14 @@ int main(int argc, char** argv) {
   if (option == "off") setConfig(1, "");
   check();  // starts the SDK
   std::fflush(stdout);
+  if (!std::strcmp(argv[1], "callback-overflow")) {
+    auto setLogCallback = reinterpret_cast<void* (*)(void (*)(const char*))>(dlsym(lib, "SetLogEventCallBack"));
+    auto setLogOn = reinterpret_cast<int (*)(int)>(dlsym(lib, "SetLogOn"));
+    if (!setLogCallback || !setLogOn) return 4;
+    setLogCallback(overflowInCallback);
+    setLogOn(1);  // the dispatcher logs the new mode through the callback
+    for (;;) pause();
+  }
   crashNow(argv[1], argv[2]);
   return 0;
 }

@@ -50,6 +50,20 @@ int writeCrashReport(const CrashEvent& e, const char* reportFileName, int consol
 // `buildTag` and the time, in `reportFolder` (empty: the current folder at installation).
 // A second call does nothing. False when the handler could not be installed.
 bool installCrashHandler(const std::string& buildTag, const std::string& reportFolder);
+// Gives the calling thread its own stack for the crash handler while crash reports are on, so
+// a stack overflow on it is reported too; the stack is freed when the guard ends (at the end
+// of the thread's body). A thread that has one already (e.g. from a sanitizer) keeps it.
+class ThreadCrashStack {
+ public:
+  ThreadCrashStack();
+  ~ThreadCrashStack();
+  ThreadCrashStack(const ThreadCrashStack&) = delete;
+  ThreadCrashStack& operator=(const ThreadCrashStack&) = delete;
+
+ private:
+  void* mapping_ = nullptr;
+};
+
 // Puts back the handlers that were there before, where ours is still installed (the library
 // is being unloaded).
 void uninstallCrashHandler();

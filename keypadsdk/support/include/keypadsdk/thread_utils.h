@@ -3,6 +3,7 @@
 // clock seam, so tests run the SDK's waits on virtual time.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +31,11 @@ class CThread {
   bool started_ = false;
   std::thread thread_;
 };
+
+// Starts `body` on a named thread of the clock seam that has its own crash-handler stack for
+// its whole run (ThreadCrashStack). Every thread the SDK starts goes through one of these.
+std::thread startSdkThread(std::string name, std::function<void()> body);
+std::jthread startSdkJThread(std::string name, std::function<void(std::stop_token)> body);
 
 // Names the calling thread for debuggers and prints "thread:<name>(id:<n>) set name ok".
 void setThreadName(const std::string& name);
