@@ -30,13 +30,15 @@ JavaRun runJava(const std::string& scenario, const fs::path& dir) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string v(*e);
-    if (v.rfind("ASAN_OPTIONS=", 0) != 0 && v.rfind("LD_PRELOAD=", 0) != 0 && v.rfind("JAVA_TOOL_OPTIONS=", 0) != 0)
+    if (v.rfind("ASAN_OPTIONS=", 0) != 0 && v.rfind("TSAN_OPTIONS=", 0) != 0 && v.rfind("LD_PRELOAD=", 0) != 0 &&
+        v.rfind("JAVA_TOOL_OPTIONS=", 0) != 0)
       env.push_back(v);
   }
   // The JVM is not instrumented; the library is, so the sanitizer's runtime is loaded first.
-  // The JVM keeps its own SIGSEGV handling.
+  // The JVM keeps its own SIGSEGV handling; races inside the JVM are not reported.
   if (*JAVA_TEST_PRELOAD) env.emplace_back(std::string("LD_PRELOAD=") + JAVA_TEST_PRELOAD);
   env.emplace_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=0:use_sigaltstack=0");
+  if (*JAVA_TEST_TSAN_OPTIONS) env.emplace_back(std::string("TSAN_OPTIONS=") + JAVA_TEST_TSAN_OPTIONS);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
