@@ -154,14 +154,10 @@ bool containsText(const std::vector<std::string>& list, const std::string& text)
 
 std::string maskPasswords(const std::string& text) {
   static constexpr char kLabel[] = "password:";
-  std::string out = text;
-  for (std::size_t at = out.find(kLabel); at != std::string::npos; at = out.find(kLabel, at)) {
-    at += sizeof kLabel - 1;
-    std::size_t end = std::min(out.find(',', at), out.size());
-    out.replace(at, end - at, "***");
-    at += 3;
-  }
-  return out;
+  // A password may hold any character, commas included, so nothing after it is shown.
+  const std::size_t at = text.find(kLabel);
+  if (at == std::string::npos) return text;
+  return text.substr(0, at + sizeof kLabel - 1) + "***";
 }
 
 std::string toUpperString(std::string text) {

@@ -67,7 +67,9 @@ TEST(TextUtils, IdListsFollowTheBaseConnectGrammar) {
 TEST(TextUtils, PasswordsAreMaskedForLogs) {
   const std::pair<std::string, std::string> cases[] = {
       {"model:1,ssid:Pol12,password:mirtalc5037", "model:1,ssid:Pol12,password:***"},
-      {"password:a,b,password:", "password:***,b,password:***"},
+      // A password with a comma is masked whole.
+      {"model:1,ssid:Pol12,password:ab,cd", "model:1,ssid:Pol12,password:***"},
+      {"password:", "password:***"},
       {"no secret here", "no secret here"},
   };
   for (const auto& [text, masked] : cases) EXPECT_EQ(maskPasswords(text), masked);

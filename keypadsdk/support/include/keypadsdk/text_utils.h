@@ -35,7 +35,7 @@ std::vector<int> parseIntList(const std::string& text);
 std::vector<int> parseDottedInts(const std::string& text);
 std::vector<int> splitToInts(const std::string& text, const std::string& separator);
 bool containsText(const std::vector<std::string>& list, const std::string& text);
-// The text for a log: what follows each "password:" up to the next "," is shown as "***".
+// The text for a log: all that follows the first "password:" (a text's last field) is shown as "***".
 std::string maskPasswords(const std::string& text);
 std::string toUpperString(std::string text);
 // Blanks and tabs removed at both ends.
