@@ -115,12 +115,16 @@ void TBaseMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line
     adjustBackup_->Clear();
     return;
   }
+  // The lines are in page coordinates: the three lists are turned as the container draws
+  // them, about the centre of PaintPoints (a stroke or handle turned about a centre of its
+  // own would land elsewhere on the page and drift off its place in the drawing).
   const float angle = OwnerRadian();
   const bool turned = !zorv::IsZeroSingle(angle);
   if (turned) {
-    paintPoints_->RotateAboutCenter(angle);
-    excludePoints_->Rotate(angle);
-    adjustPoints_->RotateAboutCenter(angle);
+    const gp::PointF centre = paintPoints_->GetBoundsRect().GetCenter();
+    paintPoints_->RotateAboutPoint(centre, angle);
+    excludePoints_->RotateAbout(centre, angle);
+    adjustPoints_->RotateAboutPoint(centre, angle);
   }
   if (line1 && !zorv::SameSingle(rate1, 1)) {
     paintPoints_->StretchFromLine(*line1, rate1);
@@ -133,9 +137,11 @@ void TBaseMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line
     excludePoints_->Zoom(*line2, TEraserWidthZoom::ScaleWidth, rate2);
   }
   if (turned) {
-    paintPoints_->RotateAboutCenter(-angle);
-    excludePoints_->Rotate(-angle);
-    adjustPoints_->RotateAboutCenter(-angle);
+    // Back into the meta's frame about the centre the container now turns it about.
+    const gp::PointF centre = paintPoints_->GetBoundsRect().GetCenter();
+    paintPoints_->RotateAboutPoint(centre, -angle);
+    excludePoints_->RotateAbout(centre, -angle);
+    adjustPoints_->RotateAboutPoint(centre, -angle);
   }
   ShapeChanged();
 }

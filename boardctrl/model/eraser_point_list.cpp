@@ -172,6 +172,11 @@ void TEraserPointListStack::Rotate(float angle) {
   MarkDirty();
 }
 
+void TEraserPointListStack::RotateAbout(platform::gdiplus::PointF centre, float angle) {
+  for (auto& stroke : strokes_) stroke->Points.RotateAboutPoint(centre, angle);
+  MarkDirty();
+}
+
 void TEraserPointListStack::Assign(const platform::TPersistent* source) {
   if (auto* other = dynamic_cast<const TEraserPointListStack*>(source)) {
     if (other == this) return;

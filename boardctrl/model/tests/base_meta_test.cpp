@@ -10,6 +10,7 @@
 #include "boardctrl/testing/board_harness.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/matrix.h"
 #include "platform/xml.h"
 
 namespace boardctrl {
@@ -145,6 +146,37 @@ TEST_F(BaseMeta, ZoomWithBackupStartsEachStepFromTheOriginal) {
   meta.Zoom(&left, nullptr, 1, 1, false);
   meta.Zoom(&left, nullptr, 2, 1, false);
   EXPECT_EQ(meta.PaintPoints()->GetBounds(-1).Width, 60) << "without backup it zooms straight";
+}
+
+TEST_F(BaseMeta, ResizingATurnedMetaKeepsItsErasedPartsAndHandlesInPlace) {
+  TContainer& box = Create("TTestPathMeta", {{100, 100}, {200, 160}});
+  TBaseMeta& meta = *box.Meta();
+  meta.GetBrushEx()->SetBrushType(gp::BrushTypeSolidColor);
+  meta.GetBrushEx()->SetSolidColor(0xFF0000FF);
+  box.Rotate({150, 130}, std::numbers::pi_v<float> / 4);
+  // A page point inside the box, away from its centre: erased, and a handle on it.
+  gp::Matrix turn;
+  turn.rotateAt(45, {150, 130});
+  const gp::PointF erased = turn.transform(gp::PointF{180, 145});
+  meta.AddEraseStroke(Points({erased}), emPen, 12);
+  meta.AdjustPoints()->AddPoint({180, 145});
+  box.UpdateBounds();
+  // Where the resize from the left edge takes that page point.
+  gp::PointF corner0, corner3;
+  box.BoundsQuad().GetCorner(0, corner0);
+  box.BoundsQuad().GetCorner(3, corner3);
+  const gp::PointF foot = zorv::TZorvLineF(corner0, corner3).PerpendicularFoot(erased);
+  const gp::PointF moved{foot.X + (erased.X - foot.X) * 1.6f, foot.Y + (erased.Y - foot.Y) * 1.6f};
+  box.SetWidth(160);
+  EXPECT_NEAR(box.GetWidth(), 160, 0.01);
+  gp::Bitmap picture = Render(Page(), 400, 360);
+  SavePicture(picture, "resize_turned_erased");
+  EXPECT_FALSE(Ink(picture, static_cast<int>(moved.X), static_cast<int>(moved.Y))) << "the erased spot went along";
+  EXPECT_TRUE(Ink(picture, static_cast<int>(moved.X) - 12, static_cast<int>(moved.Y) - 12));
+  const gp::PointF stroke = meta.ExcludePoints()->Items(0).Points.FirstPoint();
+  const gp::PointF handle = meta.AdjustPoints()->FirstPoint();
+  EXPECT_NEAR(stroke.X, handle.X, 0.01);
+  EXPECT_NEAR(stroke.Y, handle.Y, 0.01);
 }
 
 TEST_F(BaseMeta, EraseStrokeOnATurnedContainerStaysOnTheSamePartOfTheDrawing) {

@@ -74,6 +74,8 @@ class TEraserPointListStack : public zorv::TXmlPersistent {
   void Zoom(const zorv::TZorvLineF& line, TEraserWidthZoom width, float rate);
   // Every stroke turned by the angle (radians) about the centre of its own bounds.
   void Rotate(float angle);
+  // Every stroke turned by the angle (radians) about one point.
+  void RotateAbout(platform::gdiplus::PointF centre, float angle);
 
   // From another stack: copies of its strokes replace these. Other sources: as TXmlPersistent.
   void Assign(const platform::TPersistent* source) override;
