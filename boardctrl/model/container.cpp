@@ -579,11 +579,15 @@ void TContainer::SaveToXmlNode(platform::XmlNode node) {
 ZORV_PUBLISHED(TContainerList)
 
 void TContainerList::AddList(TContainerList& list) {
-  while (list.Count() > 0) {
-    TContainer* cont = list.GetCont(0);
-    list.Extract(cont);
-    Add(cont);
+  if (&list == this) return;
+  if (OwnsObjects() && list.OwnsObjects()) {
+    // Both own: the containers change hands, so each is freed once.
+    while (list.Count() > 0) Add(list.Extract(list.GetCont(0)));
+    return;
   }
+  // A list that owns nothing only names them; one taking over a non-owning list's entries
+  // owns them from now on.
+  for (int i = 0; i < list.Count(); ++i) Add(list.GetCont(i));
 }
 
 TContainer* TContainerList::FindByGUID(std::string_view guid) const {

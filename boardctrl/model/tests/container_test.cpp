@@ -301,6 +301,24 @@ TEST_F(Container, MoveHandleFollowsTheMouseStepByStep) {
   EXPECT_NEAR(box.GetTop(), 20, 1e-4) << "only X may move";
 }
 
+TEST_F(Container, AddListHandsContainersOverOnlyBetweenOwningLists) {
+  TContainer& a = Create("TTestPathMeta", {{10, 10}, {20, 20}});
+  TContainer& b = Create("TTestPathMeta", {{30, 30}, {40, 40}});
+  TContainerList named;
+  named.SetOwnsObjects(false);
+  named.AddList(Page());
+  ASSERT_EQ(named.Count(), 2);
+  EXPECT_EQ(named.GetCont(1), &b);
+  EXPECT_EQ(Page().Count(), 2) << "the page still owns them";
+  TContainerList owner;
+  owner.AddList(Page());
+  EXPECT_EQ(owner.Count(), 2);
+  EXPECT_EQ(Page().Count(), 0) << "handed over";
+  owner.AddList(owner);
+  EXPECT_EQ(owner.Count(), 2) << "itself: nothing";
+  EXPECT_EQ(owner.GetCont(0), &a);
+}
+
 TEST_F(Container, GUIDListsAndLinkPoints) {
   TGUIDObjList guids;
   EXPECT_EQ(guids.AddGUID("{a}"), 0);

@@ -172,7 +172,8 @@ class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
 
   TContainer* GetCont(int index) const { return GetItems(index); }
   TContainer* Last() const { return Count() == 0 ? nullptr : GetItems(Count() - 1); }
-  // Appends every container of the other list (the other list gives them up when both own).
+  // Appends every container of the other list: when both own, the other list gives them up;
+  // otherwise it keeps them (a non-owning list only names containers). Itself: nothing.
   void AddList(TContainerList& list);
   // Exact GUID compare, each container then its children, first to last.
   TContainer* FindByGUID(std::string_view guid) const;
