@@ -205,6 +205,14 @@ bool BoardTest::DragAdjustPoint(TContainer& container, gp::PointF from, gp::Poin
   return true;
 }
 
+void BoardTest::Offset(const std::vector<TContainer*>& containers, float dx, float dy, bool liveDrag) {
+  for (TContainer* container : containers) {
+    if (container->Prop()->Locked) continue;
+    if (liveDrag && containers.size() > 1 && container->IsConstruction()) continue;
+    container->Offset(dx, dy);
+  }
+}
+
 void BoardTest::Delete(TContainer& container) {
   container.SetOwnedHidden(true);
   const int index = Page().IndexOf(&container);

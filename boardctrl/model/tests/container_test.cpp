@@ -376,6 +376,26 @@ TEST_F(Container, PenStrokesAndDependantsGoThroughTheDesignData) {
   EXPECT_EQ(DesignData().FindContByGUID(box.Prop()->GUID), nullptr) << "the second page";
 }
 
+TEST_F(Container, SelectionsMoveWithoutLockedOnesAndDragConstructionsOnlyAlone) {
+  TContainer& free = Create("TTestPathMeta", {{10, 10}, {20, 20}});
+  TContainer& locked = Create("TTestPathMeta", {{30, 10}, {40, 20}});
+  locked.Prop()->Locked = true;
+  Create("TTestPathMeta", {{50, 10}, {60, 20}});
+  TContainer& construction = Group();  // the three above, as one construction
+  construction.ConstructionFlag = true;
+  TContainer& other = Create("TTestPathMeta", {{10, 40}, {20, 50}});
+  Offset({&construction, &other}, 5, 0, true);
+  EXPECT_EQ(construction.GetLeft(), 10) << "a construction is dragged only alone";
+  EXPECT_EQ(other.GetLeft(), 15);
+  Offset({&construction}, 5, 0, true);
+  EXPECT_EQ(construction.GetLeft(), 15);
+  Offset({&construction, &other}, 0, 5);
+  EXPECT_EQ(construction.GetTop(), 15) << "outside a drag it moves along";
+  Offset({&free, &locked}, 1, 0);
+  EXPECT_EQ(free.GetLeft(), 16);
+  EXPECT_EQ(locked.GetLeft(), 35) << "locked";
+}
+
 TEST_F(Container, DrawnByMouseWrappedTurnedZoomedErasedAndReloaded) {
   SetCommandType("TTestPathMeta", testing::TToolKind::Shape);
   DesignData().Formats()->BrushEx()->SetBrushType(gp::BrushTypeSolidColor);

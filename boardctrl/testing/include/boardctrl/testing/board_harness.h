@@ -100,6 +100,9 @@ class BoardTest : public ::testing::Test {
   // Grabs the meta's handle at `from` and drags it to `to` (page points, turned into the
   // container's unrotated frame); false when no handle is there.
   bool DragAdjustPoint(TContainer& container, platform::gdiplus::PointF from, platform::gdiplus::PointF to);
+  // Moves the containers as the document moves a selection: locked ones stay, and during a
+  // live drag a construction moves only when it is the only container moved.
+  void Offset(const std::vector<TContainer*>& containers, float dx, float dy, bool liveDrag = false);
   // Deletes as the document does: dependants hidden, the container taken off the page.
   void Delete(TContainer& container);
   // Puts the last deleted container back at its index and shows its dependants.
