@@ -282,12 +282,27 @@ void Device::runTask(const DeviceTask& t) {
     case kTaskBaseCmd:
       baseCmd(t.mode, t.text1, t.isRead, t.raw);
       break;
+    case kTaskResultBySn:
+      getResultBySN(t.text1, t.mode, t.valueA);
+      break;
+    case kTaskMultiResult:
+      getMultiResultByID(t.text1, t.mode, t.valueA);
+      break;
     case kTaskExitResult:
+      resultStopRequested = true;
+      lastExitGetResultMs = getTickMs();
       printLog("exitGetResult\n");
       break;
     case kTaskKeyCmd:
       // Mode 230 carries exam answer keys, sent by their own command, never a keypad parameter.
-      if (t.mode != 230) keyCmd(t.keyId, t.text2, t.mode, t.text1, t.isRead, t.extra != 0);
+      if (t.mode == 230) sendExamAnswers(t.text2, t.text1);
+      else keyCmd(t.keyId, t.text2, t.mode, t.text1, t.isRead, t.extra != 0);
+      break;
+    case kTaskExamMultiAnswer:
+      sendExamMultiAnswer(t.text1);
+      break;
+    case kTaskExamChoiceAnswer100:
+      sendExamChoiceAnswer100(t.text1);
       break;
     case kTaskSetLogMode:
       logMode = t.mode;
@@ -334,6 +349,7 @@ void Device::periodicBaseQuery() {
 bool Device::doTask_s() {
   if (connected && transportOpen()) receiveFrames();
   if (!readKey10()) return false;
+  runResultQueries();
   demoTick();
   if (structRequestDue_.exchange(false) && transportOpen()) requestExamStruct();
   if (testVoteRequest.exchange(false)) {

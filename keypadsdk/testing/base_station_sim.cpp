@@ -52,6 +52,10 @@ BaseStationSim::BaseStationSim(int id) : baseId(id) {
   on(0x60, 0x04, [this](const BaseFrame& r) { return onVote(r); });
   // Single answer request to a keypad.
   onKeypad(0x12, [this](const BaseFrame& r) { return onAskAnswer(r); });
+  // Long results, by the fetch step.
+  for (std::uint8_t step : {1, 2, 3}) onKeypad(step, [this](const BaseFrame& r) { return onResultRequest(r); }, 0x20);
+  // Exam answer keys handed to one keypad are acknowledged.
+  onKeypad(0x11, [](const BaseFrame& r) { return std::vector<Bytes>{keypadAck(r.p(1) << 8 | r.p(2), 0x11)}; });
   // The id query, beacon time, exam structure, title/SN announcement, model and periodic query
   // are parts of the base's parameter records.
   answerBaseParams();
@@ -63,9 +67,39 @@ void BaseStationSim::on(std::uint8_t cmd, std::uint8_t subType, Rule rule) {
   silent_.erase(key(cmd, subType));
 }
 
-void BaseStationSim::onKeypad(std::uint8_t subType, Rule rule) {
+void BaseStationSim::onKeypad(std::uint8_t subType, Rule rule, std::uint8_t cmd) {
   std::lock_guard g(m_);
-  keypadRules_[subType] = std::move(rule);
+  keypadRules_[key(cmd, subType)] = std::move(rule);
+}
+
+void BaseStationSim::serveResult(const StoredResult& result) {
+  std::lock_guard g(m_);
+  result_ = result;
+}
+
+std::vector<Bytes> BaseStationSim::onResultRequest(const BaseFrame& r) {
+  std::lock_guard g(m_);
+  const int packets = std::max<int>(1, static_cast<int>((result_.data.size() + 15) / 16));
+  const int keyId = result_.keyId >= 0 ? result_.keyId : r.p(1) << 8 | r.p(2);
+  const auto kh = static_cast<std::uint8_t>(keyId >> 8), kl = static_cast<std::uint8_t>(keyId);
+  const std::uint8_t step = r.p(3), type = r.p(4), id = r.p(5);
+  auto answer = [&](std::uint8_t p6, std::uint8_t p7, const Bytes& bytes = {}) {
+    Bytes data = {step, type, id, p6, p7};
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    return answerFrame(0xA0, kh, kl, data);
+  };
+  if (step == 1) return {answer(static_cast<std::uint8_t>((packets - 1) / 16), static_cast<std::uint8_t>((packets - 1) % 16))};
+  if (step == 3) return {answer(0, 0)};
+  std::vector<Bytes> out;
+  const int segment = r.p(6), mask = r.p(7) | r.p(8) << 8;
+  for (int i = 0; i < 16; ++i) {
+    const int n = 16 * segment + i;
+    if (!(mask >> i & 1) || n >= packets || result_.lost.erase(n)) continue;
+    Bytes bytes(16, 0);
+    for (int k = 0; k < 16 && 16 * n + k < static_cast<int>(result_.data.size()); ++k) bytes[k] = result_.data[16 * n + k];
+    out.push_back(answer(static_cast<std::uint8_t>(segment), static_cast<std::uint8_t>(i), bytes));
+  }
+  return out;
 }
 
 void BaseStationSim::addKeypad(const Keypad& keypad) {
@@ -193,9 +227,11 @@ std::vector<Bytes> BaseStationSim::handle(const std::uint8_t* frame, std::size_t
     std::erase_if(unsolicited_, [&](const Pending& p) { return p.ack && key(p.ack->first, p.ack->second) == k; });
     for (const auto& p : unsolicited_) out.push_back(finish(p.frame));
     if (silent_.count(k)) return out;
-    // Keypad commands (key id in payload bytes 1-2) go by their sub-type in byte 3 when a
-    // keypad rule has it, else by (command, payload byte 2) like every other request.
-    auto keypadRule = req.p(0) == 0x30 ? keypadRules_.find(req.p(3)) : keypadRules_.end();
+    // Keypad commands and result fetches (key id in payload bytes 1-2) go by their sub-type
+    // in byte 3 when a keypad rule has it, else by (command, payload byte 2) like every other
+    // request.
+    auto keypadRule =
+        req.p(0) == 0x30 || req.p(0) == 0x20 ? keypadRules_.find(key(req.p(0), req.p(3))) : keypadRules_.end();
     if (keypadRule != keypadRules_.end()) {
       rule = keypadRule->second;
     } else {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,7 +29,15 @@ class RecordingDeviceHost : public DeviceHost {
     add("hd:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + text);
   }
   void pushDisconnect(int baseId) override { add("disconnect:" + std::to_string(baseId)); }
-  void logLine(const std::string& text) override { add(text); }
+  void logLine(const std::string& text) override {
+    add(text);
+    std::function<void(const std::string&)> hook;
+    {
+      std::lock_guard g(m);
+      hook = onLogLine;
+    }
+    if (hook) hook(text);
+  }
   void onLogEvent(const std::string&) override {}
   void onVoteEvent(int baseId, int mode, const std::string& text) override {
     add("vote:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + text);
@@ -72,8 +81,14 @@ class RecordingDeviceHost : public DeviceHost {
     std::lock_guard g(m);
     lines.clear();
   }
+  // Called with each log line on the thread that logs it (set under `m`).
+  void setLogHook(std::function<void(const std::string&)> hook) {
+    std::lock_guard g(m);
+    onLogLine = std::move(hook);
+  }
   std::mutex m;
   std::vector<std::string> lines;
+  std::function<void(const std::string&)> onLogLine;
 };
 
 class DeviceTest : public testing::Test {

@@ -109,6 +109,16 @@ constexpr KeypadRequest kRawEntryRead{0x30, 0x0D, 0x03};
 constexpr KeypadRequest kRawEntryWrite{0x30, 0x0E, 0x03};
 constexpr KeypadRequest kSetting{0x30, 0x1F};           // a one-byte setting by SN
 constexpr KeypadRequest kAuthorize{0x30, 0x14};  // the base's authorization code handed to a keypad
+// Long results (answered under 0xA0 with the step in payload byte 3): the result's size, its
+// 16-byte packets by segment and mask, the end of the fetch.
+constexpr KeypadRequest kResultAsk{0x20, 0x01};
+constexpr KeypadRequest kResultPacket{0x20, 0x02};
+constexpr KeypadRequest kResultConfirm{0x20, 0x03};
+// Exam answer keys: broadcast four typed answers a packet (0x41) or 16 choice answers a packet
+// (0x40), or hand one keypad two numbered answers a packet (acknowledged under 0x11).
+constexpr KeypadRequest kExamMultiAnswer{0x41, 0x00};
+constexpr KeypadRequest kExamChoiceAnswer{0x40, 0x02, 0x15};
+constexpr KeypadRequest kExamAnswers{0x30, 0x11};
 }  // namespace keypad_request
 
 }  // namespace keypad

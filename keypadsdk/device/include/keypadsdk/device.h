@@ -16,6 +16,7 @@
 #include "keypadsdk/exam_structure.h"
 #include "keypadsdk/keypad_codecs.h"
 #include "keypadsdk/my_device.h"
+#include "keypadsdk/result_table.h"
 #include "keypadsdk/thread_utils.h"
 #include "platform/clock.h"
 
@@ -129,6 +130,33 @@ class Device : public MyDevice {
   // The text of the last NFC data write, read by the report handling on the receive thread.
   std::string nfcText();
   void setNfcText(const std::string& text);
+
+  // Long results (result_query.cpp). The host's requests (tasks 13 and 12) and keypad reports
+  // queue them; the receive thread runs the queue after each intake step, each fetch under
+  // commandLock. ExitGetResult (task 14) stops the running batch. Each fetch raises one key
+  // event (mode 1): the result's text, or "GET RESULT ERROR:type,id" / "GET RESULT STOPED".
+  // Returns 1 when it queued key ids, 0 for a list without any.
+  int getMultiResultByID(const std::string& keypads, int resultType, int resultId);
+  int getResultBySN(const std::string& keySn, int resultType, int resultId);
+  // For the report reader: queues a fetch as it is (key id kResultBySn: by its SN field).
+  void addResultQuery(const ResultQuery& query);
+  void runResultQueries();
+  // One fetch each: 1 when the result was decoded, 0 on failure.
+  int getExamResult_s(int keyId, int resultType, int resultId);
+  int getExamResultBySN(const SnField& sn, int resultType, int resultId, float time, int ordinal);
+  // A keypad's text of `parts` 16-byte parts, one packet per query (receive thread, from a
+  // report); `rawTime` is in 20 ms steps.
+  void getMutablePackage(int keyId, int parts, int rawTime);
+  // Written by the command thread (task 14) and the report reader, read by the fetches.
+  std::atomic<bool> resultStopRequested{false};
+  std::atomic<std::uint64_t> lastExitGetResultMs{0};
+
+  // Exam answer keys (exam_answer_send.cpp, command thread, under commandLock). The keypad's
+  // key (WriteKeypadParam mode 230) is reported as key event 200 "1", or "0" when a packet
+  // went unacknowledged or a StopDownload left packets unsent.
+  int sendExamMultiAnswer(const std::string& answers);
+  int sendExamChoiceAnswer100(const std::string& answers);
+  void sendExamAnswers(const std::string& keySn, const std::string& answers);
 
   // Number of tasks run by the command thread (for tests and logs).
   int tasksRun() const { return tasksRun_; }
@@ -258,7 +286,20 @@ class Device : public MyDevice {
 
   friend class BaseParamCommand;  // the base parameter modes (base_param_command.h)
 
+  // One fetch of a long result, by key id or (key id kResultBySn) by SN field.
+  struct ResultFetch {
+    std::uint16_t keyId = 0;
+    SnField sn{};
+    std::uint8_t type = 0, id = 0;
+    float time = 0;
+    int ordinal = 0;  // by SN: the fetch's place in its batch, from 1
+  };
+  int fetchResult(const ResultFetch& fetch);
+  void raiseResultEvents(int keyId, const std::vector<ResultEvent>& events);
+
   DeviceHost* deviceHost_;
+  std::mutex resultQueriesLock_;
+  std::vector<ResultQuery> resultQueries_;
   std::mutex nfcTextLock_;
   std::string nfcText_;
   std::mutex taskLock_;

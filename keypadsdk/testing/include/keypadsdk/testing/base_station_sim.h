@@ -9,7 +9,8 @@
 // remembered and reported by the running-vote query until a stop); the beacon time; the
 // title/SN announcement; the multi-level exam structure (packets kept, copies sent back on
 // request, as after a reconnect). Keypad commands (0x30) are keyed on their sub-type (payload
-// byte 3) and answered by simulated keypads; the single answer request (0x12) is built in.
+// byte 3) and answered by simulated keypads; the single answer request (0x12) is built in, and
+// so are long results (0x20, serveResult) and the acknowledgement of exam answer keys (0x11).
 
 #include <atomic>
 #include <cstdint>
@@ -56,8 +57,21 @@ class BaseStationSim {
 
   // Replaces the rule for requests with this command and sub-type.
   void on(std::uint8_t cmd, std::uint8_t subType, Rule rule);
-  // Replaces the rule for keypad commands (0x30) with this sub-type (payload byte 3).
-  void onKeypad(std::uint8_t subType, Rule rule);
+  // Replaces the rule for keypad commands (0x30, or the result fetches' 0x20) with this
+  // sub-type (payload byte 3).
+  void onKeypad(std::uint8_t subType, Rule rule, std::uint8_t cmd = 0x30);
+
+  // A keypad holding a long result, served over 0x20 in 16-byte packets: the ask is answered
+  // with packH and packL, each packet query with the packets its mask names (those in `lost`,
+  // numbered 16 x segment + index, are lost the first time they are asked for), the confirm
+  // with its answer. Answers carry `keyId` (-1: the key id asked for) and the type and id of
+  // the request.
+  struct StoredResult {
+    int keyId = -1;
+    Bytes data{};
+    std::set<int> lost{};
+  };
+  void serveResult(const StoredResult& result);
 
   // A keypad behind the base: the answers it holds per exam item (the 8 answer bytes), the
   // answer time in tenths of a second and the byte that follows it.
@@ -114,6 +128,7 @@ class BaseStationSim {
   std::vector<Bytes> onVote(const BaseFrame& request);
   std::vector<Bytes> onExamStruct(const BaseFrame& request);
   std::vector<Bytes> onAskAnswer(const BaseFrame& request);
+  std::vector<Bytes> onResultRequest(const BaseFrame& request);
   void answerBaseParams();
   std::vector<Bytes> onAuthorize(const BaseFrame& request);
   // Under m_.
@@ -127,6 +142,7 @@ class BaseStationSim {
   Bytes voteBytes_;
   std::map<int, Bytes> structure_;  // packet index -> frame bytes 8..25, under m_
   std::map<std::string, Keypad> keypads_;
+  StoredResult result_;  // under m_
   std::set<int> silent_;
   bool corrupt_ = false;
   bool crc_ = false;
