@@ -1,7 +1,8 @@
 // A small host of libPolvaneSDK.so for the demo: it serves a simulated base station on a
 // loopback port, loads the library from its own folder, connects the base over TCP, reads a
 // base parameter the base pushes, writes the base's name and reads it back, starts and stops a
-// vote on it, writes and reads a keypad's gold, disconnects, then runs a vote in the demo session
+// vote on it, writes and reads a keypad's gold, fetches a keypad's long result and hands a keypad
+// its exam answer key, disconnects, then runs a vote in the demo session
 // whose keypads answer by themselves, printing every event it receives.
 #include <limits.h>
 #include <unistd.h>
@@ -122,6 +123,7 @@ int main() {
   using KeypadParam = int (*)(int, int, const char*, int, const char*);
   auto writeKeypad = lib.function<KeypadParam>("WriteKeypadParam");
   auto readKeypad = lib.function<KeypadParam>("ReadKeypadParam");
+  auto getMultiResult = lib.function<int (*)(const char*, int, int)>("GetMultiResultByID");
 
   std::printf("host: Connect(2, \"127.0.0.1\")\n");
   connect(2, "127.0.0.1");
@@ -149,6 +151,14 @@ int main() {
   std::printf("host: WriteKeypadParam(3, 0xFFFF, \"0012345678\", 80, \"1000000000\")\n");
   writeKeypad(3, 0xFFFF, "0012345678", 80, "1000000000");
   ok = ok && awaitEvent("keypad parameter event: base 3, keypad 0, sn 0012345678, mode 80, gold out of range 0-999999999", 20);
+  std::printf("host: GetMultiResultByID(\"7\", 4, 1): keypad 7's text, its packet 2 lost once\n");
+  const std::string text = "Photosynthesis turns light, water and CO2 into sugar.";
+  base->serveResult({.data = keypad::sim::Bytes(text.begin(), text.end()), .lost = {2}});
+  getMultiResult("7", 4, 1);
+  ok = ok && awaitEvent("key event: base 3, keypad 7, mode 1, time 0.0, answer " + text, 20);
+  std::printf("host: WriteKeypadParam(3, 0xFFFF, \"0012345678\", 230, \"1:A,2:BD,3:C\"): its answer key\n");
+  writeKeypad(3, 0xFFFF, "0012345678", 230, "1:A,2:BD,3:C");
+  ok = ok && awaitEvent("key event: base 3, keypad 65535, mode 200, time 0.0, answer 1", 20);
   std::printf("host: Disconnect(0)\n");
   disconnect(0);
   ok = ok && awaitEvent("connect event: base 3, mode 2, 2", 20);

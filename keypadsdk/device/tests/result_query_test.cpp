@@ -65,6 +65,8 @@ TEST_F(ResultQueryTest, LostPacketsAreAskedAgainAndTheResultComesOnce) {
       {"by SN, packets 0 and 2 lost",
        {.code = kTaskResultBySn, .mode = 4, .valueA = 9, .text1 = "0000012345"}, 40, {0, 2},
        {"0:0007", "0:0005"}, "5/65535/0000012345/1/0.0/"},
+      {"by a twelve-digit SN", {.code = kTaskResultBySn, .mode = 4, .valueA = 9, .text1 = "A1B2C3D4E5F6"}, 16, {},
+       {"0:0001"}, "5/65535/A1B2C3D4E5F6/1/0.0/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,7 +82,8 @@ TEST_F(ResultQueryTest, LostPacketsAreAskedAgainAndTheResultComesOnce) {
     ASSERT_FALSE(confirms.empty());
     if (c.task.code == kTaskResultBySn) {
       // The ask and confirm name the keypad FF FF; packets FF and the batch ordinal; all carry the SN.
-      const Bytes snField = {0xFF, 0xFF, 0x00, 0x00, 0x30, 0x39};
+      const Bytes snField = c.task.text1.size() == 10 ? Bytes{0xFF, 0xFF, 0x00, 0x00, 0x30, 0x39}
+                                                      : Bytes{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6};
       for (const auto& f : {requests(1).back(), requests(2).back(), confirms.back()})
         EXPECT_EQ(Bytes(f.begin() + 13, f.begin() + 19), snField);
       EXPECT_EQ(requests(1).back()[6], 0xFF);
@@ -136,6 +139,14 @@ TEST_F(ResultQueryTest, AKeypadThatNeverAnswersGivesTheError) {
   EXPECT_EQ(keyEvents(2), (std::vector<std::string>{"5/9//1/0.0/GET RESULT ERROR:2,3",
                                                      "5/65535/010203040506/1/0.0/GET RESULT ERROR:2,3"}));
   EXPECT_EQ(requests(1).size(), 80u + 24u);
+}
+
+TEST_F(ResultQueryTest, AnAnswerFromAnotherKeypadIsNoAnswer) {
+  base->serveResult({.keyId = 99, .data = Bytes(20, 'x')});
+  run(device, DeviceTask{.code = kTaskMultiResult, .mode = 4, .valueA = 9, .text1 = "7"});
+  EXPECT_EQ(keyEvents(1), std::vector<std::string>{"5/7//1/0.0/GET RESULT ERROR:4,9"});
+  EXPECT_TRUE(host.has("error keyid:99 \n"));
+  EXPECT_TRUE(requests(2).empty());
 }
 
 TEST_F(ResultQueryTest, MultiPartTextsAskOnePacketAtATime) {
