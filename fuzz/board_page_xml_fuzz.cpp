@@ -1,5 +1,6 @@
 // A page's containers read from a document with every registered meta class: any XML as a
-// container list, then the bounds, a draw onto 64 x 64, and a save that must read back.
+// container list, then the bounds, hit tests, a draw onto 64 x 64, and a save that must read
+// back.
 // Documents are outside input: a bad one may fail to load (its error is caught as the
 // document's reader catches it), never crash, hang or overflow the stack.
 #include <cstddef>
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   page.GetUnionBounds();
   page.IndexAt({20, 20}, false, true);
+  page.IndexAt({20, 20}, false, false);
+  page.FindContAt({20, 20});
   platform::gdiplus::Bitmap bitmap(64, 64);
   {
     platform::gdiplus::Graphics graphics(bitmap);

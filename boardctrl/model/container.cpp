@@ -247,6 +247,16 @@ bool TContainer::HitTest(gp::PointF point, bool includeFill) {
     return false;
   }
   if (meta_->IsHandWritingHidden()) return false;
+  try {
+    return MetaHitTest(point, includeFill);
+  } catch (const gp::Error&) {
+    // Geometry from a document that GDI+ refuses (points or angles that are no numbers) is
+    // not drawn either; asked on every mouse move, so not logged.
+    return false;
+  }
+}
+
+bool TContainer::MetaHitTest(gp::PointF point, bool includeFill) const {
   if (!includeFill) {
     const gp::RectF& b = hitBounds_;
     if (point.X < b.X || point.Y < b.Y || point.X > b.X + b.Width || point.Y > b.Y + b.Height) return false;
@@ -279,7 +289,11 @@ bool TContainer::IntersectsRect(const gp::RectF& rect) const {
     return false;
   }
   if (meta_->IsHandWritingHidden()) return false;
-  return hitRegion_.intersects(rect);
+  try {
+    return hitRegion_.intersects(rect);
+  } catch (const gp::Error&) {
+    return false;  // as in HitTest
+  }
 }
 
 TContainer* TContainer::FindContAt(gp::PointF point) {

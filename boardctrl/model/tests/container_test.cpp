@@ -207,7 +207,7 @@ TEST_F(Container, HiddenContainersAreNotDrawnAndSelectedOnesGetAnOutline) {
   EXPECT_FALSE(Ink(Render(box, 48, 48), 20, 6));
 }
 
-TEST_F(Container, GeometryThatIsNoNumberLeavesOnlyItsContainerUndrawn) {
+TEST_F(Container, GeometryThatIsNoNumberLeavesOnlyItsContainerUndrawnAndUnhit) {
   TContainer& broken = Create("TTestPathMeta", {{10, 10}, {20, 20}});
   const float nan = std::numeric_limits<float>::quiet_NaN();
   broken.Meta()->PaintPoints()->SetPointAt(0, {nan, nan});
@@ -216,6 +216,18 @@ TEST_F(Container, GeometryThatIsNoNumberLeavesOnlyItsContainerUndrawn) {
   Create("TTestPathMeta", {{30, 30}, {50, 50}});
   const gp::Bitmap page = Render(Page(), 64, 64);
   EXPECT_TRUE(Ink(page, 30, 40));
+  // Nor is it hit, while the rest of the page is.
+  TContainer& line = Create("TTestLineMeta", {{0, 60}, {10, 60}});
+  line.Meta()->PaintPoints()->SetPointAt(0, {nan, nan});
+  line.Prop()->Degree()->SetRadian(1);
+  line.UpdateBounds();
+  for (bool includeFill : {false, true}) {
+    EXPECT_FALSE(broken.HitTest({15, 15}, includeFill));
+    EXPECT_FALSE(line.HitTest({5, 60}, includeFill));
+    EXPECT_EQ(Page().IndexAt({30, 40}, false, includeFill), 1) << "its outline";
+    EXPECT_EQ(Page().IndexAt({5, 5}, false, includeFill), -1);
+  }
+  EXPECT_FALSE(line.IntersectsRect({0, 50, 20, 20}));
 }
 
 TEST_F(Container, GroupAlphaReadsAnExistingChild) {

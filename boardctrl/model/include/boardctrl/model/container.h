@@ -150,6 +150,8 @@ class TContainer : public zorv::TXmlPersistent {
   // The centre of the bounds of the meta's PaintPoints, about which it turns.
   platform::gdiplus::PointF MetaCentre() const;
   platform::gdiplus::Matrix RotationMatrix() const;
+  // HitTest of a container with a meta; GDI+ errors reach the caller.
+  bool MetaHitTest(platform::gdiplus::PointF point, bool includeFill) const;
 
   std::unique_ptr<TContainerList> childConts_;
   platform::gdiplus::Region hitRegion_ = platform::gdiplus::Region::empty();
