@@ -16,6 +16,8 @@ BUILD_PACKAGES=(
   fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core
   openjdk-17-jdk-headless
   libarchive-tools
+  libxcb1-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev
+  libxkbcommon-x11-dev xvfb
 )
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -6,6 +6,9 @@ BUILD="$1"
 BIN="$BUILD/bin"
 DEMO_DIR="$(mktemp -d "${TMPDIR:-/tmp}/classroom-demo.XXXXXX")"
 export HOME="$DEMO_DIR/home" XDG_RUNTIME_DIR="$DEMO_DIR/run"
+# The programs show nothing on the desktop the demo runs on; a step that shows windows starts
+# an X server of its own.
+unset DISPLAY
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 echo "demo: files of this run are under $DEMO_DIR"

@@ -76,8 +76,13 @@ class ThreadQueue {
 };
 
 // Runs the handler of a window of the calling thread; nullopt when the window is not one of
-// this thread's (provided by the window table).
-std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+// this thread's (provided by the window table). WM_WINDOWPOSCHANGED reaches the display first,
+// unless the display itself made the change.
+enum class TellDisplay : bool { No = false, Yes = true };
+std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
+                                     TellDisplay tell = TellDisplay::Yes);
+// An entry of a window changed: its owner and the display hear of it (display.h).
+void windowEntryChanged(HWND window);
 // The queue of the thread owning a window of this process; nullptr for other windows.
 std::shared_ptr<ThreadQueue> ownerQueue(HWND window);
 // The thread ends: its windows go with it.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win/display.h"
 #include "window_registry.h"
 
 namespace platform::win {
@@ -13,13 +14,28 @@ namespace platform::win {
 using detail::SharedState;
 using detail::WindowRegistry;
 
+namespace {
+
+// The primary monitor as the display knows it.
+std::optional<Rect> displayedPrimary() {
+  if (auto display = CurrentDisplay()) {
+    auto monitors = display->Monitors();
+    if (!monitors.empty()) return monitors.front();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int GetScreenWidth() {
+  if (auto primary = displayedPrimary()) return primary->width();
   int w = 0;
   WindowRegistry::instance().withLock([&](SharedState& s) { w = s.screenWidth; });
   return w;
 }
 
 int GetScreenHeight() {
+  if (auto primary = displayedPrimary()) return primary->height();
   int h = 0;
   WindowRegistry::instance().withLock([&](SharedState& s) { h = s.screenHeight; });
   return h;
@@ -28,6 +44,8 @@ int GetScreenHeight() {
 Rect GetScreenRect() { return Rect{0, 0, GetScreenWidth(), GetScreenHeight()}; }
 
 Rect GetWorkArea() {
+  if (auto display = CurrentDisplay())
+    if (auto area = display->WorkArea()) return *area;
   Rect r = GetScreenRect();
   if (!(GetAppBarState() & ABS_AUTOHIDE)) r.bottom = std::max(r.top, r.bottom - kTaskbarHeight);
   return r;
@@ -65,6 +83,10 @@ long long squaredGap(const Rect& a, const Rect& b) {
 }  // namespace
 
 std::vector<Rect> GetMonitors() {
+  if (auto display = CurrentDisplay()) {
+    auto monitors = display->Monitors();
+    if (!monitors.empty()) return monitors;
+  }
   std::vector<Rect> monitors{GetScreenRect()};
   const char* extra = std::getenv("CT_EXTRA_MONITORS");
   std::string_view list = extra ? extra : "";
@@ -103,6 +125,8 @@ std::optional<Rect> GetMonitorRectOfWindow(HWND window) {
 }
 
 Point GetCursorPos() {
+  if (auto display = CurrentDisplay())
+    if (auto p = display->CursorPos()) return *p;
   Point p;
   WindowRegistry::instance().withLock([&](SharedState& s) { p = {s.cursorX, s.cursorY}; });
   return p;
@@ -113,6 +137,7 @@ void SetCursorPos(int x, int y) {
     s.cursorX = std::clamp(x, 0, std::max(0, s.screenWidth - 1));
     s.cursorY = std::clamp(y, 0, std::max(0, s.screenHeight - 1));
   });
+  if (auto display = CurrentDisplay()) display->MoveCursor({x, y});
 }
 
 HWND WindowFromPoint(Point p) {

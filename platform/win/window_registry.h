@@ -23,7 +23,8 @@ enum WindowFlag : std::uint32_t {
   kMinimized = 2,
   kMaximized = 4,
   kTopMost = 8,
-  kTouch = 16,  // registered for touch input
+  kTouch = 16,      // registered for touch input
+  kPresented = 32,  // shown by its owner's display (display.h)
 };
 
 // One window as stored in the shared file (fixed layout: every process maps the same bytes).

@@ -9,6 +9,7 @@
 
 #include "message_queue.h"
 #include "platform/debug_output.h"
+#include "platform/win/display.h"
 #include "process_link.h"
 #include "window_registry.h"
 
@@ -57,10 +58,26 @@ class LocalWindows {
 
 }  // namespace
 
-std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, TellDisplay tell) {
   auto w = LocalWindows::instance().find(window);
   if (!w || !w->queue->isOwnerThread()) return std::nullopt;
+  if (msg == WM_WINDOWPOSCHANGED && tell == TellDisplay::Yes)
+    if (auto display = CurrentDisplay()) display->WindowChanged(window);
   return (*w->proc)(window, msg, wParam, lParam);
+}
+
+void windowEntryChanged(HWND window) {
+  auto w = LocalWindows::instance().find(window);
+  if (!w) {
+    // Another program's window: its owner learns of the change when a display shows it.
+    if (IsWindowPresented(window)) PostMessage(window, WM_WINDOWPOSCHANGED, 0, 0);
+    return;
+  }
+  if (!CurrentDisplay() || !IsWindowPresented(window)) return;
+  if (w->queue->isOwnerThread())
+    dispatchLocal(window, WM_WINDOWPOSCHANGED, 0, 0);
+  else
+    w->queue->post({window, WM_WINDOWPOSCHANGED, 0, 0, {}});
 }
 
 std::shared_ptr<ThreadQueue> ownerQueue(HWND window) {
@@ -69,7 +86,9 @@ std::shared_ptr<ThreadQueue> ownerQueue(HWND window) {
 }
 
 void destroyWindowsOfThread(const ThreadQueue* queue) {
+  auto display = CurrentDisplay();
   for (HWND h : LocalWindows::instance().ofQueue(queue)) {
+    if (display) display->WindowDestroyed(h);
     LocalWindows::instance().remove(h);
     WindowRegistry::instance().remove(h);
   }
@@ -88,6 +107,7 @@ bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 using detail::LocalWindows;
+using detail::windowEntryChanged;
 using detail::WindowEntry;
 using detail::WindowRegistry;
 
@@ -110,6 +130,16 @@ bool DestroyWindow(HWND window) {
   auto w = LocalWindows::instance().find(window);
   if (!w || !w->queue->isOwnerThread()) return false;
   (*w->proc)(window, WM_DESTROY, 0, 0);
+  if (auto display = CurrentDisplay()) {
+    // The window's hot keys go with it, on the display too.
+    std::vector<detail::HotKeyEntry> keys;
+    WindowRegistry::instance().withLock([&](detail::SharedState& s) {
+      for (const auto& k : s.hotKeys)
+        if (k.owner && k.window == window) keys.push_back(k);
+    });
+    for (const auto& k : keys) display->UngrabHotKey(k.modifiers, k.key);
+    display->WindowDestroyed(window);
+  }
   LocalWindows::instance().remove(window);
   WindowRegistry::instance().remove(window);
   return true;
@@ -228,7 +258,8 @@ std::string GetWindowText(HWND window) {
 
 bool SetWindowText(HWND window, const std::string& title) {
   return WindowRegistry::instance().update(
-      window, [&](detail::SharedState&, WindowEntry& e) { detail::copyText(e.title, sizeof e.title, title); });
+             window, [&](detail::SharedState&, WindowEntry& e) { detail::copyText(e.title, sizeof e.title, title); }) &&
+         (windowEntryChanged(window), true);
 }
 
 HWND GetParent(HWND window) {
@@ -256,7 +287,7 @@ void raise(detail::SharedState& s, WindowEntry& e) { e.z = ++s.zCounter; }
 
 bool ShowWindow(HWND window, int command) {
   bool wasVisible = false;
-  WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) {
+  if (WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) {
     wasVisible = e.flags & detail::kVisible;
     switch (command) {
       case SW_HIDE:
@@ -288,7 +319,8 @@ bool ShowWindow(HWND window, int command) {
         e.flags |= detail::kVisible;
         break;
     }
-  });
+  }))
+    windowEntryChanged(window);
   return wasVisible;
 }
 
@@ -303,7 +335,7 @@ Rect GetWindowRect(HWND window) {
 }
 
 bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags) {
-  return WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) {
+  const bool changed = WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) {
     if (!(flags & SWP_NOMOVE)) {
       int w = e.right - e.left, h = e.bottom - e.top;
       e.left = x;
@@ -344,6 +376,8 @@ bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, u
     if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_NOZORDER) && (e.flags & detail::kVisible) && !e.parent)
       s.foreground = window;
   });
+  if (changed) windowEntryChanged(window);
+  return changed;
 }
 
 bool MoveWindow(HWND window, int x, int y, int width, int height) {
@@ -351,7 +385,10 @@ bool MoveWindow(HWND window, int x, int y, int width, int height) {
 }
 
 bool SetWindowAlpha(HWND window, std::uint8_t alpha) {
-  return WindowRegistry::instance().update(window, [&](detail::SharedState&, WindowEntry& e) { e.alpha = alpha; });
+  const bool changed =
+      WindowRegistry::instance().update(window, [&](detail::SharedState&, WindowEntry& e) { e.alpha = alpha; });
+  if (changed) windowEntryChanged(window);
+  return changed;
 }
 
 std::uint8_t GetWindowAlpha(HWND window) {
@@ -381,14 +418,21 @@ bool IsTouchWindow(HWND window, unsigned* flags) {
 }
 
 bool BringWindowToTop(HWND window) {
-  return WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) { raise(s, e); });
+  const bool changed =
+      WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) { raise(s, e); });
+  if (changed) windowEntryChanged(window);
+  return changed;
 }
 
 bool SetForegroundWindow(HWND window) {
-  return WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) {
+  const bool changed = WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) {
     raise(s, e);
     s.foreground = window;
   });
+  if (!changed) return false;
+  windowEntryChanged(window);
+  if (auto display = CurrentDisplay(); display && IsOwnWindow(window)) display->Activate(window);
+  return true;
 }
 
 HWND GetForegroundWindow() {
@@ -412,19 +456,31 @@ bool RegisterHotKey(HWND window, int id, unsigned modifiers, unsigned virtualKey
     *free = detail::HotKeyEntry{self, window, id, modifiers, virtualKey};
     ok = true;
   }, true);
-  return ok;
+  if (!ok) return false;
+  // On a display the combination must also be ours there; a refusal undoes the entry.
+  if (auto display = CurrentDisplay(); display && !display->GrabHotKey(modifiers, virtualKey)) {
+    WindowRegistry::instance().withLock([&](detail::SharedState& s) {
+      for (auto& k : s.hotKeys)
+        if (k.owner == self && k.window == window && k.id == id) std::memset(&k, 0, sizeof k);
+    });
+    return false;
+  }
+  return true;
 }
 
 bool UnregisterHotKey(HWND window, int id) {
-  bool ok = false;
+  std::optional<detail::HotKeyEntry> removed;
   WindowRegistry::instance().withLock([&](detail::SharedState& s) {
     for (auto& k : s.hotKeys)
       if (k.owner && k.window == window && k.id == id) {
+        removed = k;
         std::memset(&k, 0, sizeof k);
-        ok = true;
       }
   });
-  return ok;
+  if (!removed) return false;
+  if (auto display = CurrentDisplay(); display && WindowRegistry::instance().isSelf(removed->owner))
+    display->UngrabHotKey(removed->modifiers, removed->key);
+  return true;
 }
 
 bool PressHotKey(unsigned modifiers, unsigned virtualKey) {

@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
           say("waiting");
           waitForStdinLine();
           return 3;
+        case WM_USER + 4:  // moves the window named by wParam to (lParam, lParam)
+          return MoveWindow(static_cast<HWND>(wp), static_cast<int>(lp), static_cast<int>(lp), 50, 40) ? 1 : 0;
         case WM_CLOSE:
           loop.quit();
           return 0;

@@ -1,0 +1,68 @@
+#pragma once
+// Where this process's windows are shown. By default nowhere but the window registry: the
+// virtual screen is all there is, and every call below answers from the registry. A program
+// on a desktop installs a display (platform/x11 implements one over an X server), which then
+// shows the process's windows, answers the screen's geometry and the pointer, and grabs hot
+// keys. The registry stays the model: a display is told of every change of an entry of this
+// process's windows, and reports changes a person or the window manager made back into it.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/win/screen.h"
+#include "platform/win/windows.h"
+
+namespace platform::win {
+
+// Sent to a window (through its owner's queue when another thread or program changed it)
+// after its registry entry changed: bounds, visibility, z-order, title or alpha. Windows
+// receive it only while a display presents them.
+constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // The entry of a window of this process changed; runs on the window's owner thread.
+  virtual void WindowChanged(HWND window) = 0;
+  // A window of this process is about to go.
+  virtual void WindowDestroyed(HWND window) = 0;
+
+  // The monitors in screen coordinates, the primary one first at (0, 0); empty when unknown.
+  virtual std::vector<Rect> Monitors() = 0;
+  // The primary monitor's work area; nullopt when unknown.
+  virtual std::optional<Rect> WorkArea() = 0;
+  // The pointer in screen coordinates; nullopt when unknown.
+  virtual std::optional<Point> CursorPos() = 0;
+  virtual void MoveCursor(Point p) = 0;
+  // Asks for the window to be the active one.
+  virtual void Activate(HWND window) = 0;
+  // Takes a key combination for this process (MOD_* modifiers, a virtual key); false when
+  // another client holds it or the key is unknown. Any thread.
+  virtual bool GrabHotKey(unsigned modifiers, unsigned virtualKey) = 0;
+  virtual void UngrabHotKey(unsigned modifiers, unsigned virtualKey) = 0;
+};
+
+// The display in use; null while the windows are only in the registry.
+std::shared_ptr<Display> CurrentDisplay();
+// Installs a display (null: back to the registry alone).
+void SetDisplay(std::shared_ptr<Display> display);
+
+// Marks a window of this process as shown by the display: other programs changing its entry
+// then post it WM_WINDOWPOSCHANGED, so the change reaches the display.
+void SetWindowPresented(HWND window, bool presented);
+bool IsWindowPresented(HWND window);
+
+// The display reports what the person or the window manager did: the entry takes the new
+// bounds, visibility and state (without telling the display again), and the window's handler
+// gets WM_WINDOWPOSCHANGED. Owner thread of the window.
+struct DisplayedState {
+  Rect bounds;
+  bool visible = true;
+  bool minimized = false;
+  bool maximized = false;
+};
+void WindowChangedOnDisplay(HWND window, const DisplayedState& state);
+
+}  // namespace platform::win
