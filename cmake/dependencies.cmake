@@ -43,3 +43,6 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswsc
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(GIF 5 REQUIRED)
+# X11 through xcb (platform/x11): the display of the programs' windows; XTest for its tests.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shape xcb-randr xcb-shm xkbcommon-x11 xkbcommon)
+pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)

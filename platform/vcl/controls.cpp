@@ -9,6 +9,7 @@
 #include "platform/gdiplus/pen.h"
 #include "platform/gdiplus/status.h"
 #include "platform/utf.h"
+#include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 
@@ -298,8 +299,19 @@ void TControl::Notification(TComponent* component, TOperation operation) {
   if (component == popupMenu_) popupMenu_ = nullptr;
 }
 
+namespace {
+
+// A form shown on a display sends its pixels again once they changed.
+void presentTopForm(TControl* control) {
+  while (control->Parent()) control = control->Parent();
+  if (auto* form = dynamic_cast<TCustomForm*>(control)) detail::FormNeedsPresent(*form);
+}
+
+}  // namespace
+
 void TControl::Invalidate() {
   for (TControl* c = this; c; c = c->parent_) c->needsPaint_ = true;
+  presentTopForm(this);
 }
 
 void TControl::Repaint() {
@@ -316,8 +328,10 @@ gdip::Bitmap* TControl::Surface() {
 
 gdip::Bitmap* TControl::SurfaceBitmap() {
   // What is drawn on it outside a paint shows once the parents compose their pixels again.
-  if (!painting_)
+  if (!painting_) {
     for (TControl* c = parent_; c; c = c->parent_) c->needsPaint_ = true;
+    presentTopForm(this);
+  }
   return ensureSurface();
 }
 
@@ -382,6 +396,16 @@ void TControl::Click() {
     OnClick(this);
   else if (action_)
     action_->Execute();
+}
+
+bool TControl::MouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
+  bool handled = false;
+  if (OnMouseWheel) {
+    int sx = x, sy = y;
+    ClientToScreen(sx, sy);
+    OnMouseWheel(this, shift, wheelDelta, {sx, sy}, handled);
+  }
+  return handled;
 }
 
 void TControl::DblClick() {

@@ -9,8 +9,10 @@
 #include "platform/folders.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/region.h"
+#include "platform/vcl/display.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
+#include "platform/win/display.h"
 #include "platform/win/screen.h"
 
 namespace vcl {
@@ -177,6 +179,7 @@ void TCustomForm::createHandle() {
   style_ = params.Style;
   exStyle_ = params.ExStyle;
   formsByHandle()[h] = this;
+  detail::FormWindowCreated(*this);
   win::MoveWindow(h, Left(), Top(), Width(), Height());
   applyZOrder();
   applyLayered();
@@ -192,6 +195,12 @@ void TCustomForm::destroyHandle() {
 
 LRESULT TCustomForm::WndProc(UINT msg, WPARAM, LPARAM) {
   if (msg == win::WM_CLOSE) Close();
+  if (msg == win::WM_WINDOWPOSCHANGED && handle_) {
+    // Moved or sized by the person, the window manager or another program: the form follows.
+    const win::Rect r = win::GetWindowRect(handle_);
+    if (r.left != Left() || r.top != Top() || r.width() != Width() || r.height() != Height())
+      TWinControl::SetBounds(r.left, r.top, r.width(), r.height());
+  }
   return 0;
 }
 
@@ -513,6 +522,16 @@ void TCustomForm::DispatchDblClick(TMouseButton button, TShiftState shift, int x
   if (button == mbLeft) target->DblClick();
 }
 
+void TCustomForm::DispatchMouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
+  TControl* target = ControlAtPos(x, y);
+  if (!target) target = this;
+  for (TControl* c = target; c; c = c->Parent()) {
+    int ox = 0, oy = 0;
+    if (c != this) c->ClientToParentForm(ox, oy);
+    if (c->MouseWheel(shift, wheelDelta, x - ox, y - oy)) return;
+  }
+}
+
 void TCustomForm::popupAt(TControl* target, int x, int y) {
   for (TControl* c = target; c; c = c->Parent()) {
     TPopupMenu* menu = c->PopupMenu();
@@ -592,6 +611,7 @@ TApplication& Application() {
 }
 
 HWND TApplication::Handle() {
+  detail::ChooseDisplayOnce();
   // Made again when it went with its window registry (the runtime folder changed, as between
   // tests of one process): the application object itself lives on.
   if (!handle_ || !win::IsWindow(handle_))

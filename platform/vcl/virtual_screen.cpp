@@ -281,42 +281,73 @@ HWND WindowFromScreenPoint(int x, int y) {
   return 0;
 }
 
-void SendMouseMove(int x, int y, TShiftState shift) {
-  win::SetCursorPos(x, y);
-  const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
+void DeliverMouseMove(HWND window, int x, int y, TShiftState shift) {
   int cx = 0, cy = 0;
   TShiftState s = shift;
   for (auto b : {ssLeft, ssRight, ssMiddle})
     if (mouse().buttons.Contains(b)) s.Include(b);
+  if (TCustomForm* form = formAt(x, y, cx, cy, window)) form->DispatchMouseMove(s, cx, cy);
+  else postMouse(window, WM_MOUSEMOVE, s, x, y);
+}
+
+void DeliverMouseDown(HWND window, TMouseButton button, int x, int y, TShiftState shift) {
+  mouse().capture = window;
+  mouse().buttons = buttonFlag(button);
+  if (window && !(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) win::SetForegroundWindow(window);
+  int cx = 0, cy = 0;
+  if (TCustomForm* form = formAt(x, y, cx, cy, window)) form->DispatchMouseDown(button, shift, cx, cy);
+  else
+    postMouse(window, buttonMessage(button, true), TShiftState::FromBits(shift.ToBits() | mouse().buttons.ToBits()),
+              x, y);
+}
+
+void DeliverMouseUp(HWND window, TMouseButton button, int x, int y, TShiftState shift) {
+  mouse().capture = 0;
+  mouse().buttons = {};
+  int cx = 0, cy = 0;
+  if (TCustomForm* form = formAt(x, y, cx, cy, window)) form->DispatchMouseUp(button, shift, cx, cy);
+  else postMouse(window, buttonMessage(button, false), shift, x, y);
+}
+
+void DeliverDoubleClick(HWND window, TMouseButton button, int x, int y, TShiftState shift) {
+  mouse().capture = window;
+  mouse().buttons = buttonFlag(button);
+  int cx = 0, cy = 0;
+  if (TCustomForm* form = formAt(x, y, cx, cy, window)) form->DispatchDblClick(button, shift, cx, cy);
+}
+
+void DeliverMouseWheel(HWND window, int delta, int x, int y, TShiftState shift) {
+  int cx = 0, cy = 0;
+  if (TCustomForm* form = formAt(x, y, cx, cy, window)) form->DispatchMouseWheel(shift, delta, cx, cy);
+  // The wheel message carries the delta in the high word and screen coordinates.
+  else if (window)
+    win::PostMessage(window, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16,
+                     static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |
+                                         (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16)));
+}
+
+void SendMouseMove(int x, int y, TShiftState shift) {
+  win::SetCursorPos(x, y);
+  const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
   record({InjectedInput::MouseMove, 0, mbLeft, at.x, at.y, 0, w});
-  if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchMouseMove(s, cx, cy);
-  else postMouse(w, WM_MOUSEMOVE, s, at.x, at.y);
+  DeliverMouseMove(w, x, y, shift);
 }
 
 void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift) {
   win::SetCursorPos(x, y);
   const HWND w = WindowFromScreenPoint(x, y);
-  mouse().capture = w;
-  mouse().buttons = buttonFlag(button);
-  if (w && !(GetWindowLong(w, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) win::SetForegroundWindow(w);
   const win::Point at = win::GetCursorPos();
   record({InjectedInput::MouseDown, 0, button, at.x, at.y, 0, w});
-  int cx = 0, cy = 0;
-  if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchMouseDown(button, shift, cx, cy);
-  else postMouse(w, buttonMessage(button, true), TShiftState::FromBits(shift.ToBits() | mouse().buttons.ToBits()), at.x, at.y);
+  DeliverMouseDown(w, button, x, y, shift);
 }
 
 void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift) {
   win::SetCursorPos(x, y);
   const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
-  mouse().capture = 0;
-  mouse().buttons = {};
   const win::Point at = win::GetCursorPos();
   record({InjectedInput::MouseUp, 0, button, at.x, at.y, 0, w});
-  int cx = 0, cy = 0;
-  if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchMouseUp(button, shift, cx, cy);
-  else postMouse(w, buttonMessage(button, false), shift, at.x, at.y);
+  DeliverMouseUp(w, button, x, y, shift);
 }
 
 void SendMouseClick(TMouseButton button, int x, int y, TShiftState shift) {
@@ -327,12 +358,16 @@ void SendMouseClick(TMouseButton button, int x, int y, TShiftState shift) {
 void SendMouseDoubleClick(int x, int y, TShiftState shift) {
   SendMouseClick(mbLeft, x, y, shift);
   win::SetCursorPos(x, y);
-  const HWND w = WindowFromScreenPoint(x, y);
-  mouse().capture = w;
-  mouse().buttons = {ssLeft};
-  int cx = 0, cy = 0;
-  if (TCustomForm* form = formAt(x, y, cx, cy, w)) form->DispatchDblClick(mbLeft, shift, cx, cy);
+  DeliverDoubleClick(WindowFromScreenPoint(x, y), mbLeft, x, y, shift);
   SendMouseUp(mbLeft, x, y, shift);
+}
+
+void SendMouseWheel(int delta, int x, int y, TShiftState shift) {
+  win::SetCursorPos(x, y);
+  const HWND w = WindowFromScreenPoint(x, y);
+  const win::Point at = win::GetCursorPos();
+  record({InjectedInput::MouseWheel, 0, mbLeft, at.x, at.y, delta, w});
+  DeliverMouseWheel(w, delta, x, y, shift);
 }
 
 void SendMouseDrag(TMouseButton button, const std::vector<std::pair<int, int>>& points, TShiftState shift) {
@@ -431,15 +466,7 @@ void SendMouseInput(unsigned flags, int dx, int dy, int data) {
   if (flags & MOUSEEVENTF_RIGHTUP) SendMouseUp(mbRight, p.x, p.y);
   if (flags & MOUSEEVENTF_MIDDLEDOWN) SendMouseDown(mbMiddle, p.x, p.y);
   if (flags & MOUSEEVENTF_MIDDLEUP) SendMouseUp(mbMiddle, p.x, p.y);
-  if (flags & MOUSEEVENTF_WHEEL) {
-    const HWND w = WindowFromScreenPoint(p.x, p.y);
-    record({InjectedInput::MouseWheel, 0, mbLeft, p.x, p.y, data, w});
-    // The wheel message carries the delta in the high word and screen coordinates.
-    if (w && !FindForm(w))
-      win::PostMessage(w, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(data)) << 16,
-                       static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(p.x)) |
-                                           (static_cast<std::uint32_t>(static_cast<std::uint16_t>(p.y)) << 16)));
-  }
+  if (flags & MOUSEEVENTF_WHEEL) SendMouseWheel(data, p.x, p.y);
 }
 
 }  // namespace vcl

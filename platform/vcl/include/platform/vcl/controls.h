@@ -55,6 +55,10 @@ using TMouseEvent = std::function<void(platform::TObject* sender, TMouseButton b
 using TMouseMoveEvent = std::function<void(platform::TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = std::function<void(platform::TObject* sender, std::uint16_t& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(platform::TObject* sender, char16_t& key)>;
+// A turn of the wheel: WHEEL_DELTA (120) per notch, positive away from the person; the
+// pointer in screen coordinates. A handler that sets `handled` keeps it from the parents.
+using TMouseWheelEvent = std::function<void(platform::TObject* sender, TShiftState shift, int wheelDelta,
+                                            TPoint mousePos, bool& handled)>;
 
 // Virtual-key codes the layer itself acts on.
 constexpr std::uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
@@ -154,6 +158,8 @@ class TControl : public TComponent, public TActionClient {
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   virtual void Click();
   virtual void DblClick();
+  // The wheel over the control (client coordinates); true when handled here.
+  virtual bool MouseWheel(TShiftState shift, int wheelDelta, int x, int y);
   virtual void KeyDown(std::uint16_t& key, TShiftState shift);
   virtual void KeyPress(char16_t& key);
   virtual void KeyUp(std::uint16_t& key, TShiftState shift);
@@ -172,6 +178,7 @@ class TControl : public TComponent, public TActionClient {
   TMouseEvent OnMouseDown;
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
+  TMouseWheelEvent OnMouseWheel;
   TNotifyEvent OnResize;
 
  protected:

@@ -141,6 +141,8 @@ class TCustomForm : public TWinControl {
   void DispatchMouseMove(TShiftState shift, int x, int y);
   void DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void DispatchDblClick(TMouseButton button, TShiftState shift, int x, int y);
+  // The wheel goes to the control under the pointer, then to its parents until one handles it.
+  void DispatchMouseWheel(TShiftState shift, int wheelDelta, int x, int y);
   void DispatchKeyDown(std::uint16_t key, TShiftState shift);
   void DispatchKeyPress(char16_t key);
   void DispatchKeyUp(std::uint16_t key, TShiftState shift);

@@ -52,6 +52,19 @@ void SendMouseClick(TMouseButton button, int x, int y, TShiftState shift = {});
 void SendMouseDoubleClick(int x, int y, TShiftState shift = {});
 // A press at the first point, moves through the points, the release at the last.
 void SendMouseDrag(TMouseButton button, const std::vector<std::pair<int, int>>& points, TShiftState shift = {});
+// A turn of the wheel (WHEEL_DELTA, 120, a notch away from the person) at the point.
+void SendMouseWheel(int delta, int x, int y, TShiftState shift = {});
+
+// The one road of mouse input into a window, once the window is found: by the Send* functions
+// above, or by the X server for input on the display. It keeps the capture from a press to its
+// release, activates the window on a press, and hands the form client coordinates; a window
+// without a form here gets the window messages posted (no double click message). Screen
+// coordinates; the pointer is not moved, and nothing is recorded as injected input.
+void DeliverMouseDown(platform::win::HWND window, TMouseButton button, int x, int y, TShiftState shift);
+void DeliverMouseMove(platform::win::HWND window, int x, int y, TShiftState shift);
+void DeliverMouseUp(platform::win::HWND window, TMouseButton button, int x, int y, TShiftState shift);
+void DeliverDoubleClick(platform::win::HWND window, TMouseButton button, int x, int y, TShiftState shift);
+void DeliverMouseWheel(platform::win::HWND window, int delta, int x, int y, TShiftState shift);
 
 // Keyboard input to the foreground window's form: key down, the character it types (when
 // given), key up.

@@ -1,0 +1,172 @@
+#include "platform/vcl/display.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/debug_output.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/region.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/virtual_screen.h"
+#include "platform/win/display.h"
+#include "platform/x11/x_display.h"
+
+namespace vcl {
+
+namespace x11 = platform::x11;
+namespace win = platform::win;
+
+namespace {
+
+TShiftState shiftOf(unsigned modifiers) {
+  TShiftState s;
+  if (modifiers & x11::kShift) s.Include(ssShift);
+  if (modifiers & x11::kControl) s.Include(ssCtrl);
+  if (modifiers & x11::kAlt) s.Include(ssAlt);
+  return s;
+}
+
+TMouseButton buttonOf(int button) { return button == 0 ? mbLeft : button == 1 ? mbRight : mbMiddle; }
+
+// The forms as the X display sees them.
+class FormPresenter : public x11::Presenter {
+ public:
+  std::optional<x11::Look> LookOf(HWND window) override {
+    TCustomForm* form = FindForm(window);
+    if (!form) return std::nullopt;
+    x11::Look look;
+    look.className = win::GetClassName(window);
+    look.framed = form->BorderStyle() != bsNone;
+    const TRect in = form->NonClientInsets();
+    look.insetLeft = in.Left;
+    look.insetTop = in.Top;
+    look.insetRight = in.Right;
+    look.insetBottom = in.Bottom;
+    look.stayOnTop = (form->ExStyle() & WS_EX_TOPMOST) != 0;
+    look.toolWindow = (form->ExStyle() & WS_EX_TOOLWINDOW) != 0;
+    look.inputTransparent = (form->ExStyle() & WS_EX_TRANSPARENT) != 0;
+    if (form->TransparentColor()) look.keyRgb = ColorToArgb(form->TransparentColorValue()) & 0xFFFFFFu;
+    if (const auto* region = form->WindowRegion(); region && !region->isInfinite()) {
+      std::vector<x11::Rect> rects;
+      for (const auto& r : region->scans())
+        rects.push_back({int(r.X), int(r.Y), int(r.X + r.Width), int(r.Y + r.Height)});
+      look.region = std::move(rects);
+    }
+    return look;
+  }
+
+  void WithPixels(HWND window, const PixelUse& use) override {
+    TCustomForm* form = FindForm(window);
+    if (!form) return;
+    platform::gdiplus::Bitmap* surface = form->Surface();
+    if (!surface) return;
+    auto lock = surface->lockBits(platform::gdiplus::Bitmap::LockRead);
+    use(lock.row(0), lock.width(), lock.height(), lock.stride());
+  }
+
+  void Mouse(HWND window, const x11::MouseInput& in) override {
+    const TShiftState shift = shiftOf(in.modifiers);
+    switch (in.kind) {
+      case x11::MouseInput::Down:
+        DeliverMouseDown(window, buttonOf(in.button), in.x, in.y, shift);
+        break;
+      case x11::MouseInput::DoubleClick:
+        DeliverDoubleClick(window, buttonOf(in.button), in.x, in.y, shift);
+        break;
+      case x11::MouseInput::Up:
+        DeliverMouseUp(window, buttonOf(in.button), in.x, in.y, shift);
+        break;
+      case x11::MouseInput::Move:
+        DeliverMouseMove(window, in.x, in.y, shift);
+        break;
+      case x11::MouseInput::Wheel:
+        DeliverMouseWheel(window, in.wheelDelta, in.x, in.y, shift);
+        break;
+    }
+  }
+
+  void Key(const x11::KeyInput& in) override {
+    const TShiftState shift = shiftOf(in.modifiers);
+    if (!in.down) {
+      SendKeyUp(static_cast<std::uint16_t>(in.virtualKey), shift);
+      return;
+    }
+    SendKeyDown(static_cast<std::uint16_t>(in.virtualKey), shift);
+    for (char16_t ch : in.text) SendChar(ch);
+  }
+
+  void Lost() override { Application().Terminate(); }
+};
+
+FormPresenter& presenter() {
+  static auto* p = new FormPresenter();
+  return *p;
+}
+
+std::atomic<bool> inUse{false};
+
+std::shared_ptr<x11::XDisplay>& current() {
+  static auto* d = new std::shared_ptr<x11::XDisplay>();
+  return *d;
+}
+
+}  // namespace
+
+std::shared_ptr<x11::XDisplay> CurrentXDisplay() { return current(); }
+
+bool ConnectDisplay(const std::string& name) {
+  std::string error;
+  auto display = x11::XDisplay::Connect(name, Application().Loop(), presenter(), &error);
+  if (!display) {
+    platform::debugOutput("display: " + error + "; the windows stay on the virtual screen");
+    return false;
+  }
+  DisconnectDisplay();
+  current() = display;
+  inUse = true;
+  win::SetDisplay(display);
+  // Forms made before show there too.
+  for (TCustomForm* form : Forms())
+    if (form->HandleAllocated()) {
+      win::SetWindowPresented(form->Handle(), true);
+      display->WindowChanged(form->Handle());
+    }
+  return true;
+}
+
+void DisconnectDisplay() {
+  if (!current()) return;
+  for (TCustomForm* form : Forms())
+    if (form->HandleAllocated()) {
+      current()->WindowDestroyed(form->Handle());
+      win::SetWindowPresented(form->Handle(), false);
+    }
+  win::SetDisplay(nullptr);
+  inUse = false;
+  current().reset();
+}
+
+namespace detail {
+
+void ChooseDisplayOnce() {
+  static bool chosen = false;
+  if (chosen) return;
+  chosen = true;
+  const char* name = std::getenv("DISPLAY");
+  if (name && *name) ConnectDisplay(name);
+}
+
+void FormWindowCreated(TCustomForm& form) {
+  ChooseDisplayOnce();
+  if (inUse) win::SetWindowPresented(form.Handle(), true);
+}
+
+void FormNeedsPresent(TCustomForm& form) {
+  if (!inUse || !form.HandleAllocated()) return;
+  if (auto& d = current()) d->Invalidate(form.Handle());
+}
+
+}  // namespace detail
+
+}  // namespace vcl

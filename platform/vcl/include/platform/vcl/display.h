@@ -1,0 +1,42 @@
+#pragma once
+// Where the forms are shown. Chosen once, with the application's window or the first form's:
+// when $DISPLAY names an X server that answers, this process's shown forms become X windows
+// painted from their bitmaps and fed by the server's input, hot keys and monitors
+// (platform/x11); else, or when the server fails to answer (logged once), everything stays on
+// the virtual screen. Test programs clear $DISPLAY; the X tests connect to their own server.
+//
+// On the display: forms without a border are override-redirect windows (top-most ones raised
+// again over whatever comes above); framed forms are managed windows showing the client area.
+// Pixels of the transparent colour are left out and let the mouse through, as are windows
+// with WS_EX_TRANSPARENT; with a compositing manager windows have alpha, without one alpha
+// shows opaque and a window below alpha 16 takes the mouse while showing nothing.
+
+#include <memory>
+#include <string>
+
+namespace platform::x11 {
+class XDisplay;
+}
+
+namespace vcl {
+
+class TCustomForm;
+
+// Connects to the named X display and shows the forms there from now on; false (and the
+// forms stay where they were) when it does not answer.
+bool ConnectDisplay(const std::string& name);
+// Back to the virtual screen alone.
+void DisconnectDisplay();
+// The X display in use; null on the virtual screen.
+std::shared_ptr<platform::x11::XDisplay> CurrentXDisplay();
+
+namespace detail {
+// Chooses the display from $DISPLAY, the first time only.
+void ChooseDisplayOnce();
+// A form's window is made: it is shown on the display when there is one.
+void FormWindowCreated(TCustomForm& form);
+// The form's pixels changed.
+void FormNeedsPresent(TCustomForm& form);
+}  // namespace detail
+
+}  // namespace vcl

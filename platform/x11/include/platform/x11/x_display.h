@@ -1,0 +1,125 @@
+#pragma once
+// This process's windows on an X server (xcb). Each window the form layer presents becomes an
+// X window painted from its pixels; the server's input, hot keys, monitors and pointer come
+// back through the window layer (platform/win/display.h) and the form layer's Presenter.
+//
+// xcb, not Xlib: errors come back per request (a hot key another client holds, a window that
+// went), and a lost server is a state the program sees, not an exit. No X error ends the
+// process: errors are logged, and a lost connection is logged once and reported to the
+// presenter.
+//
+// Coordinates: the screen of the window layer has the primary monitor's top-left at (0, 0);
+// root coordinates are shifted by the primary monitor's position.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/main_loop.h"
+#include "platform/win/display.h"
+
+namespace platform::x11 {
+
+using win::HWND;
+using win::Point;
+using win::Rect;
+
+// How a window is shown, as the form layer describes it.
+struct Look {
+  std::string className;
+  bool framed = false;  // managed by the window manager; else override-redirect
+  // The frame the form paints itself (left, top, right, bottom): the X window is the rest.
+  int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
+  bool stayOnTop = false;
+  bool toolWindow = false;        // utility window, not on the taskbar
+  bool inputTransparent = false;  // the mouse passes through the whole window
+  std::optional<std::uint32_t> keyRgb;  // pixels of this 0xRRGGBB colour are left out
+  // The visible part in window coordinates (a window region); nullopt: all of it.
+  std::optional<std::vector<Rect>> region;
+};
+
+// Modifier bits of input events.
+enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
+
+struct MouseInput {
+  enum Kind { Down, Up, Move, DoubleClick, Wheel } kind = Move;
+  int button = 0;  // 0 left, 1 right, 2 middle
+  int x = 0, y = 0;  // screen coordinates
+  unsigned modifiers = 0;
+  int wheelDelta = 0;  // +120 away from the person, -120 towards
+};
+
+struct KeyInput {
+  bool down = true;
+  unsigned virtualKey = 0;  // 0 for keys without one
+  unsigned modifiers = 0;
+  std::u16string text;  // what the key types with the layout and modifiers, on presses
+};
+
+// The form layer: what a window looks like and where its input goes. Runs on the loop thread.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // nullopt: the window is not shown on the display (not a form, or gone).
+  virtual std::optional<Look> LookOf(HWND window) = 0;
+  // Calls `use` with the window's pixels (its whole bounds, rows of 0xAARRGGBB, `stride` bytes
+  // apart), painted first when needed; nothing when it has none.
+  using PixelUse = std::function<void(const std::uint32_t* pixels, int width, int height, int stride)>;
+  virtual void WithPixels(HWND window, const PixelUse& use) = 0;
+  virtual void Mouse(HWND window, const MouseInput& input) = 0;
+  virtual void Key(const KeyInput& input) = 0;
+  // The connection to the server is lost (logged already).
+  virtual void Lost() = 0;
+};
+
+class XDisplay : public win::Display, public std::enable_shared_from_this<XDisplay> {
+ public:
+  // Connects to the named display (empty: $DISPLAY); null, with the reason in `error`, when
+  // the server does not answer or lacks what is needed. The socket is watched by `loop`.
+  static std::shared_ptr<XDisplay> Connect(const std::string& name, MainLoop& loop, Presenter& presenter,
+                                           std::string* error = nullptr);
+  ~XDisplay() override;
+
+  // win::Display
+  void WindowChanged(HWND window) override;
+  void WindowDestroyed(HWND window) override;
+  std::vector<Rect> Monitors() override;
+  std::optional<Rect> WorkArea() override;
+  std::optional<Point> CursorPos() override;
+  void MoveCursor(Point p) override;
+  void Activate(HWND window) override;
+  bool GrabHotKey(unsigned modifiers, unsigned virtualKey) override;
+  void UngrabHotKey(unsigned modifiers, unsigned virtualKey) override;
+
+  // The window's pixels changed: one flush is scheduled on the loop.
+  void Invalidate(HWND window);
+  // Sends the pixels of every window that needs it now.
+  void Flush();
+  // Handles what the server sent; the loop calls it when the socket is readable.
+  void ProcessEvents();
+  // Waits until the server handled every request sent so far, then handles its events.
+  void Sync();
+
+  // The X window showing a window; 0 while it has none.
+  xcb_window_t XWindow(HWND window) const;
+  // The part of the window's pixels sent by the last flush (window coordinates of the X
+  // window); empty when nothing differed.
+  Rect LastSent(HWND window) const;
+  bool Composited() const;
+  bool Lost() const;
+  xcb_connection_t* Connection() const;
+  xcb_window_t Root() const;
+
+  struct State;
+
+ private:
+  XDisplay() = default;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,49 @@
+#pragma once
+// Keys between the window layer's virtual keys and the server's keysyms and key codes. Key
+// codes come from the server's keyboard map (libxkbcommon-x11), so hot keys and virtual keys
+// follow the layout the person uses.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace platform::x11 {
+
+// The virtual key of a keysym; 0 for keysyms without one.
+unsigned VirtualKeyOfKeysym(std::uint32_t keysym);
+
+class Keyboard {
+ public:
+  // The core keyboard's map; throws std::runtime_error when the server lacks XKB.
+  explicit Keyboard(xcb_connection_t* connection);
+  ~Keyboard();
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  // The virtual key of a key code: what its first level shows (letters as upper case).
+  unsigned VirtualKey(xcb_keycode_t code) const;
+  // Key codes whose first level is the virtual key.
+  std::vector<xcb_keycode_t> KeyCodes(unsigned virtualKey) const;
+  // What the key types with the modifier state of a core event (its `state` field).
+  std::u16string Text(xcb_keycode_t code, std::uint16_t state) const;
+  // Modifier masks of the keys holding Super (the Win key) and Num Lock; 0 when none does.
+  std::uint16_t SuperMask() const { return superMask_; }
+  std::uint16_t NumLockMask() const { return numLockMask_; }
+
+ private:
+  std::uint32_t firstSym(xcb_keycode_t code) const;
+
+  xkb_context* context_ = nullptr;
+  xkb_keymap* keymap_ = nullptr;
+  xkb_state* state_ = nullptr;
+  std::uint16_t superMask_ = 0, numLockMask_ = 0;
+};
+
+}  // namespace platform::x11

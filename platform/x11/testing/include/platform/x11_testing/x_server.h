@@ -1,0 +1,49 @@
+#pragma once
+// An X server of the test's own: Xvfb on a free display it picks itself (-displayfd), ready
+// when it says so; ended with the object. XTest input on it, and waits that end on the
+// server's replies, never on time.
+
+#include <sys/types.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <string>
+
+namespace platform::x11::testing {
+
+class XServer {
+ public:
+  // Starts Xvfb with one screen of that size; `name()` is empty when it failed to start.
+  explicit XServer(int width = 1024, int height = 768);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // ":<n>"
+  const std::string& name() const { return name_; }
+  // The test's own connection (another client than the program's display).
+  xcb_connection_t* connection() const { return c_; }
+  xcb_window_t root() const { return root_; }
+
+  // XTest input, each followed by a round trip so the server has handled it.
+  void moveTo(int rootX, int rootY);
+  void press(int button);
+  void release(int button);
+  void click(int button, int rootX, int rootY);
+  void keyDown(std::uint32_t keysym);
+  void keyUp(std::uint32_t keysym);
+  // The key code of a keysym in the server's core keyboard map; 0 when no key has it.
+  xcb_keycode_t keyCode(std::uint32_t keysym);
+  // Waits until the server handled every request of the test's connection.
+  void sync();
+
+ private:
+  void fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0);
+
+  pid_t pid_ = -1;
+  std::string name_;
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t root_ = 0;
+};
+
+}  // namespace platform::x11::testing

@@ -1,0 +1,121 @@
+#include "platform/x11_testing/x_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace platform::x11::testing {
+namespace {
+
+// Xvfb reports its display within this time or is taken as failed (a wait on its answer).
+constexpr int kStartTimeoutMs = 20'000;
+
+}  // namespace
+
+XServer::XServer(int width, int height) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return;
+  // The server writes its display number on descriptor 3 of its own.
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int rc = ::posix_spawnp(&pid_, "Xvfb", &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(fds[1]);
+  if (rc != 0) {
+    pid_ = -1;
+    ::close(fds[0]);
+    return;
+  }
+  std::string number;
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, kStartTimeoutMs) <= 0) break;
+    char ch;
+    const ssize_t n = ::read(fds[0], &ch, 1);
+    if (n <= 0 || ch == '\n') break;
+    number += ch;
+  }
+  ::close(fds[0]);
+  if (number.empty()) return;
+  name_ = ":" + number;
+  c_ = xcb_connect(name_.c_str(), nullptr);
+  if (xcb_connection_has_error(c_)) {
+    name_.clear();
+    return;
+  }
+  root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+}
+
+XServer::~XServer() {
+  if (c_) xcb_disconnect(c_);
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+void XServer::sync() {
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+void XServer::fake(std::uint8_t type, std::uint8_t detail, int x, int y) {
+  xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE,
+                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+  sync();
+}
+
+void XServer::moveTo(int rootX, int rootY) { fake(XCB_MOTION_NOTIFY, 0, rootX, rootY); }
+void XServer::press(int button) { fake(XCB_BUTTON_PRESS, static_cast<std::uint8_t>(button)); }
+void XServer::release(int button) { fake(XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(button)); }
+
+void XServer::click(int button, int rootX, int rootY) {
+  moveTo(rootX, rootY);
+  press(button);
+  release(button);
+}
+
+xcb_keycode_t XServer::keyCode(std::uint32_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(c_);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  auto* r = xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<std::uint8_t>(count)),
+                                           nullptr);
+  if (!r) return 0;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+  const int per = r->keysyms_per_keycode;
+  const int total = xcb_get_keyboard_mapping_keysyms_length(r);
+  xcb_keycode_t found = 0;
+  for (int k = 0; k < count && !found; ++k)
+    for (int i = 0; i < per && k * per + i < total; ++i)
+      if (syms[k * per + i] == keysym) {
+        found = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+        break;
+      }
+  std::free(r);
+  return found;
+}
+
+void XServer::keyDown(std::uint32_t keysym) { fake(XCB_KEY_PRESS, keyCode(keysym)); }
+void XServer::keyUp(std::uint32_t keysym) { fake(XCB_KEY_RELEASE, keyCode(keysym)); }
+
+}  // namespace platform::x11::testing

@@ -1,0 +1,113 @@
+// x11_root_png DISPLAY OUT.png [WM_CLASS]: saves the X root window as a PNG; with a class
+// name, first waits (at most 20 s) until a window of that WM_CLASS is mapped.
+
+#include <png.h>
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Free {
+  void operator()(void* p) const { std::free(p); }
+};
+
+bool hasClass(xcb_connection_t* c, xcb_window_t w, const std::string& cls) {
+  std::unique_ptr<xcb_get_property_reply_t, Free> p(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+  if (!p) return false;
+  const std::string v(static_cast<const char*>(xcb_get_property_value(p.get())), xcb_get_property_value_length(p.get()));
+  return v.compare(0, cls.size() + 1, cls + '\0') == 0;
+}
+
+bool mappedWithClass(xcb_connection_t* c, xcb_window_t root, const std::string& cls) {
+  std::unique_ptr<xcb_query_tree_reply_t, Free> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+  if (!tree) return false;
+  const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    std::unique_ptr<xcb_get_window_attributes_reply_t, Free> a(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr));
+    if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && hasClass(c, kids[i], cls)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: x11_root_png DISPLAY OUT.png [WM_CLASS]\n");
+    return 2;
+  }
+  xcb_connection_t* c = xcb_connect(argv[1], nullptr);
+  if (xcb_connection_has_error(c)) {
+    std::fprintf(stderr, "x11_root_png: cannot connect to %s\n", argv[1]);
+    return 1;
+  }
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (argc > 3) {
+    const std::string cls = argv[3];
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+    // Checked after selecting the events, so a window mapped meanwhile is not missed.
+    bool found = mappedWithClass(c, screen->root, cls);
+    while (!found) {
+      xcb_flush(c);
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY &&
+            hasClass(c, reinterpret_cast<xcb_map_notify_event_t*>(e)->window, cls))
+          found = true;
+        std::free(e);
+      }
+      if (found) break;
+      pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+      if (::poll(&p, 1, 20'000) <= 0 || xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "x11_root_png: no window of class %s was mapped\n", cls.c_str());
+        return 1;
+      }
+    }
+  }
+  const int w = screen->width_in_pixels, h = screen->height_in_pixels;
+  std::unique_ptr<xcb_get_image_reply_t, Free> img(xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, static_cast<std::uint16_t>(w),
+                       static_cast<std::uint16_t>(h), ~0u),
+      nullptr));
+  if (!img || xcb_get_image_data_length(img.get()) < w * h * 4) {
+    std::fprintf(stderr, "x11_root_png: cannot read the root window\n");
+    return 1;
+  }
+  const auto* px = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(img.get()));
+  FILE* out = std::fopen(argv[2], "wb");
+  if (!out) return 1;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    std::fclose(out);
+    return 1;
+  }
+  png_init_io(png, out);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = px[static_cast<std::size_t>(y) * w + x];
+      row[x * 3] = (p >> 16) & 0xFF;
+      row[x * 3 + 1] = (p >> 8) & 0xFF;
+      row[x * 3 + 2] = p & 0xFF;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(out);
+  xcb_disconnect(c);
+  return 0;
+}

@@ -1,0 +1,947 @@
+#include "platform/x11/x_display.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xcb/randr.h>
+#include <xcb/shape.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "keys.h"
+#include "platform/debug_output.h"
+#include "platform/win/screen.h"
+
+namespace platform::x11 {
+namespace {
+
+template <class T>
+struct FreeDeleter {
+  void operator()(T* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeDeleter<T>>;
+
+// Double clicks: a second press of the same button within this time and distance.
+constexpr std::uint32_t kDoubleClickMs = 500;
+constexpr int kDoubleClickPixels = 4;
+// Below this window alpha a window without a compositor shows nothing but takes the mouse.
+constexpr std::uint8_t kInputOnlyAlpha = 16;
+constexpr unsigned MOD_ALT = win::MOD_ALT, MOD_CONTROL = win::MOD_CONTROL, MOD_SHIFT = win::MOD_SHIFT,
+                   MOD_WIN = win::MOD_WIN;
+
+enum AtomId {
+  WM_PROTOCOLS, WM_DELETE_WINDOW, WM_NAME, WM_CLASS, UTF8_STRING, NET_WM_NAME, NET_WM_STATE, NET_WM_STATE_ABOVE,
+  NET_WM_STATE_SKIP_TASKBAR, NET_WM_WINDOW_TYPE, NET_WM_WINDOW_TYPE_UTILITY, NET_WM_WINDOW_TYPE_NORMAL,
+  NET_ACTIVE_WINDOW, NET_WORKAREA, MANAGER, NET_WM_CM, kAtomCount
+};
+
+struct Window {
+  HWND handle = 0;
+  xcb_window_t x = 0;
+  Look look;
+  bool argb = false;
+  bool mapped = false;
+  bool flushQueued = false;
+  xcb_rectangle_t geometry{};  // last known position and size of the X window (root coordinates)
+  // What the server shows: the pixels sent (in the window's format) and which of them are shown.
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> sent;
+  std::vector<std::uint8_t> shown;
+  bool boundingEmpty = false, inputEmpty = false;
+  xcb_gcontext_t gc = 0;
+  // MIT-SHM segment holding `sent` for the server to read.
+  xcb_shm_seg_t seg = 0;
+  std::uint32_t* shm = nullptr;
+  std::size_t shmBytes = 0;
+  Rect lastSent;
+  // Double clicks.
+  std::uint32_t lastPressTime = 0;
+  int lastPressButton = -1, lastPressX = 0, lastPressY = 0;
+  bool lastWasDouble = false;
+};
+
+bool sameRect(const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+}  // namespace
+
+struct XDisplay::State {
+  xcb_connection_t* c = nullptr;
+  xcb_screen_t* screen = nullptr;
+  int screenNumber = 0;
+  MainLoop* loop = nullptr;
+  Presenter* presenter = nullptr;
+  int fd = -1;
+  xcb_atom_t atoms[kAtomCount] = {};
+  bool hasShape = false, hasShm = false, hasRandr = false;
+  std::uint8_t randrEvent = 0, shmEvent = 0;
+  xcb_visualid_t argbVisual = 0;
+  xcb_colormap_t argbColormap = 0;
+  xcb_window_t compositor = 0;  // owner of _NET_WM_CM_S<n>, 0 without one
+  std::unique_ptr<Keyboard> keyboard;
+  std::atomic<bool> lost{false};
+  std::atomic<bool> drainQueued{false};
+  std::uint32_t maxRequestBytes = 0;
+
+  std::map<HWND, Window> windows;  // loop thread only
+  std::map<xcb_window_t, HWND> byX;
+
+  mutable std::mutex m;  // guards what other threads read: the geometry and the hot keys
+  std::vector<Rect> monitors;  // screen coordinates, primary first
+  std::optional<Rect> workArea;
+  int originX = 0, originY = 0;  // root coordinates of the screen's (0, 0)
+  std::map<std::pair<unsigned, unsigned>, std::vector<std::pair<xcb_keycode_t, std::uint16_t>>> grabs;
+
+  ~State() {
+    if (c) xcb_disconnect(c);
+  }
+
+  Window* find(HWND h) {
+    auto it = windows.find(h);
+    return it == windows.end() ? nullptr : &it->second;
+  }
+  Window* findX(xcb_window_t x) {
+    auto it = byX.find(x);
+    return it == byX.end() ? nullptr : find(it->second);
+  }
+
+  void logError(const xcb_generic_error_t* e) {
+    debugOutput("x11: request " + std::to_string(e->major_code) + "." + std::to_string(e->minor_code) +
+                " failed with error " + std::to_string(e->error_code));
+  }
+  // Requests whose failure is only worth a line in the log.
+  void check(xcb_void_cookie_t cookie) {
+    if (auto* e = xcb_request_check(c, cookie)) {
+      logError(e);
+      std::free(e);
+    }
+  }
+  // A reply was read: events read with it wait in xcb's queue, where poll() does not see them.
+  void queueDrain(const std::weak_ptr<XDisplay>& self) {
+    if (drainQueued.exchange(true)) return;
+    loop->post([self] {
+      if (auto d = self.lock()) d->ProcessEvents();
+    });
+  }
+
+  void atomsIntern() {
+    const char* names[kAtomCount] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_NAME", "WM_CLASS", "UTF8_STRING",
+                                     "_NET_WM_NAME", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
+                                     "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_WINDOW_TYPE",
+                                     "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                     "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "MANAGER", nullptr};
+    const std::string cm = "_NET_WM_CM_S" + std::to_string(screenNumber);
+    xcb_intern_atom_cookie_t cookies[kAtomCount];
+    for (int i = 0; i < kAtomCount; ++i) {
+      const char* n = i == NET_WM_CM ? cm.c_str() : names[i];
+      cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(n)), n);
+    }
+    for (int i = 0; i < kAtomCount; ++i) {
+      Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookies[i], nullptr));
+      atoms[i] = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+  }
+
+  void findArgbVisual() {
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
+      if (d.data->depth != 32) continue;
+      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+        if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xFF0000 &&
+            v.data->green_mask == 0xFF00 && v.data->blue_mask == 0xFF) {
+          argbVisual = v.data->visual_id;
+          argbColormap = xcb_generate_id(c);
+          xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, argbColormap, screen->root, argbVisual);
+          return;
+        }
+    }
+  }
+
+  // The compositing manager's selection owner, followed through its window's end.
+  void followCompositor() {
+    Reply<xcb_get_selection_owner_reply_t> r(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms[NET_WM_CM]), nullptr));
+    compositor = r ? r->owner : 0;
+    if (compositor) {
+      const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+      xcb_change_window_attributes(c, compositor, XCB_CW_EVENT_MASK, &mask);
+    }
+  }
+
+  void readMonitors() {
+    std::vector<Rect> found;
+    if (hasRandr) {
+      Reply<xcb_randr_get_monitors_reply_t> r(
+          xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr));
+      if (r) {
+        std::optional<Rect> primary;
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(r.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+          const Rect m{it.data->x, it.data->y, it.data->x + it.data->width, it.data->y + it.data->height};
+          if (m.width() <= 0 || m.height() <= 0) continue;
+          if (it.data->primary && !primary)
+            primary = m;
+          else
+            found.push_back(m);
+        }
+        if (primary) found.insert(found.begin(), *primary);
+      }
+    }
+    if (found.empty()) found.push_back({0, 0, screen->width_in_pixels, screen->height_in_pixels});
+    const int ox = found.front().left, oy = found.front().top;
+    for (Rect& m : found) m = {m.left - ox, m.top - oy, m.right - ox, m.bottom - oy};
+    std::optional<Rect> area;
+    Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, atoms[NET_WORKAREA], XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 16) {
+      const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p.get()));
+      const Rect a{static_cast<int>(v[0]) - ox, static_cast<int>(v[1]) - oy, static_cast<int>(v[0] + v[2]) - ox,
+                   static_cast<int>(v[1] + v[3]) - oy};
+      // The work area of the whole desktop, cut to the primary monitor.
+      const Rect& pm = found.front();
+      const Rect cut{std::max(a.left, pm.left), std::max(a.top, pm.top), std::min(a.right, pm.right),
+                     std::min(a.bottom, pm.bottom)};
+      if (cut.width() > 0 && cut.height() > 0) area = cut;
+    }
+    std::lock_guard g(m);
+    monitors = std::move(found);
+    workArea = area;
+    originX = ox;
+    originY = oy;
+  }
+
+  std::pair<int, int> origin() const {
+    std::lock_guard g(m);
+    return {originX, originY};
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& loop, Presenter& presenter,
+                                            std::string* error) {
+  auto fail = [&](const std::string& why) -> std::shared_ptr<XDisplay> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb_connect(name.empty() ? nullptr : name.c_str(), &screenNumber);
+  std::shared_ptr<XDisplay> d(new XDisplay());
+  d->s_ = std::make_unique<State>();
+  State& s = *d->s_;
+  s.c = c;
+  if (xcb_connection_has_error(c)) return fail("cannot connect to the X server \"" + name + "\"");
+  s.screenNumber = screenNumber;
+  auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+  if (!it.rem) return fail("the X server has no screen " + std::to_string(screenNumber));
+  s.screen = it.data;
+  s.loop = &loop;
+  s.presenter = &presenter;
+  s.maxRequestBytes = xcb_get_maximum_request_length(c) * 4;
+  s.atomsIntern();
+  try {
+    s.keyboard = std::make_unique<Keyboard>(c);
+  } catch (const std::exception& e) {
+    return fail(std::string("X keyboard: ") + e.what());
+  }
+  if (const auto* ext = xcb_get_extension_data(c, &xcb_shape_id); ext && ext->present) s.hasShape = true;
+  if (const auto* ext = xcb_get_extension_data(c, &xcb_randr_id); ext && ext->present) {
+    Reply<xcb_randr_query_version_reply_t> v(
+        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+    s.hasRandr = v && (v->major_version > 1 || v->minor_version >= 5);
+    s.randrEvent = ext->first_event;
+    if (s.hasRandr)
+      xcb_randr_select_input(c, s.screen->root,
+                             XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                 XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+  }
+  if (const auto* ext = xcb_get_extension_data(c, &xcb_shm_id); ext && ext->present) {
+    Reply<xcb_shm_query_version_reply_t> v(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+    s.hasShm = v && (v->major_version > 1 || v->minor_version >= 2);  // attaching a descriptor
+    s.shmEvent = ext->first_event;
+  }
+  s.findArgbVisual();
+  // The root tells of windows coming above ours, of the work area, and of new managers.
+  const std::uint32_t rootMask =
+      XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+  s.check(xcb_change_window_attributes_checked(c, s.screen->root, XCB_CW_EVENT_MASK, &rootMask));
+  s.followCompositor();
+  s.readMonitors();
+  s.fd = xcb_get_file_descriptor(c);
+  std::weak_ptr<XDisplay> weak = d;
+  loop.watchFd(s.fd, [weak] {
+    if (auto self = weak.lock()) self->ProcessEvents();
+  });
+  xcb_flush(c);
+  return d;
+}
+
+XDisplay::~XDisplay() {
+  if (!s_) return;
+  if (s_->fd >= 0 && s_->loop) s_->loop->unwatchFd(s_->fd);
+  for (auto& [h, w] : s_->windows)
+    if (w.shm) ::munmap(w.shm, w.shmBytes);
+}
+
+xcb_connection_t* XDisplay::Connection() const { return s_->c; }
+xcb_window_t XDisplay::Root() const { return s_->screen->root; }
+bool XDisplay::Lost() const { return s_->lost; }
+bool XDisplay::Composited() const { return s_->compositor != 0 && s_->argbVisual != 0; }
+
+xcb_window_t XDisplay::XWindow(HWND window) const {
+  auto it = s_->windows.find(window);
+  return it == s_->windows.end() ? 0 : it->second.x;
+}
+
+Rect XDisplay::LastSent(HWND window) const {
+  auto it = s_->windows.find(window);
+  return it == s_->windows.end() ? Rect{} : it->second.lastSent;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+namespace {
+
+void setProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, int format,
+                 std::size_t count, const void* data) {
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, static_cast<std::uint8_t>(format),
+                      static_cast<std::uint32_t>(count), data);
+}
+
+}  // namespace
+
+void XDisplay::WindowChanged(HWND window) {
+  State& s = *s_;
+  if (s.lost) return;
+  std::optional<Look> look = s.presenter->LookOf(window);
+  Window* w = s.find(window);
+  if (!look) {
+    if (w) WindowDestroyed(window);
+    return;
+  }
+  const bool visible = win::IsWindowVisible(window) && !win::IsIconic(window);
+  if (!w && !visible) return;  // made when first shown
+  const bool wantArgb = Composited() && (look->keyRgb || win::GetWindowAlpha(window) < 255);
+  if (w && (w->look.framed != look->framed || w->argb != wantArgb)) {
+    // What the window is made of changed: made again.
+    WindowDestroyed(window);
+    w = nullptr;
+  }
+  const Rect bounds = win::GetWindowRect(window);
+  const auto [ox, oy] = s.origin();
+  xcb_rectangle_t geometry{static_cast<std::int16_t>(bounds.left + look->insetLeft + ox),
+                           static_cast<std::int16_t>(bounds.top + look->insetTop + oy),
+                           static_cast<std::uint16_t>(std::max(1, bounds.width() - look->insetLeft - look->insetRight)),
+                           static_cast<std::uint16_t>(std::max(1, bounds.height() - look->insetTop - look->insetBottom))};
+  xcb_connection_t* c = s.c;
+  if (!w) {
+    Window fresh;
+    fresh.handle = window;
+    fresh.x = xcb_generate_id(c);
+    fresh.argb = wantArgb;
+    std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+    std::vector<std::uint32_t> values{0, 0, look->framed ? 0u : 1u,
+                                      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
+                                          XCB_EVENT_MASK_KEY_RELEASE};
+    std::uint8_t depth = XCB_COPY_FROM_PARENT;
+    xcb_visualid_t visual = s.screen->root_visual;
+    if (wantArgb) {
+      mask |= XCB_CW_COLORMAP;
+      values.push_back(s.argbColormap);
+      depth = 32;
+      visual = s.argbVisual;
+    }
+    s.check(xcb_create_window_checked(c, depth, fresh.x, s.screen->root, geometry.x, geometry.y, geometry.width,
+                                      geometry.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual, mask, values.data()));
+    fresh.geometry = geometry;
+    fresh.gc = xcb_generate_id(c);
+    xcb_create_gc(c, fresh.gc, fresh.x, 0, nullptr);
+    // The window manager's hints.
+    const std::string cls = look->className + '\0' + look->className + '\0';
+    setProperty(c, fresh.x, s.atoms[WM_CLASS], XCB_ATOM_STRING, 8, cls.size(), cls.data());
+    const xcb_atom_t protocols[] = {s.atoms[WM_DELETE_WINDOW]};
+    setProperty(c, fresh.x, s.atoms[WM_PROTOCOLS], XCB_ATOM_ATOM, 32, 1, protocols);
+    const xcb_atom_t type = look->toolWindow ? s.atoms[NET_WM_WINDOW_TYPE_UTILITY] : s.atoms[NET_WM_WINDOW_TYPE_NORMAL];
+    setProperty(c, fresh.x, s.atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 32, 1, &type);
+    // Framed windows go where the program put them, not where the manager would.
+    struct {
+      std::uint32_t flags;
+      std::int32_t x, y, width, height, minW, minH, maxW, maxH, incW, incH, minAspectN, minAspectD, maxAspectN,
+          maxAspectD, baseW, baseH;
+      std::uint32_t gravity;
+    } hints{};
+    hints.flags = 1 | 2 | 4 | 8;  // USPosition, USSize, PPosition, PSize
+    hints.x = geometry.x;
+    hints.y = geometry.y;
+    hints.width = geometry.width;
+    hints.height = geometry.height;
+    setProperty(c, fresh.x, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, sizeof hints / 4, &hints);
+    s.byX[fresh.x] = window;
+    w = &s.windows.emplace(window, std::move(fresh)).first->second;
+  }
+  xcb_window_t x = w->x;
+  // Title and states.
+  const std::string title = win::GetWindowText(window);
+  setProperty(c, x, s.atoms[NET_WM_NAME], s.atoms[UTF8_STRING], 8, title.size(), title.data());
+  setProperty(c, x, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, title.size(), title.data());
+  std::vector<xcb_atom_t> states;
+  if (look->stayOnTop) states.push_back(s.atoms[NET_WM_STATE_ABOVE]);
+  if (look->toolWindow) states.push_back(s.atoms[NET_WM_STATE_SKIP_TASKBAR]);
+  if (!w->mapped) setProperty(c, x, s.atoms[NET_WM_STATE], XCB_ATOM_ATOM, 32, states.size(), states.data());
+  const bool reshape = w->look.keyRgb != look->keyRgb || w->look.region != look->region ||
+                       w->look.inputTransparent != look->inputTransparent;
+  w->look = *look;
+  if (!sameRect(geometry, w->geometry)) {
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(geometry.x), static_cast<std::uint32_t>(geometry.y),
+                                    geometry.width, geometry.height};
+    xcb_configure_window(c, x, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    w->geometry = geometry;
+  }
+  if (visible && !w->mapped) {
+    xcb_map_window(c, x);
+    w->mapped = true;
+  } else if (!visible && w->mapped) {
+    xcb_unmap_window(c, x);
+    w->mapped = false;
+  }
+  if (w->mapped && look->stayOnTop && !look->framed) {
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  }
+  if (reshape) w->sent.clear();  // the next flush sends everything and shapes it anew
+  Invalidate(window);
+  xcb_flush(c);
+}
+
+void XDisplay::WindowDestroyed(HWND window) {
+  State& s = *s_;
+  Window* w = s.find(window);
+  if (!w) return;
+  if (!s.lost) {
+    if (w->seg) xcb_shm_detach(s.c, w->seg);
+    xcb_free_gc(s.c, w->gc);
+    xcb_destroy_window(s.c, w->x);
+    xcb_flush(s.c);
+  }
+  if (w->shm) ::munmap(w->shm, w->shmBytes);
+  s.byX.erase(w->x);
+  s.windows.erase(window);
+}
+
+void XDisplay::Invalidate(HWND window) {
+  State& s = *s_;
+  Window* w = s.find(window);
+  if (!w || w->flushQueued || s.lost) return;
+  w->flushQueued = true;
+  std::weak_ptr<XDisplay> weak = weak_from_this();
+  s.loop->post([weak, window] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (Window* w = self->s_->find(window)) {
+      w->flushQueued = false;
+      self->Flush();
+    }
+  });
+}
+
+namespace {
+
+// Run-length rectangles of the shown pixels inside `r` (window coordinates).
+std::vector<xcb_rectangle_t> shownRuns(const std::vector<std::uint8_t>& shown, int width, const Rect& r) {
+  std::vector<xcb_rectangle_t> runs;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const std::uint8_t* row = shown.data() + static_cast<std::size_t>(y) * width;
+    for (int x = r.left; x < r.right;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < r.right && row[end]) ++end;
+      runs.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::uint16_t>(end - x), 1});
+      x = end;
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+void XDisplay::Flush() {
+  State& s = *s_;
+  if (s.lost) return;
+  for (auto& entry : s.windows) {
+    Window& xw = entry.second;
+    if (!xw.mapped) continue;
+    const HWND h = entry.first;
+    const std::uint8_t alpha = win::GetWindowAlpha(h);
+    s.presenter->WithPixels(h, [&](const std::uint32_t* pixels, int pw, int ph, int stride) {
+      const Look& look = xw.look;
+      const int width = std::max(0, std::min<int>(xw.geometry.width, pw - look.insetLeft - look.insetRight));
+      const int height = std::max(0, std::min<int>(xw.geometry.height, ph - look.insetTop - look.insetBottom));
+      if (width <= 0 || height <= 0) return;
+      const bool fresh = xw.sent.size() != static_cast<std::size_t>(width) * height || xw.width != width;
+      if (fresh) {
+        xw.width = width;
+        xw.height = height;
+        xw.sent.assign(static_cast<std::size_t>(width) * height, 0);
+        xw.shown.assign(static_cast<std::size_t>(width) * height, 2);  // neither shown nor hidden yet
+        if (xw.shm) {
+          ::munmap(xw.shm, xw.shmBytes);
+          xw.shm = nullptr;
+          xcb_shm_detach(s.c, xw.seg);
+          xw.seg = 0;
+        }
+      }
+      // The region as a mask (window coordinates of the form, frame included).
+      std::vector<std::uint8_t> inRegion;
+      if (look.region) {
+        inRegion.assign(static_cast<std::size_t>(width) * height, 0);
+        for (const Rect& r : *look.region) {
+          const int x0 = std::max(0, r.left - look.insetLeft), x1 = std::min(width, r.right - look.insetLeft);
+          const int y0 = std::max(0, r.top - look.insetTop), y1 = std::min(height, r.bottom - look.insetTop);
+          for (int y = y0; y < y1; ++y)
+            if (x1 > x0) std::fill_n(inRegion.begin() + static_cast<std::ptrdiff_t>(y) * width + x0, x1 - x0, 1);
+        }
+      }
+      const std::uint32_t key = look.keyRgb.value_or(0) & 0xFFFFFF;
+      const bool keyed = look.keyRgb.has_value();
+      int dx0 = width, dy0 = height, dx1 = 0, dy1 = 0;  // pixels that differ
+      int sx0 = width, sy0 = height, sx1 = 0, sy1 = 0;  // shape that differs
+      for (int y = 0; y < height; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y + look.insetTop) * stride) +
+                          look.insetLeft;
+        std::uint32_t* out = xw.sent.data() + static_cast<std::size_t>(y) * width;
+        std::uint8_t* shownRow = xw.shown.data() + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* regionRow = inRegion.empty() ? nullptr : inRegion.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+          const std::uint32_t p = src[x];
+          const std::uint8_t show = (!regionRow || regionRow[x]) && !(keyed && (p & 0xFFFFFF) == key);
+          std::uint32_t v;
+          if (xw.argb) {
+            const std::uint32_t a = show ? ((p >> 24) * alpha + 127) / 255 : 0;
+            auto mul = [a](std::uint32_t ch) { return (ch * a + 127) / 255; };
+            v = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+          } else {
+            v = p | 0xFF000000u;
+          }
+          if (v != out[x]) {
+            out[x] = v;
+            dx0 = std::min(dx0, x), dx1 = std::max(dx1, x + 1);
+            dy0 = std::min(dy0, y), dy1 = std::max(dy1, y + 1);
+          }
+          if (show != shownRow[x]) {
+            shownRow[x] = show;
+            sx0 = std::min(sx0, x), sx1 = std::max(sx1, x + 1);
+            sy0 = std::min(sy0, y), sy1 = std::max(sy1, y + 1);
+          }
+        }
+      }
+      if (fresh) dx0 = 0, dy0 = 0, dx1 = width, dy1 = height;
+      xw.lastSent = dx1 > dx0 ? Rect{dx0, dy0, dx1, dy1} : Rect{};
+      if (dx1 > dx0) {
+        const std::uint8_t depth = xw.argb ? 32 : s.screen->root_depth;
+        // MIT-SHM through a memory file; PutImage in bands where the server cannot share memory.
+        if (s.hasShm && !xw.shm) {
+          const std::size_t bytes = xw.sent.size() * 4;
+          const int fd = ::memfd_create("x11-window", MFD_CLOEXEC);
+          void* p = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0
+                        ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                        : MAP_FAILED;
+          if (p != MAP_FAILED) {
+            xw.seg = xcb_generate_id(s.c);
+            auto* e = xcb_request_check(s.c, xcb_shm_attach_fd_checked(s.c, xw.seg, fd, 0));  // takes the descriptor
+            if (e) {
+              std::free(e);
+              ::munmap(p, bytes);
+              xw.seg = 0;
+              s.hasShm = false;  // a remote server: bands from now on
+              debugOutput("x11: shared memory refused; pixels go in requests");
+            } else {
+              xw.shm = static_cast<std::uint32_t*>(p);
+              xw.shmBytes = bytes;
+              std::memcpy(xw.shm, xw.sent.data(), bytes);
+            }
+            s.queueDrain(weak_from_this());
+          } else if (fd >= 0) {
+            ::close(fd);
+          }
+        } else if (xw.shm) {
+          for (int y = dy0; y < dy1; ++y)
+            std::memcpy(xw.shm + static_cast<std::size_t>(y) * width + dx0,
+                        xw.sent.data() + static_cast<std::size_t>(y) * width + dx0, static_cast<std::size_t>(dx1 - dx0) * 4);
+        }
+        if (xw.shm) {
+          xcb_shm_put_image(s.c, xw.x, xw.gc, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                            static_cast<std::uint16_t>(dx0), static_cast<std::uint16_t>(dy0),
+                            static_cast<std::uint16_t>(dx1 - dx0), static_cast<std::uint16_t>(dy1 - dy0),
+                            static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(dy0), depth,
+                            XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xw.seg, 0);
+        } else {
+          const int rowBytes = (dx1 - dx0) * 4;
+          const int band = std::max(1, static_cast<int>((s.maxRequestBytes - 64) / static_cast<unsigned>(rowBytes)));
+          std::vector<std::uint32_t> part;
+          for (int y = dy0; y < dy1; y += band) {
+            const int rows = std::min(band, dy1 - y);
+            part.resize(static_cast<std::size_t>(rows) * (dx1 - dx0));
+            for (int r = 0; r < rows; ++r)
+              std::memcpy(part.data() + static_cast<std::size_t>(r) * (dx1 - dx0),
+                          xw.sent.data() + static_cast<std::size_t>(y + r) * width + dx0, static_cast<std::size_t>(rowBytes));
+            xcb_put_image(s.c, XCB_IMAGE_FORMAT_Z_PIXMAP, xw.x, xw.gc, static_cast<std::uint16_t>(dx1 - dx0),
+                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(y), 0,
+                          depth, static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
+          }
+        }
+      }
+      // The shapes, only where they changed: what is shown, and where the mouse is taken.
+      if (s.hasShape && sx1 > sx0) {
+        const Rect r{sx0, sy0, sx1, sy1};
+        const xcb_rectangle_t whole{static_cast<std::int16_t>(sx0), static_cast<std::int16_t>(sy0),
+                                    static_cast<std::uint16_t>(sx1 - sx0), static_cast<std::uint16_t>(sy1 - sy0)};
+        const std::vector<xcb_rectangle_t> runs = shownRuns(xw.shown, width, r);
+        const bool boundingEmpty = !xw.argb && alpha < kInputOnlyAlpha;
+        const bool inputEmpty = look.inputTransparent || alpha == 0;
+        auto reshape = [&](xcb_shape_kind_t kind, bool empty) {
+          xcb_shape_rectangles(s.c, XCB_SHAPE_SO_SUBTRACT, kind, XCB_CLIP_ORDERING_UNSORTED, xw.x, 0, 0, 1, &whole);
+          if (empty) return;
+          for (std::size_t i = 0; i < runs.size(); i += 16384) {
+            const std::size_t n = std::min<std::size_t>(16384, runs.size() - i);
+            xcb_shape_rectangles(s.c, XCB_SHAPE_SO_UNION, kind, XCB_CLIP_ORDERING_UNSORTED, xw.x, 0, 0,
+                                 static_cast<std::uint32_t>(n), runs.data() + i);
+          }
+        };
+        reshape(XCB_SHAPE_SK_BOUNDING, boundingEmpty);
+        reshape(XCB_SHAPE_SK_INPUT, inputEmpty);
+      }
+    });
+  }
+  xcb_flush(s.c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry, pointer, activation
+
+std::vector<Rect> XDisplay::Monitors() {
+  std::lock_guard g(s_->m);
+  return s_->monitors;
+}
+
+std::optional<Rect> XDisplay::WorkArea() {
+  std::lock_guard g(s_->m);
+  if (s_->workArea) return s_->workArea;
+  if (!s_->monitors.empty()) return s_->monitors.front();
+  return std::nullopt;
+}
+
+std::optional<Point> XDisplay::CursorPos() {
+  State& s = *s_;
+  if (s.lost) return std::nullopt;
+  Reply<xcb_query_pointer_reply_t> r(xcb_query_pointer_reply(s.c, xcb_query_pointer(s.c, s.screen->root), nullptr));
+  s.queueDrain(weak_from_this());
+  if (!r) return std::nullopt;
+  const auto [ox, oy] = s.origin();
+  return Point{r->root_x - ox, r->root_y - oy};
+}
+
+void XDisplay::MoveCursor(Point p) {
+  State& s = *s_;
+  if (s.lost) return;
+  const auto [ox, oy] = s.origin();
+  xcb_warp_pointer(s.c, XCB_NONE, s.screen->root, 0, 0, 0, 0, static_cast<std::int16_t>(p.x + ox),
+                   static_cast<std::int16_t>(p.y + oy));
+  xcb_flush(s.c);
+}
+
+void XDisplay::Activate(HWND window) {
+  State& s = *s_;
+  Window* w = s.find(window);
+  if (!w || s.lost) return;
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = w->x;
+  e.type = s.atoms[NET_ACTIVE_WINDOW];
+  e.data.data32[0] = 1;  // from an application
+  e.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(s.c, 0, s.screen->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&e));
+  // Windows no manager looks after take the keyboard themselves.
+  if (w->mapped && !w->look.framed) xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, w->x, XCB_CURRENT_TIME);
+  xcb_flush(s.c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hot keys
+
+bool XDisplay::GrabHotKey(unsigned modifiers, unsigned virtualKey) {
+  State& s = *s_;
+  if (s.lost) return false;
+  std::uint16_t mask = 0;
+  if (modifiers & MOD_SHIFT) mask |= XCB_MOD_MASK_SHIFT;
+  if (modifiers & MOD_CONTROL) mask |= XCB_MOD_MASK_CONTROL;
+  if (modifiers & MOD_ALT) mask |= XCB_MOD_MASK_1;
+  if (modifiers & MOD_WIN) {
+    if (!s.keyboard->SuperMask()) return false;
+    mask |= s.keyboard->SuperMask();
+  }
+  const std::vector<xcb_keycode_t> codes = s.keyboard->KeyCodes(virtualKey);
+  if (codes.empty()) return false;
+  // The combination also with Caps Lock and Num Lock on.
+  std::set<std::uint16_t> variants;
+  for (std::uint16_t lock : {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK)})
+    for (std::uint16_t num : {std::uint16_t(0), s.keyboard->NumLockMask()}) variants.insert(mask | lock | num);
+  std::vector<std::pair<xcb_keycode_t, std::uint16_t>> taken;
+  bool refused = false;
+  std::vector<std::pair<xcb_void_cookie_t, std::pair<xcb_keycode_t, std::uint16_t>>> cookies;
+  for (xcb_keycode_t code : codes)
+    for (std::uint16_t m : variants)
+      cookies.push_back({xcb_grab_key_checked(s.c, 1, s.screen->root, m, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                         {code, m}});
+  for (auto& [cookie, key] : cookies) {
+    if (auto* e = xcb_request_check(s.c, cookie)) {
+      refused = true;  // another client holds it
+      std::free(e);
+    } else {
+      taken.push_back(key);
+    }
+  }
+  s.queueDrain(weak_from_this());
+  if (refused) {
+    for (const auto& [code, m] : taken) xcb_ungrab_key(s.c, code, s.screen->root, m);
+    xcb_flush(s.c);
+    return false;
+  }
+  std::lock_guard g(s.m);
+  s.grabs[{modifiers, virtualKey}] = std::move(taken);
+  return true;
+}
+
+void XDisplay::UngrabHotKey(unsigned modifiers, unsigned virtualKey) {
+  State& s = *s_;
+  std::vector<std::pair<xcb_keycode_t, std::uint16_t>> taken;
+  {
+    std::lock_guard g(s.m);
+    auto it = s.grabs.find({modifiers, virtualKey});
+    if (it == s.grabs.end()) return;
+    taken = std::move(it->second);
+    s.grabs.erase(it);
+  }
+  if (s.lost) return;
+  for (const auto& [code, m] : taken) xcb_ungrab_key(s.c, code, s.screen->root, m);
+  xcb_flush(s.c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+namespace {
+
+unsigned modifiersOf(std::uint16_t state) {
+  unsigned m = 0;
+  if (state & XCB_MOD_MASK_SHIFT) m |= kShift;
+  if (state & XCB_MOD_MASK_CONTROL) m |= kControl;
+  if (state & XCB_MOD_MASK_1) m |= kAlt;
+  return m;
+}
+
+}  // namespace
+
+void XDisplay::Sync() {
+  State& s = *s_;
+  if (s.lost) return;
+  Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
+  ProcessEvents();
+}
+
+void XDisplay::ProcessEvents() {
+  State& s = *s_;
+  s.drainQueued = false;
+  if (s.lost) return;
+  auto self = shared_from_this();  // a handler may drop the display
+  const std::uint8_t randrNotify = s.randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
+  while (xcb_generic_event_t* raw = xcb_poll_for_event(s.c)) {
+    Reply<xcb_generic_event_t> event(raw);
+    const std::uint8_t type = event->response_type & 0x7F;
+    switch (type) {
+      case 0:
+        s.logError(reinterpret_cast<xcb_generic_error_t*>(raw));
+        break;
+      case XCB_EXPOSE: {
+        auto* e = reinterpret_cast<xcb_expose_event_t*>(raw);
+        Window* w = s.findX(e->window);
+        if (!w || w->sent.empty()) break;
+        // The kept pixels, sent again where the server lost them.
+        const int x0 = std::min<int>(e->x, w->width), y0 = std::min<int>(e->y, w->height);
+        const int x1 = std::min<int>(e->x + e->width, w->width), y1 = std::min<int>(e->y + e->height, w->height);
+        const std::uint8_t depth = w->argb ? 32 : s.screen->root_depth;
+        std::vector<std::uint32_t> part;
+        for (int y = y0; y < y1; ++y) {
+          part.assign(w->sent.begin() + static_cast<std::ptrdiff_t>(y) * w->width + x0,
+                      w->sent.begin() + static_cast<std::ptrdiff_t>(y) * w->width + x1);
+          if (part.empty()) break;
+          xcb_put_image(s.c, XCB_IMAGE_FORMAT_Z_PIXMAP, w->x, w->gc, static_cast<std::uint16_t>(part.size()), 1,
+                        static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y), 0, depth,
+                        static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
+        }
+        break;
+      }
+      case XCB_CONFIGURE_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(raw);
+        if (Window* w = s.findX(e->window)) {
+          // Where the window is now, in root coordinates (a manager's frame moves it in its own).
+          Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+              s.c, xcb_translate_coordinates(s.c, w->x, s.screen->root, 0, 0), nullptr));
+          if (!t) break;
+          const xcb_rectangle_t g{t->dst_x, t->dst_y, e->width, e->height};
+          if (sameRect(g, w->geometry)) break;
+          w->geometry = g;
+          const auto [ox, oy] = s.origin();
+          const Look& l = w->look;
+          const Rect bounds{g.x - ox - l.insetLeft, g.y - oy - l.insetTop, g.x - ox + g.width + l.insetRight,
+                            g.y - oy + g.height + l.insetBottom};
+          const HWND h = w->handle;
+          win::WindowChangedOnDisplay(h, {bounds, win::IsWindowVisible(h), win::IsIconic(h), win::IsZoomed(h)});
+          Invalidate(h);
+        } else if (e->event == s.screen->root) {
+          // Another client's window moved or came up: top-most windows of ours go above it again.
+          for (auto& [h, w] : s.windows)
+            if (w.mapped && w.look.stayOnTop && !w.look.framed && e->window != w.x) {
+              const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+              xcb_configure_window(s.c, w.x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+            }
+        }
+        break;
+      }
+      case XCB_MAP_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_map_notify_event_t*>(raw);
+        if (e->event == s.screen->root && !s.findX(e->window))
+          for (auto& [h, w] : s.windows)
+            if (w.mapped && w.look.stayOnTop && !w.look.framed) {
+              const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+              xcb_configure_window(s.c, w.x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+            }
+        break;
+      }
+      case XCB_DESTROY_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(raw);
+        if (s.compositor && e->window == s.compositor) {
+          s.compositor = 0;
+          for (auto& [h, w] : std::map<HWND, Window>(s.windows)) WindowChanged(h);  // made again, opaque
+        }
+        break;
+      }
+      case XCB_PROPERTY_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_property_notify_event_t*>(raw);
+        if (e->window == s.screen->root && e->atom == s.atoms[NET_WORKAREA]) s.readMonitors();
+        break;
+      }
+      case XCB_CLIENT_MESSAGE: {
+        auto* e = reinterpret_cast<xcb_client_message_event_t*>(raw);
+        if (e->type == s.atoms[WM_PROTOCOLS] && e->data.data32[0] == s.atoms[WM_DELETE_WINDOW]) {
+          if (Window* w = s.findX(e->window)) win::PostMessage(w->handle, win::WM_CLOSE, 0, 0);
+        } else if (e->type == s.atoms[MANAGER] && e->data.data32[1] == s.atoms[NET_WM_CM]) {
+          s.followCompositor();
+          for (auto& [h, w] : std::map<HWND, Window>(s.windows)) WindowChanged(h);  // made again, with alpha
+        }
+        break;
+      }
+      case XCB_BUTTON_PRESS:
+      case XCB_BUTTON_RELEASE: {
+        auto* e = reinterpret_cast<xcb_button_press_event_t*>(raw);
+        Window* w = s.findX(e->event);
+        if (!w) break;
+        const auto [ox, oy] = s.origin();
+        MouseInput in;
+        in.x = e->root_x - ox;
+        in.y = e->root_y - oy;
+        in.modifiers = modifiersOf(e->state);
+        if (e->detail == 4 || e->detail == 5) {  // the wheel: presses only
+          if (type != XCB_BUTTON_PRESS) break;
+          in.kind = MouseInput::Wheel;
+          in.wheelDelta = e->detail == 4 ? 120 : -120;
+        } else if (e->detail >= 1 && e->detail <= 3) {
+          in.button = e->detail == 1 ? 0 : e->detail == 3 ? 1 : 2;
+          if (type == XCB_BUTTON_PRESS) {
+            const bool dbl = !w->lastWasDouble && w->lastPressButton == in.button &&
+                             e->time - w->lastPressTime <= kDoubleClickMs &&
+                             std::abs(in.x - w->lastPressX) <= kDoubleClickPixels &&
+                             std::abs(in.y - w->lastPressY) <= kDoubleClickPixels;
+            w->lastWasDouble = dbl;
+            w->lastPressTime = e->time;
+            w->lastPressButton = in.button;
+            w->lastPressX = in.x;
+            w->lastPressY = in.y;
+            in.kind = dbl ? MouseInput::DoubleClick : MouseInput::Down;
+          } else {
+            in.kind = MouseInput::Up;
+          }
+        } else {
+          break;
+        }
+        s.presenter->Mouse(w->handle, in);
+        break;
+      }
+      case XCB_MOTION_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(raw);
+        Window* w = s.findX(e->event);
+        if (!w) break;
+        const auto [ox, oy] = s.origin();
+        MouseInput in;
+        in.kind = MouseInput::Move;
+        in.x = e->root_x - ox;
+        in.y = e->root_y - oy;
+        in.modifiers = modifiersOf(e->state);
+        s.presenter->Mouse(w->handle, in);
+        break;
+      }
+      case XCB_KEY_PRESS:
+      case XCB_KEY_RELEASE: {
+        auto* e = reinterpret_cast<xcb_key_press_event_t*>(raw);
+        const unsigned vk = s.keyboard->VirtualKey(e->detail);
+        if (e->event == s.screen->root) {
+          // A grabbed hot key.
+          if (type != XCB_KEY_PRESS) break;
+          unsigned mods = 0;
+          if (e->state & XCB_MOD_MASK_SHIFT) mods |= MOD_SHIFT;
+          if (e->state & XCB_MOD_MASK_CONTROL) mods |= MOD_CONTROL;
+          if (e->state & XCB_MOD_MASK_1) mods |= MOD_ALT;
+          if (s.keyboard->SuperMask() && (e->state & s.keyboard->SuperMask())) mods |= MOD_WIN;
+          win::PressHotKey(mods, vk);
+          break;
+        }
+        if (!s.findX(e->event)) break;
+        KeyInput in;
+        in.down = type == XCB_KEY_PRESS;
+        in.virtualKey = vk;
+        in.modifiers = modifiersOf(e->state);
+        if (in.down) in.text = s.keyboard->Text(e->detail, e->state);
+        s.presenter->Key(in);
+        break;
+      }
+      default:
+        if (s.hasRandr && type == randrNotify) s.readMonitors();
+        break;
+    }
+  }
+  if (xcb_connection_has_error(s.c) && !s.lost.exchange(true)) {
+    debugOutput("x11: the connection to the X server is lost");
+    s.loop->unwatchFd(s.fd);
+    s.fd = -1;
+    s.presenter->Lost();
+  }
+}
+
+}  // namespace platform::x11
