@@ -932,7 +932,7 @@ void XDisplay::ProcessEvents() {
         break;
       }
       default:
-        if (s.hasRandr && type == randrNotify) s.readMonitors();
+        if (s.hasRandr && (type == randrNotify || type == randrNotify + XCB_RANDR_NOTIFY)) s.readMonitors();
         break;
     }
   }

@@ -2,10 +2,14 @@
 // at them through a second connection, as another client of the server would.
 
 #include <gtest/gtest.h>
+#include <sys/uio.h>
+#include <xcb/randr.h>
+#include <xcb/xcbext.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -320,6 +324,282 @@ TEST_F(X11, WithoutADisplayNothingIsShown) {
   ASSERT_TRUE(tree);
   EXPECT_EQ(xcb_query_tree_children_length(tree.get()), 0);
   display = nullptr;
+}
+
+}  // namespace
+}  // namespace vcl
+
+namespace vcl {
+namespace {
+
+// XTest input through the server: the server picks the window, the form gets the events.
+class X11Input : public X11 {
+ protected:
+  // A plain window of the test's own, taking presses, below whatever is mapped later.
+  xcb_window_t plainWindow(int x, int y, int w, int h) {
+    const xcb_window_t win = xcb_generate_id(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, win, server.root(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(c, win);
+    server.sync();
+    return win;
+  }
+  // Presses the test's own windows received.
+  int pressesOn(xcb_window_t win) {
+    server.sync();
+    int n = 0;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+      if ((e->response_type & 0x7F) == XCB_BUTTON_PRESS && reinterpret_cast<xcb_button_press_event_t*>(e)->event == win) ++n;
+      std::free(e);
+    }
+    return n;
+  }
+  void input(const std::function<void()>& act) {
+    act();
+    settle();
+  }
+  std::vector<std::string> events;
+  void record(TControl& control) {
+    control.OnMouseDown = [this](platform::TObject*, TMouseButton b, TShiftState s, int x, int y) {
+      events.push_back("down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y) +
+                       (s.Contains(ssDouble) ? " double" : ""));
+    };
+    control.OnMouseUp = [this](platform::TObject*, TMouseButton b, TShiftState, int x, int y) {
+      events.push_back("up " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    control.OnMouseMove = [this](platform::TObject*, TShiftState s, int x, int y) {
+      events.push_back("move " + std::to_string(x) + "," + std::to_string(y) + (s.Contains(ssLeft) ? " left" : ""));
+    };
+    control.OnClick = [this](platform::TObject*) { events.push_back("click"); };
+    control.OnDblClick = [this](platform::TObject*) { events.push_back("dblclick"); };
+    control.OnMouseWheel = [this](platform::TObject*, TShiftState, int delta, TPoint p, bool& handled) {
+      events.push_back("wheel " + std::to_string(delta) + " at " + std::to_string(p.X) + "," + std::to_string(p.Y));
+      handled = true;
+    };
+  }
+  // A key-coloured borderless form with a red stroke at (20..40, 10..30) of its client area.
+  std::unique_ptr<TForm> overlay(int x, int y) {
+    const TColor key = static_cast<TColor>(0xF0CAA6);
+    auto f = form(bsNone, x, y, 100, 60, key);
+    f->SetTransparentColor(true);
+    f->SetTransparentColorValue(key);
+    TForm* raw = f.get();
+    f->OnPaint = [raw](platform::TObject*) {
+      raw->Canvas()->Brush.Color = clRed;
+      raw->Canvas()->FillRect({20, 10, 40, 30});
+    };
+    record(*f);
+    return f;
+  }
+};
+
+TEST_F(X11Input, AClickOnAStrokeReachesTheFormAndOnAKeyPixelTheWindowBelow) {
+  const xcb_window_t below = plainWindow(0, 0, 300, 200);
+  auto f = overlay(50, 40);
+  f->Show();
+  settle();
+  input([&] { server.click(1, 50 + 25, 40 + 15); });
+  EXPECT_EQ(events, (std::vector<std::string>{"move 25,15", "down 0 25,15", "click", "up 0 25,15"}));
+  EXPECT_EQ(pressesOn(below), 0);
+  events.clear();
+  input([&] { server.click(1, 50 + 70, 40 + 50); });
+  EXPECT_TRUE(events.empty()) << events.front();
+  EXPECT_EQ(pressesOn(below), 1) << "the key pixel lets the click through";
+}
+
+TEST_F(X11Input, ADragOutOfTheWindowKeepsTheCapture) {
+  auto f = overlay(50, 40);
+  f->Show();
+  settle();
+  input([&] {
+    server.moveTo(50 + 30, 40 + 20);
+    server.press(1);
+    server.moveTo(400, 300);
+    server.release(1);
+  });
+  EXPECT_EQ(events, (std::vector<std::string>{"move 30,20", "down 0 30,20", "move 350,260 left", "up 0 350,260"}));
+}
+
+TEST_F(X11Input, DoubleClicksWheelsAndKeys) {
+  auto f = overlay(0, 0);
+  std::vector<std::string> keys;
+  f->OnKeyDown = [&](platform::TObject*, std::uint16_t& key, TShiftState s) {
+    keys.push_back("down " + std::to_string(key) + (s.Contains(ssShift) ? " shift" : ""));
+  };
+  f->OnKeyPress = [&](platform::TObject*, char16_t& ch) { keys.push_back(std::string("press ") + char(ch)); };
+  f->OnKeyUp = [&](platform::TObject*, std::uint16_t& key, TShiftState) { keys.push_back("up " + std::to_string(key)); };
+  f->Show();
+  settle();
+  input([&] {
+    server.click(1, 30, 20);
+    server.click(1, 31, 21);  // within 4 pixels, at once: a double click
+  });
+  EXPECT_EQ(events, (std::vector<std::string>{"move 30,20", "down 0 30,20", "click", "up 0 30,20", "move 31,21",
+                                              "down 0 31,21 double", "dblclick", "click", "up 0 31,21"}));
+  events.clear();
+  input([&] {
+    server.press(4);
+    server.release(4);
+    server.press(5);
+    server.release(5);
+  });
+  EXPECT_EQ(events, (std::vector<std::string>{"wheel 120 at 31,21", "wheel -120 at 31,21"}));
+  input([&] {
+    server.keyDown(0xffe1);  // Shift_L
+    server.keyDown('a');
+    server.keyUp('a');
+    server.keyUp(0xffe1);
+  });
+  EXPECT_EQ(keys, (std::vector<std::string>{"down 16", "down 65 shift", "press A", "up 65", "up 16"}));
+}
+
+TEST_F(X11Input, HotKeysArePostedAlsoWithCapsLockAndRefusedWhenHeldElsewhere) {
+  std::vector<std::pair<platform::win::WPARAM, platform::win::LPARAM>> got;
+  const HWND w = win::CreateWindow("THotKeys", "", [&](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg == win::WM_HOTKEY) got.push_back({wp, lp});
+    return 0;
+  });
+  const unsigned all = win::MOD_CONTROL | win::MOD_ALT | win::MOD_SHIFT | win::MOD_WIN, f5 = 0x74, f6 = 0x75;
+  ASSERT_TRUE(win::RegisterHotKey(w, 5, all, f5));
+  const std::uint32_t mods[] = {0xffe3, 0xffe9, 0xffe1, 0xffeb};  // Control_L, Alt_L, Shift_L, Super_L
+  auto combination = [&] {
+    for (auto m : mods) server.keyDown(m);
+    server.keyDown(0xffc2);  // F5
+    server.keyUp(0xffc2);
+    for (auto m : mods) server.keyUp(m);
+  };
+  input(combination);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, 5u);
+  EXPECT_EQ(got[0].second, static_cast<LPARAM>(all | (f5 << 16)));
+  input([&] {
+    server.keyDown(0xffe5);  // Caps Lock on
+    server.keyUp(0xffe5);
+  });
+  input(combination);
+  EXPECT_EQ(got.size(), 2u) << "Caps Lock on changes nothing";
+  input([&] {
+    server.keyDown(0xffe5);
+    server.keyUp(0xffe5);
+  });
+
+  // Another client holds Ctrl+Alt+F6.
+  xcb_grab_key(c, 1, server.root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, server.keyCode(0xffc3), XCB_GRAB_MODE_ASYNC,
+               XCB_GRAB_MODE_ASYNC);
+  server.sync();
+  EXPECT_FALSE(win::RegisterHotKey(w, 6, win::MOD_CONTROL | win::MOD_ALT, f6));
+  EXPECT_TRUE(win::RegisterHotKey(w, 6, win::MOD_CONTROL | win::MOD_SHIFT, f6));
+  win::DestroyWindow(w);
+}
+
+}  // namespace
+}  // namespace vcl
+
+namespace vcl {
+namespace {
+
+class X11Monitors : public X11 {
+ protected:
+  // Monitors of the test's own making (RandR 1.5), replacing what was there.
+  void setMonitors(const std::vector<std::pair<win::Rect, bool>>& monitors) {
+    Reply<xcb_randr_get_monitors_reply_t> old(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, server.root(), 0), nullptr));
+    if (old)
+      for (auto it = xcb_randr_get_monitors_monitors_iterator(old.get()); it.rem; xcb_randr_monitor_info_next(&it))
+        xcb_randr_delete_monitor(c, server.root(), it.data->name);
+    int n = 0;
+    for (const auto& [r, primary] : monitors) {
+      // SetMonitor sent by hand: the generated request of this libxcb pads the monitor wrongly.
+      struct {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+        xcb_window_t window;
+      } header{0, 0, 0, server.root()};
+      xcb_randr_monitor_info_t info{};
+      info.name = atom("TEST-" + std::to_string(n++));
+      info.primary = primary;
+      info.x = static_cast<std::int16_t>(r.left);
+      info.y = static_cast<std::int16_t>(r.top);
+      info.width = static_cast<std::uint16_t>(r.width());
+      info.height = static_cast<std::uint16_t>(r.height());
+      struct iovec parts[4];
+      parts[2] = {&header, sizeof header};
+      parts[3] = {&info, sizeof info};
+      xcb_protocol_request_t request{2, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+      xcb_send_request(c, 0, parts + 2, &request);
+    }
+    // The server tells nobody of monitors a client sets; the work area's change makes the
+    // program read them again (whole root: no strip reserved).
+    const std::uint32_t area[] = {0, 0, 1024, 768};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, server.root(), atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 4, area);
+    server.sync();
+    settle();
+  }
+};
+
+TEST_F(X11Monitors, ThePrimaryMonitorsCornerIsTheScreensOrigin) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<win::Rect, bool>> root;  // root coordinates, primary flag
+    std::vector<win::Rect> expected;               // screen coordinates, primary first
+  };
+  // The server keeps the monitor of its one output (the whole root) after the test's own.
+  const std::vector<Case> cases = {
+      {"primary on the left", {{{0, 0, 600, 400}, true}, {{600, 0, 1000, 300}, false}},
+       {{0, 0, 600, 400}, {600, 0, 1000, 300}, {0, 0, 1024, 768}}},
+      {"primary on the right", {{{0, 0, 600, 400}, false}, {{600, 100, 1000, 400}, true}},
+       {{0, 0, 400, 300}, {-600, -100, 0, 300}, {-600, -100, 424, 668}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    setMonitors(k.root);
+    EXPECT_EQ(win::GetMonitors(), k.expected);
+    EXPECT_EQ(win::GetScreenRect(), k.expected.front());
+    // Windows, the pointer and the work area are in screen coordinates.
+    const win::Rect primaryRoot = std::find_if(k.root.begin(), k.root.end(), [](const auto& m) { return m.second; })->first;
+    auto f = form(bsNone, 10, 20, 50, 40, clWhite);
+    f->Show();
+    settle();
+    EXPECT_EQ(geometry(xwindow(*f)), (win::Rect{primaryRoot.left + 10, primaryRoot.top + 20, primaryRoot.left + 60,
+                                                primaryRoot.top + 60}));
+    win::SetCursorPos(5, 6);
+    settle();
+    Reply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(c, xcb_query_pointer(c, server.root()), nullptr));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->root_x, primaryRoot.left + 5);
+    EXPECT_EQ(p->root_y, primaryRoot.top + 6);
+    EXPECT_EQ(win::GetCursorPos(), (win::Point{5, 6}));
+    EXPECT_EQ(win::GetWorkArea(), k.expected.front()) << "the work area, cut to the primary monitor";
+  }
+  // The desktop's work area, cut to the primary monitor.
+  const std::uint32_t area[] = {0, 0, 1000, 370};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, server.root(), atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 4, area);
+  server.sync();
+  settle();
+  EXPECT_EQ(win::GetWorkArea(), (win::Rect{0, 0, 400, 270}));
+}
+
+TEST_F(X11Monitors, ActivatingAWindowAsksTheWindowManager) {
+  auto f = form(bsSingle, 10, 20, 150, 100, clWhite);
+  f->Show();
+  settle();
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_change_window_attributes(c, server.root(), XCB_CW_EVENT_MASK, &mask);  // the test plays the manager
+  server.sync();
+  win::SetForegroundWindow(f->Handle());
+  settle();
+  server.sync();
+  bool asked = false;
+  while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+    if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE && m->type == atom("_NET_ACTIVE_WINDOW") && m->window == xwindow(*f))
+      asked = true;
+    std::free(e);
+  }
+  EXPECT_TRUE(asked);
 }
 
 }  // namespace
