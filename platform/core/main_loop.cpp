@@ -246,6 +246,19 @@ int MainLoop::run() {
   return code;
 }
 
+void MainLoop::runUntil(const std::function<bool()>& done) {
+  ZORV_ASSERT(isLoopThread(), "runUntil() belongs to the loop thread");
+  for (;;) {
+    runDue();
+    if (done()) return;
+    {
+      std::lock_guard g(m_);
+      if (quit_) return;
+    }
+    waitForWork(nextTimerDue());
+  }
+}
+
 void MainLoop::quit(int exitCode) {
   {
     std::lock_guard g(m_);

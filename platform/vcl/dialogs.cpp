@@ -7,6 +7,7 @@
 
 #include "platform/assert.h"
 #include "platform/debug_output.h"
+#include "platform/vcl/display.h"
 #include "platform/win/screen.h"
 
 namespace vcl {
@@ -56,7 +57,9 @@ int MessageBoxDefaultResult(unsigned flags) {
 
 TDialogService& DialogService() {
   TDialogService* service = current.load();
-  return service ? *service : headless();
+  if (service) return *service;
+  if (TDialogService* display = detail::DisplayDialogService()) return *display;
+  return headless();
 }
 
 TDialogService* SetDialogService(TDialogService* service) { return current.exchange(service); }

@@ -67,6 +67,9 @@ class FormPresenter : public x11::Presenter {
 
   void Mouse(HWND window, const x11::MouseInput& in) override {
     const TShiftState shift = shiftOf(in.modifiers);
+    if ((in.kind == x11::MouseInput::Down || in.kind == x11::MouseInput::DoubleClick) &&
+        detail::DismissPopupsExcept(window))
+      return;
     switch (in.kind) {
       case x11::MouseInput::Down:
         DeliverMouseDown(window, buttonOf(in.button), in.x, in.y, shift);

@@ -429,8 +429,13 @@ TModalResult TCustomForm::ShowModal() {
   } end{*this, app};
   Show();
   if (app.ModalDriver) app.ModalDriver(*this);
-  while (modalResult_ == mrNone)
-    if (app.Loop().processPending() == 0) break;
+  if (CurrentXDisplay()) {
+    // On a display the person answers.
+    app.Loop().runUntil([&] { return modalResult_ != mrNone || app.Terminated() || !Visible(); });
+  } else {
+    while (modalResult_ == mrNone)
+      if (app.Loop().processPending() == 0) break;
+  }
   if (modalResult_ == mrNone) modalResult_ = mrCancel;  // nobody left to answer: as Esc
   return modalResult_;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/vcl/display.h"
 #include "platform/vcl/img_list.h"
 
 namespace vcl {
@@ -124,6 +125,7 @@ void TPopupMenu::Popup(int x, int y) {
   popupY_ = y;
   ++popupCount_;
   if (OnPopup) OnPopup(this);
+  if (TCustomForm* window = detail::ShowPopupOnDisplay(*this, popupWindow_, x, y)) popupWindow_ = window;
 }
 
 }  // namespace vcl

@@ -47,6 +47,7 @@ struct Window {
   xcb_window_t x = 0;
   Look look;
   bool argb = false;
+  bool inputOnly = false;  // shows nothing, takes the mouse (alpha below kInputOnlyAlpha, no compositor)
   bool mapped = false;
   bool flushQueued = false;
   xcb_rectangle_t geometry{};  // last known position and size of the X window (root coordinates)
@@ -54,7 +55,6 @@ struct Window {
   int width = 0, height = 0;
   std::vector<std::uint32_t> sent;
   std::vector<std::uint8_t> shown;
-  bool boundingEmpty = false, inputEmpty = false;
   xcb_gcontext_t gc = 0;
   // MIT-SHM segment holding `sent` for the server to read.
   xcb_shm_seg_t seg = 0;
@@ -329,8 +329,10 @@ void XDisplay::WindowChanged(HWND window) {
   }
   const bool visible = win::IsWindowVisible(window) && !win::IsIconic(window);
   if (!w && !visible) return;  // made when first shown
-  const bool wantArgb = Composited() && (look->keyRgb || win::GetWindowAlpha(window) < 255);
-  if (w && (w->look.framed != look->framed || w->argb != wantArgb)) {
+  const std::uint8_t alpha = win::GetWindowAlpha(window);
+  const bool wantArgb = Composited() && (look->keyRgb || alpha < 255);
+  const bool wantInputOnly = !wantArgb && alpha < kInputOnlyAlpha;
+  if (w && (w->look.framed != look->framed || w->argb != wantArgb || w->inputOnly != wantInputOnly)) {
     // What the window is made of changed: made again.
     WindowDestroyed(window);
     w = nullptr;
@@ -347,25 +349,35 @@ void XDisplay::WindowChanged(HWND window) {
     fresh.handle = window;
     fresh.x = xcb_generate_id(c);
     fresh.argb = wantArgb;
+    fresh.inputOnly = wantInputOnly;
+    const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
+                                 XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                                 XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
     std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
-    std::vector<std::uint32_t> values{0, 0, look->framed ? 0u : 1u,
-                                      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
-                                          XCB_EVENT_MASK_KEY_RELEASE};
+    std::vector<std::uint32_t> values{0, 0, look->framed ? 0u : 1u, events};
     std::uint8_t depth = XCB_COPY_FROM_PARENT;
     xcb_visualid_t visual = s.screen->root_visual;
-    if (wantArgb) {
+    std::uint16_t windowClass = XCB_WINDOW_CLASS_INPUT_OUTPUT;
+    if (wantInputOnly) {
+      // A window without pixels: the input shape of an output window could not outgrow its
+      // (empty) bounding shape.
+      windowClass = XCB_WINDOW_CLASS_INPUT_ONLY;
+      visual = XCB_COPY_FROM_PARENT;
+      mask = XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+      values = {look->framed ? 0u : 1u, events & ~std::uint32_t(XCB_EVENT_MASK_EXPOSURE)};
+    } else if (wantArgb) {
       mask |= XCB_CW_COLORMAP;
       values.push_back(s.argbColormap);
       depth = 32;
       visual = s.argbVisual;
     }
     s.check(xcb_create_window_checked(c, depth, fresh.x, s.screen->root, geometry.x, geometry.y, geometry.width,
-                                      geometry.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual, mask, values.data()));
+                                      geometry.height, 0, windowClass, visual, mask, values.data()));
     fresh.geometry = geometry;
-    fresh.gc = xcb_generate_id(c);
-    xcb_create_gc(c, fresh.gc, fresh.x, 0, nullptr);
+    if (!wantInputOnly) {
+      fresh.gc = xcb_generate_id(c);
+      xcb_create_gc(c, fresh.gc, fresh.x, 0, nullptr);
+    }
     // The window manager's hints.
     const std::string cls = look->className + '\0' + look->className + '\0';
     setProperty(c, fresh.x, s.atoms[WM_CLASS], XCB_ATOM_STRING, 8, cls.size(), cls.data());
@@ -430,7 +442,7 @@ void XDisplay::WindowDestroyed(HWND window) {
   if (!w) return;
   if (!s.lost) {
     if (w->seg) xcb_shm_detach(s.c, w->seg);
-    xcb_free_gc(s.c, w->gc);
+    if (w->gc) xcb_free_gc(s.c, w->gc);
     xcb_destroy_window(s.c, w->x);
     xcb_flush(s.c);
   }
@@ -551,7 +563,7 @@ void XDisplay::Flush() {
       }
       if (fresh) dx0 = 0, dy0 = 0, dx1 = width, dy1 = height;
       xw.lastSent = dx1 > dx0 ? Rect{dx0, dy0, dx1, dy1} : Rect{};
-      if (dx1 > dx0) {
+      if (dx1 > dx0 && !xw.inputOnly) {
         const std::uint8_t depth = xw.argb ? 32 : s.screen->root_depth;
         // MIT-SHM through a memory file; PutImage in bands where the server cannot share memory.
         if (s.hasShm && !xw.shm) {
@@ -611,7 +623,6 @@ void XDisplay::Flush() {
         const xcb_rectangle_t whole{static_cast<std::int16_t>(sx0), static_cast<std::int16_t>(sy0),
                                     static_cast<std::uint16_t>(sx1 - sx0), static_cast<std::uint16_t>(sy1 - sy0)};
         const std::vector<xcb_rectangle_t> runs = shownRuns(xw.shown, width, r);
-        const bool boundingEmpty = !xw.argb && alpha < kInputOnlyAlpha;
         const bool inputEmpty = look.inputTransparent || alpha == 0;
         auto reshape = [&](xcb_shape_kind_t kind, bool empty) {
           xcb_shape_rectangles(s.c, XCB_SHAPE_SO_SUBTRACT, kind, XCB_CLIP_ORDERING_UNSORTED, xw.x, 0, 0, 1, &whole);
@@ -622,7 +633,7 @@ void XDisplay::Flush() {
                                  static_cast<std::uint32_t>(n), runs.data() + i);
           }
         };
-        reshape(XCB_SHAPE_SK_BOUNDING, boundingEmpty);
+        if (!xw.inputOnly) reshape(XCB_SHAPE_SK_BOUNDING, false);
         reshape(XCB_SHAPE_SK_INPUT, inputEmpty);
       }
     });
@@ -679,8 +690,28 @@ void XDisplay::Activate(HWND window) {
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&e));
   // Windows no manager looks after take the keyboard themselves.
-  if (w->mapped && !w->look.framed) xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, w->x, XCB_CURRENT_TIME);
+  if (w->mapped && !w->look.framed && !w->inputOnly) xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, w->x, XCB_CURRENT_TIME);
   xcb_flush(s.c);
+}
+
+bool XDisplay::GrabPointer(HWND window) {
+  State& s = *s_;
+  Window* w = s.find(window);
+  if (!w || s.lost) return false;
+  Reply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(
+      s.c,
+      xcb_grab_pointer(s.c, 1, w->x,
+                       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+      nullptr));
+  s.queueDrain(weak_from_this());
+  return r && r->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void XDisplay::UngrabPointer() {
+  if (s_->lost) return;
+  xcb_ungrab_pointer(s_->c, XCB_CURRENT_TIME);
+  xcb_flush(s_->c);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -782,7 +813,7 @@ void XDisplay::ProcessEvents() {
       case XCB_EXPOSE: {
         auto* e = reinterpret_cast<xcb_expose_event_t*>(raw);
         Window* w = s.findX(e->window);
-        if (!w || w->sent.empty()) break;
+        if (!w || w->sent.empty() || w->inputOnly) break;
         // The kept pixels, sent again where the server lost them.
         const int x0 = std::min<int>(e->x, w->width), y0 = std::min<int>(e->y, w->height);
         const int x1 = std::min<int>(e->x + e->width, w->width), y1 = std::min<int>(e->y + e->height, w->height);

@@ -13,11 +13,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdiplus/image.h"
+#include "platform/vcl/dialogs.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/menus.h"
+#include "platform/vcl/std_ctrls.h"
 #include "platform/win/screen.h"
 #include "platform/win_testing/runtime_fixture.h"
 #include "platform/x11/x_display.h"
@@ -249,23 +253,6 @@ TEST_F(X11, TheShapeLeavesOutExactlyTheKeyPixels) {
   EXPECT_EQ(bounding[static_cast<std::size_t>(10) * 64 + 41], 0);
 }
 
-TEST_F(X11, AlmostInvisibleWindowsTakeTheMouseWithoutShowing) {
-  auto f = form(bsNone, 0, 0, 40, 30, clSilver);
-  f->SetAlphaBlend(true);
-  f->SetAlphaBlendValue(1);
-  auto through = form(bsNone, 50, 0, 40, 30, clSilver);
-  through->SetExStyle(through->ExStyle() | WS_EX_TRANSPARENT);
-  f->Show();
-  through->Show();
-  settle();
-  const auto bounding = shapeMask(xwindow(*f), XCB_SHAPE_SK_BOUNDING, 40, 30);
-  const auto input = shapeMask(xwindow(*f), XCB_SHAPE_SK_INPUT, 40, 30);
-  EXPECT_EQ(std::count(bounding.begin(), bounding.end(), 1), 0);
-  EXPECT_EQ(std::count(input.begin(), input.end(), 1), 40 * 30);
-  const auto passing = shapeMask(xwindow(*through), XCB_SHAPE_SK_INPUT, 40, 30);
-  EXPECT_EQ(std::count(passing.begin(), passing.end(), 1), 0) << "WS_EX_TRANSPARENT lets the mouse through";
-}
-
 TEST_F(X11, WithACompositingManagerWindowsHavePremultipliedAlpha) {
   // The test's connection becomes the compositing manager and says so.
   const xcb_window_t owner = xcb_generate_id(c);
@@ -408,6 +395,36 @@ TEST_F(X11Input, AClickOnAStrokeReachesTheFormAndOnAKeyPixelTheWindowBelow) {
   input([&] { server.click(1, 50 + 70, 40 + 50); });
   EXPECT_TRUE(events.empty()) << events.front();
   EXPECT_EQ(pressesOn(below), 1) << "the key pixel lets the click through";
+}
+
+TEST_F(X11Input, AlmostInvisibleWindowsTakeTheMouseWithoutShowingAndTransparentOnesPassIt) {
+  const xcb_window_t below = plainWindow(0, 0, 300, 200);
+  auto catcher = form(bsNone, 0, 0, 100, 100, clSilver);
+  catcher->SetAlphaBlend(true);
+  catcher->SetAlphaBlendValue(1);
+  record(*catcher);
+  auto through = form(bsNone, 150, 0, 100, 100, clSilver);
+  through->SetExStyle(through->ExStyle() | WS_EX_TRANSPARENT);
+  catcher->Show();
+  through->Show();
+  settle();
+  Reply<xcb_get_window_attributes_reply_t> a(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xwindow(*catcher)), nullptr));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->_class, XCB_WINDOW_CLASS_INPUT_ONLY) << "nothing of it shows";
+  input([&] { server.click(1, 50, 50); });
+  EXPECT_EQ(events, (std::vector<std::string>{"move 50,50", "down 0 50,50", "click", "up 0 50,50"}));
+  EXPECT_EQ(pressesOn(below), 0);
+  input([&] { server.click(1, 200, 50); });
+  EXPECT_EQ(pressesOn(below), 1) << "WS_EX_TRANSPARENT lets the mouse through";
+  // Made visible, it shows again.
+  catcher->SetAlphaBlendValue(255);
+  settle();
+  Reply<xcb_get_window_attributes_reply_t> shown(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xwindow(*catcher)), nullptr));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->_class, XCB_WINDOW_CLASS_INPUT_OUTPUT);
+  EXPECT_TRUE(viewable(xwindow(*catcher)));
 }
 
 TEST_F(X11Input, ADragOutOfTheWindowKeepsTheCapture) {
@@ -600,6 +617,71 @@ TEST_F(X11Monitors, ActivatingAWindowAsksTheWindowManager) {
     std::free(e);
   }
   EXPECT_TRUE(asked);
+}
+
+}  // namespace
+}  // namespace vcl
+
+namespace vcl {
+namespace {
+
+// Popup menus and message boxes a person uses on the display.
+class X11Dialogs : public X11Input {};
+
+TEST_F(X11Dialogs, APopupMenuOpensAtItsPointAndAClickOnAnItemFiresIt) {
+  TPopupMenu menu;
+  std::vector<std::string> clicked;
+  for (const char* caption : {"First", "-", "Exit marking"}) {
+    auto* item = new TMenuItem(&menu);
+    item->SetCaption(caption);
+    item->OnClick = [&clicked, caption](platform::TObject*) { clicked.push_back(caption); };
+    menu.Items()->Add(item);
+  }
+  menu.Popup(200, 150);
+  settle();
+  ASSERT_NE(menu.PopupWindow(), nullptr);
+  const xcb_window_t w = xwindow(*menu.PopupWindow());
+  ASSERT_NE(w, 0u);
+  EXPECT_TRUE(viewable(w));
+  const win::Rect r = geometry(w);
+  EXPECT_EQ(r.left, 200);
+  EXPECT_EQ(r.top, 150);
+  // The third row: padding, one item, the separator, then the item.
+  input([&] { server.click(1, 220, 150 + 2 + 22 + 7 + 10); });
+  EXPECT_EQ(clicked, std::vector<std::string>{"Exit marking"});
+  EXPECT_FALSE(viewable(w));
+
+  // Opened again, a click elsewhere closes it and fires nothing.
+  menu.Popup(300, 100);
+  settle();
+  EXPECT_TRUE(viewable(w));
+  input([&] { server.click(1, 50, 50); });
+  EXPECT_FALSE(viewable(w));
+  EXPECT_EQ(clicked.size(), 1u);
+}
+
+TEST_F(X11Dialogs, AMessageBoxWaitsForThePersonsButton) {
+  // The person clicks "No" once the box is up; the test's side runs beside the waiting box.
+  std::thread person;
+  Application().ModalDriver = [&](TCustomForm& box) {
+    TButton* no = nullptr;
+    for (TControl* c : box.ControlList())
+      if (auto* b = dynamic_cast<TButton*>(c); b && b->Caption() == "No") no = b;
+    ASSERT_NE(no, nullptr);
+    int x = no->Width() / 2, y = no->Height() / 2;
+    no->ClientToScreen(x, y);
+    display->Sync();  // the box is mapped before the person looks
+    person = std::thread([this, x, y] { server.click(1, x, y); });
+  };
+  struct Reset {
+    ~Reset() { Application().ModalDriver = nullptr; }
+  } reset;
+  TMessageBoxRequest request;
+  request.Text = "Save the strokes?";
+  request.Caption = "Screen marking";
+  request.Flags = MB_YESNOCANCEL;
+  EXPECT_EQ(DialogService().MessageBox(request), IDNO);
+  person.join();
 }
 
 }  // namespace

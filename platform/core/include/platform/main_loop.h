@@ -52,6 +52,10 @@ class MainLoop {
 
   // Runs until quit(); returns the exit code.
   int run();
+  // Runs, as run() does, until `done` answers true (asked after each round of work) or quit()
+  // is called; a quit stays pending, so the run() this is nested in ends too. Loop thread only
+  // (modal windows wait for the person here).
+  void runUntil(const std::function<bool()>& done);
   void quit(int exitCode = 0);
   bool quitting() const;
   // Runs what is due now without blocking (posted calls, due timers, ready descriptors).

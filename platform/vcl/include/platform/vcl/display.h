@@ -5,6 +5,10 @@
 // (platform/x11); else, or when the server fails to answer (logged once), everything stays on
 // the virtual screen. Test programs clear $DISPLAY; the X tests connect to their own server.
 //
+// Popup menus and message boxes appear on the display too, drawn by this layer as small
+// windows; a message box waits for the person (a service installed by a test still answers
+// instead).
+//
 // On the display: forms without a border are override-redirect windows (top-most ones raised
 // again over whatever comes above); framed forms are managed windows showing the client area.
 // Pixels of the transparent colour are left out and let the mouse through, as are windows
@@ -14,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/win/windows.h"
+
 namespace platform::x11 {
 class XDisplay;
 }
@@ -21,6 +27,8 @@ class XDisplay;
 namespace vcl {
 
 class TCustomForm;
+class TDialogService;
+class TPopupMenu;
 
 // Connects to the named X display and shows the forms there from now on; false (and the
 // forms stay where they were) when it does not answer.
@@ -37,6 +45,14 @@ void ChooseDisplayOnce();
 void FormWindowCreated(TCustomForm& form);
 // The form's pixels changed.
 void FormNeedsPresent(TCustomForm& form);
+// Shows the menu on the display at a screen point, in `window` (made, owned by the menu, when
+// null); returns the window, or null without a display.
+TCustomForm* ShowPopupOnDisplay(TPopupMenu& menu, TCustomForm* window, int x, int y);
+// Message boxes a person answers on the display; null without a display.
+TDialogService* DisplayDialogService();
+// A press on the display anywhere but on an open popup closes the popup (and is not passed
+// on); true when one was closed.
+bool DismissPopupsExcept(platform::win::HWND window);
 }  // namespace detail
 
 }  // namespace vcl

@@ -14,7 +14,8 @@
 // Modal forms: headless, nobody answers a modal form. ShowModal runs the application's
 // ModalDriver (tests and the demo set it to press the buttons they want) and whatever is due
 // on the main loop; a form still open when nothing is left to run is cancelled, as if the user
-// pressed Esc.
+// pressed Esc. On a display (display.h) ShowModal runs the main loop until the person answers
+// (or the application ends).
 
 #include <cstdint>
 #include <functional>

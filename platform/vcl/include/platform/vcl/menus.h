@@ -12,6 +12,7 @@
 
 namespace vcl {
 
+class TCustomForm;
 class TCustomImageList;
 
 class TMenuItem : public TComponent, public TActionClient {
@@ -107,8 +108,13 @@ class TPopupMenu : public TMenu {
 
   bool AutoPopup() const { return autoPopup_; }
   void SetAutoPopup(bool v) { autoPopup_ = v; }
-  // Opens the menu at a screen point: fires OnPopup and records the point.
+  // Opens the menu at a screen point: fires OnPopup and records the point. On a display
+  // (display.h) the menu also appears there, as a window of its own that takes the pointer
+  // until an item is clicked (then the item's Click runs) or a click elsewhere closes it; the
+  // call does not wait for that.
   virtual void Popup(int x, int y);
+  // The menu's window on the display; null while it was never shown there.
+  TCustomForm* PopupWindow() const { return popupWindow_; }
   int PopupCount() const { return popupCount_; }
   int PopupX() const { return popupX_; }
   int PopupY() const { return popupY_; }
@@ -123,6 +129,7 @@ class TPopupMenu : public TMenu {
   int popupCount_ = 0;
   int popupX_ = 0, popupY_ = 0;
   TComponent* popupComponent_ = nullptr;
+  TCustomForm* popupWindow_ = nullptr;  // owned by the menu
 };
 
 }  // namespace vcl

@@ -96,6 +96,11 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   bool GrabHotKey(unsigned modifiers, unsigned virtualKey) override;
   void UngrabHotKey(unsigned modifiers, unsigned virtualKey) override;
 
+  // While a popup is open: every press and release of the pointer goes to its window (those
+  // outside in its coordinates), so a click elsewhere closes it. False when the server refused.
+  bool GrabPointer(HWND window);
+  void UngrabPointer();
+
   // The window's pixels changed: one flush is scheduled on the loop.
   void Invalidate(HWND window);
   // Sends the pixels of every window that needs it now.
