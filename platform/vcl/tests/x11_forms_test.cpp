@@ -12,6 +12,7 @@
 #include <functional>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -682,6 +683,41 @@ TEST_F(X11Dialogs, AMessageBoxWaitsForThePersonsButton) {
   request.Flags = MB_YESNOCANCEL;
   EXPECT_EQ(DialogService().MessageBox(request), IDNO);
   person.join();
+}
+
+}  // namespace
+}  // namespace vcl
+
+namespace vcl {
+namespace {
+
+// Last in this file: the application stays terminated for the rest of the process.
+TEST_F(X11, ServerErrorsAreOnlyLoggedAndALostServerEndsTheApplication) {
+  auto f = form(bsNone, 10, 10, 40, 40, clWhite);
+  f->Show();
+  settle();
+  // Another client destroys the window: what the program asks of it next fails on the server.
+  xcb_destroy_window(c, xwindow(*f));
+  server.sync();
+  f->SetBounds(20, 20, 60, 60);
+  f->Invalidate();
+  settle();
+  EXPECT_FALSE(display->Lost());
+  EXPECT_FALSE(Application().Terminated());
+
+  // The server goes away.
+  std::optional<XServer> other(std::in_place);
+  ASSERT_FALSE(other->name().empty());
+  ASSERT_TRUE(ConnectDisplay(other->name()));
+  auto lost = CurrentXDisplay();
+  other.reset();
+  Application().ProcessMessages();
+  lost->Sync();
+  EXPECT_TRUE(lost->Lost());
+  EXPECT_TRUE(Application().Terminated());
+  f->Hide();
+  f->Show();  // nothing more is sent, nothing fails
+  display = lost;
 }
 
 }  // namespace

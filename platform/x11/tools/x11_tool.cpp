@@ -1,9 +1,15 @@
-// x11_root_png DISPLAY OUT.png [WM_CLASS]: saves the X root window as a PNG; with a class
-// name, first waits (at most 20 s) until a window of that WM_CLASS is mapped.
+// A small tool for the demo, beside an X server:
+//   x11_tool root-png DISPLAY OUT.png [WM_CLASS]  saves the root window as a PNG; with a class
+//                                                 name, once a window of that WM_CLASS is
+//                                                 mapped (at most 20 s)
+//   x11_tool keys DISPLAY KEYSYM...               presses the keys (keysyms as numbers, e.g.
+//                                                 0xffc2 for F5) in order through XTest, then
+//                                                 releases them in reverse
 
 #include <png.h>
 #include <poll.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,18 +44,58 @@ bool mappedWithClass(xcb_connection_t* c, xcb_window_t root, const std::string& 
   return false;
 }
 
+xcb_keycode_t keyCode(xcb_connection_t* c, std::uint32_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  std::unique_ptr<xcb_get_keyboard_mapping_reply_t, Free> r(xcb_get_keyboard_mapping_reply(
+      c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr));
+  if (!r) return 0;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r.get());
+  const int per = r->keysyms_per_keycode, total = xcb_get_keyboard_mapping_keysyms_length(r.get());
+  for (int i = 0; i < total; ++i)
+    if (syms[i] == keysym && per > 0) return static_cast<xcb_keycode_t>(setup->min_keycode + i / per);
+  return 0;
+}
+
+int keys(xcb_connection_t* c, int count, char** names) {
+  std::vector<xcb_keycode_t> codes;
+  for (int i = 0; i < count; ++i) {
+    char* end = nullptr;
+    const unsigned long sym = std::strtoul(names[i], &end, 0);
+    const xcb_keycode_t code = end && *end == 0 ? keyCode(c, static_cast<std::uint32_t>(sym)) : 0;
+    if (!code) {
+      std::fprintf(stderr, "x11_tool: no key has the keysym %s\n", names[i]);
+      return 1;
+    }
+    codes.push_back(code);
+  }
+  for (xcb_keycode_t k : codes) xcb_test_fake_input(c, XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  for (auto k = codes.rbegin(); k != codes.rend(); ++k)
+    xcb_test_fake_input(c, XCB_KEY_RELEASE, *k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // handled by the server
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: x11_root_png DISPLAY OUT.png [WM_CLASS]\n");
+  const std::string verb = argc > 1 ? argv[1] : "";
+  if (argc < 4 || (verb != "root-png" && verb != "keys")) {
+    std::fprintf(stderr, "usage: x11_tool root-png DISPLAY OUT.png [WM_CLASS] | keys DISPLAY KEYSYM...\n");
     return 2;
   }
-  xcb_connection_t* c = xcb_connect(argv[1], nullptr);
+  xcb_connection_t* c = xcb_connect(argv[2], nullptr);
   if (xcb_connection_has_error(c)) {
-    std::fprintf(stderr, "x11_root_png: cannot connect to %s\n", argv[1]);
+    std::fprintf(stderr, "x11_tool: cannot connect to %s\n", argv[2]);
     return 1;
   }
+  if (verb == "keys") {
+    const int rc = keys(c, argc - 3, argv + 3);
+    xcb_disconnect(c);
+    return rc;
+  }
+  argv += 1;
+  argc -= 1;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (argc > 3) {
     const std::string cls = argv[3];
@@ -68,7 +114,7 @@ int main(int argc, char** argv) {
       if (found) break;
       pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
       if (::poll(&p, 1, 20'000) <= 0 || xcb_connection_has_error(c)) {
-        std::fprintf(stderr, "x11_root_png: no window of class %s was mapped\n", cls.c_str());
+        std::fprintf(stderr, "x11_tool: no window of class %s was mapped\n", cls.c_str());
         return 1;
       }
     }
@@ -79,7 +125,7 @@ int main(int argc, char** argv) {
                        static_cast<std::uint16_t>(h), ~0u),
       nullptr));
   if (!img || xcb_get_image_data_length(img.get()) < w * h * 4) {
-    std::fprintf(stderr, "x11_root_png: cannot read the root window\n");
+    std::fprintf(stderr, "x11_tool: cannot read the root window\n");
     return 1;
   }
   const auto* px = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(img.get()));
