@@ -321,6 +321,14 @@ void setProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_a
 void XDisplay::WindowChanged(HWND window) {
   State& s = *s_;
   if (s.lost) return;
+  if (!s.loop->isLoopThread()) {
+    // The windows shown belong to the loop thread; changes from elsewhere go there.
+    std::weak_ptr<XDisplay> weak = weak_from_this();
+    s.loop->post([weak, window] {
+      if (auto self = weak.lock()) self->WindowChanged(window);
+    });
+    return;
+  }
   std::optional<Look> look = s.presenter->LookOf(window);
   Window* w = s.find(window);
   if (!look) {
@@ -438,6 +446,13 @@ void XDisplay::WindowChanged(HWND window) {
 
 void XDisplay::WindowDestroyed(HWND window) {
   State& s = *s_;
+  if (!s.loop->isLoopThread()) {
+    std::weak_ptr<XDisplay> weak = weak_from_this();
+    s.loop->post([weak, window] {
+      if (auto self = weak.lock()) self->WindowDestroyed(window);
+    });
+    return;
+  }
   Window* w = s.find(window);
   if (!w) return;
   if (!s.lost) {
@@ -453,6 +468,7 @@ void XDisplay::WindowDestroyed(HWND window) {
 
 void XDisplay::Invalidate(HWND window) {
   State& s = *s_;
+  if (!s.loop->isLoopThread()) return;  // forms paint on the loop thread only
   Window* w = s.find(window);
   if (!w || w->flushQueued || s.lost) return;
   w->flushQueued = true;
@@ -677,6 +693,13 @@ void XDisplay::MoveCursor(Point p) {
 
 void XDisplay::Activate(HWND window) {
   State& s = *s_;
+  if (!s.loop->isLoopThread()) {
+    std::weak_ptr<XDisplay> weak = weak_from_this();
+    s.loop->post([weak, window] {
+      if (auto self = weak.lock()) self->Activate(window);
+    });
+    return;
+  }
   Window* w = s.find(window);
   if (!w || s.lost) return;
   xcb_client_message_event_t e{};

@@ -185,6 +185,11 @@ TEST_F(X11, MovesReachTheServerTheRegistryAndTheForm) {
   f->SetBounds(40, 30, 120, 90);
   settle();
   EXPECT_EQ(geometry(w), (win::Rect{40, 30, 160, 120}));
+  // A worker thread moves it: the change reaches the server through the main thread.
+  std::thread([&] { win::MoveWindow(f->Handle(), 70, 80, 120, 90); }).join();
+  settle();
+  EXPECT_EQ(geometry(w), (win::Rect{70, 80, 190, 170}));
+  EXPECT_EQ(f->BoundsRect(), (TRect{70, 80, 190, 170}));
   // Another client moves it.
   const std::uint32_t values[] = {300, 200, 50, 60};
   xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
@@ -691,8 +696,10 @@ TEST_F(X11Dialogs, AMessageBoxWaitsForThePersonsButton) {
 namespace vcl {
 namespace {
 
-// Last in this file: the application stays terminated for the rest of the process.
-TEST_F(X11, ServerErrorsAreOnlyLoggedAndALostServerEndsTheApplication) {
+// The last suite of this file: the application stays terminated for the rest of the process.
+class X11Lost : public X11 {};
+
+TEST_F(X11Lost, ServerErrorsAreOnlyLoggedAndALostServerEndsTheApplication) {
   auto f = form(bsNone, 10, 10, 40, 40, clWhite);
   f->Show();
   settle();

@@ -85,7 +85,7 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
                                            std::string* error = nullptr);
   ~XDisplay() override;
 
-  // win::Display
+  // win::Display. Any thread: what concerns the shown windows is done on the loop thread.
   void WindowChanged(HWND window) override;
   void WindowDestroyed(HWND window) override;
   std::vector<Rect> Monitors() override;
