@@ -55,6 +55,8 @@ struct Window {
   int width = 0, height = 0;
   std::vector<std::uint32_t> sent;
   std::vector<std::uint8_t> shown;
+  std::vector<std::uint32_t> source;  // the form's pixels of the last flush: unchanged rows are skipped
+  int alphaSeen = -1;
   xcb_gcontext_t gc = 0;
   // MIT-SHM segment holding `sent` for the server to read.
   xcb_shm_seg_t seg = 0;
@@ -519,12 +521,17 @@ void XDisplay::Flush() {
       const int width = std::max(0, std::min<int>(xw.geometry.width, pw - look.insetLeft - look.insetRight));
       const int height = std::max(0, std::min<int>(xw.geometry.height, ph - look.insetTop - look.insetBottom));
       if (width <= 0 || height <= 0) return;
+      if (alpha != xw.alphaSeen) {  // every pixel and the input shape change with it
+        xw.sent.clear();
+        xw.alphaSeen = alpha;
+      }
       const bool fresh = xw.sent.size() != static_cast<std::size_t>(width) * height || xw.width != width;
       if (fresh) {
         xw.width = width;
         xw.height = height;
         xw.sent.assign(static_cast<std::size_t>(width) * height, 0);
         xw.shown.assign(static_cast<std::size_t>(width) * height, 2);  // neither shown nor hidden yet
+        xw.source.assign(static_cast<std::size_t>(width) * height, 0);
         if (xw.shm) {
           ::munmap(xw.shm, xw.shmBytes);
           xw.shm = nullptr;
@@ -551,6 +558,9 @@ void XDisplay::Flush() {
         const auto* src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
                                                                  static_cast<std::ptrdiff_t>(y + look.insetTop) * stride) +
                           look.insetLeft;
+        std::uint32_t* seen = xw.source.data() + static_cast<std::size_t>(y) * width;
+        if (!fresh && std::memcmp(seen, src, static_cast<std::size_t>(width) * 4) == 0) continue;
+        std::memcpy(seen, src, static_cast<std::size_t>(width) * 4);
         std::uint32_t* out = xw.sent.data() + static_cast<std::size_t>(y) * width;
         std::uint8_t* shownRow = xw.shown.data() + static_cast<std::size_t>(y) * width;
         const std::uint8_t* regionRow = inRegion.empty() ? nullptr : inRegion.data() + static_cast<std::size_t>(y) * width;
