@@ -32,15 +32,29 @@ bool hasClass(xcb_connection_t* c, xcb_window_t w, const std::string& cls) {
   return v.compare(0, cls.size() + 1, cls + '\0') == 0;
 }
 
-bool mappedWithClass(xcb_connection_t* c, xcb_window_t root, const std::string& cls) {
+xcb_window_t mappedWithClass(xcb_connection_t* c, xcb_window_t root, const std::string& cls) {
   std::unique_ptr<xcb_query_tree_reply_t, Free> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
-  if (!tree) return false;
+  if (!tree) return 0;
   const xcb_window_t* kids = xcb_query_tree_children(tree.get());
   for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
     std::unique_ptr<xcb_get_window_attributes_reply_t, Free> a(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr));
-    if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && hasClass(c, kids[i], cls)) return true;
+    if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && hasClass(c, kids[i], cls)) return kids[i];
   }
+  return 0;
+}
+
+// Whether anything but black shows in the window yet (its program paints it after mapping).
+bool painted(xcb_connection_t* c, xcb_window_t window) {
+  std::unique_ptr<xcb_get_geometry_reply_t, Free> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+  if (!g) return false;
+  std::unique_ptr<xcb_get_image_reply_t, Free> img(xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, g->width, g->height, ~0u), nullptr));
+  if (!img) return false;
+  const auto* px = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(img.get()));
+  const int n = xcb_get_image_data_length(img.get()) / 4;
+  for (int i = 0; i < n; ++i)
+    if (px[i] & 0xFFFFFF) return true;
   return false;
 }
 
@@ -102,13 +116,12 @@ int main(int argc, char** argv) {
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
     // Checked after selecting the events, so a window mapped meanwhile is not missed.
-    bool found = mappedWithClass(c, screen->root, cls);
+    xcb_window_t found = mappedWithClass(c, screen->root, cls);
     while (!found) {
       xcb_flush(c);
       while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-        if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY &&
-            hasClass(c, reinterpret_cast<xcb_map_notify_event_t*>(e)->window, cls))
-          found = true;
+        const xcb_window_t mapped = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+        if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY && hasClass(c, mapped, cls)) found = mapped;
         std::free(e);
       }
       if (found) break;
@@ -118,6 +131,8 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    // Then until its program painted it (looked at every 50 ms, at most 10 s).
+    for (int i = 0; i < 200 && !painted(c, found); ++i) ::poll(nullptr, 0, 50);
   }
   const int w = screen->width_in_pixels, h = screen->height_in_pixels;
   std::unique_ptr<xcb_get_image_reply_t, Free> img(xcb_get_image_reply(
