@@ -92,11 +92,11 @@ class FormPresenter : public x11::Presenter {
   void Key(const x11::KeyInput& in) override {
     const TShiftState shift = shiftOf(in.modifiers);
     if (!in.down) {
-      SendKeyUp(static_cast<std::uint16_t>(in.virtualKey), shift);
+      DeliverKeyUp(static_cast<std::uint16_t>(in.virtualKey), shift);
       return;
     }
-    SendKeyDown(static_cast<std::uint16_t>(in.virtualKey), shift);
-    for (char16_t ch : in.text) SendChar(ch);
+    DeliverKeyDown(static_cast<std::uint16_t>(in.virtualKey), shift);
+    for (char16_t ch : in.text) DeliverChar(ch);
   }
 
   void Lost() override { Application().Terminate(); }

@@ -77,6 +77,13 @@ HWND foreignKeyWindow() {
   return fg && !FindForm(fg) && win::IsWindowVisible(fg) ? fg : 0;
 }
 
+// The window keys reach: a foreground window without a form here, else the key target's.
+HWND keyWindow() {
+  if (const HWND w = foreignKeyWindow()) return w;
+  TCustomForm* form = keyTarget();
+  return form ? form->Handle() : 0;
+}
+
 // The recorder in place, guarded: input may be injected from any thread.
 struct Recording {
   std::mutex m;
@@ -377,40 +384,43 @@ void SendMouseDrag(TMouseButton button, const std::vector<std::pair<int, int>>& 
   SendMouseUp(button, points.back().first, points.back().second, shift);
 }
 
-void SendKeyDown(std::uint16_t key, TShiftState shift) {
+void DeliverKeyDown(std::uint16_t key, TShiftState shift) {
   if (const HWND w = foreignKeyWindow()) {
-    record({InjectedInput::KeyDown, key, mbLeft, 0, 0, 0, w});
     // With Alt held and no Ctrl, Windows posts the system-key form.
     const bool sys = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
     win::PostMessage(w, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, key, kKeyDownParam);
-    return;
+  } else if (TCustomForm* form = keyTarget()) {
+    form->DispatchKeyDown(key, shift);
   }
-  TCustomForm* form = keyTarget();
-  record({InjectedInput::KeyDown, key, mbLeft, 0, 0, 0, form ? form->Handle() : 0});
-  if (form) form->DispatchKeyDown(key, shift);
+}
+
+void DeliverKeyUp(std::uint16_t key, TShiftState shift) {
+  if (const HWND w = foreignKeyWindow()) {
+    const bool sys = (shift.Contains(ssAlt) || key == VK_MENU) && !shift.Contains(ssCtrl);
+    win::PostMessage(w, sys ? WM_SYSKEYUP : WM_KEYUP, key, kKeyUpParam);
+  } else if (TCustomForm* form = keyTarget()) {
+    form->DispatchKeyUp(key, shift);
+  }
+}
+
+void DeliverChar(char16_t ch) {
+  if (const HWND w = foreignKeyWindow()) win::PostMessage(w, WM_CHAR, ch, kKeyDownParam);
+  else if (TCustomForm* form = keyTarget()) form->DispatchKeyPress(ch);
+}
+
+void SendKeyDown(std::uint16_t key, TShiftState shift) {
+  record({InjectedInput::KeyDown, key, mbLeft, 0, 0, 0, keyWindow()});
+  DeliverKeyDown(key, shift);
 }
 
 void SendKeyUp(std::uint16_t key, TShiftState shift) {
-  if (const HWND w = foreignKeyWindow()) {
-    record({InjectedInput::KeyUp, key, mbLeft, 0, 0, 0, w});
-    const bool sys = (shift.Contains(ssAlt) || key == VK_MENU) && !shift.Contains(ssCtrl);
-    win::PostMessage(w, sys ? WM_SYSKEYUP : WM_KEYUP, key, kKeyUpParam);
-    return;
-  }
-  TCustomForm* form = keyTarget();
-  record({InjectedInput::KeyUp, key, mbLeft, 0, 0, 0, form ? form->Handle() : 0});
-  if (form) form->DispatchKeyUp(key, shift);
+  record({InjectedInput::KeyUp, key, mbLeft, 0, 0, 0, keyWindow()});
+  DeliverKeyUp(key, shift);
 }
 
 void SendChar(char16_t ch) {
-  if (const HWND w = foreignKeyWindow()) {
-    record({InjectedInput::Char, static_cast<std::uint16_t>(ch), mbLeft, 0, 0, 0, w});
-    win::PostMessage(w, WM_CHAR, ch, kKeyDownParam);
-    return;
-  }
-  TCustomForm* form = keyTarget();
-  record({InjectedInput::Char, static_cast<std::uint16_t>(ch), mbLeft, 0, 0, 0, form ? form->Handle() : 0});
-  if (form) form->DispatchKeyPress(ch);
+  record({InjectedInput::Char, static_cast<std::uint16_t>(ch), mbLeft, 0, 0, 0, keyWindow()});
+  DeliverChar(ch);
 }
 
 void SendKey(std::uint16_t key, TShiftState shift, char16_t ch) {

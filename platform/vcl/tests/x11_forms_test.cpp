@@ -23,6 +23,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
+#include "platform/vcl/virtual_screen.h"
 #include "platform/win/screen.h"
 #include "platform/win_testing/runtime_fixture.h"
 #include "platform/x11/x_display.h"
@@ -456,6 +457,7 @@ TEST_F(X11Input, DoubleClicksWheelsAndKeys) {
   f->OnKeyUp = [&](platform::TObject*, std::uint16_t& key, TShiftState) { keys.push_back("up " + std::to_string(key)); };
   f->Show();
   settle();
+  InjectedInputRecorder injected;
   input([&] {
     server.click(1, 30, 20);
     server.click(1, 31, 21);  // within 4 pixels, at once: a double click
@@ -477,6 +479,7 @@ TEST_F(X11Input, DoubleClicksWheelsAndKeys) {
     server.keyUp(0xffe1);
   });
   EXPECT_EQ(keys, (std::vector<std::string>{"down 16", "down 65 shift", "press A", "up 65", "up 16"}));
+  EXPECT_EQ(injected.Describe(), "") << "the server's input is not injected input";
 }
 
 TEST_F(X11Input, HotKeysArePostedAlsoWithCapsLockAndRefusedWhenHeldElsewhere) {

@@ -74,6 +74,12 @@ void SendChar(char16_t ch);
 void SendKey(std::uint16_t key, TShiftState shift = {}, char16_t ch = 0);
 // Types a text character by character (each with its key down and up).
 void SendText(const std::string& utf8);
+// The one road of keyboard input, by the Send* functions above or by the X server: to the
+// foreground window's form, or posted to a foreground window without a form here. Nothing is
+// recorded as injected input.
+void DeliverKeyDown(std::uint16_t key, TShiftState shift);
+void DeliverKeyUp(std::uint16_t key, TShiftState shift);
+void DeliverChar(char16_t ch);
 
 // The mouse input of SendInput and mouse_event: flags, a move, a wheel delta.
 constexpr unsigned MOUSEEVENTF_MOVE = 0x0001, MOUSEEVENTF_LEFTDOWN = 0x0002, MOUSEEVENTF_LEFTUP = 0x0004,
