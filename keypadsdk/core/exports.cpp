@@ -211,10 +211,13 @@ POLVANE_API int SendExamChoiceAnswer100(int baseId, const char* answers) {
 }
 
 namespace {
-// The by-SN exports: every session asks the keypad of the SN (the read carries no info).
-int hdParamBySnCommand(keypad::SdkCommandCode code, const char* sn, int mode, const char* info) {
-  SdkCommand c = command(code);
-  c.text2 = text(sn);
+// The keypad parameter exports differ only in their command code and in what they name: the
+// by-SN ones name no base and no key id (every session asks the keypad of the SN).
+int keypadParamCommand(keypad::SdkCommandCode code, int baseId, int keyId, const char* keySn, int mode,
+                       const char* info) {
+  SdkCommand c = command(code, baseId);
+  c.keyId = keyId;
+  c.text2 = text(keySn);
   c.mode = mode;
   c.text = text(info);
   return queue(c, true);
@@ -222,11 +225,15 @@ int hdParamBySnCommand(keypad::SdkCommandCode code, const char* sn, int mode, co
 }  // namespace
 
 POLVANE_API int WriteHDParamBySn(const char* sn, int mode, const char* info) {
-  return guarded("WriteHDParamBySn", [&] { return hdParamBySnCommand(keypad::kCmdWriteHDParamBySn, sn, mode, info); }, 0);
+  return guarded("WriteHDParamBySn", [&] {
+    return keypadParamCommand(keypad::kCmdWriteHDParamBySn, 0, 0, sn, mode, info);
+  }, 0);
 }
 
 POLVANE_API int ReadHDParamBySn(const char* sn, int mode) {
-  return guarded("ReadHDParamBySn", [&] { return hdParamBySnCommand(keypad::kCmdReadHDParamBySn, sn, mode, nullptr); }, 0);
+  return guarded("ReadHDParamBySn", [&] {
+    return keypadParamCommand(keypad::kCmdReadHDParamBySn, 0, 0, sn, mode, nullptr);
+  }, 0);
 }
 
 POLVANE_API int KeypadFirmwareUpdate(int baseId, const char* filePath, const char* firmwareVersion, int hardware,
@@ -251,19 +258,6 @@ POLVANE_API int DeviceFirmwareUpdate(int baseId, const char* filePath, int devic
     return queue(c, false);
   }, 0);
 }
-
-namespace {
-// ReadKeypadParam and WriteKeypadParam differ only in their command code.
-int keypadParamCommand(keypad::SdkCommandCode code, int baseId, int keyId, const char* keySn, int mode,
-                       const char* info) {
-  SdkCommand c = command(code, baseId);
-  c.keyId = keyId;
-  c.text2 = text(keySn);
-  c.mode = mode;
-  c.text = text(info);
-  return queue(c, true);
-}
-}  // namespace
 
 POLVANE_API int ReadKeypadParam(int baseId, int keyId, const char* keySn, int mode, const char* info) {
   return guarded("ReadKeypadParam", [&] {
