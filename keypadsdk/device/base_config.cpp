@@ -136,7 +136,7 @@ void BaseParamCommand::authorizeKeypad(Result& r) {
     std::uint32_t v = static_cast<std::uint32_t>(ack.p(11)) << 24 | ack.p(12) << 16 | ack.p(13) << 8 | ack.p(14);
     snText = snValueToText(v);
   } else {
-    snText = answerHex(ack, 7, 6);
+    snText = ackHex(ack, 7, 6);
   }
   r.text = formatString("%s,%d", snText.c_str(), ack.p(4));
 }

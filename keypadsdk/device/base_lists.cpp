@@ -77,7 +77,7 @@ bool BaseParamCommand::keypadLists(Result& r) {
       }
       if (!exchange(f, base_request::kKeypadText, a)) return true;
       r.baseId = a.p(1);
-      r.text = mode_ == 109 ? answerText(a, 6, 24) : answerText(a, 4, 16);
+      r.text = mode_ == 109 ? ackText(a, 6, 24) : ackText(a, 4, 16);
       return true;
     }
     case 232: {

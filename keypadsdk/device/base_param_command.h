@@ -10,6 +10,7 @@
 #include <string>
 
 #include "keypadsdk/device.h"
+#include "keypadsdk/keypad_param_frame.h"
 #include "keypadsdk/vote_frame.h"
 
 namespace keypad {
@@ -70,17 +71,13 @@ class BaseParamCommand {
   const int sessionId_;  // the session's base id when the command started
 };
 
-// Helpers shared by the mode files.
+// Helpers shared by the mode files (answers are read with the readers of keypad_param_frame.h).
 namespace base_param {
 // The text's leading sign and digits as a number (0 when none), its low 32 bits.
 int decimalOf(const std::string& text);
 inline std::uint8_t low8(long long v) { return static_cast<std::uint8_t>(v); }
 // Payload byte `index` of a request frame.
 inline std::uint8_t& pAt(VoteFrame& f, std::size_t index) { return f[4 + index]; }
-// Up to `max` answer bytes from payload byte `from`, ending at the first zero or the frame's end.
-std::string answerText(const BaseFrame& a, std::size_t from, std::size_t max);
-// `n` answer bytes from payload byte `from` as upper-case hexadecimal digits.
-std::string answerHex(const BaseFrame& a, std::size_t from, std::size_t n);
 // Copies answer payload bytes `from`..`to` into the same places of a request.
 void copyPayload(VoteFrame& f, const BaseFrame& a, std::size_t from, std::size_t to);
 // Up to `max` bytes of `text` into the request from payload byte `at`.

@@ -17,22 +17,6 @@ namespace base_param {
 
 int decimalOf(const std::string& text) { return static_cast<int>(snValueFromText(text)); }
 
-std::string answerText(const BaseFrame& a, std::size_t from, std::size_t max) {
-  std::string out;
-  for (std::size_t i = from; i < from + max && i < a.payloadLength() && a.p(i) != 0; ++i)
-    out += static_cast<char>(a.p(i));
-  return out;
-}
-
-std::string answerHex(const BaseFrame& a, std::size_t from, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint8_t b = a.p(from + i);
-    out += bytesToHex(&b, 1);
-  }
-  return out;
-}
-
 void copyPayload(VoteFrame& f, const BaseFrame& a, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i <= to && 4 + i < f.size(); ++i) pAt(f, i) = a.p(i);
 }
@@ -147,7 +131,7 @@ std::string BaseParamCommand::writeBaseParam(const BaseFrame& read) {
       }
       BaseFrame a;
       if (!exchange(w, request, a)) return kFailText;
-      if (mode_ == 10) return answerHex(a, 6, 5);
+      if (mode_ == 10) return ackHex(a, 6, 5);
       if (a.p(12) == 0xA0) return formatString("%d,%d,V%d.%d.%d", a.p(4), a.p(5), a.p(13), a.p(14), a.p(15));
       return formatString("%d,%d", a.p(4), a.p(5));
     }
@@ -158,7 +142,7 @@ std::string BaseParamCommand::writeBaseParam(const BaseFrame& read) {
       std::copy_n(packed.begin(), 4, w.begin() + 4 + 3);
       BaseFrame a;
       if (!exchange(w, request, a)) return kFailText;
-      return answerHex(a, 3, 4);
+      return ackHex(a, 3, 4);
     }
     case 3: {
       auto v = parseIntList(text_);
@@ -187,7 +171,7 @@ std::string BaseParamCommand::writeBaseParam(const BaseFrame& read) {
       if (mode_ == 18) return std::to_string(a.p(4));
       if (mode_ == 19) return a.p(4) > 3 ? "1" : "0";
       d_.baseId = a.p(1);
-      return answerText(a, 5, 12);
+      return ackText(a, 5, 12);
     }
     default:
       return kFailText;
@@ -214,7 +198,7 @@ bool BaseParamCommand::setupAndIdentity(Result& r) {
       VoteFrame f = frame(base_request::kIdentity);
       if (!exchange(f, base_request::kIdentity, read)) return true;
       r.baseId = read.p(1);
-      const std::string sn = answerHex(read, 6, 5);
+      const std::string sn = ackHex(read, 6, 5);
       if (mode_ == 10) r.text = sn;
       else if (mode_ == 33) r.text = std::to_string(read.p(3));
       else if (mode_ == 89)
@@ -232,7 +216,7 @@ bool BaseParamCommand::setupAndIdentity(Result& r) {
       // The code write copies nothing from the read: it goes out whether the read was answered or not.
       VoteFrame f = frame(base_request::kCodeRecord);
       if (exchange(f, base_request::kCodeRecord, read)) {
-        r.text = answerHex(read, 3, 4);
+        r.text = ackHex(read, 3, 4);
         r.baseId = read.p(1);
       }
       if (!isRead_) r.text = writeBaseParam(read);
@@ -250,7 +234,7 @@ bool BaseParamCommand::setupAndIdentity(Result& r) {
         return false;
       };
       auto itemText = [&](const BaseFrame& a) {
-        return mode_ == 25 ? formatString("%d,%s", a.p(4), answerText(a, 5, 26).c_str()) : answerText(a, 6, 25);
+        return mode_ == 25 ? formatString("%d,%s", a.p(4), ackText(a, 5, 26).c_str()) : ackText(a, 6, 25);
       };
       if (mode_ == 25 && !isRead_) {
         auto fields = splitString(text_, ",");
@@ -305,7 +289,7 @@ bool BaseParamCommand::settingsItems(Result& r) {
       if (mode_ == 3) r.text = formatString("%d,%d,%d,%d,%d,%d", n >> 7, read.p(5), read.p(6), read.p(7), read.p(8), read.p(9));
       else if (mode_ == 18) r.text = std::to_string(n);
       else if (mode_ == 19) r.text = n > 3 ? "1" : "0";
-      else r.text = answerText(read, 5, 12);
+      else r.text = ackText(read, 5, 12);
       if (isRead_) return true;
       if (mode_ == 3 && splitString(text_, ",").size() != 6) {
         event(kParamError);
@@ -496,14 +480,14 @@ bool BaseParamCommand::networkAndSlots(Result& r) {
       if (!exchange(f, base_request::kSlots.answerKey(), a, 10, 500)) return true;
       bool blank = true;
       for (std::size_t k = 0; k < 8; ++k) blank = blank && a.p(5 + k) == 0xFF;
-      if (!blank) r.text = answerText(a, 5, 8);
+      if (!blank) r.text = ackText(a, 5, 8);
       return true;
     }
     case 15: case 16: case 43: case 44: {
       const std::uint8_t slot = mode_ == 15 ? 1 : mode_ == 16 ? 2 : mode_ == 43 ? 3 : 4;
       VoteFrame f = frame(base_request::kSlots, {static_cast<std::uint8_t>(isRead_ ? 0x02 : 0x03), slot});
       if (!isRead_) std::copy_n(raw_.begin(), 16, f.begin() + 4 + 5);
-      if (exchange(f, base_request::kSlots, a)) r.text = answerText(a, 5, 16);
+      if (exchange(f, base_request::kSlots, a)) r.text = ackText(a, 5, 16);
       return true;
     }
     case 45: {
@@ -512,7 +496,7 @@ bool BaseParamCommand::networkAndSlots(Result& r) {
         return true;
       }
       VoteFrame f = frame(base_request::kSlots, {0x06});
-      if (exchange(f, base_request::kSlots, a)) r.text = answerHex(a, 5, 12);
+      if (exchange(f, base_request::kSlots, a)) r.text = ackHex(a, 5, 12);
       return true;
     }
     case 46: {
@@ -523,7 +507,7 @@ bool BaseParamCommand::networkAndSlots(Result& r) {
         std::copy_n(packed.begin(), 10, f.begin() + 4 + 4);
       }
       if (!exchange(f, base_request::kDeviceIdent.answerKey(), a)) return true;
-      r.text = isRead_ && a.p(3) != 1 ? answerHex(a, 4, 16) : answerHex(a, 4, 10);
+      r.text = isRead_ && a.p(3) != 1 ? ackHex(a, 4, 16) : ackHex(a, 4, 10);
       return true;
     }
     default:

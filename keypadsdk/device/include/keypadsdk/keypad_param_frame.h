@@ -24,7 +24,8 @@ void putFrameU32(VoteFrame& frame, std::size_t at, std::uint32_t value);
 // hexadecimal form, any other length six zero bytes.
 SnField snFieldByLength(const std::string& sn);
 
-// Acknowledgement readers (bytes past the received frame read as zero).
+// Acknowledgement readers (bytes past the received frame read as zero); ackText, ackHex, ackU16
+// and ackU32 read the base's own answers as well.
 // The 16 bytes p5-p20: empty when all are 0xFF, else the text up to the first zero byte.
 std::string keypadText16(const BaseFrame& ack);
 // The text of payload bytes [from, from + maxBytes) up to the first zero byte.
