@@ -133,8 +133,7 @@ void BaseParamCommand::authorizeKeypad(Result& r) {
   }
   std::string snText;
   if (ack.p(7) == 0xFF && ack.p(8) == 0xFF && (ack.p(9) == 0xFF || ack.p(9) == 0x00)) {
-    std::uint32_t v = static_cast<std::uint32_t>(ack.p(11)) << 24 | ack.p(12) << 16 | ack.p(13) << 8 | ack.p(14);
-    snText = snValueToText(v);
+    snText = snValueToText(ackU32(ack, 11));
   } else {
     snText = ackHex(ack, 7, 6);
   }

@@ -51,8 +51,7 @@ bool BaseParamCommand::keypadLists(Result& r) {
       if (!exchange(f, base_request::kSnList, a)) return true;
       r.keepEmpty = true;
       for (std::size_t i = 0; i < kSnListAnswerEntries && 5 + 4 * i + 3 < a.payloadLength(); ++i) {
-        std::uint32_t sn = static_cast<std::uint32_t>(a.p(5 + 4 * i)) << 24 | a.p(6 + 4 * i) << 16 |
-                           a.p(7 + 4 * i) << 8 | a.p(8 + 4 * i);
+        const std::uint32_t sn = ackU32(a, 5 + 4 * i);
         if (sn == 0) break;
         if (sn == 0xAAAAAAAA) continue;
         r.text += r.text.empty() ? formatString("%d:%010u", a.p(4), sn) : formatString(",%010u", sn);
