@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "keypadsdk/text_utils.h"
+#include "keypadsdk/keypad_param_frame.h"
 
 namespace keypad {
 
@@ -31,17 +31,6 @@ std::vector<std::uint8_t> blockFor(int type, long long records, std::size_t head
   block[2] = static_cast<std::uint8_t>(size / kExamChunkSize);
   block[5] = low8(records);
   return block;
-}
-
-void putSn(std::uint8_t* out, const std::string& sn) {
-  if (sn.size() == 12) {
-    auto packed = encodeHexSn(sn);
-    std::copy_n(packed.begin(), 6, out);
-  } else if (sn.size() == 10) {
-    out[0] = out[1] = 0xFF;
-    std::uint32_t v = static_cast<std::uint32_t>(std::strtoll(sn.c_str(), nullptr, 10));
-    for (int i = 0; i < 4; ++i) out[2 + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-  }
 }
 
 }  // namespace
@@ -85,7 +74,8 @@ ExamDataBlock buildExamDataBlock(const IniConfig& file) {
         continue;
       }
       std::uint8_t* record = &b[8 + 8 * k++];
-      putSn(record, sn);
+      const SnField field = snFieldByLength(sn);
+      std::copy(field.begin(), field.end(), record);
       record[6] = low8(std::strtoll(score.c_str(), nullptr, 10));
       out.packed.push_back("sn:" + sn + " score:" + score);
     }
