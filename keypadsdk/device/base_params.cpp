@@ -226,9 +226,7 @@ bool BaseParamCommand::setupAndIdentity(Result& r) {
       const int key = mode_ == 25 ? 1 : 3;
       auto textItem = [&](VoteFrame& f, BaseFrame& a) {
         for (int attempt = 0; attempt < 8 && !d_.bStopTask; ++attempt) {
-          // Emptied before the send: an answer is never taken for the one of an earlier request.
-          d_.responseRing.clear();
-          d_.sendFrame(f.data(), static_cast<int>(f.size()));
+          d_.sendFrameFresh(f.data(), static_cast<int>(f.size()));
           if (d_.getDataE108ByKey(a, 200, 0, key, 0)) return true;
         }
         return false;

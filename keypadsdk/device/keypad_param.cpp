@@ -55,11 +55,8 @@ bool Device::keypadExchange(const VoteFrame& frame, std::uint8_t subType, BaseFr
 }
 
 bool Device::sendAndTakeAck(const VoteFrame& frame, BaseFrame& ack, int waitMs) {
-  // Stale acknowledgements go before the send: one emptying after it could drop the answer
-  // the receive thread already sorted in.
-  responseRing.clear();
   VoteFrame f = frame;
-  sendFrame(f.data(), static_cast<int>(f.size()));
+  sendFrameFresh(f.data(), static_cast<int>(f.size()));
   return waitAck(ack, waitMs, 0, false);
 }
 

@@ -178,6 +178,11 @@ void MyDevice::trace(const std::uint8_t* bytes, int n, bool sent, bool ok) {
   ioTrace_.writeLine(traceFileName(), bytes, n, sent, ok);
 }
 
+int MyDevice::sendFrameFresh(std::uint8_t* frame, int len) {
+  responseRing.clear();
+  return sendFrame(frame, len);
+}
+
 int MyDevice::sendFrame(std::uint8_t* frame, int len) {
   auto t = currentTransport();
   if (!t) return -1;

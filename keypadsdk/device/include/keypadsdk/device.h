@@ -269,8 +269,8 @@ class Device : public MyDevice {
   // Keypad parameter steps of keyCmd.
   // Up to `tries` sends, each waiting `waitMs` for the acknowledgement with this sub-type.
   bool keypadExchange(const VoteFrame& frame, std::uint8_t subType, BaseFrame& ack, int tries = 8, int waitMs = 60);
-  // Sends with the response queue emptied first and takes the next acknowledgement of any
-  // sub-type; false when none came within `waitMs`.
+  // Sends with sendFrameFresh and takes the next acknowledgement of any sub-type; false when
+  // none came within `waitMs`.
   bool sendAndTakeAck(const VoteFrame& frame, BaseFrame& ack, int waitMs);
   void reportKeypadParam(bool keypadEvent, int keyId, const std::string& keySn, int mode, const std::string& text);
   void keypadText16Param(int keyId, const std::string& keySn, const std::string& info, bool isRead, bool keypadEvent);

@@ -59,6 +59,10 @@ class MyDevice {
   bool open(const std::string& path, int mode);
   void close();
   int sendFrame(std::uint8_t* frame, int len);
+  // Sends with the response queue emptied first, so the wait that follows never takes an
+  // earlier request's answer for this one's. Emptied after the send (or in the wait), the
+  // answer the receive thread already sorted in would be lost.
+  int sendFrameFresh(std::uint8_t* frame, int len);
   bool receiveFrames();
   bool presortFrame(const BaseFrame& frame);
   bool popReport(BaseFrame& out) { return reportRing.pop(out); }
@@ -71,9 +75,8 @@ class MyDevice {
   bool getDataByCmdIdMode(BaseFrame& out, int timeoutMs, int cmd, int mode);
   bool waitUserInfoAck(BaseFrame& out, int timeoutMs, int, int, const std::string& wantSn);
   bool getDataByCmdKey(BaseFrame& out, int timeoutMs, int cmd, int key);
-  // Waits 200 ms for a text item's answer (0xE108) with this key. The caller empties the
-  // response queue before it sends the request: emptied here, the answer could be lost to the
-  // receive thread sorting it in between.
+  // Waits 200 ms for a text item's answer (0xE108) with this key; its request is sent with
+  // sendFrameFresh.
   bool getDataE108ByKey(BaseFrame& out, int, int, int key, int);
   bool getDataByCmdOptMode(BaseFrame& out, int timeoutMs, int cmd, int opt);
 
