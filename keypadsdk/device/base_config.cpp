@@ -100,7 +100,7 @@ void BaseParamCommand::authorizeKeypad(Result& r) {
   if (!exchange(f, base_request::kConfigRecord.answerKey(), code, 8, 50)) return;
   if (mode_ == 30) r.baseId = code.p(1);
   constexpr KeypadRequest kAuthorize = keypad_request::kAuthorize;
-  const int keyId = mode_ == 29 ? values[0] & 0xFFFF : 0xFFFF;
+  const int keyId = mode_ == 29 ? values[0] & 0xFFFF : kKeyBySn;
   std::fill(f.begin() + 3, f.end(), 0);
   f[3] = kKeypadRequestLength;
   pAt(f, 0) = kAuthorize.command;

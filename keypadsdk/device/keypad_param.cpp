@@ -13,9 +13,6 @@ namespace {
 
 using namespace keypad_request;
 
-constexpr int kKeyBySn = 0xFFFF;
-constexpr std::uint8_t kKeypadAck = kText16Read.answerCommand();
-
 // Modes whose command ends a running test vote: the test vote holds the session's lock on the
 // receive thread and lets go of it at its next repetition once the flag is set.
 bool stopsTestVote(int mode) {

@@ -14,8 +14,6 @@ namespace {
 
 using namespace keypad_request;
 
-constexpr int kKeyBySn = 0xFFFF;
-constexpr std::uint8_t kKeypadAck = kNameRead.answerCommand();
 constexpr int kGoldMax = 999999999, kScoreMax = 999999;
 
 // One of the by-SN requests with what its acknowledgement must carry.

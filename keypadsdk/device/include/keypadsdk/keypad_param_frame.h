@@ -13,6 +13,11 @@
 
 namespace keypad {
 
+// The key id of a request that names its keypad by the SN in the frame.
+constexpr int kKeyBySn = 0xFFFF;
+// The command byte of every keypad acknowledgement.
+constexpr std::uint8_t kKeypadAck = keypad_request::kText16Read.answerCommand();
+
 // A zeroed 1024-byte request: F5 AA AA L, the command, the key id (high byte first), the
 // sub-type and the sub-mode in frame bytes 4 to 8.
 VoteFrame keypadRequestFrame(KeypadRequest request, int keyId, std::uint8_t length = kKeypadRequestLength);
