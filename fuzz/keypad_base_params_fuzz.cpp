@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "keypad_quiet_host.h"
 #include "keypadsdk/device.h"
 #include "keypadsdk/testing/base_station_sim.h"
 #include "platform/clock.h"
@@ -17,21 +18,6 @@ namespace {
 constexpr int kModes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  11,  12,  13,  14,  15,  17,  18,  19,  25, 27,
                           28, 29, 30, 32, 33, 36, 37, 38, 39, 40,  41,  42,  45,  46,  48,  59,  62,  63,  64, 83,
                           86, 89, 90, 91, 101, 102, 105, 109, 110, 111, 112, 114, 115, 201, 231, 232, 241, 303, 500};
-
-class QuietHost : public keypad::DeviceHost {
- public:
-  int logMode() override { return 0; }
-  void printLog(const std::string&) override {}
-  void printHex(const std::string&, const std::uint8_t*, std::size_t) override {}
-  void onRwHDParamEvent(int, int, const std::string&) override {}
-  void pushDisconnect(int) override {}
-  void logLine(const std::string&) override {}
-  void onLogEvent(const std::string&) override {}
-  void onVoteEvent(int, int, const std::string&) override {}
-  void onConnectEvent(int, int, const std::string&) override {}
-  void onKeyEvent(int, int, const std::string&, int, float, const std::string&) override {}
-  void onRwKeypadParamEvent(int, int, const std::string&, int, const std::string&) override {}
-};
 
 }  // namespace
 

@@ -7,27 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "keypad_quiet_host.h"
 #include "keypadsdk/device.h"
 #include "keypadsdk/testing/base_station_sim.h"
 #include "platform/thread.h"
 #include "platform/virtual_clock.h"
 
 namespace {
-
-class QuietHost : public keypad::DeviceHost {
- public:
-  int logMode() override { return 0; }
-  void printLog(const std::string&) override {}
-  void printHex(const std::string&, const std::uint8_t*, std::size_t) override {}
-  void onRwHDParamEvent(int, int, const std::string&) override {}
-  void pushDisconnect(int) override {}
-  void logLine(const std::string&) override {}
-  void onLogEvent(const std::string&) override {}
-  void onVoteEvent(int, int, const std::string&) override {}
-  void onConnectEvent(int, int, const std::string&) override {}
-  void onKeyEvent(int, int, const std::string&, int, float, const std::string&) override {}
-  void onRwKeypadParamEvent(int, int, const std::string&, int, const std::string&) override {}
-};
 
 constexpr int kModes[] = {20, 21, 22, 23, 34, 35, 47, 80, 81, 82, 84, 85, 88, 222, 501, 99};
 constexpr std::uint8_t kSubTypes[] = {0x01, 0x02, 0x03, 0x05, 0x07, 0x0A, 0x0B, 0x0D, 0x0E, 0x1F};
