@@ -91,6 +91,11 @@ std::string CloseOfficeEventInfo(const std::string& path) {
   return "file:" + doubled;
 }
 
+std::string UndoubleBackslashes(std::string text) {
+  replaceAll(text, "\\\\", "\\");
+  return text;
+}
+
 bool SendInfoToClient(const std::string& platform, const std::string& eventType, const std::string& eventInfo,
                       const TLog& log) {
   std::string url = ClientEventUrl(platform, eventType, eventInfo);
@@ -105,7 +110,7 @@ std::string ExistsAssociatedExec(const std::string& path, const TLog& log) {
   if (auto exe = c.find(".exe"); exe != std::string::npos) {
     c.resize(exe + 4);
     c.erase(std::remove_if(c.begin(), c.end(), [](char ch) { return ch == '"' || ch == '@'; }), c.end());
-    replaceAll(c, "\\\\", "\\");
+    c = UndoubleBackslashes(std::move(c));
     if (c.find("%systemroot%") != std::string::npos) token = "%systemroot%";
     else if (c.find("%programfiles%") != std::string::npos) token = "%programfiles%";
     log("ExistsAssociatedExec :RootPath" + token);

@@ -20,6 +20,8 @@ namespace hubdeck {
 std::string ClientEventUrl(const std::string& platform, const std::string& eventType, const std::string& eventInfo);
 // The event information of a closed document: "file:" + its path with every '\' doubled.
 std::string CloseOfficeEventInfo(const std::string& path);
+// The text with each pair of backslashes made one, pairs taken from the left (three give two).
+std::string UndoubleBackslashes(std::string text);
 // Logs the URL and hands it to the user's URL handler. False when no handler took it.
 bool SendInfoToClient(const std::string& platform, const std::string& eventType, const std::string& eventInfo,
                       const TLog& log);

@@ -55,11 +55,7 @@ void TCommandHub::StopOfficeClosing() { powerPoint_->StopClosing(); }
 
 std::string TCommandHub::ReportPlatform() const { return isPlatformWord(FPlatform) ? FPlatform : "prepare"; }
 
-std::string TCommandHub::ReadFileName(const std::string& json) {
-  std::string name = ReadString(json, "fileName");
-  for (std::size_t at = name.find("\\\\"); at != std::string::npos; at = name.find("\\\\", at + 1)) name.erase(at, 1);
-  return name;
-}
+std::string TCommandHub::ReadFileName(const std::string& json) { return UndoubleBackslashes(ReadString(json, "fileName")); }
 
 int TCommandHub::ActivityId() const { return FActivityId; }
 
