@@ -46,11 +46,6 @@ std::string environmentValue(const std::string& name) {
   return {};
 }
 
-bool isFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
-}
-
 // The first top-level window of the process, once it has one.
 HWND windowOfProcess(int pid) {
   for (HWND w : EnumWindows())
@@ -91,6 +86,11 @@ std::string CloseOfficeEventInfo(const std::string& path) {
   return "file:" + doubled;
 }
 
+bool IsExistingFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
 std::string UndoubleBackslashes(std::string text) {
   replaceAll(text, "\\\\", "\\");
   return text;
@@ -127,11 +127,11 @@ std::string ExistsAssociatedExec(const std::string& path, const TLog& log) {
     log("ExistsAssociatedExec :RootPath");
   }
   log("ExistsAssociatedExec :ExecName" + c);
-  return isFile(c) ? c : std::string();
+  return IsExistingFile(c) ? c : std::string();
 }
 
 bool OpenFileOtherFileExt(const std::string& path, HWND mainWindow, platform::MainLoop* loop, const TLog& log) {
-  if (!isFile(path)) return false;
+  if (!IsExistingFile(path)) return false;
   std::string ext = fs::path(path).extension().string();
   for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   if (ext.find("EXE") != std::string::npos) {
@@ -166,7 +166,7 @@ void StartPenSocketHelper(const std::string& json, const TLog& log) {
     log(" (StartPenSocketHelper) Error:" + std::string(e.what()));
   }
   const std::string program = PenSocketHelperPath();
-  if (sceneMode.empty() || !isFile(program)) return;
+  if (sceneMode.empty() || !IsExistingFile(program)) return;
   // The scene mode is one argument of its own, whatever it holds.
   platform::launcher().startProgram({program, sceneMode}, zorv::TZorvSysfn::GetExeDir());
 }

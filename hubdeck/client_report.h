@@ -22,6 +22,8 @@ std::string ClientEventUrl(const std::string& platform, const std::string& event
 std::string CloseOfficeEventInfo(const std::string& path);
 // The text with each pair of backslashes made one, pairs taken from the left (three give two).
 std::string UndoubleBackslashes(std::string text);
+// Whether the path names an existing regular file (a document or program named by a command).
+bool IsExistingFile(const std::string& path);
 // Logs the URL and hands it to the user's URL handler. False when no handler took it.
 bool SendInfoToClient(const std::string& platform, const std::string& eventType, const std::string& eventInfo,
                       const TLog& log);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/send_keys.h"
+#include "client_report.h"
 #include "command_hub.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
@@ -128,11 +129,11 @@ bool FindSlideShowWindowsProc(win::HWND window, const std::string& searched) {
 win::HWND FindDocumentWindow(const std::string& path) {
   if (path.empty()) return 0;
   for (int i = 0; i < kFindAttempts; ++i) {
-    if (OfficeFileExists(path))
+    if (IsExistingFile(path))
       if (win::HWND w = enumerateFor(path)) return w;
     platform::sleepMs(kFindIntervalMs);
   }
-  if (!OfficeFileExists(path)) return 0;
+  if (!IsExistingFile(path)) return 0;
   // The show may name the document without its extension (and WPS by its stem).
   const std::string name = OfficeNameOf(path);
   const std::string folder = path.substr(0, path.size() - name.size());
@@ -161,7 +162,7 @@ void ExportToPPT(const std::string& json, const TLog& log) {
     log(" (ExportToPPT) 解析JSON异常:" + json);
     return;
   }
-  if (!OfficeFileExists(fileName)) return;
+  if (!IsExistingFile(fileName)) return;
   FindDocumentWindow(fileName + ".pptx");
   if (!FindDocumentWindow(fileName + ".pptx")) return;
   sendKeys("^M", "ExportToPPT", log);

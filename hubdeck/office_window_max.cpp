@@ -34,7 +34,7 @@ win::HWND TOfficeWindowMax::CheckFileOpened(const std::string& path) {
   while (attempts < kCheckAttempts) {
     ++attempts;
     platform::sleepMs(kCheckIntervalMs);
-    if (!OfficeFileExists(path)) continue;
+    if (!IsExistingFile(path)) continue;
     for (win::HWND w : win::EnumWindows()) {
       const std::string title = ActivatedWindowTitle(win::GetWindowText(w));
       if (!name.empty() && title.find(name) != std::string::npos) {

@@ -1,7 +1,5 @@
 #include "powerpoint_watch.h"
 
-#include <filesystem>
-
 #include "command_hub.h"
 #include "platform/class_info.h"
 
@@ -20,11 +18,6 @@ std::string pathOf(const std::shared_ptr<office::Presentation>& p) { return Offi
 std::string OfficeDocumentPath(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + name;
   return folder + (folder.find('/') != std::string::npos ? "/" : "\\") + name;
-}
-
-bool OfficeFileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 std::string OfficeFolderOf(const std::string& path) {
@@ -62,7 +55,7 @@ void TPowerPointWatch::WatchOfficePPT(const std::string& json) {
     log_(" (WatchOfficePPT) 解析JSON异常:" + json);
     return;
   }
-  if (!OfficeFileExists(name)) {
+  if (!IsExistingFile(name)) {
     log_(" (WatchOfficePPT) 找不到文件:" + name);
     return;
   }
@@ -177,7 +170,7 @@ void TPowerPointWatch::SynchronizedFileStatus(const std::string& json) {
   int slide = 0;
   std::string showFile;
   std::string netAction;
-  if (OfficeFileExists(name)) {
+  if (IsExistingFile(name)) {
     try {
       netAction = TCommandHub::ReadString(json, "netAction");
     } catch (const std::exception&) {

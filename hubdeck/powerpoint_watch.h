@@ -101,8 +101,6 @@ class TPowerPointWatch {
 // "Path" + separator + "Name" of an Office document; the separator is the one the folder
 // uses ('/' on this system, '\' in Windows paths), none when the folder ends in one.
 std::string OfficeDocumentPath(const std::string& folder, const std::string& name);
-// Whether a document named by a command exists (a regular file).
-bool OfficeFileExists(const std::string& path);
 // The folder (without its closing separator) and the file name of a path.
 std::string OfficeFolderOf(const std::string& path);
 std::string OfficeNameOf(const std::string& path);
