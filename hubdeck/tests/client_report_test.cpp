@@ -7,7 +7,6 @@
 #include "hub_fixture.h"
 #include "platform/main_loop.h"
 #include "platform/vcl/dialogs.h"
-#include "platform/registry.h"
 #include "platform/win/screen.h"
 
 namespace hubdeck {
@@ -18,13 +17,6 @@ using testing::HubFixture;
 
 class ClientReport : public HubFixture {
  protected:
-  void Associate(const std::string& ext, const std::string& command) {
-    platform::Registry reg(platform::RegRoot::ClassesRoot);
-    ASSERT_TRUE(reg.openKey("\\" + ext, true));
-    ASSERT_TRUE(reg.writeString("", "Test" + ext));
-    ASSERT_TRUE(reg.openKey("\\Test" + ext + "\\shell\\open\\command", true));
-    ASSERT_TRUE(reg.writeString("", command));
-  }
   // A document whose type opens with the program "viewer" found in PATH.
   std::string ViewerDocument() {
     env_.set("PATH", (tmp_ / "bin").string());

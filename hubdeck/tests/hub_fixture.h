@@ -15,6 +15,7 @@
 #include "platform/core_testing/test_folder.h"
 #include "platform/launcher.h"
 #include "platform/locale.h"
+#include "platform/registry.h"
 #include "platform/virtual_clock.h"
 #include "platform/win_testing/runtime_fixture.h"
 
@@ -57,6 +58,14 @@ class HubFixture : public platform::win::testing::FreshRuntime {
   static std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Makes `command` (with "%1") the program of the extension's type.
+  static void Associate(const std::string& ext, const std::string& command) {
+    platform::Registry reg(platform::RegRoot::ClassesRoot);
+    ASSERT_TRUE(reg.openKey("\\" + ext, true));
+    ASSERT_TRUE(reg.writeString("", "Test" + ext));
+    ASSERT_TRUE(reg.openKey("\\Test" + ext + "\\shell\\open\\command", true));
+    ASSERT_TRUE(reg.writeString("", command));
   }
 
   platform::testing::TestFolder tmp_{"hub"};

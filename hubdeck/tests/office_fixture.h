@@ -10,7 +10,6 @@
 #include "hub_fixture.h"
 #include "platform/main_loop.h"
 #include "platform/office/office_model.h"
-#include "platform/registry.h"
 #include "powerpoint_watch.h"
 
 namespace hubdeck::testing {
@@ -52,14 +51,6 @@ class OfficeFixture : public HubFixture {
     for (const auto& c : model_.Calls())
       if (c == call) return true;
     return false;
-  }
-  // Makes `command` (with "%1") the program of the extension's type.
-  static void Associate(const std::string& ext, const std::string& command) {
-    platform::Registry reg(platform::RegRoot::ClassesRoot);
-    ASSERT_TRUE(reg.openKey("\\" + ext, true));
-    ASSERT_TRUE(reg.writeString("", "Test" + ext));
-    ASSERT_TRUE(reg.openKey("\\Test" + ext + "\\shell\\open\\command", true));
-    ASSERT_TRUE(reg.writeString("", command));
   }
 
   platform::office::OfficeModel model_;
