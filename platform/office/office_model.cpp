@@ -25,6 +25,7 @@ std::string nameOf(const std::string& path) {
 
 // One document of any of the three applications.
 struct Document {
+  explicit Document(std::string p) : path(std::move(p)), folder(folderOf(path)), name(nameOf(path)) {}
   std::string path, folder, name;
   bool open = true;
   std::vector<win::HWND> windows;
@@ -67,6 +68,15 @@ struct OfficeModel::State {
     win::ShowWindow(w, win::SW_SHOW);
     win::SetForegroundWindow(w);
     return w;
+  }
+
+  // A presentation opened as PowerPoint opens one: with its document window.
+  DocumentPtr addPresentation(const std::string& path, int slides, const std::shared_ptr<State>& self) {
+    auto d = std::make_shared<Document>(path);
+    d->slides = std::max(1, slides);
+    d->windows.push_back(makeWindow("PPTFrameClass", d->name + " - PowerPoint", win::GetWorkArea(), self));
+    presentations.push_back(d);
+    return d;
   }
 
   static DocumentPtr find(const std::vector<DocumentPtr>& list, const std::string& path) {
@@ -273,15 +283,7 @@ class ModelPowerPoint : public PowerPointApplication {
     std::lock_guard g(s.m);
     s.call("Presentations.Open " + path);
     DocumentPtr d = State::find(s.presentations, path);
-    if (!d) {
-      d = std::make_shared<Document>();
-      d->path = path;
-      d->folder = folderOf(path);
-      d->name = nameOf(path);
-      d->slides = 10;
-      d->windows.push_back(s.makeWindow("PPTFrameClass", d->name + " - PowerPoint", win::GetWorkArea(), c_.statePtr()));
-      s.presentations.push_back(d);
-    }
+    if (!d) d = s.addPresentation(path, 10, c_.statePtr());
     s.activePresentation = d;
     return std::make_shared<ModelPresentation>(c_.statePtr(), d);
   }
@@ -497,14 +499,7 @@ void OfficeModel::SetConnectFails(bool fails) {
 void OfficeModel::OpenPresentation(const std::string& path, int slides) {
   std::lock_guard g(state_->m);
   if (State::find(state_->presentations, path)) return;
-  auto d = std::make_shared<Document>();
-  d->path = path;
-  d->folder = folderOf(path);
-  d->name = nameOf(path);
-  d->slides = std::max(1, slides);
-  d->windows.push_back(state_->makeWindow("PPTFrameClass", d->name + " - PowerPoint", win::GetWorkArea(), state_));
-  state_->presentations.push_back(d);
-  state_->activePresentation = d;
+  state_->activePresentation = state_->addPresentation(path, slides, state_);
 }
 
 void OfficeModel::StartSlideShow(const std::string& path, int slide) {
@@ -566,10 +561,7 @@ void OfficeModel::ClosePresentation(const std::string& path) {
 void OfficeModel::OpenWordDocument(const std::string& path, int windows) {
   std::lock_guard g(state_->m);
   if (State::find(state_->wordDocuments, path)) return;
-  auto d = std::make_shared<Document>();
-  d->path = path;
-  d->folder = folderOf(path);
-  d->name = nameOf(path);
+  auto d = std::make_shared<Document>(path);
   for (int i = 0; i < std::max(1, windows); ++i) {
     const std::string suffix = windows > 1 ? ":" + std::to_string(i + 1) : "";
     d->windows.push_back(state_->makeWindow("OpusApp", d->name + suffix + " - Word", win::GetWorkArea(), state_));
@@ -610,10 +602,7 @@ void OfficeModel::CloseWordDocument(const std::string& path) {
 void OfficeModel::OpenWorkbook(const std::string& path) {
   std::lock_guard g(state_->m);
   if (State::find(state_->workbooks, path)) return;
-  auto d = std::make_shared<Document>();
-  d->path = path;
-  d->folder = folderOf(path);
-  d->name = nameOf(path);
+  auto d = std::make_shared<Document>(path);
   d->windows.push_back(state_->makeWindow("XLMAIN", d->name + " - Excel", win::GetWorkArea(), state_));
   state_->workbooks.push_back(d);
   state_->activeBook = d;
