@@ -102,11 +102,16 @@ void record(InjectedInput input) {
   if (r.active) r.inputs.push_back(input);
 }
 
+// MAKELPARAM: the low words of x and y.
+LPARAM makeLParam(int x, int y) {
+  return static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |
+                             (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
+}
+
 // MAKELPARAM of a point in the window's client area (a bare window has no frame).
 LPARAM pointParam(HWND w, int x, int y) {
   const win::Rect r = win::GetWindowRect(w);
-  const auto cx = static_cast<std::uint16_t>(x - r.left), cy = static_cast<std::uint16_t>(y - r.top);
-  return static_cast<LPARAM>(static_cast<std::uint32_t>(cx) | (static_cast<std::uint32_t>(cy) << 16));
+  return makeLParam(x - r.left, y - r.top);
 }
 
 // The MK_ flags of wParam: the buttons held and Shift/Ctrl.
@@ -328,9 +333,7 @@ void DeliverMouseWheel(HWND window, int delta, int x, int y, TShiftState shift) 
   if (TCustomForm* form = formAt(x, y, cx, cy, window)) form->DispatchMouseWheel(shift, delta, cx, cy);
   // The wheel message carries the delta in the high word and screen coordinates.
   else if (window)
-    win::PostMessage(window, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16,
-                     static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |
-                                         (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16)));
+    win::PostMessage(window, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16, makeLParam(x, y));
 }
 
 void SendMouseMove(int x, int y, TShiftState shift) {
@@ -445,10 +448,6 @@ void SendText(const std::string& utf8) {
       SendChar(ch);
   }
 }
-
-}  // namespace vcl
-
-namespace vcl {
 
 void SendMouseInput(unsigned flags, int dx, int dy, int data) {
   if (flags & MOUSEEVENTF_MOVE) {
