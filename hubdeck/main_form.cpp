@@ -10,7 +10,7 @@
 #include "platform/folders.h"
 #include "platform/main_loop.h"
 #include "powerpoint_watch.h"
-#include "platform/utf.h"
+#include "window_title.h"
 
 namespace hubdeck {
 

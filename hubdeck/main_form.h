@@ -11,13 +11,11 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "command_hub.h"
 #include "log_memo.h"
 #include "msg_hook_library.h"
-#include "window_title.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_ctrls.h"
@@ -39,7 +37,6 @@ constexpr unsigned kLogHotKeyModifiers = 15;
 constexpr unsigned kLogHotKeyKey = 0x74;  // VK_F5
 // Sent by the outside window-activation hook with the window being activated.
 constexpr platform::win::UINT WM_HOOK_CBTACTIVATE = 0x0C04;
-
 
 class TMainForm : public vcl::TForm {
   ZORV_CLASS(TMainForm, vcl::TForm)

@@ -23,6 +23,7 @@
 #include "platform/virtual_clock.h"
 #include "platform/win_testing/child_process.h"
 #include "platform/win_testing/runtime_fixture.h"
+#include "window_title.h"
 
 namespace hubdeck {
 namespace {
