@@ -55,6 +55,10 @@ void TCommandHub::StopOfficeClosing() { powerPoint_->StopClosing(); }
 
 std::string TCommandHub::ReportPlatform() const { return isPlatformWord(FPlatform) ? FPlatform : "prepare"; }
 
+void TCommandHub::ReportOfficeClosed(const std::string& path) const {
+  if (!FIsFromBoard) SendInfoToClient(ReportPlatform(), "closeOfficeInfo", CloseOfficeEventInfo(path), log_);
+}
+
 std::string TCommandHub::ReadFileName(const std::string& json) { return UndoubleBackslashes(ReadString(json, "fileName")); }
 
 int TCommandHub::ActivityId() const { return FActivityId; }

@@ -53,6 +53,9 @@ class TCommandHub {
   // The platform word of client reports: the command's when it is "prepare" or "class" (any
   // case, as written), else "prepare".
   std::string ReportPlatform() const;
+  // A watched document closed: reported to the client ("closeOfficeInfo" with its path) unless
+  // the last command came from the board.
+  void ReportOfficeClosed(const std::string& path) const;
   int UserId() const { return records_.UserId(); }
   TFileInfoStore& Records() { return records_; }
   // The "activityID" of the last dispatched command (0 without one).

@@ -174,8 +174,7 @@ void TOfficeWindowMax::WordDocumentBeforeSave(const std::shared_ptr<office::Word
 
 void TOfficeWindowMax::ExcelWorkbookBeforeClose(const std::shared_ptr<office::Workbook>& b) {
   try {
-    const std::string info = CloseOfficeEventInfo(OfficeDocumentPath(b->Path(), b->Name()));
-    if (!hub_.IsFromBoard()) SendInfoToClient(hub_.ReportPlatform(), "closeOfficeInfo", info, log_);
+    hub_.ReportOfficeClosed(OfficeDocumentPath(b->Path(), b->Name()));
   } catch (const std::exception& e) {
     log_(" (ExcelWorkbookBeforeClose) Error:" + std::string(e.what()));
   }

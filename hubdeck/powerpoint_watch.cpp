@@ -352,8 +352,7 @@ void TPowerPointWatch::PresentationClose(const std::shared_ptr<office::Presentat
 
 void TPowerPointWatch::OfficeFileClosed(const std::string& fileName) {
   FCurrentFileId = 0;
-  const std::string info = CloseOfficeEventInfo(fileName);
-  if (!hub_.IsFromBoard()) SendInfoToClient(hub_.ReportPlatform(), "closeOfficeInfo", info, log_);
+  hub_.ReportOfficeClosed(fileName);
   bool empty;
   {
     std::lock_guard g(OfficeListLock());
