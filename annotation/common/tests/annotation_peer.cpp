@@ -19,14 +19,13 @@
 #include <sys/resource.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "annotation/common/common_fn.h"
 #include "annotation/common/hard_toolbar.h"
 #include "annotation/common/window_guard.h"
+#include "platform/core_testing/test_folder.h"
 #include "platform/main_loop.h"
 #include "platform/win_testing/child_process.h"
 
@@ -36,11 +35,6 @@ using annotation::THardToolBarCmd;
 namespace {
 
 void say(const std::string& line) { platform::win::testing::writeStdoutLine(line); }
-
-std::string contentOf(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 int serveWindow(const std::string& className, const std::string& answer) {
   platform::MainLoop loop;
@@ -77,12 +71,12 @@ int serveWindow(const std::string& className, const std::string& answer) {
 int provision(int rounds) {
   std::string line;
   std::getline(std::cin, line);
-  const std::string installed = contentOf(annotation::TCommonfn::GetDefaultSettingsFile());
+  const std::string installed = platform::testing::ReadFileBytes(annotation::TCommonfn::GetDefaultSettingsFile());
   for (int i = 0; i < rounds; ++i) {
     std::error_code ec;
     std::filesystem::remove(annotation::TCommonfn::GetUserDataDir() + "Settings.dat", ec);
     const std::string file = annotation::TCommonfn::GetUserSettingsFile();
-    if (file.empty() || contentOf(file) != installed) {
+    if (file.empty() || platform::testing::ReadFileBytes(file) != installed) {
       say("bad " + std::to_string(i));
       return 0;
     }

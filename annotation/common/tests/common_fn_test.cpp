@@ -24,7 +24,7 @@ using platform::win::testing::ChildProcess;
 
 const std::string kPeer = ANNOTATION_PEER_PATH;
 
-using testing::contentOf;
+using platform::testing::ReadFileBytes;
 using testing::UserFolders;
 using testing::write;
 
@@ -70,8 +70,8 @@ TEST_F(UserFolders, PerUserSettingsFollowTheInstalledDefault) {
     SCOPED_TRACE(s.step);
     s.before();
     EXPECT_EQ(TCommonfn::GetUserSettingsFile(), user.string());
-    EXPECT_EQ(contentOf(user), s.user);
-    EXPECT_EQ(contentOf(shadow), s.shadow);
+    EXPECT_EQ(ReadFileBytes(user), s.user);
+    EXPECT_EQ(ReadFileBytes(shadow), s.shadow);
   }
   EXPECT_EQ(TCommonfn::GetLeftToolNum(), 30);
   write(user, "[control]\nOther=1\n");
@@ -83,19 +83,19 @@ TEST_F(UserFolders, PerUserSettingsFollowTheInstalledDefault) {
 TEST_F(UserFolders, AFailedCopyKeepsTheFileThatWasThere) {
   write(installed(), "first default\n");
   const std::string user = TCommonfn::GetUserSettingsFile();
-  ASSERT_EQ(contentOf(user), "first default\n");
+  ASSERT_EQ(ReadFileBytes(user), "first default\n");
   write(installed(), std::string(64 * 1024, 'x'));
   // A program whose files may not grow past 1000 bytes cannot write the new copies.
   ChildProcess limited({kPeer, "provision-limited", "1000"});
   EXPECT_EQ(limited.readLine(), user) << "the path is returned all the same";
   EXPECT_EQ(limited.wait(), 0);
-  EXPECT_EQ(contentOf(user), "first default\n");
-  EXPECT_EQ(contentOf(userData() / "Settings.dat"), "first default\n");
+  EXPECT_EQ(ReadFileBytes(user), "first default\n");
+  EXPECT_EQ(ReadFileBytes(userData() / "Settings.dat"), "first default\n");
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(userData())) left.push_back(e.path().filename().string());
   EXPECT_EQ(left.size(), 2u) << "no temporary file is left behind";
   TCommonfn::GetUserSettingsFile();
-  EXPECT_EQ(contentOf(user), std::string(64 * 1024, 'x')) << "the next call copies";
+  EXPECT_EQ(ReadFileBytes(user), std::string(64 * 1024, 'x')) << "the next call copies";
 }
 
 TEST_F(UserFolders, TheShadowFollowsOnlyACopyThatWasMade) {
@@ -108,11 +108,11 @@ TEST_F(UserFolders, TheShadowFollowsOnlyACopyThatWasMade) {
   fs::create_directories(user / "kept");
   write(installed(), "second default\n");
   EXPECT_EQ(TCommonfn::GetUserSettingsFile(), user.string()) << "the path is returned all the same";
-  EXPECT_EQ(contentOf(shadow), "first default\n");
+  EXPECT_EQ(ReadFileBytes(shadow), "first default\n");
   fs::remove_all(user);
   TCommonfn::GetUserSettingsFile();
-  EXPECT_EQ(contentOf(user), "second default\n");
-  EXPECT_EQ(contentOf(shadow), "second default\n");
+  EXPECT_EQ(ReadFileBytes(user), "second default\n");
+  EXPECT_EQ(ReadFileBytes(shadow), "second default\n");
 }
 
 TEST_F(UserFolders, TwoProgramsProvisioningAtOnceNeverSeeAPartCopy) {
@@ -125,7 +125,7 @@ TEST_F(UserFolders, TwoProgramsProvisioningAtOnceNeverSeeAPartCopy) {
   b.writeLine("go");
   EXPECT_EQ(a.readLine(60'000), "ok");
   EXPECT_EQ(b.readLine(60'000), "ok");
-  EXPECT_EQ(contentOf(userData() / "Settings.ini"), big);
+  EXPECT_EQ(ReadFileBytes(userData() / "Settings.ini"), big);
 }
 
 TEST_F(UserFolders, TheCaptureProgramIsNeverLookedForInTheCurrentFolder) {

@@ -15,7 +15,7 @@
 namespace annotation {
 namespace {
 
-using testing::contentOf;
+using platform::testing::ReadFileBytes;
 using testing::describe;
 namespace fs = std::filesystem;
 
@@ -69,7 +69,7 @@ TEST_F(Config, SavedFileLoadsBackToTheSameBytes) {
   config.ScreenMarkInfo()->PenData1()->SetStyle(bpsLaserPen);
   config.R36F4List()->Add(std::make_unique<TCustomBtnInfo>(cboLock, "lock"));
   ASSERT_TRUE(config.Save());
-  const std::string saved = contentOf(configFile());
+  const std::string saved = ReadFileBytes(configFile());
   const std::size_t softbar = saved.find("<SoftbarInfo ");
   ASSERT_NE(softbar, std::string::npos) << saved;
   const std::string element = saved.substr(softbar, saved.find('>', softbar) - softbar);
@@ -81,7 +81,7 @@ TEST_F(Config, SavedFileLoadsBackToTheSameBytes) {
   EXPECT_EQ(again.MouseInfo()->Delay, 750);
   EXPECT_EQ(again.R36F4List()->Count(), 2);
   ASSERT_TRUE(again.Save());
-  EXPECT_EQ(contentOf(configFile()), saved);
+  EXPECT_EQ(ReadFileBytes(configFile()), saved);
 }
 
 TEST_F(Config, BrokenFilesKeepWhatWasReadAndTheFile) {
@@ -105,8 +105,8 @@ TEST_F(Config, BrokenFilesKeepWhatWasReadAndTheFile) {
     EXPECT_EQ(config.SoftbarInfo()->Alpha, r.softbarAlpha);
     EXPECT_EQ(config.SwitchIconIndex, 0);
     EXPECT_TRUE(logged("read up to an error"));
-    EXPECT_EQ(contentOf(configFile()), r.xml);
-    EXPECT_EQ(contentOf(configFile().string() + ".bad"), r.xml);
+    EXPECT_EQ(ReadFileBytes(configFile()), r.xml);
+    EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad"), r.xml);
   }
 }
 
