@@ -86,13 +86,7 @@ TCreationResult MouseDriver::Release(gp::PointF at) {
   }
   if (!finished) insert.DesignClass->CreatingFinish(*data.CreationPoints(), finished);
   if (!finished || !insert.CreatesMeta()) return result;
-  auto container = std::make_unique<TContainer>();
-  container->SetMetaClass(*insert.MetaClass);
-  container->Meta()->AssignDesignData(data);
-  container->EnsureBounds();
-  data.CreationPoints()->Clear();
-  result.Container = container.get();
-  board_.Page().Add(std::move(container));
+  result.Container = &board_.AddCreated(*insert.MetaClass, data);
   return result;
 }
 
@@ -160,8 +154,12 @@ TContainer& BoardTest::Create(std::string_view className, std::initializer_list<
   ZORV_ASSERT(metaClass != nullptr, "Create: class not registered");
   data.CreationPoints()->Clear();
   for (gp::PointF p : points) data.CreationPoints()->AddPoint(p);
+  return AddCreated(*metaClass, data);
+}
+
+TContainer& BoardTest::AddCreated(const TMetaClass& metaClass, TRuvoDesignData& data) {
   auto container = std::make_unique<TContainer>();
-  container->SetMetaClass(*metaClass);
+  container->SetMetaClass(metaClass);
   container->Meta()->AssignDesignData(data);
   container->EnsureBounds();
   data.CreationPoints()->Clear();

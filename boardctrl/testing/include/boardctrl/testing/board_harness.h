@@ -123,6 +123,9 @@ class BoardTest : public ::testing::Test {
 
  private:
   friend class MouseDriver;
+  // A container of the class made from the pen's creation points (then cleared), added to the
+  // current page.
+  TContainer& AddCreated(const TMetaClass& metaClass, TRuvoDesignData& data);
   std::vector<std::unique_ptr<TContainerList>> pages_;
   int current_ = 0;
   std::unique_ptr<vcl::TForm> canvas_;
