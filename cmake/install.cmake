@@ -65,11 +65,10 @@ list(REMOVE_DUPLICATES CT_PROGRAM_COMPONENTS)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/fonts.conf
   DESTINATION ${CMAKE_INSTALL_DATADIR}/classroom-tools COMPONENT common)
 
-# The installed C headers against the libraries' own declarations (compiled, never run).
-if(TARGET PolvaneSDK AND TARGET QuilletPenAP AND TARGET QuilletPen)
+# The SDK's installed C header against the library's own declarations (compiled, never run).
+if(TARGET PolvaneSDK)
   add_library(public_headers_agree OBJECT ${CT_PACKAGING_DIR}/tests/public_headers_agree.cpp)
-  target_include_directories(public_headers_agree PRIVATE
-    ${PROJECT_SOURCE_DIR}/keypadsdk/public ${PROJECT_SOURCE_DIR}/pen/public)
-  target_link_libraries(public_headers_agree PRIVATE keypad::core pen::events pen::hid_api ct::defaults)
+  target_include_directories(public_headers_agree PRIVATE ${PROJECT_SOURCE_DIR}/keypadsdk/public)
+  target_link_libraries(public_headers_agree PRIVATE keypad::core ct::defaults)
 endif()
 include(${PROJECT_SOURCE_DIR}/packaging/cpack.cmake)

@@ -1,10 +1,7 @@
-// Compiled only, never run: the installed C headers and the libraries' own declarations meet
+// Compiled only, never run: the installed C header and the library's own declarations meet
 // in one translation unit, so a parameter or return type that drifts apart stops the build
-// ("conflicting declaration of C function").
+// ("conflicting declaration of C function"). The pen libraries need no such check: their own
+// headers include the installed ones.
 #include "keypadsdk/polvane_sdk.h"
-#include "pen/digital_pen_ap.h"
-#include "pen/digital_pen_hid.h"
 
 #include "polvane_sdk.h"
-#include "quillet_pen.h"
-#include "quillet_pen_ap.h"

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "pen/pen_event.h"
+// The exports of libQuilletPenAP.so, declared once: in the installed C header.
+#include "quillet_pen_ap.h"
 
 // The event record a notify window receives (lParam), read through these getters.
 // Text getters return pointers into the record, valid while the message is handled.
@@ -58,25 +60,3 @@ class DigitalPenAP {
   virtual void getPenRTC(const char* pen) = 0;
   virtual void setPenRtcEventHandlerAP(PenRtcEventHandlerAP handler) = 0;
 };
-
-// The exports of libQuilletPenAP.so. Every function but the factory and the destroy function
-// takes the object first. None of them throws.
-extern "C" {
-DigitalPenAP* getDigitalPenAPInstance();
-// Deletes *pen (when not null) and sets it to null.
-void destoryDigitalPenAP(DigitalPenAP** pen);
-int startPenAP(DigitalPenAP* pen);
-void stopPenAP(DigitalPenAP* pen);
-void setPenConnectEventHandlerAP(DigitalPenAP* pen, PenEventHandler handler);
-void setPenDisonnectEventHandlerAP(DigitalPenAP* pen, PenEventHandler handler);
-void setPenUpEventHandlerAP(DigitalPenAP* pen, PenEventHandler handler);
-void setPenDownEventHandlerAP(DigitalPenAP* pen, PenEventHandler handler);
-void setPenCoordinateEventHandlerAP(DigitalPenAP* pen, PenCoordinateEventHandler handler);
-void setPenInfoEventHandlerAP(DigitalPenAP* pen, PenInfoEventHandlerAP handler);
-void getPenInfo(DigitalPenAP* pen, const char* name);
-void clearPenMemory(DigitalPenAP* pen, const char* name);
-void beginGetPenData(DigitalPenAP* pen, const char* name);
-void setPenRTC(DigitalPenAP* pen, const char* name, int64_t timeMs);
-void getPenRTC(DigitalPenAP* pen, const char* name);
-void setPenRtcEventHandlerAP(DigitalPenAP* pen, PenRtcEventHandlerAP handler);
-}

@@ -23,22 +23,8 @@ enum PenEventType : int {
   petMemoryFillLevel = 12,  // USB receiver only
 };
 
-extern "C" {
-
 // Handlers are plain C function pointers; they return nothing and run on the library's threads.
-typedef void (*PenEventHandler)(int64_t timeMs, const char* pen, int kind);
-typedef void (*PenCoordinateEventHandler)(int64_t timeMs, const char* pen, int kind, const char* pageAddress,
-                                          int x, int y, int pressure);
-typedef void (*PenInfoEventHandlerAP)(int64_t timeMs, const char* pen, int kind, const char* mac, int battery,
-                                      int memoryPercent, int memoryBytes, const char* hardwareVersion,
-                                      const char* softwareVersion);
-typedef void (*PenRtcEventHandlerAP)(int64_t timeMs, const char* pen, int kind, int64_t penRtcMs);
-typedef void (*PenInfoEventHandler)(int64_t timeMs, const char* pen, int kind, const char* penModel,
-                                    const char* infoText, const char* infoText2, const char* infoText3,
-                                    int infoValue, int infoValue2);
-typedef void (*PenNewPageEventHandler)(int64_t timeMs, const char* pen, int kind, const char* pageAddress);
-typedef void (*PenLevelEventHandler)(int64_t timeMs, const char* pen, int kind, int value);
-}
+#include "quillet_pen_events.h"
 
 // Window handle and message number of the optional notify window. The window receives each
 // event synchronously: wParam = event code, lParam = address of the event record.

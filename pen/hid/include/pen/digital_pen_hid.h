@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "pen/pen_event.h"
+// The exports of libQuilletPen.so, declared once: in the installed C header.
+#include "quillet_pen.h"
 
 // The event record a notify window receives (lParam), read through these getters.
 class BasicPenData {
@@ -62,28 +64,3 @@ class DigitalPenHID {
   // Turns hover off for pens whose id begins with "BP" or "UP".
   virtual void disableHoverMode(const char* pen) = 0;
 };
-
-// The exports of libQuilletPen.so. Every function but the factory and the destroy function
-// takes the object first. None of them throws.
-extern "C" {
-DigitalPenHID* getDigitalPenHIDInstance();
-// Deletes *pen (when not null) and sets it to null.
-void destoryDigitalPenHID(DigitalPenHID** pen);
-int startPen(DigitalPenHID* pen);
-void stopPen(DigitalPenHID* pen);
-void setPenConnectEventHandler(DigitalPenHID* pen, PenEventHandler handler);
-void setPenDisonnectEventHandler(DigitalPenHID* pen, PenEventHandler handler);
-void setPenUpEventHandler(DigitalPenHID* pen, PenEventHandler handler);
-void setPenDownEventHandler(DigitalPenHID* pen, PenEventHandler handler);
-void setPenCoordinateEventHandler(DigitalPenHID* pen, PenCoordinateEventHandler handler);
-void setPenErrorEventHandler(DigitalPenHID* pen, void* handler);
-void setPenBatteryWarningEventHandler(DigitalPenHID* pen, PenEventHandler handler);
-void setPenInfoEventHandler(DigitalPenHID* pen, PenInfoEventHandler handler);
-void setPenNewPageEventHandler(DigitalPenHID* pen, PenNewPageEventHandler handler);
-void setHoverMode(DigitalPenHID* pen, int mode, const char* id);
-void clearMemory(DigitalPenHID* pen, const char* id);
-void getMemoryFillLevel(DigitalPenHID* pen, const char* id);
-void getBatteryCapacity(DigitalPenHID* pen, const char* id);
-void setPenBatteryCapacityEventHandler(DigitalPenHID* pen, PenLevelEventHandler handler);
-void setPenMemoryFillLevelEventHandler(DigitalPenHID* pen, PenLevelEventHandler handler);
-}
