@@ -150,6 +150,19 @@ class Parser {
   std::size_t pos_ = 0;
 };
 
+// The character a key types with the modifiers held, as the US keyboard layout gives it:
+// Shift gives a capital letter and a digit's symbol, Ctrl a letter's control character
+// (Ctrl+V is 0x16, never "v") and nothing for other keys, Alt nothing (its keys are commands).
+char16_t typedChar(char16_t ch, const vcl::TShiftState& shift) {
+  const bool letter = (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+  if (shift.Contains(vcl::ssAlt)) return 0;
+  if (shift.Contains(vcl::ssCtrl)) return letter ? static_cast<char16_t>(ch & 0x1F) : char16_t{0};
+  if (!shift.Contains(vcl::ssShift)) return ch;
+  if (letter) return static_cast<char16_t>(ch & ~0x20);
+  if (ch >= u'0' && ch <= u'9') return u")!@#$%^&*("[ch - u'0'];
+  return ch;
+}
+
 }  // namespace
 
 std::optional<std::vector<TKeyStroke>> ParseSendKeys(std::string_view keys) {
@@ -178,7 +191,7 @@ void SendKeyStrokes(const std::vector<TKeyStroke>& strokes) {
     if (s.Down) {
       if (modifier) shift.Include(item);
       vcl::SendKeyDown(s.Key, shift);
-      if (s.Char) vcl::SendChar(s.Char);
+      if (const char16_t ch = s.Char ? typedChar(s.Char, shift) : char16_t{0}) vcl::SendChar(ch);
     } else {
       if (modifier) shift.Exclude(item);
       vcl::SendKeyUp(s.Key, shift);

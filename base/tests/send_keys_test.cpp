@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/virtual_screen.h"
+
 namespace zorv {
 namespace {
 
@@ -48,6 +50,25 @@ TEST(SendKeys, MalformedTextSendsNothing) {
     SCOPED_TRACE(keys);
     EXPECT_FALSE(ParseSendKeys(keys).has_value());
     EXPECT_FALSE(SendKeys(keys));
+  }
+}
+
+TEST(SendKeys, KeysTypeTheCharacterOfTheirModifiers) {
+  // What the keyboard gives: Ctrl+letter its control character (so a paste types no "v"),
+  // Shift a capital or a digit's symbol, Alt and Ctrl with other keys nothing.
+  const std::pair<const char*, std::u16string> rows[] = {
+      {"^v", u"\x16"},  {"^M", u"\r"},   {"+a", u"A"},     {"+M", u"M"},         {"+1", u"!"},
+      {"%f", u""},      {"^{ENTER}", u""}, {"^1", u""},     {"a+(b9)c", u"aB(c"}, {"{ENTER}9 M", u"\r9 M"},
+  };
+  vcl::InjectedInputRecorder recorder;
+  for (const auto& [keys, typed] : rows) {
+    SCOPED_TRACE(keys);
+    recorder.Clear();
+    ASSERT_TRUE(SendKeys(keys));
+    std::u16string chars;
+    for (const vcl::InjectedInput& i : recorder.Inputs())
+      if (i.kind == vcl::InjectedInput::Char) chars += static_cast<char16_t>(i.key);
+    EXPECT_EQ(chars, typed);
   }
 }
 

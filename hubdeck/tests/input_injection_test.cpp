@@ -95,7 +95,8 @@ TEST_F(InputInjection, ExportToPPTPastesTheFileAsANewSlideOfTheShownPresentation
   const platform::Millis t0 = platform::nowMs();
   Run(R"({"toolName":"tttExportToPPT","fileName":)" + Quoted(file) + "}");
   EXPECT_EQ(platform::nowMs() - t0, 1000) << "500 ms after the new slide, 500 ms after the copy";
-  EXPECT_EQ(recorder_.Describe(), "v17 v77 'M ^77 ^17 v17 v86 'v ^86 ^17");
+  // Ctrl+M and Ctrl+V type their control characters (CR, SYN), as the keyboard gives them.
+  EXPECT_EQ(recorder_.Describe(), "v17 v77 '\r ^77 ^17 v17 v86 '\x16 ^86 ^17");
   for (const auto& input : recorder_.Inputs()) EXPECT_EQ(input.window, show);
   win::PumpMessages();
   int keyDowns = 0;

@@ -31,7 +31,8 @@ std::optional<std::vector<TKeyStroke>> ParseSendKeys(std::string_view keys);
 
 // Injects the events of the text; false (nothing sent) for malformed text.
 bool SendKeys(std::string_view keys);
-// Injects the events in order, each key with the modifiers held down before it.
+// Injects the events in order, each key with the modifiers held down before it; a key's
+// character is the one it types with them (Ctrl+V types 0x16, Shift+a "A", Alt+f nothing).
 void SendKeyStrokes(const std::vector<TKeyStroke>& strokes);
 
 }  // namespace zorv
