@@ -113,6 +113,10 @@ TEST_F(InputInjection, ExportToPPTPastesTheFileAsANewSlideOfTheShownPresentation
 TEST_F(InputInjection, ExportToPPTWithoutAShowWaitsAboutThreeSecondsAndSendsNothing) {
   const std::string file = Doc("picture");
   Doc("picture.pptx");
+  // The clipboard is the process's: start from an empty one whatever ran before.
+  ASSERT_TRUE(win::OpenClipboard(0));
+  win::EmptyClipboard();
+  win::CloseClipboard();
   const platform::Millis t0 = platform::nowMs();
   Run(R"({"toolName":"tttExportToPPT","fileName":)" + Quoted(file) + "}");
   const platform::Millis waited = platform::nowMs() - t0;
