@@ -58,7 +58,9 @@ void ZorvSendKey(const std::string& json, const TLog& log) {
 
 int NormalisedCoordinate(int pixel, int size) {
   if (size <= 1) return 0;
-  return static_cast<int>(std::int64_t{pixel} * 65535 / (size - 1));
+  // A point off the screen (any integer a command gives) goes to its edge, as the system puts
+  // the pointer; the 64-bit value is clamped before it is narrowed, so it never wraps around.
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{pixel} * 65535 / (size - 1), 0, 65535));
 }
 
 void SendMouseInput(unsigned flags, int x, int y) {

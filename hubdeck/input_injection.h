@@ -24,7 +24,8 @@ void ScreenPositionConversion(const std::string& json, const TLog& log);
 // scaled to 0..65535 over width - 1 and height - 1 in 64-bit arithmetic; other flags go as they
 // are, at the pointer.
 void SendMouseInput(unsigned flags, int x, int y);
-// The normalised coordinate of a pixel on an axis of `size` pixels.
+// The normalised coordinate (0..65535) of a pixel on an axis of `size` pixels; points off the
+// screen give its edge.
 int NormalisedCoordinate(int pixel, int size);
 
 // tttExportToPPT: when the file and its presentation's show window exist (looked for by

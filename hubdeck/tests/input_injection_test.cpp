@@ -74,9 +74,11 @@ TEST_F(InputInjection, ClicksLandOnTheirPixelAcrossTheScreen) {
   struct Row {
     int pixel, size, normalised;
   };
-  // 64-bit scaling: the far edge is 65535 (the truncated factors gave 65246 and 64740).
+  // 64-bit scaling: the far edge is 65535 (the truncated factors gave 65246 and 64740); points
+  // off the screen give its edge, also those whose scaled value passes 2^32.
   for (const Row r : {Row{1919, 1920, 65535}, Row{1079, 1080, 65535}, Row{0, 1920, 0}, Row{960, 1920, 32784},
-                      Row{1023, 1024, 65535}, Row{5, 1, 0}}) {
+                      Row{1023, 1024, 65535}, Row{5, 1, 0}, Row{-5, 1920, 0}, Row{125765506, 1920, 65535},
+                      Row{2147483647, 1080, 65535}}) {
     SCOPED_TRACE(std::to_string(r.pixel) + " of " + std::to_string(r.size));
     EXPECT_EQ(NormalisedCoordinate(r.pixel, r.size), r.normalised);
   }
