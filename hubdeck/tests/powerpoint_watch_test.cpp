@@ -118,6 +118,7 @@ TEST_F(PowerPointWatch, NextSlidesOfTheCurrentPresentationAreStoredAndOfAnUnwatc
   Run(R"({"toolName":"tttOverSlideShowWindow"})");
   EXPECT_TRUE(Called("View.Exit lesson.pptx"));
   EXPECT_EQ(model_.ShownSlide(path), 0);
+  EXPECT_EQ(ShowWindowOfEntry(path), 0u) << "PowerPoint's end of the show forgets its window";
 }
 
 TEST_F(PowerPointWatch, ClosingReportsTheCurrentDocumentAfterTwoSecondsAnotherAtOnceAndDropsTheConnection) {

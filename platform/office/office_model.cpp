@@ -130,12 +130,7 @@ class ModelView : public SlideShowView {
     d_->shownSlide = index;
     s_->call("View.GotoSlide " + d_->name + " " + std::to_string(index));
   }
-  void Exit() override {
-    std::lock_guard g(s_->m);
-    live();
-    s_->call("View.Exit " + d_->name);
-    s_->endShow(*d_);
-  }
+  void Exit() override;
 
  private:
   void live() const {
@@ -475,6 +470,18 @@ std::vector<Handler> handlers(State& s, std::vector<Events*> State::*list, Handl
   for (Events* e : s.*list)
     if (e->*member) out.push_back(e->*member);
   return out;
+}
+
+// PowerPoint raises the show's end during the call, as when its user ends it.
+void ModelView::Exit() {
+  {
+    std::lock_guard g(s_->m);
+    live();
+    s_->call("View.Exit " + d_->name);
+    s_->endShow(*d_);
+  }
+  for (auto& h : handlers(*s_, &State::powerPoints, &PowerPointEvents::SlideShowEnd))
+    h(std::make_shared<ModelPresentation>(s_, d_));
 }
 
 }  // namespace

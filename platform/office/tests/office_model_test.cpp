@@ -55,6 +55,8 @@ TEST_F(OfficeModelTest, AShowRaisesItsEventsToConnectedApplicationsAndHasItsWind
 
 TEST_F(OfficeModelTest, AutomationCallsAreRecordedAndAnEndedShowAnswersNoMore) {
   auto ppt = officeServer().CreatePowerPoint();
+  std::vector<std::string> ended;
+  ppt->SetEvents({{}, {}, [&](auto p) { ended.push_back(p->Name()); }, {}});
   ppt->Connect();
   auto p = ppt->Open("/d/b.pptx", false, false, true);
   auto settings = p->SlideShowSettings();
@@ -65,6 +67,7 @@ TEST_F(OfficeModelTest, AutomationCallsAreRecordedAndAnEndedShowAnswersNoMore) {
   EXPECT_THROW(w->View()->GotoSlide(11), OfficeError);
   ppt->Window(1)->SetWindowState(ppWindowMaximized);
   w->View()->Exit();
+  EXPECT_EQ(ended, std::vector<std::string>{"b.pptx"}) << "the end of a show ended through automation is raised";
   EXPECT_THROW(w->View(), OfficeError);
   EXPECT_THROW(p->SlideShowWindow(), OfficeError);
   EXPECT_EQ(model_.Calls(), (std::vector<std::string>{"PowerPoint.Connect", "Presentations.Open /d/b.pptx",

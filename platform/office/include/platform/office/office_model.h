@@ -41,7 +41,8 @@ class OfficeModel : public OfficeServer {
   // PowerPoint, as its user drives it. A presentation opens with one document window (which
   // becomes the active one); its show starts at a slide (raising SlideShowBegin), advances
   // (SlideShowNextSlide), ends (SlideShowEnd); closing ends its show and raises
-  // PresentationClose. Unknown paths do nothing.
+  // PresentationClose (a show ended through its view's Exit raises SlideShowEnd as well).
+  // Unknown paths do nothing.
   void OpenPresentation(const std::string& path, int slides = 10);
   void StartSlideShow(const std::string& path, int slide = 1);
   void NextSlide(const std::string& path);
