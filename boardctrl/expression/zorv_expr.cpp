@@ -57,11 +57,13 @@ IValue CreateBuiltin(const AnsiString& id, std::unique_ptr<TParameterList>& para
   return nullptr;
 }
 
-// Counts one level of nesting for the life of a ParseFactor call.
+// Counts the factors open around the parse position for the life of a ParseFactor call. Every
+// bracket, unary operator and call opens one factor and its innermost operand one more, so
+// kMaxDepth levels of nesting hold kMaxDepth + 1 factors.
 class NestingGuard {
  public:
   explicit NestingGuard(int& nesting) : nesting_(nesting) {
-    if (++nesting_ > TExpr::kMaxDepth)
+    if (++nesting_ > TExpr::kMaxDepth + 1)
       RaiseExpression("表达式嵌套层数不能超过 %d 层", {std::to_string(TExpr::kMaxDepth)});
   }
   ~NestingGuard() { --nesting_; }

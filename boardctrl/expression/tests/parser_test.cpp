@@ -117,6 +117,25 @@ TEST_F(ExpressionParser, DeepNestingEndsWithTheParsersError) {
   std::string calls;
   for (int i = 0; i < 2000; ++i) calls += "ABS(";
   EXPECT_EQ(Eval(calls + "1" + std::string(2000, ')')), tooDeep);
+  // The limit itself: 500 levels of each kind parse, 501 do not.
+  auto nested = [](int levels, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += "1";
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+  };
+  struct Limit {
+    const char* open;
+    const char* close;
+    const char* atLimit;
+  };
+  for (const Limit& l : {Limit{"(", ")", "Integer:1"}, Limit{"- ", "", "Integer:1"}, Limit{"ABS(", ")", "Float:1"},
+                         Limit{"NOT ", "", "Integer:1"}}) {
+    SCOPED_TRACE(l.open);
+    EXPECT_EQ(Eval(nested(TExpr::kMaxDepth, l.open, l.close)), l.atLimit);
+    EXPECT_EQ(Eval(nested(TExpr::kMaxDepth + 1, l.open, l.close)), tooDeep);
+  }
   // Well inside the limit everything still works.
   EXPECT_EQ(Eval(std::string(400, '(') + "1" + std::string(400, ')')), "Integer:1");
   std::string sum = "1";
