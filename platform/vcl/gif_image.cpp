@@ -284,6 +284,12 @@ void TGIFImage::SaveToStream(std::ostream& stream) const {
       check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), ext));
     }
     ColorMapObject* local = frame.ColorMap.empty() ? nullptr : makeColorMap(frame.ColorMap);
+    // giflib keeps a copy of a frame's map and, when the next frame has none, drops that copy
+    // without freeing it: free it here, the writer has already written it out.
+    if (!local && gif->Image.ColorMap) {
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
     check(EGifPutImageDesc(gif, frame.Left, frame.Top, frame.Width, frame.Height, frame.Interlaced, local));
     GifFreeMapObject(local);
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
