@@ -6,6 +6,7 @@
 
 #include "keypadsdk/base_frame.h"
 #include "keypadsdk/my_device.h"
+#include "platform/virtual_clock.h"
 
 namespace {
 class FuzzLink : public keypad::MyDevice {};
@@ -21,10 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     keypad::frameCrcMatches(f);
     link.presortFrame(f);
   };
-  // The first byte picks the read size, so frames straddle reads at varying places.
+  // The first byte picks the read size (low six bits), so frames straddle reads at varying
+  // places, and the time between reads (top two bits), so kept fragments live or age out.
   std::size_t chunk = size ? (data[0] % 64) + 1 : 1;
-  for (std::size_t i = 0; i < size; i += chunk)
+  static constexpr platform::Millis kGaps[] = {0, keypad::FrameSplitter::kFragmentMaxAgeMs,
+                                               keypad::FrameSplitter::kFragmentMaxAgeMs + 1, 500};
+  const platform::Millis gap = size ? kGaps[data[0] >> 6] : 0;
+  platform::VirtualClock clock;
+  platform::ScopedClock useClock(clock);
+  for (std::size_t i = 0; i < size; i += chunk) {
     stream.feed(data + i, std::min(chunk, size - i), keypad::FrameSplitter::Source::Stream, sink);
+    clock.advance(gap);
+  }
   for (std::size_t i = 0; i < size; i += keypad::kFrameSlotSize)
     hid.feed(data + i, std::min(keypad::kFrameSlotSize, size - i), keypad::FrameSplitter::Source::HidReport, sink);
   link.responseRing.clear();

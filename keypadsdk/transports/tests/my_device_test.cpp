@@ -186,6 +186,16 @@ TEST_F(LinkTest, FrameSplitAcrossTwoReadsIsKept) {
   EXPECT_TRUE(link.getDataByCmdIdType(out, 100, 0xE001, false));
 }
 
+TEST_F(LinkTest, AFragmentLeftBySilenceDoesNotSwallowTheNextAnswer) {
+  auto* src = openScripted(link, base);
+  const Bytes stopped = answerFrame(0xE0, 3, 0x01);
+  src->deliver(Bytes(stopped.begin(), stopped.begin() + 10));  // the base stops mid-frame
+  BaseFrame out;
+  EXPECT_FALSE(link.getDataByCmdIdType(out, 300, 0xE001, false)) << "nothing whole arrived";
+  src->deliver(answerFrame(0xE1, 3, 0x03));
+  EXPECT_TRUE(link.getDataByCmdIdType(out, 100, 0xE103, false));
+}
+
 TEST_F(LinkTest, PresortTable) {
   openScripted(link, base);
   link.baseId = 3;
