@@ -39,6 +39,10 @@ if(TARGET PolvaneSDK)
   # Under the prefix's lib/ (not the multiarch library folder): udev reads /usr/lib/udev/rules.d.
   install(FILES ${PROJECT_SOURCE_DIR}/keypadsdk/udev/70-polvane-base-stations.rules
     DESTINATION lib/udev/rules.d COMPONENT keypadsdk)
+  # The Java binding's classes where Debian keeps jars; the JVM finds the library through the
+  # unversioned link in the library folder, which is on its default library path.
+  get_target_property(CT_POLVANE_JAR polvane_java JAR_FILE)
+  install(FILES ${CT_POLVANE_JAR} DESTINATION ${CMAKE_INSTALL_DATADIR}/java COMPONENT keypadsdk)
 endif()
 
 if(TARGET QuilletPenAP AND TARGET QuilletPen)

@@ -21,7 +21,7 @@ for f in \
     "$libdir/libQuilletPenAP.so.$pen_version" "$libdir/libQuilletPenAP.so.$pen_major" "$libdir/libQuilletPenAP.so" \
     "$libdir/libQuilletPen.so.$pen_version" "$libdir/libQuilletPen.so.$pen_major" "$libdir/libQuilletPen.so" \
     "$libdir/pkgconfig/polvane-sdk.pc" "$libdir/pkgconfig/quillet-pen-ap.pc" "$libdir/pkgconfig/quillet-pen.pc" \
-    lib/udev/rules.d/70-polvane-base-stations.rules share/classroom-tools/fonts.conf bin/hubdeck; do
+    lib/udev/rules.d/70-polvane-base-stations.rules share/java/PolvaneARS.jar share/classroom-tools/fonts.conf bin/hubdeck; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 # Only the public C headers: nothing internal, no C++ header.
