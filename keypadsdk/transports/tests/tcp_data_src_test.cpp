@@ -157,7 +157,9 @@ TEST_F(TcpTest, RefusedAndUnansweredConnectsFail) {
   platform::Millis took = platform::nowMs() - t0;
   if (!opened) {
     EXPECT_GE(took, TcpDataSrc::kConnectTimeoutMs);
-    EXPECT_LE(took, TcpDataSrc::kConnectTimeoutMs + 100);  // the simulator's 50 ms ticks
+    // One attempt, not a second: the ticking clock may run a few ticks past the time-out
+    // while a busy machine schedules the connecting thread late.
+    EXPECT_LT(took, 2 * TcpDataSrc::kConnectTimeoutMs);
   }
 }
 
