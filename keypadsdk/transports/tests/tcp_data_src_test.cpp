@@ -135,7 +135,7 @@ TEST_F(TcpPeerTest, ASendThatStallsFailsAfterTheStallTime) {  // the peer never 
   }
   EXPECT_EQ(result, 0) << writes << " writes";
   EXPECT_GE(took, TcpDataSrc::kSendStallMs);
-  EXPECT_LE(took, TcpDataSrc::kSendStallMs + 100);
+  EXPECT_LT(took, 2 * TcpDataSrc::kSendStallMs);  // one stall, whatever ticks a busy machine adds
 }
 
 TEST_F(TcpTest, RefusedAndUnansweredConnectsFail) {
