@@ -281,6 +281,7 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
   loop.watchFd(s.fd, [weak] {
     if (auto self = weak.lock()) self->ProcessEvents();
   });
+  s.queueDrain(weak);  // events read with the replies above
   xcb_flush(c);
   return d;
 }
@@ -383,6 +384,7 @@ void XDisplay::WindowChanged(HWND window) {
     }
     s.check(xcb_create_window_checked(c, depth, fresh.x, s.screen->root, geometry.x, geometry.y, geometry.width,
                                       geometry.height, 0, windowClass, visual, mask, values.data()));
+    s.queueDrain(weak_from_this());
     fresh.geometry = geometry;
     if (!wantInputOnly) {
       fresh.gc = xcb_generate_id(c);

@@ -320,6 +320,34 @@ TEST_F(X11, WithoutADisplayNothingIsShown) {
   display = nullptr;
 }
 
+// The window manager's close reaches the form as WM_CLOSE, also when the program read that
+// message from the socket while it waited for a reply of its own (making a window), where the
+// loop's poll() no longer sees it.
+TEST_F(X11, AManagersCloseReachesTheFormAlsoWhenReadWithAReply) {
+  auto framed = form(bsSizeToolWin, 10, 10, 120, 80, clWhite);
+  int closes = 0;
+  framed->OnClose = [&](platform::TObject*, TCloseAction&) { ++closes; };
+  framed->Show();
+  settle();
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = xwindow(*framed);
+  e.type = atom("WM_PROTOCOLS");
+  e.data.data32[0] = atom("WM_DELETE_WINDOW");
+  e.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, e.window, 0, reinterpret_cast<const char*>(&e));  // to the window's maker
+  server.sync();
+  // An almost invisible window is made (a reply is waited for) before the loop looks at the socket.
+  auto catcher = form(bsNone, 200, 0, 50, 50, clSilver);
+  catcher->SetAlphaBlend(true);
+  catcher->SetAlphaBlendValue(1);
+  catcher->Show();
+  for (int i = 0; i < 4; ++i) Application().ProcessMessages();
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(framed->Visible());
+}
+
 }  // namespace
 }  // namespace vcl
 
