@@ -111,6 +111,7 @@ BoardTest::BoardTest() {
   ResetBoardState();
   pages_.push_back(std::make_unique<TContainerList>());
   pages_.push_back(std::make_unique<TContainerList>());
+  selections_ = std::make_unique<TSelectContListList>();
   TRuvoDesignDataList& list = GetDesignDataList();
   list.OnFindCont = [this](platform::TObject*, const std::string& guid) { return Page().FindByGUID(guid); };
   list.OnFindLinkPoint = [this](platform::TObject*, const std::string& guid) {
@@ -121,8 +122,14 @@ BoardTest::BoardTest() {
 
 BoardTest::~BoardTest() {
   ResetBoardState();
+  selections_.reset();
   deleted_.clear();
   pages_.clear();
+}
+
+void BoardTest::SetCurrentPage(int index) {
+  current_ = index;
+  for (int i = 0; i < selections_->Count(); ++i) selections_->GetItem(i)->Clear();
 }
 
 TRuvoDesignData& BoardTest::DesignData(int penId) {
@@ -256,6 +263,9 @@ std::filesystem::path BoardTest::SavePicture(const gp::Bitmap& bitmap, const std
 
 std::string BoardTest::SavePageXml(TContainerList& page) { return page.SaveToString(zorv::TBaseFlavour::Annotation); }
 
-void BoardTest::LoadPageXml(TContainerList& page, std::string_view xml) { page.LoadFromString(xml); }
+void BoardTest::LoadPageXml(TContainerList& page, std::string_view xml) {
+  for (int i = 0; i < selections_->Count(); ++i) selections_->GetItem(i)->Clear();
+  page.LoadFromString(xml);
+}
 
 }  // namespace boardctrl::testing

@@ -14,6 +14,14 @@ ZORV_PUBLISHED(TTestLineMeta)
 BOARD_META_CLASS(TTestLineMeta, TTestLineMetaClass)
 ZORV_PUBLISHED(TTestPointMeta)
 BOARD_META_CLASS(TTestPointMeta, TTestPointMetaClass)
+ZORV_PUBLISHED(TTestTableMeta)
+BOARD_META_CLASS(TTestTableMeta, TTestPathMetaClass)
+ZORV_PUBLISHED(TTestCompassesMeta)
+BOARD_META_CLASS(TTestCompassesMeta, TTestPathMetaClass)
+ZORV_PUBLISHED(TTestFrameMeta)
+BOARD_META_CLASS(TTestFrameMeta, TTestPathMetaClass)
+ZORV_PUBLISHED(TTestBeelineMeta)
+BOARD_META_CLASS(TTestBeelineMeta, TTestLineMetaClass)
 
 void TTestPathMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path& path) const {
   if (points.Count() >= 3)
@@ -40,6 +48,35 @@ bool TTestPathMeta::HitAdjustPoint(float x, float y) {
     }
   }
   return false;
+}
+
+bool TTestTableMeta::HitAdjustPoint(float x, float y) {
+  constexpr float kReach = 4;
+  DragMode = 0;
+  DragIndex = -1;
+  DragPart = 0;
+  const gp::RectF box = PaintPoints()->GetBounds(-1);
+  if (x < box.X - kReach || y < box.Y - kReach || x > box.X + box.Width + kReach || y > box.Y + box.Height + kReach)
+    return false;
+  if (std::fabs(x - box.X) <= kReach && std::fabs(y - box.Y) <= kReach) {
+    DragPart = 1;
+    return true;
+  }
+  for (int row = 1; row < Rows; ++row) {
+    if (std::fabs(y - (box.Y + box.Height * static_cast<float>(row) / static_cast<float>(Rows))) > kReach) continue;
+    DragPart = 4;
+    DragIndex = row;
+    return true;
+  }
+  for (int column = 1; column < Columns; ++column) {
+    const float lineX = box.X + box.Width * static_cast<float>(column) / static_cast<float>(Columns);
+    if (std::fabs(x - lineX) > kReach) continue;
+    DragPart = 4;
+    DragIndex = Rows + column;
+    return true;
+  }
+  DragPart = 3;
+  return true;
 }
 
 void TTestLineMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const {
@@ -76,6 +113,10 @@ void RegisterTestMetas() {
   list.Register(TTestPathMeta::MetaClassInfo());
   list.Register(TTestLineMeta::MetaClassInfo());
   list.Register(TTestPointMeta::MetaClassInfo());
+  list.Register(TTestTableMeta::MetaClassInfo());
+  list.Register(TTestCompassesMeta::MetaClassInfo());
+  list.Register(TTestFrameMeta::MetaClassInfo());
+  list.Register(TTestBeelineMeta::MetaClassInfo());
 }
 
 }  // namespace boardctrl::testing

@@ -27,6 +27,8 @@
 
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/selection.h"
+#include "boardctrl/testing/selection_driver.h"
 #include "platform/gdiplus/image.h"
 
 namespace vcl {
@@ -79,8 +81,8 @@ class BoardTest : public ::testing::Test {
   // --- Pages
   TContainerList& Page() { return *pages_[static_cast<std::size_t>(current_)]; }
   TContainerList& SecondPage() { return *pages_[1]; }
-  // 0 or 1: which page the events answer from.
-  void SetCurrentPage(int index) { current_ = index; }
+  // 0 or 1: which page the events answer from; the selections are cleared.
+  void SetCurrentPage(int index);
   TRuvoDesignData& DesignData(int penId = 0);
   // The canvas the design data's GetCanvas answers, made on first use.
   vcl::TForm& Canvas();
@@ -108,6 +110,12 @@ class BoardTest : public ::testing::Test {
   // Puts the last deleted container back at its index and shows its dependants.
   void UndoDelete();
 
+  // --- Selections
+  // The document's selection lists (pen ids 0-5 and more on demand).
+  TSelectContListList& Selections() { return *selections_; }
+  // The canvas's use of them: picking, the frame, the cursor and the frame's drags.
+  SelectionDriver& Selection() { return selection_; }
+
   // --- Drawing
   // The page (or one container) drawn with the flags on white.
   platform::gdiplus::Bitmap Render(const TContainerList& page, int width, int height, std::uint32_t flags = kPaintDraw);
@@ -119,10 +127,12 @@ class BoardTest : public ::testing::Test {
 
   // --- Documents
   static std::string SavePageXml(TContainerList& page);
-  static void LoadPageXml(TContainerList& page, std::string_view xml);
+  // As the document loads: the selections are cleared first.
+  void LoadPageXml(TContainerList& page, std::string_view xml);
 
  private:
   friend class MouseDriver;
+  friend class SelectionDriver;
   // A container of the class made from the pen's creation points (then cleared), added to the
   // current page.
   TContainer& AddCreated(const TMetaClass& metaClass, TRuvoDesignData& data);
@@ -130,6 +140,8 @@ class BoardTest : public ::testing::Test {
   int current_ = 0;
   std::unique_ptr<vcl::TForm> canvas_;
   MouseDriver mouse_{*this};
+  std::unique_ptr<TSelectContListList> selections_;
+  SelectionDriver selection_{*this};
   struct Deleted {
     std::unique_ptr<TContainer> container;
     int index;

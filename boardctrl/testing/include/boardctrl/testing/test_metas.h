@@ -1,7 +1,8 @@
 #pragma once
 // Metas for tests only, so the model's own behaviour can be tried before the real classes
-// exist: a filled closed polygon dragged out as a box, an open line that is a line meta, and
-// a point meta. They register under their own names with RegisterTestMetas().
+// exist: a filled closed polygon dragged out as a box, an open line that is a line meta, a
+// point meta, and boxes and lines answering the kind queries of tables, compasses, media
+// frames and straight lines. They register under their own names with RegisterTestMetas().
 
 #include "boardctrl/model/path_metas.h"
 
@@ -56,9 +57,51 @@ class TTestPointMeta : public TBasePenPathMeta {
   explicit TTestPointMeta(TContainer* owner) : TBasePenPathMeta(owner) {}
   bool IsPointMeta() const override { return true; }
   bool IsLineMeta() const override { return true; }
+  // A construction without solution makes its point invalid.
+  bool Valid = true;
+  bool IsValid() const override { return Valid; }
 };
 
-// Registers the three classes (once; later calls change nothing).
+// A table of Rows x Columns cells over a dragged box. HitAdjustPoint finds, within 4 pixels,
+// the top-left corner (drag part 1, the move handle), an inner grid line (part 4: row lines
+// numbered 1 to Rows - 1, then column lines Rows + 1 on) or else a cell (part 3, its text).
+class TTestTableMeta : public TTestPathMeta {
+  BOARD_META(TTestTableMeta, TTestPathMeta)
+ public:
+  explicit TTestTableMeta(TContainer* owner) : TTestPathMeta(owner) {}
+  int Rows = 3;
+  int Columns = 2;
+  bool IsTableMeta() const override { return true; }
+  int TableRows() const override { return Rows; }
+  bool HitAdjustPoint(float x, float y) override;
+};
+
+// A box that counts as compasses.
+class TTestCompassesMeta : public TTestPathMeta {
+  BOARD_META(TTestCompassesMeta, TTestPathMeta)
+ public:
+  explicit TTestCompassesMeta(TContainer* owner) : TTestPathMeta(owner) {}
+  bool IsCompassesMeta() const override { return true; }
+};
+
+// A box that counts as a media frame: it may not be turned.
+class TTestFrameMeta : public TTestPathMeta {
+  BOARD_META(TTestFrameMeta, TTestPathMeta)
+ public:
+  explicit TTestFrameMeta(TContainer* owner) : TTestPathMeta(owner) {}
+  bool IsFrameMeta() const override { return true; }
+  std::uint8_t GetAllowedOps() const override { return 15 & ~2; }
+};
+
+// A polyline that counts as a straight line.
+class TTestBeelineMeta : public TTestLineMeta {
+  BOARD_META(TTestBeelineMeta, TTestLineMeta)
+ public:
+  explicit TTestBeelineMeta(TContainer* owner) : TTestLineMeta(owner) {}
+  bool IsBeelineMeta() const override { return true; }
+};
+
+// Registers the test classes (once; later calls change nothing).
 void RegisterTestMetas();
 
 }  // namespace boardctrl::testing
