@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Board page: containers made as the canvas makes them (a turned box, a group, a line, an
-# erase stroke), saved as XML, read back and drawn to PNG.
+# Board page: containers made as the canvas makes them (a turned box, a turned group, a line,
+# an erase stroke), saved as XML, read back and drawn to PNG with the group's selection frame.
 set -euo pipefail
 BIN="$1/bin"
 DEMO="$2"

@@ -1,6 +1,7 @@
 // The board's step of ./do run: a page made as the canvas makes it (containers from creation
-// points, a group, a turn, an erase stroke), saved as XML, read back from that file and
-// drawn to PNG. Later board modules add their metas to the page.
+// points, a turned group, a turn, an erase stroke), saved as XML, read back from that file and
+// drawn to PNG with the selection frame around the group. Later board modules add their metas
+// to the page.
 //
 //   board_demo <output folder>
 
@@ -13,6 +14,7 @@
 
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/selection.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
@@ -56,6 +58,7 @@ void Run(const fs::path& dir) {
   group->ChildConts()->Add(page.Extract(page.GetCont(2)));
   group->ChildConts()->Add(page.Extract(page.GetCont(1)));
   group->EnsureBounds();
+  group->Rotate({240, 100}, -0.2f);
   page.Add(std::move(group));
   data.CurrentPenData->GetPen()->SetWidth(5);
   Add(page, TTestLineMeta::MetaClassInfo(), {{30, 170}, {90, 140}, {150, 180}, {210, 150}, {290, 185}});
@@ -70,12 +73,16 @@ void Run(const fs::path& dir) {
   boardctrl::TContainerList loaded;
   loaded.LoadFromFile(xmlFile.string());
 
-  gp::Bitmap bitmap(320, 210);
+  gp::Bitmap bitmap(400, 210);
   {
     gp::Graphics graphics(bitmap);
     graphics.clear(0xFFFFFFFF);
     for (int i = 0; i < loaded.Count(); ++i) loaded.GetCont(i)->Draw(graphics, false, boardctrl::kPaintDraw);
-    loaded.GetCont(1)->Draw(graphics, false, boardctrl::kPaintSelectedOutline);
+    // The group picked as the canvas picks it, its frame drawn as the canvas draws it.
+    boardctrl::TSelectContList selection;
+    selection.AddCont(loaded.GetCont(1));
+    selection.UpdateFrame(boardctrl::TFrameRotation::Reset);
+    selection.Frame()->Draw(graphics, selection.FrameState(), selection.FrameFlags & selection.HandleSet, false);
   }
   const fs::path png = dir / "page.png";
   bitmap.save(png, gp::ImageFormat::Png);
