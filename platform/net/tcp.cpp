@@ -64,6 +64,12 @@ std::optional<TcpConnection> TcpConnection::connect(Ipv4Address address, int por
 
 void TcpConnection::setNoDelay() { setOption(fd(), IPPROTO_TCP, TCP_NODELAY, 1); }
 
+void TcpConnection::setBlocking(Blocking mode) {
+  if (!valid()) return;
+  const int flags = ::fcntl(fd(), F_GETFL);
+  ::fcntl(fd(), F_SETFL, mode == kNonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
+}
+
 void TcpConnection::setKeepAlive(const KeepAlive& k) {
   setOption(fd(), SOL_SOCKET, SO_KEEPALIVE, 1);
   setOption(fd(), IPPROTO_TCP, TCP_KEEPIDLE, k.idleSeconds);

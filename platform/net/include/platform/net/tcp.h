@@ -51,6 +51,9 @@ class TcpConnection {
 
   void setNoDelay();
   void setKeepAlive(const KeepAlive& k);
+  // Accepted connections are blocking; a writer that bounds its stalls (writeAll's stallMs)
+  // needs the non-blocking mode, where a full send buffer is waited for on the clock.
+  void setBlocking(Blocking mode);
   // The address of the other end (nullopt when it is gone).
   std::optional<Ipv4Address> peer() const;
 
