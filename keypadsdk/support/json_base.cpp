@@ -34,7 +34,8 @@ bool JsonBase::parseFrom(JsonBase& object, const char* text, std::size_t length)
   rapidjson::AutoUTFInputStream<unsigned, rapidjson::MemoryStream> input(bytes);
   rapidjson::MemoryPoolAllocator<> allocator(64 * 1024);
   rapidjson::Document doc(&allocator);
-  doc.ParseStream<rapidjson::kParseDefaultFlags, rapidjson::AutoUTF<unsigned>>(input);
+  // Iterative: a peer's deeply nested text must not run the stack out.
+  doc.ParseStream<rapidjson::kParseIterativeFlag, rapidjson::AutoUTF<unsigned>>(input);
   if (doc.HasParseError()) return true;
   object.parseJson(doc);
   return false;
