@@ -144,6 +144,8 @@ void shutdownSdk() {
     instance = r.instance.get();
     logger = std::move(r.logger);
   }
+  // The remote service's threads end before the code they run goes away.
+  stopRemoteService();
   // The host is unloading the library or ending: no callback of it runs from here on.
   CallbackSlots& slots = callbackSlots();
   slots.key = nullptr;

@@ -62,6 +62,10 @@ POLVANE_API int SetTitleAndSns(int baseId, const char* title, const char* keypad
 // Flags the downloads of the listed bases of that id (0: all) to stop; answered at once, also
 // while the dispatcher holds the base list.
 POLVANE_API int StopDownload(int baseId);
+// Starts the remote service (JSON calls and events over TCP; POLVANE_REMOTE_ADDRESS and
+// POLVANE_REMOTE_PORT, read at each start, default 127.0.0.1 port 21334): 0 when started or
+// already running, -1 when it cannot listen.
+POLVANE_API int startTcpService();
 // Stops the remote service when it runs (not from one of its own threads); returns 0.
 POLVANE_API int StopTaskAndFree();
 // 0, 1, 2: recording format (PCM, MP3, WAV); 100-102: real-time format; else -1.
