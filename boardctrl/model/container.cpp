@@ -161,31 +161,43 @@ void TContainer::EnsureBounds() {
 gp::RectF TContainer::UpdateBounds() {
   if (!boundsReady_) return {0, 0, 0, 0};
   const zorv::TZorvDegree& degree = *prop_->Degree();
+  hitStale_ = true;
   if (meta_) {
     const gp::RectF bounds = meta_->CalcShape();
     boundsQuad_.SetRect(bounds);
-    hitRegion_.makeEmpty();
-    meta_->GetHitRegion(hitRegion_, false);
-    if (degree.NonZero()) {
-      boundsQuad_.RotateAboutPoint(MetaCentre(), degree.GetRadian());
-      hitRegion_.transform(RotationMatrix());
-    }
-    hitBounds_ = hitRegion_.bounds();
+    if (degree.NonZero()) boundsQuad_.RotateAboutPoint(MetaCentre(), degree.GetRadian());
     return boundsQuad_.GetBounds().GetRectF();
   }
-  hitRegion_.makeEmpty();
   gp::RectF result{0, 0, 0, 0};
   for (int i = 0; i < childConts_->Count(); ++i) {
-    TContainer* child = childConts_->GetCont(i);
-    const gp::RectF r = child->UpdateBounds();
+    const gp::RectF r = childConts_->GetCont(i)->UpdateBounds();
     result = i == 0 ? r : unionOf(result, r);
-    hitRegion_.unite(child->HitRegion());
   }
-  hitBounds_ = hitRegion_.bounds();
   boundsQuad_.SetRect(result);
   if (degree.NonZero()) boundsQuad_.RotateAboutPoint(centreOf(result), degree.GetRadian());
   RotationCentre = boundsQuad_.GetBounds().GetCenter();
   return result;
+}
+
+const gp::Region& TContainer::HitRegion() const {
+  if (!hitStale_) return hitRegion_;
+  // Marked built first: geometry that GDI+ refuses leaves an empty region, never hit, until
+  // the geometry changes again.
+  hitStale_ = false;
+  hitRegion_.makeEmpty();
+  hitBounds_ = {0, 0, 0, 0};
+  if (meta_) {
+    gp::Region region = gp::Region::empty();
+    meta_->GetHitRegion(region, false);
+    if (prop_->Degree()->NonZero()) region.transform(RotationMatrix());
+    hitRegion_ = std::move(region);
+  } else {
+    gp::Region region = gp::Region::empty();
+    for (int i = 0; i < childConts_->Count(); ++i) region.unite(childConts_->GetCont(i)->HitRegion());
+    hitRegion_ = std::move(region);
+  }
+  hitBounds_ = hitRegion_.bounds();
+  return hitRegion_;
 }
 
 bool TContainer::Draw(gp::Graphics& graphics, bool outlineOnly, std::uint32_t flags) {
@@ -258,9 +270,10 @@ bool TContainer::HitTest(gp::PointF point, bool includeFill) {
 
 bool TContainer::MetaHitTest(gp::PointF point, bool includeFill) const {
   if (!includeFill) {
+    const gp::Region& region = HitRegion();
     const gp::RectF& b = hitBounds_;
     if (point.X < b.X || point.Y < b.Y || point.X > b.X + b.Width || point.Y > b.Y + b.Height) return false;
-    return hitRegion_.isVisible(point);
+    return region.isVisible(point);
   }
   gp::Region filled = gp::Region::empty();
   meta_->GetHitRegion(filled, true);
@@ -290,7 +303,7 @@ bool TContainer::IntersectsRect(const gp::RectF& rect) const {
   }
   if (meta_->IsHandWritingHidden()) return false;
   try {
-    return hitRegion_.intersects(rect);
+    return HitRegion().intersects(rect);
   } catch (const gp::Error&) {
     return false;  // as in HitTest
   }

@@ -94,7 +94,7 @@ TBaseBrushPathMeta::TBaseBrushPathMeta(TContainer* owner)
 
 gp::RectF TBaseBrushPathMeta::CalcShape() {
   const gp::RectF bounds = TBasePathMeta::CalcShape();
-  fillRegion_ = gp::Region(CachedPath());
+  fillRegionStale_ = true;
   return bounds;
 }
 
@@ -105,6 +105,10 @@ void TBaseBrushPathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 
 void TBaseBrushPathMeta::GetHitRegion(gp::Region& region, bool includeFill) {
   TBasePathMeta::GetHitRegion(region, includeFill);
+  if (fillRegionStale_) {
+    fillRegionStale_ = false;
+    fillRegion_ = gp::Region(*GetPath());
+  }
   region.unite(fillRegion_);
 }
 
@@ -133,9 +137,17 @@ TBasePenPathMeta::TBasePenPathMeta(TContainer* owner)
 
 gp::RectF TBasePenPathMeta::CalcShape() {
   const gp::RectF bounds = TBasePathMeta::CalcShape();
+  penRegionStale_ = true;
+  return bounds;
+}
+
+const gp::Region& TBasePenPathMeta::PenRegion() const {
+  if (!penRegionStale_) return penRegion_;
+  // Marked built first: a widening that GDI+ refuses leaves the region empty.
+  penRegionStale_ = false;
   penRegion_.makeEmpty();
-  if (CachedPath().pointCount() > 0) {
-    gp::Path widened = CachedPath();
+  if (GetPath()->pointCount() > 0) {
+    gp::Path widened = *GetPath();
     if (penEx_->GetDashStyle() != gp::DashStyleSolid) {
       // A dashed line is hit along its whole length, gaps included.
       gp::Pen solid = penEx_->GetGPPen();
@@ -146,7 +158,7 @@ gp::RectF TBasePenPathMeta::CalcShape() {
     }
     penRegion_ = gp::Region(widened);
   }
-  return bounds;
+  return penRegion_;
 }
 
 void TBasePenPathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
@@ -156,7 +168,7 @@ void TBasePenPathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 
 void TBasePenPathMeta::GetHitRegion(gp::Region& region, bool includeFill) {
   TBasePathMeta::GetHitRegion(region, includeFill);
-  region.unite(penRegion_);
+  region.unite(PenRegion());
 }
 
 void TBasePenPathMeta::AssignDesignData(TRuvoDesignData& designData) {
@@ -177,7 +189,7 @@ TBaseShapePathMeta::TBaseShapePathMeta(TContainer* owner)
 
 gp::RectF TBaseShapePathMeta::CalcShape() {
   const gp::RectF bounds = TBasePenPathMeta::CalcShape();
-  fillRegion_ = gp::Region(CachedPath());
+  fillRegionStale_ = true;
   return bounds;
 }
 
@@ -189,7 +201,12 @@ void TBaseShapePathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 
 void TBaseShapePathMeta::GetHitRegion(gp::Region& region, bool includeFill) {
   TBasePenPathMeta::GetHitRegion(region, includeFill);
-  if (includeFill || brushEx_->GetBrushType() != zorv::BrushTypeNone) region.unite(fillRegion_);
+  if (!includeFill && brushEx_->GetBrushType() == zorv::BrushTypeNone) return;
+  if (fillRegionStale_) {
+    fillRegionStale_ = false;
+    fillRegion_ = gp::Region(*GetPath());
+  }
+  region.unite(fillRegion_);
 }
 
 void TBaseShapePathMeta::AssignDesignData(TRuvoDesignData& designData) {

@@ -13,6 +13,7 @@
 #include "platform/debug_output.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/gdiplus/status.h"
 #include "platform/vcl/screen_object.h"
 
 namespace boardctrl {
@@ -231,9 +232,14 @@ bool TSelectContList::DrawToImage(gp::Bitmap& picture) const {
   if (Count() == 0) return false;
   std::vector<gp::PointF> corners;
   for (int i = 0; i < Count(); ++i) {
-    const gp::Region& region = GetCont(i)->HitRegion();
-    if (region.isEmpty()) continue;
-    const gp::RectF r = region.bounds();
+    gp::RectF r;
+    try {
+      const gp::Region& region = GetCont(i)->HitRegion();
+      if (region.isEmpty()) continue;
+      r = region.bounds();
+    } catch (const gp::Error&) {
+      continue;  // geometry that GDI+ refuses is left out of the drawing too
+    }
     corners.push_back({r.X, r.Y});
     corners.push_back({r.X + r.Width, r.Y + r.Height});
   }

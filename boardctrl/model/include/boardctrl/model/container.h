@@ -85,7 +85,10 @@ class TContainer : public zorv::TXmlPersistent {
   TContainerProp* Prop() const { return prop_.get(); }
   TBaseMeta* Meta() const { return meta_.get(); }
   const zorv::TZorvQuadRightAngle& BoundsQuad() const { return boundsQuad_; }
-  const platform::gdiplus::Region& HitRegion() const { return hitRegion_; }
+  // The hit area in page coordinates, built on the first read after the geometry changed: an
+  // interactive zoom or turn recomputes the bounds on every move and is hit only after it.
+  // GDI+ errors of the geometry reach the caller.
+  const platform::gdiplus::Region& HitRegion() const;
   bool BoundsReady() const { return boundsReady_; }
 
   platform::gdiplus::PointF RotationCentre{-1000, 0};  // X -1000: unset
@@ -154,9 +157,10 @@ class TContainer : public zorv::TXmlPersistent {
   bool MetaHitTest(platform::gdiplus::PointF point, bool includeFill) const;
 
   std::unique_ptr<TContainerList> childConts_;
-  platform::gdiplus::Region hitRegion_ = platform::gdiplus::Region::empty();
+  mutable platform::gdiplus::Region hitRegion_ = platform::gdiplus::Region::empty();
   // The box of hitRegion_: hit tests of a page ask every container, and most are far away.
-  platform::gdiplus::RectF hitBounds_{0, 0, 0, 0};
+  mutable platform::gdiplus::RectF hitBounds_{0, 0, 0, 0};
+  mutable bool hitStale_ = false;  // the geometry changed since hitRegion_ was built
   bool boundsReady_ = false;
   std::unique_ptr<TContainerInnerOp> innerOp_;
   float innerOpStart_[6] = {0, 0, 0, 0, 0, 0};  // mouse x, y; left, top, width, height

@@ -83,7 +83,9 @@ class TBaseBrushPathMeta : public TBasePathMeta {
 
  private:
   std::unique_ptr<zorv::TZorvBrushEx> brushEx_;
-  platform::gdiplus::Region fillRegion_ = platform::gdiplus::Region::empty();
+  // The path's area, built on the first read after the shape changed.
+  mutable platform::gdiplus::Region fillRegion_ = platform::gdiplus::Region::empty();
+  mutable bool fillRegionStale_ = true;
 };
 
 class TBasePenPathMetaClass : public TBasePathMetaClass {
@@ -99,7 +101,7 @@ class TBasePenPathMeta : public TBasePathMeta {
  public:
   zorv::TZorvPenEx* PenEx() const { return penEx_.get(); }
   zorv::TZorvPenEx* GetPenEx() const override { return penEx_.get(); }
-  // The path branch's, then the pen region: the path widened by the pen (drawn solid).
+  // The path branch's; the pen region follows on its next read.
   platform::gdiplus::RectF CalcShape() override;
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
@@ -108,11 +110,15 @@ class TBasePenPathMeta : public TBasePathMeta {
 
  protected:
   explicit TBasePenPathMeta(TContainer* owner);
-  const platform::gdiplus::Region& PenRegion() const { return penRegion_; }
+  // The path widened by the pen (drawn solid), built on the first read after the shape
+  // changed: widening is the dear part of a shape, and an interactive zoom changes the shape
+  // on every move but is hit only after.
+  const platform::gdiplus::Region& PenRegion() const;
 
  private:
   std::unique_ptr<zorv::TZorvPenEx> penEx_;
-  platform::gdiplus::Region penRegion_ = platform::gdiplus::Region::empty();
+  mutable platform::gdiplus::Region penRegion_ = platform::gdiplus::Region::empty();
+  mutable bool penRegionStale_ = true;
 };
 
 class TBaseShapePathMeta : public TBasePenPathMeta {
@@ -133,7 +139,9 @@ class TBaseShapePathMeta : public TBasePenPathMeta {
 
  private:
   std::unique_ptr<zorv::TZorvBrushEx> brushEx_;
-  platform::gdiplus::Region fillRegion_ = platform::gdiplus::Region::empty();
+  // The path's area, built on the first read after the shape changed.
+  mutable platform::gdiplus::Region fillRegion_ = platform::gdiplus::Region::empty();
+  mutable bool fillRegionStale_ = true;
 };
 
 }  // namespace boardctrl
