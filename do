@@ -20,6 +20,7 @@ BUILD_PACKAGES=(
   libxkbcommon-x11-dev xvfb
 )
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+PACKAGE_PACKAGES=(lintian)
 
 # Package installs need root: run as root, or as a user who may use sudo.
 as_root() {
@@ -115,13 +116,15 @@ case "$verb" in
     ;;
   package)
     # The Debian packages of the release build, installing under /usr, into build/packages.
-    need_packages "${BUILD_PACKAGES[@]}"
+    need_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
     cmake --build build/release -j "$JOBS"
     rm -rf build/packages
     (cd build/release && cpack -G DEB -B "$ROOT/build/packages")
     rm -rf build/packages/_CPack_Packages
     sh build/release/packaging/check_packages.sh "$ROOT/build/packages"
+    # Debian's own checks: warnings are shown (e.g. no manual pages), errors fail the build.
+    lintian --fail-on error build/packages/*.deb
     echo "do: Debian packages in build/packages"
     ;;
   run)

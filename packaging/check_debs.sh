@@ -22,7 +22,8 @@ while IFS='|' read -r package files depends shlibdepends; do
   fi
   deb=$1
   dpkg-deb -x "$deb" "$work/$package" || { fail "$package: dpkg-deb -x failed"; continue; }
-  for f in $files; do
+  # Debian asks every package for its copyright file and changelog.
+  for f in $files "usr/share/doc/$package/copyright" "usr/share/doc/$package/changelog.gz"; do
     [ -e "$work/$package/$f" ] || fail "$package: missing $f"
   done
   control_depends=$(dpkg-deb -f "$deb" Depends)
