@@ -114,7 +114,8 @@ class RemoteServiceTest : public ::testing::Test {
   platform::ScopedClock scoped_{clock_};
   std::optional<platform::ClockThread> attached_;
   bool heartbeat_ = true;
-  RemoteService service_{exportsRemoteSdk(), [this] { return heartbeat_; }};
+  // The library's service reads SetSDKConfig(1001) the same way.
+  RemoteService service_{exportsRemoteSdk(), [this] { return heartbeat_ && sdkSettings().heartbeatTimeoutOn; }};
   int port_ = 0;
 };
 
@@ -133,13 +134,14 @@ TEST_F(RemoteServiceTest, HeartbeatAtOnceAndEverySecondThenASilentClientIsDroppe
   EXPECT_EQ(queuedCodes(), std::vector<int>{200}) << "every base disconnected, once";
 }
 
-TEST_F(RemoteServiceTest, WithoutTheHeartbeatASilentClientStays) {
-  heartbeat_ = false;
+TEST_F(RemoteServiceTest, AfterSetSDKConfig1001NoHeartbeatGoesAndASilentClientStays) {
+  SetSDKConfig(1001, "");
   ASSERT_EQ(start(), 0);
   Client client(port_);
   EXPECT_TRUE(client.collect(10'000).empty());
   EXPECT_FALSE(client.closed());
   EXPECT_TRUE(queuedCodes().empty());
+  sdkSettings().heartbeatTimeoutOn = true;  // nothing else switches it back
 }
 
 TEST_F(RemoteServiceTest, ASecondClientIsRefusedAndALaterOneFindsTheOldQueueEmptied) {
