@@ -362,6 +362,9 @@ TEST_F(SelectContList, CursorAtTellsWhatADragWouldMove) {
       {"a straight line at the frame's resize handle", [&]() -> TContainer& {
          return Create("TTestBeelineMeta", {{100, 100}, {160, 160}});
        }, {160, 160}, 302},
+      {"a straight line's frame, drawn without its rotate handle", [&]() -> TContainer& {
+         return Create("TTestBeelineMeta", {{100, 100}, {160, 160}});
+       }, {130, 100 - 28}, vcl::crDefault},
       {"an inner-operation handle", [&]() -> TContainer& {
          TContainer& box = Box({100, 100}, {160, 160});
          box.InnerOp()->CanOffsetX = true;
