@@ -119,15 +119,18 @@ int Device::queryBaseVoteState() {
   int m = data(1);
   currmode = m;
   lastVoteMode = m;
-  startByte9 = data(2);
-  startByte10 = data(3);
-  startByte11 = data(4);
-  for (int k = 0; k < 6; ++k) voteParams[k] = static_cast<std::uint8_t>(data(2 + k));
-  if (m != 0) {
-    if (deviceHost_) deviceHost_->onVoteEvent(a.p(1), m, "1");
+  {
+    std::lock_guard fields(voteFieldsLock);
+    startByte9 = data(2);
+    startByte10 = data(3);
+    startByte11 = data(4);
     if (m == 9) mode9Param = data(2);
     if (m == 1) mode1Param = data(2);
     if (m == 22) mode22Param = data(2);
+  }
+  for (int k = 0; k < 6; ++k) voteParams[k] = static_cast<std::uint8_t>(data(2 + k));
+  if (m != 0) {
+    if (deviceHost_) deviceHost_->onVoteEvent(a.p(1), m, "1");
     if (m == 14) {
       if (data(20) == 200) {
         clearItemAnswered();
@@ -138,8 +141,10 @@ int Device::queryBaseVoteState() {
         structPacket_ = 0;
         requestExamStruct();
       } else if (data(2) == 5) {
-        questionTypes.clear();
         std::string text = "aryExamQuestionType push:";
+        std::lock_guard fields(voteFieldsLock);
+        questionTypes.clear();
+        questionTypesActive = true;
         int n = data(4);
         for (int k = 0; k < n && 5 + k + 3 < static_cast<int>(a.payloadLength()); ++k) {
           questionTypes.push_back(data(5 + k) & 0x0F);
@@ -322,14 +327,6 @@ void Device::commonStopTail(const DeviceTask& t) {
   // The stop records carry base id 0: every cached exam ends.
   ExamCache::erase(t.baseId);
   continueFlag = false;
-}
-
-bool Device::readKey10() {
-  // Keypad reports are parsed by the report reader; until it exists they are drained here.
-  BaseFrame f;
-  while (!bStopTask && popReport(f)) {
-  }
-  return !bStopTask;
 }
 
 void Device::periodicBaseQuery() {

@@ -6,6 +6,7 @@
 
 #include "keypadsdk/device.h"
 #include "keypadsdk/exam_cache.h"
+#include "keypadsdk/text_chunk_table.h"
 #include "keypadsdk/text_utils.h"
 
 namespace keypad {
@@ -72,7 +73,8 @@ bool Device::voteStart(int forBaseId, int mode, const std::string& startText) {
   printLog("voteStart ready lock.\n");
   ScopedBaseLock lock(commandLock);
   printLog("voteStrat locked!\n");
-  repeatFilter.clear();
+  // The report reader empties its per-vote tables before the next report it reads.
+  reportTablesResetDue_ = true;
 
   VoteStart v = buildVoteStart(VoteStartInput{.baseId = baseId,
                                               .mode = mode,
@@ -102,17 +104,26 @@ bool Device::voteStart(int forBaseId, int mode, const std::string& startText) {
   if (baseModel != 202 && baseModel != 209 && !setBaseBeaconTime()) printLog("setBaseBeaconTime time out");
 
   voteParams = v.voteParams;
-  startByte9 = v.startByte9;
-  startByte10 = v.startByte10;
-  startByte11 = v.startByte11;
-  if (v.mode1Param) mode1Param = *v.mode1Param;
-  if (v.mode9Param) mode9Param = *v.mode9Param;
-  if (v.mode22Param) mode22Param = *v.mode22Param;
+  {
+    std::lock_guard g(voteFieldsLock);
+    startByte9 = v.startByte9;
+    startByte10 = v.startByte10;
+    startByte11 = v.startByte11;
+    if (v.mode1Param) mode1Param = *v.mode1Param;
+    if (v.mode9Param) mode9Param = *v.mode9Param;
+    if (v.mode22Param) mode22Param = *v.mode22Param;
+    // An exam of sub-type 5 names each question's answer type: exam answers of kind 20 are
+    // read by them, as after a reconnect to a base that runs such an exam.
+    questionTypesActive = mode == 14 && v.answerKey && startByte9 == 5;
+    if (questionTypesActive) {
+      questionTypes.clear();
+      for (int type : *v.answerKey) questionTypes.push_back(type & 0x0F);
+    }
+  }
   if (v.answerKey) answerKey = *v.answerKey;
   if (v.answerKeyLoaded) answerKeyLoaded = true;
-  // The mode-12 answer table, the chunk-text table and the vote-start parameter records belong
-  // to the report reader; they are emptied here once it exists (v.clearMode12Answers,
-  // v.clearVoteStartParams).
+  // Typed texts in chunks start afresh with every vote that collects them.
+  if (v.clearVoteStartParams) TextChunkTable::instance().clear();
   if (mode == 16) setKeypadsVoteMode(16, voteParams.data());
 
   VoteFrame& frame = v.frame;

@@ -56,6 +56,12 @@ BaseStationSim::BaseStationSim(int id) : baseId(id) {
   for (std::uint8_t step : {1, 2, 3}) onKeypad(step, [this](const BaseFrame& r) { return onResultRequest(r); }, 0x20);
   // Exam answer keys handed to one keypad are acknowledged.
   onKeypad(0x11, [](const BaseFrame& r) { return std::vector<Bytes>{keypadAck(r.p(1) << 8 | r.p(2), 0x11)}; });
+  // Keypad reports: polls resend what is unacknowledged, acknowledgements end it.
+  on(0x60, 0x05, [this](const BaseFrame&) {
+    std::lock_guard g(m_);
+    return pendingReports_;
+  });
+  on(0x60, 0x06, [this](const BaseFrame& r) { return onReportAck(r); });
   // The id query, beacon time, exam structure, title/SN announcement, model and periodic query
   // are parts of the base's parameter records.
   answerBaseParams();
@@ -213,20 +219,52 @@ void BaseStationSim::inject(const Bytes& frame, std::optional<std::pair<std::uin
   if (ack) unsolicited_.push_back(Pending{frame, ack});
 }
 
+void BaseStationSim::queueReport(const Bytes& frame, bool held) {
+  std::lock_guard g(m_);
+  if (held) {
+    heldReports_.push_back(frame);
+    return;
+  }
+  pendingReports_.push_back(frame);
+  fresh_.push_back(finish(frame));
+}
+
+int BaseStationSim::pendingReports() {
+  std::lock_guard g(m_);
+  return static_cast<int>(pendingReports_.size());
+}
+
+std::vector<Bytes> BaseStationSim::onReportAck(const BaseFrame& r) {
+  std::lock_guard g(m_);
+  std::erase_if(pendingReports_, [&](const Bytes& report) {
+    for (std::size_t i = 0; i < 10; ++i)
+      if (r.p(3 + i) == report[7]) return true;
+    return false;
+  });
+  return {answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x06)};
+}
+
 std::vector<Bytes> BaseStationSim::handle(const std::uint8_t* frame, std::size_t n) {
   BaseFrame req;
   std::copy_n(frame, std::min(n, kFrameSlotSize), req.data.begin());
   req.length = static_cast<std::int32_t>(std::min(n, kFrameSlotSize));
   Rule rule;
-  std::vector<Bytes> out;
+  std::vector<Bytes> out, released;
   {
     std::lock_guard g(m_);
     sent_.push_back(SentFrame{Bytes(frame, frame + n), platform::nowMs()});
+    // Held reports go out ahead of this request's answers; they count as pending only after
+    // this request's rule ran, so a poll does not send them twice.
+    released = std::exchange(heldReports_, {});
+    for (const auto& h : released) out.push_back(finish(h));
     int k = key(req.p(0), req.p(2));
     // An acknowledgement ends the resending of the frames it answers.
     std::erase_if(unsolicited_, [&](const Pending& p) { return p.ack && key(p.ack->first, p.ack->second) == k; });
     for (const auto& p : unsolicited_) out.push_back(finish(p.frame));
-    if (silent_.count(k)) return out;
+    if (silent_.count(k)) {
+      pendingReports_.insert(pendingReports_.end(), released.begin(), released.end());
+      return out;
+    }
     // Keypad commands and result fetches (key id in payload bytes 1-2) go by their sub-type
     // in byte 3 when a keypad rule has it, else by (command, payload byte 2) like every other
     // request.
@@ -236,13 +274,13 @@ std::vector<Bytes> BaseStationSim::handle(const std::uint8_t* frame, std::size_t
       rule = keypadRule->second;
     } else {
       auto it = rules_.find(k);
-      if (it == rules_.end()) return out;
-      rule = it->second;
+      if (it != rules_.end()) rule = it->second;
     }
   }
-  auto answers = rule(req);
+  auto answers = rule ? rule(req) : std::vector<Bytes>{};
   std::lock_guard g(m_);
   for (auto& a : answers) out.push_back(finish(std::move(a)));
+  pendingReports_.insert(pendingReports_.end(), released.begin(), released.end());
   return out;
 }
 

@@ -1,7 +1,7 @@
 // A small host of libPolvaneSDK.so for the demo: it serves a simulated base station on a
 // loopback port, loads the library from its own folder, connects the base over TCP, reads a
-// base parameter the base pushes, writes the base's name and reads it back, starts and stops a
-// vote on it, writes and reads a keypad's gold, fetches a keypad's long result and hands a keypad
+// base parameter the base pushes, writes the base's name and reads it back, starts a vote that
+// three keypads answer (two by key id, one by its SN) and stops it, writes and reads a keypad's gold, fetches a keypad's long result and hands a keypad
 // its exam answer key, disconnects, then runs a vote in the demo session
 // whose keypads answer by themselves, printing every event it receives.
 #include <limits.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "keypadsdk/testing/base_station_sim.h"
+#include "keypadsdk/testing/keypad_reports.h"
 #include "platform/shared_library.h"
 
 namespace {
@@ -139,6 +140,14 @@ int main() {
   std::printf("host: VoteStart2(3, 10, \"4\")\n");
   voteStart(3, 10, "4");
   ok = ok && awaitEvent("vote event: base 3, mode 10, 1", 20);
+  std::printf("host: keypads 1 and 2 answer by key id, keypad 000000000003 by its SN\n");
+  using keypad::sim::keypadReport;
+  base->queueReport(keypadReport(3, 1, 2, {0, 1, 0x01, 0x00, 0, 50}));
+  base->queueReport(keypadReport(3, 2, 2, {0, 2, 0x0A, 0x00, 0, 75}));
+  base->queueReport(keypadReport(3, 3, 20, keypad::sim::sn12Record(1, {0, 0, 0, 0, 0, 3}, 100, {0x31, 0xFF})));
+  ok = ok && awaitEvent("key event: base 3, keypad 1, mode 1, time 1.0, answer A", 20);
+  ok = ok && awaitEvent("key event: base 3, keypad 2, mode 1, time 1.5, answer BD", 20);
+  ok = ok && awaitEvent("key event: base 3, keypad 65535, mode 1, time 2.0, answer CA", 20);
   std::printf("host: VoteStop()\n");
   voteStop();
   ok = ok && awaitEvent("vote event: base 3, mode 0, 1", 20);

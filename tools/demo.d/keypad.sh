@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # PolvaneSDK: a host loads libPolvaneSDK.so, connects a simulated base station over TCP,
 # receives its connect, vote and base-parameter events, writes and reads back the base's name,
-# starts and stops a vote on it, reads and writes a keypad's gold (a value out of range is
-# refused), fetches a keypad's long result (a lost packet asked again), hands a keypad its exam
-# answer key and disconnects it; then the demo session's keypads answer a vote by themselves.
+# starts a vote that three keypads answer (two by key id, one by its SN) and stops it, reads and
+# writes a keypad's gold (a value out of range is refused), fetches a keypad's long result (a
+# lost packet asked again), hands a keypad its exam answer key and disconnects it; then the demo
+# session's keypads answer a vote by themselves.
 set -euo pipefail
 BIN="$1/bin"
 DEMO="$2"

@@ -25,6 +25,8 @@ constexpr BaseRequest kDeviceId{0x60, 0x01};          // base id and CRC support
 constexpr BaseRequest kBeaconTime{0x60, 0x02, 0xE001};  // the id answer written back, acknowledged as the id query
 constexpr BaseRequest kVoteState{0x60, 0x03};         // the vote running at connect
 constexpr BaseRequest kVote{0x60, 0x04, 0xE003};      // vote starts and stops, answered with the vote state
+constexpr BaseRequest kReportPoll{0x60, 0x05};        // asks for the next keypad reports (no answer of its own)
+constexpr BaseRequest kReportAck{0x60, 0x06};         // the sequence numbers of reports taken
 constexpr BaseRequest kExamStruct{0x60, 0x0C};        // exam structure packets and the read-back's requests
 constexpr BaseRequest kTitleSn{0x60, 0x0F, 0xE00E};   // the title/SN announcement
 constexpr BaseRequest kBaseModel{0x61, 0x03};         // the model byte

@@ -16,6 +16,7 @@
 #include "keypadsdk/exam_structure.h"
 #include "keypadsdk/keypad_codecs.h"
 #include "keypadsdk/my_device.h"
+#include "keypadsdk/part_texts.h"
 #include "keypadsdk/result_table.h"
 #include "keypadsdk/thread_utils.h"
 #include "platform/clock.h"
@@ -33,6 +34,31 @@ class DeviceHost : public LinkHost {
                           const std::string& info) = 0;
   virtual void onRwKeypadParamEvent(int baseId, int keyId, const std::string& keySn, int mode,
                                     const std::string& info) = 0;
+};
+
+class ReportPayload;
+
+// The voice and picture keypads behind a session (its keypad list and audio worker): the
+// report reader hands them their records and asks them about red-packet answers.
+class VoiceKeypads {
+ public:
+  virtual ~VoiceKeypads() = default;
+  // A 60-byte record of kind 0x95, 0x97, 0x98, 0x9B or 0x9C from a "ten answer" report.
+  virtual void takeKeypadRecord(std::uint8_t recordKind, const std::uint8_t* record60) = 0;
+  // Counts a message on the voice keypad of `sn`; false when no such keypad is listed.
+  virtual bool countMessage(const std::string& sn) = 0;
+};
+
+// What the report reader needs of the running vote, copied for each report: the command
+// thread changes it while the receive thread reads reports.
+struct ReportVoteState {
+  int voteMode = 0;        // the last vote started (lastVoteMode)
+  int keypadVoteMode = 0;  // the vote the keypads run, 0 once a stop was confirmed (currmode)
+  int info1 = 0, info2 = 0, info3 = 0;  // the first three numbers of the start's text
+  int mode1Option = 0, mode9Option = 0, mode22Option = 0;
+  bool examDataSent = false;  // the multi-level exam structure is on the base
+  bool questionTypesActive = false;
+  std::vector<int> questionTypes{};  // answer type per question, in question order
 };
 
 // Codes of DeviceTask.
@@ -158,6 +184,19 @@ class Device : public MyDevice {
   int sendExamChoiceAnswer100(const std::string& answers);
   void sendExamAnswers(const std::string& keySn, const std::string& answers);
 
+  // Keypad reports (receive thread). parseReport decodes one frame of the report ring into key
+  // events, against the running vote (or the one given); handleNfcResponse reports one frame
+  // of the NFC response queue.
+  void parseReport(const BaseFrame& frame);
+  void parseReport(const BaseFrame& frame, const ReportVoteState& vote);
+  ReportVoteState reportVoteState();
+  void handleNfcResponse(const BaseFrame& frame);
+  // Where kind-30 voice and picture records go (nullptr: they are logged and dropped). Set
+  // before the session connects.
+  void setVoiceKeypads(VoiceKeypads* keypads) { voiceKeypads_ = keypads; }
+  // Keypads of a repeated keypad firmware update; reports confirm them.
+  KeypadUpgradeLists keypadUpgrades;
+
   // Number of tasks run by the command thread (for tests and logs).
   int tasksRun() const { return tasksRun_; }
 
@@ -228,11 +267,16 @@ class Device : public MyDevice {
   std::vector<int> answerKey;
   VoteFrame lastVoteFrame = VoteFrame(kVoteFrameSize, 0);
   StopBeacon stopBeacon;
-  // The per-vote answer tables of the report reader, emptied by each start.
+  // The per-vote answer tables of the report reader (receive thread), emptied before the first
+  // report read after each start.
   RepeatFilter repeatFilter;
   // Folder of the vote-again file ("votecmd_<base id>.dat"); empty: the current folder.
   std::string workFolder;
   std::vector<int> questionTypes;
+  bool questionTypesActive = false;  // kind-20 exam answers are read by questionTypes
+  // Guards the vote fields above that the report reader copies (startByte9..11, the mode
+  // options, questionTypes and questionTypesActive) where the command thread writes them.
+  std::mutex voteFieldsLock;
   std::string voteTitle;
   std::vector<std::string> voteKeypadSns;
 
@@ -256,7 +300,33 @@ class Device : public MyDevice {
   void baseTask();
   void task();
   bool doTask_s();
+  // One intake step of the receive thread: NFC responses, then every queued report, then the
+  // acknowledgement and poll of the base when due. False ends the receive thread.
   bool readKey10();
+  void verifyKeyEvent();
+  void oneAskTenAnswer();
+  // Report kinds (report_parser.cpp and report_by_sn.cpp).
+  void parseReportKind(const ReportPayload& p, const ReportVoteState& vote);
+  void parseSnReport(const ReportPayload& p, const ReportVoteState& vote);
+  void keyEvent(int keyId, const std::string& keySn, int mode, float time, const std::string& info);
+  // True (with the log line written) when the answer repeats the keypad's last one.
+  bool repeatById(const char* logFormat, int keyId, std::uint32_t rawTime, const std::string& info);
+  bool repeatBySn(const char* logFormat, const std::string& sn, std::uint32_t rawTime, const std::string& info,
+                  const std::string& shown);
+  // False (and logged) when the report is shorter than the `n` payload bytes its kind reads.
+  bool holdsFields(const ReportPayload& p, std::size_t n);
+  void parseItemList(const ReportPayload& p, const ReportVoteState& vote);
+  void parseKeypadAnswer(const ReportPayload& p, const ReportVoteState& vote);
+  void parseIdentity(const ReportPayload& p);
+  void parseNumbered(const ReportPayload& p);
+  // One 16- or 26-byte record at payload byte `r`.
+  void parseSn12Record(const ReportPayload& p, std::size_t r, const ReportVoteState& vote);
+  void parseSn10Record(const ReportPayload& p, std::size_t r, const ReportVoteState& vote);
+  void parseKeyIdRecord(const ReportPayload& p, std::size_t r, const ReportVoteState& vote);
+  void parseAnswerRecord(const ReportPayload& p, std::size_t r, const ReportVoteState& vote);
+  // Reads and empties the last NFC data text in one step, so a write in between is not lost.
+  std::string takeNfcText();
+  void handOverTenAnswer(const std::uint8_t* record, const ReportVoteState& vote);
   void runTask(const DeviceTask& t);
   void commonStopTail(const DeviceTask& t);
   void periodicBaseQuery();
@@ -298,6 +368,15 @@ class Device : public MyDevice {
   void raiseResultEvents(int keyId, const std::vector<ResultEvent>& events);
 
   DeviceHost* deviceHost_;
+  VoiceKeypads* voiceKeypads_ = nullptr;
+  // Report intake state, receive thread only. A vote start asks for the per-vote tables
+  // (repeat filter, unfinished multi-part texts) to be emptied before the next report.
+  std::array<std::uint8_t, 16> reportSequences_{};
+  int reportSequenceCount_ = 0;
+  std::uint32_t nextAskMs_ = 0;
+  int lastKeySeq_ = -1;
+  PartTexts partTexts_;
+  std::atomic<bool> reportTablesResetDue_{false};
   std::mutex resultQueriesLock_;
   std::vector<ResultQuery> resultQueries_;
   std::mutex nfcTextLock_;

@@ -97,6 +97,15 @@ class BaseStationSim {
   // with that (command, sub-type) arrives.
   void inject(const Bytes& frame, std::optional<std::pair<std::uint8_t, std::uint8_t>> ack = std::nullopt);
 
+  // Keypad reports waiting at the base (0xE0/0x05, sequence number in payload byte 3): each is
+  // delivered at once and again with every poll (0x60/0x05) until an acknowledgement
+  // (0x60/0x06, answered 0xE0/0x06) lists its sequence number. A `held` report is delivered
+  // with the answers to the next request of any kind, ahead of them, as a report the base
+  // forwards in the middle of an exchange.
+  void queueReport(const Bytes& frame, bool held = false);
+  // Reports delivered and not yet acknowledged.
+  int pendingReports();
+
   // A request arrived: records it and returns the bytes to send back.
   std::vector<Bytes> handle(const std::uint8_t* frame, std::size_t n);
   // Unsolicited frames waiting to be delivered (and queued again when unacknowledged).
@@ -128,6 +137,7 @@ class BaseStationSim {
   std::vector<Bytes> onVote(const BaseFrame& request);
   std::vector<Bytes> onExamStruct(const BaseFrame& request);
   std::vector<Bytes> onAskAnswer(const BaseFrame& request);
+  std::vector<Bytes> onReportAck(const BaseFrame& request);
   std::vector<Bytes> onResultRequest(const BaseFrame& request);
   void answerBaseParams();
   std::vector<Bytes> onAuthorize(const BaseFrame& request);
@@ -152,6 +162,7 @@ class BaseStationSim {
     std::optional<std::pair<std::uint8_t, std::uint8_t>> ack;
   };
   std::vector<Pending> unsolicited_;
+  std::vector<Bytes> pendingReports_, heldReports_;  // under m_
   std::vector<Bytes> fresh_;
 };
 
