@@ -16,14 +16,16 @@ namespace gp = platform::gdiplus;
 ZORV_PUBLISHED(TBaseRectMeta)
 BOARD_META_BASE_CLASS(TBaseRectMeta, TBaseRectMetaClass)
 
-void TBaseRectMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
+void MoveLastCreationPoint(const TMouseRecord& mouse, TShapePointList& points, bool square) {
   if (points.Count() == 0) return;
   points.SetLastPoint({static_cast<float>(mouse.X), static_cast<float>(mouse.Y)});
-  if ((mouse.Shift & ssShift) || CurrentDesignData().Formats()->PressShift) {
-    if (points.Count() < 2) return;
-    const zorv::TZorvPointF* prior = points.GetItems(points.Count() - 2);
-    points.SetLastPoint(prior->SnapSquare(points.LastPoint()));
-  }
+  if (!square || points.Count() < 2) return;
+  const zorv::TZorvPointF* prior = points.GetItems(points.Count() - 2);
+  points.SetLastPoint(prior->SnapSquare(points.LastPoint()));
+}
+
+void TBaseRectMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
+  MoveLastCreationPoint(mouse, points, (mouse.Shift & ssShift) || CurrentDesignData().Formats()->PressShift);
 }
 
 void TBaseRectMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& /*pen*/,

@@ -6,6 +6,9 @@
 
 #include "annotation/common/multi_pen_list.h"
 #include "base/gdip_fn.h"
+#include "boardctrl/model/basic_metas.h"
+#include "boardctrl/model/curve_metas.h"
+#include "boardctrl/model/horz_vert_line_meta.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/brush.h"
@@ -45,6 +48,7 @@ void ResetBoardState() {
     data.DocFileName.clear();
   }
   SetFloodFillRendering(false);
+  TBezierLineMetaClass::ClearHandleDrags();
 }
 
 // --- MouseDriver
@@ -84,7 +88,18 @@ TCreationResult MouseDriver::Release(gp::PointF at) {
     data.CreationPoints()->Clear();
     return result;
   }
-  if (!finished) insert.DesignClass->CreatingFinish(*data.CreationPoints(), finished);
+  if (!finished || !insert.CreatesMeta()) return result;
+  result.Container = &board_.AddCreated(*insert.MetaClass, data);
+  return result;
+}
+
+TCreationResult MouseDriver::Finish() {
+  TRuvoDesignData& data = board_.DesignData(penId_);
+  TRuvoMetaXmlData& insert = *data.InsertTemplate();
+  ZORV_ASSERT(insert.DesignClass != nullptr, "no tool chosen (SetCommandType)");
+  TCreationResult result;
+  bool finished = false;
+  insert.DesignClass->CreatingFinish(*data.CreationPoints(), finished);
   if (!finished || !insert.CreatesMeta()) return result;
   result.Container = &board_.AddCreated(*insert.MetaClass, data);
   return result;
@@ -107,6 +122,7 @@ TCreationResult MouseDriver::Drag(gp::PointF from, gp::PointF to, int steps) {
 // --- BoardTest
 
 BoardTest::BoardTest() {
+  RegisterBasicMetas();
   RegisterTestMetas();
   ResetBoardState();
   pages_.push_back(std::make_unique<TContainerList>());
@@ -172,7 +188,61 @@ TContainer& BoardTest::AddCreated(const TMetaClass& metaClass, TRuvoDesignData& 
   data.CreationPoints()->Clear();
   TContainer& result = *container;
   Page().Add(std::move(container));
+  if (auto* line = dynamic_cast<TBaseLineMeta*>(result.Meta())) {
+    TShapePointList& points = *line->PaintPoints();
+    if (points.Count() > 0) {
+      const bool onFirst = Page().FindLinkPointAt(points.FirstPoint()) != nullptr;
+      const bool onLast = Page().FindLinkPointAt(points.LastPoint()) != nullptr;
+      if (onFirst || onLast) {
+        AttachLineEnds(*line, false);
+        line->DragMode = 3;
+        line->DragIndex = onFirst ? 0 : points.Count() - 1;
+        result.UpdateBounds();
+      }
+    }
+  }
   return result;
+}
+
+void BoardTest::AttachLineEnds(TBaseLineMeta& line, bool grabbedOnly) {
+  TShapePointList& points = *line.PaintPoints();
+  if (points.Count() == 0) return;
+  const int last = points.Count() - 1;
+  const std::string lineGUID = line.Owner() ? line.Owner()->Prop()->GUID : std::string();
+  auto attach = [&](int index, std::string& linkGUID) {
+    TRuvoLinkPoint* link = Page().FindLinkPointAt(points.GetPointAt(index));
+    if (!link) {
+      linkGUID.clear();
+      return;
+    }
+    linkGUID = link->GUID;
+    if (!lineGUID.empty()) link->LineContGUIDs()->AddGUID(lineGUID);
+    points.SetPointAt(index, link->GetPointF());
+  };
+  if (!grabbedOnly || line.DragIndex == 0) attach(0, line.StartLinkPtGUID);
+  if (!grabbedOnly || line.DragIndex == last) attach(last, line.EndLinkPtGUID);
+  if (dynamic_cast<THorzVertLineMeta*>(&line) && points.Count() >= 2)
+    THorzVertLineMeta::MakeElbowPoints(points.FirstPoint(), points.LastPoint(), points);
+  line.ShapeChanged();
+}
+
+void BoardTest::UpdateLinkedLines(bool skipSelected) {
+  for (int i = 0; i < Page().Count(); ++i) {
+    TContainer& container = *Page().GetCont(i);
+    if (skipSelected && container.Selected) continue;
+    auto* line = dynamic_cast<TBaseLineMeta*>(container.Meta());
+    if (!line || line->PaintPoints()->Count() == 0) continue;
+    TShapePointList& points = *line->PaintPoints();
+    if (!line->StartLinkPtGUID.empty())
+      if (TRuvoLinkPoint* link = Page().FindLinkPointByGUID(line->StartLinkPtGUID))
+        points.SetFirstPoint(link->GetPointF());
+    if (!line->EndLinkPtGUID.empty())
+      if (TRuvoLinkPoint* link = Page().FindLinkPointByGUID(line->EndLinkPtGUID)) points.SetLastPoint(link->GetPointF());
+    if (dynamic_cast<THorzVertLineMeta*>(line) && points.Count() >= 2)
+      THorzVertLineMeta::MakeElbowPoints(points.FirstPoint(), points.LastPoint(), points);
+    line->ShapeChanged();
+    container.UpdateBounds();
+  }
 }
 
 void BoardTest::DrawCreationPreview(gp::Graphics& graphics, int penId) {

@@ -1,6 +1,8 @@
 #include "platform/vcl/virtual_screen.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -34,6 +36,16 @@ struct MouseState {
 MouseState& mouse() {
   static MouseState state;
   return state;
+}
+
+// Which virtual keys are held, by the keys delivered so far.
+std::array<std::atomic<bool>, 256>& keysDown() {
+  static std::array<std::atomic<bool>, 256> keys{};
+  return keys;
+}
+
+void setKeyDown(std::uint16_t key, bool down) {
+  if (key < keysDown().size()) keysDown()[key].store(down);
 }
 
 // Whether the form shows a pixel at a point of its window (window coordinates).
@@ -387,7 +399,10 @@ void SendMouseDrag(TMouseButton button, const std::vector<std::pair<int, int>>& 
   SendMouseUp(button, points.back().first, points.back().second, shift);
 }
 
+bool IsKeyDown(std::uint16_t key) { return key < keysDown().size() && keysDown()[key].load(); }
+
 void DeliverKeyDown(std::uint16_t key, TShiftState shift) {
+  setKeyDown(key, true);
   if (const HWND w = foreignKeyWindow()) {
     // With Alt held and no Ctrl, Windows posts the system-key form.
     const bool sys = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
@@ -398,6 +413,7 @@ void DeliverKeyDown(std::uint16_t key, TShiftState shift) {
 }
 
 void DeliverKeyUp(std::uint16_t key, TShiftState shift) {
+  setKeyDown(key, false);
   if (const HWND w = foreignKeyWindow()) {
     const bool sys = (shift.Contains(ssAlt) || key == VK_MENU) && !shift.Contains(ssCtrl);
     win::PostMessage(w, sys ? WM_SYSKEYUP : WM_KEYUP, key, kKeyUpParam);

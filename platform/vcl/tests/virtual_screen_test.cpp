@@ -170,6 +170,18 @@ TEST_F(VirtualScreen, InputForAWindowWithoutAFormArrivesAsItsWindowMessages) {
   for (const InjectedInput& i : recorder.Inputs()) EXPECT_EQ(i.window, other.hwnd);
 }
 
+TEST_F(VirtualScreen, AKeyIsDownFromItsKeyDownToItsKeyUpWhereverItWent) {
+  EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+  SendKeyDown(VK_SHIFT, {ssShift});  // no foreground window takes it: still held
+  EXPECT_TRUE(IsKeyDown(VK_SHIFT));
+  SendKey('A', {ssShift}, u'A');
+  EXPECT_TRUE(IsKeyDown(VK_SHIFT));
+  EXPECT_FALSE(IsKeyDown('A'));
+  SendKeyUp(VK_SHIFT);
+  EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+  EXPECT_FALSE(IsKeyDown(0x1234));  // beyond the virtual keys
+}
+
 TEST_F(VirtualScreen, AbsoluteMouseInputMapsTheNormalisedRangeOntoTheScreen) {
   InjectedInputRecorder recorder;
   struct Case {

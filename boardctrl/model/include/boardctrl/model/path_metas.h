@@ -16,6 +16,10 @@
 
 namespace boardctrl {
 
+// The last creation point follows the mouse; with `square` it is then moved so that the last
+// two points span a square (each delta keeping its sign).
+void MoveLastCreationPoint(const TMouseRecord& mouse, TShapePointList& points, bool square);
+
 class TBaseRectMetaClass : public TMetaClass {
  public:
   using TMetaClass::TMetaClass;

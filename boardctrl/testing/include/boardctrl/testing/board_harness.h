@@ -27,6 +27,7 @@
 
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/testing/selection_driver.h"
 #include "platform/gdiplus/image.h"
@@ -61,6 +62,9 @@ class MouseDriver {
   // Mouse up: cancelled, finished (the container is made and added to the current page) or
   // neither (a multi-click creation goes on).
   TCreationResult Release(platform::gdiplus::PointF at);
+  // The canvas ends a multi-click creation (another tool chosen): finished when the class's
+  // CreatingFinish says the points are complete.
+  TCreationResult Finish();
   TCreationResult Click(platform::gdiplus::PointF at);
   // Press, moves in `steps` even steps, release.
   TCreationResult Drag(platform::gdiplus::PointF from, platform::gdiplus::PointF to, int steps = 4);
@@ -116,6 +120,15 @@ class BoardTest : public ::testing::Test {
   // The canvas's use of them: picking, the frame, the cursor and the frame's drags.
   SelectionDriver& Selection() { return selection_; }
 
+  // --- Line ends on link points (as the document does)
+  // Each end of the line (with grabbedOnly, only the end being dragged) attaches to the link
+  // point of the current page under it, or is let go when none is there; an elbow connector
+  // is rebuilt; then ShapeChanged.
+  void AttachLineEnds(TBaseLineMeta& line, bool grabbedOnly);
+  // Every line of the current page (skipping selected containers when asked) moves its
+  // attached ends onto their link points, then recalculates and updates its bounds.
+  void UpdateLinkedLines(bool skipSelected = false);
+
   // --- Drawing
   // The page (or one container) drawn with the flags on white.
   platform::gdiplus::Bitmap Render(const TContainerList& page, int width, int height, std::uint32_t flags = kPaintDraw);
@@ -134,7 +147,8 @@ class BoardTest : public ::testing::Test {
   friend class MouseDriver;
   friend class SelectionDriver;
   // A container of the class made from the pen's creation points (then cleared), added to the
-  // current page.
+  // current page. A new line whose end lies on a link point is attached to it and left
+  // grabbed there (drag mode 3).
   TContainer& AddCreated(const TMetaClass& metaClass, TRuvoDesignData& data);
   std::vector<std::unique_ptr<TContainerList>> pages_;
   int current_ = 0;

@@ -80,6 +80,11 @@ void SendText(const std::string& utf8);
 void DeliverKeyDown(std::uint16_t key, TShiftState shift);
 void DeliverKeyUp(std::uint16_t key, TShiftState shift);
 void DeliverChar(char16_t ch);
+// The system's per-key down state: whether the virtual key is held now, as the keys of the
+// road above left it (a key down holds it until its key up). Code that reads "the keyboard
+// state, not the mouse record" asks here; tests hold Shift with SendKeyDown(VK_SHIFT). Any
+// thread; keys above 255 are never down.
+bool IsKeyDown(std::uint16_t key);
 
 // The mouse input of SendInput and mouse_event: flags, a move, a wheel delta.
 constexpr unsigned MOUSEEVENTF_MOVE = 0x0001, MOUSEEVENTF_LEFTDOWN = 0x0002, MOUSEEVENTF_LEFTUP = 0x0004,

@@ -1,0 +1,149 @@
+#include "boardctrl/model/beeline_meta.h"
+
+#include "base/font_ex.h"
+#include "base/gdip_fn.h"
+#include "base/line_f.h"
+#include "base/math_fn.h"
+#include "base/safe_float_format.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/ruler.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/utf.h"
+#include "platform/vcl/font.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+ZORV_PUBLISHED(TBeelineMeta,
+               prop("BeelineType", &Self::BeelineType),
+               prop("DiameterOwnerContGUID", &Self::DiameterOwnerContGUID),
+               prop("DiameterRadian", &Self::DiameterRadian),
+               prop("ExtLineOwnerContGUID", &Self::ExtLineOwnerContGUID),
+               prop("JoinPointEndContGUID", &Self::JoinPointEndContGUID),
+               prop("JoinPointStartContGUID", &Self::JoinPointStartContGUID),
+               prop("ParallelOwnerLineContGUID", &Self::ParallelOwnerLineContGUID),
+               prop("ParallelOwnerPointCountGUID", &Self::ParallelOwnerPointCountGUID),
+               prop("PlumbOwnerLineContGUID", &Self::PlumbOwnerLineContGUID),
+               prop("PlumbOwnerPointContGUID", &Self::PlumbOwnerPointContGUID),
+               prop("RadiusContGUID", &Self::RadiusContGUID),
+               prop("RadiusRadian", &Self::RadiusRadian),
+               prop("RayLinePointContGUID", &Self::RayLinePointContGUID),
+               prop("Subtense0Radian", &Self::Subtense0Radian),
+               prop("Subtense1Radian", &Self::Subtense1Radian),
+               prop("SubtenseContGUID", &Self::SubtenseContGUID),
+               prop("TangentEndContGUID", &Self::TangentEndContGUID),
+               prop("TangentMode", &Self::TangentMode),
+               prop("TangentNum", &Self::TangentNum),
+               prop("TangentStartContGUID", &Self::TangentStartContGUID),
+               prop("TriangleContGUID", &Self::TriangleContGUID),
+               prop("TriangleLineNum", &Self::TriangleLineNum))
+BOARD_META_CLASS(TBeelineMeta, TBeelineMetaClass)
+
+// --- Class-level operations
+
+void TBeelineMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
+  if (points.Count() == 0) return;
+  points.SetLastPoint({static_cast<float>(mouse.X), static_cast<float>(mouse.Y)});
+  if (points.Count() < 2) return;
+  if ((mouse.Shift & ssShift) || CurrentDesignData().Formats()->PressShift)
+    points.SetLastPoint(points.GetItems(points.Count() - 2)->SnapAngle45(points.LastPoint()));
+}
+
+void TBeelineMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
+                                        bool& finished) const {
+  TBasePenPathMetaClass::CreatingMouseUp(mouse, points, cancelled, finished);
+  finished = points.Count() == 2 && !zorv::TZorvGDIPfn::SamePoint(points.FirstPoint(), points.LastPoint(), 2);
+}
+
+void TBeelineMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
+                                     const gp::Brush& brush) const {
+  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush);
+  if (points.Count() == 0 || !CurrentDesignData().Formats()->ShowRuler) return;
+  const zorv::TZorvLineF line(points.FirstPoint(), points.LastPoint());
+  Ruler().DrawForLine(graphics, line, true);
+}
+
+void TBeelineMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path& path) const {
+  if (points.Count() < 2) return;
+  const gp::PointF a = points.FirstPoint(), b = points.LastPoint();
+  path.addLine(a.X, a.Y, b.X, b.Y);
+}
+
+void TBeelineMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+  paintPoints.Clear();
+  if (creationPoints.Count() == 0) return;
+  paintPoints.AddPoint(creationPoints.FirstPoint());
+  paintPoints.AddPoint(creationPoints.LastPoint());
+}
+
+std::string TBeelineMeta::LengthText(float pixels) {
+  return zorv::SafeFormatFloat("%.1fcm", zorv::TZorvMathfn::PixelsToUnit(2, vcl::kScreenPixelsPerInch, pixels));
+}
+
+void TBeelineMeta::DrawLengthLabel(gp::Graphics& graphics, gp::PointF a, gp::PointF b) {
+  const float angle = zorv::TZorvGDIPfn::LineAngleDeg(b, a);
+  const float d = zorv::TZorvGDIPfn::Distance(a, b);
+  const std::u16string text = platform::utf8ToUtf16(LengthText(d));
+  gp::GraphicsStateGuard state(graphics);
+  gp::Matrix turn;
+  turn.rotateAt(angle, a);
+  graphics.multiplyTransform(turn);
+  zorv::TZorvFontEx font;
+  font.SetSize(20);
+  const gp::SizeF size = zorv::TZorvGDIPfn::MeasureText(text, graphics, font.GetGPFont());
+  graphics.drawString(text, font.GetGPFont(), {a.X + (d - size.Width) / 2, a.Y - size.Height, size.Width, size.Height},
+                      nullptr, font.Brush()->GetGPBrush());
+}
+
+// --- TBeelineMeta
+
+void TBeelineMeta::AssignDesignData(TRuvoDesignData& designData) {
+  TBaseLineMeta::AssignDesignData(designData);
+  SetShowScaleValue(false);
+}
+
+gp::RectF TBeelineMeta::CalcShape() {
+  if (recalculating_) return TBaseLineMeta::CalcShape();
+  recalculating_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{recalculating_};
+  switch (BeelineType) {
+    case bteNormalLine:
+      break;
+    default:
+      // The construction types place their points from their owners here.
+      break;
+  }
+  const gp::RectF bounds = TBaseLineMeta::CalcShape();
+  RecalcOwned();
+  return bounds;
+}
+
+void TBeelineMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
+  if (!Valid) return;
+  TBaseLineMeta::Draw(graphics, flags);
+  // The right-angle marks of perpendiculars and altitudes are drawn here.
+}
+
+void TBeelineMeta::DrawScaleValue(gp::Graphics& graphics) {
+  const TShapePointList& points = *PaintPoints();
+  if (points.Count() < 2) return;
+  DrawLengthLabel(graphics, points.FirstPoint(), points.LastPoint());
+}
+
+void TBeelineMeta::AdjustingMouseMove(std::uint8_t shift, float x, float y) {
+  switch (BeelineType) {
+    case bteNormalLine:
+      TBaseLineMeta::AdjustingMouseMove(shift, x, y);
+      break;
+    default:
+      // The construction types have their own drag rules; until then an end moves freely.
+      TBaseLineMeta::AdjustingMouseMove(shift, x, y);
+      break;
+  }
+}
+
+}  // namespace boardctrl
