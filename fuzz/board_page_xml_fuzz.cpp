@@ -9,12 +9,14 @@
 #include <exception>
 #include <string>
 
+#include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  boardctrl::RegisterBasicMetas();
   boardctrl::testing::RegisterTestMetas();
   const std::string text(reinterpret_cast<const char*>(data), size);
   boardctrl::TContainerList page;

@@ -321,6 +321,18 @@ gp::Bitmap BoardTest::Render(TContainer& container, int width, int height, std::
   return bitmap;
 }
 
+void BoardTest::ExpectPoints(const zorv::TZorvPointFList& list, std::initializer_list<gp::PointF> expected,
+                             float tolerance) {
+  ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
+  int i = 0;
+  for (gp::PointF p : expected) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    EXPECT_NEAR(list.GetPointAt(i).X, p.X, tolerance);
+    EXPECT_NEAR(list.GetPointAt(i).Y, p.Y, tolerance);
+    ++i;
+  }
+}
+
 bool BoardTest::Ink(const gp::Bitmap& bitmap, int x, int y) { return bitmap.pixel(x, y) != 0xFFFFFFFF; }
 
 std::filesystem::path BoardTest::SavePicture(const gp::Bitmap& bitmap, const std::string& name) {

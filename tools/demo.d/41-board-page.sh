@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Board page: containers made as the canvas makes them (a turned box, a turned group, a line,
-# an erase stroke), saved as XML, read back and drawn to PNG with the group's selection frame.
+# an erase stroke), saved as XML, read back and drawn to PNG with the group's selection frame;
+# and a gallery of the basic shapes and lines with their labels and ruler previews.
 set -euo pipefail
 BIN="$1/bin"
 DEMO="$2"

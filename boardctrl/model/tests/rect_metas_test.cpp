@@ -36,17 +36,6 @@ bool InkIn(const gp::Bitmap& bitmap, int x0, int y0, int x1, int y1) {
 
 std::vector<gp::PointF> PointsOf(const zorv::TZorvPointFList& list) { return list.GetPointArray(); }
 
-void ExpectPoints(const zorv::TZorvPointFList& list, std::initializer_list<gp::PointF> expected) {
-  ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
-  int i = 0;
-  for (gp::PointF p : expected) {
-    SCOPED_TRACE("point " + std::to_string(i));
-    EXPECT_NEAR(list.GetPointAt(i).X, p.X, 0.01f);
-    EXPECT_NEAR(list.GetPointAt(i).Y, p.Y, 0.01f);
-    ++i;
-  }
-}
-
 TEST_F(RectMetas, ShiftOrPressShiftDragsASquareBox) {
   struct Row {
     const char* className;

@@ -1,7 +1,8 @@
 // The board's step of ./do run: a page made as the canvas makes it (containers from creation
 // points, a turned group, a turn, an erase stroke), saved as XML, read back from that file and
-// drawn to PNG with the selection frame around the group. Later board modules add their metas
-// to the page.
+// drawn to PNG with the selection frame around the group; and a gallery of the basic shapes and
+// lines, made by mouse through their classes, labelled, with the rulers of a creation preview.
+// Later board modules add their metas to the page.
 //
 //   board_demo <output folder>
 
@@ -10,9 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 
+#include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/container.h"
+#include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/testing/test_metas.h"
@@ -36,6 +41,112 @@ boardctrl::TContainer& Add(boardctrl::TContainerList& page, const boardctrl::TMe
   boardctrl::TContainer& result = *cont;
   page.Add(std::move(cont));
   return result;
+}
+
+// Mouse events of one creation: press, moves, release, with a button.
+struct Event {
+  enum Kind { Down, Move, Up } kind;
+  gp::PointF at;
+  std::uint8_t button = boardctrl::mbLeft;
+};
+
+// Drives the class's creation operations as the canvas does; the finished meta's container
+// is added to the page (none when the events do not finish it).
+boardctrl::TContainer* Drive(boardctrl::TContainerList& page, const char* className, std::initializer_list<Event> events) {
+  const boardctrl::TMetaClass* metaClass = boardctrl::GetMetaClassList().FindClass(className);
+  if (!metaClass) throw std::runtime_error(std::string("not registered: ") + className);
+  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TShapePointList& points = *data.CreationPoints();
+  points.Clear();
+  for (const Event& e : events) {
+    boardctrl::TMouseRecord mouse;
+    mouse.Button = e.button;
+    mouse.X = static_cast<std::int32_t>(e.at.X);
+    mouse.Y = static_cast<std::int32_t>(e.at.Y);
+    if (e.kind == Event::Down) metaClass->CreatingMouseDown(mouse, points);
+    if (e.kind == Event::Move) metaClass->CreatingMouseMove(mouse, points);
+    if (e.kind != Event::Up) continue;
+    bool cancelled = false, finished = false;
+    metaClass->CreatingMouseUp(mouse, points, cancelled, finished);
+    if (cancelled) return nullptr;
+    if (!finished) continue;
+    auto cont = std::make_unique<boardctrl::TContainer>();
+    cont->SetMetaClass(*metaClass);
+    cont->Meta()->AssignDesignData(data);
+    cont->EnsureBounds();
+    points.Clear();
+    boardctrl::TContainer& result = *cont;
+    page.Add(std::move(cont));
+    return &result;
+  }
+  return nullptr;
+}
+
+// A drag from one point to another.
+boardctrl::TContainer* DragOut(boardctrl::TContainerList& page, const char* className, gp::PointF from, gp::PointF to) {
+  return Drive(page, className,
+               {{Event::Down, from}, {Event::Move, {(from.X + to.X) / 2, (from.Y + to.Y) / 2}}, {Event::Move, to},
+                {Event::Up, to}});
+}
+
+void Gallery(const fs::path& dir) {
+  boardctrl::RegisterBasicMetas();
+  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoFormats& formats = *data.Formats();
+  data.CurrentPenData = formats.ShapePenData();
+  formats.ShapePenData()->NormalPenEx()->SetWidth(3);
+  formats.ShapePenData()->NormalPenEx()->Brush()->SetSolidColor(0xFF204080);
+  formats.BrushEx()->SetSolidColor(0xFFFFE0A0);
+  formats.PolygonSides = 5;
+
+  boardctrl::TContainerList page;
+  DragOut(page, "TRectangleMeta", {30, 40}, {150, 110})->Meta()->SetShowScaleValue(true);
+  DragOut(page, "TRoundRectangleMeta", {220, 40}, {330, 110});
+  DragOut(page, "TEllipseMeta", {370, 40}, {480, 110});
+  DragOut(page, "TParallelogramMeta", {520, 40}, {640, 110});
+  DragOut(page, "TPolygonMeta", {690, 30}, {780, 120});
+  using E = Event;
+  DragOut(page, "TBeelineMeta", {30, 200}, {150, 160})->Meta()->SetShowScaleValue(true);
+  DragOut(page, "TAngleLineMeta", {190, 150}, {290, 220})->Meta()->SetShowScaleValue(true);
+  Drive(page, "TCurveLineMeta",
+        {{E::Down, {320, 220}}, {E::Up, {320, 220}}, {E::Move, {350, 160}}, {E::Down, {350, 160}},
+         {E::Up, {350, 160}}, {E::Move, {390, 210}}, {E::Down, {390, 210}}, {E::Up, {390, 210}},
+         {E::Move, {420, 160}}, {E::Down, {420, 160}, boardctrl::mbRight}, {E::Up, {420, 160}, boardctrl::mbRight}});
+  Drive(page, "TBezierLineMeta",
+        {{E::Down, {450, 220}}, {E::Move, {500, 220}}, {E::Up, {500, 220}}, {E::Move, {540, 160}},
+         {E::Down, {540, 160}}, {E::Move, {580, 160}}, {E::Up, {580, 160}}, {E::Down, {580, 160}, boardctrl::mbRight},
+         {E::Up, {580, 160}, boardctrl::mbRight}});
+  DragOut(page, "THorzVertLineMeta", {600, 160}, {690, 220});
+  Drive(page, "TFreedomLineMeta",
+        {{E::Down, {710, 200}}, {E::Move, {725, 160}}, {E::Move, {740, 210}}, {E::Move, {755, 165}},
+         {E::Move, {770, 205}}, {E::Up, {770, 205}}});
+
+  gp::Bitmap bitmap(820, 400);
+  {
+    gp::Graphics graphics(bitmap);
+    graphics.clear(0xFFFFFFFF);
+    for (int i = 0; i < page.Count(); ++i) page.GetCont(i)->Draw(graphics, false, boardctrl::kPaintDraw);
+    // Creation previews with the rulers on: a box being dragged and a line.
+    formats.ShowRuler = true;
+    const gp::Pen& pen = data.CurrentPenData->GetPen()->GetGPPen();
+    const gp::Brush& brush = formats.BrushEx()->GetGPBrush();
+    for (const auto& [className, from, to] :
+         {std::tuple{"TRectangleMeta", gp::PointF{80, 330}, gp::PointF{230, 290}},
+          std::tuple{"TBeelineMeta", gp::PointF{450, 370}, gp::PointF{600, 290}}}) {
+      const boardctrl::TMetaClass& metaClass = *boardctrl::GetMetaClassList().FindClass(className);
+      boardctrl::TShapePointList points;
+      points.AddPoint(from);
+      points.AddPoint(to);
+      gp::GraphicsStateGuard state(graphics);
+      graphics.setSmoothingMode(gp::SmoothingModeAntiAlias);
+      metaClass.DrawCreating(graphics, points, pen, brush);
+    }
+    formats.ShowRuler = false;
+  }
+  const fs::path png = dir / "shapes.png";
+  bitmap.save(png, gp::ImageFormat::Png);
+  std::printf("board shapes: %d shapes and lines with labels and two ruler previews drawn to %s\n", page.Count(),
+              png.c_str());
 }
 
 void Run(const fs::path& dir) {
@@ -88,6 +199,7 @@ void Run(const fs::path& dir) {
   bitmap.save(png, gp::ImageFormat::Png);
   std::printf("board page: %d containers saved to %s, read back and drawn to %s\n", loaded.Count(),
               xmlFile.c_str(), png.c_str());
+  Gallery(dir);
 }
 
 }  // namespace

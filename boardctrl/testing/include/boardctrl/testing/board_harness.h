@@ -133,6 +133,9 @@ class BoardTest : public ::testing::Test {
   // The page (or one container) drawn with the flags on white.
   platform::gdiplus::Bitmap Render(const TContainerList& page, int width, int height, std::uint32_t flags = kPaintDraw);
   platform::gdiplus::Bitmap Render(TContainer& container, int width, int height, std::uint32_t flags = kPaintDraw);
+  // The list holds exactly these points, each coordinate within the tolerance.
+  static void ExpectPoints(const zorv::TZorvPointFList& list, std::initializer_list<platform::gdiplus::PointF> expected,
+                           float tolerance = 0.05f);
   // The pixel is not white.
   static bool Ink(const platform::gdiplus::Bitmap& bitmap, int x, int y);
   // Writes the bitmap as <pictures folder>/<name>.png for people to look at; returns the path.
