@@ -36,6 +36,17 @@ for f in "$prefix/$libdir"/lib*.so "$prefix"/bin/*; do
   if readelf -d "$f" | grep -E "R(UN)?PATH" | grep -qF "$build"; then fail "$f has a run path into the build tree"; fi
 done
 
+# Every C function a library exports is declared in its installed headers, or a C host could
+# not call it (the Java binding's JNI entry points are the JVM's, not a host's).
+for entry in "libPolvaneSDK.so:polvane_sdk.h" "libQuilletPenAP.so:quillet_pen_ap.h" "libQuilletPen.so:quillet_pen.h"; do
+  lib=${entry%%:*} header=${entry#*:}
+  # Preprocessed, so a name in a comment does not count as declared.
+  declared=$("$cc" -E -P -x c "$prefix/include/$header" | grep -oE '[A-Za-z_][A-Za-z0-9_]*\(' | tr -d '(' | sort -u)
+  for symbol in $(nm -D --defined-only "$prefix/$libdir/$lib" | awk '$2 == "T" { print $3 }' | grep -v -e '^_Z' -e '^Java_'); do
+    echo "$declared" | grep -qx "$symbol" || fail "$lib exports $symbol, which $header does not declare"
+  done
+done
+
 export PKG_CONFIG_LIBDIR="$prefix/$libdir/pkgconfig" PKG_CONFIG_PATH=""
 [ "$(pkg-config --modversion polvane-sdk)" = "$sdk_version" ] || fail "polvane-sdk.pc: wrong version"
 [ "$(pkg-config --modversion quillet-pen-ap)" = "$pen_version" ] || fail "quillet-pen-ap.pc: wrong version"
