@@ -10,4 +10,9 @@ for lib in $(readelf -d "$build/bin/penlink.node" | sed -n 's/.*Shared library: 
   cp -L "$build/bin/$lib" "$stage/$lib"
 done
 cp "$build/bin/penlink.node" "$build/bin/package.json" "$build/bin/index.d.ts" "$stage/"
+# Without their debugging information, as the Debian packages ship the libraries: it is most
+# of the files' size (about 13 MB of the 14 of a release build).
+for f in "$stage"/penlink.node "$stage"/libQuilletPen*.so*; do
+  strip --strip-debug "$f"
+done
 echo "$stage"

@@ -17,6 +17,11 @@ for f in package/package.json package/penlink.node package/index.d.ts package/li
   case " $contents" in *" $f"*) ;; *) fail "$tarball lacks $f (holds: $contents)" ;; esac
 done
 
+# The staged binaries carry no debugging information.
+for f in "$work/stage"/penlink.node "$work/stage"/libQuilletPen*.so*; do
+  if readelf -S "$f" | grep -qF .debug_info; then fail "$(basename "$f") keeps its debugging information"; fi
+done
+
 mkdir "$work/project"
 (cd "$work/project" && echo '{"name":"penlink-host","version":"1.0.0","private":true}' >package.json &&
   npm install --silent --no-save "$work/$tarball") || fail "npm install of $tarball failed"
