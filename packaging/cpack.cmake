@@ -53,6 +53,8 @@ set(CPACK_DEBIAN_HUBDECK_PACKAGE_NAME hubdeck)
 set(CPACK_COMPONENT_HUBDECK_DESCRIPTION
   "Hidden command hub of the classroom tools\nMarks up the screen, keeps stroke files and document records and reports\nevents back to the teaching client.")
 set(CPACK_COMPONENT_HUBDECK_DEPENDS common)
+# Reports reach the teaching client as URLs opened with xdg-open, which dpkg-shlibdeps cannot see.
+set(CPACK_DEBIAN_HUBDECK_PACKAGE_DEPENDS "xdg-utils")
 
 set(CPACK_DEBIAN_UTILITIES_PACKAGE_NAME classroom-utilities)
 set(CPACK_COMPONENT_UTILITIES_DESCRIPTION
@@ -63,6 +65,8 @@ set(CPACK_COMPONENT_UTILITIES_DEPENDS common)
 set(CPACK_DEBIAN_ANNOTATION_PACKAGE_NAME annotation)
 set(CPACK_COMPONENT_ANNOTATION_DESCRIPTION "Screen annotation program of the classroom tools")
 set(CPACK_COMPONENT_ANNOTATION_DEPENDS common)
+# Its buttons open files, folders and web pages with xdg-open.
+set(CPACK_DEBIAN_ANNOTATION_PACKAGE_DEPENDS "xdg-utils")
 
 # Every package carries the copyright file and changelog Debian asks of it, in its doc folder.
 # The date honours SOURCE_DATE_EPOCH, so a rebuild of one tree gives the same files.
