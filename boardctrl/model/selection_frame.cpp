@@ -174,7 +174,8 @@ int TStretchRotatePoints::MouseDown(const TFrameSelectionState& state, float x, 
     bool offered;
   };
   const Button buttons[] = {{kMenuPicture, MenuButtonPos, kMenuButton, true},
-                            {kGroupedPicture, GroupButtonPos, kGroupButton, state.GroupState != 0},
+                            // Only where it is drawn: a locked group is not ungrouped from a blank spot.
+                            {kGroupedPicture, GroupButtonPos, kGroupButton, state.GroupState != 0 && !state.AllLocked},
                             {kLockedPicture, LockButtonPos, kLockButton, true},
                             {kLinkPicture, LinkButtonPos, kLinkButton, state.HasUrl}};
   for (const Button& button : buttons) {

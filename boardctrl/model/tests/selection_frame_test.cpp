@@ -100,6 +100,8 @@ TEST(SelectionFrame, LockedFrameAnswersOnlyItsButtons) {
   EXPECT_EQ(frame.GetHitOperation(), kOpGroup);
   frame.MouseDown({0, false, false}, 120, 176);
   EXPECT_FALSE(frame.HandleHit) << "no group button without a group state";
+  frame.MouseDown(locked, 120, 176);
+  EXPECT_FALSE(frame.HandleHit) << "a locked group shows no group button, so none answers";
   // The link button is offered only for a selection with a link.
   const gp::PointF link{246 + 2, 100 + 2};
   frame.MouseDown(locked, link.X, link.Y);

@@ -127,8 +127,9 @@ class TStretchRotatePoints : public TBaseControlPoints {
   void SetFrame(const zorv::TZorvQuadRightAngle& quad, TRotateCentre rotateCentre);
   void SetZoomRate(float rate) override;
   using TBaseControlPoints::MouseDown;
-  // Hit test at the page point: a button first (hand cursor), then, unless all is locked,
-  // the resize and (with the rotate flag) the rotate handle.
+  // Hit test at the page point: a button first (hand cursor; the group button only while it
+  // is drawn, so not when all is locked), then, unless all is locked, the resize and (with
+  // the rotate flag) the rotate handle.
   int MouseDown(const TFrameSelectionState& state, float x, float y);
   int GetHitOperation() const override;
   void Draw(platform::gdiplus::Graphics& graphics, const TFrameSelectionState& state, std::uint16_t frameFlags,
