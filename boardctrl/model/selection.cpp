@@ -172,9 +172,10 @@ int TSelectContList::GetHitOperation() const { return frame_->HandleHit ? frame_
 int TSelectContList::CursorAt(float x, float y) {
   // GetHitOperation answers for this point only, also where the frame is not asked.
   frame_->HandleHit = false;
-  if (Count() == 1) {
+  // A locked entry offers nothing of its own; its frame still offers the menu and the padlock
+  // it draws (and nothing else), or a locked container could not be unlocked from its frame.
+  if (Count() == 1 && !GetCont(0)->Prop()->Locked) {
     TContainer& container = *GetCont(0);
-    if (container.Prop()->Locked) return vcl::crDefault;
     // Handles live in the container's unturned frame.
     const gp::PointF turned = TZorvGDIPfn::RotatePointAbout(container.BoundsQuad().GetBounds().GetCenter(), {x, y},
                                                             -container.Prop()->Degree()->GetRadian());

@@ -436,5 +436,46 @@ TEST_F(SelectionFrameOnPage, ButtonsReportTheirOperations) {
   EXPECT_EQ(Selection().Reported(), (std::vector<int>{kOpMenu, kOpLock, kOpLink, kOpGroup}));
 }
 
+TEST_F(SelectionFrameOnPage, LockedSelectionAnswersOnlyItsMenuAndPadlock) {
+  // Both selections are framed by (100, 100) to (180, 160): the menu button 16 beyond the
+  // top-right corner, the padlock after it, the group button's place a quarter in and 16 below.
+  struct Row {
+    const char* name;
+    gp::PointF at;
+    int operation;
+    int cursor;
+  };
+  const Row rows[] = {
+      {"the menu", {200, 104}, kOpMenu, vcl::crHandPoint},
+      {"the padlock", {225, 104}, kOpLock, vcl::crHandPoint},
+      {"the resize handle", {180, 160}, kOpNone, vcl::crDefault},
+      {"the group button's place", {124, 180}, kOpNone, vcl::crDefault},
+  };
+  for (bool group : {false, true}) {
+    Selection().Clear();
+    Page().Clear();
+    TContainer* locked = nullptr;
+    if (group) {
+      Box({100, 100}, {130, 160});
+      Box({150, 100}, {180, 160});
+      auto made = std::make_unique<TContainer>();
+      made->ChildConts()->AddList(Page());
+      made->EnsureBounds();
+      locked = made.get();
+      Page().Add(std::move(made));
+    } else {
+      locked = &Box({100, 100}, {180, 160});
+    }
+    locked->Prop()->Locked = true;
+    Selection().Select({locked});
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(group ? "a locked group, " : "a locked box, ") + row.name);
+      EXPECT_EQ(Selection().Hover(row.at), row.cursor);
+      EXPECT_EQ(Selection().Press(row.at), row.operation);
+      Selection().Release(row.at);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace boardctrl

@@ -72,8 +72,8 @@ class TSelectContList : public zorv::TXmlObjectListOf<TContainer> {
   // The cursor at the page point; it also leaves the hit state in the meta and the frame for
   // a drag to start from. A single unlocked entry answers first (a point of its meta, a part
   // of a table, an inner-operation handle; lines other than straight ones nothing more), then
-  // the frame. The frame's hit is cleared first, so GetHitOperation never answers for an
-  // earlier point.
+  // the frame; a single locked entry only through its frame's menu and padlock. The frame's
+  // hit is cleared first, so GetHitOperation never answers for an earlier point.
   int CursorAt(float x, float y);
   // Fits the frame around the selection.
   void UpdateFrame(TFrameRotation rotation);
