@@ -257,12 +257,18 @@ void RemoteService::acceptLoop() {
 
 void RemoteService::receiveLoop() {
   std::uint8_t buffer[kReadSize];
+  std::uint64_t readingGeneration = 0;
   while (running_) {
     std::uint64_t generation;
     auto client = currentClient(generation);
     if (!client) {
       sleepMs(kIdleWaitMs);
       continue;
+    }
+    if (generation != readingGeneration) {
+      // A client dropped inside a frame must not make the next one's bytes its body.
+      server_->newConnection();
+      readingGeneration = generation;
     }
     const int r = client->waitReadable(kIdleWaitMs);
     if (r == 0) continue;

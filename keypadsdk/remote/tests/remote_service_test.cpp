@@ -24,6 +24,9 @@ class Client {
     if (c) conn_ = std::move(*c);
   }
   void send(const std::string& json) { EXPECT_TRUE(conn_.writeAll(buildFrame(json)->usedBytes(), 1000)); }
+  void sendRaw(const std::string& bytes) {
+    EXPECT_TRUE(conn_.writeAll(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 1000));
+  }
   // The next body within `timeoutMs`, or nullopt (time-out, or the service closed the
   // connection: see closed()).
   std::optional<std::string> next(std::int64_t timeoutMs) {
@@ -166,6 +169,38 @@ TEST_F(RemoteServiceTest, ASecondClientIsRefusedAndALaterOneFindsTheOldQueueEmpt
   auto b = third.next(1000);
   ASSERT_TRUE(b);
   EXPECT_NE(b->find("\"info\":\"new\""), std::string::npos) << *b;
+}
+
+TEST_F(RemoteServiceTest, AClientGoneInsideAFrameLeavesNothingBehindForTheNext) {
+  heartbeat_ = false;
+  ASSERT_EQ(start(), 0);
+  struct Case {
+    const char* name;
+    std::string leftover;
+  } cases[] = {
+      {"inside a body", std::string("\xF5\xAA\xCC\x00\x00\x64", 6) + R"({"functio)"},
+      {"inside a header", std::string("\xF5\xAA\xCC", 3)},
+      {"inside a body announced at 16 MiB", std::string("\xF5\xAA\xCC\xFF\xFF\xFF", 6) + std::string(5000, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Client gone(port_);
+      ASSERT_TRUE(waitClient(true));
+      gone.sendRaw(c.leftover);
+    }  // the service reads the leftover before it sees the end of the stream
+    ASSERT_TRUE(waitClient(false));
+    testing::takeQueued();
+    Client next(port_);
+    ASSERT_TRUE(waitClient(true));
+    next.send(R"({"function":"VoteStop","packetId":5})");
+    EXPECT_EQ(next.next(2000),
+              R"({"packetId":5,"baseId":0,"mode":0,"keyId":0,"time":0.0,"keySn":"","function":"PolvaneAck","info":"OK"})");
+    EXPECT_EQ(queuedCodes(), std::vector<int>{800});
+    next.close();
+    ASSERT_TRUE(waitClient(false));
+    testing::takeQueued();
+  }
 }
 
 TEST_F(RemoteServiceTest, EventsAreResentUntilAcknowledgedAndRepliesGoOnce) {

@@ -35,9 +35,10 @@ class RemoteFrameReader {
   // Calls `handler` once per body completed by this chunk, in stream order; the handler runs
   // to its end before the reader goes on.
   void readFrames(const std::uint8_t* chunk, std::size_t count, const Handler& handler);
+  // Forgets a header or body left unfinished: a new connection's stream starts with a header.
+  void reset();
 
  private:
-  void reset();
 
   bool expectingHeader_ = true;
   std::uint8_t header_[kRemoteHeaderSize] = {};

@@ -47,6 +47,8 @@ class RemoteServer {
 
   // A chunk of received bytes; every completed body goes to onRemoteMessage.
   void readFrames(const std::uint8_t* chunk, std::size_t count);
+  // A new client: whatever the last one left half sent is forgotten.
+  void newConnection() { reader_.reset(); }
   void onRemoteMessage(std::span<const std::uint8_t> body);
 
   // A client acknowledgement (clientAck) or a successful call: the client was heard; the
