@@ -5,8 +5,6 @@
 namespace boardctrl {
 namespace {
 
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -26,12 +24,7 @@ constexpr const char* kAnsiCodePage = "CP936";
 std::string AnsiToUtf8(std::string_view ansi) { return platform::codePageToUtf8(ansi, kAnsiCodePage); }
 std::string Utf8ToAnsi(std::string_view utf8) { return platform::utf8ToCodePage(utf8, kAnsiCodePage); }
 
-std::size_t AnsiCharLength(std::string_view s, std::size_t pos) {
-  if (pos >= s.size()) return 0;
-  if (pos + 1 < s.size() && IsLead(static_cast<unsigned char>(s[pos])) && IsTrail(static_cast<unsigned char>(s[pos + 1])))
-    return 2;
-  return 1;
-}
+std::size_t AnsiCharLength(std::string_view s, std::size_t pos) { return platform::ansiCharLength(s, pos); }
 
 std::string AnsiUpperCase(std::string_view s) { return MapAscii(s, Upper); }
 std::string AnsiLowerCase(std::string_view s) { return MapAscii(s, Lower); }

@@ -63,4 +63,30 @@ std::string utf8ToCodePage(std::string_view text, const char* codePage) {
   return convert(text, codePage, "UTF-8", "?");
 }
 
+namespace {
+
+bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool isTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
+}  // namespace
+
+std::size_t ansiCharLength(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  if (pos + 1 < text.size() && isLeadByte(static_cast<unsigned char>(text[pos])) &&
+      isTrailByte(static_cast<unsigned char>(text[pos + 1])))
+    return 2;
+  return 1;
+}
+
+AnsiByteType ansiByteType(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return AnsiByteType::Single;
+  // A trail byte can be any byte value, so only a scan from the start tells them apart.
+  std::size_t i = 0;
+  while (true) {
+    const std::size_t len = ansiCharLength(text, i);
+    if (i + len > pos) return len == 1 ? AnsiByteType::Single : (i == pos ? AnsiByteType::Lead : AnsiByteType::Trail);
+    i += len;
+  }
+}
+
 }  // namespace platform

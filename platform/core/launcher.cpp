@@ -9,10 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "platform/file_associations.h"
 
 extern char** environ;
 
@@ -27,7 +33,49 @@ std::optional<int> exitCodeOf(int status) {
   return std::nullopt;
 }
 
+std::string lowerAscii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return text;
+}
+
+// Extensions Windows or a Linux desktop runs rather than shows.
+constexpr std::string_view kProgramExtensions[] = {
+    ".appimage", ".bash", ".bat", ".cmd", ".com", ".cpl", ".csh", ".desktop", ".exe", ".hta",
+    ".jar", ".js", ".jse", ".ksh", ".lnk", ".msc", ".msi", ".msp", ".pif", ".pl", ".ps1", ".py",
+    ".pyw", ".rb", ".reg", ".run", ".scr", ".sh", ".vbe", ".vbs", ".wsf", ".wsh", ".zsh"};
+
+// MIME types of programs and scripts, as the desktop's database names them.
+constexpr std::string_view kProgramMimePrefixes[] = {
+    "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
+    "application/x-shellscript", "application/x-desktop", "application/x-ms-dos-executable",
+    "application/x-msdownload", "application/x-msi", "application/vnd.microsoft.portable-executable",
+    "application/x-java-archive", "application/java-archive", "application/x-perl", "application/x-ruby",
+    "text/x-python", "application/x-python", "text/x-perl", "text/x-shellscript", "application/x-csh"};
+
 }  // namespace
+
+bool isProgramFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string ext = lowerAscii(fs::path(path).extension().string());
+  if (!ext.empty()) {
+    if (std::find(std::begin(kProgramExtensions), std::end(kProgramExtensions), ext) != std::end(kProgramExtensions))
+      return true;
+    const std::string mime = associations::mimeTypeOfExtension(ext);
+    for (std::string_view prefix : kProgramMimePrefixes)
+      if (mime.rfind(prefix, 0) == 0) return true;
+  }
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::is_regular_file(status)) return false;
+  constexpr fs::perms anyExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  if ((status.permissions() & anyExec) != fs::perms::none) return true;
+  char head[4] = {};
+  std::ifstream in(path, std::ios::binary);
+  in.read(head, sizeof head);
+  const std::string_view start(head, static_cast<std::size_t>(in.gcount()));
+  return start.starts_with("\x7F" "ELF") || start.starts_with("#!") || start.starts_with("MZ");
+}
 
 std::optional<std::string> findProgramInPath(const std::string& name) {
   if (name.empty()) return std::nullopt;

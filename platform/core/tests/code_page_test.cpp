@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -29,3 +31,30 @@ TEST(CodePage, StatefulCodePageEndsInItsInitialState) {
 
 }  // namespace
 }  // namespace platform
+
+TEST(CodePage, ByteTypesAreFoundFromTheStart) {
+  using T = platform::AnsiByteType;
+  // "A中1" in CP936 is 41 D6 D0 31; B0 A1 is "啊"; 81 40 pairs although 40 is '@'.
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<T> types;
+  };
+  const Case cases[] = {
+      {"ascii", "ab", {T::Single, T::Single}},
+      {"mixed", "A\xD6\xD0" "1", {T::Single, T::Lead, T::Trail, T::Single}},
+      {"trail that looks like ascii", "\x81\x40", {T::Lead, T::Trail}},
+      {"trail that looks like a lead", "\xB0\xA1\xB0\xA1", {T::Lead, T::Trail, T::Lead, T::Trail}},
+      {"lead cut off at the end", "a\xB0", {T::Single, T::Single}},
+      {"lead before a byte that is no trail", "\xB0\x7F", {T::Single, T::Single}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.text.size(), c.types.size());
+    for (std::size_t i = 0; i < c.text.size(); ++i) EXPECT_EQ(platform::ansiByteType(c.text, i), c.types[i]) << i;
+    EXPECT_EQ(platform::ansiByteType(c.text, c.text.size()), T::Single);
+  }
+  EXPECT_EQ(platform::ansiCharLength("\xD6\xD0", 0), 2u);
+  EXPECT_EQ(platform::ansiCharLength("\xD6", 0), 1u);
+  EXPECT_EQ(platform::ansiCharLength("", 0), 0u);
+}

@@ -148,5 +148,42 @@ TEST_F(LauncherTest, ProgramsAreFoundInPathFoldersInOrder) {
   EXPECT_NE(r.error.find("missing"), std::string::npos) << r.error;
 }
 
+TEST_F(LauncherTest, ProgramFilesAreToldFromDocuments) {
+  // The desktop's MIME database is left out: the extension list and the files' own bytes decide.
+  env_.set("XDG_DATA_HOME", (root_ / "data").string());
+  env_.set("XDG_DATA_DIRS", (root_ / "none").string());
+  auto write = [&](const std::string& name, const std::string& bytes, bool executable) {
+    const fs::path p = root_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    fs::permissions(p, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    return p.string();
+  };
+  struct Case {
+    std::string path;
+    bool program;
+  };
+  const Case cases[] = {
+      {write("lesson.docx", "PK\x03\x04", false), false},
+      {write("photo.JPG", "\xFF\xD8\xFF", false), false},
+      {write("notes", "plain words", false), false},
+      {write("tool", "plain words", true), true},                   // execute permission
+      {write("a.out", "\x7F" "ELF\x02", false), true},              // a program without permission
+      {write("run-me", "#!/bin/sh\nrm -rf ~\n", false), true},    // a script without extension
+      {write("setup.txt", "MZ\x90", false), true},                   // a Windows program renamed
+      {write("Start.desktop", "[Desktop Entry]\nType=Application\nExec=sh\n", false), true},
+      {write("INSTALL.EXE", "", false), true},
+      {write("go.sh", "", false), true},
+      {write("make.Py", "", false), true},
+      {write("open.bat", "", false), true},
+      {(root_ / "missing.pdf").string(), false},
+      {(root_ / "missing.vbs").string(), true},
+      {root_.string(), false},  // a folder opens in the file manager
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(isProgramFile(c.path), c.program);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -306,6 +306,12 @@ void Graphics::drawImage(const Image& image, const RectF& d, const RectF& s) {
                                    UnitPixel, nullptr, nullptr, nullptr));
 }
 
+void Graphics::drawImage(const Image& image, std::span<const PointF, 3> corners, const RectF& s) {
+  if (image.isEmpty()) return;
+  GDIP_CHECK(GdipDrawImagePointsRect(native_, image.native(), corners.data(), 3, s.X, s.Y, s.Width, s.Height,
+                                     UnitPixel, nullptr, nullptr, nullptr));
+}
+
 void Graphics::drawString(const std::u16string& text, const Font& font, const RectF& layout,
                           const StringFormat* format, const Brush& brush) {
   if (text.empty()) return;

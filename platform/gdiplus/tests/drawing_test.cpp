@@ -39,6 +39,28 @@ TEST(GdiplusDrawing, NewPenDrawsOnePixelSolidBlackLineWithFlatCaps) {
   EXPECT_FALSE(inked(b, 7, 10));
 }
 
+TEST(GdiplusDrawing, ImageOntoAParallelogramIsMirroredAndTurnedWithItsCorners) {
+  Bitmap picture(20, 10);
+  {
+    Graphics g(picture);
+    g.fillRectangle(Brush::solid(0xFFFF0000), {0, 0, 10, 10});
+    g.fillRectangle(Brush::solid(0xFF0000FF), {10, 0, 10, 10});
+  }
+  Bitmap b(80, 60);
+  Graphics g(b);
+  g.clear(0xFFFFFFFF);
+  const std::array<PointF, 3> mirrored{{{60, 5}, {40, 5}, {60, 15}}};
+  g.drawImage(picture, mirrored, {0, 0, 20, 10});
+  const std::array<PointF, 3> turned{{{30, 30}, {30, 50}, {20, 30}}};  // the image's x runs down the page
+  g.drawImage(picture, turned, {0, 0, 20, 10});
+  savePicture(b, "image_parallelogram");
+  EXPECT_EQ(b.pixel(44, 10), 0xFF0000FFu);
+  EXPECT_EQ(b.pixel(56, 10), 0xFFFF0000u);
+  EXPECT_EQ(b.pixel(25, 34), 0xFFFF0000u);
+  EXPECT_EQ(b.pixel(25, 46), 0xFF0000FFu);
+  EXPECT_EQ(b.pixel(35, 40), 0xFFFFFFFFu);
+}
+
 TEST(GdiplusDrawing, DashesKeepTheirGapsWithEveryCap) {
   Bitmap b(200, 120);
   Graphics g(b);

@@ -160,6 +160,9 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, 
                                REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
                                INT srcUnit, const GpImageAttributes* imageAttributes, void* callback,
                                void* callbackData);
+GpStatus GdipDrawImagePointsRect(GpGraphics* graphics, GpImage* image, const GpPointF* points, INT count, REAL srcx,
+                                 REAL srcy, REAL srcwidth, REAL srcheight, INT srcUnit,
+                                 const GpImageAttributes* imageAttributes, void* callback, void* callbackData);
 GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
                         const GpRectF* layoutRect, const GpStringFormat* stringFormat, const GpBrush* brush);
 GpStatus GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,

@@ -84,6 +84,10 @@ class Graphics {
   void drawImage(const Image& image, const RectF& destination);
   // Draws the `source` part of the image (in pixels) stretched into `destination`.
   void drawImage(const Image& image, const RectF& destination, const RectF& source);
+  // Draws the `source` part of the image (in pixels) onto the parallelogram whose upper-left,
+  // upper-right and lower-left corners are `corners` (so it is turned, skewed or mirrored with
+  // them). libgdiplus takes exactly these three points (a fourth is refused).
+  void drawImage(const Image& image, std::span<const PointF, 3> corners, const RectF& source);
 
   void drawString(const std::u16string& text, const Font& font, const RectF& layout, const StringFormat* format,
                   const Brush& brush);
