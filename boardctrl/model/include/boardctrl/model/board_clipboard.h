@@ -1,0 +1,36 @@
+#pragma once
+// TRuvoMetaClipboard: the board's own clipboard format, so copied containers (the canvas puts
+// an XML document of them into a stream) paste into any board, in this program or another.
+// The format is registered under a fixed GUID name on first use and keeps its number for the
+// run. What comes back from the clipboard is outside input: the caller parses it as such.
+
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/win/windows.h"
+
+namespace boardctrl {
+
+// Thrown when the clipboard cannot be opened (another thread holds it).
+class EClipboardError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TRuvoMetaClipboard {
+ public:
+  TRuvoMetaClipboard() = delete;
+
+  static constexpr const char* kFormatName = "{CDDC60E2-1AA1-4D62-BA5F-0A5EE66A26CF}";
+  // The number of the board's format.
+  static platform::win::UINT Format();
+
+  // Empties the clipboard and puts the whole stream, from its start, under the board format.
+  static void SetData(std::stringstream& stream);
+  static bool HasData();
+  // With the board format on the clipboard, the stream becomes its bytes, read and write
+  // positions at 0; otherwise the stream is left as it was.
+  static void GetData(std::stringstream& stream);
+};
+
+}  // namespace boardctrl

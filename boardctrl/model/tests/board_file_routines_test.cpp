@@ -1,0 +1,140 @@
+// The board's clipboard format and the opening of linked files.
+#include "boardctrl/model/board_clipboard.h"
+#include "boardctrl/model/board_file_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "boardctrl/model/board_texts.h"
+#include "platform/core_testing/test_folder.h"
+#include "platform/launcher.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/win/clipboard.h"
+
+namespace boardctrl {
+namespace {
+
+namespace fs = std::filesystem;
+namespace win = platform::win;
+
+TEST(BoardClipboard, BytesGoUnderTheBoardFormatAndComeBackWhole) {
+  const std::string bytes("<TContainerList>\0\xFF tail", 23);
+  std::stringstream out(bytes);
+  out.seekg(5);  // the whole stream goes, not what is left to read
+  TRuvoMetaClipboard::SetData(out);
+  EXPECT_TRUE(TRuvoMetaClipboard::HasData());
+  EXPECT_EQ(win::RegisterClipboardFormat("{cddc60e2-1aa1-4d62-ba5f-0a5ee66a26cf}"), TRuvoMetaClipboard::Format());
+
+  std::stringstream in("something longer than what comes back from the clipboard");
+  in.seekg(7);
+  TRuvoMetaClipboard::GetData(in);
+  EXPECT_EQ(in.str(), bytes);
+  EXPECT_EQ(in.tellg(), 0);
+
+  // Text put there by another program replaces the board's data and leaves the stream alone.
+  ASSERT_TRUE(win::SetClipboardText("plain text"));
+  EXPECT_FALSE(TRuvoMetaClipboard::HasData());
+  std::stringstream untouched("kept");
+  untouched.seekg(2);
+  TRuvoMetaClipboard::GetData(untouched);
+  EXPECT_EQ(untouched.str(), "kept");
+  EXPECT_EQ(untouched.tellg(), 2);
+}
+
+TEST(BoardFiles, PictureFilesAreKnownByTheirExtension) {
+  const std::pair<const char*, bool> cases[] = {
+      {"a.jpg", true}, {"B.JPG", true}, {"c.Jpeg", true}, {"d.bmp", true},  {"e.gif", true},
+      {"f.wmf", true}, {"g.emf", true}, {"h.png", true},  {"i.ico", true},  {"j.tif", true},
+      {"k.TIFF", true}, {"l.jpe", false}, {"m.webp", false}, {"jpg", false}, {"", false}, {"dir.png/x", false},
+  };
+  for (const auto& [name, picture] : cases) EXPECT_EQ(TRuvoSysfn::IsPictureFile(name), picture) << name;
+}
+
+class OpenLinkedFile : public ::testing::Test {
+ protected:
+  OpenLinkedFile() {
+    env_.set("XDG_DATA_HOME", (root_ / "data").string());
+    env_.set("XDG_DATA_DIRS", (root_ / "none").string());
+  }
+  std::string Write(const std::string& name, const std::string& bytes, bool executable = false) {
+    const fs::path p = root_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    if (executable) fs::permissions(p, fs::perms::owner_exec, fs::perm_options::add);
+    return p.string();
+  }
+  // The texts of the warning boxes shown so far.
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> texts;
+    for (const auto& box : dialogs_.MessageBoxes) texts.push_back(box.Request.Text);
+    return texts;
+  }
+
+  platform::testing::TestFolder folder_{"board_files"};
+  const fs::path& root_ = folder_.path();
+  platform::testing::ScopedEnv env_;
+  platform::RecordingLauncher launcher_;
+  platform::ScopedLauncher installed_{launcher_};
+  vcl::TScriptedDialogService dialogs_;
+  vcl::TScopedDialogService dialogsInstalled_{dialogs_};
+};
+
+TEST_F(OpenLinkedFile, DocumentsAndShortcutTargetsReachTheHandlerAsOneArgument) {
+  const std::string doc = Write("lesson plan; rm -rf ~ $(x).docx", "PK");
+  const std::string picture = Write("photo.png", "\x89PNG");
+  fs::create_symlink(picture, root_ / "photo shortcut.lnk");
+
+  EXPECT_EQ(TRuvoSysfn::OpenFile(doc), TRuvoSysfn::TOpenResult::Opened);
+  EXPECT_EQ(TRuvoSysfn::OpenFile((root_ / "photo shortcut.lnk").string()), TRuvoSysfn::TOpenResult::Opened);
+  EXPECT_EQ(TRuvoSysfn::OpenFile(""), TRuvoSysfn::TOpenResult::Nothing);
+
+  const auto requests = launcher_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].kind, platform::RecordingLauncher::Request::Open);
+  EXPECT_EQ(requests[0].target, doc);
+  EXPECT_EQ(requests[1].target, fs::canonical(picture).string());
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(OpenLinkedFile, ProgramsScriptsAndDesktopEntriesStartNothing) {
+  const std::string& noApp = TRuvoStrs().CannotFindApplication;
+  const std::string tool = Write("tool", "data", true);
+  fs::create_symlink(tool, root_ / "tool.lnk");
+  const std::string cases[] = {
+      tool,
+      Write("script", "#!/bin/sh\necho hi\n"),
+      Write("setup.exe", "MZ"),
+      Write("go.sh", "echo hi"),
+      Write("Start.desktop", "[Desktop Entry]\nType=Link\nURL=file:///etc/passwd\n"),
+      (root_ / "tool.lnk").string(),
+  };
+  for (const std::string& name : cases) {
+    SCOPED_TRACE(name);
+    dialogs_.MessageBoxes.clear();
+    EXPECT_EQ(TRuvoSysfn::OpenFile(name), TRuvoSysfn::TOpenResult::NoApplication);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{noApp});
+  }
+  EXPECT_TRUE(launcher_.requests().empty());
+}
+
+TEST_F(OpenLinkedFile, MissingFilesAndFailingHandlersAreTold) {
+  const TRuvoStr& texts = TRuvoStrs();
+  EXPECT_EQ(TRuvoSysfn::OpenFile((root_ / "gone.docx").string()), TRuvoSysfn::TOpenResult::FileNotFound);
+  fs::create_symlink(root_ / "gone.docx", root_ / "dangling.lnk");
+  EXPECT_EQ(TRuvoSysfn::OpenFile((root_ / "dangling.lnk").string()), TRuvoSysfn::TOpenResult::FileNotFound);
+  EXPECT_TRUE(launcher_.requests().empty());
+
+  const std::string doc = Write("notes.odt", "PK");
+  launcher_.setExitCode(3);  // the handler found no application
+  EXPECT_EQ(TRuvoSysfn::OpenFile(doc), TRuvoSysfn::TOpenResult::NoApplication);
+  launcher_.setExitCode(0);
+  launcher_.setFailing(true);  // no handler at all
+  EXPECT_EQ(TRuvoSysfn::OpenFile(doc), TRuvoSysfn::TOpenResult::NoApplication);
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{texts.CannotFindLinkFile, texts.CannotFindLinkFile,
+                                                  texts.CannotFindApplication, texts.CannotFindApplication}));
+}
+
+}  // namespace
+}  // namespace boardctrl
