@@ -9,8 +9,11 @@
 #include <exception>
 #include <string>
 
+#include "boardctrl/model/av_meta.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/container.h"
+#include "boardctrl/model/image_meta.h"
+#include "boardctrl/model/text_metas.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
@@ -18,6 +21,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   boardctrl::RegisterBasicMetas();
   boardctrl::testing::RegisterTestMetas();
+  boardctrl::RegisterImageMetas();
+  boardctrl::RegisterTextMetas();
+  boardctrl::RegisterAVMetas();
   const std::string text(reinterpret_cast<const char*>(data), size);
   boardctrl::TContainerList page;
   try {

@@ -68,7 +68,7 @@ TBaseMeta::~TBaseMeta() = default;
 
 gp::RectF TBaseMeta::CalcShape() { return paintPoints_->GetBounds(-1); }
 
-void TBaseMeta::ApplyDefaultSize(TShapePointList& points, bool wide) {
+void TBaseMeta::ApplyBaseDefaultSize(TShapePointList& points, bool wide) {
   if (points.Count() < 2) return;
   const gp::PointF last = points.GetPointAt(points.Count() - 1);
   const gp::PointF prior = points.GetPointAt(points.Count() - 2);

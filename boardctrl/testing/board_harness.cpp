@@ -41,6 +41,9 @@ void ResetBoardState() {
     insert.MetaClass = nullptr;
     insert.DesignClass = nullptr;
     insert.FileName.clear();
+    insert.Picture()->Clear();
+    insert.Stream.str({});
+    insert.Stream.clear();
     insert.XmlNode = platform::XmlNode();
     data.TextIsPenStroke = false;
     data.Inserting = false;

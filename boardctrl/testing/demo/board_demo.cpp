@@ -2,7 +2,9 @@
 // points, a turned group, a turn, an erase stroke), saved as XML, read back from that file and
 // drawn to PNG with the selection frame around the group; and a gallery of the basic shapes and
 // lines, made by mouse through their classes, labelled, with the rulers of a creation preview.
-// Later board modules add their metas to the page.
+// Later board modules add their metas to the page: here a turned text box of Chinese rich
+// text in two fonts and colours, a formula, and a half-transparent mirrored picture of a flask
+// with a liquid level.
 //
 //   board_demo <output folder>
 
@@ -19,10 +21,15 @@
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/image_meta.h"
+#include "boardctrl/model/text_metas.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/testing/test_metas.h"
+#include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/richtext/rtf_writer.h"
 
 namespace gp = platform::gdiplus;
 namespace fs = std::filesystem;
@@ -149,9 +156,33 @@ void Gallery(const fs::path& dir) {
               png.c_str());
 }
 
+// "Electrolysis of water" in two fonts and colours.
+std::string ChineseRtf() {
+  namespace rt = platform::richtext;
+  rt::Paragraph title;
+  title.format.alignment = rt::Alignment::Center;
+  title.runs.push_back({"水的电解", {"WenQuanYi Micro Hei", 36, true, false, false, false, 0xFFC00000}});
+  rt::Paragraph line;
+  line.runs.push_back({"实验: ", {"DejaVu Serif", 24, false, false, false, false, 0xFF0050A0}});
+  line.runs.push_back({"通电后产生氢气和氧气", {"WenQuanYi Micro Hei", 24, false, false, true, false, 0xFF008040}});
+  return rt::writeRtf({{title, line}});
+}
+
+// A flask drawn in grey on transparency, a scale on its left so its mirroring shows.
+void DrawFlask(zorv::TZorvImageEx& picture) {
+  picture.SetSize(120, 160);
+  gp::Graphics g(*picture.GetBitmap());
+  g.setSmoothingMode(gp::SmoothingModeAntiAlias);
+  gp::Pen glass(0xFF505060, 5);
+  g.drawLines(glass, std::vector<gp::PointF>{{45, 5}, {45, 50}, {15, 150}, {105, 150}, {75, 50}, {75, 5}});
+  for (int i = 0; i < 5; ++i) g.drawLine(gp::Pen(0xFF202020, 2), {10, 60.0f + 18 * i}, {22, 60.0f + 18 * i});
+}
+
 void Run(const fs::path& dir) {
   using namespace boardctrl::testing;
   RegisterTestMetas();
+  boardctrl::RegisterImageMetas();
+  boardctrl::RegisterTextMetas();
   fs::create_directories(dir);
   boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
   boardctrl::TRuvoFormats& formats = *data.Formats();
@@ -179,12 +210,29 @@ void Run(const fs::path& dir) {
   box.Meta()->AddEraseStroke(stroke, boardctrl::emPen, 10);
   box.UpdateBounds();
 
+  data.InsertTemplate()->Stream.str(ChineseRtf());
+  boardctrl::TContainer& text =
+      Add(page, boardctrl::TTextMeta::MetaClassInfo(), {{420, 30}, {640, 30}, {640, 110}, {420, 110}});
+  text.Rotate({530, 70}, -0.35f);
+  Add(page, boardctrl::TSubjectSymbolMeta::MetaClassInfo(), {{410, 150}, {710, 150}, {710, 200}, {410, 200}});
+  DrawFlask(*data.InsertTemplate()->Picture());
+  boardctrl::TContainer& flask = Add(page, boardctrl::TImageMeta::MetaClassInfo(), {{550, 210}, {670, 370}});
+  auto& flaskMeta = dynamic_cast<boardctrl::TImageMeta&>(*flask.Meta());
+  auto liquid = std::make_unique<boardctrl::TLiquid>();
+  for (gp::PointF p : {gp::PointF{598, 262}, {622, 262}, {651, 357}, {569, 357}}) liquid->Points()->AddPoint(p);
+  liquid->Level = 310;
+  flaskMeta.LiquidList()->Add(std::move(liquid));
+  flaskMeta.BrushEx()->SetHatchFgColor(0xFF2080F0);
+  flaskMeta.BrushEx()->SetHatchStyle(gp::HatchStyleNarrowHorizontal);
+  flaskMeta.SetAlpha(128);
+  flaskMeta.FlipX = true;
+
   const fs::path xmlFile = dir / "page.xml";
   page.SaveToFile(xmlFile.string(), zorv::TBaseFlavour::Annotation);
   boardctrl::TContainerList loaded;
   loaded.LoadFromFile(xmlFile.string());
 
-  gp::Bitmap bitmap(400, 210);
+  gp::Bitmap bitmap(720, 380);
   {
     gp::Graphics graphics(bitmap);
     graphics.clear(0xFFFFFFFF);

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/graphics.h"
 
+#include <array>
+
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/font.h"
 #include "platform/gdiplus/handle.h"
@@ -308,8 +310,17 @@ void Graphics::drawImage(const Image& image, const RectF& d, const RectF& s) {
 
 void Graphics::drawImage(const Image& image, std::span<const PointF, 3> corners, const RectF& s) {
   if (image.isEmpty()) return;
-  GDIP_CHECK(GdipDrawImagePointsRect(native_, image.native(), corners.data(), 3, s.X, s.Y, s.Width, s.Height,
-                                     UnitPixel, nullptr, nullptr, nullptr));
+  // libgdiplus puts the parallelogram's own matrix in place of the world transform, so a
+  // turned or moved graphics would draw the image unturned: the corners are mapped here and
+  // drawn under the identity, and the transform is put back.
+  const Matrix world = transform();
+  std::array<PointF, 3> mapped{corners[0], corners[1], corners[2]};
+  world.transformPoints(mapped);
+  resetTransform();
+  const GpStatus status = GdipDrawImagePointsRect(native_, image.native(), mapped.data(), 3, s.X, s.Y, s.Width,
+                                                  s.Height, UnitPixel, nullptr, nullptr, nullptr);
+  setTransform(world);
+  GDIP_CHECK(status);
 }
 
 void Graphics::drawString(const std::u16string& text, const Font& font, const RectF& layout,

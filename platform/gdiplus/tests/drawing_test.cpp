@@ -53,7 +53,14 @@ TEST(GdiplusDrawing, ImageOntoAParallelogramIsMirroredAndTurnedWithItsCorners) {
   g.drawImage(picture, mirrored, {0, 0, 20, 10});
   const std::array<PointF, 3> turned{{{30, 30}, {30, 50}, {20, 30}}};  // the image's x runs down the page
   g.drawImage(picture, turned, {0, 0, 20, 10});
+  // Under a world transform (a turned container): moved down by 40 and mirrored back.
+  g.translateTransform(0, 40);
+  const std::array<PointF, 3> moved{{{40, 5}, {60, 5}, {40, 15}}};
+  g.drawImage(picture, moved, {0, 0, 20, 10});
+  g.resetTransform();
   savePicture(b, "image_parallelogram");
+  EXPECT_EQ(b.pixel(44, 50), 0xFFFF0000u);
+  EXPECT_EQ(b.pixel(56, 50), 0xFF0000FFu);
   EXPECT_EQ(b.pixel(44, 10), 0xFF0000FFu);
   EXPECT_EQ(b.pixel(56, 10), 0xFFFF0000u);
   EXPECT_EQ(b.pixel(25, 34), 0xFFFF0000u);

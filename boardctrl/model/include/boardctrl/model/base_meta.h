@@ -137,7 +137,9 @@ class TBaseMeta : public zorv::TXmlPersistent {
   virtual platform::gdiplus::RectF CalcShape();
   // A creation that spans less than a drag (|dx * dy| of the last two points below 6) gets
   // the default size: first point + (57, 57) when wide is true, + (95, 57) when false.
-  virtual void ApplyDefaultSize(TShapePointList& points, bool wide);
+  virtual void ApplyDefaultSize(TShapePointList& points, bool wide) { ApplyBaseDefaultSize(points, wide); }
+  // The base rule, for class-level creation that has no instance yet.
+  static void ApplyBaseDefaultSize(TShapePointList& points, bool wide);
   virtual void DrawScaleValue(platform::gdiplus::Graphics& graphics);
   // The lower of the pen's and the fill brush's alpha; 255 without either.
   virtual std::uint8_t GetAlpha() const;

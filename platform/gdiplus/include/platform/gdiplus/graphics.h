@@ -86,7 +86,8 @@ class Graphics {
   void drawImage(const Image& image, const RectF& destination, const RectF& source);
   // Draws the `source` part of the image (in pixels) onto the parallelogram whose upper-left,
   // upper-right and lower-left corners are `corners` (so it is turned, skewed or mirrored with
-  // them). libgdiplus takes exactly these three points (a fourth is refused).
+  // them), under the world transform. libgdiplus takes exactly these three points (a fourth is
+  // refused) and would drop the world transform (filled here).
   void drawImage(const Image& image, std::span<const PointF, 3> corners, const RectF& source);
 
   void drawString(const std::u16string& text, const Font& font, const RectF& layout, const StringFormat* format,

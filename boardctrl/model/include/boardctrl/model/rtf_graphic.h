@@ -1,0 +1,53 @@
+#pragma once
+// TRuvoRTFGraphic: the rich text of a text box, kept as the RTF bytes the editor wrote, and
+// rendered on request into a transparent 32-bit picture (platform/richtext) that the box then
+// draws onto its corners. Stored as the Base64 content of its element.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "base/xml_persistent.h"
+#include "base/zorv_bitmap.h"
+
+namespace boardctrl {
+
+class TRuvoRTFGraphic : public zorv::TXmlPersistent {
+  ZORV_CLASS(TRuvoRTFGraphic, zorv::TXmlPersistent)
+
+ public:
+  // The largest picture a box renders, in pixels: boxes come from documents, and each
+  // rendering holds a picture of the box's size in memory.
+  static constexpr std::int64_t kMaxPicturePixels = 4096 * 4096;
+
+  TRuvoRTFGraphic() = default;
+
+  // The whole stream, from position 0, replaces the RTF bytes.
+  void LoadRTF(std::istream& stream);
+  void LoadRTF(std::string bytes);
+  const std::string& RTF() const { return rtf_; }
+  bool Changed() const { return changed_; }
+
+  // Another graphic gives its bytes; anything else as TXmlPersistent.
+  void Assign(const platform::TPersistent* source) override;
+  // The RTF rendered at width x height with every inked pixel's alpha set to `alpha` (not
+  // multiplied). Each request renders anew. RTF the renderer cannot read, a size of 0 or a
+  // picture larger than kMaxPicturePixels give a fully transparent (or empty) picture.
+  const platform::gdiplus::Bitmap& GetImage(int width, int height, std::uint8_t alpha);
+
+  // Content that is no Base64 reads as no RTF (logged).
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ private:
+  void Render(int width, int height, std::uint8_t alpha);
+
+  zorv::TZorvBitmap picture_;
+  bool changed_ = true;
+  std::string rtf_;
+};
+
+// Every inked pixel (alpha not 0) of the bitmap gets `alpha`; fully transparent ones stay so.
+void SetInkAlpha(zorv::TZorvBitmap& bitmap, std::uint8_t alpha);
+
+}  // namespace boardctrl

@@ -1,0 +1,89 @@
+#include "boardctrl/model/rtf_graphic.h"
+
+#include <iterator>
+#include <span>
+
+#include "platform/debug_output.h"
+#include "platform/gdiplus/status.h"
+#include "platform/richtext/rich_text_renderer.h"
+#include "platform/xml.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+ZORV_PUBLISHED(TRuvoRTFGraphic)
+
+void SetInkAlpha(zorv::TZorvBitmap& bitmap, std::uint8_t alpha) {
+  if (bitmap.isEmpty()) return;
+  const bool wasLocked = bitmap.Locked();
+  const zorv::TZorvBitmapLock* lock = bitmap.LockBits();
+  for (int y = 0; y < lock->Height; ++y) {
+    std::uint8_t* p = bitmap.ScanLine(y);
+    for (int x = 0; x < lock->Width; ++x, p += 4)
+      if (p[3] != 0) p[3] = alpha;
+  }
+  if (!wasLocked) bitmap.UnlockBits();
+}
+
+void TRuvoRTFGraphic::LoadRTF(std::istream& stream) {
+  stream.clear();
+  stream.seekg(0);
+  LoadRTF(std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()));
+}
+
+void TRuvoRTFGraphic::LoadRTF(std::string bytes) {
+  rtf_ = std::move(bytes);
+  changed_ = true;
+}
+
+void TRuvoRTFGraphic::Assign(const platform::TPersistent* source) {
+  if (const auto* other = dynamic_cast<const TRuvoRTFGraphic*>(source)) {
+    LoadRTF(other->rtf_);
+    return;
+  }
+  zorv::TXmlPersistent::Assign(source);
+}
+
+const gp::Bitmap& TRuvoRTFGraphic::GetImage(int width, int height, std::uint8_t alpha) {
+  if (width != picture_.width() || height != picture_.height()) changed_ = true;
+  // The flag is never cleared: every request renders anew, at the size and alpha asked for.
+  if (changed_) Render(width, height, alpha);
+  return picture_;
+}
+
+void TRuvoRTFGraphic::Render(int width, int height, std::uint8_t alpha) {
+  const bool fits = width > 0 && height > 0 && std::int64_t{width} * height <= kMaxPicturePixels;
+  picture_ = zorv::TZorvBitmap(fits ? width : 0, fits ? height : 0);
+  if (!fits) {
+    if (width > 0 && height > 0) platform::debugOutput("text box: " + std::to_string(width) + " x " +
+                                                       std::to_string(height) + " is too large to render");
+    return;
+  }
+  try {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(rtf_.data());
+    picture_ = zorv::TZorvBitmap(platform::richtext::renderRtf(std::span(bytes, rtf_.size()), width, height));
+  } catch (const std::exception& e) {
+    // The picture keeps what was drawn (here: nothing), as the rich-text engine's failures did.
+    platform::debugOutput(std::string("text box: rendering failed: ") + e.what());
+  }
+  if (alpha != 255) SetInkAlpha(picture_, alpha);
+}
+
+void TRuvoRTFGraphic::LoadFromXmlNode(platform::XmlNode node) {
+  zorv::TXmlPersistent::LoadFromXmlNode(node);
+  std::string bytes;
+  try {
+    bytes = node.BinaryString();
+  } catch (const platform::EXmlError& e) {
+    platform::debugOutput(std::string("text box: RTF content is no Base64: ") + e.what());
+  }
+  LoadRTF(std::move(bytes));
+}
+
+void TRuvoRTFGraphic::SaveToXmlNode(platform::XmlNode node) {
+  zorv::TXmlPersistent::SaveToXmlNode(node);
+  node.SetBinaryString(rtf_);
+}
+
+}  // namespace boardctrl

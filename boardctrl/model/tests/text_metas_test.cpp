@@ -1,0 +1,299 @@
+// Text boxes: rich text drawn onto the box's corners, the formula's typesetting and the
+// handwriting result.
+#include "boardctrl/model/text_metas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <numbers>
+#include <string>
+#include <thread>
+
+#include "boardctrl/model/av_meta.h"
+#include "boardctrl/model/image_meta.h"
+#include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/testing/board_harness.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/xml.h"
+
+namespace boardctrl {
+namespace {
+
+namespace gp = platform::gdiplus;
+using testing::BoardTest;
+
+// A bar of full blocks: its ink shows where the text runs.
+const std::string kBarRtf =
+    R"({\rtf1\ansi{\fonttbl{\f0 DejaVu Sans;}}{\colortbl;\red200\green0\blue0;}\f0\cf1\fs36 )"
+    R"(\u9608?\u9608?\u9608?\u9608?\u9608?\u9608?\u9608?\u9608?\u9608?\u9608?\u9608?\u9608?\par})";
+
+class TextMetas : public BoardTest {
+ protected:
+  TextMetas() {
+    RegisterImageMetas();
+    RegisterTextMetas();
+    RegisterAVMetas();
+  }
+  TTextMeta& TextOf(TContainer& container) { return dynamic_cast<TTextMeta&>(*container.Meta()); }
+  TContainer& TextBox(std::string_view className, gp::PointF topLeft, gp::SizeF size, const std::string& rtf) {
+    TContainer& box = Create(className, {topLeft, {topLeft.X + size.Width, topLeft.Y},
+                                         {topLeft.X + size.Width, topLeft.Y + size.Height},
+                                         {topLeft.X, topLeft.Y + size.Height}});
+    TextOf(box).RTFGraphic()->LoadRTF(rtf);
+    return box;
+  }
+  static int InkCount(const gp::Bitmap& b) {
+    int n = 0;
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x) n += Ink(b, x, y);
+    return n;
+  }
+};
+
+TEST_F(TextMetas, ClicksMakeTheBoxOfEachClass) {
+  struct Case {
+    const char* className;
+    gp::RectF box;
+  };
+  const Case cases[] = {
+      {"TTextMeta", {30, 40, 100, 120}},
+      {"TSubjectSymbolMeta", {30, 40, 300, 120}},
+      {"THandRecogShowMeta", {30, 40, 100, 120}},  // without the recogniser's points: a text box
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    SetCommandType(c.className);
+    TContainer* made = Mouse().Click({30, 40}).Container;
+    ASSERT_NE(made, nullptr);
+    const gp::RectF b = made->Meta()->PaintPoints()->GetBounds(-1);
+    EXPECT_FLOAT_EQ(b.X, c.box.X);
+    EXPECT_FLOAT_EQ(b.Y, c.box.Y);
+    EXPECT_FLOAT_EQ(b.Width, c.box.Width);
+    EXPECT_FLOAT_EQ(b.Height, c.box.Height);
+    EXPECT_TRUE(made->Meta()->IsTextMeta());
+  }
+  SetCommandType("TTextMeta");
+  EXPECT_TRUE(Mouse().Button(mbRight).Click({30, 40}).Cancelled);
+}
+
+TEST_F(TextMetas, AHandwritingResultBoxSpansToTheMouseAndIsNeverFlat) {
+  struct Case {
+    const char* name;
+    gp::PointF mouse;
+    gp::RectF box;
+  };
+  const Case cases[] = {
+      {"dragged 20 high: ends 40 below the mouse", {210, 30}, {10, 10, 200, 60}},
+      {"dragged 60 high: ends at the mouse", {110, 70}, {10, 10, 100, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TShapePointList points;
+    for (int i = 0; i < 4; ++i) points.AddXY(10, 10);
+    bool cancelled = false, finished = false;
+    TMouseRecord mouse;
+    mouse.X = static_cast<int>(c.mouse.X);
+    mouse.Y = static_cast<int>(c.mouse.Y);
+    THandRecogShowMeta::MetaClassInfo().CreatingMouseUp(mouse, points, cancelled, finished);
+    EXPECT_TRUE(finished);
+    const gp::RectF b = points.GetBounds(-1);
+    EXPECT_FLOAT_EQ(b.Y + b.Height, c.box.Y + c.box.Height);
+    EXPECT_FLOAT_EQ(b.X + b.Width, c.box.X + c.box.Width);
+  }
+}
+
+TEST_F(TextMetas, NothingToDrawStillFreesTheLock) {
+  TContainer& empty = TextBox("TTextMeta", {10, 10}, {200, 60}, "");
+  TContainer& clear = TextBox("TTextMeta", {10, 80}, {200, 60}, kBarRtf);
+  TextOf(clear).SetAlpha(0);
+  EXPECT_EQ(InkCount(Render(Page(), 240, 160)), 0);
+  // Another thread can take the lock now.
+  auto other = std::async(std::launch::async, [] {
+    std::unique_lock lock(RichTextLock(), std::try_to_lock);
+    return lock.owns_lock();
+  });
+  EXPECT_TRUE(other.get());
+  (void)empty;
+}
+
+TEST_F(TextMetas, RichTextIsDrawnInTheBoxWithItsAlpha) {
+  TContainer& box = TextBox("TTextMeta", {10, 10}, {200, 60}, kBarRtf);
+  TextOf(box).SetAlpha(128);
+  gp::Bitmap bitmap(240, 100);
+  {
+    gp::Graphics g(bitmap);
+    g.clear(0x00000000);
+    box.Draw(g, false, kPaintDraw);
+  }
+  SavePicture(bitmap, "text_alpha");
+  int inked = 0;
+  for (int y = 0; y < bitmap.height(); ++y)
+    for (int x = 0; x < bitmap.width(); ++x) {
+      const gp::ARGB p = bitmap.pixel(x, y);
+      if (p >> 24 == 0) continue;
+      ++inked;
+      EXPECT_TRUE(x >= 10 && x < 210 && y >= 10 && y < 70) << x << "," << y;
+    }
+  EXPECT_GT(inked, 500);
+  EXPECT_EQ(bitmap.pixel(30, 25) >> 24, 128u) << "the alpha is set, not multiplied";
+}
+
+TEST_F(TextMetas, ATurnedBoxDrawsTurnedText) {
+  for (float degrees : {0.0f, 30.0f}) {
+    SCOPED_TRACE(degrees);
+    Page().Clear();
+    TContainer& box = TextBox("TTextMeta", {60, 80}, {200, 30}, kBarRtf);
+    box.Rotate({160, 95}, degrees * std::numbers::pi_v<float> / 180);
+    const gp::Bitmap page = Render(Page(), 320, 200);
+    SavePicture(page, "text_turned_" + std::to_string(static_cast<int>(degrees)));
+    // The principal axis of the ink.
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        if (!Ink(page, x, y)) continue;
+        n += 1, sx += x, sy += y, sxx += double(x) * x, syy += double(y) * y, sxy += double(x) * y;
+      }
+    ASSERT_GT(n, 500);
+    const double mxx = sxx / n - (sx / n) * (sx / n), myy = syy / n - (sy / n) * (sy / n);
+    const double mxy = sxy / n - (sx / n) * (sy / n);
+    const double axis = 0.5 * std::atan2(2 * mxy, mxx - myy) * 180 / std::numbers::pi;
+    EXPECT_NEAR(axis, degrees, 2.0);
+  }
+}
+
+TEST_F(TextMetas, RtfBytesRoundTripAndOlderDocumentsKeepTheirsInTheMetaElement) {
+  // Bytes of every value, as an editor may write them (\'hh escapes are kept as written).
+  std::string rtf = R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fcharset134 \'cb\'ce\'cc\'e5;}}\f0 \'d6\'d0 text\par})";
+  rtf += std::string("\0\x01\xFF\r\n", 5);
+  TContainer& box = TextBox("TTextMeta", {10, 10}, {100, 120}, rtf);
+  const std::string xml = SavePageXml(Page());
+  SecondPage().Clear();
+  LoadPageXml(SecondPage(), xml);
+  ASSERT_EQ(SecondPage().Count(), 1);
+  EXPECT_EQ(TextOf(*SecondPage().GetCont(0)).RTFGraphic()->RTF(), rtf);
+
+  platform::XmlDocument doc;
+  platform::XmlNode node = doc.CreateRoot("Meta");
+  box.Meta()->SaveToXmlNode(node);
+  TTextMeta plain(nullptr);
+  plain.LoadFromXmlNode(node);
+  EXPECT_EQ(plain.RTFGraphic()->RTF(), rtf) << "no content of its own: the child's bytes";
+  node.SetBinaryString("{\\rtf1 older}");
+  TTextMeta older(nullptr);
+  older.LoadFromXmlNode(node);
+  EXPECT_EQ(older.RTFGraphic()->RTF(), "{\\rtf1 older}");
+  node.SetValueAsString("not base64 !");
+  TTextMeta broken(nullptr);
+  broken.LoadFromXmlNode(node);
+  EXPECT_EQ(broken.RTFGraphic()->RTF(), rtf) << "content that is no Base64 is skipped";
+}
+
+TEST_F(TextMetas, CloneAndInsertTemplateGiveIndependentBytes) {
+  DesignData().InsertTemplate()->Stream.str("{\\rtf1 inserted}");
+  SetCommandType("TTextMeta");
+  TContainer* made = Mouse().Click({20, 20}).Container;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(TextOf(*made).RTFGraphic()->RTF(), "{\\rtf1 inserted}");
+
+  TContainer& formula = TextBox("TSubjectSymbolMeta", {10, 10}, {300, 120}, "{\\rtf1 a}");
+  auto copy = formula.Meta()->Clone();
+  auto& cloned = dynamic_cast<TSubjectSymbolMeta&>(*copy);
+  EXPECT_EQ(cloned.ValueStr, TSubjectSymbolMeta::kDefaultValue);
+  cloned.RTFGraphic()->LoadRTF("{\\rtf1 b}");
+  EXPECT_EQ(TextOf(formula).RTFGraphic()->RTF(), "{\\rtf1 a}");
+}
+
+struct ExpectedGlyph {
+  const char* text;
+  float x, y, size;
+};
+
+void ExpectTypeset(const std::string& value, const std::vector<ExpectedGlyph>& expected) {
+  SCOPED_TRACE(value);
+  std::vector<TFormulaGlyph> glyphs;
+  TSubjectSymbolMeta::Typeset(value, {0, 0}, 9, [&](const TFormulaGlyph& g) { glyphs.push_back(g); });
+  ASSERT_EQ(glyphs.size(), expected.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(glyphs[i].Text, expected[i].text);
+    EXPECT_NEAR(glyphs[i].X, expected[i].x, 1e-3);
+    EXPECT_NEAR(glyphs[i].Y, expected[i].y, 1e-3);
+    EXPECT_FLOAT_EQ(glyphs[i].Size, expected[i].size);
+  }
+}
+
+TEST(FormulaTypesetting, DigitsAfterALetterAreSubscripts) {
+  const float third = 13.0f / 3;  // the step after a subscript is 13 - 13 / 3
+  ExpectTypeset("2H2 + O2 = 2H2O",
+                {{"2", 0, 0, 18},
+                 {"H", 12, 0, 18},
+                 {"2", 28, 6, 13},
+                 {" ", 28 + 13 - third, 0, 18},
+                 {"+", 48.6667f, 0, 18},
+                 {" ", 60.6667f, 0, 18},
+                 {"O", 72.6667f, 0, 18},
+                 {"2", 88.6667f, 6, 13},
+                 {" ", 97.3333f, 0, 18},
+                 {"=", 109.3333f, 0, 18},
+                 {" ", 121.3333f, 0, 18},
+                 {"2", 133.3333f, 0, 18},
+                 {"H", 145.3333f, 0, 18},
+                 {"2", 161.3333f, 6, 13},
+                 {"O", 170, 0, 18}});
+}
+
+TEST(FormulaTypesetting, BracketGroupsStackInRowsAndTwoByteCharactersStepWider) {
+  ExpectTypeset("A[x y]B", {{"A", 0, 0, 18}, {"x", 33, 0, 18}, {" ", 31, -4, 10}, {"y", 43, -4, 10},
+                            {"B", 88.6667f, 0, 18}});
+  ExpectTypeset("水H2", {{"水", 13, 0, 9}, {"H", 37, 0, 18}, {"2", 53, 6, 13}});
+  ExpectTypeset("", {});
+}
+
+TEST_F(TextMetas, FormulaAndHandwritingResultDraw) {
+  TContainer& formula = TextBox("TSubjectSymbolMeta", {10, 10}, {300, 60}, "");
+  TContainer& result = TextBox("THandRecogShowMeta", {10, 90}, {20, 60}, "");
+  auto& shown = dynamic_cast<THandRecogShowMeta&>(*result.Meta());
+  shown.ValueStr = "a long recognition result";
+  shown.Color = 0x0000FF;  // red, as a TColor
+  const gp::Bitmap page = Render(Page(), 340, 170);
+  SavePicture(page, "formula_and_result");
+  int formulaInk = 0, resultInk = 0, red = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      if (!Ink(page, x, y)) continue;
+      (y < 80 ? formulaInk : resultInk)++;
+      const gp::ARGB p = page.pixel(x, y);
+      red += y >= 80 && ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 100;
+    }
+  EXPECT_GT(formulaInk, 100);
+  EXPECT_GT(resultInk, 0) << "a long result in a narrow box still draws";
+  EXPECT_GT(red, 0);
+  (void)formula;
+}
+
+TEST(HandRecogFontSize, TheWidthSharedByTheBytesAndNeverZero) {
+  struct Case {
+    float width;
+    std::size_t bytes;
+    float size;
+  };
+  const Case cases[] = {{200, 4, 50}, {200, 3, 66}, {20, 30, 1}, {0, 4, 1}, {200, 0, 1}};
+  for (const Case& c : cases) EXPECT_EQ(THandRecogShowMeta::FontSizeFor(c.width, c.bytes), c.size) << c.width << "/" << c.bytes;
+}
+
+TEST_F(TextMetas, RegistryRowsInOrder) {
+  const TMetaClassList& list = GetMetaClassList();
+  std::vector<std::string> names;
+  for (int i = 0; i < list.Count(); ++i) names.push_back(list.GetClass(i).ClassName());
+  auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+  EXPECT_LT(at("TImageMeta"), at("TTextMeta"));
+  EXPECT_EQ(at("TSubjectSymbolMeta"), at("TTextMeta") + 1);
+  EXPECT_EQ(at("THandRecogShowMeta"), at("TTextMeta") + 2);
+  EXPECT_EQ(at("TAVMeta"), at("TTextMeta") + 3);
+  EXPECT_EQ(list.FindClass("tavmeta"), &TAVMeta::MetaClassInfo());
+}
+
+}  // namespace
+}  // namespace boardctrl

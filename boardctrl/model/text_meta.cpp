@@ -1,0 +1,103 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/float_compare.h"
+#include "base/gdip_fn.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/text_metas.h"
+#include "platform/gdiplus/graphics.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+std::recursive_mutex& RichTextLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+// --- Creation
+
+void TTextMetaClass::CreatingMouseDown(const TMouseRecord& /*mouse*/, TShapePointList& /*points*/) const {}
+
+void TTextMetaClass::CreatingMouseMove(const TMouseRecord& /*mouse*/, TShapePointList& /*points*/) const {}
+
+void TTextMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
+                                     bool& finished) const {
+  if (mouse.Button != mbRight && points.Count() == 0) {
+    const float x = static_cast<float>(mouse.X), y = static_cast<float>(mouse.Y);
+    const gp::SizeF box = ClickBoxSize();
+    points.AddXY(x, y);
+    points.AddXY(x + box.Width, y);
+    points.AddXY(x + box.Width, y + box.Height);
+    points.AddXY(x, y + box.Height);
+  }
+  TBaseRectMetaClass::CreatingMouseUp(mouse, points, cancelled, finished);  // the right button cancels
+}
+
+void TTextMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
+                                  const gp::Brush& brush) const {
+  TBaseRectMetaClass::DrawCreating(graphics, points, pen, brush);
+  gp::RectF rect{};
+  if (points.Count() >= 2) DrawDragRect(points, graphics, false, 0, rect);
+}
+
+// --- TTextMeta
+
+ZORV_PUBLISHED(TTextMeta, prop("RTFGraphic", &Self::RTFGraphic))
+BOARD_META_CLASS(TTextMeta, TTextMetaClass)
+
+TTextMeta::TTextMeta(TContainer* owner) : TBaseRectMeta(owner), rtfGraphic_(std::make_unique<TRuvoRTFGraphic>()) {
+  AntiAlias = false;
+}
+
+void TTextMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
+  std::lock_guard lock(RichTextLock());
+  if (alpha_ == 0 || rtfGraphic_->RTF().empty()) return;
+  const TShapePointList& points = *PaintPoints();
+  if (points.Count() < 4) return;  // a document's box without its corners
+  const gp::RectF bounds = points.GetBounds(-1);
+  const auto left = zorv::RoundHalfEven(bounds.X), top = zorv::RoundHalfEven(bounds.Y);
+  const auto width = zorv::RoundHalfEven(bounds.X + bounds.Width) - left;
+  const auto height = zorv::RoundHalfEven(bounds.Y + bounds.Height) - top;
+  if (width <= 0 || height <= 0 || width > TRuvoRTFGraphic::kMaxPicturePixels ||
+      height > TRuvoRTFGraphic::kMaxPicturePixels)
+    return;
+  const gp::Bitmap& image = rtfGraphic_->GetImage(static_cast<int>(width), static_cast<int>(height), alpha_);
+  const std::array<gp::PointF, 3> corners{points.GetPointAt(0), points.GetPointAt(1), points.GetPointAt(3)};
+  zorv::TZorvGDIPfn::SetInterpolation(graphics, true);
+  graphics.drawImage(image, corners, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+}
+
+void TTextMeta::AssignDesignData(TRuvoDesignData& designData) {
+  TBaseRectMeta::AssignDesignData(designData);
+  rtfGraphic_->LoadRTF(designData.InsertTemplate()->Stream);
+}
+
+void TTextMeta::GetHitRegion(gp::Region& region, bool includeFill) {
+  TBaseRectMeta::GetHitRegion(region, includeFill);
+  if (PaintPoints()->Count() == 0) return;
+  region.combine(PaintPoints()->GetBounds(-1), gp::CombineModeUnion);
+}
+
+void TTextMeta::LoadFromXmlNode(platform::XmlNode node) {
+  TBaseRectMeta::LoadFromXmlNode(node);
+  std::string own;
+  try {
+    own = node.BinaryString();
+  } catch (const platform::EXmlError&) {
+    return;  // content that is no Base64 is no RTF: the child's stays
+  }
+  if (!own.empty()) rtfGraphic_->LoadRTF(std::move(own));
+}
+
+void RegisterTextMetas() {
+  TMetaClassList& list = GetMetaClassList();
+  list.Register(TTextMeta::MetaClassInfo());
+  list.Register(TSubjectSymbolMeta::MetaClassInfo());
+  list.Register(THandRecogShowMeta::MetaClassInfo());
+}
+
+}  // namespace boardctrl
