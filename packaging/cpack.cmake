@@ -26,8 +26,10 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE classroom-tools)
 # The libraries' packages carry a shlibs file, so packages built against them depend on them.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-# dpkg runs ldconfig once after the libraries' packages are unpacked (debian/triggers).
+# Control files get the modes dpkg and lintian expect.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The libraries' packages have dpkg run ldconfig once after unpacking, by a trigger.
+set(ct_ldconfig_trigger ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
 
 set(CPACK_COMPONENTS_ALL keypadsdk pen common ${CT_PROGRAM_COMPONENTS})
 
@@ -35,13 +37,13 @@ set(CPACK_DEBIAN_KEYPADSDK_PACKAGE_NAME polvane-sdk)
 set(CPACK_COMPONENT_KEYPADSDK_DESCRIPTION
   "Audience-response keypad SDK (libPolvaneSDK)\nlibPolvaneSDK talks to wireless voting keypads through USB or network base\nstations. With its C header, pkg-config file (polvane-sdk) and the udev rules\nthat give the logged-in user access to USB base stations.")
 set(CPACK_DEBIAN_KEYPADSDK_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_KEYPADSDK_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+set(CPACK_DEBIAN_KEYPADSDK_PACKAGE_CONTROL_EXTRA ${ct_ldconfig_trigger})
 
 set(CPACK_DEBIAN_PEN_PACKAGE_NAME quillet-pen)
 set(CPACK_COMPONENT_PEN_DESCRIPTION
   "Digital pen libraries (libQuilletPenAP, libQuilletPen)\nPens behind network access points and behind a USB receiver, with their C\nheaders and pkg-config files (quillet-pen-ap, quillet-pen). The USB receiver's\nown library, libQuilletPenInter.so, is looked for beside libQuilletPen.")
 set(CPACK_DEBIAN_PEN_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_PEN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+set(CPACK_DEBIAN_PEN_PACKAGE_CONTROL_EXTRA ${ct_ldconfig_trigger})
 
 set(CPACK_DEBIAN_COMMON_PACKAGE_NAME classroom-tools-common)
 set(CPACK_COMPONENT_COMMON_DESCRIPTION
