@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "keypadsdk/polvane_sdk.h"
@@ -112,6 +113,18 @@ class RemoteServiceTest : public ::testing::Test {
     for (const SdkCommand& c : testing::takeQueued()) codes.push_back(c.code * 100 + c.baseId);
     return codes;
   }
+  // The codes queued until the drop of a client has disconnected every base: the service
+  // clears clientConnected() first, and its thread may queue the disconnect a moment later.
+  std::vector<int> queuedCodesOfDrop() {
+    std::vector<int> codes;
+    for (int i = 0; i < 1000; ++i) {
+      for (int c : queuedCodes()) codes.push_back(c);
+      if (std::find(codes.begin(), codes.end(), kDisconnectAll) != codes.end()) break;
+      platform::sleepMs(1);
+    }
+    return codes;
+  }
+  static constexpr int kDisconnectAll = 200;
 
   platform::VirtualClock clock_;
   platform::ScopedClock scoped_{clock_};
@@ -134,7 +147,7 @@ TEST_F(RemoteServiceTest, HeartbeatAtOnceAndEverySecondThenASilentClientIsDroppe
   }
   EXPECT_TRUE(client.closed());
   ASSERT_TRUE(waitClient(false));
-  EXPECT_EQ(queuedCodes(), std::vector<int>{200}) << "every base disconnected, once";
+  EXPECT_EQ(queuedCodesOfDrop(), std::vector<int>{200}) << "every base disconnected, once";
 }
 
 TEST_F(RemoteServiceTest, AfterSetSDKConfig1001NoHeartbeatGoesAndASilentClientStays) {
@@ -158,7 +171,7 @@ TEST_F(RemoteServiceTest, ASecondClientIsRefusedAndALaterOneFindsTheOldQueueEmpt
 
   first.reset();  // the peer ends: dropped
   ASSERT_TRUE(waitClient(false));
-  EXPECT_EQ(queuedCodes(), std::vector<int>{200});
+  EXPECT_EQ(queuedCodesOfDrop(), std::vector<int>{200});
   callbackSlots().vote.load()(1, 1, "queued while nobody listens");
   EXPECT_EQ(service_.outbox().size(), 1u);
   Client third(port_);
@@ -190,7 +203,7 @@ TEST_F(RemoteServiceTest, AClientGoneInsideAFrameLeavesNothingBehindForTheNext) 
       gone.sendRaw(c.leftover);
     }  // the service reads the leftover before it sees the end of the stream
     ASSERT_TRUE(waitClient(false));
-    testing::takeQueued();
+    queuedCodesOfDrop();
     Client next(port_);
     ASSERT_TRUE(waitClient(true));
     next.send(R"({"function":"VoteStop","packetId":5})");
@@ -199,7 +212,7 @@ TEST_F(RemoteServiceTest, AClientGoneInsideAFrameLeavesNothingBehindForTheNext) 
     EXPECT_EQ(queuedCodes(), std::vector<int>{800});
     next.close();
     ASSERT_TRUE(waitClient(false));
-    testing::takeQueued();
+    queuedCodesOfDrop();
   }
 }
 
@@ -251,13 +264,13 @@ TEST_F(RemoteServiceTest, ASlowReaderIsKeptAndOneThatStopsReadingIsDropped) {
     platform::sleepMs(100);
   }
   ASSERT_TRUE(waitClient(false));
-  testing::takeQueued();
+  queuedCodesOfDrop();
   Client stuck(port_);
   ASSERT_TRUE(waitClient(true));
   callbackSlots().vote.load()(1, 1, big.c_str());
   platform::sleepMs(RemoteService::kSendStallMs + 500);
   EXPECT_FALSE(service_.clientConnected());
-  EXPECT_EQ(queuedCodes(), std::vector<int>{200});
+  EXPECT_EQ(queuedCodesOfDrop(), std::vector<int>{200});
 }
 
 TEST_F(RemoteServiceTest, StopGivesTheHostItsCallbacksBackAndTheServiceStartsAgain) {
