@@ -98,6 +98,56 @@ TEST_F(ReportIntakeTest, ReportsDuringTheAcknowledgementAreDroppedAndTheBaseSend
   EXPECT_EQ(acks().front(), ackList({1}));
 }
 
+TEST_F(ReportIntakeTest, AnUnansweredAcknowledgementIsSentFourTimesThenForgotten) {
+  // Reports the base delivers once: nothing comes again after the acknowledgement gives up.
+  base->silence(0x60, 0x06);
+  base->inject(singleValue(0x0A, 1));
+  ASSERT_TRUE(waitUntil([&] { return host.has("verifyKeyEvent err\n"); }));
+  platform::sleepMs(1000);
+  const auto times = sendTimes(0x60, 0x06);
+  ASSERT_EQ(times.size(), 4u);
+  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 200);
+  EXPECT_EQ(acks(), std::vector<Bytes>(4, ackList({0x0A})));
+  // The numbers it carried are forgotten: the next list holds only what was taken since.
+  base->unsilence(0x60, 0x06);
+  base->inject(singleValue(3, 2));
+  ASSERT_TRUE(waitUntil([&] { return acks().size() == 5; }));
+  EXPECT_EQ(acks().back(), ackList({3}));
+  EXPECT_EQ(host.events("key:"), (std::vector<std::string>{"5/1//1/0.0/1", "5/2//1/0.0/1"}));
+}
+
+TEST_F(ReportIntakeTest, OtherSubTypesOfTheReportCommandAreOnlyLogged) {
+  ASSERT_TRUE(waitUntil([&] { return base->countSent(0x60, 0x05) > 0; }));
+  base->inject(sim::answerFrame(0xE0, 5, 0x06, {7}));
+  platform::sleepMs(1000);
+  EXPECT_TRUE(host.has("got a keypad data, base cmd=e002, cmdType=602"));
+  EXPECT_TRUE(sentFrames(0x60, 0x06).empty());
+}
+
+TEST_F(ReportIntakeTest, ReportsThatAskForAFetchGetTheKeypadsText) {
+  const std::string text = "Forty-eight characters of one keypad's answer...";
+  struct Case {
+    const char* name;
+    Bytes report;
+    std::string event;
+  } cases[] = {
+      {"kind 6: a text in three parts", keypadReport(5, 1, 6, join({{0, 7, 0, 50, 3}, sim::sized({}, 16)})),
+       "5/7//1/1.0/" + text},
+      {"kind 20 type 0D: a stored result by a six-byte SN",
+       keypadReport(5, 2, 20, sn12Record(0x0D, {1, 2, 3, 4, 5, 6}, 50, {4, 1})), "5/65535/010203040506/1/1.0/" + text},
+      {"kind 21 type 0D: a stored result by a four-byte SN",
+       keypadReport(5, 3, 21, sim::sn10Record(0x0D, 1234, {0, 0, 0, 50, 4, 1})), "5/65535/0000001234/1/1.0/" + text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.clear();
+    base->serveResult({.data = Bytes(text.begin(), text.end())});
+    base->queueReport(c.report);
+    ASSERT_TRUE(waitUntil([&] { return !host.events("key:").empty(); }));
+    EXPECT_EQ(host.events("key:"), std::vector<std::string>{c.event});
+  }
+}
+
 TEST_F(ReportIntakeTest, PollsArePacedByTheLink) {
   struct Case {
     const char* name;
