@@ -70,6 +70,10 @@ void Device::keyCmd(int keyId, const std::string& keySn, int mode, const std::st
     }
     return;
   }
+  if (mode == 240) {
+    keypadUserInfo(keyId, keySn, info);
+    return;
+  }
   if (stopsTestVote(mode)) testVoteStop = true;
   printLog("keyCmd start lock\n");
   ScopedBaseLock lock(commandLock);
@@ -119,6 +123,28 @@ void Device::keyCmd(int keyId, const std::string& keySn, int mode, const std::st
       break;
     case 222:
       shutdownKeyBroad(keyId, keypadEvent ? keySn : info);
+      break;
+    case 87:
+      keypadConfirm(keyId, keySn);
+      break;
+    case 103:
+      keypadMessage(keyId, keySn, info);
+      break;
+    case 243:
+    case 502:
+      if (!isRead) keypadShortMessage(keyId, keySn, mode, info);
+      break;
+    case 113:
+      keypadByteCommand(keyId, keySn, info);
+      break;
+    case 555:
+      keypadByteCommandB(keyId, info);
+      break;
+    case 301:
+      keypadGoldClear(keyId, keySn);
+      break;
+    case 302:
+      keypadText10Param(keyId, keySn, info, isRead);
       break;
     default:
       break;

@@ -36,6 +36,23 @@ Bytes bySn(std::uint8_t p4, const Bytes& fromP5, const Bytes& snField = kSnField
 }
 std::vector<std::vector<Bytes>> times(int n, const Bytes& ack) { return std::vector<std::vector<Bytes>>(n, {ack}); }
 
+struct Case {
+  const char* name;
+  int mode;
+  int keyId;
+  std::string sn, info;
+  bool read;
+  bool keypadEvent;
+  std::uint8_t sub;                      // the request sub-type the keypad answers
+  std::vector<std::vector<Bytes>> acks;  // per request
+  std::vector<std::pair<std::size_t, Bytes>> bytes;  // of the first request, at frame offsets
+  std::size_t sends;
+  std::vector<std::string> events;
+  platform::Millis atLeastMs = 0;
+  std::string logged{};
+  platform::Millis atMostMs = 0;  // 0: no bound
+};
+
 class KeypadParamTest : public ConnectedSessionTest {
  protected:
   KeypadParamTest() : ConnectedSessionTest("keypad-params") {}
@@ -77,28 +94,39 @@ class KeypadParamTest : public ConnectedSessionTest {
     for (int i = 0; i < 100000 && !host.has(part); ++i) platform::sleepMs(10);
     return host.has(part);
   }
+  // Runs one row: the requests sent, the first one's bytes, the events, the time taken and
+  // the lock (every mode but 240 takes it).
+  void runCase(const Case& c) {
+    SCOPED_TRACE(c.name);
+    script(c.sub, c.acks);
+    host.clear();
+    std::size_t before = keypadFrames().size();
+    platform::Millis t0 = platform::nowMs();
+    keyCmd(c.keyId, c.sn, c.mode, c.info, c.read, c.keypadEvent);
+    platform::Millis took = platform::nowMs() - t0;
+    auto frames = keypadFrames();
+    ASSERT_EQ(frames.size() - before, c.sends);
+    for (const auto& [at, expected] : c.bytes) {
+      SCOPED_TRACE(at);
+      ASSERT_GE(frames[before].size(), at + expected.size());
+      EXPECT_EQ(Bytes(frames[before].begin() + at, frames[before].begin() + at + expected.size()), expected);
+    }
+    EXPECT_EQ(paramEvents(), c.events);
+    EXPECT_GE(took, c.atLeastMs);
+    if (c.atMostMs > 0) {
+      EXPECT_LE(took, c.atMostMs);
+    }
+    if (!c.logged.empty()) {
+      EXPECT_TRUE(host.has(c.logged)) << c.logged;
+    }
+    EXPECT_EQ(host.has("keyCmd locked\n"), c.mode != 240);
+  }
   std::size_t lineIndex(const std::string& part) {
     std::lock_guard g(host.m);
     for (std::size_t i = 0; i < host.lines.size(); ++i)
       if (host.lines[i].find(part) != std::string::npos) return i;
     return SIZE_MAX;
   }
-};
-
-struct Case {
-  const char* name;
-  int mode;
-  int keyId;
-  std::string sn, info;
-  bool read;
-  bool keypadEvent;
-  std::uint8_t sub;                      // the request sub-type the keypad answers
-  std::vector<std::vector<Bytes>> acks;  // per request
-  std::vector<std::pair<std::size_t, Bytes>> bytes;  // of the first request, at frame offsets
-  std::size_t sends;
-  std::vector<std::string> events;
-  platform::Millis atLeastMs = 0;
-  std::string logged{};
 };
 
 TEST_F(KeypadParamTest, EveryModeAgainstScriptedKeypads) {
@@ -225,28 +253,88 @@ TEST_F(KeypadParamTest, EveryModeAgainstScriptedKeypads) {
       {"501 read is not supported", 501, 0xFFFF, kSn, "", true, true, 0x0B, {}, {}, 0,
        {"kp:5/0/0012345678/501/NOT SUPPORT"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    script(c.sub, c.acks);
-    host.clear();
-    std::size_t before = keypadFrames().size();
-    platform::Millis t0 = platform::nowMs();
-    keyCmd(c.keyId, c.sn, c.mode, c.info, c.read, c.keypadEvent);
-    platform::Millis took = platform::nowMs() - t0;
-    auto frames = keypadFrames();
-    ASSERT_EQ(frames.size() - before, c.sends);
-    for (const auto& [at, expected] : c.bytes) {
-      SCOPED_TRACE(at);
-      ASSERT_GE(frames[before].size(), at + expected.size());
-      EXPECT_EQ(Bytes(frames[before].begin() + at, frames[before].begin() + at + expected.size()), expected);
-    }
-    EXPECT_EQ(paramEvents(), c.events);
-    EXPECT_GE(took, c.atLeastMs);
-    if (!c.logged.empty()) {
-      EXPECT_TRUE(host.has(c.logged)) << c.logged;
-    }
-    EXPECT_TRUE(host.has("keyCmd locked\n"));
-  }
+  for (const auto& c : cases) runCase(c);
+}
+
+// The user information's acknowledgement: p4 = 8, the keypad's SN value in p20-p23.
+Bytes userInfoAck(std::uint32_t sn) {
+  Bytes fromP4(16, 0);  // p4-p19
+  fromP4[0] = 8;
+  for (int k = 0; k < 4; ++k) fromP4.push_back(static_cast<std::uint8_t>(sn >> (24 - 8 * k)));
+  return fromP4;
+}
+
+TEST_F(KeypadParamTest, MessagesCommandsClearingAndUserInformation) {
+  const Bytes snValue = {0x00, 0xBC, 0x61, 0x4E};
+  const Bytes hexSn = {0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6};
+  const Bytes messageAck = cat({snValue, {1}});  // p4-p7 the SN value, p8 = 1
+  const std::string sn7 = "0000000007";
+  const Case cases[] = {
+      // Mode 87: confirmation.
+      {"87 to every keypad: all 24 sends, '1' without an answer", 87, 0, "", "", false, true, 0x0B, {},
+       {{3, {0x1A, 0x30, 0, 0, 0x0B, 0x07}}}, 24, {"kp:5/0//87/1"}, 24 * 60},
+      {"87 to key 7 answered unconfirmed ends at once", 87, 7, "", "", false, true, 0x0B,
+       {{keypadAck(7, 0x0B, {3})}}, {}, 1, {"kp:5/7//87/FAIL"}},
+      {"87 by SN confirmed, keypad event whatever the flag", 87, 0xFFFF, kSn, "", false, false, 0x0B,
+       {{keypadAck(7, 0x0B, {7})}}, {{5, {0xFF, 0xFF, 0x0B, 0x07}}, {22, kSnField}}, 1,
+       {"kp:5/65535/0012345678/87/1"}},
+      // Mode 103: a message matched by the keypad's SN.
+      {"103 by SN accepted", 103, 0xFFFF, kSn, "Hello", false, false, 0x11, {{keypadAck(7, 0x11, messageAck)}},
+       {{7, cat({{0x11}, snValue, {0, 0}, text("Hello"), {0}})}}, 1, {"kp:5/65535/0012345678/103/1"}},
+      {"103 to every keypad: 17 bytes of odd length end in a zero", 103, 0, "", "ABCDEFGHIJKLMNOPQ", false, true,
+       0x11, {}, {{8, Bytes(6, 0)}, {14, cat({text("ABCDEFGHIJKLMNO"), {0}})}}, 8, {"kp:5/0//103/1"}, 8 * 200},
+      {"103 with 18 bytes keeps the 16th", 103, 0xFFFF, kSn, "ABCDEFGHIJKLMNOPQR", false, true, 0x11,
+       {{keypadAck(7, 0x11, messageAck)}}, {{14, text("ABCDEFGHIJKLMNOP")}}, 1, {"kp:5/65535/0012345678/103/1"}},
+      {"103 to key 12 without an SN is never accepted", 103, 12, "", "x", false, true, 0x11,
+       {{keypadAck(12, 0x11, {0, 0, 0, 0, 1})}}, {{8, Bytes(4, 0)}}, 24, {"kp:5/12//103/FAIL"}, 23 * 60},
+      {"103 by an 11-character SN sends no SN", 103, 0xFFFF, "00123456789", "", false, true, 0x11, {},
+       {{8, Bytes(4, 0)}}, 24, {"kp:5/65535/00123456789/103/FAIL"}},
+      // Modes 243 and 502: messages, written only.
+      {"243 to every keypad: 8 sends without waits", 243, 0, "", "Hi", false, true, 0x11, {},
+       {{7, {0x11, 0}}, {14, cat({text("Hi"), {0}})}}, 8, {"kp:5/0//243/1"}, 0, "", 8 * 20},
+      {"243 by SN accepted", 243, 0xFFFF, kSn, "Hi", false, false, 0x11, {{keypadAck(7, 0x11, messageAck)}},
+       {{8, snValue}}, 1, {"kp:5/65535/0012345678/243/1"}},
+      {"243 by a short SN: its value is sent, never matched", 243, 0xFFFF, "12345", "Hi", false, true, 0x11,
+       times(8, keypadAck(7, 0x11, {0, 0, 0x30, 0x39, 1})), {{8, {0, 0, 0x30, 0x39}}}, 8,
+       {"kp:5/65535/12345/243/FAIL"}},
+      {"502 to key 7, another keypad's answer first", 502, 7, "", "Yo", false, true, 0x13,
+       {{keypadAck(8, 0x13, {0, 0, 0, 0, 1})}, {keypadAck(7, 0x13, {0, 0, 0, 0, 1})}}, {{7, {0x13}}}, 2,
+       {"kp:5/7//502/1"}},
+      {"502 read does nothing", 502, 7, "", "Yo", true, true, 0x13, {}, {}, 0, {}},
+      // Modes 113 and 555: one-byte commands without events.
+      {"113 by SN with a value: 24 sends", 113, 0xFFFF, kSn, "300", false, true, 0x05, {{keypadAck(7, 0x05, {})}},
+       {{3, {0x1F, 0x30, 0xFF, 0xFF, 0x05, 0x2C}}, {22, kSnField}}, 24, {}, 24 * 30},
+      {"555 with an empty info sends 1, the first answer ends it", 555, 7, "", "", false, true, 0x1B,
+       {{keypadAck(7, 0x1B, {})}}, {{3, {0x1A, 0x30, 0, 7, 0x1B, 1}}}, 1, {}},
+      {"555 unanswered: 20 sends", 555, 7, "", "4,5", false, true, 0x1B, {}, {{8, {4}}}, 20, {}, 20 * 50},
+      // Mode 301: the gold clear, a base event with the base id.
+      {"301 by a decimal SN", 301, 0xFFFF, kSn, "", false, true, 0x0B, {{keypadAck(7, 0x0B, bySn(9, {}))}},
+       {{3, {0x1F, 0x30, 0xFF, 0xFF, 0x0B, 0x09}}, {28, snValue}}, 1, {"hd:5/301/1"}, 0, "Keypad_Gold clear"},
+      {"301 answered with the hexadecimal SN is never accepted", 301, 0xFFFF, "A1B2C3D4E5F6", "", false, true, 0x0B,
+       times(24, keypadAck(7, 0x0B, bySn(9, {}, hexSn))), {{28, Bytes(4, 0)}}, 24, {"hd:5/301/FAIL"}},
+      {"301 to key 7, wrong sub-mode first", 301, 7, "", "", false, true, 0x0B,
+       {{keypadAck(7, 0x0B, {5})}, {keypadAck(7, 0x0B, {9})}}, {}, 2, {"hd:5/301/1"}},
+      {"301 to every keypad: all 8 sends", 301, 0, "", "", false, true, 0x0B, {}, {}, 8, {"hd:5/301/1"}, 8 * 200},
+      // Mode 302: the 10-character text, a base event with the base id.
+      {"302 read from every keypad", 302, 0, "", "", true, true, 0x0B,
+       {{keypadAck(3, 0x0B, cat({{0x0A}, text("Class"), {0}}))}}, {{3, {0x1F, 0x30, 0, 0, 0x0B, 0x0A}}}, 1,
+       {"hd:5/302/Class"}},
+      {"302 write by SN, wrong sub-mode first", 302, 0xFFFF, kSn, "ABCDEFGHIJKL", false, true, 0x0B,
+       {{keypadAck(7, 0x0B, cat({{0x0B}, Bytes(17, 0), snValue}))}, {keypadAck(7, 0x0B, cat({{0x0A}, Bytes(17, 0), snValue}))}},
+       {{7, cat({{0x0B, 0x0B}, text("ABCDEFGHIJ"), {0}})}, {26, snValue}}, 2, {"hd:5/302/1"}},
+      {"302 read unanswered", 302, 7, "", "", true, false, 0x0B, {}, {}, 8, {"hd:5/302/FAIL"}, 8 * 200},
+      // Mode 240: the user information, without the lock, through the user-information queue.
+      {"240 with two parts fails, nothing sent", 240, 7, sn7, "a,b", false, true, 0x0B, {}, {}, 0,
+       {"kp:5/7/0000000007/240/FAIL"}},
+      {"240 Tom,Class1,42", 240, 7, sn7, "Tom,Class1,42", false, false, 0x0B, {{keypadAck(7, 0x0B, userInfoAck(7))}},
+       {{3, {0x2A, 0x30, 0, 7, 0x0B, 0x08}}, {9, cat({text("Class1"), Bytes(7, 0)})}, {22, {0xFF, 0xFF, 0, 0, 0, 7}},
+        {28, cat({text("Tom"), Bytes(10, 0)})}, {41, {0, 0, 0, 0x2A, 0}}},
+       1, {"kp:5/7/0000000007/240/Tom,Class1,42"}},
+      {"240 number beyond 32 bits, another SN's answer, then silence", 240, 7, sn7, "Ann,C,4294967338", false, true,
+       0x0B, {{keypadAck(8, 0x0B, userInfoAck(8))}}, {{41, {0, 0, 0, 0x2A}}}, 8, {"kp:5/7/0000000007/240/FAIL"},
+       7 * 220, "send userInfo drop sn=0000000008, want sn=0000000007"},
+  };
+  for (const auto& c : cases) runCase(c);
 }
 
 TEST_F(KeypadParamTest, UnknownModeTakesAndReleasesTheLock) {

@@ -111,6 +111,23 @@ constexpr KeypadRequest kRawEntryRead{0x30, 0x0D, 0x03};
 constexpr KeypadRequest kRawEntryWrite{0x30, 0x0E, 0x03};
 constexpr KeypadRequest kSetting{0x30, 0x1F};           // a one-byte setting by SN
 constexpr KeypadRequest kAuthorize{0x30, 0x14};  // the base's authorization code handed to a keypad
+// Messages, one-byte commands, clearing and user information.
+constexpr KeypadRequest kConfirm{0x30, 0x0B, 0x07};    // asks a keypad to confirm (answer p4 = 7)
+constexpr KeypadRequest kUserInfo{0x30, 0x0B, 0x08};   // name, class and number of a keypad's user
+constexpr KeypadRequest kGoldClear{0x30, 0x0B, 0x09};
+constexpr KeypadRequest kText10Read{0x30, 0x0B, 0x0A};  // the 10-character text; both answered with p4 0x0A
+constexpr KeypadRequest kText10Write{0x30, 0x0B, 0x0B};
+constexpr KeypadRequest kMessage{0x30, 0x11};          // a message shown on keypads
+constexpr KeypadRequest kMessageB{0x30, 0x13};         // the second kind of message
+constexpr KeypadRequest kByteCommand = kShutdown;      // one byte in byte 8, nothing awaited
+constexpr KeypadRequest kByteCommandB{0x30, 0x1B};
+// Paged downloads to keypads (answered under 0xC0 with the step in payload byte 3): start and
+// exit, 16-byte packs, and the query for the packs a page still misses.
+constexpr KeypadRequest kDownloadStart{0x40, 0x01};
+constexpr KeypadRequest kDownloadPack{0x40, 0x02};
+constexpr KeypadRequest kDownloadQuery{0x40, 0x03, 0x1E};
+// The shares of a keypad (its ballots) with their mode.
+constexpr KeypadRequest kShares{0x30, 0x1A, 0x01};
 // Long results (answered under 0xA0 with the step in payload byte 3): the result's size, its
 // 16-byte packets by segment and mask, the end of the fetch.
 constexpr KeypadRequest kResultAsk{0x20, 0x01};

@@ -203,7 +203,9 @@ class Device : public MyDevice {
   // Keypad parameters (command thread): one read or write of a keypad's parameter through
   // the base, reported through the keypad parameter event when `keypadEvent` is set and the
   // base parameter event (with the key id first) when it is clear. Mode 223 starts (info
-  // "1...") or stops ("0...") the test vote without waiting for the session's lock.
+  // "1...") or stops ("0...") the test vote and mode 240 hands a keypad its user information
+  // ("name,class,number"), both without waiting for the session's lock. Messages, commands
+  // and the gold clear (87, 103, 113, 243, 301, 302, 502, 555) report as their modes say.
   void keyCmd(int keyId, const std::string& keySn, int mode, const std::string& info, bool isRead, bool keypadEvent);
   // Name (35), gold (80) and single score (501) of the keypad named by `keySn`.
   void keypadValueBySn(const std::string& keySn, int mode, const std::string& info, bool isRead);
@@ -349,6 +351,16 @@ class Device : public MyDevice {
   void keypadCodeParam(int keyId, const std::string& info, bool isRead, bool keypadEvent);
   void keypadEntryParam(int keyId, const std::string& keySn, int mode, const std::string& info, bool isRead);
   void keypadSettingParam(int keyId, const std::string& keySn, const std::string& info);
+  // Modes that store no single value (keypad_message.cpp): 87, 103, 243 and 502, 113, 555,
+  // 301, 302 and the user information (240, run without commandLock).
+  void keypadConfirm(int keyId, const std::string& keySn);
+  void keypadMessage(int keyId, const std::string& keySn, const std::string& info);
+  void keypadShortMessage(int keyId, const std::string& keySn, int mode, const std::string& info);
+  void keypadByteCommand(int keyId, const std::string& keySn, const std::string& info);
+  void keypadByteCommandB(int keyId, const std::string& info);
+  void keypadGoldClear(int keyId, const std::string& keySn);
+  void keypadText10Param(int keyId, const std::string& keySn, const std::string& info, bool isRead);
+  void keypadUserInfo(int keyId, const std::string& keySn, const std::string& info);
   // The answer of a stop: its status byte 0 is an accepted stop.
   bool judgeStop(bool answered, const BaseFrame& answer);
   // Calls into the keypad list once it exists: the vote mode of every keypad.

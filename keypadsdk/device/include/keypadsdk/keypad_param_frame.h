@@ -17,6 +17,8 @@ namespace keypad {
 constexpr int kKeyBySn = 0xFFFF;
 // The command byte of every keypad acknowledgement.
 constexpr std::uint8_t kKeypadAck = keypad_request::kText16Read.answerCommand();
+// The payload length byte of the user-information request: 46 bytes in all.
+constexpr std::uint8_t kUserInfoLength = 0x2A;
 
 // A zeroed 1024-byte request: F5 AA AA L, the command, the key id (high byte first), the
 // sub-type and the sub-mode in frame bytes 4 to 8.
