@@ -14,6 +14,7 @@
 namespace keypad::sim {
 namespace {
 int key(std::uint8_t cmd, std::uint8_t sub) { return cmd << 8 | sub; }
+constexpr std::uint8_t kShareholderType = 0x0C;  // download type of a keypad's shareholder name
 
 // The base's copy of a kept structure packet (frame bytes 8..25): data 0 = 1, then the packet.
 Bytes structureCopy(std::uint8_t baseId, const Bytes& kept) {
@@ -54,6 +55,8 @@ BaseStationSim::BaseStationSim(int id) : baseId(id) {
   onKeypad(0x12, [this](const BaseFrame& r) { return onAskAnswer(r); });
   // Long results, by the fetch step.
   for (std::uint8_t step : {1, 2, 3}) onKeypad(step, [this](const BaseFrame& r) { return onResultRequest(r); }, 0x20);
+  // Paged downloads, by their step.
+  for (std::uint8_t step : {1, 2, 3}) onKeypad(step, [this](const BaseFrame& r) { return onDownload(r); }, 0x40);
   // Exam answer keys handed to one keypad are acknowledged.
   onKeypad(0x11, [](const BaseFrame& r) { return std::vector<Bytes>{keypadAck(r.p(1) << 8 | r.p(2), 0x11)}; });
   // Keypad reports: polls resend what is unacknowledged, acknowledgements end it.
@@ -76,6 +79,63 @@ void BaseStationSim::on(std::uint8_t cmd, std::uint8_t subType, Rule rule) {
 void BaseStationSim::onKeypad(std::uint8_t subType, Rule rule, std::uint8_t cmd) {
   std::lock_guard g(m_);
   keypadRules_[key(cmd, subType)] = std::move(rule);
+}
+
+void BaseStationSim::serveDownload(const KeypadDownload& download) {
+  std::lock_guard g(m_);
+  download_ = download;
+  downloadQueries_ = 0;
+  downloadPages_.clear();
+  downloadPacks_.clear();
+}
+
+std::map<int, Bytes> BaseStationSim::downloadedPages() {
+  std::lock_guard g(m_);
+  return downloadPages_;
+}
+
+std::vector<Bytes> BaseStationSim::onDownload(const BaseFrame& r) {
+  std::lock_guard g(m_);
+  // Answers carry the request's key bytes (payload 1-2) and its step (payload 3).
+  auto answer = [&](const Bytes& fromP4) {
+    Bytes f = keypadAck(r.p(1) << 8 | r.p(2), r.p(3), fromP4);
+    f[4] = 0xC0;
+    return std::vector<Bytes>{f};
+  };
+  switch (r.p(3)) {
+    case 0x01: {
+      const bool start = r.p(6) == 1;
+      if (start ? !download_.answerStart : !download_.answerExit) return {};
+      return answer({0, 0, start ? std::uint8_t{0} : download_.exitStatus});
+    }
+    case 0x02: {
+      // The shareholder name (type 0x0C) is one page whose byte 10 holds its pack count; its
+      // packs are acknowledged one by one.
+      const bool name = r.p(4) == kShareholderType;
+      const int pageIndex = name ? 0 : r.p(6);
+      Bytes& page = downloadPages_[pageIndex];
+      page.resize(256, 0);
+      const int pack = r.p(7) & 0x0F;
+      for (int k = 0; k < 16; ++k) page[pack * 16 + k] = r.p(8 + k);
+      downloadPacks_[pageIndex].insert(pack);
+      if (!name) return {};
+      return {keypadAck(r.p(1) << 8 | r.p(2), 0x01)};
+    }
+    case 0x03: {
+      if (!download_.answerQueries) return {};
+      unsigned okBits = 0;
+      if (downloadQueries_ < download_.missing.size()) {
+        okBits = download_.missing[downloadQueries_++];
+      } else {
+        const auto& got = downloadPacks_[r.p(6)];
+        for (int pack = 0; pack < 16; ++pack)
+          if (!got.count(pack)) okBits |= 1u << pack;
+      }
+      return answer({0, 0, 0, static_cast<std::uint8_t>(okBits), static_cast<std::uint8_t>(okBits >> 8)});
+    }
+    default:
+      return {};
+  }
 }
 
 void BaseStationSim::serveResult(const StoredResult& result) {
@@ -269,7 +329,7 @@ std::vector<Bytes> BaseStationSim::handle(const std::uint8_t* frame, std::size_t
     // in byte 3 when a keypad rule has it, else by (command, payload byte 2) like every other
     // request.
     auto keypadRule =
-        req.p(0) == 0x30 || req.p(0) == 0x20 ? keypadRules_.find(key(req.p(0), req.p(3))) : keypadRules_.end();
+        req.p(0) == 0x30 || req.p(0) == 0x20 || req.p(0) == 0x40 ? keypadRules_.find(key(req.p(0), req.p(3))) : keypadRules_.end();
     if (keypadRule != keypadRules_.end()) {
       rule = keypadRule->second;
     } else {

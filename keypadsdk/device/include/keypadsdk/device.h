@@ -197,6 +197,17 @@ class Device : public MyDevice {
   // Keypads of a repeated keypad firmware update; reports confirm them.
   KeypadUpgradeLists keypadUpgrades;
 
+  // Paged download of `data` to a keypad (keypad_download.cpp, command thread, under
+  // commandLock): progress as keypad event 61 ("%d" percent), the end as keypad event 60 (the
+  // keypad's status, or "FAIL"); no answer to the start is base event 60 "FAIL", a stop
+  // between pages base event 60 "STOPED". Data beyond kMaxDownloadLength is refused with keypad
+  // event 60 "FAIL" before anything is sent.
+  void downloadToKeypad(int keyId, const std::string& keySn, std::uint8_t type, std::uint8_t id,
+                        const std::vector<std::uint8_t>& data);
+  // Numbers the downloads addressed by SN: 1 to 254, advanced before each.
+  std::atomic<std::uint8_t> downloadSerial{0};
+  std::atomic<int> lastDownloadPercent{0};
+
   // Number of tasks run by the command thread (for tests and logs).
   int tasksRun() const { return tasksRun_; }
 

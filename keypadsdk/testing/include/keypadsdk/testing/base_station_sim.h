@@ -73,6 +73,23 @@ class BaseStationSim {
   };
   void serveResult(const StoredResult& result);
 
+  // A keypad taking paged downloads (0x40): start and exit frames (0x01, byte 10 = 1 or 0) are
+  // answered 0xC0/0x01, the exit with `exitStatus` in frame byte 10; packs (0x02) are kept by
+  // page and pack index; each query (0x03) is answered 0xC0/0x03 with okBits in frame bytes 11
+  // (low) and 12: the next entry of `missing` while there is one, then the packs of the page not
+  // received yet. The shareholder name (type 0x0C) is page 0, each of its packs acknowledged
+  // (0xB0/0x01). Steps switched off are not answered. Serving a download forgets the last one.
+  struct KeypadDownload {
+    std::vector<std::uint16_t> missing{};
+    std::uint8_t exitStatus = 0;
+    bool answerStart = true;
+    bool answerQueries = true;
+    bool answerExit = true;
+  };
+  void serveDownload(const KeypadDownload& download);
+  // The downloaded pages by page index, 256 bytes each (zeros where no pack came).
+  std::map<int, Bytes> downloadedPages();
+
   // A keypad behind the base: the answers it holds per exam item (the 8 answer bytes), the
   // answer time in tenths of a second and the byte that follows it.
   struct Keypad {
@@ -141,6 +158,7 @@ class BaseStationSim {
   std::vector<Bytes> onResultRequest(const BaseFrame& request);
   void answerBaseParams();
   std::vector<Bytes> onAuthorize(const BaseFrame& request);
+  std::vector<Bytes> onDownload(const BaseFrame& request);
   // Under m_.
   Bytes& recordRef(std::uint8_t cmd, std::uint8_t subType, std::uint8_t item);
   std::map<int, Bytes> records_;
@@ -153,6 +171,10 @@ class BaseStationSim {
   std::map<int, Bytes> structure_;  // packet index -> frame bytes 8..25, under m_
   std::map<std::string, Keypad> keypads_;
   StoredResult result_;  // under m_
+  KeypadDownload download_;             // under m_
+  std::size_t downloadQueries_ = 0;     // queries answered from download_.missing, under m_
+  std::map<int, Bytes> downloadPages_;  // under m_
+  std::map<int, std::set<int>> downloadPacks_;  // packs received per page, under m_
   std::set<int> silent_;
   bool corrupt_ = false;
   bool crc_ = false;
