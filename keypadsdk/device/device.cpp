@@ -309,13 +309,21 @@ void Device::runTask(const DeviceTask& t) {
     case kTaskExamChoiceAnswer100:
       sendExamChoiceAnswer100(t.text1);
       break;
+    case kTaskShareholder:
+      writeKeypadShareholder(t.keyId, t.text2, t.mode, t.raw, t.valueB);
+      break;
+    case kTaskShares:
+      writeKeypadShares(t.keyId, t.text2, t.valueB, t.mode);
+      break;
+    case kTaskDataTable:
+      writeKeypadDataTable(t.keyId, t.text2, t.mode, t.valueB, t.text1);
+      break;
     case kTaskSetLogMode:
       logMode = t.mode;
       printLog("Device::setLogMode(%d)\n", t.mode);
       break;
     default:
-      // The device commands (base and keypad parameters, results, downloads, firmware) run
-      // here once they are built; until then their tasks do nothing.
+      // The firmware updates run here once they are built; until then their tasks do nothing.
       break;
   }
 }

@@ -187,26 +187,37 @@ bool parseKeyValueLine(const std::string& line, std::string& key, std::string& v
 }
 
 bool readIniSection(std::istream& stream, std::map<std::string, std::string>& map, const std::string& name) {
-  map.clear();
+  auto sections = readIniSections(stream, {name});
+  map = std::move(sections[name]);
+  return true;
+}
+
+std::map<std::string, IniSection> readIniSections(std::istream& stream, const std::set<std::string>& names) {
+  std::map<std::string, IniSection> found;
+  std::vector<IniSection*> reading;  // the sections whose lines these are
   stream.clear();
   stream.seekg(0);
-  const std::string header = "[" + name + "]";
-  std::string line;
-  bool inside = false;
+  std::string line, key, value;
   while (std::getline(stream, line)) {
-    if (!inside) {
-      inside = line.find(header) != std::string::npos;
-      continue;
+    if (!reading.empty() && !line.empty()) {
+      if (line[0] == '[') {
+        reading.clear();
+      } else if (parseKeyValueLine(line, key, value)) {
+        if (!value.empty() && value.back() == '\r') value.pop_back();
+        for (IniSection* section : reading) (*section)[key] = value;
+      }
     }
-    if (line.empty()) continue;
-    if (line[0] == '[') break;
-    std::string key, value;
-    if (!parseKeyValueLine(line, key, value)) continue;
-    if (!value.empty() && value.back() == '\r') value.pop_back();
-    map[key] = value;
+    // A section starts after the first line holding "[name]" anywhere, also a line that is one
+    // of another section's values.
+    for (auto open = line.find('['); open != std::string::npos; open = line.find('[', open + 1)) {
+      const auto close = line.find(']', open + 1);
+      if (close == std::string::npos) break;
+      std::string name = line.substr(open + 1, close - open - 1);
+      if (names.count(name) && !found.count(name)) reading.push_back(&found[name]);
+    }
   }
   stream.clear();
-  return true;
+  return found;
 }
 
 bool makeDirs(const std::string& path) {

@@ -145,6 +145,19 @@ TEST(TextUtils, ReadIniSectionOfACrlfFile) {
   EXPECT_EQ(m, (std::map<std::string, std::string>{{"y", "2"}}));
 }
 
+// One pass finds what each section's own search would: the first line holding "[name]" starts
+// it, even inside another section, and the next line beginning with "[" ends it.
+TEST(TextUtils, ReadIniSectionsInOnePass) {
+  std::istringstream in("; notes\n[Item2]\nText=two\nx=1 [Item1]\n[Info]\nItemNum=2\n[Item1]\nText=late\n");
+  auto all = readIniSections(in, {"Info", "Item1", "Item2", "Item3"});
+  const std::map<std::string, IniSection> expected = {
+      {"Info", {{"ItemNum", "2"}}}, {"Item1", {}}, {"Item2", {{"Text", "two"}, {"x", "1 [Item1]"}}}};
+  EXPECT_EQ(all, expected);
+  std::map<std::string, std::string> one;
+  EXPECT_TRUE(readIniSection(in, one, "Item2"));
+  EXPECT_EQ(one, expected.at("Item2"));
+}
+
 TEST(TextUtils, MakeDirsCreatesFoldersOnly) {
   platform::testing::TestFolder dir("keypad");
   EXPECT_TRUE(makeDirs(dir.path().string() + "/one\\two/file.txt"));

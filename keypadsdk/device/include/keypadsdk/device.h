@@ -204,6 +204,16 @@ class Device : public MyDevice {
   // event 60 "FAIL" before anything is sent.
   void downloadToKeypad(int keyId, const std::string& keySn, std::uint8_t type, std::uint8_t id,
                         const std::vector<std::uint8_t>& data);
+  // Writes to keypads (keypad_data_writes.cpp, command thread, tasks 24 to 26), reported through
+  // the keypad event: the shareholder name (57: the name or "FAIL"; returns 1), the shares
+  // (58: "shares,bolMode", "0" when the keypad refused them, or "FAIL"; 0 when not connected
+  // or unanswered), and the data table of a file (download type 4, id 1, as downloadToKeypad;
+  // base event 0/60 "FILE ERROR" and false for a file that cannot be read or whose item count
+  // is negative or beyond what one download holds; other types and ids send nothing).
+  int writeKeypadShareholder(int keyId, const std::string& keySn, int encode, const std::array<std::uint8_t, 64>& name,
+                             int nameLength);
+  int writeKeypadShares(int keyId, const std::string& keySn, int shares, int bolMode);
+  bool writeKeypadDataTable(int keyId, const std::string& keySn, int downType, int downId, const std::string& filePath);
   // Numbers the downloads addressed by SN: 1 to 254, advanced before each.
   std::atomic<std::uint8_t> downloadSerial{0};
   std::atomic<int> lastDownloadPercent{0};

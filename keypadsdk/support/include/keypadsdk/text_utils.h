@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,15 @@ void trimText(std::string& text);
 // "key = value ; comment" -> true with both trimmed; false for an empty line, a comment
 // line, a line without "=" or an empty key.
 bool parseKeyValueLine(const std::string& line, std::string& key, std::string& value);
-// Reads section `name` from the start of the stream into `map` (emptied first).
+// Reads section `name` from the start of the stream into `map` (emptied first): the lines
+// after the first line containing "[name]" up to the next line that begins with "[", empty
+// lines and comments skipped, a value's trailing carriage return removed; a key given twice
+// keeps its last value.
 bool readIniSection(std::istream& stream, std::map<std::string, std::string>& map, const std::string& name);
+// readIniSection of every section in `names` in one pass over the stream (sections not found
+// are left out), for files whose sections are many.
+using IniSection = std::map<std::string, std::string>;
+std::map<std::string, IniSection> readIniSections(std::istream& stream, const std::set<std::string>& names);
 // Creates every folder named before a "/" or "\" of the path (not the last part).
 // Paths longer than kMaxDirPath characters are refused (false).
 constexpr std::size_t kMaxDirPath = 255;
