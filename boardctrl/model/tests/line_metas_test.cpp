@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "boardctrl/model/angle_line_meta.h"
 #include "boardctrl/model/beeline_meta.h"
@@ -289,6 +290,112 @@ TEST_F(LineMetas, FreehandLinesAndDragModesOfLinePoints) {
   }
   ASSERT_TRUE(DragAdjustPoint(line, {30, 100}, {30, 140}));
   ExpectPoints(*meta.PaintPoints(), {{10, 100}, {30, 140}, {110, 100}});
+}
+
+// The glyph drawn around a point of a selected line, read just off its centre: 'G' the free
+// end (green), 'R' an end on a link point (red), 'Y' an inner point (yellow), '-' none.
+char GlyphAt(const gp::Bitmap& bitmap, gp::PointF p) {
+  const gp::ARGB c = bitmap.pixel(static_cast<int>(p.X) + 8, static_cast<int>(p.Y) - 6);
+  const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+  if (r > 200 && g > 200 && b > 200) return '-';
+  if (r > 200 && g > 200) return 'Y';
+  if (g > 200) return 'G';
+  if (r > 200) return 'R';
+  return '?';
+}
+
+TEST_F(LineMetas, ASelectedLineShowsTheGlyphsOfItsPoints) {
+  struct Row {
+    const char* name;
+    const char* className;
+    std::vector<gp::PointF> points;  // the paint points
+    const char* startLink;
+    const char* endLink;
+    const char* glyphs;  // at each paint point after the recalculation
+  } rows[] = {
+      {"free ends", "TFreedomLineMeta", {{30, 40}, {90, 40}, {150, 40}}, "", "", "GYG"},
+      {"start on a link point", "TFreedomLineMeta", {{30, 40}, {90, 40}, {150, 40}}, "{L}", "", "RYG"},
+      {"end on a link point", "TBeelineMeta", {{30, 40}, {150, 40}}, "", "{L}", "GR"},
+      {"a single loaded point", "TCurveLineMeta", {{30, 40}}, "", "", "G"},
+      {"no glyph at the connector's corner", "THorzVertLineMeta", {{30, 40}, {150, 100}}, "", "", "GY-YG"},
+      {"the Bezier's control points", "TBezierLineMeta", {{30, 100}, {60, 40}, {120, 40}, {150, 100}}, "", "{L}",
+       "GYYR"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Page().Clear();
+    TContainer& container = Create(row.className, {{0, 0}, {1, 1}});
+    auto& line = static_cast<TBaseLineMeta&>(*container.Meta());
+    line.PaintPoints()->Clear();
+    for (gp::PointF p : row.points) line.PaintPoints()->AddPoint(p);
+    line.StartLinkPtGUID = row.startLink;  // found nowhere: the end stays, the glyph says linked
+    line.EndLinkPtGUID = row.endLink;
+    line.ShapeChanged();
+    gp::Bitmap bitmap(200, 140);
+    {
+      gp::Graphics graphics(bitmap);
+      graphics.clear(0xFFFFFFFF);
+      line.DrawLinePoints(graphics);
+    }
+    std::string glyphs;
+    for (int i = 0; i < line.PaintPoints()->Count(); ++i) glyphs += GlyphAt(bitmap, line.PaintPoints()->GetPointAt(i));
+    EXPECT_EQ(glyphs, row.glyphs);
+    if (std::string(row.className) == "TBezierLineMeta") {
+      SavePicture(bitmap, "bezier_line_points");
+      // The tangent lines run from each anchor to its control points, never between two
+      // control points.
+      auto inkNear = [&](int x0, int y0) {
+        for (int x = x0 - 2; x <= x0 + 2; ++x)
+          for (int y = y0 - 4; y <= y0 + 4; ++y)
+            if (Ink(bitmap, x, y)) return true;
+        return false;
+      };
+      EXPECT_TRUE(inkNear(45, 70));
+      EXPECT_TRUE(inkNear(135, 70));
+      EXPECT_FALSE(inkNear(90, 40));
+    }
+  }
+}
+
+TEST_F(LineMetas, EveryCreationPreviewCarriesItsRulerWithShowRuler) {
+  // Dragged from (40, 60) to (140, 140); the band box is a spot the ruler covers and the
+  // outline does not.
+  struct Row {
+    const char* className;
+    int bandX0, bandY0, bandX1, bandY1;
+  } rows[] = {
+      {"TBeelineMeta", 68, 98, 76, 106},          // along the line, on its lower side in its frame
+      {"TAngleLineMeta", 60, 40, 100, 56},        // above the box's top edge (ends right and below)
+      {"THorzVertLineMeta", 60, 40, 100, 56},     // likewise
+      {"TPolygonMeta", 88, 101, 92, 105},         // the centre dot, where the radius ruler starts
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.className);
+    SetCommandType(row.className, TToolKind::Line);
+    Mouse().Press({40, 60});
+    Mouse().Move({140, 140});
+    auto preview = [&] {
+      gp::Bitmap bitmap(260, 220);
+      gp::Graphics graphics(bitmap);
+      graphics.clear(0xFFFFFFFF);
+      DrawCreationPreview(graphics);
+      return bitmap;
+    };
+    auto inkIn = [](const gp::Bitmap& bitmap, int x0, int y0, int x1, int y1) {
+      for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y)
+          if (Ink(bitmap, x, y)) return true;
+      return false;
+    };
+    DesignData().Formats()->ShowRuler = false;
+    EXPECT_FALSE(inkIn(preview(), row.bandX0, row.bandY0, row.bandX1, row.bandY1));
+    DesignData().Formats()->ShowRuler = true;
+    const gp::Bitmap withRuler = preview();
+    SavePicture(withRuler, std::string("preview_ruler_") + row.className);
+    EXPECT_TRUE(inkIn(withRuler, row.bandX0, row.bandY0, row.bandX1, row.bandY1));
+    EXPECT_TRUE(Mouse().Button(mbRight).Release({140, 140}).Cancelled);
+    Mouse().Button(mbLeft);
+  }
 }
 
 TEST_F(LineMetas, TheParentLineIsAPlainSegmentFromTheFirstToTheLastPoint) {
