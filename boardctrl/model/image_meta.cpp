@@ -241,7 +241,7 @@ void TImageMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
   if (alpha_ != 255 || FlipX || FlipY) {
     const auto width = zorv::RoundHalfEven(bounds.Width), height = zorv::RoundHalfEven(bounds.Height);
     if (width <= 0 || height <= 0) return;
-    if (width * height > kMaxCachePixels) {
+    if (width > kMaxCachePixels / height) {
       platform::debugOutput("picture: " + std::to_string(width) + " x " + std::to_string(height) +
                             " drawn without its alpha and flips");
     } else {

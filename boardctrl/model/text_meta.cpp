@@ -59,9 +59,13 @@ void TTextMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
   const TShapePointList& points = *PaintPoints();
   if (points.Count() < 4) return;  // a document's box without its corners
   const gp::RectF bounds = points.GetBounds(-1);
-  const auto left = zorv::RoundHalfEven(bounds.X), top = zorv::RoundHalfEven(bounds.Y);
-  const auto width = zorv::RoundHalfEven(bounds.X + bounds.Width) - left;
-  const auto height = zorv::RoundHalfEven(bounds.Y + bounds.Height) - top;
+  // Corners come from documents: rounded far out they saturate, so their difference is taken
+  // where it cannot overflow.
+  auto span = [](float from, float to) {
+    return static_cast<long double>(zorv::RoundHalfEven(to)) - static_cast<long double>(zorv::RoundHalfEven(from));
+  };
+  const long double width = span(bounds.X, bounds.X + bounds.Width);
+  const long double height = span(bounds.Y, bounds.Y + bounds.Height);
   if (width <= 0 || height <= 0 || width > TRuvoRTFGraphic::kMaxPicturePixels ||
       height > TRuvoRTFGraphic::kMaxPicturePixels)
     return;

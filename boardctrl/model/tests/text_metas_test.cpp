@@ -251,6 +251,45 @@ TEST(FormulaTypesetting, BracketGroupsStackInRowsAndTwoByteCharactersStepWider) 
   ExpectTypeset("", {});
 }
 
+TEST_F(TextMetas, BoxesWithCornersFarOutDrawNothingWithoutOverflow) {
+  // Corners as a document may give them: rounded, they saturate at the ends of 64 bits.
+  const float far = 1e30f;
+  struct Case {
+    const char* name;
+    gp::RectF box;
+  };
+  const Case cases[] = {
+      {"across the whole range", {-far, -far, 2 * far, 2 * far}},
+      {"from far left to 0", {-far, -far, far, far}},
+      {"wide and high", {0, 0, far, far}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const gp::RectF& b = c.box;
+    const std::initializer_list<gp::PointF> corners{
+        {b.X, b.Y}, {b.X + b.Width, b.Y}, {b.X + b.Width, b.Y + b.Height}, {b.X, b.Y + b.Height}};
+    TTextMeta text(nullptr);
+    text.RTFGraphic()->LoadRTF(kBarRtf);
+    TImageMeta picture(nullptr);
+    picture.Image()->SetSize(4, 4);
+    picture.SetAlpha(100);  // would be drawn through the cache, which is too large to make
+    for (gp::PointF p : corners) {
+      text.PaintPoints()->AddPoint(p);
+      picture.PaintPoints()->AddPoint(p);
+    }
+    gp::Bitmap page(40, 40);
+    {
+      gp::Graphics g(page);
+      g.clear(0xFFFFFFFF);
+      text.Draw(g, kPaintDraw);
+    }
+    EXPECT_EQ(InkCount(page), 0);
+    // The picture is drawn without its alpha then; the sanitizer build sees any overflow.
+    gp::Graphics g(page);
+    picture.Draw(g, kPaintDraw);
+  }
+}
+
 TEST_F(TextMetas, FormulaAndHandwritingResultDraw) {
   TContainer& formula = TextBox("TSubjectSymbolMeta", {10, 10}, {300, 60}, "");
   TContainer& result = TextBox("THandRecogShowMeta", {10, 90}, {20, 60}, "");
