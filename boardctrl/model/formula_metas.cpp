@@ -2,6 +2,7 @@
 // handwriting-recognition result.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/float_compare.h"
 #include "base/font_ex.h"
@@ -46,7 +47,8 @@ void TSubjectSymbolMeta::Typeset(const std::string& value, gp::PointF origin, fl
   bool inBracket = false;
   int row = 0;
   float bracketStart = x;
-  auto type = [&](std::size_t i) { return platform::ansiByteType(ansi, i); };
+  const std::vector<AnsiByteType> types = platform::ansiByteTypes(ansi);
+  auto type = [&](std::size_t i) { return types[i]; };
   auto draw = [&](std::string_view bytes) {
     sink({platform::codePageToUtf8(bytes, platform::kAnsiCodePage), x, y, size});
   };

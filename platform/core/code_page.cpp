@@ -78,15 +78,15 @@ std::size_t ansiCharLength(std::string_view text, std::size_t pos) {
   return 1;
 }
 
-AnsiByteType ansiByteType(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return AnsiByteType::Single;
+std::vector<AnsiByteType> ansiByteTypes(std::string_view text) {
   // A trail byte can be any byte value, so only a scan from the start tells them apart.
-  std::size_t i = 0;
-  while (true) {
-    const std::size_t len = ansiCharLength(text, i);
-    if (i + len > pos) return len == 1 ? AnsiByteType::Single : (i == pos ? AnsiByteType::Lead : AnsiByteType::Trail);
-    i += len;
+  std::vector<AnsiByteType> types(text.size(), AnsiByteType::Single);
+  for (std::size_t i = 0; i < text.size(); i += ansiCharLength(text, i)) {
+    if (ansiCharLength(text, i) != 2) continue;
+    types[i] = AnsiByteType::Lead;
+    types[i + 1] = AnsiByteType::Trail;
   }
+  return types;
 }
 
 }  // namespace platform

@@ -50,9 +50,7 @@ TEST(CodePage, ByteTypesAreFoundFromTheStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(c.text.size(), c.types.size());
-    for (std::size_t i = 0; i < c.text.size(); ++i) EXPECT_EQ(platform::ansiByteType(c.text, i), c.types[i]) << i;
-    EXPECT_EQ(platform::ansiByteType(c.text, c.text.size()), T::Single);
+    EXPECT_EQ(platform::ansiByteTypes(c.text), c.types);
   }
   EXPECT_EQ(platform::ansiCharLength("\xD6\xD0", 0), 2u);
   EXPECT_EQ(platform::ansiCharLength("\xD6", 0), 1u);

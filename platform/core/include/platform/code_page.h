@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,14 +19,14 @@ constexpr const char* kAnsiCodePage = "CP936";
 std::string codePageToUtf8(std::string_view text, const char* codePage);
 std::string utf8ToCodePage(std::string_view text, const char* codePage);
 
-// What the byte at `pos` of a CP936 (GBK) byte string is, found as the system's byte-type call
-// finds it: by scanning from the start, a lead byte (0x81-0xFE) followed by a trail byte
-// (0x40-0xFE but 0x7F) makes one two-byte character; every other byte stands alone. A lead
-// byte with no trail after it (the last byte, or a byte outside the trail range next) is a
-// single byte, so a caller never reads a character past the end. A position past the end is
-// Single.
+// What each byte of a CP936 (GBK) byte string is, found as the system's byte-type call finds
+// it: by scanning from the start, a lead byte (0x81-0xFE) followed by a trail byte (0x40-0xFE
+// but 0x7F) makes one two-byte character; every other byte stands alone. A lead byte with no
+// trail after it (the last byte, or a byte outside the trail range next) is a single byte, so
+// a caller never reads a character past the end. One scan for the whole text: asking byte by
+// byte from the start would take time growing with the square of the length.
 enum class AnsiByteType { Single, Lead, Trail };
-AnsiByteType ansiByteType(std::string_view text, std::size_t pos);
+std::vector<AnsiByteType> ansiByteTypes(std::string_view text);
 // 2 when a two-byte character starts at `pos`, 1 for a single byte, 0 past the end.
 std::size_t ansiCharLength(std::string_view text, std::size_t pos);
 
