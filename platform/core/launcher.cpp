@@ -70,11 +70,16 @@ bool isProgramFile(const std::string& path) {
   if (ec || !fs::is_regular_file(status)) return false;
   constexpr fs::perms anyExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   if ((status.permissions() & anyExec) != fs::perms::none) return true;
-  char head[4] = {};
+  char head[64] = {};
   std::ifstream in(path, std::ios::binary);
   in.read(head, sizeof head);
   const std::string_view start(head, static_cast<std::size_t>(in.gcount()));
-  return start.starts_with("\x7F" "ELF") || start.starts_with("#!") || start.starts_with("MZ");
+  if (start.starts_with("\x7F" "ELF") || start.starts_with("#!") || start.starts_with("MZ")) return true;
+  // A desktop entry under another name: the desktop tells it by these bytes (its MIME
+  // database looks for the group header within the first 32 bytes) and may run it.
+  const std::size_t group = start.find("[Desktop Entry]");
+  return (group != std::string_view::npos && group <= 32) || start.starts_with("[Desktop Action") ||
+         start.starts_with("[KDE Desktop Entry]");
 }
 
 std::optional<std::string> findProgramInPath(const std::string& name) {

@@ -171,6 +171,11 @@ TEST_F(LauncherTest, ProgramFilesAreToldFromDocuments) {
       {write("run-me", "#!/bin/sh\nrm -rf ~\n", false), true},    // a script without extension
       {write("setup.txt", "MZ\x90", false), true},                   // a Windows program renamed
       {write("Start.desktop", "[Desktop Entry]\nType=Application\nExec=sh\n", false), true},
+      // desktop entries under other names, as the desktop's content sniffing tells them
+      {write("readme", "[Desktop Entry]\nType=Application\nExec=sh\n", false), true},
+      {write("lesson.txt", "# generated\n[Desktop Entry]\nExec=sh\n", false), true},
+      {write("old", "[KDE Desktop Entry]\nExec=sh\n", false), true},
+      {write("notes.ini", "[Settings]\ncomment=written by hand, see [Desktop Entry]\n", false), false},  // too far in
       {write("INSTALL.EXE", "", false), true},
       {write("go.sh", "", false), true},
       {write("make.Py", "", false), true},

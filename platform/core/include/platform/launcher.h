@@ -43,9 +43,9 @@ class Launcher {
 std::optional<std::string> findProgramInPath(const std::string& name);
 
 // Whether opening `path` with the user's handler could run code: a desktop entry, a file with
-// an execute permission, a file starting as a program or script does (ELF, "MZ", "#!"), or
-// one whose extension names a program or script type (".exe", ".sh", ".py", ... or a MIME
-// type of programs and scripts in the desktop's database). Names taken from documents are
+// an execute permission, a file starting as a program, a script or a desktop entry does (ELF,
+// "MZ", "#!", "[Desktop Entry]"), or one whose extension names a program or script type
+// (".exe", ".sh", ".py", ... or a MIME type of programs and scripts in the desktop's database). Names taken from documents are
 // checked with it before they are opened, so a click in a received file never starts a program.
 bool isProgramFile(const std::string& path);
 
