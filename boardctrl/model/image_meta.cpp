@@ -272,18 +272,7 @@ void TImageMeta::RebuildCache(int width, int height) {
                 {0, 0, static_cast<float>(image.width()), static_cast<float>(image.height())});
   }
   const zorv::TZorvBitmapLock* lock = cache_.LockBits();
-  const bool partTrans = PartTransActive();
-  const gp::PointF origin = PaintPoints()->FirstPoint();
-  if (partTrans || !IsPartTrans) {
-    for (int r = 0; r < lock->Height; ++r) {
-      std::uint8_t* p = cache_.ScanLine(r);
-      for (int c = 0; c < lock->Width; ++c, p += 4) {
-        if (p[3] == 0) continue;
-        const bool inside = !partTrans || Inside(transRect_, origin.X + static_cast<float>(c), origin.Y + static_cast<float>(r));
-        p[3] = inside ? alpha_ : 255;
-      }
-    }
-  }
+  // Mirrored first: the transparency rectangle is drawn over the picture as it shows.
   if (FlipX) {
     for (int r = 0; r < lock->Height; ++r) {
       auto* row = reinterpret_cast<std::uint32_t*>(cache_.ScanLine(r));
@@ -295,6 +284,18 @@ void TImageMeta::RebuildCache(int width, int height) {
       auto* top = reinterpret_cast<std::uint32_t*>(cache_.ScanLine(r));
       auto* bottom = reinterpret_cast<std::uint32_t*>(cache_.ScanLine(lock->Height - 1 - r));
       std::swap_ranges(top, top + lock->Width, bottom);
+    }
+  }
+  const bool partTrans = PartTransActive();
+  const gp::PointF origin = PaintPoints()->FirstPoint();
+  if (partTrans || !IsPartTrans) {
+    for (int r = 0; r < lock->Height; ++r) {
+      std::uint8_t* p = cache_.ScanLine(r);
+      for (int c = 0; c < lock->Width; ++c, p += 4) {
+        if (p[3] == 0) continue;
+        const bool inside = !partTrans || Inside(transRect_, origin.X + static_cast<float>(c), origin.Y + static_cast<float>(r));
+        p[3] = inside ? alpha_ : 255;
+      }
     }
   }
   cache_.UnlockBits();

@@ -125,6 +125,28 @@ TEST_F(ImageMetas, PartialTransparencyAppliesInsideItsRectangleOnly) {
   EXPECT_FALSE(meta.PartTransActive());
 }
 
+TEST_F(ImageMetas, PartialTransparencyStaysUnderItsOutlineWhenFlipped) {
+  SetPicture(60, 40);
+  TContainer& c = Create("TImageMeta", {{0, 0}, {60, 40}});
+  TImageMeta& meta = ImageOf(c);
+  meta.IsPartTrans = true;
+  meta.SetAlpha(100);
+  ASSERT_TRUE(DragAdjustPoint(c, {8, 8}, {20, 16}));  // a rectangle in the upper left corner
+  struct Case {
+    bool flipX, flipY;
+  };
+  for (const Case& k : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(std::to_string(k.flipX) + std::to_string(k.flipY));
+    meta.FlipX = k.flipX;
+    meta.FlipY = k.flipY;
+    const gp::Bitmap b = DrawAlone(c, 60, 40);
+    EXPECT_EQ(b.pixel(14, 12) >> 24, 100u) << "inside the outline";
+    EXPECT_EQ(b.pixel(59 - 14, 12) >> 24, 255u);
+    EXPECT_EQ(b.pixel(14, 39 - 12) >> 24, 255u);
+    EXPECT_EQ(b.pixel(59 - 14, 39 - 12) >> 24, 255u);
+  }
+}
+
 TEST_F(ImageMetas, FlipsMirrorEveryColumnOrRow) {
   SetPicture(40, 20);
   // Paint the top row green to see the rows change too.
