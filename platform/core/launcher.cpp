@@ -41,17 +41,18 @@ std::string lowerAscii(std::string text) {
 
 // Extensions Windows or a Linux desktop runs rather than shows.
 constexpr std::string_view kProgramExtensions[] = {
-    ".appimage", ".bash", ".bat", ".cmd", ".com", ".cpl", ".csh", ".desktop", ".exe", ".hta",
-    ".jar", ".js", ".jse", ".ksh", ".lnk", ".msc", ".msi", ".msp", ".pif", ".pl", ".ps1", ".py",
-    ".pyw", ".rb", ".reg", ".run", ".scr", ".sh", ".vbe", ".vbs", ".wsf", ".wsh", ".zsh"};
+    ".appimage", ".bash", ".bat", ".cmd", ".com", ".cpl", ".csh", ".desktop", ".exe", ".hta", ".jar",
+    ".jnlp", ".js", ".jse", ".ksh", ".lnk", ".msc", ".msi", ".msp", ".pif", ".pl", ".ps1", ".py", ".pyw",
+    ".rb", ".reg", ".run", ".scr", ".sh", ".vbe", ".vbs", ".wsf", ".wsh", ".zsh"};
 
 // MIME types of programs and scripts, as the desktop's database names them.
 constexpr std::string_view kProgramMimePrefixes[] = {
     "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
     "application/x-shellscript", "application/x-desktop", "application/x-ms-dos-executable",
     "application/x-msdownload", "application/x-msi", "application/vnd.microsoft.portable-executable",
-    "application/x-java-archive", "application/java-archive", "application/x-perl", "application/x-ruby",
-    "text/x-python", "application/x-python", "text/x-perl", "text/x-shellscript", "application/x-csh"};
+    "application/x-java-archive", "application/java-archive", "application/x-java-jnlp-file",
+    "application/x-perl", "application/x-ruby", "text/x-python", "application/x-python", "text/x-perl",
+    "text/x-shellscript", "application/x-csh"};
 
 }  // namespace
 

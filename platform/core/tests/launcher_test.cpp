@@ -180,6 +180,7 @@ TEST_F(LauncherTest, ProgramFilesAreToldFromDocuments) {
       {write("go.sh", "", false), true},
       {write("make.Py", "", false), true},
       {write("open.bat", "", false), true},
+      {write("lab.jnlp", "<jnlp codebase=\"http://x\"/>", false), true},  // fetches a program and runs it
       {(root_ / "missing.pdf").string(), false},
       {(root_ / "missing.vbs").string(), true},
       {root_.string(), false},  // a folder opens in the file manager
