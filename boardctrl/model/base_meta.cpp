@@ -6,6 +6,7 @@
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
 #include "base/line_f.h"
+#include "boardctrl/model/construction_links.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/locus_pens.h"
@@ -257,15 +258,7 @@ void TBaseMeta::CancelTempErase() {
   TempEraseActive = false;
 }
 
-void TBaseMeta::RecalcOwned() {
-  TRuvoDesignData& designData = CurrentDesignData();
-  for (int i = 0; i < ownedConts_->Count(); ++i) {
-    TContainer* cont = designData.FindContByGUID(ownedConts_->GetItem(i)->GUID);
-    if (!cont) continue;
-    cont->ConstructionFlag = true;
-    cont->UpdateBounds();
-  }
-}
+void TBaseMeta::RecalcOwned() { RecalcDependants(*this); }
 
 void TBaseMeta::Assign(const platform::TPersistent* source) {
   zorv::TXmlPersistent::Assign(source);

@@ -2,19 +2,21 @@
 
 #include "boardctrl/model/angle_line_meta.h"
 #include "boardctrl/model/beeline_meta.h"
+#include "boardctrl/model/circle_meta.h"
 #include "boardctrl/model/curve_metas.h"
 #include "boardctrl/model/horz_vert_line_meta.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/point_meta.h"
 #include "boardctrl/model/polygon_meta.h"
 #include "boardctrl/model/rect_metas.h"
+#include "boardctrl/model/triangle_metas.h"
 
 namespace boardctrl {
 
 void RegisterBasicMetas() {
   TMetaClassList& list = GetMetaClassList();
-  // The order documents and the registry rely on: TPointMeta first, then the lines, the
-  // shapes, TCircleMeta after the ellipse, the three triangles before the polygon, and
-  // TTableMeta last.
+  // The order documents and the registry rely on; TTableMeta comes last when it is built.
+  list.Register(TPointMeta::MetaClassInfo());
   list.Register(TBeelineMeta::MetaClassInfo());
   list.Register(TParentLineMeta::MetaClassInfo());
   list.Register(THorzVertLineMeta::MetaClassInfo());
@@ -26,6 +28,10 @@ void RegisterBasicMetas() {
   list.Register(TRoundRectangleMeta::MetaClassInfo());
   list.Register(TParallelogramMeta::MetaClassInfo());
   list.Register(TEllipseMeta::MetaClassInfo());
+  list.Register(TCircleMeta::MetaClassInfo());
+  list.Register(TTriangleMeta::MetaClassInfo());
+  list.Register(TRightTriangleMeta::MetaClassInfo());
+  list.Register(TIsoscelesRightTriangleMeta::MetaClassInfo());
   list.Register(TPolygonMeta::MetaClassInfo());
 }
 

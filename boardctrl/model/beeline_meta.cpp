@@ -5,6 +5,7 @@
 #include "base/line_f.h"
 #include "base/math_fn.h"
 #include "base/safe_float_format.h"
+#include "boardctrl/model/construction_links.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/ruler.h"
 #include "platform/gdiplus/graphics.h"
@@ -103,20 +104,26 @@ void TBeelineMeta::AssignDesignData(TRuvoDesignData& designData) {
   SetShowScaleValue(false);
 }
 
+void TBeelineMeta::LoadFromXmlNode(platform::XmlNode node) {
+  TBaseLineMeta::LoadFromXmlNode(node);
+  LoadOlderLinkNames(node, {{"JoinPointStartCont", &JoinPointStartContGUID},
+                            {"JoinPointEndCont", &JoinPointEndContGUID},
+                            {"RayLinePointCont", &RayLinePointContGUID},
+                            {"ExtLineOwnerCont", &ExtLineOwnerContGUID},
+                            {"PlumbOwnerPointCont", &PlumbOwnerPointContGUID},
+                            {"PlumbOwnerLineCont", &PlumbOwnerLineContGUID},
+                            {"ParallelOwnerPointCont", &ParallelOwnerPointCountGUID},
+                            {"ParallelOwnerLineCont", &ParallelOwnerLineContGUID},
+                            {"TangentStartCont", &TangentStartContGUID},
+                            {"TangentEndCont", &TangentEndContGUID},
+                            {"RadiusCont", &RadiusContGUID},
+                            {"DiameterOwnerCont", &DiameterOwnerContGUID},
+                            {"SubtenseCont", &SubtenseContGUID},
+                            {"TriangleCont", &TriangleContGUID}});
+}
+
 gp::RectF TBeelineMeta::CalcShape() {
-  if (recalculating_) return TBaseLineMeta::CalcShape();
-  recalculating_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{recalculating_};
-  switch (BeelineType) {
-    case bteNormalLine:
-      break;
-    default:
-      // The construction types place their points from their owners here.
-      break;
-  }
+  ApplyConstruction();
   const gp::RectF bounds = TBaseLineMeta::CalcShape();
   RecalcOwned();
   return bounds;
@@ -125,7 +132,7 @@ gp::RectF TBeelineMeta::CalcShape() {
 void TBeelineMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   if (!Valid) return;
   TBaseLineMeta::Draw(graphics, flags);
-  // The right-angle marks of perpendiculars and altitudes are drawn here.
+  if (BeelineType == bteLinePlumbLine || BeelineType == bteTriangleHeightLine) DrawFootMarks(graphics);
 }
 
 void TBeelineMeta::DrawScaleValue(gp::Graphics& graphics) {
@@ -135,15 +142,8 @@ void TBeelineMeta::DrawScaleValue(gp::Graphics& graphics) {
 }
 
 void TBeelineMeta::AdjustingMouseMove(std::uint8_t shift, float x, float y) {
-  switch (BeelineType) {
-    case bteNormalLine:
-      TBaseLineMeta::AdjustingMouseMove(shift, x, y);
-      break;
-    default:
-      // The construction types have their own drag rules; until then an end moves freely.
-      TBaseLineMeta::AdjustingMouseMove(shift, x, y);
-      break;
-  }
+  if (BeelineType != bteNormalLine && AdjustConstruction(x, y)) return;
+  TBaseLineMeta::AdjustingMouseMove(shift, x, y);
 }
 
 }  // namespace boardctrl

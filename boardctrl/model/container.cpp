@@ -10,6 +10,7 @@
 #include "base/gdip_fn.h"
 #include "base/line_f.h"
 #include "base/str_fn.h"
+#include "boardctrl/model/construction_links.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/locus_pens.h"
@@ -700,7 +701,10 @@ void TContainerList::LoadFromXmlNode(platform::XmlNode node) {
     ~DepthGuard() { --loadDepth; }
   } depth;
   ZORV_ASSERT(loadDepth <= TContainer::kMaxGroupDepth, "groups nested too deep");
+  // Constructions loaded before their owners are recalculated once everything is in.
+  TDeferredRecalc deferred;
   zorv::TXmlObjectListOf<TContainer>::LoadFromXmlNode(node);
+  deferred.Flush();
 }
 
 }  // namespace boardctrl

@@ -150,11 +150,13 @@ const gp::Region& TBasePenPathMeta::PenRegion() const {
   penRegion_.makeEmpty();
   if (GetPath()->pointCount() > 0) {
     gp::Path widened = *GetPath();
-    if (penEx_->GetDashStyle() != gp::DashStyleSolid) {
+    const float extra = HitPenExtraWidth();
+    if (penEx_->GetDashStyle() != gp::DashStyleSolid || extra != 0) {
       // A dashed line is hit along its whole length, gaps included.
-      gp::Pen solid = penEx_->GetGPPen();
-      solid.setDashStyle(gp::DashStyleSolid);
-      widened.widen(solid, nullptr, 0.25f);
+      gp::Pen hitPen = penEx_->GetGPPen();
+      hitPen.setDashStyle(gp::DashStyleSolid);
+      hitPen.setWidth(hitPen.width() + extra);
+      widened.widen(hitPen, nullptr, 0.25f);
     } else {
       widened.widen(penEx_->GetGPPen(), nullptr, 0.25f);
     }

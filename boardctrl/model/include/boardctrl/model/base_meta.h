@@ -196,7 +196,8 @@ class TBaseMeta : public zorv::TXmlPersistent {
   void AddEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width);
   void PopEraseStroke();
   void CancelTempErase();
-  // Dependants are recalculated: each found container gets ConstructionFlag and UpdateBounds.
+  // Dependants are recalculated, each once and after its owners (construction_links.h):
+  // each found container gets ConstructionFlag and UpdateBounds.
   void RecalcOwned();
   // The rotation of the owning container in radians (0 without owner).
   float OwnerRadian() const;

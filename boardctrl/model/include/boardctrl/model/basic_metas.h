@@ -1,12 +1,12 @@
 #pragma once
-// The basic shapes and lines of the board (rectangles, ellipses, parallelograms, regular
-// polygons; straight, freehand, angle, curve, Bezier and elbow lines) and their registration.
+// The basic shapes and lines of the board (rectangles, ellipses, circles, triangles,
+// parallelograms, regular polygons; points, straight, freehand, angle, curve, Bezier and elbow
+// lines) and their registration.
 
 namespace boardctrl {
 
 // Registers the basic meta classes in the registry's order (once; later calls change nothing).
-// The point, circle, triangle and table classes take their places in this order when they
-// are built.
+// The table class takes its place (last) when it is built.
 void RegisterBasicMetas();
 
 }  // namespace boardctrl

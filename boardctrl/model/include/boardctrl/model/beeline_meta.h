@@ -1,10 +1,12 @@
 #pragma once
 // TBeelineMeta: the straight segment of the line tool, dragged from one end to the other
 // (snapped to multiples of 45 degrees with Shift or the formats' PressShift), optionally
-// labelled with its length in centimetres. The same class carries the geometric
-// constructions (BeelineType other than bteNormalLine) whose owners it names by GUID; only
-// the plain line's rule is here, and CalcShape / AdjustingMouseMove dispatch on the type so
-// the construction rules have their place.
+// labelled with its length in centimetres. The same class carries thirteen geometric
+// constructions (BeelineType other than bteNormalLine): its ends are computed from the
+// points, lines, circles and triangles it names by container GUID (construction_links.h),
+// some ends can be dragged to change a stored angle or length, and perpendiculars and
+// altitudes draw a right-angle mark and a dashed extension of the side their foot lies
+// beyond. Selectors from documents outside their range leave the line where it is.
 
 #include <cstdint>
 #include <string>
@@ -68,18 +70,25 @@ class TBeelineMeta : public TBaseLineMeta {
   // False while a construction has no solution: the line is not drawn.
   bool Valid = true;
 
-  // The length of the segment from a to b in centimetres of the screen ("%.1fcm"), centred
-  // just above it in its own direction.
   // A length in page pixels as centimetres of the screen: "%.1fcm".
   static std::string LengthText(float pixels);
+  // The length of the segment from a to b in centimetres of the screen ("%.1fcm"), centred
+  // just above it in its own direction.
   static void DrawLengthLabel(platform::gdiplus::Graphics& graphics, platform::gdiplus::PointF a,
                               platform::gdiplus::PointF b);
+  // When x lies beyond the segment (b, c): from the nearer end through x to twice its
+  // distance, dashed with round caps in a copy of the pen.
+  static void DrawSideExtension(platform::gdiplus::Graphics& graphics, const platform::gdiplus::Pen& pen,
+                                platform::gdiplus::PointF b, platform::gdiplus::PointF c, platform::gdiplus::PointF x);
 
   bool IsBeelineMeta() const override { return true; }
+  bool IsValid() const override { return Valid; }
   bool IsConstruction() const override { return BeelineType != bteNormalLine; }
   bool HasScaleValue() const override { return BeelineType != btePointRayLine && BeelineType != bteLineExtLine; }
   // The pen branch's, then no length label.
   void AssignDesignData(TRuvoDesignData& designData) override;
+  // The normal load, then the older link names.
+  void LoadFromXmlNode(platform::XmlNode node) override;
   // The construction rule of the type, the line base, then the dependants.
   platform::gdiplus::RectF CalcShape() override;
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
@@ -87,9 +96,17 @@ class TBeelineMeta : public TBaseLineMeta {
   void AdjustingMouseMove(std::uint8_t shift, float x, float y) override;
 
  private:
-  // Dependants that depend back on this line (a loaded document may say so) are not
-  // recalculated again while this line is.
-  bool recalculating_ = false;
+  // The rule of BeelineType (beeline_constructions.cpp): the ends from the owners, nothing
+  // when an owner is missing or of another class.
+  void ApplyConstruction();
+  void ApplyExtension();
+  void ApplyPerpendicular();
+  void ApplyTangent();
+  void ApplyTriangleLine();
+  // The drag rule of a construction type; false when the base move applies.
+  bool AdjustConstruction(float x, float y);
+  // The right-angle mark and the foot extension of perpendiculars and altitudes.
+  void DrawFootMarks(platform::gdiplus::Graphics& graphics);
 };
 
 }  // namespace boardctrl

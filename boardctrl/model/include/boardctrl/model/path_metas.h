@@ -118,6 +118,8 @@ class TBasePenPathMeta : public TBasePathMeta {
   // changed: widening is the dear part of a shape, and an interactive zoom changes the shape
   // on every move but is hit only after.
   const platform::gdiplus::Region& PenRegion() const;
+  // Pixels added to the pen's width for the pen region (outlines made easier to hit).
+  virtual float HitPenExtraWidth() const { return 0; }
 
  private:
   std::unique_ptr<zorv::TZorvPenEx> penEx_;
