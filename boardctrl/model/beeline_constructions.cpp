@@ -328,7 +328,8 @@ void TBeelineMeta::DrawSideExtension(gp::Graphics& graphics, const gp::Pen& pen,
   const gp::PointF e = xb >= xc ? c : b;
   gp::Pen dashed = pen;
   dashed.setDashStyle(gp::DashStyleDash);
-  dashed.setLineCap(gp::LineCapRound, gp::LineCapRound, gp::DashCapRound);
+  dashed.setStartCap(gp::LineCapRound);
+  dashed.setEndCap(gp::LineCapRound);
   graphics.drawLine(dashed, e, Towards(e, x, 2.0 * Fn::Distance(e, x)));
 }
 

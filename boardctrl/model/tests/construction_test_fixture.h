@@ -7,18 +7,53 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/circle_meta.h"
 #include "boardctrl/model/point_meta.h"
 #include "boardctrl/model/triangle_metas.h"
 #include "boardctrl/testing/board_harness.h"
+#include "platform/base64.h"
 
 namespace boardctrl::testing {
 
+// One container of a page built by a test.
+struct TContSpec {
+  std::string Guid;
+  std::string ClassName;
+  std::vector<platform::gdiplus::PointF> Points;
+  std::string Attributes;  // of the meta element, as XML text
+  std::vector<std::pair<std::string, std::string>> Owned = {};  // dependants' GUIDs and modes
+  float PenWidth = 1;
+};
+
 class ConstructionTest : public BoardTest {
  protected:
+  // A page document holding the containers (points as 12-byte records).
+  static std::string PageXml(std::initializer_list<TContSpec> specs) {
+    std::string xml = "<TContainerList><Items>";
+    for (const TContSpec& spec : specs) {
+      std::string records;
+      for (platform::gdiplus::PointF p : spec.Points) {
+        const float xy[2] = {p.X, p.Y};
+        const std::uint32_t time = 0;
+        records.append(reinterpret_cast<const char*>(xy), sizeof xy);
+        records.append(reinterpret_cast<const char*>(&time), sizeof time);
+      }
+      xml += "<TContainer><Prop GUID=\"" + spec.Guid + "\" MetaClassName=\"" + spec.ClassName + "\"/><Meta " +
+             spec.Attributes + "><OwnedConts><Items>";
+      for (const auto& [guid, mode] : spec.Owned)
+        xml += "<TOwnedCont GUID=\"" + guid + "\" Mode=\"" + mode + "\"/>";
+      xml += "</Items></OwnedConts><PaintPoints>" + platform::Base64Encode(records) + "</PaintPoints><PenEx Width=\"" +
+             std::to_string(spec.PenWidth) + "\"/></Meta></TContainer>";
+    }
+    return xml + "</Items></TContainerList>";
+  }
+
   // The fixture document loaded into the page (the current one when none is given).
   void LoadFixture(const std::string& name, TContainerList* page = nullptr) {
     std::ifstream in(std::string(CT_CONSTRUCTION_FIXTURES) + "/" + name, std::ios::binary);
