@@ -1,6 +1,6 @@
 // A page's containers read from a document with every registered meta class: any XML as a
-// container list, then the bounds, hit tests, a draw onto 64 x 64, and a save that must read
-// back.
+// container list (construction links resolved on it), then the bounds, hit tests, a few
+// containers moved, a draw onto 64 x 64, and a save that must read back.
 // Documents are outside input: a bad one may fail to load (its error is caught as the
 // document's reader catches it), never crash, hang or overflow the stack.
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "boardctrl/model/av_meta.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/container.h"
+#include "boardctrl/model/design_data.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/testing/test_metas.h"
@@ -26,6 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boardctrl::RegisterAVMetas();
   const std::string text(reinterpret_cast<const char*>(data), size);
   boardctrl::TContainerList page;
+  // Construction links are resolved on the page being read, as the canvas resolves them on
+  // the current page: cycles and fan-out of links must end.
+  boardctrl::TRuvoDesignDataList& designData = boardctrl::GetDesignDataList();
+  designData.OnFindCont = [&page](platform::TObject*, const std::string& guid) { return page.FindByGUID(guid); };
+  designData.OnFindLinkPoint = [&page](platform::TObject*, const std::string& guid) {
+    return page.FindLinkPointByGUID(guid);
+  };
+  struct Unhook {
+    boardctrl::TRuvoDesignDataList& list;
+    ~Unhook() {
+      list.OnFindCont = nullptr;
+      list.OnFindLinkPoint = nullptr;
+    }
+  } unhook{designData};
   try {
     page.LoadFromString(text);
   } catch (const std::exception&) {
@@ -35,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   page.IndexAt({20, 20}, false, true);
   page.IndexAt({20, 20}, false, false);
   page.FindContAt({20, 20});
+  // An owner moved: its dependants are recalculated.
+  for (int i = 0; i < page.Count() && i < 8; ++i) page.GetCont(i)->Offset(3, 2);
   platform::gdiplus::Bitmap bitmap(64, 64);
   {
     platform::gdiplus::Graphics graphics(bitmap);

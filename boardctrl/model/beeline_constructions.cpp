@@ -26,12 +26,6 @@ namespace {
 
 using Fn = zorv::TZorvGDIPfn;
 
-gp::PointF Towards(gp::PointF from, gp::PointF to, double distance) {
-  return zorv::TZorvLineF(from, to).PointAtDistance(distance);
-}
-
-gp::PointF Midpoint(gp::PointF a, gp::PointF b) { return {(a.X + b.X) / 2, (a.Y + b.Y) / 2}; }
-
 gp::PointF OnCircle(gp::PointF c, float r, float angle) {
   return {static_cast<float>(c.X + r * std::cos(static_cast<double>(angle))),
           static_cast<float>(c.Y + r * std::sin(static_cast<double>(angle)))};
@@ -121,7 +115,7 @@ void TBeelineMeta::ApplyConstruction() {
     case bteCircleDiameterLine:
       if (TBaseMeta* circle = FindOwnerMeta(DiameterOwnerContGUID, circleClass); circle && CircleOf(*circle, c, r)) {
         const gp::PointF a = OnCircle(c, r, DiameterRadian);
-        points.SetFirstPoint(Towards(a, c, 2.0 * r));
+        points.SetFirstPoint(PointTowards(a, c, 2.0 * r));
         points.SetLastPoint(a);
       }
       break;
@@ -158,10 +152,10 @@ void TBeelineMeta::ApplyExtension() {
     const double length = Fn::Distance(first, last);
     if (item.Mode == omeLineExtLineStart) {
       points.SetFirstPoint(first);
-      points.SetLastPoint(Towards(last, first, length + d));
+      points.SetLastPoint(PointTowards(last, first, length + d));
     } else {
       points.SetFirstPoint(last);
-      points.SetLastPoint(Towards(first, last, length + d));
+      points.SetLastPoint(PointTowards(first, last, length + d));
     }
     return;
   }
@@ -180,7 +174,7 @@ void TBeelineMeta::ApplyPerpendicular() {
     // Erected at Q, standing off the line's direction counter-clockwise on the screen.
     const gp::PointF r = Fn::SamePoint(q, last, 0) ? first : last;
     const gp::PointF turned = Fn::RotatePointAbout(q, r, -std::numbers::pi_v<float> / 2);
-    points.SetFirstPoint(Towards(q, turned, length));
+    points.SetFirstPoint(PointTowards(q, turned, length));
     points.SetLastPoint(q);
   } else {
     points.SetFirstPoint(q);
@@ -296,7 +290,7 @@ bool TBeelineMeta::AdjustConstruction(float x, float y) {
       float r;
       TBaseMeta* circle = FindOwnerMeta(SubtenseContGUID, circleClass);
       if (!circle || !CircleOf(*circle, c, r)) return true;
-      const gp::PointF onRim = Towards(c, m, r);
+      const gp::PointF onRim = PointTowards(c, m, r);
       if (atStart) {
         points.SetFirstPoint(onRim);
         Subtense0Radian = DirectionAngle(c, m);
@@ -330,7 +324,7 @@ void TBeelineMeta::DrawSideExtension(gp::Graphics& graphics, const gp::Pen& pen,
   dashed.setDashStyle(gp::DashStyleDash);
   dashed.setStartCap(gp::LineCapRound);
   dashed.setEndCap(gp::LineCapRound);
-  graphics.drawLine(dashed, e, Towards(e, x, 2.0 * Fn::Distance(e, x)));
+  graphics.drawLine(dashed, e, PointTowards(e, x, 2.0 * Fn::Distance(e, x)));
 }
 
 void TBeelineMeta::DrawFootMarks(gp::Graphics& graphics) {
@@ -338,10 +332,10 @@ void TBeelineMeta::DrawFootMarks(gp::Graphics& graphics) {
   if (points.Count() < 2) return;
   const gp::PointF p0 = points.FirstPoint(), foot = points.LastPoint();
   const float side = std::max(2 * PenEx()->GetWidth(), Fn::Distance(p0, foot) / 20);
-  const gp::PointF m0 = Towards(foot, p0, side);
+  const gp::PointF m0 = PointTowards(foot, p0, side);
   const gp::PointF m2 = Fn::RotatePointAbout(foot, m0, std::numbers::pi_v<float> / 2);
   const gp::PointF corner =
-      Towards(foot, Fn::RotatePointAbout(foot, m0, std::numbers::pi_v<float> / 4), side * std::numbers::sqrt2);
+      PointTowards(foot, Fn::RotatePointAbout(foot, m0, std::numbers::pi_v<float> / 4), side * std::numbers::sqrt2);
   gp::Pen markPen = PenEx()->GetGPPen();
   markPen.setDashStyle(gp::DashStyleSolid);
   markPen.setStartCap(gp::LineCapRound);

@@ -27,10 +27,6 @@ namespace {
 
 using Fn = zorv::TZorvGDIPfn;
 
-gp::PointF Towards(gp::PointF from, gp::PointF to, double distance) {
-  return zorv::TZorvLineF(from, to).PointAtDistance(distance);
-}
-
 void SetBox(TShapePointList& points, gp::PointF centre, float radius) {
   points.Clear();
   points.AddPoint({centre.X - radius, centre.Y - radius});
@@ -99,7 +95,7 @@ void TCircleMeta::ApplyConstruction() {
       const gp::PointF direction =
           Fn::RotatePointAbout(ownerCentre, {ownerCentre.X + 1000, ownerCentre.Y}, TangentRadian);
       const float distance = CircleType == ccteCircleOuter ? ownerRadius + r : ownerRadius - r;
-      SetBox(points, Towards(ownerCentre, direction, distance), r);
+      SetBox(points, PointTowards(ownerCentre, direction, distance), r);
       break;
     }
     case ccteTriangleOuter:
@@ -193,7 +189,7 @@ void TCircleMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* li
   const float side = rate1 > 1 ? std::max(w, h) : std::min(w, h);
   SetBox(points, centre, side / 2);
   for (int i = 0; i < AdjustPoints()->Count(); ++i)
-    AdjustPoints()->SetPointAt(i, Towards(centre, AdjustPoints()->GetPointAt(i), side / 2));
+    AdjustPoints()->SetPointAt(i, PointTowards(centre, AdjustPoints()->GetPointAt(i), side / 2));
   ShapeChanged();
 }
 
@@ -207,7 +203,7 @@ void TCircleMeta::Offset(float dx, float dy) {
       const gp::PointF target{c.X + dx, c.Y + dy};
       TangentRadian = Fn::LineAngle(target, ownerCentre);
       const float distance = CircleType == ccteCircleOuter ? ownerRadius + r : ownerRadius - r;
-      const gp::PointF n = Towards(ownerCentre, target, distance);
+      const gp::PointF n = PointTowards(ownerCentre, target, distance);
       dx = n.X - c.X;
       dy = n.Y - c.Y;
     }
@@ -223,7 +219,7 @@ void TCircleMeta::AdjustingMouseMove(std::uint8_t shift, float x, float y) {
   if (!CircleOf(*this, c, r)) return;
   const gp::PointF handle = AdjustPoints()->GetPointAt(DragIndex);
   IsArc = Fn::Distance(handle, c) > r;
-  AdjustPoints()->SetPointAt(DragIndex, Towards(c, handle, r));
+  AdjustPoints()->SetPointAt(DragIndex, PointTowards(c, handle, r));
   ShapeChanged();
 }
 

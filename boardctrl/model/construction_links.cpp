@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/float_compare.h"
+#include "base/line_f.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
@@ -164,6 +165,12 @@ bool TriangleVerticesAsDrawn(const TBaseMeta& triangle, std::array<gp::PointF, 3
   for (int i = 0; i < 3; ++i) vertices[static_cast<std::size_t>(i)] = turned.GetPointAt(i);
   return true;
 }
+
+gp::PointF PointTowards(gp::PointF from, gp::PointF to, double distance) {
+  return zorv::TZorvLineF(from, to).PointAtDistance(distance);
+}
+
+gp::PointF Midpoint(gp::PointF a, gp::PointF b) { return {(a.X + b.X) / 2, (a.Y + b.Y) / 2}; }
 
 bool CircleOf(const TBaseMeta& circle, gp::PointF& centre, float& radius) {
   const TShapePointList& points = *circle.PaintPoints();

@@ -31,10 +31,6 @@ BOARD_META_CLASS(TPointMeta, TPointMetaClass)
 
 namespace {
 
-gp::PointF Towards(gp::PointF from, gp::PointF to, double distance) {
-  return zorv::TZorvLineF(from, to).PointAtDistance(distance);
-}
-
 // Paint points 0 and 1 of a line owner; false with fewer.
 bool FirstTwo(const TBaseMeta& line, gp::PointF& a, gp::PointF& b) {
   const TShapePointList& points = *line.PaintPoints();
@@ -103,7 +99,7 @@ void TPointMeta::ApplyConstruction() {
       if (TBaseMeta* line = FindOwnerMeta(LineMidContGUID, TBeelineMeta::MetaClassInfo())) {
         gp::PointF a, b;
         if (!FirstTwo(*line, a, b)) return;
-        points.SetFirstPoint({(a.X + b.X) / 2, (a.Y + b.Y) / 2});
+        points.SetFirstPoint(Midpoint(a, b));
         Valid = true;
       }
       break;
@@ -113,7 +109,7 @@ void TPointMeta::ApplyConstruction() {
         if (!FirstTwo(*line, a, b)) return;
         const double n = line->OwnedConts()->CountMode(omeLineSplittePoint);
         const double length = zorv::TZorvGDIPfn::Distance(a, b);
-        points.SetFirstPoint(Towards(a, b, (static_cast<double>(LineSplitterNum) + 1) * length / (n + 1)));
+        points.SetFirstPoint(PointTowards(a, b, (static_cast<double>(LineSplitterNum) + 1) * length / (n + 1)));
         Valid = true;
       }
       break;
@@ -163,7 +159,7 @@ void TPointMeta::ApplyIntersection() {
     const double sum = static_cast<double>(r1) + r2;
     const double difference = std::fabs(static_cast<double>(r1) - r2);
     if (d > sum || d < difference) {
-      points.SetFirstPoint({(c1.X + c2.X) / 2, (c1.Y + c2.Y) / 2});
+      points.SetFirstPoint(Midpoint(c1, c2));
       return;
     }
     // Equal circles on one centre share every point: there is no direction towards c2.
@@ -171,7 +167,7 @@ void TPointMeta::ApplyIntersection() {
       points.SetFirstPoint(c1);
       return;
     }
-    const gp::PointF base = Towards(c1, c2, r1);
+    const gp::PointF base = PointTowards(c1, c2, r1);
     gp::PointF a = base, b = base;
     if (!zorv::SameSingle(static_cast<float>(sum), static_cast<float>(d)) &&
         !zorv::SameSingle(static_cast<float>(d), static_cast<float>(difference))) {
@@ -255,7 +251,7 @@ void TPointMeta::AdjustingMouseMove(std::uint8_t shift, float x, float y) {
   gp::PointF c;
   float r;
   if (!circle || !CircleOf(*circle, c, r)) return;
-  const gp::PointF q = Towards(c, {x, y}, r);
+  const gp::PointF q = PointTowards(c, {x, y}, r);
   CirclePointRadian = zorv::TZorvGDIPfn::LineAngle(q, c);
   ShapeChanged();
 }

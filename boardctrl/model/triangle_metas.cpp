@@ -7,6 +7,7 @@
 #include "base/gdip_fn.h"
 #include "base/line_f.h"
 #include "boardctrl/model/angle_line_meta.h"
+#include "boardctrl/model/construction_links.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/ruler.h"
@@ -30,12 +31,6 @@ namespace {
 using Fn = zorv::TZorvGDIPfn;
 constexpr gp::ARGB kAngleMarkGreen = 0xFF008000;
 constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
-
-gp::PointF Towards(gp::PointF from, gp::PointF to, double distance) {
-  return zorv::TZorvLineF(from, to).PointAtDistance(distance);
-}
-
-gp::PointF Midpoint(gp::PointF a, gp::PointF b) { return {(a.X + b.X) / 2, (a.Y + b.Y) / 2}; }
 
 std::array<float, 3> SidesOf(const TTriangleMeta::TVertices& v) {
   return {Fn::Distance(v[1], v[2]), Fn::Distance(v[2], v[0]), Fn::Distance(v[0], v[1])};
@@ -162,8 +157,8 @@ bool TTriangleMeta::IncenterOf(const TVertices& v, gp::PointF& centre) {
   if (!SidesMakeTriangle(s)) return false;
   const float t0 = (s[1] + s[2] - s[0]) / 2;
   const float t1 = (s[0] + s[2] - s[1]) / 2;
-  const gp::PointF p0 = Towards(v[0], v[1], t0);
-  const gp::PointF p1 = Towards(v[1], v[2], t1);
+  const gp::PointF p0 = PointTowards(v[0], v[1], t0);
+  const gp::PointF p1 = PointTowards(v[1], v[2], t1);
   const zorv::TZorvLineF normal0(p0, Fn::RotatePointAbout(p0, v[1], kQuarterTurn));
   const zorv::TZorvLineF normal1(p1, Fn::RotatePointAbout(p1, v[1], kQuarterTurn));
   return normal0.IntersectWith(normal1, centre);

@@ -4,7 +4,8 @@
 // lines, made by mouse through their classes, labelled, with the rulers of a creation preview.
 // Later board modules add their metas to the page: here a turned text box of Chinese rich
 // text in two fonts and colours, a formula, and a half-transparent mirrored picture of a flask
-// with a liquid level.
+// with a liquid level; and a figure of geometry constructions before and after its triangle
+// is dragged.
 //
 //   board_demo <output folder>
 
@@ -156,6 +157,43 @@ void Gallery(const fs::path& dir) {
               png.c_str());
 }
 
+// The construction figure of the tests (a 30-40-50 triangle with its median, angle bisector,
+// altitude, mid-segment, incircle and circumcircle; two circles with tangents, radius,
+// diameter, chord, a touching circle and their crossing; a line with its perpendicular,
+// parallel, extension, midpoint and dividing points), drawn, then drawn again after its
+// triangle was dragged: every construction on the triangle follows it.
+void Constructions(const fs::path& dir) {
+  std::ifstream in(CT_CONSTRUCTION_FIGURE, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + std::string(CT_CONSTRUCTION_FIGURE));
+  std::stringstream text;
+  text << in.rdbuf();
+  boardctrl::TContainerList page;
+  boardctrl::TRuvoDesignDataList& designData = boardctrl::GetDesignDataList();
+  designData.OnFindCont = [&page](platform::TObject*, const std::string& guid) { return page.FindByGUID(guid); };
+  page.LoadFromString(text.str());
+  boardctrl::TContainer* triangle = page.FindByGUID("{TRIANGLE}");
+  if (!triangle) throw std::runtime_error("the figure has no triangle");
+  triangle->Meta()->SetShowScaleValue(true);
+  auto draw = [&](const char* name) {
+    gp::Bitmap bitmap(440, 300);
+    {
+      gp::Graphics graphics(bitmap);
+      graphics.clear(0xFFFFFFFF);
+      for (int i = 0; i < page.Count(); ++i) page.GetCont(i)->Draw(graphics, false, boardctrl::kPaintDraw);
+    }
+    const fs::path png = dir / name;
+    bitmap.save(png, gp::ImageFormat::Png);
+    return png;
+  };
+  const fs::path before = draw("constructions.png");
+  triangle->Offset(60, -60);
+  const fs::path after = draw("constructions_dragged.png");
+  designData.OnFindCont = nullptr;
+  std::printf("board constructions: %d containers linked by GUID drawn to %s, and after the triangle was dragged "
+              "by (60, -60) to %s\n",
+              page.Count(), before.c_str(), after.c_str());
+}
+
 // "Electrolysis of water" in two fonts and colours.
 std::string ChineseRtf() {
   namespace rt = platform::richtext;
@@ -248,6 +286,7 @@ void Run(const fs::path& dir) {
   std::printf("board page: %d containers saved to %s, read back and drawn to %s\n", loaded.Count(),
               xmlFile.c_str(), png.c_str());
   Gallery(dir);
+  Constructions(dir);
 }
 
 }  // namespace

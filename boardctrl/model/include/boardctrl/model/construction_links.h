@@ -63,6 +63,11 @@ class TDeferredRecalc {
 // about the centre of their bounds. False when the meta has fewer than three points.
 bool TriangleVerticesAsDrawn(const TBaseMeta& triangle, std::array<platform::gdiplus::PointF, 3>& vertices);
 
+// The point at the distance from `from` towards `to` (beyond `to` when farther; `from` itself
+// when the two coincide), and the middle of two points: the steps every rule is made of.
+platform::gdiplus::PointF PointTowards(platform::gdiplus::PointF from, platform::gdiplus::PointF to, double distance);
+platform::gdiplus::PointF Midpoint(platform::gdiplus::PointF a, platform::gdiplus::PointF b);
+
 // The centre and radius of a circle meta: the centre and half the width of the bounds of its
 // paint points. False when it has fewer than two.
 bool CircleOf(const TBaseMeta& circle, platform::gdiplus::PointF& centre, float& radius);

@@ -74,6 +74,7 @@ class TParentLineMeta : public TBaseLineMeta {
   std::string NodalDstContGUID;
   std::string NodalSrcContGUID;
   bool Valid = true;
+  bool IsValid() const override { return Valid; }
 };
 
 }  // namespace boardctrl
