@@ -37,7 +37,7 @@ class PassScope {
 // recalculated: a depth-first walk (iterative: a document may hold a chain of any length),
 // each container once, listed after every container that reaches it, except through a
 // cycle. A link back to a container on the walk's path (a cycle) is not followed. Roots are
-// left out unless `withRoots`; a group named as a dependant is recalculated but not walked
+// left out unless `withRoots` (a single root reached again through a cycle comes last); a group named as a dependant is recalculated but not walked
 // through. Children are visited last first so that a tree comes out in the order of each
 // OwnedConts list, depth first.
 std::vector<TContainer*> DependencyOrder(const std::vector<std::pair<TBaseMeta*, TContainer*>>& roots,
@@ -52,6 +52,7 @@ std::vector<TContainer*> DependencyOrder(const std::vector<std::pair<TBaseMeta*,
   std::unordered_map<const void*, Mark> marks;
   std::vector<TContainer*> postOrder;
   std::vector<Frame> stack;
+  bool rootReached = false;
   auto enter = [&](TBaseMeta* meta, TContainer* container) {
     if (container) marks[container] = Mark::OnPath;
     marks[meta] = Mark::OnPath;
@@ -73,6 +74,7 @@ std::vector<TContainer*> DependencyOrder(const std::vector<std::pair<TBaseMeta*,
       const std::string& guid = top.meta->OwnedConts()->GetItem(top.next)->GUID;
       --top.next;
       TContainer* dependant = designData.FindContByGUID(guid);
+      if (dependant && dependant == rootContainer && !withRoots) rootReached = true;
       if (!dependant || marks.count(dependant) != 0) continue;
       if (dependant->Meta() && marks.count(dependant->Meta()) != 0) continue;
       if (dependant->Meta()) {
@@ -83,7 +85,11 @@ std::vector<TContainer*> DependencyOrder(const std::vector<std::pair<TBaseMeta*,
       }
     }
   }
-  return {postOrder.rbegin(), postOrder.rend()};
+  std::vector<TContainer*> order(postOrder.rbegin(), postOrder.rend());
+  // A change that comes back to its owner through a cycle recalculates that owner once more,
+  // last, and goes no further.
+  if (rootReached && roots.size() == 1 && roots.front().second) order.push_back(roots.front().second);
+  return order;
 }
 
 void Recalculate(const std::vector<TContainer*>& order) {

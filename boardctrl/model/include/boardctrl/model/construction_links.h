@@ -8,8 +8,8 @@
 // A change of an owner recalculates each container that depends on it, directly or through
 // other constructions, exactly once and after all of its owners that the change reaches
 // (a depth-first walk over the links, each link followed once). A construction reached again
-// through a cycle keeps its points; the owner that started the change is never recalculated
-// by it. While a page is loaded (TDeferredRecalc) the changes are gathered and recalculated
+// through a cycle is not followed again; the owner that started the change, when a cycle
+// leads back to it, is recalculated once more at the end and the change stops there. While a page is loaded (TDeferredRecalc) the changes are gathered and recalculated
 // in one such pass at the end, so loading costs time in proportion to the links, not to
 // their paths. Main thread only, like the rest of the model.
 
