@@ -196,10 +196,17 @@ void TCustomForm::destroyHandle() {
 LRESULT TCustomForm::WndProc(UINT msg, WPARAM, LPARAM) {
   if (msg == win::WM_CLOSE) Close();
   if (msg == win::WM_WINDOWPOSCHANGED && handle_) {
-    // Moved or sized by the person, the window manager or another program: the form follows.
+    // Moved, sized, minimized or maximized by the person, the window manager or another
+    // program: the form follows.
     const win::Rect r = win::GetWindowRect(handle_);
     if (r.left != Left() || r.top != Top() || r.width() != Width() || r.height() != Height())
       TWinControl::SetBounds(r.left, r.top, r.width(), r.height());
+    if (!settingState_ && Visible() && win::IsWindowVisible(handle_)) {
+      const TWindowState now = win::IsIconic(handle_) ? wsMinimized : win::IsZoomed(handle_) ? wsMaximized : wsNormal;
+      // Whoever maximized it keeps the bounds to go back to.
+      if (now != windowState_ && (now == wsMaximized || windowState_ == wsMaximized)) normalBounds_.reset();
+      windowState_ = now;
+    }
   }
   return 0;
 }
@@ -217,7 +224,7 @@ void TCustomForm::SetVisible(bool visible) {
     shownOnce_ = true;
     DoShow();
     TControl::SetVisible(true);
-    win::ShowWindow(handle_, windowState_ == wsMaximized ? win::SW_SHOWMAXIMIZED : win::SW_SHOW);
+    win::ShowWindow(handle_, showCommand(windowState_));
     applyZOrder();
     if (OnActivate) OnActivate(this);
   } else {
@@ -314,12 +321,34 @@ void TCustomForm::applyPosition() {
   }
 }
 
-void TCustomForm::SetWindowState(TWindowState v) {
-  windowState_ = v;
-  if (Visible() || v == wsMaximized) {
-    if (v == wsMaximized) applyPosition();
-    if (handle_ && Visible()) win::ShowWindow(handle_, v == wsMaximized ? win::SW_SHOWMAXIMIZED : win::SW_SHOWNORMAL);
+int TCustomForm::showCommand(TWindowState state) {
+  switch (state) {
+    case wsMinimized:
+      return win::SW_SHOWMINIMIZED;
+    case wsMaximized:
+      return win::SW_SHOWMAXIMIZED;
+    case wsNormal:
+      break;
   }
+  return win::SW_SHOWNORMAL;
+}
+
+void TCustomForm::SetWindowState(TWindowState v) {
+  // The moves on the way pass through states the form is not meant to follow.
+  const bool outer = !settingState_;
+  settingState_ = true;
+  windowState_ = v;
+  if (v == wsMaximized) {
+    // Restoring goes back to where the form was before.
+    if (!normalBounds_) normalBounds_ = BoundsRect();
+    applyPosition();
+  } else if (v == wsNormal && normalBounds_) {
+    const TRect r = *normalBounds_;
+    normalBounds_.reset();
+    SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  }
+  if (handle_ && Visible()) win::ShowWindow(handle_, showCommand(v));
+  if (outer) settingState_ = false;
 }
 
 void TCustomForm::SetTransparentColor(bool v) {

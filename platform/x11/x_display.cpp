@@ -7,6 +7,7 @@
 #include <xcb/shm.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +40,14 @@ constexpr unsigned MOD_ALT = win::MOD_ALT, MOD_CONTROL = win::MOD_CONTROL, MOD_S
 enum AtomId {
   WM_PROTOCOLS, WM_DELETE_WINDOW, WM_NAME, WM_CLASS, UTF8_STRING, NET_WM_NAME, NET_WM_STATE, NET_WM_STATE_ABOVE,
   NET_WM_STATE_SKIP_TASKBAR, NET_WM_WINDOW_TYPE, NET_WM_WINDOW_TYPE_UTILITY, NET_WM_WINDOW_TYPE_NORMAL,
-  NET_ACTIVE_WINDOW, NET_WORKAREA, MANAGER, NET_WM_CM, kAtomCount
+  NET_ACTIVE_WINDOW, NET_WORKAREA, WM_STATE, WM_CHANGE_STATE, NET_WM_STATE_HIDDEN, NET_WM_STATE_MAXIMIZED_VERT,
+  NET_WM_STATE_MAXIMIZED_HORZ, NET_SUPPORTING_WM_CHECK, MANAGER, NET_WM_CM, kAtomCount
 };
+
+// ICCCM's WM_STATE values.
+constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
+// _NET_WM_STATE requests.
+constexpr std::uint32_t kStateRemove = 0, kStateAdd = 1;
 
 struct Window {
   HWND handle = 0;
@@ -49,6 +56,9 @@ struct Window {
   bool argb = false;
   bool inputOnly = false;  // shows nothing, takes the mouse (alpha below kInputOnlyAlpha, no compositor)
   bool mapped = false;
+  // Minimized and maximized as the window manager was last asked or last said (managed windows).
+  bool iconic = false;
+  bool maximized = false;
   bool flushQueued = false;
   xcb_rectangle_t geometry{};  // last known position and size of the X window (root coordinates)
   // What the server shows: the pixels sent (in the window's format) and which of them are shown.
@@ -88,6 +98,7 @@ struct XDisplay::State {
   xcb_visualid_t argbVisual = 0;
   xcb_colormap_t argbColormap = 0;
   xcb_window_t compositor = 0;  // owner of _NET_WM_CM_S<n>, 0 without one
+  bool windowManager = false;    // a manager announces itself (_NET_SUPPORTING_WM_CHECK)
   std::unique_ptr<Keyboard> keyboard;
   std::atomic<bool> lost{false};
   std::atomic<bool> drainQueued{false};
@@ -139,7 +150,9 @@ struct XDisplay::State {
                                      "_NET_WM_NAME", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
                                      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_WINDOW_TYPE",
                                      "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                     "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "MANAGER", nullptr};
+                                     "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "WM_STATE", "WM_CHANGE_STATE",
+                                     "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                     "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_SUPPORTING_WM_CHECK", "MANAGER", nullptr};
     const std::string cm = "_NET_WM_CM_S" + std::to_string(screenNumber);
     xcb_intern_atom_cookie_t cookies[kAtomCount];
     for (int i = 0; i < kAtomCount; ++i) {
@@ -175,6 +188,49 @@ struct XDisplay::State {
       const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
       xcb_change_window_attributes(c, compositor, XCB_CW_EVENT_MASK, &mask);
     }
+  }
+
+  // A window manager is running when the root names its check window.
+  void followWindowManager() {
+    Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, atoms[NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1), nullptr));
+    windowManager = p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 4 &&
+                    *static_cast<const std::uint32_t*>(xcb_get_property_value(p.get())) != 0;
+  }
+
+  // The manager minimizes and maximizes framed windows; others are only shown or hidden.
+  bool managedStates(const Window& w) const { return windowManager && w.look.framed; }
+
+  // A request to the window manager about one of our windows.
+  void askManager(xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = type;
+    for (std::size_t i = 0; i < data.size(); ++i) e.data.data32[i] = data[i];
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+  }
+
+  // Minimized and maximized as the manager shows the window now.
+  std::pair<bool, bool> managerStates(const Window& w) {
+    auto wmState = xcb_get_property(c, 0, w.x, atoms[WM_STATE], atoms[WM_STATE], 0, 2);
+    auto netState = xcb_get_property(c, 0, w.x, atoms[NET_WM_STATE], XCB_ATOM_ATOM, 0, 64);
+    Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(c, wmState, nullptr));
+    Reply<xcb_get_property_reply_t> n(xcb_get_property_reply(c, netState, nullptr));
+    bool iconic = p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 4 &&
+                  *static_cast<const std::uint32_t*>(xcb_get_property_value(p.get())) == kIconicState;
+    bool vert = false, horz = false;
+    if (n && n->format == 32) {
+      const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(n.get()));
+      for (int i = 0; i < xcb_get_property_value_length(n.get()) / 4; ++i) {
+        iconic = iconic || a[i] == atoms[NET_WM_STATE_HIDDEN];
+        vert = vert || a[i] == atoms[NET_WM_STATE_MAXIMIZED_VERT];
+        horz = horz || a[i] == atoms[NET_WM_STATE_MAXIMIZED_HORZ];
+      }
+    }
+    return {iconic, vert && horz};
   }
 
   void readMonitors() {
@@ -275,6 +331,7 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
       XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
   s.check(xcb_change_window_attributes_checked(c, s.screen->root, XCB_CW_EVENT_MASK, &rootMask));
   s.followCompositor();
+  s.followWindowManager();
   s.readMonitors();
   s.fd = xcb_get_file_descriptor(c);
   std::weak_ptr<XDisplay> weak = d;
@@ -338,7 +395,11 @@ void XDisplay::WindowChanged(HWND window) {
     if (w) WindowDestroyed(window);
     return;
   }
-  const bool visible = win::IsWindowVisible(window) && !win::IsIconic(window);
+  const bool minimized = win::IsIconic(window);
+  const bool maximized = win::IsZoomed(window);
+  // A minimized window stays mapped for the manager to iconify; without one it is hidden.
+  const bool byManager = look->framed && s.windowManager;
+  const bool visible = win::IsWindowVisible(window) && (!minimized || byManager);
   if (!w && !visible) return;  // made when first shown
   const std::uint8_t alpha = win::GetWindowAlpha(window);
   const bool wantArgb = Composited() && (look->keyRgb || alpha < 255);
@@ -363,7 +424,7 @@ void XDisplay::WindowChanged(HWND window) {
     fresh.inputOnly = wantInputOnly;
     const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                 XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+                                 XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_PROPERTY_CHANGE;
     std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
     std::vector<std::uint32_t> values{0, 0, look->framed ? 0u : 1u, events};
     std::uint8_t depth = XCB_COPY_FROM_PARENT;
@@ -421,7 +482,32 @@ void XDisplay::WindowChanged(HWND window) {
   std::vector<xcb_atom_t> states;
   if (look->stayOnTop) states.push_back(s.atoms[NET_WM_STATE_ABOVE]);
   if (look->toolWindow) states.push_back(s.atoms[NET_WM_STATE_SKIP_TASKBAR]);
-  if (!w->mapped) setProperty(c, x, s.atoms[NET_WM_STATE], XCB_ATOM_ATOM, 32, states.size(), states.data());
+  if (maximized && look->framed) {
+    states.push_back(s.atoms[NET_WM_STATE_MAXIMIZED_VERT]);
+    states.push_back(s.atoms[NET_WM_STATE_MAXIMIZED_HORZ]);
+  }
+  if (!w->mapped) {
+    // Before mapping the manager reads the states, and whether the window starts as an icon.
+    setProperty(c, x, s.atoms[NET_WM_STATE], XCB_ATOM_ATOM, 32, states.size(), states.data());
+    const std::uint32_t hints[9] = {1 | 2, 1, minimized ? kIconicState : kNormalState};  // InputHint, StateHint
+    setProperty(c, x, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    w->iconic = minimized && byManager;
+    w->maximized = maximized && look->framed;
+  } else if (byManager) {
+    // A shown window's states change through the manager.
+    if (maximized != w->maximized) {
+      s.askManager(x, s.atoms[NET_WM_STATE], {maximized ? kStateAdd : kStateRemove, s.atoms[NET_WM_STATE_MAXIMIZED_VERT],
+                                              s.atoms[NET_WM_STATE_MAXIMIZED_HORZ], 1, 0});
+      w->maximized = maximized;
+    }
+    if (minimized && !w->iconic) {
+      s.askManager(x, s.atoms[WM_CHANGE_STATE], {kIconicState, 0, 0, 0, 0});
+      w->iconic = true;
+    } else if (!minimized && w->iconic && visible) {
+      xcb_map_window(c, x);  // mapping an icon makes it a normal window again
+      w->iconic = false;
+    }
+  }
   const bool reshape = w->look.keyRgb != look->keyRgb || w->look.region != look->region ||
                        w->look.inputTransparent != look->inputTransparent;
   w->look = *look;
@@ -714,16 +800,7 @@ void XDisplay::Activate(HWND window) {
   }
   Window* w = s.find(window);
   if (!w || s.lost) return;
-  xcb_client_message_event_t e{};
-  e.response_type = XCB_CLIENT_MESSAGE;
-  e.format = 32;
-  e.window = w->x;
-  e.type = s.atoms[NET_ACTIVE_WINDOW];
-  e.data.data32[0] = 1;  // from an application
-  e.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(s.c, 0, s.screen->root,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                 reinterpret_cast<const char*>(&e));
+  s.askManager(w->x, s.atoms[NET_ACTIVE_WINDOW], {1, XCB_CURRENT_TIME, 0, 0, 0});  // 1: from an application
   // Windows no manager looks after take the keyboard themselves.
   if (w->mapped && !w->look.framed && !w->inputOnly) xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, w->x, XCB_CURRENT_TIME);
   xcb_flush(s.c);
@@ -912,6 +989,18 @@ void XDisplay::ProcessEvents() {
       case XCB_PROPERTY_NOTIFY: {
         auto* e = reinterpret_cast<xcb_property_notify_event_t*>(raw);
         if (e->window == s.screen->root && e->atom == s.atoms[NET_WORKAREA]) s.readMonitors();
+        if (e->window == s.screen->root && e->atom == s.atoms[NET_SUPPORTING_WM_CHECK]) s.followWindowManager();
+        if (e->atom == s.atoms[WM_STATE] || e->atom == s.atoms[NET_WM_STATE]) {
+          // The manager minimized, restored or maximized a window: the registry and form follow.
+          Window* w = s.findX(e->window);
+          if (!w || !s.managedStates(*w)) break;
+          const auto [iconic, maximized] = s.managerStates(*w);
+          w->iconic = iconic;
+          w->maximized = maximized;
+          const HWND h = w->handle;
+          if (iconic != win::IsIconic(h) || maximized != win::IsZoomed(h))
+            win::WindowChangedOnDisplay(h, {win::GetWindowRect(h), win::IsWindowVisible(h), iconic, maximized});
+        }
         break;
       }
       case XCB_CLIENT_MESSAGE: {

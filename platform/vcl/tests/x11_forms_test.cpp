@@ -348,6 +348,122 @@ TEST_F(X11, AManagersCloseReachesTheFormAlsoWhenReadWithAReply) {
   EXPECT_FALSE(framed->Visible());
 }
 
+// The test plays a window manager: it announces itself on the root, sets the states a manager
+// sets, and reads the requests a manager gets.
+class X11Managed : public X11 {
+ protected:
+  void SetUp() override {
+    X11::SetUp();
+    const xcb_window_t check = server.root();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, server.root(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW,
+                        32, 1, &check);
+    server.sync();
+    settle();
+  }
+  void setStates(xcb_window_t w, std::uint32_t wmState, std::vector<const char*> netStates) {
+    const std::uint32_t state[2] = {wmState, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("WM_STATE"), atom("WM_STATE"), 32, 2, state);
+    std::vector<xcb_atom_t> atoms;
+    for (const char* n : netStates) atoms.push_back(atom(n));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    server.sync();
+    settle();
+  }
+  // The requests about `w` a manager got since the last call: "<type> <data0> <data1> <data2>"
+  // for client messages, "map" for map requests.
+  std::vector<std::string> requests(xcb_window_t w) {
+    server.sync();
+    std::vector<std::string> got;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+      const std::uint8_t type = e->response_type & 0x7F;
+      if (type == XCB_CLIENT_MESSAGE) {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+        if (m->window == w) {
+          std::string r = m->type == atom("_NET_WM_STATE") ? "state" : m->type == atom("WM_CHANGE_STATE") ? "change" : "other";
+          for (int i = 0; i < 3; ++i) {
+            const std::uint32_t v = m->data.data32[i];
+            r += ' ';
+            r += v == atom("_NET_WM_STATE_MAXIMIZED_VERT") ? "vert"
+                 : v == atom("_NET_WM_STATE_MAXIMIZED_HORZ") ? "horz"
+                                                              : std::to_string(v);
+          }
+          got.push_back(r);
+        }
+      } else if (type == XCB_MAP_REQUEST && reinterpret_cast<xcb_map_request_event_t*>(e)->window == w) {
+        got.push_back("map");
+      }
+      std::free(e);
+    }
+    return got;
+  }
+};
+
+TEST_F(X11Managed, WhatTheManagerMinimizesMaximizesAndRestoresTheFormFollows) {
+  auto f = form(bsSizeable, 40, 30, 300, 200, clWhite);
+  auto borderless = form(bsNone, 400, 30, 100, 100, clWhite);
+  f->Show();
+  borderless->Show();
+  settle();
+  const xcb_window_t w = xwindow(*f);
+  const HWND h = f->Handle();
+  setStates(w, 3, {"_NET_WM_STATE_HIDDEN"});
+  EXPECT_TRUE(win::IsIconic(h));
+  EXPECT_EQ(f->WindowState(), wsMinimized);
+  EXPECT_TRUE(f->Visible()) << "a minimized form is still shown";
+  setStates(w, 1, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
+  EXPECT_FALSE(win::IsIconic(h));
+  EXPECT_TRUE(win::IsZoomed(h));
+  EXPECT_EQ(f->WindowState(), wsMaximized);
+  setStates(w, 1, {"_NET_WM_STATE_MAXIMIZED_VERT"});
+  EXPECT_FALSE(win::IsZoomed(h)) << "maximized one way only is not maximized";
+  EXPECT_EQ(f->WindowState(), wsNormal);
+  // A window no manager frames keeps the states the program gave it.
+  setStates(xwindow(*borderless), 3, {"_NET_WM_STATE_HIDDEN"});
+  EXPECT_FALSE(win::IsIconic(borderless->Handle()));
+  EXPECT_EQ(borderless->WindowState(), wsNormal);
+}
+
+TEST_F(X11Managed, AFormsOwnStateChangesAreAskedOfTheManager) {
+  auto f = form(bsSizeable, 40, 30, 300, 200, clWhite);
+  f->Show();
+  settle();
+  const xcb_window_t w = xwindow(*f);
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_change_window_attributes(c, server.root(), XCB_CW_EVENT_MASK, &mask);
+  requests(w);
+
+  f->SetWindowState(wsMaximized);
+  settle();
+  EXPECT_EQ(requests(w), std::vector<std::string>{"state 1 vert horz"});
+  f->SetWindowState(wsMinimized);
+  settle();
+  EXPECT_EQ(requests(w), (std::vector<std::string>{"state 0 vert horz", "change 3 0 0"}));
+  EXPECT_TRUE(viewable(w)) << "the manager iconifies it, not the program";
+  xcb_unmap_window(c, w);  // as the manager does
+  setStates(w, 3, {"_NET_WM_STATE_HIDDEN"});
+  EXPECT_EQ(f->WindowState(), wsMinimized);
+  f->SetWindowState(wsNormal);
+  settle();
+  EXPECT_EQ(requests(w), std::vector<std::string>{"map"}) << "mapping an icon restores it";
+  EXPECT_EQ(f->BoundsRect(), (TRect{40, 30, 340, 230})) << "back where it was before it was maximized";
+}
+
+TEST_F(X11, WithoutAManagerAMinimizedFormIsHiddenUntilRestored) {
+  auto f = form(bsSizeable, 40, 30, 300, 200, clWhite);
+  f->Show();
+  settle();
+  const xcb_window_t w = xwindow(*f);
+  f->SetWindowState(wsMinimized);
+  settle();
+  EXPECT_FALSE(viewable(w));
+  EXPECT_TRUE(win::IsIconic(f->Handle()));
+  f->SetWindowState(wsNormal);
+  settle();
+  EXPECT_TRUE(viewable(w));
+  EXPECT_FALSE(win::IsIconic(f->Handle()));
+}
+
 }  // namespace
 }  // namespace vcl
 

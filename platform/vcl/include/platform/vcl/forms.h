@@ -177,6 +177,8 @@ class TCustomForm : public TWinControl {
   void applyZOrder();
   void applyLayered();
   void applyPosition();
+  // The ShowWindow command that shows a window in that state.
+  static int showCommand(TWindowState state);
   void setCapture(TControl* control);
   TControl* mouseTarget(int x, int y, int& tx, int& ty) const;
   void popupAt(TControl* target, int x, int y);
@@ -186,6 +188,8 @@ class TCustomForm : public TWinControl {
   TFormStyle formStyle_ = fsNormal;
   TPosition position_ = poDesigned;
   TWindowState windowState_ = wsNormal;
+  std::optional<TRect> normalBounds_;  // the bounds before this form maximized itself
+  bool settingState_ = false;          // inside SetWindowState
   bool transparentColor_ = false;
   TColor transparentColorValue_ = clBlack;
   bool alphaBlend_ = false;
