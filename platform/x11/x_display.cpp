@@ -456,8 +456,9 @@ void XDisplay::WindowChanged(HWND window) {
     setProperty(c, fresh.x, s.atoms[WM_CLASS], XCB_ATOM_STRING, 8, cls.size(), cls.data());
     const xcb_atom_t protocols[] = {s.atoms[WM_DELETE_WINDOW]};
     setProperty(c, fresh.x, s.atoms[WM_PROTOCOLS], XCB_ATOM_ATOM, 32, 1, protocols);
-    const xcb_atom_t type = look->toolWindow ? s.atoms[NET_WM_WINDOW_TYPE_UTILITY] : s.atoms[NET_WM_WINDOW_TYPE_NORMAL];
-    setProperty(c, fresh.x, s.atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 32, 1, &type);
+    const xcb_atom_t freshType =
+        look->toolWindow ? s.atoms[NET_WM_WINDOW_TYPE_UTILITY] : s.atoms[NET_WM_WINDOW_TYPE_NORMAL];
+    setProperty(c, fresh.x, s.atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 32, 1, &freshType);
     // Framed windows go where the program put them, not where the manager would.
     struct {
       std::uint32_t flags;
@@ -486,6 +487,9 @@ void XDisplay::WindowChanged(HWND window) {
     states.push_back(s.atoms[NET_WM_STATE_MAXIMIZED_VERT]);
     states.push_back(s.atoms[NET_WM_STATE_MAXIMIZED_HORZ]);
   }
+  const bool aboveChanged = w->look.stayOnTop != look->stayOnTop;
+  const bool toolChanged = w->look.toolWindow != look->toolWindow;
+  const xcb_atom_t type = look->toolWindow ? s.atoms[NET_WM_WINDOW_TYPE_UTILITY] : s.atoms[NET_WM_WINDOW_TYPE_NORMAL];
   if (!w->mapped) {
     // Before mapping the manager reads the states, and whether the window starts as an icon.
     setProperty(c, x, s.atoms[NET_WM_STATE], XCB_ATOM_ATOM, 32, states.size(), states.data());
@@ -495,6 +499,13 @@ void XDisplay::WindowChanged(HWND window) {
     w->maximized = maximized && look->framed;
   } else if (byManager) {
     // A shown window's states change through the manager.
+    if (aboveChanged)
+      s.askManager(x, s.atoms[NET_WM_STATE], {look->stayOnTop ? kStateAdd : kStateRemove, s.atoms[NET_WM_STATE_ABOVE], 0, 1, 0});
+    if (toolChanged) {
+      s.askManager(x, s.atoms[NET_WM_STATE],
+                   {look->toolWindow ? kStateAdd : kStateRemove, s.atoms[NET_WM_STATE_SKIP_TASKBAR], 0, 1, 0});
+      setProperty(c, x, s.atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 32, 1, &type);
+    }
     if (maximized != w->maximized) {
       s.askManager(x, s.atoms[NET_WM_STATE], {maximized ? kStateAdd : kStateRemove, s.atoms[NET_WM_STATE_MAXIMIZED_VERT],
                                               s.atoms[NET_WM_STATE_MAXIMIZED_HORZ], 1, 0});
@@ -507,6 +518,10 @@ void XDisplay::WindowChanged(HWND window) {
       xcb_map_window(c, x);  // mapping an icon makes it a normal window again
       w->iconic = false;
     }
+  } else if (aboveChanged || toolChanged) {
+    // Nobody manages it: the properties are only there for whoever looks.
+    setProperty(c, x, s.atoms[NET_WM_STATE], XCB_ATOM_ATOM, 32, states.size(), states.data());
+    setProperty(c, x, s.atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 32, 1, &type);
   }
   const bool reshape = w->look.keyRgb != look->keyRgb || w->look.region != look->region ||
                        w->look.inputTransparent != look->inputTransparent;

@@ -384,8 +384,10 @@ class X11Managed : public X11 {
           for (int i = 0; i < 3; ++i) {
             const std::uint32_t v = m->data.data32[i];
             r += ' ';
-            r += v == atom("_NET_WM_STATE_MAXIMIZED_VERT") ? "vert"
+            r += v == atom("_NET_WM_STATE_MAXIMIZED_VERT")   ? "vert"
                  : v == atom("_NET_WM_STATE_MAXIMIZED_HORZ") ? "horz"
+                 : v == atom("_NET_WM_STATE_ABOVE")          ? "above"
+                 : v == atom("_NET_WM_STATE_SKIP_TASKBAR")   ? "skip-taskbar"
                                                               : std::to_string(v);
           }
           got.push_back(r);
@@ -447,6 +449,15 @@ TEST_F(X11Managed, AFormsOwnStateChangesAreAskedOfTheManager) {
   settle();
   EXPECT_EQ(requests(w), std::vector<std::string>{"map"}) << "mapping an icon restores it";
   EXPECT_EQ(f->BoundsRect(), (TRect{40, 30, 340, 230})) << "back where it was before it was maximized";
+
+  f->SetFormStyle(fsStayOnTop);
+  f->SetExStyle(f->ExStyle() | WS_EX_TOOLWINDOW);
+  settle();
+  EXPECT_EQ(requests(w), (std::vector<std::string>{"state 1 above 0", "state 1 skip-taskbar 0"}));
+  EXPECT_EQ(atomsProperty(w, "_NET_WM_WINDOW_TYPE"), std::vector<xcb_atom_t>{atom("_NET_WM_WINDOW_TYPE_UTILITY")});
+  f->SetFormStyle(fsNormal);
+  settle();
+  EXPECT_EQ(requests(w), std::vector<std::string>{"state 0 above 0"});
 }
 
 TEST_F(X11, WithoutAManagerAMinimizedFormIsHiddenUntilRestored) {
