@@ -1,8 +1,8 @@
 // A small host of libPolvaneSDK.so for the demo: it serves a simulated base station on a
 // loopback port, loads the library from its own folder, connects the base over TCP, reads a
 // base parameter the base pushes, writes the base's name and reads it back, starts a vote that
-// three keypads answer (two by key id, one by its SN) and stops it, writes and reads a keypad's gold, fetches a keypad's long result and hands a keypad
-// its exam answer key, disconnects, then runs a vote in the demo session
+// three keypads answer (two by key id, one by its SN) and stops it, writes and reads a keypad's gold, fetches a keypad's long result, hands a keypad
+// its exam answer key and downloads a data table of two texts to a keypad, disconnects, then runs a vote in the demo session
 // whose keypads answer by themselves, printing every event it receives.
 #include <limits.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,6 +84,13 @@ void addGoldKeypad(keypad::sim::BaseStationSim& base) {
   });
 }
 
+// The host's data-table file, two texts for the keypads, in the current folder (the demo's).
+std::string writeDataTableFile() {
+  const std::string path = "keypad_data_table.ini";
+  std::ofstream(path, std::ios::binary) << "[Info]\nItemNum=2\n[Item1]\nText=Photosynthesis\n[Item2]\nText=Respiration\n";
+  return path;
+}
+
 std::string exeDir() {
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -125,6 +133,7 @@ int main() {
   auto writeKeypad = lib.function<KeypadParam>("WriteKeypadParam");
   auto readKeypad = lib.function<KeypadParam>("ReadKeypadParam");
   auto getMultiResult = lib.function<int (*)(const char*, int, int)>("GetMultiResultByID");
+  auto writeDataTable = lib.function<int (*)(int, int, const char*, int, int, const char*)>("WriteKeypadDataTable");
 
   std::printf("host: Connect(2, \"127.0.0.1\")\n");
   connect(2, "127.0.0.1");
@@ -168,6 +177,12 @@ int main() {
   std::printf("host: WriteKeypadParam(3, 0xFFFF, \"0012345678\", 230, \"1:A,2:BD,3:C\"): its answer key\n");
   writeKeypad(3, 0xFFFF, "0012345678", 230, "1:A,2:BD,3:C");
   ok = ok && awaitEvent("key event: base 3, keypad 65535, mode 200, time 0.0, answer 1", 20);
+  const std::string tablePath = writeDataTableFile();
+  std::printf("host: WriteKeypadDataTable(3, 7, \"\", 4, 1, \"%s\"): two texts downloaded to keypad 7\n",
+              tablePath.c_str());
+  writeDataTable(3, 7, "", 4, 1, tablePath.c_str());
+  ok = ok && awaitEvent("keypad parameter event: base 3, keypad 7, sn , mode 61, 100", 20);
+  ok = ok && awaitEvent("keypad parameter event: base 3, keypad 7, sn , mode 60, 0", 20);
   std::printf("host: Disconnect(0)\n");
   disconnect(0);
   ok = ok && awaitEvent("connect event: base 3, mode 2, 2", 20);

@@ -77,6 +77,14 @@ class RecordingDeviceHost : public DeviceHost {
       if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
     return out;
   }
+  // The keypad ("kp:") and base ("hd:") parameter events in order.
+  std::vector<std::string> paramEvents() {
+    std::lock_guard g(m);
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+      if (l.rfind("kp:", 0) == 0 || l.rfind("hd:", 0) == 0) out.push_back(l);
+    return out;
+  }
   void clear() {
     std::lock_guard g(m);
     lines.clear();

@@ -34,13 +34,6 @@ class KeypadDataWritesTest : public ConnectedSessionTest {
     return out;
   }
   std::size_t sentCount() { return base->sent().size(); }
-  std::vector<std::string> events() {
-    std::lock_guard g(host.m);
-    std::vector<std::string> out;
-    for (const auto& l : host.lines)
-      if (l.rfind("kp:", 0) == 0 || l.rfind("hd:", 0) == 0) out.push_back(l);
-    return out;
-  }
   std::string writeFile(const std::string& name, const std::string& content) {
     std::string path = (folder.path() / name).string();
     std::ofstream(path, std::ios::binary) << content;
@@ -90,7 +83,7 @@ TEST_F(KeypadDataWritesTest, ShareholderNameAsOnePageOfPacks) {
     if (!c.initLine.empty()) {
       EXPECT_TRUE(host.has(c.initLine));
     }
-    EXPECT_EQ(events(), c.events);
+    EXPECT_EQ(host.paramEvents(), c.events);
     const Bytes key = {static_cast<std::uint8_t>(c.keyId >> 8), static_cast<std::uint8_t>(c.keyId)};
     const Bytes snField = c.keyId == 0xFFFF ? Bytes{0xFF, 0xFF, 0, 0, 0x30, 0x39} : Bytes(6, 0);
     const Bytes startKey = c.keyId == 0xFFFF ? Bytes{0xFF, 0} : key;  // the serial, not advanced
@@ -145,12 +138,12 @@ TEST_F(KeypadDataWritesTest, SharesWithTheirMode) {
     EXPECT_EQ(slice(f[before], 3, 6), (Bytes{0x1A, 0x30, static_cast<std::uint8_t>(c.keyId >> 8),
                                              static_cast<std::uint8_t>(c.keyId), 0x1A, 0x01}));
     EXPECT_EQ(slice(f[before], 9, 14), c.bytes9to22);
-    EXPECT_EQ(events(), c.events);
+    EXPECT_EQ(host.paramEvents(), c.events);
   }
   Device offline{&host};
   host.clear();
   EXPECT_EQ(offline.writeKeypadShares(7, "", 1, 1), 0);
-  EXPECT_TRUE(events().empty());
+  EXPECT_TRUE(host.paramEvents().empty());
 }
 
 TEST_F(KeypadDataWritesTest, DataTableFromAFile) {
@@ -184,7 +177,7 @@ TEST_F(KeypadDataWritesTest, DataTableFromAFile) {
     const std::size_t sent = sentCount();
     const std::string path = writeFile("table.ini", c.content);
     EXPECT_EQ(device.writeKeypadDataTable(7, "", c.downType, c.downId, path), c.result);
-    EXPECT_EQ(events(), c.events);
+    EXPECT_EQ(host.paramEvents(), c.events);
     if (c.table.empty()) {
       EXPECT_EQ(sentCount(), sent);
       continue;
@@ -200,7 +193,7 @@ TEST_F(KeypadDataWritesTest, DataTableFromAFile) {
 TEST_F(KeypadDataWritesTest, DataTableTaskWithAMissingFile) {
   run(device, DeviceTask{.code = kTaskDataTable, .baseId = 5, .mode = 4, .keyId = 7, .valueB = 1,
                          .text1 = (folder.path() / "missing.ini").string()});
-  EXPECT_EQ(events(), (std::vector<std::string>{"hd:0/60/FILE ERROR"}));
+  EXPECT_EQ(host.paramEvents(), (std::vector<std::string>{"hd:0/60/FILE ERROR"}));
   EXPECT_TRUE(frames(0x40, 1).empty());
 }
 

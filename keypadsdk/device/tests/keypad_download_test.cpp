@@ -36,13 +36,6 @@ class KeypadDownloadTest : public ConnectedSessionTest {
       if ((f[10] == 1) == start) out.push_back(f);
     return out;
   }
-  std::vector<std::string> events() {
-    std::lock_guard g(host.m);
-    std::vector<std::string> out;
-    for (const auto& l : host.lines)
-      if (l.rfind("kp:", 0) == 0 || l.rfind("hd:", 0) == 0) out.push_back(l);
-    return out;
-  }
   void download(int keyId, const std::string& sn, const Bytes& data, std::uint8_t type = 4, std::uint8_t id = 1) {
     device.downloadToKeypad(keyId, sn, type, id, data);
   }
@@ -65,7 +58,7 @@ TEST_F(KeypadDownloadTest, PagesOfSixteenPacksWithProgressAndTheKeypadsVerdict) 
     const std::size_t packsBefore = frames(0x02).size(), startsBefore = frames(0x01).size();
     const Bytes data = counting(c.length);
     download(7, "", data, 4, 1);
-    EXPECT_EQ(events(), c.events);
+    EXPECT_EQ(host.paramEvents(), c.events);
     const std::size_t pages = (c.length + 255) / 256;
     EXPECT_EQ(frames(0x02).size() - packsBefore, 16 * pages);
     auto all = frames(0x01);
@@ -103,7 +96,7 @@ TEST_F(KeypadDownloadTest, MissingPacksAreSentAgainBeforeTheNextQuery) {
   EXPECT_EQ(order[19].first, -1);
   EXPECT_GE(order[19].second - order[18].second, 10);
   EXPECT_TRUE(host.has("okBits:   5\n"));
-  EXPECT_EQ(events(), (std::vector<std::string>{"kp:5/7//61/100", "kp:5/7//60/0"}));
+  EXPECT_EQ(host.paramEvents(), (std::vector<std::string>{"kp:5/7//61/100", "kp:5/7//60/0"}));
 }
 
 TEST_F(KeypadDownloadTest, KeypadsNamedByKeyIdOrBySn) {
@@ -155,7 +148,7 @@ TEST_F(KeypadDownloadTest, StopDuringThirdPageEndsAfterItWithoutExitFrame) {
   });
   download(7, "", counting(10 * 256));
   host.setLogHook(nullptr);
-  EXPECT_EQ(events(), (std::vector<std::string>{"kp:5/7//61/10", "kp:5/7//61/20", "kp:5/7//61/30", "hd:5/60/STOPED"}));
+  EXPECT_EQ(host.paramEvents(), (std::vector<std::string>{"kp:5/7//61/10", "kp:5/7//61/20", "kp:5/7//61/30", "hd:5/60/STOPED"}));
   EXPECT_EQ(base->downloadedPages().size(), 3u);
   EXPECT_TRUE(startFrames(false).empty());
   ASSERT_TRUE(device.commandLock.tryLock());
@@ -186,7 +179,7 @@ TEST_F(KeypadDownloadTest, UnansweredStepsFail) {
     EXPECT_EQ(frames(0x03).size() - queries, c.queries);
     EXPECT_EQ(startFrames(false).size() - exits, c.exits);
     EXPECT_EQ(frames(0x02).size() - packs, c.starts == 8 ? 0u : 16u);
-    EXPECT_EQ(events(), c.events);
+    EXPECT_EQ(host.paramEvents(), c.events);
     EXPECT_EQ(host.has("query 50 times ,break \n"), c.queries == 50);
   }
 }
@@ -195,7 +188,7 @@ TEST_F(KeypadDownloadTest, UnansweredStepsFail) {
 // on an earlier one.
 TEST_F(KeypadDownloadTest, LongestDownloadFillsEveryPageIndexAndLongerIsRefused) {
   download(7, "", counting(kMaxDownloadLength + 1));
-  EXPECT_EQ(events(), (std::vector<std::string>{"kp:5/7//60/FAIL"}));
+  EXPECT_EQ(host.paramEvents(), (std::vector<std::string>{"kp:5/7//60/FAIL"}));
   EXPECT_TRUE(frames(0x01).empty());
   EXPECT_EQ(device.downloadSerial.load(), 0);
 
@@ -206,7 +199,7 @@ TEST_F(KeypadDownloadTest, LongestDownloadFillsEveryPageIndexAndLongerIsRefused)
   ASSERT_EQ(held.size(), 256u);
   EXPECT_EQ(held.rbegin()->first, 255);
   EXPECT_EQ(held[255], slice(data, 255 * 256, 256));
-  auto e = events();
+  auto e = host.paramEvents();
   ASSERT_EQ(e.size(), 102u);  // every percent from 0 (page 1 of 256 is 0.39 %) to 100, then the end
   EXPECT_EQ(e.front(), "kp:5/7//61/0");
   EXPECT_EQ(e.back(), "kp:5/7//60/0");

@@ -81,14 +81,6 @@ class KeypadParamTest : public ConnectedSessionTest {
       if (f[7] == sub) out.push_back(f);
     return out;
   }
-  // Keypad ("kp:") and base ("hd:") parameter events in order.
-  std::vector<std::string> paramEvents() {
-    std::lock_guard g(host.m);
-    std::vector<std::string> out;
-    for (const auto& l : host.lines)
-      if (l.rfind("kp:", 0) == 0 || l.rfind("hd:", 0) == 0) out.push_back(l);
-    return out;
-  }
   // Lets virtual time run until a log line holding `part` arrived (at most 1000 s).
   bool waitLogged(const std::string& part) {
     for (int i = 0; i < 100000 && !host.has(part); ++i) platform::sleepMs(10);
@@ -111,7 +103,7 @@ class KeypadParamTest : public ConnectedSessionTest {
       ASSERT_GE(frames[before].size(), at + expected.size());
       EXPECT_EQ(Bytes(frames[before].begin() + at, frames[before].begin() + at + expected.size()), expected);
     }
-    EXPECT_EQ(paramEvents(), c.events);
+    EXPECT_EQ(host.paramEvents(), c.events);
     EXPECT_GE(took, c.atLeastMs);
     if (c.atMostMs > 0) {
       EXPECT_LE(took, c.atMostMs);
