@@ -119,4 +119,9 @@ TRuvoDesignDataList& GetDesignDataList() {
 
 TRuvoDesignData& CurrentDesignData() { return GetDesignDataList().Current(); }
 
+TRuvoDesignData& DesignDataOfPen(int penId) {
+  TRuvoDesignData* data = GetDesignDataList().FindByPenId(penId);
+  return data ? *data : CurrentDesignData();
+}
+
 }  // namespace boardctrl

@@ -6,10 +6,14 @@
 
 #include "annotation/common/multi_pen_list.h"
 #include "base/gdip_fn.h"
+#include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/curve_metas.h"
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/horz_vert_line_meta.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pen_metas.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
@@ -52,6 +56,7 @@ void ResetBoardState() {
   }
   SetFloodFillRendering(false);
   TBezierLineMetaClass::ClearHandleDrags();
+  ResetPenCreationState();
 }
 
 // --- MouseDriver
@@ -91,7 +96,14 @@ TCreationResult MouseDriver::Release(gp::PointF at) {
     data.CreationPoints()->Clear();
     return result;
   }
+  // The canvas empties an art pen's newest-segment region when its stroke ends.
+  if (insert.DesignClass->InheritsFrom(TBaseArtPenMeta::MetaClassInfo()))
+    if (gp::Region* segment = GetLastAddRegion(penId_)) segment->makeEmpty();
   if (!finished || !insert.CreatesMeta()) return result;
+  if (insert.MetaClass->InheritsFrom(TObjectEraserMeta::MetaClassInfo())) {
+    board_.EraseObjectsAlong(data);
+    return result;
+  }
   result.Container = &board_.AddCreated(*insert.MetaClass, data);
   return result;
 }
@@ -166,11 +178,15 @@ vcl::TForm& BoardTest::Canvas() {
 }
 
 void BoardTest::SetCommandType(std::string_view className, TToolKind kind, int penId) {
-  TRuvoDesignData& data = DesignData(penId);
   const TMetaClass* metaClass = GetMetaClassList().FindClass(className);
   ZORV_ASSERT(metaClass != nullptr, "SetCommandType: class not registered");
-  data.InsertTemplate()->MetaClass = metaClass;
-  data.InsertTemplate()->DesignClass = metaClass;
+  SetCommandClass(*metaClass, kind, penId);
+}
+
+void BoardTest::SetCommandClass(const TMetaClass& metaClass, TToolKind kind, int penId) {
+  TRuvoDesignData& data = DesignData(penId);
+  data.InsertTemplate()->MetaClass = &metaClass;
+  data.InsertTemplate()->DesignClass = &metaClass;
   if (kind == TToolKind::Line || kind == TToolKind::Shape) data.CurrentPenData = data.Formats()->ShapePenData();
 }
 
@@ -191,6 +207,7 @@ TContainer& BoardTest::AddCreated(const TMetaClass& metaClass, TRuvoDesignData& 
   data.CreationPoints()->Clear();
   TContainer& result = *container;
   Page().Add(std::move(container));
+  ApplyEraser(result);
   if (auto* line = dynamic_cast<TBaseLineMeta*>(result.Meta())) {
     TShapePointList& points = *line->PaintPoints();
     if (points.Count() > 0) {
@@ -254,7 +271,19 @@ void BoardTest::DrawCreationPreview(gp::Graphics& graphics, int penId) {
   const TMetaClass* design = data.InsertTemplate()->DesignClass;
   TShapePointList& points = *data.CreationPoints();
   if (!metaClass || !design || points.Count() == 0 || !data.CurrentPenData) return;
-  const gp::Pen& pen = data.CurrentPenData->GetPen()->GetGPPen();
+  if (metaClass->InheritsFrom(TRuvoFillMeta::MetaClassInfo())) return;
+  if (metaClass->InheritsFrom(TBasePenEraserMeta::MetaClassInfo())) return;
+  const annotation::TBoardPenEx& penEx = *data.CurrentPenData->GetPen();
+  if (metaClass->InheritsFrom(TBaseArtPenMeta::MetaClassInfo())) {
+    if (const gp::Region* segment = GetLastAddRegion(penId); segment && !segment->isEmpty())
+      graphics.fillRegion(penEx.Brush()->GetGPBrush(), *segment);
+    return;
+  }
+  if (metaClass->InheritsFrom(TAirBrushPenMeta::MetaClassInfo())) {
+    TAirBrushPenMeta::DrawSprayLists(graphics, penEx, GetSprayPointsList(penId), false);
+    return;
+  }
+  const gp::Pen& pen = penEx.GetGPPen();
   if (design->IsFreehand()) {
     if (points.Count() >= 2) graphics.drawLines(pen, points.GetPointArray());
     return;
@@ -262,6 +291,78 @@ void BoardTest::DrawCreationPreview(gp::Graphics& graphics, int penId) {
   gp::GraphicsStateGuard state(graphics);
   zorv::TZorvGDIPfn::SetSmoothing(graphics, true);
   metaClass->DrawCreating(graphics, points, pen, data.Formats()->BrushEx()->GetGPBrush());
+}
+
+TContainer& BoardTest::AddFill(const gp::Path& outline, int penId) {
+  TRuvoDesignData& data = DesignData(penId);
+  const gp::PathData path = outline.data();
+  data.CreationPoints()->Clear();
+  for (std::size_t i = 0; i < path.points.size(); ++i) {
+    const int index = data.CreationPoints()->AddPoint(path.points[i]);
+    data.CreationPoints()->GetItems(index)->SetTime(path.types[i]);
+  }
+  return AddCreated(TRuvoFillMeta::MetaClassInfo(), data);
+}
+
+void BoardTest::ApplyEraser(TContainer& eraser) {
+  TBaseMeta* meta = eraser.Meta();
+  if (!meta) return;
+  std::uint8_t mode = 0;
+  float width = 0;
+  gp::RectF bounds{0, 0, 0, 0};
+  if (auto* pen = dynamic_cast<TBasePenEraserMeta*>(meta)) {
+    mode = emPen;
+    width = pen->PenEx()->GetWidth();
+    bounds = pen->WidenedBounds();
+  } else if (dynamic_cast<TRectangleEraserMeta*>(meta)) {
+    mode = emRectangle;
+    bounds = meta->PaintPoints()->GetBounds(-1);
+  } else if (dynamic_cast<TPolygonEraserMeta*>(meta)) {
+    mode = emPolygon;
+    bounds = meta->PaintPoints()->GetBounds(-1);
+  } else {
+    return;
+  }
+  eraser.Prop()->CanSelect = false;
+  Erase erase{&eraser, {}};
+  for (int i = 0; i < Page().Count(); ++i) {
+    TContainer& other = *Page().GetCont(i);
+    if (&other == &eraser || !other.Meta()) continue;
+    const gp::RectF box = other.BoundsQuad().GetBounds().GetRectF();
+    if (box.X > bounds.X + bounds.Width || bounds.X > box.X + box.Width || box.Y > bounds.Y + bounds.Height ||
+        bounds.Y > box.Y + box.Height)
+      continue;
+    other.Meta()->CancelTempErase();
+    other.Meta()->AddEraseStroke(*meta->PaintPoints(), mode, width);
+    erase.touched.push_back(&other);
+  }
+  erases_.push_back(std::move(erase));
+}
+
+void BoardTest::UndoErase() {
+  ZORV_ASSERT(!erases_.empty(), "UndoErase: nothing erased");
+  Erase last = std::move(erases_.back());
+  erases_.pop_back();
+  for (TContainer* touched : last.touched) touched->Meta()->PopEraseStroke();
+  Page().Extract(last.eraser);
+  delete last.eraser;
+}
+
+void BoardTest::EraseObjectsAlong(TRuvoDesignData& data) {
+  TShapePointList& points = *data.CreationPoints();
+  if (points.Count() == 0) return;
+  const gp::PointF first = points.FirstPoint(), last = points.LastPoint();
+  points.Clear();
+  const float length = std::max(std::fabs(last.X - first.X), std::fabs(last.Y - first.Y));
+  const int steps = std::max(1, static_cast<int>(std::ceil(length)));
+  for (int i = 0; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    const gp::PointF at{first.X + (last.X - first.X) * t, first.Y + (last.Y - first.Y) * t};
+    for (int j = Page().Count() - 1; j >= 0; --j) {
+      TContainer& container = *Page().GetCont(j);
+      if (container.Prop()->CanSelect && container.HitTest(at, false)) Delete(container);
+    }
+  }
 }
 
 bool BoardTest::DragAdjustPoint(TContainer& container, gp::PointF from, gp::PointF to) {

@@ -131,5 +131,8 @@ class TRuvoDesignDataList : public platform::TObject {
 TRuvoDesignDataList& GetDesignDataList();
 // Shorthand for GetDesignDataList().Current().
 TRuvoDesignData& CurrentDesignData();
+// The design data of the pen id, the current one when the pen id has none (creation by a pen
+// the list does not know yet).
+TRuvoDesignData& DesignDataOfPen(int penId);
 
 }  // namespace boardctrl

@@ -95,12 +95,28 @@ class BoardTest : public ::testing::Test {
   // The class of the registry name creates next for the pen; lines and shapes take the
   // formats' ShapePenData.
   void SetCommandType(std::string_view className, TToolKind kind = TToolKind::Other, int penId = 0);
+  // The same for a class the registry does not hold (the laser pen).
+  void SetCommandClass(const TMetaClass& metaClass, TToolKind kind = TToolKind::Other, int penId = 0);
   MouseDriver& Mouse() { return mouse_; }
   // A container of the class, made as the canvas makes it from these creation points.
   TContainer& Create(std::string_view className, std::initializer_list<platform::gdiplus::PointF> points,
                      int penId = 0);
-  // The creation preview of the pen, drawn as the canvas's creation layer draws it.
+  // The creation preview of the pen, drawn as the canvas's creation layer draws it: art pens
+  // fill their newest segment, the air brush draws its sprays in progress, pen erasers and the
+  // fill show nothing, other freehand classes their polyline.
   void DrawCreationPreview(platform::gdiplus::Graphics& graphics, int penId = 0);
+  // The document's fill: the outline's points become the pen's creation points, each with its
+  // path point type as Time, and a TRuvoFillMeta is added with them.
+  TContainer& AddFill(const platform::gdiplus::Path& outline, int penId = 0);
+
+  // --- Erasing (as the document does when an eraser meta is made)
+  // Pen, rectangle and polygon erasers stay on the page unselectable, after their points were
+  // pushed as an eraser stroke (mode 0 with the eraser pen's width, 1 or 2 with width 0) onto
+  // every other meta whose container touches the eraser's bounds (a pen eraser's widened by
+  // its pen). The object eraser leaves no meta: the containers hit at every pixel step from its
+  // first to its last point are deleted (UndoDelete brings them back one by one).
+  // Takes back the last erase: its strokes popped, its eraser container taken off the page.
+  void UndoErase();
 
   // --- Editing
   // Grabs the meta's handle at `from` and drags it to `to` (page points, turned into the
@@ -153,6 +169,10 @@ class BoardTest : public ::testing::Test {
   // current page. A new line whose end lies on a link point is attached to it and left
   // grabbed there (drag mode 3).
   TContainer& AddCreated(const TMetaClass& metaClass, TRuvoDesignData& data);
+  // The document's part of a new eraser container (see UndoErase).
+  void ApplyEraser(TContainer& eraser);
+  // The object eraser's deletion along its line; the creation points are cleared.
+  void EraseObjectsAlong(TRuvoDesignData& data);
   std::vector<std::unique_ptr<TContainerList>> pages_;
   int current_ = 0;
   std::unique_ptr<vcl::TForm> canvas_;
@@ -164,6 +184,11 @@ class BoardTest : public ::testing::Test {
     int index;
   };
   std::vector<Deleted> deleted_;
+  struct Erase {
+    TContainer* eraser;
+    std::vector<TContainer*> touched;
+  };
+  std::vector<Erase> erases_;
 };
 
 // Puts every process-wide piece of board state back as a new process has it.

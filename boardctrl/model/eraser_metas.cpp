@@ -1,0 +1,124 @@
+#include "boardctrl/model/eraser_metas.h"
+
+#include <vector>
+
+#include "base/gdip_fn.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/meta_class_list.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/pen.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+
+// Kept to the end of the process: GDI+ may be shut down before static objects go.
+const gp::Pen* dashedPen(gp::ARGB color) {
+  auto* pen = new gp::Pen(color, 1.0f);
+  pen->setDashStyle(gp::DashStyleDash);
+  return pen;
+}
+
+// The black outline, then the white one a pixel right and down.
+void drawDashedPolygon(gp::Graphics& graphics, const std::vector<gp::PointF>& points) {
+  graphics.drawPolygon(EraserDashBlackPen(), points);
+  std::vector<gp::PointF> moved = points;
+  for (gp::PointF& p : moved) p = {p.X + 1, p.Y + 1};
+  graphics.drawPolygon(EraserDashWhitePen(), moved);
+}
+
+}  // namespace
+
+const gp::Pen& EraserDashBlackPen() {
+  static const gp::Pen* pen = dashedPen(0xFF000000);
+  return *pen;
+}
+
+const gp::Pen& EraserDashWhitePen() {
+  static const gp::Pen* pen = dashedPen(0xFFFFFFFF);
+  return *pen;
+}
+
+// --- Pen erasers
+
+ZORV_PUBLISHED(TBasePenEraserMeta)
+BOARD_META_BASE_CLASS(TBasePenEraserMeta, TFreedomLineMetaClass)
+ZORV_PUBLISHED(TSmallPenEraserMeta)
+BOARD_META_CLASS(TSmallPenEraserMeta, TFreedomLineMetaClass)
+ZORV_PUBLISHED(TLargePenEraserMeta)
+BOARD_META_CLASS(TLargePenEraserMeta, TFreedomLineMetaClass)
+
+void TBasePenEraserMeta::Draw(gp::Graphics& /*graphics*/, std::uint32_t /*flags*/) {}
+
+void TBasePenEraserMeta::SetBackColor(gp::ARGB color) { PenEx()->Brush()->SetMainColor(color); }
+
+void TBasePenEraserMeta::AssignDesignData(TRuvoDesignData& designData) {
+  TFreedomLineMeta::AssignDesignData(designData);
+  PenEx()->Assign(designData.Formats()->EraserPen());
+}
+
+gp::RectF TBasePenEraserMeta::StrokeBounds(const zorv::TZorvPointFList& points, const gp::Pen& pen) {
+  gp::Path path;
+  AddPolyline(points, path);
+  if (path.pointCount() == 0) return {0, 0, 0, 0};
+  path.widen(pen, nullptr, 0.25f);
+  return zorv::TZorvGDIPfn::GetRegionBounds(gp::Region(path));
+}
+
+gp::RectF TBasePenEraserMeta::WidenedBounds() const { return StrokeBounds(*PaintPoints(), PenEx()->GetGPPen()); }
+
+// --- The object eraser
+
+ZORV_PUBLISHED(TObjectEraserMeta)
+BOARD_META_CLASS(TObjectEraserMeta, TObjectEraserMetaClass)
+
+void TObjectEraserMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& /*pen*/,
+                                          const gp::Brush& /*brush*/) const {
+  if (points.Count() == 0) return;
+  const gp::PointF first = points.FirstPoint(), last = points.LastPoint();
+  graphics.drawLine(EraserDashBlackPen(), first, last);
+  graphics.drawLine(EraserDashWhitePen(), {first.X + 1, first.Y + 1}, {last.X + 1, last.Y + 1});
+}
+
+// --- The rectangle eraser
+
+ZORV_PUBLISHED(TRectangleEraserMeta)
+BOARD_META_CLASS(TRectangleEraserMeta, TRectangleEraserMetaClass)
+
+void TRectangleEraserMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& /*pen*/,
+                                             const gp::Brush& /*brush*/) const {
+  if (points.Count() < 2) return;
+  const gp::RectF box = points.GetBounds(1);
+  graphics.drawRectangle(EraserDashBlackPen(), box);
+  graphics.drawRectangle(EraserDashWhitePen(), {box.X + 1, box.Y + 1, box.Width, box.Height});
+}
+
+void TRectangleEraserMeta::Draw(gp::Graphics& /*graphics*/, std::uint32_t /*flags*/) {}
+
+// --- The polygon eraser
+
+ZORV_PUBLISHED(TPolygonEraserMeta)
+BOARD_META_CLASS(TPolygonEraserMeta, TPolygonEraserMetaClass)
+
+void TPolygonEraserMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& /*pen*/,
+                                           const gp::Brush& /*brush*/) const {
+  if (points.Count() < 2) return;
+  drawDashedPolygon(graphics, points.GetPointArray());
+}
+
+void TPolygonEraserMeta::Draw(gp::Graphics& /*graphics*/, std::uint32_t /*flags*/) {}
+
+void TPolygonEraserMeta::SetBackColor(gp::ARGB color) { PenEx()->Brush()->SetMainColor(color); }
+
+void RegisterEraserMetas() {
+  TMetaClassList& list = GetMetaClassList();
+  list.Register(TSmallPenEraserMeta::MetaClassInfo());
+  list.Register(TLargePenEraserMeta::MetaClassInfo());
+  list.Register(TObjectEraserMeta::MetaClassInfo());
+  list.Register(TRectangleEraserMeta::MetaClassInfo());
+  list.Register(TPolygonEraserMeta::MetaClassInfo());
+}
+
+}  // namespace boardctrl

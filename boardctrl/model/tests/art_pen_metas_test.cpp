@@ -1,0 +1,227 @@
+#include "boardctrl/model/art_pen_metas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "boardctrl/model/design_data.h"
+#include "pens_fixture.h"
+#include "platform/gdiplus/graphics.h"
+
+namespace boardctrl {
+namespace {
+
+namespace gp = platform::gdiplus;
+using testing::PensTest;
+
+class ArtPens : public PensTest {
+ protected:
+  void UseArtPen(const char* className, annotation::TBoardPenStyleEnum style, float width, int penId = 0) {
+    TRuvoDesignData& data = DesignData(penId);
+    data.CurrentPenData->SetStyle(style);
+    data.CurrentPenData->GetPen()->SetWidth(width);
+    data.CurrentPenData->GetPen()->Brush()->SetMainColor(0xFF000000);
+    SetCommandType(className, testing::TToolKind::Pen, penId);
+  }
+  // A horizontal stroke along y = 40 from x = 20 to 320 in moves of 10 pixels, each `msPerMove`
+  // after the one before.
+  TContainer* HorizontalStroke(platform::Millis msPerMove) {
+    Mouse().Press({20, 40});
+    for (int x = 30; x <= 320; x += 10) {
+      Clock().advance(msPerMove);
+      Mouse().Move({static_cast<float>(x), 40});
+    }
+    return Mouse().Release({320, 40}).Container;
+  }
+  // The stroke's thickness far from its start, where the width has settled.
+  int Thickness(TContainer& stroke) { return InkRows(Render(stroke, 360, 100), 250); }
+  static std::vector<std::uint8_t> RegionData(TContainer& stroke) {
+    return static_cast<TBaseArtPenMeta*>(stroke.Meta())->GetPenRegion()->StrokeRegion().data();
+  }
+};
+
+TEST_F(ArtPens, WidthFollowsSpeedForTheBrushesButNotTheFlatBrush) {
+  struct Row {
+    const char* className;
+    annotation::TBoardPenStyleEnum style;
+    platform::Millis msPer10px;
+    int rows;  // the nib's height at the speed's width
+  } rows[] = {
+      {"TMaobiPenMeta", annotation::bpsMaobiPen, 10, 20},  // 1 px/ms: the full width
+      {"TMaobiPenMeta", annotation::bpsMaobiPen, 20, 20},  // slower: still the full width
+      {"TMaobiPenMeta", annotation::bpsMaobiPen, 5, 10},   // 2 px/ms: 20 / 2
+      {"TMaobiPenMeta", annotation::bpsMaobiPen, 1, 2},    // 10 px/ms: at the floor of 2
+      {"TSoftPenMeta", annotation::bpsSoftPen, 5, 14},     // a disc of radius 20 / 2 / 1.5
+      {"TSoftPenMeta", annotation::bpsSoftPen, 10, 27},    // radius 20 / 1.5
+      {"TPaibiPenMeta", annotation::bpsPaibiPen, 10, 20},
+      {"TPaibiPenMeta", annotation::bpsPaibiPen, 1, 20},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.className) + " at " + std::to_string(row.msPer10px) + " ms per 10 px");
+    UseArtPen(row.className, row.style, 20);
+    TContainer* stroke = HorizontalStroke(row.msPer10px);
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_NEAR(Thickness(*stroke), row.rows, 1.5);
+  }
+}
+
+TEST_F(ArtPens, PointsOfTheSameTickAddNothingAndTheNextJoinsWithoutAGap) {
+  TMaobiRegion region;
+  region.Reset(20);
+  gp::Region segment = gp::Region::empty();
+  region.AddPoint(1000, segment, 20, 40);
+  EXPECT_TRUE(segment.isEmpty());
+  region.AddPoint(1010, segment, 30, 40);
+  EXPECT_FALSE(segment.isEmpty());
+  region.AddPoint(1010, segment, 40, 40);  // same tick
+  EXPECT_TRUE(segment.isEmpty());
+  region.AddPoint(1030, segment, 50, 40);
+  ASSERT_FALSE(segment.isEmpty());
+  // The new segment starts where the last stamp was, at x = 30, and reaches the new point.
+  EXPECT_NEAR(segment.bounds().X, 30, 1);
+  EXPECT_TRUE(segment.isVisible({50.5f, 42}));
+}
+
+TEST_F(ArtPens, TheCanvasPaintsOnlyTheNewestSegmentWhileWriting) {
+  UseArtPen("TMaobiPenMeta", annotation::bpsMaobiPen, 10);
+  Mouse().Press({20, 40});
+  Clock().advance(10);
+  Mouse().Move({30, 40});
+  Clock().advance(10);
+  Mouse().Move({60, 40});
+  gp::Bitmap preview(100, 80);
+  {
+    gp::Graphics graphics(preview);
+    graphics.clear(0xFFFFFFFF);
+    DrawCreationPreview(graphics);
+  }
+  EXPECT_TRUE(Ink(preview, 50, 42));
+  EXPECT_FALSE(Ink(preview, 22, 42));
+  Mouse().Release({60, 40});
+  EXPECT_TRUE(GetLastAddRegion(0)->isEmpty());
+  EXPECT_FALSE(GetArtPenRegion(0)->StrokeRegion().isEmpty());
+}
+
+TEST_F(ArtPens, CtrlClosesThePointListWithoutChangingTheRegion) {
+  for (std::uint8_t shift : {std::uint8_t{0}, ssCtrl}) {
+    SCOPED_TRACE(static_cast<int>(shift));
+    Page().Clear();
+    UseArtPen("TPaibiPenMeta", annotation::bpsPaibiPen, 8);
+    Mouse().Shift(shift).Press({20, 20});
+    Clock().advance(10);
+    Mouse().Move({40, 20});
+    Clock().advance(10);
+    Mouse().Move({40, 40});
+    const std::vector<std::uint8_t> written = GetArtPenRegion(0)->StrokeRegion().data();
+    TContainer* stroke = Mouse().Release({40, 40}).Container;
+    ASSERT_NE(stroke, nullptr);
+    const TShapePointList& points = *stroke->Meta()->PaintPoints();
+    EXPECT_EQ(points.ClosedFigure(), shift == ssCtrl);
+    if (shift == ssCtrl)
+      ExpectPoints(points, {{20, 20}, {40, 20}, {40, 40}, {20, 20}});
+    else
+      ExpectPoints(points, {{20, 20}, {40, 20}, {40, 40}});
+    EXPECT_EQ(RegionData(*stroke), written);
+  }
+  // A click alone makes no stroke; the right button cancels.
+  UseArtPen("TMaobiPenMeta", annotation::bpsMaobiPen, 8);
+  Mouse().Shift(0).Press({20, 20});
+  Clock().advance(10);
+  Mouse().Move({40, 20});
+  EXPECT_TRUE(Mouse().Button(mbRight).Release({40, 20}).Cancelled);
+  EXPECT_EQ(DesignData().CreationPoints()->Count(), 0);
+}
+
+TEST_F(ArtPens, AColourChangeRebuildsNothingAWidthChangeRebuildsFromTheTimedPoints) {
+  UseArtPen("TMaobiPenMeta", annotation::bpsMaobiPen, 20);
+  TContainer* stroke = HorizontalStroke(5);
+  ASSERT_NE(stroke, nullptr);
+  auto& meta = static_cast<TMaobiPenMeta&>(*stroke->Meta());
+  const std::vector<std::uint8_t> captured = RegionData(*stroke);
+  meta.PenEx()->Brush()->SetMainColor(0xFF0000FF);
+  EXPECT_EQ(RegionData(*stroke), captured);
+  // Back and forth: the rebuilt stroke has the captured widths again.
+  meta.PenEx()->SetWidth(40);
+  EXPECT_NE(RegionData(*stroke), captured);
+  stroke->UpdateBounds();
+  EXPECT_NEAR(Thickness(*stroke), 20, 1.5);  // 40 / 2 px per ms
+  meta.PenEx()->SetWidth(20);
+  EXPECT_TRUE(meta.GetPenRegion()->StrokeRegion().equals(gp::Region::fromData(captured)));
+}
+
+TEST_F(ArtPens, SavingAndLoadingKeepsTheRegionByteForByte) {
+  struct Row {
+    const char* className;
+    annotation::TBoardPenStyleEnum style;
+  } rows[] = {{"TMaobiPenMeta", annotation::bpsMaobiPen},
+              {"TPaibiPenMeta", annotation::bpsPaibiPen},
+              {"TSoftPenMeta", annotation::bpsSoftPen}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.className);
+    Page().Clear();
+    UseArtPen(row.className, row.style, 12);
+    TContainer* stroke = HorizontalStroke(7);
+    ASSERT_NE(stroke, nullptr);
+    LoadPageXml(SecondPage(), SavePageXml(Page()));
+    ASSERT_EQ(SecondPage().Count(), 1);
+    EXPECT_EQ(RegionData(*SecondPage().GetCont(0)), RegionData(*stroke));
+    EXPECT_TRUE(SameBitmaps(Render(SecondPage(), 360, 100), Render(Page(), 360, 100)));
+  }
+}
+
+TEST_F(ArtPens, RegionDataTheLayerRefusesIsRebuiltFromTheStoredPoints) {
+  UseArtPen("TMaobiPenMeta", annotation::bpsMaobiPen, 16);
+  TContainer* stroke = HorizontalStroke(6);
+  ASSERT_NE(stroke, nullptr);
+  const std::string xml = SavePageXml(Page());
+  const gp::Bitmap original = Render(Page(), 360, 100);
+  const std::size_t open = xml.find("<PenRegion>");
+  const std::size_t close = xml.find("</PenRegion>");
+  ASSERT_NE(open, std::string::npos);
+  ASSERT_NE(close, std::string::npos);
+  const std::string content = xml.substr(open + 11, close - open - 11);
+  struct Row {
+    const char* name;
+    std::string content;
+  } rows[] = {
+      {"junk", "AAECAwQFBgcICQ=="},
+      {"no base64", "!!not base64!!"},
+      {"a cut copy", content.substr(0, content.size() / 2)},
+      {"the header of another layout", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string broken = xml;
+    broken.replace(open + 11, close - open - 11, row.content);
+    LoadPageXml(SecondPage(), broken);
+    ASSERT_EQ(SecondPage().Count(), 1);
+    EXPECT_TRUE(SameBitmaps(Render(SecondPage(), 360, 100), original));
+  }
+  // Empty content is an empty stroke region, as written for one.
+  std::string empty = xml;
+  empty.replace(open, close + 12 - open, "<PenRegion/>");
+  LoadPageXml(SecondPage(), empty);
+  EXPECT_TRUE(static_cast<TBaseArtPenMeta*>(SecondPage().GetCont(0)->Meta())->GetPenRegion()->StrokeRegion().isEmpty());
+}
+
+TEST_F(ArtPens, OffsetAndZoomMoveAndRebuildTheRegion) {
+  UseArtPen("TPaibiPenMeta", annotation::bpsPaibiPen, 6);
+  TContainer* stroke = HorizontalStroke(10);
+  ASSERT_NE(stroke, nullptr);
+  auto& meta = static_cast<TBaseArtPenMeta&>(*stroke->Meta());
+  const gp::RectF before = meta.GetPenRegion()->StrokeRegion().bounds();
+  Offset({stroke}, 5, 30);
+  const gp::RectF moved = meta.GetPenRegion()->StrokeRegion().bounds();
+  EXPECT_NEAR(moved.X, before.X + 5, 0.01);
+  EXPECT_NEAR(moved.Y, before.Y + 30, 0.01);
+  EXPECT_TRUE(stroke->HitTest({200, 70}, false));
+  const zorv::TZorvLineF axis({20, 0}, {20, 100});
+  meta.Zoom(&axis, nullptr, 0.5f, 1, false);
+  const gp::RectF zoomed = meta.GetPenRegion()->StrokeRegion().bounds();
+  EXPECT_NEAR(zoomed.X + zoomed.Width, 20 + (325 - 20) / 2.0f + 4, 4);
+  EXPECT_NEAR(zoomed.Height, moved.Height, 2);  // the nib width is not scaled
+}
+
+}  // namespace
+}  // namespace boardctrl

@@ -1,0 +1,84 @@
+#include "boardctrl/model/fill_meta.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "boardctrl/model/design_data.h"
+#include "pens_fixture.h"
+#include "platform/gdiplus/path.h"
+
+namespace boardctrl {
+namespace {
+
+namespace gp = platform::gdiplus;
+using testing::PensTest;
+
+class FillMeta : public PensTest {
+ protected:
+  FillMeta() {
+    DesignData().Formats()->BrushEx()->SetBrushType(gp::BrushTypeSolidColor);
+    DesignData().Formats()->BrushEx()->SetSolidColor(0xFF008000);
+  }
+  // A fill whose paint points carry these times, as a document may hold it.
+  TContainer& FillWith(const std::vector<gp::PointF>& points, const std::vector<std::uint32_t>& times) {
+    TContainer& fill = Create("TRuvoFillMeta", {});
+    TShapePointList& paint = *fill.Meta()->PaintPoints();
+    for (std::size_t i = 0; i < points.size(); ++i) paint.GetItems(paint.AddPoint(points[i]))->SetTime(times[i]);
+    fill.Meta()->ShapeChanged();
+    fill.UpdateBounds();
+    return fill;
+  }
+};
+
+TEST_F(FillMeta, AFillKeepsItsHoleAfterSavingAndLoading) {
+  gp::Path outline;
+  outline.addRectangle({10, 10, 60, 60});
+  outline.addRectangle({30, 30, 20, 20});
+  TContainer& fill = AddFill(outline);
+  EXPECT_EQ(fill.Meta()->MetaClass().ClassName(), "TRuvoFillMeta");
+  LoadPageXml(SecondPage(), SavePageXml(Page()));
+  ASSERT_EQ(SecondPage().Count(), 1);
+  for (TContainerList* page : {&Page(), &SecondPage()}) {
+    const gp::Bitmap bitmap = Render(*page, 80, 80);
+    EXPECT_TRUE(Ink(bitmap, 20, 20));
+    EXPECT_FALSE(Ink(bitmap, 40, 40));  // the hole
+    EXPECT_FALSE(Ink(bitmap, 75, 75));
+  }
+}
+
+TEST_F(FillMeta, OnlyTheLowByteOfATimeIsItsPointType) {
+  const std::vector<gp::PointF> square = {{10, 10}, {50, 10}, {50, 50}, {10, 50}};
+  TContainer& plain = FillWith(square, {0, 1, 1, 0x81});
+  TContainer& high = FillWith(square, {0x1200, 0x7701, 0xFFFF01, 0x100081});
+  const gp::PathData a = plain.Meta()->GetPath()->data(), b = high.Meta()->GetPath()->data();
+  EXPECT_EQ(a.types, b.types);
+  EXPECT_EQ(a.types, (std::vector<std::uint8_t>{0, 1, 1, 0x81}));
+  EXPECT_TRUE(Ink(Render(high, 60, 60), 30, 30));
+}
+
+TEST_F(FillMeta, PointTypesGdiplusWouldRefuseLoadAndDrawNothing) {
+  const std::vector<gp::PointF> four = {{10, 10}, {50, 10}, {50, 50}, {10, 50}};
+  struct Row {
+    const char* name;
+    std::vector<std::uint32_t> types;
+  } rows[] = {
+      {"a leading Bezier", {3, 1, 1, 1}},
+      {"a trailing start", {0, 1, 1, 0}},
+      {"Beziers not in threes", {0, 3, 3, 1}},
+      {"an unknown kind", {0, 2, 1, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Page().Clear();
+    FillWith(four, row.types);
+    LoadPageXml(SecondPage(), SavePageXml(Page()));
+    ASSERT_EQ(SecondPage().Count(), 1);
+    EXPECT_EQ(SecondPage().GetCont(0)->Meta()->GetPath()->pointCount(), 0);
+    EXPECT_TRUE(Blank(Render(SecondPage(), 60, 60)));
+  }
+}
+
+}  // namespace
+}  // namespace boardctrl

@@ -1,0 +1,364 @@
+#include "boardctrl/model/pen_metas.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "base/line_f.h"
+#include "boardctrl/model/meta_class_list.h"
+#include "pens_fixture.h"
+#include "platform/assert.h"
+#include "platform/gdiplus/graphics.h"
+
+namespace boardctrl {
+namespace {
+
+namespace gp = platform::gdiplus;
+using testing::PensTest;
+
+class PenMetas : public PensTest {
+ protected:
+  annotation::TBoardPenEx& PenOf(annotation::TBoardPenStyleEnum style, int penId = 0) {
+    TRuvoDesignData& data = DesignData(penId);
+    data.CurrentPenData->SetStyle(style);
+    return *data.CurrentPenData->GetPen();
+  }
+  // A scripted random source; asks past the script answer 0. Records the ranges asked for.
+  void Script(std::vector<int> values) {
+    script_ = std::deque<int>(values.begin(), values.end());
+    ranges_.clear();
+    SetSprayRandom([this](int range) {
+      ranges_.push_back(range);
+      if (script_.empty()) return 0;
+      const int v = script_.front();
+      script_.pop_front();
+      return v;
+    });
+  }
+  std::vector<int> ranges_;
+
+ private:
+  std::deque<int> script_;
+};
+
+TEST_F(PenMetas, CaptureKeepsASyntheticDotPointUntilTheFirstMove) {
+  struct Row {
+    const char* name;
+    std::vector<gp::PointF> moves;  // between press (10, 20) and release
+    bool secondPress;               // a press again after the moves
+    std::vector<gp::PointF> expected;
+  } rows[] = {
+      {"press and release", {}, false, {{10, 20}, {10, 20}, {11, 21}}},
+      {"one move", {{30, 20}}, false, {{10, 20}, {10, 20}, {30, 20}}},
+      {"two moves", {{30, 20}, {40, 25}}, false, {{10, 20}, {10, 20}, {30, 20}, {40, 25}}},
+      {"a second press", {{30, 20}}, true, {{10, 20}, {10, 20}, {30, 20}}},
+  };
+  SetCommandType("TNormalPenMeta");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const platform::Millis pressed = platform::nowMs();
+    Mouse().Press({10, 20});
+    for (gp::PointF p : row.moves) {
+      Clock().advance(7);
+      Mouse().Move(p);
+    }
+    if (row.secondPress) Mouse().Press({60, 60});
+    TContainer* made = Mouse().Release(row.expected.back()).Container;
+    ASSERT_NE(made, nullptr);
+    const TShapePointList& points = *made->Meta()->PaintPoints();
+    ASSERT_EQ(points.Count(), static_cast<int>(row.expected.size()));
+    for (int i = 0; i < points.Count(); ++i) {
+      EXPECT_EQ(points.GetPointAt(i).X, row.expected[static_cast<std::size_t>(i)].X) << i;
+      EXPECT_EQ(points.GetPointAt(i).Y, row.expected[static_cast<std::size_t>(i)].Y) << i;
+    }
+    // Every point carries the tick count of its creation.
+    EXPECT_EQ(points.GetItems(0)->GetTime(), static_cast<std::uint32_t>(pressed));
+    for (std::size_t i = 0; i < row.moves.size(); ++i)
+      EXPECT_EQ(points.GetItems(static_cast<int>(i) + 2)->GetTime(), static_cast<std::uint32_t>(pressed + 7 * (i + 1)));
+  }
+}
+
+TEST_F(PenMetas, EveryStyleCreatesItsClassAndAnswersAsAPenStroke) {
+  struct Row {
+    const char* className;
+    bool antiAlias;
+  } rows[] = {{"TNormalPenMeta", true},  {"THighlightPenMeta", true}, {"TColorPenMeta", true},
+              {"TPicIdentifyPenMeta", true}, {"TTexturePenMeta", true}, {"TGesturePenMeta", true},
+              {"TAirBrushPenMeta", true}, {"TScreenMarkPenMeta", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.className);
+    SetCommandType(row.className);
+    TContainer* made = Mouse().Drag({10, 10}, {50, 30}).Container;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Meta()->MetaClass().ClassName(), row.className);
+    EXPECT_TRUE(made->IsPenStroke(nullptr));
+    EXPECT_EQ(made->Meta()->AntiAlias, row.antiAlias);
+  }
+  // Hidden handwriting hides every pen stroke from drawing and hits.
+  DesignData().HideHandWriting = true;
+  EXPECT_TRUE(Blank(Render(Page(), 64, 64)));
+  EXPECT_EQ(Page().GetCont(0)->HitTest({30, 20}, false), false);
+}
+
+TEST_F(PenMetas, RegistryHoldsThePensInOrderButNeverTheLaser) {
+  const char* order[] = {"TNormalPenMeta",     "TMaobiPenMeta",   "TPaibiPenMeta",   "TColorPenMeta",
+                         "THighlightPenMeta",  "TPicIdentifyPenMeta", "TTexturePenMeta", "TGesturePenMeta",
+                         "TAirBrushPenMeta",   "TScreenMarkPenMeta",  "TSoftPenMeta"};
+  const TMetaClassList& list = GetMetaClassList();
+  int previous = -1;
+  for (const char* name : order) {
+    SCOPED_TRACE(name);
+    const TMetaClass* found = list.FindClass(name);
+    ASSERT_NE(found, nullptr);
+    int index = 0;
+    while (&list.GetClass(index) != found) ++index;
+    EXPECT_GT(index, previous);
+    previous = index;
+  }
+  EXPECT_EQ(list.FindClass("TLaserPenMeta"), nullptr);
+  EXPECT_EQ(list.FindClass("TBaseArtPenMeta"), nullptr);
+  // A document naming the laser cannot be read.
+  SetCommandType("TNormalPenMeta");
+  ASSERT_NE(Mouse().Drag({10, 10}, {50, 30}).Container, nullptr);
+  std::string xml = SavePageXml(Page());
+  const std::size_t at = xml.find("TNormalPenMeta");
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, 14, "TLaserPenMeta");
+  EXPECT_THROW(LoadPageXml(SecondPage(), xml), platform::AssertionFailed);
+}
+
+TEST_F(PenMetas, HighlightDrawsWithAlpha128WhateverThePensAlpha) {
+  annotation::TBoardPenEx& pen = PenOf(annotation::bpsHighlightPen);
+  pen.Brush()->SetMainColor(0xFFFF0000);
+  pen.SetWidth(9);
+  SetCommandType("THighlightPenMeta");
+  TContainer* made = Mouse().Drag({5, 20}, {60, 20}).Container;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetAlpha(), 128);
+  const gp::ARGB pixel = Render(Page(), 64, 40).pixel(30, 20);
+  EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 127, 2);  // red at half over white
+  EXPECT_EQ((pixel >> 16) & 0xFF, 0xFFu);
+}
+
+TEST_F(PenMetas, LaserPulsesDownAndUpOnItsOwnTimerUntilDestroyed) {
+  PenOf(annotation::bpsLaserPen).Brush()->SetMainColor(0xFF00FF00);
+  SetCommandClass(TLaserPenMeta::MetaClassInfo());
+  TContainer* first = Mouse().Drag({5, 5}, {40, 5}).Container;
+  ASSERT_NE(first, nullptr);
+  Clock().advance(20);
+  TContainer* second = Mouse().Drag({5, 20}, {40, 20}).Container;
+  ASSERT_NE(second, nullptr);
+  auto* laser = static_cast<TLaserPenMeta*>(first->Meta());
+  auto* other = static_cast<TLaserPenMeta*>(second->Meta());
+  EXPECT_NE(laser->Timer()->Id(), other->Timer()->Id());
+  EXPECT_TRUE(other->Timer()->GetEnabled());
+  EXPECT_EQ(laser->GetAlpha(), 255);
+  Advance(25 * 50, 50);
+  EXPECT_EQ(laser->GetAlpha(), 5);
+  Advance(50, 50);
+  EXPECT_EQ(laser->GetAlpha(), 0);
+  Advance(25 * 50, 50);
+  EXPECT_EQ(laser->GetAlpha(), 250);
+  Advance(50, 50);
+  EXPECT_EQ(laser->GetAlpha(), 255);
+  Advance(50, 50);
+  EXPECT_EQ(laser->GetAlpha(), 245);
+
+  // A stroke freed with ticks due: nothing reaches it (the sanitizer would see it).
+  Clock().advance(50);
+  Page().Extract(second);
+  delete second;
+  Loop().processPending();
+  Advance(200, 50);
+  EXPECT_EQ(laser->GetAlpha(), 195);
+}
+
+TEST_F(PenMetas, TwoColourStrokeHasBandsOfTheWholeTwoThirdsAndAThirdOfItsWidth) {
+  annotation::TBoardPenEx& pen = PenOf(annotation::bpsColorPen);
+  pen.Brush()->SetMainColor(0xFF0000FF);
+  pen.SetWidth(9);
+  DesignData().CurrentPenData->ColorPenMidColor = 0xFF00FF00;
+  DesignData().CurrentPenData->ColorPenInColor = 0xFFFF0000;
+  SetCommandType("TColorPenMeta");
+  TContainer* made = Mouse().Drag({5, 20}, {60, 20}).Container;
+  ASSERT_NE(made, nullptr);
+  made->Meta()->AntiAlias = false;
+  const gp::Bitmap bitmap = Render(Page(), 64, 40);
+  int blue = 0, green = 0, red = 0;
+  for (int y = 0; y < 40; ++y) {
+    const gp::ARGB p = bitmap.pixel(30, y);
+    blue += p == 0xFF0000FF;
+    green += p == 0xFF00FF00;
+    red += p == 0xFFFF0000;
+  }
+  SavePicture(bitmap, "pens_color_bands");
+  // Widths 9, 6 and 3 with the narrower drawn over the wider: 3 rows of each colour.
+  EXPECT_NEAR(red, 3, 1);
+  EXPECT_NEAR(green, 3, 1);
+  EXPECT_NEAR(blue, 3, 1);
+  EXPECT_NEAR(red + green + blue, 9, 1);
+}
+
+TEST_F(PenMetas, TwoColourPreviewBandsNeverOverlapWithTranslucentColours) {
+  annotation::TBoardPenEx& pen = PenOf(annotation::bpsColorPen);
+  pen.Brush()->SetMainColor(0x800000FF);
+  pen.SetWidth(12);
+  DesignData().CurrentPenData->ColorPenMidColor = 0xFF00FF00;
+  DesignData().CurrentPenData->ColorPenInColor = 0xFFFF0000;
+  SetCommandType("TColorPenMeta");
+  Mouse().Press({5, 20});
+  Mouse().Move({60, 20});
+  gp::Bitmap bitmap(64, 40);
+  {
+    gp::Graphics graphics(bitmap);
+    graphics.clear(0xFFFFFFFF);
+    DrawCreationPreview(graphics);
+  }
+  Mouse().Release({60, 20});
+  // The centre is the inner colour at the pen's alpha over white, nothing under it.
+  const gp::ARGB centre = bitmap.pixel(30, 20);
+  EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xFF), 255, 2);
+  EXPECT_NEAR(static_cast<int>((centre >> 8) & 0xFF), 127, 2);
+  EXPECT_NEAR(static_cast<int>(centre & 0xFF), 127, 2);
+  // The outer band alone: blue at half over white.
+  const gp::ARGB edge = bitmap.pixel(30, 15);
+  EXPECT_NEAR(static_cast<int>((edge >> 16) & 0xFF), 127, 2);
+  EXPECT_NEAR(static_cast<int>((edge >> 8) & 0xFF), 127, 2);
+  EXPECT_NEAR(static_cast<int>(edge & 0xFF), 255, 2);
+}
+
+TEST_F(PenMetas, TwoColourPlaybackPastTheEndDrawsTheWholeStroke) {
+  PenOf(annotation::bpsColorPen).SetWidth(6);
+  SetCommandType("TColorPenMeta");
+  TContainer* made = Mouse().Drag({5, 20}, {60, 20}, 5).Container;
+  ASSERT_NE(made, nullptr);
+  auto& meta = static_cast<TColorPenMeta&>(*made->Meta());
+  auto playback = [&](int n) {
+    gp::Bitmap bitmap(64, 40);
+    gp::Graphics graphics(bitmap);
+    graphics.clear(0xFFFFFFFF);
+    meta.DrawPoints(graphics, n);
+    return bitmap;
+  };
+  const int count = meta.PaintPoints()->Count();
+  EXPECT_TRUE(Ink(playback(count + 5), 58, 20));
+  EXPECT_TRUE(SameBitmaps(playback(count + 5), playback(count)));
+  const gp::Bitmap part = playback(3);  // up to the move to x = 16
+  EXPECT_TRUE(Ink(part, 12, 20));
+  EXPECT_FALSE(Ink(part, 40, 20));
+  EXPECT_TRUE(Blank(playback(0)));
+}
+
+TEST_F(PenMetas, SprayAtDrawsItsCandidatesInOrder) {
+  const gp::PointF centre{100, 100};
+  struct Row {
+    const char* name;
+    float width;
+    std::vector<int> script;
+    std::vector<gp::PointF> dots;
+    std::vector<int> ranges;
+  } rows[] = {
+      {"width 0", 0, {}, {}, {100, 100}},
+      {"width 1 rounds to r 0", 1, {}, {}, {100, 100}},
+      {"width 2: both candidates at the centre", 2, {}, {{100, 100}, {100, 100}}, {100, 1, 100, 1, 100, 1, 100, 1}},
+      {"width 20: negated below 50, kept strictly inside",
+       20,
+       {10, 3, 70, 4, /*outside*/ 60, 9, 60, 9, /*on the circle*/ 60, 6, 60, 8},
+       {{97, 104}, {100, 100}, {100, 100}, {100, 100}, {100, 100}, {100, 100}, {100, 100}, {100, 100}, {100, 100}},
+       {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Script(row.script);
+    zorv::TZorvPointFList list;
+    TAirBrushPenMeta::SprayAt(centre, list, row.width);
+    ASSERT_EQ(list.Count(), static_cast<int>(row.dots.size()));
+    for (int i = 0; i < list.Count(); ++i) {
+      EXPECT_EQ(list.GetPointAt(i).X, row.dots[static_cast<std::size_t>(i)].X) << i;
+      EXPECT_EQ(list.GetPointAt(i).Y, row.dots[static_cast<std::size_t>(i)].Y) << i;
+    }
+    if (!row.ranges.empty()) {
+      EXPECT_EQ(ranges_, row.ranges);
+    }
+  }
+  // Width 20 tries 11 candidates, each s1, dx, s2, dy.
+  EXPECT_EQ(ranges_.size(), 44u);
+  EXPECT_EQ(std::vector<int>(ranges_.begin(), ranges_.begin() + 4), (std::vector<int>{100, 10, 100, 10}));
+}
+
+TEST_F(PenMetas, AirBrushStoresItsSpraysAndTheyFollowOffsetAndZoom) {
+  PenOf(annotation::bpsAirBrushPen).SetWidth(4);
+  Script({60, 1, 60, 0, /*second candidate*/ 60, 0, 60, 0, 60, 0, 60, 0});
+  SetCommandType("TAirBrushPenMeta");
+  Mouse().Press({20, 20});
+  Script({60, 1, 60, 1, 60, 0, 60, 0, 60, 0, 60, 0});
+  Mouse().Move({40, 20});
+  TContainer* made = Mouse().Release({40, 20}).Container;
+  ASSERT_NE(made, nullptr);
+  auto& meta = static_cast<TAirBrushPenMeta&>(*made->Meta());
+  zorv::TZorvPointFListList& sprays = *meta.SprayedPointsList();
+  ASSERT_EQ(sprays.Count(), 2);
+  ExpectPoints(*sprays.GetItems(0), {{21, 20}, {20, 20}, {20, 20}});
+  ExpectPoints(*sprays.GetItems(1), {{41, 21}, {40, 20}, {40, 20}});
+  EXPECT_TRUE(Ink(Render(Page(), 64, 40), 41, 21));
+
+  Offset({made}, 10, 5);
+  ExpectPoints(*sprays.GetItems(1), {{51, 26}, {50, 25}, {50, 25}});
+  // Stretched to twice the distance from the vertical line x = 30.
+  const zorv::TZorvLineF axis({30, 0}, {30, 100});
+  meta.Zoom(&axis, nullptr, 2, 1, false);
+  ExpectPoints(*sprays.GetItems(0), {{32, 25}, {30, 25}, {30, 25}});
+  ExpectPoints(*sprays.GetItems(1), {{72, 26}, {70, 25}, {70, 25}});
+
+  // Saved and loaded with the stroke.
+  LoadPageXml(SecondPage(), SavePageXml(Page()));
+  auto& loaded = static_cast<TAirBrushPenMeta&>(*SecondPage().GetCont(0)->Meta());
+  ExpectPoints(*loaded.SprayedPointsList()->GetItems(1), {{72, 26}, {70, 25}, {70, 25}});
+}
+
+TEST_F(PenMetas, TwoPensSprayingAtOnceKeepTheirOwnSprays) {
+  for (int penId : {0, 1}) {
+    SetCommandType("TAirBrushPenMeta", testing::TToolKind::Pen, penId);
+    DesignData(penId).CurrentPenData->SetStyle(annotation::bpsAirBrushPen);
+    DesignData(penId).CurrentPenData->GetPen()->SetWidth(6);
+  }
+  Mouse().Pen(0).Press({10, 10});
+  Mouse().Pen(0).Move({20, 10});
+  Mouse().Pen(1).Press({100, 100});  // the second pen's press wipes nothing of the first's
+  Mouse().Pen(0).Move({30, 10});
+  Mouse().Pen(1).Move({110, 100});
+  TContainer* first = Mouse().Pen(0).Release({30, 10}).Container;
+  TContainer* second = Mouse().Pen(1).Release({110, 100}).Container;
+  ASSERT_TRUE(first && second);
+  struct Row {
+    TContainer* stroke;
+    int sprays;
+    gp::RectF area;
+  } rows[] = {{first, 3, {7, 7, 26, 6}}, {second, 2, {97, 97, 16, 6}}};
+  for (const Row& row : rows) {
+    const zorv::TZorvPointFListList& sprays = *static_cast<TAirBrushPenMeta*>(row.stroke->Meta())->SprayedPointsList();
+    EXPECT_EQ(sprays.Count(), row.sprays);
+    for (int i = 0; i < sprays.Count(); ++i)
+      for (int j = 0; j < sprays.GetItems(i)->Count(); ++j) {
+        const gp::PointF p = sprays.GetItems(i)->GetPointAt(j);
+        EXPECT_TRUE(p.X >= row.area.X && p.X <= row.area.X + row.area.Width && p.Y >= row.area.Y &&
+                    p.Y <= row.area.Y + row.area.Height)
+            << p.X << "," << p.Y;
+      }
+  }
+}
+
+TEST_F(PenMetas, DrawSprayListsOfTheLastSprayOfAnEmptyListDrawsNothing) {
+  zorv::TZorvPointFListList none;
+  zorv::TZorvPenEx pen;
+  gp::Bitmap bitmap(16, 16);
+  gp::Graphics graphics(bitmap);
+  graphics.clear(0xFFFFFFFF);
+  TAirBrushPenMeta::DrawSprayLists(graphics, pen, none, true);
+  EXPECT_TRUE(Blank(bitmap));
+}
+
+}  // namespace
+}  // namespace boardctrl
