@@ -13,7 +13,10 @@
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/image_meta.h"
+#include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/graphics.h"
@@ -22,7 +25,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   boardctrl::RegisterBasicMetas();
   boardctrl::testing::RegisterTestMetas();
+  boardctrl::RegisterEraserMetas();
+  boardctrl::RegisterFillMeta();
   boardctrl::RegisterImageMetas();
+  boardctrl::RegisterPenMetas();
   boardctrl::RegisterTextMetas();
   boardctrl::RegisterAVMetas();
   const std::string text(reinterpret_cast<const char*>(data), size);

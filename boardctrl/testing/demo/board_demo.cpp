@@ -6,31 +6,41 @@
 // text in two fonts and colours, a formula, and a half-transparent mirrored picture of a flask
 // with a liquid level; and a figure of geometry constructions before and after its triangle
 // is dragged.
+// A page of pens follows: one stroke of each stored pen style, written at a varying speed on
+// virtual time, a small eraser's cut and a fill with a hole, saved, read back and drawn.
 //
 //   board_demo <output folder>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
 
+#include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/image_meta.h"
+#include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/richtext/rtf_writer.h"
+#include "platform/virtual_clock.h"
 
 namespace gp = platform::gdiplus;
 namespace fs = std::filesystem;
@@ -194,6 +204,116 @@ void Constructions(const fs::path& dir) {
               page.Count(), before.c_str(), after.c_str());
 }
 
+// One stroke of each stored pen style, an eraser's cut and a fill, on virtual time so that the
+// art pens see the speed they are written at.
+void Pens(const fs::path& dir) {
+  platform::VirtualClock clock;
+  platform::ScopedClock useClock(clock);
+  clock.advance(1000);
+  boardctrl::RegisterEraserMetas();
+  boardctrl::RegisterFillMeta();
+  boardctrl::RegisterPenMetas();
+  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoFormats& formats = *data.Formats();
+  data.CurrentPenData = formats.PenData1();
+  annotation::TRuvoPenData& pens = *data.CurrentPenData;
+  pens.ColorPenMidColor = 0xFFFFD000;
+  pens.ColorPenInColor = 0xFFE02020;
+
+  boardctrl::TContainerList page;
+  struct Style {
+    const char* className;
+    annotation::TBoardPenStyleEnum style;
+    float width;
+    gp::ARGB color;
+  } styles[] = {
+      {"TNormalPenMeta", annotation::bpsNormalPen, 4, 0xFF202020},
+      {"THighlightPenMeta", annotation::bpsHighlightPen, 16, 0xFFFFE000},
+      {"TColorPenMeta", annotation::bpsColorPen, 12, 0xFF2040C0},
+      {"TAirBrushPenMeta", annotation::bpsAirBrushPen, 14, 0xFF208020},
+      {"TScreenMarkPenMeta", annotation::bpsScreenMarkPen, 3, 0xFFC02080},
+      {"TMaobiPenMeta", annotation::bpsMaobiPen, 18, 0xFF000000},
+      {"TPaibiPenMeta", annotation::bpsPaibiPen, 12, 0xFF603010},
+      {"TSoftPenMeta", annotation::bpsSoftPen, 10, 0xFF0060A0},
+  };
+  float y = 40;
+  for (const Style& style : styles) {
+    pens.SetStyle(style.style);
+    pens.GetPen()->SetWidth(style.width);
+    pens.GetPen()->Brush()->SetMainColor(style.color);
+    // A wave written slowly at first, then faster: the brushes thin as they speed up.
+    const boardctrl::TMetaClass& metaClass = *boardctrl::GetMetaClassList().FindClass(style.className);
+    boardctrl::TShapePointList& points = *data.CreationPoints();
+    points.Clear();
+    boardctrl::TMouseRecord mouse;
+    mouse.X = 30;
+    mouse.Y = static_cast<std::int32_t>(y);
+    metaClass.CreatingMouseDown(mouse, points);
+    for (int i = 1; i <= 40; ++i) {
+      clock.advance(i < 20 ? 12 : 3);
+      mouse.X = 30 + 12 * i;
+      mouse.Y = static_cast<std::int32_t>(y + 14 * std::sin(i / 4.0));
+      metaClass.CreatingMouseMove(mouse, points);
+    }
+    bool cancelled = false, finished = false;
+    metaClass.CreatingMouseUp(mouse, points, cancelled, finished);
+    if (!finished) throw std::runtime_error(std::string("no stroke of ") + style.className);
+    auto cont = std::make_unique<boardctrl::TContainer>();
+    cont->SetMetaClass(metaClass);
+    cont->Meta()->AssignDesignData(data);
+    cont->EnsureBounds();
+    points.Clear();
+    page.Add(std::move(cont));
+    y += 50;
+  }
+
+  // A small eraser cut across the first three strokes, pushed onto them as the document does.
+  formats.SmallEraserSize = 14;
+  formats.SetEraserType(annotation::eteSmallEraser);
+  formats.UseSmallEraser();
+  boardctrl::TContainer* eraser =
+      DragOut(page, "TSmallPenEraserMeta", {400, 20}, {400, 170});
+  if (!eraser) throw std::runtime_error("no eraser stroke");
+  eraser->Prop()->CanSelect = false;
+  const auto& cut = static_cast<boardctrl::TBasePenEraserMeta&>(*eraser->Meta());
+  for (int i = 0; i < 3; ++i) {
+    page.GetCont(i)->Meta()->AddEraseStroke(*cut.PaintPoints(), boardctrl::emPen, cut.PenEx()->GetWidth());
+    page.GetCont(i)->UpdateBounds();
+  }
+
+  // The flood fill's area: a ring, its hole carried by the point types.
+  gp::Path ring;
+  ring.addEllipse({600, 120, 160, 160});
+  ring.addEllipse({650, 170, 60, 60});
+  formats.BrushEx()->SetSolidColor(0xC0F08030);
+  const gp::PathData outline = ring.data();
+  boardctrl::TShapePointList& points = *data.CreationPoints();
+  points.Clear();
+  for (std::size_t i = 0; i < outline.points.size(); ++i)
+    points.GetItems(points.AddPoint(outline.points[i]))->SetTime(outline.types[i]);
+  auto fill = std::make_unique<boardctrl::TContainer>();
+  fill->SetMetaClass(boardctrl::TRuvoFillMeta::MetaClassInfo());
+  fill->Meta()->AssignDesignData(data);
+  fill->EnsureBounds();
+  points.Clear();
+  page.Add(std::move(fill));
+
+  const fs::path xmlFile = dir / "pens.xml";
+  page.SaveToFile(xmlFile.string(), zorv::TBaseFlavour::Annotation);
+  boardctrl::TContainerList loaded;
+  loaded.LoadFromFile(xmlFile.string());
+  gp::Bitmap bitmap(800, 440);
+  {
+    gp::Graphics graphics(bitmap);
+    graphics.clear(0xFFFFFFFF);
+    for (int i = 0; i < loaded.Count(); ++i) loaded.GetCont(i)->Draw(graphics, false, boardctrl::kPaintDraw);
+  }
+  const fs::path png = dir / "pens.png";
+  bitmap.save(png, gp::ImageFormat::Png);
+  std::printf("board pens: %d strokes, an eraser's cut and a fill saved to %s, read back and drawn to %s\n",
+              static_cast<int>(std::size(styles)), xmlFile.c_str(), png.c_str());
+}
+
 // "Electrolysis of water" in two fonts and colours.
 std::string ChineseRtf() {
   namespace rt = platform::richtext;
@@ -287,6 +407,7 @@ void Run(const fs::path& dir) {
               xmlFile.c_str(), png.c_str());
   Gallery(dir);
   Constructions(dir);
+  Pens(dir);
 }
 
 }  // namespace
