@@ -44,5 +44,5 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(GIF 5 REQUIRED)
 # X11 through xcb (platform/x11): the display of the programs' windows; XTest for its tests.
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shape xcb-randr xcb-shm xkbcommon-x11 xkbcommon)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shape xcb-randr xcb-shm xcb-xkb xkbcommon-x11 xkbcommon)
 pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)

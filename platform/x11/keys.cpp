@@ -1,5 +1,9 @@
 #include "keys.h"
 
+// xcb's XKB header names a field `explicit`, a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -47,8 +51,14 @@ unsigned VirtualKeyOfKeysym(std::uint32_t keysym) {
 
 Keyboard::Keyboard(xcb_connection_t* connection) {
   if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                   XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+                                   XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbFirstEvent_, nullptr))
     throw std::runtime_error("the server has no XKB");
+  // A client using XKB hears of map changes only through XKB's own events.
+  const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+  const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+                              XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
+                              XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+  xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, nullptr);
   context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
   if (context_ && device >= 0) keymap_ = xkb_x11_keymap_new_from_device(context_, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
@@ -71,6 +81,13 @@ Keyboard::Keyboard(xcb_connection_t* connection) {
       }
     std::free(reply);
   }
+}
+
+bool Keyboard::IsMapChange(const xcb_generic_event_t* event) const {
+  if ((event->response_type & 0x7F) != xkbFirstEvent_) return false;
+  // XKB's events share one number and tell themselves apart by their second byte.
+  const std::uint8_t xkbType = reinterpret_cast<const std::uint8_t*>(event)[1];
+  return xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY;
 }
 
 Keyboard::~Keyboard() {

@@ -33,6 +33,9 @@ class Keyboard {
   std::vector<xcb_keycode_t> KeyCodes(unsigned virtualKey) const;
   // What the key types with the modifier state of a core event (its `state` field).
   std::u16string Text(xcb_keycode_t code, std::uint16_t state) const;
+  // True for the server's events saying the keyboard map changed (asked for here): the
+  // keyboard is then to be read anew.
+  bool IsMapChange(const xcb_generic_event_t* event) const;
   // Modifier masks of the keys holding Super (the Win key) and Num Lock; 0 when none does.
   std::uint16_t SuperMask() const { return superMask_; }
   std::uint16_t NumLockMask() const { return numLockMask_; }
@@ -44,6 +47,7 @@ class Keyboard {
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
   std::uint16_t superMask_ = 0, numLockMask_ = 0;
+  std::uint8_t xkbFirstEvent_ = 0;
 };
 
 }  // namespace platform::x11

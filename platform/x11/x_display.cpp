@@ -99,7 +99,8 @@ struct XDisplay::State {
   xcb_colormap_t argbColormap = 0;
   xcb_window_t compositor = 0;  // owner of _NET_WM_CM_S<n>, 0 without one
   bool windowManager = false;    // a manager announces itself (_NET_SUPPORTING_WM_CHECK)
-  std::unique_ptr<Keyboard> keyboard;
+  // Replaced on the loop thread when the map changes; other threads copy it under `m`.
+  std::shared_ptr<Keyboard> keyboard;
   std::atomic<bool> lost{false};
   std::atomic<bool> drainQueued{false};
   std::uint32_t maxRequestBytes = 0;
@@ -274,6 +275,11 @@ struct XDisplay::State {
     originY = oy;
   }
 
+  std::shared_ptr<Keyboard> currentKeyboard() const {
+    std::lock_guard g(m);
+    return keyboard;
+  }
+
   std::pair<int, int> origin() const {
     std::lock_guard g(m);
     return {originX, originY};
@@ -305,7 +311,7 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
   s.maxRequestBytes = xcb_get_maximum_request_length(c) * 4;
   s.atomsIntern();
   try {
-    s.keyboard = std::make_unique<Keyboard>(c);
+    s.keyboard = std::make_shared<Keyboard>(c);
   } catch (const std::exception& e) {
     return fail(std::string("X keyboard: ") + e.what());
   }
@@ -851,16 +857,17 @@ bool XDisplay::GrabHotKey(unsigned modifiers, unsigned virtualKey) {
   if (modifiers & MOD_SHIFT) mask |= XCB_MOD_MASK_SHIFT;
   if (modifiers & MOD_CONTROL) mask |= XCB_MOD_MASK_CONTROL;
   if (modifiers & MOD_ALT) mask |= XCB_MOD_MASK_1;
+  const std::shared_ptr<Keyboard> keyboard = s.currentKeyboard();
   if (modifiers & MOD_WIN) {
-    if (!s.keyboard->SuperMask()) return false;
-    mask |= s.keyboard->SuperMask();
+    if (!keyboard->SuperMask()) return false;
+    mask |= keyboard->SuperMask();
   }
-  const std::vector<xcb_keycode_t> codes = s.keyboard->KeyCodes(virtualKey);
+  const std::vector<xcb_keycode_t> codes = keyboard->KeyCodes(virtualKey);
   if (codes.empty()) return false;
   // The combination also with Caps Lock and Num Lock on.
   std::set<std::uint16_t> variants;
   for (std::uint16_t lock : {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK)})
-    for (std::uint16_t num : {std::uint16_t(0), s.keyboard->NumLockMask()}) variants.insert(mask | lock | num);
+    for (std::uint16_t num : {std::uint16_t(0), keyboard->NumLockMask()}) variants.insert(mask | lock | num);
   std::vector<std::pair<xcb_keycode_t, std::uint16_t>> taken;
   bool refused = false;
   std::vector<std::pair<xcb_void_cookie_t, std::pair<xcb_keycode_t, std::uint16_t>>> cookies;
@@ -900,6 +907,30 @@ void XDisplay::UngrabHotKey(unsigned modifiers, unsigned virtualKey) {
   if (s.lost) return;
   for (const auto& [code, m] : taken) xcb_ungrab_key(s.c, code, s.screen->root, m);
   xcb_flush(s.c);
+}
+
+void XDisplay::KeyboardMapChanged() {
+  State& s = *s_;
+  std::shared_ptr<Keyboard> fresh;
+  try {
+    fresh = std::make_shared<Keyboard>(s.c);
+  } catch (const std::exception& e) {
+    debugOutput(std::string("x11: the new keyboard map cannot be read, the old one stays: ") + e.what());
+    return;
+  }
+  std::vector<std::pair<unsigned, unsigned>> hotKeys;
+  {
+    std::lock_guard g(s.m);
+    s.keyboard = std::move(fresh);
+    for (const auto& [key, grabs] : s.grabs) hotKeys.push_back(key);
+  }
+  // The grabs name key codes of the old map.
+  for (const auto& [modifiers, virtualKey] : hotKeys) {
+    UngrabHotKey(modifiers, virtualKey);
+    if (!GrabHotKey(modifiers, virtualKey))
+      debugOutput("x11: hot key " + std::to_string(modifiers) + "+" + std::to_string(virtualKey) +
+                  " cannot be grabbed with the new keyboard map");
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1102,6 +1133,10 @@ void XDisplay::ProcessEvents() {
         break;
       }
       default:
+        if (s.keyboard->IsMapChange(raw)) {
+          KeyboardMapChanged();
+          break;
+        }
         if (s.hasRandr && (type == randrNotify || type == randrNotify + XCB_RANDR_NOTIFY)) s.readMonitors();
         break;
     }

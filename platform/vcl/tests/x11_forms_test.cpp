@@ -8,6 +8,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -673,6 +674,64 @@ TEST_F(X11Input, HotKeysArePostedAlsoWithCapsLockAndRefusedWhenHeldElsewhere) {
   server.sync();
   EXPECT_FALSE(win::RegisterHotKey(w, 6, win::MOD_CONTROL | win::MOD_ALT, f6));
   EXPECT_TRUE(win::RegisterHotKey(w, 6, win::MOD_CONTROL | win::MOD_SHIFT, f6));
+  win::DestroyWindow(w);
+}
+
+TEST_F(X11Input, AnotherKeyboardMapIsFollowedByTextAndHotKeys) {
+  std::vector<std::pair<platform::win::WPARAM, platform::win::LPARAM>> got;
+  const HWND w = win::CreateWindow("THotKeys", "", [&](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg == win::WM_HOTKEY) got.push_back({wp, lp});
+    return 0;
+  });
+  ASSERT_TRUE(win::RegisterHotKey(w, 5, win::MOD_CONTROL | win::MOD_ALT, 0x74));  // F5
+  auto f = overlay(0, 0);
+  std::u16string typed;
+  f->OnKeyPress = [&](platform::TObject*, char16_t& ch) { typed += ch; };
+  f->Show();
+  settle();
+
+  // The person switches layouts: the key that typed q types ö, F5 moves to a key that had nothing.
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+      c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr));
+  ASSERT_TRUE(map);
+  const int per = map->keysyms_per_keycode;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+  xcb_keycode_t spare = 0;
+  for (int k = count - 1; k >= 0 && !spare; --k)
+    if (std::all_of(syms + k * per, syms + (k + 1) * per, [](xcb_keysym_t s) { return s == 0; }))
+      spare = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+  ASSERT_NE(spare, 0) << "no key without symbols";
+  auto remap = [&](xcb_keycode_t code, xcb_keysym_t lower, xcb_keysym_t upper) {
+    std::vector<xcb_keysym_t> v(static_cast<std::size_t>(per), 0);
+    v[0] = lower;
+    if (per > 1) v[1] = upper;
+    xcb_change_keyboard_mapping(c, 1, code, static_cast<std::uint8_t>(per), v.data());
+  };
+  const xcb_keycode_t q = server.keyCode('q'), f5 = server.keyCode(0xffc2);
+  remap(q, 0xf6, 0xd6);        // odiaeresis, Odiaeresis
+  remap(f5, 0xffca, 0xffca);   // F13
+  remap(spare, 0xffc2, 0xffc2);  // F5
+  server.sync();
+  settle();
+
+  input([&] {
+    server.moveTo(30, 20);  // keys go to the window under the pointer
+    server.keyDown(0xf6);
+    server.keyUp(0xf6);
+  });
+  EXPECT_EQ(typed, u"\u00f6");
+  input([&] {
+    server.keyDown(0xffe3);  // Control_L
+    server.keyDown(0xffe9);  // Alt_L
+    server.keyDown(0xffc2);  // F5, now on the spare key
+    server.keyUp(0xffc2);
+    server.keyUp(0xffe9);
+    server.keyUp(0xffe3);
+  });
+  ASSERT_EQ(got.size(), 1u) << "the hot key follows F5 to its new key";
+  EXPECT_EQ(got[0].second, static_cast<LPARAM>((win::MOD_CONTROL | win::MOD_ALT) | (0x74 << 16)));
   win::DestroyWindow(w);
 }
 

@@ -124,6 +124,8 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
 
  private:
   XDisplay() = default;
+  // The keyboard map changed (another layout): keys are read anew and hot keys grabbed again.
+  void KeyboardMapChanged();
   std::unique_ptr<State> s_;
 };
 
