@@ -87,8 +87,10 @@ int startTcpService(void);
 int StopTaskAndFree(void);
 /* 0, 1, 2: recording format (PCM, MP3, WAV); 100-102: real-time format; else -1. */
 int setAudioFormat(int format);
-/* Item 0: resend count and wait of keypad messages sent to one keypad; item 1: of broadcast */
-/* messages; else -1. */
+/* Item 0: the "P2PTime" pair, the resend count and wait of messages and gold clears sent to */
+/* every keypad (key id 0), of the 10-character text and of values read or written by SN; */
+/* item 1: the "Boardcast" pair, those of messages and gold clears sent to one keypad. The */
+/* pairs' names are the reverse of their use. Else -1. */
 int SetItemTimeout(int item, int count, int time);
 const char* getPolvaneSDKVersion(void);
 /* No firewall applet exists here: runs nothing, returns -1. */
