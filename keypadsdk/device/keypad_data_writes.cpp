@@ -2,6 +2,7 @@
 // with their mode, and the data table read from a host's file.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -151,8 +152,12 @@ int Device::writeKeypadShares(int keyId, const std::string& keySn, int shares, i
 
 bool Device::writeKeypadDataTable(int keyId, const std::string& keySn, int downType, int downId,
                                   const std::string& filePath) {
-  std::ifstream file(filePath, std::ios::binary | std::ios::ate);
-  const std::streamoff fileLength = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+  // A folder or a device opens for reading here, but holds no table (or never ends): only a
+  // regular file counts as opened.
+  std::error_code error;
+  std::ifstream file;
+  if (std::filesystem::is_regular_file(filePath, error)) file.open(filePath, std::ios::binary | std::ios::ate);
+  const std::streamoff fileLength = file.is_open() && file ? static_cast<std::streamoff>(file.tellg()) : -1;
   printLog("\nwriteKeypadDataTable (keyid:%d,keysn:%s,downType:%d,downId:%d,file:%s)\n", keyId, keySn.c_str(), downType,
            downId, filePath.c_str());
   printLog("\nfile:%s, filelen:%lld hex:%llx\n", filePath.c_str(), static_cast<long long>(fileLength),

@@ -190,11 +190,15 @@ TEST_F(KeypadDataWritesTest, DataTableFromAFile) {
   }
 }
 
-TEST_F(KeypadDataWritesTest, DataTableTaskWithAMissingFile) {
-  run(device, DeviceTask{.code = kTaskDataTable, .baseId = 5, .mode = 4, .keyId = 7, .valueB = 1,
-                         .text1 = (folder.path() / "missing.ini").string()});
-  EXPECT_EQ(host.paramEvents(), (std::vector<std::string>{"hd:0/60/FILE ERROR"}));
-  EXPECT_TRUE(frames(0x40, 1).empty());
+TEST_F(KeypadDataWritesTest, DataTableTaskWithoutAFileToRead) {
+  // A folder opens for reading but is no table: it must not reach the keypad as an empty one.
+  for (const auto& path : {folder.path() / "missing.ini", folder.path()}) {
+    SCOPED_TRACE(path.string());
+    host.clear();
+    run(device, DeviceTask{.code = kTaskDataTable, .baseId = 5, .mode = 4, .keyId = 7, .valueB = 1, .text1 = path.string()});
+    EXPECT_EQ(host.paramEvents(), (std::vector<std::string>{"hd:0/60/FILE ERROR"}));
+    EXPECT_TRUE(frames(0x40, 1).empty());
+  }
 }
 
 TEST(DataTable, LargestCountFitsOneDownload) {
