@@ -200,7 +200,7 @@ struct XDisplay::State {
   }
 
   // The manager minimizes and maximizes framed windows; others are only shown or hidden.
-  bool managedStates(const Window& w) const { return windowManager && w.look.framed; }
+  bool managesStates(const Look& look) const { return windowManager && look.framed; }
 
   // A request to the window manager about one of our windows.
   void askManager(xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data) {
@@ -404,9 +404,10 @@ void XDisplay::WindowChanged(HWND window) {
   const bool minimized = win::IsIconic(window);
   const bool maximized = win::IsZoomed(window);
   // A minimized window stays mapped for the manager to iconify; without one it is hidden.
-  const bool byManager = look->framed && s.windowManager;
+  const bool byManager = s.managesStates(*look);
   const bool visible = win::IsWindowVisible(window) && (!minimized || byManager);
   if (!w && !visible) return;  // made when first shown
+  const xcb_atom_t type = look->toolWindow ? s.atoms[NET_WM_WINDOW_TYPE_UTILITY] : s.atoms[NET_WM_WINDOW_TYPE_NORMAL];
   const std::uint8_t alpha = win::GetWindowAlpha(window);
   const bool wantArgb = Composited() && (look->keyRgb || alpha < 255);
   const bool wantInputOnly = !wantArgb && alpha < kInputOnlyAlpha;
@@ -462,9 +463,7 @@ void XDisplay::WindowChanged(HWND window) {
     setProperty(c, fresh.x, s.atoms[WM_CLASS], XCB_ATOM_STRING, 8, cls.size(), cls.data());
     const xcb_atom_t protocols[] = {s.atoms[WM_DELETE_WINDOW]};
     setProperty(c, fresh.x, s.atoms[WM_PROTOCOLS], XCB_ATOM_ATOM, 32, 1, protocols);
-    const xcb_atom_t freshType =
-        look->toolWindow ? s.atoms[NET_WM_WINDOW_TYPE_UTILITY] : s.atoms[NET_WM_WINDOW_TYPE_NORMAL];
-    setProperty(c, fresh.x, s.atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 32, 1, &freshType);
+    setProperty(c, fresh.x, s.atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 32, 1, &type);
     // Framed windows go where the program put them, not where the manager would.
     struct {
       std::uint32_t flags;
@@ -495,7 +494,6 @@ void XDisplay::WindowChanged(HWND window) {
   }
   const bool aboveChanged = w->look.stayOnTop != look->stayOnTop;
   const bool toolChanged = w->look.toolWindow != look->toolWindow;
-  const xcb_atom_t type = look->toolWindow ? s.atoms[NET_WM_WINDOW_TYPE_UTILITY] : s.atoms[NET_WM_WINDOW_TYPE_NORMAL];
   if (!w->mapped) {
     // Before mapping the manager reads the states, and whether the window starts as an icon.
     setProperty(c, x, s.atoms[NET_WM_STATE], XCB_ATOM_ATOM, 32, states.size(), states.data());
@@ -1039,7 +1037,7 @@ void XDisplay::ProcessEvents() {
         if (e->atom == s.atoms[WM_STATE] || e->atom == s.atoms[NET_WM_STATE]) {
           // The manager minimized, restored or maximized a window: the registry and form follow.
           Window* w = s.findX(e->window);
-          if (!w || !s.managedStates(*w)) break;
+          if (!w || !s.managesStates(w->look)) break;
           const auto [iconic, maximized] = s.managerStates(*w);
           w->iconic = iconic;
           w->maximized = maximized;
