@@ -19,10 +19,8 @@ std::string MapAscii(std::string_view s, F f) {
 }  // namespace
 
 // Texts of the language are in the Chinese ANSI code page.
-constexpr const char* kAnsiCodePage = "CP936";
-
-std::string AnsiToUtf8(std::string_view ansi) { return platform::codePageToUtf8(ansi, kAnsiCodePage); }
-std::string Utf8ToAnsi(std::string_view utf8) { return platform::utf8ToCodePage(utf8, kAnsiCodePage); }
+std::string AnsiToUtf8(std::string_view ansi) { return platform::codePageToUtf8(ansi, platform::kAnsiCodePage); }
+std::string Utf8ToAnsi(std::string_view utf8) { return platform::utf8ToCodePage(utf8, platform::kAnsiCodePage); }
 
 std::size_t AnsiCharLength(std::string_view s, std::size_t pos) { return platform::ansiCharLength(s, pos); }
 

@@ -8,6 +8,7 @@
 #include "base/gdip_fn.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/basic_metas.h"
+#include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/curve_metas.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
@@ -61,13 +62,14 @@ void ResetBoardState() {
 
 // --- MouseDriver
 
-TMouseRecord MouseDriver::Record(gp::PointF at) const {
+TMouseRecord MouseDriver::Record(gp::PointF at) {
   TMouseRecord record;
   record.Button = button_;
   record.Shift = shift_;
   record.X = static_cast<std::int32_t>(std::lround(at.X));
   record.Y = static_cast<std::int32_t>(std::lround(at.Y));
   record.PenId = penId_;
+  last_[penId_] = record;
   return record;
 }
 
@@ -138,6 +140,7 @@ TCreationResult MouseDriver::Drag(gp::PointF from, gp::PointF to, int steps) {
 
 BoardTest::BoardTest() {
   RegisterBasicMetas();
+  RegisterCompassesMetas();
   RegisterTestMetas();
   ResetBoardState();
   pages_.push_back(std::make_unique<TContainerList>());
@@ -284,6 +287,14 @@ void BoardTest::DrawCreationPreview(gp::Graphics& graphics, int penId) {
     return;
   }
   const gp::Pen& pen = penEx.GetGPPen();
+  // The compasses stand on the mouse, which the points alone do not tell.
+  if (metaClass->InheritsFrom(TCompassesMeta::MetaClassInfo())) {
+    gp::GraphicsStateGuard state(graphics);
+    zorv::TZorvGDIPfn::SetSmoothing(graphics, true);
+    TCompassesMeta::DrawCreatingCompass(graphics, points, pen, metaClass->InheritsFrom(TPieMeta::MetaClassInfo()),
+                                        mouse_.LastMouse(penId));
+    return;
+  }
   if (design->IsFreehand()) {
     if (points.Count() >= 2) graphics.drawLines(pen, points.GetPointArray());
     return;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,9 +69,15 @@ class MouseDriver {
   TCreationResult Click(platform::gdiplus::PointF at);
   // Press, moves in `steps` even steps, release.
   TCreationResult Drag(platform::gdiplus::PointF from, platform::gdiplus::PointF to, int steps = 4);
+  // The pen's last mouse event (at (0, 0) before any).
+  TMouseRecord LastMouse(int penId) const {
+    const auto found = last_.find(penId);
+    return found == last_.end() ? TMouseRecord{} : found->second;
+  }
 
  private:
-  TMouseRecord Record(platform::gdiplus::PointF at) const;
+  TMouseRecord Record(platform::gdiplus::PointF at);
+  std::map<int, TMouseRecord> last_;
   BoardTest& board_;
   int penId_ = 0;
   std::uint8_t shift_ = 0;
@@ -103,7 +110,8 @@ class BoardTest : public ::testing::Test {
                      int penId = 0);
   // The creation preview of the pen, drawn as the canvas's creation layer draws it: art pens
   // fill their newest segment, the air brush draws its sprays in progress, pen erasers and the
-  // fill show nothing, other freehand classes their polyline.
+  // fill show nothing, other freehand classes their polyline, the compasses stand on the pen's
+  // last mouse position.
   void DrawCreationPreview(platform::gdiplus::Graphics& graphics, int penId = 0);
   // The document's fill: the outline's points become the pen's creation points, each with its
   // path point type as Time, and a TRuvoFillMeta is added with them.
