@@ -11,6 +11,7 @@
 
 #include "boardctrl/model/av_meta.h"
 #include "boardctrl/model/basic_metas.h"
+#include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
@@ -24,6 +25,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   boardctrl::RegisterBasicMetas();
+  boardctrl::RegisterCompassesMetas();
   boardctrl::testing::RegisterTestMetas();
   boardctrl::RegisterEraserMetas();
   boardctrl::RegisterFillMeta();
