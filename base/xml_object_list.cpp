@@ -23,14 +23,21 @@ void TXmlObjectList::release(TXmlPersistent* item) {
   if (ownsObjects_) delete item;
 }
 
+void TXmlObjectList::checkItem(TXmlPersistent* item) {
+  ZORV_ASSERT(item != nullptr, "no item to put into the list");
+  if (AcceptsItem(*item)) return;
+  release(item);  // an owning list took it over, so it does not leak on the way out
+  ZORV_ASSERT(false, "list item of another class");
+}
+
 int TXmlObjectList::Add(TXmlPersistent* item) {
   Insert(Count(), item);
   return Count() - 1;
 }
 
 void TXmlObjectList::Insert(int index, TXmlPersistent* item) {
-  ZORV_ASSERT(item != nullptr, "no item to add");
   ZORV_ASSERT(index >= 0 && index <= Count(), "list index out of bounds");
+  checkItem(item);
   TUpdateScope update(*this);
   items_.insert(items_.begin() + index, item);
   hook(item);
@@ -82,7 +89,7 @@ TXmlPersistent* TXmlObjectList::GetItems(int index) const {
 
 void TXmlObjectList::SetItems(int index, TXmlPersistent* item) {
   checkIndex(index);
-  ZORV_ASSERT(item != nullptr, "no item to put into the list");
+  checkItem(item);
   TUpdateScope update(*this);
   TXmlPersistent*& slot = items_[static_cast<std::size_t>(index)];
   if (slot != item) {

@@ -128,6 +128,14 @@ TEST(XmlObjectList, ProgrammingErrorsAreAssertions) {
   EXPECT_THROW(list.GetItems(-1), platform::AssertionFailed);
   EXPECT_THROW(list.SetItems(0, nullptr), platform::AssertionFailed);
   EXPECT_THROW(list.Add(static_cast<zorv::TXmlPersistent*>(nullptr)), platform::AssertionFailed);
+  // A typed list takes items of its class and its descendants only, refused as they come in
+  // (the refused item is freed by the owning list, so nothing leaks).
+  EXPECT_THROW(list.Add(std::make_unique<TTestOtherStroke>()), platform::AssertionFailed);
+  EXPECT_THROW(list.SetItems(0, new TTestOtherStroke), platform::AssertionFailed);
+  list.Add(std::make_unique<TTestArrowStroke>());
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetItems(0)->PenWidth, 1);
+  EXPECT_NE(dynamic_cast<TTestArrowStroke*>(list.GetItems(1)), nullptr);
   TTestBareList bare;
   try {
     bare.CreateItem();

@@ -67,12 +67,16 @@ class TXmlObjectList : public TXmlPersistent {
   TXmlObjectList() = default;
   // The item for one element of "Items" while loading.
   virtual std::unique_ptr<TXmlPersistent> CreateItemFor(platform::XmlNode element);
+  // Whether the item may enter the list; checked once, when it is added or put in place, so
+  // that typed reads need no check of their own. Every item is accepted in the base.
+  virtual bool AcceptsItem(const TXmlPersistent&) const { return true; }
   // The items were removed or reordered without a change notice: lists that cache something
   // of their items drop it here. Does nothing in the base.
   virtual void ItemsRearranged() {}
 
  private:
   void checkIndex(int index) const;
+  void checkItem(TXmlPersistent* item);
   void hook(TXmlPersistent* item);
   void release(TXmlPersistent* item);
   std::vector<TXmlPersistent*> items_;
@@ -84,16 +88,14 @@ template <class T>
 class TXmlObjectListOf : public TXmlObjectList {
  public:
   std::unique_ptr<TXmlPersistent> CreateItem() override { return std::make_unique<T>(); }
-  T* GetItems(int index) const {
-    TXmlPersistent* item = TXmlObjectList::GetItems(index);
-    T* typed = dynamic_cast<T*>(item);
-    ZORV_ASSERT(typed != nullptr, "list item of another class");
-    return typed;
-  }
+  // Only T items get in (AcceptsItem), so reading one is a plain cast: lists are read in
+  // loops over every item, often inside other loops.
+  T* GetItems(int index) const { return static_cast<T*>(TXmlObjectList::GetItems(index)); }
   T* operator[](int index) const { return GetItems(index); }
 
  protected:
   TXmlObjectListOf() = default;
+  bool AcceptsItem(const TXmlPersistent& item) const override { return dynamic_cast<const T*>(&item) != nullptr; }
 };
 
 }  // namespace zorv
