@@ -70,17 +70,11 @@ void Device::setDemo(bool on, const std::string& keypadList, int intervalMs) {
   demoIntervalMs = intervalMs;
 }
 
-void Device::enterBootLoader() { printLog("enterBootLoader\n"); }
-
 void Device::debugCommand(int value, [[maybe_unused]] const std::string& sn) {
   // 1001 runs the picture routine of the keypad `sn` once the keypad list exists; until then
   // there is no keypad to ask.
   if (value == 1001) return;
   showQueueSize = true;
-}
-
-void Device::deviceFirmwareUpdate(const std::string& filePath, int deviceType, const std::string& groups) {
-  printLog("deviceFirmwareUpdate(%s,%d,%s)\n", filePath.c_str(), deviceType, groups.c_str());
 }
 
 bool Device::trygetDeviceID() {
@@ -322,8 +316,13 @@ void Device::runTask(const DeviceTask& t) {
       logMode = t.mode;
       printLog("Device::setLogMode(%d)\n", t.mode);
       break;
+    case kTaskKeypadFirmware:
+      keypadFirmwareUpdate(t.text1, t.text3, t.valueA, t.mode, t.text2);
+      break;
+    case kTaskDeviceFirmware:
+      deviceFirmwareUpdate(t.text1, t.mode, t.text2);
+      break;
     default:
-      // The firmware updates run here once they are built; until then their tasks do nothing.
       break;
   }
 }
@@ -353,6 +352,12 @@ void Device::periodicBaseQuery() {
 
 bool Device::doTask_s() {
   if (connected && transportOpen()) receiveFrames();
+  if (keypadUpgradeRunning || deviceUpgradeRunning) {
+    // A firmware transfer owns the link: reports wait in their ring (no acknowledgement, no
+    // poll) until it ends.
+    platform::sleepMs(10);
+    return !bStopTask;
+  }
   if (!readKey10()) return false;
   runResultQueries();
   demoTick();

@@ -149,6 +149,7 @@ void SdkConfig::loadFrom(const std::string& path, std::ostream& out) {
   positive(cfg, "keypadFirmUpgradeWaitTime", "keypadFirmUpgradeWaitTime", keypadFirmUpgradeWaitTime);
   positive(cfg, "sendMultiAnswer", "sendMultiAnswer", sendMultiAnswer);
   positive(cfg, "keypadUpgradeInterval", "keypadUpgradeInterval", keypadUpgradeInterval);
+  positive(cfg, "keypadUpgradeStatusTimeout", "keypadUpgradeStatusTimeout", keypadUpgradeStatusTimeout);
   if (ini.readInt(cfg, "vote100Interval", v) == 0 && v >= 0) {
     testVoteInterval = std::min(v, 60000);
     print("vote100Interval", testVoteInterval);

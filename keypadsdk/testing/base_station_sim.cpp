@@ -81,6 +81,11 @@ void BaseStationSim::onKeypad(std::uint8_t subType, Rule rule, std::uint8_t cmd)
   keypadRules_[key(cmd, subType)] = std::move(rule);
 }
 
+void BaseStationSim::onCommand(std::uint8_t cmd, Rule rule) {
+  std::lock_guard g(m_);
+  commandRules_[cmd] = std::move(rule);
+}
+
 void BaseStationSim::serveDownload(const KeypadDownload& download) {
   std::lock_guard g(m_);
   download_ = download;
@@ -330,8 +335,11 @@ std::vector<Bytes> BaseStationSim::handle(const std::uint8_t* frame, std::size_t
     // request.
     auto keypadRule =
         req.p(0) == 0x30 || req.p(0) == 0x20 || req.p(0) == 0x40 ? keypadRules_.find(key(req.p(0), req.p(3))) : keypadRules_.end();
+    auto commandRule = commandRules_.find(req.p(0));
     if (keypadRule != keypadRules_.end()) {
       rule = keypadRule->second;
+    } else if (commandRule != commandRules_.end()) {
+      rule = commandRule->second;
     } else {
       auto it = rules_.find(k);
       if (it != rules_.end()) rule = it->second;
@@ -386,7 +394,9 @@ void ScriptedDataSrc::deliver(const Bytes& bytes) {
 int ScriptedDataSrc::write(std::uint8_t* frame, int len) {
   if (!opened || failWrites || len < 4) return 0;
   if (owner && owner->crcSupported) putFrameCrc(frame, len);
-  std::size_t n = std::min<std::size_t>(frame[3] + 4, len);
+  // The soft base's long frames (F5 AA AB, a 16-bit length) go whole.
+  const std::size_t size = frame[2] == kLongForm && len >= 5 ? 5 + (frame[3] << 8 | frame[4]) : frame[3] + 4;
+  std::size_t n = std::min<std::size_t>(size, len);
   auto answers = sim_->handle(frame, n);
   std::lock_guard g(m_);
   for (auto& a : answers) {

@@ -90,6 +90,11 @@ int MyDevice::sendFailureCount() {
   return sendFailures_;
 }
 
+void MyDevice::resetSendFailures() {
+  std::lock_guard g(sendMutex_);
+  sendFailures_ = 0;
+}
+
 void MyDevice::setTransportKeypadSns(const std::string& keypadSns) {
   if (auto t = currentTransport()) t->setKeypadSns(keypadSns, 0);
 }

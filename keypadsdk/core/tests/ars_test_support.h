@@ -20,6 +20,9 @@ class RecordingArs : public PolvaneARS {
     add("connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info);
     return 0;
   }
+  void onRwHDParamEvent(int baseId, int mode, const std::string& info) override {
+    add("hd:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info);
+  }
   void onLogEvent(const std::string& text) override {
     add("log:" + text);
     if (logHook) logHook(text);
@@ -29,6 +32,14 @@ class RecordingArs : public PolvaneARS {
   void add(const std::string& s) {
     std::lock_guard g(m);
     events.push_back(s);
+  }
+  // The recorded events that start with `prefix`, the prefix cut off.
+  std::vector<std::string> recorded(const std::string& prefix) {
+    std::lock_guard g(m);
+    std::vector<std::string> out;
+    for (const auto& e : events)
+      if (e.rfind(prefix, 0) == 0) out.push_back(e.substr(prefix.size()));
+    return out;
   }
   std::vector<std::string> connects() {
     std::lock_guard g(m);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 
 #include "ars_test_support.h"
+#include "keypadsdk/testing/firmware_sim.h"
+#include "platform/core_testing/test_folder.h"
 
 namespace keypad {
 namespace {
@@ -264,6 +267,28 @@ TEST_F(ArsTest, BootLoaderSequenceGivesUpWhenTheBaseDoesNotComeBack) {
   EXPECT_EQ(ars->connectedCount(), 0);
 }
 
+TEST_F(ArsTest, BootLoaderSequenceRunsTheUpdateOnTheReopenedBase) {
+  addUsb("/dev/hidraw0", 3);
+  ars->baseConnect(kUsbHid, "");
+  auto bootLoader = sim::BootLoaderBase::serveOn(*bases["/dev/hidraw0"]);
+  platform::testing::TestFolder folder("boot-loader");
+  const std::string path = (folder.path() / "base.bin").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(40, '\x22');
+  }
+  ars->events.clear();
+  ars->deviceFirmwareUpdate(3, path, 2, "");
+  EXPECT_EQ(tasksSentTo("/dev/hidraw0", 0x61, 0x07), 8);
+  EXPECT_EQ(ars->recorded("hd:"), (std::vector<std::string>{"3/50/1", "0/51/50", "0/51/100", "3/50/3"}));
+  // A USB base's last packet is padded with zeros.
+  std::string written(40, '\x22');
+  written.resize(64, '\0');
+  EXPECT_EQ(bootLoader->image(), std::vector<std::uint8_t>(written.begin(), written.end()));
+  EXPECT_EQ(ars->connects(), (std::vector<std::string>{"3/1/2", "3/1/1", "3/1/2"}));
+  EXPECT_FALSE(ars->upgrading);
+}
+
 TEST_F(ArsTest, StopDownloadKeepsTheSessionsOpen) {
   addUsb("/dev/hidraw0", 3);
   ars->baseConnect(kUsbHid, "");
@@ -271,7 +296,7 @@ TEST_F(ArsTest, StopDownloadKeepsTheSessionsOpen) {
   // boot-loader sequence holds the base list.
   bool answered = false;
   ars->logHook = [&](const std::string& line) {
-    if (line.rfind("deviceFirmwareUpdate(", 0) != 0) return;
+    if (line.find("deviceFirmwareUpdate(") == std::string::npos) return;
     auto host = std::async(std::launch::async, [&] { return ars->stopDownload(3); });
     answered = host.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   };

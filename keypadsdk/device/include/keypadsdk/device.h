@@ -138,14 +138,21 @@ class Device : public MyDevice {
   void askLostItems();
   bool askKeypadAnswer(const std::string& keypadSn, int item);
   const ExamStructure& exam() const { return exam_; }
-  // Boot-loader firmware steps; the transfer itself belongs to the firmware support, so
-  // here they only log.
+  // Restarts the base into its boot loader (0x61/0x07 eight times, nothing awaited); from
+  // then on failed sends never disconnect the session.
   void enterBootLoader();
   // SetDemoMode(1001, sn) and SetLogOn(100), on the dispatcher thread: 1001 asks the keypad
   // `sn` for its picture routine; any other value asks the audio worker to log its queue
   // length once.
   void debugCommand(int value, const std::string& sn);
-  void deviceFirmwareUpdate(const std::string& filePath, int deviceType, const std::string& groups);
+  // Firmware updates (base_firmware.cpp, keypad_firmware*.cpp; see the README). Both report
+  // through base and keypad events; the base's returns 1 when it reached the exit step.
+  int deviceFirmwareUpdate(const std::string& filePath, int deviceType, const std::string& groups);
+  int keypadFirmwareUpdate(const std::string& filePath, const std::string& version, int hardware, int keyMode,
+                           const std::string& keys);
+  // While one is set the receive thread leaves keypad reports queued.
+  std::atomic<bool> keypadUpgradeRunning{false};
+  std::atomic<bool> deviceUpgradeRunning{false};
 
   // Base parameters (ReadHDParam, ReadHDParam2, WriteHDParam): runs one mode to its end and
   // reports it through onRwHDParamEvent. `raw` is the 16-byte value of the slot modes. Returns 0
@@ -388,6 +395,7 @@ class Device : public MyDevice {
   void setKeypadsVoteMode(int mode, const std::uint8_t* params) {}
 
   friend class BaseParamCommand;  // the base parameter modes (base_param_command.h)
+  friend class KeypadUpgrade;     // the keypad firmware updates (keypad_upgrade.h)
 
   // One fetch of a long result, by key id or (key id kResultBySn) by SN field.
   struct ResultFetch {

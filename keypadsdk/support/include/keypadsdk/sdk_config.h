@@ -73,6 +73,9 @@ struct SdkConfig {
   std::int32_t keypadFirmUpgradeWaitTime = 200;
   std::int32_t sendMultiAnswer = 30;
   std::int32_t keypadUpgradeInterval = 100;
+  // How long a keypad firmware update waits for the base's next status report (keypads ready,
+  // a page taken) before it gives the update up ("keypadUpgradeStatusTimeout", ms).
+  std::int32_t keypadUpgradeStatusTimeout = 120000;
   // Pacing of the keypad test vote's repetitions ("vote100Interval", 0 to 60000 ms).
   std::int32_t testVoteInterval = 100;
   // The password of the base's Wi-Fi access point that base parameter 89 reports

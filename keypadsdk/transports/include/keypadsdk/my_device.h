@@ -91,6 +91,7 @@ class MyDevice {
   int transportKind() const;
   int inputReportLength() const;
   int sendFailureCount();
+  void resetSendFailures();
   // Hands the keypads a vote addresses to the transport (when one is open).
   void setTransportKeypadSns(const std::string& keypadSns);
 
@@ -102,7 +103,8 @@ class MyDevice {
   int tcpPort = TcpDataSrc::kDefaultPort;
   std::atomic<int> crcSupported{0};
   std::atomic<int> baseId{0};
-  int sendSpacing = 5;
+  // Milliseconds between two sends; firmware updates widen it while they run.
+  std::atomic<int> sendSpacing{5};
   std::atomic<bool> bootLoaderMode{false};
   std::atomic<bool> linkOpen{false};  // changed under transportMutex_
 

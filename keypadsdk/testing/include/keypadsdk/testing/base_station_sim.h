@@ -60,6 +60,9 @@ class BaseStationSim {
   // Replaces the rule for keypad commands (0x30, or the result fetches' 0x20) with this
   // sub-type (payload byte 3).
   void onKeypad(std::uint8_t subType, Rule rule, std::uint8_t cmd = 0x30);
+  // Replaces the rule for every request with this command, whatever its payload byte 2 (the
+  // boot loader's frames carry their operation where others carry the base id).
+  void onCommand(std::uint8_t cmd, Rule rule);
 
   // A keypad holding a long result, served over 0x20 in 16-byte packets: the ask is answered
   // with packH and packL, each packet query with the packets its mask names (those in `lost`,
@@ -166,6 +169,7 @@ class BaseStationSim {
   std::mutex m_;
   std::map<int, Rule> rules_;
   std::map<int, Rule> keypadRules_;
+  std::map<int, Rule> commandRules_;
   // The running vote's start bytes from 9 on (empty: none recorded), under m_.
   Bytes voteBytes_;
   std::map<int, Bytes> structure_;  // packet index -> frame bytes 8..25, under m_
