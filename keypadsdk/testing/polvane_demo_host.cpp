@@ -2,7 +2,7 @@
 // loopback port, loads the library from its own folder, connects the base over TCP, reads a
 // base parameter the base pushes, writes the base's name and reads it back, starts a vote that
 // three keypads answer (two by key id, one by its SN) and stops it, writes and reads a keypad's gold, fetches a keypad's long result, hands a keypad
-// its exam answer key and downloads a data table of two texts to a keypad, disconnects, then runs a vote in the demo session
+// its exam answer key, downloads a data table of two texts to a keypad and the base's own firmware, disconnects, then runs a vote in the demo session
 // whose keypads answer by themselves, printing every event it receives.
 #include <limits.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "keypadsdk/testing/base_station_sim.h"
+#include "keypadsdk/testing/firmware_sim.h"
 #include "keypadsdk/testing/keypad_reports.h"
 #include "platform/shared_library.h"
 
@@ -134,6 +135,7 @@ int main() {
   auto readKeypad = lib.function<KeypadParam>("ReadKeypadParam");
   auto getMultiResult = lib.function<int (*)(const char*, int, int)>("GetMultiResultByID");
   auto writeDataTable = lib.function<int (*)(int, int, const char*, int, int, const char*)>("WriteKeypadDataTable");
+  auto deviceFirmwareUpdate = lib.function<int (*)(int, const char*, int, const char*)>("DeviceFirmwareUpdate");
 
   std::printf("host: Connect(2, \"127.0.0.1\")\n");
   connect(2, "127.0.0.1");
@@ -183,6 +185,14 @@ int main() {
   writeDataTable(3, 7, "", 4, 1, tablePath.c_str());
   ok = ok && awaitEvent("keypad parameter event: base 3, keypad 7, sn , mode 61, 100", 20);
   ok = ok && awaitEvent("keypad parameter event: base 3, keypad 7, sn , mode 60, 0", 20);
+  const std::string firmwarePath = "base_firmware.bin";
+  std::ofstream(firmwarePath, std::ios::binary) << std::string(100, '\x5A');
+  auto bootLoader = keypad::sim::BootLoaderBase::serveOn(*base);
+  std::printf("host: DeviceFirmwareUpdate(3, \"%s\", 1, \"3,258\"): the base's own firmware in 4 packets\n",
+              firmwarePath.c_str());
+  deviceFirmwareUpdate(3, firmwarePath.c_str(), 1, "3,258");
+  ok = ok && awaitEvent("base parameter event: base 0, mode 51, 100", 20);
+  ok = ok && awaitEvent("base parameter event: base 3, mode 50, 3", 20);
   std::printf("host: Disconnect(0)\n");
   disconnect(0);
   ok = ok && awaitEvent("connect event: base 3, mode 2, 2", 20);
