@@ -6,6 +6,7 @@
 // read as a status report for keyModes 1 to 3 and as a K7 result list. Bit 0 set: the rest is
 // a firmware file's bytes and, as text, a keys text for the keypad lists of keyMode
 // (selector >> 1) & 3.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>

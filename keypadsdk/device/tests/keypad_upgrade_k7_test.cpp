@@ -37,6 +37,7 @@ class K7UpgradeTest : public FirmwareSessionTest {
 TEST_F(K7UpgradeTest, PaddedImageInGroupsOfEightPacks) {
   auto fw = KeypadUpgradeBase::serveOn(*base, k7());
   const Bytes image = counting(1000);
+  device.needStopDownload = true;  // StopDownload has no effect on a K7 update
   EXPECT_EQ(device.keypadFirmwareUpdate(firmwareFile(image), "1.2.3", 9, 2, keys(12)), 0);
   EXPECT_EQ(host.paramEvents(), (Events{"hd:5/55/25", "hd:5/55/50", "hd:5/55/75", "hd:5/55/100", "hd:5/54/OK"}));
   Bytes padded = image;
