@@ -13,7 +13,8 @@ BUILD_PACKAGES=(
   liblog4cpp5-dev libspeex-dev libspeexdsp-dev libwebrtc-audio-processing-dev libmp3lame-dev
   rapidjson-dev libhidapi-dev libspdlog-dev libfmt-dev libpugixml-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libudev-dev libicu-dev
-  fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core
+  fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core fonts-arphic-gkai00mp
+  libfreetype-dev libfontconfig-dev libbz2-dev unicode-data
   openjdk-17-jdk-headless
   libarchive-tools
   libxcb1-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev

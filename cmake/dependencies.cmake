@@ -35,6 +35,11 @@ pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 # Pango over cairo: layout and drawing of the board's rich text.
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+# Glyph outlines, font families and per-process font files (platform/fonts); the Unihan
+# readings file is bzip2-compressed (platform/ime).
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+find_package(BZip2 REQUIRED)
 # FFmpeg: the first frame of a video file (video thumbnails of the base library).
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 
