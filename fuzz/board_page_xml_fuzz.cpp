@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/model/av_meta.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/compasses_metas.h"
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boardctrl::RegisterPenMetas();
   boardctrl::RegisterTextMetas();
   boardctrl::RegisterAVMetas();
+  boardctrl::RegisterCanvasMetas();
   const std::string text(reinterpret_cast<const char*>(data), size);
   boardctrl::TContainerList page;
   // Construction links are resolved on the page being read, as the canvas resolves them on

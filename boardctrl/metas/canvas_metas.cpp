@@ -1,0 +1,17 @@
+#include "boardctrl/metas/canvas_metas.h"
+
+#include "boardctrl/metas/eng_phonetics_meta.h"
+#include "boardctrl/metas/pinyin_meta.h"
+#include "boardctrl/metas/stroke_meta.h"
+#include "boardctrl/model/meta_class_list.h"
+
+namespace boardctrl {
+
+void RegisterCanvasMetas() {
+  TMetaClassList& list = GetMetaClassList();
+  list.Register(TPinyinMeta::MetaClassInfo());
+  list.Register(TStrokeMeta::MetaClassInfo());
+  list.Register(TEngPhoneticsMeta::MetaClassInfo());
+}
+
+}  // namespace boardctrl
