@@ -59,4 +59,45 @@ void BM_WritingBrushCapture(benchmark::State& state) {
 }
 BENCHMARK(BM_WritingBrushCapture)->Unit(benchmark::kMillisecond);
 
+// Fast writing: 40 pixels per move every 8 ms (5 px/ms, so the nib is near its narrowest and a
+// move stamps some twenty nib steps), back and forth across the board. The cost per move has
+// to stay well under the 8 ms between two moves, or the stroke lags behind the pen.
+void BM_FastArtPenCapture(benchmark::State& state, const boardctrl::TMetaClass* brush,
+                          annotation::TBoardPenStyleEnum style) {
+  platform::VirtualClock clock;
+  platform::ScopedClock useClock(clock);
+  clock.advance(1000);
+  boardctrl::RegisterPenMetas();
+  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  data.CurrentPenData = data.Formats()->PenData1();
+  data.CurrentPenData->SetStyle(style);
+  data.CurrentPenData->GetPen()->SetWidth(16);
+  constexpr int kMoves = 200;
+  double total = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    boardctrl::TShapePointList& points = *data.CreationPoints();
+    points.Clear();
+    boardctrl::TMouseRecord mouse;
+    mouse.X = 100;
+    mouse.Y = 100;
+    brush->CreatingMouseDown(mouse, points);
+    for (int i = 1; i <= kMoves; ++i) {
+      mouse.X += (i / 10) % 2 ? -40 : 40;
+      mouse.Y += 3;
+      clock.advance(8);
+      const Clock::time_point start = Clock::now();
+      brush->CreatingMouseMove(mouse, points);
+      total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    }
+    points.Clear();
+  }
+  state.counters["us_per_move"] = total / static_cast<double>(state.iterations()) / kMoves;
+}
+BENCHMARK_CAPTURE(BM_FastArtPenCapture, writing_brush, &boardctrl::TMaobiPenMeta::MetaClassInfo(),
+                  annotation::bpsMaobiPen)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastArtPenCapture, soft_pen, &boardctrl::TSoftPenMeta::MetaClassInfo(), annotation::bpsSoftPen)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

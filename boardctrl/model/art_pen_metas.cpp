@@ -51,6 +51,25 @@ bool sameNibState(const TNibState& a, const TNibState& b) {
 
 bool between(float value, float a, float b) { return value >= std::min(a, b) && value <= std::max(a, b); }
 
+// Unites the regions into `into`, joined in pairs first so each union joins pieces of like
+// size: uniting them one by one into a growing region would cost the whole of it every time.
+// Empties them.
+void uniteInPairs(std::vector<gp::Region>& parts, gp::Region& into) {
+  if (parts.empty()) return;
+  while (parts.size() > 1) {
+    std::vector<gp::Region> joined;
+    joined.reserve((parts.size() + 1) / 2);
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+      parts[i].unite(parts[i + 1]);
+      joined.push_back(std::move(parts[i]));
+    }
+    if (parts.size() % 2) joined.push_back(std::move(parts.back()));
+    parts = std::move(joined);
+  }
+  into.unite(parts.front());
+  parts.clear();
+}
+
 float currentPenWidth(const TRuvoDesignData& data) {
   if (data.CurrentPenData)
     if (const annotation::TBoardPenEx* pen = data.CurrentPenData->GetPen()) return pen->GetWidth();
@@ -95,20 +114,7 @@ const gp::Region& TBaseArtPenRegion::StrokeRegion() const {
 
 void TBaseArtPenRegion::uniteAdded() const {
   if (added_.empty()) return;
-  // Pairwise, so each union joins pieces of like size: uniting the segments one by one into
-  // the growing stroke would cost the whole stroke every time.
-  while (added_.size() > 1) {
-    std::vector<gp::Region> joined;
-    joined.reserve((added_.size() + 1) / 2);
-    for (std::size_t i = 0; i + 1 < added_.size(); i += 2) {
-      added_[i].unite(added_[i + 1]);
-      joined.push_back(std::move(added_[i]));
-    }
-    if (added_.size() % 2) joined.push_back(std::move(added_.back()));
-    added_ = std::move(joined);
-  }
-  strokeRegion_.unite(added_.front());
-  added_.clear();
+  uniteInPairs(added_, strokeRegion_);
 }
 
 void TBaseArtPenRegion::Reset(float width) {
@@ -153,24 +159,24 @@ void TBaseArtPenRegion::Rebuild(const zorv::TZorvPointFList& points) {
   }
 }
 
-void TBaseArtPenRegion::AddNibAt(const TNibState& state, gp::Region& region) const {
+void TBaseArtPenRegion::AddNibAt(const TNibState& state, std::vector<gp::Region>& parts) const {
   if (nibPoints_.empty()) return;
   std::vector<gp::PointF> polygon;
   polygon.reserve(nibPoints_.size());
   for (gp::PointF unit : nibPoints_) polygon.push_back(nibPoint(state, unit));
   gp::Path path;
   path.addPolygon(polygon);
-  region.combine(path, gp::CombineModeUnion);
+  parts.emplace_back(path);
 }
 
-void TBaseArtPenRegion::SweepSegment(const TNibState& a, const TNibState& b, gp::Region& region) const {
+void TBaseArtPenRegion::SweepSegment(const TNibState& a, const TNibState& b, std::vector<gp::Region>& parts) const {
   const std::size_t n = nibPoints_.size();
   for (std::size_t i = 0; i < n; ++i) {
     const gp::PointF pi = nibPoints_[i], pj = nibPoints_[(i + 1) % n];
     const gp::PointF quad[4] = {nibPoint(a, pi), nibPoint(b, pi), nibPoint(b, pj), nibPoint(a, pj)};
     gp::Path path;
     path.addPolygon(quad);
-    region.combine(path, gp::CombineModeUnion);
+    parts.emplace_back(path);
   }
 }
 
@@ -231,10 +237,11 @@ void TBaseArtPenRegion::AddSpeedSegment(std::uint32_t elapsed, gp::PointF previo
                            : std::max(2.0f, std::min(NibWidth / speed / speedDivisor, NibWidth));
   const float k = NibWidth / 20 + 2;
   const float step = (target - NibState.Width) / k;
+  std::vector<gp::Region> parts;
   TNibState a = NibState;
   if (a.Width <= 0) {
     a = {previous.X, previous.Y, target};
-    AddNibAt(a, segment);
+    AddNibAt(a, parts);
   }
   float w = a.Width + step;
   TNibState b = NextNibState(a, w, dx, dy);
@@ -243,16 +250,17 @@ void TBaseArtPenRegion::AddSpeedSegment(std::uint32_t elapsed, gp::PointF previo
   for (int steps = 0; steps < kMostNibSteps && b.X >= left && b.X <= right && b.Y >= top && b.Y <= bottom &&
                       !sameNibState(a, b);
        ++steps) {
-    AddNibAt(b, segment);
-    SweepSegment(a, b, segment);
+    AddNibAt(b, parts);
+    SweepSegment(a, b, parts);
     a = b;
     w += step;
     if (!between(w, target, a.Width)) w = target;
     b = NextNibState(a, w, dx, dy);
   }
   const TNibState last{next.X, next.Y, w};
-  AddNibAt(last, segment);
-  SweepSegment(a, last, segment);
+  AddNibAt(last, parts);
+  SweepSegment(a, last, parts);
+  uniteInPairs(parts, segment);
   NibState = last;
 }
 
@@ -335,13 +343,15 @@ TPaibiRegion::TPaibiRegion() { nibPoints_ = {{0.1f, -0.5f}, {0.3f, -0.5f}, {-0.1
 void TPaibiRegion::AddSegment(std::uint32_t /*elapsed*/, gp::PointF previous, gp::Region& segment, gp::PointF next) {
   if (!usableNibWidth(NibWidth)) return;
   const float width = roundEven(NibWidth);
+  std::vector<gp::Region> parts;
   if (NibState.Width == -1) {
     NibState = {previous.X, previous.Y, width};
-    AddNibAt(NibState, segment);
+    AddNibAt(NibState, parts);
   }
   const TNibState b{next.X, next.Y, width};
-  AddNibAt(b, segment);
-  SweepSegment(b, NibState, segment);
+  AddNibAt(b, parts);
+  SweepSegment(b, NibState, parts);
+  uniteInPairs(parts, segment);
   NibState = b;
 }
 

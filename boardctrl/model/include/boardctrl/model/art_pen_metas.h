@@ -70,10 +70,10 @@ class TBaseArtPenRegion : public zorv::TXmlPersistent {
   TBaseArtPenRegion();
   virtual void AddSegment(std::uint32_t elapsed, platform::gdiplus::PointF previous, platform::gdiplus::Region& segment,
                           platform::gdiplus::PointF next) = 0;
-  // The nib outline at the state, united into the region.
-  void AddNibAt(const TNibState& state, platform::gdiplus::Region& region) const;
-  // The hull of the nib moving from a to b (one quadrilateral per nib edge), united into it.
-  void SweepSegment(const TNibState& a, const TNibState& b, platform::gdiplus::Region& region) const;
+  // The nib outline at the state, as one more part of the segment.
+  void AddNibAt(const TNibState& state, std::vector<platform::gdiplus::Region>& parts) const;
+  // The hull of the nib moving from a to b (one quadrilateral per nib edge), as more parts.
+  void SweepSegment(const TNibState& a, const TNibState& b, std::vector<platform::gdiplus::Region>& parts) const;
   // The writing brush's and soft pen's stamping along a segment at a width that follows speed.
   void AddSpeedSegment(std::uint32_t elapsed, platform::gdiplus::PointF previous, platform::gdiplus::Region& segment,
                        platform::gdiplus::PointF next, float speedDivisor);
