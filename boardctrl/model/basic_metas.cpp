@@ -9,13 +9,14 @@
 #include "boardctrl/model/point_meta.h"
 #include "boardctrl/model/polygon_meta.h"
 #include "boardctrl/model/rect_metas.h"
+#include "boardctrl/model/table_meta.h"
 #include "boardctrl/model/triangle_metas.h"
 
 namespace boardctrl {
 
 void RegisterBasicMetas() {
   TMetaClassList& list = GetMetaClassList();
-  // The order documents and the registry rely on; TTableMeta comes last when it is built.
+  // The order documents and the registry rely on.
   list.Register(TPointMeta::MetaClassInfo());
   list.Register(TBeelineMeta::MetaClassInfo());
   list.Register(TParentLineMeta::MetaClassInfo());
@@ -33,6 +34,7 @@ void RegisterBasicMetas() {
   list.Register(TRightTriangleMeta::MetaClassInfo());
   list.Register(TIsoscelesRightTriangleMeta::MetaClassInfo());
   list.Register(TPolygonMeta::MetaClassInfo());
+  list.Register(TTableMeta::MetaClassInfo());
 }
 
 }  // namespace boardctrl

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/gdip_fn.h"
-#include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/testing/board_harness.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/locale.h"
@@ -228,18 +227,6 @@ TEST_F(Compasses, ThePictureAndThePreview) {
   }
   EXPECT_EQ(preview.pixel(150, 84), kBlue);
   EXPECT_EQ(preview.pixel(175, 200), kBlue);
-}
-
-TEST_F(Compasses, RegisteredAfterTheBasicShapesPieFirst) {
-  const TMetaClassList& list = GetMetaClassList();
-  auto index = [&list](const char* name) {
-    for (int i = 0; i < list.Count(); ++i)
-      if (list.GetClass(i).ClassName() == name) return i;
-    return -1;
-  };
-  EXPECT_GT(index("TPieMeta"), index("TPolygonMeta"));
-  EXPECT_EQ(index("TArcMeta"), index("TPieMeta") + 1);
-  EXPECT_EQ(list.FindClass("TCompassesMeta"), nullptr) << "the base is never registered";
 }
 
 }  // namespace

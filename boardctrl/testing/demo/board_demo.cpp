@@ -4,8 +4,9 @@
 // lines, made by mouse through their classes, labelled, with the rulers of a creation preview.
 // Later board modules add their metas to the page: here a turned text box of Chinese rich
 // text in two fonts and colours, a formula, and a half-transparent mirrored picture of a flask
-// with a liquid level; and a figure of geometry constructions before and after its triangle
-// is dragged.
+// with a liquid level, a pie drawn with the compasses and labelled, an arc, and a table with a
+// merged block and Chinese cell text; and a figure of geometry constructions before and after
+// its triangle is dragged.
 // A page of pens follows: one stroke of each stored pen style, written at a varying speed on
 // virtual time, a small eraser's cut and a fill with a hole, saved, read back and drawn.
 //
@@ -21,9 +22,11 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/basic_metas.h"
+#include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/design_data.h"
@@ -33,12 +36,15 @@
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/model/selection.h"
+#include "boardctrl/model/table_meta.h"
+#include "boardctrl/testing/cell_editor.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
+#include "platform/code_page.h"
 #include "platform/richtext/rtf_writer.h"
 #include "platform/virtual_clock.h"
 
@@ -70,7 +76,7 @@ struct Event {
 
 // Drives the class's creation operations as the canvas does; the finished meta's container
 // is added to the page (none when the events do not finish it).
-boardctrl::TContainer* Drive(boardctrl::TContainerList& page, const char* className, std::initializer_list<Event> events) {
+boardctrl::TContainer* Drive(boardctrl::TContainerList& page, const char* className, const std::vector<Event>& events) {
   const boardctrl::TMetaClass* metaClass = boardctrl::GetMetaClassList().FindClass(className);
   if (!metaClass) throw std::runtime_error(std::string("not registered: ") + className);
   boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
@@ -336,6 +342,51 @@ void DrawFlask(zorv::TZorvImageEx& picture) {
   for (int i = 0; i < 5; ++i) g.drawLine(gp::Pen(0xFF202020, 2), {10, 60.0f + 18 * i}, {22, 60.0f + 18 * i});
 }
 
+// A pie swept with the compasses by mouse (its radius and angle labels shown), an arc, and a
+// table of 5 x 4 cells whose top-left 2 x 2 block is merged, with Chinese text in its cells.
+void CompassesAndTable(boardctrl::TContainerList& page) {
+  boardctrl::RegisterBasicMetas();
+  boardctrl::RegisterCompassesMetas();
+  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoFormats& formats = *data.Formats();
+  formats.BrushEx()->SetSolidColor(0xFFB0E0B0);
+  const gp::PointF centre{110, 500};
+  auto at = [centre](float degrees, float radius) {
+    const float a = degrees * 3.14159265f / 180;
+    return gp::PointF{centre.X + radius * std::cos(a), centre.Y + radius * std::sin(a)};
+  };
+  std::vector<Event> sweep{{Event::Down, centre}, {Event::Up, centre}, {Event::Down, at(-150, 90)}};
+  for (float angle = -140; angle <= -10; angle += 10) sweep.push_back({Event::Move, at(angle, 140)});
+  sweep.push_back({Event::Up, at(-10, 140)});
+  boardctrl::TContainer* pie = Drive(page, "TPieMeta", sweep);
+  if (!pie) throw std::runtime_error("no pie");
+  pie->Meta()->SetShowScaleValue(true);
+  std::vector<Event> arc{{Event::Down, {300, 520}}, {Event::Up, {300, 520}}, {Event::Down, {360, 520}}};
+  for (float angle = 10; angle <= 200; angle += 15)
+    arc.push_back({Event::Move, {300 + 100 * std::cos(angle * 3.14159265f / 180),
+                                 520 + 100 * std::sin(angle * 3.14159265f / 180)}});
+  arc.push_back({Event::Up, arc.back().at});
+  if (!Drive(page, "TArcMeta", arc)) throw std::runtime_error("no arc");
+
+  formats.BrushEx()->SetBrushType(zorv::BrushTypeNone);
+  formats.TableColumns = 5;
+  formats.TableRows = 4;
+  boardctrl::TContainer* table = DragOut(page, "TTableMeta", {430, 400}, {705, 560});
+  if (!table) throw std::runtime_error("no table");
+  auto& meta = static_cast<boardctrl::TTableMeta&>(*table->Meta());
+  const int rows = meta.LatticeRows();
+  boardctrl::testing::MergeCells(meta, 0, (rows + 1) + 1);  // two columns, two rows
+  auto cellText = [&meta](int index, const char* utf8) {
+    meta.CellContent()->GetCell(index)->Text = platform::utf8ToCodePage(utf8, platform::kAnsiCodePage);
+  };
+  cellText(0, "水的电解实验");
+  cellText(2 * (rows + 1), "氢气");
+  cellText(3 * (rows + 1), "氧气");
+  cellText(2 * (rows + 1) + 1, "2 : 1");
+  meta.ShapeChanged();
+  table->UpdateBounds();
+}
+
 void Run(const fs::path& dir) {
   using namespace boardctrl::testing;
   RegisterTestMetas();
@@ -385,12 +436,14 @@ void Run(const fs::path& dir) {
   flaskMeta.SetAlpha(128);
   flaskMeta.FlipX = true;
 
+  CompassesAndTable(page);
+
   const fs::path xmlFile = dir / "page.xml";
   page.SaveToFile(xmlFile.string(), zorv::TBaseFlavour::Annotation);
   boardctrl::TContainerList loaded;
   loaded.LoadFromFile(xmlFile.string());
 
-  gp::Bitmap bitmap(720, 380);
+  gp::Bitmap bitmap(720, 620);
   {
     gp::Graphics graphics(bitmap);
     graphics.clear(0xFFFFFFFF);

@@ -30,6 +30,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/selection.h"
+#include "boardctrl/testing/cell_editor.h"
 #include "boardctrl/testing/selection_driver.h"
 #include "platform/gdiplus/image.h"
 
@@ -143,6 +144,8 @@ class BoardTest : public ::testing::Test {
   TSelectContListList& Selections() { return *selections_; }
   // The canvas's use of them: picking, the frame, the cursor and the frame's drags.
   SelectionDriver& Selection() { return selection_; }
+  // The canvas's editing of a table cell: caret, keys, typing, copy and paste.
+  CellEditor& CellEditing() { return cellEditor_; }
 
   // --- Line ends on link points (as the document does)
   // Each end of the line (with grabbedOnly, only the end being dragged) attaches to the link
@@ -173,6 +176,7 @@ class BoardTest : public ::testing::Test {
  private:
   friend class MouseDriver;
   friend class SelectionDriver;
+  friend class CellEditor;
   // A container of the class made from the pen's creation points (then cleared), added to the
   // current page. A new line whose end lies on a link point is attached to it and left
   // grabbed there (drag mode 3).
@@ -187,6 +191,7 @@ class BoardTest : public ::testing::Test {
   MouseDriver mouse_{*this};
   std::unique_ptr<TSelectContListList> selections_;
   SelectionDriver selection_{*this};
+  CellEditor cellEditor_{*this};
   struct Deleted {
     std::unique_ptr<TContainer> container;
     int index;
