@@ -7,6 +7,11 @@ find_package(ZLIB REQUIRED)
 pkg_check_modules(LOG4CPP REQUIRED IMPORTED_TARGET log4cpp)
 pkg_check_modules(HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw)
 pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
+# Voice keypads: speex frames, WebRTC noise suppression and gain control (its legacy C routines
+# are declared by keypadsdk/voice, the package ships no header for them), MP3 through LAME.
+pkg_check_modules(SPEEX REQUIRED IMPORTED_TARGET speex)
+pkg_check_modules(WEBRTC_AP REQUIRED IMPORTED_TARGET webrtc-audio-processing)
+pkg_check_modules(LAME REQUIRED IMPORTED_TARGET lame)
 find_package(RapidJSON 1.1 REQUIRED CONFIG)
 if(NOT TARGET rapidjson_headers)
   add_library(rapidjson_headers INTERFACE)

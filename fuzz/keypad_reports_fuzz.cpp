@@ -16,6 +16,15 @@
 #include "platform/thread.h"
 #include "platform/virtual_clock.h"
 
+namespace {
+// Voice and picture records are the voice fuzz target's; here they are only handed over.
+class NoVoiceKeypads : public keypad::VoiceKeypads {
+ public:
+  void takeKeypadRecord(std::uint8_t, const std::uint8_t*) override {}
+  bool countMessage(const std::string&) override { return false; }
+};
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 7) return 0;
   keypad::ReportVoteState vote;
@@ -38,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   keypad::TextChunkTable::instance().clear();
   {
     keypad::Device device(&host);
+    NoVoiceKeypads voice;
+    device.setVoiceKeypads(&voice);
     while (at + 2 <= size) {
       const std::size_t length = std::min<std::size_t>(data[at] << 8 | data[at + 1], keypad::kFrameSlotSize);
       at += 2;

@@ -16,6 +16,7 @@ std::atomic<std::int64_t> Device::lastPeriodicQueryMs{0};
 
 Device::Device(DeviceHost* host) : MyDevice(host), deviceHost_(host) {
   testVoteInterval = sdkConfig().testVoteInterval;
+  startVoiceParts();
   receiveThread_ = startSdkThread("doTask", [this] {
     platform::guardedCall("doTask", LogBoundaryError, [this] { task(); });
     markStopped(receiveStopped_);
@@ -30,6 +31,7 @@ Device::~Device() {
   log("~Device()\n");
   // A session is joined by mDisconnect; one that never was is stopped here.
   if (receiveThread_.joinable() || commandThread_.joinable()) stopTask();
+  voice_.reset();
 }
 
 void Device::log(const std::string& text) {
@@ -68,13 +70,6 @@ void Device::setDemo(bool on, const std::string& keypadList, int intervalMs) {
   demoMode = on;
   demoKeypads = keypadList.substr(0, 70);
   demoIntervalMs = intervalMs;
-}
-
-void Device::debugCommand(int value, [[maybe_unused]] const std::string& sn) {
-  // 1001 runs the picture routine of the keypad `sn` once the keypad list exists; until then
-  // there is no keypad to ask.
-  if (value == 1001) return;
-  showQueueSize = true;
 }
 
 bool Device::trygetDeviceID() {
@@ -122,7 +117,10 @@ int Device::queryBaseVoteState() {
     if (m == 1) mode1Param = data(2);
     if (m == 22) mode22Param = data(2);
   }
-  for (int k = 0; k < 6; ++k) voteParams[k] = static_cast<std::uint8_t>(data(2 + k));
+  {
+    std::lock_guard fields(voteFieldsLock);
+    for (int k = 0; k < 6; ++k) voteParams[k] = static_cast<std::uint8_t>(data(2 + k));
+  }
   if (m != 0) {
     if (deviceHost_) deviceHost_->onVoteEvent(a.p(1), m, "1");
     if (m == 14) {
@@ -256,10 +254,14 @@ void Device::runTask(const DeviceTask& t) {
       voteKeypadSns = t.text4.empty() ? std::vector<std::string>{} : splitString(t.text4, ",");
       if (t.mode == 16) {
         auto numbers = parseIntList(t.text1);
-        voteParams.fill(0);
-        for (std::size_t k = 0; k < numbers.size() && k < voteParams.size(); ++k)
-          voteParams[k] = static_cast<std::uint8_t>(numbers[k]);
-        setKeypadsVoteMode(16, voteParams.data());
+        std::array<std::uint8_t, 6> params{};
+        for (std::size_t k = 0; k < numbers.size() && k < params.size(); ++k)
+          params[k] = static_cast<std::uint8_t>(numbers[k]);
+        {
+          std::lock_guard fields(voteFieldsLock);
+          voteParams = params;
+        }
+        setKeypadsVoteMode(16, params.data());
       } else {
         setKeypadsVoteMode(t.mode, nullptr);
       }
@@ -360,6 +362,7 @@ bool Device::doTask_s() {
   }
   if (!readKey10()) return false;
   runResultQueries();
+  checkKeypadsOnline();
   demoTick();
   if (structRequestDue_.exchange(false) && transportOpen()) requestExamStruct();
   if (testVoteRequest.exchange(false)) {

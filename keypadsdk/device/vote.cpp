@@ -103,9 +103,9 @@ bool Device::voteStart(int forBaseId, int mode, const std::string& startText) {
 
   if (baseModel != 202 && baseModel != 209 && !setBaseBeaconTime()) printLog("setBaseBeaconTime time out");
 
-  voteParams = v.voteParams;
   {
     std::lock_guard g(voteFieldsLock);
+    voteParams = v.voteParams;
     startByte9 = v.startByte9;
     startByte10 = v.startByte10;
     startByte11 = v.startByte11;
@@ -124,7 +124,7 @@ bool Device::voteStart(int forBaseId, int mode, const std::string& startText) {
   if (v.answerKeyLoaded) answerKeyLoaded = true;
   // Typed texts in chunks start afresh with every vote that collects them.
   if (v.clearVoteStartParams) TextChunkTable::instance().clear();
-  if (mode == 16) setKeypadsVoteMode(16, voteParams.data());
+  if (mode == 16) setKeypadsVoteMode(16, v.voteParams.data());
 
   VoteFrame& frame = v.frame;
   if (paper) {

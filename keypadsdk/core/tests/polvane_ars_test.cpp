@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -135,16 +136,15 @@ TEST_F(ArsTest, DebugCommandGoesToTheFirstBaseOnly) {
   ars->dispatch(SdkCommand{.code = kCmdDebugCommand, .mode = 100});  // no base: nothing
   ars->baseConnect(kTcp, "10.0.0.1,10.0.0.2");
   ars->events.clear();
-  ars->dispatch(SdkCommand{.code = kCmdDebugCommand, .mode = 1001, .text = "0000000001"});
-  std::vector<bool> asked;
-  ars->forEachSession([&](Device& d) { asked.push_back(d.showQueueSize); });
-  EXPECT_EQ(asked, (std::vector<bool>{false, false}));  // a keypad's picture routine, not the queue
+  ars->dispatch(SdkCommand{.code = kCmdDebugCommand, .mode = 1001, .text = "0000000001"});  // no such keypad
   ars->dispatch(SdkCommand{.code = kCmdDebugCommand, .mode = 100});
-  asked.clear();
-  ars->forEachSession([&](Device& d) { asked.push_back(d.showQueueSize); });
-  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(ars->logged("queue size"));  // the worker logs its real length, nobody else
-  EXPECT_FALSE(ars->logged("debugCommand"));
+  // The first base's audio worker logs its real backlog, and nobody else does.
+  while (!ars->logged("debug end show queue size=0")) platform::sleepMs(1);
+  platform::sleepMs(100);
+  std::lock_guard g(ars->m);
+  EXPECT_EQ(std::count(ars->events.begin(), ars->events.end(), "log:debug start show queue size=0, dropped=0\n"), 1);
+  EXPECT_EQ(std::count(ars->events.begin(), ars->events.end(), "log:debug end show queue size=0\n"), 1);
+  for (const auto& e : ars->events) EXPECT_EQ(e.find("debugCommand"), std::string::npos) << e;
 }
 
 TEST_F(ArsTest, DuplicateBaseIdIsDiscardedWithoutEvent) {

@@ -59,6 +59,11 @@ class RecordingDeviceHost : public DeviceHost {
     add("key:" + std::to_string(baseId) + "/" + std::to_string(keyId) + "/" + keySn + "/" + std::to_string(mode) +
         "/" + t + "/" + info);
   }
+  // "voice:key/sn/len/end"
+  void onVoiceStreamEvent(int keyId, const std::string& keySn, int, int, int, unsigned char*, int len,
+                          int endFlag) override {
+    add("voice:" + std::to_string(keyId) + "/" + keySn + "/" + std::to_string(len) + "/" + std::to_string(endFlag));
+  }
   void add(const std::string& s) {
     std::lock_guard g(m);
     lines.push_back(s);

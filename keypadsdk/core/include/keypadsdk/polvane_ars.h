@@ -50,8 +50,8 @@ class PolvaneARS : public DeviceHost {
   virtual void onStaIpEvent(const std::string& info) {}
   void onLogEvent(const std::string& text) override {}
   void onRwKeypadParamEvent(int baseId, int keyId, const std::string& keySn, int mode, const std::string& info) override {}
-  virtual void onVoiceStreamEvent(int keyId, const std::string& keySn, int sampleRate, int bits, int channels,
-                                  unsigned char* data, int len, int endFlag) {}
+  void onVoiceStreamEvent(int keyId, const std::string& keySn, int sampleRate, int bits, int channels,
+                          unsigned char* data, int len, int endFlag) override {}
   virtual int onRwHDParamBySnEvent(const std::string& sn, int mode, const std::string& info) { return 0; }
 
   // Base list (8 per mode; always returns 0).

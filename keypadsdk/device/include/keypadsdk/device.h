@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,9 +35,15 @@ class DeviceHost : public LinkHost {
                           const std::string& info) = 0;
   virtual void onRwKeypadParamEvent(int baseId, int keyId, const std::string& keySn, int mode,
                                     const std::string& info) = 0;
+  // Sound of a voice keypad (endFlag 1 with no data ends a stream); `data` is valid during the call.
+  virtual void onVoiceStreamEvent(int keyId, const std::string& keySn, int sampleRate, int bits, int channels,
+                                  unsigned char* data, int len, int endFlag) {}
 };
 
 class ReportPayload;
+class KeypadList;
+class AudioPacketQueue;
+class CAudioPacketProcessWorker;
 
 // The voice and picture keypads behind a session (its keypad list and audio worker): the
 // report reader hands them their records and asks them about red-packet answers.
@@ -141,9 +148,9 @@ class Device : public MyDevice {
   // Restarts the base into its boot loader (0x61/0x07 eight times, nothing awaited); from
   // then on failed sends never disconnect the session.
   void enterBootLoader();
-  // SetDemoMode(1001, sn) and SetLogOn(100), on the dispatcher thread: 1001 asks the keypad
-  // `sn` for its picture routine; any other value asks the audio worker to log its queue
-  // length once.
+  // SetDemoMode(1001, sn) and SetLogOn(100), on the dispatcher thread: 1001 saves what the
+  // keypad `sn` holds of a picture (under the keypad list's mutex); any other value asks the
+  // audio worker to log its queue's backlog once.
   void debugCommand(int value, const std::string& sn);
   // Firmware updates (base_firmware.cpp, keypad_firmware*.cpp; see the README). Both report
   // through base and keypad events; the base's returns 1 when it reached the exit step.
@@ -153,6 +160,18 @@ class Device : public MyDevice {
   // While one is set the receive thread leaves keypad reports queued.
   std::atomic<bool> keypadUpgradeRunning{false};
   std::atomic<bool> deviceUpgradeRunning{false};
+
+  // Voice and picture keypads (keypad_discovery.cpp). The report reader hands over the 60-byte
+  // records of kind 30: each finds or makes the keypad of the record's SN in the session's
+  // keypad list and queues a copy for the session's audio worker ("packProc"), which hands it
+  // to the keypad. The list reports its online keypads as base event 305.
+  void takeKeypadRecord95(const std::uint8_t* record);
+  void takeKeypadRecord97(const std::uint8_t* record);
+  void takeKeypadRecord98(const std::uint8_t* record);
+  void takeKeypadRecord9B(const std::uint8_t* record);  // also 0x9C
+  KeypadList& keypadList();
+  AudioPacketQueue& audioQueue();
+  CAudioPacketProcessWorker& audioWorker();
 
   // Base parameters (ReadHDParam, ReadHDParam2, WriteHDParam): runs one mode to its end and
   // reports it through onRwHDParamEvent. `raw` is the 16-byte value of the slot modes. Returns 0
@@ -273,9 +292,6 @@ class Device : public MyDevice {
   // The loss of this session's network link was reported to the host ("2").
   std::atomic<bool> linkLossReported{false};
   std::atomic<bool> demoMode{false};
-  // Set by debugCommand; the audio worker clears it as it logs its queue length ("debug start
-  // show queue size=%d" ... "debug end show queue size=%d").
-  std::atomic<bool> showQueueSize{false};
   // Written by setDemo on the dispatcher thread, read by the demo tick: under demoLock_.
   std::string demoKeypads;  // at most 70 characters
   int demoIntervalMs = 2000;
@@ -304,8 +320,8 @@ class Device : public MyDevice {
   std::string workFolder;
   std::vector<int> questionTypes;
   bool questionTypesActive = false;  // kind-20 exam answers are read by questionTypes
-  // Guards the vote fields above that the report reader copies (startByte9..11, the mode
-  // options, questionTypes and questionTypesActive) where the command thread writes them.
+  // Guards the vote fields above that the report reader copies (startByte9..11, voteParams,
+  // the mode options, questionTypes and questionTypesActive) where the command thread writes them.
   std::mutex voteFieldsLock;
   std::string voteTitle;
   std::vector<std::string> voteKeypadSns;
@@ -391,8 +407,16 @@ class Device : public MyDevice {
   void keypadUserInfo(int keyId, const std::string& keySn, const std::string& info);
   // The answer of a stop: its status byte 0 is an accepted stop.
   bool judgeStop(bool answered, const BaseFrame& answer);
-  // Calls into the keypad list once it exists: the vote mode of every keypad.
-  void setKeypadsVoteMode(int mode, const std::uint8_t* params) {}
+  // The vote mode of every voice keypad, and their timeout check (receive thread).
+  void setKeypadsVoteMode(int mode, const std::uint8_t* params);
+  void checkKeypadsOnline();
+  void startVoiceParts();
+  // The keypad of a record's SN, made (with the running vote's mode) when it is new.
+  struct VoiceParts;
+  struct VoicePartsDeleter {
+    void operator()(VoiceParts* parts) const;
+  };
+  void takeKeypadRecord(const std::uint8_t* record, int newKeyId, const char* newLogFormat, bool voice);
 
   friend class BaseParamCommand;  // the base parameter modes (base_param_command.h)
   friend class KeypadUpgrade;     // the keypad firmware updates (keypad_upgrade.h)
@@ -409,6 +433,8 @@ class Device : public MyDevice {
   void raiseResultEvents(int keyId, const std::vector<ResultEvent>& events);
 
   DeviceHost* deviceHost_;
+  // The keypad list, the audio packet queue and its worker, made first and released last.
+  std::unique_ptr<VoiceParts, VoicePartsDeleter> voice_;
   VoiceKeypads* voiceKeypads_ = nullptr;
   // Report intake state, receive thread only. A vote start asks for the per-vote tables
   // (repeat filter, unfinished multi-part texts) to be emptied before the next report.
