@@ -57,7 +57,8 @@ struct SdkConfig {
   std::int32_t denoiseMode = 3;
   std::int32_t realTimeAudioBufMax = 2;
   std::int32_t recordAudioBufMax = 8;
-  std::int32_t keypadOfflineTimeoutMs = 20000;
+  // Silence after which a voice keypad is offline; read by every session's receive loop.
+  std::atomic<std::int32_t> keypadOfflineTimeoutMs{20000};
   std::int32_t userNameCount = 15;
   std::int32_t userNameTime = 100;
   std::int32_t displayMessageCount = 24;
