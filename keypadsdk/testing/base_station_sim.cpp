@@ -302,8 +302,10 @@ int BaseStationSim::pendingReports() {
 std::vector<Bytes> BaseStationSim::onReportAck(const BaseFrame& r) {
   std::lock_guard g(m_);
   std::erase_if(pendingReports_, [&](const Bytes& report) {
+    // The sequence number is payload byte 3: frame byte 7, or 8 in the long form.
+    const std::uint8_t seq = report.size() > 8 && report[2] == kLongForm ? report[8] : report[7];
     for (std::size_t i = 0; i < 10; ++i)
-      if (r.p(3 + i) == report[7]) return true;
+      if (r.p(3 + i) == seq) return true;
     return false;
   });
   return {answerFrame(0xE0, static_cast<std::uint8_t>(baseId.load()), 0x06)};

@@ -2,16 +2,18 @@
 // what a voice keypad says (two seconds of a spoken tone, wide-band speex) and what a camera
 // keypad sends (a small JPEG), as the records of kind-30 reports. The host records the voice
 // to an MP3 file, then hears it in real time, then receives the picture, printing every event.
-#include <jpeglib.h>
 #include <limits.h>
-#include <speex/speex.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+// libjpeg's header takes size_t and FILE from the headers before it.
+#include <jpeglib.h>
+#include <speex/speex.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -125,10 +127,15 @@ std::vector<Bytes> voiceRecords() {
       records.push_back(r);
     }
   }
+  // The stop signal (segment 0) also carries the keypad's information.
   Bytes stop(60, 0);
   stop[0] = 0x95;
   putSn(stop, kVoiceSn);
   stop[5] = 9;
+  const std::string name = "VoiceKey", version = "V2.1";
+  std::copy(name.begin(), name.end(), stop.begin() + 10);
+  std::copy(version.begin(), version.end(), stop.begin() + 23);
+  stop[40] = 0x01, stop[42] = 0xFF, stop[43] = 58;
   records.push_back(stop);
   return records;
 }

@@ -2,8 +2,11 @@
 // worker that hands queued records to its keypads.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "keypadsdk/audio_packet_worker.h"
 #include "keypadsdk/keypad_list.h"
+#include "keypadsdk/text_utils.h"
 #include "platform/thread.h"
 #include "voice_test_support.h"
 
@@ -17,8 +20,9 @@ class KeypadListTest : public VoiceTest {
   KeypadListTest() {
     list.setOnlineListCallback([this](const std::string& sns) { reports.push_back(sns); });
   }
-  std::shared_ptr<CPolvaneKeypad> keypad(const std::string& sn) {
-    return std::make_shared<CPolvaneKeypad>(&host, 5, sn, 0, nullptr, nullptr, recordingCodecs(frames));
+  std::shared_ptr<CPolvaneKeypad> keypad(const std::string& sn) { return keypad(sn, recordingCodecs(frames)); }
+  std::shared_ptr<CPolvaneKeypad> keypad(const std::string& sn, KeypadCodecs codecs) {
+    return std::make_shared<CPolvaneKeypad>(&host, 5, sn, 0, nullptr, nullptr, std::move(codecs));
   }
 
   RecordingKeypadHost host;
@@ -111,6 +115,28 @@ TEST_F(AudioWorkerTest, HandsRecordsToTheirKeypadInOrder) {
   push(record95(1, 2, 2, slice(stream, 48, 48)));
   drain();
   EXPECT_EQ(frames->taken(), (std::vector<int>{0, 1, 2}));  // two pieces carry three frames
+}
+
+TEST_F(AudioWorkerTest, SpeechOfEachRecordKindReachesItsRecording) {
+  // Wide-band frames made by libspeex, through the queue and the worker into WAV recordings of
+  // three keypads: 640 bytes a frame, the first one included.
+  sdkConfig().recordAudioFormat = 2;
+  const auto speech = speexFrames(40);
+  struct Case {
+    std::uint32_t sn;
+    std::vector<Bytes> records;
+  } cases[] = {{1, segmentsOf(speech, 1, 7, 1)}, {2, segments97Of(speech, 2)}, {3, packetsOf(speech, 3)}};
+  std::vector<std::shared_ptr<CPolvaneKeypad>> keypads;
+  for (const auto& c : cases) keypads.push_back(list.add(keypad(formatString("%010u", c.sn), KeypadCodecs::standard())));
+  worker.start();
+  for (const auto& c : cases)
+    for (const auto& r : c.records) push(r);
+  drain();
+  for (auto& k : keypads) k->closeStream(false);
+  std::vector<std::uintmax_t> sizes;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path() / "voice"))
+    if (e.is_regular_file()) sizes.push_back(std::filesystem::file_size(e.path()));
+  EXPECT_EQ(sizes, std::vector<std::uintmax_t>(3, 44 + 640 * 40));
 }
 
 TEST_F(AudioWorkerTest, ReportsItsBacklogWhenAsked) {

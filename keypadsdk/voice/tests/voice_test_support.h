@@ -139,6 +139,34 @@ inline std::vector<Bytes> segmentsOf(const std::vector<Bytes>& frames, int first
   return records;
 }
 
+// The 0x97 records of a stream of whole frames: segments of 13 frames (8 pieces of 52 bytes).
+inline std::vector<Bytes> segments97Of(const std::vector<Bytes>& frames, std::uint32_t sn = kSn) {
+  Bytes stream;
+  for (const auto& f : frames) stream.insert(stream.end(), f.begin(), f.end());
+  std::vector<Bytes> records;
+  int seg = 1;
+  for (std::size_t at = 0; at < stream.size(); at += 416, seg = seg % 255 + 1) {
+    const std::size_t bytes = std::min<std::size_t>(416, stream.size() - at);
+    const int pieces = static_cast<int>((bytes + 51) / 52);
+    for (int p = 0; p < pieces; ++p) {
+      const std::size_t n = std::min<std::size_t>(52, bytes - 52 * p);
+      records.push_back(record97(seg, p + 1, pieces, slice(stream, at + 52 * p, n), sn));
+    }
+  }
+  return records;
+}
+
+// The 0x98 packets of a stream of whole frames, numbered from 1 (48 bytes each, the last one
+// padded).
+inline std::vector<Bytes> packetsOf(const std::vector<Bytes>& frames, std::uint32_t sn = kSn) {
+  Bytes stream;
+  for (const auto& f : frames) stream.insert(stream.end(), f.begin(), f.end());
+  std::vector<Bytes> records;
+  for (std::size_t at = 0, n = 1; at < stream.size(); at += 48, ++n)
+    records.push_back(record98(static_cast<int>(n), 0, slice(stream, at, 48), sn));
+  return records;
+}
+
 class RecordingKeypadHost : public KeypadHost {
  public:
   void keypadLog(const std::string& text) override { add(logs, text); }
