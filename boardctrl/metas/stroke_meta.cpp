@@ -1,6 +1,7 @@
 #include "boardctrl/metas/stroke_meta.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
@@ -53,10 +54,18 @@ void TStrokeMeta::SetAlpha(std::uint8_t alpha) {
 
 zorv::TRect TStrokeMeta::TargetSquare() const {
   const gp::RectF r = PaintPoints()->GetBounds(-1);
-  const auto side = zorv::RoundHalfEven(std::min(r.Width, r.Height));
-  const auto left = zorv::RoundHalfEven((r.Width - static_cast<float>(side)) / 2 + r.X);
-  const auto top = zorv::RoundHalfEven((r.Height - static_cast<float>(side)) / 2 + r.Y);
-  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + side), static_cast<int>(top + side)};
+  // A document's rectangle may lie beyond the integer range: the square is worked out in a
+  // range that cannot overflow and stops at the integer limits.
+  static constexpr std::int64_t kWide = std::int64_t{1} << 40;
+  auto wide = [](std::int64_t value) { return std::clamp(value, -kWide, kWide); };
+  auto toInt = [](std::int64_t value) {
+    using Limits = std::numeric_limits<int>;
+    return static_cast<int>(std::clamp<std::int64_t>(value, Limits::min(), Limits::max()));
+  };
+  const std::int64_t side = wide(zorv::RoundHalfEven(std::min(r.Width, r.Height)));
+  const std::int64_t left = wide(zorv::RoundHalfEven((r.Width - static_cast<float>(side)) / 2 + r.X));
+  const std::int64_t top = wide(zorv::RoundHalfEven((r.Height - static_cast<float>(side)) / 2 + r.Y));
+  return {toInt(left), toInt(top), toInt(left + side), toInt(top + side)};
 }
 
 void TStrokeMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {

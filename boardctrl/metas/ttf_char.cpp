@@ -1,6 +1,7 @@
 #include "boardctrl/metas/ttf_char.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "base/float_compare.h"
@@ -81,8 +82,9 @@ std::unique_ptr<TTTFLine> TTTFChar::ScaledLine(int index, const zorv::TRect& tar
   if (line.Points.Count() == 0) return nullptr;
   const float sw = static_cast<float>(bounds_.Right - bounds_.Left);
   const float sh = static_cast<float>(bounds_.Bottom - bounds_.Top);
-  const float tw = static_cast<float>(target.Right - target.Left);
-  const float th = static_cast<float>(target.Bottom - target.Top);
+  // In 64 bits: a target may span the whole integer range.
+  const float tw = static_cast<float>(std::int64_t{target.Right} - target.Left);
+  const float th = static_cast<float>(std::int64_t{target.Bottom} - target.Top);
   // A glyph of one straight line (no width or no height) would divide by zero: its other side
   // alone sets the scale; with neither there is nothing to draw.
   float f = 0;
@@ -95,10 +97,10 @@ std::unique_ptr<TTTFLine> TTTFChar::ScaledLine(int index, const zorv::TRect& tar
   } else {
     return nullptr;
   }
-  const int cx = (target.Left + target.Right) / 2;
-  const int cy = (target.Top + target.Bottom) / 2;
-  const int gw = static_cast<int>(zorv::RoundHalfEven(sw * f));
-  const int gh = static_cast<int>(zorv::RoundHalfEven(sh * f));
+  const std::int64_t cx = (std::int64_t{target.Left} + target.Right) / 2;
+  const std::int64_t cy = (std::int64_t{target.Top} + target.Bottom) / 2;
+  const std::int64_t gw = zorv::RoundHalfEven(sw * f);
+  const std::int64_t gh = zorv::RoundHalfEven(sh * f);
   const float ox = static_cast<float>(cx - gw / 2);
   const float oy = static_cast<float>(cy - gh / 2);
   auto scaled = std::make_unique<TTTFLine>(line.ID);

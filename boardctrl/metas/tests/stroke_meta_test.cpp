@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "boardctrl/model/formats.h"
 #include "language_metas_fixture.h"
 #include "platform/core_testing/test_folder.h"
@@ -79,6 +81,29 @@ TEST_F(StrokeMeta, ClosedShapesKeepTheirInsideOpen) {
   bool frame = false;
   for (int x = 0; x < 100; ++x) frame = frame || Ink(bitmap, x, 100);
   EXPECT_TRUE(frame);
+}
+
+// A document's rectangle may lie beyond the integer range: the target square stops at the
+// range's limits instead of wrapping round, and the character is drawn (or clipped) as usual.
+TEST_F(StrokeMeta, RectanglesBeyondTheIntegerRangeDoNotOverflow) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    gp::PointF from, to;
+    zorv::TRect square;
+  };
+  const Case cases[] = {
+      {"wider than the range", {0, 0}, {3e9f, 3e9f}, {0, 0, kMax, kMax}},
+      {"beyond its end", {1e10f, 1e10f}, {2e10f, 2e10f}, {kMax, kMax, kMax, kMax}},
+      {"across it", {-3e9f, -3e9f}, {3e9f, 3e9f}, {-kMax - 1, -kMax - 1, kMax, kMax}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TContainer& container = Create("TStrokeMeta", {c.from, c.to});
+    EXPECT_EQ(MetaOf<TStrokeMeta>(container).TargetSquare(), c.square);
+    Render(container, 32, 32);
+    Page().Clear();
+  }
 }
 
 TEST_F(StrokeMeta, ColourAndAlphaAreIndependent) {
