@@ -88,7 +88,10 @@ gp::PointF TTTFToVectorConverter::FlattenSpline(TStrokeCollection& strokes, int 
                                                 gp::PointF c) const {
   const float d = 1.0f / static_cast<float>(precision_);
   gp::PointF previous = a;
-  for (float t = d; t <= 1; t += d) {
+  // t = d, 2d, ... up to 1, each a multiple of d rather than a running sum: ten float steps
+  // of 1/10 add up to just over 1, and the arc would stop one step short of its end.
+  for (int step = 1; step <= precision_; ++step) {
+    float t = static_cast<float>(step) * d;
     if (t > 1 - d / 2) t = 1;
     const gp::PointF p{a.X + t * (2 * b.X - 2 * a.X) + t * t * (a.X - 2 * b.X + c.X),
                        a.Y + t * (2 * b.Y - 2 * a.Y) + t * t * (a.Y - 2 * b.Y + c.Y)};

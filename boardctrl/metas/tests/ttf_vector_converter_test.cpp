@@ -68,6 +68,24 @@ TEST(BoardTtfConverter, SplineArcsEndHalfwayBetweenControls) {
             (std::vector<TStrokeSegment>{{0, 0, 0, 2, 6}, {0, 2, 6, 8, 8}, {0, 8, 8, 0, 0}}));
 }
 
+// However many steps, an arc's last one ends at its end point: Precision segments, then the
+// contour's closing one.
+TEST(BoardTtfConverter, SplineArcsReachTheirEndAtEveryPrecision) {
+  fonts::GlyphOutline outline;
+  outline.contours.push_back({fonts::kPolygonType, pt(0, 0), {spline({pt(500, 1000), pt(1000, 0)})}});
+  TTTFToVectorConverter converter;
+  for (int precision = 1; precision <= 100; ++precision) {
+    SCOPED_TRACE(precision);
+    converter.SetPrecision(precision);
+    const std::unique_ptr<TStrokeCollection> strokes = converter.WalkOutline(outline);
+    ASSERT_TRUE(strokes);
+    ASSERT_EQ(strokes->Count(), precision + 1);
+    const TStrokeSegment last = strokes->GetSegment(precision - 1);
+    EXPECT_EQ(last.X2, 1000);
+    EXPECT_EQ(last.Y2, 0);
+  }
+}
+
 TEST(BoardTtfConverter, DropsEqualPointsRoundsHalfToEvenAndStepsOverCubics) {
   TTTFToVectorConverter converter;
   fonts::GlyphOutline outline;
