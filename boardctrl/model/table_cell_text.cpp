@@ -125,21 +125,22 @@ void CellDeleteCharBefore(std::string& text, int slots, int& caretIndex) {
   }
   const auto b = static_cast<std::size_t>(ComputeCellCaretLine(text, slots, caretIndex).InsertIndex);
   if (b == 0) return;
+  // The character removed starts here; the caret stands before what followed it, counted in
+  // the slots of the text as it now wraps (a wrap before the caret may have gone with it).
+  std::size_t start = b - 1;
   switch (platform::ansiByteTypes(text)[b - 1]) {
     case AnsiByteType::Trail:
-      text.erase(b - 2, 2);
-      caretIndex -= 2;
+      start = b - 2;
+      text.erase(start, 2);
       break;
     case AnsiByteType::Lead:  // the caret stood inside the character
-      text.erase(b - 1, 2);
-      caretIndex -= 2;
+      text.erase(start, 2);
       break;
     case AnsiByteType::Single:
-      text.erase(b - 1, 1);
-      caretIndex -= 1;
+      text.erase(start, 1);
       break;
   }
-  caretIndex = std::max(caretIndex, 0);
+  caretIndex = CellSlotOfByte(text, slots, start);
 }
 
 void CellDeleteCharAt(std::string& text, int slots, int& caretIndex) {

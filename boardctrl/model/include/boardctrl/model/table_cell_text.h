@@ -67,7 +67,8 @@ int CellSlotOfByte(std::string_view text, int slots, std::size_t pos);
 
 // Backspace: right after an empty line-end slot the caret only steps back over it; otherwise
 // the character before the caret is removed (a caret inside a two-byte character removes that
-// character) and the caret goes back by its length. Nothing at the start of the text.
+// character) and the caret stands where it began, in the slots of the text as it now wraps
+// (removing a character can undo a wrap before the caret). Nothing at the start of the text.
 void CellDeleteCharBefore(std::string& text, int slots, int& caretIndex);
 // Delete: the caret steps over the character after it, then Backspace removes it. Nothing at
 // the end of the text.
