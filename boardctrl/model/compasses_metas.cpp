@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "base/font_ex.h"
 #include "base/gdip_fn.h"
@@ -42,6 +43,12 @@ constexpr float kSweepMarkRadius = 32;
 
 // The direction in which p lies as seen from the centre.
 float AngleFrom(gp::PointF centre, gp::PointF p) { return Fn::LineAngleDeg(p, centre); }
+
+// The turn from one direction to another the short way round, in (-180, 180].
+float ShortTurn(float from, float to) {
+  const float turn = std::remainder(to - from, 360.0f);
+  return turn == -180 ? 180 : turn;
+}
 
 bool Finite(gp::PointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
@@ -89,8 +96,16 @@ void TCompassesMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePoi
   const gp::PointF last = points.LastPoint();
   if (!Fn::SamePoint(tip, last, 0) && Fn::Distance(tip, last) < r) points.AddPoint(tip);
   if (points.Count() < 3) return;
+  // Directions followed along the pencil's path from the radius point, so that a sweep across
+  // the 0-degree direction compares as it was drawn. Each step is the short way round: a
+  // pencil point is never added a radius or more (60 degrees) from the one before.
+  std::vector<float> turned(static_cast<std::size_t>(points.Count()));
+  turned[1] = AngleFrom(c, a);
+  for (int i = 2; i < points.Count(); ++i)
+    turned[i] = turned[i - 1] + ShortTurn(AngleFrom(c, points.GetPointAt(i - 1)), AngleFrom(c, points.GetPointAt(i)));
+  const float tipTurned = turned.back() + ShortTurn(AngleFrom(c, points.LastPoint()), AngleFrom(c, tip));
   for (int i = points.Count() - 1; i >= 2; --i)
-    if (!TCompassesMeta::ArcPointKept(c, a, tip, points.GetPointAt(i))) points.Delete(i);
+    if (!TCompassesMeta::ArcPointKept(turned[1], tipTurned, turned[i])) points.Delete(i);
 }
 
 void TCompassesMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
@@ -125,8 +140,7 @@ float TCompassesMeta::SweepBetween(bool wrap, float start, float end) {
   return end - start;
 }
 
-bool TCompassesMeta::ArcPointKept(gp::PointF c, gp::PointF a, gp::PointF t, gp::PointF point) {
-  const float angleA = AngleFrom(c, a), angleT = AngleFrom(c, t), angleP = AngleFrom(c, point);
+bool TCompassesMeta::ArcPointKept(float angleA, float angleT, float angleP) {
   float turn = angleT - angleA;
   float u = 0;
   if (turn < 0) {

@@ -50,9 +50,11 @@ TEST_F(Compasses, MouseScripts) {
       {"moving back drops the points beyond", 0, {20, 40, 60, 80, 50}, true, false, {20, 40, 50}},
       {"a jump through the centre adds nothing", 0, {20, 40, 220}, true, false, {20, 40}},
       {"anticlockwise, and back", 180, {160, 140, 120, 150}, true, false, {160, 150}},
-      // The points are not compared across 0 degrees: only the newest stays, so this never finishes.
-      {"anticlockwise from 0 degrees", 0, {-20, -40, -60}, false, false, {300}},
-      {"across the 0-degree direction", 330, {345, 0, 15, 30}, true, false, {345, 30}},
+      // The points are compared along the pencil's path, not by their angles in [0, 360).
+      {"anticlockwise from 0 degrees", 0, {-20, -40, -60}, true, false, {340, 320, 300}},
+      {"clockwise from just above 0 degrees", -2, {10, 20, 30}, true, false, {10, 20, 30}},
+      {"across the 0-degree direction", 330, {345, 0, 15, 30}, true, false, {345, 0, 15, 30}},
+      {"anticlockwise across it, and back", 30, {15, 0, -15, -30, -20}, true, false, {15, 0, 345, 340}},
       {"the right button cancels", 0, {20, 40}, false, true, {}},
   };
   SetCommandType("TPieMeta", TToolKind::Shape);
@@ -90,16 +92,16 @@ TEST_F(Compasses, ASweepAcrossTheZeroDirectionDrawsTheShortWayRound) {
   DesignData().CurrentPenData->NormalPenEx()->SetWidth(3);
   Mouse().Click(kCentre);
   Mouse().Press(At(330, 50));
-  for (float angle : {345.0f, 0.0f, 15.0f, 30.0f}) Mouse().Move(At(angle));
-  TContainer* arc = Mouse().Release(At(30)).Container;
+  for (float angle = 345; angle <= 480; angle += 15) Mouse().Move(At(angle));
+  TContainer* arc = Mouse().Release(At(120)).Container;
   ASSERT_NE(arc, nullptr);
   const gp::Bitmap bitmap = Render(*arc, 200, 200);
   SavePicture(bitmap, "compasses_arc_across_zero");
-  for (float angle : {335.0f, 350.0f, 0.0f, 10.0f, 25.0f}) {
+  for (float angle : {335.0f, 350.0f, 0.0f, 10.0f, 25.0f, 60.0f, 90.0f, 115.0f}) {
     const gp::PointF p = At(angle, 50);
     EXPECT_TRUE(Ink(bitmap, static_cast<int>(std::lround(p.X)), static_cast<int>(std::lround(p.Y)))) << angle;
   }
-  for (float angle : {90.0f, 180.0f, 270.0f}) {
+  for (float angle : {150.0f, 180.0f, 270.0f, 315.0f}) {
     const gp::PointF p = At(angle, 50);
     EXPECT_FALSE(Ink(bitmap, static_cast<int>(std::lround(p.X)), static_cast<int>(std::lround(p.Y)))) << angle;
   }

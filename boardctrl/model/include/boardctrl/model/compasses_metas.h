@@ -60,9 +60,9 @@ class TCompassesMeta : public TBaseShapePathMeta {
   // sweeps forward through 360, the reverse backward).
   static float SweepBetween(bool wrap, float start, float end);
   // Whether a pencil point stays when the pencil tip is at T: it is dropped when it lies
-  // beyond T in the direction of drawing from A. No wrap-around across 0 degrees.
-  static bool ArcPointKept(platform::gdiplus::PointF c, platform::gdiplus::PointF a, platform::gdiplus::PointF t,
-                           platform::gdiplus::PointF point);
+  // beyond T in the direction of drawing from A. The directions (degrees from C) are followed
+  // continuously along the pencil's path, so they may lie outside [0, 360).
+  static bool ArcPointKept(float angleA, float angleT, float anglePoint);
   // The radius label's text for a length in pixels at the screen's resolution ("2.54厘米").
   static std::string RadiusText(float pixels);
   // The sweep label's text for an angle in degrees.
