@@ -206,7 +206,20 @@ std::string TCompassesMeta::RadiusText(float pixels) {
 
 std::string TCompassesMeta::SweepText(float degrees) { return TRuvoStrs().FormatCompassesSweepAngle(degrees); }
 
-void TCompassesMeta::DrawCompassLabels(gp::Graphics& graphics, gp::PointF c, gp::PointF a, gp::PointF b) {
+float TCompassesMeta::SweptAngle(const zorv::TZorvPointFList& points) {
+  if (points.Count() < 3) return 0;
+  const gp::PointF c = points.GetPointAt(0);
+  float swept = 0;
+  for (int i = 1; i + 1 < points.Count(); ++i) {
+    const gp::PointF from = points.GetPointAt(i), to = points.GetPointAt(i + 1);
+    if (!Finite(from) || !Finite(to)) continue;
+    swept += SweepBetween(true, AngleFrom(c, from), AngleFrom(c, to));
+  }
+  return std::isfinite(swept) ? swept : 0;
+}
+
+void TCompassesMeta::DrawCompassLabels(gp::Graphics& graphics, gp::PointF c, gp::PointF a, gp::PointF b,
+                                       float sweep) {
   if (Fn::SamePoint(c, a, 0)) return;
   const std::u16string radius = platform::utf8ToUtf16(RadiusText(Fn::Distance(c, a)));
   zorv::TZorvFontEx font;
@@ -222,7 +235,6 @@ void TCompassesMeta::DrawCompassLabels(gp::Graphics& graphics, gp::PointF c, gp:
   }
   if (Fn::SamePoint(a, b, 0)) return;
   const float start = AngleFrom(c, a);
-  const float sweep = SweepBetween(true, start, AngleFrom(c, b));
   if (sweep != 0)
     graphics.fillPie(font.Brush()->GetGPBrush(),
                      {c.X - kSweepMarkRadius, c.Y - kSweepMarkRadius, 2 * kSweepMarkRadius, 2 * kSweepMarkRadius},
@@ -242,12 +254,12 @@ void TCompassesMeta::DrawCreatingCompass(gp::Graphics& graphics, const zorv::TZo
   if (points.Count() < 3) {
     const gp::PointF at = MousePoint(mouse);
     DrawCompassesTool(graphics, c, at);
-    DrawCompassLabels(graphics, c, at, at);
+    DrawCompassLabels(graphics, c, at, at, 0);
     return;
   }
   DrawArcShape(graphics, points, closed, nullptr, pen);
   DrawCompassesTool(graphics, c, points.LastPoint());
-  DrawCompassLabels(graphics, c, points.GetPointAt(1), points.LastPoint());
+  DrawCompassLabels(graphics, c, points.GetPointAt(1), points.LastPoint(), SweptAngle(points));
 }
 
 void TCompassesMeta::DrawCreatingArc(gp::Graphics& graphics, const zorv::TZorvPointFList& points, const gp::Pen& pen,
@@ -266,7 +278,7 @@ void TPieMeta::DrawScaleValue(gp::Graphics& graphics) {
   TCompassesMeta::DrawScaleValue(graphics);
   const TShapePointList& points = *PaintPoints();
   if (points.Count() < 3) return;
-  DrawCompassLabels(graphics, points.GetPointAt(0), points.GetPointAt(1), points.LastPoint());
+  DrawCompassLabels(graphics, points.GetPointAt(0), points.GetPointAt(1), points.LastPoint(), SweptAngle(points));
 }
 
 // --- TArcMeta

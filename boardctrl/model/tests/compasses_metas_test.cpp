@@ -121,6 +121,40 @@ TEST(CompassesSweep, SweepBetween) {
   }
 }
 
+TEST(CompassesSweep, SweptAngleFollowsThePencilPoints) {
+  struct Row {
+    const char* name;
+    std::vector<float> angles;  // the radius point, then the pencil points
+    float swept;
+  } rows[] = {
+      {"a quarter clockwise", {0, 30, 60, 90}, 90},
+      {"clockwise across 0 degrees", {300, 330, 0, 30, 60, 100}, 160},
+      {"anticlockwise across 0 degrees", {30, 0, 330, 300}, -90},
+      {"most of the circle", {100, 150, 200, 250, 300, 350, 40, 80}, 340},
+      {"the radius point only", {45}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    zorv::TZorvPointFList points;
+    points.AddPoint(kCentre);
+    for (float angle : row.angles) points.AddPoint(At(angle));
+    EXPECT_NEAR(TCompassesMeta::SweptAngle(points), row.swept, 0.01f);
+  }
+}
+
+TEST_F(Compasses, TheSweepLabelOfAPieAcrossTheZeroDirection) {
+  // Swept clockwise from 300 to 100 degrees: the sector round the centre lies on the pie's
+  // side (bisector 20 degrees), not on the far side (200 degrees).
+  DesignData().Formats()->BrushEx()->SetBrushType(zorv::BrushTypeNone);
+  TContainer& pie = Create("TPieMeta", {kCentre, At(300), At(330), At(0), At(30), At(60), At(100)});
+  pie.Meta()->SetShowScaleValue(true);
+  const gp::Bitmap bitmap = Render(pie, 220, 220);
+  SavePicture(bitmap, "compasses_pie_label_across_zero");
+  const gp::PointF inside = At(20, 20), outside = At(200, 20);
+  EXPECT_TRUE(Ink(bitmap, static_cast<int>(inside.X), static_cast<int>(inside.Y)));
+  EXPECT_FALSE(Ink(bitmap, static_cast<int>(outside.X), static_cast<int>(outside.Y)));
+}
+
 TEST(CompassesLabels, RadiusInCentimetresWithTheLocalesSeparator) {
   platform::FormatSettings point;
   {

@@ -52,10 +52,16 @@ class TCompassesMeta : public TBaseShapePathMeta {
   // The picture of the compasses standing with the needle on C and the pencil on P.
   static void DrawCompassesTool(platform::gdiplus::Graphics& graphics, platform::gdiplus::PointF c,
                                 platform::gdiplus::PointF p);
-  // The radius C-A in centimetres along C-B, and with A and B apart the swept angle from A to
-  // B as a small sector round C with its degrees. Nothing when C and A coincide.
+  // The radius C-A in centimetres along C-B, and with A and B apart the swept angle (degrees
+  // from A, SweptAngle) as a small sector round C with its degrees. Nothing when C and A
+  // coincide.
   static void DrawCompassLabels(platform::gdiplus::Graphics& graphics, platform::gdiplus::PointF c,
-                                platform::gdiplus::PointF a, platform::gdiplus::PointF b);
+                                platform::gdiplus::PointF a, platform::gdiplus::PointF b, float sweep);
+  // The angle the arc sweeps from the radius point through the pencil points, as its path
+  // draws it (each segment the short way round); negative anticlockwise, 0 for fewer than 3
+  // points. The label shows it rather than the turn from A to the last point alone, which
+  // reads a sweep across the 0-degree direction the wrong way round.
+  static float SweptAngle(const zorv::TZorvPointFList& points);
   // end - start; with wrap the short way across 0 degrees (start above 270 and end below 90
   // sweeps forward through 360, the reverse backward).
   static float SweepBetween(bool wrap, float start, float end);
