@@ -536,6 +536,11 @@ void CPolvaneKeypad::closeStreamLocked(bool keepQuiet) {
       mStreamFlag_ = 0x80;
     }
   }
+  // So does the complete part of an unfinished segment; the next stream starts without
+  // segment state, whatever the mode (its numbers may start again where this one's did).
+  if (currentSegment_ != -1) finishSegment(nullptr, Layout::A, true);
+  lastDoneSegment_ = -1;
+  lastDone_ = false;
   if (pieceFile_) {
     const auto& s = stats_;
     std::fprintf(pieceFile_,

@@ -205,6 +205,24 @@ TEST_F(KeypadStreamTest, RealTimeStopSignalsSendOneEndMark) {
   EXPECT_EQ(keypad->stats().heartBeatCount, 2u);
 }
 
+TEST_F(KeypadStreamTest, EachStreamEndsWithItsOwnFramesAndTheNextStartsAfresh) {
+  // Every stream numbers its segments from 1. The first one's last segment lost its last
+  // piece: its complete frames end that stream, ahead of its end mark; the two streams after
+  // it, each a single segment 1, are not taken for resent pieces of the one before.
+  make();
+  const Bytes first = numberedStream(12), second = numberedStream(4, 100), third = numberedStream(4, 150);
+  const Bytes stop = record95(0, 0, 0, {});
+  feed(pieces95(1, first, std::vector<int>(8, 48), 8, {7}) + std::vector<Bytes>{stop});
+  feed(pieces95(1, second, {48, 48, 32}, 3) + std::vector<Bytes>{stop});
+  feed(pieces95(1, third, {48, 48, 32}, 3) + std::vector<Bytes>{stop});
+  EXPECT_EQ(frames->taken(), range(0, 9) + range(100, 103) + range(150, 153));
+  std::vector<std::string> calls(10, "640/0");
+  for (int stream = 0; stream < 2; ++stream) calls = calls + std::vector<std::string>{"0/1"} + std::vector<std::string>(4, "640/0");
+  calls.push_back("0/1");
+  EXPECT_EQ(streamCalls, calls);
+  EXPECT_TRUE(host.logged("frameNo=10, not complete"));
+}
+
 TEST_F(KeypadStreamTest, OnlineStateAndTimeouts) {
   make();
   EXPECT_EQ(host.eventList(), std::vector<std::string>{"3/1"});

@@ -124,6 +124,7 @@ class CPolvaneKeypad {
   int segmentRecord(const std::uint8_t* r, Layout layout);
   bool addVoicePiece(const std::uint8_t* data, int length, int index, Layout layout);
   void storePart(int slot, const std::uint8_t* from, int offset, int n, std::uint8_t flag);
+  // Outputs the current segment; unless `complete`, the record `r` makes its segment current.
   void finishSegment(const std::uint8_t* r, Layout layout, bool complete);
   void resetSegments();
   void resetWindow(std::int64_t start);
