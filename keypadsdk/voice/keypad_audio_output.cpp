@@ -52,6 +52,9 @@ void CPolvaneKeypad::outputFrame(const std::uint8_t* frame) {
   const int decoded = decoder_ ? decoder_->decode(frame, kFrameBytes, pcm_.data(), &pcmLen) : -1;
   if (decoded != 0) {
     log("sn=%s, decode audio failed, frame ret=%d\n", sn_.c_str(), decoded);
+    // A recording this frame opens starts with its encoder's header all the same (a WAV
+    // header written only at the end would cover the first samples).
+    if (!realTime_ && !file_) makeEncoder(cfg.recordAudioFormat.load());
     deliver(nullptr, 0, false);
     return;
   }
@@ -66,17 +69,9 @@ void CPolvaneKeypad::outputFrame(const std::uint8_t* frame) {
     deliver(bytes, pcmLen, true);
     return;
   }
-  if (!encoder_) {
-    encoder_ = codecs_.makeEncoder ? codecs_.makeEncoder(format) : nullptr;
-    if (!encoder_ && format != 0)
-      log("sn=%s, create audio encoder type=%d failed, may be not support\n", sn_.c_str(), format);
-    if (encoder_) {
-      const int r = encoder_->init(cfg.bitsPerSample, kCodecBitRate, cfg.sampleRate, cfg.channels);
-      if (r != 0) {
-        log("sn=%s, init audio encoder type=%d failed, ret=%d\n", sn_.c_str(), format, r);
-        encoder_.reset();  // made again with the next frame
-      }
-    }
+  if (!makeEncoder(format)) {
+    deliver(nullptr, 0, false);  // never the plain PCM into a file of the encoder's format
+    return;
   }
   if (!encoder_) {
     deliver(bytes, pcmLen, true);
@@ -91,6 +86,21 @@ void CPolvaneKeypad::outputFrame(const std::uint8_t* frame) {
       log("sn=%s, encoder audio data failed, ret=%d, encoder type=%d\n", sn_.c_str(), r, encoder_->getType());
     deliver(nullptr, 0, false);
   }
+}
+
+bool CPolvaneKeypad::makeEncoder(int format) {
+  if (encoder_) return true;
+  const SdkConfig& cfg = sdkConfig();
+  encoder_ = codecs_.makeEncoder ? codecs_.makeEncoder(format) : nullptr;
+  if (!encoder_) {
+    if (format != 0) log("sn=%s, create audio encoder type=%d failed, may be not support\n", sn_.c_str(), format);
+    return true;
+  }
+  const int r = encoder_->init(cfg.bitsPerSample, kCodecBitRate, cfg.sampleRate, cfg.channels);
+  if (r == 0) return true;
+  log("sn=%s, init audio encoder type=%d failed, ret=%d\n", sn_.c_str(), format, r);
+  encoder_.reset();  // made again with the next frame
+  return false;
 }
 
 const std::int16_t* CPolvaneKeypad::denoise(const std::int16_t* pcm, int len) {

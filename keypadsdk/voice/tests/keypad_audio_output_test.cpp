@@ -51,7 +51,7 @@ double rms(const std::vector<std::int16_t>& s) {
 
 class KeypadAudioOutputTest : public VoiceTest {
  protected:
-  void make(bool realTime) {
+  void make(bool realTime, KeypadCodecs codecs = KeypadCodecs::standard()) {
     keypad = std::make_unique<CPolvaneKeypad>(
         &host, 5, kSnText, 7,
         [this](int keyId, const std::string& sn, int rate, int bits, int channels, const std::uint8_t* data, int len,
@@ -67,12 +67,12 @@ class KeypadAudioOutputTest : public VoiceTest {
         [this](int state, int base, int keyId, const std::string& sn, const std::string& path) {
           recordings.push_back(std::to_string(state) + ":" + path);
           return state;
-        });
+        },
+        std::move(codecs));
     const std::uint8_t params[6] = {0, 0, 0, 0, 0, static_cast<std::uint8_t>(realTime ? 1 : 0)};
     keypad->setVoteMode(16, params);
   }
-  // Segments numbered on from the last stream's: a real-time stream keeps its last segment's
-  // number across a stop, and a resent segment is ignored.
+  // Segments numbered on from the last stream's.
   void speak(int frames, double amplitude = 8000) {
     for (const auto& r : segmentsOf(speexFrames(frames, amplitude), nextSegment)) {
       keypad->onVoiceSegment(r);
@@ -111,6 +111,57 @@ TEST_F(KeypadAudioOutputTest, WavRecordingHoldsEveryFrameUnderItsHeader) {
   EXPECT_EQ(le32(wav, 40), wav.size() - 44);
   EXPECT_EQ(recordings, (std::vector<std::string>{"0:" + files[0].string(), "1:" + files[0].string()}));
   EXPECT_TRUE(host.logged("got stop signal, close file sn=0001234567, id=7"));
+}
+
+TEST_F(KeypadAudioOutputTest, RecordingsKeepTheirHeaderAndTheirLastSegment) {
+  sdkConfig().recordAudioFormat = 2;
+  std::vector<Bytes> refusedFirst = speexFrames(24);
+  refusedFirst.insert(refusedFirst.begin(), Bytes(32, 0xFF));  // a frame speex does not decode
+  struct Case {
+    const char* name;
+    std::vector<Bytes> frames;
+    bool lastPieceLost;
+    std::size_t written;  // frames in the file
+  } cases[] = {
+      {"a frame that does not decode opens the file", refusedFirst, false, 24},
+      {"the last segment lost its last piece", speexFrames(12), true, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recordings.clear();
+    make(false);
+    auto records = segmentsOf(c.frames);
+    if (c.lastPieceLost) records.pop_back();
+    for (const auto& r : records) keypad->onVoiceSegment(r);
+    stop();
+    ASSERT_EQ(recordings.size(), 2u);
+    const Bytes wav = readFile(recordings[1].substr(2));
+    ASSERT_EQ(wav.size(), 44u + 640u * c.written);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(le32(wav, 40), wav.size() - 44);
+  }
+  EXPECT_TRUE(host.logged("sn=0001234567, decode audio failed, frame ret=-2"));
+}
+
+TEST_F(KeypadAudioOutputTest, AnEncoderThatCannotStartWritesNoPlainPcm) {
+  struct RefusingEncoder : IAudioEncoder {
+    int init(int, int, int, int) override { return -2; }
+    void close() override {}
+    int encode(const std::uint8_t*, int, std::uint8_t*, int*) override { return -1; }
+    int flush(std::uint8_t*, int*) override { return -1; }
+    int getType() const override { return kMp3; }
+  };
+  KeypadCodecs codecs = KeypadCodecs::standard();
+  codecs.makeEncoder = [](int) { return std::make_unique<RefusingEncoder>(); };
+  make(false, codecs);
+  speak(3);
+  stop();
+  auto files = voiceFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".mp3");
+  EXPECT_EQ(fs::file_size(files[0]), 0u);
+  EXPECT_EQ(std::count(host.logs.begin(), host.logs.end(), "sn=0001234567, init audio encoder type=1 failed, ret=-2\n"), 3);
 }
 
 TEST_F(KeypadAudioOutputTest, Mp3RecordingDecodesBackToItsLength) {

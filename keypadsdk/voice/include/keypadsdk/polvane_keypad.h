@@ -140,6 +140,9 @@ class CPolvaneKeypad {
 
   // Audio output (keypad_audio_output.cpp).
   void outputFrame(const std::uint8_t* frame);
+  // The stream's encoder for `format`, made and started when there is none: false when it
+  // could not start (none for a format without an encoder is true).
+  bool makeEncoder(int format);
   const std::int16_t* denoise(const std::int16_t* pcm, int len);
   const std::int16_t* gainControl(const std::int16_t* pcm, int len);
   void deliver(const std::uint8_t* out, int len, bool hasOutput);
