@@ -1,6 +1,7 @@
 #include "platform/gdiplus/graphics.h"
 
 #include <array>
+#include <cmath>
 
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/font.h"
@@ -304,6 +305,27 @@ void Graphics::drawImage(const Image& image, const RectF& d) {
 
 void Graphics::drawImage(const Image& image, const RectF& d, const RectF& s) {
   if (image.isEmpty()) return;
+  // libgdiplus draws a part stretched on one side only (the other side 1:1) unstretched on
+  // both, so 100 x 100 drawn into 200 x 100 came out 100 x 100. The parallelogram form
+  // stretches right, but only from the whole image: a part is copied out 1:1 first.
+  if ((d.Width == s.Width) != (d.Height == s.Height)) {
+    const std::array<PointF, 3> corners{PointF{d.X, d.Y}, PointF{d.X + d.Width, d.Y}, PointF{d.X, d.Y + d.Height}};
+    if (s.X == 0 && s.Y == 0 && s.Width == static_cast<float>(image.width()) &&
+        s.Height == static_cast<float>(image.height())) {
+      drawImage(image, corners, s);
+      return;
+    }
+    Bitmap part(static_cast<int>(std::ceil(s.Width)), static_cast<int>(std::ceil(s.Height)));
+    if (part.isEmpty()) return;
+    {
+      Graphics copy(part);
+      copy.setCompositingMode(CompositingModeSourceCopy);
+      GDIP_CHECK(GdipDrawImageRectRect(copy.native_, image.native(), 0, 0, s.Width, s.Height, s.X, s.Y, s.Width,
+                                       s.Height, UnitPixel, nullptr, nullptr, nullptr));
+    }
+    drawImage(part, corners, RectF{0, 0, s.Width, s.Height});
+    return;
+  }
   GDIP_CHECK(GdipDrawImageRectRect(native_, image.native(), d.X, d.Y, d.Width, d.Height, s.X, s.Y, s.Width, s.Height,
                                    UnitPixel, nullptr, nullptr, nullptr));
 }

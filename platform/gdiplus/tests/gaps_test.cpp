@@ -193,5 +193,36 @@ TEST_F(GdiplusGaps, AntiAlias8x8DrawsWithoutAntiAliasing) {
   EXPECT_EQ(h.smoothingMode(), SmoothingModeAntiAlias8x8);
 }
 
+TEST_F(GdiplusGaps, ImageStretchedOnOneSideOnlyIsDrawnUnstretched) {
+  Bitmap square(100, 100);
+  {
+    Graphics paint(square);
+    paint.clear(0xFF0000FF);
+  }
+  Bitmap b(240, 240);
+  Graphics g(b);
+  ASSERT_EQ(GdipDrawImageRectRect(g.native(), square.native(), 0, 0, 200, 100, 0, 0, 100, 100, UnitPixel, nullptr,
+                                  nullptr, nullptr),
+            Ok);
+  EXPECT_EQ(b.pixel(150, 50), 0u);  // the gap: drawn 100 x 100
+  struct Case {
+    RectF destination, source;
+    PointF inside, outside;
+  };
+  const Case cases[] = {
+      {{0, 0, 200, 100}, {0, 0, 100, 100}, {195, 95}, {205, 50}},   // wider, whole image
+      {{0, 0, 100, 200}, {0, 0, 100, 100}, {95, 195}, {50, 205}},   // taller, whole image
+      {{0, 0, 200, 100}, {50, 0, 50, 100}, {195, 95}, {205, 50}},   // a part, wider
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination.Width);
+    Bitmap ours(240, 240);
+    Graphics h(ours);
+    h.drawImage(square, c.destination, c.source);
+    EXPECT_EQ(ours.pixel(static_cast<int>(c.inside.X), static_cast<int>(c.inside.Y)), 0xFF0000FFu);
+    EXPECT_EQ(ours.pixel(static_cast<int>(c.outside.X), static_cast<int>(c.outside.Y)), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace platform::gdiplus
