@@ -1,0 +1,121 @@
+#pragma once
+// The page cover of the reveal tool: an opaque cover (a colour, optionally with a picture)
+// over the bound control, pulled back edge by edge. The cover's edges lie RevealL, RevealT,
+// RevealR and RevealB pixels inside the control's edges; a handle picture sits in the middle
+// of each edge. Dragging a handle strip moves its edge (corners move two), dragging inside
+// moves the whole cover, a right-click on it switches it off.
+//
+// Parts under a point: 1 left, 2 left-top, 3 top, 4 right-top, 5 right, 6 right-bottom,
+// 7 bottom, 8 left-bottom, 9 inside (moves all four edges), 0 elsewhere or unbound.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "annotation/common/ruvo_types.h"
+#include "base/brush_ex.h"
+#include "base/image_ex.h"
+#include "base/xml_persistent.h"
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/image.h"
+#include "platform/vcl/controls.h"
+
+namespace platform::gdiplus {
+class Graphics;
+}
+
+namespace boardctrl {
+
+class TBaseReveal : public zorv::TXmlPersistent {
+  ZORV_CLASS(TBaseReveal, zorv::TXmlPersistent)
+ public:
+  using ARGB = platform::gdiplus::ARGB;
+
+  ~TBaseReveal() override;
+
+  annotation::TBkGraphicPosEnum BkGraphicPos = annotation::bgpFill;
+  std::uint8_t GetRevealAlpha() const { return static_cast<std::uint8_t>(coverColor_ >> 24); }
+  // The cover's alpha; its colour is kept.
+  void SetRevealAlpha(std::uint8_t alpha);
+  // The cover's colour as a COLORREF (red in the low byte); its alpha is kept.
+  std::uint32_t GetRevealColor() const;
+  void SetRevealColor(std::uint32_t colorRef);
+  std::int32_t RevealL = 0, RevealT = 0, RevealR = 0, RevealB = 0;
+  bool GetRevealOn() const { return revealOn_; }
+  // Stores the value and repaints; the cover starts idle, never in a drag.
+  void SetRevealOn(bool value);
+
+  vcl::TWinControl* Control() const { return control_; }
+  // Binds the control (not owned); no repaint.
+  void SetControl(vcl::TWinControl* control) { control_ = control; }
+
+  int HitTest(int x, int y) const;
+  // A control is bound and the point lies strictly inside the cover.
+  bool Contains(int x, int y) const;
+  // The hover cursor of a part (the saved cursor for part 0).
+  int CursorOfPart(int part) const;
+  void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  void MouseMove(vcl::TShiftState shift, int x, int y);
+  void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  bool Dragging() const { return dragging_; }
+  // The cover, its picture and the edge handles onto the control's graphics; it does not look
+  // at RevealOn (callers draw the cover only while it is on). Nothing while unbound.
+  void Draw(platform::gdiplus::Graphics& graphics);
+
+  // The picture; its changes mark the tiling brush changed.
+  zorv::TZorvImageEx* Picture() const { return pictureBrush_->TextureImage(); }
+  // The handle pictures: 0 left, 1 top, 2 right, 3 bottom.
+  const platform::gdiplus::Bitmap& HandleImage(int index) const { return handles_[index]; }
+
+ protected:
+  // The handle pictures of the board's resources, an opaque black cover, no picture.
+  TBaseReveal();
+  zorv::TZorvBrushEx& PictureBrush() { return *pictureBrush_; }
+
+ private:
+  // The cover rectangle on the control (64-bit edges kept near the control; empty when they
+  // meet or cross).
+  struct CoverRect {
+    std::int64_t x, y, width, height;
+    bool empty() const { return width <= 0 || height <= 0; }
+  };
+  CoverRect Cover() const;
+  void DragEdges(int dx, int dy);
+  void DrawPicture(platform::gdiplus::Graphics& graphics, const CoverRect& cover);
+
+  ARGB coverColor_ = 0xFF000000;
+  platform::gdiplus::Brush coverBrush_;
+  std::unique_ptr<zorv::TZorvBrushEx> pictureBrush_;
+  platform::gdiplus::Bitmap handles_[4];
+  bool revealOn_ = false;
+  vcl::TWinControl* control_ = nullptr;
+  int savedCursor_ = vcl::crDefault;
+  int part_ = 0;
+  bool dragging_ = false;
+  int downX_ = 0, downY_ = 0, lastX_ = 0, lastY_ = 0;
+};
+
+// A cover whose picture is read from a file.
+class TFileBkReveal : public TBaseReveal {
+  ZORV_CLASS(TFileBkReveal, TBaseReveal)
+ public:
+  TFileBkReveal() = default;
+  const std::string& GetBkGraphicFile() const { return bkGraphicFile_; }
+  // A name equal to the current one (ignoring case) changes nothing; otherwise the picture is
+  // emptied and read from the file when it exists (a file that cannot be read leaves it empty).
+  void SetBkGraphicFile(const std::string& fileName);
+
+ private:
+  std::string bkGraphicFile_;
+};
+
+// A cover whose picture is a copy of an image object (the page's cover).
+class TPicBkReveal : public TBaseReveal {
+  ZORV_CLASS(TPicBkReveal, TBaseReveal)
+ public:
+  TPicBkReveal() = default;
+  zorv::TZorvImageEx* BkGraphic() const { return Picture(); }
+  void SetBkGraphic(const zorv::TZorvImageEx* image) { PictureBrush().SetTextureImage(image); }
+};
+
+}  // namespace boardctrl

@@ -1,0 +1,98 @@
+#pragma once
+// TRuvoPView: the spotlight on a drawing surface. Everything outside one shaped area (a
+// spotlight region shape fitted into the view's rectangle) is covered by a translucent colour,
+// a coloured ring marks the area's edge; dragging outside the area moves it, dragging the ring
+// resizes it. The canvas binds a view to its control, forwards mouse events and lets it paint
+// after the page; without a control every mouse operation does nothing and HitTest gives 0.
+//
+// Parts under a point: 0 inside the shape (or unbound), 1-8 the ring by direction from the
+// rectangle's centre (1 left, 2 top-left, 3 top, ... 8 bottom-left, clockwise on screen), 9
+// outside the shape.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "annotation/common/pview_regions.h"
+#include "base/xml_persistent.h"
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/region.h"
+#include "platform/vcl/controls.h"
+
+namespace platform::gdiplus {
+class Graphics;
+}
+
+namespace boardctrl {
+
+class TRuvoPView : public zorv::TXmlPersistent {
+  ZORV_CLASS(TRuvoPView, zorv::TXmlPersistent)
+ public:
+  using ARGB = platform::gdiplus::ARGB;
+  static constexpr float kMinSide = 100;  // a resized side stays this far from the opposite one
+
+  // A 300 x 150 ellipse centred on the primary screen, unbound.
+  TRuvoPView();
+  ~TRuvoPView() override;
+
+  ARGB GetBoundsColor() const { return boundsColor_; }
+  void SetBoundsColor(ARGB value);
+  std::int32_t GetBoundsWidth() const { return boundsWidth_; }
+  // A new width rebuilds the ring.
+  void SetBoundsWidth(std::int32_t value);
+  ARGB GetPViewColor() const { return pviewColor_; }
+  void SetPViewColor(ARGB value);
+  // The rectangle; loading these stores them without rebuilding the regions.
+  float PViewRectFHeight = 150;
+  float PViewRectFWidth = 300;
+  float PViewRectFX = 0;
+  float PViewRectFY = 0;
+  bool ShowHandle = false;
+  annotation::TBasePViewRegion* PViewRegion() const { return region_.get(); }
+  std::string GetPViewRegionClassName() const { return region_->ClassName(); }
+  // An unregistered name falls back to the ellipse.
+  void SetPViewRegionClassName(const std::string& name);
+
+  vcl::TWinControl* Control() const { return control_; }
+  // Binds the control (not owned) and rebuilds the regions.
+  void SetControl(vcl::TWinControl* control);
+  platform::gdiplus::RectF PViewRect() const { return {PViewRectFX, PViewRectFY, PViewRectFWidth, PViewRectFHeight}; }
+  // Nothing when single-equal to the current rectangle; otherwise stored, regions rebuilt.
+  void SetPViewRect(const platform::gdiplus::RectF& rect);
+  // A new shape of the class unless the current one is of it (or of a descendant); with a
+  // control bound, a shape keeping its aspect takes its height from the width.
+  void SetPViewRegionClass(const annotation::TPViewRegionClass& cls);
+  // The shape fitted into the rectangle and the ring (the shape less the shape shrunk by
+  // BoundsWidth); a failure (an empty or non-finite rectangle) keeps the previous regions.
+  void RebuildRegion();
+  const platform::gdiplus::Region& RingRegion() const { return ring_; }
+
+  int HitTest(int x, int y) const;
+  // The control's cursor over a part.
+  static int CursorOfPart(int part);
+  void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  void MouseMove(vcl::TShiftState shift, int x, int y);
+  void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  bool Dragging() const { return dragging_; }
+  // The surround, the handle when shown, and the ring; nothing while unbound.
+  void Draw(platform::gdiplus::Graphics& graphics);
+
+ private:
+  void Drag(int x, int y);
+  void InvalidateControl() const;
+
+  ARGB boundsColor_ = 0xFFFF0000;
+  std::int32_t boundsWidth_ = 16;
+  ARGB pviewColor_ = 0xC8000000;
+  platform::gdiplus::Brush ringBrush_;
+  platform::gdiplus::Brush surroundBrush_;
+  std::unique_ptr<annotation::TBasePViewRegion> region_;
+  platform::gdiplus::Region ring_ = platform::gdiplus::Region::empty();
+  vcl::TWinControl* control_ = nullptr;
+  int part_ = 0;
+  bool dragging_ = false;
+  platform::gdiplus::RectF downRect_{};
+  int downX_ = 0, downY_ = 0;
+};
+
+}  // namespace boardctrl

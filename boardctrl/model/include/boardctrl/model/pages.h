@@ -1,0 +1,69 @@
+#pragma once
+// A board document is a list of pages. A page (TRuvoPage) owns its containers in drawing
+// order, a GUID, a free text and its page properties (background, grid, cover, spotlight), and
+// keeps the view's offset and zoom, which are not stored.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "base/xml_object_list.h"
+#include "base/xml_persistent.h"
+#include "boardctrl/model/container.h"
+#include "boardctrl/model/page_prop.h"
+#include "boardctrl/model/zoomer.h"
+
+namespace boardctrl {
+
+// TRuvoPage::Draw's layer flags (the first that is set chooses).
+inline constexpr std::uint32_t kPageDrawUnselected = 0x0004;
+inline constexpr std::uint32_t kPageDrawSelected = 0x0080;
+inline constexpr std::uint32_t kPageDrawPerspective = 0x0100;
+
+class TRuvoPage : public zorv::TXmlPersistent {
+  ZORV_CLASS(TRuvoPage, zorv::TXmlPersistent)
+ public:
+  // A new GUID, no containers, default properties, the view at 0/0 and rate 100.
+  TRuvoPage();
+  ~TRuvoPage() override;
+
+  TContainerList* Conts() const { return conts_.get(); }
+  std::string GUID;
+  TRuvoPageProp* Prop() const { return prop_.get(); }
+  std::string TextData;  // kept with the page; the model gives it no meaning
+  float ViewOffsetX = 0, ViewOffsetY = 0;
+  TZoomer& Zoomer() { return zoomer_; }
+  const TZoomer& Zoomer() const { return zoomer_; }
+
+  // Under the page lock, by the first of these flags: kPageDrawUnselected draws the containers
+  // not selected, kPageDrawSelected the selected ones, kPageDrawPerspective those of the
+  // see-through layer (with flags 1); without any of them every container, where one that
+  // fails to draw is skipped. In the other branches a failure reaches the caller.
+  void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags, std::uint8_t drawMode);
+  // The union of the containers' hit-region bounds; (0, 0, 0, 0) for an empty page.
+  platform::gdiplus::RectF GetContentBounds() const;
+  platform::gdiplus::SizeF GetContentSize() const;
+
+ private:
+  std::recursive_mutex lock_;  // held while the containers are drawn
+  std::unique_ptr<TRuvoPageProp> prop_;
+  std::unique_ptr<TContainerList> conts_;
+  TZoomer zoomer_;
+};
+
+class TRuvoPageList : public zorv::TXmlObjectListOf<TRuvoPage> {
+  ZORV_CLASS(TRuvoPageList, zorv::TXmlObjectListOf<TRuvoPage>)
+ public:
+  TRuvoPageList() = default;
+  // A new page, appended.
+  TRuvoPage* AddPage();
+  // Fails the list's range assertion outside the list.
+  TRuvoPage* GetPage(int index) const { return GetItems(index); }
+  // Deletes every laser stroke, last page and last container first; the other containers keep
+  // their order.
+  void RemoveLaserStrokes();
+  bool HasLaserStrokes() const;
+};
+
+}  // namespace boardctrl

@@ -1,0 +1,293 @@
+#include "boardctrl/model/page_reveal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "base/gdip_fn.h"
+#include "boardctrl/model/board_resources.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/class_info.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+
+constexpr int kPartNone = 0;
+constexpr int kPartMove = 9;
+constexpr int kLeftHandle = 0, kTopHandle = 1, kRightHandle = 2, kBottomHandle = 3;
+// Cover edges from a document may lie anywhere; this far outside the control they are off it.
+constexpr std::int64_t kEdgeMargin = std::int64_t{1} << 16;
+
+gp::Bitmap handleImage(int id) {
+  if (auto bytes = FindBoardBitmap(id)) return gp::Bitmap::decode(*bytes);
+  return gp::Bitmap(0, 0);
+}
+
+std::int32_t toInt32(std::int64_t value) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+bool isBoardCursor(int cursor) { return (cursor >= 300 && cursor <= 303) || cursor == 310; }
+
+// A picture's size on a 96-dpi screen; a picture without a resolution is drawn at its pixel size.
+float screenSize(int pixels, float dpi) {
+  return std::isfinite(dpi) && dpi > 0 ? std::round(pixels * 96.0f / dpi) : static_cast<float>(pixels);
+}
+
+bool edgeMoves(int part, std::initializer_list<int> parts) { return std::find(parts.begin(), parts.end(), part) != parts.end(); }
+
+}  // namespace
+
+ZORV_PUBLISHED(TBaseReveal,
+               prop("BkGraphicPos", &Self::BkGraphicPos),
+               prop("RevealAlpha", &Self::GetRevealAlpha, &Self::SetRevealAlpha),
+               prop("RevealB", &Self::RevealB),
+               prop("RevealColor", &Self::GetRevealColor, &Self::SetRevealColor),
+               prop("RevealL", &Self::RevealL),
+               prop("RevealOn", &Self::GetRevealOn, &Self::SetRevealOn),
+               prop("RevealR", &Self::RevealR),
+               prop("RevealT", &Self::RevealT))
+ZORV_PUBLISHED(TFileBkReveal, prop("BkGraphicFile", &Self::GetBkGraphicFile, &Self::SetBkGraphicFile))
+ZORV_PUBLISHED(TPicBkReveal, prop("BkGraphic", &Self::BkGraphic, &Self::SetBkGraphic))
+
+TBaseReveal::TBaseReveal()
+    : coverBrush_(gp::Brush::solid(coverColor_)),
+      pictureBrush_(std::make_unique<zorv::TZorvBrushEx>()),
+      handles_{handleImage(101), handleImage(102), handleImage(103), handleImage(104)} {
+  pictureBrush_->SetBrushType(gp::BrushTypeTextureFill);
+}
+
+TBaseReveal::~TBaseReveal() = default;
+
+void TBaseReveal::SetRevealAlpha(std::uint8_t alpha) {
+  if (alpha == GetRevealAlpha()) return;
+  coverColor_ = (static_cast<ARGB>(alpha) << 24) | (coverColor_ & 0x00FFFFFF);
+  coverBrush_ = gp::Brush::solid(coverColor_);
+  if (control_) control_->Invalidate();
+}
+
+std::uint32_t TBaseReveal::GetRevealColor() const {
+  const std::uint32_t r = (coverColor_ >> 16) & 0xFF, g = (coverColor_ >> 8) & 0xFF, b = coverColor_ & 0xFF;
+  return r | (g << 8) | (b << 16);
+}
+
+void TBaseReveal::SetRevealColor(std::uint32_t colorRef) {
+  colorRef &= 0x00FFFFFF;
+  if (colorRef == GetRevealColor()) return;
+  const ARGB r = colorRef & 0xFF, g = (colorRef >> 8) & 0xFF, b = (colorRef >> 16) & 0xFF;
+  coverColor_ = (coverColor_ & 0xFF000000) | (r << 16) | (g << 8) | b;
+  coverBrush_ = gp::Brush::solid(coverColor_);
+  if (control_) control_->Invalidate();
+}
+
+void TBaseReveal::SetRevealOn(bool value) {
+  revealOn_ = value;
+  // A cover switched on waits for a press on a part: were it left dragging, plain mouse moves
+  // would drag the edges grabbed last and the first click would only end that.
+  dragging_ = false;
+  if (control_) control_->Invalidate();
+}
+
+int TBaseReveal::HitTest(int x, int y) const {
+  if (!control_) return kPartNone;
+  const std::int64_t W = control_->ClientWidth(), H = control_->ClientHeight();
+  const std::int64_t L = RevealL, T = RevealT, R = RevealR, B = RevealB;
+  const std::int64_t lw = handles_[kLeftHandle].width(), th = handles_[kTopHandle].height();
+  const std::int64_t rw = handles_[kRightHandle].width(), bh = handles_[kBottomHandle].height();
+  const auto within = [](std::int64_t v, std::int64_t from, std::int64_t to) { return v >= from && v < to; };
+  const bool left = within(x, L, L + lw) && within(y, T, H - B);
+  const bool top = within(x, L, W - R) && within(y, T, T + th);
+  const bool right = within(x, W - R - rw, W - R) && within(y, T, H - B);
+  const bool bottom = within(x, L, W - R) && within(y, H - B - bh, H - B);
+  if (left && top) return 2;
+  if (left && bottom) return 8;
+  if (left) return 1;
+  if (right && top) return 4;
+  if (right && bottom) return 6;
+  if (right) return 5;
+  if (top) return 3;
+  if (bottom) return 7;
+  if (within(x, L + lw, W - R - rw) && within(y, T + th, H - B - bh)) return kPartMove;
+  return kPartNone;
+}
+
+bool TBaseReveal::Contains(int x, int y) const {
+  if (!control_) return false;
+  const std::int64_t W = control_->ClientWidth(), H = control_->ClientHeight();
+  return RevealL < x && x < W - RevealR && RevealT < y && y < H - RevealB;
+}
+
+int TBaseReveal::CursorOfPart(int part) const {
+  switch (part) {
+    case 1:
+    case 5: return 301;
+    case 2:
+    case 6: return 302;
+    case 4:
+    case 8: return 303;
+    case 3:
+    case 7: return 300;
+    case kPartMove: return 310;
+    default: return savedCursor_;
+  }
+}
+
+void TBaseReveal::MouseDown(vcl::TMouseButton, vcl::TShiftState, int x, int y) {
+  if (!control_) return;
+  if (dragging_) {
+    dragging_ = false;
+    return;
+  }
+  part_ = HitTest(x, y);
+  if (part_ == kPartNone) return;
+  downX_ = lastX_ = x;
+  downY_ = lastY_ = y;
+  dragging_ = true;
+}
+
+void TBaseReveal::MouseMove(vcl::TShiftState, int x, int y) {
+  if (!control_) return;
+  if (dragging_) {
+    DragEdges(x - lastX_, y - lastY_);
+    lastX_ = x;
+    lastY_ = y;
+    control_->Repaint();
+    return;
+  }
+  if (!isBoardCursor(control_->Cursor())) savedCursor_ = control_->Cursor();
+  control_->SetCursor(CursorOfPart(HitTest(x, y)));
+}
+
+void TBaseReveal::MouseUp(vcl::TMouseButton button, vcl::TShiftState, int x, int y) {
+  if (!control_) return;
+  if (button == vcl::mbLeft) dragging_ = false;
+  if (button == vcl::mbRight && HitTest(x, y) != kPartNone) {
+    revealOn_ = false;
+    dragging_ = false;
+    control_->SetCursor(savedCursor_);
+    control_->Invalidate();
+  }
+}
+
+void TBaseReveal::DragEdges(int dx, int dy) {
+  const std::int64_t W = control_->ClientWidth(), H = control_->ClientHeight();
+  const std::int64_t hw = std::max(handles_[kTopHandle].width(), handles_[kBottomHandle].width());
+  const std::int64_t vh = std::max(handles_[kLeftHandle].height(), handles_[kRightHandle].height());
+  // In 64 bits: edges loaded from a document may lie anywhere in 32.
+  std::int64_t L = RevealL, T = RevealT, R = RevealR, B = RevealB;
+  if (edgeMoves(part_, {1, 2, 8, kPartMove})) L = std::min(std::max<std::int64_t>(0, L + dx), W - R - hw);
+  if (edgeMoves(part_, {2, 3, 4, kPartMove})) T = std::min(std::max<std::int64_t>(0, T + dy), H - B - vh);
+  if (edgeMoves(part_, {4, 5, 6, kPartMove})) R = std::min(std::max<std::int64_t>(0, R - dx), W - L - hw);
+  if (edgeMoves(part_, {6, 7, 8, kPartMove})) B = std::min(std::max<std::int64_t>(0, B - dy), H - T - vh);
+  RevealL = toInt32(L);
+  RevealT = toInt32(T);
+  RevealR = toInt32(R);
+  RevealB = toInt32(B);
+}
+
+TBaseReveal::CoverRect TBaseReveal::Cover() const {
+  const std::int64_t W = control_->ClientWidth(), H = control_->ClientHeight();
+  // Each edge is kept within a margin around the control: what shows of the cover stays the
+  // same, and the drawing never meets coordinates the rasteriser cannot hold.
+  const auto within = [](std::int64_t edge, std::int64_t size) {
+    return std::clamp(edge, -kEdgeMargin, size + kEdgeMargin);
+  };
+  const std::int64_t left = within(RevealL, W), right = within(W - RevealR, W);
+  const std::int64_t top = within(RevealT, H), bottom = within(H - RevealB, H);
+  return {left, top, right - left, bottom - top};
+}
+
+void TBaseReveal::Draw(gp::Graphics& graphics) {
+  if (!control_) return;
+  graphics.resetTransform();
+  graphics.resetClip();
+  const CoverRect cover = Cover();
+  if (cover.empty()) return;  // edges meeting or crossing leave nothing covered
+  const gp::RectF rect{static_cast<float>(cover.x), static_cast<float>(cover.y), static_cast<float>(cover.width),
+                       static_cast<float>(cover.height)};
+  graphics.fillRectangle(coverBrush_, rect);
+  if (!Picture()->IsEmpty()) {
+    graphics.setInterpolationMode(gp::InterpolationModeHighQualityBicubic);
+    graphics.setClip(rect);
+    DrawPicture(graphics, cover);
+    graphics.resetClip();
+  }
+  const auto place = [&](int index, std::int64_t x, std::int64_t y) {
+    const gp::Bitmap& image = handles_[index];
+    graphics.drawImage(image, gp::RectF{static_cast<float>(x), static_cast<float>(y), static_cast<float>(image.width()),
+                                        static_cast<float>(image.height())});
+  };
+  place(kLeftHandle, cover.x, cover.y + (cover.height - handles_[kLeftHandle].height()) / 2);
+  place(kTopHandle, cover.x + (cover.width - handles_[kTopHandle].width()) / 2, cover.y);
+  place(kRightHandle, cover.x + cover.width - handles_[kRightHandle].width(),
+        cover.y + (cover.height - handles_[kRightHandle].height()) / 2);
+  place(kBottomHandle, cover.x + (cover.width - handles_[kBottomHandle].width()) / 2,
+        cover.y + cover.height - handles_[kBottomHandle].height());
+}
+
+void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
+  const zorv::TZorvImageEx& picture = *Picture();
+  const gp::Image& image = picture.GetGPImage();
+  const int pw = picture.GetWidth(), ph = picture.GetHeight();
+  const gp::Rect coverRect{static_cast<int>(cover.x), static_cast<int>(cover.y), static_cast<int>(cover.width),
+                           static_cast<int>(cover.height)};
+  const auto toF = [](const gp::Rect& r) {
+    return gp::RectF{static_cast<float>(r.X), static_cast<float>(r.Y), static_cast<float>(r.Width),
+                     static_cast<float>(r.Height)};
+  };
+  switch (BkGraphicPos) {
+    case annotation::bgpFill: {
+      // The part of the picture with the cover's proportions decides the scale, so the whole
+      // picture covers the cover and the clip cuts the rest.
+      const gp::Rect part = zorv::TZorvGDIPfn::CenterFitRect({0, 0, coverRect.Width, coverRect.Height}, {0, 0, pw, ph});
+      if (part.Width <= 0 || part.Height <= 0) return;
+      const double scale = static_cast<double>(coverRect.Width) / part.Width;
+      const std::int64_t dw = std::llround(pw * scale), dh = std::llround(ph * scale);
+      const std::int64_t x = cover.x + cover.width / 2 - dw / 2, y = cover.y + cover.height / 2 - dh / 2;
+      graphics.drawImage(image, gp::RectF{static_cast<float>(x), static_cast<float>(y), static_cast<float>(dw),
+                                          static_cast<float>(dh)});
+      break;
+    }
+    case annotation::bgpFit:
+      graphics.drawImage(image, toF(zorv::TZorvGDIPfn::CenterFitRect({0, 0, pw, ph}, coverRect)));
+      break;
+    case annotation::bgpStretch:
+      graphics.drawImage(image, toF(coverRect));
+      break;
+    case annotation::bgpTile: {
+      // The texture tiles from the world origin: moving the world to the cover's corner
+      // starts the tiles there.
+      graphics.translateTransform(static_cast<float>(cover.x), static_cast<float>(cover.y));
+      graphics.fillRectangle(pictureBrush_->GetGPBrush(),
+                             {0, 0, static_cast<float>(cover.width), static_cast<float>(cover.height)});
+      graphics.resetTransform();
+      break;
+    }
+    case annotation::bgpCenter: {
+      const float sw = screenSize(pw, picture.GetHorzResolution());
+      const float sh = screenSize(ph, picture.GetVertResolution());
+      const float cx = static_cast<float>(cover.x) + static_cast<float>(cover.width) / 2;
+      const float cy = static_cast<float>(cover.y) + static_cast<float>(cover.height) / 2;
+      graphics.drawImage(image, gp::RectF{std::round(cx - sw / 2), std::round(cy - sh / 2), sw, sh});
+      break;
+    }
+  }
+}
+
+void TFileBkReveal::SetBkGraphicFile(const std::string& fileName) {
+  if (platform::SameText(fileName, bkGraphicFile_)) return;
+  bkGraphicFile_ = fileName;
+  Picture()->Clear();
+  try {
+    if (!fileName.empty() && std::filesystem::exists(fileName)) Picture()->LoadFromFile(fileName);
+  } catch (...) {
+    Picture()->Clear();  // an unreadable file leaves the cover without a picture
+  }
+}
+
+}  // namespace boardctrl

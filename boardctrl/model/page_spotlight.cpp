@@ -1,0 +1,299 @@
+#include "boardctrl/model/page_spotlight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/float_compare.h"
+#include "base/sys_fn.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/pen.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+
+constexpr int kPartInside = 0;
+constexpr int kPartMove = 9;
+
+const annotation::TPViewRegionClass& fallbackShape() {
+  return annotation::PViewRegionClassOf<annotation::TEllipsePViewRegion>();
+}
+
+bool finiteRect(const gp::RectF& r) {
+  return std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Width) && std::isfinite(r.Height);
+}
+
+}  // namespace
+
+ZORV_PUBLISHED(TRuvoPView,
+               prop("BoundsColor", &Self::GetBoundsColor, &Self::SetBoundsColor),
+               prop("BoundsWidth", &Self::GetBoundsWidth, &Self::SetBoundsWidth),
+               prop("PViewColor", &Self::GetPViewColor, &Self::SetPViewColor),
+               prop("PViewRectFHeight", &Self::PViewRectFHeight),
+               prop("PViewRectFWidth", &Self::PViewRectFWidth),
+               prop("PViewRectFX", &Self::PViewRectFX),
+               prop("PViewRectFY", &Self::PViewRectFY),
+               prop("PViewRegion", &Self::PViewRegion),
+               prop("PViewRegionClassName", &Self::GetPViewRegionClassName, &Self::SetPViewRegionClassName),
+               prop("ShowHandle", &Self::ShowHandle))
+
+TRuvoPView::TRuvoPView()
+    : ringBrush_(gp::Brush::solid(boundsColor_)),
+      surroundBrush_(gp::Brush::solid(pviewColor_)),
+      region_(fallbackShape().Create()) {
+  const zorv::TZorvSize screen = zorv::TZorvSysfn::GetScreenSize();
+  PViewRectFX = static_cast<float>(screen.cx / 2 - 150);
+  PViewRectFY = static_cast<float>(screen.cy / 2 - 75);
+  RebuildRegion();
+}
+
+TRuvoPView::~TRuvoPView() = default;
+
+void TRuvoPView::InvalidateControl() const {
+  if (control_) control_->Invalidate();
+}
+
+void TRuvoPView::SetBoundsColor(ARGB value) {
+  if (value == boundsColor_) return;
+  boundsColor_ = value;
+  ringBrush_ = gp::Brush::solid(value);
+  InvalidateControl();
+}
+
+void TRuvoPView::SetBoundsWidth(std::int32_t value) {
+  if (value == boundsWidth_) return;
+  boundsWidth_ = value;
+  RebuildRegion();
+  InvalidateControl();
+}
+
+void TRuvoPView::SetPViewColor(ARGB value) {
+  if (value == pviewColor_) return;
+  pviewColor_ = value;
+  surroundBrush_ = gp::Brush::solid(value);
+  InvalidateControl();
+}
+
+void TRuvoPView::SetPViewRegionClassName(const std::string& name) {
+  const annotation::TPViewRegionClass* cls = annotation::PViewRegionClassList().FindClass(name);
+  SetPViewRegionClass(cls ? *cls : fallbackShape());
+}
+
+void TRuvoPView::SetControl(vcl::TWinControl* control) {
+  if (control == control_) return;
+  control_ = control;
+  RebuildRegion();
+}
+
+void TRuvoPView::SetPViewRect(const gp::RectF& rect) {
+  if (zorv::SameSingle(rect.X, PViewRectFX) && zorv::SameSingle(rect.Y, PViewRectFY) &&
+      zorv::SameSingle(rect.Width, PViewRectFWidth) && zorv::SameSingle(rect.Height, PViewRectFHeight))
+    return;
+  PViewRectFX = rect.X;
+  PViewRectFY = rect.Y;
+  PViewRectFWidth = rect.Width;
+  PViewRectFHeight = rect.Height;
+  RebuildRegion();
+  InvalidateControl();
+}
+
+void TRuvoPView::SetPViewRegionClass(const annotation::TPViewRegionClass& cls) {
+  if (region_->InheritsFrom(*cls.Info)) return;
+  region_ = cls.Create();
+  if (!control_) return;
+  if (cls.KeepsAspect()) {
+    const gp::RectF bounds = region_->GetBoundsOnWindow(0);
+    if (bounds.Width != 0) PViewRectFHeight = PViewRectFWidth * (bounds.Height / bounds.Width);
+  }
+  RebuildRegion();
+  InvalidateControl();
+}
+
+void TRuvoPView::RebuildRegion() {
+  if (!control_) return;
+  try {
+    const gp::RectF rect = PViewRect();
+    // A rectangle from a document may be anything: only a finite one with a size is fitted,
+    // so a bad one keeps the regions there were.
+    if (finiteRect(rect) && rect.Width > 0 && rect.Height > 0) {
+      // Shapes are measured in world units, so any graphics stands for the window's.
+      gp::Bitmap window(1, 1);
+      gp::Graphics graphics(window);
+      const annotation::TPViewRegionClass& cls = region_->RegionClass();
+      std::unique_ptr<annotation::TBasePViewRegion> shape = cls.Create();
+      shape->FitToRect(rect, graphics);
+      gp::Region ring = gp::Region::empty();
+      ring.unite(*shape);
+      const float inset = static_cast<float>(boundsWidth_);
+      std::unique_ptr<annotation::TBasePViewRegion> inner = cls.Create();
+      inner->FitToRect({rect.X + inset, rect.Y + inset, rect.Width - 2 * inset, rect.Height - 2 * inset}, graphics);
+      ring.exclude(*inner);
+      region_ = std::move(shape);
+      ring_ = std::move(ring);
+    }
+    InvalidateControl();
+  } catch (...) {
+    // The view keeps the regions it had (a shrunk shape without a size, a shape without bounds).
+  }
+}
+
+int TRuvoPView::HitTest(int x, int y) const {
+  if (!control_) return kPartInside;
+  const gp::PointF point{static_cast<float>(x), static_cast<float>(y)};
+  if (ring_.isVisible(point)) {
+    // The centre of the fitted shape, which is the rectangle's unless a rectangle from a
+    // document could not be fitted (the regions kept are those of the last good one).
+    const gp::RectF shape = region_->bounds();
+    const double cx = shape.X + shape.Width / 2.0, cy = shape.Y + shape.Height / 2.0;
+    double degrees = std::atan2(y - cy, x - cx) * 180.0 / M_PI;
+    if (degrees < 0) degrees += 360.0;
+    // Eight sectors of 45 degrees, the first centred on the right; the parts count from the left.
+    const int sector = static_cast<int>(std::floor((degrees + 22.5) / 45.0)) % 8;
+    return (sector + 4) % 8 + 1;
+  }
+  if (region_->isVisible(point)) return kPartInside;
+  return kPartMove;
+}
+
+int TRuvoPView::CursorOfPart(int part) {
+  switch (part) {
+    case 1:
+    case 5: return 301;
+    case 2:
+    case 6: return 302;
+    case 3:
+    case 7: return 300;
+    case 4:
+    case 8: return 303;
+    case kPartMove: return vcl::crSizeAll;
+    default: return vcl::crDefault;
+  }
+}
+
+void TRuvoPView::MouseDown(vcl::TMouseButton button, vcl::TShiftState, int x, int y) {
+  if (!control_) return;
+  if (button == vcl::mbLeft) {
+    downX_ = x;
+    downY_ = y;
+    part_ = HitTest(x, y);
+    downRect_ = PViewRect();
+  }
+  dragging_ = true;
+}
+
+void TRuvoPView::MouseMove(vcl::TShiftState shift, int x, int y) {
+  if (!control_) return;
+  if (dragging_ && shift.Contains(vcl::ssLeft))
+    Drag(x, y);
+  else
+    control_->SetCursor(CursorOfPart(HitTest(x, y)));
+}
+
+void TRuvoPView::MouseUp(vcl::TMouseButton, vcl::TShiftState, int, int) { dragging_ = false; }
+
+void TRuvoPView::Drag(int mouseX, int mouseY) {
+  const float X0 = downRect_.X, Y0 = downRect_.Y, W0 = downRect_.Width, H0 = downRect_.Height;
+  const float dx = static_cast<float>(mouseX - downX_), dy = static_cast<float>(mouseY - downY_);
+  const bool A = region_->RegionClass().KeepsAspect() && !zorv::SameSingle(W0, 0) && !zorv::SameSingle(H0, 0);
+  float X = X0, Y = Y0, W = W0, H = H0;
+  const auto leftSide = [&] {
+    X = std::min(X0 + dx, X0 + W0 - kMinSide);
+    W = X0 + W0 - X;
+  };
+  const auto topSide = [&] {
+    Y = std::min(Y0 + dy, Y0 + H0 - kMinSide);
+    H = Y0 + H0 - Y;
+  };
+  const auto rightSide = [&] { W = std::max(W0 + dx, kMinSide); };
+  const auto bottomSide = [&] { H = std::max(H0 + dy, kMinSide); };
+  const auto heightFromWidth = [&] { H = H0 * W / W0; };
+  const auto widthFromHeight = [&] { W = W0 * H / H0; };
+  switch (part_) {
+    case 1:
+      leftSide();
+      if (A) heightFromWidth(), Y = Y0 - (H - H0) / 2;
+      break;
+    case 2:
+      leftSide();
+      topSide();
+      if (A) heightFromWidth(), Y = Y0 + H0 - H;
+      break;
+    case 3:
+      topSide();
+      if (A) widthFromHeight(), X = X0 - (W - W0) / 2;
+      break;
+    case 4:
+      topSide();
+      if (A)
+        widthFromHeight();
+      else
+        W = W0 + dx;
+      W = std::max(W, kMinSide);
+      break;
+    case 5:
+      rightSide();
+      if (A) heightFromWidth(), Y = Y0 - (H - H0) / 2;
+      break;
+    case 6:
+      rightSide();
+      if (A)
+        heightFromWidth();
+      else
+        bottomSide();
+      break;
+    case 7:
+      bottomSide();
+      if (A) widthFromHeight(), X = X0 - (W - W0) / 2;
+      break;
+    case 8:
+      leftSide();
+      if (A)
+        heightFromWidth();
+      else
+        bottomSide();
+      break;
+    case kPartMove: {
+      // The centre stays on the primary screen.
+      const zorv::TZorvSize screen = zorv::TZorvSysfn::GetScreenSize();
+      X = std::clamp(X0 + dx, -W / 2, std::max(-W / 2, static_cast<float>(screen.cx) - W / 2));
+      Y = std::clamp(Y0 + dy, -H / 2, std::max(-H / 2, static_cast<float>(screen.cy) - H / 2));
+      break;
+    }
+    default:
+      return;
+  }
+  SetPViewRect({X, Y, W, H});
+  control_->Repaint();
+}
+
+void TRuvoPView::Draw(gp::Graphics& graphics) {
+  if (!control_) return;
+  graphics.resetTransform();
+  graphics.resetClip();
+  const bool surround = (pviewColor_ >> 24) != 0;
+  if (surround || ShowHandle) {
+    struct ClipReset {
+      gp::Graphics& g;
+      ~ClipReset() { g.resetClip(); }
+    } clipReset{graphics};
+    graphics.setClip(*region_, gp::CombineModeExclude);
+    if (surround)
+      graphics.fillRectangle(surroundBrush_, {0, 0, static_cast<float>(control_->ClientWidth()),
+                                              static_cast<float>(control_->ClientHeight())});
+    if (ShowHandle) {
+      // From the centre towards the bottom-right corner, half as long again as that distance;
+      // the clip shows only the part outside the shape.
+      gp::Pen pen(boundsColor_, 48);
+      pen.setEndCap(gp::LineCapRound);
+      const gp::PointF centre{PViewRectFX + PViewRectFWidth / 2, PViewRectFY + PViewRectFHeight / 2};
+      const gp::PointF end{centre.X + 1.5f * PViewRectFWidth / 2, centre.Y + 1.5f * PViewRectFHeight / 2};
+      graphics.drawLine(pen, centre, end);
+    }
+  }
+  graphics.fillRegion(ringBrush_, ring_);
+}
+
+}  // namespace boardctrl
