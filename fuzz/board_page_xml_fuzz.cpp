@@ -1,6 +1,9 @@
 // A page's containers read from a document with every registered meta class: any XML as a
 // container list (construction links resolved on it), then the bounds, hit tests, a few
-// containers moved, a draw onto 64 x 64, and a save that must read back.
+// containers moved, a draw onto 64 x 64, and a save that must read back. A document whose root
+// is a page list is read as pages: each page's background is drawn at three zoom rates, its
+// containers, spotlight and cover drawn and dragged on a bound control, and the list saved and
+// read back.
 // Documents are outside input: a bad one may fail to load (its error is caught as the
 // document's reader catches it), never crash, hang or overflow the stack.
 #include <cstddef>
@@ -18,11 +21,77 @@
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/image_meta.h"
+#include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/vcl/controls.h"
+#include "platform/xml.h"
+
+namespace {
+
+namespace gp = platform::gdiplus;
+
+void dragAround(auto& part, int fromX, int fromY, int toX, int toY) {
+  const vcl::TShiftState left{vcl::ssLeft};
+  part.MouseMove({}, fromX, fromY);
+  part.MouseDown(vcl::mbLeft, left, fromX, fromY);
+  part.MouseMove(left, toX, toY);
+  part.MouseUp(vcl::mbLeft, {}, toX, toY);
+}
+
+void fuzzPageList(const std::string& text) {
+  boardctrl::RegisterPageSchemes();
+  boardctrl::TRuvoPageList pages;
+  try {
+    pages.LoadFromString(text);
+  } catch (const std::exception&) {
+    return;  // not a page list
+  }
+  vcl::TWinControl control;
+  control.SetBounds(0, 0, 64, 64);
+  gp::Bitmap bitmap(64, 64);
+  gp::Graphics graphics(bitmap);
+  for (int i = 0; i < pages.Count() && i < 4; ++i) {
+    boardctrl::TRuvoPage& page = *pages.GetPage(i);
+    for (int rate : {100, 5, 250}) {
+      page.Zoomer().SetZoomRate(rate);
+      page.Prop()->DrawBackground(graphics, &page.Zoomer(), -13.5f, 7.0f, 64, 64, false);
+    }
+    page.Draw(graphics, boardctrl::kPaintDraw, 0);
+    page.GetContentBounds();
+    boardctrl::TRuvoPView& view = *page.Prop()->PView();
+    view.SetControl(&control);
+    view.HitTest(32, 32);
+    view.Draw(graphics);
+    dragAround(view, 32, 32, 40, 20);
+    view.SetControl(nullptr);
+    boardctrl::TPicBkReveal& cover = *page.Prop()->Reveal();
+    cover.SetControl(&control);
+    cover.Draw(graphics);
+    dragAround(cover, 2, 30, 20, 30);
+    dragAround(cover, 32, 32, 20, 40);
+    cover.SetControl(nullptr);
+  }
+  const std::string saved = pages.SaveToString(zorv::TBaseFlavour::Annotation);
+  boardctrl::TRuvoPageList back;
+  back.LoadFromString(saved);
+  if (back.Count() != pages.Count()) std::abort();
+}
+
+bool isPageList(const std::string& text) {
+  try {
+    platform::XmlDocument document;
+    document.LoadFromString(text);
+    return document.Root() && document.Root().Name() == "TRuvoPageList";
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   boardctrl::RegisterBasicMetas();
@@ -36,6 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boardctrl::RegisterAVMetas();
   boardctrl::RegisterCanvasMetas();
   const std::string text(reinterpret_cast<const char*>(data), size);
+  if (isPageList(text)) {
+    fuzzPageList(text);
+    return 0;
+  }
   boardctrl::TContainerList page;
   // Construction links are resolved on the page being read, as the canvas resolves them on
   // the current page: cycles and fan-out of links must end.

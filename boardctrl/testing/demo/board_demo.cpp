@@ -9,6 +9,9 @@
 // its triangle is dragged.
 // A page of pens follows: one stroke of each stored pen style, written at a varying speed on
 // virtual time, a small eraser's cut and a fill with a hole, saved, read back and drawn.
+// Last the page backgrounds: a page per grid style (through the schemes that have one), a page
+// under the spotlight and one with its cover pulled half back, saved as a page list, read back
+// and drawn as the canvas draws them.
 //
 //   board_demo <output folder>
 
@@ -33,10 +36,13 @@
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/image_meta.h"
+#include "boardctrl/model/pages.h"
+#include "boardctrl/model/rect_metas.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/model/table_meta.h"
+#include "boardctrl/testing/board_harness.h"
 #include "boardctrl/testing/cell_editor.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/brush.h"
@@ -46,6 +52,7 @@
 #include "platform/gdiplus/pen.h"
 #include "platform/code_page.h"
 #include "platform/richtext/rtf_writer.h"
+#include "platform/vcl/controls.h"
 #include "platform/virtual_clock.h"
 
 namespace gp = platform::gdiplus;
@@ -387,6 +394,106 @@ void CompassesAndTable(boardctrl::TContainerList& page) {
   table->UpdateBounds();
 }
 
+// A page per grid style, the spotlight and the half-pulled cover.
+void Backgrounds(const fs::path& dir) {
+  constexpr int kWidth = 640, kHeight = 400;
+  boardctrl::RegisterPageSchemes();
+  boardctrl::TRuvoPageList pages;
+  struct Grid {
+    const char* file;
+    const boardctrl::TPageSchemeClass* scheme;  // null: set by hand
+    annotation::TGridStyleEnum style;
+  } grids[] = {
+      {"page_grid_dot.png", nullptr, annotation::gseDot},
+      {"page_grid_line.png", &boardctrl::PageSchemeClassOf<boardctrl::TGridBlackBoardPageScheme>(), annotation::gseLine},
+      {"page_grid_horizontal.png", &boardctrl::PageSchemeClassOf<boardctrl::TStandardYellowPageScheme>(),
+       annotation::gseHorizontal},
+      {"page_grid_vertical.png", nullptr, annotation::gseVertical},
+      {"page_grid_music.png", &boardctrl::PageSchemeClassOf<boardctrl::TMusicSheetPageScheme>(),
+       annotation::gseMusicSheet},
+      {"page_grid_tian_zi.png", &boardctrl::PageSchemeClassOf<boardctrl::TTianWordGridPageScheme>(),
+       annotation::gseTianWordGrid},
+      {"page_grid_cursive.png", &boardctrl::PageSchemeClassOf<boardctrl::TCursivePageScheme>(),
+       annotation::gseCursive},
+      {"page_grid_four_lines.png", &boardctrl::PageSchemeClassOf<boardctrl::TFourSheetPageScheme>(),
+       annotation::gseFourSheet},
+  };
+  for (const Grid& grid : grids) {
+    boardctrl::TRuvoPageProp& prop = *pages.AddPage()->Prop();
+    if (grid.scheme) {
+      grid.scheme->ApplyTo(prop);
+    } else {
+      boardctrl::PageSchemeClassOf<boardctrl::TGreenBoardPageScheme>().ApplyTo(prop);
+      prop.GridStyle = grid.style;
+      prop.GridWidth = prop.GridHeight = 24;
+      prop.SetGridLineWidth(3);
+      prop.SetGridColor(0xFFE0E0A0);
+    }
+  }
+  // Content for the two extensions: a picture tiled under a few shapes.
+  boardctrl::TRuvoPage& lit = *pages.AddPage();
+  boardctrl::TRuvoPage& covered = *pages.AddPage();
+  for (boardctrl::TRuvoPage* page : {&lit, &covered}) {
+    boardctrl::TRuvoPageProp& prop = *page->Prop();
+    zorv::TZorvImageEx tile;
+    tile.SetSize(40, 40);
+    {
+      gp::Graphics g(*tile.GetBitmap());
+      g.clear(0xFFF4F0E0);
+      g.fillEllipse(gp::Brush::solid(0xFFE0D0B0), {10, 10, 20, 20});
+    }
+    prop.SetPicture(&tile);
+    prop.PicDrawStyle = annotation::pdsTile;
+    prop.GridStyle = annotation::gseLine;
+    prop.GridWidth = prop.GridHeight = 40;
+    prop.SetGridColor(0x60808080);
+    Add(*page->Conts(), boardctrl::TEllipseMeta::MetaClassInfo(), {{120, 90}, {300, 260}});
+    Add(*page->Conts(), boardctrl::TRectangleMeta::MetaClassInfo(), {{360, 140}, {560, 320}});
+  }
+  lit.Prop()->PageExtend = boardctrl::peeSpotlight;
+  lit.Prop()->PView()->SetPViewRegionClassName("TPentaclePViewRegion");
+  lit.Prop()->PView()->SetPViewRect({200, 60, 260, 260});
+  lit.Prop()->PView()->ShowHandle = true;
+  covered.Prop()->PageExtend = boardctrl::peeReveal;
+  covered.Prop()->Reveal()->SetRevealOn(true);
+  covered.Prop()->Reveal()->SetRevealColor(0x404040);
+
+  const fs::path xmlFile = dir / "pages.xml";
+  pages.SaveToFile(xmlFile.string(), zorv::TBaseFlavour::Annotation);
+  boardctrl::TRuvoPageList loaded;
+  loaded.LoadFromFile(xmlFile.string());
+  vcl::TWinControl control;
+  control.SetBounds(0, 0, kWidth, kHeight);
+  std::string files;
+  for (int i = 0; i < loaded.Count(); ++i) {
+    boardctrl::TRuvoPage& page = *loaded.GetPage(i);
+    gp::Bitmap bitmap(kWidth, kHeight);
+    gp::Graphics graphics(bitmap);
+    boardctrl::testing::DrawPage(page, graphics, kWidth, kHeight);
+    std::string name = i < static_cast<int>(std::size(grids)) ? grids[i].file : "";
+    if (page.Prop()->PageExtend == boardctrl::peeSpotlight) {
+      boardctrl::TRuvoPView& view = *page.Prop()->PView();
+      view.SetControl(&control);
+      view.Draw(graphics);
+      name = "page_spotlight.png";
+    } else if (page.Prop()->PageExtend == boardctrl::peeReveal) {
+      // The cover's left edge pulled half way across, as by a drag of its left handle.
+      boardctrl::TPicBkReveal& cover = *page.Prop()->Reveal();
+      cover.SetControl(&control);
+      const vcl::TShiftState left{vcl::ssLeft};
+      cover.MouseDown(vcl::mbLeft, left, 10, kHeight / 2);
+      cover.MouseMove(left, 10 + kWidth / 2, kHeight / 2);
+      cover.MouseUp(vcl::mbLeft, {}, 10 + kWidth / 2, kHeight / 2);
+      cover.Draw(graphics);
+      name = "page_reveal.png";
+    }
+    bitmap.save(dir / name, gp::ImageFormat::Png);
+    files += (files.empty() ? "" : ", ") + name;
+  }
+  std::printf("board pages: %d pages saved to %s, read back and drawn to %s in %s\n", loaded.Count(),
+              xmlFile.c_str(), files.c_str(), dir.c_str());
+}
+
 void Run(const fs::path& dir) {
   using namespace boardctrl::testing;
   RegisterTestMetas();
@@ -461,6 +568,7 @@ void Run(const fs::path& dir) {
   Gallery(dir);
   Constructions(dir);
   Pens(dir);
+  Backgrounds(dir);
 }
 
 }  // namespace
