@@ -1,5 +1,6 @@
 #include "message_queue.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -71,6 +72,7 @@ bool ThreadQueue::send(QueuedMessage m) {
     sent_.push_back(std::move(m));
     cond_.notifyAll();
   }
+  if (isOwnerThread()) return true;
   std::uint64_t one = 1;
   ssize_t r = ::write(eventFd_, &one, sizeof one);
   (void)r;
@@ -122,6 +124,10 @@ int ThreadQueue::pump() {
   std::uint64_t count;
   ssize_t n = ::read(eventFd_, &count, sizeof count);
   (void)n;
+  return runQueued();
+}
+
+int ThreadQueue::runQueued() {
   int ran = runSent();
   // Posted messages run one at a time, each after whatever was sent meanwhile (sent messages
   // go first, as on Windows).
@@ -153,6 +159,48 @@ bool ThreadQueue::waitRunningSent(Millis deadline, const std::function<bool()>& 
     if (deadline != kInfinite && nowMs() >= deadline) return false;
     cond_.waitUntil(lock, deadline, [&] { return ready() || !sent_.empty(); });
   }
+}
+
+bool ThreadQueue::waitRunningSent(Millis deadline, const std::function<bool()>& ready, const std::vector<WaitFd>& fds) {
+  // Waking here takes the queue's signal; posted messages left for the loop get it back.
+  bool tookSignal = false;
+  bool result = false;
+  std::vector<pollfd> pfds{{eventFd_, POLLIN, 0}};
+  for (const auto& w : fds) pfds.push_back({w.fd, POLLIN, 0});
+  for (;;) {
+    if (ready()) {
+      result = true;
+      break;
+    }
+    bool sent;
+    {
+      std::lock_guard g(m_);
+      sent = !sent_.empty();
+    }
+    if (sent) {
+      runSent();
+      continue;
+    }
+    Millis now = nowMs();
+    if (deadline != kInfinite && now >= deadline) break;
+    for (auto& p : pfds) p.revents = 0;
+    if (clock().poll(pfds.data(), pfds.size(), deadline == kInfinite ? -1 : deadline - now) <= 0) continue;
+    if (pfds[0].revents & POLLIN) {
+      std::uint64_t count;
+      (void)!::read(eventFd_, &count, sizeof count);
+      tookSignal = true;
+    }
+    for (std::size_t i = 1; i < pfds.size(); ++i)
+      if (pfds[i].revents & (POLLIN | POLLHUP | POLLERR)) fds[i - 1].onReadable();
+  }
+  if (tookSignal) {
+    std::lock_guard g(m_);
+    if (!posted_.empty()) {
+      std::uint64_t one = 1;
+      (void)!::write(eventFd_, &one, sizeof one);
+    }
+  }
+  return result;
 }
 
 }  // namespace platform::win::detail

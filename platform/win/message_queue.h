@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/win/windows.h"
@@ -42,7 +43,8 @@ class ThreadQueue {
 
   bool isOwnerThread() const { return std::this_thread::get_id() == owner_; }
 
-  // Any thread; false (nothing queued) once the owner thread ended.
+  // Any thread; false (nothing queued) once the owner thread ended. A message the owner thread
+  // queues itself wakes nothing: it runs when that thread pumps or waits next.
   bool send(QueuedMessage m);
   bool post(QueuedMessage m);
   // Any thread: drops the sent message with that key unless the owner already took it; true
@@ -53,9 +55,18 @@ class ThreadQueue {
 
   // Owner thread: runs the sent messages, then the posted ones; returns how many ran.
   int pump();
+  // The same, leaving the wake-up signal for the loop (it comes back to an empty queue).
+  int runQueued();
   // Owner thread: waits until ready() (checked with mutex() held) or the deadline, running
   // messages sent to this thread meanwhile. Returns ready().
   bool waitRunningSent(Millis deadline, const std::function<bool()>& ready);
+  // Owner thread: as above, but also wakes when one of `fds` is readable and calls its
+  // onReadable, which may make ready() true (checked without mutex()).
+  struct WaitFd {
+    int fd;
+    std::function<void()> onReadable;
+  };
+  bool waitRunningSent(Millis deadline, const std::function<bool()>& ready, const std::vector<WaitFd>& fds);
   // Wakes the owner from waitRunningSent; call with mutex() held after changing what ready() reads.
   void notify() { cond_.notifyAll(); }
   std::mutex& mutex() { return m_; }

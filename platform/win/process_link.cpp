@@ -2,40 +2,25 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "message_queue.h"
 #include "platform/debug_output.h"
+#include "platform/main_loop.h"
 #include "platform/thread.h"
 #include "window_registry.h"
 
 namespace platform::win::detail {
-
-// The one frame of the wire, the same for requests and answers.
-struct Frame {
-  std::uint32_t kind;
-  std::uint32_t window;
-  std::uint32_t msg;
-  std::uint32_t handled;  // answers: a Verdict
-  std::uint64_t id;       // matches an answer (or a withdrawal) to its request
-  std::int64_t wParam;
-  std::int64_t lParam;  // the result, in answers
-};
-static_assert(sizeof(Frame) == 40);
-
-namespace {
-
-// kWithdraw names an earlier kSend of the same connection by its id.
-enum FrameKind : std::uint32_t { kSend = 1, kPost = 2, kReply = 3, kWithdraw = 4 };
-enum Verdict : std::uint32_t { kNotHandled = 0, kHandled = 1, kWithdrawn = 2 };
 
 // A socket path longer than sun_path allows (a deep runtime folder) is reached through the
 // process's descriptor of the runtime folder instead: /proc/self/fd/<n>/<name>.
@@ -59,13 +44,29 @@ bool socketAddress(const std::string& path, sockaddr_un& addr) {
   return true;
 }
 
+namespace {
+
+// The calling thread's loop watches the incoming connections while this lives (see
+// ProcessLink::serveOnThisThread).
+struct WindowThread {
+  std::atomic<int>* count = nullptr;
+  int fd = -1;
+  ~WindowThread() {
+    if (!count) return;
+    MainLoop::unwatchThreadFd(fd);
+    --*count;
+  }
+};
+thread_local WindowThread tlsWindowThread;
+
 }  // namespace
 
 struct ProcessLink::Connection {
   explicit Connection(net::UniqueFd socket) : link(std::move(socket)), fd(link.get()) {}
   const net::UniqueFd link;
   const int fd;  // link's descriptor, the key of conns_
-  std::uint64_t owner = 0;  // outgoing: the token of the process we connected to
+  std::mutex readM;  // one reader at a time, so frames are taken in their order
+  std::atomic<std::uint64_t> reads{0};  // times a reader took the connection
   std::mutex writeM;
   bool closed = false;  // guarded by ProcessLink::m_
   // Incoming sends not answered yet, by request id: where they wait, so a withdrawal can find
@@ -87,27 +88,19 @@ struct ProcessLink::Connection {
   }
 };
 
-struct ProcessLink::Pending {
-  std::shared_ptr<ThreadQueue> waiter;  // its mutex guards the fields below
-  std::shared_ptr<Connection> conn;
-  bool done = false;
-  std::uint32_t verdict = kNotHandled;
-  LRESULT result = 0;
-};
-
 ProcessLink& ProcessLink::instance() {
   static ProcessLink* link = new ProcessLink();  // the I/O thread uses it until the process ends
   return *link;
 }
 
-ProcessLink::ProcessLink() = default;
-
-void ProcessLink::wakeIo() { wake_.signal(); }
+ProcessLink::ProcessLink() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {
+  if (!epoll_) throw std::runtime_error("window link: epoll_create1 failed");
+}
 
 void ProcessLink::startIoLocked() {
   if (ioStarted_) return;
   ioStarted_ = true;
-  // Not a clock participant: it only waits for descriptors, never for time.
+  // Not a clock participant: it only waits for descriptors, and its fallback is real time.
   std::thread([this] {
     setCurrentThreadName("WindowLink");
     run();
@@ -115,160 +108,81 @@ void ProcessLink::startIoLocked() {
 }
 
 void ProcessLink::ensureListening() {
-  std::lock_guard g(m_);
-  WindowRegistry& reg = WindowRegistry::instance();
-  std::string path = reg.socketPath(reg.selfToken());
-  if (listenFd_ && path != listenPath_) {
-    // The runtime folder moved (tests): listen in the new one.
-    listenFd_.reset();
-  }
-  if (!listenFd_) {
-    sockaddr_un addr;
-    if (path.empty() || !socketAddress(path, addr)) throw std::runtime_error("window link: socket path too long: " + path);
-    net::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd) throw std::runtime_error("window link: socket failed");
-    ::unlink(path.c_str());
-    // The runtime folder is private (0700); the socket itself is made owner-only too.
-    mode_t old = ::umask(077);
-    int b = ::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::umask(old);
-    if (b != 0 || ::listen(fd.get(), 128) != 0) throw std::runtime_error("window link: cannot listen on " + path);
-    listenFd_ = std::move(fd);
-    listenPath_ = path;
-  }
-  startIoLocked();
-  wakeIo();
-}
-
-std::shared_ptr<ProcessLink::Connection> ProcessLink::connectTo(std::uint64_t owner, Millis deadline) {
   {
     std::lock_guard g(m_);
-    auto it = out_.find(owner);
-    if (it != out_.end()) return it->second;
-  }
-  WindowRegistry& reg = WindowRegistry::instance();
-  sockaddr_un addr;
-  if (!socketAddress(reg.socketPath(owner), addr)) return nullptr;
-  net::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
-  if (!fd) return nullptr;
-  for (;;) {
-    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) break;
-    // A full backlog answers EAGAIN: the owner is busy accepting; try again until the deadline.
-    if ((errno == EAGAIN || errno == EINTR) && nowMs() < deadline) {
-      sleepMs(1);
-      continue;
+    WindowRegistry& reg = WindowRegistry::instance();
+    std::string path = reg.socketPath(reg.selfToken());
+    if (listenFd_ && path != listenPath_) {
+      // The runtime folder moved (tests): listen in the new one.
+      listenFd_.reset();
     }
-    return nullptr;
-  }
-  auto c = std::make_shared<Connection>(std::move(fd));
-  c->owner = owner;
-  {
-    std::lock_guard g(m_);
-    auto it = out_.find(owner);
-    if (it != out_.end()) return it->second;  // another thread connected meanwhile
-    out_[owner] = c;
-    conns_[c->fd] = c;
+    if (!listenFd_) {
+      sockaddr_un addr;
+      if (path.empty() || !socketAddress(path, addr)) throw std::runtime_error("window link: socket path too long: " + path);
+      net::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+      if (!fd) throw std::runtime_error("window link: socket failed");
+      ::unlink(path.c_str());
+      // The runtime folder is private (0700); the socket itself is made owner-only too.
+      mode_t old = ::umask(077);
+      int b = ::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      ::umask(old);
+      if (b != 0 || ::listen(fd.get(), 128) != 0) throw std::runtime_error("window link: cannot listen on " + path);
+      listenFd_ = std::move(fd);
+      listenPath_ = path;
+    }
     startIoLocked();
   }
-  wakeIo();
-  return c;
+  wake_.signal();
+  serveOnThisThread();
 }
 
-std::optional<std::uint64_t> ProcessLink::connectedOwner(HWND window) {
+void ProcessLink::serveOnThisThread() {
+  if (tlsWindowThread.count) return;
+  tlsWindowThread.count = &windowThreads_;
+  tlsWindowThread.fd = epoll_.get();
+  ++windowThreads_;
+  MainLoop::watchThreadFd(epoll_.get(), [this] {
+    serveIncoming();
+    ThreadQueue::current()->runQueued();
+  });
+}
+
+int ProcessLink::windowThreadFd() const { return tlsWindowThread.count ? epoll_.get() : -1; }
+
+void ProcessLink::serveIfWindowThread() {
+  if (tlsWindowThread.count) serveIncoming();
+}
+
+std::shared_ptr<ProcessLink::Connection> ProcessLink::incoming(int fd) {
   std::lock_guard g(m_);
-  auto it = owners_.find(window);
-  if (it == owners_.end()) return std::nullopt;
-  auto out = out_.find(it->second);
-  if (out == out_.end() || out->second->closed) {
-    owners_.erase(it);
-    return std::nullopt;
-  }
-  return it->second;
+  auto it = conns_.find(fd);
+  return it == conns_.end() ? nullptr : it->second;
 }
 
-SendOutcome ProcessLink::send(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
-                              Millis timeoutMs, Millis withdrawWaitMs, LRESULT* result) {
-  Millis deadline = timeoutMs == kInfinite ? kInfinite : nowMs() + std::max<Millis>(timeoutMs, 0);
-  auto conn = connectTo(owner, deadline);
-  if (!conn) return SendOutcome::NotHandled;
-  auto p = std::make_shared<Pending>();
-  p->waiter = ThreadQueue::current();
-  p->conn = conn;
-  std::uint64_t id;
-  {
-    std::lock_guard g(m_);
-    if (conn->closed) return SendOutcome::NotHandled;
-    id = nextId_++;
-    pending_[id] = p;
-    owners_[window] = owner;
-  }
-  struct Forget {  // the answer is no longer awaited, whichever way the call ends
-    ProcessLink& link;
-    std::uint64_t id;
-    ~Forget() {
-      std::lock_guard g(link.m_);
-      link.pending_.erase(id);
-    }
-  } forget{*this, id};
-  Frame f{kSend, window, msg, 0, id, static_cast<std::int64_t>(wParam), static_cast<std::int64_t>(lParam)};
-  if (!conn->write(f)) {
-    drop(conn);
-    return SendOutcome::NotHandled;
-  }
-  auto answered = [&] { return p->done; };
-  bool done = p->waiter->waitRunningSent(deadline, answered);
-  if (!done && withdrawWaitMs >= 0) {
-    // The withdrawal follows the request on the same connection, so the owner meets it after
-    // the request, whether it was running, stopped or busy meanwhile.
-    if (conn->write(Frame{kWithdraw, window, msg, 0, id, 0, 0}))
-      done = p->waiter->waitRunningSent(nowMs() + withdrawWaitMs, answered);
-    else
-      drop(conn);
-  }
-  std::lock_guard g(p->waiter->mutex());
-  if (!p->done) return SendOutcome::Unanswered;
-  switch (p->verdict) {
-    case kHandled:
-      if (result) *result = p->result;
-      return SendOutcome::Handled;
-    case kWithdrawn:
-      return SendOutcome::Withdrawn;
-    default:
-      return SendOutcome::NotHandled;
-  }
+void ProcessLink::serveIncoming() {
+  epoll_event ready[32];
+  int n = ::epoll_wait(epoll_.get(), ready, 32, 0);
+  for (int i = 0; i < n; ++i)
+    if (auto c = incoming(ready[i].data.fd)) serveConnection(c);
 }
 
-bool ProcessLink::post(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto conn = connectTo(owner, nowMs() + kDefaultSendTimeoutMs);
-  if (!conn) return false;
-  Frame f{kPost, window, msg, 0, 0, static_cast<std::int64_t>(wParam), static_cast<std::int64_t>(lParam)};
-  if (conn->write(f)) return true;
-  drop(conn);
-  return false;
+void ProcessLink::serveConnection(const std::shared_ptr<Connection>& c) {
+  // Another thread reading it takes what waits there.
+  std::unique_lock reading(c->readM, std::try_to_lock);
+  if (!reading) return;
+  ++c->reads;
+  readFrom(c);
 }
 
 void ProcessLink::drop(const std::shared_ptr<Connection>& c) {
-  std::vector<std::shared_ptr<Pending>> failed;
   {
     std::lock_guard g(m_);
     if (c->closed) return;
     c->closed = true;
     conns_.erase(c->fd);
-    auto it = out_.find(c->owner);
-    if (it != out_.end() && it->second == c) {
-      out_.erase(it);
-      std::erase_if(owners_, [&](const auto& w) { return w.second == c->owner; });
-    }
-    for (auto& [id, p] : pending_)
-      if (p->conn == c) failed.push_back(p);
   }
+  ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, c->fd, nullptr);
   ::shutdown(c->fd, SHUT_RDWR);  // the descriptor closes with the last reference
-  for (auto& p : failed) {
-    std::lock_guard g(p->waiter->mutex());
-    p->done = true;
-    p->verdict = kNotHandled;
-    p->waiter->notify();
-  }
 }
 
 void ProcessLink::readFrom(const std::shared_ptr<Connection>& c) {
@@ -277,16 +191,30 @@ void ProcessLink::readFrom(const std::shared_ptr<Connection>& c) {
   std::vector<Frame> frames;
   bool ended = false;
   for (;;) {
-    Frame f;
-    ssize_t n = ::recv(c->fd, &f, sizeof f, MSG_DONTWAIT | MSG_TRUNC);
+    // Several frames per call; fewer than asked for means none waits any more.
+    constexpr unsigned kBatch = 16;
+    Frame batch[kBatch];
+    iovec iov[kBatch];
+    mmsghdr msgs[kBatch] = {};
+    for (unsigned i = 0; i < kBatch; ++i) {
+      iov[i] = {&batch[i], sizeof batch[i]};
+      msgs[i].msg_hdr.msg_iov = &iov[i];
+      msgs[i].msg_hdr.msg_iovlen = 1;
+    }
+    int n = ::recvmmsg(c->fd, msgs, kBatch, MSG_DONTWAIT | MSG_TRUNC, nullptr);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n <= 0) {
       ended = true;
       break;
     }
-    if (n != static_cast<ssize_t>(sizeof f)) continue;  // not one of our frames: skipped
-    frames.push_back(f);
+    for (int i = 0; i < n && !ended; ++i) {
+      if (msgs[i].msg_len == 0)
+        ended = true;  // the sender closed its end
+      else if (msgs[i].msg_len == sizeof(Frame))
+        frames.push_back(batch[i]);  // anything else is not one of our frames: skipped
+    }
+    if (ended || static_cast<unsigned>(n) < kBatch) break;
   }
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const Frame& f = frames[i];
@@ -308,22 +236,7 @@ void ProcessLink::readFrom(const std::shared_ptr<Connection>& c) {
         if (q) q->post(QueuedMessage{f.window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), {}});
         break;
       }
-      case kReply: {
-        std::shared_ptr<Pending> p;
-        {
-          std::lock_guard g(m_);
-          auto it = pending_.find(f.id);
-          if (it == pending_.end() || it->second->conn != c) break;  // late, or not ours to answer
-          p = it->second;
-        }
-        std::lock_guard g(p->waiter->mutex());
-        p->done = true;
-        p->verdict = f.handled;
-        p->result = static_cast<LRESULT>(f.lParam);
-        p->waiter->notify();
-        break;
-      }
-      default:
+      default:  // answers come back on the sender's own connection, never here
         break;
     }
   }
@@ -377,19 +290,25 @@ void ProcessLink::takeWithdraw(const std::shared_ptr<Connection>& c, const Frame
 }
 
 void ProcessLink::run() {
+  using Clock = std::chrono::steady_clock;
+  // Connections found readable while window threads watch them, with their read count then:
+  // one still unread when the fallback time is up is read here.
+  std::map<int, std::uint64_t> unread;
+  Clock::time_point fallbackAt;
   for (;;) {
-    std::vector<pollfd> pfds{{wake_.fd(), POLLIN, 0}};
-    std::vector<std::shared_ptr<Connection>> watched;
     int listenFd;
     {
       std::lock_guard g(m_);
       listenFd = listenFd_.get();
-      for (auto& [fd, c] : conns_) watched.push_back(c);
     }
-    if (listenFd >= 0) pfds.push_back({listenFd, POLLIN, 0});
-    std::size_t first = pfds.size();
-    for (auto& c : watched) pfds.push_back({c->fd, POLLIN, 0});
-    if (::poll(pfds.data(), pfds.size(), -1) < 0) continue;
+    // While connections wait for their window threads, only the fallback time wakes us for them.
+    pollfd pfds[3] = {{wake_.fd(), POLLIN, 0}, {listenFd, POLLIN, 0}, {unread.empty() ? epoll_.get() : -1, POLLIN, 0}};
+    int timeout = -1;
+    if (!unread.empty()) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(fallbackAt - Clock::now()).count();
+      timeout = static_cast<int>(std::max<decltype(left)>(left, 0));
+    }
+    if (::poll(pfds, 3, timeout) < 0) continue;
     if (pfds[0].revents & POLLIN) wake_.drain();
     if (listenFd >= 0 && (pfds[1].revents & POLLIN)) {
       for (;;) {
@@ -400,12 +319,33 @@ void ProcessLink::run() {
         socklen_t len = sizeof cred;
         if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) continue;
         auto c = std::make_shared<Connection>(std::move(fd));
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = c->fd;
         std::lock_guard g(m_);
         conns_[c->fd] = c;
+        ::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, c->fd, &ev);
       }
     }
-    for (std::size_t i = first; i < pfds.size(); ++i)
-      if (pfds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(watched[i - first]);
+    if (!unread.empty()) {
+      if (Clock::now() < fallbackAt) continue;
+      for (auto [fd, reads] : unread) {
+        auto c = incoming(fd);
+        if (c && c->reads == reads) serveConnection(c);
+      }
+      unread.clear();
+      continue;
+    }
+    if (!(pfds[2].revents & POLLIN)) continue;
+    if (windowThreads_ == 0) {
+      serveIncoming();
+      continue;
+    }
+    epoll_event ready[32];
+    int n = ::epoll_wait(epoll_.get(), ready, 32, 0);
+    for (int i = 0; i < n; ++i)
+      if (auto c = incoming(ready[i].data.fd)) unread[c->fd] = c->reads;
+    fallbackAt = Clock::now() + std::chrono::milliseconds(kFallbackMs);
   }
 }
 

@@ -229,7 +229,10 @@ bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   return detail::ProcessLink::instance().post(entry->owner, window, msg, wParam, lParam);
 }
 
-int PumpMessages() { return detail::ThreadQueue::current()->pump(); }
+int PumpMessages() {
+  detail::ProcessLink::instance().serveIfWindowThread();
+  return detail::ThreadQueue::current()->pump();
+}
 
 HWND FindWindow(const std::optional<std::string>& className, const std::optional<std::string>& title) {
   for (const auto& w : WindowRegistry::instance().topLevel()) {

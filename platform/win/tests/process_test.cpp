@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/main_loop.h"
@@ -66,6 +69,45 @@ TEST_F(BetweenProcesses, TwoProgramsSendingToEachOtherDoNotDeadlock) {
   EXPECT_EQ(SendMessage(w, WM_USER + 1, mine, 5), 51);
 }
 
+TEST_F(BetweenProcesses, SendsFromSeveralThreadsEachGetTheirOwnAnswer) {
+  ChildProcess peer({kPeer, "serve", "TPeerForm{T}"});
+  HWND w = serve(peer);
+  ASSERT_NE(w, 0u);
+  std::vector<int> wrong(4, 0);
+  std::vector<std::thread> senders;
+  for (int t = 0; t < 4; ++t)
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < 100; ++i)
+        if (SendMessage(w, WM_USER, static_cast<WPARAM>(t * 1000 + i), t) != (t * 1000 + i) * 2 + t) ++wrong[t];
+      PostMessage(w, WM_USER + 2, static_cast<WPARAM>(t), 0);
+    });
+  for (auto& s : senders) s.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
+  std::vector<std::string> posted;
+  for (int t = 0; t < 4; ++t) posted.push_back(peer.readLine().value_or(""));
+  std::sort(posted.begin(), posted.end());
+  EXPECT_EQ(posted, (std::vector<std::string>{"posted 0 0", "posted 1 0", "posted 2 0", "posted 3 0"}));
+}
+
+TEST_F(BetweenProcesses, AWindowsLoopAnswersAnotherProgramWhileAnotherThreadWaits) {
+  MainLoop loop;
+  HWND mine = CreateWindow("TTestForm", "", [](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    return msg == WM_USER ? static_cast<LRESULT>(wp) * 10 : 0;
+  });
+  ChildProcess peer({kPeer, "serve", "TPeerForm{L}"});
+  HWND w = serve(peer);
+  ASSERT_NE(w, 0u);
+  std::atomic<LRESULT> answer{-1};
+  // The peer's handler sends to our window, whose thread is in its loop, not waiting.
+  std::thread sender([&] {
+    answer = SendMessage(w, WM_USER + 1, mine, 5);
+    loop.post([] {});
+  });
+  loop.runUntil([&] { return answer != -1; });
+  sender.join();
+  EXPECT_EQ(answer, 51);
+}
+
 TEST_F(BetweenProcesses, SendToABusyProgramTimesOut) {
   ChildProcess peer({kPeer, "serve", "TPeerForm{C}"});
   HWND w = serve(peer);
@@ -113,6 +155,7 @@ TEST_F(BetweenProcesses, AKilledProgramsWindowsAndObjectsAreGone) {
   EXPECT_TRUE(m->existed());
   m.reset();
 
+  EXPECT_EQ(SendMessage(w, WM_USER, 1, 1), 3) << "connected to the peer before it dies";
   peer.kill();
   mapper.kill();
   locker.kill();
@@ -129,6 +172,18 @@ TEST_F(BetweenProcesses, AKilledProgramsWindowsAndObjectsAreGone) {
   HWND mine = CreateWindow("TPeerForm{D}", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   EXPECT_NE(mine, w) << "the dead window's handle is not handed out again";
   EXPECT_EQ(processFiles().size(), 2u) << "only our own lock and socket are left";
+}
+
+TEST_F(BetweenProcesses, AProgramDyingWhileHandlingASendEndsTheWait) {
+  ChildProcess peer({kPeer, "serve", "TPeerForm{K}"});
+  HWND w = serve(peer);
+  ASSERT_NE(w, 0u);
+  std::thread killer([&] {
+    EXPECT_EQ(peer.readLine(), "waiting");
+    peer.kill();
+  });
+  EXPECT_EQ(SendMessageOrWithdraw(w, WM_USER + 3, 0, 0, kInfinite, 0), SendOutcome::NotHandled);
+  killer.join();
 }
 
 TEST_F(BetweenProcesses, RuntimeFilesArePrivateToTheUser) {
