@@ -2,6 +2,7 @@
 // owners it sends or posts to. Only that thread writes them and reads their answers, while it
 // waits in SendMessage, so an answer wakes the sender directly.
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "message_queue.h"
 #include "process_link.h"
@@ -92,9 +94,24 @@ void readAnswers(const std::shared_ptr<OutgoingLink>& link) {
   }
 }
 
+// Connections whose owner ended are closed when the thread connects anew, so a long-lived
+// sender does not gather one descriptor per program it once talked to.
+void closeEnded() {
+  std::vector<std::shared_ptr<OutgoingLink>> links;
+  std::vector<pollfd> pfds;
+  for (const auto& [owner, link] : tlsLinks.byOwner) {
+    links.push_back(link);
+    pfds.push_back({link->socket.get(), 0, 0});
+  }
+  if (pfds.empty() || ::poll(pfds.data(), pfds.size(), 0) <= 0) return;
+  for (std::size_t i = 0; i < pfds.size(); ++i)
+    if (pfds[i].revents & (POLLHUP | POLLERR)) close(links[i]);
+}
+
 std::shared_ptr<OutgoingLink> connectTo(std::uint64_t owner, Millis deadline) {
   ThreadLinks& t = tlsLinks;
   if (auto it = t.byOwner.find(owner); it != t.byOwner.end()) return it->second;
+  closeEnded();
   sockaddr_un addr;
   if (!socketAddress(WindowRegistry::instance().socketPath(owner), addr)) return nullptr;
   net::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));

@@ -186,6 +186,26 @@ TEST_F(BetweenProcesses, AProgramDyingWhileHandlingASendEndsTheWait) {
   killer.join();
 }
 
+TEST_F(BetweenProcesses, ConnectionsToEndedProgramsAreClosed) {
+  auto openFds = [] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  ChildProcess staying({kPeer, "serve", "TPeerForm{S}"});
+  HWND s = serve(staying);
+  ASSERT_NE(s, 0u);
+  {
+    ChildProcess ending({kPeer, "serve", "TPeerForm{G}"});
+    HWND g = serve(ending);
+    ASSERT_NE(g, 0u);
+    EXPECT_EQ(SendMessage(g, WM_USER, 1, 1), 3);
+  }  // killed here
+  std::size_t before = openFds();
+  EXPECT_EQ(SendMessage(s, WM_USER, 2, 1), 5);
+  EXPECT_EQ(openFds(), before) << "the new connection replaces the dead one";
+}
+
 TEST_F(BetweenProcesses, RuntimeFilesArePrivateToTheUser) {
   ChildProcess peer({kPeer, "serve", "TPeerForm{E}"});
   ASSERT_NE(serve(peer), 0u);
