@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "base/sys_fn.h"
 #include "boardctrl/model/page_prop.h"
@@ -71,6 +72,13 @@ double drawWithCairo() {
   }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
+  // The layer's bitmap is cleared when it is made, outside its timing; this one is cleared by
+  // hand too, so neither timing pays for first touching a new surface's pages (a clearing
+  // paint would be skipped: cairo knows a new surface is clear).
+  cairo_surface_flush(surface);
+  std::memset(cairo_image_surface_get_data(surface), 0,
+              static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * kHeight);
+  cairo_surface_mark_dirty(surface);
   const auto t0 = std::chrono::steady_clock::now();
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
