@@ -1,5 +1,5 @@
 // Picture files from outside: any bytes through every graphic class's loader, and through the
-// picture's choice by signature. A load either throws EInvalidGraphic or gives a graphic whose
+// picture's choice by signature; a GIF's frames are also composed through its animation. A load either throws EInvalidGraphic or gives a graphic whose
 // pixels can be read and which saves again.
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(jpeg, bytes);
   vcl::TGIFImage gif;
   check(gif, bytes);
+  // Every frame through the animation (one round), on pictures small enough to step quickly.
+  if (!gif.Images().empty() && static_cast<std::int64_t>(gif.Width()) * gif.Height() <= 1 << 20) {
+    vcl::TGIFRenderer renderer(gif);
+    for (std::size_t i = 1; i < gif.Images().size() && renderer.NextFrame(); ++i) {
+    }
+    if (renderer.FrameDelayMs() <= 0) std::abort();
+  }
   vcl::TIcon icon;
   check(icon, bytes);
   vcl::TMetafile metafile;

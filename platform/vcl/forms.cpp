@@ -147,8 +147,28 @@ TCustomForm::~TCustomForm() {
 }
 
 HWND TCustomForm::Handle() {
+  if (Parent()) {
+    TCustomForm* form = Parent()->GetParentForm();
+    return form ? form->Handle() : 0;
+  }
   if (!handle_) createHandle();
   return handle_;
+}
+
+void TCustomForm::SetParent(TWinControl* parent) {
+  if (parent == Parent()) return;
+  const bool showing = Visible();
+  if (parent) {
+    // A child has no window of its own.
+    setCapture(nullptr);
+    destroyHandle();
+  }
+  TWinControl::SetParent(parent);
+  if (!parent && showing) {
+    // A window again, shown where the form stands.
+    Handle();
+    win::ShowWindow(handle_, showCommand(windowState_));
+  }
 }
 
 void TCustomForm::CreateParams(TCreateParams& params) {
@@ -218,6 +238,18 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
 
 void TCustomForm::SetVisible(bool visible) {
   if (visible == Visible()) return;
+  if (Parent()) {
+    // A child form shows and hides as a control within its parent.
+    if (visible) {
+      DoShow();
+      TControl::SetVisible(true);
+    } else {
+      DoHide();
+      TControl::SetVisible(false);
+      setCapture(nullptr);
+    }
+    return;
+  }
   if (visible) {
     Handle();
     if (!shownOnce_) applyPosition();

@@ -312,6 +312,7 @@ void TGIFImage::Assign(const platform::TPersistent* source) {
     globalColorMap_ = gif->globalColorMap_;
     background_ = gif->background_;
     loopCount_ = gif->loopCount_;
+    animate_ = gif->animate_;
     frames_ = gif->frames_;
     ColorReduction = gif->ColorReduction;
     DitherMode = gif->DitherMode;
@@ -346,29 +347,107 @@ void TGIFImage::Assign(const platform::TPersistent* source) {
 
 const gp::Bitmap& TGIFImage::Raster() const {
   if (raster_) return *raster_;
-  const int width = Width(), height = Height();
-  CheckGraphicSize(width, height, "GIF image");
-  raster_ = std::make_unique<gp::Bitmap>(width, height);
-  if (width > 0 && height > 0 && !frames_.empty()) {
-    const TGIFFrame& f = frames_.front();
-    const auto& colors = colorsOf(f);
-    gp::BitmapLock lock = raster_->lockBits();
-    for (int y = 0; y < f.Height; ++y) {
-      const int sy = f.Top + y;
-      if (sy < 0 || sy >= height) continue;
-      std::uint32_t* row = lock.row(sy);
-      for (int x = 0; x < f.Width; ++x) {
-        const int sx = f.Left + x;
-        if (sx < 0 || sx >= width) continue;
-        const int index = f.Pixels[static_cast<std::size_t>(y) * f.Width + x];
-        if (f.Transparent && index == f.TransparentIndex) continue;
-        // An index beyond the colour map draws black, as decoders commonly do.
-        const TGIFColor c = index < static_cast<int>(colors.size()) ? colors[index] : TGIFColor{};
-        row[sx] = gp::makeArgb(255, c.Red, c.Green, c.Blue);
-      }
+  CheckGraphicSize(Width(), Height(), "GIF image");
+  raster_ = std::make_unique<gp::Bitmap>(TGIFRenderer(*this).Bitmap());
+  return *raster_;
+}
+
+void TGIFImage::SetAnimate(bool animate) {
+  if (animate == animate_) return;
+  animate_ = animate;
+  Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGIFRenderer
+
+TGIFRenderer::TGIFRenderer(const TGIFImage& image)
+    : image_(image), canvas_(image.Width(), image.Height()), previous_(0, 0) {
+  Reset();
+}
+
+void TGIFRenderer::Reset() {
+  frame_ = 0;
+  round_ = 1;
+  clearCanvas();
+  drawFrame(0);
+}
+
+int TGIFRenderer::FrameDelayMs() const {
+  const auto& frames = image_.Images();
+  if (frame_ >= static_cast<int>(frames.size())) return 100;
+  const int delay = frames[static_cast<std::size_t>(frame_)].Delay;
+  return delay < 2 ? 100 : delay * 10;
+}
+
+bool TGIFRenderer::NextFrame() {
+  const int count = static_cast<int>(image_.Images().size());
+  if (count < 2) return false;
+  if (frame_ + 1 < count) {
+    disposeFrame(frame_);
+    drawFrame(++frame_);
+    return true;
+  }
+  const int loops = image_.LoopCount();
+  const bool another = loops == 0 || (loops > 0 && round_ < 1 + loops);
+  if (!another) return false;
+  ++round_;
+  frame_ = 0;
+  clearCanvas();
+  drawFrame(0);
+  return true;
+}
+
+// The pixels are only ever written through locks: a bitmap drawn on by GDI+ keeps a surface of
+// its own that later locks do not reach.
+void TGIFRenderer::clearCanvas() {
+  if (canvas_.isEmpty()) return;
+  gp::BitmapLock lock = canvas_.lockBits(gp::Bitmap::LockWrite);
+  for (int y = 0; y < canvas_.height(); ++y) std::fill(lock.row(y), lock.row(y) + canvas_.width(), 0u);
+}
+
+void TGIFRenderer::disposeFrame(int index) {
+  const TGIFFrame& f = image_.Images()[static_cast<std::size_t>(index)];
+  if (!f.HasGraphicControl) return;
+  if (f.Disposal == 2) {
+    const int left = std::max(0, f.Left), top = std::max(0, f.Top);
+    const int right = std::min(canvas_.width(), f.Left + f.Width), bottom = std::min(canvas_.height(), f.Top + f.Height);
+    if (left >= right || top >= bottom) return;
+    gp::BitmapLock lock = canvas_.lockBits();
+    for (int y = top; y < bottom; ++y) std::fill(lock.row(y) + left, lock.row(y) + right, 0u);
+  } else if (f.Disposal == 3 && !previous_.isEmpty()) {
+    canvas_.copyPixelsFrom(previous_);
+  }
+}
+
+void TGIFRenderer::drawFrame(int index) {
+  const auto& frames = image_.Images();
+  if (index >= static_cast<int>(frames.size()) || canvas_.isEmpty()) return;
+  const TGIFFrame& f = frames[static_cast<std::size_t>(index)];
+  // A frame edited in place to fewer pixels than its size says draws nothing.
+  if (f.Width <= 0 || f.Height <= 0 || f.Pixels.size() < static_cast<std::size_t>(f.Width) * f.Height) return;
+  // What a "restore to previous" frame will put back.
+  if (f.HasGraphicControl && f.Disposal == 3) {
+    previous_ = gp::Bitmap(canvas_.width(), canvas_.height());
+    previous_.copyPixelsFrom(canvas_);
+  }
+  const auto& colors = f.ColorMap.empty() ? image_.GlobalColorMap() : f.ColorMap;
+  const int width = canvas_.width(), height = canvas_.height();
+  gp::BitmapLock lock = canvas_.lockBits();
+  for (int y = 0; y < f.Height; ++y) {
+    const int sy = f.Top + y;
+    if (sy < 0 || sy >= height) continue;
+    std::uint32_t* row = lock.row(sy);
+    for (int x = 0; x < f.Width; ++x) {
+      const int sx = f.Left + x;
+      if (sx < 0 || sx >= width) continue;
+      const int colour = f.Pixels[static_cast<std::size_t>(y) * f.Width + x];
+      if (f.Transparent && colour == f.TransparentIndex) continue;
+      // An index beyond the colour map draws black, as decoders commonly do.
+      const TGIFColor c = colour < static_cast<int>(colors.size()) ? colors[static_cast<std::size_t>(colour)] : TGIFColor{};
+      row[sx] = gp::makeArgb(255, c.Red, c.Green, c.Blue);
     }
   }
-  return *raster_;
 }
 
 }  // namespace vcl

@@ -90,7 +90,16 @@ void TPicture::loadBytes(const std::string& bytes, TGraphicFactory factory) {
   std::unique_ptr<TGraphic> graphic = factory();
   std::istringstream in(bytes);
   graphic->LoadFromStream(in);
+  SetGraphic(std::move(graphic));
+}
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
   graphic_ = std::move(graphic);
+  if (graphic_)
+    graphic_->OnChange = [this](platform::TObject*) {
+      if (OnChange) OnChange(this);
+    };
+  if (OnChange) OnChange(this);
 }
 
 void TPicture::LoadFromFile(const std::string& fileName) {
@@ -136,7 +145,7 @@ void TPicture::Assign(const platform::TPersistent* source) {
     if (!graphic) return TPersistent::Assign(source);
   }
   if (!graphic) {
-    graphic_.reset();
+    SetGraphic(nullptr);
     return;
   }
   // A new graphic of the source's own class, created through the class registry.
@@ -150,7 +159,7 @@ void TPicture::Assign(const platform::TPersistent* source) {
   }
   if (!made) throw platform::EAssignError("Cannot assign a " + graphic->ClassName() + " to a TPicture");
   made->Assign(graphic);
-  graphic_ = std::move(made);
+  SetGraphic(std::move(made));
 }
 
 }  // namespace vcl

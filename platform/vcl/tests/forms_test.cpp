@@ -256,6 +256,75 @@ TEST_F(Forms, FormsAreWindowsWithTheirClassStyleAndBounds) {
   EXPECT_FALSE(dialog.Visible());
 }
 
+TEST_F(Forms, AFormWithAParentIsAChildDrawnIntoItsParent) {
+  TForm canvas;
+  canvas.SetBorderStyle(bsNone);
+  canvas.SetBounds(100, 80, 300, 200);
+  canvas.SetColor(clWhite);
+  canvas.Show();
+  // A borderless frame over the canvas, with a control of its own.
+  TForm frame(&canvas);
+  frame.SetBorderStyle(bsNone);
+  frame.SetParent(&canvas);
+  frame.SetBounds(40, 30, 100, 60);
+  frame.SetColor(clBlue);
+  auto* button = new TPanel(&frame);
+  button->SetParent(&frame);
+  button->SetBounds(10, 10, 20, 20);
+  button->SetColor(clYellow);
+  bool clicked = false;
+  button->OnClick = [&](platform::TObject*) { clicked = true; };
+
+  // Hidden at first; no window of its own, and none when shown.
+  EXPECT_FALSE(frame.Visible());
+  EXPECT_EQ(Rgb(*canvas.Surface(), 45, 35), 0xFFFFFFu);
+  frame.Show();
+  EXPECT_FALSE(frame.HandleAllocated());
+  EXPECT_EQ(frame.Handle(), canvas.Handle());
+  EXPECT_FALSE(frame.HandleAllocated());
+  const gdip::Bitmap* pixels = canvas.Surface();
+  EXPECT_EQ(Rgb(*pixels, 45, 35), 0x0000FFu);   // the frame, at its bounds in the canvas
+  EXPECT_EQ(Rgb(*pixels, 55, 45), 0xFFFF00u);   // its control
+  EXPECT_EQ(Rgb(*pixels, 139, 89), 0x0000FFu);
+  EXPECT_EQ(Rgb(*pixels, 141, 91), 0xFFFFFFu);  // beyond it the canvas
+  // On the screen the frame shows where the canvas puts it.
+  const gdip::Bitmap screen = CaptureScreen();
+  EXPECT_EQ(Rgb(screen, 100 + 45, 80 + 35), 0x0000FFu);
+  int sx = 0, sy = 0;
+  button->ClientToScreen(sx, sy);
+  EXPECT_EQ(sx, 100 + 40 + 10);
+  EXPECT_EQ(sy, 80 + 30 + 10);
+  EXPECT_EQ(frame.GetParentForm(), &canvas);
+
+  // The canvas routes the mouse into the frame's controls.
+  canvas.DispatchMouseDown(mbLeft, {}, 55, 45);
+  canvas.DispatchMouseUp(mbLeft, {}, 55, 45);
+  EXPECT_TRUE(clicked);
+
+  // Moving the frame moves its pixels; hiding it shows the canvas again.
+  frame.SetBounds(150, 30, 100, 60);
+  pixels = canvas.Surface();
+  EXPECT_EQ(Rgb(*pixels, 45, 35), 0xFFFFFFu);
+  EXPECT_EQ(Rgb(*pixels, 155, 35), 0x0000FFu);
+  testing::SavePicture(*pixels, "child_form");
+  frame.Hide();
+  EXPECT_EQ(Rgb(*canvas.Surface(), 155, 35), 0xFFFFFFu);
+
+  // Taken off its parent while shown, it is a window of its own again.
+  frame.Show();
+  frame.SetParent(nullptr);
+  EXPECT_TRUE(frame.HandleAllocated());
+  EXPECT_NE(frame.Handle(), canvas.Handle());
+  EXPECT_TRUE(platform::win::IsWindowVisible(frame.Handle()));
+  EXPECT_EQ(Rgb(*canvas.Surface(), 155, 35), 0xFFFFFFu);
+  // And a child again: its window goes.
+  const HWND own = frame.Handle();
+  frame.SetParent(&canvas);
+  EXPECT_FALSE(frame.HandleAllocated());
+  EXPECT_FALSE(platform::win::IsWindow(own));
+  EXPECT_EQ(Rgb(*canvas.Surface(), 155, 35), 0x0000FFu);
+}
+
 TEST_F(Forms, MessagesToTheWindowReachTheFormsWndProc) {
   class TReceiver : public TForm {
    public:

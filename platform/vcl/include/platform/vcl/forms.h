@@ -5,6 +5,11 @@
 // registry, and its pixels (frame, caption bar, client colour, OnPaint, then the controls) are
 // painted into a bitmap that the virtual screen composes (screen.h).
 //
+// A form given a parent (a windowed control, as a frame laid over another control) is a child
+// control instead: no window of its own (Handle answers its parent form's window), bounds in
+// the parent's client coordinates, its pixels drawn into the parent's surface, its input
+// routed to it through the parent form.
+//
 // Input reaches a form through its Dispatch* operations (client coordinates of the form), which
 // route it as Windows and the VCL do: the mouse to the topmost enabled control under the
 // pointer (and, while a button is held, to the control that was pressed), keys to the active
@@ -78,10 +83,13 @@ class TCustomForm : public TWinControl {
   explicit TCustomForm(TComponent* owner = nullptr);
   ~TCustomForm() override;
 
-  // The window, created on first use.
+  // The window, created on first use; that of the parent form for a form with a parent.
   HWND Handle();
   bool HandleAllocated() const { return handle_ != 0; }
 
+  // A parent makes the form a child control (its window, if it had one, goes); none makes it a
+  // window again.
+  void SetParent(TWinControl* parent) override;
   void SetBounds(int left, int top, int width, int height) override;
   void SetVisible(bool visible) override;
   TRect NonClientInsets() const override;

@@ -1,6 +1,7 @@
 #pragma once
 // TGIFImage: a GIF picture (libgif) with all its frames, their colour maps and graphic
-// control blocks (delay, disposal, transparent colour). It draws its first frame. Assigning
+// control blocks (delay, disposal, transparent colour). It draws its first frame; with Animate
+// on, a TImage showing it plays the frames through a TGIFRenderer. Assigning
 // a bitmap reduces its colours to one frame of at most 256: an adaptive palette (median cut)
 // whatever ColorReduction says (its fixed palettes are not offered), dithered when DitherMode
 // is dmFloydSteinberg.
@@ -52,12 +53,16 @@ class TGIFImage : public TGraphic {
   std::vector<TGIFFrame>& Images() { return frames_; }
   const std::vector<TGIFFrame>& Images() const { return frames_; }
   std::vector<TGIFColor>& GlobalColorMap() { return globalColorMap_; }
+  const std::vector<TGIFColor>& GlobalColorMap() const { return globalColorMap_; }
   int BackgroundColorIndex() const { return background_; }
   // Times the animation repeats (0 forever), from the NETSCAPE2.0 block; -1 without one.
   int LoopCount() const { return loopCount_; }
   void SetLoopCount(int count) { loopCount_ = count; }
   // Call after editing frames or colour maps in place.
   void Modified();
+  // Controls showing the image play its animation (image_control.h); off by default.
+  bool Animate() const { return animate_; }
+  void SetAnimate(bool animate);
 
   // The transparent colour (0x00BBGGRR) of a frame's graphic control block, or clNone.
   TColor FrameTransparentColor(int frame) const;
@@ -83,8 +88,42 @@ class TGIFImage : public TGraphic {
   std::vector<TGIFColor> globalColorMap_;
   int background_ = 0;
   int loopCount_ = -1;
+  bool animate_ = false;
   std::vector<TGIFFrame> frames_;
   mutable std::unique_ptr<platform::gdiplus::Bitmap> raster_;
+};
+
+// Plays a GIF's frames as browsers do: each frame drawn at its offset over what the frames
+// before it left, its transparent index leaving the pixels under it; before the next frame the
+// previous one's disposal applies (0 and 1 keep it, 2 clears its rectangle to transparent, 3
+// puts back what was under it). The picture starts transparent, and again at each new round.
+// Rounds: one without a loop block (LoopCount -1), forever for 0, else 1 + LoopCount (the
+// block counts the repeats). The image must outlive the renderer and stay unchanged.
+class TGIFRenderer {
+ public:
+  explicit TGIFRenderer(const TGIFImage& image);
+
+  // The composed picture of the current frame, the size of the image.
+  const platform::gdiplus::Bitmap& Bitmap() const { return canvas_; }
+  int FrameIndex() const { return frame_; }
+  // How long the current frame stays, in milliseconds: its delay, where a delay below 2
+  // hundredths (which browsers do not honour) counts as 100 ms.
+  int FrameDelayMs() const;
+  // Moves to the next frame and composes it; false, staying on the last frame, once the last
+  // round has ended (and for an image of one frame).
+  bool NextFrame();
+  // Back to the first frame of the first round.
+  void Reset();
+
+ private:
+  void clearCanvas();
+  void drawFrame(int index);
+  void disposeFrame(int index);
+  const TGIFImage& image_;
+  platform::gdiplus::Bitmap canvas_;
+  platform::gdiplus::Bitmap previous_;  // the picture under the current frame (disposal 3)
+  int frame_ = 0;
+  int round_ = 1;
 };
 
 }  // namespace vcl

@@ -2,7 +2,8 @@
 // TPicture: holds one graphic of any registered format and picks its class for a file: by the
 // file's extension, or by the data's signature when the data says another registered format
 // (a renamed file) or the extension is not registered. Registered at start: .bmp, .png,
-// .jpg/.jpeg/.jpe/.jfif, .gif, .ico, .emf, .wmf.
+// .jpg/.jpeg/.jpe/.jfif, .gif, .ico, .emf, .wmf. Controls showing a picture (TImage) follow its
+// OnChange.
 
 #include <functional>
 #include <iosfwd>
@@ -24,7 +25,7 @@ class TPicture : public platform::TPersistent {
 
   // Null while the picture is empty.
   TGraphic* Graphic() const { return graphic_.get(); }
-  void SetGraphic(std::unique_ptr<TGraphic> graphic) { graphic_ = std::move(graphic); }
+  void SetGraphic(std::unique_ptr<TGraphic> graphic);
   int Width() const { return graphic_ ? graphic_->Width() : 0; }
   int Height() const { return graphic_ ? graphic_->Height() : 0; }
 
@@ -42,6 +43,10 @@ class TPicture : public platform::TPersistent {
   static void RegisterFileFormat(const std::string& extension, const std::string& description, TGraphicFactory factory);
   // The class registered for the extension, or null.
   static TGraphicFactory FactoryForExtension(const std::string& extension);
+
+  // Fires when the picture takes another graphic, and when its graphic changes (the graphic's
+  // own OnChange belongs to the picture while it holds it).
+  platform::TNotifyEvent OnChange;
 
  private:
   void loadBytes(const std::string& bytes, TGraphicFactory factory);
