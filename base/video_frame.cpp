@@ -80,7 +80,9 @@ bool decodeFirstFrame(AVFormatContext* fmt, AVCodecContext* codec, int streamInd
 }  // namespace
 
 std::optional<platform::gdiplus::Bitmap> DecodeFirstVideoFrame(const std::string& fileName, int width, int height) {
-  if (width <= 0 || height <= 0 || fileName.empty()) return std::nullopt;
+  const bool ownSize = width == 0 && height == 0;
+  if (!ownSize && (width <= 0 || height <= 0)) return std::nullopt;
+  if (fileName.empty()) return std::nullopt;
   quietLibraries();
 
   // The "file:" prefix keeps a name such as "http:x.mp4" a local file name.
@@ -114,6 +116,13 @@ std::optional<platform::gdiplus::Bitmap> DecodeFirstVideoFrame(const std::string
   std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
   if (!frame || !decodeFirstFrame(fmt.get(), codec.get(), streamIndex, frame.get())) return std::nullopt;
   if (frame->width <= 0 || frame->height <= 0 || frame->format < 0) return std::nullopt;
+  if (ownSize) {
+    if (frame->width > vcl::kMaxGraphicSide || frame->height > vcl::kMaxGraphicSide ||
+        static_cast<std::int64_t>(frame->width) * frame->height > vcl::kMaxGraphicPixels)
+      return std::nullopt;
+    width = frame->width;
+    height = frame->height;
+  }
 
   // Only the part that fits is converted: the frame is cut at the right and bottom.
   const int cw = std::min(frame->width, width);

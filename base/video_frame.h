@@ -13,7 +13,8 @@ namespace zorv::detail {
 // stream at its top-left corner, cut where the frame is larger and, where it is smaller,
 // extended as vcl::TBitmap::SetSize extends a device bitmap (white; never scaled). nullopt
 // when the file cannot be opened, has no video stream, or no frame decodes within the first
-// packets. Never throws for bad files.
+// packets. Never throws for bad files. A width and height of 0 ask for the frame at its own size
+// (nullopt for a size no bitmap may have).
 std::optional<platform::gdiplus::Bitmap> DecodeFirstVideoFrame(const std::string& fileName, int width, int height);
 
 }  // namespace zorv::detail

@@ -64,6 +64,14 @@ TEST(MMfn, GetVideoFrameCutsAndExtendsTheFirstFrame) {
   EXPECT_EQ(thumb->Height(), 300);
   EXPECT_TRUE(near(thumb->Raster().pixel(60, 40), 0xFF0000FF));
   EXPECT_EQ(thumb->Raster().pixel(100, 10), 0xFFFFFFFFu);
+
+  // At its own size (what the still movie player shows).
+  auto own = TZorvMMfn::GetVideoFirstFrame(file);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->Width(), 64);
+  EXPECT_EQ(own->Height(), 48);
+  EXPECT_TRUE(near(own->Raster().pixel(4, 4), 0xFFFF0000));
+  EXPECT_TRUE(near(own->Raster().pixel(60, 44), 0xFF0000FF));
 }
 
 // Odd widths have a chroma plane rounded up; the frame must still come out whole, with the
@@ -98,8 +106,10 @@ TEST(MMfn, GetVideoFrameGivesNoneForWhatIsNoVideo) {
 
   for (const char* name : {"missing.mp4", "notes.mp4", "empty.mkv", "clip.png", "folder.avi", "list.ts"}) {
     EXPECT_EQ(TZorvMMfn::GetVideoFrame((dir / name).string(), 40, 30), nullptr) << name;
+    EXPECT_EQ(TZorvMMfn::GetVideoFirstFrame((dir / name).string()), nullptr) << name;
   }
   EXPECT_EQ(TZorvMMfn::GetVideoFrame(video, 0, 30), nullptr);
+  EXPECT_EQ(TZorvMMfn::GetVideoFrame(video, 0, 0), nullptr);
   EXPECT_EQ(TZorvMMfn::GetVideoFrame(video, 30000, 30000), nullptr);
   EXPECT_NE(TZorvMMfn::GetVideoFrame(video, 40, 30), nullptr);
 }

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <numbers>
-#include <system_error>
 
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
@@ -13,6 +11,7 @@
 #include "boardctrl/model/construction_links.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/document_paths.h"
 #include "boardctrl/model/locus_pens.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "platform/assert.h"
@@ -26,7 +25,6 @@
 namespace boardctrl {
 
 namespace gp = platform::gdiplus;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -40,18 +38,6 @@ gp::RectF unionOf(const gp::RectF& a, const gp::RectF& b) {
 
 bool inBox(float x, float y, gp::PointF centre, float half) {
   return std::fabs(x - centre.X) <= half && std::fabs(y - centre.Y) <= half;
-}
-
-// The folder that relative link file names are kept against: that of the design data's
-// document, or the process's current folder when there is none or it is no folder.
-fs::path linkBaseFolder() {
-  std::error_code ec;
-  const std::string& doc = CurrentDesignData().DocFileName;
-  if (!doc.empty()) {
-    const fs::path folder = fs::absolute(fs::path(doc), ec).parent_path();
-    if (!ec && fs::is_directory(folder, ec)) return folder;
-  }
-  return fs::current_path(ec);
 }
 
 // Nesting depth of the group being loaded: documents are outside input.
@@ -83,18 +69,12 @@ TContainerProp::~TContainerProp() = default;
 void TContainerProp::LoadFromXmlNode(platform::XmlNode node) {
   zorv::TUpdateScope update(*this);
   zorv::TXmlPersistent::LoadFromXmlNode(node);
-  if (UrlValueFileName.empty()) return;
-  const fs::path name(UrlValueFileName);
-  if (name.is_absolute()) return;
-  UrlValueFileName = (linkBaseFolder() / name).lexically_normal().string();
+  UrlValueFileName = ExpandDocumentPath(UrlValueFileName);
 }
 
 void TContainerProp::SaveToXmlNode(platform::XmlNode node) {
   const std::string held = UrlValueFileName;
-  if (!held.empty() && !CurrentDesignData().DocFileName.empty() && fs::path(held).is_absolute()) {
-    const fs::path relative = fs::path(held).lexically_relative(linkBaseFolder());
-    if (!relative.empty()) UrlValueFileName = relative.string();
-  }
+  UrlValueFileName = DocumentRelativePath(held);
   try {
     zorv::TXmlPersistent::SaveToXmlNode(node);
   } catch (...) {

@@ -12,7 +12,9 @@
 #include "boardctrl/model/curve_metas.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
+#include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/horz_vert_line_meta.h"
+#include "boardctrl/model/media_players.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/testing/test_metas.h"
@@ -58,6 +60,7 @@ void ResetBoardState() {
   SetFloodFillRendering(false);
   TBezierLineMetaClass::ClearHandleDrags();
   ResetPenCreationState();
+  ResetMediaPlayers();
 }
 
 // --- MouseDriver
@@ -162,8 +165,24 @@ BoardTest::~BoardTest() {
 }
 
 void BoardTest::SetCurrentPage(int index) {
+  // As the canvas switches pages: the frames of the page left are hidden, those of the page
+  // shown are shown (made anew where the canvas took them).
+  const auto frameMetas = [](TContainerList& page, const auto& each) {
+    for (int i = 0; i < page.Count(); ++i)
+      if (auto* meta = dynamic_cast<TBaseFrameMeta*>(page.GetCont(i)->Meta())) each(*meta);
+  };
+  if (index != current_)
+    frameMetas(Page(), [](TBaseFrameMeta& meta) {
+      if (meta.Frame()) meta.Frame()->SetShown(false);
+    });
   current_ = index;
   for (int i = 0; i < selections_->Count(); ++i) selections_->GetItem(i)->Clear();
+  frameMetas(Page(), [](TBaseFrameMeta& meta) {
+    if (!meta.Frame())
+      meta.ShowFrame();
+    else
+      meta.Frame()->SetShown(true);
+  });
 }
 
 TRuvoDesignData& BoardTest::DesignData(int penId) {

@@ -23,6 +23,9 @@ class TZorvMMfn {
   // IsVideoFile, or cannot be decoded; also for a width or height below 1 or a size no bitmap
   // may have (vcl::kMaxGraphicSide, vcl::kMaxGraphicPixels).
   static std::unique_ptr<vcl::TBitmap> GetVideoFrame(const std::string& fileName, int width, int height);
+  // The first frame of the video at its own size (pfDevice); null as for GetVideoFrame, and
+  // for a frame larger than a bitmap may be.
+  static std::unique_ptr<vcl::TBitmap> GetVideoFirstFrame(const std::string& fileName);
 };
 
 }  // namespace zorv

@@ -94,7 +94,9 @@ class BoardTest : public ::testing::Test {
   // --- Pages
   TContainerList& Page() { return *pages_[static_cast<std::size_t>(current_)]; }
   TContainerList& SecondPage() { return *pages_[1]; }
-  // 0 or 1: which page the events answer from; the selections are cleared.
+  // 0 or 1: which page the events answer from; the selections are cleared, the media frames
+  // of the page left hidden and those of the page shown shown (SetShown; ShowFrame for a meta
+  // whose frame is gone), as the canvas does.
   void SetCurrentPage(int index);
   TRuvoDesignData& DesignData(int penId = 0);
   // The canvas the design data's GetCanvas answers, made on first use.

@@ -1,0 +1,226 @@
+#include "boardctrl/model/frame_metas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/brush_ex.h"
+#include "base/str_fn.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/document_paths.h"
+#include "boardctrl/model/formats.h"
+#include "boardctrl/model/media_frames.h"
+#include "boardctrl/model/meta_class_list.h"
+#include "platform/assert.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/vcl/graphics.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+// --- TBaseMetaFrame
+
+ZORV_PUBLISHED(TBaseMetaFrame)
+
+TBaseMetaFrame::TBaseMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta) : zorv::TBaseForm(owner), meta_(meta) {
+  SetBorderStyle(vcl::bsNone);
+  if (auto* canvas = dynamic_cast<vcl::TWinControl*>(owner)) SetParent(canvas);
+  std::string name = "A" + zorv::TZorvStrfn::NewGUIDText();
+  std::erase_if(name, [](char c) { return c == '{' || c == '}' || c == '-'; });
+  SetName(name);
+  SetVisible(false);
+  SetDoubleBuffered(true);
+}
+
+TBaseMetaFrame::~TBaseMetaFrame() {
+  if (meta_) meta_->frame_ = nullptr;
+}
+
+void TBaseMetaFrame::TakeSnapshot() {
+  const vcl::TControl* control = HostedControl();
+  if (!control || !meta_) return;
+  const vcl::TCustomForm* mainForm = vcl::Application().MainForm();
+  if (!mainForm) return;
+  int x = 0, y = 0;
+  control->ClientToScreen(x, y);
+  // A frame reaching past the main form would copy what lies outside it.
+  const vcl::TRect main = mainForm->BoundsRect();
+  if (x + Width() > main.Right || y + Height() > main.Bottom) return;
+  const gp::Bitmap* pixels = Surface();
+  if (!pixels) return;
+  meta_->snapshot_->SetRaster(*pixels, vcl::pfDevice);
+}
+
+// --- TBaseFrameMeta
+
+ZORV_PUBLISHED(TBaseFrameMeta)
+BOARD_META_BASE_CLASS(TBaseFrameMeta, TBaseRectMetaClass)
+
+TBaseFrameMeta::TBaseFrameMeta(TContainer* owner, TMetaFrameClass frameClass)
+    : TBaseRectMeta(owner),
+      frameClass_(frameClass),
+      snapshot_(std::make_unique<vcl::TBitmap>()),
+      hatchBrush_(std::make_unique<zorv::TZorvBrushEx>()) {
+  hatchBrush_->SetBrushType(gp::BrushTypeHatchFill);
+  hatchBrush_->SetHatchStyle(gp::HatchStyleBackwardDiagonal);
+  makeFrame();
+}
+
+TBaseFrameMeta::~TBaseFrameMeta() {
+  if (frame_) {
+    frame_->meta_ = nullptr;
+    delete frame_;
+  }
+}
+
+void TBaseFrameMeta::makeFrame() {
+  vcl::TWinControl* canvas = CurrentDesignData().GetCanvas();
+  ZORV_ASSERT(canvas != nullptr, "a media frame needs the board canvas");
+  frame_ = frameClass_(canvas, *this);
+  frame_->Show();
+}
+
+void TBaseFrameMeta::ShowFrame() {
+  if (frame_) {
+    frame_->meta_ = nullptr;
+    delete frame_;
+    frame_ = nullptr;
+  }
+  makeFrame();
+  // The new frame stands where the meta is, not where a new form starts.
+  if (PaintPoints()->Count() > 0) fitFrame(TBaseRectMeta::CalcShape());
+}
+
+gp::RectF TBaseFrameMeta::CalcShape() {
+  const gp::RectF bounds = TBaseRectMeta::CalcShape();
+  fitFrame(bounds);
+  return bounds;
+}
+
+void TBaseFrameMeta::fitFrame(const gp::RectF& bounds) {
+  if (!frame_) return;
+  const auto round = [](float v) { return static_cast<int>(std::nearbyint(v)); };
+  const int left = round(bounds.X) + 16, top = round(bounds.Y) + 16;
+  const int width = std::max(0, round(bounds.Width) - 32), height = std::max(0, round(bounds.Height) - 32);
+  if (left == frame_->Left() && top == frame_->Top() && width == frame_->Width() && height == frame_->Height()) return;
+  frame_->SetBounds(left, top, width, height);
+  frame_->FitControl();
+}
+
+void TBaseFrameMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
+  TBaseRectMeta::Draw(graphics, flags);
+  const gp::RectF bounds = TBaseRectMeta::CalcShape();
+  const gp::RectF inset{bounds.X + 16, bounds.Y + 16, bounds.Width - 32, bounds.Height - 32};
+  if (frame_) frame_->MetaChanged();
+  if (snapshot_->Empty() || inset.Width <= 0 || inset.Height <= 0) return;
+  graphics.drawImage(snapshot_->Raster(), inset);
+}
+
+void TBaseFrameMeta::GetHitRegion(gp::Region& region, bool includeFill) {
+  TBaseRectMeta::GetHitRegion(region, includeFill);
+  region.unite(gp::Region(TBaseRectMeta::CalcShape()));
+}
+
+void TBaseFrameMeta::SaveToXmlNode(platform::XmlNode node) {
+  std::string* name = MediaFileName();
+  if (!name || name->empty()) return TBaseRectMeta::SaveToXmlNode(node);
+  const std::string held = *name;
+  *name = DocumentRelativePath(held);
+  try {
+    TBaseRectMeta::SaveToXmlNode(node);
+  } catch (...) {
+    *name = held;
+    throw;
+  }
+  *name = held;
+}
+
+void TBaseFrameMeta::LoadFromXmlNode(platform::XmlNode node) {
+  TBaseRectMeta::LoadFromXmlNode(node);
+  if (std::string* name = MediaFileName()) *name = ExpandDocumentPath(*name);
+  LoadMedia();
+}
+
+// --- The five metas
+
+ZORV_PUBLISHED(TFlashMeta, prop("FileName", &Self::FileName))
+BOARD_META_CLASS(TFlashMeta, TBaseRectMetaClass)
+
+TFlashMeta::TFlashMeta(TContainer* owner) : TBaseFrameMeta(owner, &TFlashMetaFrame::Create) {}
+
+void TFlashMeta::AssignDesignData(TRuvoDesignData& designData) {
+  TBaseFrameMeta::AssignDesignData(designData);
+  FileName = designData.Formats()->FlashFileName;
+  LoadMedia();
+}
+
+void TFlashMeta::LoadMedia() {
+  if (auto* frame = dynamic_cast<TFlashMetaFrame*>(Frame())) frame->LoadMovie();
+}
+
+ZORV_PUBLISHED(TGifMeta, prop("FileName", &Self::FileName))
+BOARD_META_CLASS(TGifMeta, TBaseRectMetaClass)
+
+TGifMeta::TGifMeta(TContainer* owner) : TBaseFrameMeta(owner, &TGifMetaFrame::Create) {}
+
+void TGifMeta::AssignDesignData(TRuvoDesignData& designData) {
+  TBaseFrameMeta::AssignDesignData(designData);
+  FileName = designData.Formats()->GifFileName;
+  LoadMedia();
+}
+
+void TGifMeta::LoadMedia() {
+  if (auto* frame = dynamic_cast<TGifMetaFrame*>(Frame())) frame->LoadGif();
+}
+
+ZORV_PUBLISHED(TMovieMeta, prop("FileName", &Self::FileName, &Self::SetFileName))
+BOARD_META_CLASS(TMovieMeta, TBaseRectMetaClass)
+
+TMovieMeta::TMovieMeta(TContainer* owner) : TBaseFrameMeta(owner, &TMovieMetaFrame::Create) {}
+
+void TMovieMeta::AssignDesignData(TRuvoDesignData& designData) {
+  TBaseFrameMeta::AssignDesignData(designData);
+  fileName_ = designData.Formats()->MovieFileName;
+  LoadMedia();
+}
+
+void TMovieMeta::Assign(const platform::TPersistent* source) {
+  TBaseFrameMeta::Assign(source);
+  if (auto* frame = dynamic_cast<TMovieMetaFrame*>(Frame()); frame && frame->Player()) {
+    try {
+      frame->Player()->SetURL(fileName_);
+    } catch (...) {
+      // A player that refuses the name keeps what it had.
+    }
+  }
+}
+
+void TMovieMeta::ShowFrame() {
+  TBaseFrameMeta::ShowFrame();
+  LoadMedia();
+}
+
+void TMovieMeta::LoadMedia() {
+  if (auto* frame = dynamic_cast<TMovieMetaFrame*>(Frame())) frame->LoadMovie();
+}
+
+ZORV_PUBLISHED(TLabMeta)
+BOARD_META_CLASS(TLabMeta, TBaseRectMetaClass)
+
+TLabMeta::TLabMeta(TContainer* owner) : TBaseFrameMeta(owner, &TLabMetaFrame::Create) {}
+
+ZORV_PUBLISHED(TCamorin)
+BOARD_META_CLASS(TCamorin, TBaseRectMetaClass)
+
+TCamorin::TCamorin(TContainer* owner) : TBaseFrameMeta(owner, &TCamorinMetaFrame::Create) {}
+
+void RegisterFrameMetas() {
+  TMetaClassList& list = GetMetaClassList();
+  list.Register(TFlashMeta::MetaClassInfo());
+  list.Register(TGifMeta::MetaClassInfo());
+  list.Register(TMovieMeta::MetaClassInfo());
+  list.Register(TLabMeta::MetaClassInfo());
+  list.Register(TCamorin::MetaClassInfo());
+}
+
+}  // namespace boardctrl

@@ -1,0 +1,24 @@
+#include "boardctrl/model/media_players.h"
+
+#include "boardctrl/model/still_movie_player.h"
+
+namespace boardctrl {
+
+namespace {
+
+TMediaPlayerProvider defaults() {
+  TMediaPlayerProvider provider;
+  provider.Movie = [] { return std::make_unique<TStillMoviePlayer>(); };
+  return provider;
+}
+
+}  // namespace
+
+TMediaPlayerProvider& MediaPlayers() {
+  static TMediaPlayerProvider provider = defaults();
+  return provider;
+}
+
+void ResetMediaPlayers() { MediaPlayers() = defaults(); }
+
+}  // namespace boardctrl
