@@ -5,7 +5,8 @@
 // containers, spotlight and cover drawn and dragged on a bound control, and the list saved and
 // read back.
 // Documents are outside input: a bad one may fail to load (its error is caught as the
-// document's reader catches it), never crash, hang or overflow the stack.
+// document's reader catches it), never crash, hang or overflow the stack. Media metas lay their
+// frames over a canvas form, as on the board.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
+#include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_metas.h"
@@ -92,6 +94,7 @@ bool isPageList(const std::string& text) {
 }
 
 }  // namespace
+#include "platform/vcl/forms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   boardctrl::RegisterBasicMetas();
@@ -103,7 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boardctrl::RegisterPenMetas();
   boardctrl::RegisterTextMetas();
   boardctrl::RegisterAVMetas();
+  boardctrl::RegisterFrameMetas();
   boardctrl::RegisterCanvasMetas();
+  static vcl::TForm* canvas = [] {
+    auto* form = new vcl::TForm();
+    form->SetBounds(0, 0, 640, 480);
+    vcl::Application().SetMainForm(form);
+    return form;
+  }();
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (isPageList(text)) {
     fuzzPageList(text);
@@ -117,11 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   designData.OnFindLinkPoint = [&page](platform::TObject*, const std::string& guid) {
     return page.FindLinkPointByGUID(guid);
   };
+  designData.OnGetCanvas = [](platform::TObject*) -> vcl::TWinControl* { return canvas; };
   struct Unhook {
     boardctrl::TRuvoDesignDataList& list;
     ~Unhook() {
       list.OnFindCont = nullptr;
       list.OnFindLinkPoint = nullptr;
+      list.OnGetCanvas = nullptr;
     }
   } unhook{designData};
   try {

@@ -12,6 +12,8 @@
 // Last the page backgrounds: a page per grid style (through the schemes that have one), a page
 // under the spotlight and one with its cover pulled half back, saved as a page list, read back
 // and drawn as the canvas draws them.
+// Then media: an animated GIF's frame and a movie's frame laid over a canvas, the canvas drawn at
+// three steps of the animation, the movie showing its first frame.
 //
 //   board_demo <output folder>
 
@@ -35,6 +37,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
+#include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/rect_metas.h"
@@ -53,7 +56,10 @@
 #include "platform/code_page.h"
 #include "platform/richtext/rtf_writer.h"
 #include "platform/vcl/controls.h"
+#include "platform/main_loop.h"
+#include "platform/vcl/forms.h"
 #include "platform/virtual_clock.h"
+#include "video_writer.h"
 
 namespace gp = platform::gdiplus;
 namespace fs = std::filesystem;
@@ -494,6 +500,59 @@ void Backgrounds(const fs::path& dir) {
               xmlFile.c_str(), files.c_str(), dir.c_str());
 }
 
+// A GIF meta and a movie meta over a canvas form, drawn at three steps of the GIF's animation
+// on virtual time; the movie's still player shows the first frame of a video written here.
+void Media(const fs::path& dir) {
+  platform::VirtualClock clock;
+  platform::ScopedClock useClock(clock);
+  clock.advance(1000);
+  boardctrl::RegisterFrameMetas();
+  vcl::TForm canvas;
+  canvas.SetBorderStyle(vcl::bsNone);
+  canvas.SetBounds(0, 0, 600, 300);
+  canvas.SetColor(vcl::clWhite);
+  vcl::Application().SetMainForm(&canvas);
+  boardctrl::TRuvoDesignDataList& designData = boardctrl::GetDesignDataList();
+  designData.OnGetCanvas = [&canvas](platform::TObject*) -> vcl::TWinControl* { return &canvas; };
+  struct Unhook {
+    boardctrl::TRuvoDesignDataList& list;
+    ~Unhook() {
+      list.OnGetCanvas = nullptr;
+      vcl::Application().SetMainForm(nullptr);
+    }
+  } unhook{designData};
+
+  const fs::path video = dir / "media_clip.avi";
+  // A sky over a meadow with a sun in the first frame; later frames grey.
+  zorv::testing::WriteTestVideo(video.string(), 160, 120, 3, [](int frame, int x, int y) -> std::uint32_t {
+    if (frame > 0) return 0x808080;
+    if ((x - 120) * (x - 120) + (y - 30) * (y - 30) < 300) return 0xFFD020;
+    return y < 80 ? 0x60A0E0 : 0x40A040;
+  });
+  boardctrl::TRuvoFormats& formats = *boardctrl::CurrentDesignData().Formats();
+  formats.GifFileName = CT_MEDIA_GIF;
+  formats.MovieFileName = video.string();
+  boardctrl::TContainerList page;
+  Add(page, boardctrl::TGifMeta::MetaClassInfo(), {{20, 20}, {252, 202}});
+  Add(page, boardctrl::TMovieMeta::MetaClassInfo(), {{280, 20}, {568, 272}});
+  page.SaveToFile((dir / "media.xml").string(), zorv::TBaseFlavour::Annotation);
+
+  std::vector<std::string> pictures;
+  for (int step = 0; step < 3; ++step) {
+    const fs::path png = dir / ("media_step" + std::to_string(step + 1) + ".png");
+    canvas.Surface()->save(png, gp::ImageFormat::Png);
+    pictures.push_back(png.string());
+    // The GIF's frames last 0.1 s, 0.2 s and 0.3 s.
+    for (int ms = 0; ms < (step + 1) * 100; ms += 10) {
+      clock.advance(10);
+      vcl::Application().Loop().processPending();
+    }
+  }
+  std::printf("board media: a GIF and a movie over the canvas, saved to %s; the GIF's three frames and the "
+              "movie's first frame drawn to %s, %s and %s\n",
+              (dir / "media.xml").c_str(), pictures[0].c_str(), pictures[1].c_str(), pictures[2].c_str());
+}
+
 void Run(const fs::path& dir) {
   using namespace boardctrl::testing;
   RegisterTestMetas();
@@ -569,6 +628,7 @@ void Run(const fs::path& dir) {
   Constructions(dir);
   Pens(dir);
   Backgrounds(dir);
+  Media(dir);
 }
 
 }  // namespace
