@@ -41,27 +41,16 @@ int KeypadUpgrade::run() {
     return keypadFirmwareUpdateK7();
   }
   if (in_.keyMode == kRepeatedKeyMode) return repeatedKeypadFirmwareUpdate();
-  return singlePass();
+  return singlePass(Way::Single);
 }
 
 void KeypadUpgrade::baseEvent(int mode, const std::string& text) { d_.fireHDParamEvent(d_.baseId, mode, text); }
 
-int KeypadUpgrade::singlePass() {
-  std::set<std::string> failed;
-  switch (transfer(Way::Single, upgradeKeyList(in_.keyMode, in_.keys), failed)) {
-    case End::FileError:
-    case End::KeyListUnanswered:
-    case End::NoKeyEntered:
-    case End::Disconnected:
-      return 0;
-    default:
-      return 1;
-  }
-}
+int KeypadUpgrade::keypadFirmwareUpdateSoftBase() { return singlePass(Way::SoftBase); }
 
-int KeypadUpgrade::keypadFirmwareUpdateSoftBase() {
+int KeypadUpgrade::singlePass(Way way) {
   std::set<std::string> failed;
-  switch (transfer(Way::SoftBase, upgradeKeyList(in_.keyMode, in_.keys), failed)) {
+  switch (transfer(way, upgradeKeyList(in_.keyMode, in_.keys), failed)) {
     case End::FileError:
     case End::KeyListUnanswered:
     case End::NoKeyEntered:

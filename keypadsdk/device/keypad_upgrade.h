@@ -31,10 +31,11 @@ class KeypadUpgrade {
   int keypadFirmwareUpdateK7();
   // keyMode 100: up to four attempts, each for the keypads that did not confirm yet.
   int repeatedKeypadFirmwareUpdate();
-  int singlePass();
 
  private:
   enum class Way { Single, SoftBase, Attempt };
+  // One transfer to the keypads asked for: 0 when it could not run to its end, else 1.
+  int singlePass(Way way);
   // How a transfer ended; the events of its ending are raised already.
   enum class End {
     FileError,          // the file cannot be used
