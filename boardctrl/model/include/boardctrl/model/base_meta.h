@@ -185,6 +185,10 @@ class TBaseMeta : public zorv::TXmlPersistent {
   virtual bool IsFrameMeta() const { return false; }
   virtual bool IsCompassesMeta() const { return false; }
   virtual bool IsTableMeta() const { return false; }
+  virtual bool IsFuncCurveMeta() const { return false; }
+  // The handle a function curve shows on its origin while it is the only selected object;
+  // nothing for every other meta.
+  virtual void DrawOriginHandle(platform::gdiplus::Graphics& /*graphics*/) {}
   // Rows of a table meta; 0 for every other meta.
   virtual int TableRows() const { return 0; }
 
