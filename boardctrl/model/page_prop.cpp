@@ -8,6 +8,7 @@
 #include "base/sys_fn.h"
 #include "boardctrl/model/zoomer.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/pen.h"
 
 namespace boardctrl {
@@ -35,20 +36,23 @@ std::int64_t saturate(double value) {
   return static_cast<std::int64_t>(std::clamp(value, -limit, limit));
 }
 
-// How many lines or dots the style draws over the extent.
-double gridShapes(TGridStyleEnum style, double W, double H, double GW, double GH) {
-  const double columns = std::floor(W / GW) + 1, rows = std::floor(H / GH) + 1;
+// How many steps of a spacing fall between two coordinates.
+double stepsIn(double from, double to, double step) { return to < from ? 0 : std::floor((to - from) / step) + 1; }
+
+// How many lines or dots the style draws over the spans (the grid's part on the screen).
+double gridShapes(TGridStyleEnum style, double xFrom, double xTo, double yFrom, double yTo, double GW, double GH) {
+  const double columns = stepsIn(xFrom, xTo, GW), rows = stepsIn(yFrom, yTo, GH);
   switch (style) {
     case gseDot: return columns * rows;
     case gseLine: return columns + rows;
     case gseVertical: return columns;
-    case gseTianWordGrid: return (std::floor(H / (7 * GH)) + 1) * (5 + 2 * (std::floor(W / (4 * GW)) + 1));
+    case gseTianWordGrid: return (stepsIn(yFrom, yTo, 7 * GH) + 1) * (5 + 2 * stepsIn(xFrom, xTo, 4 * GW));
     default: return rows;
   }
 }
 
-// Beyond this many shapes a grid is far denser than the screen's pixels (spacings of a pixel
-// or two from a document, at a low zoom): it is left out rather than hold up every repaint.
+// Beyond this many shapes on the screen a grid is far denser than its pixels (spacings of a
+// pixel or two from a document): it is left out rather than hold up every repaint.
 constexpr double kMaxGridShapes = 1 << 18;
 
 // Rounded to nearest, halves to even.
@@ -200,11 +204,23 @@ void TRuvoPageProp::DrawGridLines(gp::Graphics& graphics, const TZoomer* zoomer,
       extentH *= inverse;
     }
   }
-  if (gridShapes(GridStyle, extentW, extentH, GridWidth, GridHeight) > kMaxGridShapes) return;
-  DrawGrid(graphics, static_cast<float>(extentW), static_cast<float>(extentH));
+  // Only the part of the extent on the screen can show (at a high zoom the extent reaches far
+  // beyond it): shapes wholly off the screen are skipped and not counted. Every shape that is
+  // drawn keeps its place and length, so dashes keep their phase.
+  gp::Matrix toGrid = graphics.transform();
+  toGrid.invert();
+  gp::PointF screen[2] = {{0, 0}, {static_cast<float>(width), static_cast<float>(height)}};
+  toGrid.transformPoints(screen);
+  // A shape reaches this far beyond its grid line (its pen or dot, or a hairline's pixel).
+  const double scale = graphics.transform().elements()[0];
+  const double reach = gridLineWidth_ + 2.0 / (scale > 0 ? scale : 1.0) + 1.0;
+  const Span xs{std::max(0.0, screen[0].X - reach), std::min(extentW, screen[1].X + reach)};
+  const Span ys{std::max(0.0, screen[0].Y - reach), std::min(extentH, screen[1].Y + reach)};
+  if (!(gridShapes(GridStyle, xs.from, xs.to, ys.from, ys.to, GridWidth, GridHeight) <= kMaxGridShapes)) return;
+  DrawGrid(graphics, static_cast<float>(extentW), static_cast<float>(extentH), xs, ys);
 }
 
-void TRuvoPageProp::DrawGrid(gp::Graphics& graphics, float W, float H) {
+void TRuvoPageProp::DrawGrid(gp::Graphics& graphics, float W, float H, const Span& xs, const Span& ys) {
   const gp::Pen& pen = GridPen().GetGPPen();
   const double GW = GridWidth, GH = GridHeight;
   const float LW = static_cast<float>(gridLineWidth_);
@@ -214,21 +230,19 @@ void TRuvoPageProp::DrawGrid(gp::Graphics& graphics, float W, float H) {
   const auto vertical = [&](const gp::Pen& with, double x, double y1, double y2) {
     graphics.drawLine(with, {static_cast<float>(x), static_cast<float>(y1)}, {static_cast<float>(x), static_cast<float>(y2)});
   };
-  // Rows and columns are counted, not summed, so long grids do not drift.
-  const auto rows = [&](double step, double first, auto&& each) {
-    for (std::int64_t n = 0;; ++n) {
-      const double y = first + static_cast<double>(n) * step;
-      if (y > H) break;
-      each(n, y);
+  // Rows and columns are counted, not summed, so long grids do not drift. They start at the
+  // first one within the span (less what one shape reaches down or right, `below`) and end
+  // after the span; n stays the row's number from the extent's start.
+  const auto steps = [](double step, double first, const Span& span, double limit, double below, auto&& each) {
+    std::int64_t n = std::max<std::int64_t>(0, saturate(std::floor((span.from - below - first) / step)));
+    for (;; ++n) {
+      const double at = first + static_cast<double>(n) * step;
+      if (at > limit || at > span.to) break;
+      each(n, at);
     }
   };
-  const auto columns = [&](double step, double first, auto&& each) {
-    for (std::int64_t n = 0;; ++n) {
-      const double x = first + static_cast<double>(n) * step;
-      if (x > W) break;
-      each(n, x);
-    }
-  };
+  const auto rows = [&](double step, double first, auto&& each, double below = 0) { steps(step, first, ys, H, below, each); };
+  const auto columns = [&](double step, double first, auto&& each) { steps(step, first, xs, W, 0, each); };
   switch (GridStyle) {
     case gseNone:
       break;
@@ -294,7 +308,7 @@ void TRuvoPageProp::DrawGrid(gp::Graphics& graphics, float W, float H) {
         const double y1 = std::min<double>(top + 3 * GH, H), y2 = std::min<double>(top + 7 * GH, H);
         columns(4 * GW, 2 * GW, [&](std::int64_t, double x) { vertical(guide, x, y1, y2); });
         columns(4 * GW, 4 * GW, [&](std::int64_t, double x) { vertical(pen, x, y1, y2); });
-      });
+      }, period);  // a band reaches down one period
       break;
     }
   }

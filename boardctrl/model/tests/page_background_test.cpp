@@ -188,6 +188,17 @@ TEST_F(PageBackground, AGridOfMoreShapesThanTheScreenHasPixelsIsLeftOut) {
   EXPECT_FALSE(AllPageColour(Draw(600, 600), kWhite));
 }
 
+TEST_F(PageBackground, ZoomingInOnAFineGridKeepsItOnTheScreen) {
+  // 2-px dots over 1100 x 1100: the grid's extent holds 551 x 551 of them, but at 400 % only
+  // 138 x 138 land on the screen, as 4-px squares 8 pixels apart.
+  Grid(gseDot, 2);
+  const gp::Bitmap b = Draw(1100, 1100, 400);
+  EXPECT_EQ(b.pixel(1, 1), kBlack);
+  EXPECT_EQ(b.pixel(5, 5), kWhite);
+  EXPECT_EQ(b.pixel(1093, 1097), kWhite);
+  EXPECT_EQ(b.pixel(1099, 1099), kBlack);
+}
+
 TEST_F(PageBackground, TheZoomedGridScalesItsPeriodAndKeepsTheOffset) {
   Grid(gseVertical, 10);
   // At 200 % the lines are 20 pixels apart, pass through the offset and are 2 pixels wide.

@@ -6,8 +6,9 @@
 //
 // Grid spacings come from documents: a spacing below 1 draws no grid (the stored value stays,
 // so the page saves back as it was), and a grid period rounding to 0 pixels at a low zoom is
-// taken as 1 pixel. A grid of more than 2^18 lines or dots over the screen (spacings of a
-// pixel or two at a low zoom) is left out instead of holding up every repaint.
+// taken as 1 pixel. Only the grid's lines and dots on the screen are drawn; a grid of more than
+// 2^18 of them there (spacings of a pixel or two on the screen) is left out instead of holding
+// up every repaint.
 
 #include <cstdint>
 #include <memory>
@@ -84,7 +85,13 @@ class TRuvoPageProp : public zorv::TXmlPersistent {
                    int width, int height, bool useDestination);
   void DrawGridLines(platform::gdiplus::Graphics& graphics, const TZoomer* zoomer, float offsetX, float offsetY,
                      int width, int height);
-  void DrawGrid(platform::gdiplus::Graphics& graphics, float extentWidth, float extentHeight);
+  // Part of the grid's extent along one axis, in the grid's units.
+  struct Span {
+    double from, to;
+  };
+  // The grid over the extent, its shapes within the spans (the part on the screen).
+  void DrawGrid(platform::gdiplus::Graphics& graphics, float extentWidth, float extentHeight, const Span& xs,
+                const Span& ys);
   const zorv::TZorvPenEx& GridPen();
 
   ARGB gridColor_ = 0xFF000000;
