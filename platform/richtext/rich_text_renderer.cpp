@@ -8,9 +8,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdiplus/status.h"
 #include "platform/richtext/rtf_reader.h"
+#include "rich_text_straightening.h"
 
 namespace platform::richtext {
 namespace {
@@ -146,17 +148,21 @@ LayoutPtr layoutParagraph(PangoContext* context, const Paragraph& paragraph, int
   return layout;
 }
 
-// cairo keeps premultiplied colours, GDI+'s 32 bpp ARGB straight ones. Rows from `rows` on
-// were not drawn on.
-void unpremultiply(const gdiplus::BitmapLock& lock, int rows) {
+// A box of device pixels, right and bottom exclusive.
+struct PixelBox {
+  int left, top, right, bottom;
+};
+
+// cairo keeps premultiplied colours, GDI+'s 32 bpp ARGB straight ones. Transparent and opaque
+// pixels read the same either way, and so do black ones (the automatic colour of most text):
+// only partly covered pixels of a colour change, and they lie in `boxes`.
+void unpremultiply(const gdiplus::BitmapLock& lock, std::vector<PixelBox> boxes) {
   // 255 / alpha in 16.16 fixed point: no division per pixel.
   static const std::array<std::uint32_t, 256> kScale = [] {
     std::array<std::uint32_t, 256> scale{};
     for (std::uint32_t a = 1; a < 256; ++a) scale[a] = (255u * 65536u + a / 2) / a;
     return scale;
   }();
-  // Transparent and opaque pixels read the same either way, and so do black ones (the
-  // automatic colour of most text): only partly covered pixels of a colour change.
   auto needsStraightening = [](std::uint32_t p) -> std::uint32_t {
     return ((p >> 24) - 1u < 254u) & ((p & 0xFFFFFFu) != 0);
   };
@@ -167,24 +173,78 @@ void unpremultiply(const gdiplus::BitmapLock& lock, int rows) {
     auto straight = [scale](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * scale + 32768) >> 16); };
     p = a << 24 | straight(p >> 16 & 0xFF) << 16 | straight(p >> 8 & 0xFF) << 8 | straight(p & 0xFF);
   };
-  // Blocks without such a pixel are passed over after one branch-free test of each pixel.
-  constexpr int kBlock = 64;
-  const int width = lock.width();
-  for (int y = 0; y < std::min(rows, lock.height()); ++y) {
+  // Boxes may overlap, and a straight pixel must not be straightened again: each row is done
+  // once, over the merged spans of the boxes that cross it. Rows are walked from the top with
+  // the boxes that have begun.
+  std::sort(boxes.begin(), boxes.end(), [](const PixelBox& a, const PixelBox& b) { return a.top < b.top; });
+  std::vector<PixelBox> crossing;
+  std::vector<std::pair<int, int>> spans;
+  std::size_t next = 0;
+  for (int y = 0; y < lock.height() && (next < boxes.size() || !crossing.empty()); ++y) {
+    while (next < boxes.size() && boxes[next].top <= y) crossing.push_back(boxes[next++]);
+    std::erase_if(crossing, [y](const PixelBox& box) { return box.bottom <= y; });
+    if (crossing.empty()) continue;
+    spans.clear();
+    for (const PixelBox& box : crossing) spans.emplace_back(box.left, box.right);
+    std::sort(spans.begin(), spans.end());
     std::uint32_t* row = lock.row(y);
-    int x = 0;
-    for (; x + kBlock <= width; x += kBlock) {
-      std::uint32_t any = 0;
-      for (int k = 0; k < kBlock; ++k) any |= needsStraightening(row[x + k]);
-      if (any)
-        for (int k = 0; k < kBlock; ++k) straighten(row[x + k]);
+    int done = 0;  // columns before this are straight
+    for (const auto& [left, right] : spans) {
+      for (int x = std::max(left, done); x < right; ++x) straighten(row[x]);
+      done = std::max(done, right);
     }
-    for (; x < width; ++x) straighten(row[x]);
   }
 }
 
-// Returns how many rows from the top were drawn on.
-int drawParagraphs(cairo_t* cr, const RichDocument& document, int width, int height) {
+// Whether the run is drawn in a colour other than the automatic black (text, lines or highlight).
+bool isColoured(const PangoLayoutRun* run) {
+  for (const GSList* a = run->item->analysis.extra_attrs; a; a = a->next) {
+    const auto* attribute = static_cast<const PangoAttribute*>(a->data);
+    switch (attribute->klass->type) {
+      case PANGO_ATTR_FOREGROUND: {
+        const PangoColor& c = reinterpret_cast<const PangoAttrColor*>(attribute)->color;
+        if (c.red || c.green || c.blue) return true;
+        break;
+      }
+      case PANGO_ATTR_BACKGROUND:
+      case PANGO_ATTR_UNDERLINE_COLOR:
+      case PANGO_ATTR_STRIKETHROUGH_COLOR:
+      case PANGO_ATTR_OVERLINE_COLOR: return true;
+      default: break;
+    }
+  }
+  return false;
+}
+
+// Adds the boxes the layout's coloured runs were drawn in, the layout being at (x, y): the run's
+// ink and logical extents (its lines and highlight), across its line's height (a highlight fills
+// the line), widened by a margin for antialiasing and the rounding of glyph positions.
+void addColouredBoxes(PangoLayout* layout, double x, double y, int width, int height, std::vector<PixelBox>& boxes) {
+  constexpr int kMargin = 3;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    if (!run || !isColoured(run)) continue;
+    PangoRectangle ink{}, logical{}, line{};
+    pango_layout_iter_get_run_extents(iter, &ink, &logical);
+    pango_layout_iter_get_line_extents(iter, nullptr, &line);
+    const int left = std::min(ink.x, logical.x), right = std::max(ink.x + ink.width, logical.x + logical.width);
+    const int top = std::min({ink.y, logical.y, line.y});
+    const int bottom = std::max({ink.y + ink.height, logical.y + logical.height, line.y + line.height});
+    // A side in pixels, moved out by the margin (negative for the left and top sides).
+    auto pixels = [](double origin, int pango, int margin, double limit) {
+      const double at = origin + double(pango) / PANGO_SCALE + margin;
+      return static_cast<int>(std::clamp(margin < 0 ? std::floor(at) : std::ceil(at), 0.0, limit));
+    };
+    const PixelBox box{pixels(x, left, -kMargin, width), pixels(y, top, -kMargin, height),
+                       pixels(x, right, kMargin, width), pixels(y, bottom, kMargin, height)};
+    if (box.left < box.right && box.top < box.bottom) boxes.push_back(box);
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+}
+
+// Draws the paragraphs from the top; returns the boxes of pixels drawn in colours.
+std::vector<PixelBox> drawParagraphs(cairo_t* cr, const RichDocument& document, int width, int height) {
   ContextPtr context(pango_cairo_create_context(cr));
   pango_cairo_context_set_resolution(context.get(), kDpi);
   // Grey antialiasing: subpixel colours would show as fringes on a transparent picture.
@@ -193,7 +253,8 @@ int drawParagraphs(cairo_t* cr, const RichDocument& document, int width, int hei
   pango_cairo_context_set_font_options(context.get(), options.get());
 
   cairo_set_source_rgb(cr, 0, 0, 0);  // the automatic colour
-  double y = 0, drawnBottom = 0;
+  std::vector<PixelBox> coloured;
+  double y = 0;
   for (const Paragraph& paragraph : document.paragraphs) {
     if (y >= height) break;  // below the picture: nothing more can show
     y += twipsToPixels(paragraph.format.spaceBefore);
@@ -201,17 +262,16 @@ int drawParagraphs(cairo_t* cr, const RichDocument& document, int width, int hei
     LayoutPtr layout = layoutParagraph(context.get(), paragraph, width, left);
     cairo_move_to(cr, left, y);
     pango_cairo_show_layout(cr, layout.get());
-    PangoRectangle ink{}, logical{};
-    pango_layout_get_extents(layout.get(), &ink, &logical);
-    drawnBottom = std::max({drawnBottom, y + double(ink.y + ink.height) / PANGO_SCALE,
-                            y + double(logical.y + logical.height) / PANGO_SCALE});
+    addColouredBoxes(layout.get(), left, y, width, height, coloured);
+    PangoRectangle logical{};
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
     y += double(logical.height) / PANGO_SCALE + twipsToPixels(paragraph.format.spaceAfter);
   }
-  return static_cast<int>(std::min(double(height), std::ceil(drawnBottom) + 1));
+  return coloured;
 }
 
 // Draws into the locked bitmap; the lock ends (and the pixels reach the bitmap) on return.
-void drawInto(const gdiplus::Bitmap& bitmap, const RichDocument& document) {
+void drawInto(const gdiplus::Bitmap& bitmap, const RichDocument& document, Straighten straighten) {
   const int width = bitmap.width(), height = bitmap.height();
   const gdiplus::BitmapLock lock = bitmap.lockBits(gdiplus::Bitmap::LockReadWrite);
   // cairo draws straight into the bitmap's transparent rows (same byte order, 32 bits a pixel);
@@ -220,24 +280,29 @@ void drawInto(const gdiplus::Bitmap& bitmap, const RichDocument& document) {
                                                          CAIRO_FORMAT_ARGB32, width, height, lock.stride()));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     throw gdiplus::Error(gdiplus::GenericError, "no cairo surface on the rich text bitmap");
-  int drawnRows = 0;
+  std::vector<PixelBox> coloured;
   {
     CairoPtr cr(cairo_create(surface.get()));
-    drawnRows = drawParagraphs(cr.get(), document, width, height);
+    coloured = drawParagraphs(cr.get(), document, width, height);
   }
   cairo_surface_finish(surface.get());
-  unpremultiply(lock, drawnRows);
+  if (straighten == Straighten::EveryPixel) coloured = {PixelBox{0, 0, width, height}};
+  unpremultiply(lock, std::move(coloured));
 }
 
 }  // namespace
 
-gdiplus::Bitmap renderRichText(const RichDocument& document, int width, int height) {
+gdiplus::Bitmap renderRichText(const RichDocument& document, int width, int height, Straighten straighten) {
   if (width <= 0 || height <= 0) return gdiplus::Bitmap(0, 0);
   if (width > kMaxSide || height > kMaxSide)
     throw gdiplus::Error(gdiplus::InvalidParameter, "rich text picture larger than " + std::to_string(kMaxSide));
   gdiplus::Bitmap bitmap(width, height);
-  drawInto(bitmap, document);
+  drawInto(bitmap, document, straighten);
   return bitmap;
+}
+
+gdiplus::Bitmap renderRichText(const RichDocument& document, int width, int height) {
+  return renderRichText(document, width, height, Straighten::ColouredRuns);
 }
 
 gdiplus::Bitmap renderRtf(std::span<const std::uint8_t> rtf, int width, int height) {

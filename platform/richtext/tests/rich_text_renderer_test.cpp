@@ -9,6 +9,7 @@
 
 #include "platform/gdiplus/status.h"
 #include "platform/richtext/rtf_reader.h"
+#include "rich_text_straightening.h"
 
 namespace platform::richtext {
 namespace {
@@ -199,6 +200,44 @@ TEST(RichtextRenderer, TheTopOfTallTextIsKept) {
   const gdiplus::BitmapLock a = tall.lockBits(Bitmap::LockRead), b = cutShort.lockBits(Bitmap::LockRead);
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 100; ++x) ASSERT_EQ(a.at(x, y), b.at(x, y)) << x << "," << y;
+}
+
+// Only pixels near runs in a colour are made straight; straightening every pixel must give the
+// same picture wherever colours, highlights and lines meet edges, overhangs and the picture's
+// borders.
+TEST(RichtextRenderer, StraighteningColouredRunsOnlyGivesTheSamePixels) {
+  const std::string colours = R"({\colortbl;\red200\green30\blue40;\red20\green90\blue200;\red255\green240\blue0;\red0\green0\blue0;})";
+  const std::string fonts = R"({\fonttbl{\f0 Tahoma;}{\f1 DejaVu Sans;}{\f2 DejaVu Serif;}})";
+  std::string mixed;  // the benchmark's kind of text: every format in every paragraph
+  for (int i = 0; i < 8; ++i)
+    mixed += std::string(i % 2 ? R"(\pard\qj)" : R"(\pard\qc)") + R"(\fs)" + std::to_string(20 + 4 * i) +
+             R"( Line {\b bold} {\i\f1 slanted} {\ul under} {\cf1 red} {\cf2\highlight3 marked} words that )"
+             R"(wrap, {\cf1 \u20013?\u25991?} {\strike\cf2 struck}{\cf1 W}{\cf2 AV}.\par )";
+  const struct {
+    const char* name;
+    std::string body;
+    int width, height;
+  } cases[] = {
+      {"mixed paragraphs", mixed, 600, 1200},
+      {"mixed, narrow and cut short", mixed, 90, 300},
+      {"coloured runs touching", R"(\fs64{\cf1 W}{\cf2 A}{\cf1 V}{\cf3 T}{\cf2 o}\cf4 k)", 300, 90},
+      {"slanted overhang at the right edge", R"(\qr\fs72\f1\i\cf1 fff)", 120, 90},
+      {"large text at the edges", R"(\fs200\cf2 Wg)", 100, 60},
+      {"highlight of a line with a taller run", R"(\fs24\highlight3 low {\fs96 TALL} low\par)", 400, 200},
+      {"exact spacing smaller than the glyphs", R"(\sl-150\slmult0\fs72\cf1 gjpq\line\cf2 Wlk\line\cf1 gy)", 300, 200},
+      {"hanging indent in colour", R"(\li1440\fi-1440\fs32\cf2 hanging paragraph with words enough to wrap around)", 180, 200},
+      {"coloured lines only", R"(\fs40{\ul\cf1     }{\strike\cf2     }\ul\highlight3    \par)", 200, 80},
+      {"explicitly black over a highlight", R"(\fs40\highlight3\cf4 black on yellow\par\cf0 automatic)", 300, 120},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto document = readRtf(R"({\rtf1\ansi\ansicpg936)" + fonts + colours + c.body + "}");
+    ASSERT_TRUE(document.has_value());
+    const Bitmap fast = renderRichText(*document, c.width, c.height);
+    const Bitmap everyPixel = renderRichText(*document, c.width, c.height, Straighten::EveryPixel);
+    EXPECT_GT(inkOf(fast).pixels, 0);
+    EXPECT_TRUE(samePixels(fast, everyPixel));
+  }
 }
 
 TEST(RichtextRenderer, SizesOutsideWhatCanBeDrawn) {
