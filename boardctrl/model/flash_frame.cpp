@@ -11,12 +11,17 @@ ZORV_PUBLISHED(TFlashMetaFrame)
 TFlashMetaFrame::TFlashMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta) : TBaseMetaFrame(owner, meta) {
   alFlash = new vcl::TActionList(this);
   alFlash->SetName("alFlash");
+  // The bar's buttons show their actions' enabled states, which nothing updates at idle time:
+  // they are updated after each action, when the movie loads and when the meta changes.
   const auto action = [this](const char* name, const char* caption, void (TFlashMetaFrame::*run)()) {
     auto* a = new vcl::TAction(this);
     a->SetName(name);
     a->SetCaption(caption);
     a->SetActionList(alFlash);
-    a->OnExecute = [this, run](platform::TObject*) { (this->*run)(); };
+    a->OnExecute = [this, run](platform::TObject*) {
+      (this->*run)();
+      alFlash->UpdateActions();
+    };
     return a;
   };
   acPlay = action("acPlay", "播放", &TFlashMetaFrame::acPlayExecute);
@@ -94,9 +99,12 @@ std::string TFlashMetaFrame::existingFile() const {
 void TFlashMetaFrame::LoadMovie() {
   if (!control_) CreateFlashControl();
   const std::string file = existingFile();
-  if (!control_ || file.empty()) return;
-  control_->SetMovie(file);
-  control_->GotoFrame(0);
+  if (control_ && !file.empty()) {
+    control_->SetMovie(file);
+    control_->GotoFrame(0);
+  }
+  // The meta's file may be new.
+  alFlash->UpdateActions();
 }
 
 void TFlashMetaFrame::acPlayExecute() {
@@ -141,6 +149,7 @@ void TFlashMetaFrame::FitControl() {
 }
 
 void TFlashMetaFrame::MetaChanged() {
+  alFlash->UpdateActions();
   if (Visible()) TakeSnapshot();
 }
 

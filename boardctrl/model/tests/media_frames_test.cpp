@@ -132,6 +132,52 @@ TEST_F(MediaFrames, FlashWithoutAPlayerTellsTheUserAndCopiesNoControl) {
   EXPECT_EQ(Boxes().size(), 1u);
 }
 
+// The user works the Flash bar with the mouse: its buttons follow the actions' enabled states,
+// which must follow the frame's state and the meta's file as they change.
+TEST_F(MediaFrames, TheFlashBarsButtonsAnswerTheMouse) {
+  const auto click = [&](vcl::TControl* button) {
+    int x = button->Width() / 2, y = button->Height() / 2;
+    button->ClientToScreen(x, y);  // the canvas stands at the screen's corner
+    Canvas().DispatchMouseDown(vcl::mbLeft, {}, x, y);
+    Canvas().DispatchMouseUp(vcl::mbLeft, {}, x, y);
+  };
+  UseFakePlayers();
+  DesignData().Formats()->FlashFileName = File("lesson.swf");
+  auto& flash = Media<TFlashMeta>("TFlashMeta", 100, 100, 400, 300);
+  auto& frame = static_cast<TFlashMetaFrame&>(*flash.Frame());
+  EXPECT_TRUE(frame.btnPlay->Enabled());
+  EXPECT_FALSE(frame.btnPause->Enabled());
+  EXPECT_FALSE(frame.btnStop->Enabled());
+  const struct {
+    vcl::TRzToolButton* TFlashMetaFrame::*button;
+    TFlashMetaFrame::TPlayState state;
+  } clicks[] = {{&TFlashMetaFrame::btnPlay, TFlashMetaFrame::psPlaying},
+                {&TFlashMetaFrame::btnPause, TFlashMetaFrame::psPaused},
+                {&TFlashMetaFrame::btnPlay, TFlashMetaFrame::psPlaying},
+                {&TFlashMetaFrame::btnStop, TFlashMetaFrame::psStopped}};
+  for (const auto& c : clicks) {
+    click(frame.*c.button);
+    EXPECT_EQ(frame.PlayState(), c.state);
+    EXPECT_EQ(frame.btnPlay->Enabled(), c.state != TFlashMetaFrame::psPlaying);
+    EXPECT_EQ(frame.btnPause->Enabled(), c.state == TFlashMetaFrame::psPlaying);
+    EXPECT_EQ(frame.btnStop->Enabled(), c.state != TFlashMetaFrame::psStopped);
+  }
+
+  // A meta read from a page gets its file after its frame: play is offered once it has one.
+  const std::string xml = SavePageXml(Page());
+  LoadPageXml(SecondPage(), xml);
+  auto& loaded = static_cast<TFlashMetaFrame&>(*static_cast<TFlashMeta*>(SecondPage().GetCont(0)->Meta())->Frame());
+  EXPECT_TRUE(loaded.btnPlay->Enabled());
+
+  // Without a player the play button tells the user why nothing plays.
+  MediaPlayers().Flash = nullptr;
+  Page().Clear();
+  SecondPage().Clear();
+  auto& bare = static_cast<TFlashMetaFrame&>(*Media<TFlashMeta>("TFlashMeta", 100, 100, 400, 300).Frame());
+  click(bare.btnPlay);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{TRuvoStrs().CannotPlayFlash}));
+}
+
 TEST_F(MediaFrames, MoviePausesWhenHiddenResumesWhenShownAndSwallowsItsPlayersErrors) {
   UseFakePlayers();
   DesignData().Formats()->MovieFileName = File("film.avi");
