@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/brush_ex.h"
+#include "base/float_compare.h"
 #include "base/str_fn.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/document_paths.h"
@@ -45,7 +47,7 @@ void TBaseMetaFrame::TakeSnapshot() {
   control->ClientToScreen(x, y);
   // A frame reaching past the main form would copy what lies outside it.
   const vcl::TRect main = mainForm->BoundsRect();
-  if (x + Width() > main.Right || y + Height() > main.Bottom) return;
+  if (std::int64_t{x} + Width() > main.Right || std::int64_t{y} + Height() > main.Bottom) return;
   const gp::Bitmap* pixels = Surface();
   if (!pixels) return;
   meta_->snapshot_->SetRaster(*pixels, vcl::pfDevice);
@@ -99,9 +101,16 @@ gp::RectF TBaseFrameMeta::CalcShape() {
 
 void TBaseFrameMeta::fitFrame(const gp::RectF& bounds) {
   if (!frame_) return;
-  const auto round = [](float v) { return static_cast<int>(std::nearbyint(v)); };
-  const int left = round(bounds.X) + 16, top = round(bounds.Y) + 16;
-  const int width = std::max(0, round(bounds.Width) - 32), height = std::max(0, round(bounds.Height) - 32);
+  // A document may put a meta anywhere a float reaches: the frame's edges are held within
+  // +-2^30, far past any screen, so that the screen positions of what the frame holds stay
+  // within the integer range too.
+  constexpr std::int64_t kHigh = std::int64_t{1} << 30, kLow = -kHigh;
+  const auto edge = [&](float v) { return static_cast<int>(std::clamp<std::int64_t>(zorv::RoundHalfEven(v) + 16, kLow, kHigh)); };
+  const auto extent = [&](float v, int from) {
+    return static_cast<int>(std::clamp<std::int64_t>(zorv::RoundHalfEven(v) - 32, 0, kHigh - std::max(from, 0)));
+  };
+  const int left = edge(bounds.X), top = edge(bounds.Y);
+  const int width = extent(bounds.Width, left), height = extent(bounds.Height, top);
   if (left == frame_->Left() && top == frame_->Top() && width == frame_->Width() && height == frame_->Height()) return;
   frame_->SetBounds(left, top, width, height);
   frame_->FitControl();

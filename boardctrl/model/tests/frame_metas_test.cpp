@@ -123,6 +123,32 @@ TEST_F(FrameMetas, MovingRefitsTheFrameOnceAndTheSameBoundsNever) {
   EXPECT_EQ(resizes(), afterShrink);
 }
 
+// A document may place a meta anywhere a float reaches: its frame's edges stay within +-2^30,
+// so no position computed from them leaves the integer range.
+TEST_F(FrameMetas, AMetaBeyondTheIntegerRangeKeepsItsFrameWithinIt) {
+  constexpr int kMax = 1 << 30, kMin = -kMax;
+  const struct {
+    float x, y, width, height;
+    vcl::TRect frame;
+  } cases[] = {
+      {3e10f, 3e10f, 4e10f, 4e10f, {kMax, kMax, kMax, kMax}},
+      {-2e9f, -2e9f, 256, 256, {kMin, kMin, kMin + 224, kMin + 224}},
+      {1e9f, -1e9f, 3e9f, 3e9f, {1000000016, -999999984, kMax, -999999984 + kMax}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << ", " << c.width << " x " << c.height);
+    auto& gif = Media<TGifMeta>("TGifMeta", c.x, c.y, c.width, c.height);
+    EXPECT_EQ(gif.Frame()->BoundsRect(), c.frame);
+    Render(Page(), 64, 64);
+  }
+  // A meta with a snapshot moved far away draws it there.
+  DesignData().Formats()->GifFileName = CT_MEDIA_FIXTURES "/three_frames.gif";
+  auto& gif = Media<TGifMeta>("TGifMeta", 10, 10, 100, 100);
+  ASSERT_FALSE(gif.Snapshot()->Empty());
+  gif.Owner()->Offset(3e10f, -3e10f);
+  Render(Page(), 64, 64);
+}
+
 TEST_F(FrameMetas, NoTurningNoRubberBandAndAHitAreaOverTheWholeRectangle) {
   auto& lab = Media<TLabMeta>("TLabMeta", 100, 100, 400, 300);
   EXPECT_EQ(lab.GetAllowedOps() & 0x0F, 0);
