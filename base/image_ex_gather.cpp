@@ -31,6 +31,10 @@ void TZorvImageExGather::AddImage(TZorvImageEx* image) {
     list_->SetOwnsObjects(false);
   }
   if (list_->IndexOf(image) >= 0) return;
+  // A reader finds the first entry of a GUID only: a second picture of that GUID (the same
+  // picture placed twice) would be dead weight in the bundle.
+  for (int i = 0; i < list_->Count(); ++i)
+    if (!image->GetGUID().empty() && list_->GetItems(i)->GetGUID() == image->GetGUID()) return;
   // The list only carries the image to the bundle: the image keeps its owner's change handler
   // rather than one pointing into a list freed at EndGather.
   platform::TNotifyEvent ownHandler = image->OnChange;

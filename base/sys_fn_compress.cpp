@@ -1,6 +1,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstdint>
 
 #include "base/sys_fn.h"
 
@@ -35,7 +36,8 @@ void TZorvSysfn::CompressStream(const std::vector<std::uint8_t>& source, std::ve
   target = std::move(out);
 }
 
-void TZorvSysfn::DecompressStream(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& target) {
+void TZorvSysfn::DecompressStream(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& target,
+                                  std::size_t maxSize) {
   target.clear();
   if (source.size() > UINT_MAX) throw EZlibError("decompression failed: the data is too large");
   if (source.empty()) return;
@@ -47,11 +49,18 @@ void TZorvSysfn::DecompressStream(const std::vector<std::uint8_t>& source, std::
   z.avail_in = static_cast<uInt>(source.size());
   do {
     std::size_t have = out.size();
-    out.resize(have + kChunk);
+    // One byte beyond the limit is room enough to tell that the data goes on past it.
+    const std::size_t room = maxSize - have;
+    const std::size_t step = room < kChunk ? room + 1 : kChunk;
+    out.resize(have + step);
     z.next_out = out.data() + have;
-    z.avail_out = static_cast<uInt>(kChunk);
+    z.avail_out = static_cast<uInt>(step);
     rc = inflate(&z, Z_NO_FLUSH);
     out.resize(out.size() - z.avail_out);
+    if (out.size() > maxSize) {
+      inflateEnd(&z);
+      throw EZlibError("decompression failed: the data inflates beyond its limit");
+    }
     if (rc == Z_BUF_ERROR && z.avail_in == 0) {  // the input ended inside the stream
       inflateEnd(&z);
       throw EZlibError("decompression failed: the compressed data is truncated");

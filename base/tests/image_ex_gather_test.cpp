@@ -121,7 +121,8 @@ TEST_F(ImageGather, SameGuidTwiceReadsTheFirstEntryAndUnknownGuidsStayEmpty) {
   b.SetGUID(a.GetGUID());
   std::string document = saveDocument({&a, &b, &lonely});
   const std::string bundle = document.substr(xmlSize_);
-  EXPECT_EQ(u64(bundle, 0), 8 + 2 * 328 + a.GetBytes().size() + b.GetBytes().size());  // both written
+  // One entry: a second one of that GUID could never be read.
+  EXPECT_EQ(u64(bundle, 0), 8 + 328 + a.GetBytes().size());
 
   // The third element names a GUID the bundle does not hold.
   const std::string lonelyGuid = lonely.GetGUID();

@@ -92,6 +92,17 @@ TEST(SysFnCompress, RoundTripsAnyDataAndReplacesTheTarget) {
   EXPECT_LT(packed.size(), repetitive.size() / 50);
 }
 
+TEST(SysFnCompress, InflatingStopsAtTheLimitGiven) {
+  const std::vector<std::uint8_t> text = bytesOf(std::string(300000, 'x'));
+  std::vector<std::uint8_t> packed, out;
+  TZorvSysfn::CompressStream(text, packed);
+  TZorvSysfn::DecompressStream(packed, out, text.size());
+  EXPECT_EQ(out, text) << "exactly at the limit";
+  out = {1, 2};
+  EXPECT_THROW(TZorvSysfn::DecompressStream(packed, out, text.size() - 1), EZlibError);
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(SysFnCompress, CorruptOrTruncatedStreamsFailCleanly) {
   std::vector<std::uint8_t> packed;
   TZorvSysfn::CompressStream(bytesOf(std::string(5000, 'a') + "tail"), packed);

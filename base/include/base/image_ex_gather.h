@@ -31,7 +31,8 @@ class TZorvImageExGather {
 
   // Saving: a fresh list of images (not owned), no stream bound, active.
   void BeginGather();
-  // Adds the image unless that same object is already listed; the image keeps its OnChange.
+  // Adds the image unless that same object, or a picture of its GUID (which a reader could
+  // never reach), is already listed; the image keeps its OnChange.
   void AddImage(TZorvImageEx* image);
   // Writes the listed images as a bundle at the stream's position, frees the list, inactive.
   void EndGather(std::ostream& stream);

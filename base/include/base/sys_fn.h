@@ -58,8 +58,11 @@ class TZorvSysfn {
   // --- Compression (sys_fn_compress.cpp): one zlib stream, level 9.
   // The target is replaced by the result. DecompressStream throws EZlibError on a corrupt or
   // truncated stream and leaves the target empty then. An empty source gives an empty target.
+  // Data from outside may inflate to more than maxSize bytes: EZlibError then, before more
+  // memory is taken.
   static void CompressStream(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& target);
-  static void DecompressStream(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& target);
+  static void DecompressStream(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& target,
+                               std::size_t maxSize = SIZE_MAX);
 
   // --- Published properties and XML (sys_fn_xml.cpp)
   // Reads the published properties of any object with a property table from the element
