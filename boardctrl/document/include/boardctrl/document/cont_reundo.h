@@ -1,0 +1,352 @@
+#pragma once
+// The undo records of container edits. Conts is a record's list of containers: the add and
+// delete records own theirs while they are off the page and only name them while they are on
+// it; the other records only name them. Records read from a play-mode file hold GUIDs
+// (GUIDList) until the document resolves them against its loaded containers.
+//
+// Every Undo and Redo first checks that the containers, indexes and rates it needs fit the
+// document (platform::AssertionFailed otherwise, nothing changed), then edits, restores the
+// selection (SelsBefore or SelsAfter) and raises the document's OnChange.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/line_f.h"
+#include "base/point_f_list.h"
+#include "base/value_lists.h"
+#include "boardctrl/document/reundo_chain.h"
+#include "boardctrl/model/container.h"
+
+namespace boardctrl {
+
+class TContReUndo : public TBaseReUndo {
+  ZORV_CLASS(TContReUndo, TBaseReUndo)
+
+ public:
+  ~TContReUndo() override;
+  TContainerList* Conts() const { return conts_.get(); }
+  // GUIDs read from a file and not yet resolved.
+  zorv::TStrObjList* GUIDList() const { return guidList_.get(); }
+
+  // Appends the containers the record owns (nothing here).
+  virtual void CollectOwnedConts(TContainerList& list) {}
+  // Finds the record's containers by GUID in the list (nothing here).
+  virtual void ResolveConts(TContainerList& list) {}
+  void Undo() override {}
+  void Redo() override {}
+
+  // DoTime is read again after the published properties (empty gives 0) and written again.
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ protected:
+  explicit TContReUndo(TReUndoChain* chain);
+  // Child "ObjectsGUID": GUID1 .. GUIDn of Conts.
+  void SaveObjectsGUID(platform::XmlNode node) const;
+  void LoadObjectsGUID(platform::XmlNode node);
+  // Conts := the containers of GUIDList found in the list (groups searched); GUIDList emptied.
+  void ResolveGUIDList(const TContainerList& list);
+
+  std::unique_ptr<TContainerList> conts_;
+  std::unique_ptr<zorv::TStrObjList> guidList_;
+};
+
+// The add and delete records: containers on the page (named) or off it (owned).
+class TContReUndoOwning : public TContReUndo {
+  ZORV_CLASS(TContReUndoOwning, TContReUndo)
+
+ public:
+  bool OwnsObjects() const { return conts_->OwnsObjects(); }
+  void CollectOwnedConts(TContainerList& list) override;
+  void ResolveConts(TContainerList& list) override;
+  // Attribute OwnsObjects ("-1" / "0"), then child "TContainerList" (owning) or "ObjectsGUID".
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ protected:
+  using TContReUndo::TContReUndo;
+  // Every container of Conts is on the current page.
+  void CheckOnPage() const;
+};
+
+class TContReUndoAdd : public TContReUndoOwning {
+  ZORV_CLASS(TContReUndoAdd, TContReUndoOwning)
+
+ public:
+  // HideHandWriting from the current design data.
+  explicit TContReUndoAdd(TReUndoChain* chain);
+  bool HideHandWriting = false;
+  void Undo() override;
+  void Redo() override;
+};
+
+class TContReUndoDelete : public TContReUndoOwning {
+  ZORV_CLASS(TContReUndoDelete, TContReUndoOwning)
+
+ public:
+  // Owning (the containers are off the page).
+  explicit TContReUndoDelete(TReUndoChain* chain);
+  ~TContReUndoDelete() override;
+  // The page index each container had, in the order of Conts.
+  zorv::TIntObjList* Indexes() const { return indexes_.get(); }
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  std::unique_ptr<zorv::TIntObjList> indexes_;
+};
+
+// The records that keep GUIDs of containers staying on the page.
+class TContReUndoNamed : public TContReUndo {
+  ZORV_CLASS(TContReUndoNamed, TContReUndo)
+
+ public:
+  void ResolveConts(TContainerList& list) override { ResolveGUIDList(list); }
+
+ protected:
+  using TContReUndo::TContReUndo;
+};
+
+class TContReUndoOffset : public TContReUndoNamed {
+  ZORV_CLASS(TContReUndoOffset, TContReUndoNamed)
+
+ public:
+  explicit TContReUndoOffset(TReUndoChain* chain) : TContReUndoNamed(chain) {}
+  float OffsetX = 0;
+  float OffsetY = 0;
+  void Undo() override;
+  void Redo() override;
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+};
+
+class TContReUndoRotate : public TContReUndoNamed {
+  ZORV_CLASS(TContReUndoRotate, TContReUndoNamed)
+
+ public:
+  explicit TContReUndoRotate(TReUndoChain* chain) : TContReUndoNamed(chain) {}
+  platform::gdiplus::PointF RotateCenter{0, 0};
+  float DiffRadian = 0;
+  void Undo() override;
+  void Redo() override;
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ private:
+  void rotate(float angle, bool before);
+};
+
+class TContReUndoZoom : public TContReUndoNamed {
+  ZORV_CLASS(TContReUndoZoom, TContReUndoNamed)
+
+ public:
+  explicit TContReUndoZoom(TReUndoChain* chain);
+  ~TContReUndoZoom() override;
+  zorv::TZorvLineF* RefLine1() const { return refLine1_.get(); }
+  zorv::TZorvLineF* RefLine2() const { return refLine2_.get(); }
+  float ZoomedRate = 1;
+  float ZoomedRate2 = 1;
+  void Undo() override;
+  void Redo() override;
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ private:
+  void zoom(float rate1, float rate2, bool before);
+  std::unique_ptr<zorv::TZorvLineF> refLine1_, refLine2_;
+};
+
+// Resize and layer records: one container, its GUID in attribute ObjectsGUID.
+class TContReUndoSingle : public TContReUndo {
+  ZORV_CLASS(TContReUndoSingle, TContReUndo)
+
+ public:
+  TContainer* Cont() const { return cont_; }
+  void SetCont(TContainer* container) { cont_ = container; }
+  // The container of the first GUID (none when absent); GUIDList emptied.
+  void ResolveConts(TContainerList& list) override;
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ protected:
+  using TContReUndo::TContReUndo;
+  TContainer* cont_ = nullptr;
+};
+
+class TContReUndoResize : public TContReUndoSingle {
+  ZORV_CLASS(TContReUndoResize, TContReUndoSingle)
+
+ public:
+  explicit TContReUndoResize(TReUndoChain* chain) : TContReUndoSingle(chain) {}
+  platform::gdiplus::PointF OldSize{0, 0};
+  platform::gdiplus::PointF NewSize{0, 0};
+  void Undo() override;
+  void Redo() override;
+  // Children "xaOldSize" and "NewSize" (X, Y) are required.
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ private:
+  void resize(platform::gdiplus::PointF size, bool before);
+};
+
+class TContReUndoLayer : public TContReUndoSingle {
+  ZORV_CLASS(TContReUndoLayer, TContReUndoSingle)
+
+ public:
+  explicit TContReUndoLayer(TReUndoChain* chain) : TContReUndoSingle(chain) {}
+  int OldZOrder = 0;
+  int NewZOrder = 0;
+  void Undo() override;
+  void Redo() override;
+  // Children "OldZOrder" and "NewZOrder" hold the integers as text.
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ private:
+  void move(int from, int to, bool before);
+};
+
+// Group and ungroup: the group container (root), owned while it is off the page.
+class TContReUndoRooted : public TContReUndo {
+  ZORV_CLASS(TContReUndoRooted, TContReUndo)
+
+ public:
+  ~TContReUndoRooted() override;
+  bool OwnsRootObject = false;
+  TContainer* Root() const { return root_; }
+  void SetRoot(TContainer* root, bool owns);
+  // The root's GUID while the record holds it, else the GUID read from a file.
+  std::string GetRootContGUID() const;
+  void SetRootContGUID(std::string value) { rootContGUID_ = std::move(value); }
+  // One GUID per line.
+  std::string SourceGUIDListText;
+  std::vector<std::string> SourceGUIDs() const;
+  void SetSourceGUIDs(const std::vector<std::string>& guids);
+
+  void CollectOwnedConts(TContainerList& list) override;
+  // An unowned root is found by RootContGUID (an assertion when missing).
+  void ResolveConts(TContainerList& list) override;
+  // Child "GroupCont" with the root while the record owns it (required then).
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ protected:
+  using TContReUndo::TContReUndo;
+  // The top-level container of the current page with the GUID, asserted.
+  TContainer* TopLevel(const std::string& guid) const;
+  TContainer* root_ = nullptr;
+  std::string rootContGUID_;
+};
+
+class TContReUndoGroup : public TContReUndoRooted {
+  ZORV_CLASS(TContReUndoGroup, TContReUndoRooted)
+
+ public:
+  explicit TContReUndoGroup(TReUndoChain* chain);
+  ~TContReUndoGroup() override;
+  // Page index of each grouped container.
+  zorv::TIntObjList* SourceIndexes() const { return sourceIndexes_.get(); }
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  std::unique_ptr<zorv::TIntObjList> sourceIndexes_;
+};
+
+class TContReUndoUngroup : public TContReUndoRooted {
+  ZORV_CLASS(TContReUndoUngroup, TContReUndoRooted)
+
+ public:
+  explicit TContReUndoUngroup(TReUndoChain* chain) : TContReUndoRooted(chain) {}
+  int RootContIndex = 0;
+  void Undo() override;
+  void Redo() override;
+};
+
+// Lock, unlock, perspective and unperspective: a flag of the listed containers.
+class TContReUndoFlag : public TContReUndo {
+  ZORV_CLASS(TContReUndoFlag, TContReUndo)
+
+ public:
+  std::string SourceGUIDListText;  // one GUID per line
+  std::vector<std::string> SourceGUIDs() const;
+  void SetSourceGUIDs(const std::vector<std::string>& guids);
+
+ protected:
+  using TContReUndo::TContReUndo;
+  // Every listed container of the current page (asserted) gets the flag; frame; OnChange 128.
+  void SetFlag(bool TContainerProp::*flag, bool value, bool before);
+};
+
+class TContReUndoLock : public TContReUndoFlag {
+  ZORV_CLASS(TContReUndoLock, TContReUndoFlag)
+
+ public:
+  explicit TContReUndoLock(TReUndoChain* chain) : TContReUndoFlag(chain) {}
+  void Undo() override { SetFlag(&TContainerProp::Locked, false, true); }
+  void Redo() override { SetFlag(&TContainerProp::Locked, true, false); }
+};
+
+class TContReUndoUnlock : public TContReUndoFlag {
+  ZORV_CLASS(TContReUndoUnlock, TContReUndoFlag)
+
+ public:
+  explicit TContReUndoUnlock(TReUndoChain* chain) : TContReUndoFlag(chain) {}
+  void Undo() override { SetFlag(&TContainerProp::Locked, true, true); }
+  void Redo() override { SetFlag(&TContainerProp::Locked, false, false); }
+};
+
+class TContReUndoPerspective : public TContReUndoFlag {
+  ZORV_CLASS(TContReUndoPerspective, TContReUndoFlag)
+
+ public:
+  explicit TContReUndoPerspective(TReUndoChain* chain) : TContReUndoFlag(chain) {}
+  void Undo() override { SetFlag(&TContainerProp::Perspective, false, true); }
+  void Redo() override { SetFlag(&TContainerProp::Perspective, true, false); }
+};
+
+class TContReUndoUnperspective : public TContReUndoFlag {
+  ZORV_CLASS(TContReUndoUnperspective, TContReUndoFlag)
+
+ public:
+  explicit TContReUndoUnperspective(TReUndoChain* chain) : TContReUndoFlag(chain) {}
+  void Undo() override { SetFlag(&TContainerProp::Perspective, true, true); }
+  void Redo() override { SetFlag(&TContainerProp::Perspective, false, false); }
+};
+
+class TContReUndoAlign : public TContReUndo {
+  ZORV_CLASS(TContReUndoAlign, TContReUndo)
+
+ public:
+  explicit TContReUndoAlign(TReUndoChain* chain);
+  ~TContReUndoAlign() override;
+  // Each rectangle's TagStr is a container GUID.
+  zorv::TZorvRectFList* OldRectList() const { return oldRects_.get(); }
+  zorv::TZorvRectFList* NewRectList() const { return newRects_.get(); }
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  void apply(const zorv::TZorvRectFList& rects, bool before);
+  std::unique_ptr<zorv::TZorvRectFList> oldRects_, newRects_;
+};
+
+class TContReUndoAll : public TContReUndo {
+  ZORV_CLASS(TContReUndoAll, TContReUndo)
+
+ public:
+  explicit TContReUndoAll(TReUndoChain* chain);
+  ~TContReUndoAll() override;
+  // Owned copies of the containers before and after the edit.
+  TContainerList* OldContList() const { return oldConts_.get(); }
+  TContainerList* NewContList() const { return newConts_.get(); }
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  std::unique_ptr<TContainerList> oldConts_, newConts_;
+};
+
+}  // namespace boardctrl

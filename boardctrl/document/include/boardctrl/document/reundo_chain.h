@@ -1,0 +1,145 @@
+#pragma once
+// The edit history of a board document: TReUndoChain owns its records (TBaseReUndo and the 21
+// record classes of page_reundo.h and cont_reundo.h) oldest first, with Position on the last
+// record in effect (-1: none). Undo steps Position back; the chain has no redo step of its
+// own: a host repeats GetRecord(Position + 1)->Redo() and moves Position itself.
+//
+// The chain is saved with the document in play mode only. It is loaded through its own
+// registry of record classes (GetReUndoClassList), never through the process's class
+// registry, so a document names nothing but records. Documents are outside input: an
+// unknown record class fails the load, a Position outside -1 .. count - 1 is clamped, and a
+// record whose values do not fit the document fails its Undo or Redo before changing
+// anything (platform::AssertionFailed), Position staying where it was.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/value_lists.h"
+#include "base/xml_object_list.h"
+
+namespace boardctrl {
+
+class TContainerList;
+class TRuvoGraphic;
+class TReUndoChain;
+
+class TBaseReUndo : public zorv::TXmlPersistent {
+  ZORV_CLASS(TBaseReUndo, zorv::TXmlPersistent)
+
+ public:
+  ~TBaseReUndo() override;
+
+  // The tick count (milliseconds since start, 32 bits) when the record was made; stored as a
+  // signed 32-bit decimal, as the original wrote it.
+  std::uint32_t DoTime = 0;
+  // GUIDs of the containers selected after and before the edit.
+  zorv::TStrObjList* SelsAfter() const { return selsAfter_.get(); }
+  zorv::TStrObjList* SelsBefore() const { return selsBefore_.get(); }
+  TReUndoChain* Chain() const { return chain_; }
+  // The chain's document (an assertion when there is none).
+  TRuvoGraphic& Document() const;
+
+  virtual void Undo() = 0;
+  virtual void Redo() = 0;
+
+  // The GUIDs of the document's current selection into SelsBefore or SelsAfter.
+  void StoreSelsBefore();
+  void StoreSelsAfter();
+  // The selection of the current pen id becomes the containers of the list found on the
+  // current page through the design data (FindContByGUID); the frame is fitted again.
+  void RestoreSelsBefore();
+  void RestoreSelsAfter();
+
+ protected:
+  explicit TBaseReUndo(TReUndoChain* chain);
+
+ private:
+  std::int32_t getDoTime() const { return static_cast<std::int32_t>(DoTime); }
+  void setDoTime(std::int32_t value) { DoTime = static_cast<std::uint32_t>(value); }
+  void restoreSels(const zorv::TStrObjList& guids);
+  void storeSels(zorv::TStrObjList& guids);
+
+  TReUndoChain* chain_;
+  std::unique_ptr<zorv::TStrObjList> selsAfter_, selsBefore_;
+};
+
+// The registry of record classes: name and virtual constructor.
+using TReUndoFactory = std::unique_ptr<TBaseReUndo> (*)(TReUndoChain* chain);
+
+struct TReUndoClass {
+  std::string Name;
+  TReUndoFactory Create = nullptr;
+};
+
+class TReUndoClassList {
+ public:
+  // A name already registered adds nothing.
+  void Register(std::string_view name, TReUndoFactory create);
+  // The class of that name, compared without regard to letter case; none when unknown.
+  const TReUndoClass* FindClass(std::string_view name) const;
+  int Count() const { return static_cast<int>(classes_.size()); }
+  const TReUndoClass& Item(int index) const { return classes_.at(static_cast<std::size_t>(index)); }
+
+ private:
+  std::vector<TReUndoClass> classes_;
+};
+
+// The process's registry, made on first use with the 21 record classes in their order.
+TReUndoClassList& GetReUndoClassList();
+
+class TReUndoChain : public zorv::TXmlObjectList {
+  ZORV_CLASS(TReUndoChain, zorv::TXmlObjectList)
+
+ public:
+  explicit TReUndoChain(TRuvoGraphic* document);
+  ~TReUndoChain() override;
+
+  int Position = -1;
+  TRuvoGraphic* Document() const { return document_; }
+  void SetDocument(TRuvoGraphic* document) { document_ = document; }
+  std::mutex& Lock() { return lock_; }
+
+  // Drops the records after Position, appends the record and makes it Position. Callers add
+  // a record before the edit and fill its after-state once the edit is done.
+  template <class R>
+  R* Add(std::unique_ptr<R> record) {
+    R* added = record.get();
+    AddRecord(std::unique_ptr<TBaseReUndo>(std::move(record)));
+    return added;
+  }
+  void TruncateRedo();
+  // Every record freed; Position -1.
+  void Clear() override;
+  bool CanUndo() const { return Count() > 0 && Position >= 0; }
+  TBaseReUndo* Current() const { return Position < 0 ? nullptr : GetRecord(Position); }
+  TBaseReUndo* GetRecord(int index) const { return static_cast<TBaseReUndo*>(GetItems(index)); }
+  // Under Lock: the record at Position undoes its edit, then Position - 1. Nothing when
+  // CanUndo is false. A record that fails leaves Position as it was.
+  void Undo();
+
+  // Play-mode loading: the container records add the containers they own to the list, then
+  // find theirs by GUID in it.
+  void CollectOwnedConts(TContainerList& list);
+  void ResolveConts(TContainerList& list);
+
+  // Clear, every element of "Items" through the registry, then attribute Position (required,
+  // an integer; clamped into -1 .. count - 1).
+  void LoadFromXmlNode(platform::XmlNode node) override;
+
+ protected:
+  bool AcceptsItem(const zorv::TXmlPersistent& item) const override {
+    return dynamic_cast<const TBaseReUndo*>(&item) != nullptr;
+  }
+
+ private:
+  void AddRecord(std::unique_ptr<TBaseReUndo> record);
+
+  TRuvoGraphic* document_;
+  std::mutex lock_;
+};
+
+}  // namespace boardctrl

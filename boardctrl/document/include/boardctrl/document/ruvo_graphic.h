@@ -1,0 +1,184 @@
+#pragma once
+// TRuvoGraphic: the board document behind one canvas. It owns the pages (at least one, always)
+// and knows the current one, the selections of every pen id, the undo chain and the working
+// lists of the editing operations; it saves itself as one file and loads from one.
+//
+// The document file (all integers little-endian):
+//   0   8  signed 64-bit size of the XML block
+//   8   8  signed 64-bit size of the image bundle
+//   16  8  0
+//   24     the XML block: one zlib stream (level 9) of the XML text, root "TRuvoGraphic"
+//          (attributes FileMode and PageIndex, child PageList, and in play mode the chain)
+//   ...    the image bundle (base/image_bundle.h); an empty bundle is counted 0 in the header
+//          and its 8-byte length field follows the XML block uncounted.
+//
+// Files are outside input. A load reads into new pages and a new chain and takes them only
+// when everything was read: a failed load leaves the open document, its chain, selection and
+// events as they were; the stream is left after the document (at its end when the header's
+// sizes do not fit it). Saving to a file replaces it only once the new one is wholly written.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "annotation/common/ruvo_types.h"
+#include "base/xml_persistent.h"
+#include "boardctrl/document/reundo_chain.h"
+#include "boardctrl/model/pages.h"
+#include "boardctrl/model/selection.h"
+
+namespace platform::gdiplus {
+class Graphics;
+}
+
+namespace boardctrl {
+
+class TBaseLineMeta;
+class TBasePenEraserMeta;
+class TPolygonEraserMeta;
+class TRectangleEraserMeta;
+
+// Change flags of OnChange (combined).
+inline constexpr std::uint16_t gcfSelection = 1;
+inline constexpr std::uint16_t gcfPageSwitched = 2;
+inline constexpr std::uint16_t gcfPageAdded = 4;
+inline constexpr std::uint16_t gcfPageRemoved = 8;
+inline constexpr std::uint16_t gcfPages = 16;
+inline constexpr std::uint16_t gcfViewOffset = 64;  // the canvas's own; never raised here
+inline constexpr std::uint16_t gcfContent = 128;
+
+// Draw flags that show the selection's handles or frame.
+inline constexpr std::uint32_t kGraphicDrawHandles = 0x0008 | 0x0010;
+
+using TGraphicChangeEvent = std::function<void(platform::TObject* sender, std::uint16_t flags, int pageIndex)>;
+using TBeforeSwitchPageEvent =
+    std::function<void(platform::TObject* sender, int oldPage, int newPage, bool& canSwitch)>;
+using TPageCreatedEvent = std::function<void(TRuvoPage* page)>;
+
+// A document file that cannot be read (or a stream that cannot be written).
+class EBoardDocumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TRuvoGraphic : public zorv::TXmlPersistent {
+  ZORV_CLASS(TRuvoGraphic, zorv::TXmlPersistent)
+
+ public:
+  static constexpr std::int64_t kHeaderSize = 24;
+  // The XML of a document inflated from a file stops here: real documents stay far below.
+  static constexpr std::size_t kMaxXmlSize = std::size_t{256} << 20;
+
+  // One empty page, current; edit mode; an empty chain.
+  explicit TRuvoGraphic(platform::TObject* owner = nullptr);
+  ~TRuvoGraphic() override;
+
+  annotation::TRuvoFileModeEnum FileMode = annotation::fmeEditMode;
+  int HotIndex = -2;  // container under the pointer on the current page; -2 stale, -1 none
+  bool NoUndo = false;
+  TPageCreatedEvent OnPageCreated;
+  TBeforeSwitchPageEvent OnBeforeSwitchPage;
+  // The document's change notice (flags, page index or -1 for the current page); it takes
+  // the place of the persistence's plain notice.
+  TGraphicChangeEvent OnChange;
+
+  platform::TObject* Owner() const { return owner_; }
+  TRuvoPageList* PageList() const { return pageList_.get(); }
+  TReUndoChain* ReUndoChain() const { return chain_.get(); }
+  TSelectContListList* Selections() const { return selections_.get(); }
+  // The selection of the current pen id.
+  TSelectContList& Selection() const { return selections_->Current(); }
+  // Containers the last stroke eraser touched; not owned.
+  TContainerList* EraseTargets() const { return eraseTargets_.get(); }
+  TContainerList* ZoomSnapshot() const { return zoomSnapshot_.get(); }
+  void SetZoomSnapshot(std::unique_ptr<TContainerList> snapshot) { zoomSnapshot_ = std::move(snapshot); }
+
+  // --- Pages
+  // One new empty page, an empty chain and selection; OnChange (129) when anything was lost.
+  void Clear();
+  TRuvoPage* CurrentPage() const;
+  TContainerList* CurrentConts() const;
+  int GetPageCount() const { return pageList_->Count(); }
+  // The current index, first lowered to count - 1 when it is beyond.
+  int GetPageIndex() const;
+  // 0 <= index < count (an assertion otherwise). Asks OnBeforeSwitchPage, records a page
+  // switch unless NoUndo, clears the selections, and in edit mode raises OnChange (131).
+  void SetPageIndex(int index);
+  // A new page after the current one (appended on the last), made current; one page-insert
+  // record unless NoUndo; OnChange (132).
+  void AddPage();
+  void DoChange(std::uint16_t flags, int pageIndex = -1);
+  // The current page, then with flags 8 or 16 the selection: a single line's handles (or a
+  // function curve's origin handle and frame), else the selection frame.
+  void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags, std::uint8_t option);
+
+  // --- Editing operations the undo records replay
+  // Empties the current selection; OnChange (1) when it was not empty.
+  void ClearSelection();
+  // Attaches the line's start and end to the link points under them (with markedEndOnly,
+  // only the end the line's marked point index names).
+  void BindLineEnds(TBaseLineMeta& line, bool markedEndOnly);
+  // Every line of the current page moves its attached ends onto their link points.
+  void RebindLines(bool skipSelected);
+  // The eraser's points become an erase stroke of every pen stroke under its bounds (a pen
+  // eraser's widened by its pen); those containers are listed in EraseTargets.
+  void EraseByPenStroke(TBasePenEraserMeta& eraser);
+  void EraseByRect(TRectangleEraserMeta& eraser);
+  void EraseByPolygon(TPolygonEraserMeta& eraser);
+  // Takes the last erase stroke off every pen stroke under the same bounds.
+  void RestoreErased(TBasePenEraserMeta& eraser);
+  void RestoreErased(TRectangleEraserMeta& eraser);
+  void RestoreErased(TPolygonEraserMeta& eraser);
+
+  // --- Persistence
+  // The folder is made when missing; the file is replaced only by a whole new document.
+  void SaveToFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName, zorv::TBaseFlavour flavour) override;
+  // The document file at the stream's position (seekable); the stream is left after the
+  // bundle (before the uncounted length of an empty one).
+  void SaveToStream(std::ostream& stream);
+  void SaveToStream(std::ostream& stream, zorv::TBaseFlavour flavour) override;
+  // The document file from the stream's position; see the top of this file for failures.
+  void LoadFromStream(std::istream& stream) override;
+  void LoadFromXmlNode(platform::XmlNode node) override;
+  void SaveToXmlNode(platform::XmlNode node) override;
+
+ private:
+  void eraseWith(const zorv::TZorvPointFList& points, const platform::gdiplus::RectF& bounds, std::uint8_t mode,
+                 float width);
+  void restoreErased(const platform::gdiplus::RectF& bounds);
+  void clearSelections();
+  TRuvoPage* newPage();
+
+  platform::TObject* owner_;
+  mutable int pageIndex_ = 0;
+  std::unique_ptr<TRuvoPageList> pageList_;
+  std::unique_ptr<TSelectContListList> selections_;
+  std::unique_ptr<TReUndoChain> chain_;
+  std::unique_ptr<TContainerList> eraseTargets_;
+  std::unique_ptr<TContainerList> zoomSnapshot_;
+};
+
+// Holds the document's NoUndo on for a scope and puts it back as it was.
+class TNoUndoScope {
+ public:
+  explicit TNoUndoScope(TRuvoGraphic& document) : document_(document), saved_(document.NoUndo) {
+    document.NoUndo = true;
+  }
+  ~TNoUndoScope() { document_.NoUndo = saved_; }
+  TNoUndoScope(const TNoUndoScope&) = delete;
+  TNoUndoScope& operator=(const TNoUndoScope&) = delete;
+
+ private:
+  TRuvoGraphic& document_;
+  bool saved_;
+};
+
+// Names the container in a list that does not own it, leaving the container's change hook
+// with the list that does.
+void NameCont(TContainerList& list, TContainer* container);
+
+}  // namespace boardctrl

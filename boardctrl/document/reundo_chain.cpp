@@ -1,0 +1,175 @@
+#include "boardctrl/document/reundo_chain.h"
+
+#include <algorithm>
+
+#include "base/convert_error.h"
+#include "boardctrl/document/cont_reundo.h"
+#include "boardctrl/document/page_reundo.h"
+#include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/model/design_data.h"
+#include "platform/clock.h"
+#include "platform/integer_text.h"
+#include "platform/class_info.h"
+
+namespace boardctrl {
+
+ZORV_PUBLISHED(TBaseReUndo,
+               prop("DoTime", &Self::getDoTime, &Self::setDoTime),
+               prop("SelsAfter", &Self::SelsAfter),
+               prop("SelsBefore", &Self::SelsBefore))
+ZORV_PUBLISHED(TReUndoChain, prop("Position", &Self::Position))
+
+// --- TBaseReUndo
+
+TBaseReUndo::TBaseReUndo(TReUndoChain* chain)
+    : DoTime(static_cast<std::uint32_t>(platform::nowMs())),
+      chain_(chain),
+      selsAfter_(std::make_unique<zorv::TStrObjList>()),
+      selsBefore_(std::make_unique<zorv::TStrObjList>()) {}
+
+TBaseReUndo::~TBaseReUndo() = default;
+
+TRuvoGraphic& TBaseReUndo::Document() const {
+  ZORV_ASSERT(chain_ != nullptr && chain_->Document() != nullptr, "undo record without a document");
+  return *chain_->Document();
+}
+
+void TBaseReUndo::storeSels(zorv::TStrObjList& guids) {
+  guids.Clear();
+  for (const std::string& guid : Document().Selection().GetGUIDs()) guids.Add(std::string_view(guid));
+}
+
+void TBaseReUndo::StoreSelsBefore() { storeSels(*selsBefore_); }
+void TBaseReUndo::StoreSelsAfter() { storeSels(*selsAfter_); }
+
+void TBaseReUndo::restoreSels(const zorv::TStrObjList& guids) {
+  TSelectContList& selection = Document().Selection();
+  selection.Clear();
+  TRuvoDesignData& design = CurrentDesignData();
+  for (int i = 0; i < guids.Count(); ++i)
+    if (TContainer* found = design.FindContByGUID(guids.Items(i)->StrValue()); found && !found->Selected)
+      selection.AddCont(found);
+  selection.UpdateFrame(TFrameRotation::Reset);
+}
+
+void TBaseReUndo::RestoreSelsBefore() { restoreSels(*selsBefore_); }
+void TBaseReUndo::RestoreSelsAfter() { restoreSels(*selsAfter_); }
+
+// --- TReUndoClassList
+
+void TReUndoClassList::Register(std::string_view name, TReUndoFactory create) {
+  if (FindClass(name)) return;
+  classes_.push_back({std::string(name), create});
+}
+
+const TReUndoClass* TReUndoClassList::FindClass(std::string_view name) const {
+  for (const TReUndoClass& c : classes_)
+    if (platform::SameText(c.Name, name)) return &c;
+  return nullptr;
+}
+
+namespace {
+
+template <class R>
+std::unique_ptr<TBaseReUndo> make(TReUndoChain* chain) {
+  return std::make_unique<R>(chain);
+}
+
+template <class R>
+void add(TReUndoClassList& list) {
+  list.Register(R::ClassInfo().ClassName(), &make<R>);
+}
+
+}  // namespace
+
+TReUndoClassList& GetReUndoClassList() {
+  static TReUndoClassList list = [] {
+    TReUndoClassList made;
+    add<TPageReUndoInsert>(made);
+    add<TPageReUndoProp>(made);
+    add<TPageReUndoDelete>(made);
+    add<TPageReUndoSwitch>(made);
+    add<TPageReUndoExchange>(made);
+    add<TPageReUndoMove>(made);
+    add<TContReUndoAdd>(made);
+    add<TContReUndoDelete>(made);
+    add<TContReUndoOffset>(made);
+    add<TContReUndoRotate>(made);
+    add<TContReUndoResize>(made);
+    add<TContReUndoLayer>(made);
+    add<TContReUndoZoom>(made);
+    add<TContReUndoGroup>(made);
+    add<TContReUndoUngroup>(made);
+    add<TContReUndoLock>(made);
+    add<TContReUndoUnlock>(made);
+    add<TContReUndoAlign>(made);
+    add<TContReUndoPerspective>(made);
+    add<TContReUndoUnperspective>(made);
+    add<TContReUndoAll>(made);
+    return made;
+  }();
+  return list;
+}
+
+// --- TReUndoChain
+
+TReUndoChain::TReUndoChain(TRuvoGraphic* document) : document_(document) { SetOwnsObjects(true); }
+
+TReUndoChain::~TReUndoChain() {
+  // Records free what they own (pages, containers) before the list frees them.
+  while (Count() > 0) Delete(Count() - 1);
+}
+
+void TReUndoChain::AddRecord(std::unique_ptr<TBaseReUndo> record) {
+  TruncateRedo();
+  TXmlObjectList::Add(record.release());
+  Position = Count() - 1;
+}
+
+void TReUndoChain::TruncateRedo() {
+  while (Position < Count() - 1) Delete(Count() - 1);
+}
+
+void TReUndoChain::Clear() {
+  // Newest first, as the records were made.
+  while (Count() > 0) Delete(Count() - 1);
+  Position = -1;
+}
+
+void TReUndoChain::Undo() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!CanUndo()) return;
+  GetRecord(Position)->Undo();
+  --Position;
+}
+
+void TReUndoChain::CollectOwnedConts(TContainerList& list) {
+  for (int i = 0; i < Count(); ++i)
+    if (auto* record = dynamic_cast<TContReUndo*>(GetRecord(i))) record->CollectOwnedConts(list);
+}
+
+void TReUndoChain::ResolveConts(TContainerList& list) {
+  for (int i = 0; i < Count(); ++i)
+    if (auto* record = dynamic_cast<TContReUndo*>(GetRecord(i))) record->ResolveConts(list);
+}
+
+void TReUndoChain::LoadFromXmlNode(platform::XmlNode node) {
+  ZORV_ASSERT(node, "no XML element to load the undo chain from");
+  Clear();
+  if (platform::XmlNode items = node.NodeByName("Items")) {
+    for (platform::XmlNode element = items.FirstElement(); element; element = element.NextSiblingElement()) {
+      const TReUndoClass* recordClass = GetReUndoClassList().FindClass(element.Name());
+      if (!recordClass) throw zorv::EConvertError("unknown undo record class \"" + std::string(element.Name()) + "\"");
+      std::unique_ptr<TBaseReUndo> record = recordClass->Create(this);
+      record->LoadFromXmlNode(element);
+      AddRecord(std::move(record));
+    }
+  }
+  const std::optional<std::int64_t> position =
+      node.HasAttribute("Position") ? platform::valInteger(node.ReadAttributeString("Position"), 32) : std::nullopt;
+  if (!position) throw zorv::EConvertError("the undo chain has no valid Position");
+  // A position outside the records would make the next Undo reach outside the list.
+  Position = static_cast<int>(std::clamp<std::int64_t>(*position, -1, Count() - 1));
+}
+
+}  // namespace boardctrl

@@ -1,0 +1,165 @@
+#include "boardctrl/document/ruvo_graphic.h"
+
+#include <algorithm>
+
+#include "boardctrl/document/page_reundo.h"
+#include "boardctrl/model/line_metas.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/matrix.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+ZORV_PUBLISHED(TRuvoGraphic, prop("FileMode", &Self::FileMode), prop("PageList", &Self::PageList))
+
+void NameCont(TContainerList& list, TContainer* container) {
+  platform::TNotifyEvent hook = container->OnChange;
+  list.Add(container);
+  container->OnChange = std::move(hook);
+}
+
+TRuvoGraphic::TRuvoGraphic(platform::TObject* owner)
+    : owner_(owner),
+      pageList_(std::make_unique<TRuvoPageList>()),
+      selections_(std::make_unique<TSelectContListList>()),
+      chain_(std::make_unique<TReUndoChain>(this)),
+      eraseTargets_(std::make_unique<TContainerList>()) {
+  eraseTargets_->SetOwnsObjects(false);
+  AddPage();
+}
+
+TRuvoGraphic::~TRuvoGraphic() {
+  // The selections and working lists name containers of the pages and records.
+  clearSelections();
+  eraseTargets_->Clear();
+  chain_.reset();
+  pageList_.reset();
+}
+
+void TRuvoGraphic::clearSelections() {
+  for (int i = 0; i < selections_->Count(); ++i) selections_->GetItem(i)->Clear();
+}
+
+TRuvoPage* TRuvoGraphic::newPage() {
+  auto page = std::make_unique<TRuvoPage>();
+  if (OnPageCreated) OnPageCreated(page.get());
+  TRuvoPage* made = page.get();
+  pageList_->Add(std::move(page));
+  return made;
+}
+
+void TRuvoGraphic::Clear() {
+  const bool lost = GetPageCount() > 1 || (CurrentConts() && CurrentConts()->Count() > 0) || chain_->Count() > 0;
+  clearSelections();
+  eraseTargets_->Clear();
+  zoomSnapshot_.reset();
+  // The records name containers of the pages: they go first.
+  chain_->Clear();
+  pageList_->Clear();
+  newPage();
+  pageIndex_ = 0;
+  HotIndex = -2;
+  if (lost) DoChange(gcfContent | gcfSelection);
+}
+
+TRuvoPage* TRuvoGraphic::CurrentPage() const {
+  return GetPageCount() == 0 ? nullptr : pageList_->GetPage(GetPageIndex());
+}
+
+TContainerList* TRuvoGraphic::CurrentConts() const {
+  TRuvoPage* page = CurrentPage();
+  return page ? page->Conts() : nullptr;
+}
+
+int TRuvoGraphic::GetPageIndex() const {
+  if (pageIndex_ > GetPageCount() - 1) pageIndex_ = std::max(GetPageCount() - 1, 0);
+  return pageIndex_;
+}
+
+void TRuvoGraphic::SetPageIndex(int index) {
+  ZORV_ASSERT(index >= 0 && index < GetPageCount(), "page index outside the document");
+  // The stored index, not the clamped one: after the current page was taken out (an undone
+  // insert) the switch to the page now shown still happens and is told.
+  if (index == pageIndex_) return;
+  const int old = GetPageIndex();
+  bool canSwitch = true;
+  if (OnBeforeSwitchPage) OnBeforeSwitchPage(this, old, index, canSwitch);
+  if (!canSwitch) return;
+  TPageReUndoSwitch* record = nullptr;
+  if (!NoUndo) {
+    record = chain_->Add(std::make_unique<TPageReUndoSwitch>(chain_.get()));
+    record->OldPage = old;
+    record->NewPage = index;
+    record->StoreSelsBefore();
+  }
+  pageIndex_ = index;
+  // Every pen's selection named containers of the page left.
+  clearSelections();
+  if (FileMode == annotation::fmeEditMode) DoChange(gcfContent | gcfPageSwitched | gcfSelection, index);
+  if (record) record->StoreSelsAfter();
+}
+
+void TRuvoGraphic::AddPage() {
+  if (GetPageCount() == 0) {
+    newPage();
+    TNoUndoScope noUndo(*this);
+    pageIndex_ = 0;
+    return;
+  }
+  auto page = std::make_unique<TRuvoPage>();
+  if (OnPageCreated) OnPageCreated(page.get());
+  TPageReUndoInsert* record = nullptr;
+  if (!NoUndo) {
+    record = chain_->Add(std::make_unique<TPageReUndoInsert>(chain_.get()));
+    record->StoreSelsBefore();
+    record->OldPageIndex = GetPageIndex();
+    record->SetPage(page.get(), false);
+  }
+  {
+    TNoUndoScope noUndo(*this);
+    const int current = GetPageIndex();
+    if (current == GetPageCount() - 1) {
+      pageList_->Add(std::move(page));
+      SetPageIndex(GetPageCount() - 1);
+    } else {
+      pageList_->Insert(current + 1, std::move(page));
+      SetPageIndex(current + 1);
+    }
+  }
+  DoChange(gcfContent | gcfPageAdded);
+  if (record) record->StoreSelsAfter();
+}
+
+void TRuvoGraphic::DoChange(std::uint16_t flags, int pageIndex) {
+  if (OnChange) OnChange(this, flags, pageIndex);
+}
+
+void TRuvoGraphic::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_t option) {
+  CurrentPage()->Draw(graphics, flags, option);
+  TSelectContList& selection = Selection();
+  if (selection.Count() == 0 || (flags & kGraphicDrawHandles) == 0) return;
+  TContainer* single = selection.Count() == 1 ? selection.GetCont(0) : nullptr;
+  TBaseMeta* meta = single ? single->Meta() : nullptr;
+  const bool line = meta && meta->IsLineMeta();
+  const bool curve = meta && meta->IsFuncCurveMeta();
+  if (line || curve) {
+    {
+      gp::GraphicsStateGuard state(graphics);
+      if (single->Prop()->Degree()->NonZero()) {
+        gp::Matrix turn;
+        turn.rotateAt(single->GetDegree(), meta->PaintPoints()->GetBoundsRect().GetCenter());
+        graphics.multiplyTransform(turn);
+      }
+      if (auto* lineMeta = dynamic_cast<TBaseLineMeta*>(meta))
+        lineMeta->DrawLinePoints(graphics);
+      else if (curve)
+        meta->DrawOriginHandle(graphics);
+    }
+    if (line) return;
+  }
+  const bool mediaFrame = meta && meta->IsFrameMeta();
+  selection.Frame()->Draw(graphics, selection.FrameState(), selection.FrameFlags & selection.HandleSet, mediaFrame);
+}
+
+}  // namespace boardctrl

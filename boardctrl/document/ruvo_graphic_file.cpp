@@ -1,0 +1,218 @@
+// The board document's file: header, zlib XML block and image bundle (see ruvo_graphic.h).
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "base/convert_error.h"
+#include "base/image_bundle.h"
+#include "base/image_ex_gather.h"
+#include "base/sys_fn.h"
+#include "base/zorv_xml_file.h"
+#include "boardctrl/document/ruvo_graphic.h"
+#include "platform/integer_text.h"
+#include "platform/little_endian.h"
+#include "platform/safe_save.h"
+
+namespace boardctrl {
+
+namespace {
+
+// Unbinds the picture collector from the input stream however the load ends.
+class TGatherStreamScope {
+ public:
+  explicit TGatherStreamScope(std::istream& stream) { zorv::ImageExGather().SetStream(stream); }
+  ~TGatherStreamScope() { zorv::ImageExGather().ClearStream(); }
+  TGatherStreamScope(const TGatherStreamScope&) = delete;
+  TGatherStreamScope& operator=(const TGatherStreamScope&) = delete;
+};
+
+// Puts the stream at a position when the load ends, whatever happened.
+class TStreamEndScope {
+ public:
+  TStreamEndScope(std::istream& stream, std::streamoff position) : stream_(stream), position_(position) {}
+  ~TStreamEndScope() {
+    stream_.clear();
+    stream_.seekg(position_);
+  }
+  TStreamEndScope(const TStreamEndScope&) = delete;
+  TStreamEndScope& operator=(const TStreamEndScope&) = delete;
+
+ private:
+  std::istream& stream_;
+  std::streamoff position_;
+};
+
+void writeHeader(std::ostream& stream, std::int64_t xmlSize, std::int64_t bundleSize) {
+  std::vector<std::uint8_t> header;
+  platform::PutLe64(header, static_cast<std::uint64_t>(xmlSize));
+  platform::PutLe64(header, static_cast<std::uint64_t>(bundleSize));
+  platform::PutLe64(header, 0);
+  stream.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+}
+
+// The file mode as the property persistence reads an enumeration: a name or an ordinal in
+// range; anything else keeps edit mode.
+annotation::TRuvoFileModeEnum readFileMode(platform::XmlNode node) {
+  if (!node.HasAttribute("FileMode")) return annotation::fmeEditMode;
+  const std::string text = node.ReadAttributeString("FileMode");
+  const platform::TEnumInfo& type = platform::EnumInfoOf<annotation::TRuvoFileModeEnum>();
+  if (const auto ordinal = platform::valInteger(text, 32))
+    return static_cast<annotation::TRuvoFileModeEnum>(
+        *ordinal >= type.MinValue() && *ordinal <= type.MaxValue() ? *ordinal : type.MinValue());
+  if (const auto named = type.ValueOf(text)) return static_cast<annotation::TRuvoFileModeEnum>(*named);
+  return annotation::fmeEditMode;
+}
+
+}  // namespace
+
+void TRuvoGraphic::SaveToXmlNode(platform::XmlNode node) {
+  TXmlPersistent::SaveToXmlNode(node);
+  node.WriteAttribute("PageIndex", std::to_string(GetPageIndex()));
+  if (FileMode == annotation::fmePlayMode) chain_->SaveToXmlNode(node.NodeNew("TReUndoChain"));
+}
+
+void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
+  ZORV_ASSERT(node, "no XML element to load the document from");
+  // Everything is read into new pages and a new chain; the document takes them only once
+  // all of it was read, so a bad file leaves the open board as it was.
+  const annotation::TRuvoFileModeEnum mode = readFileMode(node);
+  auto pages = std::make_unique<TRuvoPageList>();
+  if (platform::XmlNode list = node.NodeByName("PageList")) pages->LoadFromXmlNode(list);
+  if (pages->Count() == 0) {
+    // A document always has a page.
+    auto page = std::make_unique<TRuvoPage>();
+    if (OnPageCreated) OnPageCreated(page.get());
+    pages->Add(std::move(page));
+  }
+  const std::optional<std::int64_t> index =
+      node.HasAttribute("PageIndex") ? platform::valInteger(node.ReadAttributeString("PageIndex"), 32) : std::nullopt;
+  if (!index) throw zorv::EConvertError("the document has no valid PageIndex");
+  auto chain = std::make_unique<TReUndoChain>(this);
+  if (mode == annotation::fmePlayMode) {
+    platform::XmlNode chainNode = node.NodeByName("TReUndoChain");
+    if (!chainNode) throw EBoardDocumentError("a play-mode document without its undo chain");
+    chain->LoadFromXmlNode(chainNode);
+    TContainerList all;
+    all.SetOwnsObjects(false);
+    for (int p = 0; p < pages->Count(); ++p) {
+      const TContainerList& conts = *pages->GetPage(p)->Conts();
+      for (int i = 0; i < conts.Count(); ++i) NameCont(all, conts.GetCont(i));
+    }
+    chain->CollectOwnedConts(all);
+    chain->ResolveConts(all);
+  }
+
+  clearSelections();
+  eraseTargets_->Clear();
+  zoomSnapshot_.reset();
+  HotIndex = -2;
+  FileMode = mode;
+  std::swap(chain_, chain);
+  std::swap(pageList_, pages);
+  pageIndex_ = static_cast<int>(std::clamp<std::int64_t>(*index, 0, GetPageCount() - 1));
+  // The old records name containers of the old pages: they go first.
+  chain.reset();
+  pages.reset();
+  DoChange(gcfPages);
+}
+
+void TRuvoGraphic::SaveToStream(std::ostream& stream, zorv::TBaseFlavour) { SaveToStream(stream); }
+
+void TRuvoGraphic::SaveToStream(std::ostream& stream) {
+  const std::streamoff start = stream.tellp();
+  if (start < 0) throw EBoardDocumentError("the document's stream cannot tell its position");
+  writeHeader(stream, 0, 0);
+  zorv::TZorvImageExGather& gather = zorv::ImageExGather();
+  gather.BeginGather();
+  std::exception_ptr failure;
+  std::int64_t xmlSize = 0;
+  try {
+    zorv::TZorvXmlFile doc(zorv::TBaseFlavour::Annotation);
+    SaveToXmlNode(doc.CreateRoot(ClassName()));
+    const std::string text = doc.SaveToString();
+    std::vector<std::uint8_t> compressed;
+    zorv::TZorvSysfn::CompressStream(std::vector<std::uint8_t>(text.begin(), text.end()), compressed);
+    stream.write(reinterpret_cast<const char*>(compressed.data()), static_cast<std::streamsize>(compressed.size()));
+    xmlSize = static_cast<std::int64_t>(compressed.size());
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The bundle is written (and the collecting ended) also when the XML failed.
+  const std::streamoff bundleStart = stream.tellp();
+  gather.EndGather(stream);
+  std::streamoff end = stream.tellp();
+  std::int64_t bundleSize = end - bundleStart;
+  if (bundleSize == zorv::kImageBundleHeaderSize) {
+    // An empty bundle: its length field stays behind the document, uncounted.
+    bundleSize = 0;
+    end = bundleStart;
+  }
+  if (!failure) {
+    stream.seekp(start);
+    writeHeader(stream, xmlSize, bundleSize);
+  }
+  stream.seekp(end);
+  if (failure) std::rethrow_exception(failure);
+  if (!stream) throw EBoardDocumentError("the document could not be written");
+}
+
+void TRuvoGraphic::SaveToFile(const std::string& fileName, zorv::TBaseFlavour) { SaveToFile(fileName); }
+
+void TRuvoGraphic::SaveToFile(const std::string& fileName) {
+  zorv::TZorvSysfn::ForceFileDir(fileName);
+  platform::SaveFileSafely(fileName, [this](std::ostream& out) {
+    // The header is written last, at the start: the document is made in memory first.
+    std::stringstream buffer;
+    SaveToStream(buffer);
+    const std::string bytes = std::move(buffer).str();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  });
+}
+
+void TRuvoGraphic::LoadFromStream(std::istream& stream) {
+  stream.clear();
+  const std::streamoff start = stream.tellg();
+  if (start < 0) throw EBoardDocumentError("the document's stream cannot tell its position");
+  stream.seekg(0, std::ios::end);
+  const std::streamoff end = stream.tellg();
+  stream.seekg(start);
+  if (end < start || !stream) throw EBoardDocumentError("the document's stream cannot move");
+  const std::int64_t available = end - start;
+
+  std::array<char, kHeaderSize> header{};
+  if (available < kHeaderSize) {
+    TStreamEndScope atEnd(stream, end);
+    throw EBoardDocumentError("the document's header is cut short");
+  }
+  stream.read(header.data(), kHeaderSize);
+  platform::LeReader reader(std::string_view(header.data(), header.size()));
+  const std::int64_t xmlSize = reader.i64(0);
+  const std::int64_t bundleSize = reader.i64(8);
+  // The sizes come from the file: both must lie within what the stream holds.
+  const std::int64_t room = available - kHeaderSize;
+  if (xmlSize < 0 || bundleSize < 0 || xmlSize > room || bundleSize > room - xmlSize) {
+    TStreamEndScope atEnd(stream, end);
+    throw EBoardDocumentError("the document's header gives sizes beyond its stream");
+  }
+  TStreamEndScope after(stream, start + kHeaderSize + xmlSize + bundleSize);
+  if (xmlSize == 0) throw EBoardDocumentError("the document has no XML block");
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(xmlSize));
+  stream.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
+  if (stream.gcount() != xmlSize) throw EBoardDocumentError("the document's XML block is cut short");
+
+  TGatherStreamScope gather(stream);
+  std::vector<std::uint8_t> text;
+  zorv::TZorvSysfn::DecompressStream(block, text, kMaxXmlSize);
+  zorv::TZorvXmlFile doc(zorv::TBaseFlavour::Annotation);
+  doc.LoadFromBuffer(text.data(), text.size());
+  platform::XmlNode root = doc.Root();
+  if (!root) throw EBoardDocumentError("the document's XML has no root element");
+  LoadFromXmlNode(root);
+}
+
+}  // namespace boardctrl

@@ -1,0 +1,520 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "base/image_bundle.h"
+#include "base/sys_fn.h"
+#include "boardctrl/testing/test_metas.h"
+#include "document_fixture.h"
+#include "platform/core_testing/file_size_limit.h"
+#include "platform/little_endian.h"
+
+namespace boardctrl {
+
+// A meta whose XML cannot be written: a save that fails half-way.
+class TThrowingMeta : public testing::TTestPathMeta {
+  BOARD_META(TThrowingMeta, testing::TTestPathMeta)
+ public:
+  explicit TThrowingMeta(TContainer* owner) : TTestPathMeta(owner) {}
+  void SaveToXmlNode(platform::XmlNode) override { throw std::runtime_error("cannot write this meta"); }
+};
+ZORV_PUBLISHED(TThrowingMeta)
+BOARD_META_CLASS(TThrowingMeta, testing::TTestPathMetaClass)
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gp = platform::gdiplus;
+using testing::DocumentTest;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::int64_t le64(const std::string& bytes, std::size_t offset) {
+  return platform::LeReader(std::string_view(bytes)).i64(offset);
+}
+
+// A document file around an XML text: header, zlib block, the 8 bytes of an empty bundle.
+std::string fileOf(const std::string& xml) {
+  std::vector<std::uint8_t> packed;
+  zorv::TZorvSysfn::CompressStream(std::vector<std::uint8_t>(xml.begin(), xml.end()), packed);
+  std::vector<std::uint8_t> header;
+  platform::PutLe64(header, packed.size());
+  platform::PutLe64(header, 0);
+  platform::PutLe64(header, 0);
+  return std::string(header.begin(), header.end()) + std::string(packed.begin(), packed.end()) + std::string(8, '\0');
+}
+
+// The inflated XML of a document file.
+std::string xmlOf(const std::string& file) {
+  const std::int64_t size = le64(file, 0);
+  std::vector<std::uint8_t> block(file.begin() + 24, file.begin() + 24 + size), text;
+  zorv::TZorvSysfn::DecompressStream(block, text);
+  return {text.begin(), text.end()};
+}
+
+// A 2 x 2 24-bit BMP, byte for byte the same on every machine.
+std::string tinyBmp() {
+  std::vector<std::uint8_t> b;
+  b.push_back('B');
+  b.push_back('M');
+  platform::PutLe32(b, 14 + 40 + 16);
+  platform::PutLe32(b, 0);
+  platform::PutLe32(b, 14 + 40);
+  platform::PutLe32(b, 40);
+  platform::PutLe32(b, 2);
+  platform::PutLe32(b, 2);
+  platform::PutLe16(b, 1);
+  platform::PutLe16(b, 24);
+  for (int i = 0; i < 6; ++i) platform::PutLe32(b, 0);
+  const std::uint8_t pixels[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
+  b.insert(b.end(), pixels, pixels + 16);
+  return {b.begin(), b.end()};
+}
+
+class DocumentFile : public DocumentTest {
+ protected:
+  // Every picture object reachable through published properties that has no fixed GUID yet
+  // gets one, so a saved document is the same bytes on every run.
+  static void FixPictureGUIDs(platform::TObject* object, int& next) {
+    if (!object) return;
+    if (auto* image = dynamic_cast<zorv::TZorvImageEx*>(object); image && image->GetGUID().rfind("{00000000-", 0) != 0)
+      image->SetGUID(Guid(next++));
+    for (const platform::TPropInfo* p : object->ClassType().Properties())
+      if (p->Kind == platform::TTypeKind::tkClass) FixPictureGUIDs(p->Access->GetObj(*object), next);
+    if (auto* list = dynamic_cast<zorv::TXmlObjectList*>(object))
+      for (int i = 0; i < list->Count(); ++i) FixPictureGUIDs(list->GetItems(i), next);
+    if (auto* container = dynamic_cast<TContainer*>(object)) FixPictureGUIDs(container->Meta(), next);
+  }
+  std::string StableBytes() {
+    int next = 1000;
+    FixPictureGUIDs(Doc().PageList(), next);
+    return FileBytes();
+  }
+  static fs::path Fixture(const std::string& name) { return fs::path(CT_DOCUMENT_FIXTURES) / name; }
+  // The saved bytes equal the golden file (written anew when CT_WRITE_GOLDEN is set); the
+  // inflated XML is compared as text first, so a change of zlib shows as such.
+  void ExpectGolden(const std::string& bytes, const std::string& name) {
+    if (std::getenv("CT_WRITE_GOLDEN")) writeFile(Fixture(name), bytes);
+    const std::string golden = readFile(Fixture(name));
+    ASSERT_FALSE(golden.empty()) << "missing fixture " << name;
+    EXPECT_EQ(xmlOf(bytes), xmlOf(golden));
+    EXPECT_EQ(bytes, golden);
+  }
+  // A picture meta showing the tiny BMP under the picture GUID.
+  TContainer& Picture(float x, float y, const std::string& guid) {
+    zorv::TZorvImageEx& picture = *DesignData().InsertTemplate()->Picture();
+    picture.SetFileExt(".BMP");
+    picture.LoadFromFileBytes(tinyBmp());
+    DesignData().InsertTemplate()->MetaClass = &TImageMeta::MetaClassInfo();
+    TContainer& made = Add("TImageMeta", {{x, y}});
+    auto& meta = dynamic_cast<TImageMeta&>(*made.Meta());
+    meta.Image()->SetGUID(guid);
+    return made;
+  }
+  static std::string Guid(int n) {
+    char text[48];
+    std::snprintf(text, sizeof text, "{00000000-0000-0000-0000-%012d}", n);
+    return text;
+  }
+};
+
+TEST_F(DocumentFile, ANewDocumentIsItsHeaderXmlAndTheUncountedEmptyBundle) {
+  Doc().PageList()->GetPage(0)->GUID = Guid(1);
+  const std::string bytes = StableBytes();
+  ExpectGolden(bytes, "new_document.rvg");
+  const std::int64_t xmlSize = le64(bytes, 0);
+  EXPECT_EQ(le64(bytes, 8), 0);
+  EXPECT_EQ(le64(bytes, 16), 0);
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(24 + xmlSize + 8));
+  EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string(8, '\0'));
+  const std::string xml = xmlOf(bytes);
+  EXPECT_NE(xml.find("<TRuvoGraphic FileMode=\"fmeEditMode\" PageIndex=\"0\">"), std::string::npos) << xml;
+
+  std::istringstream in(bytes);
+  TRuvoGraphic back;
+  back.LoadFromStream(in);
+  EXPECT_EQ(static_cast<std::int64_t>(in.tellg()), 24 + xmlSize) << "left before the empty bundle's length";
+  EXPECT_EQ(back.GetPageCount(), 1);
+  EXPECT_EQ(back.PageList()->GetPage(0)->GUID, Guid(1));
+}
+
+TEST_F(DocumentFile, APictureUsedTwiceIsStoredOnce) {
+  Conts().Add(new TContainer());  // an empty group keeps its place too
+  Conts().GetCont(0)->Prop()->GUID = Guid(10);
+  Picture(10, 10, Guid(100)).Prop()->GUID = Guid(11);
+  {
+    TNoUndoScope noUndo(Doc());
+    Doc().AddPage();
+  }
+  Picture(30, 30, Guid(100)).Prop()->GUID = Guid(12);
+  Doc().PageList()->GetPage(0)->GUID = Guid(1);
+  Doc().PageList()->GetPage(1)->GUID = Guid(2);
+  const std::string bytes = StableBytes();
+  ExpectGolden(bytes, "two_pages_one_picture.rvg");
+
+  const std::int64_t xmlSize = le64(bytes, 0), bundleSize = le64(bytes, 8);
+  EXPECT_EQ(bytes.size(), static_cast<std::size_t>(24 + xmlSize + bundleSize));
+  std::istringstream bundle(bytes);
+  bundle.seekg(24 + xmlSize);
+  zorv::TImageBundleReader reader(bundle);
+  zorv::TImageBundleEntry entry;
+  ASSERT_TRUE(reader.Next(entry));
+  EXPECT_EQ(entry.GUID, Guid(100));
+  const std::string kept = reader.ReadData();
+  EXPECT_FALSE(reader.Next(entry)) << "one entry for the two pictures";
+
+  std::istringstream in(bytes);
+  TRuvoGraphic back;
+  back.LoadFromStream(in);
+  ASSERT_EQ(back.GetPageCount(), 2);
+  EXPECT_EQ(back.GetPageIndex(), 1);
+  for (int p = 0; p < 2; ++p) {
+    const TContainerList& conts = *back.PageList()->GetPage(p)->Conts();
+    auto& meta = dynamic_cast<TImageMeta&>(*conts.GetCont(conts.Count() - 1)->Meta());
+    EXPECT_EQ(meta.Image()->GetWidth(), 2) << "page " << p;
+    EXPECT_EQ(meta.Image()->GetBytes().size(), kept.size());
+  }
+}
+
+TEST_F(DocumentFile, ADocumentIsReadFromItsOwnStartInsideALongerStream) {
+  Box(10, 10);
+  const std::string bytes = FileBytes();
+  std::istringstream in("prefix" + bytes + "suffix");
+  in.seekg(6);
+  TRuvoGraphic back;
+  back.LoadFromStream(in);
+  EXPECT_EQ(back.CurrentConts()->Count(), 1);
+  EXPECT_EQ(static_cast<std::int64_t>(in.tellg()), 6 + 24 + le64(bytes, 0));
+
+  // Saved after other bytes, the header still counts from the document's own start.
+  std::stringstream out;
+  out << "prefix";
+  Doc().SaveToStream(out);
+  EXPECT_EQ(static_cast<std::int64_t>(out.tellp()), 6 + 24 + le64(bytes, 0));
+  EXPECT_EQ(out.str().substr(6), bytes);
+}
+
+TEST_F(DocumentFile, EditModeDropsTheChainAndPlayModeKeepsIt) {
+  TContainer& box = Box(10, 10);
+  Select({&box});
+  Doc().AddPage();
+  Doc().SetPageIndex(0);
+  ASSERT_EQ(Doc().ReUndoChain()->Count(), 2);
+  const std::string editBytes = FileBytes();
+  EXPECT_EQ(xmlOf(editBytes).find("TReUndoChain"), std::string::npos);
+
+  Doc().FileMode = annotation::fmePlayMode;
+  Doc().ReUndoChain()->Undo();
+  const std::string playBytes = FileBytes();
+
+  TRuvoGraphic back;
+  {
+    TNoUndoScope noUndo(back);
+    back.AddPage();
+  }
+  back.SetPageIndex(0);  // a history of its own
+  ASSERT_EQ(back.ReUndoChain()->Count(), 1);
+  std::istringstream editIn(editBytes);
+  back.LoadFromStream(editIn);
+  EXPECT_EQ(back.ReUndoChain()->Count(), 0) << "an edit-mode document keeps no history";
+  EXPECT_EQ(back.ReUndoChain()->Position, -1);
+
+  std::istringstream playIn(playBytes);
+  back.LoadFromStream(playIn);
+  EXPECT_EQ(back.FileMode, annotation::fmePlayMode);
+  EXPECT_EQ(back.ReUndoChain()->Count(), 2);
+  EXPECT_EQ(back.ReUndoChain()->Position, 0);
+  EXPECT_EQ(back.ReUndoChain()->Document(), &back);
+}
+
+// A play-mode document holding a record of every class saves, loads and saves again to the
+// same bytes, and its records hold the loaded containers.
+TEST_F(DocumentFile, APlayModeDocumentWithEveryRecordClassResavesByteIdentical) {
+  Doc().FileMode = annotation::fmePlayMode;
+  TReUndoChain& chain = *Doc().ReUndoChain();
+  TContainer& a = Box(10, 10);
+  TContainer& b = Box(40, 10);
+  Select({&a});
+  const auto add = [&](auto record) {
+    record->StoreSelsBefore();
+    record->StoreSelsAfter();
+    return chain.Add(std::move(record));
+  };
+  add(std::make_unique<TPageReUndoSwitch>(&chain))->NewPage = 1;
+  auto* inserted = add(std::make_unique<TPageReUndoInsert>(&chain));
+  inserted->SetPage(new TRuvoPage(), true);
+  inserted->Page()->GUID = Guid(7);
+  add(std::make_unique<TPageReUndoDelete>(&chain))->SetPage(new TRuvoPage(), true);
+  add(std::make_unique<TPageReUndoExchange>(&chain))->ToIndex = 1;
+  add(std::make_unique<TPageReUndoMove>(&chain))->NewIndex = 1;
+  auto* prop = add(std::make_unique<TPageReUndoProp>(&chain));
+  prop->PageIndexList()->Add(std::make_unique<zorv::TIntObj>(0));
+  prop->OldPagePropList()->Add(std::make_unique<TRuvoPageProp>());
+  prop->NewPagePropList()->Add(std::make_unique<TRuvoPageProp>());
+  auto* added = add(std::make_unique<TContReUndoAdd>(&chain));
+  NameCont(*added->Conts(), &a);
+  auto* deleted = add(std::make_unique<TContReUndoDelete>(&chain));
+  deleted->Conts()->Add(std::make_unique<TContainer>());
+  deleted->Indexes()->Add(std::make_unique<zorv::TIntObj>(2));
+  const std::string deletedGUID = deleted->Conts()->GetCont(0)->Prop()->GUID;
+  auto* offset = add(std::make_unique<TContReUndoOffset>(&chain));
+  offset->OffsetX = 1.5f;
+  NameCont(*offset->Conts(), &a);
+  NameCont(*offset->Conts(), &b);
+  auto* rotate = add(std::make_unique<TContReUndoRotate>(&chain));
+  rotate->RotateCenter = {3.25f, -4};
+  rotate->DiffRadian = 0.5f;
+  NameCont(*rotate->Conts(), &b);
+  auto* zoom = add(std::make_unique<TContReUndoZoom>(&chain));
+  zoom->RefLine1()->SetPointsF({0, 0}, {10, 0});
+  zoom->RefLine2()->SetPointsF({1, 2}, {1, 12});
+  zoom->ZoomedRate = 2;
+  NameCont(*zoom->Conts(), &a);
+  auto* resize = add(std::make_unique<TContReUndoResize>(&chain));
+  resize->SetCont(&a);
+  resize->OldSize = {20, 20};
+  resize->NewSize = {30, 25};
+  auto* layer = add(std::make_unique<TContReUndoLayer>(&chain));
+  layer->SetCont(&b);
+  layer->NewZOrder = 1;
+  auto* group = add(std::make_unique<TContReUndoGroup>(&chain));
+  group->SetRoot(new TContainer(), true);
+  group->SetSourceGUIDs({a.Prop()->GUID, b.Prop()->GUID});
+  group->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(0));
+  auto* ungroup = add(std::make_unique<TContReUndoUngroup>(&chain));
+  ungroup->SetRoot(&b, false);
+  ungroup->RootContIndex = 1;
+  add(std::make_unique<TContReUndoLock>(&chain))->SetSourceGUIDs({a.Prop()->GUID});
+  add(std::make_unique<TContReUndoUnlock>(&chain))->SetSourceGUIDs({a.Prop()->GUID, b.Prop()->GUID});
+  add(std::make_unique<TContReUndoAlign>(&chain))->OldRectList()->Add(std::make_unique<zorv::TZorvRectF>(gp::RectF{1, 2, 3, 4}));
+  add(std::make_unique<TContReUndoPerspective>(&chain));
+  add(std::make_unique<TContReUndoUnperspective>(&chain))->SetSourceGUIDs({b.Prop()->GUID});
+  add(std::make_unique<TContReUndoAll>(&chain))->NewContList()->Add(a.Clone());
+  // A group record that owns its group, offered to the records before it.
+  auto* byGroup = add(std::make_unique<TContReUndoOffset>(&chain));
+  NameCont(*byGroup->Conts(), group->Root());
+  chain.Position = 5;
+  ASSERT_EQ(chain.Count(), 22);
+
+  const std::string bytes = FileBytes();
+  if (std::getenv("CT_WRITE_GOLDEN")) writeFile(Fixture("play_mode_records.rvg"), bytes);  // a fuzz seed
+  std::istringstream in(bytes);
+  TRuvoGraphic back;
+  back.LoadFromStream(in);
+  std::stringstream again;
+  back.SaveToStream(again);
+  EXPECT_EQ(xmlOf(again.str()), xmlOf(bytes));
+  EXPECT_EQ(again.str(), bytes);
+
+  TReUndoChain& loaded = *back.ReUndoChain();
+  ASSERT_EQ(loaded.Count(), 22);
+  EXPECT_EQ(loaded.Position, 5);
+  const TContainerList& conts = *back.CurrentConts();
+  const auto* offsetBack = dynamic_cast<TContReUndoOffset*>(loaded.GetRecord(8));
+  ASSERT_NE(offsetBack, nullptr);
+  ASSERT_EQ(offsetBack->Conts()->Count(), 2);
+  EXPECT_EQ(offsetBack->Conts()->GetCont(0), conts.GetCont(0)) << "records point at the loaded containers";
+  EXPECT_EQ(offsetBack->Conts()->GetCont(1), conts.GetCont(1));
+  EXPECT_EQ(dynamic_cast<TContReUndoResize*>(loaded.GetRecord(11))->Cont(), conts.GetCont(0));
+  EXPECT_EQ(dynamic_cast<TContReUndoUngroup*>(loaded.GetRecord(14))->Root(), conts.GetCont(1));
+  const auto* groupBack = dynamic_cast<TContReUndoGroup*>(loaded.GetRecord(13));
+  EXPECT_TRUE(groupBack->OwnsRootObject);
+  EXPECT_EQ(dynamic_cast<TContReUndoOffset*>(loaded.GetRecord(21))->Conts()->GetCont(0), groupBack->Root());
+  const auto* deletedBack = dynamic_cast<TContReUndoDelete*>(loaded.GetRecord(7));
+  EXPECT_TRUE(deletedBack->OwnsObjects());
+  EXPECT_EQ(deletedBack->Conts()->GetCont(0)->Prop()->GUID, deletedGUID);
+  EXPECT_EQ(dynamic_cast<TPageReUndoInsert*>(loaded.GetRecord(1))->Page()->GUID, Guid(7));
+
+  const std::string xml = xmlOf(bytes);
+  for (const char* element : {"<ObjectsGUID GUID1=", "<RotateCenter X=\"3.25\" Y=\"-4\"", "<RefLine2 X=\"1\" Y=\"2\" X2=\"1\" Y2=\"12\"",
+                              "<xaOldSize X=\"20\" Y=\"20\"", "<NewZOrder>1</NewZOrder>", "<GroupCont", "OwnsObjects=\"-1\"",
+                              "<TContainerList"})
+    EXPECT_NE(xml.find(element), std::string::npos) << element;
+}
+
+TEST_F(DocumentFile, AGroupUndoneSurvivesAPlayModeRoundTripAndIsRedone) {
+  Doc().FileMode = annotation::fmePlayMode;
+  TContainer& a = Box(10, 10);
+  TContainer& b = Box(40, 10);
+  TReUndoChain& chain = *Doc().ReUndoChain();
+  auto* group = chain.Add(std::make_unique<TContReUndoGroup>(&chain));
+  group->SetSourceGUIDs({a.Prop()->GUID, b.Prop()->GUID});
+  group->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(0));
+  group->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(1));
+  auto* root = new TContainer();
+  for (TContainer* child : {&a, &b}) root->ChildConts()->Add(Conts().Extract(child));
+  Conts().Add(root);
+  root->EnsureBounds();
+  group->SetRoot(root, false);
+  const std::string grouped = Snap().pages;
+  chain.Undo();
+  ASSERT_EQ(Conts().Count(), 2);
+
+  std::istringstream in(FileBytes());
+  TRuvoGraphic back;
+  back.LoadFromStream(in);
+  EXPECT_EQ(back.ReUndoChain()->Position, -1);
+  auto* loaded = dynamic_cast<TContReUndoGroup*>(back.ReUndoChain()->GetRecord(0));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_TRUE(loaded->OwnsRootObject);
+  loaded->Redo();
+  ASSERT_EQ(back.CurrentConts()->Count(), 1);
+  EXPECT_EQ(back.CurrentConts()->GetCont(0), loaded->Root());
+  EXPECT_EQ(back.PageList()->SaveToString(zorv::TBaseFlavour::Annotation), grouped);
+}
+
+// Damaged files: each fails (the open document as it was, the stream after the document or
+// at its end) or is read with its values clamped.
+TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
+  const std::string good = fileOf(
+      "<TRuvoGraphic FileMode=\"fmeEditMode\" PageIndex=\"1\"><PageList><Items><TRuvoPage/><TRuvoPage/></Items>"
+      "</PageList></TRuvoGraphic>");
+  const auto header = [](std::int64_t xml, std::int64_t bundle) {
+    std::vector<std::uint8_t> h;
+    platform::PutLe64(h, static_cast<std::uint64_t>(xml));
+    platform::PutLe64(h, static_cast<std::uint64_t>(bundle));
+    platform::PutLe64(h, 0);
+    return std::string(h.begin(), h.end());
+  };
+  const std::string body = good.substr(24);
+  const std::int64_t xmlSize = le64(good, 0);
+  const auto play = [](const std::string& chain) {
+    return fileOf("<TRuvoGraphic FileMode=\"fmePlayMode\" PageIndex=\"0\"><PageList><Items><TRuvoPage/></Items></PageList>" +
+                  chain + "</TRuvoGraphic>");
+  };
+  std::string damaged = good;
+  damaged[24 + 5] = static_cast<char>(damaged[24 + 5] ^ 0x5A);
+  damaged[24 + 6] = static_cast<char>(damaged[24 + 6] ^ 0x5A);
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int pages;             // -1: the load fails
+    int index = 0;         // the current page after a load
+    std::int64_t end = -1;  // where a failure leaves the stream; -1: its end
+    bool undoFails = false;  // the loaded chain's Undo does not fit the document
+  } rows[] = {
+      {"truncated header", good.substr(0, 20), -1},
+      {"negative XML size", header(-1, 0) + body, -1},
+      {"oversized XML size", header(xmlSize + 100, 0) + body, -1},
+      {"negative bundle size", header(xmlSize, -8) + body, -1},
+      {"oversized bundle size", header(xmlSize, 9) + body, -1},
+      {"XML size beyond 64-bit sums", header(INT64_MAX, INT64_MAX) + body, -1},
+      {"XML size 0", header(0, 0) + body, -1, 0, 24},
+      {"damaged zlib", damaged, -1, 0, 24 + xmlSize},
+      {"truncated zlib", header(xmlSize - 6, 0) + body.substr(0, static_cast<std::size_t>(xmlSize - 6)), -1, 0,
+       24 + xmlSize - 6},
+      {"invalid XML", fileOf("<TRuvoGraphic FileMode=\"fmeEditMode\""), -1, 0, -2},
+      {"missing PageIndex", fileOf("<TRuvoGraphic><PageList><Items><TRuvoPage/></Items></PageList></TRuvoGraphic>"), -1, 0, -2},
+      {"non-numeric PageIndex", fileOf("<TRuvoGraphic PageIndex=\"one\"/>"), -1, 0, -2},
+      {"negative PageIndex", fileOf("<TRuvoGraphic PageIndex=\"-4\"><PageList><Items><TRuvoPage/><TRuvoPage/></Items></PageList></TRuvoGraphic>"), 2, 0},
+      {"PageIndex 9 of 2", fileOf("<TRuvoGraphic PageIndex=\"9\"><PageList><Items><TRuvoPage/><TRuvoPage/></Items></PageList></TRuvoGraphic>"), 2, 1},
+      {"empty Items", fileOf("<TRuvoGraphic PageIndex=\"0\"><PageList><Items/></PageList></TRuvoGraphic>"), 1, 0},
+      {"unknown record class", play("<TReUndoChain Position=\"0\"><Items><TNoSuchReUndo/></Items></TReUndoChain>"), -1, 0, -2},
+      {"play mode without its chain", play(""), -1, 0, -2},
+      {"Position 7 of 5",
+       play("<TReUndoChain Position=\"7\"><Items><TContReUndoLock/><TContReUndoLock/><TContReUndoLock/>"
+            "<TContReUndoLock/><TContReUndoLock/></Items></TReUndoChain>"),
+       1, 0},
+      {"record indexes out of range",
+       play("<TReUndoChain Position=\"1\"><Items><TPageReUndoSwitch OldPage=\"9\"/><TContReUndoLayer ObjectsGUID=\"x\">"
+            "<OldZOrder>-5</OldZOrder><NewZOrder>40</NewZOrder></TContReUndoLayer></Items></TReUndoChain>"),
+       1, 0, -1, true},
+      {"ZoomedRate 0",
+       play("<TReUndoChain Position=\"0\"><Items><TContReUndoZoom ZoomedRate=\"0\"/></Items></TReUndoChain>"), 1, 0, -1,
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    Box(10, 10);
+    Select({Conts().GetCont(0)});
+    {
+      TNoUndoScope noUndo(Doc());
+      Doc().AddPage();
+    }
+    Doc().ReUndoChain()->Add(std::make_unique<TContReUndoLock>(Doc().ReUndoChain()));
+    const std::string before = Xml();
+    const int records = Doc().ReUndoChain()->Count();
+    TakeChanges();
+    std::istringstream in(row.bytes);
+    if (row.pages < 0) {
+      EXPECT_ANY_THROW(Doc().LoadFromStream(in));
+      EXPECT_EQ(Xml(), before);
+      EXPECT_EQ(Doc().ReUndoChain()->Count(), records);
+      EXPECT_TRUE(TakeChanges().empty());
+      const std::int64_t expected = row.end == -1   ? static_cast<std::int64_t>(row.bytes.size())
+                                    : row.end == -2 ? le64(row.bytes, 0) + 24
+                                                    : row.end;
+      in.clear();
+      EXPECT_EQ(static_cast<std::int64_t>(in.tellg()), expected);
+      continue;
+    }
+    Doc().LoadFromStream(in);
+    EXPECT_EQ(Doc().GetPageCount(), row.pages);
+    EXPECT_EQ(Doc().GetPageIndex(), row.index);
+    EXPECT_EQ(TakeChanges(), (std::vector<Change>{{gcfPages, -1}}));
+    EXPECT_EQ(Doc().Selection().Count(), 0);
+    TReUndoChain& chain = *Doc().ReUndoChain();
+    EXPECT_GE(chain.Position, -1);
+    EXPECT_LT(chain.Position, chain.Count());
+    if (row.undoFails) {
+      const std::string loaded = Xml();
+      EXPECT_THROW(chain.Undo(), platform::AssertionFailed) << "its values do not fit the document";
+      EXPECT_EQ(Xml(), loaded);
+    }
+  }
+}
+
+TEST_F(DocumentFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "document_save" / "nested";
+  fs::remove_all(folder.parent_path());
+  const fs::path file = folder / "lesson.rvg";
+  Box(10, 10);
+  Doc().SaveToFile(file.string());  // the folder is made
+  const std::string old = readFile(file);
+  ASSERT_FALSE(old.empty());
+  TRuvoGraphic loaded;
+  loaded.LoadFromFile(file.string());
+  EXPECT_EQ(loaded.CurrentConts()->Count(), 1);
+
+  // A meta whose writer throws.
+  auto* broken = new TContainer();
+  broken->SetMetaClass(TThrowingMeta::MetaClassInfo());
+  Conts().Add(broken);
+  EXPECT_THROW(Doc().SaveToFile(file.string()), std::runtime_error);
+  EXPECT_EQ(readFile(file), old);
+  Conts().Delete(Conts().IndexOf(broken));
+
+  // A disk that fills up half-way.
+  for (int i = 0; i < 40; ++i) Add("TNormalPenMeta", {{float(i), 0}, {float(i), 300}, {float(i) + 200, 10}});
+  {
+    platform::testing::ScopedFileSizeLimit full(static_cast<rlim_t>(old.size()));
+    EXPECT_ANY_THROW(Doc().SaveToFile(file.string()));
+  }
+  EXPECT_EQ(readFile(file), old);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
+  EXPECT_EQ(files, 1) << "no temporary file is left";
+
+  // A header that says the XML block is empty fails; the header of a failed write stays 0.
+  std::stringstream out;
+  Conts().Add(new TContainer());
+  Conts().Last()->SetMetaClass(TThrowingMeta::MetaClassInfo());
+  EXPECT_THROW(Doc().SaveToStream(out), std::runtime_error);
+  EXPECT_EQ(le64(out.str(), 0), 0);
+  EXPECT_EQ(le64(out.str(), 8), 0);
+}
+
+}  // namespace
+}  // namespace boardctrl

@@ -1,0 +1,96 @@
+#pragma once
+// The fixture of the document tests: the board harness with its design-data events answered
+// from the document's current page (as the canvas sets them), the pens and erasers
+// registered, and time on a virtual clock so records carry the tick counts a test chooses.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "boardctrl/document/cont_reundo.h"
+#include "boardctrl/document/page_reundo.h"
+#include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/image_meta.h"
+#include "boardctrl/model/pen_metas.h"
+#include "boardctrl/testing/board_harness.h"
+#include "platform/virtual_clock.h"
+
+namespace boardctrl::testing {
+
+class DocumentTest : public BoardTest {
+ public:
+  DocumentTest() : clockScope_(clock_) {
+    RegisterEraserMetas();
+    RegisterPenMetas();
+    RegisterImageMetas();
+    doc_ = std::make_unique<TRuvoGraphic>();
+    TRuvoDesignDataList& list = GetDesignDataList();
+    list.OnFindCont = [this](platform::TObject*, const std::string& guid) { return Doc().CurrentConts()->FindByGUID(guid); };
+    list.OnFindLinkPoint = [this](platform::TObject*, const std::string& guid) {
+      return Doc().CurrentConts()->FindLinkPointByGUID(guid);
+    };
+    doc_->OnChange = [this](platform::TObject*, std::uint16_t flags, int page) { changes_.push_back({flags, page}); };
+  }
+  ~DocumentTest() override {
+    GetDesignDataList().OnFindCont = nullptr;
+    GetDesignDataList().OnFindLinkPoint = nullptr;
+    doc_.reset();
+  }
+
+  TRuvoGraphic& Doc() { return *doc_; }
+  TContainerList& Conts() { return *doc_->CurrentConts(); }
+  platform::VirtualClock& Clock() { return clock_; }
+
+  // A container made as the harness makes it, moved onto the document's current page.
+  TContainer& Add(std::string_view className, std::initializer_list<platform::gdiplus::PointF> points) {
+    TContainer& made = Create(className, points);
+    Page().Extract(&made);
+    Conts().Add(&made);
+    return made;
+  }
+  TContainer& Box(float x, float y, float size = 20) { return Add("TTestPathMeta", {{x, y}, {x + size, y + size}}); }
+
+  // The change notices raised since the last call.
+  struct Change {
+    std::uint16_t flags;
+    int page;
+    bool operator==(const Change&) const = default;
+  };
+  std::vector<Change> TakeChanges() { return std::exchange(changes_, {}); }
+
+  // What an edit changes: every page's XML, the current index and the selection's GUIDs.
+  struct Snapshot {
+    std::string pages;
+    int index = 0;
+    std::vector<std::string> selection;
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot Snap() {
+    return {doc_->PageList()->SaveToString(zorv::TBaseFlavour::Annotation), doc_->GetPageIndex(),
+            doc_->Selection().GetGUIDs()};
+  }
+  // The document's XML (FileMode, PageIndex, pages, the chain in play mode).
+  std::string Xml() { return doc_->SaveToString(zorv::TBaseFlavour::Annotation); }
+  std::string FileBytes() {
+    std::stringstream out;
+    doc_->SaveToStream(out);
+    return std::move(out).str();
+  }
+  void Select(std::initializer_list<TContainer*> containers) {
+    TSelectContList& selection = doc_->Selection();
+    selection.Clear();
+    for (TContainer* c : containers) selection.AddCont(c);
+    selection.UpdateFrame(TFrameRotation::Reset);
+  }
+
+ private:
+  platform::VirtualClock clock_;
+  platform::ScopedClock clockScope_;
+  std::unique_ptr<TRuvoGraphic> doc_;
+  std::vector<Change> changes_;
+};
+
+}  // namespace boardctrl::testing

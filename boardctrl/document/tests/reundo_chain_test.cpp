@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "base/convert_error.h"
+#include "document_fixture.h"
+
+namespace boardctrl {
+namespace {
+
+using testing::DocumentTest;
+
+// A record that counts its undos and its end; Undo fails when told to.
+class TCountingReUndo : public TBaseReUndo {
+ public:
+  TCountingReUndo(TReUndoChain* chain, int* undone, int* freed) : TBaseReUndo(chain), undone_(undone), freed_(freed) {}
+  ~TCountingReUndo() override { ++*freed_; }
+  bool Fail = false;
+  void Undo() override {
+    ZORV_ASSERT(!Fail, "refused");
+    ++*undone_;
+  }
+  void Redo() override {}
+
+ private:
+  int* undone_;
+  int* freed_;
+};
+
+class ReUndoChain : public DocumentTest {
+ protected:
+  TReUndoChain& Chain() { return *Doc().ReUndoChain(); }
+  TCountingReUndo* AddCounting() {
+    return Chain().Add(std::make_unique<TCountingReUndo>(&Chain(), &undone_, &freed_));
+  }
+  int undone_ = 0, freed_ = 0;
+};
+
+TEST_F(ReUndoChain, UndoStepsBackAndAnAddDropsWhatWasUndone) {
+  Chain().Undo();  // empty: nothing
+  EXPECT_EQ(Chain().Position, -1);
+  EXPECT_FALSE(Chain().CanUndo());
+  for (int i = 0; i < 4; ++i) AddCounting();
+  EXPECT_EQ(Chain().Position, 3);
+  Chain().Undo();
+  Chain().Undo();
+  EXPECT_EQ(undone_, 2);
+  EXPECT_EQ(Chain().Position, 1);
+  EXPECT_EQ(Chain().Count(), 4) << "undone records stay for a redo";
+  TCountingReUndo* added = AddCounting();
+  EXPECT_EQ(freed_, 2);
+  EXPECT_EQ(Chain().Count(), 3);
+  EXPECT_EQ(Chain().Position, 2);
+  EXPECT_EQ(Chain().Current(), added);
+  Chain().Undo();
+  Chain().Undo();
+  Chain().Undo();
+  Chain().Undo();  // at -1: nothing
+  EXPECT_EQ(undone_, 5);
+  EXPECT_EQ(Chain().Position, -1);
+  EXPECT_EQ(Chain().Current(), nullptr);
+  Chain().Clear();
+  EXPECT_EQ(freed_, 5);
+}
+
+TEST_F(ReUndoChain, ARecordThatFailsLeavesPositionWhereItWas) {
+  AddCounting();
+  AddCounting()->Fail = true;
+  EXPECT_THROW(Chain().Undo(), platform::AssertionFailed);
+  EXPECT_EQ(Chain().Position, 1);
+  EXPECT_TRUE(Chain().Lock().try_lock()) << "the lock is left on failure";
+  Chain().Lock().unlock();
+}
+
+TEST_F(ReUndoChain, TheRegistryHoldsTheTwentyOneClassesFoundIgnoringCase) {
+  TReUndoClassList& list = GetReUndoClassList();
+  ASSERT_EQ(list.Count(), 21);
+  EXPECT_EQ(list.Item(0).Name, "TPageReUndoInsert");
+  EXPECT_EQ(list.Item(20).Name, "TContReUndoAll");
+  const TReUndoClass* add = list.FindClass("tcontreundoadd");
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->Name, "TContReUndoAdd");
+  EXPECT_EQ(list.FindClass("TContReUndo"), nullptr) << "bases are not records of a file";
+  list.Register("TCONTREUNDOADD", add->Create);
+  EXPECT_EQ(list.Count(), 21);
+  for (int i = 0; i < list.Count(); ++i) {
+    std::unique_ptr<TBaseReUndo> made = list.Item(i).Create(&Chain());
+    EXPECT_EQ(made->ClassName(), list.Item(i).Name) << "the element name is the class name";
+  }
+}
+
+TEST_F(ReUndoChain, PositionAndDoTimeSurviveSaveAndLoad) {
+  Clock().advance((std::int64_t{1} << 31) + 5 - Clock().monotonicMs());
+  for (int i = 0; i < 5; ++i) Chain().Add(std::make_unique<TContReUndoLock>(&Chain()));
+  Chain().Position = 2;
+  const std::string xml = Chain().SaveToString(zorv::TBaseFlavour::Annotation);
+  EXPECT_NE(xml.find("DoTime=\"-2147483643\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("Position=\"2\""), std::string::npos);
+
+  TReUndoChain back(&Doc());
+  back.LoadFromString(xml);
+  EXPECT_EQ(back.Count(), 5);
+  EXPECT_EQ(back.Position, 2);
+  EXPECT_EQ(back.GetRecord(4)->DoTime, 2147483653u);
+  EXPECT_EQ(back.SaveToString(zorv::TBaseFlavour::Annotation), xml);
+}
+
+TEST_F(ReUndoChain, LoadingChecksClassesAndClampsPosition) {
+  struct Row {
+    const char* items;
+    const char* position;  // nullptr: no attribute
+    int expected;          // -2: the load fails
+  } rows[] = {
+      {"<TContReUndoLock/><TContReUndoLock/><TContReUndoLock/><TContReUndoLock/><TContReUndoLock/>", "7", 4},
+      {"<TContReUndoLock/><TContReUndoLock/>", "-3", -1},
+      {"<TContReUndoLock/>", "0", 0},
+      {"", "5", -1},
+      {"<TContReUndoLock/>", nullptr, -2},
+      {"<TContReUndoLock/>", "two", -2},
+      {"<TContReUndoLock/><TNoSuchReUndo/>", "0", -2},
+      {"<TRuvoPage/>", "0", -2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.items);
+    std::string xml = "<TReUndoChain";
+    if (row.position) xml += std::string(" Position=\"") + row.position + "\"";
+    xml += std::string("><Items>") + row.items + "</Items></TReUndoChain>";
+    TReUndoChain chain(&Doc());
+    if (row.expected == -2) {
+      EXPECT_THROW(chain.LoadFromString(xml), zorv::EConvertError);
+    } else {
+      chain.LoadFromString(xml);
+      EXPECT_EQ(chain.Position, row.expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace boardctrl

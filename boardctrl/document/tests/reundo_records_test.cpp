@@ -1,0 +1,474 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "document_fixture.h"
+
+namespace boardctrl {
+namespace {
+
+namespace gp = platform::gdiplus;
+using testing::DocumentTest;
+
+class ReUndoRecords : public DocumentTest {
+ public:
+  TReUndoChain& Chain() { return *Doc().ReUndoChain(); }
+  // A record added as the document's operations add them: before the edit, with SelsBefore.
+  template <class R>
+  R* Record() {
+    R* record = Chain().Add(std::make_unique<R>(&Chain()));
+    record->StoreSelsBefore();
+    return record;
+  }
+  void AddPages(int count) {
+    TNoUndoScope noUndo(Doc());
+    for (int i = 0; i < count; ++i) Doc().AddPage();
+    Doc().SetPageIndex(0);
+  }
+  static std::vector<std::string> GUIDs(std::initializer_list<TContainer*> containers) {
+    std::vector<std::string> guids;
+    for (TContainer* c : containers) guids.push_back(c->Prop()->GUID);
+    return guids;
+  }
+};
+
+// Every record class: an edit made as the document makes it, then undone and redone; the
+// pages, the current index and the selection must come back exactly each way.
+TEST_F(ReUndoRecords, EveryClassUndoesAndRedoesItsEdit) {
+  using Edit = std::function<void(ReUndoRecords&, Snapshot&)>;
+  struct Row {
+    const char* name;
+    Edit edit;  // builds the document, fills `before`, makes the edit and its record
+  } rows[] = {
+      {"TPageReUndoSwitch",
+       [](ReUndoRecords& t, Snapshot& before) {
+         t.AddPages(1);
+         t.Select({&t.Box(10, 10)});
+         before = t.Snap();
+         t.Doc().SetPageIndex(1);
+       }},
+      {"TPageReUndoInsert",
+       [](ReUndoRecords& t, Snapshot& before) {
+         t.Select({&t.Box(10, 10)});
+         before = t.Snap();
+         t.Doc().AddPage();
+       }},
+      {"TPageReUndoDelete",
+       [](ReUndoRecords& t, Snapshot& before) {
+         t.AddPages(2);
+         {
+           TNoUndoScope noUndo(t.Doc());
+           t.Doc().SetPageIndex(1);  // the page deleted is the one shown
+         }
+         before = t.Snap();
+         auto* r = t.Record<TPageReUndoDelete>();
+         r->PageIndex = 1;
+         TRuvoPage* page = t.Doc().PageList()->GetPage(1);
+         t.Doc().PageList()->Extract(page);
+         r->SetPage(page, true);
+         r->StoreSelsAfter();
+       }},
+      {"TPageReUndoExchange",
+       [](ReUndoRecords& t, Snapshot& before) {
+         t.AddPages(1);
+         t.Doc().PageList()->GetPage(1)->TextData = "second";
+         before = t.Snap();
+         auto* r = t.Record<TPageReUndoExchange>();
+         r->FromIndex = 0;
+         r->ToIndex = 1;
+         t.Doc().PageList()->Exchange(0, 1);
+         TNoUndoScope noUndo(t.Doc());
+         t.Doc().SetPageIndex(1);
+         r->StoreSelsAfter();
+       }},
+      {"TPageReUndoMove",
+       [](ReUndoRecords& t, Snapshot& before) {
+         t.AddPages(2);
+         for (int i = 0; i < 3; ++i) t.Doc().PageList()->GetPage(i)->TextData = std::to_string(i);
+         before = t.Snap();
+         auto* r = t.Record<TPageReUndoMove>();
+         r->OldIndex = 0;
+         r->NewIndex = 2;
+         t.Doc().PageList()->Move(0, 2);
+         TNoUndoScope noUndo(t.Doc());
+         t.Doc().SetPageIndex(2);
+         r->StoreSelsAfter();
+       }},
+      {"TPageReUndoProp",
+       [](ReUndoRecords& t, Snapshot& before) {
+         t.AddPages(1);
+         before = t.Snap();
+         auto* r = t.Record<TPageReUndoProp>();
+         TRuvoPageProp& prop = *t.Doc().PageList()->GetPage(1)->Prop();
+         r->PageIndexList()->Add(std::make_unique<zorv::TIntObj>(1));
+         r->OldPagePropList()->Add(prop.Clone());
+         prop.PageColor = 0xFF336699;
+         r->NewPagePropList()->Add(prop.Clone());
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoAdd",
+       [](ReUndoRecords& t, Snapshot& before) {
+         t.Box(10, 10);
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoAdd>();
+         TContainer& added = t.Box(40, 40);
+         NameCont(*r->Conts(), &added);
+         t.Select({&added});
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoDelete",
+       [](ReUndoRecords& t, Snapshot& before) {
+         std::vector<TContainer*> boxes;
+         for (int i = 0; i < 6; ++i) boxes.push_back(&t.Box(10.0f * i, 10));
+         t.Select({boxes[5], boxes[2], boxes[0]});
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoDelete>();
+         for (int index : {5, 2, 0}) {
+           TContainer* c = t.Conts().GetCont(index);
+           t.Doc().Selection().RemoveCont(c);
+           r->Conts()->Add(t.Conts().Extract(c));
+           r->Indexes()->Add(std::make_unique<zorv::TIntObj>(index));
+         }
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoOffset",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(10, 10);
+         TContainer& b = t.Box(50, 10);
+         t.Select({&a, &b});
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoOffset>();
+         r->OffsetX = 8;
+         r->OffsetY = 4;
+         for (TContainer* c : {&a, &b}) {
+           c->Offset(8, 4);
+           NameCont(*r->Conts(), c);
+         }
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoRotate",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(10, 10);
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoRotate>();
+         r->RotateCenter = {20, 20};
+         r->DiffRadian = static_cast<float>(M_PI / 2);
+         a.Rotate(r->RotateCenter, r->DiffRadian);
+         NameCont(*r->Conts(), &a);
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoZoom",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(16, 16, 32);
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoZoom>();
+         r->RefLine1()->SetPointsF({0, 0}, {64, 0});
+         r->RefLine2()->SetPointsF({0, 0}, {0, 64});
+         r->ZoomedRate = 2;
+         r->ZoomedRate2 = 0.5f;
+         a.ZoomBy(r->RefLine1(), r->RefLine2(), 2, 0.5f, false);
+         NameCont(*r->Conts(), &a);
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoResize",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(16, 16, 32);
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoResize>();
+         r->SetCont(&a);
+         r->OldSize = {a.GetWidth(), a.GetHeight()};
+         r->NewSize = {64, 48};
+         a.SetWidth(64);
+         a.SetHeight(48);
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoLayer",
+       [](ReUndoRecords& t, Snapshot& before) {
+         for (int i = 0; i < 4; ++i) t.Box(10.0f * i, 10);
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoLayer>();
+         r->SetCont(t.Conts().GetCont(0));
+         r->OldZOrder = 0;
+         r->NewZOrder = 3;
+         t.Conts().Move(0, 3);
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoGroup",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(10, 10);
+         t.Box(40, 10);
+         TContainer& c = t.Box(70, 10);
+         t.Select({&a, &c});
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoGroup>();
+         r->SetSourceGUIDs(GUIDs({&a, &c}));
+         r->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(0));
+         r->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(2));
+         auto* root = new TContainer();
+         t.Conts().Add(root);
+         r->SetRoot(root, false);
+         t.Doc().Selection().Clear();
+         for (TContainer* child : {&a, &c}) root->ChildConts()->Add(t.Conts().Extract(child));
+         root->EnsureBounds();
+         t.Select({root});
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoUngroup",
+       [](ReUndoRecords& t, Snapshot& before) {
+         t.Box(10, 10);
+         auto* root = new TContainer();
+         TContainer& a = t.Box(40, 10);
+         TContainer& b = t.Box(70, 10);
+         for (TContainer* child : {&a, &b}) root->ChildConts()->Add(t.Conts().Extract(child));
+         t.Conts().Add(root);
+         root->EnsureBounds();
+         t.Select({root});
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoUngroup>();
+         r->RootContIndex = 1;
+         r->SetSourceGUIDs(GUIDs({&a, &b}));
+         t.Doc().Selection().Clear();
+         r->SetRoot(static_cast<TContainer*>(t.Conts().Extract(root)), true);
+         root->ChildConts()->SetOwnsObjects(false);
+         for (TContainer* child : {&a, &b}) t.Conts().Add(child);
+         root->ChildConts()->Clear();
+         root->ChildConts()->SetOwnsObjects(true);
+         t.Select({&a, &b});
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoLock",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(10, 10);
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoLock>();
+         r->SetSourceGUIDs(GUIDs({&a}));
+         a.Prop()->Locked = true;
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoUnlock",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(10, 10);
+         a.Prop()->Locked = true;
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoUnlock>();
+         r->SetSourceGUIDs(GUIDs({&a}));
+         a.Prop()->Locked = false;
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoPerspective",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(10, 10);
+         TContainer& b = t.Box(40, 10);
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoPerspective>();
+         r->SetSourceGUIDs(GUIDs({&a, &b}));
+         a.Prop()->Perspective = b.Prop()->Perspective = true;
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoUnperspective",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(10, 10);
+         a.Prop()->Perspective = true;
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoUnperspective>();
+         r->SetSourceGUIDs(GUIDs({&a}));
+         a.Prop()->Perspective = false;
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoAlign",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(8, 8, 16);
+         TContainer& b = t.Box(40, 24, 16);
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoAlign>();
+         for (TContainer* c : {&a, &b}) {
+           auto rect = std::make_unique<zorv::TZorvRectF>(gp::RectF{c->GetLeft(), c->GetTop(), c->GetWidth(), c->GetHeight()});
+           rect->SetTagStr(c->Prop()->GUID);
+           r->OldRectList()->Add(std::move(rect));
+         }
+         auto moved = std::make_unique<zorv::TZorvRectF>(gp::RectF{8, 24, b.GetWidth(), b.GetHeight()});
+         moved->SetTagStr(b.Prop()->GUID);
+         b.SetLeft(8);
+         r->NewRectList()->Add(std::move(moved));
+         r->StoreSelsAfter();
+       }},
+      {"TContReUndoAll",
+       [](ReUndoRecords& t, Snapshot& before) {
+         TContainer& a = t.Box(10, 10);
+         t.Select({&a});
+         before = t.Snap();
+         auto* r = t.Record<TContReUndoAll>();
+         r->OldContList()->Add(a.Clone());
+         a.SetAlpha(128);
+         r->NewContList()->Add(a.Clone());
+         r->StoreSelsAfter();
+       }},
+  };
+  ASSERT_EQ(std::size(rows), 21u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    Snapshot before;
+    row.edit(*this, before);
+    ASSERT_GE(Chain().Position, 0);
+    TBaseReUndo* record = Chain().Current();
+    EXPECT_EQ(record->ClassName(), row.name);
+    const int position = Chain().Position;
+    const Snapshot after = Snap();
+    ASSERT_NE(after, before) << "the edit changed something";
+    TakeChanges();
+
+    Chain().Undo();
+    EXPECT_EQ(Chain().Position, position - 1);
+    EXPECT_EQ(Snap(), before);
+    EXPECT_FALSE(TakeChanges().empty()) << "undo notifies";
+    record->Redo();
+    EXPECT_EQ(Snap(), after);
+    EXPECT_FALSE(TakeChanges().empty()) << "redo notifies";
+    // And the same again: a record alternates between its two states.
+    Chain().Position = position;
+    Chain().Undo();
+    EXPECT_EQ(Snap(), before);
+    record->Redo();
+    EXPECT_EQ(Snap(), after);
+  }
+}
+
+TEST_F(ReUndoRecords, AnUndoneAddIsFreedWithItsRecordAndARedoPutsBackTheSameObject) {
+  auto* r = Record<TContReUndoAdd>();
+  TContainer& added = Box(10, 10);
+  NameCont(*r->Conts(), &added);
+  r->StoreSelsAfter();
+  Chain().Undo();
+  EXPECT_EQ(Conts().Count(), 0);
+  EXPECT_TRUE(r->OwnsObjects());
+  r->Redo();
+  ASSERT_EQ(Conts().Count(), 1);
+  EXPECT_EQ(Conts().GetCont(0), &added) << "no copy";
+  Chain().Position = 0;
+  Chain().Undo();
+  Chain().Add(std::make_unique<TContReUndoLock>(&Chain()));  // drops the add record and its box
+  EXPECT_EQ(Chain().Count(), 1);
+}
+
+TEST_F(ReUndoRecords, AStrokeEraserIsUndoneAndRedone) {
+  TRuvoDesignData& data = DesignData();
+  data.CurrentPenData->GetPen()->SetWidth(8);
+  TContainer& stroke = Add("TNormalPenMeta", {{10, 30}, {50, 30}, {90, 30}});
+  TContainer& far = Add("TNormalPenMeta", {{10, 200}, {90, 200}});
+  auto* r = Record<TContReUndoAdd>();
+  TContainer& eraser = Add("TSmallPenEraserMeta", {{50, 5}, {50, 30}, {50, 55}});
+  eraser.Prop()->CanSelect = false;
+  Doc().EraseByPenStroke(dynamic_cast<TBasePenEraserMeta&>(*eraser.Meta()));
+  NameCont(*r->Conts(), &eraser);
+  r->StoreSelsAfter();
+  ASSERT_EQ(Doc().EraseTargets()->Count(), 1);
+  EXPECT_EQ(Doc().EraseTargets()->GetCont(0), &stroke);
+  EXPECT_EQ(stroke.Meta()->ExcludePoints()->Count(), 1);
+  EXPECT_EQ(far.Meta()->ExcludePoints()->Count(), 0);
+
+  Chain().Undo();
+  EXPECT_EQ(stroke.Meta()->ExcludePoints()->Count(), 0);
+  EXPECT_EQ(Conts().Count(), 2);
+  r->Redo();
+  EXPECT_EQ(stroke.Meta()->ExcludePoints()->Count(), 1);
+  EXPECT_EQ(far.Meta()->ExcludePoints()->Count(), 0);
+  EXPECT_EQ(Conts().Count(), 3);
+}
+
+TEST_F(ReUndoRecords, OffsetUndoBindsLineEndsToTheLinkPointsUnderThem) {
+  TContainer& anchor = Box(100, 100);
+  anchor.LinkPoints()->AddPoint({20, 20});
+  TContainer& line = Add("TFreedomLineMeta", {{10, 10}, {20, 20}});
+  auto& meta = dynamic_cast<TBaseLineMeta&>(*line.Meta());
+  auto* r = Record<TContReUndoOffset>();
+  r->OffsetX = -10;
+  r->OffsetY = -10;
+  line.Offset(-10, -10);
+  NameCont(*r->Conts(), &line);
+  Chain().Undo();
+  EXPECT_EQ(meta.EndLinkPtGUID, anchor.LinkPoints()->GetPoint(0)->GUID);
+  EXPECT_TRUE(anchor.LinkPoints()->GetPoint(0)->LineContGUIDs()->IndexOfGUID(line.Prop()->GUID) >= 0);
+}
+
+// Values of play-mode files are not constrained: a record that does not fit the document
+// fails before it changes anything, and Position stays.
+TEST_F(ReUndoRecords, RecordsThatDoNotFitTheDocumentFailAndChangeNothing) {
+  using Make = std::function<void(ReUndoRecords&)>;
+  struct Row {
+    const char* name;
+    Make make;
+    bool redo;  // try Redo of the next record instead of Undo
+  } rows[] = {
+      {"switch to page 5", [](ReUndoRecords& t) { t.Record<TPageReUndoSwitch>()->OldPage = 5; }, false},
+      {"switch to page -1", [](ReUndoRecords& t) { t.Record<TPageReUndoSwitch>()->NewPage = -1; }, true},
+      {"exchange with page 9", [](ReUndoRecords& t) { t.Record<TPageReUndoExchange>()->ToIndex = 9; }, false},
+      {"move from page -2", [](ReUndoRecords& t) { t.Record<TPageReUndoMove>()->NewIndex = -2; }, false},
+      {"insert undone on the only page", [](ReUndoRecords& t) { t.Record<TPageReUndoInsert>(); }, false},
+      {"delete of the only page", [](ReUndoRecords& t) { t.Record<TPageReUndoDelete>()->SetPage(nullptr, false); }, true},
+      {"page properties of page 3",
+       [](ReUndoRecords& t) {
+         auto* r = t.Record<TPageReUndoProp>();
+         r->PageIndexList()->Add(std::make_unique<zorv::TIntObj>(3));
+         r->OldPagePropList()->Add(std::make_unique<TRuvoPageProp>());
+       },
+       false},
+      {"layer z-order 7",
+       [](ReUndoRecords& t) {
+         auto* r = t.Record<TContReUndoLayer>();
+         r->NewZOrder = 7;
+       },
+       false},
+      {"delete index beyond the page",
+       [](ReUndoRecords& t) {
+         auto* r = t.Record<TContReUndoDelete>();
+         r->Conts()->Add(std::make_unique<TContainer>());
+         r->Indexes()->Add(std::make_unique<zorv::TIntObj>(4));
+       },
+       false},
+      {"delete without its indexes",
+       [](ReUndoRecords& t) { t.Record<TContReUndoDelete>()->Conts()->Add(std::make_unique<TContainer>()); }, false},
+      {"zoomed rate 0",
+       [](ReUndoRecords& t) {
+         auto* r = t.Record<TContReUndoZoom>();
+         r->ZoomedRate = 0;
+         NameCont(*r->Conts(), t.Conts().GetCont(0));
+       },
+       false},
+      {"resize of no container", [](ReUndoRecords& t) { t.Record<TContReUndoResize>(); }, false},
+      {"lock of a missing container",
+       [](ReUndoRecords& t) { t.Record<TContReUndoLock>()->SetSourceGUIDs({t.Conts().GetCont(0)->Prop()->GUID, "{nowhere}"}); },
+       false},
+      {"group without its group", [](ReUndoRecords& t) { t.Record<TContReUndoGroup>(); }, false},
+      {"ungroup of a missing group", [](ReUndoRecords& t) { t.Record<TContReUndoUngroup>()->SetRootContGUID("{nowhere}"); }, true},
+      {"all of a missing container",
+       [](ReUndoRecords& t) { t.Record<TContReUndoAll>()->OldContList()->Add(std::make_unique<TContainer>()); }, false},
+      {"align of a missing container",
+       [](ReUndoRecords& t) {
+         auto rect = std::make_unique<zorv::TZorvRectF>();
+         rect->SetTagStr("{nowhere}");
+         t.Record<TContReUndoAlign>()->NewRectList()->Add(std::move(rect));
+       },
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    Box(10, 10);
+    Box(40, 10).Prop()->Locked = true;
+    row.make(*this);
+    const Snapshot before = Snap();
+    const int position = Chain().Position;
+    TBaseReUndo* record = Chain().Current();
+    if (row.redo)
+      EXPECT_THROW(record->Redo(), platform::AssertionFailed);
+    else
+      EXPECT_THROW(Chain().Undo(), platform::AssertionFailed);
+    EXPECT_EQ(Snap(), before);
+    EXPECT_EQ(Chain().Position, position);
+  }
+}
+
+}  // namespace
+}  // namespace boardctrl
