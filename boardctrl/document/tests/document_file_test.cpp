@@ -308,7 +308,6 @@ TEST_F(DocumentFile, APlayModeDocumentWithEveryRecordClassResavesByteIdentical) 
   ASSERT_EQ(chain.Count(), 22);
 
   const std::string bytes = FileBytes();
-  if (std::getenv("CT_WRITE_GOLDEN")) writeFile(Fixture("play_mode_records.rvg"), bytes);  // a fuzz seed
   std::istringstream in(bytes);
   TRuvoGraphic back;
   back.LoadFromStream(in);
