@@ -54,7 +54,8 @@ TContainer& AddPicture(TRuvoGraphic& doc, float x, float y) {
   }
   data.InsertTemplate()->MetaClass = &boardctrl::TImageMeta::MetaClassInfo();
   data.CreationPoints()->Clear();
-  data.CreationPoints()->AddXY(x, y);
+  data.CreationPoints()->AddXY(x, y);  // the picture's box, at its own size
+  data.CreationPoints()->AddXY(x + 120, y + 120);
   auto* cont = new TContainer();
   cont->SetMetaClass(boardctrl::TImageMeta::MetaClassInfo());
   cont->Meta()->AssignDesignData(data);
