@@ -1,5 +1,6 @@
 #include "platform/gdiplus/graphics.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -186,6 +187,39 @@ RectF Graphics::clipBounds() const {
   RectF r{};
   GDIP_CHECK(GdipGetClipBounds(native_, &r));
   return r;
+}
+
+RectF Graphics::visibleClipBounds() const {
+  // libgdiplus takes the surface back through the world transform right for moves and scales
+  // only, and forgets a clip wider than its infinite region: the surface and the clip are read
+  // under the identity, intersected, and the corners taken back here.
+  Matrix world;
+  GDIP_CHECK(GdipGetWorldTransform(native_, world.native()));
+  GDIP_CHECK(GdipResetWorldTransform(native_));
+  RectF surface{}, clip{};
+  GpStatus status = GdipGetVisibleClipBounds(native_, &surface);
+  if (status == Ok) status = GdipGetClipBounds(native_, &clip);
+  GDIP_CHECK(GdipSetWorldTransform(native_, world.native()));
+  GDIP_CHECK(status);
+  const float left = std::max(surface.X, clip.X), top = std::max(surface.Y, clip.Y);
+  const float right = std::min(surface.X + surface.Width, clip.X + clip.Width);
+  const float bottom = std::min(surface.Y + surface.Height, clip.Y + clip.Height);
+  const RectF device{left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+  if (world.isIdentity() || device.Width <= 0 || device.Height <= 0) return device;
+  world.invert();
+  std::array<PointF, 4> corners{PointF{device.X, device.Y}, PointF{device.X + device.Width, device.Y},
+                                PointF{device.X, device.Y + device.Height},
+                                PointF{device.X + device.Width, device.Y + device.Height}};
+  world.transformPoints(corners);
+  RectF bounds{corners[0].X, corners[0].Y, 0, 0};
+  for (const PointF& p : corners) {
+    const float r = std::max(bounds.X + bounds.Width, p.X), b = std::max(bounds.Y + bounds.Height, p.Y);
+    bounds.X = std::min(bounds.X, p.X);
+    bounds.Y = std::min(bounds.Y, p.Y);
+    bounds.Width = r - bounds.X;
+    bounds.Height = b - bounds.Y;
+  }
+  return bounds;
 }
 
 void Graphics::strokeOwn(const Pen& pen, const Path& path) {

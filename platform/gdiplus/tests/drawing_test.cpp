@@ -228,5 +228,31 @@ TEST(GdiplusDrawing, TransformsClipsAndStateApplyToOwnStrokingToo) {
   EXPECT_FLOAT_EQ(pts[0].Y, 2);
 }
 
+// What drawing can reach, in world coordinates: the bitmap within the clip, taken back through
+// moves, scales and turns.
+TEST(GdiplusDrawing, VisibleClipBoundsAreTheReachableSurfaceInWorldCoordinates) {
+  Bitmap b(100, 80);
+  Graphics g(b);
+  auto expectRect = [](const RectF& r, RectF expected) {
+    EXPECT_NEAR(r.X, expected.X, 0.01f);
+    EXPECT_NEAR(r.Y, expected.Y, 0.01f);
+    EXPECT_NEAR(r.Width, expected.Width, 0.01f);
+    EXPECT_NEAR(r.Height, expected.Height, 0.01f);
+  };
+  expectRect(g.visibleClipBounds(), {0, 0, 100, 80});
+  g.setClip(RectF{-50, 10, 1e7f, 30});
+  g.translateTransform(1000, 0);
+  expectRect(g.visibleClipBounds(), {-1000, 10, 100, 30});
+  g.resetTransform();
+  g.resetClip();
+  g.scaleTransform(2, 4);
+  expectRect(g.visibleClipBounds(), {0, 0, 50, 20});
+  g.resetTransform();
+  // Turned by 90 degrees: device x is world y.
+  g.rotateTransform(90);
+  expectRect(g.visibleClipBounds(), {0, -100, 80, 100});
+  EXPECT_TRUE(g.transform().elements()[1] > 0.99f) << "the transform is kept";
+}
+
 }  // namespace
 }  // namespace platform::gdiplus

@@ -138,6 +138,7 @@ GpStatus GdipSetClipPath(GpGraphics* graphics, GpPath* path, INT combineMode);
 GpStatus GdipResetClip(GpGraphics* graphics);
 GpStatus GdipGetClip(GpGraphics* graphics, GpRegion* region);
 GpStatus GdipGetClipBounds(GpGraphics* graphics, GpRectF* rect);
+GpStatus GdipGetVisibleClipBounds(GpGraphics* graphics, GpRectF* rect);
 GpStatus GdipTranslateClip(GpGraphics* graphics, REAL dx, REAL dy);
 GpStatus GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
 GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);

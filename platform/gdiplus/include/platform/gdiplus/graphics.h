@@ -62,6 +62,9 @@ class Graphics {
   void resetClip();
   Region clip() const;
   RectF clipBounds() const;
+  // The part of the surface that drawing can still reach (the clip within the bitmap), in
+  // world coordinates: under a turning transform, the bounds of the turned rectangle.
+  RectF visibleClipBounds() const;
 
   void drawLine(const Pen& pen, PointF from, PointF to);
   void drawLines(const Pen& pen, std::span<const PointF> points);

@@ -1,0 +1,44 @@
+#pragma once
+// TFuncCalc: one formula of a function curve evaluated for one value of its variable through
+// the expression language. The variable ("x", or "y" for curves of y) and the curve's named
+// parameters are the formula's identifiers, compared ignoring case; a parameter shadows the
+// variable, and of two parameters with one name the later wins.
+//
+// Every Calc parses the formula again, with the value written into the tree as a constant:
+// results, errors included, are those of the formula as the user wrote it at that value.
+
+#include <memory>
+#include <string>
+
+#include "boardctrl/expression/zorv_expr.h"
+
+namespace boardctrl {
+
+class TParamValueList;
+
+class TFuncCalc {
+ public:
+  TFuncCalc();
+
+  // The variable's name as written in formulas ("x" at creation).
+  std::string VarName = "x";
+
+  // The formula, UTF-8 (kept in the language's code page).
+  void SetFormula(const std::string& formula);
+  // The named parameters, not owned; null for none.
+  void SetParamList(const TParamValueList* params) { params_ = params; }
+
+  // The formula's value at x. Parse and evaluation errors are raised to the caller
+  // (EExpression, or the arithmetic errors of errors.h).
+  Extended Calc(Extended x);
+
+ private:
+  void ResolveIdentifier(const AnsiString& id, std::unique_ptr<TParameterList>& params, IValue& value) const;
+
+  TZorvExpr expr_;
+  AnsiString formula_;
+  const TParamValueList* params_ = nullptr;
+  Extended x_ = 0;
+};
+
+}  // namespace boardctrl
