@@ -459,14 +459,21 @@ void TRuvoFuncCurveMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   const gp::RectF visible = graphics.visibleClipBounds();
   const TFuncCurveGeometry geometry = Geometry(&visible);
 
+  // The axes with the arrow cap, everything else without (the cap is set back to 0 also when
+  // drawing fails, so the stored pen never keeps the arrow).
   zorv::TZorvPenEx& axisPen = *AxisPenEx();
-  axisPen.SetEndCap(zorv::TZorvPenEx::ArrowCapCode);
   std::size_t next = 0;
-  for (; next < geometry.Axes.size() && (geometry.Axes[next].Kind == TAxisLineKind::XAxis ||
-                                         geometry.Axes[next].Kind == TAxisLineKind::YAxis);
-       ++next)
-    graphics.drawLine(axisPen.GetGPPen(), geometry.Axes[next].Line.From, geometry.Axes[next].Line.To);
-  axisPen.SetEndCap(0);
+  {
+    axisPen.SetEndCap(zorv::TZorvPenEx::ArrowCapCode);
+    struct CapReset {
+      zorv::TZorvPenEx& pen;
+      ~CapReset() { pen.SetEndCap(0); }
+    } reset{axisPen};
+    for (; next < geometry.Axes.size() && (geometry.Axes[next].Kind == TAxisLineKind::XAxis ||
+                                           geometry.Axes[next].Kind == TAxisLineKind::YAxis);
+         ++next)
+      graphics.drawLine(axisPen.GetGPPen(), geometry.Axes[next].Line.From, geometry.Axes[next].Line.To);
+  }
   const gp::Pen& pen = axisPen.GetGPPen();
   auto drawLabelsBefore = [&, label = std::size_t{0}](std::size_t lines) mutable {
     for (; label < geometry.Labels.size() && geometry.Labels[label].LinesBefore <= lines; ++label)
