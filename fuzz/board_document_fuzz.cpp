@@ -10,6 +10,7 @@
 #include <string>
 
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/model/av_meta.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/compasses_metas.h"
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boardctrl::RegisterTextMetas();
   boardctrl::RegisterAVMetas();
   boardctrl::RegisterPageSchemes();
+  boardctrl::RegisterCanvasMetas();
 
   boardctrl::TRuvoGraphic doc;
   // The canvas answers the design data from the document's current page.

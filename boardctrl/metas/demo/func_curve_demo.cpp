@@ -1,16 +1,18 @@
 // The function-graph step of ./do run: a 600 x 400 graph with sin x, x^2/4 and a four-petal
-// polar rose, saved as a page's XML, read back from that file and drawn to PNG.
+// polar rose, saved as a page's XML and as a board document, read back from the document and
+// drawn to PNG, plain and selected (with the origin handle).
 //
 //   func_curve_demo <output folder>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/metas/func_curve_meta.h"
 #include "boardctrl/model/container.h"
@@ -48,16 +50,21 @@ void AddCurve(boardctrl::TRuvoFuncCurveMeta& meta, const std::string& formula, i
   meta.FuncCurveList()->Add(std::move(curve));
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+void DrawDocument(boardctrl::TRuvoGraphic& document, std::uint32_t flags, const fs::path& picture) {
+  gp::Bitmap bitmap(640, 440);
+  {
+    gp::Graphics graphics(bitmap);
+    graphics.clear(0xFFFFFFFF);
+    document.Draw(graphics, flags, 0);
+  }
+  bitmap.save(picture, gp::ImageFormat::Png);
 }
 
 int Run(const fs::path& out) {
   fs::create_directories(out);
   boardctrl::RegisterCanvasMetas();
-  boardctrl::TContainerList page;
-  boardctrl::TRuvoFuncCurveMeta& graph = AddGraph(page, {20, 20}, {620, 420});
+  boardctrl::TRuvoGraphic document;
+  boardctrl::TRuvoFuncCurveMeta& graph = AddGraph(*document.CurrentConts(), {20, 20}, {620, 420});
   graph.XBigAxisScale = 30;
   graph.YBigAxisScale = 30;
   graph.AxisPenEx()->Brush()->SetSolidColor(0xFF404040);
@@ -65,27 +72,28 @@ int Run(const fs::path& out) {
   AddCurve(graph, "x^2/4", 0, 0xFF20A040);
   AddCurve(graph, "4*COS(2*x)", 20, 0xFFD03020);  // polar: the radius of the angle x
 
-  const fs::path file = out / "function_graph.xml";
-  std::ofstream(file, std::ios::binary) << page.SaveToString(zorv::TBaseFlavour::Annotation);
-  boardctrl::TContainerList loaded;
-  loaded.LoadFromString(ReadFile(file));
+  const fs::path xml = out / "function_graph.xml";
+  std::ofstream(xml, std::ios::binary) << document.CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation);
+  const fs::path file = out / "function_graph.rvg";
+  document.SaveToFile(file.string());
 
-  gp::Bitmap bitmap(640, 440);
-  {
-    gp::Graphics graphics(bitmap);
-    graphics.clear(0xFFFFFFFF);
-    for (int i = 0; i < loaded.Count(); ++i) loaded.GetCont(i)->Draw(graphics, false, boardctrl::kPaintDraw);
-  }
-  const fs::path picture = out / "function_graph.png";
-  bitmap.save(picture, gp::ImageFormat::Png);
+  boardctrl::TRuvoGraphic loaded;
+  std::ifstream in(file, std::ios::binary);
+  loaded.LoadFromStream(in);
+  DrawDocument(loaded, boardctrl::kPaintDraw, out / "function_graph.png");
+  loaded.Selection().AddCont(loaded.CurrentConts()->GetCont(0));
+  loaded.Selection().UpdateFrame(boardctrl::TFrameRotation::Reset);
+  DrawDocument(loaded, boardctrl::kPaintDraw | boardctrl::kGraphicDrawHandles, out / "function_graph_selected.png");
 
-  auto& back = dynamic_cast<boardctrl::TRuvoFuncCurveMeta&>(*loaded.GetCont(0)->Meta());
+  auto& back = dynamic_cast<boardctrl::TRuvoFuncCurveMeta&>(*loaded.CurrentConts()->GetCont(0)->Meta());
   const boardctrl::TFuncCurveGeometry geometry = back.Geometry();
   int parts[3] = {0, 0, 0};
   for (const boardctrl::TCurvePart& part : geometry.Curves) ++parts[part.Curve];
   std::printf("function graph: %zu axis lines; segments: sin x %d, x^2/4 %d (cut where it leaves the box), rose %d\n",
               geometry.Axes.size(), parts[0], parts[1], parts[2]);
-  std::printf("function graph: %s, drawn to %s\n", file.c_str(), picture.c_str());
+  std::printf("function graph: %s and %s, drawn from the document to %s\n", xml.c_str(), file.c_str(),
+              (out / "function_graph.png").c_str());
+  loaded.Selection().Clear();
   return 0;
 }
 
