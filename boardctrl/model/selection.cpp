@@ -112,7 +112,7 @@ void TSelectContList::RemoveCont(TContainer* container) {
   if (Extract(container)) container->OnChange = std::move(hook);
 }
 
-void TSelectContList::MoveCont(int fromIndex, int toIndex) { Move(fromIndex, toIndex); }
+void TSelectContList::InsertCont(int index) { Move(index, 0); }
 
 void TSelectContList::Clear() {
   FrameFlags = 0;

@@ -119,8 +119,17 @@ TEST_F(SelectContList, EntriesAreNamedNotOwned) {
   EXPECT_EQ(Sel().AddCont(&b), 1);
   EXPECT_EQ(Sel().AddCont(&c), 2);
   EXPECT_TRUE(a.Selected && b.Selected && c.Selected);
-  Sel().MoveCont(2, 0);
+  Sel().InsertCont(2);
   EXPECT_EQ(Sel().GetGUIDs(), (std::vector<std::string>{c.Prop()->GUID, a.Prop()->GUID, b.Prop()->GUID}));
+  Sel().InsertCont(2);
+  EXPECT_EQ(Sel().GetGUIDs(), (std::vector<std::string>{b.Prop()->GUID, c.Prop()->GUID, a.Prop()->GUID}));
+  Sel().InsertCont(0);
+  EXPECT_EQ(Sel().GetGUIDs(), (std::vector<std::string>{b.Prop()->GUID, c.Prop()->GUID, a.Prop()->GUID}));
+  EXPECT_THROW(Sel().InsertCont(3), platform::AssertionFailed);
+  EXPECT_THROW(Sel().InsertCont(-1), platform::AssertionFailed);
+  EXPECT_TRUE(a.Selected && b.Selected && c.Selected) << "moving keeps the marks";
+  Sel().InsertCont(2);  // back to c, a, b for what follows
+  Sel().InsertCont(2);
 
   Sel().DeleteCont(1);
   EXPECT_FALSE(a.Selected);

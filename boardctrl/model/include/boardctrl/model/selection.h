@@ -45,8 +45,9 @@ class TSelectContList : public zorv::TXmlObjectListOf<TContainer> {
   // Clears its Selected and takes it out; a container that is not selected here, or none,
   // changes nothing here.
   void RemoveCont(TContainer* container);
-  // The canvas puts the newest pick first.
-  void MoveCont(int fromIndex, int toIndex);
+  // Moves the entry at the index to the front, the others keeping their order (the canvas
+  // puts the newest pick first); an index outside the list fails the list's range assertion.
+  void InsertCont(int index);
   // FrameFlags := 0; every entry's Selected cleared; the list emptied.
   void Clear() override;
   TContainer* GetCont(int index) const { return GetItems(index); }
