@@ -1,0 +1,92 @@
+#include "boardctrl/fill/page_flood_filler.h"
+
+#include <cmath>
+
+#include "boardctrl/model/base_meta.h"
+#include "boardctrl/model/pages.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+
+// Page coordinates beyond this are not drawn into a mask: the origin and the far edge must
+// stay within int.
+constexpr double kMaxFloodFillCoordinate = 1 << 30;
+
+constexpr gp::ARGB kTransparentGround = 0x00000000;
+constexpr gp::ARGB kWhiteGround = 0xFFFFFFFF;
+
+// Dashed pens draw solid while the page is drawn for the mask; switched off again whatever
+// the drawing does.
+class FloodFillRenderingScope {
+ public:
+  FloodFillRenderingScope() { SetFloodFillRendering(true); }
+  ~FloodFillRenderingScope() { SetFloodFillRendering(false); }
+  FloodFillRenderingScope(const FloodFillRenderingScope&) = delete;
+  FloodFillRenderingScope& operator=(const FloodFillRenderingScope&) = delete;
+};
+
+// Draws every container of the page on the ground, the mask's origin at the bitmap's (0, 0),
+// and marks the cells whose pixel is no longer the ground.
+void MarkDrawn(TRuvoPage& page, gp::ARGB ground, int originX, int originY, TFloodFillMask& mask) {
+  gp::Bitmap bitmap(mask.Width, mask.Height);
+  {
+    gp::Graphics graphics(bitmap);
+    if (ground != kTransparentGround) graphics.clear(ground);
+    graphics.setSmoothingMode(gp::SmoothingModeNone);
+    graphics.translateTransform(static_cast<float>(-originX), static_cast<float>(-originY));
+    FloodFillRenderingScope solidPens;
+    page.Draw(graphics, kPaintDraw | kPaintNoQuality, 0);
+  }
+  const gp::BitmapLock pixels = bitmap.lockBits(gp::Bitmap::LockRead);
+  for (int y = 0; y < mask.Height; ++y) {
+    const std::uint32_t* row = pixels.row(y);
+    for (int x = 0; x < mask.Width; ++x)
+      if (row[x] != ground) mask.At(x, y) = 1;
+  }
+}
+
+}  // namespace
+
+TQueueLinearFloodFiller::TQueueLinearFloodFiller(TRuvoPage& page) : page_(page) {
+  const gp::RectF bounds = page.GetContentBounds();
+  // Every pixel the box touches.
+  const double left = std::floor(bounds.X), top = std::floor(bounds.Y);
+  const double right = std::ceil(bounds.X + bounds.Width), bottom = std::ceil(bounds.Y + bounds.Height);
+  const double width = right - left, height = bottom - top;
+  // NaN fails every comparison, so it lands here too.
+  const bool placeable = std::abs(left) <= kMaxFloodFillCoordinate && std::abs(top) <= kMaxFloodFillCoordinate &&
+                         width >= 0 && width <= kMaxFloodFillSide && height >= 0 && height <= kMaxFloodFillSide &&
+                         width * height <= static_cast<double>(kMaxFloodFillCells);
+  if (!placeable) return;
+  width_ = static_cast<int>(width);
+  height_ = static_cast<int>(height);
+  originX_ = static_cast<int>(left);
+  originY_ = static_cast<int>(top);
+}
+
+TFloodFillMask TQueueLinearFloodFiller::BuildMask() const {
+  TFloodFillMask mask(width_, height_);
+  if (width_ == 0 || height_ == 0) return mask;
+  // One bitmap at a time: the mask keeps what each ground showed.
+  MarkDrawn(page_, kTransparentGround, originX_, originY_, mask);
+  MarkDrawn(page_, kWhiteGround, originX_, originY_, mask);
+  return mask;
+}
+
+std::optional<gp::Path> TQueueLinearFloodFiller::FloodFill(int x, int y) {
+  // The cheap refusals come before the page is drawn.
+  if (width_ <= 3 && height_ <= 3) return std::nullopt;
+  const long long cellX = static_cast<long long>(x) - originX_, cellY = static_cast<long long>(y) - originY_;
+  if (cellX < 0 || cellY < 0 || cellX > width_ - 1 || cellY > height_ - 1) return std::nullopt;
+  TFloodFillMask mask = BuildMask();
+  const auto spans = LinearFloodFill(mask, static_cast<int>(cellX), static_cast<int>(cellY));
+  if (!spans) return std::nullopt;
+  return SpanOutline(*spans);
+}
+
+}  // namespace boardctrl
