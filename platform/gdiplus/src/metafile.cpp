@@ -109,9 +109,28 @@ std::size_t dibInfoSize(LeReader& b, std::size_t o, std::size_t available) {
   return headerSize + masks + std::size_t(colors) * 4;
 }
 
+// Cuts the span a (from a0, signed length aw) to [lo, hi] and the span b paired with it by the
+// same fractions; false when nothing of it is left.
+bool cutSpan(float& a0, float& aw, float& b0, float& bw, double lo, double hi) {
+  if (aw == 0 || bw == 0) return false;
+  const double t1 = (lo - a0) / double(aw), t2 = (hi - a0) / double(aw);
+  const double from = std::max(0.0, std::min(t1, t2)), to = std::min(1.0, std::max(t1, t2));
+  if (!(from < to)) return false;  // also refuses NaN
+  a0 = float(a0 + from * aw), b0 = float(b0 + from * bw);
+  aw = float((to - from) * aw), bw = float((to - from) * bw);
+  return aw != 0 && bw != 0;
+}
+
+// Cuts rectangle a to box, and b in proportion.
+bool cutRect(RectF& a, RectF& b, const RectF& box) {
+  return cutSpan(a.X, a.Width, b.X, b.Width, box.X, double(box.X) + box.Width) &&
+         cutSpan(a.Y, a.Height, b.Y, b.Height, box.Y, double(box.Y) + box.Height);
+}
+
 class Playback {
  public:
-  Playback(Bitmap& target, Matrix base) : graphics_(target), base_(std::move(base)) {
+  Playback(Bitmap& target, Matrix base)
+      : graphics_(target), base_(std::move(base)), targetWidth_(target.width()), targetHeight_(target.height()) {
     graphics_.setSmoothingMode(SmoothingModeAntiAlias);
     graphics_.setTextRenderingHint(TextRenderingHintAntiAlias);
   }
@@ -254,9 +273,36 @@ class Playback {
     graphics_.drawString(s, font, {x, y, 0, 0}, nullptr, Brush::solid(dc_.textColor));
   }
 
+  // cairo holds coordinates in 24.8 fixed point: past about 8 million pixels it falls into a
+  // lasting error state, and libgdiplus aborts at the next picture drawn. So only what exists of
+  // the source and what lands near the target is drawn, the other rectangle cut in proportion.
   void image(const Bitmap& bitmap, RectF destination, RectF source) {
-    if (bitmap.isEmpty() || source.Width == 0 || source.Height == 0) return;
-    applyTransform();
+    if (bitmap.isEmpty()) return;
+    if (!cutRect(source, destination, {0, 0, float(bitmap.width()), float(bitmap.height())})) return;
+    const Matrix m = transform();
+    const auto [a, b, c, d, dx, dy] = m.elements();
+    PointF corners[4] = {{destination.X, destination.Y},
+                         {destination.X + destination.Width, destination.Y},
+                         {destination.X, destination.Y + destination.Height},
+                         {destination.X + destination.Width, destination.Y + destination.Height}};
+    m.transformPoints(corners);
+    constexpr float limit = 4'000'000;
+    const bool withinReach = std::all_of(std::begin(corners), std::end(corners), [&](const PointF& p) {
+      return std::abs(p.X) < limit && std::abs(p.Y) < limit;
+    });
+    if (withinReach) {
+      // drawn as given
+    } else if (b == 0 && c == 0 && a != 0 && d != 0) {
+      constexpr double margin = 64;
+      const double x1 = (-margin - dx) / a, x2 = (targetWidth_ + margin - dx) / a;
+      const double y1 = (-margin - dy) / d, y2 = (targetHeight_ + margin - dy) / d;
+      const RectF reach{float(std::min(x1, x2)), float(std::min(y1, y2)), float(std::abs(x2 - x1)),
+                        float(std::abs(y2 - y1))};
+      if (!cutRect(destination, source, reach)) return;
+    } else {
+      return;  // turned and out of reach
+    }
+    graphics_.setTransform(m);
     graphics_.drawImage(bitmap, destination, source);
   }
 
@@ -348,6 +394,7 @@ class Playback {
  private:
   Graphics graphics_;
   Matrix base_;
+  int targetWidth_, targetHeight_;
   DcState dc_;
   std::vector<DcState> saved_;
   std::vector<GdiObject> objects_;

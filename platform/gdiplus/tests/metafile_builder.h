@@ -83,11 +83,12 @@ class EmfBuilder {
     for (char16_t c : s) w_.u16(c);
     w_.pad4();
   }
-  // A 2 x 2 opaque green 24-bit picture stretched to (x, y, w, h).
-  void dib(int x, int y, int w, int h) {
+  // A 2 x 2 opaque green 24-bit picture, its source rectangle (sx, sy, sw, sh), stretched to
+  // (x, y, w, h).
+  void dib(int x, int y, int w, int h, int sx = 0, int sy = 0, int sw = 2, int sh = 2) {
     begin(81, 136);
     for (int i = 0; i < 4; ++i) w_.i32(0);
-    for (int v : {x, y, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0xCC0020, w, h}) w_.i32(v);
+    for (int v : {x, y, sx, sy, sw, sh, 80, 40, 120, 16, 0, 0xCC0020, w, h}) w_.i32(v);
     for (int v : {40, 2, 2}) w_.i32(v);
     w_.u16(1);
     w_.u16(24);

@@ -63,6 +63,28 @@ TEST(GdiplusMetafile, PlaceableWindowsMetafileMapsItsWindowOntoThePicture) {
   testing::savePicture(m.raster(), "metafile_wmf");
 }
 
+// Pictures placed billions of pixels away or stretched to nothing must not wreck the drawing
+// surface for the records after them, and a picture reaching in from far away shows its part.
+TEST(GdiplusMetafile, PicturesFarOffOrFlatDoNotStopThePlayback) {
+  EmfBuilder emf(100, 40);
+  emf.dib(1'600'000'000, -83'886'080, 20, 10);      // far off: nothing to see
+  emf.dib(10, 10, 0, 10);                            // no width
+  emf.dib(0, 0, 11'525, 3, 16'777'216, -23'296, 16'777'210, 3);  // its source far outside the picture
+  emf.dib(1'629'487'104, -83'886'080, 11'525, 3, 255, 23'296, 5, 3);
+  emf.dib(30, 0, 10, -2'000'000'000);                // flipped, reaching far up
+  emf.dib(-2'000'000'000, 30, 2'000'000'020, 10);    // reaching in from the far left up to x = 20
+  emf.dib(-980, 20, 1000, 10);                       // half off the left edge, up to x = 20
+  emf.dib(60, 0, 10, 10);                            // an ordinary picture after them all
+  const Metafile m = Metafile::decode(emf.finish());
+  EXPECT_EQ(m.raster().pixel(65, 5), 0xFF00FF00u);
+  const ARGB faded = m.raster().pixel(5, 25);  // stretched: its edge fades
+  EXPECT_TRUE((faded >> 24) > 0x40 && ((faded >> 8) & 0xFF) > 0xF0 && (faded & 0xFF00FF) == 0) << std::hex << faded;
+  EXPECT_EQ(m.raster().pixel(25, 25), 0u);
+  EXPECT_EQ(m.raster().pixel(25, 36), 0u);
+  EXPECT_EQ(m.raster().pixel(12, 15), 0u);
+  EXPECT_EQ(m.raster().pixel(80, 5), 0u);
+}
+
 TEST(GdiplusMetafile, DamagedMetafilesAreRefusedOrCutShortWithoutACrash) {
   EmfBuilder emf(50, 50);
   emf.brush(1, 0x000000FF);
