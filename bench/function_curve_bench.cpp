@@ -1,0 +1,99 @@
+// A function graph as the canvas paints it: a 600 x 400 TRuvoFuncCurveMeta with sin x, x^2/4
+// and a polar rose, each formula sampled 200 times and parsed again at every sample, beside
+// the same axis lines and curve segments drawn alone with platform/gdiplus, in the same run.
+// The counter "meta_over_segments" is their ratio (goal: at most 2x).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "boardctrl/metas/canvas_metas.h"
+#include "boardctrl/metas/func_curve_meta.h"
+#include "boardctrl/model/container.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/meta_class_list.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/pen.h"
+
+namespace {
+
+namespace gp = platform::gdiplus;
+
+constexpr int kWidth = 640, kHeight = 440;
+
+boardctrl::TContainer& graph() {
+  static const std::unique_ptr<boardctrl::TContainer> container = [] {
+    boardctrl::RegisterCanvasMetas();
+    boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+    data.CreationPoints()->Clear();
+    data.CreationPoints()->AddPoint({20, 20});
+    data.CreationPoints()->AddPoint({620, 420});
+    auto made = std::make_unique<boardctrl::TContainer>();
+    made->SetMetaClass(*boardctrl::GetMetaClassList().FindClass("TRuvoFuncCurveMeta"));
+    made->Meta()->AssignDesignData(data);
+    made->EnsureBounds();
+    auto& meta = dynamic_cast<boardctrl::TRuvoFuncCurveMeta&>(*made->Meta());
+    meta.XBigAxisScale = meta.YBigAxisScale = 30;
+    for (auto [formula, format] : {std::pair{"SIN(x)", 0}, {"x^2/4", 0}, {"4*COS(2*x)", 20}}) {
+      auto curve = std::make_unique<boardctrl::TFuncCurve>();
+      curve->CalcExpr = formula;
+      curve->FormatID = format;
+      curve->CurvePenEx()->SetWidth(2);
+      meta.FuncCurveList()->Add(std::move(curve));
+    }
+    return made;
+  }();
+  return *container;
+}
+
+boardctrl::TRuvoFuncCurveMeta& meta() { return dynamic_cast<boardctrl::TRuvoFuncCurveMeta&>(*graph().Meta()); }
+
+double paintMeta(gp::Bitmap& bitmap) {
+  gp::Graphics g(bitmap);
+  const auto t0 = std::chrono::steady_clock::now();
+  graph().Draw(g, false, boardctrl::kPaintDraw);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The lines the meta strokes, with its pens and quality, the geometry worked out beforehand.
+double drawSegments(gp::Bitmap& bitmap, const boardctrl::TFuncCurveGeometry& geometry) {
+  gp::Graphics g(bitmap);
+  const gp::Pen& axisPen = meta().AxisPenEx()->GetGPPen();
+  const auto t0 = std::chrono::steady_clock::now();
+  g.setSmoothingMode(gp::SmoothingModeAntiAlias);
+  g.setClip(gp::RectF{20, 20, 600, 400});
+  g.translateTransform(20, 20);
+  for (const boardctrl::TAxisLine& line : geometry.Axes) g.drawLine(axisPen, line.Line.From, line.Line.To);
+  for (const boardctrl::TCurvePart& part : geometry.Curves)
+    g.drawLine(meta().FuncCurveList()->GetCurve(part.Curve)->CurvePenEx()->GetGPPen(), part.Line.From, part.Line.To);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Both in one run, alternating, so a busy machine weighs on both alike.
+void BM_FunctionGraphOverSegments(benchmark::State& state) {
+  const boardctrl::TFuncCurveGeometry geometry = meta().Geometry();
+  gp::Bitmap first(kWidth, kHeight), second(kWidth, kHeight);
+  paintMeta(first);  // fonts and pens made once, outside the timing
+  double painted = 0, segments = 0;
+  for (auto _ : state) {
+    const double p = paintMeta(first), s = drawSegments(second, geometry);
+    painted += p;
+    segments += s;
+    state.SetIterationTime(p);
+  }
+  state.counters["curve_segments"] = static_cast<double>(geometry.Curves.size());
+  state.counters["meta_ms"] = 1000 * painted / double(state.iterations());
+  state.counters["segments_ms"] = 1000 * segments / double(state.iterations());
+  state.counters["meta_over_segments"] = segments > 0 ? painted / segments : 0;
+}
+BENCHMARK(BM_FunctionGraphOverSegments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The samples alone: 600 formula readings, each parsed again.
+void BM_FunctionGraphGeometry(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(meta().Geometry());
+}
+BENCHMARK(BM_FunctionGraphGeometry)->Unit(benchmark::kMillisecond);
+
+}  // namespace
