@@ -150,7 +150,10 @@ void TContReUndo::LoadObjectsGUID(platform::XmlNode node) {
 void TContReUndo::ResolveGUIDList(const TContainerList& list) {
   conts_->Clear();
   for (int i = 0; i < guidList_->Count(); ++i)
-    if (TContainer* found = list.FindByGUID(guidList_->Items(i)->StrValue())) NameCont(*conts_, found);
+    // A file may name a container twice; the record takes it once, or it would own it twice.
+    if (TContainer* found = list.FindByGUID(guidList_->Items(i)->StrValue());
+        found && conts_->IndexOfGUID(found->Prop()->GUID) < 0)
+      NameCont(*conts_, found);
   guidList_->Clear();
 }
 

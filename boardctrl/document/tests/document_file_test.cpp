@@ -475,6 +475,29 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
   }
 }
 
+// A play-mode file may name one container twice in a record: the record takes it once, so
+// undoing the add and dropping the history free it once.
+TEST_F(DocumentFile, AContainerNamedTwiceInARecordIsTakenOnce) {
+  Doc().FileMode = annotation::fmePlayMode;
+  TContainer& box = Box(10, 10);
+  auto add = std::make_unique<TContReUndoAdd>(Doc().ReUndoChain());
+  NameCont(*add->Conts(), &box);
+  Doc().ReUndoChain()->Add(std::move(add));
+  std::string xml = xmlOf(FileBytes());
+  const std::string once = "GUID1=\"" + box.Prop()->GUID + "\"";
+  const std::size_t at = xml.find(once);
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, once.size(), once + " GUID2=\"" + box.Prop()->GUID + "\"");
+
+  TRuvoGraphic back;
+  std::istringstream in(fileOf(xml));
+  back.LoadFromStream(in);
+  ASSERT_EQ(back.ReUndoChain()->Count(), 1);
+  back.ReUndoChain()->Undo();
+  EXPECT_EQ(back.CurrentConts()->Count(), 0);
+  back.ReUndoChain()->Clear();
+}
+
 TEST_F(DocumentFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   const fs::path folder = fs::path(::testing::TempDir()) / "document_save" / "nested";
   fs::remove_all(folder.parent_path());
