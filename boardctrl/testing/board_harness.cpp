@@ -13,7 +13,7 @@
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/frame_metas.h"
-#include "boardctrl/model/horz_vert_line_meta.h"
+#include "boardctrl/model/line_ends.h"
 #include "boardctrl/model/media_players.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/pen_metas.h"
@@ -246,46 +246,9 @@ TContainer& BoardTest::AddCreated(const TMetaClass& metaClass, TRuvoDesignData& 
   return result;
 }
 
-void BoardTest::AttachLineEnds(TBaseLineMeta& line, bool grabbedOnly) {
-  TShapePointList& points = *line.PaintPoints();
-  if (points.Count() == 0) return;
-  const int last = points.Count() - 1;
-  const std::string lineGUID = line.Owner() ? line.Owner()->Prop()->GUID : std::string();
-  auto attach = [&](int index, std::string& linkGUID) {
-    TRuvoLinkPoint* link = Page().FindLinkPointAt(points.GetPointAt(index));
-    if (!link) {
-      linkGUID.clear();
-      return;
-    }
-    linkGUID = link->GUID;
-    if (!lineGUID.empty()) link->LineContGUIDs()->AddGUID(lineGUID);
-    points.SetPointAt(index, link->GetPointF());
-  };
-  if (!grabbedOnly || line.DragIndex == 0) attach(0, line.StartLinkPtGUID);
-  if (!grabbedOnly || line.DragIndex == last) attach(last, line.EndLinkPtGUID);
-  if (dynamic_cast<THorzVertLineMeta*>(&line) && points.Count() >= 2)
-    THorzVertLineMeta::MakeElbowPoints(points.FirstPoint(), points.LastPoint(), points);
-  line.ShapeChanged();
-}
+void BoardTest::AttachLineEnds(TBaseLineMeta& line, bool grabbedOnly) { BindLineEnds(Page(), line, grabbedOnly); }
 
-void BoardTest::UpdateLinkedLines(bool skipSelected) {
-  for (int i = 0; i < Page().Count(); ++i) {
-    TContainer& container = *Page().GetCont(i);
-    if (skipSelected && container.Selected) continue;
-    auto* line = dynamic_cast<TBaseLineMeta*>(container.Meta());
-    if (!line || line->PaintPoints()->Count() == 0) continue;
-    TShapePointList& points = *line->PaintPoints();
-    if (!line->StartLinkPtGUID.empty())
-      if (TRuvoLinkPoint* link = Page().FindLinkPointByGUID(line->StartLinkPtGUID))
-        points.SetFirstPoint(link->GetPointF());
-    if (!line->EndLinkPtGUID.empty())
-      if (TRuvoLinkPoint* link = Page().FindLinkPointByGUID(line->EndLinkPtGUID)) points.SetLastPoint(link->GetPointF());
-    if (dynamic_cast<THorzVertLineMeta*>(line) && points.Count() >= 2)
-      THorzVertLineMeta::MakeElbowPoints(points.FirstPoint(), points.LastPoint(), points);
-    line->ShapeChanged();
-    container.UpdateBounds();
-  }
-}
+void BoardTest::UpdateLinkedLines(bool skipSelected) { RebindLines(Page(), skipSelected); }
 
 void BoardTest::DrawCreationPreview(gp::Graphics& graphics, int penId) {
   TRuvoDesignData& data = DesignData(penId);

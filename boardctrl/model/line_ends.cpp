@@ -1,0 +1,66 @@
+#include "boardctrl/model/line_ends.h"
+
+#include <string>
+
+#include "boardctrl/model/container.h"
+#include "boardctrl/model/horz_vert_line_meta.h"
+#include "boardctrl/model/line_metas.h"
+
+namespace boardctrl {
+
+namespace {
+
+// An elbow line's corner points follow its two ends.
+void rebuildElbow(TBaseLineMeta& line) {
+  TShapePointList& points = *line.PaintPoints();
+  if (dynamic_cast<const THorzVertLineMeta*>(&line) && points.Count() >= 2)
+    THorzVertLineMeta::MakeElbowPoints(points.FirstPoint(), points.LastPoint(), points);
+}
+
+}  // namespace
+
+void BindLineEnds(const TContainerList& page, TBaseLineMeta& line, bool markedEndOnly) {
+  TShapePointList& points = *line.PaintPoints();
+  if (points.Count() == 0) return;
+  const int last = points.Count() - 1;
+  const std::string lineGUID = line.Owner() ? line.Owner()->Prop()->GUID : std::string();
+  const auto bind = [&](int index, std::string& linkGUID) {
+    TRuvoLinkPoint* link = page.FindLinkPointAt(points.GetPointAt(index));
+    if (!link) {
+      linkGUID.clear();
+      return;
+    }
+    linkGUID = link->GUID;
+    if (!lineGUID.empty()) link->LineContGUIDs()->AddGUID(lineGUID);
+    points.SetPointAt(index, link->GetPointF());
+    rebuildElbow(line);
+    line.ShapeChanged();
+  };
+  // The marked point index is the end being dragged (DragIndex, link state DragMode 3).
+  if (!markedEndOnly || line.DragIndex == 0) bind(0, line.StartLinkPtGUID);
+  if (!markedEndOnly || line.DragIndex == last) bind(points.Count() - 1, line.EndLinkPtGUID);
+}
+
+void RebindLines(const TContainerList& page, bool skipSelected) {
+  for (int i = 0; i < page.Count(); ++i) {
+    TContainer& container = *page.GetCont(i);
+    if (skipSelected && container.Selected) continue;
+    auto* line = dynamic_cast<TBaseLineMeta*>(container.Meta());
+    if (!line || line->PaintPoints()->Count() == 0) continue;
+    TShapePointList& points = *line->PaintPoints();
+    if (!line->StartLinkPtGUID.empty())
+      if (TRuvoLinkPoint* link = page.FindLinkPointByGUID(line->StartLinkPtGUID)) {
+        points.SetFirstPoint(link->GetPointF());
+        rebuildElbow(*line);
+      }
+    if (!line->EndLinkPtGUID.empty())
+      if (TRuvoLinkPoint* link = page.FindLinkPointByGUID(line->EndLinkPtGUID)) {
+        points.SetLastPoint(link->GetPointF());
+        rebuildElbow(*line);
+      }
+    line->ShapeChanged();
+    container.UpdateBounds();
+  }
+}
+
+}  // namespace boardctrl
