@@ -33,6 +33,9 @@
 namespace platform::gdiplus {
 class Graphics;
 }
+namespace zorv {
+class TZorvLineF;
+}
 
 namespace boardctrl {
 
@@ -133,6 +136,27 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void RestoreErased(TRectangleEraserMeta& eraser);
   void RestoreErased(TPolygonEraserMeta& eraser);
 
+  // --- Selection of the current pen id (document_selection.cpp). Every change of it fits
+  // the frame anew and raises OnChange (1).
+  // Unless add, the selection is emptied first; every selectable container meeting the
+  // rectangle joins it. A selection of several then drops the containers whose meta may not
+  // join a rubber band (allowed operations bit 4).
+  void SelectInRect(bool add, const platform::gdiplus::RectF& rect);
+  // Every selectable container of the page; nothing when the selection already counts as
+  // many containers as the page.
+  void SelectAll();
+  // Drops the selected containers whose meta is hidden as hand-writing.
+  void DeselectHiddenHandWriting();
+  // HotIndex := the topmost selectable container at the point (skipping selected ones when
+  // asked), hit exactly or else generously (a shape by its inside, a line by a wider pen),
+  // -1 for none. Answers -1 when HotIndex stayed, 1 when it changed to a container, 0 when
+  // it changed to none.
+  int UpdateHotCont(float x, float y, bool skipSelected);
+  // A press or release on the container at HotIndex, adding to the selection (Ctrl) or not.
+  // Answers what the canvas does next: 5 when a press may drag the selection, 1 when a
+  // press on empty page starts a rubber band, else 0.
+  int ClickSelect(bool add, bool press);
+
   // --- Persistence
   // The folder is made when missing; the file is replaced only by a whole new document.
   void SaveToFile(const std::string& fileName);
@@ -152,6 +176,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void restoreErased(const platform::gdiplus::RectF& bounds);
   void clearSelections();
   TRuvoPage* newPage();
+  // The frame fitted anew, OnChange (1).
+  void selectionChanged();
 
   platform::TObject* owner_;
   mutable int pageIndex_ = 0;
