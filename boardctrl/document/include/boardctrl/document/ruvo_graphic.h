@@ -157,6 +157,37 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // press on empty page starts a rubber band, else 0.
   int ClickSelect(bool add, bool press);
 
+  // --- Edits of the selection (selection_edits.cpp): each one undo step unless NoUndo,
+  // nothing when the selection offers nothing to edit; OnChange (128, or 129 for delete).
+  // The selected unlocked containers go off the page (media frames closed, the containers
+  // their metas own hidden): into a delete record, or freed under NoUndo. HotIndex := -2.
+  void DeleteSelection();
+  // Two or more selected unlocked containers move, in page order, into a new group at the
+  // page's end, which becomes the selection.
+  void GroupSelection();
+  // The single selected group (asserted, with more than one child) gives its children back
+  // to the page's end, selected; a locked group stays.
+  void UngroupSelection();
+  void LockSelection();
+  void UnlockSelection();
+  // The alpha of every selected unlocked container.
+  void SetSelectionAlpha(std::uint8_t alpha);
+  // The transforms run live (dragging: the step is applied, nothing recorded) and end with
+  // one call that records the whole gesture and fits the frame (dragging false).
+  // Live: every selected unlocked container moves by the step (constructions only alone).
+  // Last call: moves nothing; records the total offset.
+  void OffsetSelection(bool dragging, float dx, float dy);
+  // Live: the frame and every selected unlocked container but constructions turn about the
+  // centre by the step (radians). Last call: turns nothing; records the total angle.
+  void RotateSelection(platform::gdiplus::PointF centre, bool dragging, float angle);
+  // Stretches the selected unlocked containers (constructions only alone) from the two
+  // reference lines by the rates; live steps each start from the geometry the drag began
+  // with. The first live step keeps copies of those containers in ZoomSnapshot (unless
+  // NoUndo); the last call ends the drag (it zooms only a container that had no live
+  // step) and records the snapshot and the containers' new state.
+  void ZoomSelection(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
+                     bool dragging);
+
   // --- Persistence
   // The folder is made when missing; the file is replaced only by a whole new document.
   void SaveToFile(const std::string& fileName);
@@ -178,6 +209,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   TRuvoPage* newPage();
   // The frame fitted anew, OnChange (1).
   void selectionChanged();
+  // A container leaving the page is taken out of every pen's selection and EraseTargets.
+  void forgetCont(TContainer* container);
 
   platform::TObject* owner_;
   mutable int pageIndex_ = 0;

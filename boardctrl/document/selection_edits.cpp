@@ -1,0 +1,268 @@
+// The board document's edits of the selection: delete, group, ungroup, lock, unlock, alpha,
+// and the move, turn and stretch that run live while the pointer drags and record once when
+// it ends. Each edit is one undo record unless NoUndo, added before the edit with the
+// selection as SelsBefore and given SelsAfter once it is done.
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "boardctrl/document/cont_reundo.h"
+#include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/model/frame_metas.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+
+template <class R>
+R* startRecord(TRuvoGraphic& doc) {
+  if (doc.NoUndo) return nullptr;
+  TReUndoChain& chain = *doc.ReUndoChain();
+  R* record = chain.Add(std::make_unique<R>(&chain));
+  record->StoreSelsBefore();
+  return record;
+}
+
+std::vector<TContainer*> selectedWhere(const TSelectContList& selection, bool locked) {
+  std::vector<TContainer*> found;
+  for (int i = 0; i < selection.Count(); ++i)
+    if (selection.GetCont(i)->Prop()->Locked == locked) found.push_back(selection.GetCont(i));
+  return found;
+}
+
+std::vector<TContainer*> unlocked(const TSelectContList& selection) { return selectedWhere(selection, false); }
+
+// What a move or a stretch changes: the unlocked containers, constructions only alone (with
+// others they follow the objects they are built from).
+std::vector<TContainer*> transformed(const TSelectContList& selection) {
+  std::vector<TContainer*> found = unlocked(selection);
+  if (selection.Count() > 1) std::erase_if(found, [](const TContainer* c) { return c->IsConstruction(); });
+  return found;
+}
+
+std::vector<std::string> guidsOf(const std::vector<TContainer*>& containers) {
+  std::vector<std::string> guids;
+  for (const TContainer* c : containers) guids.push_back(c->Prop()->GUID);
+  return guids;
+}
+
+// Whether the list holds copies of exactly these containers, in this order.
+bool copiesOf(const TContainerList& copies, const std::vector<TContainer*>& containers) {
+  if (copies.Count() != static_cast<int>(containers.size())) return false;
+  for (int i = 0; i < copies.Count(); ++i)
+    if (copies.GetCont(i)->Prop()->GUID != containers[static_cast<std::size_t>(i)]->Prop()->GUID) return false;
+  return true;
+}
+
+// Lock or unlock: the selected containers in the other state are switched and listed.
+template <class R>
+void switchLock(TRuvoGraphic& doc, bool locked) {
+  const std::vector<TContainer*> members = selectedWhere(doc.Selection(), !locked);
+  if (members.empty()) return;
+  auto* record = startRecord<R>(doc);
+  for (TContainer* container : members) container->Prop()->Locked = locked;
+  if (record) {
+    record->SetSourceGUIDs(guidsOf(members));
+    record->StoreSelsAfter();
+  }
+  doc.DoChange(gcfContent);
+}
+
+}  // namespace
+
+void TRuvoGraphic::forgetCont(TContainer* container) {
+  for (int i = 0; i < selections_->Count(); ++i) selections_->GetItem(i)->RemoveCont(container);
+  if (const int index = eraseTargets_->IndexOf(container); index >= 0) eraseTargets_->Delete(index);
+}
+
+void TRuvoGraphic::DeleteSelection() {
+  TSelectContList& selection = Selection();
+  if (!selection.HasUnlocked()) return;
+  std::unordered_set<const TContainer*> selected;
+  for (int i = 0; i < selection.Count(); ++i) selected.insert(selection.GetCont(i));
+  auto* record = startRecord<TContReUndoDelete>(*this);
+  TContainerList& page = *CurrentConts();
+  // From the last to the first: the record's indexes put them back in reverse.
+  for (int i = page.Count() - 1; i >= 0; --i) {
+    TContainer* container = page.GetCont(i);
+    if (container->Prop()->Locked || !selected.contains(container)) continue;
+    if (auto* media = dynamic_cast<TBaseFrameMeta*>(container->Meta()); media && media->Frame())
+      media->Frame()->Close();
+    container->SetOwnedHidden(true);
+    forgetCont(container);
+    if (record) {
+      page.Extract(container);
+      record->Conts()->Add(container);
+      record->Indexes()->Add(std::make_unique<zorv::TIntObj>(i));
+    } else {
+      page.Delete(i);
+    }
+  }
+  selection.Clear();
+  HotIndex = -2;
+  if (record) record->StoreSelsAfter();
+  DoChange(gcfContent | gcfSelection);
+}
+
+void TRuvoGraphic::GroupSelection() {
+  TSelectContList& selection = Selection();
+  if (selection.GroupableCount() < 2) return;
+  TContainerList& page = *CurrentConts();
+  // In page order, so that undoing puts each back at its index.
+  std::vector<TContainer*> members;
+  std::vector<int> indexes;
+  for (int i = 0; i < page.Count(); ++i) {
+    TContainer* container = page.GetCont(i);
+    if (!container->Prop()->Locked && selection.IndexOf(container) >= 0) {
+      members.push_back(container);
+      indexes.push_back(i);
+    }
+  }
+  auto* record = startRecord<TContReUndoGroup>(*this);
+  auto* group = new TContainer();
+  page.Add(group);
+  if (record) {
+    record->SetRoot(group, false);
+    record->SetSourceGUIDs(guidsOf(members));
+    for (int index : indexes) record->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(index));
+  }
+  selection.Clear();
+  for (TContainer* member : members) {
+    forgetCont(member);
+    page.Extract(member);
+    group->ChildConts()->Add(member);
+  }
+  group->EnsureBounds();
+  selection.AddCont(group);
+  selection.UpdateFrame(TFrameRotation::Reset);
+  if (record) record->StoreSelsAfter();
+  DoChange(gcfContent);
+}
+
+void TRuvoGraphic::UngroupSelection() {
+  TSelectContList& selection = Selection();
+  ZORV_ASSERT(selection.Count() == 1 && selection.GetCont(0)->ChildConts()->Count() > 1,
+              "ungroup: the selection is not one group");
+  TContainer* group = selection.GetCont(0);
+  if (group->Prop()->Locked) return;
+  TContainerList& page = *CurrentConts();
+  const int index = page.IndexOf(group);
+  ZORV_ASSERT(index >= 0, "ungroup: the group is not on the current page");
+  auto* record = startRecord<TContReUndoUngroup>(*this);
+  forgetCont(group);
+  std::vector<TContainer*> children;
+  TContainerList& childList = *group->ChildConts();
+  while (childList.Count() > 0) {
+    auto* child = static_cast<TContainer*>(childList.Extract(childList.GetCont(0)));
+    page.Add(child);
+    selection.AddCont(child);
+    children.push_back(child);
+  }
+  page.Extract(group);
+  if (record) {
+    record->RootContIndex = index;
+    record->SetSourceGUIDs(guidsOf(children));
+    record->SetRoot(group, true);
+  } else {
+    delete group;
+  }
+  selection.UpdateFrame(TFrameRotation::Reset);
+  if (record) record->StoreSelsAfter();
+  DoChange(gcfContent);
+}
+
+void TRuvoGraphic::LockSelection() { switchLock<TContReUndoLock>(*this, true); }
+void TRuvoGraphic::UnlockSelection() { switchLock<TContReUndoUnlock>(*this, false); }
+
+void TRuvoGraphic::SetSelectionAlpha(std::uint8_t alpha) {
+  TSelectContList& selection = Selection();
+  const std::vector<TContainer*> members = unlocked(selection);
+  if (members.empty()) return;
+  auto* record = startRecord<TContReUndoAll>(*this);
+  for (TContainer* container : members) {
+    if (record) record->OldContList()->Add(container->Clone());
+    container->SetAlpha(alpha);
+    if (record) record->NewContList()->Add(container->Clone());
+  }
+  selection.UpdateFrame(TFrameRotation::Keep);
+  if (record) record->StoreSelsAfter();
+  DoChange(gcfContent);
+}
+
+void TRuvoGraphic::OffsetSelection(bool dragging, float dx, float dy) {
+  TSelectContList& selection = Selection();
+  if (!selection.HasUnlocked()) return;
+  if (dragging) {
+    for (TContainer* container : transformed(selection)) container->Offset(dx, dy);
+    return;
+  }
+  if (auto* record = startRecord<TContReUndoOffset>(*this)) {
+    record->OffsetX = dx;
+    record->OffsetY = dy;
+    for (TContainer* container : unlocked(selection)) NameCont(*record->Conts(), container);
+    record->StoreSelsAfter();
+  }
+  selection.UpdateFrame(TFrameRotation::Keep);
+  DoChange(gcfContent);
+}
+
+void TRuvoGraphic::RotateSelection(gp::PointF centre, bool dragging, float angle) {
+  TSelectContList& selection = Selection();
+  if (!selection.HasUnlocked()) return;
+  std::vector<TContainer*> turned = unlocked(selection);
+  std::erase_if(turned, [](const TContainer* c) { return c->IsConstruction(); });
+  if (dragging) {
+    selection.Frame()->Rotate(centre, angle);
+    for (TContainer* container : turned) container->Rotate(centre, angle);
+    for (int i = 0; i < selection.Count(); ++i) selection.GetCont(i)->UpdateBounds();
+    return;
+  }
+  if (auto* record = startRecord<TContReUndoRotate>(*this)) {
+    record->RotateCenter = centre;
+    record->DiffRadian = angle;
+    for (TContainer* container : turned) NameCont(*record->Conts(), container);
+    record->StoreSelsAfter();
+  }
+  selection.UpdateFrame(TFrameRotation::Keep);
+  DoChange(gcfContent);
+}
+
+void TRuvoGraphic::ZoomSelection(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1,
+                                 float rate2, bool dragging) {
+  TSelectContList& selection = Selection();
+  if (!selection.HasUnlocked()) return;
+  const std::vector<TContainer*> zoomed = transformed(selection);
+  if (dragging) {
+    // The first step of a drag keeps what the drag starts from, for the record of its end.
+    // A snapshot of other containers is left from a drag that never ended: it is replaced.
+    if (!NoUndo && !(zoomSnapshot_ && zoomSnapshot_->Count() > 0 && copiesOf(*zoomSnapshot_, zoomed))) {
+      auto snapshot = std::make_unique<TContainerList>();
+      for (TContainer* container : zoomed) snapshot->Add(container->Clone());
+      zoomSnapshot_ = std::move(snapshot);
+    }
+    for (TContainer* container : zoomed) container->ZoomBy(line1, line2, rate1, rate2, true);
+    return;
+  }
+  auto* record = startRecord<TContReUndoAll>(*this);
+  if (record) {
+    // Without a live step (or its snapshot) the containers are as they were before.
+    if (zoomSnapshot_ && copiesOf(*zoomSnapshot_, zoomed))
+      record->OldContList()->AddList(*zoomSnapshot_);
+    else
+      for (TContainer* container : zoomed) record->OldContList()->Add(container->Clone());
+  }
+  // Without a backup the model's zoom only ends a drag, keeping its last step; a container
+  // that had no live step is zoomed here.
+  for (TContainer* container : zoomed) {
+    container->ZoomBy(line1, line2, rate1, rate2, false);
+    if (record) record->NewContList()->Add(container->Clone());
+  }
+  zoomSnapshot_.reset();
+  selection.UpdateFrame(TFrameRotation::Keep);
+  if (record) record->StoreSelsAfter();
+  DoChange(gcfContent);
+}
+
+}  // namespace boardctrl

@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numbers>
+
+#include "base/line_f.h"
+#include "boardctrl/model/frame_metas.h"
+#include "document_fixture.h"
+#include "platform/vcl/forms.h"
+
+namespace boardctrl {
+namespace {
+
+namespace gp = platform::gdiplus;
+using testing::DocumentTest;
+
+class SelectionEdits : public DocumentTest {
+ public:
+  SelectionEdits() {
+    RegisterFrameMetas();
+    top_.SetPointsF({0, 0}, {400, 0});
+    left_.SetPointsF({0, 0}, {0, 400});
+  }
+  TReUndoChain& Chain() { return *Doc().ReUndoChain(); }
+  static std::vector<std::string> GUIDs(std::initializer_list<TContainer*> containers) {
+    std::vector<std::string> guids;
+    for (TContainer* c : containers) guids.push_back(c->Prop()->GUID);
+    return guids;
+  }
+  // A group made straight on the page, as a document file holds one.
+  TContainer& Group(std::initializer_list<TContainer*> children) {
+    auto* group = new TContainer();
+    for (TContainer* child : children) group->ChildConts()->Add(Conts().Extract(child));
+    Conts().Add(group);
+    group->EnsureBounds();
+    return *group;
+  }
+  // A construction: a group whose own flag says it is built from other objects.
+  TContainer& Construction(float x, float y) {
+    TContainer& built = Group({&Box(x, y)});
+    built.ConstructionFlag = true;
+    return built;
+  }
+  // A stretch drag as the canvas runs it: live steps from the top and left edges of the page,
+  // then the call that ends it with the last rates.
+  void Stretch(std::initializer_list<gp::PointF> rates) {
+    gp::PointF last{1, 1};
+    for (gp::PointF rate : rates) {
+      Doc().ZoomSelection(&top_, &left_, rate.Y, rate.X, true);
+      last = rate;
+    }
+    Doc().ZoomSelection(&top_, &left_, last.Y, last.X, false);
+  }
+  static void ExpectSame(const Snapshot& actual, const Snapshot& expected) {
+    EXPECT_EQ(actual.pages, expected.pages);
+    EXPECT_EQ(actual.selection, expected.selection);
+  }
+  void Redo() {
+    Chain().GetRecord(Chain().Position + 1)->Redo();
+    ++Chain().Position;
+  }
+
+ private:
+  zorv::TZorvLineF top_, left_;
+};
+
+// Every edit of the selection: one record, undone and redone through the chain, the pages and
+// the selection back exactly each way.
+TEST_F(SelectionEdits, EveryEditIsOneUndoStepThroughTheChain) {
+  using Edit = std::function<void(SelectionEdits&)>;
+  struct Row {
+    const char* name;
+    Edit setUp;  // builds the page and the selection
+    Edit edit;
+    const char* record;
+    std::uint16_t flags;  // of the edit's last notice
+  } rows[] = {
+      {"delete",
+       [](SelectionEdits& t) {
+         TContainer& a = t.Box(10, 10);
+         TContainer& locked = t.Box(40, 10);
+         locked.Prop()->Locked = true;
+         t.Box(70, 10);
+         TContainer& d = t.Box(100, 10);
+         t.Select({&d, &locked, &a});
+       },
+       [](SelectionEdits& t) { t.Doc().DeleteSelection(); }, "TContReUndoDelete", 129},
+      {"group",
+       [](SelectionEdits& t) {
+         TContainer& a = t.Box(10, 10);
+         t.Box(40, 10);
+         TContainer& c = t.Box(70, 10);
+         TContainer& locked = t.Box(100, 10);
+         locked.Prop()->Locked = true;
+         t.Select({&c, &locked, &a});
+       },
+       [](SelectionEdits& t) { t.Doc().GroupSelection(); }, "TContReUndoGroup", 128},
+      {"ungroup",
+       [](SelectionEdits& t) {
+         t.Box(10, 10);
+         TContainer& group = t.Group({&t.Box(40, 10), &t.Box(70, 10), &t.Box(100, 10)});
+         t.Box(130, 10);
+         t.Conts().Move(t.Conts().IndexOf(&group), 1);
+         t.Select({&group});
+       },
+       [](SelectionEdits& t) { t.Doc().UngroupSelection(); }, "TContReUndoUngroup", 128},
+      {"lock",
+       [](SelectionEdits& t) {
+         TContainer& a = t.Box(10, 10);
+         TContainer& locked = t.Box(40, 10);
+         locked.Prop()->Locked = true;
+         t.Select({&a, &locked});
+       },
+       [](SelectionEdits& t) { t.Doc().LockSelection(); }, "TContReUndoLock", 128},
+      {"unlock",
+       [](SelectionEdits& t) {
+         TContainer& a = t.Box(10, 10);
+         TContainer& locked = t.Box(40, 10);
+         locked.Prop()->Locked = true;
+         t.Select({&a, &locked});
+       },
+       [](SelectionEdits& t) { t.Doc().UnlockSelection(); }, "TContReUndoUnlock", 128},
+      {"alpha",
+       [](SelectionEdits& t) {
+         TContainer& a = t.Box(10, 10);
+         TContainer& locked = t.Box(40, 10);
+         locked.Prop()->Locked = true;
+         t.Select({&a, &locked, &t.Box(70, 10)});
+       },
+       [](SelectionEdits& t) { t.Doc().SetSelectionAlpha(96); }, "TContReUndoAll", 128},
+      {"offset",
+       [](SelectionEdits& t) {
+         TContainer& a = t.Box(10, 10);
+         TContainer& locked = t.Box(40, 10);
+         locked.Prop()->Locked = true;
+         t.Select({&a, &locked, &t.Construction(70, 10)});
+       },
+       [](SelectionEdits& t) {
+         t.Doc().OffsetSelection(true, 3, 2);
+         t.Doc().OffsetSelection(true, 5, -7);
+         t.Doc().OffsetSelection(false, 8, -5);
+       },
+       "TContReUndoOffset", 128},
+      // Boxes about their common centre: turning moves no point, so no rounding shows.
+      {"rotate",
+       [](SelectionEdits& t) {
+         TContainer& a = t.Box(10, 10, 20);
+         TContainer& b = t.Box(15, 15, 10);
+         TContainer& locked = t.Box(70, 10);
+         locked.Prop()->Locked = true;
+         t.Select({&a, &b, &locked, &t.Construction(100, 10)});
+       },
+       [](SelectionEdits& t) {
+         const gp::PointF centre{20, 20};
+         const float quarter = std::numbers::pi_v<float> / 4;
+         t.Doc().RotateSelection(centre, true, quarter);
+         t.Doc().RotateSelection(centre, true, quarter);
+         t.Doc().RotateSelection(centre, false, 2 * quarter);
+       },
+       "TContReUndoRotate", 128},
+      {"zoom",
+       [](SelectionEdits& t) {
+         TContainer& a = t.Box(10, 10);
+         TContainer& locked = t.Box(40, 10);
+         locked.Prop()->Locked = true;
+         t.Select({&a, &locked, &t.Construction(70, 10), &t.Box(100, 10)});
+       },
+       [](SelectionEdits& t) { t.Stretch({{1.5f, 1.25f}, {2, 0.5f}}); }, "TContReUndoAll", 128},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    row.setUp(*this);
+    const Snapshot before = Snap();
+    TakeChanges();
+    row.edit(*this);
+    ASSERT_EQ(Chain().Count(), 1) << "one record";
+    EXPECT_EQ(Chain().Position, 0);
+    EXPECT_EQ(Chain().Current()->ClassName(), row.record);
+    const std::vector<Change> changes = TakeChanges();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back(), (Change{row.flags, -1}));
+    const Snapshot after = Snap();
+    ASSERT_NE(after.pages, before.pages) << "the edit changed the page";
+    EXPECT_EQ(Chain().Current()->SelsBefore()->Count(), static_cast<int>(before.selection.size()));
+    EXPECT_EQ(Chain().Current()->SelsAfter()->Count(), static_cast<int>(after.selection.size()));
+
+    for (int pass = 0; pass < 2; ++pass) {
+      Chain().Undo();
+      ExpectSame(Snap(), before);
+      Redo();
+      ExpectSame(Snap(), after);
+    }
+  }
+}
+
+// Under NoUndo (the annotation overlay) every edit still changes the page and records nothing.
+TEST_F(SelectionEdits, WithoutUndoTheEditsRecordNothing) {
+  Doc().NoUndo = true;
+  TContainer& a = Box(10, 10);
+  TContainer& b = Box(40, 10);
+  Select({&a, &b});
+  Doc().SetSelectionAlpha(64);
+  EXPECT_EQ(a.GetAlpha(), 64);
+  EXPECT_EQ(b.GetAlpha(), 64);
+  Doc().OffsetSelection(true, 4, 4);
+  Doc().OffsetSelection(false, 4, 4);
+  EXPECT_EQ(a.GetLeft(), 14);
+  Doc().RotateSelection({30, 20}, true, 0.5f);
+  Doc().RotateSelection({30, 20}, false, 0.5f);
+  EXPECT_NE(a.GetDegree(), 0);
+  Stretch({{2, 2}});
+  EXPECT_EQ(Doc().ZoomSnapshot(), nullptr);
+  Doc().LockSelection();
+  EXPECT_TRUE(a.Prop()->Locked);
+  Doc().UnlockSelection();
+  Doc().GroupSelection();
+  ASSERT_EQ(Conts().Count(), 1);
+  Doc().UngroupSelection();
+  EXPECT_EQ(Conts().Count(), 2);
+  EXPECT_EQ(Chain().Count(), 0);
+}
+
+// Deleting without undo takes only the selected unlocked containers; locked and unselected
+// ones stay, containers the deleted ones own are hidden, a media frame is closed.
+TEST_F(SelectionEdits, DeleteWithoutUndoTakesOnlyTheSelection) {
+  Doc().NoUndo = true;
+  TContainer& a = Box(10, 10);
+  TContainer& locked = Box(40, 10);
+  locked.Prop()->Locked = true;
+  TContainer& kept = Box(70, 10);
+  TContainer& dependant = Box(100, 10);
+  auto owned = std::make_unique<TOwnedCont>();
+  owned->GUID = dependant.Prop()->GUID;
+  a.Meta()->OwnedConts()->Add(std::move(owned));
+  TContainer& gif = Add("TGifMeta", {{10, 100}, {60, 150}});
+  Doc().HotIndex = 2;
+  Select({&a, &locked, &gif});
+  Doc().DeleteSelection();
+  EXPECT_EQ(Conts().Count(), 3);
+  EXPECT_GE(Conts().IndexOf(&locked), 0);
+  EXPECT_GE(Conts().IndexOf(&kept), 0);
+  EXPECT_TRUE(dependant.Prop()->NeedHide);
+  EXPECT_FALSE(dependant.Prop()->CanSelect);
+  EXPECT_EQ(Doc().Selection().Count(), 0);
+  EXPECT_FALSE(locked.Selected);
+  EXPECT_EQ(Doc().HotIndex, -2);
+  EXPECT_EQ(TakeChanges().back(), (Change{129, -1}));
+  EXPECT_EQ(Chain().Count(), 0);
+
+  // Nothing unlocked selected: nothing at all.
+  Select({&locked});
+  Doc().DeleteSelection();
+  EXPECT_EQ(Conts().Count(), 3);
+  EXPECT_TRUE(TakeChanges().empty());
+}
+
+TEST_F(SelectionEdits, DeleteClosesAMediaFrameAndUndoShowsTheOwnedContainersAgain) {
+  TContainer& a = Box(10, 10);
+  TContainer& dependant = Box(100, 10);
+  auto owned = std::make_unique<TOwnedCont>();
+  owned->GUID = dependant.Prop()->GUID;
+  a.Meta()->OwnedConts()->Add(std::move(owned));
+  TContainer& gif = Add("TGifMeta", {{10, 100}, {60, 150}});
+  auto* frame = dynamic_cast<TBaseFrameMeta&>(*gif.Meta()).Frame();
+  ASSERT_NE(frame, nullptr);
+  frame->Show();
+  Select({&a, &gif});
+  Doc().DeleteSelection();
+  EXPECT_FALSE(frame->Visible());
+  EXPECT_TRUE(dependant.Prop()->NeedHide);
+  Chain().Undo();
+  EXPECT_FALSE(dependant.Prop()->NeedHide);
+  EXPECT_EQ(Conts().Count(), 3);
+}
+
+// Another pen's selection and the eraser's list never keep a container the delete took.
+TEST_F(SelectionEdits, DeleteForgetsTheContainersInEveryPensSelection) {
+  Doc().NoUndo = true;
+  TContainer& a = Box(10, 10);
+  TContainer& b = Box(40, 10);
+  TSelectContList& other = *Doc().Selections()->FindByPenId(1);
+  other.AddCont(&a);
+  other.AddCont(&b);
+  Select({&a});
+  Doc().DeleteSelection();
+  ASSERT_EQ(other.Count(), 1);
+  EXPECT_EQ(other.GetCont(0), &b);
+  other.Clear();
+}
+
+TEST_F(SelectionEdits, ConstructionsMoveAndStretchOnlyAloneAndNeverTurn) {
+  TContainer& box = Box(10, 10);
+  TContainer& built = Construction(60, 10);
+  const float left = built.GetLeft(), width = built.GetWidth();
+  Select({&box, &built});
+  Doc().OffsetSelection(true, 10, 0);
+  EXPECT_EQ(box.GetLeft(), 20);
+  EXPECT_EQ(built.GetLeft(), left);
+  Stretch({{2, 1}});
+  EXPECT_EQ(built.GetWidth(), width);
+  Doc().RotateSelection({40, 20}, true, 0.5f);
+  EXPECT_EQ(built.GetDegree(), 0);
+
+  Select({&built});
+  Doc().OffsetSelection(true, 10, 0);
+  EXPECT_EQ(built.GetLeft(), left + 10);
+  Stretch({{2, 1}});
+  EXPECT_GT(built.GetWidth(), width);
+  Doc().RotateSelection({40, 20}, true, 0.5f);
+  EXPECT_EQ(built.GetDegree(), 0);
+}
+
+// The first live step of a stretch keeps copies of what it stretches; the end of the drag
+// moves them into its record, so undoing restores the geometry.
+TEST_F(SelectionEdits, AStretchKeepsWhatItStartedFromForItsRecord) {
+  TContainer& a = Box(10, 10);
+  const std::string before = Snap().pages;
+  Select({&a});
+  Doc().ZoomSelection(nullptr, nullptr, 1, 1, false);  // no live step: no geometry change
+  Chain().Clear();
+
+  zorv::TZorvLineF top, left;
+  top.SetPointsF({0, 0}, {400, 0});
+  left.SetPointsF({0, 0}, {0, 400});
+  Doc().ZoomSelection(&top, &left, 2, 2, true);
+  ASSERT_NE(Doc().ZoomSnapshot(), nullptr);
+  ASSERT_EQ(Doc().ZoomSnapshot()->Count(), 1);
+  EXPECT_EQ(Doc().ZoomSnapshot()->GetCont(0)->GetWidth(), 20);
+  Doc().ZoomSelection(&top, &left, 3, 3, true);
+  EXPECT_EQ(a.GetWidth(), 60) << "each step from where the drag began";
+  EXPECT_EQ(Doc().ZoomSnapshot()->GetCont(0)->GetWidth(), 20);
+  Doc().ZoomSelection(&top, &left, 3, 3, false);
+  EXPECT_EQ(a.GetWidth(), 60) << "the end keeps the last step";
+  EXPECT_EQ(Doc().ZoomSnapshot(), nullptr);
+  Chain().Undo();
+  EXPECT_EQ(Snap().pages, before);
+
+  // A drag left without its end (the pointer let go where it was pressed) leaves a snapshot;
+  // the next drag of other containers takes its own.
+  TContainer& b = Box(100, 10);
+  const std::string withB = Snap().pages;
+  Select({&a});
+  Doc().ZoomSelection(&top, &left, 1, 1, true);
+  Select({&b});
+  Stretch({{2, 2}});
+  Chain().Undo();
+  EXPECT_EQ(Snap().pages, withB);
+}
+
+// A group's record copies the whole group: undone, its children are back where they were.
+TEST_F(SelectionEdits, AGroupIsStretchedAndFadedBackByUndo) {
+  TContainer& group = Group({&Box(10, 10), &Box(40, 10)});
+  Select({&group});
+  const auto childWidth = [&](int i) { return group.ChildConts()->GetCont(i)->GetWidth(); };
+  Stretch({{1.5f, 1}, {2, 1}});
+  EXPECT_EQ(childWidth(0), 40);
+  EXPECT_EQ(childWidth(1), 40);
+  Chain().Undo();
+  EXPECT_EQ(childWidth(0), 20);
+  EXPECT_EQ(childWidth(1), 20);
+  Redo();
+  EXPECT_EQ(childWidth(1), 40);
+
+  Doc().SetSelectionAlpha(50);
+  EXPECT_EQ(group.GetAlpha(), 50);
+  Chain().Undo();
+  EXPECT_EQ(group.GetAlpha(), 255);
+  EXPECT_EQ(Doc().Selection().GetGUIDs(), GUIDs({&group}));
+}
+
+TEST_F(SelectionEdits, EditsWithNothingToEditDoNothing) {
+  TContainer& locked = Box(10, 10);
+  locked.Prop()->Locked = true;
+  TContainer& table = Add("TTestTableMeta", {{40, 10}, {100, 60}});
+  Select({&locked});
+  Doc().DeleteSelection();
+  Doc().LockSelection();
+  Doc().SetSelectionAlpha(10);
+  Doc().OffsetSelection(false, 5, 5);
+  Doc().RotateSelection({0, 0}, false, 1);
+  Stretch({{2, 2}});
+  Doc().GroupSelection();
+  Select({&locked, &table});
+  Doc().GroupSelection();  // a table never joins a group
+  Doc().UnlockSelection();
+  Doc().UnlockSelection();  // nothing locked any more
+  EXPECT_EQ(Chain().Count(), 1);
+  EXPECT_EQ(Chain().Current()->ClassName(), "TContReUndoUnlock");
+  EXPECT_EQ(Conts().Count(), 2);
+
+  // Ungrouping asks for exactly one group of several; a locked group stays.
+  Select({&table});
+  EXPECT_THROW(Doc().UngroupSelection(), platform::AssertionFailed);
+  TContainer& group = Group({&Box(10, 100), &Box(40, 100)});
+  group.Prop()->Locked = true;
+  Select({&group});
+  Doc().UngroupSelection();
+  EXPECT_EQ(Conts().Count(), 3);
+  EXPECT_EQ(Chain().Count(), 1);
+}
+
+}  // namespace
+}  // namespace boardctrl
