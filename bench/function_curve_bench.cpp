@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/metas/func_curve_meta.h"
@@ -95,5 +97,58 @@ void BM_FunctionGraphGeometry(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(meta().Geometry());
 }
 BENCHMARK(BM_FunctionGraphGeometry)->Unit(benchmark::kMillisecond);
+
+// Documents made to stall a paint, the samples of a 600 x 400 graph alone: 256 formulas of
+// 1000 characters; one of 10000; one of 1000 with 1000 parameters (each reading looks them all
+// up); 50 that build long texts at every reading. One paint parses at most 8192 characters
+// of formulas and samples for at most 250 ms; "plotted" counts the formulas drawn.
+std::string chain(const std::string& unit, std::size_t length) {
+  std::string text = unit;
+  while (text.size() + 1 + unit.size() <= length) text += "+" + unit;
+  return text;
+}
+
+void BM_FunctionGraphWorstCase(benchmark::State& state) {
+  boardctrl::RegisterCanvasMetas();
+  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  data.CreationPoints()->Clear();
+  data.CreationPoints()->AddPoint({0, 0});
+  data.CreationPoints()->AddPoint({600, 400});
+  boardctrl::TContainer container;
+  container.SetMetaClass(*boardctrl::GetMetaClassList().FindClass("TRuvoFuncCurveMeta"));
+  container.Meta()->AssignDesignData(data);
+  container.EnsureBounds();
+  auto& worst = dynamic_cast<boardctrl::TRuvoFuncCurveMeta&>(*container.Meta());
+  auto add = [&](const std::string& formula, int params) {
+    auto curve = std::make_unique<boardctrl::TFuncCurve>();
+    curve->CalcExpr = formula;
+    for (int i = 0; i < params; ++i) {
+      auto param = std::make_unique<boardctrl::TParamValue>();
+      param->ParamName = "p" + std::to_string(i);
+      curve->ParamValueList()->Add(std::move(param));
+    }
+    worst.FuncCurveList()->Add(std::move(curve));
+  };
+  // A text of 256 KiB made again at every reading, and searched.
+  std::string text = "'aaaaaaaa'";
+  for (int i = 0; i < 5; ++i) text = "REPLACE(" + text + ",'a','aaaaaaaa')";
+  switch (state.range(0)) {
+    case 0: for (int i = 0; i < 256; ++i) add(chain("x", 1001), 0); break;
+    case 1: add(chain("x", 10001), 0); break;
+    case 2: add(chain("x", 1001), 1000); break;
+    case 3: for (int i = 0; i < 50; ++i) add("x+POS('b'," + text + ")", 0); break;
+  }
+  std::set<int> plotted;
+  for (auto _ : state) {
+    const boardctrl::TFuncCurveGeometry geometry = worst.Geometry();
+    for (const boardctrl::TCurvePart& part : geometry.Curves) plotted.insert(part.Curve);
+  }
+  state.counters["plotted"] = static_cast<double>(plotted.size());
+}
+BENCHMARK(BM_FunctionGraphWorstCase)
+    ->ArgName("case")
+    ->DenseRange(0, 3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,11 +10,11 @@ namespace boardctrl {
 
 namespace {
 
-// Whether a UTF-8 name written by the host is the identifier the parser read (upper-cased,
-// in the language's code page). Names are nearly always ASCII, which needs no conversion.
-bool NamesIdentifier(const std::string& name, const AnsiString& id) {
+// A UTF-8 name written by the host as the parser reads identifiers: upper-cased, in the
+// language's code page. Names are nearly always ASCII, which needs no conversion.
+AnsiString IdentifierOf(const std::string& name) {
   const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  return AnsiUpperCase(ascii ? name : Utf8ToAnsi(name)) == id;
+  return AnsiUpperCase(ascii ? name : Utf8ToAnsi(name));
 }
 
 }  // namespace
@@ -29,7 +29,16 @@ TFuncCalc::TFuncCalc() {
 void TFuncCalc::SetFormula(const std::string& formula) { formula_ = Utf8ToAnsi(formula); }
 
 Extended TFuncCalc::Calc(Extended x) {
-  x_ = x;
+  // The names are read once per reading, so a formula's identifiers cost the same however
+  // many parameters the curve has: the variable first, each parameter shadowing it, of two
+  // equal names the later.
+  values_.clear();
+  values_[IdentifierOf(VarName)] = x;
+  if (params_)
+    for (int i = 0; i < params_->Count(); ++i) {
+      const TParamValue& param = *params_->GetItem(i);
+      values_[IdentifierOf(param.ParamName)] = param.ParamValue;
+    }
   expr_.Parse(formula_);
   const IValue root = expr_.Value();
   return root ? root->AsFloat() : 0;
@@ -39,12 +48,7 @@ void TFuncCalc::ResolveIdentifier(const AnsiString& id, std::unique_ptr<TParamet
                                   IValue& value) const {
   // Arguments written after a name are left to the parser, which drops them.
   value.reset();
-  if (NamesIdentifier(VarName, id)) value = std::make_shared<TFloatLiteral>(x_);
-  if (!params_) return;
-  for (int i = 0; i < params_->Count(); ++i) {
-    const TParamValue& param = *params_->GetItem(i);
-    if (NamesIdentifier(param.ParamName, id)) value = std::make_shared<TFloatLiteral>(param.ParamValue);
-  }
+  if (const auto found = values_.find(id); found != values_.end()) value = std::make_shared<TFloatLiteral>(found->second);
 }
 
 }  // namespace boardctrl

@@ -1,6 +1,7 @@
 #include "boardctrl/metas/func_curve_meta.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -11,7 +12,9 @@
 #include "boardctrl/metas/func_calc.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
+#include "platform/clock.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/status.h"
 
 namespace boardctrl {
@@ -45,9 +48,18 @@ namespace {
 // Formulas (and ellipses) one paint plots at most: each formula is parsed at every sample, so
 // a document listing thousands would stop the board for minutes.
 constexpr int kMaxPlots = 256;
+// Formula text one paint parses at most, counted as its bytes plus the curve's parameters
+// (each reading looks all of them up): a formula past what is left is not plotted. 8192 is
+// hundreds of ordinary formulas, and about 0.3 s of parsing in a release build.
+constexpr std::size_t kMaxPlotText = 8192;
+// Milliseconds one paint samples at most (checked between readings): a short formula can
+// still spend long on the language's text functions, which make texts of up to 1 MiB at every
+// reading. An ordinary graph takes about one.
+constexpr platform::Millis kMaxPlotMs = 250;
 // Tick steps and small ticks one paint walks at most, whatever the scales and the rectangle.
 constexpr std::size_t kMaxAxisWork = std::size_t{1} << 18;
-// Small ticks closer than this (in pixels) would paint their whole step: they are left out.
+// Small ticks closer than this on the device (in pixels) would paint their whole step: they
+// are left out.
 constexpr double kMinSmallTickSpacing = 0.5;
 // Chords of an ellipse that reaches beyond the clip box.
 constexpr int kEllipseChords = 4096;
@@ -207,9 +219,11 @@ void TRuvoFuncCurveMeta::DrawOriginHandle(gp::Graphics& graphics) {
 
 // --- Geometry
 
-TFuncCurveGeometry TRuvoFuncCurveMeta::Geometry(const gp::RectF* visible) {
+TFuncCurveGeometry TRuvoFuncCurveMeta::Geometry(const gp::RectF* visible, double deviceScale) {
   TFuncCurveGeometry geometry;
   plots_ = 0;
+  plotText_ = 0;
+  plotDeadline_ = platform::nowMs() + kMaxPlotMs;
   if (PaintPoints()->Count() == 0) return geometry;
   const double w = AreaWidth(), h = AreaHeight(), oX = OriginX(), oY = OriginY();
   if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(oX) || !std::isfinite(oY)) return geometry;
@@ -224,13 +238,13 @@ TFuncCurveGeometry TRuvoFuncCurveMeta::Geometry(const gp::RectF* visible) {
   if (!(left < right && top < bottom)) return geometry;  // nothing of it can be seen
   geometry.Box = {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left),
                   static_cast<float>(bottom - top)};
-  AddAxes(geometry);
+  AddAxes(geometry, deviceScale);
   if (XBigAxisScale <= 0) return geometry;
   for (int i = 0; i < FuncCurveList()->Count(); ++i) AddCurve(geometry, i);
   return geometry;
 }
 
-void TRuvoFuncCurveMeta::AddAxes(TFuncCurveGeometry& geometry) {
+void TRuvoFuncCurveMeta::AddAxes(TFuncCurveGeometry& geometry, double deviceScale) {
   const double w = AreaWidth(), h = AreaHeight(), oX = OriginX(), oY = OriginY();
   const gp::RectF& box = geometry.Box;
   std::size_t work = 0;  // steps walked, lines made or not
@@ -250,7 +264,7 @@ void TRuvoFuncCurveMeta::AddAxes(TFuncCurveGeometry& geometry) {
     const double nearer = sign < 0 ? (axis.o - axis.hi) / b : (axis.lo - axis.o) / b;
     const double farther = sign < 0 ? (axis.o - axis.lo) / b + 1 : (axis.hi - axis.o) / b + 1;
     const double parts = static_cast<double>(axis.smallCount) + 1;
-    const bool small = axis.smallCount > 0 && b / parts >= kMinSmallTickSpacing;
+    const bool small = axis.smallCount > 0 && b / parts * deviceScale >= kMinSmallTickSpacing;
     for (double s = std::max(1.0, std::ceil(nearer)); s <= std::min(count, std::floor(farther)) && work < kMaxAxisWork;
          ++s, ++work) {
       const double p = axis.o + sign * b * s;
@@ -354,8 +368,11 @@ void TRuvoFuncCurveMeta::AddEllipse(TFuncCurveGeometry& geometry, int index) {
 }
 
 void TRuvoFuncCurveMeta::PlotFormula(TFuncCurveGeometry& geometry, int index, int formula, const std::string& text) {
-  if (plots_++ >= kMaxPlots) return;
   const TFuncCurve& curve = *FuncCurveList()->GetCurve(index);
+  const std::size_t cost = text.size() + static_cast<std::size_t>(curve.ParamValueList()->Count());
+  if (plots_ >= kMaxPlots || cost > kMaxPlotText - plotText_) return;
+  ++plots_;
+  plotText_ += cost;
   const int format = curve.FormatID;
   const bool parametric = format == 23 || format == 24;
   const bool polar = format >= 20 && format <= 22;
@@ -398,7 +415,7 @@ void TRuvoFuncCurveMeta::PlotFormula(TFuncCurveGeometry& geometry, int index, in
   };
   std::optional<Sample> previous;
   const long double step = (unitsLeft + unitsRight) / kSampleCount;
-  for (int i = 1; i <= kSampleCount; ++i) {
+  for (int i = 1; i <= kSampleCount && platform::nowMs() <= plotDeadline_; ++i) {
     const long double t = i * step - unitsLeft;
     if (curve.LimitX && !(t > minT && t < maxT)) {
       previous.reset();
@@ -457,7 +474,9 @@ void TRuvoFuncCurveMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   graphics.setClip(clip);
   graphics.translateTransform(r.X, r.Y);
   const gp::RectF visible = graphics.visibleClipBounds();
-  const TFuncCurveGeometry geometry = Geometry(&visible);
+  // Pixels per local unit: the board's zoom (a rotation keeps it).
+  const std::array<float, 6> m = graphics.transform().elements();
+  const TFuncCurveGeometry geometry = Geometry(&visible, std::sqrt(std::fabs(double{m[0]} * m[3] - double{m[1]} * m[2])));
 
   // The axes with the arrow cap, everything else without (the cap is set back to 0 also when
   // drawing fails, so the stored pen never keeps the arrow).

@@ -10,6 +10,7 @@
 #include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/metas/func_curve_meta.h"
 #include "boardctrl/testing/board_harness.h"
+#include "platform/virtual_clock.h"
 
 namespace boardctrl {
 
@@ -18,9 +19,24 @@ struct GraphUnits {
   double u, v;
 };
 
+// The clock of a graph's sampling deadline: still, unless a test makes every reading of it
+// take `ReadingMs`.
+class GraphClock : public platform::VirtualClock {
+ public:
+  platform::Millis ReadingMs = 0;
+  platform::Millis monotonicMs() override {
+    if (ReadingMs > 0) advance(ReadingMs);
+    return VirtualClock::monotonicMs();
+  }
+};
+
 class FuncCurveTest : public testing::BoardTest {
  protected:
   FuncCurveTest() { RegisterCanvasMetas(); }
+
+  // Still time: however slow the build, a paint never runs out of it.
+  GraphClock clock_;
+  platform::ScopedClock useClock_{clock_};
 
   // A graph dragged out from (x, y) over width x height, its origin in the middle.
   TRuvoFuncCurveMeta& Graph(float width = 300, float height = 200, float x = 0, float y = 0) {

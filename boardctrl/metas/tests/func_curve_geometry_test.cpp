@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,12 @@ TEST_F(FuncCurveSampling, EachFormatSamplesAsSpecified) {
          Near(std::hypot(b.u, b.v), 2);
        },
        199, nullptr},
+      {"format 21 is polar too", "2", 21, noSetup, 300, 200, [](U a, U) { Near(std::hypot(a.u, a.v), 2); }, 199,
+       nullptr},
+      {"format 22 is polar too", "2", 22, noSetup, 300, 200, [](U a, U) { Near(std::hypot(a.u, a.v), 2); }, 199,
+       nullptr},
+      {"format 18: a curve of y", "y/2", 18, noSetup, 300, 200, [](U a, U) { Near(a.v, a.u / 2); }, 199, nullptr},
+      {"format 18 has no x", "x/2", 18, noSetup, 300, 200, nullptr, 0, nullptr},
       {"parametric: u before the comma, v after it", "2*COS(x),SIN(x)", 23, noSetup, 300, 200,
        [](U a, U) { Near(a.u * a.u / 4 + a.v * a.v, 1); }, 199, nullptr},
       {"parametric: parts after a second comma are not used", "x,x^2/10,5", 24, noSetup, 300, 200,
@@ -341,6 +348,43 @@ TEST_F(FuncCurveSampling, FormatThirteenIsAnEllipseOfItsFirstFourParameters) {
       EXPECT_LE(p.X, g.Box.X + g.Box.Width + 0.01f);
     }
   }
+}
+
+// A document's formulas are outside input: one paint parses a bounded amount of their text, a
+// curve's parameters counted with it (every reading looks them all up). What does not fit is
+// not plotted; shorter formulas after it still are.
+TEST_F(FuncCurveSampling, FormulasBeyondTheTextBudgetAreNotPlotted) {
+  TRuvoFuncCurveMeta& meta = Graph(300, 200);
+  const std::string f = "x" + std::string(999, ' ');  // long, yet quickly read
+  for (int i = 0; i < 16; ++i) AddCurve(meta, f);
+  AddCurve(meta, "x/2");
+  std::set<int> plotted;
+  for (const TCurvePart& part : meta.Geometry().Curves) plotted.insert(part.Curve);
+  EXPECT_EQ(plotted, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 16}));
+
+  TRuvoFuncCurveMeta& few = Graph(300, 200);
+  TFuncCurve& params = AddCurve(few, "a*x");
+  for (int i = 0; i < 100; ++i) AddParam(params, "p" + std::to_string(i), i);
+  AddParam(params, "a", 2);
+  EXPECT_EQ(few.Geometry().Curves.size(), 199u) << "a hundred parameters are plotted";
+  for (int i = 100; i < 9000; ++i) AddParam(params, "p" + std::to_string(i), i);
+  AddParam(params, "a", 2);
+  EXPECT_TRUE(few.Geometry().Curves.empty()) << "nine thousand are not";
+}
+
+// A paint samples for a bounded time (a short formula can spend long on the language's text
+// functions): the formula being sampled then is cut short, and later ones are not plotted.
+TEST_F(FuncCurveSampling, SamplingStopsWhenThePaintHasTakenItsTime) {
+  TRuvoFuncCurveMeta& meta = Graph(300, 200);
+  AddCurve(meta, "x");
+  AddCurve(meta, "x/2");
+  clock_.ReadingMs = 10;  // each sample seems to take 10 ms
+  const TFuncCurveGeometry g = meta.Geometry();
+  const std::vector<TCurvePart> segments = Parts(g, TCurvePartKind::Segment);
+  EXPECT_FALSE(segments.empty());
+  EXPECT_LT(segments.size(), 199u);
+  EXPECT_TRUE(std::all_of(segments.begin(), segments.end(), [](const TCurvePart& p) { return p.Curve == 0; }));
+  EXPECT_EQ(AxisLines(g, TAxisLineKind::XTick).size(), 20u) << "the axes are whole";
 }
 
 // Curves running off to infinity are cut at the box; nothing is left outside it.

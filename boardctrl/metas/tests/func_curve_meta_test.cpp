@@ -127,6 +127,29 @@ TEST_F(FuncCurveMeta, BadDocumentsDrawInsideTheRectangle) {
   }
 }
 
+// Small ticks are left out when they would lie closer than half a pixel on the device: under
+// the board's zoom, ticks 0.4 units apart are 8 pixels apart and drawn.
+TEST_F(FuncCurveMeta, SmallTicksFollowTheBoardZoom) {
+  TRuvoFuncCurveMeta& meta = Graph(600, 400);
+  meta.XBigAxisScale = meta.YBigAxisScale = 2;
+  meta.XBigScaleShow = meta.YBigScaleShow = meta.YSmallScaleShow = false;
+  gp::Bitmap bitmap(200, 200);
+  {
+    gp::Graphics graphics(bitmap);
+    graphics.clear(0xFFFFFFFF);
+    // 2000 %, the origin (300, 200) at the middle of the bitmap.
+    graphics.translateTransform(100, 100);
+    graphics.scaleTransform(20, 20);
+    graphics.translateTransform(-300, -200);
+    GraphContainer().Draw(graphics, false, kPaintDraw);
+  }
+  SavePicture(bitmap, "func_curve_zoomed_small_ticks");
+  // The small tick at 1.6 units right of the origin, half way up its 2 units.
+  EXPECT_TRUE(Ink(bitmap, 100 + 32, 100 - 20));
+  EXPECT_TRUE(Ink(bitmap, 100 - 96, 100 - 20)) << "one left of the origin, at -4.8";
+  EXPECT_FALSE(Ink(bitmap, 100 + 32, 100 - 70)) << "above the small ticks";
+}
+
 TEST_F(FuncCurveMeta, OriginHandleIsDrawnOnlyForASingleAdjustPoint) {
   TRuvoFuncCurveMeta& meta = Graph(300, 200);
   gp::Bitmap bitmap(300, 200);

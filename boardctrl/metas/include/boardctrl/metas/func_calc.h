@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "boardctrl/expression/zorv_expr.h"
 
@@ -38,7 +39,7 @@ class TFuncCalc {
   TZorvExpr expr_;
   AnsiString formula_;
   const TParamValueList* params_ = nullptr;
-  Extended x_ = 0;
+  std::unordered_map<AnsiString, Extended> values_;  // the identifiers of the current reading
 };
 
 }  // namespace boardctrl

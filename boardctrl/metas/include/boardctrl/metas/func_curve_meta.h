@@ -68,7 +68,9 @@ class TRuvoFuncCurveMeta : public TBaseRectMeta {
 
   // Everything Draw strokes, clipped to the rectangle widened by kClipMargin, or, given what
   // the graphics can reach in local coordinates, to that part of it widened by the margin.
-  TFuncCurveGeometry Geometry(const platform::gdiplus::RectF* visible = nullptr);
+  // `deviceScale` is the device pixels per local unit, which decides the small ticks that are
+  // far enough apart to be drawn.
+  TFuncCurveGeometry Geometry(const platform::gdiplus::RectF* visible = nullptr, double deviceScale = 1);
 
   // --- Redefined operations
   std::uint8_t GetAlpha() const override { return alpha_; }
@@ -87,7 +89,7 @@ class TRuvoFuncCurveMeta : public TBaseRectMeta {
   void DrawOriginHandle(platform::gdiplus::Graphics& graphics) override;
 
  private:
-  void AddAxes(TFuncCurveGeometry& geometry);
+  void AddAxes(TFuncCurveGeometry& geometry, double deviceScale);
   void AddCurve(TFuncCurveGeometry& geometry, int index);
   void AddEllipse(TFuncCurveGeometry& geometry, int index);
   void PlotFormula(TFuncCurveGeometry& geometry, int index, int formula, const std::string& text);
@@ -95,7 +97,9 @@ class TRuvoFuncCurveMeta : public TBaseRectMeta {
   std::unique_ptr<zorv::TZorvPenEx> axisPenEx_;
   std::unique_ptr<TFuncCurveList> funcCurveList_;
   std::uint8_t alpha_ = 255;
-  int plots_ = 0;  // formulas and ellipses of the geometry being made
+  int plots_ = 0;              // formulas and ellipses of the geometry being made
+  std::size_t plotText_ = 0;  // and the text of its formulas (with their parameters)
+  std::int64_t plotDeadline_ = 0;  // when its sampling stops (monotonic milliseconds)
 };
 
 }  // namespace boardctrl
