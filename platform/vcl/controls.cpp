@@ -1,6 +1,8 @@
 #include "platform/vcl/controls.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/font.h"
@@ -54,7 +56,34 @@ void DrawFrame3D(gdip::Graphics& g, const TRect& r, bool raised) {
   g.drawLine(dark, {rr, b}, {l, b});
 }
 
+namespace win = platform::win;
+
 namespace {
+
+// Bit 16 of a mouse message's wParam: Alt held (see ShiftToMouseKeys).
+constexpr platform::win::WPARAM kMouseKeyAlt = 0x10000;
+
+TMouseButton buttonOfMessage(platform::win::UINT msg) {
+  switch (msg) {
+    case win::WM_RBUTTONDOWN:
+    case win::WM_RBUTTONUP:
+    case win::WM_RBUTTONDBLCLK: return mbRight;
+    case win::WM_MBUTTONDOWN:
+    case win::WM_MBUTTONUP:
+    case win::WM_MBUTTONDBLCLK: return mbMiddle;
+    default: return mbLeft;
+  }
+}
+
+// Watches a control through a free notification: `watched` turns null when it is freed.
+struct ControlWatch : TComponent {
+  TControl* watched;
+  explicit ControlWatch(TControl* c) : watched(c) { FreeNotification(c); }
+  void Notification(TComponent* c, TOperation op) override {
+    if (op == opRemove && c == watched) watched = nullptr;
+  }
+};
+
 
 gdip::FontFamily familyOf(const std::string& name) {
   const std::u16string wide = platform::utf8ToUtf16(name);
@@ -368,8 +397,98 @@ void TControl::RenderSurface() {
 
 void TControl::Paint(gdip::Graphics&) {}
 
-platform::win::LRESULT TControl::WndProc(platform::win::UINT, platform::win::WPARAM, platform::win::LPARAM) {
-  return 0;
+platform::win::WPARAM ShiftToMouseKeys(TShiftState shift) {
+  platform::win::WPARAM keys = 0;
+  if (shift.Contains(ssLeft)) keys |= win::MK_LBUTTON;
+  if (shift.Contains(ssRight)) keys |= win::MK_RBUTTON;
+  if (shift.Contains(ssShift)) keys |= win::MK_SHIFT;
+  if (shift.Contains(ssCtrl)) keys |= win::MK_CONTROL;
+  if (shift.Contains(ssMiddle)) keys |= win::MK_MBUTTON;
+  if (shift.Contains(ssAlt)) keys |= kMouseKeyAlt;
+  return keys;
+}
+
+TShiftState MouseKeysToShift(platform::win::WPARAM keys) {
+  TShiftState shift;
+  if (keys & win::MK_LBUTTON) shift.Include(ssLeft);
+  if (keys & win::MK_RBUTTON) shift.Include(ssRight);
+  if (keys & win::MK_SHIFT) shift.Include(ssShift);
+  if (keys & win::MK_CONTROL) shift.Include(ssCtrl);
+  if (keys & win::MK_MBUTTON) shift.Include(ssMiddle);
+  if (keys & kMouseKeyAlt) shift.Include(ssAlt);
+  return shift;
+}
+
+platform::win::LPARAM ShiftToKeyParam(TShiftState shift) {
+  platform::win::LPARAM param = 0;
+  for (int i = 0; i <= static_cast<int>(ssDouble); ++i)
+    if (shift.Contains(static_cast<TShiftStateItem>(i))) param |= platform::win::LPARAM{1} << i;
+  return param;
+}
+
+TShiftState KeyParamToShift(platform::win::LPARAM param) {
+  TShiftState shift;
+  for (int i = 0; i <= static_cast<int>(ssDouble); ++i)
+    if (param & (platform::win::LPARAM{1} << i)) shift.Include(static_cast<TShiftStateItem>(i));
+  return shift;
+}
+
+platform::win::LRESULT TControl::WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
+                                         platform::win::LPARAM lParam) {
+  const int x = win::GetXLParam(lParam), y = win::GetYLParam(lParam);
+  switch (msg) {
+    case win::WM_LBUTTONDOWN:
+    case win::WM_RBUTTONDOWN:
+    case win::WM_MBUTTONDOWN:
+      MouseDown(buttonOfMessage(msg), MouseKeysToShift(wParam), x, y);
+      return 0;
+    case win::WM_LBUTTONDBLCLK:
+    case win::WM_RBUTTONDBLCLK:
+    case win::WM_MBUTTONDBLCLK: {
+      TShiftState shift = MouseKeysToShift(wParam);
+      shift.Include(ssDouble);
+      const TMouseButton button = buttonOfMessage(msg);
+      // The control may be freed by its own handlers.
+      ControlWatch watch(this);
+      MouseDown(button, shift, x, y);
+      if (watch.watched && button == mbLeft) DblClick();
+      return 0;
+    }
+    case win::WM_MOUSEMOVE:
+      MouseMove(MouseKeysToShift(wParam), x, y);
+      return 0;
+    case win::WM_LBUTTONUP:
+    case win::WM_RBUTTONUP:
+    case win::WM_MBUTTONUP: {
+      const TMouseButton button = buttonOfMessage(msg);
+      ControlWatch watch(this);
+      if (button == mbLeft && ClientRect().Contains({x, y})) Click();
+      if (watch.watched && button == mbRight)
+        if (TCustomForm* form = GetParentForm()) {
+          int fx = x, fy = y;
+          if (form != this) ClientToParentForm(fx, fy);
+          form->popupAt(this, fx, fy);
+        }
+      if (watch.watched) MouseUp(button, MouseKeysToShift(wParam), x, y);
+      return 0;
+    }
+    case win::WM_KEYDOWN: {
+      auto key = static_cast<std::uint16_t>(wParam);
+      KeyDown(key, KeyParamToShift(lParam));
+      return key;
+    }
+    case win::WM_KEYUP: {
+      auto key = static_cast<std::uint16_t>(wParam);
+      KeyUp(key, KeyParamToShift(lParam));
+      return key;
+    }
+    case win::WM_CHAR: {
+      auto ch = static_cast<char16_t>(wParam);
+      KeyPress(ch);
+      return ch;
+    }
+    default: return 0;
+  }
 }
 
 void TControl::Resize() {
@@ -421,7 +540,27 @@ void TControl::KeyUp(std::uint16_t&, TShiftState) {}
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
+platform::win::HWND TWinControl::Handle() {
+  if (!windowHandle_) {
+    const platform::win::HWND parent = Parent() ? Parent()->Handle() : 0;
+    // The window's messages run on this thread; the control outlives its window.
+    windowHandle_ = win::CreateWindow(
+        ClassName(), Name(),
+        [this](platform::win::HWND, platform::win::UINT msg, platform::win::WPARAM w, platform::win::LPARAM l) {
+          return WndProc(msg, w, l);
+        },
+        parent);
+    if (!windowHandle_) throw std::runtime_error("Error creating window \"" + ClassName() + "\"");
+  }
+  return windowHandle_;
+}
+
 TWinControl::~TWinControl() {
+  // A focused control loses the focus while it is still a windowed control (the form tells it
+  // through its WndProc), then its window goes: no message reaches it afterwards.
+  if (TCustomForm* form = GetParentForm(); form && form != this && form->ActiveControl() == this)
+    form->SetActiveControl(nullptr);
+  if (windowHandle_) win::DestroyWindow(std::exchange(windowHandle_, 0));
   // Owned components go first, while this control is still whole; children owned elsewhere
   // only lose their parent.
   DestroyComponents();

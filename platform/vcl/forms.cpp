@@ -13,6 +13,7 @@
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/win/display.h"
+#include "platform/win/input.h"
 #include "platform/win/screen.h"
 
 namespace vcl {
@@ -68,6 +69,13 @@ std::uint64_t nextFormSerial() {
 bool isLive(const TCustomForm* form, std::uint64_t serial) {
   auto it = formSerials().find(form);
   return it != formSerials().end() && it->second == serial;
+}
+
+enum class ButtonMessage { Down, Up, DoubleClick };
+
+UINT buttonMessage(TMouseButton button, ButtonMessage kind) {
+  const UINT first = button == mbLeft ? win::WM_LBUTTONDOWN : button == mbRight ? win::WM_RBUTTONDOWN : win::WM_MBUTTONDOWN;
+  return first + static_cast<UINT>(kind);  // down, up, double click follow each other
 }
 
 TShiftState withButton(TShiftState shift, TMouseButton button) {
@@ -213,7 +221,7 @@ void TCustomForm::destroyHandle() {
   win::DestroyWindow(h);
 }
 
-LRESULT TCustomForm::WndProc(UINT msg, WPARAM, LPARAM) {
+LRESULT TCustomForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == win::WM_CLOSE) Close();
   if (msg == win::WM_WINDOWPOSCHANGED && handle_) {
     // Moved, sized, minimized or maximized by the person, the window manager or another
@@ -228,7 +236,7 @@ LRESULT TCustomForm::WndProc(UINT msg, WPARAM, LPARAM) {
       windowState_ = now;
     }
   }
-  return 0;
+  return TWinControl::WndProc(msg, wParam, lParam);
 }
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
@@ -413,14 +421,18 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
   if (control == activeControl_) return;
   if (control && (!ContainsControl(control) || control == this)) return;
   TWinControl* old = activeControl_;
+  const HWND oldWindow = old && old->HandleAllocated() ? old->Handle() : 0;
+  const HWND newWindow = control && control->HandleAllocated() ? control->Handle() : 0;
   if (old) {
     RemoveFreeNotification(old);
     if (old->OnExit) old->OnExit(old);
+    old->Perform(win::WM_KILLFOCUS, newWindow, 0);
   }
   activeControl_ = control;
   if (control) {
     FreeNotification(control);
-    if (control->OnEnter) control->OnEnter(control);
+    control->Perform(win::WM_SETFOCUS, oldWindow, 0);
+    if (activeControl_ == control && control->OnEnter) control->OnEnter(control);
   }
 }
 
@@ -553,39 +565,30 @@ void TCustomForm::DispatchMouseDown(TMouseButton button, TShiftState shift, int 
   setCapture(nullptr);
   TControl* target = mouseTarget(x, y, tx, ty);
   setCapture(target);
-  target->MouseDown(button, withButton(shift, button), tx, ty);
+  target->Perform(buttonMessage(button, ButtonMessage::Down), ShiftToMouseKeys(withButton(shift, button)),
+                  win::MakeLParam(tx, ty));
 }
 
 void TCustomForm::DispatchMouseMove(TShiftState shift, int x, int y) {
   int tx = 0, ty = 0;
   TControl* target = mouseTarget(x, y, tx, ty);
-  target->MouseMove(shift, tx, ty);
+  target->Perform(win::WM_MOUSEMOVE, ShiftToMouseKeys(shift), win::MakeLParam(tx, ty));
 }
 
 void TCustomForm::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   int tx = 0, ty = 0;
   TControl* target = mouseTarget(x, y, tx, ty);
   setCapture(nullptr);
-  // The target may be freed by its own handlers; watch it through a free notification.
-  struct Watch : TComponent {
-    TControl* watched;
-    explicit Watch(TControl* c) : watched(c) { FreeNotification(c); }
-    void Notification(TComponent* c, TOperation op) override {
-      if (op == opRemove && c == watched) watched = nullptr;
-    }
-  } watch(target);
-  if (button == mbLeft && target->ClientRect().Contains({tx, ty})) target->Click();
-  if (watch.watched && button == mbRight) popupAt(target, x, y);
-  if (watch.watched) target->MouseUp(button, shift, tx, ty);
+  // The click, the popup menu and OnMouseUp come from the target's default handling.
+  target->Perform(buttonMessage(button, ButtonMessage::Up), ShiftToMouseKeys(shift), win::MakeLParam(tx, ty));
 }
 
 void TCustomForm::DispatchDblClick(TMouseButton button, TShiftState shift, int x, int y) {
   int tx = 0, ty = 0;
   TControl* target = mouseTarget(x, y, tx, ty);
   setCapture(target);
-  shift.Include(ssDouble);
-  target->MouseDown(button, withButton(shift, button), tx, ty);
-  if (button == mbLeft) target->DblClick();
+  target->Perform(buttonMessage(button, ButtonMessage::DoubleClick), ShiftToMouseKeys(withButton(shift, button)),
+                  win::MakeLParam(tx, ty));
 }
 
 void TCustomForm::DispatchMouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
@@ -616,7 +619,9 @@ void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
     TWinControl::KeyDown(key, shift);
     if (key == 0) return;
   }
-  target->KeyDown(key, shift);
+  // The control may take the key as one of its own dialog keys first.
+  if (target->Perform(CN_KEYDOWN, key, ShiftToKeyParam(shift))) return;
+  key = static_cast<std::uint16_t>(target->Perform(win::WM_KEYDOWN, key, ShiftToKeyParam(shift)));
   if (key == 0) return;
   // Dialog keys: Enter presses the default button (unless a memo takes returns), Esc the
   // cancel button.
@@ -635,7 +640,7 @@ void TCustomForm::DispatchKeyPress(char16_t key) {
     TWinControl::KeyPress(key);
     if (key == 0) return;
   }
-  target->KeyPress(key);
+  target->Perform(win::WM_CHAR, key, 0);
 }
 
 void TCustomForm::DispatchKeyUp(std::uint16_t key, TShiftState shift) {
@@ -644,7 +649,7 @@ void TCustomForm::DispatchKeyUp(std::uint16_t key, TShiftState shift) {
     TWinControl::KeyUp(key, shift);
     if (key == 0) return;
   }
-  target->KeyUp(key, shift);
+  target->Perform(win::WM_KEYUP, key, ShiftToKeyParam(shift));
 }
 
 // ---------------------------------------------------------------------------------------------

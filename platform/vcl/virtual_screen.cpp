@@ -13,6 +13,7 @@
 #include "platform/gdiplus/region.h"
 #include "platform/utf.h"
 #include "platform/vcl/forms.h"
+#include "platform/clock.h"
 #include "platform/win/screen.h"
 
 namespace vcl {
@@ -114,28 +115,15 @@ void record(InjectedInput input) {
   if (r.active) r.inputs.push_back(input);
 }
 
-// MAKELPARAM: the low words of x and y.
-LPARAM makeLParam(int x, int y) {
-  return static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |
-                             (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
-}
-
 // MAKELPARAM of a point in the window's client area (a bare window has no frame).
 LPARAM pointParam(HWND w, int x, int y) {
   const win::Rect r = win::GetWindowRect(w);
-  return makeLParam(x - r.left, y - r.top);
+  return win::MakeLParam(x - r.left, y - r.top);
 }
 
-// The MK_ flags of wParam: the buttons held and Shift/Ctrl.
-WPARAM keyStateParam(TShiftState s) {
-  WPARAM flags = 0;
-  if (s.Contains(ssLeft)) flags |= 0x0001;
-  if (s.Contains(ssRight)) flags |= 0x0002;
-  if (s.Contains(ssShift)) flags |= 0x0004;
-  if (s.Contains(ssCtrl)) flags |= 0x0008;
-  if (s.Contains(ssMiddle)) flags |= 0x0010;
-  return flags;
-}
+// The MK_ flags of wParam: the buttons held and Shift/Ctrl (a window of another program
+// reads Alt from the key state).
+WPARAM keyStateParam(TShiftState s) { return ShiftToMouseKeys(s) & 0xFFFF; }
 
 UINT buttonMessage(TMouseButton button, bool down) {
   switch (button) {
@@ -149,6 +137,20 @@ UINT buttonMessage(TMouseButton button, bool down) {
 // A window that takes the mouse but has no form here gets it posted.
 void postMouse(HWND w, UINT msg, TShiftState held, int x, int y) {
   if (w && !FindForm(w)) win::PostMessage(w, msg, keyStateParam(held), pointParam(w, x, y));
+}
+
+// The window registered for touch under a screen point: the deepest windowed control of the
+// form there (or the form) whose window is registered; 0 when none.
+HWND touchWindowAt(int x, int y) {
+  const HWND top = WindowFromScreenPoint(x, y);
+  int cx = 0, cy = 0;
+  TCustomForm* form = formAt(x, y, cx, cy, top);
+  if (!form) return top && win::IsTouchWindow(top) ? top : 0;
+  TControl* c = form->ControlAtPos(cx, cy);
+  for (; c && c != form; c = c->Parent())
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated() && win::IsTouchWindow(w->Handle()))
+      return w->Handle();
+  return form->HandleAllocated() && win::IsTouchWindow(form->Handle()) ? form->Handle() : 0;
 }
 
 // lParam of WM_KEYDOWN / WM_KEYUP: repeat count 1; previous state and transition set on up.
@@ -345,36 +347,39 @@ void DeliverMouseWheel(HWND window, int delta, int x, int y, TShiftState shift) 
   if (TCustomForm* form = formAt(x, y, cx, cy, window)) form->DispatchMouseWheel(shift, delta, cx, cy);
   // The wheel message carries the delta in the high word and screen coordinates.
   else if (window)
-    win::PostMessage(window, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16, makeLParam(x, y));
+    win::PostMessage(window, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16, win::MakeLParam(x, y));
 }
 
-void SendMouseMove(int x, int y, TShiftState shift) {
+void SendMouseMove(int x, int y, TShiftState shift, LPARAM extraInfo) {
   win::SetCursorPos(x, y);
   const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
-  record({InjectedInput::MouseMove, 0, mbLeft, at.x, at.y, 0, w});
+  record({InjectedInput::MouseMove, 0, mbLeft, at.x, at.y, 0, w, extraInfo});
+  win::ScopedMessageExtraInfo info(extraInfo);
   DeliverMouseMove(w, x, y, shift);
 }
 
-void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift) {
+void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift, LPARAM extraInfo) {
   win::SetCursorPos(x, y);
   const HWND w = WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
-  record({InjectedInput::MouseDown, 0, button, at.x, at.y, 0, w});
+  record({InjectedInput::MouseDown, 0, button, at.x, at.y, 0, w, extraInfo});
+  win::ScopedMessageExtraInfo info(extraInfo);
   DeliverMouseDown(w, button, x, y, shift);
 }
 
-void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift) {
+void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift, LPARAM extraInfo) {
   win::SetCursorPos(x, y);
   const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
-  record({InjectedInput::MouseUp, 0, button, at.x, at.y, 0, w});
+  record({InjectedInput::MouseUp, 0, button, at.x, at.y, 0, w, extraInfo});
+  win::ScopedMessageExtraInfo info(extraInfo);
   DeliverMouseUp(w, button, x, y, shift);
 }
 
-void SendMouseClick(TMouseButton button, int x, int y, TShiftState shift) {
-  SendMouseDown(button, x, y, shift);
-  SendMouseUp(button, x, y, shift);
+void SendMouseClick(TMouseButton button, int x, int y, TShiftState shift, LPARAM extraInfo) {
+  SendMouseDown(button, x, y, shift, extraInfo);
+  SendMouseUp(button, x, y, shift, extraInfo);
 }
 
 void SendMouseDoubleClick(int x, int y, TShiftState shift) {
@@ -392,11 +397,48 @@ void SendMouseWheel(int delta, int x, int y, TShiftState shift) {
   DeliverMouseWheel(w, delta, x, y, shift);
 }
 
-void SendMouseDrag(TMouseButton button, const std::vector<std::pair<int, int>>& points, TShiftState shift) {
+void SendMouseDrag(TMouseButton button, const std::vector<std::pair<int, int>>& points, TShiftState shift,
+                   LPARAM extraInfo) {
   if (points.empty()) return;
-  SendMouseDown(button, points.front().first, points.front().second, shift);
-  for (std::size_t i = 1; i < points.size(); ++i) SendMouseMove(points[i].first, points[i].second, shift);
-  SendMouseUp(button, points.back().first, points.back().second, shift);
+  SendMouseDown(button, points.front().first, points.front().second, shift, extraInfo);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    SendMouseMove(points[i].first, points[i].second, shift, extraInfo);
+  SendMouseUp(button, points.back().first, points.back().second, shift, extraInfo);
+}
+
+void SendTouch(const std::vector<TouchContact>& contacts) {
+  if (contacts.empty()) return;
+  const HWND target = touchWindowAt(contacts.front().x, contacts.front().y);
+  const int scale = win::LogPixelsScale();
+  // Hundredths of a physical pixel: a program unaware of DPI sees logical points scaled up.
+  auto physical = [scale](int v) { return static_cast<std::int32_t>(scale > 125 ? std::int64_t(v) * scale : std::int64_t(v) * 100); };
+  std::vector<win::TOUCHINPUT> records;
+  for (const TouchContact& c : contacts) {
+    win::TOUCHINPUT t;
+    t.x = physical(c.x);
+    t.y = physical(c.y);
+    t.dwID = c.id;
+    t.dwFlags = c.flags;
+    t.dwTime = static_cast<std::uint32_t>(platform::nowMs());
+    records.push_back(t);
+  }
+  // The primary contact as mouse input, marked as made from touch.
+  std::function<void()> promote;
+  for (const TouchContact& c : contacts) {
+    if (!(c.flags & win::TOUCHEVENTF_PRIMARY)) continue;
+    promote = [c] {
+      if (c.flags & win::TOUCHEVENTF_DOWN) SendMouseDown(mbLeft, c.x, c.y, {}, win::kTouchMouseSignature);
+      else if (c.flags & win::TOUCHEVENTF_UP) SendMouseUp(mbLeft, c.x, c.y, {}, win::kTouchMouseSignature);
+      else if (c.flags & win::TOUCHEVENTF_MOVE) SendMouseMove(c.x, c.y, {ssLeft}, win::kTouchMouseSignature);
+    };
+    break;
+  }
+  if (target && win::PostTouchInput(target, records, promote)) return;
+  if (promote) promote();
+}
+
+void SendGesture(const win::GESTUREINFO& gesture) {
+  if (const HWND target = touchWindowAt(gesture.ptsLocationX, gesture.ptsLocationY)) win::PostGesture(target, gesture);
 }
 
 bool IsKeyDown(std::uint16_t key) { return key < keysDown().size() && keysDown()[key].load(); }

@@ -52,16 +52,18 @@ ThreadQueue::ThreadQueue() : owner_(std::this_thread::get_id()) {
 ThreadQueue::~ThreadQueue() { ::close(eventFd_); }
 
 void ThreadQueue::end() {
-  std::deque<QueuedMessage> failed;
+  std::deque<QueuedMessage> failed, droppedPosts;
   {
     std::lock_guard g(m_);
     if (ended_) return;
     ended_ = true;
     failed.swap(sent_);
-    posted_.clear();
+    droppedPosts.swap(posted_);
   }
   if (isOwnerThread()) MainLoop::unwatchThreadFd(eventFd_);
   for (auto& m : failed) m.done(false, 0);
+  for (auto& m : droppedPosts)
+    if (m.afterPosted) m.afterPosted();
   destroyWindowsOfThread(this);
 }
 
@@ -140,6 +142,7 @@ int ThreadQueue::runQueued() {
       posted_.pop_front();
     }
     dispatchGuarded(m);
+    if (m.afterPosted) m.afterPosted();
     ++ran;
     ran += runSent();
   }

@@ -29,6 +29,9 @@ struct QueuedMessage {
   LPARAM lParam;
   SendDone done;  // empty for posted messages
   std::uint64_t withdrawKey = 0;  // sent messages that may be withdrawn: a key unique in the process
+  // Posted messages only: runs once after the handler, or when the message is dropped (its
+  // window gone, its thread ended), so what the message hands over is released either way.
+  std::function<void()> afterPosted = {};
 };
 
 class ThreadQueue {

@@ -12,6 +12,13 @@
 // A handler that zeroes the key stops it there. A control with an action runs the action on a
 // click unless an OnClick of its own is assigned.
 //
+// Input arrives as window messages: the form hands the control under the pointer (or holding
+// the mouse) WM_LBUTTONDOWN ... WM_MOUSEMOVE and the double-click messages, the active control
+// CN_KEYDOWN, WM_KEYDOWN, WM_CHAR and WM_KEYUP, and tells focus changes with WM_SETFOCUS and
+// WM_KILLFOCUS, all through the control's WndProc. The default handling there fires the events
+// above (the popup menu on the right-button release included), so a control that handles a
+// message itself can act before or after it, or not pass it on.
+//
 // Painting: every control renders into a bitmap of its own size (Surface); a windowed control
 // draws its children's bitmaps over its own at their positions. Paint boxes keep their bitmap
 // between paints, so what was drawn on them stays until drawn over.
@@ -30,6 +37,7 @@
 #include "platform/vcl/font.h"
 #include "platform/vcl/screen_object.h"
 #include "platform/vcl/types.h"
+#include "platform/win/input.h"
 #include "platform/win/windows.h"
 
 namespace platform::gdiplus {
@@ -64,6 +72,19 @@ using TMouseWheelEvent = std::function<void(platform::TObject* sender, TShiftSta
 constexpr std::uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
                         VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_LEFT = 0x25, VK_UP = 0x26,
                         VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F1 = 0x70;
+
+// CN_KEYDOWN: a key down offered to the focused control before WM_KEYDOWN (wParam the key,
+// lParam ShiftToKeyParam); a control that answers non-zero takes the key (its own dialog keys).
+constexpr platform::win::UINT CN_BASE = 0xBC00;
+constexpr platform::win::UINT CN_KEYDOWN = CN_BASE + platform::win::WM_KEYDOWN;
+
+// wParam of the layer's mouse messages: the MK_ flags of the buttons, Shift and Ctrl, and Alt
+// in bit 16 (Windows leaves it to the key state; this layer carries it in the message).
+platform::win::WPARAM ShiftToMouseKeys(TShiftState shift);
+TShiftState MouseKeysToShift(platform::win::WPARAM keys);
+// lParam of the layer's key messages: the shift state (Windows leaves it to the key state).
+platform::win::LPARAM ShiftToKeyParam(TShiftState shift);
+TShiftState KeyParamToShift(platform::win::LPARAM param);
 
 class TControl : public TComponent, public TActionClient {
   ZORV_CLASS(TControl, TComponent)
@@ -167,8 +188,8 @@ class TControl : public TComponent, public TActionClient {
   // Called by the action a control is linked to when its state changes.
   void ActionChange(bool checkDefaults) override;
 
-  // Runs a message through the control's WndProc, as the VCL's Perform (and, for a form,
-  // SendMessage to its window) does.
+  // Runs a message through the control's WndProc, as the VCL's Perform (and SendMessage to its
+  // window) does.
   platform::win::LRESULT Perform(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam) {
     return WndProc(msg, wParam, lParam);
   }
@@ -183,7 +204,9 @@ class TControl : public TComponent, public TActionClient {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
-  // The control's messages; descendants handle theirs and call the base for the rest.
+  // The control's messages; descendants handle theirs and call the base for the rest. The base
+  // turns the input messages into the events (see the top of this file); WM_KEYDOWN, WM_KEYUP
+  // and WM_CHAR answer the key or character the handlers left (0 when one took it).
   virtual platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                          platform::win::LPARAM lParam);
   // Draws the control into its surface (the surface has the control's size).
@@ -233,6 +256,12 @@ class TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* owner = nullptr);
   ~TWinControl() override;
+
+  // The control's window: a child window of platform/win (under its parent's window), made on
+  // first use, whose messages run the control's WndProc, so the control can post messages to
+  // itself and register for touch. Forms answer their own window (forms.h).
+  virtual platform::win::HWND Handle();
+  virtual bool HandleAllocated() const { return windowHandle_ != 0; }
 
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const;
@@ -287,6 +316,7 @@ class TWinControl : public TControl {
  private:
   friend class TControl;
   std::vector<TControl*> controls_;
+  platform::win::HWND windowHandle_ = 0;
   bool tabStop_ = false;
   std::string imeName_;
   int borderWidth_ = 0;

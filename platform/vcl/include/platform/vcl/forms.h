@@ -11,7 +11,8 @@
 // routed to it through the parent form.
 //
 // Input reaches a form through its Dispatch* operations (client coordinates of the form), which
-// route it as Windows and the VCL do: the mouse to the topmost enabled control under the
+// route it as Windows and the VCL do, as window messages to the target's WndProc (controls.h):
+// the mouse to the topmost enabled control under the
 // pointer (and, while a button is held, to the control that was pressed), keys to the active
 // control with the form's KeyPreview first, Enter to the default button and Esc to the cancel
 // button, a right click to the popup menu of the control or its parents.
@@ -84,8 +85,8 @@ class TCustomForm : public TWinControl {
   ~TCustomForm() override;
 
   // The window, created on first use; that of the parent form for a form with a parent.
-  HWND Handle();
-  bool HandleAllocated() const { return handle_ != 0; }
+  HWND Handle() override;
+  bool HandleAllocated() const override { return handle_ != 0; }
 
   // A parent makes the form a child control (its window, if it had one, goes); none makes it a
   // window again.
@@ -178,6 +179,7 @@ class TCustomForm : public TWinControl {
   void TextChanged() override;
 
  private:
+  friend class TControl;
   friend class TWinControl;
   void ControlRemoved(TControl* control);
   void createHandle();

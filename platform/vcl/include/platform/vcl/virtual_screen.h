@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/vcl/controls.h"
+#include "platform/win/touch.h"
 #include "platform/win/windows.h"
 
 namespace platform::gdiplus {
@@ -42,18 +43,39 @@ platform::gdiplus::Bitmap CaptureScreen(bool includeLayered = true);
 // The topmost window taking the mouse at a screen point (see above); 0 when none.
 platform::win::HWND WindowFromScreenPoint(int x, int y);
 
-// Mouse input at a screen point; the pointer moves there first.
-void SendMouseMove(int x, int y, TShiftState shift = {});
-void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift = {});
-void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift = {});
+// Mouse input at a screen point; the pointer moves there first. The extra information is what
+// GetMessageExtraInfo answers while the input is handled (a board pen's driver passes its pen
+// number 1 to 10; touch promoted to mouse input carries win::kTouchMouseSignature).
+void SendMouseMove(int x, int y, TShiftState shift = {}, platform::win::LPARAM extraInfo = 0);
+void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift = {}, platform::win::LPARAM extraInfo = 0);
+void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift = {}, platform::win::LPARAM extraInfo = 0);
 // A press and release at the point.
-void SendMouseClick(TMouseButton button, int x, int y, TShiftState shift = {});
+void SendMouseClick(TMouseButton button, int x, int y, TShiftState shift = {}, platform::win::LPARAM extraInfo = 0);
 // Press, release, then the second press (with ssDouble and the double click) and release.
 void SendMouseDoubleClick(int x, int y, TShiftState shift = {});
 // A press at the first point, moves through the points, the release at the last.
-void SendMouseDrag(TMouseButton button, const std::vector<std::pair<int, int>>& points, TShiftState shift = {});
+void SendMouseDrag(TMouseButton button, const std::vector<std::pair<int, int>>& points, TShiftState shift = {},
+                   platform::win::LPARAM extraInfo = 0);
 // A turn of the wheel (WHEEL_DELTA, 120, a notch away from the person) at the point.
 void SendMouseWheel(int delta, int x, int y, TShiftState shift = {});
+
+// One contact of a touch frame: its id (the same from its down to its up), its screen point and
+// what it did (win::TOUCHEVENTF_DOWN, _MOVE or _UP, with _PRIMARY for the first finger down).
+struct TouchContact {
+  std::uint32_t id = 0;
+  int x = 0, y = 0;
+  std::uint32_t flags = 0;
+};
+// A frame of touch input. The window registered for touch (win::RegisterTouchWindow) under the
+// first contact, a form or a windowed control on it, gets WM_TOUCH posted with one record per
+// contact: points in hundredths of physical pixels, the screen point times s / 100 when the
+// display scale s (win::LogPixelsScale) is above 125, as a program unaware of DPI sees them.
+// The primary contact also comes as mouse input marked with win::kTouchMouseSignature, after
+// the touch message was handled (at once when no registered window is under it).
+void SendTouch(const std::vector<TouchContact>& contacts);
+// A gesture at its location (screen coordinates): WM_GESTURE posted to the registered window
+// under it.
+void SendGesture(const platform::win::GESTUREINFO& gesture);
 
 // The one road of mouse input into a window, once the window is found: by the Send* functions
 // above, or by the X server for input on the display. It keeps the capture from a press to its
@@ -97,11 +119,20 @@ constexpr unsigned MOUSEEVENTF_MOVE = 0x0001, MOUSEEVENTF_LEFTDOWN = 0x0002, MOU
 void SendMouseInput(unsigned flags, int dx, int dy, int data = 0);
 
 // The window messages of input delivered to windows without a form here.
-constexpr platform::win::UINT WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_SYSKEYDOWN = 0x0104,
-                              WM_SYSKEYUP = 0x0105, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201,
-                              WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204,
-                              WM_RBUTTONUP = 0x0205, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
-                              WM_MOUSEWHEEL = 0x020A;
+using platform::win::WM_CHAR;
+using platform::win::WM_KEYDOWN;
+using platform::win::WM_KEYUP;
+using platform::win::WM_LBUTTONDBLCLK;
+using platform::win::WM_LBUTTONDOWN;
+using platform::win::WM_LBUTTONUP;
+using platform::win::WM_MBUTTONDOWN;
+using platform::win::WM_MBUTTONUP;
+using platform::win::WM_MOUSEMOVE;
+using platform::win::WM_MOUSEWHEEL;
+using platform::win::WM_RBUTTONDOWN;
+using platform::win::WM_RBUTTONUP;
+using platform::win::WM_SYSKEYDOWN;
+using platform::win::WM_SYSKEYUP;
 
 // Injected input as it was delivered, for tests to read (the low-level view of the input).
 struct InjectedInput {
@@ -111,6 +142,7 @@ struct InjectedInput {
   int x = 0, y = 0;              // mouse input: the pointer's screen point
   int delta = 0;                 // MouseWheel
   platform::win::HWND window = 0;  // the window that got it; 0 when none
+  platform::win::LPARAM extraInfo = 0;  // mouse input: its extra information
   bool operator==(const InjectedInput&) const = default;
 };
 // Observes every injected input while it lives (one at a time; any thread may inject).
