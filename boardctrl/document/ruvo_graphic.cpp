@@ -137,8 +137,11 @@ void TRuvoGraphic::DoChange(std::uint16_t flags, int pageIndex) {
 
 void TRuvoGraphic::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_t option) {
   CurrentPage()->Draw(graphics, flags, option);
-  TSelectContList& selection = Selection();
-  if (selection.Count() == 0 || (flags & kGraphicDrawHandles) == 0) return;
+  if ((flags & kGraphicDrawHandles) != 0) DrawSelection(graphics, Selection());
+}
+
+void TRuvoGraphic::DrawSelection(gp::Graphics& graphics, TSelectContList& selection) {
+  if (selection.Count() == 0) return;
   TContainer* single = selection.Count() == 1 ? selection.GetCont(0) : nullptr;
   TBaseMeta* meta = single ? single->Meta() : nullptr;
   const bool line = meta && meta->IsLineMeta();

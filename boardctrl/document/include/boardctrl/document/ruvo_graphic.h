@@ -117,6 +117,9 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // The current page, then with flags 8 or 16 the selection: a single line's handles (or a
   // function curve's origin handle and frame), else the selection frame.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags, std::uint8_t option);
+  // The selection's overlay: a single line's handles (or a function curve's origin handle and
+  // frame), else the selection frame; nothing for an empty selection.
+  void DrawSelection(platform::gdiplus::Graphics& graphics, TSelectContList& selection);
 
   // --- Editing operations the undo records replay
   // Empties the current selection; OnChange (1) when it was not empty.

@@ -1,0 +1,491 @@
+// The canvas's input: pen ids of mouse messages, the private pen messages, touch, the pointer
+// handlers dispatching by command type, and the command type itself.
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/canvas/touch_utils.h"
+#include "boardctrl/model/art_pen_metas.h"
+#include "boardctrl/model/base_meta.h"
+#include "boardctrl/model/compasses_metas.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/page_prop.h"
+#include "boardctrl/model/page_reveal.h"
+#include "boardctrl/model/page_spotlight.h"
+#include "boardctrl/model/path_metas.h"
+#include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/ruvo_cursor.h"
+#include "boardctrl/model/text_metas.h"
+#include "platform/debug_output.h"
+#include "platform/win/input.h"
+
+namespace boardctrl {
+
+namespace win = platform::win;
+namespace gp = platform::gdiplus;
+
+namespace {
+
+// The board pen of a mouse message: its extra information 1 to 10, else 0 (the mouse, touch).
+int boardPenOf(win::LPARAM extraInfo) { return extraInfo >= 1 && extraInfo <= kMaxPenId ? int(extraInfo) : 0; }
+
+// With multi-pen mode off one board pen draws at a time: is a pen other than `pen` pressed?
+bool otherPenDown(int pen) {
+  const auto& slots = PenSlotDown();
+  for (int i = 0; i < int(slots.size()); ++i)
+    if (i != pen && slots[i]) return true;
+  return false;
+}
+
+void runSwallowing(const char* what, const std::function<void()>& action) {
+  // A failing press or move of one pen must not disturb the message loop.
+  try {
+    action();
+  } catch (const std::exception& e) {
+    platform::debugOutput(std::string("board canvas: ") + what + " failed: " + e.what());
+  } catch (...) {
+    platform::debugOutput(std::string("board canvas: ") + what + " failed");
+  }
+}
+
+}  // namespace
+
+// --- Command type
+
+void TRuvoCustomImage::ChangeCommandType(std::uint8_t type, int) { CommandTypeChanged(type); }
+
+void TRuvoCustomImage::CommandTypeChanged(std::uint8_t type) {
+  if (ReadOnly) return;
+  if ((commandType_ == cmd::Create && type != cmd::Create) || commandType_ == cmd::Select || commandType_ == cmd::Pan)
+    SetCursor(vcl::crDefault);
+  const TRuvoMetaXmlData& insert = *CurrentDesignData().InsertTemplate();
+  // The template's own cursor is an opaque handle nothing here can show: the class's cursor.
+  const auto penCursor = [] { return GetRuvoCursor().CursorForMetaClass(&TNormalPenMeta::ClassInfo()); };
+  switch (type) {
+    case cmd::Create: {
+      mouseDataList_->Current().Points()->Clear();
+      createPointList_->Clear();
+      const TMetaClass* cls = insert.MetaClass;
+      if (!cls || cls->InheritsFrom(TInsertNoneMeta::MetaClassInfo()))
+        SetCursor(vcl::crDefault);
+      else if (cls->InheritsFrom(TBasePenPathMeta::MetaClassInfo()) || cls->InheritsFrom(TBaseArtPenMeta::MetaClassInfo()) ||
+               cls->InheritsFrom(TSubjectSymbolMeta::MetaClassInfo()))
+        SetCursor(penCursor());
+      else
+        SetCursor(GetRuvoCursor().CursorForMetaClass(&cls->Info()));
+      break;
+    }
+    case cmd::Pan:
+      mouseDataList_->Current().PointsState = 0;
+      SetCursor(vcl::crDefault);
+      break;
+    case cmd::HandWriting: SetCursor(penCursor()); break;
+    case cmd::LinkPoints: SetCursor(vcl::crHandPoint); break;
+    default: break;
+  }
+  commandType_ = type;
+}
+
+void TRuvoCustomImage::CancelCreating(int reason) {
+  if (!graphic_) return;
+  mouseDataList_->Current().Points()->Clear();
+  ShowLinkPoints = false;
+  ChangeCommandType(graphic_->Selection().Count() > 0 ? cmd::Selected : cmd::Select, reason);
+}
+
+// --- Messages
+
+platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+  switch (msg) {
+    case win::WM_LBUTTONDOWN:
+    case win::WM_MBUTTONDOWN:
+    case win::WM_RBUTTONDOWN:
+    case win::WM_LBUTTONUP:
+    case win::WM_MBUTTONUP:
+    case win::WM_RBUTTONUP:
+    case win::WM_MOUSEMOVE:
+      if (!mouseMessage(msg, wParam, lParam)) return 0;  // dropped
+      break;
+    case WM_PEN_LBUTTONDOWN:
+    case WM_PEN_LBUTTONUP:
+    case WM_PEN_RBUTTONDOWN:
+    case WM_PEN_RBUTTONUP:
+    case WM_PEN_MBUTTONDOWN:
+    case WM_PEN_MBUTTONUP:
+    case WM_PEN_MOUSEMOVE: penMessage(msg, wParam, lParam); return 0;
+    case win::WM_TOUCH:
+      if (!annotation::GetMultiPenList().Enabled()) break;
+      touchMessage(wParam, lParam);
+      return 0;
+    default: break;
+  }
+  return vcl::TCustomControl::WndProc(msg, wParam, lParam);
+}
+
+void TRuvoCustomImage::makePenCurrent(int penId) {
+  annotation::GetMultiPenList().SetCurrentPenId(penId);
+  mouseDataList_->SetCurrentPenId(penId);
+}
+
+bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
+  annotation::TMultiPenList& pens = annotation::GetMultiPenList();
+  const int boardPen = boardPenOf(win::GetMessageExtraInfo());
+  const bool down = msg == win::WM_LBUTTONDOWN || msg == win::WM_MBUTTONDOWN || msg == win::WM_RBUTTONDOWN;
+  const bool up = msg == win::WM_LBUTTONUP || msg == win::WM_MBUTTONUP || msg == win::WM_RBUTTONUP;
+  if (boardPen) {
+    int pen = boardPen;
+    if (down) {
+      PenInputSeen = true;
+      if (!pens.Enabled()) {
+        if (otherPenDown(boardPen)) return false;
+        PenSlotDown()[boardPen] = true;
+        pen = 0;
+      }
+    } else if (up) {
+      if (!pens.Enabled()) {
+        PenSlotDown()[boardPen] = false;
+        pen = 0;
+      }
+    } else {
+      if (!pens.Enabled()) {
+        if (otherPenDown(boardPen)) return false;
+        pen = 0;
+      }
+    }
+    const int penId = pen == 1 ? 0 : pen;
+    makePenCurrent(penId);
+    if (msg == win::WM_LBUTTONUP) PendingPenId = penId;
+    if (msg == win::WM_MOUSEMOVE && commandType_ == cmd::RubberBand) PendingPenId = penId;
+    // A right release while creating with a pen that has nothing to create goes no further.
+    if (msg == win::WM_RBUTTONUP && commandType_ == cmd::Create) {
+      const TRuvoDesignData* design = GetDesignDataList().FindByPenId(penId);
+      if (!design || !design->InsertTemplate()->MetaClass) return false;
+    }
+    return true;
+  }
+  // The mouse, or touch promoted to mouse input.
+  if (down) {
+    if (msg == win::WM_LBUTTONDOWN) {
+      // The touch already arrived as a private pen message.
+      if (TouchPrimaryPenDownCount != 0 && (TouchPrimaryPenDown || pens.Enabled())) return false;
+      makePenCurrent(0);
+    } else if (!PenInputSeen) {
+      makePenCurrent(0);
+    }
+    return true;
+  }
+  if (PenInputSeen) return true;  // the pen that was seen stays current
+  if (up) {
+    if (msg == win::WM_LBUTTONUP) {
+      if (TouchPrimaryPenDownCount > 0) --TouchPrimaryPenDownCount;
+      if (TouchPrimaryPenDownCount != 0) {
+        if (TouchPrimaryPenDown) {
+          TouchPrimaryPenDown = false;
+          return false;
+        }
+        if (pens.Enabled()) {
+          if (PendingPenId != -1) makePenCurrent(PendingPenId);
+          return true;
+        }
+      }
+    }
+    makePenCurrent(0);
+    return true;
+  }
+  if (TouchPrimaryPenDownCount != 0 && pens.Enabled()) return false;
+  makePenCurrent(0);
+  return true;
+}
+
+void TRuvoCustomImage::penMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+  const int penId = win::HiWord(wParam);
+  // Any program may post these: no pen state exists above pen id 10.
+  if (penId > kMaxPenId) return;
+  const int x = win::LoWord(static_cast<std::uintptr_t>(lParam)), y = win::HiWord(static_cast<std::uintptr_t>(lParam));
+  makePenCurrent(penId);
+  switch (msg) {
+    case WM_PEN_LBUTTONDOWN:
+      runSwallowing("pen press", [&] { MouseDown(vcl::mbLeft, {vcl::ssLeft}, x, y); });
+      break;
+    case WM_PEN_LBUTTONUP:
+      PendingPenId = penId;
+      MouseUp(vcl::mbLeft, {vcl::ssLeft}, x, y);
+      break;
+    case WM_PEN_RBUTTONDOWN: MouseDown(vcl::mbRight, {vcl::ssRight}, x, y); break;
+    case WM_PEN_RBUTTONUP:
+      MouseUp(vcl::mbRight, {vcl::ssRight}, x, y);
+      // A pen's right click ends multi-pen mode.
+      if (mouseDataList_->CurrentPenId() > 0) {
+        makePenCurrent(0);
+        annotation::GetMultiPenList().SetEnabled(false);
+      }
+      break;
+    case WM_PEN_MBUTTONDOWN: MouseDown(vcl::mbMiddle, {vcl::ssMiddle}, x, y); break;
+    case WM_PEN_MBUTTONUP: MouseUp(vcl::mbMiddle, {vcl::ssMiddle}, x, y); break;
+    case WM_PEN_MOUSEMOVE: {
+      const int keys = win::LoWord(wParam);
+      vcl::TShiftState shift;
+      if (keys & win::MK_LBUTTON) shift.Include(vcl::ssLeft);
+      if (keys & win::MK_RBUTTON) shift.Include(vcl::ssRight);
+      if (keys & win::MK_MBUTTON) shift.Include(vcl::ssMiddle);
+      runSwallowing("pen move", [&] { MouseMove(shift, x, y); });
+      break;
+    }
+    default: break;
+  }
+}
+
+void TRuvoCustomImage::touchMessage(win::WPARAM wParam, win::LPARAM lParam) {
+  TouchCount = win::LoWord(wParam);
+  std::vector<win::TOUCHINPUT> inputs(static_cast<std::size_t>(TouchCount));
+  if (TouchCount > 0 &&
+      TouchUtils::GetTouchInputInfo(lParam, static_cast<unsigned>(TouchCount), inputs.data(), sizeof(win::TOUCHINPUT)))
+    for (const win::TOUCHINPUT& input : inputs) {
+      const int contact = static_cast<int>(input.dwID);
+      // -1 marks a free slot: such a contact id cannot have one.
+      touchToPenMessage(input, contact == -1 ? -1 : touchSlots_.SlotOf(contact));
+    }
+  TouchUtils::CloseTouchInputHandle(lParam);
+}
+
+void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot) {
+  PenInputSeen = false;
+  win::UINT msg = 0;
+  const bool down = input.dwFlags & win::TOUCHEVENTF_DOWN;
+  const bool up = !down && (input.dwFlags & win::TOUCHEVENTF_UP);
+  if (down) {
+    msg = WM_PEN_LBUTTONDOWN;
+    if (input.dwFlags & win::TOUCHEVENTF_PRIMARY) {
+      TouchPrimaryPenDown = true;
+      ++TouchPrimaryPenDownCount;
+    }
+  } else if (up) {
+    msg = WM_PEN_LBUTTONUP;
+  } else if (input.dwFlags & win::TOUCHEVENTF_MOVE) {
+    msg = WM_PEN_MOUSEMOVE;
+  } else {
+    return;
+  }
+  // Hundredths of a physical pixel to a screen point, as a program unaware of DPI sees it.
+  int x = input.x / 100, y = input.y / 100;
+  const int scale = win::LogPixelsScale();
+  if (scale > 125) {
+    x = x * 10 / (scale / 10);
+    y = y * 10 / (scale / 10);
+  }
+  ScreenToClient(x, y);
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  if (slot == -1) return;  // an eleventh simultaneous contact
+  TRuvoDesignDataList& designs = GetDesignDataList();
+  const int n = designs.Count();
+  if (down && n > 1) {
+    // The nearest pen whose line or compasses stand within reach continues; else the first
+    // pen without points takes the contact.
+    touchPens_.Put(slot, -1);
+    AllPensBusy = false;
+    float best = kTouchPenReach;
+    bool found = false;
+    for (int i = 1; i < n; ++i) {
+      const TRuvoDesignData& state = designs.GetItem(i);
+      const TMetaClass* cls = state.InsertTemplate()->MetaClass;
+      if (!cls) continue;
+      TMouseData* mouse = mouseDataList_->FindByPenId(state.PenId());
+      gp::PointF r{-100, -100};
+      if (cls->InheritsFrom(TCompassesMeta::MetaClassInfo())) {
+        if (mouse) r = {float(mouse->X), float(mouse->Y)};
+      } else if (cls->InheritsFrom(TBaseLineMeta::MetaClassInfo())) {
+        if (mouse && mouse->Points()->Count() > 0) r = mouse->Points()->GetPointAt(mouse->Points()->Count() - 1);
+      } else {
+        break;
+      }
+      const float d = std::trunc(std::hypot(float(x) - r.X, float(y) - r.Y));
+      const bool hasPoints = mouse && mouse->Points()->Count() > 0;
+      if (!found && d > best) {
+        int freePen = -1;
+        for (int u = 1; u < n; ++u) {
+          const TMouseData* other = mouseDataList_->FindByPenId(designs.GetItem(u).PenId());
+          if (!other || other->Points()->Count() == 0) {
+            freePen = designs.GetItem(u).PenId();
+            break;
+          }
+        }
+        AllPensBusy = freePen == -1;
+        touchPens_.Put(slot, freePen);
+      } else if (hasPoints && d <= best) {
+        best = d;
+        touchPens_.Put(slot, state.PenId());
+        AllPensBusy = false;
+        found = true;
+      }
+    }
+  }
+  if (up && n > 1) touchSlots_.Put(slot, -1);  // the slot is free again; its pen choice stays
+  int penId = touchPens_.Get(slot) != -1 ? touchPens_.Get(slot) : slot;
+  if (AllPensBusy) return;
+  if (penId == 1) penId = 0;
+  win::PostMessage(Handle(), msg, win::MakeWParam(0, penId), win::MakeLParam(x, y));
+}
+
+// --- Pointer handlers
+
+void TRuvoCustomImage::toPage(TMouseData& mouse) {
+  const gp::PointF page = ClientToPagePoint(mouse.X, mouse.Y);
+  mouse.X = static_cast<int>(page.X);
+  mouse.Y = static_cast<int>(page.Y);
+  mouse.FX = page.X;
+  mouse.FY = page.Y;
+}
+
+bool TRuvoCustomImage::extensionTakesPress(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
+  TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
+  if (prop.PageExtend == peeReveal) {
+    prop.Reveal()->SetControl(this);
+    if (prop.Reveal()->Contains(x, y)) {
+      prop.Reveal()->MouseDown(button, shift, x, y);
+      return true;
+    }
+  } else if (prop.PageExtend == peeSpotlight) {
+    prop.PView()->SetControl(this);
+    if (prop.PView()->HitTest(x, y) != 0) {
+      prop.PView()->MouseDown(button, shift, x, y);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TRuvoCustomImage::extensionTakesMove(vcl::TShiftState shift, int x, int y) {
+  TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
+  if (prop.PageExtend == peeReveal) {
+    prop.Reveal()->SetControl(this);
+    prop.Reveal()->MouseMove(shift, x, y);
+    return prop.Reveal()->Dragging();
+  }
+  if (prop.PageExtend == peeSpotlight) {
+    prop.PView()->SetControl(this);
+    prop.PView()->MouseMove(shift, x, y);
+    return prop.PView()->HitTest(x, y) != 0;
+  }
+  return false;
+}
+
+bool TRuvoCustomImage::extensionTakesRelease(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
+  TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
+  if (prop.PageExtend == peeReveal) {
+    prop.Reveal()->SetControl(this);
+    if (prop.Reveal()->Dragging()) {
+      prop.Reveal()->MouseUp(button, shift, x, y);
+      return true;
+    }
+  } else if (prop.PageExtend == peeSpotlight) {
+    prop.PView()->SetControl(this);
+    if (prop.PView()->HitTest(x, y) != 0) {
+      prop.PView()->MouseUp(button, shift, x, y);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
+  vcl::TCustomControl::MouseDown(button, shift, x, y);
+  if (!hasPages()) return;
+  if (extensionTakesPress(button, shift, x, y)) return;
+  if (graphic_->PageList()->HasLaserStrokes()) {
+    graphic_->PageList()->RemoveLaserStrokes();
+    Invalidate();
+  }
+  TMouseData& mouse = mouseDataList_->Current();
+  if (mouse.Pressed && mouse.Button == vcl::mbLeft) return;
+  if (shift.Contains(vcl::ssDouble) && commandType_ != cmd::Create) return;
+  if (ReadOnly) return;
+  mouse.Button = button;
+  mouse.Shift = shift;
+  mouse.X = x;
+  mouse.Y = y;
+  if (!Focused() && commandType_ != cmd::HandWriting && CanFocus()) SetFocus();
+  mouse.Pressed = true;
+  if (commandType_ == cmd::Spotlight) {
+    spotlightView_->MouseDown(button, shift, x, y);
+    return;
+  }
+  if (commandType_ != cmd::Pan && commandType_ != cmd::HandWriting) {
+    toPage(mouse);
+    if (button != vcl::mbLeft && commandType_ != cmd::LinkPoints) return;
+    PasteCount = 0;
+  }
+  // The press of the type, then the set-up of the type the press made current.
+  const std::uint8_t pressed = commandType_;
+  if (const auto& press = commands_[pressed].Press) press(*this, mouse);
+  if (const auto& setup = commands_[commandType_].Setup; setup && commandType_ != pressed) setup(*this, mouse);
+}
+
+void TRuvoCustomImage::MouseMove(vcl::TShiftState shift, int x, int y) {
+  vcl::TCustomControl::MouseMove(shift, x, y);
+  if (!hasPages()) return;
+  if (extensionTakesMove(shift, x, y)) return;
+  TMouseData& mouse = mouseDataList_->Current();
+  mouse.Shift = shift;
+  mouse.X = x;
+  mouse.Y = y;
+  if (ReadOnly) return;
+  if (commandType_ == cmd::Spotlight) {
+    spotlightView_->MouseMove(shift, x, y);
+    Invalidate();
+    return;
+  }
+  if (commandType_ == cmd::HandWriting) SetCursor(TRuvoCursor::kMetaClassCursor);
+  if (commandType_ != cmd::Pan && commandType_ != cmd::HandWriting) toPage(mouse);
+  if (const auto& move = commands_[commandType_].Move) move(*this, mouse, x, y);
+}
+
+void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
+  if (hasPages() && extensionTakesRelease(button, shift, x, y)) return;
+  // Whatever follows, the platform's release handling (OnMouseUp) comes last.
+  struct AtEnd {
+    TRuvoCustomImage& canvas;
+    vcl::TMouseButton button;
+    vcl::TShiftState shift;
+    int x, y;
+    ~AtEnd() { canvas.vcl::TCustomControl::MouseUp(button, shift, x, y); }
+  } atEnd{*this, button, shift, x, y};
+  TMouseData& mouse = mouseDataList_->Current();
+  if (!mouse.Pressed || shift.Contains(vcl::ssDouble) || (mouse.Button == vcl::mbLeft && button != vcl::mbLeft)) return;
+  mouse.Pressed = false;
+  if (ReadOnly || !hasPages()) return;
+  mouse.Button = button;
+  mouse.Shift = shift;
+  mouse.X = x;
+  mouse.Y = y;
+  const auto& release = commands_[commandType_].Release;
+  switch (commandType_) {
+    case cmd::Spotlight: spotlightView_->MouseUp(button, shift, x, y); return;
+    case cmd::HandWriting:
+      if (button == vcl::mbRight) {
+        CancelCreating();
+        SetCursor(vcl::crDefault);
+        if (CanFocus()) SetFocus();
+        Invalidate();
+      } else if (release) {
+        release(*this, mouse);
+      }
+      return;
+    case cmd::Pan:
+      if (release) release(*this, mouse);
+      break;
+    default:
+      toPage(mouse);
+      // An adjust point follows only the left button.
+      if (release && !(commandType_ == cmd::AdjustPoint && button != vcl::mbLeft)) release(*this, mouse);
+      break;
+  }
+  mouse.Pressed = false;
+  SelectionChangedWhilePressed = false;
+  Invalidate();
+}
+
+}  // namespace boardctrl

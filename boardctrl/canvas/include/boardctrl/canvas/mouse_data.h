@@ -1,0 +1,81 @@
+#pragma once
+// The per-pen pointer state of the board canvas: one TMouseData per pen id (0 to 10 and any
+// the multi-pen list adds), the list following the multi-pen list's current pen; TIntList, the
+// ten numbered cells the canvas keeps touch contacts and their pens in; and PenSlotDown, which
+// board pens are pressed while multi-pen mode is off (shared by every canvas of the process).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "base/xml_object_list.h"
+#include "base/xml_persistent.h"
+#include "boardctrl/model/shape_point_list.h"
+#include "platform/vcl/controls.h"
+
+namespace boardctrl {
+
+class TMouseData : public zorv::TXmlPersistent {
+  ZORV_CLASS(TMouseData, zorv::TXmlPersistent)
+
+ public:
+  explicit TMouseData(int penId = 0);
+  ~TMouseData() override;
+
+  int PenId = 0;
+  bool Pressed = false;
+  vcl::TMouseButton Button = vcl::mbLeft;
+  vcl::TShiftState Shift;
+  int X = 0, Y = 0;      // client coordinates when stored; page coordinates once converted
+  float FX = 0, FY = 0;  // the page coordinates of the last converted move
+  // The points collected for the current action: the creation points of the pen's design
+  // data (one list per pen, which the meta classes' creation fills), with the action's own
+  // state word and tag.
+  TShapePointList* Points() const { return points_; }
+  int PointsState = 0;
+  float PointsTag = 0;
+
+ private:
+  TShapePointList* points_;
+};
+
+class TMouseDataList : public zorv::TXmlObjectListOf<TMouseData> {
+  ZORV_CLASS(TMouseDataList, zorv::TXmlObjectListOf<TMouseData>)
+
+ public:
+  // Items for pen ids 0 to 10, pen id 0 current; follows the multi-pen list while it lives.
+  TMouseDataList();
+  ~TMouseDataList() override;
+
+  int CurrentPenId() const { return currentPenId_; }
+  // A different pen id is stored, its item added when none exists.
+  void SetCurrentPenId(int penId);
+  TMouseData* FindByPenId(int penId) const;
+  // The item of the current pen id.
+  TMouseData& Current() const;
+  void PenChanged(platform::TObject* sender, int penId);
+
+ private:
+  int currentPenId_ = 0;
+};
+
+// Ten integer cells numbered 1 to 10, all -1 at first.
+class TIntList {
+ public:
+  static constexpr int kCells = 10;
+  // Cell i for 1 <= i <= 10, else 0.
+  int Get(int index) const;
+  // Writes only cells 1 to 10.
+  void Put(int index, int value);
+  // The cell holding the key; else the first free (-1) cell takes it; -1 when all are taken.
+  int SlotOf(int key);
+  void Reset() { cells_.fill(-1); }
+
+ private:
+  std::array<int, kCells> cells_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// Which board pens (0 to 10) are pressed while multi-pen mode is off; shared by all canvases.
+std::array<bool, 11>& PenSlotDown();
+
+}  // namespace boardctrl

@@ -1,0 +1,211 @@
+#pragma once
+// TRuvoCustomImage: the windowed control that shows the current page of its board document and
+// turns mouse, board-pen and touch input into the actions of its command type.
+//
+// Painting: the page is rendered through GDI+ into a 32-bit ARGB back buffer of the client's
+// size, which the paint then draws onto the control. While an object whose preview does not
+// depend on the page is being created, and while a selection is moved, stretched or rotated,
+// a paint draws the cached buffer and only the changing layer over it.
+//
+// Input: every event first gets its pen id (0 to 10), which chooses the pointer state, the
+// design state and the selection it works on. Mouse messages carry a board pen's number in
+// their extra information (1 to 10); touch contacts become private pen messages posted to the
+// control's own window (multi-pen mode only); the private messages WM_PEN_* (any program may
+// post them) carry the pen id in the high word of wParam. Pen id 1 counts as pen 0, and pen ids
+// above 10 are ignored: no pen state exists for them.
+//
+// What a command type does on press, move and release is its entry in the command table
+// (Command(type)), filled by the tools built over this control.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/string_format_ex.h"
+#include "boardctrl/canvas/mouse_data.h"
+#include "boardctrl/document/ruvo_graphic.h"
+#include "platform/vcl/controls.h"
+#include "platform/win/touch.h"
+
+namespace platform::gdiplus {
+class Bitmap;
+class Graphics;
+}  // namespace platform::gdiplus
+
+namespace zorv {
+class TZorvImageEx;
+}
+
+namespace boardctrl {
+
+class TRuvoLinkPoint;
+class TRuvoPView;
+class TZoomer;
+
+// The canvas's private pen messages: wParam high word the pen id, lParam x (low word) and y
+// (high word), unsigned client coordinates; WM_PEN_MOUSEMOVE's wParam low word holds MK_ flags.
+inline constexpr platform::win::UINT WM_PEN_LBUTTONDOWN = 0x83F2, WM_PEN_LBUTTONUP = 0x83F3,
+                                     WM_PEN_RBUTTONDOWN = 0x83F4, WM_PEN_RBUTTONUP = 0x83F5,
+                                     WM_PEN_MBUTTONDOWN = 0x83F6, WM_PEN_MBUTTONUP = 0x83F7,
+                                     WM_PEN_MOUSEMOVE = 0x83F8;
+
+// The highest pen id: pen ids 0 to 10 have a pen state.
+inline constexpr int kMaxPenId = 10;
+// How far (pixels) a touch down may lie from the last point of a pen's line to continue it.
+inline constexpr float kTouchPenReach = 50.0f;
+
+// Command types (one byte): what the pointer does.
+namespace cmd {
+inline constexpr std::uint8_t Select = 0, RubberBand = 1, SelectPressed = 2, Create = 3, Selected = 4, Move = 5,
+                              Stretch = 6, Rotate = 7, Pan = 8, Fill = 9, Spotlight = 10, HandWriting = 11,
+                              AdjustPoint = 17, InnerOp = 18, LinkPoints = 19;
+}
+
+// DrawLayers flags.
+inline constexpr std::uint32_t kLayerContent = 1, kLayerPreviews = 2, kLayerSelected = 4;
+
+class TRuvoCustomImage;
+
+// The actions of one command type. The mouse data is the current pen's, its X and Y already in
+// page coordinates (Move also gets the client point).
+struct TCanvasCommand {
+  std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Press;
+  // The set-up of the type a press made current (moving, stretching, rotating, ...).
+  std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Setup;
+  std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse, int clientX, int clientY)> Move;
+  std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Release;
+};
+
+class TRuvoCustomImage : public vcl::TCustomControl {
+  ZORV_CLASS(TRuvoCustomImage, vcl::TCustomControl)
+
+ public:
+  // Parented to the owner when that is a windowed control; registers its window for touch.
+  explicit TRuvoCustomImage(vcl::TComponent* owner = nullptr);
+  ~TRuvoCustomImage() override;
+
+  // --- Published properties
+  bool IsBuzy = false;  // while true, painting does nothing
+  bool OffsetLimited = false;
+  zorv::THorzAlignment PageNumberHorzPos = zorv::haCenter;
+  std::string PageNumberPrefix;
+  bool ShowPageNumber = true;
+  bool BoardDetectHard = false;  // stored only
+  bool TouchPrimaryPenDown = false;
+  int TouchPrimaryPenDownCount = 0;
+
+  // --- State
+  TRuvoGraphic* Graphic() const { return graphic_.get(); }
+  TMouseDataList* MouseDataList() const { return mouseDataList_.get(); }
+  std::uint8_t CommandType() const { return commandType_; }
+  bool ReadOnly = false;
+  // The cached rendering of the page (client size); null before the first full render.
+  platform::gdiplus::Bitmap* BackBuffer() const { return backBuffer_.get(); }
+  bool FirstSegmentPending = false;
+  bool EraserRingShown = false;
+  bool SelectionChangedWhilePressed = false;
+  bool ShowLinkPoints = false;
+  TRuvoLinkPoint* HotLinkPoint = nullptr;
+  TRuvoLinkPoint* DraggedLinkPoint = nullptr;
+  bool DiscardRightClick = false;
+  int PasteCount = 0;
+  bool ShowMediaFrames = true;
+  int PendingPenId = -1;
+  bool PenInputSeen = false;
+  TIntList& TouchSlots() { return touchSlots_; }
+  TIntList& TouchPens() { return touchPens_; }
+  int TouchCount = 0;
+  bool AllPensBusy = false;
+  TShapePointList* CreatePointList() const { return createPointList_.get(); }
+  TRuvoPView* SpotlightView() const { return spotlightView_.get(); }
+  zorv::TZorvImageEx* CornerImage() const { return cornerImage_.get(); }
+
+  // The actions of a command type.
+  TCanvasCommand& Command(std::uint8_t type) { return commands_[type]; }
+
+  // --- Command type
+  void ChangeCommandType(std::uint8_t type, int reason = 0);
+  // Empties the current pen's points, hides the link points and goes back to selecting (4 with
+  // a selection, else 0).
+  void CancelCreating(int reason = 0);
+
+  // --- View
+  TZoomer& GetZoomer() const;
+  float GetOffsetX() const;
+  float GetOffsetY() const;
+  // Stored when different; then a view change (flags 64) is notified.
+  void SetOffsetX(float x);
+  void SetOffsetY(float y);
+  // Translates by the view offset, then scales by the zoom factor unless the rate is 100.
+  void ApplyViewTransform(platform::gdiplus::Graphics& graphics) const;
+  // Client point to page point: the nearest integers (halves to even) of (client - offset) x
+  // the zoom's inverse factor.
+  platform::gdiplus::PointF ClientToPagePoint(int x, int y) const;
+  // Page coordinates of the client rectangle's centre.
+  platform::gdiplus::PointF GetViewCenter() const;
+  // A screen point made client-relative, then converted as ClientToPagePoint.
+  platform::gdiplus::PointF ClientToPage(int screenX, int screenY) const;
+
+  // The page-number line: the prefix as written, then " n / count".
+  std::string PageNumberText() const;
+
+  // The document changed (or the view): the selection flag while pressed, a repaint, and the
+  // descendant's hook.
+  void NotifyDocumentChange(platform::TObject* sender, std::uint16_t flags, int pageIndex);
+
+ protected:
+  platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
+                                 platform::win::LPARAM lParam) override;
+  void Paint(platform::gdiplus::Graphics& g) override;
+  // A paint that draws nothing leaves the pixels of the last one.
+  bool ClearsBeforePaint() const override { return false; }
+  void Resize() override;
+  void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
+  void MouseMove(vcl::TShiftState shift, int x, int y) override;
+  void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
+
+  virtual void DrawLayers(platform::gdiplus::Graphics& graphics, std::uint32_t flags);
+  virtual void DrawSelections(platform::gdiplus::Graphics& graphics);
+  // Ignored while ReadOnly; sets the cursor for the new type, then the type.
+  virtual void CommandTypeChanged(std::uint8_t type);
+  // The descendant's hook of NotifyDocumentChange.
+  virtual void DocumentChanged(platform::TObject* sender, std::uint16_t flags, int pageIndex) {}
+
+ private:
+  void renderBackBuffer(platform::gdiplus::Graphics& target);
+  void drawCreatingPreviews(platform::gdiplus::Graphics& graphics);
+  void drawPageNumber(platform::gdiplus::Graphics& graphics);
+  void drawPageExtension(platform::gdiplus::Graphics& graphics);
+  void drawLinkPoints(platform::gdiplus::Graphics& graphics);
+  void paintSpotlight(platform::gdiplus::Graphics& graphics);
+  void updateMediaFrames();
+  bool hasPages() const;
+
+  // Input (canvas_input.cpp).
+  bool mouseMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
+  void penMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
+  void touchMessage(platform::win::WPARAM wParam, platform::win::LPARAM lParam);
+  void touchToPenMessage(const platform::win::TOUCHINPUT& input, int slot);
+  void makePenCurrent(int penId);
+  // Page coordinates into the mouse data (also FX, FY).
+  void toPage(TMouseData& mouse);
+  // A press, move or release the page extension (reveal cover, spotlight) takes.
+  bool extensionTakesPress(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  bool extensionTakesMove(vcl::TShiftState shift, int x, int y);
+  bool extensionTakesRelease(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+
+  std::unique_ptr<TMouseDataList> mouseDataList_;
+  std::unique_ptr<TRuvoGraphic> graphic_;
+  std::unique_ptr<platform::gdiplus::Bitmap> backBuffer_;
+  std::unique_ptr<TShapePointList> createPointList_;
+  std::unique_ptr<TRuvoPView> spotlightView_;
+  std::unique_ptr<zorv::TZorvImageEx> cornerImage_;
+  TIntList touchSlots_, touchPens_;
+  std::array<TCanvasCommand, 256> commands_;
+  std::uint8_t commandType_ = cmd::Select;
+  bool painting_ = false;
+};
+
+}  // namespace boardctrl

@@ -1,0 +1,79 @@
+#include "boardctrl/canvas/mouse_data.h"
+
+#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/model/design_data.h"
+
+namespace boardctrl {
+
+// Nothing of the pointer state is stored.
+ZORV_PUBLISHED(TMouseData)
+ZORV_PUBLISHED(TMouseDataList)
+
+namespace {
+
+TShapePointList* creationPointsOf(int penId) {
+  TRuvoDesignDataList& designs = GetDesignDataList();
+  TRuvoDesignData* design = designs.FindByPenId(penId);
+  return (design ? *design : designs.AddItem(penId)).CreationPoints();
+}
+
+}  // namespace
+
+TMouseData::TMouseData(int penId) : PenId(penId), points_(creationPointsOf(penId)) {}
+
+TMouseData::~TMouseData() = default;
+
+TMouseDataList::TMouseDataList() {
+  for (int id = 0; id < annotation::TMultiPenList::kFirstPens; ++id) Add(std::make_unique<TMouseData>(id));
+  annotation::GetMultiPenList().Callbacks().Add(
+      annotation::TPenChangeCallbackList::PenChangeMethod<&TMouseDataList::PenChanged>(this));
+}
+
+TMouseDataList::~TMouseDataList() {
+  annotation::GetMultiPenList().Callbacks().Remove(
+      annotation::TPenChangeCallbackList::PenChangeMethod<&TMouseDataList::PenChanged>(this));
+}
+
+void TMouseDataList::SetCurrentPenId(int penId) {
+  if (penId == currentPenId_) return;
+  currentPenId_ = penId;
+  if (!FindByPenId(penId)) Add(std::make_unique<TMouseData>(penId));
+}
+
+TMouseData* TMouseDataList::FindByPenId(int penId) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItems(i)->PenId == penId) return GetItems(i);
+  return nullptr;
+}
+
+TMouseData& TMouseDataList::Current() const {
+  TMouseData* data = FindByPenId(currentPenId_);
+  // SetCurrentPenId adds the item of every pen id it makes current; pen id 0 exists from the start.
+  return data ? *data : *GetItems(0);
+}
+
+void TMouseDataList::PenChanged(platform::TObject*, int penId) { SetCurrentPenId(penId); }
+
+int TIntList::Get(int index) const { return index >= 1 && index <= kCells ? cells_[index - 1] : 0; }
+
+void TIntList::Put(int index, int value) {
+  if (index >= 1 && index <= kCells) cells_[index - 1] = value;
+}
+
+int TIntList::SlotOf(int key) {
+  for (int i = 0; i < kCells; ++i)
+    if (cells_[i] == key) return i + 1;
+  for (int i = 0; i < kCells; ++i)
+    if (cells_[i] == -1) {
+      cells_[i] = key;
+      return i + 1;
+    }
+  return -1;
+}
+
+std::array<bool, 11>& PenSlotDown() {
+  static std::array<bool, 11> slots{};
+  return slots;
+}
+
+}  // namespace boardctrl

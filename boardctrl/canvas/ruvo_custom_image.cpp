@@ -1,0 +1,358 @@
+// The canvas's structure, view transform and painting; its input is in canvas_input.cpp.
+#include "boardctrl/canvas/ruvo_custom_image.h"
+
+#include <cmath>
+
+#include "annotation/common/multi_pen_list.h"
+#include "base/float_compare.h"
+#include "base/font_ex.h"
+#include "base/gdip_fn.h"
+#include "base/image_ex.h"
+#include "base/sys_fn.h"
+#include "boardctrl/model/art_pen_metas.h"
+#include "boardctrl/model/base_meta.h"
+#include "boardctrl/model/compasses_metas.h"
+#include "boardctrl/model/creation_preview.h"
+#include "boardctrl/model/curve_metas.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/frame_metas.h"
+#include "boardctrl/model/page_prop.h"
+#include "boardctrl/model/page_reveal.h"
+#include "boardctrl/model/page_spotlight.h"
+#include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/zoomer.h"
+#include "platform/gdiplus/font.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/utf.h"
+#include "platform/win/screen.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+ZORV_PUBLISHED(TRuvoCustomImage)
+
+TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
+    : vcl::TCustomControl(owner),
+      mouseDataList_(std::make_unique<TMouseDataList>()),
+      graphic_(std::make_unique<TRuvoGraphic>(this)),
+      createPointList_(std::make_unique<TShapePointList>()),
+      spotlightView_(std::make_unique<TRuvoPView>()),
+      cornerImage_(std::make_unique<zorv::TZorvImageEx>()) {
+  if (auto* parent = dynamic_cast<vcl::TWinControl*>(owner)) SetParent(parent);
+  graphic_->OnChange = [this](platform::TObject* sender, std::uint16_t flags, int page) {
+    NotifyDocumentChange(sender, flags, page);
+  };
+  spotlightView_->SetControl(this);
+  spotlightView_->ShowHandle = true;
+  spotlightView_->SetPViewColor(gp::makeArgb(0, 0, 0, 0));
+  spotlightView_->SetBoundsColor(gp::makeArgb(255, 51, 177, 255));
+  spotlightView_->SetBoundsWidth(24);
+  // A design state asks its owner for containers and link points of the current page.
+  TRuvoDesignDataList& designs = GetDesignDataList();
+  designs.OnFindCont = [this](platform::TObject*, const std::string& guid) -> TContainer* {
+    TContainerList* conts = hasPages() ? graphic_->CurrentConts() : nullptr;
+    const int index = conts ? conts->IndexOfGUID(guid) : -1;
+    return index >= 0 ? conts->GetItems(index) : nullptr;
+  };
+  designs.OnFindLinkPoint = [this](platform::TObject*, const std::string& guid) -> TRuvoLinkPoint* {
+    return hasPages() ? graphic_->CurrentConts()->FindLinkPointByGUID(guid) : nullptr;
+  };
+  designs.OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return this; };
+  zorv::TZorvSysfn::RegisterTouchWindow(Handle());
+}
+
+TRuvoCustomImage::~TRuvoCustomImage() {
+  TRuvoDesignDataList& designs = GetDesignDataList();
+  if (designs.OnGetCanvas && designs.OnGetCanvas(nullptr) == this) {
+    designs.OnFindCont = nullptr;
+    designs.OnFindLinkPoint = nullptr;
+    designs.OnGetCanvas = nullptr;
+  }
+  // Frames of the document's metas are components of this control: they go before the document.
+  DestroyComponents();
+  graphic_->OnChange = nullptr;
+}
+
+bool TRuvoCustomImage::hasPages() const { return graphic_ && graphic_->GetPageCount() > 0; }
+
+// --- View
+
+TZoomer& TRuvoCustomImage::GetZoomer() const { return graphic_->CurrentPage()->Zoomer(); }
+
+float TRuvoCustomImage::GetOffsetX() const { return graphic_->CurrentPage()->ViewOffsetX; }
+
+float TRuvoCustomImage::GetOffsetY() const { return graphic_->CurrentPage()->ViewOffsetY; }
+
+void TRuvoCustomImage::SetOffsetX(float x) {
+  float& offset = graphic_->CurrentPage()->ViewOffsetX;
+  if (zorv::SameSingle(offset, x)) return;
+  offset = x;
+  NotifyDocumentChange(this, gcfViewOffset, -1);
+}
+
+void TRuvoCustomImage::SetOffsetY(float y) {
+  float& offset = graphic_->CurrentPage()->ViewOffsetY;
+  if (zorv::SameSingle(offset, y)) return;
+  offset = y;
+  NotifyDocumentChange(this, gcfViewOffset, -1);
+}
+
+void TRuvoCustomImage::ApplyViewTransform(gp::Graphics& graphics) const {
+  graphics.translateTransform(GetOffsetX(), GetOffsetY());
+  const TZoomer& zoomer = GetZoomer();
+  if (zoomer.ZoomRate() != 100) graphics.scaleTransform(zoomer.Factor(), zoomer.Factor());
+}
+
+gp::PointF TRuvoCustomImage::ClientToPagePoint(int x, int y) const {
+  const float inverse = GetZoomer().InverseFactor();
+  return {static_cast<float>(zorv::RoundHalfEven((x - GetOffsetX()) * zorv::Extended(inverse))),
+          static_cast<float>(zorv::RoundHalfEven((y - GetOffsetY()) * zorv::Extended(inverse)))};
+}
+
+gp::PointF TRuvoCustomImage::GetViewCenter() const { return ClientToPagePoint(ClientWidth() / 2, ClientHeight() / 2); }
+
+gp::PointF TRuvoCustomImage::ClientToPage(int screenX, int screenY) const {
+  ScreenToClient(screenX, screenY);
+  return ClientToPagePoint(screenX, screenY);
+}
+
+void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint16_t flags, int pageIndex) {
+  if (mouseDataList_->Current().Pressed && (flags & gcfSelection)) SelectionChangedWhilePressed = true;
+  Invalidate();
+  DocumentChanged(sender, flags, pageIndex);
+}
+
+void TRuvoCustomImage::Resize() {
+  vcl::TCustomControl::Resize();
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* frame = dynamic_cast<TBaseMetaFrame*>(Components(i))) frame->FitControl();
+  NotifyDocumentChange(this, gcfPages, -1);
+}
+
+// --- Painting
+
+void TRuvoCustomImage::Paint(gp::Graphics& g) {
+  // The control's own paint draws nothing (no fill with its colour): the page covers it.
+  if (IsBuzy || !hasPages() || painting_) return;
+  EraserRingShown = false;
+  FirstSegmentPending = true;
+  painting_ = true;
+  struct Finally {
+    TRuvoCustomImage& canvas;
+    ~Finally() {
+      canvas.updateMediaFrames();
+      canvas.painting_ = false;
+    }
+  } finally{*this};
+
+  if (commandType_ == cmd::Spotlight) {
+    renderBackBuffer(g);
+    paintSpotlight(g);
+    drawPageNumber(g);
+    return;
+  }
+  if (PendingPenId != -1) {
+    annotation::GetMultiPenList().SetCurrentPenId(PendingPenId);
+    PendingPenId = -1;
+  }
+  const TMouseData& mouse = mouseDataList_->Current();
+  const bool bufferFits = backBuffer_ && backBuffer_->width() == ClientWidth() && backBuffer_->height() == ClientHeight();
+  auto drawBuffer = [&] { g.drawImage(*backBuffer_, gp::RectF{0, 0, float(backBuffer_->width()), float(backBuffer_->height())}); };
+  if (!mouse.Pressed || !bufferFits) {
+    renderBackBuffer(g);
+  } else if (commandType_ == cmd::RubberBand) {
+    drawBuffer();
+    DrawSelections(g);
+  } else if (commandType_ == cmd::Create) {
+    const TMetaClass* cls = CurrentDesignData().InsertTemplate()->MetaClass;
+    // Previews that depend on the page (pies, arcs, curves, freehand strokes) render it again.
+    const bool pageDependent = cls && (cls->InheritsFrom(TPieMeta::MetaClassInfo()) ||
+                                       cls->InheritsFrom(TArcMeta::MetaClassInfo()) ||
+                                       cls->InheritsFrom(TBezierLineMeta::MetaClassInfo()) ||
+                                       cls->InheritsFrom(TCurveLineMeta::MetaClassInfo()) ||
+                                       cls->InheritsFrom(TBasePenEraserMeta::MetaClassInfo()) ||
+                                       cls->InheritsFrom(TNormalPenMeta::MetaClassInfo()) ||
+                                       cls->InheritsFrom(TBaseArtPenMeta::MetaClassInfo()));
+    if (pageDependent) {
+      renderBackBuffer(g);
+    } else {
+      drawBuffer();
+      DrawLayers(g, kLayerPreviews);
+    }
+  } else if (commandType_ == cmd::Move || commandType_ == cmd::Stretch || commandType_ == cmd::Rotate) {
+    drawBuffer();
+    DrawLayers(g, kLayerSelected);
+  } else {
+    renderBackBuffer(g);
+  }
+  drawLinkPoints(g);
+  drawPageNumber(g);
+  drawPageExtension(g);
+}
+
+void TRuvoCustomImage::renderBackBuffer(gp::Graphics& target) {
+  const int w = ClientWidth(), h = ClientHeight();
+  if (w <= 0 || h <= 0) return;
+  if (!backBuffer_ || backBuffer_->width() != w || backBuffer_->height() != h)
+    backBuffer_ = std::make_unique<gp::Bitmap>(w, h);
+  {
+    gp::Graphics g(*backBuffer_);
+    TRuvoPage& page = *graphic_->CurrentPage();
+    const platform::win::Rect screen = platform::win::GetScreenRect();
+    page.Prop()->DrawBackground(g, &page.Zoomer(), GetOffsetX(), GetOffsetY(), screen.width(), screen.height(), false);
+    if (!cornerImage_->IsEmpty()) {
+      const gp::Bitmap& corner = cornerImage_->GetGPImage();
+      g.drawImage(corner, gp::RectF{float(w - 16 - corner.width()), float(h - 16 - corner.height()),
+                                    float(corner.width()), float(corner.height())});
+    }
+    ApplyViewTransform(g);
+    DrawLayers(g, kLayerContent | kLayerPreviews);
+    DrawSelections(g);
+  }
+  target.drawImage(*backBuffer_, gp::RectF{0, 0, float(w), float(h)});
+}
+
+void TRuvoCustomImage::DrawLayers(gp::Graphics& graphics, std::uint32_t flags) {
+  gp::GraphicsStateGuard state(graphics);
+  graphics.resetTransform();
+  ApplyViewTransform(graphics);
+  if (flags & kLayerContent) graphic_->Draw(graphics, 1, 0);
+  if ((flags & kLayerPreviews) && commandType_ != cmd::Pan) drawCreatingPreviews(graphics);
+  if (flags & kLayerSelected) graphic_->Draw(graphics, kPageDrawSelected | 1, 1);
+}
+
+void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics) {
+  TRuvoDesignDataList& designs = GetDesignDataList();
+  for (int i = 0; i < designs.Count(); ++i) {
+    TRuvoDesignData& design = designs.GetItem(i);
+    const TMouseData* mouse = mouseDataList_->FindByPenId(design.PenId());
+    if (!mouse || design.PenId() < 0 || design.PenId() > kMaxPenId) continue;
+    TMouseRecord record;
+    record.Button = static_cast<std::uint8_t>(mouse->Button);
+    record.X = static_cast<std::int32_t>(std::lround(mouse->FX));
+    record.Y = static_cast<std::int32_t>(std::lround(mouse->FY));
+    record.PenId = design.PenId();
+    DrawCreationPreview(graphics, design, record);
+  }
+}
+
+void TRuvoCustomImage::DrawSelections(gp::Graphics& graphics) {
+  gp::GraphicsStateGuard state(graphics);
+  const TZoomer& zoomer = GetZoomer();
+  annotation::TMultiPenList& pens = annotation::GetMultiPenList();
+  for (int i = 0; i < pens.Count(); ++i) {
+    const int penId = pens.GetItems(i)->PenId();
+    TMouseData* mouse = mouseDataList_->FindByPenId(penId);
+    if (!mouse) continue;
+    graphics.resetTransform();
+    graphics.translateTransform(GetOffsetX(), GetOffsetY());
+    if (commandType_ == cmd::RubberBand) {
+      if (mouse->Points()->Count() < 2) continue;
+      // The dashed rectangle in client pixels: the points scaled by the zoom, the pen unscaled.
+      zorv::TZorvPointFList scaled;
+      for (int p = 0; p < 2; ++p) {
+        const gp::PointF at = mouse->Points()->GetPointAt(p);
+        scaled.AddPoint({at.X * zoomer.Factor(), at.Y * zoomer.Factor()});
+      }
+      gp::RectF rect;
+      DrawDragRect(scaled, graphics, false, 0, rect);
+      continue;
+    }
+    if (SelectionChangedWhilePressed) continue;
+    TSelectContList* selection = graphic_->Selections()->FindByPenId(penId);
+    if (!selection || selection->Count() == 0) continue;
+    selection->Frame()->SetZoomRate(zoomer.ZoomRate());
+    graphics.resetTransform();
+    ApplyViewTransform(graphics);
+    graphic_->DrawSelection(graphics, *selection);
+  }
+}
+
+std::string TRuvoCustomImage::PageNumberText() const {
+  // Joined, never formatted: a "%" in the prefix is text like any other.
+  return PageNumberPrefix + " " + std::to_string(graphic_->GetPageIndex() + 1) + " / " +
+         std::to_string(graphic_->GetPageCount());
+}
+
+void TRuvoCustomImage::drawPageNumber(gp::Graphics& graphics) {
+  if (!ShowPageNumber) return;
+  gp::GraphicsStateGuard state(graphics);
+  graphics.resetTransform();
+  zorv::TZorvFontEx font;
+  font.Assign(CurrentDesignData().Formats()->FontEx());
+  font.SetSize(18);
+  font.Brush()->SetSolidColor(zorv::TZorvGDIPfn::InvertColor(graphic_->CurrentPage()->Prop()->PageColor));
+  gp::StringFormat format;
+  format.setAlignment(PageNumberHorzPos == zorv::haLeft    ? gp::StringAlignmentNear
+                      : PageNumberHorzPos == zorv::haRight ? gp::StringAlignmentFar
+                                                           : gp::StringAlignmentCenter);
+  format.setLineAlignment(gp::StringAlignmentCenter);
+  const gp::RectF line{0, float(ClientHeight() - 64), float(ClientWidth()), 64};
+  graphics.drawString(platform::utf8ToUtf16(PageNumberText()), font.GetGPFont(), line, &format,
+                      font.Brush()->GetGPBrush());
+}
+
+void TRuvoCustomImage::drawLinkPoints(gp::Graphics& graphics) {
+  gp::GraphicsStateGuard state(graphics);
+  graphics.resetTransform();
+  ApplyViewTransform(graphics);
+  if (ShowLinkPoints) graphic_->CurrentConts()->DrawLinkPoints(graphics, HotLinkPoint);
+  if (commandType_ == cmd::LinkPoints) {
+    const TSelectContList& selection = graphic_->Selection();
+    if (selection.Count() == 1) selection.GetCont(0)->DrawLinkPoints(graphics, DraggedLinkPoint);
+  }
+}
+
+void TRuvoCustomImage::drawPageExtension(gp::Graphics& graphics) {
+  TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
+  gp::GraphicsStateGuard state(graphics);
+  graphics.resetTransform();
+  switch (prop.PageExtend) {
+    case peeReveal:
+      prop.Reveal()->SetControl(this);
+      prop.Reveal()->Draw(graphics);
+      break;
+    case peeSpotlight:
+      prop.PView()->SetControl(this);
+      prop.PView()->Draw(graphics);
+      break;
+    default: break;
+  }
+}
+
+void TRuvoCustomImage::paintSpotlight(gp::Graphics& graphics) {
+  gp::GraphicsStateGuard state(graphics);
+  graphics.resetTransform();
+  if (backBuffer_) graphics.drawImage(*backBuffer_, gp::RectF{0, 0, float(backBuffer_->width()), float(backBuffer_->height())});
+  if (const gp::Region* region = spotlightView_->PViewRegion()) {
+    graphics.setClip(*region);
+    ApplyViewTransform(graphics);
+    graphic_->CurrentPage()->Draw(graphics, kPageDrawPerspective, 0);
+    graphics.resetTransform();
+    graphics.resetClip();
+  }
+  spotlightView_->Draw(graphics);
+}
+
+void TRuvoCustomImage::updateMediaFrames() {
+  TContainerList* conts = hasPages() ? graphic_->CurrentConts() : nullptr;
+  const bool editing = graphic_->FileMode == annotation::fmeEditMode;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    auto* frame = dynamic_cast<TBaseMetaFrame*>(Components(i));
+    if (!frame) continue;
+    const TBaseFrameMeta* meta = frame->Meta();
+    const bool eligible = editing && conts && meta && meta->Owner() && conts->IndexOf(meta->Owner()) >= 0;
+    if (eligible) {
+      if (!ShowMediaFrames) frame->SetShown(false);
+      else if (!frame->Visible()) frame->SetShown(true);
+    } else if (frame->Visible()) {
+      frame->SetShown(false);
+      frame->SetVisible(false);
+    }
+  }
+}
+
+}  // namespace boardctrl

@@ -1,0 +1,177 @@
+// The canvas's painting, by its pixels and by counting how often the page's metas are drawn.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/page_prop.h"
+#include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/rect_metas.h"
+#include "boardctrl/model/zoomer.h"
+#include "boardctrl/testing/canvas_fixture.h"
+
+namespace boardctrl::testing {
+namespace {
+
+namespace gp = platform::gdiplus;
+
+class BoardCanvasPaint : public CanvasTest {
+ protected:
+  static std::uint32_t Rgb(const gp::Bitmap& b, int x, int y) { return b.pixel(x, y) & 0xFFFFFF; }
+  // Pixels of the rectangle that differ from the colour.
+  static int Differing(const gp::Bitmap& b, int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += Rgb(b, x, y) != rgb;
+    return n;
+  }
+  static void Save(const gp::Bitmap& b, const std::string& name) {
+    std::filesystem::create_directories(CT_PICTURES_DIR);
+    b.save(std::filesystem::path(CT_PICTURES_DIR) / (name + ".png"), gp::ImageFormat::Png);
+  }
+  TRuvoPageProp& Prop() { return *Document().CurrentPage()->Prop(); }
+};
+
+TEST_F(BoardCanvasPaint, NothingIsPaintedWhileBusyOrWithoutPages) {
+  Canvas().ShowPageNumber = false;
+  Prop().PageColor = 0xFFFF0000;
+  Canvas().IsBuzy = true;
+  EXPECT_EQ(Paint().pixel(10, 10), 0u);  // never painted
+  Canvas().IsBuzy = false;
+  EXPECT_EQ(Rgb(Paint(), 10, 10), 0xFF0000u);
+  // A paint that does nothing leaves the last one's pixels.
+  Canvas().IsBuzy = true;
+  Prop().PageColor = 0xFF0000FF;
+  EXPECT_EQ(Rgb(Paint(), 10, 10), 0xFF0000u);
+  Canvas().IsBuzy = false;
+  Document().PageList()->Clear();
+  EXPECT_EQ(Rgb(Paint(), 10, 10), 0xFF0000u);
+  Document().Clear();  // one page again
+}
+
+TEST_F(BoardCanvasPaint, TheBackBufferHasTheClientSizeAndANestedPaintDoesNothing) {
+  TCountingMeta& box = AddCountingBox({10, 10, 50, 50});
+  Paint();
+  ASSERT_NE(Canvas().BackBuffer(), nullptr);
+  EXPECT_EQ(Canvas().BackBuffer()->width(), kWidth);
+  Canvas().SetBounds(0, 0, 200, 120);
+  Paint();
+  EXPECT_EQ(Canvas().BackBuffer()->width(), 200);
+  EXPECT_EQ(Canvas().BackBuffer()->height(), 120);
+  // The canvas painted again from inside its own paint: nothing more is drawn.
+  box.Draws = 0;
+  box.OnDraw = [this] {
+    Canvas().Invalidate();
+    Canvas().Repaint();
+  };
+  Paint();
+  EXPECT_EQ(box.Draws, 1);
+}
+
+TEST_F(BoardCanvasPaint, ThePageNumberIsCentredInTheBottomLineInTheInvertedPageColour) {
+  for (int i = 0; i < 4; ++i) Document().AddPage();
+  Document().SetPageIndex(1);
+  Prop().PageColor = 0xFF336699;
+  EXPECT_EQ(Canvas().PageNumberText(), " 2 / 5");
+  const gp::Bitmap shot = Paint();
+  Save(shot, "page_number");
+  const std::uint32_t page = 0x336699, ink = 0xCC9966;
+  // Above the bottom 64 pixels nothing but the page; in them the text, centred.
+  EXPECT_EQ(Differing(shot, 0, 0, kWidth, kHeight - 64, page), 0);
+  EXPECT_GT(Differing(shot, kWidth / 2 - 40, kHeight - 64, kWidth / 2 + 40, kHeight, page), 20);
+  EXPECT_EQ(Differing(shot, 0, kHeight - 64, kWidth / 2 - 60, kHeight, page), 0);
+  EXPECT_EQ(Differing(shot, kWidth / 2 + 60, kHeight - 64, kWidth, kHeight, page), 0);
+  int inked = 0;
+  for (int y = kHeight - 64; y < kHeight; ++y)
+    for (int x = kWidth / 2 - 40; x < kWidth / 2 + 40; ++x) inked += Rgb(shot, x, y) == ink;
+  EXPECT_GT(inked, 5);
+  // A prefix is text as written, a "%" in it too.
+  Canvas().PageNumberPrefix = "50%";
+  EXPECT_EQ(Canvas().PageNumberText(), "50% 2 / 5");
+  Canvas().PageNumberPrefix = "%s%d%n";
+  EXPECT_EQ(Canvas().PageNumberText(), "%s%d%n 2 / 5");
+  Save(Paint(), "page_number_percent");
+  Canvas().ShowPageNumber = false;
+  EXPECT_EQ(Differing(Paint(), 0, 0, kWidth, kHeight, page), 0);
+}
+
+TEST_F(BoardCanvasPaint, ViewTransformRoundsHalvesToEvenAndAnUnchangedOffsetIsNoChange) {
+  const struct {
+    int rate;
+    float offsetX;
+    int clientX, clientY;
+    float pageX, pageY;
+  } cases[] = {
+      {100, 0, 7, 9, 7, 9},
+      {100, 10.5f, 12, 9, 2, 9},      // 1.5 -> 2
+      {100, 10.5f, 13, 9, 2, 9},      // 2.5 -> 2
+      {5, 0, 3, 1, 60, 20},           // inverse factor 20
+      // The inverse factor is a single: 1/30 lies a little above, so no product is a half.
+      {3000, 0, 45, 75, 2, 3},
+      {3000, 0, 90, 14, 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    Canvas().GetZoomer().SetZoomRate(c.rate);
+    Canvas().SetOffsetX(c.offsetX);
+    const gp::PointF page = Canvas().ClientToPagePoint(c.clientX, c.clientY);
+    EXPECT_EQ(page.X, c.pageX);
+    EXPECT_EQ(page.Y, c.pageY);
+  }
+  // client = offset + page x factor: a page pixel drawn under the transform lands there.
+  Canvas().GetZoomer().SetZoomRate(200);
+  Canvas().SetOffsetX(20);
+  Canvas().SetOffsetY(10);
+  Canvas().ShowPageNumber = false;
+  AddCountingBox({10, 10, 20, 20});
+  const gp::Bitmap shot = Paint();
+  EXPECT_NE(Rgb(shot, 20 + 15 * 2, 10 + 15 * 2), 0xFFFFFFu);
+  EXPECT_EQ(Rgb(shot, 20 + 5 * 2, 10 + 5 * 2), 0xFFFFFFu);
+  // The same offset again is no change: nothing to repaint.
+  EXPECT_FALSE(Canvas().NeedsPaint());
+  Canvas().SetOffsetX(20);
+  EXPECT_FALSE(Canvas().NeedsPaint());
+  Canvas().SetOffsetX(21);
+  EXPECT_TRUE(Canvas().NeedsPaint());
+}
+
+TEST_F(BoardCanvasPaint, DragsReuseTheCachedPageWherePreviewsDoNotDependOnIt) {
+  const struct {
+    const char* name;
+    std::uint8_t type;
+    const TMetaClass* creating;
+    int unselectedDraws;  // one paint before the press, then three while pressed
+  } cases[] = {
+      {"creating a rectangle", cmd::Create, &TRectangleMeta::MetaClassInfo(), 1},
+      {"creating with the normal pen", cmd::Create, &TNormalPenMeta::MetaClassInfo(), 4},
+      {"moving a selection", cmd::Move, nullptr, 1},
+      {"stretching a selection", cmd::Stretch, nullptr, 1},
+      {"rotating a selection", cmd::Rotate, nullptr, 1},
+      {"selecting", cmd::Select, nullptr, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document().Clear();
+    TCountingMeta& unselected = AddCountingBox({10, 10, 50, 50});
+    TCountingMeta& selected = AddCountingBox({100, 10, 50, 50}, true);
+    CurrentDesignData().InsertTemplate()->MetaClass = c.creating;
+    Canvas().ChangeCommandType(c.type);
+    Paint();
+    Canvas().MouseDataList()->Current().Pressed = true;
+    for (int i = 0; i < 3; ++i) {
+      Canvas().Invalidate();
+      Paint();
+    }
+    EXPECT_EQ(unselected.Draws, c.unselectedDraws);
+    // Over the cached page a dragged selection is drawn as outlines (draw mode 1), not by its
+    // metas: only the full renders drew it.
+    EXPECT_EQ(selected.Draws, c.unselectedDraws);
+    Canvas().MouseDataList()->Current().Pressed = false;
+    Document().ClearSelection();
+  }
+  CurrentDesignData().InsertTemplate()->MetaClass = nullptr;
+}
+
+}  // namespace
+}  // namespace boardctrl::testing

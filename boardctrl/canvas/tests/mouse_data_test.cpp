@@ -1,0 +1,49 @@
+#include "boardctrl/canvas/mouse_data.h"
+
+#include <gtest/gtest.h>
+
+#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/model/design_data.h"
+
+namespace boardctrl {
+namespace {
+
+TEST(BoardCanvasIntList, CellsOneToTenAndTheSlotsOfKeys) {
+  TIntList list;
+  EXPECT_EQ(list.Get(1), -1);
+  EXPECT_EQ(list.Get(0), 0);
+  EXPECT_EQ(list.Get(11), 0);
+  list.Put(0, 5);
+  list.Put(11, 5);
+  EXPECT_EQ(list.SlotOf(5), 1);  // writes outside 1..10 went nowhere
+  EXPECT_EQ(list.SlotOf(9), 2);
+  EXPECT_EQ(list.SlotOf(5), 1);
+  list.Put(1, -1);
+  EXPECT_EQ(list.SlotOf(7), 1);  // a freed cell is taken first
+  for (int key = 100; key < 108; ++key) EXPECT_EQ(list.SlotOf(key), key - 97);
+  EXPECT_EQ(list.SlotOf(200), -1);  // all ten taken
+  EXPECT_EQ(list.SlotOf(9), 2);
+}
+
+TEST(BoardCanvasMouseData, FollowsTheMultiPenListAndHoldsThePensCreationPoints) {
+  annotation::TMultiPenList& pens = annotation::GetMultiPenList();
+  pens.SetCurrentPenId(0);
+  {
+    TMouseDataList list;
+    EXPECT_EQ(list.Count(), 11);
+    EXPECT_EQ(list.Current().PenId, 0);
+    pens.SetCurrentPenId(4);
+    EXPECT_EQ(list.CurrentPenId(), 4);
+    EXPECT_EQ(list.Current().PenId, 4);
+    EXPECT_EQ(list.Current().Points(), GetDesignDataList().FindByPenId(4)->CreationPoints());
+    pens.SetCurrentPenId(12);  // a pen the list did not know
+    EXPECT_EQ(list.Current().PenId, 12);
+    EXPECT_EQ(list.Count(), 12);
+    pens.SetCurrentPenId(0);
+  }
+  pens.SetCurrentPenId(3);  // the list unregistered itself
+  pens.SetCurrentPenId(0);
+}
+
+}  // namespace
+}  // namespace boardctrl

@@ -1,0 +1,53 @@
+#include "boardctrl/model/creation_preview.h"
+
+#include "base/gdip_fn.h"
+#include "boardctrl/model/art_pen_metas.h"
+#include "boardctrl/model/compasses_metas.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/fill_meta.h"
+#include "boardctrl/model/pen_metas.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/region.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, const TMouseRecord& mouse) {
+  const TMetaClass* metaClass = data.InsertTemplate()->MetaClass;
+  const TMetaClass* design = data.InsertTemplate()->DesignClass;
+  TShapePointList& points = *data.CreationPoints();
+  if (!metaClass || !design || points.Count() == 0 || !data.CurrentPenData) return;
+  if (metaClass->InheritsFrom(TRuvoFillMeta::MetaClassInfo())) return;
+  if (metaClass->InheritsFrom(TBasePenEraserMeta::MetaClassInfo())) return;
+  const int penId = data.PenId();
+  const annotation::TBoardPenEx& penEx = *data.CurrentPenData->GetPen();
+  if (metaClass->InheritsFrom(TBaseArtPenMeta::MetaClassInfo())) {
+    if (const gp::Region* segment = GetLastAddRegion(penId); segment && !segment->isEmpty())
+      graphics.fillRegion(penEx.Brush()->GetGPBrush(), *segment);
+    return;
+  }
+  if (metaClass->InheritsFrom(TAirBrushPenMeta::MetaClassInfo())) {
+    TAirBrushPenMeta::DrawSprayLists(graphics, penEx, GetSprayPointsList(penId), false);
+    return;
+  }
+  const gp::Pen& pen = penEx.GetGPPen();
+  // The compasses stand on the mouse, which the points alone do not tell.
+  if (metaClass->InheritsFrom(TCompassesMeta::MetaClassInfo())) {
+    gp::GraphicsStateGuard state(graphics);
+    zorv::TZorvGDIPfn::SetSmoothing(graphics, true);
+    TCompassesMeta::DrawCreatingCompass(graphics, points, pen, metaClass->InheritsFrom(TPieMeta::MetaClassInfo()),
+                                        mouse);
+    return;
+  }
+  if (design->IsFreehand()) {
+    if (points.Count() >= 2) graphics.drawLines(pen, points.GetPointArray());
+    return;
+  }
+  gp::GraphicsStateGuard state(graphics);
+  zorv::TZorvGDIPfn::SetSmoothing(graphics, true);
+  metaClass->DrawCreating(graphics, points, pen, data.Formats()->BrushEx()->GetGPBrush());
+}
+
+}  // namespace boardctrl
