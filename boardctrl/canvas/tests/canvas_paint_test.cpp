@@ -5,6 +5,7 @@
 
 #include "annotation/common/multi_pen_list.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/rect_metas.h"
@@ -171,6 +172,56 @@ TEST_F(BoardCanvasPaint, DragsReuseTheCachedPageWherePreviewsDoNotDependOnIt) {
     Document().ClearSelection();
   }
   CurrentDesignData().InsertTemplate()->MetaClass = nullptr;
+}
+
+}  // namespace
+}  // namespace boardctrl::testing
+
+namespace boardctrl::testing {
+namespace {
+
+class BoardCanvasFrames : public CanvasTest {
+ protected:
+  // A GIF on the current page, its frame a child of the canvas.
+  TBaseMetaFrame& AddGif() {
+    TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+    design.CreationPoints()->Clear();
+    design.CreationPoints()->AddPoint({20, 20});
+    design.CreationPoints()->AddPoint({120, 100});
+    auto container = std::make_unique<TContainer>();
+    container->SetMetaClass(TGifMeta::MetaClassInfo());
+    container->Meta()->AssignDesignData(design);
+    container->EnsureBounds();
+    design.CreationPoints()->Clear();
+    auto& meta = static_cast<TBaseFrameMeta&>(*container->Meta());
+    Document().CurrentConts()->Add(std::move(container));
+    meta.ShowFrame();
+    EXPECT_NE(meta.Frame(), nullptr);
+    return *meta.Frame();
+  }
+};
+
+TEST_F(BoardCanvasFrames, FramesShowOnlyOnTheirPageInEditModeWhileShown) {
+  TBaseMetaFrame& frame = AddGif();
+  ASSERT_EQ(frame.Owner(), &Canvas());
+  Paint();
+  EXPECT_TRUE(frame.Visible());
+  // Another page current: hidden at the next paint, shown again on its own page.
+  Document().AddPage();
+  Paint();
+  EXPECT_FALSE(frame.Visible());
+  Document().SetPageIndex(0);
+  Paint();
+  EXPECT_TRUE(frame.Visible());
+  Canvas().ShowMediaFrames = false;
+  Paint();
+  EXPECT_FALSE(frame.Visible());
+  Canvas().ShowMediaFrames = true;
+  Paint();
+  EXPECT_TRUE(frame.Visible());
+  Document().FileMode = annotation::fmePlayMode;
+  Paint();
+  EXPECT_FALSE(frame.Visible());
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// The board canvas's input: bytes become a script of mouse messages (extra information 0 to 12
+// or the touch signature), private pen messages (any pen id), touch frames, multi-pen
+// switches, command types, resizes and paints, run against one canvas on the virtual screen.
+// Nothing may crash, and every touch handle is closed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/model/basic_metas.h"
+#include "platform/assert.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/virtual_screen.h"
+#include "platform/win/input.h"
+#include "platform/win/touch.h"
+
+namespace {
+
+namespace win = platform::win;
+using boardctrl::TRuvoCustomImage;
+
+constexpr int kLeft = 50, kTop = 40;
+
+struct Reader {
+  const std::uint8_t* data;
+  std::size_t size, pos = 0;
+  bool more() const { return pos < size; }
+  std::uint8_t byte() { return pos < size ? data[pos++] : 0; }
+  int word() { return byte() | (byte() << 8); }
+};
+
+struct Board {
+  Board() {
+    // The windows and settings of this process live in a folder of its own.
+    const auto root = std::filesystem::temp_directory_path() / ("board-canvas-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "run");
+    std::filesystem::create_directories(root / "config");
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    boardctrl::RegisterBasicMetas();
+    form = std::make_unique<vcl::TForm>();
+    form->SetBorderStyle(vcl::bsNone);
+    form->SetBounds(kLeft, kTop, 320, 240);
+    canvas = new TRuvoCustomImage(form.get());
+    canvas->SetBounds(0, 0, 320, 240);
+    form->Show();
+  }
+  std::unique_ptr<vcl::TForm> form;
+  TRuvoCustomImage* canvas;
+};
+
+void pump() {
+  for (int i = 0; i < 64 && win::PumpMessages() > 0; ++i) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Board board;
+  TRuvoCustomImage& canvas = *board.canvas;
+  annotation::GetMultiPenList().SetEnabled(false);
+  annotation::GetMultiPenList().SetCurrentPenId(0);
+  boardctrl::PenSlotDown().fill(false);
+  canvas.ChangeCommandType(0);
+  canvas.SetBounds(0, 0, 320, 240);
+
+  Reader in{data, size};
+  for (int step = 0; step < 200 && in.more(); ++step) {
+    const std::uint8_t op = in.byte() % 9;
+    const int x = kLeft + in.word() % 400 - 40, y = kTop + in.word() % 300 - 30;
+    switch (op) {
+      case 0:
+      case 1:
+      case 2: {
+        const std::uint8_t e = in.byte();
+        const win::LPARAM extra = e % 14 == 13 ? win::kTouchMouseSignature : e % 14;
+        const auto button = static_cast<vcl::TMouseButton>(e / 14 % 3);
+        if (op == 0) vcl::SendMouseDown(button, x, y, {}, extra);
+        else if (op == 1) vcl::SendMouseMove(x, y, {}, extra);
+        else vcl::SendMouseUp(button, x, y, {}, extra);
+        break;
+      }
+      case 3: {
+        const win::UINT msg = boardctrl::WM_PEN_LBUTTONDOWN + in.byte() % 7;
+        win::PostMessage(canvas.Handle(), msg, win::MakeWParam(in.byte(), in.word()), win::MakeLParam(x - kLeft, y - kTop));
+        pump();
+        break;
+      }
+      case 4: {
+        std::vector<vcl::TouchContact> frame(in.byte() % 12 + 1);
+        for (auto& c : frame) {
+          c.id = in.byte() % 16;
+          c.flags = in.byte() & 0x1F;
+          c.x = kLeft + in.word() % 360 - 20;
+          c.y = kTop + in.word() % 280 - 20;
+        }
+        vcl::SendTouch(frame);
+        pump();
+        break;
+      }
+      case 5: annotation::GetMultiPenList().SetEnabled(in.byte() & 1); break;
+      case 6: canvas.ChangeCommandType(in.byte()); break;
+      case 7: canvas.SetBounds(0, 0, in.byte() + 1, in.byte() + 1); break;
+      case 8:
+        canvas.Invalidate();
+        canvas.Repaint();
+        break;
+    }
+  }
+  pump();
+  // Whatever the script left pressed is let go, so the next input starts clean.
+  for (int pen = 0; pen <= boardctrl::kMaxPenId; ++pen)
+    if (auto* mouse = canvas.MouseDataList()->FindByPenId(pen)) mouse->Pressed = false;
+  ZORV_ASSERT(win::OpenTouchHandleCount() == 0, "a touch handle was left open");
+  return 0;
+}
