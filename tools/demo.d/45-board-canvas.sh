@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Board canvas: a two-page document at 150 % on the virtual screen; in multi-pen mode the mouse,
+# board pen 3 and two touch contacts press, each printing the pen id it ran as; the screen is
+# saved as PNG.
+set -euo pipefail
+BIN="$1/bin"
+DEMO="$2"
+"$BIN/board_canvas_demo" "$DEMO/board_canvas"
