@@ -226,3 +226,35 @@ TEST_F(BoardCanvasFrames, FramesShowOnlyOnTheirPageInEditModeWhileShown) {
 
 }  // namespace
 }  // namespace boardctrl::testing
+
+namespace boardctrl::testing {
+namespace {
+
+class BoardCanvasLinkPoints : public CanvasTest {};
+
+TEST_F(BoardCanvasLinkPoints, TheSelectedContainersLinkPointsShowWhileEditingThem) {
+  Canvas().ShowPageNumber = false;
+  TCountingMeta& box = AddCountingBox({40, 40, 100, 80});
+  TContainer& container = *box.Owner();
+  container.LinkPoints()->AddPoint({250, 200});  // away from the box's own pixels
+  const auto linkPixels = [&](const gp::Bitmap& shot) {
+    int n = 0;
+    for (int y = 190; y < 210; ++y)
+      for (int x = 240; x < 260; ++x) n += (shot.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  EXPECT_EQ(linkPixels(Paint()), 0);
+  // Editing link points with the container selected: its link points show.
+  Document().Selection().AddCont(&container);
+  Canvas().ChangeCommandType(cmd::LinkPoints);
+  EXPECT_GT(linkPixels(Paint()), 10);
+  // In another command type: none. Link points shown for line creation: every container's.
+  Canvas().ChangeCommandType(cmd::Select);
+  EXPECT_EQ(linkPixels(Paint()), 0);
+  Canvas().ShowLinkPoints = true;
+  Document().ClearSelection();
+  EXPECT_GT(linkPixels(Paint()), 10);
+}
+
+}  // namespace
+}  // namespace boardctrl::testing

@@ -55,6 +55,12 @@ class TRecordingControl : public TCustomControl {
           touches.emplace_back(msg, records);
         return 0;  // the handle is left open: the window layer closes it
       }
+      case win::WM_GESTURE: {
+        win::GESTUREINFO info;
+        if (win::GetGestureInfo(lParam, &info))
+          log.push_back("gesture " + std::to_string(info.dwID) + " at " + std::to_string(info.ptsLocationX));
+        return 0;
+      }
       case CN_KEYDOWN: log.push_back("cn_keydown"); return takeDialogKeys ? 1 : 0;
       case win::WM_SETFOCUS: log.push_back("setfocus"); break;
       case win::WM_KILLFOCUS: log.push_back("killfocus"); break;
@@ -186,6 +192,15 @@ TEST_F(InputMessages, TouchFramesReachTheRegisteredControlAndThePrimaryContactCo
     EXPECT_EQ(control->log.back(), "up 0");
     EXPECT_EQ(win::OpenTouchHandleCount(), 0);
   }
+  // A gesture goes to the registered window under its location.
+  win::GESTUREINFO zoom;
+  zoom.dwID = win::GID_ZOOM;
+  zoom.ptsLocationX = 160;
+  zoom.ptsLocationY = 150;
+  SendGesture(zoom);
+  win::PumpMessages();
+  EXPECT_EQ(control->log.back(), "gesture 3 at 160");
+  EXPECT_EQ(win::OpenTouchHandleCount(), 0);
   // Not registered: only the mouse input, at once.
   ASSERT_TRUE(win::UnregisterTouchWindow(control->Handle()));
   control->touches.clear();
