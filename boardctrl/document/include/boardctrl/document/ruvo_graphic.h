@@ -34,13 +34,15 @@ namespace platform::gdiplus {
 class Graphics;
 }
 namespace zorv {
+class TZorvBrushEx;
 class TZorvLineF;
-}
+}  // namespace zorv
 
 namespace boardctrl {
 
 class TBaseLineMeta;
 class TBasePenEraserMeta;
+class TRuvoDesignData;
 class TPolygonEraserMeta;
 class TRectangleEraserMeta;
 
@@ -191,6 +193,28 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void ZoomSelection(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
                      bool dragging);
 
+  // --- Content operations of the canvas's tools
+  // The meta the design data has just finished (its insert template's class, its creation
+  // points) as a new container at the end of the current page: erasers become unselectable
+  // and erase, a line's ends attach to the link points under them. One add record unless
+  // NoUndo; OnChange (128). None when the template creates nothing.
+  TContainer* AddMeta(TRuvoDesignData& design);
+  // The object eraser: every unlocked, selectable container hit at the points 1, 2, 3 ...
+  // units along the segment is taken off the page, all in one delete record (none when
+  // nothing is hit); OnChange (129) when something was.
+  void EraseAlongSegment(platform::gdiplus::PointF p1, platform::gdiplus::PointF p2);
+  // The fill tool at a page point; `colour` is the colour under the pointer (0x00BBGGRR).
+  // A fill object or filled shape under the point takes the design brush (one "all"
+  // record); elsewhere the closed area around the point, as the page is drawn, becomes a
+  // new fill object. The design brush is the same afterwards, also after a failure.
+  void FillAt(float x, float y, std::uint32_t colour);
+  // Red, green and blue of two colours (0x00BBGGRR) added and held at 255; white and any
+  // colour give that colour.
+  static std::uint32_t AddColors(std::uint32_t colour1, std::uint32_t colour2);
+  // The selection's picture and the selection in the board's format onto the clipboard
+  // (EClipboardError when another thread holds it); nothing for an empty selection.
+  void CopySelection();
+
   // --- Persistence
   // The folder is made when missing; the file is replaced only by a whole new document.
   void SaveToFile(const std::string& fileName);
@@ -208,6 +232,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void eraseWith(const zorv::TZorvPointFList& points, const platform::gdiplus::RectF& bounds, std::uint8_t mode,
                  float width);
   void restoreErased(const platform::gdiplus::RectF& bounds);
+  void recolorFill(TContainer& container, const zorv::TZorvBrushEx& brush);
+  void fillRegion(float x, float y, TRuvoDesignData& design);
   void clearSelections();
   TRuvoPage* newPage();
   // The frame fitted anew, OnChange (1).
