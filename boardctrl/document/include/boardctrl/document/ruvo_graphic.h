@@ -211,9 +211,6 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // Red, green and blue of two colours (0x00BBGGRR) added and held at 255; white and any
   // colour give that colour.
   static std::uint32_t AddColors(std::uint32_t colour1, std::uint32_t colour2);
-  // The selection's picture and the selection in the board's format onto the clipboard
-  // (EClipboardError when another thread holds it); nothing for an empty selection.
-  void CopySelection();
 
   // --- Persistence
   // The folder is made when missing; the file is replaced only by a whole new document.
@@ -232,7 +229,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void eraseWith(const zorv::TZorvPointFList& points, const platform::gdiplus::RectF& bounds, std::uint8_t mode,
                  float width);
   void restoreErased(const platform::gdiplus::RectF& bounds);
-  void recolorFill(TContainer& container, const zorv::TZorvBrushEx& brush);
+  // The brush of the fill object or filled shape under the fill tool takes the design brush.
+  void recolorFill(TContainer& container, zorv::TZorvBrushEx& target, const zorv::TZorvBrushEx& brush);
   void fillRegion(float x, float y, TRuvoDesignData& design);
   void clearSelections();
   TRuvoPage* newPage();
