@@ -10,20 +10,11 @@ namespace boardctrl {
 
 namespace win = platform::win;
 
-namespace {
+TClipboardOpen::TClipboardOpen() {
+  if (!win::OpenClipboard(0)) throw EClipboardError("Cannot open clipboard");
+}
 
-// Opened for one call and closed on every path, as the VCL's clipboard object does.
-class ClipboardOpen {
- public:
-  ClipboardOpen() {
-    if (!win::OpenClipboard(0)) throw EClipboardError("Cannot open clipboard");
-  }
-  ~ClipboardOpen() { win::CloseClipboard(); }
-  ClipboardOpen(const ClipboardOpen&) = delete;
-  ClipboardOpen& operator=(const ClipboardOpen&) = delete;
-};
-
-}  // namespace
+TClipboardOpen::~TClipboardOpen() { win::CloseClipboard(); }
 
 win::UINT TRuvoMetaClipboard::Format() {
   static const win::UINT format = win::RegisterClipboardFormat(kFormatName);
@@ -31,10 +22,15 @@ win::UINT TRuvoMetaClipboard::Format() {
 }
 
 void TRuvoMetaClipboard::SetData(std::stringstream& stream) {
+  TClipboardOpen open;
+  win::EmptyClipboard();
+  AddData(stream);
+}
+
+void TRuvoMetaClipboard::AddData(std::stringstream& stream) {
   const std::string text = stream.str();  // the whole stream, whatever its positions
   std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  ClipboardOpen open;
-  win::EmptyClipboard();
+  TClipboardOpen open;
   win::SetClipboardData(Format(), std::move(bytes));
 }
 
@@ -43,7 +39,7 @@ bool TRuvoMetaClipboard::HasData() { return win::IsClipboardFormatAvailable(Form
 void TRuvoMetaClipboard::GetData(std::stringstream& stream) {
   std::optional<std::vector<std::uint8_t>> bytes;
   {
-    ClipboardOpen open;
+    TClipboardOpen open;
     bytes = win::GetClipboardData(Format());
   }
   if (!bytes) return;

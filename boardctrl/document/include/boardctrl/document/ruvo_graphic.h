@@ -211,6 +211,9 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // Red, green and blue of two colours (0x00BBGGRR) added and held at 255; white and any
   // colour give that colour.
   static std::uint32_t AddColors(std::uint32_t colour1, std::uint32_t colour2);
+  // The selection's picture and the selection in the board's format onto the clipboard
+  // (EClipboardError when another thread holds it); nothing for an empty selection.
+  void CopySelection();
 
   // --- Persistence
   // The folder is made when missing; the file is replaced only by a whole new document.

@@ -17,6 +17,16 @@ class EClipboardError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Holds the clipboard open for a scope and closes it on every path, as the VCL's clipboard
+// object does; EClipboardError when another thread holds it.
+class TClipboardOpen {
+ public:
+  TClipboardOpen();
+  ~TClipboardOpen();
+  TClipboardOpen(const TClipboardOpen&) = delete;
+  TClipboardOpen& operator=(const TClipboardOpen&) = delete;
+};
+
 class TRuvoMetaClipboard {
  public:
   TRuvoMetaClipboard() = delete;
@@ -27,6 +37,9 @@ class TRuvoMetaClipboard {
 
   // Empties the clipboard and puts the whole stream, from its start, under the board format.
   static void SetData(std::stringstream& stream);
+  // The same beside what the clipboard holds: for a caller that holds it open and puts a
+  // picture of the same objects on it too (emptied once, as for one copy).
+  static void AddData(std::stringstream& stream);
   static bool HasData();
   // With the board format on the clipboard, the stream becomes its bytes, read and write
   // positions at 0; otherwise the stream is left as it was.
