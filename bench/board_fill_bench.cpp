@@ -60,6 +60,8 @@ boardctrl::TRuvoGraphic& ThePage() {
     add(boardctrl::TRectangleMeta::MetaClassInfo());
     data.Formats()->BrushEx()->SetBrushType(gp::BrushTypeSolidColor);
     data.Formats()->BrushEx()->SetSolidColor(0xFF9CC8F0);
+    // The canvas has hit-tested the page (hover) before a click: the hit regions are built.
+    for (int i = 0; i < made->CurrentConts()->Count(); ++i) made->CurrentConts()->GetCont(i)->HitRegion();
     return made;
   }();
   return *doc;
