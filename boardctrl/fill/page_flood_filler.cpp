@@ -30,23 +30,20 @@ class FloodFillRenderingScope {
   FloodFillRenderingScope& operator=(const FloodFillRenderingScope&) = delete;
 };
 
-// Draws every container of the page on the ground, the mask's origin at the bitmap's (0, 0),
-// and marks the cells whose pixel is no longer the ground.
-void MarkDrawn(TRuvoPage& page, gp::ARGB ground, int originX, int originY, TFloodFillMask& mask) {
-  gp::Bitmap bitmap(mask.Width, mask.Height);
+// Draws every container of the page on the ground and marks the cells whose pixel is no
+// longer the ground. The graphics is the bitmap's, the mask's origin at its (0, 0).
+void MarkDrawn(TRuvoPage& page, gp::ARGB ground, gp::Graphics& graphics, const gp::Bitmap& bitmap,
+               TFloodFillMask& mask) {
+  graphics.clear(ground);
   {
-    gp::Graphics graphics(bitmap);
-    if (ground != kTransparentGround) graphics.clear(ground);
-    graphics.setSmoothingMode(gp::SmoothingModeNone);
-    graphics.translateTransform(static_cast<float>(-originX), static_cast<float>(-originY));
     FloodFillRenderingScope solidPens;
     page.Draw(graphics, kPaintDraw | kPaintNoQuality, 0);
   }
   const gp::BitmapLock pixels = bitmap.lockBits(gp::Bitmap::LockRead);
   for (int y = 0; y < mask.Height; ++y) {
     const std::uint32_t* row = pixels.row(y);
-    for (int x = 0; x < mask.Width; ++x)
-      if (row[x] != ground) mask.At(x, y) = 1;
+    std::uint8_t* cells = &mask.At(0, y);
+    for (int x = 0; x < mask.Width; ++x) cells[x] |= row[x] != ground;
   }
 }
 
@@ -72,9 +69,13 @@ TQueueLinearFloodFiller::TQueueLinearFloodFiller(TRuvoPage& page) : page_(page) 
 TFloodFillMask TQueueLinearFloodFiller::BuildMask() const {
   TFloodFillMask mask(width_, height_);
   if (width_ == 0 || height_ == 0) return mask;
-  // One bitmap at a time: the mask keeps what each ground showed.
-  MarkDrawn(page_, kTransparentGround, originX_, originY_, mask);
-  MarkDrawn(page_, kWhiteGround, originX_, originY_, mask);
+  // One bitmap drawn on both grounds in turn: the mask keeps what each ground showed.
+  gp::Bitmap bitmap(width_, height_);
+  gp::Graphics graphics(bitmap);
+  graphics.setSmoothingMode(gp::SmoothingModeNone);
+  graphics.translateTransform(static_cast<float>(-originX_), static_cast<float>(-originY_));
+  MarkDrawn(page_, kTransparentGround, graphics, bitmap, mask);
+  MarkDrawn(page_, kWhiteGround, graphics, bitmap, mask);
   return mask;
 }
 
