@@ -1,6 +1,7 @@
 #include "boardctrl/document/cont_reundo.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "base/float_text.h"
@@ -91,9 +92,24 @@ int readIntegerText(platform::XmlNode node, std::string_view name) {
 void frame(TRuvoGraphic& doc) { doc.Selection().UpdateFrame(TFrameRotation::Keep); }
 
 void checkFinite(float value, const char* message) { ZORV_ASSERT(std::isfinite(value), message); }
+void checkFinite(gp::PointF point, const char* message) {
+  checkFinite(point.X, message);
+  checkFinite(point.Y, message);
+}
 
-// Whether the container is in the list or in one of its groups, compared by address only: a
-// record read from a file may name a container that another record owned and freed.
+// The containers inside the container that taking the copy's state frees: the children of
+// every group whose children differ from the copy's (the others keep their objects).
+void collectReplaced(const TContainer& container, const TContainer& copy, TContSet& replaced) {
+  const TContainerList& children = *container.ChildConts();
+  const TContainerList& copied = *copy.ChildConts();
+  if (!children.SameGUIDs(copied)) {
+    for (int i = 0; i < children.Count(); ++i) AddWithChildren(replaced, children.GetCont(i));
+    return;
+  }
+  for (int i = 0; i < children.Count(); ++i) collectReplaced(*children.GetCont(i), *copied.GetCont(i), replaced);
+}
+
+// Whether the container is in the list or in one of its groups.
 bool holds(const TContainerList& list, const TContainer* container) {
   for (int i = 0; i < list.Count(); ++i) {
     const TContainer* item = list.GetCont(i);
@@ -128,6 +144,10 @@ void TContReUndo::LoadFromXmlNode(platform::XmlNode node) {
 void TContReUndo::SaveToXmlNode(platform::XmlNode node) {
   TBaseReUndo::SaveToXmlNode(node);
   node.WriteAttribute("DoTime", std::to_string(static_cast<std::int32_t>(DoTime)));
+}
+
+void TContReUndo::ForgetConts(const TContSet& freed) {
+  if (!conts_->OwnsObjects()) UnnameConts(*conts_, freed);
 }
 
 void TContReUndo::SaveObjectsGUID(platform::XmlNode node) const {
@@ -296,6 +316,7 @@ void TContReUndoDelete::Redo() {
 
 void TContReUndoOffset::Undo() {
   TRuvoGraphic& doc = Document();
+  checkFinite(gp::PointF{OffsetX, OffsetY}, "offset record: an offset is no number");
   checkOnPage(doc, *conts_);
   doc.ClearSelection();
   for (int i = 0; i < conts_->Count(); ++i) {
@@ -311,6 +332,7 @@ void TContReUndoOffset::Undo() {
 
 void TContReUndoOffset::Redo() {
   TRuvoGraphic& doc = Document();
+  checkFinite(gp::PointF{OffsetX, OffsetY}, "offset record: an offset is no number");
   checkOnPage(doc, *conts_);
   doc.ClearSelection();
   for (int i = 0; i < conts_->Count(); ++i) {
@@ -337,6 +359,7 @@ void TContReUndoOffset::SaveToXmlNode(platform::XmlNode node) {
 void TContReUndoRotate::rotate(float angle, bool before) {
   TRuvoGraphic& doc = Document();
   checkFinite(angle, "rotate record: the angle is no number");
+  checkFinite(RotateCenter, "rotate record: the centre is no point");
   checkOnPage(doc, *conts_);
   doc.ClearSelection();
   for (int i = 0; i < conts_->Count(); ++i) {
@@ -378,6 +401,9 @@ void TContReUndoZoom::zoom(float rate1, float rate2, bool before) {
   // A rate of 0 would scale by infinity on the way back.
   ZORV_ASSERT(std::isfinite(rate1) && std::isfinite(rate2) && rate1 != 0 && rate2 != 0,
               "zoom record: a rate is 0 or no number");
+  for (const zorv::TZorvLineF* line : {refLine1_.get(), refLine2_.get()})
+    for (gp::PointF point : {line->GetOriginPoint(), line->GetDirectionPoint()})
+      checkFinite(point, "zoom record: a reference line is no line");
   checkOnPage(doc, *conts_);
   doc.ClearSelection();
   for (int i = 0; i < conts_->Count(); ++i) {
@@ -429,6 +455,11 @@ void TContReUndoSingle::ResolveConts(TContainerList& list) {
   guidList_->Clear();
 }
 
+void TContReUndoSingle::ForgetConts(const TContSet& freed) {
+  TContReUndo::ForgetConts(freed);
+  if (freed.count(cont_) > 0) cont_ = nullptr;
+}
+
 void TContReUndoSingle::LoadFromXmlNode(platform::XmlNode node) {
   TContReUndo::LoadFromXmlNode(node);
   guidList_->Clear();
@@ -449,8 +480,7 @@ void TContReUndoResize::resize(gp::PointF size, bool before) {
   TRuvoGraphic& doc = Document();
   ZORV_ASSERT(cont_ != nullptr && holds(*doc.CurrentConts(), cont_),
               "resize record: the container is not on the current page");
-  checkFinite(size.X, "resize record: a size is no number");
-  checkFinite(size.Y, "resize record: a size is no number");
+  checkFinite(size, "resize record: a size is no number");
   doc.ClearSelection();
   // Each setter twice: the second pass settles what the first one's rounding left.
   cont_->SetWidth(size.X);
@@ -529,11 +559,17 @@ void TContReUndoRooted::CollectOwnedConts(TContainerList& list) {
 }
 
 void TContReUndoRooted::ResolveConts(TContainerList& list) {
-  if (OwnsRootObject) return;
+  // No GUID: the record had lost its group (freed with another record) when it was saved.
+  if (OwnsRootObject || rootContGUID_.empty()) return;
   TContainer* found = list.FindByGUID(rootContGUID_);
   ZORV_ASSERT(found != nullptr, "group record: its group is not in the document");
   root_ = found;
   rootContGUID_.clear();
+}
+
+void TContReUndoRooted::ForgetConts(const TContSet& freed) {
+  TContReUndo::ForgetConts(freed);
+  if (!OwnsRootObject && freed.count(root_) > 0) root_ = nullptr;
 }
 
 void TContReUndoRooted::LoadFromXmlNode(platform::XmlNode node) {
@@ -734,32 +770,35 @@ TContReUndoAll::TContReUndoAll(TReUndoChain* chain)
 TContReUndoAll::~TContReUndoAll() = default;
 
 void TContReUndoAll::Undo() {
-  TRuvoGraphic& doc = Document();
-  const TContainerList& page = *doc.CurrentConts();
-  std::vector<TContainer*> found;
-  for (int i = 0; i < oldConts_->Count(); ++i) {
-    const int index = page.IndexOfGUID(oldConts_->GetCont(i)->Prop()->GUID);
-    ZORV_ASSERT(index >= 0, "undo record: a container is not on the current page");
-    found.push_back(page.GetCont(index));
-  }
-  for (std::size_t i = 0; i < found.size(); ++i) found[i]->Assign(oldConts_->GetCont(static_cast<int>(i)));
-  RestoreSelsBefore();
-  frame(doc);
-  doc.RebindLines(false);
-  doc.DoChange(gcfContent);
+  const TContainerList& page = *Document().CurrentConts();
+  // The top-level containers of the copies' GUIDs.
+  apply(*oldConts_, [&page](const std::string& guid) {
+    const int index = page.IndexOfGUID(guid);
+    return index < 0 ? nullptr : page.GetCont(index);
+  }, true);
 }
 
 void TContReUndoAll::Redo() {
+  const TContainerList& page = *Document().CurrentConts();
+  // Groups searched too.
+  apply(*newConts_, [&page](const std::string& guid) { return page.FindByGUID(guid); }, false);
+}
+
+void TContReUndoAll::apply(const TContainerList& copies, const std::function<TContainer*(const std::string&)>& find,
+                           bool before) {
   TRuvoGraphic& doc = Document();
-  const TContainerList& page = *doc.CurrentConts();
-  std::vector<TContainer*> found;
-  for (int i = 0; i < newConts_->Count(); ++i) {
-    TContainer* container = page.FindByGUID(newConts_->GetCont(i)->Prop()->GUID);
-    ZORV_ASSERT(container != nullptr, "undo record: a container is not on the current page");
-    found.push_back(container);
+  for (int i = 0; i < copies.Count(); ++i)
+    ZORV_ASSERT(find(copies.GetCont(i)->Prop()->GUID) != nullptr, "undo record: a container is not on the current page");
+  for (int i = 0; i < copies.Count(); ++i) {
+    // Found again after each copy: a group given other children frees its old ones.
+    const TContainer& copy = *copies.GetCont(i);
+    TContainer& container = *find(copy.Prop()->GUID);
+    TContSet replaced;
+    collectReplaced(container, copy, replaced);
+    if (!replaced.empty()) Chain()->ForgetConts(replaced);
+    container.Assign(&copy);
   }
-  for (std::size_t i = 0; i < found.size(); ++i) found[i]->Assign(newConts_->GetCont(static_cast<int>(i)));
-  RestoreSelsAfter();
+  before ? RestoreSelsBefore() : RestoreSelsAfter();
   frame(doc);
   doc.RebindLines(false);
   doc.DoChange(gcfContent);

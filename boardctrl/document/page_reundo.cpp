@@ -74,7 +74,14 @@ void TPageReUndoInsert::Undo() {
   ZORV_ASSERT(!OwnsObjects, "page insert record: the page is already out of the document");
   ZORV_ASSERT(pages.Count() > 1, "page insert record: the document has no other page");
   ZORV_ASSERT(inRange(OldPageIndex, pages.Count() - 1), "page insert record: page index outside the document");
-  TRuvoPage* page = doc.CurrentPage();
+  // The page it inserted: the record's own when it holds one, else (a record from a file)
+  // the current page, which must stand where the insert put it.
+  if (page_) {
+    ZORV_ASSERT(pages.IndexOf(page_) >= 0, "page insert record: its page is not in the document");
+  } else {
+    ZORV_ASSERT(doc.GetPageIndex() == OldPageIndex + 1, "page insert record: another page is current");
+  }
+  TRuvoPage* page = page_ ? page_ : doc.CurrentPage();
   {
     TNoUndoScope noUndo(doc);
     pages.Extract(page);
@@ -133,8 +140,8 @@ void TPageReUndoDelete::Redo() {
   // A document keeps at least one page.
   ZORV_ASSERT(pages.Count() > 1, "page delete record: the document has no other page");
   TRuvoPage* page = pages.GetPage(PageIndex);
-  // The selection may name containers of the page going out.
-  doc.Selection().Clear();
+  // The selections may name containers of the page going out.
+  doc.ClearSelections();
   pages.Extract(page);
   SetPage(page, true);
   RestoreSelsAfter();

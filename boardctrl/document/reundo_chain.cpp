@@ -55,6 +55,14 @@ void TBaseReUndo::restoreSels(const zorv::TStrObjList& guids) {
 void TBaseReUndo::RestoreSelsBefore() { restoreSels(*selsBefore_); }
 void TBaseReUndo::RestoreSelsAfter() { restoreSels(*selsAfter_); }
 
+// --- TContSet
+
+void AddWithChildren(TContSet& set, const TContainer* container) {
+  set.insert(container);
+  const TContainerList& children = *container->ChildConts();
+  for (int i = 0; i < children.Count(); ++i) AddWithChildren(set, children.GetCont(i));
+}
+
 // --- TReUndoClassList
 
 void TReUndoClassList::Register(std::string_view name, TReUndoFactory create) {
@@ -115,10 +123,7 @@ TReUndoClassList& GetReUndoClassList() {
 
 TReUndoChain::TReUndoChain(TRuvoGraphic* document) : document_(document) { SetOwnsObjects(true); }
 
-TReUndoChain::~TReUndoChain() {
-  // Records free what they own (pages, containers) before the list frees them.
-  while (Count() > 0) Delete(Count() - 1);
-}
+TReUndoChain::~TReUndoChain() { dropFrom(0); }
 
 void TReUndoChain::AddRecord(std::unique_ptr<TBaseReUndo> record) {
   TruncateRedo();
@@ -126,18 +131,45 @@ void TReUndoChain::AddRecord(std::unique_ptr<TBaseReUndo> record) {
   Position = Count() - 1;
 }
 
-void TReUndoChain::TruncateRedo() {
-  while (Position < Count() - 1) Delete(Count() - 1);
-}
+void TReUndoChain::TruncateRedo() { dropFrom(std::max(Position + 1, 0)); }
 
 void TReUndoChain::Clear() {
-  // Newest first, as the records were made.
-  while (Count() > 0) Delete(Count() - 1);
+  dropFrom(0);
   Position = -1;
 }
 
+void TReUndoChain::dropFrom(int index) {
+  if (index >= Count()) return;
+  TContainerList owned;
+  owned.SetOwnsObjects(false);
+  for (int i = index; i < Count(); ++i) {
+    TBaseReUndo* record = GetRecord(i);
+    if (auto* conts = dynamic_cast<TContReUndo*>(record)) conts->CollectOwnedConts(owned);
+    if (auto* paged = dynamic_cast<TPageReUndoWithPage*>(record); paged && paged->OwnsObjects && paged->Page()) {
+      const TContainerList& page = *paged->Page()->Conts();
+      for (int k = 0; k < page.Count(); ++k) NameCont(owned, page.GetCont(k));
+    }
+  }
+  TContSet freed;
+  for (int i = 0; i < owned.Count(); ++i) AddWithChildren(freed, owned.GetCont(i));
+  owned.Clear();
+  if (!freed.empty()) {
+    for (int i = 0; i < index; ++i)
+      if (auto* record = dynamic_cast<TContReUndo*>(GetRecord(i))) record->ForgetConts(freed);
+    if (document_) document_->ForgetConts(freed);
+  }
+  // Newest first, as the records were made.
+  while (Count() > index) Delete(Count() - 1);
+}
+
+void TReUndoChain::ForgetConts(const TContSet& freed) {
+  for (int i = 0; i < Count(); ++i)
+    if (auto* record = dynamic_cast<TContReUndo*>(GetRecord(i))) record->ForgetConts(freed);
+  if (document_) document_->ForgetConts(freed);
+}
+
 void TReUndoChain::Undo() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::recursive_mutex> hold(lock_);
   if (!CanUndo()) return;
   GetRecord(Position)->Undo();
   --Position;

@@ -31,14 +31,38 @@ TRuvoGraphic::TRuvoGraphic(platform::TObject* owner)
 
 TRuvoGraphic::~TRuvoGraphic() {
   // The selections and working lists name containers of the pages and records.
-  clearSelections();
+  ClearSelections();
   eraseTargets_->Clear();
   chain_.reset();
   pageList_.reset();
 }
 
-void TRuvoGraphic::clearSelections() {
+void UnnameConts(TContainerList& list, const TContSet& conts) {
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    TContainer* container = list.GetCont(i);
+    if (conts.count(container) == 0) continue;
+    platform::TNotifyEvent hook = container->OnChange;
+    list.Extract(container);
+    container->OnChange = std::move(hook);
+  }
+}
+
+void TRuvoGraphic::ClearSelections() {
   for (int i = 0; i < selections_->Count(); ++i) selections_->GetItem(i)->Clear();
+}
+
+void TRuvoGraphic::ForgetConts(const TContSet& freed) {
+  for (int i = 0; i < selections_->Count(); ++i) {
+    TSelectContList& selection = *selections_->GetItem(i);
+    bool changed = false;
+    for (int k = selection.Count() - 1; k >= 0; --k)
+      if (freed.count(selection.GetCont(k)) > 0) {
+        selection.DeleteCont(k);
+        changed = true;
+      }
+    if (changed) selection.UpdateFrame(TFrameRotation::Keep);
+  }
+  UnnameConts(*eraseTargets_, freed);
 }
 
 TRuvoPage* TRuvoGraphic::newPage() {
@@ -51,7 +75,7 @@ TRuvoPage* TRuvoGraphic::newPage() {
 
 void TRuvoGraphic::Clear() {
   const bool lost = GetPageCount() > 1 || (CurrentConts() && CurrentConts()->Count() > 0) || chain_->Count() > 0;
-  clearSelections();
+  ClearSelections();
   eraseTargets_->Clear();
   zoomSnapshot_.reset();
   // The records name containers of the pages: they go first.
@@ -95,7 +119,7 @@ void TRuvoGraphic::SetPageIndex(int index) {
   }
   pageIndex_ = index;
   // Every pen's selection named containers of the page left.
-  clearSelections();
+  ClearSelections();
   if (FileMode == annotation::fmeEditMode) DoChange(gcfContent | gcfPageSwitched | gcfSelection, index);
   if (record) record->StoreSelsAfter();
 }

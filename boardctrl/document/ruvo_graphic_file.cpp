@@ -83,12 +83,6 @@ void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
   const annotation::TRuvoFileModeEnum mode = readFileMode(node);
   auto pages = std::make_unique<TRuvoPageList>();
   if (platform::XmlNode list = node.NodeByName("PageList")) pages->LoadFromXmlNode(list);
-  if (pages->Count() == 0) {
-    // A document always has a page.
-    auto page = std::make_unique<TRuvoPage>();
-    if (OnPageCreated) OnPageCreated(page.get());
-    pages->Add(std::move(page));
-  }
   const std::optional<std::int64_t> index =
       node.HasAttribute("PageIndex") ? platform::valInteger(node.ReadAttributeString("PageIndex"), 32) : std::nullopt;
   if (!index) throw zorv::EConvertError("the document has no valid PageIndex");
@@ -106,8 +100,14 @@ void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
     chain->CollectOwnedConts(all);
     chain->ResolveConts(all);
   }
+  if (pages->Count() == 0) {
+    // A document always has a page; the host hears of it only once the load cannot fail.
+    auto page = std::make_unique<TRuvoPage>();
+    if (OnPageCreated) OnPageCreated(page.get());
+    pages->Add(std::move(page));
+  }
 
-  clearSelections();
+  ClearSelections();
   eraseTargets_->Clear();
   zoomSnapshot_.reset();
   HotIndex = -2;

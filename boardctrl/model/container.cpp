@@ -660,6 +660,13 @@ bool TContainerList::HasFrameMeta() const {
   return false;
 }
 
+bool TContainerList::SameGUIDs(const TContainerList& other) const {
+  if (other.Count() != Count()) return false;
+  for (int i = 0; i < Count(); ++i)
+    if (GetCont(i)->Prop()->GUID != other.GetCont(i)->Prop()->GUID) return false;
+  return true;
+}
+
 void TContainerList::Assign(const platform::TPersistent* source) {
   const auto* list = dynamic_cast<const TContainerList*>(source);
   if (!list) {
@@ -667,6 +674,11 @@ void TContainerList::Assign(const platform::TPersistent* source) {
     return;
   }
   if (list == this) return;
+  if (SameGUIDs(*list)) {
+    for (int i = 0; i < Count(); ++i)
+      if (GetCont(i) != list->GetCont(i)) GetCont(i)->Assign(list->GetCont(i));
+    return;
+  }
   Clear();
   for (int i = 0; i < list->Count(); ++i) {
     auto copy = std::make_unique<TContainer>();

@@ -419,6 +419,7 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
       {"negative PageIndex", fileOf("<TRuvoGraphic PageIndex=\"-4\"><PageList><Items><TRuvoPage/><TRuvoPage/></Items></PageList></TRuvoGraphic>"), 2, 0},
       {"PageIndex 9 of 2", fileOf("<TRuvoGraphic PageIndex=\"9\"><PageList><Items><TRuvoPage/><TRuvoPage/></Items></PageList></TRuvoGraphic>"), 2, 1},
       {"empty Items", fileOf("<TRuvoGraphic PageIndex=\"0\"><PageList><Items/></PageList></TRuvoGraphic>"), 1, 0},
+      {"empty Items without PageIndex", fileOf("<TRuvoGraphic><PageList><Items/></PageList></TRuvoGraphic>"), -1, 0, -2},
       {"unknown record class", play("<TReUndoChain Position=\"0\"><Items><TNoSuchReUndo/></Items></TReUndoChain>"), -1, 0, -2},
       {"play mode without its chain", play(""), -1, 0, -2},
       {"Position 7 of 5",
@@ -433,6 +434,8 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
        play("<TReUndoChain Position=\"0\"><Items><TContReUndoZoom ZoomedRate=\"0\"/></Items></TReUndoChain>"), 1, 0, -1,
        true},
   };
+  int created = 0;  // pages the document told of
+  Doc().OnPageCreated = [&created](TRuvoPage*) { ++created; };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Doc().Clear();
@@ -446,12 +449,14 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
     const std::string before = Xml();
     const int records = Doc().ReUndoChain()->Count();
     TakeChanges();
+    created = 0;
     std::istringstream in(row.bytes);
     if (row.pages < 0) {
       EXPECT_ANY_THROW(Doc().LoadFromStream(in));
       EXPECT_EQ(Xml(), before);
       EXPECT_EQ(Doc().ReUndoChain()->Count(), records);
       EXPECT_TRUE(TakeChanges().empty());
+      EXPECT_EQ(created, 0) << "no page of a failed load is told of";
       const std::int64_t expected = row.end == -1   ? static_cast<std::int64_t>(row.bytes.size())
                                     : row.end == -2 ? le64(row.bytes, 0) + 24
                                                     : row.end;
@@ -473,6 +478,7 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
       EXPECT_EQ(Xml(), loaded);
     }
   }
+  Doc().OnPageCreated = nullptr;
 }
 
 // A play-mode file may name one container twice in a record: the record takes it once, so

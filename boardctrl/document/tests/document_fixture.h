@@ -42,6 +42,14 @@ class DocumentTest : public BoardTest {
 
   TRuvoGraphic& Doc() { return *doc_; }
   TContainerList& Conts() { return *doc_->CurrentConts(); }
+  TReUndoChain& Chain() { return *doc_->ReUndoChain(); }
+  // A record added as the document's operations add them: before the edit, with SelsBefore.
+  template <class R>
+  R* Record() {
+    R* record = Chain().Add(std::make_unique<R>(&Chain()));
+    record->StoreSelsBefore();
+    return record;
+  }
   platform::VirtualClock& Clock() { return clock_; }
 
   // A container made as the harness makes it, moved onto the document's current page.

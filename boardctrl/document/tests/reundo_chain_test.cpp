@@ -27,7 +27,6 @@ class TCountingReUndo : public TBaseReUndo {
 
 class ReUndoChain : public DocumentTest {
  protected:
-  TReUndoChain& Chain() { return *Doc().ReUndoChain(); }
   TCountingReUndo* AddCounting() {
     return Chain().Add(std::make_unique<TCountingReUndo>(&Chain(), &undone_, &freed_));
   }
@@ -68,6 +67,23 @@ TEST_F(ReUndoChain, ARecordThatFailsLeavesPositionWhereItWas) {
   EXPECT_EQ(Chain().Position, 1);
   EXPECT_TRUE(Chain().Lock().try_lock()) << "the lock is left on failure";
   Chain().Lock().unlock();
+}
+
+// The lock is held by the thread that undoes: a handler of the document's events that undoes
+// again on that thread enters it once more instead of waiting for itself.
+TEST_F(ReUndoChain, TheLockLetsTheUndoingThreadInAgain) {
+  struct TReentering : TBaseReUndo {
+    explicit TReentering(TReUndoChain* chain) : TBaseReUndo(chain) {}
+    bool entered = false;
+    void Undo() override {
+      entered = Chain()->Lock().try_lock();
+      if (entered) Chain()->Lock().unlock();
+    }
+    void Redo() override {}
+  };
+  auto* record = Chain().Add(std::make_unique<TReentering>(&Chain()));
+  Chain().Undo();
+  EXPECT_TRUE(record->entered);
 }
 
 TEST_F(ReUndoChain, TheRegistryHoldsTheTwentyOneClassesFoundIgnoringCase) {

@@ -13,14 +13,6 @@ using testing::DocumentTest;
 
 class ReUndoRecords : public DocumentTest {
  public:
-  TReUndoChain& Chain() { return *Doc().ReUndoChain(); }
-  // A record added as the document's operations add them: before the edit, with SelsBefore.
-  template <class R>
-  R* Record() {
-    R* record = Chain().Add(std::make_unique<R>(&Chain()));
-    record->StoreSelsBefore();
-    return record;
-  }
   void AddPages(int count) {
     TNoUndoScope noUndo(Doc());
     for (int i = 0; i < count; ++i) Doc().AddPage();
@@ -392,6 +384,39 @@ TEST_F(ReUndoRecords, OffsetUndoBindsLineEndsToTheLinkPointsUnderThem) {
   EXPECT_TRUE(anchor.LinkPoints()->GetPoint(0)->LineContGUIDs()->IndexOfGUID(line.Prop()->GUID) >= 0);
 }
 
+// The record knows the page it inserted: undoing takes out that page, whichever is shown.
+TEST_F(ReUndoRecords, UndoingAPageInsertTakesOutTheInsertedPage) {
+  Box(10, 10);
+  const Snapshot before = Snap();
+  Doc().AddPage();
+  {
+    TNoUndoScope noUndo(Doc());
+    Doc().SetPageIndex(0);
+  }
+  Chain().Undo();
+  EXPECT_EQ(Doc().GetPageCount(), 1);
+  EXPECT_EQ(Snap(), before) << "the page with the box stays";
+}
+
+// Like a page switch, a page taken out leaves no pen selecting containers of it.
+TEST_F(ReUndoRecords, APageDeleteRedoClearsEveryPensSelection) {
+  AddPages(1);
+  {
+    TNoUndoScope noUndo(Doc());
+    Doc().SetPageIndex(1);
+  }
+  TContainer& box = Box(10, 10);
+  Doc().Selections()->SetCurrent(1);
+  Select({&box});
+  Doc().Selections()->SetCurrent(0);
+  auto* r = Record<TPageReUndoDelete>();
+  r->SetPage(nullptr, false);
+  r->PageIndex = 1;
+  r->Redo();
+  EXPECT_EQ(Doc().GetPageCount(), 1);
+  EXPECT_EQ(Doc().Selections()->FindByPenId(1)->Count(), 0);
+}
+
 // Values of play-mode files are not constrained: a record that does not fit the document
 // fails before it changes anything, and Position stays.
 TEST_F(ReUndoRecords, RecordsThatDoNotFitTheDocumentFailAndChangeNothing) {
@@ -406,6 +431,12 @@ TEST_F(ReUndoRecords, RecordsThatDoNotFitTheDocumentFailAndChangeNothing) {
       {"exchange with page 9", [](ReUndoRecords& t) { t.Record<TPageReUndoExchange>()->ToIndex = 9; }, false},
       {"move from page -2", [](ReUndoRecords& t) { t.Record<TPageReUndoMove>()->NewIndex = -2; }, false},
       {"insert undone on the only page", [](ReUndoRecords& t) { t.Record<TPageReUndoInsert>(); }, false},
+      {"insert undone while another page is current",
+       [](ReUndoRecords& t) {
+         t.AddPages(1);
+         t.Record<TPageReUndoInsert>()->OldPageIndex = 0;
+       },
+       false},
       {"delete of the only page", [](ReUndoRecords& t) { t.Record<TPageReUndoDelete>()->SetPage(nullptr, false); }, true},
       {"page properties of page 3",
        [](ReUndoRecords& t) {
@@ -436,6 +467,37 @@ TEST_F(ReUndoRecords, RecordsThatDoNotFitTheDocumentFailAndChangeNothing) {
          NameCont(*r->Conts(), t.Conts().GetCont(0));
        },
        false},
+      {"offset by no number",
+       [](ReUndoRecords& t) {
+         auto* r = t.Record<TContReUndoOffset>();
+         r->OffsetX = NAN;
+         NameCont(*r->Conts(), t.Conts().GetCont(0));
+       },
+       false},
+      {"offset by infinity",
+       [](ReUndoRecords& t) {
+         auto* r = t.Record<TContReUndoOffset>();
+         r->OffsetY = INFINITY;
+         NameCont(*r->Conts(), t.Conts().GetCont(0));
+       },
+       true},
+      {"rotate about no point",
+       [](ReUndoRecords& t) {
+         auto* r = t.Record<TContReUndoRotate>();
+         r->RotateCenter = {NAN, 0};
+         r->DiffRadian = 1;
+         NameCont(*r->Conts(), t.Conts().GetCont(0));
+       },
+       false},
+      {"zoom against a line to no point",
+       [](ReUndoRecords& t) {
+         auto* r = t.Record<TContReUndoZoom>();
+         r->RefLine1()->SetPointsF({0, 0}, {INFINITY, 0});
+         r->RefLine2()->SetPointsF({0, 0}, {0, 64});
+         r->ZoomedRate = 2;
+         NameCont(*r->Conts(), t.Conts().GetCont(0));
+       },
+       true},
       {"resize of no container", [](ReUndoRecords& t) { t.Record<TContReUndoResize>(); }, false},
       {"lock of a missing container",
        [](ReUndoRecords& t) { t.Record<TContReUndoLock>()->SetSourceGUIDs({t.Conts().GetCont(0)->Prop()->GUID, "{nowhere}"}); },

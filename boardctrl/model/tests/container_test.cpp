@@ -331,6 +331,30 @@ TEST_F(Container, AddListHandsContainersOverOnlyBetweenOwningLists) {
   EXPECT_EQ(owner.GetCont(0), &a);
 }
 
+// A group given back an earlier state of itself keeps its child objects (undo records hold
+// them); a state with other children replaces them.
+TEST_F(Container, AssignKeepsChildrenOfTheSameGUIDsAndReplacesOthers) {
+  TContainer& a = Create("TTestPathMeta", {{10, 10}, {20, 20}});
+  TContainer& b = Create("TTestPathMeta", {{30, 30}, {40, 40}});
+  TContainer& group = Group();
+  std::unique_ptr<zorv::TXmlPersistent> earlier = group.Clone();
+  group.SetAlpha(40);
+  group.Assign(earlier.get());
+  ASSERT_EQ(group.ChildConts()->Count(), 2);
+  EXPECT_EQ(group.ChildConts()->GetCont(0), &a);
+  EXPECT_EQ(group.ChildConts()->GetCont(1), &b);
+  EXPECT_EQ(a.GetAlpha(), 255) << "the state is the earlier one";
+
+  const std::string first = a.Prop()->GUID, second = b.Prop()->GUID;
+  auto& other = static_cast<TContainer&>(*earlier);
+  other.ChildConts()->Exchange(0, 1);
+  EXPECT_FALSE(group.ChildConts()->SameGUIDs(*other.ChildConts()));
+  group.Assign(&other);  // another order: copies in that order
+  ASSERT_EQ(group.ChildConts()->Count(), 2);
+  EXPECT_EQ(group.ChildConts()->GetCont(0)->Prop()->GUID, second);
+  EXPECT_EQ(group.ChildConts()->GetCont(1)->Prop()->GUID, first);
+}
+
 TEST_F(Container, GUIDListsAndLinkPoints) {
   TGUIDObjList guids;
   EXPECT_EQ(guids.AddGUID("{a}"), 0);

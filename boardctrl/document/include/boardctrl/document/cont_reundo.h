@@ -8,6 +8,7 @@
 // document (platform::AssertionFailed otherwise, nothing changed), then edits, restores the
 // selection (SelsBefore or SelsAfter) and raises the document's OnChange.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ class TContReUndo : public TBaseReUndo {
   virtual void CollectOwnedConts(TContainerList& list) {}
   // Finds the record's containers by GUID in the list (nothing here).
   virtual void ResolveConts(TContainerList& list) {}
+  // Drops the containers it names that are about to be freed (never the ones it owns).
+  virtual void ForgetConts(const TContSet& freed);
   void Undo() override {}
   void Redo() override {}
 
@@ -166,6 +169,7 @@ class TContReUndoSingle : public TContReUndo {
   void SetCont(TContainer* container) { cont_ = container; }
   // The container of the first GUID (none when absent); GUIDList emptied.
   void ResolveConts(TContainerList& list) override;
+  void ForgetConts(const TContSet& freed) override;
   void LoadFromXmlNode(platform::XmlNode node) override;
   void SaveToXmlNode(platform::XmlNode node) override;
 
@@ -226,8 +230,10 @@ class TContReUndoRooted : public TContReUndo {
   void SetSourceGUIDs(const std::vector<std::string>& guids);
 
   void CollectOwnedConts(TContainerList& list) override;
-  // An unowned root is found by RootContGUID (an assertion when missing).
+  // An unowned root is found by RootContGUID (an assertion when missing; none for an empty
+  // GUID, which a record writes once its group was freed with another record).
   void ResolveConts(TContainerList& list) override;
+  void ForgetConts(const TContSet& freed) override;
   // Child "GroupCont" with the root while the record owns it (required then).
   void LoadFromXmlNode(platform::XmlNode node) override;
   void SaveToXmlNode(platform::XmlNode node) override;
@@ -342,10 +348,13 @@ class TContReUndoAll : public TContReUndo {
   // Owned copies of the containers before and after the edit.
   TContainerList* OldContList() const { return oldConts_.get(); }
   TContainerList* NewContList() const { return newConts_.get(); }
+  // The containers keep their objects, and those of their groups with the same children,
+  // so other records still hold them; children replaced by other ones are forgotten first.
   void Undo() override;
   void Redo() override;
 
  private:
+  void apply(const TContainerList& copies, const std::function<TContainer*(const std::string&)>& find, bool before);
   std::unique_ptr<TContainerList> oldConts_, newConts_;
 };
 

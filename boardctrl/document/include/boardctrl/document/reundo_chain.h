@@ -10,12 +10,17 @@
 // unknown record class fails the load, a Position outside -1 .. count - 1 is clamped, and a
 // record whose values do not fit the document fails its Undo or Redo before changing
 // anything (platform::AssertionFailed), Position staying where it was.
+//
+// Records hold containers by pointer. A record that is freed frees what it owns (containers
+// off the page, a page out of the document); before that, every record that stays and the
+// document's selections and working lists forget those containers and the ones inside them.
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "base/value_lists.h"
@@ -23,9 +28,15 @@
 
 namespace boardctrl {
 
+class TContainer;
 class TContainerList;
 class TRuvoGraphic;
 class TReUndoChain;
+
+// Containers about to be freed, which whatever names them must forget first.
+using TContSet = std::unordered_set<const TContainer*>;
+// The container and every container inside its groups.
+void AddWithChildren(TContSet& set, const TContainer* container);
 
 class TBaseReUndo : public zorv::TXmlPersistent {
   ZORV_CLASS(TBaseReUndo, zorv::TXmlPersistent)
@@ -101,7 +112,8 @@ class TReUndoChain : public zorv::TXmlObjectList {
   int Position = -1;
   TRuvoGraphic* Document() const { return document_; }
   void SetDocument(TRuvoGraphic* document) { document_ = document; }
-  std::mutex& Lock() { return lock_; }
+  // Re-entrant: a handler of the document's events may undo again on the undoing thread.
+  std::recursive_mutex& Lock() { return lock_; }
 
   // Drops the records after Position, appends the record and makes it Position. Callers add
   // a record before the edit and fill its after-state once the edit is done.
@@ -111,9 +123,12 @@ class TReUndoChain : public zorv::TXmlObjectList {
     AddRecord(std::unique_ptr<TBaseReUndo>(std::move(record)));
     return added;
   }
+  // Frees the records after Position.
   void TruncateRedo();
   // Every record freed; Position -1.
   void Clear() override;
+  // Every record and the document's selections and working lists forget the containers.
+  void ForgetConts(const TContSet& freed);
   bool CanUndo() const { return Count() > 0 && Position >= 0; }
   TBaseReUndo* Current() const { return Position < 0 ? nullptr : GetRecord(Position); }
   TBaseReUndo* GetRecord(int index) const { return static_cast<TBaseReUndo*>(GetItems(index)); }
@@ -137,9 +152,12 @@ class TReUndoChain : public zorv::TXmlObjectList {
 
  private:
   void AddRecord(std::unique_ptr<TBaseReUndo> record);
+  // Frees the records from the index on, newest first, once the records before it and the
+  // document forgot what those own.
+  void dropFrom(int index);
 
   TRuvoGraphic* document_;
-  std::mutex lock_;
+  std::recursive_mutex lock_;
 };
 
 }  // namespace boardctrl

@@ -140,6 +140,10 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void RestoreErased(TBasePenEraserMeta& eraser);
   void RestoreErased(TRectangleEraserMeta& eraser);
   void RestoreErased(TPolygonEraserMeta& eraser);
+  // Every pen's selection emptied (no notice).
+  void ClearSelections();
+  // Containers about to be freed leave every pen's selection and EraseTargets.
+  void ForgetConts(const TContSet& freed);
 
   // --- Selection of the current pen id (document_selection.cpp). Every change of it fits
   // the frame anew and raises OnChange (1).
@@ -235,7 +239,6 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // The brush of the fill object or filled shape under the fill tool takes the design brush.
   void recolorFill(TContainer& container, zorv::TZorvBrushEx& target, const zorv::TZorvBrushEx& brush);
   void fillRegion(float x, float y, TRuvoDesignData& design);
-  void clearSelections();
   TRuvoPage* newPage();
   // The frame fitted anew, OnChange (1).
   void selectionChanged();
@@ -269,5 +272,7 @@ class TNoUndoScope {
 // Names the container in a list that does not own it, leaving the container's change hook
 // with the list that does.
 void NameCont(TContainerList& list, TContainer* container);
+// Takes the containers of the set out of a list that names them, their hooks left alone.
+void UnnameConts(TContainerList& list, const TContSet& conts);
 
 }  // namespace boardctrl

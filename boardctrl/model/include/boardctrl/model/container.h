@@ -194,6 +194,11 @@ class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
   void DrawLinkPoints(platform::gdiplus::Graphics& graphics, const TRuvoLinkPoint* hot) const;
   bool HasFrameMeta() const;
 
+  // Whether both lists hold containers of the same GUIDs in the same order.
+  bool SameGUIDs(const TContainerList& other) const;
+  // Containers of the same GUIDs in the same order take the source's state in place, their
+  // children likewise, so whoever holds one of them (an undo record, a selection) keeps it;
+  // otherwise the list becomes copies of the source's containers.
   void Assign(const platform::TPersistent* source) override;
   // Every element of "Items", whatever its name, is a container.
   void LoadFromXmlNode(platform::XmlNode node) override;

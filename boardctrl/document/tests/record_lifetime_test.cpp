@@ -1,0 +1,173 @@
+// Records hold containers by pointer: a record that puts a container's state back keeps the
+// objects other records hold, and a container freed with a record is forgotten by everything
+// else that named it (the other records, the working lists, every pen's selection).
+#include <gtest/gtest.h>
+
+#include "document_fixture.h"
+
+namespace boardctrl {
+namespace {
+
+using testing::DocumentTest;
+
+class RecordLifetime : public DocumentTest {
+ public:
+  // A group of the containers on the current page, made without a record.
+  TContainer& Group(std::initializer_list<TContainer*> children) {
+    auto* root = new TContainer();
+    for (TContainer* child : children) root->ChildConts()->Add(Conts().Extract(child));
+    Conts().Add(root);
+    root->EnsureBounds();
+    return *root;
+  }
+  // The first two containers of the page grouped, with the group record of that edit.
+  TContReUndoGroup* GroupWithRecord(TContainer& first, TContainer& second) {
+    auto* record = Record<TContReUndoGroup>();
+    record->SetSourceGUIDs({first.Prop()->GUID, second.Prop()->GUID});
+    for (int index : {0, 1}) record->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(index));
+    record->SetRoot(&Group({&first, &second}), false);
+    record->StoreSelsAfter();
+    return record;
+  }
+  void Reload() {
+    std::istringstream in(FileBytes());
+    Doc().LoadFromStream(in);
+  }
+};
+
+// The editing operations record a group's state in an "all" record, and the stroke in the
+// group was added by a record of its own: undoing the "all" record must keep the stroke.
+TEST_F(RecordLifetime, AnAllRecordOnAGroupKeepsTheChildrenOtherRecordsHold) {
+  Doc().FileMode = annotation::fmePlayMode;
+  TContainer& u = Box(10, 10);
+  const std::string plain = Snap().pages;
+  auto* add = Record<TContReUndoAdd>();
+  TContainer& t = Add("TNormalPenMeta", {{40, 10}, {60, 30}});
+  NameCont(*add->Conts(), &t);
+  add->StoreSelsAfter();
+
+  TContainer& root = *GroupWithRecord(u, t)->Root();
+
+  auto* all = Record<TContReUndoAll>();
+  all->OldContList()->Add(root.Clone());
+  root.SetAlpha(128);
+  all->NewContList()->Add(root.Clone());
+  all->StoreSelsAfter();
+  const std::string faded = Snap().pages;
+
+  Chain().Undo();
+  ASSERT_EQ(root.ChildConts()->Count(), 2);
+  EXPECT_EQ(root.ChildConts()->GetCont(0), &u) << "the same objects, their state put back";
+  EXPECT_EQ(root.ChildConts()->GetCont(1), &t);
+  EXPECT_NE(Snap().pages, faded);
+  all->Redo();
+  EXPECT_EQ(root.ChildConts()->GetCont(1), &t);
+  EXPECT_EQ(Snap().pages, faded);
+  Chain().Position = 2;
+  Chain().Undo();
+
+  EXPECT_NE(Xml().find(t.Prop()->GUID), std::string::npos) << "the add record still names the stroke";
+  Chain().Undo();
+  Chain().Undo();
+  EXPECT_EQ(Conts().Count(), 1);
+  EXPECT_EQ(Snap().pages, plain);
+}
+
+// A file may hold copies of a group whose children differ from the group's: its children are
+// replaced, and a record naming one of the old ones forgets it.
+TEST_F(RecordLifetime, AnAllRecordThatReplacesAGroupsChildrenLeavesNoRecordHoldingThem) {
+  Doc().FileMode = annotation::fmePlayMode;
+  TContainer& u = Box(10, 10);
+  TContainer& t = Box(40, 10);
+  TContainer& root = Group({&u, &t});
+  auto* offset = Record<TContReUndoOffset>();
+  offset->OffsetX = 5;
+  NameCont(*offset->Conts(), &t);
+  auto* all = Record<TContReUndoAll>();
+  std::unique_ptr<zorv::TXmlPersistent> copy = root.Clone();
+  static_cast<TContainer&>(*copy).ChildConts()->Delete(1);
+  all->OldContList()->Add(std::move(copy));
+
+  Chain().Undo();
+  ASSERT_EQ(root.ChildConts()->Count(), 1);
+  EXPECT_EQ(offset->Conts()->Count(), 0);
+  EXPECT_NE(Xml().find("<ObjectsGUID />"), std::string::npos);
+  const Snapshot before = Snap();
+  Chain().Undo();
+  EXPECT_EQ(Snap(), before) << "the offset record has nothing left to move";
+}
+
+// A file's add record owns a container that an earlier record names; dropping the add record
+// frees it, and the earlier record forgets it.
+TEST_F(RecordLifetime, AContainerFreedWithARecordIsForgottenByTheRecordsNamingIt) {
+  Doc().FileMode = annotation::fmePlayMode;
+  TContainer& c = Box(10, 10);
+  auto* offset = Record<TContReUndoOffset>();
+  offset->OffsetX = 5;
+  NameCont(*offset->Conts(), &c);
+  auto* add = Record<TContReUndoAdd>();
+  NameCont(*add->Conts(), &c);
+  add->Undo();
+  Chain().Position = 0;
+  Reload();
+  ASSERT_EQ(Chain().Count(), 2);
+  const std::string page = Snap().pages;
+
+  Doc().AddPage();  // drops the add record and its container
+  auto* loaded = dynamic_cast<TContReUndoOffset*>(Chain().GetRecord(0));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Conts()->Count(), 0);
+  EXPECT_NE(Xml().find("<ObjectsGUID />"), std::string::npos);
+  Chain().Undo();
+  Chain().Undo();
+  EXPECT_EQ(Doc().GetPageCount(), 1);
+  EXPECT_EQ(Snap().pages, page);
+}
+
+// A group record whose group was freed with another record is saved without it and reads
+// back; it then has no group to act on.
+TEST_F(RecordLifetime, AGroupRecordThatLostItsGroupIsSavedAndReadBack) {
+  Doc().FileMode = annotation::fmePlayMode;
+  TContainer& u = Box(10, 10);
+  TContainer& t = Box(40, 10);
+  auto* group = GroupWithRecord(u, t);
+  auto* add = Record<TContReUndoAdd>();
+  NameCont(*add->Conts(), group->Root());
+  add->Undo();
+  Chain().Position = 0;
+  Chain().TruncateRedo();  // frees the group
+  EXPECT_EQ(group->Root(), nullptr);
+
+  Reload();
+  ASSERT_EQ(Chain().Count(), 1);
+  const Snapshot before = Snap();
+  EXPECT_THROW(Chain().Undo(), platform::AssertionFailed);
+  EXPECT_EQ(Snap(), before);
+}
+
+// A stroke the eraser touched and another pen selected goes when its add record is dropped:
+// the erase targets and that pen's selection no longer name it.
+TEST_F(RecordLifetime, WorkingListsAndEveryPensSelectionForgetAFreedContainer) {
+  DesignData().CurrentPenData->GetPen()->SetWidth(8);
+  auto* add = Record<TContReUndoAdd>();
+  TContainer& stroke = Add("TNormalPenMeta", {{10, 30}, {50, 30}, {90, 30}});
+  NameCont(*add->Conts(), &stroke);
+  Doc().Selections()->SetCurrent(1);
+  Select({&stroke});
+  Doc().Selections()->SetCurrent(0);
+  auto* erase = Record<TContReUndoAdd>();
+  TContainer& eraser = Add("TSmallPenEraserMeta", {{50, 5}, {50, 30}, {50, 55}});
+  eraser.Prop()->CanSelect = false;
+  Doc().EraseByPenStroke(dynamic_cast<TBasePenEraserMeta&>(*eraser.Meta()));
+  NameCont(*erase->Conts(), &eraser);
+  ASSERT_EQ(Doc().EraseTargets()->Count(), 1);
+
+  Chain().Undo();
+  Chain().Undo();
+  Chain().Add(std::make_unique<TContReUndoLock>(&Chain()));  // frees the eraser and the stroke
+  EXPECT_EQ(Doc().EraseTargets()->Count(), 0);
+  EXPECT_EQ(Doc().Selections()->FindByPenId(1)->Count(), 0);
+}
+
+}  // namespace
+}  // namespace boardctrl
