@@ -1,11 +1,14 @@
 // The board document file: any bytes read into a document holding one page. A bad file fails
-// to load and leaves the document exactly as it was (its XML compared); a good one is drawn,
-// its undo chain stepped back once (records whose values do not fit fail, changing nothing),
-// and it is saved and must read back.
+// to load and leaves the document exactly as it was (its XML compared). A good one is drawn,
+// then its history is walked as a host walks it: undo, redo, undo twice, a new edit that drops
+// what was undone, undo; the document is saved in play mode (records and all) after each
+// step, a record whose values do not fit must fail changing nothing, and it is drawn again,
+// saved and must read back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -66,16 +69,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::gdiplus::Bitmap bitmap(64, 64);
   platform::gdiplus::Graphics graphics(bitmap);
   doc.Draw(graphics, boardctrl::kPaintDraw | boardctrl::kGraphicDrawHandles, 0);
-  try {
-    const std::string loaded = doc.SaveToString(zorv::TBaseFlavour::Annotation);
+  // Saved with its records from here on, whatever mode the file had.
+  doc.FileMode = annotation::fmePlayMode;
+  boardctrl::TReUndoChain& chain = *doc.ReUndoChain();
+  const auto step = [&doc](const std::function<void()>& edit) {
     try {
-      doc.ReUndoChain()->Undo();
-    } catch (const platform::AssertionFailed&) {
-      if (doc.SaveToString(zorv::TBaseFlavour::Annotation) != loaded) std::abort();  // a refused record changed the board
+      const std::string before = doc.SaveToString(zorv::TBaseFlavour::Annotation);
+      try {
+        edit();
+      } catch (const platform::AssertionFailed&) {
+        if (doc.SaveToString(zorv::TBaseFlavour::Annotation) != before) std::abort();  // a refused record changed the board
+      }
+    } catch (const std::exception&) {
+      // A record may still meet a container its meta cannot recalculate; the document stays usable.
     }
-  } catch (const std::exception&) {
-    // A record may still meet a container its meta cannot recalculate; the document stays usable.
-  }
+  };
+  const auto undo = [&chain] { chain.Undo(); };
+  step(undo);
+  step([&chain] {
+    if (chain.Position + 1 >= chain.Count()) return;
+    chain.GetRecord(chain.Position + 1)->Redo();
+    ++chain.Position;
+  });
+  step(undo);
+  step(undo);
+  step([&doc] { doc.AddPage(); });
+  step(undo);
+  doc.Draw(graphics, boardctrl::kPaintDraw | boardctrl::kGraphicDrawHandles, 0);
 
   std::stringstream saved;
   doc.SaveToStream(saved);
