@@ -51,18 +51,13 @@ void TRuvoGraphic::ClearSelections() {
   for (int i = 0; i < selections_->Count(); ++i) selections_->GetItem(i)->Clear();
 }
 
-void TRuvoGraphic::ForgetConts(const TContSet& freed) {
+void TRuvoGraphic::ForgetConts(const TContSet& conts) {
   for (int i = 0; i < selections_->Count(); ++i) {
     TSelectContList& selection = *selections_->GetItem(i);
-    bool changed = false;
     for (int k = selection.Count() - 1; k >= 0; --k)
-      if (freed.count(selection.GetCont(k)) > 0) {
-        selection.DeleteCont(k);
-        changed = true;
-      }
-    if (changed) selection.UpdateFrame(TFrameRotation::Keep);
+      if (conts.count(selection.GetCont(k)) > 0) selection.DeleteCont(k);
   }
-  UnnameConts(*eraseTargets_, freed);
+  UnnameConts(*eraseTargets_, conts);
 }
 
 TRuvoPage* TRuvoGraphic::newPage() {

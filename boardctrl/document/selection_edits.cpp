@@ -72,10 +72,7 @@ void switchLock(TRuvoGraphic& doc, bool locked) {
 
 }  // namespace
 
-void TRuvoGraphic::forgetCont(TContainer* container) {
-  for (int i = 0; i < selections_->Count(); ++i) selections_->GetItem(i)->RemoveCont(container);
-  if (const int index = eraseTargets_->IndexOf(container); index >= 0) eraseTargets_->Delete(index);
-}
+void TRuvoGraphic::forgetCont(TContainer* container) { ForgetConts({container}); }
 
 void TRuvoGraphic::DeleteSelection() {
   TSelectContList& selection = Selection();

@@ -142,8 +142,9 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void RestoreErased(TPolygonEraserMeta& eraser);
   // Every pen's selection emptied (no notice).
   void ClearSelections();
-  // Containers about to be freed leave every pen's selection and EraseTargets.
-  void ForgetConts(const TContSet& freed);
+  // The containers (leaving the page, or about to be freed) leave every pen's selection and
+  // EraseTargets.
+  void ForgetConts(const TContSet& conts);
 
   // --- Selection of the current pen id (document_selection.cpp). Every change of it fits
   // the frame anew and raises OnChange (1).
