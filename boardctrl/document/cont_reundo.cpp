@@ -98,7 +98,8 @@ void checkFinite(gp::PointF point, const char* message) {
 }
 
 // The containers inside the container that taking the copy's state frees: the children of
-// every group whose children differ from the copy's (the others keep their objects).
+// every group whose children differ from the copy's. TContainerList::Assign keeps the others
+// by the same rule (SameGUIDs).
 void collectReplaced(const TContainer& container, const TContainer& copy, TContSet& replaced) {
   const TContainerList& children = *container.ChildConts();
   const TContainerList& copied = *copy.ChildConts();
