@@ -369,6 +369,30 @@ TEST_F(SelectionEdits, AGroupIsStretchedAndFadedBackByUndo) {
   EXPECT_EQ(Doc().Selection().GetGUIDs(), GUIDs({&group}));
 }
 
+// A run of edits, each naming containers an earlier one changed, undone to the start and
+// redone to the end: a group's alpha record must leave the records before it their objects.
+TEST_F(SelectionEdits, ARunOfEditsUndoesToTheStartAndRedoesToTheEnd) {
+  TContainer& a = Box(10, 10);
+  TContainer& b = Box(40, 10);
+  const Snapshot start = Snap();
+  Select({&a});
+  Doc().OffsetSelection(true, 5, 0);
+  Doc().OffsetSelection(false, 5, 0);
+  Select({&a, &b});
+  Doc().GroupSelection();
+  Doc().SetSelectionAlpha(40);
+  Stretch({{2, 1}});
+  Doc().UngroupSelection();
+  Doc().LockSelection();
+  const Snapshot end = Snap();
+  const int count = Chain().Count();
+  ASSERT_EQ(count, 6);
+  while (Chain().CanUndo()) Chain().Undo();
+  EXPECT_EQ(Snap().pages, start.pages);
+  while (Chain().Position < count - 1) Redo();
+  EXPECT_EQ(Snap().pages, end.pages);
+}
+
 TEST_F(SelectionEdits, EditsWithNothingToEditDoNothing) {
   TContainer& locked = Box(10, 10);
   locked.Prop()->Locked = true;
