@@ -125,7 +125,7 @@ TEST_F(SelectionEdits, EveryEditIsOneUndoStepThroughTheChain) {
          TContainer& a = t.Box(10, 10);
          TContainer& locked = t.Box(40, 10);
          locked.Prop()->Locked = true;
-         t.Select({&a, &locked, &t.Box(70, 10)});
+         t.Select({&a, &locked, &t.Group({&t.Box(70, 10), &t.Box(100, 10)})});
        },
        [](SelectionEdits& t) { t.Doc().SetSelectionAlpha(96); }, "TContReUndoAll", 128},
       {"offset",
@@ -163,7 +163,7 @@ TEST_F(SelectionEdits, EveryEditIsOneUndoStepThroughTheChain) {
          TContainer& a = t.Box(10, 10);
          TContainer& locked = t.Box(40, 10);
          locked.Prop()->Locked = true;
-         t.Select({&a, &locked, &t.Construction(70, 10), &t.Box(100, 10)});
+         t.Select({&a, &locked, &t.Construction(70, 10), &t.Group({&t.Box(100, 10), &t.Box(130, 10)})});
        },
        [](SelectionEdits& t) { t.Stretch({{1.5f, 1.25f}, {2, 0.5f}}); }, "TContReUndoAll", 128},
   };
