@@ -96,18 +96,8 @@ void TRuvoGraphic::EraseAlongSegment(gp::PointF p1, gp::PointF p2) {
     for (int i = page.Count() - 1; i >= 0; --i) {
       TContainer* container = page.GetCont(i);
       if (container->Prop()->Locked || !container->Prop()->CanSelect || !hitAt(*container, at)) continue;
-      forgetCont(container);
-      // What the container owns goes with it, as a deleted selection's does; the record's
-      // undo shows it again.
-      container->SetOwnedHidden(true);
-      page.Extract(container);
+      takeOffPage(i, record.get());
       erased = true;
-      if (record) {
-        record->Conts()->Add(container);
-        record->Indexes()->Add(std::make_unique<zorv::TIntObj>(i));
-      } else {
-        delete container;
-      }
     }
   }
   if (!erased) return;

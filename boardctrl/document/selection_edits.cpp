@@ -74,6 +74,23 @@ void switchLock(TRuvoGraphic& doc, bool locked) {
 
 void TRuvoGraphic::forgetCont(TContainer* container) { ForgetConts({container}); }
 
+void TRuvoGraphic::takeOffPage(int index, TContReUndoDelete* record) {
+  TContainerList& page = *CurrentConts();
+  TContainer* container = page.GetCont(index);
+  if (auto* media = dynamic_cast<TBaseFrameMeta*>(container->Meta()); media && media->Frame())
+    media->Frame()->Close();
+  // What the container owns goes with it; the record's undo shows it again.
+  container->SetOwnedHidden(true);
+  forgetCont(container);
+  page.Extract(container);
+  if (record) {
+    record->Conts()->Add(container);
+    record->Indexes()->Add(std::make_unique<zorv::TIntObj>(index));
+  } else {
+    delete container;
+  }
+}
+
 void TRuvoGraphic::DeleteSelection() {
   TSelectContList& selection = Selection();
   if (!selection.HasUnlocked()) return;
@@ -85,17 +102,7 @@ void TRuvoGraphic::DeleteSelection() {
   for (int i = page.Count() - 1; i >= 0; --i) {
     TContainer* container = page.GetCont(i);
     if (container->Prop()->Locked || !selected.contains(container)) continue;
-    if (auto* media = dynamic_cast<TBaseFrameMeta*>(container->Meta()); media && media->Frame())
-      media->Frame()->Close();
-    container->SetOwnedHidden(true);
-    forgetCont(container);
-    if (record) {
-      page.Extract(container);
-      record->Conts()->Add(container);
-      record->Indexes()->Add(std::make_unique<zorv::TIntObj>(i));
-    } else {
-      page.Delete(i);
-    }
+    takeOffPage(i, record);
   }
   selection.Clear();
   HotIndex = -2;

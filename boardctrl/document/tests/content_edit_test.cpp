@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "boardctrl/model/frame_metas.h"
 #include "document_fixture.h"
 
 namespace boardctrl {
@@ -208,6 +209,18 @@ TEST_F(ContentEdit, WithoutRecordingTheObjectEraserFreesWhatItTakes) {
   EXPECT_EQ(Doc().Selection().Count(), 0);
   EXPECT_EQ(Chain().Count(), 0);
   EXPECT_EQ(TakeChanges(), (std::vector<Change>{{gcfContent | gcfSelection, -1}}));
+}
+
+// An erased media object takes its frame off the canvas, as a deleted one does.
+TEST_F(ContentEdit, TheObjectEraserClosesTheMediaFrameOfWhatItTakes) {
+  RegisterFrameMetas();
+  TContainer& gif = Add("TGifMeta", {{10, 100}, {60, 150}});
+  auto* frame = dynamic_cast<TBaseFrameMeta&>(*gif.Meta()).Frame();
+  ASSERT_NE(frame, nullptr);
+  frame->Show();
+  Doc().EraseAlongSegment({0, 125}, {80, 125});
+  EXPECT_EQ(Conts().Count(), 0);
+  EXPECT_FALSE(frame->Visible());
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ namespace boardctrl {
 
 class TBaseLineMeta;
 class TBasePenEraserMeta;
+class TContReUndoDelete;
 class TRuvoDesignData;
 class TPolygonEraserMeta;
 class TRectangleEraserMeta;
@@ -245,6 +246,10 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void selectionChanged();
   // A container leaving the page is taken out of every pen's selection and EraseTargets.
   void forgetCont(TContainer* container);
+  // The container at `index` of the current page leaves it as a deleted or erased one does:
+  // its media frame closed, what it owns hidden, forgotten by every list; the record takes it
+  // with its index, or it is freed when there is none.
+  void takeOffPage(int index, TContReUndoDelete* record);
 
   platform::TObject* owner_;
   mutable int pageIndex_ = 0;
