@@ -1,5 +1,6 @@
 // The canvas's input: pen ids of mouse messages, the private pen messages, touch, the pointer
 // handlers dispatching by command type, and the command type itself.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -49,6 +50,25 @@ void runSwallowing(const char* what, const std::function<void()>& action) {
   } catch (...) {
     platform::debugOutput(std::string("board canvas: ") + what + " failed");
   }
+}
+
+// Touch contacts posted as pen 1 run as pen 0, like every other pen-1 input.
+int touchPenRunsAs(int penId) { return penId == 1 ? 0 : penId; }
+
+// The pen a contact in `slot` runs as: its chosen pen, else its slot number; -1 when the
+// contact has no pen (kTouchPenBusy).
+int touchPenOfSlot(const TIntList& pens, int slot) {
+  const int pen = pens.Get(slot);
+  if (pen == kTouchPenBusy) return -1;
+  return touchPenRunsAs(pen != -1 ? pen : slot);
+}
+
+// Is `penId` held by a contact other than the one in `slot` that is still down? Contacts going
+// down in one frame are chosen before any of their presses ran, so points alone cannot say it.
+bool touchPenHeld(const TIntList& slots, const TIntList& pens, int slot, int penId) {
+  for (int other = 1; other <= TIntList::kCells; ++other)
+    if (other != slot && slots.Get(other) != -1 && touchPenOfSlot(pens, other) == touchPenRunsAs(penId)) return true;
+  return false;
 }
 
 }  // namespace
@@ -277,56 +297,62 @@ void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot)
     y = y * 10 / (scale / 10);
   }
   ScreenToClient(x, y);
-  x = std::max(x, 0);
-  y = std::max(y, 0);
+  // The pen message carries unsigned 16-bit client coordinates: clamp rather than wrap.
+  x = std::clamp(x, 0, 0xFFFF);
+  y = std::clamp(y, 0, 0xFFFF);
   if (slot == -1) return;  // an eleventh simultaneous contact
   TRuvoDesignDataList& designs = GetDesignDataList();
   const int n = designs.Count();
   if (down && n > 1) {
     // The nearest pen whose line or compasses stand within reach continues; else the first
-    // pen without points takes the contact.
+    // pen without points takes the contact. A pen is judged by the pen it runs as (pen 1 by
+    // pen 0), and a pen another contact still holds is neither continued nor free.
     touchPens_.Put(slot, -1);
     AllPensBusy = false;
     float best = kTouchPenReach;
     bool found = false;
+    const auto hasPoints = [&](int penId) {
+      const TMouseData* mouse = mouseDataList_->FindByPenId(touchPenRunsAs(penId));
+      return mouse && mouse->Points()->Count() > 0;
+    };
     for (int i = 1; i < n; ++i) {
-      const TRuvoDesignData& state = designs.GetItem(i);
-      const TMetaClass* cls = state.InsertTemplate()->MetaClass;
+      const int penId = designs.GetItem(i).PenId();
+      if (penId > kMaxPenId) continue;  // no pen message carries it
+      const TRuvoDesignData* state = designs.FindByPenId(touchPenRunsAs(penId));
+      const TMetaClass* cls = state ? state->InsertTemplate()->MetaClass : nullptr;
       if (!cls) continue;
-      TMouseData* mouse = mouseDataList_->FindByPenId(state.PenId());
+      const TMouseData* mouse = mouseDataList_->FindByPenId(touchPenRunsAs(penId));
+      const TShapePointList* points = mouse ? mouse->Points() : nullptr;
       gp::PointF r{-100, -100};
       if (cls->InheritsFrom(TCompassesMeta::MetaClassInfo())) {
         if (mouse) r = {float(mouse->X), float(mouse->Y)};
       } else if (cls->InheritsFrom(TBaseLineMeta::MetaClassInfo())) {
-        if (mouse && mouse->Points()->Count() > 0) r = mouse->Points()->GetPointAt(mouse->Points()->Count() - 1);
+        if (points && points->Count() > 0) r = points->GetPointAt(points->Count() - 1);
       } else {
         break;
       }
-      const float d = std::trunc(std::hypot(float(x) - r.X, float(y) - r.Y));
-      const bool hasPoints = mouse && mouse->Points()->Count() > 0;
+      const bool held = touchPenHeld(touchSlots_, touchPens_, slot, penId);
+      const float d = held ? INFINITY : std::trunc(std::hypot(float(x) - r.X, float(y) - r.Y));
       if (!found && d > best) {
         int freePen = -1;
-        for (int u = 1; u < n; ++u) {
-          const TMouseData* other = mouseDataList_->FindByPenId(designs.GetItem(u).PenId());
-          if (!other || other->Points()->Count() == 0) {
-            freePen = designs.GetItem(u).PenId();
-            break;
-          }
+        for (int u = 1; u < n && freePen == -1; ++u) {
+          const int candidate = designs.GetItem(u).PenId();
+          if (candidate <= kMaxPenId && !hasPoints(candidate) && !touchPenHeld(touchSlots_, touchPens_, slot, candidate)) freePen = candidate;
         }
         AllPensBusy = freePen == -1;
-        touchPens_.Put(slot, freePen);
-      } else if (hasPoints && d <= best) {
+        touchPens_.Put(slot, AllPensBusy ? kTouchPenBusy : freePen);
+      } else if (hasPoints(penId) && d <= best) {
         best = d;
-        touchPens_.Put(slot, state.PenId());
+        touchPens_.Put(slot, penId);
         AllPensBusy = false;
         found = true;
       }
     }
   }
   if (up && n > 1) touchSlots_.Put(slot, -1);  // the slot is free again; its pen choice stays
-  int penId = touchPens_.Get(slot) != -1 ? touchPens_.Get(slot) : slot;
-  if (AllPensBusy) return;
-  if (penId == 1) penId = 0;
+  // Only the contact that found no pen is dropped; the others go on and are released.
+  if (touchPens_.Get(slot) == kTouchPenBusy) return;
+  const int penId = touchPenOfSlot(touchPens_, slot);
   win::PostMessage(Handle(), msg, win::MakeWParam(0, penId), win::MakeLParam(x, y));
 }
 

@@ -174,11 +174,10 @@ TEST_F(BoardCanvasInput, PressesAndReleasesInPageCoordinatesAndTheSetUpOfTheType
 class BoardCanvasTouch : public BoardCanvasInput {
  protected:
   BoardCanvasTouch() { GetMultiPenList().SetEnabled(true); }
-  // With lines listed, pens 1 to 10 draw straight lines, and the pens listed have a line in
-  // progress ending there.
-  void LinesInProgress(const std::vector<std::pair<int, gp::PointF>>& ends) {
-    if (ends.empty()) return;
-    for (int pen = 1; pen <= 10; ++pen)
+  // Every pen draws straight lines, and the pens listed have a line in progress ending there
+  // (pen 1 runs as pen 0, so its lines are pen 0's).
+  void LineTools(const std::vector<std::pair<int, gp::PointF>>& ends) {
+    for (int pen = 0; pen <= 10; ++pen)
       GetDesignDataList().FindByPenId(pen)->InsertTemplate()->MetaClass = &TBeelineMeta::MetaClassInfo();
     for (const auto& [pen, end] : ends) {
       TShapePointList& points = *Canvas().MouseDataList()->FindByPenId(pen)->Points();
@@ -189,18 +188,21 @@ class BoardCanvasTouch : public BoardCanvasInput {
   static vcl::TouchContact down(std::uint32_t id, int x, int y, bool primary = false) {
     return {id, x, y, win::TOUCHEVENTF_DOWN | (primary ? win::TOUCHEVENTF_PRIMARY : 0u)};
   }
+  static vcl::TouchContact move(std::uint32_t id, int x, int y) { return {id, x, y, win::TOUCHEVENTF_MOVE}; }
   static vcl::TouchContact up(std::uint32_t id, int x, int y) { return {id, x, y, win::TOUCHEVENTF_UP}; }
 };
 
 TEST_F(BoardCanvasTouch, ContactsTakeSlotsAndPens) {
   struct Case {
     const char* name;
+    bool lineTools;
     std::vector<std::pair<int, gp::PointF>> lines;
     std::vector<vcl::TouchContact> frame;
     std::vector<std::string> actions;
   };
   std::vector<std::pair<int, gp::PointF>> allBusy;
-  for (int pen = 1; pen <= 10; ++pen) allBusy.push_back({pen, {300, 250}});
+  for (int pen = 0; pen <= 10; ++pen)
+    if (pen != 1) allBusy.push_back({pen, {300, 250}});
   std::vector<vcl::TouchContact> eleven;
   std::vector<std::string> tenPresses;
   for (std::uint32_t id = 1; id <= 11; ++id) eleven.push_back(down(100 + id, int(10 * id), 5));
@@ -208,15 +210,26 @@ TEST_F(BoardCanvasTouch, ContactsTakeSlotsAndPens) {
     tenPresses.push_back("press 0 pen " + std::to_string(slot == 1 ? 0 : slot) + " at " + std::to_string(10 * slot) + ",5");
   const Case cases[] = {
       {"without lines each contact is the pen of its slot (slot 1 as pen 0)",
+       false,
        {},
        {down(7, 20, 20), down(9, 40, 40)},
        {"press 0 pen 0 at 20,20", "press 0 pen 2 at 40,40"}},
-      {"40 px from pen 2's line continues pen 2", {{1, {300, 250}}, {2, {100, 100}}}, {down(7, 140, 100)},
+      {"40 px from pen 2's line continues pen 2", true, {{0, {300, 250}}, {2, {100, 100}}}, {down(7, 140, 100)},
        {"press 0 pen 2 at 140,100"}},
-      {"60 px from it takes the first pen without points", {{1, {300, 250}}, {2, {100, 100}}}, {down(7, 160, 100)},
+      {"60 px from it takes the first pen without points (pen 1 is pen 0, which has a line)",
+       true,
+       {{0, {300, 250}}, {2, {100, 100}}},
+       {down(7, 160, 100)},
        {"press 0 pen 3 at 160,100"}},
-      {"all pens busy: nothing", allBusy, {down(7, 20, 20)}, {}},
-      {"an eleventh contact has no slot", {}, eleven, tenPresses},
+      {"two contacts going down in one frame take two free pens", true, {}, {down(7, 50, 50), down(9, 300, 200)},
+       {"press 0 pen 0 at 50,50", "press 0 pen 2 at 300,200"}},
+      {"two contacts by pen 2's line in one frame: the second takes a free pen",
+       true,
+       {{2, {100, 100}}},
+       {down(7, 130, 100), down(9, 120, 100)},
+       {"press 0 pen 2 at 130,100", "press 0 pen 0 at 120,100"}},
+      {"all pens busy: nothing", true, allBusy, {down(7, 20, 20)}, {}},
+      {"an eleventh contact has no slot", false, {}, eleven, tenPresses},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,12 +242,47 @@ TEST_F(BoardCanvasTouch, ContactsTakeSlotsAndPens) {
     Canvas().TouchSlots().Reset();
     Canvas().TouchPens().Reset();
     Canvas().AllPensBusy = false;
-    LinesInProgress(c.lines);
+    if (c.lineTools) LineTools(c.lines);
     Actions().clear();
     Touch(c.frame);
     EXPECT_EQ(Actions(), c.actions) << ::testing::PrintToString(Actions());
     EXPECT_EQ(win::OpenTouchHandleCount(), 0);
   }
+}
+
+TEST_F(BoardCanvasTouch, AContactWithoutAFreePenDropsOnlyItsOwnInput) {
+  // A pen state above pen 10 (one the multi-pen list was once told of) is no free pen.
+  GetMultiPenList().SetCurrentPenId(12);
+  GetMultiPenList().SetCurrentPenId(0);
+  std::vector<std::pair<int, gp::PointF>> lines{{2, {100, 100}}};
+  for (int pen = 0; pen <= 10; ++pen)
+    if (pen != 2) lines.push_back({pen, {300, 250}});
+  LineTools(lines);
+  Touch({down(9, 130, 100)});
+  Touch({move(9, 135, 100)});
+  Touch({down(10, 20, 20)});  // far from every line, and every pen has one: no pen
+  EXPECT_TRUE(Canvas().AllPensBusy);
+  Touch({move(9, 140, 100), move(10, 25, 20)});
+  Touch({up(9, 140, 100), up(10, 25, 20)});
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"press 0 pen 2 at 130,100", "move 0 pen 2 at 135,100",
+                                                 "move 0 pen 2 at 140,100", "release 0 pen 2 at 140,100"}))
+      << ::testing::PrintToString(Actions());
+  EXPECT_FALSE(Canvas().MouseDataList()->FindByPenId(2)->Pressed);
+  // Pen 2 was let go, so the next contact by its line presses it again.
+  Actions().clear();
+  Touch({down(11, 120, 100)});
+  EXPECT_EQ(Actions(), std::vector<std::string>{"press 0 pen 2 at 120,100"});
+}
+
+TEST_F(BoardCanvasTouch, AContactFarBeyondTheScreenComesAtTheLargestClientPoint) {
+  win::TOUCHINPUT record;
+  record.dwID = 3;
+  record.dwFlags = win::TOUCHEVENTF_DOWN;
+  record.x = 7000000;  // 70000 px: beyond what a pen message carries
+  record.y = -50000;
+  ASSERT_TRUE(win::PostTouchInput(Canvas().Handle(), {record}));
+  Pump();
+  EXPECT_EQ(Actions(), std::vector<std::string>{"press 0 pen 0 at 65535,0"});
 }
 
 TEST_F(BoardCanvasTouch, AContactLiftedFreesItsSlotAndThePrimaryContactsMouseInputIsDropped) {

@@ -55,6 +55,8 @@ inline constexpr platform::win::UINT WM_PEN_LBUTTONDOWN = 0x83F2, WM_PEN_LBUTTON
 inline constexpr int kMaxPenId = 10;
 // How far (pixels) a touch down may lie from the last point of a pen's line to continue it.
 inline constexpr float kTouchPenReach = 50.0f;
+// A touch contact's cell of TouchPens when its down found no free pen: it posts nothing.
+inline constexpr int kTouchPenBusy = -2;
 
 // Command types (one byte): what the pointer does.
 namespace cmd {
@@ -117,6 +119,7 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   TIntList& TouchSlots() { return touchSlots_; }
   TIntList& TouchPens() { return touchPens_; }
   int TouchCount = 0;
+  // The last touch down found no free pen (that contact alone is dropped: kTouchPenBusy).
   bool AllPensBusy = false;
   TShapePointList* CreatePointList() const { return createPointList_.get(); }
   TRuvoPView* SpotlightView() const { return spotlightView_.get(); }
