@@ -1,6 +1,7 @@
 // The board canvas's input: bytes become a script of mouse messages (extra information 0 to 12
 // or the touch signature), private pen messages (any pen id), touch frames, multi-pen
-// switches, command types, resizes and paints, run against one canvas on the virtual screen.
+// switches, command types, resizes, paints and the pens' tools (none, a line, compasses, a
+// pen) with points of a line in progress, run against one canvas on the virtual screen.
 // Nothing may crash, and every touch handle is closed.
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,10 @@
 #include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/basic_metas.h"
+#include "boardctrl/model/beeline_meta.h"
+#include "boardctrl/model/compasses_metas.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_metas.h"
 #include "platform/assert.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/virtual_screen.h"
@@ -34,15 +39,26 @@ struct Reader {
   int word() { return byte() | (byte() << 8); }
 };
 
-struct Board {
-  Board() {
-    // The windows and settings of this process live in a folder of its own.
-    const auto root = std::filesystem::temp_directory_path() / ("board-canvas-fuzz-" + std::to_string(::getpid()));
+// The windows and settings of this process live in a folder of its own, removed at exit.
+struct ScratchFolder {
+  ScratchFolder() {
     std::filesystem::create_directories(root / "run");
     std::filesystem::create_directories(root / "config");
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("board-canvas-fuzz-" + std::to_string(::getpid()));
+};
+
+struct Board {
+  Board() {
     boardctrl::RegisterBasicMetas();
+    boardctrl::RegisterCompassesMetas();
     form = std::make_unique<vcl::TForm>();
     form->SetBorderStyle(vcl::bsNone);
     form->SetBounds(kLeft, kTop, 320, 240);
@@ -50,9 +66,21 @@ struct Board {
     canvas->SetBounds(0, 0, 320, 240);
     form->Show();
   }
+  ScratchFolder scratch;  // first, so the form is gone before its folder
   std::unique_ptr<vcl::TForm> form;
   TRuvoCustomImage* canvas;
 };
+
+// The tools a pen's touch contacts are chosen by: none, a line, compasses, and a pen (which
+// ends the nearest-line walk).
+const boardctrl::TMetaClass* toolClass(int choice) {
+  switch (choice % 4) {
+    case 1: return &boardctrl::TBeelineMeta::MetaClassInfo();
+    case 2: return &boardctrl::TPieMeta::MetaClassInfo();
+    case 3: return &boardctrl::TNormalPenMeta::MetaClassInfo();
+    default: return nullptr;
+  }
+}
 
 void pump() {
   for (int i = 0; i < 64 && win::PumpMessages() > 0; ++i) {
@@ -69,10 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boardctrl::PenSlotDown().fill(false);
   canvas.ChangeCommandType(0);
   canvas.SetBounds(0, 0, 320, 240);
+  for (int pen = 0; pen <= boardctrl::kMaxPenId; ++pen) {
+    boardctrl::TRuvoDesignData& state = *boardctrl::GetDesignDataList().FindByPenId(pen);
+    state.InsertTemplate()->MetaClass = nullptr;
+    state.CreationPoints()->Clear();
+  }
+  canvas.TouchSlots().Reset();
+  canvas.TouchPens().Reset();
+  canvas.AllPensBusy = false;
 
   Reader in{data, size};
   for (int step = 0; step < 200 && in.more(); ++step) {
-    const std::uint8_t op = in.byte() % 9;
+    const std::uint8_t op = in.byte() % 10;
     const int x = kLeft + in.word() % 400 - 40, y = kTop + in.word() % 300 - 30;
     switch (op) {
       case 0:
@@ -111,6 +147,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         canvas.Invalidate();
         canvas.Repaint();
         break;
+      case 9: {
+        // A pen's tool, and a point of its line in progress (added, or all cleared).
+        boardctrl::TRuvoDesignData& state = *boardctrl::GetDesignDataList().FindByPenId(in.byte() % 11);
+        const std::uint8_t how = in.byte();
+        state.InsertTemplate()->MetaClass = toolClass(how);
+        if (how & 4) state.CreationPoints()->AddPoint({float(x - kLeft), float(y - kTop)});
+        if (how & 8) state.CreationPoints()->Clear();
+        break;
+      }
     }
   }
   pump();
