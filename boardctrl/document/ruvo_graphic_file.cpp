@@ -22,7 +22,7 @@ namespace boardctrl {
 
 namespace {
 
-// Unbinds the picture collector from the input stream however the load ends.
+// Unbinds the picture collector from the bundle however the load ends.
 class TGatherStreamScope {
  public:
   explicit TGatherStreamScope(std::istream& stream) { zorv::ImageExGather().SetStream(stream); }
@@ -205,7 +205,14 @@ void TRuvoGraphic::LoadFromStream(std::istream& stream) {
   stream.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
   if (stream.gcount() != xmlSize) throw EBoardDocumentError("the document's XML block is cut short");
 
-  TGatherStreamScope gather(stream);
+  // Pictures are looked up in the document's own bundle only. An empty one is counted 0, and
+  // what follows the document (the uncounted length field, or what a host wrote in its place
+  // after saving) is no part of it.
+  std::string bundleBytes(static_cast<std::size_t>(bundleSize), '\0');
+  stream.read(bundleBytes.data(), static_cast<std::streamsize>(bundleBytes.size()));
+  if (stream.gcount() != bundleSize) throw EBoardDocumentError("the document's image bundle is cut short");
+  std::istringstream bundle(std::move(bundleBytes));
+  TGatherStreamScope gather(bundle);
   std::vector<std::uint8_t> text;
   zorv::TZorvSysfn::DecompressStream(block, text, kMaxXmlSize);
   zorv::TZorvXmlFile doc(zorv::TBaseFlavour::Annotation);

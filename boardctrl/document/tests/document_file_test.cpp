@@ -203,6 +203,15 @@ TEST_F(DocumentFile, ADocumentIsReadFromItsOwnStartInsideALongerStream) {
   Doc().SaveToStream(out);
   EXPECT_EQ(static_cast<std::int64_t>(out.tellp()), 6 + 24 + le64(bytes, 0));
   EXPECT_EQ(out.str().substr(6), bytes);
+
+  // The writer leaves the stream before the uncounted length of an empty bundle, so what a
+  // host writes next lands there: it is no part of the document, which still reads back.
+  out << "host data after the document";
+  out.seekg(6);
+  TRuvoGraphic again;
+  again.LoadFromStream(out);
+  EXPECT_EQ(again.CurrentConts()->Count(), 1);
+  EXPECT_EQ(static_cast<std::int64_t>(out.tellg()), 6 + 24 + le64(bytes, 0));
 }
 
 TEST_F(DocumentFile, EditModeDropsTheChainAndPlayModeKeepsIt) {
