@@ -1,7 +1,6 @@
 #include "boardctrl/document/cont_reundo.h"
 
 #include <cmath>
-#include <functional>
 #include <set>
 
 #include "base/float_text.h"
@@ -770,34 +769,55 @@ TContReUndoAll::TContReUndoAll(TReUndoChain* chain)
 
 TContReUndoAll::~TContReUndoAll() = default;
 
-void TContReUndoAll::Undo() {
-  const TContainerList& page = *Document().CurrentConts();
-  // The top-level containers of the copies' GUIDs.
-  apply(*oldConts_, [&page](const std::string& guid) {
-    const int index = page.IndexOfGUID(guid);
-    return index < 0 ? nullptr : page.GetCont(index);
-  }, true);
+// The top-level container of the copy's GUID (Undo), or any container of it, groups searched
+// (Redo).
+void TContReUndoAll::Undo() { apply(*oldConts_, false, true); }
+void TContReUndoAll::Redo() { apply(*newConts_, true, false); }
+
+namespace {
+
+TContainer* findCopied(const TContainerList& list, const std::string& guid, bool inGroups) {
+  if (inGroups) return list.FindByGUID(guid);
+  const int index = list.IndexOfGUID(guid);
+  return index < 0 ? nullptr : list.GetCont(index);
 }
 
-void TContReUndoAll::Redo() {
-  const TContainerList& page = *Document().CurrentConts();
-  // Groups searched too.
-  apply(*newConts_, [&page](const std::string& guid) { return page.FindByGUID(guid); }, false);
-}
+}  // namespace
 
-void TContReUndoAll::apply(const TContainerList& copies, const std::function<TContainer*(const std::string&)>& find,
-                           bool before) {
+void TContReUndoAll::apply(const TContainerList& copies, bool inGroups, bool before) {
   TRuvoGraphic& doc = Document();
-  for (int i = 0; i < copies.Count(); ++i)
-    ZORV_ASSERT(find(copies.GetCont(i)->Prop()->GUID) != nullptr, "undo record: a container is not on the current page");
+  TContainerList& page = *doc.CurrentConts();
+  bool reshapes = false;
+  for (int i = 0; i < copies.Count(); ++i) {
+    const TContainer& copy = *copies.GetCont(i);
+    const TContainer* container = findCopied(page, copy.Prop()->GUID, inGroups);
+    ZORV_ASSERT(container != nullptr, "undo record: a container is not on the current page");
+    TContSet replaced;
+    collectReplaced(*container, copy, replaced);
+    reshapes = reshapes || !replaced.empty();
+  }
+  if (reshapes) {
+    // A copy that gives a group other children frees the old ones, which a later copy may
+    // name: the record is first played on a copy of the page, so it fails before changing
+    // anything.
+    TContainerList trial;
+    trial.Assign(&page);
+    for (int i = 0; i < copies.Count(); ++i) {
+      const TContainer& copy = *copies.GetCont(i);
+      TContainer* container = findCopied(trial, copy.Prop()->GUID, inGroups);
+      ZORV_ASSERT(container != nullptr, "undo record: a container is replaced by an earlier copy of the record");
+      container->Assign(&copy);
+    }
+  }
   for (int i = 0; i < copies.Count(); ++i) {
     // Found again after each copy: a group given other children frees its old ones.
     const TContainer& copy = *copies.GetCont(i);
-    TContainer& container = *find(copy.Prop()->GUID);
+    TContainer* container = findCopied(page, copy.Prop()->GUID, inGroups);
+    ZORV_ASSERT(container != nullptr, "undo record: a container is replaced by an earlier copy of the record");
     TContSet replaced;
-    collectReplaced(container, copy, replaced);
+    collectReplaced(*container, copy, replaced);
     if (!replaced.empty()) Chain()->ForgetConts(replaced);
-    container.Assign(&copy);
+    container->Assign(&copy);
   }
   before ? RestoreSelsBefore() : RestoreSelsAfter();
   frame(doc);

@@ -506,6 +506,22 @@ TEST_F(ReUndoRecords, RecordsThatDoNotFitTheDocumentFailAndChangeNothing) {
       {"ungroup of a missing group", [](ReUndoRecords& t) { t.Record<TContReUndoUngroup>()->SetRootContGUID("{nowhere}"); }, true},
       {"all of a missing container",
        [](ReUndoRecords& t) { t.Record<TContReUndoAll>()->OldContList()->Add(std::make_unique<TContainer>()); }, false},
+      {"all whose first copy takes from a group the child the next copy names",
+       [](ReUndoRecords& t) {
+         TContainer* first = t.Conts().GetCont(0);
+         TContainer* second = t.Conts().GetCont(1);
+         auto* group = new TContainer();
+         group->ChildConts()->Add(t.Conts().Extract(first));
+         group->ChildConts()->Add(t.Conts().Extract(second));
+         t.Conts().Add(group);
+         group->EnsureBounds();
+         auto* r = t.Record<TContReUndoAll>();
+         std::unique_ptr<zorv::TXmlPersistent> copy = group->Clone();
+         static_cast<TContainer&>(*copy).ChildConts()->Delete(1);
+         r->NewContList()->Add(std::move(copy));
+         r->NewContList()->Add(second->Clone());
+       },
+       true},
       {"align of a missing container",
        [](ReUndoRecords& t) {
          auto rect = std::make_unique<zorv::TZorvRectF>();

@@ -8,7 +8,6 @@
 // document (platform::AssertionFailed otherwise, nothing changed), then edits, restores the
 // selection (SelsBefore or SelsAfter) and raises the document's OnChange.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,7 +353,8 @@ class TContReUndoAll : public TContReUndo {
   void Redo() override;
 
  private:
-  void apply(const TContainerList& copies, const std::function<TContainer*(const std::string&)>& find, bool before);
+  // Each copy's state into the container of its GUID: top-level only, or searching groups.
+  void apply(const TContainerList& copies, bool inGroups, bool before);
   std::unique_ptr<TContainerList> oldConts_, newConts_;
 };
 
