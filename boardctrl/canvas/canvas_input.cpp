@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "annotation/common/multi_pen_list.h"
+#include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/canvas/touch_utils.h"
 #include "boardctrl/model/art_pen_metas.h"
@@ -439,14 +440,16 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
     spotlightView_->MouseDown(button, shift, x, y);
     return;
   }
+  const std::uint8_t pressed = commandType_;
   if (commandType_ != cmd::Pan && commandType_ != cmd::HandWriting) {
     toPage(mouse);
+    // A handle of the selection may choose the gesture (an adjust point, an inner operation).
+    if (button == vcl::mbLeft) HitSelectionHandles(*this, mouse);
     if (button != vcl::mbLeft && commandType_ != cmd::LinkPoints) return;
     PasteCount = 0;
   }
   // The press of the type, then the set-up of the type the press made current.
-  const std::uint8_t pressed = commandType_;
-  if (const auto& press = commands_[pressed].Press) press(*this, mouse);
+  if (const auto& press = commands_[commandType_].Press) press(*this, mouse);
   if (const auto& setup = commands_[commandType_].Setup; setup && commandType_ != pressed) setup(*this, mouse);
 }
 
@@ -489,7 +492,16 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   mouse.Y = y;
   const auto& release = commands_[commandType_].Release;
   switch (commandType_) {
-    case cmd::Spotlight: spotlightView_->MouseUp(button, shift, x, y); return;
+    case cmd::Spotlight:
+      // A right click leaves the spotlight tool.
+      if (button == vcl::mbRight) {
+        CancelCreating();
+        SetCursor(vcl::crDefault);
+        Invalidate();
+      } else {
+        spotlightView_->MouseUp(button, shift, x, y);
+      }
+      return;
     case cmd::HandWriting:
       if (button == vcl::mbRight) {
         CancelCreating();

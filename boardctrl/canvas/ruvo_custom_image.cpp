@@ -3,11 +3,14 @@
 
 #include <cmath>
 
+#include "boardctrl/canvas/edit_commands.h"
+
 #include "annotation/common/multi_pen_list.h"
 #include "base/float_compare.h"
 #include "base/font_ex.h"
 #include "base/gdip_fn.h"
 #include "base/image_ex.h"
+#include "base/line_f.h"
 #include "base/sys_fn.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/base_meta.h"
@@ -40,7 +43,9 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
       graphic_(std::make_unique<TRuvoGraphic>(this)),
       createPointList_(std::make_unique<TShapePointList>()),
       spotlightView_(std::make_unique<TRuvoPView>()),
-      cornerImage_(std::make_unique<zorv::TZorvImageEx>()) {
+      cornerImage_(std::make_unique<zorv::TZorvImageEx>()),
+      refLine1_(std::make_unique<zorv::TZorvLineF>()),
+      refLine2_(std::make_unique<zorv::TZorvLineF>()) {
   if (auto* parent = dynamic_cast<vcl::TWinControl*>(owner)) SetParent(parent);
   graphic_->OnChange = [this](platform::TObject* sender, std::uint16_t flags, int page) {
     NotifyDocumentChange(sender, flags, page);
@@ -61,6 +66,7 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
     return hasPages() ? graphic_->CurrentConts()->FindLinkPointByGUID(guid) : nullptr;
   };
   designs.OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return this; };
+  InstallEditCommands(*this);
   zorv::TZorvSysfn::RegisterTouchWindow(Handle());
 }
 
@@ -264,11 +270,28 @@ void TRuvoCustomImage::DrawSelections(gp::Graphics& graphics) {
     if (SelectionChangedWhilePressed) continue;
     TSelectContList* selection = graphic_->Selections()->FindByPenId(penId);
     if (!selection || selection->Count() == 0) continue;
-    selection->Frame()->SetZoomRate(zoomer.ZoomRate());
-    graphics.resetTransform();
-    ApplyViewTransform(graphics);
-    graphic_->DrawSelection(graphics, *selection);
+    // The frame keeps its handles in page points and shows (and hits) them scaled by the zoom
+    // factor, in client pixels past the view offset.
+    selection->Frame()->SetZoomRate(zoomer.Factor());
+    graphic_->DrawSelection(graphics, *selection, zoomer.Factor());
+    drawInnerOpHandles(graphics, *selection);
   }
+}
+
+void TRuvoCustomImage::drawInnerOpHandles(gp::Graphics& graphics, const TSelectContList& selection) {
+  if (selection.Count() != 1) return;
+  TContainer& container = *selection.GetCont(0);
+  if (container.Prop()->Locked || (container.Meta() && container.Meta()->IsLineMeta())) return;
+  gp::GraphicsStateGuard state(graphics);
+  graphics.resetTransform();
+  ApplyViewTransform(graphics);
+  // The handles live in the container's unturned frame.
+  if (container.Prop()->Degree()->NonZero()) {
+    gp::Matrix turn;
+    turn.rotateAt(container.GetDegree(), container.BoundsQuad().GetBounds().GetCenter());
+    graphics.multiplyTransform(turn);
+  }
+  container.DrawInnerOpHandles(graphics, container.Meta() != nullptr);
 }
 
 std::string TRuvoCustomImage::PageNumberText() const {

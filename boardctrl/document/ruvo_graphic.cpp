@@ -159,7 +159,7 @@ void TRuvoGraphic::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_
   if ((flags & kGraphicDrawHandles) != 0) DrawSelection(graphics, Selection());
 }
 
-void TRuvoGraphic::DrawSelection(gp::Graphics& graphics, TSelectContList& selection) {
+void TRuvoGraphic::DrawSelection(gp::Graphics& graphics, TSelectContList& selection, float zoomFactor) {
   if (selection.Count() == 0) return;
   TContainer* single = selection.Count() == 1 ? selection.GetCont(0) : nullptr;
   TBaseMeta* meta = single ? single->Meta() : nullptr;
@@ -168,6 +168,7 @@ void TRuvoGraphic::DrawSelection(gp::Graphics& graphics, TSelectContList& select
   if (line || curve) {
     {
       gp::GraphicsStateGuard state(graphics);
+      if (zoomFactor != 1) graphics.scaleTransform(zoomFactor, zoomFactor);
       if (single->Prop()->Degree()->NonZero()) {
         gp::Matrix turn;
         turn.rotateAt(single->GetDegree(), meta->PaintPoints()->GetBoundsRect().GetCenter());

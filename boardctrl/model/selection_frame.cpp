@@ -321,4 +321,8 @@ gp::PointF TStretchRotatePoints::GetCentre() const {
   return IsPlaced() ? Shown(kCentre) : gp::PointF{0, 0};
 }
 
+gp::PointF TStretchRotatePoints::GetRotatePoint() const {
+  return IsPlaced() ? PointsCanvas()->GetPointAt(kCentre) : gp::PointF{0, 0};
+}
+
 }  // namespace boardctrl

@@ -166,6 +166,20 @@ TEST(SelectionFrame, ZoomScalesWhatIsShownAndHit) {
   EXPECT_NEAR(frame.GetCentre().X, 150, 1e-3);
 }
 
+TEST(SelectionFrame, RotatePointIsTheBoundsCentreOnThePage) {
+  TStretchRotatePoints frame;
+  EXPECT_EQ(frame.GetRotatePoint().X, 0) << "not placed yet";
+  Place(frame, {100, 100, 80, 60});
+  frame.SetZoomRate(2);
+  // Page coordinates whatever the zoom, and unmoved by a turn about itself.
+  EXPECT_EQ(frame.GetRotatePoint().X, 140);
+  EXPECT_EQ(frame.GetRotatePoint().Y, 130);
+  frame.Rotate(frame.GetRotatePoint(), kPi / 3);
+  EXPECT_EQ(frame.GetRotatePoint().X, 140);
+  EXPECT_NEAR(frame.GetCentre().X, 280, 1e-3);
+  EXPECT_NEAR(frame.GetCentre().Y, 260, 1e-3);
+}
+
 TEST(SelectionFrame, StretchMeasuresFromTheTopAndLeftEdges) {
   // The frame spans (100, 100) to (200, 160): 100 wide, 60 high.
   struct Row {

@@ -36,10 +36,12 @@ class Graphics;
 
 namespace zorv {
 class TZorvImageEx;
-}
+class TZorvLineF;
+}  // namespace zorv
 
 namespace boardctrl {
 
+class TContainer;
 class TRuvoLinkPoint;
 class TRuvoPView;
 class TZoomer;
@@ -69,6 +71,11 @@ inline constexpr std::uint8_t Select = 0, RubberBand = 1, SelectPressed = 2, Cre
 inline constexpr std::uint32_t kLayerContent = 1, kLayerPreviews = 2, kLayerSelected = 4;
 
 class TRuvoCustomImage;
+
+// After a selection was moved with the pointer; a handler setting needUndo undoes the move.
+using TAfterSelsOffsetEvent = std::function<void(platform::TObject* sender, bool& needUndo)>;
+// What the descendant's change hook gets when a pan ends (with page -1).
+inline constexpr std::uint16_t kPanEnded = 1024;
 
 // The actions of one command type. The mouse data is the current pen's, its X and Y already in
 // page coordinates (Move also gets the client point).
@@ -128,6 +135,19 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // The actions of a command type.
   TCanvasCommand& Command(std::uint8_t type) { return commands_[type]; }
 
+  // --- Editing existing objects (edit_commands.h)
+  // The container and handle code of an inner operation (command type 18).
+  TContainer* InnerOpContainer = nullptr;
+  int InnerOpCode = -1;
+  // The reference lines of the last stretch step, in page coordinates.
+  zorv::TZorvLineF* RefLine1() const { return refLine1_.get(); }
+  zorv::TZorvLineF* RefLine2() const { return refLine2_.get(); }
+  TAfterSelsOffsetEvent OnAfterSelsOffset;
+  // The link button of a selection's frame was pressed.
+  platform::TNotifyEvent OnUrlButtonClick;
+  // A pan ended: the descendant's change hook hears of it (kPanEnded, page -1).
+  void PanEnded() { DocumentChanged(this, kPanEnded, -1); }
+
   // --- Command type
   void ChangeCommandType(std::uint8_t type, int reason = 0);
   // Empties the current pen's points, hides the link points and goes back to selecting (4 with
@@ -182,6 +202,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void drawPageNumber(platform::gdiplus::Graphics& graphics);
   void drawPageExtension(platform::gdiplus::Graphics& graphics);
   void drawLinkPoints(platform::gdiplus::Graphics& graphics);
+  // The inner-operation handles (and adjust points) of a single unlocked selected object.
+  void drawInnerOpHandles(platform::gdiplus::Graphics& graphics, const TSelectContList& selection);
   void paintSpotlight(platform::gdiplus::Graphics& graphics);
   void updateMediaFrames();
   bool hasPages() const;
@@ -205,6 +227,7 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   std::unique_ptr<TShapePointList> createPointList_;
   std::unique_ptr<TRuvoPView> spotlightView_;
   std::unique_ptr<zorv::TZorvImageEx> cornerImage_;
+  std::unique_ptr<zorv::TZorvLineF> refLine1_, refLine2_;
   TIntList touchSlots_, touchPens_;
   std::array<TCanvasCommand, 256> commands_;
   std::uint8_t commandType_ = cmd::Select;

@@ -121,8 +121,10 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // function curve's origin handle and frame), else the selection frame.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags, std::uint8_t option);
   // The selection's overlay: a single line's handles (or a function curve's origin handle and
-  // frame), else the selection frame; nothing for an empty selection.
-  void DrawSelection(platform::gdiplus::Graphics& graphics, TSelectContList& selection);
+  // frame), else the selection frame; nothing for an empty selection. The frame draws its
+  // shown points (the page scaled by its zoom rate) as they are; a line's handles, which are
+  // page points, are scaled by zoomFactor.
+  void DrawSelection(platform::gdiplus::Graphics& graphics, TSelectContList& selection, float zoomFactor = 1);
 
   // --- Editing operations the undo records replay
   // Empties the current selection; OnChange (1) when it was not empty.

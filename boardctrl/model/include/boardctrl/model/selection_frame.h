@@ -148,6 +148,9 @@ class TStretchRotatePoints : public TBaseControlPoints {
                    zorv::TZorvLineF& line2, float& rate2);
   // Shown point 8.
   platform::gdiplus::PointF GetCentre() const;
+  // The point the frame turns about: the centre of its bounds (point 8 of PointsCanvas, page
+  // coordinates); (0, 0) before the frame is placed. A turn about it leaves it in place.
+  platform::gdiplus::PointF GetRotatePoint() const;
 
  private:
   platform::gdiplus::PointF Shown(int index) const;

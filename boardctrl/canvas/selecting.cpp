@@ -1,0 +1,163 @@
+// Selecting with the pointer: a click picks the object under it (Ctrl adds or removes), a
+// drag from an object moves it, a drag from empty page draws a rubber band; with a selection,
+// a press on a frame button groups, locks, opens the menu or the link, and a press on a handle
+// starts a stretch or a turn.
+#include <cstdlib>
+
+#include "boardctrl/canvas/edit_commands.h"
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/model/control_point_image.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/ruvo_cursor.h"
+#include "platform/vcl/menus.h"
+#include "platform/vcl/screen_object.h"
+#include "platform/win/screen.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+
+// The rubber band selects only when it is wider or higher than this (page units).
+constexpr float kBandMinimum = 5;
+// The frame's menu opens below the cursor by the height of this control-point picture.
+constexpr int kMenuOffsetPicture = 148;
+
+// The press of the select type: the two points of the gesture, Ctrl kept in their state, and
+// the wait for the first move.
+void pressSelect(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TShapePointList& points = *mouse.Points();
+  points.Clear();
+  points.AddPoint({float(mouse.X), float(mouse.Y)});
+  points.AddPoint({float(mouse.X), float(mouse.Y)});
+  mouse.PointsState = mouse.Shift.Contains(vcl::ssCtrl) ? 1 : 0;
+  // A pen or a finger presses without hovering first: the object under the press is the hot one.
+  canvas.Graphic()->UpdateHotCont(float(mouse.X), float(mouse.Y), false);
+  canvas.ChangeCommandType(cmd::SelectPressed);
+}
+
+void hoverCursor(TRuvoCustomImage& canvas, int answer) {
+  if (answer == 0) canvas.SetCursor(vcl::crDefault);
+  if (answer == 1) canvas.SetCursor(TRuvoCursor::GetCursor(316));
+}
+
+void pressFrame(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TRuvoGraphic& document = *canvas.Graphic();
+  TSelectContList& selection = document.Selection();
+  const int code = selection.GetHitOperation();
+  switch (code) {
+    case kOpNone: pressSelect(canvas, mouse); break;
+    case kOpMenu:
+      if (vcl::TPopupMenu* menu = canvas.PopupMenu()) {
+        canvas.SetCursor(vcl::crDefault);
+        const platform::win::Point at = platform::win::GetCursorPos();
+        menu->Popup(at.x, at.y + GetControlPointImage().GetImage(kMenuOffsetPicture).height());
+      }
+      break;
+    case 13: break;  // no second menu in this system
+    case kOpGroup:
+      if (selection.Count() >= 2)
+        document.GroupSelection();
+      else if (selection.Count() == 1 && selection.GetCont(0)->ChildConts()->Count() > 1)
+        document.UngroupSelection();
+      break;
+    case kOpLock:
+      if (selection.HasUnlocked())
+        document.LockSelection();
+      else
+        document.UnlockSelection();
+      break;
+    case kOpLink:
+      if (canvas.OnUrlButtonClick) canvas.OnUrlButtonClick(&canvas);
+      break;
+    default: canvas.ChangeCommandType(static_cast<std::uint8_t>(code)); break;
+  }
+}
+
+void hoverSelection(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TRuvoGraphic& document = *canvas.Graphic();
+  int cursor = document.Selection().CursorAt(float(mouse.X), float(mouse.Y));
+  if (cursor == vcl::crDefault) {
+    document.UpdateHotCont(float(mouse.X), float(mouse.Y), false);
+    if (document.HotIndex >= 0) cursor = TRuvoCursor::GetCursor(316);
+  }
+  canvas.SetCursor(cursor);
+}
+
+// The first move after a press in select mode: the click picks, and says what the drag does
+// (5 move, 1 rubber band, 0 nothing).
+void firstMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  const int next = canvas.Graphic()->ClickSelect(mouse.PointsState == 1, true);
+  canvas.ChangeCommandType(static_cast<std::uint8_t>(next));
+}
+
+void releaseClick(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  canvas.Graphic()->ClickSelect(mouse.PointsState == 1, false);
+  canvas.CancelCreating();
+}
+
+void bandMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TShapePointList& points = *mouse.Points();
+  if (points.Count() < 2) return;
+  points.SetLastPoint({float(mouse.X), float(mouse.Y)});
+  canvas.Invalidate();
+}
+
+void bandRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TShapePointList& points = *mouse.Points();
+  if (points.Count() >= 2) {
+    points.SetLastPoint({float(mouse.X), float(mouse.Y)});
+    const gp::PointF a = points.GetPointAt(0), b = points.LastPoint();
+    const gp::RectF band{std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y)};
+    if (band.Width > kBandMinimum || band.Height > kBandMinimum)
+      canvas.Graphic()->SelectInRect(mouse.Shift.Contains(vcl::ssCtrl), band);
+  }
+  canvas.CancelCreating();
+  canvas.Invalidate();
+  if (canvas.CanFocus()) canvas.SetFocus();
+}
+
+}  // namespace
+
+std::uint8_t ModelShift(vcl::TShiftState shift) {
+  std::uint8_t bits = 0;
+  if (shift.Contains(vcl::ssShift)) bits |= ssShift;
+  if (shift.Contains(vcl::ssAlt)) bits |= ssAlt;
+  if (shift.Contains(vcl::ssCtrl)) bits |= ssCtrl;
+  return bits;
+}
+
+bool SnapRequested(const TMouseData& mouse) {
+  return mouse.Shift.Contains(vcl::ssShift) || CurrentDesignData().Formats()->PressShift;
+}
+
+void InstallSelectCommands(TRuvoCustomImage& canvas) {
+  TCanvasCommand& select = canvas.Command(cmd::Select);
+  select.Press = pressSelect;
+  select.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) {
+    if (!mouse.Pressed) hoverCursor(c, c.Graphic()->UpdateHotCont(float(mouse.X), float(mouse.Y), false));
+  };
+
+  TCanvasCommand& pressed = canvas.Command(cmd::SelectPressed);
+  pressed.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { firstMove(c, mouse); };
+  pressed.Release = releaseClick;
+
+  TCanvasCommand& band = canvas.Command(cmd::RubberBand);
+  band.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { bandMove(c, mouse); };
+  band.Release = bandRelease;
+
+  TCanvasCommand& selected = canvas.Command(cmd::Selected);
+  selected.Press = pressFrame;
+  selected.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { hoverSelection(c, mouse); };
+}
+
+void InstallEditCommands(TRuvoCustomImage& canvas) {
+  InstallSelectCommands(canvas);
+  InstallTransformCommands(canvas);
+  InstallHandleCommands(canvas);
+  InstallPanCommand(canvas);
+  InstallLinkPointCommand(canvas);
+}
+
+}  // namespace boardctrl

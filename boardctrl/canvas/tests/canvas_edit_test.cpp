@@ -1,0 +1,435 @@
+// Editing with the pointer: gesture scripts over a page of boxes and lines, checked by the
+// command types they pass through, the geometry left on the page, the selection and the newest
+// undo record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "boardctrl/document/cont_reundo.h"
+#include "boardctrl/model/beeline_meta.h"
+#include "boardctrl/model/control_point_image.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/link_points.h"
+#include "boardctrl/model/page_prop.h"
+#include "boardctrl/model/zoomer.h"
+#include "boardctrl/testing/canvas_fixture.h"
+#include "platform/vcl/menus.h"
+#include "platform/win/screen.h"
+
+namespace boardctrl::testing {
+namespace {
+
+namespace gp = platform::gdiplus;
+using vcl::TShiftState;
+
+class BoardCanvasEdit : public CanvasTest {
+ protected:
+  // Mouse input at client points (page points at zoom 100 and no offset) with a shift state.
+  void Down(gp::PointF at, TShiftState shift = {}, vcl::TMouseButton button = vcl::mbLeft) {
+    vcl::SendMouseDown(button, ScreenX(int(at.X)), ScreenY(int(at.Y)), shift);
+    types_.push_back(Canvas().CommandType());
+  }
+  void To(gp::PointF at, TShiftState shift = {}) {
+    vcl::SendMouseMove(ScreenX(int(at.X)), ScreenY(int(at.Y)), shift);
+    if (types_.empty() || types_.back() != Canvas().CommandType()) types_.push_back(Canvas().CommandType());
+  }
+  void Up(gp::PointF at, TShiftState shift = {}, vcl::TMouseButton button = vcl::mbLeft) {
+    vcl::SendMouseUp(button, ScreenX(int(at.X)), ScreenY(int(at.Y)), shift);
+    types_.push_back(Canvas().CommandType());
+  }
+  // A hover, a press, moves in steps and a release.
+  void Drag(gp::PointF from, gp::PointF to, TShiftState shift = {}, int steps = 4) {
+    To(from, shift);
+    types_.clear();
+    types_.push_back(Canvas().CommandType());
+    Down(from, shift);
+    for (int i = 1; i <= steps; ++i) {
+      const float t = float(i) / float(steps);
+      To({from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t}, shift);
+    }
+    Up(to, shift);
+  }
+  std::vector<int> Types() const { return {types_.begin(), types_.end()}; }
+
+  TContainer& AddBox(gp::RectF box, bool selected = false) {
+    TCountingMeta& meta = AddCountingBox(box, selected);
+    return *meta.Owner();
+  }
+  TContainer& AddWith(const TMetaClass& cls, std::vector<gp::PointF> points) {
+    auto container = std::make_unique<TContainer>();
+    container->SetMetaClass(cls);
+    for (gp::PointF p : points) container->Meta()->PaintPoints()->AddPoint(p);
+    container->Meta()->ShapeChanged();
+    container->EnsureBounds();
+    TContainer* added = container.get();
+    Document().CurrentConts()->Add(std::move(container));
+    return *added;
+  }
+  void Select(std::initializer_list<TContainer*> containers) {
+    TSelectContList& selection = Document().Selection();
+    selection.Clear();
+    for (TContainer* c : containers) selection.AddCont(c);
+    selection.UpdateFrame(TFrameRotation::Reset);
+    Canvas().CancelCreating();
+    Paint();  // the frame's hit test reads the flags it was drawn with
+  }
+  gp::RectF Bounds(const TContainer& c) {
+    return c.BoundsQuad().GetBounds().GetRectF();
+  }
+  std::vector<std::string> Selected() { return Document().Selection().GetGUIDs(); }
+  std::string TopRecord() {
+    const TBaseReUndo* record = Document().ReUndoChain()->Current();
+    return record ? record->ClassName() : "none";
+  }
+  int Records() { return Document().ReUndoChain()->Position + 1; }
+  gp::PointF FramePoint(int index) {
+    return Document().Selection().Frame()->PointsCanvas()->GetPointAt(index);
+  }
+  std::string PageXml() { return Document().CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation); }
+
+  // The command types a script passed through.
+  std::vector<int> types_;
+};
+
+void ExpectRect(gp::RectF r, float x, float y, float w, float h, float tolerance = 1.5f) {
+  EXPECT_NEAR(r.X, x, tolerance);
+  EXPECT_NEAR(r.Y, y, tolerance);
+  EXPECT_NEAR(r.Width, w, tolerance);
+  EXPECT_NEAR(r.Height, h, tolerance);
+}
+
+// --- Selecting and moving
+
+TEST_F(BoardCanvasEdit, ClickAndDragOnAnObjectMovesItAsOneOffsetRecord) {
+  TContainer& box = AddBox({50, 50, 60, 40});
+  TContainer& other = AddBox({200, 150, 40, 40});
+  Paint();
+  Drag({70, 70}, {100, 90});
+  EXPECT_EQ(Types(), (std::vector<int>{cmd::Select, cmd::SelectPressed, cmd::Move, cmd::Selected}));
+  ExpectRect(Bounds(box), 80, 70, 60, 40);
+  ExpectRect(Bounds(other), 200, 150, 40, 40);
+  EXPECT_EQ(Selected(), std::vector<std::string>{box.Prop()->GUID});
+  ASSERT_EQ(TopRecord(), "TContReUndoOffset");
+  const auto& offset = static_cast<const TContReUndoOffset&>(*Document().ReUndoChain()->Current());
+  EXPECT_EQ(offset.OffsetX, 30);
+  EXPECT_EQ(offset.OffsetY, 20);
+  Document().ReUndoChain()->Undo();
+  ExpectRect(Bounds(box), 50, 50, 60, 40);
+}
+
+TEST_F(BoardCanvasEdit, RubberBandSelectsWhatItMeetsAndAFiveUnitBandNothing) {
+  TContainer& a = AddBox({50, 50, 30, 30});
+  TContainer& b = AddBox({120, 60, 30, 30});
+  AddBox({300, 200, 30, 30});
+  Paint();
+  Drag({20, 20}, {160, 100});
+  EXPECT_EQ(Types(), (std::vector<int>{cmd::Select, cmd::SelectPressed, cmd::RubberBand, cmd::Selected}));
+  EXPECT_EQ(Selected(), (std::vector<std::string>{a.Prop()->GUID, b.Prop()->GUID}));
+  EXPECT_EQ(Records(), 0) << "selecting records nothing";
+
+  Document().ClearSelection();
+  Canvas().CancelCreating();
+  Drag({40, 40}, {45, 45});  // 5 x 5 reaches box a, yet is too small
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(Canvas().CommandType(), cmd::Select);
+}
+
+TEST_F(BoardCanvasEdit, CtrlClickOnASelectedObjectTakesItOut) {
+  TContainer& a = AddBox({50, 50, 30, 30});
+  TContainer& b = AddBox({120, 60, 30, 30});
+  Select({&a, &b});
+  To({60, 60});
+  Down({60, 60}, {vcl::ssCtrl});
+  Up({60, 60}, {vcl::ssCtrl});
+  EXPECT_EQ(Selected(), std::vector<std::string>{b.Prop()->GUID});
+  EXPECT_EQ(Canvas().CommandType(), cmd::Selected);
+  // A plain click on empty page clears the selection.
+  To({300, 250});
+  Down({300, 250});
+  Up({300, 250});
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(Canvas().CommandType(), cmd::Select);
+}
+
+TEST_F(BoardCanvasEdit, AMoveVetoedAfterwardsIsTakenBack) {
+  TContainer& box = AddBox({50, 50, 60, 40});
+  Paint();
+  int asked = 0;
+  Canvas().OnAfterSelsOffset = [&](platform::TObject*, bool& needUndo) {
+    ++asked;
+    needUndo = true;
+  };
+  Drag({70, 70}, {120, 70});
+  EXPECT_EQ(asked, 1);
+  ExpectRect(Bounds(box), 50, 50, 60, 40);
+  EXPECT_EQ(Records(), 0) << "the move's record was undone";
+
+  // Without undo records the selection is put back all the same.
+  Document().NoUndo = true;
+  Drag({70, 70}, {120, 70});
+  ExpectRect(Bounds(box), 50, 50, 60, 40);
+}
+
+// --- Frame buttons
+
+TEST_F(BoardCanvasEdit, FrameButtonsGroupLockOpenTheMenuAndTheLink) {
+  TContainer& a = AddBox({50, 50, 30, 30});
+  TContainer& b = AddBox({120, 60, 30, 30});
+  Select({&a, &b});
+  TStretchRotatePoints& frame = *Document().Selection().Frame();
+  const auto at = [](gp::PointF topLeft) { return gp::PointF{topLeft.X + 4, topLeft.Y + 4}; };
+
+  // Group (14): two objects become one group; on one group it ungroups again.
+  Down(at(frame.GroupButtonPos));
+  Up(at(frame.GroupButtonPos));
+  ASSERT_EQ(Document().CurrentConts()->Count(), 1);
+  EXPECT_EQ(TopRecord(), "TContReUndoGroup");
+  Paint();
+  Down(at(frame.GroupButtonPos));
+  Up(at(frame.GroupButtonPos));
+  EXPECT_EQ(Document().CurrentConts()->Count(), 2);
+  EXPECT_EQ(TopRecord(), "TContReUndoUngroup");
+
+  // Lock (15) and unlock.
+  Select({&a, &b});
+  Down(at(frame.LockButtonPos));
+  Up(at(frame.LockButtonPos));
+  EXPECT_TRUE(a.Prop()->Locked && b.Prop()->Locked);
+  Paint();
+  Down(at(frame.LockButtonPos));
+  Up(at(frame.LockButtonPos));
+  EXPECT_FALSE(a.Prop()->Locked || b.Prop()->Locked);
+  EXPECT_EQ(TopRecord(), "TContReUndoUnlock");
+
+  // Menu (12): at the cursor, lowered by the height of picture 148.
+  vcl::TPopupMenu menu;
+  Canvas().SetPopupMenu(&menu);
+  Paint();
+  const gp::PointF menuAt = at(frame.MenuButtonPos);
+  Down(menuAt);
+  Up(menuAt);
+  ASSERT_EQ(menu.PopupCount(), 1);
+  EXPECT_EQ(menu.PopupX(), ScreenX(int(menuAt.X)));
+  EXPECT_EQ(menu.PopupY(), ScreenY(int(menuAt.Y)) + GetControlPointImage().GetImage(148).height());
+  Canvas().SetPopupMenu(nullptr);
+  EXPECT_EQ(Canvas().CommandType(), cmd::Selected);
+}
+
+// --- Stretching
+
+struct StretchCase {
+  const char* name;
+  gp::PointF to;  // where the handle is dragged (the frame spans 100,100 .. 200,160)
+  bool pressShift;
+  std::vector<float> bounds;  // expected x, y, w, h after the release
+  int records;
+};
+
+TEST_F(BoardCanvasEdit, StretchesRecordWhatTheLastMoveShowed) {
+  const StretchCase cases[] = {
+      {"to twice the size", {300, 220}, false, {100, 100, 200, 120}, 1},
+      {"mirrored left of the left edge", {40, 160}, false, {40, 100, 60, 60}, 1},
+      // The pointer is turned onto the diagonal at its own distance from the top-left corner.
+      {"PressShift keeps the aspect", {300, 160}, true, {100, 100, 179.05f, 107.43f}, 1},
+  };
+  for (const StretchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document().Selection().Clear();
+    Document().CurrentConts()->Clear();
+    Document().ReUndoChain()->Clear();
+    CurrentDesignData().Formats()->PressShift = c.pressShift;
+    TContainer& box = AddBox({100, 100, 100, 60});
+    Select({&box});
+    const std::string before = PageXml();
+    Drag(FramePoint(TStretchRotatePoints::kStretchHandle), c.to);
+    EXPECT_EQ(Types(), (std::vector<int>{cmd::Selected, cmd::Stretch, cmd::Selected}));
+    ExpectRect(Bounds(box), c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]);
+    EXPECT_EQ(Records(), c.records);
+    EXPECT_EQ(TopRecord(), "TContReUndoAll");
+    const std::string after = PageXml();
+    Document().ReUndoChain()->Undo();
+    EXPECT_EQ(PageXml(), before);
+    Document().ReUndoChain()->GetRecord(0)->Redo();
+    EXPECT_EQ(PageXml(), after);
+  }
+  CurrentDesignData().Formats()->PressShift = false;
+}
+
+TEST_F(BoardCanvasEdit, AStretchBackToThePressPointIsOneUndoStepOfWhatWasShown) {
+  TContainer& box = AddBox({100, 100, 100, 60});
+  Select({&box});
+  const gp::PointF handle = FramePoint(TStretchRotatePoints::kStretchHandle);
+  To(handle);
+  Down(handle);
+  To({300, 220});
+  EXPECT_EQ(Canvas().CommandType(), cmd::Stretch);
+  ExpectRect(Bounds(box), 100, 100, 200, 120);
+  // The last move lands on the press point, where no step can be computed: the release keeps
+  // what the move before showed, and records it.
+  To(handle);
+  Up(handle);
+  ExpectRect(Bounds(box), 100, 100, 200, 120);
+  EXPECT_EQ(Records(), 1);
+  EXPECT_EQ(Document().ZoomSnapshot(), nullptr) << "nothing stays behind for the next stretch";
+  Document().ReUndoChain()->Undo();
+  ExpectRect(Bounds(box), 100, 100, 100, 60);
+
+  // A press and release on the handle without a move records nothing.
+  Select({&box});
+  Down(FramePoint(TStretchRotatePoints::kStretchHandle));
+  Up(FramePoint(TStretchRotatePoints::kStretchHandle));
+  EXPECT_EQ(Records(), 0);
+  // The next stretch starts from the box as it is.
+  Drag(FramePoint(TStretchRotatePoints::kStretchHandle), {250, 190});
+  ExpectRect(Bounds(box), 100, 100, 150, 90);
+}
+
+TEST_F(BoardCanvasEdit, ATableAloneNeverShrinksBelowSixtyFourUnits) {
+  TContainer& table = AddWith(TTestTableMeta::MetaClassInfo(), {{100, 100}, {300, 100}, {300, 200}, {100, 200}});
+  Select({&table});
+  Drag(FramePoint(TStretchRotatePoints::kStretchHandle), {150, 150});
+  // Every move below 164 was ignored: the last accepted one was the 64-unit limit or above.
+  EXPECT_GE(Bounds(table).Width, 64);
+  EXPECT_GE(Bounds(table).Height, 64);
+  Select({&table});
+  Drag(FramePoint(TStretchRotatePoints::kStretchHandle), {180, 180}, {}, 1);
+  ExpectRect(Bounds(table), 100, 100, 80, 80);
+}
+
+// --- Rotating
+
+TEST_F(BoardCanvasEdit, ShiftRotatesInFortyFiveDegreeStepsAndRecordsTheTotal) {
+  TContainer& box = AddBox({100, 100, 100, 60});
+  Select({&box});
+  const gp::PointF centre = Document().Selection().Frame()->GetRotatePoint();
+  EXPECT_EQ(centre.X, 150);
+  EXPECT_EQ(centre.Y, 130);
+  const gp::PointF handle = FramePoint(TStretchRotatePoints::kRotateHandle);
+  // Somewhat past a quarter turn clockwise, Shift held: the turn snaps to 90 degrees.
+  Drag(handle, {centre.X + 80, centre.Y + 12}, {vcl::ssShift});
+  EXPECT_EQ(Types(), (std::vector<int>{cmd::Selected, cmd::Rotate, cmd::Selected}));
+  ASSERT_EQ(TopRecord(), "TContReUndoRotate");
+  const auto& rotate = static_cast<const TContReUndoRotate&>(*Document().ReUndoChain()->Current());
+  EXPECT_NEAR(rotate.DiffRadian, std::numbers::pi / 2, 1e-4);
+  EXPECT_NEAR(rotate.RotateCenter.X, 150, 1e-4);
+  EXPECT_NEAR(box.Prop()->Degree()->GetDegree(), 90, 1e-3);
+  ExpectRect(Bounds(box), 120, 80, 60, 100);
+  EXPECT_EQ(Records(), 1);
+  Document().ReUndoChain()->Undo();
+  ExpectRect(Bounds(box), 100, 100, 100, 60);
+}
+
+// --- Panning
+
+TEST_F(BoardCanvasEdit, PanningKeepsThePagePictureOverTheView) {
+  TRuvoPageProp& prop = *Document().CurrentPage()->Prop();
+  prop.Picture()->Resize(600, 500, false, false, 0xFFFFFFFF);
+  Canvas().OffsetLimited = true;
+  Canvas().ChangeCommandType(cmd::Pan);
+  Drag({200, 150}, {260, 200});
+  EXPECT_EQ(Canvas().GetOffsetX(), 0) << "the picture's top-left never comes into the view";
+  EXPECT_EQ(Canvas().GetOffsetY(), 0);
+  Drag({300, 250}, {0, 0});
+  EXPECT_EQ(Canvas().GetOffsetX(), -200) << "600 wide over 400: its right edge stays at the view's";
+  EXPECT_EQ(Canvas().GetOffsetY(), -200);
+  Canvas().GetZoomer().SetZoomRate(200);
+  Drag({300, 250}, {0, 0});
+  EXPECT_EQ(Canvas().GetOffsetX(), -500);
+  EXPECT_EQ(Canvas().GetOffsetY(), -450);
+  // Without the limit the page goes where it is dragged.
+  Canvas().OffsetLimited = false;
+  Drag({0, 0}, {390, 290});
+  EXPECT_EQ(Canvas().GetOffsetX(), -110);
+  EXPECT_EQ(Canvas().GetOffsetY(), -160);
+  EXPECT_EQ(Canvas().CommandType(), cmd::Pan);
+}
+
+// --- Link points
+
+TEST_F(BoardCanvasEdit, LinkPointsAreAddedDraggedAndDeleted) {
+  TContainer& box = AddBox({100, 100, 100, 60});
+  TContainer& line = AddWith(TBeelineMeta::MetaClassInfo(), {{20, 20}, {60, 40}});
+  Select({&box});
+  Canvas().ChangeCommandType(cmd::LinkPoints);
+  Down({150, 130});
+  Up({150, 130});
+  ASSERT_EQ(box.LinkPoints()->Count(), 1);
+  TRuvoLinkPoint& point = *box.LinkPoints()->GetPoint(0);
+  EXPECT_EQ(point.GetX(), 150);
+
+  // A line attached to it follows it.
+  auto& beeline = static_cast<TBaseLineMeta&>(*line.Meta());
+  beeline.EndLinkPtGUID = point.GUID;
+  auto guid = std::make_unique<TGUIDObj>();
+  guid->GUID = line.Prop()->GUID;
+  point.LineContGUIDs()->Add(std::move(guid));
+  Down({151, 131});
+  To({170, 140});
+  Up({170, 140});
+  EXPECT_EQ(point.GetX(), 170);
+  EXPECT_EQ(point.GetY(), 140);
+  EXPECT_EQ(beeline.PaintPoints()->LastPoint().X, 170);
+  EXPECT_EQ(Canvas().DraggedLinkPoint, nullptr);
+
+  // A right press on it deletes it; elsewhere it marks the release to cancel the tool.
+  Down({170, 140}, {}, vcl::mbRight);
+  Up({170, 140}, {}, vcl::mbRight);
+  EXPECT_EQ(box.LinkPoints()->Count(), 0);
+  EXPECT_FALSE(Canvas().DiscardRightClick);
+  Down({20, 250}, {}, vcl::mbRight);
+  EXPECT_TRUE(Canvas().DiscardRightClick);
+  EXPECT_EQ(Records(), 0);
+}
+
+// --- Adjust points and inner operations
+
+TEST_F(BoardCanvasEdit, ALineEndDraggedOntoALinkPointIsAttachedInOneAllRecord) {
+  TContainer& box = AddBox({100, 100, 100, 60});
+  box.LinkPoints()->AddPoint({150, 130});
+  TContainer& line = AddWith(TBeelineMeta::MetaClassInfo(), {{20, 20}, {60, 40}});
+  Select({&line});
+  Drag({60, 40}, {148, 133});
+  EXPECT_EQ(Types(), (std::vector<int>{cmd::Selected, cmd::AdjustPoint, cmd::Selected}));
+  auto& beeline = static_cast<TBaseLineMeta&>(*line.Meta());
+  EXPECT_EQ(beeline.PaintPoints()->LastPoint().X, 150) << "snapped onto the link point";
+  EXPECT_EQ(beeline.PaintPoints()->LastPoint().Y, 130);
+  EXPECT_EQ(beeline.EndLinkPtGUID, box.LinkPoints()->GetPoint(0)->GUID);
+  EXPECT_FALSE(Canvas().ShowLinkPoints);
+  EXPECT_EQ(Records(), 1);
+  ASSERT_EQ(TopRecord(), "TContReUndoAll");
+  const auto& all = static_cast<const TContReUndoAll&>(*Document().ReUndoChain()->Current());
+  EXPECT_EQ(all.OldContList()->Count(), 1);
+  EXPECT_EQ(all.NewContList()->Count(), 1);
+  Document().ReUndoChain()->Undo();
+  EXPECT_EQ(static_cast<TBaseLineMeta&>(*line.Meta()).PaintPoints()->LastPoint().X, 60);
+}
+
+TEST_F(BoardCanvasEdit, AnInnerOperationMovesTheContentInOneAllRecord) {
+  TContainer& box = AddBox({100, 100, 100, 60});
+  box.InnerOp()->CanOffsetX = true;
+  box.InnerOp()->CanOffsetY = true;
+  Select({&box});
+  Drag({150, 130}, {180, 150});
+  EXPECT_EQ(Types(), (std::vector<int>{cmd::Selected, cmd::InnerOp, cmd::Selected}));
+  ExpectRect(Bounds(box), 130, 120, 100, 60);
+  EXPECT_EQ(Records(), 1);
+  EXPECT_EQ(TopRecord(), "TContReUndoAll");
+  EXPECT_EQ(Canvas().InnerOpContainer, nullptr);
+  Document().ReUndoChain()->Undo();
+  ExpectRect(Bounds(box), 100, 100, 100, 60);
+}
+
+// --- Spotlight
+
+TEST_F(BoardCanvasEdit, ARightClickLeavesTheSpotlight) {
+  Canvas().ChangeCommandType(cmd::Spotlight);
+  Down({20, 20}, {}, vcl::mbRight);
+  Up({20, 20}, {}, vcl::mbRight);
+  EXPECT_EQ(Canvas().CommandType(), cmd::Select);
+}
+
+}  // namespace
+}  // namespace boardctrl::testing

@@ -1,0 +1,247 @@
+// Moving, stretching and turning the selection with the pointer. Each move applies a live
+// step of the document's transform; the release makes the one record call that turns the whole
+// gesture into an undo step.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "base/line_f.h"
+#include "base/point_f.h"
+#include "boardctrl/canvas/edit_commands.h"
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/document/cont_reundo.h"
+#include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/zoomer.h"
+#include "platform/vcl/screen_object.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+
+// A table stretched alone keeps at least this size (page units) right of and below its first
+// point.
+constexpr float kTableMinimum = 64;
+
+gp::PointF pagePoint(const TMouseData& mouse) { return {float(mouse.X), float(mouse.Y)}; }
+
+// An angle difference brought into (-pi, pi]: the turn the short way round.
+float shortTurn(float angle) {
+  constexpr float pi = std::numbers::pi_v<float>;
+  angle = std::remainder(angle, 2 * pi);
+  return angle <= -pi ? angle + 2 * pi : angle;
+}
+
+// --- Move (5)
+
+void setupTwoPoints(TRuvoCustomImage&, TMouseData& mouse) {
+  TShapePointList& points = *mouse.Points();
+  points.Clear();
+  points.AddPoint(pagePoint(mouse));
+  points.AddPoint(pagePoint(mouse));
+}
+
+void moveSelection(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TShapePointList& points = *mouse.Points();
+  if (points.Count() < 2) return;
+  const gp::PointF before = points.LastPoint();
+  points.SetLastPoint(pagePoint(mouse));
+  const float dx = float(mouse.X) - before.X, dy = float(mouse.Y) - before.Y;
+  if (dx == 0 && dy == 0) return;
+  TRuvoGraphic& document = *canvas.Graphic();
+  document.OffsetSelection(true, dx, dy);
+  document.RebindLines(true);
+  canvas.Invalidate();
+}
+
+void releaseMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  vcl::Screen().SetCursor(vcl::crDefault);
+  TRuvoGraphic& document = *canvas.Graphic();
+  TShapePointList& points = *mouse.Points();
+  float dx = 0, dy = 0;
+  if (points.Count() >= 2) {
+    dx = points.LastPoint().X - points.FirstPoint().X;
+    dy = points.LastPoint().Y - points.FirstPoint().Y;
+  }
+  const bool moved = std::abs(dx) + std::abs(dy) > 0;
+  TBaseReUndo* record = nullptr;
+  if (moved) {
+    document.OffsetSelection(false, dx, dy);
+    record = document.NoUndo ? nullptr : document.ReUndoChain()->Current();
+    TSelectContList& selection = document.Selection();
+    for (int i = 0; i < selection.Count(); ++i)
+      if (auto* line = dynamic_cast<TBaseLineMeta*>(selection.GetCont(i)->Meta())) document.BindLineEnds(*line, false);
+  }
+  canvas.CancelCreating();
+  canvas.Invalidate();
+  if (!canvas.OnAfterSelsOffset) return;
+  bool needUndo = false;
+  canvas.OnAfterSelsOffset(&canvas, needUndo);
+  // A veto takes back this move only, never an earlier step.
+  if (!needUndo || !moved) return;
+  TReUndoChain& chain = *document.ReUndoChain();
+  if (record && chain.Current() == record) {
+    chain.Undo();
+  } else if (!record) {
+    // Nothing recorded (NoUndo): the selection is put back where it was.
+    document.OffsetSelection(true, -dx, -dy);
+    document.RebindLines(true);
+    document.OffsetSelection(false, -dx, -dy);
+  }
+}
+
+// --- Stretch (6)
+
+// The last live step of each pen's stretch: the release records exactly what was shown.
+struct TStretchStep {
+  bool live = false;
+  std::array<gp::PointF, 4> lines{};  // origin and direction of line 1, then of line 2
+  float rate1 = 1, rate2 = 1;
+};
+using TStretchSteps = std::array<TStretchStep, kMaxPenId + 1>;
+
+TStretchStep& stepOf(TStretchSteps& steps, const TMouseData& mouse) {
+  return steps[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+}
+
+// The reference lines and rates that put the stretch handle under the pointer, into the
+// canvas's RefLine1 and RefLine2 (page coordinates); false when the move is to be ignored.
+bool calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1, float& rate2) {
+  TSelectContList& selection = canvas.Graphic()->Selection();
+  if (selection.Count() == 1) {
+    const TBaseMeta* meta = selection.GetCont(0)->Meta();
+    if (meta && meta->IsTableMeta() && meta->PaintPoints()->Count() > 0) {
+      const gp::PointF first = meta->PaintPoints()->FirstPoint();
+      if (float(mouse.X) < first.X + kTableMinimum || float(mouse.Y) < first.Y + kTableMinimum) return false;
+    }
+  }
+  const TStretchAspect aspect =
+      SnapRequested(mouse) || selection.HasCompasses() ? TStretchAspect::Keep : TStretchAspect::Free;
+  // The frame measures in shown coordinates (the page scaled by the zoom); the containers live
+  // on the page.
+  const float factor = canvas.GetZoomer().Factor();
+  TStretchRotatePoints& frame = *selection.Frame();
+  frame.SetZoomRate(factor);
+  zorv::TZorvLineF line1, line2;
+  if (!frame.CalcStretch(aspect, {float(mouse.X) * factor, float(mouse.Y) * factor}, line1, rate1, line2, rate2))
+    return false;
+  const auto toPage = [factor](const zorv::TZorvLineF& shown, zorv::TZorvLineF& page) {
+    const gp::PointF o = shown.GetOriginPoint(), d = shown.GetDirectionPoint();
+    page.SetPointsF({o.X / factor, o.Y / factor}, {d.X / factor, d.Y / factor});
+  };
+  toPage(line1, *canvas.RefLine1());
+  toPage(line2, *canvas.RefLine2());
+  return true;
+}
+
+void stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse, TStretchStep& step) {
+  TShapePointList& points = *mouse.Points();
+  if (points.Count() < 2) return;
+  points.SetLastPoint(pagePoint(mouse));
+  if (points.FirstPoint().X == points.LastPoint().X && points.FirstPoint().Y == points.LastPoint().Y) return;
+  float rate1 = 1, rate2 = 1;
+  // A refused step leaves the objects as the previous one showed them.
+  if (!calcStretch(canvas, mouse, rate1, rate2)) return;
+  TRuvoGraphic& document = *canvas.Graphic();
+  document.ZoomSelection(canvas.RefLine1(), canvas.RefLine2(), rate1, rate2, true);
+  step = {true,
+          {canvas.RefLine1()->GetOriginPoint(), canvas.RefLine1()->GetDirectionPoint(),
+           canvas.RefLine2()->GetOriginPoint(), canvas.RefLine2()->GetDirectionPoint()},
+          rate1,
+          rate2};
+  document.RebindLines(true);
+  canvas.Invalidate();
+}
+
+void stretchRelease(TRuvoCustomImage& canvas, TMouseData& mouse, TStretchStep& step) {
+  TShapePointList& points = *mouse.Points();
+  TRuvoGraphic& document = *canvas.Graphic();
+  if (step.live) {
+    // What the last live step showed is what the record keeps, wherever the release lands.
+    canvas.RefLine1()->SetPointsF(step.lines[0], step.lines[1]);
+    canvas.RefLine2()->SetPointsF(step.lines[2], step.lines[3]);
+    document.ZoomSelection(canvas.RefLine1(), canvas.RefLine2(), step.rate1, step.rate2, false);
+    document.RebindLines(true);
+  } else if (points.Count() >= 2) {
+    points.SetLastPoint(pagePoint(mouse));
+    float rate1 = 1, rate2 = 1;
+    const bool atPress = points.FirstPoint().X == points.LastPoint().X && points.FirstPoint().Y == points.LastPoint().Y;
+    if (!atPress && calcStretch(canvas, mouse, rate1, rate2)) {
+      document.ZoomSelection(canvas.RefLine1(), canvas.RefLine2(), rate1, rate2, false);
+      document.RebindLines(true);
+    }
+  }
+  step = {};
+  canvas.CancelCreating();
+}
+
+// --- Rotate (7)
+
+void setupRotate(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  const TStretchRotatePoints& frame = *canvas.Graphic()->Selection().Frame();
+  TShapePointList& points = *mouse.Points();
+  points.Clear();
+  points.AddPoint(frame.GetRotatePoint());
+  const gp::PointF handle =
+      frame.IsPlaced() ? frame.PointsCanvas()->GetPointAt(TStretchRotatePoints::kRotateHandle) : pagePoint(mouse);
+  points.AddPoint(handle);
+  points.AddPoint(handle);
+  mouse.PointsTag = points.ChordAngle();
+}
+
+void rotateMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TShapePointList& points = *mouse.Points();
+  if (points.Count() < 3) return;
+  const float a0 = points.ChordAngle();
+  const gp::PointF centre = points.FirstPoint();
+  gp::PointF at = pagePoint(mouse);
+  if (SnapRequested(mouse)) at = points.GetItems(0)->SnapAngle45(at);
+  points.SetLastPoint(at);
+  const float turn = shortTurn(points.ChordAngle() - a0);
+  if (turn == 0) return;
+  TRuvoGraphic& document = *canvas.Graphic();
+  document.RotateSelection(centre, true, turn);
+  document.RebindLines(true);
+  canvas.Invalidate();
+}
+
+void rotateRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TShapePointList& points = *mouse.Points();
+  if (points.Count() >= 3) {
+    const float total = shortTurn(points.ChordAngle() - mouse.PointsTag);
+    const gp::PointF last = points.LastPoint(), handle = points.GetPointAt(1);
+    // A press on the handle without a turn records nothing.
+    if (last.X != handle.X || last.Y != handle.Y) canvas.Graphic()->RotateSelection(points.FirstPoint(), false, total);
+  }
+  canvas.CancelCreating();
+}
+
+}  // namespace
+
+void InstallTransformCommands(TRuvoCustomImage& canvas) {
+  TCanvasCommand& move = canvas.Command(cmd::Move);
+  move.Setup = setupTwoPoints;
+  move.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { moveSelection(c, mouse); };
+  move.Release = releaseMove;
+
+  auto steps = std::make_shared<TStretchSteps>();
+  TCanvasCommand& stretch = canvas.Command(cmd::Stretch);
+  stretch.Setup = [steps](TRuvoCustomImage& c, TMouseData& mouse) {
+    stepOf(*steps, mouse) = {};
+    setupTwoPoints(c, mouse);
+  };
+  stretch.Move = [steps](TRuvoCustomImage& c, TMouseData& mouse, int, int) {
+    stretchMove(c, mouse, stepOf(*steps, mouse));
+  };
+  stretch.Release = [steps](TRuvoCustomImage& c, TMouseData& mouse) { stretchRelease(c, mouse, stepOf(*steps, mouse)); };
+
+  TCanvasCommand& rotate = canvas.Command(cmd::Rotate);
+  rotate.Setup = setupRotate;
+  rotate.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { rotateMove(c, mouse); };
+  rotate.Release = rotateRelease;
+}
+
+}  // namespace boardctrl
