@@ -23,6 +23,8 @@ namespace {
 constexpr float kBandMinimum = 5;
 // The frame's menu opens below the cursor by the height of this control-point picture.
 constexpr int kMenuOffsetPicture = 148;
+// The frame's second menu: none is assigned in this system.
+constexpr int kOpSecondMenu = 13;
 
 // The press of the select type: the two points of the gesture, Ctrl kept in their state, and
 // the wait for the first move.
@@ -55,7 +57,7 @@ void pressFrame(TRuvoCustomImage& canvas, TMouseData& mouse) {
         menu->Popup(at.x, at.y + GetControlPointImage().GetImage(kMenuOffsetPicture).height());
       }
       break;
-    case 13: break;  // no second menu in this system
+    case kOpSecondMenu: break;
     case kOpGroup:
       if (selection.Count() >= 2)
         document.GroupSelection();

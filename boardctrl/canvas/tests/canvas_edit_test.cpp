@@ -216,6 +216,17 @@ TEST_F(BoardCanvasEdit, FrameButtonsGroupLockOpenTheMenuAndTheLink) {
   EXPECT_EQ(menu.PopupY(), ScreenY(int(menuAt.Y)) + GetControlPointImage().GetImage(148).height());
   Canvas().SetPopupMenu(nullptr);
   EXPECT_EQ(Canvas().CommandType(), cmd::Selected);
+
+  // Link (16): one object with a link value.
+  a.Prop()->UrlType = annotation::cutWebsite;
+  a.Prop()->UrlValueWebsite = "https://example.org/";
+  Select({&a});
+  int clicked = 0;
+  Canvas().OnUrlButtonClick = [&](platform::TObject* sender) { clicked += sender == &Canvas(); };
+  Down(at(frame.LinkButtonPos));
+  Up(at(frame.LinkButtonPos));
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(TopRecord(), "TContReUndoUnlock") << "buttons other than group and lock record nothing";
 }
 
 // --- Stretching
