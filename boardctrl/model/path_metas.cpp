@@ -100,8 +100,17 @@ gp::RectF TBaseBrushPathMeta::CalcShape() {
   return bounds;
 }
 
+// The area is painted through a clip of the path: libgdiplus fills a path half a pixel right
+// and down and strokes a pixel-wide line around it, so a plain fill covers a pixel column and
+// row more than its outline on the right and bottom, on top of the ink a flood fill ends at.
 void TBaseBrushPathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
-  if (brushEx_->GetBrushType() != zorv::BrushTypeNone) graphics.fillPath(brushEx_->GetGPBrush(), CachedPath());
+  const gp::Path& path = CachedPath();
+  if (brushEx_->GetBrushType() != zorv::BrushTypeNone && path.pointCount() > 0) {
+    const gp::GraphicsStateGuard clip(graphics);
+    graphics.setClip(path, gp::CombineModeIntersect);
+    const gp::RectF bounds = path.bounds();
+    graphics.fillRectangle(brushEx_->GetGPBrush(), {bounds.X - 1, bounds.Y - 1, bounds.Width + 2, bounds.Height + 2});
+  }
   TBasePathMeta::Draw(graphics, flags);
 }
 

@@ -215,5 +215,52 @@ TEST_F(FillTool, ADashedEllipseIsFilledAsIfSolid) {
     EXPECT_EQ(picture.pixel(x, y), 0xFFFFFFFFu) << x << "," << y;
 }
 
+// A fill on top of its outline leaves the outline's ink as it was: the fill object paints its
+// cells and not a pixel more. Ink is dark in the red channel, which the yellow fill keeps at
+// 255 like the white ground, so a lighter red after the fill is ink the fill covered.
+TEST_F(FillTool, AFillLeavesTheInkOfItsOutlineShowing) {
+  constexpr gp::ARGB kYellow = 0xFFFFFF00;
+  const auto red = [](const gp::Bitmap& picture, int x, int y) { return (picture.pixel(x, y) >> 16) & 0xFF; };
+  struct Row {
+    const char* name;
+    float penWidth;
+    float turn;
+  } rows[] = {
+      {"crisp: a pen of 3 on whole pixels", 3, 0},
+      {"smoothed: a pen of 4 turned", 4, 0.5f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Conts().Clear();
+    TContainer& outline = Outline("TRectangleMeta", {{40, 30}, {120, 90}});
+    outline.Meta()->GetPenEx()->SetWidth(row.penWidth);
+    if (row.turn != 0) outline.Rotate({80, 60}, row.turn);
+    outline.UpdateBounds();
+    const gp::Bitmap before = Render(Conts(), 160, 140);
+    Brush().SetSolidColor(kYellow);
+    Doc().FillAt(80, 60, 0xFFFFFF);
+    ASSERT_NE(FillMetaOf(Conts().Last()), nullptr);
+    const gp::Bitmap after = Render(Conts(), 160, 140);
+    if (row.turn != 0) SavePicture(after, "document_fill_turned_rectangle");
+    int covered = 0;
+    for (int y = 0; y < 140; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const unsigned inkBefore = 255 - red(before, x, y), inkAfter = 255 - red(after, x, y);
+        if (row.turn == 0) {
+          covered += inkAfter != inkBefore;
+        } else if (inkBefore >= 192 && inkAfter < 128) {
+          // Smoothed edges are partly covered by the pixels of the fill; solid ink never.
+          ++covered;
+        }
+      }
+    EXPECT_EQ(covered, 0);
+    EXPECT_EQ(after.pixel(80, 60), kYellow);
+    if (row.turn == 0) {
+      for (auto [x, y] : {std::pair{42, 60}, {118, 60}, {80, 32}, {80, 88}})
+        EXPECT_EQ(after.pixel(x, y), kYellow) << x << "," << y << ": the fill reaches the ink";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace boardctrl

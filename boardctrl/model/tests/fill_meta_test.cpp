@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boardctrl/model/design_data.h"
@@ -78,6 +81,35 @@ TEST_F(FillMeta, PointTypesGdiplusWouldRefuseLoadAndDrawNothing) {
     EXPECT_EQ(SecondPage().GetCont(0)->Meta()->GetPath()->pointCount(), 0);
     EXPECT_TRUE(Blank(Render(SecondPage(), 60, 60)));
   }
+}
+
+// A fill made of whole pixels paints exactly those pixels, smoothed or not and turned by a
+// right angle: a flood fill lies next to the ink around it and must not cover a pixel more.
+TEST_F(FillMeta, AFillPaintsExactlyThePixelsOfItsOutline) {
+  gp::Path outline;
+  outline.addRectangle({10, 10, 10, 5});
+  outline.addRectangle({30, 30, 1, 1});
+  TContainer& fill = AddFill(outline);
+  const auto paintedCells = [](const gp::Bitmap& bitmap) {
+    std::vector<std::pair<int, int>> cells;
+    for (int y = 0; y < bitmap.height(); ++y)
+      for (int x = 0; x < bitmap.width(); ++x)
+        if (bitmap.pixel(x, y) != 0xFFFFFFFF) cells.push_back({x, y});
+    return cells;
+  };
+  const auto cellsOf = [](gp::RectF rect, std::vector<std::pair<int, int>> more = {}) {
+    for (int y = static_cast<int>(rect.Y); y < rect.Y + rect.Height; ++y)
+      for (int x = static_cast<int>(rect.X); x < rect.X + rect.Width; ++x) more.push_back({x, y});
+    std::sort(more.begin(), more.end(), [](auto a, auto b) { return std::pair{a.second, a.first} < std::pair{b.second, b.first}; });
+    return more;
+  };
+  const auto expected = cellsOf({10, 10, 10, 5}, {{30, 30}});
+  EXPECT_EQ(paintedCells(Render(fill, 40, 40)), expected) << "smoothed" << fill.GetDegree();
+  EXPECT_EQ(paintedCells(Render(fill, 40, 40, kPaintDraw | kPaintNoQuality)), expected) << "as for a flood fill";
+
+  fill.Rotate({20, 20}, std::numbers::pi_v<float> / 2);
+  fill.UpdateBounds();
+  EXPECT_EQ(paintedCells(Render(fill, 40, 40)), cellsOf({25, 10, 5, 10}, {{9, 30}})) << "turned";
 }
 
 }  // namespace
