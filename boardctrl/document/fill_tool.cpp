@@ -132,8 +132,9 @@ void TRuvoGraphic::fillRegion(float x, float y, TRuvoDesignData& design) {
   // The seed is a pixel of the page; a point no pixel can be is nowhere to fill.
   if (!(std::fabs(x) < 1e9f) || !(std::fabs(y) < 1e9f)) return;
   TQueueLinearFloodFiller filler(*CurrentPage());
+  // The pixel under the point: pixel (i, j) covers [i, i + 1) x [j, j + 1).
   std::optional<gp::Path> outline =
-      filler.FloodFill(static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y)));
+      filler.FloodFill(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
   if (!outline) return;
   // The outline is in the filler's mask cells: cell (0, 0) is the page pixel at its origin.
   gp::Matrix toPage;

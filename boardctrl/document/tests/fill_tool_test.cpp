@@ -215,6 +215,22 @@ TEST_F(FillTool, ADashedEllipseIsFilledAsIfSolid) {
     EXPECT_EQ(picture.pixel(x, y), 0xFFFFFFFFu) << x << "," << y;
 }
 
+// The fill starts at the pixel under the pointer: a point just inside a thin outline's right
+// or bottom edge lies on a free pixel, though its nearest whole coordinate is the ink's.
+TEST_F(FillTool, TheFillStartsAtThePixelUnderThePointer) {
+  TContainer& outline = Outline("TRectangleMeta", {{40, 30}, {120, 90}});
+  outline.Meta()->GetPenEx()->SetWidth(1);
+  outline.UpdateBounds();
+  ASSERT_TRUE(Ink(Render(Conts(), 160, 140), 120, 60)) << "the right edge is pixel column 120";
+  for (gp::PointF at : {gp::PointF{119.6f, 60}, gp::PointF{80, 89.6f}}) {
+    SCOPED_TRACE(std::to_string(at.X) + "," + std::to_string(at.Y));
+    Doc().FillAt(at.X, at.Y, 0xFFFFFF);
+    ASSERT_EQ(Conts().Count(), 2);
+    EXPECT_NE(FillMetaOf(Conts().Last()), nullptr);
+    Chain().Undo();
+  }
+}
+
 // A fill on top of its outline leaves the outline's ink as it was: the fill object paints its
 // cells and not a pixel more. Ink is dark in the red channel, which the yellow fill keeps at
 // 255 like the white ground, so a lighter red after the fill is ink the fill covered.
