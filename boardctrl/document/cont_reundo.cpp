@@ -314,15 +314,22 @@ void TContReUndoDelete::Redo() {
 
 // --- TContReUndoOffset
 
+// A construction moves as the drag moved it: alone, and not beside other containers, which
+// it stays built from.
+void TContReUndoOffset::move(float dx, float dy) {
+  const bool alone = conts_->Count() == 1;
+  for (int i = 0; i < conts_->Count(); ++i) {
+    TContainer* container = conts_->GetCont(i);
+    if (alone || !container->IsConstruction()) container->Offset(dx, dy);
+  }
+}
+
 void TContReUndoOffset::Undo() {
   TRuvoGraphic& doc = Document();
   checkFinite(gp::PointF{OffsetX, OffsetY}, "offset record: an offset is no number");
   checkOnPage(doc, *conts_);
   doc.ClearSelection();
-  for (int i = 0; i < conts_->Count(); ++i) {
-    TContainer* container = conts_->GetCont(i);
-    if (!container->IsConstruction()) container->Offset(-OffsetX, -OffsetY);
-  }
+  move(-OffsetX, -OffsetY);
   for (int i = 0; i < conts_->Count(); ++i)
     if (auto* line = dynamic_cast<TBaseLineMeta*>(conts_->GetCont(i)->Meta())) doc.BindLineEnds(*line, false);
   RestoreSelsBefore();
@@ -335,10 +342,7 @@ void TContReUndoOffset::Redo() {
   checkFinite(gp::PointF{OffsetX, OffsetY}, "offset record: an offset is no number");
   checkOnPage(doc, *conts_);
   doc.ClearSelection();
-  for (int i = 0; i < conts_->Count(); ++i) {
-    TContainer* container = conts_->GetCont(i);
-    if (!container->IsConstruction()) container->Offset(OffsetX, OffsetY);
-  }
+  move(OffsetX, OffsetY);
   RestoreSelsAfter();
   doc.RebindLines(false);
   doc.DoChange(gcfContent);

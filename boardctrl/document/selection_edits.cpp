@@ -198,14 +198,18 @@ void TRuvoGraphic::SetSelectionAlpha(std::uint8_t alpha) {
 void TRuvoGraphic::OffsetSelection(bool dragging, float dx, float dy) {
   TSelectContList& selection = Selection();
   if (!selection.HasUnlocked()) return;
+  const std::vector<TContainer*> moved = transformed(selection);
   if (dragging) {
-    for (TContainer* container : transformed(selection)) container->Offset(dx, dy);
+    for (TContainer* container : moved) container->Offset(dx, dy);
     return;
   }
+  // The record names what the drag moved, so its undo moves back a construction moved alone
+  // and leaves one that stayed beside others.
+  if (moved.empty()) return;
   if (auto* record = startRecord<TContReUndoOffset>(*this)) {
     record->OffsetX = dx;
     record->OffsetY = dy;
-    for (TContainer* container : unlocked(selection)) NameCont(*record->Conts(), container);
+    for (TContainer* container : moved) NameCont(*record->Conts(), container);
     record->StoreSelsAfter();
   }
   selection.UpdateFrame(TFrameRotation::Keep);

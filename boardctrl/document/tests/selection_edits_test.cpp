@@ -141,6 +141,16 @@ TEST_F(SelectionEdits, EveryEditIsOneUndoStepThroughTheChain) {
          t.Doc().OffsetSelection(false, 8, -5);
        },
        "TContReUndoOffset", 128},
+      {"offset of a construction alone",
+       [](SelectionEdits& t) {
+         t.Box(10, 10);
+         t.Select({&t.Construction(70, 10)});
+       },
+       [](SelectionEdits& t) {
+         t.Doc().OffsetSelection(true, 3, 2);
+         t.Doc().OffsetSelection(false, 3, 2);
+       },
+       "TContReUndoOffset", 128},
       // Boxes about their common centre: turning moves no point, so no rounding shows.
       {"rotate",
        [](SelectionEdits& t) {
@@ -309,6 +319,27 @@ TEST_F(SelectionEdits, ConstructionsMoveAndStretchOnlyAloneAndNeverTurn) {
   EXPECT_GT(built.GetWidth(), width);
   Doc().RotateSelection({40, 20}, true, 0.5f);
   EXPECT_EQ(built.GetDegree(), 0);
+}
+
+// An offset record, as a document file holds it, moves a construction only when it is the
+// record's one container: beside others the drag left it where it was.
+TEST_F(SelectionEdits, AnOffsetRecordMovesAConstructionOnlyAlone) {
+  TContainer& box = Box(10, 10);
+  TContainer& built = Construction(60, 10);
+  const float boxLeft = box.GetLeft(), builtLeft = built.GetLeft();
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "alone" : "beside a box");
+    auto* record = Record<TContReUndoOffset>();
+    record->OffsetX = 5;
+    if (!alone) NameCont(*record->Conts(), &box);
+    NameCont(*record->Conts(), &built);
+    record->Redo();
+    EXPECT_EQ(box.GetLeft(), alone ? boxLeft : boxLeft + 5);
+    EXPECT_EQ(built.GetLeft(), alone ? builtLeft + 5 : builtLeft);
+    record->Undo();
+    EXPECT_EQ(box.GetLeft(), boxLeft);
+    EXPECT_EQ(built.GetLeft(), builtLeft);
+  }
 }
 
 // The first live step of a stretch keeps copies of what it stretches; the end of the drag

@@ -121,6 +121,10 @@ class TContReUndoOffset : public TContReUndoNamed {
   void Redo() override;
   void LoadFromXmlNode(platform::XmlNode node) override;
   void SaveToXmlNode(platform::XmlNode node) override;
+
+ private:
+  // Moves the containers, a construction only when it is the record's one container.
+  void move(float dx, float dy);
 };
 
 class TContReUndoRotate : public TContReUndoNamed {

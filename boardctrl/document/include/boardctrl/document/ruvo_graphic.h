@@ -188,7 +188,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // The transforms run live (dragging: the step is applied, nothing recorded) and end with
   // one call that records the whole gesture and fits the frame (dragging false).
   // Live: every selected unlocked container moves by the step (constructions only alone).
-  // Last call: moves nothing; records the total offset.
+  // Last call: moves nothing; records the total offset for the containers the steps move
+  // (nothing when they move none).
   void OffsetSelection(bool dragging, float dx, float dy);
   // Live: the frame and every selected unlocked container but constructions turn about the
   // centre by the step (radians). Last call: turns nothing; records the total angle.
