@@ -88,6 +88,25 @@ void TCanvas::WithGraphics(const std::function<void(gp::Graphics&)>& draw) {
   draw(graphics);
 }
 
+void TCanvas::DrawFigure(const std::function<void(gp::Graphics&)>& draw) {
+  if (Pen.Mode == pmCopy) {
+    WithGraphics(draw);
+    return;
+  }
+  gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
+  if (!bitmap || bitmap->isEmpty()) return;
+  gp::Bitmap mask(bitmap->width(), bitmap->height());
+  {
+    gp::Graphics g(mask);
+    g.clear(0);
+    g.setSmoothingMode(gp::SmoothingModeNone);
+    draw(g);
+  }
+  for (int y = 0; y < mask.height(); ++y)
+    for (int x = 0; x < mask.width(); ++x)
+      if (mask.pixel(x, y) >> 24) bitmap->setPixel(x, y, bitmap->pixel(x, y) ^ 0x00FFFFFFu);
+}
+
 void TCanvas::FillRect(const TRect& rect) {
   const auto brush = makeBrush(Brush);
   if (!brush || rect.IsEmpty()) return;
@@ -98,7 +117,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return;
   const auto brush = makeBrush(Brush);
   const auto pen = makePen(Pen);
-  WithGraphics([&](gp::Graphics& g) {
+  DrawFigure([&](gp::Graphics& g) {
     if (brush) g.fillRectangle(*brush, rectF(x1, y1, x2 - x1, y2 - y1));
     if (!pen) return;
     // The pen covers the outer Width pixels of the rectangle: its middle runs (Width-1)/2
@@ -113,7 +132,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return;
   const auto brush = makeBrush(Brush);
   const auto pen = makePen(Pen);
-  WithGraphics([&](gp::Graphics& g) {
+  DrawFigure([&](gp::Graphics& g) {
     if (brush) g.fillEllipse(*brush, rectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
     if (pen) g.drawEllipse(*pen, rectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
   });
@@ -124,6 +143,13 @@ void TCanvas::LineTo(int x, int y) {
   PenPos = {x, y};
   const auto pen = makePen(Pen);
   if (!pen || (from.X == x && from.Y == y)) return;
+  if (Pen.Mode == pmNot) {
+    DrawFigure([&](gp::Graphics& g) {
+      g.drawLine(*pen, {static_cast<float>(from.X), static_cast<float>(from.Y)},
+                 {static_cast<float>(x), static_cast<float>(y)});
+    });
+    return;
+  }
   gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
   if (!bitmap || bitmap->isEmpty()) return;
   // GDI leaves out the end point of a line: keep the pixel under it for thin pens.

@@ -58,6 +58,31 @@ TEST(Canvas, LineToLeavesOutTheEndPointAndMovesThePen) {
   EXPECT_EQ(c.PenPos, Point(8, 5));
 }
 
+TEST(Canvas, NotPenInvertsItsOutlineAndASecondDrawRestoresTheSurface) {
+  TBitmap bitmap(40, 40);
+  TCanvas& c = bitmap.Canvas();
+  // A surface of many colours, so an inversion cannot pass for a fill.
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) c.SetPixels(x, y, RGB(x * 6, y * 6, (x + y) * 3));
+  const platform::gdiplus::Bitmap before = bitmap.Native();
+  c.Pen.Mode = pmNot;
+  c.Pen.Color = clRed;  // the colour does not matter to an inverting pen
+  c.Brush.Style = bsClear;
+  c.Ellipse(5, 5, 35, 35);
+  EXPECT_EQ(c.Pixels(20, 5), TColor(~RGB(20 * 6, 5 * 6, 25 * 3) & 0xFFFFFF));  // top of the ring
+  EXPECT_EQ(c.Pixels(20, 20), RGB(20 * 6, 20 * 6, 40 * 3));                       // the inside stays
+  EXPECT_EQ(c.Pixels(2, 2), RGB(2 * 6, 2 * 6, 4 * 3));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(bitmap.Native().pixel(x, y) >> 24, before.pixel(x, y) >> 24);
+  c.Ellipse(5, 5, 35, 35);
+  c.MoveTo(0, 30);
+  c.LineTo(39, 30);
+  c.MoveTo(0, 30);
+  c.LineTo(39, 30);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(bitmap.Native().pixel(x, y), before.pixel(x, y)) << x << "," << y;
+}
+
 TEST(Canvas, ClearPenAndBrushDrawNothing) {
   TBitmap bitmap(8, 8);
   TCanvas& c = bitmap.Canvas();

@@ -3,7 +3,8 @@
 // bitmap, such as a form). Drawing goes through the GDI+ layer without anti-aliasing, with
 // GDI's pixel rules: FillRect fills the rectangle without its right and bottom edges,
 // Rectangle outlines with the pen inside those edges and fills with the brush, LineTo leaves
-// out the end point.
+// out the end point. A pen in mode pmNot inverts the pixels its outline (and the brush) covers,
+// without anti-aliasing, so drawing the same figure twice leaves the surface as it was.
 
 #include <cstdint>
 #include <functional>
@@ -24,12 +25,16 @@ namespace vcl {
 class TGraphic;
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+// How the pen's pixels combine with the surface: pmCopy draws the colour, pmNot inverts what is
+// there (red, green and blue; alpha kept).
+enum TPenMode { pmCopy, pmNot };
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
 struct TPen {
   TColor Color = clBlack;
   int Width = 1;
   TPenStyle Style = psSolid;
+  TPenMode Mode = pmCopy;
 };
 
 struct TBrush {
@@ -81,6 +86,10 @@ class TCanvas {
   void WithGraphics(const std::function<void(platform::gdiplus::Graphics&)>& draw);
 
  private:
+  // Runs a figure's drawing in the pen's mode: drawn as it is (pmCopy), or drawn opaque onto a
+  // mask whose covered pixels are then inverted on the surface (pmNot).
+  void DrawFigure(const std::function<void(platform::gdiplus::Graphics&)>& draw);
+
   Surface surface_;
 };
 
