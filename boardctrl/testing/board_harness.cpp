@@ -56,6 +56,7 @@ void ResetBoardState() {
     data.TextIsPenStroke = false;
     data.Inserting = false;
     data.HideHandWriting = false;
+    data.KeepCommand = false;
     data.DocFileName.clear();
   }
   SetFloodFillRendering(false);

@@ -74,6 +74,9 @@ class TRuvoDesignData : public platform::TObject {
   annotation::TRuvoPenData* CurrentPenData = nullptr;
   TRuvoFormats* Formats() const { return formats_.get(); }
   bool HideHandWriting = false;
+  // After an object is made the canvas keeps its command type (a tool chosen to draw object
+  // after object); unset, it goes back to selecting (a one-shot insertion).
+  bool KeepCommand = false;
   TFindContEvent OnFindCont;
   TFindLinkPointEvent OnFindLinkPoint;
   TGetCanvasEvent OnGetCanvas;
