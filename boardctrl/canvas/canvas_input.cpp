@@ -360,6 +360,8 @@ void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot)
 // --- Pointer handlers
 
 void TRuvoCustomImage::toPage(TMouseData& mouse) {
+  mouse.ClientX = mouse.X;
+  mouse.ClientY = mouse.Y;
   const gp::PointF page = ClientToPagePoint(mouse.X, mouse.Y);
   mouse.X = static_cast<int>(page.X);
   mouse.Y = static_cast<int>(page.Y);

@@ -11,6 +11,7 @@
 #include "base/gdip_fn.h"
 #include "base/image_ex.h"
 #include "base/line_f.h"
+#include "base/pen_ex.h"
 #include "base/sys_fn.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/base_meta.h"
@@ -68,6 +69,7 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
   designs.OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return this; };
   InstallEditCommands(*this);
   zorv::TZorvSysfn::RegisterTouchWindow(Handle());
+  installCreateCommands();
 }
 
 TRuvoCustomImage::~TRuvoCustomImage() {

@@ -63,6 +63,14 @@ void cloneSprays(const zorv::TZorvPointFListList& from, zorv::TZorvPointFListLis
 
 }  // namespace
 
+bool IsUnmovedPress(int penId, const TShapePointList& points) {
+  const auto found = synthPoints().find(penId);
+  const bool synthetic = found != synthPoints().end() && found->second && points.Count() == 3;
+  if (points.Count() != 2 && !synthetic) return false;
+  const gp::PointF a = points.GetPointAt(0), b = points.GetPointAt(1);
+  return a.X == b.X && a.Y == b.Y;
+}
+
 // --- TNormalPenMeta
 
 ZORV_PUBLISHED(TNormalPenMeta)

@@ -28,6 +28,7 @@ class TMouseData : public zorv::TXmlPersistent {
   vcl::TShiftState Shift;
   int X = 0, Y = 0;      // client coordinates when stored; page coordinates once converted
   float FX = 0, FY = 0;  // the page coordinates of the last converted move
+  int ClientX = 0, ClientY = 0;  // the client point of the last converted event
   // The points collected for the current action: the creation points of the pen's design
   // data (one list per pen, which the meta classes' creation fills), with the action's own
   // state word and tag.

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "annotation/common/ruvo_types.h"
 #include "base/string_format_ex.h"
 #include "boardctrl/canvas/mouse_data.h"
 #include "boardctrl/document/ruvo_graphic.h"
@@ -37,11 +38,13 @@ class Graphics;
 namespace zorv {
 class TZorvImageEx;
 class TZorvLineF;
+class TZorvPenEx;
 }  // namespace zorv
 
 namespace boardctrl {
 
 class TContainer;
+class TBaseMeta;
 class TRuvoLinkPoint;
 class TRuvoPView;
 class TZoomer;
@@ -178,6 +181,42 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // descendant's hook.
   void NotifyDocumentChange(platform::TObject* sender, std::uint16_t flags, int pageIndex);
 
+  // --- Creating with the pointer: command types 3 (create), 9 (fill) and 11 (hand-writing
+  // pen), canvas_create.cpp and canvas_ink.cpp. Each works on the current pen's mouse data and
+  // the design data of its pen id; a design data without a class to create does nothing.
+  // A gesture-pen stroke was a flick in that direction.
+  std::function<void(platform::TObject* sender, annotation::TGestureTypeEnum gesture)> OnGesture;
+  // The pen eraser's width (page units) and its ring, drawn inverted on the control.
+  float EraserSize = 0;
+  int EraserRingX = 0, EraserRingY = 0, EraserRingDiameter = 0;
+  // The pen of the freehand stroke being drawn (the pen data's; not owned).
+  const platform::gdiplus::Pen* StrokePen = nullptr;
+  // The hand-writing pen's look (made at its first press).
+  zorv::TZorvPenEx* HandWritingPen() const { return handWritingPen_.get(); }
+  // Press, move and release of type 3 at client points; the class's creation protocol collects
+  // the points, the canvas draws what must show at once and runs the pen erasers.
+  void BeginCreate(int clientX, int clientY);
+  void MoveCreate(int clientX, int clientY);
+  void EndCreate();
+  // The finished points become a meta on the page (a gesture fires OnGesture instead, an
+  // air-brush tap makes nothing, a laser stroke is not undoable).
+  void FinishStroke();
+  // The points emptied; without the design data's KeepCommand, back to selecting.
+  void ResetPoints();
+  // Freehand ink between paints: the newest segment on the control's bitmap (the whole
+  // polyline after a paint); translucent ink never paints over its own stroke.
+  void DrawStrokeIncrement();
+  void DrawArtPenSegment(int penId);
+  void DrawColorPenStroke();
+  // The pen eraser's segment marks the pen strokes under it (EraseTargets).
+  void EraseAlongStroke();
+  // An ellipse of EraserSize x zoom centred on the client point, inverted: a second draw
+  // takes it away.
+  void ShowEraserRing(int clientX, int clientY);
+  void HideEraserRing();
+  // Type 9: the fill tool at a client point, with the colour under the pointer.
+  void FillPress(int clientX, int clientY);
+
  protected:
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                  platform::win::LPARAM lParam) override;
@@ -195,6 +234,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   virtual void CommandTypeChanged(std::uint8_t type);
   // The descendant's hook of NotifyDocumentChange.
   virtual void DocumentChanged(platform::TObject* sender, std::uint16_t flags, int pageIndex) {}
+  // The descendant's meta hook: kind 3, a picture or text object was just created.
+  virtual void MetaAction(platform::TObject* sender, TBaseMeta* meta, int kind) {}
 
  private:
   void renderBackBuffer(platform::gdiplus::Graphics& target);
@@ -220,6 +261,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   bool extensionTakesPress(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
   bool extensionTakesMove(vcl::TShiftState shift, int x, int y);
   bool extensionTakesRelease(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  // The actions of command types 3, 9 and 11 (canvas_create.cpp).
+  void installCreateCommands();
 
   std::unique_ptr<TMouseDataList> mouseDataList_;
   std::unique_ptr<TRuvoGraphic> graphic_;
@@ -228,6 +271,7 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   std::unique_ptr<TRuvoPView> spotlightView_;
   std::unique_ptr<zorv::TZorvImageEx> cornerImage_;
   std::unique_ptr<zorv::TZorvLineF> refLine1_, refLine2_;
+  std::unique_ptr<zorv::TZorvPenEx> handWritingPen_;
   TIntList touchSlots_, touchPens_;
   std::array<TCanvasCommand, 256> commands_;
   std::uint8_t commandType_ = cmd::Select;

@@ -185,6 +185,10 @@ class TColorPenMeta : public TNormalPenMeta {
   std::unique_ptr<zorv::TZorvPenEx> outer_, middle_, inner_;
 };
 
+// Whether the pen's points are those of a press without a move: two equal points (with the
+// synthetic dot point that a fresh press adds).
+bool IsUnmovedPress(int penId, const TShapePointList& points);
+
 // Registers the pen classes (the art pens of art_pen_metas.h included) in the registry's
 // order; the laser is never registered. Later calls change nothing.
 void RegisterPenMetas();

@@ -1,0 +1,242 @@
+// The canvas's creating actions: command type 3 (an object per press-move-release of a pen,
+// of the class its design data holds), 9 (fill) and 11 (the hand-writing pen). The meta
+// classes collect and shape the points; the canvas feeds them, runs the erasers and hands the
+// finished design data to the document. The drawing between paints is in canvas_ink.cpp.
+#include <cmath>
+
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/model/art_pen_metas.h"
+#include "boardctrl/model/base_meta.h"
+#include "boardctrl/model/container.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/fill_meta.h"
+#include "boardctrl/model/frame_metas.h"
+#include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/ruvo_cursor.h"
+#include "boardctrl/model/table_meta.h"
+#include "boardctrl/model/text_metas.h"
+#include "platform/vcl/canvas.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+
+// The class whose creation protocol drives the mouse (the template's design class, else the
+// class it makes).
+const TMetaClass* creatingClass(const TRuvoMetaXmlData& insert) {
+  return insert.DesignClass ? insert.DesignClass : insert.MetaClass;
+}
+
+// The fill tool's cursor among the board's cursors.
+constexpr int kFillCursor = 331;
+
+bool is(const TMetaClass* cls, const TMetaClass& base) { return cls && cls->InheritsFrom(base); }
+
+bool isPenRingEraser(const TMetaClass* cls) {
+  return cls == &TLargePenEraserMeta::MetaClassInfo() || cls == &TSmallPenEraserMeta::MetaClassInfo();
+}
+
+// The creation protocol's mouse event: page point, pen id, the button (0 for moves).
+TMouseRecord mouseRecord(const TMouseData& mouse, bool withButton) {
+  TMouseRecord record;
+  record.Button = withButton ? static_cast<std::uint8_t>(mouse.Button) : std::uint8_t{mbLeft};
+  if (mouse.Shift.Contains(vcl::ssShift)) record.Shift |= ssShift;
+  if (mouse.Shift.Contains(vcl::ssAlt)) record.Shift |= ssAlt;
+  if (mouse.Shift.Contains(vcl::ssCtrl)) record.Shift |= ssCtrl;
+  record.X = mouse.X;
+  record.Y = mouse.Y;
+  record.PenId = mouse.PenId;
+  return record;
+}
+
+}  // namespace
+
+void TRuvoCustomImage::installCreateCommands() {
+  TCanvasCommand& create = commands_[cmd::Create];
+  create.Press = [](TRuvoCustomImage& canvas, TMouseData& mouse) { canvas.BeginCreate(mouse.ClientX, mouse.ClientY); };
+  create.Move = [](TRuvoCustomImage& canvas, TMouseData&, int x, int y) { canvas.MoveCreate(x, y); };
+  create.Release = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.EndCreate(); };
+
+  TCanvasCommand& fill = commands_[cmd::Fill];
+  fill.Press = [](TRuvoCustomImage& canvas, TMouseData& mouse) { canvas.FillPress(mouse.ClientX, mouse.ClientY); };
+  fill.Move = [](TRuvoCustomImage& canvas, TMouseData&, int, int) {
+    canvas.SetCursor(GetRuvoCursor().GetCursor(kFillCursor));
+  };
+}
+
+// --- Command type 3
+
+void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
+  TMouseData& mouse = mouseDataList_->Current();
+  TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
+  const TRuvoMetaXmlData& insert = *design.InsertTemplate();
+  const TMetaClass* cls = insert.MetaClass;
+  if (!cls) return;
+  const TMetaClass* driver = creatingClass(insert);
+  if (driver->IsFreehand() && is(cls, TBasePenEraserMeta::MetaClassInfo())) {
+    TRuvoFormats& formats = *design.Formats();
+    switch (formats.GetEraserType()) {
+      case annotation::eteSmallEraser: EraserSize = static_cast<float>(formats.SmallEraserSize); break;
+      case annotation::eteBigEraser: EraserSize = static_cast<float>(formats.BigEraserSize); break;
+      default: EraserSize = formats.EraserPen()->GetWidth(); break;
+    }
+    formats.EraserPen()->SetWidth(EraserSize);
+    if (isPenRingEraser(cls)) ShowEraserRing(clientX, clientY);
+  }
+  driver->CreatingMouseDown(mouseRecord(mouse, true), *mouse.Points());
+}
+
+void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
+  TMouseData& mouse = mouseDataList_->Current();
+  TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
+  const TRuvoMetaXmlData& insert = *design.InsertTemplate();
+  const TMetaClass* cls = insert.MetaClass;
+  if (!cls || is(cls, TInsertNoneMeta::MetaClassInfo())) return;
+  const TMetaClass* driver = creatingClass(insert);
+  driver->CreatingMouseMove(mouseRecord(mouse, false), *mouse.Points());
+  const gp::PointF page{mouse.FX, mouse.FY};
+  if (is(cls, TObjectEraserMeta::MetaClassInfo()) || is(cls, TRectangleEraserMeta::MetaClassInfo()) ||
+      is(cls, TPolygonEraserMeta::MetaClassInfo())) {
+    Invalidate();  // their previews come from the paint
+  } else if (is(cls, TBaseArtPenMeta::MetaClassInfo())) {
+    DrawArtPenSegment(mouse.PenId);
+  } else if (is(cls, TColorPenMeta::MetaClassInfo())) {
+    DrawColorPenStroke();
+  } else if (driver->IsFreehand()) {
+    const bool ringEraser = isPenRingEraser(cls);
+    if (ringEraser && mouse.Pressed) HideEraserRing();
+    if (!is(cls, TBasePenEraserMeta::MetaClassInfo())) DrawStrokeIncrement();
+    if (ringEraser && mouse.Pressed) {
+      ShowEraserRing(clientX, clientY);
+      EraseAlongStroke();
+      Invalidate();
+    }
+    if (cls == &TFreedomLineMeta::MetaClassInfo() && !mouse.Pressed) {
+      HotLinkPoint = graphic_->CurrentConts()->FindLinkPointAt(page);
+      Invalidate();
+    }
+  } else if (is(cls, TBaseLineMeta::MetaClassInfo())) {
+    HotLinkPoint = graphic_->CurrentConts()->FindLinkPointAt(page);
+    Invalidate();
+  } else {
+    Invalidate();
+  }
+}
+
+void TRuvoCustomImage::EndCreate() {
+  TMouseData& mouse = mouseDataList_->Current();
+  if (gp::Region* segment = GetLastAddRegion(mouse.PenId)) segment->makeEmpty();
+  TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
+  const TRuvoMetaXmlData& insert = *design.InsertTemplate();
+  const TMetaClass* cls = insert.MetaClass;
+  if (!cls) return;
+  TShapePointList& points = *mouse.Points();
+  if (cls->InheritsFrom(THandRecogShowMeta::MetaClassInfo())) {
+    points.Clear();
+    for (int i = 0; i < 4; ++i) points.AddXY(0, 0);
+  }
+  bool cancelled = false, finished = false;
+  creatingClass(insert)->CreatingMouseUp(mouseRecord(mouse, true), points, cancelled, finished);
+  if (cancelled) {
+    CancelCreating();
+  } else if (finished) {
+    if (isPenRingEraser(cls)) HideEraserRing();
+    if (cls->InheritsFrom(TObjectEraserMeta::MetaClassInfo())) {
+      if (points.Count() > 0) graphic_->EraseAlongSegment(points.FirstPoint(), points.LastPoint());
+      points.Clear();
+      mouse.PointsState = 0;
+      if (!design.KeepCommand) CancelCreating();
+    } else {
+      FinishStroke();
+    }
+    if (cls->InheritsFrom(TBaseFrameMeta::MetaClassInfo()) || cls->InheritsFrom(TTableMeta::MetaClassInfo()))
+      CancelCreating();
+  }
+  Invalidate();
+}
+
+void TRuvoCustomImage::FinishStroke() {
+  TMouseData& mouse = mouseDataList_->Current();
+  TShapePointList& points = *mouse.Points();
+  if (points.Count() == 0) return;
+  TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
+  const TMetaClass* cls = design.InsertTemplate()->MetaClass;
+  if (!cls) return;
+  if (cls->InheritsFrom(TAirBrushPenMeta::MetaClassInfo()) && IsUnmovedPress(mouse.PenId, points)) {
+    ResetPoints();  // a tap sprays nothing worth keeping
+    return;
+  }
+  // The points are the design data's creation points already: the meta takes them from there.
+  if (cls->InheritsFrom(TLaserPenMeta::MetaClassInfo())) {
+    // A laser stroke fades away: it never becomes an undo step.
+    TNoUndoScope noUndo(*graphic_);
+    graphic_->AddMeta(design);
+  } else {
+    graphic_->AddMeta(design);
+  }
+  ResetPoints();
+  TContainerList& page = *graphic_->CurrentConts();
+  if (page.Count() > 0)
+    if (TBaseMeta* created = page.Last()->GetGraphicMeta()) MetaAction(this, created, 3);
+}
+
+void TRuvoCustomImage::ResetPoints() {
+  TMouseData& mouse = mouseDataList_->Current();
+  mouse.Points()->Clear();
+  mouse.PointsState = 0;
+  if (!DesignDataOfPen(mouse.PenId).KeepCommand) CancelCreating();
+}
+
+void TRuvoCustomImage::EraseAlongStroke() {
+  TMouseData& mouse = mouseDataList_->Current();
+  const TShapePointList& points = *mouse.Points();
+  if (points.Count() == 0) return;
+  TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
+  const zorv::TZorvPenEx& eraserPen = *design.Formats()->EraserPen();
+  // The newest segment (or the lone first point).
+  zorv::TZorvPointFList segment;
+  if (points.Count() >= 2) segment.AddPoint(points.GetPointAt(points.Count() - 2));
+  segment.AddPoint(points.LastPoint());
+  const gp::RectF rect = segment.Count() >= 2
+                             ? TBasePenEraserMeta::StrokeBounds(segment, eraserPen.GetGPPen())
+                             : gp::RectF{segment.LastPoint().X - eraserPen.GetWidth() / 2,
+                                         segment.LastPoint().Y - eraserPen.GetWidth() / 2, eraserPen.GetWidth(),
+                                         eraserPen.GetWidth()};
+  TContainerList& targets = *graphic_->EraseTargets();
+  targets.Clear();
+  TContainerList& page = *graphic_->CurrentConts();
+  for (int i = 0; i < page.Count(); ++i) {
+    TContainer* container = page.GetCont(i);
+    if (!container->IsPenStroke(&rect)) continue;
+    container->Meta()->CancelTempErase();
+    container->Meta()->AddEraseStroke(segment, emPen, eraserPen.GetWidth());
+    NameCont(targets, container);
+  }
+  graphic_->DoChange(gcfContent);
+}
+
+// --- Command type 9
+
+void TRuvoCustomImage::FillPress(int clientX, int clientY) {
+  TMouseData& mouse = mouseDataList_->Current();
+  vcl::TColor colour = Canvas()->Pixels(clientX, clientY);
+  TContainerList& page = *graphic_->CurrentConts();
+  const int index = page.IndexAt({mouse.FX, mouse.FY}, false, false);
+  if (index >= 0)
+    if (auto* fill = dynamic_cast<TRuvoFillMeta*>(page.GetCont(index)->Meta())) {
+      const zorv::TZorvBrushEx* brush = fill->GetBrushEx();
+      if (brush && brush->GetBrushType() == gp::BrushTypeHatchFill) {
+        const gp::ARGB hatch = brush->GetHatchFgColor();
+        colour = static_cast<vcl::TColor>(vcl::RGB((hatch >> 16) & 0xFF, (hatch >> 8) & 0xFF, hatch & 0xFF));
+      }
+    }
+  if (colour < 0) colour = vcl::clWhite;  // off the surface: nothing under the pointer
+  graphic_->FillAt(mouse.FX, mouse.FY, static_cast<std::uint32_t>(colour));
+  Invalidate();
+}
+
+}  // namespace boardctrl

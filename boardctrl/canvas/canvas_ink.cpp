@@ -1,0 +1,175 @@
+// What the canvas draws straight onto its bitmap between paints while a pen creates: the
+// newest segment of freehand ink, an art pen's newest region, the colour pen's bands, and the
+// pen eraser's ring. A paint renders the page again and forgets all of it.
+#include <algorithm>
+
+#include "base/float_compare.h"
+#include "base/gdip_fn.h"
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/model/art_pen_metas.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/zoomer.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/path.h"
+#include "platform/gdiplus/pen.h"
+#include "platform/gdiplus/region.h"
+#include "platform/vcl/canvas.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+namespace {
+
+constexpr std::int32_t kRoundCap = 2;
+
+// The pen set's pen of the design data (null without one).
+annotation::TBoardPenEx* currentPen(const TRuvoDesignData& design) {
+  return design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
+}
+
+// The segments 0 .. n - 3 of the stroke whose area may meet that of the newest one (n - 2 to
+// n - 1), as runs of consecutive points: the part of the stroke's earlier ink the newest
+// segment could paint over. Each segment's box grown by the pen's full width (half for each
+// of the two) stands for its area.
+gp::Path nearbyEarlierInk(const std::vector<gp::PointF>& points, float width) {
+  const std::size_t n = points.size();
+  const float margin = width + 1;
+  const gp::PointF a = points[n - 2], b = points[n - 1];
+  const float left = std::min(a.X, b.X) - margin, right = std::max(a.X, b.X) + margin;
+  const float top = std::min(a.Y, b.Y) - margin, bottom = std::max(a.Y, b.Y) + margin;
+  gp::Path path;
+  std::vector<gp::PointF> run;
+  const auto flush = [&] {
+    if (run.size() >= 2) {
+      path.startFigure();
+      path.addLines(run);
+    }
+    run.clear();
+  };
+  for (std::size_t i = 0; i + 2 < n; ++i) {
+    const gp::PointF p = points[i], q = points[i + 1];
+    const bool meets = std::max(p.X, q.X) >= left && std::min(p.X, q.X) <= right && std::max(p.Y, q.Y) >= top &&
+                       std::min(p.Y, q.Y) <= bottom;
+    if (!meets) {
+      flush();
+      continue;
+    }
+    if (run.empty()) run.push_back(p);
+    run.push_back(q);
+  }
+  flush();
+  return path;
+}
+
+}  // namespace
+
+void TRuvoCustomImage::DrawStrokeIncrement() {
+  TMouseData& mouse = mouseDataList_->Current();
+  const TShapePointList& points = *mouse.Points();
+  const int n = points.Count();
+  if (n < 2) return;
+  TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
+  annotation::TBoardPenEx* penEx = currentPen(design);
+  const TMetaClass* cls = design.InsertTemplate()->MetaClass;
+  gp::Bitmap* surface = SurfaceBitmap();
+  if (!penEx || !cls || !surface) return;
+  if (penEx->GetStartCap() != kRoundCap) penEx->SetStartCap(kRoundCap);
+  if (penEx->GetEndCap() != kRoundCap) penEx->SetEndCap(kRoundCap);
+  StrokePen = &penEx->GetGPPen();
+  const bool airBrush = cls->InheritsFrom(TAirBrushPenMeta::MetaClassInfo());
+  const bool opaque = penEx->Brush()->GetAlpha() == 255;
+
+  gp::Graphics g(*surface);
+  ApplyViewTransform(g);
+  // Opaque ink is smoothed like the finished stroke; the screen-marking and gesture pens draw
+  // plain. Translucent ink stays aliased, so its clip below meets it pixel for pixel.
+  if (opaque)
+    zorv::TZorvGDIPfn::SetGraphicsQuality(g, !cls->InheritsFrom(TScreenMarkPenMeta::MetaClassInfo()) &&
+                                                 !cls->InheritsFrom(TGesturePenMeta::MetaClassInfo()));
+  else
+    g.setSmoothingMode(gp::SmoothingModeNone);
+  const std::vector<gp::PointF>& array = points.GetPointArray();
+  if (FirstSegmentPending) {
+    // The paint drew the page without this stroke's newest state: the whole of it once.
+    if (airBrush)
+      TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), false);
+    else
+      g.drawLines(*StrokePen, array);
+    FirstSegmentPending = false;
+    return;
+  }
+  if (!opaque && n > 2) {
+    // The new segment must not darken ink this stroke already laid: the widened earlier
+    // stroke is cut out of the clip. Only the earlier segments near the new one can meet it.
+    gp::Path earlier = nearbyEarlierInk(array, penEx->GetWidth());
+    if (earlier.pointCount() > 0) {
+      earlier.widen(*StrokePen, nullptr, gp::kDefaultFlatness);
+      g.setClip(earlier, gp::CombineModeExclude);
+    }
+  }
+  if (airBrush)
+    TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), true);
+  else
+    g.drawLine(*StrokePen, array[static_cast<std::size_t>(n - 2)], array[static_cast<std::size_t>(n - 1)]);
+}
+
+void TRuvoCustomImage::DrawArtPenSegment(int penId) {
+  const gp::Region* segment = GetLastAddRegion(penId);
+  const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(penId));
+  gp::Bitmap* surface = SurfaceBitmap();
+  if (!segment || segment->isEmpty() || !penEx || !surface) return;
+  gp::Graphics g(*surface);
+  ApplyViewTransform(g);
+  g.fillRegion(penEx->Brush()->GetGPBrush(), *segment);
+}
+
+void TRuvoCustomImage::DrawColorPenStroke() {
+  TMouseData& mouse = mouseDataList_->Current();
+  TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
+  const annotation::TBoardPenEx* penEx = currentPen(design);
+  const TMetaClass* cls = design.InsertTemplate()->MetaClass;
+  gp::Bitmap* surface = SurfaceBitmap();
+  if (!penEx || !cls || !surface) return;
+  gp::Graphics g(*surface);
+  ApplyViewTransform(g);
+  zorv::TZorvGDIPfn::SetSmoothing(g, true);
+  cls->DrawCreating(g, *mouse.Points(), penEx->GetGPPen(), penEx->Brush()->GetGPBrush());
+}
+
+namespace {
+
+// The ring's ellipse of diameter `a` centred on the client point, inverted on the canvas.
+void invertRing(vcl::TCanvas& canvas, int x, int y, int a) {
+  const vcl::TPen pen = canvas.Pen;
+  const vcl::TBrush brush = canvas.Brush;
+  canvas.Pen.Mode = vcl::pmNot;
+  canvas.Pen.Width = 1;
+  canvas.Pen.Style = vcl::psSolid;
+  canvas.Brush.Style = vcl::bsClear;
+  const int left = x - a / 2, top = y - a / 2;
+  canvas.Ellipse(left, top, left + a, top + a);
+  canvas.Pen = pen;
+  canvas.Brush = brush;
+}
+
+}  // namespace
+
+void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
+  HideEraserRing();
+  EraserRingDiameter = static_cast<int>(zorv::RoundHalfEven(zorv::Extended(EraserSize) * GetZoomer().Factor()));
+  invertRing(*Canvas(), clientX, clientY, EraserRingDiameter);
+  EraserRingX = clientX;
+  EraserRingY = clientY;
+  EraserRingShown = true;
+}
+
+void TRuvoCustomImage::HideEraserRing() {
+  if (!EraserRingShown) return;
+  invertRing(*Canvas(), EraserRingX, EraserRingY, EraserRingDiameter);
+  EraserRingShown = false;
+}
+
+}  // namespace boardctrl

@@ -1,0 +1,190 @@
+// Creating with the pointer (command type 3): one table of press-move-release scripts, each
+// run as the mouse (pen 0), board pen 3 (multi-pen mode) and a touch contact, and what the
+// page, the undo chain and the command type hold afterwards.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "annotation/common/multi_pen_list.h"
+#include "create_test_support.h"
+#include "boardctrl/model/basic_metas.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/frame_metas.h"
+#include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/rect_metas.h"
+#include "boardctrl/model/table_meta.h"
+
+namespace boardctrl::testing {
+namespace {
+
+namespace gp = platform::gdiplus;
+
+struct CreateScript {
+  const char* name;
+  const TMetaClass& tool;
+  bool keepCommand;
+  std::vector<vcl::TPoint> points;  // press at the first, moves, release at the last
+  std::function<void(CreateTest&)> before;
+  std::function<void(CreateTest&, int chainBefore)> check;
+};
+
+int ChainCount(CreateTest& t) { return t.Document().ReUndoChain()->Count(); }
+
+TEST_F(CreateTest, ScriptsByMouseBoardPenAndTouch) {
+  RegisterPenMetas();
+  RegisterEraserMetas();
+  const CreateScript scripts[] = {
+      {"a normal-pen tap makes one stroke", TNormalPenMeta::MetaClassInfo(), true, {{50, 60}}, nullptr,
+       [](CreateTest& t, int chain) {
+         ASSERT_EQ(t.Document().CurrentConts()->Count(), 1);
+         EXPECT_TRUE(dynamic_cast<TNormalPenMeta*>(t.Document().CurrentConts()->GetCont(0)->Meta()));
+         EXPECT_EQ(ChainCount(t), chain + 1);
+         EXPECT_EQ(t.Canvas().CommandType(), cmd::Create);  // the tool stays
+       }},
+      {"an air-brush tap makes nothing", TAirBrushPenMeta::MetaClassInfo(), true, {{50, 60}}, nullptr,
+       [](CreateTest& t, int chain) {
+         EXPECT_EQ(t.Document().CurrentConts()->Count(), 0);
+         EXPECT_EQ(ChainCount(t), chain);
+       }},
+      {"a laser stroke is on the page, not in the chain", TLaserPenMeta::MetaClassInfo(), true,
+       {{20, 20}, {60, 40}, {120, 50}}, nullptr,
+       [](CreateTest& t, int chain) {
+         ASSERT_EQ(t.Document().CurrentConts()->Count(), 1);
+         EXPECT_TRUE(dynamic_cast<TLaserPenMeta*>(t.Document().CurrentConts()->GetCont(0)->Meta()));
+         EXPECT_EQ(ChainCount(t), chain);
+         EXPECT_FALSE(t.Document().NoUndo);
+       }},
+      {"a rectangle drag makes one rectangle and one add record", TRectangleMeta::MetaClassInfo(), true,
+       {{40, 40}, {90, 70}, {140, 100}}, nullptr,
+       [](CreateTest& t, int chain) {
+         ASSERT_EQ(t.Document().CurrentConts()->Count(), 1);
+         EXPECT_TRUE(dynamic_cast<TRectangleMeta*>(t.Document().CurrentConts()->GetCont(0)->Meta()));
+         EXPECT_EQ(ChainCount(t), chain + 1);
+       }},
+      {"a one-shot rectangle goes back to selecting", TRectangleMeta::MetaClassInfo(), false,
+       {{40, 40}, {140, 100}}, nullptr,
+       [](CreateTest& t, int) {
+         EXPECT_EQ(t.Document().CurrentConts()->Count(), 1);
+         const std::uint8_t type = t.Canvas().CommandType();
+         EXPECT_TRUE(type == cmd::Select || type == cmd::Selected) << int(type);
+       }},
+      {"a table falls back to selecting though the tool is kept", TTableMeta::MetaClassInfo(), true,
+       {{40, 40}, {200, 140}}, nullptr,
+       [](CreateTest& t, int) {
+         EXPECT_EQ(t.Document().CurrentConts()->Count(), 1);
+         const std::uint8_t type = t.Canvas().CommandType();
+         EXPECT_TRUE(type == cmd::Select || type == cmd::Selected) << int(type);
+       }},
+      {"a media frame falls back to selecting though the tool is kept", TGifMeta::MetaClassInfo(), true,
+       {{40, 40}, {200, 140}}, nullptr,
+       [](CreateTest& t, int) {
+         const std::uint8_t type = t.Canvas().CommandType();
+         EXPECT_TRUE(type == cmd::Select || type == cmd::Selected) << int(type);
+       }},
+      {"the object eraser takes what its segment crosses", TObjectEraserMeta::MetaClassInfo(), true,
+       {{20, 100}, {200, 100}, {380, 100}},
+       [](CreateTest& t) {
+         t.AddCountingBox({150, 80, 40, 40});
+         t.AddCountingBox({150, 200, 40, 40});
+       },
+       [](CreateTest& t, int chain) {
+         ASSERT_EQ(t.Document().CurrentConts()->Count(), 1);  // the box off the segment stays
+         EXPECT_GE(t.Document().CurrentConts()->GetCont(0)->BoundsQuad().GetBounds().GetRectF().Y, 199.0f);
+         EXPECT_EQ(ChainCount(t), chain + 1);
+         EXPECT_TRUE(t.Canvas().MouseDataList()->Current().Points()->Count() == 0);
+       }},
+      {"a pen eraser leaves an unselectable eraser over the stroke it cut", TLargePenEraserMeta::MetaClassInfo(),
+       true, {{20, 150}, {200, 150}, {380, 150}},
+       [](CreateTest& t) { t.AddStroke({{100, 100}, {100, 200}}); },
+       [](CreateTest& t, int chain) {
+         ASSERT_EQ(t.Document().CurrentConts()->Count(), 2);
+         EXPECT_FALSE(t.Document().CurrentConts()->GetCont(1)->Prop()->CanSelect);
+         EXPECT_EQ(t.Document().EraseTargets()->Count(), 1);
+         EXPECT_FALSE(t.Canvas().EraserRingShown);
+         EXPECT_EQ(ChainCount(t), chain + 1);
+       }},
+  };
+  for (const CreateScript& script : scripts) {
+    for (TInput input : {TInput::Mouse, TInput::BoardPen, TInput::Touch}) {
+      SCOPED_TRACE(std::string(script.name) + " / " + InputName(input));
+      StartOver();
+      if (script.before) script.before(*this);
+      UseTool(script.tool, script.keepCommand);
+      const int chain = ChainCount(*this);
+      Stroke(input, script.points);
+      script.check(*this, chain);
+    }
+  }
+}
+
+TEST_F(CreateTest, TwoPensInMultiPenModeKeepTheirOwnPointsAndPreviews) {
+  RegisterPenMetas();
+  UseTool(TNormalPenMeta::MetaClassInfo(), true);
+  annotation::GetMultiPenList().SetEnabled(true);
+  Press(40, 40, 3);
+  Press(40, 200, 5);
+  Move(80, 50, 3);
+  Move(80, 210, 5);
+  Move(120, 60, 3);
+  TMouseData& pen3 = *Canvas().MouseDataList()->FindByPenId(3);
+  TMouseData& pen5 = *Canvas().MouseDataList()->FindByPenId(5);
+  EXPECT_EQ(pen3.Points()->LastPoint().Y, 60);
+  EXPECT_EQ(pen5.Points()->LastPoint().Y, 210);
+  for (const TShapePointList* points : {pen3.Points(), pen5.Points()})
+    for (int i = 0; i < points->Count(); ++i)
+      EXPECT_TRUE(points == pen3.Points() ? points->GetPointAt(i).Y < 100 : points->GetPointAt(i).Y > 100);
+  // A paint shows both strokes in progress.
+  const gp::Bitmap shot = Paint();
+  EXPECT_TRUE(Ink(shot, 100, 55));
+  EXPECT_TRUE(Ink(shot, 60, 205));
+  Release(120, 60, 3);
+  ASSERT_EQ(Document().CurrentConts()->Count(), 1);
+  EXPECT_GT(pen5.Points()->Count(), 0);  // pen 5 still draws
+  Release(80, 210, 5);
+  ASSERT_EQ(Document().CurrentConts()->Count(), 2);
+  EXPECT_LT(Document().CurrentConts()->GetCont(0)->BoundsQuad().GetBounds().GetRectF().Y, 100.0f);
+  EXPECT_GT(Document().CurrentConts()->GetCont(1)->BoundsQuad().GetBounds().GetRectF().Y, 100.0f);
+}
+
+TEST_F(CreateTest, ALineEndOverALinkPointMakesItHot) {
+  TCountingMeta& box = AddCountingBox({200, 100, 60, 60});
+  box.Owner()->LinkPoints()->AddPoint({200, 130});
+  UseTool(TBeelineMeta::MetaClassInfo(), true);
+  Press(40, 40);
+  Move(120, 90);
+  EXPECT_EQ(Canvas().HotLinkPoint, nullptr);
+  Move(200, 130);
+  ASSERT_NE(Canvas().HotLinkPoint, nullptr);
+  EXPECT_EQ(Canvas().HotLinkPoint, box.Owner()->LinkPoints()->GetPoint(0));
+  Release(200, 130);
+  ASSERT_EQ(Document().CurrentConts()->Count(), 2);
+  // The document bound the new line's end to that link point.
+  EXPECT_EQ(box.Owner()->LinkPoints()->GetPoint(0)->LineContGUIDs()->Count(), 1);
+}
+
+TEST_F(CreateTest, ARightReleaseCancelsAndAClassThatCancelsLeavesNoStep) {
+  UseTool(TRectangleMeta::MetaClassInfo(), true);
+  const int chain = Document().ReUndoChain()->Count();
+  Press(40, 40);
+  Move(100, 100);
+  Release(100, 100, 0, vcl::mbRight);
+  Press(40, 40, 0, vcl::mbRight);
+  Release(40, 40, 0, vcl::mbRight);
+  EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+  EXPECT_EQ(Document().ReUndoChain()->Count(), chain);
+}
+
+TEST_F(CreateTest, NoTemplateClassDoesNothing) {
+  Canvas().ChangeCommandType(cmd::Create);
+  Press(40, 40);
+  Move(100, 100);
+  Release(100, 100);
+  EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace boardctrl::testing

@@ -1,0 +1,197 @@
+// The pixels of creating between paints: freehand ink drawn segment by segment, translucent
+// ink that never darkens its own stroke, the pen eraser's inverted ring, and the colour the
+// fill tool takes under the pointer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/fill_meta.h"
+#include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/zoomer.h"
+#include "create_test_support.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/path.h"
+
+namespace boardctrl::testing {
+namespace {
+
+namespace gp = platform::gdiplus;
+
+class InkTest : public CreateTest {
+ protected:
+  // The pen of pen 0's current style: colour and width.
+  annotation::TBoardPenEx& PenOfStyle(annotation::TBoardPenStyleEnum style, gp::ARGB colour, float width) {
+    TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+    design.CurrentPenData->SetStyle(style);
+    annotation::TBoardPenEx& pen = *design.CurrentPenData->GetPen();
+    pen.Brush()->SetSolidColor(colour);
+    pen.SetWidth(width);
+    return pen;
+  }
+  gp::Bitmap Surface() { return *Canvas().SurfaceBitmap(); }
+  void Wipe() {
+    gp::Graphics g(*Canvas().SurfaceBitmap());
+    g.clear(0xFFFFFFFF);
+  }
+};
+
+bool Near(gp::ARGB a, gp::ARGB b, int tolerance) {
+  for (int shift : {0, 8, 16, 24})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+TEST_F(InkTest, AnOpaqueStrokeDrawnMoveByMoveIsTheRepaintedStroke) {
+  PenOfStyle(annotation::bpsNormalPen, 0xFFD02020, 7);
+  UseTool(TNormalPenMeta::MetaClassInfo(), true);
+  const gp::Bitmap blank = Paint();
+  const std::vector<vcl::TPoint> points{{30, 40}, {90, 120}, {150, 60}, {210, 200}, {300, 90}, {360, 250}};
+  Press(points[0].X, points[0].Y);
+  for (std::size_t i = 1; i < points.size(); ++i) Move(points[i].X, points[i].Y);
+  const gp::Bitmap drawn = Surface();
+  SavePicture(drawn, "stroke_by_moves");
+  Release(points.back().X, points.back().Y);
+  const gp::Bitmap painted = Paint();
+  SavePicture(painted, "stroke_repainted");
+  // Ink in one and bare page in the other happens only on anti-aliased edges: never where
+  // either is solid ink.
+  int inked = 0;
+  for (int y = 0; y < kHeight - 64; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool solidDrawn = Near(drawn.pixel(x, y), 0xFFD02020, 8), solidPainted = Near(painted.pixel(x, y), 0xFFD02020, 8);
+      inked += solidDrawn;
+      if (solidDrawn) {
+        ASSERT_NE(painted.pixel(x, y), blank.pixel(x, y)) << x << "," << y;
+      }
+      if (solidPainted) {
+        ASSERT_NE(drawn.pixel(x, y), blank.pixel(x, y)) << x << "," << y;
+      }
+    }
+  EXPECT_GT(inked, 1500);
+}
+
+TEST_F(InkTest, TheFirstMoveAfterAPaintDrawsTheWholeStroke) {
+  PenOfStyle(annotation::bpsNormalPen, 0xFF2020D0, 5);
+  UseTool(TNormalPenMeta::MetaClassInfo(), true);
+  Press(40, 150);
+  Move(120, 150);
+  Move(200, 150);
+  Paint();  // the page again, the stroke in progress as its preview
+  Wipe();
+  Move(280, 150);
+  EXPECT_FALSE(Near(Surface().pixel(80, 150), 0xFFFFFFFF, 0));   // from the press on
+  EXPECT_FALSE(Near(Surface().pixel(240, 150), 0xFFFFFFFF, 0));  // the newest segment
+  Wipe();
+  Move(360, 150);
+  EXPECT_TRUE(Near(Surface().pixel(80, 150), 0xFFFFFFFF, 0));  // now only the newest segment
+  EXPECT_TRUE(Near(Surface().pixel(240, 150), 0xFFFFFFFF, 0));
+  EXPECT_FALSE(Near(Surface().pixel(320, 150), 0xFFFFFFFF, 0));
+}
+
+TEST_F(InkTest, ATranslucentStrokeCrossingItselfIsNotDarkerWhereItCrosses) {
+  PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 14);
+  UseTool(THighlightPenMeta::MetaClassInfo(), true);
+  Paint();
+  Wipe();
+  // Across, then back over the middle from above to below, in small steps as a pen moves.
+  const std::vector<vcl::TPoint> points{{40, 150},  {100, 150}, {160, 150}, {220, 150}, {280, 150}, {340, 150},
+                                        {340, 60},  {200, 60},  {200, 100}, {200, 140}, {200, 160}, {200, 200},
+                                        {200, 240}, {120, 240}, {60, 200},  {100, 150}, {140, 100}};
+  Press(points[0].X, points[0].Y);
+  for (std::size_t i = 1; i < points.size(); ++i) Move(points[i].X, points[i].Y);
+  const gp::Bitmap drawn = Surface();
+  SavePicture(drawn, "highlighter_crossing");
+  const gp::ARGB once = drawn.pixel(260, 150);
+  EXPECT_FALSE(Near(once, 0xFFFFFFFF, 10));
+  for (vcl::TPoint crossing : {vcl::TPoint{200, 150}, vcl::TPoint{200, 147}, vcl::TPoint{100, 150}, vcl::TPoint{120, 126}})
+    EXPECT_TRUE(Near(drawn.pixel(crossing.X, crossing.Y), once, 2))
+        << crossing.X << "," << crossing.Y << " " << std::hex << drawn.pixel(crossing.X, crossing.Y) << " vs " << once;
+  // Joints of consecutive segments are not darker either.
+  EXPECT_TRUE(Near(drawn.pixel(200, 100), once, 2));
+  EXPECT_TRUE(Near(drawn.pixel(340, 150), once, 2));
+  Release(points.back().X, points.back().Y);
+}
+
+TEST_F(InkTest, TheEraserRingIsTheBigEraserTimesTheZoomAndASecondDrawTakesItAway) {
+  for (int zoom : {100, 200}) {
+    SCOPED_TRACE(zoom);
+    StartOver();
+    Document().CurrentPage()->Zoomer().SetZoomRate(zoom);
+    UseTool(TLargePenEraserMeta::MetaClassInfo(), true);
+    const gp::Bitmap before = Paint();
+    Press(200, 150);
+    ASSERT_TRUE(Canvas().EraserRingShown);
+    const gp::Bitmap ring = Surface();
+    SavePicture(ring, "eraser_ring_" + std::to_string(zoom));
+    int left = kWidth, right = -1, top = kHeight, bottom = -1;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        if (ring.pixel(x, y) == before.pixel(x, y)) continue;
+        // Inverted, not painted over.
+        ASSERT_EQ(ring.pixel(x, y), before.pixel(x, y) ^ 0x00FFFFFFu) << x << "," << y;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    const int diameter = 100 * zoom / 100;  // BigEraserSize
+    EXPECT_EQ(right - left + 1, diameter);
+    EXPECT_EQ(bottom - top + 1, diameter);
+    EXPECT_EQ(left, 200 - diameter / 2);
+    Canvas().HideEraserRing();
+    const gp::Bitmap after = Surface();
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+    Release(200, 150);
+  }
+}
+
+TEST_F(InkTest, TheFillTakesThePixelsColourOrTheHatchColourOfAHatchedFill) {
+  struct Row {
+    const char* name;
+    bool hatched;
+    gp::ARGB expected;  // the design brush blue added to the colour under the pointer
+  } rows[] = {
+      {"a solid red fill: red from the pixel", false, 0xFFFF00FF},
+      {"a hatched fill of green lines: green, whatever the pixel", true, 0xFF00FFFF},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartOver();
+    TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+    design.Formats()->FloodFillMode = annotation::ffmAlphaBlend;
+    gp::Path box;
+    box.addRectangle({100, 80, 160, 120});
+    const gp::PathData outline = box.data();
+    design.InsertTemplate()->MetaClass = &TRuvoFillMeta::MetaClassInfo();
+    for (std::size_t i = 0; i < outline.points.size(); ++i)
+      design.CreationPoints()->GetItems(design.CreationPoints()->AddPoint(outline.points[i]))->SetTime(outline.types[i]);
+    TContainer* made = Document().AddMeta(design);
+    design.CreationPoints()->Clear();
+    ASSERT_NE(made, nullptr);
+    zorv::TZorvBrushEx& fillBrush = *static_cast<TRuvoFillMeta*>(made->Meta())->BrushEx();
+    if (row.hatched) {
+      fillBrush.SetBrushType(gp::BrushTypeHatchFill);
+      fillBrush.SetHatchStyle(gp::HatchStyleHorizontal);
+      fillBrush.SetHatchFgColor(0xFF00FF00);
+      fillBrush.SetHatchBgColor(0xFFFFFFFF);
+    } else {
+      fillBrush.SetBrushType(gp::BrushTypeSolidColor);
+      fillBrush.SetSolidColor(0xFFFF0000);
+    }
+    design.Formats()->BrushEx()->SetBrushType(gp::BrushTypeSolidColor);
+    design.Formats()->BrushEx()->SetSolidColor(0xFF0000FF);
+    Canvas().ChangeCommandType(cmd::Fill);
+    Paint();
+    Press(180, 141);  // a white pixel between the hatch's lines, or red
+    Release(180, 141);
+    EXPECT_EQ(fillBrush.GetMainColor(), row.expected) << std::hex << fillBrush.GetMainColor();
+    EXPECT_EQ(design.Formats()->BrushEx()->GetMainColor(), 0xFF0000FFu);  // the design brush is kept
+  }
+}
+
+}  // namespace
+}  // namespace boardctrl::testing
