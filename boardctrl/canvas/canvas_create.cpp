@@ -4,7 +4,11 @@
 // finished design data to the document. The drawing between paints is in canvas_ink.cpp.
 #include <cmath>
 
+#include "base/pen_ex.h"
+#include "boardctrl/canvas/gestures.h"
+#include "boardctrl/canvas/hand_recog_svr.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/canvas/shape_recognition.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/container.h"
@@ -17,6 +21,8 @@
 #include "boardctrl/model/ruvo_cursor.h"
 #include "boardctrl/model/table_meta.h"
 #include "boardctrl/model/text_metas.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
 #include "platform/vcl/canvas.h"
 
 namespace boardctrl {
@@ -60,6 +66,14 @@ void TRuvoCustomImage::installCreateCommands() {
   create.Press = [](TRuvoCustomImage& canvas, TMouseData& mouse) { canvas.BeginCreate(mouse.ClientX, mouse.ClientY); };
   create.Move = [](TRuvoCustomImage& canvas, TMouseData&, int x, int y) { canvas.MoveCreate(x, y); };
   create.Release = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.EndCreate(); };
+
+  TCanvasCommand& handWriting = commands_[cmd::HandWriting];
+  handWriting.Press = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.handWritingPress(); };
+  handWriting.Move = [](TRuvoCustomImage& canvas, TMouseData& mouse, int x, int y) {
+    if (mouse.Pressed) canvas.handWritingMove(x, y);
+  };
+  // The canvas cancels on the right button itself.
+  handWriting.Release = [](TRuvoCustomImage&, TMouseData&) { THandRecogSvr::Instance().EndStroke(); };
 
   TCanvasCommand& fill = commands_[cmd::Fill];
   fill.Press = [](TRuvoCustomImage& canvas, TMouseData& mouse) { canvas.FillPress(mouse.ClientX, mouse.ClientY); };
@@ -170,7 +184,24 @@ void TRuvoCustomImage::FinishStroke() {
     ResetPoints();  // a tap sprays nothing worth keeping
     return;
   }
+  if (cls->InheritsFrom(TGesturePenMeta::MetaClassInfo())) {
+    // A flick is a command to the host, never an object.
+    const annotation::TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
+    const annotation::TGestureTypeEnum gesture = pen ? GetGestureType(points, *pen) : annotation::gteUnknown;
+    if (gesture != annotation::gteUnknown && OnGesture) OnGesture(this, gesture);
+    ResetPoints();
+    return;
+  }
   // The points are the design data's creation points already: the meta takes them from there.
+  // The picture-identify pen's become the recognised shape's, when the library finds one (a
+  // shape without points would leave an object that cannot be seen: the stroke stays).
+  if (cls->InheritsFrom(TPicIdentifyPenMeta::MetaClassInfo()) && TRecongenitio::Instance().IsAvailable()) {
+    TShapePointList shape;
+    if (TRecongenitio::Instance().Recognise(points, shape) && shape.Count() > 0) {
+      points.Clear();
+      for (int i = 0; i < shape.Count(); ++i) points.AddPoint(shape.GetPointAt(i));
+    }
+  }
   if (cls->InheritsFrom(TLaserPenMeta::MetaClassInfo())) {
     // A laser stroke fades away: it never becomes an undo step.
     TNoUndoScope noUndo(*graphic_);
@@ -217,6 +248,31 @@ void TRuvoCustomImage::EraseAlongStroke() {
     NameCont(targets, container);
   }
   graphic_->DoChange(gcfContent);
+}
+
+// --- Command type 11
+
+void TRuvoCustomImage::handWritingPress() {
+  const TRuvoDesignData& design = DesignDataOfPen(mouseDataList_->Current().PenId);
+  if (!handWritingPen_) handWritingPen_ = std::make_unique<zorv::TZorvPenEx>();
+  if (design.CurrentPenData && design.CurrentPenData->GetPen()) handWritingPen_->Assign(design.CurrentPenData->GetPen());
+  handWritingPen_->SetDashStyle(gp::DashStyleSolid);
+  handWritingPen_->SetStartCap(gp::LineCapRound);
+  handWritingPen_->SetEndCap(gp::LineCapRound);
+  handWritingPen_->SetLineJoin(gp::LineJoinRound);
+  handWritingPen_->Brush()->SetAlpha(255);
+  THandRecogSvr::Instance().BeginStroke();
+}
+
+void TRuvoCustomImage::handWritingMove(int clientX, int clientY) {
+  THandRecogSvr& service = THandRecogSvr::Instance();
+  service.AddPoint(clientX, clientY);
+  const THandLine& stroke = service.CurrentStroke();
+  gp::Bitmap* surface = SurfaceBitmap();
+  if (stroke.size() < 2 || !surface || !handWritingPen_) return;
+  const zorv::Point from = stroke[stroke.size() - 2], to = stroke.back();
+  gp::Graphics g(*surface);
+  g.drawLine(handWritingPen_->GetGPPen(), {float(from.X), float(from.Y)}, {float(to.X), float(to.Y)});
 }
 
 // --- Command type 9

@@ -3,6 +3,7 @@
 // page, the undo chain and the command type hold afterwards.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/rect_metas.h"
 #include "boardctrl/model/table_meta.h"
+#include "boardctrl/canvas/shape_recognition.h"
+#include "platform/core_testing/test_folder.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/shared_library.h"
 
 namespace boardctrl::testing {
 namespace {
@@ -57,6 +62,20 @@ TEST_F(CreateTest, ScriptsByMouseBoardPenAndTouch) {
          EXPECT_TRUE(dynamic_cast<TLaserPenMeta*>(t.Document().CurrentConts()->GetCont(0)->Meta()));
          EXPECT_EQ(ChainCount(t), chain);
          EXPECT_FALSE(t.Document().NoUndo);
+       }},
+      {"a flick of the gesture pen fires its direction and leaves nothing", TGesturePenMeta::MetaClassInfo(), true,
+       {{40, 150}, {150, 152}, {260, 149}, {360, 150}}, nullptr,
+       [](CreateTest& t, int chain) {
+         EXPECT_EQ(t.Gestures, std::vector<annotation::TGestureTypeEnum>{annotation::gteLeftToRight});
+         EXPECT_EQ(t.Document().CurrentConts()->Count(), 0);
+         EXPECT_EQ(ChainCount(t), chain);
+         EXPECT_EQ(t.Canvas().CommandType(), cmd::Create);
+       }},
+      {"an undecided gesture fires nothing and leaves nothing", TGesturePenMeta::MetaClassInfo(), true,
+       {{40, 150}, {150, 40}, {260, 250}, {360, 150}}, nullptr,
+       [](CreateTest& t, int) {
+         EXPECT_TRUE(t.Gestures.empty());
+         EXPECT_EQ(t.Document().CurrentConts()->Count(), 0);
        }},
       {"a rectangle drag makes one rectangle and one add record", TRectangleMeta::MetaClassInfo(), true,
        {{40, 40}, {90, 70}, {140, 100}}, nullptr,
@@ -176,6 +195,68 @@ TEST_F(CreateTest, ARightReleaseCancelsAndAClassThatCancelsLeavesNoStep) {
   Release(40, 40, 0, vcl::mbRight);
   EXPECT_EQ(Document().CurrentConts()->Count(), 0);
   EXPECT_EQ(Document().ReUndoChain()->Count(), chain);
+}
+
+// The fake recognition library's answer, set through the file the loader takes (held open, so
+// what is set stays).
+void FakeAnswer(platform::SharedLibrary& fake, std::vector<std::int32_t> cells) {
+  ASSERT_TRUE(fake.loaded()) << fake.error();
+  auto set = fake.function<void (*)(int, bool, const std::int32_t*, int)>("FakeRecogniserSet");
+  ASSERT_NE(set, nullptr);
+  set(0, true, cells.data(), static_cast<int>(cells.size()));
+}
+
+TEST_F(CreateTest, ThePictureIdentifyPenStoresTheRecognisedShapeOnceTheLibraryIsThere) {
+  platform::testing::TestFolder exeDir{"recognition-canvas"};
+  platform::testing::ScopedEnv env;
+  env.set("CT_EXE_DIR", exeDir.path().string());
+  struct FreeRecogniser {
+    ~FreeRecogniser() { TRecongenitio::FreeInstance(); }
+  } freeRecogniser;
+  UseTool(TPicIdentifyPenMeta::MetaClassInfo(), true);
+  const std::vector<vcl::TPoint> wobbly{{50, 50}, {120, 58}, {160, 110}, {110, 150}, {55, 120}, {52, 60}};
+  // No library: the stroke as drawn.
+  Stroke(TInput::Mouse, wobbly);
+  ASSERT_EQ(Document().CurrentConts()->Count(), 1);
+  EXPECT_EQ(Document().CurrentConts()->GetCont(0)->Meta()->PaintPoints()->Count(), 7);  // with the press's double
+  // The library copied in: the next stroke is the shape it answers.
+  const std::filesystem::path library = exeDir.path() / TRecongenitio::kLibraryName;
+  std::filesystem::copy_file(CT_FAKE_RECOGNISER, library);
+  platform::SharedLibrary fake = platform::SharedLibrary::load(library.string());
+  FakeAnswer(fake, {50, 50, 150, 50, 150, 150, 50, 150, 50, 50, -1});
+  Stroke(TInput::Mouse, wobbly);
+  ASSERT_EQ(Document().CurrentConts()->Count(), 2);
+  EXPECT_EQ(Document().CurrentConts()->GetCont(1)->Meta()->PaintPoints()->GetPointArray(),
+            (std::vector<gp::PointF>{{50, 50}, {150, 50}, {150, 150}, {50, 150}, {50, 50}}));
+  // A shape without points keeps the stroke.
+  FakeAnswer(fake, {-1});
+  Stroke(TInput::Mouse, wobbly);
+  ASSERT_EQ(Document().CurrentConts()->Count(), 3);
+  EXPECT_EQ(Document().CurrentConts()->GetCont(2)->Meta()->PaintPoints()->Count(), 7);
+}
+
+TEST_F(CreateTest, TheHandWritingPenCollectsStrokesForTheServiceAndTheRightButtonCancels) {
+  TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+  design.CurrentPenData->GetPen()->Brush()->SetSolidColor(0x40FF0000);  // drawn opaque all the same
+  Canvas().ChangeCommandType(cmd::HandWriting);
+  Paint();
+  {
+    gp::Graphics g(*Canvas().SurfaceBitmap());
+    g.clear(0xFFFFFFFF);
+  }
+  Press(40, 40);
+  Move(80, 40);
+  Move(120, 80);
+  EXPECT_EQ(Canvas().SurfaceBitmap()->pixel(100, 60) >> 16, 0xFFFFu);  // opaque red, no transform
+  Release(120, 80);
+  THandRecogSvr& service = THandRecogSvr::Instance();
+  ASSERT_EQ(service.Strokes().size(), 1u);
+  EXPECT_EQ(service.Strokes()[0], (THandLine{{80, 40}, {120, 80}}));
+  EXPECT_TRUE(service.Waiting());
+  EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+  Press(60, 60, 0, vcl::mbRight);
+  Release(60, 60, 0, vcl::mbRight);
+  EXPECT_EQ(Canvas().CommandType(), cmd::Select);
 }
 
 TEST_F(CreateTest, NoTemplateClassDoesNothing) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "annotation/common/multi_pen_list.h"
+#include "boardctrl/canvas/hand_recog_svr.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/meta_class.h"
 #include "boardctrl/model/pen_metas.h"
@@ -35,7 +36,14 @@ class CreateTest : public CanvasTest {
   using CanvasTest::Canvas;
   using CanvasTest::Document;
 
-  CreateTest() { Paint(); }
+  CreateTest() {
+    Canvas().OnGesture = [this](platform::TObject*, annotation::TGestureTypeEnum gesture) { Gestures.push_back(gesture); };
+    Paint();
+  }
+  ~CreateTest() override { THandRecogSvr::FreeInstance(); }
+
+  // What OnGesture reported.
+  std::vector<annotation::TGestureTypeEnum> Gestures;
 
   // Every pen creates the class next, keeping the tool after each object or not; command type 3.
   void UseTool(const TMetaClass& cls, bool keepCommand) {
@@ -61,6 +69,7 @@ class CreateTest : public CanvasTest {
     Canvas().TouchSlots().Reset();
     Canvas().TouchPens().Reset();
     Document().Clear();
+    Gestures.clear();
     Canvas().ChangeCommandType(cmd::Select);
     Paint();
   }

@@ -263,6 +263,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   bool extensionTakesRelease(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
   // The actions of command types 3, 9 and 11 (canvas_create.cpp).
   void installCreateCommands();
+  // Type 11: the hand-writing service's stroke, its newest segment drawn as it grows.
+  void handWritingPress();
+  void handWritingMove(int clientX, int clientY);
 
   std::unique_ptr<TMouseDataList> mouseDataList_;
   std::unique_ptr<TRuvoGraphic> graphic_;
