@@ -1,8 +1,9 @@
 // The board canvas's input: bytes become a script of mouse messages (extra information 0 to 12
 // or the touch signature), private pen messages (any pen id), touch frames, multi-pen
 // switches, command types, resizes, paints and the pens' tools (none, a line, compasses, a
-// pen) with points of a line in progress, run against one canvas on the virtual screen.
-// Nothing may crash, and every touch handle is closed.
+// pen) with points of a line in progress, run against one canvas on the virtual screen; and
+// switching a pen among what it creates (pens, shapes, erasers, the fill) with its eraser kind
+// and pen style, and the zoom. Nothing may crash, and every touch handle is closed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,12 @@
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/rect_metas.h"
+#include "boardctrl/model/table_meta.h"
+#include "boardctrl/model/zoomer.h"
 #include "platform/assert.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/virtual_screen.h"
@@ -59,6 +65,8 @@ struct Board {
   Board() {
     boardctrl::RegisterBasicMetas();
     boardctrl::RegisterCompassesMetas();
+    boardctrl::RegisterPenMetas();
+    boardctrl::RegisterEraserMetas();
     form = std::make_unique<vcl::TForm>();
     form->SetBorderStyle(vcl::bsNone);
     form->SetBounds(kLeft, kTop, 320, 240);
@@ -82,6 +90,33 @@ const boardctrl::TMetaClass* toolClass(int choice) {
   }
 }
 
+// What a pen can be set to create with the pointer.
+const boardctrl::TMetaClass* createdClass(int choice) {
+  using namespace boardctrl;
+  static const TMetaClass* const classes[] = {
+      nullptr,
+      &TNormalPenMeta::MetaClassInfo(),
+      &THighlightPenMeta::MetaClassInfo(),
+      &TAirBrushPenMeta::MetaClassInfo(),
+      &TColorPenMeta::MetaClassInfo(),
+      &TGesturePenMeta::MetaClassInfo(),
+      &TPicIdentifyPenMeta::MetaClassInfo(),
+      &TLaserPenMeta::MetaClassInfo(),
+      &TScreenMarkPenMeta::MetaClassInfo(),
+      &TRectangleMeta::MetaClassInfo(),
+      &TBeelineMeta::MetaClassInfo(),
+      &TFreedomLineMeta::MetaClassInfo(),
+      &TTableMeta::MetaClassInfo(),
+      &TSmallPenEraserMeta::MetaClassInfo(),
+      &TLargePenEraserMeta::MetaClassInfo(),
+      &TObjectEraserMeta::MetaClassInfo(),
+      &TRectangleEraserMeta::MetaClassInfo(),
+      &TPolygonEraserMeta::MetaClassInfo(),
+      &TRuvoFillMeta::MetaClassInfo(),
+  };
+  return classes[choice % std::size(classes)];
+}
+
 void pump() {
   for (int i = 0; i < 64 && win::PumpMessages() > 0; ++i) {
   }
@@ -100,15 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int pen = 0; pen <= boardctrl::kMaxPenId; ++pen) {
     boardctrl::TRuvoDesignData& state = *boardctrl::GetDesignDataList().FindByPenId(pen);
     state.InsertTemplate()->MetaClass = nullptr;
+    state.InsertTemplate()->DesignClass = nullptr;
     state.CreationPoints()->Clear();
   }
+  canvas.Graphic()->Clear();
   canvas.TouchSlots().Reset();
   canvas.TouchPens().Reset();
   canvas.AllPensBusy = false;
 
   Reader in{data, size};
   for (int step = 0; step < 200 && in.more(); ++step) {
-    const std::uint8_t op = in.byte() % 10;
+    const std::uint8_t op = in.byte() % 12;
     const int x = kLeft + in.word() % 400 - 40, y = kTop + in.word() % 300 - 30;
     switch (op) {
       case 0:
@@ -156,6 +193,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (how & 8) state.CreationPoints()->Clear();
         break;
       }
+      case 10: {
+        // What a pen creates, whether its tool stays, its eraser kind and pen style; command
+        // type 3 or 9.
+        boardctrl::TRuvoDesignData& state = *boardctrl::GetDesignDataList().FindByPenId(in.byte() % 11);
+        const boardctrl::TMetaClass* cls = createdClass(in.byte());
+        state.InsertTemplate()->MetaClass = cls;
+        state.InsertTemplate()->DesignClass = cls;
+        const std::uint8_t how = in.byte();
+        state.KeepCommand = how & 1;
+        state.Formats()->SetEraserType(static_cast<annotation::TEraserTypeEnum>(how / 2 % 5));
+        if (state.CurrentPenData) state.CurrentPenData->SetStyle(static_cast<annotation::TBoardPenStyleEnum>(how / 10 % 13));
+        canvas.ChangeCommandType(how & 0x80 ? boardctrl::cmd::Fill : boardctrl::cmd::Create);
+        break;
+      }
+      case 11: canvas.Graphic()->CurrentPage()->Zoomer().SetZoomRate(in.word() % 400 + 5); break;
     }
   }
   pump();
