@@ -43,6 +43,7 @@ class TZorvPenEx;
 
 namespace boardctrl {
 
+class TBaseMeta;
 class TContainer;
 class TBaseMeta;
 class TRuvoLinkPoint;
