@@ -24,7 +24,9 @@ void TCountingMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   TTestPathMeta::Draw(graphics, flags);
 }
 
-CanvasTest::CanvasTest() {
+CanvasTest::CanvasTest() : CanvasTest([](vcl::TForm* form) { return new TRuvoCustomImage(form); }) {}
+
+CanvasTest::CanvasTest(const std::function<TRuvoCustomImage*(vcl::TForm* form)>& make) {
   env_.set("XDG_RUNTIME_DIR", (folder_.path() / "run").string());
   env_.set("XDG_CONFIG_HOME", (folder_.path() / "config").string());
   std::filesystem::create_directories(folder_.path() / "run");
@@ -39,7 +41,7 @@ CanvasTest::CanvasTest() {
   form_ = std::make_unique<vcl::TForm>();
   form_->SetBorderStyle(vcl::bsNone);
   form_->SetBounds(kLeft, kTop, kWidth, kHeight);
-  canvas_ = new TRuvoCustomImage(form_.get());
+  canvas_ = make(form_.get());
   canvas_->SetBounds(0, 0, kWidth, kHeight);
   form_->Show();
 }

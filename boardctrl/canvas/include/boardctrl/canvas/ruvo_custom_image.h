@@ -108,6 +108,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   bool BoardDetectHard = false;  // stored only
   bool TouchPrimaryPenDown = false;
   int TouchPrimaryPenDownCount = 0;
+  // A double click on an object that is neither picture nor text.
+  platform::TNotifyEvent OnContDblClick;
 
   // --- State
   TRuvoGraphic* Graphic() const { return graphic_.get(); }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ class CanvasTest : public ::testing::Test {
   static constexpr int kLeft = 100, kTop = 80, kWidth = 400, kHeight = 300;
 
   CanvasTest();
+  // With a canvas of a descendant class, made on the form by `make`.
+  explicit CanvasTest(const std::function<TRuvoCustomImage*(vcl::TForm* form)>& make);
   ~CanvasTest() override;
 
   TRuvoCustomImage& Canvas() { return *canvas_; }
