@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "boardctrl/canvas/tool_tables.h"
@@ -526,6 +528,28 @@ TEST_F(BoardViewSibling, GetsOneNoticePerLeftPressAndPerToolChange) {
   View().SetCommandType(tool::Pan);
   View().SetCommandType(tool::Select);
   EXPECT_EQ(notices_, (std::vector{notice, notice, notice}));
+}
+
+TEST_F(BoardView, AHungSiblingHoldsAPressOnlyForTheShortTimeOut) {
+  // The sibling's window belongs to a thread that never runs its messages.
+  std::atomic<win::HWND> hung{0};
+  std::atomic<bool> stop{false};
+  std::thread owner([&] {
+    hung = win::CreateWindow(kMouseProgramClass, "", [](win::HWND, win::UINT, win::WPARAM, win::LPARAM) -> win::LRESULT {
+      return 0;
+    });
+    while (!stop) std::this_thread::yield();
+  });
+  while (!hung) std::this_thread::yield();
+  int downs = 0;
+  View().OnMouseDown = [&](platform::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { ++downs; };
+  const platform::Millis start = Clock().monotonicMs();
+  Press(50, 50);
+  EXPECT_EQ(Clock().monotonicMs() - start, kMouseProgramTimeoutMs);
+  EXPECT_EQ(downs, 1) << "the press goes on to the canvas";
+  Release(50, 50);
+  stop = true;
+  owner.join();
 }
 
 TEST_F(BoardView, WithoutTheSiblingNothingIsSent) {
