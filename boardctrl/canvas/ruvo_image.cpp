@@ -294,9 +294,7 @@ void TRuvoImage::RotateByGesture(std::int64_t delta) {
   if (selection.Count() != 1 || dynamic_cast<TTableMeta*>(selection.GetCont(0)->Meta())) return;
   const double pi = std::numbers::pi;
   const auto angle = static_cast<float>(2 * pi - double(delta) * 4 * pi / 65535);
-  const TStretchRotatePoints& frame = *selection.Frame();
-  const gp::PointF centre = frame.IsPlaced() ? frame.PointsCanvas()->GetPointAt(TStretchRotatePoints::kCentre)
-                                             : gp::PointF{0, 0};
+  const gp::PointF centre = selection.Frame()->GetRotatePoint();
   Graphic()->RotateSelection(centre, true, angle);
   Graphic()->RebindLines(false);
   Repaint();
