@@ -63,6 +63,11 @@ std::string utf8ToCodePage(std::string_view text, const char* codePage) {
   return convert(text, codePage, "UTF-8", "?");
 }
 
+std::string utf8ToCodePageDropping(std::string_view text, const char* codePage) {
+  if (isAscii(text)) return std::string(text);
+  return convert(text, codePage, "UTF-8", "");
+}
+
 namespace {
 
 bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }

@@ -14,6 +14,7 @@
 #include "platform/utf.h"
 #include "platform/vcl/forms.h"
 #include "platform/clock.h"
+#include "platform/win/ime.h"
 #include "platform/win/screen.h"
 
 namespace vcl {
@@ -505,6 +506,23 @@ void SendText(const std::string& utf8) {
     else
       SendChar(ch);
   }
+}
+
+void SendImeResult(const std::string& utf8) {
+  const std::u16string units = platform::utf8ToUtf16(utf8);
+  const WPARAM last = units.empty() ? 0 : units.back();
+  if (const HWND w = foreignKeyWindow()) {
+    win::ImeSetResultString(w, utf8);
+    win::PostMessage(w, win::WM_IME_COMPOSITION, last, win::GCS_RESULTSTR);
+    return;
+  }
+  TCustomForm* form = keyTarget();
+  if (!form) return;
+  TWinControl* target = form->ActiveControl() ? form->ActiveControl() : form;
+  const HWND window = target->Handle();
+  win::ImeSetResultString(window, utf8);
+  target->Perform(win::WM_IME_COMPOSITION, last, win::GCS_RESULTSTR);
+  win::ImeSetResultString(window, "");
 }
 
 void SendMouseInput(unsigned flags, int dx, int dy, int data) {

@@ -22,6 +22,12 @@ TEST(CodePage, WhatDoesNotConvertIsReplacedAndTheRestKept) {
   EXPECT_EQ(utf8ToCodePage("a\xE4\xB8\xAD", "NO-SUCH-PAGE"), "a\xE4\xB8\xAD");
 }
 
+TEST(CodePage, DroppingLeavesOutWhatDoesNotConvert) {
+  EXPECT_EQ(utf8ToCodePageDropping("\xF0\x9F\x98\x80x\xE4\xB8\xAD?", "CP936"), "x\xD6\xD0?");
+  EXPECT_EQ(utf8ToCodePageDropping("x\xE4\xB8", "CP936"), "x");
+  EXPECT_EQ(utf8ToCodePageDropping("\xF0\x9F\x98\x80", "CP936"), "");
+}
+
 TEST(CodePage, StatefulCodePageEndsInItsInitialState) {
   // "\x1B$B" switches ISO-2022-JP to JIS X 0208, "\x1B(B" back to ASCII: before a
   // replacement and at the end.

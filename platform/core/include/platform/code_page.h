@@ -18,6 +18,9 @@ constexpr const char* kAnsiCodePage = "CP936";
 // of ASCII only are returned unchanged). A name iconv does not know leaves the text unchanged.
 std::string codePageToUtf8(std::string_view text, const char* codePage);
 std::string utf8ToCodePage(std::string_view text, const char* codePage);
+// The same, leaving out the characters the code page lacks (typed text going into a byte
+// string, where a "?" would be a character the person did not type).
+std::string utf8ToCodePageDropping(std::string_view text, const char* codePage);
 
 // What each byte of a CP936 (GBK) byte string is, found as the system's byte-type call finds
 // it: by scanning from the start, a lead byte (0x81-0xFE) followed by a trail byte (0x40-0xFE

@@ -96,6 +96,12 @@ void SendChar(char16_t ch);
 void SendKey(std::uint16_t key, TShiftState shift = {}, char16_t ch = 0);
 // Types a text character by character (each with its key down and up).
 void SendText(const std::string& utf8);
+// The input method finishing a text (UTF-8): it becomes the result string of the input context
+// (platform/win/ime.h) of the control that has the keyboard (the foreground form's active
+// control, else the form), which gets WM_IME_COMPOSITION (wParam the last UTF-16 unit, lParam
+// GCS_RESULTSTR) and can read it; the result is cleared afterwards. A foreground window without
+// a form here gets the message posted, its result kept until the next one.
+void SendImeResult(const std::string& utf8);
 // The one road of keyboard input, by the Send* functions above or by the X server: to the
 // foreground window's form, or posted to a foreground window without a form here. Nothing is
 // recorded as injected input.
