@@ -672,13 +672,14 @@ float TZorvImageEx::GetVertResolution() const { return IsEmpty() ? kScreenDpi : 
 float TZorvImageEx::GetScreenWidth() const {
   const float w = static_cast<float>(GetWidth());
   const float dpi = GetHorzResolution();
-  return w == 0 || dpi <= 0 ? 0 : w * kScreenDpi / dpi;
+  // A picture that carries no resolution (a bitmap from the clipboard) is one of the screen's.
+  return w == 0 ? 0 : dpi > 0 ? w * kScreenDpi / dpi : w;
 }
 
 float TZorvImageEx::GetScreenHeight() const {
   const float h = static_cast<float>(GetHeight());
   const float dpi = GetVertResolution();
-  return h == 0 || dpi <= 0 ? 0 : h * kScreenDpi / dpi;
+  return h == 0 ? 0 : dpi > 0 ? h * kScreenDpi / dpi : h;
 }
 
 ImageExGatherSeam& ImageExGatherHooks() {

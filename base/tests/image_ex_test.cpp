@@ -432,6 +432,9 @@ TEST_F(ImageEx, ClipboardRoundTrips) {
   pasted.LoadFromClipboard();
   EXPECT_EQ(pasted.GetWidth(), 6);
   EXPECT_EQ(pasted.GetGPImage().pixel(4, 3), bitmap.Raster().pixel(4, 3));
+  // A bitmap from the clipboard carries no resolution: on the screen it keeps its pixels.
+  EXPECT_EQ(pasted.GetScreenWidth(), float(pasted.GetWidth()));
+  EXPECT_EQ(pasted.GetScreenHeight(), float(pasted.GetHeight()));
 
   vcl::TMetafile emf;
   emf.SetImage(bitmap.Raster());
