@@ -129,6 +129,7 @@ platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wPar
     case win::WM_RBUTTONUP:
     case win::WM_MOUSEMOVE:
       if (!mouseMessage(msg, wParam, lParam)) return 0;  // dropped
+      if (msg == win::WM_RBUTTONUP) return rightButtonUp(wParam, lParam);
       break;
     case WM_PEN_LBUTTONDOWN:
     case WM_PEN_LBUTTONUP:
@@ -141,7 +142,10 @@ platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wPar
       if (!annotation::GetMultiPenList().Enabled()) break;
       touchMessage(wParam, lParam);
       return 0;
-    default: break;
+    default:
+      // Keys, typed text, the edit messages and the double click (canvas_keys.cpp).
+      if (win::LRESULT result = 0; editMessage(msg, wParam, lParam, result)) return result;
+      break;
   }
   return vcl::TCustomControl::WndProc(msg, wParam, lParam);
 }

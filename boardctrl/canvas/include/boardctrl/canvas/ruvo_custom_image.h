@@ -20,7 +20,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "annotation/common/ruvo_types.h"
@@ -48,6 +50,7 @@ class TContainer;
 class TBaseMeta;
 class TRuvoLinkPoint;
 class TRuvoPView;
+class TTableMeta;
 class TZoomer;
 
 // The canvas's private pen messages: wParam high word the pen id, lParam x (low word) and y
@@ -80,6 +83,9 @@ class TRuvoCustomImage;
 using TAfterSelsOffsetEvent = std::function<void(platform::TObject* sender, bool& needUndo)>;
 // What the descendant's change hook gets when a pan ends (with page -1).
 inline constexpr std::uint16_t kPanEnded = 1024;
+// Pasted text: the host renders it (rich text) into the stream and tells its size in pixels.
+using TBeforePasteTextEvent = std::function<void(platform::TObject* sender, const std::string& text,
+                                                 std::ostream& stream, float& width, float& height)>;
 
 // The actions of one command type. The mouse data is the current pen's, its X and Y already in
 // page coordinates (Move also gets the client point).
@@ -219,6 +225,30 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void HideEraserRing();
   // Type 9: the fill tool at a client point, with the colour under the pointer.
   void FillPress(int clientX, int clientY);
+  // --- Keyboard, table-cell typing, clipboard and context (canvas_keys.cpp,
+  // canvas_cell_typing.cpp, canvas_paste.cpp, canvas_context.cpp)
+  TBeforePasteTextEvent OnBeforePasteText;
+  // A double click on an unlocked container whose meta is no picture or text; the sender is
+  // the container.
+  platform::TNotifyEvent OnContDblClick;
+  // The table whose edited cell takes typed text: the meta of the single selected container,
+  // when it is a table editing a cell; else null.
+  TTableMeta* EditingTable() const;
+  // The clipboard onto the current page, the hourglass shown meanwhile: the board's own format
+  // as objects, else text, else a picture; then PasteCount + 1. Bytes that are no board
+  // objects paste nothing.
+  void Paste();
+  void PasteObjects();
+  void PasteText();
+  void PastePicture();
+  // Kind 1: the picture as a new picture object of its screen size centred on the page point
+  // of the screen point (else the view centre); fitted into the screen when larger (unless
+  // keepSize), or of the screen's size with fillScreen; cascaded by PasteCount grid cells.
+  // Kind 2: the page's background picture.
+  void InsertPicture(zorv::TZorvImageEx& picture, int kind, bool keepSize, bool fillScreen, bool cascade,
+                     std::optional<vcl::TPoint> screenPoint = std::nullopt);
+  // The view centre in page coordinates, moved PasteCount grid cells right and down.
+  platform::gdiplus::PointF GetPastePoint() const;
 
  protected:
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
@@ -237,8 +267,12 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   virtual void CommandTypeChanged(std::uint8_t type);
   // The descendant's hook of NotifyDocumentChange.
   virtual void DocumentChanged(platform::TObject* sender, std::uint16_t flags, int pageIndex) {}
-  // The descendant's meta hook: kind 3, a picture or text object was just created.
+  // The descendant's meta hook: kind 2, a picture or text object was double-clicked; kind 3,
+  // one was just created.
   virtual void MetaAction(platform::TObject* sender, TBaseMeta* meta, int kind) {}
+  // Arrows move the selection (or the cursor while creating and dragging), Enter and Esc
+  // click while creating and dragging, Backspace works in the edited cell; then OnKeyDown.
+  void KeyDown(std::uint16_t& key, vcl::TShiftState shift) override;
 
  private:
   void renderBackBuffer(platform::gdiplus::Graphics& target);
@@ -269,6 +303,22 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // Type 11: the hand-writing service's stroke, its newest segment drawn as it grows.
   void handWritingPress();
   void handWritingMove(int clientX, int clientY);
+  // Keyboard, edit and context messages: true when answered here (canvas_keys.cpp).
+  bool editMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam,
+                   platform::win::LRESULT& result);
+  // A typed UTF-16 unit (a surrogate pair's second one completes it) and an input-method
+  // result into the edited cell (canvas_cell_typing.cpp).
+  void typeIntoCell(char16_t unit);
+  void imeComposition();
+  void insertIntoCell(TTableMeta& table, const std::string& bytes);
+  void editCopy();
+  void editClear(bool shiftHeld);
+  void editPaste();
+  void selectAllMessage(platform::win::LPARAM lParam);
+  // The object under the pointer at a double click (client point).
+  void doubleClick(int x, int y);
+  // The context part of a right release around the platform's handling (canvas_context.cpp).
+  platform::win::LRESULT rightButtonUp(platform::win::WPARAM wParam, platform::win::LPARAM lParam);
 
   std::unique_ptr<TMouseDataList> mouseDataList_;
   std::unique_ptr<TRuvoGraphic> graphic_;
@@ -282,6 +332,7 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   std::array<TCanvasCommand, 256> commands_;
   std::uint8_t commandType_ = cmd::Select;
   bool painting_ = false;
+  char16_t pendingHighSurrogate_ = 0;
 };
 
 }  // namespace boardctrl

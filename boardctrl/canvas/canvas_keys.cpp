@@ -1,0 +1,157 @@
+// The canvas's keyboard and the routing of its keyboard, edit and context messages: arrows move
+// the selection (or the cursor while creating and dragging), Enter and Esc click there.
+#include <exception>
+
+#include "base/sys_fn.h"
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/model/page_prop.h"
+#include "boardctrl/model/table_meta.h"
+#include "platform/debug_output.h"
+#include "platform/vcl/virtual_screen.h"
+#include "platform/win/caret.h"
+#include "platform/win/ime.h"
+#include "platform/win/input.h"
+#include "platform/win/screen.h"
+
+namespace boardctrl {
+
+namespace win = platform::win;
+
+namespace {
+
+// Edit messages the canvas answers (the standard ones of edit controls).
+constexpr win::UINT WM_CUT = 0x0300, WM_COPY = 0x0301, WM_PASTE = 0x0302, WM_CLEAR = 0x0303, WM_UNDO = 0x0304,
+                    EM_SETSEL = 0x00B1;
+// The caret of a table cell's text: as high as a line of it.
+constexpr int kCaretHeight = 13;
+// Keys that keep the paste cascade going: Ctrl, V and the key code 118.
+constexpr std::uint16_t kKeyV = 86, kKey118 = 118;
+
+bool isArrow(std::uint16_t key) { return key >= vcl::VK_LEFT && key <= vcl::VK_DOWN; }
+
+// Creating (3) and dragging a selection (5, 6, 7): Enter and Esc click.
+bool clicksOnEnterAndEsc(std::uint8_t type) {
+  return type == cmd::Create || type == cmd::Move || type == cmd::Stretch || type == cmd::Rotate;
+}
+
+// Those and the adjust-point and inner-operation drags (17, 18): arrows move the cursor.
+bool arrowsMoveCursor(std::uint8_t type) {
+  return clicksOnEnterAndEsc(type) || type == cmd::AdjustPoint || type == cmd::InnerOp;
+}
+
+// An edit message must not break the message loop: a clipboard another thread holds, a paste
+// of bad data or an undo record that does not fit are logged.
+template <class Action>
+void runLogged(const char* what, Action&& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    platform::debugOutput(std::string("board canvas: ") + what + " failed: " + e.what());
+  } catch (...) {
+    platform::debugOutput(std::string("board canvas: ") + what + " failed");
+  }
+}
+
+}  // namespace
+
+void TRuvoCustomImage::KeyDown(std::uint16_t& key, vcl::TShiftState shift) {
+  if (ReadOnly || !hasPages()) return;
+  if (key != vcl::VK_CONTROL && key != kKeyV && key != kKey118) PasteCount = 0;
+  if (key == vcl::VK_BACK)
+    if (TTableMeta* table = EditingTable()) {
+      table->DeleteCharBeforeCaret();
+      Invalidate();
+      return;
+    }
+  const TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
+  const bool ctrl = shift.Contains(vcl::ssCtrl);
+  const int stepX = ctrl ? prop.GridWidth : 1, stepY = ctrl ? prop.GridHeight : 1;
+  if (key == vcl::VK_RETURN && clicksOnEnterAndEsc(commandType_)) {
+    // Injected input at the cursor, as a click of the person's.
+    vcl::SendMouseInput(vcl::MOUSEEVENTF_LEFTDOWN, 0, 0);
+    vcl::SendMouseInput(vcl::MOUSEEVENTF_LEFTUP, 0, 0);
+  } else if (key == vcl::VK_ESCAPE && clicksOnEnterAndEsc(commandType_)) {
+    const win::Point cursor = win::GetCursorPos();
+    int x = cursor.x, y = cursor.y;
+    ScreenToClient(x, y);
+    MouseDown(vcl::mbRight, {}, x, y);
+    MouseUp(vcl::mbRight, {}, x, y);
+  } else if (isArrow(key)) {
+    int dx = 0, dy = 0;
+    switch (key) {
+      case vcl::VK_LEFT: dx = -stepX; break;
+      case vcl::VK_RIGHT: dx = stepX; break;
+      case vcl::VK_UP: dy = -stepY; break;
+      default: dy = stepY; break;
+    }
+    if (arrowsMoveCursor(commandType_)) {
+      zorv::TZorvSysfn::MoveCursorBy(dx, dy);
+    } else if (graphic_->Selection().Count() > 0) {
+      // One undo step per key: the live step, then its record.
+      graphic_->OffsetSelection(true, float(dx), float(dy));
+      graphic_->OffsetSelection(false, float(dx), float(dy));
+      graphic_->RebindLines(true);
+      Invalidate();
+    }
+  }
+  vcl::TCustomControl::KeyDown(key, shift);
+}
+
+bool TRuvoCustomImage::editMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT& result) {
+  const auto base = [&] { result = vcl::TCustomControl::WndProc(msg, wParam, lParam); };
+  switch (msg) {
+    case vcl::CN_KEYDOWN:
+      // Tab and the arrows are the canvas's keys, never dialog navigation: they reach KeyDown.
+      if (wParam != vcl::VK_TAB && !isArrow(static_cast<std::uint16_t>(wParam))) return false;
+      result = 0;
+      return true;
+    case win::WM_SETFOCUS:
+      base();
+      win::CreateCaret(Handle(), 0, kCaretHeight);
+      return true;
+    case win::WM_KILLFOCUS:
+      base();
+      win::DestroyCaret();
+      return true;
+    case win::WM_CHAR:
+      // What the key handlers left of the character (0 when one took it).
+      base();
+      typeIntoCell(static_cast<char16_t>(result));
+      return true;
+    case win::WM_IME_COMPOSITION:
+      base();
+      if (lParam & win::GCS_RESULTSTR) imeComposition();
+      return true;
+    case win::WM_LBUTTONDBLCLK:
+      base();
+      doubleClick(win::GetXLParam(lParam), win::GetYLParam(lParam));
+      return true;
+    case WM_COPY: runLogged("copy", [&] { editCopy(); }); break;
+    case WM_CUT:
+      // Nothing leaves the page unless it reached the clipboard.
+      runLogged("cut", [&] {
+        graphic_->CopySelection();
+        graphic_->DeleteSelection();
+      });
+      break;
+    case WM_CLEAR: runLogged("clear", [&] { editClear(vcl::IsKeyDown(vcl::VK_SHIFT)); }); break;
+    case WM_UNDO: runLogged("undo", [&] { graphic_->ReUndoChain()->Undo(); }); break;
+    case WM_PASTE: runLogged("paste", [&] { editPaste(); }); break;
+    case EM_SETSEL: selectAllMessage(lParam); break;
+    default: return false;
+  }
+  result = 0;
+  return true;
+}
+
+void TRuvoCustomImage::selectAllMessage(win::LPARAM lParam) {
+  if (lParam == 0) {
+    graphic_->ClearSelection();
+  } else if (lParam == 2147483647) {
+    graphic_->SelectAll();
+    CancelCreating();
+    if (CanFocus()) SetFocus();
+  }
+}
+
+}  // namespace boardctrl
