@@ -1,20 +1,23 @@
 // The board canvas's input: bytes become a script of mouse messages (extra information 0 to 12
 // or the touch signature), private pen messages (any pen id), touch frames, multi-pen
-// switches, command types, resizes, paints and the pens' tools (none, a line, compasses, a
-// pen) with points of a line in progress, run against one canvas on the virtual screen; and
-// switching a pen among what it creates (pens, shapes, erasers, the fill) with its eraser kind
-// and pen style, and the zoom. Nothing may crash, and every touch handle is closed.
+// switches, command types, resizes, paints, the pens' tools (none, a line, compasses, a pen)
+// with points of a line in progress, switching a pen among what it creates (pens, shapes,
+// erasers, the fill) with its eraser kind and pen style, the zoom, keys, typed characters,
+// input-method texts, the edit messages and tables editing a cell, run against one canvas on
+// the virtual screen. Nothing may crash, and every touch handle is closed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/basic_metas.h"
+#include "boardctrl/model/table_meta.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/design_data.h"
@@ -145,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Reader in{data, size};
   for (int step = 0; step < 200 && in.more(); ++step) {
-    const std::uint8_t op = in.byte() % 12;
+    const std::uint8_t op = in.byte() % 13;
     const int x = kLeft + in.word() % 400 - 40, y = kTop + in.word() % 300 - 30;
     switch (op) {
       case 0:
@@ -208,6 +211,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 11: canvas.Graphic()->CurrentPage()->Zoomer().SetZoomRate(in.word() % 400 + 5); break;
+      case 12: {
+        // The keyboard, typed text, the input method and the edit messages; a table editing a
+        // cell as the selection gives them a cell to work on.
+        const std::uint8_t what = in.byte();
+        canvas.SetFocus();
+        switch (what % 6) {
+          case 0: {
+            static constexpr std::uint16_t kKeys[] = {vcl::VK_LEFT, vcl::VK_UP,     vcl::VK_RIGHT, vcl::VK_DOWN, vcl::VK_RETURN,
+                                                      vcl::VK_ESCAPE, vcl::VK_BACK, vcl::VK_TAB,   'A',          'V'};
+            vcl::SendKey(kKeys[in.byte() % 10], (what & 0x40) ? vcl::TShiftState{vcl::ssCtrl} : vcl::TShiftState{});
+            break;
+          }
+          case 1: vcl::SendChar(static_cast<char16_t>(in.word())); break;
+          case 2: {
+            std::string text;
+            for (int n = in.byte() % 8; n > 0; --n) text += static_cast<char>(in.byte());
+            vcl::SendImeResult(text);
+            break;
+          }
+          case 3: canvas.Perform(0x0300 + in.byte() % 5, 0, 0); break;  // cut, copy, paste, clear, undo
+          case 4: canvas.Perform(0x00B1, 0, (what & 0x40) ? 2147483647 : in.word()); break;  // EM_SETSEL
+          default: {
+            boardctrl::TRuvoGraphic& doc = *canvas.Graphic();
+            boardctrl::TRuvoDesignData& design = boardctrl::GetDesignDataList().GetItem(0);
+            design.CreationPoints()->Clear();
+            design.CreationPoints()->AddPoint({float(x - kLeft), float(y - kTop)});
+            design.CreationPoints()->AddPoint({float(x - kLeft + 20 + in.byte()), float(y - kTop + 20 + in.byte())});
+            auto table = std::make_unique<boardctrl::TContainer>();
+            table->SetMetaClass(boardctrl::TTableMeta::MetaClassInfo());
+            table->Meta()->AssignDesignData(design);
+            table->EnsureBounds();
+            design.CreationPoints()->Clear();
+            auto& meta = static_cast<boardctrl::TTableMeta&>(*table->Meta());
+            meta.EditingCellIndex = in.byte() % 4;
+            meta.CellEditing = true;
+            boardctrl::TContainer* added = table.get();
+            doc.CurrentConts()->Add(std::move(table));
+            doc.Selection().Clear();
+            doc.Selection().AddCont(added);
+            break;
+          }
+        }
+        pump();
+        break;
+      }
     }
   }
   pump();

@@ -42,17 +42,6 @@ bool otherPenDown(int pen) {
   return false;
 }
 
-void runSwallowing(const char* what, const std::function<void()>& action) {
-  // A failing press or move of one pen must not disturb the message loop.
-  try {
-    action();
-  } catch (const std::exception& e) {
-    platform::debugOutput(std::string("board canvas: ") + what + " failed: " + e.what());
-  } catch (...) {
-    platform::debugOutput(std::string("board canvas: ") + what + " failed");
-  }
-}
-
 // Touch contacts posted as pen 1 run as pen 0, like every other pen-1 input.
 int touchPenRunsAs(int penId) { return penId == 1 ? 0 : penId; }
 
@@ -73,6 +62,17 @@ bool touchPenHeld(const TIntList& slots, const TIntList& pens, int slot, int pen
 }
 
 }  // namespace
+
+void TRuvoCustomImage::runSwallowing(const char* what, const std::function<void()>& action) {
+  // A failing press or move of one pen, or an edit message, must not disturb the message loop.
+  try {
+    action();
+  } catch (const std::exception& e) {
+    platform::debugOutput(std::string("board canvas: ") + what + " failed: " + e.what());
+  } catch (...) {
+    platform::debugOutput(std::string("board canvas: ") + what + " failed");
+  }
+}
 
 // --- Command type
 

@@ -1,12 +1,9 @@
 // The canvas's keyboard and the routing of its keyboard, edit and context messages: arrows move
 // the selection (or the cursor while creating and dragging), Enter and Esc click there.
-#include <exception>
-
 #include "base/sys_fn.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/table_meta.h"
-#include "platform/debug_output.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/caret.h"
 #include "platform/win/ime.h"
@@ -37,19 +34,6 @@ bool clicksOnEnterAndEsc(std::uint8_t type) {
 // Those and the adjust-point and inner-operation drags (17, 18): arrows move the cursor.
 bool arrowsMoveCursor(std::uint8_t type) {
   return clicksOnEnterAndEsc(type) || type == cmd::AdjustPoint || type == cmd::InnerOp;
-}
-
-// An edit message must not break the message loop: a clipboard another thread holds, a paste
-// of bad data or an undo record that does not fit are logged.
-template <class Action>
-void runLogged(const char* what, Action&& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    platform::debugOutput(std::string("board canvas: ") + what + " failed: " + e.what());
-  } catch (...) {
-    platform::debugOutput(std::string("board canvas: ") + what + " failed");
-  }
 }
 
 }  // namespace
@@ -126,17 +110,19 @@ bool TRuvoCustomImage::editMessage(win::UINT msg, win::WPARAM wParam, win::LPARA
       base();
       doubleClick(win::GetXLParam(lParam), win::GetYLParam(lParam));
       return true;
-    case WM_COPY: runLogged("copy", [&] { editCopy(); }); break;
+    // A clipboard another thread holds, bad pasted data or an undo record that does not fit
+    // is logged.
+    case WM_COPY: runSwallowing("copy", [&] { editCopy(); }); break;
     case WM_CUT:
       // Nothing leaves the page unless it reached the clipboard.
-      runLogged("cut", [&] {
+      runSwallowing("cut", [&] {
         graphic_->CopySelection();
         graphic_->DeleteSelection();
       });
       break;
-    case WM_CLEAR: runLogged("clear", [&] { editClear(vcl::IsKeyDown(vcl::VK_SHIFT)); }); break;
-    case WM_UNDO: runLogged("undo", [&] { graphic_->ReUndoChain()->Undo(); }); break;
-    case WM_PASTE: runLogged("paste", [&] { editPaste(); }); break;
+    case WM_CLEAR: runSwallowing("clear", [&] { editClear(vcl::IsKeyDown(vcl::VK_SHIFT)); }); break;
+    case WM_UNDO: runSwallowing("undo", [&] { graphic_->ReUndoChain()->Undo(); }); break;
+    case WM_PASTE: runSwallowing("paste", [&] { editPaste(); }); break;
     case EM_SETSEL: selectAllMessage(lParam); break;
     default: return false;
   }

@@ -303,6 +303,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // Type 11: the hand-writing service's stroke, its newest segment drawn as it grows.
   void handWritingPress();
   void handWritingMove(int clientX, int clientY);
+  // Runs the action, logging what it throws (canvas_input.cpp).
+  static void runSwallowing(const char* what, const std::function<void()>& action);
   // Keyboard, edit and context messages: true when answered here (canvas_keys.cpp).
   bool editMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam,
                    platform::win::LRESULT& result);
