@@ -3,7 +3,8 @@
 // printing the pen id it ran as; the screen is saved as PNG. Then on a third page the pens
 // create: a stroke by the mouse, a highlighter stroke crossing itself by board pen 3, a
 // rectangle by touch, a pen-eraser cut and a fill by the mouse, and a gesture-pen flick whose
-// direction is printed; the screen is saved again.
+// direction is printed; the screen is saved again. Then, on a fourth page, the editing step
+// (canvas_demo_edit.cpp).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "canvas_demo_steps.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/eraser_metas.h"
@@ -189,5 +191,6 @@ int main(int argc, char** argv) {
   std::printf("page %s at 150 %%; screen saved as %s\n", canvas->PageNumberText().c_str(), shot.c_str());
 
   createOnNewPage(*canvas, out);
+  RunEditingDemo(*canvas, out, 1040, 700);
   return 0;
 }
