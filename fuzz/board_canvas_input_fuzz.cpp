@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +30,7 @@
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/input.h"
 #include "platform/win/touch.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -48,22 +47,6 @@ struct Reader {
   int word() { return byte() | (byte() << 8); }
 };
 
-// The windows and settings of this process live in a folder of its own, removed at exit.
-struct ScratchFolder {
-  ScratchFolder() {
-    std::filesystem::create_directories(root / "run");
-    std::filesystem::create_directories(root / "config");
-    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("board-canvas-fuzz-" + std::to_string(::getpid()));
-};
-
 struct Board {
   Board() {
     boardctrl::RegisterBasicMetas();
@@ -77,7 +60,7 @@ struct Board {
     canvas->SetBounds(0, 0, 320, 240);
     form->Show();
   }
-  ScratchFolder scratch;  // first, so the form is gone before its folder
+  fuzzing::ScratchFolder scratch{"board-canvas-fuzz"};  // first, so the form is gone before its folder
   std::unique_ptr<vcl::TForm> form;
   TRuvoCustomImage* canvas;
 };

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +17,7 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/forms.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -32,11 +31,6 @@ void check(bool ok, const char* what) {
 
 struct Board {
   Board() {
-    const auto root = std::filesystem::temp_directory_path() / ("board-paste-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "run");
-    std::filesystem::create_directories(root / "config");
-    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     boardctrl::RegisterBasicMetas();
     boardctrl::RegisterImageMetas();
     boardctrl::RegisterTextMetas();
@@ -45,6 +39,7 @@ struct Board {
     canvas = new boardctrl::TRuvoCustomImage(form.get());
     canvas->SetBounds(0, 0, 320, 240);
   }
+  fuzzing::ScratchFolder scratch{"board-paste-fuzz"};  // first, so the form is gone before its folder
   std::unique_ptr<vcl::TForm> form;
   boardctrl::TRuvoCustomImage* canvas;
 };
