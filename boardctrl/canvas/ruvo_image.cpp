@@ -364,6 +364,7 @@ win::LRESULT TRuvoImage::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM 
     case win::WM_LBUTTONDOWN: NotifyMouseProgram(); break;
     case win::WM_CHAR:
       // The view's characters go to table cells only, never to OnKeyPress.
+      typeIntoCell(static_cast<char16_t>(wParam));
       return 0;
     case win::WM_IME_CHAR: return 0;
     case win::WM_GESTURENOTIFY: gestureNotify(); return 0;

@@ -499,6 +499,19 @@ TEST_F(BoardView, CharactersNeverReachOnKeyPress) {
   EXPECT_FALSE(downs.empty()) << "the keys themselves still arrive";
 }
 
+TEST_F(BoardView, CharactersStillReachTheEditedTableCell) {
+  TContainer& container = AddMeta(TTableMeta::MetaClassInfo(), {20, 20, 300, 100}, true);
+  auto& table = static_cast<TTableMeta&>(*container.Meta());
+  table.EditingCellIndex = 0;
+  table.CellEditing = true;
+  bool pressed = false;
+  View().OnKeyPress = [&](platform::TObject*, char16_t&) { pressed = true; };
+  View().SetFocus();
+  vcl::SendText("中.");
+  EXPECT_EQ(table.EditingCell()->Text, "\xD6\xD0.");
+  EXPECT_FALSE(pressed);
+}
+
 // --- The sibling mouse-tool program
 
 class BoardViewSibling : public BoardView {

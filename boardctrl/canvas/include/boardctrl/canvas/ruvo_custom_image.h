@@ -114,8 +114,6 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   bool BoardDetectHard = false;  // stored only
   bool TouchPrimaryPenDown = false;
   int TouchPrimaryPenDownCount = 0;
-  // A double click on an object that is neither picture nor text.
-  platform::TNotifyEvent OnContDblClick;
 
   // --- State
   TRuvoGraphic* Graphic() const { return graphic_.get(); }
@@ -274,6 +272,10 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // click while creating and dragging, Backspace works in the edited cell; then OnKeyDown.
   void KeyDown(std::uint16_t& key, vcl::TShiftState shift) override;
 
+  // A typed UTF-16 unit (a surrogate pair's second one completes it) into the edited cell
+  // (canvas_cell_typing.cpp); a descendant that takes WM_CHAR away still types through it.
+  void typeIntoCell(char16_t unit);
+
  private:
   void renderBackBuffer(platform::gdiplus::Graphics& target);
   void drawCreatingPreviews(platform::gdiplus::Graphics& graphics);
@@ -308,9 +310,7 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // Keyboard, edit and context messages: true when answered here (canvas_keys.cpp).
   bool editMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam,
                    platform::win::LRESULT& result);
-  // A typed UTF-16 unit (a surrogate pair's second one completes it) and an input-method
-  // result into the edited cell (canvas_cell_typing.cpp).
-  void typeIntoCell(char16_t unit);
+  // An input-method result into the edited cell (canvas_cell_typing.cpp).
   void imeComposition();
   void insertIntoCell(TTableMeta& table, const std::string& bytes);
   void editCopy();

@@ -15,14 +15,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win/input.h"
 #include "platform/win/windows.h"
 
 namespace platform::win {
 
 using HIMC = std::uint32_t;  // 0: none
 
-constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D, WM_IME_ENDCOMPOSITION = 0x010E, WM_IME_COMPOSITION = 0x010F,
-               WM_IME_CHAR = 0x0286;
+// WM_IME_CHAR is in input.h, beside the other character messages.
+constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D, WM_IME_ENDCOMPOSITION = 0x010E, WM_IME_COMPOSITION = 0x010F;
 // lParam of WM_IME_COMPOSITION and the index of ImmGetCompositionString.
 constexpr LPARAM GCS_COMPSTR = 0x0008, GCS_RESULTSTR = 0x0800;
 // Answers of ImmGetCompositionString besides a size.
