@@ -1,6 +1,7 @@
 #include "boardctrl/canvas/hand_recog_svr.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/vcl/ext_ctrls.h"
@@ -72,10 +73,11 @@ vcl::TRect THandRecogSvr::StrokeBounds(const THandLine& stroke) {
 }
 
 vcl::TRect THandRecogSvr::ListBounds() const {
-  if (strokes_.empty()) return {};
-  vcl::TRect r = StrokeBounds(strokes_[0]);
-  for (const THandLine& stroke : strokes_) r = Union(r, StrokeBounds(stroke));
-  return r;
+  // A stroke without points (a tap) has no bounds to add: its (0, 0, 0, 0) is not a place.
+  std::optional<vcl::TRect> r;
+  for (const THandLine& stroke : strokes_)
+    if (!stroke.empty()) r = r ? Union(*r, StrokeBounds(stroke)) : StrokeBounds(stroke);
+  return r.value_or(vcl::TRect{});
 }
 
 void THandRecogSvr::RecognitionStep() {

@@ -74,6 +74,19 @@ TEST_F(HandRecogService, PointsCountOnlyWhileThePenIsDown) {
   EXPECT_TRUE(Service().CurrentStroke().empty());
 }
 
+TEST_F(HandRecogService, AStrokeWithoutPointsLeavesTheBoundsAlone) {
+  // A tap of the pen (press and release, no move) ends a stroke without points: it must not
+  // stretch the strokes' bounds to the origin.
+  Service().BeginStroke();
+  Service().EndStroke();
+  Stroke({{30, 40}, {50, 60}});
+  ASSERT_EQ(Service().Strokes().size(), 2u);
+  EXPECT_EQ(Service().ListBounds(), (vcl::TRect{30, 40, 50, 60}));
+  Advance(800);
+  ASSERT_EQ(results_.size(), 1u);
+  EXPECT_EQ(results_[0].bounds, (vcl::TRect{30, 40, 50, 60}));
+}
+
 TEST_F(HandRecogService, StrokesAreHandledTogether800MsAfterTheLastPenUp) {
   Stroke({{10, 10}, {20, 30}});
   EXPECT_TRUE(Service().Waiting());

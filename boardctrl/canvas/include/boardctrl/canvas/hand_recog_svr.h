@@ -57,7 +57,7 @@ class THandRecogSvr {
 
   // (least x, least y, greatest x, greatest y) of the points; all 0 without points.
   static vcl::TRect StrokeBounds(const THandLine& stroke);
-  // The union of the strokes' bounds; all 0 without strokes.
+  // The union of the bounds of the strokes that have points; all 0 when none has.
   vcl::TRect ListBounds() const;
 
   // Recognition mode: 0, the only one in use.
