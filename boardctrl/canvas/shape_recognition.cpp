@@ -75,7 +75,7 @@ bool TRecongenitio::Recognise(const zorv::TZorvPointFList& points, TShapePointLi
     const std::vector<std::int32_t> input = RecogniserInput(points.GetPointArray());
     std::vector<std::int32_t> output(input.size() + kOutputSpare, 0);
     std::uint8_t area[kAreaSize] = {};
-    if (!recognise_(input.data(), output.data(), area)) return false;
+    if (recognise_(input.data(), output.data(), area) == 0) return false;
     ReadRecognisedPoints(output, shape);
     return true;
   } catch (...) {

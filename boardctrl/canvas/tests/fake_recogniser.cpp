@@ -15,6 +15,7 @@ enum class Mode : int { Answer = 0, FillBuffer = 1, Throw = 2 };
 
 struct State {
   bool answer = false;
+  int answerByte = -1;  // when 0 to 255: the raw byte answered instead of `answer`
   Mode mode = Mode::Answer;
   std::vector<std::int32_t> reply;  // written to the output as it stands
   std::vector<std::int32_t> lastInput;
@@ -38,6 +39,10 @@ FAKE_EXPORT void FakeRecogniserSet(int mode, bool answer, const std::int32_t* re
   s.reply.assign(reply, reply + std::max(count, 0));
 }
 
+// The answer as a raw 8-bit value (a library may answer any non-zero byte for true); -1
+// returns to the Boolean of FakeRecogniserSet.
+FAKE_EXPORT void FakeRecogniserAnswerByte(int byte) { state().answerByte = byte; }
+
 FAKE_EXPORT void FakeRecogniserReset() { state() = State{}; }
 
 // Copies up to `capacity` cells of the last input (its -1 included); returns its cell count.
@@ -52,7 +57,8 @@ FAKE_EXPORT bool FakeRecogniserOutputWasZero() { return state().outputWasZero; }
 FAKE_EXPORT int FakeRecogniserCalls() { return state().calls; }
 
 #ifndef FAKE_RECOGNISER_NO_ENTRY
-FAKE_EXPORT bool Recognise(const std::int32_t* input, std::int32_t* output, std::uint8_t* area) {
+// Declared with a byte result (as a C bool is passed) so that any answer byte can be given.
+FAKE_EXPORT std::uint8_t Recognise(const std::int32_t* input, std::int32_t* output, std::uint8_t* area) {
   State& s = state();
   ++s.calls;
   s.lastInput.clear();
@@ -70,11 +76,11 @@ FAKE_EXPORT bool Recognise(const std::int32_t* input, std::int32_t* output, std:
       throw std::runtime_error("recogniser failed");
     case Mode::FillBuffer:
       for (std::size_t i = 0; i < outputCells; ++i) output[i] = static_cast<std::int32_t>(i);
-      return true;
+      return 1;
     case Mode::Answer:
       break;
   }
   std::copy_n(s.reply.begin(), std::min(s.reply.size(), outputCells), output);
-  return s.answer;
+  return s.answerByte >= 0 ? static_cast<std::uint8_t>(s.answerByte) : s.answer;
 }
 #endif

@@ -24,6 +24,7 @@ struct FakeRecogniser {
     set = lib.function<decltype(set)>("FakeRecogniserSet");
     lastInput = lib.function<decltype(lastInput)>("FakeRecogniserLastInput");
     outputWasZero = lib.function<decltype(outputWasZero)>("FakeRecogniserOutputWasZero");
+    answerByte = lib.function<decltype(answerByte)>("FakeRecogniserAnswerByte");
   }
   // Mode 0: the cells as the answer's output, answering `answer`.
   void Answer(bool answer, std::vector<std::int32_t> cells) {
@@ -41,6 +42,7 @@ struct FakeRecogniser {
   void (*set)(int mode, bool answer, const std::int32_t* cells, int count) = nullptr;
   int (*lastInput)(std::int32_t* cells, int capacity) = nullptr;
   bool (*outputWasZero)() = nullptr;
+  void (*answerByte)(int byte) = nullptr;
 };
 
 class ShapeRecognition : public ::testing::Test {
@@ -113,6 +115,24 @@ TEST_F(ShapeRecognition, AnAnswerReplacesNothingAndAppendsTheShapeUpToItsEndMark
   EXPECT_FALSE(Recogniser().Recognise(*stroke, refused));
   EXPECT_EQ(refused.Count(), 0);
   EXPECT_TRUE(Recogniser().IsAvailable());  // a throwing call leaves the library bound
+}
+
+TEST_F(ShapeRecognition, AnyNonZeroAnswerByteIsTrue) {
+  Install(CT_FAKE_RECOGNISER);
+  FakeRecogniser fake(LibraryFile());
+  const auto stroke = Stroke({{1, 2}});
+  fake.Answer(false, {5, 6, -1});
+  for (int byte : {1, 2, 0x80, 0xFF}) {
+    SCOPED_TRACE(byte);
+    fake.answerByte(byte);
+    TShapePointList shape;
+    EXPECT_TRUE(Recogniser().Recognise(*stroke, shape));
+    EXPECT_EQ(Points(shape), (std::vector<zorv::PointF>{{5, 6}}));
+  }
+  fake.answerByte(0);
+  TShapePointList shape;
+  EXPECT_FALSE(Recogniser().Recognise(*stroke, shape));
+  EXPECT_EQ(shape.Count(), 0);
 }
 
 TEST_F(ShapeRecognition, AMissingLibraryOrEntryPointIsLookedForAgainAtTheNextCall) {

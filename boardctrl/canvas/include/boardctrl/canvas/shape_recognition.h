@@ -5,10 +5,12 @@
 // so a library copied in later is taken up by the next stroke.
 //
 // The entry point: extern "C" bool Recognise(const int32_t* input, int32_t* output,
-// uint8_t* area). Input: x0, y0, x1, y1, ... of the stroke, each rounded to the nearest
-// integer (halves to even), then -1 (2n + 1 cells). Output: a zero-filled buffer of 2n + 1001
-// cells, where the library writes the shape's points as x, y pairs ended by -1. Area: 8 zero
-// bytes the library may fill; they are not read.
+// uint8_t* area). Its 8-bit answer is taken as a byte: any non-zero value is true (a C++ bool
+// holding another value than 0 or 1 would be read as the compiler pleases). Input: x0, y0,
+// x1, y1, ... of the stroke, each rounded to the nearest integer (halves to even), then -1
+// (2n + 1 cells). Output: a zero-filled buffer of 2n + 1001 cells, where the library writes
+// the shape's points as x, y pairs ended by -1. Area: 8 zero bytes the library may fill; they
+// are not read.
 //
 // One instance per process, made on first use and freed explicitly (which unloads the library).
 // Main thread only.
@@ -32,7 +34,8 @@ class TRecongenitio {
  public:
   static constexpr const char* kLibraryName = "libRecognition.so";
   static constexpr const char* kEntryName = "Recognise";
-  using TRecogniseFunc = bool (*)(const std::int32_t* input, std::int32_t* output, std::uint8_t* area);
+  // Called through a byte result, which is passed as the library's bool is.
+  using TRecogniseFunc = std::uint8_t (*)(const std::int32_t* input, std::int32_t* output, std::uint8_t* area);
 
   // The instance, made on first use.
   static TRecongenitio& Instance();
