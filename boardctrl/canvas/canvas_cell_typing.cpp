@@ -70,7 +70,7 @@ void TRuvoCustomImage::typeIntoCell(char16_t unit) {
   if (TTableMeta* table = EditingTable()) insertIntoCell(*table, cellBytes(platform::utf16ToUtf8(character)));
 }
 
-void TRuvoCustomImage::imeComposition() {
+void TRuvoCustomImage::imeComposition(bool finished) {
   const win::HWND window = Handle();
   const win::HIMC context = win::ImmGetContext(window);
   if (!context) return;
@@ -89,6 +89,7 @@ void TRuvoCustomImage::imeComposition() {
   win::GetCaretPos(form.x, form.y);
   win::ImmSetCompositionWindow(context, form);
 
+  if (!finished) return;
   const long size = win::ImmGetCompositionString(context, win::GCS_RESULTSTR, nullptr, 0);
   if (size <= 0) return;
   std::string bytes(static_cast<std::size_t>(size), '\0');

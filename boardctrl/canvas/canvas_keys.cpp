@@ -104,7 +104,9 @@ bool TRuvoCustomImage::editMessage(win::UINT msg, win::WPARAM wParam, win::LPARA
       return true;
     case win::WM_IME_COMPOSITION:
       base();
-      if (lParam & win::GCS_RESULTSTR) imeComposition();
+      // Every step of composing places the input method at the caret; only a finished text
+      // goes in.
+      imeComposition((lParam & win::GCS_RESULTSTR) != 0);
       return true;
     case win::WM_LBUTTONDBLCLK:
       base();

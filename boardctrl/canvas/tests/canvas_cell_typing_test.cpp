@@ -73,11 +73,23 @@ TEST_F(CanvasCellTyping, TheInputMethodWritesAtTheCaretAndNothingGoesInWithoutAn
   Paint();  // the table's drawing moves the caret
   int x = 0, y = 0;
   ASSERT_TRUE(win::GetCaretPos(x, y));
+  const auto compositionWindow = [&] {
+    const win::HIMC context = win::ImmGetContext(Canvas().Handle());
+    win::COMPOSITIONFORM form;
+    EXPECT_TRUE(win::ImmGetCompositionWindow(context, form));
+    win::ImmReleaseContext(Canvas().Handle(), context);
+    return form;
+  };
+  // While the person composes, before any result, the input method already shows at the caret.
+  Send(win::WM_IME_COMPOSITION, 0, win::GCS_COMPSTR);
+  win::COMPOSITIONFORM form = compositionWindow();
+  EXPECT_EQ(form.dwStyle, win::CFS_POINT);
+  EXPECT_EQ(form.x, x);
+  EXPECT_EQ(form.y, y);
+  EXPECT_EQ(table.EditingCell()->Text, "ab") << "nothing is finished yet";
+
   vcl::SendImeResult("中");
-  const win::HIMC context = win::ImmGetContext(Canvas().Handle());
-  win::COMPOSITIONFORM form;
-  ASSERT_TRUE(win::ImmGetCompositionWindow(context, form));
-  win::ImmReleaseContext(Canvas().Handle(), context);
+  form = compositionWindow();
   EXPECT_EQ(form.dwStyle, win::CFS_POINT);
   EXPECT_EQ(form.x, x);
   EXPECT_EQ(form.y, y);

@@ -310,8 +310,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // Keyboard, edit and context messages: true when answered here (canvas_keys.cpp).
   bool editMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam,
                    platform::win::LRESULT& result);
-  // An input-method result into the edited cell (canvas_cell_typing.cpp).
-  void imeComposition();
+  // The input method placed at the caret and, when the person finished a text, that text into
+  // the edited cell (canvas_cell_typing.cpp).
+  void imeComposition(bool finished);
   void insertIntoCell(TTableMeta& table, const std::string& bytes);
   void editCopy();
   void editClear(bool shiftHeld);
