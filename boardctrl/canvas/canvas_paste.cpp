@@ -144,8 +144,11 @@ void TRuvoCustomImage::PastePicture() {
   TRuvoMetaXmlData& insert = *CurrentDesignData().InsertTemplate();
   // The template creates pictures from now on, as the picture tool does.
   insert.MetaClass = &TImageMeta::MetaClassInfo();
-  insert.Picture()->LoadFromClipboard();
-  if (insert.Picture()->IsEmpty()) return;
+  // Read apart: a clipboard that gives no picture must not paste the template's last one.
+  zorv::TZorvImageEx picture;
+  picture.LoadFromClipboard();
+  if (picture.IsEmpty()) return;
+  insert.Picture()->AssignImageEx(&picture);
   InsertPicture(*insert.Picture(), 1, false, false, true);
 }
 

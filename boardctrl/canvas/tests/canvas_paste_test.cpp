@@ -255,6 +255,23 @@ TEST_F(CanvasPaste, ALargePictureIsFittedIntoTheScreenAndCascaded) {
   EXPECT_EQ(Document().CurrentPage()->Prop()->Picture()->GetWidth(), 3840);
 }
 
+TEST_F(CanvasPaste, APictureTheClipboardCannotGiveIsNotReplacedByTheLastPastedOne) {
+  zorv::TZorvImageEx picture;
+  picture.SetSize(60, 30);
+  picture.CopyToClipboard();
+  Send(kWmPaste);
+  ASSERT_EQ(Page().Count(), 1);
+  // Another program's metafile, which the picture cannot read here, or a clipboard another
+  // thread holds: nothing new on the page.
+  win::OpenClipboard(0);
+  win::EmptyClipboard();
+  win::SetClipboardData(win::CF_METAFILEPICT, std::vector<std::uint8_t>(64, 1));
+  win::CloseClipboard();
+  Send(kWmPaste);
+  EXPECT_EQ(Page().Count(), 1);
+  EXPECT_EQ(Chain().Count(), 1);
+}
+
 TEST_F(CanvasPaste, BadBoardBytesPasteNothingAndResetTheCursor) {
   const std::string bad[] = {
       "not xml at all",
