@@ -66,7 +66,8 @@ void TRuvoCustomImage::typeIntoCell(char16_t unit) {
     character.insert(character.begin(), pendingHighSurrogate_);
   }
   pendingHighSurrogate_ = 0;
-  if (isControl(unit)) return;
+  // A read-only canvas takes no keyboard input, characters no more than keys.
+  if (isControl(unit) || ReadOnly) return;
   if (TTableMeta* table = EditingTable()) insertIntoCell(*table, cellBytes(platform::utf16ToUtf8(character)));
 }
 
@@ -89,7 +90,7 @@ void TRuvoCustomImage::imeComposition(bool finished) {
   win::GetCaretPos(form.x, form.y);
   win::ImmSetCompositionWindow(context, form);
 
-  if (!finished) return;
+  if (!finished || ReadOnly) return;
   const long size = win::ImmGetCompositionString(context, win::GCS_RESULTSTR, nullptr, 0);
   if (size <= 0) return;
   std::string bytes(static_cast<std::size_t>(size), '\0');

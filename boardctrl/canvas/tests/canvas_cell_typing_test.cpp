@@ -107,6 +107,17 @@ TEST_F(CanvasCellTyping, TheInputMethodWritesAtTheCaretAndNothingGoesInWithoutAn
   EXPECT_EQ(win::ImeContextsInUse(), 0);
 }
 
+TEST_F(CanvasCellTyping, AReadOnlyCanvasTypesNothingIntoTheEditedCell) {
+  TTableMeta& table = AddEditingTable({20, 20, 300, 100});
+  vcl::SendText("ab");
+  Canvas().ReadOnly = true;
+  vcl::SendText("c");
+  vcl::SendImeResult("中");
+  vcl::SendKey(vcl::VK_BACK, {}, u'\b');
+  EXPECT_EQ(table.EditingCell()->Text, "ab");
+  EXPECT_EQ(win::ImeContextsInUse(), 0);
+}
+
 TEST_F(CanvasCellTyping, CopyTakesAMarkedCellsTextAndClearDeletesInTheCellUnlessShiftIsHeld) {
   TTableMeta& table = AddEditingTable({20, 20, 300, 100});
   vcl::SendText("中ab");
