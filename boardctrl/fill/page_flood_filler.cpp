@@ -1,6 +1,8 @@
 #include "boardctrl/fill/page_flood_filler.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/pages.h"
@@ -31,20 +33,18 @@ class FloodFillRenderingScope {
 };
 
 // Draws every container of the page on the ground and marks the cells whose pixel is no
-// longer the ground. The graphics is the bitmap's, the mask's origin at its (0, 0).
-void MarkDrawn(TRuvoPage& page, gp::ARGB ground, gp::Graphics& graphics, const gp::Bitmap& bitmap,
+// longer the ground. The graphics draws into the pixels, the mask's origin at their (0, 0);
+// the grounds are the same premultiplied or not.
+void MarkDrawn(TRuvoPage& page, gp::ARGB ground, gp::Graphics& graphics, const std::uint32_t* pixels,
                TFloodFillMask& mask) {
   graphics.clear(ground);
   {
     FloodFillRenderingScope solidPens;
     page.Draw(graphics, kPaintDraw | kPaintNoQuality, 0);
   }
-  const gp::BitmapLock pixels = bitmap.lockBits(gp::Bitmap::LockRead);
-  for (int y = 0; y < mask.Height; ++y) {
-    const std::uint32_t* row = pixels.row(y);
-    std::uint8_t* cells = &mask.At(0, y);
-    for (int x = 0; x < mask.Width; ++x) cells[x] |= row[x] != ground;
-  }
+  const std::size_t count = mask.Cells.size();
+  std::uint8_t* cells = mask.Cells.data();
+  for (std::size_t i = 0; i < count; ++i) cells[i] |= pixels[i] != ground;
 }
 
 }  // namespace
@@ -69,13 +69,15 @@ TQueueLinearFloodFiller::TQueueLinearFloodFiller(TRuvoPage& page) : page_(page) 
 TFloodFillMask TQueueLinearFloodFiller::BuildMask() const {
   TFloodFillMask mask(width_, height_);
   if (width_ == 0 || height_ == 0) return mask;
-  // One bitmap drawn on both grounds in turn: the mask keeps what each ground showed.
-  gp::Bitmap bitmap(width_, height_);
+  // One bitmap drawn on both grounds in turn: the mask keeps what each ground showed. It is
+  // premultiplied, cairo's own form, so nothing is converted on the way in or out.
+  std::vector<std::uint32_t> pixels(mask.Cells.size());
+  gp::Bitmap bitmap = gp::Bitmap::premultipliedOver(pixels.data(), width_, height_);
   gp::Graphics graphics(bitmap);
   graphics.setSmoothingMode(gp::SmoothingModeNone);
   graphics.translateTransform(static_cast<float>(-originX_), static_cast<float>(-originY_));
-  MarkDrawn(page_, kTransparentGround, graphics, bitmap, mask);
-  MarkDrawn(page_, kWhiteGround, graphics, bitmap, mask);
+  MarkDrawn(page_, kTransparentGround, graphics, pixels.data(), mask);
+  MarkDrawn(page_, kWhiteGround, graphics, pixels.data(), mask);
   return mask;
 }
 

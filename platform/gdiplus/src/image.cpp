@@ -1,6 +1,7 @@
 #include "platform/gdiplus/image.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <utility>
@@ -135,6 +136,15 @@ Bitmap::Bitmap(int width, int height) : Image(nullptr) {
   if (width < 0 || height < 0) throw Error(InvalidParameter, "negative bitmap size");
   if (width == 0 || height == 0) return;
   GDIP_CHECK(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, native_.out()));
+}
+
+Bitmap Bitmap::premultipliedOver(std::uint32_t* pixels, int width, int height) {
+  ensureStarted();
+  if (width <= 0 || height <= 0 || width > INT_MAX / 4) throw Error(InvalidParameter, "bitmap size of 0 or less");
+  Bitmap made(nullptr);
+  GDIP_CHECK(GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
+                                       reinterpret_cast<BYTE*>(pixels), made.native_.out()));
+  return made;
 }
 
 Bitmap Bitmap::empty() { return Bitmap(0, 0); }

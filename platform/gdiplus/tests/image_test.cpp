@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "gdiplus_test_support.h"
 #include "platform/gdiplus/graphics.h"
@@ -54,6 +55,21 @@ TEST(GdiplusImage, LockedPixelsReachTheBitmapAndTheLockStaysInItsStruct) {
   ASSERT_EQ(flat::GdipBitmapLockBits(b.native(), &all, 3, PixelFormat32bppARGB, &g.data), 0);
   flat::GdipBitmapUnlockBits(b.native(), &g.data);
   for (std::uint8_t byte : g.guard) EXPECT_EQ(byte, 0xAB);
+}
+
+// Drawing lands in the caller's pixels at once, premultiplied; a size of 0 is refused.
+TEST(GdiplusImage, APremultipliedBitmapDrawsIntoTheCallersPixels) {
+  std::vector<std::uint32_t> pixels(4 * 3, 0x12345678);
+  Bitmap bitmap = Bitmap::premultipliedOver(pixels.data(), 4, 3);
+  EXPECT_EQ(bitmap.width(), 4);
+  EXPECT_EQ(bitmap.height(), 3);
+  {
+    Graphics graphics(bitmap);
+    graphics.clear(0x80FF0000);
+    EXPECT_EQ(pixels[0], 0x80800000u) << std::hex << pixels[0];
+    EXPECT_EQ(pixels[11], 0x80800000u) << std::hex << pixels[11];
+  }
+  EXPECT_THROW(Bitmap::premultipliedOver(pixels.data(), 0, 3), Error);
 }
 
 TEST(GdiplusImage, CodecsRoundTrip) {

@@ -72,6 +72,10 @@ class Bitmap : public Image {
  public:
   // A blank (all 0x00000000) 32 bpp ARGB bitmap; 0 x 0 gives an empty bitmap.
   Bitmap(int width, int height);
+  // A 32 bpp premultiplied ARGB bitmap drawn straight into the caller's pixels (rows of
+  // `width` pixels, `height` rows), which must outlive it: no copy and no conversion, so what
+  // is drawn is read from `pixels` at once. Throws Error for a size of 0 or less.
+  static Bitmap premultipliedOver(std::uint32_t* pixels, int width, int height);
   // Decodes a raster image (BMP, PNG, JPEG, GIF, TIFF, ICO). Throws Error on other data,
   // metafiles included (see Metafile).
   static Bitmap load(const std::filesystem::path& file);
