@@ -107,6 +107,16 @@ TEST_F(FillMeta, AFillPaintsExactlyThePixelsOfItsOutline) {
   EXPECT_EQ(paintedCells(Render(fill, 40, 40)), expected) << "smoothed" << fill.GetDegree();
   EXPECT_EQ(paintedCells(Render(fill, 40, 40, kPaintDraw | kPaintNoQuality)), expected) << "as for a flood fill";
 
+  // Larger than the regions libgdiplus can rasterise (about 1448 pixels square).
+  gp::Path large;
+  large.addRectangle({10, 10, 1600, 1600});
+  TContainer& wide = AddFill(large);
+  const gp::Bitmap widePicture = Render(wide, 1700, 1700);
+  for (auto [x, y] : {std::pair{10, 10}, {800, 800}, {1609, 1609}}) EXPECT_TRUE(Ink(widePicture, x, y)) << x << "," << y;
+  for (auto [x, y] : {std::pair{9, 9}, {1610, 800}, {800, 1610}}) EXPECT_FALSE(Ink(widePicture, x, y)) << x << "," << y;
+  Page().Extract(&wide);
+  delete &wide;
+
   fill.Rotate({20, 20}, std::numbers::pi_v<float> / 2);
   fill.UpdateBounds();
   EXPECT_EQ(paintedCells(Render(fill, 40, 40)), cellsOf({25, 10, 5, 10}, {{9, 30}})) << "turned";
