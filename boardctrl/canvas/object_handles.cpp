@@ -189,10 +189,11 @@ void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
       return;
     }
     if (TBaseMeta* meta = container.Meta()) {
-      // Points and straight lines are dragged by their points; other objects only where the
-      // frame offers no handle.
-      const bool byPoints = meta->IsPointMeta() || meta->IsBeelineMeta() ||
-                            (frame.MouseDown(selection.FrameState(), page.X, page.Y), !frame.HandleHit);
+      // Points and lines are dragged by their points: a line shows its points and no frame
+      // handles (the frame's stretch corner is often a line's end). Other objects only where
+      // the frame offers no handle.
+      const bool byPoints =
+          meta->IsLineMeta() || (frame.MouseDown(selection.FrameState(), page.X, page.Y), !frame.HandleHit);
       auto* table = dynamic_cast<TTableMeta*>(meta);
       if (byPoints && meta->HitAdjustPoint(turned.X, turned.Y)) {
         canvas.ChangeCommandType(cmd::AdjustPoint);

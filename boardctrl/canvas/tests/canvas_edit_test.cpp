@@ -12,6 +12,7 @@
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/link_points.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/zoomer.h"
@@ -416,6 +417,22 @@ TEST_F(BoardCanvasEdit, ALineEndDraggedOntoALinkPointIsAttachedInOneAllRecord) {
   EXPECT_EQ(all.NewContList()->Count(), 1);
   Document().ReUndoChain()->Undo();
   EXPECT_EQ(static_cast<TBaseLineMeta&>(*line.Meta()).PaintPoints()->LastPoint().X, 60);
+}
+
+TEST_F(BoardCanvasEdit, ALinesPointOnItsFramesCornerIsDraggedNotStretched) {
+  // A line shows its points and no frame: its last point, on the corner where the frame keeps
+  // its stretch handle, drags that point alone.
+  TContainer& line = AddWith(TFreedomLineMeta::MetaClassInfo(), {{40, 40}, {120, 60}, {200, 150}});
+  Select({&line});
+  Drag({200, 150}, {230, 170});
+  EXPECT_EQ(Types(), (std::vector<int>{cmd::Selected, cmd::AdjustPoint, cmd::Selected}));
+  const TShapePointList& points = *line.Meta()->PaintPoints();
+  EXPECT_EQ(points.GetPointAt(0).X, 40);
+  EXPECT_EQ(points.GetPointAt(1).X, 120);
+  EXPECT_EQ(points.GetPointAt(1).Y, 60);
+  EXPECT_EQ(points.GetPointAt(2).X, 230);
+  EXPECT_EQ(points.GetPointAt(2).Y, 170);
+  EXPECT_EQ(TopRecord(), "TContReUndoAll");
 }
 
 TEST_F(BoardCanvasEdit, AnInnerOperationMovesTheContentInOneAllRecord) {
