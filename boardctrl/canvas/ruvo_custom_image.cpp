@@ -276,8 +276,17 @@ void TRuvoCustomImage::DrawSelections(gp::Graphics& graphics) {
     // factor, in client pixels past the view offset.
     selection->Frame()->SetZoomRate(zoomer.Factor());
     graphic_->DrawSelection(graphics, *selection, zoomer.Factor());
+    drawBeelineFrame(graphics, *selection);
     drawInnerOpHandles(graphics, *selection);
   }
+}
+
+void TRuvoCustomImage::drawBeelineFrame(gp::Graphics& graphics, TSelectContList& selection) {
+  // A single straight line shows its frame's handles and buttons besides its points; lines
+  // are never turned, so without the rotate handle.
+  if (selection.Count() != 1 || !selection.GetCont(0)->Meta() || !selection.GetCont(0)->Meta()->IsBeelineMeta()) return;
+  selection.Frame()->Draw(graphics, selection.FrameState(), selection.FrameFlags & selection.HandleSet & ~kFrameRotate,
+                          false);
 }
 
 void TRuvoCustomImage::drawInnerOpHandles(gp::Graphics& graphics, const TSelectContList& selection) {

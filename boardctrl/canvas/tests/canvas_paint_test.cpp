@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "annotation/common/multi_pen_list.h"
+#include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/page_prop.h"
@@ -135,6 +136,27 @@ TEST_F(BoardCanvasPaint, ViewTransformRoundsHalvesToEvenAndAnUnchangedOffsetIsNo
   EXPECT_FALSE(Canvas().NeedsPaint());
   Canvas().SetOffsetX(21);
   EXPECT_TRUE(Canvas().NeedsPaint());
+}
+
+TEST_F(BoardCanvasPaint, ASelectedStraightLineShowsItsFramesButtonsButNoRotateHandle) {
+  Canvas().ShowPageNumber = false;
+  auto owned = std::make_unique<TContainer>();
+  TContainer& line = *owned;
+  line.SetMetaClass(TBeelineMeta::MetaClassInfo());
+  line.Meta()->PaintPoints()->AddPoint({60, 200});
+  line.Meta()->PaintPoints()->AddPoint({200, 120});
+  line.Meta()->ShapeChanged();
+  line.EnsureBounds();
+  Document().CurrentConts()->Add(std::move(owned));
+  Document().Selection().AddCont(&line);
+  Document().Selection().UpdateFrame(TFrameRotation::Reset);
+  const TShapePointList& frame = *Document().Selection().Frame()->PointsCanvas();
+  const gp::PointF topRight = frame.GetPointAt(2), rotate = frame.GetPointAt(9);
+  const gp::Bitmap shot = Paint();
+  // The menu button 16 pixels right of the top-right corner, and no rotate handle above.
+  const int menuX = int(topRight.X) + 16, menuY = int(topRight.Y);
+  EXPECT_GT(Differing(shot, menuX, menuY, menuX + 16, menuY + 16, 0xFFFFFF), 20);
+  EXPECT_EQ(Differing(shot, int(rotate.X) - 6, int(rotate.Y) - 6, int(rotate.X) + 6, int(rotate.Y) + 6, 0xFFFFFF), 0);
 }
 
 TEST_F(BoardCanvasPaint, DragsReuseTheCachedPageWherePreviewsDoNotDependOnIt) {

@@ -283,6 +283,7 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void drawPageExtension(platform::gdiplus::Graphics& graphics);
   void drawLinkPoints(platform::gdiplus::Graphics& graphics);
   // The inner-operation handles (and adjust points) of a single unlocked selected object.
+  void drawBeelineFrame(platform::gdiplus::Graphics& graphics, TSelectContList& selection);
   void drawInnerOpHandles(platform::gdiplus::Graphics& graphics, const TSelectContList& selection);
   void paintSpotlight(platform::gdiplus::Graphics& graphics);
   void updateMediaFrames();
