@@ -12,7 +12,6 @@
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/document/cont_reundo.h"
-#include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/zoomer.h"
 #include "platform/vcl/screen_object.h"
 
@@ -69,11 +68,9 @@ void releaseMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
   const bool moved = std::abs(dx) + std::abs(dy) > 0;
   TBaseReUndo* record = nullptr;
   if (moved) {
-    document.OffsetSelection(false, dx, dy);
+    // The moved lines' ends are bound to the link points under them, within the record.
+    document.OffsetSelection(false, dx, dy, true);
     record = document.NoUndo ? nullptr : document.ReUndoChain()->Current();
-    TSelectContList& selection = document.Selection();
-    for (int i = 0; i < selection.Count(); ++i)
-      if (auto* line = dynamic_cast<TBaseLineMeta*>(selection.GetCont(i)->Meta())) document.BindLineEnds(*line, false);
   }
   canvas.CancelCreating();
   canvas.Invalidate();

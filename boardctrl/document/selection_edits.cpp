@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/model/frame_metas.h"
+#include "boardctrl/model/line_metas.h"
 
 namespace boardctrl {
 
@@ -54,6 +56,33 @@ bool copiesOf(const TContainerList& copies, const std::vector<TContainer*>& cont
   for (int i = 0; i < copies.Count(); ++i)
     if (copies.GetCont(i)->Prop()->GUID != containers[static_cast<std::size_t>(i)]->Prop()->GUID) return false;
   return true;
+}
+
+// Whether an end of a moved line lies on a link point without being bound to one: the move's
+// binding changes it. Owners gets the page containers holding those link points that did
+// not move themselves.
+bool bindsAnew(const TContainerList& page, const std::vector<TContainer*>& moved, std::vector<TContainer*>& owners) {
+  bool anew = false;
+  const auto ownerAt = [&page](gp::PointF end) -> TContainer* {
+    for (int i = page.Count() - 1; i >= 0; --i)
+      if (page.GetCont(i)->FindLinkPointAt(end)) return page.GetCont(i);
+    return nullptr;
+  };
+  for (const TContainer* container : moved) {
+    const auto* line = dynamic_cast<const TBaseLineMeta*>(container->Meta());
+    if (!line || line->PaintPoints()->Count() == 0) continue;
+    const TShapePointList& points = *line->PaintPoints();
+    for (const auto& [guid, end] : {std::pair{&line->StartLinkPtGUID, points.FirstPoint()},
+                                    std::pair{&line->EndLinkPtGUID, points.LastPoint()}}) {
+      TContainer* owner = guid->empty() ? ownerAt(end) : nullptr;
+      if (!owner) continue;
+      anew = true;
+      if (std::find(moved.begin(), moved.end(), owner) == moved.end() &&
+          std::find(owners.begin(), owners.end(), owner) == owners.end())
+        owners.push_back(owner);
+    }
+  }
+  return anew;
 }
 
 // Lock or unlock: the selected containers in the other state are switched and listed.
@@ -195,7 +224,7 @@ void TRuvoGraphic::SetSelectionAlpha(std::uint8_t alpha) {
   DoChange(gcfContent);
 }
 
-void TRuvoGraphic::OffsetSelection(bool dragging, float dx, float dy) {
+void TRuvoGraphic::OffsetSelection(bool dragging, float dx, float dy, bool bindLineEnds) {
   TSelectContList& selection = Selection();
   if (!selection.HasUnlocked()) return;
   const std::vector<TContainer*> moved = transformed(selection);
@@ -206,6 +235,15 @@ void TRuvoGraphic::OffsetSelection(bool dragging, float dx, float dy) {
   // The record names what the drag moved, so its undo moves back a construction moved alone
   // and leaves one that stayed beside others.
   if (moved.empty()) return;
+  if (bindLineEnds) {
+    std::vector<TContainer*> owners;
+    if (!NoUndo && bindsAnew(*CurrentConts(), moved, owners)) {
+      recordOffsetBinding(moved, owners, dx, dy);
+      return;
+    }
+    for (TContainer* container : moved)
+      if (auto* line = dynamic_cast<TBaseLineMeta*>(container->Meta())) BindLineEnds(*line, false);
+  }
   if (auto* record = startRecord<TContReUndoOffset>(*this)) {
     record->OffsetX = dx;
     record->OffsetY = dy;
@@ -213,6 +251,26 @@ void TRuvoGraphic::OffsetSelection(bool dragging, float dx, float dy) {
     record->StoreSelsAfter();
   }
   selection.UpdateFrame(TFrameRotation::Keep);
+  DoChange(gcfContent);
+}
+
+void TRuvoGraphic::recordOffsetBinding(const std::vector<TContainer*>& moved, const std::vector<TContainer*>& owners,
+                                       float dx, float dy) {
+  auto* record = startRecord<TContReUndoAll>(*this);
+  for (TContainer* container : moved) {
+    // As it was before the drag: shifted back (a bound end is placed again by the undo's
+    // rebinding).
+    std::unique_ptr<zorv::TXmlPersistent> copy = container->Clone();
+    static_cast<TContainer&>(*copy).Offset(-dx, -dy);
+    record->OldContList()->Add(std::move(copy));
+  }
+  for (TContainer* owner : owners) record->OldContList()->Add(owner->Clone());
+  for (TContainer* container : moved)
+    if (auto* line = dynamic_cast<TBaseLineMeta*>(container->Meta())) BindLineEnds(*line, false);
+  for (TContainer* container : moved) record->NewContList()->Add(container->Clone());
+  for (TContainer* owner : owners) record->NewContList()->Add(owner->Clone());
+  Selection().UpdateFrame(TFrameRotation::Keep);
+  record->StoreSelsAfter();
   DoChange(gcfContent);
 }
 

@@ -174,6 +174,29 @@ TEST_F(BoardCanvasEdit, AMoveVetoedAfterwardsIsTakenBack) {
   ExpectRect(Bounds(box), 50, 50, 60, 40);
 }
 
+TEST_F(BoardCanvasEdit, ALineMovedOntoLinkPointsIsBoundAndOneUndoTakesItBack) {
+  TContainer& box = AddBox({100, 100, 100, 60});
+  box.LinkPoints()->AddPoint({110, 110});
+  box.LinkPoints()->AddPoint({150, 130});
+  TContainer& line = AddWith(TBeelineMeta::MetaClassInfo(), {{20, 20}, {60, 40}});
+  Select({&line});
+  const std::string before = PageXml();
+  // The body of the line is dragged so that both of its ends land on the box's link points.
+  Drag({40, 30}, {130, 120});
+  auto& beeline = static_cast<TBaseLineMeta&>(*line.Meta());
+  EXPECT_EQ(beeline.StartLinkPtGUID, box.LinkPoints()->GetPoint(0)->GUID);
+  EXPECT_EQ(beeline.EndLinkPtGUID, box.LinkPoints()->GetPoint(1)->GUID);
+  EXPECT_EQ(Records(), 1);
+  const std::string after = PageXml();
+  // A bound end follows its link point, so the undo must unbind before the line goes back.
+  Document().ReUndoChain()->Undo();
+  EXPECT_EQ(beeline.PaintPoints()->FirstPoint().X, 20);
+  EXPECT_EQ(beeline.PaintPoints()->LastPoint().Y, 40);
+  EXPECT_EQ(PageXml(), before);
+  Document().ReUndoChain()->GetRecord(0)->Redo();
+  EXPECT_EQ(PageXml(), after);
+}
+
 // --- Frame buttons
 
 TEST_F(BoardCanvasEdit, FrameButtonsGroupLockOpenTheMenuAndTheLink) {

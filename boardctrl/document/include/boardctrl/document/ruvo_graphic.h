@@ -23,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "annotation/common/ruvo_types.h"
 #include "base/xml_persistent.h"
@@ -189,8 +190,11 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // one call that records the whole gesture and fits the frame (dragging false).
   // Live: every selected unlocked container moves by the step (constructions only alone).
   // Last call: moves nothing; records the total offset for the containers the steps move
-  // (nothing when they move none).
-  void OffsetSelection(bool dragging, float dx, float dy);
+  // (nothing when they move none). With bindLineEnds, the ends of the moved lines are bound to
+  // the link points under them; when an end is bound anew the record holds copies of the
+  // moved containers and of the link points' owners instead (an offset cannot take a binding
+  // back: a bound end follows its link point).
+  void OffsetSelection(bool dragging, float dx, float dy, bool bindLineEnds = false);
   // Live: the frame and every selected unlocked container but constructions turn about the
   // centre by the step (radians). Last call: turns nothing; records the total angle.
   void RotateSelection(platform::gdiplus::PointF centre, bool dragging, float angle);
@@ -249,6 +253,10 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void selectionChanged();
   // A container leaving the page is taken out of every pen's selection and EraseTargets.
   void forgetCont(TContainer* container);
+  // The record of a move that binds line ends anew: copies before and after of the moved
+  // containers and of the link points' owners; then the binding.
+  void recordOffsetBinding(const std::vector<TContainer*>& moved, const std::vector<TContainer*>& owners, float dx,
+                           float dy);
   // The container at `index` of the current page leaves it as a deleted or erased one does:
   // its media frame closed, what it owns hidden, forgotten by every list; the record takes it
   // with its index, or it is freed when there is none.
