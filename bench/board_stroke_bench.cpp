@@ -8,32 +8,27 @@
 //   measured 0.057 ms against 12.3 ms, 0.005x).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "annotation/common/pen_data.h"
+#include "board_canvas_bench_support.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
-#include "boardctrl/model/design_data.h"
-#include "boardctrl/model/pen_metas.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/pen.h"
-#include "platform/vcl/forms.h"
 #include "platform/vcl/virtual_screen.h"
 
 namespace {
 
 namespace gp = platform::gdiplus;
-using boardctrl::TRuvoCustomImage;
+using board_bench::kHeight;
+using board_bench::kWidth;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 1920, kHeight = 1080, kPoints = 1000;
+constexpr int kPoints = 1000;
 
 // A stroke that loops over the page and crosses itself, a few pixels per move.
 std::vector<vcl::TPoint> strokePoints() {
@@ -46,19 +41,8 @@ std::vector<vcl::TPoint> strokePoints() {
 }
 
 struct Board {
-  explicit Board(bool translucent) {
-    const auto root = std::filesystem::temp_directory_path() / ("board-stroke-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
-    ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-    boardctrl::RegisterPenMetas();
-    form = std::make_unique<vcl::TForm>();
-    form->SetBorderStyle(vcl::bsNone);
-    form->SetBounds(0, 0, kWidth, kHeight);
-    canvas = new TRuvoCustomImage(form.get());
-    canvas->SetBounds(0, 0, kWidth, kHeight);
-    form->Show();
-    boardctrl::TRuvoDesignData& design = boardctrl::GetDesignDataList().GetItem(0);
-    design.CurrentPenData = design.Formats()->PenData1();
+  explicit Board(bool translucent) : canvasBoard("board-stroke-bench"), canvas(canvasBoard.canvas) {
+    boardctrl::TRuvoDesignData& design = canvasBoard.design;
     design.CurrentPenData->SetStyle(translucent ? annotation::bpsHighlightPen : annotation::bpsNormalPen);
     design.CurrentPenData->GetPen()->SetWidth(translucent ? 16 : 4);
     const boardctrl::TMetaClass& cls = translucent ? boardctrl::THighlightPenMeta::MetaClassInfo()
@@ -70,7 +54,7 @@ struct Board {
     canvas->Repaint();
     pen = &design.CurrentPenData->GetPen()->GetGPPen();
   }
-  ~Board() { boardctrl::GetDesignDataList().GetItem(0).CreationPoints()->Clear(); }
+  ~Board() { canvasBoard.design.CreationPoints()->Clear(); }
 
   // Draws the stroke move by move; the time of its last move.
   double lastMoveMs(const std::vector<vcl::TPoint>& points) {
@@ -78,7 +62,7 @@ struct Board {
     for (std::size_t i = 1; i + 1 < points.size(); ++i) vcl::SendMouseMove(points[i].X, points[i].Y);
     const Clock::time_point start = Clock::now();
     vcl::SendMouseMove(points.back().X, points.back().Y);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double ms = board_bench::msSince(start);
     strokePointCount = canvas->MouseDataList()->Current().Points()->Count();
     vcl::SendMouseUp(vcl::mbLeft, points.back().X, points.back().Y);
     canvas->Graphic()->Clear();
@@ -86,8 +70,8 @@ struct Board {
     return ms;
   }
 
-  std::unique_ptr<vcl::TForm> form;
-  TRuvoCustomImage* canvas;
+  board_bench::CanvasBoard canvasBoard;
+  boardctrl::TRuvoCustomImage* canvas;
   const gp::Pen* pen;
   int strokePointCount = 0;  // the points the stroke held after its last move
 };
@@ -107,7 +91,7 @@ void run(benchmark::State& state, bool translucent) {
       if (!translucent) g.setSmoothingMode(gp::SmoothingModeAntiAlias);  // as the canvas draws opaque ink
       g.drawLines(*board.pen, whole);
     }
-    once += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    once += board_bench::msSince(start);
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["last_move_ms"] = last / runs;
