@@ -58,12 +58,20 @@ void TRuvoControlPointImage::Draw(gp::Graphics& graphics, int id, gp::PointF poi
     return;
   }
   const zorv::TZorvBitmap& image = GetImage(id);
-  const float w = static_cast<float>(image.width());
-  const float h = static_cast<float>(image.height());
+  DrawPictureAt(graphics, id,
+                {point.X - static_cast<float>(image.width()) / 2, point.Y - static_cast<float>(image.height()) / 2});
+}
+
+void TRuvoControlPointImage::DrawPictureAt(gp::Graphics& graphics, int id, gp::PointF topLeft) const {
+  const zorv::TZorvBitmap& image = GetImage(id);
   // nearbyint rounds halves to the even integer in the default rounding mode.
-  const float left = std::nearbyint(point.X - w / 2);
-  const float top = std::nearbyint(point.Y - h / 2);
-  graphics.drawImage(image, gp::RectF{left, top, w, h});
+  const gp::RectF box{std::nearbyint(topLeft.X), std::nearbyint(topLeft.Y), static_cast<float>(image.width()),
+                      static_cast<float>(image.height())};
+  const gp::RectF surface = graphics.visibleClipBounds();
+  // Written so that a NaN coordinate also counts as off the surface.
+  const bool meets = box.X < surface.X + surface.Width && box.X + box.Width > surface.X &&
+                     box.Y < surface.Y + surface.Height && box.Y + box.Height > surface.Y;
+  if (meets) graphics.drawImage(image, box);
 }
 
 void TRuvoControlPointImage::DrawList(gp::Graphics& graphics, int id, const zorv::TZorvPointFList& points) const {

@@ -56,10 +56,7 @@ bool inPicture(int id, gp::PointF topLeft, float x, float y) {
 }
 
 void drawPicture(gp::Graphics& graphics, int id, gp::PointF topLeft) {
-  const zorv::TZorvBitmap& image = GetControlPointImage().GetImage(id);
-  // nearbyint rounds halves to the even integer in the default rounding mode.
-  graphics.drawImage(image, gp::RectF{std::nearbyint(topLeft.X), std::nearbyint(topLeft.Y),
-                                      static_cast<float>(image.width()), static_cast<float>(image.height())});
+  GetControlPointImage().DrawPictureAt(graphics, id, topLeft);
 }
 
 }  // namespace

@@ -133,6 +133,19 @@ TEST(SelectionFrame, RotateHandleShowsTheRotateCentreUntilTheFrameIsPlacedAgain)
   EXPECT_FALSE(frame.ShowRotateCenter());
 }
 
+// A selection far off the surface (points from a file, a paste or a recogniser can be huge)
+// draws nothing there instead of failing the paint.
+TEST(SelectionFrame, AFrameFarOffTheSurfaceDrawsWithoutFailing) {
+  for (const float far : {2e9f, -2e9f, 3e38f}) {
+    TStretchRotatePoints frame;
+    Place(frame, {far, far, 80, 60});
+    gp::Bitmap bitmap(64, 64);
+    gp::Graphics graphics(bitmap);
+    EXPECT_NO_THROW(frame.Draw(graphics, {1, false, true}, 0x00F8, true)) << far;
+    EXPECT_NO_THROW(frame.Draw(graphics, {0, true, true}, 0x00F8, false)) << far;
+  }
+}
+
 TEST(SelectionFrame, ButtonsAreHitBeforeHandles) {
   TStretchRotatePoints frame;
   Place(frame, {100, 100, 80, 10});  // so flat that the menu button reaches the resize handle

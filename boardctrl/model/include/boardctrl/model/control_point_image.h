@@ -29,6 +29,10 @@ class TRuvoControlPointImage {
   // picture centred on the point (its top-left rounded half to even).
   void Draw(platform::gdiplus::Graphics& graphics, int id, platform::gdiplus::PointF point) const;
   void DrawList(platform::gdiplus::Graphics& graphics, int id, const zorv::TZorvPointFList& points) const;
+  // Draws the picture of the id with its top-left at the point, rounded half to even. Points
+  // far off the surface (a huge or broken coordinate) draw nothing, where the surface would
+  // refuse them and cut the paint short.
+  void DrawPictureAt(platform::gdiplus::Graphics& graphics, int id, platform::gdiplus::PointF topLeft) const;
 
  private:
   platform::gdiplus::Pen outlinePen_;
