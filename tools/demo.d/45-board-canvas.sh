@@ -4,8 +4,9 @@
 # saved as PNG. On a third page the mouse draws a stroke, board pen 3 a highlighter stroke
 # crossing itself, a touch contact a rectangle; the mouse cuts with the pen eraser and fills;
 # a gesture-pen flick prints its direction; the screen is saved again.
-# On a fourth page two shapes are copied and pasted three times, Chinese is typed
-# into a table cell (input method and keys) and two steps are undone, a PNG after each step.
+# On a fourth page the mouse selects, moves, turns and stretches a square; two shapes are
+# copied and pasted three times, Chinese is typed into a table cell (input method and keys)
+# and two steps are undone, a PNG after each step.
 set -euo pipefail
 BIN="$1/bin"
 DEMO="$2"

@@ -1,17 +1,20 @@
-// The editing step of the canvas demo: a new page with two boxes and a table; the boxes are
-// copied and pasted three times, Chinese is typed into a table cell through the input method
+// The editing step of the canvas demo: a new page with two boxes and a table; the mouse
+// selects the square, moves it, turns it by its rotate handle and stretches it by its stretch
+// handle; the boxes are copied and pasted three times, Chinese is typed into a table cell through the input method
 // and the keyboard, and two steps are undone; the screen is saved as PNG after each step.
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "annotation/common/multi_pen_list.h"
+#include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/basic_metas.h"
 #include "base/brush_ex.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/formats.h"
 #include "boardctrl/model/rect_metas.h"
+#include "boardctrl/model/selection_frame.h"
 #include "boardctrl/model/table_meta.h"
 #include "boardctrl/model/zoomer.h"
 #include "canvas_demo_steps.h"
@@ -45,6 +48,22 @@ TContainer& addShape(boardctrl::TRuvoGraphic& doc, const boardctrl::TMetaClass& 
   return *added;
 }
 
+// A mouse drag on the canvas between two page points (the page is at 100 %, not scrolled).
+void dragOnPage(const TRuvoCustomImage& canvas, gp::PointF from, gp::PointF to) {
+  int x0 = static_cast<int>(from.X), y0 = static_cast<int>(from.Y);
+  int x1 = static_cast<int>(to.X), y1 = static_cast<int>(to.Y);
+  canvas.ClientToScreen(x0, y0);
+  canvas.ClientToScreen(x1, y1);
+  vcl::SendMouseDown(vcl::mbLeft, x0, y0);
+  for (int step = 1; step <= 8; ++step)
+    vcl::SendMouseMove(x0 + (x1 - x0) * step / 8, y0 + (y1 - y0) * step / 8);
+  vcl::SendMouseUp(vcl::mbLeft, x1, y1);
+}
+
+gp::PointF framePoint(boardctrl::TRuvoGraphic& doc, int index) {
+  return doc.Selection().Frame()->PointsCanvas()->GetPointAt(index);
+}
+
 void select(boardctrl::TRuvoGraphic& doc, std::initializer_list<TContainer*> containers) {
   boardctrl::TSelectContList& selection = doc.Selection();
   selection.Clear();
@@ -74,6 +93,25 @@ void RunEditingDemo(TRuvoCustomImage& canvas, const fs::path& out, int screenWid
     std::printf("%s: %d objects, %d undo steps; screen saved as %s\n", what.c_str(), doc.CurrentConts()->Count(),
                 doc.ReUndoChain()->Position + 1, file.c_str());
   };
+
+  // Pointer gestures: a click selects the square and a drag from it moves it; its frame's
+  // rotate handle turns it, and its stretch handle makes it larger.
+  // The first step replaced the select press with one that prints the pen id: restore it.
+  using boardctrl::TStretchRotatePoints;
+  boardctrl::InstallSelectCommands(canvas);
+  canvas.ChangeCommandType(boardctrl::cmd::Select);
+  int x = 105, y = 105;
+  canvas.ClientToScreen(x, y);
+  vcl::SendMouseClick(vcl::mbLeft, x, y);
+  save("the square selected");
+  dragOnPage(canvas, {105, 105}, {125, 245});
+  save("the square moved");
+  const gp::PointF centre = doc.Selection().Frame()->GetRotatePoint();
+  dragOnPage(canvas, framePoint(doc, TStretchRotatePoints::kRotateHandle), {centre.X + 70, centre.Y - 70});
+  save("the square turned");
+  const gp::PointF corner = framePoint(doc, TStretchRotatePoints::kStretchHandle);
+  dragOnPage(canvas, corner, {corner.X + 40, corner.Y + 30});
+  save("the square stretched");
 
   select(doc, {&square, &ellipse});
   canvas.Perform(kWmCopy, 0, 0);
