@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <numbers>
 
 #include "base/gdip_fn.h"
@@ -28,7 +29,6 @@
 #include "platform/debug_output.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "platform/assert.h"
-#include <filesystem>
 #include "platform/win/input.h"
 
 namespace boardctrl {
@@ -330,8 +330,11 @@ void TRuvoImage::MetaAction(platform::TObject*, TBaseMeta* meta, int kind) {
   if (kind == kMetaCreated) {
     SetCommandType(tool::Select);
   } else if (auto* image = dynamic_cast<TImageMeta*>(meta)) {
+    // The name comes from the document: one the system cannot look up (too long, not
+    // searchable) counts as missing rather than failing the double click.
+    std::error_code lookup;
     const bool linkedDocument = !TRuvoSysfn::IsPictureFile(image->FileName) && !image->FileName.empty() &&
-                                std::filesystem::exists(image->FileName);
+                                std::filesystem::exists(image->FileName, lookup);
     if (linkedDocument) {
       // Opened as a document only, never run (board_file_routines.h); a failure is reported
       // by the routine's own box and goes no further.

@@ -616,9 +616,15 @@ TEST_F(BoardViewDoubleClick, ALinkedScriptStartsNothingAndADocumentOpensAsOne) {
   EXPECT_EQ(dblClicks, 3);
   EXPECT_EQ(launcher_.requests().size(), 1u);
 
+  // A name the system cannot even look up (too long for it) cannot exist: the host hears of it.
+  picture.FileName = std::string(5000, 'a') + ".pdf";
+  EXPECT_NO_THROW(View().MetaAction(&View(), &picture, kMetaDoubleClicked));
+  EXPECT_EQ(dblClicks, 4);
+  EXPECT_EQ(launcher_.requests().size(), 1u);
+
   TContainer& symbol = AddMeta(TSubjectSymbolMeta::MetaClassInfo(), {100, 10, 60, 60});
   View().MetaAction(&View(), symbol.Meta(), kMetaDoubleClicked);
-  EXPECT_EQ(dblClicks, 4);
+  EXPECT_EQ(dblClicks, 5);
 }
 
 TEST_F(BoardViewDoubleClick, ATextIsSelectedAloneAndEdited) {
