@@ -429,7 +429,7 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
   if (!hasPages()) return;
   if (extensionTakesPress(button, shift, x, y)) return;
   if (graphic_->PageList()->HasLaserStrokes()) {
-    graphic_->PageList()->RemoveLaserStrokes();
+    graphic_->RemoveLaserStrokes();
     Invalidate();
   }
   TMouseData& mouse = mouseDataList_->Current();

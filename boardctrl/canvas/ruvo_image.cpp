@@ -138,9 +138,8 @@ annotation::TEraserTypeEnum TRuvoImage::GetEraserType() const {
 
 void TRuvoImage::SetCommandType(int toolValue) {
   if (OnCommandTypeChange) OnCommandTypeChange(this);
-  TRuvoPageList& pages = *Graphic()->PageList();
-  if (pages.HasLaserStrokes()) {
-    pages.RemoveLaserStrokes();
+  if (Graphic()->PageList()->HasLaserStrokes()) {
+    Graphic()->RemoveLaserStrokes();
     Invalidate();
   }
   if (CommandType() == cmd::HandWriting) CancelCreating();

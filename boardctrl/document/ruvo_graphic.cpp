@@ -4,6 +4,7 @@
 
 #include "boardctrl/document/page_reundo.h"
 #include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/pen_metas.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/matrix.h"
 
@@ -58,6 +59,22 @@ void TRuvoGraphic::ForgetConts(const TContSet& conts) {
       if (conts.count(selection.GetCont(k)) > 0) selection.DeleteCont(k);
   }
   UnnameConts(*eraseTargets_, conts);
+}
+
+void TRuvoGraphic::RemoveLaserStrokes() {
+  TContSet lasers;
+  for (int p = 0; p < pageList_->Count(); ++p) {
+    const TContainerList& conts = *pageList_->GetPage(p)->Conts();
+    for (int i = 0; i < conts.Count(); ++i)
+      if (const TBaseMeta* meta = conts.GetCont(i)->Meta(); meta && meta->InheritsFrom(TLaserPenMeta::ClassInfo()))
+        lasers.insert(conts.GetCont(i));
+  }
+  if (lasers.empty()) return;
+  const int selected = Selection().Count();
+  chain_->ForgetConts(lasers);
+  HotIndex = -2;
+  pageList_->RemoveLaserStrokes();
+  if (Selection().Count() != selected) selectionChanged();
 }
 
 TRuvoPage* TRuvoGraphic::newPage() {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -249,6 +250,46 @@ TEST_F(BoardView, ACreatedPictureOrTextGoesBackToSelecting) {
   View().MetaAction(&View(), text.Meta(), kMetaCreated);
   EXPECT_EQ(View().CommandType(), cmd::Select);
   EXPECT_EQ(CreatingName(), "none");
+}
+
+// A laser stroke fades at the next tool change or press. Selected with everything else and
+// moved by a key first, it leaves the selection and the move's undo step with the page.
+TEST_F(BoardView, FadingLaserStrokesLeaveTheSelectionAndTheUndoSteps) {
+  constexpr win::UINT kSelectAll = 0x00B1;  // EM_SETSEL
+  const std::function<void()> changes[] = {[&] {
+                                             View().SetCommandType(tool::LinkPoints);
+                                             EXPECT_EQ(Document().Selection().Count(), 1);
+                                           },
+                                           [&] {
+                                             Press(350, 250);
+                                             Release(350, 250);
+                                           }};
+  for (const auto& fade : changes) {
+    View().SetCommandType(tool::Select);
+    View().DeleteAll();
+    TContainer& box = AddMeta(TRectangleMeta::MetaClassInfo(), {20, 20, 40, 40});
+    Design().CurrentPenData = Formats().PenData1();
+    Formats().PenData1()->SetStyle(annotation::bpsLaserPen);
+    View().SetCommandType(tool::Pen);
+    Press(100, 100);
+    Move(150, 120);
+    Move(200, 160);
+    Release(200, 160);
+    ASSERT_EQ(Document().CurrentConts()->Count(), 2);
+    View().Perform(kSelectAll, 0, 2147483647);
+    ASSERT_EQ(Document().Selection().Count(), 2);
+    vcl::SendKey(vcl::VK_RIGHT);
+    const float left = box.GetLeft();
+
+    fade();
+    EXPECT_EQ(Document().CurrentConts()->Count(), 1);
+    // The press on empty space also lets go of the box.
+    const TSelectContList& selection = Document().Selection();
+    for (int i = 0; i < selection.Count(); ++i) EXPECT_EQ(selection.GetCont(i), &box);
+    Paint();
+    View().Undo();
+    EXPECT_FLOAT_EQ(box.GetLeft(), left - 1);
+  }
 }
 
 // --- Change events

@@ -149,6 +149,9 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // The containers (leaving the page, or about to be freed) leave every pen's selection and
   // EraseTargets.
   void ForgetConts(const TContSet& conts);
+  // Laser strokes fade: they leave every page, and first every pen's selection, EraseTargets
+  // and the undo steps (a select-all can take them in). HotIndex := -2 when any left.
+  void RemoveLaserStrokes();
 
   // --- Selection of the current pen id (document_selection.cpp). Every change of it fits
   // the frame anew and raises OnChange (1).
