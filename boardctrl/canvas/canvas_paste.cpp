@@ -141,8 +141,11 @@ void TRuvoCustomImage::PasteText() {
 }
 
 void TRuvoCustomImage::PastePicture() {
-  TRuvoMetaXmlData& insert = *CurrentDesignData().InsertTemplate();
-  // The template creates pictures from now on, as the picture tool does.
+  TRuvoDesignData& design = CurrentDesignData();
+  TRuvoMetaXmlData& insert = *design.InsertTemplate();
+  // The tool in use keeps its class: a pen's next stroke must be ink, not another copy of the
+  // pasted picture.
+  const TDesignRestore restore(design, true);
   insert.MetaClass = &TImageMeta::MetaClassInfo();
   // Read apart: a clipboard that gives no picture must not paste the template's last one.
   zorv::TZorvImageEx picture;

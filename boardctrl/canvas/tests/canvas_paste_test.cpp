@@ -16,6 +16,7 @@
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/page_prop.h"
+#include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/text_metas.h"
 #include "canvas_edit_fixture.h"
 #include "platform/vcl/screen_object.h"
@@ -233,6 +234,7 @@ TEST_F(CanvasPaste, ALargePictureIsFittedIntoTheScreenAndCascaded) {
   picture.SetSize(3840, 108);  // twice the screen's width
   picture.CopyToClipboard();
   const gp::PointF centre = Canvas().GetViewCenter();
+  CurrentDesignData().InsertTemplate()->MetaClass = &TNormalPenMeta::MetaClassInfo();
   Send(kWmPaste);
   Send(kWmPaste);
   ASSERT_EQ(Page().Count(), 2);
@@ -240,8 +242,8 @@ TEST_F(CanvasPaste, ALargePictureIsFittedIntoTheScreenAndCascaded) {
     const gp::RectF r = Page().GetCont(n)->Meta()->PaintPoints()->GetBounds(-1);
     EXPECT_EQ(r, (gp::RectF{centre.X - 960 + 20 * n, centre.Y - 27 + 10 * n, 1920, 54})) << n;
   }
-  EXPECT_EQ(CurrentDesignData().InsertTemplate()->MetaClass, &TImageMeta::MetaClassInfo())
-      << "the template creates pictures after a picture was pasted";
+  EXPECT_EQ(CurrentDesignData().InsertTemplate()->MetaClass, &TNormalPenMeta::MetaClassInfo())
+      << "the pen's next stroke is ink, not another copy of the pasted picture";
 
   // Kept at its size, filling the screen, or as the page's background.
   ClearPage();
