@@ -2,6 +2,8 @@
 // newest segment of freehand ink, an art pen's newest region, the colour pen's bands, and the
 // pen eraser's ring. A paint renders the page again and forgets all of it.
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
@@ -12,6 +14,7 @@
 #include "boardctrl/model/zoomer.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/gdiplus/region.h"
@@ -64,6 +67,31 @@ gp::Path nearbyEarlierInk(const std::vector<gp::PointF>& points, float width) {
   return path;
 }
 
+// Cuts the area the pen covers along `earlier` (page units) out of the clip of `g`, which holds
+// the view transform, so the ink drawn next leaves the stroke's own ink alone. The outline is
+// built and set in client pixels: libgdiplus misplaces a clip path set under a scaled transform,
+// and lays aliased strokes of an unscaled one half a pixel right and down of their geometry, so
+// there the cut-out moves with them. Round joins, since the ink was laid segment by segment with
+// round caps.
+void excludeEarlierInk(gp::Graphics& g, gp::Path& earlier, float penWidth) {
+  const gp::Matrix view = g.transform();
+  const std::array<float, 6> e = view.elements();
+  const bool unscaled = e[0] == 1 && e[1] == 0 && e[2] == 0 && e[3] == 1;
+  earlier.transform(view);
+  gp::Pen outline(0xFF000000, penWidth * std::hypot(e[0], e[1]));
+  outline.setLineCap(gp::LineCapRound, gp::LineCapRound, gp::DashCapRound);
+  outline.setLineJoin(gp::LineJoinRound);
+  earlier.widen(outline, nullptr, gp::kDefaultFlatness);
+  if (unscaled) {
+    gp::Matrix halfPixel;
+    halfPixel.translate(0.5f, 0.5f);
+    earlier.transform(halfPixel);
+  }
+  g.resetTransform();
+  g.setClip(earlier, gp::CombineModeExclude);
+  g.setTransform(view);
+}
+
 }  // namespace
 
 void TRuvoCustomImage::DrawStrokeIncrement() {
@@ -105,10 +133,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
     // The new segment must not darken ink this stroke already laid: the widened earlier
     // stroke is cut out of the clip. Only the earlier segments near the new one can meet it.
     gp::Path earlier = nearbyEarlierInk(array, penEx->GetWidth());
-    if (earlier.pointCount() > 0) {
-      earlier.widen(*StrokePen, nullptr, gp::kDefaultFlatness);
-      g.setClip(earlier, gp::CombineModeExclude);
-    }
+    if (earlier.pointCount() > 0) excludeEarlierInk(g, earlier, StrokePen->width());
   }
   if (airBrush)
     TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "create_test_support.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/path.h"
+#include "platform/gdiplus/pen.h"
 
 namespace boardctrl::testing {
 namespace {
@@ -113,6 +115,49 @@ TEST_F(InkTest, ATranslucentStrokeCrossingItselfIsNotDarkerWhereItCrosses) {
   EXPECT_TRUE(Near(drawn.pixel(200, 100), once, 2));
   EXPECT_TRUE(Near(drawn.pixel(340, 150), once, 2));
   Release(points.back().X, points.back().Y);
+}
+
+TEST_F(InkTest, ADenseTranslucentStrokeLaysItsInkOnceAtEveryZoom) {
+  // Pen samples a few pixels apart, a curve crossing itself: segment after segment meets the
+  // round end of the one before. The stroke as drawn between paints against the same points
+  // drawn as one polyline (aliased, round caps and joins) over the same page.
+  for (int zoom : {100, 200, 75}) {
+    SCOPED_TRACE(zoom);
+    StartOver();
+    Document().CurrentPage()->Zoomer().SetZoomRate(zoom);
+    annotation::TBoardPenEx& pen = PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 20 * 100 / zoom);
+    UseTool(THighlightPenMeta::MetaClassInfo(), true);
+    const gp::Bitmap blank = Paint();
+    std::vector<vcl::TPoint> points;
+    for (int s = 0; s <= 700; s += 3)
+      points.push_back({static_cast<int>(200 + 150 * std::sin(s / 110.0)), static_cast<int>(130 + 100 * std::sin(s / 55.0))});
+    Press(points[0].X, points[0].Y);
+    for (std::size_t i = 1; i < points.size(); ++i) Move(points[i].X, points[i].Y);
+    const gp::Bitmap drawn = Surface();
+    SavePicture(drawn, "dense_highlighter_" + std::to_string(zoom));
+    gp::Bitmap once = blank;
+    {
+      gp::Graphics g(once);
+      Canvas().ApplyViewTransform(g);
+      gp::Pen polyline(pen.GetGPPen().brush(), pen.GetWidth());
+      polyline.setLineCap(gp::LineCapRound, gp::LineCapRound, gp::DashCapRound);
+      polyline.setLineJoin(gp::LineJoinRound);
+      g.drawLines(polyline, Canvas().MouseDataList()->Current().Points()->GetPointArray());
+    }
+    Release(points.back().X, points.back().Y);
+    int inked = 0, twice = 0, missing = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool ink = once.pixel(x, y) != blank.pixel(x, y);
+        inked += ink;
+        twice += ink && (drawn.pixel(x, y) >> 16 & 0xFF) + 16 < (once.pixel(x, y) >> 16 & 0xFF);  // red: 143 once, 87 twice
+        missing += ink && drawn.pixel(x, y) == blank.pixel(x, y);
+      }
+    EXPECT_GT(inked, 15000);
+    // Only single pixels on the rim, whose centres lie on an outline, may come out either way.
+    EXPECT_LT(twice, inked / 100) << "of " << inked;
+    EXPECT_LT(missing, inked / 100) << "of " << inked;
+  }
 }
 
 TEST_F(InkTest, TheEraserRingIsTheBigEraserTimesTheZoomAndASecondDrawTakesItAway) {
