@@ -121,13 +121,17 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
     g.setSmoothingMode(gp::SmoothingModeNone);
   const std::vector<gp::PointF>& array = points.GetPointArray();
   if (FirstSegmentPending) {
-    // The paint drew the page without this stroke's newest state: the whole of it once.
-    if (airBrush)
-      TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), false);
-    else
-      g.drawLines(*StrokePen, array);
     FirstSegmentPending = false;
-    return;
+    // The paint drew the page without this stroke's newest state: the whole of it once. Over
+    // translucent ink the paint showed already that would lay it twice: the newest part only.
+    const bool painted = mouse.PenId >= 0 && mouse.PenId <= kMaxPenId && paintedStroke_[static_cast<std::size_t>(mouse.PenId)];
+    if (opaque || !painted) {
+      if (airBrush)
+        TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), false);
+      else
+        g.drawLines(*StrokePen, array);
+      return;
+    }
   }
   if (!opaque && n > 2) {
     // The new segment must not darken ink this stroke already laid: the widened earlier

@@ -147,6 +147,10 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   if (IsBuzy || !hasPages() || painting_) return;
   EraserRingShown = false;
   FirstSegmentPending = true;
+  for (int pen = 0; pen <= kMaxPenId; ++pen) {
+    const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
+    paintedStroke_[static_cast<std::size_t>(pen)] = mouse && mouse->Points()->Count() >= 2;
+  }
   painting_ = true;
   struct Finally {
     TRuvoCustomImage& canvas;

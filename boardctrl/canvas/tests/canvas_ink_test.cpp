@@ -93,6 +93,24 @@ TEST_F(InkTest, TheFirstMoveAfterAPaintDrawsTheWholeStroke) {
   EXPECT_FALSE(Near(Surface().pixel(320, 150), 0xFFFFFFFF, 0));
 }
 
+TEST_F(InkTest, TranslucentInkIsNotLaidAgainOverWhatAPaintShowed) {
+  PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 14);
+  UseTool(THighlightPenMeta::MetaClassInfo(), true);
+  Paint();
+  Press(40, 150);
+  Move(60, 150);  // the first move after the paint before the press: the whole stroke
+  const gp::ARGB once = Surface().pixel(50, 150);
+  EXPECT_FALSE(Near(once, 0xFFFFFFFF, 10));
+  for (int x = 80; x <= 200; x += 20) Move(x, 150);
+  Paint();  // the stroke in progress is on the page
+  EXPECT_TRUE(Near(Surface().pixel(100, 150), once, 2));
+  Move(220, 150);
+  Move(240, 150);
+  for (int x : {50, 100, 190, 210, 230})
+    EXPECT_TRUE(Near(Surface().pixel(x, 150), once, 2)) << x << " " << std::hex << Surface().pixel(x, 150) << " vs " << once;
+  Release(240, 150);
+}
+
 TEST_F(InkTest, ATranslucentStrokeCrossingItselfIsNotDarkerWhereItCrosses) {
   PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 14);
   UseTool(THighlightPenMeta::MetaClassInfo(), true);

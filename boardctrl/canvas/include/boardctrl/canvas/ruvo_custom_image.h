@@ -336,6 +336,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   std::array<TCanvasCommand, 256> commands_;
   std::uint8_t commandType_ = cmd::Select;
   bool painting_ = false;
+  // Per pen id: the last paint drew that pen's stroke in progress, so its translucent ink is on
+  // the surface already and must not be laid again.
+  std::array<bool, kMaxPenId + 1> paintedStroke_{};
   char16_t pendingHighSurrogate_ = 0;
 };
 
