@@ -9,6 +9,10 @@ std::uint32_t TZorvGDIPfn::MakeARGB(std::uint8_t Alpha, std::uint32_t ColorRef) 
   return gp::makeArgb(Alpha, ColorRef & 0xFF, (ColorRef >> 8) & 0xFF, (ColorRef >> 16) & 0xFF);
 }
 
+std::uint32_t TZorvGDIPfn::ColorRefOf(std::uint32_t Argb) {
+  return ((Argb >> 16) & 0xFF) | (Argb & 0xFF00) | ((Argb & 0xFF) << 16);
+}
+
 void TZorvGDIPfn::SetInterpolation(gp::Graphics& Graphics, bool On) {
   Graphics.setInterpolationMode(On ? gp::InterpolationModeHighQualityBicubic : gp::InterpolationModeNearestNeighbor);
 }

@@ -100,6 +100,7 @@ TEST(ZorvBitmap, CopyKeepsAlphaExactly) {
 TEST(GdipQuality, ColoursAndSwitches) {
   EXPECT_EQ(TZorvGDIPfn::MakeARGB(128, 0x000000FF), 0x80FF0000u);
   EXPECT_EQ(TZorvGDIPfn::MakeARGB(0, 0x00123456), 0x00563412u);
+  EXPECT_EQ(TZorvGDIPfn::ColorRefOf(0x80563412), 0x00123456u);
   gp::Bitmap bitmap(1, 1);
   gp::Graphics g(bitmap);
   TZorvGDIPfn::SetGraphicsQuality(g, true);

@@ -67,11 +67,6 @@ void TRuvoImage::SetFormatAlphaPercent(double value) {
 
 namespace {
 
-// COLORREF (red in the low byte) of an ARGB colour.
-std::uint32_t colorRefOf(std::uint32_t argb) {
-  return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
-}
-
 TRuvoDesignData& penZeroDesign() {
   TRuvoDesignData* design = GetDesignDataList().FindByPenId(0);
   return design ? *design : GetDesignDataList().AddItem(0);
@@ -81,9 +76,9 @@ TRuvoDesignData& penZeroDesign() {
 
 std::uint32_t TRuvoImage::GetFormatColor() const {
   TRuvoDesignData& design = penZeroDesign();
-  if (CommandType() == cmd::Fill) return colorRefOf(design.Formats()->BrushEx()->GetSolidColor());
+  if (CommandType() == cmd::Fill) return zorv::TZorvGDIPfn::ColorRefOf(design.Formats()->BrushEx()->GetSolidColor());
   const annotation::TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
-  return pen ? colorRefOf(pen->Brush()->GetSolidColor()) : 0;
+  return pen ? zorv::TZorvGDIPfn::ColorRefOf(pen->Brush()->GetSolidColor()) : 0;
 }
 
 void TRuvoImage::SetFormatColor(std::uint32_t colorRef) {

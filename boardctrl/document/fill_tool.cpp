@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/gdip_fn.h"
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/fill/page_flood_filler.h"
@@ -21,14 +22,6 @@ namespace {
 
 constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
-
-// An ARGB colour as 0x00BBGGRR, and such a colour back as opaque ARGB.
-std::uint32_t colorRefOf(gp::ARGB argb) {
-  return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
-}
-gp::ARGB opaqueArgbOf(std::uint32_t colorRef) {
-  return 0xFF000000 | ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
-}
 
 // The brush the fill tool recolours under the pointer: a fill object's, or a shape's own fill
 // when it paints. A click inside a filled shape lands on its ink, where no area can be flood
@@ -96,13 +89,13 @@ void TRuvoGraphic::FillAt(float x, float y, std::uint32_t colour) {
   TRuvoDesignData& design = CurrentDesignData();
   zorv::TZorvBrushEx& brush = *design.Formats()->BrushEx();
   const BrushKeeper keep(brush);
-  const std::uint32_t mixed = AddColors(colour, colorRefOf(brush.GetMainColor()));
+  const std::uint32_t mixed = AddColors(colour, zorv::TZorvGDIPfn::ColorRefOf(brush.GetMainColor()));
   const TContainerList& page = *CurrentConts();
   const int index = page.IndexAt({x, y}, false, false);
   TContainer* hit = index >= 0 ? page.GetCont(index) : nullptr;
   if (hit && design.Formats()->FloodFillMode == annotation::ffmAlphaBlend) {
-    brush.SetSolidColor(opaqueArgbOf(mixed));
-    brush.SetHatchFgColor(opaqueArgbOf(mixed));
+    brush.SetSolidColor(zorv::TZorvGDIPfn::MakeARGB(255, mixed));
+    brush.SetHatchFgColor(zorv::TZorvGDIPfn::MakeARGB(255, mixed));
   }
   if (hit && !hit->Prop()->Locked)
     if (zorv::TZorvBrushEx* target = fillBrushOf(*hit)) {

@@ -67,6 +67,8 @@ class TZorvGDIPfn {
   // --- Colours and drawing quality (gdip_quality.cpp)
   // Alpha shl 24 or red shl 16 or green shl 8 or blue, from a COLORREF (red in its low byte).
   static std::uint32_t MakeARGB(std::uint8_t Alpha, std::uint32_t ColorRef);
+  // The COLORREF (red in its low byte, top byte 0) of an ARGB colour; its alpha is dropped.
+  static std::uint32_t ColorRefOf(std::uint32_t Argb);
   // High-quality bicubic interpolation when On, else nearest neighbour.
   static void SetInterpolation(platform::gdiplus::Graphics& Graphics, bool On);
   // Anti-aliased shapes when On, else none.
