@@ -171,7 +171,7 @@ void TRuvoCustomImage::InsertPicture(zorv::TZorvImageEx& picture, int kind, bool
   if (&picture != insert.Picture()) insert.Picture()->AssignImageEx(&picture);
   const TDesignRestore restore(design, false);
 
-  const gp::PointF c = screenPoint ? ClientToPage(screenPoint->X, screenPoint->Y) : GetViewCenter();
+  gp::PointF c = screenPoint ? ClientToPage(screenPoint->X, screenPoint->Y) : GetViewCenter();
   float w = picture.GetScreenWidth(), h = picture.GetScreenHeight();
   const zorv::TZorvSize screen = zorv::TZorvSysfn::GetScreenSize();
   const float sw = float(screen.cx), sh = float(screen.cy);
@@ -184,13 +184,11 @@ void TRuvoCustomImage::InsertPicture(zorv::TZorvImageEx& picture, int kind, bool
     w = fitted.Width;
     h = fitted.Height;
   }
-  gp::PointF p0{c.X - w / 2, c.Y - h / 2}, p1{p0.X + w, p0.Y + h};
   if (cascade) {
     const TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
-    const float mx = float(PasteCount) * float(prop.GridWidth), my = float(PasteCount) * float(prop.GridHeight);
-    p0 = {p0.X + mx, p0.Y + my};
-    p1 = {p1.X + mx, p1.Y + my};
+    c = CascadePastePoint(c, PasteCount, prop.GridWidth, prop.GridHeight);
   }
+  const gp::PointF p0{c.X - w / 2, c.Y - h / 2}, p1{p0.X + w, p0.Y + h};
   TShapePointList& points = *design.CreationPoints();
   points.Clear();
   points.AddPoint(p0);
