@@ -10,6 +10,9 @@ if(CT_SANITIZE)
   # Sanitizers must cover every object, including test mains and third-party glue.
   add_compile_options(${CT_SANITIZER_FLAGS})
   add_link_options(${CT_SANITIZER_FLAGS})
+  # Line tables only: sanitizer reports keep function, file and line, while the tree and the
+  # links of a thousand test targets shrink to a fraction of full debug information.
+  add_compile_options(-g1)
   # The sanitizer build is the one every change runs through, so a new warning stops it there.
   target_compile_options(ct_defaults INTERFACE -Werror)
 endif()
