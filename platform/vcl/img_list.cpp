@@ -18,18 +18,33 @@ TCustomImageList::~TCustomImageList() = default;
 
 void TCustomImageList::changed() {
   if (OnChange) OnChange(this);
+  // A client may unregister (or another register) while told: walk a copy.
+  const auto clients = clients_;
+  for (const auto& [client, onChange] : clients) onChange();
+}
+
+void TCustomImageList::RegisterChanges(const TComponent* client, std::function<void()> onChange) {
+  UnRegisterChanges(client);
+  clients_.emplace_back(client, std::move(onChange));
+}
+
+void TCustomImageList::UnRegisterChanges(const TComponent* client) {
+  std::erase_if(clients_, [client](const auto& entry) { return entry.first == client; });
 }
 
 void TCustomImageList::SetWidth(int v) {
   if (v <= 0 || v == width_) return;
   width_ = v;
-  Clear();
+  // Told even when empty: bound controls follow the size.
+  images_.clear();
+  changed();
 }
 
 void TCustomImageList::SetHeight(int v) {
   if (v <= 0 || v == height_) return;
   height_ = v;
-  Clear();
+  images_.clear();
+  changed();
 }
 
 int TCustomImageList::Add(const gdip::Bitmap& picture) {
@@ -37,17 +52,35 @@ int TCustomImageList::Add(const gdip::Bitmap& picture) {
   // A strip wider than one image holds several side by side.
   const int count = picture.width() > width_ ? picture.width() / width_ : 1;
   const int first = Count();
-  for (int i = 0; i < count; ++i) {
-    auto image = std::make_unique<gdip::Bitmap>(width_, height_);
-    gdip::Graphics g(*image);
-    g.setInterpolationMode(gdip::InterpolationModeNearestNeighbor);
-    const float srcWidth = count > 1 ? float(width_) : float(picture.width());
-    g.drawImage(picture, gdip::RectF{0, 0, float(width_), float(height_)},
-                gdip::RectF{float(i * width_), 0, srcWidth, float(picture.height())});
-    images_.push_back(std::move(image));
+  for (int i = 0; i < count; ++i)
+    addStretched(picture, count > 1 ? float(width_) : float(picture.width()), float(i * width_));
+  changed();
+  return first;
+}
+
+int TCustomImageList::AddImages(const TCustomImageList& source) {
+  if (source.Count() == 0) return -1;
+  const int first = Count();
+  // Copies first: the source may be this list, which grows meanwhile.
+  std::vector<gdip::Bitmap> pictures;
+  for (const auto& image : source.images_) pictures.push_back(*image);
+  for (const gdip::Bitmap& p : pictures) {
+    if (p.width() == width_ && p.height() == height_)
+      images_.push_back(std::make_unique<gdip::Bitmap>(p));  // the same pixels, alpha and all
+    else
+      addStretched(p, float(p.width()), 0);
   }
   changed();
   return first;
+}
+
+void TCustomImageList::addStretched(const gdip::Bitmap& picture, float srcWidth, float srcLeft) {
+  auto image = std::make_unique<gdip::Bitmap>(width_, height_);
+  gdip::Graphics g(*image);
+  g.setInterpolationMode(gdip::InterpolationModeNearestNeighbor);
+  g.drawImage(picture, gdip::RectF{0, 0, float(width_), float(height_)},
+              gdip::RectF{srcLeft, 0, srcWidth, float(picture.height())});
+  images_.push_back(std::move(image));
 }
 
 int TCustomImageList::AddFile(const std::filesystem::path& file) {

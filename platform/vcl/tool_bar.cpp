@@ -44,7 +44,9 @@ TRzToolbar::TRzToolbar(TComponent* owner) : TCustomControl(owner) {
   SetAlign(alTop);
 }
 
-TRzToolbar::~TRzToolbar() = default;
+TRzToolbar::~TRzToolbar() {
+  if (images_) images_->UnRegisterChanges(this);
+}
 
 void TRzToolbar::SetOrientation(TOrientation v) {
   if (v == orientation_) return;
@@ -74,9 +76,31 @@ void TRzToolbar::SetShowButtonCaptions(bool v) {
 }
 
 void TRzToolbar::SetImages(TCustomImageList* images) {
-  if (images_) RemoveFreeNotification(images_);
+  if (images_) {
+    images_->UnRegisterChanges(this);
+    RemoveFreeNotification(images_);
+  }
   images_ = images;
-  if (images_) FreeNotification(images_);
+  if (images_) {
+    FreeNotification(images_);
+    images_->RegisterChanges(this, [this] { ImagesChanged(); });
+    imageWidth_ = images_->Width();
+    imageHeight_ = images_->Height();
+  }
+  Invalidate();
+}
+
+void TRzToolbar::ImagesChanged() {
+  const int dw = images_->Width() - imageWidth_, dh = images_->Height() - imageHeight_;
+  imageWidth_ = images_->Width();
+  imageHeight_ = images_->Height();
+  if (dw != 0 || dh != 0) {
+    buttonWidth_ = std::max(1, buttonWidth_ + dw);
+    buttonHeight_ = std::max(1, buttonHeight_ + dh);
+    PositionControls();
+  }
+  // Buttons keep their pixels until told.
+  for (TControl* c : ControlList()) c->Invalidate();
   Invalidate();
 }
 

@@ -255,6 +255,66 @@ TEST_F(Controls, ImageListsCutStripsAndDrawByIndex) {
   EXPECT_EQ(images.Count(), 0);
 }
 
+TEST_F(Controls, AddImagesCopiesAnotherListAtThisListsSize) {
+  TImageList small, large;
+  large.SetWidth(36);
+  large.SetHeight(36);
+  for (std::uint32_t color : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+    gdip::Bitmap picture(36, 36);
+    gdip::Graphics(picture).clear(color);
+    large.Add(picture);
+  }
+  small.SetWidth(22);
+  small.SetHeight(22);
+  int changes = 0;
+  small.OnChange = [&](platform::TObject*) { ++changes; };
+  EXPECT_EQ(small.AddImages(large), 0);
+  EXPECT_EQ(changes, 1) << "told once for the whole copy";
+  ASSERT_EQ(small.Count(), 3) << "each picture one image, never cut into strips";
+  EXPECT_EQ(small.Image(2)->width(), 22);
+  EXPECT_EQ(Rgb(*small.Image(2), 11, 11), 0x0000FFu);
+  EXPECT_EQ(small.AddImages(small), 3) << "a list may copy itself";
+  EXPECT_EQ(small.Count(), 6);
+  EXPECT_EQ(Rgb(*small.Image(4), 11, 11), 0x00FF00u);
+  EXPECT_EQ(small.AddImages(TImageList()), -1);
+  EXPECT_EQ(small.Count(), 6);
+}
+
+TEST_F(Controls, ToolBarButtonsFollowTheSizeOfTheirImageList) {
+  TForm form;
+  TImageList images;
+  images.SetWidth(22);
+  images.SetHeight(22);
+  auto* bar = new TRzToolbar(&form);
+  bar->SetParent(&form);
+  bar->SetButtonWidth(30);
+  bar->SetButtonHeight(28);
+  bar->SetImages(&images);
+  auto* first = new TRzToolButton(&form);
+  first->SetParent(bar);
+  auto* second = new TRzToolButton(&form);
+  second->SetParent(bar);
+  // The list grows to 36 x 36: the buttons keep their margin around the picture.
+  images.SetWidth(36);
+  images.SetHeight(36);
+  EXPECT_EQ(bar->ButtonWidth(), 44);
+  EXPECT_EQ(bar->ButtonHeight(), 42);
+  EXPECT_EQ(second->Left(), bar->Margin() + 44);
+  EXPECT_EQ(second->Height(), 42);
+  images.SetWidth(22);
+  images.SetHeight(22);
+  EXPECT_EQ(bar->ButtonWidth(), 30);
+  EXPECT_EQ(bar->ButtonHeight(), 28);
+  // Unbound, the list's changes no longer reach the bar; a freed bar leaves the list alone.
+  bar->SetImages(nullptr);
+  images.SetWidth(36);
+  EXPECT_EQ(bar->ButtonWidth(), 30);
+  bar->SetImages(&images);
+  delete bar;
+  images.SetWidth(16);
+  EXPECT_EQ(images.Width(), 16);
+}
+
 TEST_F(Controls, ScreenCursorTableInstallsReplacesAndRemovesCursors) {
   TScreen screen;
   auto arrow = std::make_shared<TCursorImage>(TCursorImage{gdip::Bitmap(32, 32), 1, 2});

@@ -1,9 +1,11 @@
 #pragma once
 // Image lists: pictures of one size (Width x Height, 16 x 16 by default) kept with their alpha,
 // drawn by index. An added picture wider than the list is cut into as many images as fit; one
-// of another height is stretched to the list's size.
+// of another height is stretched to the list's size. Controls bound to a list (tool bars)
+// register for its changes, so they follow a new size as well as new pictures.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,10 @@ class TCustomImageList : public TComponent {
 
   // Returns the index of the first image added; -1 when nothing was added.
   int Add(const platform::gdiplus::Bitmap& picture);
+  // Adds every image of `source`, each as one image of this list's size (stretched when the
+  // sizes differ); the changes are told once. Returns the index of the first one, -1 when
+  // `source` is empty.
+  int AddImages(const TCustomImageList& source);
   // Loads a picture file (PNG, BMP, JPEG, GIF, ICO); -1 when it cannot be read.
   int AddFile(const std::filesystem::path& file);
   void Delete(int index);
@@ -41,10 +47,17 @@ class TCustomImageList : public TComponent {
   void Draw(platform::gdiplus::Graphics& g, int x, int y, int index, bool enabled = true) const;
 
   TNotifyEvent OnChange;
+  // Each change (pictures or size) also reaches every registered client, after OnChange. A
+  // client registers once (again: the call replaces its handler) and unregisters before it
+  // goes or binds another list.
+  void RegisterChanges(const TComponent* client, std::function<void()> onChange);
+  void UnRegisterChanges(const TComponent* client);
 
  private:
   void changed();
+  void addStretched(const platform::gdiplus::Bitmap& picture, float srcWidth, float srcLeft);
   int width_ = 16, height_ = 16;
+  std::vector<std::pair<const TComponent*, std::function<void()>>> clients_;
   std::vector<std::unique_ptr<platform::gdiplus::Bitmap>> images_;
 };
 

@@ -3,7 +3,8 @@
 // (horizontal) or a column (vertical), each with an image of the bar's image list and an
 // optional caption. Tool buttons of a group (GroupIndex > 0) stay down when clicked and let
 // the others of their group up; AllowAllUp lets a down button be clicked up again. A button
-// linked to an action shows the action's Checked state as Down.
+// linked to an action shows the action's Checked state as Down. When the bound image list
+// changes its size, the buttons grow or shrink by as much, so the pictures keep their margin.
 
 #include <string>
 
@@ -48,11 +49,13 @@ class TRzToolbar : public TCustomControl {
   void ControlListChanged() override { PositionControls(); }
 
  private:
+  void ImagesChanged();
   TOrientation orientation_ = orHorizontal;
   int buttonWidth_ = 25, buttonHeight_ = 25;
   int margin_ = 4;
   bool showButtonCaptions_ = false;
   TCustomImageList* images_ = nullptr;
+  int imageWidth_ = 0, imageHeight_ = 0;  // the bound list's size the buttons were fitted to
   TRzVisualStyle visualStyle_ = vsWinXP;
   bool positioning_ = false;
 };

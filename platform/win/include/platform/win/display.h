@@ -42,6 +42,8 @@ class Display {
   // another client holds it or the key is unknown. Any thread.
   virtual bool GrabHotKey(unsigned modifiers, unsigned virtualKey) = 0;
   virtual void UngrabHotKey(unsigned modifiers, unsigned virtualKey) = 0;
+  // Rings the display's bell (MessageBeep); silent unless the display has one.
+  virtual void Bell() {}
 };
 
 // The display in use; null while the windows are only in the registry.
