@@ -1,0 +1,40 @@
+#include <string>
+
+#include "annotation/app/tool_forms.h"
+#include "platform/debug_output.h"
+
+namespace annotation {
+namespace {
+
+// The tool windows are built one by one; until a window is, asking for it is written to the
+// debugger output and the command goes on without it.
+class TProgramToolForms : public TToolForms {
+ public:
+  TToolPopup* CreatePopup(TPopupKind kind, int, TPopupNotices) override {
+    return unavailable(std::string("the ") + PopupKindName(kind) + " popup");
+  }
+  TConfigDialog* CreateConfigDialog(std::function<void()>) override { return unavailable("the settings dialog"); }
+  TCoverWindow* CreateReveal(platform::win::HWND, std::function<void()>) override {
+    return unavailable("the screen cover");
+  }
+  TCoverWindow* CreateSpotlight(platform::win::HWND, std::function<void()>) override {
+    return unavailable("the spotlight");
+  }
+  TOverlayWindow* CreateOverlay(TOverlayNotices) override { return unavailable("the screen-marking overlay"); }
+  bool CaptureScreen(TSnapshotModeEnum, zorv::TZorvImageEx&, bool, bool) override {
+    unavailable("the screen snapshot");
+    return false;
+  }
+
+ private:
+  static std::nullptr_t unavailable(const std::string& what) {
+    platform::debugOutput("Annotation: " + what + " is not available yet");
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TToolForms> MakeProgramToolForms() { return std::make_unique<TProgramToolForms>(); }
+
+}  // namespace annotation

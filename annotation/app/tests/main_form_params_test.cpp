@@ -1,0 +1,176 @@
+// The commands of a start: the button name of the first start's command line, and the
+// parameter lines of any start (one value name, "ShortCut" and keys, four items of a pen).
+
+#include <filesystem>
+
+#include "annotation/common/app_messages.h"
+#include "base/send_keys.h"
+#include "base/single_instance.h"
+#include "main_form_fixture.h"
+#include "platform/vcl/virtual_screen.h"
+
+namespace annotation::testing {
+namespace {
+
+class MainFormParams : public MainFormUser {
+ protected:
+  std::string KeysOf(std::string_view keys) {
+    vcl::InjectedInputRecorder recorder;
+    zorv::SendKeys(keys);
+    return recorder.Describe();
+  }
+};
+
+TEST_F(MainFormParams, TheFirstStartsButtonNameIsSentToItself) {
+  const Lines none;
+  const std::pair<std::vector<std::string>, Lines> rows[] = {
+      {{}, none},
+      {{"NormalPen"}, NewOverlay("NormalPen")},
+      {{"ARTPEN"}, NewOverlay("ArtPen")},
+      {{"Spotlight", "1", "2"}, {"create spotlight, owner none", "spotlight: show"}},
+      {{"Config"}, {"create settings", "settings: page 0"}},
+      {{"hctNormalPen"}, none},  // value names are no button names
+      {{"Bogus", "1"}, none},
+      {{"Eraser"}, none},  // no overlay to switch
+      // Two parameters: the anchor side, no point.
+      {{"LongPressFirstPen", "1"}, {"create pen popup 1", "pen popup 1: show side 1 own place"}},
+      {{"LongPressFirstPen", "257"}, {"create pen popup 1", "pen popup 1: show side 1 own place"}},  // its low byte
+      {{"LongPressFirstPen", "x"}, {"create pen popup 1", "pen popup 1: show side 0 own place"}},
+      {{"LongPressInternet", "2"}, {"create web-site popup", "web-site popup: show side 2 own place"}},
+      // One, three or more: a point command with x + 65536 * y.
+      {{"LongPressFirstPen"}, {"create pen popup 1", "pen popup 1: show side 0 at (0,0)"}},
+      {{"LongPressFirstPen", "1", "13107300"}, {"create pen popup 1", "pen popup 1: show side 1 at (100,200)"}},
+      {{"LongPressEraser", "3", "$00C80064", "more"},
+       {"create eraser popup", "eraser popup: show side 3 at (100,200)"}},
+      {{"LongPressFirstPen", "1", "1e3"}, {"create pen popup 1", "pen popup 1: show side 1 at (0,0)"}},
+      {{"LongPressFirstPen", "1", "99999999999"}, {"create pen popup 1", "pen popup 1: show side 1 at (0,0)"}},
+      {{"LongPressSecondPen", "", ""}, {"create pen popup 2", "pen popup 2: show side 0 at (0,0)"}},
+      {{"LongPressR36F1", "1", "5"},
+       {"create custom-function popup 1", "custom-function popup 1: show side 1 at (5,0)"}},
+  };
+  for (const auto& [params, lines] : rows) {
+    SCOPED_TRACE(params.empty() ? std::string("(none)") : params[0] + " ..." + std::to_string(params.size()));
+    Start(params);
+    EXPECT_EQ(Forms().Take(), lines);
+  }
+}
+
+TEST_F(MainFormParams, ParameterLinesAsTheTableSays) {
+  struct Row {
+    std::vector<std::string> lines;
+    Lines toolForms;
+    std::string keys;  // send-keys text expected to be played
+  };
+  const Lines none;
+  const Row rows[] = {
+      {{"hctNormalPen"}, NewOverlay("NormalPen"), ""},
+      {{"  HCTNORMALPEN \t"}, NewOverlay("NormalPen"), ""},
+      {{"hctArtPen"}, NewOverlay("ArtPen"), ""},
+      {{"hctEraser"}, none, ""},  // acts, but without an overlay there is nothing to switch
+      {{"hctEsc"}, none, ""},
+      {{"hctSpoltlight"}, none, ""},  // only four codes act
+      {{"hctConfig"}, none, ""},
+      {{"NormalPen"}, none, ""},  // button names count only on the first start
+      {{""}, none, ""},
+      {{"ShortCut", "^s"}, none, "^s"},
+      {{" ShortCut ", " {F5} "}, none, "{F5}"},
+      {{"shortcut", "^s"}, none, ""},
+      {{"ShortCut", "{NOSUCHKEY"}, none, ""},
+      {{"ShortCut", "^s", "x"}, none, ""},
+      {{"a", "b", "c", "d", "e"}, none, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.lines.empty() ? std::string() : row.lines[0]);
+    Start();
+    vcl::InjectedInputRecorder recorder;
+    Form().RunParams(row.lines);
+    const std::string played = recorder.Describe();
+    EXPECT_EQ(Forms().Take(), row.toolForms);
+    EXPECT_EQ(played, row.keys.empty() ? std::string() : KeysOf(row.keys));
+  }
+  // With an overlay the eraser acts.
+  Start();
+  MakeOverlay();
+  Form().RunParams(std::vector<std::string>{"hctEraser"});
+  EXPECT_EQ(Forms().Take(), Lines{"overlay: mode Eraser"});
+}
+
+TEST_F(MainFormParams, FourItemsSetAScreenMarkingPen) {
+  struct Row {
+    std::vector<std::string> items;
+    bool saved;
+    int pen;                             // whose values are checked (1 or 2)
+    std::optional<float> width;          // none: the pen's default
+    std::optional<std::uint32_t> color;  // none: the pen's default
+    Lines toolForms;
+  };
+  const Row rows[] = {
+      {{"1", "", "7", "255"}, true, 1, 7, 0xFFFF0000, NewOverlay("NormalPen")},
+      {{"2", "", "3", "16711680"}, true, 2, 3, 0xFF0000FF, NewOverlay("ArtPen")},
+      // Only the text marks the pen as changed: saved with the pen as it was.
+      {{"2", "note", "0", "-1"}, true, 2, std::nullopt, std::nullopt, NewOverlay("ArtPen")},
+      {{"1", "", "0", "-1"}, false, 1, std::nullopt, std::nullopt, NewOverlay("NormalPen")},
+      // Unparsable numbers: pen 1, width 4, black.
+      {{"x", " ", "y", "z"}, true, 1, 4, 0xFF000000, NewOverlay("NormalPen")},
+      {{"3", "note", "9", "9"}, false, 1, std::nullopt, std::nullopt, {}},  // the eraser: no pen, no overlay
+      {{"9", "note", "9", "9"}, false, 1, std::nullopt, std::nullopt, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.items[0] + "," + row.items[1] + "," + row.items[2] + "," + row.items[3]);
+    std::filesystem::remove(configFile());
+    const TConfigInfo defaults;
+    ConfigInfo().SetDefaults();
+    Start();
+    Form().RunParams(row.items);
+    EXPECT_EQ(Forms().Take(), row.toolForms);
+    EXPECT_EQ(std::filesystem::exists(configFile()), row.saved);
+    const TConfigInfo stored;  // what the file holds
+    auto penOf = [&row](const TConfigInfo& c) {
+      return (row.pen == 1 ? c.ScreenMarkInfo()->PenData1() : c.ScreenMarkInfo()->PenData2())->GetPen();
+    };
+    EXPECT_EQ(penOf(stored)->GetWidth(), row.width.value_or(penOf(defaults)->GetWidth()));
+    EXPECT_EQ(penOf(stored)->Brush()->GetSolidColor(), row.color.value_or(penOf(defaults)->Brush()->GetSolidColor()));
+  }
+}
+
+TEST_F(MainFormParams, APenSetByParametersKeepsWhatAnotherProgramWroteMeanwhile) {
+  Start();
+  {
+    TConfigInfo other;
+    other.ScreenMarkInfo()->EraserType = etePolygonEraser;
+    other.ScreenMarkInfo()->PenData2()->GetPen()->SetWidth(11);
+    ASSERT_TRUE(other.Save());
+  }
+  Form().RunParams(std::vector<std::string>{"1", "", "6", "-1"});
+  TConfigInfo stored;
+  EXPECT_EQ(stored.ScreenMarkInfo()->EraserType, etePolygonEraser);
+  EXPECT_EQ(stored.ScreenMarkInfo()->PenData2()->GetPen()->GetWidth(), 11);
+  EXPECT_EQ(stored.ScreenMarkInfo()->PenData1()->GetPen()->GetWidth(), 6);
+}
+
+TEST_F(MainFormParams, AFirstStartRunsBothReadersOverItsOwnParameters) {
+  // The start-up check leaves the first start's parameters in the block; the button-name
+  // reader takes the command line, the line reader the block.
+  const std::pair<std::vector<std::string>, Lines> rows[] = {
+      {{"NormalPen"}, NewOverlay("NormalPen")},
+      {{"hctArtPen"}, NewOverlay("ArtPen")},
+      {{"ShortCut", "a"}, {}},
+      {{"2", "", "5", "-1"}, NewOverlay("ArtPen")},
+  };
+  for (const auto& [params, lines] : rows) {
+    SCOPED_TRACE(params[0]);
+    ASSERT_FALSE(zorv::TZorvOneApp::CheckOneApp(std::string(kAnnotationGuid), params));
+    vcl::InjectedInputRecorder recorder;
+    Start(params);
+    EXPECT_EQ(Forms().Take(), lines);
+    if (params[0] == "ShortCut") {
+      const std::string played = recorder.Describe();
+      EXPECT_EQ(played, KeysOf("a"));
+    }
+    form_.reset();
+    zorv::TZorvOneApp::Close();
+  }
+}
+
+}  // namespace
+}  // namespace annotation::testing

@@ -1,0 +1,75 @@
+// Two real processes: Annotation's start-up with recording tool forms (each call a line on its
+// stdout) as the first start, later starts forwarding their parameters to it, and commands
+// sent to it from this process.
+
+#include <signal.h>
+
+#include <string>
+
+#include "annotation/common/app_messages.h"
+#include "annotation/common/hard_toolbar.h"
+#include "main_form_fixture.h"
+#include "platform/win_testing/child_process.h"
+
+namespace annotation::testing {
+namespace {
+
+using platform::win::testing::ChildProcess;
+
+const std::string kProgram = ANNOTATION_RECORDING_PATH;
+
+class TwoProcesses : public UserFolders {
+ protected:
+  // Lines up to and including `last`; stops at the end of the output.
+  Lines ReadThrough(ChildProcess& p, const std::string& last) {
+    Lines lines;
+    while (auto line = p.readLine()) {
+      lines.push_back(*line);
+      if (*line == last) break;
+    }
+    return lines;
+  }
+  int Start(const std::vector<std::string>& params) {
+    std::vector<std::string> argv{kProgram};
+    argv.insert(argv.end(), params.begin(), params.end());
+    ChildProcess second(argv);
+    return second.wait();
+  }
+};
+
+TEST_F(TwoProcesses, ASecondStartForwardsAndTheFirstAnswersAcrossProcesses) {
+  ChildProcess first({kProgram, "LongPressFirstPen", "1"});
+  EXPECT_EQ(ReadThrough(first, "ready"), (Lines{"create pen popup 1", "pen popup 1: show side 1 own place", "ready"}));
+  const win::HWND window = THardToolBarCmd::FindAnnotationWindow(false);
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(win::GetClassName(window), std::string(kAnnotationWindowClass));
+
+  // A second start with a value name acts (the popup is dropped first); exit 0.
+  EXPECT_EQ(Start({"hctNormalPen"}), 0);
+  EXPECT_EQ(ReadThrough(first, "overlay: mode NormalPen"),
+            (Lines{"drop pen popup 1", "create overlay", "overlay: show", "overlay: mode NormalPen"}));
+  // A button name counts only at the first start: nothing happens, and still exit 0.
+  EXPECT_EQ(Start({"NormalPen"}), 0);
+
+  // The probe, a wrong guard and code 5 from this process.
+  EXPECT_TRUE(THardToolBarCmd::ProbeWindow(window));
+  EXPECT_EQ(win::SendMessage(window, WM_HARDTOOLBAR_CMD, WindowGuard(window) ^ 1, CmdParam(hctEsc)), 0);
+  EXPECT_TRUE(THardToolBarCmd::SendCmd(window, hctArtPen));
+  // The next line is code 10's: neither "NormalPen" nor the wrong guard did anything.
+  EXPECT_EQ(first.readLine(), "overlay: mode ArtPen");
+  EXPECT_TRUE(THardToolBarCmd::SendPointCmd(window, hctLongPressEraser, 30, 40, 2));
+  EXPECT_EQ(ReadThrough(first, "eraser popup: show side 2 at (30,40)"),
+            (Lines{"create eraser popup", "eraser popup: show side 2 at (30,40)"}));
+
+  // SIGTERM ends it cleanly, freeing the overlay on the way out; the next start is the first.
+  ::kill(first.pid(), SIGTERM);
+  EXPECT_EQ(ReadThrough(first, "free overlay"), Lines{"free overlay"});
+  EXPECT_EQ(first.wait(), 0);
+  ChildProcess next({kProgram, "LongPressSecondPen", "2", "1310730"});
+  EXPECT_EQ(ReadThrough(next, "ready"), (Lines{"create pen popup 2", "pen popup 2: show side 2 at (10,20)", "ready"}));
+  ::kill(next.pid(), SIGTERM);
+  EXPECT_EQ(next.wait(), 0);
+}
+
+}  // namespace
+}  // namespace annotation::testing
