@@ -14,6 +14,7 @@
 
 #include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/table_meta.h"
 #include "boardctrl/model/beeline_meta.h"
@@ -49,10 +50,7 @@ struct Reader {
 
 struct Board {
   Board() {
-    boardctrl::RegisterBasicMetas();
-    boardctrl::RegisterCompassesMetas();
-    boardctrl::RegisterPenMetas();
-    boardctrl::RegisterEraserMetas();
+    boardctrl::RegisterBoardClasses();
     form = std::make_unique<vcl::TForm>();
     form->SetBorderStyle(vcl::bsNone);
     form->SetBounds(kLeft, kTop, 320, 240);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/model/av_meta.h"
 #include "boardctrl/model/basic_metas.h"
@@ -29,16 +30,8 @@
 #include "platform/gdiplus/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  boardctrl::RegisterBasicMetas();
-  boardctrl::RegisterCompassesMetas();
-  boardctrl::RegisterEraserMetas();
-  boardctrl::RegisterFillMeta();
-  boardctrl::RegisterImageMetas();
-  boardctrl::RegisterPenMetas();
-  boardctrl::RegisterTextMetas();
-  boardctrl::RegisterAVMetas();
+  boardctrl::RegisterBoardClasses();
   boardctrl::RegisterPageSchemes();
-  boardctrl::RegisterCanvasMetas();
 
   boardctrl::TRuvoGraphic doc;
   // The canvas answers the design data from the document's current page.

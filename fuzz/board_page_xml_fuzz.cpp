@@ -13,6 +13,7 @@
 #include <exception>
 #include <string>
 
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/model/av_meta.h"
 #include "boardctrl/model/basic_metas.h"
@@ -97,17 +98,8 @@ bool isPageList(const std::string& text) {
 #include "platform/vcl/forms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  boardctrl::RegisterBasicMetas();
-  boardctrl::RegisterCompassesMetas();
+  boardctrl::RegisterBoardClasses();
   boardctrl::testing::RegisterTestMetas();
-  boardctrl::RegisterEraserMetas();
-  boardctrl::RegisterFillMeta();
-  boardctrl::RegisterImageMetas();
-  boardctrl::RegisterPenMetas();
-  boardctrl::RegisterTextMetas();
-  boardctrl::RegisterAVMetas();
-  boardctrl::RegisterFrameMetas();
-  boardctrl::RegisterCanvasMetas();
   static vcl::TForm* canvas = [] {
     auto* form = new vcl::TForm();
     form->SetBounds(0, 0, 640, 480);

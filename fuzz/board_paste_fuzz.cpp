@@ -10,6 +10,7 @@
 #include <string>
 
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/board_clipboard.h"
 #include "boardctrl/model/image_meta.h"
@@ -31,9 +32,7 @@ void check(bool ok, const char* what) {
 
 struct Board {
   Board() {
-    boardctrl::RegisterBasicMetas();
-    boardctrl::RegisterImageMetas();
-    boardctrl::RegisterTextMetas();
+    boardctrl::RegisterBoardClasses();
     form = std::make_unique<vcl::TForm>();
     form->SetBounds(0, 0, 320, 240);
     canvas = new boardctrl::TRuvoCustomImage(form.get());

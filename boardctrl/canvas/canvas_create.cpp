@@ -192,14 +192,16 @@ void TRuvoCustomImage::FinishStroke() {
     ResetPoints();
     return;
   }
-  // The points are the design data's creation points already: the meta takes them from there.
+  // The design data's creation points receive the points, which the meta takes from there.
   // The picture-identify pen's become the recognised shape's, when the library finds one (a
   // shape without points would leave an object that cannot be seen: the stroke stays).
+  TShapePointList& creation = *design.CreationPoints();
+  creation.Assign(&points);
   if (cls->InheritsFrom(TPicIdentifyPenMeta::MetaClassInfo()) && TRecongenitio::Instance().IsAvailable()) {
     TShapePointList shape;
     if (TRecongenitio::Instance().Recognise(points, shape) && shape.Count() > 0) {
-      points.Clear();
-      for (int i = 0; i < shape.Count(); ++i) points.AddPoint(shape.GetPointAt(i));
+      creation.Clear();
+      for (int i = 0; i < shape.Count(); ++i) creation.AddPoint(shape.GetPointAt(i));
     }
   }
   if (cls->InheritsFrom(TLaserPenMeta::MetaClassInfo())) {
@@ -209,6 +211,7 @@ void TRuvoCustomImage::FinishStroke() {
   } else {
     graphic_->AddMeta(design);
   }
+  creation.Clear();
   ResetPoints();
   TContainerList& page = *graphic_->CurrentConts();
   if (page.Count() > 0)

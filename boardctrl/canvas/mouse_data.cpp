@@ -9,17 +9,10 @@ namespace boardctrl {
 ZORV_PUBLISHED(TMouseData)
 ZORV_PUBLISHED(TMouseDataList)
 
-namespace {
-
-TShapePointList* creationPointsOf(int penId) {
-  TRuvoDesignDataList& designs = GetDesignDataList();
-  TRuvoDesignData* design = designs.FindByPenId(penId);
-  return (design ? *design : designs.AddItem(penId)).CreationPoints();
+TMouseData::TMouseData(int penId) : PenId(penId), points_(std::make_unique<TShapePointList>()) {
+  // The pen's design state exists from the pen's first pointer state on.
+  if (!GetDesignDataList().FindByPenId(penId)) GetDesignDataList().AddItem(penId);
 }
-
-}  // namespace
-
-TMouseData::TMouseData(int penId) : PenId(penId), points_(creationPointsOf(penId)) {}
 
 TMouseData::~TMouseData() = default;
 

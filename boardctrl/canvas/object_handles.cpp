@@ -164,6 +164,22 @@ void innerOpRelease(TRuvoCustomImage& canvas, TMouseData&, THandleDrag& drag) {
   if (changed) document.DoChange(gcfContent);
 }
 
+// The document changed: a drag whose container left the page (deleted, cut, undone) drops it;
+// when that ends the gesture in progress, the canvas goes back to selecting.
+void dropDragsOffPage(TRuvoCustomImage& canvas, THandleDrags& drags) {
+  bool dropped = false;
+  for (THandleDrag& drag : drags)
+    if (drag.container && !canvas.OnPage(drag.container)) {
+      drag = {};
+      dropped = true;
+    }
+  const std::uint8_t type = canvas.CommandType();
+  if (!dropped || (type != cmd::AdjustPoint && type != cmd::InnerOp)) return;
+  canvas.InnerOpContainer = nullptr;
+  canvas.InnerOpCode = -1;
+  endDrag(canvas);
+}
+
 }  // namespace
 
 void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
@@ -228,6 +244,8 @@ void InstallHandleCommands(TRuvoCustomImage& canvas) {
   innerOp.Release = [drags](TRuvoCustomImage& c, TMouseData& mouse) {
     innerOpRelease(c, mouse, dragOf(*drags, mouse));
   };
+  // One check serves both types: they share the drags.
+  innerOp.PageChanged = [drags](TRuvoCustomImage& c) { dropDragsOffPage(c, *drags); };
 }
 
 }  // namespace boardctrl

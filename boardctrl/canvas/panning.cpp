@@ -53,8 +53,7 @@ void movePan(TRuvoCustomImage& canvas, TMouseData& mouse) {
     x = clampAxis(x, float(canvas.ClientWidth()), float(picture.width()) * f);
     y = clampAxis(y, float(canvas.ClientHeight()), float(picture.height()) * f);
   }
-  canvas.SetOffsetX(x);
-  canvas.SetOffsetY(y);
+  canvas.SetOffset(x, y);
   canvas.Invalidate();
 }
 

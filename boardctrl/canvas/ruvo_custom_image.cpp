@@ -13,6 +13,7 @@
 #include "base/line_f.h"
 #include "base/pen_ex.h"
 #include "base/sys_fn.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/compasses_metas.h"
@@ -21,6 +22,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/frame_metas.h"
+#include "boardctrl/model/link_points.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/page_reveal.h"
 #include "boardctrl/model/page_spotlight.h"
@@ -47,6 +49,8 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
       cornerImage_(std::make_unique<zorv::TZorvImageEx>()),
       refLine1_(std::make_unique<zorv::TZorvLineF>()),
       refLine2_(std::make_unique<zorv::TZorvLineF>()) {
+  // Whatever a tool of this canvas creates, the documents it saves can name and load again.
+  RegisterBoardClasses();
   if (auto* parent = dynamic_cast<vcl::TWinControl*>(owner)) SetParent(parent);
   graphic_->OnChange = [this](platform::TObject* sender, std::uint16_t flags, int page) {
     NotifyDocumentChange(sender, flags, page);
@@ -94,17 +98,15 @@ float TRuvoCustomImage::GetOffsetX() const { return graphic_->CurrentPage()->Vie
 
 float TRuvoCustomImage::GetOffsetY() const { return graphic_->CurrentPage()->ViewOffsetY; }
 
-void TRuvoCustomImage::SetOffsetX(float x) {
-  float& offset = graphic_->CurrentPage()->ViewOffsetX;
-  if (zorv::SameSingle(offset, x)) return;
-  offset = x;
-  NotifyDocumentChange(this, gcfViewOffset, -1);
-}
+void TRuvoCustomImage::SetOffsetX(float x) { SetOffset(x, GetOffsetY()); }
 
-void TRuvoCustomImage::SetOffsetY(float y) {
-  float& offset = graphic_->CurrentPage()->ViewOffsetY;
-  if (zorv::SameSingle(offset, y)) return;
-  offset = y;
+void TRuvoCustomImage::SetOffsetY(float y) { SetOffset(GetOffsetX(), y); }
+
+void TRuvoCustomImage::SetOffset(float x, float y) {
+  TRuvoPage& page = *graphic_->CurrentPage();
+  if (zorv::SameSingle(page.ViewOffsetX, x) && zorv::SameSingle(page.ViewOffsetY, y)) return;
+  page.ViewOffsetX = x;
+  page.ViewOffsetY = y;
   NotifyDocumentChange(this, gcfViewOffset, -1);
 }
 
@@ -127,8 +129,46 @@ gp::PointF TRuvoCustomImage::ClientToPage(int screenX, int screenY) const {
   return ClientToPagePoint(screenX, screenY);
 }
 
+namespace {
+
+bool holdsLinkPoint(const TContainer& container, const TRuvoLinkPoint* point) {
+  const TRuvoLinkPointList& points = *container.LinkPoints();
+  for (int i = 0; i < points.Count(); ++i)
+    if (points.GetPoint(i) == point) return true;
+  const TContainerList& children = *container.ChildConts();
+  for (int i = 0; i < children.Count(); ++i)
+    if (holdsLinkPoint(*children.GetCont(i), point)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TRuvoCustomImage::OnPage(const TContainer* container) const {
+  if (!container || !hasPages()) return false;
+  // Only the address is compared: a container that left the page may be freed already.
+  const TContainerList& page = *graphic_->CurrentConts();
+  for (int i = 0; i < page.Count(); ++i)
+    if (page.GetCont(i) == container) return true;
+  return false;
+}
+
+void TRuvoCustomImage::forgetWhatLeftThePage() {
+  const auto onPage = [this](const TRuvoLinkPoint* point) {
+    if (!hasPages()) return false;
+    const TContainerList& page = *graphic_->CurrentConts();
+    for (int i = 0; i < page.Count(); ++i)
+      if (holdsLinkPoint(*page.GetCont(i), point)) return true;
+    return false;
+  };
+  if (HotLinkPoint && !onPage(HotLinkPoint)) HotLinkPoint = nullptr;
+  if (DraggedLinkPoint && !onPage(DraggedLinkPoint)) DraggedLinkPoint = nullptr;
+  for (const TCanvasCommand& command : commands_)
+    if (command.PageChanged) command.PageChanged(*this);
+}
+
 void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint16_t flags, int pageIndex) {
   if (mouseDataList_->Current().Pressed && (flags & gcfSelection)) SelectionChangedWhilePressed = true;
+  if (flags != gcfViewOffset) forgetWhatLeftThePage();
   Invalidate();
   DocumentChanged(sender, flags, pageIndex);
 }
@@ -240,14 +280,14 @@ void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics) {
   TRuvoDesignDataList& designs = GetDesignDataList();
   for (int i = 0; i < designs.Count(); ++i) {
     TRuvoDesignData& design = designs.GetItem(i);
-    const TMouseData* mouse = mouseDataList_->FindByPenId(design.PenId());
+    TMouseData* mouse = mouseDataList_->FindByPenId(design.PenId());
     if (!mouse || design.PenId() < 0 || design.PenId() > kMaxPenId) continue;
     TMouseRecord record;
     record.Button = static_cast<std::uint8_t>(mouse->Button);
     record.X = static_cast<std::int32_t>(std::lround(mouse->FX));
     record.Y = static_cast<std::int32_t>(std::lround(mouse->FY));
     record.PenId = design.PenId();
-    DrawCreationPreview(graphics, design, record);
+    DrawCreationPreview(graphics, design, *mouse->Points(), record);
   }
 }
 

@@ -256,8 +256,7 @@ void TRuvoImage::SetZoomCentered(int rate) {
   const float i1 = zoomer.InverseFactor();
   const float x = c.X - (c.X - GetOffsetX()) * i0 / i1;
   const float y = c.Y - (c.Y - GetOffsetY()) * i0 / i1;
-  SetOffsetX(x);
-  SetOffsetY(y);
+  SetOffset(x, y);
   Invalidate();
 }
 

@@ -15,9 +15,13 @@ namespace boardctrl {
 namespace gp = platform::gdiplus;
 
 void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, const TMouseRecord& mouse) {
+  DrawCreationPreview(graphics, data, *data.CreationPoints(), mouse);
+}
+
+void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, TShapePointList& points,
+                         const TMouseRecord& mouse) {
   const TMetaClass* metaClass = data.InsertTemplate()->MetaClass;
   const TMetaClass* design = data.InsertTemplate()->DesignClass;
-  TShapePointList& points = *data.CreationPoints();
   if (!metaClass || !design || points.Count() == 0 || !data.CurrentPenData) return;
   if (metaClass->InheritsFrom(TRuvoFillMeta::MetaClassInfo())) return;
   if (metaClass->InheritsFrom(TBasePenEraserMeta::MetaClassInfo())) return;

@@ -79,8 +79,15 @@ void AttachHandles(zorv::TZorvPointF& point, gp::PointF at) {
   point.SetAttachedObject(std::move(handles));
 }
 
-// The pen whose design data collects these creation points; -1 for points of no pen.
+// The pen whose press last began a curve in these points (a canvas's own list), by address.
+std::map<const TShapePointList*, int>& PressedPointLists() {
+  static std::map<const TShapePointList*, int> lists;
+  return lists;
+}
+
+// The pen collecting these creation points; -1 for points of no pen.
 int PenIdOf(const TShapePointList& points) {
+  if (const auto found = PressedPointLists().find(&points); found != PressedPointLists().end()) return found->second;
   const TRuvoDesignDataList& list = GetDesignDataList();
   for (int i = 0; i < list.Count(); ++i)
     if (list.GetItem(i).CreationPoints() == &points) return list.GetItem(i).PenId();
@@ -96,7 +103,10 @@ bool TBezierLineMetaClass::DraggingHandle(int penId) {
   return found != HandleDrags().end() && found->second;
 }
 
-void TBezierLineMetaClass::ClearHandleDrags() { HandleDrags().clear(); }
+void TBezierLineMetaClass::ClearHandleDrags() {
+  HandleDrags().clear();
+  PressedPointLists().clear();
+}
 
 void TBezierLineMetaClass::CreatingFinish(TShapePointList& points, bool& finished) const {
   FinishWhenAny(points, finished);
@@ -109,6 +119,7 @@ void TBezierLineMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePo
       if (!HandlesOf(*points.GetItems(i))) AttachHandles(*points.GetItems(i), MousePoint(mouse));
   }
   HandleDrags()[mouse.PenId] = true;
+  PressedPointLists()[&points] = mouse.PenId;
 }
 
 void TBezierLineMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {

@@ -6,6 +6,7 @@
 
 #include "annotation/common/multi_pen_list.h"
 #include "base/gdip_fn.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/compasses_metas.h"
@@ -144,8 +145,7 @@ TCreationResult MouseDriver::Drag(gp::PointF from, gp::PointF to, int steps) {
 // --- BoardTest
 
 BoardTest::BoardTest() {
-  RegisterBasicMetas();
-  RegisterCompassesMetas();
+  RegisterBoardClasses();
   RegisterTestMetas();
   ResetBoardState();
   pages_.push_back(std::make_unique<TContainerList>());

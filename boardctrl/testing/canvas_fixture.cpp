@@ -2,6 +2,7 @@
 
 #include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/touch_utils.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/design_data.h"
@@ -31,8 +32,7 @@ CanvasTest::CanvasTest(const std::function<TRuvoCustomImage*(vcl::TForm* form)>&
   env_.set("XDG_CONFIG_HOME", (folder_.path() / "config").string());
   std::filesystem::create_directories(folder_.path() / "run");
   scopedClock_ = std::make_unique<platform::ScopedClock>(clock_);
-  RegisterBasicMetas();
-  RegisterCompassesMetas();
+  RegisterBoardClasses();
   RegisterTestMetas();
   GetMetaClassList().Register(TCountingMeta::MetaClassInfo());
   ResetBoardState();

@@ -14,6 +14,7 @@
 
 #include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/metas/board_classes.h"
 #include "canvas_demo_steps.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/basic_metas.h"
@@ -90,8 +91,7 @@ void createOnNewPage(TRuvoCustomImage& canvas, const fs::path& out) {
   boardctrl::TRuvoGraphic& doc = *canvas.Graphic();
   doc.AddPage();
   doc.CurrentPage()->Prop()->PageColor = 0xFFFFFFFF;
-  boardctrl::RegisterEraserMetas();
-  boardctrl::RegisterBasicMetas();
+  boardctrl::RegisterBoardClasses();
   annotation::GetMultiPenList().SetEnabled(true);
   const int x = kLeft, y = kTop;
 
@@ -149,7 +149,6 @@ void createOnNewPage(TRuvoCustomImage& canvas, const fs::path& out) {
 int main(int argc, char** argv) {
   const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("board_canvas");
   fs::create_directories(out);
-  boardctrl::RegisterPenMetas();
 
   vcl::TForm form;
   form.SetBorderStyle(vcl::bsNone);

@@ -9,6 +9,7 @@
 #include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
 #include "base/brush_ex.h"
 #include "boardctrl/model/design_data.h"
@@ -74,7 +75,7 @@ void select(boardctrl::TRuvoGraphic& doc, std::initializer_list<TContainer*> con
 }  // namespace
 
 void RunEditingDemo(TRuvoCustomImage& canvas, const fs::path& out, int screenWidth, int screenHeight) {
-  boardctrl::RegisterBasicMetas();
+  boardctrl::RegisterBoardClasses();
   annotation::GetMultiPenList().SetEnabled(false);
   annotation::GetMultiPenList().SetCurrentPenId(0);
   boardctrl::TRuvoGraphic& doc = *canvas.Graphic();

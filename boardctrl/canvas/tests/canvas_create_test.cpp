@@ -22,6 +22,7 @@
 #include "platform/core_testing/test_folder.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/shared_library.h"
+#include "platform/win/windows.h"
 
 namespace boardctrl::testing {
 namespace {
@@ -167,6 +168,57 @@ TEST_F(CreateTest, TwoPensInMultiPenModeKeepTheirOwnPointsAndPreviews) {
   ASSERT_EQ(Document().CurrentConts()->Count(), 2);
   EXPECT_LT(Document().CurrentConts()->GetCont(0)->BoundsQuad().GetBounds().GetRectF().Y, 100.0f);
   EXPECT_GT(Document().CurrentConts()->GetCont(1)->BoundsQuad().GetBounds().GetRectF().Y, 100.0f);
+}
+
+// Every canvas keeps its own points: a second board in the process neither cuts the first
+// one's stroke short nor inherits the ink of one closed in the middle of a stroke.
+TEST_F(CreateTest, EachCanvasKeepsItsOwnPoints) {
+  RegisterPenMetas();
+  UseTool(TNormalPenMeta::MetaClassInfo(), true);
+  const auto otherBoard = [](vcl::TForm& form) {
+    form.SetBorderStyle(vcl::bsNone);
+    form.SetBounds(kLeft + kWidth + 50, kTop, 200, 200);
+    auto* board = new TRuvoCustomImage(&form);
+    board->SetBounds(0, 0, 200, 200);
+    board->ChangeCommandType(cmd::Create);
+    form.Show();
+    return board;
+  };
+  Press(40, 40);
+  Move(80, 50);
+  Move(120, 60);
+  {
+    vcl::TForm form;
+    TRuvoCustomImage& other = *otherBoard(form);
+    // Straight to its window: the mouse is held by the first board.
+    namespace win = platform::win;
+    win::PostMessage(other.Handle(), WM_PEN_LBUTTONDOWN, win::MakeWParam(0, 0), win::MakeLParam(100, 100));
+    win::PostMessage(other.Handle(), WM_PEN_LBUTTONUP, win::MakeWParam(0, 0), win::MakeLParam(100, 100));
+    Pump();
+    EXPECT_EQ(other.Graphic()->CurrentConts()->Count(), 1) << "the click made its own dot";
+  }
+  Move(160, 70);
+  Release(160, 70);
+  ASSERT_EQ(Document().CurrentConts()->Count(), 1);
+  const gp::RectF stroke = Document().CurrentConts()->GetCont(0)->BoundsQuad().GetBounds().GetRectF();
+  EXPECT_LE(stroke.X, 41) << "the whole stroke";
+  EXPECT_GE(stroke.X + stroke.Width, 159);
+
+  // A board closed in the middle of a stroke: the next one starts without its points.
+  Press(40, 60);
+  Move(150, 80);
+  Move(190, 100);
+  const gp::Bitmap drawing = Paint();
+  EXPECT_TRUE(Ink(drawing, 150, 80));
+  {
+    vcl::TForm form;
+    TRuvoCustomImage& next = *otherBoard(form);
+    EXPECT_EQ(next.MouseDataList()->Current().Points()->Count(), 0);
+    next.Repaint();
+    const gp::Bitmap& shot = *next.SurfaceBitmap();
+    for (int y = 40; y < 120; ++y) EXPECT_EQ(shot.pixel(100, y), shot.pixel(199, 2)) << "no ink at 100," << y;
+  }
+  Release(190, 100);
 }
 
 TEST_F(CreateTest, ALineEndOverALinkPointMakesItHot) {

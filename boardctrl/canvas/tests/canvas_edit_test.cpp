@@ -473,6 +473,62 @@ TEST_F(BoardCanvasEdit, AnInnerOperationMovesTheContentInOneAllRecord) {
   ExpectRect(Bounds(box), 100, 100, 100, 60);
 }
 
+// A gesture's object deleted while the pointer is still down (as the annotation overlay
+// deletes, without undo): the gesture ends and the next moves touch nothing that was freed.
+TEST_F(BoardCanvasEdit, DeletingTheDraggedObjectEndsTheGesture) {
+  enum Kind { kAdjust, kInnerOp, kLinkPoint };
+  struct Row {
+    const char* name;
+    Kind kind;
+    platform::win::UINT message;
+    bool undo;
+  };
+  const Row rows[] = {
+      {"a line's end dragged, Delete without undo", kAdjust, 0x0303, false},
+      {"a line's end dragged, Delete with undo", kAdjust, 0x0303, true},
+      {"a line's end dragged, Cut without undo", kAdjust, 0x0300, false},
+      {"the content moved by its inner operation, Delete without undo", kInnerOp, 0x0303, false},
+      {"a link point dragged, Delete without undo", kLinkPoint, 0x0303, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Document().Clear();
+    Canvas().ChangeCommandType(cmd::Select);
+    gp::PointF from{60, 40};
+    if (row.kind == kAdjust) {
+      Select({&AddWith(TBeelineMeta::MetaClassInfo(), {{20, 20}, {60, 40}})});
+    } else {
+      TContainer& box = AddBox({100, 100, 100, 60});
+      box.InnerOp()->CanOffsetX = row.kind == kInnerOp;
+      box.InnerOp()->CanOffsetY = row.kind == kInnerOp;
+      Select({&box});
+      from = {150, 130};
+      if (row.kind == kLinkPoint) {
+        box.LinkPoints()->AddPoint(from);
+        Canvas().ChangeCommandType(cmd::LinkPoints);
+      }
+    }
+    const std::uint8_t dragging =
+        row.kind == kAdjust ? cmd::AdjustPoint : row.kind == kInnerOp ? cmd::InnerOp : cmd::LinkPoints;
+    TNoUndoScope noUndo(Document());
+    Document().NoUndo = !row.undo;
+    Down(from);
+    To({from.X + 10, from.Y + 5});
+    EXPECT_EQ(Canvas().CommandType(), dragging);
+    platform::win::SendMessage(Canvas().Handle(), row.message, 0, 0);
+    EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+    To({from.X + 20, from.Y + 10});
+    To({from.X + 30, from.Y + 15});
+    Up({from.X + 30, from.Y + 15});
+    Paint();
+    EXPECT_EQ(Canvas().InnerOpContainer, nullptr);
+    EXPECT_EQ(Canvas().DraggedLinkPoint, nullptr);
+    EXPECT_EQ(Canvas().HotLinkPoint, nullptr);
+    EXPECT_EQ(Canvas().CommandType(), row.kind == kLinkPoint ? cmd::LinkPoints : cmd::Select);
+    EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+  }
+}
+
 // --- Spotlight
 
 TEST_F(BoardCanvasEdit, ARightClickLeavesTheSpotlight) {

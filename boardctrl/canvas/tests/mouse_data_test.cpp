@@ -25,7 +25,7 @@ TEST(BoardCanvasIntList, CellsOneToTenAndTheSlotsOfKeys) {
   EXPECT_EQ(list.SlotOf(9), 2);
 }
 
-TEST(BoardCanvasMouseData, FollowsTheMultiPenListAndHoldsThePensCreationPoints) {
+TEST(BoardCanvasMouseData, FollowsTheMultiPenListAndHoldsItsOwnPoints) {
   annotation::TMultiPenList& pens = annotation::GetMultiPenList();
   pens.SetCurrentPenId(0);
   {
@@ -35,7 +35,8 @@ TEST(BoardCanvasMouseData, FollowsTheMultiPenListAndHoldsThePensCreationPoints) 
     pens.SetCurrentPenId(4);
     EXPECT_EQ(list.CurrentPenId(), 4);
     EXPECT_EQ(list.Current().PenId, 4);
-    EXPECT_EQ(list.Current().Points(), GetDesignDataList().FindByPenId(4)->CreationPoints());
+    ASSERT_NE(GetDesignDataList().FindByPenId(4), nullptr);
+    EXPECT_NE(list.Current().Points(), GetDesignDataList().FindByPenId(4)->CreationPoints());
     pens.SetCurrentPenId(12);  // a pen the list did not know
     EXPECT_EQ(list.Current().PenId, 12);
     EXPECT_EQ(list.Count(), 12);

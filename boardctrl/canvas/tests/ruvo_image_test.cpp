@@ -26,6 +26,7 @@
 #include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/page_spotlight.h"
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_metas.h"
@@ -346,6 +347,23 @@ TEST_F(BoardView, ThePageSwitchQuestionIsForwarded) {
 }
 
 // --- Zoom
+
+TEST_F(BoardView, PanningAndZoomingAboutTheCentreRaiseOneViewChangeEach) {
+  int changes = 0;
+  View().OnGraphicChange = [&](platform::TObject*) { ++changes; };
+  View().SetCommandType(tool::Pan);
+  Press(200, 150);
+  Move(230, 170);  // both offsets change
+  EXPECT_EQ(changes, 1);
+  Move(260, 170);  // only x changes
+  EXPECT_EQ(changes, 2);
+  Release(260, 170);
+  EXPECT_FLOAT_EQ(View().GetOffsetX(), 60);
+  EXPECT_FLOAT_EQ(View().GetOffsetY(), 20);
+  changes = 0;
+  View().SetZoomCentered(200);
+  EXPECT_EQ(changes, 1);
+}
 
 TEST_F(BoardView, ZoomingAboutTheCentreKeepsThePagePointUnderIt) {
   Canvas().SetBounds(0, 0, 800, 600);
@@ -677,6 +695,20 @@ TEST_F(BoardViewDoubleClick, ATextIsSelectedAloneAndEdited) {
   EXPECT_EQ(edited, text.Meta());
   ASSERT_EQ(Document().Selection().Count(), 1);
   EXPECT_EQ(Document().Selection().GetCont(0), &text);
+}
+
+// Not a fixture: nothing but the canvas registers classes in this process.
+TEST(BoardCanvasClasses, EveryClassAToolCreatesIsRegisteredByTheCanvas) {
+  vcl::TForm form;
+  auto* canvas = new TRuvoImage(&form);
+  ASSERT_NE(canvas, nullptr);
+  for (int tool : {tool::Pen, tool::Line, tool::Shape, tool::Insert, tool::Eraser})
+    for (int style = 0; style < 32; ++style) {
+      const TMetaClass* cls = ToolMetaClass(tool, style);
+      // The laser's strokes fade away and the empty insertion creates nothing: neither is stored.
+      if (!cls || cls == &TLaserPenMeta::MetaClassInfo() || cls == &TInsertNoneMeta::MetaClassInfo()) continue;
+      EXPECT_EQ(GetMetaClassList().FindClass(cls->ClassName()), cls) << cls->ClassName();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/image_meta.h"
@@ -75,9 +76,7 @@ void SavePages(TRuvoGraphic& doc, const fs::path& folder, const std::string& sta
 
 void Run(const fs::path& folder) {
   fs::create_directories(folder);
-  boardctrl::RegisterBasicMetas();
-  boardctrl::RegisterPenMetas();
-  boardctrl::RegisterImageMetas();
+  boardctrl::RegisterBoardClasses();
   boardctrl::RegisterPageSchemes();
 
   TRuvoGraphic doc;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/fill_meta.h"
@@ -57,9 +58,7 @@ void Fill(TRuvoGraphic& doc, const char* what, float x, float y, gp::ARGB colour
 
 void Run(const fs::path& folder) {
   fs::create_directories(folder);
-  boardctrl::RegisterBasicMetas();
-  boardctrl::RegisterPenMetas();
-  boardctrl::RegisterFillMeta();
+  boardctrl::RegisterBoardClasses();
 
   TRuvoGraphic doc;
   AddOutline(doc, boardctrl::TRectangleMeta::MetaClassInfo(), {{60, 60}, {360, 260}});

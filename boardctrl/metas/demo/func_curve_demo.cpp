@@ -13,6 +13,7 @@
 #include <string>
 
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/metas/func_curve_meta.h"
 #include "boardctrl/model/container.h"
@@ -62,7 +63,7 @@ void DrawDocument(boardctrl::TRuvoGraphic& document, std::uint32_t flags, const 
 
 int Run(const fs::path& out) {
   fs::create_directories(out);
-  boardctrl::RegisterCanvasMetas();
+  boardctrl::RegisterBoardClasses();
   boardctrl::TRuvoGraphic document;
   boardctrl::TRuvoFuncCurveMeta& graph = AddGraph(*document.CurrentConts(), {20, 20}, {620, 420});
   graph.XBigAxisScale = 30;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/metas/eng_phonetics_meta.h"
 #include "boardctrl/metas/pinyin_meta.h"
@@ -50,7 +51,7 @@ std::string ReadFile(const fs::path& file) {
 
 int Run(const fs::path& out) {
   fs::create_directories(out);
-  boardctrl::RegisterCanvasMetas();
+  boardctrl::RegisterBoardClasses();
   boardctrl::TRuvoFormats& formats = *boardctrl::CurrentDesignData().Formats();
 
   boardctrl::TContainerList page;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/metas/func_curve_meta.h"
 #include "boardctrl/testing/board_harness.h"
@@ -32,7 +33,7 @@ class GraphClock : public platform::VirtualClock {
 
 class FuncCurveTest : public testing::BoardTest {
  protected:
-  FuncCurveTest() { RegisterCanvasMetas(); }
+  FuncCurveTest() { RegisterBoardClasses(); }
 
   // Still time: however slow the build, a paint never runs out of it.
   GraphClock clock_;

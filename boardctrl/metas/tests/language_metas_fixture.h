@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/metas/canvas_metas.h"
 #include "boardctrl/testing/board_harness.h"
 #include "platform/gdiplus/graphics.h"
@@ -12,7 +13,7 @@ namespace boardctrl {
 
 class LanguageMetasTest : public testing::BoardTest {
  protected:
-  LanguageMetasTest() { RegisterCanvasMetas(); }
+  LanguageMetasTest() { RegisterBoardClasses(); }
 
   template <class Meta>
   static Meta& MetaOf(TContainer& container) {

@@ -29,6 +29,7 @@
 #include <tuple>
 #include <vector>
 
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/compasses_metas.h"
@@ -127,7 +128,6 @@ boardctrl::TContainer* DragOut(boardctrl::TContainerList& page, const char* clas
 }
 
 void Gallery(const fs::path& dir) {
-  boardctrl::RegisterBasicMetas();
   boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
   boardctrl::TRuvoFormats& formats = *data.Formats();
   data.CurrentPenData = formats.ShapePenData();
@@ -229,9 +229,6 @@ void Pens(const fs::path& dir) {
   platform::VirtualClock clock;
   platform::ScopedClock useClock(clock);
   clock.advance(1000);
-  boardctrl::RegisterEraserMetas();
-  boardctrl::RegisterFillMeta();
-  boardctrl::RegisterPenMetas();
   boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
   boardctrl::TRuvoFormats& formats = *data.Formats();
   data.CurrentPenData = formats.PenData1();
@@ -358,8 +355,6 @@ void DrawFlask(zorv::TZorvImageEx& picture) {
 // A pie swept with the compasses by mouse (its radius and angle labels shown), an arc, and a
 // table of 5 x 4 cells whose top-left 2 x 2 block is merged, with Chinese text in its cells.
 void CompassesAndTable(boardctrl::TContainerList& page) {
-  boardctrl::RegisterBasicMetas();
-  boardctrl::RegisterCompassesMetas();
   boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
   boardctrl::TRuvoFormats& formats = *data.Formats();
   formats.BrushEx()->SetSolidColor(0xFFB0E0B0);
@@ -506,7 +501,6 @@ void Media(const fs::path& dir) {
   platform::VirtualClock clock;
   platform::ScopedClock useClock(clock);
   clock.advance(1000);
-  boardctrl::RegisterFrameMetas();
   vcl::TForm canvas;
   canvas.SetBorderStyle(vcl::bsNone);
   canvas.SetBounds(0, 0, 600, 300);
@@ -555,9 +549,8 @@ void Media(const fs::path& dir) {
 
 void Run(const fs::path& dir) {
   using namespace boardctrl::testing;
+  boardctrl::RegisterBoardClasses();
   RegisterTestMetas();
-  boardctrl::RegisterImageMetas();
-  boardctrl::RegisterTextMetas();
   fs::create_directories(dir);
   boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
   boardctrl::TRuvoFormats& formats = *data.Formats();

@@ -29,15 +29,15 @@ class TMouseData : public zorv::TXmlPersistent {
   int X = 0, Y = 0;      // client coordinates when stored; page coordinates once converted
   float FX = 0, FY = 0;  // the page coordinates of the last converted move
   int ClientX = 0, ClientY = 0;  // the client point of the last converted event
-  // The points collected for the current action: the creation points of the pen's design
-  // data (one list per pen, which the meta classes' creation fills), with the action's own
-  // state word and tag.
-  TShapePointList* Points() const { return points_; }
+  // The points collected for the current action (the meta classes' creation fills them), with
+  // the action's own state word and tag. Each canvas's own: a finished object's points are
+  // handed to the pen's design data only when it is added to the page.
+  TShapePointList* Points() const { return points_.get(); }
   int PointsState = 0;
   float PointsTag = 0;
 
  private:
-  TShapePointList* points_;
+  std::unique_ptr<TShapePointList> points_;
 };
 
 class TMouseDataList : public zorv::TXmlObjectListOf<TMouseData> {

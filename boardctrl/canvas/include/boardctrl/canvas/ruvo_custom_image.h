@@ -95,6 +95,9 @@ struct TCanvasCommand {
   std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Setup;
   std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse, int clientX, int clientY)> Move;
   std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Release;
+  // The document changed (its content, selection or page): a gesture whose object left the
+  // page drops it and ends. Runs for every type that has it, current or not.
+  std::function<void(TRuvoCustomImage& canvas)> PageChanged;
 };
 
 class TRuvoCustomImage : public vcl::TCustomControl {
@@ -171,6 +174,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // Stored when different; then a view change (flags 64) is notified.
   void SetOffsetX(float x);
   void SetOffsetY(float y);
+  // Both at once, with one view change when either differs (panning, zooming about a point).
+  void SetOffset(float x, float y);
   // Translates by the view offset, then scales by the zoom factor unless the rate is 100.
   void ApplyViewTransform(platform::gdiplus::Graphics& graphics) const;
   // Client point to page point: the nearest integers (halves to even) of (client - offset) x
@@ -184,9 +189,11 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // The page-number line: the prefix as written, then " n / count".
   std::string PageNumberText() const;
 
-  // The document changed (or the view): the selection flag while pressed, a repaint, and the
-  // descendant's hook.
+  // The document changed (or the view): the selection flag while pressed, the link points and
+  // gestures whose objects left the page forgotten, a repaint, and the descendant's hook.
   void NotifyDocumentChange(platform::TObject* sender, std::uint16_t flags, int pageIndex);
+  // The container is on the current page.
+  bool OnPage(const TContainer* container) const;
 
   // --- Creating with the pointer: command types 3 (create), 9 (fill) and 11 (hand-writing
   // pen), canvas_create.cpp and canvas_ink.cpp. Each works on the current pen's mouse data and
@@ -288,6 +295,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void paintSpotlight(platform::gdiplus::Graphics& graphics);
   void updateMediaFrames();
   bool hasPages() const;
+  // HotLinkPoint and DraggedLinkPoint when their containers left the page, and the gestures'
+  // objects (PageChanged of the command types).
+  void forgetWhatLeftThePage();
 
   // Input (canvas_input.cpp).
   bool mouseMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam);

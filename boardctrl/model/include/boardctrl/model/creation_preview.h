@@ -14,8 +14,14 @@ namespace boardctrl {
 
 class TRuvoDesignData;
 
-// The preview of the design data's creation (nothing without a class, points or pen); `mouse`
-// is the pen's last mouse event in page coordinates.
+class TShapePointList;
+
+// The preview of the creation of the points (nothing without a class, points or pen) with the
+// design data's class, formats and pen; `mouse` is the pen's last mouse event in page
+// coordinates.
+void DrawCreationPreview(platform::gdiplus::Graphics& graphics, TRuvoDesignData& data, TShapePointList& points,
+                         const TMouseRecord& mouse);
+// The same over the design data's own creation points.
 void DrawCreationPreview(platform::gdiplus::Graphics& graphics, TRuvoDesignData& data, const TMouseRecord& mouse);
 
 }  // namespace boardctrl
