@@ -185,6 +185,9 @@ void TScreenMarkCommand::ShowScreenMark(const std::string& toolName) {
   catcher_.reset(zorv::TBaseForm::New<TBK>(nullptr, overlay_->Left(), overlay_->Top(), overlay_->Width(),
                                            overlay_->Height(), FScreenMode, FMarkedAreaWindow, false, log_));
   catcher_->SetBounds(overlay_->Left(), overlay_->Top(), overlay_->Width(), overlay_->Height());
+  // The catcher takes the mouse only where the overlay covers the screen: what the overlay's
+  // region leaves uncovered (the desktop panel's strip) stays the desktop's.
+  catcher_->SetWindowRegion(overlay_->WindowRegion());
 
   // Hubdeck ends without saving the strokes.
   auto exitMarking = [this](platform::TObject*) { endHubdeck_(); };

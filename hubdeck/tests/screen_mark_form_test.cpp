@@ -296,5 +296,14 @@ TEST_F(ScreenMarkOverlay, TheSiblingWindowHearsOfEachPressAndReleaseButNotOfMove
   EXPECT_EQ(Strokes(), 1);
 }
 
+TEST_F(ScreenMarkOverlay, TheCatcherTakesTheMouseOnlyWhereTheOverlayCoversTheScreen) {
+  Mark(R"("workTypeID":1,"localTreatment":1,"screenMode":1)");
+  // A press in the bottom strip reaches what lies below (here the desktop), not the catcher.
+  EXPECT_NE(vcl::WindowFromScreenPoint(500, 1070), Marking().Catcher()->Handle());
+  EXPECT_EQ(vcl::WindowFromScreenPoint(500, 1000), Marking().Catcher()->Handle());
+  vcl::SendMouseDrag(vcl::mbLeft, {{500, 1060}, {700, 1060}});
+  EXPECT_EQ(Strokes(), 0);
+}
+
 }  // namespace
 }  // namespace hubdeck

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/assert.h"
 #include "platform/debug_output.h"
@@ -61,6 +62,7 @@ MainLoop::MainLoop() : owner_(std::this_thread::get_id()) {
 }
 
 MainLoop::~MainLoop() {
+  for (auto& call : std::exchange(atEnd_, {})) runGuarded(call);
   {
     std::lock_guard g(m_);
     ended_ = true;
@@ -138,6 +140,8 @@ bool MainLoop::killTimer(std::uint32_t id) {
   ZORV_ASSERT(isLoopThread(), "timers belong to the loop thread");
   return timers_.erase(id) > 0;
 }
+
+void MainLoop::atEnd(Call call) { atEnd_.push_back(std::move(call)); }
 
 void MainLoop::watchFd(int fd, Call onReadable) { fds_[fd] = std::move(onReadable); }
 

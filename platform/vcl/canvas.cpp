@@ -53,7 +53,9 @@ gp::RectF rectF(int left, int top, int width, int height) {
 }
 
 // The GDI+ font of a VCL font: a negative Height is the em size in pixels, a positive one the
-// cell height (taken as 1.2 em). A family that is not installed falls back to the default.
+// cell height (taken as 1.2 em). A family that is not installed falls back to the default,
+// and without the default (a program run from its build tree, a font package missing) to the
+// face fontconfig offers for it: drawing text never fails for want of a face.
 // Heights come from files (a language file's font line): they are kept within what can be drawn.
 gp::Font makeFont(const TFont& font) {
   constexpr float kMaxEm = TFont::kMaxDrawablePoints * kScreenPixelsPerInch / 72.0f;
@@ -68,7 +70,8 @@ gp::Font makeFont(const TFont& font) {
   try {
     return gp::Font(gp::FontFamily::find(platform::utf8ToUtf16(font.GetName())), em, style, gp::UnitPixel);
   } catch (const gp::Error&) {
-    return gp::Font(gp::FontFamily::find(platform::utf8ToUtf16(TFont::kDefaultName)), em, style, gp::UnitPixel);
+    return gp::Font(gp::FontFamily::resolve(platform::utf8ToUtf16(TFont::kDefaultName)).family, em, style,
+                    gp::UnitPixel);
   }
 }
 

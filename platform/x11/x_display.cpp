@@ -41,7 +41,7 @@ enum AtomId {
   WM_PROTOCOLS, WM_DELETE_WINDOW, WM_NAME, WM_CLASS, UTF8_STRING, NET_WM_NAME, NET_WM_STATE, NET_WM_STATE_ABOVE,
   NET_WM_STATE_SKIP_TASKBAR, NET_WM_WINDOW_TYPE, NET_WM_WINDOW_TYPE_UTILITY, NET_WM_WINDOW_TYPE_NORMAL,
   NET_ACTIVE_WINDOW, NET_WORKAREA, WM_STATE, WM_CHANGE_STATE, NET_WM_STATE_HIDDEN, NET_WM_STATE_MAXIMIZED_VERT,
-  NET_WM_STATE_MAXIMIZED_HORZ, NET_SUPPORTING_WM_CHECK, MANAGER, NET_WM_CM, kAtomCount
+  NET_WM_STATE_MAXIMIZED_HORZ, NET_SUPPORTING_WM_CHECK, MANAGER, MOTIF_WM_HINTS, NET_WM_CM, kAtomCount
 };
 
 // ICCCM's WM_STATE values.
@@ -79,6 +79,10 @@ struct Window {
   bool lastWasDouble = false;
 };
 
+// Only top-most borderless windows bypass the window manager; the others stack as managed
+// windows do, so a panel the manager keeps above stays above them (and takes its clicks).
+bool overrideRedirect(const Look& look) { return !look.framed && look.stayOnTop; }
+
 bool sameRect(const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -102,6 +106,8 @@ struct XDisplay::State {
   // Replaced on the loop thread when the map changes; other threads copy it under `m`.
   std::shared_ptr<Keyboard> keyboard;
   std::atomic<bool> lost{false};
+  // The loop ended (it is destroyed): nothing is sent any more, nothing is posted to it.
+  std::atomic<bool> loopEnded{false};
   std::atomic<bool> drainQueued{false};
   std::uint32_t maxRequestBytes = 0;
 
@@ -117,6 +123,9 @@ struct XDisplay::State {
   ~State() {
     if (c) xcb_disconnect(c);
   }
+
+  // Nothing more goes to the server: it is lost, or the loop that served it ended.
+  bool gone() const { return lost || loopEnded; }
 
   Window* find(HWND h) {
     auto it = windows.find(h);
@@ -140,10 +149,40 @@ struct XDisplay::State {
   }
   // A reply was read: events read with it wait in xcb's queue, where poll() does not see them.
   void queueDrain(const std::weak_ptr<XDisplay>& self) {
-    if (drainQueued.exchange(true)) return;
+    if (loopEnded || drainQueued.exchange(true)) return;
     loop->post([self] {
       if (auto d = self.lock()) d->ProcessEvents();
     });
+  }
+  // Sends the pixels last sent to the window again, inside the rectangle (window coordinates):
+  // the server keeps none of a window's contents while it is unmapped or covered.
+  void putKept(const Window& w, int left, int top, int right, int bottom) {
+    if (w.sent.empty() || w.inputOnly) return;
+    const int x0 = std::clamp(left, 0, w.width), y0 = std::clamp(top, 0, w.height);
+    const int x1 = std::clamp(right, x0, w.width), y1 = std::clamp(bottom, y0, w.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    const std::uint8_t depth = w.argb ? 32 : screen->root_depth;
+    if (w.shm) {
+      xcb_shm_put_image(c, w.x, w.gc, static_cast<std::uint16_t>(w.width), static_cast<std::uint16_t>(w.height),
+                        static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y0), static_cast<std::uint16_t>(x1 - x0),
+                        static_cast<std::uint16_t>(y1 - y0), static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                        depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, w.seg, 0);
+      return;
+    }
+    std::vector<std::uint32_t> part;
+    for (int y = y0; y < y1; ++y) {
+      part.assign(w.sent.begin() + static_cast<std::ptrdiff_t>(y) * w.width + x0,
+                  w.sent.begin() + static_cast<std::ptrdiff_t>(y) * w.width + x1);
+      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w.x, w.gc, static_cast<std::uint16_t>(part.size()), 1,
+                    static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y), 0, depth,
+                    static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
+    }
+  }
+  // Sends what is queued. Writing may read events into xcb's queue, where the loop's poll()
+  // does not see them (a release could wait for the next event): they are handled next.
+  void flush(const std::weak_ptr<XDisplay>& self) {
+    xcb_flush(c);
+    queueDrain(self);
   }
 
   void atomsIntern() {
@@ -153,7 +192,8 @@ struct XDisplay::State {
                                      "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_NORMAL",
                                      "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "WM_STATE", "WM_CHANGE_STATE",
                                      "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT",
-                                     "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_SUPPORTING_WM_CHECK", "MANAGER", nullptr};
+                                     "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_SUPPORTING_WM_CHECK", "MANAGER", "_MOTIF_WM_HINTS",
+                                     nullptr};
     const std::string cm = "_NET_WM_CM_S" + std::to_string(screenNumber);
     xcb_intern_atom_cookie_t cookies[kAtomCount];
     for (int i = 0; i < kAtomCount; ++i) {
@@ -344,6 +384,14 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
   loop.watchFd(s.fd, [weak] {
     if (auto self = weak.lock()) self->ProcessEvents();
   });
+  // Windows may outlive the loop (the application's window goes when the main thread ends):
+  // from then on they are only forgotten here, and the server drops them with the connection.
+  loop.atEnd([weak] {
+    auto self = weak.lock();
+    if (!self || self->s_->loopEnded.exchange(true)) return;
+    if (self->s_->fd >= 0) self->s_->loop->unwatchFd(self->s_->fd);
+    self->s_->fd = -1;
+  });
   s.queueDrain(weak);  // events read with the replies above
   xcb_flush(c);
   return d;
@@ -351,7 +399,7 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
 
 XDisplay::~XDisplay() {
   if (!s_) return;
-  if (s_->fd >= 0 && s_->loop) s_->loop->unwatchFd(s_->fd);
+  if (s_->fd >= 0 && s_->loop && !s_->loopEnded) s_->loop->unwatchFd(s_->fd);
   for (auto& [h, w] : s_->windows)
     if (w.shm) ::munmap(w.shm, w.shmBytes);
 }
@@ -386,7 +434,7 @@ void setProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_a
 
 void XDisplay::WindowChanged(HWND window) {
   State& s = *s_;
-  if (s.lost) return;
+  if (s.gone()) return;
   if (!s.loop->isLoopThread()) {
     // The windows shown belong to the loop thread; changes from elsewhere go there.
     std::weak_ptr<XDisplay> weak = weak_from_this();
@@ -411,7 +459,8 @@ void XDisplay::WindowChanged(HWND window) {
   const std::uint8_t alpha = win::GetWindowAlpha(window);
   const bool wantArgb = Composited() && (look->keyRgb || alpha < 255);
   const bool wantInputOnly = !wantArgb && alpha < kInputOnlyAlpha;
-  if (w && (w->look.framed != look->framed || w->argb != wantArgb || w->inputOnly != wantInputOnly)) {
+  if (w && (w->look.framed != look->framed || overrideRedirect(w->look) != overrideRedirect(*look) ||
+            w->argb != wantArgb || w->inputOnly != wantInputOnly)) {
     // What the window is made of changed: made again.
     WindowDestroyed(window);
     w = nullptr;
@@ -432,8 +481,11 @@ void XDisplay::WindowChanged(HWND window) {
     const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                  XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
-    std::vector<std::uint32_t> values{0, 0, look->framed ? 0u : 1u, events};
+    // No background: until its first pixels arrive the window shows what was there, never a
+    // black rectangle (without a compositor a full-screen overlay would black out the screen).
+    const std::uint32_t bypass = overrideRedirect(*look) ? 1u : 0u;
+    std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+    std::vector<std::uint32_t> values{XCB_BACK_PIXMAP_NONE, 0, bypass, events};
     std::uint8_t depth = XCB_COPY_FROM_PARENT;
     xcb_visualid_t visual = s.screen->root_visual;
     std::uint16_t windowClass = XCB_WINDOW_CLASS_INPUT_OUTPUT;
@@ -443,7 +495,7 @@ void XDisplay::WindowChanged(HWND window) {
       windowClass = XCB_WINDOW_CLASS_INPUT_ONLY;
       visual = XCB_COPY_FROM_PARENT;
       mask = XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
-      values = {look->framed ? 0u : 1u, events & ~std::uint32_t(XCB_EVENT_MASK_EXPOSURE)};
+      values = {bypass, events & ~std::uint32_t(XCB_EVENT_MASK_EXPOSURE)};
     } else if (wantArgb) {
       mask |= XCB_CW_COLORMAP;
       values.push_back(s.argbColormap);
@@ -464,6 +516,11 @@ void XDisplay::WindowChanged(HWND window) {
     const xcb_atom_t protocols[] = {s.atoms[WM_DELETE_WINDOW]};
     setProperty(c, fresh.x, s.atoms[WM_PROTOCOLS], XCB_ATOM_ATOM, 32, 1, protocols);
     setProperty(c, fresh.x, s.atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 32, 1, &type);
+    if (!look->framed && !bypass) {
+      // A borderless window the manager stacks: no decorations (flags: decorations given).
+      const std::uint32_t motif[5] = {2, 0, 0, 0, 0};
+      setProperty(c, fresh.x, s.atoms[MOTIF_WM_HINTS], s.atoms[MOTIF_WM_HINTS], 32, 5, motif);
+    }
     // Framed windows go where the program put them, not where the manager would.
     struct {
       std::uint32_t flags;
@@ -530,6 +587,7 @@ void XDisplay::WindowChanged(HWND window) {
   const bool reshape = w->look.keyRgb != look->keyRgb || w->look.region != look->region ||
                        w->look.inputTransparent != look->inputTransparent;
   w->look = *look;
+  if (reshape) w->sent.clear();  // the next flush sends everything and shapes it anew
   if (!sameRect(geometry, w->geometry)) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(geometry.x), static_cast<std::uint32_t>(geometry.y),
                                     geometry.width, geometry.height};
@@ -538,24 +596,27 @@ void XDisplay::WindowChanged(HWND window) {
     w->geometry = geometry;
   }
   if (visible && !w->mapped) {
+    // Its shape goes before it appears, and its pixels right after (an unmapped window keeps
+    // none): with no background, nothing else shows in between.
+    SendPixels(window);
     xcb_map_window(c, x);
     w->mapped = true;
+    s.putKept(*w, 0, 0, w->width, w->height);
   } else if (!visible && w->mapped) {
     xcb_unmap_window(c, x);
     w->mapped = false;
   }
-  if (w->mapped && look->stayOnTop && !look->framed) {
+  if (w->mapped && overrideRedirect(*look)) {
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   }
-  if (reshape) w->sent.clear();  // the next flush sends everything and shapes it anew
   Invalidate(window);
-  xcb_flush(c);
+  s.flush(weak_from_this());
 }
 
 void XDisplay::WindowDestroyed(HWND window) {
   State& s = *s_;
-  if (!s.loop->isLoopThread()) {
+  if (!s.loopEnded && !s.loop->isLoopThread()) {
     std::weak_ptr<XDisplay> weak = weak_from_this();
     s.loop->post([weak, window] {
       if (auto self = weak.lock()) self->WindowDestroyed(window);
@@ -564,11 +625,11 @@ void XDisplay::WindowDestroyed(HWND window) {
   }
   Window* w = s.find(window);
   if (!w) return;
-  if (!s.lost) {
+  if (!s.gone()) {
     if (w->seg) xcb_shm_detach(s.c, w->seg);
     if (w->gc) xcb_free_gc(s.c, w->gc);
     xcb_destroy_window(s.c, w->x);
-    xcb_flush(s.c);
+    s.flush(weak_from_this());
   }
   if (w->shm) ::munmap(w->shm, w->shmBytes);
   s.byX.erase(w->x);
@@ -577,9 +638,9 @@ void XDisplay::WindowDestroyed(HWND window) {
 
 void XDisplay::Invalidate(HWND window) {
   State& s = *s_;
-  if (!s.loop->isLoopThread()) return;  // forms paint on the loop thread only
+  if (s.gone() || !s.loop->isLoopThread()) return;  // forms paint on the loop thread only
   Window* w = s.find(window);
-  if (!w || w->flushQueued || s.lost) return;
+  if (!w || w->flushQueued) return;
   w->flushQueued = true;
   std::weak_ptr<XDisplay> weak = weak_from_this();
   s.loop->post([weak, window] {
@@ -617,11 +678,18 @@ std::vector<xcb_rectangle_t> shownRuns(const std::vector<std::uint8_t>& shown, i
 
 void XDisplay::Flush() {
   State& s = *s_;
-  if (s.lost) return;
-  for (auto& entry : s.windows) {
-    Window& xw = entry.second;
-    if (!xw.mapped) continue;
-    const HWND h = entry.first;
+  if (s.gone()) return;
+  for (auto& [h, xw] : s.windows)
+    if (xw.mapped) SendPixels(h);
+  s.flush(weak_from_this());
+}
+
+void XDisplay::SendPixels(HWND h) {
+  State& s = *s_;
+  Window* found = s.find(h);
+  if (!found) return;
+  Window& xw = *found;
+  {
     const std::uint8_t alpha = win::GetWindowAlpha(h);
     s.presenter->WithPixels(h, [&](const std::uint32_t* pixels, int pw, int ph, int stride) {
       const Look& look = xw.look;
@@ -695,7 +763,7 @@ void XDisplay::Flush() {
         }
       }
       if (fresh) dx0 = 0, dy0 = 0, dx1 = width, dy1 = height;
-      xw.lastSent = dx1 > dx0 ? Rect{dx0, dy0, dx1, dy1} : Rect{};
+      if (dx1 > dx0) xw.lastSent = Rect{dx0, dy0, dx1, dy1};
       if (dx1 > dx0 && !xw.inputOnly) {
         const std::uint8_t depth = xw.argb ? 32 : s.screen->root_depth;
         // MIT-SHM through a memory file; PutImage in bands where the server cannot share memory.
@@ -771,7 +839,6 @@ void XDisplay::Flush() {
       }
     });
   }
-  xcb_flush(s.c);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -791,7 +858,7 @@ std::optional<Rect> XDisplay::WorkArea() {
 
 std::optional<Point> XDisplay::CursorPos() {
   State& s = *s_;
-  if (s.lost) return std::nullopt;
+  if (s.gone()) return std::nullopt;
   Reply<xcb_query_pointer_reply_t> r(xcb_query_pointer_reply(s.c, xcb_query_pointer(s.c, s.screen->root), nullptr));
   s.queueDrain(weak_from_this());
   if (!r) return std::nullopt;
@@ -801,15 +868,16 @@ std::optional<Point> XDisplay::CursorPos() {
 
 void XDisplay::MoveCursor(Point p) {
   State& s = *s_;
-  if (s.lost) return;
+  if (s.gone()) return;
   const auto [ox, oy] = s.origin();
   xcb_warp_pointer(s.c, XCB_NONE, s.screen->root, 0, 0, 0, 0, static_cast<std::int16_t>(p.x + ox),
                    static_cast<std::int16_t>(p.y + oy));
-  xcb_flush(s.c);
+  s.flush(weak_from_this());
 }
 
 void XDisplay::Activate(HWND window) {
   State& s = *s_;
+  if (s.gone()) return;
   if (!s.loop->isLoopThread()) {
     std::weak_ptr<XDisplay> weak = weak_from_this();
     s.loop->post([weak, window] {
@@ -822,13 +890,13 @@ void XDisplay::Activate(HWND window) {
   s.askManager(w->x, s.atoms[NET_ACTIVE_WINDOW], {1, XCB_CURRENT_TIME, 0, 0, 0});  // 1: from an application
   // Windows no manager looks after take the keyboard themselves.
   if (w->mapped && !w->look.framed && !w->inputOnly) xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, w->x, XCB_CURRENT_TIME);
-  xcb_flush(s.c);
+  s.flush(weak_from_this());
 }
 
 bool XDisplay::GrabPointer(HWND window) {
   State& s = *s_;
   Window* w = s.find(window);
-  if (!w || s.lost) return false;
+  if (!w || s.gone()) return false;
   Reply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(
       s.c,
       xcb_grab_pointer(s.c, 1, w->x,
@@ -840,9 +908,9 @@ bool XDisplay::GrabPointer(HWND window) {
 }
 
 void XDisplay::UngrabPointer() {
-  if (s_->lost) return;
+  if (s_->gone()) return;
   xcb_ungrab_pointer(s_->c, XCB_CURRENT_TIME);
-  xcb_flush(s_->c);
+  s_->flush(weak_from_this());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -850,7 +918,7 @@ void XDisplay::UngrabPointer() {
 
 bool XDisplay::GrabHotKey(unsigned modifiers, unsigned virtualKey) {
   State& s = *s_;
-  if (s.lost) return false;
+  if (s.gone()) return false;
   std::uint16_t mask = 0;
   if (modifiers & MOD_SHIFT) mask |= XCB_MOD_MASK_SHIFT;
   if (modifiers & MOD_CONTROL) mask |= XCB_MOD_MASK_CONTROL;
@@ -884,7 +952,7 @@ bool XDisplay::GrabHotKey(unsigned modifiers, unsigned virtualKey) {
   s.queueDrain(weak_from_this());
   if (refused) {
     for (const auto& [code, m] : taken) xcb_ungrab_key(s.c, code, s.screen->root, m);
-    xcb_flush(s.c);
+    s.flush(weak_from_this());
     return false;
   }
   std::lock_guard g(s.m);
@@ -902,9 +970,9 @@ void XDisplay::UngrabHotKey(unsigned modifiers, unsigned virtualKey) {
     taken = std::move(it->second);
     s.grabs.erase(it);
   }
-  if (s.lost) return;
+  if (s.gone()) return;
   for (const auto& [code, m] : taken) xcb_ungrab_key(s.c, code, s.screen->root, m);
-  xcb_flush(s.c);
+  s.flush(weak_from_this());
 }
 
 void XDisplay::KeyboardMapChanged() {
@@ -948,7 +1016,7 @@ unsigned modifiersOf(std::uint16_t state) {
 
 void XDisplay::Sync() {
   State& s = *s_;
-  if (s.lost) return;
+  if (s.gone()) return;
   Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
   ProcessEvents();
 }
@@ -956,10 +1024,18 @@ void XDisplay::Sync() {
 void XDisplay::ProcessEvents() {
   State& s = *s_;
   s.drainQueued = false;
-  if (s.lost) return;
+  if (s.gone()) return;
   auto self = shared_from_this();  // a handler may drop the display
   const std::uint8_t randrNotify = s.randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
-  while (xcb_generic_event_t* raw = xcb_poll_for_event(s.c)) {
+  for (;;) {
+    xcb_generic_event_t* raw = xcb_poll_for_event(s.c);
+    if (!raw) {
+      // What the handlers asked for goes out with this batch (the parts an Expose wants drawn
+      // again among it); events read while writing are handled in this round.
+      xcb_flush(s.c);
+      raw = xcb_poll_for_queued_event(s.c);
+      if (!raw) break;
+    }
     Reply<xcb_generic_event_t> event(raw);
     const std::uint8_t type = event->response_type & 0x7F;
     switch (type) {
@@ -968,21 +1044,8 @@ void XDisplay::ProcessEvents() {
         break;
       case XCB_EXPOSE: {
         auto* e = reinterpret_cast<xcb_expose_event_t*>(raw);
-        Window* w = s.findX(e->window);
-        if (!w || w->sent.empty() || w->inputOnly) break;
         // The kept pixels, sent again where the server lost them.
-        const int x0 = std::min<int>(e->x, w->width), y0 = std::min<int>(e->y, w->height);
-        const int x1 = std::min<int>(e->x + e->width, w->width), y1 = std::min<int>(e->y + e->height, w->height);
-        const std::uint8_t depth = w->argb ? 32 : s.screen->root_depth;
-        std::vector<std::uint32_t> part;
-        for (int y = y0; y < y1; ++y) {
-          part.assign(w->sent.begin() + static_cast<std::ptrdiff_t>(y) * w->width + x0,
-                      w->sent.begin() + static_cast<std::ptrdiff_t>(y) * w->width + x1);
-          if (part.empty()) break;
-          xcb_put_image(s.c, XCB_IMAGE_FORMAT_Z_PIXMAP, w->x, w->gc, static_cast<std::uint16_t>(part.size()), 1,
-                        static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y), 0, depth,
-                        static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
-        }
+        if (Window* w = s.findX(e->window)) s.putKept(*w, e->x, e->y, e->x + e->width, e->y + e->height);
         break;
       }
       case XCB_CONFIGURE_NOTIFY: {

@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "platform/gdiplus/image.h"
+#include "platform/main_loop.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/display.h"
+#include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
@@ -142,12 +144,13 @@ TEST_F(X11, FormsAreMappedAtTheirBoundsWithTheirHints) {
     TFormBorderStyle border;
     bool stayOnTop, toolWindow;
     bool framed;
+    bool overrideRedirect;  // only top-most borderless windows bypass the window manager
   };
   const Case cases[] = {
-      {"borderless", bsNone, false, false, false},
-      {"sizeable tool window", bsSizeToolWin, false, true, true},
-      {"stay on top", bsNone, true, false, false},
-      {"tool window style", bsSingle, false, true, true},
+      {"borderless", bsNone, false, false, false, false},
+      {"sizeable tool window", bsSizeToolWin, false, true, true, false},
+      {"stay on top", bsNone, true, false, false, true},
+      {"tool window style", bsSingle, false, true, true, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -160,7 +163,7 @@ TEST_F(X11, FormsAreMappedAtTheirBoundsWithTheirHints) {
     const xcb_window_t w = xwindow(*f);
     ASSERT_NE(w, 0u);
     EXPECT_TRUE(viewable(w));
-    EXPECT_EQ(overrideRedirect(w), !k.framed);
+    EXPECT_EQ(overrideRedirect(w), k.overrideRedirect);
     const TRect in = f->NonClientInsets();
     EXPECT_EQ(geometry(w), (win::Rect{100 + in.Left, 50 + in.Top, 300 - in.Right, 170 - in.Bottom}))
         << "the X window is the client area";
@@ -177,6 +180,41 @@ TEST_F(X11, FormsAreMappedAtTheirBoundsWithTheirHints) {
     settle();
     EXPECT_FALSE(viewable(w));
   }
+}
+
+// Without a compositor a window shows from the moment it is mapped: it must never show a
+// background of its own (a full-screen overlay would black out the screen) nor its key pixels.
+TEST_F(X11, AWindowAppearsWithItsShapeAndPixelsNeverABlackBackground) {
+  const std::uint32_t desk = 0x3060A0;
+  xcb_change_window_attributes(c, server.root(), XCB_CW_BACK_PIXEL, &desk);
+  xcb_clear_area(c, 0, server.root(), 0, 0, 0, 0);
+  server.sync();
+  auto f = form(bsNone, 100, 100, 200, 100, clSkyBlue);
+  f->SetTransparentColorValue(clSkyBlue);
+  f->SetTransparentColor(true);
+  auto* panel = new TPanel(f.get());
+  panel->SetParent(f.get());
+  panel->SetBevelOuter(bvNone);
+  panel->SetColor(clWhite);
+  panel->SetBounds(50, 25, 100, 50);
+  std::vector<std::uint32_t> shown;
+  platform::MainLoop& loop = Application().Loop();
+  loop.post([&] {
+    f->Show();
+    // The server has what the program sent for the show, before its loop runs again.
+    xcb_connection_t* program = display->Connection();
+    std::free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
+    shown = image(server.root(), 400, 300);
+    loop.quit();
+  });
+  loop.run();
+  ASSERT_EQ(shown.size(), 400u * 300u);
+  auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * 400 + x] & 0xFFFFFF; };
+  EXPECT_TRUE(viewable(xwindow(*f)));
+  EXPECT_EQ(at(110, 110), desk) << "a key pixel shows the desktop";
+  EXPECT_EQ(at(290, 190), desk);
+  EXPECT_EQ(at(200, 150), 0xFFFFFFu) << "the panel shows at once";
+  EXPECT_EQ(at(151, 126), 0xFFFFFFu);
 }
 
 TEST_F(X11, MovesReachTheServerTheRegistryAndTheForm) {

@@ -65,6 +65,10 @@ class MainLoop {
   // SIGTERM and SIGINT end run() with exit code 0 (the handler only wakes the loop).
   void quitOnSignals();
 
+  // Runs `call` when the loop is destroyed, first thing in its destructor: what keeps a
+  // reference to the loop (a display watching its socket) forgets it then. Loop thread only.
+  void atEnd(Call call);
+
  private:
   struct Timer {
     Millis interval;
@@ -91,6 +95,7 @@ class MainLoop {
   std::map<std::uint32_t, Timer> timers_;
   std::uint64_t armCounter_ = 0;
   std::map<int, Call> fds_;
+  std::vector<Call> atEnd_;
 };
 
 }  // namespace platform

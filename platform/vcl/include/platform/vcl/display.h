@@ -9,8 +9,9 @@
 // windows; a message box waits for the person (a service installed by a test still answers
 // instead).
 //
-// On the display: forms without a border are override-redirect windows (top-most ones raised
-// again over whatever comes above); framed forms are managed windows showing the client area.
+// On the display: top-most forms without a border are override-redirect windows (raised again
+// over whatever comes above), other borderless forms undecorated managed windows; framed forms
+// are managed windows showing the client area.
 // Pixels of the transparent colour are left out and let the mouse through, as are windows
 // with WS_EX_TRANSPARENT; with a compositing manager windows have alpha, without one alpha
 // shows opaque and a window below alpha 16 takes the mouse while showing nothing.

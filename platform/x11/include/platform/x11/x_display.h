@@ -112,8 +112,8 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
 
   // The X window showing a window; 0 while it has none.
   xcb_window_t XWindow(HWND window) const;
-  // The part of the window's pixels sent by the last flush (window coordinates of the X
-  // window); empty when nothing differed.
+  // The part of the window's pixels sent by the last flush that found any changed (window
+  // coordinates of the X window); empty before the first.
   Rect LastSent(HWND window) const;
   bool Composited() const;
   bool Lost() const;
@@ -126,6 +126,9 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   XDisplay() = default;
   // The keyboard map changed (another layout): keys are read anew and hot keys grabbed again.
   void KeyboardMapChanged();
+  // Sends the window's pixels and shapes where they differ from what the server has (mapped
+  // or about to be).
+  void SendPixels(HWND window);
   std::unique_ptr<State> s_;
 };
 

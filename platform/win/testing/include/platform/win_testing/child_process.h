@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,18 @@ class ChildProcess {
     ::waitpid(pid_, &status, 0);
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return *exitCode_;
+  }
+  // Waits at most `limitMs` (a bound for a program that hangs, not a measurement) for the end:
+  // the exit code, or nullopt while it still runs.
+  std::optional<int> waitFor(Millis limitMs) {
+    if (exitCode_) return exitCode_;
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (pidFd < 0) return wait();
+    pollfd p{pidFd, POLLIN, 0};
+    const bool ended = clock().poll(&p, 1, limitMs) > 0;
+    ::close(pidFd);
+    if (!ended) return std::nullopt;
+    return wait();
   }
   int kill() {
     ::kill(pid_, SIGKILL);

@@ -1,0 +1,305 @@
+// Hubdeck itself on an X server of the test's own: the program is started by its JSON
+// commands, driven through XTest and looked at through a second connection, as a person and
+// the screen would. Each wait on the program is bounded; a program that hangs fails the case.
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/core_testing/test_folder.h"
+#include "platform/win_testing/child_process.h"
+#include "platform/win_testing/runtime_fixture.h"
+#include "platform/x11_testing/x_server.h"
+#include "screen_mark_form.h"
+
+namespace hubdeck {
+namespace {
+
+using platform::win::testing::ChildProcess;
+using platform::x11::testing::XServer;
+
+const std::string kHubdeck = HUBDECK_PATH;
+// Bounds for a broken program, not measurements.
+constexpr platform::Millis kShowLimitMs = 20'000;
+constexpr platform::Millis kExitLimitMs = 20'000;
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+// A 4-line start ends the running Hubdeck.
+const std::vector<std::string> kEndingStart{kHubdeck, "a", "b", "c", "d"};
+
+template <class T>
+struct Freed {
+  void operator()(T* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, Freed<T>>;
+
+struct ShownWindow {
+  xcb_window_t id = 0;
+  std::string wmClass;  // its first part
+  int x = 0, y = 0, width = 0, height = 0;
+  bool overrideRedirect = false;
+};
+
+class X11Hubdeck : public platform::win::testing::FreshRuntime {
+ protected:
+  X11Hubdeck() {
+    env_.set("XDG_DATA_HOME", (tmp_ / "data").string())
+        .set("XDG_CONFIG_HOME", (tmp_ / "config").string())
+        .set("XDG_DATA_DIRS", (tmp_ / "share").string())
+        .set("XDG_CONFIG_DIRS", (tmp_ / "etc").string());
+  }
+  void SetUp() override {
+    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+    env_.set("DISPLAY", server->name());
+    c_ = server->connection();
+  }
+
+  std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{kHubdeck};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<ChildProcess>(argv, ChildProcess::StdoutAndStderr);
+  }
+  static std::string Mark(const std::string& members) {
+    return R"({"toolName":"tttScreenMark","platform":"class",)" + members + "}";
+  }
+
+  // The shown (viewable) top-level windows, top of the stack last.
+  std::vector<ShownWindow> Shown() {
+    std::vector<ShownWindow> shown;
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, server->root()), nullptr));
+    if (!tree) return shown;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+      const xcb_window_t w = children[i];
+      Reply<xcb_get_window_attributes_reply_t> a(
+          xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+      if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+      Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
+      Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
+          c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+      ShownWindow s;
+      s.id = w;
+      if (p) {
+        const std::string value(static_cast<const char*>(xcb_get_property_value(p.get())),
+                                static_cast<std::size_t>(xcb_get_property_value_length(p.get())));
+        s.wmClass = value.substr(0, value.find('\0'));
+      }
+      if (g) s.x = g->x, s.y = g->y, s.width = g->width, s.height = g->height;
+      s.overrideRedirect = a->override_redirect;
+      shown.push_back(s);
+    }
+    return shown;
+  }
+  std::optional<ShownWindow> ShownOf(const std::function<bool(const ShownWindow&)>& which) {
+    for (const ShownWindow& s : Shown())
+      if (which(s)) return s;
+    return std::nullopt;
+  }
+  std::optional<ShownWindow> ShownClass(const std::string& wmClass) {
+    return ShownOf([&](const ShownWindow& s) { return s.wmClass == wmClass; });
+  }
+
+  // Asks `ready` until it answers true or the limit passes (the program runs on its own).
+  static bool Await(const std::function<bool()>& ready, platform::Millis limitMs = kShowLimitMs) {
+    const platform::Millis end = platform::nowMs() + limitMs;
+    while (!ready()) {
+      if (platform::nowMs() >= end) return false;
+      platform::sleepMs(20);  // the real clock: the program runs beside the test
+    }
+    return true;
+  }
+
+  // The screen's pixels (0xRRGGBB) in a rectangle.
+  std::vector<std::uint32_t> Shot(int x, int y, int width, int height) {
+    Reply<xcb_get_image_reply_t> r(xcb_get_image_reply(
+        c_,
+        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, server->root(), static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                      ~0u),
+        nullptr));
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(width) * height, 0);
+    if (r && xcb_get_image_data_length(r.get()) >= width * height * 4)
+      std::memcpy(px.data(), xcb_get_image_data(r.get()), px.size() * 4);
+    for (auto& p : px) p &= 0xFFFFFF;
+    return px;
+  }
+  // How many pixels of the rectangle have that colour, and how many are dark (text).
+  static int Count(const std::vector<std::uint32_t>& shot, std::uint32_t rgb) {
+    return static_cast<int>(std::count(shot.begin(), shot.end(), rgb));
+  }
+  static int Dark(const std::vector<std::uint32_t>& shot) {
+    return static_cast<int>(std::count_if(shot.begin(), shot.end(), [](std::uint32_t p) {
+      return p != 0 && ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+    }));
+  }
+
+  // The root shows one colour (no desktop picture, no window manager).
+  void PaintRoot(std::uint32_t rgb) {
+    xcb_change_window_attributes(c_, server->root(), XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(c_, 0, server->root(), 0, 0, 0, 0);
+    server->sync();
+  }
+
+  // Everything the program wrote until it ended.
+  static std::string Output(ChildProcess& p) {
+    std::string all;
+    while (auto line = p.readLine(2'000)) all += *line + "\n";
+    return all;
+  }
+
+  platform::testing::TestFolder tmp_{"x11_hubdeck"};
+  platform::testing::ScopedEnv env_;
+  std::optional<XServer> server{std::in_place, kScreenWidth, kScreenHeight};
+  xcb_connection_t* c_ = nullptr;
+};
+
+constexpr std::uint32_t kDesk = 0x3060A0;
+const char* const kOverlayClass = TScreenMarkForm::kWindowClassName;
+
+// A presentation no program opens here: Hubdeck shows its error box.
+std::string Unopenable(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path doc = folder / "lesson.pptx";
+  std::ofstream(doc) << "slides";
+  return R"({"toolName":"tttWatchOfficePPT","platform":"class","fileName":")" + doc.string() + R"("})";
+}
+
+TEST_F(X11Hubdeck, AfterAnAnsweredMessageBoxAForwardedEndingStartEndsTheProgram) {
+  auto hub = Start({Unopenable(tmp_ / "docs")});
+  // The error box: the one framed window; its one button is centred under the text.
+  std::optional<ShownWindow> box;
+  ASSERT_TRUE(Await([&] { return (box = ShownOf([](const ShownWindow& s) { return !s.overrideRedirect; })).has_value(); }))
+      << "the box shows";
+  const std::vector<std::uint32_t> shot = Shot(box->x, box->y, box->width, box->height);
+  EXPECT_LT(Count(shot, 0), box->width * box->height / 4) << "the box is drawn, not black";
+  server->click(1, box->x + box->width / 2, box->y + box->height - 16 - 11);
+  ASSERT_TRUE(Await([&] { return !ShownOf([&](const ShownWindow& s) { return s.id == box->id; }); }))
+      << "the box closes";
+
+  ChildProcess ending(kEndingStart);
+  EXPECT_EQ(ending.waitFor(kExitLimitMs), std::optional<int>(0));
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0)) << "the running Hubdeck ends, not hangs";
+  // The next start is the first one again, not a second running copy beside a hung one.
+  auto next = Start({R"({"toolName":"tttNone","platform":"class"})"});
+  ASSERT_TRUE(next->readLine());
+  ChildProcess endNext(kEndingStart);
+  EXPECT_EQ(endNext.waitFor(kExitLimitMs), std::optional<int>(0));
+  EXPECT_EQ(next->waitFor(kExitLimitMs), std::optional<int>(0));
+}
+
+TEST_F(X11Hubdeck, AServerThatGoesAwayWhileABoxIsOpenIsLoggedAndTheProgramEndsCleanly) {
+  auto hub = Start({Unopenable(tmp_ / "docs")});
+  ASSERT_TRUE(Await([&] { return ShownOf([](const ShownWindow& s) { return !s.overrideRedirect; }).has_value(); }));
+  server.reset();
+  const std::optional<int> code = hub->waitFor(kExitLimitMs);
+  EXPECT_EQ(code, std::optional<int>(0)) << "no hang, no abort (134)";
+  EXPECT_NE(Output(*hub).find("x11: the connection to the X server is lost"), std::string::npos);
+}
+
+TEST_F(X11Hubdeck, TheOverlaysPopupMenuIsDrawnWithItsTextWithoutThePointerMoving) {
+  PaintRoot(kDesk);
+  auto hub = Start({Mark(R"("workTypeID":1,"localTreatment":0)")});
+  ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value(); }));
+  server->click(3, 600, 200);
+  std::optional<ShownWindow> menu;
+  ASSERT_TRUE(Await([&] {
+    return (menu = ShownOf([](const ShownWindow& s) { return s.x == 600 && s.y == 200; })).has_value();
+  })) << "the popup opens at the point";
+  // Drawn without any further event: its face, not black, and its item's dark text.
+  auto drawn = [&](const ShownWindow& menu) {
+    std::vector<std::uint32_t> shot;
+    const bool ok = Await([&] {
+      shot = Shot(menu.x, menu.y, menu.width, menu.height);
+      return Count(shot, 0) < menu.width * menu.height / 20 && Dark(shot) > 20;
+    }, 5'000);
+    EXPECT_TRUE(ok) << "black pixels: " << Count(shot, 0) << " of " << shot.size() << ", dark ones: " << Dark(shot);
+  };
+  drawn(*menu);
+  // Closed by a press elsewhere, and opened again where it was.
+  server->click(1, 100, 100);
+  ASSERT_TRUE(Await([&] { return !ShownOf([&](const ShownWindow& s) { return s.id == menu->id; }); }));
+  server->click(3, 600, 200);
+  ASSERT_TRUE(Await([&] { return ShownOf([&](const ShownWindow& s) { return s.id == menu->id; }).has_value(); }));
+  drawn(*menu);
+  ChildProcess ending(kEndingStart);
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
+}
+
+TEST_F(X11Hubdeck, TheStripScreenModeOneLeavesUncoveredStaysTheDesktopPanels) {
+  PaintRoot(kDesk);
+  // The desktop panel along the bottom, the test's own window.
+  const xcb_window_t panel = xcb_generate_id(c_);
+  const std::uint32_t values[] = {0x808080, XCB_EVENT_MASK_BUTTON_PRESS};
+  xcb_create_window(c_, XCB_COPY_FROM_PARENT, panel, server->root(), 0, kScreenHeight - 40, kScreenWidth, 40, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+  xcb_map_window(c_, panel);
+  server->sync();
+
+  auto hub = Start({Mark(R"("workTypeID":1,"localTreatment":1,"screenMode":1)")});
+  ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value(); }));
+  // Only the top-most overlay bypasses the window manager; the catcher stacks as a managed
+  // window, and covers only what the overlay covers.
+  std::optional<ShownWindow> catcher;
+  ASSERT_TRUE(Await([&] { return (catcher = ShownClass("TBK")).has_value(); }));
+  EXPECT_TRUE(ShownClass(kOverlayClass)->overrideRedirect);
+  EXPECT_FALSE(catcher->overrideRedirect);
+
+  server->moveTo(300, kScreenHeight - 20);
+  server->press(1);
+  server->moveTo(360, kScreenHeight - 20);
+  server->release(1);
+  bool panelPressed = false;
+  EXPECT_TRUE(Await([&] {
+    while (Reply<xcb_generic_event_t> e{xcb_poll_for_event(c_)})
+      if ((e->response_type & 0x7F) == XCB_BUTTON_PRESS &&
+          reinterpret_cast<xcb_button_press_event_t*>(e.get())->event == panel)
+        panelPressed = true;
+    return panelPressed;
+  }, 5'000)) << "the press in the strip reaches the panel";
+  ChildProcess ending(kEndingStart);
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
+}
+
+TEST_F(X11Hubdeck, WithoutTheDefaultFaceThePopupAndTheBoxStillOpenWithTheirText) {
+  // Fonts as a program run from its build tree finds them: no Tahoma.
+  const std::filesystem::path conf = tmp_ / "fonts.conf";
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                         "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                         "  <cachedir>" << (tmp_ / "fontcache").string() << "</cachedir>\n</fontconfig>\n";
+  env_.set("FONTCONFIG_FILE", conf.string());
+  PaintRoot(kDesk);
+  auto hub = Start({Mark(R"("workTypeID":1,"localTreatment":0)")});
+  ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value(); }));
+  server->click(3, 500, 300);
+  std::optional<ShownWindow> menu;
+  ASSERT_TRUE(Await([&] { return (menu = ShownOf([](const ShownWindow& s) { return s.x == 500 && s.y == 300; })).has_value(); }))
+      << "the popup opens";
+  std::vector<std::uint32_t> shot;
+  EXPECT_TRUE(Await([&] {
+    shot = Shot(menu->x, menu->y, menu->width, menu->height);
+    return Dark(shot) > 20 && Count(shot, 0) < menu->width * menu->height / 4;
+  }, 5'000)) << "its item's text shows";
+  ChildProcess ending(kEndingStart);
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
+
+  // The error box of a second run opens too.
+  auto again = Start({Unopenable(tmp_ / "docs")});
+  std::optional<ShownWindow> box;
+  EXPECT_TRUE(Await([&] { return (box = ShownOf([](const ShownWindow& s) { return !s.overrideRedirect; })).has_value(); }))
+      << "the box shows";
+  again.reset();  // killed
+}
+
+}  // namespace
+}  // namespace hubdeck
