@@ -133,7 +133,7 @@ win::HWND FindDocumentWindow(const std::string& path) {
   for (int i = 0; i < kFindAttempts; ++i) {
     if (IsExistingFile(path))
       if (win::HWND w = enumerateFor(path)) return w;
-    platform::sleepMs(kFindIntervalMs);
+    win::SleepRunningSent(kFindIntervalMs);
   }
   if (!IsExistingFile(path)) return 0;
   // The show may name the document without its extension (and WPS by its stem).
@@ -142,7 +142,7 @@ win::HWND FindDocumentWindow(const std::string& path) {
   const std::string stem = folder + name.substr(0, name.find('.'));
   for (int i = 0; i < kFindAttempts; ++i) {
     if (win::HWND w = enumerateFor(stem)) return w;
-    platform::sleepMs(kFindStemIntervalMs);
+    win::SleepRunningSent(kFindStemIntervalMs);
   }
   return 0;
 }
@@ -168,9 +168,9 @@ void ExportToPPT(const std::string& json, const TLog& log) {
   FindDocumentWindow(fileName + ".pptx");
   if (!FindDocumentWindow(fileName + ".pptx")) return;
   sendKeys("^M", "ExportToPPT", log);
-  platform::sleepMs(kExportStepMs);
+  win::SleepRunningSent(kExportStepMs);
   if (!CopyFileToClipboard(fileName)) log(" (ExportToPPT) 剪贴板被占用:" + fileName);
-  platform::sleepMs(kExportStepMs);
+  win::SleepRunningSent(kExportStepMs);
   sendKeys("^v", "ExportToPPT", log);
 }
 

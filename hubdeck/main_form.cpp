@@ -140,12 +140,14 @@ void TMainForm::FormCloseQuery(bool& canClose) {
 }
 
 void TMainForm::WMForwardedParams() {
-  // Read while the forwarding start waits, then let it go: the command runs afterwards.
+  // Read while the forwarding start waits, then let it go: the command runs afterwards, also
+  // when this arrives while a command waits (its waits answer senders), after that command
+  // and after the starts forwarded before it.
   std::vector<std::string> lines;
   zorv::TZorvOneApp::ReadForwardedParams(lines);
   if (lines.empty() || lines.size() > 3) {
     Log(" (WMForwardedParams) 参数数量:" + std::to_string(lines.size()));
-    vcl::Application().Terminate();
+    vcl::Application().Loop().post([] { vcl::Application().Terminate(); });
     return;
   }
   vcl::Application().Loop().post([this, lines] { DoParseParams(lines); });

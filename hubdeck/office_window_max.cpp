@@ -33,7 +33,7 @@ win::HWND TOfficeWindowMax::CheckFileOpened(const std::string& path) {
   int attempts = 0;
   while (attempts < kCheckAttempts) {
     ++attempts;
-    platform::sleepMs(kCheckIntervalMs);
+    win::SleepRunningSent(kCheckIntervalMs);
     if (!IsExistingFile(path)) continue;
     for (win::HWND w : win::EnumWindows()) {
       const std::string title = ActivatedWindowTitle(win::GetWindowText(w));
@@ -68,7 +68,7 @@ void TOfficeWindowMax::SetWordWindowMax(const std::string& path) {
   log_(" (SetOfficeWindowMax) 需要激活的Word文件:" + path);
   if (!CheckFileOpened(path)) return;
   log_(" (SetOfficeWindowMax) 需要延时1秒关联Word");
-  platform::sleepMs(kConnectDelayMs);
+  win::SleepRunningSent(kConnectDelayMs);
   std::shared_ptr<office::WordWindow> found;
   try {
     if (!word_) word_ = office::officeServer().CreateWord();
@@ -116,7 +116,7 @@ void TOfficeWindowMax::SetExcelWindowMax(const std::string& path) {
   log_(" (SetOfficeWindowMax) 需要激活的Excel文件:" + path);
   if (!CheckFileOpened(path)) return;
   log_(" (SetOfficeWindowMax) 需要延时1秒关联Excel");
-  platform::sleepMs(kConnectDelayMs);
+  win::SleepRunningSent(kConnectDelayMs);
   if (!excel_) excel_ = office::officeServer().CreateExcel();
   excel_->SetEvents({[this](auto b, bool&) { ExcelWorkbookBeforeClose(b); }});
   try {

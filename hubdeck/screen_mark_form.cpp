@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 
 #include "base/common_fn.h"
 #include "platform/debug_output.h"
@@ -161,8 +162,9 @@ void TScreenMarkForm::SetTool(const std::string& name) {
 }
 
 void TScreenMarkForm::SetToolParams(int tool, int /*flag*/, int size, int color, TPenTypeScreenMark penType) {
-  auto set = [](int value, int& field) {
-    if (value >= 0) field = value;
+  const int widest = DrawablePenWidth(std::numeric_limits<int>::max(), Width(), Height());
+  auto set = [widest](int value, int& field) {
+    if (value >= 0) field = std::min(value, widest);
   };
   auto setColor = [](int value, int& field) {
     if (value != -1) field = value;
@@ -228,7 +230,17 @@ TScreenMarkForm::TRectI TScreenMarkForm::Normalised(int x1, int y1, int x2, int 
 }
 
 void TScreenMarkForm::NotifySibling() {
-  if (const win::HWND sibling = zorv::TCommonfn::FindSiblingWindow(4)) win::SendMessage(sibling, WM_SCREENMARK_MOUSE, 0, 0);
+  const win::HWND sibling = zorv::TCommonfn::FindSiblingWindow(4);
+  if (!sibling) return;
+  // Drawing never waits long for a program that stopped answering.
+  if (sibling == silentSibling_ && platform::nowMs() < silentUntil_) return;
+  if (win::SendMessageTimeout(sibling, WM_SCREENMARK_MOUSE, 0, 0, kSiblingTimeoutMs)) {
+    silentSibling_ = 0;
+  } else if (win::IsWindow(sibling)) {
+    silentSibling_ = sibling;
+    silentUntil_ = platform::nowMs() + kSiblingRetryMs;
+    log_(" (TScreenMarkForm.NotifySibling) the sibling window did not answer; left out for a while");
+  }
 }
 
 void TScreenMarkForm::PopupAt(int x, int y) {

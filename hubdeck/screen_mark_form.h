@@ -11,7 +11,9 @@
 // strokes are not drawn again on paint: only the stroke in progress is.
 //
 // Every press and release on the overlay (or forwarded by the mouse catcher) is announced to
-// the sibling program's main window with WM_SCREENMARK_MOUSE. Main thread only.
+// the sibling program's main window with WM_SCREENMARK_MOUSE, waiting for it at most
+// kSiblingTimeoutMs: a sibling that did not answer in time counts as gone (skipped) for
+// kSiblingRetryMs, then it is asked again. Main thread only.
 
 #include <memory>
 #include <string>
@@ -39,6 +41,10 @@ class TScreenMarkForm : public zorv::TBaseForm, public TStrokeOverlay {
   // ApplyRegion): the bottom strip, and the bottom-right block on small and large screens.
   static constexpr int kBottomStripHeight = 55;
   static constexpr int kSmallScreenWidth = 1280;
+  // How long a press or release waits for the sibling program, and how long a sibling that
+  // did not answer in time is then left out.
+  static constexpr platform::Millis kSiblingTimeoutMs = 200;
+  static constexpr platform::Millis kSiblingRetryMs = 5'000;
 
   // Make it with zorv::TBaseForm::New<TScreenMarkForm>(owner, screenMode, ...). `screenMode`
   // 1 or 2 picks the region applied when `localTreatment` is set; `markedAreaWindow`, when it
@@ -52,7 +58,8 @@ class TScreenMarkForm : public zorv::TBaseForm, public TStrokeOverlay {
   // colour. Names are matched as switches ("/TCTERASER" selects the eraser); others do nothing.
   void SetTool(const std::string& name);
   // Width and colour of tool 1 (pen), 2 (bold pen) or 3 (eraser, with its type); -1 keeps a
-  // value, and so does any other negative width (no pen has one). `flag` has no effect; it is
+  // value, and so does any other negative width (no pen has one); a width beyond what the
+  // overlay can draw (its diagonal) is taken as that. `flag` has no effect; it is
   // kept because callers pass it. Other tools change nothing.
   void SetToolParams(int tool, int flag, int size, int color, TPenTypeScreenMark penType);
   // Frees every stroke of the list, empties the pictures (key colour) and shows them.
@@ -134,6 +141,9 @@ class TScreenMarkForm : public zorv::TBaseForm, public TStrokeOverlay {
   int eraserWidth_ = 30;
   int eraserColor_ = 0;  // kept as given; the eraser always draws in the key colour
   TPenTypeScreenMark eraserType_ = ptEraser;
+  // The sibling window that did not answer in time, and until when it is left out.
+  platform::win::HWND silentSibling_ = 0;
+  platform::Millis silentUntil_ = 0;
 
   std::unique_ptr<platform::gdiplus::Bitmap> drawingPicture_, sparePicture_, framePicture_;
   zorv::TZorvPenEx drawPen_;

@@ -1,11 +1,13 @@
 #include "screen_mark_info.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "base/float_compare.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/color.h"
+#include "platform/win/screen.h"
 
 namespace hubdeck {
 namespace {
@@ -20,6 +22,11 @@ int truncated(float v) {
 }
 
 }  // namespace
+
+int DrawablePenWidth(int width, int areaWidth, int areaHeight) {
+  const double diagonal = std::ceil(std::hypot(std::max(areaWidth, 1), std::max(areaHeight, 1)));
+  return static_cast<int>(std::min<double>(width, diagonal));
+}
 
 int TOneStrokeInfoList::Add(std::unique_ptr<TOneStrokeInfo> stroke) {
   std::lock_guard g(lock_);
@@ -37,7 +44,8 @@ void TOneStrokeInfoList::Paint(gp::Graphics& graphics) {
 }
 
 void TOneStrokeInfo::Paint(gp::Graphics& graphics) {
-  penEx_->SetWidth(static_cast<float>(PenWidth));
+  penEx_->SetWidth(
+      static_cast<float>(DrawablePenWidth(PenWidth, platform::win::GetScreenWidth(), platform::win::GetScreenHeight())));
   // The stored colour is a COLORREF; only its red, green and blue count.
   penEx_->Brush()->SetSolidColor(vcl::ColorToArgb(PenColor & 0x00FFFFFF));
   penEx_->SetDashStyle(gp::DashStyleSolid);

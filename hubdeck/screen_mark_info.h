@@ -22,6 +22,11 @@ namespace hubdeck {
 // stroke has two points, the corners), ptCutPic (nothing in Hubdeck makes it).
 ZORV_ENUM(TPenTypeScreenMark, ptPen1, ptPen2, ptEraser, ptRectEraser, ptCutPic)
 
+// The widest pen worth drawing on an area of that size: its diagonal, so a stroke anywhere on
+// it can cover all of it. Wider widths (a command's or a file's) are drawn as that; a pen far
+// wider than what it draws on comes out as a band in the wrong place.
+int DrawablePenWidth(int width, int areaWidth, int areaHeight);
+
 class TOneStrokeInfo : public zorv::TXmlPersistent {
   ZORV_CLASS(TOneStrokeInfo, zorv::TXmlPersistent)
  public:

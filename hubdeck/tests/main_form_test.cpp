@@ -5,11 +5,13 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/common_fn.h"
@@ -20,7 +22,9 @@
 #include "platform/core_testing/test_folder.h"
 #include "platform/debug_output.h"
 #include "platform/main_loop.h"
+#include "platform/thread.h"
 #include "platform/virtual_clock.h"
+#include "platform/win/named_objects.h"
 #include "platform/win_testing/child_process.h"
 #include "platform/win_testing/runtime_fixture.h"
 #include "window_title.h"
@@ -193,6 +197,42 @@ TEST_F(MainForm, DebugButtonsListPresentationsAndActivateTheTestWorkbook) {
             std::string::npos)
       << all;
   EXPECT_NE(all.find("] (CheckFileOpened) 查找打开的文件次数:1000\n"), std::string::npos) << all;
+}
+
+TEST_F(MainForm, AStartForwardedWhileACommandWaitsIsTakenAtOnceAndRunsAfterThatCommand) {
+  platform::VirtualClock clock;
+  platform::ScopedClock useClock(clock);
+  // A later start's lines in the block, as its check writes them before it hands them over.
+  auto block = platform::win::NamedMapping::openExisting(std::string(kHubdeckGuid) + kHubdeckGuid,
+                                                         zorv::TZorvOneApp::kMappingSize);
+  ASSERT_NE(block, nullptr);
+  const std::u16string text = zorv::TZorvOneApp::ParamsText({R"({"toolName":"tttNone","userId":7})", "class"});
+  std::memcpy(static_cast<char*>(block->data()) + 4, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+
+  // The later start hands them over while the test workbook's wait (about 11 s) blocks the loop.
+  const platform::Millis t0 = platform::nowMs();
+  std::optional<SendOutcome> outcome;
+  platform::Millis answeredAfter = -1;
+  {
+    platform::ClockThread attach;  // time moves only while both threads wait
+    std::thread later = platform::startThread("later start", [&] {
+      outcome = SendMessageOrWithdraw(form->Handle(), zorv::WM_FORWARDED_PARAMS, 0, 0,
+                                      zorv::TZorvOneApp::kDeliveryTimeoutMs, zorv::TZorvOneApp::kWithdrawWaitMs);
+      answeredAfter = platform::nowMs() - t0;
+    });
+    form->Button6->Click();
+    later.join();
+  }
+  EXPECT_EQ(outcome, SendOutcome::Handled) << "taken, not withdrawn after 10 s";
+  EXPECT_LT(answeredAfter, 100) << "taken while the command waited";
+  EXPECT_GE(platform::nowMs() - t0, 10'000) << "the command waited all the same";
+  loop.processPending();  // the forwarded command runs once the loop is back
+  const std::string all = AllLogged();
+  const auto waited = all.find("] (CheckFileOpened) 查找打开的文件次数:1000\n");
+  const auto forwarded = all.find("] (ChooseTool) 解析json userId:7\n");
+  ASSERT_NE(waited, std::string::npos) << all;
+  ASSERT_NE(forwarded, std::string::npos) << all;
+  EXPECT_LT(waited, forwarded) << "it runs after the command it arrived during";
 }
 
 std::string repeated(const std::string& text, int times) {

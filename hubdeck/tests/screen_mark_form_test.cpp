@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "gdiplus_test_support.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
 #include "screen_mark_fixture.h"
 
 namespace hubdeck {
@@ -294,6 +300,83 @@ TEST_F(ScreenMarkOverlay, TheSiblingWindowHearsOfEachPressAndReleaseButNotOfMove
   vcl::SendMouseClick(vcl::mbLeft, 350, 300);
   EXPECT_EQ(siblingMessages_, 4);
   EXPECT_EQ(Strokes(), 1);
+}
+
+TEST_F(ScreenMarkOverlay, ASiblingThatStopsAnsweringHoldsEachPressUpBrieflyOnceAndIsAskedAgainLater) {
+  // The sibling program's window, on a thread that stops answering until it is told to go on.
+  std::mutex m;
+  platform::ClockCondition changed;
+  win::HWND sibling = 0;
+  bool answering = false, done = false;
+  std::atomic<int> heard{0};
+  std::thread program = platform::startThread("sibling program", [&] {
+    const win::HWND w = win::CreateWindow(zorv::TCommonfn::SiblingWindowClass(4), "",
+                                          [&](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
+                                            if (msg == WM_SCREENMARK_MOUSE) ++heard;
+                                            return 0;
+                                          });
+    std::unique_lock lock(m);
+    sibling = w;
+    changed.notifyAll();
+    changed.wait(lock, [&] { return answering; });
+    while (!done) {
+      lock.unlock();
+      win::SleepRunningSent(10);
+      lock.lock();
+    }
+    win::DestroyWindow(w);
+  });
+  {
+    std::unique_lock lock(m);
+    changed.wait(lock, [&] { return sibling != 0; });
+  }
+  Mark(R"("workTypeID":1,"localTreatment":0)");
+  platform::Millis t0 = platform::nowMs();
+  vcl::SendMouseDown(vcl::mbLeft, 300, 300);
+  EXPECT_EQ(platform::nowMs() - t0, TScreenMarkForm::kSiblingTimeoutMs) << "the press waits only that long";
+  t0 = platform::nowMs();
+  vcl::SendMouseMove(350, 300);
+  vcl::SendMouseUp(vcl::mbLeft, 400, 300);
+  vcl::SendMouseDrag(vcl::mbLeft, {{300, 400}, {400, 400}});
+  EXPECT_EQ(platform::nowMs() - t0, 0) << "a sibling that did not answer is left out";
+  EXPECT_EQ(Strokes(), 2) << "drawing goes on";
+  EXPECT_TRUE(Logged(" (TScreenMarkForm.NotifySibling) the sibling window did not answer; left out for a while"));
+
+  // It answers again: after a while it is asked again, and hears of presses and releases.
+  {
+    std::lock_guard lock(m);
+    answering = true;
+    changed.notifyAll();
+  }
+  platform::sleepMs(TScreenMarkForm::kSiblingRetryMs);
+  EXPECT_EQ(heard, 1) << "the press that was not answered in time, run late";
+  vcl::SendMouseClick(vcl::mbLeft, 500, 500);
+  EXPECT_EQ(heard, 3);
+  {
+    std::lock_guard lock(m);
+    done = true;
+  }
+  program.join();
+}
+
+TEST_F(ScreenMarkOverlay, APenWiderThanTheScreenDrawsAsWideAsItsDiagonalAroundTheStroke) {
+  Mark(R"("workTypeID":1,"penSize":2147483647,"penColor":255,"localTreatment":0)");
+  const int diagonal = static_cast<int>(std::ceil(std::hypot(1920, 1080)));
+  EXPECT_EQ(Overlay().DrawWidth(), diagonal);
+  vcl::SendMouseDrag(vcl::mbLeft, {{100, 100}, {100, 120}});
+  ASSERT_EQ(Strokes(), 1);
+  EXPECT_EQ(Overlay().StrokeList()->GetItems(0)->PenWidth, diagonal);
+  const gp::Bitmap shot = vcl::CaptureScreen();
+  savePicture(shot, "hubdeck_screen_mark_widest_pen");
+  // Red across the stroke up to half the diagonal (1102) from it, the desktop beyond.
+  for (auto [x, y] : {std::pair{50, 110}, {110, 110}, {1000, 110}, {1150, 115}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    EXPECT_EQ(shot.pixel(x, y), kRed);
+  }
+  for (auto [x, y] : {std::pair{1300, 110}, {1900, 110}, {1900, 1000}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    EXPECT_TRUE(ShowsDesk(shot, x, y));
+  }
 }
 
 TEST_F(ScreenMarkOverlay, TheCatcherTakesTheMouseOnlyWhereTheOverlayCoversTheScreen) {

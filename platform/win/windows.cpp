@@ -234,6 +234,10 @@ int PumpMessages() {
   return detail::ThreadQueue::current()->pump();
 }
 
+void SleepRunningSent(Millis ms) {
+  detail::ThreadQueue::current()->waitRunningSent(nowMs() + std::max<Millis>(ms, 0), [] { return false; });
+}
+
 HWND FindWindow(const std::optional<std::string>& className, const std::optional<std::string>& title) {
   for (const auto& w : WindowRegistry::instance().topLevel()) {
     if (className && !sameIgnoringAsciiCase(*className, w.className)) continue;

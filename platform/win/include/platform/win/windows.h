@@ -91,6 +91,10 @@ constexpr Millis kDefaultSendTimeoutMs = 10'000;
 // Runs the messages waiting for the calling thread's windows (for threads without a MainLoop;
 // a MainLoop on the thread does this by itself). Returns the number of messages run.
 int PumpMessages();
+// Waits `ms`, running meanwhile what other threads and programs send to this thread's windows
+// (posted messages wait for the loop), as a thread waiting in SendMessage does: a command that
+// waits on the main thread keeps its senders (a forwarded start) answered.
+void SleepRunningSent(Millis ms);
 
 // First top-level window, in z-order, with that class name (ignoring ASCII case, as Windows
 // compares class names) and, when given, that title (exact).
