@@ -65,7 +65,8 @@ set(CPACK_DEBIAN_UTILITIES_PACKAGE_DEPENDS "libarchive-tools")
 set(CPACK_COMPONENT_UTILITIES_DEPENDS common)
 
 set(CPACK_DEBIAN_ANNOTATION_PACKAGE_NAME annotation)
-set(CPACK_COMPONENT_ANNOTATION_DESCRIPTION "Screen annotation program of the classroom tools")
+set(CPACK_COMPONENT_ANNOTATION_DESCRIPTION
+  "Screen annotation program of the classroom tools\nRuns hidden, once per user, and takes the commands of the hardware tool bar,\nof later starts and of the sibling programs: screen marking, spotlight,\nscreen cover, snapshots and the long-press popups.")
 set(CPACK_COMPONENT_ANNOTATION_DEPENDS common)
 # Its buttons open files, folders and web pages with xdg-open.
 set(CPACK_DEBIAN_ANNOTATION_PACKAGE_DEPENDS "xdg-utils")
