@@ -315,6 +315,7 @@ void TRuvoImage::DispatchChange(platform::TObject*, std::uint16_t flags, int pag
   if ((flags & gcfContent) && OnGraphicChange) OnGraphicChange(this);
   if ((flags & gcfPageSwitched) && OnAfterSwitchPage) OnAfterSwitchPage(this);
   if (flags & gcfContent) Modified = true;
+  if (flags & gcfSavedState) Modified = false;
   DeletedPageIndex = (flags & gcfPageRemoved) ? pageIndex - 1 : -1;
 }
 

@@ -150,6 +150,8 @@ void TReUndoChain::dropFrom(int index) {
       for (int k = 0; k < page.Count(); ++k) NameCont(owned, page.GetCont(k));
     }
   }
+  // The saved state held a record that goes: no undo or redo reaches it again.
+  if (savedPosition_ >= index) savedPosition_ = kNoSavedState;
   TContSet freed;
   for (int i = 0; i < owned.Count(); ++i) AddWithChildren(freed, owned.GetCont(i));
   owned.Clear();
@@ -173,6 +175,19 @@ void TReUndoChain::Undo() {
   if (!CanUndo()) return;
   GetRecord(Position)->Undo();
   --Position;
+  landed();
+}
+
+void TReUndoChain::Redo() {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  if (Position + 1 >= Count()) return;
+  GetRecord(Position + 1)->Redo();
+  ++Position;
+  landed();
+}
+
+void TReUndoChain::landed() {
+  if (AtSavedMarker() && document_) document_->SavedStateReached();
 }
 
 void TReUndoChain::CollectOwnedConts(TContainerList& list) {
@@ -202,6 +217,7 @@ void TReUndoChain::LoadFromXmlNode(platform::XmlNode node) {
   if (!position) throw zorv::EConvertError("the undo chain has no valid Position");
   // A position outside the records would make the next Undo reach outside the list.
   Position = static_cast<int>(std::clamp<std::int64_t>(*position, -1, Count() - 1));
+  MarkSaved();
 }
 
 }  // namespace boardctrl

@@ -1,6 +1,8 @@
 #include "boardctrl/document/ruvo_graphic.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "boardctrl/document/page_reundo.h"
 #include "boardctrl/model/line_metas.h"
@@ -28,6 +30,7 @@ TRuvoGraphic::TRuvoGraphic(platform::TObject* owner)
       eraseTargets_(std::make_unique<TContainerList>()) {
   eraseTargets_->SetOwnsObjects(false);
   AddPage();
+  MarkSaved();
 }
 
 TRuvoGraphic::~TRuvoGraphic() {
@@ -96,6 +99,7 @@ void TRuvoGraphic::Clear() {
   newPage();
   pageIndex_ = 0;
   HotIndex = -2;
+  MarkSaved();
   if (lost) DoChange(gcfContent | gcfSelection);
 }
 
@@ -169,6 +173,25 @@ void TRuvoGraphic::AddPage() {
 
 void TRuvoGraphic::DoChange(std::uint16_t flags, int pageIndex) {
   if (OnChange) OnChange(this, flags, pageIndex);
+}
+
+namespace {
+
+std::size_t fingerprintOf(TRuvoPageList& pages) {
+  return std::hash<std::string>{}(pages.SaveToString(zorv::TBaseFlavour::Annotation));
+}
+
+}  // namespace
+
+void TRuvoGraphic::MarkSaved() {
+  chain_->MarkSaved();
+  savedFingerprint_ = fingerprintOf(*pageList_);
+}
+
+void TRuvoGraphic::SavedStateReached() {
+  // The records bring back what they hold; a change no record holds (made without undo, or
+  // by a gesture that records nothing) keeps the document modified.
+  if (fingerprintOf(*pageList_) == savedFingerprint_) DoChange(gcfSavedState);
 }
 
 void TRuvoGraphic::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_t option) {

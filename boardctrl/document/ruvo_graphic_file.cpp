@@ -118,6 +118,7 @@ void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
   // The old records name containers of the old pages: they go first.
   chain.reset();
   pages.reset();
+  MarkSaved();
   DoChange(gcfPages);
 }
 
@@ -159,6 +160,7 @@ void TRuvoGraphic::SaveToStream(std::ostream& stream) {
   stream.seekp(end);
   if (failure) std::rethrow_exception(failure);
   if (!stream) throw EBoardDocumentError("the document could not be written");
+  MarkSaved();
 }
 
 void TRuvoGraphic::SaveToFile(const std::string& fileName, zorv::TBaseFlavour) { SaveToFile(fileName); }

@@ -348,6 +348,21 @@ TEST_F(BoardView, ThePageSwitchQuestionIsForwarded) {
 
 // --- Zoom
 
+TEST_F(BoardView, UndoBackToTheSavedStateClearsModified) {
+  View().Modified = false;
+  Document().AddPage();
+  EXPECT_TRUE(View().Modified);
+  constexpr win::UINT kUndo = 0x0304;  // WM_UNDO
+  win::SendMessage(Canvas().Handle(), kUndo, 0, 0);
+  EXPECT_FALSE(View().Modified) << "the document is as it was made";
+  // An object put on the page without a record: undoing a later page leaves it there.
+  AddMeta(TRectangleMeta::MetaClassInfo(), {20, 20, 60, 40});
+  Document().DoChange(gcfContent);
+  Document().AddPage();
+  win::SendMessage(Canvas().Handle(), kUndo, 0, 0);
+  EXPECT_TRUE(View().Modified);
+}
+
 TEST_F(BoardView, PanningAndZoomingAboutTheCentreRaiseOneViewChangeEach) {
   int changes = 0;
   View().OnGraphicChange = [&](platform::TObject*) { ++changes; };

@@ -60,6 +60,58 @@ TEST_F(ReUndoChain, UndoStepsBackAndAnAddDropsWhatWasUndone) {
   EXPECT_EQ(freed_, 5);
 }
 
+TEST_F(ReUndoChain, UndoOrRedoBackToTheSavedStateSaysSoUnlessAChangeNoRecordHoldsIsThere) {
+  const auto reached = [this] {
+    int count = 0;
+    for (const Change& change : TakeChanges()) count += (change.flags & gcfSavedState) ? 1 : 0;
+    return count;
+  };
+  // A new document is in its saved state: an added page undone brings it back.
+  const int made = Chain().Position;
+  Doc().AddPage();
+  Doc().AddPage();
+  TakeChanges();
+  Chain().Undo();
+  EXPECT_EQ(reached(), 0);
+  Chain().Undo();
+  EXPECT_EQ(Chain().Position, made);
+  EXPECT_EQ(reached(), 1);
+  Chain().Redo();
+  EXPECT_EQ(reached(), 0);
+
+  // Saving moves the marker; undo and redo land on it again.
+  std::stringstream file;
+  Doc().SaveToStream(file);
+  Chain().Undo();
+  EXPECT_EQ(reached(), 0);
+  Chain().Redo();
+  EXPECT_EQ(reached(), 1);
+  Chain().Redo();
+  Chain().Redo();  // nothing after the last record
+  EXPECT_EQ(Chain().Position, made + 2);
+  EXPECT_EQ(reached(), 0);
+  Chain().Undo();
+  EXPECT_EQ(reached(), 1);
+
+  // A change no record holds: back on the marker, the document is still not the saved one.
+  TContainer& box = Box(10, 10);
+  Doc().AddPage();
+  Chain().Undo();
+  EXPECT_TRUE(Chain().AtSavedMarker());
+  EXPECT_EQ(reached(), 0);
+  Conts().Delete(Conts().IndexOf(&box));
+  Chain().Redo();
+  Chain().Undo();
+  EXPECT_EQ(reached(), 1);
+
+  // A record made after undoing past the saved state drops a record it held: no way back.
+  Chain().Undo();
+  Doc().AddPage();
+  EXPECT_FALSE(Chain().HasSavedMarker());
+  Chain().Undo();
+  EXPECT_EQ(reached(), 0);
+}
+
 TEST_F(ReUndoChain, ARecordThatFailsLeavesPositionWhereItWas) {
   AddCounting();
   AddCounting()->Fail = true;

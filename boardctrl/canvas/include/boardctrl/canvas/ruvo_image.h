@@ -53,7 +53,8 @@ class TRuvoImage : public TRuvoCustomImage {
   // its current pen (the highlighter half transparent).
   std::uint32_t GetFormatColor() const;
   void SetFormatColor(std::uint32_t colorRef);
-  bool Modified = false;  // set by every content change
+  // Set by every content change; cleared when an undo or redo brings back the saved state.
+  bool Modified = false;
   bool GetPropReadOnly() const { return ReadOnly; }
   // True also chooses the select tool.
   void SetPropReadOnly(bool value);

@@ -135,6 +135,16 @@ class TReUndoChain : public zorv::TXmlObjectList {
   // Under Lock: the record at Position undoes its edit, then Position - 1. Nothing when
   // CanUndo is false. A record that fails leaves Position as it was.
   void Undo();
+  // Under Lock: the record after Position redoes its edit, then Position + 1. Nothing when
+  // there is none; a record that fails leaves Position as it was.
+  void Redo();
+
+  // The saved marker: the Position of the state the document was last saved or loaded in. An
+  // Undo or Redo that lands on it asks the document whether it is that state again
+  // (TRuvoGraphic::SavedStateReached); dropping a record the state held forgets it.
+  void MarkSaved() { savedPosition_ = Position; }
+  bool HasSavedMarker() const { return savedPosition_ != kNoSavedState; }
+  bool AtSavedMarker() const { return HasSavedMarker() && Position == savedPosition_; }
 
   // Play-mode loading: the container records add the containers they own to the list, then
   // find theirs by GUID in it.
@@ -156,8 +166,14 @@ class TReUndoChain : public zorv::TXmlObjectList {
   // document forgot what those own.
   void dropFrom(int index);
 
+  // After Position moved: the document hears when it landed on the saved marker.
+  void landed();
+
+  static constexpr int kNoSavedState = -2;
   TRuvoGraphic* document_;
   std::recursive_mutex lock_;
+  // A new chain: the state without records is the one the document was made or loaded in.
+  int savedPosition_ = -1;
 };
 
 }  // namespace boardctrl

@@ -56,6 +56,8 @@ inline constexpr std::uint16_t gcfPageRemoved = 8;
 inline constexpr std::uint16_t gcfPages = 16;
 inline constexpr std::uint16_t gcfViewOffset = 64;  // the canvas's own; never raised here
 inline constexpr std::uint16_t gcfContent = 128;
+// An undo or redo brought the document back to the state it was last saved or loaded in.
+inline constexpr std::uint16_t gcfSavedState = 256;
 
 // Draw flags that show the selection's handles or frame.
 inline constexpr std::uint32_t kGraphicDrawHandles = 0x0008 | 0x0010;
@@ -118,6 +120,12 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // record unless NoUndo; OnChange (132).
   void AddPage();
   void DoChange(std::uint16_t flags, int pageIndex = -1);
+  // This state is the saved one (a document made, cleared, loaded or saved): the chain's
+  // saved marker and a fingerprint of the pages.
+  void MarkSaved();
+  // The chain landed on its saved marker: when the pages are those of the saved state again
+  // (also after changes no record holds), OnChange (gcfSavedState).
+  void SavedStateReached();
   // The current page, then with flags 8 or 16 the selection: a single line's handles (or a
   // function curve's origin handle and frame), else the selection frame.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags, std::uint8_t option);
@@ -272,6 +280,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   std::unique_ptr<TReUndoChain> chain_;
   std::unique_ptr<TContainerList> eraseTargets_;
   std::unique_ptr<TContainerList> zoomSnapshot_;
+  // The pages' XML of the saved state, hashed.
+  std::size_t savedFingerprint_ = 0;
 };
 
 // Holds the document's NoUndo on for a scope and puts it back as it was.
