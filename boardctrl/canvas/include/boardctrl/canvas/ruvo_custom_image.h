@@ -125,7 +125,6 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   bool ReadOnly = false;
   // The cached rendering of the page (client size); null before the first full render.
   platform::gdiplus::Bitmap* BackBuffer() const { return backBuffer_.get(); }
-  bool FirstSegmentPending = false;
   bool EraserRingShown = false;
   bool SelectionChangedWhilePressed = false;
   bool ShowLinkPoints = false;
@@ -203,33 +202,12 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // The pen eraser's width (page units) and its ring, drawn inverted on the control.
   float EraserSize = 0;
   int EraserRingX = 0, EraserRingY = 0, EraserRingDiameter = 0;
-  // The pen of the freehand stroke being drawn (the pen data's; not owned).
-  const platform::gdiplus::Pen* StrokePen = nullptr;
   // The hand-writing pen's look (made at its first press).
   zorv::TZorvPenEx* HandWritingPen() const { return handWritingPen_.get(); }
-  // Press, move and release of type 3 at client points; the class's creation protocol collects
-  // the points, the canvas draws what must show at once and runs the pen erasers.
-  void BeginCreate(int clientX, int clientY);
-  void MoveCreate(int clientX, int clientY);
-  void EndCreate();
-  // The finished points become a meta on the page (a gesture fires OnGesture instead, an
-  // air-brush tap makes nothing, a laser stroke is not undoable).
-  void FinishStroke();
-  // The points emptied; without the design data's KeepCommand, back to selecting.
-  void ResetPoints();
-  // Freehand ink between paints: the newest segment on the control's bitmap (the whole
-  // polyline after a paint); translucent ink never paints over its own stroke.
-  void DrawStrokeIncrement();
-  void DrawArtPenSegment(int penId);
-  void DrawColorPenStroke();
-  // The pen eraser's segment marks the pen strokes under it (EraseTargets).
-  void EraseAlongStroke();
   // An ellipse of EraserSize x zoom centred on the client point, inverted: a second draw
   // takes it away.
   void ShowEraserRing(int clientX, int clientY);
   void HideEraserRing();
-  // Type 9: the fill tool at a client point, with the colour under the pointer.
-  void FillPress(int clientX, int clientY);
   // --- Keyboard, table-cell typing, clipboard and context (canvas_keys.cpp,
   // canvas_cell_typing.cpp, canvas_paste.cpp, canvas_context.cpp)
   TBeforePasteTextEvent OnBeforePasteText;
@@ -256,6 +234,32 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   platform::gdiplus::PointF GetPastePoint() const;
 
  protected:
+  // --- The creation steps of command types 3 and 9 (canvas_create.cpp, canvas_ink.cpp), run
+  // by the command table; a descendant may call them, a host never needs to.
+  // The freehand stroke's first segment after a paint draws the whole stroke.
+  bool FirstSegmentPending = false;
+  // The pen of the freehand stroke being drawn (the pen data's; not owned).
+  const platform::gdiplus::Pen* StrokePen = nullptr;
+  // Press, move and release of type 3 at client points; the class's creation protocol collects
+  // the points, the canvas draws what must show at once and runs the pen erasers.
+  void BeginCreate(int clientX, int clientY);
+  void MoveCreate(int clientX, int clientY);
+  void EndCreate();
+  // The finished points become a meta on the page (a gesture fires OnGesture instead, an
+  // air-brush tap makes nothing, a laser stroke is not undoable).
+  void FinishStroke();
+  // The points emptied; without the design data's KeepCommand, back to selecting.
+  void ResetPoints();
+  // Freehand ink between paints: the newest segment on the control's bitmap (the whole
+  // polyline after a paint); translucent ink never paints over its own stroke.
+  void DrawStrokeIncrement();
+  void DrawArtPenSegment(int penId);
+  void DrawColorPenStroke();
+  // The pen eraser's segment marks the pen strokes under it (EraseTargets).
+  void EraseAlongStroke();
+  // Type 9: the fill tool at a client point, with the colour under the pointer.
+  void FillPress(int clientX, int clientY);
+
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                  platform::win::LPARAM lParam) override;
   void Paint(platform::gdiplus::Graphics& g) override;
