@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -232,6 +233,38 @@ TEST_F(X11Hubdeck, TheOverlaysPopupMenuIsDrawnWithItsTextWithoutThePointerMoving
   server->click(3, 600, 200);
   ASSERT_TRUE(Await([&] { return ShownOf([&](const ShownWindow& s) { return s.id == menu->id; }).has_value(); }));
   drawn(*menu);
+  ChildProcess ending(kEndingStart);
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
+}
+
+TEST_F(X11Hubdeck, EveryOneOfManyQuickDragsEndsAsAStroke) {
+  const std::string page = R"("localTreatment":0,"activityID":5,"viewFileId":6,"viewFilePageIndex":1)";
+  auto hub = Start({Mark(R"("workTypeID":1,"penSize":4,)" + page)});
+  ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value(); }));
+  constexpr int kDrags = 29;
+  for (int i = 0; i < kDrags; ++i) {
+    const int y = 60 + i * 15;
+    server->moveTo(100, y);
+    server->press(1);
+    server->moveTo(160, y + 5);
+    server->moveTo(220, y);
+    server->release(1);
+  }
+  // Tool none saves the page's strokes: each drag's release ended one.
+  ChildProcess none({kHubdeck, Mark(R"("workTypeID":0,)" + page)});
+  EXPECT_EQ(none.waitFor(kExitLimitMs), std::optional<int>(0));
+  std::filesystem::path saved;
+  ASSERT_TRUE(Await([&] {
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(tmp_ / "data", ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".stos") saved = it->path();
+    return !saved.empty();
+  })) << "the strokes are saved";
+  std::ifstream in(saved);
+  const std::string xml((std::istreambuf_iterator<char>(in)), {});
+  int strokes = 0;
+  for (auto at = xml.find("<TOneStrokeInfo "); at != std::string::npos; at = xml.find("<TOneStrokeInfo ", at + 1)) ++strokes;
+  EXPECT_EQ(strokes, kDrags);
   ChildProcess ending(kEndingStart);
   EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
 }
