@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <new>
 #include <thread>
 
 namespace platform {
@@ -39,8 +40,10 @@ class RealClock final : public Clock {
 
 RealClock& theRealClock() {
   // Never destroyed: threads and unload hooks of libraries may still read the time while
-  // the process exits.
-  static RealClock& c = *new RealClock;
+  // the process exits. It lives in static storage rather than on the heap, so a library that
+  // holds it and is unloaded leaves nothing behind.
+  alignas(RealClock) static unsigned char storage[sizeof(RealClock)];
+  static RealClock& c = *new (storage) RealClock;
   return c;
 }
 

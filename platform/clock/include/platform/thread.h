@@ -11,9 +11,10 @@ namespace platform {
 // Linux keeps at most 15 characters of a thread name; longer names are shortened to that.
 std::string kernelThreadName(const std::string& name);
 
-// Names the calling thread; the full name stays readable through currentThreadName().
+// Names the calling thread; the full name (up to 127 bytes) stays readable through
+// currentThreadName().
 void setCurrentThreadName(const std::string& name);
-const std::string& currentThreadName();
+std::string currentThreadName();
 
 // Starts `body` on a new thread named `name` that takes part in the process clock.
 std::thread startThread(std::string name, std::function<void()> body);
