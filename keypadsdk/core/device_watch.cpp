@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "keypadsdk/sdk_logger.h"
+#include "keypadsdk/thread_ending.h"
 #include "platform/c_boundary.h"
 #include "platform/net/poll_set.h"
 #include "platform/net/wake_event.h"
@@ -99,7 +100,7 @@ class UdevDeviceSource : public UsbDeviceSource {
     if (!thread_.joinable()) return;
     stopping_ = true;
     wake_.signal();
-    thread_.join();
+    finishThread(thread_);
   }
 
  private:

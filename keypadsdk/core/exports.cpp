@@ -59,10 +59,12 @@ POLVANE_API int WriteHDParam(int baseId, int mode, const char* info) {
   return guarded("WriteHDParam", [&] {
     SdkCommand c = command(keypad::kCmdWriteHDParam, baseId);
     c.mode = mode;
-    c.text = text(info);
-    if ((mode == 15 || mode == 16 || mode == 43 || mode == 44) && info) {
-      // A block of 16 raw bytes, zero bytes included (the caller passes at least 16).
-      std::memcpy(c.raw.data(), info, 16);
+    if (mode == 15 || mode == 16 || mode == 43 || mode == 44) {
+      // A block of exactly 16 raw bytes, zero bytes included (the caller passes at least 16;
+      // null writes zeros). It is never read as a text: nothing past the block is touched.
+      if (info) std::memcpy(c.raw.data(), info, 16);
+    } else {
+      c.text = text(info);
     }
     return queue(c, true);
   }, 0);
@@ -417,5 +419,14 @@ CALLBACK_SETTER(SetVoiceStreamEventCallBack, VoiceStreamEventCallBack, voiceStre
 
 // Loading reads the debug settings before any export runs; unloading (dlclose or process
 // exit) stops the dispatcher and every session before the code goes away.
-__attribute__((constructor)) static void polvaneLoad() { keypad::sdkConfig(); }
-__attribute__((destructor)) static void polvaneUnload() { keypad::shutdownSdk(); }
+//
+// Telling the two apart: at process exit every exit handler runs before any library's
+// destructor, so the handler registered here has noted the exit when polvaneUnload runs;
+// on dlclose the library's destructor runs first and its exit handlers after it.
+__attribute__((constructor)) static void polvaneLoad() {
+  keypad::sdkConfig();
+  keypad::atExitOrUnload([] { keypad::noteProcessExit(); });
+}
+__attribute__((destructor)) static void polvaneUnload() {
+  keypad::shutdownSdk(keypad::processExitNoted() ? keypad::SdkEnd::processExit : keypad::SdkEnd::unload);
+}

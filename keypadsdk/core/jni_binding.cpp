@@ -13,6 +13,7 @@
 #include "keypadsdk/polvane_sdk.h"
 #include "keypadsdk/sdk_instance.h"
 #include "keypadsdk/sdk_logger.h"
+#include "keypadsdk/thread_ending.h"
 #include "keypadsdk/thread_utils.h"
 #include "platform/thread.h"
 
@@ -44,8 +45,6 @@ struct Binding {
   jmethodID methods[kCallbacks] = {};
 };
 std::atomic<const Binding*> binding{nullptr};
-// Bridges inside a call into Java; the unbinding before the VM exits waits for them.
-std::atomic<int> bridgesInJava{0};
 // Set once the VM is about to exit: threads no longer enter or leave it (a thread that did
 // would wait forever for the VM's final safepoint).
 std::atomic<bool> vmExiting{false};
@@ -76,11 +75,15 @@ void clearException(JNIEnv* env, const char* where) {
 }
 
 // Detaches the SDK thread from the VM before the thread ends, as JNI requires of every thread
-// that attached itself.
+// that attached itself. Leaving the VM is a call into it like any event: once the VM stops
+// its threads for good (at exit) it never returns, so it counts as a host call the exit path
+// does not wait for, and none is made once the library is ending.
 struct AttachedThread {
   JavaVM* vm = nullptr;
   ~AttachedThread() {
-    if (vm && !vmExiting) vm->DetachCurrentThread();
+    if (!vm || vmExiting) return;
+    HostCallScope call;
+    if (call.entered()) vm->DetachCurrentThread();
   }
 };
 thread_local AttachedThread attached;
@@ -126,10 +129,6 @@ class OutBytes {
 // thread's environment; an exception it throws is logged and cleared.
 template <typename Make>
 void callJava(Callback which, Make&& make) {
-  ++bridgesInJava;
-  struct Leave {
-    ~Leave() { --bridgesInJava; }
-  } leave;
   const Binding* b = binding.load();
   if (!b || !b->methods[which]) return;
   JNIEnv* env = threadEnv(*b);
@@ -236,6 +235,8 @@ POLVANE_JNI(init)(JNIEnv* env, jclass cls) -> jint {
     keypad::clearException(env, keypad::kMethods[i].name);  // a missing method: its events are dropped
   }
   keypad::vmExiting = false;
+  // A VM holds every thread that calls into it once it exits: the exit path leaves those.
+  keypad::setHostCallsMayNeverReturn();
   keypad::binding.store(b);
   keypad::CallbackSlots& slots = keypad::callbackSlots();
   slots.connect = keypad::connectBridge;
@@ -250,12 +251,12 @@ POLVANE_JNI(init)(JNIEnv* env, jclass cls) -> jint {
   return 1;
 }
 
-// Run by the class's shutdown hook before the VM exits: events stop reaching Java, calls into
-// Java already under way may end (for at most two seconds), and the SDK's threads stay
-// attached rather than try to leave a VM that is going away.
+// Run by the class's shutdown hook before the VM exits: events stop reaching Java, and the
+// SDK's threads stay attached rather than try to leave a VM that is going away. Calls into
+// Java under way are not waited for: one of them may be the very listener that called
+// System.exit, and the library's exit path leaves such threads to the VM.
 POLVANE_JNI(release0)(JNIEnv*, jclass) -> void {
   keypad::binding.store(nullptr);
-  for (int i = 0; i < 2000 && keypad::bridgesInJava.load() > 0; ++i) keypad::sleepMs(1);
   keypad::vmExiting = true;
 }
 

@@ -3,8 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
+#include "keypadsdk/library_lifetime.h"
 #include "keypadsdk/text_utils.h"
+#include "keypadsdk/thread_ending.h"
 
 namespace keypad {
 namespace {
@@ -132,10 +136,14 @@ std::unique_ptr<Device> PolvaneARS::newSession() {
   return d;
 }
 
-void PolvaneARS::closeSession(Device& d) {
-  d.stopTask();
+bool PolvaneARS::closeSession(Device& d) {
+  // As a disconnect does: a session no longer connected stops reading its link, so its
+  // receive thread ends even while keypads keep answering.
+  d.connected = false;
+  if (!d.stopTask()) return false;
   ScopedBaseLock lock(d.commandLock);
   d.close();
+  return true;
 }
 
 Device* PolvaneARS::openPath(int mode, const std::string& path, int wantedBaseId) {
@@ -431,14 +439,29 @@ void PolvaneARS::closeAllBases() {
     removed = std::move(baseList_);
     baseList_.clear();
   }
-  for (auto& s : removed) s->countOpenLinkIn(nullptr);
+  for (auto& s : removed) {
+    s->countOpenLinkIn(nullptr);
+    if (s->threadsLeft()) leftSessions_.push_back(s);
+  }
   if (!removed.empty()) sleepMs(100);
+}
+
+void PolvaneARS::stopSessionsInPlace() {
+  std::vector<std::shared_ptr<Device>> sessions;
+  {
+    std::lock_guard g(listSnapshotLock_);
+    sessions = baseList_;
+  }
+  for (auto& s : sessions) {
+    s->connected = false;
+    s->stopTask();
+  }
 }
 
 void PolvaneARS::endDemoSession() {
   if (!demoSession_) return;
-  closeSession(*demoSession_);
-  demoSession_.reset();
+  if (closeSession(*demoSession_)) demoSession_.reset();
+  else leftSessions_.push_back(std::shared_ptr<Device>(std::move(demoSession_)));
 }
 
 void PolvaneARS::setDemoMode(int mode, const std::string& keypadList, int interval) {
@@ -468,6 +491,8 @@ void PolvaneARS::forMatching(int baseId, bool belowOneMatchesAll, bool openOnly,
 
 int PolvaneARS::readWriteHDParam(int baseId, int mode, const std::string& info, bool read, const std::uint8_t* raw) {
   if (read) printLog("ReadHDParam(%d,%d)\n", baseId, mode);
+  // A raw block is logged as the hex of its 16 bytes: it may hold anything, zero bytes included.
+  else if (rawMode(mode) && raw) printLog("WriteHDParam(%d,%d,%s)\n", baseId, mode, bytesToHex(raw, 16).c_str());
   else printLog("WriteHDParam(%d,%d,%s)\n", baseId, mode, info.c_str());
   if (keypadMode(mode)) {
     forEachSession([&](Device& d) { d.mKeyCmd(baseId, "", mode, info, read, 0); });
@@ -673,8 +698,7 @@ void PolvaneARS::dispatch(const SdkCommand& c) {
       getMultiResultByID(c.baseId, c.text, c.mode, c.value);
       break;
     case kCmdExitResult:
-      forMatching(c.baseId, false, false,
-                  [](Device& d) { d.pushTask(DeviceTask{.code = kTaskExitResult, .baseId = d.baseId}); });
+      forMatching(c.baseId, false, false, [](Device& d) { d.mExitGetResult(); });
       break;
     case kCmdDemoMode:
       setDemoMode(c.mode, c.text, c.value);
@@ -754,8 +778,24 @@ void PolvaneARS::dispatch(const SdkCommand& c) {
   }
 }
 
+namespace {
+// Calls the host's callback held in `slot`, if any, as a host call: none once the library is
+// ending. The callbacks that answer give 0 when none is called.
+template <typename Fn, typename... Args>
+auto callHost(const std::atomic<Fn>& slot, Args... args) {
+  HostCallScope call;
+  Fn cb = call.entered() ? slot.load() : nullptr;
+  using Result = decltype(std::declval<Fn>()(args...));
+  if constexpr (std::is_void_v<Result>) {
+    if (cb) cb(args...);
+  } else {
+    return cb ? cb(args...) : Result{};
+  }
+}
+}  // namespace
+
 CallbackSlots& callbackSlots() {
-  static auto* slots = new CallbackSlots;
+  static auto* slots = keptForTheLibrary(new CallbackSlots);
   return *slots;
 }
 
@@ -771,23 +811,22 @@ void MyPolvaneARS::onKeyEvent(int baseId, int keyId, const std::string& keySn, i
   if (mode != 242 && mode != 301)
     printLog("onKeyEvent(%d, %d,%s,%d, %f ,%s)\n", baseId, keyId, keySn.c_str(), mode, static_cast<double>(time),
              info.c_str());
-  if (auto cb = callbackSlots().key.load()) cb(baseId, keyId, keySn.c_str(), mode, time, info.c_str());
+  callHost(callbackSlots().key, baseId, keyId, keySn.c_str(), mode, time, info.c_str());
 }
 
 void MyPolvaneARS::onVoteEvent(int baseId, int mode, const std::string& info) {
   printLog("onVoteEvent(%d, %d ,%s)\n", baseId, mode, info.c_str());
-  if (auto cb = callbackSlots().vote.load()) cb(baseId, mode, info.c_str());
+  callHost(callbackSlots().vote, baseId, mode, info.c_str());
 }
 
 int MyPolvaneARS::connectEvent(int baseId, int mode, const std::string& info) {
   printLog("onConnectEvent(%d, %d ,%s)\n", baseId, mode, info.c_str());
-  if (auto cb = callbackSlots().connect.load()) return cb(baseId, mode, info.c_str());
-  return 0;
+  return callHost(callbackSlots().connect, baseId, mode, info.c_str());
 }
 
 void MyPolvaneARS::onRwHDParamEvent(int baseId, int mode, const std::string& info) {
   printLog("onRwHDParamEvent(%d, %d ,%s)\n", baseId, mode, maskPasswords(info).c_str());
-  if (auto cb = callbackSlots().hdParam.load()) cb(baseId, mode, info.c_str());
+  callHost(callbackSlots().hdParam, baseId, mode, info.c_str());
 }
 
 void MyPolvaneARS::onKeypadParamError(int baseId, int mode, const std::string& info) {
@@ -797,28 +836,27 @@ void MyPolvaneARS::onKeypadParamError(int baseId, int mode, const std::string& i
 
 void MyPolvaneARS::onStaIpEvent(const std::string& info) {
   printLog("onStaIpEvent(%s)\n", info.c_str());
-  if (auto cb = callbackSlots().sta.load()) cb(info.c_str());
+  callHost(callbackSlots().sta, info.c_str());
 }
 
 void MyPolvaneARS::onLogEvent(const std::string& text) {
-  if (auto cb = callbackSlots().log.load()) cb(text.c_str());
+  callHost(callbackSlots().log, text.c_str());
 }
 
 void MyPolvaneARS::onRwKeypadParamEvent(int baseId, int keyId, const std::string& keySn, int mode,
                                         const std::string& info) {
   printLog("onRwKeypadParamEvent(%d, %d, %s, %d ,%s)\n", baseId, keyId, keySn.c_str(), mode, info.c_str());
-  if (auto cb = callbackSlots().keypadParam.load()) cb(baseId, keyId, keySn.c_str(), mode, info.c_str());
+  callHost(callbackSlots().keypadParam, baseId, keyId, keySn.c_str(), mode, info.c_str());
 }
 
 void MyPolvaneARS::onVoiceStreamEvent(int keyId, const std::string& keySn, int sampleRate, int bits, int channels,
                                       unsigned char* data, int len, int endFlag) {
-  if (auto cb = callbackSlots().voiceStream.load()) cb(keyId, keySn.c_str(), sampleRate, bits, channels, data, len, endFlag);
+  callHost(callbackSlots().voiceStream, keyId, keySn.c_str(), sampleRate, bits, channels, data, len, endFlag);
 }
 
 int MyPolvaneARS::onRwHDParamBySnEvent(const std::string& sn, int mode, const std::string& info) {
   printLog("onRwHDParamBySnEvent(%s, %d ,%s)\n", sn.c_str(), mode, info.c_str());
-  if (auto cb = callbackSlots().hdParamBySn.load()) return cb(sn.c_str(), mode, info.c_str());
-  return 0;
+  return callHost(callbackSlots().hdParamBySn, sn.c_str(), mode, info.c_str());
 }
 
 }  // namespace keypad

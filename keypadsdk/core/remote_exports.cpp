@@ -1,5 +1,6 @@
 // The remote service of libPolvaneSDK.so: its start export, and the calls of remote clients
 // carried out by the library's own exports.
+#include "keypadsdk/library_lifetime.h"
 #include "keypadsdk/remote_exports.h"
 
 #include "keypadsdk/polvane_sdk.h"
@@ -83,7 +84,8 @@ class ExportsRemoteSdk final : public RemoteSdk {
 // The library's one service: it lives as long as the process, since the SDK's threads may
 // raise events into it at any time.
 RemoteService& libraryRemoteService() {
-  static auto* service = new RemoteService(exportsRemoteSdk(), [] { return sdkSettings().heartbeatTimeoutOn.load(); });
+  static auto* service = keptForTheLibrary(
+      new RemoteService(exportsRemoteSdk(), [] { return sdkSettings().heartbeatTimeoutOn.load(); }));
   return *service;
 }
 

@@ -1,5 +1,7 @@
 #include "keypadsdk/sdk_command.h"
 
+#include "keypadsdk/library_lifetime.h"
+
 namespace keypad {
 
 void CommandQueue::pushCommand(const SdkCommand& command) {
@@ -35,7 +37,7 @@ void CommandQueue::wake() {
 }
 
 CommandQueue& commandQueue() {
-  static auto* queue = new CommandQueue;  // lives as long as the library
+  static auto* queue = keptForTheLibrary(new CommandQueue);  // lives as long as the library
   return *queue;
 }
 

@@ -10,8 +10,16 @@
 
 #include "keypadsdk/crash_report.h"
 #include "keypadsdk/device_watch.h"
+#include "keypadsdk/library_lifetime.h"
+#include "keypadsdk/thread_ending.h"
 #include "platform/c_boundary.h"
 #include "platform/thread.h"
+
+// The C++ runtime's registration of exit handlers, tied to this library (__dso_handle).
+extern "C" {
+extern void* __dso_handle;
+int __cxa_atexit(void (*fn)(void*), void* arg, void* dso);
+}
 
 namespace keypad {
 namespace {
@@ -25,13 +33,12 @@ struct Runtime {
   std::jthread dispatcher;
   std::jthread monitor;
   std::unique_ptr<CheckDevice> watcher;
-  bool shutDown = false;
 };
 
 Runtime& runtime() {
-  // The owner of the instance, never destroyed: SDK threads and late host calls may outlive
-  // static destruction.
-  static auto* r = new Runtime;
+  // The owner of the instance, kept as long as the library: SDK threads and late host calls
+  // may outlive static destruction at process exit.
+  static auto* r = keptForTheLibrary(new Runtime);
   return *r;
 }
 
@@ -60,7 +67,7 @@ void installCrashReports(const std::string& logFileName) {
 
 SdkSettings& sdkSettings() {
   static auto* s = [] {
-    auto* settings = new SdkSettings;
+    auto* settings = keptForTheLibrary(new SdkSettings);
     if (const char* port = std::getenv("POLVANE_BASE_PORT")) {
       int p = std::atoi(port);
       if (p > 0 && p < 65536) settings->baseTcpPort = p;
@@ -105,9 +112,10 @@ MyPolvaneARS* getSdkInstance() {
         platform::guardedCall("commandDispatcher", LogBoundaryError, [&] { commandDispatcher(*instance, st); });
       });
     }
-    // Registered after the logger exists, so it runs at process exit (or when the library
-    // is unloaded) while the logging library is still alive.
-    std::atexit([] { shutdownSdk(); });
+    // Registered after the logger exists, so it runs at process exit while the logging
+    // library is still alive. At exit it runs before the library's destructor; when the
+    // library is unloaded, after it (the destructor has stopped everything by then).
+    atExitOrUnload([] { shutdownSdk(SdkEnd::processExit); });
   });
   return r.instance.get();
 }
@@ -128,25 +136,41 @@ MyPolvaneARS* existingSdkInstance() {
   return r.instance.get();
 }
 
-void shutdownSdk() {
+namespace {
+// Set by the first end, outside the runtime: after an unload freed the runtime, the exit
+// handler that still runs then must not look at it.
+std::atomic<bool> sdkEnded{false};
+std::atomic<bool> exitNoted{false};
+}  // namespace
+
+void atExitOrUnload(void (*handler)()) {
+  ::__cxa_atexit([](void* h) { reinterpret_cast<void (*)()>(h)(); }, reinterpret_cast<void*>(handler), &::__dso_handle);
+}
+
+void noteProcessExit() { exitNoted = true; }
+bool processExitNoted() { return exitNoted; }
+
+void shutdownSdk(SdkEnd how) {
+  if (sdkEnded.exchange(true)) return;
   Runtime& r = runtime();
+  const bool processExit = how == SdkEnd::processExit;
   std::jthread dispatcher, monitor;
   std::unique_ptr<CheckDevice> watcher;
   MyPolvaneARS* instance;
-  std::unique_ptr<SdkLogger> logger;
+  SdkLogger* logger;
   {
     std::lock_guard g(r.m);
-    if (r.shutDown) return;
-    r.shutDown = true;
     dispatcher = std::move(r.dispatcher);
     monitor = std::move(r.monitor);
     watcher = std::move(r.watcher);
     instance = r.instance.get();
-    logger = std::move(r.logger);
+    logger = r.logger.get();
   }
+  // No callback of the host runs from here on; at process exit the threads that cannot end
+  // (the one running exit(), one held inside the host) are left to the process's end.
+  endHostCalls(processExit);
   // The remote service's threads end before the code they run goes away.
   stopRemoteService();
-  // The host is unloading the library or ending: no callback of it runs from here on.
   CallbackSlots& slots = callbackSlots();
   slots.key = nullptr;
   slots.connect = nullptr;
@@ -159,24 +183,34 @@ void shutdownSdk() {
   slots.voiceStream = nullptr;
   uninstallCrashHandler();  // its code goes away with the library
   watcher.reset();  // no more arrivals or removals
-  if (monitor.joinable()) {
-    monitor.request_stop();
-    monitor.join();
-  }
-  if (dispatcher.joinable()) {
-    dispatcher.request_stop();
-    commandQueue().wake();
-    dispatcher.join();
-  }
+  monitor.request_stop();
+  const bool monitorEnded = finishThread(monitor);
+  dispatcher.request_stop();
+  commandQueue().wake();
+  const bool dispatcherEnded = finishThread(dispatcher);
   if (instance) {
-    // Sessions are stopped and joined before the library's code goes away.
-    instance->closeAllBases();
-    instance->setDemoMode(0, "", 0);
-    instance->setLogger(nullptr);
-    hid_exit();
+    // Sessions are stopped and joined before the library's code goes away; recordings of
+    // voice keypads are written whole as their sessions go.
+    if (monitorEnded && dispatcherEnded) {
+      instance->closeAllBases();
+      instance->setDemoMode(0, "", 0);
+      hid_exit();
+    } else {
+      // A thread left inside the host may hold the base list: the sessions stop in place.
+      instance->stopSessionsInPlace();
+    }
   }
-  logger.reset();  // removes its appenders from the logging library
-  // The instance object itself stays: a late host call only finds it without threads.
+  // The logger stays for the life of the process: a host thread still inside an export logs
+  // nothing from here on, and the logging library's own teardown finds no appender of ours.
+  if (logger) logger->close();
+  if (processExit) return;  // the instance itself stays: a late host call finds it without threads
+  // Unloaded: every thread has ended, and no host call can come any more.
+  {
+    std::lock_guard g(r.m);
+    r.instance.reset();
+    r.logger.reset();
+  }
+  freeLibraryObjects();
 }
 
 }  // namespace keypad

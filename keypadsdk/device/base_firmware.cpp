@@ -53,9 +53,10 @@ int Device::deviceFirmwareUpdate(const std::string& filePath, int deviceType, co
   const std::uint8_t command = baseFirmwareCommand(deviceType);
   const int answerCommand = command | 0x80;
   auto send = [this](VoteFrame& f) { return sendFrame(f.data(), static_cast<int>(f.size())); };
-  // Sends up to `tries` times, waiting for the answer with this operation (0: any).
+  // Sends up to `tries` times, waiting for the answer with this operation (0: any). A session
+  // being stopped no longer reads the link: no answer can come, so it does not wait.
   auto handshake = [&](VoteFrame& f, int op, int missSleepMs, BaseFrame& answer) {
-    for (int attempt = 0; attempt < kHandshakeTries; ++attempt) {
+    for (int attempt = 0; attempt < kHandshakeTries && !bStopTask; ++attempt) {
       send(f);
       if (getDataByCmdOptMode(answer, kHandshakeWaitMs, answerCommand, op)) return true;
       platform::sleepMs(missSleepMs);
@@ -78,7 +79,7 @@ int Device::deviceFirmwareUpdate(const std::string& filePath, int deviceType, co
     VoteFrame enter = baseFirmwareEnterFrame(command, kBaseFirmwareEnter, crc, image.size(), groupNumbers);
     if (!handshake(enter, 0, kEnterMissSleepMs, answer)) {
       lock.release();
-      fireHDParamEvent(baseId, 52, "ENTER FAIL");
+      fireHDParamEvent(baseId, bStopTask ? 54 : 52, bStopTask ? "STOPED" : "ENTER FAIL");
       return 0;
     }
     const int model = baseModel;
@@ -96,7 +97,7 @@ int Device::deviceFirmwareUpdate(const std::string& filePath, int deviceType, co
     VoteFrame erase = baseFirmwareEraseFrame(command, image.size());
     if (!handshake(erase, kBaseFirmwareErase, kEraseMissSleepMs, answer)) {
       lock.release();
-      fireHDParamEvent(baseId, 52, "ERASE FAIL");
+      fireHDParamEvent(baseId, bStopTask ? 54 : 52, bStopTask ? "STOPED" : "ERASE FAIL");
       return 0;
     }
     fireHDParamEvent(baseId, 50, "2");
@@ -106,8 +107,10 @@ int Device::deviceFirmwareUpdate(const std::string& filePath, int deviceType, co
   lastDownloadPercent = -1;
   // A short last packet is padded as the base's boot loader expects on its link.
   const std::uint8_t padding = inputReportLength() == HidDataSrc::kReportLength ? 0x00 : 0xFF;
+  // A stop asked for by the host, or the session being stopped (a disconnect, the library's
+  // shutdown), ends the transfer as a stop.
   auto stopped = [this] {
-    if (!needStopDownload) return false;
+    if (!needStopDownload && !bStopTask) return false;
     fireHDParamEvent(baseId, 54, "STOPED");
     return true;
   };
@@ -150,7 +153,7 @@ int Device::deviceFirmwareUpdate(const std::string& filePath, int deviceType, co
   ScopedBaseLock lock(commandLock);
   bool received = false;
   VoteFrame done = baseFirmwareFlagFrame(command, kBaseFirmwareFileDone, allWritten);
-  for (int attempt = 0; attempt < kHandshakeTries; ++attempt) {
+  for (int attempt = 0; attempt < kHandshakeTries && !bStopTask; ++attempt) {
     send(done);
     if (getDataByCmdOptMode(answer, kHandshakeWaitMs, answerCommand, kBaseFirmwareFileDone)) {
       received = answer.p(2) == 1;
@@ -171,7 +174,7 @@ int Device::deviceFirmwareUpdate(const std::string& filePath, int deviceType, co
         fireHDParamEvent(baseId, 53, formatString("%d,%d,%d", answer.p(3), answer.p(4) << 8 | answer.p(5), lastPercent));
       }
       platform::sleepMs(kProgressSleepMs);
-      if (needStopDownload) {
+      if (needStopDownload || bStopTask) {
         fireHDParamEvent(baseId, 52, "STOPED");
         return 0;
       }
@@ -190,6 +193,10 @@ int Device::deviceFirmwareUpdate(const std::string& filePath, int deviceType, co
     }
   }
 
+  if (bStopTask) {
+    fireHDParamEvent(baseId, 54, "STOPED");
+    return 0;
+  }
   platform::sleepMs(1000);
   VoteFrame exitFrame = baseFirmwareFlagFrame(command, kBaseFirmwareExit, allWritten);
   if (handshake(exitFrame, kBaseFirmwareExit, kExitMissSleepMs, answer)) fireHDParamEvent(baseId, 50, "3");

@@ -7,6 +7,7 @@
 #include "keypadsdk/sdk_config.h"
 #include "keypadsdk/sdk_logger.h"
 #include "keypadsdk/text_utils.h"
+#include "keypadsdk/thread_ending.h"
 #include "platform/c_boundary.h"
 #include "platform/thread.h"
 
@@ -19,11 +20,9 @@ Device::Device(DeviceHost* host) : MyDevice(host), deviceHost_(host) {
   startVoiceParts();
   receiveThread_ = startSdkThread("doTask", [this] {
     platform::guardedCall("doTask", LogBoundaryError, [this] { task(); });
-    markStopped(receiveStopped_);
   });
   commandThread_ = startSdkThread("baseTask", [this] {
     platform::guardedCall("baseTask", LogBoundaryError, [this] { baseTask(); });
-    markStopped(baseTaskStopped_);
   });
 }
 
@@ -221,6 +220,12 @@ int Device::mKeyCmd(int keyId, const std::string& keySn, int mode, const std::st
   return 1;
 }
 
+int Device::mExitGetResult() {
+  resultStopRequested = true;
+  pushTask(DeviceTask{.code = kTaskExitResult, .baseId = baseId});
+  return 1;
+}
+
 void Device::baseTask() {
   printLog("main baseTask run===\n");
   for (;;) {
@@ -234,7 +239,6 @@ void Device::baseTask() {
     }
     if (bStopTask) {
       printLog("baseTask %d stop task \n", 1);
-      markStopped(baseTaskStopped_);
       return;
     }
     platform::guardedCall("baseTask", LogBoundaryError, [&] { runTask(t); });
@@ -288,6 +292,9 @@ void Device::runTask(const DeviceTask& t) {
       break;
     case kTaskMultiResult:
       getMultiResultByID(t.text1, t.mode, t.valueA);
+      break;
+    case kTaskPartText:
+      getMutablePackage(t.keyId, t.valueA, t.valueB);
       break;
     case kTaskExitResult:
       resultStopRequested = true;
@@ -382,38 +389,24 @@ void Device::task() {
   while (doTask_s()) {
   }
   printLog(" doTask_s return false,doTask stoped!\n");
-  markStopped(receiveStopped_);
 }
 
-void Device::markStopped(bool& flag) {
-  {
-    std::lock_guard g(stoppedLock_);
-    flag = true;
-  }
-  stoppedSignal_.notifyAll();
-}
-
-void Device::stopTask() {
+bool Device::stopTask() {
   printLog("Device task stopTask  ===\n");
   bStopTask = true;
   printLog("mDoEmptyBaseTask\n");
   pushTask(DeviceTask{.code = kTaskWake, .baseId = baseId});
-  {
-    std::unique_lock g(stoppedLock_);
-    stoppedSignal_.wait(g, [&] {
-      return (receiveStopped_ || !receiveThread_.joinable()) && (baseTaskStopped_ || !commandThread_.joinable());
-    });
-  }
-  if (receiveThread_.joinable()) receiveThread_.join();
-  if (commandThread_.joinable()) commandThread_.join();
+  const bool receiveEnded = finishThread(receiveThread_);
+  const bool commandEnded = finishThread(commandThread_);
+  if (!receiveEnded || !commandEnded) threadsLeft_ = true;
+  return !threadsLeft_;
 }
 
 bool Device::mDisconnect() {
   bool expected = false;
   if (!disconnecting_.compare_exchange_strong(expected, true)) return false;
   connected = false;
-  stopTask();
-  {
+  if (stopTask()) {
     ScopedBaseLock lock(commandLock);
     close();
   }

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "keypadsdk/library_lifetime.h"
+
 namespace keypad {
 namespace {
 
@@ -12,7 +14,7 @@ struct Cache {
 };
 
 Cache& cache() {
-  static auto* c = new Cache;  // never destroyed: sessions may stop after static destruction
+  static auto* c = keptForTheLibrary(new Cache);  // never destroyed: sessions may stop after static destruction
   return *c;
 }
 

@@ -68,6 +68,8 @@ void KeypadUpgrade::abortDownload(bool raiseStop) {
   BaseFrame answer;
   for (int attempt = 0; attempt < kControlTries; ++attempt) {
     d_.sendFrame(f.data(), static_cast<int>(f.size()));
+    // A session being stopped no longer reads the link: the frame goes once, unanswered.
+    if (d_.bStopTask) break;
     if (d_.getDataByCmdIdTypeSize(answer, kControlWaitMs, 0, kUpgradeControl, 0) && answer.p(6) == 0) break;
   }
   if (raiseStop) baseEvent(54, "STOP");
@@ -141,6 +143,14 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
     abortDownload(raiseStop);
     return End::Aborted;
   };
+  // The session is being stopped (a disconnect, the library's shutdown): its receive thread no
+  // longer reads the link, so no status can come. The transfer ends at once as a stop.
+  auto stopping = [&] { return d_.bStopTask.load(); };
+  auto sessionStopEnding = [&] {
+    d_.printLog("session stopping, the update ends\n");
+    if (!attempt) baseEvent(54, "STOPED");
+    return abortWith(!attempt);
+  };
   // A silent base ends the wait for status reports: the keypads are given up.
   auto silenceEnding = [&](const char* text) {
     d_.printLog("no status report for %lld ms, the update ends\n", static_cast<long long>(silenceLimitMs));
@@ -155,7 +165,7 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
   bool anyTaken = false;
   BaseFrame answer;
   for (std::size_t i = 0; i < listFrames.size(); ++i) {
-    for (int t = 0; t < kListTries; ++t) {
+    for (int t = 0; t < kListTries && !stopping(); ++t) {
       d_.printLog("send key Pack %d time:%d\n", static_cast<int>(i), t);
       send(listFrames[i]);
       if (waitFor(answer, kListWaitMs, kUpgradeKeyList)) {
@@ -167,6 +177,7 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
     platform::sleepMs(kListGapMs);
   }
   platform::sleepMs(kListGapMs);
+  if (stopping()) return sessionStopEnding();
   if (!anyTaken) {
     if (!attempt) d_.fireHDParamEvent(0, 56, "ERROR,SEND KEY NO ANSWER");
     return End::KeyListUnanswered;
@@ -176,7 +187,7 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
   d_.printLog("ENTER download...\n");
   VoteFrame enter = upgradeControlFrame(d_.baseId, addressing, kUpgradeEnter, image_);
   bool entered = false;
-  for (int t = 0; t < kControlTries; ++t) {
+  for (int t = 0; t < kControlTries && !stopping(); ++t) {
     d_.printLog("ENTER download:%d\n", t);
     send(enter);
     if (waitFor(answer, kControlWaitMs, kUpgradeControl)) {
@@ -184,6 +195,7 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
       break;
     }
   }
+  if (stopping()) return sessionStopEnding();
   if (!entered) {
     baseEvent(56, "ERROR,START NO RESPONSE");
     return abortWith(!attempt);
@@ -227,6 +239,7 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
         }
       }
     }
+    if (stopping()) return sessionStopEnding();
     if (d_.needStopDownload) {
       if (!attempt) baseEvent(54, "STOPED");
       return abortWith(!attempt);
@@ -273,6 +286,7 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
     lastReport = platform::nowMs();
     for (;;) {
       d_.lastActivityMs = tick();
+      if (stopping()) return sessionStopEnding();
       if (d_.needStopDownload) {
         if (!attempt) baseEvent(54, "STOPED");
         return abortWith(!attempt);
@@ -333,6 +347,7 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
       if (!attempt) d_.fireHDParamEvent(0, 55, std::to_string(percent));
     }
     platform::sleepMs(10);
+    if (stopping()) return sessionStopEnding();
     if (d_.needStopDownload) {
       baseEvent(54, "STOPED");
       return abortWith(!attempt);
@@ -345,7 +360,7 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
   d_.printLog("exit download\n");
   d_.resetSendFailures();
   VoteFrame exitFrame = upgradeControlFrame(d_.baseId, addressing, kUpgradeExit, image_);
-  for (int t = 0; t < kControlTries; ++t) {
+  for (int t = 0; t < kControlTries && !stopping(); ++t) {
     send(exitFrame);
     if (waitFor(answer, kControlWaitMs, kUpgradeControl) && answer.p(6) == 0) {
       d_.printLog("exit download ok\n");
@@ -354,7 +369,7 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
   }
   const platform::Millis exitAt = platform::nowMs();
   while (platform::nowMs() - exitAt < kFinalWaitMs) {
-    if (d_.needStopDownload) {
+    if (d_.needStopDownload || stopping()) {
       if (!attempt) baseEvent(54, "STOP");
       return End::FinalWaitOver;
     }

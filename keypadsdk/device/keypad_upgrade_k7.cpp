@@ -80,7 +80,7 @@ bool KeypadUpgrade::sendUpgradeEnter(int keyMode, std::uint16_t crc, std::uint32
 bool KeypadUpgrade::waitBaseUpgradeReady() {
   const platform::Millis start = platform::nowMs();
   BaseFrame answer;
-  while (platform::nowMs() - start < kBaseWaitMs && d_.keypadUpgradeRunning) {
+  while (platform::nowMs() - start < kBaseWaitMs && d_.keypadUpgradeRunning && !d_.bStopTask) {
     if (d_.getDataByCmdIdTypeSize(answer, kWaitMs, 0, kUpgradeStatus, 0) && answer.p(6) == 1) return true;
   }
   d_.printLog("wait base station resp timeout or interrupt\n");
@@ -90,7 +90,7 @@ bool KeypadUpgrade::waitBaseUpgradeReady() {
 int KeypadUpgrade::waitUpgradeResultList() {
   const platform::Millis start = platform::nowMs();
   BaseFrame answer;
-  while (platform::nowMs() - start < kBaseWaitMs && d_.keypadUpgradeRunning) {
+  while (platform::nowMs() - start < kBaseWaitMs && d_.keypadUpgradeRunning && !d_.bStopTask) {
     if (!d_.getDataByCmdIdTypeSize(answer, kWaitMs, 0, kUpgradeStatus, 0)) continue;
     const int count = k7ResultCount(answer);
     if (count == 0) return 0;
@@ -170,7 +170,7 @@ int KeypadUpgrade::keypadFirmwareUpdateK7() {
   std::size_t acknowledged = 0;
   bool failed = false;
   BaseFrame answer;
-  for (int pageIndex = 0; d_.keypadUpgradeRunning && acknowledged < padded;) {
+  for (int pageIndex = 0; d_.keypadUpgradeRunning && !d_.bStopTask && acknowledged < padded;) {
     const std::size_t groupStart = static_cast<std::size_t>(pageIndex) * kK7GroupSize;
     if (groupStart >= padded) break;
     for (std::size_t pack = 0; pack < kK7PacksPerGroup && !failed; ++pack) {

@@ -22,7 +22,7 @@ int KeypadUpgrade::repeatedKeypadFirmwareUpdate() {
   attemptsLeft_ = kAttempts;
   const int stepMs = sdkConfig().keypadUpgradeInterval;
   if (attemptList.empty()) d_.printLog("upgrade key array size is 0, quit...");
-  while (!attemptList.empty()) {
+  while (!attemptList.empty() && !d_.bStopTask) {
     std::set<std::string> failed;
     d_.printLog("upgrade keypads, count times=%d, keypads size=%d", attemptsLeft_, static_cast<int>(attemptList.size()));
     switch (transfer(Way::Attempt, attemptList, failed)) {
@@ -36,7 +36,7 @@ int KeypadUpgrade::repeatedKeypadFirmwareUpdate() {
                     attemptsLeft_, static_cast<int>(attemptList.size()), static_cast<int>(failed.size()));
         break;
       case End::FinalWaitOver:
-        if (d_.needStopDownload) attemptsLeft_ = 0;
+        if (d_.needStopDownload || d_.bStopTask) attemptsLeft_ = 0;
         break;
       default:
         break;
@@ -45,9 +45,10 @@ int KeypadUpgrade::repeatedKeypadFirmwareUpdate() {
     const bool allFailed = std::all_of(attemptList.begin(), attemptList.end(),
                                        [&](const std::string& sn) { return failed.count(sn) != 0; });
     if (allFailed) {
-      for (int step = 0; step < kWaitSteps && !d_.needStopDownload; ++step) platform::sleepMs(stepMs);
+      for (int step = 0; step < kWaitSteps && !d_.needStopDownload && !d_.bStopTask; ++step) platform::sleepMs(stepMs);
     } else {
-      for (int step = 0; step < kWaitSteps && !d_.needStopDownload && d_.keypadUpgrades.finishedUpgradeCount() != n;
+      for (int step = 0; step < kWaitSteps && !d_.needStopDownload && !d_.bStopTask &&
+                         d_.keypadUpgrades.finishedUpgradeCount() != n;
            ++step)
         platform::sleepMs(stepMs);
       const std::size_t finished = d_.keypadUpgrades.finishedUpgradeCount();
@@ -57,7 +58,7 @@ int KeypadUpgrade::repeatedKeypadFirmwareUpdate() {
                               : std::to_string(static_cast<int>(static_cast<double>(finished) * 100.0 /
                                                                 static_cast<double>(n))));
     }
-    if (d_.needStopDownload) break;
+    if (d_.needStopDownload || d_.bStopTask) break;
     attemptList = d_.keypadUpgrades.pendingUpgradeSns();
     d_.printLog("next upgrade....\n");
     --attemptsLeft_;

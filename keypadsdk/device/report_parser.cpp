@@ -232,8 +232,10 @@ void Device::parseKeypadAnswer(const ReportPayload& p, const ReportVoteState& vo
   } else if (n == 1) {
     keyEvent(keyId, "", 1, scaledTime(t), text);
   } else if (n >= 2) {
-    // The text comes in n parts, fetched from the keypad; the fetch raises the event.
-    getMutablePackage(keyId, n, t);
+    // The text comes in n parts, fetched from the keypad by the command thread (a fetch of
+    // up to 255 parts takes minutes: the intake goes on meanwhile); the fetch raises the event.
+    resultStopRequested = false;
+    pushTask(DeviceTask{.code = kTaskPartText, .baseId = baseId, .keyId = keyId, .valueA = n, .valueB = t});
   }
 }
 

@@ -250,6 +250,10 @@ void Device::getMutablePackage(int keyId, int parts, int rawTime) {
       VoteFrame query = resultRequestFrame(kResultPacket, key, kResultPlainText, 0, static_cast<std::uint8_t>(s),
                                            static_cast<std::uint16_t>(1u << i));
       for (int attempt = 0; attempt < kPartTries && !bStopTask; ++attempt) {
+        if (resultStopRequested) {
+          printLog("getMutablePackage stoped\n");
+          return;
+        }
         sendFrame(query.data(), static_cast<int>(query.size()));
         BaseFrame packet;
         if (!getDataByCmdIdMode(packet, kPartWaitMs, kResultAnswer, kResultPacket.subType)) continue;

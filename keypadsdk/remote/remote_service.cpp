@@ -6,6 +6,7 @@
 
 #include "keypadsdk/polvane_ars.h"
 #include "keypadsdk/sdk_logger.h"
+#include "keypadsdk/thread_ending.h"
 #include "keypadsdk/thread_utils.h"
 #include "platform/c_boundary.h"
 
@@ -144,8 +145,7 @@ void RemoteService::stop() {
     std::lock_guard g(clientMutex_);
     if (client_) client_->shutdown();
   }
-  for (std::thread* t : {&acceptThread_, &receiveThread_, &heartbeatThread_})
-    if (t->joinable()) t->join();
+  for (std::thread* t : {&acceptThread_, &receiveThread_, &heartbeatThread_}) finishThread(*t);
   listener_ = platform::net::TcpListener();
   {
     std::lock_guard g(clientMutex_);
@@ -155,6 +155,10 @@ void RemoteService::stop() {
   }
   outbox_.resetTimes();
   restoreHooks();
+  // What the service holds of the shared byte blocks goes back now, while the pool is sure to
+  // exist (the library may be unloaded next).
+  outbox_.clear();
+  server_.reset();
 }
 
 void RemoteService::installHooks() {
@@ -206,7 +210,9 @@ void RemoteService::dropClient(std::uint64_t generation) {
   }
   lost->shutdown();  // wakes the other thread; the descriptor closes with its last holder
   outbox_.resetTimes();
-  sdk_.Disconnect(0);
+  // A client that went away takes the bases with it; the service's own stop (which closes
+  // the connection from this side) leaves them connected.
+  if (running_) sdk_.Disconnect(0);
 }
 
 bool RemoteService::sendToClient(TcpConnection& client, std::span<const std::uint8_t> bytes) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "keypadsdk/library_lifetime.h"
+
 namespace keypad {
 
 void SharedBuff::clear() {
@@ -50,7 +52,7 @@ void BlockPool::release(std::size_t group, std::size_t index) {
 
 BlockPool& blockPool() {
   // Never destroyed: handles may be dropped by threads that outlive static destruction.
-  static auto* pool = new BlockPool;
+  static auto* pool = keptForTheLibrary(new BlockPool);
   return *pool;
 }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "keypadsdk/library_lifetime.h"
+
 namespace keypad {
 namespace {
 
@@ -164,7 +166,7 @@ void SdkConfig::loadFrom(const std::string& path, std::ostream& out) {
 
 SdkConfig& sdkConfig() {
   static SdkConfig* config = [] {
-    auto* c = new SdkConfig;  // never freed: read by threads until the process ends
+    auto* c = keptForTheLibrary(new SdkConfig);  // never freed: read by threads until the process ends
     c->loadFrom(kDebugConfigFile, std::cout);
     return c;
   }();

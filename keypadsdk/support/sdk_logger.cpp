@@ -7,11 +7,15 @@
 #include <iostream>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include <log4cpp/Category.hh>
 #include <log4cpp/LayoutAppender.hh>
 #include <log4cpp/PatternLayout.hh>
 
+#include "keypadsdk/library_lifetime.h"
 #include "keypadsdk/sdk_config.h"
 #include "platform/debug_output.h"
 
@@ -80,22 +84,55 @@ void MyRollingFileAppender::rollOver() {
 }
 
 namespace {
-// Loggers alive: the boundary log writes through the category only while it has appenders.
-std::atomic<int> liveLoggers{0};
+
+// Writes through the category pass this gate: they are counted, and none starts once the last
+// open logger is closed, so nothing touches the logging library after that (its own teardown
+// at process exit finds no writer and no appender of ours).
+struct LogGate {
+  std::mutex m;
+  std::condition_variable drained;
+  int openLoggers = 0;
+  int writers = 0;
+};
+
+LogGate& gate() {
+  static auto* g = keptForTheLibrary(new LogGate);  // never destroyed: lines may come until the process ends
+  return *g;
+}
+
+// Runs `write` on the category unless no logger is open (or `closed`, when given, is set);
+// false when it did not run.
+template <typename Write>
+bool throughCategory(const bool* closed, Write&& write) {
+  LogGate& g = gate();
+  {
+    std::lock_guard l(g.m);
+    if (g.openLoggers == 0 || (closed && *closed)) return false;
+    ++g.writers;
+  }
+  struct Leave {
+    LogGate& g;
+    ~Leave() {
+      std::lock_guard l(g.m);
+      if (--g.writers == 0) g.drained.notify_all();
+    }
+  } leave{g};
+  write(log4cpp::Category::getInstance(SdkLogger::kCategory));
+  return true;
+}
+
 }  // namespace
 
 void LogBoundaryError(const char* where, const char* what) noexcept {
   try {
     std::string line = std::string(where) + ": exception: " + what + "\n";
-    if (liveLoggers.load() > 0) log4cpp::Category::getInstance(SdkLogger::kCategory).error(line);
-    else platform::debugOutput(line);
+    if (!throughCategory(nullptr, [&](log4cpp::Category& c) { c.error(line); })) platform::debugOutput(line);
   } catch (...) {
     // The log itself failed (no memory): nothing is left to tell.
   }
 }
 
 SdkLogger::SdkLogger(const std::string& path, bool fileLogOn, std::size_t maxFileSize) : fileLogOn_(fileLogOn) {
-  ++liveLoggers;
   log4cpp::Category& category = log4cpp::Category::getInstance(kCategory);
   try {
     debugAppender_ = new DebugOutputAppender("OutputDebugString");
@@ -114,18 +151,33 @@ SdkLogger::SdkLogger(const std::string& path, bool fileLogOn, std::size_t maxFil
     fileAppender_->setLayout(layout);
     category.addAppender(fileAppender_);
   }
+  std::lock_guard l(gate().m);
+  ++gate().openLoggers;
 }
 
-SdkLogger::~SdkLogger() {
-  --liveLoggers;
+SdkLogger::~SdkLogger() { close(); }
+
+void SdkLogger::close() {
+  LogGate& g = gate();
+  {
+    std::unique_lock l(g.m);
+    if (closed_) return;
+    closed_ = true;
+    --g.openLoggers;
+    // Lines are short writes; a writer held longer (a thread stopped inside the process's
+    // exit) is not waited for: log4cpp itself serialises the appenders' removal.
+    g.drained.wait_for(l, std::chrono::seconds(1), [&] { return g.writers == 0; });
+  }
   log4cpp::Category& category = log4cpp::Category::getInstance(kCategory);
   if (debugAppender_) category.removeAppender(debugAppender_);
   if (fileAppender_) category.removeAppender(fileAppender_);
+  debugAppender_ = nullptr;
+  fileAppender_ = nullptr;
 }
 
 void SdkLogger::logLine(const std::string& text) {
   if (!fileLogOn_) return;
-  log4cpp::Category::getInstance(kCategory).info(text);
+  throughCategory(&closed_, [&](log4cpp::Category& c) { c.info(text); });
 }
 
 }  // namespace keypad

@@ -6,6 +6,7 @@
 
 #include "keypadsdk/crash_report.h"
 #include "keypadsdk/sdk_logger.h"
+#include "keypadsdk/thread_ending.h"
 #include "platform/c_boundary.h"
 #include "platform/thread.h"
 
@@ -19,23 +20,36 @@ void CThread::start(const std::string& name) {
   thread_ = startSdkThread(name, [this, name] { platform::guardedCall(name.c_str(), LogBoundaryError, [this] { run(); }); });
 }
 
+namespace {
+// Marks the end of the thread's body however it ends, for finishThread.
+struct BodyEndMark {
+  ~BodyEndMark() { sdkThreadBodyEnded(); }
+};
+}  // namespace
+
 std::thread startSdkThread(std::string name, std::function<void()> body) {
-  return platform::startThread(std::move(name), [body = std::move(body)] {
+  std::thread t = platform::startThread(std::move(name), [body = std::move(body)] {
     ThreadCrashStack crashStack;
+    BodyEndMark mark;
     body();
   });
+  sdkThreadStarted(t.get_id());
+  return t;
 }
 
 std::jthread startSdkJThread(std::string name, std::function<void(std::stop_token)> body) {
-  return platform::startJThread(std::move(name), [body = std::move(body)](std::stop_token stop) {
+  std::jthread t = platform::startJThread(std::move(name), [body = std::move(body)](std::stop_token stop) {
     ThreadCrashStack crashStack;
+    BodyEndMark mark;
     body(std::move(stop));
   });
+  sdkThreadStarted(t.get_id());
+  return t;
 }
 
 void CThread::join() {
   if (!started_) return;
-  if (thread_.joinable()) thread_.join();
+  finishThread(thread_);
   started_ = false;
 }
 

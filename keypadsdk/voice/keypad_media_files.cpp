@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <mutex>
 
+#include "keypadsdk/library_lifetime.h"
 #include "keypadsdk/text_utils.h"
 #include "keypadsdk/thread_utils.h"
 #include "platform/folders.h"
@@ -21,8 +22,10 @@ struct MediaFolders {
 };
 
 MediaFolders& folders() {
-  static MediaFolders f;
-  return f;
+  // Never destroyed: the last recordings are written as the library ends, at process exit
+  // after the static objects of the library are gone.
+  static auto* f = keptForTheLibrary(new MediaFolders);
+  return *f;
 }
 
 std::string datedFolder(std::string& cached, const char* kind) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "keypadsdk/sdk_config.h"
 #include "keypadsdk/sdk_instance.h"
@@ -70,6 +71,13 @@ TEST_F(ExportsTest, WriteHDParamRawModesCopySixteenBytesZerosIncluded) {
     EXPECT_TRUE(std::equal(block, block + 16, c.raw.begin()));
     EXPECT_TRUE(std::all_of(c.raw.begin() + 16, c.raw.end(), [](std::uint8_t b) { return b == 0; }));
   }
+  // A block that is exactly 16 bytes long, without a zero: nothing past it is read.
+  auto exact = std::make_unique<char[]>(16);
+  for (int i = 0; i < 16; ++i) exact[i] = static_cast<char>('A' + i);
+  WriteHDParam(1, 43, exact.get());
+  SdkCommand c = next();
+  EXPECT_EQ(std::string(c.raw.begin(), c.raw.begin() + 16), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(c.text, "");
   WriteHDParam(1, 14, "abcdef");
   EXPECT_EQ(next().raw[0], 0);
   WriteHDParam(1, 16, nullptr);

@@ -9,6 +9,8 @@
 
 #include "ars_test_support.h"
 #include "keypadsdk/testing/firmware_sim.h"
+#include "keypadsdk/testing/keypad_reports.h"
+#include "platform/thread.h"
 #include "platform/core_testing/test_folder.h"
 
 namespace keypad {
@@ -253,6 +255,41 @@ TEST_F(ArsTest, ShareholderNameIsBoundedByItsLength) {
   c.raw.fill('A');  // no terminating zero anywhere
   ars->dispatch(c);
   EXPECT_TRUE(ars->logged(" eKeypadShareholder  name:" + std::string(64, 'A') + "\n"));
+}
+
+TEST_F(ArsTest, RawBlockOfABaseParameterWriteIsLoggedAsHex) {
+  SdkCommand c{.code = kCmdWriteHDParam, .baseId = 0, .mode = 15};
+  for (std::size_t i = 0; i < 16; ++i) c.raw[i] = static_cast<std::uint8_t>(i == 3 ? 0 : 0xA0 + i);
+  ars->dispatch(c);
+  EXPECT_TRUE(ars->logged("WriteHDParam(0,15,A0A1A200A4A5A6A7A8A9AAABACADAEAF)\n"));
+}
+
+TEST_F(ArsTest, ClosingEveryBaseEndsWhileKeypadsKeepAnswering) {
+  addTcp("10.0.0.5", 5);
+  ars->baseConnect(kTcp, "10.0.0.5");
+  ASSERT_EQ(ars->connectedCount(), 1);
+  // Keypads answer every 50 ms, as a busy class does: the base forwards report after report.
+  std::atomic<bool> answering{true}, quiet{false}, closed{false};
+  std::thread keypads = platform::startThread("keypads", [&] {
+    for (std::uint8_t seq = 1; answering; seq = static_cast<std::uint8_t>(seq % 9 + 1)) {
+      bases["10.0.0.5"]->inject(sim::keypadReport(5, seq, 1, {0, 7, 1}));
+      platform::sleepMs(50);
+    }
+    quiet = true;
+  });
+  const platform::Millis t0 = platform::nowMs();
+  std::thread closer = platform::startThread("closer", [&] {
+    ars->closeAllBases();
+    closed = true;
+  });
+  for (int i = 0; i < 3000 && !closed; ++i) platform::sleepMs(10);
+  EXPECT_TRUE(closed) << "the receive thread went on while the keypads answered";
+  EXPECT_LT(platform::nowMs() - t0, 2000);
+  answering = false;
+  while (!quiet || !closed) platform::sleepMs(10);  // on the clock: the two threads end on it
+  keypads.join();
+  closer.join();
+  EXPECT_EQ(ars->connects().back(), "5/2/2");
 }
 
 TEST_F(ArsTest, BootLoaderSequenceGivesUpWhenTheBaseDoesNotComeBack) {

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <algorithm>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "keypadsdk/testing/base_station_sim.h"
+#include "platform/net/tcp.h"
 #include "sdk_host_support.h"
 
 namespace {
@@ -183,6 +186,59 @@ TEST(SdkHost, ConnectsRoutesDisconnectsAndUnloads) {
   EXPECT_EQ(check(), 0);
 
   EXPECT_EQ(dlclose(lib), 0);
+}
+
+// The names of the process's threads, sorted.
+std::vector<std::string> threadNames() {
+  std::vector<std::string> names;
+  for (const auto& t : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(t.path() / "comm");
+    std::string name;
+    std::getline(in, name);
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool remoteClientConnects(int port) {
+  return platform::net::TcpConnection::connect(platform::net::Ipv4Address::loopback(), port, 1000).has_value();
+}
+
+TEST(SdkHost, UnloadingEndsEverySdkThreadAndTheRemoteListener) {
+  TwoBases bases;
+  {
+    std::lock_guard g(m);
+    events.clear();
+  }
+  int port = 0;
+  {
+    auto probe = platform::net::TcpListener::open(platform::net::Ipv4Address::loopback(), 0);
+    ASSERT_TRUE(probe.has_value());
+    port = probe->port();
+  }
+  ::setenv("POLVANE_REMOTE_PORT", std::to_string(port).c_str(), 1);
+  const std::vector<std::string> before = threadNames();
+
+  void* lib = dlopen(POLVANE_SDK_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  sym<void* (*)(void*)>(lib, "SetConnectEventCallBack")(reinterpret_cast<void*>(onConnect));
+  sym<void (*)(int, const char*)>(lib, "SetSDKConfig")(100, (std::filesystem::temp_directory_path() / "PolvaneSDKV2.host.log").c_str());
+  EXPECT_EQ(sym<int (*)(int, const char*)>(lib, "Connect")(2, "127.0.0.1"), 1);
+  ASSERT_TRUE(waitFor("connect:2/2/1"));
+  EXPECT_EQ(sym<int (*)()>(lib, "startTcpService")(), 0);
+  EXPECT_TRUE(remoteClientConnects(port));
+  EXPECT_NE(threadNames(), before);
+
+  EXPECT_EQ(dlclose(lib), 0);
+  EXPECT_EQ(dlopen(POLVANE_SDK_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stayed loaded";
+  const std::vector<std::string> after = threadNames();
+  EXPECT_EQ(after.size(), before.size());
+  for (const char* sdkThread : {"doTask", "baseTask", "packProc", "commandDispatch", "reconnectMonito", "DevNotifWnd",
+                                "remoteAccept", "remoteReceive", "remoteHeartbeat"})
+    EXPECT_EQ(std::count(after.begin(), after.end(), sdkThread), 0) << sdkThread;
+  EXPECT_FALSE(remoteClientConnects(port));
+  ::unsetenv("POLVANE_REMOTE_PORT");
 }
 
 TEST(SdkHost, SecondExportGroup) {

@@ -130,6 +130,19 @@ TEST_F(BaseFirmwareTest, FailuresAndStops) {
   }
 }
 
+TEST_F(BaseFirmwareTest, ADisconnectWhileTheBaseUpdatesItselfEndsTheWaitAtOnce) {
+  Script noProgress;
+  noProgress.progress = {};
+  auto fw = BootLoaderBase::serveOn(*base, noProgress);
+  const std::string path = writeFile("base.bin", counting(100));
+  const platform::Millis took =
+      disconnectDuring(DeviceTask{.code = kTaskDeviceFirmware, .baseId = 5, .mode = 1, .text1 = path},
+                       "wait UpdateProgress");
+  EXPECT_LT(took, 1000);
+  EXPECT_EQ(host.paramEvents(), join({{"hd:5/50/1", "hd:5/50/2"}, kWritten100, {"hd:5/52/STOPED"}}));
+  EXPECT_TRUE(fw->frames(5).empty());
+}
+
 TEST_F(BaseFirmwareTest, FileErrorsAndTheSecondEnterStep) {
   for (const char* name : {"missing.bin", "empty.bin"}) {
     SCOPED_TRACE(name);

@@ -50,6 +50,21 @@ class FirmwareSessionTest : public DeviceTest {
     return done();
   }
 
+  // Queues `task`, disconnects the session once the command thread logged `part`, and returns
+  // the (virtual) milliseconds from the disconnect's start to its "2" event.
+  platform::Millis disconnectDuring(const DeviceTask& task, const std::string& part) {
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    onFirstLog(part, [reached] { *reached = true; });
+    device.pushTask(task);
+    EXPECT_TRUE(waitUntil([&] { return reached->load(); }));
+    const platform::Millis t0 = platform::nowMs();
+    device.mDisconnect();
+    const platform::Millis took = platform::nowMs() - t0;
+    host.setLogHook(nullptr);
+    EXPECT_TRUE(host.has("connect:5/" + std::to_string(kind_) + "/2"));
+    return took;
+  }
+
   platform::testing::TestFolder folder{"firmware"};
   Device device{&host};
 

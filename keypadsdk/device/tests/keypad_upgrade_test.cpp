@@ -3,6 +3,9 @@
 // the soft base's long frames and the repeated update with the keypads' confirmations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "firmware_test_support.h"
 #include "keypadsdk/testing/keypad_reports.h"
 
@@ -191,6 +194,21 @@ TEST_F(KeypadUpgradeTest, StopDownloadInEachWait) {
     EXPECT_EQ(host.paramEvents(), c.events);
     EXPECT_EQ(fw->actions(), c.actions);
   }
+}
+
+TEST_F(KeypadUpgradeTest, ADisconnectDuringTheTransferEndsItAtOnceAsAStop) {
+  auto fw = KeypadUpgradeBase::serveOn(*base);
+  const std::string path = writeFile("fw.bin", counting(256 * 40));
+  const platform::Millis took = disconnectDuring(
+      DeviceTask{.code = kTaskKeypadFirmware, .baseId = 5, .mode = 3, .valueA = 9, .text1 = path, .text2 = "1",
+                 .text3 = "1.2.3"},
+      "download percent:5%");
+  std::printf("from Disconnect to its \"2\" during a keypad firmware transfer: %lld ms\n", static_cast<long long>(took));
+  EXPECT_LT(took, 1000);
+  const Events events = host.paramEvents();
+  EXPECT_NE(std::find(events.begin(), events.end(), "hd:5/54/STOPED"), events.end());
+  for (const auto& e : events) EXPECT_EQ(e.find("TIME OUT"), std::string::npos) << e;
+  EXPECT_EQ(fw->actions().back(), 2);  // the base is told to abort
 }
 
 TEST_F(KeypadUpgradeTest, SendFailuresWhileTheKeypadsEnterDisconnect) {

@@ -1,8 +1,10 @@
-// Long results fetched from the simulated base's keypads by the session's receive thread, on
-// the virtual clock: lost packets asked again, stops, id lists and multi-part texts.
+// Long results fetched from the simulated base's keypads by the session's receive thread (the
+// multi-part texts by its command thread), on the virtual clock: lost packets asked again,
+// stops, id lists and multi-part texts.
 #include <gtest/gtest.h>
 
 #include "device_test_support.h"
+#include "keypadsdk/testing/keypad_reports.h"
 #include "keypadsdk/text_utils.h"
 
 namespace keypad {
@@ -166,6 +168,31 @@ TEST_F(ResultQueryTest, MultiPartTextsAskOnePacketAtATime) {
   device.getMutablePackage(7, 1, 50);
   EXPECT_EQ(host.events("key:"), std::vector<std::string>{"5/7//1/1.0/"});
   EXPECT_EQ(requests(2).size(), 18u);
+}
+
+TEST_F(ResultQueryTest, AMultiPartTextIsFetchedBesideTheIntakeAndEndsOnExitGetResult) {
+  // Keypad 7 announces a text of 200 parts that never comes (a minute and more of asking);
+  // keypad 9 answers meanwhile.
+  Bytes announce = {0, 7, 0, 100, 200};
+  announce.resize(5 + 16, 'x');
+  base->queueReport(sim::keypadReport(5, 1, 6, announce));
+  for (int i = 0; i < 300 && requests(2).empty(); ++i) platform::sleepMs(10);
+  ASSERT_FALSE(requests(2).empty()) << "no part asked for";
+  base->queueReport(sim::keypadReport(5, 2, 1, {0, 9, 3}));
+  const platform::Millis t0 = platform::nowMs();
+  for (int i = 0; i < 300 && !host.has("key:5/9//1/"); ++i) platform::sleepMs(10);
+  EXPECT_TRUE(host.has("key:5/9//1/0.0/3")) << "the other keypad's answer waited for the fetch";
+  EXPECT_LT(platform::nowMs() - t0, 1000);
+
+  const platform::Millis t1 = platform::nowMs();
+  device.mExitGetResult();
+  for (int i = 0; i < 300 && !host.has("getMutablePackage stoped"); ++i) platform::sleepMs(10);
+  EXPECT_TRUE(host.has("getMutablePackage stoped"));
+  EXPECT_LT(platform::nowMs() - t1, 1000);
+  const std::size_t asked = requests(2).size();
+  platform::sleepMs(2000);
+  EXPECT_EQ(requests(2).size(), asked);
+  EXPECT_TRUE(host.events("key:5/7/").empty());
 }
 
 }  // namespace

@@ -299,6 +299,26 @@ TEST_F(RemoteServiceTest, StopGivesTheHostItsCallbacksBackAndTheServiceStartsAga
   slots.log = nullptr;
 }
 
+TEST_F(RemoteServiceTest, StopKeepsTheBasesConnectedWhileADroppedClientDisconnectsThem) {
+  ASSERT_EQ(start(), 0);
+  {
+    Client client(port_);
+    EXPECT_EQ(client.next(1000), kBeat);
+    ASSERT_TRUE(waitClient(true));
+    stopService();
+    EXPECT_TRUE(client.next(1000) == std::nullopt && client.closed());
+  }
+  EXPECT_EQ(queuedCodes(), std::vector<int>{});
+  // Started again, a client that goes away still disconnects every base.
+  ASSERT_EQ(start(), 0);
+  Client client(port_);
+  EXPECT_EQ(client.next(1000), kBeat);
+  ASSERT_TRUE(waitClient(true));
+  client.close();
+  ASSERT_TRUE(waitClient(false));
+  EXPECT_EQ(queuedCodesOfDrop(), std::vector<int>{kDisconnectAll});
+}
+
 TEST_F(RemoteServiceTest, AListenerThatCannotBeSetUpFailsTheStart) {
   auto taken = platform::net::TcpListener::open(platform::net::Ipv4Address::loopback(), 0);
   ASSERT_TRUE(taken);

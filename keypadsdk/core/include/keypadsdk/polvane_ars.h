@@ -62,6 +62,9 @@ class PolvaneARS : public DeviceHost {
   int baseDisonnect(int baseId);
   int baseDisonnect(const std::string& path);
   void closeAllBases();
+  // At process exit, when a thread that may hold the base list could not be ended: every
+  // session is stopped where it is, without a lock and without freeing anything.
+  void stopSessionsInPlace();
   // Number of listed sessions whose link is open; read without the list lock, so a host asks
   // at once also while the dispatcher holds the list (a firmware update, a connect).
   int connectedCount();
@@ -133,7 +136,9 @@ class PolvaneARS : public DeviceHost {
   // Opens the link of a listed session again (it keeps its state) and raises "1"; false when
   // the link does not open.
   bool reopenInPlace(Device& s, const std::string& path, int mode);
-  void closeSession(Device& d);
+  // Stops the session and closes its link; false when its threads had to be left (the session
+  // must then stay alive).
+  bool closeSession(Device& d);
   void endDemoSession();
   void forMatching(int baseId, bool belowOneMatchesAll, bool openOnly, const std::function<void(Device&)>& fn);
 
@@ -146,6 +151,8 @@ class PolvaneARS : public DeviceHost {
   std::vector<std::shared_ptr<Device>> baseList_;
   std::mutex listSnapshotLock_;
   std::unique_ptr<Device> demoSession_;           // under baseListLock
+  // Sessions whose threads were left at process exit: never freed. Under baseListLock.
+  std::vector<std::shared_ptr<Device>> leftSessions_;
   SdkLogger* logger_ = nullptr;
 };
 

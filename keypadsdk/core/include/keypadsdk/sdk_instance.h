@@ -46,8 +46,21 @@ SdkSettings& sdkSettings();
 MyPolvaneARS* getSdkInstance();
 // The instance if it exists (no creation).
 MyPolvaneARS* existingSdkInstance();
-// Stops the dispatcher and closes every base; the library calls it when it is unloaded.
-void shutdownSdk();
+// How the library ends: the process exits (threads that cannot end are left, nothing is
+// freed) or the library is unloaded (every thread is joined before its code goes away).
+enum class SdkEnd { processExit, unload };
+// Stops the dispatcher and closes every base; runs once, at process exit or when the library
+// is unloaded, whichever comes first.
+void shutdownSdk(SdkEnd how);
+// Runs `handler` at process exit, or when the library is unloaded if that comes first. Use it
+// instead of atexit: a sanitizer's atexit keeps the handler for the process's end, when an
+// unloaded library's code is gone.
+void atExitOrUnload(void (*handler)());
+
+// The process is exiting (an exit handler of the library says so before the library's
+// destructor runs).
+void noteProcessExit();
+bool processExitNoted();
 
 // The remote service registers its stop when it starts (null: nothing to stop); the
 // StopTaskAndFree export runs it. Called from a host thread, never one of the service's own.

@@ -9,6 +9,10 @@ import java.util.List;
  *   events  binds the class, connects the simulated network base on the loopback (a vote is
  *           running there) and checks the events, arrays and exports seen from Java
  *   npe     starts the SDK (crash reports on) and makes compiled Java code dereference null
+ *   exit    connects, checks the connection, disconnects, prints "END <ns>" (System.nanoTime)
+ *           and calls System.exit(0)
+ *   return  the same, then returns from main
+ *   listener-exit  calls System.exit(0) inside the key listener while keypads answer
  * Prints "JAVA OK" and exits with 0 when every check held; prints "FAIL: ..." and exits with 1
  * otherwise.
  */
@@ -152,10 +156,48 @@ public final class PolvaneJavaHost {
     System.out.println("JAVA OK");
   }
 
+  /** Connects the loopback base, checks it and disconnects; the end is the caller's. */
+  private static void connectAndDisconnect() throws Exception {
+    PolvaneARS.setListener(new PolvaneARS.Listener() {
+      @Override public void onConnectEvent(int baseId, int mode, byte[] info) {
+        record("connect " + baseId + "/" + mode + "/" + text(info));
+      }
+    });
+    check(PolvaneARS.init() == 1, "init");
+    check(PolvaneARS.connect0(2, bytes("127.0.0.1")) == 1, "connect0");
+    waitFor("connect 3/2/1 ");
+    check(PolvaneARS.checkBaseConnection0() == 1, "checkBaseConnection0");
+    check(PolvaneARS.disconnect0(0) == 1, "disconnect0");
+    waitFor("connect 3/2/2 ");
+    System.out.println("JAVA OK");
+    System.out.println("END " + System.nanoTime());
+    System.out.flush();
+  }
+
+  private static void listenerExit() throws Exception {
+    PolvaneARS.setListener(new PolvaneARS.Listener() {
+      @Override public void onKeyEvent(int baseId, int keyId, byte[] keySn, int mode, float time, byte[] info) {
+        System.out.println("JAVA OK");
+        System.out.println("END " + System.nanoTime());
+        System.out.flush();
+        System.exit(0);
+      }
+    });
+    check(PolvaneARS.init() == 1, "init");
+    check(PolvaneARS.connect0(2, bytes("127.0.0.1")) == 1, "connect0");
+    Thread.sleep(30000);
+    fail("no key event");
+  }
+
   public static void main(String[] args) throws Exception {
-    if (args.length != 1) fail("usage: PolvaneJavaHost events|npe");
+    if (args.length != 1) fail("usage: PolvaneJavaHost events|npe|exit|return|listener-exit");
     if (args[0].equals("events")) events();
     else if (args[0].equals("npe")) npe();
+    else if (args[0].equals("exit")) {
+      connectAndDisconnect();
+      System.exit(0);
+    } else if (args[0].equals("return")) connectAndDisconnect();
+    else if (args[0].equals("listener-exit")) listenerExit();
     else fail("unknown scenario " + args[0]);
     System.out.flush();
   }

@@ -74,6 +74,9 @@ enum DeviceTaskCode {
   kTaskResultBySn = 12, kTaskMultiResult = 13, kTaskExitResult = 14, kTaskSetLogMode = 17,
   kTaskExamMultiAnswer = 18, kTaskExamChoiceAnswer100 = 19, kTaskKeypadFirmware = 22, kTaskDeviceFirmware = 23,
   kTaskShareholder = 24, kTaskShares = 25, kTaskDataTable = 26, kTaskTitleAndSns = 28, kTaskWake = 29,
+  // The session's own: a keypad's multi-part text announced by a report (keyId, valueA parts,
+  // valueB raw time), fetched here so the receive thread goes on taking reports.
+  kTaskPartText = 31,
 };
 
 struct DeviceTask {
@@ -99,7 +102,11 @@ class Device : public MyDevice {
   // Stops both threads, closes the link and raises the "2" connect event. False when a
   // disconnect is already under way.
   bool mDisconnect();
-  void stopTask();
+  // Stops both threads and waits for them; false when one of them had to be left (at process
+  // exit: the calling thread, or one inside a host call that never returns). The session must
+  // then stay alive, and its link is left as it is.
+  bool stopTask();
+  bool threadsLeft() const { return threadsLeft_; }
   void pushTask(const DeviceTask& task);
 
   // Queueing calls of the dispatcher (all return 1).
@@ -107,6 +114,8 @@ class Device : public MyDevice {
   int mVoteStartExt(int mode, const std::string& text, const std::string& title, const std::string& keypadSns);
   int mVoteStop();
   int mKeyCmd(int keyId, const std::string& keySn, int mode, const std::string& info, bool isRead, std::uint8_t extra);
+  // ExitGetResult: the fetches under way stop at once (the flag), task 14 notes the time.
+  int mExitGetResult();
 
   bool trygetDeviceID();
   int queryBaseVoteState();
@@ -196,10 +205,11 @@ class Device : public MyDevice {
   // One fetch each: 1 when the result was decoded, 0 on failure.
   int getExamResult_s(int keyId, int resultType, int resultId);
   int getExamResultBySN(const SnField& sn, int resultType, int resultId, float time, int ordinal);
-  // A keypad's text of `parts` 16-byte parts, one packet per query (receive thread, from a
-  // report); `rawTime` is in 20 ms steps.
+  // A keypad's text of `parts` 16-byte parts, one packet per query (command thread, task 31
+  // queued by a report); `rawTime` is in 20 ms steps. ExitGetResult ends it without an event.
   void getMutablePackage(int keyId, int parts, int rawTime);
-  // Written by the command thread (task 14) and the report reader, read by the fetches.
+  // Written by ExitGetResult (the dispatcher and task 14) and the report reader, read by the
+  // fetches.
   std::atomic<bool> resultStopRequested{false};
   std::atomic<std::uint64_t> lastExitGetResultMs{0};
 
@@ -452,12 +462,7 @@ class Device : public MyDevice {
   platform::ClockCondition taskSignal_;
   std::deque<DeviceTask> tasks_;
   std::atomic<bool> disconnecting_{false};
-  // Set by each thread as it leaves its loop; joining waits for them on the clock first, so
-  // virtual time goes on while the threads finish.
-  std::mutex stoppedLock_;
-  platform::ClockCondition stoppedSignal_;
-  bool baseTaskStopped_ = false, receiveStopped_ = false;
-  void markStopped(bool& flag);
+  std::atomic<bool> threadsLeft_{false};
   std::atomic<int> tasksRun_{0};
   ExamStructure exam_;
   std::atomic<int> structPacket_{0};  // the structure packet the read-back asks for next

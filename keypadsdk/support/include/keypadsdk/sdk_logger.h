@@ -33,11 +33,17 @@ class SdkLogger {
   SdkLogger(const SdkLogger&) = delete;
   SdkLogger& operator=(const SdkLogger&) = delete;
 
-  // Logs `text` (the caller ends it with a line feed) at INFO when file logging is on.
+  // Logs `text` (the caller ends it with a line feed) at INFO when file logging is on and the
+  // logger is not closed.
   void logLine(const std::string& text);
+  // Ends the logging: waits for lines being written, then takes the appenders away. Later
+  // lines are dropped; the object itself may stay (the SDK keeps it for the life of the
+  // process, so a host thread still inside an export at exit logs nothing, safely).
+  void close();
 
  private:
   bool fileLogOn_;
+  bool closed_ = false;  // under the logging gate (sdk_logger.cpp)
   class DebugOutputAppender* debugAppender_ = nullptr;
   MyRollingFileAppender* fileAppender_ = nullptr;
 };
