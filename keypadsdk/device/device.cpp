@@ -297,6 +297,7 @@ void Device::runTask(const DeviceTask& t) {
       getMutablePackage(t.keyId, t.valueA, t.valueB);
       break;
     case kTaskExitResult:
+      exitResult = true;
       resultStopRequested = true;
       lastExitGetResultMs = getTickMs();
       printLog("exitGetResult\n");

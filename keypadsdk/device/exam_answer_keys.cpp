@@ -93,8 +93,13 @@ std::array<std::uint8_t, 4> multiAnswerSlot(int type, const std::string& answer)
   if (type == 0 || type == 1) {
     encodeAnswerText(text, slot.data(), slot.size());
   } else if (type == 2) {
+    // Hex digits two a byte; the packing stops at the first pair holding anything else, and
+    // the slot keeps FF from there on.
+    std::size_t digits = 0;
+    while (digits < text.size() && hexNibble(text[digits]) >= 0) ++digits;
+    const std::size_t packedBytes = digits == text.size() ? (text.size() + 1) / 2 : digits / 2;
     auto packed = encodeHexSn(text);
-    std::copy_n(packed.begin(), (text.size() + 1) / 2, slot.begin());
+    std::copy_n(packed.begin(), packedBytes, slot.begin());
   } else if (type == 3) {
     slot[0] = static_cast<std::uint8_t>(static_cast<unsigned>(numberOf(answer)) * 16 + 15);
   }

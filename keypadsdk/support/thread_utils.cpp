@@ -108,15 +108,15 @@ void BaseLock::unlock() {
 
 ScopedBaseLock::ScopedBaseLock(BaseLock& lock) : lock_(&lock) {
   lock.lock();
-  taken_ = ++lock.counter;
+  ++lock.counter;
 }
 
 void ScopedBaseLock::release() {
   if (!lock_) return;
-  if (lock_->counter == taken_) {
-    --lock_->counter;
-    lock_->unlock();
-  }
+  // Each guard gives back the level it took, whatever the order of the releases: a guard
+  // released before an inner one would otherwise leave its level held for good.
+  --lock_->counter;
+  lock_->unlock();
   lock_ = nullptr;
 }
 

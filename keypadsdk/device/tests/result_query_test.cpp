@@ -119,8 +119,10 @@ TEST_F(ResultQueryTest, AStopEndsTheFetchAndTheBatch) {
     for (const auto& ask : requests(1)) EXPECT_EQ(ask[6], 7);
     host.setLogHook({});
   }
+  EXPECT_FALSE(device.exitResult);
   run(device, DeviceTask{.code = kTaskExitResult, .baseId = 5});
   EXPECT_TRUE(device.resultStopRequested);
+  EXPECT_TRUE(device.exitResult);
   EXPECT_GT(device.lastExitGetResultMs, 0u);
 }
 

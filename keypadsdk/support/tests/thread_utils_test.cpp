@@ -59,10 +59,9 @@ TEST(ScopedBaseLock, NestedGuardsOnOneThreadReleaseFully) {
   EXPECT_TRUE(other);
 }
 
-// The release rule only frees the lock while the counter holds the guard's own value: an
-// outer guard released before an inner one does nothing, and after the inner one the outer
-// level is still held by this thread (counter 1) until it is unlocked by hand.
-TEST(ScopedBaseLock, OutOfOrderReleaseKeepsTheOuterLevel) {
+// Each guard gives back its own level: an outer guard released before an inner one leaves the
+// lock held by the inner one only, and once both are released another thread takes it.
+TEST(ScopedBaseLock, OutOfOrderReleaseGivesBackEachLevel) {
   BaseLock lock;
   auto otherThreadTakes = [&] {
     bool took = false;
@@ -77,14 +76,13 @@ TEST(ScopedBaseLock, OutOfOrderReleaseKeepsTheOuterLevel) {
     ScopedBaseLock outer(lock);
     ScopedBaseLock inner(lock);
     outer.release();
-    EXPECT_EQ(lock.counter, 2);
-    inner.release();
     EXPECT_EQ(lock.counter, 1);
     EXPECT_FALSE(otherThreadTakes());
+    inner.release();
+    EXPECT_EQ(lock.counter, 0);
+    EXPECT_TRUE(otherThreadTakes());
   }
-  EXPECT_EQ(lock.counter, 1);  // the scope ends without a second release
-  EXPECT_FALSE(otherThreadTakes());
-  lock.unlock();
+  EXPECT_EQ(lock.counter, 0);  // the scope ends without a second release
   EXPECT_TRUE(otherThreadTakes());
 }
 

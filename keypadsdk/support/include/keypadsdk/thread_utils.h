@@ -65,9 +65,9 @@ class BaseLock {
   int depth_ = 0;
 };
 
-// Scope guard over a BaseLock: taking it waits without limit, raises the counter and
-// remembers the new value; releasing it (explicitly or at scope end) lowers the counter and
-// releases the lock only while the counter still equals the remembered value.
+// Scope guard over a BaseLock: taking it waits without limit and raises the counter; releasing
+// it (explicitly or at scope end, once) lowers the counter and gives back the level this guard
+// took, in whatever order nested guards are released.
 class ScopedBaseLock {
  public:
   explicit ScopedBaseLock(BaseLock& lock);
@@ -78,7 +78,6 @@ class ScopedBaseLock {
 
  private:
   BaseLock* lock_;
-  int taken_;
 };
 
 }  // namespace keypad
