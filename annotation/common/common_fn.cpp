@@ -57,9 +57,14 @@ bool copyNeeded(const std::string& defaultFile, const std::string& userFile, con
   return !installed || !shadow || *installed != *shadow;
 }
 
-// The folder part of a path as the uninstaller's value gives it (quotes removed).
+// The folder part of the program path the uninstaller's value gives: the path between its
+// quotes when it starts with one (arguments may follow: "<dir>/unins000.exe" /SILENT), else
+// the whole value.
 std::string folderOf(std::string value) {
-  std::erase(value, '"');
+  if (value.starts_with('"')) {
+    const std::size_t close = value.find('"', 1);
+    value = value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  }
   const std::size_t slash = value.find_last_of('/');
   return slash == std::string::npos ? std::string() : value.substr(0, slash + 1);
 }

@@ -1,5 +1,6 @@
 #include "annotation/common/pen_data.h"
 
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -58,6 +59,8 @@ constexpr PenDefault kPenDefaults[] = {
     {bpsAirBrushPen, 0x00000000, 20},   {bpsScreenMarkPen, 0xFF000000, 4},  {bpsHandRecogPen, 0xFF000000, 2},
 };
 
+constexpr float kTexturePenWidth = 20;
+
 // The texture file of the program folder into the brush; a missing or unreadable file leaves
 // the solid brush (an unreadable one is logged).
 void loadTexture(zorv::TZorvBrushEx& brush) {
@@ -109,7 +112,7 @@ void TRuvoPenData::SetDefaults() {
     pen->Brush()->SetSolidColor(d.color);
     pen->SetWidth(d.width);
   }
-  TexturePenEx()->SetWidth(20);
+  TexturePenEx()->SetWidth(kTexturePenWidth);
   loadTexture(*TexturePenEx()->Brush());
   ColorPenMidColor = 0xFFFFFF00;
   ColorPenInColor = 0xFFFF0000;
@@ -119,6 +122,25 @@ void TRuvoPenData::SetDefaults() {
   font.SetFontName("Tahoma");
   font.SetSize(36);
   font_->Assign(&font);
+}
+
+void TRuvoPenData::LoadFromXmlNode(platform::XmlNode node) {
+  // Also after a load that stopped at an error: what was read up to it is kept.
+  struct KeepValidWidths {
+    TRuvoPenData& data;
+    ~KeepValidWidths() {
+      const auto keep = [](TBoardPenEx* pen, float fallback, TBoardPenStyleEnum style) {
+        const float width = pen->GetWidth();
+        if (std::isfinite(width) && width >= 0) return;
+        platform::debugOutput("TRuvoPenData: pen of style " + std::to_string(static_cast<int>(style)) + ": width " + std::to_string(width) +
+                              " replaced by " + std::to_string(fallback));
+        pen->SetWidth(fallback);
+      };
+      for (const PenDefault& d : kPenDefaults) keep(data.PenOf(d.style), d.width, d.style);
+      keep(data.TexturePenEx(), kTexturePenWidth, bpsTexturePen);
+    }
+  } keepValidWidths{*this};
+  zorv::TXmlPersistent::LoadFromXmlNode(node);
 }
 
 }  // namespace annotation

@@ -61,6 +61,9 @@ TEST_F(ValueLists, IndexOfFollowsTheCaseRule) {
   list.Add("Ärger");
   EXPECT_EQ(list.IndexOf("ärger"), 1) << "case of non-ASCII letters is ignored too";
   EXPECT_EQ(list.IndexOf("STRASSE"), -1) << "only the case of letters is ignored";
+  list.Add("\xef\xbc\xa1");  // full-width Ａ
+  EXPECT_EQ(list.IndexOf("a"), -1) << "nor the width of a letter";
+  EXPECT_EQ(list.IndexOf("\xef\xbd\x81"), 2) << "a full-width letter's case is";
   EXPECT_EQ(list.IndexOf(""), -1);
   list.SetCaseSensitive(true);
   EXPECT_EQ(list.IndexOf("ärger"), -1);

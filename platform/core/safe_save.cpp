@@ -112,8 +112,8 @@ class TemporaryFile {
   bool committed_ = false;
 };
 
-[[noreturn]] void fail(int error, const fs::path& file) {
-  throw ESaveError(error, "cannot save " + file.string());
+[[noreturn]] void fail(int error, const fs::path& file, const std::string& why = {}) {
+  throw ESaveError(error, "cannot save " + file.string() + (why.empty() ? "" : " (" + why + ")"));
 }
 
 // The file a save replaces: the target of a symbolic link, so the link survives.
@@ -130,7 +130,12 @@ void SaveFileSafely(const fs::path& requested, const std::function<void(std::ost
   const fs::path file = resolveLink(requested);
   struct stat old{};
   const bool exists = ::stat(file.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) fail(EISDIR, requested);
+  if (exists && S_ISDIR(old.st_mode)) fail(EISDIR, requested);
+  if (exists && !S_ISREG(old.st_mode)) fail(EINVAL, requested, "a FIFO, socket or device, not a regular file");
+  // Writing in place would fail on a file the user may not write, or one marked read-only
+  // (no write bit at all, which binds the administrator too): the rename must not bypass that.
+  if (exists && ((old.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0))
+    fail(EACCES, requested, "the file is read-only");
 
   TemporaryFile temp(file.parent_path().empty() ? fs::path(".") / file : file, newFileMode);
   if (temp.fd() < 0) fail(temp.error(), requested);

@@ -1,10 +1,10 @@
 #include "platform/vcl/ini_files.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 #include "platform/debug_output.h"
+#include "platform/integer_text.h"
 
 namespace vcl {
 
@@ -21,31 +21,11 @@ std::string trimmed(std::string_view s) {
   return std::string(s);
 }
 
+// As the VCL's StrToIntDef: one optional sign, decimal or "$"/"0x" hexadecimal digits.
 std::optional<int> parseInteger(std::string_view s) {
-  std::string t = trimmed(s);
-  std::string_view v = t;
-  bool negative = false;
-  if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
-    negative = v.front() == '-';
-    v.remove_prefix(1);
-  }
-  int base = 10;
-  if (v.starts_with("$")) {
-    base = 16;
-    v.remove_prefix(1);
-  } else if (v.starts_with("0x") || v.starts_with("0X")) {
-    base = 16;
-    v.remove_prefix(2);
-  }
-  if (v.empty()) return std::nullopt;
-  long long value = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, base);
-  if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
-  if (negative) value = -value;
-  // Hexadecimal values take the 32 bits they spell ($FFFFFFFF is -1), as the VCL's StrToInt.
-  if (base == 16 && value >= 0 && value <= 0xFFFFFFFFLL) return static_cast<int>(static_cast<std::uint32_t>(value));
-  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<int>(value);
+  const std::optional<std::int64_t> value = platform::valInteger(trimmed(s), 32);
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 bool sameText(std::string_view a, std::string_view b) { return platform::SameText(a, b); }
@@ -58,9 +38,13 @@ TCustomIniFile::~TCustomIniFile() = default;
 void TCustomIniFile::LoadValues() {
   sections_.clear();
   if (fileName_.empty()) return;
-  if (auto decoded = ReadTextFile(fileName_)) {
+  std::string why;
+  if (auto decoded = ReadTextFile(fileName_, &why)) {
     encoding_ = decoded->Encoding;
     parse(SplitLines(decoded->Text));
+  } else if (std::error_code ec; std::filesystem::exists(std::filesystem::symlink_status(fileName_, ec))) {
+    // A settings file that is there but cannot be read counts as empty: its defaults hold.
+    platform::debugOutput("cannot read \"" + fileName_.string() + "\": " + why);
   }
 }
 

@@ -299,8 +299,9 @@ void TStrings::EndUpdate() {
 }
 
 void TStrings::LoadFromFile(const std::filesystem::path& file) {
-  auto decoded = ReadTextFile(file);
-  if (!decoded) throw std::runtime_error("Cannot open file \"" + file.string() + "\"");
+  std::string why;
+  auto decoded = ReadTextFile(file, &why);
+  if (!decoded) throw std::runtime_error("Cannot open file \"" + file.string() + "\": " + why);
   encoding_ = decoded->Encoding;
   SetText(decoded->Text);
 }

@@ -80,6 +80,26 @@ TEST_F(UserFolders, PerUserSettingsFollowTheInstalledDefault) {
   EXPECT_EQ(TCommonfn::GetLeftToolNum(), 18) << "no settings at all";
 }
 
+TEST_F(UserFolders, ASettingsFileThatIsNoFileGivesTheDefaultToolCount) {
+  write(installed(), "[control]\nBoard.LeftToolNum=30\n");
+  TCommonfn::GetUserDataDir();
+  const fs::path user = userData() / "Settings.ini";
+  const struct {
+    const char* name;
+    void (*make)(const fs::path&);
+  } rows[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a FIFO, which must not hold the reader up", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::remove_all(user);
+    r.make(user);
+    EXPECT_EQ(TCommonfn::GetLeftToolNum(), 18);
+    EXPECT_FALSE(fs::is_regular_file(user)) << "what the user put there stays";
+  }
+}
+
 TEST_F(UserFolders, AFailedCopyKeepsTheFileThatWasThere) {
   write(installed(), "first default\n");
   const std::string user = TCommonfn::GetUserSettingsFile();
@@ -145,6 +165,8 @@ TEST_F(UserFolders, TheCaptureProgramIsNeverLookedForInTheCurrentFolder) {
       {"no entry: the program folder", nullptr, "program/Capture.exe", (root_ / "program/Capture.exe").string()},
       {"the uninstaller's folder, quotes removed", "\"ROOT/capture/unins000.exe\"", "capture/Capture.exe",
        (root_ / "capture/Capture.exe").string()},
+      {"the quoted path's folder, arguments after it", "\"ROOT/capture/unins000.exe\" /SILENT /D=/tmp",
+       "capture/Capture.exe", (root_ / "capture/Capture.exe").string()},
       {"the uninstaller's folder without the program", "ROOT/capture/unins000.exe", nullptr, ""},
       {"a bare name is the program folder's", "unins000.exe", "program/Capture.exe",
        (root_ / "program/Capture.exe").string()},

@@ -118,6 +118,17 @@ TEST_F(Config, ASaveThatFailsIsLoggedAndKeepsTheOldFile) {
   EXPECT_TRUE(fs::is_directory(configFile()));
 }
 
+TEST_F(Config, AReadOnlyFileIsNotReplaced) {
+  TConfigInfo config;
+  ASSERT_TRUE(config.Save());
+  const std::string saved = platform::testing::ReadFileBytes(configFile());
+  fs::permissions(configFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  config.MouseInfo()->Delay = 900;
+  EXPECT_FALSE(config.Save()) << "writing it in place would have failed";
+  EXPECT_TRUE(logged("read-only"));
+  EXPECT_EQ(platform::testing::ReadFileBytes(configFile()), saved);
+}
+
 class Snapshot : public testing::SettingsUser {
  protected:
   Snapshot() { image_.SetSize(2, 2); }

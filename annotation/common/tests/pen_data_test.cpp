@@ -108,6 +108,19 @@ TEST_F(PenData, SavedSetLoadsBackAndWritesColoursSigned) {
   EXPECT_EQ(copy.SaveToString(TBaseFlavour::Annotation), data.SaveToString(TBaseFlavour::Annotation));
 }
 
+TEST_F(PenData, WidthsThatCannotBeDrawnLoadAsTheDefault) {
+  TRuvoPenData data;
+  data.LoadFromString(R"(<TRuvoPenData><HighlightPenEx Width="INF"/><LaserPenEx Width="-INF"/>)"
+                      R"(<NormalPenEx Width="NaN"/><PaibiPenEx Width="0"/><SoftPenEx Width="-3"/>)"
+                      R"(<ScreenMarkPenEx Width="7.5"/><TexturePenEx Width="nan"/></TRuvoPenData>)");
+  const struct {
+    TBoardPenStyleEnum style;
+    float width;
+  } rows[] = {{bpsHighlightPen, 20}, {bpsLaserPen, 20}, {bpsNormalPen, 2},      {bpsPaibiPen, 0},
+              {bpsSoftPen, 15},      {bpsScreenMarkPen, 7.5}, {bpsTexturePen, 20}};
+  for (const auto& r : rows) EXPECT_FLOAT_EQ(data.PenOf(r.style)->GetWidth(), r.width) << static_cast<int>(r.style);
+}
+
 // Style loads through its setter, after the pens whose names sort before "Style" and before
 // "TexturePenEx": the chosen pen's alpha is rewritten, except the texture pen's.
 TEST_F(PenData, LoadedStyleRewritesTheAlphaOfPensLoadedBeforeIt) {

@@ -79,6 +79,11 @@ TEST(Locale, TextsCompareAsTheUsersLanguageSortsThem) {
       {"", "Ärger", "ärger", TextCase::Insensitive, 0},
       {"", "Straße", "STRASSE", TextCase::Insensitive, 1},  // only the case of letters is ignored
       {"", "", "a", TextCase::Insensitive, -1},
+      {"", "\xef\xbc\xa1", "a", TextCase::Insensitive, 1},            // full-width Ａ is no a
+      {"", "\xef\xbd\xb1", "\xe3\x82\xa2", TextCase::Insensitive, 1},  // half-width ｱ is no ア
+      {"", "\xe3\x81\x82", "\xe3\x82\xa2", TextCase::Insensitive, -1}, // hiragana あ is no katakana ア
+      {"", "\xef\xac\x81", "fi", TextCase::Insensitive, 1},           // the ligature ﬁ is no fi
+      {"", "\xef\xac\x81", "FI", TextCase::Insensitive, 1},
       {"de", "ärger", "zebra", TextCase::Sensitive, -1},
       {"sv", "ärger", "zebra", TextCase::Sensitive, 1},
       {"zh", "安", "中", TextCase::Sensitive, -1},  // pinyin: an before zhong

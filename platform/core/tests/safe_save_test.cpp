@@ -106,12 +106,17 @@ TEST_F(SafeSaveTest, AFailureHalfWayLeavesTheOldFileAsItWas) {
 
 TEST_F(SafeSaveTest, PlacesThatCannotTakeTheFileAreReported) {
   fs::create_directory(folder_ / "a folder");
+  ASSERT_EQ(::mkfifo((folder_ / "a fifo").c_str(), 0600), 0);
+  writeFile(folder_ / "read-only", old_);
+  fs::permissions(folder_ / "read-only", fs::perms::owner_read | fs::perms::group_read);
   const struct {
     fs::path file;
     int error;
   } cases[] = {
       {folder_ / "missing" / "file.xml", ENOENT},
       {folder_ / "a folder", EISDIR},
+      {folder_ / "a fifo", EINVAL},
+      {folder_ / "read-only", EACCES},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -122,8 +127,10 @@ TEST_F(SafeSaveTest, PlacesThatCannotTakeTheFileAreReported) {
       EXPECT_EQ(e.code().value(), c.error) << e.what();
     }
   }
-  EXPECT_EQ(names(folder_.path()), std::vector<std::string>{"a folder"});
+  EXPECT_EQ(names(folder_.path()), (std::vector<std::string>{"a fifo", "a folder", "read-only"}));
   EXPECT_TRUE(fs::is_empty(folder_ / "a folder"));
+  EXPECT_TRUE(fs::is_fifo(folder_ / "a fifo"));
+  EXPECT_EQ(ReadFileBytes(folder_ / "read-only"), old_);
 }
 
 TEST_F(SafeSaveTest, KeepsPermissionsAndSymbolicLinks) {

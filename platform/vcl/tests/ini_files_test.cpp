@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <string_view>
+
+#include "platform/debug_output.h"
 
 #include "platform/core_testing/file_size_limit.h"
 #include "platform/core_testing/test_folder.h"
@@ -151,6 +156,48 @@ TEST_F(IniFiles, StringsRoundTripAndRename) {
   ini.Rename(dir / "other.ini", true);
   EXPECT_EQ(ini.ReadInteger("S", "A", 0), 9);
   EXPECT_FALSE(ini.SectionExists("T"));
+}
+
+TEST_F(IniFiles, IntegersTakeOneSignAsStrToIntDef) {
+  writeBytes(file, "[n]\na=-7\nb=--7\nc=+-7\nd=-$10\ne=$FFFFFFFF\nf=2147483648\ng=-2147483648\nh= 5\n");
+  TMemIniFile ini(file);
+  const struct {
+    const char* key;
+    int expected;
+  } rows[] = {{"a", -7}, {"b", 99}, {"c", 99}, {"d", -16}, {"e", -1}, {"f", 99}, {"g", INT32_MIN}, {"h", 5}};
+  for (const auto& r : rows) EXPECT_EQ(ini.ReadInteger("n", r.key, 99), r.expected) << r.key;
+}
+
+TEST_F(IniFiles, ASettingsFileThatIsNoRegularFileReadsAsEmptyAndSaysWhy) {
+  std::vector<std::string> log;
+  platform::setDebugOutputSink([&](std::string_view text) { log.emplace_back(text); });
+  const struct {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+    const char* reason;
+  } rows[] = {
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "it is a folder"},
+      // Opening a FIFO for reading would wait for a writer that never comes.
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "it is not a regular file"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::filesystem::path odd = dir / r.name;
+    r.make(odd);
+    log.clear();
+    TMemIniFile ini(odd);
+    EXPECT_EQ(ini.ReadInteger("control", "Board.LeftToolNum", 18), 18);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(r.reason), std::string::npos) << log[0];
+    TStringList lines;
+    EXPECT_THROW(lines.LoadFromFile(odd), std::runtime_error);
+  }
+  log.clear();
+  TMemIniFile missing(dir / "missing.ini");
+  EXPECT_EQ(missing.ReadInteger("control", "Board.LeftToolNum", 18), 18);
+  EXPECT_TRUE(log.empty()) << "a missing file is no failure";
+  platform::setDebugOutputSink({});
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ class ESaveError : public std::system_error {
 // stays byte for byte as it was, and the error is reported: the writer's own exception as it
 // was thrown, ESaveError for the system's errors ("cannot save <file>: <reason>").
 //
-// The folder must exist. An existing file keeps its permission bits; a new one gets
+// The folder must exist. A file that is no regular file, or that could not be written in place
+// (the user lacks write permission, or it has no write bit at all: read-only), is refused with
+// the file as it was. An existing file keeps its permission bits; a new one gets
 // `newFileMode` less the umask. A symbolic link is followed: its target is replaced and the
 // link stays a link.
 void SaveFileSafely(const std::filesystem::path& file, const std::function<void(std::ostream&)>& writer,

@@ -74,6 +74,9 @@ class TRuvoPenData : public zorv::TXmlPersistent {
   // as it is, without the alpha rule) and a "Tahoma" 36-point font. The texture pen fills
   // with the texture file when the program folder has a readable one.
   void SetDefaults();
+  // A loaded width that is not a number, infinite or negative would make drawing fail later:
+  // such a pen takes its default width (logged).
+  void LoadFromXmlNode(platform::XmlNode node) override;
 
  private:
   std::array<std::unique_ptr<TBoardPenEx>, kPenCount> pens_;
