@@ -16,7 +16,7 @@ BUILD_PACKAGES=(
   fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core fonts-arphic-gkai00mp
   libfreetype-dev libfontconfig-dev libbz2-dev unicode-data
   openjdk-17-jdk-headless
-  libarchive-tools
+  libarchive-dev
   libxcb1-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev
   libxkbcommon-x11-dev xvfb
 )

@@ -20,6 +20,8 @@ endif()
 
 # Texts sorted by the user's language (the locale seam of platform/core).
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+# Unpackdeck reads ZIP and RAR archives with libarchive.
+pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 
 # XML documents.
 find_package(pugixml 1.13 REQUIRED CONFIG)

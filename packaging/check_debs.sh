@@ -40,7 +40,7 @@ quillet-pen|usr/$libdir/libQuilletPenAP.so.$pen_version usr/$libdir/libQuilletPe
 classroom-tools-common|usr/share/classroom-tools/fonts.conf|fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core|
 hubdeck|usr/bin/hubdeck|classroom-tools-common xdg-utils|libc6 libgdiplus
 annotation|usr/bin/annotation|classroom-tools-common xdg-utils|libc6 libgdiplus
-classroom-utilities|usr/bin/snapdeck usr/bin/unpackdeck|classroom-tools-common libarchive-tools|libc6
+classroom-utilities|usr/bin/snapdeck usr/bin/unpackdeck|classroom-tools-common|libc6 libarchive13
 TABLE
 
 # The packaged libraries carry their SONAMEs.

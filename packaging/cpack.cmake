@@ -61,7 +61,6 @@ set(CPACK_DEBIAN_HUBDECK_PACKAGE_DEPENDS "xdg-utils")
 set(CPACK_DEBIAN_UTILITIES_PACKAGE_NAME classroom-utilities)
 set(CPACK_COMPONENT_UTILITIES_DESCRIPTION
   "Recording front end and archive unpacker of the classroom tools\nsnapdeck (recording front end) and unpackdeck (archive unpacker).")
-set(CPACK_DEBIAN_UTILITIES_PACKAGE_DEPENDS "libarchive-tools")
 set(CPACK_COMPONENT_UTILITIES_DEPENDS common)
 
 set(CPACK_DEBIAN_ANNOTATION_PACKAGE_NAME annotation)

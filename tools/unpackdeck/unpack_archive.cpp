@@ -1,21 +1,45 @@
 #include "unpack_archive.h"
 
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "base/str_fn.h"
 #include "base/sys_fn.h"
-#include "platform/launcher.h"
 
 namespace unpackdeck {
 
 namespace fs = std::filesystem;
 
-std::string UnpackerProgram() {
-  const char* program = std::getenv("CT_UNPACKER_PROGRAM");
-  return program && *program ? program : "/usr/bin/bsdtar";
+namespace {
+
+// The first symbolic link on the way to `path` (an absolute path), empty when there is none.
+std::string FirstLinkOnTheWay(const fs::path& path) {
+  fs::path way;
+  for (const fs::path& part : path) {
+    way /= part;
+    struct stat st {};
+    if (::lstat(way.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return way.string();
+  }
+  return {};
 }
+
+struct WriterFree {
+  void operator()(archive* a) const { archive_write_free(a); }
+};
+
+// libarchive's own checks on top of the entry filter: no "..", nothing through a symbolic
+// link. Owners, special permission bits and other metadata of the archive are not applied;
+// the modification times are.
+constexpr int kExtractFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
+
+}  // namespace
 
 std::string TargetFolder(const std::string& archive) {
   const fs::path path(archive);
@@ -23,43 +47,75 @@ std::string TargetFolder(const std::string& archive) {
   return folder.string() + "/";
 }
 
-std::vector<std::string> UnpackerArguments(const std::string& archive, const std::string& target) {
-  // Never -P: it would let ".." and absolute entry names out of the target folder.
-  return {UnpackerProgram(), "-x", "--no-same-owner", "--no-same-permissions", "-C", target, "-f", archive};
-}
+std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat format, const std::string& target) {
+  std::vector<std::string> problems;
+  if (const std::string link = FirstLinkOnTheWay(target); !link.empty())
+    return {"the target folder " + target + " is not used: " + link + " is a symbolic link"};
+  if (::mkdir(target.c_str(), 0777) != 0 && errno != EEXIST)
+    return {"cannot create the folder " + target + ": " + std::strerror(errno)};
 
-int RunUnpacker(const std::vector<std::string>& argv) {
-  platform::Launcher& launcher = platform::launcher();
-  platform::StartResult started = launcher.startProgram(argv, zorv::TZorvSysfn::GetExeDir());
-  if (!started.ok()) {
-    std::fprintf(stderr, "unpackdeck: %s\n", started.error.c_str());
-    return kExitUnpackerMissing;
+  ArchiveReader reader(format);
+  if (!reader.OpenFile(archivePath)) return {reader.Error()};
+  std::unique_ptr<archive, WriterFree> disk(archive_write_disk_new());
+  archive_write_disk_set_options(disk.get(), kExtractFlags);
+
+  const std::string prefix = target.ends_with('/') ? target : target + "/";
+  for (;;) {
+    const ArchiveReader::Next next = reader.NextEntry();
+    if (next == ArchiveReader::Next::End) break;
+    if (next == ArchiveReader::Next::Damaged) {
+      problems.push_back(reader.Error());
+      break;
+    }
+    const std::string& name = reader.Name();
+    if (reader.Refusal()) {
+      problems.push_back("\"" + name + "\" is not unpacked: " + *reader.Refusal());
+      continue;
+    }
+    archive_entry* entry = reader.Entry();
+    archive_entry_set_pathname(entry, (prefix + name).c_str());
+    if (const char* hardlink = archive_entry_hardlink(entry))
+      archive_entry_set_hardlink(entry, (prefix + hardlink).c_str());
+    const auto diskError = [&] {
+      const char* why = archive_error_string(disk.get());
+      return "\"" + name + "\" is not unpacked: " + (why ? why : "it cannot be written");
+    };
+    if (const int status = archive_write_header(disk.get(), entry); status < ARCHIVE_WARN) {
+      problems.push_back(diskError());
+      if (status == ARCHIVE_FATAL) break;  // the writer cannot go on
+      continue;
+    }
+    bool written = true;
+    const bool read = reader.ReadData([&](std::int64_t offset, const void* bytes, std::size_t size) {
+      written = archive_write_data_block(disk.get(), bytes, size, offset) >= ARCHIVE_WARN;
+      return written;
+    });
+    if (!written) problems.push_back(diskError());
+    else if (!read) problems.push_back("\"" + name + "\": " + reader.Error());
+    if (archive_write_finish_entry(disk.get()) < ARCHIVE_WARN && written && read) problems.push_back(diskError());
+    if (!read && written) break;  // the archive's data cannot be trusted past a damaged entry
   }
-  std::optional<int> code = launcher.waitForExit(started.pid, platform::kInfinite);
-  if (code == 0) return 0;
-  std::fprintf(stderr, "unpackdeck: the unpacker ended with %s\n",
-               code ? ("exit code " + std::to_string(*code)).c_str() : "no exit code");
-  return kExitUnpackFailed;
+  if (archive_write_close(disk.get()) < ARCHIVE_WARN) problems.push_back(archive_error_string(disk.get()));
+  return problems;
 }
 
 std::optional<int> UnpackArchive(const std::vector<std::string>& params) {
   if (params.size() != 1) return 0;
   std::string archive = zorv::TZorvStrfn::Trim(params[0]);
-  if (zorv::TZorvStrfn::IndexOfText(zorv::TZorvStrfn::ExtractFileExt(archive), {".zip", ".rar"}, false) < 0) {
+  const std::optional<ArchiveFormat> format = FormatOf(archive);
+  if (!format) {
     zorv::TZorvSysfn::KillProcessByName(kSiblingUnpackerName);
     return std::nullopt;
   }
-  // The unpacker runs in Unpackdeck's folder: a relative path means the current one, here.
   std::error_code ec;
   archive = fs::absolute(archive, ec).string();
   if (ec) {
     std::fprintf(stderr, "unpackdeck: no current folder for %s: %s\n", params[0].c_str(), ec.message().c_str());
     return kExitUnpackFailed;
   }
-  const std::string target = TargetFolder(archive);
-  fs::create_directories(target, ec);
-  if (ec) std::fprintf(stderr, "unpackdeck: cannot create %s: %s\n", target.c_str(), ec.message().c_str());
-  return RunUnpacker(UnpackerArguments(archive, target));
+  const std::vector<std::string> problems = Unpack(archive, *format, TargetFolder(archive));
+  for (const std::string& problem : problems) std::fprintf(stderr, "unpackdeck: %s: %s\n", archive.c_str(), problem.c_str());
+  return problems.empty() ? 0 : kExitUnpackFailed;
 }
 
 }  // namespace unpackdeck

@@ -1,13 +1,15 @@
 #pragma once
 // Unpackdeck's one job: a .zip or .rar archive unpacked into a folder beside it named after the
-// archive ("/d/Unit 3.zip" into "/d/Unit 3/"), by the outside unpacker, Debian's bsdtar
-// (libarchive reads both formats). The unpacker gets an argument vector, never a command text,
-// and keeps its defaults that refuse entries with ".." and make absolute names relative, so
-// nothing is written outside the target folder. Existing files there are overwritten.
+// archive ("/d/Unit 3.zip" into "/d/Unit 3/"), through libarchive. Archives are downloaded
+// from anywhere, so nothing of one is written outside the target folder: only files, folders
+// and links that stay inside are made, never through a symbolic link, and a target folder that
+// is (or is reached through) a symbolic link is refused. Existing files there are overwritten.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "archive_reader.h"
 
 namespace unpackdeck {
 
@@ -15,26 +17,23 @@ constexpr const char* kUnpackdeckGuid = "{DDC02816-5E1B-4965-9D11-762E2C3EDFA3}"
 // A sibling unpacking program of the teaching product, ended when a start names no archive.
 constexpr const char* kSiblingUnpackerName = "ZorvWinRARZIP.exe";
 
-// Exit codes besides 0.
-constexpr int kExitUnpackFailed = 1;     // the unpacker ran and reported failure
-constexpr int kExitUnpackerMissing = 2;  // the unpacker could not be started
+// Exit code when the unpack failed or was incomplete: a damaged archive, refused entries, a
+// target folder that cannot be made or is refused.
+constexpr int kExitUnpackFailed = 1;
 
-// $CT_UNPACKER_PROGRAM, else /usr/bin/bsdtar.
-std::string UnpackerProgram();
 // The archive's folder + its name without the extension + "/".
 std::string TargetFolder(const std::string& archive);
-// The unpacker's argument vector: extract the archive, folders and all, into the target,
-// without restoring owners or special permission bits.
-std::vector<std::string> UnpackerArguments(const std::string& archive, const std::string& target);
-// Starts the unpacker in Unpackdeck's folder and waits for its end: its exit code, or
-// kExitUnpackerMissing when it could not start.
-int RunUnpacker(const std::vector<std::string>& argv);
+
+// Unpacks the archive (an absolute path) into the target folder (made when missing): what
+// went wrong, one text per problem, empty when every entry was written. Entries already
+// written stay when a later one fails.
+std::vector<std::string> Unpack(const std::string& archive, ArchiveFormat format, const std::string& target);
 
 // One start's parameters. Anything but exactly one parameter: end with 0. One parameter,
 // trimmed, whose extension is not ".zip" or ".rar" (any case): the sibling unpacker's processes
 // are ended and the program keeps running (nullopt). An archive (relative paths taken from the
-// current folder): its target folder is made when missing, the unpacker runs, and the program
-// ends with 0 when it succeeded, else with the code above.
+// current folder) is unpacked: 0 when all went well, else kExitUnpackFailed with the reasons
+// on standard error.
 std::optional<int> UnpackArchive(const std::vector<std::string>& params);
 
 }  // namespace unpackdeck

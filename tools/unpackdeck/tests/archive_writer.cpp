@@ -1,5 +1,9 @@
 #include "archive_writer.h"
 
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -16,10 +20,13 @@ using Bytes = std::vector<std::uint8_t>;
 // 2024-01-01 00:00:00 as MS-DOS date (high word) and time (low word).
 constexpr std::uint32_t kDosDateTime = ((2024 - 1980) << 25) | (1 << 21) | (1 << 16);
 
-std::uint32_t Crc(const std::string& data) {
-  return static_cast<std::uint32_t>(
-      ::crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+std::uint32_t Crc(const ArchiveEntry& e) {
+  const auto crc = static_cast<std::uint32_t>(
+      ::crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
+  return e.badCrc ? crc ^ 0x1 : crc;
 }
+
+mode_t ModeOf(const ArchiveEntry& e) { return e.mode ? e.mode : S_IFREG | 0644; }
 
 void Append(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
 
@@ -42,14 +49,15 @@ void WriteZip(const std::filesystem::path& file, const std::vector<ArchiveEntry>
   constexpr std::uint16_t kUtf8Names = 0x0800;
   Bytes out, central;
   for (const ArchiveEntry& e : entries) {
+    const std::uint16_t flags = e.unicodeName ? kUtf8Names : 0;
     const auto offset = static_cast<std::uint32_t>(out.size());
     const auto size = static_cast<std::uint32_t>(e.data.size());
     PutLe32(out, 0x04034B50);
     PutLe16(out, 20);
-    PutLe16(out, kUtf8Names);
+    PutLe16(out, flags);
     PutLe16(out, 0);  // stored
     PutLe32(out, kDosDateTime);
-    PutLe32(out, Crc(e.data));
+    PutLe32(out, Crc(e));
     PutLe32(out, size);
     PutLe32(out, size);
     PutLe16(out, static_cast<std::uint16_t>(e.name.size()));
@@ -58,17 +66,17 @@ void WriteZip(const std::filesystem::path& file, const std::vector<ArchiveEntry>
     Append(out, e.data);
 
     PutLe32(central, 0x02014B50);
+    PutLe16(central, e.mode ? (3 << 8) | 20 : 20);  // made on Unix when the entry has a mode
     PutLe16(central, 20);
-    PutLe16(central, 20);
-    PutLe16(central, kUtf8Names);
+    PutLe16(central, flags);
     PutLe16(central, 0);
     PutLe32(central, kDosDateTime);
-    PutLe32(central, Crc(e.data));
+    PutLe32(central, Crc(e));
     PutLe32(central, size);
     PutLe32(central, size);
     PutLe16(central, static_cast<std::uint16_t>(e.name.size()));
     for (int i = 0; i < 4; ++i) PutLe16(central, 0);  // extra, comment, disk, internal attributes
-    PutLe32(central, 0);                              // external attributes
+    PutLe32(central, static_cast<std::uint32_t>(e.mode) << 16);  // external attributes: the Unix mode
     PutLe32(central, offset);
     Append(central, e.name);
   }
@@ -102,12 +110,12 @@ void WriteRar4(const std::filesystem::path& file, const std::vector<ArchiveEntry
     PutLe32(head, size);  // packed size
     PutLe32(head, size);  // unpacked size
     head.push_back(3);    // written on Unix: names use '/'
-    PutLe32(head, Crc(e.data));
+    PutLe32(head, Crc(e));
     PutLe32(head, kDosDateTime);
     head.push_back(20);    // needs RAR 2.0 to unpack
     head.push_back(0x30);  // stored
     PutLe16(head, static_cast<std::uint16_t>(e.name.size()));
-    PutLe32(head, 0100644);  // Unix mode of a plain file
+    PutLe32(head, ModeOf(e));
     Append(head, e.name);
     PutRarBlock(out, head);
     Append(out, e.data);
@@ -117,6 +125,24 @@ void WriteRar4(const std::filesystem::path& file, const std::vector<ArchiveEntry
   PutLe16(end, 7);
   PutRarBlock(out, end);
   Save(file, out);
+}
+
+void WriteTar(const std::filesystem::path& file, const std::vector<ArchiveEntry>& entries) {
+  archive* tar = archive_write_new();
+  archive_write_set_format_pax_restricted(tar);
+  archive_write_open_filename(tar, file.c_str());
+  for (const ArchiveEntry& e : entries) {
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, e.name.c_str());
+    archive_entry_set_mode(entry, ModeOf(e));
+    if (S_ISCHR(ModeOf(e)) || S_ISBLK(ModeOf(e))) archive_entry_set_rdev(entry, makedev(1, 3));
+    if (S_ISREG(ModeOf(e))) archive_entry_set_size(entry, static_cast<la_int64_t>(e.data.size()));
+    archive_write_header(tar, entry);
+    if (S_ISREG(ModeOf(e))) archive_write_data(tar, e.data.data(), e.data.size());
+    archive_entry_free(entry);
+  }
+  archive_write_close(tar);
+  archive_write_free(tar);
 }
 
 }  // namespace unpackdeck::testing

@@ -12,7 +12,6 @@
 #include "archive_writer.h"
 #include "base/testing/params_receiver.h"
 #include "platform/core_testing/test_folder.h"
-#include "platform/launcher.h"
 #include "platform/win_testing/child_process.h"
 #include "platform/win_testing/runtime_fixture.h"
 #include "unpack_archive.h"
@@ -53,7 +52,7 @@ class Unpackdeck : public platform::win::testing::FreshRuntime {
  protected:
   Unpackdeck() {
     fs::create_directories(app_);
-    env_.set("CT_EXE_DIR", app_.string()).unset("CT_UNPACKER_PROGRAM");
+    env_.set("CT_EXE_DIR", app_.string());
   }
   // A process of this user running a program named as the sibling unpacker.
   std::unique_ptr<ChildProcess> StartSibling() {
@@ -106,29 +105,13 @@ TEST_F(Unpackdeck, AnExistingTargetFolderIsReusedAndItsFilesOverwritten) {
   EXPECT_EQ(Read(target / "mine.txt"), "kept");
 }
 
-TEST_F(Unpackdeck, EntriesNeverLeaveTheTargetFolder) {
-  fs::create_directories(tmp_ / "down");
-  testing::WriteZip(tmp_ / "down/evil.zip", {{"../escaped.txt", "x"},
-                                              {"sub/../../escaped2.txt", "x"},
-                                              {(tmp_ / "abs.txt").string(), "x"},
-                                              {"fine.txt", "ok"}});
-  EXPECT_NE(UnpackArchive({(tmp_ / "down/evil.zip").string()}), 0) << "refused entries are a failure";
-  EXPECT_FALSE(fs::exists(tmp_ / "down/escaped.txt"));
-  EXPECT_FALSE(fs::exists(tmp_ / "escaped2.txt"));
-  EXPECT_FALSE(fs::exists(tmp_ / "abs.txt"));
-  std::vector<std::string> inside{(tmp_ / "abs.txt").relative_path().string(), "fine.txt"};
-  std::sort(inside.begin(), inside.end());
-  EXPECT_EQ(FilesUnder(tmp_ / "down/evil"), inside) << "an absolute name lands inside, made relative";
-}
-
 TEST_F(Unpackdeck, WhatAStartDoesByItsParameters) {
   auto sibling = StartSibling();
-  platform::RecordingLauncher launcher;
-  platform::ScopedLauncher use(launcher);
-  // Not exactly one parameter: end with 0, nothing started, nothing ended.
+  // Not exactly one parameter: end with 0, nothing unpacked, nothing ended.
+  testing::WriteZip(tmp_ / "a.zip", kLesson);
   EXPECT_EQ(UnpackArchive({}), 0);
-  EXPECT_EQ(UnpackArchive({"/d/a.zip", "/d/b.zip"}), 0);
-  EXPECT_TRUE(launcher.requests().empty());
+  EXPECT_EQ(UnpackArchive({(tmp_ / "a.zip").string(), (tmp_ / "a.zip").string()}), 0);
+  EXPECT_FALSE(fs::exists(tmp_ / "a"));
   EXPECT_TRUE(Running(sibling->pid()));
   // No archive: the sibling unpacker is ended and the program keeps running.
   for (const char* param : {"/d/b.tar.gz", "/d/b", "/d/a.zip/", "/d/zip"}) {
@@ -137,26 +120,12 @@ TEST_F(Unpackdeck, WhatAStartDoesByItsParameters) {
     EXPECT_EQ(sibling->wait(), 128 + SIGKILL);
     sibling = StartSibling();
   }
-  EXPECT_TRUE(launcher.requests().empty());
-  // An archive: the unpacker's argument vector, in Unpackdeck's folder.
-  EXPECT_EQ(UnpackArchive({" /d/a b/Unit \"3\"; ls.ZIP "}), 0);
-  auto requests = launcher.requests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].argv,
-            (std::vector<std::string>{"/usr/bin/bsdtar", "-x", "--no-same-owner", "--no-same-permissions", "-C",
-                                      "/d/a b/Unit \"3\"; ls/", "-f", "/d/a b/Unit \"3\"; ls.ZIP"}));
-  EXPECT_EQ(requests[0].workDir, app_.string() + "/");
+  // An archive whose name holds quotes and a shell's separators is unpacked as any other.
+  fs::create_directories(tmp_ / "a b");
+  testing::WriteZip(tmp_ / "a b/Unit \"3\"; ls.ZIP", kLesson);
+  EXPECT_EQ(UnpackArchive({" " + (tmp_ / "a b/Unit \"3\"; ls.ZIP").string() + " "}), 0);
+  EXPECT_EQ(FilesUnder(tmp_ / "a b/Unit \"3\"; ls"), (std::vector<std::string>{"notes 1.txt", "sub dir/b c.txt"}));
   EXPECT_TRUE(Running(sibling->pid()));
-}
-
-TEST_F(Unpackdeck, AnUnpackerThatIsMissingOrFailsEndsWithACodeOtherThanZero) {
-  testing::WriteZip(tmp_ / "a.zip", kLesson);
-  std::ofstream(tmp_ / "broken.zip") << "PK\x03\x04 not really";
-  EXPECT_EQ(UnpackArchive({(tmp_ / "broken.zip").string()}), kExitUnpackFailed);
-  env_.set("CT_UNPACKER_PROGRAM", (tmp_ / "no such unpacker").string());
-  EXPECT_EQ(UnpackArchive({(tmp_ / "a.zip").string()}), kExitUnpackerMissing);
-  env_.set("CT_UNPACKER_PROGRAM", "/bin/false");
-  EXPECT_EQ(UnpackArchive({(tmp_ / "a.zip").string()}), kExitUnpackFailed);
 }
 
 TEST_F(Unpackdeck, ASecondStartHandsItsArchiveToTheIdleCopyWhichUnpacksAndEnds) {
@@ -171,9 +140,9 @@ TEST_F(Unpackdeck, ASecondStartHandsItsArchiveToTheIdleCopyWhichUnpacksAndEnds) 
   // A first start does its archive itself; its exit code tells how the unpack went.
   ChildProcess direct({kUnpackdeck, (tmp_ / "x y.rar").string()});
   EXPECT_EQ(direct.wait(), 0);
-  env_.set("CT_UNPACKER_PROGRAM", (tmp_ / "no such unpacker").string());
-  ChildProcess missing({kUnpackdeck, (tmp_ / "x y.rar").string()});
-  EXPECT_EQ(missing.wait(), kExitUnpackerMissing);
+  std::ofstream(tmp_ / "broken.zip") << "PK\x03\x04 not really";
+  ChildProcess broken({kUnpackdeck, (tmp_ / "broken.zip").string()});
+  EXPECT_EQ(broken.wait(), kExitUnpackFailed);
   // A forwarded start with more than three parameters ends the idle copy with 0.
   ChildProcess idleAgain({kUnpackdeck, "notes"});
   ASSERT_TRUE(zorv::testing::WaitForParamsReceiver(kUnpackdeckGuid));

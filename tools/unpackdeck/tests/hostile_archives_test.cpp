@@ -1,0 +1,239 @@
+// Archives made to harm or broken on the way: nothing of them lands outside the target folder,
+// no device or FIFO is made, and every one ends with the failure code and a reason in words.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive_writer.h"
+#include "entry_filter.h"
+#include "platform/core_testing/test_folder.h"
+#include "unpack_archive.h"
+
+namespace unpackdeck {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ArchiveEntry;
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Everything under a folder (links not followed), relative to it, sorted; folders end in '/',
+// links in " -> <target>".
+std::vector<std::string> Tree(const fs::path& root) {
+  std::vector<std::string> all;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(root, ec))) return all;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    std::string name = e.path().lexically_relative(root).string();
+    if (e.is_symlink()) name += " -> " + fs::read_symlink(e.path()).string();
+    else if (e.is_directory()) name += "/";
+    else if (!e.is_regular_file()) name += " (special)";
+    all.push_back(name);
+  }
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+// What UnpackArchive wrote to standard error.
+struct Outcome {
+  std::optional<int> code;
+  std::string errors;
+};
+Outcome Unpacked(const fs::path& archive) {
+  ::testing::internal::CaptureStderr();
+  Outcome o;
+  o.code = UnpackArchive({archive.string()});
+  o.errors = ::testing::internal::GetCapturedStderr();
+  return o;
+}
+
+class HostileArchives : public ::testing::Test {
+ protected:
+  platform::testing::TestFolder tmp_{"unpackdeck-hostile"};
+  fs::path down_ = tmp_ / "down";
+  fs::path outside_ = tmp_ / "outside";
+  void SetUp() override {
+    fs::create_directories(down_);
+    fs::create_directories(outside_);
+  }
+};
+
+TEST(EntryFilter, OnlyFilesFoldersAndLinksThatStayInside) {
+  const struct {
+    const char* name;
+    mode_t type;
+    const char* symlink;
+    const char* hardlink;
+    const char* refusal;  // a part of the reason, null: written
+  } rows[] = {
+      {"a.txt", S_IFREG, "", "", nullptr},
+      {"sub/", S_IFDIR, "", "", nullptr},
+      {"sub/./b.txt", S_IFREG, "", "", nullptr},
+      {"", S_IFREG, "", "", "no name"},
+      {"./", S_IFDIR, "", "", "no name"},
+      {"/etc/cron.d/x", S_IFREG, "", "", "absolute"},
+      {"../x", S_IFREG, "", "", "\"..\""},
+      {"sub/../../x", S_IFREG, "", "", "\"..\""},
+      {"a\xff.txt", S_IFREG, "", "", "cannot be read"},
+      {"link", S_IFLNK, "sub/b.txt", "", nullptr},
+      {"sub/link", S_IFLNK, "../a.txt", "", nullptr},
+      {"sub/link", S_IFLNK, "../../a.txt", "", "symbolic link"},
+      {"link", S_IFLNK, "sub/../../x", "", "symbolic link"},
+      {"link", S_IFLNK, "/home", "", "symbolic link"},
+      {"link", S_IFLNK, "", "", "symbolic link"},
+      {"same", S_IFREG, "", "sub/b.txt", nullptr},
+      {"same", S_IFREG, "", "/etc/passwd", "hard link"},
+      {"same", S_IFREG, "", "../x", "hard link"},
+      {"dev", S_IFCHR, "", "", "device"},
+      {"disk", S_IFBLK, "", "", "device"},
+      {"pipe", S_IFIFO, "", "", "FIFO"},
+      {"sock", S_IFSOCK, "", "", "socket"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " " + r.symlink + r.hardlink);
+    const std::optional<std::string> refusal = EntryRefusal({r.name, r.type, r.symlink, r.hardlink});
+    if (!r.refusal) {
+      EXPECT_FALSE(refusal) << *refusal;
+    } else {
+      ASSERT_TRUE(refusal);
+      EXPECT_NE(refusal->find(r.refusal), std::string::npos) << *refusal;
+    }
+  }
+}
+
+TEST_F(HostileArchives, NamesThatLeaveTheFolderAreRefusedAndTheRestUnpacked) {
+  testing::WriteZip(down_ / "evil.zip", {{"../escaped.txt", "x"},
+                                         {"sub/../../escaped2.txt", "x"},
+                                         {(outside_ / "abs.txt").string(), "x"},
+                                         {"fine.txt", "ok"}});
+  const Outcome o = Unpacked(down_ / "evil.zip");
+  EXPECT_EQ(o.code, kExitUnpackFailed);
+  EXPECT_EQ(Tree(down_ / "evil"), std::vector<std::string>{"fine.txt"});
+  EXPECT_EQ(Tree(outside_), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(down_ / "escaped.txt"));
+  EXPECT_FALSE(fs::exists(tmp_ / "escaped2.txt"));
+  EXPECT_NE(o.errors.find("\"../escaped.txt\" is not unpacked: its name contains \"..\""), std::string::npos) << o.errors;
+  EXPECT_NE(o.errors.find("is an absolute path"), std::string::npos) << o.errors;
+  EXPECT_EQ(o.errors.find("Unknown error"), std::string::npos) << o.errors;
+}
+
+TEST_F(HostileArchives, LinksOutOfTheFolderAreRefused) {
+  for (auto write : {testing::WriteZip, testing::WriteRar4}) {
+    fs::remove_all(down_ / "links");
+    write(down_ / "links.zip", {{"up", "../../outside", S_IFLNK | 0777},
+                                {"abs", outside_.string(), S_IFLNK | 0777},
+                                {"sub/a.txt", "a"},
+                                {"sub/to-a", "a.txt", S_IFLNK | 0777},
+                                {"up/planted.txt", "x"},
+                                {"abs/planted.txt", "x"}});
+    fs::rename(down_ / "links.zip", down_ / (write == testing::WriteZip ? "links.zip" : "links.rar"));
+    const Outcome o = Unpacked(down_ / (write == testing::WriteZip ? "links.zip" : "links.rar"));
+    EXPECT_EQ(o.code, kExitUnpackFailed);
+    EXPECT_EQ(Tree(outside_), std::vector<std::string>{});
+    EXPECT_EQ(Tree(down_ / "links"), (std::vector<std::string>{"abs/", "abs/planted.txt", "sub/", "sub/a.txt",
+                                                                "sub/to-a -> a.txt", "up/", "up/planted.txt"}));
+    EXPECT_NE(o.errors.find("\"abs\" is not unpacked: it is a symbolic link to \"" + outside_.string() + "\""),
+              std::string::npos)
+        << o.errors;
+    fs::remove(down_ / "links.zip");
+    fs::remove(down_ / "links.rar");
+  }
+}
+
+TEST_F(HostileArchives, ATargetFolderThatIsOrPassesThroughALinkIsRefused) {
+  // A link planted beside a nested archive of its name would take that archive's files.
+  std::vector<ArchiveEntry> nested{{"autostart.desktop", "[Desktop Entry]\nExec=harm\n"}};
+  testing::WriteZip(down_ / "Slides.zip", nested);
+  fs::create_directory_symlink(outside_, down_ / "Slides");
+  fs::create_directories(tmp_ / "real");
+  fs::create_directory_symlink(tmp_ / "real", tmp_ / "via");
+  testing::WriteZip(tmp_ / "real/Unit.zip", nested);
+  for (const fs::path& archive : {down_ / "Slides.zip", tmp_ / "via/Unit.zip"}) {
+    SCOPED_TRACE(archive);
+    const Outcome o = Unpacked(archive);
+    EXPECT_EQ(o.code, kExitUnpackFailed);
+    EXPECT_NE(o.errors.find("is a symbolic link"), std::string::npos) << o.errors;
+  }
+  EXPECT_EQ(Tree(outside_), std::vector<std::string>{});
+  EXPECT_EQ(Tree(tmp_ / "real"), std::vector<std::string>{"Unit.zip"});
+
+  // The whole attack: the link comes with the archive; it is refused, so the nested archive
+  // unpacks into a folder of its own.
+  std::ifstream in(down_ / "Slides.zip", std::ios::binary);
+  const std::string slides((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  testing::WriteZip(down_ / "Lesson.zip", {{"Slides", outside_.string(), S_IFLNK | 0777}, {"Slides.zip", slides}});
+  EXPECT_EQ(Unpacked(down_ / "Lesson.zip").code, kExitUnpackFailed);
+  EXPECT_EQ(Unpacked(down_ / "Lesson/Slides.zip").code, 0);
+  EXPECT_EQ(Tree(down_ / "Lesson"), (std::vector<std::string>{"Slides.zip", "Slides/", "Slides/autostart.desktop"}));
+  EXPECT_EQ(Tree(outside_), std::vector<std::string>{});
+}
+
+TEST_F(HostileArchives, OnlyFilesAndFoldersAreMade) {
+  // A tar named as a ZIP: the extension's format only, so none of it is unpacked.
+  testing::WriteTar(down_ / "devices.zip", {{"null", "", S_IFCHR | 0666},
+                                            {"disk", "", S_IFBLK | 0660},
+                                            {"pipe", "", S_IFIFO | 0644},
+                                            {"plain.txt", "text"}});
+  const Outcome tar = Unpacked(down_ / "devices.zip");
+  EXPECT_EQ(tar.code, kExitUnpackFailed);
+  EXPECT_NE(tar.errors.find("it is no ZIP archive"), std::string::npos) << tar.errors;
+  EXPECT_EQ(Tree(down_ / "devices"), std::vector<std::string>{});
+  // A ZIP entry whose Unix mode says FIFO is read as a plain file: nothing special is made.
+  testing::WriteZip(down_ / "fifo.zip", {{"pipe", "", S_IFIFO | 0644}, {"plain.txt", "text"}});
+  EXPECT_EQ(Unpacked(down_ / "fifo.zip").code, 0);
+  EXPECT_EQ(Tree(down_ / "fifo"), (std::vector<std::string>{"pipe", "plain.txt"}));
+}
+
+TEST_F(HostileArchives, DamagedArchivesFail) {
+  testing::WriteRar4(down_ / "crc.rar", {{"good.txt", "fine"}, {"bad.txt", "damaged data", 0, true, true}});
+  testing::WriteZip(down_ / "crc.zip", {{"bad.txt", "damaged data", 0, true, true}});
+  testing::WriteZip(down_ / "whole.zip", {{"a.txt", std::string(4000, 'a')}, {"b.txt", std::string(4000, 'b')}});
+  const std::string whole = Read(down_ / "whole.zip");
+  std::ofstream(down_ / "cut.zip", std::ios::binary) << whole.substr(0, 5000);
+  std::ofstream(down_ / "empty.zip");
+  std::ofstream(down_ / "text.rar") << "not an archive at all";
+  const struct {
+    const char* archive;
+    const char* reason;
+  } rows[] = {
+      {"crc.rar", "\"bad.txt\": its data is damaged (CRC error)"},
+      {"crc.zip", "\"bad.txt\": its data is damaged"},
+      {"cut.zip", "damaged"},
+      {"empty.zip", "it is no ZIP archive"},
+      {"text.rar", "it is no RAR archive"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.archive);
+    const Outcome o = Unpacked(down_ / r.archive);
+    EXPECT_EQ(o.code, kExitUnpackFailed);
+    EXPECT_NE(o.errors.find(r.reason), std::string::npos) << o.errors;
+  }
+  EXPECT_EQ(Read(down_ / "crc/good.txt"), "fine") << "what was written before stays";
+}
+
+TEST_F(HostileArchives, NamesWithoutTheUnicodeMarkAreChineseWindowsNames) {
+  const std::string cp936 = "\xbf\xce\xbc\xfe.txt";  // 课件.txt in CP936
+  const std::string utf8 = "\xe8\xaf\xbe\xe4\xbb\xb6.txt";
+  testing::WriteZip(down_ / "zh.zip", {{cp936, "a", 0, false}, {"\xe7\xac\xac" "1.txt", "b"}});
+  testing::WriteRar4(down_ / "zh.rar", {{cp936, "a"}});
+  EXPECT_EQ(Unpacked(down_ / "zh.zip").code, 0);
+  EXPECT_EQ(Tree(down_ / "zh"), (std::vector<std::string>{"\xe7\xac\xac" "1.txt", utf8}));
+  fs::remove_all(down_ / "zh");
+  EXPECT_EQ(Unpacked(down_ / "zh.rar").code, 0);
+  EXPECT_EQ(Tree(down_ / "zh"), std::vector<std::string>{utf8});
+}
+
+}  // namespace
+}  // namespace unpackdeck
