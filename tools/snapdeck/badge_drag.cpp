@@ -13,7 +13,7 @@ void TBadgeDrag::Attach(vcl::TCustomForm& form, std::initializer_list<vcl::TCont
   form.OnMouseUp = [this](platform::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { DragEnd(); };
   for (vcl::TControl* picture : pictures)
     picture->OnMouseMove = [this](platform::TObject*, vcl::TShiftState, int, int) {
-      if (!dragging_) cursor_ = crDefault;
+      if (!dragging_) Show(crDefault);
     };
 }
 
@@ -26,7 +26,7 @@ void TBadgeDrag::DragStart(vcl::TMouseButton button, int x, int y) {
 
 void TBadgeDrag::DragMove(int x, int y) {
   if (!dragging_) {
-    cursor_ = crSizeAll;
+    Show(crSizeAll);
     return;
   }
   if (std::abs(x - x0_) < 3 && std::abs(y - y0_) < 3) return;
@@ -35,5 +35,10 @@ void TBadgeDrag::DragMove(int x, int y) {
 }
 
 void TBadgeDrag::DragEnd() { dragging_ = false; }
+
+void TBadgeDrag::Show(int cursor) {
+  cursor_ = cursor;
+  form_->SetCursor(cursor);  // what the display shows over the form
+}
 
 }  // namespace snapdeck

@@ -18,13 +18,14 @@ class TBadgeDrag {
   void Attach(vcl::TCustomForm& form, std::initializer_list<vcl::TControl*> pictures);
 
   bool Dragging() const { return dragging_; }
-  // The cursor the form shows.
+  // The cursor the form shows (also set as the form's Cursor).
   int Cursor() const { return cursor_; }
 
  private:
   void DragStart(vcl::TMouseButton button, int x, int y);
   void DragMove(int x, int y);
   void DragEnd();
+  void Show(int cursor);
 
   vcl::TCustomForm* form_ = nullptr;
   bool dragging_ = false;

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "platform/win/named_objects.h"
 #include "platform/win_testing/child_process.h"
 #include "platform/win_testing/runtime_fixture.h"
+#include "platform/x11_testing/x_server.h"
 #include "snapdeck_messages.h"
 #include "stand_in_recorder.h"
 #include "start_capture_screen_form.h"
@@ -387,8 +389,10 @@ TEST_F(Snapdeck, BadgesAreDraggedByTheirSurface) {
   const int left = badge->Left(), top = badge->Top();
   badge->DispatchMouseMove({}, 5, 100);
   EXPECT_EQ(badge->Drag().Cursor(), crSizeAll);
+  EXPECT_EQ(badge->Cursor(), crSizeAll) << "the form shows it";
   badge->img1->MouseMove({}, 5, 5);
   EXPECT_EQ(badge->Drag().Cursor(), crDefault);
+  EXPECT_EQ(badge->Cursor(), crDefault);
   badge->DispatchMouseDown(vcl::mbLeft, {}, 5, 100);
   badge->DispatchMouseMove({}, 7, 102);
   EXPECT_EQ(badge->Left(), left) << "under 3 pixels: no move";
@@ -401,6 +405,42 @@ TEST_F(Snapdeck, BadgesAreDraggedByTheirSurface) {
   badge->DispatchMouseDown(vcl::mbRight, {}, 5, 100);
   badge->DispatchMouseMove({}, 60, 100);
   EXPECT_EQ(badge->Left(), left + 20) << "only the left button drags";
+}
+
+// Whether the X server shows a top-level window (a badge).
+bool ShowsAWindow(platform::x11::testing::XServer& server) {
+  xcb_connection_t* c = server.connection();
+  std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, server.root()), nullptr), &std::free);
+  if (!tree) return false;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr), &std::free);
+    if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) return true;
+  }
+  return false;
+}
+
+TEST_F(Snapdeck, WithoutTheProjectsFontsTheBadgesStillPaintTheirText) {
+  platform::x11::testing::XServer server;
+  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+  env_.set("DISPLAY", server.name());
+  // Fonts as a program run without its fonts configuration finds them: neither the badges'
+  // family nor the default one.
+  const fs::path conf = tmp_ / "fonts.conf";
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                         "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                         "  <cachedir>" << (tmp_ / "fontcache").string() << "</cachedir>\n</fontconfig>\n";
+  env_.set("FONTCONFIG_FILE", conf.string());
+  ChildProcess first({kSnapdeck, "uploadcompleted"});
+  ASSERT_TRUE(zorv::testing::WaitForParamsReceiver(kSnapdeckGuid));
+  // Each look is a round trip to the server; the bound only ends a program that never shows.
+  for (int look = 0; look < 200'000 && !ShowsAWindow(server); ++look) server.sync();
+  ASSERT_TRUE(ShowsAWindow(server)) << "the completion badge shows";
+  ChildProcess ending({kSnapdeck, "exitcs"});
+  EXPECT_EQ(ending.wait(), 0);
+  EXPECT_EQ(first.wait(), 0) << "the badge painted";
 }
 
 TEST_F(Snapdeck, ASecondStartHandsItsWordsToTheRunningSnapdeck) {
