@@ -75,10 +75,15 @@ bool hasScheme(std::string_view path) {
 }
 
 // A relative name is taken from the program folder, as the program folder was the current one
-// when the entry ran; our own current folder never counts. Addresses stay as they are.
+// when the entry ran; our own current folder never counts. A bare program name that is not
+// there is looked up on the system path, as the shell did. Addresses stay as they are.
 std::string inProgramFolder(const std::string& path) {
   if (path.empty() || fs::path(path).is_absolute() || hasScheme(path)) return path;
-  return (fs::path(TZorvSysfn::GetExeDir()) / path).lexically_normal().string();
+  const fs::path inFolder = (fs::path(TZorvSysfn::GetExeDir()) / path).lexically_normal();
+  std::error_code ec;
+  if (path.find('/') == std::string::npos && !fs::exists(inFolder, ec))
+    if (std::optional<std::string> onPath = platform::findProgramInPath(path)) return *onPath;
+  return inFolder.string();
 }
 
 std::unique_ptr<TCustomBtnInfo> namedEntry(TCustomBtnOpEnum op) {

@@ -105,6 +105,11 @@ TEST_F(ButtonLists, TheChineseUserInterfaceOffersTheTranslatedResourcePage) {
 TEST_F(ButtonLists, CustomEntriesStartWithArgumentVectors) {
   const std::string tool = makeProgram("tools/a.exe");
   const std::string control = (program() / kTeachingPlatformControl).string();
+  makeProgram("../bin/pathtool");
+  const std::string onPath = (root_ / "bin/pathtool").string();
+  const std::string both = makeProgram("both");
+  makeProgram("../bin/both");
+  env_.set("PATH", (root_ / "bin").string());
   TConfigInfo& config = ConfigInfo();
   config.SnapshotInfo()->SaveAsPath = "/shots/my slides/";
   const struct {
@@ -116,6 +121,8 @@ TEST_F(ButtonLists, CustomEntriesStartWithArgumentVectors) {
       {"a parameter with blanks stays one argument", tool, "two words", {"start [" + tool + "] [two words]"}},
       {"a relative path is taken from the program folder", "tools/a.exe", "", {"start [" + tool + "]"}},
       {"also when it is not there", "b.exe", "-x", {"open " + program().string() + "/b.exe"}},
+      {"a bare name elsewhere is looked up on the system path", "pathtool", "", {"start [" + onPath + "]"}},
+      {"the program folder's comes first", "both", "", {"start [" + both + "]"}},
       {"an address stays as it is", "https://example.org/x", "", {"open https://example.org/x"}},
       {"a parameter alone has nothing to open", "", "-x", {}},
       {"nothing to run", "", "", {}},
