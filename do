@@ -7,7 +7,7 @@ cd "$ROOT"
 JOBS="${JOBS:-$(nproc)}"
 
 BUILD_PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git mold
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg-dev libpng-dev libgif-dev libgdiplus libpolyclipping-dev libcairo2-dev libpango1.0-dev
   liblog4cpp5-dev libspeex-dev libspeexdsp-dev libwebrtc-audio-processing-dev libmp3lame-dev

@@ -13,12 +13,23 @@ if(CT_SANITIZE)
   # Line tables only: sanitizer reports keep function, file and line, while the tree and the
   # links of a thousand test targets shrink to a fraction of full debug information.
   add_compile_options(-g1)
+  # Test programs link as plain executables: a position-independent one spends most of its
+  # start relocating the sanitizers' global descriptors (millions of them), and is a third
+  # larger. Debug sections are stored compressed.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>
+    -Wl,--compress-debug-sections=zlib)
   # The sanitizer build is the one every change runs through, so a new warning stops it there.
   target_compile_options(ct_defaults INTERFACE -Werror)
 endif()
 if(CT_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+endif()
+
+# mold links the thousand test programs of the sanitizer build several times faster than ld.bfd.
+find_program(MOLD_PROGRAM mold)
+if(MOLD_PROGRAM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-fuse-ld=mold)
 endif()
 
 find_program(CCACHE_PROGRAM ccache)
