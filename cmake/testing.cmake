@@ -1,28 +1,43 @@
 enable_testing()
 find_package(GTest 1.12 REQUIRED CONFIG)
-include(GoogleTest)
 
 # Every test process gets its own scratch root; tests make their own folders inside it. Every
 # test program also links test_environment.cpp, which picks the project's fonts.
 set(CT_TEST_TMP ${CMAKE_BINARY_DIR}/test-tmp)
 file(MAKE_DIRECTORY ${CT_TEST_TMP})
 
-# ct_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <NAME=value>...])
-# Builds test_<name> from the module's tests/ folder and registers each GoogleTest case
-# with ctest under the prefix "<name>.". ENV entries (generator expressions allowed, no ";"
-# inside an entry) are set for every case, after TMPDIR.
+# ct_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <NAME=value>...]
+#             [ISOLATED_SUITES <suite...>])
+# Builds test_<name> from the module's tests/ folder and registers each GoogleTest suite
+# with ctest under the prefix "<name>.", its cases run in one process. The cases of an
+# ISOLATED_SUITES suite each get a process of their own, "<name>.<Suite>.<Case>": for suites
+# whose cases need a fresh process (a library loaded once, process-wide windows or peers).
+# ENV entries (generator expressions allowed, no ";" inside an entry) are set for every test,
+# after TMPDIR.
 function(ct_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;ISOLATED_SUITES" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp PROPERTIES
     COMPILE_DEFINITIONS "CT_FONTCONFIG_FILE=\"${PROJECT_SOURCE_DIR}/cmake/fonts.conf\"")
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} ct::defaults GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(test_${name} TEST_PREFIX "${name}." NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
-    TEST_LIST ct_${name}_tests)
-  # The environment is set by a ctest include file that runs after the discovered cases are
-  # added: gtest_discover_tests' PROPERTIES splits a list value into separate words, so an
-  # ENVIRONMENT passed there keeps only its first entry.
+  # One ctest test per GoogleTest suite, "<name>.<Suite>", registered from the built program's
+  # own list (cmake/gtest_suites.cmake); ct_<name>_tests names them for later include files.
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
+  string(REPLACE ";" "," isolated "${ARG_ISOLATED_SUITES}")
+  add_custom_command(TARGET test_${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:test_${name}> -D PREFIX=${name}
+      -D LIST_VAR=ct_${name}_tests -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
+      "-DISOLATED_SUITES=${isolated}"
+      -D OUTPUT=${suites_file} -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake
+    "if(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\nelse()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+    ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)
+  # The environment is set by an include file that runs after the suites are added.
   set(env "TMPDIR=${CT_TEST_TMP}" ${ARG_ENV})
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_environment.cmake)
   file(GENERATE OUTPUT ${env_file} CONTENT
