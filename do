@@ -77,10 +77,11 @@ configure() { # <build dir> <cmake args...>
   fi
 }
 
+# The release build of the deliverables and what the demo runs (target demo: no tests).
 build_release() {
   need_packages "${BUILD_PACKAGES[@]}"
   configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build/release -j "$JOBS"
+  cmake --build build/release -j "$JOBS" --target demo
 }
 
 build_asan() {
