@@ -40,11 +40,7 @@ const TMetaClass* creatingClass(const TRuvoMetaXmlData& insert) {
 // The fill tool's cursor among the board's cursors.
 constexpr int kFillCursor = 331;
 
-bool is(const TMetaClass* cls, const TMetaClass& base) { return cls && cls->InheritsFrom(base); }
-
-bool isPenRingEraser(const TMetaClass* cls) {
-  return cls == &TLargePenEraserMeta::MetaClassInfo() || cls == &TSmallPenEraserMeta::MetaClassInfo();
-}
+bool isPenEraser(const TMetaClass* cls) { return cls && cls->CreationDraw() == TCreationDraw::PenEraser; }
 
 // The creation protocol's mouse event: page point, pen id, the button (0 for moves).
 TMouseRecord mouseRecord(const TMouseData& mouse, bool withButton) {
@@ -91,7 +87,7 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
   const TMetaClass* cls = insert.MetaClass;
   if (!cls) return;
   const TMetaClass* driver = creatingClass(insert);
-  if (driver->IsFreehand() && is(cls, TBasePenEraserMeta::MetaClassInfo())) {
+  if (driver->IsFreehand() && isPenEraser(cls)) {
     TRuvoFormats& formats = *design.Formats();
     switch (formats.GetEraserType()) {
       case annotation::eteSmallEraser: EraserSize = static_cast<float>(formats.SmallEraserSize); break;
@@ -99,7 +95,7 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
       default: EraserSize = formats.EraserPen()->GetWidth(); break;
     }
     formats.EraserPen()->SetWidth(EraserSize);
-    if (isPenRingEraser(cls)) ShowEraserRing(clientX, clientY);
+    ShowEraserRing(clientX, clientY);
   }
   driver->CreatingMouseDown(mouseRecord(mouse, true), *mouse.Points());
 }
@@ -109,36 +105,38 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
-  if (!cls || is(cls, TInsertNoneMeta::MetaClassInfo())) return;
+  // The empty insertion creates nothing (the other classes that cannot are never chosen).
+  if (!cls || !cls->CanCreate()) return;
   const TMetaClass* driver = creatingClass(insert);
   driver->CreatingMouseMove(mouseRecord(mouse, false), *mouse.Points());
   const gp::PointF page{mouse.FX, mouse.FY};
-  if (is(cls, TObjectEraserMeta::MetaClassInfo()) || is(cls, TRectangleEraserMeta::MetaClassInfo()) ||
-      is(cls, TPolygonEraserMeta::MetaClassInfo())) {
-    Invalidate();  // their previews come from the paint
-  } else if (is(cls, TBaseArtPenMeta::MetaClassInfo())) {
-    DrawArtPenSegment(mouse.PenId);
-  } else if (is(cls, TColorPenMeta::MetaClassInfo())) {
-    DrawColorPenStroke();
-  } else if (driver->IsFreehand()) {
-    const bool ringEraser = isPenRingEraser(cls);
-    if (ringEraser && mouse.Pressed) HideEraserRing();
-    if (!is(cls, TBasePenEraserMeta::MetaClassInfo())) DrawStrokeIncrement();
-    if (ringEraser && mouse.Pressed) {
+  // A line's end may land on a link point: the one under the pointer is hot.
+  const bool line = cls->InheritsFrom(TBaseLineMeta::MetaClassInfo());
+  switch (cls->CreationDraw()) {
+    case TCreationDraw::PaintPreview: Invalidate(); return;
+    case TCreationDraw::ArtPenSegment: DrawArtPenSegment(mouse.PenId); return;
+    case TCreationDraw::ColorPenStroke: DrawColorPenStroke(); return;
+    case TCreationDraw::Default:
+    case TCreationDraw::PenEraser: break;
+  }
+  if (driver->IsFreehand()) {
+    if (isPenEraser(cls)) {
+      if (!mouse.Pressed) return;
+      HideEraserRing();
       ShowEraserRing(clientX, clientY);
       EraseAlongStroke();
       Invalidate();
+      return;
     }
-    if (cls == &TFreedomLineMeta::MetaClassInfo() && !mouse.Pressed) {
-      HotLinkPoint = graphic_->CurrentConts()->FindLinkPointAt(page);
-      Invalidate();
-    }
-  } else if (is(cls, TBaseLineMeta::MetaClassInfo())) {
-    HotLinkPoint = graphic_->CurrentConts()->FindLinkPointAt(page);
+    DrawStrokeIncrement();
+    // A freehand line shows where it would start while it hovers.
+    if (!line || mouse.Pressed) return;
+  } else if (!line) {
     Invalidate();
-  } else {
-    Invalidate();
+    return;
   }
+  HotLinkPoint = graphic_->CurrentConts()->FindLinkPointAt(page);
+  Invalidate();
 }
 
 void TRuvoCustomImage::EndCreate() {
@@ -158,7 +156,7 @@ void TRuvoCustomImage::EndCreate() {
   if (cancelled) {
     CancelCreating();
   } else if (finished) {
-    if (isPenRingEraser(cls)) HideEraserRing();
+    if (isPenEraser(cls)) HideEraserRing();
     if (cls->InheritsFrom(TObjectEraserMeta::MetaClassInfo())) {
       if (points.Count() > 0) graphic_->EraseAlongSegment(points.FirstPoint(), points.LastPoint());
       points.Clear();
@@ -167,8 +165,7 @@ void TRuvoCustomImage::EndCreate() {
     } else {
       FinishStroke();
     }
-    if (cls->InheritsFrom(TBaseFrameMeta::MetaClassInfo()) || cls->InheritsFrom(TTableMeta::MetaClassInfo()))
-      CancelCreating();
+    if (cls->EndsToolAfterCreation()) CancelCreating();
   }
   Invalidate();
 }

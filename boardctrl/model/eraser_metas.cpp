@@ -44,11 +44,11 @@ const gp::Pen& EraserDashWhitePen() {
 // --- Pen erasers
 
 ZORV_PUBLISHED(TBasePenEraserMeta)
-BOARD_META_BASE_CLASS(TBasePenEraserMeta, TFreedomLineMetaClass)
+BOARD_META_BASE_CLASS(TBasePenEraserMeta, TPenEraserMetaClass)
 ZORV_PUBLISHED(TSmallPenEraserMeta)
-BOARD_META_CLASS(TSmallPenEraserMeta, TFreedomLineMetaClass)
+BOARD_META_CLASS(TSmallPenEraserMeta, TPenEraserMetaClass)
 ZORV_PUBLISHED(TLargePenEraserMeta)
-BOARD_META_CLASS(TLargePenEraserMeta, TFreedomLineMetaClass)
+BOARD_META_CLASS(TLargePenEraserMeta, TPenEraserMetaClass)
 
 void TBasePenEraserMeta::Draw(gp::Graphics& /*graphics*/, std::uint32_t /*flags*/) {}
 

@@ -56,7 +56,7 @@ void TBaseMetaFrame::TakeSnapshot() {
 // --- TBaseFrameMeta
 
 ZORV_PUBLISHED(TBaseFrameMeta)
-BOARD_META_BASE_CLASS(TBaseFrameMeta, TBaseRectMetaClass)
+BOARD_META_BASE_CLASS(TBaseFrameMeta, TFrameMetaClass)
 
 TBaseFrameMeta::TBaseFrameMeta(TContainer* owner, TMetaFrameClass frameClass)
     : TBaseRectMeta(owner),
@@ -153,7 +153,7 @@ void TBaseFrameMeta::LoadFromXmlNode(platform::XmlNode node) {
 // --- The five metas
 
 ZORV_PUBLISHED(TFlashMeta, prop("FileName", &Self::FileName))
-BOARD_META_CLASS(TFlashMeta, TBaseRectMetaClass)
+BOARD_META_CLASS(TFlashMeta, TFrameMetaClass)
 
 TFlashMeta::TFlashMeta(TContainer* owner) : TBaseFrameMeta(owner, &TFlashMetaFrame::Create) {}
 
@@ -168,7 +168,7 @@ void TFlashMeta::LoadMedia() {
 }
 
 ZORV_PUBLISHED(TGifMeta, prop("FileName", &Self::FileName))
-BOARD_META_CLASS(TGifMeta, TBaseRectMetaClass)
+BOARD_META_CLASS(TGifMeta, TFrameMetaClass)
 
 TGifMeta::TGifMeta(TContainer* owner) : TBaseFrameMeta(owner, &TGifMetaFrame::Create) {}
 
@@ -183,7 +183,7 @@ void TGifMeta::LoadMedia() {
 }
 
 ZORV_PUBLISHED(TMovieMeta, prop("FileName", &Self::FileName, &Self::SetFileName))
-BOARD_META_CLASS(TMovieMeta, TBaseRectMetaClass)
+BOARD_META_CLASS(TMovieMeta, TFrameMetaClass)
 
 TMovieMeta::TMovieMeta(TContainer* owner) : TBaseFrameMeta(owner, &TMovieMetaFrame::Create) {}
 
@@ -214,12 +214,12 @@ void TMovieMeta::LoadMedia() {
 }
 
 ZORV_PUBLISHED(TLabMeta)
-BOARD_META_CLASS(TLabMeta, TBaseRectMetaClass)
+BOARD_META_CLASS(TLabMeta, TFrameMetaClass)
 
 TLabMeta::TLabMeta(TContainer* owner) : TBaseFrameMeta(owner, &TLabMetaFrame::Create) {}
 
 ZORV_PUBLISHED(TCamorin)
-BOARD_META_CLASS(TCamorin, TBaseRectMetaClass)
+BOARD_META_CLASS(TCamorin, TFrameMetaClass)
 
 TCamorin::TCamorin(TContainer* owner) : TBaseFrameMeta(owner, &TCamorinMetaFrame::Create) {}
 

@@ -39,6 +39,13 @@ class TBasePenEraserMeta : public TFreedomLineMeta {
   explicit TBasePenEraserMeta(TContainer* owner) : TFreedomLineMeta(owner) {}
 };
 
+// The pen erasers' class-level operations: freehand lines that erase while they are drawn.
+class TPenEraserMetaClass : public TFreedomLineMetaClass {
+ public:
+  using TFreedomLineMetaClass::TFreedomLineMetaClass;
+  TCreationDraw CreationDraw() const override { return TCreationDraw::PenEraser; }
+};
+
 class TSmallPenEraserMeta : public TBasePenEraserMeta {
   BOARD_META(TSmallPenEraserMeta, TBasePenEraserMeta)
  public:
@@ -54,6 +61,7 @@ class TLargePenEraserMeta : public TBasePenEraserMeta {
 class TObjectEraserMetaClass : public TBeelineMetaClass {
  public:
   using TBeelineMetaClass::TBeelineMetaClass;
+  TCreationDraw CreationDraw() const override { return TCreationDraw::PaintPreview; }
   // The dashed line from the first to the last point; the pen and brush are not used.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush) const override;
@@ -68,6 +76,7 @@ class TObjectEraserMeta : public TBeelineMeta {
 class TRectangleEraserMetaClass : public TRectangleMetaClass {
  public:
   using TRectangleMetaClass::TRectangleMetaClass;
+  TCreationDraw CreationDraw() const override { return TCreationDraw::PaintPreview; }
   // The dashed box of the first two points; nothing with fewer.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush) const override;
@@ -83,6 +92,7 @@ class TRectangleEraserMeta : public TRectangleMeta {
 class TPolygonEraserMetaClass : public TFreedomLineMetaClass {
  public:
   using TFreedomLineMetaClass::TFreedomLineMetaClass;
+  TCreationDraw CreationDraw() const override { return TCreationDraw::PaintPreview; }
   // The dashed closed polygon of the points.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush) const override;

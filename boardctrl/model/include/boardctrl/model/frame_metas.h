@@ -65,6 +65,13 @@ class TBaseMetaFrame : public zorv::TBaseForm {
 // Makes a frame of one class for the meta, owned by `owner`.
 using TMetaFrameClass = TBaseMetaFrame* (*)(vcl::TComponent* owner, TBaseFrameMeta& meta);
 
+// The media frames' class-level operations: each is inserted once per choice of the tool.
+class TFrameMetaClass : public TBaseRectMetaClass {
+ public:
+  using TBaseRectMetaClass::TBaseRectMetaClass;
+  bool EndsToolAfterCreation() const override { return true; }
+};
+
 class TBaseFrameMeta : public TBaseRectMeta {
   BOARD_META(TBaseFrameMeta, TBaseRectMeta)
 

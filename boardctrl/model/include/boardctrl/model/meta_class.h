@@ -1,7 +1,8 @@
 #pragma once
 // TMetaClass: what a meta class can do before any instance of it exists. The canvas picks a
-// class for the current tool and drives creation by mouse through it (the points are
-// collected in the pen's design data until the class says the meta is finished), and
+// class for the current tool and drives creation by mouse through it (the canvas collects the
+// points until the class says the meta is finished, then hands them to the pen's design data),
+// asking the class how its creation shows between paints, and
 // documents name classes that the registry turns back into descriptors whose factory builds
 // the meta. There is one descriptor object per meta class, bases included; a class overrides
 // the operations of its parent's descriptor by deriving from it.
@@ -39,6 +40,15 @@ inline constexpr std::uint8_t ssShift = 0x01;
 inline constexpr std::uint8_t ssAlt = 0x02;
 inline constexpr std::uint8_t ssCtrl = 0x04;
 
+// How the canvas shows a creation of the class while the pointer moves, between paints.
+enum class TCreationDraw : std::uint8_t {
+  Default,         // a freehand design draws its newest segment; any other repaints
+  PaintPreview,    // a repaint: the paint draws the preview (the object, box and polygon erasers)
+  ArtPenSegment,   // the newest segment's region of the art pen
+  ColorPenStroke,  // the two-colour pen's bands
+  PenEraser,       // the eraser ring follows the pointer and the strokes under it are marked
+};
+
 // One mouse event of the creation protocol, in page pixels.
 struct TMouseRecord {
   std::uint8_t Button = mbLeft;
@@ -73,6 +83,11 @@ class TMetaClass {
   virtual void CreatingFinish(TShapePointList& points, bool& finished) const;
   // The canvas previews the creation as the plain polyline of the collected points.
   virtual bool IsFreehand() const { return false; }
+  // What the canvas draws while the pointer moves (TCreationDraw).
+  virtual TCreationDraw CreationDraw() const { return TCreationDraw::Default; }
+  // One object per choice of the tool: after it the canvas goes back to selecting (tables and
+  // media frames).
+  virtual bool EndsToolAfterCreation() const { return false; }
   // An empty list gets two points at the mouse.
   virtual void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const;
   // The last point follows the mouse.

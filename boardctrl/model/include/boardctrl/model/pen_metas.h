@@ -148,6 +148,7 @@ class TColorPenMetaClass : public TNormalPenMetaClass {
   using TNormalPenMetaClass::TNormalPenMetaClass;
   // The canvas asks DrawCreating for the three-band preview.
   bool IsFreehand() const override { return false; }
+  TCreationDraw CreationDraw() const override { return TCreationDraw::ColorPenStroke; }
   // The three bands from the inside out, each drawn where the narrower ones are not (the
   // inner and middle bands are excluded from the clip in turn), so translucent colours never
   // overlap. Nothing with fewer than 2 points; the brush is unused; leaves the clip set.

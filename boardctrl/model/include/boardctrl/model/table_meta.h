@@ -71,6 +71,7 @@ class TCellRecord : public zorv::TXmlObjectListOf<TCellRec> {
 class TTableMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  bool EndsToolAfterCreation() const override { return true; }
   // The last creation point follows the pointer.
   void CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const override;
   // Finished only with exactly two points more than 8 pixels apart on an axis.
