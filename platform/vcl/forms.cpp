@@ -223,6 +223,10 @@ void TCustomForm::destroyHandle() {
 
 LRESULT TCustomForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == win::WM_CLOSE) Close();
+  if (msg == win::WM_SYSCOMMAND && (wParam & 0xFFF0) == win::SC_CLOSE) {
+    Close();
+    return 0;
+  }
   if (msg == win::WM_WINDOWPOSCHANGED && handle_) {
     // Moved, sized, minimized or maximized by the person, the window manager or another
     // program: the form follows.
@@ -631,6 +635,9 @@ void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
       b->Click();
   } else if (key == VK_ESCAPE) {
     if (TButton* b = findButton(*this, true)) b->Click();
+  } else if (key == VK_F4 && shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && handle_) {
+    // Alt+F4 that no control took: the window menu's Close, as Windows does.
+    win::SendMessage(handle_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
   }
 }
 

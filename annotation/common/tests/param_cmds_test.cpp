@@ -106,7 +106,8 @@ TEST_F(ParamCmds, KeyOperationsReachTheForegroundWindow) {
   } rows[] = {
       {cboWinKey, {"down 91", "up 91"}},
       {cboSaveCmd, {"down 17 ctrl", "down 83 ctrl", "up 83 ctrl", "up 17"}},
-      {cboCloseCmd, {"down 18 alt", "down 115 alt", "up 115 alt", "up 18"}},
+      // Alt+F4 closes the form: the releases go to whatever is in front then.
+      {cboCloseCmd, {"down 18 alt", "down 115 alt"}},
   };
   KeyForm form;
   form.Show();
@@ -116,6 +117,7 @@ TEST_F(ParamCmds, KeyOperationsReachTheForegroundWindow) {
     TCustomBtnInfo(r.op, "").Execute();
     EXPECT_EQ(form.keys, r.keys);
   }
+  EXPECT_FALSE(form.Visible()) << "the close command's Alt+F4 closed the form";
   EXPECT_TRUE(launcher_.requests().empty());
 }
 

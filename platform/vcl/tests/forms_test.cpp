@@ -465,5 +465,41 @@ TEST_F(FormLifetime, ClosingTheMainFormEndsTheApplication) {
   EXPECT_EQ(app.MainForm(), nullptr);
 }
 
+TEST_F(Forms, AltF4ClosesTheFormAsWindowsDoes) {
+  const struct {
+    const char* name;
+    TShiftState shift;
+    bool keyTaken;  // the form's key preview takes the key
+    bool closes;
+  } rows[] = {
+      {"Alt+F4", {ssAlt}, false, true},
+      {"F4 alone", {}, false, false},
+      {"Ctrl+Alt+F4", {ssAlt, ssCtrl}, false, false},
+      {"Alt+F4 taken by the form's handler", {ssAlt}, true, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TForm form;
+    form.SetKeyPreview(true);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    int closes = 0;
+    form.OnClose = [&](platform::TObject*, TCloseAction&) { ++closes; };
+    form.OnKeyDown = [&](platform::TObject*, std::uint16_t& key, TShiftState) {
+      if (r.keyTaken) key = 0;
+    };
+    form.Show();
+    form.SetActiveControl(edit);
+    form.DispatchKeyDown(VK_F4, r.shift);
+    EXPECT_EQ(closes, r.closes ? 1 : 0);
+    EXPECT_EQ(form.Visible(), !r.closes);
+  }
+  // The window menu's Close reaches the form as it would from the window manager's menu.
+  TForm form;
+  form.Show();
+  platform::win::SendMessage(form.Handle(), platform::win::WM_SYSCOMMAND, platform::win::SC_CLOSE, 0);
+  EXPECT_FALSE(form.Visible());
+}
+
 }  // namespace
 }  // namespace vcl
