@@ -192,8 +192,20 @@ std::optional<int> SystemLauncher::waitForExit(int pid, Millis timeoutMs) {
       pollfd p{fd, POLLIN, 0};
       clock().poll(&p, 1, timeoutMs == kInfinite ? -1 : timeoutMs);
       ::close(fd);
+      r = ::waitpid(pid, &status, WNOHANG);
+    } else if (timeoutMs == kInfinite) {
+      // No pidfds (a kernel before 5.3, or a sandbox refusing the call): the endless wait
+      // blocks in waitpid itself.
+      while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+      }
+    } else {
+      // ...and a bounded one looks again in short steps of the process clock.
+      constexpr Millis kStep = 10;
+      for (Millis waited = 0; r == 0 && waited < timeoutMs; waited += kStep) {
+        clock().sleepMs(std::min(kStep, timeoutMs - waited));
+        r = ::waitpid(pid, &status, WNOHANG);
+      }
     }
-    r = ::waitpid(pid, &status, WNOHANG);
   }
   if (r == 0) return std::nullopt;
   {

@@ -1,7 +1,13 @@
 #include "platform/launcher.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -49,6 +55,37 @@ TEST_F(LauncherTest, ProgramsReadNothingOfOursAndHaveNoTerminal) {
       {"sh", "-c", "[ -z \"$(cat)\" ] || exit 1; read -r _ _ _ _ _ sid _ < /proc/$$/stat; [ \"$sid\" = $$ ] || exit 2"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(l.waitForExit(r.pid, kInfinite), 0);
+}
+
+// Makes pidfd_open fail with ENOSYS in this process, as on a kernel before 5.3.
+bool RefusePidfds() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST_F(LauncherTest, WithoutPidfdsAnEndlessWaitStillWaitsForTheEnd) {
+  // In a child of the test, so the filter stays there: 0 when the waits saw what they should.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!RefusePidfds()) ::_exit(10);
+    SystemLauncher l;
+    // The program ends only after a while, so an early return would find it running.
+    StartResult r = l.startProgram({"sh", "-c", "sleep 0.3; exit 7"});
+    if (!r.ok()) ::_exit(11);
+    if (l.waitForExit(r.pid, 20) != std::nullopt) ::_exit(12);  // a bounded wait ends unfinished
+    ::_exit(l.waitForExit(r.pid, kInfinite) == 7 ? 0 : 13);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no filter, 11: no start, 12: early end, 13: the endless wait returned early";
 }
 
 TEST_F(LauncherTest, ReportsWhatCannotStartAndHowAProgramEnded) {
