@@ -47,14 +47,14 @@ std::vector<std::string> splitLines(const std::u16string& text) {
   while (i < text.size()) {
     char16_t c = text[i];
     if (c == u'\r' || c == u'\n') {
-      lines.push_back(platform::utf16ToUtf8(std::u16string_view(text).substr(start, i - start)));
+      lines.push_back(platform::utf16ToUtf8Lossless(std::u16string_view(text).substr(start, i - start)));
       i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
       start = i;
     } else {
       ++i;
     }
   }
-  if (start < text.size()) lines.push_back(platform::utf16ToUtf8(std::u16string_view(text).substr(start)));
+  if (start < text.size()) lines.push_back(platform::utf16ToUtf8Lossless(std::u16string_view(text).substr(start)));
   return lines;
 }
 
@@ -62,7 +62,8 @@ std::vector<std::string> splitLines(const std::u16string& text) {
 
 std::u16string TZorvOneApp::ParamsText(const std::vector<std::string>& params) {
   std::u16string text;
-  for (const auto& p : params) text += platform::utf8ToUtf16(p) + u"\r\n";
+  // A file name need not be UTF-8: its bytes come back as they were.
+  for (const auto& p : params) text += platform::utf8ToUtf16Lossless(p) + u"\r\n";
   return text;
 }
 

@@ -81,6 +81,36 @@ std::u16string utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+std::u16string utf8ToUtf16Lossless(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const char32_t c = nextUtf8(text, i);
+    // A malformed byte (always 0x80 or above) travels as the lone surrogate U+DC80..U+DCFF.
+    if (c == kReplacement && i == at + 1 && static_cast<unsigned char>(text[at]) >= 0x80)
+      out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(text[at]));
+    else
+      appendUtf16(out, c);
+  }
+  return out;
+}
+
+std::string utf16ToUtf8Lossless(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool paired = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                        text[i + 1] <= 0xDFFF;
+    if (!paired && text[i] >= 0xDC80 && text[i] <= 0xDCFF)
+      out += static_cast<char>(text[i] - 0xDC00);
+    else
+      out += utf16ToUtf8(text.substr(i, paired ? 2 : 1));
+    if (paired) ++i;
+  }
+  return out;
+}
+
 std::string utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

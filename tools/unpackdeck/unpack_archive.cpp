@@ -49,13 +49,14 @@ std::string TargetFolder(const std::string& archive) {
 
 std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat format, const std::string& target) {
   std::vector<std::string> problems;
+  // The archive first: one that cannot be read leaves no folder behind.
+  ArchiveReader reader(format);
+  if (!reader.OpenFile(archivePath)) return {reader.Error()};
   if (const std::string link = FirstLinkOnTheWay(target); !link.empty())
     return {"the target folder " + target + " is not used: " + link + " is a symbolic link"};
   if (::mkdir(target.c_str(), 0777) != 0 && errno != EEXIST)
     return {"cannot create the folder " + target + ": " + std::strerror(errno)};
 
-  ArchiveReader reader(format);
-  if (!reader.OpenFile(archivePath)) return {reader.Error()};
   std::unique_ptr<archive, WriterFree> disk(archive_write_disk_new());
   archive_write_disk_set_options(disk.get(), kExtractFlags);
 

@@ -27,5 +27,23 @@ TEST(Utf, MalformedInputBecomesReplacementCharacters) {
   EXPECT_EQ(utf16ToUtf8(std::u16string{0xDC00}), "\xEF\xBF\xBD");
 }
 
+TEST(Utf, LosslessConversionsBringEveryByteBack) {
+  const struct {
+    std::string bytes;
+    std::u16string wide;
+  } cases[] = {
+      {"A\xC3\xA9\xF0\x9F\x98\x80", {u'A', 0x00E9, 0xD83D, 0xDE00}},  // UTF-8 as ever
+      {"/d/\xBF\xCE.zip", {u'/', u'd', u'/', 0xDCBF, 0xDCCE, u'.', u'z', u'i', u'p'}},  // CP936 bytes
+      {"\xC3", {0xDCC3}},
+      {"\xED\xA0\x80", {0xDCED, 0xDCA0, 0xDC80}},
+      {"\xEF\xBF\xBD", {0xFFFD}},  // a real U+FFFD stays one
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8ToUtf16Lossless(c.bytes), c.wide) << c.bytes;
+    EXPECT_EQ(utf16ToUtf8Lossless(c.wide), c.bytes) << c.bytes;
+  }
+  EXPECT_EQ(utf16ToUtf8Lossless(std::u16string{0xD800, u'x'}), "\xEF\xBF\xBDx") << "other lone surrogates as ever";
+}
+
 }  // namespace
 }  // namespace platform

@@ -221,6 +221,9 @@ TEST_F(HostileArchives, DamagedArchivesFail) {
     EXPECT_NE(o.errors.find(r.reason), std::string::npos) << o.errors;
   }
   EXPECT_EQ(Read(down_ / "crc/good.txt"), "fine") << "what was written before stays";
+  for (const char* unread : {"empty", "text"}) EXPECT_FALSE(fs::exists(down_ / unread)) << unread;
+  EXPECT_EQ(Unpacked(down_ / "missing.zip").code, kExitUnpackFailed);
+  EXPECT_FALSE(fs::exists(down_ / "missing")) << "an archive that cannot be read leaves no folder";
 }
 
 TEST_F(HostileArchives, NamesWithoutTheUnicodeMarkAreChineseWindowsNames) {

@@ -137,6 +137,16 @@ TEST_F(Unpackdeck, ASecondStartHandsItsArchiveToTheIdleCopyWhichUnpacksAndEnds) 
   EXPECT_EQ(idle.wait(), 0);
   EXPECT_EQ(FilesUnder(tmp_ / "x y"), (std::vector<std::string>{"notes 1.txt", "sub dir/b c.txt"}));
 
+  // A name that is not UTF-8 (here CP936 bytes) reaches the idle copy byte for byte.
+  const fs::path odd = tmp_ / "\xbf\xce.zip";
+  testing::WriteZip(odd, kLesson);
+  ChildProcess idleForOdd({kUnpackdeck, "readme.txt"});
+  ASSERT_TRUE(zorv::testing::WaitForParamsReceiver(kUnpackdeckGuid));
+  ChildProcess oddStart({kUnpackdeck, odd.string()});
+  EXPECT_EQ(oddStart.wait(), 0);
+  EXPECT_EQ(idleForOdd.wait(), 0);
+  EXPECT_EQ(FilesUnder(tmp_ / "\xbf\xce"), (std::vector<std::string>{"notes 1.txt", "sub dir/b c.txt"}));
+
   // A first start does its archive itself; its exit code tells how the unpack went.
   ChildProcess direct({kUnpackdeck, (tmp_ / "x y.rar").string()});
   EXPECT_EQ(direct.wait(), 0);
