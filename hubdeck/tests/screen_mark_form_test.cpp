@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <string>
 #include <vector>
@@ -303,6 +304,9 @@ TEST_F(ScreenMarkOverlay, TheSiblingWindowHearsOfEachPressAndReleaseButNotOfMove
 }
 
 TEST_F(ScreenMarkOverlay, ASiblingThatStopsAnsweringHoldsEachPressUpBrieflyOnceAndIsAskedAgainLater) {
+  // Time stands while this thread runs between its waits: the answering sibling wakes every
+  // 10 ms, and would otherwise move time on alone, past the press's time-out before it is sent.
+  std::optional<platform::ClockThread> self(std::in_place);
   // The sibling program's window, on a thread that stops answering until it is told to go on.
   std::mutex m;
   platform::ClockCondition changed;
@@ -350,12 +354,15 @@ TEST_F(ScreenMarkOverlay, ASiblingThatStopsAnsweringHoldsEachPressUpBrieflyOnceA
   }
   platform::sleepMs(TScreenMarkForm::kSiblingRetryMs);
   EXPECT_EQ(heard, 1) << "the press that was not answered in time, run late";
+  t0 = platform::nowMs();
   vcl::SendMouseClick(vcl::mbLeft, 500, 500);
   EXPECT_EQ(heard, 3);
+  EXPECT_EQ(platform::nowMs() - t0, 0) << "a sibling that answers holds nothing up";
   {
     std::lock_guard lock(m);
     done = true;
   }
+  self.reset();  // the sibling's last wait ends only once time may move again
   program.join();
 }
 
