@@ -6,9 +6,19 @@ namespace zorv {
 
 ZORV_PUBLISHED(TXmlObjectList)
 
+namespace {
+
+// The handler a list puts on its items, recognisable so that the list can tell whether an
+// item still points back at it.
+struct TItemChangeHook {
+  TXmlObjectList* list;
+  void operator()(platform::TObject* sender) const { list->DoItemChange(sender); }
+};
+
+}  // namespace
+
 TXmlObjectList::~TXmlObjectList() {
-  if (ownsObjects_)
-    for (TXmlPersistent* item : items_) delete item;
+  for (TXmlPersistent* item : items_) release(item);
 }
 
 void TXmlObjectList::checkIndex(int index) const {
@@ -16,11 +26,21 @@ void TXmlObjectList::checkIndex(int index) const {
 }
 
 void TXmlObjectList::hook(TXmlPersistent* item) {
-  item->OnChange = [this](platform::TObject* sender) { DoItemChange(sender); };
+  // An item the list does not own lives on elsewhere, usually in the list that owns it and
+  // holds its hook; taking the hook over would leave it pointing at this list after it is gone.
+  if (ownsObjects_) item->OnChange = TItemChangeHook{this};
+}
+
+void TXmlObjectList::unhook(TXmlPersistent* item) {
+  const auto* hook = item->OnChange.target<TItemChangeHook>();
+  if (hook != nullptr && hook->list == this) item->OnChange = nullptr;
 }
 
 void TXmlObjectList::release(TXmlPersistent* item) {
-  if (ownsObjects_) delete item;
+  if (ownsObjects_)
+    delete item;
+  else
+    unhook(item);  // hooked while the list still owned it
 }
 
 void TXmlObjectList::checkItem(TXmlPersistent* item) {
@@ -72,7 +92,10 @@ TXmlPersistent* TXmlObjectList::Extract(TXmlPersistent* item) {
   TUpdateScope update(*this);
   auto it = std::find(items_.begin(), items_.end(), item);
   if (it == items_.end()) return nullptr;
-  item->OnChange = nullptr;
+  if (ownsObjects_)
+    item->OnChange = nullptr;
+  else
+    unhook(item);
   items_.erase(it);
   return item;
 }
@@ -112,8 +135,7 @@ void TXmlObjectList::Clear() {
   TUpdateScope update(*this);
   std::vector<TXmlPersistent*> old;
   old.swap(items_);
-  if (ownsObjects_)
-    for (TXmlPersistent* item : old) delete item;
+  for (TXmlPersistent* item : old) release(item);
 }
 
 void TXmlObjectList::Sort(const TCompare& compare) {

@@ -121,6 +121,44 @@ TEST(XmlObjectList, OwnershipExtractAndReplace) {
   list.SetOwnsObjects(true);
 }
 
+// A list that only refers to an item (a selection, an undo record) must not leave the item
+// pointing at it once it is gone: the item's changes keep reaching the list that owns it.
+TEST(XmlObjectList, AListThatDoesNotOwnAnItemLeavesItsChangeHookAlone) {
+  TTestStrokeList owner;
+  int ownerChanges = 0;
+  owner.OnChange = [&](platform::TObject*) { ++ownerChanges; };
+  TTestStroke* item = owner[owner.Add(stroke(1))];
+  {
+    auto view = std::make_unique<TTestStrokeList>();
+    view->SetOwnsObjects(false);
+    view->Add(item);
+    view->Insert(0, item);
+    item->Changed();
+    EXPECT_EQ(ownerChanges, 2) << "the owner still hears of the item's changes";
+    EXPECT_EQ(view->Extract(item), item);
+    item->Changed();
+    EXPECT_EQ(ownerChanges, 3) << "nor does Extract from the view take them away";
+  }  // the view goes first
+  item->Changed();  // ASan reports a use after free when the view kept the hook
+  EXPECT_EQ(ownerChanges, 4);
+
+  // A list hooked its items while it owned them, then gave up ownership and went: the items it
+  // still held no longer point at it.
+  TTestStroke loose;
+  {
+    TTestStrokeList former;
+    former.Add(&loose);
+    former.SetOwnsObjects(false);
+  }
+  EXPECT_FALSE(loose.OnChange);
+  loose.Changed();
+  TTestStrokeList keeper;
+  keeper.Add(&loose);
+  keeper.SetOwnsObjects(false);
+  keeper.Delete(0);
+  EXPECT_FALSE(loose.OnChange) << "Delete from a list that no longer owns it";
+}
+
 TEST(XmlObjectList, ProgrammingErrorsAreAssertions) {
   TTestStrokeList list;
   list.Add(stroke(1));
