@@ -55,19 +55,23 @@ std::optional<long double> parseDecimal(std::string_view text, char separator) {
   return v;
 }
 
+std::optional<long double> parseTolerant(std::string_view text) {
+  if (auto v = parseDecimal(text, platform::formatSettings().decimalSeparator)) return v;
+  // Written under another locale: the first '.' (else the first ',') separates the fraction.
+  if (text.find('.') != std::string_view::npos) return parseDecimal(text, '.');
+  if (text.find(',') != std::string_view::npos) return parseDecimal(text, ',');
+  return std::nullopt;
+}
+
 }  // namespace
 
-long double TZorvMathfn::StrToFloatDef(std::string_view text) {
-  if (auto v = parseDecimal(text, platform::formatSettings().decimalSeparator)) return *v;
-  // Written under another locale: the first '.' (else the first ',') separates the fraction.
-  std::optional<long double> v;
-  if (text.find('.') != std::string_view::npos) {
-    v = parseDecimal(text, '.');
-  } else if (text.find(',') != std::string_view::npos) {
-    v = parseDecimal(text, ',');
-  }
-  if (!v) throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
-  return *v;
+long double TZorvMathfn::StrToFloat(std::string_view text) {
+  if (auto v = parseTolerant(text)) return *v;
+  throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+long double TZorvMathfn::StrToFloatDef(std::string_view text, long double defaultValue) {
+  return parseTolerant(text).value_or(defaultValue);
 }
 
 float TZorvMathfn::DegToRad(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }

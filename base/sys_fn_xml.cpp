@@ -33,7 +33,7 @@ long double strToFloat(std::string_view text) {
   if (platform::SameText(text, "NAN")) return std::numeric_limits<long double>::quiet_NaN();
   if (platform::SameText(text, "INF")) return std::numeric_limits<long double>::infinity();
   if (platform::SameText(text, "-INF")) return -std::numeric_limits<long double>::infinity();
-  return TZorvMathfn::StrToFloatDef(text);
+  return TZorvMathfn::StrToFloat(text);
 }
 
 void saveProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node, TBaseFlavour flavour) {

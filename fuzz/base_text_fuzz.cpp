@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zorv::TZorvStrfn::DecodeCharCodes(text);
   zorv::TZorvStrfn::UnescapeText(zorv::TZorvStrfn::EscapeText(text));
   try {
-    zorv::TZorvMathfn::StrToFloatDef(text);
+    zorv::TZorvMathfn::StrToFloat(text);
   } catch (const zorv::EConvertError&) {
   }
+  zorv::TZorvMathfn::StrToFloatDef(text, 0);
   // After one pass the text is valid UTF-8, so a second round trip must change nothing.
   std::string once = platform::utf16ToUtf8(platform::utf8ToUtf16(text));
   if (platform::utf16ToUtf8(platform::utf8ToUtf16(once)) != once) std::abort();

@@ -59,7 +59,7 @@ TEST(FloatToStr, UsesTheLocaleSeparatorAndReadsBack) {
     EXPECT_EQ(zorv::FloatToStr(1.5, sep == '.' ? ',' : '.'), std::string("1") + (sep == '.' ? ',' : '.') + "5");
     EXPECT_EQ(zorv::FloatToStr(1.25e-7), std::string("1") + sep + "25E-7");
     for (double v : {0.1, -123.456, 1.5e-5, 6.02214076e23, 1.0 / 7, 4294901760.0}) {
-      double back = static_cast<double>(zorv::TZorvMathfn::StrToFloatDef(zorv::FloatToStr(v)));
+      double back = static_cast<double>(zorv::TZorvMathfn::StrToFloat(zorv::FloatToStr(v)));
       EXPECT_NEAR(back, v, std::fabs(v) * 1e-14) << v << " with " << sep;
     }
   }

@@ -28,15 +28,20 @@ TEST(MathFn, StrToFloatDefReadsTheLocaleAndForeignSeparators) {
   };
   for (const auto& c : cases) {
     platform::ScopedFormatSettings fs(withSeparator(c.locale));
-    EXPECT_NEAR(static_cast<double>(TZorvMathfn::StrToFloatDef(c.text)), static_cast<double>(c.value), 1e-12)
+    EXPECT_NEAR(static_cast<double>(TZorvMathfn::StrToFloat(c.text)), static_cast<double>(c.value), 1e-12)
+        << c.text << " with '" << c.locale << "'";
+    EXPECT_NEAR(static_cast<double>(TZorvMathfn::StrToFloatDef(c.text, -1)), static_cast<double>(c.value), 1e-12)
         << c.text << " with '" << c.locale << "'";
   }
 }
 
-TEST(MathFn, StrToFloatDefRejectsWhatIsNoNumber) {
+// StrToFloat refuses what is no number; StrToFloatDef answers its default instead, as its
+// name says, and never throws.
+TEST(MathFn, WhatIsNoNumberIsRefusedOrGivesTheDefault) {
   platform::ScopedFormatSettings fs(withSeparator(','));
   for (const char* text : {"", "abc", "1.2.3x", "1e", ".", "1,234.5", "1e99999", "- 1"}) {
-    EXPECT_THROW(TZorvMathfn::StrToFloatDef(text), EConvertError) << text;
+    EXPECT_THROW(TZorvMathfn::StrToFloat(text), EConvertError) << text;
+    EXPECT_EQ(TZorvMathfn::StrToFloatDef(text, 24.5L), 24.5L) << text;
   }
 }
 

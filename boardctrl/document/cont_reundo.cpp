@@ -47,7 +47,7 @@ bool inRange(int index, int count) { return index >= 0 && index < count; }
 std::string floatText(float value) { return zorv::FloatToStr(static_cast<long double>(value)); }
 
 float readFloat(platform::XmlNode node, std::string_view name) {
-  return static_cast<float>(zorv::TZorvMathfn::StrToFloatDef(node.ReadAttributeString(name)));
+  return static_cast<float>(zorv::TZorvMathfn::StrToFloat(node.ReadAttributeString(name)));
 }
 
 void writePoint(platform::XmlNode node, gp::PointF point) {

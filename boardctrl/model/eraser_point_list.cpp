@@ -25,11 +25,7 @@ constexpr char kEraseMode[] = "EraseMode";
 
 float ReadWidth(platform::XmlNode node) {
   const std::string text = node.ReadAttributeString(kPenWidth, "24.0");
-  try {
-    return static_cast<float>(zorv::TZorvMathfn::StrToFloatDef(text));
-  } catch (const zorv::EConvertError&) {
-    return kDefaultEraserWidth;
-  }
+  return static_cast<float>(zorv::TZorvMathfn::StrToFloatDef(text, kDefaultEraserWidth));
 }
 
 std::uint8_t ReadMode(platform::XmlNode node) {

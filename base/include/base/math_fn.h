@@ -20,7 +20,9 @@ class TZorvMathfn {
   // fails and the text holds '.' or ',', it is read again with the first '.' (else the first
   // ',') as separator, so files written under another locale still load. Throws EConvertError
   // when the text is no number either way.
-  static long double StrToFloatDef(std::string_view text);
+  static long double StrToFloat(std::string_view text);
+  // The same parse; the default when the text is no number either way.
+  static long double StrToFloatDef(std::string_view text, long double defaultValue);
 
   static float DegToRad(float degrees);
   static float RadToDeg(float radians);
