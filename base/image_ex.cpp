@@ -369,6 +369,9 @@ void TZorvImageEx::loadFile(const std::string& fileName) {
     vcl::TPngImage png;
     png.LoadFromFile(fileName);
     AssignPNG(png);
+    // The file as it was (its ancillary chunks, its compression), not the PNG object's
+    // re-encoding: a document stores what was loaded.
+    bytes_ = readFile(fileName);
   } else if (ext == ".GIF") {
     vcl::TGIFImage gif;
     gif.LoadFromFile(fileName);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,40 @@ TEST_F(ImageEx, EveryFormatRoundTripsThroughXmlWithItsBytes) {
     // No temporary file is left behind.
     EXPECT_TRUE(fs::is_empty(folder_ / "tmp"));
   }
+}
+
+// The PNG with a text chunk put in after its header (a chunk decoders skip and re-encoders drop).
+std::string withTextChunk(const std::string& png) {
+  const std::string data = std::string("tEXt") + "Comment" + '\0' + "kept as loaded";
+  std::string chunk;
+  const auto putBigEndian = [&chunk](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>((v >> shift) & 0xFF);
+  };
+  putBigEndian(static_cast<std::uint32_t>(data.size() - 4));
+  chunk += data;
+  putBigEndian(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), data.size())));
+  constexpr std::size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;  // signature, IHDR chunk
+  return png.substr(0, kAfterHeader) + chunk + png.substr(kAfterHeader);
+}
+
+TEST_F(ImageEx, PngFilesKeepTheirBytesAsLoadedUntilThePictureChanges) {
+  vcl::TBitmap bitmap;
+  paintSample(bitmap);
+  vcl::TPngImage png;
+  png.Assign(&bitmap);
+  const std::string file = withTextChunk(encoded(png));
+  TZorvImageEx image;
+  image.LoadFromFile(write("chunk.png", file));
+  EXPECT_EQ(image.GetGPImage().pixel(5, 3), bitmap.Raster().pixel(5, 3));
+  EXPECT_EQ(bytesOf(image), file);
+  TZorvImageEx back;
+  fromXml(back, toXml(image));
+  EXPECT_EQ(bytesOf(back), file) << "a load from the document and the next save keep them";
+  std::ostringstream out;
+  back.SaveToStream(out);
+  EXPECT_EQ(out.str(), file);
+  back.SetSize(3, 3);
+  EXPECT_TRUE(back.GetBytes().empty()) << "new pixels are no longer the file's";
 }
 
 TEST_F(ImageEx, PngBytesAreThePngsOwnEncodingAndTransparencyIsKept) {
