@@ -146,9 +146,23 @@ void Path::flatten(const Matrix* matrix, float flatness) {
 void Path::reverse() { GDIP_CHECK(GdipReversePath(native_.get())); }
 
 bool Path::isVisible(PointF point) const {
-  BOOL result = 0;
-  GDIP_CHECK(GdipIsVisiblePathPoint(native_.get(), point.X, point.Y, nullptr, &result));
-  return result != 0;
+  // Crossings of a ray to the right, each figure closed; a point on a left or top edge is
+  // inside, on a right or bottom edge outside, as GDI+ decides for rectangles.
+  int winding = 0;
+  bool odd = false;
+  for (const detail::Figure& figure : detail::flattenedFigures(*this, nullptr, kDefaultFlatness)) {
+    const std::vector<PointF>& poly = figure.points;
+    if (poly.size() < 3) continue;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+      const PointF a = poly[i], b = poly[j];
+      if ((a.Y > point.Y) == (b.Y > point.Y)) continue;
+      const double x = a.X + (double(point.Y) - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y);
+      if (point.X >= x) continue;
+      odd = !odd;
+      winding += a.Y > b.Y ? 1 : -1;
+    }
+  }
+  return fillMode() == FillModeWinding ? winding != 0 : odd;
 }
 
 bool Path::isOutlineVisible(PointF point, const Pen& pen) const {

@@ -40,6 +40,22 @@ TEST_F(GdiplusGaps, WidenPathLeavesThePathUnchanged) {
   EXPECT_TRUE(Region(ours).isVisible({50, 4}));
 }
 
+TEST_F(GdiplusGaps, IsVisiblePathPointAnswersWronglyNearEdges) {
+  Path rect;
+  rect.addRectangle({1, 1, 2, 1});
+  BOOL native = 0;
+  ASSERT_EQ(GdipIsVisiblePathPoint(rect.native(), 0.5f, 0.5f, nullptr, &native), Ok);
+  EXPECT_TRUE(native);  // the gap
+  struct Case {
+    PointF point;
+    bool inside;
+  } cases[] = {
+      {{0.5f, 0.5f}, false}, {{1, 1}, true},   {{2.9f, 1.9f}, true}, {{3, 1.5f}, false},
+      {{2, 2}, false},       {{0.9f, 1.5f}, false}, {{1.5f, 0.9f}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rect.isVisible(c.point), c.inside) << c.point.X << "," << c.point.Y;
+}
+
 TEST_F(GdiplusGaps, WindingModeOutlineIsNotImplemented) {
   Path p(FillModeWinding);
   p.addRectangle({0, 0, 10, 10});

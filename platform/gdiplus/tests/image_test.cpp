@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gdiplus_test_support.h"
+#include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/status.h"
@@ -55,6 +56,26 @@ TEST(GdiplusImage, LockedPixelsReachTheBitmapAndTheLockStaysInItsStruct) {
   ASSERT_EQ(flat::GdipBitmapLockBits(b.native(), &all, 3, PixelFormat32bppARGB, &g.data), 0);
   flat::GdipBitmapUnlockBits(b.native(), &g.data);
   for (std::uint8_t byte : g.guard) EXPECT_EQ(byte, 0xAB);
+}
+
+// Pixels written through a lock while a graphics draws on the bitmap, or after one has, show
+// in reads, in later drawing on the bitmap and when the bitmap is drawn elsewhere.
+TEST(GdiplusImage, LockedWritesShowAfterDrawing) {
+  for (unsigned mode : {Bitmap::LockWrite, Bitmap::LockReadWrite}) {
+    Bitmap b(8, 8);
+    Graphics g(b);
+    g.fillRectangle(Brush::solid(0x80FF0000), RectF{0, 0, 8, 8});
+    {
+      BitmapLock lock = b.lockBits({0, 0, 8, 8}, static_cast<Bitmap::LockMode>(mode));
+      lock.at(1, 1) = 0x400000FF;
+    }
+    EXPECT_EQ(b.pixel(1, 1), 0x400000FFu);
+    g.fillRectangle(Brush::solid(0xFF00FF00), RectF{5, 5, 1, 1});
+    EXPECT_EQ(b.pixel(1, 1), 0x400000FFu) << "later drawing keeps them";
+    Bitmap copy = Bitmap::copyOf(b);
+    EXPECT_EQ(copy.pixel(1, 1) >> 24, 0x40u);
+    EXPECT_EQ(copy.pixel(5, 5), 0xFF00FF00u);
+  }
 }
 
 // Drawing lands in the caller's pixels at once, premultiplied; a size of 0 is refused.
