@@ -61,14 +61,11 @@ void close(const std::shared_ptr<OutgoingLink>& link) {
     }
 }
 
+// An owner that does not take what it is sent within the send time-out is given up.
 bool write(const std::shared_ptr<OutgoingLink>& link, const Frame& f) {
-  for (;;) {
-    ssize_t n = ::send(link->socket.get(), &f, sizeof f, MSG_NOSIGNAL);
-    if (n == static_cast<ssize_t>(sizeof f)) return true;
-    if (n < 0 && errno == EINTR) continue;
-    close(link);
-    return false;
-  }
+  if (sendFrame(link->socket.get(), f, kDefaultSendTimeoutMs)) return true;
+  close(link);
+  return false;
 }
 
 // Takes the answers waiting on the connection up to the first one a send awaits (the waiting

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -21,6 +22,20 @@
 #include "window_registry.h"
 
 namespace platform::win::detail {
+
+bool sendFrame(int fd, const Frame& f, Millis timeoutMs) {
+  const Millis deadline = nowMs() + timeoutMs;
+  for (;;) {
+    const ssize_t n = ::send(fd, &f, sizeof f, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n == static_cast<ssize_t>(sizeof f)) return true;
+    if (n < 0 && errno == EINTR) continue;
+    if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+    const Millis left = deadline - nowMs();
+    if (left <= 0) return false;
+    pollfd writable{fd, POLLOUT, 0};
+    clock().poll(&writable, 1, left);
+  }
+}
 
 // A socket path longer than sun_path allows (a deep runtime folder) is reached through the
 // process's descriptor of the runtime folder instead: /proc/self/fd/<n>/<name>.
@@ -77,14 +92,13 @@ struct ProcessLink::Connection {
   };
   std::map<std::uint64_t, Waiting> waiting;
 
+  // A sender that leaves its answers unread for the send time-out is cut off: the I/O side
+  // then sees the connection end and drops it.
   bool write(const Frame& f) {
     std::lock_guard g(writeM);
-    for (;;) {
-      ssize_t n = ::send(fd, &f, sizeof f, MSG_NOSIGNAL);
-      if (n == static_cast<ssize_t>(sizeof f)) return true;
-      if (n < 0 && errno == EINTR) continue;
-      return false;
-    }
+    if (sendFrame(fd, f, kDefaultSendTimeoutMs)) return true;
+    ::shutdown(fd, SHUT_RDWR);
+    return false;
   }
 };
 

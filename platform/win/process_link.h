@@ -50,6 +50,11 @@ enum Verdict : std::uint32_t { kNotHandled = 0, kHandled = 1, kWithdrawn = 2 };
 // The address of a socket in the runtime folder; false when it cannot be expressed.
 bool socketAddress(const std::string& path, sockaddr_un& addr);
 
+// Writes one frame without blocking for longer than `timeoutMs` (on the process clock): a peer
+// that does not read what it is sent must not hold the writer. False when the frame could not
+// be written in time or the connection failed; the caller then drops the connection.
+bool sendFrame(int fd, const Frame& f, Millis timeoutMs);
+
 class ProcessLink {
  public:
   static ProcessLink& instance();

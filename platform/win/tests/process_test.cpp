@@ -1,7 +1,14 @@
 // Window messages and named objects between real processes.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 
 #include <algorithm>
 #include <atomic>
@@ -106,6 +113,58 @@ TEST_F(BetweenProcesses, AWindowsLoopAnswersAnotherProgramWhileAnotherThreadWait
   loop.runUntil([&] { return answer != -1; });
   sender.join();
   EXPECT_EQ(answer, 51);
+}
+
+// A program of the same user that sends requests and never reads the answers: once its
+// connection is full the owner must not wait on it for ever; the connection is dropped after the
+// send time-out and the window keeps answering others.
+TEST_F(BetweenProcesses, ASenderThatNeverReadsItsAnswersIsDroppedNotWaitedOn) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  int handled = 0;
+  HWND w = CreateWindow("TFlooded", "", [&](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
+    ++handled;
+    return static_cast<LRESULT>(wp);
+  });
+  ASSERT_NE(w, 0u);
+  std::string socketName;
+  for (const auto& name : processFiles())
+    if (name.ends_with(".sock")) socketName = name;
+  ASSERT_FALSE(socketName.empty());
+  // Reached through a descriptor of the folder: the test folder's path may be too long.
+  const int folder = ::open((runtimeBase() + "/classroom-tools").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  const std::string socketPath = "/proc/self/fd/" + std::to_string(folder) + "/" + socketName;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof addr.sun_path);
+  socketPath.copy(addr.sun_path, socketPath.size());
+  const int peer = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  ASSERT_GE(peer, 0);
+  ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+  // The wire's request frame: kind 1 (send), window, message, 0, id, wParam, lParam.
+  struct Request {
+    std::uint32_t kind, window, msg, handled;
+    std::uint64_t id;
+    std::int64_t wParam, lParam;
+  };
+  bool dropped = false;
+  for (std::uint64_t id = 1; id < 200'000 && !dropped;) {
+    for (int burst = 0; burst < 64; ++burst, ++id) {
+      const Request r{1, w, WM_USER, 0, id, 1, 0};
+      if (::send(peer, &r, sizeof r, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof r)) continue;
+      dropped = errno != EAGAIN;
+      break;
+    }
+    PumpMessages();  // runs the requests; their answers pile up unread
+  }
+  EXPECT_TRUE(dropped) << "the owner never let go of the connection";
+  EXPECT_GT(handled, 0);
+  EXPECT_GE(nowMs(), kDefaultSendTimeoutMs) << "an answer waited the send time-out before the drop";
+  ::close(peer);
+  ::close(folder);
+  DestroyWindow(w);
 }
 
 TEST_F(BetweenProcesses, SendToABusyProgramTimesOut) {
