@@ -15,6 +15,12 @@ struct TItemChangeHook {
   void operator()(platform::TObject* sender) const { list->DoItemChange(sender); }
 };
 
+// Clears the item's hook when it still points at `list`.
+void unhook(TXmlPersistent* item, const TXmlObjectList* list) {
+  const auto* hook = item->OnChange.target<TItemChangeHook>();
+  if (hook != nullptr && hook->list == list) item->OnChange = nullptr;
+}
+
 }  // namespace
 
 TXmlObjectList::~TXmlObjectList() {
@@ -25,22 +31,20 @@ void TXmlObjectList::checkIndex(int index) const {
   ZORV_ASSERT(index >= 0 && index < Count(), "list index out of bounds");
 }
 
+// A list that does not own its items leaves their OnChange alone (the owner keeps it), and a
+// list that stops holding an item clears a hook of its own it finds there, so no item is left
+// pointing at a list that is gone.
 void TXmlObjectList::hook(TXmlPersistent* item) {
   // An item the list does not own lives on elsewhere, usually in the list that owns it and
   // holds its hook; taking the hook over would leave it pointing at this list after it is gone.
   if (ownsObjects_) item->OnChange = TItemChangeHook{this};
 }
 
-void TXmlObjectList::unhook(TXmlPersistent* item) {
-  const auto* hook = item->OnChange.target<TItemChangeHook>();
-  if (hook != nullptr && hook->list == this) item->OnChange = nullptr;
-}
-
 void TXmlObjectList::release(TXmlPersistent* item) {
   if (ownsObjects_)
     delete item;
   else
-    unhook(item);  // hooked while the list still owned it
+    unhook(item, this);  // hooked while the list still owned it
 }
 
 void TXmlObjectList::checkItem(TXmlPersistent* item) {
@@ -95,7 +99,7 @@ TXmlPersistent* TXmlObjectList::Extract(TXmlPersistent* item) {
   if (ownsObjects_)
     item->OnChange = nullptr;
   else
-    unhook(item);
+    unhook(item, this);
   items_.erase(it);
   return item;
 }

@@ -24,10 +24,8 @@ class TXmlObjectList : public TXmlPersistent {
 
   ~TXmlObjectList() override;
 
-  // Appends. When the list owns its items it takes ownership of the raw pointer and sets the
-  // item's OnChange to the list's DoItemChange; a list that does not own its items leaves the
-  // item's OnChange alone (the owner keeps it), and one that stops holding an item clears a hook
-  // of its own it finds there. One change notice. Returns the new index.
+  // Appends; the item's OnChange is set to the list's DoItemChange. When the list owns its
+  // items it takes ownership of the raw pointer. One change notice. Returns the new index.
   int Add(TXmlPersistent* item);
   int Add(std::unique_ptr<TXmlPersistent> item) { return Add(item.release()); }
   void Insert(int index, TXmlPersistent* item);
@@ -80,7 +78,6 @@ class TXmlObjectList : public TXmlPersistent {
   void checkIndex(int index) const;
   void checkItem(TXmlPersistent* item);
   void hook(TXmlPersistent* item);
-  void unhook(TXmlPersistent* item);
   void release(TXmlPersistent* item);
   std::vector<TXmlPersistent*> items_;
   bool ownsObjects_ = true;
