@@ -1,10 +1,7 @@
 #include "base/image_ex.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <cmath>
 #include <filesystem>
@@ -21,7 +18,7 @@
 #include "platform/gdiplus/metafile.h"
 #include "platform/gdiplus/status.h"
 #include "platform/little_endian.h"
-#include "platform/net/unique_fd.h"
+#include "platform/private_file.h"
 #include "platform/vcl/gif_image.h"
 #include "platform/vcl/graphics.h"
 #include "platform/vcl/icon.h"
@@ -94,20 +91,6 @@ std::string dibToBmp(const std::vector<std::uint8_t>& dib) {
     for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>(v >> (8 * i)));
   bmp.append(dib.begin(), dib.end());
   return bmp;
-}
-
-// A document's picture passes through the shared temporary folder: the file is made new
-// (never an existing file or a link planted under the name) and readable by its user only.
-void writePrivateNewFile(const std::string& path, const std::string& content) {
-  platform::net::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!fd) throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd.get(), content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace
@@ -461,7 +444,8 @@ void TZorvImageEx::LoadFromFileBytes(const std::string& content) {
   const std::string temp = TZorvSysfn::GetTempDir() + TZorvStrfn::NewGUIDText() + fileExt_;
   try {
     TZorvSysfn::ForceFileDir(temp);
-    writePrivateNewFile(temp, content);
+    // A document's picture passes through the shared temporary folder: only its user reads it.
+    platform::writeNewPrivateFile(temp, content);
     LoadFromFile(temp);
   } catch (...) {
     std::error_code ignored;

@@ -1,6 +1,5 @@
 #include "base/str_fn.h"
 
-#include <sys/random.h>
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/random_bytes.h"
 #include "platform/utf.h"
 
 namespace zorv {
@@ -87,7 +87,7 @@ int TZorvStrfn::IndexOfText(std::string_view text, const std::vector<std::string
 
 std::string TZorvStrfn::NewGUIDText() {
   unsigned char b[16];
-  if (getrandom(b, sizeof b, 0) != static_cast<ssize_t>(sizeof b)) {
+  if (!platform::randomBytes(b, sizeof b)) {
     std::random_device rd;
     for (auto& x : b) x = static_cast<unsigned char>(rd());
   }

@@ -1,16 +1,11 @@
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/utsname.h>
-#include <unistd.h>
-
-#include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "base/sys_fn.h"
 #include "platform/launcher.h"
+#include "platform/processes.h"
+#include "platform/system_info.h"
 #include "platform/utf.h"
 #include "platform/win/screen.h"
 
@@ -25,14 +20,9 @@ using namespace platform::win;
 constexpr std::size_t kMaxShortcutPath = 259;
 constexpr std::uintmax_t kMaxDesktopEntryBytes = 64 * 1024;
 
-bool isProgram(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 std::string programFromEnv(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? v : fallback;
+  const std::string v = platform::environmentValue(name);
+  return v.empty() ? fallback : v;
 }
 
 // The value of `key` in the [Desktop Entry] group.
@@ -109,7 +99,7 @@ std::vector<std::string> TZorvSysfn::SplitCommandLine(std::string_view text) {
 
 bool TZorvSysfn::ShellOpen(const std::string& file, const std::string& parameters, int) {
   if (file.empty()) return false;
-  if (isProgram(file)) {
+  if (platform::isExecutableFile(file)) {
     std::vector<std::string> argv{file};
     for (auto& a : SplitCommandLine(parameters)) argv.push_back(a);
     std::error_code ec;
@@ -122,7 +112,7 @@ bool TZorvSysfn::ShellOpen(const std::string& file, const std::string& parameter
 
 void TZorvSysfn::ShowOnScreenKeyboard() {
   std::string tablet = programFromEnv("CT_TABTIP_PROGRAM", "/usr/bin/onboard");
-  if (isProgram(tablet)) {
+  if (platform::isExecutableFile(tablet)) {
     ShellOpen(tablet, "", SW_SHOWNORMAL);
     return;
   }
@@ -132,31 +122,10 @@ void TZorvSysfn::ShowOnScreenKeyboard() {
     return;
   }
   std::string plain = programFromEnv("CT_OSK_PROGRAM", "/usr/bin/florence");
-  if (isProgram(plain)) platform::launcher().startProgram({plain});
+  if (platform::isExecutableFile(plain)) platform::launcher().startProgram({plain});
 }
 
-bool TZorvSysfn::KillProcessByName(const std::string& exeName) {
-  auto upper = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
-  const std::string wanted = upper(exeName);
-  bool result = false;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
-    const std::string pidText = entry.path().filename().string();
-    if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9)
-      continue;
-    struct stat st{};
-    if (::stat(entry.path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
-    std::error_code linkError;
-    const std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
-    if (linkError || exe.empty()) continue;  // kernel threads and processes gone meanwhile
-    if (upper(fs::path(exe).filename().string()) != wanted && upper(exe) != wanted) continue;
-    result = ::kill(static_cast<pid_t>(std::stol(pidText)), SIGKILL) == 0;
-  }
-  return result;
-}
+bool TZorvSysfn::KillProcessByName(const std::string& exeName) { return platform::killOwnProcessesByName(exeName); }
 
 bool TZorvSysfn::ResolveShortcut(const std::string& path, std::string& target) {
   if (path.empty() || platform::utf8ToUtf16(path).size() > kMaxShortcutPath) return false;
@@ -193,9 +162,7 @@ bool TZorvSysfn::IsWin64() { return false; }
 void TZorvSysfn::GetSystemArchitecture(bool& wow64, int& architecture) {
   wow64 = false;
   architecture = 0;
-  utsname u{};
-  if (::uname(&u) != 0) return;
-  std::string m = u.machine;
+  const std::string m = platform::machineArchitecture();
   if (m == "x86_64" || m == "amd64") architecture = 2;
   else if (m.size() == 4 && m[0] == 'i' && m.substr(2) == "86") architecture = 1;
   else if (m == "ia64") architecture = 3;

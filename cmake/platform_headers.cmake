@@ -2,28 +2,53 @@
 # platform/core's SharedLibrary): the configure step fails when a source elsewhere includes
 # their headers. Exempt: benchmarks (raw baselines), fuzz targets, and for the loader only,
 # tests and demo hosts that load the libraries as an integrator's program does.
+#
+# The base library reaches the system (files' modes, processes, the machine, the environment,
+# random bytes, private files) only through platform/core (platform/processes.h,
+# platform/system_info.h, platform/random_bytes.h, platform/private_file.h): its sources,
+# tests aside, may not include the headers of those calls either.
+#
+# Also a script, so a test can run the check on a folder of its own:
+#   cmake -DCT_HEADER_GUARD_ROOT=<folder> -P cmake/platform_headers.cmake
 set(ct_socket_headers "sys/socket\\.h|poll\\.h|sys/poll\\.h|sys/un\\.h|netinet/[a-z_]+\\.h|arpa/inet\\.h|netdb\\.h")
 set(ct_loader_headers "dlfcn\\.h")
+set(ct_os_call_headers
+  "unistd\\.h|fcntl\\.h|signal\\.h|sys/stat\\.h|sys/utsname\\.h|sys/random\\.h|sys/pidfd\\.h|dirent\\.h|sys/wait\\.h|spawn\\.h")
 
-file(GLOB_RECURSE ct_sources RELATIVE ${PROJECT_SOURCE_DIR}
-  ${PROJECT_SOURCE_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/*.h ${PROJECT_SOURCE_DIR}/*.hpp ${PROJECT_SOURCE_DIR}/*.c)
-set(ct_offenders "")
-foreach(src IN LISTS ct_sources)
-  if(src MATCHES "^(build|platform|bench|fuzz)/" OR src MATCHES "^\\.")
-    continue()
-  endif()
-  set(forbidden "${ct_socket_headers}")
-  if(NOT (src MATCHES "(^|/)tests/" OR src MATCHES "_host\\.cpp$"))
-    string(APPEND forbidden "|${ct_loader_headers}")
-  endif()
-  file(STRINGS ${PROJECT_SOURCE_DIR}/${src} hits REGEX "^[ \t]*#[ \t]*include[ \t]*<(${forbidden})>")
-  foreach(hit IN LISTS hits)
-    string(STRIP "${hit}" hit)
-    list(APPEND ct_offenders "${src}: ${hit}")
+function(ct_check_platform_headers root)
+  file(GLOB_RECURSE sources RELATIVE ${root} ${root}/*.cpp ${root}/*.h ${root}/*.hpp ${root}/*.c)
+  set(offenders "")
+  foreach(src IN LISTS sources)
+    if(src MATCHES "^(build|platform|bench|fuzz|cmake)/" OR src MATCHES "^\\.")
+      continue()
+    endif()
+    set(forbidden "${ct_socket_headers}")
+    set(test_or_host FALSE)
+    if(src MATCHES "(^|/)tests/" OR src MATCHES "_host\\.cpp$")
+      set(test_or_host TRUE)
+    endif()
+    if(NOT test_or_host)
+      string(APPEND forbidden "|${ct_loader_headers}")
+      if(src MATCHES "^base/")
+        string(APPEND forbidden "|${ct_os_call_headers}")
+      endif()
+    endif()
+    file(STRINGS ${root}/${src} hits REGEX "^[ \t]*#[ \t]*include[ \t]*<(${forbidden})>")
+    foreach(hit IN LISTS hits)
+      string(STRIP "${hit}" hit)
+      list(APPEND offenders "${src}: ${hit}")
+    endforeach()
   endforeach()
-endforeach()
-if(ct_offenders)
-  list(JOIN ct_offenders "\n  " text)
-  message(FATAL_ERROR "Sockets, poll and the dynamic loader belong to platform/ (use platform/net or "
-    "platform::SharedLibrary):\n  ${text}")
+  if(offenders)
+    list(SORT offenders)
+    list(JOIN offenders "\n  " text)
+    message(FATAL_ERROR "Sockets, poll, the dynamic loader and (in base/) the system's calls belong to "
+      "platform/ (use platform/net, platform::SharedLibrary or platform/core):\n  ${text}")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  ct_check_platform_headers(${CT_HEADER_GUARD_ROOT})
+else()
+  ct_check_platform_headers(${PROJECT_SOURCE_DIR})
 endif()

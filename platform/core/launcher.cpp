@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/file_associations.h"
+#include "platform/system_info.h"
 
 extern char** environ;
 
@@ -94,9 +95,7 @@ std::optional<std::string> findProgramInPath(const std::string& name) {
     dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
     if (dir.empty()) continue;
     std::string candidate = dir + "/" + name;
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-      return candidate;
+    if (isExecutableFile(candidate)) return candidate;
   }
   return std::nullopt;
 }

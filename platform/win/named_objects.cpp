@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "platform/folders.h"
-#include "private_file.h"
+#include "platform/private_file.h"
 
 namespace platform::win {
 namespace {
@@ -28,7 +28,7 @@ bool flockRetrying(int fd, int op) {
 // hold are one step for every other process.
 class GuardLock {
  public:
-  explicit GuardLock(const std::string& path) : fd_(detail::openPrivateFile(path)) {
+  explicit GuardLock(const std::string& path) : fd_(platform::openPrivateFile(path)) {
     if (fd_ >= 0 && !flockRetrying(fd_, LOCK_EX)) {
       ::close(fd_);
       fd_ = -1;
@@ -62,7 +62,7 @@ std::string namedObjectPath(const std::string& name, const std::string& suffix) 
 
 NamedMutex::NamedMutex(const std::string& name) {
   std::string path = namedObjectPath(name, ".mutex");
-  if (!path.empty()) fd_ = detail::openPrivateFile(path);
+  if (!path.empty()) fd_ = platform::openPrivateFile(path);
 }
 
 NamedMutex::~NamedMutex() {
@@ -104,7 +104,7 @@ std::unique_ptr<NamedMapping> NamedMapping::open(const std::string& name, std::s
   if (path.empty()) return nullptr;
   GuardLock guard(path + "-guard");
   if (!guard.ok()) return nullptr;
-  int fd = detail::openPrivateFile(path);
+  int fd = platform::openPrivateFile(path);
   if (fd < 0) return nullptr;
   std::unique_ptr<NamedMapping> m(new NamedMapping());
   m->fd_ = fd;

@@ -16,7 +16,7 @@
 
 #include "platform/debug_output.h"
 #include "platform/folders.h"
-#include "private_file.h"
+#include "platform/private_file.h"
 
 namespace platform::win::detail {
 namespace {

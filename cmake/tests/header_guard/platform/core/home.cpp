@@ -1,0 +1,2 @@
+#include <sys/utsname.h>
+#include <sys/socket.h>

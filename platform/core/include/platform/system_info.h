@@ -1,0 +1,19 @@
+#pragma once
+// What the programs ask of the system they run on: the machine, the environment, whether a
+// file may be run.
+
+#include <string>
+
+namespace platform {
+
+// The machine's hardware name as the kernel reports it ("x86_64", "i686", "aarch64"); empty
+// when unknown.
+std::string machineArchitecture();
+
+// The value of the environment variable; empty when it is not set.
+std::string environmentValue(const std::string& name);
+
+// Whether `path` is a regular file (after links) this user may execute.
+bool isExecutableFile(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/processes.h"
+
+#include <signal.h>
+#include <sys/pidfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string upperAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Field 22 of /proc/<pid>/stat: the start time in clock ticks after boot. The command name
+// (field 2) may hold blanks and parentheses, so the fields are counted after its last ')'.
+std::optional<unsigned long long> startTime(const fs::path& procDir) {
+  std::ifstream in(procDir / "stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 1));
+  std::string field;
+  for (int i = 3; i < 22; ++i)
+    if (!(fields >> field)) return std::nullopt;
+  unsigned long long ticks = 0;
+  if (!(fields >> ticks)) return std::nullopt;
+  return ticks;
+}
+
+}  // namespace
+
+bool killOwnProcessesByName(const std::string& exeName) {
+  const std::string wanted = upperAscii(exeName);
+  bool ended = false;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string pidText = entry.path().filename().string();
+    if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9)
+      continue;
+    struct stat st{};
+    if (::stat(entry.path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
+    const auto started = startTime(entry.path());
+    std::error_code linkError;
+    const std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
+    if (!started || linkError || exe.empty()) continue;  // kernel threads and processes gone meanwhile
+    if (upperAscii(fs::path(exe).filename().string()) != wanted && upperAscii(exe) != wanted) continue;
+    const int pidfd = ::pidfd_open(static_cast<pid_t>(std::stol(pidText)), 0);
+    if (pidfd < 0) continue;
+    // The descriptor holds this process whatever becomes of its number; it is the one matched
+    // when its start time is unchanged.
+    if (startTime(entry.path()) == started && ::pidfd_send_signal(pidfd, SIGKILL, nullptr, 0) == 0) ended = true;
+    ::close(pidfd);
+  }
+  return ended;
+}
+
+}  // namespace platform

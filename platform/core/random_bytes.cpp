@@ -1,0 +1,21 @@
+#include "platform/random_bytes.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+
+namespace platform {
+
+bool randomBytes(void* out, std::size_t size) {
+  auto* bytes = static_cast<unsigned char*>(out);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::getrandom(bytes + done, size - done, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace platform
