@@ -13,7 +13,7 @@
 set(ct_socket_headers "sys/socket\\.h|poll\\.h|sys/poll\\.h|sys/un\\.h|netinet/[a-z_]+\\.h|arpa/inet\\.h|netdb\\.h")
 set(ct_loader_headers "dlfcn\\.h")
 set(ct_os_call_headers
-  "unistd\\.h|fcntl\\.h|signal\\.h|sys/stat\\.h|sys/utsname\\.h|sys/random\\.h|sys/pidfd\\.h|dirent\\.h|sys/wait\\.h|spawn\\.h")
+  "unistd\\.h|fcntl\\.h|signal\\.h|sys/stat\\.h|sys/utsname\\.h|sys/random\\.h|sys/pidfd\\.h|sys/syscall\\.h|dirent\\.h|sys/wait\\.h|spawn\\.h")
 
 function(ct_check_platform_headers root)
   file(GLOB_RECURSE sources RELATIVE ${root} ${root}/*.cpp ${root}/*.h ${root}/*.hpp ${root}/*.c)

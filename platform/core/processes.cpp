@@ -1,8 +1,8 @@
 #include "platform/processes.h"
 
 #include <signal.h>
-#include <sys/pidfd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -38,6 +38,10 @@ std::optional<unsigned long long> startTime(const fs::path& procDir) {
   return ticks;
 }
 
+// Through syscall(2): glibc 2.36's <sys/pidfd.h> declares the wrappers without C linkage.
+int openProcess(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+bool signalProcess(int pidfd, int signal) { return ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0; }
+
 }  // namespace
 
 bool killOwnProcessesByName(const std::string& exeName) {
@@ -55,11 +59,11 @@ bool killOwnProcessesByName(const std::string& exeName) {
     const std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
     if (!started || linkError || exe.empty()) continue;  // kernel threads and processes gone meanwhile
     if (upperAscii(fs::path(exe).filename().string()) != wanted && upperAscii(exe) != wanted) continue;
-    const int pidfd = ::pidfd_open(static_cast<pid_t>(std::stol(pidText)), 0);
+    const int pidfd = openProcess(static_cast<pid_t>(std::stol(pidText)));
     if (pidfd < 0) continue;
     // The descriptor holds this process whatever becomes of its number; it is the one matched
     // when its start time is unchanged.
-    if (startTime(entry.path()) == started && ::pidfd_send_signal(pidfd, SIGKILL, nullptr, 0) == 0) ended = true;
+    if (startTime(entry.path()) == started && signalProcess(pidfd, SIGKILL)) ended = true;
     ::close(pidfd);
   }
   return ended;
