@@ -31,20 +31,19 @@ void TXmlObjectList::checkIndex(int index) const {
   ZORV_ASSERT(index >= 0 && index < Count(), "list index out of bounds");
 }
 
-// A list that does not own its items leaves their OnChange alone (the owner keeps it), and a
-// list that stops holding an item clears a hook of its own it finds there, so no item is left
-// pointing at a list that is gone.
+// A list that does not own its items leaves their OnChange alone (the owner keeps it), so no
+// item is left pointing at a view that is gone; Extract from such a list clears only a hook
+// of its own.
 void TXmlObjectList::hook(TXmlPersistent* item) {
   // An item the list does not own lives on elsewhere, usually in the list that owns it and
   // holds its hook; taking the hook over would leave it pointing at this list after it is gone.
   if (ownsObjects_) item->OnChange = TItemChangeHook{this};
 }
 
+// A list that does not own its items never touches them on removal: their owner may have
+// freed them already.
 void TXmlObjectList::release(TXmlPersistent* item) {
-  if (ownsObjects_)
-    delete item;
-  else
-    unhook(item, this);  // hooked while the list still owned it
+  if (ownsObjects_) delete item;
 }
 
 void TXmlObjectList::checkItem(TXmlPersistent* item) {

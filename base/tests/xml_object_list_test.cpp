@@ -142,21 +142,14 @@ TEST(XmlObjectList, AListThatDoesNotOwnAnItemLeavesItsChangeHookAlone) {
   item->Changed();  // ASan reports a use after free when the view kept the hook
   EXPECT_EQ(ownerChanges, 4);
 
-  // A list hooked its items while it owned them, then gave up ownership and went: the items it
-  // still held no longer point at it.
-  TTestStroke loose;
+  // A view that outlives the items it refers to (their owner went first) leaves them alone.
+  auto view = std::make_unique<TTestStrokeList>();
+  view->SetOwnsObjects(false);
   {
-    TTestStrokeList former;
-    former.Add(&loose);
-    former.SetOwnsObjects(false);
+    TTestStrokeList shortLived;
+    view->Add(shortLived[shortLived.Add(stroke(2))]);
   }
-  EXPECT_FALSE(loose.OnChange);
-  loose.Changed();
-  TTestStrokeList keeper;
-  keeper.Add(&loose);
-  keeper.SetOwnsObjects(false);
-  keeper.Delete(0);
-  EXPECT_FALSE(loose.OnChange) << "Delete from a list that no longer owns it";
+  view.reset();  // ASan reports a use after free when the view touches its items here
 }
 
 TEST(XmlObjectList, ProgrammingErrorsAreAssertions) {
