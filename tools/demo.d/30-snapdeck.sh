@@ -27,8 +27,15 @@ sed 's/^/  /' "$DEMO/urls.txt"
 
 "$BIN/snapdeck" &
 first=$!
-"$BIN/snapdeck" exitcs
-echo "a second start (\"exitcs\") ended with exit code $? after forwarding its word"
+# The word reaches the running Snapdeck only once that one holds the instance: a start that came
+# first itself ends at once on "exitcs", so the demo hands the word over until the first has ended.
+for _ in $(seq 50); do
+  code=0
+  "$BIN/snapdeck" exitcs || code=$?
+  kill -0 "$first" 2>/dev/null || break
+  sleep 0.2
+done
+echo "a second start (\"exitcs\") ended with exit code $code after forwarding its word"
 wait "$first"
 echo "the running Snapdeck (pid $first) ended with exit code $?"
 
@@ -42,5 +49,7 @@ done
 echo "unpacked beside the archives:"
 (cd "$DEMO/down" && find . -type f ! -name '*.zip' ! -name '*.rar' | sort | sed 's/^/  /')
 set +e
-CT_UNPACKER_PROGRAM="$DEMO/no-unpacker" "$BIN/unpackdeck" "$DEMO/down/Unit 3.zip" 2>/dev/null
-echo "without an unpacker unpackdeck ends with exit code $?"
+: >"$DEMO/down/Broken.zip"
+code=0
+"$BIN/unpackdeck" "$DEMO/down/Broken.zip" 2>"$DEMO/broken.txt" || code=$?
+echo "a damaged archive (0 bytes) ends with exit code $code: $(head -n 1 "$DEMO/broken.txt")"
