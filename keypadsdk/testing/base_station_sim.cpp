@@ -1,9 +1,11 @@
 #include "keypadsdk/testing/base_station_sim.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "keypadsdk/my_device.h"
@@ -454,8 +456,13 @@ void SimTcpServer::serve() {
     FrameSplitter splitter;
   };
   std::vector<Client> clients;
+  // Returns once the bytes are in the SDK's receive queue. This thread takes part in virtual
+  // time, so time stands still meanwhile: a reader polling on the clock cannot race ahead of
+  // loopback delivery and, say, age out the first half of a split answer.
   auto sendAll = [](platform::net::TcpConnection& link, const std::uint8_t* p, std::size_t n) {
-    link.writeAll({p, n});
+    if (!link.writeAll({p, n})) return;
+    for (int spins = 0; link.unacknowledgedBytes() > 0 && spins < 20000; ++spins)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
   };
   platform::net::PollSet set;
   while (!stop_) {
@@ -474,6 +481,7 @@ void SimTcpServer::serve() {
     }
     if (set.readable(0)) {
       if (auto link = listener_.accept()) {
+        link->setNoDelay();  // a split answer's second half must not wait for an ack
         clients.push_back(Client{std::move(*link), {}});
         ++accepted_;
       }

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -119,6 +121,12 @@ TcpConnection::ReadResult TcpConnection::read(std::span<std::uint8_t> into) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) return {};
     return {ReadStatus::failed, 0, errno};
   }
+}
+
+std::size_t TcpConnection::unacknowledgedBytes() const {
+  int queued = 0;
+  if (!valid() || ::ioctl(fd(), SIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+  return static_cast<std::size_t>(queued);
 }
 
 int TcpConnection::waitReadable(Millis timeoutMs) const { return net::waitReadable(fd(), timeoutMs); }

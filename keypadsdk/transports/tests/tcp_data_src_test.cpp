@@ -22,6 +22,9 @@ class TcpTest : public testing::Test {
  protected:
   platform::VirtualClock clock;
   platform::ScopedClock scoped{clock};
+  // The test thread takes part in virtual time: while it runs between its waits, the
+  // simulator's polls cannot move time on (and age out half an answer it has not read yet).
+  platform::ClockThread self;
   std::shared_ptr<sim::BaseStationSim> base = std::make_shared<sim::BaseStationSim>(4);
   sim::SimTcpServer server{base};
   test::RecordingHost host;

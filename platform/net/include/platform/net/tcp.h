@@ -60,6 +60,9 @@ class TcpConnection {
   // Writes every byte or fails: a partial frame would corrupt the stream. A full send buffer
   // is waited for at most `stallMs` in all (on the clock seam; kInfinite: no limit).
   bool writeAll(std::span<const std::uint8_t> bytes, Millis stallMs = kInfinite);
+  // Bytes written that the peer has not acknowledged yet (on loopback: not yet in its
+  // receive queue); 0 when the connection is gone.
+  std::size_t unacknowledgedBytes() const;
   // Reads what has arrived, never waiting.
   ReadResult read(std::span<std::uint8_t> into);
   // Waits for bytes (or the end) up to `timeoutMs`: 1 ready, 0 time-out, -1 error.
