@@ -16,6 +16,12 @@ namespace keypad::test {
 class RecordingArs : public PolvaneARS {
  public:
   explicit RecordingArs(Environment env) : PolvaneARS(std::move(env)) {}
+  // Session threads call back into this object until they end: end them while `events` is
+  // still alive (the base destructor would end them only after it is gone).
+  ~RecordingArs() override {
+    closeAllBases();
+    if (demoSession()) setDemoMode(0, "", 0);
+  }
   int connectEvent(int baseId, int mode, const std::string& info) override {
     add("connect:" + std::to_string(baseId) + "/" + std::to_string(mode) + "/" + info);
     return 0;
