@@ -14,6 +14,7 @@
 #include "platform/utf.h"
 #include "platform/vcl/forms.h"
 #include "platform/clock.h"
+#include "platform/win/display.h"
 #include "platform/win/ime.h"
 #include "platform/win/screen.h"
 
@@ -154,6 +155,21 @@ HWND touchWindowAt(int x, int y) {
   return form->HandleAllocated() && win::IsTouchWindow(form->Handle()) ? form->Handle() : 0;
 }
 
+// The display that sends injected input through its server, to any program's window; null on
+// the virtual screen. Input carrying extra information (a pen's number, touch promoted to the
+// mouse) has no way through a server and stays on the virtual screen.
+std::shared_ptr<win::Display> inputDisplay(LPARAM extraInfo = 0) { return extraInfo ? nullptr : win::CurrentDisplay(); }
+
+// The pointer moved by the display to a point and a button pressed or released there.
+bool displayButton(TMouseButton button, bool down, int x, int y) {
+  auto d = inputDisplay();
+  return d && d->SendPointerMove({x, y}) && d->SendPointerButton(button == mbLeft ? 0 : button == mbRight ? 1 : 2, down);
+}
+
+// Set while the last key sent through the display types its character itself: the character
+// sent next with it (SendKey, SendKeys) is not typed a second time.
+thread_local bool keyTypesItsChar = false;
+
 // lParam of WM_KEYDOWN / WM_KEYUP: repeat count 1; previous state and transition set on up.
 constexpr LPARAM kKeyDownParam = 1;
 constexpr LPARAM kKeyUpParam = static_cast<LPARAM>(0xC0000001u);
@@ -220,6 +236,15 @@ gdip::Bitmap CaptureScreen(int left, int top, int width, int height, bool includ
   width = std::max(1, width);
   height = std::max(1, height);
   gdip::Bitmap shot(width, height);
+  // On a display the real screen: every program's windows, ours as the server shows them.
+  if (auto display = win::CurrentDisplay())
+    if (auto pixels = display->ReadScreen({left, top, left + width, top + height}, ColorToArgb(clBackground));
+        pixels && pixels->size() == static_cast<std::size_t>(width) * height) {
+      auto dst = shot.lockBits(gdip::Bitmap::LockWrite);
+      for (int y = 0; y < height; ++y)
+        std::copy_n(pixels->data() + static_cast<std::size_t>(y) * width, width, &dst.at(0, y));
+      return shot;
+    }
   const win::Rect screen = win::GetScreenRect();
   auto dst = shot.lockBits(gdip::Bitmap::LockReadWrite);
   {
@@ -352,6 +377,10 @@ void DeliverMouseWheel(HWND window, int delta, int x, int y, TShiftState shift) 
 }
 
 void SendMouseMove(int x, int y, TShiftState shift, LPARAM extraInfo) {
+  if (auto d = inputDisplay(extraInfo); d && d->SendPointerMove({x, y})) {
+    record({InjectedInput::MouseMove, 0, mbLeft, x, y, 0, WindowFromScreenPoint(x, y), extraInfo});
+    return;
+  }
   win::SetCursorPos(x, y);
   const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
@@ -361,6 +390,10 @@ void SendMouseMove(int x, int y, TShiftState shift, LPARAM extraInfo) {
 }
 
 void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift, LPARAM extraInfo) {
+  if (!extraInfo && displayButton(button, true, x, y)) {
+    record({InjectedInput::MouseDown, 0, button, x, y, 0, WindowFromScreenPoint(x, y), extraInfo});
+    return;
+  }
   win::SetCursorPos(x, y);
   const HWND w = WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
@@ -370,6 +403,10 @@ void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift, LPARAM 
 }
 
 void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift, LPARAM extraInfo) {
+  if (!extraInfo && displayButton(button, false, x, y)) {
+    record({InjectedInput::MouseUp, 0, button, x, y, 0, WindowFromScreenPoint(x, y), extraInfo});
+    return;
+  }
   win::SetCursorPos(x, y);
   const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
@@ -385,12 +422,20 @@ void SendMouseClick(TMouseButton button, int x, int y, TShiftState shift, LPARAM
 
 void SendMouseDoubleClick(int x, int y, TShiftState shift) {
   SendMouseClick(mbLeft, x, y, shift);
+  if (inputDisplay()) {  // the server's second click makes the double click
+    SendMouseClick(mbLeft, x, y, shift);
+    return;
+  }
   win::SetCursorPos(x, y);
   DeliverDoubleClick(WindowFromScreenPoint(x, y), mbLeft, x, y, shift);
   SendMouseUp(mbLeft, x, y, shift);
 }
 
 void SendMouseWheel(int delta, int x, int y, TShiftState shift) {
+  if (auto d = inputDisplay(); d && d->SendPointerMove({x, y}) && d->SendWheel(delta)) {
+    record({InjectedInput::MouseWheel, 0, mbLeft, x, y, delta, WindowFromScreenPoint(x, y)});
+    return;
+  }
   win::SetCursorPos(x, y);
   const HWND w = WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
@@ -472,16 +517,29 @@ void DeliverChar(char16_t ch) {
 
 void SendKeyDown(std::uint16_t key, TShiftState shift) {
   record({InjectedInput::KeyDown, key, mbLeft, 0, 0, 0, keyWindow()});
+  keyTypesItsChar = false;
+  if (auto d = inputDisplay(); d && key && d->SendKey(key, true)) {
+    setKeyDown(key, true);
+    keyTypesItsChar = key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU;
+    return;
+  }
   DeliverKeyDown(key, shift);
 }
 
 void SendKeyUp(std::uint16_t key, TShiftState shift) {
   record({InjectedInput::KeyUp, key, mbLeft, 0, 0, 0, keyWindow()});
+  keyTypesItsChar = false;
+  if (auto d = inputDisplay(); d && key && d->SendKey(key, false)) {
+    setKeyDown(key, false);
+    return;
+  }
   DeliverKeyUp(key, shift);
 }
 
 void SendChar(char16_t ch) {
   record({InjectedInput::Char, static_cast<std::uint16_t>(ch), mbLeft, 0, 0, 0, keyWindow()});
+  if (std::exchange(keyTypesItsChar, false)) return;
+  if (auto d = inputDisplay(); d && d->SendChar(ch)) return;
   DeliverChar(ch);
 }
 
@@ -492,6 +550,12 @@ void SendKey(std::uint16_t key, TShiftState shift, char16_t ch) {
 }
 
 void SendText(const std::string& utf8) {
+  if (inputDisplay()) {
+    // The display's keyboard types each character with the keys (Shift among them) it needs.
+    keyTypesItsChar = false;
+    for (char16_t ch : platform::utf8ToUtf16(utf8)) SendChar(ch);
+    return;
+  }
   for (char16_t ch : platform::utf8ToUtf16(utf8)) {
     // The key of a letter or digit is its upper-case character; others send VK 0.
     std::uint16_t key = 0;

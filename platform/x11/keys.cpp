@@ -7,6 +7,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -47,6 +48,19 @@ unsigned VirtualKeyOfKeysym(std::uint32_t keysym) {
   for (const auto& k : kNamedKeys)
     if (k.keysym == keysym) return k.virtualKey;
   return 0;
+}
+
+std::uint32_t KeysymOfChar(char16_t ch) {
+  switch (ch) {
+    case u'\r':
+    case u'\n': return XKB_KEY_Return;
+    case u'\t': return XKB_KEY_Tab;
+    case u'\b': return XKB_KEY_BackSpace;
+    case 0x1B: return XKB_KEY_Escape;
+    default: break;
+  }
+  if (ch < 0x20 || ch == 0x7F || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+  return xkb_utf32_to_keysym(ch);
 }
 
 Keyboard::Keyboard(xcb_connection_t* connection) {
@@ -112,6 +126,27 @@ std::vector<xcb_keycode_t> Keyboard::KeyCodes(unsigned virtualKey) const {
   const xkb_keycode_t lo = xkb_keymap_min_keycode(keymap_), hi = xkb_keymap_max_keycode(keymap_);
   for (xkb_keycode_t k = lo; k <= hi && k <= 255; ++k)
     if (VirtualKey(static_cast<xcb_keycode_t>(k)) == virtualKey) codes.push_back(static_cast<xcb_keycode_t>(k));
+  return codes;
+}
+
+std::optional<Keyboard::KeyOfSym> Keyboard::KeyOfKeysym(std::uint32_t keysym) const {
+  if (!keysym) return std::nullopt;
+  const xkb_keycode_t lo = xkb_keymap_min_keycode(keymap_), hi = xkb_keymap_max_keycode(keymap_);
+  for (xkb_level_index_t level = 0; level < 2; ++level)
+    for (xkb_keycode_t k = lo; k <= hi && k <= 255; ++k) {
+      const xkb_keysym_t* syms = nullptr;
+      const int n = xkb_keymap_key_get_syms_by_level(keymap_, k, 0, level, &syms);
+      if (n == 1 && syms[0] == keysym) return KeyOfSym{static_cast<xcb_keycode_t>(k), level == 1};
+    }
+  return std::nullopt;
+}
+
+std::vector<xcb_keycode_t> Keyboard::SpareKeyCodes() const {
+  std::vector<xcb_keycode_t> codes;
+  const xkb_keycode_t lo = std::max<xkb_keycode_t>(8, xkb_keymap_min_keycode(keymap_));
+  const xkb_keycode_t hi = xkb_keymap_max_keycode(keymap_);
+  for (xkb_keycode_t k = lo; k <= hi && k <= 255; ++k)
+    if (xkb_keymap_num_layouts_for_key(keymap_, k) == 0) codes.push_back(static_cast<xcb_keycode_t>(k));
   return codes;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace platform::x11 {
 
 // The virtual key of a keysym; 0 for keysyms without one.
 unsigned VirtualKeyOfKeysym(std::uint32_t keysym);
+// The keysym typing a UTF-16 unit (Return for CR, Tab, BackSpace, Escape); 0 for none
+// (surrogates, other control characters).
+std::uint32_t KeysymOfChar(char16_t ch);
 
 class Keyboard {
  public:
@@ -31,6 +35,15 @@ class Keyboard {
   unsigned VirtualKey(xcb_keycode_t code) const;
   // Key codes whose first level is the virtual key.
   std::vector<xcb_keycode_t> KeyCodes(unsigned virtualKey) const;
+  // A key of the first group typing the keysym, and whether it needs Shift (its second level);
+  // nullopt when no key types it so. Reads the map only (any thread).
+  struct KeyOfSym {
+    xcb_keycode_t code = 0;
+    bool shift = false;
+  };
+  std::optional<KeyOfSym> KeyOfKeysym(std::uint32_t keysym) const;
+  // Key codes the map gives no symbol: keys a character the map lacks can borrow.
+  std::vector<xcb_keycode_t> SpareKeyCodes() const;
   // What the key types with the modifier state of a core event (its `state` field).
   std::u16string Text(xcb_keycode_t code, std::uint16_t state) const;
   // True for the server's events saying the keyboard map changed (asked for here): the

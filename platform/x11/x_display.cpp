@@ -15,19 +15,14 @@
 #include <mutex>
 #include <set>
 
+#include "desktop.h"
 #include "keys.h"
+#include "reply.h"
 #include "platform/debug_output.h"
 #include "platform/win/screen.h"
 
 namespace platform::x11 {
 namespace {
-
-template <class T>
-struct FreeDeleter {
-  void operator()(T* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeDeleter<T>>;
 
 // Double clicks: a second press of the same button within this time and distance.
 constexpr std::uint32_t kDoubleClickMs = 500;
@@ -105,6 +100,7 @@ struct XDisplay::State {
   bool windowManager = false;    // a manager announces itself (_NET_SUPPORTING_WM_CHECK)
   // Replaced on the loop thread when the map changes; other threads copy it under `m`.
   std::shared_ptr<Keyboard> keyboard;
+  std::unique_ptr<Desktop> desktop;
   std::atomic<bool> lost{false};
   // The loop ended (it is destroyed): nothing is sent any more, nothing is posted to it.
   std::atomic<bool> loopEnded{false};
@@ -372,6 +368,7 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
     s.shmEvent = ext->first_event;
   }
   s.findArgbVisual();
+  s.desktop = std::make_unique<Desktop>(c, s.screen);
   // The root tells of windows coming above ours, of the work area, and of new managers.
   const std::uint32_t rootMask =
       XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -399,6 +396,10 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
 
 XDisplay::~XDisplay() {
   if (!s_) return;
+  if (s_->desktop && !s_->lost) {
+    s_->desktop->RestoreLentKeys();
+    xcb_flush(s_->c);
+  }
   if (s_->fd >= 0 && s_->loop && !s_->loopEnded) s_->loop->unwatchFd(s_->fd);
   for (auto& [h, w] : s_->windows)
     if (w.shm) ::munmap(w.shm, w.shmBytes);
@@ -911,6 +912,57 @@ void XDisplay::UngrabPointer() {
   if (s_->gone()) return;
   xcb_ungrab_pointer(s_->c, XCB_CURRENT_TIME);
   s_->flush(weak_from_this());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The desktop beyond our windows
+
+void XDisplay::Bell() {
+  if (s_->gone()) return;
+  s_->desktop->Bell();
+  s_->flush(weak_from_this());
+}
+
+std::optional<std::vector<std::uint32_t>> XDisplay::ReadScreen(const Rect& area, std::uint32_t outside) {
+  State& s = *s_;
+  if (s.gone()) return std::nullopt;
+  const auto [ox, oy] = s.origin();
+  auto pixels = s.desktop->ReadRoot(area.left + ox, area.top + oy, area.width(), area.height(), outside);
+  s.queueDrain(weak_from_this());
+  return pixels;
+}
+
+bool XDisplay::SendPointerMove(Point p) {
+  State& s = *s_;
+  if (s.gone()) return false;
+  const auto [ox, oy] = s.origin();
+  if (!s.desktop->FakeMotion(p.x + ox, p.y + oy)) return false;
+  s.flush(weak_from_this());
+  return true;
+}
+
+bool XDisplay::SendPointerButton(int button, bool down) {
+  if (s_->gone() || !s_->desktop->FakeButton(button, down)) return false;
+  s_->flush(weak_from_this());
+  return true;
+}
+
+bool XDisplay::SendWheel(int delta) {
+  if (s_->gone() || !s_->desktop->FakeWheel(delta)) return false;
+  s_->flush(weak_from_this());
+  return true;
+}
+
+bool XDisplay::SendKey(unsigned virtualKey, bool down) {
+  if (s_->gone() || !s_->desktop->FakeKey(*s_->currentKeyboard(), virtualKey, down)) return false;
+  s_->flush(weak_from_this());
+  return true;
+}
+
+bool XDisplay::SendChar(char16_t ch) {
+  if (s_->gone() || !s_->desktop->FakeChar(*s_->currentKeyboard(), ch)) return false;
+  s_->flush(weak_from_this());
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,10 @@
 // events; a window without a form here (another program's, or a bare window) gets the input as
 // the window messages Windows would post to it (WM_KEYDOWN, WM_CHAR, WM_LBUTTONDOWN, ... with
 // client coordinates), through platform/win.
+//
+// On a display (display.h) the screen is the real one: captures read its pixels, with every
+// program's windows, and injected input goes through the display's server to whichever
+// program's window is there (input with extra information excepted: no server carries it).
 
 #include <cstdint>
 #include <functional>

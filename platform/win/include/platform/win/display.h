@@ -6,6 +6,7 @@
 // keys. The registry stays the model: a display is told of every change of an entry of this
 // process's windows, and reports changes a person or the window manager made back into it.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,26 @@ class Display {
   virtual void UngrabHotKey(unsigned modifiers, unsigned virtualKey) = 0;
   // Rings the display's bell (MessageBeep); silent unless the display has one.
   virtual void Bell() {}
+
+  // What lies beyond this process's windows. Each answers nullopt or false when the display
+  // cannot do it, and the caller keeps to the virtual screen.
+
+  // The screen's pixels inside a rectangle (screen coordinates, any monitor), rows of
+  // 0xFFRRGGBB, other programs' windows included; parts beyond every monitor are `outside`.
+  virtual std::optional<std::vector<std::uint32_t>> ReadScreen(const Rect& area, std::uint32_t outside) {
+    (void)area, (void)outside;
+    return std::nullopt;
+  }
+  // Input as a person's, to whichever window of any program is under the pointer or has the
+  // keyboard. Screen coordinates; button 0 left, 1 right, 2 middle; the wheel in WHEEL_DELTA
+  // steps (120 a notch away from the person).
+  virtual bool SendPointerMove(Point p) { (void)p; return false; }
+  virtual bool SendPointerButton(int button, bool down) { (void)button, (void)down; return false; }
+  virtual bool SendWheel(int delta) { (void)delta; return false; }
+  // A key by its virtual key (modifier keys too); false also when no key of the keyboard has it.
+  virtual bool SendKey(unsigned virtualKey, bool down) { (void)virtualKey, (void)down; return false; }
+  // A character typed by whatever key types it, a key lent to it when none does.
+  virtual bool SendChar(char16_t ch) { (void)ch; return false; }
 };
 
 // The display in use; null while the windows are only in the registry.

@@ -95,6 +95,15 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   void Activate(HWND window) override;
   bool GrabHotKey(unsigned modifiers, unsigned virtualKey) override;
   void UngrabHotKey(unsigned modifiers, unsigned virtualKey) override;
+  // The desktop beyond this program's windows: the root's pixels (MIT-SHM where the server
+  // shares memory), input through XTest to any client's window, the XKB bell. Any thread.
+  void Bell() override;
+  std::optional<std::vector<std::uint32_t>> ReadScreen(const Rect& area, std::uint32_t outside) override;
+  bool SendPointerMove(Point p) override;
+  bool SendPointerButton(int button, bool down) override;
+  bool SendWheel(int delta) override;
+  bool SendKey(unsigned virtualKey, bool down) override;
+  bool SendChar(char16_t ch) override;
 
   // While a popup is open: every press and release of the pointer goes to its window (those
   // outside in its coordinates), so a click elsewhere closes it. False when the server refused.

@@ -1,0 +1,209 @@
+// The desktop beyond the program's windows on a real X server: the screen's pixels with other
+// clients' windows, input sent to them through the server, the bell, and every event of a
+// fast drag handled by the running loop. The test's own connection plays the other program.
+
+#include <xcb/xtest.h>
+// xcb's XKB header names a field `explicit`, a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <thread>
+
+#include "platform/win/message_beep.h"
+#include "x11_fixture.h"
+
+namespace vcl {
+namespace {
+
+using namespace x11_testing;
+
+constexpr std::uint32_t kForeignRgb = 0x2080C0;
+
+class X11Desktop : public X11 {
+ protected:
+  // Another program's window: filled with a colour, recording the input it gets.
+  xcb_window_t foreignWindow(int x, int y, int w, int h, std::uint32_t rgb) {
+    const xcb_window_t win = xcb_generate_id(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const std::uint32_t values[] = {rgb, 1,
+                                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                        XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, win, server.root(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(c, win);
+    xcb_clear_area(c, 0, win, 0, 0, 0, 0);
+    server.sync();
+    return win;
+  }
+
+  // The keysym a key types at its first or second (Shift) level in the server's core map now.
+  std::uint32_t keysymOf(xcb_keycode_t code, bool shift) {
+    Reply<xcb_get_keyboard_mapping_reply_t> r(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, code, 1), nullptr));
+    if (!r || xcb_get_keyboard_mapping_keysyms_length(r.get()) < 2) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r.get());
+    return shift && syms[1] ? syms[1] : syms[0];
+  }
+
+  // What the window got, after the program's requests and the test's own reached the server:
+  // "press B x,y" / "release B x,y" in window coordinates, and "key K" for key presses (K the
+  // keysym typed, the Shift level when Shift was held).
+  std::vector<std::string> received(xcb_window_t win) {
+    display->Sync();
+    server.sync();
+    std::vector<std::string> out;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+      const std::uint8_t type = e->response_type & 0x7F;
+      if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
+        auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+        if (b->event == win)
+          out.push_back(std::string(type == XCB_BUTTON_PRESS ? "press " : "release ") + std::to_string(b->detail) + " " +
+                        std::to_string(b->event_x) + "," + std::to_string(b->event_y));
+      } else if (type == XCB_KEY_PRESS) {
+        auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+        if (k->event == win) {
+          char hex[16];
+          std::snprintf(hex, sizeof hex, "key %x", keysymOf(k->detail, k->state & XCB_MOD_MASK_SHIFT));
+          out.push_back(hex);
+        }
+      }
+      std::free(e);
+    }
+    return out;
+  }
+};
+
+TEST_F(X11Desktop, TheCaptureShowsAnotherProgramsWindowAndOurFormsAsTheServerShowsThem) {
+  foreignWindow(100, 80, 200, 100, kForeignRgb);
+  auto f = form(bsNone, 400, 300, 120, 90, clRed);
+  f->SetFormStyle(fsStayOnTop);
+  f->Show();
+  settle();
+  const gdip::Bitmap shot = CaptureScreen();
+  ASSERT_EQ(shot.width(), 1024);
+  ASSERT_EQ(shot.height(), 768);
+  EXPECT_EQ(shot.pixel(100, 80), 0xFF000000u | kForeignRgb);
+  EXPECT_EQ(shot.pixel(299, 179), 0xFF000000u | kForeignRgb);
+  EXPECT_EQ(shot.pixel(460, 340), 0xFFFF0000u) << "our form, as the server shows it";
+  EXPECT_NE(shot.pixel(300, 180), 0xFF000000u | kForeignRgb);
+  // A part: its pixels at their place; what lies beyond the screen is the desktop colour.
+  const gdip::Bitmap part = CaptureScreen(-10, 75, 20, 10);
+  EXPECT_EQ(part.pixel(0, 0), ColorToArgb(clBackground) | 0xFF000000u);
+  const gdip::Bitmap corner = CaptureScreen(290, 170, 20, 20);
+  EXPECT_EQ(corner.pixel(9, 9), 0xFF000000u | kForeignRgb);
+  EXPECT_NE(corner.pixel(10, 10), 0xFF000000u | kForeignRgb);
+}
+
+TEST_F(X11Desktop, TheCaptureReadsEveryMonitorFromThePrimaryOnesOrigin) {
+  // The primary monitor on the right: the left one lies at negative screen coordinates.
+  setMonitors({{{600, 0, 1024, 768}, true}, {{0, 0, 600, 768}, false}});
+  foreignWindow(100, 80, 50, 40, kForeignRgb);
+  foreignWindow(700, 500, 30, 30, 0x00FF00);
+  const gdip::Bitmap left = CaptureScreen(-500, 80, 50, 40);
+  EXPECT_EQ(left.pixel(0, 0), 0xFF000000u | kForeignRgb);
+  EXPECT_EQ(left.pixel(49, 39), 0xFF000000u | kForeignRgb);
+  const gdip::Bitmap primary = CaptureScreen();
+  ASSERT_EQ(primary.width(), 424);
+  EXPECT_EQ(primary.pixel(100, 500), 0xFF00FF00u);
+}
+
+TEST_F(X11Desktop, ClicksWheelsAndKeysReachAnotherProgramsWindowThroughTheServer) {
+  const xcb_window_t other = foreignWindow(200, 150, 300, 200, kForeignRgb);
+  SendMouseClick(mbLeft, 210, 160);
+  SendMouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 65535 * 400 / 1023, 65535 * 300 / 767);
+  SendMouseInput(MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP, 0, 0);
+  SendMouseWheel(-120, 250, 200);
+  EXPECT_EQ(received(other), (std::vector<std::string>{"press 1 10,10", "release 1 10,10", "press 3 200,150",
+                                                       "release 3 200,150", "press 5 50,50", "release 5 50,50"}));
+
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, other, XCB_CURRENT_TIME);
+  server.sync();
+  // Keys of the keyboard, Shift for the second level, and a character no key types (é on the
+  // server's US map) through a key lent to it.
+  SendText("aB!\u00e9");
+  EXPECT_EQ(received(other), (std::vector<std::string>{"key 61", "key ffe1", "key 42", "key ffe1", "key 21", "key e9"}));
+  // Keys by virtual key, as SendKeys presses them: Ctrl held around V.
+  SendKeyDown(VK_CONTROL);
+  SendKey('V', {ssCtrl}, 0x16);
+  SendKeyUp(VK_CONTROL);
+  EXPECT_EQ(received(other), (std::vector<std::string>{"key ffe3", "key 76"}));
+  // The lent key has its empty map again once the display ends.
+  const xcb_keycode_t lent = [&] {
+    for (xcb_keycode_t k = 8; k != 0; ++k)
+      if (keysymOf(k, false) == 0xe9) return k;
+    return xcb_keycode_t{0};
+  }();
+  ASSERT_NE(lent, 0);
+  DisconnectDisplay();
+  display.reset();
+  server.sync();
+  EXPECT_EQ(keysymOf(lent, false), 0u);
+}
+
+TEST_F(X11Desktop, MessageBeepRingsTheServersBell) {
+  // The test's connection hears every ring of the XKB bell.
+  Reply<xcb_xkb_use_extension_reply_t> v(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));
+  ASSERT_TRUE(v && v->supported);
+  xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0, XCB_XKB_EVENT_TYPE_BELL_NOTIFY,
+                        0, 0, nullptr);
+  server.sync();
+  const std::uint8_t xkbEvent = xcb_get_extension_data(c, &xcb_xkb_id)->first_event;
+  auto rings = [&] {
+    display->Sync();
+    server.sync();
+    int n = 0;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+      if ((e->response_type & 0x7F) == xkbEvent && reinterpret_cast<const std::uint8_t*>(e)[1] == XCB_XKB_BELL_NOTIFY) ++n;
+      std::free(e);
+    }
+    return n;
+  };
+  EXPECT_EQ(rings(), 0);
+  win::MessageBeep(0);
+  win::MessageBeep(0x30);
+  EXPECT_EQ(rings(), 2);
+}
+
+TEST_F(X11Desktop, TheRunningLoopHandlesEveryReleaseOfFastDrags) {
+  auto f = form(bsNone, 100, 100, 400, 300, clWhite);
+  f->SetFormStyle(fsStayOnTop);
+  int downs = 0, ups = 0;
+  f->OnMouseDown = [&](platform::TObject*, TMouseButton b, TShiftState, int, int) {
+    if (b == mbMiddle) Application().Loop().quit();  // the last event the test sends
+    else ++downs;
+  };
+  f->OnMouseUp = [&](platform::TObject*, TMouseButton b, TShiftState, int, int) {
+    if (b == mbLeft) ++ups;
+  };
+  f->Show();
+  settle();
+  constexpr int kDrags = 50, kMoves = 200;
+  // Another client's hand: a press, fast moves and a release, again and again, then a middle
+  // press the form ends the loop on (the server delivers one client's events in order).
+  std::thread hand([&] {
+    auto fake = [&](std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0) {
+      xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? server.root() : XCB_NONE,
+                          static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+    };
+    for (int d = 0; d < kDrags; ++d) {
+      fake(XCB_MOTION_NOTIFY, 0, 150, 150);
+      fake(XCB_BUTTON_PRESS, 1);
+      for (int i = 0; i < kMoves; ++i) fake(XCB_MOTION_NOTIFY, 0, 150 + i, 150 + (i * 7) % 100);
+      fake(XCB_BUTTON_RELEASE, 1);
+      xcb_flush(c);
+    }
+    fake(XCB_MOTION_NOTIFY, 0, 300, 300);
+    fake(XCB_BUTTON_PRESS, 2);
+    fake(XCB_BUTTON_RELEASE, 2);
+    server.sync();
+  });
+  Application().Loop().run();
+  hand.join();
+  EXPECT_EQ(downs, kDrags);
+  EXPECT_EQ(ups, kDrags);
+}
+
+}  // namespace
+}  // namespace vcl

@@ -1,0 +1,177 @@
+#pragma once
+// The X tests' fixture: each case starts an Xvfb of its own, connects the forms to it and looks
+// at the server through a second connection, as another client of the server would.
+
+#include <gtest/gtest.h>
+#include <sys/uio.h>
+#include <xcb/randr.h>
+#include <xcb/xcbext.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gdiplus/image.h"
+#include "platform/main_loop.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/display.h"
+#include "platform/vcl/ext_ctrls.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/menus.h"
+#include "platform/vcl/std_ctrls.h"
+#include "platform/vcl/virtual_screen.h"
+#include "platform/win/screen.h"
+#include "platform/win_testing/runtime_fixture.h"
+#include "platform/x11/x_display.h"
+#include "platform/x11_testing/x_server.h"
+
+namespace vcl::x11_testing {
+
+namespace win = platform::win;
+namespace gdip = platform::gdiplus;
+using platform::x11::testing::XServer;
+
+template <class T>
+struct Freed {
+  void operator()(T* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, Freed<T>>;
+
+class X11 : public win::testing::FreshRuntime {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(ConnectDisplay(server.name()));
+    display = CurrentXDisplay();
+    c = server.connection();
+  }
+  void TearDown() override { DisconnectDisplay(); }
+
+  // Lets the program run what is due and handle what the server sent, until both are quiet.
+  void settle() {
+    for (int i = 0; i < 4; ++i) {
+      Application().ProcessMessages();
+      display->Sync();
+    }
+  }
+
+  std::unique_ptr<TForm> form(TFormBorderStyle border, int x, int y, int w, int h, TColor color) {
+    auto f = std::make_unique<TForm>();
+    f->SetBorderStyle(border);
+    f->SetBounds(x, y, w, h);
+    f->SetColor(color);
+    return f;
+  }
+
+  xcb_window_t xwindow(TCustomForm& f) { return display->XWindow(f.Handle()); }
+
+  bool viewable(xcb_window_t w) {
+    Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+  }
+  bool overrideRedirect(xcb_window_t w) {
+    Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    return a && a->override_redirect;
+  }
+  // Root position and size.
+  win::Rect geometry(xcb_window_t w) {
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> t(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, server.root(), 0, 0), nullptr));
+    if (!g || !t) return {};
+    return {t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
+  }
+  xcb_atom_t atom(const std::string& name) {
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
+    return r ? r->atom : 0;
+  }
+  std::string textProperty(xcb_window_t w, const std::string& name) {
+    Reply<xcb_get_property_reply_t> p(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+    if (!p) return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(p.get())), xcb_get_property_value_length(p.get()));
+  }
+  std::vector<xcb_atom_t> atomsProperty(xcb_window_t w, const std::string& name) {
+    Reply<xcb_get_property_reply_t> p(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(name), XCB_ATOM_ATOM, 0, 64), nullptr));
+    if (!p) return {};
+    const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(p.get()));
+    return std::vector<xcb_atom_t>(v, v + xcb_get_property_value_length(p.get()) / 4);
+  }
+  // The window's pixels as the server holds them (0xAARRGGBB; alpha only at depth 32).
+  std::vector<std::uint32_t> image(xcb_window_t w, int width, int height) {
+    Reply<xcb_get_image_reply_t> r(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, static_cast<std::uint16_t>(width),
+                         static_cast<std::uint16_t>(height), ~0u),
+        nullptr));
+    if (!r || xcb_get_image_data_length(r.get()) < width * height * 4) return {};
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(width) * height);
+    std::memcpy(px.data(), xcb_get_image_data(r.get()), px.size() * 4);
+    return px;
+  }
+  // Which pixels a shape of the window covers.
+  std::vector<std::uint8_t> shapeMask(xcb_window_t w, xcb_shape_kind_t kind, int width, int height) {
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(width) * height, 0);
+    Reply<xcb_shape_get_rectangles_reply_t> r(
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, w, kind), nullptr));
+    if (!r) return mask;
+    const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r.get()); ++i)
+      for (int y = std::max<int>(0, rects[i].y); y < std::min<int>(height, rects[i].y + rects[i].height); ++y)
+        for (int x = std::max<int>(0, rects[i].x); x < std::min<int>(width, rects[i].x + rects[i].width); ++x)
+          mask[static_cast<std::size_t>(y) * width + x] = 1;
+    return mask;
+  }
+
+  // Monitors of the test's own making (RandR 1.5), replacing what was there.
+  void setMonitors(const std::vector<std::pair<win::Rect, bool>>& monitors) {
+    Reply<xcb_randr_get_monitors_reply_t> old(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, server.root(), 0), nullptr));
+    if (old)
+      for (auto it = xcb_randr_get_monitors_monitors_iterator(old.get()); it.rem; xcb_randr_monitor_info_next(&it))
+        xcb_randr_delete_monitor(c, server.root(), it.data->name);
+    int n = 0;
+    for (const auto& [r, primary] : monitors) {
+      // SetMonitor sent by hand: the generated request of this libxcb pads the monitor wrongly.
+      struct {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+        xcb_window_t window;
+      } header{0, 0, 0, server.root()};
+      xcb_randr_monitor_info_t info{};
+      info.name = atom("TEST-" + std::to_string(n++));
+      info.primary = primary;
+      info.x = static_cast<std::int16_t>(r.left);
+      info.y = static_cast<std::int16_t>(r.top);
+      info.width = static_cast<std::uint16_t>(r.width());
+      info.height = static_cast<std::uint16_t>(r.height());
+      struct iovec parts[4];
+      parts[2] = {&header, sizeof header};
+      parts[3] = {&info, sizeof info};
+      xcb_protocol_request_t request{2, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+      xcb_send_request(c, 0, parts + 2, &request);
+    }
+    // The server tells nobody of monitors a client sets; the work area's change makes the
+    // program read them again (whole root: no strip reserved).
+    const std::uint32_t area[] = {0, 0, 1024, 768};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, server.root(), atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 4, area);
+    server.sync();
+    settle();
+  }
+
+  XServer server;
+  std::shared_ptr<platform::x11::XDisplay> display;
+  xcb_connection_t* c = nullptr;
+};
+
+}  // namespace vcl::x11_testing
