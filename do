@@ -19,6 +19,7 @@ BUILD_PACKAGES=(
   libarchive-dev
   libxcb1-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev
   libxkbcommon-x11-dev xvfb
+  libasound2-dev
 )
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 PACKAGE_PACKAGES=(lintian)

@@ -12,6 +12,8 @@ pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
 pkg_check_modules(SPEEX REQUIRED IMPORTED_TARGET speex)
 pkg_check_modules(WEBRTC_AP REQUIRED IMPORTED_TARGET webrtc-audio-processing)
 pkg_check_modules(LAME REQUIRED IMPORTED_TARGET lame)
+# Wave output (platform/sound).
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 find_package(RapidJSON 1.1 REQUIRED CONFIG)
 if(NOT TARGET rapidjson_headers)
   add_library(rapidjson_headers INTERFACE)
