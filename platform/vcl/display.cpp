@@ -118,6 +118,11 @@ std::shared_ptr<x11::XDisplay>& current() {
 
 std::shared_ptr<x11::XDisplay> CurrentXDisplay() { return current(); }
 
+bool DisplayBlendsAlpha() {
+  const auto display = current();
+  return !display || display->Composited();
+}
+
 bool ConnectDisplay(const std::string& name) {
   std::string error;
   auto display = x11::XDisplay::Connect(name, Application().Loop(), presenter(), &error);

@@ -38,6 +38,9 @@ bool ConnectDisplay(const std::string& name);
 void DisconnectDisplay();
 // The X display in use; null on the virtual screen.
 std::shared_ptr<platform::x11::XDisplay> CurrentXDisplay();
+// Whether a form's alpha blends it over what lies below: always on the virtual screen, on the
+// display only while a compositing manager runs (else alpha shows opaque).
+bool DisplayBlendsAlpha();
 
 namespace detail {
 // Chooses the display from $DISPLAY, the first time only.
