@@ -1,5 +1,6 @@
 #include <string>
 
+#include "annotation/app/snapshot_full_form.h"
 #include "annotation/app/tool_forms.h"
 #include "platform/debug_output.h"
 
@@ -21,9 +22,8 @@ class TProgramToolForms : public TToolForms {
     return unavailable("the spotlight");
   }
   TOverlayWindow* CreateOverlay(TOverlayNotices) override { return unavailable("the screen-marking overlay"); }
-  bool CaptureScreen(TSnapshotModeEnum, zorv::TZorvImageEx&, bool, bool) override {
-    unavailable("the screen snapshot");
-    return false;
+  bool CaptureScreen(TSnapshotModeEnum mode, zorv::TZorvImageEx& image, bool playSound, bool showCamera) override {
+    return TSnapshotFullForm::CaptureScreen(mode, image, playSound, showCamera);
   }
 
  private:
