@@ -424,7 +424,7 @@ void Device::onReadError() {
   printLog("read base data error!\n");
   int mode = connectMode;
   if (mode == kBle || mode == kSoftBase) return;
-  answerSendStop = true;
+  needStopDownload = true;  // a download or firmware transfer on the dead link ends
   // The dead link is closed in place (waits on it end now); the session stays listed so the
   // reconnect monitor can reopen it, and the dispatcher is told to handle the loss.
   close();

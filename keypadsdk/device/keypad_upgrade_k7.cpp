@@ -176,6 +176,9 @@ int KeypadUpgrade::keypadFirmwareUpdateK7() {
     for (std::size_t pack = 0; pack < kK7PacksPerGroup && !failed; ++pack) {
       VoteFrame f = k7DataFrame(baseId, pageIndex, static_cast<int>(pack),
                                 block->data() + groupStart + pack * kK7PackSize);
+      // A network base frames the byte stream by the length byte: there it must count the 42
+      // bytes that follow, not the 0xFF a USB base takes in its fixed-size reports.
+      if (d_.transportKind() == kTcp) f[3] = static_cast<std::uint8_t>(kK7DataFrameLength - 4);
       bool taken = false;
       for (int t = 0; t < kTries && !taken; ++t) {
         d_.sendFrame(f.data(), static_cast<int>(kK7DataFrameLength));

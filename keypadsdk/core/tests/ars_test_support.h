@@ -39,6 +39,11 @@ class RecordingArs : public PolvaneARS {
     std::lock_guard g(m);
     events.push_back(s);
   }
+  // Session threads record while the test runs: clearing takes the same lock.
+  void clearEvents() {
+    std::lock_guard g(m);
+    events.clear();
+  }
   // The recorded events that start with `prefix`, the prefix cut off.
   std::vector<std::string> recorded(const std::string& prefix) {
     std::lock_guard g(m);

@@ -47,7 +47,7 @@ TEST_F(ArsTest, IdListTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ars->baseDisonnect(0);
-    ars->events.clear();
+    ars->clearEvents();
     ars->baseConnect(kUsbHid, c.text);
     EXPECT_EQ(ars->connects(), c.events);
   }
@@ -56,7 +56,7 @@ TEST_F(ArsTest, IdListTable) {
 TEST_F(ArsTest, ConnectedIdRaisesOneAndOpensNothing) {
   addUsb("/dev/hidraw0", 3);
   ars->baseConnect(kUsbHid, "3");
-  ars->events.clear();
+  ars->clearEvents();
   ars->baseConnect(kUsbHid, "3");
   EXPECT_EQ(ars->connects(), std::vector<std::string>{"3/1/1"});
   EXPECT_EQ(ars->connectedCount(), 1);
@@ -67,7 +67,7 @@ TEST_F(ArsTest, ListedButDeadBaseIsReopenedInPlaceAndNotOpenedTwice) {
   ars->baseConnect(kUsbHid, "");
   ars->forEachSession([](Device& d) { d.close(); });  // the link died in place
   EXPECT_EQ(ars->connectedCount(), 0);
-  ars->events.clear();
+  ars->clearEvents();
   ars->baseConnect(kUsbHid, "");
   EXPECT_EQ(ars->connects(), std::vector<std::string>{"3/1/1"});
   int sessions = 0;
@@ -79,7 +79,7 @@ TEST_F(ArsTest, ListedButDeadBaseIsReopenedInPlaceAndNotOpenedTwice) {
   EXPECT_EQ(ars->connectedCount(), 1);
   refuse["/dev/hidraw0"] = true;  // a link that cannot be reopened is reported as it is
   ars->forEachSession([](Device& d) { d.close(); });
-  ars->events.clear();
+  ars->clearEvents();
   ars->baseConnect(kUsbHid, "3");
   EXPECT_EQ(ars->connects(), std::vector<std::string>{"3/1/2"});
 }
@@ -117,7 +117,7 @@ TEST_F(ArsTest, DeadNetworkBaseIsNotCountedNorRoutedAndAConnectReopensIt) {
   EXPECT_FALSE(ars->logged("call device 5->mVoteStart"));
   EXPECT_TRUE(ars->logged("call device 6->mVoteStart"));
 
-  ars->events.clear();
+  ars->clearEvents();
   ars->baseConnect(kTcp, "10.0.0.5");
   EXPECT_EQ(ars->connects(), std::vector<std::string>{"5/2/1"});
   EXPECT_FALSE(ars->logged("already connected!"));
@@ -137,7 +137,7 @@ TEST_F(ArsTest, DebugCommandGoesToTheFirstBaseOnly) {
   addTcp("10.0.0.2", 2);
   ars->dispatch(SdkCommand{.code = kCmdDebugCommand, .mode = 100});  // no base: nothing
   ars->baseConnect(kTcp, "10.0.0.1,10.0.0.2");
-  ars->events.clear();
+  ars->clearEvents();
   ars->dispatch(SdkCommand{.code = kCmdDebugCommand, .mode = 1001, .text = "0000000001"});  // no such keypad
   ars->dispatch(SdkCommand{.code = kCmdDebugCommand, .mode = 100});
   // The first base's audio worker logs its real backlog, and nobody else does.
@@ -166,7 +166,7 @@ TEST_F(ArsTest, DisconnectAllRaisesTwoPerSessionAndEmptiesTheList) {
   addTcp("10.0.0.1", 1);
   addTcp("10.0.0.2", 2);
   ars->baseConnect(kTcp, "10.0.0.1,10.0.0.2");
-  ars->events.clear();
+  ars->clearEvents();
   ars->dispatch(SdkCommand{.code = kCmdDisconnect, .baseId = 0, .value2 = 0});
   EXPECT_EQ(ars->connects(), (std::vector<std::string>{"1/2/2", "2/2/2"}));
   EXPECT_EQ(ars->connectedCount(), 0);
@@ -314,7 +314,7 @@ TEST_F(ArsTest, BootLoaderSequenceRunsTheUpdateOnTheReopenedBase) {
     std::ofstream out(path, std::ios::binary);
     out << std::string(40, '\x22');
   }
-  ars->events.clear();
+  ars->clearEvents();
   ars->deviceFirmwareUpdate(3, path, 2, "");
   EXPECT_EQ(tasksSentTo("/dev/hidraw0", 0x61, 0x07), 8);
   EXPECT_EQ(ars->recorded("hd:"), (std::vector<std::string>{"3/50/1", "0/51/50", "0/51/100", "3/50/3"}));

@@ -158,6 +158,8 @@ TEST_F(DeviceTest, PeerClosingMidExchangeClosesTheLinkInPlace) {
   EXPECT_FALSE(result);
   EXPECT_LT(took, 1000);
   EXPECT_TRUE(host.has("disconnect:5"));
+  EXPECT_TRUE(device.needStopDownload);   // a transfer on the dead link ends
+  EXPECT_FALSE(device.answerSendStop);    // answer sending after a reconnect is left alone
   EXPECT_TRUE(device.connected);          // the session stays for the reconnect monitor
   EXPECT_FALSE(device.transportOpen());  // its link is closed
   device.mDisconnect();

@@ -56,9 +56,28 @@ TEST_F(K7UpgradeTest, PaddedImageInGroupsOfEightPacks) {
   auto packs = fw->frames(4);
   ASSERT_EQ(packs.size(), 32u);
   EXPECT_EQ(packs[0].size(), kK7DataFrameLength);
+  EXPECT_EQ(packs[0][3], kK7DataFrameLength - 4);  // over TCP the length byte counts what follows
   auto exitFrame = fw->frames(1).back();
   EXPECT_EQ(Bytes(exitFrame.begin() + 3, exitFrame.begin() + 11), (Bytes{0x1F, 0x61, 5, 0x16, 1, 2, 0, 0}));
   EXPECT_FALSE(device.keypadUpgradeRunning);
+}
+
+// A USB base takes the data frames with the length byte 0xFF, as it always has.
+class K7UsbUpgradeTest : public FirmwareSessionTest {
+ protected:
+  K7UsbUpgradeTest() : FirmwareSessionTest(kK7Model, kUsbHid) {}
+};
+
+TEST_F(K7UsbUpgradeTest, DataFramesKeepTheirLengthByte) {
+  sim::KeypadUpgradeScript script;
+  script.k7 = true;
+  auto fw = KeypadUpgradeBase::serveOn(*base, script);
+  Bytes file(kK7Magic, kK7Magic + kK7MagicLength);
+  file.resize(file.size() + 300, 7);
+  EXPECT_EQ(device.keypadFirmwareUpdate(writeFile("k7.bin", file), "1.2.3", 9, 2, "1"), 0);
+  auto packs = fw->frames(4);
+  ASSERT_FALSE(packs.empty());
+  EXPECT_EQ(packs[0][3], 0xFF);
 }
 
 TEST_F(K7UpgradeTest, FileChecks) {

@@ -68,5 +68,25 @@ TEST(TextChunkTable, KeypadsAreKeptApartAndClearForgetsThem) {
   EXPECT_EQ(events.size(), 4u);
 }
 
+// A long session without vote starts meets more keypads than a base serves: the table stays
+// at its cap by forgetting the keypad silent longest, and a keypad still typing keeps its text.
+TEST(TextChunkTable, KeepsAtMostItsCapDroppingTheKeypadSilentLongest) {
+  TextChunkTable table;
+  std::vector<std::string> events;
+  TextEventSink sink = [&](int, int, const std::string& sn, int, float, const std::string& info) {
+    events.push_back(sn + ":" + info);
+  };
+  table.submit(1, 1, 4.0f, "typing", "Ahel", sink);
+  for (std::size_t i = 0; i < TextChunkTable::kMaxKeypads + 10; ++i) {
+    table.submit(1, 2, 4.0f, "sn" + std::to_string(i), "Ax", sink);
+    if (i % 100 == 0) table.submit(1, 1, 4.0f, "typing", "Ahel", sink);  // the same text again
+  }
+  EXPECT_EQ(table.size(), TextChunkTable::kMaxKeypads);
+  events.clear();
+  table.submit(1, 1, 4.0f, "typing", "Ahello", sink);
+  table.submit(1, 2, 4.0f, "sn0", "Ax", sink);  // forgotten: its text counts as new again
+  EXPECT_EQ(events, (std::vector<std::string>{"typing:lo,4.00", "sn0:x,4.00"}));
+}
+
 }  // namespace
 }  // namespace keypad

@@ -6,6 +6,7 @@
 // chunk that arrives before the one ahead of it is full is parked until that one fills.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -44,6 +45,10 @@ class TextChunkRecord {
 // under it.
 class TextChunkTable {
  public:
+  // Keypads kept at once (as many as a base serves); a new SN beyond it replaces the keypad
+  // that sent nothing for longest, so a long session without vote starts stays bounded.
+  static constexpr std::size_t kMaxKeypads = 1024;
+
   static TextChunkTable& instance();
 
   // The record of `sn` (created with these ids and value when new) takes the chunk. Events go
@@ -57,7 +62,12 @@ class TextChunkTable {
 
  private:
   std::mutex m_;
-  std::map<std::string, TextChunkRecord> records_;
+  struct Entry {
+    TextChunkRecord record;
+    std::uint64_t lastUse;
+  };
+  std::map<std::string, Entry> records_;
+  std::uint64_t uses_ = 0;
   TextEventSink sink_;
 };
 
