@@ -141,6 +141,8 @@ void SetCursorPos(int x, int y) {
 }
 
 HWND WindowFromPoint(Point p) {
+  if (auto display = CurrentDisplay())
+    if (auto w = display->WindowAt(p)) return *w;
   for (const auto& w : WindowRegistry::instance().topLevel()) {
     if (!(w.flags & detail::kVisible) || (w.flags & detail::kMinimized)) continue;
     if (Rect{w.left, w.top, w.right, w.bottom}.contains(p.x, p.y)) return w.handle;

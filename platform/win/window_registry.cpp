@@ -326,7 +326,8 @@ std::vector<WindowEntry> WindowRegistry::topLevel() {
   std::vector<WindowEntry> result;
   withLock([&](SharedState& s) {
     for (const auto& w : s.windows)
-      if (w.handle && !w.parent) result.push_back(terminated(w));
+      // Handles standing for windows on another process's display are that process's own.
+      if (w.handle && !w.parent && (!(w.flags & kForeign) || isSelf(w.owner))) result.push_back(terminated(w));
   }, true);
   std::sort(result.begin(), result.end(), [](const WindowEntry& a, const WindowEntry& b) {
     bool ta = a.flags & kTopMost, tb = b.flags & kTopMost;

@@ -25,6 +25,7 @@ enum WindowFlag : std::uint32_t {
   kTopMost = 8,
   kTouch = 16,      // registered for touch input
   kPresented = 32,  // shown by its owner's display (display.h)
+  kForeign = 64,    // stands for another program's window on its owner's display (display.h)
 };
 
 // One window as stored in the shared file (fixed layout: every process maps the same bytes).

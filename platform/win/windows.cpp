@@ -238,7 +238,17 @@ void SleepRunningSent(Millis ms) {
   detail::ThreadQueue::current()->waitRunningSent(nowMs() + std::max<Millis>(ms, 0), [] { return false; });
 }
 
+namespace {
+
+// On a display other programs' windows are looked for too.
+void findForeignWindows() {
+  if (auto display = CurrentDisplay()) display->FindForeignWindows();
+}
+
+}  // namespace
+
 HWND FindWindow(const std::optional<std::string>& className, const std::optional<std::string>& title) {
+  findForeignWindows();
   for (const auto& w : WindowRegistry::instance().topLevel()) {
     if (className && !sameIgnoringAsciiCase(*className, w.className)) continue;
     if (title && *title != w.title) continue;
@@ -248,6 +258,7 @@ HWND FindWindow(const std::optional<std::string>& className, const std::optional
 }
 
 std::vector<HWND> EnumWindows() {
+  findForeignWindows();
   std::vector<HWND> result;
   for (const auto& w : WindowRegistry::instance().topLevel()) result.push_back(w.handle);
   return result;
@@ -438,11 +449,14 @@ bool SetForegroundWindow(HWND window) {
   });
   if (!changed) return false;
   windowEntryChanged(window);
-  if (auto display = CurrentDisplay(); display && IsOwnWindow(window)) display->Activate(window);
+  if (auto display = CurrentDisplay(); display && (IsOwnWindow(window) || ForeignWindowId(window)))
+    display->Activate(window);
   return true;
 }
 
 HWND GetForegroundWindow() {
+  if (auto display = CurrentDisplay())
+    if (auto foreign = display->ForeignActiveWindow()) return *foreign;
   HWND fg = 0;
   WindowRegistry::instance().withLock([&](detail::SharedState& s) { fg = s.foreground; });
   return fg && IsWindow(fg) ? fg : 0;

@@ -89,6 +89,14 @@ Desktop::Desktop(xcb_connection_t* connection, const xcb_screen_t* screen)
       if (v.data->visual_id == screen->root_visual)
         rgb = v.data->red_mask == 0xFF0000 && v.data->green_mask == 0xFF00 && v.data->blue_mask == 0xFF;
   readable_ = bits32 && rgb && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+  wmState_ = atom("WM_STATE");
+  wmClass_ = atom("WM_CLASS");
+  wmName_ = atom("WM_NAME");
+  netWmName_ = atom("_NET_WM_NAME");
+  utf8_ = atom("UTF8_STRING");
+  clientList_ = atom("_NET_CLIENT_LIST_STACKING");
+  activeWindow_ = atom("_NET_ACTIVE_WINDOW");
+  ownHandle_ = atom("_CLASSROOM_WINDOW_HANDLE");
   if (!readable_) debugOutput("x11: the screen's pixel format is not 32-bit RGB; captures show the virtual screen");
 }
 
@@ -220,11 +228,152 @@ void Desktop::Bell() {
                XCB_NONE, XCB_NONE);
 }
 
+xcb_atom_t Desktop::atom(const char* name) {
+  Reply<xcb_intern_atom_reply_t> r(
+      xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+namespace {
+
+// A property's bytes; empty when the window lacks it (or is gone).
+std::string propertyBytes(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+  Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr));
+  if (!p || p->type == XCB_ATOM_NONE) return {};
+  return std::string(static_cast<const char*>(xcb_get_property_value(p.get())),
+                     static_cast<std::size_t>(xcb_get_property_value_length(p.get())));
+}
+
+std::vector<xcb_window_t> children(xcb_connection_t* c, xcb_window_t w) {
+  Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+  if (!t) return {};
+  const xcb_window_t* k = xcb_query_tree_children(t.get());
+  return std::vector<xcb_window_t>(k, k + xcb_query_tree_children_length(t.get()));
+}
+
+}  // namespace
+
+xcb_window_t Desktop::clientOf(xcb_window_t top) {
+  // A manager's frame holds the client a level or two down.
+  std::vector<xcb_window_t> level{top};
+  for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+    std::vector<xcb_window_t> next;
+    for (xcb_window_t w : level) {
+      Reply<xcb_get_property_reply_t> p(
+          xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, wmState_, wmState_, 0, 0), nullptr));
+      if (p && p->type != XCB_ATOM_NONE) return w;
+      for (xcb_window_t k : children(c_, w)) next.push_back(k);
+    }
+    level = std::move(next);
+  }
+  return top;
+}
+
+std::optional<Desktop::TopWindow> Desktop::describe(xcb_window_t client) {
+  auto attributes = xcb_get_window_attributes(c_, client);
+  auto geometry = xcb_get_geometry(c_, client);
+  auto place = xcb_translate_coordinates(c_, client, root_, 0, 0);
+  Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c_, attributes, nullptr));
+  Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, geometry, nullptr));
+  Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(c_, place, nullptr));
+  if (!a || !g || !t || a->_class == XCB_WINDOW_CLASS_INPUT_ONLY) return std::nullopt;
+  TopWindow w;
+  w.id = client;
+  w.x = t->dst_x;
+  w.y = t->dst_y;
+  w.width = g->width;
+  w.height = g->height;
+  w.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
+  const std::string state = propertyBytes(c_, client, wmState_, wmState_);
+  w.iconic = state.size() >= 4 && static_cast<std::uint8_t>(state[0]) == 3;  // IconicState
+  const std::string own = propertyBytes(c_, client, ownHandle_, XCB_ATOM_CARDINAL);
+  if (own.size() >= 4) std::memcpy(&w.ourHandle, own.data(), 4);
+  // WM_CLASS: the instance name, then the class name, each ended by a zero.
+  const std::string cls = propertyBytes(c_, client, wmClass_, XCB_ATOM_STRING);
+  if (const auto end = cls.find('\0'); end != std::string::npos) {
+    const std::string rest = cls.substr(end + 1);
+    w.className = rest.substr(0, rest.find('\0'));
+  }
+  w.title = propertyBytes(c_, client, netWmName_, utf8_);
+  if (w.title.empty()) w.title = propertyBytes(c_, client, wmName_, XCB_GET_PROPERTY_TYPE_ANY);
+  // Its end reaches this connection.
+  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  if (!w.ourHandle) xcb_change_window_attributes(c_, client, XCB_CW_EVENT_MASK, &mask);
+  return w;
+}
+
+std::vector<Desktop::TopWindow> Desktop::TopLevelWindows() {
+  std::vector<xcb_window_t> clients;
+  const std::string list = propertyBytes(c_, root_, clientList_, XCB_ATOM_WINDOW);
+  if (list.size() >= 4) {
+    clients.resize(list.size() / 4);
+    std::memcpy(clients.data(), list.data(), clients.size() * 4);
+  } else {
+    for (xcb_window_t top : children(c_, root_)) {
+      Reply<xcb_get_window_attributes_reply_t> a(
+          xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, top), nullptr));
+      if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class != XCB_WINDOW_CLASS_INPUT_ONLY)
+        clients.push_back(clientOf(top));
+    }
+  }
+  std::vector<TopWindow> out;
+  for (xcb_window_t client : clients)
+    if (auto w = describe(client)) out.push_back(std::move(*w));
+  return out;
+}
+
+std::optional<Desktop::TopWindow> Desktop::TopLevelAt(int rootX, int rootY) {
+  Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+      c_, xcb_translate_coordinates(c_, root_, root_, static_cast<std::int16_t>(rootX), static_cast<std::int16_t>(rootY)),
+      nullptr));
+  if (!t || t->child == XCB_NONE) return std::nullopt;
+  return describe(clientOf(t->child));
+}
+
+std::optional<Desktop::TopWindow> Desktop::FocusedTopLevel() {
+  Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  if (!f || f->focus == XCB_NONE || f->focus == XCB_INPUT_FOCUS_POINTER_ROOT || f->focus == root_) return std::nullopt;
+  // Up to the root's child holding the focus window.
+  xcb_window_t w = f->focus;
+  for (int depth = 0; depth < 16; ++depth) {
+    Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+    if (!t) return std::nullopt;
+    if (t->parent == root_ || t->parent == XCB_NONE) break;
+    w = t->parent;
+  }
+  return describe(clientOf(w));
+}
+
+void Desktop::Activate(xcb_window_t client, bool windowManager) {
+  if (windowManager) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = client;
+    e.type = activeWindow_;
+    e.data.data32[0] = 2;  // from a pager: the manager does as asked
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    return;
+  }
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(c_, client, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, client, XCB_CURRENT_TIME);
+}
+
+void Desktop::MarkOwn(xcb_window_t window, std::uint32_t handle) {
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, ownHandle_, XCB_ATOM_CARDINAL, 32, 1, &handle);
+}
+
 void Desktop::RestoreLentKeys() {
   std::lock_guard g(m_);
   const xcb_keysym_t none = 0;
+  if (lent_.empty()) return;
   for (xcb_keycode_t code : lent_) xcb_change_keyboard_mapping(c_, 1, code, 1, &none);
   lent_.clear();
+  // A round trip: the server has the map back before the connection ends.
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
 }  // namespace platform::x11

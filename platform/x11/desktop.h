@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::x11 {
@@ -34,11 +35,41 @@ class Desktop {
   bool FakeChar(const Keyboard& keyboard, char16_t ch);
 
   void Bell();
-  // Gives the keys lent to characters their empty map again (the display's end).
+
+  // A top-level window as a person sees it: the client window inside a manager's frame.
+  struct TopWindow {
+    xcb_window_t id = 0;
+    std::uint32_t ourHandle = 0;  // one of this system's windows: its window handle (MarkOwn)
+    std::string className;        // WM_CLASS's class
+    std::string title;            // _NET_WM_NAME, else WM_NAME
+    int x = 0, y = 0, width = 0, height = 0;  // root coordinates
+    bool viewable = false;
+    bool iconic = false;
+  };
+  // The top-level windows, bottom of the stacking first: the manager's client list where a
+  // manager keeps one (minimized windows too), else the root's mapped children. Each is
+  // watched for its end (a DestroyNotify on this connection).
+  std::vector<TopWindow> TopLevelWindows();
+  // The top-level window taking the mouse at a root point (input shapes count); nullopt over
+  // the bare root.
+  std::optional<TopWindow> TopLevelAt(int rootX, int rootY);
+  // The top-level window holding the keyboard focus; nullopt when none does.
+  std::optional<TopWindow> FocusedTopLevel();
+  // Asks for a window to be the active one: of the manager where one runs, else the focus.
+  void Activate(xcb_window_t client, bool windowManager);
+  // Marks a window of ours with its window handle, so every program of the system knows it.
+  void MarkOwn(xcb_window_t window, std::uint32_t handle);
+  // Gives the keys lent to characters their empty map again (the display's end), done when
+  // this returns.
   void RestoreLentKeys();
 
  private:
   void fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0);
+  xcb_atom_t atom(const char* name);
+  // The client inside a root child: the window with WM_STATE (the child or below it), else the
+  // child itself.
+  xcb_window_t clientOf(xcb_window_t top);
+  std::optional<TopWindow> describe(xcb_window_t client);
 
   xcb_connection_t* c_;
   xcb_window_t root_;
@@ -46,6 +77,8 @@ class Desktop {
   bool xtest_ = false;
   bool readable_ = false;  // the root's pixels are 32-bit, least significant byte first
   bool shm_ = false;
+  xcb_atom_t wmState_ = 0, wmClass_ = 0, wmName_ = 0, netWmName_ = 0, utf8_ = 0, clientList_ = 0, activeWindow_ = 0,
+             ownHandle_ = 0;
 
   std::mutex m_;  // the keys lent to characters
   std::vector<xcb_keycode_t> spare_;

@@ -396,10 +396,7 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
 
 XDisplay::~XDisplay() {
   if (!s_) return;
-  if (s_->desktop && !s_->lost) {
-    s_->desktop->RestoreLentKeys();
-    xcb_flush(s_->c);
-  }
+  if (s_->desktop && !s_->lost) s_->desktop->RestoreLentKeys();
   if (s_->fd >= 0 && s_->loop && !s_->loopEnded) s_->loop->unwatchFd(s_->fd);
   for (auto& [h, w] : s_->windows)
     if (w.shm) ::munmap(w.shm, w.shmBytes);
@@ -514,6 +511,7 @@ void XDisplay::WindowChanged(HWND window) {
     // The window manager's hints.
     const std::string cls = look->className + '\0' + look->className + '\0';
     setProperty(c, fresh.x, s.atoms[WM_CLASS], XCB_ATOM_STRING, 8, cls.size(), cls.data());
+    s.desktop->MarkOwn(fresh.x, window);
     const xcb_atom_t protocols[] = {s.atoms[WM_DELETE_WINDOW]};
     setProperty(c, fresh.x, s.atoms[WM_PROTOCOLS], XCB_ATOM_ATOM, 32, 1, protocols);
     setProperty(c, fresh.x, s.atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 32, 1, &type);
@@ -887,6 +885,14 @@ void XDisplay::Activate(HWND window) {
     return;
   }
   Window* w = s.find(window);
+  if (!w && !s.lost) {
+    // Another program's window: asked of its manager, or given the focus.
+    if (auto id = win::ForeignWindowId(window)) {
+      s.desktop->Activate(static_cast<xcb_window_t>(*id), s.windowManager);
+      s.flush(weak_from_this());
+    }
+    return;
+  }
   if (!w || s.lost) return;
   s.askManager(w->x, s.atoms[NET_ACTIVE_WINDOW], {1, XCB_CURRENT_TIME, 0, 0, 0});  // 1: from an application
   // Windows no manager looks after take the keyboard themselves.
@@ -963,6 +969,56 @@ bool XDisplay::SendChar(char16_t ch) {
   if (s_->gone() || !s_->desktop->FakeChar(*s_->currentKeyboard(), ch)) return false;
   s_->flush(weak_from_this());
   return true;
+}
+
+namespace {
+
+// The handle standing for another client's window (screen coordinates from the origin).
+HWND foreignHandle(const Desktop::TopWindow& w, int ox, int oy) {
+  win::ForeignWindow f;
+  f.id = w.id;
+  f.className = w.className;
+  f.title = w.title;
+  f.bounds = {w.x - ox, w.y - oy, w.x - ox + w.width, w.y - oy + w.height};
+  f.visible = w.viewable || w.iconic;
+  f.minimized = w.iconic;
+  return win::ForeignWindowSeen(f);
+}
+
+}  // namespace
+
+std::optional<HWND> XDisplay::WindowAt(Point p) {
+  State& s = *s_;
+  if (s.gone()) return std::nullopt;
+  const auto [ox, oy] = s.origin();
+  const auto top = s.desktop->TopLevelAt(p.x + ox, p.y + oy);
+  s.queueDrain(weak_from_this());
+  if (!top) return HWND{0};
+  if (top->ourHandle) return HWND{top->ourHandle};
+  return foreignHandle(*top, ox, oy);
+}
+
+bool XDisplay::FindForeignWindows() {
+  State& s = *s_;
+  if (s.gone()) return false;
+  const auto [ox, oy] = s.origin();
+  std::vector<std::uint64_t> shown;
+  for (const Desktop::TopWindow& w : s.desktop->TopLevelWindows())
+    if (!w.ourHandle && foreignHandle(w, ox, oy)) shown.push_back(w.id);
+  s.queueDrain(weak_from_this());
+  win::ForeignWindowsShown(shown);
+  return true;
+}
+
+std::optional<HWND> XDisplay::ForeignActiveWindow() {
+  State& s = *s_;
+  if (s.gone()) return std::nullopt;
+  const auto focused = s.desktop->FocusedTopLevel();
+  s.queueDrain(weak_from_this());
+  if (!focused || focused->ourHandle) return std::nullopt;
+  const auto [ox, oy] = s.origin();
+  const HWND h = foreignHandle(*focused, ox, oy);
+  return h ? std::optional<HWND>(h) : std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1139,6 +1195,7 @@ void XDisplay::ProcessEvents() {
       }
       case XCB_DESTROY_NOTIFY: {
         auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(raw);
+        win::ForeignWindowGone(e->window);  // a handle standing for it is closed
         if (s.compositor && e->window == s.compositor) {
           s.compositor = 0;
           for (auto& [h, w] : std::map<HWND, Window>(s.windows)) WindowChanged(h);  // made again, opaque

@@ -8,6 +8,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/win/message_beep.h"
@@ -140,6 +141,62 @@ TEST_F(X11Desktop, ClicksWheelsAndKeysReachAnotherProgramsWindowThroughTheServer
   display.reset();
   server.sync();
   EXPECT_EQ(keysymOf(lent, false), 0u);
+}
+
+TEST_F(X11Desktop, AnotherProgramsWindowAnswersWithItsClassTitleAndPlaceUntilItGoes) {
+  const xcb_window_t writer = foreignWindow(200, 150, 300, 200, kForeignRgb);
+  const std::string cls = std::string("soffice") + '\0' + "libreoffice-writer" + '\0';
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, writer, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                      static_cast<std::uint32_t>(cls.size()), cls.data());
+  const std::string title = "Bericht \u00fcber 3.docx - Writer";
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, writer, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+                      static_cast<std::uint32_t>(title.size()), title.data());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, writer, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 3, "old");
+  // A window named the old way only.
+  const xcb_window_t plain = foreignWindow(700, 400, 100, 100, 0x00FF00);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, plain, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 5, "Plain");
+  server.sync();
+  settle();
+
+  const HWND w = win::WindowFromPoint({350, 250});
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(win::GetClassName(w), "libreoffice-writer");
+  EXPECT_EQ(win::GetWindowText(w), title);
+  EXPECT_EQ(win::GetWindowRect(w), (win::Rect{200, 150, 500, 350}));
+  EXPECT_TRUE(win::IsWindowVisible(w));
+  EXPECT_EQ(win::WindowFromPoint({350, 250}), w) << "the same window keeps its handle";
+  EXPECT_EQ(win::GetWindowText(win::WindowFromPoint({750, 450})), "Plain");
+  EXPECT_EQ(win::WindowFromPoint({900, 700}), 0u) << "the bare desktop";
+  EXPECT_EQ(win::FindWindow(std::string("LibreOffice-Writer")), w);
+
+  // The keyboard's window: another program's when it has the focus; asked for, it gets it.
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, plain, XCB_CURRENT_TIME);
+  server.sync();
+  EXPECT_EQ(win::GetWindowText(win::GetForegroundWindow()), "Plain");
+  win::SetForegroundWindow(w);
+  settle();
+  Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  ASSERT_TRUE(focus);
+  EXPECT_EQ(focus->focus, writer);
+  EXPECT_EQ(win::GetForegroundWindow(), w);
+
+  // Our forms among them, as the server stacks them.
+  auto f = form(bsNone, 600, 100, 100, 100, clRed);
+  f->SetFormStyle(fsStayOnTop);
+  f->Show();
+  settle();
+  EXPECT_EQ(win::WindowFromPoint({650, 150}), f->Handle());
+  const std::vector<HWND> all = win::EnumWindows();
+  EXPECT_NE(std::find(all.begin(), all.end(), w), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), f->Handle()), all.end());
+
+  // Gone: a closed handle.
+  xcb_destroy_window(c, writer);
+  server.sync();
+  settle();
+  EXPECT_FALSE(win::IsWindow(w));
+  EXPECT_EQ(win::GetClassName(w), "");
+  EXPECT_EQ(win::FindWindow(std::string("libreoffice-writer")), 0u);
 }
 
 TEST_F(X11Desktop, MessageBeepRingsTheServersBell) {

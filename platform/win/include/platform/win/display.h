@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/win/screen.h"
@@ -65,6 +66,16 @@ class Display {
   virtual bool SendKey(unsigned virtualKey, bool down) { (void)virtualKey, (void)down; return false; }
   // A character typed by whatever key types it, a key lent to it when none does.
   virtual bool SendChar(char16_t ch) { (void)ch; return false; }
+
+  // Other programs' windows. The display finds them and keeps the handles standing for them
+  // (ForeignWindowSeen below); nullopt or false when it cannot.
+  // The top-level window taking the mouse at a screen point: one of this process's, or one
+  // standing for another program's; 0 over the bare desktop.
+  virtual std::optional<HWND> WindowAt(Point p) { (void)p; return std::nullopt; }
+  // Brings the handles of other programs' top-level windows up to date with what is shown now.
+  virtual bool FindForeignWindows() { return false; }
+  // Another program's window holding the keyboard; nullopt when none does (or one of ours).
+  virtual std::optional<HWND> ForeignActiveWindow() { return std::nullopt; }
 };
 
 // The display in use; null while the windows are only in the registry.
@@ -87,5 +98,27 @@ struct DisplayedState {
   bool maximized = false;
 };
 void WindowChangedOnDisplay(HWND window, const DisplayedState& state);
+
+// Handles standing for other programs' windows on the display (any thread). They live in the
+// window registry like this process's own windows, for this process only: GetClassName,
+// GetWindowText, GetWindowRect, IsWindowVisible, EnumWindows and FindWindow answer for them;
+// nothing is delivered to them (input reaches them through the display). A window that went
+// answers as a closed handle.
+struct ForeignWindow {
+  std::uint64_t id = 0;  // the display's own name for the window
+  std::string className, title;
+  Rect bounds;
+  bool visible = true;
+  bool minimized = false;
+};
+// The handle of a window the display sees (the same one while the window lives), its entry
+// brought up to date; 0 when the registry is full.
+HWND ForeignWindowSeen(const ForeignWindow& window);
+// The window went: its handle is closed.
+void ForeignWindowGone(std::uint64_t id);
+// Every window not named in `shown` went.
+void ForeignWindowsShown(const std::vector<std::uint64_t>& shown);
+// The display's name for the window a handle stands for; nullopt for other handles.
+std::optional<std::uint64_t> ForeignWindowId(HWND window);
 
 }  // namespace platform::win

@@ -104,6 +104,12 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   bool SendWheel(int delta) override;
   bool SendKey(unsigned virtualKey, bool down) override;
   bool SendChar(char16_t ch) override;
+  // Other clients' top-level windows (the client inside a manager's frame): class from
+  // WM_CLASS, title from _NET_WM_NAME or WM_NAME, stacking from the manager's client list or
+  // the root's children. Any thread.
+  std::optional<HWND> WindowAt(Point p) override;
+  bool FindForeignWindows() override;
+  std::optional<HWND> ForeignActiveWindow() override;
 
   // While a popup is open: every press and release of the pointer goes to its window (those
   // outside in its coordinates), so a click elsewhere closes it. False when the server refused.

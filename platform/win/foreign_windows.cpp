@@ -1,0 +1,89 @@
+// Handles standing for other programs' windows on the display: registry entries of this
+// process marked foreign, one per window the display names, dropped when the window goes.
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/win/display.h"
+#include "window_registry.h"
+
+namespace platform::win {
+namespace {
+
+// Foreign windows are many on a busy desktop; the registry keeps room for the programs' own.
+constexpr std::size_t kMaxForeignWindows = 256;
+
+struct Known {
+  std::mutex m;
+  std::map<std::uint64_t, HWND> byId;
+};
+
+Known& known() {
+  static auto* k = new Known();  // the display may still report at exit
+  return *k;
+}
+
+void fill(detail::WindowEntry& e, const ForeignWindow& w) {
+  e.flags = (e.flags & ~(detail::kVisible | detail::kMinimized)) | detail::kForeign |
+            (w.visible ? detail::kVisible : 0u) | (w.minimized ? detail::kMinimized : 0u);
+  e.left = w.bounds.left;
+  e.top = w.bounds.top;
+  e.right = w.bounds.right;
+  e.bottom = w.bounds.bottom;
+  detail::copyText(e.className, sizeof e.className, w.className);
+  detail::copyText(e.title, sizeof e.title, w.title);
+}
+
+}  // namespace
+
+HWND ForeignWindowSeen(const ForeignWindow& window) {
+  auto& registry = detail::WindowRegistry::instance();
+  Known& k = known();
+  std::lock_guard g(k.m);
+  if (auto it = k.byId.find(window.id); it != k.byId.end()) {
+    if (registry.update(it->second, [&](detail::SharedState&, detail::WindowEntry& e) { fill(e, window); }))
+      return it->second;
+    k.byId.erase(it);
+  }
+  if (k.byId.size() >= kMaxForeignWindows) return 0;
+  const HWND h = registry.add(window.className, window.title, 0);
+  if (!h) return 0;
+  registry.update(h, [&](detail::SharedState&, detail::WindowEntry& e) { fill(e, window); });
+  k.byId[window.id] = h;
+  return h;
+}
+
+void ForeignWindowGone(std::uint64_t id) {
+  HWND h = 0;
+  {
+    Known& k = known();
+    std::lock_guard g(k.m);
+    auto it = k.byId.find(id);
+    if (it == k.byId.end()) return;
+    h = it->second;
+    k.byId.erase(it);
+  }
+  detail::WindowRegistry::instance().remove(h);
+}
+
+void ForeignWindowsShown(const std::vector<std::uint64_t>& shown) {
+  std::vector<std::uint64_t> gone;
+  {
+    Known& k = known();
+    std::lock_guard g(k.m);
+    for (const auto& [id, h] : k.byId)
+      if (std::find(shown.begin(), shown.end(), id) == shown.end()) gone.push_back(id);
+  }
+  for (std::uint64_t id : gone) ForeignWindowGone(id);
+}
+
+std::optional<std::uint64_t> ForeignWindowId(HWND window) {
+  Known& k = known();
+  std::lock_guard g(k.m);
+  for (const auto& [id, h] : k.byId)
+    if (h == window) return id;
+  return std::nullopt;
+}
+
+}  // namespace platform::win
