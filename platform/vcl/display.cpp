@@ -123,6 +123,10 @@ bool DisplayBlendsAlpha() {
   return !display || display->Composited();
 }
 
+void PresentNow() {
+  if (const auto display = current()) display->Flush();
+}
+
 bool ConnectDisplay(const std::string& name) {
   std::string error;
   auto display = x11::XDisplay::Connect(name, Application().Loop(), presenter(), &error);

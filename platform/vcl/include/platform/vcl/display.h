@@ -41,6 +41,10 @@ std::shared_ptr<platform::x11::XDisplay> CurrentXDisplay();
 // Whether a form's alpha blends it over what lies below: always on the virtual screen, on the
 // display only while a compositing manager runs (else alpha shows opaque).
 bool DisplayBlendsAlpha();
+// Sends the forms' changed pixels to the display now instead of from the loop, for paints that
+// must show before the caller goes on without the loop (an animation's steps, a flash); nothing
+// on the virtual screen, which shows them at once.
+void PresentNow();
 
 namespace detail {
 // Chooses the display from $DISPLAY, the first time only.
