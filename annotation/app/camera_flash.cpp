@@ -10,6 +10,7 @@
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/sound/wave_out.h"
+#include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/image_control.h"
 #include "platform/vcl/picture.h"
@@ -89,6 +90,7 @@ void CameraFlash(const vcl::TRect& rect, bool playSound, const gp::Bitmap& pictu
   image->Picture()->Assign(&shown);
   window->Show();
   window->Repaint();
+  vcl::PresentNow();
   platform::sleepMs(kCameraFlashMs);
 }
 

@@ -6,6 +6,7 @@
 
 #include "annotation/common/app_messages.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/vcl/display.h"
 #include "platform/vcl/screen_object.h"
 #include "platform/win/screen.h"
 
@@ -166,6 +167,7 @@ void TScreenZoomForm::FormCreate() {
 void TScreenZoomForm::ShowView(const TZoomView& view) {
   view_ = view;
   Repaint();
+  vcl::PresentNow();
 }
 
 void TScreenZoomForm::SetZoom(double z) {

@@ -48,7 +48,9 @@ class HiddenSibling {
   HiddenSibling(const HiddenSibling&) = delete;
   HiddenSibling& operator=(const HiddenSibling&) = delete;
   void Hide() {
-    if (visible_) hidden_ = win::ShowWindow(window_, win::SW_HIDE) || true;
+    if (!visible_) return;
+    win::ShowWindow(window_, win::SW_HIDE);
+    hidden_ = true;
   }
 
  private:
