@@ -1,0 +1,109 @@
+// The screen tools on a real X server without a compositing manager (each case starts an Xvfb
+// of its own): their windows bypass the window manager, the snapshot freezes the server's own
+// screen, and the selection, whose alpha would show opaque there, paints the screen under its
+// dimming itself.
+
+#include "annotation/app/screen_zoom_form.h"
+#include "annotation/app/select_rect_form.h"
+#include "annotation/app/snapshot_full_form.h"
+#include "base/image_ex.h"
+#include "platform/virtual_clock.h"
+#include "x11_fixture.h"
+
+namespace vcl::x11_testing {
+namespace {
+
+constexpr std::uint32_t kDesk = 0x3060A0;
+
+class ScreenToolsX11 : public X11 {
+ protected:
+  // Another program's window of the desktop colour over the part of the screen the tests use.
+  void SetUp() override {
+    X11::SetUp();
+    const xcb_window_t other = xcb_generate_id(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const std::uint32_t values[] = {kDesk, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, other, server.root(), 0, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, other);
+    xcb_clear_area(c, 0, other, 0, 0, 0, 0);
+    server.sync();
+    settle();
+  }
+  void TearDown() override {
+    Application().ModalDriver = nullptr;
+    X11::TearDown();
+  }
+};
+
+// The red, green and blue of `rgb` under black at alpha 80.
+std::uint32_t Dimmed(std::uint32_t rgb) {
+  std::uint32_t out = 0;
+  for (int shift : {0, 8, 16}) out |= (((rgb >> shift) & 0xFF) * 175 + 127) / 255 << shift;
+  return out;
+}
+
+void ExpectNear(std::uint32_t actual, std::uint32_t expected) {
+  for (int shift : {0, 8, 16})
+    EXPECT_NEAR(int((actual >> shift) & 0xFF), int((expected >> shift) & 0xFF), 2)
+        << std::hex << actual << " against " << expected;
+}
+
+TEST_F(ScreenToolsX11, TheSelectionPaintsTheScreenUnderItsDimmingWhereAlphaShowsOpaque) {
+  ASSERT_FALSE(DisplayBlendsAlpha());
+  bool seen = false;
+  Application().ModalDriver = [&](TCustomForm& form) {
+    settle();
+    const xcb_window_t w = xwindow(form);
+    EXPECT_TRUE(overrideRedirect(w));
+    form.DispatchMouseDown(mbLeft, {}, 100, 100);
+    form.DispatchMouseMove({}, 300, 200);
+    settle();
+    const std::vector<std::uint32_t> px = image(w, 400, 300);
+    ASSERT_EQ(px.size(), 400u * 300u);
+    ExpectNear(px[50 * 400 + 50], Dimmed(kDesk));
+    ExpectNear(px[150 * 400 + 200], 0x9EC4FC);  // the drag's fill, opaque like the window
+    form.DispatchMouseUp(mbLeft, {}, 300, 200);
+    seen = true;
+  };
+  TRect r{};
+  EXPECT_TRUE(annotation::TSelectRectForm::SelectRect(r));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(r, Rect(100, 100, 300, 200));
+}
+
+TEST_F(ScreenToolsX11, TheSnapshotFreezesTheServersScreen) {
+  bool seen = false;
+  Application().ModalDriver = [&](TCustomForm& form) {
+    settle();
+    EXPECT_TRUE(overrideRedirect(xwindow(form)));
+    form.DispatchMouseDown(mbLeft, {}, 10, 10);
+    form.DispatchMouseMove({}, 60, 40);
+    form.DispatchMouseUp(mbLeft, {}, 60, 40);
+    seen = true;
+  };
+  zorv::TZorvImageEx picture;
+  ASSERT_TRUE(annotation::TSnapshotFullForm::CaptureScreen(annotation::smeRectangle, picture, false, false));
+  EXPECT_TRUE(seen);
+  ASSERT_EQ(picture.GetWidth(), 50);
+  ASSERT_EQ(picture.GetHeight(), 30);
+  EXPECT_EQ(picture.GetGPImage().pixel(25, 15), 0xFF000000u | kDesk);
+}
+
+TEST_F(ScreenToolsX11, TheMagnifierBypassesTheWindowManager) {
+  TBitmap picture(200, 100);
+  std::unique_ptr<annotation::TScreenZoomForm> form;
+  {
+    // Its opening wait on a clock of the test's own.
+    platform::VirtualClock clock;
+    platform::ScopedClock use(clock);
+    form = std::make_unique<annotation::TScreenZoomForm>(nullptr, picture);
+  }
+  form->Show();
+  settle();
+  EXPECT_TRUE(overrideRedirect(xwindow(*form)));
+  EXPECT_TRUE(viewable(xwindow(*form)));
+}
+
+}  // namespace
+}  // namespace vcl::x11_testing
