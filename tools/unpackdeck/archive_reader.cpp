@@ -94,7 +94,9 @@ ArchiveReader::Next ArchiveReader::NextEntry() {
   const char* symlink = archive_entry_symlink(entry_);
   const char* hardlink = archive_entry_hardlink(entry_);
   name_ = name ? name : "";
-  refusal_ = EntryRefusal({name_, archive_entry_filetype(entry_), symlink ? symlink : "", hardlink ? hardlink : ""});
+  // No name at all comes back when it could not be converted from its code page.
+  refusal_ = name ? EntryRefusal({name_, archive_entry_filetype(entry_), symlink ? symlink : "", hardlink ? hardlink : ""})
+                  : "its name cannot be read";
   return Next::Entry;
 }
 

@@ -26,6 +26,27 @@ int DepthAfter(std::string_view path, int depth) {
   return depth;
 }
 
+// How deep below the target folder a symbolic link's target ends, walked from the link's own
+// folder at `depth`; -1 when it leaves the folder. A ".." after a name leaves it as well: that
+// name may be a link itself (of this archive or of one unpacked here before), and its ".." is
+// then not the folder it seems ("a/b -> .." makes "a/b/.." the target folder's parent).
+int LinkTargetDepth(std::string_view target, int depth) {
+  bool named = false;
+  while (!target.empty()) {
+    const std::size_t slash = target.find('/');
+    const std::string_view part = target.substr(0, slash);
+    target = slash == std::string_view::npos ? std::string_view() : target.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (named || --depth < 0) return -1;
+    } else {
+      named = true;
+      ++depth;
+    }
+  }
+  return depth;
+}
+
 bool HasDotDot(std::string_view path) {
   while (!path.empty()) {
     const std::size_t slash = path.find('/');
@@ -56,7 +77,7 @@ std::optional<std::string> EntryRefusal(const EntryFacts& entry) {
       // The link's own folder is where its target is walked from.
       const std::size_t slash = name.find_last_of('/');
       const int folderDepth = slash == std::string::npos ? 0 : DepthAfter(std::string_view(name).substr(0, slash), 0);
-      if (entry.symlink.empty() || entry.symlink.front() == '/' || DepthAfter(entry.symlink, folderDepth) < 0)
+      if (entry.symlink.empty() || entry.symlink.front() == '/' || LinkTargetDepth(entry.symlink, folderDepth) < 0)
         return "it is a symbolic link to \"" + entry.symlink + "\", outside the folder";
       return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace unpackdeck {
 namespace {
@@ -46,6 +47,8 @@ std::optional<std::vector<std::uint32_t>> Rar4FileCrcs(const ReadAt& read) {
         if (flags & kLargeFile) dataSize |= static_cast<std::uint64_t>(Le(&head[32], 4)) << 32;
       }
     }
+    // A size that wraps the offset round would walk the same headers again and again.
+    if (dataSize > std::numeric_limits<std::uint64_t>::max() - offset - headSize) return std::nullopt;
     offset += headSize + dataSize;
   }
 }

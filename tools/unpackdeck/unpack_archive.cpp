@@ -19,15 +19,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The first symbolic link on the way to `path` (an absolute path), empty when there is none.
-std::string FirstLinkOnTheWay(const fs::path& path) {
-  fs::path way;
-  for (const fs::path& part : path) {
-    way /= part;
-    struct stat st {};
-    if (::lstat(way.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return way.string();
+// The folder to unpack into, with a trailing '/'; empty, with `why`, when it cannot be used.
+// The way to it is the user's: links on it (a Downloads folder kept elsewhere) are followed,
+// resolved here, as libarchive writes through no link at all. The folder itself must be a real
+// folder: a link of its name may come from an archive unpacked before, and a name such as
+// "..zip" leaves the folder no name of its own.
+std::string UsableTarget(const std::string& target, std::string& why) {
+  const auto refuse = [&](std::string reason) {
+    why = std::move(reason);
+    return std::string();
+  };
+  const fs::path requested = fs::path(target).parent_path();  // the trailing '/' dropped
+  const fs::path name = requested.filename();
+  if (name.empty() || name == "." || name == "..") return refuse("the archive's name leaves no name for its folder");
+  std::error_code ec;
+  const fs::path folder = fs::canonical(requested.parent_path(), ec) / name;
+  if (ec) return refuse("cannot reach " + requested.parent_path().string() + ": " + ec.message());
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return refuse("the target folder " + target + " is not used: it is a symbolic link");
+    if (!S_ISDIR(st.st_mode)) return refuse("the target folder " + target + " is not used: it is no folder");
+  } else if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    return refuse("cannot create the folder " + target + ": " + std::strerror(errno));
   }
-  return {};
+  return folder.string() + "/";
 }
 
 struct WriterFree {
@@ -52,15 +67,13 @@ std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat fo
   // The archive first: one that cannot be read leaves no folder behind.
   ArchiveReader reader(format);
   if (!reader.OpenFile(archivePath)) return {reader.Error()};
-  if (const std::string link = FirstLinkOnTheWay(target); !link.empty())
-    return {"the target folder " + target + " is not used: " + link + " is a symbolic link"};
-  if (::mkdir(target.c_str(), 0777) != 0 && errno != EEXIST)
-    return {"cannot create the folder " + target + ": " + std::strerror(errno)};
+  std::string why;
+  const std::string prefix = UsableTarget(target, why);
+  if (prefix.empty()) return {why};
 
   std::unique_ptr<archive, WriterFree> disk(archive_write_disk_new());
   archive_write_disk_set_options(disk.get(), kExtractFlags);
 
-  const std::string prefix = target.ends_with('/') ? target : target + "/";
   for (;;) {
     const ArchiveReader::Next next = reader.NextEntry();
     if (next == ArchiveReader::Next::End) break;
@@ -74,6 +87,9 @@ std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat fo
       continue;
     }
     archive_entry* entry = reader.Entry();
+    // Whatever modes the archive gives, the person unpacking can open, change and remove what
+    // was unpacked (a folder of mode 000 could not even be emptied).
+    archive_entry_set_perm(entry, archive_entry_perm(entry) | (archive_entry_filetype(entry) == AE_IFDIR ? 0700 : 0600));
     archive_entry_set_pathname(entry, (prefix + name).c_str());
     if (const char* hardlink = archive_entry_hardlink(entry))
       archive_entry_set_hardlink(entry, (prefix + hardlink).c_str());
@@ -96,7 +112,10 @@ std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat fo
     if (archive_write_finish_entry(disk.get()) < ARCHIVE_WARN && written && read) problems.push_back(diskError());
     if (!read && written) break;  // the archive's data cannot be trusted past a damaged entry
   }
-  if (archive_write_close(disk.get()) < ARCHIVE_WARN) problems.push_back(archive_error_string(disk.get()));
+  if (archive_write_close(disk.get()) < ARCHIVE_WARN) {
+    const char* why = archive_error_string(disk.get());
+    problems.push_back(why ? why : "the unpacked files cannot be finished");
+  }
   return problems;
 }
 

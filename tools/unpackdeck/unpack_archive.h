@@ -2,8 +2,10 @@
 // Unpackdeck's one job: a .zip or .rar archive unpacked into a folder beside it named after the
 // archive ("/d/Unit 3.zip" into "/d/Unit 3/"), through libarchive. Archives are downloaded
 // from anywhere, so nothing of one is written outside the target folder: only files, folders
-// and links that stay inside are made, never through a symbolic link, and a target folder that
-// is (or is reached through) a symbolic link is refused. Existing files there are overwritten.
+// and links that stay inside are made, never through a symbolic link. Links on the way to the
+// target folder are the user's and followed; a target folder that is itself a symbolic link, or
+// an archive name that leaves no folder name ("..zip"), is refused. Existing files there are
+// overwritten.
 
 #include <optional>
 #include <string>

@@ -14,6 +14,8 @@
 #include "archive_writer.h"
 #include "entry_filter.h"
 #include "platform/core_testing/test_folder.h"
+#include "platform/little_endian.h"
+#include "rar4_headers.h"
 #include "unpack_archive.h"
 
 namespace unpackdeck {
@@ -91,6 +93,10 @@ TEST(EntryFilter, OnlyFilesFoldersAndLinksThatStayInside) {
       {"sub/link", S_IFLNK, "../a.txt", "", nullptr},
       {"sub/link", S_IFLNK, "../../a.txt", "", "symbolic link"},
       {"link", S_IFLNK, "sub/../../x", "", "symbolic link"},
+      {"link", S_IFLNK, "./sub/b.txt", "", nullptr},
+      {"sub/deeper/link", S_IFLNK, "../../a.txt", "", nullptr},
+      {"link", S_IFLNK, "sub/../a.txt", "", "symbolic link"},  // "sub" may itself be a link
+      {"a/b/c", S_IFLNK, "../x/../..", "", "symbolic link"},
       {"link", S_IFLNK, "/home", "", "symbolic link"},
       {"link", S_IFLNK, "", "", "symbolic link"},
       {"same", S_IFREG, "", "sub/b.txt", nullptr},
@@ -111,6 +117,39 @@ TEST(EntryFilter, OnlyFilesFoldersAndLinksThatStayInside) {
       EXPECT_NE(refusal->find(r.refusal), std::string::npos) << *refusal;
     }
   }
+}
+
+TEST(Rar4Headers, ASizeThatWrapsTheWalkRoundIsNoArchive) {
+  // A large file whose 64-bit packed size brings the walk back to its own header: the walk
+  // went round it for ever, collecting CRCs until memory ran out.
+  const std::string name = "loop";
+  const std::uint16_t headSize = 7 + 25 + 8 + static_cast<std::uint16_t>(name.size());
+  const std::uint64_t packed = 0 - std::uint64_t{headSize};
+  std::vector<std::uint8_t> bytes{'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
+  platform::PutLe16(bytes, 0);       // header CRC (not read here)
+  bytes.push_back(0x74);             // a file
+  platform::PutLe16(bytes, 0x8100);  // a data area follows; 64-bit sizes
+  platform::PutLe16(bytes, headSize);
+  platform::PutLe32(bytes, static_cast<std::uint32_t>(packed));
+  platform::PutLe32(bytes, 0);  // unpacked size
+  bytes.push_back(3);           // made on Unix
+  platform::PutLe32(bytes, 0);  // data CRC
+  platform::PutLe32(bytes, 0);  // time
+  bytes.push_back(20);
+  bytes.push_back(0x30);  // stored
+  platform::PutLe16(bytes, static_cast<std::uint16_t>(name.size()));
+  platform::PutLe32(bytes, 0100644);
+  platform::PutLe32(bytes, static_cast<std::uint32_t>(packed >> 32));
+  platform::PutLe32(bytes, 0);
+  bytes.insert(bytes.end(), name.begin(), name.end());
+  int reads = 0;
+  const std::optional<std::vector<std::uint32_t>> crcs = Rar4FileCrcs([&](std::uint64_t offset, void* buffer, std::size_t size) {
+    if (++reads > 100 || offset > bytes.size() || size > bytes.size() - offset) return false;
+    std::copy_n(bytes.data() + offset, size, static_cast<std::uint8_t*>(buffer));
+    return true;
+  });
+  EXPECT_FALSE(crcs) << crcs->size() << " CRCs";
+  EXPECT_LE(reads, 3);
 }
 
 TEST_F(HostileArchives, NamesThatLeaveTheFolderAreRefusedAndTheRestUnpacked) {
@@ -152,32 +191,90 @@ TEST_F(HostileArchives, LinksOutOfTheFolderAreRefused) {
   }
 }
 
-TEST_F(HostileArchives, ATargetFolderThatIsOrPassesThroughALinkIsRefused) {
-  // A link planted beside a nested archive of its name would take that archive's files.
-  std::vector<ArchiveEntry> nested{{"autostart.desktop", "[Desktop Entry]\nExec=harm\n"}};
-  testing::WriteZip(down_ / "Slides.zip", nested);
-  fs::create_directory_symlink(outside_, down_ / "Slides");
-  fs::create_directories(tmp_ / "real");
-  fs::create_directory_symlink(tmp_ / "real", tmp_ / "via");
-  testing::WriteZip(tmp_ / "real/Unit.zip", nested);
-  for (const fs::path& archive : {down_ / "Slides.zip", tmp_ / "via/Unit.zip"}) {
-    SCOPED_TRACE(archive);
+TEST_F(HostileArchives, LinksCannotLeaveTheFolderThroughOtherLinks) {
+  // "a/b" points at the target folder, so "a/b/.." is its parent, whatever the order.
+  for (auto write : {testing::WriteZip, testing::WriteRar4}) {
+    fs::remove_all(down_ / "chain");
+    const fs::path archive = down_ / (write == testing::WriteZip ? "chain.zip" : "chain.rar");
+    write(archive, {{"up", "a/b/..", S_IFLNK | 0777},
+                    {"a/b", "..", S_IFLNK | 0777},
+                    {"out", "a/b/../outside", S_IFLNK | 0777},
+                    {"a/c", "../a/b", S_IFLNK | 0777}});
     const Outcome o = Unpacked(archive);
     EXPECT_EQ(o.code, kExitUnpackFailed);
-    EXPECT_NE(o.errors.find("is a symbolic link"), std::string::npos) << o.errors;
+    EXPECT_EQ(Tree(down_ / "chain"), (std::vector<std::string>{"a/", "a/b -> ..", "a/c -> ../a/b"}));
+    EXPECT_NE(o.errors.find("\"up\" is not unpacked: it is a symbolic link to \"a/b/..\""), std::string::npos) << o.errors;
+    fs::remove(archive);
+  }
+}
+
+TEST_F(HostileArchives, TheTargetFolderIsARealFolderOfItsOwn) {
+  std::vector<ArchiveEntry> nested{{"autostart.desktop", "[Desktop Entry]\nExec=harm\n"}};
+  // A link planted beside a nested archive of its name would take that archive's files.
+  testing::WriteZip(down_ / "Slides.zip", nested);
+  fs::create_directory_symlink(outside_, down_ / "Slides");
+  // A name that leaves no folder name: the files would land beside the archive.
+  testing::WriteZip(down_ / "..zip", nested);
+  testing::WriteZip(down_ / "...zip", nested);
+  testing::WriteZip(down_ / "Notes.zip", nested);
+  std::ofstream(down_ / "Notes") << "a file of the target's name";
+  const struct {
+    const char* archive;
+    const char* reason;
+  } rows[] = {
+      {"Slides.zip", "is a symbolic link"},
+      {"..zip", "leaves no name for its folder"},
+      {"...zip", "leaves no name for its folder"},
+      {"Notes.zip", "it is no folder"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.archive);
+    const Outcome o = Unpacked(down_ / r.archive);
+    EXPECT_EQ(o.code, kExitUnpackFailed);
+    EXPECT_NE(o.errors.find(r.reason), std::string::npos) << o.errors;
   }
   EXPECT_EQ(Tree(outside_), std::vector<std::string>{});
-  EXPECT_EQ(Tree(tmp_ / "real"), std::vector<std::string>{"Unit.zip"});
+  EXPECT_EQ(Tree(down_), (std::vector<std::string>{"...zip", "..zip", "Notes", "Notes.zip", "Slides -> " + outside_.string(),
+                                                   "Slides.zip"}));
+  EXPECT_FALSE(fs::exists(tmp_ / "autostart.desktop"));
 
   // The whole attack: the link comes with the archive; it is refused, so the nested archive
   // unpacks into a folder of its own.
-  std::ifstream in(down_ / "Slides.zip", std::ios::binary);
-  const std::string slides((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string slides = Read(down_ / "Slides.zip");
   testing::WriteZip(down_ / "Lesson.zip", {{"Slides", outside_.string(), S_IFLNK | 0777}, {"Slides.zip", slides}});
   EXPECT_EQ(Unpacked(down_ / "Lesson.zip").code, kExitUnpackFailed);
   EXPECT_EQ(Unpacked(down_ / "Lesson/Slides.zip").code, 0);
   EXPECT_EQ(Tree(down_ / "Lesson"), (std::vector<std::string>{"Slides.zip", "Slides/", "Slides/autostart.desktop"}));
   EXPECT_EQ(Tree(outside_), std::vector<std::string>{});
+}
+
+TEST_F(HostileArchives, LinksOfThePersonOnTheWayToTheFolderAreFollowed) {
+  // A Downloads folder kept on another disk and linked into the home folder.
+  fs::create_directories(tmp_ / "disk/Downloads");
+  fs::create_directory_symlink(tmp_ / "disk/Downloads", tmp_ / "Downloads");
+  testing::WriteZip(tmp_ / "disk/Downloads/Unit.zip", {{"sub/a.txt", "a"}});
+  const Outcome o = Unpacked(tmp_ / "Downloads/Unit.zip");
+  EXPECT_EQ(o.code, 0) << o.errors;
+  EXPECT_EQ(Tree(tmp_ / "disk/Downloads/Unit"), (std::vector<std::string>{"sub/", "sub/a.txt"}));
+}
+
+TEST_F(HostileArchives, ThePersonMayAlwaysOpenAndRemoveWhatWasUnpacked) {
+  testing::WriteZip(down_ / "modes.zip", {{"locked/", "", S_IFDIR | 0000},
+                                          {"locked/a.txt", "a", S_IFREG | 0000},
+                                          {"setuid", "x", S_IFREG | 04755},
+                                          {"shared.txt", "s", S_IFREG | 0664}});
+  ASSERT_EQ(Unpacked(down_ / "modes.zip").code, 0);
+  const auto mode = [&](const char* name) {
+    struct stat st {};
+    EXPECT_EQ(::stat((down_ / "modes" / name).c_str(), &st), 0) << name;
+    return st.st_mode & 07777;
+  };
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(mode("locked"), 0700u);
+  EXPECT_EQ(mode("locked/a.txt"), 0600u);
+  EXPECT_EQ(mode("setuid"), 0755u & ~mask);
+  EXPECT_EQ(mode("shared.txt"), 0664u & ~mask);
 }
 
 TEST_F(HostileArchives, OnlyFilesAndFoldersAreMade) {
@@ -236,6 +333,13 @@ TEST_F(HostileArchives, NamesWithoutTheUnicodeMarkAreChineseWindowsNames) {
   fs::remove_all(down_ / "zh");
   EXPECT_EQ(Unpacked(down_ / "zh.rar").code, 0);
   EXPECT_EQ(Tree(down_ / "zh"), std::vector<std::string>{utf8});
+
+  // Bytes that are no CP936 text: the entry is refused as unreadable, the rest unpacked.
+  testing::WriteZip(down_ / "odd.zip", {{"\xff\xfe\x80.txt", "x", 0, false}, {"fine.txt", "ok"}});
+  const Outcome odd = Unpacked(down_ / "odd.zip");
+  EXPECT_EQ(odd.code, kExitUnpackFailed);
+  EXPECT_NE(odd.errors.find("its name cannot be read"), std::string::npos) << odd.errors;
+  EXPECT_EQ(Tree(down_ / "odd"), std::vector<std::string>{"fine.txt"});
 }
 
 }  // namespace
