@@ -185,7 +185,8 @@ void TMainForm::RunPenParams(const std::vector<std::string>& items) {
     TRuvoPenData work;
     work.Assign(target);
     bool changed = !items[1].empty();
-    if (width != 0) {
+    // A negative width is no pen's (drawing with it fails): it is left out as 0 is.
+    if (width > 0) {
       work.GetPen()->SetWidth(static_cast<float>(width));
       changed = true;
     }
@@ -463,6 +464,8 @@ TOverlayNotices TMainForm::OverlayNotices(unsigned serial) {
   };
   auto snapshotTo = [this, current](TSnapshotOutputMode mode) {
     if (!current()) return;
+    // Reloaded first, as for the popups' choices: the save writes the whole file.
+    ConfigInfo().Load();
     TSnapshotInfo& snapshot = *ConfigInfo().SnapshotInfo();
     if (snapshot.OutputMode != mode) {
       snapshot.OutputMode = mode;

@@ -238,6 +238,23 @@ TEST_F(MainFormNotices, TheOverlaysRequests) {
   EXPECT_TRUE(launcher_.requests().empty()) << "no board program started";
 }
 
+TEST_F(MainFormNotices, TheOverlaysSaveRequestsKeepWhatAnotherProgramWrote) {
+  TRecordingOverlay& overlay = MakeOverlay();
+  for (const auto& request : {overlay.Notices.OnSaveAsPicture, overlay.Notices.OnSaveToBoard}) {
+    ConfigInfo().SnapshotInfo()->OutputMode = somPasteToClipboard;
+    ConfigInfo().ScreenMarkInfo()->EraserType = eteSmallEraser;
+    {
+      TConfigInfo other;
+      other.SnapshotInfo()->OutputMode = somPasteToClipboard;
+      other.ScreenMarkInfo()->EraserType = etePolygonEraser;
+      ASSERT_TRUE(other.Save());
+    }
+    request();
+    EXPECT_EQ(TConfigInfo().ScreenMarkInfo()->EraserType, etePolygonEraser);
+  }
+  EXPECT_EQ(TConfigInfo().SnapshotInfo()->OutputMode, somPasteToBoardExe);
+}
+
 TEST_F(MainFormNotices, TheScreenMarkingPenKeepsWhatAnotherProgramWroteBeforeBeginAndEnd) {
   {
     TConfigInfo other;

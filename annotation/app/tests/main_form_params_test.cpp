@@ -110,6 +110,8 @@ TEST_F(MainFormParams, FourItemsSetAScreenMarkingPen) {
       // Only the text marks the pen as changed: saved with the pen as it was.
       {{"2", "note", "0", "-1"}, true, 2, std::nullopt, std::nullopt, NewOverlay("ArtPen")},
       {{"1", "", "0", "-1"}, false, 1, std::nullopt, std::nullopt, NewOverlay("NormalPen")},
+      {{"1", "", "-5", "-1"}, false, 1, std::nullopt, std::nullopt, NewOverlay("NormalPen")},
+      {{"2", "", "-1", "255"}, true, 2, std::nullopt, 0xFFFF0000, NewOverlay("ArtPen")},
       // Unparsable numbers: pen 1, width 4, black.
       {{"x", " ", "y", "z"}, true, 1, 4, 0xFF000000, NewOverlay("NormalPen")},
       {{"3", "note", "9", "9"}, false, 1, std::nullopt, std::nullopt, {}},  // the eraser: no pen, no overlay
