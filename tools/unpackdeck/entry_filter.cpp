@@ -10,35 +10,16 @@ namespace unpackdeck {
 namespace {
 
 // How deep below the target folder a relative path ends, walking it from `depth`; -1 when it
-// climbs above the folder on the way.
-int DepthAfter(std::string_view path, int depth) {
+// climbs above the folder on the way or, with `climbFirst`, climbs ("..") after a name.
+int DepthAfter(std::string_view path, int depth, bool climbFirst = false) {
+  bool named = false;
   while (!path.empty()) {
     const std::size_t slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (--depth < 0) return -1;
-    } else {
-      ++depth;
-    }
-  }
-  return depth;
-}
-
-// How deep below the target folder a symbolic link's target ends, walked from the link's own
-// folder at `depth`; -1 when it leaves the folder. A ".." after a name leaves it as well: that
-// name may be a link itself (of this archive or of one unpacked here before), and its ".." is
-// then not the folder it seems ("a/b -> .." makes "a/b/.." the target folder's parent).
-int LinkTargetDepth(std::string_view target, int depth) {
-  bool named = false;
-  while (!target.empty()) {
-    const std::size_t slash = target.find('/');
-    const std::string_view part = target.substr(0, slash);
-    target = slash == std::string_view::npos ? std::string_view() : target.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (named || --depth < 0) return -1;
+      if ((climbFirst && named) || --depth < 0) return -1;
     } else {
       named = true;
       ++depth;
@@ -74,10 +55,13 @@ std::optional<std::string> EntryRefusal(const EntryFacts& entry) {
     case S_IFDIR:
       return std::nullopt;
     case S_IFLNK: {
-      // The link's own folder is where its target is walked from.
+      // The link's own folder is where its target is walked from. Its target may climb only
+      // before it names anything: a name may be a link itself (of this archive or of one
+      // unpacked here before), whose ".." is not the folder it seems ("a/b -> .." makes
+      // "a/b/.." the folder above the target folder).
       const std::size_t slash = name.find_last_of('/');
       const int folderDepth = slash == std::string::npos ? 0 : DepthAfter(std::string_view(name).substr(0, slash), 0);
-      if (entry.symlink.empty() || entry.symlink.front() == '/' || LinkTargetDepth(entry.symlink, folderDepth) < 0)
+      if (entry.symlink.empty() || entry.symlink.front() == '/' || DepthAfter(entry.symlink, folderDepth, true) < 0)
         return "it is a symbolic link to \"" + entry.symlink + "\", outside the folder";
       return std::nullopt;
     }
