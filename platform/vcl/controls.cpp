@@ -224,6 +224,12 @@ void TControl::ScreenToClient(int& x, int& y) const {
   y -= oy;
 }
 
+void TControl::SetCursor(TCursor cursor) {
+  if (cursor_ == cursor) return;
+  cursor_ = cursor;
+  detail::CursorsChanged();
+}
+
 void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;

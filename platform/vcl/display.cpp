@@ -8,6 +8,7 @@
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/region.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/screen_object.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/display.h"
 #include "platform/x11/x_display.h"
@@ -28,6 +29,41 @@ TShiftState shiftOf(unsigned modifiers) {
 }
 
 TMouseButton buttonOf(int button) { return button == 0 ? mbLeft : button == 1 ? mbRight : mbMiddle; }
+
+// The pointer shape of a cursor id: a picture of the cursor table, else a standard shape.
+x11::Cursor cursorOf(TCursor id) {
+  x11::Cursor cursor;
+  if (HCURSOR picture = Screen().FindCursor(id)) {
+    auto lock = picture->Picture.lockBits(platform::gdiplus::Bitmap::LockRead);
+    cursor.picture = picture;
+    cursor.width = lock.width();
+    cursor.height = lock.height();
+    cursor.hotX = picture->HotX;
+    cursor.hotY = picture->HotY;
+    cursor.argb.reserve(static_cast<std::size_t>(cursor.width) * cursor.height);
+    for (int y = 0; y < cursor.height; ++y)
+      for (int x = 0; x < cursor.width; ++x) cursor.argb.push_back(lock.at(x, y));
+    return cursor;
+  }
+  using S = x11::Cursor::Standard;
+  switch (id) {
+    case crNone: cursor.standard = S::Blank; break;
+    case crCross: cursor.standard = S::Cross; break;
+    case crIBeam: cursor.standard = S::IBeam; break;
+    case crSizeAll: cursor.standard = S::SizeAll; break;
+    case crSizeNESW: cursor.standard = S::SizeNESW; break;
+    case crSizeNS: cursor.standard = S::SizeNS; break;
+    case crSizeNWSE: cursor.standard = S::SizeNWSE; break;
+    case crSizeWE: cursor.standard = S::SizeWE; break;
+    case crHSplit: cursor.standard = S::HSplit; break;
+    case crVSplit: cursor.standard = S::VSplit; break;
+    case crHourGlass: cursor.standard = S::Wait; break;
+    case crAppStart: cursor.standard = S::AppStart; break;
+    case crHandPoint: cursor.standard = S::Hand; break;
+    default: cursor.standard = S::Arrow; break;
+  }
+  return cursor;
+}
 
 // The forms as the X display sees them.
 class FormPresenter : public x11::Presenter {
@@ -97,6 +133,24 @@ class FormPresenter : public x11::Presenter {
     }
     DeliverKeyDown(static_cast<std::uint16_t>(in.virtualKey), shift);
     for (char16_t ch : in.text) DeliverChar(ch);
+  }
+
+  x11::Cursor CursorAt(HWND window, int x, int y) override {
+    TCursor id = Screen().Cursor();
+    if (id == crDefault) {
+      // The control under the point, else the first of its parents that names a cursor.
+      TCustomForm* form = FindForm(window);
+      if (!form) return {};
+      const win::Rect r = win::GetWindowRect(window);
+      const TRect in = form->NonClientInsets();
+      TControl* c = form->ControlAtPos(x - r.left - in.Left, y - r.top - in.Top);
+      for (id = form->Cursor(); c && c != form; c = c->Parent())
+        if (c->Cursor() != crDefault) {
+          id = c->Cursor();
+          break;
+        }
+    }
+    return cursorOf(id);
   }
 
   void Lost() override { Application().Terminate(); }
@@ -177,6 +231,11 @@ void FormWindowCreated(TCustomForm& form) {
 void FormNeedsPresent(TCustomForm& form) {
   if (!inUse || !form.HandleAllocated()) return;
   if (auto& d = current()) d->Invalidate(form.Handle());
+}
+
+void CursorsChanged() {
+  if (!inUse) return;
+  if (auto& d = current()) d->CursorsChanged();
 }
 
 }  // namespace detail

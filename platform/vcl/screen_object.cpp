@@ -2,13 +2,22 @@
 
 #include <utility>
 
+#include "platform/vcl/display.h"
+
 namespace vcl {
+
+void TScreen::SetCursor(TCursor cursor) {
+  if (cursor_ == cursor) return;
+  cursor_ = cursor;
+  detail::CursorsChanged();
+}
 
 void TScreen::InstallCursor(TCursor id, HCURSOR cursor) {
   if (cursor)
     cursors_[id] = std::move(cursor);
   else
     cursors_.erase(id);
+  detail::CursorsChanged();
 }
 
 HCURSOR TScreen::FindCursor(TCursor id) const {

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#include <xcb/render.h>
 #include <xcb/shm.h>
 #include <xcb/xtest.h>
 // xcb's XKB header names a field `explicit`, a C++ keyword.
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "keys.h"
+#include "platform/x11/x_display.h"
 #include "reply.h"
 #include "platform/debug_output.h"
 
@@ -97,6 +99,22 @@ Desktop::Desktop(xcb_connection_t* connection, const xcb_screen_t* screen)
   clientList_ = atom("_NET_CLIENT_LIST_STACKING");
   activeWindow_ = atom("_NET_ACTIVE_WINDOW");
   ownHandle_ = atom("_CLASSROOM_WINDOW_HANDLE");
+  // RENDER's picture format of 32-bit ARGB, for cursors of the program's own pictures.
+  if (const auto* ext = xcb_get_extension_data(c_, &xcb_render_id); ext && ext->present) {
+    Reply<xcb_render_query_version_reply_t> v(xcb_render_query_version_reply(c_, xcb_render_query_version(c_, 0, 11), nullptr));
+    Reply<xcb_render_query_pict_formats_reply_t> f(
+        xcb_render_query_pict_formats_reply(c_, xcb_render_query_pict_formats(c_), nullptr));
+    if (v && f && (v->major_version > 0 || v->minor_version >= 5))  // cursors since 0.5
+      for (auto it = xcb_render_query_pict_formats_formats_iterator(f.get()); it.rem; xcb_render_pictforminfo_next(&it)) {
+        const xcb_render_directformat_t& d = it.data->direct;
+        if (it.data->type == XCB_RENDER_PICT_TYPE_DIRECT && it.data->depth == 32 && d.alpha_shift == 24 &&
+            d.alpha_mask == 0xFF && d.red_shift == 16 && d.red_mask == 0xFF && d.green_shift == 8 &&
+            d.green_mask == 0xFF && d.blue_shift == 0 && d.blue_mask == 0xFF) {
+          argbFormat_ = it.data->id;
+          break;
+        }
+      }
+  }
   if (!readable_) debugOutput("x11: the screen's pixel format is not 32-bit RGB; captures show the virtual screen");
 }
 
@@ -364,6 +382,91 @@ void Desktop::Activate(xcb_window_t client, bool windowManager) {
 
 void Desktop::MarkOwn(xcb_window_t window, std::uint32_t handle) {
   xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, ownHandle_, XCB_ATOM_CARDINAL, 32, 1, &handle);
+}
+
+namespace {
+
+// The cursor font's glyph of each standard shape (X11's cursorfont.h numbers).
+int glyphOf(Cursor::Standard shape) {
+  switch (shape) {
+    case Cursor::Cross: return 34;     // crosshair
+    case Cursor::IBeam: return 152;    // xterm
+    case Cursor::SizeAll: return 52;   // fleur
+    case Cursor::SizeNESW: return 12;  // bottom_left_corner
+    case Cursor::SizeNWSE: return 14;  // bottom_right_corner
+    case Cursor::SizeNS:
+    case Cursor::VSplit: return 116;  // sb_v_double_arrow
+    case Cursor::SizeWE:
+    case Cursor::HSplit: return 108;  // sb_h_double_arrow
+    case Cursor::Wait:
+    case Cursor::AppStart: return 150;  // watch
+    case Cursor::Hand: return 60;       // hand2
+    default: return 68;                 // left_ptr
+  }
+}
+
+constexpr int kMaxCursorSide = 256;
+
+}  // namespace
+
+xcb_cursor_t Desktop::CursorOf(const Cursor& cursor) {
+  std::lock_guard g(cursorsM_);
+  const bool picture = cursor.picture && argbFormat_ && cursor.width > 0 && cursor.height > 0 &&
+                       cursor.width <= kMaxCursorSide && cursor.height <= kMaxCursorSide &&
+                       cursor.argb.size() >= static_cast<std::size_t>(cursor.width) * cursor.height;
+  if (picture) {
+    if (auto it = pictureCursors_.find(cursor.picture.get()); it != pictureCursors_.end()) return it->second.second;
+    // RENDER takes premultiplied pixels.
+    std::vector<std::uint32_t> pixels(cursor.argb.begin(), cursor.argb.begin() + cursor.width * cursor.height);
+    for (std::uint32_t& p : pixels) {
+      const std::uint32_t a = p >> 24;
+      auto mul = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+      p = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+    }
+    const auto w = static_cast<std::uint16_t>(cursor.width), h = static_cast<std::uint16_t>(cursor.height);
+    const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+    xcb_create_pixmap(c_, 32, pixmap, root_, w, h);
+    const xcb_gcontext_t gc = xcb_generate_id(c_);
+    xcb_create_gc(c_, gc, pixmap, 0, nullptr);
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, w, h, 0, 0, 0, 32,
+                  static_cast<std::uint32_t>(pixels.size() * 4), reinterpret_cast<const std::uint8_t*>(pixels.data()));
+    const xcb_render_picture_t source = xcb_generate_id(c_);
+    xcb_render_create_picture(c_, source, pixmap, argbFormat_, 0, nullptr);
+    const xcb_cursor_t made = xcb_generate_id(c_);
+    xcb_render_create_cursor(c_, made, source, static_cast<std::uint16_t>(std::clamp(cursor.hotX, 0, cursor.width - 1)),
+                             static_cast<std::uint16_t>(std::clamp(cursor.hotY, 0, cursor.height - 1)));
+    xcb_render_free_picture(c_, source);
+    xcb_free_gc(c_, gc);
+    xcb_free_pixmap(c_, pixmap);
+    pictureCursors_[cursor.picture.get()] = {cursor.picture, made};
+    return made;
+  }
+  const int key = cursor.picture ? Cursor::Arrow : cursor.standard;
+  if (auto it = standardCursors_.find(key); it != standardCursors_.end()) return it->second;
+  const xcb_cursor_t made = xcb_generate_id(c_);
+  if (key == Cursor::Blank) {
+    // Nothing shows: a one-pixel cursor whose mask is empty.
+    const xcb_pixmap_t empty = xcb_generate_id(c_);
+    xcb_create_pixmap(c_, 1, empty, root_, 1, 1);
+    const xcb_gcontext_t gc = xcb_generate_id(c_);
+    const std::uint32_t zero = 0;
+    xcb_create_gc(c_, gc, empty, XCB_GC_FOREGROUND, &zero);
+    const xcb_rectangle_t all{0, 0, 1, 1};
+    xcb_poly_fill_rectangle(c_, empty, gc, 1, &all);
+    xcb_create_cursor(c_, made, empty, empty, 0, 0, 0, 0, 0, 0, 0, 0);
+    xcb_free_gc(c_, gc);
+    xcb_free_pixmap(c_, empty);
+  } else {
+    if (!cursorFont_) {
+      cursorFont_ = xcb_generate_id(c_);
+      xcb_open_font(c_, cursorFont_, 6, "cursor");
+    }
+    const auto glyph = static_cast<std::uint16_t>(glyphOf(static_cast<Cursor::Standard>(key)));
+    xcb_create_glyph_cursor(c_, made, cursorFont_, cursorFont_, glyph, static_cast<std::uint16_t>(glyph + 1), 0, 0, 0,
+                            0xFFFF, 0xFFFF, 0xFFFF);
+  }
+  standardCursors_[key] = made;
+  return made;
 }
 
 void Desktop::RestoreLentKeys() {

@@ -7,6 +7,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 namespace platform::x11 {
 
 class Keyboard;
+struct Cursor;
 
 class Desktop {
  public:
@@ -35,6 +38,10 @@ class Desktop {
   bool FakeChar(const Keyboard& keyboard, char16_t ch);
 
   void Bell();
+
+  // The X cursor of a shape: the cursor font's glyph for a standard one, a RENDER cursor for a
+  // picture (the arrow where the server lacks RENDER). Made once, kept while the display lives.
+  xcb_cursor_t CursorOf(const Cursor& cursor);
 
   // A top-level window as a person sees it: the client window inside a manager's frame.
   struct TopWindow {
@@ -79,6 +86,12 @@ class Desktop {
   bool shm_ = false;
   xcb_atom_t wmState_ = 0, wmClass_ = 0, wmName_ = 0, netWmName_ = 0, utf8_ = 0, clientList_ = 0, activeWindow_ = 0,
              ownHandle_ = 0;
+
+  std::uint32_t argbFormat_ = 0;  // RENDER's 32-bit ARGB picture format; 0 without RENDER
+  xcb_font_t cursorFont_ = 0;
+  std::map<int, xcb_cursor_t> standardCursors_;
+  std::map<const void*, std::pair<std::shared_ptr<const void>, xcb_cursor_t>> pictureCursors_;
+  std::mutex cursorsM_;  // the two above
 
   std::mutex m_;  // the keys lent to characters
   std::vector<xcb_keycode_t> spare_;

@@ -68,6 +68,7 @@ struct Window {
   std::uint32_t* shm = nullptr;
   std::size_t shmBytes = 0;
   Rect lastSent;
+  xcb_cursor_t cursor = 0;  // the cursor attribute last given (0: the parent's)
   // Double clicks.
   std::uint32_t lastPressTime = 0;
   int lastPressButton = -1, lastPressX = 0, lastPressY = 0;
@@ -1022,6 +1023,44 @@ std::optional<HWND> XDisplay::ForeignActiveWindow() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Cursors
+
+void XDisplay::ShowCursorAt(HWND window, int x, int y) {
+  State& s = *s_;
+  Window* w = s.find(window);
+  if (!w || s.gone()) return;
+  const xcb_cursor_t cursor = s.desktop->CursorOf(s.presenter->CursorAt(window, x, y));
+  if (!cursor || cursor == w->cursor) return;
+  // The presenter may have dropped the window meanwhile.
+  if (!(w = s.find(window))) return;
+  xcb_change_window_attributes(s.c, w->x, XCB_CW_CURSOR, &cursor);
+  w->cursor = cursor;
+  s.flush(weak_from_this());
+}
+
+void XDisplay::CursorsChanged() {
+  State& s = *s_;
+  if (s.gone()) return;
+  if (!s.loop->isLoopThread()) {
+    std::weak_ptr<XDisplay> weak = weak_from_this();
+    s.loop->post([weak] {
+      if (auto self = weak.lock()) self->CursorsChanged();
+    });
+    return;
+  }
+  Reply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(s.c, xcb_query_pointer(s.c, s.screen->root), nullptr));
+  s.queueDrain(weak_from_this());
+  if (!p) return;
+  const auto [ox, oy] = s.origin();
+  std::vector<HWND> under;
+  for (const auto& [h, w] : s.windows)
+    if (w.mapped && p->root_x >= w.geometry.x && p->root_y >= w.geometry.y && p->root_x < w.geometry.x + w.geometry.width &&
+        p->root_y < w.geometry.y + w.geometry.height)
+      under.push_back(h);
+  for (HWND h : under) ShowCursorAt(h, p->root_x - ox, p->root_y - oy);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Hot keys
 
 bool XDisplay::GrabHotKey(unsigned modifiers, unsigned virtualKey) {
@@ -1275,7 +1314,9 @@ void XDisplay::ProcessEvents() {
         in.x = e->root_x - ox;
         in.y = e->root_y - oy;
         in.modifiers = modifiersOf(e->state);
-        s.presenter->Mouse(w->handle, in);
+        const HWND h = w->handle;
+        ShowCursorAt(h, in.x, in.y);
+        s.presenter->Mouse(h, in);
         break;
       }
       case XCB_KEY_PRESS:

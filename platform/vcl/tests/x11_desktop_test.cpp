@@ -2,6 +2,7 @@
 // clients' windows, input sent to them through the server, the bell, and every event of a
 // fast drag handled by the running loop. The test's own connection plays the other program.
 
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 // xcb's XKB header names a field `explicit`, a C++ keyword.
 #define explicit explicit_
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/vcl/screen_object.h"
 #include "platform/win/message_beep.h"
 #include "x11_fixture.h"
 
@@ -197,6 +199,66 @@ TEST_F(X11Desktop, AnotherProgramsWindowAnswersWithItsClassTitleAndPlaceUntilItG
   EXPECT_FALSE(win::IsWindow(w));
   EXPECT_EQ(win::GetClassName(w), "");
   EXPECT_EQ(win::FindWindow(std::string("libreoffice-writer")), 0u);
+}
+
+TEST_F(X11Desktop, ThePointerShowsTheCursorOfTheControlUnderItAndChangesAtOnce) {
+  Reply<xcb_xfixes_query_version_reply_t> v(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+  ASSERT_TRUE(v);
+  struct Image {
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    std::vector<std::uint32_t> pixels;  // premultiplied ARGB
+    bool operator==(const Image&) const = default;
+  };
+  // The cursor the server shows now.
+  auto shown = [&] {
+    settle();
+    server.sync();
+    Reply<xcb_xfixes_get_cursor_image_reply_t> r(xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
+    Image image;
+    if (!r) return image;
+    image = {r->width, r->height, r->xhot, r->yhot, {}};
+    const std::uint32_t* px = xcb_xfixes_get_cursor_image_cursor_image(r.get());
+    image.pixels.assign(px, px + xcb_xfixes_get_cursor_image_cursor_image_length(r.get()));
+    return image;
+  };
+  auto f = form(bsNone, 100, 100, 300, 200, clWhite);
+  f->SetFormStyle(fsStayOnTop);
+  auto* panel = new TPanel(f.get());
+  panel->SetParent(f.get());
+  panel->SetBounds(150, 0, 150, 200);
+  panel->SetCursor(crCross);
+  f->Show();
+  settle();
+  server.moveTo(150, 150);
+  const Image arrow = shown();
+  server.moveTo(300, 150);
+  const Image cross = shown();
+  EXPECT_NE(arrow, cross) << "the panel's cross over the panel, the arrow beside it";
+  server.moveTo(160, 150);
+  EXPECT_EQ(shown(), arrow);
+  server.moveTo(300, 150);
+
+  // A picture of the program's own, given to the panel under the still pointer.
+  gdip::Bitmap picture(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) picture.setPixel(x, y, x < 8 ? 0xFF00C000u : 0x00000000u);
+  Screen().InstallCursor(101, std::make_shared<TCursorImage>(TCursorImage{picture, 3, 4}));
+  panel->SetCursor(101);
+  const Image own = shown();
+  EXPECT_EQ(own.width, 16);
+  EXPECT_EQ(own.height, 16);
+  EXPECT_EQ(own.hotX, 3);
+  EXPECT_EQ(own.hotY, 4);
+  ASSERT_EQ(own.pixels.size(), 256u);
+  EXPECT_EQ(own.pixels[0], 0xFF00C000u);
+  EXPECT_EQ(own.pixels[15], 0u);
+  // The program-wide cursor rules every form: none shows nothing.
+  Screen().SetCursor(crNone);
+  const Image none = shown();
+  EXPECT_TRUE(std::all_of(none.pixels.begin(), none.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0; }));
+  Screen().SetCursor(crDefault);
+  EXPECT_EQ(shown(), own);
+  Screen().InstallCursor(101, nullptr);
 }
 
 TEST_F(X11Desktop, MessageBeepRingsTheServersBell) {

@@ -139,7 +139,7 @@ class TControl : public TComponent, public TActionClient {
   // The cursor shown while the pointer is over the control: a built-in one (crDefault, ...)
   // or an id of the Screen's cursor table.
   TCursor Cursor() const { return cursor_; }
-  void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  void SetCursor(TCursor cursor);
 
   TFont* Font() const { return font_.get(); }
   void SetFont(TFont* font);

@@ -53,6 +53,9 @@ void ChooseDisplayOnce();
 void FormWindowCreated(TCustomForm& form);
 // The form's pixels changed.
 void FormNeedsPresent(TCustomForm& form);
+// A control's cursor, the program-wide one or the cursor table changed: the pointer shows the
+// cursor now due where it is.
+void CursorsChanged();
 // Shows the menu on the display at a screen point, in `window` (made, owned by the menu, when
 // null); returns the window, or null without a display.
 TCustomForm* ShowPopupOnDisplay(TPopupMenu& menu, TCustomForm* window, int x, int y);

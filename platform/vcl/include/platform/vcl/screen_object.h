@@ -1,9 +1,10 @@
 #pragma once
 // The VCL's Screen object: the program-wide cursor shown over its windows (the wait cursor
 // while something takes long) and the program's cursor table, where a program installs its own
-// cursor pictures under ids of its choosing (Screen.Cursors[id]). Nothing draws a mouse pointer
-// here; the values are kept so code and tests can see which cursor the program asked for and
-// what it looks like.
+// cursor pictures under ids of its choosing (Screen.Cursors[id]). On the virtual screen nothing
+// draws a mouse pointer: the values are kept so code and tests can see which cursor the
+// program asked for and what it looks like. On a display (display.h) the pointer shows them:
+// the program-wide cursor over every form, else the cursor of the control under the pointer.
 
 #include <map>
 #include <memory>
@@ -30,7 +31,7 @@ using HCURSOR = std::shared_ptr<const TCursorImage>;
 class TScreen {
  public:
   TCursor Cursor() const { return cursor_; }
-  void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  void SetCursor(TCursor cursor);
 
   // Installs the cursor under the id, replacing (and releasing) one installed there before;
   // a null cursor empties the slot.

@@ -61,6 +61,17 @@ struct KeyInput {
   std::u16string text;  // what the key types with the layout and modifiers, on presses
 };
 
+// The pointer's shape over a window: a standard one (the cursor font), or a picture of the
+// program's own (ARGB, through RENDER) when `picture` is set.
+struct Cursor {
+  enum Standard { Arrow, Blank, Cross, IBeam, SizeAll, SizeNESW, SizeNS, SizeNWSE, SizeWE, HSplit, VSplit, Wait, AppStart, Hand };
+  Standard standard = Arrow;
+  // The picture's identity: the same picture becomes one X cursor, made once.
+  std::shared_ptr<const void> picture;
+  std::vector<std::uint32_t> argb;  // rows of 0xAARRGGBB, not premultiplied
+  int width = 0, height = 0, hotX = 0, hotY = 0;
+};
+
 // The form layer: what a window looks like and where its input goes. Runs on the loop thread.
 class Presenter {
  public:
@@ -73,6 +84,11 @@ class Presenter {
   virtual void WithPixels(HWND window, const PixelUse& use) = 0;
   virtual void Mouse(HWND window, const MouseInput& input) = 0;
   virtual void Key(const KeyInput& input) = 0;
+  // The cursor due over the window at a screen point.
+  virtual Cursor CursorAt(HWND window, int x, int y) {
+    (void)window, (void)x, (void)y;
+    return {};
+  }
   // The connection to the server is lost (logged already).
   virtual void Lost() = 0;
 };
@@ -116,6 +132,9 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   bool GrabPointer(HWND window);
   void UngrabPointer();
 
+  // A cursor changed: the windows under the pointer take the cursor due there now. Any thread.
+  void CursorsChanged();
+
   // The window's pixels changed: one flush is scheduled on the loop.
   void Invalidate(HWND window);
   // Sends the pixels of every window that needs it now.
@@ -144,6 +163,8 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   // Sends the window's pixels and shapes where they differ from what the server has (mapped
   // or about to be).
   void SendPixels(HWND window);
+  // The window shows the cursor due at a screen point (loop thread).
+  void ShowCursorAt(HWND window, int x, int y);
   std::unique_ptr<State> s_;
 };
 
