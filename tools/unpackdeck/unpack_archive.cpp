@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folder to unpack into, with a trailing '/'; empty, with `why`, when it cannot be used.
+// The folder to unpack into, with a trailing '/' (made when the first entry is written); empty,
+// with `why`, when it cannot be used.
 // The way to it is the user's: links on it (a Downloads folder kept elsewhere) are followed,
 // resolved here, as libarchive writes through no link at all. The folder itself must be a real
 // folder: a link of its name may come from an archive unpacked before, and a name such as
@@ -39,8 +40,6 @@ std::string UsableTarget(const std::string& target, std::string& why) {
   if (::lstat(folder.c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) return refuse("the target folder " + target + " is not used: it is a symbolic link");
     if (!S_ISDIR(st.st_mode)) return refuse("the target folder " + target + " is not used: it is no folder");
-  } else if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-    return refuse("cannot create the folder " + target + ": " + std::strerror(errno));
   }
   return folder.string() + "/";
 }
@@ -64,13 +63,15 @@ std::string TargetFolder(const std::string& archive) {
 
 std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat format, const std::string& target) {
   std::vector<std::string> problems;
-  // The archive first: one that cannot be read leaves no folder behind.
+  // The folder is made once an entry is to be written: an archive that cannot be read, or is
+  // damaged before its first entry, leaves no folder behind.
   ArchiveReader reader(format);
   if (!reader.OpenFile(archivePath)) return {reader.Error()};
   std::string why;
   const std::string prefix = UsableTarget(target, why);
   if (prefix.empty()) return {why};
 
+  bool made = false;
   std::unique_ptr<archive, WriterFree> disk(archive_write_disk_new());
   archive_write_disk_set_options(disk.get(), kExtractFlags);
 
@@ -86,6 +87,11 @@ std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat fo
       problems.push_back("\"" + name + "\" is not unpacked: " + *reader.Refusal());
       continue;
     }
+    if (!made && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+      problems.push_back("cannot create the folder " + target + ": " + std::strerror(errno));
+      break;
+    }
+    made = true;
     archive_entry* entry = reader.Entry();
     // Whatever modes the archive gives, the person unpacking can open, change and remove what
     // was unpacked (a folder of mode 000 could not even be emptied).

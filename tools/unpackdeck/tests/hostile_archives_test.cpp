@@ -301,6 +301,11 @@ TEST_F(HostileArchives, DamagedArchivesFail) {
   std::ofstream(down_ / "cut.zip", std::ios::binary) << whole.substr(0, 5000);
   std::ofstream(down_ / "empty.zip");
   std::ofstream(down_ / "text.rar") << "not an archive at all";
+  // A RAR 4 whose first file header does not match its CRC: it opens, then breaks off.
+  testing::WriteRar4(down_ / "head.rar", {{"a.txt", "a"}});
+  std::string head = Read(down_ / "head.rar");
+  head[head.find("a.txt")] = 'b';
+  std::ofstream(down_ / "head.rar", std::ios::binary) << head;
   const struct {
     const char* archive;
     const char* reason;
@@ -310,6 +315,7 @@ TEST_F(HostileArchives, DamagedArchivesFail) {
       {"cut.zip", "damaged"},
       {"empty.zip", "it is no ZIP archive"},
       {"text.rar", "it is no RAR archive"},
+      {"head.rar", "the archive is damaged"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.archive);
@@ -318,7 +324,7 @@ TEST_F(HostileArchives, DamagedArchivesFail) {
     EXPECT_NE(o.errors.find(r.reason), std::string::npos) << o.errors;
   }
   EXPECT_EQ(Read(down_ / "crc/good.txt"), "fine") << "what was written before stays";
-  for (const char* unread : {"empty", "text"}) EXPECT_FALSE(fs::exists(down_ / unread)) << unread;
+  for (const char* unread : {"empty", "text", "head"}) EXPECT_FALSE(fs::exists(down_ / unread)) << unread;
   EXPECT_EQ(Unpacked(down_ / "missing.zip").code, kExitUnpackFailed);
   EXPECT_FALSE(fs::exists(down_ / "missing")) << "an archive that cannot be read leaves no folder";
 }
