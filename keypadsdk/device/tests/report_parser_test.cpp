@@ -287,6 +287,50 @@ TEST_F(ReportParserTest, VoiceAndPictureRecordsAreHandedOver) {
   EXPECT_EQ(voice.taken, (std::vector<std::string>{"95:0000000001", "9C:0000000002"}));
 }
 
+// A base that missed our acknowledgement sends its report again: the voice pieces in it are
+// taken once. Stop signals (heartbeats) always pass, and a segment number coming round again
+// after the wrap is new speech.
+TEST_F(ReportParserTest, VoiceRecordsSentAgainAreTakenOnce) {
+  auto voiceRecord = [](std::uint8_t kind, std::uint32_t sn, std::uint8_t a, std::uint8_t b) {
+    Bytes r(60, 0);
+    r[0] = kind;
+    r[1] = static_cast<std::uint8_t>(sn >> 24);
+    r[2] = static_cast<std::uint8_t>(sn >> 16);
+    r[3] = static_cast<std::uint8_t>(sn >> 8);
+    r[4] = static_cast<std::uint8_t>(sn);
+    if (kind == 0x95) r[7] = a, r[9] = b;
+    if (kind == 0x97) r[5] = a, r[7] = b;
+    if (kind == 0x98) r[8] = a, r[9] = b;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Bytes>> reports;  // each a kind-30 report's records
+    std::size_t taken;
+  } cases[] = {
+      {"a report sent twice", {{voiceRecord(0x95, 9, 4, 0x21), voiceRecord(0x95, 9, 4, 0x22)},
+                               {voiceRecord(0x95, 9, 4, 0x21), voiceRecord(0x95, 9, 4, 0x22)}}, 2},
+      {"the same piece from two keypads", {{voiceRecord(0x97, 9, 4, 0x21)}, {voiceRecord(0x97, 8, 4, 0x21)}}, 2},
+      {"numbered packets", {{voiceRecord(0x98, 9, 0x80, 5)}, {voiceRecord(0x98, 9, 0x80, 5)}, {voiceRecord(0x98, 9, 0x80, 6)}}, 2},
+      {"stop signals", {{voiceRecord(0x95, 9, 0, 0)}, {voiceRecord(0x95, 9, 0, 0)}}, 2},
+      {"a new stream after a stop starts at segment 1 again",
+       {{voiceRecord(0x97, 9, 1, 0x21)}, {voiceRecord(0x97, 9, 0, 0)}, {voiceRecord(0x97, 9, 1, 0x21)}}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Device fresh{&host};
+    FakeVoiceKeypads keypads;
+    fresh.setVoiceKeypads(&keypads);
+    for (const auto& records : c.reports) fresh.parseReport(frameOf(tenAnswerReport(0, 1, records)), {});
+    EXPECT_EQ(keypads.taken.size(), c.taken);
+    fresh.mDisconnect();
+  }
+  // Every segment number in turn, then the first again after the wrap.
+  for (int round = 0; round < 256; ++round)
+    parse({tenAnswerReport(0, 1, {voiceRecord(0x95, 9, static_cast<std::uint8_t>(round % 255 + 1), 0x11)})});
+  EXPECT_EQ(voice.taken.size(), 256u);
+}
+
 TEST_F(ReportParserTest, AnNfcReportCarriesTheLastNfcTextOnce) {
   device.setNfcText("card");
   const Bytes nfc = sim::answerFrame(0xE1, 0, 0x0B, {0x14, 0x02, 0, 0, 0, 0, 0, 0, 0x00, 0x07});

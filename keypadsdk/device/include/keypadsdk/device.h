@@ -18,6 +18,7 @@
 #include "keypadsdk/keypad_codecs.h"
 #include "keypadsdk/my_device.h"
 #include "keypadsdk/part_texts.h"
+#include "keypadsdk/voice_record_repeats.h"
 #include "keypadsdk/result_table.h"
 #include "keypadsdk/thread_utils.h"
 #include "platform/clock.h"
@@ -453,6 +454,7 @@ class Device : public MyDevice {
   std::uint32_t nextAskMs_ = 0;
   int lastKeySeq_ = -1;
   PartTexts partTexts_;
+  VoiceRecordRepeats voiceRepeats_;
   std::atomic<bool> reportTablesResetDue_{false};
   std::mutex resultQueriesLock_;
   std::vector<ResultQuery> resultQueries_;
