@@ -1,5 +1,6 @@
 // What keyCmd hands off: name, gold and score of a keypad named by its SN, the keypads'
 // configuration value, the shutdown broadcast, and the repeated test vote of the receive thread.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -186,8 +187,11 @@ void Device::vote100(int keyId) {
         r = 1;
       }
     }
-    const platform::Millis rest = testVoteInterval + t0 - platform::nowMs();
-    if (rest > 0) platform::sleepMs(rest);
+    // The pause until the next repetition (up to a minute) ends early on a stop or restart.
+    const platform::Millis next = t0 + testVoteInterval;
+    for (platform::Millis now = platform::nowMs(); now < next && !testVoteStop && !bStopTask && !testVoteRequest;
+         now = platform::nowMs())
+      platform::sleepMs(std::min<platform::Millis>(next - now, 20));
     if (++r > 100) {
       printLog("------vote100 ok %d times! ", c);
       return;

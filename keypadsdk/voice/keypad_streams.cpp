@@ -448,11 +448,12 @@ int CPolvaneKeypad::onVoicePacket98(std::span<const std::uint8_t> record) {
     mStreamFlag_ = flag;
   } else {
     // A number up to a block beyond the window counts forward across the wrap from 16383 to
-    // 0; any other number compares as the keypad sent it.
+    // 0; any other number is late when it lies closer behind the window's start than ahead
+    // of it (also across the wrap), else too far ahead.
     const std::int64_t start = blocks_[current_].start;
     const std::int64_t ahead = mod14(n - start);
     if (ahead != 0 && ahead <= kPacketsPerBlock * (w + 1)) number = start + ahead;
-    else number = n <= mod14(start) ? start - 1 : start + kPacketsPerBlock * (w + 2);
+    else number = mod14(start - n) <= ahead ? start - 1 : start + kPacketsPerBlock * (w + 2);
     if (number <= start) {
       log("sn=%s got error pack, [%d] less lastPack=%d, pack time val=%d\n", sn_.c_str(), n, static_cast<int>(start),
           static_cast<int>(diff));

@@ -422,6 +422,18 @@ TEST_F(KeypadParamTest, UnansweredTestVoteRepeatsOneUntilStopped) {
   EXPECT_TRUE(host.has("------vote100 ok 1 times! "));
 }
 
+TEST_F(KeypadParamTest, ALongTestVotePauseEndsAtTheStop) {
+  script(0x07, {});
+  device.testVoteInterval = 60000;
+  keyCmd(7, "", 223, "1", false);
+  ASSERT_TRUE(waitLogged("--now vote times:1"));
+  platform::sleepMs(2000);  // inside the pause after the first repetition
+  const platform::Millis t0 = platform::nowMs();
+  keyCmd(7, "", 223, "0", false);
+  ASSERT_TRUE(waitLogged("stop vote100"));
+  EXPECT_LE(platform::nowMs() - t0, 1100);
+}
+
 TEST_F(KeypadParamTest, KeypadCommandWaitingForTheLockEndsTheTestVote) {
   script(0x07, {});
   keyCmd(7, "", 223, "1", false);

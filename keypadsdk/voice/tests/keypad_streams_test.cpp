@@ -186,6 +186,10 @@ TEST_F(KeypadStreamTest, PacketNumbersGoOnAcrossTheirWrap) {
   EXPECT_EQ(results, std::vector<int>(16, 0));
   feed(packets(16396, 16411, 0x80, 16380));
   EXPECT_EQ(frames->taken(), range(0, 47));
+  // A packet from before the wrap that arrives late is late (-1), not too far ahead (-2).
+  results.clear();
+  feed(packets(16383, 16383, 0x80, 16380));
+  EXPECT_EQ(results, std::vector<int>{-1});
 }
 
 TEST_F(KeypadStreamTest, TheWindowNeverExceedsTheAllocatedBlocks) {
