@@ -37,6 +37,15 @@ void TBoardToolBar::SyncDownFromActions() {
   }
 }
 
+void TBoardToolBar::UpdateEnabled() {
+  for (int i = 0; i < ControlCount(); ++i) {
+    vcl::TRzToolButton* button = GetButton(i);
+    if (!button) continue;
+    if (const auto* action = dynamic_cast<const vcl::TCustomAction*>(button->Action()))
+      button->SetEnabled(action->Enabled());
+  }
+}
+
 void TBoardToolBar::SetAlign(vcl::TAlign align) {
   TRzToolbar::SetAlign(align);
   if (align == vcl::alTop || align == vcl::alBottom) SetOrientation(vcl::orHorizontal);

@@ -8,6 +8,7 @@
 #include "platform/assert.h"
 #include "platform/debug_output.h"
 #include "platform/vcl/display.h"
+#include "platform/vcl/picture.h"
 #include "platform/win/screen.h"
 
 namespace vcl {
@@ -111,7 +112,36 @@ bool TScriptedDialogService::ChooseColor(TColorRequest& request) {
   return true;
 }
 
+std::optional<std::string> TScriptedDialogService::OpenFile(const TOpenFileRequest& request) {
+  OpenFileDialogs.push_back(request);
+  if (OnOpenFile) OnOpenFile(request);
+  if (OpenFileAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = OpenFileAnswers.front();
+  OpenFileAnswers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> TDialogService::OpenFile(const TOpenFileRequest&) { return std::nullopt; }
+
 // ---------------------------------------------------------------------------------------------
+
+ZORV_PUBLISHED(TOpenDialog)
+ZORV_PUBLISHED(TOpenPictureDialog)
+
+bool TOpenDialog::Execute() {
+  TOpenFileRequest request;
+  request.Owner = ParentWindow;
+  request.Title = Title;
+  request.Filter = Filter;
+  request.InitialDir = InitialDir;
+  request.FileName = FileName;
+  std::optional<std::string> chosen = DialogService().OpenFile(request);
+  if (!chosen) return false;
+  FileName = *chosen;
+  return true;
+}
+
+TOpenPictureDialog::TOpenPictureDialog(TComponent* owner) : TOpenDialog(owner) { Filter = TPicture::GraphicFilter(); }
 
 ZORV_PUBLISHED(TColorDialog,
                prop("Color", &Self::Color),

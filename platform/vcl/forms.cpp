@@ -365,7 +365,7 @@ void TCustomForm::applyPosition() {
   }
 }
 
-int TCustomForm::showCommand(TWindowState state) {
+int TCustomForm::showCommand(TWindowState state) const {
   switch (state) {
     case wsMinimized:
       return win::SW_SHOWMINIMIZED;
@@ -374,7 +374,7 @@ int TCustomForm::showCommand(TWindowState state) {
     case wsNormal:
       break;
   }
-  return win::SW_SHOWNORMAL;
+  return (exStyle_ & WS_EX_NOACTIVATE) ? win::SW_SHOWNOACTIVATE : win::SW_SHOWNORMAL;
 }
 
 void TCustomForm::SetWindowState(TWindowState v) {

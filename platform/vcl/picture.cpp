@@ -86,6 +86,17 @@ TGraphicFactory TPicture::FactoryForExtension(const std::string& extension) {
   return it == r.formats.end() ? nullptr : it->second.factory;
 }
 
+std::string TPicture::GraphicFilter() {
+  Registry& r = registry();
+  std::lock_guard guard(r.lock);
+  std::string all, each;
+  for (const auto& [ext, format] : r.formats) {
+    all += (all.empty() ? "*" : ";*") + ext;
+    each += "|" + format.description + " (*" + ext + ")|*" + ext;
+  }
+  return "All (" + all + ")|" + all + each;
+}
+
 void TPicture::loadBytes(const std::string& bytes, TGraphicFactory factory) {
   std::unique_ptr<TGraphic> graphic = factory();
   std::istringstream in(bytes);

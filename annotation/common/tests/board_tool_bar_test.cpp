@@ -95,6 +95,21 @@ TEST_F(BarOfButtons, DownFollowsTheActions) {
   EXPECT_TRUE(last_->Down());
 }
 
+TEST_F(BarOfButtons, EnabledFollowsTheActions) {
+  auto* disabled = new vcl::TAction(&bar_);
+  first_->SetAction(disabled);
+  disabled->SetEnabled(false);
+  first_->SetEnabled(true);
+  last_->SetEnabled(false);
+  bar_.UpdateEnabled();
+  EXPECT_FALSE(first_->Enabled());
+  EXPECT_FALSE(last_->Enabled()) << "no action: as it was";
+  disabled->SetEnabled(true);
+  first_->SetEnabled(false);
+  bar_.UpdateEnabled();
+  EXPECT_TRUE(first_->Enabled());
+}
+
 // The rows holding pixels of the colour (within a tolerance) inside the button's frame, as
 // [first, last]; {-1, -1} when none.
 std::pair<int, int> inkRows(const gp::Bitmap& b, std::uint32_t rgb, int tolerance) {

@@ -91,5 +91,35 @@ TEST_F(Dialogs, ColourDialogKeepsSixteenCustomColoursInTheVclForm) {
   EXPECT_EQ(dialog.Color, clYellow);
 }
 
+TEST_F(Dialogs, OpenDialogTakesTheChosenFileAndKeepsItsOwnOnCancel) {
+  // The default service has no one to choose: Cancel.
+  TOpenDialog quiet;
+  quiet.FileName = "kept.png";
+  EXPECT_FALSE(quiet.Execute());
+  EXPECT_EQ(quiet.FileName, "kept.png");
+
+  TScriptedDialogService scripted;
+  TScopedDialogService use(scripted);
+  scripted.OpenFileAnswers = {"/pictures/a.png", std::nullopt};
+  TOpenPictureDialog dialog;
+  dialog.Title = "Texture";
+  dialog.InitialDir = "/pictures/";
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, "/pictures/a.png");
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, "/pictures/a.png");
+  EXPECT_FALSE(dialog.Execute());  // an empty queue cancels
+  ASSERT_EQ(scripted.OpenFileDialogs.size(), 3u);
+  const TOpenFileRequest& first = scripted.OpenFileDialogs[0];
+  EXPECT_EQ(first.Title, "Texture");
+  EXPECT_EQ(first.InitialDir, "/pictures/");
+  EXPECT_EQ(scripted.OpenFileDialogs[1].FileName, "/pictures/a.png");
+  // The picture dialog offers what TPicture reads, all of it first.
+  EXPECT_EQ(first.Filter.rfind("All (", 0), 0u);
+  for (const char* ext : {"*.bmp", "*.png", "*.jpg", "*.gif", "*.ico", "*.emf", "*.wmf"})
+    EXPECT_NE(first.Filter.find(ext), std::string::npos) << ext;
+  EXPECT_NE(first.Filter.find("|Portable Network Graphics (*.png)|*.png"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vcl

@@ -501,5 +501,22 @@ TEST_F(Forms, AltF4ClosesTheFormAsWindowsDoes) {
   EXPECT_FALSE(form.Visible());
 }
 
+TEST_F(Forms, ANoActivateFormShowsWithoutTakingTheForeground) {
+  TForm active;
+  active.SetBounds(0, 0, 100, 100);
+  active.Show();
+  ASSERT_EQ(platform::win::GetForegroundWindow(), active.Handle());
+  TForm quiet;
+  quiet.SetBounds(50, 50, 100, 100);
+  quiet.SetExStyle(quiet.ExStyle() | WS_EX_NOACTIVATE);
+  quiet.Show();
+  EXPECT_TRUE(platform::win::IsWindowVisible(quiet.Handle()));
+  EXPECT_EQ(platform::win::GetForegroundWindow(), active.Handle());
+  TForm other;
+  other.SetBounds(80, 80, 100, 100);
+  other.Show();
+  EXPECT_EQ(platform::win::GetForegroundWindow(), other.Handle());
+}
+
 }  // namespace
 }  // namespace vcl

@@ -23,6 +23,9 @@ class TBoardToolBar : public vcl::TRzToolbar {
   void Renumber();
   // Every tool button shows its action's Checked state as Down (up without an action).
   void SyncDownFromActions();
+  // Every tool button linked to an action takes the action's Enabled state; buttons without
+  // one keep theirs.
+  void UpdateEnabled();
 
   // Docked to the top or bottom the bar lies horizontal, to the left or right vertical; other
   // alignments keep the orientation.

@@ -1,5 +1,6 @@
 #pragma once
-// The system's modal dialogs (message box, folder browser, colour dialog) behind one service.
+// The system's modal dialogs (message box, folder browser, colour dialog, open-file dialog)
+// behind one service.
 // There is no one to answer a dialog here, so the service in place by default answers as a
 // user pressing Enter would: a message box its default button, the folder browser and the
 // colour dialog Cancel; each box is written to the debugger output so unattended runs show
@@ -62,6 +63,15 @@ struct TColorRequest {
   std::vector<TColor> CustomColors;  // kCustomColorCount entries
 };
 
+struct TOpenFileRequest {
+  platform::win::HWND Owner = 0;
+  std::string Title;
+  // "Description|*.ext1;*.ext2|..." pairs, as the VCL writes them.
+  std::string Filter;
+  std::string InitialDir;  // "" starts where the system likes
+  std::string FileName;    // preselected name
+};
+
 class TDialogService {
  public:
   virtual ~TDialogService() = default;
@@ -73,6 +83,9 @@ class TDialogService {
   // Shows the colour dialog; true when confirmed, with the request's Color and CustomColors
   // holding the user's choice (custom colours are kept even when cancelled).
   virtual bool ChooseColor(TColorRequest& request) = 0;
+  // Shows the open-file dialog; the chosen file, nullopt when cancelled. Services that show
+  // no such dialog answer Cancel.
+  virtual std::optional<std::string> OpenFile(const TOpenFileRequest& request);
 };
 
 // The service every dialog goes through.
@@ -98,6 +111,8 @@ class TScriptedDialogService : public TDialogService {
   std::deque<std::optional<std::string>> FolderAnswers;
   // nullopt: Cancel; a colour: confirmed with it.
   std::deque<std::optional<TColor>> ColorAnswers;
+  // nullopt: Cancel; a path: that file chosen.
+  std::deque<std::optional<std::string>> OpenFileAnswers;
   // Custom colours the "user" sets in the next colour dialog (applied before its answer).
   std::optional<std::vector<TColor>> NextCustomColors;
   std::function<int(const TMessageBoxRequest&)> OnMessageBox;
@@ -105,10 +120,14 @@ class TScriptedDialogService : public TDialogService {
   std::vector<TMessageBoxRecord> MessageBoxes;
   std::vector<TFolderBrowseRequest> FolderBrowsers;
   std::vector<TColorRequest> ColorDialogs;  // as they were opened
+  std::vector<TOpenFileRequest> OpenFileDialogs;
+  // Runs while an open-file dialog is "shown", before its answer.
+  std::function<void(const TOpenFileRequest&)> OnOpenFile;
 
   int MessageBox(const TMessageBoxRequest& request) override;
   std::optional<std::string> BrowseForFolder(const TFolderBrowseRequest& request) override;
   bool ChooseColor(TColorRequest& request) override;
+  std::optional<std::string> OpenFile(const TOpenFileRequest& request) override;
 };
 
 // Installs a service for a scope.
@@ -147,6 +166,30 @@ class TColorDialog : public TComponent {
 
  private:
   TStringList customColors_;
+};
+
+// The VCL's open dialog: Title, Filter, InitialDir and FileName in, the chosen file in
+// FileName out.
+class TOpenDialog : public TComponent {
+  ZORV_CLASS(TOpenDialog, TComponent)
+ public:
+  explicit TOpenDialog(TComponent* owner = nullptr) : TComponent(owner) {}
+
+  std::string Title;
+  std::string Filter;
+  std::string InitialDir;
+  std::string FileName;
+  platform::win::HWND ParentWindow = 0;
+
+  // Shows the dialog; true when a file was chosen (then in FileName).
+  virtual bool Execute();
+};
+
+// The open dialog with the filter of the picture formats TPicture reads.
+class TOpenPictureDialog : public TOpenDialog {
+  ZORV_CLASS(TOpenPictureDialog, TOpenDialog)
+ public:
+  explicit TOpenPictureDialog(TComponent* owner = nullptr);
 };
 
 }  // namespace vcl

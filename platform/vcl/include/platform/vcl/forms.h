@@ -64,7 +64,7 @@ using TCloseQueryEvent = std::function<void(platform::TObject* sender, bool& can
 constexpr int GWL_STYLE = -16, GWL_EXSTYLE = -20;
 constexpr std::uint32_t WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u,
                         WS_CAPTION = 0x00C00000u, WS_BORDER = 0x00800000u, WS_THICKFRAME = 0x00040000u,
-                        WS_SYSMENU = 0x00080000u;
+                        WS_SYSMENU = 0x00080000u, WS_GROUP = 0x00020000u, WS_TABSTOP = 0x00010000u;
 constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008u, WS_EX_TRANSPARENT = 0x00000020u, WS_EX_TOOLWINDOW = 0x00000080u,
                         WS_EX_APPWINDOW = 0x00040000u, WS_EX_LAYERED = 0x00080000u, WS_EX_NOACTIVATE = 0x08000000u;
 
@@ -187,8 +187,9 @@ class TCustomForm : public TWinControl {
   void applyZOrder();
   void applyLayered();
   void applyPosition();
-  // The ShowWindow command that shows a window in that state.
-  static int showCommand(TWindowState state);
+  // The ShowWindow command that shows the window in that state (a WS_EX_NOACTIVATE window in
+  // the normal state shows without taking the foreground).
+  int showCommand(TWindowState state) const;
   void setCapture(TControl* control);
   TControl* mouseTarget(int x, int y, int& tx, int& ty) const;
   void popupAt(TControl* target, int x, int y);

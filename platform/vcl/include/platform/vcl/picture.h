@@ -43,6 +43,9 @@ class TPicture : public platform::TPersistent {
   static void RegisterFileFormat(const std::string& extension, const std::string& description, TGraphicFactory factory);
   // The class registered for the extension, or null.
   static TGraphicFactory FactoryForExtension(const std::string& extension);
+  // The open dialog's filter of the registered formats: "All (*.bmp;...)|*.bmp;...", then one
+  // "Description (*.ext)|*.ext" pair per extension, in extension order.
+  static std::string GraphicFilter();
 
   // Fires when the picture takes another graphic, and when its graphic changes (the graphic's
   // own OnChange belongs to the picture while it holds it).
