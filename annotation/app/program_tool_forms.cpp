@@ -1,6 +1,9 @@
 #include <string>
 
+#include "annotation/app/choice_popup_forms.h"
+#include "annotation/app/pen_form.h"
 #include "annotation/app/snapshot_full_form.h"
+#include "annotation/app/tool_box_form.h"
 #include "annotation/app/tool_forms.h"
 #include "platform/debug_output.h"
 
@@ -11,8 +14,15 @@ namespace {
 // debugger output and the command goes on without it.
 class TProgramToolForms : public TToolForms {
  public:
-  TToolPopup* CreatePopup(TPopupKind kind, int, TPopupNotices) override {
-    return unavailable(std::string("the ") + PopupKindName(kind) + " popup");
+  TToolPopup* CreatePopup(TPopupKind kind, int number, TPopupNotices notices) override {
+    // Each popup frees itself when it closes.
+    switch (kind) {
+      case TPopupKind::ToolBox: return zorv::TBaseForm::New<TToolBoxForm>(nullptr, std::move(notices));
+      case TPopupKind::Eraser: return zorv::TBaseForm::New<TEraserForm>(nullptr, std::move(notices));
+      case TPopupKind::Snapshot: return zorv::TBaseForm::New<TSnapshotForm>(nullptr, std::move(notices));
+      case TPopupKind::Pen: return zorv::TBaseForm::New<TPenForm>(nullptr, std::move(notices), number);
+      default: return unavailable(std::string("the ") + PopupKindName(kind) + " popup");
+    }
   }
   TConfigDialog* CreateConfigDialog(std::function<void()>) override { return unavailable("the settings dialog"); }
   TCoverWindow* CreateReveal(platform::win::HWND, std::function<void()>) override {
