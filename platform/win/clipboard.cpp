@@ -9,6 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/little_endian.h"
 #include "platform/utf.h"
+#include "platform/win/display.h"
 
 namespace platform::win {
 namespace {
@@ -88,6 +89,11 @@ struct Clipboard {
       if (f == format) return &data;
     return nullptr;
   }
+  UINT registeredFormat(const std::string& name) const {
+    for (std::size_t i = 0; i < registered.size(); ++i)
+      if (sameName(registered[i], name)) return kFirstRegisteredFormat + static_cast<UINT>(i);
+    return 0;
+  }
   bool available(UINT format) const {
     return find(format) != nullptr || (partnerOf(format) != 0 && find(partnerOf(format)) != nullptr);
   }
@@ -108,15 +114,33 @@ Clipboard& clipboard() {
   return instance;
 }
 
+// While another program owns the display's clipboard, its data replaces what is kept here.
+// Read outside the lock: the display may wait for the other program.
+void takeForeignClipboard() {
+  auto display = CurrentDisplay();
+  if (!display) return;
+  auto foreign = display->ForeignClipboard();
+  if (!foreign) return;
+  Clipboard& c = clipboard();
+  std::lock_guard guard(c.lock);
+  if (c.formats == *foreign) return;
+  c.formats = std::move(*foreign);
+  c.owner = 0;
+  ++c.sequence;
+}
+
 }  // namespace
 
 bool OpenClipboard(HWND owner) {
   Clipboard& c = clipboard();
-  std::lock_guard guard(c.lock);
-  if (c.openDepth > 0 && c.openedBy != std::this_thread::get_id()) return false;
-  c.openedBy = std::this_thread::get_id();
-  ++c.openDepth;
-  c.openWindow = owner;
+  {
+    std::lock_guard guard(c.lock);
+    if (c.openDepth > 0 && c.openedBy != std::this_thread::get_id()) return false;
+    c.openedBy = std::this_thread::get_id();
+    c.openWindow = owner;
+    if (++c.openDepth > 1) return true;
+  }
+  takeForeignClipboard();
   return true;
 }
 
@@ -135,6 +159,7 @@ bool EmptyClipboard() {
   c.formats.clear();
   c.owner = c.openWindow;
   ++c.sequence;
+  if (auto display = CurrentDisplay()) display->ClipboardTaken();
   return true;
 }
 
@@ -165,8 +190,25 @@ std::optional<std::vector<std::uint8_t>> GetClipboardData(UINT format) {
 
 bool IsClipboardFormatAvailable(UINT format) {
   Clipboard& c = clipboard();
+  {
+    std::lock_guard guard(c.lock);
+    if (c.openedByCaller()) return c.available(format);  // taken when opened
+  }
+  takeForeignClipboard();
   std::lock_guard guard(c.lock);
   return c.available(format);
+}
+
+std::vector<std::pair<UINT, std::vector<std::uint8_t>>> ClipboardContents() {
+  Clipboard& c = clipboard();
+  std::lock_guard guard(c.lock);
+  return c.formats;
+}
+
+UINT FindClipboardFormat(const std::string& name) {
+  Clipboard& c = clipboard();
+  std::lock_guard guard(c.lock);
+  return c.registeredFormat(name);
 }
 
 UINT EnumClipboardFormats(UINT format) {
@@ -189,8 +231,7 @@ UINT RegisterClipboardFormat(const std::string& name) {
   if (name.empty()) return 0;
   Clipboard& c = clipboard();
   std::lock_guard guard(c.lock);
-  for (std::size_t i = 0; i < c.registered.size(); ++i)
-    if (sameName(c.registered[i], name)) return kFirstRegisteredFormat + static_cast<UINT>(i);
+  if (const UINT known = c.registeredFormat(name)) return known;
   if (c.registered.size() > kLastRegisteredFormat - kFirstRegisteredFormat) return 0;
   c.registered.push_back(name);
   return kFirstRegisteredFormat + static_cast<UINT>(c.registered.size() - 1);

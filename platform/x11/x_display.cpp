@@ -15,10 +15,12 @@
 #include <mutex>
 #include <set>
 
+#include "clipboard.h"
 #include "desktop.h"
 #include "keys.h"
 #include "reply.h"
 #include "platform/debug_output.h"
+#include "platform/win/clipboard.h"
 #include "platform/win/screen.h"
 
 namespace platform::x11 {
@@ -102,6 +104,7 @@ struct XDisplay::State {
   // Replaced on the loop thread when the map changes; other threads copy it under `m`.
   std::shared_ptr<Keyboard> keyboard;
   std::unique_ptr<Desktop> desktop;
+  std::unique_ptr<SharedClipboard> clipboard;
   std::atomic<bool> lost{false};
   // The loop ended (it is destroyed): nothing is sent any more, nothing is posted to it.
   std::atomic<bool> loopEnded{false};
@@ -370,6 +373,7 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
   }
   s.findArgbVisual();
   s.desktop = std::make_unique<Desktop>(c, s.screen);
+  s.clipboard = std::make_unique<SharedClipboard>(c, s.screen, name);
   // The root tells of windows coming above ours, of the work area, and of new managers.
   const std::uint32_t rootMask =
       XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -1023,6 +1027,35 @@ std::optional<HWND> XDisplay::ForeignActiveWindow() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The clipboard
+
+namespace {
+
+// How long another program owning the clipboard may take to answer.
+constexpr int kClipboardWaitMs = 1000;
+
+}  // namespace
+
+void XDisplay::ClipboardTaken() {
+  State& s = *s_;
+  if (s.gone()) return;
+  std::weak_ptr<XDisplay> weak = weak_from_this();
+  s.loop->post([weak] {
+    auto self = weak.lock();
+    if (!self || self->s_->gone()) return;
+    self->s_->clipboard->Own();
+    self->s_->flush(weak);
+  });
+}
+
+std::optional<std::vector<std::pair<win::UINT, std::vector<std::uint8_t>>>> XDisplay::ForeignClipboard() {
+  if (s_->gone()) return std::nullopt;
+  auto offer = s_->clipboard->ReadForeign(kClipboardWaitMs);
+  if (!offer) return std::nullopt;
+  return SharedClipboard::FormatsOf(*offer);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Cursors
 
 void XDisplay::ShowCursorAt(HWND window, int x, int y) {
@@ -1242,6 +1275,7 @@ void XDisplay::ProcessEvents() {
         break;
       }
       case XCB_PROPERTY_NOTIFY: {
+        if (s.clipboard->Continue(raw)) break;  // a step of a large clipboard answer
         auto* e = reinterpret_cast<xcb_property_notify_event_t*>(raw);
         if (e->window == s.screen->root && e->atom == s.atoms[NET_WORKAREA]) s.readMonitors();
         if (e->window == s.screen->root && e->atom == s.atoms[NET_SUPPORTING_WM_CHECK]) s.followWindowManager();
@@ -1258,6 +1292,12 @@ void XDisplay::ProcessEvents() {
         }
         break;
       }
+      case XCB_SELECTION_REQUEST:
+        s.clipboard->Answer(raw, [] { return SharedClipboard::OfferOf(win::ClipboardContents()); });
+        break;
+      case XCB_SELECTION_CLEAR:
+        s.clipboard->Cleared(raw);
+        break;
       case XCB_CLIENT_MESSAGE: {
         auto* e = reinterpret_cast<xcb_client_message_event_t*>(raw);
         if (e->type == s.atoms[WM_PROTOCOLS] && e->data.data32[0] == s.atoms[WM_DELETE_WINDOW]) {

@@ -9,10 +9,16 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <thread>
 
 #include "platform/vcl/screen_object.h"
+#include "platform/win/clipboard.h"
 #include "platform/win/message_beep.h"
 #include "x11_fixture.h"
 
@@ -259,6 +265,100 @@ TEST_F(X11Desktop, ThePointerShowsTheCursorOfTheControlUnderItAndChangesAtOnce) 
   Screen().SetCursor(crDefault);
   EXPECT_EQ(shown(), own);
   Screen().InstallCursor(101, nullptr);
+}
+
+// Another program using the clipboard: xclip on the test's server, its output read while the
+// program's loop runs (so the program answers it), its input given whole.
+class X11Clipboard : public X11Desktop {
+ protected:
+  std::string xclip(const std::vector<std::string>& args, const std::string& input = {}) {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return "pipe failed";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    // Given input, xclip stays behind to serve it, holding its output open: none is read then.
+    if (input.empty()) posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    else posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> all{"xclip", "-display", server.name(), "-selection", "clipboard"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, "xclip", &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (rc != 0) return "xclip did not start";
+    if (!input.empty() && ::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) return "write failed";
+    ::close(in[1]);
+    std::string got;
+    bool ended = !input.empty();
+    auto& loop = Application().Loop();
+    loop.watchFd(out[0], [&] {
+      char buf[65536];
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+      else ended = true;
+    });
+    loop.runUntil([&] { return ended; });
+    loop.unwatchFd(out[0]);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return got;
+  }
+  static std::vector<std::uint8_t> bytes(std::size_t n, std::uint8_t seed) {
+    std::vector<std::uint8_t> b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 7 + (i >> 9));
+    return b;
+  }
+};
+
+TEST_F(X11Clipboard, WhatTheProgramCopiesAnotherProgramPastes) {
+  const std::string text = "Gr\u00fc\u00dfe \u4f60\u597d";
+  ASSERT_TRUE(win::SetClipboardText(text));
+  settle();
+  EXPECT_EQ(xclip({"-o", "-t", "UTF8_STRING"}), text);
+  const std::string targets = xclip({"-o", "-t", "TARGETS"});
+  EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
+
+  // A picture and the board's own format; the picture larger than one request step.
+  const win::UINT png = win::RegisterClipboardFormat("PNG"), board = win::RegisterClipboardFormat("Ruvo Board Objects");
+  const std::vector<std::uint8_t> picture = bytes(700 * 1024, 3), objects = bytes(300, 9);
+  ASSERT_TRUE(win::OpenClipboard(0));
+  win::EmptyClipboard();
+  win::SetClipboardData(png, picture);
+  win::SetClipboardData(board, objects);
+  win::CloseClipboard();
+  settle();
+  const std::string gotPicture = xclip({"-o", "-t", "image/png"});
+  EXPECT_EQ(gotPicture.size(), picture.size());
+  EXPECT_TRUE(gotPicture == std::string(picture.begin(), picture.end()));
+  EXPECT_EQ(xclip({"-o", "-t", "Ruvo Board Objects"}), std::string(objects.begin(), objects.end()));
+}
+
+TEST_F(X11Clipboard, WhatAnotherProgramCopiesTheProgramPastes) {
+  const std::string text = "caf\u00e9 \u2013 r\u00e9sum\u00e9";
+  xclip({"-i", "-t", "UTF8_STRING"}, text);
+  EXPECT_EQ(win::GetClipboardText(), text);
+  EXPECT_TRUE(win::IsClipboardFormatAvailable(win::CF_UNICODETEXT));
+
+  const std::vector<std::uint8_t> picture = bytes(500 * 1024, 5);
+  xclip({"-i", "-t", "image/png"}, std::string(picture.begin(), picture.end()));
+  const win::UINT png = win::RegisterClipboardFormat("PNG");
+  EXPECT_TRUE(win::IsClipboardFormatAvailable(png));
+  ASSERT_TRUE(win::OpenClipboard(0));
+  EXPECT_EQ(win::GetClipboardData(png), picture);
+  EXPECT_FALSE(win::IsClipboardFormatAvailable(win::CF_UNICODETEXT)) << "the other program's clipboard only";
+  win::CloseClipboard();
+
+  // Copying again makes the program the owner: its own data, no waiting on the other.
+  ASSERT_TRUE(win::SetClipboardText("mine"));
+  settle();
+  EXPECT_EQ(win::GetClipboardText(), "mine");
+  EXPECT_EQ(xclip({"-o", "-t", "UTF8_STRING"}), "mine");
 }
 
 TEST_F(X11Desktop, MessageBeepRingsTheServersBell) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/windows.h"
@@ -66,6 +67,17 @@ HWND GetClipboardOwner();
 bool SetClipboardText(const std::string& utf8);
 // CF_UNICODETEXT (or CF_TEXT) as UTF-8, up to the first zero; "" when there is none.
 std::string GetClipboardText();
+
+// On a display (display.h) the clipboard is shared with other programs: emptying it makes this
+// process the display's clipboard owner, and while another program owns the display's
+// clipboard, opening it (or asking whether a format is there) first takes that program's data
+// in the formats the display can read.
+
+// What this process's clipboard holds: each format set and its data, in the order set (the
+// display reads it when another program asks). Any thread.
+std::vector<std::pair<UINT, std::vector<std::uint8_t>>> ClipboardContents();
+// The number of a registered format's name (ignoring ASCII case); 0 when it is not registered.
+UINT FindClipboardFormat(const std::string& name);
 
 // A CF_HDROP block: DROPFILES (offset of the list 20, point 0, 0, not client, wide) followed
 // by the UTF-16 names, each ending in a zero unit, and a closing zero unit.

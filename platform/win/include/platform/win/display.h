@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/screen.h"
@@ -76,6 +77,15 @@ class Display {
   virtual bool FindForeignWindows() { return false; }
   // Another program's window holding the keyboard; nullopt when none does (or one of ours).
   virtual std::optional<HWND> ForeignActiveWindow() { return std::nullopt; }
+
+  // The shared clipboard. This process emptied its clipboard: the display makes it the owner
+  // and answers other programs from ClipboardContents (clipboard.h). Any thread.
+  virtual void ClipboardTaken() {}
+  // The data of another program owning the shared clipboard, in the formats the display reads
+  // (format, bytes as the clipboard keeps them); nullopt when none does or this process does.
+  virtual std::optional<std::vector<std::pair<UINT, std::vector<std::uint8_t>>>> ForeignClipboard() {
+    return std::nullopt;
+  }
 };
 
 // The display in use; null while the windows are only in the registry.

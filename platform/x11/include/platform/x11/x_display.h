@@ -126,6 +126,9 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   std::optional<HWND> WindowAt(Point p) override;
   bool FindForeignWindows() override;
   std::optional<HWND> ForeignActiveWindow() override;
+  // The CLIPBOARD selection (see clipboard.h in this folder). Any thread.
+  void ClipboardTaken() override;
+  std::optional<std::vector<std::pair<win::UINT, std::vector<std::uint8_t>>>> ForeignClipboard() override;
 
   // While a popup is open: every press and release of the pointer goes to its window (those
   // outside in its coordinates), so a click elsewhere closes it. False when the server refused.
