@@ -142,14 +142,7 @@ void TReUndoChain::dropFrom(int index) {
   if (index >= Count()) return;
   TContainerList owned;
   owned.SetOwnsObjects(false);
-  for (int i = index; i < Count(); ++i) {
-    TBaseReUndo* record = GetRecord(i);
-    if (auto* conts = dynamic_cast<TContReUndo*>(record)) conts->CollectOwnedConts(owned);
-    if (auto* paged = dynamic_cast<TPageReUndoWithPage*>(record); paged && paged->OwnsObjects && paged->Page()) {
-      const TContainerList& page = *paged->Page()->Conts();
-      for (int k = 0; k < page.Count(); ++k) NameCont(owned, page.GetCont(k));
-    }
-  }
+  collectOwned(index, owned);
   // The saved state held a record that goes: no undo or redo reaches it again.
   if (savedPosition_ >= index) savedPosition_ = kNoSavedState;
   TContSet freed;
@@ -190,10 +183,19 @@ void TReUndoChain::landed() {
   if (AtSavedMarker() && document_) document_->SavedStateReached();
 }
 
-void TReUndoChain::CollectOwnedConts(TContainerList& list) {
-  for (int i = 0; i < Count(); ++i)
-    if (auto* record = dynamic_cast<TContReUndo*>(GetRecord(i))) record->CollectOwnedConts(list);
+void TReUndoChain::collectOwned(int from, TContainerList& list) {
+  for (int i = from; i < Count(); ++i) {
+    TBaseReUndo* record = GetRecord(i);
+    if (auto* conts = dynamic_cast<TContReUndo*>(record)) conts->CollectOwnedConts(list);
+    // A page out of the document holds containers that earlier records name.
+    if (auto* paged = dynamic_cast<TPageReUndoWithPage*>(record); paged && paged->OwnsObjects && paged->Page()) {
+      const TContainerList& page = *paged->Page()->Conts();
+      for (int k = 0; k < page.Count(); ++k) NameCont(list, page.GetCont(k));
+    }
+  }
 }
+
+void TReUndoChain::CollectOwnedConts(TContainerList& list) { collectOwned(0, list); }
 
 void TReUndoChain::ResolveConts(TContainerList& list) {
   for (int i = 0; i < Count(); ++i)

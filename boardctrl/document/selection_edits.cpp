@@ -116,8 +116,15 @@ void TRuvoGraphic::takeOffPage(int index, TContReUndoDelete* record) {
     record->Conts()->Add(container);
     record->Indexes()->Add(std::make_unique<zorv::TIntObj>(index));
   } else {
-    delete container;
+    freeCont(container);
   }
+}
+
+void TRuvoGraphic::freeCont(TContainer* container) {
+  TContSet freed;
+  AddWithChildren(freed, container);
+  chain_->ForgetConts(freed);
+  delete container;
 }
 
 void TRuvoGraphic::DeleteSelection() {
@@ -199,7 +206,7 @@ void TRuvoGraphic::UngroupSelection() {
     record->SetSourceGUIDs(guidsOf(children));
     record->SetRoot(group, true);
   } else {
-    delete group;
+    freeCont(group);
   }
   selection.UpdateFrame(TFrameRotation::Reset);
   if (record) record->StoreSelsAfter();

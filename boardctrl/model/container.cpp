@@ -408,6 +408,9 @@ void TContainer::Rotate(gp::PointF centre, float angle) {
   zorv::TZorvDegree& degree = *prop_->Degree();
   double degrees = std::fmod((static_cast<double>(degree.GetRadian()) + angle) * 180.0 / std::numbers::pi, 360.0);
   if (degrees < 0) degrees += 360.0;
+  // A turn back to the start lands a rounding error away from 0 or 360 degrees: the angle
+  // persistence reads back as 0 (it compares to the single's resolution), so it is 0 here too.
+  if (zorv::IsZeroSingle(degrees) || zorv::IsZeroSingle(degrees - 360.0)) degrees = 0;
   degree.SetDegree(static_cast<float>(degrees));
   linkPoints_->RotateAbout(angle, centre);
   if (meta_) {

@@ -169,5 +169,85 @@ TEST_F(RecordLifetime, WorkingListsAndEveryPensSelectionForgetAFreedContainer) {
   EXPECT_EQ(Doc().Selections()->FindByPenId(1)->Count(), 0);
 }
 
+// The overlay edits under NoUndo: a container it frees (deleted, ungrouped or erased) is
+// forgotten by every record naming it, its group's children too, so saving and undoing later
+// never reach freed memory.
+TEST_F(RecordLifetime, ContainersFreedWithoutUndoAreForgottenByEveryRecord) {
+  enum class Free { Delete, Ungroup, Erase };
+  for (const Free how : {Free::Delete, Free::Ungroup, Free::Erase}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    Doc().Clear();
+    Doc().FileMode = annotation::fmePlayMode;
+    TContainer& a = Box(10, 10);
+    TContainer& b = Box(40, 10);
+    Select({&a});
+    Doc().OffsetSelection(true, 5, 0);
+    Doc().OffsetSelection(false, 5, 0);
+    auto* offset = dynamic_cast<TContReUndoOffset*>(Chain().Current());
+    Select({&a, &b});
+    Doc().GroupSelection();
+    auto* group = dynamic_cast<TContReUndoGroup*>(Chain().Current());
+    ASSERT_TRUE(offset && group && group->Root());
+    Doc().RotateSelection({40, 20}, true, 0.5f);
+    Doc().RotateSelection({40, 20}, false, 0.5f);
+    auto* rotate = dynamic_cast<TContReUndoRotate*>(Chain().Current());
+    ASSERT_TRUE(rotate && rotate->Conts()->Count() == 1);
+
+    {
+      TNoUndoScope noUndo(Doc());
+      if (how == Free::Delete) Doc().DeleteSelection();
+      if (how == Free::Ungroup) Doc().UngroupSelection();
+      if (how == Free::Erase) Doc().EraseAlongSegment({0, 22}, {90, 22});
+    }
+    EXPECT_EQ(group->Root(), nullptr);
+    EXPECT_EQ(rotate->Conts()->Count(), 0);
+    EXPECT_EQ(offset->Conts()->Count(), how == Free::Ungroup ? 1 : 0);
+    EXPECT_NO_THROW(Xml());
+    Reload();
+    EXPECT_EQ(Chain().Count(), 3);
+    EXPECT_NO_THROW(Chain().Undo()) << "nothing left to turn";
+  }
+}
+
+// A page out of the document (deleted by a record, or its insert undone) holds containers
+// that other records name: a saved file resolves them on that page, opens again and keeps
+// its whole history.
+TEST_F(RecordLifetime, RecordsNamingContainersOfAPageOutOfTheDocumentReload) {
+  Doc().FileMode = annotation::fmePlayMode;
+  Doc().AddPage();
+  TContainer& a = Box(10, 10);
+  TContainer& b = Box(40, 10);
+  Select({&a, &b});
+  Doc().GroupSelection();
+  auto* del = Record<TPageReUndoDelete>();
+  del->SetPage(nullptr, false);
+  del->PageIndex = 1;
+  del->Redo();
+  ASSERT_EQ(Doc().GetPageCount(), 1);
+
+  ASSERT_NO_THROW(Reload());
+  ASSERT_EQ(Chain().Count(), 3);
+  Chain().Undo();
+  ASSERT_EQ(Doc().GetPageIndex(), 1);
+  ASSERT_NO_THROW(Chain().Undo()) << "the group record found its group on the page put back";
+  EXPECT_EQ(Conts().Count(), 2);
+
+  Doc().Clear();
+  Doc().FileMode = annotation::fmePlayMode;
+  Doc().AddPage();
+  TContainer& c = Box(10, 10);
+  Select({&c});
+  Doc().OffsetSelection(true, 30, 0);
+  Doc().OffsetSelection(false, 30, 0);
+  const Snapshot moved = Snap();
+  Chain().Undo();
+  Chain().Undo();
+  ASSERT_EQ(Doc().GetPageCount(), 1);
+  Reload();
+  Chain().Redo();
+  Chain().Redo();
+  EXPECT_EQ(Snap().pages, moved.pages) << "the offset record still moves the container";
+}
+
 }  // namespace
 }  // namespace boardctrl

@@ -146,8 +146,8 @@ class TReUndoChain : public zorv::TXmlObjectList {
   bool HasSavedMarker() const { return savedPosition_ != kNoSavedState; }
   bool AtSavedMarker() const { return HasSavedMarker() && Position == savedPosition_; }
 
-  // Play-mode loading: the container records add the containers they own to the list, then
-  // find theirs by GUID in it.
+  // Play-mode loading: the records add the containers they own to the list (those of a page
+  // out of the document too), then the container records find theirs by GUID in it.
   void CollectOwnedConts(TContainerList& list);
   void ResolveConts(TContainerList& list);
 
@@ -165,6 +165,8 @@ class TReUndoChain : public zorv::TXmlObjectList {
   // Frees the records from the index on, newest first, once the records before it and the
   // document forgot what those own.
   void dropFrom(int index);
+  // The containers the records from the index on own, with those of the pages they own.
+  void collectOwned(int from, TContainerList& list);
 
   // After Position moved: the document hears when it landed on the saved marker.
   void landed();

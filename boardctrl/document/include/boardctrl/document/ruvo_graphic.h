@@ -272,6 +272,9 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // its media frame closed, what it owns hidden, forgotten by every list; the record takes it
   // with its index, or it is freed when there is none.
   void takeOffPage(int index, TContReUndoDelete* record);
+  // Frees a container that left the page without a record: every record, every pen's
+  // selection and EraseTargets forget it and what its groups hold first.
+  void freeCont(TContainer* container);
 
   platform::TObject* owner_;
   mutable int pageIndex_ = 0;
