@@ -48,19 +48,10 @@ void TDeleteOfficeFileListWorks::Run(Work& work, const std::string& fileName, pl
           break;
         }
     }
-    // The flag is read again on the main thread: Stop() sets it there before it runs the
-    // loop's pending calls, so a call still queued does nothing once stopping began.
-    auto done = [&] {
-      bool stopped;
-      {
-        std::lock_guard g(m_);
-        stopped = stopping_;
-      }
-      if (!stopped) onDone(fileName);
-    };
     try {
-      if (loop_) loop_->runOnMainAndWait(done);
-      else done();
+      // A stop withdraws the call while it waits, so Stop() on the loop thread joins at once.
+      if (loop_) loop_->runOnMainAndWait([&] { onDone(fileName); }, stopSource_.get_token());
+      else onDone(fileName);
     } catch (const std::exception&) {
       // The on-done call logs its own errors; nothing may escape a thread.
     }
@@ -75,20 +66,12 @@ void TDeleteOfficeFileListWorks::Stop() {
     std::lock_guard g(m_);
     stopping_ = true;
   }
+  stopSource_.request_stop();
   changed_.notifyAll();
-  const bool onLoop = loop_ && loop_->isLoopThread();
-  std::unique_lock l(m_);
-  for (Work& work : works_) {
-    while (!work.finished) {
-      if (onLoop) {
-        l.unlock();
-        loop_->processPending();
-        l.lock();
-      }
-      changed_.waitFor(l, 10, [&] { return work.finished; });
-    }
+  {
+    std::unique_lock l(m_);
+    for (Work& work : works_) changed_.wait(l, [&] { return work.finished; });
   }
-  l.unlock();
   JoinFinished();
 }
 

@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,9 +38,8 @@ int IndexOfOfficeFile(const TOfficeFileList& list, const std::string& fileName);
 // The close threads of closed documents (TDeleteOfficeFileListWork). Each waits its delay on
 // the clock, removes the last entry of the list named like its file (ignoring case) and runs
 // its on-done call on the main loop, waiting for it (without a loop, on its own thread).
-// Stop() ends them all: waiting delays are cut short and no on-done call runs any more; it
-// joins them while running the loop's pending calls, so a thread waiting for the main thread
-// never deadlocks the one stopping it. The destructor stops.
+// Stop() ends them all: waiting delays are cut short and an on-done call still waiting for the
+// loop is withdrawn, so the loop thread joins them at once. The destructor stops.
 class TDeleteOfficeFileListWorks {
  public:
   using OnDone = std::function<void(const std::string& fileName)>;
@@ -66,6 +66,7 @@ class TDeleteOfficeFileListWorks {
   std::mutex m_;  // guards works_' flags and stopping_
   platform::ClockCondition changed_;
   bool stopping_ = false;
+  std::stop_source stopSource_;  // withdraws the on-done calls waiting for the loop
   std::list<Work> works_;
 };
 

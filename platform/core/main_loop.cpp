@@ -94,20 +94,31 @@ void MainLoop::post(Call call) {
   wake();
 }
 
-bool MainLoop::runOnMainAndWait(Call call) {
+bool MainLoop::runOnMainAndWait(Call call) { return runOnMainAndWait(std::move(call), std::stop_token()); }
+
+bool MainLoop::runOnMainAndWait(Call call, std::stop_token stop) {
   if (isLoopThread()) {
     call();
     return true;
   }
+  // All three flags are guarded by m_: the loop thread starts the call only when it was not
+  // withdrawn, and the waiter withdraws it only when it has not started.
   struct State {
+    bool started = false;
+    bool withdrawn = false;
     bool done = false;
     std::exception_ptr error;
   };
   auto state = std::make_shared<State>();
   {
     std::lock_guard g(m_);
-    if (ended_) return false;
+    if (ended_ || stop.stop_requested()) return false;
     posted_.push_back([this, state, call = std::move(call)] {
+      {
+        std::lock_guard g(m_);
+        if (state->withdrawn) return;
+        state->started = true;
+      }
       std::exception_ptr error;
       try {
         call();
@@ -123,9 +134,17 @@ bool MainLoop::runOnMainAndWait(Call call) {
     });
   }
   wake();
+  // The stop request wakes the waiter; taking m_ first orders it after the waiter's check.
+  std::stop_callback onStop(stop, [this] {
+    { std::lock_guard g(m_); }
+    doneCond_.notifyAll();
+  });
   std::unique_lock lock(m_);
-  doneCond_.wait(lock, [&] { return state->done || ended_; });
-  if (!state->done) return false;
+  doneCond_.wait(lock, [&] { return state->done || ended_ || (stop.stop_requested() && !state->started); });
+  if (!state->done) {
+    state->withdrawn = true;
+    return false;
+  }
   if (state->error) std::rethrow_exception(state->error);
   return true;
 }

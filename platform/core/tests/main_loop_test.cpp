@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -110,6 +111,32 @@ TEST(MainLoop, RunOnMainRethrowsAndRefusesAfterTheEnd) {
   bool ran = false;
   std::thread late([&] { EXPECT_FALSE(loop->runOnMainAndWait([&] { ran = true; })); });
   late.join();
+  EXPECT_FALSE(ran);
+}
+
+// The loop thread stops a worker that waits for it and joins it at once: the waiting call is
+// withdrawn and never runs, even when the loop gets to its queue later.
+TEST(MainLoop, AStopWithdrawsAWaitingCallSoTheLoopThreadCanJoinItsCaller) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  MainLoop loop;
+  std::atomic<bool> ran{false}, returned{true};
+  std::jthread worker = startJThread("worker", [&](std::stop_token stop) {
+    returned = loop.runOnMainAndWait([&] { ran = true; }, stop);
+  });
+  // Virtual time passes only once the worker blocks: it then waits with its call queued.
+  sleepMs(5);
+  worker.request_stop();
+  worker.join();
+  loop.processPending();
+  EXPECT_FALSE(returned);
+  EXPECT_FALSE(ran);
+  // A stop requested before the call is made refuses it at once.
+  std::stop_source stopped;
+  stopped.request_stop();
+  std::thread late([&] { EXPECT_FALSE(loop.runOnMainAndWait([&] { ran = true; }, stopped.get_token())); });
+  late.join();
+  loop.processPending();
   EXPECT_FALSE(ran);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,10 @@ class MainLoop {
   // thread. An exception thrown by the call is rethrown here. Returns false, without running
   // the call, once the loop has ended.
   bool runOnMainAndWait(Call call);
+  // The same, withdrawn when a stop is requested before the call began: it then never runs
+  // and this returns false at once. A call already running is waited for. A thread that
+  // waits here can therefore be stopped and joined by the loop thread without a deadlock.
+  bool runOnMainAndWait(Call call, std::stop_token stop);
 
   // SetTimer-like: (re)arms timer `id` to fire every `intervalMs` until killed. Loop thread only.
   void setTimer(std::uint32_t id, Millis intervalMs, Call onTimer);
