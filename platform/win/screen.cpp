@@ -150,6 +150,14 @@ HWND WindowFromPoint(Point p) {
   return 0;
 }
 
+bool ScreenToClient(HWND window, Point& p) {
+  if (!IsWindow(window)) return false;
+  const Rect r = GetWindowRect(window);
+  p.x -= r.left;
+  p.y -= r.top;
+  return true;
+}
+
 std::uint32_t GetAppBarState() {
   std::uint32_t state = 0;
   WindowRegistry::instance().withLock([&](SharedState& s) { state = s.appBarState; });

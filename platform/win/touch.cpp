@@ -132,15 +132,28 @@ int OpenTouchHandleCount() {
   return static_cast<int>(t.open.size());
 }
 
-int LogPixelsScale() {
+namespace {
+
+std::optional<std::int32_t> readLogPixels() {
   Registry reg(RegRoot::CurrentUser);
-  if (!reg.openKeyReadOnly("\\Control Panel\\Desktop")) return 100;
-  switch (reg.readInteger("LogPixels").value_or(0)) {
+  if (!reg.openKeyReadOnly("\\Control Panel\\Desktop")) return std::nullopt;
+  return reg.readInteger("LogPixels");
+}
+
+}  // namespace
+
+int LogPixelsScale() {
+  switch (readLogPixels().value_or(0)) {
     case 120: return 125;
     case 144: return 150;
     case 192: return 200;
     default: return 100;
   }
+}
+
+int LogPixelsPerInch() {
+  const auto value = readLogPixels();
+  return value && *value > 0 && *value <= 100000 ? static_cast<int>(*value) : 96;
 }
 
 }  // namespace platform::win

@@ -117,16 +117,20 @@ TEST_F(Touch, GesturesAndTheirConfigurations) {
 
 TEST_F(Touch, LogPixelsGivesTheScaleOfVirtualisedPrograms) {
   EXPECT_EQ(LogPixelsScale(), 100);  // no key
+  EXPECT_EQ(LogPixelsPerInch(), 96);
   Registry reg;
   ASSERT_TRUE(reg.openKey("\\Control Panel\\Desktop", true));
   EXPECT_EQ(LogPixelsScale(), 100);  // no value
+  EXPECT_EQ(LogPixelsPerInch(), 96);
   const struct {
-    int logPixels, scale;
-  } cases[] = {{96, 100}, {120, 125}, {144, 150}, {192, 200}, {168, 100}, {0, 100}};
+    int logPixels, scale, perInch;
+  } cases[] = {{96, 100, 96}, {120, 125, 120}, {144, 150, 144}, {192, 200, 192}, {168, 100, 168}, {0, 100, 96},
+               {-5, 100, 96}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.logPixels);
     ASSERT_TRUE(reg.writeInteger("LogPixels", c.logPixels));
     EXPECT_EQ(LogPixelsScale(), c.scale);  // read at every call
+    EXPECT_EQ(LogPixelsPerInch(), c.perInch);
   }
 }
 

@@ -214,6 +214,11 @@ TEST_F(Windows, ShowMoveAndTheWindowUnderAPoint) {
   MoveWindow(back, 0, 0, 400, 300);
   MoveWindow(front, 100, 100, 100, 100);
   EXPECT_EQ(GetWindowRect(front), (Rect{100, 100, 200, 200}));
+  Point p{130, 90};
+  EXPECT_TRUE(ScreenToClient(front, p));
+  EXPECT_EQ(p, (Point{30, -10}));
+  EXPECT_FALSE(ScreenToClient(0, p));
+  EXPECT_EQ(p, (Point{30, -10})) << "unchanged for no window";
   EXPECT_EQ(WindowFromPoint({150, 150}), 0u) << "hidden windows are not hit";
   ShowWindow(back, SW_SHOWNORMAL);
   ShowWindow(front, SW_SHOWNORMAL);

@@ -47,6 +47,12 @@ void SetCursorPos(int x, int y);
 // Topmost visible top-level window containing the point; 0 when none.
 HWND WindowFromPoint(Point p);
 
+// Converts a screen point into the window's client coordinates. Windows here have no frame, so
+// the client area is the window's rectangle, which GetWindowRect answers in screen coordinates
+// for top-level and child windows alike. False, with the point unchanged, when the window does
+// not exist.
+bool ScreenToClient(HWND window, Point& p);
+
 // The taskbar's state word (SHAppBarMessage ABM_GETSTATE / ABM_SETSTATE): ABS_AUTOHIDE 1,
 // ABS_ALWAYSONTOP 2. Starts as ABS_ALWAYSONTOP.
 constexpr std::uint32_t ABS_AUTOHIDE = 1, ABS_ALWAYSONTOP = 2;

@@ -89,5 +89,8 @@ int OpenTouchHandleCount();
 // "LogPixels" (HKEY_CURRENT_USER "Control Panel\Desktop"): 120 gives 125, 144 gives 150, 192
 // gives 200; any other value, or none, 100. Read at every call.
 int LogPixelsScale();
+// The screen's pixels per inch (GetDeviceCaps LOGPIXELSX): the user's "LogPixels", 96 when it
+// is absent or not positive. Read at every call.
+int LogPixelsPerInch();
 
 }  // namespace platform::win
