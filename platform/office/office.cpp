@@ -11,6 +11,7 @@ constexpr const char* kNoServer = "Office automation is not available on this sy
 
 class UnavailablePowerPoint : public PowerPointApplication {
  public:
+  void SetConnectKind(ConnectKind) override {}
   void Connect() override { throw OfficeError(kNoServer); }
   void SetVisible(bool) override { throw OfficeError(kNoServer); }
   void SetEvents(PowerPointEvents) override {}
@@ -23,21 +24,36 @@ class UnavailablePowerPoint : public PowerPointApplication {
 
 class UnavailableWord : public WordApplication {
  public:
+  void SetConnectKind(ConnectKind) override {}
   void Connect() override { throw OfficeError(kNoServer); }
   void SetEvents(WordEvents) override {}
   int WindowsCount() override { throw OfficeError(kNoServer); }
   std::shared_ptr<WordWindow> Window(int) override { throw OfficeError(kNoServer); }
   std::shared_ptr<WordDocument> ActiveDocument() override { throw OfficeError(kNoServer); }
+  std::shared_ptr<WordWindow> ActiveWindow() override { throw OfficeError(kNoServer); }
 };
 
 class UnavailableExcel : public ExcelApplication {
  public:
+  void SetConnectKind(ConnectKind) override {}
   void Connect() override { throw OfficeError(kNoServer); }
   void SetEvents(ExcelEvents) override {}
   int WorkbooksCount() override { throw OfficeError(kNoServer); }
   std::shared_ptr<Workbook> Workbooks(int) override { throw OfficeError(kNoServer); }
   std::shared_ptr<Workbook> ActiveWorkbook() override { throw OfficeError(kNoServer); }
   void SetWindowState(int) override { throw OfficeError(kNoServer); }
+  std::shared_ptr<ExcelWindow> ActiveWindow() override { throw OfficeError(kNoServer); }
+  std::shared_ptr<Worksheet> ActiveSheet() override { throw OfficeError(kNoServer); }
+};
+
+class UnavailableVisio : public VisioApplication {
+ public:
+  void SetConnectKind(ConnectKind) override {}
+  void Connect() override { throw OfficeError(kNoServer); }
+  std::shared_ptr<VisioWindow> ActiveWindow() override { throw OfficeError(kNoServer); }
+  std::shared_ptr<VisioPage> ActivePage() override { throw OfficeError(kNoServer); }
+  long BeginUndoScope(const std::string&) override { throw OfficeError(kNoServer); }
+  void EndUndoScope(long, bool) override { throw OfficeError(kNoServer); }
 };
 
 class SystemOfficeServer : public OfficeServer {
@@ -45,6 +61,8 @@ class SystemOfficeServer : public OfficeServer {
   std::unique_ptr<PowerPointApplication> CreatePowerPoint() override { return std::make_unique<UnavailablePowerPoint>(); }
   std::unique_ptr<WordApplication> CreateWord() override { return std::make_unique<UnavailableWord>(); }
   std::unique_ptr<ExcelApplication> CreateExcel() override { return std::make_unique<UnavailableExcel>(); }
+  std::unique_ptr<VisioApplication> CreateVisio() override { return std::make_unique<UnavailableVisio>(); }
+  std::shared_ptr<WordWindow> WordWindowFromHandle(platform::win::HWND) override { return nullptr; }
 };
 
 std::atomic<OfficeServer*> installed{nullptr};

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/win/windows.h"
 
@@ -28,6 +29,62 @@ constexpr int wdWindowStateMaximize = 1;
 constexpr int xlMaximized = -4137;
 // SlideShowSettings.ShowType: a speaker-run show (full screen).
 constexpr int ppShowTypeSpeaker = 1;
+
+// How Connect reaches the application (the ConnectKind of the type-library wrappers).
+enum class ConnectKind { RunningOrNew, RunningInstance };
+
+// Constants of the Office shape model.
+constexpr int msoEditingCorner = 1;
+constexpr int msoSegmentLine = 0, msoSegmentCurve = 1;
+constexpr int msoFalse = 0, msoTrue = -1;
+constexpr int msoLineSolid = 1, msoLineSingle = 1;
+constexpr int msoArrowheadNone = 1, msoArrowheadLengthMedium = 2, msoArrowheadWidthMedium = 2;
+
+// One shape of a slide, a document or a sheet.
+class Shape {
+ public:
+  virtual ~Shape() = default;
+  virtual std::string Name() = 0;
+  virtual void SetName(const std::string& name) = 0;
+  virtual void Delete() = 0;
+  // A property set late-bound by its dotted path from the shape ("Line.Weight",
+  // "Line.ForeColor.RGB", "Fill.Visible"), as a variant holding a number.
+  virtual void SetProperty(const std::string& path, double value) = 0;
+};
+
+// Shapes.BuildFreeform's builder: a start node, then segments, then the shape. Coordinates in
+// points from the document's top left corner.
+class FreeformBuilder {
+ public:
+  virtual ~FreeformBuilder() = default;
+  // A curve segment takes two control points and its end point; a line segment only (x1, y1).
+  virtual void AddNodes(int segmentType, int editingType, float x1, float y1, float x2 = 0, float y2 = 0,
+                        float x3 = 0, float y3 = 0) = 0;
+  virtual std::shared_ptr<Shape> ConvertToShape() = 0;
+};
+
+class Shapes {
+ public:
+  virtual ~Shapes() = default;
+  virtual std::shared_ptr<FreeformBuilder> BuildFreeform(int editingType, float x1, float y1) = 0;
+  virtual std::shared_ptr<Shape> AddLine(float beginX, float beginY, float endX, float endY) = 0;
+};
+
+class Slide {
+ public:
+  virtual ~Slide() = default;
+  virtual int SlideIndex() = 0;
+  virtual std::shared_ptr<platform::office::Shapes> Shapes() = 0;
+};
+
+// DocumentWindow.View of PowerPoint.
+class DocumentView {
+ public:
+  virtual ~DocumentView() = default;
+  // Per cent.
+  virtual int Zoom() = 0;
+  virtual std::shared_ptr<platform::office::Slide> Slide() = 0;
+};
 
 class Presentation;
 
@@ -76,6 +133,10 @@ class DocumentWindow {
   virtual void Activate() = 0;
   virtual void SetWindowState(int state) = 0;
   virtual platform::win::HWND HWND() = 0;
+  virtual std::shared_ptr<DocumentView> View() = 0;
+  // Screen pixel of a slide position in points.
+  virtual int PointsToScreenPixelsX(float points) = 0;
+  virtual int PointsToScreenPixelsY(float points) = 0;
 };
 
 // The events of an application arrive on the thread that drives it (the main thread).
@@ -89,7 +150,9 @@ struct PowerPointEvents {
 class PowerPointApplication {
  public:
   virtual ~PowerPointApplication() = default;
-  // Connects to a running PowerPoint or starts one; the events flow from then on.
+  // Connects to a running PowerPoint or starts one (RunningInstance: only a running one, else
+  // it throws); the events flow from then on.
+  virtual void SetConnectKind(ConnectKind kind) = 0;
   virtual void Connect() = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual void SetEvents(PowerPointEvents events) = 0;
@@ -112,6 +175,7 @@ class WordDocument {
   virtual void Activate() = 0;
   // Document.ActiveWindow; null when it has none.
   virtual std::shared_ptr<class WordWindow> ActiveWindow() = 0;
+  virtual std::shared_ptr<platform::office::Shapes> Shapes() = 0;
 };
 
 class WordWindow {
@@ -120,6 +184,12 @@ class WordWindow {
   virtual std::shared_ptr<WordDocument> Document() = 0;
   virtual void Activate() = 0;
   virtual void SetWindowState(int state) = 0;
+  // Window.GetPoint: the screen rectangle of a shape, in pixels.
+  virtual void GetPoint(int& left, int& top, int& width, int& height, Shape& shape) = 0;
+  // ActivePane.View.Zoom.Percentage.
+  virtual int ZoomPercentage() = 0;
+  // SmallScroll(Down, Up, ToRight, ToLeft): lines and columns.
+  virtual void SmallScroll(int down, int up, int toRight, int toLeft) = 0;
 };
 
 struct WordEvents {
@@ -130,12 +200,15 @@ struct WordEvents {
 class WordApplication {
  public:
   virtual ~WordApplication() = default;
+  virtual void SetConnectKind(ConnectKind kind) = 0;
   virtual void Connect() = 0;
   virtual void SetEvents(WordEvents events) = 0;
   virtual int WindowsCount() = 0;
   virtual std::shared_ptr<WordWindow> Window(int index) = 0;
   // Null when no document is open.
   virtual std::shared_ptr<WordDocument> ActiveDocument() = 0;
+  // Null when Word has no window.
+  virtual std::shared_ptr<WordWindow> ActiveWindow() = 0;
 };
 
 class Workbook {
@@ -146,6 +219,24 @@ class Workbook {
   virtual void Activate() = 0;
 };
 
+// Excel's Window.
+class ExcelWindow {
+ public:
+  virtual ~ExcelWindow() = default;
+  // Per cent.
+  virtual double Zoom() = 0;
+  virtual int PointsToScreenPixelsX(float points) = 0;
+  virtual int PointsToScreenPixelsY(float points) = 0;
+  virtual void SmallScroll(int down, int up, int toRight, int toLeft) = 0;
+};
+
+class Worksheet {
+ public:
+  virtual ~Worksheet() = default;
+  virtual std::string Name() = 0;
+  virtual std::shared_ptr<platform::office::Shapes> Shapes() = 0;
+};
+
 struct ExcelEvents {
   std::function<void(std::shared_ptr<Workbook>, bool& cancel)> WorkbookBeforeClose;
 };
@@ -153,6 +244,7 @@ struct ExcelEvents {
 class ExcelApplication {
  public:
   virtual ~ExcelApplication() = default;
+  virtual void SetConnectKind(ConnectKind kind) = 0;
   virtual void Connect() = 0;
   virtual void SetEvents(ExcelEvents events) = 0;
   virtual int WorkbooksCount() = 0;
@@ -160,6 +252,57 @@ class ExcelApplication {
   // Null when no workbook is open.
   virtual std::shared_ptr<Workbook> ActiveWorkbook() = 0;
   virtual void SetWindowState(int state) = 0;
+  // Null when Excel has no window.
+  virtual std::shared_ptr<ExcelWindow> ActiveWindow() = 0;
+  // ActiveSheet taken as a worksheet: throws when the active sheet is a chart or none is open.
+  virtual std::shared_ptr<Worksheet> ActiveSheet() = 0;
+};
+
+// Visio: cells of the shape sheet, addressed by section, row and cell.
+constexpr int visSectionObject = 1, visRowLine = 2, visLineWeight = 0, visLineColor = 1;
+
+class VisioCell {
+ public:
+  virtual ~VisioCell() = default;
+  virtual void SetFormula(const std::string& formula) = 0;
+};
+
+class VisioShape {
+ public:
+  virtual ~VisioShape() = default;
+  virtual std::shared_ptr<VisioCell> CellsSRC(int section, int row, int cell) = 0;
+};
+
+class VisioPage {
+ public:
+  virtual ~VisioPage() = default;
+  // Points as x0, y0, x1, y1, ... in page units (inches, y upward).
+  virtual std::shared_ptr<VisioShape> DrawPolyline(const std::vector<double>& xy, int flags) = 0;
+};
+
+class VisioWindow {
+ public:
+  virtual ~VisioWindow() = default;
+  // The page area shown, in page units: left, top (y grows upward), width, height.
+  virtual void GetViewRect(double& left, double& top, double& width, double& height) = 0;
+  virtual void SetViewRect(double left, double top, double width, double height) = 0;
+  // The drawing area, in screen pixels.
+  virtual void GetWindowRect(int& left, int& top, int& width, int& height) = 0;
+  // 1 is 100 per cent.
+  virtual double Zoom() = 0;
+};
+
+class VisioApplication {
+ public:
+  virtual ~VisioApplication() = default;
+  virtual void SetConnectKind(ConnectKind kind) = 0;
+  virtual void Connect() = 0;
+  // Null when Visio has no window or page.
+  virtual std::shared_ptr<VisioWindow> ActiveWindow() = 0;
+  virtual std::shared_ptr<VisioPage> ActivePage() = 0;
+  // Everything between the two calls is one step of Visio's undo; commit false discards it.
+  virtual long BeginUndoScope(const std::string& name) = 0;
+  virtual void EndUndoScope(long scope, bool commit) = 0;
 };
 
 // Makes the application objects (the type-library server objects); connecting is theirs.
@@ -169,6 +312,10 @@ class OfficeServer {
   virtual std::unique_ptr<PowerPointApplication> CreatePowerPoint() = 0;
   virtual std::unique_ptr<WordApplication> CreateWord() = 0;
   virtual std::unique_ptr<ExcelApplication> CreateExcel() = 0;
+  virtual std::unique_ptr<VisioApplication> CreateVisio() = 0;
+  // The Word window object of a document window's handle (what the accessibility layer
+  // answers for OBJID_NATIVEOM); null when the handle is no Word document window.
+  virtual std::shared_ptr<WordWindow> WordWindowFromHandle(platform::win::HWND window) = 0;
 };
 
 // The server in use: the system's (whose applications cannot connect here) unless a test or the
