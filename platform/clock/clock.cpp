@@ -83,6 +83,18 @@ LocalTime toLocalTime(Millis epochMs) {
 
 LocalTime localNow() { return toLocalTime(clock().epochMs()); }
 
+bool sleepMs(Millis ms, std::stop_token stop) {
+  std::mutex m;
+  ClockCondition stopped;
+  // Registered before the lock is taken: a stop requested already runs the callback here.
+  std::stop_callback onStop(stop, [&] {
+    { std::lock_guard g(m); }
+    stopped.notifyAll();
+  });
+  std::unique_lock l(m);
+  return !stopped.waitFor(l, ms, [&] { return stop.stop_requested(); });
+}
+
 void ClockCondition::notifyAll() {
   clock().notified(cv_);
   cv_.notify_all();

@@ -19,6 +19,21 @@ TEST(VirtualClock, SleepOfALoneThreadMovesTimeAtOnce) {
   EXPECT_EQ(vc.epochMs(), 1'700'000'000'000 + 600'000);
 }
 
+TEST(VirtualClock, AStoppableSleepEndsAtItsTimeOrAtOnceOnAStop) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  std::stop_source source;
+  EXPECT_TRUE(sleepMs(30, source.get_token()));
+  EXPECT_EQ(nowMs(), 30);
+  // The sleeper holds virtual time still while the stop comes.
+  std::jthread sleeper = startJThread("sleeper", [](std::stop_token stop) { EXPECT_FALSE(sleepMs(kInfinite, stop)); });
+  sleeper.request_stop();
+  sleeper.join();
+  source.request_stop();
+  EXPECT_FALSE(sleepMs(1000, source.get_token()));
+  EXPECT_EQ(nowMs(), 30);
+}
+
 TEST(VirtualClock, AdvanceWakesAWaiterWhoseDeadlinePassed) {
   VirtualClock vc;
   ScopedClock use(vc);

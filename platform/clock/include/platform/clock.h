@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 struct pollfd;
@@ -66,6 +67,9 @@ class ScopedClock {
 // Shorthands over clock().
 inline Millis nowMs() { return clock().monotonicMs(); }
 inline void sleepMs(Millis ms) { clock().sleepMs(ms); }
+// Sleeps on the clock until the time passed or a stop is requested, whichever comes first; false
+// when stopped. A worker's poll that its owner can end at once.
+bool sleepMs(Millis ms, std::stop_token stop);
 LocalTime localNow();
 LocalTime toLocalTime(Millis epochMs);
 
