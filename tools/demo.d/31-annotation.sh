@@ -29,3 +29,7 @@ echo "SIGTERM: Annotation ended with exit code $status; what it wrote ($LOG: the
 echo "hctNormalPen and the sender's, each asking for the overlay, which comes later):"
 sed 's/^/  /' "$LOG"
 echo "icon sheet: $DEMO/icon-sheet.png"
+
+echo "strokes over Office windows become native shapes (the in-memory Office; the line thread"
+echo "has the main thread draw each finished stroke):"
+"$BIN/annotation_office_demo" | sed 's/^/  /'

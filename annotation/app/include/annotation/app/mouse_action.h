@@ -1,0 +1,50 @@
+#pragma once
+// The right-button drags over Office windows that the replay thread (office_threads.h) plays
+// back as scrolling: one action per press, move and release, in screen pixels.
+
+#include <memory>
+#include <mutex>
+
+#include "base/xml_object_list.h"
+#include "base/xml_persistent.h"
+#include "platform/vcl/controls.h"
+
+namespace annotation {
+
+ZORV_ENUM(TMouseActionMode, mamDown, mamMove, mamUp)
+
+class TMouseActionData : public zorv::TXmlPersistent {
+  ZORV_CLASS(TMouseActionData, zorv::TXmlPersistent)
+
+ public:
+  TMouseActionData() = default;
+
+  vcl::TMouseButton Button = vcl::mbLeft;
+  TMouseActionMode Mode = mamDown;
+  vcl::TShiftState Shift;
+  int X = 0;
+  int Y = 0;
+};
+
+// A replay thread's queue: the main thread pushes, the replay thread pops, both under the
+// list's one lock.
+class TMouseActionDataList : public zorv::TXmlObjectListOf<TMouseActionData> {
+  ZORV_CLASS(TMouseActionDataList, zorv::TXmlObjectListOf<TMouseActionData>)
+
+ public:
+  TMouseActionDataList() = default;
+
+  void Lock() { mutex_.lock(); }
+  void Unlock() { mutex_.unlock(); }
+  // Appends under the lock; the list owns the action.
+  void Push(std::unique_ptr<TMouseActionData> action);
+  // Takes the first action out under the lock (the caller owns it); null when empty.
+  std::unique_ptr<TMouseActionData> Pop();
+  // The item at the index; the caller holds the lock.
+  TMouseActionData* GetItem(int index) const { return GetItems(index); }
+
+ private:
+  std::mutex mutex_;
+};
+
+}  // namespace annotation

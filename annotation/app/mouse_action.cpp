@@ -1,0 +1,25 @@
+#include "annotation/app/mouse_action.h"
+
+namespace annotation {
+
+ZORV_PUBLISHED(TMouseActionData,
+               prop("Button", &Self::Button),
+               prop("Mode", &Self::Mode),
+               prop("Shift", &Self::Shift),
+               prop("X", &Self::X),
+               prop("Y", &Self::Y))
+
+ZORV_PUBLISHED(TMouseActionDataList)
+
+void TMouseActionDataList::Push(std::unique_ptr<TMouseActionData> action) {
+  std::lock_guard g(mutex_);
+  Add(std::move(action));
+}
+
+std::unique_ptr<TMouseActionData> TMouseActionDataList::Pop() {
+  std::lock_guard g(mutex_);
+  if (Count() == 0) return nullptr;
+  return std::unique_ptr<TMouseActionData>(static_cast<TMouseActionData*>(Extract(GetItems(0))));
+}
+
+}  // namespace annotation
