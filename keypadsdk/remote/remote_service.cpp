@@ -1,5 +1,6 @@
 #include "keypadsdk/remote_service.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "keypadsdk/thread_ending.h"
 #include "keypadsdk/thread_utils.h"
 #include "platform/c_boundary.h"
+#include "platform/clock.h"
 
 namespace keypad {
 namespace {
@@ -17,6 +19,7 @@ using platform::net::TcpConnection;
 
 constexpr int kListenBacklog = 4096;  // the system caps it at its own maximum
 constexpr std::int64_t kIdleWaitMs = 10;
+constexpr std::int64_t kMaxAcceptPauseMs = 1000, kAcceptReportEveryMs = 60000;
 constexpr std::int64_t kStepPauseMs = 5;
 
 // The service whose hooks sit in the callback slots (one at a time).
@@ -102,8 +105,11 @@ int RemoteService::start(const RemoteServiceConfig& config) {
   auto listener = platform::net::TcpListener::open(config.address, config.port, kListenBacklog, &error);
   if (!listener) {
     if (error.step == platform::net::SocketError::create) remotePrint("socket failed with error : %d\n", error.code);
-    else if (error.step == platform::net::SocketError::bind)
+    else if (error.step == platform::net::SocketError::bind) {
       remotePrint("bind failed with ret=%d, error=%lu\n", -1, static_cast<unsigned long>(error.code));
+      if (error.code == EADDRINUSE)
+        remotePrint("port %d is in use: another program already runs the remote service\n", config.port);
+    }
     else remotePrint("listen SOCKET_ERROR with error\n");
     remotePrint("start listen failed\n");
     return -1;
@@ -228,6 +234,8 @@ bool RemoteService::sendToClient(TcpConnection& client, std::span<const std::uin
 }
 
 void RemoteService::acceptLoop() {
+  std::int64_t acceptPauseMs = 0, lastAcceptReportMs = 0;
+  int failedAccepts = 0;
   while (running_) {
     const int r = listener_.waitPending(kIdleWaitMs);
     if (r == 0) continue;
@@ -243,9 +251,24 @@ void RemoteService::acceptLoop() {
     errno = 0;
     auto accepted = listener_.accept(&peer);
     if (!accepted) {
-      if (errno != 0 && errno != EAGAIN && errno != EWOULDBLOCK) remotePrint("Accept error:%s\n", std::strerror(errno));
+      const int error = errno;
+      if (error == 0 || error == EAGAIN || error == EWOULDBLOCK || error == ECONNABORTED) continue;
+      // A failure that lasts (no descriptors left) would spin on the pending connection: try
+      // again after a pause that grows to a second, and say so once a minute, not every time.
+      const std::int64_t now = platform::nowMs();
+      if (failedAccepts == 0 || now - lastAcceptReportMs >= kAcceptReportEveryMs) {
+        remotePrint("Accept error:%s\n", std::strerror(error));
+        if (failedAccepts > 1) remotePrint("(%d more accept errors since the last report)\n", failedAccepts - 1);
+        lastAcceptReportMs = now;
+        failedAccepts = 0;
+      }
+      ++failedAccepts;
+      acceptPauseMs = std::min<std::int64_t>(acceptPauseMs == 0 ? kIdleWaitMs : acceptPauseMs * 2, kMaxAcceptPauseMs);
+      sleepMs(acceptPauseMs);
       continue;
     }
+    acceptPauseMs = 0;
+    failedAccepts = 0;
     remotePrint("connection from %s, fd = %d\n", peer.text().c_str(), accepted->fd());
     if (clientConnected_) {
       remotePrint("server is busy, close from %s, fd = %d\n", peer.text().c_str(), accepted->fd());

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "keypadsdk/polvane_sdk.h"
 #include "keypadsdk/remote_exports.h"
@@ -328,6 +332,39 @@ TEST_F(RemoteServiceTest, AListenerThatCannotBeSetUpFailsTheStart) {
   EXPECT_EQ(service_.start(config), -1);
   EXPECT_FALSE(service_.running());
   EXPECT_EQ(callbackSlots().vote.load(), before);
+}
+
+// With no descriptor left, every accept of a waiting connection fails. The service pauses
+// between tries and reports the failure once a minute instead of spinning on it, and takes
+// the client once descriptors are free again.
+TEST_F(RemoteServiceTest, ALastingAcceptFailureIsRetriedSlowlyAndReportedOnceAMinute) {
+  ASSERT_EQ(start(), 0);
+  setRemotePrintQuiet(false);
+  ::testing::internal::CaptureStdout();
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  // Every descriptor number below the lowest free one is in use: the limit leaves exactly one
+  // free, which the client's connection takes.
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit one = before;
+  one.rlim_cur = static_cast<rlim_t>(lowestFree + 1);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &one), 0);
+  std::optional<Client> client;
+  client.emplace(port_);
+  platform::sleepMs(150'000);  // two and a half minutes of failing accepts
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  const bool taken = waitClient(true);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  setRemotePrintQuiet(true);
+  client.reset();
+  std::size_t reports = 0;
+  for (std::size_t at = out.find("Accept error:"); at != std::string::npos; at = out.find("Accept error:", at + 1)) ++reports;
+  EXPECT_GE(reports, 2u);
+  EXPECT_LE(reports, 3u) << out;
+  EXPECT_NE(out.find("more accept errors since the last report"), std::string::npos);
+  EXPECT_TRUE(taken);
 }
 
 TEST(RemoteServiceConfig, LoopbackAndPort21334UnlessTheEnvironmentSaysOtherwise) {
