@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,74 @@ TEST_F(OfficeModelTest, WordAndExcelDocumentsAndTheirCloseEvents) {
                                              "book close t.xlsx"}));
   EXPECT_EQ(excel->WorkbooksCount(), 1) << "a cancelled close keeps the workbook";
   EXPECT_EQ(word->ActiveDocument(), nullptr);
+}
+
+TEST_F(OfficeModelTest, AttachingFindsOnlyARunningApplicationAndItsDocumentPanes) {
+  auto ppt = officeServer().CreatePowerPoint();
+  ppt->SetConnectKind(ConnectKind::RunningInstance);
+  EXPECT_THROW(ppt->Connect(), OfficeError) << "nothing open: PowerPoint does not run";
+  auto visio = officeServer().CreateVisio();
+  visio->SetConnectKind(ConnectKind::RunningInstance);
+  EXPECT_THROW(visio->Connect(), OfficeError);
+  model_.OpenPresentation("/d/a.pptx");
+  model_.OpenWordDocument("/d/b.docx");
+  model_.OpenWorkbook("/d/c.xlsx");
+  model_.OpenVisioDocument("/d/d.vsdx");
+  ppt->Connect();
+  visio->Connect();
+  const struct {
+    const char* path;
+    std::vector<std::string> classes;  // from the pane up to the top-level window
+  } cases[] = {
+      {"/d/a.pptx", {"paneClassDC", "mdiClass", "PPTFrameClass"}},
+      {"/d/b.docx", {"_WwG", "_WwB", "_WwF", "OpusApp"}},
+      {"/d/c.xlsx", {"EXCEL7", "XLDESK", "XLMAIN"}},
+      {"/d/d.vsdx", {"VISIOG", "VISIOA"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<std::string> classes;
+    for (win::HWND w = model_.PaneOf(c.path); w; w = win::GetParent(w)) classes.push_back(win::GetClassName(w));
+    EXPECT_EQ(classes, c.classes);
+  }
+  EXPECT_NE(officeServer().WordWindowFromHandle(model_.PaneOf("/d/b.docx")), nullptr);
+  EXPECT_EQ(officeServer().WordWindowFromHandle(model_.DocumentWindowOf("/d/b.docx")), nullptr);
+  setOfficeServer(nullptr);
+  EXPECT_EQ(officeServer().WordWindowFromHandle(model_.PaneOf("/d/b.docx")), nullptr);
+  EXPECT_THROW(officeServer().CreateVisio()->Connect(), OfficeError);
+  setOfficeServer(&model_);
+}
+
+TEST_F(OfficeModelTest, ShapesKeepTheirNodesAndPropertiesAndANamedCallFailsOnRequest) {
+  model_.OpenPresentation("/d/a.pptx");
+  auto ppt = officeServer().CreatePowerPoint();
+  ppt->Connect();
+  const auto window = ppt->ActiveWindow();
+  const int originX = window->PointsToScreenPixelsX(0);
+  EXPECT_EQ(window->PointsToScreenPixelsX(30), originX + 40) << "30 points are 40 pixels at 100 %";
+  model_.SetZoom("/d/a.pptx", 50);
+  EXPECT_EQ(window->PointsToScreenPixelsX(30), originX + 20);
+  const auto shapes = window->View()->Slide()->Shapes();
+  auto builder = shapes->BuildFreeform(msoEditingCorner, 1, 2);
+  builder->AddNodes(msoSegmentCurve, msoEditingCorner, 3, 4, 5, 6, 7, 8);
+  builder->AddNodes(msoSegmentLine, msoEditingCorner, 9, 10);
+  const auto shape = builder->ConvertToShape();
+  shape->SetProperty("Line.Weight", 2.5);
+  model_.SetFailingCall("Line.Visible");
+  EXPECT_THROW(shape->SetProperty("Line.Visible", msoTrue), OfficeError);
+  model_.SetFailingCall("");
+  const auto line = shapes->AddLine(0, 0, 1, 1);
+  line->Delete();
+  EXPECT_THROW(line->Delete(), OfficeError) << "deleted already";
+  const auto made = model_.Shapes();
+  ASSERT_EQ(made.size(), 1u);
+  const auto& s = made[0];
+  EXPECT_EQ(s.name, "Freeform 1");
+  EXPECT_EQ(s.slide, 1);
+  EXPECT_EQ(s.segments, (std::vector<int>{msoSegmentCurve, msoSegmentLine}));
+  EXPECT_EQ(s.nodes.size(), 5u);
+  EXPECT_EQ(s.nodes.back(), (OfficeModel::ShapeRecord::Node{9, 10}));
+  EXPECT_EQ(s.properties, (std::map<std::string, double>{{"Line.Weight", 2.5}}));
 }
 
 }  // namespace
