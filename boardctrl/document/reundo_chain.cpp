@@ -7,6 +7,7 @@
 #include "boardctrl/document/page_reundo.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/load_limits.h"
 #include "platform/clock.h"
 #include "platform/integer_text.h"
 #include "platform/class_info.h"
@@ -207,6 +208,7 @@ void TReUndoChain::LoadFromXmlNode(platform::XmlNode node) {
   Clear();
   if (platform::XmlNode items = node.NodeByName("Items")) {
     for (platform::XmlNode element = items.FirstElement(); element; element = element.NextSiblingElement()) {
+      TLoadLimits::CountRecord();
       const TReUndoClass* recordClass = GetReUndoClassList().FindClass(element.Name());
       if (!recordClass) throw zorv::EConvertError("unknown undo record class \"" + std::string(element.Name()) + "\"");
       std::unique_ptr<TBaseReUndo> record = recordClass->Create(this);

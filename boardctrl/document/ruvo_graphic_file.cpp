@@ -14,6 +14,7 @@
 #include "base/sys_fn.h"
 #include "base/zorv_xml_file.h"
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/model/load_limits.h"
 #include "platform/integer_text.h"
 #include "platform/little_endian.h"
 #include "platform/safe_save.h"
@@ -81,6 +82,7 @@ void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
   // Everything is read into new pages and a new chain; the document takes them only once
   // all of it was read, so a bad file leaves the open board as it was.
   const annotation::TRuvoFileModeEnum mode = readFileMode(node);
+  TLoadLimits limits;
   auto pages = std::make_unique<TRuvoPageList>();
   if (platform::XmlNode list = node.NodeByName("PageList")) pages->LoadFromXmlNode(list);
   const std::optional<std::int64_t> index =

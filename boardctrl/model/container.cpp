@@ -11,6 +11,7 @@
 #include "boardctrl/model/construction_links.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/load_limits.h"
 #include "boardctrl/model/document_paths.h"
 #include "boardctrl/model/locus_pens.h"
 #include "boardctrl/model/meta_class_list.h"
@@ -102,7 +103,9 @@ TContainer::TContainer()
       innerOp_(std::make_unique<TContainerInnerOp>()),
       linkPoints_(std::make_unique<TRuvoLinkPointList>()),
       linkPointsBackup_(std::make_unique<TRuvoLinkPointList>()),
-      prop_(std::make_unique<TContainerProp>()) {}
+      prop_(std::make_unique<TContainerProp>()) {
+  TLoadLimits::CountContainer();
+}
 
 TContainer::~TContainer() = default;
 

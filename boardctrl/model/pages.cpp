@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/str_fn.h"
+#include "boardctrl/model/load_limits.h"
 #include "boardctrl/model/pen_metas.h"
 #include "platform/gdiplus/graphics.h"
 
@@ -29,7 +30,9 @@ ZORV_PUBLISHED(TRuvoPageList)
 TRuvoPage::TRuvoPage()
     : GUID(zorv::TZorvStrfn::NewGUIDText()),
       prop_(std::make_unique<TRuvoPageProp>()),
-      conts_(std::make_unique<TContainerList>()) {}
+      conts_(std::make_unique<TContainerList>()) {
+  TLoadLimits::CountPage();
+}
 
 TRuvoPage::~TRuvoPage() = default;
 

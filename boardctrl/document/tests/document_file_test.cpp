@@ -8,6 +8,7 @@
 #include "base/image_bundle.h"
 #include "base/sys_fn.h"
 #include "boardctrl/testing/test_metas.h"
+#include "boardctrl/model/load_limits.h"
 #include "document_fixture.h"
 #include "platform/core_testing/file_size_limit.h"
 #include "platform/little_endian.h"
@@ -488,6 +489,57 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
     }
   }
   Doc().OnPageCreated = nullptr;
+}
+
+// A few kilobytes of zlib would make millions of pages, objects or records: a file beyond the
+// limits fails before it makes more, and leaves the open document as it was. (The limits are
+// tried under a smaller scope, which the document's own counts into.)
+TEST_F(DocumentFile, LoadsStayWithinTheLimitsOfPagesObjectsAndRecords) {
+  const auto repeated = [](const std::string& element, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += element;
+    return text;
+  };
+  const auto page = [&repeated](std::size_t containers) {
+    return "<TRuvoPage><Conts><Items>" + repeated("<TContainer/>", containers) + "</Items></Conts></TRuvoPage>";
+  };
+  const auto document = [](const std::string& pages, const std::string& chain) {
+    return fileOf(std::string("<TRuvoGraphic PageIndex=\"0\" FileMode=\"") + (chain.empty() ? "fmeEditMode" : "fmePlayMode") +
+                  "\"><PageList><Items>" + pages + "</Items></PageList>" + chain + "</TRuvoGraphic>");
+  };
+  const auto records = [&repeated](std::size_t count) {
+    return "<TReUndoChain Position=\"0\"><Items>" + repeated("<TContReUndoLock/>", count) + "</Items></TReUndoChain>";
+  };
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool loads;
+  } rows[] = {
+      {"pages at the limit", document(repeated("<TRuvoPage/>", 20), ""), true},
+      {"a page beyond", document(repeated("<TRuvoPage/>", 21), ""), false},
+      {"objects at the limit", document(page(30) + page(20), ""), true},
+      {"an object beyond", document(page(30) + page(21), ""), false},
+      {"records at the limit", document(page(0), records(30)), true},
+      {"a record beyond", document(page(0), records(31)), false},
+      {"a page in a record beyond",
+       document(repeated("<TRuvoPage/>", 20), "<TReUndoChain Position=\"0\"><Items><TPageReUndoDelete OwnsObjects=\"True\">"
+                                              "<TRuvoPage/></TPageReUndoDelete></Items></TReUndoChain>"),
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    Box(10, 10);
+    const std::string before = Xml();
+    std::istringstream in(row.bytes);
+    TLoadLimits limits(20, 50, 30);
+    if (row.loads) {
+      EXPECT_NO_THROW(Doc().LoadFromStream(in));
+    } else {
+      EXPECT_THROW(Doc().LoadFromStream(in), ELoadLimitError);
+      EXPECT_EQ(Xml(), before);
+    }
+  }
 }
 
 // A play-mode file may name one container twice in a record: the record takes it once, so

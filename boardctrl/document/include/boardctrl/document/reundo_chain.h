@@ -151,8 +151,8 @@ class TReUndoChain : public zorv::TXmlObjectList {
   void CollectOwnedConts(TContainerList& list);
   void ResolveConts(TContainerList& list);
 
-  // Clear, every element of "Items" through the registry, then attribute Position (required,
-  // an integer; clamped into -1 .. count - 1).
+  // Clear, every element of "Items" through the registry (each counted into the
+  // load's TLoadLimits), then attribute Position (required, an integer; clamped into -1 .. count - 1).
   void LoadFromXmlNode(platform::XmlNode node) override;
 
  protected:
