@@ -111,6 +111,14 @@ Recording& recording() {
   return r;
 }
 
+// Whether a recorder is in place: the window input went to is looked up only then (on a
+// display the lookup asks the server).
+bool recordingActive() {
+  Recording& r = recording();
+  std::lock_guard g(r.m);
+  return r.active;
+}
+
 void record(InjectedInput input) {
   Recording& r = recording();
   std::lock_guard g(r.m);
@@ -378,7 +386,7 @@ void DeliverMouseWheel(HWND window, int delta, int x, int y, TShiftState shift) 
 
 void SendMouseMove(int x, int y, TShiftState shift, LPARAM extraInfo) {
   if (auto d = inputDisplay(extraInfo); d && d->SendPointerMove({x, y})) {
-    record({InjectedInput::MouseMove, 0, mbLeft, x, y, 0, WindowFromScreenPoint(x, y), extraInfo});
+    record({InjectedInput::MouseMove, 0, mbLeft, x, y, 0, recordingActive() ? WindowFromScreenPoint(x, y) : 0, extraInfo});
     return;
   }
   win::SetCursorPos(x, y);
@@ -391,7 +399,7 @@ void SendMouseMove(int x, int y, TShiftState shift, LPARAM extraInfo) {
 
 void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift, LPARAM extraInfo) {
   if (!extraInfo && displayButton(button, true, x, y)) {
-    record({InjectedInput::MouseDown, 0, button, x, y, 0, WindowFromScreenPoint(x, y), extraInfo});
+    record({InjectedInput::MouseDown, 0, button, x, y, 0, recordingActive() ? WindowFromScreenPoint(x, y) : 0, extraInfo});
     return;
   }
   win::SetCursorPos(x, y);
@@ -404,7 +412,7 @@ void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift, LPARAM 
 
 void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift, LPARAM extraInfo) {
   if (!extraInfo && displayButton(button, false, x, y)) {
-    record({InjectedInput::MouseUp, 0, button, x, y, 0, WindowFromScreenPoint(x, y), extraInfo});
+    record({InjectedInput::MouseUp, 0, button, x, y, 0, recordingActive() ? WindowFromScreenPoint(x, y) : 0, extraInfo});
     return;
   }
   win::SetCursorPos(x, y);
@@ -433,7 +441,7 @@ void SendMouseDoubleClick(int x, int y, TShiftState shift) {
 
 void SendMouseWheel(int delta, int x, int y, TShiftState shift) {
   if (auto d = inputDisplay(); d && d->SendPointerMove({x, y}) && d->SendWheel(delta)) {
-    record({InjectedInput::MouseWheel, 0, mbLeft, x, y, delta, WindowFromScreenPoint(x, y)});
+    record({InjectedInput::MouseWheel, 0, mbLeft, x, y, delta, recordingActive() ? WindowFromScreenPoint(x, y) : 0});
     return;
   }
   win::SetCursorPos(x, y);
@@ -516,7 +524,7 @@ void DeliverChar(char16_t ch) {
 }
 
 void SendKeyDown(std::uint16_t key, TShiftState shift) {
-  record({InjectedInput::KeyDown, key, mbLeft, 0, 0, 0, keyWindow()});
+  record({InjectedInput::KeyDown, key, mbLeft, 0, 0, 0, recordingActive() ? keyWindow() : 0});
   keyTypesItsChar = false;
   if (auto d = inputDisplay(); d && key && d->SendKey(key, true)) {
     setKeyDown(key, true);
@@ -527,7 +535,7 @@ void SendKeyDown(std::uint16_t key, TShiftState shift) {
 }
 
 void SendKeyUp(std::uint16_t key, TShiftState shift) {
-  record({InjectedInput::KeyUp, key, mbLeft, 0, 0, 0, keyWindow()});
+  record({InjectedInput::KeyUp, key, mbLeft, 0, 0, 0, recordingActive() ? keyWindow() : 0});
   keyTypesItsChar = false;
   if (auto d = inputDisplay(); d && key && d->SendKey(key, false)) {
     setKeyDown(key, false);
@@ -537,7 +545,7 @@ void SendKeyUp(std::uint16_t key, TShiftState shift) {
 }
 
 void SendChar(char16_t ch) {
-  record({InjectedInput::Char, static_cast<std::uint16_t>(ch), mbLeft, 0, 0, 0, keyWindow()});
+  record({InjectedInput::Char, static_cast<std::uint16_t>(ch), mbLeft, 0, 0, 0, recordingActive() ? keyWindow() : 0});
   if (std::exchange(keyTypesItsChar, false)) return;
   if (auto d = inputDisplay(); d && d->SendChar(ch)) return;
   DeliverChar(ch);

@@ -314,9 +314,10 @@ std::optional<Desktop::TopWindow> Desktop::describe(xcb_window_t client) {
   }
   w.title = propertyBytes(c_, client, netWmName_, utf8_);
   if (w.title.empty()) w.title = propertyBytes(c_, client, wmName_, XCB_GET_PROPERTY_TYPE_ANY);
-  // Its end reaches this connection.
+  // Its end reaches this connection. It may have gone meanwhile: no error is worth a line.
   const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  if (!w.ourHandle) xcb_change_window_attributes(c_, client, XCB_CW_EVENT_MASK, &mask);
+  if (!w.ourHandle)
+    xcb_discard_reply(c_, xcb_change_window_attributes_checked(c_, client, XCB_CW_EVENT_MASK, &mask).sequence);
   return w;
 }
 

@@ -138,7 +138,7 @@ struct XDisplay::State {
 
   void logError(const xcb_generic_error_t* e) {
     debugOutput("x11: request " + std::to_string(e->major_code) + "." + std::to_string(e->minor_code) +
-                " failed with error " + std::to_string(e->error_code));
+                " failed with error " + std::to_string(e->error_code) + " (value " + std::to_string(e->resource_id) + ")");
   }
   // Requests whose failure is only worth a line in the log.
   void check(xcb_void_cookie_t cookie) {

@@ -5,6 +5,9 @@
 //   x11_tool keys DISPLAY KEYSYM...               presses the keys (keysyms as numbers, e.g.
 //                                                 0xffc2 for F5) in order through XTest, then
 //                                                 releases them in reverse
+//   x11_tool client DISPLAY CLASS X Y W H         another program: a blue window of that
+//                                                 WM_CLASS and title; says "mapped", then the
+//                                                 first press it gets, and ends (at most 20 s)
 
 #include <png.h>
 #include <poll.h>
@@ -90,12 +93,50 @@ int keys(xcb_connection_t* c, int count, char** names) {
   return 0;
 }
 
+int client(xcb_connection_t* c, char** args) {
+  const std::string cls = args[0];
+  const int x = std::atoi(args[1]), y = std::atoi(args[2]), w = std::atoi(args[3]), h = std::atoi(args[4]);
+  if (w <= 0 || h <= 0 || w > 10000 || h > 10000) return 2;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t win = xcb_generate_id(c);
+  const std::uint32_t values[] = {0x3070B0, 1, XCB_EVENT_MASK_BUTTON_PRESS};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, win, screen->root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                    static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+  const std::string wmClass = cls + '\0' + cls + '\0';
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                      static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      static_cast<std::uint32_t>(cls.size()), cls.data());
+  xcb_map_window(c, win);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // mapped by the server
+  std::printf("mapped\n");
+  std::fflush(stdout);
+  for (;;) {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+      if ((e->response_type & 0x7F) == XCB_BUTTON_PRESS) {
+        const auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+        std::printf("%s got a press of button %d at %d,%d\n", cls.c_str(), b->detail, b->event_x, b->event_y);
+        std::free(e);
+        return 0;
+      }
+      std::free(e);
+    }
+    pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+    if (::poll(&p, 1, 20'000) <= 0 || xcb_connection_has_error(c)) {
+      std::printf("%s got no press\n", cls.c_str());
+      return 1;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string verb = argc > 1 ? argv[1] : "";
-  if (argc < 4 || (verb != "root-png" && verb != "keys")) {
-    std::fprintf(stderr, "usage: x11_tool root-png DISPLAY OUT.png [WM_CLASS] | keys DISPLAY KEYSYM...\n");
+  if (argc < 4 || (verb != "root-png" && verb != "keys" && verb != "client") || (verb == "client" && argc != 8)) {
+    std::fprintf(stderr,
+                 "usage: x11_tool root-png DISPLAY OUT.png [WM_CLASS] | keys DISPLAY KEYSYM... | client DISPLAY CLASS X Y W H\n");
     return 2;
   }
   xcb_connection_t* c = xcb_connect(argv[2], nullptr);
@@ -103,8 +144,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "x11_tool: cannot connect to %s\n", argv[2]);
     return 1;
   }
-  if (verb == "keys") {
-    const int rc = keys(c, argc - 3, argv + 3);
+  if (verb == "keys" || verb == "client") {
+    const int rc = verb == "keys" ? keys(c, argc - 3, argv + 3) : client(c, argv + 3);
     xcb_disconnect(c);
     return rc;
   }
