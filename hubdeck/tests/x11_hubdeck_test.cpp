@@ -199,6 +199,50 @@ TEST_F(X11Hubdeck, AfterAnAnsweredMessageBoxAForwardedEndingStartEndsTheProgram)
   EXPECT_EQ(next->waitFor(kExitLimitMs), std::optional<int>(0));
 }
 
+TEST_F(X11Hubdeck, InjectedKeysAndClicksReachAnotherProgramsWindow) {
+  // Another program's window with the keyboard focus, recording what it gets (as xev would).
+  const xcb_window_t other = xcb_generate_id(c_);
+  const std::uint32_t values[] = {0x208040, 1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS};
+  xcb_create_window(c_, XCB_COPY_FROM_PARENT, other, server->root(), 100, 80, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+  xcb_map_window(c_, other);
+  xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, other, XCB_CURRENT_TIME);
+  server->sync();
+  std::vector<std::string> got;
+  auto receivedAtLeast = [&](std::size_t n) {
+    return Await([&] {
+      server->sync();
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        const std::uint8_t type = e->response_type & 0x7F;
+        if (type == XCB_KEY_PRESS && reinterpret_cast<xcb_key_press_event_t*>(e)->event == other)
+          got.push_back("key " + std::to_string(reinterpret_cast<xcb_key_press_event_t*>(e)->detail));
+        if (type == XCB_BUTTON_PRESS && reinterpret_cast<xcb_button_press_event_t*>(e)->event == other) {
+          const auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+          got.push_back("press " + std::to_string(b->detail) + " " + std::to_string(b->event_x) + "," +
+                        std::to_string(b->event_y));
+        }
+        std::free(e);
+      }
+      return got.size() >= n;
+    });
+  };
+
+  // Ctrl+F5 by the key command, then a click by the mouse command forwarded to the running copy.
+  auto hub = Start({R"({"toolName":"tttSendKeys","platform":"class","infoType":"ShortCut","infoValue":"F5","assistKey":"^"})"});
+  ASSERT_TRUE(receivedAtLeast(2)) << "the keys arrive";
+  EXPECT_EQ(got, (std::vector<std::string>{"key " + std::to_string(server->keyCode(0xffe3)),
+                                           "key " + std::to_string(server->keyCode(0xffc2))}));
+  got.clear();
+  ChildProcess click({kHubdeck, R"({"toolName":"tttScreenPositionConversion","platform":"class","mouseType":"LeftClick","x":250,"y":180})"});
+  EXPECT_EQ(click.waitFor(kExitLimitMs), std::optional<int>(0));
+  ASSERT_TRUE(receivedAtLeast(1)) << "the click arrives";
+  EXPECT_EQ(got, (std::vector<std::string>{"press 1 150,100"}));
+
+  ChildProcess ending(kEndingStart);
+  EXPECT_EQ(ending.waitFor(kExitLimitMs), std::optional<int>(0));
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
+}
+
 TEST_F(X11Hubdeck, AServerThatGoesAwayWhileABoxIsOpenIsLoggedAndTheProgramEndsCleanly) {
   auto hub = Start({Unopenable(tmp_ / "docs")});
   ASSERT_TRUE(Await([&] { return ShownOf([](const ShownWindow& s) { return !s.overrideRedirect; }).has_value(); }));

@@ -6,18 +6,7 @@ BIN="$1/bin"
 DEMO="$2/hubdeck-x11"
 mkdir -p "$DEMO/app/Hubdeck"
 export XDG_DATA_HOME="$DEMO/data" XDG_CONFIG_HOME="$DEMO/config" CT_EXE_DIR="$DEMO/app/Hubdeck"
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed (./do deps installs it); step skipped"
-  exit 0
-fi
-
-# Xvfb picks a free display and writes its number when it is ready.
-mkfifo "$DEMO/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$DEMO/display" 2>"$DEMO/xvfb.log" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-read -r -t 20 number <"$DEMO/display"
-echo "Xvfb runs on :$number"
+. "$(dirname "$0")/../demo_xvfb.sh"
 
 DISPLAY=":$number" "$BIN/hubdeck" '{"toolName":"tttNone","platform":"class"}' 2>"$DEMO/hubdeck.log" &
 hub=$!

@@ -6,17 +6,7 @@ set -euo pipefail
 BIN="$1/bin"
 DEMO="$2/desktop-x11"
 mkdir -p "$DEMO"
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed (./do deps installs it); step skipped"
-  exit 0
-fi
-
-mkfifo "$DEMO/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$DEMO/display" 2>"$DEMO/xvfb.log" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-read -r -t 20 number <"$DEMO/display"
-echo "Xvfb runs on :$number"
+. "$(dirname "$0")/../demo_xvfb.sh"
 
 "$BIN/x11_tool" client ":$number" OtherProgram 300 200 400 250 >"$DEMO/client.out" &
 client=$!

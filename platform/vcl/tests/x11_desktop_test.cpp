@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "platform/vcl/screen_object.h"
@@ -272,6 +273,7 @@ TEST_F(X11Desktop, ThePointerShowsTheCursorOfTheControlUnderItAndChangesAtOnce) 
 class X11Clipboard : public X11Desktop {
  protected:
   std::string xclip(const std::vector<std::string>& args, const std::string& input = {}) {
+    const xcb_window_t before = owner();
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return "pipe failed";
     posix_spawn_file_actions_t fa;
@@ -307,7 +309,24 @@ class X11Clipboard : public X11Desktop {
     ::close(out[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (!input.empty()) awaitOwner(before);
     return got;
+  }
+  // xclip given input owns the clipboard from its background copy on: waits (bounded: xclip
+  // runs on its own) until the server names a new owner that is not the program's window.
+  void awaitOwner(xcb_window_t before) {
+    const xcb_setup_t* program = xcb_get_setup(display->Connection());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      const xcb_window_t now = owner();
+      if (now != XCB_NONE && now != before && (now & ~program->resource_id_mask) != program->resource_id_base) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // xclip runs beside the test
+    }
+  }
+  xcb_window_t owner() {
+    Reply<xcb_get_selection_owner_reply_t> o(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom("CLIPBOARD")), nullptr));
+    return o ? o->owner : XCB_NONE;
   }
   static std::vector<std::uint8_t> bytes(std::size_t n, std::uint8_t seed) {
     std::vector<std::uint8_t> b(n);
