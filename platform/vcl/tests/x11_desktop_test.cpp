@@ -437,6 +437,9 @@ TEST_F(X11Desktop, TheRunningLoopHandlesEveryReleaseOfFastDrags) {
     fake(XCB_BUTTON_RELEASE, 2);
     server.sync();
   });
+  // A quit an earlier test of this process left pending (a lost server ends the application)
+  // would end the run at once: it is taken first.
+  if (Application().Loop().quitting()) Application().Loop().run();
   Application().Loop().run();
   hand.join();
   EXPECT_EQ(downs, kDrags);
