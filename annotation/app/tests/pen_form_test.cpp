@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "annotation/app/icons_form.h"
 #include "annotation/app/pen_form.h"
 #include "annotation/common/app_messages.h"
 #include "annotation/common/hard_toolbar.h"
@@ -249,6 +250,29 @@ TEST_F(PenPopup, OkStoresThePenAndTellsTheBoardCancelLeavesConfigAlone) {
     EXPECT_EQ(marks.BigEraserSize, 77);
   }
   win::DestroyWindow(board);
+}
+
+TEST_F(PenPopup, WidthAndButtonsFollowThePopupIconSize) {
+  struct Case {
+    const char* name;
+    bool large;
+    int width, button;
+  } cases[] = {{"small icons", false, 458, 35}, {"large icons", true, 590, 46}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TIconsForm icons;
+    icons.UseIconSet(c.large);
+    TPenForm* form = Open();
+    EXPECT_EQ(form->Width(), c.width);
+    EXPECT_EQ(form->tbPenStyles->ButtonWidth(), c.button);
+    EXPECT_EQ(form->tbColors->ButtonHeight(), c.button);
+    EXPECT_EQ(form->tbPenStyles->GetButton(0)->GroupIndex(), 1) << "renumbered";
+    EXPECT_EQ(form->pbPenPreview->Width(), TPenForm::kPreviewWidth);
+    EXPECT_EQ(form->pbPenPreview->Height(), TPenForm::kPreviewHeight);
+    // Every control inside the popup.
+    for (vcl::TControl* control : form->ControlList()) EXPECT_LE(control->BoundsRect().Right, c.width);
+    delete form;
+  }
 }
 
 }  // namespace

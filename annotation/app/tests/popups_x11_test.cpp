@@ -1,0 +1,49 @@
+// The long-press popups on a real X server (an Xvfb of the test's own): a popup is a window the
+// window manager leaves alone, above the others, shaped by its rounded outline, and showing it
+// leaves the keyboard focus where it was.
+
+#include "annotation/app/choice_popup_forms.h"
+#include "x11_fixture.h"
+
+namespace vcl::x11_testing {
+namespace {
+
+using PopupsX11 = X11;
+
+TEST_F(PopupsX11, APopupIsAShapedOverrideRedirectWindowThatLeavesTheFocus) {
+  // Another program's window holds the focus.
+  const xcb_window_t other = xcb_generate_id(c);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const std::uint32_t values[] = {0x3060A0, 1};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, other, server.root(), 0, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(c, other);
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, other, XCB_CURRENT_TIME);
+  server.sync();
+
+  auto* popup = zorv::TBaseForm::New<annotation::TEraserForm>(nullptr, annotation::TPopupNotices{});
+  popup->ShowAtPoint({1, false});
+  settle();
+  const xcb_window_t w = xwindow(*popup);
+  EXPECT_TRUE(viewable(w));
+  EXPECT_TRUE(overrideRedirect(w));
+  const win::Rect r = geometry(w);
+  EXPECT_EQ(r.right, win::GetWorkArea().right);
+  EXPECT_EQ(r.width(), popup->Width());
+  EXPECT_EQ(r.height(), popup->Height());
+
+  Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  ASSERT_TRUE(focus);
+  EXPECT_EQ(focus->focus, other);
+
+  const int width = popup->Width(), height = popup->Height();
+  const auto shape = shapeMask(w, XCB_SHAPE_SK_BOUNDING, width, height);
+  EXPECT_EQ(shape[0], 0) << "the rounded corner";
+  EXPECT_EQ(shape[static_cast<std::size_t>(3 * width + 3)], 1);
+  EXPECT_EQ(shape[static_cast<std::size_t>(height / 2 * width + width / 2)], 1);
+  popup->Drop();
+  delete popup;
+}
+
+}  // namespace
+}  // namespace vcl::x11_testing
