@@ -1,6 +1,7 @@
 #include "boardctrl/document/cont_reundo.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "base/float_text.h"
@@ -46,8 +47,11 @@ bool inRange(int index, int count) { return index >= 0 && index < count; }
 
 std::string floatText(float value) { return zorv::FloatToStr(static_cast<long double>(value)); }
 
+// The tolerant parse; what is no number (the writer's "NAN" and "INF" among them) reads as
+// not-a-number, which the record refuses when it acts, so the file still opens.
 float readFloat(platform::XmlNode node, std::string_view name) {
-  return static_cast<float>(zorv::TZorvMathfn::StrToFloat(node.ReadAttributeString(name)));
+  return static_cast<float>(
+      zorv::TZorvMathfn::StrToFloatDef(node.ReadAttributeString(name), std::numeric_limits<long double>::quiet_NaN()));
 }
 
 void writePoint(platform::XmlNode node, gp::PointF point) {

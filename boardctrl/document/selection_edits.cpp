@@ -4,6 +4,7 @@
 // selection as SelsBefore and given SelsAfter once it is done.
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <utility>
 
@@ -283,6 +284,8 @@ void TRuvoGraphic::recordOffsetBinding(const std::vector<TContainer*>& moved, co
 
 void TRuvoGraphic::RotateSelection(gp::PointF centre, bool dragging, float angle) {
   TSelectContList& selection = Selection();
+  // A turn about no point (or by no angle) would make every container and its record no number.
+  if (!std::isfinite(centre.X) || !std::isfinite(centre.Y) || !std::isfinite(angle)) return;
   if (!selection.HasUnlocked()) return;
   std::vector<TContainer*> turned = unlocked(selection);
   std::erase_if(turned, [](const TContainer* c) { return c->IsConstruction(); });

@@ -440,6 +440,10 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
        play("<TReUndoChain Position=\"1\"><Items><TPageReUndoSwitch OldPage=\"9\"/><TContReUndoLayer ObjectsGUID=\"x\">"
             "<OldZOrder>-5</OldZOrder><NewZOrder>40</NewZOrder></TContReUndoLayer></Items></TReUndoChain>"),
        1, 0, -1, true},
+      {"a turn about NAN",
+       play("<TReUndoChain Position=\"0\"><Items><TContReUndoRotate DiffRadian=\"1\"><RotateCenter X=\"NAN\" Y=\"INF\"/>"
+            "</TContReUndoRotate></Items></TReUndoChain>"),
+       1, 0, -1, true},
       {"ZoomedRate 0",
        play("<TReUndoChain Position=\"0\"><Items><TContReUndoZoom ZoomedRate=\"0\"/></Items></TReUndoChain>"), 1, 0, -1,
        true},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <numbers>
 
@@ -443,6 +444,17 @@ TEST_F(SelectionEdits, EditsWithNothingToEditDoNothing) {
   EXPECT_EQ(Chain().Count(), 1);
   EXPECT_EQ(Chain().Current()->ClassName(), "TContReUndoUnlock");
   EXPECT_EQ(Conts().Count(), 2);
+
+  // A turn about no point, or by no angle, would record what no file can hold.
+  Select({&table});
+  for (const auto& [centre, angle] : {std::pair{gp::PointF{NAN, 0}, 1.0f}, std::pair{gp::PointF{0, INFINITY}, 1.0f},
+                                      std::pair{gp::PointF{0, 0}, NAN}}) {
+    const Snapshot before = Snap();
+    Doc().RotateSelection(centre, true, angle);
+    Doc().RotateSelection(centre, false, angle);
+    EXPECT_EQ(Snap(), before);
+    EXPECT_EQ(Chain().Count(), 1);
+  }
 
   // Ungrouping asks for exactly one group of several; a locked group stays.
   Select({&table});
