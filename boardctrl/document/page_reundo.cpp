@@ -150,22 +150,23 @@ void TPageReUndoDelete::Redo() {
 
 // --- TPageReUndoExchange
 
-void TPageReUndoExchange::exchange(int current, bool before) {
+void TPageReUndoExchange::exchange(bool before) {
   TRuvoGraphic& doc = Document();
   TRuvoPageList& pages = *doc.PageList();
   ZORV_ASSERT(inRange(FromIndex, pages.Count()) && inRange(ToIndex, pages.Count()),
               "page exchange record: page index outside the document");
   {
     TNoUndoScope noUndo(doc);
+    TRuvoPage* current = doc.CurrentPage();
     pages.Exchange(FromIndex, ToIndex);
-    doc.SetPageIndex(current);
+    doc.SetPageIndex(pages.IndexOf(current));
   }
   before ? RestoreSelsBefore() : RestoreSelsAfter();
   doc.DoChange(gcfContent | gcfPages);
 }
 
-void TPageReUndoExchange::Undo() { exchange(FromIndex, true); }
-void TPageReUndoExchange::Redo() { exchange(ToIndex, false); }
+void TPageReUndoExchange::Undo() { exchange(true); }
+void TPageReUndoExchange::Redo() { exchange(false); }
 
 // --- TPageReUndoMove
 
@@ -176,9 +177,9 @@ void TPageReUndoMove::move(int from, int to, bool before) {
               "page move record: page index outside the document");
   {
     TNoUndoScope noUndo(doc);
-    const bool followed = doc.GetPageIndex() == from;
+    TRuvoPage* current = doc.CurrentPage();
     pages.Move(from, to);
-    if (followed) doc.SetPageIndex(to);
+    doc.SetPageIndex(pages.IndexOf(current));
   }
   before ? RestoreSelsBefore() : RestoreSelsAfter();
   doc.DoChange(gcfContent | gcfPages);

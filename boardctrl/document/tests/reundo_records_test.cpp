@@ -385,6 +385,47 @@ TEST_F(ReUndoRecords, OffsetUndoBindsLineEndsToTheLinkPointsUnderThem) {
 }
 
 // The record knows the page it inserted: undoing takes out that page, whichever is shown.
+// An exchange or a move from a file may leave the current page out of it: that page stays
+// current wherever it goes, so the records after it still find their containers.
+TEST_F(ReUndoRecords, PageExchangeAndMoveKeepTheCurrentPageCurrent) {
+  struct Row {
+    const char* name;
+    bool exchange;
+    int from, to;
+  } rows[] = {{"exchange around it", true, 0, 2}, {"exchange with it", true, 1, 2}, {"move before it", false, 0, 2},
+              {"move it", false, 1, 0}, {"move after it", false, 2, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    AddPages(2);
+    {
+      TNoUndoScope noUndo(Doc());
+      Doc().SetPageIndex(1);
+    }
+    TRuvoPage* current = Doc().CurrentPage();
+    TContainer& box = Box(10, 10);
+    if (row.exchange) {
+      auto* r = Record<TPageReUndoExchange>();
+      r->FromIndex = row.from;
+      r->ToIndex = row.to;
+    } else {
+      auto* r = Record<TPageReUndoMove>();
+      r->OldIndex = row.from;
+      r->NewIndex = row.to;
+    }
+    Chain().Position = -1;
+    Chain().Redo();
+    EXPECT_EQ(Doc().CurrentPage(), current);
+    Select({&box});
+    Doc().OffsetSelection(true, 5, 0);
+    Doc().OffsetSelection(false, 5, 0);
+    ASSERT_NO_THROW(Chain().Undo()) << "the move record finds its box";
+    ASSERT_NO_THROW(Chain().Undo());
+    EXPECT_EQ(Doc().CurrentPage(), current);
+    EXPECT_EQ(Doc().PageList()->GetPage(1), current);
+  }
+}
+
 TEST_F(ReUndoRecords, UndoingAPageInsertTakesOutTheInsertedPage) {
   Box(10, 10);
   const Snapshot before = Snap();

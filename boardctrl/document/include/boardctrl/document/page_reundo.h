@@ -74,6 +74,8 @@ class TPageReUndoDelete : public TPageReUndoWithPage {
   void Redo() override;
 };
 
+// Exchange and move keep the current page current, wherever it goes: the records after them
+// act on the page that was current when they were made.
 class TPageReUndoExchange : public TPageReUndo {
   ZORV_CLASS(TPageReUndoExchange, TPageReUndo)
 
@@ -85,7 +87,7 @@ class TPageReUndoExchange : public TPageReUndo {
   void Redo() override;
 
  private:
-  void exchange(int current, bool before);
+  void exchange(bool before);
 };
 
 class TPageReUndoMove : public TPageReUndo {
