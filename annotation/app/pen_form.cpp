@@ -274,6 +274,8 @@ void TPenForm::UpdatePenActions() {
   }
   acMoreColors->SetVisible(!texture);
   acMoreTexture->SetVisible(texture);
+  // The bar closes up around the buttons that hid or showed.
+  tbColors->PositionControls();
   tbPenStyles->UpdateEnabled();
   tbColors->UpdateEnabled();
 }

@@ -121,6 +121,11 @@ TEST_F(PenPopup, UserStepsAndWhatTheyLeave) {
          EXPECT_FALSE(f.acMoreColors->Visible());
          EXPECT_TRUE(f.acMoreTexture->Visible());
          EXPECT_TRUE(f.acPenStyles[bpsTexturePen]->Checked());
+         // On the bar: the colour buttons gone, the texture button first.
+         const int last = f.tbColors->GetButtonCount() - 1;
+         for (int i = 0; i < last; ++i) EXPECT_FALSE(f.tbColors->GetButton(i)->Visible()) << i;
+         EXPECT_TRUE(f.tbColors->GetButton(last)->Visible());
+         EXPECT_EQ(f.tbColors->GetButton(last)->Left(), 0);
        }},
       {"other styles show the colours, the pen's own checked, never white",
        [this](TPenForm& f) { Tick(1800, 500, TPenForm::kUpdateMs); },
@@ -129,6 +134,8 @@ TEST_F(PenPopup, UserStepsAndWhatTheyLeave) {
          EXPECT_FALSE(f.acColors[TPenForm::kWhiteTag]->Visible());
          EXPECT_FALSE(f.acMoreTexture->Visible());
          EXPECT_TRUE(f.acColors[0]->Checked());
+         EXPECT_FALSE(f.tbColors->GetButton(f.tbColors->GetButtonCount() - 1)->Visible());
+         EXPECT_EQ(f.tbColors->GetButton(4)->Left(), 4 * f.tbColors->ButtonWidth()) << "more colours, fifth";
          EXPECT_FALSE(f.acColors[1]->Checked());
          EXPECT_TRUE(f.acPenStyles[bpsNormalPen]->Checked());
        }},
