@@ -27,6 +27,7 @@ Known& known() {
 void fill(detail::WindowEntry& e, const ForeignWindow& w) {
   e.flags = (e.flags & ~(detail::kVisible | detail::kMinimized)) | detail::kForeign |
             (w.visible ? detail::kVisible : 0u) | (w.minimized ? detail::kMinimized : 0u);
+  e.pid = w.pid;
   e.left = w.bounds.left;
   e.top = w.bounds.top;
   e.right = w.bounds.right;

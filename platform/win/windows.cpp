@@ -395,6 +395,9 @@ bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, u
       s.foreground = window;
   });
   if (changed) windowEntryChanged(window);
+  // Another program's window on the display: asked of the server there.
+  if (auto display = CurrentDisplay(); changed && display && (~flags & (SWP_NOMOVE | SWP_NOSIZE)) && ForeignWindowId(window))
+    display->PlaceForeignWindow(window, GetWindowRect(window));
   return changed;
 }
 

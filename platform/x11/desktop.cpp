@@ -99,6 +99,7 @@ Desktop::Desktop(xcb_connection_t* connection, const xcb_screen_t* screen)
   clientList_ = atom("_NET_CLIENT_LIST_STACKING");
   activeWindow_ = atom("_NET_ACTIVE_WINDOW");
   ownHandle_ = atom("_CLASSROOM_WINDOW_HANDLE");
+  wmPid_ = atom("_NET_WM_PID");
   // RENDER's picture format of 32-bit ARGB, for cursors of the program's own pictures.
   if (const auto* ext = xcb_get_extension_data(c_, &xcb_render_id); ext && ext->present) {
     Reply<xcb_render_query_version_reply_t> v(xcb_render_query_version_reply(c_, xcb_render_query_version(c_, 0, 11), nullptr));
@@ -304,6 +305,12 @@ std::optional<Desktop::TopWindow> Desktop::describe(xcb_window_t client) {
   w.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
   const std::string state = propertyBytes(c_, client, wmState_, wmState_);
   w.iconic = state.size() >= 4 && static_cast<std::uint8_t>(state[0]) == 3;  // IconicState
+  const std::string pid = propertyBytes(c_, client, wmPid_, XCB_ATOM_CARDINAL);
+  if (pid.size() >= 4) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, pid.data(), 4);
+    w.pid = v <= 0x7FFFFFFF ? static_cast<int>(v) : 0;
+  }
   const std::string own = propertyBytes(c_, client, ownHandle_, XCB_ATOM_CARDINAL);
   if (own.size() >= 4) std::memcpy(&w.ourHandle, own.data(), 4);
   // WM_CLASS: the instance name, then the class name, each ended by a zero.
@@ -379,6 +386,18 @@ void Desktop::Activate(xcb_window_t client, bool windowManager) {
   const std::uint32_t above = XCB_STACK_MODE_ABOVE;
   xcb_configure_window(c_, client, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, client, XCB_CURRENT_TIME);
+}
+
+void Desktop::Place(xcb_window_t client, int rootX, int rootY, int width, int height) {
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(rootX), static_cast<std::uint32_t>(rootY),
+                                  static_cast<std::uint32_t>(std::clamp(width, 1, 32767)),
+                                  static_cast<std::uint32_t>(std::clamp(height, 1, 32767))};
+  // A window that went meanwhile is no error worth a line.
+  xcb_discard_reply(c_, xcb_configure_window_checked(c_, client,
+                                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                                         XCB_CONFIG_WINDOW_HEIGHT,
+                                                     values)
+                            .sequence);
 }
 
 void Desktop::MarkOwn(xcb_window_t window, std::uint32_t handle) {

@@ -52,6 +52,7 @@ class Desktop {
     int x = 0, y = 0, width = 0, height = 0;  // root coordinates
     bool viewable = false;
     bool iconic = false;
+    int pid = 0;  // _NET_WM_PID; 0 without it
   };
   // The top-level windows, bottom of the stacking first: the manager's client list where a
   // manager keeps one (minimized windows too), else the root's mapped children. Each is
@@ -64,6 +65,8 @@ class Desktop {
   std::optional<TopWindow> FocusedTopLevel();
   // Asks for a window to be the active one: of the manager where one runs, else the focus.
   void Activate(xcb_window_t client, bool windowManager);
+  // Moves and sizes another client's window (a manager may adjust it).
+  void Place(xcb_window_t client, int rootX, int rootY, int width, int height);
   // Marks a window of ours with its window handle, so every program of the system knows it.
   void MarkOwn(xcb_window_t window, std::uint32_t handle);
   // Gives the keys lent to characters their empty map again (the display's end), done when
@@ -85,7 +88,7 @@ class Desktop {
   bool readable_ = false;  // the root's pixels are 32-bit, least significant byte first
   bool shm_ = false;
   xcb_atom_t wmState_ = 0, wmClass_ = 0, wmName_ = 0, netWmName_ = 0, utf8_ = 0, clientList_ = 0, activeWindow_ = 0,
-             ownHandle_ = 0;
+             ownHandle_ = 0, wmPid_ = 0;
 
   std::uint32_t argbFormat_ = 0;  // RENDER's 32-bit ARGB picture format; 0 without RENDER
   xcb_font_t cursorFont_ = 0;

@@ -987,6 +987,7 @@ HWND foreignHandle(const Desktop::TopWindow& w, int ox, int oy) {
   f.bounds = {w.x - ox, w.y - oy, w.x - ox + w.width, w.y - oy + w.height};
   f.visible = w.viewable || w.iconic;
   f.minimized = w.iconic;
+  f.pid = w.pid;
   return win::ForeignWindowSeen(f);
 }
 
@@ -1013,6 +1014,15 @@ bool XDisplay::FindForeignWindows() {
   s.queueDrain(weak_from_this());
   win::ForeignWindowsShown(shown);
   return true;
+}
+
+void XDisplay::PlaceForeignWindow(HWND window, const Rect& bounds) {
+  State& s = *s_;
+  const auto id = win::ForeignWindowId(window);
+  if (s.gone() || !id) return;
+  const auto [ox, oy] = s.origin();
+  s.desktop->Place(static_cast<xcb_window_t>(*id), bounds.left + ox, bounds.top + oy, bounds.width(), bounds.height());
+  s.flush(weak_from_this());
 }
 
 std::optional<HWND> XDisplay::ForeignActiveWindow() {

@@ -161,6 +161,8 @@ TEST_F(X11Desktop, AnotherProgramsWindowAnswersWithItsClassTitleAndPlaceUntilItG
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, writer, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
                       static_cast<std::uint32_t>(title.size()), title.data());
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, writer, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 3, "old");
+  const std::uint32_t pid = 4242;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, writer, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
   // A window named the old way only.
   const xcb_window_t plain = foreignWindow(700, 400, 100, 100, 0x00FF00);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, plain, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 5, "Plain");
@@ -198,6 +200,14 @@ TEST_F(X11Desktop, AnotherProgramsWindowAnswersWithItsClassTitleAndPlaceUntilItG
   const std::vector<HWND> all = win::EnumWindows();
   EXPECT_NE(std::find(all.begin(), all.end(), w), all.end());
   EXPECT_NE(std::find(all.begin(), all.end(), f->Handle()), all.end());
+
+  // Its program's process, and a place given to it (as Hubdeck places a program it opened).
+  EXPECT_EQ(win::GetWindowProcessId(w), 4242);
+  EXPECT_EQ(win::GetWindowProcessId(win::WindowFromPoint({750, 450})), 0) << "no _NET_WM_PID";
+  win::SetWindowPos(w, win::HWND_NOTOPMOST, 20, 30, 400, 300 - 55, win::SWP_NOACTIVATE);
+  settle();
+  server.sync();
+  EXPECT_EQ(geometry(writer), (win::Rect{20, 30, 420, 275}));
 
   // Gone: a closed handle.
   xcb_destroy_window(c, writer);

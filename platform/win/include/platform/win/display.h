@@ -77,6 +77,8 @@ class Display {
   virtual bool FindForeignWindows() { return false; }
   // Another program's window holding the keyboard; nullopt when none does (or one of ours).
   virtual std::optional<HWND> ForeignActiveWindow() { return std::nullopt; }
+  // Moves and sizes another program's window (SetWindowPos on its handle).
+  virtual void PlaceForeignWindow(HWND window, const Rect& bounds) { (void)window, (void)bounds; }
 
   // The shared clipboard. This process emptied its clipboard: the display makes it the owner
   // and answers other programs from ClipboardContents (clipboard.h). Any thread.
@@ -120,6 +122,7 @@ struct ForeignWindow {
   Rect bounds;
   bool visible = true;
   bool minimized = false;
+  int pid = 0;  // its program's process id where the window names it; 0 otherwise
 };
 // The handle of a window the display sees (the same one while the window lives), its entry
 // brought up to date; 0 when the registry is full.

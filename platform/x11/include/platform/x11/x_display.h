@@ -126,6 +126,7 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   std::optional<HWND> WindowAt(Point p) override;
   bool FindForeignWindows() override;
   std::optional<HWND> ForeignActiveWindow() override;
+  void PlaceForeignWindow(HWND window, const Rect& bounds) override;
   // The CLIPBOARD selection (see clipboard.h in this folder). Any thread.
   void ClipboardTaken() override;
   std::optional<std::vector<std::pair<win::UINT, std::vector<std::uint8_t>>>> ForeignClipboard() override;
