@@ -6,15 +6,19 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/convert_error.h"
 #include "base/image_bundle.h"
 #include "base/image_ex_gather.h"
+#include "base/str_fn.h"
 #include "base/sys_fn.h"
 #include "base/zorv_xml_file.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/model/load_limits.h"
+#include "platform/debug_output.h"
 #include "platform/integer_text.h"
 #include "platform/little_endian.h"
 #include "platform/safe_save.h"
@@ -69,6 +73,30 @@ annotation::TRuvoFileModeEnum readFileMode(platform::XmlNode node) {
   return annotation::fmeEditMode;
 }
 
+// Records find objects by GUID: a damaged file that gives two objects one GUID would let a
+// record act on the one it did not name. Every object after the first (top-level objects of
+// the pages before those the records hold, before the objects inside groups) gets a new GUID.
+void renameDuplicateGUIDs(const TContainerList& objects) {
+  std::unordered_set<std::string> seen;
+  std::vector<TContainer*> level;
+  for (int i = 0; i < objects.Count(); ++i) level.push_back(objects.GetCont(i));
+  while (!level.empty()) {
+    std::vector<TContainer*> inner;
+    for (TContainer* container : level) {
+      std::string& guid = container->Prop()->GUID;
+      if (!seen.insert(guid).second) {
+        const std::string renamed = zorv::TZorvStrfn::NewGUIDText();
+        platform::debugOutput("board: two objects have the GUID " + guid + "; the second is now " + renamed);
+        guid = renamed;
+        seen.insert(guid);
+      }
+      const TContainerList& children = *container->ChildConts();
+      for (int i = 0; i < children.Count(); ++i) inner.push_back(children.GetCont(i));
+    }
+    level = std::move(inner);
+  }
+}
+
 }  // namespace
 
 void TRuvoGraphic::SaveToXmlNode(platform::XmlNode node) {
@@ -93,15 +121,16 @@ void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
     platform::XmlNode chainNode = node.NodeByName("TReUndoChain");
     if (!chainNode) throw EBoardDocumentError("a play-mode document without its undo chain");
     chain->LoadFromXmlNode(chainNode);
-    TContainerList all;
-    all.SetOwnsObjects(false);
-    for (int p = 0; p < pages->Count(); ++p) {
-      const TContainerList& conts = *pages->GetPage(p)->Conts();
-      for (int i = 0; i < conts.Count(); ++i) NameCont(all, conts.GetCont(i));
-    }
-    chain->CollectOwnedConts(all);
-    chain->ResolveConts(all);
   }
+  TContainerList all;
+  all.SetOwnsObjects(false);
+  for (int p = 0; p < pages->Count(); ++p) {
+    const TContainerList& conts = *pages->GetPage(p)->Conts();
+    for (int i = 0; i < conts.Count(); ++i) NameCont(all, conts.GetCont(i));
+  }
+  if (mode == annotation::fmePlayMode) chain->CollectOwnedConts(all);
+  renameDuplicateGUIDs(all);
+  if (mode == annotation::fmePlayMode) chain->ResolveConts(all);
   if (pages->Count() == 0) {
     // A document always has a page; the host hears of it only once the load cannot fail.
     auto page = std::make_unique<TRuvoPage>();

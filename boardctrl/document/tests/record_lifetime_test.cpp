@@ -169,6 +169,38 @@ TEST_F(RecordLifetime, WorkingListsAndEveryPensSelectionForgetAFreedContainer) {
   EXPECT_EQ(Doc().Selections()->FindByPenId(1)->Count(), 0);
 }
 
+// A damaged file gives a grouped object and a top-level one the same GUID: the top-level one
+// keeps it and the other gets a new one on load, so an "all" record's undo and redo act on
+// the object it names and never overwrite the other.
+TEST_F(RecordLifetime, DuplicatedGUIDsAreRenamedOnLoadSoRecordsActOnOneObject) {
+  Doc().FileMode = annotation::fmePlayMode;
+  TContainer& c = Box(10, 10);
+  TContainer& d = Box(40, 10);
+  Group({&c, &d});
+  TContainer& t = Box(80, 10);
+  c.Prop()->GUID = t.Prop()->GUID;
+  auto* all = Record<TContReUndoAll>();
+  std::unique_ptr<zorv::TXmlPersistent> faded = t.Clone();
+  static_cast<TContainer&>(*faded).SetAlpha(10);
+  all->OldContList()->Add(std::move(faded));
+  all->NewContList()->Add(t.Clone());
+  all->StoreSelsAfter();
+  const std::string guid = t.Prop()->GUID;
+
+  Reload();
+  TContainer& group = *Conts().GetCont(0);
+  TContainer& top = *Conts().GetCont(1);
+  const TContainer& inner = *group.ChildConts()->GetCont(0);
+  EXPECT_EQ(top.Prop()->GUID, guid);
+  EXPECT_NE(inner.Prop()->GUID, guid) << "the second object with the GUID was renamed";
+  const std::string groupXml = group.SaveToString(zorv::TBaseFlavour::Annotation);
+  Chain().Undo();
+  EXPECT_EQ(top.Meta()->GetAlpha(), 10);
+  Chain().Redo();
+  EXPECT_EQ(top.Meta()->GetAlpha(), 255);
+  EXPECT_EQ(group.SaveToString(zorv::TBaseFlavour::Annotation), groupXml) << "the group's object was never touched";
+}
+
 // The overlay edits under NoUndo: a container it frees (deleted, ungrouped or erased) is
 // forgotten by every record naming it, its group's children too, so saving and undoing later
 // never reach freed memory.
