@@ -198,11 +198,12 @@ void TRuvoGraphic::SaveToFile(const std::string& fileName, zorv::TBaseFlavour) {
 
 void TRuvoGraphic::SaveToFile(const std::string& fileName) {
   zorv::TZorvSysfn::ForceFileDir(fileName);
-  platform::SaveFileSafely(fileName, [this](std::ostream& out) {
-    // The header is written last, at the start: the document is made in memory first.
-    std::stringstream buffer;
-    SaveToStream(buffer);
-    const std::string bytes = std::move(buffer).str();
+  // The document is made in memory first (its header is written last, at the start), before
+  // the temporary file exists: a program killed while it serialises leaves nothing behind.
+  std::stringstream buffer;
+  SaveToStream(buffer);
+  const std::string bytes = std::move(buffer).str();
+  platform::SaveFileSafely(fileName, [&bytes](std::ostream& out) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   });
 }

@@ -1,6 +1,7 @@
 #include "platform/safe_save.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,20 +59,28 @@ class DescriptorBuffer : public std::streambuf {
   std::array<char, 64 * 1024> buffer_;
 };
 
+constexpr std::size_t kSuffixLength = 8;
+
+// The name of a save's temporary files before their random suffix: hidden, and named so that
+// no program's pattern for its own files matches a leftover of a crash. Short enough for the
+// longest file names.
+std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string().substr(0, 200) + ".save-"; }
+
 // The temporary file of one save: created next to the file (a rename works within one file
-// system only), removed again unless it became the file.
+// system only), removed again unless it became the file. It is locked while the save runs, so
+// the next save tells a leftover of a killed one (the kernel dropped its lock) from a save
+// still running.
 class TemporaryFile {
  public:
   TemporaryFile(const fs::path& file, mode_t mode) {
-    // Hidden, and named so that no program's pattern for its own files matches a leftover of
-    // a crash. Short enough for the longest file names.
-    const std::string name = "." + file.filename().string().substr(0, 200) + ".save-";
+    const std::string name = temporaryPrefix(file);
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       path_ = file.parent_path() / (name + randomSuffix());
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) error_ = errno;
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
   }
   ~TemporaryFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -94,7 +103,7 @@ class TemporaryFile {
  private:
   static std::string randomSuffix() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::array<unsigned char, 8> bytes{};
+    std::array<unsigned char, kSuffixLength> bytes{};
     if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
       // Only the name's uniqueness rests on this, and O_EXCL guards it.
       static unsigned counter = 0;
@@ -111,6 +120,23 @@ class TemporaryFile {
   int error_ = 0;
   bool committed_ = false;
 };
+
+// Temporary files of earlier saves of the same file that a killed program left: those no
+// running save holds locked are removed.
+void removeLeftovers(const fs::path& file) {
+  const std::string prefix = temporaryPrefix(file);
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kSuffixLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+    ::close(fd);
+  }
+}
 
 [[noreturn]] void fail(int error, const fs::path& file, const std::string& why = {}) {
   throw ESaveError(error, "cannot save " + file.string() + (why.empty() ? "" : " (" + why + ")"));
@@ -137,6 +163,7 @@ void SaveFileSafely(const fs::path& requested, const std::function<void(std::ost
   if (exists && ((old.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0))
     fail(EACCES, requested, "the file is read-only");
 
+  removeLeftovers(file);
   TemporaryFile temp(file.parent_path().empty() ? fs::path(".") / file : file, newFileMode);
   if (temp.fd() < 0) fail(temp.error(), requested);
   if (exists && ::fchmod(temp.fd(), old.st_mode & 07777) != 0) fail(errno, requested);

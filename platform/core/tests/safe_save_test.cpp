@@ -1,7 +1,10 @@
 #include "platform/safe_save.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,6 +54,24 @@ TEST_F(SafeSaveTest, ReplacesTheFileAndLeavesNothingElseBehind) {
     EXPECT_EQ(ReadFileBytes(file_), bytes);
     EXPECT_EQ(names(folder_.path()), std::vector<std::string>{"strokes.stos"});
   }
+}
+
+// A save killed half-way leaves its temporary file: the next save of that file removes it,
+// but never one a running save holds, nor another file's.
+TEST_F(SafeSaveTest, TheNextSaveRemovesTheTemporaryFilesOfKilledSaves) {
+  writeFile(file_, old_);
+  const std::string killed = ".strokes.stos.save-k1lledAb";
+  const std::string running = ".strokes.stos.save-runn1ngX";
+  const std::string other = ".other.stos.save-k1lledAb";
+  for (const std::string& name : {killed, running, other}) writeFile(folder_ / name, "");
+  const int held = ::open((folder_ / running).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  SaveFileSafely(file_, bytesWriter("new"));
+  ::close(held);
+  EXPECT_EQ(ReadFileBytes(file_), "new");
+  EXPECT_EQ(names(folder_.path()), (std::vector<std::string>{other, running, "strokes.stos"}));
 }
 
 // The faults a save meets half-way: each leaves the old file byte for byte and no temporary

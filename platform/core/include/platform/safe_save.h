@@ -29,6 +29,9 @@ class ESaveError : public std::system_error {
 // stays byte for byte as it was, and the error is reported: the writer's own exception as it
 // was thrown, ESaveError for the system's errors ("cannot save <file>: <reason>").
 //
+// A save that was killed half-way leaves its hidden temporary file (".<name>.save-" and a
+// random suffix); the next save of the same file removes those no running save holds.
+//
 // The folder must exist. A file that is no regular file, or that could not be written in place
 // (the user lacks write permission, or it has no write bit at all: read-only), is refused with
 // the file as it was. An existing file keeps its permission bits; a new one gets
