@@ -1,6 +1,7 @@
 // The canvas's context actions: the double click on an object and the context menu of the
 // right-button release, which never shows while drawing, panning, filling, in the spotlight
 // view, with the hand-writing pen or while editing link points.
+#include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "platform/win/input.h"
 
@@ -47,10 +48,11 @@ win::LRESULT TRuvoCustomImage::rightButtonUp(win::WPARAM wParam, win::LPARAM lPa
     }
   } reattach{*this, PopupMenu(), keepsMenuAway(commandType_) && PopupMenu() != nullptr};
   if (reattach.detached) SetPopupMenu(nullptr);
-  if (DiscardRightClick) {
+  auto* links = InputHandler<TLinkPointHandler>();
+  if (links && links->DiscardRightClick) {
     CancelCreating();
     SetCursor(vcl::crDefault);
-    DiscardRightClick = false;
+    links->DiscardRightClick = false;
   }
   return vcl::TCustomControl::WndProc(win::WM_RBUTTONUP, wParam, lParam);
 }

@@ -90,11 +90,11 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
   if (driver->IsFreehand() && isPenEraser(cls)) {
     TRuvoFormats& formats = *design.Formats();
     switch (formats.GetEraserType()) {
-      case annotation::eteSmallEraser: EraserSize = static_cast<float>(formats.SmallEraserSize); break;
-      case annotation::eteBigEraser: EraserSize = static_cast<float>(formats.BigEraserSize); break;
-      default: EraserSize = formats.EraserPen()->GetWidth(); break;
+      case annotation::eteSmallEraser: eraserRing_.size = static_cast<float>(formats.SmallEraserSize); break;
+      case annotation::eteBigEraser: eraserRing_.size = static_cast<float>(formats.BigEraserSize); break;
+      default: eraserRing_.size = formats.EraserPen()->GetWidth(); break;
     }
-    formats.EraserPen()->SetWidth(EraserSize);
+    formats.EraserPen()->SetWidth(eraserRing_.size);
     ShowEraserRing(clientX, clientY);
   }
   driver->CreatingMouseDown(mouseRecord(mouse, true), *mouse.Points());
@@ -135,7 +135,7 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
     Invalidate();
     return;
   }
-  HotLinkPoint = graphic_->CurrentConts()->FindLinkPointAt(page);
+  hotLinkPoint_ = graphic_->CurrentConts()->FindLinkPointAt(page);
   Invalidate();
 }
 

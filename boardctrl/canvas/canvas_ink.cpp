@@ -188,17 +188,18 @@ void invertRing(vcl::TCanvas& canvas, int x, int y, int a) {
 
 void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
   HideEraserRing();
-  EraserRingDiameter = static_cast<int>(zorv::RoundHalfEven(zorv::Extended(EraserSize) * GetZoomer().Factor()));
-  invertRing(*Canvas(), clientX, clientY, EraserRingDiameter);
-  EraserRingX = clientX;
-  EraserRingY = clientY;
-  EraserRingShown = true;
+  TEraserRing& ring = eraserRing_;
+  ring.diameter = static_cast<int>(zorv::RoundHalfEven(zorv::Extended(ring.size) * GetZoomer().Factor()));
+  invertRing(*Canvas(), clientX, clientY, ring.diameter);
+  ring.x = clientX;
+  ring.y = clientY;
+  ring.shown = true;
 }
 
 void TRuvoCustomImage::HideEraserRing() {
-  if (!EraserRingShown) return;
-  invertRing(*Canvas(), EraserRingX, EraserRingY, EraserRingDiameter);
-  EraserRingShown = false;
+  if (!eraserRing_.shown) return;
+  invertRing(*Canvas(), eraserRing_.x, eraserRing_.y, eraserRing_.diameter);
+  eraserRing_.shown = false;
 }
 
 }  // namespace boardctrl

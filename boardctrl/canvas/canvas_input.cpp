@@ -528,7 +528,7 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
       break;
   }
   mouse.Pressed = false;
-  SelectionChangedWhilePressed = false;
+  selectionChangedWhilePressed_ = false;
   Invalidate();
 }
 

@@ -1,6 +1,8 @@
 // Editing the link points of the one selected object (command type 19): a left press on empty
 // space adds one, on a link point drags it (the lines attached to it follow), a right press on
 // one deletes it; a right press elsewhere marks the next right release to cancel the tool.
+#include <memory>
+
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/design_data.h"
@@ -17,10 +19,12 @@ TContainer* editedContainer(TRuvoCustomImage& canvas) {
   return selection.Count() == 1 ? selection.GetCont(0) : nullptr;
 }
 
-void pressLinkPoints(TRuvoCustomImage& canvas, TMouseData& mouse) {
+}  // namespace
+
+void TLinkPointHandler::press(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TContainer* container = editedContainer(canvas);
   if (!container) return;
-  canvas.DraggedLinkPoint = nullptr;
+  draggedLinkPoint_ = nullptr;
   TRuvoLinkPointList& links = *container->LinkPoints();
   const gp::PointF at{float(mouse.X), float(mouse.Y)};
   const int index = links.IndexAt(at);
@@ -29,13 +33,13 @@ void pressLinkPoints(TRuvoCustomImage& canvas, TMouseData& mouse) {
       links.AddPoint(at);
       canvas.Graphic()->DoChange(gcfContent);
     } else {
-      canvas.DraggedLinkPoint = links.GetPoint(index);
+      draggedLinkPoint_ = links.GetPoint(index);
     }
   } else if (mouse.Button == vcl::mbRight) {
     if (index < 0) {
-      canvas.DiscardRightClick = true;
+      DiscardRightClick = true;
     } else {
-      if (canvas.HotLinkPoint == links.GetPoint(index)) canvas.HotLinkPoint = nullptr;
+      if (canvas.HotLinkPoint() == links.GetPoint(index)) canvas.SetHotLinkPoint(nullptr);
       links.Delete(index);
       canvas.Graphic()->DoChange(gcfContent);
     }
@@ -43,8 +47,8 @@ void pressLinkPoints(TRuvoCustomImage& canvas, TMouseData& mouse) {
   canvas.Invalidate();
 }
 
-void moveLinkPoint(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  TRuvoLinkPoint* point = canvas.DraggedLinkPoint;
+void TLinkPointHandler::move(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TRuvoLinkPoint* point = draggedLinkPoint_;
   if (!point) return;
   point->SetPointF({float(mouse.X), float(mouse.Y)});
   // The lines attached to it follow their link points when their shape is computed again.
@@ -55,19 +59,23 @@ void moveLinkPoint(TRuvoCustomImage& canvas, TMouseData& mouse) {
   canvas.Invalidate();
 }
 
-void releaseLinkPoint(TRuvoCustomImage& canvas, TMouseData&) {
-  if (!canvas.DraggedLinkPoint) return;
-  canvas.DraggedLinkPoint = nullptr;
+void TLinkPointHandler::release(TRuvoCustomImage& canvas, TMouseData&) {
+  if (!draggedLinkPoint_) return;
+  draggedLinkPoint_ = nullptr;
   canvas.Graphic()->DoChange(gcfContent);
 }
 
-}  // namespace
+// A dragged link point whose container left the page is forgotten.
+void TLinkPointHandler::PageChanged(TRuvoCustomImage& canvas) {
+  if (draggedLinkPoint_ && !canvas.LinkPointOnPage(draggedLinkPoint_)) draggedLinkPoint_ = nullptr;
+}
 
 void InstallLinkPointCommand(TRuvoCustomImage& canvas) {
+  TLinkPointHandler* handler = &canvas.AddInputHandler(std::make_unique<TLinkPointHandler>());
   TCanvasCommand& links = canvas.Command(cmd::LinkPoints);
-  links.Press = pressLinkPoints;
-  links.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { moveLinkPoint(c, mouse); };
-  links.Release = releaseLinkPoint;
+  links.Press = [handler](TRuvoCustomImage& c, TMouseData& mouse) { handler->press(c, mouse); };
+  links.Move = [handler](TRuvoCustomImage& c, TMouseData& mouse, int, int) { handler->move(c, mouse); };
+  links.Release = [handler](TRuvoCustomImage& c, TMouseData& mouse) { handler->release(c, mouse); };
 }
 
 }  // namespace boardctrl

@@ -2,6 +2,7 @@
 // snaps onto link points) or an inner-operation handle of the container (18, moving or
 // resizing its content). Each drag is one "all" undo record: a copy of the container before
 // the press and one after the release.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -25,25 +26,6 @@ namespace {
 // The caret of a table cell being typed into is this high.
 constexpr int kCellCaretHeight = 13;
 
-// One pen's handle drag.
-struct THandleDrag {
-  TContainer* container = nullptr;  // the selected container (also for an inner operation)
-  TContReUndoAll* record = nullptr;
-  // The adjust points live in the container's unturned frame: the turn of the press, kept
-  // for the whole drag so that the frame does not wander while the object changes.
-  gp::PointF centre{0, 0};
-  float angle = 0;
-
-  gp::PointF unturned(gp::PointF page) const {
-    return angle == 0 ? page : zorv::TZorvGDIPfn::RotatePointAbout(centre, page, -angle);
-  }
-};
-using THandleDrags = std::array<THandleDrag, kMaxPenId + 1>;
-
-THandleDrag& dragOf(THandleDrags& drags, const TMouseData& mouse) {
-  return drags[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
-}
-
 // The "all" record of the drag, holding a copy of the container before it (none under NoUndo).
 TContReUndoAll* startRecord(TRuvoGraphic& document, const TContainer& container) {
   if (document.NoUndo) return nullptr;
@@ -56,7 +38,7 @@ TContReUndoAll* startRecord(TRuvoGraphic& document, const TContainer& container)
 }
 
 // The copy after the drag, when the drag's record is still the chain's newest.
-void finishRecord(TRuvoGraphic& document, THandleDrag& drag) {
+void finishRecord(TRuvoGraphic& document, THandleDragHandler::TDrag& drag) {
   if (drag.record && drag.container && document.ReUndoChain()->Current() == drag.record &&
       drag.record->NewContList()->Count() == 0)
     drag.record->NewContList()->Add(drag.container->Clone());
@@ -67,14 +49,36 @@ void endDrag(TRuvoCustomImage& canvas) {
   canvas.CancelCreating();
   canvas.SetCursor(vcl::crDefault);
   canvas.ShowLinkPoints = false;
-  canvas.HotLinkPoint = nullptr;
+  canvas.SetHotLinkPoint(nullptr);
   canvas.Graphic()->Selection().UpdateFrame(TFrameRotation::Keep);
   canvas.Invalidate();
 }
 
+}  // namespace
+
+gp::PointF THandleDragHandler::TDrag::unturned(gp::PointF page) const {
+  return angle == 0 ? page : zorv::TZorvGDIPfn::RotatePointAbout(centre, page, -angle);
+}
+
+THandleDragHandler::TDrag& THandleDragHandler::dragOf(const TMouseData& mouse) {
+  return drags_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+}
+
+void THandleDragHandler::BeginInnerOp(TContainer* container, int code) {
+  innerOpContainer_ = container;
+  innerOpCode_ = code;
+}
+
+void THandleDragHandler::endInnerOp(TRuvoCustomImage& canvas) {
+  innerOpContainer_ = nullptr;
+  innerOpCode_ = -1;
+  endDrag(canvas);
+}
+
 // --- Adjust point (17)
 
-void setupAdjust(TRuvoCustomImage& canvas, TMouseData& mouse, THandleDrag& drag) {
+void THandleDragHandler::setupAdjust(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
   TSelectContList& selection = document.Selection();
   drag = {};
@@ -91,7 +95,8 @@ void setupAdjust(TRuvoCustomImage& canvas, TMouseData& mouse, THandleDrag& drag)
   canvas.ShowLinkPoints = meta.DragMode == 3;
 }
 
-void adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse, THandleDrag& drag) {
+void THandleDragHandler::adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TDrag& drag = dragOf(mouse);
   if (!mouse.Pressed) {
     // The release went elsewhere: the drag ends as it stands.
     finishRecord(*canvas.Graphic(), drag);
@@ -103,9 +108,9 @@ void adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse, THandleDrag& drag) 
   TBaseMeta& meta = *drag.container->Meta();
   gp::PointF page{float(mouse.X), float(mouse.Y)};
   if (meta.IsLineMeta()) {
-    canvas.HotLinkPoint = document.CurrentConts()->FindLinkPointAt(page);
-    if (canvas.HotLinkPoint)
-      page = {std::nearbyint(canvas.HotLinkPoint->GetX()), std::nearbyint(canvas.HotLinkPoint->GetY())};
+    TRuvoLinkPoint* hot = document.CurrentConts()->FindLinkPointAt(page);
+    canvas.SetHotLinkPoint(hot);
+    if (hot) page = {std::nearbyint(hot->GetX()), std::nearbyint(hot->GetY())};
   }
   const gp::PointF at = drag.unturned(page);
   meta.AdjustingMouseMove(ModelShift(mouse.Shift), at.X, at.Y);
@@ -115,7 +120,8 @@ void adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse, THandleDrag& drag) 
   canvas.Invalidate();
 }
 
-void adjustRelease(TRuvoCustomImage& canvas, TMouseData& mouse, THandleDrag& drag) {
+void THandleDragHandler::adjustRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
   if (drag.container && drag.container->Meta()) {
     TBaseMeta& meta = *drag.container->Meta();
@@ -133,52 +139,54 @@ void adjustRelease(TRuvoCustomImage& canvas, TMouseData& mouse, THandleDrag& dra
 
 // --- Inner operation (18)
 
-void setupInnerOp(TRuvoCustomImage& canvas, TMouseData& mouse, THandleDrag& drag) {
+void THandleDragHandler::setupInnerOp(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
   TSelectContList& selection = document.Selection();
   drag = {};
-  if (selection.Count() == 0 || !canvas.InnerOpContainer) return;
+  if (selection.Count() == 0 || !innerOpContainer_) return;
   drag.container = selection.GetCont(0);
   drag.record = startRecord(document, *drag.container);
-  canvas.InnerOpContainer->InnerOpMouseDown(static_cast<std::uint8_t>(mouse.Button), ModelShift(mouse.Shift),
-                                            canvas.InnerOpCode, float(mouse.X), float(mouse.Y));
+  innerOpContainer_->InnerOpMouseDown(static_cast<std::uint8_t>(mouse.Button), ModelShift(mouse.Shift), innerOpCode_,
+                                      float(mouse.X), float(mouse.Y));
 }
 
-void innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse, THandleDrag& drag) {
-  if (!mouse.Pressed || !drag.container || !canvas.InnerOpContainer) return;
-  canvas.InnerOpContainer->InnerOpMouseMove(ModelShift(mouse.Shift), canvas.InnerOpCode, float(mouse.X),
-                                            float(mouse.Y));
-  canvas.InnerOpContainer->UpdateBounds();
-  if (drag.container != canvas.InnerOpContainer) drag.container->UpdateBounds();
+void THandleDragHandler::innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TDrag& drag = dragOf(mouse);
+  if (!mouse.Pressed || !drag.container || !innerOpContainer_) return;
+  innerOpContainer_->InnerOpMouseMove(ModelShift(mouse.Shift), innerOpCode_, float(mouse.X), float(mouse.Y));
+  innerOpContainer_->UpdateBounds();
+  if (drag.container != innerOpContainer_) drag.container->UpdateBounds();
   canvas.Invalidate();
 }
 
-void innerOpRelease(TRuvoCustomImage& canvas, TMouseData&, THandleDrag& drag) {
+void THandleDragHandler::innerOpRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
-  if (canvas.InnerOpContainer) canvas.InnerOpContainer->InnerOpMouseUp();
+  if (innerOpContainer_) innerOpContainer_->InnerOpMouseUp();
   const bool changed = drag.container != nullptr;
   finishRecord(document, drag);
-  canvas.InnerOpContainer = nullptr;
-  canvas.InnerOpCode = -1;
-  endDrag(canvas);
+  endInnerOp(canvas);
   if (changed) document.DoChange(gcfContent);
 }
 
 // The document changed: a drag whose container left the page (deleted, cut, undone) drops it;
 // when that ends the gesture in progress, the canvas goes back to selecting.
-void dropDragsOffPage(TRuvoCustomImage& canvas, THandleDrags& drags) {
+void THandleDragHandler::PageChanged(TRuvoCustomImage& canvas) {
   bool dropped = false;
-  for (THandleDrag& drag : drags)
+  for (TDrag& drag : drags_)
     if (drag.container && !canvas.OnPage(drag.container)) {
       drag = {};
       dropped = true;
     }
   const std::uint8_t type = canvas.CommandType();
   if (!dropped || (type != cmd::AdjustPoint && type != cmd::InnerOp)) return;
-  canvas.InnerOpContainer = nullptr;
-  canvas.InnerOpCode = -1;
-  endDrag(canvas);
+  endInnerOp(canvas);
 }
+
+namespace {
+
+THandleDragHandler* handlesOf(TRuvoCustomImage& canvas) { return canvas.InputHandler<THandleDragHandler>(); }
 
 }  // namespace
 
@@ -198,10 +206,10 @@ void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
     int code = -1;
     TContainer* inner = nullptr;
     container.HitInnerOpPoint(turned.X, turned.Y, code, inner);
-    if (inner) {
+    THandleDragHandler* handles = handlesOf(canvas);
+    if (inner && handles) {
       canvas.ChangeCommandType(cmd::InnerOp);
-      canvas.InnerOpContainer = inner;
-      canvas.InnerOpCode = code;
+      handles->BeginInnerOp(inner, code);
       return;
     }
     if (TBaseMeta* meta = container.Meta()) {
@@ -228,24 +236,16 @@ void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
 }
 
 void InstallHandleCommands(TRuvoCustomImage& canvas) {
-  auto drags = std::make_shared<THandleDrags>();
+  THandleDragHandler* handles = &canvas.AddInputHandler(std::make_unique<THandleDragHandler>());
   TCanvasCommand& adjust = canvas.Command(cmd::AdjustPoint);
-  adjust.Setup = [drags](TRuvoCustomImage& c, TMouseData& mouse) { setupAdjust(c, mouse, dragOf(*drags, mouse)); };
-  adjust.Move = [drags](TRuvoCustomImage& c, TMouseData& mouse, int, int) {
-    adjustMove(c, mouse, dragOf(*drags, mouse));
-  };
-  adjust.Release = [drags](TRuvoCustomImage& c, TMouseData& mouse) { adjustRelease(c, mouse, dragOf(*drags, mouse)); };
+  adjust.Setup = [handles](TRuvoCustomImage& c, TMouseData& mouse) { handles->setupAdjust(c, mouse); };
+  adjust.Move = [handles](TRuvoCustomImage& c, TMouseData& mouse, int, int) { handles->adjustMove(c, mouse); };
+  adjust.Release = [handles](TRuvoCustomImage& c, TMouseData& mouse) { handles->adjustRelease(c, mouse); };
 
   TCanvasCommand& innerOp = canvas.Command(cmd::InnerOp);
-  innerOp.Setup = [drags](TRuvoCustomImage& c, TMouseData& mouse) { setupInnerOp(c, mouse, dragOf(*drags, mouse)); };
-  innerOp.Move = [drags](TRuvoCustomImage& c, TMouseData& mouse, int, int) {
-    innerOpMove(c, mouse, dragOf(*drags, mouse));
-  };
-  innerOp.Release = [drags](TRuvoCustomImage& c, TMouseData& mouse) {
-    innerOpRelease(c, mouse, dragOf(*drags, mouse));
-  };
-  // One check serves both types: they share the drags.
-  innerOp.PageChanged = [drags](TRuvoCustomImage& c) { dropDragsOffPage(c, *drags); };
+  innerOp.Setup = [handles](TRuvoCustomImage& c, TMouseData& mouse) { handles->setupInnerOp(c, mouse); };
+  innerOp.Move = [handles](TRuvoCustomImage& c, TMouseData& mouse, int, int) { handles->innerOpMove(c, mouse); };
+  innerOp.Release = [handles](TRuvoCustomImage& c, TMouseData& mouse) { handles->innerOpRelease(c, mouse); };
 }
 
 }  // namespace boardctrl

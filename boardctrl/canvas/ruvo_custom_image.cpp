@@ -46,9 +46,7 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
       graphic_(std::make_unique<TRuvoGraphic>(this)),
       createPointList_(std::make_unique<TShapePointList>()),
       spotlightView_(std::make_unique<TRuvoPView>()),
-      cornerImage_(std::make_unique<zorv::TZorvImageEx>()),
-      refLine1_(std::make_unique<zorv::TZorvLineF>()),
-      refLine2_(std::make_unique<zorv::TZorvLineF>()) {
+      cornerImage_(std::make_unique<zorv::TZorvImageEx>()) {
   // Whatever a tool of this canvas creates, the documents it saves can name and load again.
   RegisterBoardClasses();
   if (auto* parent = dynamic_cast<vcl::TWinControl*>(owner)) SetParent(parent);
@@ -152,22 +150,21 @@ bool TRuvoCustomImage::OnPage(const TContainer* container) const {
   return false;
 }
 
+bool TRuvoCustomImage::LinkPointOnPage(const TRuvoLinkPoint* point) const {
+  if (!point || !hasPages()) return false;
+  const TContainerList& page = *graphic_->CurrentConts();
+  for (int i = 0; i < page.Count(); ++i)
+    if (holdsLinkPoint(*page.GetCont(i), point)) return true;
+  return false;
+}
+
 void TRuvoCustomImage::forgetWhatLeftThePage() {
-  const auto onPage = [this](const TRuvoLinkPoint* point) {
-    if (!hasPages()) return false;
-    const TContainerList& page = *graphic_->CurrentConts();
-    for (int i = 0; i < page.Count(); ++i)
-      if (holdsLinkPoint(*page.GetCont(i), point)) return true;
-    return false;
-  };
-  if (HotLinkPoint && !onPage(HotLinkPoint)) HotLinkPoint = nullptr;
-  if (DraggedLinkPoint && !onPage(DraggedLinkPoint)) DraggedLinkPoint = nullptr;
-  for (const TCanvasCommand& command : commands_)
-    if (command.PageChanged) command.PageChanged(*this);
+  if (hotLinkPoint_ && !LinkPointOnPage(hotLinkPoint_)) hotLinkPoint_ = nullptr;
+  for (const auto& handler : inputHandlers_) handler->PageChanged(*this);
 }
 
 void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint16_t flags, int pageIndex) {
-  if (mouseDataList_->Current().Pressed && (flags & gcfSelection)) SelectionChangedWhilePressed = true;
+  if (mouseDataList_->Current().Pressed && (flags & gcfSelection)) selectionChangedWhilePressed_ = true;
   if (flags != gcfViewOffset) forgetWhatLeftThePage();
   Invalidate();
   DocumentChanged(sender, flags, pageIndex);
@@ -185,7 +182,7 @@ void TRuvoCustomImage::Resize() {
 void TRuvoCustomImage::Paint(gp::Graphics& g) {
   // The control's own paint draws nothing (no fill with its colour): the page covers it.
   if (IsBuzy || !hasPages() || painting_) return;
-  EraserRingShown = false;
+  eraserRing_.shown = false;
   FirstSegmentPending = true;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
@@ -313,7 +310,7 @@ void TRuvoCustomImage::DrawSelections(gp::Graphics& graphics) {
       DrawDragRect(scaled, graphics, false, 0, rect);
       continue;
     }
-    if (SelectionChangedWhilePressed) continue;
+    if (selectionChangedWhilePressed_) continue;
     TSelectContList* selection = graphic_->Selections()->FindByPenId(penId);
     if (!selection || selection->Count() == 0) continue;
     // The frame keeps its handles in page points and shows (and hits) them scaled by the zoom
@@ -377,10 +374,12 @@ void TRuvoCustomImage::drawLinkPoints(gp::Graphics& graphics) {
   gp::GraphicsStateGuard state(graphics);
   graphics.resetTransform();
   ApplyViewTransform(graphics);
-  if (ShowLinkPoints) graphic_->CurrentConts()->DrawLinkPoints(graphics, HotLinkPoint);
+  if (ShowLinkPoints) graphic_->CurrentConts()->DrawLinkPoints(graphics, hotLinkPoint_);
   if (commandType_ == cmd::LinkPoints) {
     const TSelectContList& selection = graphic_->Selection();
-    if (selection.Count() == 1) selection.GetCont(0)->DrawLinkPoints(graphics, DraggedLinkPoint);
+    const auto* links = InputHandler<TLinkPointHandler>();
+    if (selection.Count() == 1)
+      selection.GetCont(0)->DrawLinkPoints(graphics, links ? links->DraggedLinkPoint() : nullptr);
   }
 }
 

@@ -90,23 +90,22 @@ void releaseMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
   }
 }
 
-// --- Stretch (6)
+}  // namespace
 
-// The last live step of each pen's stretch: the release records exactly what was shown.
-struct TStretchStep {
-  bool live = false;
-  std::array<gp::PointF, 4> lines{};  // origin and direction of line 1, then of line 2
-  float rate1 = 1, rate2 = 1;
-};
-using TStretchSteps = std::array<TStretchStep, kMaxPenId + 1>;
+// --- Stretch (6): the last live step of each pen's stretch, so the release records exactly
+// what was shown.
 
-TStretchStep& stepOf(TStretchSteps& steps, const TMouseData& mouse) {
-  return steps[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+TTransformHandler::TTransformHandler()
+    : refLine1_(std::make_unique<zorv::TZorvLineF>()), refLine2_(std::make_unique<zorv::TZorvLineF>()) {}
+TTransformHandler::~TTransformHandler() = default;
+
+TTransformHandler::TStretchStep& TTransformHandler::stepOf(const TMouseData& mouse) {
+  return steps_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
 }
 
 // The reference lines and rates that put the stretch handle under the pointer, into the
-// canvas's RefLine1 and RefLine2 (page coordinates); false when the move is to be ignored.
-bool calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1, float& rate2) {
+// reference lines (page coordinates); false when the move is to be ignored.
+bool TTransformHandler::calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1, float& rate2) {
   TSelectContList& selection = canvas.Graphic()->Selection();
   if (selection.Count() == 1) {
     const TBaseMeta* meta = selection.GetCont(0)->Meta();
@@ -129,12 +128,13 @@ bool calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1
     const gp::PointF o = shown.GetOriginPoint(), d = shown.GetDirectionPoint();
     page.SetPointsF({o.X / factor, o.Y / factor}, {d.X / factor, d.Y / factor});
   };
-  toPage(line1, *canvas.RefLine1());
-  toPage(line2, *canvas.RefLine2());
+  toPage(line1, *RefLine1());
+  toPage(line2, *RefLine2());
   return true;
 }
 
-void stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse, TStretchStep& step) {
+void TTransformHandler::stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TStretchStep& step = stepOf(mouse);
   TShapePointList& points = *mouse.Points();
   if (points.Count() < 2) return;
   points.SetLastPoint(pagePoint(mouse));
@@ -143,37 +143,40 @@ void stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse, TStretchStep& step
   // A refused step leaves the objects as the previous one showed them.
   if (!calcStretch(canvas, mouse, rate1, rate2)) return;
   TRuvoGraphic& document = *canvas.Graphic();
-  document.ZoomSelection(canvas.RefLine1(), canvas.RefLine2(), rate1, rate2, true);
+  document.ZoomSelection(RefLine1(), RefLine2(), rate1, rate2, true);
   step = {true,
-          {canvas.RefLine1()->GetOriginPoint(), canvas.RefLine1()->GetDirectionPoint(),
-           canvas.RefLine2()->GetOriginPoint(), canvas.RefLine2()->GetDirectionPoint()},
+          {RefLine1()->GetOriginPoint(), RefLine1()->GetDirectionPoint(),
+           RefLine2()->GetOriginPoint(), RefLine2()->GetDirectionPoint()},
           rate1,
           rate2};
   document.RebindLines(true);
   canvas.Invalidate();
 }
 
-void stretchRelease(TRuvoCustomImage& canvas, TMouseData& mouse, TStretchStep& step) {
+void TTransformHandler::stretchRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TStretchStep& step = stepOf(mouse);
   TShapePointList& points = *mouse.Points();
   TRuvoGraphic& document = *canvas.Graphic();
   if (step.live) {
     // What the last live step showed is what the record keeps, wherever the release lands.
-    canvas.RefLine1()->SetPointsF(step.lines[0], step.lines[1]);
-    canvas.RefLine2()->SetPointsF(step.lines[2], step.lines[3]);
-    document.ZoomSelection(canvas.RefLine1(), canvas.RefLine2(), step.rate1, step.rate2, false);
+    RefLine1()->SetPointsF(step.lines[0], step.lines[1]);
+    RefLine2()->SetPointsF(step.lines[2], step.lines[3]);
+    document.ZoomSelection(RefLine1(), RefLine2(), step.rate1, step.rate2, false);
     document.RebindLines(true);
   } else if (points.Count() >= 2) {
     points.SetLastPoint(pagePoint(mouse));
     float rate1 = 1, rate2 = 1;
     const bool atPress = points.FirstPoint().X == points.LastPoint().X && points.FirstPoint().Y == points.LastPoint().Y;
     if (!atPress && calcStretch(canvas, mouse, rate1, rate2)) {
-      document.ZoomSelection(canvas.RefLine1(), canvas.RefLine2(), rate1, rate2, false);
+      document.ZoomSelection(RefLine1(), RefLine2(), rate1, rate2, false);
       document.RebindLines(true);
     }
   }
   step = {};
   canvas.CancelCreating();
 }
+
+namespace {
 
 // --- Rotate (7)
 
@@ -224,16 +227,14 @@ void InstallTransformCommands(TRuvoCustomImage& canvas) {
   move.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { moveSelection(c, mouse); };
   move.Release = releaseMove;
 
-  auto steps = std::make_shared<TStretchSteps>();
+  TTransformHandler* transform = &canvas.AddInputHandler(std::make_unique<TTransformHandler>());
   TCanvasCommand& stretch = canvas.Command(cmd::Stretch);
-  stretch.Setup = [steps](TRuvoCustomImage& c, TMouseData& mouse) {
-    stepOf(*steps, mouse) = {};
+  stretch.Setup = [transform](TRuvoCustomImage& c, TMouseData& mouse) {
+    transform->stepOf(mouse) = {};
     setupTwoPoints(c, mouse);
   };
-  stretch.Move = [steps](TRuvoCustomImage& c, TMouseData& mouse, int, int) {
-    stretchMove(c, mouse, stepOf(*steps, mouse));
-  };
-  stretch.Release = [steps](TRuvoCustomImage& c, TMouseData& mouse) { stretchRelease(c, mouse, stepOf(*steps, mouse)); };
+  stretch.Move = [transform](TRuvoCustomImage& c, TMouseData& mouse, int, int) { transform->stretchMove(c, mouse); };
+  stretch.Release = [transform](TRuvoCustomImage& c, TMouseData& mouse) { transform->stretchRelease(c, mouse); };
 
   TCanvasCommand& rotate = canvas.Command(cmd::Rotate);
   rotate.Setup = setupRotate;

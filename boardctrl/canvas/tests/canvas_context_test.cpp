@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/image_ex.h"
+#include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/rect_metas.h"
 #include "boardctrl/model/text_metas.h"
@@ -41,12 +42,12 @@ TEST_F(CanvasContext, TheMenuStaysAwayWhileDrawingPanningFillingSpotlightingWrit
 TEST_F(CanvasContext, ARightClickToBeDiscardedCancelsAtTheRelease) {
   Canvas().ChangeCommandType(cmd::LinkPoints);
   Canvas().ShowLinkPoints = true;
-  Canvas().DiscardRightClick = true;
+  Canvas().InputHandler<TLinkPointHandler>()->DiscardRightClick = true;
   Press(200, 150, 0, vcl::mbRight);
   Release(200, 150, 0, vcl::mbRight);
   EXPECT_EQ(Canvas().CommandType(), cmd::Select);
   EXPECT_FALSE(Canvas().ShowLinkPoints);
-  EXPECT_FALSE(Canvas().DiscardRightClick);
+  EXPECT_FALSE(Canvas().InputHandler<TLinkPointHandler>()->DiscardRightClick);
   EXPECT_EQ(Canvas().Cursor(), vcl::crDefault);
 }
 

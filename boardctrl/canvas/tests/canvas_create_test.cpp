@@ -124,7 +124,7 @@ TEST_F(CreateTest, ScriptsByMouseBoardPenAndTouch) {
          ASSERT_EQ(t.Document().CurrentConts()->Count(), 2);
          EXPECT_FALSE(t.Document().CurrentConts()->GetCont(1)->Prop()->CanSelect);
          EXPECT_EQ(t.Document().EraseTargets()->Count(), 1);
-         EXPECT_FALSE(t.Canvas().EraserRingShown);
+         EXPECT_FALSE(t.Canvas().EraserRingShown());
          EXPECT_EQ(ChainCount(t), chain + 1);
        }},
   };
@@ -227,10 +227,10 @@ TEST_F(CreateTest, ALineEndOverALinkPointMakesItHot) {
   UseTool(TBeelineMeta::MetaClassInfo(), true);
   Press(40, 40);
   Move(120, 90);
-  EXPECT_EQ(Canvas().HotLinkPoint, nullptr);
+  EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);
   Move(200, 130);
-  ASSERT_NE(Canvas().HotLinkPoint, nullptr);
-  EXPECT_EQ(Canvas().HotLinkPoint, box.Owner()->LinkPoints()->GetPoint(0));
+  ASSERT_NE(Canvas().HotLinkPoint(), nullptr);
+  EXPECT_EQ(Canvas().HotLinkPoint(), box.Owner()->LinkPoints()->GetPoint(0));
   Release(200, 130);
   ASSERT_EQ(Document().CurrentConts()->Count(), 2);
   // The document bound the new line's end to that link point.

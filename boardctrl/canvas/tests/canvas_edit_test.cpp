@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/control_point_image.h"
@@ -28,6 +29,7 @@ using vcl::TShiftState;
 
 class BoardCanvasEdit : public CanvasTest {
  protected:
+  TLinkPointHandler& Links() { return *Canvas().InputHandler<TLinkPointHandler>(); }
   // Mouse input at client points (page points at zoom 100 and no offset) with a shift state.
   void Down(gp::PointF at, TShiftState shift = {}, vcl::TMouseButton button = vcl::mbLeft) {
     vcl::SendMouseDown(button, ScreenX(int(at.X)), ScreenY(int(at.Y)), shift);
@@ -407,15 +409,15 @@ TEST_F(BoardCanvasEdit, LinkPointsAreAddedDraggedAndDeleted) {
   EXPECT_EQ(point.GetX(), 170);
   EXPECT_EQ(point.GetY(), 140);
   EXPECT_EQ(beeline.PaintPoints()->LastPoint().X, 170);
-  EXPECT_EQ(Canvas().DraggedLinkPoint, nullptr);
+  EXPECT_EQ(Links().DraggedLinkPoint(), nullptr);
 
   // A right press on it deletes it; elsewhere it marks the release to cancel the tool.
   Down({170, 140}, {}, vcl::mbRight);
   Up({170, 140}, {}, vcl::mbRight);
   EXPECT_EQ(box.LinkPoints()->Count(), 0);
-  EXPECT_FALSE(Canvas().DiscardRightClick);
+  EXPECT_FALSE(Links().DiscardRightClick);
   Down({20, 250}, {}, vcl::mbRight);
-  EXPECT_TRUE(Canvas().DiscardRightClick);
+  EXPECT_TRUE(Links().DiscardRightClick);
   EXPECT_EQ(Records(), 0);
 }
 
@@ -468,7 +470,7 @@ TEST_F(BoardCanvasEdit, AnInnerOperationMovesTheContentInOneAllRecord) {
   ExpectRect(Bounds(box), 130, 120, 100, 60);
   EXPECT_EQ(Records(), 1);
   EXPECT_EQ(TopRecord(), "TContReUndoAll");
-  EXPECT_EQ(Canvas().InnerOpContainer, nullptr);
+  EXPECT_EQ(Canvas().InputHandler<THandleDragHandler>()->InnerOpContainer(), nullptr);
   Document().ReUndoChain()->Undo();
   ExpectRect(Bounds(box), 100, 100, 100, 60);
 }
@@ -521,9 +523,9 @@ TEST_F(BoardCanvasEdit, DeletingTheDraggedObjectEndsTheGesture) {
     To({from.X + 30, from.Y + 15});
     Up({from.X + 30, from.Y + 15});
     Paint();
-    EXPECT_EQ(Canvas().InnerOpContainer, nullptr);
-    EXPECT_EQ(Canvas().DraggedLinkPoint, nullptr);
-    EXPECT_EQ(Canvas().HotLinkPoint, nullptr);
+    EXPECT_EQ(Canvas().InputHandler<THandleDragHandler>()->InnerOpContainer(), nullptr);
+    EXPECT_EQ(Links().DraggedLinkPoint(), nullptr);
+    EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);
     EXPECT_EQ(Canvas().CommandType(), row.kind == kLinkPoint ? cmd::LinkPoints : cmd::Select);
     EXPECT_EQ(Document().CurrentConts()->Count(), 0);
   }

@@ -186,7 +186,7 @@ TEST_F(InkTest, TheEraserRingIsTheBigEraserTimesTheZoomAndASecondDrawTakesItAway
     UseTool(TLargePenEraserMeta::MetaClassInfo(), true);
     const gp::Bitmap before = Paint();
     Press(200, 150);
-    ASSERT_TRUE(Canvas().EraserRingShown);
+    ASSERT_TRUE(Canvas().EraserRingShown());
     const gp::Bitmap ring = Surface();
     SavePicture(ring, "eraser_ring_" + std::to_string(zoom));
     int left = kWidth, right = -1, top = kHeight, bottom = -1;

@@ -7,16 +7,112 @@
 // The document does the changes: every transform runs live while the pointer moves and makes
 // one record call when it ends, so a gesture is one undo step.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
+#include "boardctrl/canvas/input_handler.h"
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "platform/gdiplus/types.h"
 #include "platform/vcl/controls.h"
+
+namespace zorv {
+class TZorvLineF;
+}
 
 namespace boardctrl {
 
 class TRuvoCustomImage;
 class TMouseData;
+class TContainer;
+class TContReUndoAll;
+class TRuvoLinkPoint;
 
-// Fills the canvas's command table with the gestures below (the constructor calls it).
+// The handles of the one selected object (17, 18): the handle drag of each pen and the
+// inner operation the press hit.
+class THandleDragHandler : public TInputHandler {
+ public:
+  // The container and handle code of an inner operation (command type 18): the press's hit
+  // test sets them before the type's set-up runs.
+  TContainer* InnerOpContainer() const { return innerOpContainer_; }
+  int InnerOpCode() const { return innerOpCode_; }
+  void BeginInnerOp(TContainer* container, int code);
+  void PageChanged(TRuvoCustomImage& canvas) override;
+
+  // One pen's handle drag.
+  struct TDrag {
+    TContainer* container = nullptr;  // the selected container (also for an inner operation)
+    TContReUndoAll* record = nullptr;
+    // The adjust points live in the container's unturned frame: the turn of the press, kept
+    // for the whole drag so that the frame does not wander while the object changes.
+    platform::gdiplus::PointF centre{0, 0};
+    float angle = 0;
+    platform::gdiplus::PointF unturned(platform::gdiplus::PointF page) const;
+  };
+
+ private:
+  friend void InstallHandleCommands(TRuvoCustomImage& canvas);
+  TDrag& dragOf(const TMouseData& mouse);
+  void setupAdjust(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void adjustRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void setupInnerOp(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void innerOpRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void endInnerOp(TRuvoCustomImage& canvas);
+
+  TContainer* innerOpContainer_ = nullptr;
+  int innerOpCode_ = -1;
+  std::array<TDrag, kMaxPenId + 1> drags_{};
+};
+
+// Moving, stretching and turning the selection (5, 6, 7): the last live stretch step of each
+// pen and the reference lines of the stretch.
+class TTransformHandler : public TInputHandler {
+ public:
+  TTransformHandler();
+  ~TTransformHandler() override;
+  // The reference lines of the last stretch step, in page coordinates.
+  zorv::TZorvLineF* RefLine1() const { return refLine1_.get(); }
+  zorv::TZorvLineF* RefLine2() const { return refLine2_.get(); }
+
+  struct TStretchStep {
+    bool live = false;
+    std::array<platform::gdiplus::PointF, 4> lines{};  // origin and direction of line 1, then of line 2
+    float rate1 = 1, rate2 = 1;
+  };
+
+ private:
+  friend void InstallTransformCommands(TRuvoCustomImage& canvas);
+  TStretchStep& stepOf(const TMouseData& mouse);
+  bool calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1, float& rate2);
+  void stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void stretchRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
+
+  std::unique_ptr<zorv::TZorvLineF> refLine1_, refLine2_;
+  std::array<TStretchStep, kMaxPenId + 1> steps_{};
+};
+
+// Editing the link points of the one selected object (19).
+class TLinkPointHandler : public TInputHandler {
+ public:
+  // The link point being moved; drawn highlighted.
+  TRuvoLinkPoint* DraggedLinkPoint() const { return draggedLinkPoint_; }
+  // A right press hit no link point: the next right-button release cancels the tool.
+  bool DiscardRightClick = false;
+  void PageChanged(TRuvoCustomImage& canvas) override;
+
+ private:
+  friend void InstallLinkPointCommand(TRuvoCustomImage& canvas);
+  void press(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void move(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void release(TRuvoCustomImage& canvas, TMouseData& mouse);
+
+  TRuvoLinkPoint* draggedLinkPoint_ = nullptr;
+};
+
+// Fills the canvas's command table with the gestures below and adds the handlers that own their
+// state (the constructor calls it).
 void InstallEditCommands(TRuvoCustomImage& canvas);
 void InstallSelectCommands(TRuvoCustomImage& canvas);     // 0, 1, 2, 4
 void InstallTransformCommands(TRuvoCustomImage& canvas);  // 5, 6, 7

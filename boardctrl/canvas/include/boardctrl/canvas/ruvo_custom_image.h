@@ -24,9 +24,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "annotation/common/ruvo_types.h"
 #include "base/string_format_ex.h"
+#include "boardctrl/canvas/input_handler.h"
 #include "boardctrl/canvas/mouse_data.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "platform/vcl/controls.h"
@@ -95,9 +97,6 @@ struct TCanvasCommand {
   std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Setup;
   std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse, int clientX, int clientY)> Move;
   std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Release;
-  // The document changed (its content, selection or page): a gesture whose object left the
-  // page drops it and ends. Runs for every type that has it, current or not.
-  std::function<void(TRuvoCustomImage& canvas)> PageChanged;
 };
 
 class TRuvoCustomImage : public vcl::TCustomControl {
@@ -125,12 +124,12 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   bool ReadOnly = false;
   // The cached rendering of the page (client size); null before the first full render.
   platform::gdiplus::Bitmap* BackBuffer() const { return backBuffer_.get(); }
-  bool EraserRingShown = false;
-  bool SelectionChangedWhilePressed = false;
+  bool EraserRingShown() const { return eraserRing_.shown; }
   bool ShowLinkPoints = false;
-  TRuvoLinkPoint* HotLinkPoint = nullptr;
-  TRuvoLinkPoint* DraggedLinkPoint = nullptr;
-  bool DiscardRightClick = false;
+  // The link point under the pointer while a line is created or a line's end is dragged: drawn
+  // highlighted while ShowLinkPoints; forgotten when it leaves the page.
+  TRuvoLinkPoint* HotLinkPoint() const { return hotLinkPoint_; }
+  void SetHotLinkPoint(TRuvoLinkPoint* point) { hotLinkPoint_ = point; }
   int PasteCount = 0;
   bool ShowMediaFrames = true;
   int PendingPenId = -1;
@@ -146,14 +145,22 @@ class TRuvoCustomImage : public vcl::TCustomControl {
 
   // The actions of a command type.
   TCanvasCommand& Command(std::uint8_t type) { return commands_[type]; }
+  // The handlers that own the gesture state of the command types (edit_commands.h): added once
+  // (a descendant adds its own for its own types), kept for the canvas's life, found by class.
+  template <class THandler>
+  THandler* InputHandler() const {
+    for (const auto& handler : inputHandlers_)
+      if (auto* found = dynamic_cast<THandler*>(handler.get())) return found;
+    return nullptr;
+  }
+  template <class THandler>
+  THandler& AddInputHandler(std::unique_ptr<THandler> handler) {
+    THandler& added = *handler;
+    inputHandlers_.push_back(std::move(handler));
+    return added;
+  }
 
   // --- Editing existing objects (edit_commands.h)
-  // The container and handle code of an inner operation (command type 18).
-  TContainer* InnerOpContainer = nullptr;
-  int InnerOpCode = -1;
-  // The reference lines of the last stretch step, in page coordinates.
-  zorv::TZorvLineF* RefLine1() const { return refLine1_.get(); }
-  zorv::TZorvLineF* RefLine2() const { return refLine2_.get(); }
   TAfterSelsOffsetEvent OnAfterSelsOffset;
   // The link button of a selection's frame was pressed.
   platform::TNotifyEvent OnUrlButtonClick;
@@ -193,18 +200,17 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void NotifyDocumentChange(platform::TObject* sender, std::uint16_t flags, int pageIndex);
   // The container is on the current page.
   bool OnPage(const TContainer* container) const;
+  // The link point belongs to a container (or a child of one) on the current page.
+  bool LinkPointOnPage(const TRuvoLinkPoint* point) const;
 
   // --- Creating with the pointer: command types 3 (create), 9 (fill) and 11 (hand-writing
   // pen), canvas_create.cpp and canvas_ink.cpp. Each works on the current pen's mouse data and
   // the design data of its pen id; a design data without a class to create does nothing.
   // A gesture-pen stroke was a flick in that direction.
   std::function<void(platform::TObject* sender, annotation::TGestureTypeEnum gesture)> OnGesture;
-  // The pen eraser's width (page units) and its ring, drawn inverted on the control.
-  float EraserSize = 0;
-  int EraserRingX = 0, EraserRingY = 0, EraserRingDiameter = 0;
   // The hand-writing pen's look (made at its first press).
   zorv::TZorvPenEx* HandWritingPen() const { return handWritingPen_.get(); }
-  // An ellipse of EraserSize x zoom centred on the client point, inverted: a second draw
+  // An ellipse of the eraser's size x zoom centred on the client point, inverted: a second draw
   // takes it away.
   void ShowEraserRing(int clientX, int clientY);
   void HideEraserRing();
@@ -299,8 +305,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void paintSpotlight(platform::gdiplus::Graphics& graphics);
   void updateMediaFrames();
   bool hasPages() const;
-  // HotLinkPoint and DraggedLinkPoint when their containers left the page, and the gestures'
-  // objects (PageChanged of the command types).
+  // The hot link point when its container left the page, and the gestures' objects (the
+  // handlers' PageChanged).
   void forgetWhatLeftThePage();
 
   // Input (canvas_input.cpp).
@@ -344,10 +350,20 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   std::unique_ptr<TShapePointList> createPointList_;
   std::unique_ptr<TRuvoPView> spotlightView_;
   std::unique_ptr<zorv::TZorvImageEx> cornerImage_;
-  std::unique_ptr<zorv::TZorvLineF> refLine1_, refLine2_;
   std::unique_ptr<zorv::TZorvPenEx> handWritingPen_;
   TIntList touchSlots_, touchPens_;
   std::array<TCanvasCommand, 256> commands_;
+  std::vector<std::unique_ptr<TInputHandler>> inputHandlers_;
+  TRuvoLinkPoint* hotLinkPoint_ = nullptr;
+  // The pen eraser's width (page units) and its ring, drawn inverted on the control.
+  struct TEraserRing {
+    float size = 0;
+    bool shown = false;
+    int x = 0, y = 0, diameter = 0;
+  } eraserRing_;
+  // The selection changed while the current pen was pressed: no selection frame is drawn until
+  // the next mouse-up.
+  bool selectionChangedWhilePressed_ = false;
   std::uint8_t commandType_ = cmd::Select;
   bool painting_ = false;
   // Per pen id: the last paint drew that pen's stroke in progress, so its translucent ink is on
