@@ -1,6 +1,7 @@
 #include <string>
 
 #include "annotation/app/choice_popup_forms.h"
+#include "annotation/app/config_form.h"
 #include "annotation/app/pen_form.h"
 #include "annotation/app/snapshot_full_form.h"
 #include "annotation/app/tool_box_form.h"
@@ -24,7 +25,9 @@ class TProgramToolForms : public TToolForms {
       default: return unavailable(std::string("the ") + PopupKindName(kind) + " popup");
     }
   }
-  TConfigDialog* CreateConfigDialog(std::function<void()>) override { return unavailable("the settings dialog"); }
+  TConfigDialog* CreateConfigDialog(std::function<void()> onDestroyNotify) override {
+    return zorv::TBaseForm::New<TConfigForm>(nullptr, std::move(onDestroyNotify));
+  }
   TCoverWindow* CreateReveal(platform::win::HWND, std::function<void()>) override {
     return unavailable("the screen cover");
   }
