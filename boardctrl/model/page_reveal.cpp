@@ -279,9 +279,21 @@ void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
   }
 }
 
+TFileBkReveal::FileStamp TFileBkReveal::StampOf(const std::string& fileName) {
+  std::error_code error;
+  FileStamp stamp;
+  if (fileName.empty() || !std::filesystem::is_regular_file(fileName, error)) return stamp;
+  stamp.Exists = true;
+  stamp.Size = std::filesystem::file_size(fileName, error);
+  stamp.Time = std::filesystem::last_write_time(fileName, error).time_since_epoch().count();
+  return stamp;
+}
+
 void TFileBkReveal::SetBkGraphicFile(const std::string& fileName) {
-  if (platform::SameText(fileName, bkGraphicFile_)) return;
+  const FileStamp stamp = StampOf(fileName);
+  if (platform::SameText(fileName, bkGraphicFile_) && stamp == stamp_) return;
   bkGraphicFile_ = fileName;
+  stamp_ = stamp;
   Picture()->Clear();
   try {
     if (!fileName.empty() && std::filesystem::exists(fileName)) Picture()->LoadFromFile(fileName);

@@ -271,5 +271,17 @@ TEST_F(PageReveal, AFileCoverReadsItsPictureOnceAndKeepsNoneOnFailure) {
   EXPECT_EQ(cover.GetBkGraphicFile(), (folder / "missing.png").string());
 }
 
+TEST_F(PageReveal, AFileCoverReadsAPictureReplacedUnderItsNameAgain) {
+  platform::testing::TestFolder folder("page-reveal");
+  const std::string file = (folder / "cover.png").string();
+  testing::TwoColourPicture(12, 6)->GetBitmap()->save(file, gp::ImageFormat::Png);
+  TFileBkReveal cover;
+  cover.SetBkGraphicFile(file);
+  EXPECT_EQ(cover.Picture()->GetWidth(), 12);
+  testing::TwoColourPicture(20, 10)->GetBitmap()->save(file, gp::ImageFormat::Png);
+  cover.SetBkGraphicFile(file);
+  EXPECT_EQ(cover.Picture()->GetWidth(), 20);
+}
+
 }  // namespace
 }  // namespace boardctrl

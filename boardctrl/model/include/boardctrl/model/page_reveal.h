@@ -101,12 +101,24 @@ class TFileBkReveal : public TBaseReveal {
  public:
   TFileBkReveal() = default;
   const std::string& GetBkGraphicFile() const { return bkGraphicFile_; }
-  // A name equal to the current one (ignoring case) changes nothing; otherwise the picture is
-  // emptied and read from the file when it exists (a file that cannot be read leaves it empty).
+  // A name equal to the current one (ignoring case) of a file unchanged since it was read
+  // (same size and time) changes nothing; otherwise the picture is emptied and read from the
+  // file when it exists (a file that cannot be read leaves it empty). So a picture replaced
+  // under its name is read again.
   void SetBkGraphicFile(const std::string& fileName);
 
  private:
+  // What identifies the file's content as it was read: size and last write time.
+  struct FileStamp {
+    bool Exists = false;
+    std::uintmax_t Size = 0;
+    std::int64_t Time = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const std::string& fileName);
+
   std::string bkGraphicFile_;
+  FileStamp stamp_;
 };
 
 // A cover whose picture is a copy of an image object (the page's cover).
