@@ -3,7 +3,9 @@
 #include "annotation/app/choice_popup_forms.h"
 #include "annotation/app/config_form.h"
 #include "annotation/app/pen_form.h"
+#include "annotation/app/reveal_form.h"
 #include "annotation/app/snapshot_full_form.h"
+#include "annotation/app/spotlight_form.h"
 #include "annotation/app/tool_box_form.h"
 #include "annotation/app/tool_forms.h"
 #include "platform/debug_output.h"
@@ -28,11 +30,12 @@ class TProgramToolForms : public TToolForms {
   TConfigDialog* CreateConfigDialog(std::function<void()> onDestroyNotify) override {
     return zorv::TBaseForm::New<TConfigForm>(nullptr, std::move(onDestroyNotify));
   }
-  TCoverWindow* CreateReveal(platform::win::HWND, std::function<void()>) override {
-    return unavailable("the screen cover");
+  // Each cover window frees itself when it closes.
+  TCoverWindow* CreateReveal(platform::win::HWND owner, std::function<void()> onClosed) override {
+    return zorv::TBaseForm::New<TRevealForm>(nullptr, owner, std::move(onClosed));
   }
-  TCoverWindow* CreateSpotlight(platform::win::HWND, std::function<void()>) override {
-    return unavailable("the spotlight");
+  TCoverWindow* CreateSpotlight(platform::win::HWND owner, std::function<void()> onClosed) override {
+    return zorv::TBaseForm::New<TSpotlightForm>(nullptr, owner, std::move(onClosed));
   }
   TOverlayWindow* CreateOverlay(TOverlayNotices) override { return unavailable("the screen-marking overlay"); }
   bool CaptureScreen(TSnapshotModeEnum mode, zorv::TZorvImageEx& image, bool playSound, bool showCamera) override {
