@@ -21,6 +21,8 @@ void TZorvImageExGather::BeginGather() {
   if (!list_) list_ = std::make_unique<TZorvImageExList>();
   list_->SetOwnsObjects(false);
   list_->Clear();
+  listed_.clear();
+  listedGUIDs_.clear();
   stream_ = nullptr;
   active_ = true;
 }
@@ -30,11 +32,11 @@ void TZorvImageExGather::AddImage(TZorvImageEx* image) {
     list_ = std::make_unique<TZorvImageExList>();
     list_->SetOwnsObjects(false);
   }
-  if (list_->IndexOf(image) >= 0) return;
+  if (listed_.contains(image)) return;
   // A reader finds the first entry of a GUID only: a second picture of that GUID (the same
   // picture placed twice) would be dead weight in the bundle.
-  for (int i = 0; i < list_->Count(); ++i)
-    if (!image->GetGUID().empty() && list_->GetItems(i)->GetGUID() == image->GetGUID()) return;
+  if (!image->GetGUID().empty() && !listedGUIDs_.insert(image->GetGUID()).second) return;
+  listed_.insert(image);
   // The list only carries the image to the bundle: the image keeps its owner's change handler
   // rather than one pointing into a list freed at EndGather.
   platform::TNotifyEvent ownHandler = image->OnChange;
@@ -45,6 +47,8 @@ void TZorvImageExGather::AddImage(TZorvImageEx* image) {
 void TZorvImageExGather::EndGather(std::ostream& stream) {
   // Frees the list and ends gathering also when writing fails.
   std::unique_ptr<TZorvImageExList> list = std::move(list_);
+  listed_.clear();
+  listedGUIDs_.clear();
   active_ = false;
   if (list) {
     list->SaveToStream(stream);
@@ -56,26 +60,49 @@ void TZorvImageExGather::EndGather(std::ostream& stream) {
 void TZorvImageExGather::SetStream(std::istream& stream) {
   stream_ = &stream;
   bundleStart_ = static_cast<std::int64_t>(stream.tellg());
+  indexed_ = false;
+  index_.clear();
+  indexFault_.clear();
   active_ = true;
 }
 
 void TZorvImageExGather::ClearStream() {
   stream_ = nullptr;
+  indexed_ = false;
+  index_.clear();
+  indexFault_.clear();
   active_ = false;
+}
+
+void TZorvImageExGather::indexBundle() {
+  indexed_ = true;
+  stream_->clear();
+  stream_->seekg(bundleStart_);
+  try {
+    TImageBundleReader reader(*stream_);
+    for (TImageBundleEntry entry; reader.Next(entry);)
+      index_.try_emplace(entry.GUID, TEntryPlace{static_cast<std::int64_t>(stream_->tellg()), entry.Size});
+  } catch (const EImageBundleError& e) {
+    // The entries before the fault are still read; a lookup past them reports it.
+    indexFault_ = e.what();
+  }
 }
 
 void TZorvImageExGather::FindImage(TZorvImageEx& image) {
   ZORV_ASSERT(active_ && stream_ != nullptr, "image gather: no bundle bound");
-  // Every search starts at the bundle's start, so images may be read in any order.
-  stream_->clear();
-  stream_->seekg(bundleStart_);
-  TImageBundleReader reader(*stream_);
-  for (TImageBundleEntry entry; reader.Next(entry);) {
-    if (entry.GUID == image.GetGUID()) {
-      image.LoadFromFileBytes(reader.ReadData());
-      return;
-    }
+  if (!indexed_) indexBundle();
+  const auto found = index_.find(image.GetGUID());
+  if (found == index_.end()) {
+    if (!indexFault_.empty()) throw EImageBundleError(indexFault_);
+    return;
   }
+  // The walk checked the entry's size against the stream.
+  std::string data(static_cast<std::size_t>(found->second.Size), '\0');
+  stream_->clear();
+  stream_->seekg(found->second.Offset);
+  stream_->read(data.data(), static_cast<std::streamsize>(data.size()));
+  if (stream_->gcount() != found->second.Size) throw EImageBundleError("image bundle: an entry's data is cut short");
+  image.LoadFromFileBytes(std::move(data));
 }
 
 TZorvImageExGather& ImageExGather() {

@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "base/float_text.h"
 #include "base/math_fn.h"
@@ -164,19 +168,28 @@ void TContReUndo::LoadObjectsGUID(platform::XmlNode node) {
   guidList_->Clear();
   platform::XmlNode guids = node.NodeByName("ObjectsGUID");
   if (!guids) return;
+  // GUID1 .. GUIDn for n the number of attributes, each the first attribute of that name: one
+  // pass over the attributes (a name lookup per k would be quadratic).
   const std::size_t count = guids.AttributeCount();
-  for (std::size_t k = 1; k <= count; ++k) {
-    const std::string name = "GUID" + std::to_string(k);
-    if (guids.HasAttribute(name)) guidList_->Add(std::string_view(guids.ReadAttributeString(name)));
+  std::vector<std::optional<std::string_view>> byPosition(count + 1);
+  for (platform::XmlAttribute attribute = guids.FirstAttribute(); attribute; attribute = attribute.Next()) {
+    const std::string_view name = attribute.Name();
+    if (name.size() < 5 || name.substr(0, 4) != "GUID" || name[4] == '0') continue;
+    const std::optional<std::int64_t> k = platform::valInteger(name.substr(4), 32);
+    if (!k || *k < 1 || static_cast<std::size_t>(*k) > count || std::to_string(*k) != name.substr(4)) continue;
+    std::optional<std::string_view>& slot = byPosition[static_cast<std::size_t>(*k)];
+    if (!slot) slot = attribute.Value();
   }
+  for (std::size_t k = 1; k <= count; ++k)
+    if (byPosition[k]) guidList_->Add(*byPosition[k]);
 }
 
 void TContReUndo::ResolveGUIDList(const TContainerList& list) {
   conts_->Clear();
+  // A file may name a container twice; the record takes it once, or it would own it twice.
+  std::unordered_set<const TContainer*> taken;
   for (int i = 0; i < guidList_->Count(); ++i)
-    // A file may name a container twice; the record takes it once, or it would own it twice.
-    if (TContainer* found = list.FindByGUID(guidList_->Items(i)->StrValue());
-        found && conts_->IndexOfGUID(found->Prop()->GUID) < 0)
+    if (TContainer* found = list.FindByGUID(guidList_->Items(i)->StrValue()); found && taken.insert(found).second)
       NameCont(*conts_, found);
   guidList_->Clear();
 }

@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/image_ex.h"
 #include "base/image_ex_list.h"
@@ -43,14 +46,29 @@ class TZorvImageExGather {
   // Loads the image's bytes from the bound bundle: the first entry whose GUID equals the
   // image's exactly (case matters), read through a temporary file named after the image's
   // FileExt. No such entry: the image keeps its properties and no picture. A malformed bundle
-  // throws EImageBundleError. Asserts that a stream is bound.
+  // throws EImageBundleError (for an image whose entry lies before the fault, the entry is
+  // read). Asserts that a stream is bound. The bundle is walked once, on the first lookup.
   void FindImage(TZorvImageEx& image);
 
  private:
+  // Where an entry's data lies in the bound stream.
+  struct TEntryPlace {
+    std::int64_t Offset = 0;
+    std::int64_t Size = 0;
+  };
+  void indexBundle();
+
   bool active_ = false;
   std::unique_ptr<TZorvImageExList> list_;
+  // What the list holds, so that each image is added in constant time.
+  std::unordered_set<const TZorvImageEx*> listed_;
+  std::unordered_set<std::string> listedGUIDs_;
   std::istream* stream_ = nullptr;
   std::int64_t bundleStart_ = 0;
+  // The bound bundle's first entry of every GUID, and the fault that ended the walk, if any.
+  bool indexed_ = false;
+  std::unordered_map<std::string, TEntryPlace> index_;
+  std::string indexFault_;
 };
 
 // The process's gather, created on first use; images consult it only once it exists.

@@ -546,6 +546,25 @@ TEST_F(DocumentFile, LoadsStayWithinTheLimitsOfPagesObjectsAndRecords) {
   }
 }
 
+// ObjectsGUID names the containers GUID1 .. GUIDn (n the number of attributes) in any
+// attribute order; other names and numbers beyond n are not containers of the record.
+TEST_F(DocumentFile, ObjectsGUIDIsReadByNumberWhateverTheAttributeOrder) {
+  const std::string file =
+      fileOf("<TRuvoGraphic FileMode=\"fmePlayMode\" PageIndex=\"0\"><PageList><Items><TRuvoPage><Conts><Items>"
+             "<TContainer><Prop GUID=\"a\"/></TContainer><TContainer><Prop GUID=\"b\"/></TContainer>"
+             "<TContainer><Prop GUID=\"c\"/></TContainer><TContainer><Prop GUID=\"d\"/></TContainer>"
+             "</Items></Conts></TRuvoPage></Items></PageList><TReUndoChain Position=\"0\"><Items>"
+             "<TContReUndoOffset OffsetX=\"1\"><ObjectsGUID GUID4=\"d\" GUID2=\"b\" GUID01=\"c\" GUID1=\"a\" GUID9=\"c\"/>"
+             "</TContReUndoOffset></Items></TReUndoChain></TRuvoGraphic>");
+  std::istringstream in(file);
+  Doc().LoadFromStream(in);
+  auto* offset = dynamic_cast<TContReUndoOffset*>(Chain().GetRecord(0));
+  ASSERT_NE(offset, nullptr);
+  std::vector<std::string> named;
+  for (int i = 0; i < offset->Conts()->Count(); ++i) named.push_back(offset->Conts()->GetCont(i)->Prop()->GUID);
+  EXPECT_EQ(named, (std::vector<std::string>{"a", "b", "d"}));
+}
+
 // A play-mode file may name one container twice in a record: the record takes it once, so
 // undoing the add and dropping the history free it once.
 TEST_F(DocumentFile, AContainerNamedTwiceInARecordIsTakenOnce) {
