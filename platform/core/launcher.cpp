@@ -121,6 +121,25 @@ void SystemLauncher::reapFinished() {
 }
 
 StartResult SystemLauncher::startProgram(const std::vector<std::string>& argv, const std::string& workDir) {
+  return spawn(argv, workDir, -1);
+}
+
+StartResult SystemLauncher::startProgramReadingOutput(const std::vector<std::string>& argv, int& outputFd) {
+  outputFd = -1;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return {-1, std::string("cannot make a pipe: ") + std::strerror(errno)};
+  StartResult result = spawn(argv, {}, ends[1]);
+  ::close(ends[1]);
+  if (!result.ok()) {
+    ::close(ends[0]);
+    return result;
+  }
+  ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  outputFd = ends[0];
+  return result;
+}
+
+StartResult SystemLauncher::spawn(const std::vector<std::string>& argv, const std::string& workDir, int outputFd) {
   reapFinished();
   StartResult result;
   if (argv.empty() || argv[0].empty()) {
@@ -144,6 +163,7 @@ StartResult SystemLauncher::startProgram(const std::vector<std::string>& argv, c
   // Started programs read nothing of ours, as programs a Windows GUI starts have no console:
   // nothing can stall them waiting for input or a password at our terminal.
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
   if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   sigset_t none, defaults;
   sigemptyset(&none);

@@ -57,6 +57,25 @@ TEST_F(LauncherTest, ProgramsReadNothingOfOursAndHaveNoTerminal) {
   EXPECT_EQ(l.waitForExit(r.pid, kInfinite), 0);
 }
 
+TEST_F(LauncherTest, OutputOfAProgramIsReadThroughItsPipe) {
+  SystemLauncher l;
+  int fd = -1;
+  StartResult r = l.startProgramReadingOutput({"sh", "-c", "printf 'chosen file\\n'; exit 4"}, fd);
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(l.waitForExit(r.pid, kInfinite), 4);
+  std::string out;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  EXPECT_EQ(out, "chosen file\n");
+
+  // A program that cannot be found leaves no descriptor behind.
+  r = l.startProgramReadingOutput({(root_ / "no such program").string()}, fd);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(fd, -1);
+}
+
 // Makes pidfd_open fail with ENOSYS in this process, as on a kernel before 5.3.
 bool RefusePidfds() {
   sock_filter filter[] = {

@@ -70,8 +70,14 @@ class SystemLauncher : public Launcher {
   StartResult startProgram(const std::vector<std::string>& argv, const std::string& workDir = {}) override;
   StartResult openDocument(const std::string& target) override;
   std::optional<int> waitForExit(int pid, Millis timeoutMs) override;
+  // Starts as startProgram does, with the program's standard output into a pipe: `outputFd`
+  // is its reading end (non-blocking, close-on-exec, the caller's to close), -1 when the
+  // start failed. The end of the output (EOF) comes when the program and whatever it started
+  // closed it; waitForExit then gives its exit code.
+  StartResult startProgramReadingOutput(const std::vector<std::string>& argv, int& outputFd);
 
  private:
+  StartResult spawn(const std::vector<std::string>& argv, const std::string& workDir, int outputFd);
   void reapFinished();
   std::mutex m_;
   std::set<int> children_;
