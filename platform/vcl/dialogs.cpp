@@ -121,7 +121,21 @@ std::optional<std::string> TScriptedDialogService::OpenFile(const TOpenFileReque
   return answer;
 }
 
+bool TScriptedDialogService::ChooseFont(TFontRequest& request) {
+  FontDialogs.push_back(request);
+  if (FontAnswers.empty()) return false;
+  std::optional<TFontRequest> answer = std::move(FontAnswers.front());
+  FontAnswers.pop_front();
+  if (!answer) return false;
+  const platform::win::HWND owner = request.Owner;
+  request = *answer;
+  request.Owner = owner;
+  return true;
+}
+
 std::optional<std::string> TDialogService::OpenFile(const TOpenFileRequest&) { return std::nullopt; }
+
+bool TDialogService::ChooseFont(TFontRequest&) { return false; }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -177,6 +191,24 @@ bool TColorDialog::Execute() {
   }
   customColors_.EndUpdate();
   return confirmed;
+}
+
+ZORV_PUBLISHED(TFontDialog)
+
+bool TFontDialog::Execute() {
+  TFontRequest request;
+  request.Owner = ParentWindow;
+  request.Name = font_.GetName();
+  request.Size = font_.GetSize();
+  request.Style = font_.GetStyle();
+  request.Color = font_.GetColor();
+  if (!DialogService().ChooseFont(request)) return false;
+  if (request.Name.empty() || request.Size <= 0) return false;  // nothing usable chosen
+  font_.SetName(request.Name);
+  font_.SetSize(std::min(request.Size, TFont::kMaxDrawablePoints));
+  font_.SetStyle(request.Style);
+  font_.SetColor(request.Color);
+  return true;
 }
 
 }  // namespace vcl

@@ -8,6 +8,7 @@
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/region.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/helper_dialogs.h"
 #include "platform/vcl/screen_object.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/display.h"
@@ -102,6 +103,7 @@ class FormPresenter : public x11::Presenter {
   }
 
   void Mouse(HWND window, const x11::MouseInput& in) override {
+    if (detail::HelperDialogOpen()) return;  // the helper's dialog is modal for our forms
     const TShiftState shift = shiftOf(in.modifiers);
     if ((in.kind == x11::MouseInput::Down || in.kind == x11::MouseInput::DoubleClick) &&
         detail::DismissPopupsExcept(window))
@@ -126,6 +128,7 @@ class FormPresenter : public x11::Presenter {
   }
 
   void Key(const x11::KeyInput& in) override {
+    if (detail::HelperDialogOpen()) return;
     const TShiftState shift = shiftOf(in.modifiers);
     if (!in.down) {
       DeliverKeyUp(static_cast<std::uint16_t>(in.virtualKey), shift);

@@ -9,6 +9,7 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/helper_dialogs.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/win/screen.h"
@@ -190,8 +191,7 @@ class TMessageForm : public TForm {
   int textHeight_ = 0;
 };
 
-// Boxes answered by the person; the folder browser and the colour dialog are not drawn here
-// and answer Cancel, as headless.
+// Boxes answered by the person; the other dialogs are the helper programs'.
 class TDisplayDialogService final : public TDialogService {
  public:
   int MessageBox(const TMessageBoxRequest& request) override {
@@ -204,8 +204,15 @@ class TDisplayDialogService final : public TDialogService {
     if (std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end()) return IDCANCEL;
     return MessageBoxDefaultResult(request.Flags);
   }
-  std::optional<std::string> BrowseForFolder(const TFolderBrowseRequest&) override { return std::nullopt; }
-  bool ChooseColor(TColorRequest&) override { return false; }
+  std::optional<std::string> BrowseForFolder(const TFolderBrowseRequest& request) override {
+    return helpers_.BrowseForFolder(request);
+  }
+  bool ChooseColor(TColorRequest& request) override { return helpers_.ChooseColor(request); }
+  std::optional<std::string> OpenFile(const TOpenFileRequest& request) override { return helpers_.OpenFile(request); }
+  bool ChooseFont(TFontRequest& request) override { return helpers_.ChooseFont(request); }
+
+ private:
+  THelperDialogs helpers_;
 };
 
 }  // namespace

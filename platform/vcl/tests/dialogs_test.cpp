@@ -121,5 +121,45 @@ TEST_F(Dialogs, OpenDialogTakesTheChosenFileAndKeepsItsOwnOnCancel) {
   EXPECT_NE(first.Filter.find("|Portable Network Graphics (*.png)|*.png"), std::string::npos);
 }
 
+TEST_F(Dialogs, TheFontDialogStartsWithItsFontAndTakesTheChoice) {
+  TFontDialog quiet;
+  quiet.Font().SetName("Arial");
+  EXPECT_FALSE(quiet.Execute());  // the default service: Cancel
+  EXPECT_EQ(quiet.Font().GetName(), "Arial");
+
+  TScriptedDialogService scripted;
+  TScopedDialogService use(scripted);
+  TFontRequest chosen;
+  chosen.Owner = 77;  // not the answer's to set
+  chosen.Name = "SimSun";
+  chosen.Size = 20;
+  chosen.Style = TFontStyles{fsItalic};
+  chosen.Color = clBlue;
+  TFontRequest unusable = chosen;
+  unusable.Size = 0;
+  scripted.FontAnswers = {chosen, std::nullopt, unusable};
+  TFontDialog dialog;
+  dialog.ParentWindow = 5;
+  dialog.Font().SetName("Tahoma");
+  dialog.Font().SetSize(9);
+  dialog.Font().SetStyle(TFontStyles{fsBold});
+  dialog.Font().SetCharset(GB2312_CHARSET);
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.Font().GetName(), "SimSun");
+  EXPECT_EQ(dialog.Font().GetSize(), 20);
+  EXPECT_TRUE(dialog.Font().GetStyle() == TFontStyles{fsItalic});
+  EXPECT_EQ(dialog.Font().GetColor(), clBlue);
+  EXPECT_EQ(dialog.Font().GetCharset(), GB2312_CHARSET);  // not part of the choice
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_FALSE(dialog.Execute());  // a font without a size is no choice
+  EXPECT_EQ(dialog.Font().GetName(), "SimSun");
+  ASSERT_EQ(scripted.FontDialogs.size(), 3u);
+  EXPECT_EQ(scripted.FontDialogs[0].Owner, 5u);
+  EXPECT_EQ(scripted.FontDialogs[0].Name, "Tahoma");
+  EXPECT_EQ(scripted.FontDialogs[0].Size, 9);
+  EXPECT_TRUE(scripted.FontDialogs[0].Style == TFontStyles{fsBold});
+  EXPECT_EQ(scripted.FontDialogs[1].Name, "SimSun");
+}
+
 }  // namespace
 }  // namespace vcl

@@ -1,10 +1,11 @@
 #pragma once
-// The system's modal dialogs (message box, folder browser, colour dialog, open-file dialog)
-// behind one service.
-// There is no one to answer a dialog here, so the service in place by default answers as a
-// user pressing Enter would: a message box its default button, the folder browser and the
-// colour dialog Cancel; each box is written to the debugger output so unattended runs show
-// it. Tests and the demo install a TScriptedDialogService, which answers from queues and
+// The system's modal dialogs (message box, folder browser, colour dialog, open-file dialog,
+// font dialog) behind one service.
+// Without a display there is no one to answer a dialog, so the service in place by default
+// answers as a user pressing Enter would: a message box its default button, the other dialogs
+// Cancel; each box is written to the debugger output so unattended runs show it. On an X
+// display (display.h) the person answers: message boxes drawn here, the other dialogs shown
+// by helper programs (helper_dialogs.h). Tests and the demo install a TScriptedDialogService, which answers from queues and
 // records every dialog. Neither ever waits.
 //
 // A message box is shown on the monitor of its parent window (the primary monitor without
@@ -18,6 +19,7 @@
 
 #include "platform/vcl/color.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/font.h"
 #include "platform/vcl/strings.h"
 #include "platform/win/windows.h"
 
@@ -72,6 +74,14 @@ struct TOpenFileRequest {
   std::string FileName;    // preselected name
 };
 
+struct TFontRequest {
+  platform::win::HWND Owner = 0;
+  std::string Name;
+  int Size = 8;  // points
+  TFontStyles Style;
+  TColor Color = clWindowText;
+};
+
 class TDialogService {
  public:
   virtual ~TDialogService() = default;
@@ -86,6 +96,9 @@ class TDialogService {
   // Shows the open-file dialog; the chosen file, nullopt when cancelled. Services that show
   // no such dialog answer Cancel.
   virtual std::optional<std::string> OpenFile(const TOpenFileRequest& request);
+  // Shows the font dialog; true when confirmed, with the request holding the chosen font.
+  // Services that show no such dialog answer Cancel.
+  virtual bool ChooseFont(TFontRequest& request);
 };
 
 // The service every dialog goes through.
@@ -113,6 +126,8 @@ class TScriptedDialogService : public TDialogService {
   std::deque<std::optional<TColor>> ColorAnswers;
   // nullopt: Cancel; a path: that file chosen.
   std::deque<std::optional<std::string>> OpenFileAnswers;
+  // nullopt: Cancel; a font: confirmed with it (its Owner is ignored).
+  std::deque<std::optional<TFontRequest>> FontAnswers;
   // Custom colours the "user" sets in the next colour dialog (applied before its answer).
   std::optional<std::vector<TColor>> NextCustomColors;
   std::function<int(const TMessageBoxRequest&)> OnMessageBox;
@@ -121,6 +136,7 @@ class TScriptedDialogService : public TDialogService {
   std::vector<TFolderBrowseRequest> FolderBrowsers;
   std::vector<TColorRequest> ColorDialogs;  // as they were opened
   std::vector<TOpenFileRequest> OpenFileDialogs;
+  std::vector<TFontRequest> FontDialogs;  // as they were opened
   // Runs while an open-file dialog is "shown", before its answer.
   std::function<void(const TOpenFileRequest&)> OnOpenFile;
 
@@ -128,6 +144,7 @@ class TScriptedDialogService : public TDialogService {
   std::optional<std::string> BrowseForFolder(const TFolderBrowseRequest& request) override;
   bool ChooseColor(TColorRequest& request) override;
   std::optional<std::string> OpenFile(const TOpenFileRequest& request) override;
+  bool ChooseFont(TFontRequest& request) override;
 };
 
 // Installs a service for a scope.
@@ -190,6 +207,23 @@ class TOpenPictureDialog : public TOpenDialog {
   ZORV_CLASS(TOpenPictureDialog, TOpenDialog)
  public:
   explicit TOpenPictureDialog(TComponent* owner = nullptr);
+};
+
+// The VCL's font dialog: Font (name, size, styles, colour) in and out.
+class TFontDialog : public TComponent {
+  ZORV_CLASS(TFontDialog, TComponent)
+ public:
+  explicit TFontDialog(TComponent* owner = nullptr) : TComponent(owner) {}
+
+  TFont& Font() { return font_; }
+  const TFont& Font() const { return font_; }
+  platform::win::HWND ParentWindow = 0;
+
+  // Shows the dialog; true when a font was chosen (then in Font; its other properties stay).
+  virtual bool Execute();
+
+ private:
+  TFont font_;
 };
 
 }  // namespace vcl
