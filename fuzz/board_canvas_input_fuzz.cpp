@@ -123,9 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.CreationPoints()->Clear();
   }
   canvas.Graphic()->Clear();
-  canvas.TouchSlots().Reset();
-  canvas.TouchPens().Reset();
-  canvas.AllPensBusy = false;
+  canvas.ForgetTouches();
 
   Reader in{data, size};
   for (int step = 0; step < 200 && in.more(); ++step) {

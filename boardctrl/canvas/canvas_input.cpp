@@ -163,7 +163,7 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
   if (boardPen) {
     int pen = boardPen;
     if (down) {
-      PenInputSeen = true;
+      input_.penInputSeen = true;
       if (!pens.Enabled()) {
         if (otherPenDown(boardPen)) return false;
         PenSlotDown()[boardPen] = true;
@@ -182,8 +182,8 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
     }
     const int penId = pen == 1 ? 0 : pen;
     makePenCurrent(penId);
-    if (msg == win::WM_LBUTTONUP) PendingPenId = penId;
-    if (msg == win::WM_MOUSEMOVE && commandType_ == cmd::RubberBand) PendingPenId = penId;
+    if (msg == win::WM_LBUTTONUP) input_.pendingPenId = penId;
+    if (msg == win::WM_MOUSEMOVE && commandType_ == cmd::RubberBand) input_.pendingPenId = penId;
     // A right release while creating with a pen that has nothing to create goes no further.
     if (msg == win::WM_RBUTTONUP && commandType_ == cmd::Create) {
       const TRuvoDesignData* design = GetDesignDataList().FindByPenId(penId);
@@ -197,12 +197,12 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
       // The touch already arrived as a private pen message.
       if (TouchPrimaryPenDownCount != 0 && (TouchPrimaryPenDown || pens.Enabled())) return false;
       makePenCurrent(0);
-    } else if (!PenInputSeen) {
+    } else if (!input_.penInputSeen) {
       makePenCurrent(0);
     }
     return true;
   }
-  if (PenInputSeen) return true;  // the pen that was seen stays current
+  if (input_.penInputSeen) return true;  // the pen that was seen stays current
   if (up) {
     if (msg == win::WM_LBUTTONUP) {
       if (TouchPrimaryPenDownCount > 0) --TouchPrimaryPenDownCount;
@@ -212,7 +212,7 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
           return false;
         }
         if (pens.Enabled()) {
-          if (PendingPenId != -1) makePenCurrent(PendingPenId);
+          if (input_.pendingPenId != -1) makePenCurrent(input_.pendingPenId);
           return true;
         }
       }
@@ -236,7 +236,7 @@ void TRuvoCustomImage::penMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM
       runSwallowing("pen press", [&] { MouseDown(vcl::mbLeft, {vcl::ssLeft}, x, y); });
       break;
     case WM_PEN_LBUTTONUP:
-      PendingPenId = penId;
+      input_.pendingPenId = penId;
       MouseUp(vcl::mbLeft, {vcl::ssLeft}, x, y);
       break;
     case WM_PEN_RBUTTONDOWN: MouseDown(vcl::mbRight, {vcl::ssRight}, x, y); break;
@@ -263,11 +263,18 @@ void TRuvoCustomImage::penMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM
   }
 }
 
+void TRuvoCustomImage::ForgetTouches() {
+  touchSlots_.Reset();
+  touchPens_.Reset();
+  input_.allPensBusy = false;
+}
+
 void TRuvoCustomImage::touchMessage(win::WPARAM wParam, win::LPARAM lParam) {
-  TouchCount = win::LoWord(wParam);
-  std::vector<win::TOUCHINPUT> inputs(static_cast<std::size_t>(TouchCount));
-  if (TouchCount > 0 &&
-      TouchUtils::GetTouchInputInfo(lParam, static_cast<unsigned>(TouchCount), inputs.data(), sizeof(win::TOUCHINPUT)))
+  input_.touchCount = win::LoWord(wParam);
+  std::vector<win::TOUCHINPUT> inputs(static_cast<std::size_t>(input_.touchCount));
+  if (input_.touchCount > 0 &&
+      TouchUtils::GetTouchInputInfo(lParam, static_cast<unsigned>(input_.touchCount), inputs.data(),
+                                    sizeof(win::TOUCHINPUT)))
     for (const win::TOUCHINPUT& input : inputs) {
       const int contact = static_cast<int>(input.dwID);
       // -1 marks a free slot: such a contact id cannot have one.
@@ -277,7 +284,7 @@ void TRuvoCustomImage::touchMessage(win::WPARAM wParam, win::LPARAM lParam) {
 }
 
 void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot) {
-  PenInputSeen = false;
+  input_.penInputSeen = false;
   win::UINT msg = 0;
   const bool down = input.dwFlags & win::TOUCHEVENTF_DOWN;
   const bool up = !down && (input.dwFlags & win::TOUCHEVENTF_UP);
@@ -313,7 +320,7 @@ void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot)
     // pen without points takes the contact. A pen is judged by the pen it runs as (pen 1 by
     // pen 0), and a pen another contact still holds is neither continued nor free.
     touchPens_.Put(slot, -1);
-    AllPensBusy = false;
+    input_.allPensBusy = false;
     float best = kTouchPenReach;
     bool found = false;
     const auto hasPoints = [&](int penId) {
@@ -344,12 +351,12 @@ void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot)
           const int candidate = designs.GetItem(u).PenId();
           if (candidate <= kMaxPenId && !hasPoints(candidate) && !touchPenHeld(touchSlots_, touchPens_, slot, candidate)) freePen = candidate;
         }
-        AllPensBusy = freePen == -1;
-        touchPens_.Put(slot, AllPensBusy ? kTouchPenBusy : freePen);
+        input_.allPensBusy = freePen == -1;
+        touchPens_.Put(slot, input_.allPensBusy ? kTouchPenBusy : freePen);
       } else if (hasPoints(penId) && d <= best) {
         best = d;
         touchPens_.Put(slot, penId);
-        AllPensBusy = false;
+        input_.allPensBusy = false;
         found = true;
       }
     }

@@ -203,9 +203,9 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
     drawPageNumber(g);
     return;
   }
-  if (PendingPenId != -1) {
-    annotation::GetMultiPenList().SetCurrentPenId(PendingPenId);
-    PendingPenId = -1;
+  if (input_.pendingPenId != -1) {
+    annotation::GetMultiPenList().SetCurrentPenId(input_.pendingPenId);
+    input_.pendingPenId = -1;
   }
   const TMouseData& mouse = mouseDataList_->Current();
   const bool bufferFits = backBuffer_ && backBuffer_->width() == ClientWidth() && backBuffer_->height() == ClientHeight();

@@ -88,7 +88,7 @@ TEST_F(BoardCanvasInput, PenIdsOfMessageScripts) {
   for (const Script& script : scripts) {
     SCOPED_TRACE(script.name);
     GetMultiPenList().SetEnabled(script.multiPen);
-    Canvas().PenInputSeen = false;
+    ForgetPenInput();
     Canvas().TouchPrimaryPenDown = false;
     Canvas().TouchPrimaryPenDownCount = 0;
     Actions().clear();
@@ -126,12 +126,12 @@ TEST_F(BoardCanvasInput, ThePenThatLiftedLastIsMadeCurrentAtTheNextPaint) {
   GetMultiPenList().SetEnabled(true);
   Press(10, 10, 4);
   Release(10, 10, 4);
-  EXPECT_EQ(Canvas().PendingPenId, 4);
+  EXPECT_EQ(Canvas().PendingPenId(), 4);
   PostPen(WM_PEN_MOUSEMOVE, 7, 20, 20);
   EXPECT_EQ(CurrentPen(), 7);
   Paint();
   EXPECT_EQ(CurrentPen(), 4);
-  EXPECT_EQ(Canvas().PendingPenId, -1);
+  EXPECT_EQ(Canvas().PendingPenId(), -1);
 }
 
 TEST_F(BoardCanvasInput, ADoubleClickPressesOnlyWhileCreating) {
@@ -239,9 +239,7 @@ TEST_F(BoardCanvasTouch, ContactsTakeSlotsAndPens) {
       mouse.Pressed = false;
       GetDesignDataList().FindByPenId(pen)->InsertTemplate()->MetaClass = nullptr;
     }
-    Canvas().TouchSlots().Reset();
-    Canvas().TouchPens().Reset();
-    Canvas().AllPensBusy = false;
+    Canvas().ForgetTouches();
     if (c.lineTools) LineTools(c.lines);
     Actions().clear();
     Touch(c.frame);
@@ -261,7 +259,7 @@ TEST_F(BoardCanvasTouch, AContactWithoutAFreePenDropsOnlyItsOwnInput) {
   Touch({down(9, 130, 100)});
   Touch({move(9, 135, 100)});
   Touch({down(10, 20, 20)});  // far from every line, and every pen has one: no pen
-  EXPECT_TRUE(Canvas().AllPensBusy);
+  EXPECT_TRUE(Canvas().AllPensBusy());
   Touch({move(9, 140, 100), move(10, 25, 20)});
   Touch({up(9, 140, 100), up(10, 25, 20)});
   EXPECT_EQ(Actions(), (std::vector<std::string>{"press 0 pen 2 at 130,100", "move 0 pen 2 at 135,100",

@@ -99,8 +99,14 @@ struct TCanvasCommand {
   std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Release;
 };
 
+namespace testing {
+class CanvasTest;
+}
+
 class TRuvoCustomImage : public vcl::TCustomControl {
   ZORV_CLASS(TRuvoCustomImage, vcl::TCustomControl)
+  // The tests' fixture starts each case's input afresh.
+  friend class testing::CanvasTest;
 
  public:
   // Parented to the owner when that is a windowed control; registers its window for touch.
@@ -132,13 +138,19 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void SetHotLinkPoint(TRuvoLinkPoint* point) { hotLinkPoint_ = point; }
   int PasteCount = 0;
   bool ShowMediaFrames = true;
-  int PendingPenId = -1;
-  bool PenInputSeen = false;
+  // The pen id of the last pen button-up, made current at the start of the next paint (-1:
+  // none).
+  int PendingPenId() const { return input_.pendingPenId; }
+  // A board pen's input was seen since the last touch message: mouse input stays with its pen.
+  bool PenInputSeen() const { return input_.penInputSeen; }
   TIntList& TouchSlots() { return touchSlots_; }
   TIntList& TouchPens() { return touchPens_; }
-  int TouchCount = 0;
+  // The contacts of the last touch message.
+  int TouchCount() const { return input_.touchCount; }
   // The last touch down found no free pen (that contact alone is dropped: kTouchPenBusy).
-  bool AllPensBusy = false;
+  bool AllPensBusy() const { return input_.allPensBusy; }
+  // Every touch contact forgotten: no slot holds a pen, and no down went without one.
+  void ForgetTouches();
   TShapePointList* CreatePointList() const { return createPointList_.get(); }
   TRuvoPView* SpotlightView() const { return spotlightView_.get(); }
   zorv::TZorvImageEx* CornerImage() const { return cornerImage_.get(); }
@@ -354,6 +366,13 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   TIntList touchSlots_, touchPens_;
   std::array<TCanvasCommand, 256> commands_;
   std::vector<std::unique_ptr<TInputHandler>> inputHandlers_;
+  // Which pen the next input belongs to (canvas_input.cpp).
+  struct TInputRouting {
+    int pendingPenId = -1;
+    bool penInputSeen = false;
+    int touchCount = 0;
+    bool allPensBusy = false;
+  } input_;
   TRuvoLinkPoint* hotLinkPoint_ = nullptr;
   // The pen eraser's width (page units) and its ring, drawn inverted on the control.
   struct TEraserRing {

@@ -50,6 +50,8 @@ class CanvasTest : public ::testing::Test {
   ~CanvasTest() override;
 
   TRuvoCustomImage& Canvas() { return *canvas_; }
+  // No board pen's input seen: mouse input takes its own pen id again.
+  void ForgetPenInput() { canvas_->input_.penInputSeen = false; }
   TRuvoGraphic& Document() { return *canvas_->Graphic(); }
   vcl::TForm& Form() { return *form_; }
   platform::VirtualClock& Clock() { return clock_; }
