@@ -30,7 +30,7 @@ std::string SettingsFolderFile(const std::string& name) {
 
 TRevealForm::TRevealForm(vcl::TComponent* owner, win::HWND ownerWindow, std::function<void()> onCoverDestroy)
     : zorv::TBaseForm(owner),
-      Menu(this, {.OnColor = [this](vcl::TColor c) { SetColor(c); },
+      Menu(this, {.OnColor = [this](vcl::TColor c) { SetCoverColor(c); },
                   .OnCustomColor = [this] { acColorCustomExecute(); },
                   .OnAlpha = [this](int percent) { acAlphaExecute(percent); },
                   .OnSelectRect = [this] { acSelectRectExecute(); },
@@ -140,13 +140,13 @@ void TRevealForm::UpdateCoverActions() {
   }
 }
 
-void TRevealForm::SetColor(vcl::TColor color) {
+void TRevealForm::SetCoverColor(vcl::TColor color) {
   ChangeSettings([color](TConfigInfo& config) { config.RevealInfo()->BackColor = color; });
   ApplyCoverSettings();
 }
 
 void TRevealForm::acColorCustomExecute() {
-  if (const auto color = ChooseCoverColor(*this, ConfigInfo().RevealInfo()->BackColor)) SetColor(*color);
+  if (const auto color = ChooseCoverColor(*this, ConfigInfo().RevealInfo()->BackColor)) SetCoverColor(*color);
 }
 
 void TRevealForm::acAlphaExecute(int percent) {

@@ -59,7 +59,7 @@ class TRevealForm : public zorv::TBaseForm, public TCoverWindow {
   void FormMouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
   void FormPaint();
 
-  void SetColor(vcl::TColor color);
+  void SetCoverColor(vcl::TColor color);
   void acColorCustomExecute();
   void acAlphaExecute(int percent);
   void acAddBkGraphicExecute();
