@@ -12,6 +12,7 @@
 #include "annotation/app/snapshot_full_form.h"
 #include "base/image_ex.h"
 #include "base/pic_fn.h"
+#include "demo_desktop.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
@@ -21,24 +22,6 @@
 
 namespace gp = platform::gdiplus;
 
-namespace {
-
-// Cells of 120 pixels, their colour running with their column and row, with dark grid lines,
-// so a zoomed or cut part shows where it came from.
-gp::Bitmap Desktop(int w, int h) {
-  gp::Bitmap desktop(w, h);
-  gp::Graphics g(desktop);
-  for (int row = 0; row * 120 < h; ++row)
-    for (int column = 0; column * 120 < w; ++column) {
-      const gp::ARGB colour = 0xFF000000u | gp::ARGB(40 + column * 13) << 16 | gp::ARGB(60 + row * 20) << 8 |
-                              gp::ARGB(200 - column * 6);
-      g.fillRectangle(gp::Brush::solid(colour), gp::RectF{column * 120.0f, row * 120.0f, 118, 118});
-    }
-  return desktop;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
@@ -47,7 +30,8 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    const gp::Bitmap desktop = Desktop(platform::win::GetScreenWidth(), platform::win::GetScreenHeight());
+    const gp::Bitmap desktop =
+        annotation::demo::Desktop(platform::win::GetScreenWidth(), platform::win::GetScreenHeight());
     vcl::SetDesktopPicture(&desktop);
 
     vcl::TBitmap capture;
