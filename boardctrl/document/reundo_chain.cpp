@@ -48,7 +48,9 @@ void TBaseReUndo::restoreSels(const zorv::TStrObjList& guids) {
   selection.Clear();
   TRuvoDesignData& design = CurrentDesignData();
   for (int i = 0; i < guids.Count(); ++i)
-    if (TContainer* found = design.FindContByGUID(guids.Items(i)->StrValue()); found && !found->Selected)
+    // By this pen's selection: another pen may have the container selected too (Selected is
+    // the container's one flag for all pens).
+    if (TContainer* found = design.FindContByGUID(guids.Items(i)->StrValue()); found && selection.IndexOf(found) < 0)
       selection.AddCont(found);
   selection.UpdateFrame(TFrameRotation::Reset);
 }

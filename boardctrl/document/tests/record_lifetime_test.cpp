@@ -201,6 +201,22 @@ TEST_F(RecordLifetime, DuplicatedGUIDsAreRenamedOnLoadSoRecordsActOnOneObject) {
   EXPECT_EQ(group.SaveToString(zorv::TBaseFlavour::Annotation), groupXml) << "the group's object was never touched";
 }
 
+// Undo selects what its pen had selected, also a container another pen has selected.
+TEST_F(RecordLifetime, UndoSelectsAContainerAnotherPenHasSelected) {
+  TContainer& box = Box(10, 10);
+  Select({&box});
+  Doc().OffsetSelection(true, 5, 0);
+  Doc().OffsetSelection(false, 5, 0);
+  Doc().ClearSelection();
+  Doc().Selections()->SetCurrent(1);
+  Select({&box});
+  Doc().Selections()->SetCurrent(0);
+  Chain().Undo();
+  ASSERT_EQ(Doc().Selection().Count(), 1);
+  EXPECT_EQ(Doc().Selection().GetCont(0), &box);
+  EXPECT_EQ(Doc().Selections()->FindByPenId(1)->Count(), 1);
+}
+
 // The overlay edits under NoUndo: a container it frees (deleted, ungrouped or erased) is
 // forgotten by every record naming it, its group's children too, so saving and undoing later
 // never reach freed memory.
