@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "annotation/app/config_form.h"
+#include "annotation/app/config_pen_pages.h"
+#include "popups_fixture.h"
+
+namespace annotation::testing {
+namespace {
+
+class SettingsPages : public Popups {
+ protected:
+  SettingsPages() {
+    TConfigInfo stored;
+    TRuvoPenData& pen1 = *stored.ScreenMarkInfo()->PenData1();
+    pen1.SetStyle(bpsNormalPen);
+    pen1.GetPen()->SetWidth(2.5f);
+    pen1.GetPen()->Brush()->SetSolidColor(0xFF00FF00);  // green
+    pen1.HighlightPenEx()->SetWidth(60.0f);
+    stored.ScreenMarkInfo()->EraserType = eteSmallEraser;
+    stored.ScreenMarkInfo()->SmallEraserSize = 30;
+    stored.ScreenMarkInfo()->BigEraserSize = 150;
+    stored.Save();
+    form_ = zorv::TBaseForm::New<TConfigForm>(nullptr);
+    form_->ShowPage(0);
+    pens_ = page<TScreenMarkPage>();
+    eraser_ = page<TEraserPage>();
+  }
+  ~SettingsPages() override {
+    form_->Free();
+    delete form_;
+  }
+  template <class P>
+  P* page() const {
+    for (const auto& p : form_->ConfigPages())
+      if (auto* found = dynamic_cast<P*>(p.get())) return found;
+    return nullptr;
+  }
+  TRuvoPenData& Pen1() { return *form_->WorkConfig().ScreenMarkInfo()->PenData1(); }
+  std::string PicturePath(const char* name, gp::ARGB colour) {
+    gp::Bitmap picture(8, 8);
+    {
+      gp::Graphics g(picture);
+      g.clear(colour);
+    }
+    const std::string path = (program() / name).string();
+    picture.save(path, gp::ImageFormat::Png);
+    return path;
+  }
+  static gp::ARGB Pixel(vcl::TControl& control, int x, int y) {
+    control.Repaint();
+    return control.Surface()->lockBits(gp::Bitmap::LockRead).at(x, y);
+  }
+
+  TConfigForm* form_;
+  TScreenMarkPage* pens_;
+  TEraserPage* eraser_;
+};
+
+TEST_F(SettingsPages, PenStepsAndTheWorkingCopyAfter) {
+  ASSERT_NE(pens_, nullptr);
+  TScreenMarkPage::TPenControls& c = pens_->Pen(1);
+  EXPECT_EQ(c.cbxPenStyle->Items()->Count(), 12);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool modified;
+    std::function<void()> check;
+  } steps[] = {
+      {"loaded: 2.5 shows as 2",
+       [] {}, false,
+       [&] {
+         EXPECT_EQ(c.trbPenWidth->Position(), 2);
+         EXPECT_EQ(c.lblPenWidthValue->Caption(), "2");
+         EXPECT_EQ(c.btnPenColor->Color(), 0x00FF00u);
+         EXPECT_EQ(c.cbxPenStyle->ItemIndex(), bpsNormalPen);
+       }},
+      {"the same colour again is no change",
+       [&] {
+         dialogs_.ColorAnswers = {vcl::TColor(0x00FF00)};
+         c.btnPenColor->Click();
+       },
+       false, [&] { EXPECT_EQ(Pen1().GetPen()->Brush()->GetSolidColor(), 0xFF00FF00u); }},
+      {"white becomes 254, 254, 254",
+       [&] {
+         dialogs_.ColorAnswers = {vcl::TColor(0xFFFFFF)};
+         c.btnPenColor->Click();
+       },
+       true,
+       [&] {
+         EXPECT_EQ(Pen1().GetPen()->Brush()->GetSolidColor(), 0xFFFEFEFEu);
+         EXPECT_EQ(c.btnPenColor->Color(), 0xFEFEFEu);
+       }},
+      {"the highlighter: its own width, clamped to 50",
+       [&] { c.cbxPenStyle->SelectItem(bpsHighlightPen); }, true,
+       [&] {
+         EXPECT_EQ(Pen1().GetStyle(), bpsHighlightPen);
+         EXPECT_EQ(c.trbPenWidth->Position(), 50);
+         EXPECT_EQ(c.lblPenWidthValue->Caption(), "50");
+         EXPECT_FALSE(c.btnHandRecogFont->Visible());
+       }},
+      {"a width on the track bar",
+       [&] { c.trbPenWidth->SetPosition(10); }, true,
+       [&] {
+         EXPECT_FLOAT_EQ(Pen1().GetPen()->GetWidth(), 10.0f);
+         EXPECT_EQ(c.lblPenWidthValue->Caption(), "10");
+       }},
+      {"a texture shows in the swatch and the sample",
+       [&] {
+         c.cbxPenStyle->SelectItem(bpsTexturePen);
+         dialogs_.OpenFileAnswers = {PicturePath("blue.png", 0xFF0000FF)};
+         c.btnPenColor->Click();
+       },
+       true,
+       [&] {
+         EXPECT_EQ(Pixel(*c.btnPenColor, 10, 10), 0xFF0000FFu);
+         const int mid = TScreenMarkPage::kPreviewHeight / 2;
+         EXPECT_EQ(Pixel(*c.pbPreview, TScreenMarkPage::kPreviewWidth / 2, mid), 0xFF0000FFu);
+       }},
+      {"restore defaults: the texture swatch turns red",
+       [&] { form_->btnRestoreDefClick(); }, true,
+       [&] {
+         EXPECT_EQ(Pen1().GetStyle(), bpsNormalPen);
+         EXPECT_EQ(Pixel(*c.btnPenColor, 10, 10), 0xFFFF0000u);
+       }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act();
+    EXPECT_EQ(form_->Modified(), s.modified);
+    s.check();
+  }
+}
+
+TEST_F(SettingsPages, AReloadedHandRecognitionPenEmptiesTheComboAndShowsTheFontButton) {
+  TScreenMarkPage::TPenControls& c = pens_->Pen(2);
+  {
+    TConfigInfo other;
+    other.ScreenMarkInfo()->PenData2()->SetStyle(bpsHandRecogPen);
+    ASSERT_TRUE(other.Save());
+  }
+  form_->WMConfigChanged();
+  EXPECT_EQ(c.cbxPenStyle->ItemIndex(), -1);
+  EXPECT_TRUE(c.btnHandRecogFont->Visible());
+  EXPECT_FALSE(pens_->Pen(1).btnHandRecogFont->Visible());
+}
+
+TEST_F(SettingsPages, EraserControlsFollowTheType) {
+  ASSERT_NE(eraser_, nullptr);
+  form_->ShowPage(1);
+  EXPECT_EQ(eraser_->trbSmallEraserSize->Position(), 30);
+  EXPECT_EQ(eraser_->lblBigEraserSizeValue->Caption(), "150");
+  EXPECT_FALSE(eraser_->trbBigEraserSize->Visible());
+  struct Case {
+    TEraserTypeEnum type;
+    bool small, big;
+  } cases[] = {{eteBigEraser, false, true}, {eteObjectEraser, false, false}, {eteSmallEraser, true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type);
+    eraser_->rgEraserType->SetItemIndex(k.type);
+    EXPECT_EQ(form_->WorkConfig().ScreenMarkInfo()->EraserType, k.type);
+    EXPECT_EQ(eraser_->trbSmallEraserSize->Enabled(), k.small);
+    EXPECT_EQ(eraser_->lblSmallEraserSizeValue->Enabled(), k.small);
+    EXPECT_EQ(eraser_->lblBigEraserSize->Enabled(), k.big);
+  }
+  eraser_->trbSmallEraserSize->SetPosition(77);
+  EXPECT_EQ(form_->WorkConfig().ScreenMarkInfo()->SmallEraserSize, 77);
+  EXPECT_EQ(eraser_->lblSmallEraserSizeValue->Caption(), "77");
+  EXPECT_TRUE(form_->Modified());
+}
+
+TEST_F(SettingsPages, SwatchInsetFollowsTheThemes) {
+  TShowColorButton& button = *pens_->Pen(1).btnPenColor;
+  zorv::TZorvBrushEx textured;
+  zorv::TZorvImageEx picture;
+  picture.LoadFromFile(PicturePath("yellow.png", 0xFFFFFF00));
+  textured.SetTextureImage(&picture);
+  struct Case {
+    bool themes;
+    bool texture;
+    int inset;
+    gp::ARGB inside;
+  } cases[] = {{true, false, 4, 0xFF00FF00}, {false, false, 1, 0xFF00FF00}, {true, true, 4, 0xFFFFFF00},
+               {false, true, 1, 0xFFFFFF00}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "themes " << k.themes << " texture " << k.texture);
+    vcl::SetThemesEnabled(k.themes);
+    if (k.texture)
+      button.AssignTexture(textured);
+    else
+      button.ClearTexture();
+    EXPECT_EQ(Pixel(button, k.inset, k.inset), k.inside);
+    EXPECT_NE(Pixel(button, k.inset - 1, k.inset - 1), k.inside);
+    EXPECT_EQ(Pixel(button, button.Width() - k.inset - 1, button.Height() - k.inset - 1), k.inside);
+    EXPECT_NE(Pixel(button, button.Width() - k.inset, button.Height() - k.inset), k.inside);
+  }
+  vcl::SetThemesEnabled(true);
+}
+
+}  // namespace
+}  // namespace annotation::testing
