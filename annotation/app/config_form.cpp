@@ -114,11 +114,10 @@ TConfigForm::TConfigForm(vcl::TComponent* owner, std::function<void()> onDestroy
   tsF4 = newSheet(this, pcZDY, "tsF4", "F4");
   tsFYB = newSheet(this, pcZDY, "tsFYB", "FYB");
 
-  cbxDblDelay = new vcl::TComboBox(this);
-  cbxDblDelay->SetName("cbxDblDelay");
-  cbxDblDelay->SetParent(tsAdvanced);
-  cbxDblDelay->SetBounds(120, 200, 100, 21);
-  cbxDblDelay->OnChange = [this](platform::TObject*) { SetModified(true); };
+  cbxDblClickDelay = new vcl::TComboBox(this);
+  cbxDblClickDelay->SetName("cbxDblClickDelay");
+  cbxDblClickDelay->SetParent(tsAdvanced);
+  cbxDblClickDelay->SetBounds(120, 200, 100, 21);
 
   for (const TConfigPageMaker& make : ConfigPageMakers()) pages_.push_back(make(*this));
 
@@ -250,6 +249,7 @@ void TConfigForm::SetModified(bool modified) {
 }
 
 void TConfigForm::LoadControls() {
+  cbxDblClickDelay->SetText(std::to_string(workConfig_->MouseInfo()->Delay));
   for (auto& page : pages_) page->LoadControls();
   UpdateControls();
   RepaintPages();
@@ -269,11 +269,11 @@ void TConfigForm::RepaintPages() {
 }
 
 bool TConfigForm::ValidateInput() {
-  if (isWholeNumber(cbxDblDelay->Text())) return true;
+  if (isWholeNumber(cbxDblClickDelay->Text())) return true;
   zorv::TZorvVclfn::InfoBox(ResDblDelayMustBeInt);
   pcOptions->SetActivePage(tsAdvanced);
   UpdateControls();
-  if (cbxDblDelay->CanFocus()) cbxDblDelay->SetFocus();
+  if (cbxDblClickDelay->CanFocus()) cbxDblClickDelay->SetFocus();
   return false;
 }
 

@@ -180,7 +180,7 @@ TEST_F(SettingsDialog, ApplyTellsTheRightWindowsAndSaves) {
     form->WorkConfig().SoftbarInfo()->NeedShow = c.needShow;
     Edit(123);
     EXPECT_TRUE(form->btnApply->Enabled());
-    form->cbxDblDelay->SetText("300");
+    form->cbxDblClickDelay->SetText("300");
     form->btnApplyClick();
     Settle();
     EXPECT_FALSE(form->btnApply->Enabled());
@@ -203,14 +203,15 @@ TEST_F(SettingsDialog, AnEmptyDelayOrAnUnwritableFileSavesAndTellsNothing) {
   form->ShowPage(0);
   Edit(123);
   const std::string before = ConfigBytes();
-  form->cbxDblDelay->SetText("");
+  EXPECT_EQ(form->cbxDblClickDelay->Text(), "600") << "the stored delay";
+  form->cbxDblClickDelay->SetText("");
   form->btnApplyClick();
   ASSERT_EQ(dialogs_.MessageBoxes.size(), 1u);
   EXPECT_EQ(dialogs_.MessageBoxes[0].Request.Text, form->ResDblDelayMustBeInt);
   EXPECT_EQ(form->pcOptions->ActivePage(), form->tsAdvanced);
   EXPECT_EQ(ConfigBytes(), before);
 
-  form->cbxDblDelay->SetText("300");
+  form->cbxDblClickDelay->SetText("300");
   std::filesystem::remove(configFile());
   std::filesystem::create_directory(configFile());  // cannot be written as a file
   form->btnApplyClick();

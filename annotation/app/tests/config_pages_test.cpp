@@ -4,6 +4,7 @@
 
 #include "annotation/app/config_form.h"
 #include "annotation/app/config_pen_pages.h"
+#include "base/translator.h"
 #include "popups_fixture.h"
 
 namespace annotation::testing {
@@ -196,6 +197,61 @@ TEST_F(SettingsPages, SwatchInsetFollowsTheThemes) {
     EXPECT_NE(Pixel(button, button.Width() - k.inset, button.Height() - k.inset), k.inside);
   }
   vcl::SetThemesEnabled(true);
+}
+
+class SettingsTranslation : public Popups {
+ protected:
+  ~SettingsTranslation() override {
+    zorv::GlobalTranslator().SetReadOnly(true);
+    zorv::GlobalTranslator().SetFileName("");
+  }
+  void UseLanguageFile(const std::string& text) {
+    const std::string file = (program() / "test.lng").string();
+    std::ofstream(file, std::ios::binary) << text;
+    zorv::GlobalTranslator().SetFileName(file);
+    zorv::GlobalTranslator().SetReadOnly(false);  // the translators' mode: names are harvested
+  }
+};
+
+TEST_F(SettingsTranslation, ItemListsFollowTheEnumerationsAndAreHarvested) {
+  UseLanguageFile(
+      "[Common]\nbpsNormalPen=Ink\neteSmallEraser=Small\n"
+      "[TConfigForm]\nResDblDelayMustBeInt=Whole numbers only\n");
+  TConfigInfo stored;
+  stored.ScreenMarkInfo()->PenData1()->SetStyle(bpsSoftPen);
+  stored.ScreenMarkInfo()->EraserType = eteObjectEraser;
+  ASSERT_TRUE(stored.Save());
+  auto* form = zorv::TBaseForm::New<TConfigForm>(nullptr);
+  form->ShowPage(0);
+  TScreenMarkPage* pens = nullptr;
+  TEraserPage* eraser = nullptr;
+  for (const auto& p : form->ConfigPages()) {
+    if (auto* found = dynamic_cast<TScreenMarkPage*>(p.get())) pens = found;
+    if (auto* found = dynamic_cast<TEraserPage*>(p.get())) eraser = found;
+  }
+  ASSERT_TRUE(pens && eraser);
+  vcl::TComboBox& styles = *pens->Pen(1).cbxPenStyle;
+  const std::vector<std::string> items = styles.Items()->ToVector();
+  ASSERT_EQ(items.size(), 12u);
+  EXPECT_EQ(items[0], "Ink");
+  EXPECT_EQ(items[1], "bpsHighlightPen") << "a name the file lacks shows as itself";
+  EXPECT_EQ(items[11], "bpsScreenMarkPen");
+  EXPECT_EQ(styles.ItemIndex(), bpsSoftPen);
+  EXPECT_EQ(eraser->rgEraserType->Items()->ToVector(),
+            (std::vector<std::string>{"Small", "eteBigEraser", "eteObjectEraser", "eteRectangleEraser", "etePolygonEraser"}));
+  EXPECT_EQ(eraser->rgEraserType->ItemIndex(), eteObjectEraser);
+  EXPECT_EQ(form->ResDblDelayMustBeInt, "Whole numbers only");
+  // The change handlers survived the rebuild.
+  styles.SelectItem(bpsColorPen);
+  EXPECT_EQ(form->WorkConfig().ScreenMarkInfo()->PenData1()->GetStyle(), bpsColorPen);
+  eraser->rgEraserType->SetItemIndex(eteBigEraser);
+  EXPECT_EQ(form->WorkConfig().ScreenMarkInfo()->EraserType, eteBigEraser);
+  // The eraser types were harvested under their names.
+  std::string text;
+  EXPECT_TRUE(zorv::GlobalTranslator().ReadText("Common", "eteRectangleEraser", text));
+  EXPECT_EQ(text, "eteRectangleEraser");
+  form->Free();
+  delete form;
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ class TConfigForm : public zorv::TBaseDialogForm, public TConfigDialog {
   vcl::TTabSheet* tsF3;
   vcl::TTabSheet* tsF4;
   vcl::TTabSheet* tsFYB;
-  vcl::TComboBox* cbxDblDelay;  // the long-press delay of the advanced page
+  vcl::TComboBox* cbxDblClickDelay;  // the long-press delay of the advanced page
 
   void btnApplyClick();
   void btnOkClick();
