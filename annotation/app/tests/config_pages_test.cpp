@@ -39,16 +39,6 @@ class SettingsPages : public Popups {
     return nullptr;
   }
   TRuvoPenData& Pen1() { return *form_->WorkConfig().ScreenMarkInfo()->PenData1(); }
-  std::string PicturePath(const char* name, gp::ARGB colour) {
-    gp::Bitmap picture(8, 8);
-    {
-      gp::Graphics g(picture);
-      g.clear(colour);
-    }
-    const std::string path = (program() / name).string();
-    picture.save(path, gp::ImageFormat::Png);
-    return path;
-  }
   static gp::ARGB Pixel(vcl::TControl& control, int x, int y) {
     control.Repaint();
     return control.Surface()->lockBits(gp::Bitmap::LockRead).at(x, y);
@@ -110,7 +100,7 @@ TEST_F(SettingsPages, PenStepsAndTheWorkingCopyAfter) {
       {"a texture shows in the swatch and the sample",
        [&] {
          c.cbxPenStyle->SelectItem(bpsTexturePen);
-         dialogs_.OpenFileAnswers = {PicturePath("blue.png", 0xFF0000FF)};
+         dialogs_.OpenFileAnswers = {MakePicture("blue.png", 0xFF0000FF)};
          c.btnPenColor->Click();
        },
        true,
@@ -145,6 +135,20 @@ TEST_F(SettingsPages, AReloadedHandRecognitionPenEmptiesTheComboAndShowsTheFontB
   EXPECT_EQ(c.cbxPenStyle->ItemIndex(), -1);
   EXPECT_TRUE(c.btnHandRecogFont->Visible());
   EXPECT_FALSE(pens_->Pen(1).btnHandRecogFont->Visible());
+  // Its font: cancelled changes nothing, a choice is stored.
+  vcl::TFontRequest chosen;
+  chosen.Name = "SimSun";
+  chosen.Size = 20;
+  dialogs_.FontAnswers = {std::nullopt, chosen};
+  c.btnHandRecogFont->Click();
+  EXPECT_FALSE(form_->Modified());
+  c.btnHandRecogFont->Click();
+  EXPECT_TRUE(form_->Modified());
+  vcl::TFont stored;
+  form_->WorkConfig().ScreenMarkInfo()->PenData2()->FontEx()->AssignToFont(&stored);
+  EXPECT_EQ(stored.GetName(), "SimSun");
+  EXPECT_EQ(stored.GetSize(), 20);
+  ASSERT_EQ(dialogs_.FontDialogs.size(), 2u);
 }
 
 TEST_F(SettingsPages, EraserControlsFollowTheType) {
@@ -175,7 +179,7 @@ TEST_F(SettingsPages, SwatchInsetFollowsTheThemes) {
   TShowColorButton& button = *pens_->Pen(1).btnPenColor;
   zorv::TZorvBrushEx textured;
   zorv::TZorvImageEx picture;
-  picture.LoadFromFile(PicturePath("yellow.png", 0xFFFFFF00));
+  picture.LoadFromFile(MakePicture("yellow.png", 0xFFFFFF00));
   textured.SetTextureImage(&picture);
   struct Case {
     bool themes;

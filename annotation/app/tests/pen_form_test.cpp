@@ -29,17 +29,6 @@ class PenPopup : public Popups {
     form->ShowAtPoint({1, false});
     return form;
   }
-  // A picture file of one colour in the program folder.
-  std::string MakePicture(const std::string& name, gp::ARGB colour) {
-    gp::Bitmap picture(8, 8);
-    {
-      gp::Graphics g(picture);
-      g.clear(colour);
-    }
-    const std::string path = (program() / name).string();
-    picture.save(path, gp::ImageFormat::Png);
-    return path;
-  }
   static gp::ARGB SamplePixel(TPenForm& form, int x, int y) {
     form.pbPenPreview->Repaint();
     const gp::Bitmap* surface = form.pbPenPreview->Surface();

@@ -67,6 +67,17 @@ class Popups : public SettingsUser {
     control.ClientToScreen(x, y);
     return {x, y};
   }
+  // A picture file of one colour in the program folder.
+  std::string MakePicture(const std::string& name, gp::ARGB colour) {
+    gp::Bitmap picture(8, 8);
+    {
+      gp::Graphics g(picture);
+      g.clear(colour);
+    }
+    const std::string path = (program() / name).string();
+    picture.save(path, gp::ImageFormat::Png);
+    return path;
+  }
   std::string ConfigBytes() const {
     std::ifstream in(configFile(), std::ios::binary);
     std::ostringstream out;
