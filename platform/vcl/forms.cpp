@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/region.h"
+#include "platform/vcl/actions.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
@@ -92,6 +93,17 @@ TButton* findButton(const TWinControl& parent, bool cancel) {
       if (TButton* b = findButton(*w, cancel)) return b;
   }
   return nullptr;
+}
+
+// Runs what became due during the turn (a posted call posting the next), then, with nothing
+// left, the application's idle work. A loop kept busy is left after some rounds, so idle work
+// is never starved. Asked by the loop at the end of each turn; never ends it.
+bool idleTurn(TApplication& app, platform::MainLoop& loop) {
+  constexpr int kMaxRounds = 64;
+  for (int round = 0; round < kMaxRounds && !loop.quitting() && loop.processPending() > 0; ++round) {
+  }
+  if (!loop.quitting()) app.Idle();
+  return false;
 }
 
 }  // namespace
@@ -487,6 +499,21 @@ void TCustomForm::Paint(gdip::Graphics& g) {
   }
 }
 
+void TCustomForm::UpdateActions() {
+  if (TBasicAction* action = Action()) action->Update();
+  std::function<void(TWinControl&)> traverse = [&](TWinControl& container) {
+    for (int i = 0; i < container.ControlCount(); ++i) {
+      TControl* control = container.Controls(i);
+      if (!control->Visible()) continue;
+      if (TBasicAction* action = control->Action()) action->Update();
+      // An update that rearranged the controls ends the walk of this container.
+      if (i >= container.ControlCount() || container.Controls(i) != control) return;
+      if (auto* child = dynamic_cast<TWinControl*>(control)) traverse(*child);
+    }
+  };
+  traverse(*this);
+}
+
 // Modal forms and closing
 
 TModalResult TCustomForm::ShowModal() {
@@ -508,7 +535,11 @@ TModalResult TCustomForm::ShowModal() {
   if (app.ModalDriver) app.ModalDriver(*this);
   if (CurrentXDisplay()) {
     // On a display the person answers.
-    app.Loop().runUntil([&] { return modalResult_ != mrNone || app.Terminated() || !Visible(); });
+    app.Loop().runUntil([&] {
+      if (modalResult_ != mrNone || app.Terminated() || !Visible()) return true;
+      idleTurn(app, app.Loop());
+      return modalResult_ != mrNone || app.Terminated() || !Visible();
+    });
   } else {
     while (modalResult_ == mrNone)
       if (app.Loop().processPending() == 0) break;
@@ -719,7 +750,20 @@ platform::MainLoop& TApplication::Loop() {
 int TApplication::Run() {
   if (mainForm_ && showMainForm_) mainForm_->Show();
   if (terminated_) return 0;
-  return Loop().run();
+  platform::MainLoop& loop = Loop();
+  loop.runUntil([&] { return idleTurn(*this, loop); });
+  // The quit that ended it is still pending: run() ends at once, with its exit code.
+  return loop.run();
+}
+
+void TApplication::Idle() {
+  const std::vector<TCustomForm*> forms = Forms();
+  for (TCustomForm* form : forms) {
+    // An earlier form's update may have freed this one.
+    const std::vector<TCustomForm*> now = Forms();
+    if (std::find(now.begin(), now.end(), form) == now.end()) continue;
+    if (!form->Parent() && form->Visible() && form->Enabled()) form->UpdateActions();
+  }
 }
 
 void TApplication::Terminate() {

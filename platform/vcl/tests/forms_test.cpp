@@ -209,6 +209,76 @@ TEST_F(Forms, InjectedMouseAndKeysReachTheControlsInTheVclOrder) {
   EXPECT_EQ(form.log.size(), 6u);
 }
 
+TEST_F(Forms, OnPaintRunsAgainWhenTheFormGrows) {
+  TForm form;
+  form.SetBorderStyle(bsNone);
+  form.SetBounds(10, 10, 100, 80);
+  int paints = 0;
+  form.OnPaint = [&](platform::TObject*) {
+    ++paints;
+    form.Canvas()->Brush.Color = clRed;
+    form.Canvas()->FillRect(form.ClientRect());
+  };
+  form.Show();
+  form.Surface();
+  EXPECT_EQ(paints, 1);
+  // Grown by its bounds, then by its client size (on a display, by the window manager: x11_forms_test).
+  form.SetBounds(10, 10, 200, 150);
+  const gdip::Bitmap* pixels = form.Surface();
+  EXPECT_EQ(paints, 2);
+  EXPECT_EQ(Rgb(*pixels, 190, 140), 0xFF0000u);
+  form.SetClientHeight(260);
+  pixels = form.Surface();
+  EXPECT_EQ(paints, 3);
+  EXPECT_EQ(Rgb(*pixels, 190, 250), 0xFF0000u);
+}
+
+TEST_F(Forms, ActionsUpdateWhenTheLoopIsIdleAndNotDuringABusyTurn) {
+  TApplication& app = Application();
+  platform::MainLoop& loop = app.Loop();
+  TForm form;
+  form.SetBounds(0, 0, 200, 100);
+  auto* list = new TActionList(&form);
+  auto* shownAction = new TAction(&form);
+  shownAction->SetActionList(list);
+  auto* hiddenAction = new TAction(&form);
+  hiddenAction->SetActionList(list);
+  auto* shown = new TButton(&form);
+  shown->SetParent(&form);
+  shown->SetAction(shownAction);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetVisible(false);
+  auto* hidden = new TButton(&form);
+  hidden->SetParent(panel);  // visible itself, in a hidden panel
+  hidden->SetAction(hiddenAction);
+  TForm hiddenForm;
+  auto* onHiddenForm = new TButton(&hiddenForm);
+  onHiddenForm->SetParent(&hiddenForm);
+  onHiddenForm->SetAction(hiddenAction);
+  form.Show();
+
+  int updates = 0, hiddenUpdates = 0;
+  std::vector<int> seenWhileBusy;
+  hiddenAction->OnUpdate = [&](platform::TObject*) { ++hiddenUpdates; };
+  shownAction->OnUpdate = [&](platform::TObject*) {
+    ++updates;
+    shownAction->SetEnabled(false);  // what an update handler does
+    loop.quit(0);
+  };
+  // A turn of work that posts more work: no update until all of it has run.
+  loop.post([&] {
+    seenWhileBusy.push_back(updates);
+    loop.post([&] { seenWhileBusy.push_back(updates); });
+  });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(seenWhileBusy, (std::vector<int>{0, 0}));
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(hiddenUpdates, 0);
+  EXPECT_FALSE(shown->Enabled());
+  EXPECT_FALSE(app.Terminated());
+}
+
 TEST_F(Forms, FormsAreWindowsWithTheirClassStyleAndBounds) {
   class TOverlay : public TForm {
    public:

@@ -109,6 +109,21 @@ TEST_F(X11, MovesReachTheServerTheRegistryAndTheForm) {
   EXPECT_EQ(win::GetWindowRect(f->Handle()), (win::Rect{300, 200, 350, 260}));
   EXPECT_EQ(f->BoundsRect(), (TRect{300, 200, 350, 260}));
   EXPECT_EQ(geometry(w), (win::Rect{300, 200, 350, 260}));
+  // Grown by another client: the form paints again at its new size, and that is shown.
+  int paints = 0;
+  f->OnPaint = [&](platform::TObject*) {
+    ++paints;
+    f->Canvas()->Brush.Color = clRed;
+    f->Canvas()->FillRect(f->ClientRect());
+  };
+  const std::uint32_t grown[] = {300, 200, 250, 160};
+  xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       grown);
+  server.sync();
+  settle();
+  EXPECT_EQ(f->BoundsRect(), (TRect{300, 200, 550, 360}));
+  EXPECT_GE(paints, 1);
+  EXPECT_EQ(image(w, 250, 160).back() & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST_F(X11, PixelsAreTheFormsBitmapAndOnlyChangesAreSentAgain) {

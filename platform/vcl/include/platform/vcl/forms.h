@@ -141,6 +141,9 @@ class TCustomForm : public TWinControl {
   bool CloseQuery();
   // Frees the form once the current message has been handled.
   void Release();
+  // Runs OnUpdate of the actions linked to the form and its visible controls (a hidden
+  // control's children are skipped), as the application does for each visible form when idle.
+  virtual void UpdateActions();
   void BringToFront();
 
   // Fires OnCreate; forms call it at the end of their construction, where the VCL fires it.
@@ -263,8 +266,14 @@ class TApplication : public TComponent {
 
   // The main thread's loop: the process's main loop, else one of the application's own.
   platform::MainLoop& Loop();
-  // Shows the main form (unless ShowMainForm is off) and runs the loop until Terminate.
+  // Shows the main form (unless ShowMainForm is off) and runs the loop until Terminate (or
+  // the loop's quit, whose exit code it returns). Each turn of the loop that leaves nothing
+  // due ends with Idle.
   int Run();
+  // What the application does when it has nothing more to do: the actions linked to the
+  // controls of the visible, enabled forms run their OnUpdate, so the controls enable and check
+  // themselves as the program's state changes.
+  void Idle();
   void Terminate();
   bool Terminated() const { return terminated_; }
   // Runs what is due now: posted calls, due timers, window messages.
