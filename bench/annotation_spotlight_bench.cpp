@@ -1,5 +1,5 @@
 // One move of the spotlight's hole on a 1920 x 1030 window: the drag step moves the hole, its
-// regions are rebuilt and the window painted again (surround, ring, menu panel), beside one
+// regions follow and the window is painted again (surround, ring, menu panel), beside one
 // plain platform/gdiplus fill of a bitmap of that size (goal: the move within 3x of the fill,
 // so the hole keeps up with the hand). Beside them, where a move's time goes: the window's
 // repaint alone and the view's drawing alone onto a bitmap.
@@ -49,8 +49,8 @@ void BM_SpotlightHoleMove(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     const int d = (step++ % 2) * 8;
+    // The drag repaints the window itself; the surface is then what the display shows.
     spotlight.form->DispatchMouseMove({vcl::ssLeft}, 100 + d, 100 + d);
-    spotlight.form->Repaint();
     benchmark::DoNotOptimize(spotlight.form->Surface());
   }
 }
