@@ -119,20 +119,26 @@ void TRuvoPView::RebuildRegion() {
     // A rectangle from a document may be anything: only a finite one with a size is fitted,
     // so a bad one keeps the regions there were.
     if (finiteRect(rect) && rect.Width > 0 && rect.Height > 0) {
-      // Shapes are measured in world units, so any graphics stands for the window's.
-      gp::Bitmap window(1, 1);
-      gp::Graphics graphics(window);
       const annotation::TPViewRegionClass& cls = region_->RegionClass();
-      std::unique_ptr<annotation::TBasePViewRegion> shape = cls.Create();
-      shape->FitToRect(rect, graphics);
-      gp::Region ring = gp::Region::empty();
-      ring.unite(*shape);
-      const float inset = static_cast<float>(boundsWidth_);
-      std::unique_ptr<annotation::TBasePViewRegion> inner = cls.Create();
-      inner->FitToRect({rect.X + inset, rect.Y + inset, rect.Width - 2 * inset, rect.Height - 2 * inset}, graphics);
-      ring.exclude(*inner);
-      region_ = std::move(shape);
-      ring_ = std::move(ring);
+      if (fitted_.shapeClass != cls.Info || fitted_.width != rect.Width || fitted_.height != rect.Height ||
+          fitted_.boundsWidth != boundsWidth_) {
+        // Shapes are measured in world units, so any graphics stands for the window's.
+        gp::Bitmap window(1, 1);
+        gp::Graphics graphics(window);
+        std::unique_ptr<annotation::TBasePViewRegion> shape = cls.Create();
+        shape->FitToRect({0, 0, rect.Width, rect.Height}, graphics);
+        gp::Region ring = gp::Region::empty();
+        ring.unite(*shape);
+        const float inset = static_cast<float>(boundsWidth_);
+        std::unique_ptr<annotation::TBasePViewRegion> inner = cls.Create();
+        inner->FitToRect({inset, inset, rect.Width - 2 * inset, rect.Height - 2 * inset}, graphics);
+        ring.exclude(*inner);
+        fitted_ = {cls.Info, rect.Width, rect.Height, boundsWidth_, std::move(*shape), std::move(ring)};
+      }
+      static_cast<gp::Region&>(*region_) = fitted_.shape;
+      region_->translate(rect.X, rect.Y);
+      ring_ = fitted_.ring;
+      ring_.translate(rect.X, rect.Y);
     }
     InvalidateControl();
   } catch (...) {
@@ -269,29 +275,49 @@ void TRuvoPView::Drag(int mouseX, int mouseY) {
   control_->Repaint();
 }
 
+// The window but the shape's bounds, widened to whole pixels, takes plain rectangle fills; only
+// within those bounds is the shape clipped out, so the clip never spans the window.
+void TRuvoPView::FillSurround(gp::Graphics& graphics) const {
+  const float width = static_cast<float>(control_->ClientWidth()), height = static_cast<float>(control_->ClientHeight());
+  const gp::RectF shape = region_->bounds();
+  const float left = std::clamp(std::floor(shape.X), 0.0f, width);
+  const float top = std::clamp(std::floor(shape.Y), 0.0f, height);
+  const float right = std::clamp(std::ceil(shape.X + shape.Width), left, width);
+  const float bottom = std::clamp(std::ceil(shape.Y + shape.Height), top, height);
+  const gp::RectF around[] = {{0, 0, width, top},
+                              {0, bottom, width, height - bottom},
+                              {0, top, left, bottom - top},
+                              {right, top, width - right, bottom - top}};
+  for (const gp::RectF& r : around)
+    if (r.Width > 0 && r.Height > 0) graphics.fillRectangle(surroundBrush_, r);
+  const gp::RectF within{left, top, right - left, bottom - top};
+  if (within.Width <= 0 || within.Height <= 0) return;
+  gp::Region clip(within);
+  clip.exclude(*region_);
+  if (clip.isEmpty()) return;
+  graphics.setClip(clip);
+  graphics.fillRectangle(surroundBrush_, within);
+  graphics.resetClip();
+}
+
 void TRuvoPView::Draw(gp::Graphics& graphics) {
   if (!control_) return;
   graphics.resetTransform();
   graphics.resetClip();
-  const bool surround = (pviewColor_ >> 24) != 0;
-  if (surround || ShowHandle) {
+  if ((pviewColor_ >> 24) != 0) FillSurround(graphics);
+  if (ShowHandle) {
     struct ClipReset {
       gp::Graphics& g;
       ~ClipReset() { g.resetClip(); }
     } clipReset{graphics};
     graphics.setClip(*region_, gp::CombineModeExclude);
-    if (surround)
-      graphics.fillRectangle(surroundBrush_, {0, 0, static_cast<float>(control_->ClientWidth()),
-                                              static_cast<float>(control_->ClientHeight())});
-    if (ShowHandle) {
-      // From the centre towards the bottom-right corner, half as long again as that distance;
-      // the clip shows only the part outside the shape.
-      gp::Pen pen(boundsColor_, 48);
-      pen.setEndCap(gp::LineCapRound);
-      const gp::PointF centre{PViewRectFX + PViewRectFWidth / 2, PViewRectFY + PViewRectFHeight / 2};
-      const gp::PointF end{centre.X + 1.5f * PViewRectFWidth / 2, centre.Y + 1.5f * PViewRectFHeight / 2};
-      graphics.drawLine(pen, centre, end);
-    }
+    // From the centre towards the bottom-right corner, half as long again as that distance;
+    // the clip shows only the part outside the shape.
+    gp::Pen pen(boundsColor_, 48);
+    pen.setEndCap(gp::LineCapRound);
+    const gp::PointF centre{PViewRectFX + PViewRectFWidth / 2, PViewRectFY + PViewRectFHeight / 2};
+    const gp::PointF end{centre.X + 1.5f * PViewRectFWidth / 2, centre.Y + 1.5f * PViewRectFHeight / 2};
+    graphics.drawLine(pen, centre, end);
   }
   graphics.fillRegion(ringBrush_, ring_);
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 
+#include "annotation/common/pview_regions.h"
 #include "base/sys_fn.h"
 #include "page_test_support.h"
 #include "platform/gdiplus/graphics.h"
@@ -172,6 +175,57 @@ TEST_F(PageSpotlight, TheSurroundDarkensAllButTheShapeAndTheRingIsAlwaysDrawn) {
   EXPECT_EQ(b.pixel(560, 330), kRed);
   EXPECT_EQ(b.pixel(350, 225), kWhite);
   EXPECT_EQ(b.pixel(700, 380), kWhite);  // it ends at 1.5 times the corner's distance
+}
+
+// The surround drawn the plain way: the whole control filled through a clip that leaves out
+// the shape, then the ring.
+gp::Bitmap DrawnThroughFullClip(const TRuvoPView& view, int width, int height) {
+  gp::Bitmap bitmap(width, height);
+  gp::Graphics graphics(bitmap);
+  graphics.clear(kWhite);
+  graphics.setClip(*view.PViewRegion(), gp::CombineModeExclude);
+  graphics.fillRectangle(gp::Brush::solid(view.GetPViewColor()),
+                         {0, 0, static_cast<float>(width), static_cast<float>(height)});
+  graphics.resetClip();
+  graphics.fillRegion(gp::Brush::solid(view.GetBoundsColor()), view.RingRegion());
+  return bitmap;
+}
+
+TEST_F(PageSpotlight, EveryShapeMovedAnywhereDrawsAsTheWholeWindowClippedAroundIt) {
+  // Whole and fractional places, across the control's edges and off it altogether.
+  const gp::RectF places[] = {{100, 100, 400, 200}, {37.25f, 61.5f, 400, 200}, {-150, -60, 400, 200},
+                              {600.75f, 480.5f, 400, 200}, {900, 700, 400, 200}};
+  const annotation::TPViewRegionClassList& classes = annotation::PViewRegionClassList();
+  for (int i = 0; i < classes.Count(); ++i) {
+    const annotation::TPViewRegionClass& cls = *classes.GetItems(i);
+    SCOPED_TRACE(cls.ClassName());
+    view_.SetPViewRegionClass(cls);
+    view_.SetPViewRect({100, 100, 400, 200});
+    for (const gp::RectF& place : places) {
+      SCOPED_TRACE(::testing::Message() << place.X << ", " << place.Y);
+      view_.SetPViewRect({place.X, place.Y, view_.PViewRectFWidth, view_.PViewRectFHeight});
+      // The moved regions are those fitted afresh at the new place.
+      std::unique_ptr<annotation::TBasePViewRegion> fitted = cls.Create();
+      gp::Bitmap one(1, 1);
+      fitted->FitToRect(view_.PViewRect(), gp::Graphics(one));
+      EXPECT_TRUE(view_.PViewRegion()->equals(*fitted));
+      const gp::Bitmap drawn = Drawn(), expected = DrawnThroughFullClip(view_, 800, 600);
+      // Antialiased edges may round a channel one step apart, and the clip's outline, cut
+      // around the hole's bounds rather than the window, may move a star's sharp point by a
+      // pixel.
+      int differing = 0;
+      for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+          const gp::ARGB a = drawn.pixel(x, y), b = expected.pixel(x, y);
+          for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1) {
+              ++differing;
+              break;
+            }
+        }
+      EXPECT_LE(differing, 2);
+    }
+  }
 }
 
 TEST_F(PageSpotlight, SettersRepaintOnlyForNewValues) {

@@ -80,6 +80,16 @@ class TRuvoPView : public zorv::TXmlPersistent {
  private:
   void Drag(int x, int y);
   void InvalidateControl() const;
+  void FillSurround(platform::gdiplus::Graphics& graphics) const;
+
+  // The shape and ring last fitted, at the origin: a hole moved without a change of shape,
+  // size or ring width takes copies of them moved into place.
+  struct FittedAtOrigin {
+    const platform::TClassInfo* shapeClass = nullptr;
+    float width = 0, height = 0;
+    std::int32_t boundsWidth = 0;
+    platform::gdiplus::Region shape, ring;
+  };
 
   ARGB boundsColor_ = 0xFFFF0000;
   std::int32_t boundsWidth_ = 16;
@@ -88,6 +98,7 @@ class TRuvoPView : public zorv::TXmlPersistent {
   platform::gdiplus::Brush surroundBrush_;
   std::unique_ptr<annotation::TBasePViewRegion> region_;
   platform::gdiplus::Region ring_ = platform::gdiplus::Region::empty();
+  FittedAtOrigin fitted_;
   vcl::TWinControl* control_ = nullptr;
   int part_ = 0;
   bool dragging_ = false;
