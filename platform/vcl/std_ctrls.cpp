@@ -87,6 +87,22 @@ std::size_t utf8Length(const std::string& s) {
       std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+enum class TTyped { Ignored, Kept, Changed };
+
+// A typed character applied to an edit's text: Backspace removes the last character, printable
+// characters are appended up to maxLength characters (0: no limit), others are not taken.
+TTyped typeInto(std::string& text, char16_t key, int maxLength) {
+  if (key == u'\b') {
+    if (text.empty()) return TTyped::Kept;
+    popUtf8Char(text);
+    return TTyped::Changed;
+  }
+  if (key < 0x20) return TTyped::Ignored;
+  if (maxLength > 0 && utf8Length(text) >= static_cast<std::size_t>(maxLength)) return TTyped::Kept;
+  text += platform::utf16ToUtf8(std::u16string(1, key));
+  return TTyped::Changed;
+}
+
 void drawCheckMark(gdip::Graphics& g, int x, int y, int size, bool round, bool checked, bool enabled) {
   const TRect box{x, y, x + size, y + size};
   if (round) {
@@ -159,14 +175,10 @@ void TCustomEdit::KeyPress(char16_t& key) {
 
 bool TCustomEdit::TypeChar(char16_t key) {
   std::string text = Text();
-  if (key == u'\b') {
-    if (text.empty()) return true;
-    popUtf8Char(text);
-  } else if (key >= 0x20) {
-    if (maxLength_ > 0 && utf8Length(text) >= static_cast<std::size_t>(maxLength_)) return true;
-    text += platform::utf16ToUtf8(std::u16string(1, key));
-  } else {
-    return false;
+  switch (typeInto(text, key, maxLength_)) {
+    case TTyped::Ignored: return false;
+    case TTyped::Kept: return true;
+    case TTyped::Changed: break;
   }
   SetText(text);
   return true;
@@ -350,6 +362,19 @@ void TCustomComboBox::SelectItem(int index) {
     OnSelect(this);
   else if (OnChange)
     OnChange(this);
+}
+
+void TCustomComboBox::KeyPress(char16_t& key) {
+  TWinControl::KeyPress(key);
+  if (key == 0 || style_ == csDropDownList) return;
+  std::string text = Text();
+  const TTyped typed = typeInto(text, key, 0);
+  if (typed == TTyped::Ignored) return;
+  key = 0;
+  if (typed == TTyped::Kept) return;
+  SetText(text);
+  Invalidate();
+  if (OnChange) OnChange(this);
 }
 
 void TCustomComboBox::Paint(gdip::Graphics& g) {

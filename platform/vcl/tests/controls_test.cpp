@@ -110,6 +110,29 @@ TEST_F(Controls, ToolButtonsFollowGroupsAndActions) {
   EXPECT_FALSE(buttons[1]->Down());
 }
 
+TEST_F(Controls, TypingIntoAComboBox) {
+  TForm form;
+  auto* combo = new TComboBox(&form);
+  combo->SetParent(&form);
+  combo->Items()->SetCommaText("100,200");
+  combo->SetItemIndex(0);
+  std::vector<std::string> changes;
+  combo->OnChange = [&](platform::TObject*) { changes.push_back(combo->Text()); };
+  // The key handler sees each key first; a zeroed key goes no further.
+  combo->OnKeyPress = [](platform::TObject*, char16_t& key) {
+    if (key == u'x') key = 0;
+  };
+  for (char16_t key : {u'5', u'x', u'\b', u'\b', u'\b', u'\b', u'\b', u'7', u'\r'}) combo->KeyPress(key);
+  EXPECT_EQ(changes, (std::vector<std::string>{"1005", "100", "10", "1", "", "7"}));
+  EXPECT_EQ(combo->Text(), "7");
+  // A drop-down list takes no typing.
+  combo->SetStyle(csDropDownList);
+  char16_t key = u'8';
+  combo->KeyPress(key);
+  EXPECT_EQ(combo->Text(), "7");
+  EXPECT_EQ(key, u'8');
+}
+
 TEST_F(Controls, ComboAndRadioGroupItemsIndexesAndEvents) {
   TForm form;
   auto* combo = new TComboBox(&form);

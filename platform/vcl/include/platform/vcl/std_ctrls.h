@@ -179,6 +179,10 @@ class TCustomComboBox : public TWinControl {
   // A user's choice from the list: ItemIndex and Text change, then OnClick and OnSelect (or
   // OnChange when OnSelect is not assigned), as the VCL handles CBN_SELCHANGE.
   void SelectItem(int index);
+  // Typing into the edit part (not in csDropDownList): appends or, with Backspace, removes the
+  // last character, as an edit does; each change fires OnChange. OnKeyPress sees the key first
+  // and may drop it.
+  void KeyPress(char16_t& key) override;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
