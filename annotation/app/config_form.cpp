@@ -117,7 +117,6 @@ TConfigForm::TConfigForm(vcl::TComponent* owner, std::function<void()> onDestroy
   cbxDblClickDelay = new vcl::TComboBox(this);
   cbxDblClickDelay->SetName("cbxDblClickDelay");
   cbxDblClickDelay->SetParent(tsAdvanced);
-  cbxDblClickDelay->SetBounds(120, 200, 100, 21);
 
   for (const TConfigPageMaker& make : ConfigPageMakers()) pages_.push_back(make(*this));
 
@@ -249,7 +248,6 @@ void TConfigForm::SetModified(bool modified) {
 }
 
 void TConfigForm::LoadControls() {
-  cbxDblClickDelay->SetText(std::to_string(workConfig_->MouseInfo()->Delay));
   for (auto& page : pages_) page->LoadControls();
   UpdateControls();
   RepaintPages();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "annotation/app/config_page_controls.h"
 #include "base/gdip_fn.h"
 #include "base/image_ex.h"
 #include "base/sys_fn.h"
@@ -24,26 +25,6 @@ constexpr int kMargin = 8, kRow = 26, kLabelWidth = 40, kTrackWidth = 300;
 // Widths are stored as floats; the track bar shows the nearest whole number, halves to even.
 int wholeWidth(float width) { return static_cast<int>(std::nearbyint(width)); }
 
-template <class C>
-C* placed(vcl::TComponent* owner, vcl::TWinControl* parent, int left, int top, int width, int height) {
-  auto* control = new C(owner);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
-
-vcl::TLabel* label(vcl::TComponent* owner, vcl::TWinControl* parent, const char* caption, int left, int top,
-                   int width = kLabelWidth) {
-  auto* text = placed<vcl::TLabel>(owner, parent, left, top + 4, width, 16);
-  text->SetCaption(caption);
-  return text;
-}
-
-void fillWithNames(vcl::TStrings& items, const platform::TEnumInfo& type) {
-  items.Clear();
-  for (const std::string& name : type.Names()) items.Add(name);
-}
-
 }  // namespace
 
 // The pens' page
@@ -58,42 +39,42 @@ TScreenMarkPage::TScreenMarkPage(TConfigForm& form) : form_(form) {
 TScreenMarkPage::TPenControls TScreenMarkPage::MakePen(int pen, int top) {
   const std::string n = std::to_string(pen);
   TPenControls c;
-  c.gbPen = placed<vcl::TGroupBox>(&form_, form_.tsScreenMark, kMargin, top, 510, 182);
+  c.gbPen = PlacedControl<vcl::TGroupBox>(&form_, form_.tsScreenMark, kMargin, top, 510, 182);
   c.gbPen->SetName("gbPen" + n);
   c.gbPen->SetCaption(pen == 1 ? "第一支笔" : "第二支笔");
   int y = 20;
-  label(&form_, c.gbPen, "类型:", 12, y);
-  c.cbxPenStyle = placed<vcl::TComboBox>(&form_, c.gbPen, 12 + kLabelWidth, y, 160, 21);
+  PlacedLabel(&form_, c.gbPen, "类型:", 12, y);
+  c.cbxPenStyle = PlacedControl<vcl::TComboBox>(&form_, c.gbPen, 12 + kLabelWidth, y, 160, 21);
   c.cbxPenStyle->SetName("cbxPenStyle" + n);
   c.cbxPenStyle->SetStyle(vcl::csDropDownList);
-  fillWithNames(*c.cbxPenStyle->Items(), platform::EnumInfoOf<TBoardPenStyleEnum>());
+  FillWithNames(*c.cbxPenStyle->Items(), platform::EnumInfoOf<TBoardPenStyleEnum>());
   c.cbxPenStyle->OnChange = [this, pen](platform::TObject*) { cbxPenStyleChange(pen); };
-  label(&form_, c.gbPen, "颜色:", 240, y);
-  c.btnPenColor = placed<TShowColorButton>(&form_, c.gbPen, 240 + kLabelWidth, y, 105, 22);
+  PlacedLabel(&form_, c.gbPen, "颜色:", 240, y);
+  c.btnPenColor = PlacedControl<TShowColorButton>(&form_, c.gbPen, 240 + kLabelWidth, y, 105, 22);
   c.btnPenColor->SetName("btnPenColor" + n);
   c.btnPenColor->OnClick = [this, pen](platform::TObject*) { btnPenColorClick(pen); };
   y += kRow;
-  label(&form_, c.gbPen, "宽度:", 12, y + 4);
-  c.trbPenWidth = placed<vcl::TTrackBar>(&form_, c.gbPen, 12 + kLabelWidth, y, kTrackWidth, 30);
+  PlacedLabel(&form_, c.gbPen, "宽度:", 12, y + 4);
+  c.trbPenWidth = PlacedControl<vcl::TTrackBar>(&form_, c.gbPen, 12 + kLabelWidth, y, kTrackWidth, 30);
   c.trbPenWidth->SetName("trbPenWidth" + n);
   c.trbPenWidth->SetRange(1, 50);
   c.trbPenWidth->OnChange = [this, pen](platform::TObject*) { trbPenWidthChange(pen); };
-  c.lblPenWidthValue = placed<vcl::TLabel>(&form_, c.gbPen, 12 + kLabelWidth + kTrackWidth + 4, y + 8, 30, 16);
+  c.lblPenWidthValue = PlacedControl<vcl::TLabel>(&form_, c.gbPen, 12 + kLabelWidth + kTrackWidth + 4, y + 8, 30, 16);
   c.lblPenWidthValue->SetName("lblPenWidthValue" + n);
-  c.btnHandRecogFont = placed<vcl::TButton>(&form_, c.gbPen, 400, y + 4, 100, 25);
+  c.btnHandRecogFont = PlacedControl<vcl::TButton>(&form_, c.gbPen, 400, y + 4, 100, 25);
   c.btnHandRecogFont->SetName("btnHandRecogFont" + n);
   c.btnHandRecogFont->SetCaption("手写识别字体...");
   c.btnHandRecogFont->OnClick = [this, pen](platform::TObject*) { btnHandRecogFontClick(pen); };
   y += 34;
-  vcl::TLabel* preview = label(&form_, c.gbPen, "预览：", 12, y);
+  vcl::TLabel* preview = PlacedLabel(&form_, c.gbPen, "预览：", 12, y);
   if (pen == 2) preview->SetName("Label5");
   y += 20;
-  c.pnlPreview = placed<vcl::TPanel>(&form_, c.gbPen, 12, y, kPreviewWidth + 2, kPreviewHeight + 2);
+  c.pnlPreview = PlacedControl<vcl::TPanel>(&form_, c.gbPen, 12, y, kPreviewWidth + 2, kPreviewHeight + 2);
   c.pnlPreview->SetName(pen == 1 ? "pnlNormalPenPreview" : "pnlArtPenPreview");
   c.pnlPreview->SetBevelOuter(vcl::bvLowered);
   c.pnlPreview->SetShowCaption(false);
   c.pnlPreview->SetColor(vcl::clWhite);
-  c.pbPreview = placed<vcl::TPaintBox>(&form_, c.pnlPreview, 1, 1, kPreviewWidth, kPreviewHeight);
+  c.pbPreview = PlacedControl<vcl::TPaintBox>(&form_, c.pnlPreview, 1, 1, kPreviewWidth, kPreviewHeight);
   c.pbPreview->SetName(pen == 1 ? "pbNormalPenPreview" : "pbArtPenPreview");
   c.pbPreview->OnPaint = [this, pen](platform::TObject*) { PaintPreview(pen); };
   return c;
@@ -233,31 +214,31 @@ void TScreenMarkPage::PaintPreview(int pen) {
 // The eraser's page
 
 TEraserPage::TEraserPage(TConfigForm& form) : form_(form) {
-  rgEraserType = placed<vcl::TRadioGroup>(&form_, form_.tsEraser, kMargin, kMargin, 510, 110);
+  rgEraserType = PlacedControl<vcl::TRadioGroup>(&form_, form_.tsEraser, kMargin, kMargin, 510, 110);
   rgEraserType->SetName("rgEraserType");
   rgEraserType->SetCaption("橡皮样式");
   rgEraserType->SetColumns(2);
-  fillWithNames(*rgEraserType->Items(), platform::EnumInfoOf<TEraserTypeEnum>());
+  FillWithNames(*rgEraserType->Items(), platform::EnumInfoOf<TEraserTypeEnum>());
   rgEraserType->OnClick = [this](platform::TObject*) { rgEraserTypeClick(); };
-  gbEraserSize = placed<vcl::TGroupBox>(&form_, form_.tsEraser, kMargin, 126, 510, 100);
+  gbEraserSize = PlacedControl<vcl::TGroupBox>(&form_, form_.tsEraser, kMargin, 126, 510, 100);
   gbEraserSize->SetName("gbEraserSize");
   gbEraserSize->SetCaption("橡皮宽度");
-  lblSmallEraserSize = label(&form_, gbEraserSize, "小橡皮宽度:", 12, 24, 80);
+  lblSmallEraserSize = PlacedLabel(&form_, gbEraserSize, "小橡皮宽度:", 12, 24, 80);
   lblSmallEraserSize->SetName("lblSmallEraserSize");
-  trbSmallEraserSize = placed<vcl::TTrackBar>(&form_, gbEraserSize, 96, 20, kTrackWidth, 30);
+  trbSmallEraserSize = PlacedControl<vcl::TTrackBar>(&form_, gbEraserSize, 96, 20, kTrackWidth, 30);
   trbSmallEraserSize->SetName("trbSmallEraserSize");
   trbSmallEraserSize->SetRange(1, 100);
   trbSmallEraserSize->OnChange = [this](platform::TObject*) { trbSmallEraserSizeChange(); };
-  lblSmallEraserSizeValue = placed<vcl::TLabel>(&form_, gbEraserSize, 96 + kTrackWidth + 4, 28, 30, 16);
+  lblSmallEraserSizeValue = PlacedControl<vcl::TLabel>(&form_, gbEraserSize, 96 + kTrackWidth + 4, 28, 30, 16);
   lblSmallEraserSizeValue->SetName("lblSmallEraserSizeValue");
-  lblBigEraserSize = label(&form_, gbEraserSize, "大橡皮宽度:", 12, 60, 80);
+  lblBigEraserSize = PlacedLabel(&form_, gbEraserSize, "大橡皮宽度:", 12, 60, 80);
   lblBigEraserSize->SetName("lblBigEraserSize");
-  trbBigEraserSize = placed<vcl::TTrackBar>(&form_, gbEraserSize, 96, 56, kTrackWidth, 30);
+  trbBigEraserSize = PlacedControl<vcl::TTrackBar>(&form_, gbEraserSize, 96, 56, kTrackWidth, 30);
   trbBigEraserSize->SetName("trbBigEraserSize");
   trbBigEraserSize->SetRange(1, 200);
   trbBigEraserSize->SetVisible(false);
   trbBigEraserSize->OnChange = [this](platform::TObject*) { trbBigEraserSizeChange(); };
-  lblBigEraserSizeValue = placed<vcl::TLabel>(&form_, gbEraserSize, 96 + kTrackWidth + 4, 64, 30, 16);
+  lblBigEraserSizeValue = PlacedControl<vcl::TLabel>(&form_, gbEraserSize, 96 + kTrackWidth + 4, 64, 30, 16);
   lblBigEraserSizeValue->SetName("lblBigEraserSizeValue");
 }
 
