@@ -227,6 +227,72 @@ TEST_F(Controls, ListViewColumnsAndItems) {
   EXPECT_NE(list->Surface(), nullptr);
 }
 
+// Dark pixels (text) in a rectangle of the control's picture.
+int inkIn(TControl& control, const TRect& r) {
+  control.Repaint();
+  int ink = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      if ((testing::Rgb(*control.Surface(), x, y) & 0xFF) < 0x80) ++ink;
+  return ink;
+}
+
+TEST_F(Controls, OwnerDataListViewAsksForItsRowsAndSelectsByClicks) {
+  TForm form;
+  form.SetBounds(0, 0, 300, 200);
+  auto* list = new TListView(&form);
+  list->SetParent(&form);
+  list->SetViewStyle(vsReport);
+  list->SetOwnerData(true);
+  list->SetGridLines(true);
+  list->Columns().Add()->SetWidth(100);
+  list->Columns().Add()->SetWidth(140);
+  std::vector<int> asked;
+  list->OnData = [&](platform::TObject*, TListItem* item) {
+    asked.push_back(item->Index());
+    item->SetCaption("WWW");
+    item->SubItems()->Add(std::to_string(item->Index()));
+  };
+  // Odd rows grey, row 0 bold.
+  list->OnCustomDrawItem = [](TListView* sender, TListItem* item, TCustomDrawState, bool&) {
+    if (item->Index() % 2) sender->Canvas()->Brush.Color = 0xF3F3F3;
+    sender->Canvas()->Font.SetStyle(item->Index() == 0 ? TFontStyles{fsBold} : TFontStyles{});
+  };
+  std::vector<int> changes;
+  list->OnChange = [&](platform::TObject*) { changes.push_back(list->ItemIndex()); };
+  list->SetItemCount(3);
+  EXPECT_EQ(list->ItemCount(), 3);
+  EXPECT_EQ(list->Items().Count(), 0);
+  list->Repaint();
+  EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+  const TRect row0 = list->ItemRect(0), row1 = list->ItemRect(1);
+  EXPECT_EQ(testing::Rgb(*list->Surface(), 200, row1.Top + 2), 0xF3F3F3u);
+  EXPECT_EQ(testing::Rgb(*list->Surface(), 200, row0.Top + 2), ColorToArgb(clWindow) & 0xFFFFFFu);
+  EXPECT_GT(inkIn(*list, {row0.Left, row0.Top, 100, row0.Bottom - 1}),
+            inkIn(*list, {row1.Left, row1.Top, 100, row1.Bottom - 1}));
+  // Grid lines under the rows.
+  EXPECT_EQ(testing::Rgb(*list->Surface(), 200, row1.Top - 1), ColorToArgb(clBtnFace) & 0xFFFFFFu);
+  struct Click {
+    TMouseButton button;
+    int row;  // -1: below the rows
+    int selected;
+  } clicks[] = {{mbLeft, 1, 1}, {mbLeft, 1, 1}, {mbRight, 2, 2}, {mbLeft, -1, -1}, {mbLeft, 0, 0}};
+  for (const Click& c : clicks) {
+    const int y = c.row < 0 ? list->ItemRect(3).Top + 2 : list->ItemRect(c.row).Top + 2;
+    list->MouseDown(c.button, {}, 150, y);
+    list->MouseUp(c.button, {}, 150, y);
+    EXPECT_EQ(list->ItemIndex(), c.selected);
+  }
+  // A shorter list keeps a selection it still has and drops one it has not.
+  list->SetItemCount(2);
+  EXPECT_EQ(list->ItemIndex(), 0);
+  list->SetItemIndex(1);
+  list->SetItemCount(1);
+  EXPECT_EQ(list->ItemIndex(), -1);
+  EXPECT_EQ(changes, (std::vector<int>{1, 2, -1, 0, 1, -1}));
+  testing::SavePicture(*list->Surface(), "owner_data_list_view");
+}
+
 TEST_F(Controls, TimersFireOnTheMainLoopInVirtualTime) {
   platform::VirtualClock clock;
   platform::ScopedClock use(clock);

@@ -1,7 +1,16 @@
 #pragma once
 // The list view: columns (caption, width, alignment) and items (caption, sub-items, image,
 // checked state, a data pointer) shown in report style.
+//
+// With OwnerData the view keeps no items: it has a row count (SetItemCount, the VCL's
+// Items.Count) and asks OnData for each row it paints, on an item of its own that lives for
+// that call. OnCustomDrawItem runs before each row is drawn, with the view's Canvas holding the
+// row's background (Brush.Color) and font; what the handler leaves there draws the row (the
+// selected row keeps the selection colours). A left or right click selects the row under the
+// pointer (none below the last row); OnChange follows every change of the selected row,
+// whoever made it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,13 +63,18 @@ class TListItem {
   void SetChecked(bool v) { checked_ = v; }
   void* Data() const { return data_; }
   void SetData(void* v) { data_ = v; }
+  // The item's row.
+  int Index() const { return index_; }
 
  private:
+  friend class TListItems;
+  friend class TListView;
   std::string caption_;
   std::unique_ptr<TStringList> subItems_;
   int imageIndex_ = -1;
   bool checked_ = false;
   void* data_ = nullptr;
+  int index_ = 0;
 };
 
 class TListItems {
@@ -76,6 +90,13 @@ class TListItems {
 };
 
 ZORV_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport)
+ZORV_ENUM(TCustomDrawStateItem, cdsSelected, cdsFocused)
+using TCustomDrawState = platform::TSet<TCustomDrawStateItem>;
+
+class TListView;
+using TLVOwnerDataEvent = std::function<void(platform::TObject* sender, TListItem* item)>;
+using TLVCustomDrawItemEvent =
+    std::function<void(TListView* sender, TListItem* item, TCustomDrawState state, bool& defaultDraw)>;
 
 class TListView : public TWinControl {
   ZORV_CLASS(TListView, TWinControl)
@@ -88,17 +109,51 @@ class TListView : public TWinControl {
   const TListItems& Items() const { return items_; }
   TViewStyle ViewStyle() const { return viewStyle_; }
   void SetViewStyle(TViewStyle v) { viewStyle_ = v; }
+  // The selected row, -1 for none; a value past the last row selects the last.
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int v);
+
+  bool OwnerData() const { return ownerData_; }
+  void SetOwnerData(bool v);
+  // The rows: the owner-data count, or the items.
+  int ItemCount() const { return ownerData_ ? itemCount_ : items_.Count(); }
+  // The owner-data row count; a selection past it goes.
+  void SetItemCount(int count);
+  bool GridLines() const { return gridLines_; }
+  void SetGridLines(bool v);
+  bool RowSelect() const { return rowSelect_; }
+  void SetRowSelect(bool v) { rowSelect_ = v; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v) { readOnly_ = v; }
+
+  int RowHeight() const;
+  // A row's rectangle in client coordinates (below the header in report style).
+  TRect ItemRect(int index) const;
+  // The row under a client point, or -1.
+  int ItemAt(int x, int y) const;
+
+  TLVOwnerDataEvent OnData;
+  TLVCustomDrawItemEvent OnCustomDrawItem;
+  TNotifyEvent OnChange;
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
  protected:
   void Paint(platform::gdiplus::Graphics& g) override;
 
  private:
+  int HeaderHeight() const;
+  void SelectRow(int index);
+
   TListColumns columns_;
   TListItems items_;
   TViewStyle viewStyle_ = vsIcon;
   int itemIndex_ = -1;
+  bool ownerData_ = false;
+  int itemCount_ = 0;
+  bool gridLines_ = false;
+  bool rowSelect_ = false;
+  bool readOnly_ = false;
 };
 
 }  // namespace vcl
