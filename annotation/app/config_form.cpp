@@ -112,7 +112,7 @@ TConfigForm::TConfigForm(vcl::TComponent* owner, std::function<void()> onDestroy
   tsF2 = newSheet(this, pcZDY, "tsF2", "F2");
   tsF3 = newSheet(this, pcZDY, "tsF3", "F3");
   tsF4 = newSheet(this, pcZDY, "tsF4", "F4");
-  tsFYB = newSheet(this, pcZDY, "tsFYB", "FYB");
+  tsFYB = newSheet(this, pcZDY, "tsFYB", "硬边条自定义");
 
   cbxDblClickDelay = new vcl::TComboBox(this);
   cbxDblClickDelay->SetName("cbxDblClickDelay");
