@@ -205,6 +205,11 @@ std::shared_ptr<TcpConnection> RemoteService::currentClient(std::uint64_t& gener
   return client_;
 }
 
+bool RemoteService::stillConnected(std::uint64_t generation) {
+  std::lock_guard g(clientMutex_);
+  return generation == generation_ && client_;
+}
+
 void RemoteService::dropClient(std::uint64_t generation) {
   std::shared_ptr<TcpConnection> lost;
   {
@@ -301,6 +306,9 @@ void RemoteService::receiveLoop() {
     }
     const int r = client->waitReadable(kIdleWaitMs);
     if (r == 0) continue;
+    // The heartbeat thread's drop (a silent client) shuts the socket down, which ends this
+    // wait and read too: that drop has said why already.
+    if (!stillConnected(generation)) continue;
     if (r < 0) {
       remotePrint("fd = %d recv error occur\n", client->fd());
       remotePrint("client=%d fd recv error, disconnect\n", client->fd());
@@ -308,6 +316,7 @@ void RemoteService::receiveLoop() {
       continue;
     }
     const auto read = client->read(buffer);
+    if (read.status != TcpConnection::ReadStatus::data && !stillConnected(generation)) continue;
     switch (read.status) {
       case TcpConnection::ReadStatus::data:
         server_->readFrames(buffer, read.size);

@@ -141,6 +141,8 @@ class RemoteServiceTest : public ::testing::Test {
 
 TEST_F(RemoteServiceTest, HeartbeatAtOnceAndEverySecondThenASilentClientIsDroppedOnce) {
   ASSERT_EQ(start(), 0);
+  setRemotePrintQuiet(false);
+  ::testing::internal::CaptureStdout();
   Client client(port_);
   const auto got = client.collect(10'000);
   ASSERT_EQ(got.size(), 4u);
@@ -152,6 +154,15 @@ TEST_F(RemoteServiceTest, HeartbeatAtOnceAndEverySecondThenASilentClientIsDroppe
   EXPECT_TRUE(client.closed());
   ASSERT_TRUE(waitClient(false));
   EXPECT_EQ(queuedCodesOfDrop(), std::vector<int>{200}) << "every base disconnected, once";
+  platform::sleepMs(50);  // the receive thread sees the socket the drop shut down
+  stopService();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  setRemotePrintQuiet(true);
+  // The drop is told once, by the heartbeat's line: the receive thread's read of the socket
+  // that drop shut down is no "disconnect by peer".
+  EXPECT_NE(out.find("not response, disconnect it\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("disconnect by peer"), std::string::npos) << out;
+  EXPECT_EQ(out.find("error occur"), std::string::npos) << out;
 }
 
 TEST_F(RemoteServiceTest, AfterSetSDKConfig1001NoHeartbeatGoesAndASilentClientStays) {

@@ -74,6 +74,8 @@ class RemoteService {
   std::shared_ptr<platform::net::TcpConnection> currentClient(std::uint64_t& generation);
   // Closes that client (once per connection) and disconnects every base.
   void dropClient(std::uint64_t generation);
+  // Whether the client of `generation` is still the one connected (not dropped meanwhile).
+  bool stillConnected(std::uint64_t generation);
   bool sendToClient(platform::net::TcpConnection& client, std::span<const std::uint8_t> bytes);
   void installHooks();
   void restoreHooks();
