@@ -7,7 +7,9 @@
 #include "keypadsdk/sdk_config.h"
 #include "keypadsdk/sdk_instance.h"
 #include "keypadsdk/sdk_logger.h"
+#include "keypadsdk/text_utils.h"
 #include "platform/c_boundary.h"
+#include "platform/code_page.h"
 
 using keypad::SdkCommand;
 
@@ -377,6 +379,15 @@ POLVANE_API int SetItemTimeout(int item, int count, int time) {
 }
 
 POLVANE_API const char* getPolvaneSDKVersion() { return keypad::kSdkVersion; }
+
+POLVANE_API int SetAnsiCodePage(const char* name) {
+  return guarded("SetAnsiCodePage", [&] {
+    const std::string page = name && *name ? name : "UTF-8";
+    if (!platform::codePageKnown(page.c_str())) return -1;
+    keypad::setAnsiCodePage(page);
+    return 0;
+  }, -1);
+}
 
 // There is no firewall applet to open here: nothing is run.
 POLVANE_API int FirewallConfig() { return -1; }

@@ -93,6 +93,11 @@ int setAudioFormat(int format);
 /* pairs' names are the reverse of their use. Else -1. */
 int SetItemTimeout(int item, int count, int time);
 const char* getPolvaneSDKVersion(void);
+/* The SDK's "ANSI" code page: the encoding of the texts the exports take and the callbacks */
+/* give, as an iconv name (e.g. "CP936"); NULL or "" is UTF-8, the default. The remote */
+/* service's client speaks UTF-8: its texts are converted into this code page and back. */
+/* Returns 0, or -1 when the system converts no such code page (the one set before stays). */
+int SetAnsiCodePage(const char* name);
 /* No firewall applet exists here: runs nothing, returns -1. */
 int FirewallConfig(void);
 int OpenNfcReader(void);   /* 1 */

@@ -13,6 +13,17 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
+}  // namespace
+
+bool codePageKnown(const char* codePage) {
+  iconv_t cd = iconv_open("UTF-8", codePage);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
+}
+
+namespace {
+
 std::string convert(std::string_view in, const char* to, const char* from, std::string_view replacement) {
   const bool fromUtf8 = std::string_view(from) == "UTF-8";
   iconv_t cd = iconv_open(to, from);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 #include "../../core/tests/sdk_host_support.h"
@@ -29,16 +32,20 @@ std::string nextBody(TcpConnection& c, keypad::RemoteFrameReader& reader, int ms
   return bodies.front();
 }
 
+// A free loopback port, which the service started next listens on (through `env`).
+int serveOnAFreePort(platform::testing::ScopedEnv& env) {
+  auto probe = platform::net::TcpListener::open(platform::net::Ipv4Address::loopback(), 0);
+  EXPECT_TRUE(probe);
+  const int port = probe ? probe->port() : 0;
+  env.set("POLVANE_REMOTE_PORT", std::to_string(port)).unset("POLVANE_REMOTE_ADDRESS");
+  return port;
+}
+
 TEST(RemoteHost, StartedByTheHostOnLoopbackStoppedAndStartedAgain) {
   keypad::test::LoopbackBase base("remote_host", 3);
-  int port;
-  {
-    auto probe = platform::net::TcpListener::open(platform::net::Ipv4Address::loopback(), 0);
-    ASSERT_TRUE(probe);
-    port = probe->port();
-  }
   platform::testing::ScopedEnv env;
-  env.set("POLVANE_REMOTE_PORT", std::to_string(port)).unset("POLVANE_REMOTE_ADDRESS");
+  const int port = serveOnAFreePort(env);
+  ASSERT_NE(port, 0);
   void* lib = dlopen(POLVANE_SDK_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
   sym<void (*)(int, const char*)>(lib, "SetSDKConfig")(100, base.logPath().c_str());
@@ -72,6 +79,70 @@ TEST(RemoteHost, StartedByTheHostOnLoopbackStoppedAndStartedAgain) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(start(), -1);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("start listen failed\n"), std::string::npos);
+  EXPECT_EQ(dlclose(lib), 0);
+}
+
+std::mutex logLock;
+std::condition_variable logged;
+std::string logText;
+void keepLog(const char* text) {
+  std::lock_guard g(logLock);
+  logText += text;
+  logged.notify_all();
+}
+
+// A host of a Chinese system sets the SDK's code page: the remote client's UTF-8 texts reach
+// the exports (and their log) in it; UTF-8 again when the host sets none.
+TEST(RemoteHostCodePage, TheHostsCodePageCarriesTheClientsTexts) {
+  keypad::test::LoopbackBase base("remote_host_code_page", 3);
+  platform::testing::ScopedEnv env;
+  const int port = serveOnAFreePort(env);
+  ASSERT_NE(port, 0);
+  void* lib = dlopen(POLVANE_SDK_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  sym<void (*)(int, const char*)>(lib, "SetSDKConfig")(100, base.logPath().c_str());
+  sym<int (*)()>(lib, "CheckBaseConnection")();  // starts the SDK
+  sym<void* (*)(void (*)(const char*))>(lib, "SetLogEventCallBack")(keepLog);
+  sym<int (*)(int)>(lib, "SetLogOn")(1);
+  {
+    // The dispatcher takes the new log mode and says so through the callback.
+    std::unique_lock g(logLock);
+    ASSERT_TRUE(logged.wait_for(g, std::chrono::seconds(10), [] { return !logText.empty(); })) << "no log line";
+  }
+  auto setCodePage = sym<int (*)(const char*)>(lib, "SetAnsiCodePage");
+  ASSERT_EQ(sym<int (*)()>(lib, "startTcpService")(), 0);
+  auto client = TcpConnection::connect(platform::net::Ipv4Address::loopback(), port, 5000);
+  ASSERT_TRUE(client);
+  keypad::RemoteFrameReader reader;
+
+  struct Case {
+    const char* codePage;
+    int result;
+    std::string logged;  // what VoteStart2 logs of the text "语文"
+  } cases[] = {
+      {"CP936", 0, "VoteStart2(0,1,\xD3\xEF\xCE\xC4)"},
+      {"NO-SUCH-CODE-PAGE", -1, "VoteStart2(0,1,\xD3\xEF\xCE\xC4)"},  // CP936 stays
+      {nullptr, 0, "VoteStart2(0,1,\xE8\xAF\xAD\xE6\x96\x87)"},     // UTF-8
+  };
+  int packetId = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage ? c.codePage : "(null)");
+    EXPECT_EQ(setCodePage(c.codePage), c.result);
+    // The service's hooks took the log callback's slot: the log file shows what was logged.
+    const std::size_t logSize = keypad::test::readFile(base.logPath()).size();
+    ++packetId;
+    const std::string call = R"({"function":"VoteStart2","baseId":0,"mode":1,"param":"\u8bed\u6587","packetId":)" +
+                             std::to_string(packetId) + "}";
+    ASSERT_TRUE(client->writeAll(keypad::buildFrame(call)->usedBytes(), 5000));
+    std::string reply;
+    do reply = nextBody(*client, reader, 5000);
+    while (!reply.empty() && reply.find("PolvaneAck") == std::string::npos);
+    EXPECT_NE(reply.find("\"packetId\":" + std::to_string(packetId) + ","), std::string::npos) << reply;
+    const std::string log = keypad::test::readFile(base.logPath()).substr(logSize);
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
+  EXPECT_EQ(sym<int (*)()>(lib, "StopTaskAndFree")(), 0);
+  sym<void* (*)(void (*)(const char*))>(lib, "SetLogEventCallBack")(nullptr);
   EXPECT_EQ(dlclose(lib), 0);
 }
 

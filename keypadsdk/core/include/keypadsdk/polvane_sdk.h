@@ -73,6 +73,7 @@ POLVANE_API int setAudioFormat(int format);
 // Item 0: resend count and wait of keypad messages sent to one keypad; item 1: of broadcast
 // messages; else -1.
 POLVANE_API int SetItemTimeout(int item, int count, int time);
+POLVANE_API int SetAnsiCodePage(const char* name);
 POLVANE_API const char* getPolvaneSDKVersion();
 // No firewall applet exists here: runs nothing, returns -1.
 POLVANE_API int FirewallConfig();

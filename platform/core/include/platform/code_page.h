@@ -18,6 +18,8 @@ constexpr const char* kAnsiCodePage = "CP936";
 // of ASCII only are returned unchanged). A name iconv does not know leaves the text unchanged.
 std::string codePageToUtf8(std::string_view text, const char* codePage);
 std::string utf8ToCodePage(std::string_view text, const char* codePage);
+// Whether iconv converts between `codePage` and UTF-8.
+bool codePageKnown(const char* codePage);
 // The same, leaving out the characters the code page lacks (typed text going into a byte
 // string, where a "?" would be a character the person did not type).
 std::string utf8ToCodePageDropping(std::string_view text, const char* codePage);
