@@ -20,6 +20,7 @@ BUILD_PACKAGES=(
   libxcb1-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-render0-dev libxcb-xfixes0-dev xclip
   libxkbcommon-x11-dev xvfb zenity yad
   libasound2-dev
+  file
 )
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 PACKAGE_PACKAGES=(lintian)

@@ -32,6 +32,11 @@ find_package(CURL REQUIRED)
 # QuilletPenAP: its daily log file.
 find_package(fmt 9 REQUIRED CONFIG)
 find_package(spdlog 1.10 REQUIRED CONFIG)
+# spdlog and fmt compiled into the library that logs (their header-only form over Debian's
+# headers), so QuilletPenAP and penlink's npm package need neither shared library at run time.
+add_library(spdlog_compiled_in INTERFACE)
+target_compile_definitions(spdlog_compiled_in INTERFACE SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY=1)
+target_link_libraries(spdlog_compiled_in INTERFACE Threads::Threads)
 
 # libgdiplus ships no headers and its .pc file has no Libs: platform/gdiplus declares the flat
 # API itself and links the library through this imported target.

@@ -15,11 +15,6 @@ if(NOT CT_POLVANE_SDK_VERSION MATCHES "^[0-9]+\\.")
 endif()
 set(CT_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
-# The pkg-config files locate the prefix from their own folder, so an installed tree may be
-# moved (cmake --install --prefix, a staging folder) and still point at itself.
-file(RELATIVE_PATH CT_PC_PREFIX_FROM_PCDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" CT_PC_PREFIX_FROM_PCDIR "${CT_PC_PREFIX_FROM_PCDIR}")
-
 # ct_install_library(<target> <component> <version> <public headers...> PC <pc name>)
 function(ct_install_library target component version)
   cmake_parse_arguments(ARG "" "PC" "HEADERS" ${ARGN})
@@ -28,9 +23,19 @@ function(ct_install_library target component version)
   install(TARGETS ${target}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${component} NAMELINK_COMPONENT ${component})
   install(FILES ${ARG_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT ${component})
-  configure_file(${CT_PACKAGING_DIR}/${ARG_PC}.pc.in ${CMAKE_BINARY_DIR}/packaging/${ARG_PC}.pc @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/${ARG_PC}.pc
-    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ${component})
+  # The pkg-config file names the prefix it is installed under (cmake --install --prefix, /usr
+  # in the packages), so pkg-config sees the system's own folders as such and leaves them out
+  # of command lines: filled in when installing, into a folder of its own per destination.
+  set(CT_PC_PREFIX "@CT_PC_PREFIX@")
+  configure_file(${CT_PACKAGING_DIR}/${ARG_PC}.pc.in ${CMAKE_BINARY_DIR}/packaging/${ARG_PC}.pc.in @ONLY)
+  install(CODE "
+    string(MD5 ct_pc_place \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(CT_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(\"${CMAKE_BINARY_DIR}/packaging/${ARG_PC}.pc.in\"
+      \"${CMAKE_BINARY_DIR}/packaging/\${ct_pc_place}/${ARG_PC}.pc\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\" TYPE FILE
+      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+      FILES \"${CMAKE_BINARY_DIR}/packaging/\${ct_pc_place}/${ARG_PC}.pc\")" COMPONENT ${component})
 endfunction()
 
 if(TARGET PolvaneSDK)

@@ -43,6 +43,28 @@ annotation|usr/bin/annotation|classroom-tools-common xdg-utils|libc6 libgdiplus
 classroom-utilities|usr/bin/snapdeck usr/bin/unpackdeck|classroom-tools-common|libc6 libarchive13
 TABLE
 
+# Every package with ELF files has a <package>-dbgsym .ddeb (packages named in
+# $CHECK_DEBS_NO_DBGSYM were built without): the stripped files' debugging information under
+# usr/lib/debug/.build-id/<first two digits>/<other digits>.debug, named after each file's
+# build id, where addr2line and gdb look for it.
+for package in polvane-sdk quillet-pen hubdeck annotation classroom-utilities; do
+  case " ${CHECK_DEBS_NO_DBGSYM:-} " in *" $package "*) continue ;; esac
+  [ -d "$work/$package" ] || continue
+  set -- "$debs/${package}-dbgsym"_*.ddeb
+  if [ ! -e "$1" ] || [ "$#" -ne 1 ]; then
+    fail "$package: expected one ${package}-dbgsym_*.ddeb in $debs"
+    continue
+  fi
+  dpkg-deb -x "$1" "$work/$package-dbgsym" || { fail "$package-dbgsym: dpkg-deb -x failed"; continue; }
+  for f in $(find "$work/$package" -type f \( -name '*.so.*' -o -path '*/bin/*' \)); do
+    id=$(readelf -n "$f" | sed -n 's/.*Build ID: *\([0-9a-f]*\).*/\1/p')
+    [ -n "$id" ] || { fail "$package: ${f#"$work/$package/"} has no build id"; continue; }
+    debug="usr/lib/debug/.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-).debug"
+    [ -e "$work/$package-dbgsym/$debug" ] || fail "$package-dbgsym: lacks $debug for ${f#"$work/$package/"}"
+    if readelf -S "$f" | grep -qF .debug_info; then fail "$package: ${f#"$work/$package/"} is not stripped"; fi
+  done
+done
+
 # The packaged libraries carry their SONAMEs.
 for lib in "polvane-sdk/usr/$libdir/libPolvaneSDK.so.$sdk_version:libPolvaneSDK.so.${sdk_version%%.*}" \
     "quillet-pen/usr/$libdir/libQuilletPen.so.$pen_version:libQuilletPen.so.${pen_version%%.*}"; do

@@ -14,7 +14,10 @@ set(CPACK_PACKAGE_NAME classroom-tools)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${CT_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "")
-set(CPACK_STRIP_FILES ON)
+# The files are stripped as their debugging information moves, the Debian way, into a
+# <package>-dbgsym .ddeb under /usr/lib/debug/.build-id, where addr2line (the SDK's crash
+# reports) and gdb find it. (CPACK_STRIP_FILES would strip them first and leave nothing to move.)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -185,9 +185,14 @@ bool nextLine(const char* text, std::size_t size, std::size_t& pos, const char*&
   return true;
 }
 
-// Fills function, file and line of a record from one addr2line answer ("??" = unknown).
+bool known(const char* s, std::size_t n) { return n > 0 && !(n == 2 && std::memcmp(s, "??", 2) == 0); }
+
+// Fills function, file and line of a record from one addr2line answer ("??" = unknown). Its
+// function is taken only with a source file: without debugging information addr2line names
+// the nearest symbol before the address, in a stripped library the export that happens to
+// precede an internal function, so the loader's answer (the symbol holding the address, or
+// none) stays.
 void applySymbol(StackFrameRecord& r, const char* fn, std::size_t fnLen, const char* loc, std::size_t locLen) {
-  if (fnLen > 0 && !(fnLen == 2 && std::memcmp(fn, "??", 2) == 0)) setField(r.function, fn, fnLen);
   // "file:line" or "file:line (discriminator n)"
   const char* paren = static_cast<const char*>(std::memchr(loc, '(', locLen));
   if (paren) locLen = static_cast<std::size_t>(paren - loc);
@@ -199,7 +204,9 @@ void applySymbol(StackFrameRecord& r, const char* fn, std::size_t fnLen, const c
   std::size_t fileLen = colon - 1;
   const char* line = loc + colon;
   std::size_t lineLen = locLen - colon;
-  if (fileLen > 0 && !(fileLen == 2 && std::memcmp(file, "??", 2) == 0)) setField(r.file, file, fileLen);
+  if (!known(file, fileLen)) return;
+  setField(r.file, file, fileLen);
+  if (known(fn, fnLen)) setField(r.function, fn, fnLen);
   if (lineLen > 0 && line[0] >= '1' && line[0] <= '9') setField(r.line, line, lineLen);
 }
 
@@ -313,17 +320,6 @@ void crashDumpFilter(int sig, siginfo_t* info, void* context) {
   }
   writeCrashReport(eventFrom(sig, info, context), reportName);
   dieOf(sig);
-}
-
-const char* signalName(int sig) {
-  switch (sig) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "N/A";
-  }
 }
 
 void readProgramPath() {
@@ -478,7 +474,7 @@ int writeCrashReport(const CrashEvent& e, const char* reportFileName, int consol
   Text t(line, sizeof line);
   t.add("*****************************Application crashed**************************************\n");
   t.add("ErrorCode: ").add(errorCode).add("\nAddress: ").add(address).add("\nFlags: ").add(flags);
-  t.add("\nSignal: ").add(signalName(e.signal)).add("\nCallStack: \n");
+  t.add("\nCallStack: \n");
   both(t.c_str(), t.size());
 
   std::size_t count = walkCrashStack(e.pc, frameRecords, kMaxFrames);

@@ -28,9 +28,10 @@ done
 headers=$(cd "$prefix/include" && find . -type f | sort | tr '\n' ' ')
 [ "$headers" = "./polvane_sdk.h ./quillet_pen.h ./quillet_pen_ap.h ./quillet_pen_events.h " ] ||
   fail "unexpected headers installed: $headers"
-# Nothing installed points into the build tree: neither the pkg-config files nor a run path.
+# Nothing installed points into the build tree: neither the pkg-config files (beyond the prefix
+# they were installed under, here a temporary folder) nor a run path.
 for f in "$prefix/$libdir"/pkgconfig/*.pc; do
-  if grep -qF "$build" "$f"; then fail "$f names the build tree"; fi
+  if sed "s|$prefix||g" "$f" | grep -qF "$build"; then fail "$f names the build tree"; fi
 done
 for f in "$prefix/$libdir"/lib*.so "$prefix"/bin/*; do
   if readelf -d "$f" | grep -E "R(UN)?PATH" | grep -qF "$build"; then fail "$f has a run path into the build tree"; fi
@@ -46,6 +47,23 @@ for entry in "libPolvaneSDK.so:polvane_sdk.h" "libQuilletPenAP.so:quillet_pen_ap
     echo "$declared" | grep -qx "$symbol" || fail "$lib exports $symbol, which $header does not declare"
   done
 done
+
+# Each pkg-config file names the prefix it was installed under. Under /usr (as the packages
+# install) its folders are the system's own, which pkg-config leaves out of the flags: no -I or
+# -L of a system folder in another spelling, which would go ahead of other packages' folders.
+DESTDIR="$work/root" "$cmake" --install "$build" --prefix /usr --component keypadsdk >"$work/install-usr.log" &&
+  DESTDIR="$work/root" "$cmake" --install "$build" --prefix /usr --component pen >>"$work/install-usr.log" ||
+  { cat "$work/install-usr.log"; fail "cmake --install --prefix /usr failed"; }
+for entry in "polvane-sdk:-lPolvaneSDK" "quillet-pen-ap:-lQuilletPenAP" "quillet-pen:-lQuilletPen"; do
+  pc=${entry%%:*} want=${entry#*:}
+  grep -qx "prefix=/usr" "$work/root/usr/$libdir/pkgconfig/$pc.pc" || fail "$pc.pc (for /usr) does not say prefix=/usr"
+  got=$(PKG_CONFIG_LIBDIR="$work/root/usr/$libdir/pkgconfig" PKG_CONFIG_PATH="" \
+    PKG_CONFIG_SYSTEM_INCLUDE_PATH=/usr/include PKG_CONFIG_SYSTEM_LIBRARY_PATH="/usr/$libdir" \
+    pkg-config --cflags --libs "$pc")
+  # shellcheck disable=SC2086 # compared word by word
+  [ "$(echo $got)" = "$want" ] || fail "pkg-config --cflags --libs $pc for /usr gives '$got', not '$want'"
+done
+grep -qx "prefix=$prefix" "$prefix/$libdir/pkgconfig/polvane-sdk.pc" || fail "polvane-sdk.pc does not name its prefix $prefix"
 
 export PKG_CONFIG_LIBDIR="$prefix/$libdir/pkgconfig" PKG_CONFIG_PATH=""
 [ "$(pkg-config --modversion polvane-sdk)" = "$sdk_version" ] || fail "polvane-sdk.pc: wrong version"

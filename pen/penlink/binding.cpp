@@ -273,9 +273,11 @@ void FinalizeAddonData(napi_env env, void* data, void*) {
 
 extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, napi_value exports) {
   auto* addon = new AddonData;
+  // Enumerable, writable and configurable, as the functions of Node's own modules are, so
+  // Object.keys() and spreading the module see them.
   napi_property_descriptor methods[] = {
-      {"startThread", nullptr, StartThread, nullptr, nullptr, nullptr, napi_default, addon},
-      {"stopThread", nullptr, StopThread, nullptr, nullptr, nullptr, napi_default, addon},
+      {"startThread", nullptr, StartThread, nullptr, nullptr, nullptr, napi_default_jsproperty, addon},
+      {"stopThread", nullptr, StopThread, nullptr, nullptr, nullptr, napi_default_jsproperty, addon},
   };
   NAPI_CALL(env, napi_define_properties(env, exports, 2, methods));
   NAPI_CALL(env, napi_wrap(env, exports, addon, FinalizeAddonData, nullptr, nullptr));

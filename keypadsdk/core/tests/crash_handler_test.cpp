@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -113,8 +114,9 @@ TEST_F(CrashHandler, FatalSignalsLeaveAReportAndKillTheHost) {
                            0),
               0u)
         << report;
-    EXPECT_NE(report.find("\nSignal: "), std::string::npos);
-    EXPECT_NE(report.find("\nCallStack: \n"), std::string::npos);
+    // Header, ErrorCode, Address, Flags, CallStack: the signal is told by the ErrorCode alone.
+    EXPECT_NE(report.find("\nFlags: "), std::string::npos);
+    EXPECT_EQ(report.find("\nFlags: ") + std::strlen("\nFlags: ") + 8, report.find("\nCallStack: \n")) << report;
     // The stack names the host's function that crashed, with its source line.
     EXPECT_NE(report.find("keypad_crash_host:["), std::string::npos) << report;
     EXPECT_NE(report.find(row.function), std::string::npos) << report;

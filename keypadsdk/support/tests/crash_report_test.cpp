@@ -97,12 +97,12 @@ TEST_F(CrashReportFile, ReportsCodesAndASymbolisedStack) {
   std::snprintf(address, sizeof address, "Address: %08lX", static_cast<unsigned long>(e.pc));
   EXPECT_EQ(lines[2], address);
   EXPECT_EQ(lines[3], "Flags: 00000001");
-  EXPECT_EQ(lines[4], "Signal: SIGSEGV");
-  EXPECT_EQ(lines[5], "CallStack: ");
+  // The Windows layout: the signal shows in the ErrorCode (one code per signal), no line of its own.
+  EXPECT_EQ(lines[4], "CallStack: ");
   // module:[function](file:line) of the frame that faulted: this test body.
-  EXPECT_EQ(lines[6].rfind("test_keypad_support:[", 0), 0u) << lines[6];
-  EXPECT_NE(lines[6].find("ReportsCodesAndASymbolisedStack"), std::string::npos) << lines[6];
-  EXPECT_NE(lines[6].find("crash_report_test.cpp:"), std::string::npos) << lines[6];
+  EXPECT_EQ(lines[5].rfind("test_keypad_support:[", 0), 0u) << lines[5];
+  EXPECT_NE(lines[5].find("ReportsCodesAndASymbolisedStack"), std::string::npos) << lines[5];
+  EXPECT_NE(lines[5].find("crash_report_test.cpp:"), std::string::npos) << lines[5];
   EXPECT_EQ(lines.back(), std::string(80, '*'));
 }
 
@@ -113,16 +113,45 @@ TEST_F(CrashReportFile, FramesOfOtherModulesAndOfNoModule) {
   e.signal = SIGABRT;
   e.pc = reinterpret_cast<std::uintptr_t>(dlsym(libc, "getpid"));
   auto lines = linesOf(report(e));
-  ASSERT_GE(lines.size(), 7u);
+  ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[1], "ErrorCode: 40000015");
-  EXPECT_EQ(lines[6].rfind("libc.so.6:[", 0), 0u) << lines[6];
-  EXPECT_NE(lines[6].find("getpid"), std::string::npos) << lines[6];
+  EXPECT_EQ(lines[5].rfind("libc.so.6:[", 0), 0u) << lines[5];
+  EXPECT_NE(lines[5].find("getpid"), std::string::npos) << lines[5];
   dlclose(libc);
 
   e.pc = 0x10;  // in no module at all
   lines = linesOf(report(e));
-  ASSERT_GE(lines.size(), 7u);
-  EXPECT_EQ(lines[6], "N/A:[N/A](N/A:N/A)");
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[5], "N/A:[N/A](N/A:N/A)");
+}
+
+// A stripped library keeps only its exports' names: a fault in its internal code is named by
+// none of them (the nearest export before it is another function), and an export still is.
+TEST_F(CrashReportFile, FramesInAStrippedLibraryAreNamedOnlyInsideTheirOwnSymbol) {
+  void* lib = dlopen(KEYPAD_STRIPPED_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto internalCode = reinterpret_cast<void* (*)()>(dlsym(lib, "strippedPluginInternalCode"));
+  ASSERT_NE(internalCode, nullptr);
+  const std::string module = std::filesystem::path(KEYPAD_STRIPPED_PLUGIN).filename().string();
+  struct Case {
+    const char* what;
+    std::uintptr_t pc;
+    std::string frame;
+  } cases[] = {
+      {"internal function", reinterpret_cast<std::uintptr_t>(internalCode()) + 1, module + ":[N/A](N/A:N/A)"},
+      {"export", reinterpret_cast<std::uintptr_t>(dlsym(lib, "strippedPluginExport")) + 1,
+       module + ":[strippedPluginExport](N/A:N/A)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CrashEvent e;
+    e.signal = SIGSEGV;
+    e.pc = c.pc;
+    auto lines = linesOf(report(e));
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[5], c.frame);
+  }
+  dlclose(lib);
 }
 
 TEST_F(CrashReportFile, AReportFileThatCannotBeCreatedLeavesTheConsoleReport) {

@@ -52,6 +52,12 @@ function runChild(script, env) {
   });
 }
 
+test('the two functions are enumerable, as those of Node\'s own modules', () => {
+  const penlink = require(addonPath);
+  assert.deepStrictEqual(Object.keys(penlink).sort(), ['startThread', 'stopThread']);
+  assert.deepStrictEqual(Object.keys({ ...penlink }).sort(), ['startThread', 'stopThread']);
+});
+
 test('access-point and receiver pens reach JavaScript', async () => {
   const port = await freePort();
   process.env.QUILLET_AP_PORT = String(port);

@@ -47,7 +47,7 @@ class SharedLibrary {
 // handler as far as the loader's lookup is (no allocation here). Texts belong to the loader.
 struct CodeLocation {
   const char* modulePath = nullptr;   // nullptr or "" for the program itself on some loaders
-  const char* symbolName = nullptr;   // nearest exported symbol, when there is one
+  const char* symbolName = nullptr;   // the exported symbol that holds the address, if one does
   std::uintptr_t loadBias = 0;        // what to subtract to get the file's own address
   bool mainProgram = false;           // the module is the program (the loader has no name for it)
 };
