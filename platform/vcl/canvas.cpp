@@ -192,6 +192,35 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   });
 }
 
+void TCanvas::TextRect(TRect& rect, const std::string& text, TTextFormat format) {
+  bool wordBreak = false, calcRect = false;
+  for (TTextFormatItem item : format) (item == tfWordBreak ? wordBreak : calcRect) = true;
+  const gp::Font font = makeFont(Font);
+  gp::StringFormat layout(wordBreak ? gp::StringFormatFlagsMeasureTrailingSpaces
+                                    : gp::StringFormatFlagsNoWrap | gp::StringFormatFlagsMeasureTrailingSpaces);
+  const std::u16string wide = platform::utf8ToUtf16(text);
+  if (calcRect) {
+    if (text.empty()) {
+      rect.Right = rect.Left;
+      rect.Bottom = rect.Top;
+      return;
+    }
+    gp::Bitmap scratch(1, 1);
+    gp::Graphics g(scratch);
+    const float width = wordBreak ? static_cast<float>(std::max(1, rect.Width())) : 0.0f;
+    const auto metrics = g.measureString(wide, font, {0, 0, width, 0}, &layout);
+    if (!wordBreak) rect.Right = rect.Left + static_cast<int>(std::ceil(metrics.bounds.Width));
+    rect.Bottom = rect.Top + static_cast<int>(std::ceil(metrics.bounds.Height));
+    return;
+  }
+  if (text.empty() || rect.IsEmpty()) return;
+  const gp::Brush ink = gp::Brush::solid(ColorToArgb(Font.GetColor()));
+  WithGraphics([&](gp::Graphics& g) {
+    g.setTextRenderingHint(gp::TextRenderingHintAntiAliasGridFit);
+    g.drawString(wide, font, rectF(rect.Left, rect.Top, rect.Width(), rect.Height()), &layout, ink);
+  });
+}
+
 void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
   graphic.Draw(*this, Bounds(x, y, graphic.Width(), graphic.Height()));
 }

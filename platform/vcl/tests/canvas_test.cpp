@@ -165,6 +165,41 @@ TEST(Canvas, TextOutDrawsInsideItsExtentOverTheBrush) {
   EXPECT_EQ(c.Pixels(5, 5), clYellow);
 }
 
+TEST(Canvas, TextRectBreaksAtWordsAndMeasuresWhatItDraws) {
+  TBitmap bitmap(200, 120);
+  TCanvas& c = bitmap.Canvas();
+  c.Brush.Color = clWhite;
+  c.FillRect(Rect(0, 0, 200, 120));
+  c.Font.SetColor(clBlack);
+  c.Font.SetSize(10);
+  const std::string text = "several words that need more than one line";
+  TRect one = Rect(10, 10, 0, 10);
+  c.TextRect(one, text, {tfCalcRect});
+  TRect wrapped = Rect(10, 10, 90, 10);
+  c.TextRect(wrapped, text, {tfWordBreak, tfCalcRect});
+  EXPECT_EQ(one.Left, 10);
+  EXPECT_GT(one.Right, 90);
+  EXPECT_EQ(wrapped.Right, 90);
+  EXPECT_GT(wrapped.Height(), 2 * one.Height());
+  TRect empty = Rect(10, 10, 90, 50);
+  c.TextRect(empty, "", {tfWordBreak, tfCalcRect});
+  EXPECT_EQ(empty.Height(), 0);
+  // Measuring draws nothing; drawing stays inside the measured rectangle.
+  EXPECT_EQ(c.Pixels(12, 14), clWhite);
+  c.TextRect(wrapped, text, {tfWordBreak});
+  int inside = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const bool dark = (c.Pixels(x, y) & 0xFF) < 0x80;
+      if (!wrapped.Contains(Point(x, y))) {
+        ASSERT_FALSE(dark) << x << "," << y;
+      } else if (dark && y >= wrapped.Top + one.Height()) {
+        ++inside;
+      }
+    }
+  EXPECT_GT(inside, 10) << "the second line is drawn";
+}
+
 // Heights read from a language file's font line can be anything an int holds.
 TEST(Canvas, FontHeightsFromFilesAreKeptDrawable) {
   for (int height : {std::numeric_limits<int>::min(), -1000000, 0, 1000000, std::numeric_limits<int>::max()}) {

@@ -12,6 +12,7 @@
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/img_list.h"
+#include "platform/vcl/list_box.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/vcl/tool_bar.h"
@@ -291,6 +292,46 @@ TEST_F(Controls, OwnerDataListViewAsksForItsRowsAndSelectsByClicks) {
   EXPECT_EQ(list->ItemIndex(), -1);
   EXPECT_EQ(changes, (std::vector<int>{1, 2, -1, 0, 1, -1}));
   testing::SavePicture(*list->Surface(), "owner_data_list_view");
+}
+
+TEST_F(Controls, OwnerDrawnListBoxRowsOfTheirOwnHeights) {
+  TForm form;
+  form.SetBounds(0, 0, 300, 300);
+  auto* box = new TListBox(&form);
+  box->SetParent(&form);
+  box->SetBounds(0, 0, 100, 200);
+  box->SetStyle(lbOwnerDrawVariable);
+  box->SetItemHeight(20);
+  box->OnMeasureItem = [](TWinControl*, int index, int& height) {
+    if (index == 1) height = 50;
+  };
+  std::vector<std::string> drawn;
+  box->OnDrawItem = [&](TWinControl* control, int index, TRect rect, TOwnerDrawState state) {
+    TCanvas& canvas = *static_cast<TListBox*>(control)->Canvas();
+    drawn.push_back(std::to_string(index) + "@" + std::to_string(rect.Top) + "-" + std::to_string(rect.Bottom) +
+                    (state.Contains(odSelected) ? " selected" : ""));
+    canvas.FillRect(rect);
+  };
+  TComponent tag;
+  box->Items()->AddObject("a", nullptr);
+  box->Items()->AddObject("b", &tag);
+  box->Items()->AddObject("c", nullptr);
+  EXPECT_EQ(box->Items()->Objects(1), &tag);
+  box->SetItemIndex(2);
+  box->Repaint();
+  EXPECT_EQ(drawn, (std::vector<std::string>{"0@0-20", "1@20-70", "2@70-90 selected"}));
+  EXPECT_EQ(testing::Rgb(*box->Surface(), 50, 80), ColorToArgb(clHighlight) & 0xFFFFFFu);
+  EXPECT_EQ(testing::Rgb(*box->Surface(), 50, 30), ColorToArgb(clWindow) & 0xFFFFFFu);
+  struct At {
+    int y;
+    bool existing;
+    int row;
+  } points[] = {{0, true, 0}, {69, true, 1}, {70, true, 2}, {89, true, 2}, {90, true, -1}, {90, false, 3}};
+  for (const At& p : points) EXPECT_EQ(box->ItemAtPos(Point(10, p.y), p.existing), p.row) << p.y;
+  box->SetItemIndex(7);
+  EXPECT_EQ(box->ItemIndex(), -1);
+  box->Clear();
+  EXPECT_EQ(box->ItemAtPos(Point(10, 0), true), -1);
 }
 
 TEST_F(Controls, TimersFireOnTheMainLoopInVirtualTime) {

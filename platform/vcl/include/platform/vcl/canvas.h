@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/vcl/color.h"
@@ -28,6 +29,10 @@ enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psIns
 // How the pen's pixels combine with the surface: pmCopy draws the colour, pmNot inverts what is
 // there (red, green and blue; alpha kept).
 enum TPenMode { pmCopy, pmNot };
+// How TextRect lays out and whether it only measures (DrawText's DT_WORDBREAK, DT_CALCRECT).
+enum TTextFormatItem { tfWordBreak, tfCalcRect };
+using TTextFormat = std::initializer_list<TTextFormatItem>;
+
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
 struct TPen {
@@ -70,6 +75,11 @@ class TCanvas {
   TPoint TextExtent(const std::string& text) const;
   int TextWidth(const std::string& text) const { return TextExtent(text).X; }
   int TextHeight(const std::string& text) const { return TextExtent(text).Y; }
+  // Text in Font from the rectangle's top-left corner, on one line or (tfWordBreak) broken at
+  // words into the rectangle's width, clipped to the rectangle; no background is drawn. With
+  // tfCalcRect nothing is drawn: the rectangle's right and bottom become those of the text
+  // laid out so (the width kept for word-broken text).
+  void TextRect(TRect& rect, const std::string& text, TTextFormat format);
 
   // The graphic at its own size with its top-left corner at (x, y).
   void Draw(int x, int y, const TGraphic& graphic);
