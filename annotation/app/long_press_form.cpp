@@ -62,6 +62,20 @@ TLongPressForm::~TLongPressForm() {
   if (auto destroyed = std::exchange(notices_.OnPopupDestroy, nullptr)) destroyed();
 }
 
+vcl::TPanel* AddPopupFramePiece(vcl::TWinControl* parent, vcl::TAlign align, vcl::TColor color) {
+  auto* panel = new vcl::TPanel(parent);
+  panel->SetParent(parent);
+  panel->SetBevelOuter(vcl::bvNone);
+  panel->SetShowCaption(false);
+  panel->SetColor(color);
+  if (align == vcl::alTop || align == vcl::alBottom)
+    panel->SetHeight(kPopupFrameWidth);
+  else
+    panel->SetWidth(kPopupFrameWidth);
+  panel->SetAlign(align);
+  return panel;
+}
+
 void TLongPressForm::InitForm() {
   tmSelfClose->SetInterval(kSelfCloseMs);
   tmSelfClose->SetEnabled(true);

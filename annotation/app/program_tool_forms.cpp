@@ -2,6 +2,7 @@
 
 #include "annotation/app/choice_popup_forms.h"
 #include "annotation/app/config_form.h"
+#include "annotation/app/list_popup_forms.h"
 #include "annotation/app/pen_form.h"
 #include "annotation/app/reveal_form.h"
 #include "annotation/app/snapshot_full_form.h"
@@ -24,6 +25,8 @@ class TProgramToolForms : public TToolForms {
       case TPopupKind::Eraser: return zorv::TBaseForm::New<TEraserForm>(nullptr, std::move(notices));
       case TPopupKind::Snapshot: return zorv::TBaseForm::New<TSnapshotForm>(nullptr, std::move(notices));
       case TPopupKind::Pen: return zorv::TBaseForm::New<TPenForm>(nullptr, std::move(notices), number);
+      case TPopupKind::WebSite: return zorv::TBaseForm::New<TInternetForm>(nullptr, std::move(notices));
+      case TPopupKind::CustomFn: return zorv::TBaseForm::New<TCustomFnForm>(nullptr, std::move(notices), number);
       default: return unavailable(std::string("the ") + PopupKindName(kind) + " popup");
     }
   }

@@ -4,31 +4,13 @@ namespace annotation {
 
 ZORV_PUBLISHED(TToolBarPopupForm)
 
-namespace {
-
-vcl::TPanel* framePiece(vcl::TWinControl* parent, vcl::TAlign align, vcl::TColor color) {
-  auto* panel = new vcl::TPanel(parent);
-  panel->SetParent(parent);
-  panel->SetBevelOuter(vcl::bvNone);
-  panel->SetShowCaption(false);
-  panel->SetColor(color);
-  if (align == vcl::alTop || align == vcl::alBottom)
-    panel->SetHeight(TToolBarPopupForm::kBorder);
-  else
-    panel->SetWidth(TToolBarPopupForm::kBorder);
-  panel->SetAlign(align);
-  return panel;
-}
-
-}  // namespace
-
 TToolBarPopupForm::TToolBarPopupForm(vcl::TComponent* owner, TPopupNotices notices)
     : TLongPressForm(owner, std::move(notices)) {
   SetColor(vcl::clWhite);
-  pnlTop = framePiece(this, vcl::alTop, kFrameColor);
-  pnlBottom = framePiece(this, vcl::alBottom, kFrameColor);
-  imgBorderVertLeft = framePiece(this, vcl::alLeft, kFrameColor);
-  imgBoarderVertRight = framePiece(this, vcl::alRight, kFrameColor);
+  pnlTop = AddPopupFramePiece(this, vcl::alTop, kFrameColor);
+  pnlBottom = AddPopupFramePiece(this, vcl::alBottom, kFrameColor);
+  imgBorderVertLeft = AddPopupFramePiece(this, vcl::alLeft, kFrameColor);
+  imgBoarderVertRight = AddPopupFramePiece(this, vcl::alRight, kFrameColor);
   pnlInner = new vcl::TPanel(this);
   pnlInner->SetParent(this);
   pnlInner->SetBevelOuter(vcl::bvNone);

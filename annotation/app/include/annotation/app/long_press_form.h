@@ -26,6 +26,12 @@ struct TPopupPos {
 TPopupPos PlacePopup(const TPopupPlace& place, int width, int height, TPopupPos current,
                      const platform::win::Rect& screen, const platform::win::Rect& workArea);
 
+// One side of a popup's frame: a panel of the frame's colour, kPopupFrameWidth wide, aligned to
+// `align` in `parent` (alTop, alBottom, alLeft or alRight).
+inline constexpr int kPopupFrameWidth = 5;
+inline constexpr vcl::TColor kPopupFrameColor = 0x00A0703C;  // 0x00BBGGRR
+vcl::TPanel* AddPopupFramePiece(vcl::TWinControl* parent, vcl::TAlign align, vcl::TColor color);
+
 class TLongPressForm : public zorv::TBaseForm, public TToolPopup {
   ZORV_CLASS(TLongPressForm, zorv::TBaseForm)
  public:

@@ -13,9 +13,9 @@ namespace annotation {
 class TToolBarPopupForm : public TLongPressForm {
   ZORV_CLASS(TToolBarPopupForm, TLongPressForm)
  public:
-  static constexpr int kBorder = 5;       // each frame picture
+  static constexpr int kBorder = kPopupFrameWidth;  // each frame picture
   static constexpr int kInnerBorder = 2;  // the inner panel's border
-  static constexpr vcl::TColor kFrameColor = 0x00A0703C;  // 0x00BBGGRR
+  static constexpr vcl::TColor kFrameColor = kPopupFrameColor;
 
   TToolBarPopupForm(vcl::TComponent* owner, TPopupNotices notices);
 
