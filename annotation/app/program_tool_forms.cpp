@@ -5,6 +5,7 @@
 #include "annotation/app/list_popup_forms.h"
 #include "annotation/app/pen_form.h"
 #include "annotation/app/reveal_form.h"
+#include "annotation/app/screen_mark_form.h"
 #include "annotation/app/snapshot_full_form.h"
 #include "annotation/app/spotlight_form.h"
 #include "annotation/app/tool_box_form.h"
@@ -40,7 +41,10 @@ class TProgramToolForms : public TToolForms {
   TCoverWindow* CreateSpotlight(platform::win::HWND owner, std::function<void()> onClosed) override {
     return zorv::TBaseForm::New<TSpotlightForm>(nullptr, owner, std::move(onClosed));
   }
-  TOverlayWindow* CreateOverlay(TOverlayNotices) override { return unavailable("the screen-marking overlay"); }
+  // The overlay frees itself when it closes.
+  TOverlayWindow* CreateOverlay(TOverlayNotices notices) override {
+    return zorv::TBaseForm::New<TScreenMarkForm>(nullptr, std::string(), std::move(notices));
+  }
   bool CaptureScreen(TSnapshotModeEnum mode, zorv::TZorvImageEx& image, bool playSound, bool showCamera) override {
     return TSnapshotFullForm::CaptureScreen(mode, image, playSound, showCamera);
   }

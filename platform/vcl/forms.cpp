@@ -234,6 +234,7 @@ void TCustomForm::destroyHandle() {
 }
 
 LRESULT TCustomForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == win::WM_NCHITTEST) return HitTest(win::GetXLParam(lParam), win::GetYLParam(lParam));
   if (msg == win::WM_CLOSE) Close();
   if (msg == win::WM_SYSCOMMAND && (wParam & 0xFFF0) == win::SC_CLOSE) {
     Close();
@@ -253,6 +254,24 @@ LRESULT TCustomForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
   }
   return TWinControl::WndProc(msg, wParam, lParam);
+}
+
+LRESULT TCustomForm::HitTest(int x, int y) const {
+  const win::Rect r{Left(), Top(), Left() + Width(), Top() + Height()};
+  if (!r.contains(x, y)) return win::HTNOWHERE;
+  const TRect in = NonClientInsets();
+  const bool sizing = borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin;
+  if (sizing) {
+    const bool left = x < r.left + in.Left, right = x >= r.right - in.Right;
+    const bool top = y < r.top + in.Left, bottom = y >= r.bottom - in.Bottom;
+    if (top) return left ? win::HTTOPLEFT : right ? win::HTTOPRIGHT : win::HTTOP;
+    if (bottom) return left ? win::HTBOTTOMLEFT : right ? win::HTBOTTOMRIGHT : win::HTBOTTOM;
+    if (left) return win::HTLEFT;
+    if (right) return win::HTRIGHT;
+  }
+  if (y < r.top + in.Top) return win::HTCAPTION;
+  if (x < r.left + in.Left || x >= r.right - in.Right || y >= r.bottom - in.Bottom) return win::HTNOWHERE;
+  return win::HTCLIENT;
 }
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {

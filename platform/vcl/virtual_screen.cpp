@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/win/display.h"
 #include "platform/win/ime.h"
+#include "platform/win/mouse_hook.h"
 #include "platform/win/screen.h"
 
 namespace vcl {
@@ -177,6 +178,21 @@ bool displayButton(TMouseButton button, bool down, int x, int y) {
 // Set while the last key sent through the display types its character itself: the character
 // sent next with it (SendKey, SendKeys) is not typed a second time.
 thread_local bool keyTypesItsChar = false;
+// Set while SendMouseInput injects: its events reach the low-level hooks marked injected.
+thread_local bool injectingInput = false;
+
+// The process's low-level mouse hooks see the event first (the pointer already at its point);
+// true when one swallowed it.
+bool hooked(UINT msg, int x, int y, LPARAM extraInfo, int wheelDelta = 0) {
+  if (!win::LowLevelMouseHookInstalled()) return false;
+  win::MSLLHOOKSTRUCT event;
+  event.pt = {x, y};
+  event.mouseData = static_cast<std::uint32_t>(static_cast<std::uint16_t>(wheelDelta)) << 16;
+  event.flags = injectingInput ? win::LLMHF_INJECTED : 0;
+  event.time = static_cast<std::uint32_t>(platform::nowMs());
+  event.dwExtraInfo = static_cast<std::uintptr_t>(extraInfo);
+  return win::RunLowLevelMouseHooks(msg, event);
+}
 
 // lParam of WM_KEYDOWN / WM_KEYUP: repeat count 1; previous state and transition set on up.
 constexpr LPARAM kKeyDownParam = 1;
@@ -390,6 +406,7 @@ void SendMouseMove(int x, int y, TShiftState shift, LPARAM extraInfo) {
     return;
   }
   win::SetCursorPos(x, y);
+  if (hooked(win::WM_MOUSEMOVE, x, y, extraInfo)) return;
   const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
   record({InjectedInput::MouseMove, 0, mbLeft, at.x, at.y, 0, w, extraInfo});
@@ -403,6 +420,10 @@ void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift, LPARAM 
     return;
   }
   win::SetCursorPos(x, y);
+  if (hooked(buttonMessage(button, true), x, y, extraInfo)) {
+    record({InjectedInput::MouseDown, 0, button, x, y, 0, 0, extraInfo});
+    return;
+  }
   const HWND w = WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
   record({InjectedInput::MouseDown, 0, button, at.x, at.y, 0, w, extraInfo});
@@ -416,6 +437,10 @@ void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift, LPARAM ex
     return;
   }
   win::SetCursorPos(x, y);
+  if (hooked(buttonMessage(button, false), x, y, extraInfo)) {
+    record({InjectedInput::MouseUp, 0, button, x, y, 0, 0, extraInfo});
+    return;
+  }
   const HWND w = mouse().capture ? mouse().capture : WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
   record({InjectedInput::MouseUp, 0, button, at.x, at.y, 0, w, extraInfo});
@@ -445,6 +470,7 @@ void SendMouseWheel(int delta, int x, int y, TShiftState shift) {
     return;
   }
   win::SetCursorPos(x, y);
+  if (hooked(WM_MOUSEWHEEL, x, y, 0, delta)) return;
   const HWND w = WindowFromScreenPoint(x, y);
   const win::Point at = win::GetCursorPos();
   record({InjectedInput::MouseWheel, 0, mbLeft, at.x, at.y, delta, w});
@@ -598,6 +624,11 @@ void SendImeResult(const std::string& utf8) {
 }
 
 void SendMouseInput(unsigned flags, int dx, int dy, int data) {
+  const bool outer = std::exchange(injectingInput, true);
+  struct Restore {
+    bool outer;
+    ~Restore() { injectingInput = outer; }
+  } restore{outer};
   if (flags & MOUSEEVENTF_MOVE) {
     int x = 0, y = 0;
     if (flags & MOUSEEVENTF_ABSOLUTE) {

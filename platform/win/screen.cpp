@@ -133,9 +133,12 @@ Point GetCursorPos() {
 }
 
 void SetCursorPos(int x, int y) {
+  // A point on a further monitor stays; any other is kept inside the primary screen.
+  bool onMonitor = false;
+  for (const Rect& m : GetMonitors()) onMonitor = onMonitor || m.contains(x, y);
   WindowRegistry::instance().withLock([&](SharedState& s) {
-    s.cursorX = std::clamp(x, 0, std::max(0, s.screenWidth - 1));
-    s.cursorY = std::clamp(y, 0, std::max(0, s.screenHeight - 1));
+    s.cursorX = onMonitor ? x : std::clamp(x, 0, std::max(0, s.screenWidth - 1));
+    s.cursorY = onMonitor ? y : std::clamp(y, 0, std::max(0, s.screenHeight - 1));
   });
   if (auto display = CurrentDisplay()) display->MoveCursor({x, y});
 }
@@ -148,6 +151,27 @@ HWND WindowFromPoint(Point p) {
     if (Rect{w.left, w.top, w.right, w.bottom}.contains(p.x, p.y)) return w.handle;
   }
   return 0;
+}
+
+HWND ChildWindowFromPoint(HWND window, Point p) {
+  for (bool deeper = window != 0; deeper;) {
+    deeper = false;
+    std::uint64_t bestZ = 0;
+    HWND best = 0;
+    WindowRegistry::instance().withLock([&](SharedState& s) {
+      for (const auto& w : s.windows)
+        if (w.handle && w.parent == window && (w.flags & detail::kVisible) &&
+            Rect{w.left, w.top, w.right, w.bottom}.contains(p.x, p.y) && (!best || w.z > bestZ)) {
+          best = w.handle;
+          bestZ = w.z;
+        }
+    });
+    if (best) {
+      window = best;
+      deeper = true;
+    }
+  }
+  return window;
 }
 
 bool ScreenToClient(HWND window, Point& p) {

@@ -5,6 +5,8 @@
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/region.h"
 #include "platform/vcl/forms.h"
+#include "platform/win/input.h"
+#include "platform/win/mouse_hook.h"
 #include "platform/win/screen.h"
 #include "vcl_test_support.h"
 
@@ -199,6 +201,59 @@ TEST_F(VirtualScreen, AbsoluteMouseInputMapsTheNormalisedRangeOntoTheScreen) {
   SendMouseInput(MOUSEEVENTF_MOVE, -19, 10);  // relative
   SendMouseInput(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0);
   EXPECT_EQ(recorder.Describe(), "move 1900,10 down L 1900,10 up L 1900,10");
+}
+
+TEST_F(VirtualScreen, LowLevelHooksSeeMouseInputFirstAndMaySwallowIt) {
+  auto form = plainForm(0, 0, 200, 200, clRed);
+  form->Show();
+  std::vector<std::string> events;
+  form->OnMouseDown = [&](platform::TObject*, TMouseButton, TShiftState, int x, int y) {
+    events.push_back("form down " + std::to_string(x) + "," + std::to_string(y));
+  };
+  form->OnMouseUp = [&](platform::TObject*, TMouseButton, TShiftState, int, int) { events.push_back("form up"); };
+  bool swallowPresses = true;
+  const platform::win::HHOOK hook = platform::win::SetWindowsHookEx(
+      platform::win::WH_MOUSE_LL, [&](int, platform::win::WPARAM msg, const platform::win::MSLLHOOKSTRUCT& e) -> LRESULT {
+        // The pointer is at the event's point already.
+        const platform::win::Point at = platform::win::GetCursorPos();
+        events.push_back("hook " + std::to_string(msg) + " " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y) +
+                         ((e.flags & platform::win::LLMHF_INJECTED) ? " injected" : "") +
+                         (at.x == e.pt.x && at.y == e.pt.y ? "" : " pointer elsewhere") +
+                         (msg == WM_MOUSEWHEEL ? " delta " + std::to_string(static_cast<std::int16_t>(e.mouseData >> 16)) : ""));
+        return swallowPresses && msg != WM_MOUSEMOVE && msg != WM_MOUSEWHEEL;
+      });
+  InjectedInputRecorder recorder;
+  SendMouseClick(mbLeft, 10, 20);
+  swallowPresses = false;
+  platform::win::SetCursorPos(30, 40);
+  SendMouseInput(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_WHEEL, 0, 0, -120);
+  EXPECT_EQ(events, (std::vector<std::string>{"hook 513 10,20", "hook 514 10,20", "hook 513 30,40 injected",
+                                              "form down 30,40", "hook 514 30,40 injected", "form up",
+                                              "hook 522 30,40 injected delta -120"}));
+  // Swallowed input reached no window.
+  EXPECT_EQ(recorder.Inputs()[0].window, 0u);
+  EXPECT_EQ(recorder.Inputs()[2].window, form->Handle());
+  platform::win::UnhookWindowsHookEx(hook);
+}
+
+TEST_F(VirtualScreen, FormsAnswerTheHitTestFromTheirFrame) {
+  auto plain = plainForm(0, 0, 200, 200, clRed);
+  auto framed = plainForm(300, 300, 200, 200, clBlue);
+  framed->SetBorderStyle(bsSizeable);
+  framed->SetBounds(300, 300, 200, 200);
+  struct Case {
+    TForm* form;
+    int x, y;
+    LRESULT code;
+  };
+  const Case cases[] = {{plain.get(), 100, 5, platform::win::HTCLIENT},    {plain.get(), 250, 5, platform::win::HTNOWHERE},
+                        {framed.get(), 400, 310, platform::win::HTCAPTION}, {framed.get(), 400, 400, platform::win::HTCLIENT},
+                        {framed.get(), 301, 400, platform::win::HTLEFT},    {framed.get(), 499, 499, platform::win::HTBOTTOMRIGHT},
+                        {framed.get(), 301, 301, platform::win::HTTOPLEFT}, {framed.get(), 400, 498, platform::win::HTBOTTOM}};
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::win::SendMessage(c.form->Handle(), platform::win::WM_NCHITTEST, 0, platform::win::MakeLParam(c.x, c.y)),
+              c.code)
+        << c.x << "," << c.y;
 }
 
 }  // namespace

@@ -265,6 +265,34 @@ TEST_F(Windows, ExtraMonitorsAndTheMonitorNearestAWindow) {
   MoveWindow(w, 2500, 300, 100, 100);
   EXPECT_EQ(GetMonitorRectOfWindow(w), second);
   EXPECT_EQ(GetMonitorRectOfWindow(0), std::nullopt);
+  // The pointer goes onto every monitor; beside all of them it stays on the primary one.
+  const Case pointer[] = {{{2500, 900, 0, 0}, {2500, 900, 0, 0}},
+                          {{-700, 650, 0, 0}, {-700, 650, 0, 0}},
+                          {{-700, 50, 0, 0}, {0, 50, 0, 0}},
+                          {{3300, 2000, 0, 0}, {1919, 1079, 0, 0}}};
+  for (const Case& c : pointer) {
+    SetCursorPos(c.r.left, c.r.top);
+    EXPECT_EQ(GetCursorPos(), (Point{c.monitor.left, c.monitor.top})) << c.r.left << "," << c.r.top;
+  }
+}
+
+TEST_F(Windows, ChildWindowFromPointFindsTheInnermostShownChild) {
+  auto make = [](const char* cls, HWND parent, Rect r, bool shown = true) {
+    HWND w = CreateWindow(cls, "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }, parent);
+    MoveWindow(w, r.left, r.top, r.width(), r.height());
+    if (shown) ShowWindow(w, SW_SHOW);
+    return w;
+  };
+  const HWND top = make("OpusApp", 0, {0, 0, 800, 600});
+  const HWND pane = make("_WwF", top, {10, 100, 790, 590});
+  const HWND inner = make("_WwG", pane, {10, 100, 790, 590});
+  const HWND hidden = make("Hidden", top, {0, 0, 800, 50}, false);
+  const HWND bar = make("Bar", top, {0, 0, 800, 50});
+  (void)hidden;
+  EXPECT_EQ(ChildWindowFromPoint(top, {400, 300}), inner);
+  EXPECT_EQ(ChildWindowFromPoint(top, {400, 20}), bar);
+  EXPECT_EQ(ChildWindowFromPoint(top, {5, 95}), top);
+  EXPECT_EQ(ChildWindowFromPoint(0, {400, 300}), 0u);
 }
 
 TEST_F(Windows, HotKeysHaveOneOwnerAndArriveAsMessages) {

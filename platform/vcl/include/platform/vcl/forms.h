@@ -94,6 +94,9 @@ class TCustomForm : public TWinControl {
   void SetBounds(int left, int top, int width, int height) override;
   void SetVisible(bool visible) override;
   TRect NonClientInsets() const override;
+  // WM_NCHITTEST from the frame: HTCAPTION over the caption bar, the sizing codes on a sizeable
+  // frame's edges, HTCLIENT inside, HTNOWHERE outside (screen point).
+  LRESULT HitTest(int x, int y) const;
 
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle v);

@@ -41,11 +41,15 @@ Rect GetNearestMonitor(const Rect& r);
 std::optional<Rect> GetMonitorRectOfWindow(HWND window);
 
 Point GetCursorPos();
-// Moves the pointer, kept inside the screen.
+// Moves the pointer, kept inside the screen (a point on any monitor stays as it is).
 void SetCursorPos(int x, int y);
 
 // Topmost visible top-level window containing the point; 0 when none.
 HWND WindowFromPoint(Point p);
+
+// The innermost shown child window of `window` under the screen point (children keep screen
+// bounds here), the topmost of siblings; the window itself when no child is there.
+HWND ChildWindowFromPoint(HWND window, Point p);
 
 // Converts a screen point into the window's client coordinates. Windows here have no frame, so
 // the client area is the window's rectangle, which GetWindowRect answers in screen coordinates

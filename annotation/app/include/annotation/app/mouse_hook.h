@@ -1,0 +1,30 @@
+#pragma once
+// The overlay's low-level mouse hook: every mouse event of the screen is first sent, synchronously,
+// to the window in the shared block as its own message id with wParam kHookMarker and lParam the
+// screen point packed as two 16-bit words (x low, y high; read back signed, so monitors left of
+// or above the primary one keep their points). A non-zero answer swallows the event. And the
+// input the overlay injects itself: clicks replayed at a point and wheel notches.
+
+#include "platform/win/windows.h"
+
+namespace annotation {
+
+// wParam of a hooked mouse message.
+inline constexpr platform::win::WPARAM kHookMarker = 0x80000001u;
+
+// Writes the target into the shared block and installs the hook (once). True.
+bool InstallMouseHook(platform::win::HWND target);
+// Removes the hook when installed. True.
+bool RemoveMouseHook();
+bool MouseHookInstalled();
+
+// One mouse event by the system's injected input, after the pointer moved to the point.
+void InjectLeftDown(int x, int y);
+void InjectLeftUp(int x, int y);
+void InjectRightDown(int x, int y);
+void InjectRightUp(int x, int y);
+// One wheel notch (+120 / -120) where the pointer is.
+void InjectWheelForward();
+void InjectWheelBackward();
+
+}  // namespace annotation

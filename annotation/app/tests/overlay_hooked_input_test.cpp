@@ -1,0 +1,267 @@
+// The overlay's hooked input as scripts: what each press, move and release is answered, what
+// the canvas draws, the clicks replayed, the messages posted to Office windows, the strokes
+// queued for Office and the replay thread of a right drag.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "annotation/app/mouse_hook.h"
+#include "annotation/common/app_messages.h"
+#include "annotation/common/hard_toolbar.h"
+#include "boardctrl/model/formats.h"
+#include "boardctrl/model/design_data.h"
+#include "overlay_fixture.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/win/mouse_hook.h"
+
+namespace annotation::testing {
+namespace {
+
+// What the script does and what it must leave.
+struct HookScript {
+  const char* name;
+  // Sets the scene (windows, Office documents, the board window) and returns the gesture.
+  std::function<void(Overlay&)> gesture;
+  int objects;          // on the overlay's page after the release
+  const char* replays;  // the injected input the overlay made itself
+  int officeClicks;     // WM_LBUTTONDOWN + UP pairs posted to an Office pane
+  int shapes;           // native Office shapes once the line thread drew the queued strokes
+  bool replayThread;
+};
+
+class HookedInput : public Overlay, public ::testing::WithParamInterface<HookScript> {
+ public:
+  // The injected input the overlay makes, as words.
+  std::string replays;
+  int PaneClicks() const {
+    int downs = 0;
+    for (const auto& m : office_.Messages()) downs += m.msg == win::WM_LBUTTONDOWN;
+    return downs;
+  }
+};
+
+constexpr win::Rect kOther{200, 150, 1000, 750};
+
+TEST_P(HookedInput, Script) {
+  const HookScript& s = GetParam();
+  SetPens(bpsScreenMarkPen);
+  platform::testing::ScopedEnv env;
+  env.set("CT_EXTRA_MONITORS", "1280x1024-1280+0;1024x768+1920+100");
+  TScreenMarkForm& overlay = Open("NormalPen");
+  ASSERT_EQ(overlay.Left(), -1280);
+  ASSERT_EQ(overlay.Width(), 1280 + 1920 + 1024);
+  // Every input the overlay injects itself is recorded by a hook below the overlay's.
+  std::string injected;
+  const win::HHOOK below = win::SetWindowsHookEx(win::WH_MOUSE_LL, [&injected](int, win::WPARAM msg, const win::MSLLHOOKSTRUCT& e) -> win::LRESULT {
+    if ((e.flags & win::LLMHF_INJECTED) && msg != win::WM_MOUSEMOVE)
+      injected += (injected.empty() ? "" : " ") + std::to_string(msg) + "@" + std::to_string(e.pt.x) + "," +
+                  std::to_string(e.pt.y);
+    return 0;
+  });
+  overlay.StopMouseHook();  // the overlay's hook goes on top again
+  overlay.StartMouseHook();
+  s.gesture(*this);
+  vcl::Application().ProcessMessages();
+  win::PumpMessages();
+  EXPECT_EQ(Objects(), s.objects);
+  EXPECT_EQ(injected, s.replays);
+  EXPECT_EQ(PaneClicks(), s.officeClicks);
+  PumpUntil([this] { return LinesWaiting() == 0; });
+  EXPECT_EQ(office_.Shapes().size(), static_cast<std::size_t>(s.shapes));
+  // (A script may have opened the overlay anew.)
+  EXPECT_EQ(overlay_->OfficeWork().Replay() != nullptr, s.replayThread);
+  // The hook is back after every release.
+  EXPECT_TRUE(overlay_->HookActive());
+  EXPECT_TRUE(MouseHookInstalled());
+  win::UnhookWindowsHookEx(below);
+}
+
+std::string At(int msg, int x, int y) { return std::to_string(msg) + "@" + std::to_string(x) + "," + std::to_string(y); }
+const std::string kLeftClick500 = At(0x201, 500, 400) + " " + At(0x202, 500, 400);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HookedInput,
+    ::testing::Values(
+        HookScript{"CaptionLetThrough",
+                   [](Overlay& t) {
+                     t.OtherProgram("Notepad", kOther);
+                     Overlay::Drag(vcl::mbLeft, 500, 160, 100, 0);
+                   },
+                   0, "", 0, 0, false},
+        HookScript{"ScrollBarLetThrough",
+                   [](Overlay& t) {
+                     t.OtherProgram("Notepad", kOther);
+                     Overlay::Drag(vcl::mbLeft, 990, 300, 0, 200);
+                   },
+                   0, "", 0, 0, false},
+        HookScript{"ScrollBarClassLetThrough",
+                   [](Overlay& t) {
+                     t.OtherProgram("scrollbar", kOther);  // class names compare ignoring case
+                     Overlay::Drag(vcl::mbLeft, 500, 300, 0, 200);
+                   },
+                   0, "", 0, 0, false},
+        HookScript{"SiblingBarLetThrough",
+                   [](Overlay& t) {
+                     t.OtherProgram(TScreenMarkForm::kSiblingBar, kOther);
+                     Overlay::Drag(vcl::mbLeft, 500, 300, 100, 100);
+                   },
+                   0, "", 0, 0, false},
+        HookScript{"OwnSpotlightLetThrough",
+                   [](Overlay& t) {
+                     t.OtherProgram(AnnotationWindowClass("TSpotlightForm"), kOther);
+                     Overlay::Drag(vcl::mbLeft, 500, 300, 100, 100);
+                   },
+                   0, "", 0, 0, false},
+        HookScript{"DragOverAProgramDraws",
+                   [](Overlay& t) {
+                     t.OtherProgram("Notepad", kOther);
+                     Overlay::Drag(vcl::mbLeft, 300, 300, 300, 200);
+                   },
+                   1, "", 0, 0, false},
+        HookScript{"ClickWithin5PixelsReplayed",
+                   [](Overlay&) { Overlay::Drag(vcl::mbLeft, 500, 400, 5, -5, 2); },
+                   0, kLeftClick500.c_str(), 0, 0, false},
+        HookScript{"SixPixelsIsADrag", [](Overlay&) { Overlay::Drag(vcl::mbLeft, 500, 400, 24, 0, 4); }, 1, "", 0, 0,
+                   false},
+        HookScript{"RightClickReplayed", [](Overlay&) { vcl::SendMouseClick(vcl::mbRight, 500, 400); }, 0,
+                   "516@500,400 517@500,400", 0, 0, false},
+        HookScript{"ClickOverWordNotReplayed",
+                   [](Overlay& t) {
+                     t.office_.OpenWordDocument("/d/a.docx");
+                     vcl::SendMouseClick(vcl::mbLeft, 500, 400);
+                   },
+                   0, "", 0, 0, false},
+        HookScript{"StrokeOverPowerPointGoesToOffice",
+                   [](Overlay& t) {
+                     t.office_.OpenPresentation("/d/a.pptx");
+                     Overlay::Drag(vcl::mbLeft, 400, 400, 300, 100);
+                   },
+                   0, "", 1, 1, false},
+        HookScript{"EarlierStrokeKeptAfterAnOfficeStroke",
+                   [](Overlay& t) {
+                     Overlay::Drag(vcl::mbLeft, 400, 200, 300, 100);  // over the desktop
+                     t.office_.OpenPresentation("/d/a.pptx");
+                     Overlay::Drag(vcl::mbLeft, 400, 400, 300, 100);
+                   },
+                   1, "", 1, 1, false},
+        HookScript{"RightDragOverExcelReplays",
+                   [](Overlay& t) {
+                     t.office_.OpenWorkbook("/d/a.xlsx");
+                     Overlay::Drag(vcl::mbRight, 500, 400, 0, 100);
+                   },
+                   0, "", 0, 0, true},
+        HookScript{"PowerPointOnlyBlocksWord",
+                   [](Overlay& t) {
+                     // The board marks Office itself but for PowerPoint: its answer is read at creation.
+                     const win::HWND board = win::CreateWindow(std::string(kBoardWindowClass), "",
+                                                               [](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
+                                                                 return msg == WM_BOARD_OFFICEMARK_QUERY ? 1 : 0;
+                                                               });
+                     t.windows_.push_back(board);
+                     t.overlay_->Free();
+                     t.Open("NormalPen");
+                     EXPECT_TRUE(t.overlay_->PowerPointOnly());
+                     t.office_.OpenWordDocument("/d/a.docx");
+                     t.received_.clear();
+                     Overlay::Drag(vcl::mbLeft, 500, 400, 200, 100);
+                     // The release is swallowed too: the Word pane gets only the activating click.
+                   },
+                   0, "", 1, 0, false},
+        HookScript{"SecondPressSwallowed",
+                   [](Overlay&) {
+                     vcl::SendMouseDown(vcl::mbLeft, 300, 300);
+                     vcl::SendMouseMove(400, 350);
+                     vcl::SendMouseDown(vcl::mbRight, 400, 350);
+                     vcl::SendMouseUp(vcl::mbRight, 400, 350);  // not the pressed button: swallowed
+                     vcl::SendMouseMove(500, 400);
+                     vcl::SendMouseUp(vcl::mbLeft, 500, 400);
+                   },
+                   1, "", 0, 0, false},
+        HookScript{"LeftMonitorDraws", [](Overlay&) { Overlay::Drag(vcl::mbLeft, -1000, 300, 400, 200); }, 1, "", 0, 0,
+                   false},
+        HookScript{"LeftMonitorClickReplayedThere",
+                   [](Overlay&) { vcl::SendMouseClick(vcl::mbLeft, -1000, 300); }, 0,
+                   "513@-1000,300 514@-1000,300", 0, 0, false},
+        HookScript{"RightMonitorDraws", [](Overlay&) { Overlay::Drag(vcl::mbLeft, 2200, 300, 400, 200); }, 1, "", 0, 0,
+                   false}),
+    [](const ::testing::TestParamInfo<HookScript>& info) { return std::string(info.param.name); });
+
+TEST_F(Overlay, HookedPressesAnswers) {
+  SetPens(bpsScreenMarkPen);
+  TScreenMarkForm& overlay = Open("NormalPen");
+  const win::HWND other = OtherProgram("Notepad", kOther);
+  auto send = [&](win::UINT msg, int x, int y) {
+    return win::SendMessage(overlay.Handle(), msg, kHookMarker, win::MakeLParam(x, y));
+  };
+  // Let through: the caption press and its release; the window gets both.
+  EXPECT_EQ(send(win::WM_LBUTTONDOWN, 500, 160), 0);
+  EXPECT_EQ(send(win::WM_LBUTTONUP, 500, 160), 0);
+  // Drawn: swallowed; moves never are; the wheel is not the overlay's.
+  EXPECT_EQ(send(win::WM_NCLBUTTONDOWN, 500, 400), 1);
+  EXPECT_EQ(send(win::WM_MOUSEMOVE, 600, 450), 0);
+  EXPECT_EQ(send(win::WM_MOUSEWHEEL, 600, 450), 0);
+  EXPECT_EQ(send(win::WM_RBUTTONDOWN, 600, 450), 1);
+  EXPECT_EQ(send(win::WM_NCLBUTTONUP, 600, 450), 1);
+  // Without the marker the message is the form's own.
+  EXPECT_EQ(win::SendMessage(overlay.Handle(), win::WM_LBUTTONUP, 0, win::MakeLParam(1, 1)), 0);
+  // A sent caption press reaches the window only through the real input; the hook's answer here
+  // decides nothing else.
+  (void)other;
+}
+
+TEST_F(Overlay, TheHookIsRemovedDuringTheReleaseAndBackAfterAThrow) {
+  SetPens(bpsScreenMarkPen);
+  TScreenMarkForm& overlay = Open("NormalPen");
+  bool hookedDuringRelease = true;
+  overlay.MarkCanvas().OnMouseUp = [&](platform::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) {
+    hookedDuringRelease = MouseHookInstalled();
+  };
+  // The finished stroke's change event fails.
+  bool thrown = false;
+  overlay.MarkCanvas().OnGraphicChange = [&](platform::TObject*) {
+    if (std::exchange(thrown, true)) return;
+    throw std::runtime_error("canvas failed");
+  };
+  vcl::SendMouseDown(vcl::mbLeft, 300, 300);
+  for (int x = 320; x <= 400; x += 20) vcl::SendMouseMove(x, 400);
+  try {
+    win::SendMessage(overlay.Handle(), win::WM_LBUTTONUP, kHookMarker, win::MakeLParam(400, 400));
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_FALSE(hookedDuringRelease);
+  EXPECT_TRUE(overlay.HookActive());
+  EXPECT_TRUE(MouseHookInstalled());
+}
+
+TEST_F(Overlay, EraserTrackIsKeyColouredInsideTheWidenedPath) {
+  SetPens(bpsScreenMarkPen);
+  ConfigInfo().Load();
+  ConfigInfo().ScreenMarkInfo()->EraserType = eteSmallEraser;
+  ConfigInfo().ScreenMarkInfo()->SmallEraserSize = 30;
+  ASSERT_TRUE(ConfigInfo().Save());
+  TScreenMarkForm& overlay = Open("NormalPen");
+  Drag(vcl::mbLeft, 300, 500, 800, 0);
+  overlay.SetMode("Eraser");
+  ASSERT_EQ(overlay.Tool(), smtEraser);
+  vcl::TCanvas& cover = *overlay.pbTopCover->Canvas();
+  // Paint the cover a colour of its own, so the track shows against it.
+  cover.WithGraphics([](gp::Graphics& g) { g.clear(0xFF102030); });
+  vcl::SendMouseDown(vcl::mbLeft, 400, 300);
+  // The first move leaves the click square, the second starts the track there.
+  for (int x = 410; x <= 800; x += 30) vcl::SendMouseMove(x, 300);
+  // Width 30 round: inside 15 pixels of the track white, beyond it untouched.
+  EXPECT_EQ(cover.Pixels(600, 300), vcl::clWhite);
+  EXPECT_EQ(cover.Pixels(600, 313), vcl::clWhite);
+  EXPECT_EQ(cover.Pixels(440 - 13, 300), vcl::clWhite);
+  EXPECT_NE(cover.Pixels(440 - 18, 300), vcl::clWhite);
+  EXPECT_NE(cover.Pixels(600, 318), vcl::clWhite);
+  EXPECT_NE(cover.Pixels(600, 282), vcl::clWhite);
+  EXPECT_NE(cover.Pixels(800 + 18, 300), vcl::clWhite);
+  vcl::SendMouseUp(vcl::mbLeft, 800, 300);
+  EXPECT_EQ(overlay.WorkingLine().Points()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace annotation::testing

@@ -1,0 +1,51 @@
+#pragma once
+// The low-level mouse hook (SetWindowsHookEx with WH_MOUSE_LL): a procedure that sees every
+// mouse event of the screen before it reaches a window, and may swallow it. As on Windows the
+// procedure runs on the thread that installed it: the input's thread waits while it runs there
+// (a hidden window of that thread carries the call). The virtual screen (platform/vcl) runs the
+// hooks for every mouse input it routes, the program's own injected input included (marked
+// LLMHF_INJECTED); on a display the display's own hook serves (platform/x11).
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/win/screen.h"
+#include "platform/win/windows.h"
+
+namespace platform::win {
+
+constexpr int WH_MOUSE_LL = 14;
+constexpr int HC_ACTION = 0;
+// The event came from injected input (SendInput, mouse_event), not from a device.
+constexpr std::uint32_t LLMHF_INJECTED = 0x00000001;
+
+// What the hook procedure is told of one event (screen point, wheel delta in the high word of
+// mouseData, flags, time, extra information).
+struct MSLLHOOKSTRUCT {
+  Point pt;
+  std::uint32_t mouseData = 0;
+  std::uint32_t flags = 0;
+  std::uint32_t time = 0;
+  std::uintptr_t dwExtraInfo = 0;
+};
+
+using HHOOK = std::uintptr_t;  // 0: no hook
+// The procedure: code, the mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...) and the event. A
+// non-zero answer swallows the event; CallNextHookEx passes it on.
+using LowLevelMouseProc = std::function<LRESULT(int code, WPARAM msg, const MSLLHOOKSTRUCT& event)>;
+
+// Installs a low-level mouse hook run on the calling thread; 0 for any other hook kind or an
+// empty procedure. The newest hook runs first.
+HHOOK SetWindowsHookEx(int idHook, LowLevelMouseProc proc);
+// False when the hook is not installed.
+bool UnhookWindowsHookEx(HHOOK hook);
+// The hooks installed before `hook`, in turn; 0 when none swallows.
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM msg, const MSLLHOOKSTRUCT& event);
+
+// The screen's side: runs the installed hooks for one mouse event; true when one swallowed it
+// (the event then goes no further).
+bool RunLowLevelMouseHooks(UINT msg, const MSLLHOOKSTRUCT& event);
+// Whether any low-level mouse hook is installed in this process.
+bool LowLevelMouseHookInstalled();
+
+}  // namespace platform::win
