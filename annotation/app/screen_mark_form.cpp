@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "annotation/app/icons_form.h"
 #include "annotation/app/mouse_hook.h"
@@ -55,6 +58,23 @@ struct Finally {
 };
 template <class F>
 Finally(F) -> Finally<F>;
+
+// Hides the visible windows of those classes and the soft toolbar, runs the capture, then shows
+// them again (also on an exception).
+void CaptureWithoutSiblings(std::initializer_list<const char*> classes, const std::function<void()>& capture) {
+  std::vector<win::HWND> hidden;
+  for (const char* cls : classes)
+    if (const win::HWND w = TCommonfn::FindWindowByClass(cls); w && win::IsWindowVisible(w)) {
+      win::ShowWindow(w, win::SW_HIDE);
+      hidden.push_back(w);
+    }
+  TCommonfn::HideSoftbar(TScreenMarkForm::kSoftbarHideMs);
+  Finally showAgain{[&hidden] {
+    for (const win::HWND w : hidden) win::ShowWindow(w, win::SW_SHOWNA);
+    TCommonfn::ShowSoftbar();
+  }};
+  capture();
+}
 
 }  // namespace
 
@@ -416,22 +436,11 @@ void TScreenMarkForm::ClearPageBackground() {
 
 void TScreenMarkForm::SnapScreenToPage() {
   Hide();
-  std::vector<win::HWND> hidden;
-  for (const char* cls : {kSiblingBar, kSiblingSnapshot, kSiblingMain})
-    if (const win::HWND w = TCommonfn::FindWindowByClass(cls); w && win::IsWindowVisible(w)) {
-      win::ShowWindow(w, win::SW_HIDE);
-      hidden.push_back(w);
-    }
-  TCommonfn::HideSoftbar(200);
   vcl::TBitmap shot;
-  {
-    Finally showAgain{[&hidden] {
-      for (const win::HWND w : hidden) win::ShowWindow(w, win::SW_SHOWNA);
-      TCommonfn::ShowSoftbar();
-    }};
+  CaptureWithoutSiblings({kSiblingBar, kSiblingSnapshot, kSiblingMain}, [&] {
     // The desktop under the overlay, every monitor, so the picture lies where it was taken.
     shot.SetRaster(vcl::CaptureScreen(Left(), Top(), Width(), Height()), vcl::pfDevice);
-  }
+  });
   boardctrl::TRuvoPageProp& prop = *Page().Prop();
   prop.GridStyle = gseNone;
   zorv::TZorvImageEx picture;
@@ -445,21 +454,8 @@ void TScreenMarkForm::SnapScreenToPage() {
 void TScreenMarkForm::ZoomScreen() {
   zoomCaptureRunning_ = true;
   Finally done{[this] { zoomCaptureRunning_ = false; }};
-  std::vector<win::HWND> hidden;
-  for (const char* cls : {kSiblingBar, kSiblingSnapshot})
-    if (const win::HWND w = TCommonfn::FindWindowByClass(cls); w && win::IsWindowVisible(w)) {
-      win::ShowWindow(w, win::SW_HIDE);
-      hidden.push_back(w);
-    }
-  TCommonfn::HideSoftbar(200);
   vcl::TBitmap shot;
-  {
-    Finally showAgain{[&hidden] {
-      for (const win::HWND w : hidden) win::ShowWindow(w, win::SW_SHOWNA);
-      TCommonfn::ShowSoftbar();
-    }};
-    zorv::TZorvPicfn::CaptureScreen(shot, true);
-  }
+  CaptureWithoutSiblings({kSiblingBar, kSiblingSnapshot}, [&shot] { zorv::TZorvPicfn::CaptureScreen(shot, true); });
   double zoom = Page().Zoomer().NextZoomRate() / 100.0, left = 0, top = 0;
   if (TScreenZoomForm::ChooseZoom(shot, zoom, left, top)) {
     canvas_->SetVisible(false);

@@ -60,6 +60,8 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   static constexpr int kFlickHoldMs = 50;
   // A press the pointer has not left by more than this many pixels on either axis is a click.
   static constexpr int kClickSlop = 5;
+  // The soft toolbar's time to leave the screen before a capture.
+  static constexpr int kSoftbarHideMs = 200;
 
   TScreenMarkForm(vcl::TComponent* owner, const std::string& initialMode, TOverlayNotices notices = {});
   ~TScreenMarkForm() override;
