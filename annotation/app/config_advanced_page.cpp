@@ -115,10 +115,7 @@ void TAdvancedPage::trbSideBarAlphaChange() {
     trbSideBarAlpha->SetPosition(kMaxAlphaPosition);
     return;
   }
-  const std::uint8_t alpha = AlphaOfTrackPosition(trbSideBarAlpha->Position());
-  if (alpha == Softbar().Alpha) return;
-  Softbar().Alpha = alpha;
-  form_.SetModified(true);
+  if (StoreTrackAlpha(trbSideBarAlpha->Position(), Softbar().Alpha)) form_.SetModified(true);
 }
 
 void TAdvancedPage::cbSoftbarAutoHideByBoardClick() {

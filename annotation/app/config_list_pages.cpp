@@ -11,8 +11,8 @@ namespace annotation {
 
 namespace {
 
-constexpr int kMargin = 8, kListWidth = 430, kListHeight = 200, kButtonLeft = 446, kButtonWidth = 90;
-constexpr int kFieldLeft = 100, kFieldWidth = 380;
+constexpr int kMargin = 8, kListWidth = 410, kListHeight = 200, kButtonLeft = 426, kButtonWidth = 86;
+constexpr int kFieldLeft = 100, kFieldWidth = 370;
 
 vcl::TButton* button(TConfigForm& form, vcl::TWinControl* parent, const std::string& name, const char* caption,
                      int row) {
@@ -87,7 +87,7 @@ TBtnListPage::TBtnListPage(TConfigForm& form, TBtnListEditor::TKind kind, vcl::T
   btnSetDefault = button(form_, sheet, "btn" + suffix + "SetDefault", "设为默认(&H)", 4);
   btnSetDefault->OnClick = [this](platform::TObject*) { btnSetDefaultClick(); };
 
-  gbEntry = PlacedControl<vcl::TGroupBox>(&form_, sheet, kMargin, kListHeight + 16, 528, web ? 90 : 150);
+  gbEntry = PlacedControl<vcl::TGroupBox>(&form_, sheet, kMargin, kListHeight + 16, 504, web ? 90 : 150);
   gbEntry->SetName("gbEntry" + suffix);
   gbEntry->SetCaption("设置");
   if (web) {

@@ -54,6 +54,12 @@ std::uint8_t AlphaOfTrackPosition(int position) { return static_cast<std::uint8_
 
 int TrackPositionOfAlpha(int alpha) { return 10 - static_cast<int>(std::nearbyint(alpha * 10.0 / 255.0)); }
 
+bool StoreTrackAlpha(int position, std::uint8_t& alpha) {
+  if (position == TrackPositionOfAlpha(alpha)) return false;
+  alpha = AlphaOfTrackPosition(position);
+  return true;
+}
+
 bool ChooseSwatchColor(TConfigForm& form, TShowColorButton& swatch, std::int32_t& color) {
   bool chosen = false;
   form.WithoutTopMost([&] {
@@ -119,10 +125,7 @@ void TSpotlightPage::btnSpotlightBackColorClick() {
 }
 
 void TSpotlightPage::trbSpotlightAlphaChange() {
-  const std::uint8_t alpha = AlphaOfTrackPosition(trbSpotlightAlpha->Position());
-  if (alpha == Info().Alpha) return;
-  Info().Alpha = alpha;
-  form_.SetModified(true);
+  if (StoreTrackAlpha(trbSpotlightAlpha->Position(), Info().Alpha)) form_.SetModified(true);
 }
 
 // The screen cover's page
@@ -164,11 +167,6 @@ TRevealPage::TRevealPage(TConfigForm& form) : form_(form) {
 void TRevealPage::TranslateItems(zorv::TZorvTranslator& translator) {
   translator.TranslateRadioItems(*rgBkGraphicPos, platform::EnumInfoOf<TBkGraphicPosEnum>(),
                                  zorv::TZorvTranslator::kCommonSection);
-}
-
-void TRevealPage::HarvestItems(zorv::TZorvTranslator& translator) {
-  translator.HarvestRadioItems(*rgBkGraphicPos, platform::EnumInfoOf<TBkGraphicPosEnum>(),
-                               zorv::TZorvTranslator::kCommonSection);
 }
 
 void TRevealPage::LoadControls() {
@@ -214,10 +212,7 @@ void TRevealPage::rgBkGraphicPosClick() {
 }
 
 void TRevealPage::trbRevealAlphaChange() {
-  const std::uint8_t alpha = AlphaOfTrackPosition(trbRevealAlpha->Position());
-  if (alpha == Info().Alpha) return;
-  Info().Alpha = alpha;
-  form_.SetModified(true);
+  if (StoreTrackAlpha(trbRevealAlpha->Position(), Info().Alpha)) form_.SetModified(true);
 }
 
 // The snapshot's page

@@ -1,7 +1,9 @@
 // Shows Annotation's long-press popups on the virtual screen: popups_demo <folder>. The tool
 // box, the pen popup (set to a blue writing brush 12 pixels wide) and the eraser popup open at
 // the right edge beside a right-hand hard toolbar and are saved as PNG; the pen popup's OK is
-// pressed and the pen it wrote to Config.ini is printed.
+// pressed and the pen it wrote to Config.ini is printed. The web-site popup and the popup of
+// function list 1 follow, with the row the pointer is over highlighted, saved as PNG; a click on
+// the list's second row is reported.
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include "annotation/app/choice_popup_forms.h"
 #include "annotation/app/icons_form.h"
+#include "annotation/app/list_popup_forms.h"
 #include "annotation/app/pen_form.h"
 #include "annotation/app/tool_box_form.h"
 #include "annotation/common/config_info.h"
@@ -86,6 +89,24 @@ int main(int argc, char** argv) {
     std::printf("Config.ini's first screen-marking pen after OK: style %d (writing brush), colour %08X, width %.1f\n",
                 static_cast<int>(stored.GetStyle()), stored.GetPen()->Brush()->GetSolidColor(),
                 stored.GetPen()->GetWidth());
+
+    TPopupNotices listNotices;
+    listNotices.OnItemChosen = [](int index) { std::printf("  the list popup reported row %d as chosen\n", index); };
+    auto* web = zorv::TBaseForm::New<TInternetForm>(nullptr, listNotices);
+    web->ShowAtPoint(rightEdge);
+    const vcl::TRect firstRow = web->lbItems->ItemRect(0);
+    int x = 100, y = (firstRow.Top + firstRow.Bottom) / 2;
+    web->lbItems->ClientToScreen(x, y);
+    vcl::SendMouseMove(x, y);
+    vcl::Application().ProcessMessages();
+    Save(*web, folder / "websites.png");
+    web->Close();
+    auto* functions = zorv::TBaseForm::New<TCustomFnForm>(nullptr, listNotices, 1);
+    functions->ShowAtPoint(rightEdge);
+    Save(*functions, folder / "functions_f1.png");
+    const vcl::TRect second = functions->lbItems->ItemRect(1);
+    functions->lbItems->MouseUp(vcl::mbLeft, {}, 100, (second.Top + second.Bottom) / 2);
+    vcl::Application().ProcessMessages();
     vcl::SetDesktopPicture(nullptr);
     return 0;
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // Shows Annotation's settings dialog on the virtual screen: settings_demo <folder>. The dialog
 // opens on its pen page, makes the first pen a highlighter 10 pixels wide, applies, prints the
-// lines of Config.ini that changed and saves the dialog (pen page and eraser page) as PNG.
+// lines of Config.ini that changed and saves the dialog (pen page and eraser page) as PNG, then
+// the screen-cover page and the F1 function list with its second entry selected.
 
 #include <cstdio>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "annotation/app/config_form.h"
+#include "annotation/app/config_list_pages.h"
 #include "annotation/app/config_pen_pages.h"
 #include "annotation/common/config_info.h"
 #include "platform/gdiplus/graphics.h"
@@ -71,6 +73,14 @@ int main(int argc, char** argv) {
     vcl::Application().ProcessMessages();
     form->ShowPage(TConfigForm::kPageEraser);
     Save(*form, folder / "settings_eraser.png");
+    form->ShowPage(TConfigForm::kPageReveal);
+    Save(*form, folder / "settings_reveal.png");
+    form->ShowPage(TConfigForm::kPageF1);
+    for (const auto& page : form->ConfigPages())
+      if (auto* list = dynamic_cast<TBtnListPage*>(page.get()); list && list->Sheet() == form->tsF1)
+        list->lvList->SetItemIndex(1);
+    vcl::Application().ProcessMessages();
+    Save(*form, folder / "settings_f1.png");
 
     const std::vector<std::string> after = Lines(TConfigInfo::GetFileName());
     const std::multiset<std::string> old(before.begin(), before.end());

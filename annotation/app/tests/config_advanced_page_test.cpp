@@ -63,6 +63,7 @@ TEST_F(ConfigPages, TheSoftToolbarsOpacityStopsAt8) {
   EXPECT_TRUE(page.cbSideBarNeedShow->Checked());
   EXPECT_TRUE(bar.Enabled());
   EXPECT_EQ(bar.Position(), 1);
+  EXPECT_EQ(form.WorkConfig().SoftbarInfo()->Alpha, 220) << "showing an alpha does not round it";
   bar.MouseDown(vcl::mbLeft, {}, bar.Width() - 1, bar.Height() / 2);
   bar.MouseUp(vcl::mbLeft, {}, bar.Width() - 1, bar.Height() / 2);
   EXPECT_EQ(bar.Position(), 8);

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "annotation/app/config_advanced_page.h"
+#include "annotation/app/config_list_pages.h"
+#include "base/translator.h"
 #include "config_pages_fixture.h"
 
 namespace annotation::testing {
@@ -19,6 +22,9 @@ TEST_F(ConfigPages, TransparencyBarsAndAlphas) {
   auto& reveal = Page<TRevealPage>();
   EXPECT_EQ(spotlight.trbSpotlightAlpha->Position(), 1);
   EXPECT_EQ(reveal.trbRevealAlpha->Position(), 1);
+  // Showing an alpha does not round it.
+  EXPECT_EQ(form.WorkConfig().SpotlightInfo()->Alpha, 220);
+  EXPECT_EQ(form.WorkConfig().RevealInfo()->Alpha, 220);
   // Not shown, so not changed by the person; their captions are shown.
   EXPECT_FALSE(spotlight.trbSpotlightAlpha->Visible());
   EXPECT_FALSE(reveal.trbRevealAlpha->Visible());
@@ -187,6 +193,54 @@ TEST_F(ConfigPages, SnapshotFolderFollowsTheOutput) {
   EXPECT_EQ(saved->SnapshotInfo()->SnapshotMode, smeHeartShape);
   EXPECT_FALSE(saved->SnapshotInfo()->PlaySound);
   EXPECT_EQ(saved->SnapshotInfo()->OutputMode, somPasteToBoardExe);
+}
+
+}  // namespace
+}  // namespace annotation::testing
+
+namespace annotation::testing {
+namespace {
+
+class TranslatedPages : public ConfigPages {
+ protected:
+  ~TranslatedPages() override {
+    Close();
+    zorv::GlobalTranslator().SetReadOnly(true);
+    zorv::GlobalTranslator().SetFileName("");
+  }
+};
+
+TEST_F(TranslatedPages, ItemListsAreTranslatedAndHarvested) {
+  const std::string file = (program() / "test.lng").string();
+  std::ofstream(file, std::ios::binary) << "[Common]\nTSquarePViewRegion=Square\nbgpTile=Tile\nsmeEllipse=Ellipse\n"
+                                           "somSaveToFile=To a file\nsmmeRightClick=Right click\ncboLock=Lock\n";
+  zorv::GlobalTranslator().SetFileName(file);
+  zorv::GlobalTranslator().SetReadOnly(false);
+  TConfigForm& form = Open(TConfigForm::kPageSpotlight);
+  vcl::TRadioGroup& shapes = *Page<TSpotlightPage>().rgSpotlightShape;
+  EXPECT_EQ((*shapes.Items())[1], "Square");
+  EXPECT_EQ((*shapes.Items())[0], "TRectanglePViewRegion");
+  EXPECT_EQ((*Page<TRevealPage>().rgBkGraphicPos->Items())[bgpTile], "Tile");
+  EXPECT_EQ((*Page<TSnapshotPage>().rgSnapshotMode->Items())[smeEllipse], "Ellipse");
+  EXPECT_EQ((*Page<TSnapshotPage>().rgSnapshotOutput->Items())[somSaveToFile], "To a file");
+  vcl::TRadioGroup& modes = *Page<TAdvancedPage>().rgMouseMode;
+  EXPECT_EQ((*modes.Items())[smmeRightClick], "Right click");
+  for (const auto& page : form.ConfigPages())
+    if (auto* list = dynamic_cast<TBtnListPage*>(page.get()); list && list->cbxOp) {
+      ASSERT_EQ(list->cbxOp->Items()->Count(), 16);
+      EXPECT_EQ((*list->cbxOp->Items())[cboLock], "Lock");
+    }
+  // The handlers survived the rebuild.
+  shapes.Buttons(1)->Click();
+  EXPECT_EQ(form.WorkConfig().SpotlightInfo()->GetShapeClassName(), "TSquarePViewRegion");
+  modes.Buttons(smmeRightClick)->Click();
+  EXPECT_EQ(form.WorkConfig().MouseInfo()->Mode, smmeRightClick);
+  // Harvested under their names: all lists but the cover picture's layouts.
+  std::string text;
+  for (const char* name : {"TPentaclePViewRegion", "smePolygon", "somPasteToClipboard", "smmeDoublClick", "cboMarquee"}) {
+    EXPECT_TRUE(zorv::GlobalTranslator().ReadText("Common", name, text)) << name;
+  }
+  EXPECT_FALSE(zorv::GlobalTranslator().ReadText("Common", "bgpFit", text));
 }
 
 }  // namespace

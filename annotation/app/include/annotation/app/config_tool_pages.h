@@ -18,6 +18,9 @@ namespace annotation {
 // The transparency bars (0 opaque to 10 transparent) and the byte alphas they edit.
 std::uint8_t AlphaOfTrackPosition(int position);
 int TrackPositionOfAlpha(int alpha);
+// A bar moved to `position` stores its alpha, unless the stored alpha already shows at that
+// position (loading a bar must not round the alpha it shows). True when `alpha` changed.
+bool StoreTrackAlpha(int position, std::uint8_t& alpha);
 
 // The colour dialog on a swatch and the colour it shows; true when a different colour was
 // chosen (then stored in `color` and shown).
@@ -50,8 +53,8 @@ class TRevealPage : public TConfigPage {
  public:
   explicit TRevealPage(TConfigForm& form);
 
+  // The layouts are translated, not harvested.
   void TranslateItems(zorv::TZorvTranslator& translator) override;
-  void HarvestItems(zorv::TZorvTranslator& translator) override;
   void LoadControls() override;
   void UpdateControls() override;
   vcl::TTabSheet* Sheet() const override { return form_.tsReveal; }
