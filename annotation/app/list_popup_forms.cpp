@@ -74,7 +74,7 @@ TListPopupForm::TListPopupForm(vcl::TComponent* owner, TPopupNotices notices, TB
 }
 
 void TListPopupForm::InitForm() {
-  ItemEmpty = "(空)";
+  // ItemEmpty keeps its translation: the default is set where it is declared.
   FillList();
   TLongPressForm::InitForm();
 }

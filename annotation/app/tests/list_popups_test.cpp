@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "annotation/app/main_form.h"
 #include "annotation/common/hard_toolbar.h"
 #include "annotation/common/window_guard.h"
+#include "base/translator.h"
 #include "popups_fixture.h"
 
 namespace annotation::testing {
@@ -80,6 +82,17 @@ TEST_F(ListPopups, AnEmptyListShowsItsOneRowAndTakesNoChoice) {
   Tap(popup, vcl::mbRight, 100, RowMiddle(popup, 0));
   Settle();
   EXPECT_EQ(popup_, nullptr) << "a right click closes it";
+}
+
+TEST_F(ListPopups, TheEmptyRowsTextIsTranslated) {
+  const std::string file = (program() / "test.lng").string();
+  std::ofstream(file, std::ios::binary) << "[TCustomFnForm]\nItemEmpty=(nothing)\n";
+  zorv::GlobalTranslator().SetFileName(file);
+  ConfigInfo().R36F1List()->Clear();
+  TListPopupForm& popup = *Show("F1");
+  zorv::GlobalTranslator().SetFileName("");
+  EXPECT_EQ(popup.ItemEmpty, "(nothing)");
+  EXPECT_EQ((*popup.lbItems->Items())[0], "(nothing)");
 }
 
 TEST_F(ListPopups, RowsTheirTextsAndHeights) {
