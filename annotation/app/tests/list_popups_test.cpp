@@ -14,6 +14,7 @@
 #include "annotation/common/window_guard.h"
 #include "base/translator.h"
 #include "popups_fixture.h"
+#include "program_popups_fixture.h"
 
 namespace annotation::testing {
 namespace {
@@ -200,25 +201,7 @@ TEST_F(ListPopups, TheSettingsButtonClosesAndAsks) {
 
 // Through the main form: a long press opens the popup, a choice becomes the list's default in
 // Config.ini and runs; "设置" opens the settings dialog on the list's page.
-class ProgramListPopups : public ListPopups {
- protected:
-  ProgramListPopups() {
-    form_.reset(zorv::TBaseForm::New<TMainForm>(nullptr, *forms_, std::vector<std::string>{}));
-    self_ = form_->Handle();
-  }
-  ~ProgramListPopups() override {
-    if (!form_) return;
-    form_->CloseLongPressPopups();
-    form_.reset();
-  }
-  void LongPress(int code) {
-    win::SendMessage(self_, WM_HARDTOOLBAR_CMD, WindowGuard(self_), static_cast<win::LPARAM>(code | (1 << 16)));
-  }
-
-  std::unique_ptr<TToolForms> forms_ = MakeProgramToolForms();
-  std::unique_ptr<TMainForm> form_;
-  win::HWND self_ = 0;
-};
+using ProgramListPopups = WithProgramMainForm<ListPopups>;
 
 TEST_F(ProgramListPopups, AChoiceBecomesTheDefaultAndRuns) {
   const std::string tool = makeProgram("draw.sh");
@@ -250,6 +233,15 @@ TEST_F(ProgramListPopups, AChoiceBecomesTheDefaultAndRuns) {
   auto* dialog = dynamic_cast<TConfigForm*>(form_->ConfigDialog());
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->pcOptions->ActivePage(), dialog->tsWebSites);
+  // List 2's "设置": the same dialog, on F2.
+  LongPress(hctLongPressR36F2);
+  auto* functions = dynamic_cast<TCustomFnForm*>(form_->Popup(TPopupKind::CustomFn));
+  ASSERT_NE(functions, nullptr);
+  functions->TntSpeedButton1->Click();
+  Settle();
+  EXPECT_EQ(form_->ConfigDialog(), dialog);
+  EXPECT_EQ(dialog->pcOptions->ActivePage(), dialog->tsZDY);
+  EXPECT_EQ(dialog->pcZDY->ActivePage(), dialog->tsF2);
   // The dialog goes with the main form.
   form_->CloseLongPressPopups();
   form_.reset();

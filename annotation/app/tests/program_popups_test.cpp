@@ -9,31 +9,13 @@
 #include "annotation/common/hard_toolbar.h"
 #include "annotation/common/window_guard.h"
 #include "popups_fixture.h"
+#include "program_popups_fixture.h"
 
 namespace annotation::testing {
 namespace {
 
 // The main form with the program's own tool forms: long presses open the real popups.
-class ProgramPopups : public Popups {
- protected:
-  ProgramPopups() {
-    form_.reset(zorv::TBaseForm::New<TMainForm>(nullptr, *forms_, std::vector<std::string>{}));
-    self_ = form_->Handle();
-  }
-  ~ProgramPopups() override {
-    form_->CloseLongPressPopups();
-    form_.reset();
-  }
-
-  void LongPress(int code, int side) {
-    win::SendMessage(self_, WM_HARDTOOLBAR_CMD, WindowGuard(self_),
-                     static_cast<win::LPARAM>(code | (side << 16)));
-  }
-
-  std::unique_ptr<TToolForms> forms_ = MakeProgramToolForms();
-  std::unique_ptr<TMainForm> form_;
-  win::HWND self_ = 0;
-};
+using ProgramPopups = WithProgramMainForm<Popups>;
 
 TEST_F(ProgramPopups, LongPressesOpenThePopupsBesideTheToolbar) {
   struct Case {
