@@ -5,6 +5,7 @@
 
 #include "keypadsdk/audio_packet_worker.h"
 #include "keypadsdk/device.h"
+#include "keypadsdk/keypad_codecs.h"
 #include "keypadsdk/keypad_list.h"
 #include "keypadsdk/polvane_keypad.h"
 #include "keypadsdk/sdk_config.h"
@@ -19,7 +20,6 @@ std::uint32_t be32(const std::uint8_t* p) {
 }
 int be16(const std::uint8_t* p) { return p[0] << 8 | p[1]; }
 
-std::string recordSn(const std::uint8_t* r) { return formatString("%010u", be32(r + 1)); }
 
 // A text of at most 12 characters, ended by its first zero byte.
 std::string text12(const std::uint8_t* p) {
@@ -117,7 +117,7 @@ void Device::debugCommand(int value, const std::string& sn) {
 
 void Device::takeKeypadRecord(const std::uint8_t* r, int newKeyId, const char* newLogFormat, bool voice) {
   if (!voice_) return;
-  const std::string sn = recordSn(r);
+  const std::string sn = reportSnText(r);
   if (!voice_->list.find(sn)) {
     // sdkLog lines of the facade go to the session's log here.
     printLog(newLogFormat, sn.c_str(), newKeyId);
@@ -152,12 +152,12 @@ void Device::takeKeypadRecord(const std::uint8_t* r, int newKeyId, const char* n
 void Device::takeKeypadRecord95(const std::uint8_t* r) {
   const int keyId = r[5] | r[6] << 8;
   takeKeypadRecord(r, keyId, "parse data got new keypad sn=%s, id=%d\n", true);
-  if (r[7] == 0) keyEvent(keyId, recordSn(r), 242, 0.0f, keypadInfo95(r));
+  if (r[7] == 0) keyEvent(keyId, reportSnText(r), 242, 0.0f, keypadInfo95(r));
 }
 
 void Device::takeKeypadRecord97(const std::uint8_t* r) {
   takeKeypadRecord(r, 0, "parse data got new keypad97 sn=%s\n", true);
-  if (r[5] == 0) keyEvent(0, recordSn(r), 242, 0.0f, keypadInfo97(r));
+  if (r[5] == 0) keyEvent(0, reportSnText(r), 242, 0.0f, keypadInfo97(r));
 }
 
 void Device::takeKeypadRecord98(const std::uint8_t* r) { takeKeypadRecord(r, 0, "parse data got new keypad97 sn=%s\n", true); }

@@ -7,24 +7,14 @@
 namespace keypad {
 
 void PartTexts::dropStale(platform::Millis now) {
-  std::erase_if(texts_, [&](const auto& entry) { return now - entry.second.lastPartMs >= kStaleMs; });
+  texts_.eraseIf([&](const Text& t) { return now - t.lastPartMs >= kStaleMs; });
 }
 
 std::optional<std::string> PartTexts::add(const std::string& sn, int count, int index, const std::uint8_t* part16,
                                           platform::Millis now) {
   dropStale(now);
   if (index < 0 || index >= kMaxParts) return std::nullopt;
-  auto it = texts_.find(sn);
-  if (it == texts_.end()) {
-    if (texts_.size() >= kMaxKeypads) {
-      auto idlest = std::min_element(texts_.begin(), texts_.end(), [](const auto& a, const auto& b) {
-        return a.second.lastPartMs < b.second.lastPartMs;
-      });
-      texts_.erase(idlest);
-    }
-    it = texts_.emplace(sn, Text{}).first;
-  }
-  Text& t = it->second;
+  Text& t = texts_.use(sn, [] { return Text{}; });
   if (t.count != count) t = Text{.count = count};
   t.lastPartMs = now;
   std::memcpy(t.bytes.data() + kPartBytes * static_cast<std::size_t>(index), part16, kPartBytes);
@@ -33,7 +23,7 @@ std::optional<std::string> PartTexts::add(const std::string& sn, int count, int 
   // Sixteen full parts hold no terminator: the text ends with the buffer.
   auto end = std::find(t.bytes.begin(), t.bytes.end(), 0);
   std::string text(t.bytes.begin(), end);
-  texts_.erase(it);
+  texts_.erase(sn);
   return text;
 }
 

@@ -370,8 +370,7 @@ void Device::handOverTenAnswer(const std::uint8_t* record, const ReportVoteState
     case 0x9B:
     case 0x9C:
       if (voiceRepeats_.repeated(record)) {
-        const std::uint32_t voiceSn = static_cast<std::uint32_t>(record[1]) << 24 | record[2] << 16 | record[3] << 8 | record[4];
-        printLog("voice record 0x%X of sn=%s sent again, dropped\n", kind, snValueToText(voiceSn).c_str());
+        printLog("voice record 0x%X of sn=%s sent again, dropped\n", kind, reportSnText(record).c_str());
         return;
       }
       if (voiceKeypads_) voiceKeypads_->takeKeypadRecord(kind, record);

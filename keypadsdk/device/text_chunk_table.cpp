@@ -60,17 +60,7 @@ TextChunkTable& TextChunkTable::instance() {
 void TextChunkTable::submit(int baseId, int keyId, float value, const std::string& sn, const std::string& chunk,
                             const TextEventSink& fallback) {
   std::lock_guard g(m_);
-  auto it = records_.find(sn);
-  if (it == records_.end()) {
-    if (records_.size() >= kMaxKeypads) {
-      auto idlest = std::min_element(records_.begin(), records_.end(),
-                                     [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-      records_.erase(idlest);
-    }
-    it = records_.emplace(sn, Entry{TextChunkRecord(baseId, keyId, sn, value), 0}).first;
-  }
-  it->second.lastUse = ++uses_;
-  it->second.record.addChunk(chunk, sink_ ? sink_ : fallback);
+  records_.use(sn, [&] { return TextChunkRecord(baseId, keyId, sn, value); }).addChunk(chunk, sink_ ? sink_ : fallback);
 }
 
 void TextChunkTable::setTextEventSink(TextEventSink sink) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "keypadsdk/keypad_codecs.h"
+
 namespace keypad {
 
 namespace {
@@ -28,24 +30,15 @@ bool isStopSignal(const std::uint8_t* r) { return (r[0] == 0x95 && r[7] == 0) ||
 }  // namespace
 
 bool VoiceRecordRepeats::repeated(const std::uint8_t* record) {
-  const std::uint32_t sn = std::uint32_t{record[1]} << 24 | record[2] << 16 | record[3] << 8 | record[4];
-  auto it = keypads_.find(sn);
+  const std::uint32_t sn = reportSnValue(record);
   if (isStopSignal(record)) {
     // The stream ended: the next one numbers its segments from 1 again.
-    if (it != keypads_.end()) it->second.count = it->second.next = 0;
+    if (Recent* recent = keypads_.find(sn)) recent->count = recent->next = 0;
     return false;
   }
   const auto piece = pieceOf(record);
   if (!piece) return false;
-  if (it == keypads_.end()) {
-    if (keypads_.size() >= kMaxKeypads) {
-      keypads_.erase(std::min_element(keypads_.begin(), keypads_.end(),
-                                      [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; }));
-    }
-    it = keypads_.emplace(sn, Recent{}).first;
-  }
-  Recent& recent = it->second;
-  recent.lastUse = ++uses_;
+  Recent& recent = keypads_.use(sn, [] { return Recent{}; });
   if (std::find(recent.pieces.begin(), recent.pieces.begin() + recent.count, *piece) != recent.pieces.begin() + recent.count)
     return true;
   recent.pieces[recent.next] = *piece;

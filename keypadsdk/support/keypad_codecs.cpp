@@ -67,7 +67,8 @@ SnField textToSnField(const std::string& sn, SnTest test) {
 }
 
 std::string recordSnText(const std::uint8_t* r) { return snValueToText(be32(r)); }
-std::string reportSnText(const std::uint8_t* r) { return snValueToText(be32(r + 1)); }
+std::uint32_t reportSnValue(const std::uint8_t* r) { return be32(r + 1); }
+std::string reportSnText(const std::uint8_t* r) { return snValueToText(reportSnValue(r)); }
 std::uint16_t recordKeyId(const std::uint8_t* r) { return be16(r + 4); }
 float recordTime(const std::uint8_t* r) { return static_cast<float>(be16(r + 6) * 0.02); }
 

@@ -6,10 +6,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
+#include "keypadsdk/bounded_map.h"
 #include "platform/clock.h"
 
 namespace keypad {
@@ -38,7 +38,7 @@ class PartTexts {
     platform::Millis lastPartMs = 0;
   };
   void dropStale(platform::Millis now);
-  std::map<std::string, Text> texts_;
+  BoundedMap<std::string, Text> texts_{kMaxKeypads};
 };
 
 }  // namespace keypad

@@ -8,9 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
+
+#include "keypadsdk/bounded_map.h"
 
 namespace keypad {
 
@@ -62,12 +63,7 @@ class TextChunkTable {
 
  private:
   std::mutex m_;
-  struct Entry {
-    TextChunkRecord record;
-    std::uint64_t lastUse;
-  };
-  std::map<std::string, Entry> records_;
-  std::uint64_t uses_ = 0;
+  BoundedMap<std::string, TextChunkRecord> records_{kMaxKeypads};
   TextEventSink sink_;
 };
 

@@ -11,7 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+
+#include "keypadsdk/bounded_map.h"
 
 namespace keypad {
 
@@ -29,10 +30,8 @@ class VoiceRecordRepeats {
   struct Recent {
     std::array<std::uint32_t, kRemembered> pieces{};
     std::size_t count = 0, next = 0;
-    std::uint64_t lastUse = 0;
   };
-  std::map<std::uint32_t, Recent> keypads_;
-  std::uint64_t uses_ = 0;
+  BoundedMap<std::uint32_t, Recent> keypads_{kMaxKeypads};
 };
 
 }  // namespace keypad

@@ -30,7 +30,8 @@ SnField textToSnField(const std::string& sn, SnTest test);
 // Field readers over a record (or a frame payload, byte 0 = command). The caller checks
 // that the record holds the bytes the reader names.
 std::string recordSnText(const std::uint8_t* r);     // bytes 0-3
-std::string reportSnText(const std::uint8_t* r);     // bytes 1-4
+std::uint32_t reportSnValue(const std::uint8_t* r);  // bytes 1-4 (a report or voice record's SN)
+std::string reportSnText(const std::uint8_t* r);     // bytes 1-4, "%010u"
 std::uint16_t recordKeyId(const std::uint8_t* r);    // bytes 4-5
 float recordTime(const std::uint8_t* r);             // bytes 6-7 x 0.02 s
 std::string recordVersionText(const std::uint8_t* r);  // "V%d.%d.%d" of bytes 8-10
