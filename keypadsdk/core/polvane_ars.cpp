@@ -682,12 +682,21 @@ void PolvaneARS::dispatch(const SdkCommand& c) {
       forMatching(c.baseId, true, true, [](Device& d) { d.mVoteStop(); });
       break;
     }
-    case kCmdVoteStopByMsg:
-      forMatching(c.baseId, true, true, [&](Device& d) {
+    case kCmdVoteStopByMsg: {
+      auto stopByMsg = [&](Device& d) {
         d.answerSendStop = true;
         d.pushTask(DeviceTask{.code = kTaskVoteStopByMsg, .baseId = 0, .text1 = c.text});
-      });
+      };
+      // Like a vote start or stop, it reaches the demo session alone while there is one: the
+      // demo's vote would otherwise go on answering.
+      ScopedBaseLock lock(baseListLock);
+      if (demoSession_) {
+        stopByMsg(*demoSession_);
+        break;
+      }
+      forMatching(c.baseId, true, true, stopByMsg);
       break;
+    }
     case kCmdResultBySn:
       forMatching(c.baseId, false, false, [&](Device& d) {
         d.pushTask(DeviceTask{.code = kTaskResultBySn, .baseId = d.baseId, .mode = c.mode, .valueA = c.value,

@@ -159,11 +159,7 @@ bool Device::voteStop() {
   printLog("exec device %d VoteStop()\n", baseId.load());
   setTransportKeypadSns("");
   voteTitle.clear();
-  if (demoMode) {
-    lastVoteMode = 0;
-    if (deviceHost_) deviceHost_->onVoteEvent(1, 0, "1");
-    return true;
-  }
+  if (demoMode) return stopDemoVote();
   exitResult = false;
   testVoteStop = true;
   ScopedBaseLock lock(commandLock);
@@ -181,8 +177,17 @@ bool Device::voteStop() {
   return stopped;
 }
 
+// The demo connection has no base to stop: its keypads stop answering (the demo tick answers
+// only modes 1 and 10) and the stop succeeds.
+bool Device::stopDemoVote() {
+  lastVoteMode = 0;
+  if (deviceHost_) deviceHost_->onVoteEvent(1, 0, "1");
+  return true;
+}
+
 bool Device::voteStopByMsg(const std::string& text) {
   printLog("voteStopByMsg\n");
+  if (demoMode) return stopDemoVote();
   testVoteStop = true;
   ScopedBaseLock lock(commandLock);
   VoteFrame frame = buildStopByMsgFrame(StopByMsgInput{.baseId = baseId,

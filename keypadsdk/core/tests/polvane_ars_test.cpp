@@ -246,6 +246,9 @@ TEST_F(ArsTest, VoteStartSkipsDisconnectedAndPrefersTheDemoSession) {
   EXPECT_EQ(ars->demoSession()->demoIntervalMs, 3000);  // a second start keeps the first
   ars->dispatch(SdkCommand{.code = kCmdVoteStart, .baseId = 0, .mode = 1, .text3 = "title"});
   EXPECT_TRUE(ars->logged("demoDevice->mVoteStart"));
+  // A stop by message reaches the demo session too.
+  ars->dispatch(SdkCommand{.code = kCmdVoteStopByMsg, .baseId = 0, .text = "bye"});
+  EXPECT_TRUE(ars->demoSession()->answerSendStop);
   ars->dispatch(SdkCommand{.code = kCmdDemoMode, .mode = 0});
   EXPECT_EQ(ars->demoSession(), nullptr);
 }

@@ -190,31 +190,36 @@ TEST_F(VoteTest, StopByMessage) {
   EXPECT_EQ(host.events("vote:").back(), "5/0/2");
 }
 
+// Either stop ends the demo's answers: a vote stop or a stop by message (the demo has no base
+// to send its frame to).
 TEST(DemoSession, KeypadsAnswerEveryTwoSecondsUntilTheStop) {
-  platform::VirtualClock clock;
-  platform::ScopedClock scoped{clock};
-  platform::ClockThread self;
-  RecordingDeviceHost host;
-  Device demo(&host);
-  demo.setDemo(true, "1-5", 2000);
-  auto run = [&](const DeviceTask& t) {
-    int before = demo.tasksRun();
-    demo.pushTask(t);
-    while (demo.tasksRun() == before) platform::sleepMs(1);
-  };
-  run(DeviceTask{.code = kTaskVoteStart, .baseId = 1, .mode = 10, .text1 = "4"});
-  EXPECT_EQ(host.events("vote:"), std::vector<std::string>{"1/10/1"});
-  platform::sleepMs(1000 + 2000 + 100);
-  const std::vector<std::string> round = {"0/1//10/2.0/A", "0/2//10/3.0/B", "0/3//10/4.0/C", "0/4//10/5.0/D",
-                                          "0/5//10/6.0/A"};
-  std::vector<std::string> twice = round;
-  twice.insert(twice.end(), round.begin(), round.end());
-  EXPECT_EQ(host.events("key:"), twice);
-  run(DeviceTask{.code = kTaskVoteStop, .baseId = 0});
-  EXPECT_EQ(host.events("vote:").back(), "1/0/1");
-  platform::sleepMs(5000);
-  EXPECT_EQ(host.events("key:").size(), twice.size());
-  demo.stopTask();
+  for (int stopTask : {kTaskVoteStop, kTaskVoteStopByMsg}) {
+    SCOPED_TRACE(stopTask);
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    platform::ClockThread self;
+    RecordingDeviceHost host;
+    Device demo(&host);
+    demo.setDemo(true, "1-5", 2000);
+    auto run = [&](const DeviceTask& t) {
+      int before = demo.tasksRun();
+      demo.pushTask(t);
+      while (demo.tasksRun() == before) platform::sleepMs(1);
+    };
+    run(DeviceTask{.code = kTaskVoteStart, .baseId = 1, .mode = 10, .text1 = "4"});
+    EXPECT_EQ(host.events("vote:"), std::vector<std::string>{"1/10/1"});
+    platform::sleepMs(1000 + 2000 + 100);
+    const std::vector<std::string> round = {"0/1//10/2.0/A", "0/2//10/3.0/B", "0/3//10/4.0/C", "0/4//10/5.0/D",
+                                            "0/5//10/6.0/A"};
+    std::vector<std::string> twice = round;
+    twice.insert(twice.end(), round.begin(), round.end());
+    EXPECT_EQ(host.events("key:"), twice);
+    run(DeviceTask{.code = stopTask, .baseId = 0, .text1 = "stop"});
+    EXPECT_EQ(host.events("vote:").back(), "1/0/1");
+    platform::sleepMs(5000);
+    EXPECT_EQ(host.events("key:").size(), twice.size());
+    demo.stopTask();
+  }
 }
 
 }  // namespace

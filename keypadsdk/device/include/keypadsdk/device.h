@@ -133,6 +133,7 @@ class Device : public MyDevice {
   // Votes (command thread). Each reports to the host through onVoteEvent.
   bool voteStart(int baseId, int mode, const std::string& text);
   bool voteStop();
+  bool stopDemoVote();
   bool voteStopByMsg(const std::string& text);
   // Stops the running vote before a base parameter write or a title/SN update; no event.
   // The test vote stops a vote before it starts, without ending itself.
