@@ -495,7 +495,9 @@ int PolvaneARS::readWriteHDParam(int baseId, int mode, const std::string& info, 
   else if (rawMode(mode) && raw) printLog("WriteHDParam(%d,%d,%s)\n", baseId, mode, bytesToHex(raw, 16).c_str());
   else printLog("WriteHDParam(%d,%d,%s)\n", baseId, mode, info.c_str());
   if (keypadMode(mode)) {
-    forEachSession([&](Device& d) { d.mKeyCmd(baseId, "", mode, info, read, 0); });
+    // A base parameter that every keypad holds: key id 0 addresses them all (the base id is
+    // no keypad's id).
+    forEachSession([&](Device& d) { d.mKeyCmd(0, "", mode, info, read, 0); });
     return 1;
   }
   forMatching(baseId, false, false, [&](Device& d) {

@@ -96,14 +96,15 @@ void Device::keypadValueBySn(const std::string& keySn, int mode, const std::stri
       continue;
     }
     std::string answeredSn = ackSnFieldText(ack, 18);
-    if (answeredSn != keySn) {
+    if (!sameSn(answeredSn, keySn)) {
       if (r->shortSnLine)
         printLog("recv base resp but sn error, %s expect=%s, but got mode=%s\n", r->what, keySn.c_str(), answeredSn.c_str());
       else
         printLog("recv base resp but sn error, %s expect sn=%s, but got sn=%s\n", r->what, keySn.c_str(), answeredSn.c_str());
       continue;
     }
-    std::string text = mode != 35 ? formatString("%u", ackU32(ack, 5)) : isRead ? ackText(ack, 5, 12) : info;
+    // A name written is reported as sent: its first 10 bytes.
+    std::string text = mode != 35 ? formatString("%u", ackU32(ack, 5)) : isRead ? ackText(ack, 5, 12) : info.substr(0, 10);
     fireKeypadParamEvent(baseId, ackU16(ack, 1), answeredSn, mode, text);
     platform::sleepMs(10);
     return;

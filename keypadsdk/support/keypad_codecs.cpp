@@ -1,6 +1,7 @@
 #include "keypadsdk/keypad_codecs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,12 @@ SnField textToSnField(const std::string& sn, SnTest test) {
     std::copy_n(packed.begin(), f.size(), f.begin());
   }
   return f;
+}
+
+bool sameSn(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 std::string recordSnText(const std::uint8_t* r) { return snValueToText(be32(r)); }

@@ -204,11 +204,25 @@ TEST_F(ArsTest, RoutingTable) {
   };
   record();
   int r5 = ran(5), r6 = ran(6);
-  // Keypad mode 21 on base 5 reaches every session.
+  // Keypad mode 21 on base 5 reaches every session, addressed to every keypad (key id 0 in
+  // bytes 5-6 of the keypad command), not to a keypad named like the base.
+  const std::size_t sent5 = bases["10.0.0.1"]->sent().size(), sent6 = bases["10.0.0.2"]->sent().size();
   ars->dispatch(SdkCommand{.code = kCmdWriteHDParam, .baseId = 5, .mode = 21, .text = "x"});
   record();
   EXPECT_EQ(ran(5), r5 + 1);
   EXPECT_EQ(ran(6), r6 + 1);
+  for (auto [ip, before] : {std::pair{"10.0.0.1", sent5}, std::pair{"10.0.0.2", sent6}}) {
+    SCOPED_TRACE(ip);
+    const auto sent = bases[ip]->sent();
+    int keypadCommands = 0;
+    for (std::size_t i = before; i < sent.size(); ++i) {
+      const auto& f = sent[i].bytes;
+      if (f.size() < 7 || f[4] != 0x30) continue;
+      ++keypadCommands;
+      EXPECT_EQ(f[5] << 8 | f[6], 0) << "key id";
+    }
+    EXPECT_GT(keypadCommands, 0);
+  }
   // Base mode 7 on base 5 reaches only base 5.
   ars->dispatch(SdkCommand{.code = kCmdReadHDParam, .baseId = 5, .mode = 7});
   record();

@@ -210,6 +210,13 @@ TEST_F(KeypadParamTest, EveryModeAgainstScriptedKeypads) {
        {{3, {0x1A, 0x30, 0xFF, 0xFF, 0x0B, 0x03}}, {22, kSnField}}, 1, {"kp:5/7/0012345678/35/Tom"}},
       {"35 write Tom by SN", 35, 0xFFFF, kSn, "Tom", false, true, 0x0B, {{keypadAck(7, 0x0B, bySn(4, {}))}},
        {{3, {0x1F}}, {7, cat({{0x0B, 0x04}, text("Tom"), Bytes(7, 0)})}}, 1, {"kp:5/7/0012345678/35/Tom"}},
+      // A name longer than 10 bytes: the 10 sent are reported, not the whole text.
+      {"35 write of a long name by SN", 35, 0xFFFF, kSn, "ABCDEFGHIJKL", false, true, 0x0B,
+       {{keypadAck(7, 0x0B, bySn(4, {}))}}, {{7, cat({{0x0B, 0x04}, text("ABCDEFGHIJ")})}}, 1,
+       {"kp:5/7/0012345678/35/ABCDEFGHIJ"}},
+      // Hex SNs in lower case name the same keypad as the upper-case one read back.
+      {"35 read by a lower-case hex SN", 35, 0xFFFF, "a1b2c3d4e5f6", "", true, true, 0x0B,
+       {{keypadAck(7, 0x0B, bySn(3, text("Tom"), hexSn))}}, {{22, hexSn}}, 1, {"kp:5/7/A1B2C3D4E5F6/35/Tom"}},
       {"35 read by SN, a foreign SN first", 35, 0xFFFF, kSn, "", true, true, 0x0B,
        {{keypadAck(8, 0x0B, bySn(3, text("Eve"), {0xFF, 0xFF, 0x00, 0xBC, 0x61, 0x4F}))},
         {keypadAck(7, 0x0B, bySn(3, text("Tom")))}},

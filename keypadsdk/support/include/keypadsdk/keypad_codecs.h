@@ -26,6 +26,9 @@ std::string snFieldToText(const std::uint8_t* field6);
 // The SN's decimal value (snValueFromText) as 4 big-endian bytes at `out`.
 void putSnValue(std::uint8_t* out, const std::string& sn);
 SnField textToSnField(const std::string& sn, SnTest test);
+// Whether two SN texts name one keypad: SNs are decimal or hex digits, and a hex SN may come in
+// either case (the host's text against the one read back from a frame).
+bool sameSn(const std::string& a, const std::string& b);
 
 // Field readers over a record (or a frame payload, byte 0 = command). The caller checks
 // that the record holds the bytes the reader names.
