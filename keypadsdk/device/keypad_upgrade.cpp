@@ -21,8 +21,6 @@ constexpr int kPageFailureReportLimit = 10;
 constexpr platform::Millis kFinalWaitMs = 30000;
 constexpr int kK7ModelA = 0xCA, kK7ModelB = 0xD1;
 constexpr int kRepeatedKeyMode = 100;
-// The attempts of the repeated update name keypads by their decimal SN.
-constexpr int kDecimalKeyMode = 3;
 
 std::uint32_t tick() { return static_cast<std::uint32_t>(getTickMs()); }
 
@@ -151,11 +149,12 @@ KeypadUpgrade::End KeypadUpgrade::transfer(Way way, const std::vector<std::strin
     if (!attempt) baseEvent(54, "STOPED");
     return abortWith(!attempt);
   };
-  // A silent base ends the wait for status reports: the keypads are given up.
+  // A silent base ends the wait for status reports: the keypads are given up. Inside a
+  // repeated update the caller reports the end (no "STOP": nobody stopped it).
   auto silenceEnding = [&](const char* text) {
     d_.printLog("no status report for %lld ms, the update ends\n", static_cast<long long>(silenceLimitMs));
     baseEvent(56, text);
-    abortDownload(true);
+    abortDownload(!attempt);
     return End::TimedOut;
   };
 

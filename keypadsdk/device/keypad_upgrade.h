@@ -33,6 +33,8 @@ class KeypadUpgrade {
   int repeatedKeypadFirmwareUpdate();
 
  private:
+  // The attempts of the repeated update name keypads by their decimal SN.
+  static constexpr int kDecimalKeyMode = 3;
   enum class Way { Single, SoftBase, Attempt };
   // One transfer to the keypads asked for: 0 when it could not run to its end, else 1.
   int singlePass(Way way);

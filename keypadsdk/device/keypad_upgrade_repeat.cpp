@@ -15,7 +15,10 @@ constexpr int kWaitSteps = 150;
 }  // namespace
 
 int KeypadUpgrade::repeatedKeypadFirmwareUpdate() {
-  const std::vector<std::string> all = splitComma(in_.keys);
+  // SNs as the keypads' reports and failure statuses write them (ten digits), so "12" in the
+  // list is confirmed or failed by keypad 0000000012.
+  std::vector<std::string> all = splitComma(in_.keys);
+  for (auto& sn : all) sn = upgradeKeyIdentity(kDecimalKeyMode, sn);
   const std::size_t n = all.size();
   d_.keypadUpgrades.setPending(all);
   std::vector<std::string> attemptList = all;
@@ -25,11 +28,14 @@ int KeypadUpgrade::repeatedKeypadFirmwareUpdate() {
   while (!attemptList.empty() && !d_.bStopTask) {
     std::set<std::string> failed;
     d_.printLog("upgrade keypads, count times=%d, keypads size=%d", attemptsLeft_, static_cast<int>(attemptList.size()));
+    bool baseSilent = false;
     switch (transfer(Way::Attempt, attemptList, failed)) {
       case End::FileError:
       case End::Disconnected:
-      case End::TimedOut:
         return 0;
+      case End::TimedOut:
+        baseSilent = true;  // no later attempt would be heard either: report the end
+        break;
       case End::KeyListUnanswered:
         failed.insert(attemptList.begin(), attemptList.end());
         d_.printLog("keypda upgrade send keypads failed, try again..., times=%d, keyAry size=%d, aryFail size=%d",
@@ -41,6 +47,7 @@ int KeypadUpgrade::repeatedKeypadFirmwareUpdate() {
       default:
         break;
     }
+    if (baseSilent) break;
     // Between the transfers the keypads confirm; none will when all of them failed.
     const bool allFailed = std::all_of(attemptList.begin(), attemptList.end(),
                                        [&](const std::string& sn) { return failed.count(sn) != 0; });

@@ -208,8 +208,9 @@ int MyDevice::sendFrame(std::uint8_t* frame, int len) {
     lastSendTime_ = platform::nowMs();
     if (result > 0) {
       sendFailures_ = 0;
-    } else if (++sendFailures_ >= kSendFailureLimit && !bootLoaderMode) {
-      sendFailures_ = 0;
+    } else if (++sendFailures_ == kSendFailureLimit && !bootLoaderMode) {
+      // Once, at the limit: the count goes on (until a send succeeds or a caller resets it),
+      // so the waits that give up on more failures than this can see them.
       queueDisconnect = true;
     }
   }

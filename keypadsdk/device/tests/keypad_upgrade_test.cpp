@@ -227,6 +227,24 @@ TEST_F(KeypadUpgradeTest, SendFailuresWhileTheKeypadsEnterDisconnect) {
   transport->failWrites = false;
 }
 
+// The final wait gives up on a link that takes no frame: with status reports coming and every
+// echo failing, the 101st failure ends it (the sender's own count goes on past its limit).
+TEST_F(KeypadUpgradeTest, SendFailuresInTheFinalWaitDisconnect) {
+  Script script;
+  script.finalStatus = -1;
+  auto fw = KeypadUpgradeBase::serveOn(*base, script);
+  onFirstLog("exit download ok", [this] {
+    transport->failWrites = true;
+    for (int i = 0; i < 110; ++i) base->inject(sim::answerFrame(0xE1, 5, 0x16, {6, 0, 0, 0}));
+  });
+  const platform::Millis t0 = platform::nowMs();
+  EXPECT_EQ(update(3, "1", image300()), 0);
+  EXPECT_LT(platform::nowMs() - t0, 30000) << "ended before the final wait's end";
+  EXPECT_EQ(host.paramEvents(), (Events{"hd:0/55/0", "hd:0/55/85", "hd:0/55/100", "hd:5/56/TIME OUT"}));
+  EXPECT_TRUE(host.has("disconnect:5"));
+  transport->failWrites = false;
+}
+
 TEST_F(KeypadUpgradeTest, KeypadReportsWaitForTheEndOfTheTransfer) {
   auto fw = KeypadUpgradeBase::serveOn(*base);
   onFirstLog("START download", [this] {
@@ -297,7 +315,14 @@ class RepeatedUpgradeTest : public KeypadUpgradeTest {
   static Bytes confirmation(std::uint8_t seq, std::uint32_t sn) {
     return sim::keypadReport(5, seq, 21, sim::sn10Record(0x63, sn, {0, 0, 1, 0, 2, 3, 4}));
   }
-  int repeated() { return update(100, "0000000001,0000000002,0000000003", image300()); }
+  int repeated(const char* keys = "0000000001,0000000002,0000000003") { return update(100, keys, image300()); }
+  // Keypads 1 to 3 all fail to enter the download.
+  static Script noKeypadEnters() {
+    Script script;
+    script.enterFailures = {failedKeySn(1), failedKeySn(2), failedKeySn(3)};
+    script.keypadsReady = false;
+    return script;
+  }
 };
 
 TEST_F(RepeatedUpgradeTest, AllConfirmAfterTheFirstAttempt) {
@@ -317,6 +342,41 @@ TEST_F(RepeatedUpgradeTest, AllConfirmAfterTheFirstAttempt) {
   EXPECT_EQ(Bytes(list.begin() + 10, list.begin() + 16), (Bytes{0xFF, 0xFF, 0, 0, 0, 1}));
 }
 
+// The host's SNs need not be written with ten digits: "2" is the keypad whose reports say
+// 0000000002, for its confirmation and for its failure alike.
+TEST_F(RepeatedUpgradeTest, SnsAreMatchedByValueNotByText) {
+  Script confirming;
+  confirming.confirmations = {confirmation(1, 1), confirmation(2, 2), confirmation(3, 3)};
+  struct Case {
+    const char* name;
+    Script script;
+    Events events;
+  } cases[] = {
+      {"all confirm", confirming,
+       {"hd:0/55/100", "kp:5/65535/0000000001/56/OK", "kp:5/65535/0000000002/56/OK", "kp:5/65535/0000000003/56/OK",
+        "hd:5/54/OK"}},
+      {"none enters: no progress event", noKeypadEnters(), {"hd:5/54/DONE"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.clear();
+    auto fw = KeypadUpgradeBase::serveOn(*base, c.script);
+    EXPECT_EQ(repeated("1,2,3"), 1);
+    EXPECT_EQ(host.paramEvents(), c.events);
+  }
+}
+
+// A base that falls silent inside an attempt ends the update with its end report, not with a
+// "STOP" nobody asked for.
+TEST_F(RepeatedUpgradeTest, ABaseSilentInAnAttemptEndsWithTheEndReport) {
+  Script script;
+  script.silentPages = {1};
+  auto fw = KeypadUpgradeBase::serveOn(*base, script);
+  EXPECT_EQ(repeated(), 1);
+  EXPECT_EQ(host.paramEvents(), (Events{"hd:5/56/ERROR,DOWNLOAD TIME OUT", "hd:5/54/DONE"}));
+  EXPECT_EQ(fw->actions(), (std::vector<int>{1, 2}));
+}
+
 TEST_F(RepeatedUpgradeTest, AKeypadThatNeverConfirmsGetsFourAttempts) {
   Script script;
   script.confirmations = {confirmation(1, 1), confirmation(2, 2)};
@@ -333,9 +393,7 @@ TEST_F(RepeatedUpgradeTest, AKeypadThatNeverConfirmsGetsFourAttempts) {
 }
 
 TEST_F(RepeatedUpgradeTest, NoKeypadEntersOrAStopDuringTheWait) {
-  Script script;
-  script.enterFailures = {failedKeySn(1), failedKeySn(2), failedKeySn(3)};
-  script.keypadsReady = false;
+  const Script script = noKeypadEnters();
   struct Case {
     const char* name;
     bool stop;

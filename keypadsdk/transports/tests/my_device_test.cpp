@@ -268,7 +268,13 @@ TEST_F(LinkTest, HundredthFailedSendQueuesOneDisconnect) {
   EXPECT_TRUE(host.disconnects.empty());
   link.sendFrame(buf, 1024);
   EXPECT_EQ(host.disconnects, std::vector<int>{3});
-  EXPECT_EQ(link.sendFailureCount(), 0);
+  // The count goes on past the limit (waits that give up on more failures must see them),
+  // without a second disconnect.
+  EXPECT_EQ(link.sendFailureCount(), 100);
+  for (int i = 0; i < 50; ++i) link.sendFrame(buf, 1024);
+  EXPECT_EQ(host.disconnects.size(), 1u);
+  EXPECT_EQ(link.sendFailureCount(), 150);
+  link.resetSendFailures();
   link.bootLoaderMode = true;
   for (int i = 0; i < 150; ++i) link.sendFrame(buf, 1024);
   EXPECT_EQ(host.disconnects.size(), 1u);
