@@ -42,8 +42,14 @@ void CPolvaneKeypad::outputFrame(const std::uint8_t* frame) {
     decoder_ = codecs_.makeDecoder ? codecs_.makeDecoder() : nullptr;
     if (decoder_) {
       const int r = decoder_->init(cfg.bitsPerSample, kCodecBitRate, cfg.sampleRate, cfg.channels);
-      if (r != 0) log("sn=%s, init audio decoder failed, ret=%d, decoder type=%d\n", sn_.c_str(), r, 0);
-      decoder_->setOption(false);
+      if (r != 0) {
+        log("sn=%s, init audio decoder failed, ret=%d, decoder type=%d\n", sn_.c_str(), r, 0);
+        // Made again for the next frame, not only for the next stream: one failed start must
+        // not silence the rest of a recording.
+        decoder_.reset();
+      } else {
+        decoder_->setOption(false);
+      }
     }
   }
   if (cfg.writeSrcAudioData) debugWrite(srcFile_, "_src.dat", frame, kFrameBytes);

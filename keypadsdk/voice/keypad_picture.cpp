@@ -97,6 +97,7 @@ bool CPolvaneKeypad::addPicturePart(int n, const std::uint8_t* part) {
         if (!partFlags_[p] || static_cast<int>(p) == first_) continue;
         const std::size_t from = partOffset(static_cast<int>(p), first_), to = partOffset(static_cast<int>(p), n);
         if (from + kPartBytes > picture_.size() || to + kPartBytes > capacity || p >= flagCount) continue;
+        if (to >= size) continue;  // beyond the announced picture: a stray part
         std::memcpy(data.data() + to, picture_.data() + from, kPartBytes);
         flags[p] = 1;
         kept += kPartBytes;
@@ -115,7 +116,10 @@ bool CPolvaneKeypad::addPicturePart(int n, const std::uint8_t* part) {
     if (static_cast<std::size_t>(n) >= partFlags_.size()) return false;
     if (!partFlags_[static_cast<std::size_t>(n)]) {
       const std::size_t at = partOffset(n, first_);
-      if (at + kPartBytes <= picture_.size()) {
+      // A part that starts beyond the announced size belongs to no part of this picture: it
+      // must not count toward its completion (the picture would be saved with holes).
+      const bool stray = total_ != 0 && at >= total_;
+      if (!stray && at + kPartBytes <= picture_.size()) {
         std::memcpy(picture_.data() + at, part, kPartBytes);
         received_ += kPartBytes;
         partFlags_[static_cast<std::size_t>(n)] = 1;

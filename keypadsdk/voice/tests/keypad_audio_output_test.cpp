@@ -263,6 +263,26 @@ TEST_F(KeypadAudioOutputTest, GainControlRaisesQuietSpeech) {
   EXPECT_GT(raised, 3 * plain);
 }
 
+TEST_F(KeypadAudioOutputTest, ADecoderThatCannotStartIsMadeAgainForTheNextFrame) {
+  struct RefusingDecoder : IAudioDecoder {
+    int init(int, int, int, int) override { return -3; }
+    void close() override {}
+    int decode(const std::uint8_t*, int, std::int16_t*, int*) override { return -1; }
+  };
+  sdkConfig().realTimeAudioFormat = 0;
+  KeypadCodecs codecs = KeypadCodecs::standard();
+  auto made = std::make_shared<int>(0);
+  codecs.makeDecoder = [made, real = codecs.makeDecoder]() -> std::unique_ptr<IAudioDecoder> {
+    if ((*made)++ == 0) return std::make_unique<RefusingDecoder>();
+    return real();
+  };
+  make(true, codecs);
+  speak(3);
+  EXPECT_EQ(*made, 2);
+  EXPECT_EQ(std::count(host.logs.begin(), host.logs.end(), "sn=0001234567, init audio decoder failed, ret=-3, decoder type=0\n"), 1);
+  EXPECT_EQ(std::count(chunks.begin(), chunks.end(), "640/0"), 2) << "the frames after the failed start are heard";
+}
+
 TEST_F(KeypadAudioOutputTest, NoiseSuppressionThatCannotStartIsRetriedAndTheVoiceGoesOn) {
   sdkConfig().realTimeAudioFormat = 0;
   sdkConfig().webrtcDenoiseSwitch = 1;

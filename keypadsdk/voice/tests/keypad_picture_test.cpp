@@ -142,6 +142,43 @@ TEST_F(KeypadPictureTest, AHeaderAfterItsPartsPlacesThemBehindIt) {
   EXPECT_EQ(readFile(paths[0]), picture);
 }
 
+// Parts numbered beyond the announced size, before or after the header, do not complete the
+// picture: it is saved once its own parts are all there.
+TEST_F(KeypadPictureTest, StrayPartsBeyondTheSizeDoNotCompleteThePicture) {
+  const Bytes picture = pictureBytes(33 + 3 * 48);
+  const auto parts = pictureParts(picture, static_cast<std::uint32_t>(picture.size()));
+  ASSERT_EQ(parts.size(), 4u);  // header, then parts 2 to 4
+  const Bytes stray = pictureBytes(48, 99);
+  struct Case {
+    const char* what;
+    bool strayFirst;
+  } cases[] = {{"strays after the header", false}, {"strays before the header", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingKeypadHost own;
+    CPolvaneKeypad k(&own, 5, kSnText, 0, nullptr, nullptr);
+    auto put = [&](int n, const Bytes& part) { k.onMediaPacket(pictureRecord(0x9B, n, 0, part)); };
+    auto savedCount = [&] {
+      const auto events = own.eventList();
+      return std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("300/", 0) == 0; });
+    };
+    if (c.strayFirst) {
+      put(7, stray);
+      put(8, stray);
+    }
+    put(1, parts[0]);
+    put(2, parts[1]);
+    put(3, parts[2]);
+    if (!c.strayFirst) {
+      put(6, stray);
+      put(9, stray);
+    }
+    EXPECT_EQ(savedCount(), 0) << "part 4 is missing";
+    put(4, parts[3]);
+    EXPECT_EQ(savedCount(), 1);
+  }
+}
+
 TEST_F(KeypadPictureTest, SizesBeyondWhatPartNumbersCarryAreRefused) {
   const Bytes picture = pictureBytes(100);
   for (std::uint32_t size : {3'200'000u, 0x80000000u, 0xFFFFFFFFu}) {
