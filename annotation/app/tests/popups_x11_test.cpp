@@ -2,7 +2,11 @@
 // window manager leaves alone, above the others, shaped by its rounded outline, and showing it
 // leaves the keyboard focus where it was.
 
+#include <xcb/xtest.h>
+
 #include "annotation/app/choice_popup_forms.h"
+#include "annotation/app/list_popup_forms.h"
+#include "annotation/common/config_info.h"
 #include "x11_fixture.h"
 
 namespace vcl::x11_testing {
@@ -43,6 +47,47 @@ TEST_F(PopupsX11, APopupIsAShapedOverrideRedirectWindowThatLeavesTheFocus) {
   EXPECT_EQ(shape[static_cast<std::size_t>(height / 2 * width + width / 2)], 1);
   popup->Drop();
   delete popup;
+}
+
+TEST_F(PopupsX11, AListPopupFollowsTheServersPointerAndReportsTheClickedRow) {
+  annotation::TWebSiteInfoList& sites = *annotation::ConfigInfo().WebSiteList();
+  sites.Clear();
+  for (const char* name : {"one", "two", "three"})
+    sites.Add(std::make_unique<annotation::TCustomBtnInfo>(annotation::cboCustom, name));
+  std::vector<int> chosen;
+  bool destroyed = false;
+  annotation::TPopupNotices notices;
+  notices.OnItemChosen = [&](int index) { chosen.push_back(index); };
+  notices.OnPopupDestroy = [&] { destroyed = true; };
+  auto* popup = zorv::TBaseForm::New<annotation::TInternetForm>(nullptr, notices);
+  popup->ShowAtPoint({1, false});
+  settle();
+  auto rowCentre = [&](int row) {
+    const TRect r = popup->lbItems->ItemRect(row);
+    int x = 100, y = (r.Top + r.Bottom) / 2;
+    popup->lbItems->ClientToScreen(x, y);
+    return std::pair{x, y};
+  };
+  auto fake = [&](std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0) {
+    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? server.root() : XCB_NONE,
+                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+    server.sync();
+    settle();
+  };
+  auto [x0, y0] = rowCentre(0);
+  fake(XCB_MOTION_NOTIFY, 0, x0, y0);
+  EXPECT_EQ(popup->lbItems->ItemIndex(), 0);
+  auto [x2, y2] = rowCentre(2);
+  fake(XCB_MOTION_NOTIFY, 0, x2, y2);
+  EXPECT_EQ(popup->lbItems->ItemIndex(), 2);
+  fake(XCB_BUTTON_PRESS, 1);
+  fake(XCB_BUTTON_RELEASE, 1);
+  EXPECT_EQ(chosen, std::vector<int>{2});
+  EXPECT_TRUE(destroyed) << "the popup closed and freed itself";
+  if (!destroyed) {
+    popup->Drop();
+    delete popup;
+  }
 }
 
 }  // namespace
