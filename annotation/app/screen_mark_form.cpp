@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/input.h"
+#include "platform/win/mouse_hook.h"
 #include "platform/win/screen.h"
 
 namespace annotation {
@@ -414,13 +415,48 @@ void TScreenMarkForm::StartMouseHook() {
   InstallMouseHook(Handle());
   pbTopCover->SetVisible(true);
   hookActive_ = true;
+  // Where the display could not take the buttons for the hook, the overlay takes every press
+  // itself (nothing passes below but the clicks it replays).
+  if (win::LowLevelMouseHookRefused()) ShowPressCatcher(true);
 }
 
 void TScreenMarkForm::StopMouseHook() {
   if (!hookActive_) return;
+  ShowPressCatcher(false);
   RemoveMouseHook();
   pbTopCover->SetVisible(false);
   hookActive_ = false;
+}
+
+void TScreenMarkForm::ShowPressCatcher(bool show) {
+  if (!show) {
+    if (pressCatcher_) pressCatcher_->Hide();
+    return;
+  }
+  if (!pressCatcher_) {
+    // A window over all of the overlay that shows nothing but takes the mouse (alpha 1); its
+    // input goes to the overlay as the hook's would.
+    pressCatcher_ = new vcl::TForm(this);
+    pressCatcher_->SetBorderStyle(vcl::bsNone);
+    pressCatcher_->SetFormStyle(vcl::fsStayOnTop);
+    pressCatcher_->SetExStyle(pressCatcher_->ExStyle() | vcl::WS_EX_NOACTIVATE);
+    pressCatcher_->SetAlphaBlend(true);
+    pressCatcher_->SetAlphaBlendValue(1);
+    auto hooked = [this](win::UINT msg, int x, int y) {
+      win::SendMessage(Handle(), msg, kHookMarker, win::MakeLParam(x + Left(), y + Top()));
+    };
+    pressCatcher_->OnMouseDown = [hooked](platform::TObject*, vcl::TMouseButton b, vcl::TShiftState, int x, int y) {
+      if (b != vcl::mbMiddle) hooked(b == vcl::mbRight ? win::WM_RBUTTONDOWN : win::WM_LBUTTONDOWN, x, y);
+    };
+    pressCatcher_->OnMouseMove = [hooked](platform::TObject*, vcl::TShiftState, int x, int y) {
+      hooked(win::WM_MOUSEMOVE, x, y);
+    };
+    pressCatcher_->OnMouseUp = [hooked](platform::TObject*, vcl::TMouseButton b, vcl::TShiftState, int x, int y) {
+      if (b != vcl::mbMiddle) hooked(b == vcl::mbRight ? win::WM_RBUTTONUP : win::WM_LBUTTONUP, x, y);
+    };
+  }
+  pressCatcher_->SetBounds(Left(), Top(), Width(), Height());
+  pressCatcher_->Show();
 }
 
 void TScreenMarkForm::ClearPageBackground() {

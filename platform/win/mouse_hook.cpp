@@ -1,9 +1,14 @@
 #include "platform/win/mouse_hook.h"
 
+#include "platform/debug_output.h"
+#include "platform/win/display.h"
+
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform::win {
@@ -25,6 +30,9 @@ struct Hooks {
   std::mutex lock;
   std::vector<Hook> list;  // oldest first
   HHOOK next = 1;
+  // The display took the buttons for the hooks (or was refused) with the first hook.
+  std::shared_ptr<Display> display;
+  bool refused = false;
 };
 
 Hooks& hooks() {
@@ -58,14 +66,30 @@ HHOOK SetWindowsHookEx(int idHook, LowLevelMouseProc proc) {
     if (msg != kRunHookMsg) return 0;
     return (*reinterpret_cast<std::function<LRESULT()>*>(lParam))();
   });
-  std::lock_guard guard(hooks().lock);
-  const HHOOK id = hooks().next++;
-  hooks().list.push_back({id, std::move(proc), std::this_thread::get_id(), carrier});
+  std::shared_ptr<Display> display = CurrentDisplay();
+  bool first = false;
+  HHOOK id = 0;
+  {
+    std::lock_guard guard(hooks().lock);
+    first = hooks().list.empty();
+    id = hooks().next++;
+    hooks().list.push_back({id, std::move(proc), std::this_thread::get_id(), carrier});
+  }
+  if (first && display) {
+    const bool taken = display->HookMouse(true);
+    static std::atomic<bool> logged{false};
+    if (!taken && !logged.exchange(true))
+      debugOutput("mouse hook: another client holds the mouse buttons; no press waits for the hooks");
+    std::lock_guard guard(hooks().lock);
+    hooks().display = taken ? display : nullptr;
+    hooks().refused = !taken;
+  }
   return id;
 }
 
 bool UnhookWindowsHookEx(HHOOK hook) {
   HWND carrier = 0;
+  std::shared_ptr<Display> display;
   {
     std::lock_guard guard(hooks().lock);
     auto& list = hooks().list;
@@ -73,7 +97,12 @@ bool UnhookWindowsHookEx(HHOOK hook) {
     if (it == list.end()) return false;
     carrier = it->carrier;
     list.erase(it);
+    if (list.empty()) {
+      display = std::exchange(hooks().display, nullptr);
+      hooks().refused = false;
+    }
   }
+  if (display) display->HookMouse(false);
   if (carrier) DestroyWindow(carrier);
   return true;
 }
@@ -86,6 +115,11 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM msg, const MSLLHOOKSTRUCT& e
 bool RunLowLevelMouseHooks(UINT msg, const MSLLHOOKSTRUCT& event) {
   const auto newest = hookBelow(0);
   return newest && runHook(*newest, HC_ACTION, msg, event) != 0;
+}
+
+bool LowLevelMouseHookRefused() {
+  std::lock_guard guard(hooks().lock);
+  return hooks().refused;
 }
 
 bool LowLevelMouseHookInstalled() {

@@ -21,7 +21,10 @@
 #include "reply.h"
 #include "platform/debug_output.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/input.h"
+#include "platform/win/mouse_hook.h"
 #include "platform/win/screen.h"
+#include "platform/thread.h"
 
 namespace platform::x11 {
 namespace {
@@ -119,6 +122,10 @@ struct XDisplay::State {
   std::optional<Rect> workArea;
   int originX = 0, originY = 0;  // root coordinates of the screen's (0, 0)
   std::map<std::pair<unsigned, unsigned>, std::vector<std::pair<xcb_keycode_t, std::uint16_t>>> grabs;
+  // The low-level hook's grab of buttons 1 and 3 (loop thread): the modifier states taken, and
+  // the button of a swallowed press whose moves and release go to the hooks (0: none).
+  std::vector<std::uint16_t> hookGrabs;
+  int hookedButton = 0;
 
   ~State() {
     if (c) xcb_disconnect(c);
@@ -943,6 +950,49 @@ std::optional<std::vector<std::uint32_t>> XDisplay::ReadScreen(const Rect& area,
   return pixels;
 }
 
+bool XDisplay::HookMouse(bool on) {
+  State& s = *s_;
+  if (s.gone()) return false;
+  const bool had = !s.hookGrabs.empty();
+  if (!on || had) {
+    for (std::uint16_t m : s.hookGrabs)
+      for (std::uint8_t button : {1, 3}) xcb_ungrab_button(s.c, button, s.screen->root, m);
+    s.hookGrabs.clear();
+    s.flush(weak_from_this());
+    if (!on) return true;
+  }
+  std::set<std::uint16_t> variants;
+  const std::uint16_t num = s.currentKeyboard()->NumLockMask();
+  for (std::uint16_t lock : {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK)})
+    for (std::uint16_t n : {std::uint16_t(0), num}) variants.insert(lock | n);
+  constexpr std::uint16_t mask =
+      XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION;
+  std::vector<std::pair<xcb_void_cookie_t, std::pair<std::uint8_t, std::uint16_t>>> cookies;
+  for (std::uint16_t m : variants)
+    for (std::uint8_t button : {1, 3})
+      cookies.push_back({xcb_grab_button_checked(s.c, 0, s.screen->root, mask, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC,
+                                                 XCB_NONE, XCB_NONE, button, m),
+                         {button, m}});
+  bool refused = false;
+  std::vector<std::pair<std::uint8_t, std::uint16_t>> taken;
+  for (auto& [cookie, grab] : cookies) {
+    if (auto* e = xcb_request_check(s.c, cookie)) {
+      refused = true;  // another client holds it
+      std::free(e);
+    } else {
+      taken.push_back(grab);
+    }
+  }
+  if (refused) {
+    for (const auto& [button, m] : taken) xcb_ungrab_button(s.c, button, s.screen->root, m);
+    s.flush(weak_from_this());
+    return false;
+  }
+  s.hookGrabs.assign(variants.begin(), variants.end());
+  s.flush(weak_from_this());
+  return true;
+}
+
 bool XDisplay::SendPointerMove(Point p) {
   State& s = *s_;
   if (s.gone()) return false;
@@ -1211,6 +1261,42 @@ void XDisplay::Sync() {
   ProcessEvents();
 }
 
+void XDisplay::HookedButton(bool press, int button, int rootX, int rootY, std::uint32_t time) {
+  State& s = *s_;
+  const auto [ox, oy] = s.origin();
+  win::MSLLHOOKSTRUCT event;
+  event.pt = {rootX - ox, rootY - oy};
+  event.time = time;
+  const bool left = button == 1;
+  if (!press) {
+    // The release of a swallowed press: the grab ends with it.
+    if (s.hookedButton == button) s.hookedButton = 0;
+    win::RunLowLevelMouseHooks(left ? win::WM_LBUTTONUP : win::WM_RBUTTONUP, event);
+    return;
+  }
+  // The pointer is frozen until the hooks answer; an answer later than kHookAnswerMs finds the
+  // press already replayed.
+  std::atomic<bool> replayed{false};
+  xcb_connection_t* c = s.c;
+  std::jthread watchdog = startJThread("x11 hook watchdog", [c, time, &replayed](std::stop_token stop) {
+    if (!sleepMs(kHookAnswerMs, stop)) return;
+    replayed = true;
+    xcb_allow_events(c, XCB_ALLOW_REPLAY_POINTER, time);
+    xcb_flush(c);
+  });
+  const bool swallowed = win::RunLowLevelMouseHooks(left ? win::WM_LBUTTONDOWN : win::WM_RBUTTONDOWN, event);
+  watchdog.request_stop();
+  watchdog.join();
+  if (replayed) {
+    // Too late: the press went on; hooks that took it hear it ended.
+    if (swallowed) win::RunLowLevelMouseHooks(left ? win::WM_LBUTTONUP : win::WM_RBUTTONUP, event);
+    return;
+  }
+  xcb_allow_events(s.c, swallowed ? XCB_ALLOW_ASYNC_POINTER : XCB_ALLOW_REPLAY_POINTER, time);
+  if (swallowed) s.hookedButton = button;
+  xcb_flush(s.c);
+}
+
 void XDisplay::ProcessEvents() {
   State& s = *s_;
   s.drainQueued = false;
@@ -1321,6 +1407,10 @@ void XDisplay::ProcessEvents() {
       case XCB_BUTTON_PRESS:
       case XCB_BUTTON_RELEASE: {
         auto* e = reinterpret_cast<xcb_button_press_event_t*>(raw);
+        if (e->event == s.screen->root && (e->detail == 1 || e->detail == 3)) {
+          HookedButton(type == XCB_BUTTON_PRESS, e->detail, e->root_x, e->root_y, e->time);
+          break;
+        }
         Window* w = s.findX(e->event);
         if (!w) break;
         const auto [ox, oy] = s.origin();
@@ -1356,6 +1446,15 @@ void XDisplay::ProcessEvents() {
       }
       case XCB_MOTION_NOTIFY: {
         auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(raw);
+        if (e->event == s.screen->root) {
+          // A swallowed press's moves, to the hooks (never swallowed).
+          const auto [ox, oy] = s.origin();
+          win::MSLLHOOKSTRUCT event;
+          event.pt = {e->root_x - ox, e->root_y - oy};
+          event.time = e->time;
+          if (s.hookedButton) win::RunLowLevelMouseHooks(win::WM_MOUSEMOVE, event);
+          break;
+        }
         Window* w = s.findX(e->event);
         if (!w) break;
         const auto [ox, oy] = s.origin();

@@ -16,6 +16,7 @@
 #include "boardctrl/canvas/ruvo_image.h"
 #include "platform/vcl/actions.h"
 #include "platform/vcl/ext_ctrls.h"
+#include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 
 namespace annotation {
@@ -96,6 +97,8 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   TScreenMarkTool Tool() const { return tool_; }
   bool Live() const { return live_; }
   bool HookActive() const { return hookActive_; }
+  // The window that takes the presses where the display refused the hook; null before.
+  vcl::TForm* PressCatcher() const { return pressCatcher_; }
   bool ScrollView() const { return scrollView_; }
   bool PowerPointOnly() const { return powerPointOnly_; }
   int LastPen() const { return lastPen_; }
@@ -130,6 +133,7 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   void ZoomInMode();
   void CleanMode();
   void SetLive(bool live);
+  void ShowPressCatcher(bool show);
 
   // Hooked input (screen_mark_hooked_input.cpp).
   bool HandleHookedMouse(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM lParam, vcl::LRESULT& answer);
@@ -168,6 +172,7 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   std::unique_ptr<TLine> workingLine_;
   std::unique_ptr<TOverlayOfficeWork> office_;
   TScreenMarkRuvoImage* canvas_ = nullptr;
+  vcl::TForm* pressCatcher_ = nullptr;
 };
 
 }  // namespace annotation

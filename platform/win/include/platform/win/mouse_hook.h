@@ -4,7 +4,8 @@
 // procedure runs on the thread that installed it: the input's thread waits while it runs there
 // (a hidden window of that thread carries the call). The virtual screen (platform/vcl) runs the
 // hooks for every mouse input it routes, the program's own injected input included (marked
-// LLMHF_INJECTED); on a display the display's own hook serves (platform/x11).
+// LLMHF_INJECTED); on a display the display takes the buttons for the hooks (Display::HookMouse,
+// platform/x11) when the first hook is installed and gives them back with the last.
 
 #include <cstdint>
 #include <functional>
@@ -47,5 +48,8 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM msg, const MSLLHOOKSTRUCT& e
 bool RunLowLevelMouseHooks(UINT msg, const MSLLHOOKSTRUCT& event);
 // Whether any low-level mouse hook is installed in this process.
 bool LowLevelMouseHookInstalled();
+// True while hooks are installed on a display that could not take the mouse buttons for them
+// (another client holds one): presses then reach windows without waiting for the hooks.
+bool LowLevelMouseHookRefused();
 
 }  // namespace platform::win

@@ -115,6 +115,13 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   // shares memory), input through XTest to any client's window, the XKB bell. Any thread.
   void Bell() override;
   std::optional<std::vector<std::uint32_t>> ReadScreen(const Rect& area, std::uint32_t outside) override;
+  // A synchronous passive grab of buttons 1 and 3 on the root (with Caps and Num Lock too):
+  // each press waits for the process's low-level hooks, then goes on to the window below
+  // (ReplayPointer) or is swallowed (AsyncPointer; its moves and release go to the hooks). An
+  // answer that has not come within kHookAnswerMs lets the press through. False when another
+  // client holds one of the buttons.
+  static constexpr int kHookAnswerMs = 200;
+  bool HookMouse(bool on) override;
   bool SendPointerMove(Point p) override;
   bool SendPointerButton(int button, bool down) override;
   bool SendWheel(int delta) override;
@@ -161,6 +168,8 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   struct State;
 
  private:
+  // A press (or the release of a swallowed press) of button 1 or 3 grabbed on the root.
+  void HookedButton(bool press, int button, int rootX, int rootY, std::uint32_t time);
   XDisplay() = default;
   // The keyboard map changed (another layout): keys are read anew and hot keys grabbed again.
   void KeyboardMapChanged();
