@@ -225,6 +225,9 @@ class Device : public MyDevice {
   // Keypad reports (receive thread). parseReport decodes one frame of the report ring into key
   // events, against the running vote (or the one given); handleNfcResponse reports one frame
   // of the NFC response queue.
+  // Forgets what earlier reports left for the next ones (the answer repeat filter and the
+  // part texts), as a vote start does; applied before the next report is parsed.
+  void forgetReports() { reportTablesResetDue_ = true; }
   void parseReport(const BaseFrame& frame);
   void parseReport(const BaseFrame& frame, const ReportVoteState& vote);
   ReportVoteState reportVoteState();
