@@ -43,6 +43,16 @@ SharedBuffPtr buildFrame(std::string_view text) {
   return frame;
 }
 
+void RemoteFrameReader::growBody(std::size_t needed) {
+  if (body_->capacity() >= needed) return;
+  // Doubling, never past the announced length: memory follows the bytes that came, so a
+  // header announcing 16 MiB that nothing follows costs nothing.
+  SharedBuffPtr larger = BuffPool::blockPool().acquire(std::min(bodyLength_, std::max(needed, 2 * body_->capacity())));
+  std::memcpy(larger->data(), body_->data(), body_->used);
+  larger->used = body_->used;
+  body_ = std::move(larger);
+}
+
 void RemoteFrameReader::reset() {
   expectingHeader_ = true;
   std::memset(header_, 0, sizeof header_);
@@ -99,17 +109,13 @@ void RemoteFrameReader::readFrames(const std::uint8_t* p, std::size_t n, const H
       std::memset(header_, 0, sizeof header_);
       headerCount_ = 0;
       headerGathering_ = false;
-      if (!body_) {
-        body_ = BuffPool::blockPool().acquire(bodyLength_);
-      } else if (body_->capacity() < bodyLength_) {
-        SharedBuffPtr larger = BuffPool::blockPool().acquire(bodyLength_);
-        std::memcpy(larger->data(), body_->data(), body_->used);
-        larger->used = body_->used;
-        body_ = std::move(larger);
-      }
+      if (!body_) body_ = BuffPool::blockPool().acquire(std::min(bodyLength_, kFirstBodyBlock));
     }
     const std::size_t k = std::min(n, bodyRemaining_);
-    if (k) std::memcpy(body_->data() + body_->used, p, k);
+    if (k) {
+      growBody(body_->used + k);
+      std::memcpy(body_->data() + body_->used, p, k);
+    }
     body_->used += k;
     bodyRemaining_ -= k;
     p += k;

@@ -55,6 +55,8 @@ TEST(RemoteFrame, ReaderReassemblesBodiesHoweverTheStreamIsCut) {
     std::vector<std::string> bodies;
   };
   std::vector<std::size_t> bytewise(one.size(), 1);
+  const std::string longBody(5000, 'y');  // the body grows block by block as its bytes come
+  const std::vector<std::size_t> hundreds(50, 100);
   const Case cases[] = {
       {"one byte per read", one, bytewise, {"{\"function\":\"VoteStop\"}"}},
       {"header split 3 + 3, body with the second half", one, {3}, {"{\"function\":\"VoteStop\"}"}},
@@ -66,6 +68,7 @@ TEST(RemoteFrame, ReaderReassemblesBodiesHoweverTheStreamIsCut) {
       {"zero-length body then a frame", Bytes{0xF5, 0xAA, 0xCC, 0, 0, 0} + two, {6}, {"", "{\"a\":2}"}},
       {"a long body after a short one", two + frameOf(std::string(3000, 'z')), {5, 700}, {"{\"a\":2}", std::string(3000, 'z')}},
       {"a header cut off by the chunk end", Bytes{0xF5, 0xAA}, {}, {}},
+      {"a long body in reads of 100 bytes, then a short one", frameOf(longBody) + two, hundreds, {longBody, "{\"a\":2}"}},
   };
   QuietPrints quiet;
   for (const Case& c : cases) {

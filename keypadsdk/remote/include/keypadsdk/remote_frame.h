@@ -27,7 +27,8 @@ SharedBuffPtr buildFrame(std::string_view text);
 
 // Cuts a received byte stream into bodies, however the stream is split into reads. Bytes that
 // do not start a header are skipped one at a time. The body buffer is one pooled block, kept
-// from message to message and grown to the announced length (at most kMaxRemoteBody).
+// from message to message and grown as the body's bytes arrive, up to the announced length
+// (at most kMaxRemoteBody).
 class RemoteFrameReader {
  public:
   using Handler = std::function<void(std::span<const std::uint8_t> body)>;
@@ -39,6 +40,9 @@ class RemoteFrameReader {
   void reset();
 
  private:
+  static constexpr std::size_t kFirstBodyBlock = 1280;  // the pool's larger block
+  // Room in the body for `needed` bytes.
+  void growBody(std::size_t needed);
 
   bool expectingHeader_ = true;
   std::uint8_t header_[kRemoteHeaderSize] = {};
