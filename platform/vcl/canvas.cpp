@@ -87,28 +87,47 @@ void TCanvas::WithGraphics(const std::function<void(gp::Graphics&)>& draw) {
   gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
   if (!bitmap || bitmap->isEmpty()) return;
   gp::Graphics graphics(*bitmap);
+  if (const TRect clip = ClipRect(); !clip.IsEmpty()) graphics.setClip(rectF(clip.Left, clip.Top, clip.Width(), clip.Height()));
   graphics.setSmoothingMode(gp::SmoothingModeNone);
   draw(graphics);
 }
 
-void TCanvas::DrawFigure(const std::function<void(gp::Graphics&)>& draw) {
+void TCanvas::DrawFigure(const TRect& bounds, const std::function<void(gp::Graphics&)>& draw) {
   if (Pen.Mode == pmCopy) {
     WithGraphics(draw);
     return;
   }
   gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
   if (!bitmap || bitmap->isEmpty()) return;
-  gp::Bitmap mask(bitmap->width(), bitmap->height());
+  // Only the figure's part of the bitmap (within the clip) is masked and inverted.
+  TRect area = IntersectRect(bounds, {0, 0, bitmap->width(), bitmap->height()});
+  if (const TRect clip = ClipRect(); !clip.IsEmpty()) area = IntersectRect(area, clip);
+  if (area.IsEmpty()) return;
+  gp::Bitmap mask(area.Width(), area.Height());
   {
     gp::Graphics g(mask);
     g.clear(0);
     g.setSmoothingMode(gp::SmoothingModeNone);
+    g.translateTransform(float(-area.Left), float(-area.Top));
     draw(g);
   }
   for (int y = 0; y < mask.height(); ++y)
     for (int x = 0; x < mask.width(); ++x)
-      if (mask.pixel(x, y) >> 24) bitmap->setPixel(x, y, bitmap->pixel(x, y) ^ 0x00FFFFFFu);
+      if (mask.pixel(x, y) >> 24) {
+        const int bx = area.Left + x, by = area.Top + y;
+        bitmap->setPixel(bx, by, bitmap->pixel(bx, by) ^ 0x00FFFFFFu);
+      }
 }
+
+namespace {
+
+// Where a figure between two corners drawn with a pen of `width` can reach.
+TRect figureBounds(int x1, int y1, int x2, int y2, int width) {
+  const int grow = std::max(width, 1) + 1;
+  return {std::min(x1, x2) - grow, std::min(y1, y2) - grow, std::max(x1, x2) + grow, std::max(y1, y2) + grow};
+}
+
+}  // namespace
 
 void TCanvas::FillRect(const TRect& rect) {
   const auto brush = makeBrush(Brush);
@@ -120,7 +139,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return;
   const auto brush = makeBrush(Brush);
   const auto pen = makePen(Pen);
-  DrawFigure([&](gp::Graphics& g) {
+  DrawFigure(figureBounds(x1, y1, x2, y2, Pen.Width), [&](gp::Graphics& g) {
     if (brush) g.fillRectangle(*brush, rectF(x1, y1, x2 - x1, y2 - y1));
     if (!pen) return;
     // The pen covers the outer Width pixels of the rectangle: its middle runs (Width-1)/2
@@ -135,7 +154,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return;
   const auto brush = makeBrush(Brush);
   const auto pen = makePen(Pen);
-  DrawFigure([&](gp::Graphics& g) {
+  DrawFigure(figureBounds(x1, y1, x2, y2, Pen.Width), [&](gp::Graphics& g) {
     if (brush) g.fillEllipse(*brush, rectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
     if (pen) g.drawEllipse(*pen, rectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
   });
@@ -147,7 +166,7 @@ void TCanvas::LineTo(int x, int y) {
   const auto pen = makePen(Pen);
   if (!pen || (from.X == x && from.Y == y)) return;
   if (Pen.Mode == pmNot) {
-    DrawFigure([&](gp::Graphics& g) {
+    DrawFigure(figureBounds(from.X, from.Y, x, y, Pen.Width), [&](gp::Graphics& g) {
       g.drawLine(*pen, {static_cast<float>(from.X), static_cast<float>(from.Y)},
                  {static_cast<float>(x), static_cast<float>(y)});
     });
@@ -158,12 +177,10 @@ void TCanvas::LineTo(int x, int y) {
   // GDI leaves out the end point of a line: keep the pixel under it for thin pens.
   const bool keepEnd = Pen.Width <= 1 && x >= 0 && y >= 0 && x < bitmap->width() && y < bitmap->height();
   const gp::ARGB endPixel = keepEnd ? bitmap->pixel(x, y) : 0;
-  {
-    gp::Graphics g(*bitmap);
-    g.setSmoothingMode(gp::SmoothingModeNone);
+  WithGraphics([&](gp::Graphics& g) {
     g.drawLine(*pen, {static_cast<float>(from.X), static_cast<float>(from.Y)},
                {static_cast<float>(x), static_cast<float>(y)});
-  }
+  });
   if (keepEnd) bitmap->setPixel(x, y, endPixel);
 }
 
@@ -246,6 +263,7 @@ TColor TCanvas::Pixels(int x, int y) const {
 void TCanvas::SetPixels(int x, int y, TColor color) {
   gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
   if (!bitmap || x < 0 || y < 0 || x >= bitmap->width() || y >= bitmap->height()) return;
+  if (const TRect clip = ClipRect(); !clip.IsEmpty() && !clip.Contains({x, y})) return;
   bitmap->setPixel(x, y, ColorToArgb(color));
 }
 

@@ -336,21 +336,44 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 
 namespace {
 
-// A form shown on a display sends its pixels again once they changed.
-void presentTopForm(TControl* control) {
+// A form shown on a display sends its pixels again once they changed (`rect`: the form's
+// coordinates).
+void presentTopForm(TControl* control, const TRect& rect = kWholeSurface) {
   while (control->Parent()) control = control->Parent();
-  if (auto* form = dynamic_cast<TCustomForm*>(control)) detail::FormNeedsPresent(*form);
+  if (auto* form = dynamic_cast<TCustomForm*>(control)) detail::FormNeedsPresent(*form, rect);
 }
 
 }  // namespace
 
 void TControl::Invalidate() {
-  for (TControl* c = this; c; c = c->parent_) c->needsPaint_ = true;
+  for (TControl* c = this; c; c = c->parent_) c->dirty_ = kWholeSurface;
   presentTopForm(this);
+}
+
+void TControl::Invalidate(const TRect& rect) {
+  const TRect r = IntersectRect(rect, {0, 0, width_, height_});
+  if (r.IsEmpty()) return;
+  dirty_ = UnionRect(dirty_, r);
+  damageParents(r);
+}
+
+void TControl::damageParents(TRect rect) {
+  TControl* c = this;
+  for (TWinControl* p = parent_; p; c = p, p = p->parent_) {
+    const TRect in = p->NonClientInsets();
+    rect = IntersectRect(OffsetRect(rect, c->left_ + in.Left, c->top_ + in.Top), {0, 0, p->width_, p->height_});
+    if (rect.IsEmpty()) return;
+    p->dirty_ = UnionRect(p->dirty_, rect);
+  }
+  presentTopForm(c, rect);
 }
 
 void TControl::Repaint() {
   Invalidate();
+  Update();
+}
+
+void TControl::Update() {
   TControl* top = this;
   while (top->parent_) top = top->parent_;
   top->RenderSurface();
@@ -364,14 +387,20 @@ gdip::Bitmap* TControl::Surface() {
 gdip::Bitmap* TControl::SurfaceBitmap() {
   // What is drawn on it outside a paint shows once the parents compose their pixels again.
   if (!painting_) {
-    for (TControl* c = parent_; c; c = c->parent_) c->needsPaint_ = true;
+    for (TControl* c = parent_; c; c = c->parent_) c->dirty_ = kWholeSurface;
     presentTopForm(this);
   }
   return ensureSurface();
 }
 
+gdip::Bitmap* TControl::SurfaceBitmap(const TRect& changed) {
+  gdip::Bitmap* surface = ensureSurface();
+  if (!painting_) damageParents(IntersectRect(changed, {0, 0, width_, height_}));
+  return surface;
+}
+
 TCanvas* TControl::Canvas() {
-  if (!canvas_) canvas_ = std::make_unique<TCanvas>([this] { return SurfaceBitmap(); });
+  if (!canvas_) canvas_ = std::make_unique<TCanvas>([this] { return SurfaceBitmap(); }, [this] { return paintRect_; });
   return canvas_.get();
 }
 
@@ -382,21 +411,30 @@ gdip::Bitmap* TControl::ensureSurface() {
   }
   if (!surface_ || surface_->width() != width_ || surface_->height() != height_) {
     surface_ = std::make_unique<gdip::Bitmap>(width_, height_);
-    needsPaint_ = true;
+    dirty_ = kWholeSurface;
   }
   return surface_.get();
 }
 
 void TControl::RenderSurface() {
+  paintRect_ = {};
   if (!ensureSurface()) return;
-  if (!needsPaint_) return;
-  needsPaint_ = false;  // a paint handler may invalidate again
+  const TRect whole{0, 0, width_, height_};
+  const TRect rect = IntersectRect(dirty_, whole);
+  dirty_ = {};  // a paint handler may invalidate again
+  if (rect.IsEmpty()) return;
+  paintRect_ = rect;
   painting_ = true;
   struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{painting_};
+    TControl& control;
+    ~Done() {
+      control.painting_ = false;
+      control.paintRect_ = {};
+    }
+  } done{*this};
   gdip::Graphics g(*surface_);
+  if (rect != whole)
+    g.setClip(gdip::RectF{float(rect.Left), float(rect.Top), float(rect.Width()), float(rect.Height())});
   if (ClearsBeforePaint()) g.clear(0);
   Paint(g);
 }
@@ -715,12 +753,20 @@ void TWinControl::FontChanged() {
 
 void TWinControl::RenderSurface() {
   if (!NeedsPaint() && surface_ && surface_->width() == Width() && surface_->height() == Height()) return;
+  const TRect whole{0, 0, Width(), Height()};
+  // The base paint forgets what it covered: the children are composed within the same part.
+  const TRect rect = surface_ && surface_->width() == Width() && surface_->height() == Height()
+                         ? IntersectRect(dirty_, whole)
+                         : whole;
   TControl::RenderSurface();
-  if (!surface_) return;
+  if (!surface_ || rect.IsEmpty()) return;
   gdip::Graphics g(*surface_);
   const TRect in = NonClientInsets();
   const TRect client = ClientRect();
   g.setClip(gdip::RectF{float(in.Left), float(in.Top), float(client.Width()), float(client.Height())});
+  if (rect != whole)
+    g.setClip(gdip::RectF{float(rect.Left), float(rect.Top), float(rect.Width()), float(rect.Height())},
+              gdip::CombineModeIntersect);
   g.setInterpolationMode(gdip::InterpolationModeNearestNeighbor);
   for (TControl* c : controls_) {
     if (!c->Visible()) continue;

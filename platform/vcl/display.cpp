@@ -231,9 +231,14 @@ void FormWindowCreated(TCustomForm& form) {
   if (inUse) win::SetWindowPresented(form.Handle(), true);
 }
 
-void FormNeedsPresent(TCustomForm& form) {
+void FormNeedsPresent(TCustomForm& form, const TRect& rect) {
   if (!inUse || !form.HandleAllocated()) return;
-  if (auto& d = current()) d->Invalidate(form.Handle());
+  auto& d = current();
+  if (!d) return;
+  if (rect == kWholeSurface) return d->Invalidate(form.Handle());
+  // The X window shows the client area of a framed form.
+  const TRect in = form.NonClientInsets();
+  d->Invalidate(form.Handle(), x11::Rect{rect.Left - in.Left, rect.Top - in.Top, rect.Right - in.Left, rect.Bottom - in.Top});
 }
 
 void CursorsChanged() {

@@ -60,6 +60,8 @@ struct Window {
   bool iconic = false;
   bool maximized = false;
   bool flushQueued = false;
+  // What changed since the last flush (window coordinates); the flush compares only this part.
+  Rect damage{0, 0, 1 << 29, 1 << 29};
   xcb_rectangle_t geometry{};  // last known position and size of the X window (root coordinates)
   // What the server shows: the pixels sent (in the window's format) and which of them are shown.
   int width = 0, height = 0;
@@ -647,11 +649,20 @@ void XDisplay::WindowDestroyed(HWND window) {
   s.windows.erase(window);
 }
 
-void XDisplay::Invalidate(HWND window) {
+void XDisplay::Invalidate(HWND window) { Invalidate(window, Rect{0, 0, 1 << 29, 1 << 29}); }
+
+void XDisplay::Invalidate(HWND window, const Rect& rect) {
   State& s = *s_;
   if (s.gone() || !s.loop->isLoopThread()) return;  // forms paint on the loop thread only
   Window* w = s.find(window);
-  if (!w || w->flushQueued) return;
+  if (!w || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  Rect& d = w->damage;
+  if (d.right <= d.left || d.bottom <= d.top)
+    d = rect;
+  else
+    d = Rect{std::min(d.left, rect.left), std::min(d.top, rect.top), std::max(d.right, rect.right),
+             std::max(d.bottom, rect.bottom)};
+  if (w->flushQueued) return;
   w->flushQueued = true;
   std::weak_ptr<XDisplay> weak = weak_from_this();
   s.loop->post([weak, window] {
@@ -702,6 +713,9 @@ void XDisplay::SendPixels(HWND h) {
   Window& xw = *found;
   {
     const std::uint8_t alpha = win::GetWindowAlpha(h);
+    // Taken before the pixels are painted: what a paint invalidates again goes to the next flush.
+    const Rect d = xw.damage;
+    xw.damage = Rect{};
     s.presenter->WithPixels(h, [&](const std::uint32_t* pixels, int pw, int ph, int stride) {
       const Look& look = xw.look;
       const int width = std::max(0, std::min<int>(xw.geometry.width, pw - look.insetLeft - look.insetRight));
@@ -712,6 +726,9 @@ void XDisplay::SendPixels(HWND h) {
         xw.alphaSeen = alpha;
       }
       const bool fresh = xw.sent.size() != static_cast<std::size_t>(width) * height || xw.width != width;
+      // Only the damaged part can differ from what was sent (all of it when fresh).
+      const int cx0 = fresh ? 0 : std::clamp(d.left, 0, width), cx1 = fresh ? width : std::clamp(d.right, 0, width);
+      const int cy0 = fresh ? 0 : std::clamp(d.top, 0, height), cy1 = fresh ? height : std::clamp(d.bottom, 0, height);
       if (fresh) {
         xw.width = width;
         xw.height = height;
@@ -740,17 +757,18 @@ void XDisplay::SendPixels(HWND h) {
       const bool keyed = look.keyRgb.has_value();
       int dx0 = width, dy0 = height, dx1 = 0, dy1 = 0;  // pixels that differ
       int sx0 = width, sy0 = height, sx1 = 0, sy1 = 0;  // shape that differs
-      for (int y = 0; y < height; ++y) {
+      for (int y = cy0; y < cy1 && cx1 > cx0; ++y) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
                                                                  static_cast<std::ptrdiff_t>(y + look.insetTop) * stride) +
                           look.insetLeft;
         std::uint32_t* seen = xw.source.data() + static_cast<std::size_t>(y) * width;
-        if (!fresh && std::memcmp(seen, src, static_cast<std::size_t>(width) * 4) == 0) continue;
-        std::memcpy(seen, src, static_cast<std::size_t>(width) * 4);
+        const std::size_t runBytes = static_cast<std::size_t>(cx1 - cx0) * 4;
+        if (!fresh && std::memcmp(seen + cx0, src + cx0, runBytes) == 0) continue;
+        std::memcpy(seen + cx0, src + cx0, runBytes);
         std::uint32_t* out = xw.sent.data() + static_cast<std::size_t>(y) * width;
         std::uint8_t* shownRow = xw.shown.data() + static_cast<std::size_t>(y) * width;
         const std::uint8_t* regionRow = inRegion.empty() ? nullptr : inRegion.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
+        for (int x = cx0; x < cx1; ++x) {
           const std::uint32_t p = src[x];
           const std::uint8_t show = (!regionRow || regionRow[x]) && !(keyed && (p & 0xFFFFFF) == key);
           std::uint32_t v;

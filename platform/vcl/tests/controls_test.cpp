@@ -471,5 +471,70 @@ TEST_F(Controls, ScreenCursorTableInstallsReplacesAndRemovesCursors) {
   EXPECT_EQ(form.Cursor(), 302);
 }
 
+// A control that fills what it paints with the next colour of a list, and notes each paint's
+// rectangle.
+class TCountingControl : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  std::vector<TRect> Painted;
+  static constexpr gdip::ARGB kColours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF};
+
+ protected:
+  void Paint(gdip::Graphics& g) override {
+    g.fillRectangle(gdip::Brush::solid(kColours[Painted.size() % 5]), gdip::RectF{0, 0, float(Width()), float(Height())});
+    Painted.push_back(PaintRect());
+  }
+};
+
+TEST_F(Controls, AnInvalidatedRectangleIsAllThatPaintsAndComposesAgain) {
+  TForm form;
+  form.SetBorderStyle(bsNone);
+  form.SetBounds(0, 0, 200, 150);
+  auto* control = new TCountingControl(&form);
+  control->SetParent(&form);
+  control->SetBounds(20, 10, 100, 80);
+  form.Show();
+  form.Surface();
+  ASSERT_EQ(control->Painted.size(), 1u);
+  EXPECT_EQ(control->Painted[0], (TRect{0, 0, 100, 80}));
+  EXPECT_TRUE(form.InvalidRect().IsEmpty());
+
+  struct Case {
+    const char* name;
+    std::vector<TRect> invalidated;  // the control's coordinates; {} for Invalidate()
+    TRect painted;                   // the control's paint
+    TRect composed;                  // what the form composes again
+  };
+  const Case cases[] = {
+      {"one rectangle", {{5, 6, 15, 20}}, {5, 6, 15, 20}, {25, 16, 35, 30}},
+      {"two join", {{5, 6, 15, 20}, {40, 30, 50, 35}}, {5, 6, 50, 35}, {25, 16, 70, 45}},
+      {"cut at the edges", {{-10, 70, 30, 200}}, {0, 70, 30, 80}, {20, 80, 50, 90}},
+      {"a rectangle outside paints nothing", {{100, 0, 120, 10}}, {}, {}},
+      {"whole, then a part: whole", {{}, {5, 6, 15, 20}}, {0, 0, 100, 80}, {0, 0, 200, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const gdip::Bitmap before = *form.Surface();
+    const std::size_t paints = control->Painted.size();
+    for (const TRect& r : c.invalidated) r.IsEmpty() ? control->Invalidate() : control->Invalidate(r);
+    EXPECT_EQ(control->InvalidRect(), c.painted);
+    // The form composes the same part, in its own coordinates.
+    EXPECT_EQ(form.InvalidRect(), c.composed);
+    const gdip::Bitmap after = *form.Surface();
+    if (c.painted.IsEmpty()) {
+      EXPECT_EQ(control->Painted.size(), paints);
+      continue;
+    }
+    ASSERT_EQ(control->Painted.size(), paints + 1);
+    EXPECT_EQ(control->Painted.back(), c.painted);
+    const gdip::ARGB colour = TCountingControl::kColours[paints % 5];
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const bool inside = OffsetRect(c.painted, 20, 10).Contains({x, y});
+        ASSERT_EQ(after.pixel(x, y), inside ? colour : before.pixel(x, y)) << x << "," << y;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace vcl

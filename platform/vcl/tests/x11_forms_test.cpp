@@ -156,6 +156,37 @@ TEST_F(X11, PixelsAreTheFormsBitmapAndOnlyChangesAreSentAgain) {
   EXPECT_EQ(image(w, cw, ch)[static_cast<std::size_t>(22) * cw + 52] & 0xFFFFFF, 0x0000FFu);
 }
 
+TEST_F(X11, AnInvalidatedRectangleIsAllThatIsPaintedComparedAndSent) {
+  auto f = form(bsSizeToolWin, 30, 40, 160, 120, clWhite);
+  int paints = 0;
+  f->OnPaint = [&](platform::TObject*) {
+    // Every paint its own colour over the whole client area; the clip keeps it to its part.
+    const TColor colours[] = {clRed, clBlue, clLime};
+    f->Canvas()->Brush.Color = colours[paints++ % 3];
+    f->Canvas()->FillRect({0, 0, f->Width(), f->Height()});  // window coordinates
+  };
+  f->Show();
+  settle();
+  const TRect in = f->NonClientInsets();
+  const int cw = f->ClientWidth(), ch = f->ClientHeight();
+  const xcb_window_t w = xwindow(*f);
+  ASSERT_EQ(image(w, cw, ch)[static_cast<std::size_t>(5) * cw + 5] & 0xFFFFFF, 0xFF0000u);
+  // A pixel changed behind the form's back is not compared, so not sent.
+  f->Surface()->setPixel(in.Left + 100, in.Top + 60, 0xFF00FF00);
+  f->Invalidate({in.Left + 20, in.Top + 10, in.Left + 30, in.Top + 25});
+  settle();
+  EXPECT_EQ(display->LastSent(f->Handle()), (win::Rect{20, 10, 30, 25}));
+  const std::vector<std::uint32_t> shown = image(w, cw, ch);
+  EXPECT_EQ(shown[static_cast<std::size_t>(12) * cw + 22] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(shown[static_cast<std::size_t>(30) * cw + 22] & 0xFFFFFF, 0xFF0000u) << "outside the rectangle";
+  EXPECT_EQ(shown[static_cast<std::size_t>(60) * cw + 100] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(f->Surface()->pixel(in.Left + 40, in.Top + 40) & 0xFFFFFF, 0xFF0000u) << "the paint kept to its part";
+  // The whole form: everything compared and sent.
+  f->Invalidate();
+  settle();
+  EXPECT_EQ(display->LastSent(f->Handle()), (win::Rect{0, 0, cw, ch}));
+}
+
 TEST_F(X11, TheShapeLeavesOutExactlyTheKeyPixels) {
   const TColor key = static_cast<TColor>(0xF0CAA6);
   auto f = form(bsNone, 0, 0, 64, 48, key);

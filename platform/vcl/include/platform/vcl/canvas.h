@@ -52,7 +52,10 @@ class TCanvas {
   // The surface is asked for its bitmap before each drawing call; a null or empty bitmap
   // makes the call do nothing.
   using Surface = std::function<platform::gdiplus::Bitmap*()>;
-  explicit TCanvas(Surface surface) : surface_(std::move(surface)) {}
+  // The part of the bitmap drawing may change, asked before each call; empty: all of it (a
+  // control's canvas is clipped to what its paint covers while it paints).
+  using Clip = std::function<TRect()>;
+  explicit TCanvas(Surface surface, Clip clip = {}) : surface_(std::move(surface)), clip_(std::move(clip)) {}
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
 
@@ -97,10 +100,14 @@ class TCanvas {
 
  private:
   // Runs a figure's drawing in the pen's mode: drawn as it is (pmCopy), or drawn opaque onto a
-  // mask whose covered pixels are then inverted on the surface (pmNot).
-  void DrawFigure(const std::function<void(platform::gdiplus::Graphics&)>& draw);
+  // mask whose covered pixels are then inverted on the surface (pmNot); the figure lies within
+  // `bounds`.
+  void DrawFigure(const TRect& bounds, const std::function<void(platform::gdiplus::Graphics&)>& draw);
+  // The clip's rectangle, empty when drawing is not clipped.
+  TRect ClipRect() const { return clip_ ? clip_() : TRect{}; }
 
   Surface surface_;
+  Clip clip_;
 };
 
 }  // namespace vcl

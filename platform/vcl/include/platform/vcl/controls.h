@@ -86,6 +86,9 @@ TShiftState MouseKeysToShift(platform::win::WPARAM keys);
 platform::win::LPARAM ShiftToKeyParam(TShiftState shift);
 TShiftState KeyParamToShift(platform::win::LPARAM param);
 
+// A rectangle beyond any surface: the whole of it.
+inline constexpr TRect kWholeSurface{-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
+
 class TControl : public TComponent, public TActionClient {
   ZORV_CLASS(TControl, TComponent)
  public:
@@ -160,15 +163,24 @@ class TControl : public TComponent, public TActionClient {
 
   // Paints the control again now (Repaint) or when its pixels are next asked for (Invalidate).
   void Invalidate();
+  // Paints again, when the pixels are next asked for, only what lies in `rect` (the control's
+  // coordinates, the frame included): its parents compose and the display sends that part
+  // alone. Rectangles invalidated before the next paint are joined.
+  void Invalidate(const TRect& rect);
   void Repaint();
   void Refresh() { Repaint(); }
-  void Update() {}
-  bool NeedsPaint() const { return needsPaint_; }
+  // Paints now what is invalid (the control and its parents), nothing more.
+  void Update();
+  bool NeedsPaint() const { return !dirty_.IsEmpty(); }
+  // What the next paint covers: empty, a part, or the whole surface.
+  TRect InvalidRect() const { return IntersectRect(dirty_, {0, 0, width_, height_}); }
   // The control's pixels, painted first when invalid; null while it has no size.
   platform::gdiplus::Bitmap* Surface();
   // The control's bitmap as it stands, made at the control's size when missing (nothing is
-  // painted): what drawing outside a paint, and the control's canvas, draw on.
+  // painted): what drawing outside a paint, and the control's canvas, draw on. With `changed`
+  // the drawing stays within that rectangle, and only that part is composed and sent again.
   platform::gdiplus::Bitmap* SurfaceBitmap();
+  platform::gdiplus::Bitmap* SurfaceBitmap(const TRect& changed);
   // A canvas on the control's bitmap (window coordinates for forms with a frame).
   TCanvas* Canvas();
 
@@ -209,8 +221,12 @@ class TControl : public TComponent, public TActionClient {
   // and WM_CHAR answer the key or character the handlers left (0 when one took it).
   virtual platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                          platform::win::LPARAM lParam);
-  // Draws the control into its surface (the surface has the control's size).
+  // Draws the control into its surface (the surface has the control's size), clipped to
+  // `PaintRect()`: what lies outside keeps its pixels.
   virtual void Paint(platform::gdiplus::Graphics& g);
+  // During a paint: the part of the surface it covers (all of it, or the rectangles invalidated
+  // since the last paint joined); empty outside a paint.
+  const TRect& PaintRect() const { return paintRect_; }
   // Whether a new paint starts from a clear surface; paint boxes keep theirs.
   virtual bool ClearsBeforePaint() const { return true; }
   virtual void Resize();
@@ -228,6 +244,9 @@ class TControl : public TComponent, public TActionClient {
  private:
   friend class TWinControl;
   platform::gdiplus::Bitmap* ensureSurface();
+  // Marks `rect` (this control's coordinates) to be composed again by every parent, and the
+  // form to be presented there.
+  void damageParents(TRect rect);
   void parentFontChanged();
   void parentColorChanged();
 
@@ -247,7 +266,9 @@ class TControl : public TComponent, public TActionClient {
   TAlign align_ = alNone;
   TBasicAction* action_ = nullptr;
   TPopupMenu* popupMenu_ = nullptr;
-  bool needsPaint_ = true;
+  // What the next paint covers (this control's coordinates; beyond the surface when all of it).
+  TRect dirty_ = kWholeSurface;
+  TRect paintRect_;
   bool painting_ = false;
 };
 

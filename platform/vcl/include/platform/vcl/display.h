@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/vcl/types.h"
 #include "platform/win/windows.h"
 
 namespace platform::x11 {
@@ -51,8 +52,8 @@ namespace detail {
 void ChooseDisplayOnce();
 // A form's window is made: it is shown on the display when there is one.
 void FormWindowCreated(TCustomForm& form);
-// The form's pixels changed.
-void FormNeedsPresent(TCustomForm& form);
+// The form's pixels changed within `rect` (the form's coordinates, its frame included).
+void FormNeedsPresent(TCustomForm& form, const TRect& rect);
 // A control's cursor, the program-wide one or the cursor table changed: the pointer shows the
 // cursor now due where it is.
 void CursorsChanged();

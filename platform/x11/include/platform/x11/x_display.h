@@ -146,8 +146,10 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   // A cursor changed: the windows under the pointer take the cursor due there now. Any thread.
   void CursorsChanged();
 
-  // The window's pixels changed: one flush is scheduled on the loop.
+  // The window's pixels changed (all, or within `rect`, coordinates of the X window): one
+  // flush is scheduled on the loop, and it compares and sends only the changed parts.
   void Invalidate(HWND window);
+  void Invalidate(HWND window, const Rect& rect);
   // Sends the pixels of every window that needs it now.
   void Flush();
   // Handles what the server sent; the loop calls it when the socket is readable.
