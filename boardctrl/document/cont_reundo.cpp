@@ -30,7 +30,7 @@ ZORV_PUBLISHED(TContReUndoSingle)
 ZORV_PUBLISHED(TContReUndoResize)
 ZORV_PUBLISHED(TContReUndoLayer)
 ZORV_PUBLISHED(TContReUndoRooted,
-               prop("OwnsRootObject", &Self::OwnsRootObject),
+               prop("OwnsRootObject", &Self::OwnsRootObject, &Self::setOwnsRootRead),
                prop("RootContGUID", &Self::GetRootContGUID, &Self::SetRootContGUID),
                prop("SourceGUIDListText", &Self::SourceGUIDListText))
 ZORV_PUBLISHED(TContReUndoGroup, prop("SourceIndexes", &Self::SourceIndexes))
@@ -559,15 +559,18 @@ void TContReUndoLayer::SaveToXmlNode(platform::XmlNode node) {
 
 // --- TContReUndoRooted
 
-TContReUndoRooted::~TContReUndoRooted() {
-  if (OwnsRootObject) delete root_;
+void TContReUndoRooted::SetRoot(TContainer* root) {
+  ZORV_ASSERT(!held_ || held_.get() != root, "group record: its held group named as on the page");
+  held_.reset();
+  root_ = root;
 }
 
-void TContReUndoRooted::SetRoot(TContainer* root, bool owns) {
-  if (OwnsRootObject && root_ != root) delete root_;
-  root_ = root;
-  OwnsRootObject = owns;
+void TContReUndoRooted::HoldRoot(std::unique_ptr<TContainer> root) {
+  root_ = root.get();
+  held_ = std::move(root);
 }
+
+std::unique_ptr<TContainer> TContReUndoRooted::TakeRoot() { return std::move(held_); }
 
 std::string TContReUndoRooted::GetRootContGUID() const { return root_ ? root_->Prop()->GUID : rootContGUID_; }
 
@@ -576,12 +579,12 @@ std::vector<std::string> TContReUndoRooted::SourceGUIDs() const { return splitLi
 void TContReUndoRooted::SetSourceGUIDs(const std::vector<std::string>& guids) { SourceGUIDListText = joinLines(guids); }
 
 void TContReUndoRooted::CollectOwnedConts(TContainerList& list) {
-  if (OwnsRootObject && root_) NameCont(list, root_);
+  if (held_) NameCont(list, held_.get());
 }
 
 void TContReUndoRooted::ResolveConts(TContainerList& list) {
   // No GUID: the record had lost its group (freed with another record) when it was saved.
-  if (OwnsRootObject || rootContGUID_.empty()) return;
+  if (held_ || rootContGUID_.empty()) return;
   TContainer* found = list.FindByGUID(rootContGUID_);
   ZORV_ASSERT(found != nullptr, "group record: its group is not in the document");
   root_ = found;
@@ -590,29 +593,26 @@ void TContReUndoRooted::ResolveConts(TContainerList& list) {
 
 void TContReUndoRooted::ForgetConts(const TContSet& freed) {
   TContReUndo::ForgetConts(freed);
-  if (!OwnsRootObject && freed.count(root_) > 0) root_ = nullptr;
+  if (!held_ && freed.count(root_) > 0) root_ = nullptr;
 }
 
 void TContReUndoRooted::LoadFromXmlNode(platform::XmlNode node) {
-  if (OwnsRootObject) delete root_;
+  held_.reset();
   root_ = nullptr;
-  OwnsRootObject = false;
+  ownsRootRead_ = false;
   TContReUndo::LoadFromXmlNode(node);
-  if (!OwnsRootObject) return;
+  if (!ownsRootRead_) return;
   platform::XmlNode group = node.NodeByName("GroupCont");
-  if (!group) {
-    OwnsRootObject = false;
-    ZORV_ASSERT(false, "group record owning its group without a GroupCont element");
-  }
+  ZORV_ASSERT(group, "group record owning its group without a GroupCont element");
   auto root = std::make_unique<TContainer>();
   root->LoadFromXmlNode(group);
   root->EnsureBounds();
-  root_ = root.release();
+  HoldRoot(std::move(root));
 }
 
 void TContReUndoRooted::SaveToXmlNode(platform::XmlNode node) {
   TContReUndo::SaveToXmlNode(node);
-  if (OwnsRootObject && root_) root_->SaveToXmlNode(node.NodeNew("GroupCont"));
+  if (held_) held_->SaveToXmlNode(node.NodeNew("GroupCont"));
 }
 
 TContainer* TContReUndoRooted::TopLevel(const std::string& guid) const {
@@ -632,7 +632,7 @@ TContReUndoGroup::~TContReUndoGroup() = default;
 void TContReUndoGroup::Undo() {
   TRuvoGraphic& doc = Document();
   TContainerList& page = *doc.CurrentConts();
-  ZORV_ASSERT(!OwnsRootObject && root_ != nullptr && page.IndexOf(root_) >= 0,
+  ZORV_ASSERT(!OwnsRootObject() && root_ != nullptr && page.IndexOf(root_) >= 0,
               "group record: the group is not on the current page");
   TContainerList& children = *root_->ChildConts();
   ZORV_ASSERT(sourceIndexes_->Count() == children.Count(), "group record: an index for every grouped container");
@@ -643,7 +643,7 @@ void TContReUndoGroup::Undo() {
   std::vector<TContainer*> moved;
   while (children.Count() > 0) moved.push_back(static_cast<TContainer*>(children.Extract(children.GetCont(0))));
   page.Extract(root_);
-  OwnsRootObject = true;
+  HoldRoot(std::unique_ptr<TContainer>(root_));
   TSelectContList& selection = doc.Selection();
   for (std::size_t i = 0; i < moved.size(); ++i) {
     page.Insert(sourceIndexes_->Items(static_cast<int>(i))->IntValue(), moved[i]);
@@ -657,15 +657,14 @@ void TContReUndoGroup::Undo() {
 void TContReUndoGroup::Redo() {
   TRuvoGraphic& doc = Document();
   TContainerList& page = *doc.CurrentConts();
-  ZORV_ASSERT(OwnsRootObject && root_ != nullptr, "group record: the group is already on the page");
+  ZORV_ASSERT(OwnsRootObject(), "group record: the group is already on the page");
   ZORV_ASSERT(sourceIndexes_->Count() >= 2, "group record: fewer than two grouped containers");
   const std::vector<std::string> guids = SourceGUIDs();
   std::set<TContainer*> sources;
   for (const std::string& guid : guids) sources.insert(TopLevel(guid));
   ZORV_ASSERT(sources.size() == guids.size(), "group record: a container is listed twice");
   doc.ClearSelection();
-  page.Add(root_);
-  OwnsRootObject = false;
+  page.Add(TakeRoot());
   for (const std::string& guid : guids) {
     TContainer* container = TopLevel(guid);
     page.Extract(container);
@@ -682,7 +681,7 @@ void TContReUndoGroup::Redo() {
 void TContReUndoUngroup::Undo() {
   TRuvoGraphic& doc = Document();
   TContainerList& page = *doc.CurrentConts();
-  ZORV_ASSERT(OwnsRootObject && root_ != nullptr, "ungroup record: no group to put back");
+  ZORV_ASSERT(OwnsRootObject(), "ungroup record: no group to put back");
   const std::vector<std::string> guids = SourceGUIDs();
   std::set<TContainer*> children;
   for (const std::string& guid : guids) children.insert(TopLevel(guid));
@@ -695,8 +694,7 @@ void TContReUndoUngroup::Undo() {
     page.Extract(child);
     root_->ChildConts()->Add(child);
   }
-  page.Insert(RootContIndex, root_);
-  OwnsRootObject = false;
+  page.Insert(RootContIndex, TakeRoot());
   root_->UpdateBounds();
   RestoreSelsBefore();
   frame(doc);
@@ -706,13 +704,12 @@ void TContReUndoUngroup::Undo() {
 void TContReUndoUngroup::Redo() {
   TRuvoGraphic& doc = Document();
   TContainerList& page = *doc.CurrentConts();
-  ZORV_ASSERT(!OwnsRootObject, "ungroup record: the group is already off the page");
+  ZORV_ASSERT(!OwnsRootObject(), "ungroup record: the group is already off the page");
   TContainer* root = root_ ? root_ : page.FindByGUID(rootContGUID_);
   ZORV_ASSERT(root != nullptr && page.IndexOf(root) >= 0, "ungroup record: the group is not on the current page");
   doc.ClearSelection();
-  root_ = root;
   page.Extract(root);
-  OwnsRootObject = true;
+  HoldRoot(std::unique_ptr<TContainer>(root));
   TContainerList& children = *root->ChildConts();
   TSelectContList& selection = doc.Selection();
   while (children.Count() > 0) {

@@ -6,7 +6,7 @@ namespace boardctrl {
 
 ZORV_PUBLISHED(TPageReUndo)
 ZORV_PUBLISHED(TPageReUndoSwitch, prop("NewPage", &Self::NewPage), prop("OldPage", &Self::OldPage))
-ZORV_PUBLISHED(TPageReUndoWithPage, prop("OwnsObjects", &Self::OwnsObjects))
+ZORV_PUBLISHED(TPageReUndoWithPage, prop("OwnsObjects", &Self::OwnsObjects, &Self::setOwnsObjectsRead))
 ZORV_PUBLISHED(TPageReUndoInsert, prop("OldPageIndex", &Self::OldPageIndex))
 ZORV_PUBLISHED(TPageReUndoDelete, prop("PageIndex", &Self::PageIndex))
 ZORV_PUBLISHED(TPageReUndoExchange, prop("FromIndex", &Self::FromIndex), prop("ToIndex", &Self::ToIndex))
@@ -40,29 +40,33 @@ void TPageReUndoSwitch::Redo() { switchTo(NewPage, false); }
 
 // --- TPageReUndoWithPage
 
-TPageReUndoWithPage::~TPageReUndoWithPage() {
-  if (OwnsObjects) delete page_;
+void TPageReUndoWithPage::SetPage(TRuvoPage* page) {
+  ZORV_ASSERT(!held_ || held_.get() != page, "page record: its held page named as in the document");
+  held_.reset();
+  page_ = page;
 }
 
-void TPageReUndoWithPage::SetPage(TRuvoPage* page, bool owns) {
-  if (OwnsObjects && page_ != page) delete page_;
-  page_ = page;
-  OwnsObjects = owns;
+void TPageReUndoWithPage::HoldPage(std::unique_ptr<TRuvoPage> page) {
+  page_ = page.get();
+  held_ = std::move(page);
 }
+
+std::unique_ptr<TRuvoPage> TPageReUndoWithPage::TakePage() { return std::move(held_); }
 
 void TPageReUndoWithPage::LoadFromXmlNode(platform::XmlNode node) {
-  if (OwnsObjects) delete page_;
+  held_.reset();
   page_ = nullptr;
+  ownsObjectsRead_ = holdsWhenUnsaid_;
   TPageReUndo::LoadFromXmlNode(node);
-  if (!OwnsObjects) return;
+  if (!ownsObjectsRead_) return;
   auto page = std::make_unique<TRuvoPage>();
   if (platform::XmlNode child = node.NodeByName("TRuvoPage")) page->LoadFromXmlNode(child);
-  page_ = page.release();
+  HoldPage(std::move(page));
 }
 
 void TPageReUndoWithPage::SaveToXmlNode(platform::XmlNode node) {
   TPageReUndo::SaveToXmlNode(node);
-  if (OwnsObjects && page_) page_->SaveToXmlNode(node.NodeNew("TRuvoPage"));
+  if (held_) held_->SaveToXmlNode(node.NodeNew("TRuvoPage"));
 }
 
 // --- TPageReUndoInsert
@@ -71,21 +75,21 @@ void TPageReUndoInsert::Undo() {
   TRuvoGraphic& doc = Document();
   TRuvoPageList& pages = *doc.PageList();
   // Taking the inserted page out must leave a page to show and the index to go back to.
-  ZORV_ASSERT(!OwnsObjects, "page insert record: the page is already out of the document");
+  ZORV_ASSERT(!OwnsObjects(), "page insert record: the page is already out of the document");
   ZORV_ASSERT(pages.Count() > 1, "page insert record: the document has no other page");
   ZORV_ASSERT(inRange(OldPageIndex, pages.Count() - 1), "page insert record: page index outside the document");
   // The page it inserted: the record's own when it holds one, else (a record from a file)
   // the current page, which must stand where the insert put it.
-  if (page_) {
-    ZORV_ASSERT(pages.IndexOf(page_) >= 0, "page insert record: its page is not in the document");
+  if (Page()) {
+    ZORV_ASSERT(pages.IndexOf(Page()) >= 0, "page insert record: its page is not in the document");
   } else {
     ZORV_ASSERT(doc.GetPageIndex() == OldPageIndex + 1, "page insert record: another page is current");
   }
-  TRuvoPage* page = page_ ? page_ : doc.CurrentPage();
+  TRuvoPage* page = Page() ? Page() : doc.CurrentPage();
   {
     TNoUndoScope noUndo(doc);
     pages.Extract(page);
-    SetPage(page, true);
+    HoldPage(std::unique_ptr<TRuvoPage>(page));
     doc.SetPageIndex(OldPageIndex);
   }
   RestoreSelsBefore();
@@ -94,7 +98,7 @@ void TPageReUndoInsert::Undo() {
 void TPageReUndoInsert::Redo() {
   TRuvoGraphic& doc = Document();
   TRuvoPageList& pages = *doc.PageList();
-  ZORV_ASSERT(OwnsObjects && page_ != nullptr, "page insert record: no page to put back");
+  ZORV_ASSERT(OwnsObjects(), "page insert record: no page to put back");
   const int current = doc.GetPageIndex();
   const bool inner = pages.Count() > 0 && current < pages.Count() - 1;
   // OldPageIndex + 1 must fit the list (compared without adding: the value comes from a file).
@@ -102,13 +106,11 @@ void TPageReUndoInsert::Redo() {
               "page insert record: page index outside the document");
   {
     TNoUndoScope noUndo(doc);
-    TRuvoPage* page = page_;
-    OwnsObjects = false;
     if (inner) {
-      pages.Insert(OldPageIndex + 1, page);
+      pages.Insert(OldPageIndex + 1, TakePage());
       doc.SetPageIndex(current + 1);
     } else {
-      pages.Add(page);
+      pages.Add(TakePage());
       doc.SetPageIndex(pages.Count() - 1);
     }
   }
@@ -121,11 +123,9 @@ void TPageReUndoInsert::Redo() {
 void TPageReUndoDelete::Undo() {
   TRuvoGraphic& doc = Document();
   TRuvoPageList& pages = *doc.PageList();
-  ZORV_ASSERT(OwnsObjects && page_ != nullptr, "page delete record: no page to put back");
+  ZORV_ASSERT(OwnsObjects(), "page delete record: no page to put back");
   ZORV_ASSERT(inRange(PageIndex, pages.Count() + 1), "page delete record: page index outside the document");
-  TRuvoPage* page = page_;
-  OwnsObjects = false;
-  pages.Insert(PageIndex, page);
+  pages.Insert(PageIndex, TakePage());
   RestoreSelsBefore();
   doc.DoChange(gcfContent | gcfPages | gcfPageAdded, PageIndex);
   TNoUndoScope noUndo(doc);
@@ -135,7 +135,7 @@ void TPageReUndoDelete::Undo() {
 void TPageReUndoDelete::Redo() {
   TRuvoGraphic& doc = Document();
   TRuvoPageList& pages = *doc.PageList();
-  ZORV_ASSERT(!OwnsObjects, "page delete record: the page is already out of the document");
+  ZORV_ASSERT(!OwnsObjects(), "page delete record: the page is already out of the document");
   ZORV_ASSERT(inRange(PageIndex, pages.Count()), "page delete record: page index outside the document");
   // A document keeps at least one page.
   ZORV_ASSERT(pages.Count() > 1, "page delete record: the document has no other page");
@@ -143,7 +143,7 @@ void TPageReUndoDelete::Redo() {
   // The selections may name containers of the page going out.
   doc.ClearSelections();
   pages.Extract(page);
-  SetPage(page, true);
+  HoldPage(std::unique_ptr<TRuvoPage>(page));
   RestoreSelsAfter();
   doc.DoChange(gcfContent | gcfPages | gcfPageRemoved, PageIndex);
 }

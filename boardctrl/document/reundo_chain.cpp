@@ -191,7 +191,7 @@ void TReUndoChain::collectOwned(int from, TContainerList& list) {
     TBaseReUndo* record = GetRecord(i);
     if (auto* conts = dynamic_cast<TContReUndo*>(record)) conts->CollectOwnedConts(list);
     // A page out of the document holds containers that earlier records name.
-    if (auto* paged = dynamic_cast<TPageReUndoWithPage*>(record); paged && paged->OwnsObjects && paged->Page()) {
+    if (auto* paged = dynamic_cast<TPageReUndoWithPage*>(record); paged && paged->OwnsObjects()) {
       const TContainerList& page = *paged->Page()->Conts();
       for (int k = 0; k < page.Count(); ++k) NameCont(list, page.GetCont(k));
     }

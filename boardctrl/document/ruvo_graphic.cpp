@@ -154,7 +154,7 @@ void TRuvoGraphic::AddPage() {
     record = chain_->Add(std::make_unique<TPageReUndoInsert>(chain_.get()));
     record->StoreSelsBefore();
     record->OldPageIndex = GetPageIndex();
-    record->SetPage(page.get(), false);
+    record->SetPage(page.get());
   }
   {
     TNoUndoScope noUndo(*this);
@@ -171,7 +171,20 @@ void TRuvoGraphic::AddPage() {
   if (record) record->StoreSelsAfter();
 }
 
-void TRuvoGraphic::DoChange(std::uint16_t flags, int pageIndex) {
+void TRuvoGraphic::DoChange(std::uint16_t flags, int pageIndex) { raiseChange(flags, pageIndex, std::nullopt); }
+
+void TRuvoGraphic::DoChange(std::uint16_t flags, const platform::gdiplus::RectF& changed) {
+  raiseChange(flags, -1, changed);
+}
+
+void TRuvoGraphic::raiseChange(std::uint16_t flags, int pageIndex, const std::optional<platform::gdiplus::RectF>& changed) {
+  // A listener's own changes inside raise theirs with their own rectangle (or none).
+  struct Restore {
+    std::optional<platform::gdiplus::RectF>& slot;
+    std::optional<platform::gdiplus::RectF> saved;
+    ~Restore() { slot = saved; }
+  } restore{changedRect_, changedRect_};
+  changedRect_ = changed;
   if (OnChange) OnChange(this, flags, pageIndex);
 }
 

@@ -113,19 +113,19 @@ void TRuvoGraphic::takeOffPage(int index, TContReUndoDelete* record) {
   container->SetOwnedHidden(true);
   forgetCont(container);
   page.Extract(container);
+  std::unique_ptr<TContainer> extracted(container);
   if (record) {
-    record->Conts()->Add(container);
+    record->Conts()->Add(std::move(extracted));
     record->Indexes()->Add(std::make_unique<zorv::TIntObj>(index));
   } else {
-    freeCont(container);
+    freeCont(std::move(extracted));
   }
 }
 
-void TRuvoGraphic::freeCont(TContainer* container) {
+void TRuvoGraphic::freeCont(std::unique_ptr<TContainer> container) {
   TContSet freed;
-  AddWithChildren(freed, container);
+  AddWithChildren(freed, container.get());
   chain_->ForgetConts(freed);
-  delete container;
 }
 
 void TRuvoGraphic::DeleteSelection() {
@@ -162,10 +162,11 @@ void TRuvoGraphic::GroupSelection() {
     }
   }
   auto* record = startRecord<TContReUndoGroup>(*this);
-  auto* group = new TContainer();
-  page.Add(group);
+  auto made = std::make_unique<TContainer>();
+  TContainer* group = made.get();
+  page.Add(std::move(made));
   if (record) {
-    record->SetRoot(group, false);
+    record->SetRoot(group);
     record->SetSourceGUIDs(guidsOf(members));
     for (int index : indexes) record->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(index));
   }
@@ -202,12 +203,13 @@ void TRuvoGraphic::UngroupSelection() {
     children.push_back(child);
   }
   page.Extract(group);
+  std::unique_ptr<TContainer> extracted(group);
   if (record) {
     record->RootContIndex = index;
     record->SetSourceGUIDs(guidsOf(children));
-    record->SetRoot(group, true);
+    record->HoldRoot(std::move(extracted));
   } else {
-    freeCont(group);
+    freeCont(std::move(extracted));
   }
   selection.UpdateFrame(TFrameRotation::Reset);
   if (record) record->StoreSelsAfter();

@@ -263,9 +263,9 @@ TEST_F(DocumentFile, APlayModeDocumentWithEveryRecordClassResavesByteIdentical) 
   };
   add(std::make_unique<TPageReUndoSwitch>(&chain))->NewPage = 1;
   auto* inserted = add(std::make_unique<TPageReUndoInsert>(&chain));
-  inserted->SetPage(new TRuvoPage(), true);
+  inserted->HoldPage(std::make_unique<TRuvoPage>());
   inserted->Page()->GUID = Guid(7);
-  add(std::make_unique<TPageReUndoDelete>(&chain))->SetPage(new TRuvoPage(), true);
+  add(std::make_unique<TPageReUndoDelete>(&chain))->HoldPage(std::make_unique<TRuvoPage>());
   add(std::make_unique<TPageReUndoExchange>(&chain))->ToIndex = 1;
   add(std::make_unique<TPageReUndoMove>(&chain))->NewIndex = 1;
   auto* prop = add(std::make_unique<TPageReUndoProp>(&chain));
@@ -299,11 +299,11 @@ TEST_F(DocumentFile, APlayModeDocumentWithEveryRecordClassResavesByteIdentical) 
   layer->SetCont(&b);
   layer->NewZOrder = 1;
   auto* group = add(std::make_unique<TContReUndoGroup>(&chain));
-  group->SetRoot(new TContainer(), true);
+  group->HoldRoot(std::make_unique<TContainer>());
   group->SetSourceGUIDs({a.Prop()->GUID, b.Prop()->GUID});
   group->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(0));
   auto* ungroup = add(std::make_unique<TContReUndoUngroup>(&chain));
-  ungroup->SetRoot(&b, false);
+  ungroup->SetRoot(&b);
   ungroup->RootContIndex = 1;
   add(std::make_unique<TContReUndoLock>(&chain))->SetSourceGUIDs({a.Prop()->GUID});
   add(std::make_unique<TContReUndoUnlock>(&chain))->SetSourceGUIDs({a.Prop()->GUID, b.Prop()->GUID});
@@ -338,7 +338,7 @@ TEST_F(DocumentFile, APlayModeDocumentWithEveryRecordClassResavesByteIdentical) 
   EXPECT_EQ(dynamic_cast<TContReUndoResize*>(loaded.GetRecord(11))->Cont(), conts.GetCont(0));
   EXPECT_EQ(dynamic_cast<TContReUndoUngroup*>(loaded.GetRecord(14))->Root(), conts.GetCont(1));
   const auto* groupBack = dynamic_cast<TContReUndoGroup*>(loaded.GetRecord(13));
-  EXPECT_TRUE(groupBack->OwnsRootObject);
+  EXPECT_TRUE(groupBack->OwnsRootObject());
   EXPECT_EQ(dynamic_cast<TContReUndoOffset*>(loaded.GetRecord(21))->Conts()->GetCont(0), groupBack->Root());
   const auto* deletedBack = dynamic_cast<TContReUndoDelete*>(loaded.GetRecord(7));
   EXPECT_TRUE(deletedBack->OwnsObjects());
@@ -365,7 +365,7 @@ TEST_F(DocumentFile, AGroupUndoneSurvivesAPlayModeRoundTripAndIsRedone) {
   for (TContainer* child : {&a, &b}) root->ChildConts()->Add(Conts().Extract(child));
   Conts().Add(root);
   root->EnsureBounds();
-  group->SetRoot(root, false);
+  group->SetRoot(root);
   const std::string grouped = Snap().pages;
   chain.Undo();
   ASSERT_EQ(Conts().Count(), 2);
@@ -376,7 +376,7 @@ TEST_F(DocumentFile, AGroupUndoneSurvivesAPlayModeRoundTripAndIsRedone) {
   EXPECT_EQ(back.ReUndoChain()->Position, -1);
   auto* loaded = dynamic_cast<TContReUndoGroup*>(back.ReUndoChain()->GetRecord(0));
   ASSERT_NE(loaded, nullptr);
-  ASSERT_TRUE(loaded->OwnsRootObject);
+  ASSERT_TRUE(loaded->OwnsRootObject());
   loaded->Redo();
   ASSERT_EQ(back.CurrentConts()->Count(), 1);
   EXPECT_EQ(back.CurrentConts()->GetCont(0), loaded->Root());

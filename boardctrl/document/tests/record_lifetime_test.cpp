@@ -25,7 +25,7 @@ class RecordLifetime : public DocumentTest {
     auto* record = Record<TContReUndoGroup>();
     record->SetSourceGUIDs({first.Prop()->GUID, second.Prop()->GUID});
     for (int index : {0, 1}) record->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(index));
-    record->SetRoot(&Group({&first, &second}), false);
+    record->SetRoot(&Group({&first, &second}));
     record->StoreSelsAfter();
     return record;
   }
@@ -268,7 +268,6 @@ TEST_F(RecordLifetime, RecordsNamingContainersOfAPageOutOfTheDocumentReload) {
   Select({&a, &b});
   Doc().GroupSelection();
   auto* del = Record<TPageReUndoDelete>();
-  del->SetPage(nullptr, false);
   del->PageIndex = 1;
   del->Redo();
   ASSERT_EQ(Doc().GetPageCount(), 1);

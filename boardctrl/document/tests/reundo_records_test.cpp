@@ -58,7 +58,7 @@ TEST_F(ReUndoRecords, EveryClassUndoesAndRedoesItsEdit) {
          r->PageIndex = 1;
          TRuvoPage* page = t.Doc().PageList()->GetPage(1);
          t.Doc().PageList()->Extract(page);
-         r->SetPage(page, true);
+         r->HoldPage(std::unique_ptr<TRuvoPage>(page));
          r->StoreSelsAfter();
        }},
       {"TPageReUndoExchange",
@@ -199,7 +199,7 @@ TEST_F(ReUndoRecords, EveryClassUndoesAndRedoesItsEdit) {
          r->SourceIndexes()->Add(std::make_unique<zorv::TIntObj>(2));
          auto* root = new TContainer();
          t.Conts().Add(root);
-         r->SetRoot(root, false);
+         r->SetRoot(root);
          t.Doc().Selection().Clear();
          for (TContainer* child : {&a, &c}) root->ChildConts()->Add(t.Conts().Extract(child));
          root->EnsureBounds();
@@ -221,7 +221,7 @@ TEST_F(ReUndoRecords, EveryClassUndoesAndRedoesItsEdit) {
          r->RootContIndex = 1;
          r->SetSourceGUIDs(GUIDs({&a, &b}));
          t.Doc().Selection().Clear();
-         r->SetRoot(static_cast<TContainer*>(t.Conts().Extract(root)), true);
+         r->HoldRoot(std::unique_ptr<TContainer>(static_cast<TContainer*>(t.Conts().Extract(root))));
          root->ChildConts()->SetOwnsObjects(false);
          for (TContainer* child : {&a, &b}) t.Conts().Add(child);
          root->ChildConts()->Clear();
@@ -451,7 +451,6 @@ TEST_F(ReUndoRecords, APageDeleteRedoClearsEveryPensSelection) {
   Select({&box});
   Doc().Selections()->SetCurrent(0);
   auto* r = Record<TPageReUndoDelete>();
-  r->SetPage(nullptr, false);
   r->PageIndex = 1;
   r->Redo();
   EXPECT_EQ(Doc().GetPageCount(), 1);
@@ -478,7 +477,7 @@ TEST_F(ReUndoRecords, RecordsThatDoNotFitTheDocumentFailAndChangeNothing) {
          t.Record<TPageReUndoInsert>()->OldPageIndex = 0;
        },
        false},
-      {"delete of the only page", [](ReUndoRecords& t) { t.Record<TPageReUndoDelete>()->SetPage(nullptr, false); }, true},
+      {"delete of the only page", [](ReUndoRecords& t) { t.Record<TPageReUndoDelete>(); }, true},
       {"page properties of page 3",
        [](ReUndoRecords& t) {
          auto* r = t.Record<TPageReUndoProp>();

@@ -30,7 +30,7 @@ TEST_F(RuvoGraphic, AddPageInsertsAfterTheCurrentPageWithOneRecord) {
   auto* insert = dynamic_cast<TPageReUndoInsert*>(Doc().ReUndoChain()->GetRecord(0));
   ASSERT_NE(insert, nullptr);
   EXPECT_EQ(insert->OldPageIndex, 0);
-  EXPECT_FALSE(insert->OwnsObjects);
+  EXPECT_FALSE(insert->OwnsObjects());
   EXPECT_EQ(insert->Page(), Doc().CurrentPage());
   EXPECT_EQ(insert->SelsBefore()->Count(), 1);
   EXPECT_EQ(insert->SelsAfter()->Count(), 0);

@@ -220,10 +220,15 @@ class TContReUndoRooted : public TContReUndo {
   ZORV_CLASS(TContReUndoRooted, TContReUndo)
 
  public:
-  ~TContReUndoRooted() override;
-  bool OwnsRootObject = false;
+  // The group: the one the record holds, else the one on the page it names.
   TContainer* Root() const { return root_; }
-  void SetRoot(TContainer* root, bool owns);
+  // The record holds the group while it is off the page (freed with the record).
+  bool OwnsRootObject() const { return held_ != nullptr; }
+  // Names a group on the page (one held before is freed).
+  void SetRoot(TContainer* root);
+  void HoldRoot(std::unique_ptr<TContainer> root);
+  // The held group, going back onto the page; the record still names it.
+  std::unique_ptr<TContainer> TakeRoot();
   // The root's GUID while the record holds it, else the GUID read from a file.
   std::string GetRootContGUID() const;
   void SetRootContGUID(std::string value) { rootContGUID_ = std::move(value); }
@@ -247,6 +252,13 @@ class TContReUndoRooted : public TContReUndo {
   TContainer* TopLevel(const std::string& guid) const;
   TContainer* root_ = nullptr;
   std::string rootContGUID_;
+
+ private:
+  // What the file says of the group, read before the group itself.
+  void setOwnsRootRead(bool owns) { ownsRootRead_ = owns; }
+
+  std::unique_ptr<TContainer> held_;
+  bool ownsRootRead_ = false;
 };
 
 class TContReUndoGroup : public TContReUndoRooted {

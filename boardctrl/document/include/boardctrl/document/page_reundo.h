@@ -39,19 +39,33 @@ class TPageReUndoWithPage : public TPageReUndo {
   ZORV_CLASS(TPageReUndoWithPage, TPageReUndo)
 
  public:
-  ~TPageReUndoWithPage() override;
-  bool OwnsObjects = false;
+  // The record's page: the one it holds, else the one it put into the document (null before).
   TRuvoPage* Page() const { return page_; }
-  // The record's page; owned (freed with the record) while OwnsObjects.
-  void SetPage(TRuvoPage* page, bool owns);
+  // The record holds its page while it is out of the document (freed with the record).
+  bool OwnsObjects() const { return held_ != nullptr; }
+  // Names a page in the document (one held before is freed).
+  void SetPage(TRuvoPage* page);
+  void HoldPage(std::unique_ptr<TRuvoPage> page);
+  // The held page, going back into the document; the record still names it.
+  std::unique_ptr<TRuvoPage> TakePage();
 
-  // The page is written (child "TRuvoPage") and read only while the record owns it.
+  // The page is written (child "TRuvoPage") and read only while the record holds it.
   void LoadFromXmlNode(platform::XmlNode node) override;
   void SaveToXmlNode(platform::XmlNode node) override;
 
  protected:
-  using TPageReUndo::TPageReUndo;
+  // `holdsWhenUnsaid`: whether a record read from a file that does not say holds its page.
+  explicit TPageReUndoWithPage(TReUndoChain* chain, bool holdsWhenUnsaid = false)
+      : TPageReUndo(chain), holdsWhenUnsaid_(holdsWhenUnsaid) {}
+
+ private:
+  // What the file says of the page, read before the page itself.
+  void setOwnsObjectsRead(bool owns) { ownsObjectsRead_ = owns; }
+
   TRuvoPage* page_ = nullptr;
+  std::unique_ptr<TRuvoPage> held_;
+  bool holdsWhenUnsaid_;
+  bool ownsObjectsRead_ = false;
 };
 
 class TPageReUndoInsert : public TPageReUndoWithPage {
@@ -68,7 +82,8 @@ class TPageReUndoDelete : public TPageReUndoWithPage {
   ZORV_CLASS(TPageReUndoDelete, TPageReUndoWithPage)
 
  public:
-  explicit TPageReUndoDelete(TReUndoChain* chain) : TPageReUndoWithPage(chain) { OwnsObjects = true; }
+  // A record read from a file that does not say holds its page.
+  explicit TPageReUndoDelete(TReUndoChain* chain) : TPageReUndoWithPage(chain, true) {}
   int PageIndex = 0;
   void Undo() override;
   void Redo() override;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,6 +121,12 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // record unless NoUndo; OnChange (132).
   void AddPage();
   void DoChange(std::uint16_t flags, int pageIndex = -1);
+  // The same, for a change of the current page's content known to lie within `changed` (page
+  // units): OnChange's listener reads it from ChangedRect() meanwhile.
+  void DoChange(std::uint16_t flags, const platform::gdiplus::RectF& changed);
+  // While OnChange runs: the page rectangle the change lies within, when the change knows it
+  // (else the whole page may have changed).
+  const std::optional<platform::gdiplus::RectF>& ChangedRect() const { return changedRect_; }
   // This state is the saved one (a document made, cleared, loaded or saved): the chain's
   // saved marker and a fingerprint of the pages.
   void MarkSaved();
@@ -274,7 +281,7 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void takeOffPage(int index, TContReUndoDelete* record);
   // Frees a container that left the page without a record: every record, every pen's
   // selection and EraseTargets forget it and what its groups hold first.
-  void freeCont(TContainer* container);
+  void freeCont(std::unique_ptr<TContainer> container);
 
   platform::TObject* owner_;
   mutable int pageIndex_ = 0;
@@ -283,6 +290,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   std::unique_ptr<TReUndoChain> chain_;
   std::unique_ptr<TContainerList> eraseTargets_;
   std::unique_ptr<TContainerList> zoomSnapshot_;
+  std::optional<platform::gdiplus::RectF> changedRect_;
+  void raiseChange(std::uint16_t flags, int pageIndex, const std::optional<platform::gdiplus::RectF>& changed);
   // The pages' XML of the saved state, hashed.
   std::size_t savedFingerprint_ = 0;
 };
