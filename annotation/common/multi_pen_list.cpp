@@ -39,7 +39,8 @@ void TPenChangeCallbackList::Notify(platform::TObject* sender, int penId) {
   }
 }
 
-TMultiPenList::TMultiPenList() : callbacks_(std::make_unique<TPenChangeCallbackList>()) {
+TMultiPenList::TMultiPenList()
+    : callbacks_(std::make_unique<TPenChangeCallbackList>()), switchOffCallbacks_(std::make_unique<TPenChangeCallbackList>()) {
   for (int id = 0; id < kFirstPens; ++id) AddPen(id);
 }
 
@@ -61,8 +62,11 @@ void TMultiPenList::SetCurrentPenId(int penId) {
 }
 
 void TMultiPenList::SetEnabled(bool flag) {
+  // Pens in the middle of something finish it as themselves, while the mode is still on.
+  if (enabled_ && !flag) switchOffCallbacks_->Notify(this, currentPenId_);
   enabled_ = flag;
-  if (!flag) currentPenId_ = 0;
+  // Every per-pen list follows pen 0, or the mouse would go on as the last pen.
+  if (!flag) SetCurrentPenId(0);
 }
 
 TMultiPenList& GetMultiPenList() {

@@ -108,6 +108,15 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   // The empty insertion creates nothing (the other classes that cannot are never chosen).
   if (!cls || !cls->CanCreate()) return;
   const TMetaClass* driver = creatingClass(insert);
+  // Where the preview lies before and after the move, when the class can tell.
+  const gp::Pen* previewPen = design.CurrentPenData ? &design.CurrentPenData->GetPen()->GetGPPen() : nullptr;
+  auto previewBounds = [&]() -> std::optional<vcl::TRect> {
+    if (!previewPen) return std::nullopt;
+    const std::optional<gp::RectF> bounds = cls->CreatingBounds(*mouse.Points(), *previewPen);
+    if (!bounds) return std::nullopt;
+    return PageToClientRect(*bounds);
+  };
+  const std::optional<vcl::TRect> before = mouse.Pressed ? previewBounds() : std::nullopt;
   driver->CreatingMouseMove(mouseRecord(mouse, false), *mouse.Points());
   const gp::PointF page{mouse.FX, mouse.FY};
   // A line's end may land on a link point: the one under the pointer is hot.
@@ -124,15 +133,21 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
       if (!mouse.Pressed) return;
       HideEraserRing();
       ShowEraserRing(clientX, clientY);
+      // The strokes repaint where the segment erased them (the change says where), and the
+      // ring's pixels too.
       EraseAlongStroke();
-      Invalidate();
+      Invalidate(eraserRing_.Bounds());
       return;
     }
     DrawStrokeIncrement();
     // A freehand line shows where it would start while it hovers.
     if (!line || mouse.Pressed) return;
   } else if (!line) {
-    Invalidate();
+    const std::optional<vcl::TRect> after = before ? previewBounds() : std::nullopt;
+    if (after)
+      Invalidate(vcl::UnionRect(*before, *after));
+    else
+      Invalidate();
     return;
   }
   hotLinkPoint_ = graphic_->CurrentConts()->FindLinkPointAt(page);
@@ -247,7 +262,7 @@ void TRuvoCustomImage::EraseAlongStroke() {
     container->Meta()->AddEraseStroke(segment, emPen, eraserPen.GetWidth());
     NameCont(targets, container);
   }
-  graphic_->DoChange(gcfContent);
+  graphic_->DoChange(gcfContent, rect);
 }
 
 // --- Command type 11

@@ -102,13 +102,27 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   annotation::TBoardPenEx* penEx = currentPen(design);
   const TMetaClass* cls = design.InsertTemplate()->MetaClass;
-  gp::Bitmap* surface = SurfaceBitmap();
-  if (!penEx || !cls || !surface) return;
+  if (!penEx || !cls) return;
   if (penEx->GetStartCap() != kRoundCap) penEx->SetStartCap(kRoundCap);
   if (penEx->GetEndCap() != kRoundCap) penEx->SetEndCap(kRoundCap);
   StrokePen = &penEx->GetGPPen();
   const bool airBrush = cls->InheritsFrom(TAirBrushPenMeta::MetaClassInfo());
   const bool opaque = penEx->Brush()->GetAlpha() == 255;
+  const std::vector<gp::PointF>& array = points.GetPointArray();
+  // The paint drew the page without this stroke's newest state: the whole of it once. Over
+  // translucent ink the paint showed already that would lay it twice: the newest part only.
+  const bool painted = mouse.PenId >= 0 && mouse.PenId <= kMaxPenId && paintedStroke_[static_cast<std::size_t>(mouse.PenId)];
+  const bool wholeStroke = FirstSegmentPending && (opaque || !painted);
+  gp::Bitmap* surface = nullptr;
+  if (wholeStroke || airBrush) {
+    surface = SurfaceBitmap();
+  } else {
+    // Only the newest segment's pixels change.
+    const gp::PointF a = array[static_cast<std::size_t>(n - 2)], b = array[static_cast<std::size_t>(n - 1)];
+    const gp::RectF segment{std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y)};
+    surface = SurfaceBitmap(PageToClientRect(segment, StrokePen->width() * GetZoomer().Factor() / 2 + 2));
+  }
+  if (!surface) return;
 
   gp::Graphics g(*surface);
   ApplyViewTransform(g);
@@ -119,13 +133,9 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
                                                  !cls->InheritsFrom(TGesturePenMeta::MetaClassInfo()));
   else
     g.setSmoothingMode(gp::SmoothingModeNone);
-  const std::vector<gp::PointF>& array = points.GetPointArray();
   if (FirstSegmentPending) {
     FirstSegmentPending = false;
-    // The paint drew the page without this stroke's newest state: the whole of it once. Over
-    // translucent ink the paint showed already that would lay it twice: the newest part only.
-    const bool painted = mouse.PenId >= 0 && mouse.PenId <= kMaxPenId && paintedStroke_[static_cast<std::size_t>(mouse.PenId)];
-    if (opaque || !painted) {
+    if (wholeStroke) {
       if (airBrush)
         TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), false);
       else
@@ -186,19 +196,24 @@ void invertRing(vcl::TCanvas& canvas, int x, int y, int a) {
 
 }  // namespace
 
+vcl::TCanvas& TRuvoCustomImage::ringCanvas() {
+  if (!ringCanvas_) ringCanvas_ = std::make_unique<vcl::TCanvas>([this] { return SurfaceBitmap(eraserRing_.Bounds()); });
+  return *ringCanvas_;
+}
+
 void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
   HideEraserRing();
   TEraserRing& ring = eraserRing_;
   ring.diameter = static_cast<int>(zorv::RoundHalfEven(zorv::Extended(ring.size) * GetZoomer().Factor()));
-  invertRing(*Canvas(), clientX, clientY, ring.diameter);
   ring.x = clientX;
   ring.y = clientY;
+  invertRing(ringCanvas(), clientX, clientY, ring.diameter);
   ring.shown = true;
 }
 
 void TRuvoCustomImage::HideEraserRing() {
   if (!eraserRing_.shown) return;
-  invertRing(*Canvas(), eraserRing_.x, eraserRing_.y, eraserRing_.diameter);
+  invertRing(ringCanvas(), eraserRing_.x, eraserRing_.y, eraserRing_.diameter);
   eraserRing_.shown = false;
 }
 

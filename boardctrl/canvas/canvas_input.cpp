@@ -171,6 +171,9 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
       }
     } else if (up) {
       if (!pens.Enabled()) {
+        // A pen whose press was dropped (another pen draws) has nothing to end: its release
+        // must not end the other pen's stroke.
+        if (!PenSlotDown()[boardPen]) return false;
         PenSlotDown()[boardPen] = false;
         pen = 0;
       }
@@ -240,14 +243,21 @@ void TRuvoCustomImage::penMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM
       MouseUp(vcl::mbLeft, {vcl::ssLeft}, x, y);
       break;
     case WM_PEN_RBUTTONDOWN: MouseDown(vcl::mbRight, {vcl::ssRight}, x, y); break;
-    case WM_PEN_RBUTTONUP:
+    case WM_PEN_RBUTTONUP: {
+      // A pen's right click ends multi-pen mode. The other pens' strokes end first: the
+      // click's release may leave the tool they draw with.
+      const bool endsMode = mouseDataList_->CurrentPenId() > 0;
+      if (endsMode && annotation::GetMultiPenList().Enabled()) {
+        endPressedPens(mouseDataList_->CurrentPenId());
+        makePenCurrent(penId);
+      }
       MouseUp(vcl::mbRight, {vcl::ssRight}, x, y);
-      // A pen's right click ends multi-pen mode.
-      if (mouseDataList_->CurrentPenId() > 0) {
+      if (endsMode) {
         makePenCurrent(0);
         annotation::GetMultiPenList().SetEnabled(false);
       }
       break;
+    }
     case WM_PEN_MBUTTONDOWN: MouseDown(vcl::mbMiddle, {vcl::ssMiddle}, x, y); break;
     case WM_PEN_MBUTTONUP: MouseUp(vcl::mbMiddle, {vcl::ssMiddle}, x, y); break;
     case WM_PEN_MOUSEMOVE: {
@@ -269,17 +279,57 @@ void TRuvoCustomImage::ForgetTouches() {
   input_.allPensBusy = false;
 }
 
+void TRuvoCustomImage::endPressedPens(int except) {
+  // As itself, where it was last: a stroke becomes its object.
+  for (int pen = 0; pen <= kMaxPenId; ++pen) {
+    TMouseData* mouse = mouseDataList_->FindByPenId(pen);
+    if (pen == except || !mouse || !mouse->Pressed) continue;
+    makePenCurrent(pen);
+    vcl::TShiftState shift;
+    shift.Include(mouse->Button == vcl::mbRight ? vcl::ssRight : mouse->Button == vcl::mbMiddle ? vcl::ssMiddle : vcl::ssLeft);
+    runSwallowing("ending a pen's gesture", [&] { MouseUp(mouse->Button, shift, mouse->ClientX, mouse->ClientY); });
+    mouse->Pressed = false;
+  }
+}
+
+void TRuvoCustomImage::multiPenModeGoingOff(platform::TObject*, int) {
+  // Every pen still pressed ends what it does as its release would, while the mode is still on.
+  endPressedPens(-1);
+  // Touch runs only in multi-pen mode: no contact holds a slot after it.
+  ForgetTouches();
+}
+
 void TRuvoCustomImage::touchMessage(win::WPARAM wParam, win::LPARAM lParam) {
   input_.touchCount = win::LoWord(wParam);
   std::vector<win::TOUCHINPUT> inputs(static_cast<std::size_t>(input_.touchCount));
   if (input_.touchCount > 0 &&
       TouchUtils::GetTouchInputInfo(lParam, static_cast<unsigned>(input_.touchCount), inputs.data(),
-                                    sizeof(win::TOUCHINPUT)))
+                                    sizeof(win::TOUCHINPUT))) {
+    // A frame lists every contact still on the board: one it does not list is gone (its up was
+    // lost), and its slot is free again.
+    for (int slot = 1; slot <= TIntList::kCells; ++slot) {
+      const int contact = touchSlots_.Get(slot);
+      const bool listed = std::any_of(inputs.begin(), inputs.end(),
+                                      [contact](const win::TOUCHINPUT& input) { return static_cast<int>(input.dwID) == contact; });
+      if (contact == -1 || listed) continue;
+      // Its pen is let go where it was last, as the lost up would have.
+      const int penId = touchPenOfSlot(touchPens_, slot);
+      const TMouseData* mouse = penId == -1 ? nullptr : mouseDataList_->FindByPenId(penId);
+      if (mouse && mouse->Pressed)
+        win::PostMessage(Handle(), WM_PEN_LBUTTONUP, win::MakeWParam(0, penId),
+                         win::MakeLParam(std::clamp(mouse->ClientX, 0, 0xFFFF), std::clamp(mouse->ClientY, 0, 0xFFFF)));
+      touchSlots_.Put(slot, -1);
+    }
     for (const win::TOUCHINPUT& input : inputs) {
       const int contact = static_cast<int>(input.dwID);
-      // -1 marks a free slot: such a contact id cannot have one.
-      touchToPenMessage(input, contact == -1 ? -1 : touchSlots_.SlotOf(contact));
+      // -1 marks a free slot: such a contact id cannot have one. Only a contact going down
+      // takes a slot; a move or up of a contact never seen down has none.
+      const int slot = contact == -1 ? -1
+                       : (input.dwFlags & win::TOUCHEVENTF_DOWN) ? touchSlots_.SlotOf(contact)
+                                                                 : touchSlots_.Find(contact);
+      touchToPenMessage(input, slot);
     }
+  }
   TouchUtils::CloseTouchInputHandle(lParam);
 }
 
@@ -312,7 +362,7 @@ void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot)
   // The pen message carries unsigned 16-bit client coordinates: clamp rather than wrap.
   x = std::clamp(x, 0, 0xFFFF);
   y = std::clamp(y, 0, 0xFFFF);
-  if (slot == -1) return;  // an eleventh simultaneous contact
+  if (slot == -1) return;  // an eleventh simultaneous contact, or one never seen down
   TRuvoDesignDataList& designs = GetDesignDataList();
   const int n = designs.Count();
   if (down && n > 1) {
@@ -361,7 +411,7 @@ void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot)
       }
     }
   }
-  if (up && n > 1) touchSlots_.Put(slot, -1);  // the slot is free again; its pen choice stays
+  if (up) touchSlots_.Put(slot, -1);  // the slot is free again; its pen choice stays
   // Only the contact that found no pen is dropped; the others go on and are released.
   if (touchPens_.Get(slot) == kTouchPenBusy) return;
   const int penId = touchPenOfSlot(touchPens_, slot);

@@ -123,13 +123,25 @@ bool TRuvoCustomImage::editMessage(win::UINT msg, win::WPARAM wParam, win::LPARA
       });
       break;
     case WM_CLEAR: runSwallowing("clear", [&] { editClear(vcl::IsKeyDown(vcl::VK_SHIFT)); }); break;
-    case WM_UNDO: runSwallowing("undo", [&] { graphic_->ReUndoChain()->Undo(); }); break;
+    case WM_UNDO:
+      runSwallowing("undo", [&] {
+        EndDragBeforeUndo();
+        graphic_->ReUndoChain()->Undo();
+      });
+      break;
     case WM_PASTE: runSwallowing("paste", [&] { editPaste(); }); break;
     case EM_SETSEL: selectAllMessage(lParam); break;
     default: return false;
   }
   result = 0;
   return true;
+}
+
+void TRuvoCustomImage::EndDragBeforeUndo() {
+  // A drag of the selection moves, stretches or turns it live and records that at its
+  // release: an undo in the middle ends it first, so the undo takes back what it showed.
+  if (commandType_ != cmd::Move && commandType_ != cmd::Stretch && commandType_ != cmd::Rotate) return;
+  endPressedPens(-1);
 }
 
 void TRuvoCustomImage::selectAllMessage(win::LPARAM lParam) {

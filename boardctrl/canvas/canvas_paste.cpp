@@ -67,8 +67,7 @@ void TRuvoCustomImage::Paste() {
   else if (win::IsClipboardFormatAvailable(win::CF_BITMAP) || win::IsClipboardFormatAvailable(win::CF_METAFILEPICT) ||
            win::IsClipboardFormatAvailable(win::CF_ENHMETAFILE))
     PastePicture();
-  else
-    return;
+  // Counted also when the clipboard offered nothing: the cascade goes on from the paste asked.
   ++PasteCount;
 }
 

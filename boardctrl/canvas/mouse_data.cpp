@@ -53,9 +53,14 @@ void TIntList::Put(int index, int value) {
   if (index >= 1 && index <= kCells) cells_[index - 1] = value;
 }
 
-int TIntList::SlotOf(int key) {
+int TIntList::Find(int key) const {
   for (int i = 0; i < kCells; ++i)
     if (cells_[i] == key) return i + 1;
+  return -1;
+}
+
+int TIntList::SlotOf(int key) {
+  if (const int found = Find(key); found != -1) return found;
   for (int i = 0; i < kCells; ++i)
     if (cells_[i] == -1) {
       cells_[i] = key;

@@ -1,6 +1,7 @@
 // The canvas's structure, view transform and painting; its input is in canvas_input.cpp.
 #include "boardctrl/canvas/ruvo_custom_image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "boardctrl/canvas/edit_commands.h"
@@ -70,11 +71,15 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
   };
   designs.OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return this; };
   InstallEditCommands(*this);
+  annotation::GetMultiPenList().SwitchOffCallbacks().Add(
+      annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
   zorv::TZorvSysfn::RegisterTouchWindow(Handle());
   installCreateCommands();
 }
 
 TRuvoCustomImage::~TRuvoCustomImage() {
+  annotation::GetMultiPenList().SwitchOffCallbacks().Remove(
+      annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
   TRuvoDesignDataList& designs = GetDesignDataList();
   if (designs.OnGetCanvas && designs.OnGetCanvas(nullptr) == this) {
     designs.OnFindCont = nullptr;
@@ -118,6 +123,20 @@ gp::PointF TRuvoCustomImage::ClientToPagePoint(int x, int y) const {
   const float inverse = GetZoomer().InverseFactor();
   return {static_cast<float>(zorv::RoundHalfEven((x - GetOffsetX()) * zorv::Extended(inverse))),
           static_cast<float>(zorv::RoundHalfEven((y - GetOffsetY()) * zorv::Extended(inverse)))};
+}
+
+vcl::TRect TRuvoCustomImage::PageToClientRect(const gp::RectF& pageRect, float margin) const {
+  const float factor = GetZoomer().Factor();
+  const double left = GetOffsetX() + double(pageRect.X) * factor - margin;
+  const double top = GetOffsetY() + double(pageRect.Y) * factor - margin;
+  const double right = GetOffsetX() + double(pageRect.X + pageRect.Width) * factor + margin;
+  const double bottom = GetOffsetY() + double(pageRect.Y + pageRect.Height) * factor + margin;
+  const vcl::TRect client{0, 0, ClientWidth(), ClientHeight()};
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return client;
+  // Whole pixels, within reach of the client area (beyond it nothing shows).
+  auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+  return vcl::IntersectRect({pixel(std::floor(left)), pixel(std::floor(top)), pixel(std::ceil(right)), pixel(std::ceil(bottom))},
+                            client);
 }
 
 gp::PointF TRuvoCustomImage::GetViewCenter() const { return ClientToPagePoint(ClientWidth() / 2, ClientHeight() / 2); }
@@ -166,7 +185,12 @@ void TRuvoCustomImage::forgetWhatLeftThePage() {
 void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint16_t flags, int pageIndex) {
   if (mouseDataList_->Current().Pressed && (flags & gcfSelection)) selectionChangedWhilePressed_ = true;
   if (flags != gcfViewOffset) forgetWhatLeftThePage();
-  Invalidate();
+  // A content change that knows where it lies repaints there alone.
+  const std::optional<gp::RectF>& changed = graphic_->ChangedRect();
+  if (sender == graphic_.get() && flags == gcfContent && changed)
+    Invalidate(PageToClientRect(*changed));
+  else
+    Invalidate();
   DocumentChanged(sender, flags, pageIndex);
 }
 
@@ -182,6 +206,10 @@ void TRuvoCustomImage::Resize() {
 void TRuvoCustomImage::Paint(gp::Graphics& g) {
   // The control's own paint draws nothing (no fill with its colour): the page covers it.
   if (IsBuzy || !hasPages() || painting_) return;
+  // The paint covers the ring's pixels: it is gone (a paint of a part that cuts the ring has
+  // the rest of it painted next).
+  if (eraserRing_.shown && vcl::IntersectRect(eraserRing_.Bounds(), PaintRect()) != eraserRing_.Bounds())
+    Invalidate(eraserRing_.Bounds());
   eraserRing_.shown = false;
   FirstSegmentPending = true;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
@@ -245,10 +273,14 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
 void TRuvoCustomImage::renderBackBuffer(gp::Graphics& target) {
   const int w = ClientWidth(), h = ClientHeight();
   if (w <= 0 || h <= 0) return;
-  if (!backBuffer_ || backBuffer_->width() != w || backBuffer_->height() != h)
-    backBuffer_ = std::make_unique<gp::Bitmap>(w, h);
+  const bool fresh = !backBuffer_ || backBuffer_->width() != w || backBuffer_->height() != h;
+  if (fresh) backBuffer_ = std::make_unique<gp::Bitmap>(w, h);
   {
     gp::Graphics g(*backBuffer_);
+    // A paint of a part renders that part of the page again (a new buffer all of it).
+    const vcl::TRect area = PaintRect();
+    if (!fresh && !area.IsEmpty() && area != vcl::TRect{0, 0, w, h})
+      g.setClip(gp::RectF{float(area.Left), float(area.Top), float(area.Width()), float(area.Height())});
     TRuvoPage& page = *graphic_->CurrentPage();
     const platform::win::Rect screen = platform::win::GetScreenRect();
     page.Prop()->DrawBackground(g, &page.Zoomer(), GetOffsetX(), GetOffsetY(), screen.width(), screen.height(), false);
@@ -405,11 +437,10 @@ void TRuvoCustomImage::paintSpotlight(gp::Graphics& graphics) {
   graphics.resetTransform();
   if (backBuffer_) graphics.drawImage(*backBuffer_, gp::RectF{0, 0, float(backBuffer_->width()), float(backBuffer_->height())});
   if (const gp::Region* region = spotlightView_->PViewRegion()) {
-    graphics.setClip(*region);
+    gp::GraphicsStateGuard withinHole(graphics);
+    graphics.setClip(*region, gp::CombineModeIntersect);
     ApplyViewTransform(graphics);
     graphic_->CurrentPage()->Draw(graphics, kPageDrawPerspective, 0);
-    graphics.resetTransform();
-    graphics.resetClip();
   }
   spotlightView_->Draw(graphics);
 }

@@ -168,7 +168,7 @@ void TRuvoImage::SetCommandType(int toolValue) {
       Repaint();
       ChangeCommandType(cmd::Spotlight);
       SpotlightView()->SetPViewRect(
-          {float((ClientWidth() - 300) / 2), float((ClientHeight() - 300) / 2), 300.0f, 300.0f});
+          {(ClientWidth() - 300) / 2.0f, (ClientHeight() - 300) / 2.0f, 300.0f, 300.0f});
       Invalidate();
       return;
     case tool::LinkPoints:
@@ -228,6 +228,7 @@ std::uint8_t TRuvoImage::GetToolKind() const {
 bool TRuvoImage::CanUndo() const { return Graphic()->ReUndoChain()->CanUndo(); }
 
 void TRuvoImage::Undo() {
+  EndDragBeforeUndo();
   if (CanUndo()) Graphic()->ReUndoChain()->Undo();
 }
 

@@ -99,19 +99,26 @@ void releaseClick(TRuvoCustomImage& canvas, TMouseData& mouse) {
   canvas.CancelCreating();
 }
 
+// The band between the first and the last point, in page units.
+gp::RectF bandOf(const TShapePointList& points) {
+  const gp::PointF a = points.GetPointAt(0), b = points.LastPoint();
+  return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y)};
+}
+
 void bandMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TShapePointList& points = *mouse.Points();
   if (points.Count() < 2) return;
+  // The dashed band is drawn over the cached page: only the old and the new band change.
+  const vcl::TRect before = canvas.PageToClientRect(bandOf(points));
   points.SetLastPoint({float(mouse.X), float(mouse.Y)});
-  canvas.Invalidate();
+  canvas.Invalidate(vcl::UnionRect(before, canvas.PageToClientRect(bandOf(points))));
 }
 
 void bandRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TShapePointList& points = *mouse.Points();
   if (points.Count() >= 2) {
     points.SetLastPoint({float(mouse.X), float(mouse.Y)});
-    const gp::PointF a = points.GetPointAt(0), b = points.LastPoint();
-    const gp::RectF band{std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y)};
+    const gp::RectF band = bandOf(points);
     if (band.Width > kBandMinimum || band.Height > kBandMinimum)
       canvas.Graphic()->SelectInRect(mouse.Shift.Contains(vcl::ssCtrl), band);
   }

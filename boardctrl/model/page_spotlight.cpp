@@ -56,6 +56,38 @@ void TRuvoPView::InvalidateControl() const {
   if (control_) control_->Invalidate();
 }
 
+void TRuvoPView::InvalidateControl(const gp::RectF& part) const {
+  if (!control_) return;
+  if (!finiteRect(part)) return control_->Invalidate();
+  const vcl::TRect in = control_->NonClientInsets();
+  auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+  control_->Invalidate({pixel(std::floor(part.X)) + in.Left, pixel(std::floor(part.Y)) + in.Top,
+                        pixel(std::ceil(part.X + part.Width)) + in.Left, pixel(std::ceil(part.Y + part.Height)) + in.Top});
+}
+
+gp::RectF TRuvoPView::drawnBounds() const {
+  gp::RectF bounds = region_->bounds();
+  auto unite = [&bounds](const gp::RectF& r) {
+    if (r.Width <= 0 || r.Height <= 0) return;
+    if (bounds.Width <= 0 || bounds.Height <= 0) {
+      bounds = r;
+      return;
+    }
+    const float left = std::min(bounds.X, r.X), top = std::min(bounds.Y, r.Y);
+    const float right = std::max(bounds.X + bounds.Width, r.X + r.Width), bottom = std::max(bounds.Y + bounds.Height, r.Y + r.Height);
+    bounds = {left, top, right - left, bottom - top};
+  };
+  unite(ring_.bounds());
+  if (ShowHandle) {
+    // The handle's line from the centre, half as long again as the way to the corner, 48 wide.
+    const float x0 = PViewRectFX + PViewRectFWidth / 2, y0 = PViewRectFY + PViewRectFHeight / 2;
+    const float x1 = x0 + 1.5f * PViewRectFWidth / 2, y1 = y0 + 1.5f * PViewRectFHeight / 2;
+    unite({std::min(x0, x1) - 24, std::min(y0, y1) - 24, std::abs(x1 - x0) + 48, std::abs(y1 - y0) + 48});
+  }
+  // The smoothing's pixel around.
+  return {bounds.X - 2, bounds.Y - 2, bounds.Width + 4, bounds.Height + 4};
+}
+
 void TRuvoPView::SetBoundsColor(ARGB value) {
   if (value == boundsColor_) return;
   boundsColor_ = value;
@@ -92,12 +124,15 @@ void TRuvoPView::SetPViewRect(const gp::RectF& rect) {
   if (zorv::SameSingle(rect.X, PViewRectFX) && zorv::SameSingle(rect.Y, PViewRectFY) &&
       zorv::SameSingle(rect.Width, PViewRectFWidth) && zorv::SameSingle(rect.Height, PViewRectFHeight))
     return;
+  const gp::RectF before = drawnBounds();
   PViewRectFX = rect.X;
   PViewRectFY = rect.Y;
   PViewRectFWidth = rect.Width;
   PViewRectFHeight = rect.Height;
-  RebuildRegion();
-  InvalidateControl();
+  fitRegions();
+  // The surround is the same colour everywhere: only where the hole was and is changes.
+  InvalidateControl(before);
+  InvalidateControl(drawnBounds());
 }
 
 void TRuvoPView::SetPViewRegionClass(const annotation::TPViewRegionClass& cls) {
@@ -113,6 +148,11 @@ void TRuvoPView::SetPViewRegionClass(const annotation::TPViewRegionClass& cls) {
 }
 
 void TRuvoPView::RebuildRegion() {
+  fitRegions();
+  InvalidateControl();
+}
+
+void TRuvoPView::fitRegions() {
   if (!control_) return;
   try {
     const gp::RectF rect = PViewRect();
@@ -140,7 +180,6 @@ void TRuvoPView::RebuildRegion() {
       ring_ = fitted_.ring;
       ring_.translate(rect.X, rect.Y);
     }
-    InvalidateControl();
   } catch (...) {
     // The view keeps the regions it had (a shrunk shape without a size, a shape without bounds).
   }
@@ -272,7 +311,7 @@ void TRuvoPView::Drag(int mouseX, int mouseY) {
       return;
   }
   SetPViewRect({X, Y, W, H});
-  control_->Repaint();
+  control_->Update();
 }
 
 // The window but the shape's bounds, widened to whole pixels, takes plain rectangle fills; only
@@ -295,21 +334,19 @@ void TRuvoPView::FillSurround(gp::Graphics& graphics) const {
   gp::Region clip(within);
   clip.exclude(*region_);
   if (clip.isEmpty()) return;
-  graphics.setClip(clip);
+  gp::GraphicsStateGuard state(graphics);
+  graphics.setClip(clip, gp::CombineModeIntersect);
   graphics.fillRectangle(surroundBrush_, within);
-  graphics.resetClip();
 }
 
 void TRuvoPView::Draw(gp::Graphics& graphics) {
   if (!control_) return;
+  // The caller's clip holds (a paint of a part draws there alone).
+  gp::GraphicsStateGuard state(graphics);
   graphics.resetTransform();
-  graphics.resetClip();
   if ((pviewColor_ >> 24) != 0) FillSurround(graphics);
   if (ShowHandle) {
-    struct ClipReset {
-      gp::Graphics& g;
-      ~ClipReset() { g.resetClip(); }
-    } clipReset{graphics};
+    gp::GraphicsStateGuard outsideShape(graphics);
     graphics.setClip(*region_, gp::CombineModeExclude);
     // From the centre towards the bottom-right corner, half as long again as that distance;
     // the clip shows only the part outside the shape.

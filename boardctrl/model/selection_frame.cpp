@@ -1,5 +1,6 @@
 #include "boardctrl/model/selection_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -162,6 +163,11 @@ int TStretchRotatePoints::MouseDown(const TFrameSelectionState& state, float x, 
   GrabbedHandle = kMenuButton;
   HandleHit = false;
   if (!IsPlaced()) return vcl::crDefault;
+  // A frame with points that are no numbers (a damaged file) is nowhere: it hits nothing (every
+  // comparison with such a point fails, which would take any press as a handle).
+  const std::vector<gp::PointF>& shown = ShownPoints()->GetPointArray();
+  if (!std::all_of(shown.begin(), shown.end(), [](gp::PointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); }))
+    return vcl::crDefault;
   PlaceButtons();
 
   struct Button {

@@ -69,12 +69,19 @@ TEST_F(MultiPen, ChangesOfTheCurrentPenAreTold) {
   }
   EXPECT_EQ(list_.GetItems(11)->PenId(), 15);
 
+  // Switching off: what is told of it first (as the pen still current, the mode still on),
+  // then every per-pen list follows pen 0 (told, or the mouse would go on as pen 4).
+  Listener off{"off", &log_};
+  list_.SwitchOffCallbacks().Add(off.Method());
   list_.SetEnabled(true);
   list_.SetCurrentPenId(4);
   log_.clear();
   list_.SetEnabled(false);
   EXPECT_EQ(list_.CurrentPenId(), 0);
-  EXPECT_TRUE(log_.empty()) << "switching off tells no one";
+  EXPECT_EQ(log_, (std::vector<std::string>{"off:4", "a:0"}));
+  log_.clear();
+  list_.SetEnabled(false);
+  EXPECT_TRUE(log_.empty()) << "already off";
 }
 
 TEST_F(MultiPen, CallbacksThatRaiseOrRemoveThemselvesDoNotStopTheOthers) {

@@ -170,6 +170,88 @@ TEST_F(CreateTest, TwoPensInMultiPenModeKeepTheirOwnPointsAndPreviews) {
   EXPECT_GT(Document().CurrentConts()->GetCont(1)->BoundsQuad().GetBounds().GetRectF().Y, 100.0f);
 }
 
+// Multi-pen mode going off in the middle of strokes: each pen's stroke becomes its object, the
+// pens are let go, and the next stroke starts anew.
+TEST_F(CreateTest, StrokesInProgressAreKeptWhenMultiPenModeGoesOff) {
+  RegisterPenMetas();
+  struct Case {
+    const char* name;
+    std::function<void()> switchOff;
+  };
+  const Case cases[] = {
+      {"the host switches it off", [] { annotation::GetMultiPenList().SetEnabled(false); }},
+      {"board pen 4 right-clicks",
+       [this] {
+         PostPen(WM_PEN_RBUTTONDOWN, 4, 300, 150);
+         PostPen(WM_PEN_RBUTTONUP, 4, 300, 150);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    UseTool(TNormalPenMeta::MetaClassInfo(), true);
+    annotation::GetMultiPenList().SetEnabled(true);
+    Press(40, 40, 3);
+    Press(40, 200, 5);
+    Move(80, 50, 3);
+    Move(80, 210, 5);
+    Move(120, 60, 3);
+    c.switchOff();
+    EXPECT_FALSE(annotation::GetMultiPenList().Enabled());
+    ASSERT_EQ(Document().CurrentConts()->Count(), 2) << "both strokes are objects";
+    for (int pen : {3, 5}) {
+      const TMouseData& mouse = *Canvas().MouseDataList()->FindByPenId(pen);
+      EXPECT_FALSE(mouse.Pressed) << pen;
+      EXPECT_EQ(mouse.Points()->Count(), 0) << pen;
+    }
+    // The next stroke (pen 3, now as pen 0) is one of its own, not joined to an old one (the
+    // right click left the tool: it is chosen again).
+    UseTool(TNormalPenMeta::MetaClassInfo(), true);
+    Press(200, 100, 3);
+    Move(240, 120, 3);
+    Release(240, 120, 3);
+    ASSERT_EQ(Document().CurrentConts()->Count(), 3);
+    const gp::RectF last = Document().CurrentConts()->GetCont(2)->BoundsQuad().GetBounds().GetRectF();
+    EXPECT_GE(last.X, 190.0f);
+    EXPECT_LE(last.Y + last.Height, 130.0f);
+  }
+}
+
+TEST_F(CreateTest, WithMultiPenModeOffTheReleaseOfADroppedPenLeavesTheDrawingPensStroke) {
+  RegisterPenMetas();
+  UseTool(TNormalPenMeta::MetaClassInfo(), true);
+  Press(40, 40, 3);
+  Move(80, 50, 3);
+  Press(200, 200, 5);  // dropped: pen 3 draws
+  Release(200, 200, 5);
+  EXPECT_TRUE(Canvas().MouseDataList()->FindByPenId(0)->Pressed) << "pen 3 still draws (as pen 0)";
+  EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+  Move(120, 60, 3);
+  Release(120, 60, 3);
+  ASSERT_EQ(Document().CurrentConts()->Count(), 1);
+  const gp::RectF stroke = Document().CurrentConts()->GetCont(0)->BoundsQuad().GetBounds().GetRectF();
+  EXPECT_GE(stroke.X + stroke.Width, 115.0f) << "the whole stroke";
+  EXPECT_FALSE(PenSlotDown()[3]);
+}
+
+// The host switching multi-pen mode off while a board pen is current: every per-pen list goes
+// back to pen 0, so the mouse draws again.
+TEST_F(CreateTest, TheMouseDrawsAfterTheHostSwitchedMultiPenModeOffOnAnotherPen) {
+  RegisterPenMetas();
+  UseTool(TNormalPenMeta::MetaClassInfo(), true);
+  annotation::GetMultiPenList().SetEnabled(true);
+  Press(40, 40, 3);
+  Release(80, 50, 3);
+  ASSERT_EQ(Document().CurrentConts()->Count(), 1);
+  ASSERT_EQ(GetDesignDataList().CurrentPenId(), 3);
+  annotation::GetMultiPenList().SetEnabled(false);
+  EXPECT_EQ(GetDesignDataList().CurrentPenId(), 0);
+  EXPECT_EQ(Document().Selections()->CurrentPenId(), 0);
+  EXPECT_EQ(Canvas().MouseDataList()->CurrentPenId(), 0);
+  Stroke(TInput::Mouse, {{100, 100}, {150, 120}, {200, 100}});
+  EXPECT_EQ(Document().CurrentConts()->Count(), 2);
+}
+
 // Every canvas keeps its own points: a second board in the process neither cuts the first
 // one's stroke short nor inherits the ink of one closed in the middle of a stroke.
 TEST_F(CreateTest, EachCanvasKeepsItsOwnPoints) {

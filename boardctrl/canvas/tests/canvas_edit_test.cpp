@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -357,6 +358,45 @@ TEST_F(BoardCanvasEdit, ShiftRotatesInFortyFiveDegreeStepsAndRecordsTheTotal) {
   EXPECT_EQ(Records(), 1);
   Document().ReUndoChain()->Undo();
   ExpectRect(Bounds(box), 100, 100, 100, 60);
+}
+
+// An undo in the middle of a drag of the selection ends the drag with its record first; the
+// undo takes back what the drag showed (no step stays unrecorded).
+TEST_F(BoardCanvasEdit, AnUndoDuringADragEndsItWithItsRecordAndTakesItBack) {
+  constexpr platform::win::UINT kWmUndo = 0x0304;
+  struct Case {
+    const char* name;
+    int type;
+    std::function<gp::PointF()> from;
+  };
+  const Case cases[] = {
+      {"move", cmd::Move, [] { return gp::PointF{130, 120}; }},
+      {"stretch", cmd::Stretch, [this] { return FramePoint(TStretchRotatePoints::kStretchHandle); }},
+      {"rotate", cmd::Rotate, [this] { return FramePoint(TStretchRotatePoints::kRotateHandle); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document().Selection().Clear();
+    Document().CurrentConts()->Clear();
+    Document().ReUndoChain()->Clear();
+    TContainer& box = AddBox({100, 100, 100, 60});
+    Select({&box});
+    const std::string before = PageXml();
+    const gp::PointF from = c.from();
+    To(from);
+    Down(from);
+    To({from.X + 20, from.Y + 30});
+    To({from.X + 40, from.Y + 50});
+    ASSERT_EQ(Canvas().CommandType(), c.type);
+    ASSERT_NE(PageXml(), before) << "the drag shows live";
+    Canvas().Perform(kWmUndo, 0, 0);
+    EXPECT_EQ(PageXml(), before);
+    EXPECT_FALSE(Canvas().MouseDataList()->Current().Pressed);
+    EXPECT_EQ(Records(), 0);
+    EXPECT_EQ(Document().ReUndoChain()->Count(), 1) << "the drag's record, undone";
+    Up({from.X + 40, from.Y + 50});  // the release that follows changes nothing more
+    EXPECT_EQ(PageXml(), before);
+  }
 }
 
 // --- Panning

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/rect_metas.h"
 #include "boardctrl/model/zoomer.h"
 #include "create_test_support.h"
 #include "platform/gdiplus/graphics.h"
@@ -210,6 +212,73 @@ TEST_F(InkTest, TheEraserRingIsTheBigEraserTimesTheZoomAndASecondDrawTakesItAway
       for (int x = 0; x < kWidth; ++x) ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y;
     Release(200, 150);
   }
+}
+
+TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
+  struct Case {
+    const char* name;
+    const TMetaClass* tool;  // null: the select tool's band
+  };
+  const Case cases[] = {
+      {"stroke eraser over strokes", &TSmallPenEraserMeta::MetaClassInfo()},
+      {"big stroke eraser", &TLargePenEraserMeta::MetaClassInfo()},
+      {"rectangle dragged out", &TRectangleMeta::MetaClassInfo()},
+      {"rectangle dragged out at 150 %", &TRectangleMeta::MetaClassInfo()},
+      {"selection band", nullptr},
+  };
+  const std::vector<vcl::TPoint> path{{60, 60}, {80, 75}, {110, 95}, {150, 120}, {190, 150}, {230, 170}, {200, 190}, {150, 160}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    if (std::string(c.name).find("150") != std::string::npos) Document().CurrentPage()->Zoomer().SetZoomRate(150);
+    for (int i = 0; i < 6; ++i)
+      AddStroke({{20.0f + 40 * i, 30}, {60.0f + 30 * i, 200}, {30.0f + 50 * i, 120}, {250, 40.0f + 30 * i}});
+    if (c.tool)
+      UseTool(*c.tool, true);
+    else
+      Canvas().ChangeCommandType(cmd::Select);
+    Paint();
+    Press(path[0].X, path[0].Y);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      SCOPED_TRACE(i);
+      Move(path[i].X, path[i].Y);
+      const vcl::TRect dirty = Canvas().InvalidRect();
+      if (i >= 2) {
+        EXPECT_FALSE(dirty.IsEmpty());
+        EXPECT_LT(dirty.Width() * dirty.Height(), kWidth * kHeight / 2) << dirty.Left << "," << dirty.Top << " "
+                                                                           << dirty.Right << "," << dirty.Bottom;
+      }
+      // What the pending paint shows is what painting everything shows. (An erased stroke is
+      // clipped by its erased area; libgdiplus anti-aliases the edges of a clip that also holds
+      // the paint's rectangle a few levels apart, so edge pixels may differ that little.)
+      const gp::Bitmap part = *Canvas().Surface();
+      const gp::Bitmap whole = Paint();
+      int differing = 0;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) differing += !Near(part.pixel(x, y), whole.pixel(x, y), 16);
+      ASSERT_EQ(differing, 0);
+    }
+    Release(path.back().X, path.back().Y);
+  }
+}
+
+TEST_F(InkTest, AFreehandMoveSendsOnlyItsNewSegmentOnward) {
+  PenOfStyle(annotation::bpsNormalPen, 0xFF2020D0, 6);
+  UseTool(TNormalPenMeta::MetaClassInfo(), true);
+  Paint();
+  Form().Surface();
+  Press(50, 50);
+  Move(60, 55);
+  Form().Surface();
+  Move(75, 62);
+  // The canvas keeps its pixels (the segment is drawn on them); the form composes that part.
+  EXPECT_TRUE(Canvas().InvalidRect().IsEmpty());
+  const vcl::TRect dirty = Form().InvalidRect();
+  EXPECT_FALSE(dirty.IsEmpty());
+  EXPECT_LE(dirty.Left, Canvas().Left() + 60 - 3);
+  EXPECT_GE(dirty.Right, Canvas().Left() + 75 + 3);
+  EXPECT_LT(dirty.Width() * dirty.Height(), 40 * 40);
+  Release(75, 62);
 }
 
 TEST_F(InkTest, TheFillTakesThePixelsColourOrTheHatchColourOfAHatchedFill) {

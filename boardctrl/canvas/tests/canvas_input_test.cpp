@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "annotation/common/multi_pen_list.h"
@@ -258,11 +259,12 @@ TEST_F(BoardCanvasTouch, AContactWithoutAFreePenDropsOnlyItsOwnInput) {
   LineTools(lines);
   Touch({down(9, 130, 100)});
   Touch({move(9, 135, 100)});
-  Touch({down(10, 20, 20)});  // far from every line, and every pen has one: no pen
+  // A frame lists every contact on the board (contact 9 stays where it was).
+  Touch({move(9, 135, 100), down(10, 20, 20)});  // 10: far from every line, and every pen has one: no pen
   EXPECT_TRUE(Canvas().AllPensBusy());
   Touch({move(9, 140, 100), move(10, 25, 20)});
   Touch({up(9, 140, 100), up(10, 25, 20)});
-  EXPECT_EQ(Actions(), (std::vector<std::string>{"press 0 pen 2 at 130,100", "move 0 pen 2 at 135,100",
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"press 0 pen 2 at 130,100", "move 0 pen 2 at 135,100", "move 0 pen 2 at 135,100",
                                                  "move 0 pen 2 at 140,100", "release 0 pen 2 at 140,100"}))
       << ::testing::PrintToString(Actions());
   EXPECT_FALSE(Canvas().MouseDataList()->FindByPenId(2)->Pressed);
@@ -294,6 +296,53 @@ TEST_F(BoardCanvasTouch, AContactLiftedFreesItsSlotAndThePrimaryContactsMouseInp
       << ::testing::PrintToString(Actions());
   EXPECT_EQ(Canvas().TouchSlots().Get(1), -1);
   EXPECT_EQ(Canvas().TouchPrimaryPenDownCount, 0);
+}
+
+TEST_F(BoardCanvasTouch, SlotsOfContactsThatAreGoneAreFreeAgain) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // leaves the slots as it left them
+  };
+  const Case cases[] = {
+      {"ten contacts whose ups were lost (the next frame lists none of them)",
+       [this] {
+         std::vector<vcl::TouchContact> ten;
+         for (std::uint32_t id = 1; id <= 10; ++id) ten.push_back(down(100 + id, int(10 * id), 5));
+         Touch(ten);
+       }},
+      {"ten contacts lifted while multi-pen mode was off",
+       [this] {
+         std::vector<vcl::TouchContact> ten, lifted;
+         for (std::uint32_t id = 1; id <= 10; ++id) {
+           ten.push_back(down(100 + id, int(10 * id), 5));
+           lifted.push_back(up(100 + id, int(10 * id), 5));
+         }
+         Touch(ten);
+         GetMultiPenList().SetEnabled(false);
+         Touch(lifted);
+         GetMultiPenList().SetEnabled(true);
+       }},
+      {"moves and ups of contacts never seen down",
+       [this] {
+         for (std::uint32_t id = 1; id <= 10; ++id) Touch({move(200 + id, 30, 30)});
+         for (std::uint32_t id = 11; id <= 20; ++id) Touch({up(200 + id, 30, 30)});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas().ForgetTouches();
+    for (int pen = 0; pen <= 10; ++pen) Canvas().MouseDataList()->FindByPenId(pen)->Pressed = false;
+    c.before();
+    Actions().clear();
+    Touch({down(7, 50, 60)});
+    // (Pens of contacts that went without an up are released first.)
+    ASSERT_FALSE(Actions().empty());
+    EXPECT_EQ(Actions().back(), "press 0 pen 0 at 50,60") << ::testing::PrintToString(Actions());
+    EXPECT_EQ(Canvas().TouchSlots().Get(1), 7);
+    for (int pen = 0; pen <= 10; ++pen)
+      EXPECT_EQ(Canvas().MouseDataList()->FindByPenId(pen)->Pressed, pen == 0) << pen;
+    Touch({up(7, 50, 60)});
+  }
 }
 
 TEST_F(BoardCanvasTouch, PointsOfProgramsUnawareOfDpi) {

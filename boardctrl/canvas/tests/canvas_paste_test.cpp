@@ -222,11 +222,11 @@ TEST_F(CanvasPaste, FormatsArePastedInOrderBoardObjectsTextThenPictures) {
   EXPECT_EQ(empty.Width, 0);
   EXPECT_EQ(empty.Height, 0);
 
-  // An empty clipboard pastes nothing and keeps the cascade.
+  // An empty clipboard pastes nothing but counts: the next paste cascades on a cell.
   fill(false, false, false);
   Send(kWmPaste);
   EXPECT_EQ(Page().Count(), 4);
-  EXPECT_EQ(Canvas().PasteCount, 4);
+  EXPECT_EQ(Canvas().PasteCount, 5);
 }
 
 TEST_F(CanvasPaste, ALargePictureIsFittedIntoTheScreenAndCascaded) {

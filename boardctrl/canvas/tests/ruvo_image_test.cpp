@@ -13,6 +13,7 @@
 #include <numbers>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "boardctrl/canvas/tool_tables.h"
@@ -191,14 +192,19 @@ TEST_F(BoardView, MediaInsertObjectsResetTheZoomAtOnceAndKeepTheCommandType) {
 }
 
 TEST_F(BoardView, TheSpotlightOpensCentredAndTheHandWritingPenIsCancelled) {
-  Canvas().SetBounds(0, 0, 700, 500);
-  View().SetCommandType(tool::Spotlight);
-  EXPECT_EQ(View().CommandType(), cmd::Spotlight);
-  const gp::RectF rect = View().SpotlightView()->PViewRect();
-  EXPECT_EQ(rect.X, 200);
-  EXPECT_EQ(rect.Y, 100);
-  EXPECT_EQ(rect.Width, 300);
-  EXPECT_EQ(rect.Height, 300);
+  // Centred exactly, halves included.
+  for (const auto& [width, height, x, y] : {std::tuple{701, 501, 200.5f, 100.5f}, std::tuple{700, 500, 200.0f, 100.0f}}) {
+    SCOPED_TRACE(width);
+    View().ChangeCommandType(cmd::Select);
+    Canvas().SetBounds(0, 0, width, height);
+    View().SetCommandType(tool::Spotlight);
+    EXPECT_EQ(View().CommandType(), cmd::Spotlight);
+    const gp::RectF rect = View().SpotlightView()->PViewRect();
+    EXPECT_EQ(rect.X, x);
+    EXPECT_EQ(rect.Y, y);
+    EXPECT_EQ(rect.Width, 300);
+    EXPECT_EQ(rect.Height, 300);
+  }
 
   View().ChangeCommandType(cmd::HandWriting);
   View().SetCommandType(tool::LinkPoints);

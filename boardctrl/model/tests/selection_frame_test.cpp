@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -73,6 +75,21 @@ TEST(SelectionFrame, ResizeHandleCursorFollowsTheTurnOfTheFrame) {
     EXPECT_TRUE(frame.HandleHit);
     EXPECT_EQ(frame.GrabbedHandle, TStretchRotatePoints::kStretchHandle);
     EXPECT_EQ(frame.GetHitOperation(), kOpStretch);
+  }
+}
+
+TEST(SelectionFrame, AFrameThatIsNoNumbersHitsNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (const gp::RectF rect : {gp::RectF{nan, 100, 80, 60}, gp::RectF{100, 100, inf, 60}}) {
+    TStretchRotatePoints frame;
+    Place(frame, rect);
+    ASSERT_TRUE(frame.IsPlaced());
+    for (const gp::PointF at : {gp::PointF{0, 0}, gp::PointF{140, 130}, gp::PointF{-5000, 9000}}) {
+      EXPECT_EQ(frame.MouseDown(TFrameSelectionState{}, at.X, at.Y), vcl::crDefault);
+      EXPECT_FALSE(frame.HandleHit) << at.X << "," << at.Y;
+      EXPECT_NE(frame.GetHitOperation(), kOpRotate);
+      EXPECT_NE(frame.GetHitOperation(), kOpStretch);
+    }
   }
 }
 

@@ -98,15 +98,19 @@ class TMultiPenList : public zorv::TXmlObjectListOf<TMultiPen> {
   // A different identifier is stored (and added when unknown), then every callback is told.
   void SetCurrentPenId(int penId);
   bool Enabled() const { return enabled_; }
-  // Switching off makes pen 0 current without telling the callbacks.
+  // Switching off first tells SwitchOffCallbacks (with the current pen), then makes pen 0
+  // current and tells the callbacks of that like any change.
   void SetEnabled(bool flag);
 
   TPenChangeCallbackList& Callbacks() { return *callbacks_; }
+  // Told when multi-pen mode is about to go off (still on while they run).
+  TPenChangeCallbackList& SwitchOffCallbacks() { return *switchOffCallbacks_; }
 
  private:
   int currentPenId_ = 0;
   bool enabled_ = false;
   std::unique_ptr<TPenChangeCallbackList> callbacks_;
+  std::unique_ptr<TPenChangeCallbackList> switchOffCallbacks_;
 };
 
 // The process's list, made on first use.

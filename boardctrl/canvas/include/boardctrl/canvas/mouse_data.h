@@ -70,6 +70,8 @@ class TIntList {
   void Put(int index, int value);
   // The cell holding the key; else the first free (-1) cell takes it; -1 when all are taken.
   int SlotOf(int key);
+  // The cell holding the key, -1 when none does (nothing is taken).
+  int Find(int key) const;
   void Reset() { cells_.fill(-1); }
 
  private:

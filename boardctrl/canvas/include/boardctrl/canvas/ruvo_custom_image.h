@@ -199,6 +199,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // Client point to page point: the nearest integers (halves to even) of (client - offset) x
   // the zoom's inverse factor.
   platform::gdiplus::PointF ClientToPagePoint(int x, int y) const;
+  // The client pixels a page rectangle covers, grown by `margin` pixels (the whole client area
+  // when the rectangle is not finite).
+  vcl::TRect PageToClientRect(const platform::gdiplus::RectF& pageRect, float margin = 2) const;
   // Page coordinates of the client rectangle's centre.
   platform::gdiplus::PointF GetViewCenter() const;
   // A screen point made client-relative, then converted as ClientToPagePoint.
@@ -208,7 +211,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   std::string PageNumberText() const;
 
   // The document changed (or the view): the selection flag while pressed, the link points and
-  // gestures whose objects left the page forgotten, a repaint, and the descendant's hook.
+  // gestures whose objects left the page forgotten, a repaint (only where a content change
+  // says it lies, `TRuvoGraphic::ChangedRect`), and the descendant's hook.
   void NotifyDocumentChange(platform::TObject* sender, std::uint16_t flags, int pageIndex);
   // The container is on the current page.
   bool OnPage(const TContainer* container) const;
@@ -252,6 +256,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   platform::gdiplus::PointF GetPastePoint() const;
 
  protected:
+  // Before an undo: a drag of the selection (types 5, 6, 7) ends as its release would, with
+  // its record.
+  void EndDragBeforeUndo();
   // --- The creation steps of command types 3 and 9 (canvas_create.cpp, canvas_ink.cpp), run
   // by the command table; a descendant may call them, a host never needs to.
   // The freehand stroke's first segment after a paint draws the whole stroke.
@@ -379,7 +386,16 @@ class TRuvoCustomImage : public vcl::TCustomControl {
     float size = 0;
     bool shown = false;
     int x = 0, y = 0, diameter = 0;
+    // The client pixels the ring at (x, y) covers.
+    vcl::TRect Bounds() const { return {x - diameter / 2 - 1, y - diameter / 2 - 1, x + diameter / 2 + 2, y + diameter / 2 + 2}; }
   } eraserRing_;
+  // Draws the ring on the control's bitmap, sending only the ring's pixels again.
+  std::unique_ptr<vcl::TCanvas> ringCanvas_;
+  vcl::TCanvas& ringCanvas();
+  // Multi-pen mode is going off (the multi-pen list's switch-off callback).
+  void multiPenModeGoingOff(platform::TObject* sender, int penId);
+  // Every pen but `except` that is pressed ends what it does as its release would.
+  void endPressedPens(int except);
   // The selection changed while the current pen was pressed: no selection frame is drawn until
   // the next mouse-up.
   bool selectionChangedWhilePressed_ = false;

@@ -13,9 +13,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/class_info.h"
+#include "platform/gdiplus/types.h"
 
 namespace zorv {
 class TZorvPointFList;
@@ -99,6 +101,10 @@ class TMetaClass {
   // The preview of the object being created; nothing in the base.
   virtual void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points,
                             const platform::gdiplus::Pen& pen, const platform::gdiplus::Brush& brush) const;
+  // A page rectangle holding all DrawCreating draws for these points and pen, when the class
+  // can tell (the canvas then repaints only there); nullopt in the base.
+  virtual std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
+                                                                 const platform::gdiplus::Pen& pen) const;
 
  private:
   const platform::TClassInfo& info_;

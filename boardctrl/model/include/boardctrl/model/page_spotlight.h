@@ -74,12 +74,19 @@ class TRuvoPView : public zorv::TXmlPersistent {
   void MouseMove(vcl::TShiftState shift, int x, int y);
   void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
   bool Dragging() const { return dragging_; }
-  // The surround, the handle when shown, and the ring; nothing while unbound.
+  // The surround, the handle when shown, and the ring, within the graphics' clip; nothing while
+  // unbound. A move of the hole repaints only where the hole, ring and handle were and are.
   void Draw(platform::gdiplus::Graphics& graphics);
 
  private:
   void Drag(int x, int y);
   void InvalidateControl() const;
+  // Only the part of the control within the rectangle (client coordinates) paints again.
+  void InvalidateControl(const platform::gdiplus::RectF& part) const;
+  // What Draw draws but the surround: the shape's bounds, the ring and the handle.
+  platform::gdiplus::RectF drawnBounds() const;
+  // RebuildRegion without the repaint.
+  void fitRegions();
   void FillSurround(platform::gdiplus::Graphics& graphics) const;
 
   // The shape and ring last fitted, at the origin: a hole moved without a change of shape,

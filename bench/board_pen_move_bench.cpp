@@ -1,0 +1,96 @@
+// One pointer move on a 1920 x 1080 board canvas shown on an X server (Xvfb, started here),
+// from the input event until the changed pixels are presented and the server handled them:
+// the freehand pen (its newest segment), the stroke eraser (the strokes under the segment
+// marked, the page repainted where they lie) and a rectangle dragged out (its preview). The
+// page holds 300 freehand strokes. CPU time is this thread's; goal: a move after partial
+// invalidation at most 0.3x of the whole-view repaint and present.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "board_canvas_bench_support.h"
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/rect_metas.h"
+#include "platform/vcl/display.h"
+#include "platform/vcl/virtual_screen.h"
+#include "platform/x11/x_display.h"
+#include "platform/x11_testing/x_server.h"
+
+namespace {
+
+using board_bench::kHeight;
+using board_bench::kWidth;
+
+struct World {
+  platform::x11::testing::XServer server{kWidth, kHeight};
+  std::unique_ptr<board_bench::CanvasBoard> board;
+  bool ok = false;
+  World() {
+    if (server.name().empty() || !vcl::ConnectDisplay(server.name())) return;
+    board = std::make_unique<board_bench::CanvasBoard>("board-pen-move-bench");
+    board->design.KeepCommand = true;
+    settle();
+    ok = true;
+  }
+  // Everything pending painted, presented and handled by the server.
+  static void settle() {
+    vcl::Application().ProcessMessages();
+    vcl::CurrentXDisplay()->Sync();
+  }
+};
+
+World& world() {
+  static World* w = new World();
+  return *w;
+}
+
+// Point `i` of a path that wanders over the page a few pixels per move.
+vcl::TPoint pathPoint(int i) {
+  const double t = i * 0.004;
+  return {static_cast<int>(960 + 800 * std::sin(t * 3.1)), static_cast<int>(540 + 440 * std::sin(t * 2.3))};
+}
+
+void run(benchmark::State& state, const boardctrl::TMetaClass& cls) {
+  World& w = world();
+  if (!w.ok) return state.SkipWithError("Xvfb did not start");
+  // The same page for every case.
+  w.board->canvas->Graphic()->Clear();
+  w.board->addStrokes(300);
+  w.board->canvas->Graphic()->NoUndo = true;
+  boardctrl::TRuvoDesignData& design = w.board->design;
+  design.InsertTemplate()->MetaClass = &cls;
+  design.InsertTemplate()->DesignClass = &cls;
+  w.board->canvas->ChangeCommandType(boardctrl::cmd::Create);
+  w.board->canvas->Invalidate();
+  World::settle();
+  constexpr int kMovesPerStroke = 200;  // a stroke of ordinary length
+  int i = 0;
+  for (auto _ : state) {
+    if (i % kMovesPerStroke == 0) {
+      state.PauseTiming();
+      if (i > 0) vcl::SendMouseUp(vcl::mbLeft, pathPoint(i - 1).X, pathPoint(i - 1).Y);
+      vcl::SendMouseDown(vcl::mbLeft, pathPoint(i).X, pathPoint(i).Y);
+      World::settle();
+      state.ResumeTiming();
+    }
+    ++i;
+    vcl::SendMouseMove(pathPoint(i).X, pathPoint(i).Y, vcl::TShiftState{vcl::ssLeft});
+    World::settle();
+  }
+  vcl::SendMouseUp(vcl::mbLeft, pathPoint(i).X, pathPoint(i).Y);
+  w.board->canvas->ChangeCommandType(boardctrl::cmd::Select);
+  w.board->canvas->Invalidate();
+  World::settle();
+}
+
+void BM_PenMove(benchmark::State& state) { run(state, boardctrl::TNormalPenMeta::MetaClassInfo()); }
+void BM_PenEraserMove(benchmark::State& state) { run(state, boardctrl::TSmallPenEraserMeta::MetaClassInfo()); }
+void BM_RectanglePreviewMove(benchmark::State& state) { run(state, boardctrl::TRectangleMeta::MetaClassInfo()); }
+BENCHMARK(BM_PenMove)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_PenEraserMove)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_RectanglePreviewMove)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+}  // namespace
