@@ -20,6 +20,7 @@
 #include "platform/x11/x_display.h"
 #include "reply.h"
 #include "platform/debug_output.h"
+#include "platform/x11/window_props.h"
 
 namespace platform::x11 {
 namespace {
@@ -313,14 +314,12 @@ std::optional<Desktop::TopWindow> Desktop::describe(xcb_window_t client) {
   }
   const std::string own = propertyBytes(c_, client, ownHandle_, XCB_ATOM_CARDINAL);
   if (own.size() >= 4) std::memcpy(&w.ourHandle, own.data(), 4);
-  // WM_CLASS: the instance name, then the class name, each ended by a zero.
-  const std::string cls = propertyBytes(c_, client, wmClass_, XCB_ATOM_STRING);
-  if (const auto end = cls.find('\0'); end != std::string::npos) {
-    const std::string rest = cls.substr(end + 1);
-    w.className = rest.substr(0, rest.find('\0'));
-  }
-  w.title = propertyBytes(c_, client, netWmName_, utf8_);
-  if (w.title.empty()) w.title = propertyBytes(c_, client, wmName_, XCB_GET_PROPERTY_TYPE_ANY);
+  // The other client's bytes: read as text whatever they hold.
+  WindowProps props = ParseWindowProps(propertyBytes(c_, client, wmClass_, XCB_ATOM_STRING),
+                                       propertyBytes(c_, client, netWmName_, utf8_),
+                                       propertyBytes(c_, client, wmName_, XCB_GET_PROPERTY_TYPE_ANY));
+  w.className = std::move(props.className);
+  w.title = std::move(props.title);
   // Its end reaches this connection. It may have gone meanwhile: no error is worth a line.
   const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   if (!w.ourHandle)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Annotation runs hidden, once per user: a first start waits for commands; a second start with
-# "hctNormalPen" forwards it and ends with 0, and the running copy acts on it (the screen-marking
-# overlay itself comes later, so it says it is not available yet); a small sender finds the
+# "hctNormalPen" forwards it and ends with 0, and the running copy acts on it (it opens the
+# screen-marking overlay, frozen over the virtual screen); a small sender finds the
 # window by its class, probes it and sends it commands (one with a wrong guard); the icon lists
 # are drawn into a picture; SIGTERM ends Annotation cleanly.
 set -euo pipefail
@@ -25,8 +25,8 @@ echo "the icon lists drawn, then a small sender probes it and sends it commands:
 kill -TERM "$first"
 status=0
 wait "$first" || status=$?
-echo "SIGTERM: Annotation ended with exit code $status; what it wrote ($LOG: the forwarded"
-echo "hctNormalPen and the sender's, each asking for the overlay, which comes later):"
+echo "SIGTERM: Annotation ended with exit code $status; what it wrote ($LOG: nothing while"
+echo "every window it asks for is built):"
 sed 's/^/  /' "$LOG"
 echo "icon sheet: $DEMO/icon-sheet.png"
 

@@ -4,12 +4,14 @@
 //
 //   annotation_probe [--icons FILE]   probe, send, print
 //   annotation_probe --wait           wait (up to 10 s) until Annotation's window exists
+//   annotation_probe --pen-begin      send WM_SCREENMARKPEN_BEGIN (the first pen marks the screen)
 // Exit code 0 when Annotation answered the probe with 1 (--wait: when the window appeared).
 
 #include <cstdio>
 #include <string>
 
 #include "annotation/app/icons_form.h"
+#include "annotation/common/app_messages.h"
 #include "annotation/common/hard_toolbar.h"
 #include "annotation/common/window_guard.h"
 #include "platform/clock.h"
@@ -43,6 +45,11 @@ int main(int argc, char** argv) {
     std::printf("annotation_probe: no window of class %s\n", std::string(annotation::kAnnotationWindowClass).c_str());
     return 1;
   }
+  if (argc == 2 && std::string(argv[1]) == "--pen-begin") {
+    win::SendMessage(window, annotation::WM_SCREENMARKPEN_BEGIN, 0, 0);
+    std::printf("annotation_probe: WM_SCREENMARKPEN_BEGIN sent: the first pen marks the screen\n");
+    return 0;
+  }
   const bool ready = THardToolBarCmd::ProbeWindow(window);
   std::printf("annotation_probe: presence probe (hctCheckReady) answered %d\n", ready ? 1 : 0);
   const win::LRESULT wrongGuard = win::SendMessage(window, annotation::WM_HARDTOOLBAR_CMD,
@@ -50,7 +57,7 @@ int main(int argc, char** argv) {
   std::printf("annotation_probe: hctNormalPen with a wrong guard answered %ld\n", static_cast<long>(wrongGuard));
   std::printf("annotation_probe: hctNormalPen answered %d\n",
               THardToolBarCmd::SendCmd(window, annotation::hctNormalPen) ? 1 : 0);
-  std::printf("annotation_probe: hctEsc answered %d (no overlay to close)\n",
+  std::printf("annotation_probe: hctEsc answered %d (the overlay closed)\n",
               THardToolBarCmd::SendCmd(window, annotation::hctEsc) ? 1 : 0);
   return ready ? 0 : 1;
 }

@@ -5,6 +5,9 @@
 //   x11_tool keys DISPLAY KEYSYM...               presses the keys (keysyms as numbers, e.g.
 //                                                 0xffc2 for F5) in order through XTest, then
 //                                                 releases them in reverse
+//   x11_tool drag DISPLAY X0 Y0 X1 Y1             the left button pressed at the first point, the
+//                                                 pointer moved to the second in 20 steps, released
+//   x11_tool click DISPLAY X Y                    the left button pressed and released there
 //   x11_tool client DISPLAY CLASS X Y W H         another program: a blue window of that
 //                                                 WM_CLASS and title; says "mapped", then the
 //                                                 first press it gets, and ends (at most 20 s)
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,6 +97,25 @@ int keys(xcb_connection_t* c, int count, char** names) {
   return 0;
 }
 
+// The left button through XTest: pressed at the first point, moved through the others,
+// released at the last.
+int pointer(xcb_connection_t* c, const std::vector<std::pair<int, int>>& points) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  auto moveTo = [&](const std::pair<int, int>& p) {
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(p.first),
+                        static_cast<std::int16_t>(p.second), 0);
+  };
+  moveTo(points.front());
+  xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  for (const auto& p : points) {
+    moveTo(p);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // one step at a time
+  }
+  xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // handled by the server
+  return 0;
+}
+
 int client(xcb_connection_t* c, char** args) {
   const std::string cls = args[0];
   const int x = std::atoi(args[1]), y = std::atoi(args[2]), w = std::atoi(args[3]), h = std::atoi(args[4]);
@@ -134,15 +157,29 @@ int client(xcb_connection_t* c, char** args) {
 
 int main(int argc, char** argv) {
   const std::string verb = argc > 1 ? argv[1] : "";
-  if (argc < 4 || (verb != "root-png" && verb != "keys" && verb != "client") || (verb == "client" && argc != 8)) {
+  if (argc < 4 || (verb != "root-png" && verb != "keys" && verb != "client" && verb != "drag" && verb != "click") ||
+      (verb == "client" && argc != 8) || (verb == "drag" && argc != 7) || (verb == "click" && argc != 5)) {
     std::fprintf(stderr,
-                 "usage: x11_tool root-png DISPLAY OUT.png [WM_CLASS] | keys DISPLAY KEYSYM... | client DISPLAY CLASS X Y W H\n");
+                 "usage: x11_tool root-png DISPLAY OUT.png [WM_CLASS] | keys DISPLAY KEYSYM... | drag DISPLAY X0 Y0 X1 Y1 |"
+                 " click DISPLAY X Y | client DISPLAY CLASS X Y W H\n");
     return 2;
   }
   xcb_connection_t* c = xcb_connect(argv[2], nullptr);
   if (xcb_connection_has_error(c)) {
     std::fprintf(stderr, "x11_tool: cannot connect to %s\n", argv[2]);
     return 1;
+  }
+  if (verb == "drag" || verb == "click") {
+    std::vector<std::pair<int, int>> points;
+    if (verb == "click") {
+      points.push_back({std::atoi(argv[3]), std::atoi(argv[4])});
+    } else {
+      const int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]), x1 = std::atoi(argv[5]), y1 = std::atoi(argv[6]);
+      for (int i = 0; i <= 20; ++i) points.push_back({x0 + (x1 - x0) * i / 20, y0 + (y1 - y0) * i / 20});
+    }
+    const int rc = pointer(c, points);
+    xcb_disconnect(c);
+    return rc;
   }
   if (verb == "keys" || verb == "client") {
     const int rc = verb == "keys" ? keys(c, argc - 3, argv + 3) : client(c, argv + 3);
