@@ -47,10 +47,17 @@ void UseDesk() { static Desk desk; }
 int MoveX(int i) { return 100 + (i % 1600 < 800 ? i % 800 : 799 - i % 800); }
 int MoveY(int i) { return 200 + (i / 800) % 600; }
 
-// Presses at the stroke's start and makes its first moves.
-void BeginStroke() {
+// Presses at the stroke's start and makes its first moves, then times the moves that follow;
+// releases at the end.
+void TimeMovesLateInAStroke(benchmark::State& state) {
   vcl::SendMouseDown(vcl::mbLeft, MoveX(0), MoveY(0));
-  for (int i = 1; i < kStrokePoints; ++i) vcl::SendMouseMove(MoveX(i), MoveY(i));
+  int i = 1;
+  for (; i < kStrokePoints; ++i) vcl::SendMouseMove(MoveX(i), MoveY(i));
+  for (auto _ : state) {
+    vcl::SendMouseMove(MoveX(i), MoveY(i));
+    ++i;
+  }
+  vcl::SendMouseUp(vcl::mbLeft, MoveX(i), MoveY(i));
 }
 
 void BM_HookedMoveOnTheOverlay(benchmark::State& state) {
@@ -58,13 +65,7 @@ void BM_HookedMoveOnTheOverlay(benchmark::State& state) {
   auto* overlay = zorv::TBaseForm::New<annotation::TScreenMarkForm>(nullptr, std::string());
   overlay->Show();
   overlay->SetMode("NormalPen");
-  BeginStroke();
-  int i = kStrokePoints;
-  for (auto _ : state) {
-    vcl::SendMouseMove(MoveX(i), MoveY(i));
-    ++i;
-  }
-  vcl::SendMouseUp(vcl::mbLeft, MoveX(i), MoveY(i));
+  TimeMovesLateInAStroke(state);
   overlay->Free();
 }
 BENCHMARK(BM_HookedMoveOnTheOverlay)->Unit(benchmark::kMicrosecond);
@@ -83,13 +84,7 @@ void BM_MoveOnAPlainCanvas(benchmark::State& state) {
   design.CurrentPenData->SetStyle(annotation::bpsScreenMarkPen);
   canvas->SetCommandType(boardctrl::tool::Pen);
   form.Show();
-  BeginStroke();
-  int i = kStrokePoints;
-  for (auto _ : state) {
-    vcl::SendMouseMove(MoveX(i), MoveY(i));
-    ++i;
-  }
-  vcl::SendMouseUp(vcl::mbLeft, MoveX(i), MoveY(i));
+  TimeMovesLateInAStroke(state);
 }
 BENCHMARK(BM_MoveOnAPlainCanvas)->Unit(benchmark::kMicrosecond);
 
