@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/convert_error.h"
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
 #include "base/line_f.h"
@@ -43,6 +44,16 @@ bool inBox(float x, float y, gp::PointF centre, float half) {
 
 // Nesting depth of the group being loaded: documents are outside input.
 thread_local int loadDepth = 0;
+
+// One object of a document that does not load (an unregistered class, a value that does not
+// fit its property, a broken table) is left out with a log line; the rest of the page loads.
+void skipUnloadable(platform::XmlNode element, std::string_view reason) {
+  const platform::XmlNode prop = element.NodeByName("Prop");
+  const std::string className = prop ? prop.ReadAttributeString("MetaClassName") : std::string();
+  const std::string guid = prop ? prop.ReadAttributeString("GUID") : std::string();
+  platform::debugOutput("board: the object " + className + " " + guid + " cannot be loaded and is left out: " +
+                        std::string(reason));
+}
 
 }  // namespace
 
@@ -701,7 +712,24 @@ void TContainerList::LoadFromXmlNode(platform::XmlNode node) {
   ZORV_ASSERT(loadDepth <= TContainer::kMaxGroupDepth, "groups nested too deep");
   // Constructions loaded before their owners are recalculated once everything is in.
   TDeferredRecalc deferred;
-  zorv::TXmlObjectListOf<TContainer>::LoadFromXmlNode(node);
+  zorv::TUpdateScope update(*this);
+  zorv::TXmlPersistent::LoadFromXmlNode(node);
+  Clear();
+  if (platform::XmlNode items = node.NodeByName("Items")) {
+    for (platform::XmlNode element = items.FirstElement(); element; element = element.NextSiblingElement()) {
+      auto container = std::make_unique<TContainer>();
+      try {
+        container->LoadFromXmlNode(element);
+      } catch (const platform::AssertionFailed& failure) {
+        skipUnloadable(element, failure.what());
+        continue;
+      } catch (const zorv::EConvertError& failure) {
+        skipUnloadable(element, failure.what());
+        continue;
+      }
+      Add(std::move(container));
+    }
+  }
   deferred.Flush();
 }
 

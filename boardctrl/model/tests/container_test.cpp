@@ -72,26 +72,34 @@ TEST_F(Container, MetaAndGroupRoundTripByteIdentical) {
   EXPECT_NE(saved.find("MetaClassName=\"TTestPathMeta\""), std::string::npos);
 }
 
-TEST_F(Container, BadDocumentsThrowAndLeaveNoHalfBuiltContainer) {
+TEST_F(Container, ContainersThatCannotLoadAreLeftOutWhole) {
   const std::string good =
       "<TContainer><Prop MetaClassName=\"TTestPointMeta\" GUID=\"{a}\"/><Meta/></TContainer>";
   struct Row {
     const char* name;
     std::string items;
+    bool keepsGroup = false;
   } rows[] = {
       {"unknown class", "<TContainer><Prop MetaClassName=\"TNoSuchMeta\"/><Meta/></TContainer>"},
       {"base class", "<TContainer><Prop MetaClassName=\"TBaseMeta\"/><Meta/></TContainer>"},
       {"no Meta child", "<TContainer><Prop MetaClassName=\"TTestPathMeta\"/></TContainer>"},
+      {"a value that is no integer", "<TContainer><Prop MetaClassName=\"TTestPathMeta\"/>"
+                                     "<Meta Alpha=\"x\"/></TContainer>"},
       {"bad child in a group",
        "<TContainer><ChildConts><Items><TContainer><Prop MetaClassName=\"TX\"/><Meta/></TContainer></Items>"
-       "</ChildConts></TContainer>"},
+       "</ChildConts></TContainer>",
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TContainerList list;
-    EXPECT_THROW(LoadPageXml(list, Wrap(good + row.items)), platform::AssertionFailed);
-    EXPECT_LE(list.Count(), 1);
-    for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.GetCont(i)->Prop()->GUID, "{a}");
+    EXPECT_NO_THROW(LoadPageXml(list, Wrap(good + row.items + good)));
+    ASSERT_EQ(list.Count(), row.keepsGroup ? 3 : 2);
+    EXPECT_EQ(list.GetCont(0)->Prop()->GUID, "{a}");
+    EXPECT_EQ(list.Last()->Prop()->GUID, "{a}");
+    if (row.keepsGroup) {
+      EXPECT_EQ(list.GetCont(1)->ChildConts()->Count(), 0) << "the group without its bad child";
+    }
   }
 }
 
@@ -105,12 +113,16 @@ TEST_F(Container, InsertNoneMetaHasNoMetaAndIgnoresItsChild) {
   EXPECT_TRUE(list.GetCont(0)->BoundsReady());
 }
 
-TEST_F(Container, DeepGroupNestingIsRefused) {
+TEST_F(Container, GroupsNestedTooDeepAreCutAtTheLimit) {
   std::string items = "<TContainer/>";
   for (int i = 0; i < 200; ++i) items = "<TContainer><ChildConts><Items>" + items + "</Items></ChildConts></TContainer>";
   TContainerList list;
-  EXPECT_THROW(LoadPageXml(list, Wrap(items)), platform::AssertionFailed);
-  EXPECT_EQ(list.Count(), 0);
+  EXPECT_NO_THROW(LoadPageXml(list, Wrap(items)));
+  ASSERT_EQ(list.Count(), 1);
+  int depth = 1;
+  for (const TContainer* group = list.GetCont(0); group->ChildConts()->Count() > 0; ++depth)
+    group = group->ChildConts()->GetCont(0);
+  EXPECT_EQ(depth, TContainer::kMaxGroupDepth - 1);
 }
 
 TEST_F(Container, LineMetasNeverTurn) {

@@ -120,14 +120,15 @@ TEST_F(PenMetas, RegistryHoldsThePensInOrderButNeverTheLaser) {
   }
   EXPECT_EQ(list.FindClass("TLaserPenMeta"), nullptr);
   EXPECT_EQ(list.FindClass("TBaseArtPenMeta"), nullptr);
-  // A document naming the laser cannot be read.
+  // A document naming the laser loads without it.
   SetCommandType("TNormalPenMeta");
   ASSERT_NE(Mouse().Drag({10, 10}, {50, 30}).Container, nullptr);
   std::string xml = SavePageXml(Page());
   const std::size_t at = xml.find("TNormalPenMeta");
   ASSERT_NE(at, std::string::npos);
   xml.replace(at, 14, "TLaserPenMeta");
-  EXPECT_THROW(LoadPageXml(SecondPage(), xml), platform::AssertionFailed);
+  EXPECT_NO_THROW(LoadPageXml(SecondPage(), xml));
+  EXPECT_EQ(SecondPage().Count(), 0);
 }
 
 TEST_F(PenMetas, HighlightDrawsWithAlpha128WhateverThePensAlpha) {

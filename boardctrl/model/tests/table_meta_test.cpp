@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "boardctrl/testing/cell_editor.h"
 #include "platform/assert.h"
 #include "platform/code_page.h"
+#include "platform/debug_output.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/screen_object.h"
@@ -235,7 +237,7 @@ TEST_F(Tables, CellTextsDrawOnTheirGrid) {
   EXPECT_FALSE(InkIn(Render(narrow, 60, 220), 22, 10, 60, 40));
 }
 
-TEST_F(Tables, BadDocumentsLoadSafelyOrAreRefused) {
+TEST_F(Tables, BadDocumentsLoadSafelyOrLeaveTheTableOut) {
   struct Row {
     const char* name;
     std::function<void(TContainer&)> spoil;
@@ -315,7 +317,7 @@ TEST_F(Tables, BadDocumentsLoadSafelyOrAreRefused) {
     row.spoil(table);
     const std::string document = SavePageXml(Page());
     if (!row.loads) {
-      EXPECT_THROW(LoadPageXml(SecondPage(), document), platform::AssertionFailed);
+      EXPECT_NO_THROW(LoadPageXml(SecondPage(), document)) << "the page loads without the table";
       EXPECT_EQ(SecondPage().Count(), 0);
       continue;
     }
@@ -326,6 +328,47 @@ TEST_F(Tables, BadDocumentsLoadSafelyOrAreRefused) {
     Render(loaded, 130, 70);
     DragAdjustPoint(loaded, {15, 15}, {45, 28});
   }
+}
+
+// A page of ten objects with one of each kind that cannot load: a broken lattice, a count that
+// does not fit 32 bits, a class the registry does not hold. Each is left out with a log line
+// naming it; the other seven load in their order, and a save no longer holds the three.
+TEST_F(Tables, APageKeepsEveryObjectButThoseThatCannotLoad) {
+  std::vector<std::string> guids;
+  for (int i = 0; i < 5; ++i) guids.push_back(Mouse().Drag({10, 10.f + 60 * i}, {113, 55.f + 60 * i}).Container->Prop()->GUID);
+  for (int i = 0; i < 5; ++i)
+    guids.push_back(Create("TRectangleMeta", {{200, 10.f + 40 * i}, {240, 40.f + 40 * i}}).Prop()->GUID);
+  Table(*Page().GetCont(1)).PaintPoints()->Delete(29);
+  std::string xml = SavePageXml(Page());
+  // Within the object of the GUID, the first `from` after it becomes `to`.
+  const auto spoil = [&xml](const std::string& guid, const std::string& from, const std::string& to) {
+    const std::size_t at = xml.find(from, xml.find(guid));
+    ASSERT_NE(at, std::string::npos) << from;
+    xml.replace(at, from.size(), to);
+  };
+  spoil(guids[3], " Rows=\"4\"", " Rows=\"4294967296\"");
+  spoil(guids[7], "\"TRectangleMeta\"", "\"TNoSuchMeta\"");
+
+  std::vector<std::string> log;
+  platform::setDebugOutputSink([&log](std::string_view line) { log.emplace_back(line); });
+  EXPECT_NO_THROW(LoadPageXml(SecondPage(), xml));
+  platform::setDebugOutputSink({});
+
+  const std::vector<int> bad = {1, 3, 7};
+  std::vector<std::string> kept;
+  for (int i = 0; i < 10; ++i)
+    if (std::find(bad.begin(), bad.end(), i) == bad.end()) kept.push_back(guids[static_cast<std::size_t>(i)]);
+  std::vector<std::string> loaded;
+  for (int i = 0; i < SecondPage().Count(); ++i) loaded.push_back(SecondPage().GetCont(i)->Prop()->GUID);
+  EXPECT_EQ(loaded, kept);
+  ASSERT_EQ(log.size(), bad.size());
+  for (std::size_t k = 0; k < bad.size(); ++k) {
+    EXPECT_NE(log[k].find(guids[static_cast<std::size_t>(bad[k])]), std::string::npos) << log[k];
+    EXPECT_NE(log[k].find("left out"), std::string::npos) << log[k];
+  }
+  EXPECT_NE(log[2].find("TNoSuchMeta"), std::string::npos) << log[2];
+  const std::string resaved = SavePageXml(SecondPage());
+  for (int i : bad) EXPECT_EQ(resaved.find(guids[static_cast<std::size_t>(i)]), std::string::npos);
 }
 
 TEST_F(Tables, ChineseCellTextRoundTripsByteForByte) {

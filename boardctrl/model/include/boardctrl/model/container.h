@@ -7,8 +7,10 @@
 // the meta's PaintPoints.
 //
 // Documents are outside input: a container naming a class that is not registered, or naming
-// one without its "Meta" child, fails to load with platform::AssertionFailed, and the list it
-// was loading into keeps none of it; groups nest at most kMaxGroupDepth deep.
+// one without its "Meta" child, fails to load with platform::AssertionFailed. A container list
+// leaves such a container out (and one whose values do not fit its properties), logs it and
+// loads the rest; a save then no longer holds it. Groups nest at most kMaxGroupDepth deep:
+// a group deeper than that is left out the same way.
 
 #include <cstdint>
 #include <memory>
