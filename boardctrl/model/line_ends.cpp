@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "boardctrl/model/construction_links.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/horz_vert_line_meta.h"
 #include "boardctrl/model/line_metas.h"
@@ -42,6 +43,9 @@ void BindLineEnds(const TContainerList& page, TBaseLineMeta& line, bool markedEn
 }
 
 void RebindLines(const TContainerList& page, bool skipSelected) {
+  // Lines built on other lines (extensions, parallels) would each recalculate the rest of
+  // their chain: the changes are noted and every dependant is recalculated once at the end.
+  TDeferredRecalc deferred;
   for (int i = 0; i < page.Count(); ++i) {
     TContainer& container = *page.GetCont(i);
     if (skipSelected && container.Selected) continue;
@@ -61,6 +65,7 @@ void RebindLines(const TContainerList& page, bool skipSelected) {
     line->ShapeChanged();
     container.UpdateBounds();
   }
+  deferred.Flush();
 }
 
 }  // namespace boardctrl

@@ -214,6 +214,43 @@ TEST_F(ConstructionLinks, FanOutThatMeetsAgainRecalculatesEachDependantOnce) {
   EXPECT_EQ(Line("{B7}").PaintPoints()->FirstPoint().Y, Point("{P7}").Position().Y);
 }
 
+// A chain of extensions: line k + 1 extends line k beyond its end by its own length (100).
+std::string ExtensionChain(int lines) {
+  auto guid = [](int k) { return "{L" + std::to_string(k) + "}"; };
+  std::string xml = "<TContainerList><Items>";
+  for (int k = 0; k < lines; ++k) {
+    xml += "<TContainer><Prop GUID=\"" + guid(k) + "\" MetaClassName=\"TBeelineMeta\"/><Meta";
+    if (k > 0) xml += " BeelineType=\"bteLineExtLine\" ExtLineOwnerContGUID=\"" + guid(k - 1) + "\"";
+    xml += "><OwnedConts><Items>";
+    if (k + 1 < lines) xml += "<TOwnedCont GUID=\"" + guid(k + 1) + "\" Mode=\"omeLineExtLineEnd\"/>";
+    xml += "</Items></OwnedConts><PaintPoints>AAAAAAAAAAAAAAAAAADIQgAAAAAAAAAA</PaintPoints></Meta></TContainer>";
+  }
+  return xml + "</Items></TContainerList>";
+}
+
+TEST_F(ConstructionLinks, RebindingTheLinesRecalculatesAChainOnceNotOncePerLine) {
+  constexpr int kLines = 100;
+  LoadPageXml(Page(), ExtensionChain(kLines));
+  Line("{L0}").PaintPoints()->SetLastPoint({0, 100});
+  TRuvoDesignDataList& designData = GetDesignDataList();
+  const auto find = designData.OnFindCont;
+  int lookups = 0;
+  designData.OnFindCont = [&](platform::TObject* sender, const std::string& guid) {
+    ++lookups;
+    return find(sender, guid);
+  };
+  UpdateLinkedLines();
+  designData.OnFindCont = find;
+  // Each line looks up its owner and its dependant a few times; recalculating the rest of
+  // the chain for every line would take some kLines * kLines / 2.
+  EXPECT_LE(lookups, 8 * kLines);
+  for (int k = 1; k < kLines; ++k) {
+    SCOPED_TRACE(k);
+    const std::string line = "{L" + std::to_string(k) + "}";
+    ExpectPoints(*Line(line).PaintPoints(), {{0, 100.0f * k}, {0, 100.0f * (k + 1)}}, 0.05f * k);
+  }
+}
+
 TEST_F(ConstructionLinks, BrokenLinksLeaveConstructionsUnchanged) {
   struct Row {
     const char* name;

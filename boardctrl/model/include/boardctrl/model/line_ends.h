@@ -12,7 +12,8 @@ class TContainerList;
 // `markedEndOnly`, only the end being dragged (the line's DragIndex).
 void BindLineEnds(const TContainerList& page, TBaseLineMeta& line, bool markedEndOnly);
 // Moves the bound ends of every line of `page` (the selected ones left out with
-// `skipSelected`) onto their link points.
+// `skipSelected`) onto their link points; constructions on the lines are recalculated once
+// each, after all lines moved.
 void RebindLines(const TContainerList& page, bool skipSelected);
 
 }  // namespace boardctrl
