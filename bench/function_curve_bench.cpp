@@ -100,8 +100,10 @@ BENCHMARK(BM_FunctionGraphGeometry)->Unit(benchmark::kMillisecond);
 
 // Documents made to stall a paint, the samples of a 600 x 400 graph alone: 256 formulas of
 // 1000 characters; one of 10000; one of 1000 with 1000 parameters (each reading looks them all
-// up); 50 that build long texts at every reading. One paint parses at most 8192 characters
-// of formulas and samples for at most 250 ms; "plotted" counts the formulas drawn.
+// up); 50 that build long texts at every reading; one that nests UPPER 400 deep over a text
+// of 1 MiB; 40 that each stay just within a reading's work budget. One paint parses at most
+// 8192 characters of formulas, samples for at most 250 ms and lets the language work within
+// its budgets; "plotted" counts the formulas drawn. Goal: the last three at most 50 ms.
 std::string chain(const std::string& unit, std::size_t length) {
   std::string text = unit;
   while (text.size() + 1 + unit.size() <= length) text += "+" + unit;
@@ -137,6 +139,20 @@ void BM_FunctionGraphWorstCase(benchmark::State& state) {
     case 1: add(chain("x", 10001), 0); break;
     case 2: add(chain("x", 1001), 1000); break;
     case 3: for (int i = 0; i < 50; ++i) add("x+POS('b'," + text + ")", 0); break;
+    case 4: {
+      std::string deep = "'" + std::string(1024, 'a') + "'";
+      for (int i = 0; i < 5; ++i) deep = "REPLACE(" + deep + ",'a','aaaa')";
+      for (int i = 0; i < 400; ++i) deep = "UPPER(" + deep + ")";
+      add("x+LENGTH(" + deep + ")", 0);
+      break;
+    }
+    case 5: {
+      // 64 KiB made at every reading, some 75 KiB of text in all.
+      std::string within = "'aa'";
+      for (int i = 0; i < 5; ++i) within = "REPLACE(" + within + ",'a','aaaaaaaa')";
+      for (int i = 0; i < 40; ++i) add("x+POS('b'," + within + ")", 0);
+      break;
+    }
   }
   std::set<int> plotted;
   for (auto _ : state) {
@@ -147,7 +163,7 @@ void BM_FunctionGraphWorstCase(benchmark::State& state) {
 }
 BENCHMARK(BM_FunctionGraphWorstCase)
     ->ArgName("case")
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 #include "base/float_text.h"
 #include "boardctrl/expression/ansi_text.h"
 #include "boardctrl/expression/errors.h"
@@ -48,6 +50,28 @@ const AnsiString& CheckTextLength(const AnsiString& text) {
 }
 
 AnsiString BoolText(bool value) { return value ? "TRUE" : "FALSE"; }
+
+namespace {
+thread_local TEvaluationBudget* openBudget = nullptr;  // the innermost open budget
+}  // namespace
+
+TEvaluationBudget::TEvaluationBudget(std::int64_t maxSteps, std::int64_t maxTextBytes)
+    : stepsLeft_(maxSteps), textLeft_(maxTextBytes), outer_(openBudget) {
+  openBudget = this;
+}
+
+TEvaluationBudget::~TEvaluationBudget() { openBudget = outer_; }
+
+void TEvaluationBudget::CountStep() {
+  for (TEvaluationBudget* budget = openBudget; budget; budget = budget->outer_)
+    if (--budget->stepsLeft_ < 0) throw EExpressionBudget("The formula takes too many steps");
+}
+
+void TEvaluationBudget::CountText(std::size_t bytes) {
+  const auto counted = static_cast<std::int64_t>(std::min<std::size_t>(bytes, kMaxTextLength + 1));
+  for (TEvaluationBudget* budget = openBudget; budget; budget = budget->outer_)
+    if ((budget->textLeft_ -= counted) < 0) throw EExpressionBudget("The formula produces too much text");
+}
 
 bool TExpression::AsBoolean() const { RaiseExpression("Cannot read %s as boolean", {ExprTypeName(ExprType())}); }
 
@@ -121,6 +145,7 @@ TFunction::TFunction(std::unique_ptr<TParameterList> params) : params_(std::move
 }
 
 const IValue& TFunction::Param(int index) const {
+  TEvaluationBudget::CountStep();
   if (!params_) RaiseExpression("List index out of bounds (%d)", {std::to_string(index)});
   return params_->Param(index);
 }

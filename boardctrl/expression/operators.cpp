@@ -98,11 +98,13 @@ TExprType TUnaryOp::ExprType() const {
 }
 
 bool TUnaryOp::AsBoolean() const {
+  TEvaluationBudget::CountStep();
   if (op_ == TOperator::opNot) return !operand_->AsBoolean();
   return TExpression::AsBoolean();
 }
 
 Extended TUnaryOp::AsFloat() const {
+  TEvaluationBudget::CountStep();
   switch (op_) {
     case TOperator::opPlus: return operand_->AsFloat();
     case TOperator::opMinus: return -operand_->AsFloat();
@@ -111,6 +113,7 @@ Extended TUnaryOp::AsFloat() const {
 }
 
 std::int64_t TUnaryOp::AsInteger() const {
+  TEvaluationBudget::CountStep();
   switch (op_) {
     case TOperator::opNot:
       if (operandType_ == TExprType::Integer) return ~operand_->AsInteger();
@@ -138,6 +141,7 @@ TExprType TBinaryOp::ExprType() const {
 }
 
 bool TBinaryOp::AsBoolean() const {
+  TEvaluationBudget::CountStep();
   switch (op_) {
     case TOperator::opAnd: return left_->AsBoolean() && right_->AsBoolean();
     case TOperator::opOr: return left_->AsBoolean() || right_->AsBoolean();
@@ -147,6 +151,7 @@ bool TBinaryOp::AsBoolean() const {
 }
 
 Extended TBinaryOp::AsFloat() const {
+  TEvaluationBudget::CountStep();
   switch (ExprType()) {
     case TExprType::Float: {
       const Extended l = left_->AsFloat(), r = right_->AsFloat();
@@ -171,6 +176,7 @@ Extended TBinaryOp::AsFloat() const {
 }
 
 std::int64_t TBinaryOp::AsInteger() const {
+  TEvaluationBudget::CountStep();
   switch (ExprType()) {
     case TExprType::Integer: {
       const std::int64_t l = left_->AsInteger(), r = right_->AsInteger();
@@ -203,10 +209,15 @@ std::int64_t TBinaryOp::AsInteger() const {
 }
 
 AnsiString TBinaryOp::AsString() const {
+  TEvaluationBudget::CountStep();
   switch (ExprType()) {
     case TExprType::String:
       if (op_ != TOperator::opPlus) InternalError(10);
-      return CheckTextLength(left_->AsString() + right_->AsString());
+    {
+      AnsiString text = CheckTextLength(left_->AsString() + right_->AsString());
+      TEvaluationBudget::CountText(text.size());
+      return text;
+    }
     case TExprType::Float: return zorv::FloatToStr(AsFloat());
     case TExprType::Integer: return std::to_string(AsInteger());
     case TExprType::Boolean: return BoolText(AsBoolean());
@@ -255,6 +266,7 @@ bool CompareFloat(TOperator op, Extended a, Extended b) {
 }  // namespace
 
 bool TRelationalOp::AsBoolean() const {
+  TEvaluationBudget::CountStep();
   switch (commonType_) {
     case TExprType::String: return Compare(op_, left_->AsString(), right_->AsString());
     case TExprType::Float: return CompareFloat(op_, left_->AsFloat(), right_->AsFloat());

@@ -100,6 +100,12 @@ std::int64_t TStringExpression::AsInteger() const {
 
 AnsiString TStringExpression::AsString() const {
   CheckParameters();
+  AnsiString text = Produce();
+  TEvaluationBudget::CountText(text.size());
+  return text;
+}
+
+AnsiString TStringExpression::Produce() const {
   const auto& fmt = platform::formatSettings();
   switch (code_) {
     case sfUpper: return AnsiUpperCase(S());

@@ -9,6 +9,7 @@
 
 #include "annotation/common/pen_data.h"
 #include "base/font_ex.h"
+#include "boardctrl/expression/errors.h"
 #include "boardctrl/metas/func_calc.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
@@ -56,6 +57,11 @@ constexpr std::size_t kMaxPlotText = 8192;
 // still spend long on the language's text functions, which make texts of up to 1 MiB at every
 // reading. An ordinary graph takes about one.
 constexpr platform::Millis kMaxPlotMs = 250;
+// The language's work (steps and text made) all readings of one paint may do together, on top
+// of each reading's own budget (TFuncCalc): formulas each just within theirs cannot add up to
+// a stall. The first reading past it ends its formula, and every later one at its first step.
+constexpr std::int64_t kMaxPaintSteps = 400'000;
+constexpr std::int64_t kMaxPaintText = std::int64_t{8} << 20;
 // Tick steps and small ticks one paint walks at most, whatever the scales and the rectangle.
 constexpr std::size_t kMaxAxisWork = std::size_t{1} << 18;
 // Small ticks closer than this on the device (in pixels) would paint their whole step: they
@@ -240,6 +246,7 @@ TFuncCurveGeometry TRuvoFuncCurveMeta::Geometry(const gp::RectF* visible, double
                   static_cast<float>(bottom - top)};
   AddAxes(geometry, deviceScale);
   if (XBigAxisScale <= 0) return geometry;
+  TEvaluationBudget paintBudget(kMaxPaintSteps, kMaxPaintText);
   for (int i = 0; i < FuncCurveList()->Count(); ++i) AddCurve(geometry, i);
   return geometry;
 }
@@ -430,6 +437,8 @@ void TRuvoFuncCurveMeta::PlotFormula(TFuncCurveGeometry& geometry, int index, in
         v = a.Calc(t);
         u = t;
       }
+    } catch (const EExpressionBudget&) {
+      return;  // every reading would take as long: the formula draws no more
     } catch (const std::exception&) {
       continue;  // undefined here: the next point is joined to the last one
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "boardctrl/expression/date_time_text.h"
@@ -172,6 +173,57 @@ TEST_F(ExpressionFunctions, TextsAreBounded) {
   std::string formula = "'aaaaaaaaaa'";
   for (int i = 0; i < 7; ++i) formula = "REPLACE(" + formula + ", 'a', 'aaaaaaaaaa')";
   EXPECT_EQ(Eval(formula), "raised: Text longer than 1048576 bytes");
+}
+
+// The formulas that stalled a paint: text functions nested hundreds deep over a text of
+// 1 MiB (made by REPLACE from 1 KiB), and its concatenating and searching kin.
+std::string DeepTextFormula(const std::string& function, int depth) {
+  std::string formula = "'" + std::string(1024, 'a') + "'";
+  for (int i = 0; i < 5; ++i) formula = "REPLACE(" + formula + ", 'a', 'aaaa')";
+  for (int i = 0; i < depth; ++i) formula = function + "(" + formula + ")";
+  return formula;
+}
+
+TEST_F(ExpressionFunctions, AReadingStopsAtItsBudgetOfStepsAndText) {
+  std::string flat = "1";
+  for (int i = 0; i < 5000; ++i) flat += "+1";
+  // 512 KiB joined to one more byte at each of 20 levels.
+  std::string concatenated = "'" + std::string(2048, 'a') + "'";
+  for (int i = 0; i < 4; ++i) concatenated = "REPLACE(" + concatenated + ", 'a', 'aaaa')";
+  for (int i = 0; i < 20; ++i) concatenated = "(" + concatenated + "+'b')";
+  struct Row {
+    const char* name;
+    std::string formula;
+    std::int64_t steps, text;
+    const char* expected;  // null: the budget stops it
+  } rows[] = {
+      {"a curve's formula", "2*SIN(0)+3^2", TEvaluationBudget::kMaxSteps, TEvaluationBudget::kMaxTextBytes, "Float:9"},
+      {"the longest flat chain", flat, TEvaluationBudget::kMaxSteps, TEvaluationBudget::kMaxTextBytes, "Integer:5001"},
+      {"UPPER 400 deep over 1 MiB", "LENGTH(" + DeepTextFormula("UPPER", 400) + ")", TEvaluationBudget::kMaxSteps,
+       TEvaluationBudget::kMaxTextBytes, nullptr},
+      {"TRIM 400 deep over 1 MiB", "POS('b', " + DeepTextFormula("TRIM", 400) + ")",
+       TEvaluationBudget::kMaxSteps, TEvaluationBudget::kMaxTextBytes, nullptr},
+      {"20 concatenations of 512 KiB", "LENGTH(" + concatenated + ")", TEvaluationBudget::kMaxSteps,
+       TEvaluationBudget::kMaxTextBytes, nullptr},
+      // Read as text: the sum's text, two additions and two additions of its left side.
+      {"4 steps with 3", "1+2+3+4", 3, TEvaluationBudget::kMaxTextBytes, nullptr},
+      {"4 steps with 4", "1+2+3+4", 4, TEvaluationBudget::kMaxTextBytes, "Integer:10"},
+      // Ten bytes joined, and the two of the count's text.
+      {"12 bytes with 11", "LENGTH('abcd'+'efghij')", TEvaluationBudget::kMaxSteps, 11, nullptr},
+      {"12 bytes with 12", "LENGTH('abcd'+'efghij')", TEvaluationBudget::kMaxSteps, 12, "Integer:10"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TEvaluationBudget budget(row.steps, row.text);
+    const std::string result = Eval(row.formula);
+    if (row.expected) {
+      EXPECT_EQ(result, row.expected);
+    } else {
+      EXPECT_EQ(result.rfind("raised: The formula ", 0), 0u) << result;
+    }
+  }
+  // Without a budget the language has only its own limits.
+  EXPECT_EQ(Eval("1+2+3+4"), "Integer:10");
 }
 
 TEST_F(ExpressionFunctions, TypeCasts) {

@@ -387,6 +387,21 @@ TEST_F(FuncCurveSampling, SamplingStopsWhenThePaintHasTakenItsTime) {
   EXPECT_EQ(AxisLines(g, TAxisLineKind::XTick).size(), 20u) << "the axes are whole";
 }
 
+// A formula whose reading passes the language's work budget (text functions nested deep
+// over 1 MiB of text) is read once and plots nothing, even where a cheap branch would answer;
+// the curves after it plot as usual.
+TEST_F(FuncCurveSampling, AFormulaPastItsWorkBudgetPlotsNothing) {
+  std::string text = "'" + std::string(1024, 'a') + "'";
+  for (int i = 0; i < 5; ++i) text = "REPLACE(" + text + ", 'a', 'aaaa')";
+  for (int i = 0; i < 40; ++i) text = "UPPER(" + text + ")";
+  TRuvoFuncCurveMeta& meta = Graph(300, 200);
+  AddCurve(meta, "IF(x<0, LENGTH(" + text + "), 0) + x");
+  AddCurve(meta, "x/2");
+  const std::vector<TCurvePart> segments = Parts(meta.Geometry(), TCurvePartKind::Segment);
+  EXPECT_TRUE(std::none_of(segments.begin(), segments.end(), [](const TCurvePart& p) { return p.Curve == 0; }));
+  EXPECT_TRUE(std::any_of(segments.begin(), segments.end(), [](const TCurvePart& p) { return p.Curve == 1; }));
+}
+
 // Curves running off to infinity are cut at the box; nothing is left outside it.
 TEST_F(FuncCurveSampling, PolesAreCutAtTheBox) {
   TRuvoFuncCurveMeta& meta = Graph(300, 200);

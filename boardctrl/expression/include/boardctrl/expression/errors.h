@@ -15,6 +15,12 @@ class EExpression : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A reading that did more work than its budget allows (TEvaluationBudget).
+class EExpressionBudget : public EExpression {
+ public:
+  using EExpression::EExpression;
+};
+
 class EMathError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -125,6 +125,32 @@ bool IsPlain(TExprType type);    // anything but Object
 constexpr std::size_t kMaxTextLength = std::size_t{1} << 20;
 const AnsiString& CheckTextLength(const AnsiString& text);
 
+// The work one reading of a formula may do. Formulas come from documents, and a short one
+// can nest text functions hundreds deep over a long text or ask a subtree again at every
+// level. While a budget is open on the thread, every step (an operator applied, a function
+// reading an argument) and every byte of text a function or operator produces is counted;
+// the step or byte past a limit raises EExpressionBudget, a kind of EExpression, so the
+// reading fails as a bad formula does. Scopes nest: the work counts against every open
+// one (a host may bound one reading and all the readings of a paint).
+class TEvaluationBudget {
+ public:
+  static constexpr std::int64_t kMaxSteps = 100'000;
+  static constexpr std::int64_t kMaxTextBytes = std::int64_t{4} << 20;
+
+  explicit TEvaluationBudget(std::int64_t maxSteps = kMaxSteps, std::int64_t maxTextBytes = kMaxTextBytes);
+  ~TEvaluationBudget();
+  TEvaluationBudget(const TEvaluationBudget&) = delete;
+  TEvaluationBudget& operator=(const TEvaluationBudget&) = delete;
+
+  // Nothing while no budget is open.
+  static void CountStep();
+  static void CountText(std::size_t bytes);
+
+ private:
+  std::int64_t stepsLeft_, textLeft_;
+  TEvaluationBudget* outer_;
+};
+
 // "TRUE" / "FALSE".
 AnsiString BoolText(bool value);
 

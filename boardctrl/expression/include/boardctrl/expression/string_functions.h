@@ -30,6 +30,8 @@ class TStringExpression : public TFunction {
 
  private:
   AnsiString S() const { return Param(0)->AsString(); }
+  // The text of AsString, before it is counted against the reading's budget.
+  AnsiString Produce() const;
 
   TStringFunction code_;
 };

@@ -7,6 +7,7 @@
 // Every Calc parses the formula again, with the value written into the tree as a constant:
 // results, errors included, are those of the formula as the user wrote it at that value.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -29,8 +30,14 @@ class TFuncCalc {
   // The named parameters, not owned; null for none.
   void SetParamList(const TParamValueList* params) { params_ = params; }
 
+  // The work of one reading (TEvaluationBudget): far above what a curve's formula needs,
+  // and small enough that the readings of a curve stay well inside one paint.
+  static constexpr std::int64_t kMaxReadingSteps = 20'000;
+  static constexpr std::int64_t kMaxReadingText = std::int64_t{256} << 10;
+
   // The formula's value at x. Parse and evaluation errors are raised to the caller
-  // (EExpression, or the arithmetic errors of errors.h).
+  // (EExpression, or the arithmetic errors of errors.h); a reading past its budget raises
+  // EExpressionBudget, which will fail the same way at every x.
   Extended Calc(Extended x);
 
  private:
