@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/debug_output.h"
 #include "platform/win/clipboard.h"
 
 namespace boardctrl {
@@ -43,6 +44,11 @@ void TRuvoMetaClipboard::GetData(std::stringstream& stream) {
     bytes = win::GetClipboardData(Format());
   }
   if (!bytes) return;
+  if (bytes->size() > kMaxDataBytes) {
+    platform::debugOutput("TRuvoMetaClipboard.GetData: the board data on the clipboard (" + std::to_string(bytes->size()) +
+                          " bytes) is over the limit of " + std::to_string(kMaxDataBytes) + " bytes and is not read");
+    return;
+  }
   stream.str(std::string(bytes->begin(), bytes->end()));
   stream.clear();
   stream.seekg(0);

@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "boardctrl/model/board_texts.h"
 #include "platform/core_testing/test_folder.h"
+#include "platform/debug_output.h"
 #include "platform/launcher.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/win/clipboard.h"
@@ -42,6 +45,31 @@ TEST(BoardClipboard, BytesGoUnderTheBoardFormatAndComeBackWhole) {
   TRuvoMetaClipboard::GetData(untouched);
   EXPECT_EQ(untouched.str(), "kept");
   EXPECT_EQ(untouched.tellg(), 2);
+}
+
+// Board data over the limit is refused with a log line; at the limit it is read.
+TEST(BoardFiles, BoardDataOverItsLimitIsNotReadFromTheClipboard) {
+  std::vector<std::string> log;
+  platform::setDebugOutputSink([&log](std::string_view line) { log.emplace_back(line); });
+  for (const std::size_t size : {TRuvoMetaClipboard::kMaxDataBytes, TRuvoMetaClipboard::kMaxDataBytes + 1}) {
+    SCOPED_TRACE(size);
+    log.clear();
+    {
+      std::stringstream out(std::string(size, ' '));
+      TRuvoMetaClipboard::SetData(out);
+    }
+    std::stringstream in("kept");
+    TRuvoMetaClipboard::GetData(in);
+    const bool read = size <= TRuvoMetaClipboard::kMaxDataBytes;
+    EXPECT_EQ(in.str().size(), read ? size : 4u);
+    ASSERT_EQ(log.size(), read ? 0u : 1u);
+    if (!read) {
+      EXPECT_NE(log[0].find(std::to_string(size) + " bytes"), std::string::npos) << log[0];
+    }
+  }
+  platform::setDebugOutputSink({});
+  TClipboardOpen open;
+  win::EmptyClipboard();
 }
 
 TEST(BoardFiles, PictureFilesAreKnownByTheirExtension) {

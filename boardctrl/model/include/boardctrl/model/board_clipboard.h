@@ -4,6 +4,7 @@
 // The format is registered under a fixed GUID name on first use and keeps its number for the
 // run. What comes back from the clipboard is outside input: the caller parses it as such.
 
+#include <cstddef>
 #include <sstream>
 #include <stdexcept>
 
@@ -32,6 +33,9 @@ class TRuvoMetaClipboard {
   TRuvoMetaClipboard() = delete;
 
   static constexpr const char* kFormatName = "{CDDC60E2-1AA1-4D62-BA5F-0A5EE66A26CF}";
+  // Board data this size or smaller is read from the clipboard; more (another program's, or a
+  // copy no board makes) is refused with a log line, as pictures over their limits are.
+  static constexpr std::size_t kMaxDataBytes = std::size_t{64} << 20;
   // The number of the board's format.
   static platform::win::UINT Format();
 
@@ -42,7 +46,7 @@ class TRuvoMetaClipboard {
   static void AddData(std::stringstream& stream);
   static bool HasData();
   // With the board format on the clipboard, the stream becomes its bytes, read and write
-  // positions at 0; otherwise the stream is left as it was.
+  // positions at 0; otherwise, and for more than kMaxDataBytes, the stream is left as it was.
   static void GetData(std::stringstream& stream);
 };
 
