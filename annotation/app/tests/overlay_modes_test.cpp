@@ -239,3 +239,62 @@ TEST_F(Overlay, PicturesOfLiveAndFrozenOverlay) {
 
 }  // namespace
 }  // namespace annotation::testing
+
+namespace annotation::testing {
+namespace {
+
+TEST_F(Overlay, ZoomInMagnifiesTheDesktopAndZoomInAgainRestoresTheLiveOverlay) {
+  SetPens(bpsScreenMarkPen);
+  TScreenMarkForm& overlay = Open("NormalPen");
+  Drag(vcl::mbLeft, 1200, 800, 200, 100);
+  // The magnifier: a band over the screen's top left quarter.
+  vcl::Application().ModalDriver = [](vcl::TCustomForm&) { vcl::SendMouseDrag(vcl::mbLeft, {{0, 0}, {960, 540}}); };
+  overlay.SetMode("ZoomIn");
+  vcl::Application().ModalDriver = nullptr;
+  boardctrl::TRuvoPage& page = *overlay.MarkCanvas().Graphic()->CurrentPage();
+  EXPECT_GT(page.Zoomer().ZoomRate(), 100);
+  EXPECT_EQ(overlay.MarkCanvas().GetToolKind(), tool::Pan);
+  EXPECT_TRUE(overlay.ScrollView());
+  EXPECT_FALSE(overlay.HookActive());
+  EXPECT_FALSE(overlay.TransparentColor());
+  EXPECT_FALSE(page.Prop()->Picture()->IsEmpty());
+  vcl::Application().ProcessMessages();
+  const gp::Bitmap zoomed = vcl::CaptureScreen();
+  SavePicture(zoomed, "overlay_zoomed.png");
+  // The desktop magnified: its top left corner shows where the band began.
+  EXPECT_EQ(zoomed.pixel(1, 1), Labelled(0, 0));
+  EXPECT_NE(zoomed.pixel(1000, 600), Labelled(1000, 600));
+
+  overlay.SetMode("ZoomIn");
+  EXPECT_EQ(page.Zoomer().ZoomRate(), 100);
+  EXPECT_TRUE(overlay.HookActive());
+  EXPECT_TRUE(overlay.TransparentColor());
+  EXPECT_TRUE(page.Prop()->Picture()->IsEmpty());
+  EXPECT_EQ(overlay.MarkCanvas().GetToolKind(), tool::Pen);
+  EXPECT_EQ(Objects(), 1);
+}
+
+TEST_F(Overlay, EscWhileTheMagnifierIsOpenClosesOnlyTheMagnifier) {
+  SetPens(bpsScreenMarkPen);
+  TScreenMarkForm& overlay = Open("NormalPen");
+  bool magnifierClosed = false;
+  vcl::Application().ModalDriver = [&](vcl::TCustomForm& magnifier) {
+    std::uint16_t key = vcl::VK_ESCAPE;
+    overlay.OnKeyDown(&overlay, key, {});
+    win::PumpMessages();  // the posted close
+    magnifierClosed = magnifier.ModalResult() != vcl::mrNone || !magnifier.Visible();
+  };
+  overlay.SetMode("ZoomIn");
+  vcl::Application().ModalDriver = nullptr;
+  EXPECT_TRUE(magnifierClosed);
+  vcl::Application().ProcessMessages();
+  vcl::Application().ProcessMessages();
+  ASSERT_NE(overlay_, nullptr);
+  // Cancelled: back to the live overlay.
+  EXPECT_TRUE(overlay.HookActive());
+  EXPECT_TRUE(overlay.TransparentColor());
+  EXPECT_EQ(overlay.MarkCanvas().Graphic()->CurrentPage()->Zoomer().ZoomRate(), 100);
+}
+
+}  // namespace
+}  // namespace annotation::testing
