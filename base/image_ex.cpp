@@ -330,35 +330,74 @@ void TZorvImageEx::loadShellIcon(const std::string& fileName) {
   isPicFile_ = false;
 }
 
-void TZorvImageEx::loadFile(const std::string& fileName) {
-  isPicFile_ = false;
-  const std::string ext = upper(TZorvStrfn::ExtractFileExt(fileName));
-  if (ext.empty() || ext == ".LNK") return loadShellIcon(fileName);
+bool TZorvImageEx::decodeBytes(const std::string& bytes, const std::string& ext) {
+  std::istringstream in(bytes);
   if (ext == ".BMP") {
     vcl::TBitmap bitmap;
-    bitmap.LoadFromFile(fileName);
+    bitmap.LoadFromStream(in);
     AssignGraphic(&bitmap, true);
   } else if (ext == ".WMF" || ext == ".EMF") {
     try {
-      setMetafile(readFile(fileName));
+      setMetafile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     } catch (const gp::Error&) {
       clearBytes();
       setBitmap(TZorvBitmap());
-      throw vcl::EInvalidGraphic("Invalid graphic: " + fileName);
+      throw vcl::EInvalidGraphic("Invalid graphic (" + ext + ")");
     }
     fileExt_ = ext;
     isPicFile_ = true;
   } else if (ext == ".PNG") {
     vcl::TPngImage png;
-    png.LoadFromFile(fileName);
+    png.LoadFromStream(in);
     AssignPNG(png);
     // The file as it was (its ancillary chunks, its compression), not the PNG object's
     // re-encoding: a document stores what was loaded.
-    bytes_ = readFile(fileName);
+    bytes_.assign(bytes.begin(), bytes.end());
   } else if (ext == ".GIF") {
     vcl::TGIFImage gif;
-    gif.LoadFromFile(fileName);
+    gif.LoadFromStream(in);
     AssignGIF(gif);
+  } else {
+    // Other pictures by their data's signature; data of none is left to the file's extension.
+    vcl::TPicture picture;
+    try {
+      picture.LoadFromStream(in);
+    } catch (const vcl::EInvalidGraphic&) {
+      return false;
+    }
+    AssignVclGraphic(*picture.Graphic(), 0xFFFFFFFF);
+    bytes_.assign(bytes.begin(), bytes.end());
+    fileExt_ = ext;
+    isPicFile_ = true;
+  }
+  return true;
+}
+
+namespace {
+
+// Kinds whose picture comes from the file itself (its shell icon, a video's frame), not from
+// its bytes.
+bool needsFile(const std::string& upperExt) {
+  return upperExt.empty() || upperExt == ".LNK" || upperExt == ".SWF" || upperExt == ".PDF" ||
+         TZorvMMfn::IsVideoFile(upperExt);
+}
+
+}  // namespace
+
+void TZorvImageEx::loadFile(const std::string& fileName) {
+  isPicFile_ = false;
+  const std::string ext = upper(TZorvStrfn::ExtractFileExt(fileName));
+  if (ext.empty() || ext == ".LNK") return loadShellIcon(fileName);
+  if (!needsFile(ext)) {
+    const std::vector<std::uint8_t> bytes = readFile(fileName);
+    if (!decodeBytes(std::string(bytes.begin(), bytes.end()), ext)) {
+      vcl::TPicture picture;
+      picture.LoadFromFile(fileName);
+      AssignVclGraphic(*picture.Graphic(), 0xFFFFFFFF);
+      bytes_ = bytes;
+      fileExt_ = ext;
+      isPicFile_ = true;
+    }
   } else if (ext == ".SWF") {
     vcl::TBitmap blank(400, 300);
     AssignGraphic(&blank, true);
@@ -368,16 +407,8 @@ void TZorvImageEx::loadFile(const std::string& fileName) {
     if (!frame) throw vcl::EInvalidGraphic("No video frame: " + fileName);
     AssignGraphic(frame.get(), true);
     isPicFile_ = false;
-  } else if (ext == ".PDF") {
-    // Nothing: the shell icon follows.
-  } else {
-    vcl::TPicture picture;
-    picture.LoadFromFile(fileName);
-    AssignVclGraphic(*picture.Graphic(), 0xFFFFFFFF);
-    bytes_ = readFile(fileName);
-    fileExt_ = ext;
-    isPicFile_ = true;
   }
+  // A PDF, and any file that gave no picture, shows its shell icon.
   if (IsEmpty()) loadShellIcon(fileName);
 }
 
@@ -428,6 +459,18 @@ void TZorvImageEx::LoadFromXmlNode(platform::XmlNode node) {
   LoadFromFileBytes(content);
 }
 
+bool TZorvImageEx::decodedFromMemory(const std::string& content, const std::string& ext) {
+  Clear();
+  isPicFile_ = false;
+  try {
+    if (!decodeBytes(content, ext) || IsEmpty()) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  Changed();
+  return true;
+}
+
 void TZorvImageEx::LoadFromFileBytes(const std::string& content) {
   TUpdateScope update(*this);
   // The bytes are read back through a temporary file named after the stored extension: an
@@ -441,7 +484,16 @@ void TZorvImageEx::LoadFromFileBytes(const std::string& content) {
   }
   const bool storedIsPicFile = isPicFile_;
   const std::string guid = guid_;
-  const std::string temp = TZorvSysfn::GetTempDir() + TZorvStrfn::NewGUIDText() + fileExt_;
+  const std::string storedExt = fileExt_;
+  const std::string ext = upper(storedExt);
+  if (!needsFile(ext) && decodedFromMemory(content, ext)) {
+    guid_ = guid;
+    isPicFile_ = storedIsPicFile && isPicFile_;
+    return;
+  }
+  // Shell icons, video frames and data that did not decode take the file's way, which also
+  // gives an unreadable picture its shell icon.
+  const std::string temp = TZorvSysfn::GetTempDir() + TZorvStrfn::NewGUIDText() + storedExt;
   try {
     TZorvSysfn::ForceFileDir(temp);
     // A document's picture passes through the shared temporary folder: only its user reads it.

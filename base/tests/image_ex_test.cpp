@@ -106,7 +106,12 @@ TEST_F(ImageEx, BitmapFilesKeepNoBytesAndSaveAsPng) {
   EXPECT_EQ(out.str(), bytesOf(back));
 }
 
-TEST_F(ImageEx, EveryFormatRoundTripsThroughXmlWithItsBytes) {
+// The sample picture's file in each format read by its own class.
+struct SampleFiles {
+  std::string png, jpeg, gif, emf, wmf, icon;
+};
+
+SampleFiles sampleFiles() {
   vcl::TBitmap bitmap;
   paintSample(bitmap);
   vcl::TPngImage png;
@@ -123,14 +128,19 @@ TEST_F(ImageEx, EveryFormatRoundTripsThroughXmlWithItsBytes) {
   wmf.SetImage(bitmap.Raster());
   vcl::TIcon icon;
   icon.SetImage(bitmap.Raster());
+  return {encoded(png), encoded(jpeg), encoded(gif), encoded(emf), encoded(wmf), encoded(icon)};
+}
+
+TEST_F(ImageEx, EveryFormatRoundTripsThroughXmlWithItsBytes) {
+  const SampleFiles sample = sampleFiles();
   struct Case {
     std::string file, bytes, ext;
     bool keptAsLoaded;  // the bytes are the file's own
   };
   const Case cases[] = {
-      {"p.png", encoded(png), ".PNG", false}, {"j.jpg", encoded(jpeg), ".JPG", true},
-      {"g.gif", encoded(gif), ".GIF", false}, {"e.emf", encoded(emf), ".EMF", true},
-      {"w.wmf", encoded(wmf), ".WMF", true},  {"i.ico", encoded(icon), ".ICO", true},
+      {"p.png", sample.png, ".PNG", false}, {"j.jpg", sample.jpeg, ".JPG", true},
+      {"g.gif", sample.gif, ".GIF", false}, {"e.emf", sample.emf, ".EMF", true},
+      {"w.wmf", sample.wmf, ".WMF", true},  {"i.ico", sample.icon, ".ICO", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -428,32 +438,77 @@ TEST_F(ImageEx, ElementsInTheOriginalsTextFormLoad) {
   EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "no temporary file is left";
 }
 
-// Sees the temporary file an image reads its stored bytes back from.
+// Sees the temporary file an image reads its stored bytes back from, if any.
 class TTempFileProbe : public TZorvImageEx {
  public:
   void LoadFromFile(const std::string& fileName) override {
     struct stat st{};
     mode = ::lstat(fileName.c_str(), &st) == 0 ? st.st_mode : 0;
+    ++files;
     TZorvImageEx::LoadFromFile(fileName);
   }
   mode_t mode = 0;
+  int files = 0;
 };
 
-TEST_F(ImageEx, StoredBytesPassThroughAPrivateTemporaryFile) {
+TEST_F(ImageEx, StoredPicturesDecodeWithoutATemporaryFile) {
   vcl::TBitmap bitmap;
   paintSample(bitmap);
-  vcl::TPngImage png;
-  png.Assign(&bitmap);
-  TZorvImageEx source;
-  source.AssignPNG(png);
-  const mode_t oldMask = ::umask(0);  // the file's mode may not rest on the process's mask
+  const SampleFiles sample = sampleFiles();
+  const std::string pngBytes = withTextChunk(sample.png);
+  struct Case {
+    std::string ext, bytes;
+  };
+  const Case cases[] = {
+      {".PNG", pngBytes},    {".png", pngBytes},   {".BMP", encoded(bitmap)}, {".GIF", sample.gif},
+      {".JPG", sample.jpeg}, {".EMF", sample.emf}, {".WMF", sample.wmf},      {".ICO", sample.icon},
+      // A renamed file reads as what its data says.
+      {".JPG", pngBytes},
+  };
+  // A temporary folder that cannot be made: a picture that needed it would stay empty.
+  write("blocked", "");
+  env_.set("TMPDIR", (folder_ / "blocked").string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ext + " " + c.bytes.substr(0, 4));
+    TTempFileProbe image;
+    image.SetFileExt(c.ext);
+    image.SetGUID("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+    image.LoadFromFileBytes(c.bytes);
+    EXPECT_EQ(image.files, 0);
+    EXPECT_EQ(image.GetWidth(), 6);
+    EXPECT_EQ(image.GetHeight(), 4);
+    EXPECT_TRUE(image.GetIsPicFile());
+    EXPECT_EQ(image.GetGUID(), "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+  }
+  // A PNG keeps its own bytes, text chunk and all, until the picture changes.
   TTempFileProbe image;
-  fromXml(image, toXml(source));
-  ::umask(oldMask);
-  EXPECT_TRUE(S_ISREG(image.mode));
-  EXPECT_EQ(image.mode & 0777, 0600u);
-  EXPECT_EQ(image.GetWidth(), 6);
-  EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "removed after reading";
+  image.SetFileExt(".PNG");
+  image.LoadFromFileBytes(pngBytes);
+  EXPECT_EQ(bytesOf(image), pngBytes);
+  EXPECT_EQ(image.GetFileExt(), ".PNG");
+}
+
+TEST_F(ImageEx, StoredBytesOfOtherKindsPassThroughAPrivateTemporaryFile) {
+  struct Case {
+    std::string ext, bytes;
+  };
+  // A document shows no PDF's pages but its shell icon; bytes that do not decode as their
+  // kind get the shell icon of a file of that kind.
+  const Case cases[] = {{".PDF", "%PDF-1.4\n"}, {".PNG", "not a picture"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ext);
+    const mode_t oldMask = ::umask(0);  // the file's mode may not rest on the process's mask
+    TTempFileProbe image;
+    image.SetFileExt(c.ext);
+    image.LoadFromFileBytes(c.bytes);
+    ::umask(oldMask);
+    EXPECT_EQ(image.files, 1);
+    EXPECT_TRUE(S_ISREG(image.mode));
+    EXPECT_EQ(image.mode & 0777, 0600u);
+    EXPECT_FALSE(image.IsEmpty());
+    EXPECT_FALSE(image.GetIsPicFile());
+    EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "removed after reading";
+  }
 }
 
 TEST_F(ImageEx, ClipboardRoundTrips) {

@@ -100,10 +100,11 @@ class TZorvImageEx : public TZorvGDIPBaseEx {
   void LoadFromClipboard();
 
   void LoadFromFile(const std::string& fileName) override;
-  // The picture from the bytes of a file of the kind FileExt names, through a temporary file
-  // (temp folder + new GUID + FileExt) deleted in every case; GUID and a stored IsPicFile of
-  // false are kept. An unsafe FileExt (IsSafeFileExt) leaves the image empty. Errors of the
-  // temporary file propagate.
+  // The picture from the bytes of a file of the kind FileExt names, as LoadFromFile reads such
+  // a file: decoded in memory, or (shell icons, video frames, data that does not decode)
+  // through a temporary file (temp folder + new GUID + FileExt) deleted in every case; GUID
+  // and a stored IsPicFile of false are kept. An unsafe FileExt (IsSafeFileExt) leaves the
+  // image empty. Errors of the temporary file propagate.
   void LoadFromFileBytes(const std::string& bytes);
   void LoadFromXmlNode(platform::XmlNode node) override;
   void SaveToXmlNode(platform::XmlNode node) override;
@@ -151,6 +152,12 @@ class TZorvImageEx : public TZorvGDIPBaseEx {
   void clearBytes();
   void loadShellIcon(const std::string& fileName);
   void loadFile(const std::string& fileName);
+  // Decodes a file's bytes of the kind `ext` (upper case) names; false for data of no known
+  // signature under an extension of no own reader (left to TPicture's file reading). Throws
+  // for data that does not decode.
+  bool decodeBytes(const std::string& bytes, const std::string& ext);
+  // The image cleared, then decoded; false (the image unspecified) when that gave no picture.
+  bool decodedFromMemory(const std::string& content, const std::string& ext);
 
   std::string fileExt_;
   std::string guid_;
