@@ -3,7 +3,12 @@
 // the freehand pen (its newest segment), the stroke eraser (the strokes under the segment
 // marked, the page repainted where they lie) and a rectangle dragged out (its preview). The
 // page holds 300 freehand strokes. CPU time is this thread's; goal: a move after partial
-// invalidation at most 0.3x of the whole-view repaint and present.
+// invalidation at most 0.3x of the whole-view repaint and present. Measured (CPU per move,
+// whole view then partial, two runs under load): pen 3.86 / 2.88 ms then 2.42 / 2.17 ms
+// (0.63x, 0.75x); stroke eraser 339 / 364 ms then 134 / 154 ms (0.39x, 0.42x); rectangle
+// preview 4.77 / 5.76 ms then 2.83 / 3.09 ms (0.59x, 0.54x). Not yet met: what is left is per
+// present, not per changed pixel (the form's whole bitmap locked and converted to read it, a
+// GDI+ graphics per paint), and the eraser's marking of the strokes.
 
 #include <benchmark/benchmark.h>
 
