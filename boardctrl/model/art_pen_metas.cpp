@@ -324,6 +324,17 @@ void TBaseArtPenRegion::LoadFromXmlNode(platform::XmlNode node) {
   } catch (const gp::Error&) {
     strokeRegion_.makeEmpty();
     loadRefused_ = true;
+    return;
+  }
+  // No stroke covers everything or reaches beyond the farthest point a stroke may have (by
+  // more than its nib): such data would cover the page. Data is only written for a region
+  // with area, so data that reads as none is no stroke's either.
+  const gp::RectF bounds = strokeRegion_.bounds();
+  const auto within = [](float v) { return std::isfinite(v) && std::fabs(v) <= kFarthestPoint + kWidestNib; };
+  if (strokeRegion_.isInfinite() || strokeRegion_.isEmpty() || !within(bounds.X) || !within(bounds.Y) ||
+      !within(bounds.X + bounds.Width) || !within(bounds.Y + bounds.Height)) {
+    strokeRegion_.makeEmpty();
+    loadRefused_ = true;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "boardctrl/model/design_data.h"
 #include "pens_fixture.h"
+#include "platform/base64.h"
 #include "platform/gdiplus/graphics.h"
 
 namespace boardctrl {
@@ -170,6 +171,11 @@ TEST_F(ArtPens, SavingAndLoadingKeepsTheRegionByteForByte) {
   }
 }
 
+std::string base64Of(const gp::Region& region) {
+  const std::vector<std::uint8_t> data = region.data();
+  return platform::Base64Encode(std::string(data.begin(), data.end()));
+}
+
 TEST_F(ArtPens, RegionDataTheLayerRefusesIsRebuiltFromTheStoredPoints) {
   UseArtPen("TMaobiPenMeta", annotation::bpsMaobiPen, 16);
   TContainer* stroke = HorizontalStroke(6);
@@ -189,6 +195,10 @@ TEST_F(ArtPens, RegionDataTheLayerRefusesIsRebuiltFromTheStoredPoints) {
       {"no base64", "!!not base64!!"},
       {"a cut copy", content.substr(0, content.size() / 2)},
       {"the header of another layout", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
+      // Data the layer reads, but that would cover the whole page or reach beyond any page.
+      {"an infinite region", base64Of(gp::Region())},
+      {"a region near 1e38", base64Of(gp::Region(gp::RectF{1e38f, 1e38f, 1e37f, 1e37f}))},
+      {"a region reaching past the coordinate limit", base64Of(gp::Region(gp::RectF{10, 10, 3e5f, 40}))},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

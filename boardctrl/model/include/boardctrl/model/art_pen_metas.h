@@ -57,8 +57,9 @@ class TBaseArtPenRegion : public zorv::TXmlPersistent {
   void Assign(const platform::TPersistent* source) override;
   std::unique_ptr<zorv::TXmlPersistent> Clone() const override;
   // Stored form: no attributes, the region data as Base64 content (none for an empty region).
-  // Loading reads the content back; content that is no Base64 or that the GDI+ layer refuses
-  // loads as an empty region and LoadedDataRefused() answers true (the meta then rebuilds).
+  // Loading reads the content back; content that is no Base64, that the GDI+ layer refuses,
+  // or a region that is infinite, empty or reaches beyond the farthest point a stroke may have loads
+  // as an empty region and LoadedDataRefused() answers true (the meta then rebuilds).
   void LoadFromXmlNode(platform::XmlNode node) override;
   void SaveToXmlNode(platform::XmlNode node) override;
   bool LoadedDataRefused() const { return loadRefused_; }
