@@ -9,6 +9,7 @@
 #include "base/gdip_fn.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/ruvo_cursor.h"
+#include "boardctrl/model/table_meta.h"
 #include "platform/assert.h"
 #include "platform/debug_output.h"
 #include "platform/gdiplus/graphics.h"
@@ -78,11 +79,19 @@ const std::string& linkValue(const TContainerProp& prop) {
   }
 }
 
+// A container the selection lets go of; a table stops editing its cell, so that of two tables
+// edited in turn only the selected one shows the caret.
+void unselect(TContainer& container) {
+  container.Selected = false;
+  if (auto* table = dynamic_cast<TTableMeta*>(container.Meta())) table->CellEditing = false;
+}
+
 }  // namespace
 
 // --- TSelectContList
 
 ZORV_PUBLISHED(TSelectContList)
+
 
 TSelectContList::TSelectContList(int penId) : frame_(std::make_unique<TStretchRotatePoints>()), penId_(penId) {
   SetOwnsObjects(false);
@@ -101,13 +110,13 @@ int TSelectContList::AddCont(TContainer* container) {
 }
 
 void TSelectContList::DeleteCont(int index) {
-  GetCont(index)->Selected = false;
+  unselect(*GetCont(index));
   Delete(index);
 }
 
 void TSelectContList::RemoveCont(TContainer* container) {
   if (!container) return;
-  container->Selected = false;
+  unselect(*container);
   platform::TNotifyEvent hook = container->OnChange;
   if (Extract(container)) container->OnChange = std::move(hook);
 }
@@ -116,7 +125,7 @@ void TSelectContList::InsertCont(int index) { Move(index, 0); }
 
 void TSelectContList::Clear() {
   FrameFlags = 0;
-  for (int i = 0; i < Count(); ++i) GetCont(i)->Selected = false;
+  for (int i = 0; i < Count(); ++i) unselect(*GetCont(i));
   zorv::TXmlObjectListOf<TContainer>::Clear();
 }
 

@@ -103,7 +103,7 @@ TEST_F(CanvasCellTyping, TheInputMethodWritesAtTheCaretAndNothingGoesInWithoutAn
   table.CellEditing = true;
   Select({table.Owner(), AddCountingBox({200, 200, 10, 10}).Owner()});
   vcl::SendText("c");
-  EXPECT_EQ(table.EditingCell()->Text, "ab\xD6\xD0");
+  EXPECT_EQ(table.CellContent()->GetCell(0)->Text, "ab\xD6\xD0");
   EXPECT_EQ(win::ImeContextsInUse(), 0);
 }
 

@@ -371,6 +371,37 @@ TEST_F(Tables, APageKeepsEveryObjectButThoseThatCannotLoad) {
   for (int i : bad) EXPECT_EQ(resaved.find(guids[static_cast<std::size_t>(i)]), std::string::npos);
 }
 
+// Of two tables edited in turn, the one the selection let go of stops editing: the caret
+// stays in the selected table's cell even where the other one is drawn later.
+TEST_F(Tables, ATableLeftOutOfTheSelectionStopsEditingItsCell) {
+  TContainer& lower = *Mouse().Drag({10, 100}, {113, 145}).Container;
+  TContainer& upper = SmallTable();  // drawn after the lower one
+  Selection().Select({&upper});
+  ASSERT_TRUE(DragAdjustPoint(upper, {15, 15}, {15, 15}));
+  ASSERT_TRUE(Table(upper).CellEditing);
+  Selection().Select({&lower});
+  ASSERT_TRUE(DragAdjustPoint(lower, {15, 105}, {15, 105}));
+  EXPECT_TRUE(Table(lower).CellEditing);
+  EXPECT_FALSE(Table(upper).CellEditing);
+  ASSERT_TRUE(CellEditing().UpdateCaret(lower));
+  Render(Page(), 130, 160);
+  platform::win::CaretInfo caret;
+  ASSERT_TRUE(platform::win::GetCaretInfo(caret));
+  EXPECT_GE(caret.y, 100) << "the caret is in the lower table";
+
+  // Any way out of the selection ends the editing.
+  for (const bool remove : {true, false}) {
+    Selection().Select({&lower});
+    ASSERT_TRUE(DragAdjustPoint(lower, {15, 105}, {15, 105}));
+    if (remove) {
+      Selection().Current().RemoveCont(&lower);
+    } else {
+      Selection().Current().DeleteCont(0);
+    }
+    EXPECT_FALSE(Table(lower).CellEditing) << remove;
+  }
+}
+
 TEST_F(Tables, ChineseCellTextRoundTripsByteForByte) {
   TContainer& table = SmallTable();
   SetText(table, 0, "中文表格");

@@ -40,7 +40,8 @@ class TSelectContList : public zorv::TXmlObjectListOf<TContainer> {
 
   // Marks the container Selected and appends it; its index.
   int AddCont(TContainer* container);
-  // Clears the entry's Selected and takes it out.
+  // Clears the entry's Selected and takes it out. Every way out of the selection ends the
+  // editing of a table's cell (CellEditing).
   void DeleteCont(int index);
   // Clears its Selected and takes it out; a container that is not selected here, or none,
   // changes nothing here.
