@@ -46,10 +46,20 @@ void TRuvoRTFGraphic::Assign(const platform::TPersistent* source) {
 }
 
 const gp::Bitmap& TRuvoRTFGraphic::GetImage(int width, int height, std::uint8_t alpha) {
-  if (width != picture_.width() || height != picture_.height()) changed_ = true;
-  // The flag is never cleared: every request renders anew, at the size and alpha asked for.
-  if (changed_) Render(width, height, alpha);
+  if (changed_ || width != renderedWidth_ || height != renderedHeight_ || alpha != renderedAlpha_) {
+    Render(width, height, alpha);
+    changed_ = false;
+    renderedWidth_ = width;
+    renderedHeight_ = height;
+    renderedAlpha_ = alpha;
+  }
   return picture_;
+}
+
+void TRuvoRTFGraphic::DropLargePicture() {
+  if (std::int64_t{picture_.width()} * picture_.height() <= kMaxKeptPixels) return;
+  picture_ = zorv::TZorvBitmap();
+  changed_ = true;
 }
 
 void TRuvoRTFGraphic::Render(int width, int height, std::uint8_t alpha) {

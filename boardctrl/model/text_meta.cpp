@@ -73,6 +73,7 @@ void TTextMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
   const std::array<gp::PointF, 3> corners{points.GetPointAt(0), points.GetPointAt(1), points.GetPointAt(3)};
   zorv::TZorvGDIPfn::SetInterpolation(graphics, true);
   graphics.drawImage(image, corners, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+  rtfGraphic_->DropLargePicture();
 }
 
 void TTextMeta::AssignDesignData(TRuvoDesignData& designData) {

@@ -44,6 +44,13 @@ class TextMetas : public BoardTest {
     TextOf(box).RTFGraphic()->LoadRTF(rtf);
     return box;
   }
+  // Pixels with any alpha: a text picture is transparent where there is no ink.
+  static int AlphaCount(const gp::Bitmap& b) {
+    int n = 0;
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x) n += (b.pixel(x, y) >> 24) != 0;
+    return n;
+  }
   static int InkCount(const gp::Bitmap& b) {
     int n = 0;
     for (int y = 0; y < b.height(); ++y)
@@ -138,6 +145,45 @@ TEST_F(TextMetas, RichTextIsDrawnInTheBoxWithItsAlpha) {
     }
   EXPECT_GT(inked, 500);
   EXPECT_EQ(bitmap.pixel(30, 25) >> 24, 128u) << "the alpha is set, not multiplied";
+}
+
+// The picture is rendered again only for other bytes, size or alpha; a box keeps no picture
+// beyond kMaxKeptPixels between paints.
+TEST_F(TextMetas, TheRenderedPictureIsKeptUntilBytesSizeOrAlphaChange) {
+  TRuvoRTFGraphic& rtf = *TextOf(TextBox("TTextMeta", {10, 10}, {200, 60}, kBarRtf)).RTFGraphic();
+  EXPECT_TRUE(rtf.Changed());
+  const int inked = AlphaCount(rtf.GetImage(200, 60, 255));
+  EXPECT_GT(inked, 500);
+  EXPECT_FALSE(rtf.Changed()) << "rendered";
+  // Each request gets its own size and alpha, whatever was kept.
+  struct Row {
+    const char* name;
+    int width, height;
+    std::uint8_t alpha;
+  } rows[] = {
+      {"the same request", 200, 60, 255}, {"another alpha", 200, 60, 128}, {"another width", 180, 60, 128},
+      {"another height", 180, 50, 128},   {"the first again", 200, 60, 255},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const gp::Bitmap& picture = rtf.GetImage(row.width, row.height, row.alpha);
+    EXPECT_EQ(picture.width(), row.width);
+    EXPECT_EQ(picture.height(), row.height);
+    EXPECT_EQ(picture.pixel(20, 15) >> 24, row.alpha);
+    EXPECT_FALSE(rtf.Changed());
+  }
+  rtf.LoadRTF("{\\rtf1 }");
+  EXPECT_TRUE(rtf.Changed());
+  EXPECT_EQ(AlphaCount(rtf.GetImage(180, 50, 128)), 0) << "new bytes, rendered again";
+
+  rtf.LoadRTF(kBarRtf);
+  rtf.GetImage(2048, 1024, 255);
+  EXPECT_FALSE(rtf.Changed());
+  rtf.DropLargePicture();
+  EXPECT_TRUE(rtf.Changed()) << "2048 x 1024 is not kept";
+  EXPECT_GT(AlphaCount(rtf.GetImage(200, 60, 255)), 500);
+  rtf.DropLargePicture();
+  EXPECT_FALSE(rtf.Changed()) << "200 x 60 is kept";
 }
 
 TEST_F(TextMetas, ATurnedBoxDrawsTurnedText) {

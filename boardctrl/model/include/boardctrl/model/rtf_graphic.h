@@ -19,6 +19,9 @@ class TRuvoRTFGraphic : public zorv::TXmlPersistent {
   // The largest picture a box renders, in pixels: boxes come from documents, and each
   // rendering holds a picture of the box's size in memory.
   static constexpr std::int64_t kMaxPicturePixels = 4096 * 4096;
+  // The largest picture a box keeps between paints (4 MB); a larger one is rendered at every
+  // paint and let go after it.
+  static constexpr std::int64_t kMaxKeptPixels = 1024 * 1024;
 
   TRuvoRTFGraphic() = default;
 
@@ -31,9 +34,12 @@ class TRuvoRTFGraphic : public zorv::TXmlPersistent {
   // Another graphic gives its bytes; anything else as TXmlPersistent.
   void Assign(const platform::TPersistent* source) override;
   // The RTF rendered at width x height with every inked pixel's alpha set to `alpha` (not
-  // multiplied). Each request renders anew. RTF the renderer cannot read, a size of 0 or a
-  // picture larger than kMaxPicturePixels give a fully transparent (or empty) picture.
+  // multiplied). The picture is kept: it is rendered again only for other bytes, another
+  // size or another alpha, when Changed() tells so. RTF the renderer cannot read, a size of 0
+  // or a picture larger than kMaxPicturePixels give a fully transparent (or empty) picture.
   const platform::gdiplus::Bitmap& GetImage(int width, int height, std::uint8_t alpha);
+  // Lets go of a picture larger than kMaxKeptPixels (the next GetImage renders again).
+  void DropLargePicture();
 
   // Content that is no Base64 reads as no RTF (logged).
   void LoadFromXmlNode(platform::XmlNode node) override;
@@ -43,7 +49,9 @@ class TRuvoRTFGraphic : public zorv::TXmlPersistent {
   void Render(int width, int height, std::uint8_t alpha);
 
   zorv::TZorvBitmap picture_;
-  bool changed_ = true;
+  bool changed_ = true;  // the bytes changed since the picture was rendered
+  int renderedWidth_ = 0, renderedHeight_ = 0;
+  std::uint8_t renderedAlpha_ = 0;
   std::string rtf_;
 };
 
