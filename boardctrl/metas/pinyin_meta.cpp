@@ -76,12 +76,17 @@ std::vector<TPinyinCell> TPinyinMeta::LayoutLine(const gp::Graphics& graphics, c
   const std::u16string text = line.empty() ? u" " : platform::utf8ToUtf16(line);
   const gp::Font& charFont = fontEx_->GetGPFont();
   const gp::Font& pinyinFont = pinyinFontEx_->GetGPFont();
-  for (const char16_t character : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    // A character outside the BMP is a surrogate pair: one cell, drawn whole, without pinyin.
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                      text[i + 1] <= 0xDFFF;
     TPinyinCell cell;
-    cell.Char = character;
-    cell.Pinyin = pyDict_->GetPinyin(character);
+    cell.Char = text[i];
+    cell.Text = text.substr(i, pair ? 2 : 1);
+    i += cell.Text.size();
+    if (!pair) cell.Pinyin = pyDict_->GetPinyin(cell.Char);
     const gp::SizeF pinyinSize = zorv::TZorvGDIPfn::MeasureText(platform::utf8ToUtf16(cell.Pinyin), graphics, pinyinFont);
-    const gp::SizeF charSize = zorv::TZorvGDIPfn::MeasureText(std::u16string(1, character), graphics, charFont);
+    const gp::SizeF charSize = zorv::TZorvGDIPfn::MeasureText(cell.Text, graphics, charFont);
     const float width = std::max(charSize.Width, pinyinSize.Width);
     height = std::max(height, pinyinSize.Height + charSize.Height);
     cell.PinyinRect = {x, y, width, pinyinSize.Height};
@@ -106,7 +111,7 @@ void TPinyinMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
     for (const TPinyinCell& cell : LayoutLine(graphics, lines_->Strings(i), bounds.X, y, height)) {
       graphics.drawString(platform::utf8ToUtf16(cell.Pinyin), pinyinFontEx_->GetGPFont(), cell.PinyinRect, &format,
                           brush);
-      graphics.drawString(std::u16string(1, cell.Char), fontEx_->GetGPFont(), cell.CharRect, &format, brush);
+      graphics.drawString(cell.Text, fontEx_->GetGPFont(), cell.CharRect, &format, brush);
     }
     y += height;
   }

@@ -114,6 +114,22 @@ TEST_F(PinyinMeta, CellsFromMeasuredSizes) {
   EXPECT_GT(height, 0);
 }
 
+// A character outside the BMP (U+20000, 𠀀) is one cell as wide as the character, drawn
+// whole; a lone surrogate stays a cell of its own.
+TEST_F(PinyinMeta, ACharacterOutsideTheBmpIsOneCell) {
+  TPinyinMeta meta(nullptr);
+  meta.FontEx()->SetSize(30);
+  float height = 0;
+  const std::vector<TPinyinCell> cells = meta.LayoutLine(measuring_.graphics, "a\U00020000b", 0, 0, height);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[1].Text, u"\U00020000");
+  EXPECT_EQ(cells[1].Pinyin, "");
+  const float wide = Measure("\U00020000", *meta.FontEx()).Width;
+  EXPECT_GT(wide, 10);
+  EXPECT_FLOAT_EQ(cells[1].CharRect.Width, std::max(wide, Measure("", meta.PinyinFontEx()).Width));
+  EXPECT_FLOAT_EQ(cells[2].CharRect.X, cells[1].CharRect.X + cells[1].CharRect.Width);
+}
+
 TEST_F(PinyinMeta, TakesTheFormatsAndDraws) {
   TRuvoFormats& formats = *DesignData().Formats();
   formats.PinyinText = "你好\r\n中国";

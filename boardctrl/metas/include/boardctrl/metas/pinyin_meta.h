@@ -19,7 +19,8 @@ namespace boardctrl {
 
 // One character's cell: the pinyin on top, the character below.
 struct TPinyinCell {
-  char16_t Char = 0;
+  char16_t Char = 0;  // the first UTF-16 unit, by which the dictionary knows the character
+  std::u16string Text;  // the character drawn: one unit, or the pair of one outside the BMP
   std::string Pinyin;
   platform::gdiplus::RectF PinyinRect;
   platform::gdiplus::RectF CharRect;
