@@ -2,6 +2,9 @@
 // rectangle outline): one FillAt inside the rectangle (the page drawn twice into the mask, the
 // scan-line fill, the outline, the fill object added) beside one drawing of the same page onto
 // a 1920 x 1080 bitmap in the same run (goal: the fill within 3x of the drawing).
+// The outline of the filled spans of a square area dotted with one-cell holes (every third
+// cell of every third row), at three sizes up to 1.49 million spans: the time per span stays
+// flat (the outline is one sweep down the rows).
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +12,7 @@
 #include <random>
 
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/fill/flood_fill.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/fill_meta.h"
@@ -92,5 +96,25 @@ void BM_DrawPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawPage)->Unit(benchmark::kMillisecond);
+
+// The spans of a side x side area with a hole at every third cell of every third row.
+std::vector<boardctrl::TFloodFillRange> DottedAreaSpans(int side) {
+  boardctrl::TFloodFillMask mask(side + 2, side + 2);
+  for (int y = 0; y < mask.Height; ++y) mask.At(0, y) = mask.At(mask.Width - 1, y) = 1;
+  for (int y = 3; y < mask.Height - 1; y += 3)
+    for (int x = 3; x < mask.Width - 1; x += 3) mask.At(x, y) = 1;
+  return boardctrl::LinearFloodFill(mask, 1, 1).value_or(std::vector<boardctrl::TFloodFillRange>{});
+}
+
+void BM_OutlineOfDottedArea(benchmark::State& state) {
+  const std::vector<boardctrl::TFloodFillRange> spans = DottedAreaSpans(static_cast<int>(state.range(0)));
+  if (spans.empty()) state.SkipWithError("the area leaked");
+  for (auto _ : state) benchmark::DoNotOptimize(boardctrl::SpanOutline(spans).pointCount());
+  state.counters["spans"] = static_cast<double>(spans.size());
+  state.counters["time_per_span"] = benchmark::Counter(static_cast<double>(spans.size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OutlineOfDottedArea)->Arg(910)->Arg(1830)->Arg(3660)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "boardctrl/fill/flood_fill.h"
 
 #include <algorithm>
+#include <climits>
 #include <queue>
-#include <span>
 
 namespace boardctrl {
 
@@ -71,50 +71,132 @@ std::optional<std::vector<TFloodFillRange>> LinearFloodFill(TFloodFillMask& mask
 
 namespace {
 
-// Spans united in one piece: below this a piece is cheap to unite however it looks.
-constexpr std::size_t kSpansPerPiece = 64;
-
-// The rectangles of the spans in one path, made at once: adding them one by one copies the
-// path each time.
-gp::Path SpanRectangles(std::span<const TFloodFillRange> spans) {
-  std::vector<gp::PointF> points;
-  std::vector<std::uint8_t> types;
-  points.reserve(spans.size() * 4);
-  types.reserve(spans.size() * 4);
-  for (const TFloodFillRange& span : spans) {
-    const float left = static_cast<float>(span.StartX), right = static_cast<float>(span.EndX + 1);
-    const float top = static_cast<float>(span.Y), bottom = top + 1;
-    points.insert(points.end(), {{left, top}, {right, top}, {right, bottom}, {left, bottom}});
-    types.insert(types.end(), {gp::PathPointTypeStart, gp::PathPointTypeLine, gp::PathPointTypeLine,
-                               gp::PathPointTypeLine | gp::PathPointTypeCloseSubpath});
-  }
-  return gp::Path(points, types, gp::FillModeAlternate);
+// A cell corner, for finding the edge that leaves it.
+std::uint64_t CornerKey(int x, int y) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32) | static_cast<std::uint32_t>(x);
 }
 
-// The outline of the spans (sorted by row), united half by half: the union joins each pair of
-// touching edges by walking the whole figure it belongs to, so uniting all rows at once grows
-// with the square of the outline for an area with many holes; halves keep the figures small
-// until the last few joins.
-gp::Path UniteSpans(std::span<const TFloodFillRange> spans) {
-  if (spans.size() <= kSpansPerPiece) {
-    gp::Path piece = SpanRectangles(spans);
-    piece.windingModeOutline(nullptr, 0.25f);
-    return piece;
+// A border edge between a filled and a free cell, directed with the filled side on its right
+// (clockwise on a y-down page): a top border runs right, a bottom border left, a left border
+// up, a right border down.
+struct BorderEdge {
+  int fromX, fromY, toX, toY;
+};
+
+// Each row's spans merged into sorted half-open cell ranges [first, second).
+using RowRanges = std::vector<std::pair<int, int>>;
+
+// Appends the horizontal borders on the line between a row covered by `above` and the row
+// below it covered by `below`: where exactly one of the two cells is filled.
+void AddHorizontalBorders(const RowRanges& above, const RowRanges& below, int lineY, std::vector<BorderEdge>& edges) {
+  std::size_t i = 0, j = 0;
+  bool inAbove = false, inBelow = false;
+  int from = 0;
+  // A sweep over the ends of both rows' ranges: the cells on either side change only there.
+  while (i < above.size() || j < below.size()) {
+    const int xa = i < above.size() ? (inAbove ? above[i].second : above[i].first) : INT_MAX;
+    const int xb = j < below.size() ? (inBelow ? below[j].second : below[j].first) : INT_MAX;
+    const int x = std::min(xa, xb);
+    if (inAbove != inBelow && from < x) {
+      if (inAbove)
+        edges.push_back({x, lineY, from, lineY});
+      else
+        edges.push_back({from, lineY, x, lineY});
+    }
+    if (xa == x) {
+      i += inAbove;
+      inAbove = !inAbove;
+    }
+    if (xb == x) {
+      j += inBelow;
+      inBelow = !inBelow;
+    }
+    from = x;
   }
-  const std::size_t half = spans.size() / 2;
-  gp::Path both = UniteSpans(spans.first(half));
-  both.addPath(UniteSpans(spans.subspan(half)), false);
-  both.windingModeOutline(nullptr, 0.25f);
-  return both;
 }
 
 }  // namespace
 
 gp::Path SpanOutline(const std::vector<TFloodFillRange>& spans) {
   if (spans.empty()) return gp::Path(gp::FillModeAlternate);
-  std::vector<TFloodFillRange> rows(spans);
-  std::stable_sort(rows.begin(), rows.end(), [](const TFloodFillRange& a, const TFloodFillRange& b) { return a.Y < b.Y; });
-  return UniteSpans(rows);
+  std::vector<TFloodFillRange> sorted(spans);
+  std::sort(sorted.begin(), sorted.end(), [](const TFloodFillRange& a, const TFloodFillRange& b) {
+    return a.Y != b.Y ? a.Y < b.Y : a.StartX < b.StartX;
+  });
+  // One sweep down the rows: each row's ranges give its left and right borders, and the line
+  // above it the horizontal borders against the previous row's ranges.
+  std::vector<BorderEdge> edges;
+  edges.reserve(sorted.size() * 4);
+  RowRanges previous, current;
+  int previousY = 0;
+  const auto finishRow = [&](int y) {
+    for (const auto& [first, second] : current) {
+      edges.push_back({first, y + 1, first, y});
+      edges.push_back({second, y, second, y + 1});
+    }
+    if (!previous.empty() && previousY != y - 1) {
+      AddHorizontalBorders(previous, {}, previousY + 1, edges);
+      previous.clear();
+    }
+    AddHorizontalBorders(previous, current, y, edges);
+    previous = std::move(current);
+    current.clear();
+    previousY = y;
+  };
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    const TFloodFillRange& span = sorted[k];
+    if (!current.empty() && span.StartX <= current.back().second)
+      current.back().second = std::max(current.back().second, span.EndX + 1);
+    else
+      current.emplace_back(span.StartX, span.EndX + 1);
+    if (k + 1 == sorted.size() || sorted[k + 1].Y != span.Y) finishRow(span.Y);
+  }
+  AddHorizontalBorders(previous, {}, previousY + 1, edges);
+
+  // Chains the edges into closed figures: the borders of filled cells leave every corner as
+  // often as they reach it. Where two figures touch at a corner either way on closes a figure;
+  // under the alternate fill mode the area is the same.
+  std::vector<std::pair<std::uint64_t, std::size_t>> leaving(edges.size());
+  for (std::size_t k = 0; k < edges.size(); ++k) leaving[k] = {CornerKey(edges[k].fromX, edges[k].fromY), k};
+  std::sort(leaving.begin(), leaving.end());
+  std::vector<bool> used(edges.size());
+  const auto takeLeaving = [&](int x, int y) -> std::size_t {
+    const std::uint64_t key = CornerKey(x, y);
+    const auto first = std::lower_bound(leaving.begin(), leaving.end(), std::make_pair(key, std::size_t{0}));
+    for (auto it = first; it != leaving.end() && it->first == key; ++it)
+      if (!used[it->second]) return it->second;
+    return edges.size();
+  };
+  std::vector<gp::PointF> points;
+  std::vector<std::uint8_t> types;
+  points.reserve(edges.size());
+  types.reserve(edges.size());
+  std::vector<std::pair<int, int>> corners;
+  for (std::size_t start = 0; start < edges.size(); ++start) {
+    if (used[start]) continue;
+    corners.clear();
+    std::size_t k = start;
+    while (k < edges.size()) {
+      used[k] = true;
+      corners.emplace_back(edges[k].fromX, edges[k].fromY);
+      if (edges[k].toX == edges[start].fromX && edges[k].toY == edges[start].fromY) break;
+      k = takeLeaving(edges[k].toX, edges[k].toY);
+    }
+    // Only the corners where the border turns.
+    const std::size_t n = corners.size();
+    bool first = true;
+    for (std::size_t c = 0; c < n; ++c) {
+      const auto& [px, py] = corners[(c + n - 1) % n];
+      const auto& [x, y] = corners[c];
+      const auto& [nx, ny] = corners[(c + 1) % n];
+      if ((px == x && x == nx) || (py == y && y == ny)) continue;
+      points.push_back({static_cast<float>(x), static_cast<float>(y)});
+      types.push_back(first ? gp::PathPointTypeStart : gp::PathPointTypeLine);
+      first = false;
+    }
+    if (!first) types.back() |= gp::PathPointTypeCloseSubpath;
+  }
+  return gp::Path(points, types, gp::FillModeAlternate);
 }
 
 }  // namespace boardctrl

@@ -160,6 +160,40 @@ TEST(FloodFill, TheOutlineIsOneClosedFigurePerAreaAndEmptyForNoSpans) {
   EXPECT_FLOAT_EQ(bounds.Height, 3);
 }
 
+TEST(FloodFill, TheOutlineIsTheBorderOfTheCoveredCells) {
+  // Spans in any order, overlapping or touching in a row, rows apart: the outline holds the
+  // cells any span covers, with a corner only where the border turns.
+  struct Case {
+    const char* name;
+    std::vector<TFloodFillRange> spans;
+    int figures, points;
+  };
+  const Case cases[] = {
+      {"one cell", {{3, 3, 2}}, 1, 4},
+      {"a ring: its hole is a figure of its own", {{1, 3, 1}, {1, 1, 2}, {3, 3, 2}, {1, 3, 3}}, 2, 8},
+      {"spans overlapping and touching in a row, unsorted", {{4, 6, 1}, {1, 2, 1}, {2, 3, 1}, {7, 7, 1}}, 1, 4},
+      {"rows apart make two figures", {{1, 4, 5}, {1, 4, 1}}, 2, 8},
+      {"a staircase", {{1, 1, 1}, {1, 2, 2}, {1, 3, 3}}, 1, 8},
+      {"cells touching at a corner only", {{1, 1, 1}, {2, 2, 2}}, 2, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const gp::Path outline = SpanOutline(c.spans);
+    const gp::PathData data = outline.data();
+    int figures = 0;
+    for (std::uint8_t type : data.types) figures += (type & gp::PathPointTypePathTypeMask) == gp::PathPointTypeStart;
+    EXPECT_EQ(figures, c.figures);
+    EXPECT_EQ(static_cast<int>(data.points.size()), c.points);
+    const gp::Region region(outline);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 10; ++x) {
+        bool covered = false;
+        for (const TFloodFillRange& span : c.spans) covered = covered || (span.Y == y && span.StartX <= x && x <= span.EndX);
+        EXPECT_EQ(region.isVisible({x + 0.5f, y + 0.5f}), covered) << x << "," << y;
+      }
+  }
+}
+
 // The plain answer: a breadth-first search over free cells, 4-connected, that never steps
 // into row 0 or Height - 1 from another row; a reached cell in column 0 or Width - 1 leaks.
 std::optional<std::vector<std::uint8_t>> SearchFrom(const TFloodFillMask& mask, int x, int y) {

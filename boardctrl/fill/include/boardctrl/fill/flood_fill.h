@@ -49,8 +49,9 @@ struct TFloodFillRange {
 std::optional<std::vector<TFloodFillRange>> LinearFloodFill(TFloodFillMask& mask, int x, int y);
 
 // The outline of the spans' area in cell coordinates (each span the rectangle (StartX, Y,
-// EndX - StartX + 1, 1)): closed figures under the winding rule, flattened at 0.25, in
-// alternate fill mode. Empty for no spans.
+// EndX - StartX + 1, 1)): the border between covered and other cells as closed figures of
+// horizontal and vertical lines with a point where the border turns (each hole a figure of
+// its own), in alternate fill mode. Empty for no spans.
 platform::gdiplus::Path SpanOutline(const std::vector<TFloodFillRange>& spans);
 
 }  // namespace boardctrl
