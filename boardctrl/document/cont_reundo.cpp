@@ -377,16 +377,38 @@ void TContReUndoOffset::SaveToXmlNode(platform::XmlNode node) {
 
 // --- TContReUndoRotate
 
+std::unique_ptr<TContainerList> TContReUndoNamed::copies() const {
+  auto list = std::make_unique<TContainerList>();
+  for (int i = 0; i < conts_->Count(); ++i) list->Add(conts_->GetCont(i)->Clone());
+  return list;
+}
+
+void TContReUndoNamed::playKept(bool before, const std::function<void()>& compute) {
+  // The first time the record goes one way the containers stand as the other way left them.
+  std::unique_ptr<TContainerList>& current = before ? keptAfter_ : keptBefore_;
+  if (!current) current = copies();
+  std::unique_ptr<TContainerList>& kept = before ? keptBefore_ : keptAfter_;
+  if (kept && kept->SameGUIDs(*conts_)) {
+    // Same GUIDs in the same order: each container takes its copy's state in place.
+    conts_->Assign(kept.get());
+    return;
+  }
+  compute();
+  kept = copies();
+}
+
 void TContReUndoRotate::rotate(float angle, bool before) {
   TRuvoGraphic& doc = Document();
   checkFinite(angle, "rotate record: the angle is no number");
   checkFinite(RotateCenter, "rotate record: the centre is no point");
   checkOnPage(doc, *conts_);
   doc.ClearSelection();
-  for (int i = 0; i < conts_->Count(); ++i) {
-    TContainer* container = conts_->GetCont(i);
-    if (!container->IsConstruction()) container->Rotate(RotateCenter, angle);
-  }
+  playKept(before, [&] {
+    for (int i = 0; i < conts_->Count(); ++i) {
+      TContainer* container = conts_->GetCont(i);
+      if (!container->IsConstruction()) container->Rotate(RotateCenter, angle);
+    }
+  });
   before ? RestoreSelsBefore() : RestoreSelsAfter();
   frame(doc);
   doc.RebindLines(false);
@@ -427,10 +449,12 @@ void TContReUndoZoom::zoom(float rate1, float rate2, bool before) {
       checkFinite(point, "zoom record: a reference line is no line");
   checkOnPage(doc, *conts_);
   doc.ClearSelection();
-  for (int i = 0; i < conts_->Count(); ++i) {
-    TContainer* container = conts_->GetCont(i);
-    if (!container->IsConstruction()) container->ZoomBy(refLine1_.get(), refLine2_.get(), rate1, rate2, false);
-  }
+  playKept(before, [&] {
+    for (int i = 0; i < conts_->Count(); ++i) {
+      TContainer* container = conts_->GetCont(i);
+      if (!container->IsConstruction()) container->ZoomBy(refLine1_.get(), refLine2_.get(), rate1, rate2, false);
+    }
+  });
   before ? RestoreSelsBefore() : RestoreSelsAfter();
   frame(doc);
   doc.RebindLines(false);

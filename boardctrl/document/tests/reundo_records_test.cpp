@@ -327,6 +327,68 @@ TEST_F(ReUndoRecords, EveryClassUndoesAndRedoesItsEdit) {
   }
 }
 
+// A turn or a zoom rounds on its way back: once a record has gone each way it puts back the
+// states it kept, so after an undo the first redo gives the edit's own result, after a redo
+// (a record read from a file in its undone state) the undo gives the state before, and any
+// number of cycles returns exactly.
+TEST_F(ReUndoRecords, TurnAndZoomCyclesReturnExactly) {
+  struct Row {
+    const char* name;
+    std::function<void(ReUndoRecords&, bool)> edit;  // the record, and the edit when asked
+  } rows[] = {
+      {"a turn of a group",
+       [](ReUndoRecords& t, bool edited) {
+         TContainer& a = t.Box(10.3f, 10.7f, 33.1f);
+         TContainer& b = t.Box(61.9f, 27.4f, 17.3f);
+         t.Select({&a, &b});
+         t.Doc().GroupSelection();
+         TContainer* group = t.Conts().Last();
+         auto* r = t.Record<TContReUndoRotate>();
+         r->RotateCenter = {21.7f, 5.3f};
+         r->DiffRadian = 0.7f;
+         if (edited) group->Rotate(r->RotateCenter, r->DiffRadian);
+         NameCont(*r->Conts(), group);
+         r->StoreSelsAfter();
+       }},
+      {"a zoom",
+       [](ReUndoRecords& t, bool edited) {
+         TContainer& a = t.Box(16.3f, 16.9f, 31.7f);
+         auto* r = t.Record<TContReUndoZoom>();
+         r->RefLine1()->SetPointsF({0, 0}, {64, 0});
+         r->RefLine2()->SetPointsF({0, 0}, {0, 64});
+         r->ZoomedRate = 1.3f;
+         r->ZoomedRate2 = 0.7f;
+         if (edited) a.ZoomBy(r->RefLine1(), r->RefLine2(), r->ZoomedRate, r->ZoomedRate2, false);
+         NameCont(*r->Conts(), &a);
+         r->StoreSelsAfter();
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    row.edit(*this, false);
+    const Snapshot unedited = Snap();
+    Chain().Current()->Redo();
+    Chain().Undo();
+    EXPECT_EQ(Snap(), unedited) << "a redo and its undo";
+
+    Doc().Clear();
+    row.edit(*this, true);
+    TBaseReUndo* record = Chain().Current();
+    const int position = Chain().Position;
+    const Snapshot after = Snap();
+    Chain().Undo();
+    const Snapshot undone = Snap();
+    for (int cycle = 0; cycle < 20; ++cycle) {
+      record->Redo();
+      ASSERT_EQ(Snap(), after) << "cycle " << cycle;
+      Chain().Position = position;
+      Chain().Undo();
+      ASSERT_EQ(Snap(), undone) << "cycle " << cycle;
+    }
+  }
+}
+
 TEST_F(ReUndoRecords, AnUndoneAddIsFreedWithItsRecordAndARedoPutsBackTheSameObject) {
   auto* r = Record<TContReUndoAdd>();
   TContainer& added = Box(10, 10);

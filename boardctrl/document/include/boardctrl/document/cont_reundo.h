@@ -8,6 +8,7 @@
 // document (platform::AssertionFailed otherwise, nothing changed), then edits, restores the
 // selection (SelsBefore or SelsAfter) and raises the document's OnChange.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,16 @@ class TContReUndoNamed : public TContReUndo {
 
  protected:
   using TContReUndo::TContReUndo;
+  // For turns and zooms, whose way back rounds: the first undo or redo keeps copies of the
+  // containers as they stand, and each way keeps its result the first time it is computed
+  // (`compute`); later undos and redos put the kept copies back, so cycles return exactly.
+  // Copies naming other containers than Conts (some were forgotten) are computed again.
+  // In memory only: a record read from a file computes its first way.
+  void playKept(bool before, const std::function<void()>& compute);
+
+ private:
+  std::unique_ptr<TContainerList> copies() const;
+  std::unique_ptr<TContainerList> keptBefore_, keptAfter_;
 };
 
 class TContReUndoOffset : public TContReUndoNamed {
