@@ -1,0 +1,62 @@
+// A repaint of a page of 200 rectangles, with and without 20 unchanged rich-text boxes of
+// 300 x 80 pixels (a line of text each). A box keeps its rendered picture, so the repaint
+// only draws it. Goal: the page with the boxes at most 1.2x the page without them.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "boardctrl/model/basic_metas.h"
+#include "boardctrl/model/container.h"
+#include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/text_metas.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+
+namespace {
+
+namespace gp = platform::gdiplus;
+using namespace boardctrl;
+
+const std::string kRtf =
+    R"({\rtf1\ansi{\fonttbl{\f0 DejaVu Sans;}}\f0\fs28 A line of a lesson, and another few words.\par})";
+
+TContainer& Add(TContainerList& page, const TMetaClass& metaClass, gp::RectF r) {
+  auto container = std::make_unique<TContainer>();
+  container->SetMetaClass(metaClass);
+  TShapePointList& points = *container->Meta()->PaintPoints();
+  for (gp::PointF p : {gp::PointF{r.X, r.Y}, {r.X + r.Width, r.Y}, {r.X + r.Width, r.Y + r.Height}, {r.X, r.Y + r.Height}})
+    points.AddPoint(p);
+  container->Meta()->ShapeChanged();
+  container->EnsureBounds();
+  TContainer& added = *container;
+  page.Add(std::move(container));
+  return added;
+}
+
+void Repaint(benchmark::State& state, int textBoxes) {
+  RegisterBasicMetas();
+  RegisterTextMetas();
+  TContainerList page;
+  for (int i = 0; i < 200; ++i)
+    Add(page, *GetMetaClassList().FindClass("TRectangleMeta"), {20.0f + (i % 20) * 60, 20.0f + (i / 20) * 70, 50, 50});
+  for (int i = 0; i < textBoxes; ++i) {
+    TContainer& box = Add(page, TTextMeta::MetaClassInfo(), {40.0f + (i % 4) * 310, 40.0f + (i / 4) * 140, 300, 80});
+    dynamic_cast<TTextMeta&>(*box.Meta()).RTFGraphic()->LoadRTF(kRtf);
+  }
+  gp::Bitmap bitmap(1280, 800);
+  for (auto _ : state) {
+    gp::Graphics graphics(bitmap);
+    graphics.clear(0xFFFFFFFF);
+    for (int i = 0; i < page.Count(); ++i) page.GetCont(i)->Draw(graphics, false, kPaintDraw);
+  }
+}
+
+void BM_RepaintWithoutTextBoxes(benchmark::State& state) { Repaint(state, 0); }
+BENCHMARK(BM_RepaintWithoutTextBoxes)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintWith20TextBoxes(benchmark::State& state) { Repaint(state, 20); }
+BENCHMARK(BM_RepaintWith20TextBoxes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
