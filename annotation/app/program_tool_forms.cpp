@@ -15,8 +15,7 @@
 namespace annotation {
 namespace {
 
-// The tool windows are built one by one; until a window is, asking for it is written to the
-// debugger output and the command goes on without it.
+// The program's tool windows.
 class TProgramToolForms : public TToolForms {
  public:
   TToolPopup* CreatePopup(TPopupKind kind, int number, TPopupNotices notices) override {
@@ -28,7 +27,10 @@ class TProgramToolForms : public TToolForms {
       case TPopupKind::Pen: return zorv::TBaseForm::New<TPenForm>(nullptr, std::move(notices), number);
       case TPopupKind::WebSite: return zorv::TBaseForm::New<TInternetForm>(nullptr, std::move(notices));
       case TPopupKind::CustomFn: return zorv::TBaseForm::New<TCustomFnForm>(nullptr, std::move(notices), number);
-      default: return unavailable(std::string("the ") + PopupKindName(kind) + " popup");
+      default:
+        // A kind from outside the enumeration: written to the debugger output, nothing made.
+        platform::debugOutput("Annotation: no popup of kind " + std::to_string(static_cast<int>(kind)));
+        return nullptr;
     }
   }
   TConfigDialog* CreateConfigDialog(std::function<void()> onDestroyNotify) override {
@@ -49,11 +51,6 @@ class TProgramToolForms : public TToolForms {
     return TSnapshotFullForm::CaptureScreen(mode, image, playSound, showCamera);
   }
 
- private:
-  static std::nullptr_t unavailable(const std::string& what) {
-    platform::debugOutput("Annotation: " + what + " is not available yet");
-    return nullptr;
-  }
 };
 
 }  // namespace

@@ -120,8 +120,7 @@ class TToolForms {
   virtual bool CaptureScreen(TSnapshotModeEnum mode, zorv::TZorvImageEx& image, bool playSound, bool showCamera) = 0;
 };
 
-// The program's tool forms as far as they are built; the others are written to the debugger
-// output as "not available yet" and not made.
+// The program's tool forms.
 std::unique_ptr<TToolForms> MakeProgramToolForms();
 
 }  // namespace annotation
