@@ -13,6 +13,7 @@
 #include "boardctrl/model/board_clipboard.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/image_meta.h"
+#include "boardctrl/model/load_limits.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/text_metas.h"
 #include "platform/assert.h"
@@ -74,9 +75,13 @@ void TRuvoCustomImage::Paste() {
 void TRuvoCustomImage::PasteObjects() {
   std::stringstream stream;
   TRuvoMetaClipboard::GetData(stream);
-  // Outside input: read whole into a list of its own first, so bad bytes paste nothing.
+  // Outside input: read whole into a list of its own first, so bad bytes paste nothing, and
+  // under the same object limits as a document.
   TContainerList pasted;
-  pasted.LoadFromStream(stream);
+  {
+    TLoadLimits limits;
+    pasted.LoadFromStream(stream);
+  }
   if (pasted.Count() == 0) return;
   for (int i = 0; i < pasted.Count(); ++i) pasted.GetCont(i)->EnsureBounds();
   const std::optional<gp::PointF> offset = PasteOffset(GetPastePoint(), pasted.GetUnionBounds());

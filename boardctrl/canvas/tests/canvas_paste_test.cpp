@@ -15,6 +15,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/load_limits.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/text_metas.h"
@@ -289,6 +290,19 @@ TEST_F(CanvasPaste, BadBoardBytesPasteNothingAndResetTheCursor) {
     EXPECT_EQ(Chain().Count(), 0);
     EXPECT_EQ(vcl::Screen().Cursor(), vcl::crDefault);
   }
+}
+
+// A few megabytes on the clipboard can describe more objects than any document may hold: such
+// a paste stops at the document's limit and pastes nothing.
+TEST_F(CanvasPaste, BoardBytesBeyondTheObjectLimitPasteNothing) {
+  std::string bytes = "<TSelectContList><Items>";
+  for (std::size_t i = 0; i <= TLoadLimits::kMaxContainers; ++i) bytes += "<TContainer/>";
+  bytes += "</Items></TSelectContList>";
+  PutBoardBytes(bytes);
+  Send(kWmPaste);
+  EXPECT_EQ(Page().Count(), 0);
+  EXPECT_EQ(Chain().Count(), 0);
+  EXPECT_EQ(vcl::Screen().Cursor(), vcl::crDefault);
 }
 
 TEST_F(CanvasPaste, CutCopiesThenDeletesAndSelectAllTakesOnlyItsTwoValues) {
