@@ -186,10 +186,10 @@ bool RepeatFilter::rememberAnswerById(int keyId, std::uint32_t time, const std::
 }
 
 bool RepeatFilter::rememberAnswerBySn(const std::string& sn, std::uint32_t time, const std::string& text) {
-  auto it = lastAnswerBySn_.find(sn);
-  if (it != lastAnswerBySn_.end() && it->second.time == time && it->second.text == text) return true;
-  lastAnswerBySn_[sn] = Entry{time, text};
-  return false;
+  const Entry* last = lastAnswerBySn_.find(sn);
+  const bool repeat = last && last->time == time && last->text == text;
+  lastAnswerBySn_.use(sn, [] { return Entry{}; }) = Entry{time, text};
+  return repeat;
 }
 
 void RepeatFilter::clear() {

@@ -109,6 +109,17 @@ TEST(KeypadCodecs, RepeatFilter) {
   EXPECT_TRUE(f.rememberAnswerBySn("0000012345", 1, "A"));
   f.clear();
   EXPECT_FALSE(f.rememberAnswerBySn("0000012345", 1, "A"));
+  EXPECT_FALSE(f.rememberAnswerBySn("0000099999", 0, "")) << "a keypad's first answer is never a repeat";
+}
+
+// SNs come from reports, so the by-SN table keeps the keypads a base can serve: a flood of
+// SNs during one vote forgets the one heard longest ago, and the rest still filter.
+TEST(KeypadCodecs, RepeatFilterBySnIsBounded) {
+  RepeatFilter f;
+  auto sn = [](std::size_t i) { return std::to_string(1000000000 + i); };
+  for (std::size_t i = 0; i <= kMaxKeypads; ++i) EXPECT_FALSE(f.rememberAnswerBySn(sn(i), 7, "B"));
+  EXPECT_FALSE(f.rememberAnswerBySn(sn(0), 7, "B")) << "the oldest was forgotten";
+  EXPECT_TRUE(f.rememberAnswerBySn(sn(kMaxKeypads), 7, "B"));
 }
 
 TEST(KeypadCodecs, UpgradeLists) {

@@ -20,7 +20,7 @@ class PartTexts {
   static constexpr std::size_t kPartBytes = 16;
   static constexpr platform::Millis kStaleMs = 30000;
   // Keypads collecting at once; beyond it the one idle longest is dropped.
-  static constexpr std::size_t kMaxKeypads = 1024;
+  static constexpr std::size_t kMaxKeypads = keypad::kMaxKeypads;
 
   // Keeps part `index` (of `count` parts, count >= 2) of the keypad's text; returns the whole
   // text (up to its first zero byte, at most 256 bytes) once every part is there. Parts with

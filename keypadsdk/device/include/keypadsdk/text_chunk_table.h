@@ -48,7 +48,7 @@ class TextChunkTable {
  public:
   // Keypads kept at once (as many as a base serves); a new SN beyond it replaces the keypad
   // that sent nothing for longest, so a long session without vote starts stays bounded.
-  static constexpr std::size_t kMaxKeypads = 1024;
+  static constexpr std::size_t kMaxKeypads = keypad::kMaxKeypads;
 
   static TextChunkTable& instance();
 

@@ -19,7 +19,7 @@ namespace keypad {
 class VoiceRecordRepeats {
  public:
   static constexpr std::size_t kRemembered = 32;  // pieces per keypad: several whole reports
-  static constexpr std::size_t kMaxKeypads = 1024;
+  static constexpr std::size_t kMaxKeypads = keypad::kMaxKeypads;
 
   // True when the 60-byte voice record repeats one of its keypad's last pieces; otherwise it
   // is remembered and false is returned. Stop signals and picture records are never repeats.

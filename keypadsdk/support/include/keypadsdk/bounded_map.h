@@ -10,6 +10,9 @@
 
 namespace keypad {
 
+// The keypads a base can serve: the size of every per-keypad table fed by reports.
+inline constexpr std::size_t kMaxKeypads = 1024;
+
 template <typename Key, typename Value>
 class BoundedMap {
  public:

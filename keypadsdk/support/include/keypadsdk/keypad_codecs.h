@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "keypadsdk/bounded_map.h"
+
 namespace keypad {
 
 using SnField = std::array<std::uint8_t, 6>;
@@ -74,7 +76,8 @@ class RepeatFilter {
     std::string text;
   };
   std::map<int, Entry> lastAnswerById_;
-  std::map<std::string, Entry> lastAnswerBySn_;
+  // SNs come from reports: any number may turn up during a vote.
+  BoundedMap<std::string, Entry> lastAnswerBySn_{kMaxKeypads};
 };
 
 struct KeypadUpgradeRecord {
