@@ -1,10 +1,12 @@
 // The board's expression parser and evaluator over formulas taken from documents: a formula
-// with the variable X and statistics is parsed, then read in every way at a few points.
+// with the variable X and statistics is parsed, then read in every way at a few points, each
+// reading under a work budget as the function graphs read theirs.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
 
+#include "boardctrl/expression/expression.h"
 #include "boardctrl/expression/literals.h"
 #include "boardctrl/expression/zorv_expr.h"
 
@@ -23,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (Extended sample : {-2.0L, 0.0L, 0.5L, 3.0L}) {
     x = sample;
     stats.clear();
+    TEvaluationBudget budget;
     try { root->AsFloat(); } catch (const std::exception&) {}
     try { root->AsInteger(); } catch (const std::exception&) {}
     try { root->AsBoolean(); } catch (const std::exception&) {}
