@@ -150,14 +150,17 @@ vcl::TMenuItem* TCoverMenu::AddItem(vcl::TMenuItem* parent, vcl::TAction* action
   return item;
 }
 
-void TCoverMenu::AddHead() {
+void TCoverMenu::AddColors() {
   vcl::TMenuItem* colors = AddSubmenu("背景颜色(&C)");
   for (vcl::TAction* action : {acColorBlack, acColorBlue, acColorGray, acColorCustom}) AddItem(colors, action);
 }
 
-void TCoverMenu::AddTail() {
+void TCoverMenu::AddTransparency() {
   vcl::TMenuItem* alpha = AddSubmenu("透明度(&T)");
   for (int i = 0; i <= 8; ++i) AddItem(alpha, acAlpha[i]);
+}
+
+void TCoverMenu::AddTail() {
   for (vcl::TAction* action : {acSelectRect, acReset, actExit}) AddItem(nullptr, action);
 }
 

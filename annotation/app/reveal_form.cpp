@@ -42,7 +42,7 @@ TRevealForm::TRevealForm(vcl::TComponent* owner, win::HWND ownerWindow, std::fun
   SetName("RevealForm");
   SetCaption("遮屏");
   SetKeyPreview(true);
-  Menu.AddHead();
+  Menu.AddColors();
   acAddBkGraphic = Menu.NewAction("更改背景图片...", [this] { acAddBkGraphicExecute(); });
   acClearBkGraphic = Menu.NewAction("清除背景图片", [this] { acClearBkGraphicExecute(); });
   vcl::TMenuItem* pictures = Menu.AddSubmenu("背景图片(&P)");
@@ -53,6 +53,7 @@ TRevealForm::TRevealForm(vcl::TComponent* owner, win::HWND ownerWindow, std::fun
     acBkPos[pos] = Menu.NewAction(kBkPosCaptions[pos], [this, pos] { acBkPosExecute(pos); }, pos);
     Menu.AddItem(miBkGraphicPos, acBkPos[pos]);
   }
+  Menu.AddTransparency();
   Menu.AddTail();
   pnlMenu = Menu.MakeMenuPanel(this);
   OpenPicDialog = new vcl::TOpenPictureDialog(this);

@@ -36,7 +36,8 @@ TSpotlightForm::TSpotlightForm(vcl::TComponent* owner, win::HWND ownerWindow, st
   SetName("SpotlightForm");
   SetCaption("聚光灯");
   SetKeyPreview(true);
-  Menu.AddHead();
+  Menu.AddColors();
+  Menu.AddTransparency();
   vcl::TMenuItem* shapes = Menu.AddSubmenu("形状(&S)");
   const TPViewRegionClassList& classes = PViewRegionClassList();
   for (int i = 0; i < classes.Count() && i < static_cast<int>(std::size(kShapeCaptions)); ++i) {

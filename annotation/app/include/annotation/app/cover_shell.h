@@ -96,8 +96,10 @@ class TCoverMenu {
   vcl::TAction* NewAction(const std::string& caption, std::function<void()> execute, int tag = 0);
   vcl::TMenuItem* AddSubmenu(const std::string& caption);
   vcl::TMenuItem* AddItem(vcl::TMenuItem* parent, vcl::TAction* action);
-  // The colour and transparency submenus; the window adds its own, then AddTail.
-  void AddHead();
+  // The submenus in the window's order: the colours first, then the window's own and the
+  // transparency (0 to 80 %), then AddTail.
+  void AddColors();
+  void AddTransparency();
   // "选择矩形区域(&R)", "还原(&E)", "退出(&X)".
   void AddTail();
   // Checks the colour and transparency actions of the settings.
