@@ -39,6 +39,29 @@ class Covers : public SettingsUser {
     vcl::Application().ProcessMessages();
     return form;
   }
+  // The screen cover or the spotlight, opened, with its menu and its menu panel.
+  struct Opened {
+    vcl::TCustomForm* Form;
+    TCoverMenu* Menu;
+    vcl::TPanel* Panel;
+  };
+  Opened OpenCover(bool spotlight) {
+    if (spotlight) {
+      auto* f = Open<TSpotlightForm>();
+      return {f, &f->Menu, f->pnlMenu};
+    }
+    auto* f = Open<TRevealForm>();
+    return {f, &f->Menu, f->pnlMenu};
+  }
+  // A window of the sibling program's main window class that notes each WM_COVER_TOOL_EXIT.
+  static platform::win::HWND ExitRecorder(std::vector<platform::win::UINT>& received) {
+    return platform::win::CreateWindow(
+        "TMainForm{6F96F1EE-98D8-48E2-94AC-1E49842F662F}", "",
+        [&received](platform::win::HWND, platform::win::UINT msg, platform::win::WPARAM, platform::win::LPARAM) {
+          if (msg == WM_COVER_TOOL_EXIT) received.push_back(msg);
+          return platform::win::LRESULT(0);
+        });
+  }
   static bool Alive(const vcl::TCustomForm* form) {
     for (vcl::TCustomForm* f : vcl::Forms())
       if (f == form) return true;

@@ -424,11 +424,7 @@ TEST_F(Covers, SpotlightClosesOnARightClickInOrOutOfTheHole) {
 
 TEST_F(Covers, ExitsTellTheSiblingOnceEscapeDoesNot) {
   std::vector<win::UINT> received;
-  const win::HWND sibling = win::CreateWindow("TMainForm{6F96F1EE-98D8-48E2-94AC-1E49842F662F}", "",
-                                              [&](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) {
-                                                if (msg == WM_COVER_TOOL_EXIT) received.push_back(msg);
-                                                return win::LRESULT(0);
-                                              });
+  const win::HWND sibling = ExitRecorder(received);
   struct Case {
     const char* name;
     bool spotlight;
@@ -446,15 +442,7 @@ TEST_F(Covers, ExitsTellTheSiblingOnceEscapeDoesNot) {
     SCOPED_TRACE(c.name);
     received.clear();
     destroyed_ = 0;
-    vcl::TCustomForm* form;
-    TCoverMenu* menu;
-    if (c.spotlight) {
-      auto* f = Open<TSpotlightForm>();
-      form = f, menu = &f->Menu;
-    } else {
-      auto* f = Open<TRevealForm>();
-      form = f, menu = &f->Menu;
-    }
+    auto [form, menu, panel] = OpenCover(c.spotlight);
     form->SetFocus();
     c.leave(*menu);
     vcl::Application().ProcessMessages();

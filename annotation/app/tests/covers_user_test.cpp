@@ -115,15 +115,7 @@ TEST_F(Covers, DialogsOpenWithTheWindowOutOfTheTopMostBand) {
     SCOPED_TRACE(c.name);
     TopMostWatch watch;
     vcl::TScopedDialogService useWatch(watch);
-    vcl::TCustomForm* form;
-    TCoverMenu* menu;
-    if (c.spotlight) {
-      auto* f = Open<TSpotlightForm>();
-      form = f, menu = &f->Menu;
-    } else {
-      auto* f = Open<TRevealForm>();
-      form = f, menu = &f->Menu;
-    }
+    auto [form, menu, panel] = OpenCover(c.spotlight);
     watch.Window = form->Handle();
     zorv::TZorvSysfn::SetTopMost(form->Handle(), true);
     watch.ColorAnswers = {c.answered ? std::optional<vcl::TColor>(0x102030) : std::nullopt};
@@ -138,24 +130,11 @@ TEST_F(Covers, DialogsOpenWithTheWindowOutOfTheTopMostBand) {
 // The menu panel's two buttons, clicked where they show on the screen.
 TEST_F(Covers, MenuPanelButtonsOnTheScreen) {
   std::vector<win::UINT> received;
-  const win::HWND sibling = win::CreateWindow("TMainForm{6F96F1EE-98D8-48E2-94AC-1E49842F662F}", "",
-                                              [&](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) {
-                                                if (msg == WM_COVER_TOOL_EXIT) received.push_back(msg);
-                                                return win::LRESULT(0);
-                                              });
+  const win::HWND sibling = ExitRecorder(received);
   for (bool spotlight : {false, true}) {
     SCOPED_TRACE(spotlight);
     received.clear();
-    vcl::TCustomForm* form;
-    TCoverMenu* menu;
-    vcl::TPanel* panel;
-    if (spotlight) {
-      auto* f = Open<TSpotlightForm>();
-      form = f, menu = &f->Menu, panel = f->pnlMenu;
-    } else {
-      auto* f = Open<TRevealForm>();
-      form = f, menu = &f->Menu, panel = f->pnlMenu;
-    }
+    auto [form, menu, panel] = OpenCover(spotlight);
     form->Repaint();
     auto* bar = dynamic_cast<vcl::TRzToolbar*>(panel->Controls(0));
     ASSERT_NE(bar, nullptr);
@@ -218,16 +197,8 @@ TEST_F(Covers, FullyTransparentWindowsStillTakeClicks) {
   ASSERT_TRUE(stored->Save());
   for (bool spotlight : {false, true}) {
     SCOPED_TRACE(spotlight);
-    vcl::TCustomForm* form;
-    TCoverMenu* menu;
-    if (spotlight) {
-      auto* f = Open<TSpotlightForm>();
-      f->View().SetPViewRect({400, 300, 200, 200});
-      form = f, menu = &f->Menu;
-    } else {
-      auto* f = Open<TRevealForm>();
-      form = f, menu = &f->Menu;
-    }
+    auto [form, menu, panel] = OpenCover(spotlight);
+    if (spotlight) dynamic_cast<TSpotlightForm*>(form)->View().SetPViewRect({400, 300, 200, 200});
     form->Repaint();
     EXPECT_EQ(vcl::WindowFromScreenPoint(1500, 200), form->Handle());
     vcl::SendMouseClick(vcl::mbLeft, 1500, 200);
