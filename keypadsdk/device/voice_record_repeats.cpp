@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "keypadsdk/keypad_codecs.h"
+#include "keypadsdk/sdk_config.h"
+#include "keypadsdk/thread_utils.h"
 
 namespace keypad {
 
@@ -39,6 +41,13 @@ bool VoiceRecordRepeats::repeated(const std::uint8_t* record) {
   const auto piece = pieceOf(record);
   if (!piece) return false;
   Recent& recent = keypads_.use(sn, [] { return Recent{}; });
+  // A base sends a report again soon after it missed our acknowledgement. A keypad silent
+  // for its offline time went offline, which ended its stream even without a stop signal:
+  // its next stream numbers its segments from 1 again.
+  const std::uint64_t now = getTickMs();
+  if (now - recent.lastMs >= static_cast<std::uint64_t>(sdkConfig().keypadOfflineTimeoutMs.load()))
+    recent.count = recent.next = 0;
+  recent.lastMs = now;
   if (std::find(recent.pieces.begin(), recent.pieces.begin() + recent.count, *piece) != recent.pieces.begin() + recent.count)
     return true;
   recent.pieces[recent.next] = *piece;

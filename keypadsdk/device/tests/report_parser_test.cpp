@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "device_test_support.h"
+#include "keypadsdk/sdk_config.h"
 #include "keypadsdk/testing/keypad_reports.h"
 #include "keypadsdk/text_chunk_table.h"
 #include "keypadsdk/text_utils.h"
@@ -329,6 +330,49 @@ TEST_F(ReportParserTest, VoiceRecordsSentAgainAreTakenOnce) {
   for (int round = 0; round < 256; ++round)
     parse({tenAnswerReport(0, 1, {voiceRecord(0x95, 9, static_cast<std::uint8_t>(round % 255 + 1), 0x11)})});
   EXPECT_EQ(voice.taken.size(), 256u);
+}
+
+// A keypad that went out of reach in the middle of a stream (its stop signal never heard) goes
+// offline after its silence, which ends the stream; when it comes back, its next stream numbers
+// its segments from 1 again. That is new speech, whereas a base's resend follows at once.
+TEST_F(ReportParserTest, AStreamAfterTheKeypadWentSilentIsNotTakenForAResend) {
+  auto stream = [](std::uint32_t sn) {
+    std::vector<Bytes> records;
+    for (int segment = 1; segment <= 2; ++segment)
+      for (int piece = 1; piece <= 8; ++piece) {
+        Bytes r(60, 0);
+        r[0] = 0x95;
+        r[1] = static_cast<std::uint8_t>(sn >> 24);
+        r[2] = static_cast<std::uint8_t>(sn >> 16);
+        r[3] = static_cast<std::uint8_t>(sn >> 8);
+        r[4] = static_cast<std::uint8_t>(sn);
+        r[7] = static_cast<std::uint8_t>(segment);
+        r[8] = 48;
+        r[9] = static_cast<std::uint8_t>(8 << 4 | piece);
+        records.push_back(r);
+      }
+    return records;
+  };
+  const int offlineMs = sdkConfig().keypadOfflineTimeoutMs;
+  struct Case {
+    const char* name;
+    platform::Millis pause;  // between the first stream and the same pieces again
+    std::size_t taken;
+  } cases[] = {
+      {"sent again at once: a resend", 0, 16},
+      {"sent again within the keypad's offline time: a resend", offlineMs - 1000, 16},
+      {"after the keypad went offline: a new stream", offlineMs, 32},
+  };
+  std::uint32_t sn = 70;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    voice.taken.clear();
+    ++sn;
+    for (const auto& r : stream(sn)) parse({tenAnswerReport(0, 1, {r})});
+    platform::sleepMs(c.pause);
+    for (const auto& r : stream(sn)) parse({tenAnswerReport(0, 1, {r})});
+    EXPECT_EQ(voice.taken.size(), c.taken);
+  }
 }
 
 TEST_F(ReportParserTest, AnNfcReportCarriesTheLastNfcTextOnce) {

@@ -3,7 +3,8 @@
 // records with it. A piece of a segment the keypad already finished would start that segment
 // over and replay its sound, so the report reader remembers each keypad's last pieces and
 // drops a record that names one of them again. A stop signal ends the keypad's stream, and
-// the next stream numbers its segments from 1 again: it forgets the keypad's pieces. Segment
+// the next stream numbers its segments from 1 again: it forgets the keypad's pieces, as does
+// a silence as long as the one after which the keypad counts as offline. Segment
 // numbers wrap after 255 and packet numbers after 16383: a number seen again that far apart
 // is new speech, not a resend.
 // Receive thread only.
@@ -30,6 +31,7 @@ class VoiceRecordRepeats {
   struct Recent {
     std::array<std::uint32_t, kRemembered> pieces{};
     std::size_t count = 0, next = 0;
+    std::uint64_t lastMs = 0;  // when the keypad's last piece came
   };
   BoundedMap<std::uint32_t, Recent> keypads_{kMaxKeypads};
 };
