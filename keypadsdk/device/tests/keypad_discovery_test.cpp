@@ -9,6 +9,7 @@
 #include "keypadsdk/keypad_list.h"
 #include "keypadsdk/keypad_media_files.h"
 #include "keypadsdk/sdk_config.h"
+#include "keypadsdk/testing/keypad_reports.h"
 
 namespace keypad {
 namespace {
@@ -189,6 +190,27 @@ TEST_F(KeypadDiscoveryTest, VoteStartsAndStopsReachTheKeypads) {
   run(device, DeviceTask{.code = kTaskVoteStop, .baseId = 0});
   EXPECT_TRUE(host.has("sn=0001234567 vote mode is not voice, detect heartbeat"));
   EXPECT_TRUE(device.keypadList().find(kSnText)->closeOnTimeout());
+  device.mDisconnect();
+}
+
+// A base whose acknowledgement gets lost sends its report again with every poll. A report of
+// three voice segments sent several times over the link is heard once: each segment's frame
+// reaches the host's real-time stream once, also the first segments, which the keypad alone
+// would take for new speech after the last one.
+TEST_F(KeypadDiscoveryTest, AVoiceReportTheBaseSendsAgainIsHeardOnce) {
+  ASSERT_TRUE(connect(device, kTcp, 0));
+  run(device, DeviceTask{.code = kTaskVoteStart, .baseId = 5, .mode = 16, .text1 = "0,0,0,0,0,1"});
+  base->silence(0x60, 0x06);  // our acknowledgements get no answer: the base keeps resending
+  const auto pollsBefore = sendTimes(0x60, 0x05).size();
+  base->queueReport(sim::tenAnswerReport(5, 1, {voice95(1), voice95(2), voice95(3)}));
+  while (sendTimes(0x60, 0x05).size() < pollsBefore + 4) platform::sleepMs(10);
+  base->unsilence(0x60, 0x06);
+  while (base->pendingReports() != 0) platform::sleepMs(10);
+  base->queueReport(sim::tenAnswerReport(5, 2, {voice95(0)}));  // the stop signal
+  while (host.events("voice:").empty() || host.events("voice:").back().back() != '1') platform::sleepMs(10);
+  EXPECT_EQ(host.events("voice:"), (std::vector<std::string>{"258/" + kSnText + "/640/0", "258/" + kSnText + "/640/0",
+                                                             "258/" + kSnText + "/640/0", "258/" + kSnText + "/0/1"}));
+  EXPECT_TRUE(host.has("voice record 0x95 of sn=" + kSnText + " sent again, dropped"));
   device.mDisconnect();
 }
 
