@@ -3,8 +3,8 @@
 // board canvas of the same size taking the mouse itself, in the same run (goal: the hooked
 // move within 1.5x of the plain one, so drawing over the desktop keeps up as on the board).
 // A move the hook lets pass is then routed by the virtual screen to the window under the
-// pointer, whose key-colour hit test paints the whole overlay again first: that repaint, not
-// the hook, is most of the hooked move's time.
+// pointer, whose key-colour hit test first composes what the move changed: with the eraser
+// that is its track on the overlay's cover as well as the canvas's ring.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -60,15 +60,24 @@ void TimeMovesLateInAStroke(benchmark::State& state) {
   vcl::SendMouseUp(vcl::mbLeft, MoveX(i), MoveY(i));
 }
 
+// A short stroke near the bottom of the screen, away from the timed moves: the page is not
+// empty, so the eraser can be chosen.
+void DrawAStrokeBelow() { vcl::SendMouseDrag(vcl::mbLeft, {{100, 1000}, {300, 1000}, {500, 1020}}); }
+
+// Arg 0: the first pen; 1: the eraser, whose track the overlay paints on its cover.
 void BM_HookedMoveOnTheOverlay(benchmark::State& state) {
   UseDesk();
   auto* overlay = zorv::TBaseForm::New<annotation::TScreenMarkForm>(nullptr, std::string());
   overlay->Show();
   overlay->SetMode("NormalPen");
+  if (state.range(0)) {
+    DrawAStrokeBelow();
+    overlay->SetMode("Eraser");
+  }
   TimeMovesLateInAStroke(state);
   overlay->Free();
 }
-BENCHMARK(BM_HookedMoveOnTheOverlay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HookedMoveOnTheOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MoveOnAPlainCanvas(benchmark::State& state) {
   UseDesk();
@@ -84,8 +93,12 @@ void BM_MoveOnAPlainCanvas(benchmark::State& state) {
   design.CurrentPenData->SetStyle(annotation::bpsScreenMarkPen);
   canvas->SetCommandType(boardctrl::tool::Pen);
   form.Show();
+  if (state.range(0)) {
+    DrawAStrokeBelow();
+    canvas->SetCommandType(boardctrl::tool::Eraser);
+  }
   TimeMovesLateInAStroke(state);
 }
-BENCHMARK(BM_MoveOnAPlainCanvas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveOnAPlainCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // (swallowed) or let through to the window below, and strokes and right drags over Office
 // windows feed the line queue and the replay thread.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "annotation/app/mouse_hook.h"
@@ -157,7 +159,8 @@ bool TScreenMarkForm::IsEraserTrack() const {
 
 void TScreenMarkForm::PaintEraserTrack() {
   // The track is the line's points stroked with its pen (round caps and joins): that is the
-  // widened path, and each move adds its newest segment to what earlier moves painted.
+  // widened path, and each move adds its newest segment to what earlier moves painted. Only
+  // that segment's pixels change, so only they are composed and shown again.
   const std::vector<gdip::PointF>& points = workingLine_->Points()->GetPointArray();
   if (points.empty()) return;
   const gdip::PointF offset{static_cast<float>(Left()), static_cast<float>(Top())};
@@ -165,14 +168,21 @@ void TScreenMarkForm::PaintEraserTrack() {
   const gdip::PointF from =
       points.size() > 1 ? gdip::PointF{points[points.size() - 2].X - offset.X, points[points.size() - 2].Y - offset.Y}
                         : to;
-  gdip::Pen pen(0xFFFFFFFF, workingLine_->PenEx()->GetWidth());  // opaque white: the key colour
+  const float width = workingLine_->PenEx()->GetWidth();
+  const int reach = static_cast<int>(std::ceil(width / 2)) + 2;
+  const vcl::TRect segment{static_cast<int>(std::floor(std::min(from.X, to.X))) - reach,
+                           static_cast<int>(std::floor(std::min(from.Y, to.Y))) - reach,
+                           static_cast<int>(std::ceil(std::max(from.X, to.X))) + reach + 1,
+                           static_cast<int>(std::ceil(std::max(from.Y, to.Y))) + reach + 1};
+  gdip::Bitmap* cover = pbTopCover->SurfaceBitmap(segment);
+  if (!cover) return;
+  gdip::Pen pen(0xFFFFFFFF, width);  // opaque white: the key colour
   pen.setStartCap(gdip::LineCapRound);
   pen.setEndCap(gdip::LineCapRound);
   pen.setLineJoin(gdip::LineJoinRound);
-  pbTopCover->Canvas()->WithGraphics([&](gdip::Graphics& g) {
-    g.setSmoothingMode(gdip::SmoothingModeNone);
-    g.drawLine(pen, from, to);
-  });
+  gdip::Graphics g(*cover);
+  g.setSmoothingMode(gdip::SmoothingModeNone);
+  g.drawLine(pen, from, to);
 }
 
 bool TScreenMarkForm::HookedMouseUp(int button, int x, int y) {

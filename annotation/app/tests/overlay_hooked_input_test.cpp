@@ -259,7 +259,14 @@ TEST_F(Overlay, EraserTrackIsKeyColouredInsideTheWidenedPath) {
   EXPECT_NE(cover.Pixels(600, 318), vcl::clWhite);
   EXPECT_NE(cover.Pixels(600, 282), vcl::clWhite);
   EXPECT_NE(cover.Pixels(800 + 18, 300), vcl::clWhite);
-  vcl::SendMouseUp(vcl::mbLeft, 800, 300);
+  // The overlay shows a long step of the track at once, all of its width: the mouse goes
+  // through it to what lies below, and the cover beside it still takes the mouse.
+  vcl::SendMouseMove(900, 300);
+  for (auto [x, y] : {std::pair{850, 300}, {850, 313}, {850, 287}})
+    EXPECT_NE(vcl::WindowFromScreenPoint(x, y), overlay.Handle()) << x << "," << y;
+  for (auto [x, y] : {std::pair{850, 318}, {850, 282}})
+    EXPECT_EQ(vcl::WindowFromScreenPoint(x, y), overlay.Handle()) << x << "," << y;
+  vcl::SendMouseUp(vcl::mbLeft, 900, 300);
   EXPECT_EQ(overlay.WorkingLine().Points()->Count(), 0);
 }
 

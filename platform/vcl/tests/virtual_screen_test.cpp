@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/region.h"
+#include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/win/input.h"
 #include "platform/win/mouse_hook.h"
@@ -101,6 +105,63 @@ TEST_F(VirtualScreen, AnAlmostInvisibleCatcherStillTakesTheMouse) {
   // The catcher shows as almost nothing over the desktop.
   gdip::Bitmap shot = CaptureScreen(0, 0, 20, 20);
   EXPECT_TRUE(Near(Rgb(shot, 5, 5), desktop, 2));
+}
+
+// Each way of changing a key-coloured form's pixels right after a hit test read them: the next
+// hit test sees the change (a dot drawn there takes the mouse, the dot gone lets it through).
+struct PixelChange {
+  const char* name;
+  // Makes the pixels around (20, 20) of the form red, or the key colour again.
+  std::function<void(TForm&, TPaintBox&, bool& formDot, bool red)> change;
+};
+
+constexpr TRect kDot{18, 18, 23, 23};
+
+void DrawDot(gdip::Bitmap& bitmap, bool red) {
+  gdip::Graphics g(bitmap);
+  g.setClip(gdip::RectF{float(kDot.Left), float(kDot.Top), float(kDot.Width()), float(kDot.Height())});
+  g.clear(red ? 0xFFFF0000u : 0xFFFFFFFFu);
+}
+
+TEST_F(VirtualScreen, AChangeJustMadeIsSeenByTheNextHitTest) {
+  const PixelChange changes[] = {
+      {"a child drawn on in a part",
+       [](TForm&, TPaintBox& box, bool&, bool red) { DrawDot(*box.SurfaceBitmap(kDot), red); }},
+      {"a child drawn on as a whole", [](TForm&, TPaintBox& box, bool&, bool red) { DrawDot(*box.SurfaceBitmap(), red); }},
+      {"the form's paint, a part invalidated",
+       [](TForm& form, TPaintBox&, bool& formDot, bool red) {
+         formDot = red;
+         form.Invalidate(Rect(10, 10, 30, 30));
+       }},
+      {"the form's paint, all of it invalidated",
+       [](TForm& form, TPaintBox&, bool& formDot, bool red) {
+         formDot = red;
+         form.Invalidate();
+       }},
+  };
+  for (const PixelChange& c : changes) {
+    SCOPED_TRACE(c.name);
+    // White is see-through; a paint box over all of the form shows nothing until drawn on.
+    auto form = plainForm(100, 100, 60, 60, clWhite);
+    form->SetTransparentColor(true);
+    form->SetTransparentColorValue(clWhite);
+    bool formDot = false;
+    form->OnPaint = [&](platform::TObject*) {
+      if (!formDot) return;
+      form->Canvas()->Brush.Color = clRed;
+      form->Canvas()->FillRect(kDot);
+    };
+    auto* box = new TPaintBox(form.get());
+    box->SetParent(form.get());
+    box->SetAlign(alClient);
+    form->Show();
+    EXPECT_EQ(WindowFromScreenPoint(120, 120), 0u);
+    c.change(*form, *box, formDot, true);
+    EXPECT_EQ(WindowFromScreenPoint(120, 120), form->Handle());
+    EXPECT_EQ(WindowFromScreenPoint(130, 130), 0u);
+    c.change(*form, *box, formDot, false);
+    EXPECT_EQ(WindowFromScreenPoint(120, 120), 0u);
+  }
 }
 
 TEST_F(VirtualScreen, DesktopPictureLiesUnderEverything) {
