@@ -47,6 +47,7 @@ class KeypadDiscoveryTest : public DeviceTest {
   KeypadDiscoveryTest() {
     setKeypadMediaRoot(folder.path().string());
     device.logMode = 1;
+    device.workFolder = folder.path().string();  // the vote-again file of a vote start goes here
   }
   ~KeypadDiscoveryTest() override {
     sdkConfig().keypadOfflineTimeoutMs = savedOfflineMs;

@@ -57,6 +57,7 @@ class ReportParserTest : public DeviceTest {
   void SetUp() override {
     DeviceTest::SetUp();
     device.logMode = 1;
+    device.workFolder = folder.path().string();  // the vote-again file of a vote start goes here
     device.setVoiceKeypads(&voice);
     TextChunkTable::instance().clear();
   }
@@ -65,6 +66,7 @@ class ReportParserTest : public DeviceTest {
     for (const auto& f : frames) device.parseReport(frameOf(f), vote);
     return host.events("key:");
   }
+  platform::testing::TestFolder folder{"report-parser"};
   FakeVoiceKeypads voice;
   Device device{&host};
 };
