@@ -80,7 +80,8 @@ class FormPresenter : public x11::Presenter {
     look.insetTop = in.Top;
     look.insetRight = in.Right;
     look.insetBottom = in.Bottom;
-    look.stayOnTop = (form->ExStyle() & WS_EX_TOPMOST) != 0;
+    // The window's band, whether the form's style or another call (SetWindowPos) put it there.
+    look.stayOnTop = win::IsTopMost(window);
     look.toolWindow = (form->ExStyle() & WS_EX_TOOLWINDOW) != 0;
     look.inputTransparent = (form->ExStyle() & WS_EX_TRANSPARENT) != 0;
     if (form->TransparentColor()) look.keyRgb = ColorToArgb(form->TransparentColorValue()) & 0xFFFFFFu;

@@ -300,7 +300,10 @@ void TCustomForm::SetVisible(bool visible) {
     DoShow();
     TControl::SetVisible(true);
     win::ShowWindow(handle_, showCommand(windowState_));
-    applyZOrder();
+    // A stay-on-top form comes to the front of its band. Showing never takes a window out of
+    // the top-most band another call put it in (SetWindowPos), as Windows keeps the band across
+    // hiding and showing.
+    if (exStyle_ & WS_EX_TOPMOST) applyZOrder();
     if (OnActivate) OnActivate(this);
   } else {
     DoHide();

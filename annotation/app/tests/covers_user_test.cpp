@@ -228,3 +228,29 @@ TEST_F(Covers, FreedWindowSetsTheTaskbarMarkAgain) {
 
 }  // namespace
 }  // namespace annotation::testing
+
+namespace annotation::testing {
+namespace {
+
+// The main form makes a cover window top-most; hiding it for a rectangle selection and showing
+// it again keeps it there (and a cancelled selection too).
+TEST_F(Covers, StaysTopMostAfterARectangleSelection) {
+  for (bool spotlight : {false, true}) {
+    for (bool chosen : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << spotlight << chosen);
+      auto [form, menu, panel] = OpenCover(spotlight);
+      zorv::TZorvSysfn::SetTopMost(form->Handle(), true);
+      if (chosen)
+        Drive([] { vcl::SendMouseDrag(vcl::mbLeft, {{100, 100}, {500, 400}}); });
+      else
+        Drive([] { vcl::SendKey(vcl::VK_ESCAPE, {}, 27); });
+      menu->acSelectRect->Execute();
+      EXPECT_TRUE(form->Visible());
+      EXPECT_TRUE(win::IsTopMost(form->Handle()));
+      dynamic_cast<TCoverWindow*>(form)->Free();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace annotation::testing

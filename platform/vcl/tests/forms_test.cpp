@@ -326,6 +326,25 @@ TEST_F(Forms, FormsAreWindowsWithTheirClassStyleAndBounds) {
   EXPECT_FALSE(dialog.Visible());
 }
 
+// A window put in the top-most band by another call (SetWindowPos), as a program does with a
+// form of its own, stays there when the form is hidden and shown again.
+TEST_F(Forms, TopMostBandOutlivesHidingAndShowing) {
+  TForm form;
+  form.SetBorderStyle(bsNone);
+  form.Show();
+  const HWND h = form.Handle();
+  platform::win::SetWindowPos(h, platform::win::HWND_TOPMOST, 0, 0, 0, 0,
+                              platform::win::SWP_NOMOVE | platform::win::SWP_NOSIZE | platform::win::SWP_NOACTIVATE);
+  form.Hide();
+  form.Show();
+  EXPECT_TRUE(platform::win::IsTopMost(h));
+  platform::win::SetWindowPos(h, platform::win::HWND_NOTOPMOST, 0, 0, 0, 0,
+                              platform::win::SWP_NOMOVE | platform::win::SWP_NOSIZE | platform::win::SWP_NOACTIVATE);
+  form.Hide();
+  form.Show();
+  EXPECT_FALSE(platform::win::IsTopMost(h));
+}
+
 TEST_F(Forms, AFormWithAParentIsAChildDrawnIntoItsParent) {
   TForm canvas;
   canvas.SetBorderStyle(bsNone);

@@ -15,20 +15,24 @@ TEST_F(X11, FormsAreMappedAtTheirBoundsWithTheirHints) {
     bool stayOnTop, toolWindow;
     bool framed;
     bool overrideRedirect;  // only top-most borderless windows bypass the window manager
+    bool topMostByCall = false;  // put in the top-most band by SetWindowPos once shown
   };
   const Case cases[] = {
       {"borderless", bsNone, false, false, false, false},
       {"sizeable tool window", bsSizeToolWin, false, true, true, false},
       {"stay on top", bsNone, true, false, false, true},
       {"tool window style", bsSingle, false, true, true, false},
+      {"made top-most by a call", bsNone, true, true, false, true, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     auto f = form(k.border, 100, 50, 200, 120, clWhite);
     f->SetCaption(std::string("Caption ") + k.name);
-    if (k.stayOnTop) f->SetFormStyle(fsStayOnTop);
+    if (k.stayOnTop && !k.topMostByCall) f->SetFormStyle(fsStayOnTop);
     if (k.toolWindow && k.border != bsSizeToolWin) f->SetExStyle(f->ExStyle() | WS_EX_TOOLWINDOW);
     f->Show();
+    if (k.topMostByCall)
+      win::SetWindowPos(f->Handle(), win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
     settle();
     const xcb_window_t w = xwindow(*f);
     ASSERT_NE(w, 0u);
