@@ -11,6 +11,7 @@
 
 #include "annotation/app/config_advanced_page.h"
 #include "annotation/app/config_list_pages.h"
+#include "annotation/app/config_tool_pages.h"
 #include "annotation/app/list_popup_forms.h"
 #include "config_pages_fixture.h"
 
@@ -125,6 +126,23 @@ TEST_F(ListPopupsOnScreen, RowsUnderThePointerAndAClick) {
   vcl::Application().ProcessMessages();
   EXPECT_EQ(chosen, std::vector<int>{3});
   EXPECT_EQ(popup_, nullptr);
+}
+
+}  // namespace
+}  // namespace annotation::testing
+
+namespace annotation::testing {
+namespace {
+
+// Without a cover picture its layouts are off: a click on one changes nothing.
+TEST_F(ConfigPages, LayoutsOffWithoutAPictureTakeNoClick) {
+  TConfigForm& form = Open(TConfigForm::kPageReveal);
+  form.Repaint();
+  vcl::TRadioGroup& layouts = *Page<TRevealPage>().rgBkGraphicPos;
+  ASSERT_FALSE(layouts.Enabled());
+  ClickOnScreen(*layouts.Buttons(bgpTile));
+  EXPECT_EQ(form.WorkConfig().RevealInfo()->BkGraphicPos, bgpFill);
+  EXPECT_FALSE(form.Modified());
 }
 
 }  // namespace
