@@ -54,17 +54,23 @@ struct CanvasBoard {
   // pen 0's pen; `added` hears each stroke's index and container.
   void addStrokes(int count, const std::function<void(int, boardctrl::TContainer&)>& added = {}) {
     for (int s = 0; s < count; ++s) {
-      design.CreationPoints()->Clear();
-      for (const platform::gdiplus::PointF& p : strokePoints(s)) design.CreationPoints()->AddPoint(p);
-      auto container = std::make_unique<boardctrl::TContainer>();
-      container->SetMetaClass(boardctrl::TNormalPenMeta::MetaClassInfo());
-      container->Meta()->AssignDesignData(design);
-      container->EnsureBounds();
-      boardctrl::TContainer& stroke = *container;
-      canvas->Graphic()->CurrentConts()->Add(std::move(container));
+      boardctrl::TContainer& stroke = addStroke(strokePoints(s));
       if (added) added(s, stroke);
     }
+  }
+
+  // One freehand stroke through `points` on the current page, drawn with pen 0's pen.
+  boardctrl::TContainer& addStroke(const std::vector<platform::gdiplus::PointF>& points) {
     design.CreationPoints()->Clear();
+    for (const platform::gdiplus::PointF& p : points) design.CreationPoints()->AddPoint(p);
+    auto container = std::make_unique<boardctrl::TContainer>();
+    container->SetMetaClass(boardctrl::TNormalPenMeta::MetaClassInfo());
+    container->Meta()->AssignDesignData(design);
+    container->EnsureBounds();
+    boardctrl::TContainer& stroke = *container;
+    canvas->Graphic()->CurrentConts()->Add(std::move(container));
+    design.CreationPoints()->Clear();
+    return stroke;
   }
 
   // One full paint of the canvas, in milliseconds.

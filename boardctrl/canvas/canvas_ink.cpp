@@ -8,6 +8,7 @@
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/canvas/stroke_trail.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_metas.h"
@@ -37,12 +38,11 @@ annotation::TBoardPenEx* currentPen(const TRuvoDesignData& design) {
 // n - 1), as runs of consecutive points: the part of the stroke's earlier ink the newest
 // segment could paint over. Each segment's box grown by the pen's full width (half for each
 // of the two) stands for its area.
-gp::Path nearbyEarlierInk(const std::vector<gp::PointF>& points, float width) {
+gp::Path nearbyEarlierInk(const TStrokeTrail& trail, float width) {
+  const std::vector<gp::PointF>& points = trail.Points();
   const std::size_t n = points.size();
-  const float margin = width + 1;
   const gp::PointF a = points[n - 2], b = points[n - 1];
-  const float left = std::min(a.X, b.X) - margin, right = std::max(a.X, b.X) + margin;
-  const float top = std::min(a.Y, b.Y) - margin, bottom = std::max(a.Y, b.Y) + margin;
+  const gp::RectF newest{std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y)};
   gp::Path path;
   std::vector<gp::PointF> run;
   const auto flush = [&] {
@@ -52,16 +52,14 @@ gp::Path nearbyEarlierInk(const std::vector<gp::PointF>& points, float width) {
     }
     run.clear();
   };
-  for (std::size_t i = 0; i + 2 < n; ++i) {
-    const gp::PointF p = points[i], q = points[i + 1];
-    const bool meets = std::max(p.X, q.X) >= left && std::min(p.X, q.X) <= right && std::max(p.Y, q.Y) >= top &&
-                       std::min(p.Y, q.Y) <= bottom;
-    if (!meets) {
+  std::size_t next = 0;  // the segment that continues the run
+  for (const std::size_t i : trail.SegmentsNear(newest, width + 1, n - 2)) {
+    if (i != next || run.empty()) {
       flush();
-      continue;
+      run.push_back(points[i]);
     }
-    if (run.empty()) run.push_back(p);
-    run.push_back(q);
+    run.push_back(points[i + 1]);
+    next = i + 1;
   }
   flush();
   return path;
@@ -98,7 +96,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   TMouseData& mouse = mouseDataList_->Current();
   const TShapePointList& points = *mouse.Points();
   const int n = points.Count();
-  if (n < 2) return;
+  if (n < 2 || mouse.PenId < 0 || mouse.PenId > kMaxPenId) return;
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   annotation::TBoardPenEx* penEx = currentPen(design);
   const TMetaClass* cls = design.InsertTemplate()->MetaClass;
@@ -108,10 +106,12 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   StrokePen = &penEx->GetGPPen();
   const bool airBrush = cls->InheritsFrom(TAirBrushPenMeta::MetaClassInfo());
   const bool opaque = penEx->Brush()->GetAlpha() == 255;
-  const std::vector<gp::PointF>& array = points.GetPointArray();
+  TStrokeTrail& trail = strokeTrails_[static_cast<std::size_t>(mouse.PenId)];
+  trail.Update(points);
+  const std::vector<gp::PointF>& array = trail.Points();
   // The paint drew the page without this stroke's newest state: the whole of it once. Over
   // translucent ink the paint showed already that would lay it twice: the newest part only.
-  const bool painted = mouse.PenId >= 0 && mouse.PenId <= kMaxPenId && paintedStroke_[static_cast<std::size_t>(mouse.PenId)];
+  const bool painted = paintedStroke_[static_cast<std::size_t>(mouse.PenId)];
   const bool wholeStroke = FirstSegmentPending && (opaque || !painted);
   gp::Bitmap* surface = nullptr;
   if (wholeStroke || airBrush) {
@@ -146,7 +146,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   if (!opaque && n > 2) {
     // The new segment must not darken ink this stroke already laid: the widened earlier
     // stroke is cut out of the clip. Only the earlier segments near the new one can meet it.
-    gp::Path earlier = nearbyEarlierInk(array, penEx->GetWidth());
+    gp::Path earlier = nearbyEarlierInk(trail, penEx->GetWidth());
     if (earlier.pointCount() > 0) excludeEarlierInk(g, earlier, StrokePen->width());
   }
   if (airBrush)

@@ -264,6 +264,14 @@ bool TContainer::HitTest(gp::PointF point, bool includeFill) {
 }
 
 bool TContainer::MetaHitTest(gp::PointF point, bool includeFill) const {
+  const bool turned = prop_->Degree()->NonZero();
+  gp::PointF local = point;  // in the meta's own frame
+  if (turned) {
+    gp::Matrix back = RotationMatrix();
+    back.invert();
+    local = back.transform(point);
+  }
+  if (const std::optional<bool> near = meta_->HitsPointNear(local, includeFill)) return *near;
   if (!includeFill) {
     const gp::Region& region = HitRegion();
     const gp::RectF& b = hitBounds_;
@@ -272,7 +280,6 @@ bool TContainer::MetaHitTest(gp::PointF point, bool includeFill) const {
   }
   gp::Region filled = gp::Region::empty();
   meta_->GetHitRegion(filled, true);
-  const bool turned = prop_->Degree()->NonZero();
   if (turned) filled.transform(RotationMatrix());
   if (filled.isVisible(point)) return true;
   // Thin lines are hard to hit with a finger: they take the pen widened by 32 pixels.
@@ -281,12 +288,6 @@ bool TContainer::MetaHitTest(gp::PointF point, bool includeFill) const {
   if (!meta_->IsLineMeta() || !path || !penEx || path->pointCount() == 0) return false;
   gp::Pen pen = penEx->GetGPPen();
   pen.setWidth(penEx->GetWidth() + 32);
-  gp::PointF local = point;
-  if (turned) {
-    gp::Matrix back = RotationMatrix();
-    back.invert();
-    local = back.transform(point);
-  }
   return path->isOutlineVisible(local, pen);
 }
 
@@ -298,6 +299,8 @@ bool TContainer::IntersectsRect(const gp::RectF& rect) const {
   }
   if (meta_->IsHandWritingHidden()) return false;
   try {
+    if (!prop_->Degree()->NonZero())
+      if (const std::optional<bool> near = meta_->MeetsRectNear(rect)) return *near;
     return HitRegion().intersects(rect);
   } catch (const gp::Error&) {
     return false;  // as in HitTest

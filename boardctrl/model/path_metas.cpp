@@ -1,5 +1,8 @@
 #include "boardctrl/model/path_metas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/gdip_enum_info.h"
 #include "base/gdip_fn.h"
 #include "boardctrl/model/design_data.h"
@@ -10,6 +13,11 @@
 namespace boardctrl {
 
 namespace gp = platform::gdiplus;
+
+namespace {
+// Curves are flattened this finely for the pen region.
+constexpr float kHitFlatness = 0.25f;
+}  // namespace
 
 // --- TBaseRectMeta
 
@@ -149,7 +157,19 @@ TBasePenPathMeta::TBasePenPathMeta(TContainer* owner)
 gp::RectF TBasePenPathMeta::CalcShape() {
   const gp::RectF bounds = TBasePathMeta::CalcShape();
   penRegionStale_ = true;
+  figuresStale_ = true;
   return bounds;
+}
+
+gp::Pen TBasePenPathMeta::hitPen() const {
+  gp::Pen pen = penEx_->GetGPPen();
+  const float extra = HitPenExtraWidth();
+  if (penEx_->GetDashStyle() != gp::DashStyleSolid || extra != 0) {
+    // A dashed line is hit along its whole length, gaps included.
+    pen.setDashStyle(gp::DashStyleSolid);
+    pen.setWidth(pen.width() + extra);
+  }
+  return pen;
 }
 
 const gp::Region& TBasePenPathMeta::PenRegion() const {
@@ -159,19 +179,99 @@ const gp::Region& TBasePenPathMeta::PenRegion() const {
   penRegion_.makeEmpty();
   if (GetPath()->pointCount() > 0) {
     gp::Path widened = *GetPath();
-    const float extra = HitPenExtraWidth();
-    if (penEx_->GetDashStyle() != gp::DashStyleSolid || extra != 0) {
-      // A dashed line is hit along its whole length, gaps included.
-      gp::Pen hitPen = penEx_->GetGPPen();
-      hitPen.setDashStyle(gp::DashStyleSolid);
-      hitPen.setWidth(hitPen.width() + extra);
-      widened.widen(hitPen, nullptr, 0.25f);
-    } else {
-      widened.widen(penEx_->GetGPPen(), nullptr, 0.25f);
-    }
+    widened.widen(hitPen(), nullptr, kHitFlatness);
     penRegion_ = gp::Region(widened);
   }
   return penRegion_;
+}
+
+const std::vector<TBasePenPathMeta::TFigure>& TBasePenPathMeta::flatFigures() const {
+  if (!figuresStale_) return figures_;
+  figuresStale_ = false;
+  figures_.clear();
+  if (GetPath()->pointCount() == 0) return figures_;
+  gp::Path flat = *GetPath();
+  flat.flatten(nullptr, kHitFlatness);
+  const gp::PathData data = flat.data();
+  for (std::size_t i = 0; i < data.points.size(); ++i) {
+    const std::uint8_t type = data.types[i];
+    if ((type & gp::PathPointTypePathTypeMask) == gp::PathPointTypeStart || figures_.empty()) figures_.emplace_back();
+    figures_.back().points.push_back(data.points[i]);
+    if (type & gp::PathPointTypeCloseSubpath) figures_.back().closed = true;
+  }
+  return figures_;
+}
+
+namespace {
+
+// How far the outline of `pen` widening a path can reach from the path: half the width beside
+// it, up to the miter limit's worth of half widths at a miter join, and the anchors' width
+// times the square root of two past an end (a pixel more for rounding). Nothing for custom
+// caps, whose shapes are the cap's own.
+std::optional<float> outlineReach(const gp::Pen& pen) {
+  if (pen.startCap() == gp::LineCapCustom || pen.endCap() == gp::LineCapCustom) return std::nullopt;
+  const float width = pen.width() > 0 ? pen.width() : 1;  // as the widening takes it
+  const bool miter = pen.lineJoin() == gp::LineJoinMiter || pen.lineJoin() == gp::LineJoinMiterClipped;
+  const float joins = miter ? width / 2 * (std::max(pen.miterLimit(), 1.0f) + 1) : width / 2;
+  const float reach = std::max(joins, width * 1.5f) + 1;
+  if (!std::isfinite(reach)) return std::nullopt;
+  return reach;
+}
+
+bool boxesMeet(gp::PointF a, gp::PointF b, const gp::RectF& area, float grow) {
+  return std::max(a.X, b.X) + grow >= area.X && std::min(a.X, b.X) - grow <= area.X + area.Width &&
+         std::max(a.Y, b.Y) + grow >= area.Y && std::min(a.Y, b.Y) - grow <= area.Y + area.Height;
+}
+
+}  // namespace
+
+std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area) const {
+  const gp::Pen pen = hitPen();
+  const std::optional<float> reach = outlineReach(pen);
+  if (!reach) return std::nullopt;
+  // Runs of consecutive segments whose boxes come within the reach of the area. Where a run
+  // is cut, the path lies farther than the reach from the area, so neither the cut's end nor
+  // the join it replaces can reach into the area: within it the runs' outline is the path's.
+  gp::Path near;
+  for (const TFigure& figure : flatFigures()) {
+    const std::vector<gp::PointF>& points = figure.points;
+    const std::size_t n = points.size();
+    if (n < 2) continue;
+    const std::size_t segments = figure.closed ? n : n - 1;
+    std::vector<bool> taken(segments);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < segments; ++i) {
+      taken[i] = boxesMeet(points[i], points[(i + 1) % n], area, *reach);
+      count += taken[i] ? 1 : 0;
+    }
+    if (count == 0) continue;
+    if (count == segments) {
+      near.startFigure();
+      near.addLines(points);
+      if (figure.closed) near.closeFigure();
+      continue;
+    }
+    // A closed figure's runs start after a segment left out, so none wraps round its start.
+    std::size_t first = 0;
+    if (figure.closed)
+      while (taken[first]) ++first;
+    std::vector<gp::PointF> run;
+    for (std::size_t k = 0; k < segments; ++k) {
+      const std::size_t i = (first + k) % segments;
+      if (taken[i]) {
+        if (run.empty()) run.push_back(points[i]);
+        run.push_back(points[(i + 1) % n]);
+      }
+      if ((!taken[i] || k + 1 == segments) && run.size() >= 2) {
+        near.startFigure();
+        near.addLines(run);
+        run.clear();
+      }
+    }
+  }
+  if (near.pointCount() == 0) return gp::Region::empty();
+  near.widen(pen, nullptr, kHitFlatness);
+  return gp::Region(near);
 }
 
 void TBasePenPathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {

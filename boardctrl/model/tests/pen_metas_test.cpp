@@ -364,3 +364,73 @@ TEST_F(PenMetas, DrawSprayListsOfTheLastSprayOfAnEmptyListDrawsNothing) {
 
 }  // namespace
 }  // namespace boardctrl
+
+namespace boardctrl {
+namespace {
+
+// A long stroke answers hit tests from its segments near the point or rectangle; the answers
+// are those of its whole widened outline, whatever the pen's caps and joins reach.
+TEST_F(PenMetas, ALongStrokeHitsWhereItsWholeOutlineDoes) {
+  // Teeth 3 pixels apart and 80 high: every join a sharp spike, each neighbourhood many teeth.
+  std::vector<gp::PointF> teeth;
+  for (int i = 0; i < 300; ++i) teeth.push_back({20 + 3.0f * i, i % 2 == 0 ? 60.0f : 140.0f});
+  struct Row {
+    const char* name;
+    std::int32_t startCap, endCap;
+    gp::LineJoin join;
+    float width;
+    gp::DashStyle dash;
+    double radians;
+  } rows[] = {
+      {"round", gp::LineCapRound, gp::LineCapRound, gp::LineJoinRound, 6, gp::DashStyleSolid, 0},
+      {"flat ends, miter joins", gp::LineCapFlat, gp::LineCapFlat, gp::LineJoinMiter, 8, gp::DashStyleSolid, 0},
+      {"anchors, bevel joins", gp::LineCapSquareAnchor, gp::LineCapRoundAnchor, gp::LineJoinBevel, 5, gp::DashStyleSolid, 0},
+      {"triangle and square ends, clipped miters", gp::LineCapTriangle, gp::LineCapSquare, gp::LineJoinMiterClipped, 12,
+       gp::DashStyleSolid, 0},
+      {"dashed: hit along the gaps too", gp::LineCapFlat, gp::LineCapFlat, gp::LineJoinMiter, 4, gp::DashStyleDash, 0},
+      {"turned", gp::LineCapRound, gp::LineCapFlat, gp::LineJoinMiter, 7, gp::DashStyleSolid, 0.5},
+  };
+  // Windows around the start, a spike, the middle of a tooth and the end.
+  const std::vector<gp::PointF> places{teeth.front(), teeth[151], {teeth[150].X + 1.5f, 100}, teeth.back()};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TRuvoDesignData& data = DesignData();
+    data.CreationPoints()->Clear();
+    for (const gp::PointF& p : teeth) data.CreationPoints()->AddPoint(p);
+    auto made = std::make_unique<TContainer>();
+    made->SetMetaClass(TNormalPenMeta::MetaClassInfo());
+    made->Meta()->AssignDesignData(data);
+    zorv::TZorvPenEx& pen = *static_cast<TNormalPenMeta*>(made->Meta())->PenEx();
+    pen.SetStartCap(row.startCap);
+    pen.SetEndCap(row.endCap);
+    pen.SetLineJoin(row.join);
+    pen.SetWidth(row.width);
+    pen.SetDashStyle(row.dash);
+    if (row.radians != 0) made->Prop()->Degree()->SetRadian(row.radians);
+    made->EnsureBounds();
+    const TContainer& stroke = *made;
+    const gp::Region& whole = stroke.HitRegion();
+    // Pen strokes have no fill: a hit test with the fill is the same (asked of one pen).
+    const bool withFill = row.radians == 0 && row.join == gp::LineJoinRound;
+    int hits = 0;
+    for (const gp::PointF& place : places)
+      for (float dy = -30; dy <= 30; dy += 3.3f)
+        for (float dx = -30; dx <= 30; dx += 3.3f) {
+          const gp::PointF p{place.X + dx, place.Y + dy};
+          const bool hit = whole.isVisible(p);
+          hits += hit;
+          ASSERT_EQ(made->HitTest(p, false), hit) << p.X << "," << p.Y;
+          if (withFill) {
+            ASSERT_EQ(made->HitTest(p, true), hit) << p.X << "," << p.Y;
+          }
+        }
+    EXPECT_GT(hits, 200);
+    for (const gp::PointF& place : places)
+      for (const gp::RectF rect : {gp::RectF{place.X - 40, place.Y - 3, 4, 6}, gp::RectF{place.X + 9, place.Y + 9, 30, 30},
+                                   gp::RectF{place.X - 70, place.Y - 70, 140, 5}})
+        EXPECT_EQ(made->IntersectsRect(rect), whole.intersects(rect)) << rect.X << "," << rect.Y;
+  }
+}
+
+}  // namespace
+}  // namespace boardctrl

@@ -30,6 +30,7 @@
 #include "base/string_format_ex.h"
 #include "boardctrl/canvas/input_handler.h"
 #include "boardctrl/canvas/mouse_data.h"
+#include "boardctrl/canvas/stroke_trail.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "platform/vcl/controls.h"
 #include "platform/win/touch.h"
@@ -404,6 +405,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // Per pen id: the last paint drew that pen's stroke in progress, so its translucent ink is on
   // the surface already and must not be laid again.
   std::array<bool, kMaxPenId + 1> paintedStroke_{};
+  // Per pen id: the freehand stroke being drawn, as its moves draw it (canvas_ink.cpp).
+  std::array<TStrokeTrail, kMaxPenId + 1> strokeTrails_;
   char16_t pendingHighSurrogate_ = 0;
 };
 

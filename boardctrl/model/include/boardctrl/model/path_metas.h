@@ -8,6 +8,8 @@
 //   widened by its pen; TBaseShapePathMeta: stroked and filled.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "base/brush_ex.h"
 #include "base/pen_ex.h"
@@ -120,11 +122,28 @@ class TBasePenPathMeta : public TBasePathMeta {
   const platform::gdiplus::Region& PenRegion() const;
   // Pixels added to the pen's width for the pen region (outlines made easier to hit).
   virtual float HitPenExtraWidth() const { return 0; }
+  // The pen region where it meets `area` (a point is an area without size): the path's
+  // segments near the area alone, widened; the same as PenRegion() within the area, at a cost
+  // that follows the segments near it rather than the whole path. Nullopt for pens with
+  // custom caps, whose reach is not known.
+  std::optional<platform::gdiplus::Region> PenRegionNear(const platform::gdiplus::RectF& area) const;
 
  private:
+  // The pen region's pen: the meta's pen drawn solid, widened by HitPenExtraWidth.
+  platform::gdiplus::Pen hitPen() const;
+  // The path flattened into polylines (read by PenRegionNear), built on the first read after
+  // the shape changed.
+  struct TFigure {
+    std::vector<platform::gdiplus::PointF> points;
+    bool closed = false;
+  };
+  const std::vector<TFigure>& flatFigures() const;
+
   std::unique_ptr<zorv::TZorvPenEx> penEx_;
   mutable platform::gdiplus::Region penRegion_ = platform::gdiplus::Region::empty();
   mutable bool penRegionStale_ = true;
+  mutable std::vector<TFigure> figures_;
+  mutable bool figuresStale_ = true;
 };
 
 class TBaseShapePathMeta : public TBasePenPathMeta {

@@ -1,0 +1,123 @@
+// Long strokes on a 1920 x 1080 board canvas (virtual screen, no paint between the events):
+// - one pen move at the end of a stroke of 1,000 and of 100,000 points, opaque and translucent
+//   (highlighter) ink: goal, the move at 100,000 points costs at most 2x the move at 1,000;
+// - in the select tool, the first hover over a page holding one stroke of 1,000 or 100,000
+//   points (nothing about the stroke cached yet), a click on it, then a hover beside it inside
+//   its bounds: goal, each at most 20 ms at 100,000 points.
+// The strokes are written row by row a pixel per move, the rows 20 pixels apart (wider than
+// the highlighter's 16), like a long line of handwriting whose newest part lies near none of
+// its older ink: at both lengths the newest segment has the same neighbourhood.
+//
+// Measured (release build, CPU per event, machine under load), before and after the stroke's
+// points were filed by grid cell and hit tests asked only the segments near the point:
+// - opaque move: 29.7 us at 1,000 points, 852 us at 100,000 (29x); then 22.5 and 22.6 us (1.0x);
+// - translucent move: 89.8 us and 1,139 us (12.7x); then 75.5 and 95.3 us (1.26x);
+// - first hover over 100,000 points: 63.6 s; then 1.0 ms (1,000 points: 17.6 ms, then 0.2 ms);
+//   click 1.2 ms, then 0.7 ms; hover beside it 10.9 ms, then 7.4 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "annotation/common/pen_data.h"
+#include "board_canvas_bench_support.h"
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "platform/vcl/virtual_screen.h"
+
+namespace {
+
+namespace gp = platform::gdiplus;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRowLength = 1900, kRowGap = 20;
+
+// Point `i` of the row-by-row stroke.
+gp::PointF rowPoint(int i) {
+  const int row = i / kRowLength, column = i % kRowLength;
+  return {static_cast<float>(10 + (row % 2 == 0 ? column : kRowLength - 1 - column)), static_cast<float>(10 + kRowGap * row)};
+}
+
+std::vector<gp::PointF> rowStroke(int count) {
+  std::vector<gp::PointF> points;
+  for (int i = 0; i < count; ++i) points.push_back(rowPoint(i));
+  return points;
+}
+
+void moveTo(gp::PointF p) { vcl::SendMouseMove(static_cast<int>(p.X), static_cast<int>(p.Y)); }
+
+// Pen 0 draws with the normal pen (4 wide) or the highlighter (16 wide, translucent).
+void choosePen(board_bench::CanvasBoard& board, bool translucent) {
+  boardctrl::TRuvoDesignData& design = board.design;
+  design.CurrentPenData->SetStyle(translucent ? annotation::bpsHighlightPen : annotation::bpsNormalPen);
+  design.CurrentPenData->GetPen()->SetWidth(translucent ? 16 : 4);
+  const boardctrl::TMetaClass& cls =
+      translucent ? boardctrl::THighlightPenMeta::MetaClassInfo() : boardctrl::TNormalPenMeta::MetaClassInfo();
+  design.InsertTemplate()->MetaClass = &cls;
+  design.InsertTemplate()->DesignClass = &cls;
+  design.KeepCommand = true;
+}
+
+// state.range(0): 1 for translucent ink; state.range(1): the points of the stroke.
+void BM_LongStrokeMove(benchmark::State& state) {
+  const bool translucent = state.range(0) != 0;
+  const int count = static_cast<int>(state.range(1));
+  board_bench::CanvasBoard board("board-long-stroke-bench");
+  choosePen(board, translucent);
+  board.canvas->ChangeCommandType(boardctrl::cmd::Create);
+  board.canvas->Repaint();
+  vcl::SendMouseDown(vcl::mbLeft, 10, 10);
+  // The stroke so far as the moves would have left it, then one move: the first move after a
+  // paint lays the whole stroke once, which is not what is measured.
+  boardctrl::TShapePointList& stroke = *board.canvas->MouseDataList()->Current().Points();
+  for (int i = stroke.Count(); i < count - 1; ++i) stroke.AddPoint(rowPoint(i));
+  int next = count - 1;
+  moveTo(rowPoint(next++));
+  for (auto _ : state) moveTo(rowPoint(next++));
+  state.counters["stroke_points"] = stroke.Count();
+  // Released without making an object of it.
+  stroke.Clear();
+  vcl::SendMouseUp(vcl::mbLeft, 10, 10);
+}
+BENCHMARK(BM_LongStrokeMove)
+    ->ArgsProduct({{0, 1}, {1000, 100000}})
+    ->ArgNames({"translucent", "points"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
+
+// state.range(0): the points of the stroke. Each round puts a new stroke on the page.
+void BM_SelectOverLongStroke(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  board_bench::CanvasBoard board("board-long-stroke-bench");
+  choosePen(board, false);
+  board.canvas->ChangeCommandType(boardctrl::cmd::Select);
+  const std::vector<gp::PointF> points = rowStroke(count);
+  // On the stroke's last row, and between its last two rows (inside its bounds, on no ink).
+  const gp::PointF on = rowPoint(count - 100), beside{on.X, on.Y - kRowGap / 2};
+  double hover = 0, miss = 0, click = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    board.canvas->Graphic()->Clear();
+    moveTo({1900, 1070});  // before the stroke is there: nothing about it is asked yet
+    board.addStroke(points);
+    state.ResumeTiming();
+    Clock::time_point start = Clock::now();
+    moveTo(on);
+    hover += board_bench::msSince(start);
+    start = Clock::now();
+    vcl::SendMouseDown(vcl::mbLeft, static_cast<int>(on.X), static_cast<int>(on.Y));
+    vcl::SendMouseUp(vcl::mbLeft, static_cast<int>(on.X), static_cast<int>(on.Y));
+    click += board_bench::msSince(start);
+    start = Clock::now();
+    moveTo(beside);
+    miss += board_bench::msSince(start);
+    if (board.canvas->Graphic()->Selection().Count() != 1) state.SkipWithError("the click selected nothing");
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["hover_beside_ms"] = miss / runs;
+  state.counters["first_hover_ms"] = hover / runs;
+  state.counters["click_ms"] = click / runs;
+}
+BENCHMARK(BM_SelectOverLongStroke)->Arg(1000)->Arg(100000)->ArgName("points")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
