@@ -235,10 +235,7 @@ void TScreenMarkForm::FormCreate() {
   SetTransparentColorValue(vcl::clWhite);
   SetBorderStyle(vcl::bsNone);
   // Every monitor (set as bounds: a maximised window would cover the primary one only).
-  win::Rect all = win::GetScreenRect();
-  for (const win::Rect& m : win::GetMonitors())
-    all = {std::min(all.left, m.left), std::min(all.top, m.top), std::max(all.right, m.right),
-           std::max(all.bottom, m.bottom)};
+  const win::Rect all = win::GetVirtualScreenRect();
   SetBounds(all.left, all.top, all.width(), all.height());
   ApplyScreenMarkSettings();
   canvas_->CurrentDesignData().TextIsPenStroke = true;

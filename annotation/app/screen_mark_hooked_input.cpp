@@ -56,6 +56,16 @@ bool IsFrameHit(win::LRESULT code) {
   }
 }
 
+// A right drag's step for the replay thread (a move names no button).
+void QueueRightDragStep(TSnapViewThread& replay, TMouseActionMode mode, int x, int y) {
+  auto action = std::make_unique<TMouseActionData>();
+  action->Mode = mode;
+  if (mode != mamMove) action->Button = vcl::mbRight;
+  action->X = x;
+  action->Y = y;
+  replay.Push(std::move(action));
+}
+
 // The window the mouse reaches at a screen point, down to its innermost child.
 win::HWND WindowUnder(int x, int y) { return win::ChildWindowFromPoint(vcl::WindowFromScreenPoint(x, y), {x, y}); }
 
@@ -101,7 +111,7 @@ bool TScreenMarkForm::HookedMouseDown(int button, int x, int y) {
   drawingStarted_ = false;
   clickCandidate_ = true;
   pressOfficeKind_ = GetOfficeWndType(pressWindow_);
-  if (pressOfficeKind_ != wteUnknown && (tool_ == smtPen1 || tool_ == smtPen2)) {
+  if (PenOverOffice()) {
     canvas_->UndoAfterUp = true;
     BeginOfficeAction(button, x, y);
   } else {
@@ -149,7 +159,7 @@ void TScreenMarkForm::HookedMouseMove(int x, int y) {
       }
     }
   }
-  if (pressOfficeKind_ != wteUnknown && (tool_ == smtPen1 || tool_ == smtPen2)) ContinueOfficeAction(x, y);
+  if (PenOverOffice()) ContinueOfficeAction(x, y);
 }
 
 bool TScreenMarkForm::IsEraserTrack() const {
@@ -210,62 +220,55 @@ void TScreenMarkForm::ReleaseHooked(int button, int x, int y) {
       InjectLeftDown(pressX_, pressY_);
       InjectLeftUp(pressX_, pressY_);
     }
-  } else if (!clickCandidate_ && pressOfficeKind_ != wteUnknown && (tool_ == smtPen1 || tool_ == smtPen2)) {
+  } else if (!clickCandidate_ && PenOverOffice()) {
     EndOfficeAction(button, x, y);
   }
 }
 
-void TScreenMarkForm::BeginOfficeAction(int button, int x, int y) {
+bool TScreenMarkForm::PenOverOffice() const {
+  return pressOfficeKind_ != wteUnknown && (tool_ == smtPen1 || tool_ == smtPen2);
+}
+
+bool TScreenMarkForm::LinesTool() const { return tool_ == smtPen1 || tool_ == smtPen2 || tool_ == smtSnapView; }
+
+bool TScreenMarkForm::PenMakesLines() const {
   const TRuvoPenData* pen = canvas_->CurrentDesignData().CurrentPenData;
-  const bool penTool = tool_ == smtPen1 || tool_ == smtPen2 || tool_ == smtSnapView;
-  if (button == 0 && penTool && pen && pen->GetStyle() != bpsGesturePen) {
+  return pen && pen->GetStyle() != bpsGesturePen;
+}
+
+void TScreenMarkForm::BeginOfficeAction(int button, int x, int y) {
+  if (button == 0 && LinesTool() && PenMakesLines()) {
     TLine& line = *workingLine_;
     line.Points()->Clear();
-    if (const TBoardPenEx* current = pen->GetPen()) {
+    if (const TBoardPenEx* current = canvas_->CurrentDesignData().CurrentPenData->GetPen()) {
       line.PenEx()->SetWidth(current->GetWidth());
       line.PenEx()->Brush()->SetSolidColor(current->Brush()->GetSolidColor());
     }
     line.DownWnd = pressWindow_;
     line.WndType = pressOfficeKind_;
-  } else if (button == 1 && (penTool || tool_ == smtEraser)) {
-    TSnapViewThread& replay = office_->BeginReplay(pressOfficeKind_);
-    auto action = std::make_unique<TMouseActionData>();
-    action->Mode = mamDown;
-    action->Button = vcl::mbRight;
-    action->X = x;
-    action->Y = y;
-    replay.Push(std::move(action));
+  } else if (button == 1 && (LinesTool() || tool_ == smtEraser)) {
+    QueueRightDragStep(office_->BeginReplay(pressOfficeKind_), mamDown, x, y);
   }
 }
 
 void TScreenMarkForm::ContinueOfficeAction(int x, int y) {
-  const TRuvoPenData* pen = canvas_->CurrentDesignData().CurrentPenData;
-  const bool penTool = tool_ == smtPen1 || tool_ == smtPen2 || tool_ == smtSnapView;
-  if (pressButton_ == 0 && penTool) {
+  if (pressButton_ == 0 && LinesTool()) {
     TLine& line = *workingLine_;
     line.Points()->AddXY(static_cast<float>(x), static_cast<float>(y));
-    if (pen && pen->GetStyle() != bpsGesturePen && line.Points()->Count() == 1) {
+    if (PenMakesLines() && line.Points()->Count() == 1) {
       // The press window becomes the active one under the stroke.
       const win::Rect r = win::GetWindowRect(pressWindow_);
       const win::LPARAM at = win::MakeLParam(x - r.left, y - r.top);
       win::PostMessage(pressWindow_, win::WM_LBUTTONDOWN, 0, at);
       win::PostMessage(pressWindow_, win::WM_LBUTTONUP, 0, at);
     }
-  } else if (pressButton_ == 1 && (penTool || tool_ == smtEraser)) {
-    if (TSnapViewThread* replay = office_->Replay()) {
-      auto action = std::make_unique<TMouseActionData>();
-      action->Mode = mamMove;
-      action->X = x;
-      action->Y = y;
-      replay->Push(std::move(action));
-    }
+  } else if (pressButton_ == 1 && (LinesTool() || tool_ == smtEraser)) {
+    if (TSnapViewThread* replay = office_->Replay()) QueueRightDragStep(*replay, mamMove, x, y);
   }
 }
 
 void TScreenMarkForm::EndOfficeAction(int button, int x, int y) {
-  const TRuvoPenData* pen = canvas_->CurrentDesignData().CurrentPenData;
-  const bool penTool = tool_ == smtPen1 || tool_ == smtPen2 || tool_ == smtSnapView;
-  if (button == 0 && penTool && pen && pen->GetStyle() != bpsGesturePen) {
+  if (button == 0 && LinesTool() && PenMakesLines()) {
     TLine& working = *workingLine_;
     if (working.WndType != wteUnknown) {
       auto line = std::make_unique<TLine>();
@@ -276,15 +279,8 @@ void TScreenMarkForm::EndOfficeAction(int button, int x, int y) {
       office_->AddLine(std::move(line));
     }
     working.Points()->Clear();
-  } else if (button == 1 && (penTool || tool_ == smtEraser)) {
-    if (TSnapViewThread* replay = office_->Replay()) {
-      auto action = std::make_unique<TMouseActionData>();
-      action->Mode = mamUp;
-      action->Button = vcl::mbRight;
-      action->X = x;
-      action->Y = y;
-      replay->Push(std::move(action));
-    }
+  } else if (button == 1 && (LinesTool() || tool_ == smtEraser)) {
+    if (TSnapViewThread* replay = office_->Replay()) QueueRightDragStep(*replay, mamUp, x, y);
   }
 }
 

@@ -23,19 +23,6 @@ namespace win = platform::win;
 constexpr gp::ARGB kOutlineFore = 0xFF000000u, kOutlineBack = 0x00000000u;
 constexpr float kOutlineWidth = 2;
 
-// The bounds of all monitors.
-vcl::TRect virtualDesktop() {
-  const std::vector<win::Rect> monitors = win::GetMonitors();
-  vcl::TRect all{monitors.front().left, monitors.front().top, monitors.front().right, monitors.front().bottom};
-  for (const win::Rect& m : monitors) {
-    all.Left = std::min(all.Left, m.left);
-    all.Top = std::min(all.Top, m.top);
-    all.Right = std::max(all.Right, m.right);
-    all.Bottom = std::max(all.Bottom, m.bottom);
-  }
-  return all;
-}
-
 // Shows the sibling window again when it was hidden, whatever happens in between.
 class HiddenSibling {
  public:
@@ -122,7 +109,10 @@ bool TSnapshotFullForm::CaptureScreen(TSnapshotModeEnum mode, zorv::TZorvImageEx
     form->showCamera_ = showCamera;
     return form->ShowModal() == vcl::mrOk;
   }
-  if (showCamera) form->CameraFlash(virtualDesktop(), playSound);
+  if (showCamera) {
+    const win::Rect all = win::GetVirtualScreenRect();
+    form->CameraFlash(vcl::TRect{all.left, all.top, all.right, all.bottom}, playSound);
+  }
   image.AssignGraphic(&form->screen_, true);
   return true;
 }

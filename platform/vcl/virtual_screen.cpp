@@ -126,6 +126,10 @@ void record(InjectedInput input) {
   if (r.active) r.inputs.push_back(input);
 }
 
+// The window the input went to, for the recorder: looked up only while one is in place.
+HWND recordedWindowAt(int x, int y) { return recordingActive() ? WindowFromScreenPoint(x, y) : 0; }
+HWND recordedKeyWindow() { return recordingActive() ? keyWindow() : 0; }
+
 // MAKELPARAM of a point in the window's client area (a bare window has no frame).
 LPARAM pointParam(HWND w, int x, int y) {
   const win::Rect r = win::GetWindowRect(w);
@@ -402,7 +406,7 @@ void DeliverMouseWheel(HWND window, int delta, int x, int y, TShiftState shift) 
 
 void SendMouseMove(int x, int y, TShiftState shift, LPARAM extraInfo) {
   if (auto d = inputDisplay(extraInfo); d && d->SendPointerMove({x, y})) {
-    record({InjectedInput::MouseMove, 0, mbLeft, x, y, 0, recordingActive() ? WindowFromScreenPoint(x, y) : 0, extraInfo});
+    record({InjectedInput::MouseMove, 0, mbLeft, x, y, 0, recordedWindowAt(x, y), extraInfo});
     return;
   }
   win::SetCursorPos(x, y);
@@ -416,7 +420,7 @@ void SendMouseMove(int x, int y, TShiftState shift, LPARAM extraInfo) {
 
 void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift, LPARAM extraInfo) {
   if (!extraInfo && displayButton(button, true, x, y)) {
-    record({InjectedInput::MouseDown, 0, button, x, y, 0, recordingActive() ? WindowFromScreenPoint(x, y) : 0, extraInfo});
+    record({InjectedInput::MouseDown, 0, button, x, y, 0, recordedWindowAt(x, y), extraInfo});
     return;
   }
   win::SetCursorPos(x, y);
@@ -433,7 +437,7 @@ void SendMouseDown(TMouseButton button, int x, int y, TShiftState shift, LPARAM 
 
 void SendMouseUp(TMouseButton button, int x, int y, TShiftState shift, LPARAM extraInfo) {
   if (!extraInfo && displayButton(button, false, x, y)) {
-    record({InjectedInput::MouseUp, 0, button, x, y, 0, recordingActive() ? WindowFromScreenPoint(x, y) : 0, extraInfo});
+    record({InjectedInput::MouseUp, 0, button, x, y, 0, recordedWindowAt(x, y), extraInfo});
     return;
   }
   win::SetCursorPos(x, y);
@@ -466,7 +470,7 @@ void SendMouseDoubleClick(int x, int y, TShiftState shift) {
 
 void SendMouseWheel(int delta, int x, int y, TShiftState shift) {
   if (auto d = inputDisplay(); d && d->SendPointerMove({x, y}) && d->SendWheel(delta)) {
-    record({InjectedInput::MouseWheel, 0, mbLeft, x, y, delta, recordingActive() ? WindowFromScreenPoint(x, y) : 0});
+    record({InjectedInput::MouseWheel, 0, mbLeft, x, y, delta, recordedWindowAt(x, y)});
     return;
   }
   win::SetCursorPos(x, y);
@@ -550,7 +554,7 @@ void DeliverChar(char16_t ch) {
 }
 
 void SendKeyDown(std::uint16_t key, TShiftState shift) {
-  record({InjectedInput::KeyDown, key, mbLeft, 0, 0, 0, recordingActive() ? keyWindow() : 0});
+  record({InjectedInput::KeyDown, key, mbLeft, 0, 0, 0, recordedKeyWindow()});
   keyTypesItsChar = false;
   if (auto d = inputDisplay(); d && key && d->SendKey(key, true)) {
     setKeyDown(key, true);
@@ -561,7 +565,7 @@ void SendKeyDown(std::uint16_t key, TShiftState shift) {
 }
 
 void SendKeyUp(std::uint16_t key, TShiftState shift) {
-  record({InjectedInput::KeyUp, key, mbLeft, 0, 0, 0, recordingActive() ? keyWindow() : 0});
+  record({InjectedInput::KeyUp, key, mbLeft, 0, 0, 0, recordedKeyWindow()});
   keyTypesItsChar = false;
   if (auto d = inputDisplay(); d && key && d->SendKey(key, false)) {
     setKeyDown(key, false);
@@ -571,7 +575,7 @@ void SendKeyUp(std::uint16_t key, TShiftState shift) {
 }
 
 void SendChar(char16_t ch) {
-  record({InjectedInput::Char, static_cast<std::uint16_t>(ch), mbLeft, 0, 0, 0, recordingActive() ? keyWindow() : 0});
+  record({InjectedInput::Char, static_cast<std::uint16_t>(ch), mbLeft, 0, 0, 0, recordedKeyWindow()});
   if (std::exchange(keyTypesItsChar, false)) return;
   if (auto d = inputDisplay(); d && d->SendChar(ch)) return;
   DeliverChar(ch);

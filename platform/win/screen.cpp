@@ -98,6 +98,15 @@ std::vector<Rect> GetMonitors() {
   return monitors;
 }
 
+Rect GetVirtualScreenRect() {
+  const std::vector<Rect> monitors = GetMonitors();
+  Rect all = monitors.front();
+  for (const Rect& m : monitors)
+    all = {std::min(all.left, m.left), std::min(all.top, m.top), std::max(all.right, m.right),
+           std::max(all.bottom, m.bottom)};
+  return all;
+}
+
 Rect GetNearestMonitor(const Rect& r) {
   const std::vector<Rect> monitors = GetMonitors();
   const Rect* best = &monitors.front();
@@ -133,13 +142,21 @@ Point GetCursorPos() {
 }
 
 void SetCursorPos(int x, int y) {
-  // A point on a further monitor stays; any other is kept inside the primary screen.
-  bool onMonitor = false;
-  for (const Rect& m : GetMonitors()) onMonitor = onMonitor || m.contains(x, y);
+  // A point on the primary screen or on a further monitor stays; any other is kept inside the
+  // primary screen. The monitors are read only for a point off the primary screen.
+  bool placed = false;
   WindowRegistry::instance().withLock([&](SharedState& s) {
-    s.cursorX = onMonitor ? x : std::clamp(x, 0, std::max(0, s.screenWidth - 1));
-    s.cursorY = onMonitor ? y : std::clamp(y, 0, std::max(0, s.screenHeight - 1));
+    placed = x >= 0 && y >= 0 && x < s.screenWidth && y < s.screenHeight;
+    if (placed) s.cursorX = x, s.cursorY = y;
   });
+  if (!placed) {
+    bool onMonitor = false;
+    for (const Rect& m : GetMonitors()) onMonitor = onMonitor || m.contains(x, y);
+    WindowRegistry::instance().withLock([&](SharedState& s) {
+      s.cursorX = onMonitor ? x : std::clamp(x, 0, std::max(0, s.screenWidth - 1));
+      s.cursorY = onMonitor ? y : std::clamp(y, 0, std::max(0, s.screenHeight - 1));
+    });
+  }
   if (auto display = CurrentDisplay()) display->MoveCursor({x, y});
 }
 

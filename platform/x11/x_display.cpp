@@ -968,6 +968,19 @@ std::optional<std::vector<std::uint32_t>> XDisplay::ReadScreen(const Rect& area,
   return pixels;
 }
 
+namespace {
+
+// The modifier states a grab of `mask` takes so that it holds also with Caps Lock and Num Lock
+// on (the server compares the whole state).
+std::set<std::uint16_t> withLockVariants(std::uint16_t mask, std::uint16_t numLock) {
+  std::set<std::uint16_t> variants;
+  for (std::uint16_t lock : {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK)})
+    for (std::uint16_t num : {std::uint16_t(0), numLock}) variants.insert(mask | lock | num);
+  return variants;
+}
+
+}  // namespace
+
 bool XDisplay::HookMouse(bool on) {
   State& s = *s_;
   if (s.gone()) return false;
@@ -979,10 +992,7 @@ bool XDisplay::HookMouse(bool on) {
     s.flush(weak_from_this());
     if (!on) return true;
   }
-  std::set<std::uint16_t> variants;
-  const std::uint16_t num = s.currentKeyboard()->NumLockMask();
-  for (std::uint16_t lock : {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK)})
-    for (std::uint16_t n : {std::uint16_t(0), num}) variants.insert(lock | n);
+  const std::set<std::uint16_t> variants = withLockVariants(0, s.currentKeyboard()->NumLockMask());
   constexpr std::uint16_t mask =
       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION;
   std::vector<std::pair<xcb_void_cookie_t, std::pair<std::uint8_t, std::uint16_t>>> cookies;
@@ -1188,10 +1198,7 @@ bool XDisplay::GrabHotKey(unsigned modifiers, unsigned virtualKey) {
   }
   const std::vector<xcb_keycode_t> codes = keyboard->KeyCodes(virtualKey);
   if (codes.empty()) return false;
-  // The combination also with Caps Lock and Num Lock on.
-  std::set<std::uint16_t> variants;
-  for (std::uint16_t lock : {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK)})
-    for (std::uint16_t num : {std::uint16_t(0), keyboard->NumLockMask()}) variants.insert(mask | lock | num);
+  const std::set<std::uint16_t> variants = withLockVariants(mask, keyboard->NumLockMask());
   std::vector<std::pair<xcb_keycode_t, std::uint16_t>> taken;
   bool refused = false;
   std::vector<std::pair<xcb_void_cookie_t, std::pair<xcb_keycode_t, std::uint16_t>>> cookies;

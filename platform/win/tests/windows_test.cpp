@@ -241,6 +241,7 @@ TEST_F(Windows, ScreenGeometryCursorAndTaskbar) {
   EXPECT_EQ(GetWorkArea(), (Rect{0, 0, 1920, 1080 - kTaskbarHeight}));
   SetAppBarState(ABS_AUTOHIDE | ABS_ALWAYSONTOP);
   EXPECT_EQ(GetWorkArea(), GetScreenRect());
+  EXPECT_EQ(GetVirtualScreenRect(), GetScreenRect());
   SetCursorPos(10, 20);
   EXPECT_EQ(GetCursorPos(), (Point{10, 20}));
   SetCursorPos(-5, 5000);
@@ -252,6 +253,7 @@ TEST_F(Windows, ExtraMonitorsAndTheMonitorNearestAWindow) {
   env.set("CT_EXTRA_MONITORS", "1280x1024+1920+0;bad;800x600-800+100");
   const Rect second{1920, 0, 3200, 1024}, left{-800, 100, 0, 700};
   EXPECT_EQ(GetMonitors(), (std::vector<Rect>{GetScreenRect(), second, left}));
+  EXPECT_EQ(GetVirtualScreenRect(), (Rect{-800, 0, 3200, 1080}));
   struct Case { Rect r; Rect monitor; };
   const Case cases[] = {
       {{100, 100, 200, 200}, GetScreenRect()},
@@ -269,7 +271,12 @@ TEST_F(Windows, ExtraMonitorsAndTheMonitorNearestAWindow) {
   const Case pointer[] = {{{2500, 900, 0, 0}, {2500, 900, 0, 0}},
                           {{-700, 650, 0, 0}, {-700, 650, 0, 0}},
                           {{-700, 50, 0, 0}, {0, 50, 0, 0}},
-                          {{3300, 2000, 0, 0}, {1919, 1079, 0, 0}}};
+                          {{3300, 2000, 0, 0}, {1919, 1079, 0, 0}},
+                          {{1919, 1079, 0, 0}, {1919, 1079, 0, 0}},
+                          {{1920, 1023, 0, 0}, {1920, 1023, 0, 0}},
+                          {{1920, 1024, 0, 0}, {1919, 1024, 0, 0}},
+                          {{-1, 1079, 0, 0}, {0, 1079, 0, 0}},
+                          {{0, 0, 0, 0}, {0, 0, 0, 0}}};
   for (const Case& c : pointer) {
     SetCursorPos(c.r.left, c.r.top);
     EXPECT_EQ(GetCursorPos(), (Point{c.monitor.left, c.monitor.top})) << c.r.left << "," << c.r.top;

@@ -143,6 +143,12 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   void ReleaseHooked(int button, int x, int y);
   bool IsEraserTrack() const;
   void PaintEraserTrack();
+  // The press is over an Office window with a pen: its stroke or right drag goes to Office too.
+  bool PenOverOffice() const;
+  // The tools whose strokes become Office lines and whose right drags scroll the document.
+  bool LinesTool() const;
+  // The current pen draws lines (the gesture pen draws flicks).
+  bool PenMakesLines() const;
   void BeginOfficeAction(int button, int x, int y);
   void ContinueOfficeAction(int x, int y);
   void EndOfficeAction(int button, int x, int y);

@@ -33,6 +33,8 @@ Rect GetWorkArea();
 // "WIDTHxHEIGHT+LEFT+TOP" (offsets may be negative: "1280x1024-1280+0") separated by ";";
 // malformed entries are skipped.
 std::vector<Rect> GetMonitors();
+// SM_XVIRTUALSCREEN .. SM_CYVIRTUALSCREEN: the smallest rectangle holding every monitor.
+Rect GetVirtualScreenRect();
 // MonitorFromRect with "nearest": the monitor sharing the largest area with the rectangle, else
 // the one closest to it (the primary one on ties).
 Rect GetNearestMonitor(const Rect& r);
