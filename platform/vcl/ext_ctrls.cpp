@@ -229,6 +229,7 @@ void TCustomRadioGroup::updateButtons() {
   while (ButtonCount() < items_->Count()) {
     auto* b = new TRadioButton(this);
     b->SetParent(this);
+    b->SetEnabled(Enabled());
     b->OnClick = [this, b](platform::TObject*) { buttonClicked(b); };
     buttons_.push_back(b);
   }
@@ -238,6 +239,11 @@ void TCustomRadioGroup::updateButtons() {
   updating_ = false;
   arrangeButtons();
   Invalidate();
+}
+
+void TCustomRadioGroup::SetEnabled(bool enabled) {
+  TCustomControl::SetEnabled(enabled);
+  for (TRadioButton* b : buttons_) b->SetEnabled(enabled);
 }
 
 void TCustomRadioGroup::arrangeButtons() {

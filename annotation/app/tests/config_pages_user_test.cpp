@@ -134,12 +134,14 @@ TEST_F(ListPopupsOnScreen, RowsUnderThePointerAndAClick) {
 namespace annotation::testing {
 namespace {
 
-// Without a cover picture its layouts are off: a click on one changes nothing.
+// Without a cover picture its layouts are off: they show so (their buttons disabled, drawn
+// grey) and a click on one changes nothing.
 TEST_F(ConfigPages, LayoutsOffWithoutAPictureTakeNoClick) {
   TConfigForm& form = Open(TConfigForm::kPageReveal);
   form.Repaint();
   vcl::TRadioGroup& layouts = *Page<TRevealPage>().rgBkGraphicPos;
   ASSERT_FALSE(layouts.Enabled());
+  for (int i = 0; i < layouts.ButtonCount(); ++i) EXPECT_FALSE(layouts.Buttons(i)->Enabled()) << i;
   ClickOnScreen(*layouts.Buttons(bgpTile));
   EXPECT_EQ(form.WorkConfig().RevealInfo()->BkGraphicPos, bgpFill);
   EXPECT_FALSE(form.Modified());

@@ -171,6 +171,13 @@ TEST_F(Controls, ComboAndRadioGroupItemsIndexesAndEvents) {
   // The buttons are the group's and unnamed.
   EXPECT_EQ(group->Buttons(0)->Owner(), group);
   EXPECT_TRUE(group->Buttons(0)->Name().empty());
+  // A disabled group's buttons are disabled too (drawn grey, taking no click), also those the
+  // items make afterwards.
+  group->SetEnabled(false);
+  group->Items()->Add("Four");
+  for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_FALSE(group->Buttons(i)->Enabled()) << i;
+  group->SetEnabled(true);
+  for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_TRUE(group->Buttons(i)->Enabled()) << i;
 
   auto* check = new TCheckBox(&form);
   check->SetParent(&form);

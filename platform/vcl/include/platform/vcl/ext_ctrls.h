@@ -122,6 +122,8 @@ class TCustomRadioGroup : public TCustomControl {
   void SetColumns(int v);
   int ButtonCount() const { return static_cast<int>(buttons_.size()); }
   TRadioButton* Buttons(int index) const;
+  // The buttons follow the group's enabled state, as the VCL's do.
+  void SetEnabled(bool enabled) override;
 
  protected:
   void Paint(platform::gdiplus::Graphics& g) override;
