@@ -2,6 +2,7 @@
 // of the class its design data holds), 9 (fill) and 11 (the hand-writing pen). The meta
 // classes collect and shape the points; the canvas feeds them, runs the erasers and hands the
 // finished design data to the document. The drawing between paints is in canvas_ink.cpp.
+#include <algorithm>
 #include <cmath>
 
 #include "base/pen_ex.h"
@@ -12,11 +13,13 @@
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/container.h"
+#include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/link_points.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/ruvo_cursor.h"
 #include "boardctrl/model/table_meta.h"
@@ -39,6 +42,8 @@ const TMetaClass* creatingClass(const TRuvoMetaXmlData& insert) {
 
 // The fill tool's cursor among the board's cursors.
 constexpr int kFillCursor = 331;
+// The control-point pictures of a link point and of the hot one (as containers draw them).
+constexpr int kLinkPointPicture = 144, kHotLinkPointPicture = 137;
 
 bool isPenEraser(const TMetaClass* cls) { return cls && cls->CreationDraw() == TCreationDraw::PenEraser; }
 
@@ -108,15 +113,19 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   // The empty insertion creates nothing (the other classes that cannot are never chosen).
   if (!cls || !cls->CanCreate()) return;
   const TMetaClass* driver = creatingClass(insert);
-  // Where the preview lies before and after the move, when the class can tell.
+  // Shapes and lines are previewed by the paint: the view repaints where the preview lay
+  // before the move and where it lies after it, when the class can tell (no points, no
+  // preview: nothing).
+  const bool previewed = !driver->IsFreehand() && cls->CreationDraw() == TCreationDraw::Default;
   const gp::Pen* previewPen = design.CurrentPenData ? &design.CurrentPenData->GetPen()->GetGPPen() : nullptr;
   auto previewBounds = [&]() -> std::optional<vcl::TRect> {
     if (!previewPen) return std::nullopt;
     const std::optional<gp::RectF> bounds = cls->CreatingBounds(*mouse.Points(), *previewPen);
     if (!bounds) return std::nullopt;
+    if (bounds->Width <= 0 && bounds->Height <= 0) return vcl::TRect{};
     return PageToClientRect(*bounds);
   };
-  const std::optional<vcl::TRect> before = mouse.Pressed ? previewBounds() : std::nullopt;
+  const std::optional<vcl::TRect> before = previewed ? previewBounds() : std::nullopt;
   driver->CreatingMouseMove(mouseRecord(mouse, false), *mouse.Points());
   const gp::PointF page{mouse.FX, mouse.FY};
   // A line's end may land on a link point: the one under the pointer is hot.
@@ -140,18 +149,38 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
       return;
     }
     DrawStrokeIncrement();
-    // A freehand line shows where it would start while it hovers.
+    // A freehand line shows where it would start while it hovers (its hot link point alone).
     if (!line || mouse.Pressed) return;
-  } else if (!line) {
-    const std::optional<vcl::TRect> after = before ? previewBounds() : std::nullopt;
-    if (after)
-      Invalidate(vcl::UnionRect(*before, *after));
-    else
-      Invalidate();
-    return;
   }
-  hotLinkPoint_ = graphic_->CurrentConts()->FindLinkPointAt(page);
-  Invalidate();
+  std::optional<vcl::TRect> changed;
+  if (driver->IsFreehand()) {
+    changed = vcl::TRect{};
+  } else if (before) {
+    if (const std::optional<vcl::TRect> after = previewBounds()) changed = vcl::UnionRect(*before, *after);
+  }
+  if (line) {
+    TRuvoLinkPoint* hot = graphic_->CurrentConts()->FindLinkPointAt(page);
+    if (changed && hot != hotLinkPoint_)
+      changed = vcl::UnionRect(*changed, vcl::UnionRect(linkPointRect(hotLinkPoint_), linkPointRect(hot)));
+    hotLinkPoint_ = hot;
+  }
+  if (changed)
+    Invalidate(*changed);
+  else
+    Invalidate();
+}
+
+vcl::TRect TRuvoCustomImage::linkPointRect(const TRuvoLinkPoint* point) const {
+  if (!point) return {};
+  // The larger of the two pictures a link point is drawn with (plain and hot), centred on it.
+  const TRuvoControlPointImage& images = GetControlPointImage();
+  float half = 0;
+  for (const int picture : {kLinkPointPicture, kHotLinkPointPicture}) {
+    const zorv::TZorvBitmap& image = images.GetImage(picture);
+    half = std::max({half, float(image.width()) / 2, float(image.height()) / 2});
+  }
+  const gp::PointF at = point->GetPointF();
+  return PageToClientRect({at.X - half, at.Y - half, 2 * half, 2 * half});
 }
 
 void TRuvoCustomImage::EndCreate() {

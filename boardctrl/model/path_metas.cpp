@@ -225,6 +225,20 @@ bool boxesMeet(gp::PointF a, gp::PointF b, const gp::RectF& area, float grow) {
 
 }  // namespace
 
+std::optional<gp::RectF> TBasePenPathMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen) const {
+  if (points.Count() == 0) return gp::RectF{};
+  if (CurrentDesignData().Formats()->ShowRuler) return std::nullopt;
+  const std::optional<float> reach = outlineReach(pen);
+  if (!reach) return std::nullopt;
+  TShapePointList paint;
+  MakePaintPoints(points, paint);
+  gp::Path path;
+  BuildPath(paint, path);
+  if (path.pointCount() == 0) return gp::RectF{};
+  const gp::RectF bounds = path.bounds();
+  return gp::RectF{bounds.X - *reach, bounds.Y - *reach, bounds.Width + 2 * *reach, bounds.Height + 2 * *reach};
+}
+
 std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area) const {
   const gp::Pen pen = hitPen();
   const std::optional<float> reach = outlineReach(pen);

@@ -49,19 +49,6 @@ void TRectangleMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& 
   Ruler().DrawForRect(graphics, points.FirstPoint(), points.LastPoint());
 }
 
-std::optional<gp::RectF> TRectangleMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen) const {
-  if (points.Count() == 0) return gp::RectF{};
-  if (CurrentDesignData().Formats()->ShowRuler) return std::nullopt;
-  TShapePointList paint;
-  MakePaintPoints(points, paint);
-  gp::Path path;
-  BuildPath(paint, path);
-  gp::RectF bounds = path.bounds();
-  // Half the width each side, the joins' corners and the smoothing's pixel besides.
-  const float grow = pen.width() + 1;
-  return gp::RectF{bounds.X - grow, bounds.Y - grow, bounds.Width + 2 * grow, bounds.Height + 2 * grow};
-}
-
 void TRectangleMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path& path) const {
   path.reset();
   if (points.Count() > 0) path.addRectangle(points.GetBounds(-1));

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "boardctrl/model/beeline_meta.h"
+#include "boardctrl/model/circle_meta.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/polygon_meta.h"
 #include "boardctrl/model/rect_metas.h"
+#include "boardctrl/model/triangle_metas.h"
 #include "boardctrl/model/zoomer.h"
 #include "create_test_support.h"
 #include "platform/gdiplus/graphics.h"
@@ -218,17 +222,25 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
   struct Case {
     const char* name;
     const TMetaClass* tool;  // null: the select tool's band
+    int shrink = 1;          // the drag moves this many times less far from its start
   };
   const Case cases[] = {
       {"stroke eraser over strokes", &TSmallPenEraserMeta::MetaClassInfo()},
       {"big stroke eraser", &TLargePenEraserMeta::MetaClassInfo()},
       {"rectangle dragged out", &TRectangleMeta::MetaClassInfo()},
       {"rectangle dragged out at 150 %", &TRectangleMeta::MetaClassInfo()},
+      {"circle dragged out (the drag is its radius)", &TCircleMeta::MetaClassInfo(), 3},
+      {"polygon dragged out", &TPolygonMeta::MetaClassInfo()},
+      {"triangle dragged out", &TTriangleMeta::MetaClassInfo()},
+      {"right triangle dragged out at 150 %", &TRightTriangleMeta::MetaClassInfo()},
+      {"straight line dragged out, its link points shown", &TBeelineMeta::MetaClassInfo()},
       {"selection band", nullptr},
   };
-  const std::vector<vcl::TPoint> path{{60, 60}, {80, 75}, {110, 95}, {150, 120}, {190, 150}, {230, 170}, {200, 190}, {150, 160}};
+  const std::vector<vcl::TPoint> drag{{60, 60}, {80, 75}, {110, 95}, {150, 120}, {190, 150}, {230, 170}, {200, 190}, {150, 160}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::vector<vcl::TPoint> path;
+    for (const vcl::TPoint& p : drag) path.push_back({drag[0].X + (p.X - drag[0].X) / c.shrink, drag[0].Y + (p.Y - drag[0].Y) / c.shrink});
     StartOver();
     if (std::string(c.name).find("150") != std::string::npos) Document().CurrentPage()->Zoomer().SetZoomRate(150);
     for (int i = 0; i < 6; ++i)

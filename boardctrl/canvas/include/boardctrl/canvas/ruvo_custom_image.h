@@ -343,6 +343,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   bool extensionTakesRelease(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
   // The actions of command types 3, 9 and 11 (canvas_create.cpp).
   void installCreateCommands();
+  // The client pixels a link point's picture covers (plain or hot); empty without a point.
+  vcl::TRect linkPointRect(const TRuvoLinkPoint* point) const;
   // Type 11: the hand-writing service's stroke, its newest segment drawn as it grows.
   void handWritingPress();
   void handWritingMove(int clientX, int clientY);

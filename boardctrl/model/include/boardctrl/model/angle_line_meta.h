@@ -15,6 +15,11 @@ namespace boardctrl {
 class TAngleLineMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  // The preview shows the angle's mark too, which may reach beyond the rays.
+  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& /*points*/,
+                                                         const platform::gdiplus::Pen& /*pen*/) const override {
+    return std::nullopt;
+  }
   // Finished only when the two points are more than 15 pixels apart on an axis.
   void CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
                        bool& finished) const override;

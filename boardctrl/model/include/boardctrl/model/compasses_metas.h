@@ -21,6 +21,11 @@ namespace boardctrl {
 class TCompassesMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  // The preview is the compasses' picture (the canvas draws it), wider than the path.
+  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& /*points*/,
+                                                         const platform::gdiplus::Pen& /*pen*/) const override {
+    return std::nullopt;
+  }
   // The first two presses give the centre and the radius point (a third press, after a
   // release that did not finish, appends its position; later ones add nothing).
   void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const override;

@@ -39,6 +39,11 @@ class TCurveLineMeta : public TBaseLineMeta {
 class TBezierLineMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  // The preview shows the handles too, which reach beyond the path.
+  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& /*points*/,
+                                                         const platform::gdiplus::Pen& /*pen*/) const override {
+    return std::nullopt;
+  }
   void CreatingFinish(TShapePointList& points, bool& finished) const override;
   void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const override;
   // Button up: the next anchor follows the mouse; button down: the anchor's handles follow.

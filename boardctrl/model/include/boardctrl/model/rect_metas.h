@@ -24,9 +24,6 @@ class TRectangleMetaClass : public TBasePenPathMetaClass {
   // The outline, and with ShowRuler the rulers from the first to the last point.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush) const override;
-  // The outline's bounds grown by the pen's width; nullopt with the rulers shown.
-  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
-                                                         const platform::gdiplus::Pen& pen) const override;
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // The first and the last creation point.
   void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
