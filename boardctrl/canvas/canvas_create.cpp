@@ -129,7 +129,7 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   driver->CreatingMouseMove(mouseRecord(mouse, false), *mouse.Points());
   const gp::PointF page{mouse.FX, mouse.FY};
   // A line's end may land on a link point: the one under the pointer is hot.
-  const bool line = cls->InheritsFrom(TBaseLineMeta::MetaClassInfo());
+  const bool line = cls->IsLineClass();
   switch (cls->CreationDraw()) {
     case TCreationDraw::PaintPreview: Invalidate(); return;
     case TCreationDraw::ArtPenSegment: DrawArtPenSegment(mouse.PenId); return;

@@ -92,8 +92,7 @@ void TRuvoCustomImage::CommandTypeChanged(std::uint8_t type) {
       const TMetaClass* cls = insert.MetaClass;
       if (!cls || cls->InheritsFrom(TInsertNoneMeta::MetaClassInfo()))
         SetCursor(vcl::crDefault);
-      else if (cls->InheritsFrom(TBasePenPathMeta::MetaClassInfo()) || cls->InheritsFrom(TBaseArtPenMeta::MetaClassInfo()) ||
-               cls->InheritsFrom(TSubjectSymbolMeta::MetaClassInfo()))
+      else if (cls->CreatesWithPenCursor())
         SetCursor(penCursor());
       else
         SetCursor(GetRuvoCursor().CursorForMetaClass(&cls->Info()));

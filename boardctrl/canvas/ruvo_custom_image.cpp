@@ -246,14 +246,7 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   } else if (commandType_ == cmd::Create) {
     const TMetaClass* cls = CurrentDesignData().InsertTemplate()->MetaClass;
     // Previews that depend on the page (pies, arcs, curves, freehand strokes) render it again.
-    const bool pageDependent = cls && (cls->InheritsFrom(TPieMeta::MetaClassInfo()) ||
-                                       cls->InheritsFrom(TArcMeta::MetaClassInfo()) ||
-                                       cls->InheritsFrom(TBezierLineMeta::MetaClassInfo()) ||
-                                       cls->InheritsFrom(TCurveLineMeta::MetaClassInfo()) ||
-                                       cls->InheritsFrom(TBasePenEraserMeta::MetaClassInfo()) ||
-                                       cls->InheritsFrom(TNormalPenMeta::MetaClassInfo()) ||
-                                       cls->InheritsFrom(TBaseArtPenMeta::MetaClassInfo()));
-    if (pageDependent) {
+    if (cls && cls->PreviewRendersPage()) {
       renderBackBuffer(g);
     } else {
       drawBuffer();

@@ -214,7 +214,7 @@ void TRuvoImage::InsertByClass(const TMetaClass* cls, const std::string& designC
     if (const TMetaClass* named = GetMetaClassList().FindClass(designClassName)) insert.DesignClass = named;
   insert.CursorHandle = nullptr;
   insert.ReadClassNames({});
-  ShowLinkPoints = cls && cls->InheritsFrom(TBaseLineMeta::MetaClassInfo());
+  ShowLinkPoints = cls && cls->IsLineClass();
   ZORV_ASSERT(insert.MetaClass != nullptr, "Assertion failure");
   ChangeCommandType(cmd::Create);
 }

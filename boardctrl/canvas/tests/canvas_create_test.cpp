@@ -11,6 +11,11 @@
 #include "annotation/common/multi_pen_list.h"
 #include "create_test_support.h"
 #include "boardctrl/model/basic_metas.h"
+#include "boardctrl/model/text_metas.h"
+#include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/curve_metas.h"
+#include "boardctrl/model/compasses_metas.h"
+#include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/frame_metas.h"
@@ -399,6 +404,31 @@ TEST_F(CreateTest, NoTemplateClassDoesNothing) {
   Move(100, 100);
   Release(100, 100);
   EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+}
+
+// The canvas's choices while creating (the paint's, the cursor, the link points of lines) are
+// the class descriptors' answers: for every class a tool can create, those of the class
+// families the creation protocol names.
+TEST_F(CreateTest, EachClassAnswersTheChoicesOfItsFamilies) {
+  const auto inheritsAny = [](const TMetaClass& cls, std::initializer_list<const TMetaClass*> families) {
+    for (const TMetaClass* family : families)
+      if (cls.InheritsFrom(*family)) return true;
+    return false;
+  };
+  const TMetaClassList& classes = GetMetaClassList();
+  ASSERT_GT(classes.Count(), 40);
+  for (int i = 0; i < classes.Count(); ++i) {
+    const TMetaClass& cls = classes.GetClass(i);
+    if (!cls.CanCreate()) continue;
+    SCOPED_TRACE(cls.ClassName());
+    EXPECT_EQ(cls.PreviewRendersPage(),
+              inheritsAny(cls, {&TPieMeta::MetaClassInfo(), &TArcMeta::MetaClassInfo(), &TBezierLineMeta::MetaClassInfo(),
+                                &TCurveLineMeta::MetaClassInfo(), &TBasePenEraserMeta::MetaClassInfo(),
+                                &TNormalPenMeta::MetaClassInfo(), &TBaseArtPenMeta::MetaClassInfo()}));
+    EXPECT_EQ(cls.CreatesWithPenCursor(), inheritsAny(cls, {&TBasePenPathMeta::MetaClassInfo(), &TBaseArtPenMeta::MetaClassInfo(),
+                                                            &TSubjectSymbolMeta::MetaClassInfo()}));
+    EXPECT_EQ(cls.IsLineClass(), cls.InheritsFrom(TBaseLineMeta::MetaClassInfo()));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace boardctrl {
 class TAngleLineMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  bool IsLineClass() const override { return true; }
   // The preview shows the angle's mark too, which may reach beyond the rays.
   std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& /*points*/,
                                                          const platform::gdiplus::Pen& /*pen*/) const override {

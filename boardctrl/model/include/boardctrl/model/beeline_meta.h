@@ -26,6 +26,7 @@ ZORV_ENUM(TTangentModeEnum, tmeInner, tmeOuter)
 class TBeelineMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  bool IsLineClass() const override { return true; }
   // The last point follows the mouse, snapped to 45 degrees with Shift or PressShift.
   void CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const override;
   // Finished only when the two points are more than 2 pixels apart on an axis.

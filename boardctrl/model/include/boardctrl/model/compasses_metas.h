@@ -96,6 +96,7 @@ class TCompassesMeta : public TBaseShapePathMeta {
 class TPieMetaClass : public TCompassesMetaClass {
  public:
   using TCompassesMetaClass::TCompassesMetaClass;
+  bool PreviewRendersPage() const override { return true; }
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
 };
 
@@ -111,6 +112,7 @@ class TPieMeta : public TCompassesMeta {
 class TArcMetaClass : public TCompassesMetaClass {
  public:
   using TCompassesMetaClass::TCompassesMetaClass;
+  bool PreviewRendersPage() const override { return true; }
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
 };
 

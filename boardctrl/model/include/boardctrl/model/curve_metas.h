@@ -18,6 +18,8 @@ namespace boardctrl {
 class TCurveLineMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  bool PreviewRendersPage() const override { return true; }
+  bool IsLineClass() const override { return true; }
   // Complete as soon as one point was clicked.
   void CreatingFinish(TShapePointList& points, bool& finished) const override;
   // A left press adds the clicked point (two on the first click: one follows the mouse).
@@ -39,6 +41,8 @@ class TCurveLineMeta : public TBaseLineMeta {
 class TBezierLineMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  bool PreviewRendersPage() const override { return true; }
+  bool IsLineClass() const override { return true; }
   // The preview shows the handles too, which reach beyond the path.
   std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& /*points*/,
                                                          const platform::gdiplus::Pen& /*pen*/) const override {

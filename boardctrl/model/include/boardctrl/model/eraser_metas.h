@@ -44,6 +44,7 @@ class TPenEraserMetaClass : public TFreedomLineMetaClass {
  public:
   using TFreedomLineMetaClass::TFreedomLineMetaClass;
   TCreationDraw CreationDraw() const override { return TCreationDraw::PenEraser; }
+  bool PreviewRendersPage() const override { return true; }
 };
 
 class TSmallPenEraserMeta : public TBasePenEraserMeta {

@@ -15,6 +15,7 @@ namespace boardctrl {
 class THorzVertLineMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  bool IsLineClass() const override { return true; }
   // Nothing completes a connector but its release.
   void CreatingFinish(TShapePointList& points, bool& finished) const override;
   // Five points at the press.

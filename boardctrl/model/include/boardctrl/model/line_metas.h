@@ -44,6 +44,7 @@ class TBaseLineMeta : public TBasePenPathMeta {
 class TFreedomLineMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  bool IsLineClass() const override { return true; }
   bool IsFreehand() const override { return true; }
   // Every move appends the mouse position.
   void CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const override;
@@ -63,6 +64,7 @@ class TFreedomLineMeta : public TBaseLineMeta {
 class TParentLineMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  bool IsLineClass() const override { return true; }
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
 };

@@ -90,6 +90,15 @@ class TMetaClass {
   // One object per choice of the tool: after it the canvas goes back to selecting (tables and
   // media frames).
   virtual bool EndsToolAfterCreation() const { return false; }
+  // While one is created, the canvas's paint renders the page again under its preview (pies,
+  // arcs, curves, pens, pen erasers, art pens) instead of drawing the preview over the page
+  // it keeps.
+  virtual bool PreviewRendersPage() const { return false; }
+  // The pen's cursor shows while one is created (pens, shapes, lines, art pens, subject
+  // symbols); else the class's own.
+  virtual bool CreatesWithPenCursor() const { return false; }
+  // A line: its ends may land on link points, which show while one is created.
+  virtual bool IsLineClass() const { return false; }
   // An empty list gets two points at the mouse.
   virtual void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const;
   // The last point follows the mouse.

@@ -100,6 +100,7 @@ class TBasePenPathMetaClass : public TBasePathMetaClass {
   // The class's path of the points, stroked with the pen.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush) const override;
+  bool CreatesWithPenCursor() const override { return true; }
   // The path's bounds grown by the pen's reach (an empty rectangle when there is no path);
   // nullopt with the rulers shown, which lie beside the shape, and for pens with custom caps.
   // Classes whose previews draw more than the path say so themselves.

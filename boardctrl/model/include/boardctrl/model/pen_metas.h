@@ -27,6 +27,7 @@ class TNormalPenMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
   bool IsFreehand() const override { return true; }
+  bool PreviewRendersPage() const override { return true; }
   // Two points at the mouse on an empty list, plus a synthetic third one pixel right and down
   // so that a press without movement draws a dot.
   void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const override;

@@ -22,6 +22,7 @@ ZORV_ENUM(TPointTypeEnum, pteNormalPoint, pteNodalPoint, pteLineMidPoint, pteLin
 class TPointMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
+  bool IsLineClass() const override { return true; }
   // Nothing: the point stays where the mouse was pressed.
   void CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const override;
   // The dot, filled with the pen's brush.

@@ -70,6 +70,7 @@ class TTextMeta : public TBaseRectMeta {
 class TSubjectSymbolMetaClass : public TTextMetaClass {
  public:
   using TTextMetaClass::TTextMetaClass;
+  bool CreatesWithPenCursor() const override { return true; }
 
  protected:
   platform::gdiplus::SizeF ClickBoxSize() const override { return {300, 120}; }
@@ -106,6 +107,8 @@ class TSubjectSymbolMeta : public TTextMeta {
 class THandRecogShowMetaClass : public TTextMetaClass {
  public:
   using TTextMetaClass::TTextMetaClass;
+  // A subject symbol's: the pen's cursor.
+  bool CreatesWithPenCursor() const override { return true; }
   // With the four points the recogniser placed, the box spans from the first point to the
   // mouse, and ends 40 pixels below the mouse when it would be under 50 pixels high. Then the
   // text box's rule (so a click without those points still makes a box, not an empty meta).
