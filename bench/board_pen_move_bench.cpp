@@ -8,7 +8,10 @@
 // (0.63x, 0.75x); stroke eraser 339 / 364 ms then 134 / 154 ms (0.39x, 0.42x); rectangle
 // preview 4.77 / 5.76 ms then 2.83 / 3.09 ms (0.59x, 0.54x). Not yet met: what is left is per
 // present, not per changed pixel (the form's whole bitmap locked and converted to read it, a
-// GDI+ graphics per paint), and the eraser's marking of the strokes.
+// GDI+ graphics per paint), and the eraser's marking of the strokes. Again after every shape
+// and line preview repainted only its bounds (grown by the pen's reach, wider than before for
+// the rectangle) and long strokes were filed by cell: pen 2.02 ms, stroke eraser 122 ms,
+// rectangle preview 3.35 ms (one run, under load).
 
 #include <benchmark/benchmark.h>
 
