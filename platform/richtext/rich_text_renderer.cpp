@@ -17,7 +17,6 @@
 namespace platform::richtext {
 namespace {
 
-constexpr int kMaxSide = 32767;  // cairo's largest image surface
 constexpr double kDpi = 96;
 constexpr int kMinHalfPoints = 1, kMaxHalfPoints = 3276;
 
@@ -294,8 +293,8 @@ void drawInto(const gdiplus::Bitmap& bitmap, const RichDocument& document, Strai
 
 gdiplus::Bitmap renderRichText(const RichDocument& document, int width, int height, Straighten straighten) {
   if (width <= 0 || height <= 0) return gdiplus::Bitmap(0, 0);
-  if (width > kMaxSide || height > kMaxSide)
-    throw gdiplus::Error(gdiplus::InvalidParameter, "rich text picture larger than " + std::to_string(kMaxSide));
+  if (width > gdiplus::kMaxBitmapSide || height > gdiplus::kMaxBitmapSide)
+    throw gdiplus::Error(gdiplus::InvalidParameter, "rich text picture larger than " + std::to_string(gdiplus::kMaxBitmapSide));
   gdiplus::Bitmap bitmap(width, height);
   drawInto(bitmap, document, straighten);
   return bitmap;

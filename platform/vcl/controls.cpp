@@ -405,7 +405,9 @@ TCanvas* TControl::Canvas() {
 }
 
 gdip::Bitmap* TControl::ensureSurface() {
-  if (width_ <= 0 || height_ <= 0) {
+  // A control larger than a bitmap its parent can compose has no surface: it shows nothing,
+  // and the parent composes everything else.
+  if (width_ <= 0 || height_ <= 0 || width_ > gdip::kMaxDrawnBitmapSide || height_ > gdip::kMaxDrawnBitmapSide) {
     surface_.reset();
     return nullptr;
   }

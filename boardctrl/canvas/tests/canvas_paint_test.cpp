@@ -205,11 +205,11 @@ namespace {
 class BoardCanvasFrames : public CanvasTest {
  protected:
   // A GIF on the current page, its frame a child of the canvas.
-  TBaseMetaFrame& AddGif() {
+  TBaseMetaFrame& AddGif(gp::PointF from = {20, 20}, gp::PointF to = {120, 100}) {
     TRuvoDesignData& design = GetDesignDataList().GetItem(0);
     design.CreationPoints()->Clear();
-    design.CreationPoints()->AddPoint({20, 20});
-    design.CreationPoints()->AddPoint({120, 100});
+    design.CreationPoints()->AddPoint(from);
+    design.CreationPoints()->AddPoint(to);
     auto container = std::make_unique<TContainer>();
     container->SetMetaClass(TGifMeta::MetaClassInfo());
     container->Meta()->AssignDesignData(design);
@@ -244,6 +244,33 @@ TEST_F(BoardCanvasFrames, FramesShowOnlyOnTheirPageInEditModeWhileShown) {
   Document().FileMode = annotation::fmePlayMode;
   Paint();
   EXPECT_FALSE(frame.Visible());
+}
+
+TEST_F(BoardCanvasFrames, AFrameTooLargeForASurfaceLeavesTheRestOfThePagePainted) {
+  struct Case {
+    const char* name;
+    gp::PointF from, to;
+  };
+  const Case cases[] = {
+      {"wide", {-20000, 150}, {20032, 250}},
+      {"tall", {250, -20000}, {350, 20032}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document().Clear();
+    TCountingMeta& box = AddCountingBox({10, 10, 50, 50});
+    TBaseMetaFrame& frame = AddGif(c.from, c.to);
+    ASSERT_GT(std::max(frame.Width(), frame.Height()), 32767);
+    box.Draws = 0;
+    gp::Bitmap shot(0, 0);
+    ASSERT_NO_THROW(shot = Paint());
+    EXPECT_TRUE(frame.Visible());
+    EXPECT_EQ(box.Draws, 1);
+    // The form shows the canvas's page.
+    const gp::Bitmap* form = Form().Surface();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->pixel(30, 30), shot.pixel(30, 30));
+  }
 }
 
 }  // namespace

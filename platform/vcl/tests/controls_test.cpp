@@ -543,5 +543,39 @@ TEST_F(Controls, AnInvalidatedRectangleIsAllThatPaintsAndComposesAgain) {
   }
 }
 
+TEST_F(Controls, AChildTooLargeForASurfaceShowsNothingAndTheRestPaints) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool painted;
+  };
+  const Case cases[] = {
+      {"wide", 40000, 50, false},
+      {"tall", 50, 40000, false},
+      {"one more than can be composed", gdip::kMaxBitmapSide, 20, false},
+      {"as wide as can be composed", gdip::kMaxDrawnBitmapSide, 20, true},
+      {"as tall as can be composed", 20, gdip::kMaxDrawnBitmapSide, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form;
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 200, 150);
+    auto* huge = new TCountingControl(&form);
+    huge->SetParent(&form);
+    huge->SetBounds(-10, -10, c.width, c.height);
+    auto* beside = new TCountingControl(&form);
+    beside->SetParent(&form);
+    beside->SetBounds(150, 100, 40, 40);
+    form.Show();
+    const gdip::Bitmap* surface = form.Surface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(huge->Painted.size(), c.painted ? 1u : 0u);
+    EXPECT_EQ(surface->pixel(5, 5) == TCountingControl::kColours[0], c.painted);
+    ASSERT_EQ(beside->Painted.size(), 1u);
+    EXPECT_EQ(surface->pixel(160, 110), TCountingControl::kColours[0]);
+  }
+}
+
 }  // namespace
 }  // namespace vcl

@@ -68,6 +68,11 @@ class BitmapLock {
   flat::BitmapData data_{};
 };
 
+// The largest width or height of a bitmap that can be drawn on (cairo's largest image surface),
+// and of one that can itself be drawn onto another (a source one pixel wider draws nothing).
+inline constexpr int kMaxBitmapSide = 32767;
+inline constexpr int kMaxDrawnBitmapSide = kMaxBitmapSide - 1;
+
 class Bitmap : public Image {
  public:
   // A blank (all 0x00000000) 32 bpp ARGB bitmap; 0 x 0 gives an empty bitmap.
