@@ -201,7 +201,7 @@ void TRuvoCustomImage::EndCreate() {
     CancelCreating();
   } else if (finished) {
     if (isPenEraser(cls)) HideEraserRing();
-    if (cls->InheritsFrom(TObjectEraserMeta::MetaClassInfo())) {
+    if (cls->CreationEnd() == TCreationEnd::EraseAlongSegment) {
       if (points.Count() > 0) graphic_->EraseAlongSegment(points.FirstPoint(), points.LastPoint());
       points.Clear();
       mouse.PointsState = 0;
@@ -221,11 +221,12 @@ void TRuvoCustomImage::FinishStroke() {
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const TMetaClass* cls = design.InsertTemplate()->MetaClass;
   if (!cls) return;
-  if (cls->InheritsFrom(TAirBrushPenMeta::MetaClassInfo()) && IsUnmovedPress(mouse.PenId, points)) {
+  const TCreationEnd end = cls->CreationEnd();
+  if (end == TCreationEnd::AddUnlessTap && IsUnmovedPress(mouse.PenId, points)) {
     ResetPoints();  // a tap sprays nothing worth keeping
     return;
   }
-  if (cls->InheritsFrom(TGesturePenMeta::MetaClassInfo())) {
+  if (end == TCreationEnd::Gesture) {
     // A flick is a command to the host, never an object.
     const annotation::TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
     const annotation::TGestureTypeEnum gesture = pen ? GetGestureType(points, *pen) : annotation::gteUnknown;
@@ -238,14 +239,14 @@ void TRuvoCustomImage::FinishStroke() {
   // shape without points would leave an object that cannot be seen: the stroke stays).
   TShapePointList& creation = *design.CreationPoints();
   creation.Assign(&points);
-  if (cls->InheritsFrom(TPicIdentifyPenMeta::MetaClassInfo()) && TRecongenitio::Instance().IsAvailable()) {
+  if (end == TCreationEnd::RecogniseShape && TRecongenitio::Instance().IsAvailable()) {
     TShapePointList shape;
     if (TRecongenitio::Instance().Recognise(points, shape) && shape.Count() > 0) {
       creation.Clear();
       for (int i = 0; i < shape.Count(); ++i) creation.AddPoint(shape.GetPointAt(i));
     }
   }
-  if (cls->InheritsFrom(TLaserPenMeta::MetaClassInfo())) {
+  if (end == TCreationEnd::AddWithoutUndo) {
     // A laser stroke fades away: it never becomes an undo step.
     TNoUndoScope noUndo(*graphic_);
     graphic_->AddMeta(design);

@@ -124,11 +124,11 @@ BOARD_META_CLASS(TScreenMarkPenMeta, TNormalPenMetaClass)
 TScreenMarkPenMeta::TScreenMarkPenMeta(TContainer* owner) : TNormalPenMeta(owner) { AntiAlias = false; }
 
 ZORV_PUBLISHED(TPicIdentifyPenMeta)
-BOARD_META_CLASS(TPicIdentifyPenMeta, TNormalPenMetaClass)
+BOARD_META_CLASS(TPicIdentifyPenMeta, TPenMetaClassEnding<TCreationEnd::RecogniseShape>)
 ZORV_PUBLISHED(TTexturePenMeta)
 BOARD_META_CLASS(TTexturePenMeta, TNormalPenMetaClass)
 ZORV_PUBLISHED(TGesturePenMeta)
-BOARD_META_CLASS(TGesturePenMeta, TNormalPenMetaClass)
+BOARD_META_CLASS(TGesturePenMeta, TPenMetaClassEnding<TCreationEnd::Gesture>)
 
 ZORV_PUBLISHED(THighlightPenMeta)
 BOARD_META_CLASS(THighlightPenMeta, TNormalPenMetaClass)
@@ -143,7 +143,7 @@ void THighlightPenMeta::AssignDesignData(TRuvoDesignData& designData) {
 // --- TLaserPenMeta
 
 ZORV_PUBLISHED(TLaserPenMeta)
-BOARD_META_CLASS(TLaserPenMeta, TNormalPenMetaClass)
+BOARD_META_CLASS(TLaserPenMeta, TPenMetaClassEnding<TCreationEnd::AddWithoutUndo>)
 
 TLaserPenMeta::TLaserPenMeta(TContainer* owner)
     : TNormalPenMeta(owner), timer_(std::make_unique<TSimpleTimer>(50, [this](TSimpleTimer*) { LaserTick(); })) {

@@ -406,7 +406,8 @@ TEST_F(CreateTest, NoTemplateClassDoesNothing) {
   EXPECT_EQ(Document().CurrentConts()->Count(), 0);
 }
 
-// The canvas's choices while creating (the paint's, the cursor, the link points of lines) are
+// The canvas's choices while creating (the paint's, the cursor, the link points of lines, what
+// a finished creation becomes) are
 // the class descriptors' answers: for every class a tool can create, those of the class
 // families the creation protocol names.
 TEST_F(CreateTest, EachClassAnswersTheChoicesOfItsFamilies) {
@@ -428,6 +429,16 @@ TEST_F(CreateTest, EachClassAnswersTheChoicesOfItsFamilies) {
     EXPECT_EQ(cls.CreatesWithPenCursor(), inheritsAny(cls, {&TBasePenPathMeta::MetaClassInfo(), &TBaseArtPenMeta::MetaClassInfo(),
                                                             &TSubjectSymbolMeta::MetaClassInfo()}));
     EXPECT_EQ(cls.IsLineClass(), cls.InheritsFrom(TBaseLineMeta::MetaClassInfo()));
+    const std::pair<const TMetaClass*, TCreationEnd> ends[] = {
+        {&TAirBrushPenMeta::MetaClassInfo(), TCreationEnd::AddUnlessTap},
+        {&TLaserPenMeta::MetaClassInfo(), TCreationEnd::AddWithoutUndo},
+        {&TPicIdentifyPenMeta::MetaClassInfo(), TCreationEnd::RecogniseShape},
+        {&TGesturePenMeta::MetaClassInfo(), TCreationEnd::Gesture},
+        {&TObjectEraserMeta::MetaClassInfo(), TCreationEnd::EraseAlongSegment}};
+    TCreationEnd end = TCreationEnd::AddObject;
+    for (const auto& [family, itsEnd] : ends)
+      if (cls.InheritsFrom(*family)) end = itsEnd;
+    EXPECT_EQ(cls.CreationEnd(), end);
   }
 }
 

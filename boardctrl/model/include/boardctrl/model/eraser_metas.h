@@ -63,6 +63,7 @@ class TObjectEraserMetaClass : public TBeelineMetaClass {
  public:
   using TBeelineMetaClass::TBeelineMetaClass;
   TCreationDraw CreationDraw() const override { return TCreationDraw::PaintPreview; }
+  TCreationEnd CreationEnd() const override { return TCreationEnd::EraseAlongSegment; }
   // The dashed line from the first to the last point; the pen and brush are not used.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush) const override;

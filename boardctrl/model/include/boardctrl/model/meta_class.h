@@ -51,6 +51,16 @@ enum class TCreationDraw : std::uint8_t {
   PenEraser,       // the eraser ring follows the pointer and the strokes under it are marked
 };
 
+// What the canvas does with a finished creation of the class.
+enum class TCreationEnd : std::uint8_t {
+  AddObject,          // the points become an object on the page
+  AddUnlessTap,       // the same, but a press that did not move makes nothing (the air brush)
+  AddWithoutUndo,     // on the page, never an undo step (the laser)
+  RecogniseShape,     // the recognised shape's points, when the library finds one (picture identify)
+  Gesture,            // a flick fires the canvas's OnGesture; nothing is added (the gesture pen)
+  EraseAlongSegment,  // what the segment from the first to the last point meets is erased
+};
+
 // One mouse event of the creation protocol, in page pixels.
 struct TMouseRecord {
   std::uint8_t Button = mbLeft;
@@ -99,6 +109,8 @@ class TMetaClass {
   virtual bool CreatesWithPenCursor() const { return false; }
   // A line: its ends may land on link points, which show while one is created.
   virtual bool IsLineClass() const { return false; }
+  // What a finished creation becomes (TCreationEnd).
+  virtual TCreationEnd CreationEnd() const { return TCreationEnd::AddObject; }
   // An empty list gets two points at the mouse.
   virtual void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const;
   // The last point follows the mouse.

@@ -106,9 +106,18 @@ using TSprayRandom = std::function<int(int range)>;
 // Replaces the source (tests script it); an empty one restores the default seeded generator.
 void SetSprayRandom(TSprayRandom source);
 
+// The pens whose finished strokes the canvas treats apart (TCreationEnd).
+template <TCreationEnd End>
+class TPenMetaClassEnding : public TNormalPenMetaClass {
+ public:
+  using TNormalPenMetaClass::TNormalPenMetaClass;
+  TCreationEnd CreationEnd() const override { return End; }
+};
+
 class TAirBrushPenMetaClass : public TNormalPenMetaClass {
  public:
   using TNormalPenMetaClass::TNormalPenMetaClass;
+  TCreationEnd CreationEnd() const override { return TCreationEnd::AddUnlessTap; }
   // The pen capture, then a new set of sprays for the pen id with one spray at the mouse.
   void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const override;
   // The pen capture, then one more spray at the mouse.
