@@ -20,6 +20,7 @@
 #include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/ruvo_cursor.h"
+#include "boardctrl/model/zoomer.h"
 #include "boardctrl/model/text_metas.h"
 #include "platform/debug_output.h"
 #include "platform/win/input.h"
@@ -384,11 +385,16 @@ void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot)
       if (!cls) continue;
       const TMouseData* mouse = mouseDataList_->FindByPenId(touchPenRunsAs(penId));
       const TShapePointList* points = mouse ? mouse->Points() : nullptr;
+      // The reach is in client pixels: the pen's point is taken where it shows.
       gp::PointF r{-100, -100};
       if (cls->InheritsFrom(TCompassesMeta::MetaClassInfo())) {
-        if (mouse) r = {float(mouse->X), float(mouse->Y)};
+        if (mouse) r = {float(mouse->ClientX), float(mouse->ClientY)};
       } else if (cls->InheritsFrom(TBaseLineMeta::MetaClassInfo())) {
-        if (points && points->Count() > 0) r = points->GetPointAt(points->Count() - 1);
+        if (points && points->Count() > 0) {
+          const gp::PointF last = points->GetPointAt(points->Count() - 1);
+          const float factor = GetZoomer().Factor();
+          r = {GetOffsetX() + last.X * factor, GetOffsetY() + last.Y * factor};
+        }
       } else {
         break;
       }

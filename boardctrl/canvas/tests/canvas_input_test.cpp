@@ -9,6 +9,7 @@
 #include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/touch_utils.h"
 #include "boardctrl/model/beeline_meta.h"
+#include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/page_spotlight.h"
@@ -246,6 +247,51 @@ TEST_F(BoardCanvasTouch, ContactsTakeSlotsAndPens) {
     Touch(c.frame);
     EXPECT_EQ(Actions(), c.actions) << ::testing::PrintToString(Actions());
     EXPECT_EQ(win::OpenTouchHandleCount(), 0);
+  }
+}
+
+TEST_F(BoardCanvasTouch, TheReachOfAPenIsMeasuredOnTheScreenAtAnyZoomAndPan) {
+  struct Case {
+    const char* name;
+    int zoom;
+    gp::PointF offset;
+    bool compasses;
+    gp::PointF penAt;  // pen 2's line end, or its compasses' position (page)
+    int x, y;          // the contact (client)
+    int pen;           // the pen that takes it
+  };
+  const Case cases[] = {
+      {"50 %: 40 px from the line's end on the screen", 50, {0, 0}, false, {200, 200}, 140, 100, 2},
+      {"50 %: on the page point's number but 86 px away", 50, {0, 0}, false, {140, 100}, 140, 100, 3},
+      {"panned: 40 px from the line's end on the screen", 100, {100, 50}, false, {100, 100}, 240, 150, 2},
+      {"panned: on the page point's number but 111 px away", 100, {100, 50}, false, {140, 100}, 140, 100, 3},
+      {"50 % and panned: compasses 30 px away", 50, {-40, 20}, true, {300, 100}, 140, 70, 2},
+      {"50 % and panned: compasses 60 px away", 50, {-40, 20}, true, {300, 100}, 170, 70, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document().CurrentPage()->Zoomer().SetZoomRate(c.zoom);
+    Canvas().SetOffset(c.offset.X, c.offset.Y);
+    for (int pen = 0; pen <= 10; ++pen) {
+      TMouseData& mouse = *Canvas().MouseDataList()->FindByPenId(pen);
+      mouse.Points()->Clear();
+      mouse.Pressed = false;
+    }
+    Canvas().ForgetTouches();
+    LineTools({{0, {1000, 900}}, {2, c.penAt}});  // pen 0's line far away at every view
+    if (c.compasses) {
+      GetDesignDataList().FindByPenId(2)->InsertTemplate()->MetaClass = &TCompassesMeta::MetaClassInfo();
+      TMouseData& mouse = *Canvas().MouseDataList()->FindByPenId(2);
+      mouse.X = int(c.penAt.X);
+      mouse.Y = int(c.penAt.Y);
+      mouse.ClientX = int(c.offset.X + c.penAt.X * c.zoom / 100);
+      mouse.ClientY = int(c.offset.Y + c.penAt.Y * c.zoom / 100);
+    }
+    Actions().clear();
+    Touch({down(7, c.x, c.y)});
+    ASSERT_EQ(Actions().size(), 1u);
+    EXPECT_EQ(Actions()[0].rfind("press 0 pen " + std::to_string(c.pen) + " at ", 0), 0u) << Actions()[0];
+    Touch({up(7, c.x, c.y)});
   }
 }
 
