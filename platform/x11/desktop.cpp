@@ -101,6 +101,7 @@ Desktop::Desktop(xcb_connection_t* connection, const xcb_screen_t* screen)
   activeWindow_ = atom("_NET_ACTIVE_WINDOW");
   ownHandle_ = atom("_CLASSROOM_WINDOW_HANDLE");
   wmPid_ = atom("_NET_WM_PID");
+  frameExtents_ = atom("_NET_FRAME_EXTENTS");
   // RENDER's picture format of 32-bit ARGB, for cursors of the program's own pictures.
   if (const auto* ext = xcb_get_extension_data(c_, &xcb_render_id); ext && ext->present) {
     Reply<xcb_render_query_version_reply_t> v(xcb_render_query_version_reply(c_, xcb_render_query_version(c_, 0, 11), nullptr));
@@ -304,6 +305,14 @@ std::optional<Desktop::TopWindow> Desktop::describe(xcb_window_t client) {
   w.width = g->width;
   w.height = g->height;
   w.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
+  // Its bounds are the outer ones, the manager's frame included (a click on its caption is on
+  // the window).
+  if (const auto frame = frameOf(client)) {
+    w.x -= frame->left;
+    w.y -= frame->top;
+    w.width += frame->left + frame->right;
+    w.height += frame->top + frame->bottom;
+  }
   const std::string state = propertyBytes(c_, client, wmState_, wmState_);
   w.iconic = state.size() >= 4 && static_cast<std::uint8_t>(state[0]) == 3;  // IconicState
   const std::string pid = propertyBytes(c_, client, wmPid_, XCB_ATOM_CARDINAL);
@@ -387,7 +396,16 @@ void Desktop::Activate(xcb_window_t client, bool windowManager) {
   xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, client, XCB_CURRENT_TIME);
 }
 
+std::optional<FrameExtents> Desktop::frameOf(xcb_window_t client) {
+  return ParseFrameExtents(propertyBytes(c_, client, frameExtents_, XCB_ATOM_CARDINAL));
+}
+
 void Desktop::Place(xcb_window_t client, int rootX, int rootY, int width, int height) {
+  // The outer bounds: the frame's corner goes there (the default gravity), the client takes the
+  // rest of the size.
+  const FrameExtents frame = frameOf(client).value_or(FrameExtents{});
+  width -= frame.left + frame.right;
+  height -= frame.top + frame.bottom;
   const std::uint32_t values[] = {static_cast<std::uint32_t>(rootX), static_cast<std::uint32_t>(rootY),
                                   static_cast<std::uint32_t>(std::clamp(width, 1, 32767)),
                                   static_cast<std::uint32_t>(std::clamp(height, 1, 32767))};

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/window_props.h"
+
 namespace platform::x11 {
 
 class Keyboard;
@@ -65,7 +67,8 @@ class Desktop {
   std::optional<TopWindow> FocusedTopLevel();
   // Asks for a window to be the active one: of the manager where one runs, else the focus.
   void Activate(xcb_window_t client, bool windowManager);
-  // Moves and sizes another client's window (a manager may adjust it).
+  // Moves and sizes another client's window to outer bounds, its manager's frame included (a
+  // manager may adjust it).
   void Place(xcb_window_t client, int rootX, int rootY, int width, int height);
   // Marks a window of ours with its window handle, so every program of the system knows it.
   void MarkOwn(xcb_window_t window, std::uint32_t handle);
@@ -80,6 +83,8 @@ class Desktop {
   // child itself.
   xcb_window_t clientOf(xcb_window_t top);
   std::optional<TopWindow> describe(xcb_window_t client);
+  // The manager's frame around a client (_NET_FRAME_EXTENTS); nullopt without one.
+  std::optional<FrameExtents> frameOf(xcb_window_t client);
 
   xcb_connection_t* c_;
   xcb_window_t root_;
@@ -88,7 +93,7 @@ class Desktop {
   bool readable_ = false;  // the root's pixels are 32-bit, least significant byte first
   bool shm_ = false;
   xcb_atom_t wmState_ = 0, wmClass_ = 0, wmName_ = 0, netWmName_ = 0, utf8_ = 0, clientList_ = 0, activeWindow_ = 0,
-             ownHandle_ = 0, wmPid_ = 0;
+             ownHandle_ = 0, wmPid_ = 0, frameExtents_ = 0;
 
   std::uint32_t argbFormat_ = 0;  // RENDER's 32-bit ARGB picture format; 0 without RENDER
   xcb_font_t cursorFont_ = 0;

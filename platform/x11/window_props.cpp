@@ -1,5 +1,7 @@
 #include "platform/x11/window_props.h"
 
+#include <cstring>
+
 #include "platform/utf.h"
 
 namespace platform::x11 {
@@ -29,6 +31,16 @@ WindowProps ParseWindowProps(std::string_view wmClass, std::string_view netWmNam
     props.title = isUtf8(name) ? std::string(name) : latin1ToUtf8(name);
   }
   return props;
+}
+
+std::optional<FrameExtents> ParseFrameExtents(std::string_view bytes) {
+  std::uint32_t sides[4];
+  if (bytes.size() < sizeof sides) return std::nullopt;
+  std::memcpy(sides, bytes.data(), sizeof sides);
+  for (const std::uint32_t side : sides)
+    if (side > kMaxFrameSide) return std::nullopt;
+  return FrameExtents{static_cast<int>(sides[0]), static_cast<int>(sides[1]), static_cast<int>(sides[2]),
+                      static_cast<int>(sides[3])};
 }
 
 }  // namespace platform::x11

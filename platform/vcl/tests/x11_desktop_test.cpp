@@ -218,6 +218,28 @@ TEST_F(X11Desktop, AnotherProgramsWindowAnswersWithItsClassTitleAndPlaceUntilItG
   EXPECT_EQ(win::FindWindow(std::string("libreoffice-writer")), 0u);
 }
 
+TEST_F(X11Desktop, AnotherProgramsWindowIsPlacedAndMeasuredWithItsManagersFrame) {
+  // The frame a manager says it put around the window: 4 pixels left, right and below, 24 above.
+  const xcb_window_t framed = foreignWindow(200, 150, 300, 200, kForeignRgb);
+  const std::uint32_t extents[] = {4, 4, 24, 4};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, framed, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4, extents);
+  // One whose frame cannot be: a side wider than any frame is no frame.
+  const xcb_window_t odd = foreignWindow(700, 400, 100, 100, 0x00FF00);
+  const std::uint32_t wide[] = {0, 100000, 0, 0};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, odd, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4, wide);
+  server.sync();
+  settle();
+  const HWND w = win::WindowFromPoint({350, 250});
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(win::GetWindowRect(w), (win::Rect{196, 126, 504, 354}));
+  EXPECT_EQ(win::GetWindowRect(win::WindowFromPoint({750, 450})), (win::Rect{700, 400, 800, 500}));
+  // Outer bounds given: the window itself takes them less the frame.
+  win::SetWindowPos(w, win::HWND_NOTOPMOST, 20, 30, 400, 300, win::SWP_NOACTIVATE);
+  settle();
+  server.sync();
+  EXPECT_EQ(geometry(framed), (win::Rect{20, 30, 412, 302}));
+}
+
 TEST_F(X11Desktop, ThePointerShowsTheCursorOfTheControlUnderItAndChangesAtOnce) {
   Reply<xcb_xfixes_query_version_reply_t> v(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
   ASSERT_TRUE(v);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "platform/x11/window_props.h"
@@ -37,6 +40,31 @@ TEST(X11WindowProps, ClassAndTitleFromAnyBytes) {
     EXPECT_EQ(props.className, c.className) << c.wmClass;
     EXPECT_EQ(props.title, c.title) << c.netWmName << " / " << c.wmName;
   }
+}
+
+TEST(X11WindowProps, FrameExtentsFromAnyBytes) {
+  auto le = [](std::initializer_list<std::uint32_t> values) {
+    std::string bytes;
+    for (std::uint32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), 4);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<FrameExtents> frame;
+  };
+  const Case cases[] = {
+      {"left, right, top, bottom", le({4, 5, 24, 6}), FrameExtents{4, 5, 24, 6}},
+      {"no frame", le({0, 0, 0, 0}), FrameExtents{}},
+      {"more values than four", le({1, 2, 3, 4, 99}), FrameExtents{1, 2, 3, 4}},
+      {"the widest side believed", le({kMaxFrameSide, 0, 0, 0}), FrameExtents{int(kMaxFrameSide), 0, 0, 0}},
+      {"a side too wide", le({0, kMaxFrameSide + 1, 0, 0}), std::nullopt},
+      {"a negative side", le({1, 1, 0xFFFFFFFFu, 1}), std::nullopt},
+      {"three values", le({1, 2, 3}), std::nullopt},
+      {"fifteen bytes", le({1, 2, 3, 4}).substr(0, 15), std::nullopt},
+      {"none", "", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseFrameExtents(c.bytes), c.frame) << c.name;
 }
 
 }  // namespace
