@@ -348,15 +348,13 @@ gdip::Bitmap CaptureScreen(int left, int top, int width, int height, bool includ
 }
 
 HWND WindowFromScreenPoint(int x, int y) {
-  for (HWND w : win::EnumWindows()) {
-    if (!win::IsWindowVisible(w) || !win::GetWindowRect(w).contains(x, y)) continue;
-    TCustomForm* form = FindForm(w);
-    if (!form) return w;  // another program's window: its shape is not known here
+  for (const win::ShownWindow& w : win::ShownWindowsAt({x, y})) {
+    TCustomForm* form = FindForm(w.handle);
+    if (!form) return w.handle;  // another program's window: its shape is not known here
     if (form->ExStyle() & WS_EX_TRANSPARENT) continue;
-    if (win::GetWindowAlpha(w) == 0) continue;
-    const win::Rect r = win::GetWindowRect(w);
-    if (!showsPixel(*form, form->Surface(), x - r.left, y - r.top)) continue;
-    return w;
+    if (w.alpha == 0) continue;
+    if (!showsPixel(*form, form->Surface(), x - w.bounds.left, y - w.bounds.top)) continue;
+    return w.handle;
   }
   return 0;
 }

@@ -170,6 +170,18 @@ HWND WindowFromPoint(Point p) {
   return 0;
 }
 
+std::vector<ShownWindow> ShownWindowsAt(Point p) {
+  // Other programs' windows on a display are looked up first, as EnumWindows does.
+  if (auto display = CurrentDisplay()) display->FindForeignWindows();
+  std::vector<ShownWindow> shown;
+  for (const auto& w : WindowRegistry::instance().topLevel()) {
+    const Rect bounds{w.left, w.top, w.right, w.bottom};
+    if ((w.flags & detail::kVisible) && bounds.contains(p.x, p.y))
+      shown.push_back({w.handle, bounds, static_cast<std::uint8_t>(w.alpha)});
+  }
+  return shown;
+}
+
 HWND ChildWindowFromPoint(HWND window, Point p) {
   for (bool deeper = window != 0; deeper;) {
     deeper = false;

@@ -49,6 +49,16 @@ void SetCursorPos(int x, int y);
 // Topmost visible top-level window containing the point; 0 when none.
 HWND WindowFromPoint(Point p);
 
+// A shown top-level window under a point, as the screen stacks it (its alpha: GetWindowAlpha).
+struct ShownWindow {
+  HWND handle = 0;
+  Rect bounds;
+  std::uint8_t alpha = 0;
+};
+// The visible top-level windows containing the point, topmost first, from one look at the
+// windows of every program (EnumWindows with each window's rectangle, visibility and alpha).
+std::vector<ShownWindow> ShownWindowsAt(Point p);
+
 // The innermost shown child window of `window` under the screen point (children keep screen
 // bounds here), the topmost of siblings; the window itself when no child is there.
 HWND ChildWindowFromPoint(HWND window, Point p);
