@@ -154,9 +154,7 @@ void TContReUndo::SaveToXmlNode(platform::XmlNode node) {
   node.WriteAttribute("DoTime", std::to_string(static_cast<std::int32_t>(DoTime)));
 }
 
-void TContReUndo::ForgetConts(const TContSet& freed) {
-  if (!conts_->OwnsObjects()) UnnameConts(*conts_, freed);
-}
+void TContReUndo::ForgetConts(const TContSet& freed) { UnnameConts(*conts_, freed); }
 
 void TContReUndo::SaveObjectsGUID(platform::XmlNode node) const {
   platform::XmlNode guids = node.NodeNew("ObjectsGUID");
@@ -196,6 +194,28 @@ void TContReUndo::ResolveGUIDList(const TContainerList& list) {
 
 // --- TContReUndoOwning
 
+void TContReUndoOwning::HoldNamedConts(std::vector<std::unique_ptr<TContainer>> taken) {
+  ZORV_ASSERT(taken.size() == static_cast<std::size_t>(conts_->Count()), "undo record: a container for every name");
+  held_ = std::move(taken);
+  holding_ = true;
+}
+
+std::vector<std::unique_ptr<TContainer>> TContReUndoOwning::TakeHeldConts() {
+  ZORV_ASSERT(held_.size() == static_cast<std::size_t>(conts_->Count()), "undo record: a container for every name");
+  holding_ = false;
+  return std::move(held_);
+}
+
+void TContReUndoOwning::HoldCont(std::unique_ptr<TContainer> container) {
+  ZORV_ASSERT(holding_, "undo record: holds containers only while they are off the page");
+  NameCont(*conts_, container.get());
+  held_.push_back(std::move(container));
+}
+
+void TContReUndoOwning::ForgetConts(const TContSet& freed) {
+  if (!holding_) TContReUndo::ForgetConts(freed);
+}
+
 void TContReUndoOwning::CollectOwnedConts(TContainerList& list) {
   if (!OwnsObjects()) return;
   for (int i = 0; i < conts_->Count(); ++i) NameCont(list, conts_->GetCont(i));
@@ -208,10 +228,17 @@ void TContReUndoOwning::ResolveConts(TContainerList& list) {
 void TContReUndoOwning::LoadFromXmlNode(platform::XmlNode node) {
   TContReUndo::LoadFromXmlNode(node);
   conts_->Clear();
+  held_.clear();
   const std::string owns = node.ReadAttributeString("OwnsObjects", "0");
-  conts_->SetOwnsObjects(owns != "0" && owns != "False" && !owns.empty());
-  if (OwnsObjects()) {
-    if (platform::XmlNode list = node.NodeByName("TContainerList")) conts_->LoadFromXmlNode(list);
+  holding_ = owns != "0" && owns != "False" && !owns.empty();
+  if (holding_) {
+    TContainerList loaded;
+    if (platform::XmlNode list = node.NodeByName("TContainerList")) loaded.LoadFromXmlNode(list);
+    while (loaded.Count() > 0) {
+      TContainer* container = loaded.GetCont(0);
+      loaded.Extract(container);
+      HoldCont(std::unique_ptr<TContainer>(container));
+    }
   } else {
     LoadObjectsGUID(node);
   }
@@ -244,6 +271,7 @@ void TContReUndoAdd::Undo() {
   CheckOnPage();
   doc.ClearSelection();
   TContainerList& page = *doc.CurrentConts();
+  std::vector<std::unique_ptr<TContainer>> taken(static_cast<std::size_t>(conts_->Count()));
   // Newest first: an eraser takes back its strokes before an earlier one in the record.
   for (int i = conts_->Count() - 1; i >= 0; --i) {
     TContainer* container = conts_->GetCont(i);
@@ -255,8 +283,9 @@ void TContReUndoAdd::Undo() {
     else if (auto* polygon = dynamic_cast<TPolygonEraserMeta*>(meta))
       doc.RestoreErased(*polygon);
     page.Extract(container);
+    taken[static_cast<std::size_t>(i)].reset(container);
   }
-  conts_->SetOwnsObjects(true);
+  HoldNamedConts(std::move(taken));
   RestoreSelsBefore();
   doc.DoChange(gcfContent);
 }
@@ -266,9 +295,9 @@ void TContReUndoAdd::Redo() {
   ZORV_ASSERT(OwnsObjects(), "add record: the containers are already on the page");
   doc.ClearSelection();
   TContainerList& page = *doc.CurrentConts();
-  conts_->SetOwnsObjects(false);
+  std::vector<std::unique_ptr<TContainer>> held = TakeHeldConts();
   for (int i = 0; i < conts_->Count(); ++i) {
-    TContainer* container = conts_->GetCont(i);
+    TContainer* container = held[static_cast<std::size_t>(i)].release();
     page.Add(container);
     TBaseMeta* meta = container->Meta();
     if (auto* pen = dynamic_cast<TBasePenEraserMeta*>(meta))
@@ -286,10 +315,15 @@ void TContReUndoAdd::Redo() {
 
 TContReUndoDelete::TContReUndoDelete(TReUndoChain* chain)
     : TContReUndoOwning(chain), indexes_(std::make_unique<zorv::TIntObjList>()) {
-  conts_->SetOwnsObjects(true);
+  HoldNamedConts({});
 }
 
 TContReUndoDelete::~TContReUndoDelete() = default;
+
+void TContReUndoDelete::AddTaken(std::unique_ptr<TContainer> container, int index) {
+  HoldCont(std::move(container));
+  indexes_->Add(std::make_unique<zorv::TIntObj>(index));
+}
 
 void TContReUndoDelete::Undo() {
   TRuvoGraphic& doc = Document();
@@ -301,9 +335,9 @@ void TContReUndoDelete::Undo() {
     ZORV_ASSERT(indexes_->Items(i)->IntValue() >= 0 && indexes_->Items(i)->IntValue() <= count,
                 "delete record: index outside the page");
   doc.ClearSelection();
-  conts_->SetOwnsObjects(false);
+  std::vector<std::unique_ptr<TContainer>> held = TakeHeldConts();
   for (int i = conts_->Count() - 1; i >= 0; --i) {
-    TContainer* container = conts_->GetCont(i);
+    TContainer* container = held[static_cast<std::size_t>(i)].release();
     page.Insert(indexes_->Items(i)->IntValue(), container);
     container->SetOwnedHidden(false);
   }
@@ -318,12 +352,14 @@ void TContReUndoDelete::Redo() {
   CheckOnPage();
   doc.ClearSelection();
   TContainerList& page = *doc.CurrentConts();
+  std::vector<std::unique_ptr<TContainer>> taken(static_cast<std::size_t>(conts_->Count()));
   for (int i = 0; i < conts_->Count(); ++i) {
     TContainer* container = conts_->GetCont(i);
     container->SetOwnedHidden(true);
     page.Extract(container);
+    taken[static_cast<std::size_t>(i)].reset(container);
   }
-  conts_->SetOwnsObjects(true);
+  HoldNamedConts(std::move(taken));
   RestoreSelsAfter();
   doc.RebindLines(false);
   doc.DoChange(gcfContent);

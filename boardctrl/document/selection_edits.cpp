@@ -115,8 +115,7 @@ void TRuvoGraphic::takeOffPage(int index, TContReUndoDelete* record) {
   page.Extract(container);
   std::unique_ptr<TContainer> extracted(container);
   if (record) {
-    record->Conts()->Add(std::move(extracted));
-    record->Indexes()->Add(std::make_unique<zorv::TIntObj>(index));
+    record->AddTaken(std::move(extracted), index);
   } else {
     freeCont(std::move(extracted));
   }

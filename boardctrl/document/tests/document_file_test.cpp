@@ -275,8 +275,7 @@ TEST_F(DocumentFile, APlayModeDocumentWithEveryRecordClassResavesByteIdentical) 
   auto* added = add(std::make_unique<TContReUndoAdd>(&chain));
   NameCont(*added->Conts(), &a);
   auto* deleted = add(std::make_unique<TContReUndoDelete>(&chain));
-  deleted->Conts()->Add(std::make_unique<TContainer>());
-  deleted->Indexes()->Add(std::make_unique<zorv::TIntObj>(2));
+  deleted->AddTaken(std::make_unique<TContainer>(), 2);
   const std::string deletedGUID = deleted->Conts()->GetCont(0)->Prop()->GUID;
   auto* offset = add(std::make_unique<TContReUndoOffset>(&chain));
   offset->OffsetX = 1.5f;

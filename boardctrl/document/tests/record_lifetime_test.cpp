@@ -296,5 +296,62 @@ TEST_F(RecordLifetime, RecordsNamingContainersOfAPageOutOfTheDocumentReload) {
   EXPECT_EQ(Snap().pages, moved.pages) << "the offset record still moves the container";
 }
 
+// The add and delete records hold their containers themselves while those are off the page:
+// the record's list only names them in either state, a document read back holds the same, and
+// whatever a record holds when it goes is freed once (the sanitizer's build tells a leak or a
+// second free).
+TEST_F(RecordLifetime, AddAndDeleteRecordsHoldWhatIsOffThePageAndTheirListsOnlyName) {
+  Doc().FileMode = annotation::fmePlayMode;
+  auto* add = Record<TContReUndoAdd>();
+  TContainer& added = Box(10, 10);
+  NameCont(*add->Conts(), &added);
+  add->StoreSelsAfter();
+  TContainer& deleted = Box(40, 10);
+  const std::string addedGUID = added.Prop()->GUID, deletedGUID = deleted.Prop()->GUID;
+  Select({&deleted});
+  Doc().DeleteSelection();
+  ASSERT_EQ(Chain().Count(), 2);
+  auto* del = dynamic_cast<TContReUndoDelete*>(Chain().Current());
+  ASSERT_NE(del, nullptr);
+  struct State {
+    bool addHolds, deleteHolds;
+  };
+  const auto expect = [&](State state) {
+    EXPECT_EQ(add->OwnsObjects(), state.addHolds);
+    EXPECT_EQ(del->OwnsObjects(), state.deleteHolds);
+    EXPECT_FALSE(add->Conts()->OwnsObjects());
+    EXPECT_FALSE(del->Conts()->OwnsObjects());
+    EXPECT_EQ(Conts().FindByGUID(addedGUID) != nullptr, !state.addHolds);
+    EXPECT_EQ(Conts().FindByGUID(deletedGUID) != nullptr, !state.deleteHolds);
+  };
+  expect({false, true});
+  Chain().Undo();
+  expect({false, false});
+  Chain().Undo();
+  expect({true, false});
+  Chain().Redo();
+  Chain().Redo();
+  expect({false, true});
+  Chain().Undo();
+  Chain().Undo();
+  // Read back while the add record holds its box off the page.
+  Reload();
+  ASSERT_EQ(Chain().Count(), 2);
+  add = dynamic_cast<TContReUndoAdd*>(Chain().GetRecord(0));
+  del = dynamic_cast<TContReUndoDelete*>(Chain().GetRecord(1));
+  ASSERT_TRUE(add && del);
+  expect({true, false});
+  Chain().Redo();
+  Chain().Redo();
+  expect({false, true});
+  // Both records dropped while the add record holds its box: the box goes with it.
+  Chain().Undo();
+  Chain().Undo();
+  Chain().TruncateRedo();
+  EXPECT_EQ(Chain().Count(), 0);
+  EXPECT_EQ(Conts().FindByGUID(addedGUID), nullptr);
+  EXPECT_NE(Conts().FindByGUID(deletedGUID), nullptr);
+}
+
 }  // namespace
 }  // namespace boardctrl

@@ -119,8 +119,8 @@ TEST_F(ReUndoRecords, EveryClassUndoesAndRedoesItsEdit) {
          for (int index : {5, 2, 0}) {
            TContainer* c = t.Conts().GetCont(index);
            t.Doc().Selection().RemoveCont(c);
-           r->Conts()->Add(t.Conts().Extract(c));
-           r->Indexes()->Add(std::make_unique<zorv::TIntObj>(index));
+           t.Conts().Extract(c);
+           r->AddTaken(std::unique_ptr<TContainer>(c), index);
          }
          r->StoreSelsAfter();
        }},
@@ -555,13 +555,16 @@ TEST_F(ReUndoRecords, RecordsThatDoNotFitTheDocumentFailAndChangeNothing) {
        false},
       {"delete index beyond the page",
        [](ReUndoRecords& t) {
-         auto* r = t.Record<TContReUndoDelete>();
-         r->Conts()->Add(std::make_unique<TContainer>());
-         r->Indexes()->Add(std::make_unique<zorv::TIntObj>(4));
+         t.Record<TContReUndoDelete>()->AddTaken(std::make_unique<TContainer>(), 4);
        },
        false},
       {"delete without its indexes",
-       [](ReUndoRecords& t) { t.Record<TContReUndoDelete>()->Conts()->Add(std::make_unique<TContainer>()); }, false},
+       [](ReUndoRecords& t) {
+         auto* r = t.Record<TContReUndoDelete>();
+         r->AddTaken(std::make_unique<TContainer>(), 0);
+         r->Indexes()->Clear();
+       },
+       false},
       {"zoomed rate 0",
        [](ReUndoRecords& t) {
          auto* r = t.Record<TContReUndoZoom>();

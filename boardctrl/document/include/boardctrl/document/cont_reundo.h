@@ -1,7 +1,7 @@
 #pragma once
-// The undo records of container edits. Conts is a record's list of containers: the add and
-// delete records own theirs while they are off the page and only name them while they are on
-// it; the other records only name them. Records read from a play-mode file hold GUIDs
+// The undo records of container edits. Conts is a record's list of containers, which only
+// names them: the add and delete records hold theirs (by std::unique_ptr) while they are off
+// the page, and the page owns them while they are on it. Records read from a play-mode file hold GUIDs
 // (GUIDList) until the document resolves them against its loaded containers.
 //
 // Every Undo and Redo first checks that the containers, indexes and rates it needs fit the
@@ -55,14 +55,17 @@ class TContReUndo : public TBaseReUndo {
   std::unique_ptr<zorv::TStrObjList> guidList_;
 };
 
-// The add and delete records: containers on the page (named) or off it (owned).
+// The add and delete records: containers on the page (named) or off it (held).
 class TContReUndoOwning : public TContReUndo {
   ZORV_CLASS(TContReUndoOwning, TContReUndo)
 
  public:
-  bool OwnsObjects() const { return conts_->OwnsObjects(); }
+  // The containers are off the page and the record holds them.
+  bool OwnsObjects() const { return holding_; }
   void CollectOwnedConts(TContainerList& list) override;
   void ResolveConts(TContainerList& list) override;
+  // The held containers are the record's own: never forgotten.
+  void ForgetConts(const TContSet& freed) override;
   // Attribute OwnsObjects ("-1" / "0"), then child "TContainerList" (owning) or "ObjectsGUID".
   void LoadFromXmlNode(platform::XmlNode node) override;
   void SaveToXmlNode(platform::XmlNode node) override;
@@ -71,6 +74,18 @@ class TContReUndoOwning : public TContReUndo {
   using TContReUndo::TContReUndo;
   // Every container of Conts is on the current page.
   void CheckOnPage() const;
+  // The containers of Conts, just taken off the page, are held from now on.
+  void HoldNamedConts(std::vector<std::unique_ptr<TContainer>> taken);
+  // The held containers handed over (to go on the page), in the order of Conts, which still
+  // names them.
+  std::vector<std::unique_ptr<TContainer>> TakeHeldConts();
+  // One more container, off the page: named at the end of Conts and held.
+  void HoldCont(std::unique_ptr<TContainer> container);
+
+ private:
+  // In the order of Conts while holding_; empty otherwise.
+  std::vector<std::unique_ptr<TContainer>> held_;
+  bool holding_ = false;
 };
 
 class TContReUndoAdd : public TContReUndoOwning {
@@ -88,9 +103,11 @@ class TContReUndoDelete : public TContReUndoOwning {
   ZORV_CLASS(TContReUndoDelete, TContReUndoOwning)
 
  public:
-  // Owning (the containers are off the page).
+  // Holding (the containers are off the page).
   explicit TContReUndoDelete(TReUndoChain* chain);
   ~TContReUndoDelete() override;
+  // A container just taken off the page at `index` of it.
+  void AddTaken(std::unique_ptr<TContainer> container, int index);
   // The page index each container had, in the order of Conts.
   zorv::TIntObjList* Indexes() const { return indexes_.get(); }
   void Undo() override;
