@@ -224,6 +224,11 @@ void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
         if (table && table->EditingCell()) platform::win::CreateCaret(canvas.Handle(), 0, kCellCaretHeight);
         return;
       }
+      // Lines other than straight ones show no frame, so no part of it answers a press.
+      if (meta->IsLineMeta() && !meta->IsBeelineMeta()) {
+        frame.HandleHit = false;
+        return;
+      }
       if (table && table->EditingCellIndex == -1) {
         table->CellEditing = false;
         platform::win::CaretInfo caret;

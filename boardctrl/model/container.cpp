@@ -1,6 +1,7 @@
 #include "boardctrl/model/container.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -36,6 +37,15 @@ gp::RectF unionOf(const gp::RectF& a, const gp::RectF& b) {
   const float left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
   const float right = std::max(a.X + a.Width, b.X + b.Width), bottom = std::max(a.Y + a.Height, b.Y + b.Height);
   return {left, top, right - left, bottom - top};
+}
+
+// The corners of the container's unturned rectangle about the centre of its bounds (the
+// point the canvas turns its handles about): top-left, top-right, bottom-right, bottom-left.
+std::array<gp::PointF, 4> unturnedCorners(const TContainer& container) {
+  const gp::PointF centre = container.BoundsQuad().GetBounds().GetCenter();
+  const float left = centre.X - container.GetWidth() / 2, top = centre.Y - container.GetHeight() / 2;
+  const float right = left + container.GetWidth(), bottom = top + container.GetHeight();
+  return {gp::PointF{left, top}, gp::PointF{right, top}, gp::PointF{right, bottom}, gp::PointF{left, bottom}};
 }
 
 bool inBox(float x, float y, gp::PointF centre, float half) {
@@ -235,11 +245,8 @@ void TContainer::DrawLinkPoints(gp::Graphics& graphics, const TRuvoLinkPoint* ho
 
 void TContainer::DrawInnerOpHandles(gp::Graphics& graphics, bool withAdjustPoints) {
   TRuvoControlPointImage& images = GetControlPointImage();
-  const float left = GetLeft(), top = GetTop(), width = GetWidth(), height = GetHeight();
   if (innerOp_->CanZoom) {
-    for (gp::PointF p : {gp::PointF{left, top}, gp::PointF{left + width, top}, gp::PointF{left + width, top + height},
-                         gp::PointF{left, top + height}})
-      images.Draw(graphics, 141, p);
+    for (gp::PointF p : unturnedCorners(*this)) images.Draw(graphics, 141, p);
   }
   if (innerOp_->CanOffsetX || innerOp_->CanOffsetY)
     images.Draw(graphics, 141, boundsQuad_.GetBounds().GetCenter());
@@ -333,21 +340,14 @@ TRuvoLinkPoint* TContainer::FindLinkPointByGUID(std::string_view guid) const {
 int TContainer::HitInnerOpPoint(float x, float y, int& handleCode, TContainer*& container) {
   handleCode = -1;
   container = nullptr;
-  const float left = GetLeft(), top = GetTop(), width = GetWidth(), height = GetHeight();
   if (innerOp_->CanZoom) {
-    struct Corner {
-      gp::PointF at;
-      int cursor;
-    };
-    const Corner corners[] = {{{left, top}, vcl::crSizeNWSE},
-                              {{left + width, top}, vcl::crSizeNESW},
-                              {{left + width, top + height}, vcl::crSizeNWSE},
-                              {{left, top + height}, vcl::crSizeNESW}};
+    const std::array<gp::PointF, 4> corners = unturnedCorners(*this);
+    const int cursors[] = {vcl::crSizeNWSE, vcl::crSizeNESW, vcl::crSizeNWSE, vcl::crSizeNESW};
     for (int code = 0; code < 4; ++code) {
-      if (!inBox(x, y, corners[code].at, 8)) continue;
+      if (!inBox(x, y, corners[code], 8)) continue;
       handleCode = code;
       container = this;
-      return corners[code].cursor;
+      return cursors[code];
     }
   }
   if (innerOp_->CanOffsetX || innerOp_->CanOffsetY) {

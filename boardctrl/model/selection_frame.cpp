@@ -48,6 +48,18 @@ gp::PointF pointBeyond(gp::PointF from, gp::PointF through, float extra, gp::Poi
   return {static_cast<float>(from.X + dx * f), static_cast<float>(from.Y + dy * f)};
 }
 
+// The rotate handle (shown point 9) stands at least `distance` shown pixels beyond the top
+// edge's midpoint (shown point 1): scaled down with the frame when zoomed out, its picture and
+// hit box would cover the top edge.
+void keepRotateHandleOffTheEdge(TShapePointList& shown, float angle, float distance) {
+  if (shown.Count() != TStretchRotatePoints::kPointCount) return;
+  const gp::PointF top = shown.GetPointAt(1), handle = shown.GetPointAt(TStretchRotatePoints::kRotateHandle);
+  if (std::hypot(double(handle.X) - top.X, double(handle.Y) - top.Y) >= distance) return;
+  const gp::PointF up{std::sin(angle), -std::cos(angle)};
+  shown.SetPointAt(TStretchRotatePoints::kRotateHandle,
+                   pointBeyond(shown.GetPointAt(TStretchRotatePoints::kCentre), top, distance, up));
+}
+
 float pictureWidth(int id) { return static_cast<float>(GetControlPointImage().GetImage(id).width()); }
 
 bool inPicture(int id, gp::PointF topLeft, float x, float y) {
@@ -142,8 +154,10 @@ void TStretchRotatePoints::SetFrame(const zorv::TZorvQuadRightAngle& quad, TRota
 
 void TStretchRotatePoints::SetZoomRate(float rate) {
   TBaseControlPoints::SetZoomRate(rate);
+  keepRotateHandleOffTheEdge(*ShownPoints(), RotationAngle, static_cast<float>(RotateHandleDistance));
   PlaceRotateSegment();
 }
+
 
 void TStretchRotatePoints::PlaceButtons() {
   if (ShownPoints()->Count() != kPointCount) return;
@@ -280,6 +294,7 @@ void TStretchRotatePoints::ScaleBy(gp::PointF reference, float rate) {
   ShownPoints()->Assign(PointsCanvas());
   ShownPoints()->ScaleAbout(reference.X, reference.Y, rate, rate);
   if (!zorv::SameSingle(ZoomRate(), 1)) ShownPoints()->Scale(ZoomRate(), ZoomRate());
+  keepRotateHandleOffTheEdge(*ShownPoints(), RotationAngle, static_cast<float>(RotateHandleDistance));
   PlaceRotateSegment();
 }
 

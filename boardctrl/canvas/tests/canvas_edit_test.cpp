@@ -3,10 +3,12 @@
 // undo record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boardctrl/canvas/edit_commands.h"
@@ -498,6 +500,107 @@ TEST_F(BoardCanvasEdit, ALinesPointOnItsFramesCornerIsDraggedNotStretched) {
   EXPECT_EQ(points.GetPointAt(2).X, 230);
   EXPECT_EQ(points.GetPointAt(2).Y, 170);
   EXPECT_EQ(TopRecord(), "TContReUndoAll");
+}
+
+// Handles are drawn where they answer a press, and answer only there: probed by the pixels a
+// paint changes and by the command type a press starts, for turned objects and at several zooms.
+class BoardCanvasHandles : public BoardCanvasEdit {
+ protected:
+  // Pixels within 2 of the client point that differ between two paints.
+  static int Changed(const gp::Bitmap& a, const gp::Bitmap& b, gp::PointF at) {
+    int n = 0;
+    for (int y = int(std::lround(at.Y)) - 2; y <= int(std::lround(at.Y)) + 2; ++y)
+      for (int x = int(std::lround(at.X)) - 2; x <= int(std::lround(at.X)) + 2; ++x)
+        if (x >= 0 && y >= 0 && x < kWidth && y < kHeight) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+  }
+  // The command type a press at the client point starts (released again, the selection kept).
+  std::uint8_t PressAt(gp::PointF at, TContainer& selected) {
+    Select({&selected});
+    To(at);
+    Down(at);
+    const std::uint8_t type = Canvas().CommandType();
+    PressedOperation = Document().Selection().GetHitOperation();
+    Up(at);
+    Select({&selected});
+    return type;
+  }
+  int PressedOperation = kOpNone;  // what the frame took the last press for
+  static gp::PointF Mid(gp::PointF a, gp::PointF b) { return {(a.X + b.X) / 2, (a.Y + b.Y) / 2}; }
+};
+
+TEST_F(BoardCanvasHandles, InnerOperationAndRotateHandlesOfTurnedObjectsAtEveryZoom) {
+  for (float degrees : {0.0f, 30.0f}) {
+    for (int zoom : {40, 100, 200}) {
+      SCOPED_TRACE(std::to_string(int(degrees)) + " degrees at " + std::to_string(zoom) + " %");
+      Document().Clear();
+      Document().CurrentPage()->Zoomer().SetZoomRate(zoom);
+      const float factor = float(zoom) / 100;
+      TContainer& box = AddBox({150, 100, 100, 60});
+      box.Rotate(box.BoundsQuad().GetBounds().GetCenter(), degrees * std::numbers::pi_v<float> / 180);
+      // The object in the middle of the canvas.
+      const gp::PointF middle = box.BoundsQuad().GetBounds().GetCenter();
+      Canvas().SetOffset(kWidth / 2.0f - middle.X * factor, kHeight / 2.0f - middle.Y * factor);
+      const auto client = [&](gp::PointF page) {
+        return gp::PointF{page.X * factor + Canvas().GetOffsetX(), page.Y * factor + Canvas().GetOffsetY()};
+      };
+      const auto corners = box.BoundsQuad().GetPoints();  // the turned object's corners
+
+      // Inner-operation corners: drawn (what the paint adds with them) at the object's corners.
+      Select({&box});
+      const gp::Bitmap without = Paint();
+      box.InnerOp()->CanZoom = true;
+      const gp::Bitmap with = Paint();
+      for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("corner " + std::to_string(i));
+        const gp::PointF at = client(corners[i]);
+        EXPECT_GT(Changed(without, with, at), 0);
+        EXPECT_EQ(PressAt(at, box), cmd::InnerOp);
+      }
+      box.InnerOp()->CanZoom = false;
+
+      // The rotate handle: at least its distance beyond the top edge, where the press turns,
+      // and the top edge itself is no rotate handle.
+      const gp::PointF centre = client(middle), top = client(Mid(corners[0], corners[1]));
+      const float out = std::hypot(top.X - centre.X, top.Y - centre.Y);
+      const float distance = std::max(28.0f, 28.0f * factor);
+      const gp::PointF handle{top.X + (top.X - centre.X) / out * distance, top.Y + (top.Y - centre.Y) / out * distance};
+      Document().Selection().Clear();
+      const gp::Bitmap unselected = Paint();
+      Select({&box});
+      EXPECT_GT(Changed(unselected, Paint(), handle), 0);
+      EXPECT_EQ(PressAt(handle, box), cmd::Rotate);
+      EXPECT_NE(PressAt(top, box), cmd::Rotate);
+    }
+  }
+}
+
+TEST_F(BoardCanvasHandles, AFreehandLineOffersNoFrameButtonsOrStretchCorner) {
+  for (int zoom : {40, 100, 200}) {
+    SCOPED_TRACE(std::to_string(zoom) + " %");
+    Document().Clear();
+    Document().CurrentPage()->Zoomer().SetZoomRate(zoom);
+    const float factor = float(zoom) / 100;
+    // Its points halfway along the sides of its bounds, none at the corners the frame would use.
+    TContainer& line = AddWith(TFreedomLineMeta::MetaClassInfo(), {{40, 70}, {90, 40}, {140, 70}, {90, 100}});
+    Document().Selection().Clear();
+    const gp::Bitmap unselected = Paint();
+    Select({&line});
+    const gp::Bitmap selected = Paint();
+    TStretchRotatePoints& frame = *Document().Selection().Frame();
+    const gp::PointF stretch = frame.ShownPoints()->GetPointAt(TStretchRotatePoints::kStretchHandle);
+    frame.MouseDown(Document().Selection().FrameState(), stretch.X / factor, stretch.Y / factor);  // places the buttons
+    const gp::PointF menu{frame.MenuButtonPos.X + 4, frame.MenuButtonPos.Y + 4};
+    const gp::PointF lock{frame.LockButtonPos.X + 4, frame.LockButtonPos.Y + 4};
+    for (const auto& [name, at] : {std::pair{"stretch corner", stretch}, std::pair{"menu button", menu},
+                                   std::pair{"lock button", lock}}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(Changed(unselected, selected, at), 0);
+      EXPECT_NE(PressAt(at, line), cmd::Stretch);
+      EXPECT_EQ(PressedOperation, kOpNone);
+      EXPECT_FALSE(line.Prop()->Locked);
+    }
+  }
 }
 
 TEST_F(BoardCanvasEdit, AnInnerOperationMovesTheContentInOneAllRecord) {
