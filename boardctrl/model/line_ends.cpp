@@ -52,16 +52,23 @@ void RebindLines(const TContainerList& page, bool skipSelected) {
     auto* line = dynamic_cast<TBaseLineMeta*>(container.Meta());
     if (!line || line->PaintPoints()->Count() == 0) continue;
     TShapePointList& points = *line->PaintPoints();
+    bool rebound = false;
     if (!line->StartLinkPtGUID.empty())
       if (TRuvoLinkPoint* link = page.FindLinkPointByGUID(line->StartLinkPtGUID)) {
         points.SetFirstPoint(link->GetPointF());
         rebuildElbow(*line);
+        rebound = true;
       }
     if (!line->EndLinkPtGUID.empty())
       if (TRuvoLinkPoint* link = page.FindLinkPointByGUID(line->EndLinkPtGUID)) {
         points.SetLastPoint(link->GetPointF());
         rebuildElbow(*line);
+        rebound = true;
       }
+    // A line built on another follows its owner: when the owner changes, the deferred
+    // recalculation takes the line once, after the owner. Recalculated here as well, every line
+    // of a chain would be calculated twice.
+    if (!rebound && line->IsConstruction()) continue;
     line->ShapeChanged();
     container.UpdateBounds();
   }
