@@ -2,6 +2,7 @@
 // clients' windows, input sent to them through the server, the bell, and every event of a
 // fast drag handled by the running loop. The test's own connection plays the other program.
 
+#include <xcb/shm.h>
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 // xcb's XKB header names a field `explicit`, a C++ keyword.
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "platform/vcl/screen_object.h"
 #include "platform/win/clipboard.h"
@@ -46,6 +48,41 @@ class X11Desktop : public X11 {
     xcb_clear_area(c, 0, win, 0, 0, 0, 0);
     server.sync();
     return win;
+  }
+
+  // Another program's window on a server showing a pattern in which every row and every column
+  // differ, so a row read at the wrong place shows.
+  static std::uint32_t patternAt(int x, int y) { return (static_cast<std::uint32_t>(x) * 0x0103u + static_cast<std::uint32_t>(y) * 0x050700u) & 0xFFFFFFu; }
+  static void patternWindow(XServer& s, int x, int y, int w, int h) {
+    xcb_connection_t* conn = s.connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    const xcb_window_t win = xcb_generate_id(conn);
+    const std::uint32_t values[] = {1};
+    xcb_create_window(conn, XCB_COPY_FROM_PARENT, win, s.root(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(conn, win);
+    const xcb_gcontext_t gc = xcb_generate_id(conn);
+    xcb_create_gc(conn, gc, win, 0, nullptr);
+    constexpr int kRows = 16;  // a request well under the core limit of 256 KB
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(w) * kRows);
+    for (int top = 0; top < h; top += kRows) {
+      const int n = std::min(kRows, h - top);
+      for (int r = 0; r < n; ++r)
+        for (int i = 0; i < w; ++i) rows[static_cast<std::size_t>(r) * w + i] = patternAt(i, top + r);
+      xcb_put_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(n), 0,
+                    static_cast<std::int16_t>(top), 0, screen->root_depth, static_cast<std::uint32_t>(w) * n * 4,
+                    reinterpret_cast<const std::uint8_t*>(rows.data()));
+    }
+    xcb_free_gc(conn, gc);
+    s.sync();
+  }
+
+  static std::vector<std::uint32_t> pixelsOf(const gdip::Bitmap& shot) {
+    const auto lock = shot.lockBits(gdip::Bitmap::LockRead);
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < lock.height(); ++y) out.insert(out.end(), lock.row(y), lock.row(y) + lock.width());
+    return out;
   }
 
   // The keysym a key types at its first or second (Shift) level in the server's core map now.
@@ -117,6 +154,55 @@ TEST_F(X11Desktop, TheCaptureReadsEveryMonitorFromThePrimaryOnesOrigin) {
   const gdip::Bitmap primary = CaptureScreen();
   ASSERT_EQ(primary.width(), 424);
   EXPECT_EQ(primary.pixel(100, 500), 0xFF00FF00u);
+}
+
+TEST_F(X11Desktop, WithoutSharedMemoryTheCaptureReadsTheSamePixelsInRequests) {
+  using platform::x11::testing::SharedMemory;
+  // A screen of several 4 MB bands of requests, the last one partly filled; the same windows,
+  // another program's and our form above it, on a server sharing memory and on one that
+  // does not.
+  struct Shots {
+    bool shm = false;
+    std::vector<std::uint32_t> whole, edge;
+  };
+  auto shoot = [&](SharedMemory offered) {
+    XServer s(2048, 1600, offered);
+    Shots out;
+    if (s.name().empty()) return out;
+    const auto* ext = xcb_get_extension_data(s.connection(), &xcb_shm_id);
+    out.shm = ext && ext->present;
+    DisconnectDisplay();
+    if (!ConnectDisplay(s.name())) return out;
+    display = CurrentXDisplay();
+    patternWindow(s, 20, 40, 2000, 1500);
+    {
+      auto f = form(bsNone, 700, 500, 300, 200, clRed);
+      f->SetFormStyle(fsStayOnTop);
+      f->Show();
+      settle();
+      out.whole = pixelsOf(CaptureScreen());
+      out.edge = pixelsOf(CaptureScreen(-7, 1530, 60, 90));  // beyond the left and bottom edges
+    }
+    DisconnectDisplay();
+    return out;
+  };
+  const Shots shared = shoot(SharedMemory::kOffered), requests = shoot(SharedMemory::kLeftOut);
+  ASSERT_TRUE(shared.shm);
+  ASSERT_FALSE(requests.shm) << "the server was to leave MIT-SHM out";
+  ASSERT_EQ(shared.whole.size(), 2048u * 1600u);
+  for (const auto& [x, y] : {std::pair{0, 0}, {1999, 471}, {5, 472}, {1000, 984}, {7, 1496}, {1999, 1499}})
+    EXPECT_EQ(shared.whole[static_cast<std::size_t>(40 + y) * 2048 + 20 + x], 0xFF000000u | patternAt(x, y)) << x << "," << y;
+  EXPECT_EQ(shared.whole[600u * 2048 + 800], 0xFFFF0000u) << "our form";
+  ASSERT_EQ(shared.edge.size(), 60u * 90);
+  EXPECT_EQ(shared.edge[0], ColorToArgb(clBackground) | 0xFF000000u);
+  EXPECT_EQ(shared.edge[9u * 60 + 27], 0xFF000000u | patternAt(0, 1499));
+
+  for (const auto& [name, a, b] : {std::tuple{"whole screen", &shared.whole, &requests.whole},
+                                   std::tuple{"across the edges", &shared.edge, &requests.edge}}) {
+    ASSERT_EQ(a->size(), b->size()) << name;
+    const auto diff = std::mismatch(a->begin(), a->end(), b->begin());
+    EXPECT_TRUE(diff.first == a->end()) << name << ": pixel " << (diff.first - a->begin()) << " differs";
+  }
 }
 
 TEST_F(X11Desktop, ClicksWheelsAndKeysReachAnotherProgramsWindowThroughTheServer) {

@@ -22,7 +22,7 @@ constexpr int kStartTimeoutMs = 20'000;
 
 }  // namespace
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height, SharedMemory shm) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
   // The server writes its display number on descriptor 3 of its own.
@@ -34,6 +34,7 @@ XServer::XServer(int width, int height) {
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  if (shm == SharedMemory::kLeftOut) args.insert(args.end(), {"-extension", "MIT-SHM"});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -11,10 +11,14 @@
 
 namespace platform::x11::testing {
 
+// Whether the server offers MIT-SHM; without it clients send and read pixels in requests, as
+// with a server on another machine.
+enum class SharedMemory { kOffered, kLeftOut };
+
 class XServer {
  public:
   // Starts Xvfb with one screen of that size; `name()` is empty when it failed to start.
-  explicit XServer(int width = 1024, int height = 768);
+  explicit XServer(int width = 1024, int height = 768, SharedMemory shm = SharedMemory::kOffered);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
