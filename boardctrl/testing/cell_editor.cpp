@@ -2,7 +2,6 @@
 
 #include "boardctrl/model/table_meta.h"
 #include "boardctrl/testing/board_harness.h"
-#include "platform/assert.h"
 #include "platform/code_page.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/forms.h"
@@ -76,25 +75,6 @@ void CellEditor::Paste(TContainer& table) {
   if (!EditingTable(table)) return;
   const std::string text = platform::win::GetClipboardText();
   if (!text.empty()) Type(table, text);
-}
-
-void MergeCells(TTableMeta& table, int master, int end) {
-  const int R = table.LatticeRows();
-  ZORV_ASSERT(table.IsCell(master) && table.IsCell(end), "MergeCells: no cells");
-  for (int a = master / (R + 1); a <= end / (R + 1); ++a)
-    for (int b = master % (R + 1); b <= end % (R + 1); ++b) {
-      const int i = a * (R + 1) + b;
-      const int includedNo = i == master ? -1 : master;
-      zorv::TZorvPointF& point = *table.PaintPoints()->GetItems(i);
-      TCellRec& cell = *table.CellContent()->GetCell(i);
-      point.SetMerge(true);
-      point.SetIncludedNo(includedNo);
-      point.SetTag(end);
-      cell.Merge = true;
-      cell.IncludedNo = includedNo;
-      cell.Tag = end;
-    }
-  table.ShapeChanged();
 }
 
 }  // namespace boardctrl::testing

@@ -32,6 +32,7 @@
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/testing/cell_editor.h"
+#include "boardctrl/testing/page_drawing.h"
 #include "boardctrl/testing/selection_driver.h"
 #include "platform/gdiplus/image.h"
 
@@ -206,14 +207,6 @@ class BoardTest : public ::testing::Test {
   };
   std::vector<Erase> erases_;
 };
-
-// The canvas's page drawing: the background with the page's zoomer and view offset over a
-// screen of the size (the use-destination flag false), then the page's Draw with the flags
-// under the same view.
-void DrawPage(TRuvoPage& page, platform::gdiplus::Graphics& graphics, int screenWidth, int screenHeight,
-              std::uint32_t flags = kPaintDraw);
-// The page drawn so onto a new bitmap of the size, the bitmap standing for the screen.
-platform::gdiplus::Bitmap RenderPage(TRuvoPage& page, int width, int height, std::uint32_t flags = kPaintDraw);
 
 // Puts every process-wide piece of board state back as a new process has it.
 void ResetBoardState();

@@ -12,6 +12,8 @@
 
 #include <string_view>
 
+#include "boardctrl/testing/table_cells.h"
+
 namespace boardctrl {
 class TContainer;
 class TTableMeta;
@@ -43,10 +45,5 @@ class CellEditor {
   void Repaint(TContainer& table);
   BoardTest& board_;
 };
-
-// Marks the block from the master's cell to the end cell as merged, in the points and the cell
-// records, the way documents hold merged blocks (the covered cells carry the master's Tag); no
-// operation of the program merges cells. Then ShapeChanged.
-void MergeCells(TTableMeta& table, int master, int end);
 
 }  // namespace boardctrl::testing
