@@ -17,6 +17,9 @@ namespace {
 namespace win = platform::win;
 
 constexpr const char* kUtf8Targets[] = {"UTF8_STRING", "text/plain;charset=utf-8"};
+// Text for clients that know only the oldest target: Latin-1, other characters as "?".
+constexpr const char* kLatin1Target = "STRING";
+constexpr const char* kLatin1 = "ISO-8859-1";
 constexpr const char* kPngTarget = "image/png";
 constexpr const char* kPngFormat = "PNG";
 // The property another owner's data arrives in, on the reading connection's window.
@@ -96,8 +99,11 @@ SharedClipboard::Offer SharedClipboard::OfferOf(const Formats& formats) {
   if (!text)
     for (const auto& [format, data] : formats)
       if (format == win::CF_TEXT) text = codePageToUtf8(textOf(data), kAnsiCodePage);
-  if (text)
+  if (text) {
     for (const char* target : kUtf8Targets) out.emplace_back(target, std::vector<std::uint8_t>(text->begin(), text->end()));
+    const std::string latin1 = utf8ToCodePage(*text, kLatin1);
+    out.emplace_back(kLatin1Target, std::vector<std::uint8_t>(latin1.begin(), latin1.end()));
+  }
   for (const auto& [format, data] : formats) {
     const std::string name = win::GetClipboardFormatName(format);
     if (name.empty()) continue;
@@ -109,30 +115,40 @@ SharedClipboard::Offer SharedClipboard::OfferOf(const Formats& formats) {
 
 SharedClipboard::Formats SharedClipboard::FormatsOf(const Offer& offer) {
   Formats out;
-  auto has = [&](std::uint32_t format) {
-    return std::any_of(out.begin(), out.end(), [&](const auto& f) { return f.first == format; });
-  };
-  for (const auto& [target, data] : offer) {
+  // Text: the first UTF-8 target, else Latin-1.
+  std::optional<std::string> text;
+  for (const auto& [target, data] : offer)
     if (isUtf8Target(target)) {
-      if (has(win::CF_UNICODETEXT)) continue;
-      std::vector<std::uint8_t> units;
-      for (char16_t u : utf8ToUtf16(textOf(data))) {
-        units.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        units.push_back(static_cast<std::uint8_t>(u >> 8));
-      }
-      units.insert(units.end(), {0, 0});
-      out.emplace_back(win::CF_UNICODETEXT, std::move(units));
-      continue;
+      text = textOf(data);
+      break;
     }
+  if (!text)
+    for (const auto& [target, data] : offer)
+      if (target == kLatin1Target) {
+        text = codePageToUtf8(textOf(data), kLatin1);
+        break;
+      }
+  if (text) {
+    std::vector<std::uint8_t> units;
+    for (char16_t u : utf8ToUtf16(*text)) {
+      units.push_back(static_cast<std::uint8_t>(u & 0xFF));
+      units.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    units.insert(units.end(), {0, 0});
+    out.emplace_back(win::CF_UNICODETEXT, std::move(units));
+  }
+  for (const auto& [target, data] : offer) {
+    if (isUtf8Target(target) || target == kLatin1Target) continue;
     const std::uint32_t format =
         target == kPngTarget ? win::RegisterClipboardFormat(kPngFormat) : win::FindClipboardFormat(target);
-    if (format && !has(format)) out.emplace_back(format, data);
+    if (format && std::none_of(out.begin(), out.end(), [&](const auto& f) { return f.first == format; }))
+      out.emplace_back(format, data);
   }
   return out;
 }
 
 bool SharedClipboard::Readable(const std::string& target) {
-  return isUtf8Target(target) || target == kPngTarget || win::FindClipboardFormat(target) != 0;
+  return isUtf8Target(target) || target == kLatin1Target || target == kPngTarget || win::FindClipboardFormat(target) != 0;
 }
 
 void SharedClipboard::Own() {

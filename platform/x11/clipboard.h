@@ -5,7 +5,8 @@
 // answer awaited for a bounded time, so a stuck owner never stops the program for long.
 //
 // Formats and targets: text is UTF8_STRING and text/plain;charset=utf-8 (CF_UNICODETEXT or
-// CF_TEXT here), a registered format named "PNG" is image/png too, and every registered
+// CF_TEXT here), and STRING in Latin-1 ("?" for other characters; read only where the owner
+// offers no UTF-8), a registered format named "PNG" is image/png too, and every registered
 // format travels under its own name (the board's own format among them).
 
 #include <xcb/xcb.h>

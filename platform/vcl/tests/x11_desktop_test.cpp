@@ -498,6 +498,29 @@ TEST_F(X11Clipboard, WhatAnotherProgramCopiesTheProgramPastes) {
   EXPECT_EQ(xclip({"-o", "-t", "UTF8_STRING"}), "mine");
 }
 
+TEST_F(X11Clipboard, TextTravelsAsLatin1ToAndFromProgramsKnowingOnlyString) {
+  // Ours to a client asking only for STRING: Latin-1 bytes, "?" for each other character (one
+  // for a character beyond the 16-bit range too).
+  const struct {
+    std::string copied, asString;
+  } outgoing[] = {
+      {"plain ASCII", "plain ASCII"},
+      {"Gr\u00fc\u00dfe \u00a0\u00ff", "Gr\xfc\xdf" "e \xa0\xff"},
+      {"\u4f60\u597d \u20ac5 \U0001F600!", "?? ?5 ?!"},
+  };
+  for (const auto& c : outgoing) {
+    ASSERT_TRUE(win::SetClipboardText(c.copied));
+    settle();
+    EXPECT_EQ(xclip({"-o", "-t", "STRING"}), c.asString) << c.copied;
+  }
+  const std::string targets = xclip({"-o", "-t", "TARGETS"});
+  EXPECT_NE(targets.find("\nSTRING\n"), std::string::npos) << targets;
+
+  // Another owner offering STRING alone: its Latin-1 read as the characters they are.
+  xclip({"-i", "-t", "STRING"}, "caf\xe9 na\xefve \xa9\xff");
+  EXPECT_EQ(win::GetClipboardText(), "caf\u00e9 na\u00efve \u00a9\u00ff");
+}
+
 TEST_F(X11Desktop, MessageBeepRingsTheServersBell) {
   // The test's connection hears every ring of the XKB bell.
   Reply<xcb_xkb_use_extension_reply_t> v(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));
