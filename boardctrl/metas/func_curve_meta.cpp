@@ -417,18 +417,20 @@ void TRuvoFuncCurveMeta::PlotFormula(TFuncCurveGeometry& geometry, int index, in
   };
 
   struct Sample {
-    long double u, v;
-    double sx, sy;
+    long double u = 0, v = 0;
+    double sx = 0, sy = 0;
   };
-  std::optional<Sample> previous;
+  // The last sample kept; the next one joins it unless it is the first or one fell outside a limit.
+  Sample previous;
+  bool joined = false;
   const long double step = (unitsLeft + unitsRight) / kSampleCount;
   for (int i = 1; i <= kSampleCount && platform::nowMs() <= plotDeadline_; ++i) {
     const long double t = i * step - unitsLeft;
     if (curve.LimitX && !(t > minT && t < maxT)) {
-      previous.reset();
+      joined = false;
       continue;
     }
-    long double u, v;
+    long double u = 0, v = 0;
     try {
       if (parametric) {
         v = b.Calc(t);
@@ -444,7 +446,7 @@ void TRuvoFuncCurveMeta::PlotFormula(TFuncCurveGeometry& geometry, int index, in
     }
     if (!std::isfinite(u) || !std::isfinite(v)) continue;
     if (curve.LimitY && !(v > minV && v < maxV)) {
-      previous.reset();
+      joined = false;
       continue;
     }
     if (polar) {
@@ -454,19 +456,20 @@ void TRuvoFuncCurveMeta::PlotFormula(TFuncCurveGeometry& geometry, int index, in
     }
     Sample current{u, v, static_cast<double>(oX + u * s), static_cast<double>(oY - v * s)};
     if (inverse) current.sx = static_cast<double>(oX + v * s), current.sy = static_cast<double>(oY - u * s);
-    if (previous) {
-      const long double jump = inverse ? std::fabs(u - previous->u) : std::fabs(v - previous->v);
+    if (joined) {
+      const long double jump = inverse ? std::fabs(u - previous.u) : std::fabs(v - previous.v);
       if (jumps && jump > kJumpUnits) {
         if (format == 8 || format == 9) {
-          add(TCurvePartKind::Jump, previous->sx, previous->sy, previous->sx,
-              static_cast<double>(oY - nearestLimit(previous->v) * s));
+          add(TCurvePartKind::Jump, previous.sx, previous.sy, previous.sx,
+              static_cast<double>(oY - nearestLimit(previous.v) * s));
           add(TCurvePartKind::Jump, current.sx, current.sy, current.sx, static_cast<double>(oY - nearestLimit(v) * s));
         }
       } else {
-        add(TCurvePartKind::Segment, previous->sx, previous->sy, current.sx, current.sy);
+        add(TCurvePartKind::Segment, previous.sx, previous.sy, current.sx, current.sy);
       }
     }
     previous = current;
+    joined = true;
   }
 }
 
