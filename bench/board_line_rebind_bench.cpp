@@ -1,8 +1,9 @@
 // Rebinding the lines of a page after one end moved (RebindLines, as the canvas and the
 // document call it after every move): a chain of 1,000 straight lines, each an extension of
 // the one before, beside 1,000 lines that hang on nothing. Goal: the chain costs at most five
-// times the unconnected lines. Lookups by GUID answer as the canvas answers them (a search of
-// the page's list) and, for comparison, through an index.
+// times the unconnected lines. Lookups by GUID answer as the canvas answers them (IndexOfGUID of
+// the page's list, which RebindLines indexes for its pass) and, for comparison, through an index
+// of the bench's own.
 
 #include <benchmark/benchmark.h>
 

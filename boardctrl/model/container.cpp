@@ -628,9 +628,42 @@ TContainer* TContainerList::FindByGUID(std::string_view guid) const {
 }
 
 int TContainerList::IndexOfGUID(std::string_view guid) const {
+  return guidIndex_ ? guidIndex_->IndexOfGUID(guid) : searchGUID(guid);
+}
+
+int TContainerList::searchGUID(std::string_view guid) const {
   for (int i = 0; i < Count(); ++i)
     if (GetCont(i)->Prop()->GUID == guid) return i;
   return -1;
+}
+
+TContainerList::TGUIDIndexScope::TGUIDIndexScope(const TContainerList& list) : list_(list) {
+  if (list_.guidIndex_) return;
+  owns_ = true;
+  list_.guidIndex_ = this;
+}
+
+TContainerList::TGUIDIndexScope::~TGUIDIndexScope() {
+  if (owns_) list_.guidIndex_ = nullptr;
+}
+
+int TContainerList::TGUIDIndexScope::IndexOfGUID(std::string_view guid) {
+  if (!owns_) return list_.IndexOfGUID(guid);
+  if (!built_) rebuild();  // on the first lookup: many passes look nothing up
+  const auto found = positions_.find(std::string(guid));
+  if (found != positions_.end() && found->second < list_.Count() &&
+      list_.GetCont(found->second)->Prop()->GUID == guid)
+    return found->second;
+  // Not indexed, or the list changed since: the search answers; a hit means the index is stale.
+  const int index = list_.searchGUID(guid);
+  if (index >= 0 || found != positions_.end()) rebuild();
+  return index;
+}
+
+void TContainerList::TGUIDIndexScope::rebuild() {
+  positions_.clear();
+  built_ = true;
+  for (int i = 0; i < list_.Count(); ++i) positions_.emplace(list_.GetCont(i)->Prop()->GUID, i);
 }
 
 TContainer* TContainerList::FindContAt(gp::PointF point) const {

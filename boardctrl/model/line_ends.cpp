@@ -43,6 +43,8 @@ void BindLineEnds(const TContainerList& page, TBaseLineMeta& line, bool markedEn
 }
 
 void RebindLines(const TContainerList& page, bool skipSelected) {
+  // Each line built on another looks its owner up by GUID: the page is indexed for the pass.
+  TContainerList::TGUIDIndexScope guidIndex(page);
   // Lines built on other lines (extensions, parallels) would each recalculate the rest of
   // their chain: the changes are noted and every dependant is recalculated once at the end.
   TDeferredRecalc deferred;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/gdip_enum_info.h"
 #include "base/line_f.h"
@@ -168,6 +171,54 @@ TEST_F(Container, GroupsAreHitAndFoundAsAWhole) {
   EXPECT_EQ(Page().IndexOfGUID(a.Prop()->GUID), -1) << "this list only";
   EXPECT_EQ(group.GetWidth(), 60);
   EXPECT_TRUE(group.IntersectsRect({45, 0, 10, 10}));
+}
+
+TEST_F(Container, AGUIDIndexAnswersTheListAsItIsNowWhateverChangedWhileItWasOpen) {
+  const auto cont = [](const std::string& guid) {
+    auto container = std::make_unique<TContainer>();
+    container->Prop()->GUID = guid;
+    return container;
+  };
+  const struct {
+    const char* change;
+    std::function<void(TContainerList&)> make;
+    std::vector<std::pair<std::string, int>> answers;
+  } cases[] = {
+      {"none", [](TContainerList&) {}, {{"{A}", 0}, {"{B}", 1}, {"{C}", 2}, {"{X}", -1}}},
+      {"deleted", [](TContainerList& l) { l.Delete(1); }, {{"{B}", -1}, {"{C}", 1}}},
+      {"extracted", [](TContainerList& l) { std::unique_ptr<zorv::TXmlPersistent>(l.Extract(l.GetCont(0))); },
+       {{"{A}", -1}, {"{B}", 0}, {"{C}", 1}}},
+      {"replaced", [&](TContainerList& l) { l.SetItems(1, cont("{D}").release()); }, {{"{B}", -1}, {"{D}", 1}}},
+      {"added", [&](TContainerList& l) { l.Add(cont("{E}")); }, {{"{E}", 3}, {"{C}", 2}}},
+      {"inserted", [&](TContainerList& l) { l.Insert(0, cont("{E}")); }, {{"{E}", 0}, {"{A}", 1}, {"{C}", 3}}},
+      {"exchanged", [](TContainerList& l) { l.Exchange(0, 2); }, {{"{A}", 2}, {"{C}", 0}, {"{B}", 1}}},
+      {"renamed", [](TContainerList& l) { l.GetCont(1)->Prop()->GUID = "{R}"; }, {{"{B}", -1}, {"{R}", 1}}},
+      {"cleared", [](TContainerList& l) { l.Clear(); }, {{"{A}", -1}, {"{C}", -1}}},
+  };
+  for (const auto& c : cases) {
+    TContainerList list;
+    for (const char* guid : {"{A}", "{B}", "{C}"}) list.Add(cont(guid));
+    TContainerList::TGUIDIndexScope index(list);
+    ASSERT_EQ(list.IndexOfGUID("{B}"), 1) << c.change;  // the index is built by the first lookup
+    c.make(list);
+    for (const auto& [guid, expected] : c.answers) {
+      EXPECT_EQ(list.IndexOfGUID(guid), expected) << c.change << " " << guid;
+      if (expected >= 0) {
+        EXPECT_EQ(list.GetCont(expected)->Prop()->GUID, guid) << c.change;
+      }
+    }
+  }
+
+  // A scope opened inside another of the same list leaves the outer one answering.
+  TContainerList list;
+  list.Add(cont("{A}"));
+  TContainerList::TGUIDIndexScope outer(list);
+  {
+    TContainerList::TGUIDIndexScope inner(list);
+    EXPECT_EQ(list.IndexOfGUID("{A}"), 0);
+  }
+  list.Delete(0);
+  EXPECT_EQ(list.IndexOfGUID("{A}"), -1);
 }
 
 TEST_F(Container, IndexAtTakesTheTopmostSelectableAndMaySkipSelected) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "annotation/common/ruvo_types.h"
 #include "base/degree.h"
@@ -185,6 +186,8 @@ class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
   void AddList(TContainerList& list);
   // Exact GUID compare, each container then its children, first to last.
   TContainer* FindByGUID(std::string_view guid) const;
+  // The first container of this list (not its children) with the GUID, -1 when none; answered
+  // through the index while a TGUIDIndexScope of the list is open.
   int IndexOfGUID(std::string_view guid) const;
   TContainer* FindContAt(platform::gdiplus::PointF point) const;
   TRuvoLinkPoint* FindLinkPointByGUID(std::string_view guid) const;
@@ -204,6 +207,32 @@ class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
   void Assign(const platform::TPersistent* source) override;
   // Every element of "Items", whatever its name, is a container.
   void LoadFromXmlNode(platform::XmlNode node) override;
+
+  // While open, IndexOfGUID of the list answers through a GUID index instead of a search: for
+  // passes that look up many containers (rebinding a page's lines). The index keeps positions,
+  // never containers: an answer is the list's current item at that position and only when it
+  // still has the GUID; otherwise, or for a GUID the index lacks, the list is searched and the
+  // index rebuilt, so containers added, removed or replaced during the pass are answered right.
+  class TGUIDIndexScope {
+   public:
+    explicit TGUIDIndexScope(const TContainerList& list);
+    ~TGUIDIndexScope();
+    TGUIDIndexScope(const TGUIDIndexScope&) = delete;
+    TGUIDIndexScope& operator=(const TGUIDIndexScope&) = delete;
+
+    int IndexOfGUID(std::string_view guid);
+
+   private:
+    void rebuild();
+    const TContainerList& list_;
+    std::unordered_map<std::string, int> positions_;
+    bool owns_ = false;  // false inside another open scope of the same list, which answers
+    bool built_ = false;
+  };
+
+ private:
+  int searchGUID(std::string_view guid) const;
+  mutable TGUIDIndexScope* guidIndex_ = nullptr;
 };
 
 }  // namespace boardctrl
