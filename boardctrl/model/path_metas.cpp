@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/gdip_enum_info.h"
 #include "base/gdip_fn.h"
@@ -189,6 +190,8 @@ const std::vector<TBasePenPathMeta::TFigure>& TBasePenPathMeta::flatFigures() co
   if (!figuresStale_) return figures_;
   figuresStale_ = false;
   figures_.clear();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  figuresBox_ = {kInf, kInf, -kInf, -kInf};
   if (GetPath()->pointCount() == 0) return figures_;
   gp::Path flat = *GetPath();
   flat.flatten(nullptr, kHitFlatness);
@@ -196,7 +199,12 @@ const std::vector<TBasePenPathMeta::TFigure>& TBasePenPathMeta::flatFigures() co
   for (std::size_t i = 0; i < data.points.size(); ++i) {
     const std::uint8_t type = data.types[i];
     if ((type & gp::PathPointTypePathTypeMask) == gp::PathPointTypeStart || figures_.empty()) figures_.emplace_back();
-    figures_.back().points.push_back(data.points[i]);
+    const gp::PointF p = data.points[i];
+    figures_.back().points.push_back(p);
+    if (p.X < figuresBox_.left) figuresBox_.left = p.X;
+    if (p.X > figuresBox_.right) figuresBox_.right = p.X;
+    if (p.Y < figuresBox_.top) figuresBox_.top = p.Y;
+    if (p.Y > figuresBox_.bottom) figuresBox_.bottom = p.Y;
     if (type & gp::PathPointTypeCloseSubpath) figures_.back().closed = true;
   }
   return figures_;
@@ -246,14 +254,20 @@ std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area)
   // Runs of consecutive segments whose boxes come within the reach of the area. Where a run
   // is cut, the path lies farther than the reach from the area, so neither the cut's end nor
   // the join it replaces can reach into the area: within it the runs' outline is the path's.
+  // Nothing within the reach of the area: no segment is either (a hover elsewhere on the page
+  // costs no walk over the stroke).
+  const std::vector<TFigure>& figures = flatFigures();
+  const TFlatBox& box = figuresBox_;
+  if (!boxesMeet({box.left, box.top}, {box.right, box.bottom}, area, *reach)) return gp::Region::empty();
   gp::Path near;
-  for (const TFigure& figure : flatFigures()) {
+  for (const TFigure& figure : figures) {
     const std::vector<gp::PointF>& points = figure.points;
     const std::size_t n = points.size();
     if (n < 2) continue;
     const std::size_t segments = figure.closed ? n : n - 1;
     std::vector<bool> taken(segments);
     std::size_t count = 0;
+    segmentsLookedAt_ += segments;
     for (std::size_t i = 0; i < segments; ++i) {
       taken[i] = boxesMeet(points[i], points[(i + 1) % n], area, *reach);
       count += taken[i] ? 1 : 0;

@@ -432,5 +432,38 @@ TEST_F(PenMetas, ALongStrokeHitsWhereItsWholeOutlineDoes) {
   }
 }
 
+// A hover away from a stroke is answered from the stroke's box alone, without looking at its
+// segments; near it, the segments are looked at and the answers stay the whole outline's.
+TEST_F(PenMetas, AHoverAwayFromALongStrokeLooksAtNoneOfItsSegments) {
+  TRuvoDesignData& data = DesignData();
+  data.CreationPoints()->Clear();
+  for (int i = 0; i < 2000; ++i) data.CreationPoints()->AddXY(100 + float(i % 200), 100 + 10.0f * float(i / 200));
+  auto made = std::make_unique<TContainer>();
+  made->SetMetaClass(TNormalPenMeta::MetaClassInfo());
+  made->Meta()->AssignDesignData(data);
+  auto& meta = *static_cast<TNormalPenMeta*>(made->Meta());
+  meta.PenEx()->SetWidth(6);
+  made->EnsureBounds();
+  const gp::Region& whole = made->HitRegion();
+  struct Case {
+    const char* name;
+    gp::PointF point;
+    bool looksAtSegments;
+  };
+  const Case cases[] = {
+      {"far right of the stroke", {900, 150}, false},
+      {"far above it", {150, 10}, false},
+      {"just past the pen's reach beyond its end", {320, 150}, false},
+      {"on it", {150, 100}, true},
+      {"beside it within its box", {150, 105}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = meta.SegmentsLookedAt();
+    EXPECT_EQ(made->HitTest(c.point, false), whole.isVisible(c.point));
+    EXPECT_EQ(meta.SegmentsLookedAt() > before, c.looksAtSegments);
+  }
+}
+
 }  // namespace
 }  // namespace boardctrl

@@ -7,6 +7,7 @@
 // - TBaseBrushPathMeta: a filled path; TBasePenPathMeta: a stroked path, hit within the path
 //   widened by its pen; TBaseShapePathMeta: stroked and filled.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -134,6 +135,11 @@ class TBasePenPathMeta : public TBasePathMeta {
   // custom caps, whose reach is not known.
   std::optional<platform::gdiplus::Region> PenRegionNear(const platform::gdiplus::RectF& area) const;
 
+ public:
+  // How many segments PenRegionNear has looked at so far: a hover away from the stroke looks
+  // at none.
+  std::size_t SegmentsLookedAt() const { return segmentsLookedAt_; }
+
  private:
   // The pen region's pen: the meta's pen drawn solid, widened by HitPenExtraWidth.
   platform::gdiplus::Pen hitPen() const;
@@ -144,12 +150,19 @@ class TBasePenPathMeta : public TBasePathMeta {
     bool closed = false;
   };
   const std::vector<TFigure>& flatFigures() const;
+  // The box of the flat figures' points (built with them; a point that is no number is left
+  // out, as the segment tests never take it).
+  struct TFlatBox {
+    float left, top, right, bottom;
+  };
 
   std::unique_ptr<zorv::TZorvPenEx> penEx_;
   mutable platform::gdiplus::Region penRegion_ = platform::gdiplus::Region::empty();
   mutable bool penRegionStale_ = true;
   mutable std::vector<TFigure> figures_;
+  mutable TFlatBox figuresBox_{};
   mutable bool figuresStale_ = true;
+  mutable std::size_t segmentsLookedAt_ = 0;
 };
 
 class TBaseShapePathMeta : public TBasePenPathMeta {
