@@ -87,6 +87,7 @@ void TRuvoCustomImage::installCreateCommands() {
 
 void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
   TMouseData& mouse = mouseDataList_->Current();
+  clearStrokeTrail(mouse.PenId);
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
@@ -181,6 +182,7 @@ vcl::TRect TRuvoCustomImage::linkPointRect(const TRuvoLinkPoint* point) const {
   }
   const gp::PointF at = point->GetPointF();
   return PageToClientRect({at.X - half, at.Y - half, 2 * half, 2 * half});
+  clearStrokeTrail(mouse.PenId);
 }
 
 void TRuvoCustomImage::EndCreate() {

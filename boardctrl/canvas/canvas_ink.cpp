@@ -92,6 +92,10 @@ void excludeEarlierInk(gp::Graphics& g, gp::Path& earlier, float penWidth) {
 
 }  // namespace
 
+void TRuvoCustomImage::clearStrokeTrail(int penId) {
+  if (penId >= 0 && penId <= kMaxPenId) strokeTrails_[static_cast<std::size_t>(penId)].Clear();
+}
+
 void TRuvoCustomImage::DrawStrokeIncrement() {
   TMouseData& mouse = mouseDataList_->Current();
   const TShapePointList& points = *mouse.Points();

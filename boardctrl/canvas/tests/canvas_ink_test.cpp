@@ -112,6 +112,22 @@ TEST_F(InkTest, TranslucentInkIsNotLaidAgainOverWhatAPaintShowed) {
   EXPECT_TRUE(Near(Surface().pixel(100, 150), once, 2));
   Move(220, 150);
   Move(240, 150);
+TEST_F(InkTest, ANewStrokeEndingWhereTheLastOneEndedDrawsItsOwnSegment) {
+  // Two strokes of two points that share only their last point: the second draws from its own
+  // press point, not from the first stroke's.
+  PenOfStyle(annotation::bpsNormalPen, 0xFF2020D0, 5);
+  UseTool(TNormalPenMeta::MetaClassInfo(), true);
+  Paint();
+  Press(40, 60);
+  Move(200, 150);
+  Release(200, 150);
+  Wipe();
+  Press(40, 240);
+  Move(200, 150);
+  EXPECT_FALSE(Near(Surface().pixel(120, 195), 0xFFFFFFFF, 0));  // the new stroke's segment
+  Release(200, 150);
+}
+
   for (int x : {50, 100, 190, 210, 230})
     EXPECT_TRUE(Near(Surface().pixel(x, 150), once, 2)) << x << " " << std::hex << Surface().pixel(x, 150) << " vs " << once;
   Release(240, 150);

@@ -409,6 +409,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   std::array<bool, kMaxPenId + 1> paintedStroke_{};
   // Per pen id: the freehand stroke being drawn, as its moves draw it (canvas_ink.cpp).
   std::array<TStrokeTrail, kMaxPenId + 1> strokeTrails_;
+  // Forgets the pen's stroke trail: a stroke starts or ends (the next stroke's points may
+  // match the old ones where the trail looks).
+  void clearStrokeTrail(int penId);
   char16_t pendingHighSurrogate_ = 0;
 };
 
