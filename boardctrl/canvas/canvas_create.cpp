@@ -173,20 +173,16 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
 
 vcl::TRect TRuvoCustomImage::linkPointRect(const TRuvoLinkPoint* point) const {
   if (!point) return {};
-  // The larger of the two pictures a link point is drawn with (plain and hot), centred on it.
+  // What either of its two pictures (plain and hot) paints.
   const TRuvoControlPointImage& images = GetControlPointImage();
-  float half = 0;
-  for (const int picture : {kLinkPointPicture, kHotLinkPointPicture}) {
-    const zorv::TZorvBitmap& image = images.GetImage(picture);
-    half = std::max({half, float(image.width()) / 2, float(image.height()) / 2});
-  }
   const gp::PointF at = point->GetPointF();
-  return PageToClientRect({at.X - half, at.Y - half, 2 * half, 2 * half});
-  clearStrokeTrail(mouse.PenId);
+  return vcl::UnionRect(PageToClientRect(images.DrawnBounds(kLinkPointPicture, at)),
+                        PageToClientRect(images.DrawnBounds(kHotLinkPointPicture, at)));
 }
 
 void TRuvoCustomImage::EndCreate() {
   TMouseData& mouse = mouseDataList_->Current();
+  clearStrokeTrail(mouse.PenId);
   if (gp::Region* segment = GetLastAddRegion(mouse.PenId)) segment->makeEmpty();
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();

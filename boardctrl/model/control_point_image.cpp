@@ -35,17 +35,19 @@ const zorv::TZorvBitmap& TRuvoControlPointImage::GetImage(int id) const {
   return images_[static_cast<std::size_t>(id - kFirstId)];
 }
 
-void TRuvoControlPointImage::Draw(gp::Graphics& graphics, int id, gp::PointF point) const {
-  const gp::Brush* circle = nullptr;
+const gp::Brush* TRuvoControlPointImage::circleBrush(int id) const {
   switch (id) {
-    case 130: circle = &yellowBrush_; break;
+    case 130: return &yellowBrush_;
     case 135:
-    case 136: circle = &greenBrush_; break;
-    case 137: circle = &redBrush_; break;
-    case 138: circle = &whiteBrush_; break;
-    default: break;
+    case 136: return &greenBrush_;
+    case 137: return &redBrush_;
+    case 138: return &whiteBrush_;
+    default: return nullptr;
   }
-  if (circle) {
+}
+
+void TRuvoControlPointImage::Draw(gp::Graphics& graphics, int id, gp::PointF point) const {
+  if (const gp::Brush* circle = circleBrush(id)) {
     // Smoothing stays on afterwards, as the board's handles always left it.
     graphics.setSmoothingMode(gp::SmoothingModeAntiAlias);
     const gp::RectF box{point.X - kHandleSize / 2, point.Y - kHandleSize / 2, kHandleSize, kHandleSize};
@@ -60,6 +62,17 @@ void TRuvoControlPointImage::Draw(gp::Graphics& graphics, int id, gp::PointF poi
   const zorv::TZorvBitmap& image = GetImage(id);
   DrawPictureAt(graphics, id,
                 {point.X - static_cast<float>(image.width()) / 2, point.Y - static_cast<float>(image.height()) / 2});
+}
+
+gp::RectF TRuvoControlPointImage::DrawnBounds(int id, gp::PointF point) const {
+  if (circleBrush(id)) {
+    // Half the outline's width and a smoothed pixel past the circle.
+    const float half = kHandleSize / 2 + outlinePen_.width() / 2 + 1;
+    return {point.X - half, point.Y - half, 2 * half, 2 * half};
+  }
+  const zorv::TZorvBitmap& image = GetImage(id);
+  const float width = static_cast<float>(image.width()), height = static_cast<float>(image.height());
+  return {std::nearbyint(point.X - width / 2), std::nearbyint(point.Y - height / 2), width, height};
 }
 
 void TRuvoControlPointImage::DrawPictureAt(gp::Graphics& graphics, int id, gp::PointF topLeft) const {

@@ -13,6 +13,7 @@
 #include "boardctrl/model/circle_meta.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
+#include "boardctrl/model/link_points.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/polygon_meta.h"
 #include "boardctrl/model/rect_metas.h"
@@ -44,12 +45,24 @@ class InkTest : public CreateTest {
     gp::Graphics g(*Canvas().SurfaceBitmap());
     g.clear(0xFFFFFFFF);
   }
+  // The pixels where what the pending paint shows differs from what painting everything shows
+  // by more than `tolerance` in a channel.
+  int PendingPaintDiffers(int tolerance);
 };
 
 bool Near(gp::ARGB a, gp::ARGB b, int tolerance) {
   for (int shift : {0, 8, 16, 24})
     if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
   return true;
+}
+
+int InkTest::PendingPaintDiffers(int tolerance) {
+  const gp::Bitmap part = *Canvas().Surface();
+  const gp::Bitmap whole = Paint();
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) differing += !Near(part.pixel(x, y), whole.pixel(x, y), tolerance);
+  return differing;
 }
 
 TEST_F(InkTest, AnOpaqueStrokeDrawnMoveByMoveIsTheRepaintedStroke) {
@@ -99,19 +112,6 @@ TEST_F(InkTest, TheFirstMoveAfterAPaintDrawsTheWholeStroke) {
   EXPECT_FALSE(Near(Surface().pixel(320, 150), 0xFFFFFFFF, 0));
 }
 
-TEST_F(InkTest, TranslucentInkIsNotLaidAgainOverWhatAPaintShowed) {
-  PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 14);
-  UseTool(THighlightPenMeta::MetaClassInfo(), true);
-  Paint();
-  Press(40, 150);
-  Move(60, 150);  // the first move after the paint before the press: the whole stroke
-  const gp::ARGB once = Surface().pixel(50, 150);
-  EXPECT_FALSE(Near(once, 0xFFFFFFFF, 10));
-  for (int x = 80; x <= 200; x += 20) Move(x, 150);
-  Paint();  // the stroke in progress is on the page
-  EXPECT_TRUE(Near(Surface().pixel(100, 150), once, 2));
-  Move(220, 150);
-  Move(240, 150);
 TEST_F(InkTest, ANewStrokeEndingWhereTheLastOneEndedDrawsItsOwnSegment) {
   // Two strokes of two points that share only their last point: the second draws from its own
   // press point, not from the first stroke's.
@@ -128,6 +128,19 @@ TEST_F(InkTest, ANewStrokeEndingWhereTheLastOneEndedDrawsItsOwnSegment) {
   Release(200, 150);
 }
 
+TEST_F(InkTest, TranslucentInkIsNotLaidAgainOverWhatAPaintShowed) {
+  PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 14);
+  UseTool(THighlightPenMeta::MetaClassInfo(), true);
+  Paint();
+  Press(40, 150);
+  Move(60, 150);  // the first move after the paint before the press: the whole stroke
+  const gp::ARGB once = Surface().pixel(50, 150);
+  EXPECT_FALSE(Near(once, 0xFFFFFFFF, 10));
+  for (int x = 80; x <= 200; x += 20) Move(x, 150);
+  Paint();  // the stroke in progress is on the page
+  EXPECT_TRUE(Near(Surface().pixel(100, 150), once, 2));
+  Move(220, 150);
+  Move(240, 150);
   for (int x : {50, 100, 190, 210, 230})
     EXPECT_TRUE(Near(Surface().pixel(x, 150), once, 2)) << x << " " << std::hex << Surface().pixel(x, 150) << " vs " << once;
   Release(240, 150);
@@ -279,15 +292,35 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
       // What the pending paint shows is what painting everything shows. (An erased stroke is
       // clipped by its erased area; libgdiplus anti-aliases the edges of a clip that also holds
       // the paint's rectangle a few levels apart, so edge pixels may differ that little.)
-      const gp::Bitmap part = *Canvas().Surface();
-      const gp::Bitmap whole = Paint();
-      int differing = 0;
-      for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) differing += !Near(part.pixel(x, y), whole.pixel(x, y), 16);
-      ASSERT_EQ(differing, 0);
+      ASSERT_EQ(PendingPaintDiffers(16), 0);
     }
     Release(path.back().X, path.back().Y);
   }
+}
+
+TEST_F(InkTest, ALineEndMovingOverLinkPointsRepaintsWhereTheirPicturesChange) {
+  // The line's end goes onto one link point (it turns hot), onto the next (the first turns
+  // plain again) and away: what the pending paint shows is what painting everything shows.
+  TCountingMeta& box = AddCountingBox({200, 100, 60, 60});
+  box.Owner()->LinkPoints()->AddPoint({200, 130});
+  box.Owner()->LinkPoints()->AddPoint({260, 130});
+  UseTool(TBeelineMeta::MetaClassInfo(), true);
+  Canvas().ShowLinkPoints = true;  // as choosing a line tool from the board does
+  Paint();
+  Press(40, 40);
+  const TRuvoLinkPoint* first = box.Owner()->LinkPoints()->GetPoint(0);
+  const TRuvoLinkPoint* second = box.Owner()->LinkPoints()->GetPoint(1);
+  const struct {
+    vcl::TPoint to;
+    const TRuvoLinkPoint* hot;
+  } moves[] = {{{120, 90}, nullptr}, {{200, 130}, first}, {{260, 130}, second}, {{330, 60}, nullptr}};
+  for (const auto& move : moves) {
+    SCOPED_TRACE(std::to_string(move.to.X) + "," + std::to_string(move.to.Y));
+    Move(move.to.X, move.to.Y);
+    ASSERT_EQ(Canvas().HotLinkPoint(), move.hot);
+    EXPECT_EQ(PendingPaintDiffers(16), 0);
+  }
+  Release(330, 60);
 }
 
 TEST_F(InkTest, AFreehandMoveSendsOnlyItsNewSegmentOnward) {

@@ -29,12 +29,18 @@ class TRuvoControlPointImage {
   // picture centred on the point (its top-left rounded half to even).
   void Draw(platform::gdiplus::Graphics& graphics, int id, platform::gdiplus::PointF point) const;
   void DrawList(platform::gdiplus::Graphics& graphics, int id, const zorv::TZorvPointFList& points) const;
+  // The area Draw paints for the id at the point, in the same units (outline and smoothed
+  // edges of a circle included).
+  platform::gdiplus::RectF DrawnBounds(int id, platform::gdiplus::PointF point) const;
   // Draws the picture of the id with its top-left at the point, rounded half to even. Points
   // far off the surface (a huge or broken coordinate) draw nothing, where the surface would
   // refuse them and cut the paint short.
   void DrawPictureAt(platform::gdiplus::Graphics& graphics, int id, platform::gdiplus::PointF topLeft) const;
 
  private:
+  // The fill of the ids drawn as circles; null for the pictures.
+  const platform::gdiplus::Brush* circleBrush(int id) const;
+
   platform::gdiplus::Pen outlinePen_;
   platform::gdiplus::Brush whiteBrush_, greenBrush_, yellowBrush_, redBrush_;
   std::vector<zorv::TZorvBitmap> images_;
