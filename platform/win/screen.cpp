@@ -176,7 +176,8 @@ std::vector<ShownWindow> ShownWindowsAt(Point p) {
   std::vector<ShownWindow> shown;
   for (const auto& w : WindowRegistry::instance().topLevel()) {
     const Rect bounds{w.left, w.top, w.right, w.bottom};
-    if ((w.flags & detail::kVisible) && bounds.contains(p.x, p.y))
+    // A minimized window keeps its old rectangle but shows nothing there.
+    if ((w.flags & detail::kVisible) && !(w.flags & detail::kMinimized) && bounds.contains(p.x, p.y))
       shown.push_back({w.handle, bounds, static_cast<std::uint8_t>(w.alpha)});
   }
   return shown;

@@ -228,6 +228,9 @@ TEST_F(Windows, ShowMoveAndTheWindowUnderAPoint) {
   ShowWindow(front, SW_MINIMIZE);
   EXPECT_TRUE(IsIconic(front));
   EXPECT_EQ(WindowFromPoint({150, 150}), back);
+  const std::vector<ShownWindow> shown = ShownWindowsAt({150, 150});
+  ASSERT_EQ(shown.size(), 1u) << "a minimized window keeps its rectangle but is not shown";
+  EXPECT_EQ(shown[0].handle, back);
   ShowWindow(front, SW_RESTORE);
   EXPECT_FALSE(IsIconic(front));
   EXPECT_TRUE(SetForegroundWindow(back));
