@@ -55,6 +55,10 @@ struct Window {
   Look look;
   bool argb = false;
   bool inputOnly = false;  // shows nothing, takes the mouse (alpha below kInputOnlyAlpha, no compositor)
+  // Made override-redirect (borderless and top-most). It stays so while it is borderless, even
+  // out of the top-most band for a while (a dialog in front): made again, it would flicker and
+  // lose its pixels and the focus. Out of the band it is only no longer raised.
+  bool bypass = false;
   bool mapped = false;
   // Minimized and maximized as the window manager was last asked or last said (managed windows).
   bool iconic = false;
@@ -471,7 +475,8 @@ void XDisplay::WindowChanged(HWND window) {
   const std::uint8_t alpha = win::GetWindowAlpha(window);
   const bool wantArgb = Composited() && (look->keyRgb || alpha < 255);
   const bool wantInputOnly = !wantArgb && alpha < kInputOnlyAlpha;
-  if (w && (w->look.framed != look->framed || overrideRedirect(w->look) != overrideRedirect(*look) ||
+  const bool wantBypass = overrideRedirect(*look) || (w && w->bypass && !look->framed);
+  if (w && (w->look.framed != look->framed || w->bypass != wantBypass ||
             w->argb != wantArgb || w->inputOnly != wantInputOnly)) {
     // What the window is made of changed: made again.
     WindowDestroyed(window);
@@ -490,12 +495,13 @@ void XDisplay::WindowChanged(HWND window) {
     fresh.x = xcb_generate_id(c);
     fresh.argb = wantArgb;
     fresh.inputOnly = wantInputOnly;
+    fresh.bypass = wantBypass;
     const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                  XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_PROPERTY_CHANGE;
     // No background: until its first pixels arrive the window shows what was there, never a
     // black rectangle (without a compositor a full-screen overlay would black out the screen).
-    const std::uint32_t bypass = overrideRedirect(*look) ? 1u : 0u;
+    const std::uint32_t bypass = fresh.bypass ? 1u : 0u;
     std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
     std::vector<std::uint32_t> values{XCB_BACK_PIXMAP_NONE, 0, bypass, events};
     std::uint8_t depth = XCB_COPY_FROM_PARENT;

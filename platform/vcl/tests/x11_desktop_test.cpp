@@ -143,6 +143,48 @@ TEST_F(X11Desktop, TheCaptureShowsAnotherProgramsWindowAndOurFormsAsTheServerSho
   EXPECT_NE(corner.pixel(10, 10), 0xFF000000u | kForeignRgb);
 }
 
+// A borderless top-most form that leaves the band for a while (a dialog in front) keeps its X
+// window: others then come up above it, and it goes above them again once back in the band.
+TEST_F(X11Desktop, ABorderlessTopMostFormKeepsItsWindowOutOfTheTopMostBandForAWhile) {
+  auto setTopMost = [&](TCustomForm& f, bool on) {
+    win::SetWindowPos(f.Handle(), on ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    settle();
+  };
+  // Bottom first, as the server stacks the root's children.
+  auto stackedAbove = [&](xcb_window_t upper, xcb_window_t lower) {
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, server.root()), nullptr));
+    const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+    const xcb_window_t* end = kids + xcb_query_tree_children_length(tree.get());
+    const auto u = std::find(kids, end, upper), l = std::find(kids, end, lower);
+    return u != end && l != end && u > l;
+  };
+  auto cover = form(bsNone, 0, 0, 600, 400, clRed);
+  cover->Show();
+  setTopMost(*cover, true);
+  const xcb_window_t w = xwindow(*cover);
+  ASSERT_TRUE(overrideRedirect(w));
+
+  setTopMost(*cover, false);
+  EXPECT_EQ(xwindow(*cover), w) << "not made again";
+  EXPECT_TRUE(viewable(w));
+  const xcb_window_t other = foreignWindow(100, 80, 200, 100, kForeignRgb);
+  auto dialog = form(bsNone, 200, 150, 100, 80, clWhite);
+  dialog->Show();
+  settle();
+  EXPECT_TRUE(stackedAbove(other, w)) << "another program's window comes up above it";
+  EXPECT_TRUE(stackedAbove(xwindow(*dialog), w)) << "so does another form";
+
+  setTopMost(*cover, true);
+  EXPECT_EQ(xwindow(*cover), w) << "not made again";
+  EXPECT_TRUE(viewable(w));
+  EXPECT_TRUE(stackedAbove(w, other));
+  EXPECT_TRUE(stackedAbove(w, xwindow(*dialog)));
+  const xcb_window_t later = foreignWindow(300, 200, 50, 50, kForeignRgb);
+  settle();
+  EXPECT_TRUE(stackedAbove(w, later)) << "back in the band it goes above what comes up";
+}
+
 TEST_F(X11Desktop, TheCaptureReadsEveryMonitorFromThePrimaryOnesOrigin) {
   // The primary monitor on the right: the left one lies at negative screen coordinates.
   setMonitors({{{600, 0, 1024, 768}, true}, {{0, 0, 600, 768}, false}});
