@@ -161,6 +161,13 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
   const bool down = msg == win::WM_LBUTTONDOWN || msg == win::WM_MBUTTONDOWN || msg == win::WM_RBUTTONDOWN;
   const bool up = msg == win::WM_LBUTTONUP || msg == win::WM_MBUTTONUP || msg == win::WM_RBUTTONUP;
   if (boardPen) {
+    // This pen was pressed while the mode was off and draws as pen 0; the mode went on since.
+    // What it does ends as its release would have (a stroke becomes its object), its slot is
+    // free, and the pen goes on as itself.
+    if (pens.Enabled() && PenSlotDown()[boardPen]) {
+      PenSlotDown()[boardPen] = false;
+      endPenGesture(0);
+    }
     int pen = boardPen;
     if (down) {
       input_.penInputSeen = true;
@@ -279,17 +286,20 @@ void TRuvoCustomImage::ForgetTouches() {
   input_.allPensBusy = false;
 }
 
-void TRuvoCustomImage::endPressedPens(int except) {
+void TRuvoCustomImage::endPenGesture(int pen) {
   // As itself, where it was last: a stroke becomes its object.
-  for (int pen = 0; pen <= kMaxPenId; ++pen) {
-    TMouseData* mouse = mouseDataList_->FindByPenId(pen);
-    if (pen == except || !mouse || !mouse->Pressed) continue;
-    makePenCurrent(pen);
-    vcl::TShiftState shift;
-    shift.Include(mouse->Button == vcl::mbRight ? vcl::ssRight : mouse->Button == vcl::mbMiddle ? vcl::ssMiddle : vcl::ssLeft);
-    runSwallowing("ending a pen's gesture", [&] { MouseUp(mouse->Button, shift, mouse->ClientX, mouse->ClientY); });
-    mouse->Pressed = false;
-  }
+  TMouseData* mouse = mouseDataList_->FindByPenId(pen);
+  if (!mouse || !mouse->Pressed) return;
+  makePenCurrent(pen);
+  vcl::TShiftState shift;
+  shift.Include(mouse->Button == vcl::mbRight ? vcl::ssRight : mouse->Button == vcl::mbMiddle ? vcl::ssMiddle : vcl::ssLeft);
+  runSwallowing("ending a pen's gesture", [&] { MouseUp(mouse->Button, shift, mouse->ClientX, mouse->ClientY); });
+  mouse->Pressed = false;
+}
+
+void TRuvoCustomImage::endPressedPens(int except) {
+  for (int pen = 0; pen <= kMaxPenId; ++pen)
+    if (pen != except) endPenGesture(pen);
 }
 
 void TRuvoCustomImage::multiPenModeGoingOff(platform::TObject*, int) {

@@ -397,6 +397,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   vcl::TCanvas& ringCanvas();
   // Multi-pen mode is going off (the multi-pen list's switch-off callback).
   void multiPenModeGoingOff(platform::TObject* sender, int penId);
+  // The pen, when pressed, ends what it does as its release would.
+  void endPenGesture(int pen);
   // Every pen but `except` that is pressed ends what it does as its release would.
   void endPressedPens(int except);
   // The selection changed while the current pen was pressed: no selection frame is drawn until
