@@ -138,9 +138,16 @@ bool TRuvoCustomImage::editMessage(win::UINT msg, win::WPARAM wParam, win::LPARA
 }
 
 void TRuvoCustomImage::EndDragBeforeUndo() {
-  // A drag of the selection moves, stretches or turns it live and records that at its
-  // release: an undo in the middle ends it first, so the undo takes back what it showed.
-  if (commandType_ != cmd::Move && commandType_ != cmd::Stretch && commandType_ != cmd::Rotate) return;
+  // These drags change the objects live and record that at their release: an undo in the
+  // middle ends the drag first, so the undo takes back what it showed.
+  switch (commandType_) {
+    case cmd::Move:
+    case cmd::Stretch:
+    case cmd::Rotate:
+    case cmd::AdjustPoint:
+    case cmd::InnerOp: break;
+    default: return;
+  }
   endPressedPens(-1);
 }
 

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "annotation/common/multi_pen_list.h"
+#include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/document/reundo_chain.h"
+#include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/pen_metas.h"
 #include "create_test_support.h"
@@ -218,6 +221,69 @@ TEST_F(InputChanges, TenFingersWhoseUpsAreLostKeepTheirStrokesAndTouchGoesOn) {
       EXPECT_LE(saved[i].Height, 6);
     }
     ExpectOnRow(saved[10], 150, 200, 250);
+  }
+}
+
+// An undo in the middle of a drag that changes objects live: what the page shows afterwards is
+// what the records in effect say. After the undo (and the rest of the drag, which changes
+// nothing more) the page is as before the drag; redoing the drag's record shows what the drag
+// showed when the undo came; undoing that again is the page before.
+TEST_F(InputChanges, AnUndoInTheMiddleOfADragLeavesNothingUnrecorded) {
+  struct Case {
+    const char* name;
+    std::uint8_t dragging;
+    bool line;  // a line's end dragged, else a box's content or the box
+    vcl::TPoint from;
+  };
+  const Case cases[] = {
+      {"a line's end", cmd::AdjustPoint, true, {60, 40}},
+      {"a box's content by its inner operation", cmd::InnerOp, false, {150, 130}},
+      {"the box moved", cmd::Move, false, {120, 110}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    Document().ReUndoChain()->Clear();
+    TContainer* object = nullptr;
+    if (c.line) {
+      auto line = std::make_unique<TContainer>();
+      line->SetMetaClass(TBeelineMeta::MetaClassInfo());
+      line->Meta()->PaintPoints()->AddPoint({20, 20});
+      line->Meta()->PaintPoints()->AddPoint({60, 40});
+      line->Meta()->ShapeChanged();
+      line->EnsureBounds();
+      object = line.get();
+      Document().CurrentConts()->Add(std::move(line));
+    } else {
+      object = AddCountingBox({100, 100, 100, 60}).Owner();
+      object->InnerOp()->CanOffsetX = c.dragging == cmd::InnerOp;
+      object->InnerOp()->CanOffsetY = c.dragging == cmd::InnerOp;
+    }
+    Document().Selection().AddCont(object);
+    Document().Selection().UpdateFrame(TFrameRotation::Reset);
+    Canvas().CancelCreating();
+    Paint();
+    const std::string before = Document().CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation);
+    ForgetPenInput();
+    Move(c.from.X, c.from.Y);
+    Press(c.from.X, c.from.Y);
+    Move(c.from.X + 10, c.from.Y + 5);
+    Move(c.from.X + 20, c.from.Y + 10);
+    ASSERT_EQ(Canvas().CommandType(), c.dragging);
+    const std::string shown = Document().CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation);
+    ASSERT_NE(shown, before) << "the drag shows live";
+    platform::win::SendMessage(Canvas().Handle(), 0x0304 /* WM_UNDO */, 0, 0);
+    Move(c.from.X + 30, c.from.Y + 15);
+    Release(c.from.X + 30, c.from.Y + 15);
+    TReUndoChain& chain = *Document().ReUndoChain();
+    EXPECT_EQ(Document().CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation), before);
+    EXPECT_EQ(chain.Position, -1) << "the drag's record is undone";
+    ASSERT_EQ(chain.Count(), 1);
+    chain.GetRecord(0)->Redo();
+    chain.Position = 0;
+    EXPECT_EQ(Document().CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation), shown);
+    chain.Undo();
+    EXPECT_EQ(Document().CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation), before);
   }
 }
 

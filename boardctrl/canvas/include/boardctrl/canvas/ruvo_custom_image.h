@@ -257,8 +257,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   platform::gdiplus::PointF GetPastePoint() const;
 
  protected:
-  // Before an undo: a drag of the selection (types 5, 6, 7) ends as its release would, with
-  // its record.
+  // Before an undo: a drag that changes objects live and records them at its release (moving,
+  // stretching, turning the selection, an adjust point, an inner operation) ends as its
+  // release would, with its record.
   void EndDragBeforeUndo();
   // --- The creation steps of command types 3 and 9 (canvas_create.cpp, canvas_ink.cpp), run
   // by the command table; a descendant may call them, a host never needs to.
