@@ -1,5 +1,6 @@
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -38,16 +39,40 @@ void TZorvSysfn::CompressStream(const std::vector<std::uint8_t>& source, std::ve
 
 void TZorvSysfn::DecompressStream(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& target,
                                   std::size_t maxSize) {
+  std::size_t taken = 0;
+  DecompressStream(
+      [&source, &taken](std::uint8_t* into, std::size_t room) {
+        const std::size_t count = std::min(room, source.size() - taken);
+        std::copy_n(source.data() + taken, count, into);
+        taken += count;
+        return count;
+      },
+      target, maxSize);
+}
+
+void TZorvSysfn::DecompressStream(const TChunkReader& read, std::vector<std::uint8_t>& target, std::size_t maxSize) {
   target.clear();
-  if (source.size() > UINT_MAX) throw EZlibError("decompression failed: the data is too large");
-  if (source.empty()) return;
+  std::vector<std::uint8_t> in(kChunk);
+  std::size_t got = read(in.data(), in.size());
+  if (got == 0) return;
   z_stream z{};
   int rc = inflateInit(&z);
   if (rc != Z_OK) throw EZlibError(zlibMessage("decompression failed", rc, z));
+  struct TInflateEnd {
+    z_stream& z;
+    ~TInflateEnd() { inflateEnd(&z); }
+  } inflateEnd{z};
+  z.next_in = in.data();
+  z.avail_in = static_cast<uInt>(got);
   std::vector<std::uint8_t> out;
-  z.next_in = const_cast<Bytef*>(source.data());
-  z.avail_in = static_cast<uInt>(source.size());
   do {
+    if (z.avail_in == 0) {
+      got = read(in.data(), in.size());
+      // The source ended inside the stream.
+      if (got == 0) throw EZlibError("decompression failed: the compressed data is truncated");
+      z.next_in = in.data();
+      z.avail_in = static_cast<uInt>(got);
+    }
     std::size_t have = out.size();
     // One byte beyond the limit is room enough to tell that the data goes on past it.
     const std::size_t room = maxSize - have;
@@ -57,21 +82,10 @@ void TZorvSysfn::DecompressStream(const std::vector<std::uint8_t>& source, std::
     z.avail_out = static_cast<uInt>(step);
     rc = inflate(&z, Z_NO_FLUSH);
     out.resize(out.size() - z.avail_out);
-    if (out.size() > maxSize) {
-      inflateEnd(&z);
-      throw EZlibError("decompression failed: the data inflates beyond its limit");
-    }
-    if (rc == Z_BUF_ERROR && z.avail_in == 0) {  // the input ended inside the stream
-      inflateEnd(&z);
-      throw EZlibError("decompression failed: the compressed data is truncated");
-    }
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-      std::string message = zlibMessage("decompression failed", rc, z);
-      inflateEnd(&z);
-      throw EZlibError(message);
-    }
+    if (out.size() > maxSize) throw EZlibError("decompression failed: the data inflates beyond its limit");
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+      throw EZlibError(zlibMessage("decompression failed", rc, z));
   } while (rc != Z_STREAM_END);
-  inflateEnd(&z);
   target = std::move(out);
 }
 

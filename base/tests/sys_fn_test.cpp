@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -116,6 +118,73 @@ TEST(SysFnCompress, CorruptOrTruncatedStreamsFailCleanly) {
     EXPECT_THROW(TZorvSysfn::DecompressStream(bad, out), EZlibError) << bad.size();
     EXPECT_TRUE(out.empty());
   }
+}
+
+// A source read in pieces of any size inflates as the whole does; nothing is asked for after
+// the zlib stream's end, and a source that is no zlib, is cut short or inflates beyond the
+// limit fails after the first pieces, however long it goes on.
+TEST(SysFnCompress, ASourceReadInPiecesIsTakenOnlyAsFarAsItsStreamGoes) {
+  std::mt19937 rng(3);
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += static_cast<char>('a' + rng() % 4);
+  std::vector<std::uint8_t> packed;
+  TZorvSysfn::CompressStream(bytesOf(text), packed);
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, packed.size()}) {
+    SCOPED_TRACE(piece);
+    std::size_t taken = 0;
+    bool askedAfterEnd = false;
+    std::vector<std::uint8_t> out;
+    TZorvSysfn::DecompressStream(
+        [&](std::uint8_t* into, std::size_t room) {
+          askedAfterEnd = askedAfterEnd || taken == packed.size();
+          const std::size_t count = std::min({room, piece, packed.size() - taken});
+          std::copy_n(packed.data() + taken, count, into);
+          taken += count;
+          return count;
+        },
+        out);
+    EXPECT_EQ(std::string(out.begin(), out.end()), text);
+    EXPECT_FALSE(askedAfterEnd);
+  }
+
+  std::vector<std::uint8_t> bomb;
+  TZorvSysfn::CompressStream(std::vector<std::uint8_t>(8 << 20, 0), bomb);
+  struct Row {
+    const char* name;
+    std::function<std::uint8_t(std::size_t at)> byte;  // the source's byte at an offset, endless
+    std::size_t limit;
+  };
+  const Row rows[] = {
+      {"no zlib", [](std::size_t) { return std::uint8_t{'x'}; }, SIZE_MAX},
+      {"beyond the limit", [&bomb](std::size_t at) { return at < bomb.size() ? bomb[at] : std::uint8_t{0}; }, 1 << 20},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::size_t taken = 0;
+    std::vector<std::uint8_t> out;
+    EXPECT_THROW(TZorvSysfn::DecompressStream(
+                     [&](std::uint8_t* into, std::size_t room) {
+                       for (std::size_t i = 0; i < room; ++i) into[i] = row.byte(taken + i);
+                       taken += room;
+                       return room;
+                     },
+                     out, row.limit),
+                 EZlibError);
+    EXPECT_LE(taken, std::size_t{1} << 17) << "the source is read no further than it fails";
+  }
+  std::vector<std::uint8_t> out{1};
+  std::size_t taken = 0;
+  EXPECT_THROW(TZorvSysfn::DecompressStream(
+                   [&](std::uint8_t* into, std::size_t room) {
+                     const std::size_t count = std::min(room, packed.size() / 2 - taken);
+                     std::copy_n(packed.data() + taken, count, into);
+                     taken += count;
+                     return count;
+                   },
+                   out),
+               EZlibError)
+      << "cut short";
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

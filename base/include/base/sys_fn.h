@@ -7,6 +7,7 @@
 // folder end with '/' where noted, as callers append file names directly.
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,6 +63,12 @@ class TZorvSysfn {
   // memory is taken.
   static void CompressStream(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& target);
   static void DecompressStream(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& target,
+                               std::size_t maxSize = SIZE_MAX);
+  // Reads the compressed data in pieces (a large source is never held whole): `read` fills
+  // at most `room` bytes at `into` and answers how many, 0 at the source's end. No piece is
+  // asked for after the end of the zlib stream or the first failure.
+  using TChunkReader = std::function<std::size_t(std::uint8_t* into, std::size_t room)>;
+  static void DecompressStream(const TChunkReader& read, std::vector<std::uint8_t>& target,
                                std::size_t maxSize = SIZE_MAX);
 
   // --- Published properties and XML (sys_fn_xml.cpp)
