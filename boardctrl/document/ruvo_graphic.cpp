@@ -4,9 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "base/sys_fn.h"
 #include "boardctrl/document/page_reundo.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/pen_metas.h"
+#include "platform/debug_output.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/matrix.h"
 
@@ -198,13 +200,37 @@ std::size_t fingerprintOf(TRuvoPageList& pages) {
 
 void TRuvoGraphic::MarkSaved() {
   chain_->MarkSaved();
+  savedXmlBlock_ = {};
+  savedBundle_ = {};
   savedFingerprint_ = fingerprintOf(*pageList_);
 }
 
+void TRuvoGraphic::markLoaded(std::vector<std::uint8_t> xmlBlock, std::string bundle) {
+  chain_->MarkSaved();
+  savedXmlBlock_ = std::move(xmlBlock);
+  savedBundle_ = std::move(bundle);
+  savedFingerprint_.reset();
+}
+
 void TRuvoGraphic::SavedStateReached() {
+  if (!savedXmlBlock_.empty()) {
+    // The file read again gives the pages as they were loaded (it was read once already; a
+    // failure now leaves the state unknown, and the document stays modified).
+    try {
+      std::vector<std::uint8_t> text;
+      zorv::TZorvSysfn::DecompressStream(savedXmlBlock_, text, kMaxXmlSize);
+      TRuvoGraphic loaded;
+      loaded.readXml(text, savedBundle_);
+      savedFingerprint_ = fingerprintOf(*loaded.pageList_);
+    } catch (const std::exception& e) {
+      platform::debugOutput(std::string("board: the loaded file could not be read again: ") + e.what());
+    }
+    savedXmlBlock_ = {};
+    savedBundle_ = {};
+  }
   // The records bring back what they hold; a change no record holds (made without undo, or
   // by a gesture that records nothing) keeps the document modified.
-  if (fingerprintOf(*pageList_) == savedFingerprint_) DoChange(gcfSavedState);
+  if (savedFingerprint_ && fingerprintOf(*pageList_) == *savedFingerprint_) DoChange(gcfSavedState);
 }
 
 void TRuvoGraphic::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_t option) {

@@ -76,7 +76,8 @@ annotation::TRuvoFileModeEnum readFileMode(platform::XmlNode node) {
 // Records find objects by GUID: a damaged file that gives two objects one GUID would let a
 // record act on the one it did not name. Every object after the first (top-level objects of
 // the pages before those the records hold, before the objects inside groups) gets a new GUID.
-void renameDuplicateGUIDs(const TContainerList& objects) {
+bool renameDuplicateGUIDs(const TContainerList& objects) {
+  bool renamed = false;
   std::unordered_set<std::string> seen;
   std::vector<TContainer*> level;
   for (int i = 0; i < objects.Count(); ++i) level.push_back(objects.GetCont(i));
@@ -85,16 +86,18 @@ void renameDuplicateGUIDs(const TContainerList& objects) {
     for (TContainer* container : level) {
       std::string& guid = container->Prop()->GUID;
       if (!seen.insert(guid).second) {
-        const std::string renamed = zorv::TZorvStrfn::NewGUIDText();
-        platform::debugOutput("board: two objects have the GUID " + guid + "; the second is now " + renamed);
-        guid = renamed;
+        const std::string fresh = zorv::TZorvStrfn::NewGUIDText();
+        platform::debugOutput("board: two objects have the GUID " + guid + "; the second is now " + fresh);
+        guid = fresh;
         seen.insert(guid);
+        renamed = true;
       }
       const TContainerList& children = *container->ChildConts();
       for (int i = 0; i < children.Count(); ++i) inner.push_back(children.GetCont(i));
     }
     level = std::move(inner);
   }
+  return renamed;
 }
 
 }  // namespace
@@ -106,6 +109,12 @@ void TRuvoGraphic::SaveToXmlNode(platform::XmlNode node) {
 }
 
 void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
+  readDocument(node);
+  MarkSaved();
+  DoChange(gcfPages);
+}
+
+bool TRuvoGraphic::readDocument(platform::XmlNode node) {
   ZORV_ASSERT(node, "no XML element to load the document from");
   // Everything is read into new pages and a new chain; the document takes them only once
   // all of it was read, so a bad file leaves the open board as it was.
@@ -129,7 +138,7 @@ void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
     for (int i = 0; i < conts.Count(); ++i) NameCont(all, conts.GetCont(i));
   }
   if (mode == annotation::fmePlayMode) chain->CollectOwnedConts(all);
-  renameDuplicateGUIDs(all);
+  const bool renamed = renameDuplicateGUIDs(all);
   if (mode == annotation::fmePlayMode) chain->ResolveConts(all);
   if (pages->Count() == 0) {
     // A document always has a page; the host hears of it only once the load cannot fail.
@@ -149,8 +158,18 @@ void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
   // The old records name containers of the old pages: they go first.
   chain.reset();
   pages.reset();
-  MarkSaved();
-  DoChange(gcfPages);
+  return renamed;
+}
+
+bool TRuvoGraphic::readXml(const std::vector<std::uint8_t>& text, const std::string& bundle) {
+  // Pictures are looked up in the document's own bundle only.
+  std::istringstream bundleStream(bundle);
+  TGatherStreamScope gather(bundleStream);
+  zorv::TZorvXmlFile doc(zorv::TBaseFlavour::Annotation);
+  doc.LoadFromBuffer(text.data(), text.size());
+  platform::XmlNode root = doc.Root();
+  if (!root) throw EBoardDocumentError("the document's XML has no root element");
+  return readDocument(root);
 }
 
 void TRuvoGraphic::SaveToStream(std::ostream& stream, zorv::TBaseFlavour) { SaveToStream(stream); }
@@ -235,25 +254,36 @@ void TRuvoGraphic::LoadFromStream(std::istream& stream) {
   }
   TStreamEndScope after(stream, start + kHeaderSize + xmlSize + bundleSize);
   if (xmlSize == 0) throw EBoardDocumentError("the document has no XML block");
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(xmlSize));
-  stream.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
-  if (stream.gcount() != xmlSize) throw EBoardDocumentError("the document's XML block is cut short");
-
-  // Pictures are looked up in the document's own bundle only. An empty one is counted 0, and
-  // what follows the document (the uncounted length field, or what a host wrote in its place
-  // after saving) is no part of it.
-  std::string bundleBytes(static_cast<std::size_t>(bundleSize), '\0');
-  stream.read(bundleBytes.data(), static_cast<std::streamsize>(bundleBytes.size()));
-  if (stream.gcount() != bundleSize) throw EBoardDocumentError("the document's image bundle is cut short");
-  std::istringstream bundle(std::move(bundleBytes));
-  TGatherStreamScope gather(bundle);
+  // The XML block is inflated as it is read: a damaged or oversized one fails within its
+  // first pieces, whatever size the header gives. What the zlib stream took is kept for the
+  // saved state.
+  std::vector<std::uint8_t> block;
   std::vector<std::uint8_t> text;
-  zorv::TZorvSysfn::DecompressStream(block, text, kMaxXmlSize);
-  zorv::TZorvXmlFile doc(zorv::TBaseFlavour::Annotation);
-  doc.LoadFromBuffer(text.data(), text.size());
-  platform::XmlNode root = doc.Root();
-  if (!root) throw EBoardDocumentError("the document's XML has no root element");
-  LoadFromXmlNode(root);
+  std::int64_t left = xmlSize;
+  zorv::TZorvSysfn::DecompressStream(
+      [&](std::uint8_t* into, std::size_t room) -> std::size_t {
+        const auto count = static_cast<std::streamsize>(std::min(left, static_cast<std::int64_t>(room)));
+        if (count == 0) return 0;
+        stream.read(reinterpret_cast<char*>(into), count);
+        if (stream.gcount() != count) throw EBoardDocumentError("the document's XML block is cut short");
+        left -= count;
+        block.insert(block.end(), into, into + count);
+        return static_cast<std::size_t>(count);
+      },
+      text, kMaxXmlSize);
+  stream.clear();
+  stream.seekg(start + kHeaderSize + xmlSize);
+  // An empty bundle is counted 0, and what follows the document (the uncounted length field,
+  // or what a host wrote in its place after saving) is no part of it.
+  std::string bundle(static_cast<std::size_t>(bundleSize), '\0');
+  stream.read(bundle.data(), static_cast<std::streamsize>(bundle.size()));
+  if (stream.gcount() != bundleSize) throw EBoardDocumentError("the document's image bundle is cut short");
+  // A file read again gives the same pages unless the load made up GUIDs of its own.
+  if (readXml(text, bundle))
+    MarkSaved();
+  else
+    markLoaded(std::move(block), std::move(bundle));
+  DoChange(gcfPages);
 }
 
 }  // namespace boardctrl

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <istream>
+#include <streambuf>
 
 #include "base/image_bundle.h"
 #include "base/sys_fn.h"
@@ -382,6 +385,71 @@ TEST_F(DocumentFile, AGroupUndoneSurvivesAPlayModeRoundTripAndIsRedone) {
   EXPECT_EQ(back.PageList()->SaveToString(zorv::TBaseFlavour::Annotation), grouped);
 }
 
+// A loaded document is in its saved state: an undo or redo landing on it again says so, also
+// in a file whose objects shared a GUID (the load renamed one), unless a change no record
+// holds is there; once known, the state stays known for the next landings.
+TEST_F(DocumentFile, UndoOrRedoBackToALoadedStateSaysSoUnlessAChangeNoRecordHoldsIsThere) {
+  const auto picture = [](DocumentFile& test) -> zorv::TZorvImageEx& {
+    TContainerList& conts = test.Conts();
+    return *dynamic_cast<TImageMeta&>(*conts.GetCont(conts.Count() - 1)->Meta()).Image();
+  };
+  struct Row {
+    const char* name;
+    bool sharedGUID;
+    std::function<void(DocumentFile&)> change;  // made without undo after the load
+    bool reached;
+  };
+  const Row rows[] = {
+      {"nothing", false, [](DocumentFile&) {}, true},
+      {"nothing, objects renamed", true, [](DocumentFile&) {}, true},
+      {"an object taken away", false, [](DocumentFile& t) { t.Conts().Delete(0); }, false},
+      {"an object taken away, objects renamed", true, [](DocumentFile& t) { t.Conts().Delete(0); }, false},
+      {"an object moved", false,
+       [](DocumentFile& t) {
+         TNoUndoScope noUndo(t.Doc());
+         t.Select({t.Conts().GetCont(0)});
+         t.Doc().OffsetSelection(true, 5, 0);
+         t.Doc().OffsetSelection(false, 5, 0);
+       },
+       false},
+      {"a picture's bytes", false,
+       [&picture](DocumentFile& t) {
+         std::string other = tinyBmp();
+         other.back() = static_cast<char>(0x7F);
+         picture(t).LoadFromFileBytes(other);
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    Doc().FileMode = annotation::fmePlayMode;
+    TContainer& box = Box(10, 10);
+    TContainer& twin = Box(50, 10);
+    if (row.sharedGUID) twin.Prop()->GUID = box.Prop()->GUID;
+    Picture(90, 10, Guid(100));
+    Doc().AddPage();  // a record in the file
+    Doc().SetPageIndex(0);
+    std::istringstream in(FileBytes());
+    Doc().LoadFromStream(in);
+    ASSERT_EQ(Conts().Count(), 3);
+    row.change(*this);
+    const auto reached = [this] {
+      bool saved = false;
+      for (const Change& change : TakeChanges()) saved = saved || (change.flags & gcfSavedState) != 0;
+      return saved;
+    };
+    Doc().AddPage();
+    TakeChanges();
+    Chain().Undo();
+    EXPECT_EQ(reached(), row.reached) << "back from a new record";
+    Chain().Undo();
+    EXPECT_FALSE(reached());
+    Chain().Redo();
+    EXPECT_EQ(reached(), row.reached) << "back from an undone loaded record";
+  }
+}
+
 // Damaged files: each fails (the open document as it was, the stream after the document or
 // at its end) or is read with its values clamped.
 TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
@@ -492,6 +560,76 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
     }
   }
   Doc().OnPageCreated = nullptr;
+}
+
+// A seekable stream of `size` bytes, a head and then 'x' up to the end, made as it is read;
+// it counts the bytes it hands out.
+class TLongFileBuf : public std::streambuf {
+ public:
+  TLongFileBuf(std::string head, std::int64_t size) : head_(std::move(head)), size_(size) {}
+  std::int64_t HandedOut = 0;
+
+ protected:
+  int_type underflow() override {
+    const std::int64_t at = base_ + (gptr() - eback());
+    if (at >= size_) return traits_type::eof();
+    const std::int64_t count = std::min<std::int64_t>(sizeof chunk_, size_ - at);
+    for (std::int64_t i = 0; i < count; ++i)
+      chunk_[i] = at + i < static_cast<std::int64_t>(head_.size()) ? head_[static_cast<std::size_t>(at + i)] : 'x';
+    base_ = at;
+    setg(chunk_, chunk_, chunk_ + count);
+    HandedOut += count;
+    return traits_type::to_int_type(chunk_[0]);
+  }
+  pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+    const std::int64_t here = base_ + (gptr() - eback());
+    return seekpos(dir == std::ios_base::beg ? offset : (dir == std::ios_base::cur ? here : size_) + offset, which);
+  }
+  pos_type seekpos(pos_type position, std::ios_base::openmode) override {
+    if (position < 0 || position > size_) return pos_type(off_type(-1));
+    base_ = position;
+    setg(chunk_, chunk_, chunk_);
+    return position;
+  }
+
+ private:
+  std::string head_;
+  std::int64_t size_;
+  std::int64_t base_ = 0;
+  char chunk_[4096];
+};
+
+// A large XML block is inflated as it is read: one that is no zlib, or whose zlib stream goes
+// wrong, fails within its first pieces, whatever size the header gives, and leaves the open
+// document as it was.
+TEST_F(DocumentFile, AnXmlBlockIsReadOnlyAsFarAsItInflates) {
+  constexpr std::int64_t kSize = std::int64_t{1} << 30;
+  const std::string good = fileOf("<TRuvoGraphic FileMode=\"fmeEditMode\" PageIndex=\"0\"><PageList><Items>" +
+                                  std::string(200, ' ') + "<TRuvoPage/></Items></PageList></TRuvoGraphic>");
+  std::vector<std::uint8_t> header;
+  platform::PutLe64(header, kSize - TRuvoGraphic::kHeaderSize);
+  platform::PutLe64(header, 0);
+  platform::PutLe64(header, 0);
+  const std::string head(header.begin(), header.end());
+  const struct Row {
+    const char* name;
+    std::string head;
+  } rows[] = {
+      {"no zlib", head},
+      {"a zlib stream going wrong", head + good.substr(24, 12)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    Box(10, 10);
+    const std::string before = Xml();
+    TLongFileBuf file(row.head, kSize);
+    std::istream in(&file);
+    EXPECT_THROW(Doc().LoadFromStream(in), zorv::EZlibError);
+    EXPECT_LT(file.HandedOut, std::int64_t{1} << 20);
+    EXPECT_EQ(in.tellg(), kSize) << "the stream is left after the document";
+    EXPECT_EQ(Xml(), before);
+  }
 }
 
 // A few kilobytes of zlib would make millions of pages, objects or records: a file beyond the

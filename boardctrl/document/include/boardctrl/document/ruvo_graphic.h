@@ -292,8 +292,20 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   std::unique_ptr<TContainerList> zoomSnapshot_;
   std::optional<platform::gdiplus::RectF> changedRect_;
   void raiseChange(std::uint16_t flags, int pageIndex, const std::optional<platform::gdiplus::RectF>& changed);
-  // The pages' XML of the saved state, hashed.
-  std::size_t savedFingerprint_ = 0;
+  // Reads pages, chain and page index from the document's XML element into this document
+  // (see LoadFromXmlNode); answers whether objects sharing a GUID were given new ones.
+  bool readDocument(platform::XmlNode node);
+  // The same from a file's inflated XML text and its image bundle.
+  bool readXml(const std::vector<std::uint8_t>& text, const std::string& bundle);
+  // The saved state after a load: its fingerprint is worked out when an undo or redo first
+  // lands on it, from a fresh read of the file's XML block and bundle (kept until then), so
+  // a load does not serialise every page a second time.
+  void markLoaded(std::vector<std::uint8_t> xmlBlock, std::string bundle);
+  // The pages' XML of the saved state, hashed; none while a kept file has not been read again,
+  // or when it could not be.
+  std::optional<std::size_t> savedFingerprint_;
+  std::vector<std::uint8_t> savedXmlBlock_;
+  std::string savedBundle_;
 };
 
 // Holds the document's NoUndo on for a scope and puts it back as it was.
