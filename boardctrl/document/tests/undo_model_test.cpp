@@ -1,15 +1,20 @@
 // A model of the undo chain run against the document: seeded random edits of every kind the
-// document records (strokes, moves, turns, groups, deletes, locks, alpha, pages, the object
-// eraser), undos, redos, play-mode saves and reloads, and edits the overlay makes without undo.
-// The model keeps the pages as they were at every Position: an undo or redo must bring them
-// back exactly, a saved file must open again as the same document and save the same bytes,
-// and undoing to the start and redoing to the end must pass every state again.
+// document records (strokes, moves, turns, stretches, groups, deletes, locks, alpha, pages,
+// the object eraser), undos, redos, play-mode saves and reloads, and edits the overlay makes
+// without undo. The model keeps the pages as they were at every Position: an undo or redo must
+// bring them back exactly (to a hundredth of a unit once turns and stretches, which round,
+// are among the edits), a saved file must open again as the same document and save the same
+// bytes, and undoing to the start and redoing to the end must pass every state again.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <random>
+#include <regex>
 
+#include "base/line_f.h"
 #include "document_fixture.h"
 
 namespace boardctrl {
@@ -19,8 +24,30 @@ namespace gp = platform::gdiplus;
 
 class UndoModel : public testing::DocumentTest {
  protected:
-  // The pages and the current page: what a record takes back.
-  std::string State() { return Snap().pages + "@" + std::to_string(Doc().GetPageIndex()); }
+  // The pages and the current page: what a record takes back. Once turns and stretches are
+  // among the edits, the point lists (stored as binary) are written out as numbers instead,
+  // which FirstDifferenceNear compares to a hundredth.
+  std::string State() {
+    std::string pages = Snap().pages;
+    if (rounding_) {
+      static const std::regex binary(">[A-Za-z0-9+/=\\s]{16,}</");
+      pages = std::regex_replace(pages, binary, "></");
+      for (int p = 0; p < Doc().GetPageCount(); ++p) AddPoints(*Doc().PageList()->GetPage(p)->Conts(), pages);
+    }
+    return pages + "@" + std::to_string(Doc().GetPageIndex());
+  }
+  static void AddPoints(const TContainerList& conts, std::string& text) {
+    for (int i = 0; i < conts.Count(); ++i) {
+      const TContainer& container = *conts.GetCont(i);
+      text += "\n" + container.Prop()->GUID + ":";
+      if (const TBaseMeta* meta = container.Meta())
+        for (int k = 0; k < meta->PaintPoints()->Count(); ++k) {
+          const zorv::TZorvPointF& point = *meta->PaintPoints()->GetItems(k);
+          text += " " + std::to_string(point.GetX()) + " " + std::to_string(point.GetY());
+        }
+      AddPoints(*container.ChildConts(), text);
+    }
+  }
 
   // Whole units while the model compares states: moves then add and take back exactly.
   float Coord(float low, float high) {
@@ -64,13 +91,23 @@ class UndoModel : public testing::DocumentTest {
         return false;
       }
       case 3: {
-        // A turn and its undo meet only to the float's precision: states are not compared.
-        if (!tainted_) return false;
+        // Turns and stretches meet their undo only to the float's precision: the states are
+        // compared to a hundredth then.
+        if (!tainted_ && !rounding_) return false;
         SelectSome();
-        const gp::PointF centre{Coord(50, 250), Coord(50, 250)};
-        const float angle = Coord(-2, 2);
-        Doc().RotateSelection(centre, true, angle);
-        Doc().RotateSelection(centre, false, angle);
+        if (Pick(2) == 0) {
+          const gp::PointF centre{Coord(50, 250), Coord(50, 250)};
+          const float angle = Coord(-2, 2);
+          Doc().RotateSelection(centre, true, angle);
+          Doc().RotateSelection(centre, false, angle);
+        } else {
+          zorv::TZorvLineF top, left;
+          top.SetPointsF({0, Coord(0, 100)}, {400, 0});
+          left.SetPointsF({Coord(0, 100), 0}, {0, 400});
+          const float rateX = Coord(5, 20) / 10, rateY = Coord(5, 20) / 10;
+          Doc().ZoomSelection(&top, &left, rateY, rateX, true);
+          Doc().ZoomSelection(&top, &left, rateY, rateX, false);
+        }
         return false;
       }
       case 4:
@@ -144,6 +181,8 @@ class UndoModel : public testing::DocumentTest {
   // changing anything); the model then only checks memory safety and reloading.
   bool tainted_ = false;
   bool withoutUndo_ = false;
+  // Turns and stretches are among the recorded edits.
+  bool rounding_ = false;
   std::mt19937 random_;
 
   // The first line where two states differ; empty when they are equal.
@@ -155,10 +194,37 @@ class UndoModel : public testing::DocumentTest {
     return "got \"" + got.substr(line, 160) + "\"\nwant \"" + want.substr(line, 160) + "\"";
   }
 
+  // The same, but numbers may differ by a hundredth.
+  static std::string FirstDifferenceNear(const std::string& got, const std::string& want) {
+    const auto number = [](const std::string& text, std::size_t at) {
+      const char c = text[at];
+      return std::isdigit(static_cast<unsigned char>(c)) ||
+             (c == '-' && at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1])));
+    };
+    std::size_t i = 0, j = 0;
+    while (i < got.size() && j < want.size()) {
+      if (number(got, i) && number(want, j)) {
+        char* gotEnd = nullptr;
+        char* wantEnd = nullptr;
+        const double a = std::strtod(got.c_str() + i, &gotEnd), b = std::strtod(want.c_str() + j, &wantEnd);
+        if (std::abs(a - b) > 0.01) break;
+        i = static_cast<std::size_t>(gotEnd - got.c_str());
+        j = static_cast<std::size_t>(wantEnd - want.c_str());
+      } else if (got[i] == want[j]) {
+        ++i, ++j;
+      } else {
+        break;
+      }
+    }
+    if (i == got.size() && j == want.size()) return {};
+    return "got \"" + got.substr(i < 80 ? 0 : i - 80, 160) + "\"\nwant \"" + want.substr(j < 80 ? 0 : j - 80, 160) + "\"";
+  }
+
   void Expect(const char* what) {
     const std::optional<std::string>& known = states_.at(static_cast<std::size_t>(Chain().Position + 1));
     if (known && !tainted_) {
-      EXPECT_EQ(FirstDifference(State(), *known), "") << what << " to Position " << Chain().Position;
+      EXPECT_EQ(rounding_ ? FirstDifferenceNear(State(), *known) : FirstDifference(State(), *known), "")
+          << what << " to Position " << Chain().Position;
     }
   }
 
@@ -208,9 +274,10 @@ class UndoModel : public testing::DocumentTest {
     }
   }
 
-  void Run(unsigned seed, int steps, bool withoutUndo) {
+  void Run(unsigned seed, int steps, bool withoutUndo, bool rounding = false) {
     random_.seed(seed);
     withoutUndo_ = withoutUndo;
+    rounding_ = rounding;
     // Without undo the records may no longer fit what the overlay left: the run checks that
     // nothing reaches freed memory, that records fail only by their checks, and that every
     // saved file opens again.
@@ -235,6 +302,14 @@ TEST_F(UndoModel, RecordedEditsUndoAndRedoThroughSavesAndReloads) {
     SCOPED_TRACE(seed);
     Doc().Clear();
     Run(seed, 120, false);
+  }
+}
+
+TEST_F(UndoModel, TurnsAndStretchesUndoAndRedoAmongTheOtherEdits) {
+  for (unsigned seed : {21u, 22u, 23u}) {
+    SCOPED_TRACE(seed);
+    Doc().Clear();
+    Run(seed, 120, false, true);
   }
 }
 
