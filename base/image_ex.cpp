@@ -229,7 +229,9 @@ void TZorvImageEx::AssignVclGraphic(const vcl::TGraphic& graphic, ARGB clearColo
   Changed();
 }
 
-void TZorvImageEx::AssignPNG(const vcl::TPngImage& png) {
+void TZorvImageEx::AssignPNG(const vcl::TPngImage& png) { assignPng(png, encodingOf(png)); }
+
+void TZorvImageEx::assignPng(const vcl::TPngImage& png, std::vector<std::uint8_t> bytes) {
   TUpdateScope update(*this);
   vcl::TBitmap bitmap;
   bitmap.Assign(&png);
@@ -247,7 +249,7 @@ void TZorvImageEx::AssignPNG(const vcl::TPngImage& png) {
       bitmap_->UnlockBits();
     }
   }
-  bytes_ = encodingOf(png);
+  bytes_ = std::move(bytes);
   fileExt_ = ".PNG";
   isPicFile_ = true;
   Changed();
@@ -349,10 +351,9 @@ bool TZorvImageEx::decodeBytes(const std::string& bytes, const std::string& ext)
   } else if (ext == ".PNG") {
     vcl::TPngImage png;
     png.LoadFromStream(in);
-    AssignPNG(png);
     // The file as it was (its ancillary chunks, its compression), not the PNG object's
     // re-encoding: a document stores what was loaded.
-    bytes_.assign(bytes.begin(), bytes.end());
+    assignPng(png, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   } else if (ext == ".GIF") {
     vcl::TGIFImage gif;
     gif.LoadFromStream(in);

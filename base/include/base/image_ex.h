@@ -150,6 +150,8 @@ class TZorvImageEx : public TZorvGDIPBaseEx {
   void setBitmap(TZorvBitmap bitmap);
   void setMetafile(std::vector<std::uint8_t> bytes);
   void clearBytes();
+  // AssignPNG keeping the given bytes as the picture's.
+  void assignPng(const vcl::TPngImage& png, std::vector<std::uint8_t> bytes);
   void loadShellIcon(const std::string& fileName);
   void loadFile(const std::string& fileName);
   // Decodes a file's bytes of the kind `ext` (upper case) names; false for data of no known
