@@ -1,10 +1,15 @@
 #include "base/str_fn.h"
 
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -85,9 +90,41 @@ int TZorvStrfn::IndexOfText(std::string_view text, const std::vector<std::string
   return -1;
 }
 
+namespace {
+
+// Every object made while a document loads takes a GUID before the file's replaces it: the
+// kernel's random bytes are taken a pool at a time, per thread. A forked child starts with an
+// empty pool, so it never hands out what its parent will.
+std::atomic<unsigned> forkCount{0};
+
+bool guidRandomBytes(unsigned char* out, std::size_t size) {
+  static const int watchForks = ::pthread_atfork(nullptr, nullptr, [] { forkCount.fetch_add(1); });
+  (void)watchForks;
+  struct TPool {
+    std::array<unsigned char, 4096> bytes{};
+    std::size_t used = 4096;
+    unsigned forks = 0;
+  };
+  thread_local TPool pool;
+  if (const unsigned forks = forkCount.load(); pool.forks != forks) {
+    pool.used = pool.bytes.size();
+    pool.forks = forks;
+  }
+  if (pool.bytes.size() - pool.used < size) {
+    if (!platform::randomBytes(pool.bytes.data(), pool.bytes.size())) return false;
+    pool.used = 0;
+  }
+  std::memcpy(out, pool.bytes.data() + pool.used, size);
+  std::memset(pool.bytes.data() + pool.used, 0, size);  // bytes handed out are not kept
+  pool.used += size;
+  return true;
+}
+
+}  // namespace
+
 std::string TZorvStrfn::NewGUIDText() {
   unsigned char b[16];
-  if (!platform::randomBytes(b, sizeof b)) {
+  if (!guidRandomBytes(b, sizeof b)) {
     std::random_device rd;
     for (auto& x : b) x = static_cast<unsigned char>(rd());
   }

@@ -1,9 +1,14 @@
 #include "base/str_fn.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace zorv {
 namespace {
@@ -60,6 +65,37 @@ TEST(StrFn, NewGUIDTextIsBracedUpperHexAndFresh) {
     seen.insert(g);
   }
   EXPECT_EQ(seen.size(), 50u);
+}
+
+// GUIDs come from pools of random bytes: across many pools, threads and a fork (whose child
+// inherits its parent's memory) none repeats.
+TEST(StrFn, NewGUIDsNeverRepeatAcrossPoolsThreadsAndForks) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 1000; ++i) seen.insert(TZorvStrfn::NewGUIDText());
+  std::vector<std::string> other(1000);
+  std::thread([&other] {
+    for (std::string& guid : other) guid = TZorvStrfn::NewGUIDText();
+  }).join();
+  seen.insert(other.begin(), other.end());
+  EXPECT_EQ(seen.size(), 2000u);
+
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string guid = TZorvStrfn::NewGUIDText();
+    const bool written = ::write(pipe[1], guid.data(), guid.size()) == static_cast<ssize_t>(guid.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  char text[64] = {};
+  const ssize_t got = ::read(pipe[0], text, sizeof text);
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(got, 38);
+  EXPECT_NE(std::string(text, 38), TZorvStrfn::NewGUIDText()) << "the child took its own bytes";
 }
 
 TEST(StrFn, DecodeCharCodes) {
