@@ -3,7 +3,8 @@
 //   (highlighter) ink: goal, the move at 100,000 points costs at most 2x the move at 1,000;
 // - in the select tool, the first hover over a page holding one stroke of 1,000 or 100,000
 //   points (nothing about the stroke cached yet), a click on it, then a hover beside it inside
-//   its bounds: goal, each at most 20 ms at 100,000 points.
+//   its bounds, and a rubber band over the stroke turned: goal, each at most 20 ms at 100,000
+//   points.
 // The strokes are written row by row a pixel per move, the rows 20 pixels apart (wider than
 // the highlighter's 16), like a long line of handwriting whose newest part lies near none of
 // its older ink: at both lengths the newest segment has the same neighbourhood.
@@ -14,6 +15,8 @@
 // - translucent move: 89.8 us and 1,139 us (12.7x); then 75.5 and 95.3 us (1.26x);
 // - first hover over 100,000 points: 63.6 s; then 1.0 ms (1,000 points: 17.6 ms, then 0.2 ms);
 //   click 1.2 ms, then 0.7 ms; hover beside it 10.9 ms, then 7.4 ms.
+// - a rubber band over a turned stroke of 100,000 points: 50.1 s (1,000 points: 0.21 ms), then
+//   7.2 ms once rectangles over turned strokes are also asked of the segments near them.
 
 #include <benchmark/benchmark.h>
 
@@ -119,5 +122,36 @@ void BM_SelectOverLongStroke(benchmark::State& state) {
   state.counters["click_ms"] = click / runs;
 }
 BENCHMARK(BM_SelectOverLongStroke)->Arg(1000)->Arg(100000)->ArgName("points")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// state.range(0): the points of the stroke, turned by 0.3 radians. A rubber band drawn over the
+// middle of the stroke (the release selects what the band meets); each round puts a new stroke
+// on the page.
+void BM_BandOverTurnedLongStroke(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  board_bench::CanvasBoard board("board-long-stroke-bench");
+  choosePen(board, false);
+  board.canvas->ChangeCommandType(boardctrl::cmd::Select);
+  const std::vector<gp::PointF> points = rowStroke(count);
+  const gp::PointF centre = board.addStroke(points).BoundsQuad().GetBounds().GetCenter();
+  const gp::PointF from{centre.X - 50, centre.Y - 30}, to{centre.X + 50, centre.Y + 30};
+  double band = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    board.canvas->Graphic()->Clear();
+    boardctrl::TContainer& stroke = board.addStroke(points);
+    stroke.Prop()->Degree()->SetRadian(0.3);
+    stroke.EnsureBounds();
+    moveTo({1900, 1070});
+    state.ResumeTiming();
+    const Clock::time_point start = Clock::now();
+    vcl::SendMouseDown(vcl::mbLeft, static_cast<int>(from.X), static_cast<int>(from.Y));
+    moveTo({(from.X + to.X) / 2, (from.Y + to.Y) / 2});
+    moveTo(to);
+    vcl::SendMouseUp(vcl::mbLeft, static_cast<int>(to.X), static_cast<int>(to.Y));
+    band += board_bench::msSince(start);
+  }
+  state.counters["band_ms"] = band / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BandOverTurnedLongStroke)->Arg(1000)->Arg(100000)->ArgName("points")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

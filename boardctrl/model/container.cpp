@@ -278,7 +278,8 @@ bool TContainer::MetaHitTest(gp::PointF point, bool includeFill) const {
     back.invert();
     local = back.transform(point);
   }
-  if (const std::optional<bool> near = meta_->HitsPointNear(local, includeFill)) return *near;
+  if (const std::optional<gp::Region> near = meta_->HitRegionNear({local.X, local.Y, 0, 0}, includeFill))
+    return near->isVisible(local);
   if (!includeFill) {
     const gp::Region& region = HitRegion();
     const gp::RectF& b = hitBounds_;
@@ -306,8 +307,23 @@ bool TContainer::IntersectsRect(const gp::RectF& rect) const {
   }
   if (meta_->IsHandWritingHidden()) return false;
   try {
-    if (!prop_->Degree()->NonZero())
-      if (const std::optional<bool> near = meta_->MeetsRectNear(rect)) return *near;
+    // The area near the rectangle, in the meta's own frame: the box of the rectangle turned
+    // back, which the rectangle lies within once turned again.
+    const bool turned = prop_->Degree()->NonZero();
+    gp::RectF area = rect;
+    if (turned) {
+      gp::Matrix back = RotationMatrix();
+      back.invert();
+      const float right = rect.X + rect.Width, bottom = rect.Y + rect.Height;
+      std::array<gp::PointF, 4> corners{gp::PointF{rect.X, rect.Y}, gp::PointF{right, rect.Y}, gp::PointF{right, bottom},
+                                        gp::PointF{rect.X, bottom}};
+      for (gp::PointF& corner : corners) corner = back.transform(corner);
+      area = zorv::TZorvGDIPfn::PointsBounds(corners);
+    }
+    if (std::optional<gp::Region> near = meta_->HitRegionNear(area, false)) {
+      if (turned) near->transform(RotationMatrix());
+      return near->intersects(rect);
+    }
     return HitRegion().intersects(rect);
   } catch (const gp::Error&) {
     return false;  // as in HitTest

@@ -104,16 +104,8 @@ void TNormalPenMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
 
 bool TNormalPenMeta::IsHandWritingHidden() const { return CurrentDesignData().HideHandWriting; }
 
-std::optional<bool> TNormalPenMeta::HitsPointNear(gp::PointF point, bool /*includeFill*/) const {
-  const std::optional<gp::Region> near = PenRegionNear({point.X, point.Y, 0, 0});
-  if (!near) return std::nullopt;
-  return near->isVisible(point);
-}
-
-std::optional<bool> TNormalPenMeta::MeetsRectNear(const gp::RectF& rect) const {
-  const std::optional<gp::Region> near = PenRegionNear(rect);
-  if (!near) return std::nullopt;
-  return near->intersects(rect);
+std::optional<gp::Region> TNormalPenMeta::HitRegionNear(const gp::RectF& area, bool /*includeFill*/) const {
+  return PenRegionNear(area);
 }
 
 // --- The pens without creation rules of their own

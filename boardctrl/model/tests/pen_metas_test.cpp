@@ -432,18 +432,25 @@ TEST_F(PenMetas, ALongStrokeHitsWhereItsWholeOutlineDoes) {
   }
 }
 
-// A hover away from a stroke is answered from the stroke's box alone, without looking at its
-// segments; near it, the segments are looked at and the answers stay the whole outline's.
-TEST_F(PenMetas, AHoverAwayFromALongStrokeLooksAtNoneOfItsSegments) {
-  TRuvoDesignData& data = DesignData();
+// A stroke 6 wide of 2,000 points in ten rows of 200, 10 apart, from (100, 100), turned by
+// `radians` about its centre.
+std::unique_ptr<TContainer> rowsOfStroke(TRuvoDesignData& data, double radians) {
   data.CreationPoints()->Clear();
   for (int i = 0; i < 2000; ++i) data.CreationPoints()->AddXY(100 + float(i % 200), 100 + 10.0f * float(i / 200));
   auto made = std::make_unique<TContainer>();
   made->SetMetaClass(TNormalPenMeta::MetaClassInfo());
   made->Meta()->AssignDesignData(data);
-  auto& meta = *static_cast<TNormalPenMeta*>(made->Meta());
-  meta.PenEx()->SetWidth(6);
+  static_cast<TNormalPenMeta*>(made->Meta())->PenEx()->SetWidth(6);
+  if (radians != 0) made->Prop()->Degree()->SetRadian(radians);
   made->EnsureBounds();
+  return made;
+}
+
+// A hover away from a stroke is answered from the stroke's box alone, without looking at its
+// segments; near it, the segments are looked at and the answers stay the whole outline's.
+TEST_F(PenMetas, AHoverAwayFromALongStrokeLooksAtNoneOfItsSegments) {
+  auto made = rowsOfStroke(DesignData(), 0);
+  auto& meta = *static_cast<TNormalPenMeta*>(made->Meta());
   const gp::Region& whole = made->HitRegion();
   struct Case {
     const char* name;
@@ -461,6 +468,33 @@ TEST_F(PenMetas, AHoverAwayFromALongStrokeLooksAtNoneOfItsSegments) {
     SCOPED_TRACE(c.name);
     const std::size_t before = meta.SegmentsLookedAt();
     EXPECT_EQ(made->HitTest(c.point, false), whole.isVisible(c.point));
+    EXPECT_EQ(meta.SegmentsLookedAt() > before, c.looksAtSegments);
+  }
+}
+
+// A rectangle over a turned stroke (a rubber band, the pen eraser's segment) is answered from
+// the stroke's segments near the rectangle turned back, as over an unturned one; the answers
+// stay the whole turned outline's.
+TEST_F(PenMetas, ARectangleOverATurnedLongStrokeLooksOnlyNearIt) {
+  auto made = rowsOfStroke(DesignData(), 0.4);
+  auto& meta = *static_cast<TNormalPenMeta*>(made->Meta());
+  const gp::Region& whole = made->HitRegion();
+  const gp::RectF box = whole.bounds();
+  struct Case {
+    const char* name;
+    gp::RectF rect;
+    bool looksAtSegments;
+  };
+  const Case cases[] = {
+      {"far right of the stroke", {box.X + box.Width + 200, box.Y, 40, 40}, false},
+      {"over its middle", {box.X + box.Width / 2 - 5, box.Y + box.Height / 2 - 5, 10, 10}, true},
+      {"a thin band across its top corner", {box.X, box.Y + 2, box.Width, 1}, true},
+      {"a small box in a gap between its rows", {150 - 1, 100, 2, 2}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = meta.SegmentsLookedAt();
+    EXPECT_EQ(made->IntersectsRect(c.rect), whole.intersects(c.rect));
     EXPECT_EQ(meta.SegmentsLookedAt() > before, c.looksAtSegments);
   }
 }

@@ -167,13 +167,14 @@ class TBaseMeta : public zorv::TXmlPersistent {
   virtual TBaseMeta* GetGraphicMeta() { return nullptr; }
   // The hit area in the meta's own (unrotated) frame; empty here.
   virtual void GetHitRegion(platform::gdiplus::Region& region, bool includeFill);
-  // Whether that area holds the point, or meets the rectangle (own frame), answered from the
-  // geometry near them when the meta can do so without building the whole area (a long
-  // stroke's is dear); nullopt here: the caller asks the area.
-  virtual std::optional<bool> HitsPointNear(platform::gdiplus::PointF /*point*/, bool /*includeFill*/) const {
+  // That area where it meets `area` (own frame; a point is an area without size), built from
+  // the geometry near it when the meta can do so without building the whole area (a long
+  // stroke's is dear): within `area` the same as GetHitRegion. Nullopt here: the caller builds
+  // the whole area.
+  virtual std::optional<platform::gdiplus::Region> HitRegionNear(const platform::gdiplus::RectF& /*area*/,
+                                                                 bool /*includeFill*/) const {
     return std::nullopt;
   }
-  virtual std::optional<bool> MeetsRectNear(const platform::gdiplus::RectF& /*rect*/) const { return std::nullopt; }
   virtual void AdjustingMouseDown(std::uint8_t button, std::uint8_t shift, float x, float y);
   virtual void AdjustingMouseMove(std::uint8_t shift, float x, float y);
   virtual void AdjustingMouseUp(std::uint8_t button, std::uint8_t shift, float x, float y);

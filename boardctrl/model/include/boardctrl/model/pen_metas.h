@@ -46,11 +46,11 @@ class TNormalPenMeta : public TBasePenPathMeta {
   // The current design data's hide-handwriting flag.
   bool IsHandWritingHidden() const override;
   bool IsPenStrokeMeta() const override { return true; }
-  // A pen stroke's hit area is its pen region alone (fill or not): asked of the segments near
-  // the point or rectangle (PenRegionNear), so a stroke of many points answers a hover
-  // without widening all of it.
-  std::optional<bool> HitsPointNear(platform::gdiplus::PointF point, bool includeFill) const override;
-  std::optional<bool> MeetsRectNear(const platform::gdiplus::RectF& rect) const override;
+  // A pen stroke's hit area is its pen region alone (fill or not): built of the segments near
+  // the area (PenRegionNear), so a stroke of many points answers a hover without widening all
+  // of it.
+  std::optional<platform::gdiplus::Region> HitRegionNear(const platform::gdiplus::RectF& area,
+                                                         bool includeFill) const override;
 };
 
 class TScreenMarkPenMeta : public TNormalPenMeta {
