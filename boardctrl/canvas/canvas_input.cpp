@@ -315,19 +315,19 @@ void TRuvoCustomImage::touchMessage(win::WPARAM wParam, win::LPARAM lParam) {
   if (input_.touchCount > 0 &&
       TouchUtils::GetTouchInputInfo(lParam, static_cast<unsigned>(input_.touchCount), inputs.data(),
                                     sizeof(win::TOUCHINPUT))) {
-    // A frame lists every contact still on the board: one it does not list is gone (its up was
-    // lost), and its slot is free again.
+    // A frame lists every contact still on the board: one it does not list is gone, and so is
+    // one it lists going down again (a new finger given the id): their ups were lost. The slot
+    // is free again.
     for (int slot = 1; slot <= TIntList::kCells; ++slot) {
       const int contact = touchSlots_.Get(slot);
-      const bool listed = std::any_of(inputs.begin(), inputs.end(),
-                                      [contact](const win::TOUCHINPUT& input) { return static_cast<int>(input.dwID) == contact; });
-      if (contact == -1 || listed) continue;
-      // Its pen is let go where it was last, as the lost up would have.
-      const int penId = touchPenOfSlot(touchPens_, slot);
-      const TMouseData* mouse = penId == -1 ? nullptr : mouseDataList_->FindByPenId(penId);
-      if (mouse && mouse->Pressed)
-        win::PostMessage(Handle(), WM_PEN_LBUTTONUP, win::MakeWParam(0, penId),
-                         win::MakeLParam(std::clamp(mouse->ClientX, 0, 0xFFFF), std::clamp(mouse->ClientY, 0, 0xFFFF)));
+      const bool stays = std::any_of(inputs.begin(), inputs.end(), [contact](const win::TOUCHINPUT& input) {
+        return static_cast<int>(input.dwID) == contact && !(input.dwFlags & win::TOUCHEVENTF_DOWN);
+      });
+      if (contact == -1 || stays) continue;
+      // Its pen is let go where the contact was last, as the lost up would have; posted also
+      // when the press has not run yet (frames may queue ahead of what earlier ones posted).
+      if (const int penId = touchPenOfSlot(touchPens_, slot); penId != -1)
+        win::PostMessage(Handle(), WM_PEN_LBUTTONUP, win::MakeWParam(0, penId), touchPoints_[static_cast<std::size_t>(slot)]);
       touchSlots_.Put(slot, -1);
     }
     for (const win::TOUCHINPUT& input : inputs) {
@@ -430,7 +430,8 @@ void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot)
   // Only the contact that found no pen is dropped; the others go on and are released.
   if (touchPens_.Get(slot) == kTouchPenBusy) return;
   const int penId = touchPenOfSlot(touchPens_, slot);
-  win::PostMessage(Handle(), msg, win::MakeWParam(0, penId), win::MakeLParam(x, y));
+  touchPoints_[static_cast<std::size_t>(slot)] = win::MakeLParam(x, y);
+  win::PostMessage(Handle(), msg, win::MakeWParam(0, penId), touchPoints_[static_cast<std::size_t>(slot)]);
 }
 
 // --- Pointer handlers

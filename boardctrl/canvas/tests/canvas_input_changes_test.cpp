@@ -224,6 +224,62 @@ TEST_F(InputChanges, TenFingersWhoseUpsAreLostKeepTheirStrokesAndTouchGoesOn) {
   }
 }
 
+// A finger's up is lost and the driver gives the next finger the same contact id: the new
+// down starts a stroke of its own; the old one is kept as it was.
+TEST_F(InputChanges, AContactIdComingDownAgainStartsAStrokeOfItsOwn) {
+  GetMultiPenList().SetEnabled(true);
+  for (const bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "alone in its frames" : "beside a finger that stays down");
+    StartOver();
+    UseTool(TNormalPenMeta::MetaClassInfo(), true);
+    GetMultiPenList().SetEnabled(true);
+    std::vector<vcl::TouchContact> other;
+    if (!alone) other.push_back(TouchMove(8, 300, 100));
+    auto frame = [&](vcl::TouchContact contact) {
+      std::vector<vcl::TouchContact> contacts = other;
+      contacts.push_back(contact);
+      Touch(contacts);
+    };
+    if (!alone) Touch({TouchDown(8, 300, 100)});
+    frame(TouchDown(5, 20, 40));
+    frame(TouchMove(5, 60, 40));
+    frame(TouchDown(5, 150, 250));  // its up was lost
+    frame(TouchMove(5, 200, 250));
+    frame(TouchUp(5, 200, 250));
+    if (!alone) Touch({TouchUp(8, 300, 100)});
+    const std::vector<gp::RectF> saved = SavedStrokes();
+    ASSERT_EQ(saved.size(), alone ? 2u : 3u);
+    ExpectOnRow(saved[0], 20, 60, 40);
+    ExpectOnRow(saved[1], 150, 200, 250);
+    ExpectNothingHeld();
+  }
+}
+
+// Touch frames can queue up before the pen messages of the earlier ones ran: a finger whose
+// up was lost, gone in the next frame already queued, is let go all the same, and the finger
+// after it draws a stroke of its own.
+TEST_F(InputChanges, AFingerGoneInAFrameQueuedBehindItsDownIsLetGo) {
+  GetMultiPenList().SetEnabled(true);
+  const auto send = [this](std::vector<vcl::TouchContact> contacts) {
+    for (vcl::TouchContact& c : contacts) {
+      c.x = ScreenX(c.x);
+      c.y = ScreenY(c.y);
+    }
+    vcl::SendTouch(contacts);
+  };
+  send({TouchDown(5, 20, 40)});
+  send({TouchMove(5, 60, 40)});
+  send({TouchDown(6, 150, 250)});  // 5's up was lost
+  Pump();
+  Touch({TouchMove(6, 200, 250)});
+  Touch({TouchUp(6, 200, 250)});
+  ExpectNothingHeld();
+  const std::vector<gp::RectF> saved = SavedStrokes();
+  ASSERT_EQ(saved.size(), 2u);
+  ExpectOnRow(saved[0], 20, 60, 40);
+  ExpectOnRow(saved[1], 150, 200, 250);
+}
+
 // An undo in the middle of a drag that changes objects live: what the page shows afterwards is
 // what the records in effect say. After the undo (and the rest of the drag, which changes
 // nothing more) the page is as before the drag; redoing the drag's record shows what the drag

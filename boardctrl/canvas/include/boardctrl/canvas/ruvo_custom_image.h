@@ -375,6 +375,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   std::unique_ptr<zorv::TZorvImageEx> cornerImage_;
   std::unique_ptr<zorv::TZorvPenEx> handWritingPen_;
   TIntList touchSlots_, touchPens_;
+  // Where each slot's contact was last posted (the pen message's point), for letting its pen
+  // go when its up is lost.
+  std::array<platform::win::LPARAM, TIntList::kCells + 1> touchPoints_{};
   std::array<TCanvasCommand, 256> commands_;
   std::vector<std::unique_ptr<TInputHandler>> inputHandlers_;
   // Which pen the next input belongs to (canvas_input.cpp).
