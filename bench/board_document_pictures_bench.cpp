@@ -2,6 +2,8 @@
 // inflating the same XML block in the same run:
 // - 4,000 pictures (distinct GUIDs, a tiny BMP each): every picture finds its bytes in the
 //   bundle (goal: the load within 20x of the inflate);
+// - the same document loaded, then a page added and undone: the first landing on the loaded
+//   state reads the kept file again to fingerprint it (the cost a load no longer pays);
 // - one play-mode offset record naming 100,000 objects in its ObjectsGUID element (a 270 KB
 //   file): its attributes are read in one pass (goal: the load within 20x of the inflate).
 
@@ -111,6 +113,17 @@ void load(benchmark::State& state, const Saved& saved) {
   state.counters["file_bytes"] = static_cast<double>(saved.file.size());
 }
 
+void loadAndUndoBack(benchmark::State& state, const Saved& saved) {
+  for (auto _ : state) {
+    std::istringstream in(saved.file);
+    boardctrl::TRuvoGraphic doc;
+    doc.LoadFromStream(in);
+    doc.AddPage();
+    doc.ReUndoChain()->Undo();
+    benchmark::DoNotOptimize(doc.GetPageCount());
+  }
+}
+
 void inflate(benchmark::State& state, const Saved& saved) {
   for (auto _ : state) {
     std::vector<std::uint8_t> text;
@@ -120,10 +133,12 @@ void inflate(benchmark::State& state, const Saved& saved) {
 }
 
 void BM_LoadPictures(benchmark::State& state) { load(state, Pictures()); }
+void BM_LoadPicturesAndUndoBack(benchmark::State& state) { loadAndUndoBack(state, Pictures()); }
 void BM_InflatePicturesXml(benchmark::State& state) { inflate(state, Pictures()); }
 void BM_LoadNamedObjects(benchmark::State& state) { load(state, NamedObjects()); }
 void BM_InflateNamedObjectsXml(benchmark::State& state) { inflate(state, NamedObjects()); }
 BENCHMARK(BM_LoadPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPicturesAndUndoBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflatePicturesXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadNamedObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateNamedObjectsXml)->Unit(benchmark::kMillisecond);
