@@ -138,13 +138,14 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node) {
     for (int i = 0; i < conts.Count(); ++i) NameCont(all, conts.GetCont(i));
   }
   if (mode == annotation::fmePlayMode) chain->CollectOwnedConts(all);
-  const bool renamed = renameDuplicateGUIDs(all);
+  bool madeUp = renameDuplicateGUIDs(all);
   if (mode == annotation::fmePlayMode) chain->ResolveConts(all);
   if (pages->Count() == 0) {
     // A document always has a page; the host hears of it only once the load cannot fail.
     auto page = std::make_unique<TRuvoPage>();
     if (OnPageCreated) OnPageCreated(page.get());
     pages->Add(std::move(page));
+    madeUp = true;
   }
 
   ClearSelections();
@@ -158,7 +159,7 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node) {
   // The old records name containers of the old pages: they go first.
   chain.reset();
   pages.reset();
-  return renamed;
+  return madeUp;
 }
 
 bool TRuvoGraphic::readXml(const std::vector<std::uint8_t>& text, const std::string& bundle) {
@@ -278,7 +279,7 @@ void TRuvoGraphic::LoadFromStream(std::istream& stream) {
   std::string bundle(static_cast<std::size_t>(bundleSize), '\0');
   stream.read(bundle.data(), static_cast<std::streamsize>(bundle.size()));
   if (stream.gcount() != bundleSize) throw EBoardDocumentError("the document's image bundle is cut short");
-  // A file read again gives the same pages unless the load made up GUIDs of its own.
+  // A file read again gives the same pages unless the load made up objects or GUIDs.
   if (readXml(text, bundle))
     MarkSaved();
   else

@@ -420,6 +420,11 @@ TEST_F(DocumentFile, UndoOrRedoBackToALoadedStateSaysSoUnlessAChangeNoRecordHold
        },
        false},
   };
+  const auto reached = [this] {
+    bool saved = false;
+    for (const Change& change : TakeChanges()) saved = saved || (change.flags & gcfSavedState) != 0;
+    return saved;
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Doc().Clear();
@@ -434,11 +439,6 @@ TEST_F(DocumentFile, UndoOrRedoBackToALoadedStateSaysSoUnlessAChangeNoRecordHold
     Doc().LoadFromStream(in);
     ASSERT_EQ(Conts().Count(), 3);
     row.change(*this);
-    const auto reached = [this] {
-      bool saved = false;
-      for (const Change& change : TakeChanges()) saved = saved || (change.flags & gcfSavedState) != 0;
-      return saved;
-    };
     Doc().AddPage();
     TakeChanges();
     Chain().Undo();
@@ -448,6 +448,15 @@ TEST_F(DocumentFile, UndoOrRedoBackToALoadedStateSaysSoUnlessAChangeNoRecordHold
     Chain().Redo();
     EXPECT_EQ(reached(), row.reached) << "back from an undone loaded record";
   }
+
+  // A file without pages is given one, with a GUID of its own, as it is read.
+  std::istringstream in(
+      fileOf("<TRuvoGraphic FileMode=\"fmeEditMode\" PageIndex=\"0\"><PageList><Items/></PageList></TRuvoGraphic>"));
+  Doc().LoadFromStream(in);
+  Doc().AddPage();
+  TakeChanges();
+  Chain().Undo();
+  EXPECT_TRUE(reached()) << "back on the page made for a file without pages";
 }
 
 // Damaged files: each fails (the open document as it was, the stream after the document or

@@ -293,7 +293,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   std::optional<platform::gdiplus::RectF> changedRect_;
   void raiseChange(std::uint16_t flags, int pageIndex, const std::optional<platform::gdiplus::RectF>& changed);
   // Reads pages, chain and page index from the document's XML element into this document
-  // (see LoadFromXmlNode); answers whether objects sharing a GUID were given new ones.
+  // (see LoadFromXmlNode); answers whether it made up what a second read would make anew
+  // (new GUIDs for objects sharing one, the page of a file without pages).
   bool readDocument(platform::XmlNode node);
   // The same from a file's inflated XML text and its image bundle.
   bool readXml(const std::vector<std::uint8_t>& text, const std::string& bundle);
