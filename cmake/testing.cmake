@@ -6,6 +6,12 @@ find_package(GTest 1.12 REQUIRED CONFIG)
 set(CT_TEST_TMP ${CMAKE_BINARY_DIR}/test-tmp)
 file(MAKE_DIRECTORY ${CT_TEST_TMP})
 
+# test_environment.cpp, compiled once for every test program.
+add_library(ct_test_common OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp PROPERTIES
+  COMPILE_DEFINITIONS "CT_FONTCONFIG_FILE=\"${PROJECT_SOURCE_DIR}/cmake/fonts.conf\"")
+target_link_libraries(ct_test_common PRIVATE ct::defaults)
+
 # ct_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <NAME=value>...]
 #             [ISOLATED_SUITES <suite...>])
 # Builds test_<name> from the module's tests/ folder and registers each GoogleTest suite
@@ -16,11 +22,12 @@ file(MAKE_DIRECTORY ${CT_TEST_TMP})
 # after TMPDIR.
 function(ct_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;ISOLATED_SUITES" ${ARGN})
-  add_executable(test_${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp PROPERTIES
-    COMPILE_DEFINITIONS "CT_FONTCONFIG_FILE=\"${PROJECT_SOURCE_DIR}/cmake/fonts.conf\"")
+  add_executable(test_${name} ${ARG_SOURCES})
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} ct::defaults GTest::gtest_main GTest::gmock)
+  # gtest_main comes before the libraries the listed ones bring along: one of them (WebRTC's
+  # audio processing) exports a main() of its own.
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} ct::defaults GTest::gtest_main GTest::gmock
+    ct_test_common)
   # One ctest test per GoogleTest suite, "<name>.<Suite>", registered from the built program's
   # own list (cmake/gtest_suites.cmake); ct_<name>_tests names them for later include files.
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)

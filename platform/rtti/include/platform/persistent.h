@@ -371,5 +371,5 @@ TPropInfo readonly(std::string name, T C::*field) {
                                              ::platform::detail::FactoryOf<Class>(), {__VA_ARGS__}); \
     return info;                                                                                \
   }                                                                                             \
-  [[maybe_unused]] static const ::platform::TClassInfo& ZORV_DETAIL_CONCAT(zorvClassInfo_, __LINE__) = \
+  [[maybe_unused]] static const ::platform::TClassInfo& ZORV_DETAIL_CONCAT(zorvClassInfo_, __COUNTER__) = \
       Class::ClassInfo();
