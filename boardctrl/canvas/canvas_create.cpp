@@ -189,7 +189,7 @@ void TRuvoCustomImage::EndCreate() {
   const TMetaClass* cls = insert.MetaClass;
   if (!cls) return;
   TShapePointList& points = *mouse.Points();
-  if (cls->InheritsFrom(THandRecogShowMeta::MetaClassInfo())) {
+  if (cls->ReleasesFromOrigin()) {
     points.Clear();
     for (int i = 0; i < 4; ++i) points.AddXY(0, 0);
   }

@@ -108,7 +108,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   if (penEx->GetStartCap() != kRoundCap) penEx->SetStartCap(kRoundCap);
   if (penEx->GetEndCap() != kRoundCap) penEx->SetEndCap(kRoundCap);
   StrokePen = &penEx->GetGPPen();
-  const bool airBrush = cls->InheritsFrom(TAirBrushPenMeta::MetaClassInfo());
+  const bool airBrush = cls->SpraysInk();
   const bool opaque = penEx->Brush()->GetAlpha() == 255;
   TStrokeTrail& trail = strokeTrails_[static_cast<std::size_t>(mouse.PenId)];
   trail.Update(points);
@@ -133,8 +133,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   // Opaque ink is smoothed like the finished stroke; the screen-marking and gesture pens draw
   // plain. Translucent ink stays aliased, so its clip below meets it pixel for pixel.
   if (opaque)
-    zorv::TZorvGDIPfn::SetGraphicsQuality(g, !cls->InheritsFrom(TScreenMarkPenMeta::MetaClassInfo()) &&
-                                                 !cls->InheritsFrom(TGesturePenMeta::MetaClassInfo()));
+    zorv::TZorvGDIPfn::SetGraphicsQuality(g, cls->SmoothsInk());
   else
     g.setSmoothingMode(gp::SmoothingModeNone);
   if (FirstSegmentPending) {

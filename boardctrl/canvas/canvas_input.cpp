@@ -397,16 +397,12 @@ void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot)
       const TShapePointList* points = mouse ? mouse->Points() : nullptr;
       // The reach is in client pixels: the pen's point is taken where it shows.
       gp::PointF r{-100, -100};
-      if (cls->InheritsFrom(TCompassesMeta::MetaClassInfo())) {
+      const TCreationAnchor anchor = cls->CreationAnchor();
+      if (anchor == TCreationAnchor::None) break;
+      if (anchor == TCreationAnchor::Pointer) {
         if (mouse) r = {float(mouse->ClientX), float(mouse->ClientY)};
-      } else if (cls->InheritsFrom(TBaseLineMeta::MetaClassInfo())) {
-        if (points && points->Count() > 0) {
-          const gp::PointF last = points->GetPointAt(points->Count() - 1);
-          const float factor = GetZoomer().Factor();
-          r = {GetOffsetX() + last.X * factor, GetOffsetY() + last.Y * factor};
-        }
-      } else {
-        break;
+      } else if (points && points->Count() > 0) {
+        r = PageToClientPoint(points->GetPointAt(points->Count() - 1));
       }
       const bool held = touchPenHeld(touchSlots_, touchPens_, slot, penId);
       const float d = held ? INFINITY : std::trunc(std::hypot(float(x) - r.X, float(y) - r.Y));

@@ -125,6 +125,11 @@ gp::PointF TRuvoCustomImage::ClientToPagePoint(int x, int y) const {
           static_cast<float>(zorv::RoundHalfEven((y - GetOffsetY()) * zorv::Extended(inverse)))};
 }
 
+gp::PointF TRuvoCustomImage::PageToClientPoint(gp::PointF page) const {
+  const float factor = GetZoomer().Factor();
+  return {GetOffsetX() + page.X * factor, GetOffsetY() + page.Y * factor};
+}
+
 vcl::TRect TRuvoCustomImage::PageToClientRect(const gp::RectF& pageRect, float margin) const {
   const float factor = GetZoomer().Factor();
   const double left = GetOffsetX() + double(pageRect.X) * factor - margin;

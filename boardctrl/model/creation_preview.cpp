@@ -32,7 +32,7 @@ void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, TShapePo
       graphics.fillRegion(penEx.Brush()->GetGPBrush(), *segment);
     return;
   }
-  if (metaClass->InheritsFrom(TAirBrushPenMeta::MetaClassInfo())) {
+  if (metaClass->SpraysInk()) {
     TAirBrushPenMeta::DrawSprayLists(graphics, penEx, GetSprayPointsList(penId), false);
     return;
   }

@@ -111,7 +111,7 @@ std::optional<gp::Region> TNormalPenMeta::HitRegionNear(const gp::RectF& area, b
 // --- The pens without creation rules of their own
 
 ZORV_PUBLISHED(TScreenMarkPenMeta)
-BOARD_META_CLASS(TScreenMarkPenMeta, TNormalPenMetaClass)
+BOARD_META_CLASS(TScreenMarkPenMeta, TPlainInkMetaClass<TNormalPenMetaClass>)
 
 TScreenMarkPenMeta::TScreenMarkPenMeta(TContainer* owner) : TNormalPenMeta(owner) { AntiAlias = false; }
 
@@ -120,7 +120,7 @@ BOARD_META_CLASS(TPicIdentifyPenMeta, TPenMetaClassEnding<TCreationEnd::Recognis
 ZORV_PUBLISHED(TTexturePenMeta)
 BOARD_META_CLASS(TTexturePenMeta, TNormalPenMetaClass)
 ZORV_PUBLISHED(TGesturePenMeta)
-BOARD_META_CLASS(TGesturePenMeta, TPenMetaClassEnding<TCreationEnd::Gesture>)
+BOARD_META_CLASS(TGesturePenMeta, TPlainInkMetaClass<TPenMetaClassEnding<TCreationEnd::Gesture>>)
 
 ZORV_PUBLISHED(THighlightPenMeta)
 BOARD_META_CLASS(THighlightPenMeta, TNormalPenMetaClass)

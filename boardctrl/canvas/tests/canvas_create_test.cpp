@@ -407,8 +407,8 @@ TEST_F(CreateTest, NoTemplateClassDoesNothing) {
 }
 
 // The canvas's choices while creating (the paint's, the cursor, the link points of lines, what
-// a finished creation becomes) are
-// the class descriptors' answers: for every class a tool can create, those of the class
+// a finished creation becomes, how ink in progress is drawn, where a touch finds a creation's
+// pen) are the class descriptors' answers: for every class a tool can create, those of the class
 // families the creation protocol names.
 TEST_F(CreateTest, EachClassAnswersTheChoicesOfItsFamilies) {
   const auto inheritsAny = [](const TMetaClass& cls, std::initializer_list<const TMetaClass*> families) {
@@ -439,6 +439,13 @@ TEST_F(CreateTest, EachClassAnswersTheChoicesOfItsFamilies) {
     for (const auto& [family, itsEnd] : ends)
       if (cls.InheritsFrom(*family)) end = itsEnd;
     EXPECT_EQ(cls.CreationEnd(), end);
+    EXPECT_EQ(cls.SpraysInk(), cls.InheritsFrom(TAirBrushPenMeta::MetaClassInfo()));
+    EXPECT_EQ(cls.SmoothsInk(), !inheritsAny(cls, {&TScreenMarkPenMeta::MetaClassInfo(), &TGesturePenMeta::MetaClassInfo()}));
+    EXPECT_EQ(cls.ReleasesFromOrigin(), cls.InheritsFrom(THandRecogShowMeta::MetaClassInfo()));
+    const TCreationAnchor anchor = cls.InheritsFrom(TCompassesMeta::MetaClassInfo())   ? TCreationAnchor::Pointer
+                                   : cls.InheritsFrom(TBaseLineMeta::MetaClassInfo()) ? TCreationAnchor::LastPoint
+                                                                                       : TCreationAnchor::None;
+    EXPECT_EQ(cls.CreationAnchor(), anchor);
   }
 }
 

@@ -203,6 +203,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // The client pixels a page rectangle covers, grown by `margin` pixels (the whole client area
   // when the rectangle is not finite).
   vcl::TRect PageToClientRect(const platform::gdiplus::RectF& pageRect, float margin = 2) const;
+  // Where a page point shows in the client area (not rounded).
+  platform::gdiplus::PointF PageToClientPoint(platform::gdiplus::PointF page) const;
   // Page coordinates of the client rectangle's centre.
   platform::gdiplus::PointF GetViewCenter() const;
   // A screen point made client-relative, then converted as ClientToPagePoint.

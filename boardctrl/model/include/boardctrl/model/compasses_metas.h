@@ -26,6 +26,8 @@ class TCompassesMetaClass : public TBasePenPathMetaClass {
                                                          const platform::gdiplus::Pen& /*pen*/) const override {
     return std::nullopt;
   }
+  // A touch finds the compasses where the pointer is.
+  TCreationAnchor CreationAnchor() const override { return TCreationAnchor::Pointer; }
   // The first two presses give the centre and the radius point (a third press, after a
   // release that did not finish, appends its position; later ones add nothing).
   void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const override;

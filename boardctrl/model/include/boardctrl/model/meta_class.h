@@ -61,6 +61,13 @@ enum class TCreationEnd : std::uint8_t {
   EraseAlongSegment,  // what the segment from the first to the last point meets is erased
 };
 
+// Where a touch looks for the pen of a creation in progress, to continue it with that pen.
+enum class TCreationAnchor : std::uint8_t {
+  None,       // nowhere: a touch never continues it
+  Pointer,    // where its pointer last was (the compasses stand there)
+  LastPoint,  // its last point (the end of a line being drawn)
+};
+
 // One mouse event of the creation protocol, in page pixels.
 struct TMouseRecord {
   std::uint8_t Button = mbLeft;
@@ -111,6 +118,19 @@ class TMetaClass {
   virtual bool IsLineClass() const { return false; }
   // What a finished creation becomes (TCreationEnd).
   virtual TCreationEnd CreationEnd() const { return TCreationEnd::AddObject; }
+  // The ink in progress is sprayed dots (the air brush): each move draws all of them again.
+  virtual bool SpraysInk() const { return false; }
+  // Opaque ink in progress is smoothed like the finished stroke; false draws it plain (the
+  // screen-marking and gesture pens).
+  virtual bool SmoothsInk() const { return true; }
+  // Where a touch finds the pen of a creation in progress (TCreationAnchor): a line's last
+  // point, else nowhere.
+  virtual TCreationAnchor CreationAnchor() const {
+    return IsLineClass() ? TCreationAnchor::LastPoint : TCreationAnchor::None;
+  }
+  // The release starts from four points at the page's origin instead of those collected (the
+  // recognised handwriting's box, which the release then spans to the mouse).
+  virtual bool ReleasesFromOrigin() const { return false; }
   // An empty list gets two points at the mouse.
   virtual void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const;
   // The last point follows the mouse.

@@ -114,10 +114,19 @@ class TPenMetaClassEnding : public TNormalPenMetaClass {
   TCreationEnd CreationEnd() const override { return End; }
 };
 
+// The pens whose ink in progress is drawn plain (the screen-marking and gesture pens).
+template <class Base>
+class TPlainInkMetaClass : public Base {
+ public:
+  using Base::Base;
+  bool SmoothsInk() const override { return false; }
+};
+
 class TAirBrushPenMetaClass : public TNormalPenMetaClass {
  public:
   using TNormalPenMetaClass::TNormalPenMetaClass;
   TCreationEnd CreationEnd() const override { return TCreationEnd::AddUnlessTap; }
+  bool SpraysInk() const override { return true; }
   // The pen capture, then a new set of sprays for the pen id with one spray at the mouse.
   void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const override;
   // The pen capture, then one more spray at the mouse.

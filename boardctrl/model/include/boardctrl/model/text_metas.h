@@ -109,6 +109,8 @@ class THandRecogShowMetaClass : public TTextMetaClass {
   using TTextMetaClass::TTextMetaClass;
   // A subject symbol's: the pen's cursor.
   bool CreatesWithPenCursor() const override { return true; }
+  // The canvas's release starts from four points at the origin.
+  bool ReleasesFromOrigin() const override { return true; }
   // With the four points the recogniser placed, the box spans from the first point to the
   // mouse, and ends 40 pixels below the mouse when it would be under 50 pixels high. Then the
   // text box's rule (so a click without those points still makes a box, not an empty meta).
