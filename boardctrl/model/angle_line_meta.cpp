@@ -43,6 +43,16 @@ void TAngleLineMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePoint
   finished = points.Count() == 2 && !zorv::TZorvGDIPfn::SamePoint(points.FirstPoint(), points.LastPoint(), 15);
 }
 
+std::optional<gp::RectF> TAngleLineMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen) const {
+  std::optional<gp::RectF> bounds = TBasePenPathMetaClass::CreatingBounds(points, pen);
+  if (!bounds || points.Count() <= 1) return bounds;
+  TShapePointList paint;
+  MakePaintPoints(points, paint);
+  // The mark's arc or corner lies within its radius of the vertex; its pen is 1 wide.
+  const gp::PointF vertex = paint.GetPointAt(1);
+  return UniteRects(*bounds, GrowRect({vertex.X, vertex.Y, 0, 0}, kMarkRadius + 1));
+}
+
 void TAngleLineMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
                                        const gp::Brush& brush) const {
   if (points.Count() > 1) {

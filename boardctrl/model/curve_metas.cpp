@@ -155,15 +155,26 @@ void TBezierLineMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePoin
 void TBezierLineMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
                                         const gp::Brush& brush) const {
   TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush);
+  if (const zorv::TZorvPointFList* handles = shownHandles(points))
+    graphics.drawLine(GetDefaultLocusPen(), handles->GetPointAt(0), handles->GetPointAt(1));
+}
+
+std::optional<gp::RectF> TBezierLineMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen) const {
+  std::optional<gp::RectF> bounds = TBasePenPathMetaClass::CreatingBounds(points, pen);
+  const zorv::TZorvPointFList* handles = bounds ? shownHandles(points) : nullptr;
+  if (!handles) return bounds;
+  return UniteRects(*bounds, GrowRect(handles->GetBounds(1), GetDefaultLocusPen().width() / 2 + 1));
+}
+
+const zorv::TZorvPointFList* TBezierLineMetaClass::shownHandles(const TShapePointList& points) {
   int anchor = -1;
   if (DraggingHandle(PenIdOf(points)))
     anchor = points.Count() - 1;
   else if (points.Count() >= 2)
     anchor = points.Count() - 2;
-  if (anchor < 0) return;
+  if (anchor < 0) return nullptr;
   const zorv::TZorvPointFList* handles = HandlesOf(*points.GetItems(anchor));
-  if (handles && handles->Count() >= 2)
-    graphics.drawLine(GetDefaultLocusPen(), handles->GetPointAt(0), handles->GetPointAt(1));
+  return handles && handles->Count() >= 2 ? handles : nullptr;
 }
 
 void TBezierLineMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path& path) const {

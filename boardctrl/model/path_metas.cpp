@@ -43,6 +43,20 @@ void TBaseRectMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& p
   graphics.drawRectangle(GetDefaultLocusPen(), points.GetBounds(-1));
 }
 
+gp::RectF GrowRect(const gp::RectF& r, float by) { return {r.X - by, r.Y - by, r.Width + 2 * by, r.Height + 2 * by}; }
+
+gp::RectF UniteRects(const gp::RectF& a, const gp::RectF& b) {
+  if (a.Width <= 0 && a.Height <= 0) return b;
+  if (b.Width <= 0 && b.Height <= 0) return a;
+  const float left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
+  return {left, top, std::max(a.X + a.Width, b.X + b.Width) - left, std::max(a.Y + a.Height, b.Y + b.Height) - top};
+}
+
+std::optional<gp::RectF> TBaseRectMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& /*pen*/) const {
+  if (points.Count() == 0) return gp::RectF{};
+  return GrowRect(points.GetBounds(-1), GetDefaultLocusPen().width() / 2 + 1);
+}
+
 // --- TBasePathMeta
 
 ZORV_PUBLISHED(TBasePathMeta)
@@ -243,8 +257,7 @@ std::optional<gp::RectF> TBasePenPathMetaClass::CreatingBounds(const TShapePoint
   gp::Path path;
   BuildPath(paint, path);
   if (path.pointCount() == 0) return gp::RectF{};
-  const gp::RectF bounds = path.bounds();
-  return gp::RectF{bounds.X - *reach, bounds.Y - *reach, bounds.Width + 2 * *reach, bounds.Height + 2 * *reach};
+  return GrowRect(path.bounds(), *reach);
 }
 
 std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area) const {

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "boardctrl/model/angle_line_meta.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/circle_meta.h"
+#include "boardctrl/model/curve_metas.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
+#include "boardctrl/model/frame_metas.h"
+#include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/link_points.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/polygon_meta.h"
@@ -252,6 +256,7 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
     const char* name;
     const TMetaClass* tool;  // null: the select tool's band
     int shrink = 1;          // the drag moves this many times less far from its start
+    bool picture = false;    // the tool inserts a picture (the template holds one)
   };
   const Case cases[] = {
       {"stroke eraser over strokes", &TSmallPenEraserMeta::MetaClassInfo()},
@@ -263,6 +268,10 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
       {"triangle dragged out", &TTriangleMeta::MetaClassInfo()},
       {"right triangle dragged out at 150 %", &TRightTriangleMeta::MetaClassInfo()},
       {"straight line dragged out, its link points shown", &TBeelineMeta::MetaClassInfo()},
+      {"angle line dragged out, its mark shown", &TAngleLineMeta::MetaClassInfo()},
+      {"Bezier line's first handles dragged out", &TBezierLineMeta::MetaClassInfo()},
+      {"media frame dragged out", &TMovieMeta::MetaClassInfo()},
+      {"picture frame dragged out", &TImageMeta::MetaClassInfo(), 1, true},
       {"selection band", nullptr},
   };
   const std::vector<vcl::TPoint> drag{{60, 60}, {80, 75}, {110, 95}, {150, 120}, {190, 150}, {230, 170}, {200, 190}, {150, 160}};
@@ -274,6 +283,13 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
     if (std::string(c.name).find("150") != std::string::npos) Document().CurrentPage()->Zoomer().SetZoomRate(150);
     for (int i = 0; i < 6; ++i)
       AddStroke({{20.0f + 40 * i, 30}, {60.0f + 30 * i, 200}, {30.0f + 50 * i, 120}, {250, 40.0f + 30 * i}});
+    if (c.picture) {
+      zorv::TZorvImageEx& picture = *GetDesignDataList().GetItem(0).InsertTemplate()->Picture();
+      picture.SetSize(40, 30);
+      gp::Graphics g(*picture.GetBitmap());
+      g.fillRectangle(gp::Brush::solid(0xFF0000FF), {0, 0, 20, 30});
+      g.fillRectangle(gp::Brush::solid(0xFFFF8000), {20, 0, 20, 30});
+    }
     if (c.tool)
       UseTool(*c.tool, true);
     else

@@ -16,11 +16,9 @@ class TAngleLineMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
   bool IsLineClass() const override { return true; }
-  // The preview shows the angle's mark too, which may reach beyond the rays.
-  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& /*points*/,
-                                                         const platform::gdiplus::Pen& /*pen*/) const override {
-    return std::nullopt;
-  }
+  // The rays' bounds and the angle's mark around the vertex, which may reach beyond them.
+  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
+                                                         const platform::gdiplus::Pen& pen) const override;
   // Finished only when the two points are more than 15 pixels apart on an axis.
   void CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
                        bool& finished) const override;

@@ -43,11 +43,9 @@ class TBezierLineMetaClass : public TBasePenPathMetaClass {
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
   bool PreviewRendersPage() const override { return true; }
   bool IsLineClass() const override { return true; }
-  // The preview shows the handles too, which reach beyond the path.
-  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& /*points*/,
-                                                         const platform::gdiplus::Pen& /*pen*/) const override {
-    return std::nullopt;
-  }
+  // The path's bounds and the handle line of the current anchor, which may reach beyond it.
+  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
+                                                         const platform::gdiplus::Pen& pen) const override;
   void CreatingFinish(TShapePointList& points, bool& finished) const override;
   void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const override;
   // Button up: the next anchor follows the mouse; button down: the anchor's handles follow.
@@ -66,6 +64,11 @@ class TBezierLineMetaClass : public TBasePenPathMetaClass {
   static bool DraggingHandle(int penId);
   // No pen drags (a new board).
   static void ClearHandleDrags();
+
+ private:
+  // The handles whose line the preview shows (of the anchor being dragged, else of the last
+  // placed one), when it has two.
+  static const zorv::TZorvPointFList* shownHandles(const TShapePointList& points);
 };
 
 class TBezierLineMeta : public TBaseLineMeta {

@@ -23,6 +23,11 @@ namespace boardctrl {
 // two points span a square (each delta keeping its sign).
 void MoveLastCreationPoint(const TMouseRecord& mouse, TShapePointList& points, bool square);
 
+// Preview bounds: `r` grown by `by` on every side, and the rectangle holding both (one with
+// neither width nor height holds nothing, as CreatingBounds tells no preview).
+platform::gdiplus::RectF GrowRect(const platform::gdiplus::RectF& r, float by);
+platform::gdiplus::RectF UniteRects(const platform::gdiplus::RectF& a, const platform::gdiplus::RectF& b);
+
 class TBaseRectMetaClass : public TMetaClass {
  public:
   using TMetaClass::TMetaClass;
@@ -30,6 +35,9 @@ class TBaseRectMetaClass : public TMetaClass {
   // The bounds of the creation points with the default locus pen; pen and brush unused.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush) const override;
+  // The points' bounds grown by the locus pen's reach (a picture frame's picture fills them).
+  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
+                                                         const platform::gdiplus::Pen& pen) const override;
 };
 
 class TBaseRectMeta : public TBaseMeta {
