@@ -419,6 +419,11 @@ std::unique_ptr<TContainerList> TContReUndoNamed::copies() const {
   return list;
 }
 
+void TContReUndoNamed::KeepBefore(std::unique_ptr<TContainerList> before) {
+  keptBefore_ = std::move(before);
+  keptAfter_ = copies();
+}
+
 void TContReUndoNamed::playKept(bool before, const std::function<void()>& compute) {
   // The first time the record goes one way the containers stand as the other way left them.
   std::unique_ptr<TContainerList>& current = before ? keptAfter_ : keptBefore_;

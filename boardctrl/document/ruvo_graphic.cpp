@@ -95,6 +95,7 @@ void TRuvoGraphic::Clear() {
   ClearSelections();
   eraseTargets_->Clear();
   zoomSnapshot_.reset();
+  turnSnapshot_.reset();
   // The records name containers of the pages: they go first.
   chain_->Clear();
   pageList_->Clear();

@@ -151,6 +151,7 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node) {
   ClearSelections();
   eraseTargets_->Clear();
   zoomSnapshot_.reset();
+  turnSnapshot_.reset();
   HotIndex = -2;
   FileMode = mode;
   std::swap(chain_, chain);

@@ -45,6 +45,12 @@ std::vector<TContainer*> transformed(const TSelectContList& selection) {
   return found;
 }
 
+std::unique_ptr<TContainerList> copiesOfAll(const std::vector<TContainer*>& containers) {
+  auto copies = std::make_unique<TContainerList>();
+  for (const TContainer* container : containers) copies->Add(container->Clone());
+  return copies;
+}
+
 std::vector<std::string> guidsOf(const std::vector<TContainer*>& containers) {
   std::vector<std::string> guids;
   for (const TContainer* c : containers) guids.push_back(c->Prop()->GUID);
@@ -291,6 +297,9 @@ void TRuvoGraphic::RotateSelection(gp::PointF centre, bool dragging, float angle
   std::vector<TContainer*> turned = unlocked(selection);
   std::erase_if(turned, [](const TContainer* c) { return c->IsConstruction(); });
   if (dragging) {
+    // Kept as the zoom's: the record's first undo puts these copies back exactly.
+    if (!NoUndo && !(turnSnapshot_ && turnSnapshot_->Count() > 0 && copiesOf(*turnSnapshot_, turned)))
+      turnSnapshot_ = copiesOfAll(turned);
     selection.Frame()->Rotate(centre, angle);
     for (TContainer* container : turned) container->Rotate(centre, angle);
     for (int i = 0; i < selection.Count(); ++i) selection.GetCont(i)->UpdateBounds();
@@ -300,8 +309,10 @@ void TRuvoGraphic::RotateSelection(gp::PointF centre, bool dragging, float angle
     record->RotateCenter = centre;
     record->DiffRadian = angle;
     for (TContainer* container : turned) NameCont(*record->Conts(), container);
+    if (turnSnapshot_ && copiesOf(*turnSnapshot_, turned)) record->KeepBefore(std::move(turnSnapshot_));
     record->StoreSelsAfter();
   }
+  turnSnapshot_.reset();
   selection.UpdateFrame(TFrameRotation::Keep);
   DoChange(gcfContent);
 }
@@ -314,11 +325,8 @@ void TRuvoGraphic::ZoomSelection(const zorv::TZorvLineF* line1, const zorv::TZor
   if (dragging) {
     // The first step of a drag keeps what the drag starts from, for the record of its end.
     // A snapshot of other containers is left from a drag that never ended: it is replaced.
-    if (!NoUndo && !(zoomSnapshot_ && zoomSnapshot_->Count() > 0 && copiesOf(*zoomSnapshot_, zoomed))) {
-      auto snapshot = std::make_unique<TContainerList>();
-      for (TContainer* container : zoomed) snapshot->Add(container->Clone());
-      zoomSnapshot_ = std::move(snapshot);
-    }
+    if (!NoUndo && !(zoomSnapshot_ && zoomSnapshot_->Count() > 0 && copiesOf(*zoomSnapshot_, zoomed)))
+      zoomSnapshot_ = copiesOfAll(zoomed);
     for (TContainer* container : zoomed) container->ZoomBy(line1, line2, rate1, rate2, true);
     return;
   }

@@ -389,6 +389,30 @@ TEST_F(ReUndoRecords, TurnAndZoomCyclesReturnExactly) {
   }
 }
 
+// A turn runs live while the pointer drags, in steps: its first undo gives back the state the
+// drag started from, not one turned back and rounded; later cycles return exactly too.
+TEST_F(ReUndoRecords, ALiveTurnIsUndoneToTheStateTheDragStartedFrom) {
+  for (const bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "a group" : "a stroke and a box");
+    Doc().Clear();
+    TContainer& stroke = Add("TNormalPenMeta", {{10, 30}, {37, 41}, {90, 33}});
+    TContainer& box = Box(120, 40, 33);
+    Select({&stroke, &box});
+    if (grouped) Doc().GroupSelection();
+    const Snapshot before = Snap();
+    const gp::PointF centre{61.3f, 47.9f};
+    for (const float step : {0.137f, 0.291f, -0.05f}) Doc().RotateSelection(centre, true, step);
+    Doc().RotateSelection(centre, false, 0.378f);
+    const Snapshot after = Snap();
+    for (int cycle = 0; cycle < 5; ++cycle) {
+      Chain().Undo();
+      ASSERT_EQ(Snap(), before) << "cycle " << cycle;
+      Chain().Redo();
+      ASSERT_EQ(Snap(), after) << "cycle " << cycle;
+    }
+  }
+}
+
 TEST_F(ReUndoRecords, AnUndoneAddIsFreedWithItsRecordAndARedoPutsBackTheSameObject) {
   auto* r = Record<TContReUndoAdd>();
   TContainer& added = Box(10, 10);

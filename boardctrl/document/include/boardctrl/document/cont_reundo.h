@@ -123,6 +123,9 @@ class TContReUndoNamed : public TContReUndo {
 
  public:
   void ResolveConts(TContainerList& list) override { ResolveGUIDList(list); }
+  // The containers' state before a live edit (copies of Conts, in order), given when the
+  // record is made after it: the first undo puts it back instead of computing its way.
+  void KeepBefore(std::unique_ptr<TContainerList> before);
 
  protected:
   using TContReUndo::TContReUndo;

@@ -214,7 +214,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // back: a bound end follows its link point).
   void OffsetSelection(bool dragging, float dx, float dy, bool bindLineEnds = false);
   // Live: the frame and every selected unlocked container but constructions turn about the
-  // centre by the step (radians). Last call: turns nothing; records the total angle.
+  // centre by the step (radians), the first step keeping what the drag starts from. Last
+  // call: turns nothing; records the total angle and the state the drag started from.
   void RotateSelection(platform::gdiplus::PointF centre, bool dragging, float angle);
   // Stretches the selected unlocked containers (constructions only alone) from the two
   // reference lines by the rates; live steps each start from the geometry the drag began
@@ -290,6 +291,7 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   std::unique_ptr<TReUndoChain> chain_;
   std::unique_ptr<TContainerList> eraseTargets_;
   std::unique_ptr<TContainerList> zoomSnapshot_;
+  std::unique_ptr<TContainerList> turnSnapshot_;
   std::optional<platform::gdiplus::RectF> changedRect_;
   void raiseChange(std::uint16_t flags, int pageIndex, const std::optional<platform::gdiplus::RectF>& changed);
   // Reads pages, chain and page index from the document's XML element into this document
