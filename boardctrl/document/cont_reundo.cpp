@@ -419,12 +419,26 @@ std::unique_ptr<TContainerList> TContReUndoNamed::copies() const {
   return list;
 }
 
+std::string TContReUndoNamed::state() const { return conts_->SaveToString(zorv::TBaseFlavour::Annotation); }
+
 void TContReUndoNamed::KeepBefore(std::unique_ptr<TContainerList> before) {
   keptBefore_ = std::move(before);
   keptAfter_ = copies();
+  leftState_ = state();
+}
+
+void TContReUndoNamed::keepLeftState() {
+  if (keptBefore_ || keptAfter_) leftState_ = state();
 }
 
 void TContReUndoNamed::playKept(bool before, const std::function<void()>& compute) {
+  // The copies are of the state this record left the containers in: an edit no record holds
+  // (made without undo) would be overwritten, and a group given other children would free
+  // the old ones, which selections and other records still name. The way is computed again.
+  if ((keptBefore_ || keptAfter_) && state() != leftState_) {
+    keptBefore_.reset();
+    keptAfter_.reset();
+  }
   // The first time the record goes one way the containers stand as the other way left them.
   std::unique_ptr<TContainerList>& current = before ? keptAfter_ : keptBefore_;
   if (!current) current = copies();
@@ -453,6 +467,7 @@ void TContReUndoRotate::rotate(float angle, bool before) {
   before ? RestoreSelsBefore() : RestoreSelsAfter();
   frame(doc);
   doc.RebindLines(false);
+  keepLeftState();
   doc.DoChange(gcfContent);
 }
 
@@ -499,6 +514,7 @@ void TContReUndoZoom::zoom(float rate1, float rate2, bool before) {
   before ? RestoreSelsBefore() : RestoreSelsAfter();
   frame(doc);
   doc.RebindLines(false);
+  keepLeftState();
   doc.DoChange(gcfContent);
 }
 

@@ -413,6 +413,43 @@ TEST_F(ReUndoRecords, ALiveTurnIsUndoneToTheStateTheDragStartedFrom) {
   }
 }
 
+// A turn played once keeps copies of both ways; an edit made without undo afterwards (the
+// overlay edits so) is kept by the next undo and redo, which turn what is there: p moved by t
+// and turned back is p plus t turned back.
+TEST_F(ReUndoRecords, ATurnKeepsAnEditMadeWithoutUndoAfterIt) {
+  for (const bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "a group" : "a stroke and a box");
+    Doc().Clear();
+    TContainer& stroke = Add("TNormalPenMeta", {{10, 30}, {37, 41}, {90, 33}});
+    TContainer& box = Box(120, 40, 33);
+    Select({&stroke, &box});
+    if (grouped) Doc().GroupSelection();
+    const gp::RectF before = Conts().GetUnionBounds();
+    const gp::PointF centre{61.3f, 47.9f};
+    const float angle = 0.378f;
+    Doc().RotateSelection(centre, true, angle);
+    Doc().RotateSelection(centre, false, angle);
+    const gp::RectF after = Conts().GetUnionBounds();
+    Chain().Undo();
+    Chain().Redo();
+    Doc().Selection().Clear();
+    for (int i = 0; i < Conts().Count(); ++i) Doc().Selection().AddCont(Conts().GetCont(i));
+    {
+      TNoUndoScope noUndo(Doc());
+      Doc().OffsetSelection(true, 50, 0);
+      Doc().OffsetSelection(false, 50, 0);
+    }
+    Chain().Undo();
+    const gp::RectF undone = Conts().GetUnionBounds();
+    EXPECT_NEAR(undone.Width, before.Width, 0.05);
+    EXPECT_NEAR(undone.X, before.X + 50 * std::cos(angle), 0.05);
+    EXPECT_NEAR(std::abs(undone.Y - before.Y), 50 * std::sin(angle), 0.05);
+    Chain().Redo();
+    EXPECT_NEAR(Conts().GetUnionBounds().X, after.X + 50, 0.05);
+    EXPECT_NEAR(Conts().GetUnionBounds().Y, after.Y, 0.05);
+  }
+}
+
 TEST_F(ReUndoRecords, AnUndoneAddIsFreedWithItsRecordAndARedoPutsBackTheSameObject) {
   auto* r = Record<TContReUndoAdd>();
   TContainer& added = Box(10, 10);

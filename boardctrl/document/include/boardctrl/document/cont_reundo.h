@@ -132,13 +132,19 @@ class TContReUndoNamed : public TContReUndo {
   // For turns and zooms, whose way back rounds: the first undo or redo keeps copies of the
   // containers as they stand, and each way keeps its result the first time it is computed
   // (`compute`); later undos and redos put the kept copies back, so cycles return exactly.
-  // Copies naming other containers than Conts (some were forgotten) are computed again.
+  // Copies naming other containers than Conts (some were forgotten), or of a state the
+  // containers are no longer in, are computed again.
   // In memory only: a record read from a file computes its first way.
   void playKept(bool before, const std::function<void()>& compute);
+  // Called once a play has finished with the containers (lines rebound): the kept copies
+  // stay in use while the containers are found as this left them.
+  void keepLeftState();
 
  private:
   std::unique_ptr<TContainerList> copies() const;
+  std::string state() const;
   std::unique_ptr<TContainerList> keptBefore_, keptAfter_;
+  std::string leftState_;
 };
 
 class TContReUndoOffset : public TContReUndoNamed {
