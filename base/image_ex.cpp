@@ -444,19 +444,6 @@ void TZorvImageEx::LoadFromXmlNode(platform::XmlNode node) {
     SetSize(0, 0);
     return;
   }
-  std::vector<std::uint8_t> bytes(content.begin(), content.end());
-  const std::string ext = upper(fileExt_);
-  if (ext == ".EMF" || ext == ".WMF") {
-    try {
-      setMetafile(std::move(bytes));
-    } catch (const gp::Error& e) {
-      // Kept, not shown: the bytes are written back as they came.
-      platform::debugOutput(std::string("image: stored metafile is not readable (") + e.what() + ")");
-      setBitmap(TZorvBitmap());
-      bytes_.assign(content.begin(), content.end());
-    }
-    return;
-  }
   LoadFromFileBytes(content);
 }
 
@@ -487,6 +474,18 @@ void TZorvImageEx::LoadFromFileBytes(const std::string& content) {
   const std::string guid = guid_;
   const std::string storedExt = fileExt_;
   const std::string ext = upper(storedExt);
+  if (ext == ".EMF" || ext == ".WMF") {
+    try {
+      setMetafile(std::vector<std::uint8_t>(content.begin(), content.end()));
+    } catch (const gp::Error& e) {
+      // Kept, not shown: the bytes are written back as they came.
+      platform::debugOutput(std::string("image: stored metafile is not readable (") + e.what() + ")");
+      setBitmap(TZorvBitmap());
+      bytes_.assign(content.begin(), content.end());
+    }
+    Changed();
+    return;
+  }
   if (!needsFile(ext) && decodedFromMemory(content, ext)) {
     guid_ = guid;
     isPicFile_ = storedIsPicFile && isPicFile_;

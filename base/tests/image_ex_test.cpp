@@ -511,6 +511,26 @@ TEST_F(ImageEx, StoredBytesOfOtherKindsPassThroughAPrivateTemporaryFile) {
   }
 }
 
+// A metafile this system cannot read (a bundle's or a list's entry, or a node's) is kept as it
+// came: it is written back on the next save, not replaced by a shell icon.
+TEST_F(ImageEx, StoredMetafilesThatDoNotDecodeKeepTheirBytes) {
+  const SampleFiles sample = sampleFiles();
+  struct Case {
+    std::string ext, bytes;
+  };
+  const Case cases[] = {{".EMF", "not a metafile"}, {".WMF", sample.wmf.substr(0, 30)}, {".emf", sample.emf.substr(0, 60)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ext);
+    TTempFileProbe image;
+    image.SetFileExt(c.ext);
+    image.SetGUID("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+    image.LoadFromFileBytes(c.bytes);
+    EXPECT_EQ(image.files, 0);
+    EXPECT_EQ(bytesOf(image), c.bytes);
+    EXPECT_EQ(image.GetGUID(), "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+  }
+}
+
 TEST_F(ImageEx, ClipboardRoundTrips) {
   vcl::TBitmap bitmap;
   paintSample(bitmap);

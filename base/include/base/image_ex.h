@@ -104,7 +104,8 @@ class TZorvImageEx : public TZorvGDIPBaseEx {
   // a file: decoded in memory, or (shell icons, video frames, data that does not decode)
   // through a temporary file (temp folder + new GUID + FileExt) deleted in every case; GUID
   // and a stored IsPicFile of false are kept. An unsafe FileExt (IsSafeFileExt) leaves the
-  // image empty. Errors of the temporary file propagate.
+  // image empty. A metafile that does not decode keeps its bytes (written back as they
+  // came) and shows nothing. Errors of the temporary file propagate.
   void LoadFromFileBytes(const std::string& bytes);
   void LoadFromXmlNode(platform::XmlNode node) override;
   void SaveToXmlNode(platform::XmlNode node) override;
