@@ -188,6 +188,7 @@ void TRuvoGraphic::raiseChange(std::uint16_t flags, int pageIndex, const std::op
     ~Restore() { slot = saved; }
   } restore{changedRect_, changedRect_};
   changedRect_ = changed;
+  ++changeCount_;
   if (OnChange) OnChange(this, flags, pageIndex);
 }
 

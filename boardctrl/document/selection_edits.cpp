@@ -298,8 +298,10 @@ void TRuvoGraphic::RotateSelection(gp::PointF centre, bool dragging, float angle
   std::erase_if(turned, [](const TContainer* c) { return c->IsConstruction(); });
   if (dragging) {
     // Kept as the zoom's: the record's first undo puts these copies back exactly.
-    if (!NoUndo && !(turnSnapshot_ && turnSnapshot_->Count() > 0 && copiesOf(*turnSnapshot_, turned)))
+    if (!NoUndo && !(turnSnapshot_ && turnSnapshot_->Count() > 0 && copiesOf(*turnSnapshot_, turned))) {
       turnSnapshot_ = copiesOfAll(turned);
+      turnSnapshotAt_ = changeCount_;
+    }
     selection.Frame()->Rotate(centre, angle);
     for (TContainer* container : turned) container->Rotate(centre, angle);
     for (int i = 0; i < selection.Count(); ++i) selection.GetCont(i)->UpdateBounds();
@@ -309,7 +311,8 @@ void TRuvoGraphic::RotateSelection(gp::PointF centre, bool dragging, float angle
     record->RotateCenter = centre;
     record->DiffRadian = angle;
     for (TContainer* container : turned) NameCont(*record->Conts(), container);
-    if (turnSnapshot_ && copiesOf(*turnSnapshot_, turned)) record->KeepBefore(std::move(turnSnapshot_));
+    if (turnSnapshot_ && copiesOf(*turnSnapshot_, turned) && turnSnapshotAt_ == changeCount_)
+      record->KeepBefore(std::move(turnSnapshot_));
     record->StoreSelsAfter();
   }
   turnSnapshot_.reset();

@@ -413,6 +413,24 @@ TEST_F(ReUndoRecords, ALiveTurnIsUndoneToTheStateTheDragStartedFrom) {
   }
 }
 
+// A turn's drag that never ended (no last call) leaves copies of where it started; a later
+// turn of the same containers after other changes never gives those back on its undo.
+TEST_F(ReUndoRecords, ADragThatNeverEndedGivesNoStateToALaterTurn) {
+  TContainer& stroke = Add("TNormalPenMeta", {{10, 30}, {37, 41}, {90, 33}});
+  Select({&stroke});
+  const gp::PointF centre{61.3f, 47.9f};
+  Doc().RotateSelection(centre, true, 0.2f);
+  Doc().RotateSelection(centre, true, -0.2f);  // the drag is abandoned here
+  Doc().OffsetSelection(true, 30, 0);
+  Doc().OffsetSelection(false, 30, 0);
+  const gp::RectF moved = Conts().GetUnionBounds();
+  Doc().RotateSelection(centre, true, 0.3f);
+  Doc().RotateSelection(centre, false, 0.3f);
+  Chain().Undo();
+  EXPECT_NEAR(Conts().GetUnionBounds().X, moved.X, 0.05) << "the turn is undone, the move kept";
+  EXPECT_NEAR(Conts().GetUnionBounds().Y, moved.Y, 0.05);
+}
+
 // A turn played once keeps copies of both ways; an edit made without undo afterwards (the
 // overlay edits so) is kept by the next undo and redo, which turn what is there: p moved by t
 // and turned back is p plus t turned back.

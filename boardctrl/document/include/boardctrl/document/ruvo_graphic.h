@@ -292,6 +292,10 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   std::unique_ptr<TContainerList> eraseTargets_;
   std::unique_ptr<TContainerList> zoomSnapshot_;
   std::unique_ptr<TContainerList> turnSnapshot_;
+  // Changes raised so far, and their number when the turn's snapshot was taken: a snapshot
+  // older than a change (a drag that never ended) is not what the turn started from.
+  std::uint64_t changeCount_ = 0;
+  std::uint64_t turnSnapshotAt_ = 0;
   std::optional<platform::gdiplus::RectF> changedRect_;
   void raiseChange(std::uint16_t flags, int pageIndex, const std::optional<platform::gdiplus::RectF>& changed);
   // Reads pages, chain and page index from the document's XML element into this document
