@@ -76,8 +76,10 @@ gp::Font makeFont(const TFont& font) {
 }
 
 // Text is laid out without GDI+'s extra space around it, as GDI's TextOut places it.
-gp::StringFormat textFormat() {
-  gp::StringFormat format(gp::StringFormatFlagsNoWrap | gp::StringFormatFlagsMeasureTrailingSpaces);
+// GDI text (the canvas stands in for GDI): placed exactly where asked, without GDI+'s padding.
+gp::StringFormat textFormat(int flags) {
+  gp::StringFormat format = gp::StringFormat::genericTypographic();
+  format.setFlags(flags);
   return format;
 }
 
@@ -187,7 +189,7 @@ void TCanvas::LineTo(int x, int y) {
 TPoint TCanvas::TextExtent(const std::string& text) const {
   if (text.empty()) return {0, 0};
   const gp::Font font = makeFont(Font);
-  const gp::StringFormat format = textFormat();
+  const gp::StringFormat format = textFormat(gp::StringFormatFlagsNoWrap | gp::StringFormatFlagsMeasureTrailingSpaces);
   gp::Bitmap scratch(1, 1);
   gp::Graphics g(scratch);
   const auto metrics = g.measureString(platform::utf8ToUtf16(text), font, {0, 0, 0, 0}, &format);
@@ -199,7 +201,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   PenPos = {x + extent.X, y};
   if (text.empty()) return;
   const gp::Font font = makeFont(Font);
-  const gp::StringFormat format = textFormat();
+  const gp::StringFormat format = textFormat(gp::StringFormatFlagsNoWrap | gp::StringFormatFlagsMeasureTrailingSpaces);
   const gp::Brush ink = gp::Brush::solid(ColorToArgb(Font.GetColor()));
   WithGraphics([&](gp::Graphics& g) {
     if (Brush.Style != bsClear)
@@ -213,8 +215,8 @@ void TCanvas::TextRect(TRect& rect, const std::string& text, TTextFormat format)
   bool wordBreak = false, calcRect = false;
   for (TTextFormatItem item : format) (item == tfWordBreak ? wordBreak : calcRect) = true;
   const gp::Font font = makeFont(Font);
-  gp::StringFormat layout(wordBreak ? gp::StringFormatFlagsMeasureTrailingSpaces
-                                    : gp::StringFormatFlagsNoWrap | gp::StringFormatFlagsMeasureTrailingSpaces);
+  const gp::StringFormat layout = textFormat(wordBreak ? gp::StringFormatFlagsMeasureTrailingSpaces
+                                                        : gp::StringFormatFlagsNoWrap | gp::StringFormatFlagsMeasureTrailingSpaces);
   const std::u16string wide = platform::utf8ToUtf16(text);
   if (calcRect) {
     if (text.empty()) {

@@ -134,7 +134,9 @@ void DrawControlText(gdip::Graphics& g, const TFont& font, const std::string& te
   const int h = font.GetHeight();
   const float em = h < 0 ? float(-h) : std::max(1.0f, h * 0.8f);
   const gdip::Font gf(familyOf(font.GetName()), em, gdipStyle(font), gdip::UnitPixel);
-  gdip::StringFormat format(wordBreak ? 0 : gdip::StringFormatFlagsNoWrap);
+  // Controls draw their captions as GDI does: exactly in place, without GDI+'s padding.
+  gdip::StringFormat format = gdip::StringFormat::genericTypographic();
+  format.setFlags(wordBreak ? 0 : gdip::StringFormatFlagsNoWrap);
   format.setAlignment(alignment == taCenter         ? gdip::StringAlignmentCenter
                       : alignment == taRightJustify ? gdip::StringAlignmentFar
                                                     : gdip::StringAlignmentNear);

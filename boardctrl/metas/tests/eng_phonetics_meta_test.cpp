@@ -61,6 +61,19 @@ TEST_F(EngPhoneticsMeta, TranscriptionAboveTheWordsTheDictionaryHas) {
   EXPECT_FLOAT_EQ(meta.LineHeight(measuring_.graphics), bracket + Measure("A", *meta.FontEx()).Height);
 }
 
+// Words are set side by side at their measured widths, which hold GDI+'s padding of a sixth of
+// an em at each end: drawn, «good morning» keeps its words apart (24 points are 32 pixels, so
+// about 10 pixels between the words' boxes; without the padding only the letters' own margins).
+TEST_F(EngPhoneticsMeta, DrawnWordsKeepTheirSpace) {
+  TEngPhoneticsMeta& meta = Phonetics("good morning");
+  const std::vector<TPhoneticColumn> columns = meta.LayoutLine(measuring_.graphics, "good morning", 10, 10);
+  ASSERT_EQ(columns.size(), 2u);
+  const gp::Bitmap bitmap = Render(*meta.Owner(), 420, 220);
+  SavePicture(bitmap, "eng_phonetics_words_apart");
+  const int top = static_cast<int>(columns[0].WordRect.Y), bottom = static_cast<int>(columns[0].WordRect.Y + columns[0].WordRect.Height);
+  EXPECT_GE(WidestGap(bitmap, top, bottom), 9);
+}
+
 TEST_F(EngPhoneticsMeta, BlanksMakeColumnsOfOneBlank) {
   TEngPhoneticsMeta& meta = Phonetics("");
   struct Case {

@@ -1,6 +1,7 @@
 #pragma once
 // The board harness with this module's metas registered, and what their tests share.
 
+#include <algorithm>
 #include <string>
 
 #include "boardctrl/metas/board_classes.h"
@@ -18,6 +19,25 @@ class LanguageMetasTest : public testing::BoardTest {
   template <class Meta>
   static Meta& MetaOf(TContainer& container) {
     return dynamic_cast<Meta&>(*container.Meta());
+  }
+
+  // The widest run of columns without ink between the first and the last inked column of the
+  // rows top..bottom (exclusive): the space between two words drawn on those rows.
+  static int WidestGap(const platform::gdiplus::Bitmap& bitmap, int top, int bottom) {
+    int widest = 0, run = 0;
+    bool started = false;
+    for (int x = 0; x < bitmap.width(); ++x) {
+      bool inked = false;
+      for (int y = top; y < bottom && !inked; ++y) inked = Ink(bitmap, x, y);
+      if (inked) {
+        if (started) widest = std::max(widest, run);
+        started = true;
+        run = 0;
+      } else {
+        ++run;
+      }
+    }
+    return widest;
   }
 
   // The page saved, read into the second page and saved again gives the same bytes.

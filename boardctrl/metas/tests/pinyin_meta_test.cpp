@@ -157,6 +157,25 @@ TEST_F(PinyinMeta, TakesTheFormatsAndDraws) {
   EXPECT_TRUE(ink);
 }
 
+// Readings wider than their characters set the cells' widths, which hold GDI+'s padding of a
+// sixth of an em at each end: drawn, «zhuāng» and «chuāng» stay apart.
+TEST_F(PinyinMeta, DrawnReadingsKeepApart) {
+  TRuvoFormats& formats = *DesignData().Formats();
+  formats.PinyinText = "装窗";
+  formats.PinyinFontEx()->SetSize(28);
+  for (const auto& [character, reading] : {std::pair{u'装', "zhuāng"}, {u'窗', "chuāng"}}) {
+    auto item = std::make_unique<TPY>();
+    item->HZ = character;
+    item->PY = reading;
+    formats.PYDict()->Add(std::move(item));
+  }
+  TContainer& container = Create("TPinyinMeta", {{10, 10}, {200, 200}});
+  const gp::Bitmap bitmap = Render(container, 220, 220);
+  SavePicture(bitmap, "pinyin_readings_apart");
+  const float readingHeight = Measure("zhuāng", MetaOf<TPinyinMeta>(container).PinyinFontEx()).Height;
+  EXPECT_GE(WidestGap(bitmap, 10, 10 + static_cast<int>(readingHeight)), 5);
+}
+
 TEST_F(PinyinMeta, XmlRoundTripIsByteIdentical) {
   ScopedReadingProvider none(nullptr);
   DesignData().Formats()->PinyinText = "中国\r\n\r\n好";

@@ -76,6 +76,12 @@ float Font::size() const {
   return s;
 }
 
+Unit Font::unit() const {
+  INT u = UnitPoint;
+  GDIP_CHECK(GdipGetFontUnit(native_.get(), &u));
+  return static_cast<Unit>(u);
+}
+
 int Font::style() const {
   INT s = 0;
   GDIP_CHECK(GdipGetFontStyle(native_.get(), &s));
@@ -91,6 +97,12 @@ std::u16string Font::familyName() const {
 StringFormat::StringFormat(int flags) {
   ensureStarted();
   GDIP_CHECK(GdipCreateStringFormat(flags, kLanguageNeutral, native_.out()));
+}
+
+StringFormat StringFormat::genericTypographic() {
+  StringFormat format(StringFormatFlagsNoFitBlackBox | StringFormatFlagsLineLimit | StringFormatFlagsNoClip);
+  format.typographic_ = true;
+  return format;
 }
 
 void StringFormat::setFlags(int flags) { GDIP_CHECK(GdipSetStringFormatFlags(native_.get(), flags)); }

@@ -90,21 +90,40 @@ void Graphics::rotateTransform(float degrees, MatrixOrder order) {
   GDIP_CHECK(GdipRotateWorldTransform(native_, degrees, order));
 }
 
+namespace {
+
+// Device pixels in one of `unit` (world, display and pixel units are device pixels on a bitmap).
+float devicePerUnit(int unit, float dpi) {
+  switch (unit) {
+    case UnitPoint: return dpi / 72.0f;
+    case UnitInch: return dpi;
+    case UnitDocument: return dpi / 300.0f;
+    case UnitMillimeter: return dpi / 25.4f;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
 float Graphics::pageToDevice() const {
   REAL dpi = 96, scale = 1;
   INT pageUnit = UnitDisplay;
   GDIP_CHECK(GdipGetDpiX(native_, &dpi));
   GDIP_CHECK(GdipGetPageUnit(native_, &pageUnit));
   GDIP_CHECK(GdipGetPageScale(native_, &scale));
-  float unit = 1;
-  switch (pageUnit) {
-    case UnitPoint: unit = dpi / 72.0f; break;
-    case UnitInch: unit = dpi; break;
-    case UnitDocument: unit = dpi / 300.0f; break;
-    case UnitMillimeter: unit = dpi / 25.4f; break;
-    default: break;  // world, display and pixel units are device pixels on a bitmap
+  return devicePerUnit(pageUnit, dpi) * scale;
+}
+
+float Graphics::textPadding(const Font& font, const StringFormat* format) const {
+  if (format && format->typographic()) return 0;
+  const Unit unit = font.unit();
+  float em = font.size();
+  if (unit != UnitWorld) {
+    REAL dpi = 96;
+    GDIP_CHECK(GdipGetDpiX(native_, &dpi));
+    em = em * devicePerUnit(unit, dpi) / pageToDevice();
   }
-  return unit * scale;
+  return em / 6;
 }
 
 void Graphics::transformPoints(CoordinateSpace destination, CoordinateSpace source, std::span<PointF> points) const {
@@ -379,10 +398,30 @@ void Graphics::drawImage(const Image& image, std::span<const PointF, 3> corners,
   GDIP_CHECK(status);
 }
 
+namespace {
+
+// The layout that libgdiplus (which pads nothing) must be given for text padded by `pad` at
+// each end of its lines: a layout with a width loses the padding on both sides; a bare
+// starting point moves by it when the text starts there.
+RectF paddedLayout(const RectF& layout, float pad, const StringFormat* format) {
+  if (pad <= 0) return layout;
+  RectF inner = layout;
+  if (layout.Width > 0) {
+    inner.X += pad;
+    inner.Width = std::max(layout.Width - 2 * pad, 1.0f);
+  } else if (!format || format->alignment() == StringAlignmentNear) {
+    inner.X += pad;
+  }
+  return inner;
+}
+
+}  // namespace
+
 void Graphics::drawString(const std::u16string& text, const Font& font, const RectF& layout,
                           const StringFormat* format, const Brush& brush) {
   if (text.empty()) return;
-  GDIP_CHECK(GdipDrawString(native_, text.c_str(), static_cast<INT>(text.size()), font.native(), &layout,
+  const RectF inner = paddedLayout(layout, textPadding(font, format), format);
+  GDIP_CHECK(GdipDrawString(native_, text.c_str(), static_cast<INT>(text.size()), font.native(), &inner,
                             format ? format->native() : nullptr, brush.native()));
 }
 
@@ -390,8 +429,12 @@ Graphics::TextMetrics Graphics::measureString(const std::u16string& text, const 
                                               const StringFormat* format) const {
   TextMetrics m{};
   if (text.empty()) return m;
-  GDIP_CHECK(GdipMeasureString(native_, text.c_str(), static_cast<INT>(text.size()), font.native(), &layout,
+  const float pad = textPadding(font, format);
+  const RectF inner = paddedLayout(layout, pad, format);
+  GDIP_CHECK(GdipMeasureString(native_, text.c_str(), static_cast<INT>(text.size()), font.native(), &inner,
                                format ? format->native() : nullptr, &m.bounds, &m.codepointsFitted, &m.linesFilled));
+  m.bounds.X = layout.X;
+  m.bounds.Width += 2 * pad;
   return m;
 }
 

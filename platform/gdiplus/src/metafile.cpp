@@ -263,14 +263,16 @@ class Playback {
     int style = (f.weight >= 600 ? FontStyleBold : 0) | (f.italic ? FontStyleItalic : 0) |
                 (f.underline ? FontStyleUnderline : 0) | (f.strikeout ? FontStyleStrikeout : 0);
     const Font font(FontFamily::resolve(f.face.empty() ? u"Tahoma" : f.face).family, em, style, UnitPixel);
-    const Graphics::TextMetrics m = graphics_.measureString(s, font, {0, 0, 0, 0}, nullptr);
+    // GDI text: placed exactly, without GDI+'s padding.
+    const StringFormat exact = StringFormat::genericTypographic();
+    const Graphics::TextMetrics m = graphics_.measureString(s, font, {0, 0, 0, 0}, &exact);
     const int horizontal = dc_.textAlign & 6, vertical = dc_.textAlign & 24;
     float x = at.X, y = at.Y;
     if (horizontal == 6) x -= m.bounds.Width / 2;
     else if (horizontal == 2) x -= m.bounds.Width;
     if (vertical == 24) y -= em * 0.95f;  // baseline: about the ascent below the top
     else if (vertical == 8) y -= m.bounds.Height;
-    graphics_.drawString(s, font, {x, y, 0, 0}, nullptr, Brush::solid(dc_.textColor));
+    graphics_.drawString(s, font, {x, y, 0, 0}, &exact, Brush::solid(dc_.textColor));
   }
 
   // cairo holds coordinates in 24.8 fixed point: past about 8 million pixels it falls into a

@@ -114,6 +114,23 @@ TEST_F(GdiplusGaps, UnknownFontFamilyIsSubstitutedSilently) {
   EXPECT_FALSE(FontFamily::resolve(u"No Such Family").exact);
 }
 
+TEST_F(GdiplusGaps, TextIsMeasuredWithoutPadding) {
+  const Font font(FontFamily::find(u"DejaVu Sans"), 24, FontStyleRegular, UnitPixel);
+  const StringFormat typographic = StringFormat::genericTypographic();
+  Bitmap b(1, 1);
+  Graphics g(b);
+  const RectF unlimited{0, 0, 0, 0};
+  RectF padded{}, exact{};
+  ASSERT_EQ(GdipMeasureString(g.native(), u"good", 4, font.native(), &unlimited, nullptr, &padded, nullptr, nullptr),
+            Ok);
+  ASSERT_EQ(GdipMeasureString(g.native(), u"good", 4, font.native(), &unlimited, typographic.native(), &exact,
+                              nullptr, nullptr),
+            Ok);
+  EXPECT_FLOAT_EQ(padded.Width, exact.Width);  // the gap: no padding for the default format
+  EXPECT_NEAR(g.measureString(u"good", font, unlimited, nullptr).bounds.Width, exact.Width + 8, 0.01);
+  EXPECT_FLOAT_EQ(g.measureString(u"good", font, unlimited, &typographic).bounds.Width, exact.Width);
+}
+
 TEST_F(GdiplusGaps, StreamsAreNotImplementedButMemoryDecodingWorks) {
   GpImage* image = nullptr;
   int notAStream = 0;  // never read: the entry point gives up before touching the stream

@@ -85,5 +85,81 @@ TEST(GdiplusFonts, StringFormatAlignsTheText) {
   EXPECT_GT(testing::countPixels(b, {120, 30, 80, 30}, [](ARGB p) { return p != 0; }), 20);
 }
 
+// The first and last inked columns of the bitmap, -1 when nothing is inked.
+std::pair<int, int> inkedColumns(const Bitmap& b) {
+  int first = -1, last = -1;
+  for (int x = 0; x < b.width(); ++x)
+    for (int y = 0; y < b.height(); ++y)
+      if (testing::alphaAt(b, x, y) > 64) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// GDI+ pads text by a sixth of an em at each end of a line (so two words measured and set side
+// by side keep a gap), except with the generic typographic format; libgdiplus pads neither.
+TEST(GdiplusFonts, TextIsPaddedBySixthOfAnEmUnlessTypographic) {
+  struct Case {
+    const char* name;
+    Unit fontUnit;
+    float fontSize;
+    Unit pageUnit;
+    float pad;  // in page units
+  };
+  const Case cases[] = {
+      {"pixel font", UnitPixel, 24, UnitPixel, 4},
+      {"point font on a 96 dpi bitmap", UnitPoint, 18, UnitPixel, 4},
+      {"pixel font, page in points", UnitPixel, 24, UnitPoint, 3},
+  };
+  const StringFormat typographic = StringFormat::genericTypographic();
+  EXPECT_TRUE(StringFormat(typographic).typographic()) << "a copy stays typographic";
+  EXPECT_FALSE(StringFormat().typographic());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Font font(FontFamily::find(u"DejaVu Sans"), c.fontSize, FontStyleRegular, c.fontUnit);
+    Bitmap scratch(1, 1);
+    Graphics g(scratch);
+    g.setPageUnit(c.pageUnit);
+    const RectF unlimited{0, 0, 0, 0};
+    const float exact = g.measureString(u"good", font, unlimited, &typographic).bounds.Width;
+    EXPECT_NEAR(g.measureString(u"good", font, unlimited, nullptr).bounds.Width, exact + 2 * c.pad, 0.01);
+    StringFormat centred;
+    centred.setAlignment(StringAlignmentCenter);
+    EXPECT_NEAR(g.measureString(u"good", font, unlimited, &centred).bounds.Width, exact + 2 * c.pad, 0.01);
+  }
+
+  // Drawn from a point, padded text starts a sixth of an em further right; centred in a
+  // layout, it stays centred.
+  const Font font(FontFamily::find(u"DejaVu Sans"), 24, FontStyleRegular, UnitPixel);
+  const Brush black = Brush::solid(0xFF000000);
+  StringFormat centred;
+  centred.setAlignment(StringAlignmentCenter);
+  struct Drawn {
+    const char* name;
+    RectF layout;
+    const StringFormat* format;
+  };
+  const Drawn drawn[] = {
+      {"typographic from a point", {20, 4, 0, 0}, &typographic},
+      {"default from a point", {20, 4, 0, 0}, nullptr},
+      {"default in a layout", {20, 4, 150, 40}, nullptr},
+      {"default centred", {20, 4, 150, 40}, &centred},
+  };
+  std::vector<std::pair<int, int>> columns;
+  for (const Drawn& d : drawn) {
+    Bitmap b(200, 40);
+    Graphics g(b);
+    g.drawString(u"good", font, d.layout, d.format, black);
+    columns.push_back(inkedColumns(b));
+    testing::savePicture(b, std::string("padded_text_") + d.name);
+  }
+  EXPECT_NEAR(columns[1].first - columns[0].first, 4, 1) << "padding before the text";
+  EXPECT_EQ(columns[2].first, columns[1].first) << "a layout's left edge is padded alike";
+  const int exactWidth = columns[0].second - columns[0].first;
+  EXPECT_NEAR(columns[3].first, 20 + (150 - exactWidth) / 2, 2) << "centred text stays centred";
+}
+
 }  // namespace
 }  // namespace platform::gdiplus

@@ -321,6 +321,7 @@ GpStatus GdipCloneFont(GpFont* font, GpFont** cloneFont);
 GpStatus GdipDeleteFont(GpFont* font);
 GpStatus GdipGetFontSize(GpFont* font, REAL* size);
 GpStatus GdipGetFontStyle(GpFont* font, INT* style);
+GpStatus GdipGetFontUnit(GpFont* font, INT* unit);
 GpStatus GdipGetFamily(GpFont* font, GpFontFamily** family);
 GpStatus GdipCreateStringFormat(INT formatAttributes, std::uint16_t language, GpStringFormat** format);
 GpStatus GdipCloneStringFormat(const GpStringFormat* format, GpStringFormat** newFormat);

@@ -46,6 +46,7 @@ class Font {
   Font(const FontFamily& family, float size, int style = FontStyleRegular, Unit unit = UnitPoint);
 
   float size() const;
+  Unit unit() const;
   int style() const;
   std::u16string familyName() const;
   flat::GpFont* native() const { return native_.get(); }
@@ -54,9 +55,16 @@ class Font {
   detail::Handle<flat::GpFont, flat::GdipCloneFont, flat::GdipDeleteFont> native_;
 };
 
+// GDI+ lays text out with a padding of a sixth of the font's em at each end of a line (text is
+// drawn that far inside its layout and measured that much wider), except with the generic
+// typographic format, which GDI-like callers use for text placed exactly. libgdiplus pads
+// neither way; Graphics adds the padding for every other format.
 class StringFormat {
  public:
   explicit StringFormat(int flags = 0);
+  // GDI+'s generic typographic format (flags NoFitBlackBox, LineLimit and NoClip; no
+  // padding). Copies and later flag changes stay typographic.
+  static StringFormat genericTypographic();
 
   void setFlags(int flags);
   void setAlignment(StringAlignment alignment);
@@ -65,10 +73,12 @@ class StringFormat {
   void setTrimming(StringTrimming trimming);
   StringAlignment alignment() const;
   StringAlignment lineAlignment() const;
+  bool typographic() const { return typographic_; }
   flat::GpStringFormat* native() const { return native_.get(); }
 
  private:
   detail::Handle<flat::GpStringFormat, flat::GdipCloneStringFormat, flat::GdipDeleteStringFormat> native_;
+  bool typographic_ = false;
 };
 
 }  // namespace platform::gdiplus

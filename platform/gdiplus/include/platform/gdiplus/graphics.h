@@ -93,6 +93,8 @@ class Graphics {
   // refused) and would drop the world transform (filled here).
   void drawImage(const Image& image, std::span<const PointF, 3> corners, const RectF& source);
 
+  // Text is laid out as GDI+ lays it out: padded by a sixth of an em at each end of its
+  // lines unless the format is the generic typographic one (see StringFormat).
   void drawString(const std::u16string& text, const Font& font, const RectF& layout, const StringFormat* format,
                   const Brush& brush);
   struct TextMetrics {
@@ -100,7 +102,8 @@ class Graphics {
     int codepointsFitted;
     int linesFilled;
   };
-  // Measures the text laid out in `layout` (a zero width or height means unlimited).
+  // Measures the text laid out in `layout` (a zero width or height means unlimited), its
+  // padding included as in drawString.
   TextMetrics measureString(const std::u16string& text, const Font& font, const RectF& layout,
                             const StringFormat* format) const;
 
@@ -109,6 +112,8 @@ class Graphics {
  private:
   void strokeOwn(const Pen& pen, const Path& path);
   float pageToDevice() const;
+  // A sixth of the font's em in world units, or 0 for the typographic format.
+  float textPadding(const Font& font, const StringFormat* format) const;
   flat::GpGraphics* native_ = nullptr;
   // AntiAlias8x8 asked for (libgdiplus draws it as AntiAlias), and its value at each saved state.
   bool antiAlias8x8_ = false;
