@@ -46,6 +46,14 @@ void TXmlObjectList::release(TXmlPersistent* item) {
   if (ownsObjects_) delete item;
 }
 
+void TXmlObjectList::SetOwnsObjects(bool owns) {
+  // While the list owns them, its items are alive and carry its hook; afterwards it may
+  // outlive them or they it, so it lets go of them now.
+  if (ownsObjects_ && !owns)
+    for (TXmlPersistent* item : items_) unhook(item, this);
+  ownsObjects_ = owns;
+}
+
 void TXmlObjectList::checkItem(TXmlPersistent* item) {
   ZORV_ASSERT(item != nullptr, "no item to put into the list");
   if (AcceptsItem(*item)) return;

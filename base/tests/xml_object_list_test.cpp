@@ -152,6 +152,22 @@ TEST(XmlObjectList, AListThatDoesNotOwnAnItemLeavesItsChangeHookAlone) {
   view.reset();  // ASan reports a use after free when the view touches its items here
 }
 
+// A list that stops owning its items (an undo record handing them back to the page) no longer
+// hears of their changes, and freeing it leaves them nothing that points at it.
+TEST(XmlObjectList, AListThatStopsOwningItsItemsLetsGoOfTheirChangeHooks) {
+  auto list = std::make_unique<TTestStrokeList>();
+  TTestStroke* kept = (*list)[list->Add(stroke(1))];
+  int keptChanges = 0;
+  TTestStroke* withOwnHook = (*list)[list->Add(stroke(2))];
+  list->SetOwnsObjects(false);
+  withOwnHook->OnChange = [&](platform::TObject*) { ++keptChanges; };
+  const std::unique_ptr<TTestStroke> first(kept), second(withOwnHook);
+  list.reset();
+  kept->Changed();  // ASan reports a use after free when the list's hook stayed on the item
+  withOwnHook->Changed();
+  EXPECT_EQ(keptChanges, 1) << "a hook set after the switch stays";
+}
+
 TEST(XmlObjectList, ProgrammingErrorsAreAssertions) {
   TTestStrokeList list;
   list.Add(stroke(1));

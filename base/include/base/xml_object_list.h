@@ -44,7 +44,9 @@ class TXmlObjectList : public TXmlPersistent {
   // Replaces the item at the index (the old one is freed when owned).
   void SetItems(int index, TXmlPersistent* item);
   bool OwnsObjects() const { return ownsObjects_; }
-  void SetOwnsObjects(bool owns) { ownsObjects_ = owns; }
+  // A list that gives up owning its items also gives up their OnChange (it clears the hooks
+  // that still point at it), so no item calls a list that has gone before it.
+  void SetOwnsObjects(bool owns);
 
   // Target of every item's OnChange; does nothing here, so item changes reach the list's own
   // OnChange only where a descendant forwards them.
