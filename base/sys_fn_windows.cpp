@@ -131,8 +131,14 @@ bool TZorvSysfn::ResolveShortcut(const std::string& path, std::string& target) {
   if (path.empty() || platform::utf8ToUtf16(path).size() > kMaxShortcutPath) return false;
   std::error_code ec;
   if (fs::is_symlink(path, ec)) {
-    fs::path t = fs::canonical(path, ec);
+    // The link's target as it names it (against the link's folder when relative), as a
+    // shortcut names its target: resolving every link on the way would turn a folder reached
+    // through a link (a home, a data folder) into another path.
+    fs::path t = fs::read_symlink(path, ec);
     if (ec) return false;
+    if (t.is_relative()) t = fs::path(path).parent_path() / t;
+    t = t.lexically_normal();
+    if (!fs::exists(t, ec)) return false;
     target = t.string();
     return true;
   }

@@ -5,6 +5,11 @@ find_package(GTest 1.12 REQUIRED CONFIG)
 # test program also links test_environment.cpp, which picks the project's fonts.
 set(CT_TEST_TMP ${CMAKE_BINARY_DIR}/test-tmp)
 file(MAKE_DIRECTORY ${CT_TEST_TMP})
+# The same root reached through a symbolic link, as users' homes and data folders often are.
+set(CT_TEST_TMP_LINK ${CMAKE_BINARY_DIR}/test-tmp-link)
+if(NOT IS_SYMLINK ${CT_TEST_TMP_LINK})
+  file(CREATE_LINK ${CT_TEST_TMP} ${CT_TEST_TMP_LINK} SYMBOLIC)
+endif()
 
 # test_environment.cpp, compiled once for every test program.
 add_library(ct_test_common OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
@@ -13,15 +18,17 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp PRO
 target_link_libraries(ct_test_common PRIVATE ct::defaults)
 
 # ct_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <NAME=value>...]
-#             [ISOLATED_SUITES <suite...>])
+#             [ISOLATED_SUITES <suite...>] [LINKED_TMP_SUITES <suite...>])
 # Builds test_<name> from the module's tests/ folder and registers each GoogleTest suite
 # with ctest under the prefix "<name>.", its cases run in one process. The cases of an
 # ISOLATED_SUITES suite each get a process of their own, "<name>.<Suite>.<Case>": for suites
 # whose cases need a fresh process (a library loaded once, process-wide windows or peers).
 # ENV entries (generator expressions allowed, no ";" inside an entry) are set for every test,
-# after TMPDIR.
+# after TMPDIR. The LINKED_TMP_SUITES run once more, as "<name>.ThroughALinkedFolder", with
+# TMPDIR reached through a symbolic link: for code that compares the paths it is given with
+# the ones the system answers (the current folder, a resolved path).
 function(ct_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;ISOLATED_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;ISOLATED_SUITES;LINKED_TMP_SUITES" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # gtest_main comes before the libraries the listed ones bring along: one of them (WebRTC's
@@ -50,4 +57,12 @@ function(ct_add_test name)
   file(GENERATE OUTPUT ${env_file} CONTENT
     "if(ct_${name}_tests)\n  set_tests_properties(\${ct_${name}_tests} PROPERTIES ENVIRONMENT [==[${env}]==])\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+  if(ARG_LINKED_TMP_SUITES)
+    list(TRANSFORM ARG_LINKED_TMP_SUITES APPEND ".*")
+    string(REPLACE ";" ":" filter "${ARG_LINKED_TMP_SUITES}")
+    add_test(NAME ${name}.ThroughALinkedFolder COMMAND test_${name} --gtest_filter=${filter}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.ThroughALinkedFolder PROPERTIES
+      ENVIRONMENT "TMPDIR=${CT_TEST_TMP_LINK};${ARG_ENV}")
+  endif()
 endfunction()

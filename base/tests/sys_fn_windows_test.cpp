@@ -137,6 +137,14 @@ TEST_F(SysfnWindows, ShortcutsAreLinksAndDesktopEntries) {
   std::string target;
   EXPECT_TRUE(TZorvSysfn::ResolveShortcut(link, target));
   EXPECT_EQ(target, program);
+  fs::create_directories(runtimeBase() + "/links");
+  fs::create_symlink("../Board", runtimeBase() + "/links/relative.lnk");
+  EXPECT_TRUE(TZorvSysfn::ResolveShortcut(runtimeBase() + "/links/relative.lnk", target));
+  EXPECT_EQ(target, program);
+  fs::create_symlink(runtimeBase() + "/gone", runtimeBase() + "/dangling.lnk");
+  target = "kept";
+  EXPECT_FALSE(TZorvSysfn::ResolveShortcut(runtimeBase() + "/dangling.lnk", target));
+  EXPECT_EQ(target, "kept");
   EXPECT_TRUE(TZorvSysfn::ResolveShortcut(runtimeBase() + "/site.desktop", target));
   EXPECT_EQ(target, "http://example.com");
   EXPECT_TRUE(TZorvSysfn::ResolveShortcut(runtimeBase() + "/app.desktop", target));

@@ -110,7 +110,8 @@ class TZorvSysfn {
   // file name, or whole path, is `exeName` ignoring ASCII case. Other users' processes are never
   // touched. The result of the last attempt; false when nothing matched.
   static bool KillProcessByName(const std::string& exeName);
-  // The target of a shortcut: a symbolic link, or a desktop entry's URL (Type=Link) or program
+  // The target of a shortcut: a symbolic link (the path it names, made absolute against its
+  // folder; false when nothing is there), or a desktop entry's URL (Type=Link) or program
   // (Type=Application). False when it is neither or the path is longer than 259 characters.
   static bool ResolveShortcut(const std::string& path, std::string& target);
   // There is no COM here: false for every file, as where the system lacks the service.

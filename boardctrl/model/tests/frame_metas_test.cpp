@@ -223,7 +223,7 @@ TEST_F(FrameMetas, MediaPathsAreKeptRelativeToTheDocument) {
   LoadPageXml(SecondPage(), xml);
   const fs::path during = fs::current_path();
   fs::current_path(before);
-  EXPECT_EQ(during, Folder.path() / "elsewhere");
+  EXPECT_TRUE(fs::equivalent(during, Folder.path() / "elsewhere")) << during;
   ASSERT_EQ(SecondPage().Count(), 1);
   EXPECT_EQ(static_cast<TMovieMeta*>(SecondPage().GetCont(0)->Meta())->FileName(), movie);
   EXPECT_EQ(static_cast<TMovieMeta*>(Page().GetCont(0)->Meta())->FileName(), movie);  // restored after the save

@@ -222,7 +222,8 @@ TEST_F(RemoteCallsTest, WithAFileFolderSetPathsOutsideItAreRefused) {
   EXPECT_EQ(send((folder / "fw" / "base.bin").string()), std::vector<std::string>{reply(3, "OK")});
   const auto inside = testing::takeQueued();
   ASSERT_EQ(inside.size(), 1u);
-  EXPECT_EQ(inside[0].text, (folder / "fw" / "base.bin").string());
+  // The file is named as checked: every symbolic link on its way resolved.
+  EXPECT_EQ(inside[0].text, std::filesystem::weakly_canonical(folder / "fw" / "base.bin").string());
   for (const std::string& outside : {std::string("/etc/passwd"), (folder / ".." / "x.bin").string(), folder.string(),
                                      (folder / "fw" / ".." / ".." / "y").string(), std::string("")}) {
     SCOPED_TRACE(outside);

@@ -44,7 +44,8 @@ TEST_F(LauncherTest, StartsWithTheArgumentVectorInTheWorkingFolder) {
                                  (root_ / "work dir").string());
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(l.waitForExit(r.pid, kInfinite), 3);
-  EXPECT_EQ(read(root_ / "work dir/out"), (root_ / "work dir").string() + "\n" + tricky);
+  // The program's own idea of its folder has every symbolic link resolved.
+  EXPECT_EQ(read(root_ / "work dir/out"), fs::canonical(root_ / "work dir").string() + "\n" + tricky);
   EXPECT_EQ(l.waitForExit(r.pid, 0), std::nullopt);  // reaped: no longer ours
 }
 
