@@ -126,9 +126,13 @@ bool MainLoop::runOnMainAndWait(Call call, std::stop_token stop) {
         error = std::current_exception();
       }
       {
+        // The exception is handed over whole under m_: this thread keeps no reference that it
+        // would drop after the waiter took it, so the waiter alone frees it, after m_. (The
+        // count of references lives in the uninstrumented C++ runtime: ThreadSanitizer would
+        // not see it order two threads that each dropped one.)
         std::lock_guard g(m_);
         state->done = true;
-        state->error = error;
+        state->error = std::move(error);
       }
       doneCond_.notifyAll();
     });
@@ -145,7 +149,11 @@ bool MainLoop::runOnMainAndWait(Call call, std::stop_token stop) {
     state->withdrawn = true;
     return false;
   }
-  if (state->error) std::rethrow_exception(state->error);
+  // Taken out under m_ as well: the loop thread may free `state` (its last owner) at any time
+  // after it signalled, and must find no exception left there to release.
+  std::exception_ptr error = std::move(state->error);
+  lock.unlock();
+  if (error) std::rethrow_exception(error);
   return true;
 }
 

@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/thread.h"
@@ -112,6 +115,41 @@ TEST(MainLoop, RunOnMainRethrowsAndRefusesAfterTheEnd) {
   std::thread late([&] { EXPECT_FALSE(loop->runOnMainAndWait([&] { ran = true; })); });
   late.join();
   EXPECT_FALSE(ran);
+}
+
+// Holds the loop thread, when the call that carries it is dropped there, until the worker is
+// done with what the call threw. Relaxed on purpose: it orders nothing, so ThreadSanitizer still
+// sees whether the loop thread releases anything of the exception after the worker used it.
+struct HoldTheDropUntil {
+  std::atomic<bool>* done;
+  explicit HoldTheDropUntil(std::atomic<bool>& flag) : done(&flag) {}
+  HoldTheDropUntil(HoldTheDropUntil&& other) noexcept : done(std::exchange(other.done, nullptr)) {}
+  HoldTheDropUntil(const HoldTheDropUntil&) = default;  // std::function asks for it; only moves happen
+  ~HoldTheDropUntil() {
+    if (done)  // the call itself going, not an object it was moved out of
+      while (!done->load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+};
+
+// The exception a call throws is handed to its waiter whole: the loop thread keeps nothing of
+// it, even when it drops the call only after the waiter is done with the exception (under
+// ThreadSanitizer, a release of it there would show as a race with the waiter's use).
+TEST(MainLoop, AThrownExceptionIsHandedOverWhole) {
+  MainLoop loop;
+  std::atomic<bool> done{false};
+  std::string error;
+  std::thread worker([&] {
+    try {
+      loop.runOnMainAndWait([hold = HoldTheDropUntil(done)] { throw std::runtime_error("boom"); });
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    done.store(true, std::memory_order_relaxed);
+    loop.quit();
+  });
+  loop.run();
+  worker.join();
+  EXPECT_EQ(error, "boom");
 }
 
 // The loop thread stops a worker that waits for it and joins it at once: the waiting call is
