@@ -1,7 +1,5 @@
 #include "client_report.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -17,8 +15,7 @@
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/main_loop.h"
-
-extern char** environ;
+#include "platform/system_info.h"
 
 namespace hubdeck {
 namespace {
@@ -33,17 +30,6 @@ std::string lowerCase(std::string s) {
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
   for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
-}
-
-// An environment variable by name ignoring case, as Windows looks them up.
-std::string environmentValue(const std::string& name) {
-  for (char** e = environ; e && *e; ++e) {
-    std::string_view entry(*e);
-    auto eq = entry.find('=');
-    if (eq != std::string_view::npos && lowerCase(std::string(entry.substr(0, eq))) == lowerCase(name))
-      return std::string(entry.substr(eq + 1));
-  }
-  return {};
 }
 
 // The first top-level window of the process, once it has one.
@@ -115,7 +101,7 @@ std::string ExistsAssociatedExec(const std::string& path, const TLog& log) {
     else if (c.find("%programfiles%") != std::string::npos) token = "%programfiles%";
     log("ExistsAssociatedExec :RootPath" + token);
     if (!token.empty()) {
-      std::string value = environmentValue(token.substr(1, token.size() - 2));
+      std::string value = platform::environmentValueIgnoringCase(token.substr(1, token.size() - 2));
       if (value.empty() && token == "%systemroot%") value = zorv::TZorvSysfn::GetWindowsDir();
       c.erase(c.find(token), token.size());
       c = value + c;

@@ -8,11 +8,11 @@
 #include <mutex>
 #include <thread>
 
-#include "keypadsdk/crash_report.h"
 #include "keypadsdk/device_watch.h"
 #include "keypadsdk/library_lifetime.h"
 #include "keypadsdk/thread_ending.h"
 #include "platform/c_boundary.h"
+#include "platform/crash_report.h"
 #include "platform/thread.h"
 
 // The C++ runtime's registration of exit handlers, tied to this library (__dso_handle).
@@ -60,7 +60,7 @@ void printBanner() {
 // folder when the log's name has no folder).
 void installCrashReports(const std::string& logFileName) {
   const std::string tag = std::string(POLVANE_COMMIT).substr(0, 8) + "_4.4.5";
-  installCrashHandler(tag, std::filesystem::path(logFileName).parent_path().string());
+  platform::installCrashHandler(tag, std::filesystem::path(logFileName).parent_path().string());
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void shutdownSdk(SdkEnd how) {
   slots.log = nullptr;
   slots.keypadParam = nullptr;
   slots.voiceStream = nullptr;
-  uninstallCrashHandler();  // its code goes away with the library
+  platform::uninstallCrashHandler();  // its code goes away with the library
   watcher.reset();  // no more arrivals or removals
   monitor.request_stop();
   const bool monitorEnded = finishThread(monitor);

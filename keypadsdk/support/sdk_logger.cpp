@@ -1,8 +1,5 @@
 #include "keypadsdk/sdk_logger.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 
@@ -71,7 +68,6 @@ void MyRollingFileAppender::setMaximumFileSize(std::size_t maxFileSize) { _maxFi
 std::size_t MyRollingFileAppender::getMaxFileSize() const { return _maxFileSize; }
 
 void MyRollingFileAppender::rollOver() {
-  ::close(_fd);
   if (_maxBackupIndex > 0) {
     // Failed renames and deletes are ignored: writing goes on in the reopened file.
     std::remove(backupName(_fileName, _maxBackupIndex, _maxBackupIndexWidth).c_str());
@@ -80,7 +76,8 @@ void MyRollingFileAppender::rollOver() {
                   backupName(_fileName, i, _maxBackupIndexWidth).c_str());
     std::rename(_fileName.c_str(), backupName(_fileName, 1, _maxBackupIndexWidth).c_str());
   }
-  _fd = ::open(_fileName.c_str(), _flags, _mode);
+  // A new file under the name; the old one is closed once it is open.
+  reopen();
 }
 
 namespace {

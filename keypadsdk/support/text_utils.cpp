@@ -1,12 +1,10 @@
 #include "keypadsdk/text_utils.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/code_page.h"
@@ -226,7 +224,8 @@ bool makeDirs(const std::string& path) {
     if (path[i] != '/' && path[i] != '\\') continue;
     std::string prefix = path.substr(0, i + 1);
     std::replace(prefix.begin(), prefix.end(), '\\', '/');
-    if (::access(prefix.c_str(), R_OK | W_OK) != 0) ::mkdir(prefix.c_str(), 0755);
+    std::error_code ec;  // a folder that cannot be made shows when the file is written
+    std::filesystem::create_directory(prefix, ec);
   }
   return true;
 }

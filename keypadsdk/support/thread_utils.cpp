@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "keypadsdk/crash_report.h"
 #include "keypadsdk/sdk_logger.h"
 #include "keypadsdk/thread_ending.h"
 #include "platform/c_boundary.h"
+#include "platform/crash_report.h"
 #include "platform/thread.h"
 
 namespace keypad {
@@ -29,7 +29,7 @@ struct BodyEndMark {
 
 std::thread startSdkThread(std::string name, std::function<void()> body) {
   std::thread t = platform::startThread(std::move(name), [body = std::move(body)] {
-    ThreadCrashStack crashStack;
+    platform::ThreadCrashStack crashStack;
     BodyEndMark mark;
     body();
   });
@@ -39,7 +39,7 @@ std::thread startSdkThread(std::string name, std::function<void()> body) {
 
 std::jthread startSdkJThread(std::string name, std::function<void(std::stop_token)> body) {
   std::jthread t = platform::startJThread(std::move(name), [body = std::move(body)](std::stop_token stop) {
-    ThreadCrashStack crashStack;
+    platform::ThreadCrashStack crashStack;
     BodyEndMark mark;
     body(std::move(stop));
   });

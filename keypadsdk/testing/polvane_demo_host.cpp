@@ -4,9 +4,6 @@
 // three keypads answer (two by key id, one by its SN) and stops it, writes and reads a keypad's gold, fetches a keypad's long result, hands a keypad
 // its exam answer key, downloads a data table of two texts to a keypad and the base's own firmware, disconnects, then runs a vote in the demo session
 // whose keypads answer by themselves, printing every event it receives.
-#include <limits.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -20,6 +17,7 @@
 #include "keypadsdk/testing/base_station_sim.h"
 #include "keypadsdk/testing/firmware_sim.h"
 #include "keypadsdk/testing/keypad_reports.h"
+#include "platform/folders.h"
 #include "platform/shared_library.h"
 
 namespace {
@@ -92,14 +90,6 @@ std::string writeDataTableFile() {
   return path;
 }
 
-std::string exeDir() {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string p(buf, n);
-  return p.substr(0, p.rfind('/'));
-}
-
 }  // namespace
 
 int main() {
@@ -110,7 +100,7 @@ int main() {
   ::setenv("POLVANE_BASE_PORT", std::to_string(server.port()).c_str(), 1);
   std::printf("host: simulated base station 3 listens on 127.0.0.1:%d\n", server.port());
 
-  std::string path = exeDir() + "/libPolvaneSDK.so";
+  std::string path = platform::folders::exeDir() + "/libPolvaneSDK.so";
   platform::SharedLibrary lib = platform::SharedLibrary::load(path);
   if (!lib.loaded()) {
     std::fprintf(stderr, "host: cannot load %s: %s\n", path.c_str(), lib.error().c_str());

@@ -2,9 +2,6 @@
 // what a voice keypad says (two seconds of a spoken tone, wide-band speex) and what a camera
 // keypad sends (a small JPEG), as the records of kind-30 reports. The host records the voice
 // to an MP3 file, then hears it in real time, then receives the picture, printing every event.
-#include <limits.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -20,6 +17,7 @@
 
 #include "keypadsdk/testing/base_station_sim.h"
 #include "keypadsdk/testing/keypad_reports.h"
+#include "platform/folders.h"
 #include "platform/shared_library.h"
 
 namespace {
@@ -206,14 +204,6 @@ void queueRecords(keypad::sim::BaseStationSim& base, const std::vector<Bytes>& r
   }
 }
 
-std::string exeDir() {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string p(buf, static_cast<std::size_t>(n));
-  return p.substr(0, p.rfind('/'));
-}
-
 }  // namespace
 
 int main() {
@@ -222,7 +212,7 @@ int main() {
   ::setenv("POLVANE_BASE_PORT", std::to_string(server.port()).c_str(), 1);
   std::printf("host: simulated base station 3 listens on 127.0.0.1:%d\n", server.port());
 
-  std::string path = exeDir() + "/libPolvaneSDK.so";
+  std::string path = platform::folders::exeDir() + "/libPolvaneSDK.so";
   platform::SharedLibrary lib = platform::SharedLibrary::load(path);
   if (!lib.loaded()) {
     std::fprintf(stderr, "host: cannot load %s: %s\n", path.c_str(), lib.error().c_str());

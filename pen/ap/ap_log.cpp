@@ -5,14 +5,13 @@
 #include <spdlog/details/thread_pool.h>
 #include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/spdlog.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
 #include "platform/folders.h"
+#include "platform/system_info.h"
 
 namespace quillet::ap {
 namespace {
@@ -141,6 +140,6 @@ void setApLogObserver(std::function<void(LogLevel, std::string_view)> observer) 
   s.observer = std::move(observer);
 }
 
-int currentThreadId() { return static_cast<int>(::syscall(SYS_gettid)); }
+int currentThreadId() { return platform::currentThreadId(); }
 
 }  // namespace quillet::ap

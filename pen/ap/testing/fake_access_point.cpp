@@ -1,11 +1,10 @@
 #include "fake_access_point.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 
 #include "ap_frame.h"
+#include "platform/system_info.h"
 
 namespace quillet::ap::testing {
 
@@ -174,7 +173,7 @@ bool FakeAccessPoint::serveUntilDataOn(platform::Millis timeoutMs) {
 // Picked below the kernel's ephemeral range (32768 and up), where outgoing connections of
 // other programs could take the port between this check and the server's bind.
 int freeLoopbackPort() {
-  static std::atomic<unsigned> seed{static_cast<unsigned>(::getpid()) * 7919u};
+  static std::atomic<unsigned> seed{static_cast<unsigned>(platform::currentProcessId()) * 7919u};
   for (int attempt = 0; attempt < 200; ++attempt) {
     const int port = 20000 + static_cast<int>((seed += 104729u) % 12000u);
     if (platform::net::TcpListener::open(platform::net::Ipv4Address::any(), port)) return port;

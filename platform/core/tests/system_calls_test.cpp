@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/core_testing/test_folder.h"
 #include "platform/private_file.h"
@@ -32,6 +33,15 @@ TEST(SystemInfo, MachineEnvironmentAndExecutables) {
   EXPECT_EQ(environmentValue("CT_SYSTEM_INFO_PROBE"), "a value");
   ::unsetenv("CT_SYSTEM_INFO_PROBE");
   EXPECT_EQ(environmentValue("CT_SYSTEM_INFO_PROBE"), "");
+  // Windows' lookup ignores case.
+  ::setenv("Ct_Probe_Case", "mixed", 1);
+  struct Lookup {
+    const char* name;
+    const char* value;
+  } lookups[] = {{"CT_PROBE_CASE", "mixed"}, {"ct_probe_case", "mixed"}, {"CT_PROBE_CAS", ""}, {"CT_PROBE_CASE_", ""}};
+  for (const Lookup& l : lookups) EXPECT_EQ(environmentValueIgnoringCase(l.name), l.value) << l.name;
+  ::unsetenv("Ct_Probe_Case");
+  EXPECT_EQ(environmentValueIgnoringCase("CT_PROBE_CASE"), "");
 
   testing::TestFolder folder("system-info");
   const fs::path plain = folder / "notes.txt", program = folder / "run";
@@ -43,6 +53,15 @@ TEST(SystemInfo, MachineEnvironmentAndExecutables) {
     bool executable;
   } cases[] = {{plain, false}, {program, true}, {folder.path(), false}, {folder / "missing", false}};
   for (const Case& c : cases) EXPECT_EQ(isExecutableFile(c.path.string()), c.executable) << c.path;
+}
+
+TEST(SystemInfo, ThreadsHaveNumbersOfTheirOwnWithinTheProcess) {
+  const int mainThread = currentThreadId();
+  int other = 0;
+  std::thread([&] { other = currentThreadId(); }).join();
+  EXPECT_GT(other, 0);
+  EXPECT_NE(other, mainThread);
+  EXPECT_EQ(mainThread, currentProcessId()) << "the main thread carries the process's number";
 }
 
 TEST(RandomBytes, FillTheWholeBufferAndDiffer) {

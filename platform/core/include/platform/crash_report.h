@@ -1,8 +1,9 @@
 #pragma once
-// The SDK's crash report: when the host process dies of a fatal signal (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGABRT) that nobody else handles, a readable report (fault code, address,
-// symbolised call stack) goes to standard output and to "<program>_<tag>_<seconds>.crashed"
-// in the report folder. The process then dies of its signal, so the system's core dump (if
+// Crash reports, standing in for Windows' unhandled-exception filter, stack walking and
+// minidump writing (the keypad SDK writes its reports through it): when the process dies of a
+// fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) that nobody else handles, a readable
+// report (fault code, address, symbolised call stack) goes to standard output and to
+// "<program>_<tag>_<seconds>.crashed" in the report folder. The process then dies of its signal, so the system's core dump (if
 // enabled) stands in for the Windows memory dump.
 //
 // Everything the handler needs (names, buffers, the symboliser's path) is prepared when it is
@@ -13,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-namespace keypad {
+namespace platform {
 
 // One frame of the call stack; each field is "N/A" until a lookup fills it.
 struct StackFrameRecord {
@@ -69,4 +70,4 @@ class ThreadCrashStack {
 void uninstallCrashHandler();
 bool crashHandlerInstalled();
 
-}  // namespace keypad
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "keypadsdk/crash_report.h"
+#include "platform/crash_report.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 
 #include "platform/core_testing/test_folder.h"
 
-namespace keypad {
+namespace platform {
 namespace {
 
 TEST(CrashReport, ErrorCodesFollowTheWindowsExceptionCodes) {
@@ -63,7 +63,7 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-class CrashReportFile : public testing::Test {
+class CrashReportFile : public ::testing::Test {
  protected:
   void SetUp() override {
     folder.emplace("crash_report_test");
@@ -79,7 +79,7 @@ class CrashReportFile : public testing::Test {
     EXPECT_EQ(readFile(dir / "r.crashed"), text);
     return text;
   }
-  std::optional<platform::testing::TestFolder> folder;
+  std::optional<testing::TestFolder> folder;
   std::filesystem::path dir;
 };
 
@@ -100,7 +100,7 @@ TEST_F(CrashReportFile, ReportsCodesAndASymbolisedStack) {
   // The Windows layout: the signal shows in the ErrorCode (one code per signal), no line of its own.
   EXPECT_EQ(lines[4], "CallStack: ");
   // module:[function](file:line) of the frame that faulted: this test body.
-  EXPECT_EQ(lines[5].rfind("test_keypad_support:[", 0), 0u) << lines[5];
+  EXPECT_EQ(lines[5].rfind("test_core:[", 0), 0u) << lines[5];
   EXPECT_NE(lines[5].find("ReportsCodesAndASymbolisedStack"), std::string::npos) << lines[5];
   EXPECT_NE(lines[5].find("crash_report_test.cpp:"), std::string::npos) << lines[5];
   EXPECT_EQ(lines.back(), std::string(80, '*'));
@@ -128,11 +128,11 @@ TEST_F(CrashReportFile, FramesOfOtherModulesAndOfNoModule) {
 // A stripped library keeps only its exports' names: a fault in its internal code is named by
 // none of them (the nearest export before it is another function), and an export still is.
 TEST_F(CrashReportFile, FramesInAStrippedLibraryAreNamedOnlyInsideTheirOwnSymbol) {
-  void* lib = dlopen(KEYPAD_STRIPPED_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  void* lib = dlopen(CT_STRIPPED_PLUGIN, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
   auto internalCode = reinterpret_cast<void* (*)()>(dlsym(lib, "strippedPluginInternalCode"));
   ASSERT_NE(internalCode, nullptr);
-  const std::string module = std::filesystem::path(KEYPAD_STRIPPED_PLUGIN).filename().string();
+  const std::string module = std::filesystem::path(CT_STRIPPED_PLUGIN).filename().string();
   struct Case {
     const char* what;
     std::uintptr_t pc;
@@ -168,4 +168,4 @@ TEST_F(CrashReportFile, AReportFileThatCannotBeCreatedLeavesTheConsoleReport) {
 }
 
 }  // namespace
-}  // namespace keypad
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "keypadsdk/crash_report.h"
+#include "platform/crash_report.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -20,7 +20,7 @@
 #include "platform/net/poll_set.h"
 #include "platform/shared_library.h"
 
-namespace keypad {
+namespace platform {
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -157,7 +157,7 @@ std::size_t runSymboliser(const char* module, const std::uintptr_t* addresses, s
     const std::int64_t deadline = monotonicMs() + kSymboliserTimeoutMs;
     while (got + 1 < sizeof symbolOutput) {
       std::int64_t left = deadline - monotonicMs();
-      if (left <= 0 || platform::net::waitReadableInSignalHandler(fds[0], static_cast<int>(left)) == 0) {
+      if (left <= 0 || net::waitReadableInSignalHandler(fds[0], static_cast<int>(left)) == 0) {
         ::kill(pid, SIGKILL);
         break;
       }
@@ -437,8 +437,8 @@ std::size_t walkCrashStack(std::uintptr_t pc, StackFrameRecord* frames, std::siz
     sites[i] = FrameSite{};
     // Callers' addresses are return addresses: look up the call before them.
     const std::uintptr_t lookup = i == 0 ? addresses[i] : addresses[i] - 1;
-    platform::CodeLocation code;
-    if (!platform::locateCode(reinterpret_cast<void*>(lookup), code)) continue;
+    CodeLocation code;
+    if (!locateCode(reinterpret_cast<void*>(lookup), code)) continue;
     // The program itself has no name in the loader's list: use its file.
     const char* path = code.modulePath ? code.modulePath : "";
     if (code.mainProgram) {
@@ -551,4 +551,4 @@ bool crashHandlerInstalled() {
   return state.installed;
 }
 
-}  // namespace keypad
+}  // namespace platform
