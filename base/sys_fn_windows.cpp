@@ -136,10 +136,12 @@ bool TZorvSysfn::ResolveShortcut(const std::string& path, std::string& target) {
     // through a link (a home, a data folder) into another path.
     fs::path t = fs::read_symlink(path, ec);
     if (ec) return false;
-    if (t.is_relative()) t = fs::path(path).parent_path() / t;
-    t = t.lexically_normal();
-    if (!fs::exists(t, ec)) return false;
-    target = t.string();
+    if (t.is_relative()) t = fs::absolute(fs::path(path).parent_path(), ec) / t;
+    if (ec || !fs::exists(t, ec)) return false;
+    // Tidying "a/../b" by text is right only when no link stands before the ".." (the system
+    // steps back from where a link leads): keep the tidy form only when it names the same file.
+    fs::path tidy = t.lexically_normal();
+    target = (fs::equivalent(tidy, t, ec) ? tidy : t).string();
     return true;
   }
   if (fs::path(path).extension() != ".desktop" || !fs::is_regular_file(path, ec)) return false;

@@ -141,6 +141,15 @@ TEST_F(SysfnWindows, ShortcutsAreLinksAndDesktopEntries) {
   fs::create_symlink("../Board", runtimeBase() + "/links/relative.lnk");
   EXPECT_TRUE(TZorvSysfn::ResolveShortcut(runtimeBase() + "/links/relative.lnk", target));
   EXPECT_EQ(target, program);
+  // A relative link inside a folder reached through a link steps back from where that link
+  // leads, as the system resolves it.
+  fs::create_directories(runtimeBase() + "/real/Desktop");
+  fs::create_directories(runtimeBase() + "/real/bin");
+  std::ofstream(runtimeBase() + "/real/bin/app") << "x";
+  fs::create_directory_symlink(runtimeBase() + "/real/Desktop", runtimeBase() + "/Desktop");
+  fs::create_symlink("../bin/app", runtimeBase() + "/real/Desktop/app.lnk");
+  EXPECT_TRUE(TZorvSysfn::ResolveShortcut(runtimeBase() + "/Desktop/app.lnk", target));
+  EXPECT_TRUE(fs::equivalent(target, runtimeBase() + "/real/bin/app")) << target;
   fs::create_symlink(runtimeBase() + "/gone", runtimeBase() + "/dangling.lnk");
   target = "kept";
   EXPECT_FALSE(TZorvSysfn::ResolveShortcut(runtimeBase() + "/dangling.lnk", target));
