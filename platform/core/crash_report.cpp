@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 
 #include "platform/net/poll_set.h"
 #include "platform/shared_library.h"
+#include "platform/system_info.h"
 
 namespace platform {
 namespace {
@@ -300,7 +300,7 @@ void crashDumpFilter(int sig, siginfo_t* info, void* context) {
   const bool sent = !info || info->si_code <= 0;
   if (prev.sa_handler == SIG_IGN && sent && sig != SIGABRT) return;  // ignored, as before
 
-  const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+  const pid_t self = static_cast<pid_t>(currentThreadId());
   pid_t none = 0;
   if (!reportingThread.compare_exchange_strong(none, self)) {
     // Another thread is writing its report and will end the process.

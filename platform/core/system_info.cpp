@@ -43,7 +43,7 @@ bool isExecutableFile(const std::string& path) {
 
 int currentProcessId() { return static_cast<int>(::getpid()); }
 
-// Through syscall: glibc's gettid wrapper needs _GNU_SOURCE declarations this file avoids.
+// The kernel's id of the calling thread (as /proc and debuggers show it); safe in a signal handler.
 int currentThreadId() { return static_cast<int>(::syscall(SYS_gettid)); }
 
 }  // namespace platform

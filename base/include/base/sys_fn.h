@@ -108,7 +108,7 @@ class TZorvSysfn {
   static void ShowOnScreenKeyboard();
   // Ends (SIGKILL, as TerminateProcess ends) every process of this user whose executable's
   // file name, or whole path, is `exeName` ignoring ASCII case. Other users' processes are never
-  // touched. The result of the last attempt; false when nothing matched.
+  // touched. True when at least one matching process ended; false when nothing matched.
   static bool KillProcessByName(const std::string& exeName);
   // The target of a shortcut: a symbolic link (the path it names, made absolute against its
   // folder; false when nothing is there), or a desktop entry's URL (Type=Link) or program
