@@ -298,7 +298,7 @@ void BaseStationSim::queueReport(const Bytes& frame, bool held) {
 
 int BaseStationSim::pendingReports() {
   std::lock_guard g(m_);
-  return static_cast<int>(pendingReports_.size());
+  return static_cast<int>(pendingReports_.size() + heldReports_.size()) + releasing_;
 }
 
 std::vector<Bytes> BaseStationSim::onReportAck(const BaseFrame& r) {
@@ -325,12 +325,14 @@ std::vector<Bytes> BaseStationSim::handle(const std::uint8_t* frame, std::size_t
     // Held reports go out ahead of this request's answers; they count as pending only after
     // this request's rule ran, so a poll does not send them twice.
     released = std::exchange(heldReports_, {});
+    releasing_ += static_cast<int>(released.size());
     for (const auto& h : released) out.push_back(finish(h));
     int k = key(req.p(0), req.p(2));
     // An acknowledgement ends the resending of the frames it answers.
     std::erase_if(unsolicited_, [&](const Pending& p) { return p.ack && key(p.ack->first, p.ack->second) == k; });
     for (const auto& p : unsolicited_) out.push_back(finish(p.frame));
     if (silent_.count(k)) {
+      releasing_ -= static_cast<int>(released.size());
       pendingReports_.insert(pendingReports_.end(), released.begin(), released.end());
       return out;
     }
@@ -352,6 +354,7 @@ std::vector<Bytes> BaseStationSim::handle(const std::uint8_t* frame, std::size_t
   auto answers = rule ? rule(req) : std::vector<Bytes>{};
   std::lock_guard g(m_);
   for (auto& a : answers) out.push_back(finish(std::move(a)));
+  releasing_ -= static_cast<int>(released.size());
   pendingReports_.insert(pendingReports_.end(), released.begin(), released.end());
   return out;
 }

@@ -10,7 +10,7 @@
 //   export-at-exit    calls exit(0) while a second host thread keeps calling logging exports
 //   voice-at-exit     records a voice keypad's first stream (WAV), prints "FIRST <path>", then
 //                     calls exit(0) while the keypad's second stream holds frames not yet written
-// Exits with 0 when the SDK let the process end; 2 to 7 when the set-up failed.
+// Exits with 0 when the SDK let the process end; 2 to 8 when the set-up failed.
 #include <dlfcn.h>
 #include <sys/prctl.h>
 #include <time.h>
@@ -136,8 +136,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3000 && !voting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto sn = static_cast<std::uint32_t>(30000000 + getpid() % 1000000);
     std::uint8_t seq = 100;
+    // Held reports travel only in answers to the SDK's requests, so none arrives twice (a
+    // report pushed at once could also ride on a poll's answer that crossed it).
     auto send = [&](const std::vector<keypad::sim::Bytes>& records) {
-      base->queueReport(keypad::sim::tenAnswerReport(3, seq++, records));
+      base->queueReport(keypad::sim::tenAnswerReport(3, seq++, records), true);
     };
     send(voiceSegment(sn, 1, 1, 8));
     send(voiceSegment(sn, 0, 1, 1));
@@ -152,7 +154,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     // The second stream's segment misses its last piece: its frames wait in the keypad.
     send(voiceSegment(sn, 1, 1, 7));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Acknowledged means the SDK has read it: its frames are in the keypad.
+    for (int i = 0; i < 3000 && base->pendingReports() != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (base->pendingReports() != 0) return 8;
     std::exit(0);
   }
   if (scenario == "export-at-exit") {

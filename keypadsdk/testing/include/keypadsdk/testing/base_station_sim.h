@@ -123,7 +123,7 @@ class BaseStationSim {
   // with the answers to the next request of any kind, ahead of them, as a report the base
   // forwards in the middle of an exchange.
   void queueReport(const Bytes& frame, bool held = false);
-  // Reports delivered and not yet acknowledged.
+  // Reports still at the base: held, or delivered and not yet acknowledged.
   int pendingReports();
 
   // A request arrived: records it and returns the bytes to send back.
@@ -189,6 +189,7 @@ class BaseStationSim {
   };
   std::vector<Pending> unsolicited_;
   std::vector<Bytes> pendingReports_, heldReports_;  // under m_
+  int releasing_ = 0;  // held reports on their way out with a request's answers, under m_
   std::vector<Bytes> fresh_;
 };
 
