@@ -37,6 +37,7 @@ struct World {
   std::unique_ptr<board_bench::CanvasBoard> board;
   bool ok = false;
   World() {
+    platform::x11::UseDisplay({});
     if (server.name().empty() || !vcl::ConnectDisplay(server.name())) return;
     board = std::make_unique<board_bench::CanvasBoard>("board-pen-move-bench");
     board->design.KeepCommand = true;
@@ -46,7 +47,7 @@ struct World {
   // Everything pending painted, presented and handled by the server.
   static void settle() {
     vcl::Application().ProcessMessages();
-    vcl::CurrentXDisplay()->Sync();
+    platform::x11::CurrentXDisplay()->Sync();
   }
 };
 

@@ -26,6 +26,7 @@ struct World {
   std::unique_ptr<vcl::TForm> form;
   bool ok = false;
   World() {
+    platform::x11::UseDisplay({});
     if (server.name().empty() || !vcl::ConnectDisplay(server.name())) return;
     form = std::make_unique<vcl::TForm>();
     form->SetBorderStyle(vcl::bsNone);
@@ -39,7 +40,7 @@ struct World {
   }
   void settle() {
     vcl::Application().ProcessMessages();
-    vcl::CurrentXDisplay()->Sync();
+    platform::x11::CurrentXDisplay()->Sync();
   }
 };
 

@@ -2,5 +2,9 @@
 // user; a later start hands its parameters to it and ends.
 
 #include "annotation/app/program_start.h"
+#include "platform/x11/x_display.h"
 
-int main() { return annotation::RunAnnotation({annotation::MakeProgramToolForms, {}}); }
+int main() {
+  platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names
+  return annotation::RunAnnotation({annotation::MakeProgramToolForms, {}});
+}

@@ -22,6 +22,7 @@ class X11ScreenMark : public testing::ScreenMarkFixture {
  protected:
   void SetUp() override {
     ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+    platform::x11::UseDisplay({});
     ASSERT_TRUE(vcl::ConnectDisplay(server.name()));
     ScreenMarkFixture::SetUp();
   }
@@ -29,7 +30,7 @@ class X11ScreenMark : public testing::ScreenMarkFixture {
   void settle() {
     for (int i = 0; i < 4; ++i) {
       vcl::Application().ProcessMessages();
-      vcl::CurrentXDisplay()->Sync();
+      platform::x11::CurrentXDisplay()->Sync();
     }
   }
   bool viewable(xcb_window_t w) {
@@ -62,7 +63,7 @@ TEST_F(X11ScreenMark, ADragOverAKeyPixelDrawsThroughTheCatcherAndARightClickOpen
   settle();
   vcl::TPopupMenu* menu = Marking().Catcher()->pm_MarkScreen;
   ASSERT_NE(menu->PopupWindow(), nullptr);
-  const xcb_window_t popup = vcl::CurrentXDisplay()->XWindow(menu->PopupWindow()->Handle());
+  const xcb_window_t popup = platform::x11::CurrentXDisplay()->XWindow(menu->PopupWindow()->Handle());
   EXPECT_TRUE(viewable(popup));
   EXPECT_EQ(menu->PopupWindow()->Left(), 600);
   EXPECT_EQ(menu->PopupWindow()->Top(), 200);

@@ -1,7 +1,6 @@
 #include "platform/vcl/display.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 
 #include "platform/debug_output.h"
@@ -12,28 +11,27 @@
 #include "platform/vcl/screen_object.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/display.h"
-#include "platform/x11/x_display.h"
+#include "platform/win/presenter.h"
 
 namespace vcl {
 
-namespace x11 = platform::x11;
 namespace win = platform::win;
 
 namespace {
 
 TShiftState shiftOf(unsigned modifiers) {
   TShiftState s;
-  if (modifiers & x11::kShift) s.Include(ssShift);
-  if (modifiers & x11::kControl) s.Include(ssCtrl);
-  if (modifiers & x11::kAlt) s.Include(ssAlt);
+  if (modifiers & win::kShift) s.Include(ssShift);
+  if (modifiers & win::kControl) s.Include(ssCtrl);
+  if (modifiers & win::kAlt) s.Include(ssAlt);
   return s;
 }
 
 TMouseButton buttonOf(int button) { return button == 0 ? mbLeft : button == 1 ? mbRight : mbMiddle; }
 
 // The pointer shape of a cursor id: a picture of the cursor table, else a standard shape.
-x11::Cursor cursorOf(TCursor id) {
-  x11::Cursor cursor;
+win::Cursor cursorOf(TCursor id) {
+  win::Cursor cursor;
   if (HCURSOR picture = Screen().FindCursor(id)) {
     auto lock = picture->Picture.lockBits(platform::gdiplus::Bitmap::LockRead);
     cursor.picture = picture;
@@ -46,7 +44,7 @@ x11::Cursor cursorOf(TCursor id) {
       for (int x = 0; x < cursor.width; ++x) cursor.argb.push_back(lock.at(x, y));
     return cursor;
   }
-  using S = x11::Cursor::Standard;
+  using S = win::Cursor::Standard;
   switch (id) {
     case crNone: cursor.standard = S::Blank; break;
     case crCross: cursor.standard = S::Cross; break;
@@ -67,12 +65,12 @@ x11::Cursor cursorOf(TCursor id) {
 }
 
 // The forms as the X display sees them.
-class FormPresenter : public x11::Presenter {
+class FormPresenter : public win::Presenter {
  public:
-  std::optional<x11::Look> LookOf(HWND window) override {
+  std::optional<win::Look> LookOf(HWND window) override {
     TCustomForm* form = FindForm(window);
     if (!form) return std::nullopt;
-    x11::Look look;
+    win::Look look;
     look.className = win::GetClassName(window);
     look.framed = form->BorderStyle() != bsNone;
     const TRect in = form->NonClientInsets();
@@ -86,7 +84,7 @@ class FormPresenter : public x11::Presenter {
     look.inputTransparent = (form->ExStyle() & WS_EX_TRANSPARENT) != 0;
     if (form->TransparentColor()) look.keyRgb = ColorToArgb(form->TransparentColorValue()) & 0xFFFFFFu;
     if (const auto* region = form->WindowRegion(); region && !region->isInfinite()) {
-      std::vector<x11::Rect> rects;
+      std::vector<win::Rect> rects;
       for (const auto& r : region->scans())
         rects.push_back({int(r.X), int(r.Y), int(r.X + r.Width), int(r.Y + r.Height)});
       look.region = std::move(rects);
@@ -103,32 +101,32 @@ class FormPresenter : public x11::Presenter {
     use(lock.row(0), lock.width(), lock.height(), lock.stride());
   }
 
-  void Mouse(HWND window, const x11::MouseInput& in) override {
+  void Mouse(HWND window, const win::MouseInput& in) override {
     if (detail::HelperDialogOpen()) return;  // the helper's dialog is modal for our forms
     const TShiftState shift = shiftOf(in.modifiers);
-    if ((in.kind == x11::MouseInput::Down || in.kind == x11::MouseInput::DoubleClick) &&
+    if ((in.kind == win::MouseInput::Down || in.kind == win::MouseInput::DoubleClick) &&
         detail::DismissPopupsExcept(window))
       return;
     switch (in.kind) {
-      case x11::MouseInput::Down:
+      case win::MouseInput::Down:
         DeliverMouseDown(window, buttonOf(in.button), in.x, in.y, shift);
         break;
-      case x11::MouseInput::DoubleClick:
+      case win::MouseInput::DoubleClick:
         DeliverDoubleClick(window, buttonOf(in.button), in.x, in.y, shift);
         break;
-      case x11::MouseInput::Up:
+      case win::MouseInput::Up:
         DeliverMouseUp(window, buttonOf(in.button), in.x, in.y, shift);
         break;
-      case x11::MouseInput::Move:
+      case win::MouseInput::Move:
         DeliverMouseMove(window, in.x, in.y, shift);
         break;
-      case x11::MouseInput::Wheel:
+      case win::MouseInput::Wheel:
         DeliverMouseWheel(window, in.wheelDelta, in.x, in.y, shift);
         break;
     }
   }
 
-  void Key(const x11::KeyInput& in) override {
+  void Key(const win::KeyInput& in) override {
     if (detail::HelperDialogOpen()) return;
     const TShiftState shift = shiftOf(in.modifiers);
     if (!in.down) {
@@ -139,7 +137,7 @@ class FormPresenter : public x11::Presenter {
     for (char16_t ch : in.text) DeliverChar(ch);
   }
 
-  x11::Cursor CursorAt(HWND window, int x, int y) override {
+  win::Cursor CursorAt(HWND window, int x, int y) override {
     TCursor id = Screen().Cursor();
     if (id == crDefault) {
       // The control under the point, else the first of its parents that names a cursor.
@@ -167,14 +165,14 @@ FormPresenter& presenter() {
 
 std::atomic<bool> inUse{false};
 
-std::shared_ptr<x11::XDisplay>& current() {
-  static auto* d = new std::shared_ptr<x11::XDisplay>();
+std::shared_ptr<win::PresentingDisplay>& current() {
+  static auto* d = new std::shared_ptr<win::PresentingDisplay>();
   return *d;
 }
 
 }  // namespace
 
-std::shared_ptr<x11::XDisplay> CurrentXDisplay() { return current(); }
+std::shared_ptr<win::PresentingDisplay> CurrentFormDisplay() { return current(); }
 
 bool DisplayBlendsAlpha() {
   const auto display = current();
@@ -186,8 +184,13 @@ void PresentNow() {
 }
 
 bool ConnectDisplay(const std::string& name) {
+  const win::DisplayConnector connect = win::ChosenDisplay().connect;
+  if (!connect) {
+    platform::debugOutput("display: this program shows its windows on no display; they stay on the virtual screen");
+    return false;
+  }
   std::string error;
-  auto display = x11::XDisplay::Connect(name, Application().Loop(), presenter(), &error);
+  auto display = connect(name, Application().Loop(), presenter(), &error);
   if (!display) {
     platform::debugOutput("display: " + error + "; the windows stay on the virtual screen");
     return false;
@@ -223,8 +226,8 @@ void ChooseDisplayOnce() {
   static bool chosen = false;
   if (chosen) return;
   chosen = true;
-  const char* name = std::getenv("DISPLAY");
-  if (name && *name) ConnectDisplay(name);
+  const std::string name = win::ChosenDisplay().name;
+  if (!name.empty()) ConnectDisplay(name);
 }
 
 void FormWindowCreated(TCustomForm& form) {
@@ -239,7 +242,7 @@ void FormNeedsPresent(TCustomForm& form, const TRect& rect) {
   if (rect == kWholeSurface) return d->Invalidate(form.Handle());
   // The X window shows the client area of a framed form.
   const TRect in = form.NonClientInsets();
-  d->Invalidate(form.Handle(), x11::Rect{rect.Left - in.Left, rect.Top - in.Top, rect.Right - in.Left, rect.Bottom - in.Top});
+  d->Invalidate(form.Handle(), win::Rect{rect.Left - in.Left, rect.Top - in.Top, rect.Right - in.Left, rect.Bottom - in.Top});
 }
 
 void CursorsChanged() {

@@ -12,8 +12,8 @@
 #include "platform/vcl/helper_dialogs.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
+#include "platform/win/presenter.h"
 #include "platform/win/screen.h"
-#include "platform/x11/x_display.h"
 
 namespace vcl {
 namespace {
@@ -67,12 +67,12 @@ class TPopupMenuWindow : public TForm {
     SetBounds(x, y, width, height);
     Show();
     Invalidate();
-    if (auto display = CurrentXDisplay()) display->GrabPointer(Handle());
+    if (auto display = CurrentFormDisplay()) display->GrabPointer(Handle());
   }
 
   void Dismiss() {
     if (!Visible()) return;
-    if (auto display = CurrentXDisplay()) display->UngrabPointer();
+    if (auto display = CurrentFormDisplay()) display->UngrabPointer();
     Hide();
   }
 
@@ -220,7 +220,7 @@ class TDisplayDialogService final : public TDialogService {
 namespace detail {
 
 TCustomForm* ShowPopupOnDisplay(TPopupMenu& menu, TCustomForm* window, int x, int y) {
-  if (!CurrentXDisplay()) return nullptr;
+  if (!CurrentFormDisplay()) return nullptr;
   auto* popup = dynamic_cast<TPopupMenuWindow*>(window);
   if (!popup) popup = new TPopupMenuWindow(&menu);
   popup->Open(x, y);
@@ -229,7 +229,7 @@ TCustomForm* ShowPopupOnDisplay(TPopupMenu& menu, TCustomForm* window, int x, in
 
 TDialogService* DisplayDialogService() {
   static TDisplayDialogService service;
-  return CurrentXDisplay() ? &service : nullptr;
+  return CurrentFormDisplay() ? &service : nullptr;
 }
 
 // An open popup closes when the person presses anywhere but on it.

@@ -555,7 +555,7 @@ TModalResult TCustomForm::ShowModal() {
   } end{*this, app};
   Show();
   if (app.ModalDriver) app.ModalDriver(*this);
-  if (CurrentXDisplay()) {
+  if (CurrentFormDisplay()) {
     // On a display the person answers.
     app.Loop().runUntil([&] {
       if (modalResult_ != mrNone || app.Terminated() || !Visible()) return true;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "message_queue.h"
+#include "platform/win/presenter.h"
 #include "window_registry.h"
 
 namespace platform::win {
@@ -29,6 +30,23 @@ void SetDisplay(std::shared_ptr<Display> display) {
     old = std::exchange(installed(), std::move(display));
   }
   // `old` goes here, outside the lock: its end may call back into the window layer.
+}
+
+namespace {
+DisplayChoice& chosen() {
+  static auto* choice = new DisplayChoice();
+  return *choice;
+}
+}  // namespace
+
+void ChooseDisplay(DisplayChoice choice) {
+  std::lock_guard g(displayMutex);
+  chosen() = std::move(choice);
+}
+
+DisplayChoice ChosenDisplay() {
+  std::lock_guard g(displayMutex);
+  return chosen();
 }
 
 void SetWindowPresented(HWND window, bool presented) {

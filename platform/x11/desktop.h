@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/presenter.h"
 #include "platform/x11/window_props.h"
 
 namespace platform::x11 {
 
 class Keyboard;
-struct Cursor;
+using win::Cursor;
 
 class Desktop {
  public:

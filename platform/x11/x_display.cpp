@@ -1540,4 +1540,20 @@ void XDisplay::ProcessEvents() {
   }
 }
 
+namespace {
+std::shared_ptr<win::PresentingDisplay> connectX(const std::string& name, MainLoop& loop, Presenter& presenter,
+                                                 std::string* error) {
+  return XDisplay::Connect(name, loop, presenter, error);
+}
+}  // namespace
+
+void UseDisplayFromEnvironment() {
+  const char* name = std::getenv("DISPLAY");
+  UseDisplay(name ? name : "");
+}
+
+void UseDisplay(const std::string& name) { win::ChooseDisplay({&connectX, name}); }
+
+std::shared_ptr<XDisplay> CurrentXDisplay() { return std::dynamic_pointer_cast<XDisplay>(win::CurrentDisplay()); }
+
 }  // namespace platform::x11

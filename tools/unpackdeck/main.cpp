@@ -8,9 +8,11 @@
 #include "main_form.h"
 #include "platform/main_loop.h"
 #include "platform/vcl/forms.h"
+#include "platform/x11/x_display.h"
 #include "unpack_archive.h"
 
 int main() {
+  platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names
   try {
     if (zorv::TZorvOneApp::CheckOneApp(unpackdeck::kUnpackdeckGuid)) return 0;
   } catch (const zorv::EOneAppForward& e) {

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: desktop_demo DISPLAY CLASS OUT.png\n");
     return 2;
   }
+  platform::x11::UseDisplay(argv[1]);
   if (!vcl::ConnectDisplay(argv[1])) {
     std::fprintf(stderr, "desktop_demo: no X server at %s\n", argv[1]);
     return 1;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
   std::printf("the screen with it: %s (pixel at its middle #%06X)\n", argv[3], shot.pixel(x, y) & 0xFFFFFF);
   vcl::SendMouseClick(vcl::mbLeft, x, y);
-  vcl::CurrentXDisplay()->Sync();
+  platform::x11::CurrentXDisplay()->Sync();
   std::printf("clicked %d,%d through the server\n", x, y);
   vcl::DisconnectDisplay();
   return 0;

@@ -215,7 +215,7 @@ TEST_F(X11Desktop, WithoutSharedMemoryTheCaptureReadsTheSamePixelsInRequests) {
     out.shm = ext && ext->present;
     DisconnectDisplay();
     if (!ConnectDisplay(s.name())) return out;
-    display = CurrentXDisplay();
+    display = platform::x11::CurrentXDisplay();
     patternWindow(s, 20, 40, 2000, 1500);
     {
       auto f = form(bsNone, 700, 500, 300, 200, clRed);

@@ -50,8 +50,9 @@ class X11 : public win::testing::FreshRuntime {
  protected:
   void SetUp() override {
     ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+    platform::x11::UseDisplay({});  // as a program on X, the display connected below
     ASSERT_TRUE(ConnectDisplay(server.name()));
-    display = CurrentXDisplay();
+    display = platform::x11::CurrentXDisplay();
     c = server.connection();
   }
   void TearDown() override { DisconnectDisplay(); }

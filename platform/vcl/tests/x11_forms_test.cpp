@@ -271,7 +271,7 @@ TEST_F(X11, WithoutADisplayNothingIsShown) {
   DisconnectDisplay();
   auto f = form(bsNone, 0, 0, 30, 30, clWhite);
   f->Show();
-  EXPECT_FALSE(CurrentXDisplay());
+  EXPECT_FALSE(platform::x11::CurrentXDisplay());
   EXPECT_FALSE(win::IsWindowPresented(f->Handle()));
   Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, server.root()), nullptr));
   ASSERT_TRUE(tree);
@@ -862,7 +862,7 @@ TEST_F(X11Lost, ServerErrorsAreOnlyLoggedAndALostServerEndsTheApplication) {
   std::optional<XServer> other(std::in_place);
   ASSERT_FALSE(other->name().empty());
   ASSERT_TRUE(ConnectDisplay(other->name()));
-  auto lost = CurrentXDisplay();
+  auto lost = platform::x11::CurrentXDisplay();
   other.reset();
   Application().ProcessMessages();
   lost->Sync();

@@ -1,9 +1,11 @@
 #pragma once
 // Where the forms are shown. Chosen once, with the application's window or the first form's:
-// when $DISPLAY names an X server that answers, this process's shown forms become X windows
-// painted from their bitmaps and fed by the server's input, hot keys and monitors
-// (platform/x11); else, or when the server fails to answer (logged once), everything stays on
-// the virtual screen. Test programs clear $DISPLAY; the X tests connect to their own server.
+// when the program chose a display at start-up (platform/win/presenter.h; a program on X calls
+// platform::x11::UseDisplayFromEnvironment in its main), this process's shown forms become
+// windows of that display painted from their bitmaps and fed by its input, hot keys and
+// monitors; else, or when the display fails to answer (logged once), everything stays on the
+// virtual screen. Libraries and tests choose no display; the X tests connect to their own
+// server.
 //
 // Popup menus and message boxes appear on the display too, drawn by this layer as small
 // windows; a message box waits for the person (a service installed by a test still answers
@@ -22,8 +24,8 @@
 #include "platform/vcl/types.h"
 #include "platform/win/windows.h"
 
-namespace platform::x11 {
-class XDisplay;
+namespace platform::win {
+class PresentingDisplay;
 }
 
 namespace vcl {
@@ -32,13 +34,14 @@ class TCustomForm;
 class TDialogService;
 class TPopupMenu;
 
-// Connects to the named X display and shows the forms there from now on; false (and the
-// forms stay where they were) when it does not answer.
+// Connects to the named display (of the kind the program chose) and shows the forms there from
+// now on; false (and the forms stay where they were) when it does not answer or the program
+// chose no kind of display.
 bool ConnectDisplay(const std::string& name);
 // Back to the virtual screen alone.
 void DisconnectDisplay();
-// The X display in use; null on the virtual screen.
-std::shared_ptr<platform::x11::XDisplay> CurrentXDisplay();
+// The display in use; null on the virtual screen.
+std::shared_ptr<platform::win::PresentingDisplay> CurrentFormDisplay();
 // Whether a form's alpha blends it over what lies below: always on the virtual screen, on the
 // display only while a compositing manager runs (else alpha shows opaque).
 bool DisplayBlendsAlpha();
@@ -48,7 +51,7 @@ bool DisplayBlendsAlpha();
 void PresentNow();
 
 namespace detail {
-// Chooses the display from $DISPLAY, the first time only.
+// Connects to the display the program chose, the first time only.
 void ChooseDisplayOnce();
 // A form's window is made: it is shown on the display when there is one.
 void FormWindowCreated(TCustomForm& form);

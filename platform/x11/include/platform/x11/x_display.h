@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/main_loop.h"
-#include "platform/win/display.h"
+#include "platform/win/presenter.h"
 
 namespace platform::x11 {
 
@@ -29,71 +29,16 @@ using win::HWND;
 using win::Point;
 using win::Rect;
 
-// How a window is shown, as the form layer describes it.
-struct Look {
-  std::string className;
-  bool framed = false;  // managed by the window manager; else override-redirect
-  // The frame the form paints itself (left, top, right, bottom): the X window is the rest.
-  int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
-  bool stayOnTop = false;
-  bool toolWindow = false;        // utility window, not on the taskbar
-  bool inputTransparent = false;  // the mouse passes through the whole window
-  std::optional<std::uint32_t> keyRgb;  // pixels of this 0xRRGGBB colour are left out
-  // The visible part in window coordinates (a window region); nullopt: all of it.
-  std::optional<std::vector<Rect>> region;
-};
+using win::Cursor;
+using win::KeyInput;
+using win::Look;
+using win::MouseInput;
+using win::Presenter;
+using win::kAlt;
+using win::kControl;
+using win::kShift;
 
-// Modifier bits of input events.
-enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
-
-struct MouseInput {
-  enum Kind { Down, Up, Move, DoubleClick, Wheel } kind = Move;
-  int button = 0;  // 0 left, 1 right, 2 middle
-  int x = 0, y = 0;  // screen coordinates
-  unsigned modifiers = 0;
-  int wheelDelta = 0;  // +120 away from the person, -120 towards
-};
-
-struct KeyInput {
-  bool down = true;
-  unsigned virtualKey = 0;  // 0 for keys without one
-  unsigned modifiers = 0;
-  std::u16string text;  // what the key types with the layout and modifiers, on presses
-};
-
-// The pointer's shape over a window: a standard one (the cursor font), or a picture of the
-// program's own (ARGB, through RENDER) when `picture` is set.
-struct Cursor {
-  enum Standard { Arrow, Blank, Cross, IBeam, SizeAll, SizeNESW, SizeNS, SizeNWSE, SizeWE, HSplit, VSplit, Wait, AppStart, Hand };
-  Standard standard = Arrow;
-  // The picture's identity: the same picture becomes one X cursor, made once.
-  std::shared_ptr<const void> picture;
-  std::vector<std::uint32_t> argb;  // rows of 0xAARRGGBB, not premultiplied
-  int width = 0, height = 0, hotX = 0, hotY = 0;
-};
-
-// The form layer: what a window looks like and where its input goes. Runs on the loop thread.
-class Presenter {
- public:
-  virtual ~Presenter() = default;
-  // nullopt: the window is not shown on the display (not a form, or gone).
-  virtual std::optional<Look> LookOf(HWND window) = 0;
-  // Calls `use` with the window's pixels (its whole bounds, rows of 0xAARRGGBB, `stride` bytes
-  // apart), painted first when needed; nothing when it has none.
-  using PixelUse = std::function<void(const std::uint32_t* pixels, int width, int height, int stride)>;
-  virtual void WithPixels(HWND window, const PixelUse& use) = 0;
-  virtual void Mouse(HWND window, const MouseInput& input) = 0;
-  virtual void Key(const KeyInput& input) = 0;
-  // The cursor due over the window at a screen point.
-  virtual Cursor CursorAt(HWND window, int x, int y) {
-    (void)window, (void)x, (void)y;
-    return {};
-  }
-  // The connection to the server is lost (logged already).
-  virtual void Lost() = 0;
-};
-
-class XDisplay : public win::Display, public std::enable_shared_from_this<XDisplay> {
+class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_this<XDisplay> {
  public:
   // Connects to the named display (empty: $DISPLAY); null, with the reason in `error`, when
   // the server does not answer or lacks what is needed. The socket is watched by `loop`.
@@ -138,20 +83,15 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   void ClipboardTaken() override;
   std::optional<std::vector<std::pair<win::UINT, std::vector<std::uint8_t>>>> ForeignClipboard() override;
 
-  // While a popup is open: every press and release of the pointer goes to its window (those
-  // outside in its coordinates), so a click elsewhere closes it. False when the server refused.
-  bool GrabPointer(HWND window);
-  void UngrabPointer();
-
-  // A cursor changed: the windows under the pointer take the cursor due there now. Any thread.
-  void CursorsChanged();
-
-  // The window's pixels changed (all, or within `rect`, coordinates of the X window): one
-  // flush is scheduled on the loop, and it compares and sends only the changed parts.
-  void Invalidate(HWND window);
-  void Invalidate(HWND window, const Rect& rect);
-  // Sends the pixels of every window that needs it now.
-  void Flush();
+  // win::PresentingDisplay. The pointer grab sends presses outside the popup in its
+  // coordinates. An invalidated window schedules one flush on the loop, which compares and
+  // sends only the changed parts.
+  bool GrabPointer(HWND window) override;
+  void UngrabPointer() override;
+  void CursorsChanged() override;
+  void Invalidate(HWND window) override;
+  void Invalidate(HWND window, const Rect& rect) override;
+  void Flush() override;
   // Handles what the server sent; the loop calls it when the socket is readable.
   void ProcessEvents();
   // Waits until the server handled every request sent so far, then handles its events.
@@ -162,7 +102,7 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   // The part of the window's pixels sent by the last flush that found any changed (window
   // coordinates of the X window); empty before the first.
   Rect LastSent(HWND window) const;
-  bool Composited() const;
+  bool Composited() const override;
   bool Lost() const;
   xcb_connection_t* Connection() const;
   xcb_window_t Root() const;
@@ -182,5 +122,13 @@ class XDisplay : public win::Display, public std::enable_shared_from_this<XDispl
   void ShowCursorAt(HWND window, int x, int y);
   std::unique_ptr<State> s_;
 };
+
+// The program's choice at start-up, before its first form: its windows go to the X server
+// $DISPLAY names (none when unset: they stay on the virtual screen).
+void UseDisplayFromEnvironment();
+// The same for a named server; empty: none, though vcl::ConnectDisplay can still connect one.
+void UseDisplay(const std::string& name);
+// The X display in use; null while the windows are not on one.
+std::shared_ptr<XDisplay> CurrentXDisplay();
 
 }  // namespace platform::x11
