@@ -17,7 +17,6 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/metafile.h"
 #include "platform/gdiplus/status.h"
-#include "platform/little_endian.h"
 #include "platform/private_file.h"
 #include "platform/vcl/gif_image.h"
 #include "platform/vcl/graphics.h"
@@ -63,34 +62,6 @@ std::vector<std::uint8_t> encodingOf(const G& graphic) {
   graphic.SaveToStream(out);
   const std::string s = out.str();
   return std::vector<std::uint8_t>(s.begin(), s.end());
-}
-
-// A packed DIB (as the clipboard holds bitmaps) from a BMP file's bytes, and back.
-std::vector<std::uint8_t> bmpToDib(const std::vector<std::uint8_t>& bmp) {
-  return bmp.size() > 14 ? std::vector<std::uint8_t>(bmp.begin() + 14, bmp.end()) : std::vector<std::uint8_t>{};
-}
-
-std::string dibToBmp(const std::vector<std::uint8_t>& dib) {
-  platform::LeReader header{std::span(dib)};
-  const std::uint32_t headerSize = header.u32(0);
-  if (headerSize < 12 || headerSize > dib.size()) return {};
-  // The old core header keeps its depth at 10 and three bytes per colour; every read below
-  // lies inside the header.
-  const bool core = headerSize == 12;
-  const int bitCount = header.u16(core ? 10 : 14);
-  const std::uint32_t compression = headerSize >= 20 ? header.u32(16) : 0;
-  std::uint32_t colors = headerSize >= 36 ? header.u32(32) : 0;
-  if (colors == 0 && bitCount <= 8) colors = 1u << bitCount;
-  // Colour masks follow a 40-byte header: three for BI_BITFIELDS, four for BI_ALPHABITFIELDS.
-  const std::uint64_t masks = headerSize != 40 ? 0 : compression == 3 ? 12 : compression == 6 ? 16 : 0;
-  const std::uint64_t offset = 14 + headerSize + masks + std::uint64_t(colors) * (core ? 3 : 4);
-  const std::uint64_t total = 14 + dib.size();
-  if (offset > total) return {};
-  std::string bmp = "BM";
-  for (std::uint64_t v : {total, std::uint64_t(0), offset})
-    for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>(v >> (8 * i)));
-  bmp.append(dib.begin(), dib.end());
-  return bmp;
 }
 
 }  // namespace
@@ -319,7 +290,8 @@ void TZorvImageEx::LoadFromClipboard() {
     AssignGIF(image);
   } else if (dib) {
     vcl::TBitmap bitmap;
-    std::istringstream in(dibToBmp(*dib));
+    const std::vector<std::uint8_t> bmp = win::BmpOfPackedDib(*dib);
+    std::istringstream in(std::string(bmp.begin(), bmp.end()));
     bitmap.LoadFromStream(in);
     AssignGraphic(&bitmap, true);
   }
@@ -697,7 +669,7 @@ void TZorvImageEx::CopyToClipboard() const {
     vcl::TBitmap bitmap;
     SaveToBitmap(bitmap);
     if (ext == ".GIF" && !bytes_.empty()) formats.emplace_back(win::RegisterClipboardFormat(kGifClipboardFormat), bytes_);
-    formats.emplace_back(win::CF_DIB, bmpToDib(encodingOf(bitmap)));
+    formats.emplace_back(win::CF_DIB, win::PackedDibOfBmp(encodingOf(bitmap)));
   }
   if (!win::OpenClipboard(0)) return;
   win::EmptyClipboard();

@@ -325,4 +325,33 @@ std::vector<std::string> DragQueryFiles(const std::vector<std::uint8_t>& drop) {
   return files;
 }
 
+std::vector<std::uint8_t> BmpOfPackedDib(const std::vector<std::uint8_t>& dib) {
+  LeReader header{std::span(dib)};
+  const std::uint32_t headerSize = header.u32(0);
+  if (headerSize < 12 || headerSize > dib.size()) return {};
+  // The old core header keeps its depth at 10 and three bytes per colour; every read below
+  // lies inside the header.
+  const bool core = headerSize == 12;
+  const int bitCount = header.u16(core ? 10 : 14);
+  const std::uint32_t compression = headerSize >= 20 ? header.u32(16) : 0;
+  std::uint32_t colors = headerSize >= 36 ? header.u32(32) : 0;
+  if (colors == 0 && bitCount <= 8) colors = 1u << bitCount;
+  // Colour masks follow a 40-byte header: three for BI_BITFIELDS, four for BI_ALPHABITFIELDS.
+  const std::uint64_t masks = headerSize != 40 ? 0 : compression == 3 ? 12 : compression == 6 ? 16 : 0;
+  const std::uint64_t offset = 14 + headerSize + masks + std::uint64_t(colors) * (core ? 3 : 4);
+  const std::uint64_t total = 14 + dib.size();
+  if (offset > total) return {};
+  std::vector<std::uint8_t> bmp{'B', 'M'};
+  for (std::uint64_t v : {total, std::uint64_t(0), offset})
+    for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  bmp.insert(bmp.end(), dib.begin(), dib.end());
+  return bmp;
+}
+
+std::vector<std::uint8_t> PackedDibOfBmp(const std::vector<std::uint8_t>& bmp) {
+  constexpr std::size_t kFileHeaderSize = 14;
+  return bmp.size() > kFileHeaderSize ? std::vector<std::uint8_t>(bmp.begin() + kFileHeaderSize, bmp.end())
+                                      : std::vector<std::uint8_t>{};
+}
+
 }  // namespace platform::win

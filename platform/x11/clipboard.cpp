@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/code_page.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/status.h"
 #include "platform/utf.h"
 #include "platform/win/clipboard.h"
 #include "reply.h"
@@ -39,6 +41,46 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 
 std::string textOf(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t{0}));
+}
+
+// Another program's PNG becomes a bitmap only up to this many pixels (a quarter of a GB
+// decoded), so a small file naming a huge picture is not unpacked.
+constexpr std::uint64_t kMaxPastedPixels = std::uint64_t{1} << 26;
+
+// A bitmap of ours (a packed DIB) as PNG for other programs; nullopt when it does not decode.
+std::optional<std::vector<std::uint8_t>> pngOfDib(const std::vector<std::uint8_t>& dib) {
+  const std::vector<std::uint8_t> bmp = win::BmpOfPackedDib(dib);
+  if (bmp.empty()) return std::nullopt;
+  try {
+    return platform::gdiplus::Bitmap::decode(bmp).encode(platform::gdiplus::ImageFormat::Png);
+  } catch (const platform::gdiplus::Error&) {
+    return std::nullopt;
+  }
+}
+
+// Another program's PNG as a packed DIB; nullopt when it does not decode or its header names
+// a size beyond what a bitmap here can be.
+std::optional<std::vector<std::uint8_t>> dibOfPng(const std::vector<std::uint8_t>& png) {
+  // The signature, then the IHDR chunk: its length, name, width and height (big-endian).
+  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (png.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), png.begin()) ||
+      std::memcmp(png.data() + 12, "IHDR", 4) != 0)
+    return std::nullopt;
+  auto bigEndian = [&](std::size_t at) {
+    return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 | png[at + 3];
+  };
+  const std::uint32_t width = bigEndian(16), height = bigEndian(20);
+  if (width == 0 || height == 0 || width > platform::gdiplus::kMaxBitmapSide ||
+      height > platform::gdiplus::kMaxBitmapSide || std::uint64_t{width} * height > kMaxPastedPixels)
+    return std::nullopt;
+  try {
+    std::vector<std::uint8_t> dib =
+        win::PackedDibOfBmp(platform::gdiplus::Bitmap::decode(png).encode(platform::gdiplus::ImageFormat::Bmp));
+    if (dib.empty()) return std::nullopt;
+    return dib;
+  } catch (const platform::gdiplus::Error&) {
+    return std::nullopt;
+  }
 }
 
 using Clock = std::chrono::steady_clock;
@@ -104,12 +146,23 @@ SharedClipboard::Offer SharedClipboard::OfferOf(const Formats& formats) {
     const std::string latin1 = utf8ToCodePage(*text, kLatin1);
     out.emplace_back(kLatin1Target, std::vector<std::uint8_t>(latin1.begin(), latin1.end()));
   }
+  bool png = false;
   for (const auto& [format, data] : formats) {
     const std::string name = win::GetClipboardFormatName(format);
     if (name.empty()) continue;
     out.emplace_back(name, data);
-    if (sameIgnoringCase(name, kPngFormat)) out.emplace_back(kPngTarget, data);
+    if (sameIgnoringCase(name, kPngFormat)) {
+      out.emplace_back(kPngTarget, data);
+      png = true;
+    }
   }
+  // A bitmap alone goes to other programs as PNG.
+  for (const auto& [format, data] : formats)
+    if (!png && (format == win::CF_DIB || format == win::CF_BITMAP))
+      if (auto encoded = pngOfDib(data)) {
+        out.emplace_back(kPngTarget, std::move(*encoded));
+        png = true;
+      }
   return out;
 }
 
@@ -144,6 +197,12 @@ SharedClipboard::Formats SharedClipboard::FormatsOf(const Offer& offer) {
     if (format && std::none_of(out.begin(), out.end(), [&](const auto& f) { return f.first == format; }))
       out.emplace_back(format, data);
   }
+  // Another program's PNG is a bitmap here too, as the programs paste pictures.
+  for (const auto& [target, data] : offer)
+    if (target == kPngTarget) {
+      if (auto dib = dibOfPng(data)) out.emplace_back(win::CF_DIB, std::move(*dib));
+      break;
+    }
   return out;
 }
 
@@ -187,14 +246,14 @@ bool SharedClipboard::send(xcb_window_t requestor, xcb_atom_t property, xcb_atom
   return true;
 }
 
-bool SharedClipboard::Answer(const xcb_generic_event_t* event, const std::function<Offer()>& offer) {
+bool SharedClipboard::Answer(const xcb_generic_event_t* event, const std::function<const Offer&()>& offer) {
   const auto* r = reinterpret_cast<const xcb_selection_request_event_t*>(event);
   if (r->selection != clipboard_ || !window_ || r->owner != window_) return false;
   // Clients of the old protocol name no property: the target is the property then.
   const xcb_atom_t property = r->property == XCB_NONE ? r->target : r->property;
   bool answered = false;
   if (owned_) {
-    const Offer data = offer();
+    const Offer& data = offer();
     if (r->target == targets_) {
       std::vector<xcb_atom_t> list{targets_};
       for (const auto& [name, bytes] : data) list.push_back(atom(c_, name));

@@ -7,7 +7,8 @@
 // Formats and targets: text is UTF8_STRING and text/plain;charset=utf-8 (CF_UNICODETEXT or
 // CF_TEXT here), and STRING in Latin-1 ("?" for other characters; read only where the owner
 // offers no UTF-8), a registered format named "PNG" is image/png too, and every registered
-// format travels under its own name (the board's own format among them).
+// format travels under its own name (the board's own format among them). A bitmap (CF_DIB) is
+// offered as image/png where no "PNG" is, and another owner's image/png is a CF_DIB here too.
 
 #include <xcb/xcb.h>
 
@@ -45,7 +46,7 @@ class SharedClipboard {
   // Takes the selection (flushes nothing).
   void Own();
   // Answers a request with the offer's data; false for requests of another selection.
-  bool Answer(const xcb_generic_event_t* request, const std::function<Offer()>& offer);
+  bool Answer(const xcb_generic_event_t* request, const std::function<const Offer&()>& offer);
   // The next step of an INCR transfer when the requestor deleted its property; false when
   // the event is no step of one.
   bool Continue(const xcb_generic_event_t* propertyNotify);

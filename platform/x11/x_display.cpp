@@ -114,6 +114,15 @@ struct XDisplay::State {
   std::shared_ptr<Keyboard> keyboard;
   std::unique_ptr<Desktop> desktop;
   std::unique_ptr<SharedClipboard> clipboard;
+  // What the clipboard offers other clients, made once per content (a picture is encoded as
+  // PNG for it) and kept for the requests that follow: loop thread.
+  std::optional<std::pair<std::uint32_t, SharedClipboard::Offer>> offered;
+  const SharedClipboard::Offer& clipboardOffer() {
+    const std::uint32_t sequence = win::GetClipboardSequenceNumber();
+    if (!offered || offered->first != sequence)
+      offered.emplace(sequence, SharedClipboard::OfferOf(win::ClipboardContents()));
+    return offered->second;
+  }
   std::atomic<bool> lost{false};
   // The loop ended (it is destroyed): nothing is sent any more, nothing is posted to it.
   std::atomic<bool> loopEnded{false};
@@ -1420,7 +1429,7 @@ void XDisplay::ProcessEvents() {
         break;
       }
       case XCB_SELECTION_REQUEST:
-        s.clipboard->Answer(raw, [] { return SharedClipboard::OfferOf(win::ClipboardContents()); });
+        s.clipboard->Answer(raw, [&s]() -> const SharedClipboard::Offer& { return s.clipboardOffer(); });
         break;
       case XCB_SELECTION_CLEAR:
         s.clipboard->Cleared(raw);

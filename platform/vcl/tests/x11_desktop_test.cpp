@@ -563,6 +563,107 @@ TEST_F(X11Clipboard, TextTravelsAsLatin1ToAndFromProgramsKnowingOnlyString) {
   EXPECT_EQ(win::GetClipboardText(), "caf\u00e9 na\u00efve \u00a9\u00ff");
 }
 
+// A packed DIB of 0xRRGGBB pixels (rows top first): 24 bits a pixel, or 8 bits with a colour
+// table of the distinct colours; rows bottom-up unless `topDown`.
+std::vector<std::uint8_t> packedDib(int width, int height, const std::vector<std::uint32_t>& rgb, int bits, bool topDown) {
+  std::vector<std::uint32_t> table;
+  if (bits == 8)
+    for (std::uint32_t p : rgb)
+      if (std::find(table.begin(), table.end(), p) == table.end()) table.push_back(p);
+  std::vector<std::uint8_t> d;
+  auto put = [&d](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) d.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  put(40, 4), put(static_cast<std::uint32_t>(width), 4), put(static_cast<std::uint32_t>(topDown ? -height : height), 4);
+  put(1, 2), put(static_cast<std::uint32_t>(bits), 2), put(0, 4), put(0, 4), put(2835, 4), put(2835, 4);
+  put(static_cast<std::uint32_t>(table.size()), 4), put(0, 4);
+  for (std::uint32_t c : table) put(c, 4);  // blue, green, red, 0
+  const int stride = (width * bits / 8 + 3) / 4 * 4;
+  for (int r = 0; r < height; ++r) {
+    const int y = topDown ? r : height - 1 - r;
+    const std::size_t rowStart = d.size();
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = rgb[static_cast<std::size_t>(y) * width + x];
+      if (bits == 8) put(static_cast<std::uint32_t>(std::find(table.begin(), table.end(), p) - table.begin()), 1);
+      else put(p, 3);
+    }
+    d.resize(rowStart + stride, 0);
+  }
+  return d;
+}
+
+// The pixels of a picture as 0xRRGGBB, and whether each is opaque.
+std::pair<std::vector<std::uint32_t>, bool> rgbAndOpacityOf(const gdip::Bitmap& b) {
+  std::vector<std::uint32_t> rgb;
+  bool opaque = true;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) {
+      rgb.push_back(b.pixel(x, y) & 0xFFFFFF);
+      opaque = opaque && (b.pixel(x, y) >> 24) == 0xFF;
+    }
+  return {rgb, opaque};
+}
+
+TEST_F(X11Clipboard, APictureTravelsAsPngToAndFromOtherPrograms) {
+  // Ours: a bitmap alone is image/png for the other program, whatever the DIB's layout.
+  const std::vector<std::uint32_t> rgb = {0xFF0000, 0x00FF00, 0x0000FF, 0x102030, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x000000,
+                                          0x0000FF, 0x102030, 0xFFFFFF, 0x808080, 0xFF0000, 0x000000, 0x00FF00};
+  const struct {
+    const char* layout;
+    int bits;
+    bool topDown;
+  } layouts[] = {{"24 bits bottom-up", 24, false}, {"24 bits top-down", 24, true}, {"8 bits with a colour table", 8, false}};
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.layout);
+    ASSERT_TRUE(win::OpenClipboard(0));
+    win::EmptyClipboard();
+    win::SetClipboardData(win::CF_DIB, packedDib(5, 3, rgb, l.bits, l.topDown));
+    win::CloseClipboard();
+    settle();
+    EXPECT_NE(xclip({"-o", "-t", "TARGETS"}).find("\nimage/png\n"), std::string::npos);
+    const std::string png = xclip({"-o", "-t", "image/png"});
+    ASSERT_EQ(png.compare(1, 3, "PNG"), 0) << png.size();
+    const gdip::Bitmap got = gdip::Bitmap::decode(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+    ASSERT_EQ(got.width(), 5);
+    ASSERT_EQ(got.height(), 3);
+    EXPECT_EQ(rgbAndOpacityOf(got), std::make_pair(rgb, true));
+  }
+  // A PNG of the program's own goes as it is, not made again from the bitmap beside it.
+  const std::vector<std::uint8_t> ownPng = bytes(2000, 1);
+  ASSERT_TRUE(win::OpenClipboard(0));
+  win::EmptyClipboard();
+  win::SetClipboardData(win::CF_DIB, packedDib(5, 3, rgb, 24, false));
+  win::SetClipboardData(win::RegisterClipboardFormat("PNG"), ownPng);
+  win::CloseClipboard();
+  settle();
+  EXPECT_TRUE(xclip({"-o", "-t", "image/png"}) == std::string(ownPng.begin(), ownPng.end()));
+
+  // Theirs: a PNG is a bitmap here too, and stays the PNG it was.
+  gdip::Bitmap picture(5, 3);
+  for (int i = 0; i < 15; ++i) picture.setPixel(i % 5, i / 5, 0xFF000000 | rgb[static_cast<std::size_t>(i)]);
+  const std::vector<std::uint8_t> png = picture.encode(gdip::ImageFormat::Png);
+  xclip({"-i", "-t", "image/png"}, std::string(png.begin(), png.end()));
+  ASSERT_TRUE(win::OpenClipboard(0));
+  EXPECT_EQ(win::GetClipboardData(win::RegisterClipboardFormat("PNG")), png);
+  const auto dib = win::GetClipboardData(win::CF_DIB);
+  win::CloseClipboard();
+  ASSERT_TRUE(dib);
+  const std::vector<std::uint8_t> bmp = win::BmpOfPackedDib(*dib);
+  ASSERT_FALSE(bmp.empty());
+  const gdip::Bitmap pasted = gdip::Bitmap::decode(bmp);
+  ASSERT_EQ(pasted.width(), 5);
+  ASSERT_EQ(pasted.height(), 3);
+  EXPECT_EQ(rgbAndOpacityOf(pasted).first, rgb);
+
+  // A damaged PNG is no bitmap, but what the other program offered is still there.
+  const std::vector<std::uint8_t> damaged(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+  xclip({"-i", "-t", "image/png"}, std::string(damaged.begin(), damaged.end()));
+  ASSERT_TRUE(win::OpenClipboard(0));
+  EXPECT_EQ(win::GetClipboardData(win::RegisterClipboardFormat("PNG")), damaged);
+  EXPECT_FALSE(win::IsClipboardFormatAvailable(win::CF_DIB));
+  win::CloseClipboard();
+}
+
 TEST_F(X11Desktop, MessageBeepRingsTheServersBell) {
   // The test's connection hears every ring of the XKB bell.
   Reply<xcb_xkb_use_extension_reply_t> v(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));

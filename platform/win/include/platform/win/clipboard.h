@@ -86,4 +86,11 @@ std::vector<std::uint8_t> MakeDropFiles(const std::vector<std::string>& files);
 // a name running past the end stops the list there; a block shorter than its header gives none.
 std::vector<std::string> DragQueryFiles(const std::vector<std::uint8_t>& drop);
 
+// A bitmap as the clipboard keeps it (a packed DIB) and as a BMP file holds it: the file header
+// put in front, with the offset of the bits worked out from the DIB's header; empty when that
+// header does not fit the bytes.
+std::vector<std::uint8_t> BmpOfPackedDib(const std::vector<std::uint8_t>& dib);
+// The packed DIB of a BMP file's bytes (the file header dropped); empty for a file too short.
+std::vector<std::uint8_t> PackedDibOfBmp(const std::vector<std::uint8_t>& bmp);
+
 }  // namespace platform::win
