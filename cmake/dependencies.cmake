@@ -67,3 +67,5 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shape xcb-randr xcb-shm x
 pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
 # The X tests read the pointer's cursor image (XFixes).
 pkg_check_modules(XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)
+# Standard cursors from the cursor theme a person chose (Xcursor).
+pkg_check_modules(XCB_CURSOR REQUIRED IMPORTED_TARGET xcb-cursor)

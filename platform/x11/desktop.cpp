@@ -75,7 +75,11 @@ class SharedSegment {
 }  // namespace
 
 Desktop::Desktop(xcb_connection_t* connection, const xcb_screen_t* screen)
-    : c_(connection), root_(screen->root), rootWidth_(screen->width_in_pixels), rootHeight_(screen->height_in_pixels) {
+    : c_(connection),
+      root_(screen->root),
+      rootWidth_(screen->width_in_pixels),
+      rootHeight_(screen->height_in_pixels),
+      screen_(screen) {
   if (const auto* ext = xcb_get_extension_data(c_, &xcb_test_id); ext && ext->present) xtest_ = true;
   if (const auto* ext = xcb_get_extension_data(c_, &xcb_shm_id); ext && ext->present) {
     Reply<xcb_shm_query_version_reply_t> v(xcb_shm_query_version_reply(c_, xcb_shm_query_version(c_), nullptr));
@@ -442,6 +446,25 @@ int glyphOf(Cursor::Standard shape) {
   }
 }
 
+// The names cursor themes give each standard shape: the CSS name, then the older X name.
+std::vector<const char*> themeNamesOf(Cursor::Standard shape) {
+  switch (shape) {
+    case Cursor::Cross: return {"crosshair", "cross"};
+    case Cursor::IBeam: return {"text", "xterm"};
+    case Cursor::SizeAll: return {"move", "all-scroll", "fleur"};
+    case Cursor::SizeNESW: return {"nesw-resize", "size_bdiag", "bottom_left_corner"};
+    case Cursor::SizeNWSE: return {"nwse-resize", "size_fdiag", "bottom_right_corner"};
+    case Cursor::SizeNS: return {"ns-resize", "sb_v_double_arrow"};
+    case Cursor::VSplit: return {"row-resize", "sb_v_double_arrow"};
+    case Cursor::SizeWE: return {"ew-resize", "sb_h_double_arrow"};
+    case Cursor::HSplit: return {"col-resize", "sb_h_double_arrow"};
+    case Cursor::Wait: return {"wait", "watch"};
+    case Cursor::AppStart: return {"progress", "left_ptr_watch"};
+    case Cursor::Hand: return {"pointer", "hand2"};
+    default: return {"default", "left_ptr"};
+  }
+}
+
 constexpr int kMaxCursorSide = 256;
 
 }  // namespace
@@ -480,6 +503,11 @@ xcb_cursor_t Desktop::CursorOf(const Cursor& cursor) {
   }
   const int key = cursor.picture ? Cursor::Arrow : cursor.standard;
   if (auto it = standardCursors_.find(key); it != standardCursors_.end()) return it->second;
+  if (key != Cursor::Blank)
+    if (const xcb_cursor_t themed = themeCursorOf(static_cast<Cursor::Standard>(key))) {
+      standardCursors_[key] = themed;
+      return themed;
+    }
   const xcb_cursor_t made = xcb_generate_id(c_);
   if (key == Cursor::Blank) {
     // Nothing shows: a one-pixel cursor whose mask is empty.
@@ -504,6 +532,18 @@ xcb_cursor_t Desktop::CursorOf(const Cursor& cursor) {
   }
   standardCursors_[key] = made;
   return made;
+}
+
+xcb_cursor_t Desktop::themeCursorOf(Cursor::Standard shape) {
+  if (!themeTried_) {
+    themeTried_ = true;
+    xcb_cursor_context_t* context = nullptr;
+    if (xcb_cursor_context_new(c_, const_cast<xcb_screen_t*>(screen_), &context) >= 0) theme_.reset(context);
+  }
+  if (!theme_) return XCB_NONE;
+  for (const char* name : themeNamesOf(shape))
+    if (const xcb_cursor_t cursor = xcb_cursor_load_cursor(theme_.get(), name); cursor != XCB_CURSOR_NONE) return cursor;
+  return XCB_NONE;
 }
 
 void Desktop::RestoreLentKeys() {

@@ -5,6 +5,7 @@
 // characters are guarded here.
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_cursor.h>
 
 #include <cstdint>
 #include <map>
@@ -42,8 +43,10 @@ class Desktop {
 
   void Bell();
 
-  // The X cursor of a shape: the cursor font's glyph for a standard one, a RENDER cursor for a
-  // picture (the arrow where the server lacks RENDER). Made once, kept while the display lives.
+  // The X cursor of a shape: a standard one from the person's cursor theme (Xcursor.theme of
+  // the server's resources, found along $XCURSOR_PATH), else the cursor font's glyph; a RENDER
+  // cursor for a picture (the arrow where the server lacks RENDER). Made once, kept while the
+  // display lives.
   xcb_cursor_t CursorOf(const Cursor& cursor);
 
   // A top-level window as a person sees it: the client window inside a manager's frame.
@@ -86,6 +89,8 @@ class Desktop {
   std::optional<TopWindow> describe(xcb_window_t client);
   // The manager's frame around a client (_NET_FRAME_EXTENTS); nullopt without one.
   std::optional<FrameExtents> frameOf(xcb_window_t client);
+  // A standard shape from the cursor theme; XCB_NONE when the theme has none (cursorsM_ held).
+  xcb_cursor_t themeCursorOf(Cursor::Standard shape);
 
   xcb_connection_t* c_;
   xcb_window_t root_;
@@ -97,7 +102,11 @@ class Desktop {
              ownHandle_ = 0, wmPid_ = 0, frameExtents_ = 0;
 
   std::uint32_t argbFormat_ = 0;  // RENDER's 32-bit ARGB picture format; 0 without RENDER
+  const xcb_screen_t* screen_;
   xcb_font_t cursorFont_ = 0;
+  // The cursor theme's loader, made with the first standard cursor; null when it could not be.
+  std::unique_ptr<xcb_cursor_context_t, void (*)(xcb_cursor_context_t*)> theme_{nullptr, xcb_cursor_context_free};
+  bool themeTried_ = false;
   std::map<int, xcb_cursor_t> standardCursors_;
   std::map<const void*, std::pair<std::shared_ptr<const void>, xcb_cursor_t>> pictureCursors_;
   std::mutex cursorsM_;  // the two above

@@ -17,9 +17,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <tuple>
 
+#include "platform/core_testing/test_folder.h"
 #include "platform/vcl/screen_object.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/message_beep.h"
@@ -368,16 +371,21 @@ TEST_F(X11Desktop, AnotherProgramsWindowIsPlacedAndMeasuredWithItsManagersFrame)
   EXPECT_EQ(geometry(framed), (win::Rect{20, 30, 412, 302}));
 }
 
-TEST_F(X11Desktop, ThePointerShowsTheCursorOfTheControlUnderItAndChangesAtOnce) {
-  Reply<xcb_xfixes_query_version_reply_t> v(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
-  ASSERT_TRUE(v);
+// The pointer's cursor as the server shows it (XFixes).
+class X11Cursors : public X11Desktop {
+ protected:
+  void SetUp() override {
+    X11Desktop::SetUp();
+    Reply<xcb_xfixes_query_version_reply_t> v(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+    ASSERT_TRUE(v);
+  }
   struct Image {
     int width = 0, height = 0, hotX = 0, hotY = 0;
     std::vector<std::uint32_t> pixels;  // premultiplied ARGB
     bool operator==(const Image&) const = default;
   };
   // The cursor the server shows now.
-  auto shown = [&] {
+  Image shown() {
     settle();
     server.sync();
     Reply<xcb_xfixes_get_cursor_image_reply_t> r(xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
@@ -387,7 +395,10 @@ TEST_F(X11Desktop, ThePointerShowsTheCursorOfTheControlUnderItAndChangesAtOnce) 
     const std::uint32_t* px = xcb_xfixes_get_cursor_image_cursor_image(r.get());
     image.pixels.assign(px, px + xcb_xfixes_get_cursor_image_cursor_image_length(r.get()));
     return image;
-  };
+  }
+};
+
+TEST_F(X11Cursors, ThePointerShowsTheCursorOfTheControlUnderItAndChangesAtOnce) {
   auto f = form(bsNone, 100, 100, 300, 200, clWhite);
   f->SetFormStyle(fsStayOnTop);
   auto* panel = new TPanel(f.get());
@@ -426,6 +437,63 @@ TEST_F(X11Desktop, ThePointerShowsTheCursorOfTheControlUnderItAndChangesAtOnce) 
   Screen().SetCursor(crDefault);
   EXPECT_EQ(shown(), own);
   Screen().InstallCursor(101, nullptr);
+}
+
+// An Xcursor file of one picture in one colour (0xAARRGGBB, opaque, so premultiplied alike).
+void writeXcursor(const std::filesystem::path& file, int width, int height, int hotX, int hotY, std::uint32_t argb) {
+  std::vector<std::uint32_t> words = {0x72756358u /* "Xcur" */, 16, 0x10000, 1,  // header, one entry
+                                      0xFFFD0002u, static_cast<std::uint32_t>(width), 28,  // the entry: an image at 28
+                                      36, 0xFFFD0002u, static_cast<std::uint32_t>(width), 1,  // the image's header
+                                      static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                                      static_cast<std::uint32_t>(hotX), static_cast<std::uint32_t>(hotY), 0};
+  words.insert(words.end(), static_cast<std::size_t>(width) * height, argb);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(words.size() * 4));
+}
+
+TEST_F(X11Cursors, StandardCursorsComeFromThePersonsCursorTheme) {
+  // A theme of the test's own, named in the server's resources as a desktop names it; each
+  // shape's picture its own colour, some under the CSS name, some under the older X name only.
+  const std::filesystem::path icons = std::filesystem::path(runtimeBase()) / "icons";
+  const struct {
+    TCursor cursor;
+    const char* file;
+    std::uint32_t argb;
+  } themed[] = {
+      {crDefault, "default", 0xFF102030u}, {crCross, "crosshair", 0xFFC00000u}, {crIBeam, "xterm", 0xFF00C000u},
+      {crHandPoint, "pointer", 0xFF0000C0u}, {crSizeWE, "sb_h_double_arrow", 0xFF808000u}, {crSizeNS, "ns-resize", 0xFF008080u},
+  };
+  for (const auto& t : themed) writeXcursor(icons / "classroom-test" / "cursors" / t.file, 12, 10, 2, 3, t.argb);
+  platform::testing::ScopedEnv env;
+  env.set("XCURSOR_PATH", icons.string());
+  const std::string resources = "Xcursor.theme:\tclassroom-test\nXcursor.size:\t12\n";
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, server.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                      static_cast<std::uint32_t>(resources.size()), resources.data());
+  server.sync();
+
+  auto f = form(bsNone, 100, 100, 300, 200, clWhite);
+  f->SetFormStyle(fsStayOnTop);
+  auto* panel = new TPanel(f.get());
+  panel->SetParent(f.get());
+  panel->SetBounds(0, 0, 300, 200);
+  f->Show();
+  settle();
+  server.moveTo(250, 200);
+  for (const auto& t : themed) {
+    SCOPED_TRACE(t.file);
+    panel->SetCursor(t.cursor);
+    const Image image = shown();
+    EXPECT_EQ(image.width, 12);
+    EXPECT_EQ(image.height, 10);
+    EXPECT_EQ(image.hotX, 2);
+    EXPECT_EQ(image.hotY, 3);
+    EXPECT_EQ(image.pixels, std::vector<std::uint32_t>(120, t.argb));
+  }
+  // A shape the theme lacks still shows, as another picture.
+  panel->SetCursor(crHourGlass);
+  const Image image = shown();
+  EXPECT_FALSE(image.pixels.empty());
+  for (const auto& t : themed) EXPECT_NE(image.pixels, std::vector<std::uint32_t>(image.pixels.size(), t.argb));
 }
 
 // Another program using the clipboard: xclip on the test's server, its output read while the
