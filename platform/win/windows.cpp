@@ -339,6 +339,8 @@ bool ShowWindow(HWND window, int command) {
     }
   }))
     windowEntryChanged(window);
+  // Another program's window on the display: asked of the server there.
+  if (auto display = CurrentDisplay(); display && ForeignWindowId(window)) display->ShowForeignWindow(window, command);
   return wasVisible;
 }
 

@@ -1118,6 +1118,45 @@ void XDisplay::PlaceForeignWindow(HWND window, const Rect& bounds) {
   s.flush(weak_from_this());
 }
 
+void XDisplay::ShowForeignWindow(HWND window, int command) {
+  State& s = *s_;
+  if (s.gone()) return;
+  if (!s.loop->isLoopThread()) {  // whether a manager runs is known there
+    std::weak_ptr<XDisplay> weak = weak_from_this();
+    s.loop->post([weak, window, command] {
+      if (auto self = weak.lock()) self->ShowForeignWindow(window, command);
+    });
+    return;
+  }
+  const auto id = win::ForeignWindowId(window);
+  if (!id) return;
+  const auto client = static_cast<xcb_window_t>(*id);
+  const auto maximized = [&](std::uint32_t action) {
+    s.askManager(client, s.atoms[NET_WM_STATE],
+                 {action, s.atoms[NET_WM_STATE_MAXIMIZED_VERT], s.atoms[NET_WM_STATE_MAXIMIZED_HORZ], 2, 0});  // 2: from a pager
+  };
+  switch (command) {
+    case win::SW_SHOWMAXIMIZED:
+      if (s.windowManager) maximized(kStateAdd);
+      s.desktop->Activate(client, s.windowManager);
+      break;
+    case win::SW_SHOWNORMAL:
+    case win::SW_RESTORE:
+      if (s.windowManager) {
+        maximized(kStateRemove);
+        xcb_map_window(s.c, client);  // mapping an icon makes it a normal window again
+      }
+      s.desktop->Activate(client, s.windowManager);
+      break;
+    case win::SW_MINIMIZE:
+    case win::SW_SHOWMINIMIZED:
+      if (s.windowManager) s.askManager(client, s.atoms[WM_CHANGE_STATE], {kIconicState, 0, 0, 0, 0});
+      break;
+    default: return;
+  }
+  s.flush(weak_from_this());
+}
+
 std::optional<HWND> XDisplay::ForeignActiveWindow() {
   State& s = *s_;
   if (s.gone()) return std::nullopt;

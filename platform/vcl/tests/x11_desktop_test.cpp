@@ -371,6 +371,52 @@ TEST_F(X11Desktop, AnotherProgramsWindowIsPlacedAndMeasuredWithItsManagersFrame)
   EXPECT_EQ(geometry(framed), (win::Rect{20, 30, 412, 302}));
 }
 
+TEST_F(X11Desktop, AnotherProgramsWindowIsMaximizedMinimizedAndRestoredThroughItsManager) {
+  // A window another program shows, then the test plays the manager: it announces itself and
+  // takes the requests.
+  const xcb_window_t other = xcb_generate_id(c);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const std::uint32_t background = kForeignRgb;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, other, server.root(), 200, 150, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL, &background);
+  xcb_map_window(c, other);
+  const xcb_window_t check = server.root();
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, server.root(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 32, 1,
+                      &check);
+  const std::uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_change_window_attributes(c, server.root(), XCB_CW_EVENT_MASK, &redirect);
+  server.sync();
+  settle();
+  const HWND w = win::WindowFromPoint({350, 250});
+  ASSERT_NE(w, 0u);
+  ASSERT_EQ(win::ForeignWindowId(w), std::optional<std::uint64_t>(other));
+  requests(other);
+
+  const struct {
+    int command;
+    bool managerHidesIt;  // the manager unmaps a window it minimized
+    std::vector<std::string> asked;
+  } steps[] = {
+      {win::SW_SHOWMAXIMIZED, false, {"state 1 vert horz", "active 2 0 0"}},
+      {win::SW_MINIMIZE, true, {"change 3 0 0"}},
+      {win::SW_RESTORE, false, {"state 0 vert horz", "map", "active 2 0 0"}},
+      {win::SW_SHOWNOACTIVATE, false, {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command);
+    win::ShowWindow(w, step.command);
+    settle();
+    EXPECT_EQ(requests(other), step.asked);
+    if (step.managerHidesIt) {
+      xcb_unmap_window(c, other);
+      server.sync();
+      settle();
+    }
+  }
+  EXPECT_FALSE(win::IsZoomed(w));
+  EXPECT_FALSE(win::IsIconic(w));
+}
+
 // The pointer's cursor as the server shows it (XFixes).
 class X11Cursors : public X11Desktop {
  protected:

@@ -134,6 +134,39 @@ class X11 : public win::testing::FreshRuntime {
     return mask;
   }
 
+  // The requests about `w` a window manager got since the last call (the test plays the manager:
+  // it selects SubstructureRedirect on the root to get map requests, or SubstructureNotify for
+  // client messages alone): "<type> <data0> <data1> <data2>"
+  // for client messages, "map" for map requests.
+  std::vector<std::string> requests(xcb_window_t w) {
+    server.sync();
+    std::vector<std::string> got;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+      const std::uint8_t type = e->response_type & 0x7F;
+      if (type == XCB_CLIENT_MESSAGE) {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+        if (m->window == w) {
+          std::string r = m->type == atom("_NET_WM_STATE") ? "state" : m->type == atom("WM_CHANGE_STATE") ? "change"
+                            : m->type == atom("_NET_ACTIVE_WINDOW") ? "active" : "other";
+          for (int i = 0; i < 3; ++i) {
+            const std::uint32_t v = m->data.data32[i];
+            r += ' ';
+            r += v == atom("_NET_WM_STATE_MAXIMIZED_VERT")   ? "vert"
+                 : v == atom("_NET_WM_STATE_MAXIMIZED_HORZ") ? "horz"
+                 : v == atom("_NET_WM_STATE_ABOVE")          ? "above"
+                 : v == atom("_NET_WM_STATE_SKIP_TASKBAR")   ? "skip-taskbar"
+                                                              : std::to_string(v);
+          }
+          got.push_back(r);
+        }
+      } else if (type == XCB_MAP_REQUEST && reinterpret_cast<xcb_map_request_event_t*>(e)->window == w) {
+        got.push_back("map");
+      }
+      std::free(e);
+    }
+    return got;
+  }
+
   // Monitors of the test's own making (RandR 1.5), replacing what was there.
   void setMonitors(const std::vector<std::pair<win::Rect, bool>>& monitors) {
     Reply<xcb_randr_get_monitors_reply_t> old(

@@ -329,35 +329,6 @@ class X11Managed : public X11 {
     server.sync();
     settle();
   }
-  // The requests about `w` a manager got since the last call: "<type> <data0> <data1> <data2>"
-  // for client messages, "map" for map requests.
-  std::vector<std::string> requests(xcb_window_t w) {
-    server.sync();
-    std::vector<std::string> got;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-      const std::uint8_t type = e->response_type & 0x7F;
-      if (type == XCB_CLIENT_MESSAGE) {
-        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-        if (m->window == w) {
-          std::string r = m->type == atom("_NET_WM_STATE") ? "state" : m->type == atom("WM_CHANGE_STATE") ? "change" : "other";
-          for (int i = 0; i < 3; ++i) {
-            const std::uint32_t v = m->data.data32[i];
-            r += ' ';
-            r += v == atom("_NET_WM_STATE_MAXIMIZED_VERT")   ? "vert"
-                 : v == atom("_NET_WM_STATE_MAXIMIZED_HORZ") ? "horz"
-                 : v == atom("_NET_WM_STATE_ABOVE")          ? "above"
-                 : v == atom("_NET_WM_STATE_SKIP_TASKBAR")   ? "skip-taskbar"
-                                                              : std::to_string(v);
-          }
-          got.push_back(r);
-        }
-      } else if (type == XCB_MAP_REQUEST && reinterpret_cast<xcb_map_request_event_t*>(e)->window == w) {
-        got.push_back("map");
-      }
-      std::free(e);
-    }
-    return got;
-  }
 };
 
 TEST_F(X11Managed, WhatTheManagerMinimizesMaximizesAndRestoresTheFormFollows) {

@@ -84,6 +84,10 @@ class Display {
   virtual std::optional<HWND> ForeignActiveWindow() { return std::nullopt; }
   // Moves and sizes another program's window (SetWindowPos on its handle).
   virtual void PlaceForeignWindow(HWND window, const Rect& bounds) { (void)window, (void)bounds; }
+  // Maximizes, minimizes or restores another program's window (ShowWindow on its handle with
+  // SW_SHOWMAXIMIZED, SW_MINIMIZE or SW_SHOWMINIMIZED, SW_RESTORE or SW_SHOWNORMAL; the
+  // maximizing and restoring ones activate it too). Other commands change nothing there.
+  virtual void ShowForeignWindow(HWND window, int command) { (void)window, (void)command; }
 
   // The shared clipboard. This process emptied its clipboard: the display makes it the owner
   // and answers other programs from ClipboardContents (clipboard.h). Any thread.

@@ -79,6 +79,9 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   bool FindForeignWindows() override;
   std::optional<HWND> ForeignActiveWindow() override;
   void PlaceForeignWindow(HWND window, const Rect& bounds) override;
+  // Asked of the window manager (_NET_WM_STATE, WM_CHANGE_STATE, mapping an icon); without
+  // one only the activation is done.
+  void ShowForeignWindow(HWND window, int command) override;
   // The CLIPBOARD selection (see clipboard.h in this folder). Any thread.
   void ClipboardTaken() override;
   std::optional<std::vector<std::pair<win::UINT, std::vector<std::uint8_t>>>> ForeignClipboard() override;
