@@ -4,13 +4,13 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gdiplus/status.h"
+#include "platform/premultiplied_pixel.h"
 #include "platform/richtext/rtf_reader.h"
 #include "rich_text_straightening.h"
 
@@ -156,22 +156,6 @@ struct PixelBox {
 // pixels read the same either way, and so do black ones (the automatic colour of most text):
 // only partly covered pixels of a colour change, and they lie in `boxes`.
 void unpremultiply(const gdiplus::BitmapLock& lock, std::vector<PixelBox> boxes) {
-  // 255 / alpha in 16.16 fixed point: no division per pixel.
-  static const std::array<std::uint32_t, 256> kScale = [] {
-    std::array<std::uint32_t, 256> scale{};
-    for (std::uint32_t a = 1; a < 256; ++a) scale[a] = (255u * 65536u + a / 2) / a;
-    return scale;
-  }();
-  auto needsStraightening = [](std::uint32_t p) -> std::uint32_t {
-    return ((p >> 24) - 1u < 254u) & ((p & 0xFFFFFFu) != 0);
-  };
-  auto straighten = [&](std::uint32_t& p) {
-    if (!needsStraightening(p)) return;
-    const std::uint32_t a = p >> 24;
-    const std::uint32_t scale = kScale[a];
-    auto straight = [scale](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * scale + 32768) >> 16); };
-    p = a << 24 | straight(p >> 16 & 0xFF) << 16 | straight(p >> 8 & 0xFF) << 8 | straight(p & 0xFF);
-  };
   // Boxes may overlap, and a straight pixel must not be straightened again: each row is done
   // once, over the merged spans of the boxes that cross it. Rows are walked from the top with
   // the boxes that have begun.
@@ -189,7 +173,7 @@ void unpremultiply(const gdiplus::BitmapLock& lock, std::vector<PixelBox> boxes)
     std::uint32_t* row = lock.row(y);
     int done = 0;  // columns before this are straight
     for (const auto& [left, right] : spans) {
-      for (int x = std::max(left, done); x < right; ++x) straighten(row[x]);
+      for (int x = std::max(left, done); x < right; ++x) row[x] = straightPixel(row[x]);
       done = std::max(done, right);
     }
   }

@@ -414,10 +414,15 @@ gdip::Bitmap* TControl::ensureSurface() {
     return nullptr;
   }
   if (!surface_ || surface_->width() != width_ || surface_->height() != height_) {
-    surface_ = std::make_unique<gdip::Bitmap>(width_, height_);
+    surface_.reset();  // first: a new one may reuse the old one's memory
+    surface_ = MakeSurface(width_, height_);
     dirty_ = kWholeSurface;
   }
   return surface_.get();
+}
+
+std::unique_ptr<gdip::Bitmap> TControl::MakeSurface(int width, int height) {
+  return std::make_unique<gdip::Bitmap>(width, height);
 }
 
 void TControl::RenderSurface() {

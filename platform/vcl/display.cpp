@@ -95,10 +95,9 @@ class FormPresenter : public win::Presenter {
   void WithPixels(HWND window, const PixelUse& use) override {
     TCustomForm* form = FindForm(window);
     if (!form) return;
-    platform::gdiplus::Bitmap* surface = form->Surface();
+    const platform::gdiplus::Bitmap* surface = form->Surface();
     if (!surface) return;
-    auto lock = surface->lockBits(platform::gdiplus::Bitmap::LockRead);
-    use(lock.row(0), lock.width(), lock.height(), lock.stride());
+    use(form->SurfacePixels(), surface->width(), surface->height(), surface->width() * 4);
   }
 
   void Mouse(HWND window, const win::MouseInput& in) override {

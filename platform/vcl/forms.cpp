@@ -8,6 +8,7 @@
 
 #include "platform/folders.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
 #include "platform/gdiplus/region.h"
 #include "platform/vcl/actions.h"
 #include "platform/vcl/display.h"
@@ -164,6 +165,7 @@ TCustomForm::~TCustomForm() {
   // Controls and components go while the window still exists, then the window.
   DestroyComponents();
   destroyHandle();
+  surface_.reset();  // before the pixels it draws into
 }
 
 HWND TCustomForm::Handle() {
@@ -497,6 +499,11 @@ void TCustomForm::ControlRemoved(TControl* control) {
   };
   if (activeControl_ && within(activeControl_)) SetActiveControl(nullptr);
   if (capture_ && within(capture_)) setCapture(nullptr);
+}
+
+std::unique_ptr<gdip::Bitmap> TCustomForm::MakeSurface(int width, int height) {
+  pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+  return std::make_unique<gdip::Bitmap>(gdip::Bitmap::premultipliedOver(pixels_.data(), width, height));
 }
 
 void TCustomForm::Paint(gdip::Graphics& g) {

@@ -20,6 +20,7 @@
 #include "keys.h"
 #include "reply.h"
 #include "platform/debug_output.h"
+#include "platform/premultiplied_pixel.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/input.h"
 #include "platform/win/mouse_hook.h"
@@ -784,7 +785,7 @@ void XDisplay::SendPixels(HWND h) {
         std::uint8_t* shownRow = xw.shown.data() + static_cast<std::size_t>(y) * width;
         const std::uint8_t* regionRow = inRegion.empty() ? nullptr : inRegion.data() + static_cast<std::size_t>(y) * width;
         for (int x = cx0; x < cx1; ++x) {
-          const std::uint32_t p = src[x];
+          const std::uint32_t p = straightPixel(src[x]);
           const std::uint8_t show = (!regionRow || regionRow[x]) && !(keyed && (p & 0xFFFFFF) == key);
           std::uint32_t v;
           if (xw.argb) {

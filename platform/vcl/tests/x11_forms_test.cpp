@@ -1,6 +1,8 @@
 // Forms on a real X server: each case starts an Xvfb of its own, shows forms there and looks
 // at them through a second connection, as another client of the server would.
 
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
 #include "x11_fixture.h"
 
 namespace vcl {
@@ -189,6 +191,33 @@ TEST_F(X11, AnInvalidatedRectangleIsAllThatIsPaintedComparedAndSent) {
   f->Invalidate();
   settle();
   EXPECT_EQ(display->LastSent(f->Handle()), (win::Rect{0, 0, cw, ch}));
+}
+
+TEST_F(X11, TranslucentPixelsShowTheirStraightColourOnAnOpaqueWindow) {
+  auto f = form(bsNone, 0, 0, 40, 10, clWhite);
+  f->Show();
+  settle();
+  // Drawn as they are (no blending) over the form's pixels; what the server shows is the colour
+  // without its alpha, as GDI+ reads the pixel, not the colour scaled down by the alpha.
+  const struct {
+    gdip::ARGB drawn;
+    std::uint32_t shown;
+  } cases[] = {
+      {0xFF123456, 0x123456}, {0x80FF4000, 0xFF4000}, {0x40FFFFFF, 0xFFFFFF}, {0x01FF0000, 0xFF0000},
+      {0x80000000, 0x000000}, {0x00000000, 0x000000},
+  };
+  const TRect area{0, 0, 6 * 5, 10};
+  {
+    gdip::Graphics g(*f->SurfaceBitmap(area));
+    g.setCompositingMode(gdip::CompositingModeSourceCopy);
+    for (int i = 0; i < 6; ++i) g.fillRectangle(gdip::Brush::solid(cases[i].drawn), gdip::RectF{5.0f * i, 0, 5, 10});
+  }
+  settle();
+  const std::vector<std::uint32_t> shown = image(xwindow(*f), 40, 10);
+  ASSERT_EQ(shown.size(), 400u);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(shown[static_cast<std::size_t>(5) * 40 + 5 * i + 2] & 0xFFFFFF, cases[i].shown)
+        << std::hex << "drawn " << cases[i].drawn;
 }
 
 TEST_F(X11, TheShapeLeavesOutExactlyTheKeyPixels) {

@@ -237,6 +237,9 @@ class TControl : public TComponent, public TActionClient {
   void RequestAlign();
   // Renders the surface when invalid (children included for windowed controls).
   virtual void RenderSurface();
+  // A blank bitmap of the given size (at least 1 x 1) for the control to paint on; forms draw
+  // into memory of their own (TCustomForm::SurfacePixels).
+  virtual std::unique_ptr<platform::gdiplus::Bitmap> MakeSurface(int width, int height);
 
   std::unique_ptr<platform::gdiplus::Bitmap> surface_;
   std::unique_ptr<TCanvas> canvas_;

@@ -94,6 +94,10 @@ class TCustomForm : public TWinControl {
   void SetBounds(int left, int top, int width, int height) override;
   void SetVisible(bool visible) override;
   TRect NonClientInsets() const override;
+  // The form's pixels as last painted (Surface() paints what is pending first): rows of
+  // premultiplied 0xAARRGGBB, the surface's width apart, frame included; null while the form
+  // has no surface. The drawing lands here directly, so a display reads it without a copy.
+  const std::uint32_t* SurfacePixels() const { return surface_ ? pixels_.data() : nullptr; }
   // WM_NCHITTEST from the frame: HTCAPTION over the caption bar, the sizing codes on a sizeable
   // frame's edges, HTCLIENT inside, HTNOWHERE outside (screen point).
   LRESULT HitTest(int x, int y) const;
@@ -179,6 +183,7 @@ class TCustomForm : public TWinControl {
   LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   virtual void CreateParams(TCreateParams& params);
   void Paint(platform::gdiplus::Graphics& g) override;
+  std::unique_ptr<platform::gdiplus::Bitmap> MakeSurface(int width, int height) override;
   void Notification(TComponent* component, TOperation operation) override;
   virtual void DoShow();
   virtual void DoHide();
@@ -212,6 +217,7 @@ class TCustomForm : public TWinControl {
   bool alphaBlend_ = false;
   std::uint8_t alphaBlendValue_ = 255;
   std::unique_ptr<platform::gdiplus::Region> region_;
+  std::vector<std::uint32_t> pixels_;  // what the surface draws into
   std::uint32_t style_ = 0;
   std::uint32_t exStyle_ = 0;
   bool keyPreview_ = false;

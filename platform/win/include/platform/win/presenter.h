@@ -69,8 +69,8 @@ class Presenter {
   virtual ~Presenter() = default;
   // nullopt: the window is not shown on the display (not a form, or gone).
   virtual std::optional<Look> LookOf(HWND window) = 0;
-  // Calls `use` with the window's pixels (its whole bounds, rows of 0xAARRGGBB, `stride` bytes
-  // apart), painted first when needed; nothing when it has none.
+  // Calls `use` with the window's pixels (its whole bounds, rows of premultiplied 0xAARRGGBB,
+  // `stride` bytes apart), painted first when needed; nothing when it has none.
   using PixelUse = std::function<void(const std::uint32_t* pixels, int width, int height, int stride)>;
   virtual void WithPixels(HWND window, const PixelUse& use) = 0;
   virtual void Mouse(HWND window, const MouseInput& input) = 0;
