@@ -11,7 +11,11 @@
 // GDI+ graphics per paint), and the eraser's marking of the strokes. Again after every shape
 // and line preview repainted only its bounds (grown by the pen's reach, wider than before for
 // the rectangle) and long strokes were filed by cell: pen 2.02 ms, stroke eraser 122 ms,
-// rectangle preview 3.35 ms (one run, under load).
+// rectangle preview 3.35 ms (one run, under load). Again after forms drew into memory of their
+// own, read by the display as it stands (no lock converting the whole form per present);
+// medians of three runs each, load 13-17 on 8 cores, wall / CPU per move: pen 2.94 / 2.65 ms
+// then 0.32 / 0.23 ms (0.08x of the whole-view figures above: goal met); rectangle preview
+// 4.31 / 3.91 ms then 1.22 / 0.99 ms; the stroke eraser (138 ms CPU) is its marking.
 
 #include <benchmark/benchmark.h>
 
