@@ -401,18 +401,35 @@ void Graphics::drawImage(const Image& image, std::span<const PointF, 3> corners,
 namespace {
 
 // The layout that libgdiplus (which pads nothing) must be given for text padded by `pad` at
-// each end of its lines: a layout with a width loses the padding on both sides; a bare
-// starting point moves by it when the text starts there.
+// each end of its lines: a layout with a width loses the padding on both sides; text set
+// from a bare point moves away from it by the padding when it starts or ends there.
 RectF paddedLayout(const RectF& layout, float pad, const StringFormat* format) {
   if (pad <= 0) return layout;
   RectF inner = layout;
+  const StringAlignment alignment = format ? format->alignment() : StringAlignmentNear;
   if (layout.Width > 0) {
     inner.X += pad;
     inner.Width = std::max(layout.Width - 2 * pad, 1.0f);
-  } else if (!format || format->alignment() == StringAlignmentNear) {
+  } else if (alignment == StringAlignmentNear) {
     inner.X += pad;
+  } else if (alignment == StringAlignmentFar) {
+    inner.X -= pad;
   }
   return inner;
+}
+
+// Where a block of `size` lies along one axis of a layout from `start` with `extent` (0: a
+// bare point) under `alignment`: GDI+ places the measured box where the text is drawn, while
+// libgdiplus answers the layout's own start whatever the alignment.
+float alignedStart(float start, float extent, float size, StringAlignment alignment) {
+  switch (alignment) {
+    case StringAlignmentCenter:
+      return start + (extent - size) / 2;
+    case StringAlignmentFar:
+      return start + extent - size;
+    default:
+      return start;
+  }
 }
 
 }  // namespace
@@ -433,8 +450,11 @@ Graphics::TextMetrics Graphics::measureString(const std::u16string& text, const 
   const RectF inner = paddedLayout(layout, pad, format);
   GDIP_CHECK(GdipMeasureString(native_, text.c_str(), static_cast<INT>(text.size()), font.native(), &inner,
                                format ? format->native() : nullptr, &m.bounds, &m.codepointsFitted, &m.linesFilled));
-  m.bounds.X = layout.X;
   m.bounds.Width += 2 * pad;
+  const StringAlignment alignment = format ? format->alignment() : StringAlignmentNear;
+  const StringAlignment lineAlignment = format ? format->lineAlignment() : StringAlignmentNear;
+  m.bounds.X = alignedStart(layout.X, std::max(layout.Width, 0.0f), m.bounds.Width, alignment);
+  m.bounds.Y = alignedStart(layout.Y, std::max(layout.Height, 0.0f), m.bounds.Height, lineAlignment);
   return m;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "gdiplus_test_support.h"
 #include "platform/gdiplus/brush.h"
@@ -159,6 +160,75 @@ TEST(GdiplusFonts, TextIsPaddedBySixthOfAnEmUnlessTypographic) {
   EXPECT_EQ(columns[2].first, columns[1].first) << "a layout's left edge is padded alike";
   const int exactWidth = columns[0].second - columns[0].first;
   EXPECT_NEAR(columns[3].first, 20 + (150 - exactWidth) / 2, 2) << "centred text stays centred";
+}
+
+
+// The first and last inked rows of the bitmap, -1 when nothing is inked.
+std::pair<int, int> inkedRows(const Bitmap& b) {
+  int first = -1, last = -1;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x)
+      if (testing::alphaAt(b, x, y) > 64) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first, last};
+}
+
+// A measured box holds the drawn text with its padding, wherever the format puts the text: from
+// a point (near: starting there; centre: around it; far: ending there) or in a layout, along
+// the line and across it.
+TEST(GdiplusFonts, MeasuredBoundsSitWhereTheTextIsDrawn) {
+  const Font font(FontFamily::find(u"DejaVu Sans"), 24, FontStyleRegular, UnitPixel);
+  const Brush black = Brush::solid(0xFF000000);
+  auto aligned = [](StringFormat f, StringAlignment a, StringAlignment line = StringAlignmentNear) {
+    f.setAlignment(a);
+    f.setLineAlignment(line);
+    return f;
+  };
+  const StringFormat typographic = StringFormat::genericTypographic();
+  const StringFormat typoCentre = aligned(typographic, StringAlignmentCenter);
+  const StringFormat typoFar = aligned(typographic, StringAlignmentFar);
+  const StringFormat near = aligned(StringFormat(), StringAlignmentNear);
+  const StringFormat centre = aligned(StringFormat(), StringAlignmentCenter, StringAlignmentCenter);
+  const StringFormat far = aligned(StringFormat(), StringAlignmentFar, StringAlignmentFar);
+  struct Case {
+    const char* name;
+    RectF layout;
+    const StringFormat* format;
+    float pad;
+  };
+  const Case cases[] = {
+      {"typographic near from a point", {100, 14, 0, 0}, &typographic, 0},
+      {"typographic centred on a point", {100, 14, 0, 0}, &typoCentre, 0},
+      {"typographic far from a point", {100, 14, 0, 0}, &typoFar, 0},
+      {"typographic far in a layout", {20, 4, 160, 50}, &typoFar, 0},
+      {"near from a point", {100, 14, 0, 0}, &near, 4},
+      {"centred on a point", {100, 30, 0, 0}, &centre, 4},
+      {"far from a point", {100, 50, 0, 0}, &far, 4},
+      {"near in a layout", {20, 4, 160, 50}, &near, 4},
+      {"centred in a layout", {20, 4, 160, 50}, &centre, 4},
+      {"far in a layout", {20, 4, 160, 50}, &far, 4},
+  };
+  std::optional<std::pair<float, float>> bearings;  // of the first case: ink inside its box
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap b(200, 60);
+    Graphics g(b);
+    const RectF box = g.measureString(u"good", font, c.layout, c.format).bounds;
+    g.drawString(u"good", font, c.layout, c.format, black);
+    const auto columns = inkedColumns(b);
+    const auto rows = inkedRows(b);
+    ASSERT_GE(columns.first, 0);
+    const float before = columns.first - box.X - c.pad, after = box.X + box.Width - columns.second - c.pad;
+    if (!bearings) bearings = {before, after};
+    EXPECT_NEAR(before, bearings->first, 1) << "left of the ink";
+    EXPECT_NEAR(after, bearings->second, 1) << "right of the ink";
+    EXPECT_GE(rows.first, box.Y);
+    EXPECT_LE(rows.second, box.Y + box.Height);
+    testing::savePicture(b, std::string("measured_text_") + c.name);
+  }
 }
 
 }  // namespace
