@@ -226,7 +226,10 @@ TEST_F(SysfnWindows, KillProcessByNameEndsOnlyProcessesOfThatExecutable) {
   EXPECT_TRUE(TZorvSysfn::KillProcessByName("zorv sibling.exe"));
   EXPECT_EQ(a.wait(), 128 + SIGKILL);
   EXPECT_EQ(b.wait(), 128 + SIGKILL);
-  EXPECT_TRUE(TZorvSysfn::KillProcessByName(other)) << "the whole path names it too";
+  // Also a path through a symbolic link (the run whose TMPDIR is reached through one).
+  const bool killed = TZorvSysfn::KillProcessByName(other);
+  EXPECT_TRUE(killed) << "the whole path names it too";
+  if (!killed) ::kill(keep.pid(), SIGKILL);  // not left waiting out its sleep
   EXPECT_EQ(keep.wait(), 128 + SIGKILL);
 }
 

@@ -46,8 +46,12 @@ bool signalProcess(int pidfd, int signal) { return ::syscall(SYS_pidfd_send_sign
 
 bool killOwnProcessesByName(const std::string& exeName) {
   const std::string wanted = upperAscii(exeName);
-  bool ended = false;
+  // The kernel names a process's executable by its resolved path: a whole path given through
+  // a symbolic link (or with "." and "..") is compared in that form too.
+  std::string wantedResolved;
   std::error_code ec;
+  if (exeName.find('/') != std::string::npos) wantedResolved = upperAscii(fs::weakly_canonical(exeName, ec).string());
+  bool ended = false;
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
     const std::string pidText = entry.path().filename().string();
     if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9)
@@ -58,7 +62,10 @@ bool killOwnProcessesByName(const std::string& exeName) {
     std::error_code linkError;
     const std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
     if (!started || linkError || exe.empty()) continue;  // kernel threads and processes gone meanwhile
-    if (upperAscii(fs::path(exe).filename().string()) != wanted && upperAscii(exe) != wanted) continue;
+    const std::string exeUpper = upperAscii(exe);
+    if (upperAscii(fs::path(exe).filename().string()) != wanted && exeUpper != wanted &&
+        (wantedResolved.empty() || exeUpper != wantedResolved))
+      continue;
     const int pidfd = openProcess(static_cast<pid_t>(std::stol(pidText)));
     if (pidfd < 0) continue;
     // The descriptor holds this process whatever becomes of its number; it is the one matched

@@ -6,7 +6,7 @@
 namespace platform {
 
 // Ends (SIGKILL) every process of this user whose executable's file name or whole path is
-// `exeName`, ignoring ASCII case. Each match is pinned through a process descriptor and ended
+// `exeName` (a path also through links), ignoring ASCII case. Each match is pinned through a process descriptor and ended
 // only when its start time is still the one it had when it matched, so a process number taken
 // over meanwhile by another program is left alone. True when at least one process was ended.
 bool killOwnProcessesByName(const std::string& exeName);
