@@ -3,10 +3,10 @@
 # their headers. Exempt: benchmarks (raw baselines), fuzz targets, and for the loader only,
 # tests and demo hosts that load the libraries as an integrator's program does.
 #
-# The base library, Hubdeck, the keypad SDK and the pen libraries reach the system (files'
-# modes, processes and threads, the machine, the environment, random bytes, private files,
-# crash reports) only through platform/core (platform/processes.h, platform/system_info.h,
-# platform/random_bytes.h, platform/private_file.h, platform/crash_report.h): their sources,
+# Every module outside platform/ reaches the system (files' modes, processes and threads, the
+# machine, the environment, random bytes, private files, crash reports) only through
+# platform/core (platform/processes.h, platform/system_info.h, platform/random_bytes.h,
+# platform/private_file.h, platform/crash_report.h) or the standard library: its sources,
 # demo hosts included and tests aside, may not include the headers of those calls either.
 #
 # Also a script, so a test can run the check on a folder of its own:
@@ -15,7 +15,7 @@ set(ct_socket_headers "sys/socket\\.h|poll\\.h|sys/poll\\.h|sys/un\\.h|netinet/[
 set(ct_loader_headers "dlfcn\\.h")
 set(ct_os_call_headers
   "unistd\\.h|fcntl\\.h|signal\\.h|sys/stat\\.h|sys/utsname\\.h|sys/random\\.h|sys/pidfd\\.h|sys/syscall\\.h|dirent\\.h|sys/wait\\.h|spawn\\.h")
-set(ct_os_call_folders "base|hubdeck|keypadsdk|pen")
+set(ct_os_call_folders "annotation|base|boardctrl|hubdeck|keypadsdk|pen|tools")
 
 function(ct_check_platform_headers root)
   file(GLOB_RECURSE sources RELATIVE ${root} ${root}/*.cpp ${root}/*.h ${root}/*.hpp ${root}/*.c)
@@ -42,7 +42,7 @@ function(ct_check_platform_headers root)
   if(offenders)
     list(SORT offenders)
     list(JOIN offenders "\n  " text)
-    message(FATAL_ERROR "Sockets, poll, the dynamic loader and (in base/, hubdeck/, keypadsdk/ and pen/) the system's calls belong to "
+    message(FATAL_ERROR "Sockets, poll, the dynamic loader and the system's calls belong to "
       "platform/ (use platform/net, platform::SharedLibrary or platform/core):\n  ${text}")
   endif()
 endfunction()

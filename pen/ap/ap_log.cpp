@@ -128,7 +128,7 @@ void LogError(const char* format, ...) {
 
 void LogBoundaryError(const char* where, const char* what) noexcept {
   try {
-    LogError("[%d][%s] exception: %s", currentThreadId(), where, what);
+    LogError("[%d][%s] exception: %s", platform::currentThreadId(), where, what);
   } catch (...) {
     // The log itself failed (no memory): nothing is left to tell.
   }
@@ -139,7 +139,5 @@ void setApLogObserver(std::function<void(LogLevel, std::string_view)> observer) 
   std::lock_guard g(s.mutex);
   s.observer = std::move(observer);
 }
-
-int currentThreadId() { return platform::currentThreadId(); }
 
 }  // namespace quillet::ap

@@ -27,7 +27,4 @@ void LogBoundaryError(const char* where, const char* what) noexcept;
 // Every line also goes to this observer while one is set (tests read the log through it).
 void setApLogObserver(std::function<void(LogLevel, std::string_view)> observer);
 
-// The id of the calling thread as the log lines show it.
-int currentThreadId();
-
 }  // namespace quillet::ap

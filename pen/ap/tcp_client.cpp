@@ -10,6 +10,7 @@
 #include "pen_link.h"
 #include "platform/c_boundary.h"
 #include "platform/little_endian.h"
+#include "platform/system_info.h"
 #include "platform/thread.h"
 
 namespace quillet::ap {
@@ -85,7 +86,7 @@ void TcpClient::finish() {
   stopRequestTimer(true);
   stopBeginDataRetry();
   const std::string pen = penName();
-  LogInfo("[%d][%d][%s][%s] Disconnected!!!!!!!!!!!!!!!", index_, currentThreadId(), "TcpClient::~TcpClient",
+  LogInfo("[%d][%d][%s][%s] Disconnected!!!!!!!!!!!!!!!", index_, platform::currentThreadId(), "TcpClient::~TcpClient",
           pen.c_str());
   setDataStopped();
   eventTime_ = nowEpochMs();
@@ -131,7 +132,7 @@ std::string TcpClient::penTypeText() const {
 
 void TcpClient::onReceived(std::span<const std::uint8_t> bytes) {
   if (!buffer_.append(bytes)) LogError("[%d][%d][%s][%s] Receive buffer overflow, data dropped", index_,
-                                       currentThreadId(), penName().c_str(), "TcpClient::Run");
+                                       platform::currentThreadId(), penName().c_str(), "TcpClient::Run");
   parseFrames(
       buffer_, [this](const ApFrame& frame) { onFrame(frame); },
       [](ParseProblem problem) {
@@ -328,7 +329,7 @@ bool TcpClient::ParsePenInfoEvent(std::span<const std::uint8_t> payload) {
     pen = penName_;
   }
   LogInfo("[%d][%d][%s][%s] m_bNotifyPenConnected=%d, Batery:%d%%, Memory:%d%%, MemoryInBytes:%d", index_,
-          currentThreadId(), pen.c_str(), "TcpClient::ParsePenInfoEvent", int(connectDelivered_.load()), battery,
+          platform::currentThreadId(), pen.c_str(), "TcpClient::ParsePenInfoEvent", int(connectDelivered_.load()), battery,
           memoryValue, memoryBytes);
   takeReply(rkPenInfo);
   sendTracked(rkPenModel);  // nothing is sent for a pen without a model; the sequence rests
@@ -358,7 +359,7 @@ void TcpClient::ParsePenModelEvent(std::span<const std::uint8_t> payload) {
   if (m == 0) {
     // A refused pen: the sequence stays marked running, no events follow.
     stopRequestTimer();
-    LogError("[%d][%d][%s][%s] Unsuport pen. %s PenModel:%d", index_, currentThreadId(), pen.c_str(),
+    LogError("[%d][%d][%s][%s] Unsuport pen. %s PenModel:%d", index_, platform::currentThreadId(), pen.c_str(),
              "TcpClient::ParsePenModelEvent", typeText.c_str(), m);
     return;
   }
@@ -377,13 +378,13 @@ void TcpClient::ParsePenModelEvent(std::span<const std::uint8_t> payload) {
     eventTime_ = nowEpochMs();
     LogInfo("[%d][%d][%s][%s] PenConnected m_bNotifyPenConnected=%d, Batery:%d%%, Memory:%d%%, "
             "MemoryInBytes:%d, SW:%s, HW:%s",
-            index_, currentThreadId(), pen.c_str(), "TcpClient::ParsePenModelEvent", 0, battery, memoryValue,
+            index_, platform::currentThreadId(), pen.c_str(), "TcpClient::ParsePenModelEvent", 0, battery, memoryValue,
             memoryBytes, sw.c_str(), hw.c_str());
     connectDelivered_ = true;
     // An older connection of the same pen is closed, and its disconnect event delivered,
     // before this one reports its connect.
     while (registry_.CloseDumplicatedConnection(pen, index_)) {
-      LogInfo("[%d][%d][%s][%s] CloseDumplicatedConnection", index_, currentThreadId(), pen.c_str(),
+      LogInfo("[%d][%d][%s][%s] CloseDumplicatedConnection", index_, platform::currentThreadId(), pen.c_str(),
               "TcpClient::ParsePenModelEvent");
       if (!socketOpen()) {
         sequenceRunning_ = false;
@@ -396,7 +397,7 @@ void TcpClient::ParsePenModelEvent(std::span<const std::uint8_t> payload) {
   if (!pen.empty()) {
     LogInfo("[%d][%d][%s][%s] PenInfo m_bNotifyPenConnected=%d, Batery:%d%%, Memory:%d%%, MemoryInBytes:%d, "
             "SW:%s, HW:%s",
-            index_, currentThreadId(), pen.c_str(), "TcpClient::ParsePenModelEvent", int(connectDelivered_.load()),
+            index_, platform::currentThreadId(), pen.c_str(), "TcpClient::ParsePenModelEvent", int(connectDelivered_.load()),
             battery, memoryValue, memoryBytes, sw.c_str(), hw.c_str());
     eventTime_ = nowEpochMs();
     owner_.deliverInfo(eventTime_, pen, mac, battery, memoryValue, memoryBytes, hw, sw);
@@ -527,11 +528,11 @@ void TcpClient::onPenSample(const PenSample& sample) {
 
 void TcpClient::onPackageGap(int index, int expected) {
   LogError("[%d][%d][%s][%s] Package waring! Package lost! Package index=%d, Expected Package index=%d", index_,
-           currentThreadId(), "TcpClient::ParsePenCoordinateEventPre", penName().c_str(), index, expected);
+           platform::currentThreadId(), "TcpClient::ParsePenCoordinateEventPre", penName().c_str(), index, expected);
 }
 
 void TcpClient::onPackageLost(int lostIndex) {
-  LogError("[%d][%d][%s][%s] Package lost! Add Lost Package Index =%d", index_, currentThreadId(),
+  LogError("[%d][%d][%s][%s] Package lost! Add Lost Package Index =%d", index_, platform::currentThreadId(),
            "TcpClient::ParsePenCoordinateEventPre", penName().c_str(), lostIndex);
 }
 

@@ -1,6 +1,6 @@
 #include "entry_filter.h"
 
-#include <sys/stat.h>
+#include <archive_entry.h>
 
 #include <string_view>
 
@@ -51,10 +51,10 @@ std::optional<std::string> EntryRefusal(const EntryFacts& entry) {
     return std::nullopt;
   }
   switch (entry.type) {
-    case S_IFREG:
-    case S_IFDIR:
+    case AE_IFREG:
+    case AE_IFDIR:
       return std::nullopt;
-    case S_IFLNK: {
+    case AE_IFLNK: {
       // The link's own folder is where its target is walked from. Its target may climb only
       // before it names anything: a name may be a link itself (of this archive or of one
       // unpacked here before), whose ".." is not the folder it seems ("a/b -> .." makes
@@ -65,12 +65,12 @@ std::optional<std::string> EntryRefusal(const EntryFacts& entry) {
         return "it is a symbolic link to \"" + entry.symlink + "\", outside the folder";
       return std::nullopt;
     }
-    case S_IFCHR:
-    case S_IFBLK:
+    case AE_IFCHR:
+    case AE_IFBLK:
       return "it is a device";
-    case S_IFIFO:
+    case AE_IFIFO:
       return "it is a FIFO";
-    case S_IFSOCK:
+    case AE_IFSOCK:
       return "it is a socket";
     default:
       return "it is neither a file nor a folder";

@@ -2,7 +2,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -36,10 +35,10 @@ std::string UsableTarget(const std::string& target, std::string& why) {
   std::error_code ec;
   const fs::path folder = fs::canonical(requested.parent_path(), ec) / name;
   if (ec) return refuse("cannot reach " + requested.parent_path().string() + ": " + ec.message());
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) return refuse("the target folder " + target + " is not used: it is a symbolic link");
-    if (!S_ISDIR(st.st_mode)) return refuse("the target folder " + target + " is not used: it is no folder");
+  const fs::file_status st = fs::symlink_status(folder, ec);
+  if (!ec && fs::exists(st)) {
+    if (fs::is_symlink(st)) return refuse("the target folder " + target + " is not used: it is a symbolic link");
+    if (!fs::is_directory(st)) return refuse("the target folder " + target + " is not used: it is no folder");
   }
   return folder.string() + "/";
 }
