@@ -104,6 +104,21 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
     ShowEraserRing(clientX, clientY);
   }
   driver->CreatingMouseDown(mouseRecord(mouse, true), *mouse.Points());
+  mouse.PreviewRect = previewRect(mouse);
+}
+
+std::optional<vcl::TRect> TRuvoCustomImage::previewRect(const TMouseData& mouse) {
+  TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
+  const TRuvoMetaXmlData& insert = *design.InsertTemplate();
+  const TMetaClass* cls = insert.MetaClass;
+  if (!cls || creatingClass(insert)->IsFreehand() || cls->CreationDraw() != TCreationDraw::Default ||
+      !design.CurrentPenData)
+    return std::nullopt;
+  const std::optional<gp::RectF> bounds =
+      cls->CreatingBounds(*mouse.Points(), design.CurrentPenData->GetPen()->GetGPPen(), mouse.PreviewRecord());
+  if (!bounds) return std::nullopt;
+  if (bounds->Width <= 0 && bounds->Height <= 0) return vcl::TRect{};
+  return PageToClientRect(*bounds);
 }
 
 void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
@@ -116,18 +131,12 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   const TMetaClass* driver = creatingClass(insert);
   // Shapes and lines are previewed by the paint: the view repaints where the preview lay
   // before the move and where it lies after it, when the class can tell (no points, no
-  // preview: nothing).
-  const bool previewed = !driver->IsFreehand() && cls->CreationDraw() == TCreationDraw::Default;
-  const gp::Pen* previewPen = design.CurrentPenData ? &design.CurrentPenData->GetPen()->GetGPPen() : nullptr;
-  auto previewBounds = [&]() -> std::optional<vcl::TRect> {
-    if (!previewPen) return std::nullopt;
-    const std::optional<gp::RectF> bounds = cls->CreatingBounds(*mouse.Points(), *previewPen);
-    if (!bounds) return std::nullopt;
-    if (bounds->Width <= 0 && bounds->Height <= 0) return vcl::TRect{};
-    return PageToClientRect(*bounds);
-  };
-  const std::optional<vcl::TRect> before = previewed ? previewBounds() : std::nullopt;
+  // preview: nothing). Before the move is where the points put it and where it was bounded
+  // last (a preview standing on the mouse has moved with it already).
+  std::optional<vcl::TRect> before = previewRect(mouse);
+  if (before && mouse.PreviewRect) before = vcl::UnionRect(*before, *mouse.PreviewRect);
   driver->CreatingMouseMove(mouseRecord(mouse, false), *mouse.Points());
+  mouse.PreviewRect = previewRect(mouse);
   const gp::PointF page{mouse.FX, mouse.FY};
   // A line's end may land on a link point: the one under the pointer is hot.
   const bool line = cls->IsLineClass();
@@ -156,8 +165,8 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   std::optional<vcl::TRect> changed;
   if (driver->IsFreehand()) {
     changed = vcl::TRect{};
-  } else if (before) {
-    if (const std::optional<vcl::TRect> after = previewBounds()) changed = vcl::UnionRect(*before, *after);
+  } else if (before && mouse.PreviewRect) {
+    changed = vcl::UnionRect(*before, *mouse.PreviewRect);
   }
   if (line) {
     TRuvoLinkPoint* hot = graphic_->CurrentConts()->FindLinkPointAt(page);

@@ -1,5 +1,7 @@
 #include "boardctrl/canvas/mouse_data.h"
 
+#include <cmath>
+
 #include "annotation/common/multi_pen_list.h"
 #include "boardctrl/model/design_data.h"
 
@@ -15,6 +17,15 @@ TMouseData::TMouseData(int penId) : PenId(penId), points_(std::make_unique<TShap
 }
 
 TMouseData::~TMouseData() = default;
+
+TMouseRecord TMouseData::PreviewRecord() const {
+  TMouseRecord record;
+  record.Button = static_cast<std::uint8_t>(Button);
+  record.X = static_cast<std::int32_t>(std::lround(FX));
+  record.Y = static_cast<std::int32_t>(std::lround(FY));
+  record.PenId = PenId;
+  return record;
+}
 
 TMouseDataList::TMouseDataList() {
   for (int id = 0; id < annotation::TMultiPenList::kFirstPens; ++id) Add(std::make_unique<TMouseData>(id));

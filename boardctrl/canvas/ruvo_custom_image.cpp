@@ -309,12 +309,7 @@ void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics) {
     TRuvoDesignData& design = designs.GetItem(i);
     TMouseData* mouse = mouseDataList_->FindByPenId(design.PenId());
     if (!mouse || design.PenId() < 0 || design.PenId() > kMaxPenId) continue;
-    TMouseRecord record;
-    record.Button = static_cast<std::uint8_t>(mouse->Button);
-    record.X = static_cast<std::int32_t>(std::lround(mouse->FX));
-    record.Y = static_cast<std::int32_t>(std::lround(mouse->FY));
-    record.PenId = design.PenId();
-    DrawCreationPreview(graphics, design, *mouse->Points(), record);
+    DrawCreationPreview(graphics, design, *mouse->Points(), mouse->PreviewRecord());
   }
 }
 

@@ -43,8 +43,9 @@ void TAngleLineMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePoint
   finished = points.Count() == 2 && !zorv::TZorvGDIPfn::SamePoint(points.FirstPoint(), points.LastPoint(), 15);
 }
 
-std::optional<gp::RectF> TAngleLineMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen) const {
-  std::optional<gp::RectF> bounds = TBasePenPathMetaClass::CreatingBounds(points, pen);
+std::optional<gp::RectF> TAngleLineMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen,
+                                                             const TMouseRecord& mouse) const {
+  std::optional<gp::RectF> bounds = TBasePenPathMetaClass::CreatingBounds(points, pen, mouse);
   if (!bounds || points.Count() <= 1) return bounds;
   TShapePointList paint;
   MakePaintPoints(points, paint);

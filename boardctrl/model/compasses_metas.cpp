@@ -37,6 +37,7 @@ namespace {
 constexpr float kLegHeight = 200;
 constexpr float kHingeTop = 232;
 constexpr float kHandleTop = 272;
+constexpr float kHingeWidth = 32;  // the widest part: its triangle cap reaches half of it past the apex
 constexpr gp::ARGB kToolColor = 0xFF33B1FF;  // red 51, green 177, blue 255
 // Radius of the swept-angle sector round the centre.
 constexpr float kSweepMarkRadius = 32;
@@ -64,6 +65,24 @@ void AddWidened(gp::Path& picture, std::initializer_list<gp::PointF> points, con
   if (part.pointCount() > 0) picture.addPath(part, false);
 }
 
+// The size of a label's text in the label font.
+gp::SizeF LabelSize(const std::string& text) {
+  gp::Bitmap scratch(1, 1);
+  gp::Graphics graphics(scratch);
+  zorv::TZorvFontEx font;
+  font.SetSize(10);
+  return Fn::MeasureText(platform::utf8ToUtf16(text), graphics, font.GetGPFont());
+}
+
+gp::RectF BoundsOf(std::initializer_list<gp::PointF> points) {
+  float left = points.begin()->X, top = points.begin()->Y, right = left, bottom = top;
+  for (gp::PointF p : points) {
+    left = std::min(left, p.X), right = std::max(right, p.X);
+    top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
+  }
+  return {left, top, right - left, bottom - top};
+}
+
 // Text drawn in a rectangle of its own size with the label font.
 void DrawLabel(gp::Graphics& graphics, const std::u16string& text, const zorv::TZorvFontEx& font, gp::PointF at,
                bool centred) {
@@ -86,6 +105,32 @@ void DrawLabel(gp::Graphics& graphics, const std::u16string& text, const zorv::T
 
 void TCompassesMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const {
   if (points.Count() < 3) points.AddPoint(MousePoint(mouse));
+}
+
+std::optional<gp::RectF> TCompassesMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen,
+                                                             const TMouseRecord& mouse) const {
+  // The arc (nothing before the pencil moved).
+  std::optional<gp::RectF> bounds = TBasePenPathMetaClass::CreatingBounds(points, pen, mouse);
+  if (!bounds || points.Count() == 0) return bounds;
+  // As DrawCreatingCompass places them.
+  const bool drawing = points.Count() >= 3;
+  const gp::PointF c = points.GetPointAt(0);
+  const gp::PointF a = drawing ? points.GetPointAt(1) : MousePoint(mouse);
+  const gp::PointF b = drawing ? points.LastPoint() : a;
+  if (!Finite(c) || !Finite(a) || !Finite(b)) return std::nullopt;
+  // The picture's legs, hinge and handle, grown by the hinge's half width and its outline.
+  const float m = (c.X + b.X) / 2;
+  const gp::RectF picture =
+      GrowRect(BoundsOf({c, b, {m, c.Y - kLegHeight}, {m, c.Y - kHandleTop}}), kHingeWidth / 2 + 2);
+  // The labels turn round C: the radius text from C, the sweep mark and its text from the
+  // mark's radius out; the lines from C to A and B.
+  const gp::SizeF radius = LabelSize(TCompassesMeta::RadiusText(Fn::Distance(c, a)));
+  const gp::SizeF sweep = LabelSize(TCompassesMeta::SweepText(std::fabs(TCompassesMeta::SweptAngle(points))));
+  const float reach = std::max(std::hypot(radius.Width, radius.Height),
+                               std::hypot(kSweepMarkRadius + sweep.Width, sweep.Height / 2)) + 2;
+  const gp::RectF labels = UniteRects(GrowRect({c.X, c.Y, 0, 0}, reach),
+                                      GrowRect(BoundsOf({c, a, b}), GetDefaultLocusPen().width() / 2 + 1));
+  return UniteRects(*bounds, UniteRects(picture, labels));
 }
 
 void TCompassesMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
@@ -190,7 +235,7 @@ void TCompassesMeta::DrawCompassesTool(gp::Graphics& graphics, gp::PointF c, gp:
   legs.setLineCap(gp::LineCapTriangle, gp::LineCapTriangle, gp::DashCapFlat);
   legs.setLineJoin(gp::LineJoinRound);
   AddWidened(picture, {c, apex, p}, legs);
-  gp::Pen hinge(0xFF000000, 32);
+  gp::Pen hinge(0xFF000000, kHingeWidth);
   hinge.setLineCap(gp::LineCapTriangle, gp::LineCapNoAnchor, gp::DashCapFlat);
   AddWidened(picture, {apex, hingeTop}, hinge);
   gp::Pen handle(0xFF000000, 10);

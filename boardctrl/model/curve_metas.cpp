@@ -159,8 +159,9 @@ void TBezierLineMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList&
     graphics.drawLine(GetDefaultLocusPen(), handles->GetPointAt(0), handles->GetPointAt(1));
 }
 
-std::optional<gp::RectF> TBezierLineMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen) const {
-  std::optional<gp::RectF> bounds = TBasePenPathMetaClass::CreatingBounds(points, pen);
+std::optional<gp::RectF> TBezierLineMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen,
+                                                              const TMouseRecord& mouse) const {
+  std::optional<gp::RectF> bounds = TBasePenPathMetaClass::CreatingBounds(points, pen, mouse);
   const zorv::TZorvPointFList* handles = bounds ? shownHandles(points) : nullptr;
   if (!handles) return bounds;
   return UniteRects(*bounds, GrowRect(handles->GetBounds(1), GetDefaultLocusPen().width() / 2 + 1));

@@ -44,7 +44,8 @@ void TMetaClass::DrawCreating(platform::gdiplus::Graphics& /*graphics*/, TShapeP
                               const platform::gdiplus::Pen& /*pen*/, const platform::gdiplus::Brush& /*brush*/) const {}
 
 std::optional<platform::gdiplus::RectF> TMetaClass::CreatingBounds(const TShapePointList& /*points*/,
-                                                                   const platform::gdiplus::Pen& /*pen*/) const {
+                                                                   const platform::gdiplus::Pen& /*pen*/,
+                                                                   const TMouseRecord& /*mouse*/) const {
   return std::nullopt;
 }
 

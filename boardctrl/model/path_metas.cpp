@@ -52,7 +52,8 @@ gp::RectF UniteRects(const gp::RectF& a, const gp::RectF& b) {
   return {left, top, std::max(a.X + a.Width, b.X + b.Width) - left, std::max(a.Y + a.Height, b.Y + b.Height) - top};
 }
 
-std::optional<gp::RectF> TBaseRectMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& /*pen*/) const {
+std::optional<gp::RectF> TBaseRectMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& /*pen*/,
+                                                            const TMouseRecord& /*mouse*/) const {
   if (points.Count() == 0) return gp::RectF{};
   return GrowRect(points.GetBounds(-1), GetDefaultLocusPen().width() / 2 + 1);
 }
@@ -247,7 +248,8 @@ bool boxesMeet(gp::PointF a, gp::PointF b, const gp::RectF& area, float grow) {
 
 }  // namespace
 
-std::optional<gp::RectF> TBasePenPathMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen) const {
+std::optional<gp::RectF> TBasePenPathMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen,
+                                                               const TMouseRecord& /*mouse*/) const {
   if (points.Count() == 0) return gp::RectF{};
   if (CurrentDesignData().Formats()->ShowRuler) return std::nullopt;
   const std::optional<float> reach = outlineReach(pen);

@@ -12,6 +12,7 @@
 #include "boardctrl/model/angle_line_meta.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/circle_meta.h"
+#include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/curve_metas.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
@@ -272,6 +273,7 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
       {"Bezier line's first handles dragged out", &TBezierLineMeta::MetaClassInfo()},
       {"media frame dragged out", &TMovieMeta::MetaClassInfo()},
       {"picture frame dragged out", &TImageMeta::MetaClassInfo(), 1, true},
+      {"compasses standing on the centre and the mouse", &TArcMeta::MetaClassInfo()},
       {"selection band", nullptr},
   };
   const std::vector<vcl::TPoint> drag{{60, 60}, {80, 75}, {110, 95}, {150, 120}, {190, 150}, {230, 170}, {200, 190}, {150, 160}};

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/xml_object_list.h"
 #include "base/xml_persistent.h"
+#include "boardctrl/model/meta_class.h"
 #include "boardctrl/model/shape_point_list.h"
 #include "platform/vcl/controls.h"
 
@@ -35,6 +37,12 @@ class TMouseData : public zorv::TXmlPersistent {
   TShapePointList* Points() const { return points_.get(); }
   int PointsState = 0;
   float PointsTag = 0;
+  // The mouse event the creation preview is drawn for: the last page point (rounded), the
+  // button and the pen.
+  TMouseRecord PreviewRecord() const;
+  // The client rectangle the creation preview covered after the last press or move (empty: no
+  // preview; nullopt: not known).
+  std::optional<vcl::TRect> PreviewRect;
 
  private:
   std::unique_ptr<TShapePointList> points_;

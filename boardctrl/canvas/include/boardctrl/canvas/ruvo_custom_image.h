@@ -348,6 +348,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void installCreateCommands();
   // The client pixels a link point's picture covers (plain or hot); empty without a point.
   vcl::TRect linkPointRect(const TRuvoLinkPoint* point) const;
+  // Where the creation preview of the pen's shape or line tool lies, as its class bounds it
+  // (empty: nothing shown; nullopt: not known, or the tool shows no such preview).
+  std::optional<vcl::TRect> previewRect(const TMouseData& mouse);
   // Type 11: the hand-writing service's stroke, its newest segment drawn as it grows.
   void handWritingPress();
   void handWritingMove(int clientX, int clientY);

@@ -18,7 +18,8 @@ class TAngleLineMetaClass : public TBasePenPathMetaClass {
   bool IsLineClass() const override { return true; }
   // The rays' bounds and the angle's mark around the vertex, which may reach beyond them.
   std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
-                                                         const platform::gdiplus::Pen& pen) const override;
+                                                         const platform::gdiplus::Pen& pen,
+                                                         const TMouseRecord& mouse) const override;
   // Finished only when the two points are more than 15 pixels apart on an axis.
   void CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
                        bool& finished) const override;

@@ -21,11 +21,11 @@ namespace boardctrl {
 class TCompassesMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
-  // The preview is the compasses' picture (the canvas draws it), wider than the path.
-  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& /*points*/,
-                                                         const platform::gdiplus::Pen& /*pen*/) const override {
-    return std::nullopt;
-  }
+  // The arc so far, the compasses' picture and their labels; until the radius point is set the
+  // picture stands on the mouse.
+  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
+                                                         const platform::gdiplus::Pen& pen,
+                                                         const TMouseRecord& mouse) const override;
   // A touch finds the compasses where the pointer is.
   TCreationAnchor CreationAnchor() const override { return TCreationAnchor::Pointer; }
   // The first two presses give the centre and the radius point (a third press, after a

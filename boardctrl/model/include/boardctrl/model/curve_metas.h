@@ -45,7 +45,8 @@ class TBezierLineMetaClass : public TBasePenPathMetaClass {
   bool IsLineClass() const override { return true; }
   // The path's bounds and the handle line of the current anchor, which may reach beyond it.
   std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
-                                                         const platform::gdiplus::Pen& pen) const override;
+                                                         const platform::gdiplus::Pen& pen,
+                                                         const TMouseRecord& mouse) const override;
   void CreatingFinish(TShapePointList& points, bool& finished) const override;
   void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const override;
   // Button up: the next anchor follows the mouse; button down: the anchor's handles follow.

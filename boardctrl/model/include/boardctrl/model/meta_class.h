@@ -142,10 +142,12 @@ class TMetaClass {
   // The preview of the object being created; nothing in the base.
   virtual void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points,
                             const platform::gdiplus::Pen& pen, const platform::gdiplus::Brush& brush) const;
-  // A page rectangle holding all DrawCreating draws for these points and pen, when the class
-  // can tell (the canvas then repaints only there); nullopt in the base.
+  // A page rectangle holding all the preview draws for these points, pen and mouse (the
+  // preview's mouse event: page point, pen id), when the class can tell (the canvas then
+  // repaints only there); nullopt in the base.
   virtual std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
-                                                                 const platform::gdiplus::Pen& pen) const;
+                                                                 const platform::gdiplus::Pen& pen,
+                                                                 const TMouseRecord& mouse) const;
 
  private:
   const platform::TClassInfo& info_;

@@ -37,7 +37,8 @@ class TBaseRectMetaClass : public TMetaClass {
                     const platform::gdiplus::Brush& brush) const override;
   // The points' bounds grown by the locus pen's reach (a picture frame's picture fills them).
   std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
-                                                         const platform::gdiplus::Pen& pen) const override;
+                                                         const platform::gdiplus::Pen& pen,
+                                                         const TMouseRecord& mouse) const override;
 };
 
 class TBaseRectMeta : public TBaseMeta {
@@ -114,7 +115,8 @@ class TBasePenPathMetaClass : public TBasePathMetaClass {
   // nullopt with the rulers shown, which lie beside the shape, and for pens with custom caps.
   // Classes whose previews draw more than the path say so themselves.
   std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
-                                                         const platform::gdiplus::Pen& pen) const override;
+                                                         const platform::gdiplus::Pen& pen,
+                                                         const TMouseRecord& mouse) const override;
 };
 
 class TBasePenPathMeta : public TBasePathMeta {
