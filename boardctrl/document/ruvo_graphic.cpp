@@ -94,8 +94,8 @@ void TRuvoGraphic::Clear() {
   const bool lost = GetPageCount() > 1 || (CurrentConts() && CurrentConts()->Count() > 0) || chain_->Count() > 0;
   ClearSelections();
   eraseTargets_->Clear();
-  zoomSnapshot_.reset();
-  turnSnapshot_.reset();
+  turnStarts_.clear();
+  zoomStarts_.clear();
   // The records name containers of the pages: they go first.
   chain_->Clear();
   pageList_->Clear();
@@ -188,7 +188,7 @@ void TRuvoGraphic::raiseChange(std::uint16_t flags, int pageIndex, const std::op
     ~Restore() { slot = saved; }
   } restore{changedRect_, changedRect_};
   changedRect_ = changed;
-  ++changeCount_;
+  ++changesByPen_[selections_->CurrentPenId()];
   if (OnChange) OnChange(this, flags, pageIndex);
 }
 

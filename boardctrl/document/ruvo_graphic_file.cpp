@@ -150,8 +150,8 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node) {
 
   ClearSelections();
   eraseTargets_->Clear();
-  zoomSnapshot_.reset();
-  turnSnapshot_.reset();
+  turnStarts_.clear();
+  zoomStarts_.clear();
   HotIndex = -2;
   FileMode = mode;
   std::swap(chain_, chain);

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <unordered_set>
 #include <utility>
 
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/model/eraser_point_list.h"
 #include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/line_metas.h"
 
@@ -57,12 +60,41 @@ std::vector<std::string> guidsOf(const std::vector<TContainer*>& containers) {
   return guids;
 }
 
-// Whether the list holds copies of exactly these containers, in this order.
-bool copiesOf(const TContainerList& copies, const std::vector<TContainer*>& containers) {
-  if (copies.Count() != static_cast<int>(containers.size())) return false;
-  for (int i = 0; i < copies.Count(); ++i)
-    if (copies.GetCont(i)->Prop()->GUID != containers[static_cast<std::size_t>(i)]->Prop()->GUID) return false;
-  return true;
+void putFloat(std::string& bytes, float value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); }
+
+void putPoints(std::string& bytes, const zorv::TZorvPointFList& points) {
+  putFloat(bytes, static_cast<float>(points.Count()));
+  for (int i = 0; i < points.Count(); ++i) {
+    const gp::PointF point = points.GetPointAt(i);
+    putFloat(bytes, point.X);
+    putFloat(bytes, point.Y);
+  }
+}
+
+void putGeometry(std::string& bytes, const TContainer& container) {
+  const TRuvoLinkPointList& links = *container.LinkPoints();
+  putFloat(bytes, static_cast<float>(links.Count()));
+  for (int i = 0; i < links.Count(); ++i) {
+    putFloat(bytes, links.GetPoint(i)->GetX());
+    putFloat(bytes, links.GetPoint(i)->GetY());
+  }
+  if (const TBaseMeta* meta = container.Meta()) {
+    putPoints(bytes, *meta->PaintPoints());
+    putPoints(bytes, *meta->AdjustPoints());
+    const TEraserPointListStack& erased = *meta->ExcludePoints();
+    putFloat(bytes, static_cast<float>(erased.Count()));
+    for (int i = 0; i < erased.Count(); ++i) putPoints(bytes, erased.Items(i).Points);
+  }
+  const TContainerList& children = *container.ChildConts();
+  for (int i = 0; i < children.Count(); ++i) putGeometry(bytes, *children.GetCont(i));
+}
+
+// A digest of where the containers' points lie: a live step's result is told from any later
+// move, turn, stretch or erasing of them, whoever made it.
+std::size_t geometryOf(const std::vector<TContainer*>& containers) {
+  std::string bytes;
+  for (const TContainer* container : containers) putGeometry(bytes, *container);
+  return std::hash<std::string>{}(bytes);
 }
 
 // Whether an end of a moved line lies on a link point without being bound to one: the move's
@@ -107,6 +139,21 @@ void switchLock(TRuvoGraphic& doc, bool locked) {
 }
 
 }  // namespace
+
+TContainerList* TRuvoGraphic::ZoomSnapshot() const {
+  const auto found = zoomStarts_.find(Selections()->CurrentPenId());
+  return found == zoomStarts_.end() ? nullptr : found->second.copies.get();
+}
+
+bool TRuvoGraphic::dragContinues(const TDragStart& start, const std::vector<TContainer*>& containers) {
+  return !start.guids.empty() && start.guids == guidsOf(containers) && start.leftAs == geometryOf(containers);
+}
+
+TRuvoGraphic::TDragStart TRuvoGraphic::newDragStart(const std::vector<TContainer*>& containers) const {
+  const auto changes = changesByPen_.find(Selections()->CurrentPenId());
+  return {guidsOf(containers), NoUndo ? nullptr : copiesOfAll(containers), 0,
+          changes == changesByPen_.end() ? 0 : changes->second};
+}
 
 void TRuvoGraphic::forgetCont(TContainer* container) { ForgetConts({container}); }
 
@@ -296,26 +343,30 @@ void TRuvoGraphic::RotateSelection(gp::PointF centre, bool dragging, float angle
   if (!selection.HasUnlocked()) return;
   std::vector<TContainer*> turned = unlocked(selection);
   std::erase_if(turned, [](const TContainer* c) { return c->IsConstruction(); });
+  const int pen = Selections()->CurrentPenId();
   if (dragging) {
-    // Kept as the zoom's: the record's first undo puts these copies back exactly.
-    if (!NoUndo && !(turnSnapshot_ && turnSnapshot_->Count() > 0 && copiesOf(*turnSnapshot_, turned))) {
-      turnSnapshot_ = copiesOfAll(turned);
-      turnSnapshotAt_ = changeCount_;
-    }
+    // The copies of the first step are what the record's first undo puts back exactly.
+    TDragStart& start = turnStarts_[pen];
+    if (!dragContinues(start, turned)) start = newDragStart(turned);
     selection.Frame()->Rotate(centre, angle);
     for (TContainer* container : turned) container->Rotate(centre, angle);
     for (int i = 0; i < selection.Count(); ++i) selection.GetCont(i)->UpdateBounds();
+    start.leftAs = geometryOf(turned);
     return;
+  }
+  std::unique_ptr<TContainerList> before;
+  if (const auto found = turnStarts_.find(pen); found != turnStarts_.end()) {
+    if (dragContinues(found->second, turned) && found->second.changesAt == changesByPen_[pen])
+      before = std::move(found->second.copies);
+    turnStarts_.erase(found);
   }
   if (auto* record = startRecord<TContReUndoRotate>(*this)) {
     record->RotateCenter = centre;
     record->DiffRadian = angle;
     for (TContainer* container : turned) NameCont(*record->Conts(), container);
-    if (turnSnapshot_ && copiesOf(*turnSnapshot_, turned) && turnSnapshotAt_ == changeCount_)
-      record->KeepBefore(std::move(turnSnapshot_));
+    if (before) record->KeepBefore(std::move(before));
     record->StoreSelsAfter();
   }
-  turnSnapshot_.reset();
   selection.UpdateFrame(TFrameRotation::Keep);
   DoChange(gcfContent);
 }
@@ -325,19 +376,30 @@ void TRuvoGraphic::ZoomSelection(const zorv::TZorvLineF* line1, const zorv::TZor
   TSelectContList& selection = Selection();
   if (!selection.HasUnlocked()) return;
   const std::vector<TContainer*> zoomed = transformed(selection);
+  const int pen = Selections()->CurrentPenId();
   if (dragging) {
     // The first step of a drag keeps what the drag starts from, for the record of its end.
-    // A snapshot of other containers is left from a drag that never ended: it is replaced.
-    if (!NoUndo && !(zoomSnapshot_ && zoomSnapshot_->Count() > 0 && copiesOf(*zoomSnapshot_, zoomed)))
-      zoomSnapshot_ = copiesOfAll(zoomed);
+    TDragStart& start = zoomStarts_[pen];
+    if (!dragContinues(start, zoomed)) {
+      // Each live step starts from the containers' own backups of the first one: those a drag
+      // that never ended left are dropped, and this drag starts from the points as they are.
+      for (TContainer* container : zoomed) container->DropZoomBackup();
+      start = newDragStart(zoomed);
+    }
     for (TContainer* container : zoomed) container->ZoomBy(line1, line2, rate1, rate2, true);
+    start.leftAs = geometryOf(zoomed);
     return;
+  }
+  std::unique_ptr<TContainerList> before;
+  if (const auto found = zoomStarts_.find(pen); found != zoomStarts_.end()) {
+    if (dragContinues(found->second, zoomed)) before = std::move(found->second.copies);
+    zoomStarts_.erase(found);
   }
   auto* record = startRecord<TContReUndoAll>(*this);
   if (record) {
-    // Without a live step (or its snapshot) the containers are as they were before.
-    if (zoomSnapshot_ && copiesOf(*zoomSnapshot_, zoomed))
-      record->OldContList()->AddList(*zoomSnapshot_);
+    // Without a live step the containers are as they were before.
+    if (before)
+      record->OldContList()->AddList(*before);
     else
       for (TContainer* container : zoomed) record->OldContList()->Add(container->Clone());
   }
@@ -347,7 +409,6 @@ void TRuvoGraphic::ZoomSelection(const zorv::TZorvLineF* line1, const zorv::TZor
     container->ZoomBy(line1, line2, rate1, rate2, false);
     if (record) record->NewContList()->Add(container->Clone());
   }
-  zoomSnapshot_.reset();
   selection.UpdateFrame(TFrameRotation::Keep);
   if (record) record->StoreSelsAfter();
   DoChange(gcfContent);

@@ -96,6 +96,12 @@ void TBaseMeta::Draw(gp::Graphics& /*graphics*/, std::uint32_t /*flags*/) {}
 
 float TBaseMeta::OwnerRadian() const { return owner_ ? owner_->Prop()->Degree()->GetRadian() : 0.0f; }
 
+void TBaseMeta::DropZoomBackup() {
+  paintBackup_->Clear();
+  excludeBackup_->Clear();
+  adjustBackup_->Clear();
+}
+
 void TBaseMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
                      bool backup) {
   if (backup) {

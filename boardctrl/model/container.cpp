@@ -489,6 +489,12 @@ void TContainer::ZoomBy(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* l
   if (!backup) RotationCentre = boundsQuad_.GetBounds().GetCenter();
 }
 
+void TContainer::DropZoomBackup() {
+  linkPointsBackup_->Clear();
+  if (meta_) meta_->DropZoomBackup();
+  for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->DropZoomBackup();
+}
+
 float TContainer::GetLeft() const { return boundsQuad_.GetBounds().GetX(); }
 float TContainer::GetTop() const { return boundsQuad_.GetBounds().GetY(); }
 

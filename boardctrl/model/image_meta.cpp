@@ -325,6 +325,11 @@ void TImageMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* lin
   ShapeChanged();
 }
 
+void TImageMeta::DropZoomBackup() {
+  TBaseRectMeta::DropZoomBackup();
+  liquidBackup_->Clear();
+}
+
 void TImageMeta::AssignDesignData(TRuvoDesignData& designData) {
   const TRuvoMetaXmlData& insert = *designData.InsertTemplate();
   image_->Assign(insert.Picture());

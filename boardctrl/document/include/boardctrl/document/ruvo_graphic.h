@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -103,8 +104,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   TSelectContList& Selection() const { return selections_->Current(); }
   // Containers the last stroke eraser touched; not owned.
   TContainerList* EraseTargets() const { return eraseTargets_.get(); }
-  TContainerList* ZoomSnapshot() const { return zoomSnapshot_.get(); }
-  void SetZoomSnapshot(std::unique_ptr<TContainerList> snapshot) { zoomSnapshot_ = std::move(snapshot); }
+  // Copies of what the current pen's live stretch started from; none outside a drag.
+  TContainerList* ZoomSnapshot() const;
 
   // --- Pages
   // One new empty page, an empty chain and selection; OnChange (129) when anything was lost.
@@ -290,12 +291,23 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   std::unique_ptr<TSelectContListList> selections_;
   std::unique_ptr<TReUndoChain> chain_;
   std::unique_ptr<TContainerList> eraseTargets_;
-  std::unique_ptr<TContainerList> zoomSnapshot_;
-  std::unique_ptr<TContainerList> turnSnapshot_;
-  // Changes raised so far, and their number when the turn's snapshot was taken: a snapshot
-  // older than a change (a drag that never ended) is not what the turn started from.
-  std::uint64_t changeCount_ = 0;
-  std::uint64_t turnSnapshotAt_ = 0;
+  // Where a pen's live turn or stretch started: its containers' GUIDs, copies of them as they
+  // were (kept while recording), a digest of their geometry as its last live step left it
+  // (changed since, the drag never ended and another starts), and the changes the pen raised
+  // before its first step (a turn's copies older than a change are not what it started from).
+  struct TDragStart {
+    std::vector<std::string> guids;
+    std::unique_ptr<TContainerList> copies;
+    std::size_t leftAs = 0;
+    std::uint64_t changesAt = 0;
+  };
+  // Whether a drag started for these containers and its last live step left them as they are.
+  static bool dragContinues(const TDragStart& start, const std::vector<TContainer*>& containers);
+  TDragStart newDragStart(const std::vector<TContainer*>& containers) const;
+  // By pen id: pens drag at once.
+  std::map<int, TDragStart> turnStarts_, zoomStarts_;
+  // Changes raised so far while each pen id was the current one.
+  std::map<int, std::uint64_t> changesByPen_;
   std::optional<platform::gdiplus::RectF> changedRect_;
   void raiseChange(std::uint16_t flags, int pageIndex, const std::optional<platform::gdiplus::RectF>& changed);
   // Reads pages, chain and page index from the document's XML element into this document

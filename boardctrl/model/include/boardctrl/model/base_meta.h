@@ -149,6 +149,8 @@ class TBaseMeta : public zorv::TXmlPersistent {
   // Scaling perpendicular to two reference lines; see base_meta.cpp.
   virtual void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
                     bool backup);
+  // Forgets the points a live zoom started from (see TContainer::DropZoomBackup).
+  virtual void DropZoomBackup();
   // CalcShape, result dropped; every change of the points ends here.
   virtual void ShapeChanged();
   virtual bool HasScaleValue() const { return false; }

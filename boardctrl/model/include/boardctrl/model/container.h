@@ -126,6 +126,9 @@ class TContainer : public zorv::TXmlPersistent {
   // Radians; line metas never turn.
   void Rotate(platform::gdiplus::PointF centre, float angle);
   void ZoomBy(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2, bool backup);
+  // Forgets where a live zoom (steps with backup) started, the points staying as they are: the
+  // next live step starts from them. For a drag that never got its last call.
+  void DropZoomBackup();
   float GetLeft() const;
   float GetTop() const;
   float GetWidth() const { return boundsQuad_.GetSideWidth(); }

@@ -110,6 +110,7 @@ class TImageMeta : public TBaseRectMeta {
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;
+  void DropZoomBackup() override;
   void AssignDesignData(TRuvoDesignData& designData) override;
   // The base's handles; else, with IsPartTrans and no rectangle yet, a point inside the
   // picture (off its outline) starts drawing the transparency rectangle (DragMode 5).
