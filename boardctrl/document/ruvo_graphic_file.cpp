@@ -138,7 +138,7 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node) {
     for (int i = 0; i < conts.Count(); ++i) NameCont(all, conts.GetCont(i));
   }
   if (mode == annotation::fmePlayMode) chain->CollectOwnedConts(all);
-  bool madeUp = renameDuplicateGUIDs(all);
+  bool madeUp = renameDuplicateGUIDs(all) || limits.MadeUpGUIDs();
   if (mode == annotation::fmePlayMode) chain->ResolveConts(all);
   if (pages->Count() == 0) {
     // A document always has a page; the host hears of it only once the load cannot fail.

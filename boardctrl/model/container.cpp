@@ -601,6 +601,8 @@ std::unique_ptr<zorv::TXmlPersistent> TContainer::Clone() const {
 
 void TContainer::LoadFromXmlNode(platform::XmlNode node) {
   zorv::TUpdateScope update(*this);
+  if (const platform::XmlNode prop = node.NodeByName("Prop"); !prop || !prop.HasAttribute("GUID"))
+    TLoadLimits::NoteMadeUpGUID();
   zorv::TXmlPersistent::LoadFromXmlNode(node);
   const std::string& name = prop_->MetaClassName;
   if (name.empty() || platform::SameText(name, TInsertNoneMeta::ClassInfo().ClassName())) {

@@ -5,6 +5,7 @@
 #include "base/str_fn.h"
 #include "base/value_lists.h"
 #include "boardctrl/model/control_point_image.h"
+#include "boardctrl/model/load_limits.h"
 #include "platform/class_info.h"
 
 namespace boardctrl {
@@ -37,6 +38,7 @@ TRuvoLinkPoint::~TRuvoLinkPoint() = default;
 
 void TRuvoLinkPoint::LoadFromXmlNode(platform::XmlNode node) {
   zorv::TUpdateScope update(*this);
+  if (!node.HasAttribute("GUID")) TLoadLimits::NoteMadeUpGUID();
   zorv::TZorvPointF::LoadFromXmlNode(node);
   platform::XmlNode old = node.NodeByName("LineConts");
   if (!old) return;

@@ -31,4 +31,10 @@ void TLoadLimits::CountRecord() {
     throw ELoadLimitError("the document's history holds too many records");
 }
 
+bool TLoadLimits::MadeUpGUIDs() const { return (outermost_ ? this : current)->madeUpGUIDs_; }
+
+void TLoadLimits::NoteMadeUpGUID() {
+  if (current) current->madeUpGUIDs_ = true;
+}
+
 }  // namespace boardctrl

@@ -36,6 +36,11 @@ TRuvoPage::TRuvoPage()
 
 TRuvoPage::~TRuvoPage() = default;
 
+void TRuvoPage::LoadFromXmlNode(platform::XmlNode node) {
+  if (!node.HasAttribute("GUID")) TLoadLimits::NoteMadeUpGUID();
+  zorv::TXmlPersistent::LoadFromXmlNode(node);
+}
+
 void TRuvoPage::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_t drawMode) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   const bool outlineOnly = drawMode != 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <istream>
+#include <regex>
 #include <streambuf>
 
 #include "base/image_bundle.h"
@@ -457,6 +458,39 @@ TEST_F(DocumentFile, UndoOrRedoBackToALoadedStateSaysSoUnlessAChangeNoRecordHold
   TakeChanges();
   Chain().Undo();
   EXPECT_TRUE(reached()) << "back on the page made for a file without pages";
+}
+
+// Objects, link points and pages a file gives no GUID get one as they are read: an undo back
+// to the loaded state still says so.
+TEST_F(DocumentFile, ALoadedStateIsReachedAgainWhenTheFileGaveNoGUIDs) {
+  const struct {
+    const char* name;
+    const char* pattern;  // the attributes taken out of the saved XML
+  } rows[] = {
+      {"objects", R"((<Prop\b[^>]*?) GUID="[^"]*")"},
+      {"pages", R"((<TRuvoPage\b[^>]*?) GUID="[^"]*")"},
+      {"link points", R"((<TRuvoLinkPoint\b[^>]*?) GUID="[^"]*")"},
+      {"everything", R"(() GUID="[^"]*")"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    Box(10, 10).LinkPoints()->AddPoint({15, 15});
+    Add("TNormalPenMeta", {{60, 30}, {87, 41}, {140, 33}});
+    Doc().AddPage();
+    Doc().SetPageIndex(0);
+    const std::string xml = std::regex_replace(xmlOf(FileBytes()), std::regex(row.pattern), "$1");
+    ASSERT_NE(xml, xmlOf(FileBytes()));
+    std::istringstream in(fileOf(xml));
+    Doc().LoadFromStream(in);
+    ASSERT_EQ(Conts().Count(), 2);
+    Doc().AddPage();
+    TakeChanges();
+    Chain().Undo();
+    bool saved = false;
+    for (const Change& change : TakeChanges()) saved = saved || (change.flags & gcfSavedState) != 0;
+    EXPECT_TRUE(saved);
+  }
 }
 
 // Damaged files: each fails (the open document as it was, the stream after the document or

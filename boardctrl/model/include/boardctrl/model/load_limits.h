@@ -3,7 +3,8 @@
 // describe millions of objects. While a TLoadLimits is open on a thread, every page,
 // container and undo record made on that thread counts, and the one beyond its limit fails
 // the load with ELoadLimitError before it is made. The limits lie far above what real
-// documents hold.
+// documents hold. The scope also hears of the GUIDs the load made up (a page, object or link
+// point the file gives none): reading the file again would make up others.
 
 #include <cstddef>
 #include <stdexcept>
@@ -32,6 +33,9 @@ class TLoadLimits {
   static void CountPage();
   static void CountContainer();
   static void CountRecord();
+  static void NoteMadeUpGUID();
+  // Of the outermost scope: whether the load it covers made up GUIDs so far.
+  bool MadeUpGUIDs() const;
 
  private:
   bool outermost_;
@@ -39,6 +43,7 @@ class TLoadLimits {
   std::size_t pages_ = 0;
   std::size_t containers_ = 0;
   std::size_t records_ = 0;
+  bool madeUpGUIDs_ = false;
 };
 
 }  // namespace boardctrl

@@ -27,6 +27,7 @@ class TRuvoPage : public zorv::TXmlPersistent {
   // A new GUID, no containers, default properties, the view at 0/0 and rate 100.
   TRuvoPage();
   ~TRuvoPage() override;
+  void LoadFromXmlNode(platform::XmlNode node) override;
 
   TContainerList* Conts() const { return conts_.get(); }
   std::string GUID;
