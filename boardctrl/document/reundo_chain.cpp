@@ -147,7 +147,10 @@ void TReUndoChain::dropFrom(int index) {
   owned.SetOwnsObjects(false);
   collectOwned(index, owned);
   // The saved state held a record that goes: no undo or redo reaches it again.
-  if (savedPosition_ >= index) savedPosition_ = kNoSavedState;
+  if (savedPosition_ >= index) {
+    savedPosition_ = kNoSavedState;
+    if (document_) document_->SavedStateLost();
+  }
   TContSet freed;
   for (int i = 0; i < owned.Count(); ++i) AddWithChildren(freed, owned.GetCont(i));
   owned.Clear();

@@ -202,9 +202,19 @@ std::size_t fingerprintOf(TRuvoPageList& pages) {
 
 void TRuvoGraphic::MarkSaved() {
   chain_->MarkSaved();
-  savedXmlBlock_ = {};
-  savedBundle_ = {};
+  forgetKeptFile();
   savedFingerprint_ = fingerprintOf(*pageList_);
+}
+
+void TRuvoGraphic::forgetKeptFile() {
+  // Swapped out: assigning an empty value keeps the memory.
+  std::vector<std::uint8_t>().swap(savedXmlBlock_);
+  std::string().swap(savedBundle_);
+}
+
+void TRuvoGraphic::SavedStateLost() {
+  forgetKeptFile();
+  savedFingerprint_.reset();
 }
 
 void TRuvoGraphic::markLoaded(std::vector<std::uint8_t> xmlBlock, std::string bundle) {
@@ -227,8 +237,7 @@ void TRuvoGraphic::SavedStateReached() {
     } catch (const std::exception& e) {
       platform::debugOutput(std::string("board: the loaded file could not be read again: ") + e.what());
     }
-    savedXmlBlock_ = {};
-    savedBundle_ = {};
+    forgetKeptFile();
   }
   // The records bring back what they hold; a change no record holds (made without undo, or
   // by a gesture that records nothing) keeps the document modified.

@@ -493,6 +493,41 @@ TEST_F(DocumentFile, ALoadedStateIsReachedAgainWhenTheFileGaveNoGUIDs) {
   }
 }
 
+// A loaded file is kept (for its saved state) only while the saved state may still be
+// reached and is not known: it is freed by the first landing on it, a save, a clear, or a
+// record that drops one the saved state held.
+TEST_F(DocumentFile, TheKeptFileIsFreedOnceItsSavedStateIsKnownOrOutOfReach) {
+  const struct {
+    const char* name;
+    std::function<void(DocumentFile&)> step;
+  } rows[] = {
+      {"an undo back to the loaded state",
+       [](DocumentFile& t) {
+         t.Doc().AddPage();
+         t.Chain().Undo();
+       }},
+      {"a save", [](DocumentFile& t) { t.FileBytes(); }},
+      {"a clear", [](DocumentFile& t) { t.Doc().Clear(); }},
+      {"a record that drops the loaded state's last one",
+       [](DocumentFile& t) {
+         t.Chain().Undo();
+         t.Doc().AddPage();
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc().Clear();
+    Doc().FileMode = annotation::fmePlayMode;
+    Picture(90, 10, Guid(100));
+    Doc().AddPage();
+    std::istringstream in(FileBytes());
+    Doc().LoadFromStream(in);
+    ASSERT_GT(Doc().KeptFileSize(), 0u);
+    row.step(*this);
+    EXPECT_EQ(Doc().KeptFileSize(), 0u);
+  }
+}
+
 // Damaged files: each fails (the open document as it was, the stream after the document or
 // at its end) or is read with its values clamped.
 TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {

@@ -134,6 +134,13 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // The chain landed on its saved marker: when the pages are those of the saved state again
   // (also after changes no record holds), OnChange (gcfSavedState).
   void SavedStateReached();
+  // The chain dropped a record the saved state held: no undo or redo reaches it again.
+  void SavedStateLost();
+  // The memory the loaded file kept to work out its saved state later holds (see markLoaded),
+  // beyond an empty string's own room.
+  std::size_t KeptFileSize() const {
+    return savedXmlBlock_.capacity() + savedBundle_.capacity() - std::string().capacity();
+  }
   // The current page, then with flags 8 or 16 the selection: a single line's handles (or a
   // function curve's origin handle and frame), else the selection frame.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags, std::uint8_t option);
@@ -320,6 +327,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // lands on it, from a fresh read of the file's XML block and bundle (kept until then), so
   // a load does not serialise every page a second time.
   void markLoaded(std::vector<std::uint8_t> xmlBlock, std::string bundle);
+  // Frees the kept file.
+  void forgetKeptFile();
   // The pages' XML of the saved state, hashed; none while a kept file has not been read again,
   // or when it could not be.
   std::optional<std::size_t> savedFingerprint_;
