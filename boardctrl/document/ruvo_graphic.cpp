@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "base/image_ex_gather.h"
 #include "base/sys_fn.h"
 #include "boardctrl/document/page_reundo.h"
 #include "boardctrl/model/line_metas.h"
@@ -225,7 +226,9 @@ void TRuvoGraphic::markLoaded(std::vector<std::uint8_t> xmlBlock, std::string bu
 }
 
 void TRuvoGraphic::SavedStateReached() {
-  if (!savedXmlBlock_.empty()) {
+  // The pictures of a read come through the process's one image gather: a read while it
+  // serves a save or a load (an undo from a handler of theirs) waits for a later landing.
+  if (!savedXmlBlock_.empty() && !zorv::ImageExGather().Active()) {
     // The file read again gives the pages as they were loaded (it was read once already; a
     // failure now leaves the state unknown, and the document stays modified).
     try {

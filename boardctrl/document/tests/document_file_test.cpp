@@ -10,6 +10,7 @@
 #include <streambuf>
 
 #include "base/image_bundle.h"
+#include "base/image_ex_gather.h"
 #include "base/sys_fn.h"
 #include "boardctrl/testing/test_metas.h"
 #include "boardctrl/model/load_limits.h"
@@ -526,6 +527,32 @@ TEST_F(DocumentFile, TheKeptFileIsFreedOnceItsSavedStateIsKnownOrOutOfReach) {
     row.step(*this);
     EXPECT_EQ(Doc().KeptFileSize(), 0u);
   }
+}
+
+// Reading the kept file again takes the process's image gather: a landing while a save holds
+// it (an undo from a handler) leaves the save's gathering alone and works the state out later.
+TEST_F(DocumentFile, AnUndoDuringASaveLeavesTheSavesPictureGatheringAlone) {
+  Doc().FileMode = annotation::fmePlayMode;
+  Picture(90, 10, Guid(100));
+  std::istringstream in(FileBytes());
+  Doc().LoadFromStream(in);
+  const auto reached = [this] {
+    bool saved = false;
+    for (const Change& change : TakeChanges()) saved = saved || (change.flags & gcfSavedState) != 0;
+    return saved;
+  };
+  zorv::TZorvImageExGather& gather = zorv::ImageExGather();
+  gather.BeginGather();
+  Doc().AddPage();
+  TakeChanges();
+  Chain().Undo();
+  EXPECT_TRUE(gather.Active()) << "the save still gathers its pictures";
+  std::ostringstream sink;
+  gather.EndGather(sink);
+  EXPECT_FALSE(reached());
+  Chain().Redo();
+  Chain().Undo();
+  EXPECT_TRUE(reached()) << "worked out at the next landing";
 }
 
 // Damaged files: each fails (the open document as it was, the stream after the document or
