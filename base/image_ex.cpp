@@ -338,15 +338,24 @@ bool TZorvImageEx::decodeBytes(const std::string& bytes, const std::string& ext)
     } catch (const vcl::EInvalidGraphic&) {
       return false;
     }
-    AssignVclGraphic(*picture.Graphic(), 0xFFFFFFFF);
-    bytes_.assign(bytes.begin(), bytes.end());
-    fileExt_ = ext;
-    isPicFile_ = true;
+    assignOtherKind(picture, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), ext);
   }
   return true;
 }
 
+void TZorvImageEx::assignOtherKind(const vcl::TPicture& picture, std::vector<std::uint8_t> bytes, const std::string& ext) {
+  AssignVclGraphic(*picture.Graphic(), 0xFFFFFFFF);
+  bytes_ = std::move(bytes);
+  fileExt_ = ext;
+  isPicFile_ = true;
+}
+
 namespace {
+
+// Kinds read by a reader of their own, whatever their data starts with.
+bool hasOwnReader(const std::string& upperExt) {
+  return upperExt == ".BMP" || upperExt == ".PNG" || upperExt == ".GIF" || upperExt == ".WMF" || upperExt == ".EMF";
+}
 
 // Kinds whose picture comes from the file itself (its shell icon, a video's frame), not from
 // its bytes.
@@ -361,16 +370,14 @@ void TZorvImageEx::loadFile(const std::string& fileName) {
   isPicFile_ = false;
   const std::string ext = upper(TZorvStrfn::ExtractFileExt(fileName));
   if (ext.empty() || ext == ".LNK") return loadShellIcon(fileName);
-  if (!needsFile(ext)) {
+  if (hasOwnReader(ext)) {
     const std::vector<std::uint8_t> bytes = readFile(fileName);
-    if (!decodeBytes(std::string(bytes.begin(), bytes.end()), ext)) {
-      vcl::TPicture picture;
-      picture.LoadFromFile(fileName);
-      AssignVclGraphic(*picture.Graphic(), 0xFFFFFFFF);
-      bytes_ = bytes;
-      fileExt_ = ext;
-      isPicFile_ = true;
-    }
+    decodeBytes(std::string(bytes.begin(), bytes.end()), ext);
+  } else if (!needsFile(ext)) {
+    // Other kinds as reading a file picks their format: the data's own, else the extension's.
+    vcl::TPicture picture;
+    picture.LoadFromFile(fileName);
+    assignOtherKind(picture, readFile(fileName), ext);
   } else if (ext == ".SWF") {
     vcl::TBitmap blank(400, 300);
     AssignGraphic(&blank, true);

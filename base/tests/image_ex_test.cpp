@@ -19,6 +19,7 @@
 #include "platform/vcl/icon.h"
 #include "platform/vcl/jpeg_image.h"
 #include "platform/vcl/metafile.h"
+#include "platform/vcl/picture.h"
 #include "platform/vcl/png_image.h"
 #include "platform/win/clipboard.h"
 #include "platform/xml.h"
@@ -508,6 +509,38 @@ TEST_F(ImageEx, StoredBytesOfOtherKindsPassThroughAPrivateTemporaryFile) {
     EXPECT_FALSE(image.IsEmpty());
     EXPECT_FALSE(image.GetIsPicFile());
     EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "removed after reading";
+  }
+}
+
+// A JPEG reader that counts its reads.
+struct CountedJpeg : vcl::TJPEGImage {
+  void LoadFromStream(std::istream& stream) override {
+    ++loads;
+    vcl::TJPEGImage::LoadFromStream(stream);
+  }
+  static inline int loads = 0;
+};
+
+// Stored bytes that do not decode as their kind are tried once from memory and once more as
+// the file that gives their kind's shell icon; a kind without a reader of its own by what its
+// data is, once each way.
+TEST_F(ImageEx, StoredBytesThatDoNotDecodeAreNotDecodedAgainAndAgain) {
+  const vcl::TGraphicFactory jpeg = vcl::TPicture::FactoryForExtension(".jpg");
+  vcl::TPicture::RegisterFileFormat(".jpg", "JPEG Image File", [] { return std::make_unique<CountedJpeg>(); });
+  struct Restore {
+    vcl::TGraphicFactory factory;
+    ~Restore() { vcl::TPicture::RegisterFileFormat(".jpg", "JPEG Image File", factory); }
+  } restore{jpeg};
+  const std::string damaged = std::string("\xFF\xD8\xFF\xE0", 4) + "not the rest of a JPEG";
+  for (const char* ext : {".JPG", ".XYZ"}) {
+    SCOPED_TRACE(ext);
+    CountedJpeg::loads = 0;
+    TTempFileProbe image;
+    image.SetFileExt(ext);
+    image.LoadFromFileBytes(damaged);
+    EXPECT_EQ(CountedJpeg::loads, 2);
+    EXPECT_EQ(image.files, 1);
+    EXPECT_FALSE(image.IsEmpty()) << "the shell icon";
   }
 }
 

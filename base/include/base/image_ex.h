@@ -30,6 +30,7 @@ class TGIFImage;
 class TIcon;
 class TJPEGImage;
 class TMetafile;
+class TPicture;
 class TPngImage;
 }  // namespace vcl
 
@@ -155,10 +156,13 @@ class TZorvImageEx : public TZorvGDIPBaseEx {
   void assignPng(const vcl::TPngImage& png, std::vector<std::uint8_t> bytes);
   void loadShellIcon(const std::string& fileName);
   void loadFile(const std::string& fileName);
-  // Decodes a file's bytes of the kind `ext` (upper case) names; false for data of no known
-  // signature under an extension of no own reader (left to TPicture's file reading). Throws
-  // for data that does not decode.
+  // Decodes a file's bytes of the kind `ext` (upper case) names: BMP, PNG, GIF and metafiles
+  // by their own readers, which throw for data they refuse; other kinds by the data's
+  // signature, false when that gives no picture (no known signature, or data its format
+  // refuses).
   bool decodeBytes(const std::string& bytes, const std::string& ext);
+  // A picture of another kind with the bytes it came from.
+  void assignOtherKind(const vcl::TPicture& picture, std::vector<std::uint8_t> bytes, const std::string& ext);
   // The image cleared, then decoded; false (the image unspecified) when that gave no picture.
   bool decodedFromMemory(const std::string& content, const std::string& ext);
 
