@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -132,6 +136,17 @@ class DocumentFile : public DocumentTest {
     char text[48];
     std::snprintf(text, sizeof text, "{00000000-0000-0000-0000-%012d}", n);
     return text;
+  }
+  // A play-mode document of two pages: strokes, a moved group, a picture, and their records.
+  void MakeLesson(int strokes) {
+    Doc().FileMode = annotation::fmePlayMode;
+    for (int i = 0; i < strokes; ++i) Add("TNormalPenMeta", {{float(i), 10}, {float(i) + 40, 300}, {float(i) + 200, 17}});
+    Select({Conts().GetCont(0), Conts().GetCont(1)});
+    Doc().GroupSelection();
+    Doc().OffsetSelection(true, 12, 5);
+    Doc().OffsetSelection(false, 12, 5);
+    Picture(90, 10, Guid(100));
+    Doc().AddPage();
   }
 };
 
@@ -828,6 +843,90 @@ TEST_F(DocumentFile, AContainerNamedTwiceInARecordIsTakenOnce) {
   back.ReUndoChain()->Undo();
   EXPECT_EQ(back.CurrentConts()->Count(), 0);
   back.ReUndoChain()->Clear();
+}
+
+// A program killed at any moment of a save leaves the file it had (none the first time) or the
+// new one whole; the next save removes what the killed one left.
+TEST_F(DocumentFile, AKilledSaveLeavesAWholeFileAndTheNextSaveCleansUp) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "document_kills";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path file = folder / "lesson.rvg";
+  MakeLesson(100);
+  const std::string saved = FileBytes();
+  const auto leftovers = [&folder] {
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+      found += entry.path().filename().string().starts_with(".lesson.rvg.save-") ? 1 : 0;
+    return found;
+  };
+  // The moments of the kill: as soon as a temporary file shows, and after longer waits.
+  for (const int spins : {0, 1'000, 100'000}) {
+    SCOPED_TRACE(spins);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) Doc().SaveToFile(file.string());
+    }
+    int status = 0;
+    while (leftovers() == 0) {
+      ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the saving child ended";
+    }
+    for (int i = 0; i < spins; ++i) ::sched_yield();
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (fs::exists(file)) {
+      EXPECT_EQ(readFile(file), saved) << "the file is whole";
+    }
+    Doc().SaveToFile(file.string());
+    EXPECT_EQ(leftovers(), 0) << "the next save removes what the killed one left";
+    TRuvoGraphic loaded;
+    loaded.LoadFromFile(file.string());
+    EXPECT_EQ(loaded.GetPageCount(), 2);
+  }
+  fs::remove_all(folder);
+}
+
+// Every cut of a saved file, and a changed byte in its header, the start of its XML block and
+// its bundle: the load fails and leaves the open document as it was, or it reads a document
+// that saves and opens again.
+TEST_F(DocumentFile, DamagedFilesFailCleanlyOrLoad) {
+  MakeLesson(4);
+  const std::string file = FileBytes();
+  const std::string open = Xml();
+  const auto load = [this, &file, &open](const std::string& bytes) {
+    std::istringstream in(bytes);
+    try {
+      Doc().LoadFromStream(in);
+    } catch (const std::exception&) {
+      ASSERT_EQ(Xml(), open) << "a failed load leaves the open document";
+      return;
+    }
+    std::istringstream again(FileBytes());
+    EXPECT_NO_THROW(Doc().LoadFromStream(again));
+    std::istringstream back(file);
+    Doc().LoadFromStream(back);
+  };
+  // Every place in the header, the XML block's start, the bundle's start (its header and first
+  // entry's) and its end; every 13th elsewhere.
+  const std::size_t bundle = 24 + static_cast<std::size_t>(le64(file, 0));
+  ASSERT_LT(bundle, file.size());
+  const auto everyPlace = [&](std::size_t at) { return at < 64 || (at >= bundle && at < bundle + 96) || at + 16 >= file.size(); };
+  std::vector<std::size_t> places;
+  for (std::size_t at = 0; at < file.size(); at += everyPlace(at) ? 1 : 13) places.push_back(at);
+  for (const std::size_t length : places) {
+    SCOPED_TRACE(length);
+    load(file.substr(0, length));
+    if (HasFatalFailure()) return;
+  }
+  for (const std::size_t at : places)
+    for (const unsigned char flip : at < 24 ? std::vector<unsigned char>{0x01, 0x80, 0xFF} : std::vector<unsigned char>{0xFF}) {
+      SCOPED_TRACE(::testing::Message() << "byte " << at << " ^ " << int(flip));
+      std::string damaged = file;
+      damaged[at] = static_cast<char>(damaged[at] ^ flip);
+      load(damaged);
+      if (HasFatalFailure()) return;
+    }
 }
 
 TEST_F(DocumentFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
