@@ -51,6 +51,28 @@ bool sameNibState(const TNibState& a, const TNibState& b) {
 
 bool between(float value, float a, float b) { return value >= std::min(a, b) && value <= std::max(a, b); }
 
+// The convex hull of the points, counter-clockwise on the screen (Andrew's monotone chain);
+// points on its edges are left out.
+std::vector<gp::PointF> convexHull(std::vector<gp::PointF> points) {
+  std::sort(points.begin(), points.end(), [](gp::PointF p, gp::PointF q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); });
+  if (points.size() < 3) return points;
+  const auto turn = [](gp::PointF o, gp::PointF p, gp::PointF q) {
+    return (double{p.X} - o.X) * (double{q.Y} - o.Y) - (double{p.Y} - o.Y) * (double{q.X} - o.X);
+  };
+  std::vector<gp::PointF> hull(2 * points.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {  // the lower chain
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {  // the upper chain
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k - 1);  // the last point is the first again
+  return hull;
+}
+
 // Unites the regions into `into`, joined in pairs first so each union joins pieces of like
 // size: uniting them one by one into a growing region would cost the whole of it every time.
 // Empties them.
@@ -159,25 +181,16 @@ void TBaseArtPenRegion::Rebuild(const zorv::TZorvPointFList& points) {
   }
 }
 
-void TBaseArtPenRegion::AddNibAt(const TNibState& state, std::vector<gp::Region>& parts) const {
+void TBaseArtPenRegion::AddSweep(const TNibState& a, const TNibState& b, std::vector<gp::Region>& parts) const {
   if (nibPoints_.empty()) return;
-  std::vector<gp::PointF> polygon;
-  polygon.reserve(nibPoints_.size());
-  for (gp::PointF unit : nibPoints_) polygon.push_back(nibPoint(state, unit));
+  std::vector<gp::PointF> corners;
+  corners.reserve(2 * nibPoints_.size());
+  for (gp::PointF unit : nibPoints_) corners.push_back(nibPoint(a, unit));
+  if (!sameNibState(a, b))
+    for (gp::PointF unit : nibPoints_) corners.push_back(nibPoint(b, unit));
   gp::Path path;
-  path.addPolygon(polygon);
+  path.addPolygon(convexHull(std::move(corners)));
   parts.emplace_back(path);
-}
-
-void TBaseArtPenRegion::SweepSegment(const TNibState& a, const TNibState& b, std::vector<gp::Region>& parts) const {
-  const std::size_t n = nibPoints_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const gp::PointF pi = nibPoints_[i], pj = nibPoints_[(i + 1) % n];
-    const gp::PointF quad[4] = {nibPoint(a, pi), nibPoint(b, pi), nibPoint(b, pj), nibPoint(a, pj)};
-    gp::Path path;
-    path.addPolygon(quad);
-    parts.emplace_back(path);
-  }
 }
 
 TNibState TBaseArtPenRegion::NextNibState(const TNibState& a, float w, float dx, float dy) {
@@ -237,12 +250,22 @@ void TBaseArtPenRegion::AddSpeedSegment(std::uint32_t elapsed, gp::PointF previo
                            : std::max(2.0f, std::min(NibWidth / speed / speedDivisor, NibWidth));
   const float k = NibWidth / 20 + 2;
   const float step = (target - NibState.Width) / k;
+  // The nib steps along the segment, its width going towards the target a step at a time.
+  // Where the width stays the same the nib only slides along the line, and what it covers
+  // from the first such step to the last is one hull: a long move makes a few parts, not one
+  // per step.
   std::vector<gp::Region> parts;
   TNibState a = NibState;
-  if (a.Width <= 0) {
-    a = {previous.X, previous.Y, target};
-    AddNibAt(a, parts);
-  }
+  if (a.Width <= 0) a = {previous.X, previous.Y, target};
+  TNibState runStart = a;
+  const auto stepTo = [&](const TNibState& b) {
+    if (b.Width != a.Width) {
+      if (!sameNibState(runStart, a)) AddSweep(runStart, a, parts);
+      AddSweep(a, b, parts);
+      runStart = b;
+    }
+    a = b;
+  };
   float w = a.Width + step;
   TNibState b = NextNibState(a, w, dx, dy);
   const float left = std::min(previous.X, next.X), right = std::max(previous.X, next.X);
@@ -250,16 +273,14 @@ void TBaseArtPenRegion::AddSpeedSegment(std::uint32_t elapsed, gp::PointF previo
   for (int steps = 0; steps < kMostNibSteps && b.X >= left && b.X <= right && b.Y >= top && b.Y <= bottom &&
                       !sameNibState(a, b);
        ++steps) {
-    AddNibAt(b, parts);
-    SweepSegment(a, b, parts);
-    a = b;
+    stepTo(b);
     w += step;
     if (!between(w, target, a.Width)) w = target;
     b = NextNibState(a, w, dx, dy);
   }
   const TNibState last{next.X, next.Y, w};
-  AddNibAt(last, parts);
-  SweepSegment(a, last, parts);
+  stepTo(last);
+  if (parts.empty() || !sameNibState(runStart, a)) AddSweep(runStart, a, parts);
   uniteInPairs(parts, segment);
   NibState = last;
 }
@@ -354,14 +375,10 @@ TPaibiRegion::TPaibiRegion() { nibPoints_ = {{0.1f, -0.5f}, {0.3f, -0.5f}, {-0.1
 void TPaibiRegion::AddSegment(std::uint32_t /*elapsed*/, gp::PointF previous, gp::Region& segment, gp::PointF next) {
   if (!usableNibWidth(NibWidth)) return;
   const float width = roundEven(NibWidth);
-  std::vector<gp::Region> parts;
-  if (NibState.Width == -1) {
-    NibState = {previous.X, previous.Y, width};
-    AddNibAt(NibState, parts);
-  }
+  if (NibState.Width == -1) NibState = {previous.X, previous.Y, width};
   const TNibState b{next.X, next.Y, width};
-  AddNibAt(b, parts);
-  SweepSegment(b, NibState, parts);
+  std::vector<gp::Region> parts;
+  AddSweep(NibState, b, parts);
   uniteInPairs(parts, segment);
   NibState = b;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,95 @@ TEST_F(ArtPens, OffsetAndZoomMoveAndRebuildTheRegion) {
   const gp::RectF zoomed = meta.GetPenRegion()->StrokeRegion().bounds();
   EXPECT_NEAR(zoomed.X + zoomed.Width, 20 + (325 - 20) / 2.0f + 4, 4);
   EXPECT_NEAR(zoomed.Height, moved.Height, 2);  // the nib width is not scaled
+}
+
+// The pixels (centres inside) of a region.
+double PixelCount(const gp::Region& region) {
+  double count = 0;
+  for (const gp::RectF& r : region.scans()) count += double{r.Width} * r.Height;
+  return count;
+}
+
+// The nib at the state, as a region.
+gp::Region NibAt(const TBaseArtPenRegion& pen, const TNibState& state) {
+  std::vector<gp::PointF> outline;
+  for (gp::PointF unit : pen.NibPoints()) outline.push_back({state.X + state.Width * unit.X, state.Y + state.Width * unit.Y});
+  gp::Path path;
+  path.addPolygon(outline);
+  return gp::Region(path);
+}
+
+// A move's segment is what the nib covers on its way, whatever the move's length and
+// direction. At an even pace (the nib keeps its width) that is the nib stamped densely along
+// the move; a move faster than the one before narrows the nib on its way, and the segment then
+// holds the nib as it was at the start and as it is at the end, and nothing beyond the full
+// nib swept along the move.
+TEST_F(ArtPens, ASegmentIsWhatTheNibCoversOnItsWay) {
+  const struct {
+    const char* name;
+    std::unique_ptr<TBaseArtPenRegion> (*make)();
+  } pens[] = {
+      {"writing brush", [] { return std::unique_ptr<TBaseArtPenRegion>(new TMaobiRegion); }},
+      {"flat brush", [] { return std::unique_ptr<TBaseArtPenRegion>(new TPaibiRegion); }},
+      {"soft pen", [] { return std::unique_ptr<TBaseArtPenRegion>(new TSoftPenRegion); }},
+  };
+  const struct {
+    const char* name;
+    gp::PointF to;  // from (400, 400)
+  } moves[] = {
+      {"right", {430, 400}},      {"left", {370, 400}},          {"down", {400, 437}},
+      {"up", {400, 361}},         {"diagonal", {425, 425}},      {"steep", {390, 450}},
+      {"long, right", {1000, 400}}, {"long, up and left", {60, 20}},
+  };
+  constexpr float kWidth = 16;
+  for (const auto& pen : pens)
+    for (const auto& move : moves)
+      for (const bool faster : {false, true}) {
+        SCOPED_TRACE(std::string(pen.name) + ", " + move.name + (faster ? ", faster" : ", even"));
+        std::unique_ptr<TBaseArtPenRegion> region = pen.make();
+        region->Reset(kWidth);
+        gp::Region segment = gp::Region::empty();
+        // A long first move at 0.5 px/ms settles the nib at its full width.
+        region->AddPoint(1000, segment, 400, 600);
+        region->AddPoint(1400, segment, 400, 400);
+        const TNibState start = region->NibState;
+        ASSERT_EQ(start.Width, kWidth);
+        const float length = std::hypot(move.to.X - 400, move.to.Y - 400);
+        // Evenly at 0.5 px/ms, or at 8 px/ms.
+        region->AddPoint(1400 + static_cast<std::uint32_t>(faster ? length / 8 : length * 2), segment, move.to.X,
+                         move.to.Y);
+        const TNibState end = region->NibState;
+        ASSERT_FALSE(segment.isEmpty());
+        const double pixels = PixelCount(segment);
+        const auto missing = [&](gp::Region part) {
+          part.exclude(segment);
+          return PixelCount(part);
+        };
+        EXPECT_LE(missing(NibAt(*region, start)), 2) << "the nib where the move starts";
+        EXPECT_LE(missing(NibAt(*region, end)), 2) << "the nib where the move ends";
+        // The full nib stamped every half pixel along the move (united in pairs).
+        std::vector<gp::Region> stamps;
+        const int count = static_cast<int>(length * 2);
+        for (int i = 0; i <= count; ++i) {
+          const float t = static_cast<float>(i) / static_cast<float>(count);
+          stamps.push_back(NibAt(*region, {start.X + t * (end.X - start.X), start.Y + t * (end.Y - start.Y), start.Width}));
+        }
+        for (std::size_t apart = 1; apart < stamps.size(); apart *= 2)
+          for (std::size_t i = 0; i + apart < stamps.size(); i += 2 * apart) stamps[i].unite(stamps[i + apart]);
+        const gp::Region& stamped = stamps.front();
+        // Between two stamps the stamped outline has notches up to half a pixel deep.
+        const double notches = length + 4;
+        gp::Region beyond = segment;
+        beyond.exclude(stamped);
+        EXPECT_LE(PixelCount(beyond), notches) << "nothing beyond the full nib's way";
+        if (!faster) {
+          EXPECT_EQ(end.Width, kWidth);
+          EXPECT_LE(missing(stamped), notches) << "the whole of the nib's way";
+        } else if (!dynamic_cast<TPaibiRegion*>(region.get())) {
+          EXPECT_LT(end.Width, kWidth);
+          EXPECT_LT(pixels, PixelCount(stamped)) << "the nib narrowed";
+        }
+      }
 }
 
 }  // namespace

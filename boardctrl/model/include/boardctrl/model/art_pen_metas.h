@@ -71,10 +71,10 @@ class TBaseArtPenRegion : public zorv::TXmlPersistent {
   TBaseArtPenRegion();
   virtual void AddSegment(std::uint32_t elapsed, platform::gdiplus::PointF previous, platform::gdiplus::Region& segment,
                           platform::gdiplus::PointF next) = 0;
-  // The nib outline at the state, as one more part of the segment.
-  void AddNibAt(const TNibState& state, std::vector<platform::gdiplus::Region>& parts) const;
-  // The hull of the nib moving from a to b (one quadrilateral per nib edge), as more parts.
-  void SweepSegment(const TNibState& a, const TNibState& b, std::vector<platform::gdiplus::Region>& parts) const;
+  // What the nib covers moving straight from a to b, its width changing evenly on the way, as
+  // one more part of the segment. Every nib is convex, so that is the convex hull of the nib
+  // at a and at b (at a alone when they are the same).
+  void AddSweep(const TNibState& a, const TNibState& b, std::vector<platform::gdiplus::Region>& parts) const;
   // The writing brush's and soft pen's stamping along a segment at a width that follows speed.
   void AddSpeedSegment(std::uint32_t elapsed, platform::gdiplus::PointF previous, platform::gdiplus::Region& segment,
                        platform::gdiplus::PointF next, float speedDivisor);
