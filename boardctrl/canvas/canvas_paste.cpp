@@ -76,10 +76,13 @@ void TRuvoCustomImage::PasteObjects() {
   std::stringstream stream;
   TRuvoMetaClipboard::GetData(stream);
   // Outside input: read whole into a list of its own first, so bad bytes paste nothing, and
-  // under the same object limits as a document.
+  // under the same object limits as a document, counting the objects the document holds
+  // already: a paste never makes a document that would not open again.
+  const std::size_t held = graphic_->ContainerCount();
+  if (held >= TLoadLimits::kMaxContainers) throw ELoadLimitError("the document holds too many objects");
   TContainerList pasted;
   {
-    TLoadLimits limits;
+    TLoadLimits limits(TLoadLimits::kMaxPages, TLoadLimits::kMaxContainers - held);
     pasted.LoadFromStream(stream);
   }
   if (pasted.Count() == 0) return;

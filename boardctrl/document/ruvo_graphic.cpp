@@ -121,6 +121,28 @@ int TRuvoGraphic::GetPageIndex() const {
   return pageIndex_;
 }
 
+namespace {
+
+std::size_t countContainers(const TContainerList& list) {
+  std::size_t count = 0;
+  for (int i = 0; i < list.Count(); ++i) count += 1 + countContainers(*list.GetCont(i)->ChildConts());
+  return count;
+}
+
+}  // namespace
+
+std::size_t TRuvoGraphic::ContainerCount() const {
+  std::size_t count = 0;
+  for (int p = 0; p < GetPageCount(); ++p) count += countContainers(*pageList_->GetPage(p)->Conts());
+  if (FileMode == annotation::fmePlayMode) {
+    TContainerList held;
+    held.SetOwnsObjects(false);
+    chain_->CollectOwnedConts(held);
+    count += countContainers(held);
+  }
+  return count;
+}
+
 void TRuvoGraphic::SetPageIndex(int index) {
   ZORV_ASSERT(index >= 0 && index < GetPageCount(), "page index outside the document");
   // The stored index, not the clamped one: after the current page was taken out (an undone

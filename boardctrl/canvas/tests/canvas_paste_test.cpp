@@ -17,6 +17,7 @@
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/load_limits.h"
 #include "boardctrl/model/page_prop.h"
+#include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/text_metas.h"
 #include "canvas_edit_fixture.h"
@@ -302,6 +303,29 @@ TEST_F(CanvasPaste, BoardBytesBeyondTheObjectLimitPasteNothing) {
   Send(kWmPaste);
   EXPECT_EQ(Page().Count(), 0);
   EXPECT_EQ(Chain().Count(), 0);
+  EXPECT_EQ(vcl::Screen().Cursor(), vcl::crDefault);
+}
+
+// The limit is the document's: objects on other pages and inside groups count with the page's
+// and the pasted ones, so repeated pastes never build a document that would not open again.
+TEST_F(CanvasPaste, PastesStopAtTheDocumentsObjectLimit) {
+  TContainer& box = *AddCountingBox({20, 20, 40, 40}).Owner();
+  Select({&box});
+  Send(kWmCopy);
+  // A group of two on this page, the rest of the limit but one on another page.
+  auto group = std::make_unique<TContainer>();
+  for (int i = 0; i < 2; ++i) group->ChildConts()->Add(std::make_unique<TContainer>());
+  Page().Add(std::move(group));
+  TContainerList& other = *Document().PageList()->AddPage()->Conts();
+  for (std::size_t i = 5; i < TLoadLimits::kMaxContainers; ++i) other.Add(std::make_unique<TContainer>());
+  ASSERT_EQ(Document().ContainerCount(), TLoadLimits::kMaxContainers - 1);
+
+  Send(kWmPaste);
+  EXPECT_EQ(Page().Count(), 3) << "the last object the document may hold";
+  Send(kWmPaste);
+  EXPECT_EQ(Page().Count(), 3) << "one more would be past the limit";
+  EXPECT_EQ(Document().ContainerCount(), TLoadLimits::kMaxContainers);
+  EXPECT_EQ(Chain().Count(), 1);
   EXPECT_EQ(vcl::Screen().Cursor(), vcl::crDefault);
 }
 

@@ -17,6 +17,7 @@
 // events as they were; the stream is left after the document (at its end when the header's
 // sizes do not fit it). Saving to a file replaces it only once the new one is wholly written.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -115,6 +116,9 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   int GetPageCount() const { return pageList_->Count(); }
   // The current index, first lowered to count - 1 when it is beyond.
   int GetPageIndex() const;
+  // The containers a save writes and a load makes again: those on the pages, groups' children
+  // included, and in play mode those the undo records hold off the pages.
+  std::size_t ContainerCount() const;
   // 0 <= index < count (an assertion otherwise). Asks OnBeforeSwitchPage, records a page
   // switch unless NoUndo, clears the selections, and in edit mode raises OnChange (131).
   void SetPageIndex(int index);
