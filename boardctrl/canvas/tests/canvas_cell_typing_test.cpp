@@ -100,9 +100,12 @@ TEST_F(CanvasCellTyping, TheInputMethodWritesAtTheCaretAndNothingGoesInWithoutAn
   vcl::SendText("c");
   vcl::SendImeResult("好");
   EXPECT_EQ(table.CellContent()->GetCell(0)->Text, "ab\xD6\xD0");
-  table.CellEditing = true;
+  // (Selecting lets an edited table go, so the cell is edited again once both are selected.)
   Select({table.Owner(), AddCountingBox({200, 200, 10, 10}).Owner()});
+  table.CellEditing = true;
+  ASSERT_NE(table.EditingCell(), nullptr);
   vcl::SendText("c");
+  vcl::SendImeResult("好");
   EXPECT_EQ(table.CellContent()->GetCell(0)->Text, "ab\xD6\xD0");
   EXPECT_EQ(win::ImeContextsInUse(), 0);
 }
