@@ -25,11 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (Extended sample : {-2.0L, 0.0L, 0.5L, 3.0L}) {
     x = sample;
     stats.clear();
-    TEvaluationBudget budget;
-    try { root->AsFloat(); } catch (const std::exception&) {}
-    try { root->AsInteger(); } catch (const std::exception&) {}
-    try { root->AsBoolean(); } catch (const std::exception&) {}
-    try { root->AsString(); } catch (const std::exception&) {}
+    const auto read = [](auto reading) {
+      TEvaluationBudget budget(TEvaluationBudget::kReadingSteps, TEvaluationBudget::kReadingTextBytes);
+      try { reading(); } catch (const std::exception&) {}
+    };
+    read([&] { root->AsFloat(); });
+    read([&] { root->AsInteger(); });
+    read([&] { root->AsBoolean(); });
+    read([&] { root->AsString(); });
   }
   return 0;
 }

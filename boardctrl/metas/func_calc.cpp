@@ -41,7 +41,7 @@ Extended TFuncCalc::Calc(Extended x) {
     }
   expr_.Parse(formula_);
   const IValue root = expr_.Value();
-  TEvaluationBudget budget(kMaxReadingSteps, kMaxReadingText);
+  TEvaluationBudget budget(TEvaluationBudget::kReadingSteps, TEvaluationBudget::kReadingTextBytes);
   return root ? root->AsFloat() : 0;
 }
 

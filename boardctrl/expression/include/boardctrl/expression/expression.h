@@ -136,6 +136,11 @@ class TEvaluationBudget {
  public:
   static constexpr std::int64_t kMaxSteps = 100'000;
   static constexpr std::int64_t kMaxTextBytes = std::int64_t{4} << 20;
+  // One reading of a formula read many times over (a function graph's samples): far above
+  // what a curve's formula needs, and small enough that a curve's readings stay well inside
+  // one paint.
+  static constexpr std::int64_t kReadingSteps = 20'000;
+  static constexpr std::int64_t kReadingTextBytes = std::int64_t{256} << 10;
 
   explicit TEvaluationBudget(std::int64_t maxSteps = kMaxSteps, std::int64_t maxTextBytes = kMaxTextBytes);
   ~TEvaluationBudget();

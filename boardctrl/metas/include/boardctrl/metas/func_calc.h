@@ -30,14 +30,10 @@ class TFuncCalc {
   // The named parameters, not owned; null for none.
   void SetParamList(const TParamValueList* params) { params_ = params; }
 
-  // The work of one reading (TEvaluationBudget): far above what a curve's formula needs,
-  // and small enough that the readings of a curve stay well inside one paint.
-  static constexpr std::int64_t kMaxReadingSteps = 20'000;
-  static constexpr std::int64_t kMaxReadingText = std::int64_t{256} << 10;
-
   // The formula's value at x. Parse and evaluation errors are raised to the caller
-  // (EExpression, or the arithmetic errors of errors.h); a reading past its budget raises
-  // EExpressionBudget, which will fail the same way at every x.
+  // (EExpression, or the arithmetic errors of errors.h); a reading past its budget
+  // (TEvaluationBudget's reading budget) raises EExpressionBudget, which will fail the same
+  // way at every x.
   Extended Calc(Extended x);
 
  private:
