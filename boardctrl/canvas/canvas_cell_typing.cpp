@@ -24,8 +24,6 @@ namespace win = platform::win;
 namespace {
 
 bool isControl(unsigned c) { return c < 32 || c == 127; }
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Bytes of the code page with the control characters taken out. In CP936 no byte below 0x40
 // and no 0x7F is part of a two-byte character, so they are single controls.
@@ -56,12 +54,12 @@ void TRuvoCustomImage::insertIntoCell(TTableMeta& table, const std::string& byte
 }
 
 void TRuvoCustomImage::typeIntoCell(char16_t unit) {
-  if (isHighSurrogate(unit)) {
+  if (platform::isHighSurrogate(unit)) {
     pendingHighSurrogate_ = unit;
     return;
   }
   std::u16string character(1, unit);
-  if (isLowSurrogate(unit)) {
+  if (platform::isLowSurrogate(unit)) {
     if (pendingHighSurrogate_ == 0) return;  // half a pair
     character.insert(character.begin(), pendingHighSurrogate_);
   }

@@ -78,8 +78,7 @@ std::vector<TPinyinCell> TPinyinMeta::LayoutLine(const gp::Graphics& graphics, c
   const gp::Font& pinyinFont = pinyinFontEx_->GetGPFont();
   for (std::size_t i = 0; i < text.size();) {
     // A character outside the BMP is a surrogate pair: one cell, drawn whole, without pinyin.
-    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                      text[i + 1] <= 0xDFFF;
+    const bool pair = platform::isSurrogatePairAt(text, i);
     TPinyinCell cell;
     cell.Char = text[i];
     cell.Text = text.substr(i, pair ? 2 : 1);

@@ -64,7 +64,7 @@ char32_t nextUtf8(std::string_view s, std::size_t& i) {
     }
     c = (c << 6) | (cb & 0x3F);
   }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+  if (c < min || c > 0x10FFFF || isSurrogate(c)) {
     ++i;
     return kReplacement;
   }
@@ -100,8 +100,7 @@ std::string utf16ToUtf8Lossless(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool paired = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                        text[i + 1] <= 0xDFFF;
+    const bool paired = isSurrogatePairAt(text, i);
     if (!paired && text[i] >= 0xDC80 && text[i] <= 0xDCFF)
       out += static_cast<char>(text[i] - 0xDC00);
     else
@@ -116,10 +115,10 @@ std::string utf16ToUtf8(std::u16string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    if (isSurrogatePairAt(text, i)) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
+    } else if (isSurrogate(c)) {
       c = kReplacement;
     }
     appendUtf8(out, c);

@@ -115,7 +115,8 @@ TEST_F(PinyinMeta, CellsFromMeasuredSizes) {
 }
 
 // A character outside the BMP (U+20000, 𠀀) is one cell as wide as the character, drawn
-// whole; a lone surrogate stays a cell of its own.
+// whole. (The text arrives as UTF-8, which holds no lone surrogate: bytes that are no UTF-8
+// read as U+FFFD.)
 TEST_F(PinyinMeta, ACharacterOutsideTheBmpIsOneCell) {
   TPinyinMeta meta(nullptr);
   meta.FontEx()->SetSize(30);

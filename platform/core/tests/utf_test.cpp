@@ -27,6 +27,28 @@ TEST(Utf, MalformedInputBecomesReplacementCharacters) {
   EXPECT_EQ(utf16ToUtf8(std::u16string{0xDC00}), "\xEF\xBF\xBD");
 }
 
+TEST(Utf, ASurrogatePairIsAHighUnitFollowedByALowOne) {
+  const std::u16string text{u'a', 0xD83D, 0xDE00, 0xDE00, 0xD83D, 0xDBFF, 0xDC00, 0xD800};
+  const struct {
+    std::size_t at;
+    bool pair;
+  } cases[] = {
+      {0, false},  // no surrogate
+      {1, true},   // the emoji's two units
+      {2, false},  // its low unit, followed by another low one
+      {3, false},  // low before high
+      {4, false},  // high before high
+      {5, true},   // the last high unit, the first low one
+      {7, false},  // a high unit at the end of the text
+      {8, false},  // past the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(isSurrogatePairAt(text, c.at), c.pair) << c.at;
+  EXPECT_FALSE(isHighSurrogate(0xDC00));
+  EXPECT_FALSE(isLowSurrogate(0xDBFF));
+  EXPECT_TRUE(isSurrogate(0xDFFF));
+  EXPECT_FALSE(isSurrogate(0xE000));
+}
+
 TEST(Utf, LosslessConversionsBringEveryByteBack) {
   const struct {
     std::string bytes;
