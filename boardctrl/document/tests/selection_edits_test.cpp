@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "base/line_f.h"
 #include "boardctrl/model/frame_metas.h"
@@ -340,6 +342,92 @@ TEST_F(SelectionEdits, AnOffsetRecordMovesAConstructionOnlyAlone) {
     record->Undo();
     EXPECT_EQ(box.GetLeft(), boxLeft);
     EXPECT_EQ(built.GetLeft(), builtLeft);
+  }
+}
+
+// Constructions follow what they are built on through a move and a turn, and through undoing
+// and redoing each: three straight lines, each extending the one before beyond its end by its
+// own length (100), and the radius of a circle.
+TEST_F(SelectionEdits, ConstructionsFollowTheirOwnersThroughUndoAndRedo) {
+  std::string xml = "<TContainerList><Items>";
+  for (int k = 0; k < 3; ++k) {
+    xml += "<TContainer><Prop GUID=\"{L" + std::to_string(k) + "}\" MetaClassName=\"TBeelineMeta\"/><Meta";
+    if (k > 0) xml += " BeelineType=\"bteLineExtLine\" ExtLineOwnerContGUID=\"{L" + std::to_string(k - 1) + "}\"";
+    xml += "><OwnedConts><Items>";
+    if (k < 2) xml += "<TOwnedCont GUID=\"{L" + std::to_string(k + 1) + "}\" Mode=\"omeLineExtLineEnd\"/>";
+    // (0, 0) - (100, 0), as 12-byte records
+    xml += "</Items></OwnedConts><PaintPoints>AAAAAAAAAAAAAAAAAADIQgAAAAAAAAAA</PaintPoints></Meta></TContainer>";
+  }
+  // A circle about (300, 100) of radius 40, and its radius at 0 radians.
+  xml +=
+      "<TContainer><Prop GUID=\"{C}\" MetaClassName=\"TCircleMeta\"/><Meta><OwnedConts><Items>"
+      "<TOwnedCont GUID=\"{R}\" Mode=\"omeCircleRadius\"/></Items></OwnedConts>"
+      "<PaintPoints>AACCQwAAcEIAAAAAAACqQwAADEMAAAAA</PaintPoints></Meta></TContainer>"
+      "<TContainer><Prop GUID=\"{R}\" MetaClassName=\"TBeelineMeta\"/><Meta BeelineType=\"bteCircleRadiusLine\" "
+      "RadiusContGUID=\"{C}\" RadiusRadian=\"0\"><OwnedConts><Items/></OwnedConts>"
+      "<PaintPoints>AAAAAAAAAAAAAAAAAACAPwAAgD8AAAAA</PaintPoints></Meta></TContainer>";
+  LoadPageXml(Conts(), xml + "</Items></TContainerList>");
+  Doc().RebindLines(false);
+  const auto ends = [&](const std::string& guid) {
+    const TShapePointList& points = *Conts().FindByGUID(guid)->Meta()->PaintPoints();
+    return std::pair{points.FirstPoint(), points.LastPoint()};
+  };
+  const auto expectBuilt = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (int k = 1; k < 3; ++k) {
+      const auto [ownerFirst, ownerLast] = ends("{L" + std::to_string(k - 1) + "}");
+      const auto [from, to] = ends("{L" + std::to_string(k) + "}");
+      EXPECT_NEAR(from.X, ownerLast.X, 0.01f) << k;
+      EXPECT_NEAR(from.Y, ownerLast.Y, 0.01f) << k;
+      // On, and of the length of, the owner's line carried on beyond its end.
+      EXPECT_NEAR(to.X, ownerLast.X + (ownerLast.X - ownerFirst.X), 0.05f) << k;
+      EXPECT_NEAR(to.Y, ownerLast.Y + (ownerLast.Y - ownerFirst.Y), 0.05f) << k;
+    }
+    const auto [corner, opposite] = ends("{C}");
+    const gp::PointF centre{(corner.X + opposite.X) / 2, (corner.Y + opposite.Y) / 2};
+    const auto [from, to] = ends("{R}");
+    EXPECT_NEAR(from.X, centre.X, 0.05f) << "the radius starts at the centre";
+    EXPECT_NEAR(from.Y, centre.Y, 0.05f) << "the radius starts at the centre";
+    EXPECT_NEAR(std::hypot(to.X - from.X, to.Y - from.Y), 40, 0.05f);
+  };
+  expectBuilt("as loaded");
+  ASSERT_NEAR(ends("{L2}").second.X, 300, 0.05f);
+  ASSERT_NEAR(ends("{R}").first.X, 300, 0.05f);
+
+  using Edit = std::function<void(SelectionEdits&)>;
+  const struct {
+    const char* name;
+    const char* owner;
+    const char* dependant;  // whose end moves with the owner
+    Edit edit;
+  } rows[] = {
+      {"a move of the first line", "{L0}", "{L2}",
+       [](SelectionEdits& t) {
+         t.Doc().OffsetSelection(true, 30, 40);
+         t.Doc().OffsetSelection(false, 30, 40);
+       }},
+      {"a turn of the circle", "{C}", "{R}",
+       [](SelectionEdits& t) {
+         t.Doc().RotateSelection({0, 0}, true, 0.5f);
+         t.Doc().RotateSelection({0, 0}, false, 0.5f);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const gp::PointF before = ends(row.dependant).second;
+    Select({Conts().FindByGUID(row.owner)});
+    row.edit(*this);
+    const gp::PointF after = ends(row.dependant).second;
+    EXPECT_GT(std::hypot(after.X - before.X, after.Y - before.Y), 10) << "the dependant moved";
+    expectBuilt("after the edit");
+    Chain().Undo();
+    expectBuilt("undone");
+    EXPECT_NEAR(ends(row.dependant).second.X, before.X, 0.05f);
+    EXPECT_NEAR(ends(row.dependant).second.Y, before.Y, 0.05f);
+    Redo();
+    expectBuilt("redone");
+    EXPECT_NEAR(ends(row.dependant).second.X, after.X, 0.05f);
+    EXPECT_NEAR(ends(row.dependant).second.Y, after.Y, 0.05f);
   }
 }
 
