@@ -45,8 +45,12 @@ bool IsOrdinal(TExprType t) { return t == TExprType::Integer || t == TExprType::
 bool IsPlain(TExprType t) { return t != TExprType::Object; }
 
 const AnsiString& CheckTextLength(const AnsiString& text) {
-  if (text.size() > kMaxTextLength) RaiseExpression("Text longer than %d bytes", {std::to_string(kMaxTextLength)});
+  CheckTextLength(text.size());
   return text;
+}
+
+void CheckTextLength(std::size_t length) {
+  if (length > kMaxTextLength) RaiseExpression("Text longer than %d bytes", {std::to_string(kMaxTextLength)});
 }
 
 AnsiString BoolText(bool value) { return value ? "TRUE" : "FALSE"; }
@@ -55,8 +59,8 @@ namespace {
 thread_local TEvaluationBudget* openBudget = nullptr;  // the innermost open budget
 }  // namespace
 
-TEvaluationBudget::TEvaluationBudget(std::int64_t maxSteps, std::int64_t maxTextBytes)
-    : stepsLeft_(maxSteps), textLeft_(maxTextBytes), outer_(openBudget) {
+TEvaluationBudget::TEvaluationBudget(std::int64_t maxSteps, std::int64_t maxTextBytes, bool countParsing)
+    : stepsLeft_(maxSteps), textLeft_(maxTextBytes), countParsing_(countParsing), outer_(openBudget) {
   openBudget = this;
 }
 
@@ -67,10 +71,21 @@ void TEvaluationBudget::CountStep() {
     if (--budget->stepsLeft_ < 0) throw EExpressionBudget("The formula takes too many steps");
 }
 
+void TEvaluationBudget::CountParseStep() {
+  for (TEvaluationBudget* budget = openBudget; budget; budget = budget->outer_)
+    if (budget->countParsing_ && --budget->stepsLeft_ < 0) throw EExpressionBudget("The formula takes too many steps");
+}
+
 void TEvaluationBudget::CountText(std::size_t bytes) {
   const auto counted = static_cast<std::int64_t>(std::min<std::size_t>(bytes, kMaxTextLength + 1));
   for (TEvaluationBudget* budget = openBudget; budget; budget = budget->outer_)
     if ((budget->textLeft_ -= counted) < 0) throw EExpressionBudget("The formula produces too much text");
+}
+
+void TEvaluationBudget::CheckText(std::size_t bytes) {
+  const auto counted = static_cast<std::int64_t>(std::min<std::size_t>(bytes, kMaxTextLength + 1));
+  for (TEvaluationBudget* budget = openBudget; budget; budget = budget->outer_)
+    if (budget->textLeft_ < counted) throw EExpressionBudget("The formula produces too much text");
 }
 
 bool TExpression::AsBoolean() const { RaiseExpression("Cannot read %s as boolean", {ExprTypeName(ExprType())}); }

@@ -44,12 +44,23 @@ AnsiString Reverse(const AnsiString& s) {
   return out;
 }
 
+// The text's length is known before it is made: a text over the length limit or the open
+// budget is refused before the memory for it is taken.
 AnsiString ReplaceAll(const AnsiString& s, const AnsiString& from, const AnsiString& to) {
   if (from.empty()) return s;
+  std::vector<std::size_t> hits;
+  for (std::size_t hit = 0; (hit = AnsiFind(s, from, hit, true)) != AnsiString::npos; hit += from.size())
+    hits.push_back(hit);
+  const std::size_t length = s.size() + hits.size() * to.size() - hits.size() * from.size();
+  CheckTextLength(length);
+  TEvaluationBudget::CheckText(length);
   AnsiString out;
+  out.reserve(length);
   std::size_t pos = 0;
-  for (std::size_t hit; (hit = AnsiFind(s, from, pos, true)) != AnsiString::npos; pos = hit + from.size())
-    CheckTextLength(out.append(s, pos, hit - pos) += to);
+  for (std::size_t hit : hits) {
+    out.append(s, pos, hit - pos) += to;
+    pos = hit + from.size();
+  }
   return out.append(s, pos);
 }
 

@@ -90,6 +90,9 @@ bool TExpr::Parse(const AnsiString& text) {
       RaiseExpression("“%s”不是合法的表达式", {AnsiToUtf8(text_.substr(pos_, AnsiCharLength(text_, pos_)))});
     Value = root;
     return true;
+  } catch (const EExpressionBudget&) {
+    Value.reset();
+    throw;  // the work of the reading's host is spent: the formula is not at fault
   } catch (const std::exception& e) {
     message = e.what();
   }
@@ -169,6 +172,7 @@ IValue TExpr::ParseBinaryLevel(Level level) {
     if (AtOperandEnd()) break;
     ScannedOperator found;
     if (!ScanOperator(found) || !InLevel(level, found.op)) break;
+    TEvaluationBudget::CountParseStep();
     pos_ += found.length;
     IValue right = next();
     if (level == kRelational) left = std::make_shared<TRelationalOp>(found.op, left, right);
@@ -199,6 +203,8 @@ IValue TExpr::ParseOperand() {
 
 IValue TExpr::ParseFactor() {
   NestingGuard guard(nesting_);
+  // Reading the formula is work too, done again at every sample of a function graph.
+  TEvaluationBudget::CountParseStep();
   SkipBlanks();
   ScannedOperator found;
   if (ScanOperator(found)) {

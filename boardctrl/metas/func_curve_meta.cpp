@@ -59,7 +59,8 @@ constexpr std::size_t kMaxPlotText = 8192;
 constexpr platform::Millis kMaxPlotMs = 250;
 // The language's work (steps and text made) all readings of one paint may do together, on top
 // of each reading's own budget (TFuncCalc): formulas each just within theirs cannot add up to
-// a stall. The first reading past it ends its formula, and every later one at its first step.
+// a stall. Parsing the formulas again at every sample counts too. The first reading past it
+// ends its formula, and every later one at its first step.
 constexpr std::int64_t kMaxPaintSteps = 400'000;
 constexpr std::int64_t kMaxPaintText = std::int64_t{8} << 20;
 // Tick steps and small ticks one paint walks at most, whatever the scales and the rectangle.
@@ -246,7 +247,7 @@ TFuncCurveGeometry TRuvoFuncCurveMeta::Geometry(const gp::RectF* visible, double
                   static_cast<float>(bottom - top)};
   AddAxes(geometry, deviceScale);
   if (XBigAxisScale <= 0) return geometry;
-  TEvaluationBudget paintBudget(kMaxPaintSteps, kMaxPaintText);
+  TEvaluationBudget paintBudget(kMaxPaintSteps, kMaxPaintText, true);
   for (int i = 0; i < FuncCurveList()->Count(); ++i) AddCurve(geometry, i);
   return geometry;
 }

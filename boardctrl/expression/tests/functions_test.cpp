@@ -226,6 +226,48 @@ TEST_F(ExpressionFunctions, AReadingStopsAtItsBudgetOfStepsAndText) {
   EXPECT_EQ(Eval("1+2+3+4"), "Integer:10");
 }
 
+// A host that parses a formula again at every reading (a function graph) asks its budget to
+// count the parsing too: a step per operand and per operator read, up to a syntax error as
+// well. Other budgets count the evaluation alone. A text REPLACE would make past the budget is
+// refused before it is made.
+TEST_F(ExpressionFunctions, ABudgetCountsParsingWhenAskedTo) {
+  const auto read = [](const std::string& formula, std::int64_t steps, std::int64_t text, bool countParsing) {
+    TEvaluationBudget budget(steps, text, countParsing);
+    TZorvExpr expr;
+    expr.SetRaiseError(true);
+    try {
+      expr.Parse(Utf8ToAnsi(formula));
+      return AnsiToUtf8(expr.Value()->AsString());
+    } catch (const EExpressionBudget&) {
+      return std::string("over budget");
+    } catch (const EExpression&) {
+      return std::string("bad formula");
+    }
+  };
+  const struct {
+    const char* name;
+    std::string formula;
+    std::int64_t steps, text;
+    bool countParsing;
+    std::string expected;
+  } rows[] = {
+      // 4 operands and 3 operators read, then the 4 steps of reading the sum as text.
+      {"11 steps with 10", "1+2+3+4", 10, 100, true, "over budget"},
+      {"11 steps with 11", "1+2+3+4", 11, 100, true, "10"},
+      {"parsing not counted", "1+2+3+4", 4, 100, false, "10"},
+      // 3 operands and 3 operators read before the bracket that ends the formula too early.
+      {"a syntax error past the budget", "1+2+3+)", 5, 100, true, "over budget"},
+      {"a syntax error within it", "1+2+3+)", 7, 100, true, "bad formula"},
+      // 40 bytes made from 10: refused with 39 left, whether parsing counts or not.
+      {"REPLACE past the text budget", "REPLACE('aaaaaaaaaa', 'a', 'bbbb')", 100, 39, false, "over budget"},
+      {"REPLACE within it", "REPLACE('aaaaaaaaaa', 'a', 'bbbb')", 100, 40, false, std::string(40, 'b')},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(read(row.formula, row.steps, row.text, row.countParsing), row.expected);
+  }
+}
+
 TEST_F(ExpressionFunctions, TypeCasts) {
   const Case cases[] = {
       {"INTEGER('12')", "Integer:12"},

@@ -124,6 +124,7 @@ bool IsPlain(TExprType type);    // anything but Object
 // REPLACE, concatenations of those) cannot exhaust memory: longer ones raise EExpression.
 constexpr std::size_t kMaxTextLength = std::size_t{1} << 20;
 const AnsiString& CheckTextLength(const AnsiString& text);
+void CheckTextLength(std::size_t length);
 
 // The work one reading of a formula may do. Formulas come from documents, and a short one
 // can nest text functions hundreds deep over a long text or ask a subtree again at every
@@ -142,17 +143,24 @@ class TEvaluationBudget {
   static constexpr std::int64_t kReadingSteps = 20'000;
   static constexpr std::int64_t kReadingTextBytes = std::int64_t{256} << 10;
 
-  explicit TEvaluationBudget(std::int64_t maxSteps = kMaxSteps, std::int64_t maxTextBytes = kMaxTextBytes);
+  // countParsing: reading a formula counts too, a step per operand and per operator, for a
+  // host that parses a formula again at every reading (function graphs, at every sample).
+  explicit TEvaluationBudget(std::int64_t maxSteps = kMaxSteps, std::int64_t maxTextBytes = kMaxTextBytes,
+                             bool countParsing = false);
   ~TEvaluationBudget();
   TEvaluationBudget(const TEvaluationBudget&) = delete;
   TEvaluationBudget& operator=(const TEvaluationBudget&) = delete;
 
   // Nothing while no budget is open.
   static void CountStep();
+  static void CountParseStep();  // against the open budgets that count parsing
   static void CountText(std::size_t bytes);
+  // Raises as CountText would, but counts nothing: for text about to be made (and counted).
+  static void CheckText(std::size_t bytes);
 
  private:
   std::int64_t stepsLeft_, textLeft_;
+  bool countParsing_;
   TEvaluationBudget* outer_;
 };
 
