@@ -66,15 +66,18 @@ void TOfficeWindowMax::SetOfficeWindowMax(const std::string& json) {
 void TOfficeWindowMax::SetWordWindowMax(const std::string& path) {
   const std::string folder = OfficeFolderOf(path), name = OfficeNameOf(path);
   log_(" (SetOfficeWindowMax) 需要激活的Word文件:" + path);
-  if (!CheckFileOpened(path)) return;
+  const win::HWND shown = CheckFileOpened(path);
+  if (!shown) return;
   log_(" (SetOfficeWindowMax) 需要延时1秒关联Word");
   win::SleepRunningSent(kConnectDelayMs);
   std::shared_ptr<office::WordWindow> found;
+  bool connected = false;
   try {
     if (!word_) word_ = office::officeServer().CreateWord();
     word_->SetEvents({[this](auto d, bool&) { WordDocumentBeforeClose(d); },
                       [this](auto d, bool&, bool&) { WordDocumentBeforeSave(d); }});
     word_->Connect();
+    connected = true;
     const int count = word_->WindowsCount();
     log_(" (SetOfficeWindowMax) 需要激活的Word文件oWord.Windows.Count:" + std::to_string(count));
     for (int i = 1; i <= count; ++i) {
@@ -94,6 +97,7 @@ void TOfficeWindowMax::SetWordWindowMax(const std::string& path) {
   } catch (const std::exception& e) {
     log_(" (SetOfficeWindowMax) 激活Word文件出错:" + std::string(e.what()));
   }
+  if (!connected) return MaximiseFoundWindow(shown, " (SetOfficeWindowMax) Word窗口最大化:" + name);
   try {
     if (found) {
       log_(" (SetOfficeWindowMax) Word窗口最大化:" + name);
@@ -114,7 +118,8 @@ void TOfficeWindowMax::SetWordWindowMax(const std::string& path) {
 void TOfficeWindowMax::SetExcelWindowMax(const std::string& path) {
   const std::string folder = OfficeFolderOf(path), name = OfficeNameOf(path);
   log_(" (SetOfficeWindowMax) 需要激活的Excel文件:" + path);
-  if (!CheckFileOpened(path)) return;
+  const win::HWND shown = CheckFileOpened(path);
+  if (!shown) return;
   log_(" (SetOfficeWindowMax) 需要延时1秒关联Excel");
   win::SleepRunningSent(kConnectDelayMs);
   if (!excel_) excel_ = office::officeServer().CreateExcel();
@@ -123,6 +128,7 @@ void TOfficeWindowMax::SetExcelWindowMax(const std::string& path) {
     excel_->Connect();
   } catch (const std::exception& e) {
     log_(" (SetOfficeWindowMax) oExcel.Connect出错:" + std::string(e.what()));
+    return MaximiseFoundWindow(shown, " (SetOfficeWindowMax) Excel窗口最大化:" + name);
   }
   bool found = false;
   try {
@@ -154,6 +160,11 @@ void TOfficeWindowMax::SetExcelWindowMax(const std::string& path) {
   } catch (const std::exception& e) {
     log_(" (SetOfficeWindowMax) 激活Excel文件出错:" + std::string(e.what()));
   }
+}
+
+void TOfficeWindowMax::MaximiseFoundWindow(win::HWND window, const std::string& logLine) {
+  log_(logLine);
+  win::ShowWindow(window, win::SW_SHOWMAXIMIZED);
 }
 
 void TOfficeWindowMax::WordDocumentBeforeClose(const std::shared_ptr<office::WordDocument>& d) {

@@ -6,6 +6,10 @@
 // its window forward. A workbook that closes in the connected Excel is reported to the client
 // ("closeOfficeInfo") at once; Word's close and save are logged.
 //
+// Where no Word or Excel answers the automation (a desktop without them: LibreOffice or another
+// program showing the document), the window found by its title is maximised and activated
+// through the window manager instead, so the document still comes up front.
+//
 // Main thread only: the waits block the message loop, so later commands queue meanwhile.
 // The Word and Excel connections, once made, stay until Hubdeck ends.
 
@@ -37,6 +41,8 @@ class TOfficeWindowMax {
 
  private:
   void SetWordWindowMax(const std::string& path);
+  // The document's window maximised without the automation; `logLine` says which.
+  void MaximiseFoundWindow(platform::win::HWND window, const std::string& logLine);
   void WordDocumentBeforeClose(const std::shared_ptr<platform::office::WordDocument>& d);
   void WordDocumentBeforeSave(const std::shared_ptr<platform::office::WordDocument>& d);
   void ExcelWorkbookBeforeClose(const std::shared_ptr<platform::office::Workbook>& b);

@@ -85,6 +85,31 @@ TEST_F(OfficeWindowMax, AWorkbookIsMaximisedAndEveryClosingWorkbookReported) {
   EXPECT_EQ(Urls().size(), 1u) << "from the board nothing is reported";
 }
 
+// A desktop without Word or Excel (another program shows the document): the window found by
+// its title is maximised directly.
+TEST_F(OfficeWindowMax, WithoutWordOrExcelTheWindowShowingTheDocumentIsMaximisedAllTheSame) {
+  struct Row {
+    const char* name;
+    const char* logged;
+  };
+  for (const Row r : {Row{"notes.docx", " (SetOfficeWindowMax) Word窗口最大化:notes.docx"},
+                      Row{"sums.xlsx", " (SetOfficeWindowMax) Excel窗口最大化:sums.xlsx"}}) {
+    SCOPED_TRACE(r.name);
+    const std::string path = Doc(r.name);
+    if (path.ends_with(".docx")) model_.OpenWordDocument(path);
+    else model_.OpenWorkbook(path);
+    ASSERT_FALSE(win::IsZoomed(model_.DocumentWindowOf(path)));
+    {
+      platform::office::setOfficeServer(nullptr);  // the system's: nothing answers the automation
+      Max(path);
+      platform::office::setOfficeServer(&model_);
+    }
+    EXPECT_TRUE(win::IsZoomed(model_.DocumentWindowOf(path)));
+    EXPECT_TRUE(Logged(r.logged));
+    EXPECT_TRUE(model_.Calls().empty());
+  }
+}
+
 TEST_F(OfficeWindowMax, OtherTypesOnlyLogTheirExtension) {
   const std::string path = Doc("slides.pptx");
   model_.OpenPresentation(path);
