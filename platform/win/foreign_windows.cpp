@@ -79,6 +79,19 @@ void ForeignWindowsShown(const std::vector<std::uint64_t>& shown) {
   for (std::uint64_t id : gone) ForeignWindowGone(id);
 }
 
+void TopLevelWindowsStacked(const std::vector<HWND>& bottomFirst) {
+  detail::WindowRegistry::instance().withLock([&](detail::SharedState& s) {
+    std::uint64_t below = 0;  // the z of the last window placed
+    for (HWND h : bottomFirst)
+      for (detail::WindowEntry& e : s.windows)
+        if (e.handle == h) {
+          if (e.z <= below) e.z = ++s.zCounter;
+          below = e.z;
+          break;
+        }
+  });
+}
+
 std::optional<std::uint64_t> ForeignWindowId(HWND window) {
   Known& k = known();
   std::lock_guard g(k.m);

@@ -261,49 +261,105 @@ xcb_atom_t Desktop::atom(const char* name) {
 
 namespace {
 
+xcb_get_property_cookie_t askProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+  return xcb_get_property(c, 0, w, property, type, 0, 1024);
+}
+
 // A property's bytes; empty when the window lacks it (or is gone).
-std::string propertyBytes(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
-  Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr));
+std::string propertyBytes(xcb_connection_t* c, xcb_get_property_cookie_t asked) {
+  Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(c, asked, nullptr));
   if (!p || p->type == XCB_ATOM_NONE) return {};
   return std::string(static_cast<const char*>(xcb_get_property_value(p.get())),
                      static_cast<std::size_t>(xcb_get_property_value_length(p.get())));
 }
 
-std::vector<xcb_window_t> children(xcb_connection_t* c, xcb_window_t w) {
-  Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+std::string propertyBytes(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+  return propertyBytes(c, askProperty(c, w, property, type));
+}
+
+std::vector<xcb_window_t> children(xcb_connection_t* c, xcb_query_tree_cookie_t asked) {
+  Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, asked, nullptr));
   if (!t) return {};
   const xcb_window_t* k = xcb_query_tree_children(t.get());
   return std::vector<xcb_window_t>(k, k + xcb_query_tree_children_length(t.get()));
 }
 
+std::vector<xcb_window_t> children(xcb_connection_t* c, xcb_window_t w) { return children(c, xcb_query_tree(c, w)); }
+
 }  // namespace
 
-xcb_window_t Desktop::clientOf(xcb_window_t top) {
-  // A manager's frame holds the client a level or two down.
-  std::vector<xcb_window_t> level{top};
+// Every request describing a client, sent together: the replies come back in one round trip.
+struct Desktop::DescriptionAsked {
+  xcb_window_t client;
+  xcb_get_window_attributes_cookie_t attributes;
+  xcb_get_geometry_cookie_t geometry;
+  xcb_translate_coordinates_cookie_t place;
+  xcb_get_property_cookie_t frame, state, pid, own, wmClass, netWmName, wmName;
+};
+
+std::vector<xcb_window_t> Desktop::clientsOf(const std::vector<xcb_window_t>& tops) {
+  // A manager's frame holds the client a level or two down. Every top's search goes down at
+  // once, a level per round trip.
+  std::vector<xcb_window_t> clients = tops;
+  std::vector<bool> found(tops.size(), false);
+  std::vector<std::pair<std::size_t, xcb_window_t>> level;  // (the top's index, a window)
+  for (std::size_t i = 0; i < tops.size(); ++i) level.emplace_back(i, tops[i]);
   for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
-    std::vector<xcb_window_t> next;
-    for (xcb_window_t w : level) {
-      Reply<xcb_get_property_reply_t> p(
-          xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, wmState_, wmState_, 0, 0), nullptr));
-      if (p && p->type != XCB_ATOM_NONE) return w;
-      for (xcb_window_t k : children(c_, w)) next.push_back(k);
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_query_tree_cookie_t>> asked;
+    for (const auto& [i, w] : level) asked.emplace_back(xcb_get_property(c_, 0, w, wmState_, wmState_, 0, 0), xcb_query_tree(c_, w));
+    std::vector<std::pair<std::size_t, xcb_window_t>> next;
+    for (std::size_t k = 0; k < level.size(); ++k) {
+      const auto [i, w] = level[k];
+      Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(c_, asked[k].first, nullptr));
+      const std::vector<xcb_window_t> below = children(c_, asked[k].second);
+      if (found[i]) continue;
+      if (p && p->type != XCB_ATOM_NONE) {
+        clients[i] = w;
+        found[i] = true;
+        continue;
+      }
+      for (xcb_window_t b : below) next.emplace_back(i, b);
     }
-    level = std::move(next);
+    level.clear();
+    for (const auto& e : next)
+      if (!found[e.first]) level.push_back(e);
   }
-  return top;
+  return clients;
 }
 
-std::optional<Desktop::TopWindow> Desktop::describe(xcb_window_t client) {
-  auto attributes = xcb_get_window_attributes(c_, client);
-  auto geometry = xcb_get_geometry(c_, client);
-  auto place = xcb_translate_coordinates(c_, client, root_, 0, 0);
-  Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c_, attributes, nullptr));
-  Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, geometry, nullptr));
-  Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(c_, place, nullptr));
+xcb_window_t Desktop::clientOf(xcb_window_t top) { return clientsOf({top}).front(); }
+
+Desktop::DescriptionAsked Desktop::askDescription(xcb_window_t client) {
+  return {client,
+          xcb_get_window_attributes(c_, client),
+          xcb_get_geometry(c_, client),
+          xcb_translate_coordinates(c_, client, root_, 0, 0),
+          askProperty(c_, client, frameExtents_, XCB_ATOM_CARDINAL),
+          askProperty(c_, client, wmState_, wmState_),
+          askProperty(c_, client, wmPid_, XCB_ATOM_CARDINAL),
+          askProperty(c_, client, ownHandle_, XCB_ATOM_CARDINAL),
+          askProperty(c_, client, wmClass_, XCB_ATOM_STRING),
+          askProperty(c_, client, netWmName_, utf8_),
+          askProperty(c_, client, wmName_, XCB_GET_PROPERTY_TYPE_ANY)};
+}
+
+std::optional<Desktop::TopWindow> Desktop::describe(xcb_window_t client) { return describe(askDescription(client)); }
+
+std::optional<Desktop::TopWindow> Desktop::describe(const DescriptionAsked& asked) {
+  // Every reply is read, also when the window turns out to be gone.
+  Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c_, asked.attributes, nullptr));
+  Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, asked.geometry, nullptr));
+  Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(c_, asked.place, nullptr));
+  const std::optional<FrameExtents> frame = ParseFrameExtents(propertyBytes(c_, asked.frame));
+  const std::string state = propertyBytes(c_, asked.state);
+  const std::string pid = propertyBytes(c_, asked.pid);
+  const std::string own = propertyBytes(c_, asked.own);
+  const std::string wmClass = propertyBytes(c_, asked.wmClass);
+  const std::string netWmName = propertyBytes(c_, asked.netWmName);
+  const std::string wmName = propertyBytes(c_, asked.wmName);
   if (!a || !g || !t || a->_class == XCB_WINDOW_CLASS_INPUT_ONLY) return std::nullopt;
   TopWindow w;
-  w.id = client;
+  w.id = asked.client;
   w.x = t->dst_x;
   w.y = t->dst_y;
   w.width = g->width;
@@ -311,32 +367,27 @@ std::optional<Desktop::TopWindow> Desktop::describe(xcb_window_t client) {
   w.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
   // Its bounds are the outer ones, the manager's frame included (a click on its caption is on
   // the window).
-  if (const auto frame = frameOf(client)) {
+  if (frame) {
     w.x -= frame->left;
     w.y -= frame->top;
     w.width += frame->left + frame->right;
     w.height += frame->top + frame->bottom;
   }
-  const std::string state = propertyBytes(c_, client, wmState_, wmState_);
   w.iconic = state.size() >= 4 && static_cast<std::uint8_t>(state[0]) == 3;  // IconicState
-  const std::string pid = propertyBytes(c_, client, wmPid_, XCB_ATOM_CARDINAL);
   if (pid.size() >= 4) {
     std::uint32_t v = 0;
     std::memcpy(&v, pid.data(), 4);
     w.pid = v <= 0x7FFFFFFF ? static_cast<int>(v) : 0;
   }
-  const std::string own = propertyBytes(c_, client, ownHandle_, XCB_ATOM_CARDINAL);
   if (own.size() >= 4) std::memcpy(&w.ourHandle, own.data(), 4);
   // The other client's bytes: read as text whatever they hold.
-  WindowProps props = ParseWindowProps(propertyBytes(c_, client, wmClass_, XCB_ATOM_STRING),
-                                       propertyBytes(c_, client, netWmName_, utf8_),
-                                       propertyBytes(c_, client, wmName_, XCB_GET_PROPERTY_TYPE_ANY));
+  WindowProps props = ParseWindowProps(wmClass, netWmName, wmName);
   w.className = std::move(props.className);
   w.title = std::move(props.title);
   // Its end reaches this connection. It may have gone meanwhile: no error is worth a line.
   const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   if (!w.ourHandle)
-    xcb_discard_reply(c_, xcb_change_window_attributes_checked(c_, client, XCB_CW_EVENT_MASK, &mask).sequence);
+    xcb_discard_reply(c_, xcb_change_window_attributes_checked(c_, asked.client, XCB_CW_EVENT_MASK, &mask).sequence);
   return w;
 }
 
@@ -347,16 +398,24 @@ std::vector<Desktop::TopWindow> Desktop::TopLevelWindows() {
     clients.resize(list.size() / 4);
     std::memcpy(clients.data(), list.data(), clients.size() * 4);
   } else {
-    for (xcb_window_t top : children(c_, root_)) {
-      Reply<xcb_get_window_attributes_reply_t> a(
-          xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, top), nullptr));
+    const std::vector<xcb_window_t> tops = children(c_, root_);
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    for (xcb_window_t top : tops) asked.push_back(xcb_get_window_attributes(c_, top));
+    std::vector<xcb_window_t> shown;
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+      Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c_, asked[i], nullptr));
       if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class != XCB_WINDOW_CLASS_INPUT_ONLY)
-        clients.push_back(clientOf(top));
+        shown.push_back(tops[i]);
     }
+    clients = clientsOf(shown);
   }
+  // Every window's requests go out before the first reply is read.
+  std::vector<DescriptionAsked> asked;
+  asked.reserve(clients.size());
+  for (xcb_window_t client : clients) asked.push_back(askDescription(client));
   std::vector<TopWindow> out;
-  for (xcb_window_t client : clients)
-    if (auto w = describe(client)) out.push_back(std::move(*w));
+  for (const DescriptionAsked& a : asked)
+    if (auto w = describe(a)) out.push_back(std::move(*w));
   return out;
 }
 

@@ -86,6 +86,11 @@ class Desktop {
   // The client inside a root child: the window with WM_STATE (the child or below it), else the
   // child itself.
   xcb_window_t clientOf(xcb_window_t top);
+  // The clients of several root children, searched together.
+  std::vector<xcb_window_t> clientsOf(const std::vector<xcb_window_t>& tops);
+  struct DescriptionAsked;
+  DescriptionAsked askDescription(xcb_window_t client);
+  std::optional<TopWindow> describe(const DescriptionAsked& asked);
   std::optional<TopWindow> describe(xcb_window_t client);
   // The manager's frame around a client (_NET_FRAME_EXTENTS); nullopt without one.
   std::optional<FrameExtents> frameOf(xcb_window_t client);

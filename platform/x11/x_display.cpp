@@ -1103,10 +1103,16 @@ bool XDisplay::FindForeignWindows() {
   if (s.gone()) return false;
   const auto [ox, oy] = s.origin();
   std::vector<std::uint64_t> shown;
-  for (const Desktop::TopWindow& w : s.desktop->TopLevelWindows())
-    if (!w.ourHandle && foreignHandle(w, ox, oy)) shown.push_back(w.id);
+  std::vector<HWND> stacked;
+  for (const Desktop::TopWindow& w : s.desktop->TopLevelWindows()) {
+    const HWND h = w.ourHandle ? HWND{w.ourHandle} : foreignHandle(w, ox, oy);
+    if (!h) continue;
+    stacked.push_back(h);
+    if (!w.ourHandle) shown.push_back(w.id);
+  }
   s.queueDrain(weak_from_this());
   win::ForeignWindowsShown(shown);
+  win::TopLevelWindowsStacked(stacked);
   return true;
 }
 

@@ -371,6 +371,42 @@ TEST_F(X11Desktop, AnotherProgramsWindowIsPlacedAndMeasuredWithItsManagersFrame)
   EXPECT_EQ(geometry(framed), (win::Rect{20, 30, 412, 302}));
 }
 
+TEST_F(X11Desktop, TheNextHitTestSeesAnotherProgramsWindowMovedOrRaisedAsTheServerStacksIt) {
+  // Two windows overlapping around 300,300, the later one above.
+  const xcb_window_t lower = foreignWindow(200, 200, 200, 200, kForeignRgb);
+  const xcb_window_t upper = foreignWindow(250, 250, 200, 200, 0x00FF00);
+  settle();
+  const HWND a = WindowFromScreenPoint(220, 220), b = WindowFromScreenPoint(430, 430);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  ASSERT_NE(a, b);
+  EXPECT_EQ(WindowFromScreenPoint(300, 300), b);
+  const auto raise = [&](xcb_window_t w) {
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    server.sync();
+  };
+  raise(lower);
+  EXPECT_EQ(WindowFromScreenPoint(300, 300), a) << "raised";
+  const std::vector<HWND> all = win::EnumWindows();
+  EXPECT_LT(std::find(all.begin(), all.end(), a), std::find(all.begin(), all.end(), b)) << "enumerated top first";
+  const std::uint32_t place[] = {600, 100};
+  xcb_configure_window(c, lower, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  server.sync();
+  EXPECT_EQ(WindowFromScreenPoint(300, 300), b) << "the raised one moved away";
+  EXPECT_EQ(WindowFromScreenPoint(650, 150), a);
+  EXPECT_EQ(WindowFromScreenPoint(220, 220), 0u);
+
+  // A form of ours over them, then their window raised over it.
+  auto f = form(bsNone, 280, 280, 50, 50, clRed);
+  f->Show();
+  settle();
+  EXPECT_EQ(WindowFromScreenPoint(300, 300), f->Handle());
+  raise(upper);
+  EXPECT_EQ(WindowFromScreenPoint(300, 300), b) << "raised over our form";
+  EXPECT_EQ(WindowFromScreenPoint(650, 150), a);
+}
+
 TEST_F(X11Desktop, AnotherProgramsWindowIsMaximizedMinimizedAndRestoredThroughItsManager) {
   // A window another program shows, then the test plays the manager: it announces itself and
   // takes the requests.

@@ -140,6 +140,10 @@ HWND ForeignWindowSeen(const ForeignWindow& window);
 void ForeignWindowGone(std::uint64_t id);
 // Every window not named in `shown` went.
 void ForeignWindowsShown(const std::vector<std::uint64_t>& shown);
+// The display's stacking of top-level windows, this process's and others', bottom first: a
+// window below one before it in the list is raised over it (in its band, top-most or not),
+// so hit tests and EnumWindows follow the server.
+void TopLevelWindowsStacked(const std::vector<HWND>& bottomFirst);
 // The display's name for the window a handle stands for; nullopt for other handles.
 std::optional<std::uint64_t> ForeignWindowId(HWND window);
 
