@@ -3,8 +3,8 @@
 // board canvas of the same size taking the mouse itself, in the same run (goal: the hooked
 // move within 1.5x of the plain one, so drawing over the desktop keeps up as on the board).
 // A move the hook lets pass is then routed by the virtual screen to the window under the
-// pointer, whose key-colour hit test first composes what the move changed: with the eraser
-// that is its track on the overlay's cover as well as the canvas's ring.
+// pointer, whose key-colour hit test reads the pixel there from the topmost child showing one
+// (the cover's eraser track, else the canvas) without composing the overlay.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -386,6 +386,17 @@ gdip::Bitmap* TControl::Surface() {
   return surface_.get();
 }
 
+std::optional<std::uint32_t> TControl::ShownPixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return std::nullopt;
+  const bool current = surface_ && surface_->width() == width_ && surface_->height() == height_ && !dirty_.Contains({x, y});
+  if (current) return surface_->pixel(x, y);
+  if (auto* windowed = dynamic_cast<TWinControl*>(this))
+    if (const auto px = windowed->childPixel(x, y)) return px;
+  gdip::Bitmap* surface = Surface();
+  if (!surface) return std::nullopt;
+  return surface->pixel(x, y);
+}
+
 gdip::Bitmap* TControl::SurfaceBitmap() {
   // What is drawn on it outside a paint shows once the parents compose their pixels again.
   if (!painting_) {
@@ -784,6 +795,22 @@ void TWinControl::RenderSurface() {
     g.drawImage(*child, gdip::RectF{float(in.Left + c->Left()), float(in.Top + c->Top()), float(child->width()),
                                     float(child->height())});
   }
+}
+
+std::optional<std::uint32_t> TWinControl::childPixel(int x, int y) {
+  // Composing draws the children in order over the paint, within the client area.
+  const TRect in = NonClientInsets();
+  const TRect client = ClientRect();
+  if (x < in.Left || y < in.Top || x >= in.Left + client.Width() || y >= in.Top + client.Height()) return std::nullopt;
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (!c->Visible()) continue;
+    const auto px = c->ShownPixel(x - in.Left - c->Left(), y - in.Top - c->Top());
+    if (!px || (*px >> 24) == 0) continue;
+    if ((*px >> 24) == 255) return px;
+    return std::nullopt;  // blended with what lies below
+  }
+  return std::nullopt;
 }
 
 void TWinControl::Paint(gdip::Graphics& g) { FillControlRect(g, {0, 0, Width(), Height()}, Color()); }

@@ -53,13 +53,13 @@ void setKeyDown(std::uint16_t key, bool down) {
 }
 
 // Whether the form shows a pixel at a point of its window (window coordinates).
-bool showsPixel(TCustomForm& form, gdip::Bitmap* surface, int wx, int wy) {
+bool showsPixel(TCustomForm& form, int wx, int wy) {
   if (const gdip::Region* region = form.WindowRegion();
       region && !region->isInfinite() && !region->isVisible({wx + 0.5f, wy + 0.5f}))
     return false;
-  if (form.TransparentColor() && surface && wx < surface->width() && wy < surface->height()) {
-    const std::uint32_t px = surface->pixel(wx, wy);
-    if ((px & 0xFFFFFFu) == (ColorToArgb(form.TransparentColorValue()) & 0xFFFFFFu)) return false;
+  if (form.TransparentColor()) {
+    const auto px = form.ShownPixel(wx, wy);
+    if (px && (*px & 0xFFFFFFu) == (ColorToArgb(form.TransparentColorValue()) & 0xFFFFFFu)) return false;
   }
   return true;
 }
@@ -353,7 +353,7 @@ HWND WindowFromScreenPoint(int x, int y) {
     if (!form) return w.handle;  // another program's window: its shape is not known here
     if (form->ExStyle() & WS_EX_TRANSPARENT) continue;
     if (w.alpha == 0) continue;
-    if (!showsPixel(*form, form->Surface(), x - w.bounds.left, y - w.bounds.top)) continue;
+    if (!showsPixel(*form, x - w.bounds.left, y - w.bounds.top)) continue;
     return w.handle;
   }
   return 0;

@@ -164,6 +164,60 @@ TEST_F(VirtualScreen, AChangeJustMadeIsSeenByTheNextHitTest) {
   }
 }
 
+// What a form shows at a point, asked while parts of it wait to be painted, is what its
+// surface holds there once painted: an opaque child pixel answers at once, anything else has
+// the form painted first.
+TEST_F(VirtualScreen, AFormsShownPixelIsWhatItsPaintedSurfaceHoldsThere) {
+  auto form = plainForm(0, 0, 90, 60, clWhite);
+  form->SetBorderStyle(bsSingle);  // a frame: the children sit inside it
+  auto* panel = new TPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetBounds(0, 0, 30, 30);
+  panel->SetColor(clBlue);
+  auto* inner = new TPaintBox(panel);  // half see-through in its middle, clear elsewhere
+  inner->SetParent(panel);
+  inner->SetBounds(5, 5, 20, 20);
+  auto* box = new TPaintBox(form.get());  // an opaque dot and a half see-through one
+  box->SetParent(form.get());
+  box->SetBounds(40, 0, 40, 40);
+  auto* hidden = new TPanel(form.get());
+  hidden->SetParent(form.get());
+  hidden->SetBounds(0, 35, 20, 20);
+  hidden->SetColor(clBlack);
+  hidden->Hide();
+  form->Show();
+  const auto fill = [](TControl& c, TRect r, std::uint32_t argb) {
+    gdip::Graphics g(*c.SurfaceBitmap(r));
+    g.setClip(gdip::RectF{float(r.Left), float(r.Top), float(r.Width()), float(r.Height())});
+    g.clear(argb);
+  };
+  fill(*inner, {8, 8, 12, 12}, 0x8000FF00u);
+  fill(*box, {5, 5, 10, 10}, 0xFFFF0000u);
+  fill(*box, {20, 20, 25, 25}, 0x80FF00FFu);
+  const TRect in = form->NonClientInsets();
+  struct Case {
+    const char* where;
+    int x, y;  // client coordinates
+  };
+  const Case cases[] = {
+      {"the panel", 2, 2},          {"the half see-through dot in the panel", 15, 15},
+      {"the panel's clear box", 7, 7}, {"the box's opaque dot", 47, 7},
+      {"the box's half dot", 62, 22},  {"the box's clear part", 70, 35},
+      {"the form itself", 85, 50},     {"the hidden panel", 5, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    form->Invalidate();
+    panel->Invalidate();
+    const auto asked = form->ShownPixel(in.Left + c.x, in.Top + c.y);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(*asked, form->Surface()->pixel(in.Left + c.x, in.Top + c.y));
+    EXPECT_EQ(form->ShownPixel(in.Left + c.x, in.Top + c.y), asked) << "asked again once painted";
+  }
+  EXPECT_EQ(form->ShownPixel(-1, 5), std::nullopt);
+  EXPECT_EQ(form->ShownPixel(5, form->Height()), std::nullopt);
+}
+
 TEST_F(VirtualScreen, DesktopPictureLiesUnderEverything) {
   gdip::Bitmap picture(2, 1);
   picture.setPixel(0, 0, 0xFF102030);

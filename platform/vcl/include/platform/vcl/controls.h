@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,10 @@ class TControl : public TComponent, public TActionClient {
   TRect InvalidRect() const { return IntersectRect(dirty_, {0, 0, width_, height_}); }
   // The control's pixels, painted first when invalid; null while it has no size.
   platform::gdiplus::Bitmap* Surface();
+  // The pixel (0xAARRGGBB) its surface shows at a point once what is invalid is painted;
+  // nullopt outside the surface. Where the topmost child there shows an opaque pixel, that
+  // child's pixel is the answer and nothing of this control is painted for it.
+  std::optional<std::uint32_t> ShownPixel(int x, int y);
   // The control's bitmap as it stands, made at the control's size when missing (nothing is
   // painted): what drawing outside a paint, and the control's canvas, draw on. With `changed`
   // the drawing stays within that rectangle, and only that part is composed and sent again.
@@ -339,6 +344,9 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
+  // The pixel at a point where the topmost visible child there decides it (an opaque pixel of
+  // its own, with nothing above it); nullopt otherwise.
+  std::optional<std::uint32_t> childPixel(int x, int y);
   std::vector<TControl*> controls_;
   platform::win::HWND windowHandle_ = 0;
   bool tabStop_ = false;
