@@ -187,6 +187,57 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const ::testing::TestParamInfo<HookScript>& info) { return std::string(info.param.name); });
 
+// A right drag over Word or Excel: the replay thread scrolls the application's window a line
+// or column per 32 pixels the drag moved since its last scroll (the thread runs each queued
+// step on the main loop as virtual time passes).
+struct RightDrag {
+  const char* name;
+  std::function<void(platform::office::OfficeModel&)> open;  // the application under the drag
+  int x0, y0, dx, dy, steps;
+  std::vector<std::string> scrolls;
+};
+
+class RightDragReplay : public Overlay, public ::testing::WithParamInterface<RightDrag> {
+ public:
+  std::vector<std::string> Scrolls() const {
+    std::vector<std::string> out;
+    for (const std::string& call : office_.Calls())
+      if (call.find(".SmallScroll ") != std::string::npos) out.push_back(call);
+    return out;
+  }
+
+  // The test thread holds virtual time while it runs, so the replay thread's polls never
+  // outrun the loop that runs its steps.
+  platform::ClockThread holdTime_;
+};
+
+TEST_P(RightDragReplay, ScrollsAsTheDragMoved) {
+  const RightDrag& d = GetParam();
+  SetPens(bpsScreenMarkPen);
+  Open("NormalPen");
+  d.open(office_);
+  office_.ClearCalls();
+  Drag(vcl::mbRight, d.x0, d.y0, d.dx, d.dy, d.steps);
+  PumpUntil([&] { return Scrolls().size() >= d.scrolls.size(); });
+  EXPECT_EQ(Scrolls(), d.scrolls);
+  EXPECT_EQ(Objects(), 0) << "nothing drawn";
+}
+
+void OpenExcel(platform::office::OfficeModel& m) { m.OpenWorkbook("/d/a.xlsx"); }
+void OpenWord(platform::office::OfficeModel& m) { m.OpenWordDocument("/d/a.docx"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RightDragReplay,
+    ::testing::Values(
+        // Down 100 in steps of 10: a line up at 40 and again 40 further; 20 left over.
+        RightDrag{"ExcelDown", OpenExcel, 500, 400, 0, 100, 10,
+                  {"Excel.SmallScroll -1 0 0 0", "Excel.SmallScroll -1 0 0 0"}},
+        RightDrag{"ExcelUpAndLeft", OpenExcel, 600, 500, -100, -100, 10,
+                  {"Excel.SmallScroll 1 0 1 0", "Excel.SmallScroll 1 0 1 0"}},
+        RightDrag{"WordUpInTwoSteps", OpenWord, 500, 500, 0, -64, 2,
+                  {"Word.SmallScroll 1 0 0 0", "Word.SmallScroll 1 0 0 0"}}),
+    [](const ::testing::TestParamInfo<RightDrag>& info) { return std::string(info.param.name); });
+
 TEST_F(Overlay, HookedPressesAnswers) {
   SetPens(bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
