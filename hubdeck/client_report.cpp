@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/main_loop.h"
+#include "platform/processes.h"
 #include "platform/system_info.h"
 
 namespace hubdeck {
@@ -32,10 +33,12 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to) 
   for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
 }
 
-// The first top-level window of the process, once it has one.
+// The first top-level window of the process or of one it started, once there is one: a
+// desktop's opener is often a script or launcher whose program (or a child of it) shows the
+// window.
 HWND windowOfProcess(int pid) {
   for (HWND w : EnumWindows())
-    if (GetWindowProcessId(w) == pid) return w;
+    if (platform::isProcessOrDescendant(GetWindowProcessId(w), pid)) return w;
   return 0;
 }
 

@@ -155,35 +155,50 @@ TEST_F(ClientReport, TheStartedProgramsWindowIsPlacedInTheWorkAreaWhenItShows) {
   EXPECT_TRUE(LoggedStartingWith(" (OpenFileOtherFileExt) process 10000 showed no window"));
 }
 
-// Hands out this process's id, so a window made by the test belongs to the "started" program.
-class SelfLauncher : public platform::RecordingLauncher {
+// Hands out a given process id as the started program's, so a window made by the test belongs
+// to that program or to one it started.
+class StartedAsLauncher : public platform::RecordingLauncher {
  public:
+  explicit StartedAsLauncher(int pid) : pid_(pid) {}
   platform::StartResult startProgram(const std::vector<std::string>& argv, const std::string& workDir) override {
     RecordingLauncher::startProgram(argv, workDir);
-    return {::getpid(), {}};
+    return {pid_, {}};
   }
+
+ private:
+  int pid_;
 };
 
 TEST_F(ClientReport, TheStartedProgramsFirstWindowTakesTheWorkAreaLessTheBottomStrip) {
-  const std::string doc = ViewerDocument();
-  SelfLauncher self;
-  platform::ScopedLauncher use(self);
-  platform::MainLoop loop;
-  ASSERT_TRUE(OpenFileOtherFileExt(doc, 0, &loop, Logger()));
-  clock_.advance(300);
-  loop.processPending();
-  EXPECT_FALSE(LoggedStartingWith(" (OpenFileOtherFileExt) 进程"));
-  using namespace platform::win;
-  HWND w = CreateWindow("ViewerMain", "a.pptx", [](auto, auto, auto, auto) { return 0; });
-  ShowWindow(w, SW_SHOW);
-  clock_.advance(100);
-  loop.processPending();
-  Rect work = GetWorkArea();
-  EXPECT_EQ(GetWindowRect(w), (Rect{work.left, work.top, work.right, work.bottom - 55}));
-  EXPECT_EQ(GetForegroundWindow(), w);
-  EXPECT_TRUE(LoggedStartingWith(" (OpenFileOtherFileExt) 进程 " + std::to_string(::getpid()) + ",hand: " +
-                                 std::to_string(w) + ",Left:0,Top:0,Width:"));
-  DestroyWindow(w);
+  struct Row {
+    const char* what;
+    int startedPid;  // the window's owner is this test's process
+  };
+  // A desktop opener (a script, a splash program) often leaves the window to a program it starts.
+  for (const Row& r : {Row{"the started program's own window", ::getpid()},
+                       Row{"a window of a program the started one started", ::getppid()}}) {
+    SCOPED_TRACE(r.what);
+    logged.clear();
+    const std::string doc = ViewerDocument();
+    StartedAsLauncher started(r.startedPid);
+    platform::ScopedLauncher use(started);
+    platform::MainLoop loop;
+    ASSERT_TRUE(OpenFileOtherFileExt(doc, 0, &loop, Logger()));
+    clock_.advance(300);
+    loop.processPending();
+    EXPECT_FALSE(LoggedStartingWith(" (OpenFileOtherFileExt) 进程"));
+    using namespace platform::win;
+    HWND w = CreateWindow("ViewerMain", "a.pptx", [](auto, auto, auto, auto) { return 0; });
+    ShowWindow(w, SW_SHOW);
+    clock_.advance(100);
+    loop.processPending();
+    Rect work = GetWorkArea();
+    EXPECT_EQ(GetWindowRect(w), (Rect{work.left, work.top, work.right, work.bottom - 55}));
+    EXPECT_EQ(GetForegroundWindow(), w);
+    EXPECT_TRUE(LoggedStartingWith(" (OpenFileOtherFileExt) 进程 " + std::to_string(r.startedPid) + ",hand: " +
+                                   std::to_string(w) + ",Left:0,Top:0,Width:"));
+    DestroyWindow(w);
+  }
 }
 
 }  // namespace

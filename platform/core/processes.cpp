@@ -22,21 +22,24 @@ std::string upperAscii(std::string s) {
   return s;
 }
 
-// Field 22 of /proc/<pid>/stat: the start time in clock ticks after boot. The command name
-// (field 2) may hold blanks and parentheses, so the fields are counted after its last ')'.
-std::optional<unsigned long long> startTime(const fs::path& procDir) {
+// Numeric field `n` (3 or more) of /proc/<pid>/stat: 4 is the parent's process id, 22 the start
+// time in clock ticks after boot. The command name (field 2) may hold blanks and parentheses,
+// so the fields are counted after its last ')'.
+std::optional<unsigned long long> statField(const fs::path& procDir, int n) {
   std::ifstream in(procDir / "stat");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto close = text.rfind(')');
   if (close == std::string::npos) return std::nullopt;
   std::istringstream fields(text.substr(close + 1));
   std::string field;
-  for (int i = 3; i < 22; ++i)
+  for (int i = 3; i < n; ++i)
     if (!(fields >> field)) return std::nullopt;
-  unsigned long long ticks = 0;
-  if (!(fields >> ticks)) return std::nullopt;
-  return ticks;
+  unsigned long long value = 0;
+  if (!(fields >> value)) return std::nullopt;
+  return value;
 }
+
+std::optional<unsigned long long> startTime(const fs::path& procDir) { return statField(procDir, 22); }
 
 // Through syscall(2): glibc 2.36's <sys/pidfd.h> declares the wrappers without C linkage.
 int openProcess(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
@@ -74,6 +77,18 @@ bool killOwnProcessesByName(const std::string& exeName) {
     ::close(pidfd);
   }
   return ended;
+}
+
+bool isProcessOrDescendant(int pid, int ancestor) {
+  // A chain ends at the first process (1) or the kernel (0); the bound only guards a /proc
+  // that changes under the walk.
+  for (int step = 0; step < 256 && pid > 0; ++step) {
+    if (pid == ancestor) return true;
+    const auto parent = statField(fs::path("/proc") / std::to_string(pid), 4);
+    if (!parent || *parent == static_cast<unsigned long long>(pid)) return false;
+    pid = static_cast<int>(*parent);
+  }
+  return false;
 }
 
 }  // namespace platform

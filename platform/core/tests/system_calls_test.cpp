@@ -1,6 +1,8 @@
 // The system calls the rest of the programs reach only through platform/core.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "platform/core_testing/test_folder.h"
 #include "platform/private_file.h"
+#include "platform/processes.h"
 #include "platform/random_bytes.h"
 #include "platform/system_info.h"
 
@@ -62,6 +65,27 @@ TEST(SystemInfo, ThreadsHaveNumbersOfTheirOwnWithinTheProcess) {
   EXPECT_GT(other, 0);
   EXPECT_NE(other, mainThread);
   EXPECT_EQ(mainThread, currentProcessId()) << "the main thread carries the process's number";
+}
+
+TEST(Processes, AProcessDescendsFromTheOnesThatStartedIt) {
+  // A process that has ended and been reaped is no one's descendant.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  struct Row {
+    const char* what;
+    int pid, ancestor;
+    bool descends;
+  };
+  const Row rows[] = {
+      {"itself", ::getpid(), ::getpid(), true},
+      {"its parent's", ::getpid(), ::getppid(), true},
+      {"not its child's", ::getppid(), ::getpid(), false},
+      {"an ended process", gone, ::getppid(), false},
+      {"not an ended process's", ::getpid(), gone, false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(isProcessOrDescendant(r.pid, r.ancestor), r.descends) << r.what;
 }
 
 TEST(RandomBytes, FillTheWholeBufferAndDiffer) {
