@@ -243,6 +243,69 @@ TEST_F(X11Hubdeck, InjectedKeysAndClicksReachAnotherProgramsWindow) {
   EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
 }
 
+// Word and Excel cannot be driven here: the window another program shows for the document,
+// found by its title, is maximised through the window manager (the test plays it) and
+// activated; a window showing another document is left alone.
+TEST_F(X11Hubdeck, OfficeWindowMaxMaximisesTheWindowShowingTheDocumentThroughItsManager) {
+  auto atom = [&](const char* name) {
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  };
+  auto window = [&](const std::string& title, std::int16_t x) {
+    const xcb_window_t w = xcb_generate_id(c_);
+    const std::uint32_t background = 0x208040;
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, server->root(), x, 80, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &background);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(title.size()), title.data());
+    xcb_map_window(c_, w);
+    return w;
+  };
+  const std::filesystem::path docs = tmp_ / "docs";
+  std::filesystem::create_directories(docs);
+  std::ofstream(docs / "notes.docx") << "document";
+  const xcb_window_t shown = window("notes.docx - Writer", 40), other = window("other.docx - Writer", 420);
+  // The manager announces itself and takes the requests (it maps what Hubdeck maps).
+  const xcb_window_t check = server->root();
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, server->root(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 32, 1,
+                      &check);
+  const std::uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_change_window_attributes(c_, server->root(), XCB_CW_EVENT_MASK, &redirect);
+  server->sync();
+
+  std::vector<std::string> asked;  // "<window> <what>" for the two test windows
+  auto askedFor = [&](const std::string& what) {
+    return Await([&] {
+      server->sync();
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        const std::uint8_t type = e->response_type & 0x7F;
+        if (type == XCB_MAP_REQUEST) {
+          xcb_map_window(c_, reinterpret_cast<xcb_map_request_event_t*>(e)->window);
+        } else if (type == XCB_CLIENT_MESSAGE) {
+          const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+          const std::string who = m->window == shown ? "shown" : m->window == other ? "other" : "";
+          if (!who.empty() && m->type == atom("_NET_WM_STATE"))
+            asked.push_back(who + " state " + std::to_string(m->data.data32[0]) +
+                            (m->data.data32[1] == atom("_NET_WM_STATE_MAXIMIZED_VERT") ? " vert" : " ?") +
+                            (m->data.data32[2] == atom("_NET_WM_STATE_MAXIMIZED_HORZ") ? " horz" : " ?"));
+          if (!who.empty() && m->type == atom("_NET_ACTIVE_WINDOW")) asked.push_back(who + " active");
+        }
+        std::free(e);
+      }
+      return std::find(asked.begin(), asked.end(), what) != asked.end();
+    });
+  };
+  auto hub = Start({R"({"toolName":"tttOfficeWindowMax","platform":"class","fileName":")" + (docs / "notes.docx").string() +
+                    R"("})"});
+  EXPECT_TRUE(askedFor("shown active")) << "the document's window is activated";
+  EXPECT_EQ(asked, (std::vector<std::string>{"shown state 1 vert horz", "shown active"}));
+
+  ChildProcess ending(kEndingStart);
+  EXPECT_EQ(ending.waitFor(kExitLimitMs), std::optional<int>(0));
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
+}
+
 TEST_F(X11Hubdeck, AServerThatGoesAwayWhileABoxIsOpenIsLoggedAndTheProgramEndsCleanly) {
   auto hub = Start({Unopenable(tmp_ / "docs")});
   ASSERT_TRUE(Await([&] { return ShownOf([](const ShownWindow& s) { return !s.overrideRedirect; }).has_value(); }));
