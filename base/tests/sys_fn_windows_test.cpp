@@ -231,6 +231,19 @@ TEST_F(SysfnWindows, KillProcessByNameEndsOnlyProcessesOfThatExecutable) {
   EXPECT_TRUE(killed) << "the whole path names it too";
   if (!killed) ::kill(keep.pid(), SIGKILL);  // not left waiting out its sleep
   EXPECT_EQ(keep.wait(), 128 + SIGKILL);
+
+  // A program whose file was removed after it started (an update replaced it) is still found.
+  const std::string updated = runtimeBase() + "/Updated App";
+  fs::copy_file("/bin/sleep", updated);
+  ChildProcess old({updated, "600"});
+  const fs::path updatedExe = fs::canonical(updated);
+  std::error_code ec;
+  while (fs::read_symlink("/proc/" + std::to_string(old.pid()) + "/exe", ec) != updatedExe) ::sched_yield();
+  fs::remove(updated);
+  const bool ended = TZorvSysfn::KillProcessByName("updated app");
+  EXPECT_TRUE(ended) << "the program of a removed file";
+  if (!ended) ::kill(old.pid(), SIGKILL);
+  EXPECT_EQ(old.wait(), 128 + SIGKILL);
 }
 
 }  // namespace

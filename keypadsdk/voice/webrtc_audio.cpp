@@ -58,7 +58,7 @@ int CWebRtcDenoise::init(int sampleRate, int policy) {
 int CWebRtcDenoise::process(const std::int16_t* in, std::int16_t* out, int samples) {
   if (!handle_ || samples != chunkSamples_ || !in || !out) return -1;
   // The float suppressor works on the int16 scale.
-  float input[kMaxChunkSamples], output[kMaxChunkSamples];
+  float input[kMaxChunkSamples]{}, output[kMaxChunkSamples]{};
   for (int i = 0; i < samples; ++i) input[i] = in[i];
   auto* h = static_cast<NsHandleT*>(handle_);
   const float* inBands[1] = {input};

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace platform {
 
@@ -63,8 +64,12 @@ bool killOwnProcessesByName(const std::string& exeName) {
     if (::stat(entry.path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
     const auto started = startTime(entry.path());
     std::error_code linkError;
-    const std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
+    std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
     if (!started || linkError || exe.empty()) continue;  // kernel threads and processes gone meanwhile
+    // A program whose file was replaced or removed since it started (an update) still runs
+    // under its name: the system marks such a file.
+    constexpr std::string_view kGone = " (deleted)";
+    if (exe.ends_with(kGone)) exe.erase(exe.size() - kGone.size());
     const std::string exeUpper = upperAscii(exe);
     if (upperAscii(fs::path(exe).filename().string()) != wanted && exeUpper != wanted &&
         (wantedResolved.empty() || exeUpper != wantedResolved))

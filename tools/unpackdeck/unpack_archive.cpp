@@ -3,7 +3,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -86,11 +85,15 @@ std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat fo
       problems.push_back("\"" + name + "\" is not unpacked: " + *reader.Refusal());
       continue;
     }
-    if (!made && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
-      problems.push_back("cannot create the folder " + target + ": " + std::strerror(errno));
-      break;
+    if (!made) {
+      std::error_code ec;
+      fs::create_directory(prefix, ec);  // a folder there already is used as it is
+      if (ec) {
+        problems.push_back("cannot create the folder " + target + ": " + ec.message());
+        break;
+      }
+      made = true;
     }
-    made = true;
     archive_entry* entry = reader.Entry();
     // Whatever modes the archive gives, the person unpacking can open, change and remove what
     // was unpacked (a folder of mode 000 could not even be emptied).

@@ -4,7 +4,8 @@
 // from zero, the general format with at most 15 significant digits, shortest form, and the
 // scientific form "1.5E-5" / "1E20" when the magnitude is below 0.0001 or has more than 15
 // digits before the decimal point. Not-a-number and the infinities are "NAN", "INF" and
-// "-INF". TZorvMathfn::StrToFloatDef reads it back.
+// "-INF". TZorvMathfn::StrToFloatDef reads the finite forms back; the XML reader's float
+// reading (sys_fn_xml) also reads the three words.
 
 #include <string>
 
