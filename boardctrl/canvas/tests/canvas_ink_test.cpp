@@ -316,6 +316,35 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
   }
 }
 
+TEST_F(InkTest, CompassesSweepingAnArcRepaintOnlyWhereTheirPreviewChanges) {
+  // The centre, the radius point, then the pencil round the circle (the arc, its labels and
+  // the picture standing on the pencil): the pending paint shows what painting everything shows.
+  const vcl::TPoint centre{150, 220};
+  for (const TMetaClass* tool : {&TArcMeta::MetaClassInfo(), &TPieMeta::MetaClassInfo()}) {
+    SCOPED_TRACE(tool->ClassName());
+    StartOver();
+    UseTool(*tool, true);
+    Paint();
+    Press(centre.X, centre.Y);
+    Release(centre.X, centre.Y);
+    Move(centre.X + 50, centre.Y + 10);
+    Press(centre.X + 60, centre.Y);
+    ASSERT_EQ(PendingPaintDiffers(16), 0);
+    for (int degrees = 15; degrees <= 150; degrees += 15) {
+      SCOPED_TRACE(degrees);
+      const double radians = degrees * 3.14159265 / 180;
+      Move(centre.X + static_cast<int>(std::lround(60 * std::cos(radians))),
+           centre.Y - static_cast<int>(std::lround(60 * std::sin(radians))));
+      const vcl::TRect dirty = Canvas().InvalidRect();
+      EXPECT_FALSE(dirty.IsEmpty());
+      EXPECT_LT(dirty.Width() * dirty.Height(), kWidth * kHeight / 2);
+      ASSERT_EQ(PendingPaintDiffers(16), 0);
+    }
+    ASSERT_GE(Canvas().MouseDataList()->Current().Points()->Count(), 3) << "an arc was swept";
+    Release(centre.X - 30, centre.Y - 52);
+  }
+}
+
 TEST_F(InkTest, ALineEndMovingOverLinkPointsRepaintsWhereTheirPicturesChange) {
   // The line's end goes onto one link point (it turns hot), onto the next (the first turns
   // plain again) and away: what the pending paint shows is what painting everything shows.
