@@ -201,27 +201,21 @@ const gp::Region& TBasePenPathMeta::PenRegion() const {
   return penRegion_;
 }
 
-const std::vector<TBasePenPathMeta::TFigure>& TBasePenPathMeta::flatFigures() const {
+const std::vector<gp::PathFigure>& TBasePenPathMeta::flatFigures() const {
   if (!figuresStale_) return figures_;
   figuresStale_ = false;
   figures_.clear();
   constexpr float kInf = std::numeric_limits<float>::infinity();
   figuresBox_ = {kInf, kInf, -kInf, -kInf};
   if (GetPath()->pointCount() == 0) return figures_;
-  gp::Path flat = *GetPath();
-  flat.flatten(nullptr, kHitFlatness);
-  const gp::PathData data = flat.data();
-  for (std::size_t i = 0; i < data.points.size(); ++i) {
-    const std::uint8_t type = data.types[i];
-    if ((type & gp::PathPointTypePathTypeMask) == gp::PathPointTypeStart || figures_.empty()) figures_.emplace_back();
-    const gp::PointF p = data.points[i];
-    figures_.back().points.push_back(p);
-    if (p.X < figuresBox_.left) figuresBox_.left = p.X;
-    if (p.X > figuresBox_.right) figuresBox_.right = p.X;
-    if (p.Y < figuresBox_.top) figuresBox_.top = p.Y;
-    if (p.Y > figuresBox_.bottom) figuresBox_.bottom = p.Y;
-    if (type & gp::PathPointTypeCloseSubpath) figures_.back().closed = true;
-  }
+  figures_ = GetPath()->flattenedFigures(nullptr, kHitFlatness);
+  for (const gp::PathFigure& figure : figures_)
+    for (const gp::PointF p : figure.points) {
+      if (p.X < figuresBox_.left) figuresBox_.left = p.X;
+      if (p.X > figuresBox_.right) figuresBox_.right = p.X;
+      if (p.Y < figuresBox_.top) figuresBox_.top = p.Y;
+      if (p.Y > figuresBox_.bottom) figuresBox_.bottom = p.Y;
+    }
   return figures_;
 }
 
@@ -271,13 +265,18 @@ std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area)
   // the join it replaces can reach into the area: within it the runs' outline is the path's.
   // Nothing within the reach of the area: no segment is either (a hover elsewhere on the page
   // costs no walk over the stroke).
-  const std::vector<TFigure>& figures = flatFigures();
+  const std::vector<gp::PathFigure>& figures = flatFigures();
   const TFlatBox& box = figuresBox_;
   if (!boxesMeet({box.left, box.top}, {box.right, box.bottom}, area, *reach)) return gp::Region::empty();
   gp::Path near;
-  for (const TFigure& figure : figures) {
+  for (const gp::PathFigure& figure : figures) {
     const std::vector<gp::PointF>& points = figure.points;
     const std::size_t n = points.size();
+    if (n == 1 && boxesMeet(points[0], points[0], area, *reach)) {
+      // A figure whose points all coincide (a dot): the widening takes it as it is.
+      near.startFigure();
+      near.addLines(std::vector<gp::PointF>{points[0], points[0]});
+    }
     if (n < 2) continue;
     const std::size_t segments = figure.closed ? n : n - 1;
     std::vector<bool> taken(segments);

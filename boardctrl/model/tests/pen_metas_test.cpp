@@ -432,6 +432,38 @@ TEST_F(PenMetas, ALongStrokeHitsWhereItsWholeOutlineDoes) {
   }
 }
 
+TEST_F(PenMetas, StrokesWithRepeatedPointsHitWhereTheirWholeOutlineDoes) {
+  const struct {
+    const char* name;
+    std::vector<gp::PointF> points;
+    bool covers;  // whether the whole outline covers anything
+  } rows[] = {
+      {"a dot: its two points the same (no length, no outline)", {{100, 90}, {100, 90}}, false},
+      {"every point twice", {{60, 60}, {60, 60}, {120, 110}, {120, 110}, {160, 60}, {160, 60}}, true},
+      {"back at its start", {{60, 60}, {140, 60}, {140, 120}, {60, 60}}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TRuvoDesignData& data = DesignData();
+    data.CreationPoints()->Clear();
+    for (const gp::PointF& p : row.points) data.CreationPoints()->AddPoint(p);
+    auto made = std::make_unique<TContainer>();
+    made->SetMetaClass(TNormalPenMeta::MetaClassInfo());
+    made->Meta()->AssignDesignData(data);
+    static_cast<TNormalPenMeta*>(made->Meta())->PenEx()->SetWidth(10);
+    made->EnsureBounds();
+    const gp::Region& whole = made->HitRegion();
+    int hits = 0;
+    for (float y = 40; y <= 140; y += 1.5f)
+      for (float x = 40; x <= 180; x += 1.5f) {
+        const bool hit = whole.isVisible({x, y});
+        hits += hit;
+        ASSERT_EQ(made->HitTest({x, y}, false), hit) << x << "," << y;
+      }
+    EXPECT_EQ(hits > 0, row.covers);
+  }
+}
+
 // A stroke 6 wide of 2,000 points in ten rows of 200, 10 apart, from (100, 100), turned by
 // `radians` about its centre.
 std::unique_ptr<TContainer> rowsOfStroke(TRuvoDesignData& data, double radians) {

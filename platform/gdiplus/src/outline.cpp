@@ -246,11 +246,11 @@ class Stroker {
       return out;
     };
     if (cap.fillPath()) {
-      for (const Figure& f : flattenedFigures(*cap.fillPath(), nullptr, static_cast<float>(pieces_.flatness())))
+      for (const Figure& f : cap.fillPath()->flattenedFigures(nullptr, static_cast<float>(pieces_.flatness())))
         pieces_.add(place(f));
     }
     if (cap.strokePath()) {
-      for (const Figure& f : flattenedFigures(*cap.strokePath(), nullptr, static_cast<float>(pieces_.flatness())))
+      for (const Figure& f : cap.strokePath()->flattenedFigures(nullptr, static_cast<float>(pieces_.flatness())))
         polyline(place(f), f.closed, {}, {}, cap.strokeJoin(), 10.0, half_);
     }
   }
@@ -335,27 +335,6 @@ class Stroker {
 };
 
 }  // namespace
-
-std::vector<Figure> flattenedFigures(const Path& path, const Matrix* matrix, float flatness) {
-  Path flat(path);
-  flat.flatten(matrix, flatness);
-  const PathData data = flat.data();
-  std::vector<Figure> figures;
-  for (std::size_t i = 0; i < data.points.size(); ++i) {
-    const std::uint8_t type = data.types[i];
-    if ((type & PathPointTypePathTypeMask) == PathPointTypeStart || figures.empty()) figures.emplace_back();
-    Figure& f = figures.back();
-    const PointF p = data.points[i];
-    if (f.points.empty() || f.points.back().X != p.X || f.points.back().Y != p.Y) f.points.push_back(p);
-    if (type & PathPointTypeCloseSubpath) f.closed = true;
-  }
-  for (Figure& f : figures) {
-    if (f.closed && f.points.size() > 1 && f.points.front().X == f.points.back().X &&
-        f.points.front().Y == f.points.back().Y)
-      f.points.pop_back();
-  }
-  return figures;
-}
 
 std::vector<Figure> widenFigures(const std::vector<Figure>& figures, const Pen& pen, float flatness) {
   Pieces pieces(flatness);

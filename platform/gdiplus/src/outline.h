@@ -14,15 +14,9 @@ class Pen;
 
 namespace platform::gdiplus::detail {
 
-struct Figure {
-  std::vector<PointF> points;
-  bool closed = false;
-};
+using Figure = PathFigure;
 
 enum class FillRule { EvenOdd, NonZero };
-
-// The path flattened into polylines (after `matrix`), one per figure, repeated points dropped.
-std::vector<Figure> flattenedFigures(const Path& path, const Matrix* matrix, float flatness);
 
 // The outline of the area `pen` covers along the polylines, as non-overlapping polygons.
 std::vector<Figure> widenFigures(const std::vector<Figure>& figures, const Pen& pen, float flatness);

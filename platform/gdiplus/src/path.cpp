@@ -145,12 +145,33 @@ void Path::flatten(const Matrix* matrix, float flatness) {
 
 void Path::reverse() { GDIP_CHECK(GdipReversePath(native_.get())); }
 
+std::vector<PathFigure> Path::flattenedFigures(const Matrix* matrix, float flatness) const {
+  Path flat(*this);
+  flat.flatten(matrix, flatness);
+  const PathData data = flat.data();
+  std::vector<PathFigure> figures;
+  for (std::size_t i = 0; i < data.points.size(); ++i) {
+    const std::uint8_t type = data.types[i];
+    if ((type & PathPointTypePathTypeMask) == PathPointTypeStart || figures.empty()) figures.emplace_back();
+    PathFigure& f = figures.back();
+    const PointF p = data.points[i];
+    if (f.points.empty() || f.points.back().X != p.X || f.points.back().Y != p.Y) f.points.push_back(p);
+    if (type & PathPointTypeCloseSubpath) f.closed = true;
+  }
+  for (PathFigure& f : figures) {
+    if (f.closed && f.points.size() > 1 && f.points.front().X == f.points.back().X &&
+        f.points.front().Y == f.points.back().Y)
+      f.points.pop_back();
+  }
+  return figures;
+}
+
 bool Path::isVisible(PointF point) const {
   // Crossings of a ray to the right, each figure closed; a point on a left or top edge is
   // inside, on a right or bottom edge outside, as GDI+ decides for rectangles.
   int winding = 0;
   bool odd = false;
-  for (const detail::Figure& figure : detail::flattenedFigures(*this, nullptr, kDefaultFlatness)) {
+  for (const detail::Figure& figure : flattenedFigures(nullptr, kDefaultFlatness)) {
     const std::vector<PointF>& poly = figure.points;
     if (poly.size() < 3) continue;
     for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
@@ -173,12 +194,12 @@ bool Path::isOutlineVisible(PointF point, const Pen& pen) const {
 
 void Path::widen(const Pen& pen, const Matrix* matrix, float flatness) {
   const FillMode mode = fillMode();
-  auto figures = detail::flattenedFigures(*this, matrix, flatness);
+  auto figures = flattenedFigures(matrix, flatness);
   *this = detail::pathFromFigures(detail::widenFigures(figures, pen, flatness), mode);
 }
 
 void Path::windingModeOutline(const Matrix* matrix, float flatness) {
-  auto figures = detail::flattenedFigures(*this, matrix, flatness);
+  auto figures = flattenedFigures(matrix, flatness);
   *this = detail::pathFromFigures(detail::unionOfPolygons(figures, detail::FillRule::NonZero), FillModeAlternate);
 }
 

@@ -87,7 +87,7 @@ Polygons rectPolygon(const RectF& r) {
 
 Polygons pathPolygons(const Path& path) {
   const auto rule = path.fillMode() == FillModeWinding ? detail::FillRule::NonZero : detail::FillRule::EvenOdd;
-  auto figures = detail::flattenedFigures(path, nullptr, kDefaultFlatness);
+  auto figures = path.flattenedFigures(nullptr, kDefaultFlatness);
   for (auto& f : figures) f.closed = true;
   return fromFigures(detail::unionOfPolygons(figures, rule));
 }

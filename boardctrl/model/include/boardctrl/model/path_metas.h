@@ -153,13 +153,9 @@ class TBasePenPathMeta : public TBasePathMeta {
  private:
   // The pen region's pen: the meta's pen drawn solid, widened by HitPenExtraWidth.
   platform::gdiplus::Pen hitPen() const;
-  // The path flattened into polylines (read by PenRegionNear), built on the first read after
-  // the shape changed.
-  struct TFigure {
-    std::vector<platform::gdiplus::PointF> points;
-    bool closed = false;
-  };
-  const std::vector<TFigure>& flatFigures() const;
+  // The path flattened into polylines as the widening takes it (read by PenRegionNear), built
+  // on the first read after the shape changed.
+  const std::vector<platform::gdiplus::PathFigure>& flatFigures() const;
   // The box of the flat figures' points (built with them; a point that is no number is left
   // out, as the segment tests never take it).
   struct TFlatBox {
@@ -169,7 +165,7 @@ class TBasePenPathMeta : public TBasePathMeta {
   std::unique_ptr<zorv::TZorvPenEx> penEx_;
   mutable platform::gdiplus::Region penRegion_ = platform::gdiplus::Region::empty();
   mutable bool penRegionStale_ = true;
-  mutable std::vector<TFigure> figures_;
+  mutable std::vector<platform::gdiplus::PathFigure> figures_;
   mutable TFlatBox figuresBox_{};
   mutable bool figuresStale_ = true;
   mutable std::size_t segmentsLookedAt_ = 0;

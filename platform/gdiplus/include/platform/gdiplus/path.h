@@ -24,6 +24,13 @@ struct PathData {
   std::vector<std::uint8_t> types;
 };
 
+// One figure of a flattened path: its polyline without repeated points (a closed figure's
+// last point is not the first again).
+struct PathFigure {
+  std::vector<PointF> points;
+  bool closed = false;
+};
+
 // Whether `types` describe a path GDI+ accepts: the first point starts a figure, every figure
 // has at least two points, Bezier points come in threes after a point, and no unknown kinds.
 bool isValidPathTypes(std::span<const std::uint8_t> types);
@@ -59,6 +66,9 @@ class Path {
   RectF bounds(const Matrix* matrix = nullptr) const;
   void transform(const Matrix& matrix);
   void flatten(const Matrix* matrix = nullptr, float flatness = kDefaultFlatness);
+  // The path flattened (after `matrix`) into one polyline per figure, as widening, filling and
+  // hit tests take it; the path itself is left as it is.
+  std::vector<PathFigure> flattenedFigures(const Matrix* matrix = nullptr, float flatness = kDefaultFlatness) const;
   void reverse();
   bool isVisible(PointF point) const;
   // Whether the point lies on the outline stroked with `pen`: inside the widened path.
