@@ -1,11 +1,8 @@
 #include "base/str_fn.h"
 
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -95,18 +92,14 @@ namespace {
 // Every object made while a document loads takes a GUID before the file's replaces it: the
 // kernel's random bytes are taken a pool at a time, per thread. A forked child starts with an
 // empty pool, so it never hands out what its parent will.
-std::atomic<unsigned> forkCount{0};
-
 bool guidRandomBytes(unsigned char* out, std::size_t size) {
-  static const int watchForks = ::pthread_atfork(nullptr, nullptr, [] { forkCount.fetch_add(1); });
-  (void)watchForks;
   struct TPool {
     std::array<unsigned char, 4096> bytes{};
     std::size_t used = 4096;
     unsigned forks = 0;
   };
   thread_local TPool pool;
-  if (const unsigned forks = forkCount.load(); pool.forks != forks) {
+  if (const unsigned forks = platform::forkGeneration(); pool.forks != forks) {
     pool.used = pool.bytes.size();
     pool.forks = forks;
   }

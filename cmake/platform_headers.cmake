@@ -14,7 +14,7 @@
 set(ct_socket_headers "sys/socket\\.h|poll\\.h|sys/poll\\.h|sys/un\\.h|netinet/[a-z_]+\\.h|arpa/inet\\.h|netdb\\.h")
 set(ct_loader_headers "dlfcn\\.h")
 set(ct_os_call_headers
-  "unistd\\.h|fcntl\\.h|signal\\.h|sys/stat\\.h|sys/utsname\\.h|sys/random\\.h|sys/pidfd\\.h|sys/syscall\\.h|dirent\\.h|sys/wait\\.h|spawn\\.h")
+  "unistd\\.h|fcntl\\.h|signal\\.h|sys/stat\\.h|sys/utsname\\.h|sys/random\\.h|sys/pidfd\\.h|sys/syscall\\.h|syscall\\.h|dirent\\.h|sys/wait\\.h|spawn\\.h|pthread\\.h")
 set(ct_os_call_folders "annotation|base|boardctrl|hubdeck|keypadsdk|pen|tools")
 
 function(ct_check_platform_headers root)

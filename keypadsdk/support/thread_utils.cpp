@@ -1,13 +1,12 @@
 #include "keypadsdk/thread_utils.h"
 
-#include <pthread.h>
-
 #include <cstdio>
 
 #include "keypadsdk/sdk_logger.h"
 #include "keypadsdk/thread_ending.h"
 #include "platform/c_boundary.h"
 #include "platform/crash_report.h"
+#include "platform/system_info.h"
 #include "platform/thread.h"
 
 namespace keypad {
@@ -55,7 +54,7 @@ void CThread::join() {
 
 void setThreadName(const std::string& name) {
   platform::setCurrentThreadName(name);
-  std::printf("thread:%s(id:%lu) set name ok\n", name.c_str(), static_cast<unsigned long>(pthread_self()));
+  std::printf("thread:%s(id:%lu) set name ok\n", name.c_str(), static_cast<unsigned long>(platform::currentThreadId()));
 }
 
 std::uint64_t getTickMs() { return static_cast<std::uint64_t>(platform::nowMs()); }

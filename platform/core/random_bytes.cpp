@@ -1,7 +1,9 @@
 #include "platform/random_bytes.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace platform {
@@ -16,6 +18,17 @@ bool randomBytes(void* out, std::size_t size) {
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+namespace {
+std::atomic<unsigned> forks{0};
+}  // namespace
+
+unsigned forkGeneration() {
+  // Registered before the first answer, so every fork after it is counted in the child.
+  static const int watching = ::pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1); });
+  (void)watching;
+  return forks.load();
 }
 
 }  // namespace platform

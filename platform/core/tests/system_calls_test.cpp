@@ -88,6 +88,17 @@ TEST(Processes, AProcessDescendsFromTheOnesThatStartedIt) {
   for (const Row& r : rows) EXPECT_EQ(isProcessOrDescendant(r.pid, r.ancestor), r.descends) << r.what;
 }
 
+TEST(RandomBytes, AForkedChildIsOfAnotherForkGeneration) {
+  const unsigned parent = forkGeneration();
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(forkGeneration() != parent ? 0 : 1);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child answers its parent's number";
+  EXPECT_EQ(forkGeneration(), parent) << "the parent keeps its own";
+}
+
 TEST(RandomBytes, FillTheWholeBufferAndDiffer) {
   unsigned char a[32] = {}, b[32] = {};
   ASSERT_TRUE(randomBytes(a, sizeof a));

@@ -8,4 +8,8 @@ namespace platform {
 // Fills `size` bytes at `out`; false when the kernel gave fewer (the bytes are then unfit).
 bool randomBytes(void* out, std::size_t size);
 
+// A number that changes in a child process made by fork(): a cache of random bytes taken
+// before the fork must not be handed out in both processes.
+unsigned forkGeneration();
+
 }  // namespace platform
