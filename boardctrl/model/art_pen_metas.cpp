@@ -278,9 +278,11 @@ void TBaseArtPenRegion::AddSpeedSegment(std::uint32_t elapsed, gp::PointF previo
     if (!between(w, target, a.Width)) w = target;
     b = NextNibState(a, w, dx, dy);
   }
+  // The last step reaches the point itself, which lies off the run's line when the nib was
+  // left behind (a point of the same time was skipped): the run ends before it.
   const TNibState last{next.X, next.Y, w};
-  stepTo(last);
-  if (parts.empty() || !sameNibState(runStart, a)) AddSweep(runStart, a, parts);
+  if (!sameNibState(runStart, a)) AddSweep(runStart, a, parts);
+  AddSweep(a, last, parts);
   uniteInPairs(parts, segment);
   NibState = last;
 }

@@ -324,5 +324,35 @@ TEST_F(ArtPens, ASegmentIsWhatTheNibCoversOnItsWay) {
       }
 }
 
+// A point of the same time as the one before moves no nib; the next move starts from where
+// the nib was left, so its way bends towards the point: every nib on the way is still inked.
+TEST_F(ArtPens, AfterAPointOfTheSameTimeTheNibsBentWayIsInked) {
+  constexpr float kWidth = 16;
+  TMaobiRegion region;
+  region.Reset(kWidth);
+  gp::Region segment = gp::Region::empty();
+  region.AddPoint(1000, segment, 400, 600);
+  region.AddPoint(1400, segment, 400, 400);
+  const TNibState start = region.NibState;
+  region.AddPoint(1400, segment, 380, 380);  // the same time: skipped
+  segment = gp::Region::empty();
+  region.AddPoint(1616, segment, 480, 420);  // about 0.5 px/ms from (380, 380): the width stays
+  ASSERT_EQ(region.NibState.Width, kWidth);
+  // The nib's steps from where it was, along the move's direction, inside the move's box.
+  std::vector<TNibState> way{start};
+  for (TNibState b = TBaseArtPenRegion::NextNibState(start, kWidth, 100, 40);
+       b.X >= 380 && b.X <= 480 && b.Y >= 380 && b.Y <= 420 && way.size() < 64;
+       b = TBaseArtPenRegion::NextNibState(b, kWidth, 100, 40))
+    way.push_back(b);
+  way.push_back(region.NibState);
+  ASSERT_GE(way.size(), 3u);
+  for (const TNibState& state : way) {
+    SCOPED_TRACE(std::to_string(state.X) + "," + std::to_string(state.Y));
+    gp::Region nib = NibAt(region, state);
+    nib.exclude(segment);
+    EXPECT_LE(PixelCount(nib), 2);
+  }
+}
+
 }  // namespace
 }  // namespace boardctrl
