@@ -15,7 +15,6 @@ set(ct_socket_headers "sys/socket\\.h|poll\\.h|sys/poll\\.h|sys/un\\.h|netinet/[
 set(ct_loader_headers "dlfcn\\.h")
 set(ct_os_call_headers
   "unistd\\.h|fcntl\\.h|signal\\.h|sys/stat\\.h|sys/utsname\\.h|sys/random\\.h|sys/pidfd\\.h|sys/syscall\\.h|syscall\\.h|dirent\\.h|sys/wait\\.h|spawn\\.h|pthread\\.h")
-set(ct_os_call_folders "annotation|base|boardctrl|hubdeck|keypadsdk|pen|tools")
 
 function(ct_check_platform_headers root)
   file(GLOB_RECURSE sources RELATIVE ${root} ${root}/*.cpp ${root}/*.h ${root}/*.hpp ${root}/*.c)
@@ -29,9 +28,7 @@ function(ct_check_platform_headers root)
       if(NOT src MATCHES "_host\\.cpp$")
         string(APPEND forbidden "|${ct_loader_headers}")
       endif()
-      if(src MATCHES "^(${ct_os_call_folders})/")
-        string(APPEND forbidden "|${ct_os_call_headers}")
-      endif()
+      string(APPEND forbidden "|${ct_os_call_headers}")
     endif()
     file(STRINGS ${root}/${src} hits REGEX "^[ \t]*#[ \t]*include[ \t]*<(${forbidden})>")
     foreach(hit IN LISTS hits)
