@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "base/client_event_url.h"
 #include "base/common_fn.h"
@@ -37,7 +38,11 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to) 
 // desktop's opener is often a script or launcher whose program (or a child of it) shows the
 // window.
 HWND windowOfProcess(int pid) {
-  for (HWND w : EnumWindows())
+  const std::vector<HWND> windows = EnumWindows();
+  for (HWND w : windows)
+    if (GetWindowProcessId(w) == pid) return w;
+  // Only then the process tree, read from the system for each window.
+  for (HWND w : windows)
     if (platform::isProcessOrDescendant(GetWindowProcessId(w), pid)) return w;
   return 0;
 }
