@@ -74,15 +74,6 @@ gp::SizeF LabelSize(const std::string& text) {
   return Fn::MeasureText(platform::utf8ToUtf16(text), graphics, font.GetGPFont());
 }
 
-gp::RectF BoundsOf(std::initializer_list<gp::PointF> points) {
-  float left = points.begin()->X, top = points.begin()->Y, right = left, bottom = top;
-  for (gp::PointF p : points) {
-    left = std::min(left, p.X), right = std::max(right, p.X);
-    top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
-  }
-  return {left, top, right - left, bottom - top};
-}
-
 // Text drawn in a rectangle of its own size with the label font.
 void DrawLabel(gp::Graphics& graphics, const std::u16string& text, const zorv::TZorvFontEx& font, gp::PointF at,
                bool centred) {
@@ -120,16 +111,17 @@ std::optional<gp::RectF> TCompassesMetaClass::CreatingBounds(const TShapePointLi
   if (!Finite(c) || !Finite(a) || !Finite(b)) return std::nullopt;
   // The picture's legs, hinge and handle, grown by the hinge's half width and its outline.
   const float m = (c.X + b.X) / 2;
-  const gp::RectF picture =
-      GrowRect(BoundsOf({c, b, {m, c.Y - kLegHeight}, {m, c.Y - kHandleTop}}), kHingeWidth / 2 + 2);
+  const gp::PointF legs[] = {c, b, {m, c.Y - kLegHeight}, {m, c.Y - kHandleTop}};
+  const gp::RectF picture = GrowRect(Fn::PointsBounds(legs), kHingeWidth / 2 + 2);
   // The labels turn round C: the radius text from C, the sweep mark and its text from the
   // mark's radius out; the lines from C to A and B.
   const gp::SizeF radius = LabelSize(TCompassesMeta::RadiusText(Fn::Distance(c, a)));
   const gp::SizeF sweep = LabelSize(TCompassesMeta::SweepText(std::fabs(TCompassesMeta::SweptAngle(points))));
   const float reach = std::max(std::hypot(radius.Width, radius.Height),
                                std::hypot(kSweepMarkRadius + sweep.Width, sweep.Height / 2)) + 2;
+  const gp::PointF lines[] = {c, a, b};
   const gp::RectF labels = UniteRects(GrowRect({c.X, c.Y, 0, 0}, reach),
-                                      GrowRect(BoundsOf({c, a, b}), GetDefaultLocusPen().width() / 2 + 1));
+                                      GrowRect(Fn::PointsBounds(lines), GetDefaultLocusPen().width() / 2 + 1));
   return UniteRects(*bounds, UniteRects(picture, labels));
 }
 
