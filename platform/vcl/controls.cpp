@@ -386,8 +386,18 @@ gdip::Bitmap* TControl::Surface() {
   return surface_.get();
 }
 
+namespace {
+
+// Whether a control of this size can have a surface its parent composes.
+bool composable(int width, int height) {
+  return width > 0 && height > 0 && width <= gdip::kMaxDrawnBitmapSide && height <= gdip::kMaxDrawnBitmapSide;
+}
+
+}  // namespace
+
 std::optional<std::uint32_t> TControl::ShownPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return std::nullopt;
+  if (!composable(width_, height_)) return std::nullopt;  // shows nothing, its children neither
   const bool current = surface_ && surface_->width() == width_ && surface_->height() == height_ && !dirty_.Contains({x, y});
   if (current) return surface_->pixel(x, y);
   if (auto* windowed = dynamic_cast<TWinControl*>(this))
@@ -420,7 +430,7 @@ TCanvas* TControl::Canvas() {
 gdip::Bitmap* TControl::ensureSurface() {
   // A control larger than a bitmap its parent can compose has no surface: it shows nothing,
   // and the parent composes everything else.
-  if (width_ <= 0 || height_ <= 0 || width_ > gdip::kMaxDrawnBitmapSide || height_ > gdip::kMaxDrawnBitmapSide) {
+  if (!composable(width_, height_)) {
     surface_.reset();
     return nullptr;
   }

@@ -185,6 +185,13 @@ TEST_F(VirtualScreen, AFormsShownPixelIsWhatItsPaintedSurfaceHoldsThere) {
   hidden->SetBounds(0, 35, 20, 20);
   hidden->SetColor(clBlack);
   hidden->Hide();
+  auto* wide = new TPanel(form.get());  // too wide to compose: neither it nor its child shows
+  wide->SetParent(form.get());
+  wide->SetBounds(25, 45, gdip::kMaxDrawnBitmapSide + 1, 10);
+  wide->SetColor(clBlack);
+  auto* inWide = new TPaintBox(wide);
+  inWide->SetParent(wide);
+  inWide->SetBounds(0, 0, 10, 10);
   form->Show();
   const auto fill = [](TControl& c, TRect r, std::uint32_t argb) {
     gdip::Graphics g(*c.SurfaceBitmap(r));
@@ -194,6 +201,7 @@ TEST_F(VirtualScreen, AFormsShownPixelIsWhatItsPaintedSurfaceHoldsThere) {
   fill(*inner, {8, 8, 12, 12}, 0x8000FF00u);
   fill(*box, {5, 5, 10, 10}, 0xFFFF0000u);
   fill(*box, {20, 20, 25, 25}, 0x80FF00FFu);
+  fill(*inWide, {0, 0, 10, 10}, 0xFF00FF00u);
   const TRect in = form->NonClientInsets();
   struct Case {
     const char* where;
@@ -204,6 +212,7 @@ TEST_F(VirtualScreen, AFormsShownPixelIsWhatItsPaintedSurfaceHoldsThere) {
       {"the panel's clear box", 7, 7}, {"the box's opaque dot", 47, 7},
       {"the box's half dot", 62, 22},  {"the box's clear part", 70, 35},
       {"the form itself", 85, 50},     {"the hidden panel", 5, 40},
+      {"a child of a panel too wide to compose", 28, 48},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
