@@ -97,6 +97,22 @@ class Overlay : public SettingsUser {
     vcl::Application().ProcessMessages();
     ASSERT_TRUE(done());
   }
+  // Runs the loop's calls as virtual time passes until what `seen` counts has not changed for
+  // `quietMs` (at most a virtual second), so a late change shows too.
+  void PumpUntilQuiet(const std::function<std::size_t()>& seen, platform::Millis quietMs = 50) {
+    const platform::Millis deadline = platform::nowMs() + 1000;
+    std::size_t last = seen();
+    platform::Millis since = platform::nowMs();
+    while (platform::nowMs() - since < quietMs && platform::nowMs() < deadline) {
+      vcl::Application().ProcessMessages();
+      platform::sleepMs(1);
+      if (const std::size_t now = seen(); now != last) {
+        last = now;
+        since = platform::nowMs();
+      }
+    }
+    ASSERT_GE(platform::nowMs() - since, quietMs) << "still changing after a virtual second";
+  }
   int LinesWaiting() const {
     TLineList& lines = overlay_->OfficeWork().Lines();
     std::lock_guard lock(lines.Mutex());

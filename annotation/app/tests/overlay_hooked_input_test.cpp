@@ -218,7 +218,7 @@ TEST_P(RightDragReplay, ScrollsAsTheDragMoved) {
   d.open(office_);
   office_.ClearCalls();
   Drag(vcl::mbRight, d.x0, d.y0, d.dx, d.dy, d.steps);
-  PumpUntil([&] { return Scrolls().size() >= d.scrolls.size(); });
+  PumpUntilQuiet([&] { return Scrolls().size(); });
   EXPECT_EQ(Scrolls(), d.scrolls);
   EXPECT_EQ(Objects(), 0) << "nothing drawn";
 }
