@@ -63,7 +63,7 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(GIF 5 REQUIRED)
 # X11 through xcb (platform/x11): the display of the programs' windows; XTest for its tests.
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shape xcb-randr xcb-shm xcb-xkb xcb-render xkbcommon-x11 xkbcommon)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shape xcb-randr xcb-shm xcb-xkb xcb-render xcb-xinput xkbcommon-x11 xkbcommon)
 pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
 # The X tests read the pointer's cursor image (XFixes).
 pkg_check_modules(XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <xcb/randr.h>
+#include <xcb/xinput.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 
@@ -142,6 +143,11 @@ struct XDisplay::State {
   // the button of a swallowed press whose moves and release go to the hooks (0: none).
   std::vector<std::uint16_t> hookGrabs;
   int hookedButton = 0;
+  // Moves outside a swallowed press come as XInput2 raw motion while the hook is in place; a
+  // burst of them is one move to the hooks, at the pointer's position when the burst is read.
+  std::uint8_t xinputOpcode = 0;  // 0: no XInput 2.2
+  bool rawMoved = false;
+  std::uint32_t rawMoveTime = 0;
 
   ~State() {
     if (c) xcb_disconnect(c);
@@ -206,6 +212,18 @@ struct XDisplay::State {
   void flush(const std::weak_ptr<XDisplay>& self) {
     xcb_flush(c);
     queueDrain(self);
+  }
+
+  // Raw motion of every master pointer, on the root: the only way to see moves that go to
+  // other clients' windows without taking them.
+  void selectRawMotion(bool on) {
+    if (!xinputOpcode) return;
+    struct {
+      xcb_input_event_mask_t head;
+      std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, on ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u};
+    xcb_input_xi_select_events(c, screen->root, 1, &mask.head);
+    if (!on) rawMoved = false;
   }
 
   void atomsIntern() {
@@ -393,6 +411,12 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
     Reply<xcb_shm_query_version_reply_t> v(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
     s.hasShm = v && (v->major_version > 1 || v->minor_version >= 2);  // attaching a descriptor
     s.shmEvent = ext->first_event;
+  }
+  if (const auto* ext = xcb_get_extension_data(c, &xcb_input_id); ext && ext->present) {
+    // Raw events reach a client whatever grab is active from XInput 2.1 on.
+    Reply<xcb_input_xi_query_version_reply_t> v(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    if (v && v->major_version == 2 && v->minor_version >= 1) s.xinputOpcode = ext->major_opcode;
   }
   s.findArgbVisual();
   s.desktop = std::make_unique<Desktop>(c, s.screen);
@@ -1005,6 +1029,7 @@ bool XDisplay::HookMouse(bool on) {
     for (std::uint16_t m : s.hookGrabs)
       for (std::uint8_t button : {1, 3}) xcb_ungrab_button(s.c, button, s.screen->root, m);
     s.hookGrabs.clear();
+    s.selectRawMotion(false);
     s.flush(weak_from_this());
     if (!on) return true;
   }
@@ -1033,6 +1058,7 @@ bool XDisplay::HookMouse(bool on) {
     return false;
   }
   s.hookGrabs.assign(variants.begin(), variants.end());
+  s.selectRawMotion(true);
   s.flush(weak_from_this());
   return true;
 }
@@ -1347,8 +1373,24 @@ void XDisplay::Sync() {
   ProcessEvents();
 }
 
+void XDisplay::HookedRawMove() {
+  State& s = *s_;
+  s.rawMoved = false;
+  // A swallowed press's moves come from its grab.
+  if (s.hookGrabs.empty() || s.hookedButton) return;
+  Reply<xcb_query_pointer_reply_t> p(
+      xcb_query_pointer_reply(s.c, xcb_query_pointer(s.c, s.screen->root), nullptr));
+  if (!p || !p->same_screen) return;
+  const auto [ox, oy] = s.origin();
+  win::MSLLHOOKSTRUCT event;
+  event.pt = {p->root_x - ox, p->root_y - oy};
+  event.time = s.rawMoveTime;
+  win::RunLowLevelMouseHooks(win::WM_MOUSEMOVE, event);  // never swallowed
+}
+
 void XDisplay::HookedButton(bool press, int button, int rootX, int rootY, std::uint32_t time) {
   State& s = *s_;
+  if (s.rawMoved) HookedRawMove();  // the moves before it come first
   const auto [ox, oy] = s.origin();
   win::MSLLHOOKSTRUCT event;
   event.pt = {rootX - ox, rootY - oy};
@@ -1396,7 +1438,11 @@ void XDisplay::ProcessEvents() {
       // again among it); events read while writing are handled in this round.
       xcb_flush(s.c);
       raw = xcb_poll_for_queued_event(s.c);
-      if (!raw) break;
+      if (!raw) {
+        if (!s.rawMoved) break;
+        HookedRawMove();
+        continue;
+      }
     }
     Reply<xcb_generic_event_t> event(raw);
     const std::uint8_t type = event->response_type & 0x7F;
@@ -1474,6 +1520,14 @@ void XDisplay::ProcessEvents() {
         }
         break;
       }
+      case XCB_GE_GENERIC: {
+        auto* e = reinterpret_cast<xcb_input_raw_motion_event_t*>(raw);
+        if (s.xinputOpcode && e->extension == s.xinputOpcode && e->event_type == XCB_INPUT_RAW_MOTION) {
+          s.rawMoved = true;
+          s.rawMoveTime = e->time;
+        }
+        break;
+      }
       case XCB_SELECTION_REQUEST:
         s.clipboard->Answer(raw, [&s]() -> const SharedClipboard::Offer& { return s.clipboardOffer(); });
         break;
@@ -1534,6 +1588,7 @@ void XDisplay::ProcessEvents() {
         auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(raw);
         if (e->event == s.screen->root) {
           // A swallowed press's moves, to the hooks (never swallowed).
+          s.rawMoved = false;
           const auto [ox, oy] = s.origin();
           win::MSLLHOOKSTRUCT event;
           event.pt = {e->root_x - ox, e->root_y - oy};

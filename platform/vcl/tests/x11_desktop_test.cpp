@@ -26,6 +26,7 @@
 #include "platform/vcl/screen_object.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/message_beep.h"
+#include "platform/win/mouse_hook.h"
 #include "x11_fixture.h"
 
 namespace vcl {
@@ -405,6 +406,66 @@ TEST_F(X11Desktop, TheNextHitTestSeesAnotherProgramsWindowMovedOrRaisedAsTheServ
   raise(upper);
   EXPECT_EQ(WindowFromScreenPoint(300, 300), b) << "raised over our form";
   EXPECT_EQ(WindowFromScreenPoint(650, 150), a);
+}
+
+TEST_F(X11Desktop, MovesReachTheHookWithoutBeingSwallowedAndABurstIsOneMove) {
+  // Another program's window that records the moves it gets.
+  const xcb_window_t other = foreignWindow(200, 100, 400, 300, kForeignRgb);
+  const std::uint32_t motion = XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_PRESS;
+  xcb_change_window_attributes(c, other, XCB_CW_EVENT_MASK, &motion);
+  server.sync();
+  const auto otherMoves = [&] {
+    server.sync();
+    std::vector<std::string> got;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+      if ((e->response_type & 0x7F) == XCB_MOTION_NOTIFY) {
+        auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
+        got.push_back(std::to_string(m->event_x) + "," + std::to_string(m->event_y));
+      }
+      std::free(e);
+    }
+    return got;
+  };
+  // A hook that would swallow everything.
+  std::vector<std::string> hooked;
+  const win::HHOOK hook = win::SetWindowsHookEx(win::WH_MOUSE_LL, [&](int, win::WPARAM msg, const win::MSLLHOOKSTRUCT& e) -> win::LRESULT {
+    const char* name = msg == win::WM_MOUSEMOVE ? "move" : msg == win::WM_LBUTTONDOWN ? "down" : msg == win::WM_LBUTTONUP ? "up" : "other";
+    hooked.push_back(std::string(name) + " " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y));
+    return 1;
+  });
+  settle();
+  otherMoves();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> hooked;
+    std::vector<std::string> otherGot;  // window coordinates
+  };
+  const Step steps[] = {
+      {"a move over the other program", [&] { server.moveTo(300, 200); }, {"move 300,200"}, {"100,100"}},
+      {"a burst read at once",
+       [&] {
+         server.moveTo(310, 210);
+         server.moveTo(320, 220);
+         server.moveTo(330, 230);
+       },
+       {"move 330,230"},
+       {"110,110", "120,120", "130,130"}},
+      {"a swallowed press", [&] { server.press(1); }, {"down 330,230"}, {}},
+      {"its move comes once, from the grab", [&] { server.moveTo(340, 240); }, {"move 340,240"}, {}},
+      {"its release", [&] { server.release(1); }, {"up 340,240"}, {}},
+      {"a move after it", [&] { server.moveTo(350, 250); }, {"move 350,250"}, {"150,150"}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    settle();
+    EXPECT_EQ(std::exchange(hooked, {}), step.hooked) << step.what;
+    EXPECT_EQ(otherMoves(), step.otherGot) << step.what;
+  }
+  win::UnhookWindowsHookEx(hook);
+  server.moveTo(360, 260);
+  settle();
+  EXPECT_TRUE(hooked.empty()) << "no hook, no raw motion";
 }
 
 TEST_F(X11Desktop, AnotherProgramsWindowIsMaximizedMinimizedAndRestoredThroughItsManager) {

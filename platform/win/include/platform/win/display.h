@@ -62,8 +62,9 @@ class Display {
   // steps (120 a notch away from the person).
   // The source of the low-level mouse hook (mouse_hook.h) while `on`: each press of the left
   // or right button anywhere waits for RunLowLevelMouseHooks before any window gets it; a
-  // swallowed press is followed by its moves and release, any other goes on as if unhooked.
-  // False when the display cannot (another client holds a button): then no press waits.
+  // swallowed press is followed by its moves and release, any other goes on as if unhooked;
+  // other moves reach the hooks too, never swallowed. False when the display cannot (another
+  // client holds a button): then no press waits.
   virtual bool HookMouse(bool on) { (void)on; return false; }
   virtual bool SendPointerMove(Point p) { (void)p; return false; }
   virtual bool SendPointerButton(int button, bool down) { (void)button, (void)down; return false; }

@@ -63,8 +63,9 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   // A synchronous passive grab of buttons 1 and 3 on the root (with Caps and Num Lock too):
   // each press waits for the process's low-level hooks, then goes on to the window below
   // (ReplayPointer) or is swallowed (AsyncPointer; its moves and release go to the hooks). An
-  // answer that has not come within kHookAnswerMs lets the press through. False when another
-  // client holds one of the buttons.
+  // answer that has not come within kHookAnswerMs lets the press through. Other moves come to
+  // the hooks by XInput2 raw motion (a burst read at once is one move), never swallowed. False
+  // when another client holds one of the buttons.
   static constexpr int kHookAnswerMs = 200;
   bool HookMouse(bool on) override;
   bool SendPointerMove(Point p) override;
@@ -115,6 +116,8 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
  private:
   // A press (or the release of a swallowed press) of button 1 or 3 grabbed on the root.
   void HookedButton(bool press, int button, int rootX, int rootY, std::uint32_t time);
+  // The raw moves read since the last one, to the hooks as one move to where the pointer is.
+  void HookedRawMove();
   XDisplay() = default;
   // The keyboard map changed (another layout): keys are read anew and hot keys grabbed again.
   void KeyboardMapChanged();
