@@ -79,7 +79,7 @@ HHOOK SetWindowsHookEx(int idHook, LowLevelMouseProc proc) {
     const bool taken = display->HookMouse(true);
     static std::atomic<bool> logged{false};
     if (!taken && !logged.exchange(true))
-      debugOutput("mouse hook: another client holds the mouse buttons; no press waits for the hooks");
+      debugOutput("mouse hook: the display did not take the mouse buttons; no press waits for the hooks");
     std::lock_guard guard(hooks().lock);
     hooks().display = taken ? display : nullptr;
     hooks().refused = !taken;

@@ -15,6 +15,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "clipboard.h"
 #include "desktop.h"
@@ -96,7 +98,25 @@ bool sameRect(const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+// The extension that tells XWayland; tests name another one to stand in for it.
+std::mutex markerLock;
+std::string markerName = "XWAYLAND";
+std::string xwaylandMarker() {
+  std::lock_guard guard(markerLock);
+  return markerName;
+}
+
 }  // namespace
+
+ScopedXWaylandMarker::ScopedXWaylandMarker(std::string extension) {
+  std::lock_guard guard(markerLock);
+  previous_ = std::exchange(markerName, std::move(extension));
+}
+
+ScopedXWaylandMarker::~ScopedXWaylandMarker() {
+  std::lock_guard guard(markerLock);
+  markerName = std::move(previous_);
+}
 
 struct XDisplay::State {
   xcb_connection_t* c = nullptr;
@@ -146,6 +166,10 @@ struct XDisplay::State {
   // Moves outside a swallowed press come as XInput2 raw motion while the hook is in place; a
   // burst of them is one move to the hooks, at the pointer's position when the burst is read.
   std::uint8_t xinputOpcode = 0;  // 0: no XInput 2.2
+  // Under XWayland native Wayland windows escape the root's grab: the hook does not take the
+  // buttons there (said once in the log).
+  bool xwayland = false;
+  bool xwaylandLogged = false;
   bool rawMoved = false;
   std::uint32_t rawMoveTime = 0;
 
@@ -412,6 +436,12 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
     s.hasShm = v && (v->major_version > 1 || v->minor_version >= 2);  // attaching a descriptor
     s.shmEvent = ext->first_event;
   }
+  {
+    const std::string marker = xwaylandMarker();
+    Reply<xcb_query_extension_reply_t> x(xcb_query_extension_reply(
+        c, xcb_query_extension(c, static_cast<std::uint16_t>(marker.size()), marker.data()), nullptr));
+    s.xwayland = x && x->present;
+  }
   if (const auto* ext = xcb_get_extension_data(c, &xcb_input_id); ext && ext->present) {
     // Raw events reach a client whatever grab is active from XInput 2.1 on.
     Reply<xcb_input_xi_query_version_reply_t> v(
@@ -457,6 +487,7 @@ XDisplay::~XDisplay() {
 xcb_connection_t* XDisplay::Connection() const { return s_->c; }
 xcb_window_t XDisplay::Root() const { return s_->screen->root; }
 bool XDisplay::Lost() const { return s_->lost; }
+bool XDisplay::UnderXWayland() const { return s_->xwayland; }
 bool XDisplay::Composited() const { return s_->compositor != 0 && s_->argbVisual != 0; }
 
 xcb_window_t XDisplay::XWindow(HWND window) const {
@@ -1033,6 +1064,12 @@ bool XDisplay::HookMouse(bool on) {
     s.flush(weak_from_this());
     if (!on) return true;
   }
+  if (s.xwayland) {
+    if (!std::exchange(s.xwaylandLogged, true))
+      debugOutput("x11: XWayland: other programs' native windows escape a grab of the root; the mouse buttons are "
+                  "not taken for the hooks");
+    return false;
+  }
   const std::set<std::uint16_t> variants = withLockVariants(0, s.currentKeyboard()->NumLockMask());
   constexpr std::uint16_t mask =
       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION;
@@ -1055,6 +1092,7 @@ bool XDisplay::HookMouse(bool on) {
   if (refused) {
     for (const auto& [button, m] : taken) xcb_ungrab_button(s.c, button, s.screen->root, m);
     s.flush(weak_from_this());
+    debugOutput("x11: another client holds a mouse button; the buttons are not taken for the hooks");
     return false;
   }
   s.hookGrabs.assign(variants.begin(), variants.end());

@@ -180,5 +180,40 @@ TEST_F(OverlayX11, ARefusedGrabLeavesThePressesToTheOverlay) {
   EXPECT_EQ(OtherGot(), "down 1 500,350 up 1 500,350");
 }
 
+TEST_F(OverlayX11, UnderXWaylandTheOverlayTakesEveryPressItself) {
+  // "XTEST", an extension this server has, stands for XWayland's own; the real marker is not
+  // on this server.
+  struct Case {
+    const char* marker;
+    bool xwayland;
+  };
+  for (const Case& k : {Case{"XTEST", true}, Case{"XWAYLAND", false}}) {
+    SCOPED_TRACE(k.marker);
+    const platform::x11::ScopedXWaylandMarker marker(k.marker);
+    DisconnectDisplay();
+    ASSERT_TRUE(ConnectDisplay(server.name()));
+    display = platform::x11::CurrentXDisplay();
+    EXPECT_EQ(display->UnderXWayland(), k.xwayland);
+    annotation::TScreenMarkForm& overlay = Open();
+    ASSERT_TRUE(overlay.HookActive());
+    EXPECT_EQ(win::LowLevelMouseHookRefused(), k.xwayland);
+    EXPECT_EQ(overlay.PressCatcher() && overlay.PressCatcher()->Visible(), k.xwayland);
+    // The buttons are left free under XWayland: another client may take the left one.
+    const bool leftFree = !Reply<xcb_generic_error_t>(xcb_request_check(
+        c, xcb_grab_button_checked(c, 0, server.root(), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                   XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, 1, 0)));
+    xcb_ungrab_button(c, 1, server.root(), 0);
+    EXPECT_EQ(leftFree, k.xwayland);
+    // Either way a drag is drawn and the program below gets nothing of it.
+    OtherGot();
+    Drag(200, 200, 300, 150);
+    EXPECT_EQ(Objects(), 1);
+    EXPECT_EQ(OtherGot(), "");
+    overlay_->Free();
+    overlay_ = nullptr;
+    settle();
+  }
+}
+
 }  // namespace
 }  // namespace vcl::x11_testing

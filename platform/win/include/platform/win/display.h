@@ -64,7 +64,7 @@ class Display {
   // or right button anywhere waits for RunLowLevelMouseHooks before any window gets it; a
   // swallowed press is followed by its moves and release, any other goes on as if unhooked;
   // other moves reach the hooks too, never swallowed. False when the display cannot (another
-  // client holds a button): then no press waits.
+  // client holds a button, or other programs' windows would escape it): then no press waits.
   virtual bool HookMouse(bool on) { (void)on; return false; }
   virtual bool SendPointerMove(Point p) { (void)p; return false; }
   virtual bool SendPointerButton(int button, bool down) { (void)button, (void)down; return false; }

@@ -49,7 +49,8 @@ bool RunLowLevelMouseHooks(UINT msg, const MSLLHOOKSTRUCT& event);
 // Whether any low-level mouse hook is installed in this process.
 bool LowLevelMouseHookInstalled();
 // True while hooks are installed on a display that could not take the mouse buttons for them
-// (another client holds one): presses then reach windows without waiting for the hooks.
+// (another client holds one, or the display is XWayland): presses then reach windows without
+// waiting for the hooks.
 bool LowLevelMouseHookRefused();
 
 }  // namespace platform::win

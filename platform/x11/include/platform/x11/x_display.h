@@ -65,7 +65,8 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   // (ReplayPointer) or is swallowed (AsyncPointer; its moves and release go to the hooks). An
   // answer that has not come within kHookAnswerMs lets the press through. Other moves come to
   // the hooks by XInput2 raw motion (a burst read at once is one move), never swallowed. False
-  // when another client holds one of the buttons.
+  // when another client holds one of the buttons, and under XWayland (logged once), where other
+  // programs' native windows escape the grab: there the overlay takes every press itself.
   static constexpr int kHookAnswerMs = 200;
   bool HookMouse(bool on) override;
   bool SendPointerMove(Point p) override;
@@ -107,6 +108,8 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   // coordinates of the X window); empty before the first.
   Rect LastSent(HWND window) const;
   bool Composited() const override;
+  // The server announced itself as XWayland when the display connected (see ScopedXWaylandMarker).
+  bool UnderXWayland() const;
   bool Lost() const;
   xcb_connection_t* Connection() const;
   xcb_window_t Root() const;
@@ -127,6 +130,19 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   // The window shows the cursor due at a screen point (loop thread).
   void ShowCursorAt(HWND window, int x, int y);
   std::unique_ptr<State> s_;
+};
+
+// XWayland is told by the extension it announces, "XWAYLAND", read when a display connects.
+// Tests on another server stand in for XWayland by naming an extension that server has.
+class ScopedXWaylandMarker {
+ public:
+  explicit ScopedXWaylandMarker(std::string extension);
+  ~ScopedXWaylandMarker();
+  ScopedXWaylandMarker(const ScopedXWaylandMarker&) = delete;
+  ScopedXWaylandMarker& operator=(const ScopedXWaylandMarker&) = delete;
+
+ private:
+  std::string previous_;
 };
 
 // The program's choice at start-up, before its first form: its windows go to the X server
