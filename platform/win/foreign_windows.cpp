@@ -43,8 +43,14 @@ HWND ForeignWindowSeen(const ForeignWindow& window) {
   Known& k = known();
   std::lock_guard g(k.m);
   if (auto it = k.byId.find(window.id); it != k.byId.end()) {
-    if (registry.update(it->second, [&](detail::SharedState&, detail::WindowEntry& e) { fill(e, window); }))
-      return it->second;
+    bool updated = false;
+    registry.update(it->second, [&](detail::SharedState&, detail::WindowEntry& e) {
+      // A registry opened anew may have given the handle to a window of ours since.
+      if (!(e.flags & detail::kForeign)) return;
+      fill(e, window);
+      updated = true;
+    });
+    if (updated) return it->second;
     k.byId.erase(it);
   }
   if (k.byId.size() >= kMaxForeignWindows) return 0;
@@ -65,7 +71,12 @@ void ForeignWindowGone(std::uint64_t id) {
     h = it->second;
     k.byId.erase(it);
   }
-  detail::WindowRegistry::instance().remove(h);
+  // Only while the handle still stands for another program's window (see ForeignWindowSeen).
+  bool foreign = false;
+  detail::WindowRegistry::instance().update(h, [&](detail::SharedState&, detail::WindowEntry& e) {
+    foreign = e.flags & detail::kForeign;
+  });
+  if (foreign) detail::WindowRegistry::instance().remove(h);
 }
 
 void ForeignWindowsShown(const std::vector<std::uint64_t>& shown) {
