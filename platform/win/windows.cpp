@@ -301,6 +301,11 @@ bool hasFlag(HWND window, std::uint32_t flag) {
 
 void raise(detail::SharedState& s, WindowEntry& e) { e.z = ++s.zCounter; }
 
+// A window of this program that changed place in the z-order goes there on the display too.
+void restackOnDisplay(HWND window, Display::Stacking where, HWND sibling) {
+  if (auto display = CurrentDisplay(); display && IsOwnWindow(window)) display->Restack(window, where, sibling);
+}
+
 }  // namespace
 
 bool ShowWindow(HWND window, int command) {
@@ -400,6 +405,12 @@ bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, u
   // Another program's window on the display: asked of the server there.
   if (auto display = CurrentDisplay(); changed && display && (~flags & (SWP_NOMOVE | SWP_NOSIZE)) && ForeignWindowId(window))
     display->PlaceForeignWindow(window, GetWindowRect(window));
+  if (changed && !(flags & SWP_NOZORDER)) {
+    using Stacking = Display::Stacking;
+    const bool top = insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST;
+    restackOnDisplay(window, top ? Stacking::kTop : insertAfter == HWND_BOTTOM ? Stacking::kBottom : Stacking::kBelow,
+                     top || insertAfter == HWND_BOTTOM ? 0 : insertAfter);
+  }
   return changed;
 }
 
@@ -443,7 +454,10 @@ bool IsTouchWindow(HWND window, unsigned* flags) {
 bool BringWindowToTop(HWND window) {
   const bool changed =
       WindowRegistry::instance().update(window, [&](detail::SharedState& s, WindowEntry& e) { raise(s, e); });
-  if (changed) windowEntryChanged(window);
+  if (changed) {
+    windowEntryChanged(window);
+    restackOnDisplay(window, Display::Stacking::kTop, 0);
+  }
   return changed;
 }
 
@@ -454,6 +468,7 @@ bool SetForegroundWindow(HWND window) {
   });
   if (!changed) return false;
   windowEntryChanged(window);
+  restackOnDisplay(window, Display::Stacking::kTop, 0);
   if (auto display = CurrentDisplay(); display && (IsOwnWindow(window) || ForeignWindowId(window)))
     display->Activate(window);
   return true;

@@ -238,6 +238,13 @@ struct XDisplay::State {
     queueDrain(self);
   }
 
+  // Our borderless top-most windows go above everything again.
+  void raiseTopMost() {
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    for (auto& [h, w] : windows)
+      if (w.mapped && w.look.stayOnTop && !w.look.framed) xcb_configure_window(c, w.x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  }
+
   // Raw motion of every master pointer, on the root: the only way to see moves that go to
   // other clients' windows without taking them.
   void selectRawMotion(bool on) {
@@ -695,6 +702,34 @@ void XDisplay::WindowChanged(HWND window) {
     xcb_configure_window(c, x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   }
   Invalidate(window);
+  s.flush(weak_from_this());
+}
+
+void XDisplay::Restack(HWND window, Stacking where, HWND sibling) {
+  State& s = *s_;
+  if (s.gone()) return;
+  if (!s.loop->isLoopThread()) {
+    std::weak_ptr<XDisplay> weak = weak_from_this();
+    s.loop->post([weak, window, where, sibling] {
+      if (auto self = weak.lock()) self->Restack(window, where, sibling);
+    });
+    return;
+  }
+  Window* w = s.find(window);
+  if (!w) return;  // stacked when it is made
+  if (where == Stacking::kBelow) {
+    // Below another window of ours; where the sibling is another program's, the server's
+    // order stays and the registry follows it at the next look.
+    const Window* other = s.find(sibling);
+    if (!other) return;
+    const std::uint32_t values[] = {other->x, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(s.c, w->x, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+  } else {
+    const std::uint32_t mode = where == Stacking::kTop ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
+    xcb_configure_window(s.c, w->x, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+  }
+  // Our top-most windows stay above the others.
+  if (!w->look.stayOnTop || w->look.framed) s.raiseTopMost();
   s.flush(weak_from_this());
 }
 
@@ -1513,22 +1548,13 @@ void XDisplay::ProcessEvents() {
           Invalidate(h);
         } else if (e->event == s.screen->root) {
           // Another client's window moved or came up: top-most windows of ours go above it again.
-          for (auto& [h, w] : s.windows)
-            if (w.mapped && w.look.stayOnTop && !w.look.framed && e->window != w.x) {
-              const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-              xcb_configure_window(s.c, w.x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-            }
+          s.raiseTopMost();
         }
         break;
       }
       case XCB_MAP_NOTIFY: {
         auto* e = reinterpret_cast<xcb_map_notify_event_t*>(raw);
-        if (e->event == s.screen->root && !s.findX(e->window))
-          for (auto& [h, w] : s.windows)
-            if (w.mapped && w.look.stayOnTop && !w.look.framed) {
-              const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-              xcb_configure_window(s.c, w.x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-            }
+        if (e->event == s.screen->root && !s.findX(e->window)) s.raiseTopMost();
         break;
       }
       case XCB_DESTROY_NOTIFY: {

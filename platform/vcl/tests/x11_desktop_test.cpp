@@ -468,6 +468,44 @@ TEST_F(X11Desktop, MovesReachTheHookWithoutBeingSwallowedAndABurstIsOneMove) {
   EXPECT_TRUE(hooked.empty()) << "no hook, no raw motion";
 }
 
+TEST_F(X11Desktop, OurWindowsAreStackedOnTheServerAsTheProgramStacksThem) {
+  // Two forms of ours overlapping around 300,300, the later one above.
+  auto a = form(bsNone, 200, 200, 200, 200, clRed);
+  auto b = form(bsNone, 250, 250, 200, 200, clBlue);
+  a->Show();
+  b->Show();
+  settle();
+  const HWND ha = a->Handle(), hb = b->Handle();
+  // Whether the server has A above B (the root's children come bottom first).
+  const auto aAboveOnServer = [&] {
+    Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, xcb_query_tree(c, server.root()), nullptr));
+    const xcb_window_t* kids = xcb_query_tree_children(t.get());
+    const int n = xcb_query_tree_children_length(t.get());
+    return std::find(kids, kids + n, xwindow(*a)) > std::find(kids, kids + n, xwindow(*b));
+  };
+  ASSERT_FALSE(aAboveOnServer());
+  constexpr unsigned kKeep = win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool aAbove;
+  };
+  const Step steps[] = {
+      {"A brought to the top", [&] { win::BringWindowToTop(ha); }, true},
+      {"A put at the bottom", [&] { win::SetWindowPos(ha, win::HWND_BOTTOM, 0, 0, 0, 0, kKeep); }, false},
+      {"B put just below A", [&] { win::SetWindowPos(hb, ha, 0, 0, 0, 0, kKeep); }, true},
+      {"B to the top", [&] { win::SetWindowPos(hb, win::HWND_TOP, 0, 0, 0, 0, kKeep); }, false},
+      {"A the foreground window", [&] { win::SetForegroundWindow(ha); }, true},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    settle();
+    EXPECT_EQ(aAboveOnServer(), step.aAbove) << step.what;
+    // A hit test reads the server's order again: it agrees.
+    EXPECT_EQ(WindowFromScreenPoint(300, 300), step.aAbove ? ha : hb) << step.what;
+  }
+}
+
 TEST_F(X11Desktop, AnotherProgramsWindowIsMaximizedMinimizedAndRestoredThroughItsManager) {
   // A window another program shows, then the test plays the manager: it announces itself and
   // takes the requests.

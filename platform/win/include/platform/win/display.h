@@ -31,6 +31,11 @@ class Display {
   virtual void WindowChanged(HWND window) = 0;
   // A window of this process is about to go.
   virtual void WindowDestroyed(HWND window) = 0;
+  // A window of this process was raised to the top, lowered to the bottom or put just below
+  // `sibling` in the z-order (BringWindowToTop, SetWindowPos): the display stacks it there too,
+  // so what it shows and the registry's order agree. Any thread.
+  enum class Stacking { kTop, kBottom, kBelow };
+  virtual void Restack(HWND window, Stacking where, HWND sibling) { (void)window, (void)where, (void)sibling; }
 
   // The monitors in screen coordinates, the primary one first at (0, 0); empty when unknown.
   virtual std::vector<Rect> Monitors() = 0;

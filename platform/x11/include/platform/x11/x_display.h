@@ -49,6 +49,8 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   // win::Display. Any thread: what concerns the shown windows is done on the loop thread.
   void WindowChanged(HWND window) override;
   void WindowDestroyed(HWND window) override;
+  // Our window stacked as the registry now has it (a framed one's request goes to its manager).
+  void Restack(HWND window, Stacking where, HWND sibling) override;
   std::vector<Rect> Monitors() override;
   std::optional<Rect> WorkArea() override;
   std::optional<Point> CursorPos() override;
