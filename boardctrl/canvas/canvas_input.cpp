@@ -91,7 +91,7 @@ void TRuvoCustomImage::CommandTypeChanged(std::uint8_t type) {
       mouseDataList_->Current().Points()->Clear();
       createPointList_->Clear();
       const TMetaClass* cls = insert.MetaClass;
-      if (!cls || cls->InheritsFrom(TInsertNoneMeta::MetaClassInfo()))
+      if (!insert.CreatesMeta())
         SetCursor(vcl::crDefault);
       else if (cls->CreatesWithPenCursor())
         SetCursor(penCursor());

@@ -198,8 +198,7 @@ void TRuvoImage::SetCommandType(int toolValue) {
   Graphic()->ClearSelection();
   TouchUtils::RegisterTouchWindow(Handle(), 2);
   Invalidate();
-  // Media objects are placed by their frames: the command type stays.
-  if (!cls->InheritsFrom(TBaseFrameMeta::MetaClassInfo())) InsertByClass(cls, {});
+  if (cls->StartsCreationWhenChosen()) InsertByClass(cls, {});
 }
 
 void TRuvoImage::InsertByClass(const TMetaClass* cls, const std::string& designClassName) {

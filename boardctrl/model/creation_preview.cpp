@@ -4,8 +4,6 @@
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/design_data.h"
-#include "boardctrl/model/eraser_metas.h"
-#include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/pen_metas.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/region.h"
@@ -23,27 +21,30 @@ void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, TShapePo
   const TMetaClass* metaClass = data.InsertTemplate()->MetaClass;
   const TMetaClass* design = data.InsertTemplate()->DesignClass;
   if (!metaClass || !design || points.Count() == 0 || !data.CurrentPenData) return;
-  if (metaClass->InheritsFrom(TRuvoFillMeta::MetaClassInfo())) return;
-  if (metaClass->InheritsFrom(TBasePenEraserMeta::MetaClassInfo())) return;
   const int penId = data.PenId();
   const annotation::TBoardPenEx& penEx = *data.CurrentPenData->GetPen();
-  if (metaClass->InheritsFrom(TBaseArtPenMeta::MetaClassInfo())) {
-    if (const gp::Region* segment = GetLastAddRegion(penId); segment && !segment->isEmpty())
-      graphics.fillRegion(penEx.Brush()->GetGPBrush(), *segment);
-    return;
-  }
-  if (metaClass->SpraysInk()) {
-    TAirBrushPenMeta::DrawSprayLists(graphics, penEx, GetSprayPointsList(penId), false);
-    return;
-  }
   const gp::Pen& pen = penEx.GetGPPen();
-  // The compasses stand on the mouse, which the points alone do not tell.
-  if (metaClass->InheritsFrom(TCompassesMeta::MetaClassInfo())) {
-    gp::GraphicsStateGuard state(graphics);
-    zorv::TZorvGDIPfn::SetSmoothing(graphics, true);
-    TCompassesMeta::DrawCreatingCompass(graphics, points, pen, metaClass->InheritsFrom(TPieMeta::MetaClassInfo()),
-                                        mouse);
-    return;
+  switch (metaClass->CreationPreview()) {
+    case TCreationPreview::None: return;
+    case TCreationPreview::ArtPenSegment:
+      if (const gp::Region* segment = GetLastAddRegion(penId); segment && !segment->isEmpty())
+        graphics.fillRegion(penEx.Brush()->GetGPBrush(), *segment);
+      return;
+    case TCreationPreview::SprayedDots:
+      TAirBrushPenMeta::DrawSprayLists(graphics, penEx, GetSprayPointsList(penId), false);
+      return;
+    // The compasses stand on the mouse, which the points alone do not tell.
+    case TCreationPreview::CompassesArc:
+    case TCreationPreview::CompassesSector: {
+      gp::GraphicsStateGuard state(graphics);
+      zorv::TZorvGDIPfn::SetSmoothing(graphics, true);
+      if (metaClass->CreationPreview() == TCreationPreview::CompassesSector)
+        TCompassesMeta::DrawCreatingPie(graphics, points, pen, mouse);
+      else
+        TCompassesMeta::DrawCreatingArc(graphics, points, pen, mouse);
+      return;
+    }
+    case TCreationPreview::Drawn: break;
   }
   if (design->IsFreehand()) {
     if (points.Count() >= 2) graphics.drawLines(pen, points.GetPointArray());

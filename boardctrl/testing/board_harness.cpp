@@ -105,10 +105,9 @@ TCreationResult MouseDriver::Release(gp::PointF at) {
     return result;
   }
   // The canvas empties an art pen's newest-segment region when its stroke ends.
-  if (insert.DesignClass->InheritsFrom(TBaseArtPenMeta::MetaClassInfo()))
-    if (gp::Region* segment = GetLastAddRegion(penId_)) segment->makeEmpty();
+  if (gp::Region* segment = GetLastAddRegion(penId_)) segment->makeEmpty();
   if (!finished || !insert.CreatesMeta()) return result;
-  if (insert.MetaClass->InheritsFrom(TObjectEraserMeta::MetaClassInfo())) {
+  if (insert.MetaClass->CreationEnd() == TCreationEnd::EraseAlongSegment) {
     board_.EraseObjectsAlong(data);
     return result;
   }

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "annotation/common/multi_pen_list.h"
@@ -18,6 +20,7 @@
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/pen_metas.h"
@@ -406,15 +409,23 @@ TEST_F(CreateTest, NoTemplateClassDoesNothing) {
   EXPECT_EQ(Document().CurrentConts()->Count(), 0);
 }
 
-// The canvas's choices while creating (the paint's, the cursor, the link points of lines, what
-// a finished creation becomes, how ink in progress is drawn, where a touch finds a creation's
-// pen) are the class descriptors' answers: for every class a tool can create, those of the class
-// families the creation protocol names.
+// The canvas's choices while creating (the paint's and its preview, the cursor, whether choosing
+// the tool starts creating, the link points of lines, what a finished creation becomes, how ink
+// in progress is drawn, where a touch finds a creation's pen) are the class descriptors'
+// answers: for every class a tool can create, those of the class families the creation
+// protocol names.
 TEST_F(CreateTest, EachClassAnswersTheChoicesOfItsFamilies) {
   const auto inheritsAny = [](const TMetaClass& cls, std::initializer_list<const TMetaClass*> families) {
     for (const TMetaClass* family : families)
       if (cls.InheritsFrom(*family)) return true;
     return false;
+  };
+  // The answer of the last family the class belongs to, else `otherwise`.
+  const auto answerOfFamily = []<class T>(const TMetaClass& cls, T otherwise,
+                                          std::initializer_list<std::pair<const TMetaClass*, T>> families) {
+    for (const auto& [family, answer] : families)
+      if (cls.InheritsFrom(*family)) otherwise = answer;
+    return otherwise;
   };
   const TMetaClassList& classes = GetMetaClassList();
   ASSERT_GT(classes.Count(), 40);
@@ -429,17 +440,21 @@ TEST_F(CreateTest, EachClassAnswersTheChoicesOfItsFamilies) {
     EXPECT_EQ(cls.CreatesWithPenCursor(), inheritsAny(cls, {&TBasePenPathMeta::MetaClassInfo(), &TBaseArtPenMeta::MetaClassInfo(),
                                                             &TSubjectSymbolMeta::MetaClassInfo()}));
     EXPECT_EQ(cls.IsLineClass(), cls.InheritsFrom(TBaseLineMeta::MetaClassInfo()));
-    const std::pair<const TMetaClass*, TCreationEnd> ends[] = {
-        {&TAirBrushPenMeta::MetaClassInfo(), TCreationEnd::AddUnlessTap},
-        {&TLaserPenMeta::MetaClassInfo(), TCreationEnd::AddWithoutUndo},
-        {&TPicIdentifyPenMeta::MetaClassInfo(), TCreationEnd::RecogniseShape},
-        {&TGesturePenMeta::MetaClassInfo(), TCreationEnd::Gesture},
-        {&TObjectEraserMeta::MetaClassInfo(), TCreationEnd::EraseAlongSegment}};
-    TCreationEnd end = TCreationEnd::AddObject;
-    for (const auto& [family, itsEnd] : ends)
-      if (cls.InheritsFrom(*family)) end = itsEnd;
-    EXPECT_EQ(cls.CreationEnd(), end);
+    EXPECT_EQ(cls.CreationEnd(), answerOfFamily(cls, TCreationEnd::AddObject,
+                                                 {{&TAirBrushPenMeta::MetaClassInfo(), TCreationEnd::AddUnlessTap},
+                                                  {&TLaserPenMeta::MetaClassInfo(), TCreationEnd::AddWithoutUndo},
+                                                  {&TPicIdentifyPenMeta::MetaClassInfo(), TCreationEnd::RecogniseShape},
+                                                  {&TGesturePenMeta::MetaClassInfo(), TCreationEnd::Gesture},
+                                                  {&TObjectEraserMeta::MetaClassInfo(), TCreationEnd::EraseAlongSegment}}));
+    EXPECT_EQ(cls.CreationPreview(), answerOfFamily(cls, TCreationPreview::Drawn,
+                                                    {{&TRuvoFillMeta::MetaClassInfo(), TCreationPreview::None},
+                                                     {&TBasePenEraserMeta::MetaClassInfo(), TCreationPreview::None},
+                                                     {&TBaseArtPenMeta::MetaClassInfo(), TCreationPreview::ArtPenSegment},
+                                                     {&TAirBrushPenMeta::MetaClassInfo(), TCreationPreview::SprayedDots},
+                                                     {&TArcMeta::MetaClassInfo(), TCreationPreview::CompassesArc},
+                                                     {&TPieMeta::MetaClassInfo(), TCreationPreview::CompassesSector}}));
     EXPECT_EQ(cls.SpraysInk(), cls.InheritsFrom(TAirBrushPenMeta::MetaClassInfo()));
+    EXPECT_EQ(cls.StartsCreationWhenChosen(), !cls.InheritsFrom(TBaseFrameMeta::MetaClassInfo()));
     EXPECT_EQ(cls.SmoothsInk(), !inheritsAny(cls, {&TScreenMarkPenMeta::MetaClassInfo(), &TGesturePenMeta::MetaClassInfo()}));
     EXPECT_EQ(cls.ReleasesFromOrigin(), cls.InheritsFrom(THandRecogShowMeta::MetaClassInfo()));
     const TCreationAnchor anchor = cls.InheritsFrom(TCompassesMeta::MetaClassInfo())   ? TCreationAnchor::Pointer

@@ -134,6 +134,7 @@ class TBaseArtPenMetaClass : public TMetaClass {
   using TMetaClass::TMetaClass;
   bool IsFreehand() const override { return false; }
   TCreationDraw CreationDraw() const override { return TCreationDraw::ArtPenSegment; }
+  TCreationPreview CreationPreview() const override { return TCreationPreview::ArtPenSegment; }
   bool PreviewRendersPage() const override { return true; }
   bool CreatesWithPenCursor() const override { return true; }
   // A new creation region for the pen id, reset to its pen's width, started at the mouse.

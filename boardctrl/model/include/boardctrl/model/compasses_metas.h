@@ -26,6 +26,7 @@ class TCompassesMetaClass : public TBasePenPathMetaClass {
   std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
                                                          const platform::gdiplus::Pen& pen,
                                                          const TMouseRecord& mouse) const override;
+  TCreationPreview CreationPreview() const override { return TCreationPreview::CompassesArc; }
   // A touch finds the compasses where the pointer is.
   TCreationAnchor CreationAnchor() const override { return TCreationAnchor::Pointer; }
   // The first two presses give the centre and the radius point (a third press, after a
@@ -99,6 +100,7 @@ class TPieMetaClass : public TCompassesMetaClass {
  public:
   using TCompassesMetaClass::TCompassesMetaClass;
   bool PreviewRendersPage() const override { return true; }
+  TCreationPreview CreationPreview() const override { return TCreationPreview::CompassesSector; }
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
 };
 

@@ -44,6 +44,8 @@ class TPenEraserMetaClass : public TFreedomLineMetaClass {
  public:
   using TFreedomLineMetaClass::TFreedomLineMetaClass;
   TCreationDraw CreationDraw() const override { return TCreationDraw::PenEraser; }
+  // The ring shows where it erases; the stroke itself shows nothing.
+  TCreationPreview CreationPreview() const override { return TCreationPreview::None; }
   bool PreviewRendersPage() const override { return true; }
 };
 

@@ -12,6 +12,8 @@ namespace boardctrl {
 class TRuvoFillMetaClass : public TBaseBrushPathMetaClass {
  public:
   using TBaseBrushPathMetaClass::TBaseBrushPathMetaClass;
+  // A fill shows nothing while it is made.
+  TCreationPreview CreationPreview() const override { return TCreationPreview::None; }
   // The path of the points with their types (alternate fill), appended to the reset path with
   // its first figure connected; empty when GDI+ refuses the types.
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;

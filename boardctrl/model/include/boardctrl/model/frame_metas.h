@@ -70,6 +70,7 @@ class TFrameMetaClass : public TBaseRectMetaClass {
  public:
   using TBaseRectMetaClass::TBaseRectMetaClass;
   bool EndsToolAfterCreation() const override { return true; }
+  bool StartsCreationWhenChosen() const override { return false; }
 };
 
 class TBaseFrameMeta : public TBaseRectMeta {

@@ -51,6 +51,16 @@ enum class TCreationDraw : std::uint8_t {
   PenEraser,       // the eraser ring follows the pointer and the strokes under it are marked
 };
 
+// What the paint shows of a creation of the class in progress (DrawCreationPreview).
+enum class TCreationPreview : std::uint8_t {
+  Drawn,            // the design class's freehand polyline, else the class's DrawCreating
+  None,             // nothing (the fill, the pen erasers)
+  ArtPenSegment,    // the pen id's newest-segment region, filled with the pen's brush
+  SprayedDots,      // the air brush's spray lists
+  CompassesArc,     // the compasses on the pointer, then the open arc and its labels
+  CompassesSector,  // the same with the closed sector (the pie)
+};
+
 // What the canvas does with a finished creation of the class.
 enum class TCreationEnd : std::uint8_t {
   AddObject,          // the points become an object on the page
@@ -107,6 +117,9 @@ class TMetaClass {
   // One object per choice of the tool: after it the canvas goes back to selecting (tables and
   // media frames).
   virtual bool EndsToolAfterCreation() const { return false; }
+  // Choosing the class's tool starts creating one; false for the media frames, which are
+  // placed another way, so the canvas's command type stays.
+  virtual bool StartsCreationWhenChosen() const { return true; }
   // While one is created, the canvas's paint renders the page again under its preview (pies,
   // arcs, curves, pens, pen erasers, art pens) instead of drawing the preview over the page
   // it keeps.
@@ -118,8 +131,10 @@ class TMetaClass {
   virtual bool IsLineClass() const { return false; }
   // What a finished creation becomes (TCreationEnd).
   virtual TCreationEnd CreationEnd() const { return TCreationEnd::AddObject; }
+  // What the paint shows of a creation in progress (TCreationPreview).
+  virtual TCreationPreview CreationPreview() const { return TCreationPreview::Drawn; }
   // The ink in progress is sprayed dots (the air brush): each move draws all of them again.
-  virtual bool SpraysInk() const { return false; }
+  bool SpraysInk() const { return CreationPreview() == TCreationPreview::SprayedDots; }
   // Opaque ink in progress is smoothed like the finished stroke; false draws it plain (the
   // screen-marking and gesture pens).
   virtual bool SmoothsInk() const { return true; }

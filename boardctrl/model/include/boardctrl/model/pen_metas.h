@@ -126,7 +126,7 @@ class TAirBrushPenMetaClass : public TNormalPenMetaClass {
  public:
   using TNormalPenMetaClass::TNormalPenMetaClass;
   TCreationEnd CreationEnd() const override { return TCreationEnd::AddUnlessTap; }
-  bool SpraysInk() const override { return true; }
+  TCreationPreview CreationPreview() const override { return TCreationPreview::SprayedDots; }
   // The pen capture, then a new set of sprays for the pen id with one spray at the mouse.
   void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const override;
   // The pen capture, then one more spray at the mouse.
