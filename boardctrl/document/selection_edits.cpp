@@ -145,14 +145,18 @@ TContainerList* TRuvoGraphic::ZoomSnapshot() const {
   return found == zoomStarts_.end() ? nullptr : found->second.copies.get();
 }
 
-bool TRuvoGraphic::dragContinues(const TDragStart& start, const std::vector<TContainer*>& containers) {
-  return !start.guids.empty() && start.guids == guidsOf(containers) && start.leftAs == geometryOf(containers);
+bool TRuvoGraphic::dragContinues(const TDragStart& start, const std::vector<TContainer*>& containers) const {
+  return !start.guids.empty() && start.guids == guidsOf(containers) && start.leftAs == geometryOf(containers) &&
+         start.changesAt == changesOfCurrentPen();
 }
 
 TRuvoGraphic::TDragStart TRuvoGraphic::newDragStart(const std::vector<TContainer*>& containers) const {
+  return {guidsOf(containers), NoUndo ? nullptr : copiesOfAll(containers), 0, changesOfCurrentPen()};
+}
+
+std::uint64_t TRuvoGraphic::changesOfCurrentPen() const {
   const auto changes = changesByPen_.find(Selections()->CurrentPenId());
-  return {guidsOf(containers), NoUndo ? nullptr : copiesOfAll(containers), 0,
-          changes == changesByPen_.end() ? 0 : changes->second};
+  return changes == changesByPen_.end() ? 0 : changes->second;
 }
 
 void TRuvoGraphic::forgetCont(TContainer* container) { ForgetConts({container}); }
@@ -356,8 +360,7 @@ void TRuvoGraphic::RotateSelection(gp::PointF centre, bool dragging, float angle
   }
   std::unique_ptr<TContainerList> before;
   if (const auto found = turnStarts_.find(pen); found != turnStarts_.end()) {
-    if (dragContinues(found->second, turned) && found->second.changesAt == changesByPen_[pen])
-      before = std::move(found->second.copies);
+    if (dragContinues(found->second, turned)) before = std::move(found->second.copies);
     turnStarts_.erase(found);
   }
   if (auto* record = startRecord<TContReUndoRotate>(*this)) {

@@ -63,6 +63,15 @@ TEST_F(LiveDrags, UndoingADragGivesBackWhatItStartedFrom) {
        },
        stretchFromWhereItIs,
        1},
+      {"a stretch that never ended, then moves that bring it back to where the stretch left it",
+       [](LiveDrags& t) {
+         t.Select({&t.Box(10, 10)});
+         t.StretchStep(2);  // never ended
+         t.Move(30);
+         t.Move(-30);
+       },
+       stretchFromWhereItIs,
+       1},
       {"a stretch that never ended, a stretch of another object, then a move",
        [](LiveDrags& t) {
          TContainer& a = t.Box(10, 10);

@@ -305,16 +305,20 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // Where a pen's live turn or stretch started: its containers' GUIDs, copies of them as they
   // were (kept while recording), a digest of their geometry as its last live step left it
   // (changed since, the drag never ended and another starts), and the changes the pen raised
-  // before its first step (a turn's copies older than a change are not what it started from).
+  // before its first step (copies and zoom backups older than a change are not what a drag
+  // starts from).
   struct TDragStart {
     std::vector<std::string> guids;
     std::unique_ptr<TContainerList> copies;
     std::size_t leftAs = 0;
     std::uint64_t changesAt = 0;
   };
-  // Whether a drag started for these containers and its last live step left them as they are.
-  static bool dragContinues(const TDragStart& start, const std::vector<TContainer*>& containers);
+  // Whether a drag started for these containers, its last live step left them as they are and
+  // the pen raised no change since (a move or an undo in between, even one that gives the same
+  // geometry back, makes a later drag a new one).
+  bool dragContinues(const TDragStart& start, const std::vector<TContainer*>& containers) const;
   TDragStart newDragStart(const std::vector<TContainer*>& containers) const;
+  std::uint64_t changesOfCurrentPen() const;
   // By pen id: pens drag at once.
   std::map<int, TDragStart> turnStarts_, zoomStarts_;
   // Changes raised so far while each pen id was the current one.
