@@ -67,6 +67,7 @@ void TRuvoCustomImage::installCreateCommands() {
   create.Press = [](TRuvoCustomImage& canvas, TMouseData& mouse) { canvas.BeginCreate(mouse.ClientX, mouse.ClientY); };
   create.Move = [](TRuvoCustomImage& canvas, TMouseData&, int x, int y) { canvas.MoveCreate(x, y); };
   create.Release = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.EndCreate(); };
+  create.Cancel = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.CancelCreate(); };
 
   TCanvasCommand& handWriting = commands_[cmd::HandWriting];
   handWriting.Press = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.handWritingPress(); };
@@ -218,6 +219,20 @@ void TRuvoCustomImage::EndCreate() {
     }
     if (cls->EndsToolAfterCreation()) CancelCreating();
   }
+  Invalidate();
+}
+
+void TRuvoCustomImage::CancelCreate() {
+  TMouseData& mouse = mouseDataList_->Current();
+  if (isPenEraser(DesignDataOfPen(mouse.PenId).InsertTemplate()->MetaClass)) {
+    EndCreate();
+    return;
+  }
+  clearStrokeTrail(mouse.PenId);
+  if (gp::Region* segment = GetLastAddRegion(mouse.PenId)) segment->makeEmpty();
+  hotLinkPoint_ = nullptr;
+  mouse.PreviewRect.reset();
+  ResetPoints();
   Invalidate();
 }
 

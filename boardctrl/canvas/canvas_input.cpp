@@ -32,6 +32,9 @@ namespace gp = platform::gdiplus;
 
 namespace {
 
+// The system's message that the window's mouse capture ends without a release.
+constexpr win::UINT WM_CANCELMODE = 0x001F;
+
 // The board pen of a mouse message: its extra information 1 to 10, else 0 (the mouse, touch).
 int boardPenOf(win::LPARAM extraInfo) { return extraInfo >= 1 && extraInfo <= kMaxPenId ? int(extraInfo) : 0; }
 
@@ -138,6 +141,11 @@ platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wPar
     case WM_PEN_MBUTTONDOWN:
     case WM_PEN_MBUTTONUP:
     case WM_PEN_MOUSEMOVE: penMessage(msg, wParam, lParam); return 0;
+    case WM_CANCELMODE:
+      // The system takes the pointer away (a dialog, another window's capture): no release
+      // will come.
+      CancelGesture();
+      break;
     case win::WM_TOUCH:
       if (!annotation::GetMultiPenList().Enabled()) break;
       touchMessage(wParam, lParam);
@@ -295,6 +303,29 @@ void TRuvoCustomImage::endPenGesture(int pen) {
   shift.Include(mouse->Button == vcl::mbRight ? vcl::ssRight : mouse->Button == vcl::mbMiddle ? vcl::ssMiddle : vcl::ssLeft);
   runSwallowing("ending a pen's gesture", [&] { MouseUp(mouse->Button, shift, mouse->ClientX, mouse->ClientY); });
   mouse->Pressed = false;
+}
+
+bool TRuvoCustomImage::anyPenPressed() const {
+  for (int pen = 0; pen <= kMaxPenId; ++pen)
+    if (const TMouseData* mouse = mouseDataList_->FindByPenId(pen); mouse && mouse->Pressed) return true;
+  return false;
+}
+
+void TRuvoCustomImage::CancelGesture() {
+  for (int pen = 0; pen <= kMaxPenId; ++pen) {
+    TMouseData* mouse = mouseDataList_->FindByPenId(pen);
+    if (!mouse || !mouse->Pressed) continue;
+    const auto& cancel = commands_[commandType_].Cancel;
+    if (!cancel) {
+      endPenGesture(pen);
+      continue;
+    }
+    makePenCurrent(pen);
+    mouse->Pressed = false;
+    runSwallowing("cutting a pen's gesture short", [&] { cancel(*this, *mouse); });
+  }
+  selectionChangedWhilePressed_ = false;
+  Invalidate();
 }
 
 void TRuvoCustomImage::endPressedPens(int except) {

@@ -26,17 +26,51 @@ constexpr std::uint16_t kKeyV = 86, kKey118 = 118;
 
 bool isArrow(std::uint16_t key) { return key >= vcl::VK_LEFT && key <= vcl::VK_DOWN; }
 
-// Creating (3) and dragging a selection (5, 6, 7): Enter and Esc click.
-bool clicksOnEnterAndEsc(std::uint8_t type) {
-  return type == cmd::Create || type == cmd::Move || type == cmd::Stretch || type == cmd::Rotate;
-}
-
-// Those and the adjust-point and inner-operation drags (17, 18): arrows move the cursor.
-bool arrowsMoveCursor(std::uint8_t type) {
-  return clicksOnEnterAndEsc(type) || type == cmd::AdjustPoint || type == cmd::InnerOp;
+// How far an arrow key moves: one unit, with Ctrl the page's grid.
+vcl::TPoint arrowStep(std::uint16_t key, vcl::TShiftState shift, const TRuvoPageProp& prop) {
+  const bool ctrl = shift.Contains(vcl::ssCtrl);
+  const int stepX = ctrl ? prop.GridWidth : 1, stepY = ctrl ? prop.GridHeight : 1;
+  switch (key) {
+    case vcl::VK_LEFT: return {-stepX, 0};
+    case vcl::VK_RIGHT: return {stepX, 0};
+    case vcl::VK_UP: return {0, -stepY};
+    default: return {0, stepY};
+  }
 }
 
 }  // namespace
+
+void TRuvoCustomImage::installPointerKeys() {
+  // Creating (3) and dragging a selection (5, 6, 7): arrows, Enter and Esc; dragging a handle
+  // (17, 18): arrows.
+  for (const std::uint8_t type : {cmd::Create, cmd::Move, cmd::Stretch, cmd::Rotate, cmd::AdjustPoint, cmd::InnerOp}) {
+    const bool clicks = type != cmd::AdjustPoint && type != cmd::InnerOp;
+    commands_[type].Key = [clicks](TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) {
+      return canvas.pointerKey(key, shift, clicks);
+    };
+  }
+}
+
+bool TRuvoCustomImage::pointerKey(std::uint16_t key, vcl::TShiftState shift, bool clicks) {
+  if (key == vcl::VK_RETURN && clicks) {
+    // Injected input at the cursor, as a click of the person's.
+    vcl::SendMouseInput(vcl::MOUSEEVENTF_LEFTDOWN, 0, 0);
+    vcl::SendMouseInput(vcl::MOUSEEVENTF_LEFTUP, 0, 0);
+    return true;
+  }
+  if (key == vcl::VK_ESCAPE && clicks) {
+    const win::Point cursor = win::GetCursorPos();
+    int x = cursor.x, y = cursor.y;
+    ScreenToClient(x, y);
+    MouseDown(vcl::mbRight, {}, x, y);
+    MouseUp(vcl::mbRight, {}, x, y);
+    return true;
+  }
+  if (!isArrow(key)) return false;
+  const vcl::TPoint step = arrowStep(key, shift, *graphic_->CurrentPage()->Prop());
+  zorv::TZorvSysfn::MoveCursorBy(step.X, step.Y);
+  return true;
+}
 
 void TRuvoCustomImage::KeyDown(std::uint16_t& key, vcl::TShiftState shift) {
   if (ReadOnly || !hasPages()) return;
@@ -47,36 +81,19 @@ void TRuvoCustomImage::KeyDown(std::uint16_t& key, vcl::TShiftState shift) {
       Invalidate();
       return;
     }
-  const TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
-  const bool ctrl = shift.Contains(vcl::ssCtrl);
-  const int stepX = ctrl ? prop.GridWidth : 1, stepY = ctrl ? prop.GridHeight : 1;
-  if (key == vcl::VK_RETURN && clicksOnEnterAndEsc(commandType_)) {
-    // Injected input at the cursor, as a click of the person's.
-    vcl::SendMouseInput(vcl::MOUSEEVENTF_LEFTDOWN, 0, 0);
-    vcl::SendMouseInput(vcl::MOUSEEVENTF_LEFTUP, 0, 0);
-  } else if (key == vcl::VK_ESCAPE && clicksOnEnterAndEsc(commandType_)) {
-    const win::Point cursor = win::GetCursorPos();
-    int x = cursor.x, y = cursor.y;
-    ScreenToClient(x, y);
-    MouseDown(vcl::mbRight, {}, x, y);
-    MouseUp(vcl::mbRight, {}, x, y);
-  } else if (isArrow(key)) {
-    int dx = 0, dy = 0;
-    switch (key) {
-      case vcl::VK_LEFT: dx = -stepX; break;
-      case vcl::VK_RIGHT: dx = stepX; break;
-      case vcl::VK_UP: dy = -stepY; break;
-      default: dy = stepY; break;
-    }
-    if (arrowsMoveCursor(commandType_)) {
-      zorv::TZorvSysfn::MoveCursorBy(dx, dy);
-    } else if (graphic_->Selection().Count() > 0) {
-      // One undo step per key: the live step, then its record.
-      graphic_->OffsetSelection(true, float(dx), float(dy));
-      graphic_->OffsetSelection(false, float(dx), float(dy));
-      graphic_->RebindLines(true);
-      Invalidate();
-    }
+  const auto& typeKey = commands_[commandType_].Key;
+  if (key == vcl::VK_ESCAPE && anyPenPressed()) {
+    // Esc cuts the gesture in progress short.
+    CancelGesture();
+  } else if (typeKey && typeKey(*this, key, shift)) {
+    // The command type took it.
+  } else if (isArrow(key) && graphic_->Selection().Count() > 0) {
+    // One undo step per key: the live step, then its record.
+    const vcl::TPoint step = arrowStep(key, shift, *graphic_->CurrentPage()->Prop());
+    graphic_->OffsetSelection(true, float(step.X), float(step.Y));
+    graphic_->OffsetSelection(false, float(step.X), float(step.Y));
+    graphic_->RebindLines(true);
+    Invalidate();
   }
   vcl::TCustomControl::KeyDown(key, shift);
 }

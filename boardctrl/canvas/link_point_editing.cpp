@@ -65,6 +65,13 @@ void TLinkPointHandler::release(TRuvoCustomImage& canvas, TMouseData&) {
   canvas.Graphic()->DoChange(gcfContent);
 }
 
+// Cut short: a dragged point stays where it was moved to; a right press that hit nothing
+// cancels nothing later.
+void TLinkPointHandler::cancel(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  release(canvas, mouse);
+  DiscardRightClick = false;
+}
+
 // A dragged link point whose container left the page is forgotten.
 void TLinkPointHandler::PageChanged(TRuvoCustomImage& canvas) {
   if (draggedLinkPoint_ && !canvas.LinkPointOnPage(draggedLinkPoint_)) draggedLinkPoint_ = nullptr;
@@ -76,6 +83,7 @@ void InstallLinkPointCommand(TRuvoCustomImage& canvas) {
   links.Press = [handler](TRuvoCustomImage& c, TMouseData& mouse) { handler->press(c, mouse); };
   links.Move = [handler](TRuvoCustomImage& c, TMouseData& mouse, int, int) { handler->move(c, mouse); };
   links.Release = [handler](TRuvoCustomImage& c, TMouseData& mouse) { handler->release(c, mouse); };
+  links.Cancel = [handler](TRuvoCustomImage& c, TMouseData& mouse) { handler->cancel(c, mouse); };
 }
 
 }  // namespace boardctrl

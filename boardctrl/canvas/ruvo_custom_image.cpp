@@ -75,6 +75,7 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
       annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
   zorv::TZorvSysfn::RegisterTouchWindow(Handle());
   installCreateCommands();
+  installPointerKeys();
 }
 
 TRuvoCustomImage::~TRuvoCustomImage() {

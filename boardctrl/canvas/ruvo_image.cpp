@@ -132,6 +132,8 @@ annotation::TEraserTypeEnum TRuvoImage::GetEraserType() const {
 }
 
 void TRuvoImage::SetCommandType(int toolValue) {
+  // The new tool starts afresh: a gesture of the old one in progress is cut short.
+  CancelGesture();
   if (OnCommandTypeChange) OnCommandTypeChange(this);
   if (Graphic()->PageList()->HasLaserStrokes()) {
     Graphic()->RemoveLaserStrokes();

@@ -155,6 +155,8 @@ void InstallSelectCommands(TRuvoCustomImage& canvas) {
   TCanvasCommand& band = canvas.Command(cmd::RubberBand);
   band.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { bandMove(c, mouse); };
   band.Release = bandRelease;
+  // Cut short, the band selects nothing.
+  band.Cancel = [](TRuvoCustomImage& c, TMouseData&) { c.CancelCreating(); };
 
   TCanvasCommand& selected = canvas.Command(cmd::Selected);
   selected.Press = pressFrame;

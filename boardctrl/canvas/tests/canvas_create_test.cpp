@@ -30,6 +30,7 @@
 #include "platform/core_testing/test_folder.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/shared_library.h"
+#include "platform/vcl/virtual_screen.h"
 #include "platform/win/windows.h"
 
 namespace boardctrl::testing {
@@ -337,6 +338,52 @@ TEST_F(CreateTest, ARightReleaseCancelsAndAClassThatCancelsLeavesNoStep) {
   Release(40, 40, 0, vcl::mbRight);
   EXPECT_EQ(Document().CurrentConts()->Count(), 0);
   EXPECT_EQ(Document().ReUndoChain()->Count(), chain);
+}
+
+// A creation cut short (the system took the pointer away, or Esc) makes nothing and leaves
+// neither its points nor its ink behind; the tool stays, the moves and the release that still
+// come make nothing, and the next stroke is its own.
+TEST_F(CreateTest, ACreationCutShortMakesNothingAndTheToolStays) {
+  const TMetaClass* tools[] = {&TNormalPenMeta::MetaClassInfo(), &THighlightPenMeta::MetaClassInfo(),
+                               &TMaobiPenMeta::MetaClassInfo(), &TRectangleMeta::MetaClassInfo(),
+                               &TFreedomLineMeta::MetaClassInfo()};
+  constexpr platform::win::UINT kWmCancelMode = 0x001F;
+  for (const TMetaClass* tool : tools)
+    for (const bool escape : {false, true}) {
+      SCOPED_TRACE(tool->ClassName() + (escape ? ", Esc" : ", the pointer taken away"));
+      StartOver();
+      UseTool(*tool, true);
+      const gp::Bitmap before = Paint();
+      const int chain = ChainCount(*this);
+      Press(40, 40);
+      Move(80, 70);
+      Move(120, 90);
+      if (escape)
+        vcl::SendKey(vcl::VK_ESCAPE);
+      else
+        platform::win::SendMessage(Canvas().Handle(), kWmCancelMode, 0, 0);
+      EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+      EXPECT_EQ(ChainCount(*this), chain);
+      EXPECT_EQ(Canvas().CommandType(), cmd::Create);
+      EXPECT_FALSE(Canvas().MouseDataList()->Current().Pressed);
+      EXPECT_EQ(Canvas().MouseDataList()->Current().Points()->Count(), 0);
+      EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);
+      const gp::Bitmap after = Paint();
+      int inked = 0;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) inked += after.pixel(x, y) != before.pixel(x, y);
+      EXPECT_EQ(inked, 0) << "no ink or preview is left on the view";
+      Move(150, 100);
+      Release(150, 100);
+      EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+      Press(200, 150);
+      Move(240, 180);
+      Move(260, 200);
+      Release(260, 200);
+      ASSERT_EQ(Document().CurrentConts()->Count(), 1);
+      EXPECT_GT(Document().CurrentConts()->GetCont(0)->BoundsQuad().GetBounds().GetRectF().X, 150)
+          << "nothing of the cut stroke is in the next one";
+    }
 }
 
 // The fake recognition library's answer, set through the file the loader takes (held open, so

@@ -674,6 +674,86 @@ TEST_F(BoardCanvasEdit, DeletingTheDraggedObjectEndsTheGesture) {
   }
 }
 
+// A gesture cut short (the system took the pointer away, or Esc) ends at once as the command
+// type's cancel says; the moves and the release that still come change nothing, and nothing of
+// the gesture stays behind in the canvas or its handlers.
+TEST_F(BoardCanvasEdit, AGestureCutShortLeavesNothingBehind) {
+  enum Kind { kAdjust, kInnerOp, kLinkPoint, kLinkPointRightPress, kBand, kMove };
+  struct Row {
+    const char* name;
+    Kind kind;
+    std::uint8_t during;  // the command type while the pointer is down
+    std::uint8_t after;   // and once the gesture is cut short
+    int records;          // the undo records it leaves (a live change is kept as one step)
+  };
+  const Row rows[] = {
+      {"a line's end dragged", kAdjust, cmd::AdjustPoint, cmd::Selected, 1},
+      {"the content moved by its inner operation", kInnerOp, cmd::InnerOp, cmd::Selected, 1},
+      {"a link point dragged", kLinkPoint, cmd::LinkPoints, cmd::LinkPoints, 0},
+      {"a right press beside the link points", kLinkPointRightPress, cmd::LinkPoints, cmd::LinkPoints, 0},
+      {"a rubber band", kBand, cmd::RubberBand, cmd::Select, 0},
+      {"the selection moved", kMove, cmd::Move, cmd::Selected, 1},
+  };
+  constexpr platform::win::UINT kWmCancelMode = 0x001F;
+  for (const Row& row : rows)
+    for (const bool escape : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (escape ? ", Esc" : ", the pointer taken away"));
+      Document().Clear();
+      Canvas().ChangeCommandType(cmd::Select);
+      TContainer* object = nullptr;
+      gp::PointF from{150, 130};
+      vcl::TMouseButton button = vcl::mbLeft;
+      if (row.kind == kAdjust) {
+        object = &AddWith(TBeelineMeta::MetaClassInfo(), {{20, 20}, {60, 40}});
+        from = {60, 40};
+      } else if (row.kind != kBand) {
+        object = &AddBox({100, 100, 100, 60});
+        object->InnerOp()->CanOffsetX = row.kind == kInnerOp;
+        object->InnerOp()->CanOffsetY = row.kind == kInnerOp;
+      }
+      if (object) Select({object});
+      if (row.kind == kLinkPoint || row.kind == kLinkPointRightPress) {
+        object->LinkPoints()->AddPoint(from);
+        Canvas().ChangeCommandType(cmd::LinkPoints);
+      }
+      if (row.kind == kLinkPointRightPress) {
+        from = {120, 110};
+        button = vcl::mbRight;
+      }
+      if (row.kind == kBand) from = {20, 20};
+      Down(from, {}, button);
+      To({from.X + 10, from.Y + 5});
+      To({from.X + 20, from.Y + 10});
+      ASSERT_EQ(Canvas().CommandType(), row.during);
+      if (escape)
+        vcl::SendKey(vcl::VK_ESCAPE);
+      else
+        platform::win::SendMessage(Canvas().Handle(), kWmCancelMode, 0, 0);
+      const std::string shown = PageXml();
+      EXPECT_EQ(Canvas().CommandType(), row.after);
+      EXPECT_EQ(Records(), row.records);
+      if (const auto* all = dynamic_cast<const TContReUndoAll*>(Document().ReUndoChain()->Current())) {
+        EXPECT_EQ(all->NewContList()->Count(), 1) << "the record holds what the drag showed";
+      }
+      EXPECT_FALSE(Canvas().MouseDataList()->Current().Pressed);
+      EXPECT_EQ(Canvas().MouseDataList()->Current().Points()->Count(), 0);
+      EXPECT_EQ(Canvas().InputHandler<THandleDragHandler>()->InnerOpContainer(), nullptr);
+      EXPECT_EQ(Links().DraggedLinkPoint(), nullptr);
+      EXPECT_FALSE(Links().DiscardRightClick);
+      EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);
+      EXPECT_FALSE(Canvas().ShowLinkPoints);
+      // The pointer is still down: what it does until it lifts is a hover.
+      To({from.X + 40, from.Y + 20});
+      Up({from.X + 40, from.Y + 20}, {}, button);
+      EXPECT_EQ(PageXml(), shown);
+      EXPECT_EQ(Canvas().CommandType(), row.after);
+      EXPECT_EQ(Records(), row.records);
+      if (row.kind == kBand) {
+        EXPECT_EQ(Document().Selection().Count(), 0);
+      }
+    }
+}
+
 // --- Spotlight
 
 TEST_F(BoardCanvasEdit, ARightClickLeavesTheSpotlight) {

@@ -211,6 +211,28 @@ TEST_F(BoardView, TheSpotlightOpensCentredAndTheHandWritingPenIsCancelled) {
   EXPECT_EQ(View().CommandType(), cmd::LinkPoints);
 }
 
+// The host chooses another tool while a pen still draws: the stroke is cut short, so neither
+// it nor the release that follows makes anything, and the new tool's next drag is its own.
+TEST_F(BoardView, ChoosingAToolMidStrokeCutsTheStrokeShort) {
+  View().SetCommandType(tool::Pen);
+  Press(40, 40);
+  Move(80, 70);
+  Move(120, 90);
+  View().SetCommandType(tool::Shape);
+  EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+  EXPECT_FALSE(Canvas().MouseDataList()->Current().Pressed);
+  EXPECT_EQ(Canvas().MouseDataList()->Current().Points()->Count(), 0);
+  Move(150, 100);
+  Release(150, 100);
+  EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+  EXPECT_EQ(Document().ReUndoChain()->Count(), 0);
+  Press(200, 150);
+  Move(260, 200);
+  Release(260, 200);
+  ASSERT_EQ(Document().CurrentConts()->Count(), 1);
+  EXPECT_EQ(Document().CurrentConts()->GetCont(0)->Meta()->ClassName(), Creating()->ClassName());
+}
+
 TEST_F(BoardView, ToolKindsFollowTheCommandTypeAndTheClassInTableOrder) {
   struct Row {
     std::uint8_t command;

@@ -107,6 +107,7 @@ class TLinkPointHandler : public TInputHandler {
   void press(TRuvoCustomImage& canvas, TMouseData& mouse);
   void move(TRuvoCustomImage& canvas, TMouseData& mouse);
   void release(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void cancel(TRuvoCustomImage& canvas, TMouseData& mouse);
 
   TRuvoLinkPoint* draggedLinkPoint_ = nullptr;
 };

@@ -98,6 +98,13 @@ struct TCanvasCommand {
   std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Setup;
   std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse, int clientX, int clientY)> Move;
   std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Release;
+  // The gesture is cut short (CancelGesture): what it started goes and nothing of it stays.
+  // Unset: it ends as its release would (a drag that changed objects live keeps that, as one
+  // undo step).
+  std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Cancel;
+  // A key while the type is current: true when the type took it, and the canvas's own
+  // handling of the key is skipped.
+  std::function<bool(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift)> Key;
 };
 
 namespace testing {
@@ -182,6 +189,10 @@ class TRuvoCustomImage : public vcl::TCustomControl {
 
   // --- Command type
   void ChangeCommandType(std::uint8_t type, int reason = 0);
+  // Every pressed pen's gesture is cut short, by its command type's Cancel (else as its release
+  // would end it): the pointer's capture was taken away (WM_CANCELMODE), Esc was pressed, or
+  // the host chooses another tool under it. The pointer's later release does nothing.
+  void CancelGesture();
   // Empties the current pen's points, hides the link points and goes back to selecting (4 with
   // a selection, else 0).
   void CancelCreating(int reason = 0);
@@ -274,6 +285,10 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void BeginCreate(int clientX, int clientY);
   void MoveCreate(int clientX, int clientY);
   void EndCreate();
+  // Type 3 cut short: the points, the ink drawn between paints and the preview go, and nothing
+  // is made (the tool stays while the design data keeps it); a pen eraser, which erased as it
+  // went, ends as its release would.
+  void CancelCreate();
   // The finished points become a meta on the page (a gesture fires OnGesture instead, an
   // air-brush tap makes nothing, a laser stroke is not undoable).
   void FinishStroke();
@@ -356,6 +371,12 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void handWritingMove(int clientX, int clientY);
   // Runs the action, logging what it throws (canvas_input.cpp).
   static void runSwallowing(const char* what, const std::function<void()>& action);
+  // While creating or dragging the keys act at the pointer: arrows move the cursor and, with
+  // clicks, Enter clicks and Esc right-clicks there (the Key of those types, canvas_keys.cpp).
+  void installPointerKeys();
+  bool pointerKey(std::uint16_t key, vcl::TShiftState shift, bool clicks);
+  // A pen is pressed on the canvas.
+  bool anyPenPressed() const;
   // Keyboard, edit and context messages: true when answered here (canvas_keys.cpp).
   bool editMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam,
                    platform::win::LRESULT& result);
