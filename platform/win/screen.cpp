@@ -173,14 +173,8 @@ HWND WindowFromPoint(Point p) {
 std::vector<ShownWindow> ShownWindowsAt(Point p) {
   // Other programs' windows on a display are looked up first, as EnumWindows does.
   if (auto display = CurrentDisplay()) display->FindForeignWindows();
-  std::vector<ShownWindow> shown;
-  for (const auto& w : WindowRegistry::instance().topLevel()) {
-    const Rect bounds{w.left, w.top, w.right, w.bottom};
-    // A minimized window keeps its old rectangle but shows nothing there.
-    if ((w.flags & detail::kVisible) && !(w.flags & detail::kMinimized) && bounds.contains(p.x, p.y))
-      shown.push_back({w.handle, bounds, static_cast<std::uint8_t>(w.alpha)});
-  }
-  return shown;
+  // A minimized window keeps its old rectangle but shows nothing there.
+  return WindowRegistry::instance().shownAt(p);
 }
 
 HWND ChildWindowFromPoint(HWND window, Point p) {

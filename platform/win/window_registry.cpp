@@ -337,4 +337,37 @@ std::vector<WindowEntry> WindowRegistry::topLevel() {
   return result;
 }
 
+std::vector<ShownWindow> WindowRegistry::shownAt(Point p) {
+  struct Hit {
+    ShownWindow shown;
+    bool topMost;
+    std::uint64_t z;
+  };
+  std::vector<Hit> hits;
+  withLock([&](SharedState& s) {
+    std::map<std::uint64_t, bool> alive;  // owner token: another process's, asked once
+    for (const auto& w : s.windows) {
+      if (!w.handle || w.parent || !(w.flags & kVisible) || (w.flags & kMinimized)) continue;
+      const Rect bounds{w.left, w.top, w.right, w.bottom};
+      if (!bounds.contains(p.x, p.y)) continue;
+      if (!isSelf(w.owner)) {
+        // Handles standing for windows on another process's display are that process's own.
+        if (w.flags & kForeign) continue;
+        auto it = alive.find(w.owner);
+        if (it == alive.end()) it = alive.emplace(w.owner, aliveLocked(w.owner)).first;
+        if (!it->second) continue;
+      }
+      hits.push_back({{w.handle, bounds, static_cast<std::uint8_t>(w.alpha)}, (w.flags & kTopMost) != 0, w.z});
+    }
+  });
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+    if (a.topMost != b.topMost) return a.topMost;
+    return a.z > b.z;
+  });
+  std::vector<ShownWindow> shown;
+  shown.reserve(hits.size());
+  for (const Hit& h : hits) shown.push_back(h.shown);
+  return shown;
+}
+
 }  // namespace platform::win::detail

@@ -100,6 +100,10 @@ class WindowRegistry {
   bool update(HWND window, const std::function<void(SharedState&, WindowEntry&)>& fn);
   // Live top-level windows, top of the z-order first.
   std::vector<WindowEntry> topLevel();
+  // The live top-level windows shown at a point (visible, not minimized), top first: what a
+  // hit test needs, read without copying whole entries or sweeping out dead processes (a
+  // dead process's windows are only left out).
+  std::vector<ShownWindow> shownAt(Point p);
 
   // True while the process holding that token lives.
   bool alive(std::uint64_t token);

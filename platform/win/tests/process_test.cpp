@@ -215,9 +215,13 @@ TEST_F(BetweenProcesses, AKilledProgramsWindowsAndObjectsAreGone) {
   m.reset();
 
   EXPECT_EQ(SendMessage(w, WM_USER, 1, 1), 3) << "connected to the peer before it dies";
+  MoveWindow(w, 10, 10, 100, 100);
+  ShowWindow(w, SW_SHOWNORMAL);
+  ASSERT_EQ(ShownWindowsAt({50, 50}).size(), 1u);
   peer.kill();
   mapper.kill();
   locker.kill();
+  EXPECT_TRUE(ShownWindowsAt({50, 50}).empty()) << "a hit test finds no window of a dead program";
   EXPECT_FALSE(IsWindow(w));
   EXPECT_EQ(FindWindow("TPeerForm{D}"), 0u);
   EXPECT_EQ(SendMessage(w, WM_USER, 1, 1), 0);
