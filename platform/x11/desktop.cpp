@@ -384,8 +384,9 @@ std::optional<Desktop::TopWindow> Desktop::describe(const DescriptionAsked& aske
   WindowProps props = ParseWindowProps(wmClass, netWmName, wmName);
   w.className = std::move(props.className);
   w.title = std::move(props.title);
-  // Its end reaches this connection. It may have gone meanwhile: no error is worth a line.
-  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  // Its end and its changes (moves, title, class) reach this connection. It may have gone
+  // meanwhile: no error is worth a line.
+  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
   if (!w.ourHandle)
     xcb_discard_reply(c_, xcb_change_window_attributes_checked(c_, asked.client, XCB_CW_EVENT_MASK, &mask).sequence);
   return w;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -173,8 +174,74 @@ struct XDisplay::State {
   bool rawMoved = false;
   std::uint32_t rawMoveTime = 0;
 
+  // Other clients' top-level windows are read from the server again only once it told of a
+  // change (a window made, mapped, moved, restacked, reparented or gone on the root; a
+  // property of a followed client or of the root, the manager's lists among them), not on
+  // every hit test.
+  std::atomic<bool> foreignStale{true};
+  std::mutex eventsLock;  // guards the two below: a hit test may read events on any thread
+  // Events a hit test read to learn of changes before the loop handled them: handled first.
+  std::deque<xcb_generic_event_t*> readAhead;
+  std::set<xcb_window_t> followed;  // other clients' windows whose properties and structure we get
+
   ~State() {
+    for (xcb_generic_event_t* e : readAhead) std::free(e);
     if (c) xcb_disconnect(c);
+  }
+
+  // Marks the other clients' windows to be read again when the event tells of a change to them.
+  void noteChangeLocked(const xcb_generic_event_t* e) {
+    switch (e->response_type & 0x7F) {
+      case XCB_DESTROY_NOTIFY:
+        followed.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
+        foreignStale = true;
+        break;
+      case XCB_CREATE_NOTIFY:
+      case XCB_MAP_NOTIFY:
+      case XCB_UNMAP_NOTIFY:
+      case XCB_CONFIGURE_NOTIFY:
+      case XCB_REPARENT_NOTIFY:
+      case XCB_CIRCULATE_NOTIFY:
+      case XCB_GRAVITY_NOTIFY:
+        foreignStale = true;
+        break;
+      case XCB_PROPERTY_NOTIFY: {
+        const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        if (p->window == screen->root ? p->atom != atoms[NET_WORKAREA] && p->atom != atoms[NET_ACTIVE_WINDOW]
+                                      : followed.count(p->window) != 0)
+          foreignStale = true;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  // The next event to handle: those read ahead first, then xcb's (only those it already read
+  // with `queuedOnly`).
+  xcb_generic_event_t* nextEvent(bool queuedOnly) {
+    std::lock_guard guard(eventsLock);
+    if (!readAhead.empty()) {
+      xcb_generic_event_t* e = readAhead.front();
+      readAhead.pop_front();
+      return e;
+    }
+    xcb_generic_event_t* e = queuedOnly ? xcb_poll_for_queued_event(c) : xcb_poll_for_event(c);
+    if (e) noteChangeLocked(e);
+    return e;
+  }
+  // Reads the events the server has sent so far, for what they tell of other clients' windows;
+  // the loop handles them next.
+  void readEventsAhead(const std::weak_ptr<XDisplay>& self) {
+    bool any = false;
+    {
+      std::lock_guard guard(eventsLock);
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        noteChangeLocked(e);
+        readAhead.push_back(e);
+        any = true;
+      }
+    }
+    if (any) queueDrain(self);
   }
 
   // Nothing more goes to the server: it is lost, or the loop that served it ended.
@@ -1200,6 +1267,8 @@ std::optional<HWND> XDisplay::WindowAt(Point p) {
 bool XDisplay::FindForeignWindows() {
   State& s = *s_;
   if (s.gone()) return false;
+  s.readEventsAhead(weak_from_this());
+  if (!s.foreignStale.exchange(false)) return true;  // as last read
   const auto [ox, oy] = s.origin();
   std::vector<std::uint64_t> shown;
   std::vector<HWND> stacked;
@@ -1208,6 +1277,13 @@ bool XDisplay::FindForeignWindows() {
     if (!h) continue;
     stacked.push_back(h);
     if (!w.ourHandle) shown.push_back(w.id);
+  }
+  // Windows seen for the first time are followed from now on (their description asked for
+  // their changes); what changed on them before that is read with the next look.
+  {
+    std::lock_guard guard(s.eventsLock);
+    for (std::uint64_t id : shown)
+      if (s.followed.insert(static_cast<xcb_window_t>(id)).second) s.foreignStale = true;
   }
   s.queueDrain(weak_from_this());
   win::ForeignWindowsShown(shown);
@@ -1505,12 +1581,12 @@ void XDisplay::ProcessEvents() {
   auto self = shared_from_this();  // a handler may drop the display
   const std::uint8_t randrNotify = s.randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
   for (;;) {
-    xcb_generic_event_t* raw = xcb_poll_for_event(s.c);
+    xcb_generic_event_t* raw = s.nextEvent(false);
     if (!raw) {
       // What the handlers asked for goes out with this batch (the parts an Expose wants drawn
       // again among it); events read while writing are handled in this round.
       xcb_flush(s.c);
-      raw = xcb_poll_for_queued_event(s.c);
+      raw = s.nextEvent(true);
       if (!raw) {
         if (!s.rawMoved) break;
         HookedRawMove();

@@ -408,6 +408,45 @@ TEST_F(X11Desktop, TheNextHitTestSeesAnotherProgramsWindowMovedOrRaisedAsTheServ
   EXPECT_EQ(WindowFromScreenPoint(650, 150), a);
 }
 
+TEST_F(X11Desktop, TheNextHitTestSeesAnotherProgramsWindowMappedUnmappedRenamedOrResized) {
+  const xcb_window_t other = foreignWindow(200, 200, 200, 200, kForeignRgb);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, other, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 5, "First");
+  server.sync();
+  settle();
+  // The title of the window a hit test finds at a point; "-" for none.
+  const auto titleAt = [&](int x, int y) {
+    const HWND h = WindowFromScreenPoint(x, y);
+    return h ? win::GetWindowText(h) : std::string("-");
+  };
+  ASSERT_EQ(titleAt(300, 300), "First");
+  const auto configure = [&](std::uint16_t mask, std::vector<std::uint32_t> values) {
+    xcb_configure_window(c, other, mask, values.data());
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::pair<win::Point, std::string>> seen;
+  };
+  const Step steps[] = {
+      {"unmapped", [&] { xcb_unmap_window(c, other); }, {{{300, 300}, "-"}}},
+      {"mapped again", [&] { xcb_map_window(c, other); }, {{{300, 300}, "First"}}},
+      {"renamed",
+       [&] { xcb_change_property(c, XCB_PROP_MODE_REPLACE, other, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 6, "Second"); },
+       {{{300, 300}, "Second"}}},
+      {"grown", [&] { configure(XCB_CONFIG_WINDOW_WIDTH, {400}); }, {{{550, 300}, "Second"}}},
+      {"moved", [&] { configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, {500, 100}); },
+       {{{300, 300}, "-"}, {{550, 150}, "Second"}}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    server.sync();
+    // At once, before the program's loop has run, and again after it.
+    for (const auto& [p, title] : step.seen) EXPECT_EQ(titleAt(p.x, p.y), title) << step.what;
+    settle();
+    for (const auto& [p, title] : step.seen) EXPECT_EQ(titleAt(p.x, p.y), title) << step.what << ", the loop run";
+  }
+}
+
 TEST_F(X11Desktop, MovesReachTheHookWithoutBeingSwallowedAndABurstIsOneMove) {
   // Another program's window that records the moves it gets.
   const xcb_window_t other = foreignWindow(200, 100, 400, 300, kForeignRgb);
