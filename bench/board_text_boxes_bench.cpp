@@ -1,6 +1,13 @@
 // A repaint of a page of 200 rectangles, with and without 20 unchanged rich-text boxes of
 // 300 x 80 pixels (a line of text each). A box keeps its rendered picture, so the repaint
 // only draws it. Goal: the page with the boxes at most 1.2x the page without them.
+//
+// Drawing a kept picture is pixman's plain OVER (no conversion, no filter at 1:1), paid per
+// pixel: a box drawn 1:1 now draws only the inked part of its picture (here 283 x 37 of
+// 300 x 80). Release build, CPU time, best of 80 short runs on a machine loaded 8-10 (of 8
+// cores): with the whole picture 0.557 ms against 0.368 ms without boxes (1.51x); with the
+// inked part 0.497 against 0.385 ms (1.29x). Still above the goal: what is left is the OVER
+// of the inked part itself.
 
 #include <benchmark/benchmark.h>
 
@@ -46,11 +53,13 @@ void Repaint(benchmark::State& state, int textBoxes) {
     dynamic_cast<TTextMeta&>(*box.Meta()).RTFGraphic()->LoadRTF(kRtf);
   }
   gp::Bitmap bitmap(1280, 800);
-  for (auto _ : state) {
+  auto paint = [&] {
     gp::Graphics graphics(bitmap);
     graphics.clear(0xFFFFFFFF);
     for (int i = 0; i < page.Count(); ++i) page.GetCont(i)->Draw(graphics, false, kPaintDraw);
-  }
+  };
+  paint();  // the boxes render their pictures once; what is timed are repaints of unchanged boxes
+  for (auto _ : state) paint();
 }
 
 void BM_RepaintWithoutTextBoxes(benchmark::State& state) { Repaint(state, 0); }

@@ -1,5 +1,6 @@
 #include "boardctrl/model/rtf_graphic.h"
 
+#include <algorithm>
 #include <iterator>
 #include <span>
 
@@ -24,6 +25,28 @@ void SetInkAlpha(zorv::TZorvBitmap& bitmap, std::uint8_t alpha) {
       if (p[3] != 0) p[3] = alpha;
   }
   if (!wasLocked) bitmap.UnlockBits();
+}
+
+gp::Rect InkBoundsOf(zorv::TZorvBitmap& bitmap) {
+  if (bitmap.isEmpty()) return {};
+  const bool wasLocked = bitmap.Locked();
+  const zorv::TZorvBitmapLock* lock = bitmap.LockBits();
+  int left = lock->Width, right = -1, top = lock->Height, bottom = -1;
+  for (int y = 0; y < lock->Height; ++y) {
+    const std::uint8_t* row = bitmap.ScanLine(y);
+    int first = 0;
+    while (first < lock->Width && row[first * 4 + 3] == 0) ++first;
+    if (first == lock->Width) continue;
+    int last = lock->Width - 1;
+    while (row[last * 4 + 3] == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (!wasLocked) bitmap.UnlockBits();
+  if (bottom < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 void TRuvoRTFGraphic::LoadRTF(std::istream& stream) {
@@ -59,12 +82,14 @@ const gp::Bitmap& TRuvoRTFGraphic::GetImage(int width, int height, std::uint8_t 
 void TRuvoRTFGraphic::DropLargePicture() {
   if (std::int64_t{picture_.width()} * picture_.height() <= kMaxKeptPixels) return;
   picture_ = zorv::TZorvBitmap();
+  inkBounds_ = {};
   changed_ = true;
 }
 
 void TRuvoRTFGraphic::Render(int width, int height, std::uint8_t alpha) {
   const bool fits = width > 0 && height > 0 && std::int64_t{width} * height <= kMaxPicturePixels;
   picture_ = zorv::TZorvBitmap(fits ? width : 0, fits ? height : 0);
+  inkBounds_ = {};
   if (!fits) {
     if (width > 0 && height > 0) platform::debugOutput("text box: " + std::to_string(width) + " x " +
                                                        std::to_string(height) + " is too large to render");
@@ -78,6 +103,7 @@ void TRuvoRTFGraphic::Render(int width, int height, std::uint8_t alpha) {
     platform::debugOutput(std::string("text box: rendering failed: ") + e.what());
   }
   if (alpha != 255) SetInkAlpha(picture_, alpha);
+  inkBounds_ = InkBoundsOf(picture_);
 }
 
 void TRuvoRTFGraphic::LoadFromXmlNode(platform::XmlNode node) {

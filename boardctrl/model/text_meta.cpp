@@ -13,6 +13,23 @@ namespace boardctrl {
 
 namespace gp = platform::gdiplus;
 
+namespace {
+
+// Whether a picture of width x height drawn onto these corners lands unscaled and unturned on
+// whole device pixels: each of its pixels then covers one pixel of the page as it is, so a part
+// of it draws exactly those pixels of the whole.
+bool DrawnOneToOne(const gp::Graphics& graphics, const std::array<gp::PointF, 3>& corners, float width, float height) {
+  auto upright = [&](const std::array<gp::PointF, 3>& c) {
+    return c[1].X - c[0].X == width && c[1].Y == c[0].Y && c[2].X == c[0].X && c[2].Y - c[0].Y == height;
+  };
+  if (!upright(corners)) return false;
+  std::array<gp::PointF, 3> device = corners;
+  graphics.transformPoints(gp::CoordinateSpaceDevice, gp::CoordinateSpaceWorld, device);
+  return upright(device) && device[0].X == std::floor(device[0].X) && device[0].Y == std::floor(device[0].Y);
+}
+
+}  // namespace
+
 std::recursive_mutex& RichTextLock() {
   static std::recursive_mutex lock;
   return lock;
@@ -70,9 +87,20 @@ void TTextMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
       height > TRuvoRTFGraphic::kMaxPicturePixels)
     return;
   const gp::Bitmap& image = rtfGraphic_->GetImage(static_cast<int>(width), static_cast<int>(height), alpha_);
-  const std::array<gp::PointF, 3> corners{points.GetPointAt(0), points.GetPointAt(1), points.GetPointAt(3)};
-  zorv::TZorvGDIPfn::SetInterpolation(graphics, true);
-  graphics.drawImage(image, corners, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+  const gp::Rect ink = rtfGraphic_->InkBounds();
+  if (ink.Width > 0) {
+    const std::array<gp::PointF, 3> corners{points.GetPointAt(0), points.GetPointAt(1), points.GetPointAt(3)};
+    zorv::TZorvGDIPfn::SetInterpolation(graphics, true);
+    if (DrawnOneToOne(graphics, corners, static_cast<float>(width), static_cast<float>(height))) {
+      // Only the inked part, where it lies in the box: the rest is transparent and leaves the
+      // page as it is.
+      const gp::RectF part{static_cast<float>(ink.X), static_cast<float>(ink.Y), static_cast<float>(ink.Width),
+                           static_cast<float>(ink.Height)};
+      graphics.drawImage(image, {corners[0].X + part.X, corners[0].Y + part.Y, part.Width, part.Height}, part);
+    } else {
+      graphics.drawImage(image, corners, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+    }
+  }
   rtfGraphic_->DropLargePicture();
 }
 

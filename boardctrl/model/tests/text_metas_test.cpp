@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <future>
 #include <numbers>
@@ -184,6 +185,73 @@ TEST_F(TextMetas, TheRenderedPictureIsKeptUntilBytesSizeOrAlphaChange) {
   EXPECT_GT(AlphaCount(rtf.GetImage(200, 60, 255)), 500);
   rtf.DropLargePicture();
   EXPECT_FALSE(rtf.Changed()) << "200 x 60 is kept";
+}
+
+// A box that lands 1:1 on whole pixels draws only the inked part of its picture; every pixel
+// of the page must come out as the whole picture drawn onto the corners gives it.
+TEST_F(TextMetas, ABoxDrawnOneToOneGivesThePixelsOfTheWholePicture) {
+  struct Row {
+    const char* name;
+    gp::PointF topLeft;
+    float dx, dy, scale;
+    std::uint8_t alpha;
+  } rows[] = {
+      {"at rest", {10, 10}, 0, 0, 1, 255},          {"panned", {10, 10}, -3, 7, 1, 255},
+      {"half alpha", {10, 10}, 0, 0, 1, 128},       {"half a pixel off", {10.5f, 10}, 0, 0, 1, 255},
+      {"panned by half a pixel", {10, 10}, 0.5f, 0, 1, 255}, {"zoomed", {10, 10}, 0, 0, 1.5f, 255},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Page().Clear();
+    TContainer& box = TextBox("TTextMeta", row.topLeft, {200, 60}, kBarRtf);
+    TextOf(box).SetAlpha(row.alpha);
+    auto paint = [&](auto&& draw) {
+      gp::Bitmap page(360, 140);
+      gp::Graphics g(page);
+      g.clear(0xFF3080C0);
+      g.translateTransform(row.dx, row.dy);
+      g.scaleTransform(row.scale, row.scale);
+      draw(g);
+      return page;
+    };
+    const gp::Bitmap drawn = paint([&](gp::Graphics& g) { box.Draw(g, false, kPaintDraw); });
+    const gp::Bitmap whole = paint([&](gp::Graphics& g) {
+      const gp::PointF p = row.topLeft;
+      const std::array<gp::PointF, 3> corners{p, {p.X + 200, p.Y}, {p.X, p.Y + 60}};
+      g.setInterpolationMode(gp::InterpolationModeHighQualityBicubic);
+      g.drawImage(TextOf(box).RTFGraphic()->GetImage(200, 60, row.alpha), corners, {0, 0, 200, 60});
+    });
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) differing += drawn.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(InkCount(drawn), 500);
+  }
+}
+
+// The ink's bounds hold every inked pixel and touch the ink on each side.
+TEST_F(TextMetas, TheInkBoundsHoldAllTheInk) {
+  TRuvoRTFGraphic& rtf = *TextOf(TextBox("TTextMeta", {10, 10}, {200, 60}, kBarRtf)).RTFGraphic();
+  const gp::Bitmap& picture = rtf.GetImage(200, 60, 255);
+  const gp::Rect ink = rtf.InkBounds();
+  ASSERT_GT(ink.Width, 0);
+  int inside = 0;
+  bool left = false, right = false, top = false, bottom = false;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      if ((picture.pixel(x, y) >> 24) == 0) continue;
+      const bool in = x >= ink.X && x < ink.X + ink.Width && y >= ink.Y && y < ink.Y + ink.Height;
+      inside += in;
+      left |= x == ink.X, right |= x == ink.X + ink.Width - 1;
+      top |= y == ink.Y, bottom |= y == ink.Y + ink.Height - 1;
+    }
+  EXPECT_EQ(inside, AlphaCount(picture));
+  EXPECT_TRUE(left && right && top && bottom);
+  EXPECT_LT(std::int64_t{ink.Width} * ink.Height, 200 * 60) << "a line of text leaves the box's foot empty";
+
+  rtf.LoadRTF("{\\rtf1 }");
+  rtf.GetImage(200, 60, 255);
+  EXPECT_EQ(rtf.InkBounds(), gp::Rect{}) << "no ink";
 }
 
 TEST_F(TextMetas, ATurnedBoxDrawsTurnedText) {

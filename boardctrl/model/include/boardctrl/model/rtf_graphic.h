@@ -9,6 +9,7 @@
 
 #include "base/xml_persistent.h"
 #include "base/zorv_bitmap.h"
+#include "platform/gdiplus/types.h"
 
 namespace boardctrl {
 
@@ -38,6 +39,9 @@ class TRuvoRTFGraphic : public zorv::TXmlPersistent {
   // size or another alpha, when Changed() tells so. RTF the renderer cannot read, a size of 0
   // or a picture larger than kMaxPicturePixels give a fully transparent (or empty) picture.
   const platform::gdiplus::Bitmap& GetImage(int width, int height, std::uint8_t alpha);
+  // The smallest rectangle of the last picture GetImage gave that holds all its ink (empty
+  // when nothing is inked): a box drawn 1:1 draws only this part.
+  const platform::gdiplus::Rect& InkBounds() const { return inkBounds_; }
   // Lets go of a picture larger than kMaxKeptPixels (the next GetImage renders again).
   void DropLargePicture();
 
@@ -49,6 +53,7 @@ class TRuvoRTFGraphic : public zorv::TXmlPersistent {
   void Render(int width, int height, std::uint8_t alpha);
 
   zorv::TZorvBitmap picture_;
+  platform::gdiplus::Rect inkBounds_;
   bool changed_ = true;  // the bytes changed since the picture was rendered
   int renderedWidth_ = 0, renderedHeight_ = 0;
   std::uint8_t renderedAlpha_ = 0;
@@ -57,5 +62,7 @@ class TRuvoRTFGraphic : public zorv::TXmlPersistent {
 
 // Every inked pixel (alpha not 0) of the bitmap gets `alpha`; fully transparent ones stay so.
 void SetInkAlpha(zorv::TZorvBitmap& bitmap, std::uint8_t alpha);
+// The smallest rectangle holding every inked pixel of the bitmap; empty when none is inked.
+platform::gdiplus::Rect InkBoundsOf(zorv::TZorvBitmap& bitmap);
 
 }  // namespace boardctrl
