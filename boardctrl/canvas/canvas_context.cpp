@@ -49,10 +49,9 @@ win::LRESULT TRuvoCustomImage::rightButtonUp(win::WPARAM wParam, win::LPARAM lPa
   } reattach{*this, PopupMenu(), keepsMenuAway(commandType_) && PopupMenu() != nullptr};
   if (reattach.detached) SetPopupMenu(nullptr);
   auto* links = InputHandler<TLinkPointHandler>();
-  if (links && links->DiscardRightClick) {
+  if (links && links->TakeDiscardRightClick()) {
     CancelCreating();
     SetCursor(vcl::crDefault);
-    links->DiscardRightClick = false;
   }
   return vcl::TCustomControl::WndProc(win::WM_RBUTTONUP, wParam, lParam);
 }

@@ -107,7 +107,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   if (!penEx || !cls) return;
   if (penEx->GetStartCap() != kRoundCap) penEx->SetStartCap(kRoundCap);
   if (penEx->GetEndCap() != kRoundCap) penEx->SetEndCap(kRoundCap);
-  StrokePen = &penEx->GetGPPen();
+  strokePen_ = &penEx->GetGPPen();
   const bool airBrush = cls->SpraysInk();
   const bool opaque = penEx->Brush()->GetAlpha() == 255;
   TStrokeTrail& trail = strokeTrails_[static_cast<std::size_t>(mouse.PenId)];
@@ -116,7 +116,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   // The paint drew the page without this stroke's newest state: the whole of it once. Over
   // translucent ink the paint showed already that would lay it twice: the newest part only.
   const bool painted = paintedStroke_[static_cast<std::size_t>(mouse.PenId)];
-  const bool wholeStroke = FirstSegmentPending && (opaque || !painted);
+  const bool wholeStroke = firstSegmentPending_ && (opaque || !painted);
   gp::Bitmap* surface = nullptr;
   if (wholeStroke || airBrush) {
     surface = SurfaceBitmap();
@@ -124,7 +124,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
     // Only the newest segment's pixels change.
     const gp::PointF a = array[static_cast<std::size_t>(n - 2)], b = array[static_cast<std::size_t>(n - 1)];
     const gp::RectF segment{std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y)};
-    surface = SurfaceBitmap(PageToClientRect(segment, StrokePen->width() * GetZoomer().Factor() / 2 + 2));
+    surface = SurfaceBitmap(PageToClientRect(segment, strokePen_->width() * GetZoomer().Factor() / 2 + 2));
   }
   if (!surface) return;
 
@@ -136,13 +136,13 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
     zorv::TZorvGDIPfn::SetGraphicsQuality(g, cls->SmoothsInk());
   else
     g.setSmoothingMode(gp::SmoothingModeNone);
-  if (FirstSegmentPending) {
-    FirstSegmentPending = false;
+  if (firstSegmentPending_) {
+    firstSegmentPending_ = false;
     if (wholeStroke) {
       if (airBrush)
         TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), false);
       else
-        g.drawLines(*StrokePen, array);
+        g.drawLines(*strokePen_, array);
       return;
     }
   }
@@ -150,12 +150,12 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
     // The new segment must not darken ink this stroke already laid: the widened earlier
     // stroke is cut out of the clip. Only the earlier segments near the new one can meet it.
     gp::Path earlier = nearbyEarlierInk(trail, penEx->GetWidth());
-    if (earlier.pointCount() > 0) excludeEarlierInk(g, earlier, StrokePen->width());
+    if (earlier.pointCount() > 0) excludeEarlierInk(g, earlier, strokePen_->width());
   }
   if (airBrush)
     TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), true);
   else
-    g.drawLine(*StrokePen, array[static_cast<std::size_t>(n - 2)], array[static_cast<std::size_t>(n - 1)]);
+    g.drawLine(*strokePen_, array[static_cast<std::size_t>(n - 2)], array[static_cast<std::size_t>(n - 1)]);
 }
 
 void TRuvoCustomImage::DrawArtPenSegment(int penId) {

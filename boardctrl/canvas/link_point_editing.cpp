@@ -37,7 +37,7 @@ void TLinkPointHandler::press(TRuvoCustomImage& canvas, TMouseData& mouse) {
     }
   } else if (mouse.Button == vcl::mbRight) {
     if (index < 0) {
-      DiscardRightClick = true;
+      discardRightClick_ = true;
     } else {
       if (canvas.HotLinkPoint() == links.GetPoint(index)) canvas.SetHotLinkPoint(nullptr);
       links.Delete(index);
@@ -69,7 +69,7 @@ void TLinkPointHandler::release(TRuvoCustomImage& canvas, TMouseData&) {
 // cancels nothing later.
 void TLinkPointHandler::cancel(TRuvoCustomImage& canvas, TMouseData& mouse) {
   release(canvas, mouse);
-  DiscardRightClick = false;
+  discardRightClick_ = false;
 }
 
 // A dragged link point whose container left the page is forgotten.

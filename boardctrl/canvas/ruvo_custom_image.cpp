@@ -183,6 +183,10 @@ bool TRuvoCustomImage::LinkPointOnPage(const TRuvoLinkPoint* point) const {
   return false;
 }
 
+void TRuvoCustomImage::SetHotLinkPoint(TRuvoLinkPoint* point) {
+  hotLinkPoint_ = LinkPointOnPage(point) ? point : nullptr;
+}
+
 void TRuvoCustomImage::forgetWhatLeftThePage() {
   if (hotLinkPoint_ && !LinkPointOnPage(hotLinkPoint_)) hotLinkPoint_ = nullptr;
   for (const auto& handler : inputHandlers_) handler->PageChanged(*this);
@@ -217,7 +221,7 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   if (eraserRing_.shown && vcl::IntersectRect(eraserRing_.Bounds(), PaintRect()) != eraserRing_.Bounds())
     Invalidate(eraserRing_.Bounds());
   eraserRing_.shown = false;
-  FirstSegmentPending = true;
+  firstSegmentPending_ = true;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
     paintedStroke_[static_cast<std::size_t>(pen)] = mouse && mouse->Points()->Count() >= 2;

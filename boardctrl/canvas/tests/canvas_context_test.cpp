@@ -40,14 +40,16 @@ TEST_F(CanvasContext, TheMenuStaysAwayWhileDrawingPanningFillingSpotlightingWrit
 }
 
 TEST_F(CanvasContext, ARightClickToBeDiscardedCancelsAtTheRelease) {
+  // A right press beside the link points of the edited object: its release leaves the tool.
+  Select({&AddShape(TRectangleMeta::MetaClassInfo(), {{20, 20}, {60, 60}})});
   Canvas().ChangeCommandType(cmd::LinkPoints);
   Canvas().ShowLinkPoints = true;
-  Canvas().InputHandler<TLinkPointHandler>()->DiscardRightClick = true;
   Press(200, 150, 0, vcl::mbRight);
+  EXPECT_TRUE(Canvas().InputHandler<TLinkPointHandler>()->DiscardRightClick());
   Release(200, 150, 0, vcl::mbRight);
-  EXPECT_EQ(Canvas().CommandType(), cmd::Select);
+  EXPECT_EQ(Canvas().CommandType(), cmd::Selected);
   EXPECT_FALSE(Canvas().ShowLinkPoints);
-  EXPECT_FALSE(Canvas().InputHandler<TLinkPointHandler>()->DiscardRightClick);
+  EXPECT_FALSE(Canvas().InputHandler<TLinkPointHandler>()->DiscardRightClick());
   EXPECT_EQ(Canvas().Cursor(), vcl::crDefault);
 }
 

@@ -457,13 +457,28 @@ TEST_F(BoardCanvasEdit, LinkPointsAreAddedDraggedAndDeleted) {
   Down({170, 140}, {}, vcl::mbRight);
   Up({170, 140}, {}, vcl::mbRight);
   EXPECT_EQ(box.LinkPoints()->Count(), 0);
-  EXPECT_FALSE(Links().DiscardRightClick);
+  EXPECT_FALSE(Links().DiscardRightClick());
   Down({20, 250}, {}, vcl::mbRight);
-  EXPECT_TRUE(Links().DiscardRightClick);
+  EXPECT_TRUE(Links().DiscardRightClick());
   EXPECT_EQ(Records(), 0);
 }
 
 // --- Adjust points and inner operations
+
+// The hot link point is drawn by the paint: only one on the current page can be it.
+TEST_F(BoardCanvasEdit, OnlyALinkPointOnThePageCanBeHot) {
+  TContainer& onPage = AddBox({100, 100, 100, 60});
+  onPage.LinkPoints()->AddPoint({150, 130});
+  TContainer elsewhere;
+  elsewhere.LinkPoints()->AddPoint({150, 130});
+  Canvas().SetHotLinkPoint(onPage.LinkPoints()->GetPoint(0));
+  EXPECT_EQ(Canvas().HotLinkPoint(), onPage.LinkPoints()->GetPoint(0));
+  Canvas().SetHotLinkPoint(elsewhere.LinkPoints()->GetPoint(0));
+  EXPECT_EQ(Canvas().HotLinkPoint(), nullptr) << "an object on no page";
+  Canvas().SetHotLinkPoint(onPage.LinkPoints()->GetPoint(0));
+  Canvas().SetHotLinkPoint(nullptr);
+  EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);
+}
 
 TEST_F(BoardCanvasEdit, ALineEndDraggedOntoALinkPointIsAttachedInOneAllRecord) {
   TContainer& box = AddBox({100, 100, 100, 60});
@@ -739,7 +754,7 @@ TEST_F(BoardCanvasEdit, AGestureCutShortLeavesNothingBehind) {
       EXPECT_EQ(Canvas().MouseDataList()->Current().Points()->Count(), 0);
       EXPECT_EQ(Canvas().InputHandler<THandleDragHandler>()->InnerOpContainer(), nullptr);
       EXPECT_EQ(Links().DraggedLinkPoint(), nullptr);
-      EXPECT_FALSE(Links().DiscardRightClick);
+      EXPECT_FALSE(Links().DiscardRightClick());
       EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);
       EXPECT_FALSE(Canvas().ShowLinkPoints);
       // The pointer is still down: what it does until it lifts is a hover.

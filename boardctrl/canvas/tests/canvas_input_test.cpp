@@ -401,7 +401,7 @@ TEST_F(BoardCanvasTouch, PointsOfProgramsUnawareOfDpi) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetLogPixels(c.logPixels);
-    Canvas().TouchSlots().Reset();
+    Canvas().ForgetTouches();
     Actions().clear();
     win::TOUCHINPUT record;
     record.dwID = 3;
@@ -416,7 +416,7 @@ TEST_F(BoardCanvasTouch, PointsOfProgramsUnawareOfDpi) {
     Canvas().MouseDataList()->Current().Pressed = false;
     // Through the virtual screen the scale goes both ways: the contact lands where it touched.
     Actions().clear();
-    Canvas().TouchSlots().Reset();
+    Canvas().ForgetTouches();
     Touch({down(4, 30, 40)});
     EXPECT_EQ(Actions(), std::vector<std::string>{"press 0 pen 0 at 30,40"});
     Canvas().MouseDataList()->Current().Pressed = false;

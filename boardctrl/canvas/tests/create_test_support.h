@@ -66,8 +66,7 @@ class CreateTest : public CanvasTest {
     for (int pen = 0; pen <= kMaxPenId; ++pen)
       if (TMouseData* mouse = Canvas().MouseDataList()->FindByPenId(pen)) mouse->Pressed = false;
     PenSlotDown().fill(false);
-    Canvas().TouchSlots().Reset();
-    Canvas().TouchPens().Reset();
+    Canvas().ForgetTouches();
     Document().Clear();
     Gestures.clear();
     Canvas().ChangeCommandType(cmd::Select);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "boardctrl/canvas/input_handler.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
@@ -99,7 +100,9 @@ class TLinkPointHandler : public TInputHandler {
   // The link point being moved; drawn highlighted.
   TRuvoLinkPoint* DraggedLinkPoint() const { return draggedLinkPoint_; }
   // A right press hit no link point: the next right-button release cancels the tool.
-  bool DiscardRightClick = false;
+  bool DiscardRightClick() const { return discardRightClick_; }
+  // True once after such a press: the release that asks takes it.
+  bool TakeDiscardRightClick() { return std::exchange(discardRightClick_, false); }
   void PageChanged(TRuvoCustomImage& canvas) override;
 
  private:
@@ -110,6 +113,7 @@ class TLinkPointHandler : public TInputHandler {
   void cancel(TRuvoCustomImage& canvas, TMouseData& mouse);
 
   TRuvoLinkPoint* draggedLinkPoint_ = nullptr;
+  bool discardRightClick_ = false;
 };
 
 // Fills the canvas's command table with the gestures below and adds the handlers that own their

@@ -143,7 +143,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // The link point under the pointer while a line is created or a line's end is dragged: drawn
   // highlighted while ShowLinkPoints; forgotten when it leaves the page.
   TRuvoLinkPoint* HotLinkPoint() const { return hotLinkPoint_; }
-  void SetHotLinkPoint(TRuvoLinkPoint* point) { hotLinkPoint_ = point; }
+  // A point that is not on the current page is refused: none is hot then.
+  void SetHotLinkPoint(TRuvoLinkPoint* point);
   int PasteCount = 0;
   bool ShowMediaFrames = true;
   // The pen id of the last pen button-up, made current at the start of the next paint (-1:
@@ -151,8 +152,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   int PendingPenId() const { return input_.pendingPenId; }
   // A board pen's input was seen since the last touch message: mouse input stays with its pen.
   bool PenInputSeen() const { return input_.penInputSeen; }
-  TIntList& TouchSlots() { return touchSlots_; }
-  TIntList& TouchPens() { return touchPens_; }
+  // Per touch slot, the contact holding it and the pen it draws with (ForgetTouches empties them).
+  const TIntList& TouchSlots() const { return touchSlots_; }
+  const TIntList& TouchPens() const { return touchPens_; }
   // The contacts of the last touch message.
   int TouchCount() const { return input_.touchCount; }
   // The last touch down found no free pen (that contact alone is dropped: kTouchPenBusy).
@@ -276,10 +278,6 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void EndDragBeforeUndo();
   // --- The creation steps of command types 3 and 9 (canvas_create.cpp, canvas_ink.cpp), run
   // by the command table; a descendant may call them, a host never needs to.
-  // The freehand stroke's first segment after a paint draws the whole stroke.
-  bool FirstSegmentPending = false;
-  // The pen of the freehand stroke being drawn (the pen data's; not owned).
-  const platform::gdiplus::Pen* StrokePen = nullptr;
   // Press, move and release of type 3 at client points; the class's creation protocol collects
   // the points, the canvas draws what must show at once and runs the pen erasers.
   void BeginCreate(int clientX, int clientY);
@@ -439,6 +437,10 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // Per pen id: the last paint drew that pen's stroke in progress, so its translucent ink is on
   // the surface already and must not be laid again.
   std::array<bool, kMaxPenId + 1> paintedStroke_{};
+  // The freehand stroke's first segment after a paint draws the whole stroke.
+  bool firstSegmentPending_ = false;
+  // The pen of the freehand stroke being drawn (the pen data's; not owned).
+  const platform::gdiplus::Pen* strokePen_ = nullptr;
   // Per pen id: the freehand stroke being drawn, as its moves draw it (canvas_ink.cpp).
   std::array<TStrokeTrail, kMaxPenId + 1> strokeTrails_;
   // Forgets the pen's stroke trail: a stroke starts or ends (the next stroke's points may
