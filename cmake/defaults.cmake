@@ -20,6 +20,10 @@ if(CT_SANITIZE)
     -Wl,--compress-debug-sections=zlib)
   # The sanitizer build is the one every change runs through, so a new warning stops it there.
   target_compile_options(ct_defaults INTERFACE -Werror)
+  # The project's libraries are shared here, so each test and demo program holds only its own
+  # code rather than a copy of every library (and of the sanitizers' data for each) it links.
+  # The deliverable libraries keep a private copy of theirs (cmake/shared_libraries.cmake).
+  set(BUILD_SHARED_LIBS ON)
 endif()
 if(CT_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
