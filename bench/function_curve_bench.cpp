@@ -103,7 +103,16 @@ BENCHMARK(BM_FunctionGraphGeometry)->Unit(benchmark::kMillisecond);
 // up); 50 that build long texts at every reading; one that nests UPPER 400 deep over a text
 // of 1 MiB; 40 that each stay just within a reading's work budget. One paint parses at most
 // 8192 characters of formulas, samples for at most 250 ms and lets the language work within
-// its budgets; "plotted" counts the formulas drawn. Goal: the last three at most 50 ms.
+// its budgets; "plotted" counts the formulas drawn. Goal: every case at most 50 ms.
+//
+// Release build, machine loaded 7-9 (of 8 cores), 12 runs of each, best / median in ms:
+//   before: case 0 41.5 / 63, case 2 45 / 75, case 3 10.5 / 22, case 5 53 / 96;
+//   after:  case 0 20.7 / 30, case 2 18.2 / 28, case 3 12.4 / 24, case 5 16.6 / 30.
+// What changed: a paint's work budget is 200,000 steps and 4 MiB of text (was 400,000 and
+// 8 MiB), a curve's parameters count as steps of each reading, a search looks at the first
+// byte before comparing (POS over a long text), and REPLACE counts its hits in a first pass
+// without keeping them (a refused text costs no list of hits) and copies the pieces straight
+// into its result.
 std::string chain(const std::string& unit, std::size_t length) {
   std::string text = unit;
   while (text.size() + 1 + unit.size() <= length) text += "+" + unit;

@@ -29,7 +29,11 @@ std::string AnsiLowerCase(std::string_view s) { return MapAscii(s, Lower); }
 
 std::size_t AnsiFind(std::string_view s, std::string_view what, std::size_t from, bool ignoreCase) {
   if (what.empty()) return std::string_view::npos;
+  // Most places differ at their first byte: that is looked at before the whole comparison.
+  const bool firstFolds = ignoreCase && AnsiCharLength(what, 0) == 1;
+  const char first = firstFolds ? Upper(what[0]) : what[0];
   for (size_t i = from; i < s.size() && s.size() - i >= what.size(); i += AnsiCharLength(s, i)) {
+    if ((firstFolds ? Upper(s[i]) : s[i]) != first) continue;
     size_t k = 0;
     while (k < what.size()) {
       size_t len = AnsiCharLength(what, k);

@@ -44,24 +44,33 @@ AnsiString Reverse(const AnsiString& s) {
   return out;
 }
 
-// The text's length is known before it is made: a text over the length limit or the open
-// budget is refused before the memory for it is taken.
+// The text's length is known from the hits alone: a first pass counts them, and a text over
+// the length limit or the open budget is refused soon after the hits found make it so (looked
+// at every kHitsPerCheck hits), before any memory is taken. A second pass copies the pieces
+// straight into a text of that length. Keeping no list of the hits keeps a refused text cheap.
+constexpr std::size_t kHitsPerCheck = 1024;
+
 AnsiString ReplaceAll(const AnsiString& s, const AnsiString& from, const AnsiString& to) {
   if (from.empty()) return s;
-  std::vector<std::size_t> hits;
+  const auto lengthWith = [&](std::size_t hits) { return s.size() - hits * from.size() + hits * to.size(); };
+  const auto check = [](std::size_t length) {
+    CheckTextLength(length);
+    TEvaluationBudget::CheckText(length);
+  };
+  std::size_t hits = 0;
   for (std::size_t hit = 0; (hit = AnsiFind(s, from, hit, true)) != AnsiString::npos; hit += from.size())
-    hits.push_back(hit);
-  const std::size_t length = s.size() + hits.size() * to.size() - hits.size() * from.size();
-  CheckTextLength(length);
-  TEvaluationBudget::CheckText(length);
-  AnsiString out;
-  out.reserve(length);
+    if (++hits % kHitsPerCheck == 0 && to.size() > from.size()) check(lengthWith(hits));
+  const std::size_t length = lengthWith(hits);
+  check(length);
+  AnsiString out(length, '\0');
+  char* at = out.data();
   std::size_t pos = 0;
-  for (std::size_t hit : hits) {
-    out.append(s, pos, hit - pos) += to;
-    pos = hit + from.size();
+  for (std::size_t hit; (hit = AnsiFind(s, from, pos, true)) != AnsiString::npos; pos = hit + from.size()) {
+    at = std::copy(s.data() + pos, s.data() + hit, at);
+    at = std::copy(to.begin(), to.end(), at);
   }
-  return out.append(s, pos);
+  std::copy(s.data() + pos, s.data() + s.size(), at);
+  return out;
 }
 
 }  // namespace

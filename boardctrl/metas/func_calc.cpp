@@ -31,11 +31,13 @@ void TFuncCalc::SetFormula(const std::string& formula) { formula_ = Utf8ToAnsi(f
 Extended TFuncCalc::Calc(Extended x) {
   // The names are read once per reading, so a formula's identifiers cost the same however
   // many parameters the curve has: the variable first, each parameter shadowing it, of two
-  // equal names the later.
+  // equal names the later. Each parameter is a step of the reading's work, counted with its
+  // parsing.
   values_.clear();
   values_[IdentifierOf(VarName)] = x;
   if (params_)
     for (int i = 0; i < params_->Count(); ++i) {
+      TEvaluationBudget::CountParseStep();
       const TParamValue& param = *params_->GetItem(i);
       values_[IdentifierOf(param.ParamName)] = param.ParamValue;
     }

@@ -59,10 +59,11 @@ constexpr std::size_t kMaxPlotText = 8192;
 constexpr platform::Millis kMaxPlotMs = 250;
 // The language's work (steps and text made) all readings of one paint may do together, on top
 // of each reading's own budget (TFuncCalc): formulas each just within theirs cannot add up to
-// a stall. Parsing the formulas again at every sample counts too. The first reading past it
-// ends its formula, and every later one at its first step.
-constexpr std::int64_t kMaxPaintSteps = 400'000;
-constexpr std::int64_t kMaxPaintText = std::int64_t{8} << 20;
+// a stall. Parsing the formulas again at every sample counts too, and so does setting up a
+// curve's parameters for each reading. The first reading past it ends its formula, and every
+// later one at its first step.
+constexpr std::int64_t kMaxPaintSteps = 200'000;
+constexpr std::int64_t kMaxPaintText = std::int64_t{4} << 20;
 // Tick steps and small ticks one paint walks at most, whatever the scales and the rectangle.
 constexpr std::size_t kMaxAxisWork = std::size_t{1} << 18;
 // Small ticks closer than this on the device (in pixels) would paint their whole step: they

@@ -372,6 +372,19 @@ TEST_F(FuncCurveSampling, FormulasBeyondTheTextBudgetAreNotPlotted) {
   EXPECT_TRUE(few.Geometry().Curves.empty()) << "nine thousand are not";
 }
 
+// Every reading sets up all of a curve's parameters: they are work of the paint as its steps
+// are, so a curve with thousands of them (its text within the budget) is sampled only until
+// the paint's work is spent, whatever the time it took.
+TEST_F(FuncCurveSampling, ParametersAreWorkOfEveryReading) {
+  TRuvoFuncCurveMeta& meta = Graph(300, 200);
+  TFuncCurve& curve = AddCurve(meta, "a*x");
+  for (int i = 0; i < 4000; ++i) AddParam(curve, "p" + std::to_string(i), i);
+  AddParam(curve, "a", 2);
+  const std::vector<TCurvePart> segments = Parts(meta.Geometry(), TCurvePartKind::Segment);
+  EXPECT_FALSE(segments.empty());
+  EXPECT_LT(segments.size(), 100u);
+}
+
 // A paint samples for a bounded time (a short formula can spend long on the language's text
 // functions): the formula being sampled then is cut short, and later ones are not plotted.
 TEST_F(FuncCurveSampling, SamplingStopsWhenThePaintHasTakenItsTime) {
