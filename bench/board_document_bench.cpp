@@ -12,6 +12,7 @@
 
 #include "base/sys_fn.h"
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_metas.h"
 
@@ -27,7 +28,7 @@ struct Fixture {
 
 Fixture& TheDocument() {
   static const std::unique_ptr<Fixture> fixture = [] {
-    boardctrl::RegisterPenMetas();
+    boardctrl::RegisterBoardClasses();
     auto f = std::make_unique<Fixture>();
     boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
     const boardctrl::TMetaClass& pen = boardctrl::TNormalPenMeta::MetaClassInfo();

@@ -17,6 +17,7 @@
 
 #include "base/sys_fn.h"
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/image_meta.h"
 #include "platform/little_endian.h"
@@ -61,7 +62,7 @@ Saved savedFrom(const std::string& file) {
 
 const Saved& Pictures() {
   static const Saved saved = [] {
-    boardctrl::RegisterImageMetas();
+    boardctrl::RegisterBoardClasses();
     boardctrl::TRuvoGraphic doc;
     boardctrl::TNoUndoScope noUndo(doc);
     boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();

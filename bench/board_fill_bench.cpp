@@ -13,6 +13,7 @@
 
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/fill/flood_fill.h"
+#include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/fill_meta.h"
@@ -30,9 +31,7 @@ constexpr gp::RectF kOutline{760, 390, 400, 300};
 
 boardctrl::TRuvoGraphic& ThePage() {
   static const std::unique_ptr<boardctrl::TRuvoGraphic> doc = [] {
-    boardctrl::RegisterBasicMetas();
-    boardctrl::RegisterPenMetas();
-    boardctrl::RegisterFillMeta();
+    boardctrl::RegisterBoardClasses();
     auto made = std::make_unique<boardctrl::TRuvoGraphic>();
     made->NoUndo = true;
     boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
