@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/model/beeline_meta.h"
@@ -19,6 +20,7 @@
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/link_points.h"
 #include "boardctrl/model/page_prop.h"
+#include "boardctrl/model/rect_metas.h"
 #include "boardctrl/model/zoomer.h"
 #include "boardctrl/testing/canvas_fixture.h"
 #include "platform/vcl/menus.h"
@@ -81,6 +83,18 @@ class BoardCanvasEdit : public CanvasTest {
     selection.UpdateFrame(TFrameRotation::Reset);
     Canvas().CancelCreating();
     Paint();  // the frame's hit test reads the flags it was drawn with
+  }
+  // An object of the class over the points, added by the document as a pen adds it (one record).
+  TContainer& AddRecorded(const TMetaClass& cls, std::initializer_list<gp::PointF> points) {
+    TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+    TRuvoMetaXmlData& insert = *design.InsertTemplate();
+    const TMetaClass* saved = insert.MetaClass;
+    insert.MetaClass = &cls;
+    for (gp::PointF p : points) design.CreationPoints()->AddPoint(p);
+    TContainer* added = Document().AddMeta(design);
+    design.CreationPoints()->Clear();
+    insert.MetaClass = saved;
+    return *added;
   }
   gp::RectF Bounds(const TContainer& c) {
     return c.BoundsQuad().GetBounds().GetRectF();
@@ -648,7 +662,10 @@ TEST_F(BoardCanvasEdit, DeletingTheDraggedObjectEndsTheGesture) {
       {"a line's end dragged, Delete with undo", kAdjust, 0x0303, true},
       {"a line's end dragged, Cut without undo", kAdjust, 0x0300, false},
       {"the content moved by its inner operation, Delete without undo", kInnerOp, 0x0303, false},
+      {"the content moved by its inner operation, Cut without undo", kInnerOp, 0x0300, false},
       {"a link point dragged, Delete without undo", kLinkPoint, 0x0303, false},
+      {"a link point dragged, Cut without undo", kLinkPoint, 0x0300, false},
+      {"a link point dragged, the adding of its object undone", kLinkPoint, 0x0304, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -658,7 +675,9 @@ TEST_F(BoardCanvasEdit, DeletingTheDraggedObjectEndsTheGesture) {
     if (row.kind == kAdjust) {
       Select({&AddWith(TBeelineMeta::MetaClassInfo(), {{20, 20}, {60, 40}})});
     } else {
-      TContainer& box = AddBox({100, 100, 100, 60});
+      // An undo takes away an object whose adding is the newest record.
+      TContainer& box = row.message == 0x0304 ? AddRecorded(TRectangleMeta::MetaClassInfo(), {{100, 100}, {200, 160}})
+                                              : AddBox({100, 100, 100, 60});
       box.InnerOp()->CanOffsetX = row.kind == kInnerOp;
       box.InnerOp()->CanOffsetY = row.kind == kInnerOp;
       Select({&box});
@@ -687,6 +706,55 @@ TEST_F(BoardCanvasEdit, DeletingTheDraggedObjectEndsTheGesture) {
     EXPECT_EQ(Canvas().CommandType(), row.kind == kLinkPoint ? cmd::LinkPoints : cmd::Select);
     EXPECT_EQ(Document().CurrentConts()->Count(), 0);
   }
+}
+
+// Two pens, each with its own line selected (multi-pen mode): while the first drags its line's
+// end, the second's press on its own line's end starts no drag (one command type holds one
+// handle drag); deleting the second pen's line leaves the first's drag going, deleting the
+// first's ends it, and no later move of either pen touches what was freed.
+TEST_F(BoardCanvasEdit, DeletingAnotherPensLineLeavesAHandleDragGoing) {
+  annotation::TMultiPenList& pens = annotation::GetMultiPenList();
+  pens.SetEnabled(true);
+  TContainer& first = AddWith(TBeelineMeta::MetaClassInfo(), {{20, 20}, {60, 40}});
+  TContainer& second = AddWith(TBeelineMeta::MetaClassInfo(), {{200, 120}, {260, 160}});
+  for (const auto& [pen, line] : {std::pair{2, &first}, std::pair{3, &second}}) {
+    pens.SetCurrentPenId(pen);
+    Canvas().MouseDataList()->SetCurrentPenId(pen);
+    Select({line});
+  }
+  TNoUndoScope noUndo(Document());
+  Document().NoUndo = true;
+  constexpr int kLeftHeld = 1;  // MK_LBUTTON
+  constexpr platform::win::UINT kWmClear = 0x0303;
+  PostPen(WM_PEN_LBUTTONDOWN, 2, 60, 40);
+  PostPen(WM_PEN_MOUSEMOVE, 2, 70, 45, kLeftHeld);
+  ASSERT_EQ(Canvas().CommandType(), cmd::AdjustPoint);
+  PostPen(WM_PEN_LBUTTONDOWN, 3, 260, 160);
+  PostPen(WM_PEN_MOUSEMOVE, 3, 270, 170, kLeftHeld);
+  {
+    SCOPED_TRACE("the second pen drags nothing");
+    ExpectRect(Bounds(second), 200, 120, 60, 40, 4);
+  }
+  // The second pen, current since its move, deletes its own selection.
+  platform::win::SendMessage(Canvas().Handle(), kWmClear, 0, 0);
+  EXPECT_EQ(Document().CurrentConts()->Count(), 1);
+  EXPECT_EQ(Canvas().CommandType(), cmd::AdjustPoint);
+  PostPen(WM_PEN_MOUSEMOVE, 2, 90, 50, kLeftHeld);
+  EXPECT_NEAR(Bounds(first).X + Bounds(first).Width, 90, 4) << "the first pen's drag goes on";
+  PostPen(WM_PEN_MOUSEMOVE, 3, 280, 175, kLeftHeld);
+  // Now the first pen deletes its line under its own drag.
+  PostPen(WM_PEN_MOUSEMOVE, 2, 95, 52, kLeftHeld);
+  platform::win::SendMessage(Canvas().Handle(), kWmClear, 0, 0);
+  EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+  EXPECT_EQ(Canvas().CommandType(), cmd::Select);
+  PostPen(WM_PEN_MOUSEMOVE, 2, 100, 60, kLeftHeld);
+  PostPen(WM_PEN_MOUSEMOVE, 3, 290, 180, kLeftHeld);
+  PostPen(WM_PEN_LBUTTONUP, 2, 100, 60);
+  PostPen(WM_PEN_LBUTTONUP, 3, 290, 180);
+  Paint();
+  EXPECT_EQ(Canvas().CommandType(), cmd::Select);
+  EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);
+  pens.SetEnabled(false);
 }
 
 // A gesture cut short (the system took the pointer away, or Esc) ends at once as the command

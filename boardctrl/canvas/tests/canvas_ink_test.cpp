@@ -258,6 +258,8 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
     const TMetaClass* tool;  // null: the select tool's band
     int shrink = 1;          // the drag moves this many times less far from its start
     bool picture = false;    // the tool inserts a picture (the template holds one)
+    gp::PointF offset{0, 0};  // the view is panned this far
+    bool translucent = false;  // the strokes under the drag are translucent ink
   };
   const Case cases[] = {
       {"stroke eraser over strokes", &TSmallPenEraserMeta::MetaClassInfo()},
@@ -275,6 +277,13 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
       {"picture frame dragged out", &TImageMeta::MetaClassInfo(), 1, true},
       {"compasses standing on the centre and the mouse", &TArcMeta::MetaClassInfo()},
       {"selection band", nullptr},
+      {"rectangle dragged out in a panned view", &TRectangleMeta::MetaClassInfo(), 1, false, {-40, -25}},
+      {"straight line dragged out in a panned view at 150 %", &TBeelineMeta::MetaClassInfo(), 1, false, {-30, -50}},
+      {"stroke eraser in a panned view", &TSmallPenEraserMeta::MetaClassInfo(), 1, false, {-40, -25}},
+      {"stroke eraser over translucent ink", &TSmallPenEraserMeta::MetaClassInfo(), 1, false, {0, 0}, true},
+      // Not here: the stroke eraser at 150 %, where the pending paint and a whole repaint
+      // differ by thousands of pixels (libgdiplus clips the zoomed erased strokes differently
+      // in a paint of a part).
   };
   const std::vector<vcl::TPoint> drag{{60, 60}, {80, 75}, {110, 95}, {150, 120}, {190, 150}, {230, 170}, {200, 190}, {150, 160}};
   for (const Case& c : cases) {
@@ -283,8 +292,13 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
     for (const vcl::TPoint& p : drag) path.push_back({drag[0].X + (p.X - drag[0].X) / c.shrink, drag[0].Y + (p.Y - drag[0].Y) / c.shrink});
     StartOver();
     if (std::string(c.name).find("150") != std::string::npos) Document().CurrentPage()->Zoomer().SetZoomRate(150);
+    if (c.offset.X != 0 || c.offset.Y != 0) Canvas().SetOffset(c.offset.X, c.offset.Y);
+    zorv::TZorvBrushEx& ink = *GetDesignDataList().GetItem(0).CurrentPenData->GetPen()->Brush();
+    const gp::ARGB colour = ink.GetSolidColor();
+    if (c.translucent) ink.SetSolidColor(0x8020A040);
     for (int i = 0; i < 6; ++i)
       AddStroke({{20.0f + 40 * i, 30}, {60.0f + 30 * i, 200}, {30.0f + 50 * i, 120}, {250, 40.0f + 30 * i}});
+    ink.SetSolidColor(colour);
     if (c.picture) {
       zorv::TZorvImageEx& picture = *GetDesignDataList().GetItem(0).InsertTemplate()->Picture();
       picture.SetSize(40, 30);
