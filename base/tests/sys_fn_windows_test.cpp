@@ -2,6 +2,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -211,7 +212,10 @@ TEST(SysfnCommandLine, SplitsLikeAWindowsCommandLine) {
 
 TEST_F(SysfnWindows, KillProcessByNameEndsOnlyProcessesOfThatExecutable) {
   // Copies of a waiting program under two names; the match ignores case, by file name or path.
-  const std::string target = runtimeBase() + "/Zorv Sibling.EXE", other = runtimeBase() + "/bystander";
+  // The names carry this process's id: a name match ends every process of that name on the
+  // machine, also those of another run of this test.
+  const std::string tag = " " + std::to_string(::getpid());
+  const std::string target = runtimeBase() + "/Zorv Sibling" + tag + ".EXE", other = runtimeBase() + "/bystander";
   fs::copy_file("/bin/sleep", target);
   fs::copy_file("/bin/sleep", other);
   ChildProcess a({target, "600"}), b({target, "600"}), keep({other, "600"});
@@ -223,7 +227,7 @@ TEST_F(SysfnWindows, KillProcessByNameEndsOnlyProcessesOfThatExecutable) {
     while (fs::read_symlink("/proc/" + std::to_string(p->pid()) + "/exe", ec) != exe) ::sched_yield();
   }
   EXPECT_FALSE(TZorvSysfn::KillProcessByName("no such program"));
-  EXPECT_TRUE(TZorvSysfn::KillProcessByName("zorv sibling.exe"));
+  EXPECT_TRUE(TZorvSysfn::KillProcessByName("zorv sibling" + tag + ".exe"));
   EXPECT_EQ(a.wait(), 128 + SIGKILL);
   EXPECT_EQ(b.wait(), 128 + SIGKILL);
   // Also a path through a symbolic link (the run whose TMPDIR is reached through one).
@@ -233,14 +237,14 @@ TEST_F(SysfnWindows, KillProcessByNameEndsOnlyProcessesOfThatExecutable) {
   EXPECT_EQ(keep.wait(), 128 + SIGKILL);
 
   // A program whose file was removed after it started (an update replaced it) is still found.
-  const std::string updated = runtimeBase() + "/Updated App";
+  const std::string updated = runtimeBase() + "/Updated App" + tag;
   fs::copy_file("/bin/sleep", updated);
   ChildProcess old({updated, "600"});
   const fs::path updatedExe = fs::canonical(updated);
   std::error_code ec;
   while (fs::read_symlink("/proc/" + std::to_string(old.pid()) + "/exe", ec) != updatedExe) ::sched_yield();
   fs::remove(updated);
-  const bool ended = TZorvSysfn::KillProcessByName("updated app");
+  const bool ended = TZorvSysfn::KillProcessByName("updated app" + tag);
   EXPECT_TRUE(ended) << "the program of a removed file";
   if (!ended) ::kill(old.pid(), SIGKILL);
   EXPECT_EQ(old.wait(), 128 + SIGKILL);
