@@ -312,10 +312,13 @@ bool TRuvoCustomImage::anyPenPressed() const {
 }
 
 void TRuvoCustomImage::CancelGesture() {
+  // Every pen's gesture is of the type current now, though cutting the first short may end the
+  // tool.
+  const TCanvasCommand& gesture = commands_[commandType_];
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     TMouseData* mouse = mouseDataList_->FindByPenId(pen);
     if (!mouse || !mouse->Pressed) continue;
-    const auto& cancel = commands_[commandType_].Cancel;
+    const auto& cancel = gesture.Cancel;
     if (!cancel) {
       endPenGesture(pen);
       continue;

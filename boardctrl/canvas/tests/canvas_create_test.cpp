@@ -179,6 +179,30 @@ TEST_F(CreateTest, TwoPensInMultiPenModeKeepTheirOwnPointsAndPreviews) {
   EXPECT_GT(Document().CurrentConts()->GetCont(1)->BoundsQuad().GetBounds().GetRectF().Y, 100.0f);
 }
 
+// Two pens drawing with a tool used once (no KeepCommand) when the pointer is taken away: both
+// strokes are cut short, the second too although cutting the first ended the tool.
+TEST_F(CreateTest, CuttingTwoPensShortLeavesNeitherPensPoints) {
+  RegisterPenMetas();
+  UseTool(TNormalPenMeta::MetaClassInfo(), false);
+  annotation::GetMultiPenList().SetEnabled(true);
+  Press(40, 40, 3);
+  Press(40, 200, 5);
+  Move(80, 50, 3);
+  Move(80, 210, 5);
+  constexpr platform::win::UINT kWmCancelMode = 0x001F;
+  platform::win::SendMessage(Canvas().Handle(), kWmCancelMode, 0, 0);
+  for (const int pen : {3, 5}) {
+    SCOPED_TRACE(pen);
+    const TMouseData& mouse = *Canvas().MouseDataList()->FindByPenId(pen);
+    EXPECT_FALSE(mouse.Pressed);
+    EXPECT_EQ(mouse.Points()->Count(), 0);
+  }
+  EXPECT_EQ(Canvas().CommandType(), cmd::Select);
+  Release(80, 50, 3);
+  Release(80, 210, 5);
+  EXPECT_EQ(Document().CurrentConts()->Count(), 0);
+}
+
 // Multi-pen mode going off in the middle of strokes: each pen's stroke becomes its object, the
 // pens are let go, and the next stroke starts anew.
 TEST_F(CreateTest, StrokesInProgressAreKeptWhenMultiPenModeGoesOff) {
