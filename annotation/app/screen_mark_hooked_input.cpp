@@ -211,6 +211,9 @@ void TScreenMarkForm::ReleaseHooked(int button, int x, int y) {
   pressing_ = false;
   if (drawingStarted_)
     canvas_->HookedUp(button == 0 ? vcl::mbLeft : vcl::mbRight, ClientX(x), ClientY(y));
+  // A press that drew nothing leaves no stroke to take back; the canvas's next release may be
+  // one it takes itself (frozen), whose stroke stays.
+  canvas_->UndoAfterUp = false;
   if (IsEraserTrack()) workingLine_->Points()->Clear();
   if (clickCandidate_ && pressWindow_ != canvas_->Handle() && pressWindow_ != Handle()) {
     if (button == 1) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "annotation/app/mouse_hook.h"
 #include "annotation/common/app_messages.h"
@@ -238,6 +239,40 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Word.SmallScroll 1 0 0 0", "Word.SmallScroll 1 0 0 0"}}),
     [](const ::testing::TestParamInfo<RightDrag>& info) { return std::string(info.param.name); });
 
+// Where a press is drawn: the hit-test code the window under it answers, then its class (whole,
+// case ignored), a Ribbon pane only inside a Ribbon scroll bar.
+TEST_F(Overlay, APressIsDrawnUnlessOnAFramePartOrALetThroughClass) {
+  win::LRESULT code = win::HTCLIENT;
+  auto window = [this, &code](const std::string& cls, win::HWND parent = 0) {
+    const win::HWND w = win::CreateWindow(cls, "", [&code](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
+      return msg == win::WM_NCHITTEST ? code : 0;
+    }, parent);
+    windows_.push_back(w);
+    return w;
+  };
+  const win::HWND plain = window("Notepad");
+  const std::set<win::LRESULT> frameParts = {win::HTCAPTION, win::HTSYSMENU, win::HTHSCROLL, win::HTVSCROLL,
+                                             win::HTMINBUTTON, win::HTCLOSE, 10, 11, 12, 13, 14, 15, 16, 17};
+  for (code = 0; code <= 21; ++code)
+    EXPECT_EQ(TScreenMarkForm::IsDrawablePoint(plain, 10, 10), !frameParts.count(code)) << "hit-test code " << code;
+  code = win::HTCLIENT;
+  const win::HWND ribbonBar = window("NUIScrollbar"), otherParent = window("NUIPane");
+  struct Row {
+    std::string cls;
+    win::HWND parent;
+    bool drawable;
+  };
+  for (const Row& r : {Row{"ScrollBar", 0, false}, Row{"ttntscrollbar", 0, false},
+                       Row{"TSpTBXToolbar.UnicodeClass", 0, false}, Row{"TBoardRuvoImage", 0, false},
+                       Row{"TNotalyRuvoImage", 0, false}, Row{"TSelectRectForm.UnicodeClass", 0, false},
+                       Row{"TSnapshotFullForm.UnicodeClass", 0, false}, Row{TScreenMarkForm::kSiblingBar, 0, false},
+                       Row{AnnotationWindowClass("TRevealForm"), 0, false},
+                       Row{AnnotationWindowClass("TSpotlightForm"), 0, false}, Row{"NetUIHWND", ribbonBar, false},
+                       Row{"NetUIHWND", otherParent, true}, Row{"NetUIHWND", 0, true}, Row{"ScrollBarX", 0, true},
+                       Row{"TBoardRuvoImage2", 0, true}})
+    EXPECT_EQ(TScreenMarkForm::IsDrawablePoint(window(r.cls, r.parent), 10, 10), r.drawable) << r.cls;
+}
+
 TEST_F(Overlay, HookedPressesAnswers) {
   SetPens(bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
@@ -285,6 +320,40 @@ TEST_F(Overlay, TheHookIsRemovedDuringTheReleaseAndBackAfterAThrow) {
   EXPECT_TRUE(overlay.HookActive());
   EXPECT_TRUE(MouseHookInstalled());
 }
+
+// A press over Office with a pen that draws nothing (a click, a right drag) marks no stroke to
+// be taken back: the first stroke drawn straight on the frozen canvas afterwards stays.
+struct PressOverOffice {
+  const char* name;
+  std::function<void(platform::office::OfficeModel&)> open;
+  std::function<void()> gesture;
+};
+
+class FrozenStrokeAfterAPressOverOffice : public Overlay, public ::testing::WithParamInterface<PressOverOffice> {};
+
+TEST_P(FrozenStrokeAfterAPressOverOffice, Stays) {
+  const PressOverOffice& p = GetParam();
+  SetPens(bpsScreenMarkPen, bpsNormalPen);
+  TScreenMarkForm& overlay = Open("NormalPen");
+  p.open(office_);
+  p.gesture();
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(Objects(), 0);
+  overlay.SetMode("ArtPen");
+  ASSERT_FALSE(overlay.Live());
+  Drag(vcl::mbLeft, 300, 300, 300, 200);
+  vcl::Application().ProcessMessages();
+  EXPECT_EQ(Objects(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrozenStrokeAfterAPressOverOffice,
+    ::testing::Values(
+        PressOverOffice{"ClickOverPowerPoint", [](auto& o) { o.OpenPresentation("/d/a.pptx"); },
+                        [] { vcl::SendMouseClick(vcl::mbLeft, 500, 400); }},
+        PressOverOffice{"RightDragOverExcel", [](auto& o) { o.OpenWorkbook("/d/a.xlsx"); },
+                        [] { Overlay::Drag(vcl::mbRight, 500, 400, 0, 100); }}),
+    [](const ::testing::TestParamInfo<PressOverOffice>& info) { return std::string(info.param.name); });
 
 TEST_F(Overlay, EraserTrackIsKeyColouredInsideTheWidenedPath) {
   SetPens(bpsScreenMarkPen);
