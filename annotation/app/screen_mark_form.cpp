@@ -491,13 +491,15 @@ void TScreenMarkForm::ZoomScreen() {
   CaptureWithoutSiblings({kSiblingBar, kSiblingSnapshot}, [&shot] { zorv::TZorvPicfn::CaptureScreen(shot, true); });
   double zoom = Page().Zoomer().NextZoomRate() / 100.0, left = 0, top = 0;
   if (TScreenZoomForm::ChooseZoom(shot, zoom, left, top)) {
+    // The magnifier shows the primary screen, which lies at (-Left(), -Top()) on the overlay
+    // when a monitor is left of or above it; the chosen corner is put there.
     canvas_->SetVisible(false);
-    Canvas()->Draw(0, 0, shot);
+    Canvas()->Draw(-Left(), -Top(), shot);
     canvas_->SetZoomCentered(static_cast<int>(std::lround(zoom * 100)));
     boardctrl::TRuvoPage& page = Page();
     const float factor = page.Zoomer().Factor();
-    page.ViewOffsetX = static_cast<float>(-left * factor);
-    page.ViewOffsetY = static_cast<float>(-top * factor);
+    page.ViewOffsetX = static_cast<float>(-Left() - (left - Left()) * factor);
+    page.ViewOffsetY = static_cast<float>(-Top() - (top - Top()) * factor);
     SelectCommand(tool::Pan);
     scrollView_ = true;
     canvas_->SetVisible(true);

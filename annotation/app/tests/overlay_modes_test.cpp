@@ -274,6 +274,31 @@ TEST_F(Overlay, ZoomInMagnifiesTheDesktopAndZoomInAgainRestoresTheLiveOverlay) {
   EXPECT_EQ(Objects(), 1);
 }
 
+// With a monitor left of or above the primary one the overlay starts off the primary screen;
+// the magnifier still chooses on the primary screen and the zoomed desktop shows there.
+TEST_F(Overlay, ZoomInShowsTheChosenAreaOnThePrimaryScreenBesideOtherMonitors) {
+  for (const char* monitors : {"", "1280x1024-1280+0", "1024x768+200-768"}) {
+    SCOPED_TRACE(monitors);
+    SetPens(bpsScreenMarkPen);
+    platform::testing::ScopedEnv env;
+    env.set("CT_EXTRA_MONITORS", monitors);
+    TScreenMarkForm& overlay = Open("NormalPen");
+    ASSERT_EQ(overlay.Left() < 0 || overlay.Top() < 0, *monitors != 0);
+    // The band from a quarter of the way in: its corner is the zoomed view's.
+    vcl::Application().ModalDriver = [](vcl::TCustomForm&) {
+      vcl::SendMouseDrag(vcl::mbLeft, {{480, 270}, {1440, 810}});
+    };
+    overlay.SetMode("ZoomIn");
+    vcl::Application().ModalDriver = nullptr;
+    ASSERT_GT(overlay.MarkCanvas().Graphic()->CurrentPage()->Zoomer().ZoomRate(), 100);
+    vcl::Application().ProcessMessages();
+    const gp::Bitmap zoomed = vcl::CaptureScreen();
+    EXPECT_EQ(zoomed.pixel(1, 1), Labelled(480, 270));
+    overlay_->Free();
+    overlay_ = nullptr;
+  }
+}
+
 TEST_F(Overlay, EscWhileTheMagnifierIsOpenClosesOnlyTheMagnifier) {
   SetPens(bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
