@@ -171,6 +171,8 @@ struct XDisplay::State {
   // buttons there (said once in the log).
   bool xwayland = false;
   bool xwaylandLogged = false;
+  // The hooks ask for the buttons again after each release: a refusal is told once.
+  bool grabRefusalLogged = false;
   bool rawMoved = false;
   std::uint32_t rawMoveTime = 0;
 
@@ -1194,7 +1196,8 @@ bool XDisplay::HookMouse(bool on) {
   if (refused) {
     for (const auto& [button, m] : taken) xcb_ungrab_button(s.c, button, s.screen->root, m);
     s.flush(weak_from_this());
-    debugOutput("x11: another client holds a mouse button; the buttons are not taken for the hooks");
+    if (!std::exchange(s.grabRefusalLogged, true))
+      debugOutput("x11: another client holds a mouse button; the buttons are not taken for the hooks");
     return false;
   }
   s.hookGrabs.assign(variants.begin(), variants.end());

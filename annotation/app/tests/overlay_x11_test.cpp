@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/core_testing/test_folder.h"
+#include "platform/debug_output.h"
 #include "platform/virtual_clock.h"
 #include "platform/win/mouse_hook.h"
 #include "x11_fixture.h"
@@ -166,6 +167,9 @@ TEST_F(OverlayX11, ARefusedGrabLeavesThePressesToTheOverlay) {
   xcb_grab_button(c, 0, server.root(), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
                   XCB_NONE, 3, XCB_MOD_MASK_LOCK);
   server.sync();
+  // The hook is asked for again after each release; the refusal is logged once.
+  std::string logged;
+  platform::setDebugOutputSink([&logged](std::string_view text) { logged.append(text).append("\n"); });
   annotation::TScreenMarkForm& overlay = Open();
   EXPECT_TRUE(win::LowLevelMouseHookRefused());
   ASSERT_NE(overlay.PressCatcher(), nullptr);
@@ -178,6 +182,11 @@ TEST_F(OverlayX11, ARefusedGrabLeavesThePressesToTheOverlay) {
   SendMouseClick(mbLeft, 600, 450);
   settle();
   EXPECT_EQ(OtherGot(), "down 1 500,350 up 1 500,350");
+  platform::setDebugOutputSink({});
+  std::size_t refusals = 0;
+  for (std::size_t at = 0; (at = logged.find("another client holds a mouse button", at)) != std::string::npos; ++at)
+    ++refusals;
+  EXPECT_EQ(refusals, 1u) << logged;
 }
 
 TEST_F(OverlayX11, UnderXWaylandTheOverlayTakesEveryPressItself) {
