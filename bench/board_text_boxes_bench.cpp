@@ -1,6 +1,6 @@
 // A repaint of a page of 200 rectangles, with and without 20 unchanged rich-text boxes of
-// 300 x 80 pixels (a line of text each). A box keeps its rendered picture, so the repaint
-// only draws it. Goal: the page with the boxes at most 1.2x the page without them.
+// 300 x 80 pixels (a sentence each, wrapped to two lines). A box keeps its rendered picture,
+// so the repaint only draws it. Goal: the page with the boxes at most 1.2x the page without them.
 //
 // Drawing a kept picture is pixman's plain OVER (no conversion, no filter at 1:1), paid per
 // pixel: a box drawn 1:1 now draws only the inked part of its picture (here 283 x 37 of
@@ -8,6 +8,16 @@
 // cores): with the whole picture 0.557 ms against 0.368 ms without boxes (1.51x); with the
 // inked part 0.497 against 0.385 ms (1.29x). Still above the goal: what is left is the OVER
 // of the inked part itself.
+//
+// Profiled again (perf): of a box's image draw, 81 % is pixman's SSE2 OVER, 13 % cairo's fill
+// set-up, 4 % the GDI+ layer; the box's own work around it (lock, transform check, kept
+// picture) adds 9 %. The OVER already skips fully transparent groups of 4 pixels, so drawing
+// each line's inked rows apart (here two bands, 6,183 instead of 10,471 pixels a box, at the cost
+// of a second draw) measured no gain: median ratio 1.29x against 1.30x over 8 alternating
+// rounds of 40 runs, load 7-11. Pixman's OVER alone (about 3.7 us a box) is the whole budget
+// a box has (0.2 x 0.36 ms / 20 = 3.6 us): the goal needs fewer bytes per inked pixel (an
+// alpha mask under a solid colour, which the GDI+ layer does not offer) or a page that keeps
+// its unchanged objects drawn.
 
 #include <benchmark/benchmark.h>
 
