@@ -146,7 +146,7 @@ TScreenMarkForm::~TScreenMarkForm() {
   // The threads end before the line list goes; the hook before the window.
   office_.reset();
   workingLine_.reset();
-  StopMouseHook();
+  RemoveHookKeepingPress();  // a press it followed has nothing left to end into
   if (auto notice = std::exchange(notices_.OnOverlayDestroyed, nullptr)) notice();
 }
 
@@ -418,6 +418,15 @@ void TScreenMarkForm::StartMouseHook() {
 }
 
 void TScreenMarkForm::StopMouseHook() {
+  if (!hookActive_) return;
+  // The release of a press the hook follows will not reach us once the hook is gone: end the
+  // press here, at its latest point, or the next press would be taken for a second one and its
+  // release would replay a click at the old point.
+  if (pressing_) ReleaseHooked(pressButton_, lastX_, lastY_, false);
+  RemoveHookKeepingPress();
+}
+
+void TScreenMarkForm::RemoveHookKeepingPress() {
   if (!hookActive_) return;
   ShowPressCatcher(false);
   RemoveMouseHook();

@@ -103,8 +103,8 @@ bool TScreenMarkForm::HookedMouseDown(int button, int x, int y) {
   const win::HWND under = WindowUnder(x, y);
   if (!IsDrawablePoint(under, x, y)) return false;
   workingLine_->Points()->Clear();
-  pressX_ = x;
-  pressY_ = y;
+  pressX_ = lastX_ = x;
+  pressY_ = lastY_ = y;
   pressWindow_ = under;
   pressButton_ = button;
   pressing_ = true;
@@ -124,6 +124,8 @@ void TScreenMarkForm::HookedMouseMove(int x, int y) {
   // Anywhere on the overlay, which covers every monitor.
   if (x < Left() || x >= Left() + Width() || y < Top() || y >= Top() + Height()) return;
   if (!pressing_ || moveGuard_) return;
+  lastX_ = x;
+  lastY_ = y;
   moveGuard_ = true;
   struct Clear {
     bool& flag;
@@ -197,7 +199,7 @@ void TScreenMarkForm::PaintEraserTrack() {
 
 bool TScreenMarkForm::HookedMouseUp(int button, int x, int y) {
   if (!pressing_) return false;
-  StopMouseHook();
+  RemoveHookKeepingPress();
   struct Restart {
     TScreenMarkForm& form;
     ~Restart() { form.StartMouseHook(); }
@@ -206,7 +208,7 @@ bool TScreenMarkForm::HookedMouseUp(int button, int x, int y) {
   return true;
 }
 
-void TScreenMarkForm::ReleaseHooked(int button, int x, int y) {
+void TScreenMarkForm::ReleaseHooked(int button, int x, int y, bool replayClick) {
   if (button != pressButton_) return;
   pressing_ = false;
   if (drawingStarted_)
@@ -216,6 +218,7 @@ void TScreenMarkForm::ReleaseHooked(int button, int x, int y) {
   canvas_->UndoAfterUp = false;
   if (IsEraserTrack()) workingLine_->Points()->Clear();
   if (clickCandidate_ && pressWindow_ != canvas_->Handle() && pressWindow_ != Handle()) {
+    if (!replayClick) return;
     if (button == 1) {
       InjectRightDown(pressX_, pressY_);
       InjectRightUp(pressX_, pressY_);

@@ -355,6 +355,53 @@ INSTANTIATE_TEST_SUITE_P(
                         [] { Overlay::Drag(vcl::mbRight, 500, 400, 0, 100); }}),
     [](const ::testing::TestParamInfo<PressOverOffice>& info) { return std::string(info.param.name); });
 
+// A mode that leaves the live overlay while a press is held takes the hook away before the
+// release comes: the press ends there, so back on the live overlay the next click is replayed
+// where it was made, not taken for a second press. (The stroke in the making is dropped: a
+// mode chosen mid-stroke chooses the canvas's tool anew, which cuts its gesture short.)
+struct PressCutByAModeChange {
+  const char* name;
+  std::vector<std::pair<int, int>> pressed;  // the press and the moves before the mode changes
+  int objects;
+};
+
+class HookedPressCutByAModeChange : public Overlay, public ::testing::WithParamInterface<PressCutByAModeChange> {};
+
+TEST_P(HookedPressCutByAModeChange, EndsThePress) {
+  const PressCutByAModeChange& p = GetParam();
+  SetPens(bpsScreenMarkPen);
+  TScreenMarkForm& overlay = Open("NormalPen");
+  OtherProgram("Notepad", kOther);
+  std::string injected;
+  const win::HHOOK below = win::SetWindowsHookEx(win::WH_MOUSE_LL, [&injected](int, win::WPARAM msg, const win::MSLLHOOKSTRUCT& e) -> win::LRESULT {
+    if ((e.flags & win::LLMHF_INJECTED) && msg != win::WM_MOUSEMOVE)
+      injected += (injected.empty() ? "" : " ") + At(static_cast<int>(msg), e.pt.x, e.pt.y);
+    return 0;
+  });
+  overlay.StopMouseHook();  // the overlay's hook goes on top again
+  overlay.StartMouseHook();
+  vcl::SendMouseDown(vcl::mbLeft, p.pressed.front().first, p.pressed.front().second);
+  for (std::size_t i = 1; i < p.pressed.size(); ++i) vcl::SendMouseMove(p.pressed[i].first, p.pressed[i].second);
+  overlay.SetMode("");  // a mode the overlay does not know: it stops following the mouse
+  ASSERT_FALSE(overlay.HookActive());
+  vcl::SendMouseUp(vcl::mbLeft, p.pressed.back().first, p.pressed.back().second);
+  vcl::Application().ProcessMessages();
+  EXPECT_EQ(Objects(), p.objects);
+  overlay.SetMode("NormalPen");
+  ASSERT_TRUE(overlay.HookActive());
+  vcl::SendMouseClick(vcl::mbLeft, 800, 600);
+  vcl::Application().ProcessMessages();
+  win::PumpMessages();
+  EXPECT_EQ(injected, At(0x201, 800, 600) + " " + At(0x202, 800, 600));
+  win::UnhookWindowsHookEx(below);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HookedPressCutByAModeChange,
+    ::testing::Values(PressCutByAModeChange{"AClickInTheMaking", {{500, 400}}, 0},
+                      PressCutByAModeChange{"AStrokeInTheMaking", {{300, 300}, {350, 340}, {400, 380}, {450, 420}}, 0}),
+    [](const ::testing::TestParamInfo<PressCutByAModeChange>& info) { return std::string(info.param.name); });
+
 TEST_F(Overlay, EraserTrackIsKeyColouredInsideTheWidenedPath) {
   SetPens(bpsScreenMarkPen);
   ConfigInfo().Load();

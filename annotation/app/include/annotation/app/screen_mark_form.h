@@ -140,7 +140,11 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   bool HookedMouseDown(int button, int x, int y);
   void HookedMouseMove(int x, int y);
   bool HookedMouseUp(int button, int x, int y);
-  void ReleaseHooked(int button, int x, int y);
+  // Ends the press as its release at (x, y) would; a click candidate is replayed below only
+  // when the release really came (`replayClick`).
+  void ReleaseHooked(int button, int x, int y, bool replayClick = true);
+  // Takes the hook away without ending the press it follows (around a release it handles).
+  void RemoveHookKeepingPress();
   bool IsEraserTrack() const;
   void PaintEraserTrack();
   // The press is over an Office window with a pen: its stroke or right drag goes to Office too.
@@ -168,6 +172,7 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   int pressButton_ = 0;
   bool pressing_ = false;
   int pressX_ = 0, pressY_ = 0;
+  int lastX_ = 0, lastY_ = 0;  // the press's latest point on the overlay
   platform::win::HWND pressWindow_ = 0;
   TWndTypeEnum pressOfficeKind_ = wteUnknown;
   bool drawingStarted_ = false;
