@@ -281,9 +281,7 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
       {"straight line dragged out in a panned view at 150 %", &TBeelineMeta::MetaClassInfo(), 1, false, {-30, -50}},
       {"stroke eraser in a panned view", &TSmallPenEraserMeta::MetaClassInfo(), 1, false, {-40, -25}},
       {"stroke eraser over translucent ink", &TSmallPenEraserMeta::MetaClassInfo(), 1, false, {0, 0}, true},
-      // Not here: the stroke eraser at 150 %, where the pending paint and a whole repaint
-      // differ by thousands of pixels (libgdiplus clips the zoomed erased strokes differently
-      // in a paint of a part).
+      {"stroke eraser at 150 %", &TSmallPenEraserMeta::MetaClassInfo()},
   };
   const std::vector<vcl::TPoint> drag{{60, 60}, {80, 75}, {110, 95}, {150, 120}, {190, 150}, {230, 170}, {200, 190}, {150, 160}};
   for (const Case& c : cases) {

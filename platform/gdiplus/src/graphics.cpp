@@ -180,6 +180,9 @@ void Graphics::setClip(const Path& path, CombineMode mode) {
 void Graphics::setClip(const Region& region, CombineMode mode) {
   if (mode != CombineModeReplace) {
     Region combined = clip();
+    // The infinite clip's rectangle, enlarged by a zoom, leaves libgdiplus's fixed-point range
+    // and the clip drops everything: on this surface the surface itself is as good.
+    if (combined.isInfinite()) combined = Region(visibleClipBounds());
     combined.combine(region, mode);
     return setClip(combined, CombineModeReplace);
   }

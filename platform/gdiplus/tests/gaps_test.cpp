@@ -154,6 +154,54 @@ TEST_F(GdiplusGaps, PartialLockIsWrittenBackAtTheOrigin) {
   EXPECT_EQ(c.pixel(0, 0), 0u);
 }
 
+TEST_F(GdiplusGaps, AClipPathBeyondTheFixedPointRangeClipsAwayEverything) {
+  // The infinite region's rectangle is just inside the range at the identity; a zoom takes it
+  // beyond, so excluding a hole from the infinite clip must not hand that rectangle over.
+  {
+    Bitmap b(40, 40);
+    Graphics g(b);
+    g.scaleTransform(2, 2);
+    Path everywhere;
+    everywhere.addRectangle({-4194304.0f, -4194304.0f, 8388608.0f, 8388608.0f});
+    everywhere.addRectangle({15, 15, 2, 2});  // a hole: no plain rectangle
+    ASSERT_EQ(GdipSetClipPath(g.native(), everywhere.native(), CombineModeReplace), Ok);
+    g.fillRectangle(Brush::solid(0xFF000000), {0, 0, 20, 20});
+    EXPECT_FALSE(inked(b, 5, 5));  // the gap
+  }
+  struct Case {
+    const char* name;
+    float scale, degrees;
+    PointF shift;
+  };
+  const Case cases[] = {
+      {"identity", 1, 0, {0, 0}},         {"150 %", 1.5f, 0, {0, 0}},
+      {"150 % panned", 1.5f, 0, {-40, -25}}, {"200 %", 2, 0, {0, 0}},
+      {"400 % turned", 4, 30, {10, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap b(400, 400);
+    Graphics g(b);
+    g.translateTransform(c.shift.X, c.shift.Y);
+    g.scaleTransform(c.scale, c.scale);
+    g.rotateTransform(c.degrees);
+    Path hole;
+    hole.addRectangle({60, 40, 8, 8});
+    g.setClip(Region(hole), CombineModeExclude);
+    g.resetTransform();
+    PointF centre{64, 44};
+    Matrix world;
+    world.translate(c.shift.X, c.shift.Y);
+    world.scale(c.scale, c.scale);
+    world.rotate(c.degrees);
+    world.transformPoints(std::span(&centre, 1));
+    g.fillRectangle(Brush::solid(0xFF000000), {0, 0, 400, 400});
+    EXPECT_FALSE(inked(b, int(centre.X), int(centre.Y)));
+    EXPECT_TRUE(inked(b, 2, 397));
+    EXPECT_TRUE(inked(b, 397, 397));
+  }
+}
+
 TEST_F(GdiplusGaps, ExcludingAPathFromTheInfiniteClipExcludesNothing) {
   Path hole;
   hole.addRectangle({10, 10, 10, 10});
