@@ -62,9 +62,11 @@ IValue CreateBuiltin(const AnsiString& id, std::unique_ptr<TParameterList>& para
 // kMaxDepth levels of nesting hold kMaxDepth + 1 factors.
 class NestingGuard {
  public:
-  explicit NestingGuard(int& nesting) : nesting_(nesting) {
-    if (++nesting_ > TExpr::kMaxDepth + 1)
+  NestingGuard(int& nesting, bool& tooDeep) : nesting_(nesting) {
+    if (++nesting_ > TExpr::kMaxDepth + 1) {
+      tooDeep = true;
       RaiseExpression("表达式嵌套层数不能超过 %d 层", {std::to_string(TExpr::kMaxDepth)});
+    }
   }
   ~NestingGuard() { --nesting_; }
   NestingGuard(const NestingGuard&) = delete;
@@ -85,6 +87,7 @@ bool TExpr::Parse(const AnsiString& text) {
     text_ = Expression;
     pos_ = 0;
     nesting_ = 0;
+    nestedTooDeep_ = false;
     IValue root = ParseExpression();
     if (pos_ < text_.size())
       RaiseExpression("“%s”不是合法的表达式", {AnsiToUtf8(text_.substr(pos_, AnsiCharLength(text_, pos_)))});
@@ -202,7 +205,7 @@ IValue TExpr::ParseOperand() {
 }
 
 IValue TExpr::ParseFactor() {
-  NestingGuard guard(nesting_);
+  NestingGuard guard(nesting_, nestedTooDeep_);
   // Reading the formula is work too, done again at every sample of a function graph.
   TEvaluationBudget::CountParseStep();
   SkipBlanks();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "boardctrl/expression/ansi_text.h"
+#include "boardctrl/expression/errors.h"
 #include "boardctrl/expression/literals.h"
 #include "boardctrl/model/func_curve.h"
 
@@ -26,7 +27,15 @@ TFuncCalc::TFuncCalc() {
   expr_.SetRaiseError(true);
 }
 
-void TFuncCalc::SetFormula(const std::string& formula) { formula_ = Utf8ToAnsi(formula); }
+void TFuncCalc::SetFormula(const std::string& formula) {
+  formula_ = Utf8ToAnsi(formula);
+  readFailure_.reset();
+}
+
+void TFuncCalc::SetParamList(const TParamValueList* params) {
+  params_ = params;
+  readFailure_.reset();
+}
 
 Extended TFuncCalc::Calc(Extended x) {
   // The names are read once per reading, so a formula's identifiers cost the same however
@@ -41,7 +50,15 @@ Extended TFuncCalc::Calc(Extended x) {
       const TParamValue& param = *params_->GetItem(i);
       values_[IdentifierOf(param.ParamName)] = param.ParamValue;
     }
-  expr_.Parse(formula_);
+  if (readFailure_ && readFailure_->varName == VarName) throw EExpression(readFailure_->message);
+  try {
+    expr_.Parse(formula_);
+  } catch (const EExpressionBudget&) {
+    throw;  // the paint's work is spent, not the formula at fault
+  } catch (const EExpression& e) {
+    if (expr_.NestedTooDeep()) readFailure_ = ReadFailure{e.what(), VarName};
+    throw;
+  }
   const IValue root = expr_.Value();
   TEvaluationBudget budget(TEvaluationBudget::kReadingSteps, TEvaluationBudget::kReadingTextBytes);
   return root ? root->AsFloat() : 0;

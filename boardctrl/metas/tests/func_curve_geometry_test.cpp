@@ -415,6 +415,35 @@ TEST_F(FuncCurveSampling, AFormulaPastItsWorkBudgetPlotsNothing) {
   EXPECT_TRUE(std::any_of(segments.begin(), segments.end(), [](const TCurvePart& p) { return p.Curve == 1; }));
 }
 
+// A formula nested past the language's depth (after a long run of terms) fails alike at every
+// sample: it is read once, so it leaves the paint's work to the formulas after it, which plot
+// whole.
+TEST_F(FuncCurveSampling, AFormulaNestedTooDeepIsReadOnce) {
+  std::string unreadable;
+  for (int i = 0; i < 200; ++i) unreadable += "x+";
+  unreadable += std::string(600, '(') + "x" + std::string(600, ')');
+  const std::vector<std::string> others = {
+      "4/PI*(SIN(x)+SIN(3*x)/3+SIN(5*x)/5+SIN(7*x)/7+SIN(9*x)/9+SIN(11*x)/11)",
+      "x-x^3/6+x^5/120-x^7/5040+x^9/362880",
+      "2*SIN(3*x+PI/4)+COS(x/2)",
+  };
+  std::vector<std::size_t> alone;
+  for (const std::string& f : others) {
+    TRuvoFuncCurveMeta& meta = Graph(600, 400);
+    AddCurve(meta, f);
+    alone.push_back(Parts(meta.Geometry(), TCurvePartKind::Segment).size());
+  }
+  TRuvoFuncCurveMeta& meta = Graph(600, 400);
+  AddCurve(meta, unreadable);
+  for (const std::string& f : others) AddCurve(meta, f);
+  std::vector<std::size_t> after(others.size());
+  for (const TCurvePart& part : Parts(meta.Geometry(), TCurvePartKind::Segment)) {
+    ASSERT_NE(part.Curve, 0);
+    ++after[static_cast<std::size_t>(part.Curve - 1)];
+  }
+  EXPECT_EQ(after, alone);
+}
+
 // Curves running off to infinity are cut at the box; nothing is left outside it.
 TEST_F(FuncCurveSampling, PolesAreCutAtTheBox) {
   TRuvoFuncCurveMeta& meta = Graph(300, 200);

@@ -36,6 +36,9 @@ class TExpr {
   static constexpr int kMaxDepth = 500;
 
   bool Parse(const AnsiString& text);
+  // Whether the last Parse failed on kMaxDepth: a fault of the formula's shape, whatever
+  // values its names stand for.
+  bool NestedTooDeep() const { return nestedTooDeep_; }
 
   AnsiString Expression;
   bool RaiseError = false;
@@ -73,6 +76,7 @@ class TExpr {
   std::string_view text_;
   std::size_t pos_ = 0;
   int nesting_ = 0;
+  bool nestedTooDeep_ = false;
 };
 
 // The expression component: the parser state and its settings behind properties.
@@ -82,6 +86,7 @@ class TZorvExpr {
 
   // Parses `text` (ANSI code page); true when a tree was built, which Value then gives.
   bool Parse(const AnsiString& text) { return expr_->Parse(text); }
+  bool NestedTooDeep() const { return expr_->NestedTooDeep(); }
   // The root of the last successful parse; null after a failed one.
   IValue Value() const { return expr_->Value; }
 
