@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 #include <string>
 
 #include "../../core/tests/sdk_host_support.h"
@@ -114,6 +116,23 @@ TEST(RemoteHostCodePage, TheHostsCodePageCarriesTheClientsTexts) {
   auto client = TcpConnection::connect(platform::net::Ipv4Address::loopback(), port, 5000);
   ASSERT_TRUE(client);
   keypad::RemoteFrameReader reader;
+  // A client the service hears nothing from for 3 s of real time is dropped (the service runs
+  // in the loaded library, on its own clock). A real client acknowledges as it goes; this one
+  // does so from a thread of its own, so a slow step on a loaded machine cannot cost the link.
+  std::mutex writeLock;
+  auto write = [&](const std::string& body) {
+    std::lock_guard g(writeLock);
+    return client->writeAll(keypad::buildFrame(body)->usedBytes(), 5000);
+  };
+  std::jthread keepAlive([&](std::stop_token stop) {
+    std::mutex m;
+    std::condition_variable_any wake;
+    std::unique_lock g(m);
+    while (!stop.stop_requested()) {
+      write(R"({"function":"ClientAck","packetId":0})");
+      wake.wait_for(g, stop, std::chrono::milliseconds(500), [] { return false; });
+    }
+  });
 
   struct Case {
     const char* codePage;
@@ -133,7 +152,7 @@ TEST(RemoteHostCodePage, TheHostsCodePageCarriesTheClientsTexts) {
     ++packetId;
     const std::string call = R"({"function":"VoteStart2","baseId":0,"mode":1,"param":"\u8bed\u6587","packetId":)" +
                              std::to_string(packetId) + "}";
-    ASSERT_TRUE(client->writeAll(keypad::buildFrame(call)->usedBytes(), 5000));
+    ASSERT_TRUE(write(call));
     std::string reply;
     do reply = nextBody(*client, reader, 5000);
     while (!reply.empty() && reply.find("PolvaneAck") == std::string::npos);
@@ -141,6 +160,8 @@ TEST(RemoteHostCodePage, TheHostsCodePageCarriesTheClientsTexts) {
     const std::string log = keypad::test::readFile(base.logPath()).substr(logSize);
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
   }
+  keepAlive.request_stop();
+  keepAlive.join();
   EXPECT_EQ(sym<int (*)()>(lib, "StopTaskAndFree")(), 0);
   sym<void* (*)(void (*)(const char*))>(lib, "SetLogEventCallBack")(nullptr);
   EXPECT_EQ(dlclose(lib), 0);
