@@ -101,13 +101,16 @@ BENCHMARK(BM_FunctionGraphGeometry)->Unit(benchmark::kMillisecond);
 // Documents made to stall a paint, the samples of a 600 x 400 graph alone: 256 formulas of
 // 1000 characters; one of 10000; one of 1000 with 1000 parameters (each reading looks them all
 // up); 50 that build long texts at every reading; one that nests UPPER 400 deep over a text
-// of 1 MiB; 40 that each stay just within a reading's work budget. One paint parses at most
+// of 1 MiB; 40 that each stay just within a reading's work budget; one nested 600 deep after
+// 200 terms (past the language's depth: read once, it fails alike at every sample). One paint parses at most
 // 8192 characters of formulas, samples for at most 250 ms and lets the language work within
 // its budgets; "plotted" counts the formulas drawn. Goal: every case at most 50 ms.
 //
 // Release build, machine loaded 7-9 (of 8 cores), 12 runs of each, best / median in ms:
 //   before: case 0 41.5 / 63, case 2 45 / 75, case 3 10.5 / 22, case 5 53 / 96;
 //   after:  case 0 20.7 / 30, case 2 18.2 / 28, case 3 12.4 / 24, case 5 16.6 / 30.
+// Case 6, best of 3, load 12: parsed again at every sample, a formula nested 600 deep took 251 ms
+// (cut by the 250 ms deadline); read once, case 6 takes 3.0 ms.
 // What changed: a paint's work budget is 200,000 steps and 4 MiB of text (was 400,000 and
 // 8 MiB), a curve's parameters count as steps of each reading, a search looks at the first
 // byte before comparing (POS over a long text), and REPLACE counts its hits in a first pass
@@ -162,6 +165,7 @@ void BM_FunctionGraphWorstCase(benchmark::State& state) {
       for (int i = 0; i < 40; ++i) add("x+POS('b'," + within + ")", 0);
       break;
     }
+    case 6: add(chain("x", 400) + "+" + std::string(600, '(') + "x" + std::string(600, ')'), 0); break;
   }
   std::set<int> plotted;
   for (auto _ : state) {
@@ -172,7 +176,7 @@ void BM_FunctionGraphWorstCase(benchmark::State& state) {
 }
 BENCHMARK(BM_FunctionGraphWorstCase)
     ->ArgName("case")
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 6)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
