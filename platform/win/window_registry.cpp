@@ -322,6 +322,16 @@ bool WindowRegistry::update(HWND window, const std::function<void(SharedState&, 
   return found;
 }
 
+namespace {
+
+// The stacking order, top first: top-most windows above the others, then the later raised.
+bool stackedAbove(bool topMostA, std::uint64_t zA, bool topMostB, std::uint64_t zB) {
+  if (topMostA != topMostB) return topMostA;
+  return zA > zB;
+}
+
+}  // namespace
+
 std::vector<WindowEntry> WindowRegistry::topLevel() {
   std::vector<WindowEntry> result;
   withLock([&](SharedState& s) {
@@ -330,9 +340,7 @@ std::vector<WindowEntry> WindowRegistry::topLevel() {
       if (w.handle && !w.parent && (!(w.flags & kForeign) || isSelf(w.owner))) result.push_back(terminated(w));
   }, true);
   std::sort(result.begin(), result.end(), [](const WindowEntry& a, const WindowEntry& b) {
-    bool ta = a.flags & kTopMost, tb = b.flags & kTopMost;
-    if (ta != tb) return ta;
-    return a.z > b.z;
+    return stackedAbove((a.flags & kTopMost) != 0, a.z, (b.flags & kTopMost) != 0, b.z);
   });
   return result;
 }
@@ -360,10 +368,8 @@ std::vector<ShownWindow> WindowRegistry::shownAt(Point p) {
       hits.push_back({{w.handle, bounds, static_cast<std::uint8_t>(w.alpha)}, (w.flags & kTopMost) != 0, w.z});
     }
   });
-  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-    if (a.topMost != b.topMost) return a.topMost;
-    return a.z > b.z;
-  });
+  std::sort(hits.begin(), hits.end(),
+            [](const Hit& a, const Hit& b) { return stackedAbove(a.topMost, a.z, b.topMost, b.z); });
   std::vector<ShownWindow> shown;
   shown.reserve(hits.size());
   for (const Hit& h : hits) shown.push_back(h.shown);
