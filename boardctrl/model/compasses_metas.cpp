@@ -65,13 +65,18 @@ void AddWidened(gp::Path& picture, std::initializer_list<gp::PointF> points, con
   if (part.pointCount() > 0) picture.addPath(part, false);
 }
 
-// The size of a label's text in the label font.
+// The size of a label's text in the label font. The preview bounds its labels at every move:
+// the measuring surface and the font are made once per thread (measuring leaves them as they
+// were).
 gp::SizeF LabelSize(const std::string& text) {
-  gp::Bitmap scratch(1, 1);
-  gp::Graphics graphics(scratch);
-  zorv::TZorvFontEx font;
-  font.SetSize(10);
-  return Fn::MeasureText(platform::utf8ToUtf16(text), graphics, font.GetGPFont());
+  struct Measuring {
+    gp::Bitmap scratch{1, 1};
+    gp::Graphics graphics{scratch};
+    zorv::TZorvFontEx font;
+    Measuring() { font.SetSize(10); }
+  };
+  thread_local Measuring measuring;
+  return Fn::MeasureText(platform::utf8ToUtf16(text), measuring.graphics, measuring.font.GetGPFont());
 }
 
 // Text drawn in a rectangle of its own size with the label font.
