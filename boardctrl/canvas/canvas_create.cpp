@@ -105,18 +105,20 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
     ShowEraserRing(clientX, clientY);
   }
   driver->CreatingMouseDown(mouseRecord(mouse, true), *mouse.Points());
-  mouse.PreviewRect = previewRect(mouse);
+  mouse.PreviewBounds = previewBounds(mouse);
 }
 
-std::optional<vcl::TRect> TRuvoCustomImage::previewRect(const TMouseData& mouse) {
+std::optional<gp::RectF> TRuvoCustomImage::previewBounds(const TMouseData& mouse) {
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
   if (!cls || creatingClass(insert)->IsFreehand() || cls->CreationDraw() != TCreationDraw::Default ||
       !design.CurrentPenData)
     return std::nullopt;
-  const std::optional<gp::RectF> bounds =
-      cls->CreatingBounds(*mouse.Points(), design.CurrentPenData->GetPen()->GetGPPen(), mouse.PreviewRecord());
+  return cls->CreatingBounds(*mouse.Points(), design.CurrentPenData->GetPen()->GetGPPen(), mouse.PreviewRecord());
+}
+
+std::optional<vcl::TRect> TRuvoCustomImage::previewClientRect(const std::optional<gp::RectF>& bounds) const {
   if (!bounds) return std::nullopt;
   if (bounds->Width <= 0 && bounds->Height <= 0) return vcl::TRect{};
   return PageToClientRect(*bounds);
@@ -132,12 +134,13 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   const TMetaClass* driver = creatingClass(insert);
   // Shapes and lines are previewed by the paint: the view repaints where the preview lay
   // before the move and where it lies after it, when the class can tell (no points, no
-  // preview: nothing). Before the move is where the points put it and where it was bounded
-  // last (a preview standing on the mouse has moved with it already).
-  std::optional<vcl::TRect> before = previewRect(mouse);
-  if (before && mouse.PreviewRect) before = vcl::UnionRect(*before, *mouse.PreviewRect);
+  // preview: nothing). Before the move is where it was bounded last, kept in page units so that
+  // it holds in the view as it is now (not known: where the points put it).
+  const std::optional<vcl::TRect> before =
+      previewClientRect(mouse.PreviewBounds ? mouse.PreviewBounds : previewBounds(mouse));
   driver->CreatingMouseMove(mouseRecord(mouse, false), *mouse.Points());
-  mouse.PreviewRect = previewRect(mouse);
+  mouse.PreviewBounds = previewBounds(mouse);
+  const std::optional<vcl::TRect> after = previewClientRect(mouse.PreviewBounds);
   const gp::PointF page{mouse.FX, mouse.FY};
   // A line's end may land on a link point: the one under the pointer is hot.
   const bool line = cls->IsLineClass();
@@ -166,14 +169,14 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   std::optional<vcl::TRect> changed;
   if (driver->IsFreehand()) {
     changed = vcl::TRect{};
-  } else if (before && mouse.PreviewRect) {
-    changed = vcl::UnionRect(*before, *mouse.PreviewRect);
+  } else if (before && after) {
+    changed = vcl::UnionRect(*before, *after);
   }
   if (line) {
-    TRuvoLinkPoint* hot = graphic_->CurrentConts()->FindLinkPointAt(page);
-    if (changed && hot != hotLinkPoint_)
-      changed = vcl::UnionRect(*changed, vcl::UnionRect(linkPointRect(hotLinkPoint_), linkPointRect(hot)));
-    hotLinkPoint_ = hot;
+    const TRuvoLinkPoint* was = hotLinkPoint_;
+    const TRuvoLinkPoint* hot = HotLinkPointAt(page);
+    if (changed && hot != was)
+      changed = vcl::UnionRect(*changed, vcl::UnionRect(linkPointRect(was), linkPointRect(hot)));
   }
   if (changed)
     Invalidate(*changed);
@@ -219,6 +222,8 @@ void TRuvoCustomImage::EndCreate() {
     }
     if (cls->EndsToolAfterCreation()) CancelCreating();
   }
+  // A creation of several clicks goes on from the points the release left.
+  mouse.PreviewBounds = previewBounds(mouse);
   Invalidate();
 }
 
@@ -231,7 +236,7 @@ void TRuvoCustomImage::CancelCreate() {
   clearStrokeTrail(mouse.PenId);
   if (gp::Region* segment = GetLastAddRegion(mouse.PenId)) segment->makeEmpty();
   hotLinkPoint_ = nullptr;
-  mouse.PreviewRect.reset();
+  mouse.PreviewBounds.reset();
   ResetPoints();
   Invalidate();
 }

@@ -116,6 +116,8 @@ void TRuvoCustomImage::CommandTypeChanged(std::uint8_t type) {
 void TRuvoCustomImage::CancelCreating(int reason) {
   if (!graphic_) return;
   mouseDataList_->Current().Points()->Clear();
+  // Where the next creation's preview lies is worked out from its points again.
+  mouseDataList_->Current().PreviewBounds.reset();
   ShowLinkPoints = false;
   ChangeCommandType(graphic_->Selection().Count() > 0 ? cmd::Selected : cmd::Select, reason);
 }

@@ -108,8 +108,7 @@ void THandleDragHandler::adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse)
   TBaseMeta& meta = *drag.container->Meta();
   gp::PointF page{float(mouse.X), float(mouse.Y)};
   if (meta.IsLineMeta()) {
-    TRuvoLinkPoint* hot = document.CurrentConts()->FindLinkPointAt(page);
-    canvas.SetHotLinkPoint(hot);
+    const TRuvoLinkPoint* hot = canvas.HotLinkPointAt(page);
     if (hot) page = {std::nearbyint(hot->GetX()), std::nearbyint(hot->GetY())};
   }
   const gp::PointF at = drag.unturned(page);

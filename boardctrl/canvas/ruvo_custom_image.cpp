@@ -187,6 +187,11 @@ void TRuvoCustomImage::SetHotLinkPoint(TRuvoLinkPoint* point) {
   hotLinkPoint_ = LinkPointOnPage(point) ? point : nullptr;
 }
 
+TRuvoLinkPoint* TRuvoCustomImage::HotLinkPointAt(gp::PointF page) {
+  hotLinkPoint_ = hasPages() ? graphic_->CurrentConts()->FindLinkPointAt(page) : nullptr;
+  return hotLinkPoint_;
+}
+
 void TRuvoCustomImage::forgetWhatLeftThePage() {
   if (hotLinkPoint_ && !LinkPointOnPage(hotLinkPoint_)) hotLinkPoint_ = nullptr;
   for (const auto& handler : inputHandlers_) handler->PageChanged(*this);

@@ -28,6 +28,8 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
+#include "platform/vcl/virtual_screen.h"
+#include "platform/win/windows.h"
 
 namespace boardctrl::testing {
 namespace {
@@ -380,6 +382,31 @@ TEST_F(InkTest, ALineEndMovingOverLinkPointsRepaintsWhereTheirPicturesChange) {
     EXPECT_EQ(PendingPaintDiffers(16), 0);
   }
   Release(330, 60);
+}
+
+// The preview's bounds are kept in page units: after the view moved or zoomed under a shape
+// being dragged out, the next move still repaints where the preview was painted.
+TEST_F(InkTest, APreviewRepaintsWhereItLayAfterTheViewMovedUnderIt) {
+  struct Change {
+    const char* name;
+    vcl::TPoint offset;
+    int zoom;
+  } changes[] = {{"panned", {-60, -40}, 100}, {"zoomed", {0, 0}, 200}, {"panned and zoomed", {40, 30}, 50}};
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    StartOver();
+    UseTool(TRectangleMeta::MetaClassInfo(), true);
+    Paint();
+    Press(60, 60);
+    Move(140, 120);
+    Paint();
+    if (change.zoom != 100) Document().CurrentPage()->Zoomer().SetZoomRate(change.zoom);
+    Canvas().SetOffset(change.offset.X, change.offset.Y);
+    Paint();
+    Move(90, 80);
+    ASSERT_EQ(PendingPaintDiffers(16), 0);
+    Release(90, 80);
+  }
 }
 
 TEST_F(InkTest, AFreehandMoveSendsOnlyItsNewSegmentOnward) {

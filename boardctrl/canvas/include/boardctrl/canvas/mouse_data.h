@@ -40,9 +40,9 @@ class TMouseData : public zorv::TXmlPersistent {
   // The mouse event the creation preview is drawn for: the last page point (rounded), the
   // button and the pen.
   TMouseRecord PreviewRecord() const;
-  // The client rectangle the creation preview covered after the last press or move (empty: no
-  // preview; nullopt: not known).
-  std::optional<vcl::TRect> PreviewRect;
+  // The page bounds the creation preview covered after the last press, move or release, as the
+  // paint shows it since (empty: no preview; nullopt: not known).
+  std::optional<platform::gdiplus::RectF> PreviewBounds;
 
  private:
   std::unique_ptr<TShapePointList> points_;

@@ -145,6 +145,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   TRuvoLinkPoint* HotLinkPoint() const { return hotLinkPoint_; }
   // A point that is not on the current page is refused: none is hot then.
   void SetHotLinkPoint(TRuvoLinkPoint* point);
+  // The current page's link point at a page point (none: nullptr) becomes hot and is answered;
+  // found on the page, it needs no check that it is there.
+  TRuvoLinkPoint* HotLinkPointAt(platform::gdiplus::PointF page);
   int PasteCount = 0;
   bool ShowMediaFrames = true;
   // The pen id of the last pen button-up, made current at the start of the next paint (-1:
@@ -363,7 +366,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   vcl::TRect linkPointRect(const TRuvoLinkPoint* point) const;
   // Where the creation preview of the pen's shape or line tool lies, as its class bounds it
   // (empty: nothing shown; nullopt: not known, or the tool shows no such preview).
-  std::optional<vcl::TRect> previewRect(const TMouseData& mouse);
+  std::optional<platform::gdiplus::RectF> previewBounds(const TMouseData& mouse);
+  std::optional<vcl::TRect> previewClientRect(const std::optional<platform::gdiplus::RectF>& bounds) const;
   // Type 11: the hand-writing service's stroke, its newest segment drawn as it grows.
   void handWritingPress();
   void handWritingMove(int clientX, int clientY);
