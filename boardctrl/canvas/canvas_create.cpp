@@ -233,12 +233,22 @@ void TRuvoCustomImage::CancelCreate() {
     EndCreate();
     return;
   }
+  // What goes from the view: the preview where it was bounded last and the hot link point's
+  // picture. Ink and previews that are not bounded, link points hidden and a tool ended
+  // repaint the whole view.
+  std::optional<vcl::TRect> drawn = previewClientRect(mouse.PreviewBounds);
+  if (drawn && hotLinkPoint_) drawn = vcl::UnionRect(*drawn, linkPointRect(hotLinkPoint_));
+  const bool linkPointsShown = ShowLinkPoints;
+  const std::uint8_t type = commandType_;
   clearStrokeTrail(mouse.PenId);
   if (gp::Region* segment = GetLastAddRegion(mouse.PenId)) segment->makeEmpty();
   hotLinkPoint_ = nullptr;
   mouse.PreviewBounds.reset();
   ResetPoints();
-  Invalidate();
+  if (drawn && ShowLinkPoints == linkPointsShown && commandType_ == type)
+    Invalidate(*drawn);
+  else
+    Invalidate();
 }
 
 void TRuvoCustomImage::FinishStroke() {

@@ -314,6 +314,8 @@ bool TRuvoCustomImage::anyPenPressed() const {
 }
 
 void TRuvoCustomImage::CancelGesture() {
+  // Nothing in progress: nothing to cut short, and the view stays as it is.
+  if (!anyPenPressed()) return;
   // Every pen's gesture is of the type current now, though cutting the first short may end the
   // tool.
   const TCanvasCommand& gesture = commands_[commandType_];
@@ -329,8 +331,10 @@ void TRuvoCustomImage::CancelGesture() {
     mouse->Pressed = false;
     runSwallowing("cutting a pen's gesture short", [&] { cancel(*this, *mouse); });
   }
+  // Each gesture repainted what it drew; selection frames hidden since the selection changed
+  // under the press show again.
+  if (selectionChangedWhilePressed_) Invalidate();
   selectionChangedWhilePressed_ = false;
-  Invalidate();
 }
 
 void TRuvoCustomImage::endPressedPens(int except) {

@@ -132,8 +132,11 @@ annotation::TEraserTypeEnum TRuvoImage::GetEraserType() const {
 }
 
 void TRuvoImage::SetCommandType(int toolValue) {
-  // The new tool starts afresh: a gesture of the old one in progress is cut short.
+  // The new tool starts afresh: a gesture of the old one in progress is cut short. What the
+  // view shows changes with the tool (link points, the previews of creating and the
+  // hand-writing pen's ink go, panning shows no previews): it is painted again.
   CancelGesture();
+  Invalidate();
   if (OnCommandTypeChange) OnCommandTypeChange(this);
   if (Graphic()->PageList()->HasLaserStrokes()) {
     Graphic()->RemoveLaserStrokes();

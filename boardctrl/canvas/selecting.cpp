@@ -155,8 +155,12 @@ void InstallSelectCommands(TRuvoCustomImage& canvas) {
   TCanvasCommand& band = canvas.Command(cmd::RubberBand);
   band.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { bandMove(c, mouse); };
   band.Release = bandRelease;
-  // Cut short, the band selects nothing.
-  band.Cancel = [](TRuvoCustomImage& c, TMouseData&) { c.CancelCreating(); };
+  // Cut short, the band selects nothing; as after a release, the view shows the selection
+  // again.
+  band.Cancel = [](TRuvoCustomImage& c, TMouseData&) {
+    c.CancelCreating();
+    c.Invalidate();
+  };
 
   TCanvasCommand& selected = canvas.Command(cmd::Selected);
   selected.Press = pressFrame;

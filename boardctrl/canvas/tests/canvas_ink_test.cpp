@@ -384,6 +384,79 @@ TEST_F(InkTest, ALineEndMovingOverLinkPointsRepaintsWhereTheirPicturesChange) {
   Release(330, 60);
 }
 
+// A creation cut short (Esc, or the system taking the pointer away) repaints where its
+// preview and hot link point lay, not the whole view, and the pending paint shows what
+// painting everything shows: nothing of the preview stays.
+TEST_F(InkTest, ACreationCutShortRepaintsOnlyWhereItsPreviewLay) {
+  constexpr platform::win::UINT kWmCancelMode = 0x001F;
+  struct Case {
+    const char* name;
+    const TMetaClass* tool;
+    std::vector<vcl::TPoint> path;  // press, then moves
+    vcl::TPoint offset;
+    int zoom;
+  };
+  const Case cases[] = {
+      {"rectangle", &TRectangleMeta::MetaClassInfo(), {{60, 60}, {110, 95}, {150, 120}}, {0, 0}, 100},
+      {"rectangle in a panned view at 150 %", &TRectangleMeta::MetaClassInfo(), {{60, 60}, {110, 95}, {150, 120}}, {-30, -20}, 150},
+      {"straight line ending on a link point", &TBeelineMeta::MetaClassInfo(), {{40, 40}, {120, 90}, {200, 130}}, {0, 0}, 100},
+      {"compasses sweeping", &TArcMeta::MetaClassInfo(), {{150, 220}, {210, 220}, {200, 190}, {180, 170}}, {0, 0}, 100},
+  };
+  for (const Case& c : cases)
+    for (const bool escape : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (escape ? ", Esc" : ", the pointer taken away"));
+      StartOver();
+      TCountingMeta& box = AddCountingBox({200, 100, 60, 60});
+      box.Owner()->LinkPoints()->AddPoint({200, 130});
+      if (c.zoom != 100) Document().CurrentPage()->Zoomer().SetZoomRate(c.zoom);
+      if (c.offset.X != 0 || c.offset.Y != 0) Canvas().SetOffset(c.offset.X, c.offset.Y);
+      UseTool(*c.tool, true);
+      Canvas().ShowLinkPoints = c.tool->IsLineClass();
+      Paint();
+      // The compasses take their centre with a click first; the pencil sweeps from the radius
+      // point pressed next.
+      const std::size_t pressed = c.tool == &TArcMeta::MetaClassInfo() ? 1 : 0;
+      if (pressed == 1) {
+        Press(c.path[0].X, c.path[0].Y);
+        Release(c.path[0].X, c.path[0].Y);
+      }
+      Press(c.path[pressed].X, c.path[pressed].Y);
+      for (std::size_t i = pressed + 1; i < c.path.size(); ++i) Move(c.path[i].X, c.path[i].Y);
+      Paint();
+      if (c.tool->IsLineClass()) {
+        ASSERT_NE(Canvas().HotLinkPoint(), nullptr);
+      }
+      if (escape)
+        vcl::SendKey(vcl::VK_ESCAPE);
+      else
+        platform::win::SendMessage(Canvas().Handle(), kWmCancelMode, 0, 0);
+      ASSERT_EQ(Canvas().CommandType(), cmd::Create);
+      const vcl::TRect dirty = Canvas().InvalidRect();
+      EXPECT_FALSE(dirty.IsEmpty());
+      EXPECT_LT(dirty.Width() * dirty.Height(), kWidth * kHeight / 2)
+          << dirty.Left << "," << dirty.Top << " " << dirty.Right << "," << dirty.Bottom;
+      ASSERT_EQ(PendingPaintDiffers(16), 0);
+    }
+}
+
+TEST_F(InkTest, CuttingShortWithNothingPressedRepaintsNothing) {
+  constexpr platform::win::UINT kWmCancelMode = 0x001F;
+  for (const TMetaClass* tool : {&TRectangleMeta::MetaClassInfo(), &TNormalPenMeta::MetaClassInfo()}) {
+    SCOPED_TRACE(tool->ClassName());
+    StartOver();
+    UseTool(*tool, true);
+    Press(60, 60);
+    Move(120, 100);
+    Release(120, 100);
+    Move(150, 130);  // hovering
+    Paint();
+    platform::win::SendMessage(Canvas().Handle(), kWmCancelMode, 0, 0);
+    EXPECT_FALSE(Canvas().NeedsPaint());
+    EXPECT_EQ(Document().CurrentConts()->Count(), 1);
+    EXPECT_EQ(Canvas().CommandType(), cmd::Create);
+  }
+}
+
 // The preview's bounds are kept in page units: after the view moved or zoomed under a shape
 // being dragged out, the next move still repaints where the preview was painted.
 TEST_F(InkTest, APreviewRepaintsWhereItLayAfterTheViewMovedUnderIt) {
