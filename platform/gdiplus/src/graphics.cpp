@@ -24,6 +24,11 @@ Graphics::Graphics(Bitmap& bitmap) {
   GDIP_CHECK(GdipGetImageGraphicsContext(bitmap.native(), &native_));
 }
 
+Graphics::Graphics(Bitmap& bitmap, PointF origin) : Graphics(bitmap) {
+  origin_ = origin;
+  setNativeTransform(Matrix());
+}
+
 Graphics::~Graphics() {
   if (native_) GdipDeleteGraphics(native_);
 }
@@ -68,25 +73,65 @@ void Graphics::setPageScale(float scale) { GDIP_CHECK(GdipSetPageScale(native_, 
 Matrix Graphics::transform() const {
   Matrix m;
   GDIP_CHECK(GdipGetWorldTransform(native_, m.native()));
+  if (origin_.X != 0 || origin_.Y != 0) m.translate(origin_.X, origin_.Y, MatrixOrderAppend);
   return m;
 }
 
-void Graphics::setTransform(const Matrix& matrix) { GDIP_CHECK(GdipSetWorldTransform(native_, matrix.native())); }
-void Graphics::resetTransform() { GDIP_CHECK(GdipResetWorldTransform(native_)); }
+void Graphics::setNativeTransform(const Matrix& user) {
+  if (origin_.X == 0 && origin_.Y == 0) {
+    GDIP_CHECK(GdipSetWorldTransform(native_, user.native()));
+    return;
+  }
+  Matrix world = user;
+  world.translate(-origin_.X, -origin_.Y, MatrixOrderAppend);
+  GDIP_CHECK(GdipSetWorldTransform(native_, world.native()));
+}
 
+void Graphics::setTransform(const Matrix& matrix) { setNativeTransform(matrix); }
+
+void Graphics::resetTransform() {
+  if (origin_.X == 0 && origin_.Y == 0) {
+    GDIP_CHECK(GdipResetWorldTransform(native_));
+    return;
+  }
+  setNativeTransform(Matrix());
+}
+
+// Prepended operations act before the move to the origin as they are; appended ones must come
+// before it too, so they go through the transform without the origin.
 void Graphics::multiplyTransform(const Matrix& matrix, MatrixOrder order) {
+  if (order == MatrixOrderAppend && (origin_.X != 0 || origin_.Y != 0)) {
+    Matrix m = transform();
+    m.multiply(matrix, order);
+    return setNativeTransform(m);
+  }
   GDIP_CHECK(GdipMultiplyWorldTransform(native_, matrix.native(), order));
 }
 
 void Graphics::translateTransform(float dx, float dy, MatrixOrder order) {
+  if (order == MatrixOrderAppend && (origin_.X != 0 || origin_.Y != 0)) {
+    Matrix m = transform();
+    m.translate(dx, dy, order);
+    return setNativeTransform(m);
+  }
   GDIP_CHECK(GdipTranslateWorldTransform(native_, dx, dy, order));
 }
 
 void Graphics::scaleTransform(float sx, float sy, MatrixOrder order) {
+  if (order == MatrixOrderAppend && (origin_.X != 0 || origin_.Y != 0)) {
+    Matrix m = transform();
+    m.scale(sx, sy, order);
+    return setNativeTransform(m);
+  }
   GDIP_CHECK(GdipScaleWorldTransform(native_, sx, sy, order));
 }
 
 void Graphics::rotateTransform(float degrees, MatrixOrder order) {
+  if (order == MatrixOrderAppend && (origin_.X != 0 || origin_.Y != 0)) {
+    Matrix m = transform();
+    m.rotate(degrees, order);
+    return setNativeTransform(m);
+  }
   GDIP_CHECK(GdipRotateWorldTransform(native_, degrees, order));
 }
 
@@ -390,14 +435,16 @@ void Graphics::drawImage(const Image& image, std::span<const PointF, 3> corners,
   if (image.isEmpty()) return;
   // libgdiplus puts the parallelogram's own matrix in place of the world transform, so a
   // turned or moved graphics would draw the image unturned: the corners are mapped here and
-  // drawn under the identity, and the transform is put back.
-  const Matrix world = transform();
+  // drawn under the identity, and the transform is put back. The mapping takes the world
+  // transform as libgdiplus holds it, the origin of a part of a larger surface included.
+  Matrix world;
+  GDIP_CHECK(GdipGetWorldTransform(native_, world.native()));
   std::array<PointF, 3> mapped{corners[0], corners[1], corners[2]};
   world.transformPoints(mapped);
-  resetTransform();
+  GDIP_CHECK(GdipResetWorldTransform(native_));
   const GpStatus status = GdipDrawImagePointsRect(native_, image.native(), mapped.data(), 3, s.X, s.Y, s.Width,
                                                   s.Height, UnitPixel, nullptr, nullptr, nullptr);
-  setTransform(world);
+  GDIP_CHECK(GdipSetWorldTransform(native_, world.native()));
   GDIP_CHECK(status);
 }
 

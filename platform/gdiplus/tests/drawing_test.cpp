@@ -5,6 +5,8 @@
 #include "gdiplus_test_support.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/gdiplus/status.h"
@@ -226,6 +228,69 @@ TEST(GdiplusDrawing, TransformsClipsAndStateApplyToOwnStrokingToo) {
   g.transformPoints(CoordinateSpaceWorld, CoordinateSpaceDevice, pts);
   EXPECT_FLOAT_EQ(pts[0].X, 1);
   EXPECT_FLOAT_EQ(pts[0].Y, 2);
+}
+
+// Graphics on a part of a larger surface draw there what graphics on the whole would: every
+// way of setting the transform keeps the part's origin, and transform() leaves it out.
+TEST(GdiplusDrawing, APartOfALargerSurfaceDrawsWhatTheWholeWould) {
+  Bitmap picture(20, 10);
+  {
+    Graphics g(picture);
+    g.fillRectangle(Brush::solid(0xFFFF0000), {0, 0, 10, 10});
+    g.fillRectangle(Brush::solid(0xFF0000FF), {10, 0, 10, 10});
+  }
+  struct Case {
+    const char* name;
+    void (*draw)(Graphics& g, const Bitmap& picture);
+    std::array<float, 6> transform;  // what transform() answers afterwards
+  };
+  const Case cases[] = {
+      {"plain", [](Graphics& g, const Bitmap&) { g.fillRectangle(Brush::solid(0xFF00FF00), {20, 15, 40, 30}); },
+       {1, 0, 0, 1, 0, 0}},
+      {"moved, then reset", [](Graphics& g, const Bitmap&) {
+         g.translateTransform(500, 500);
+         g.resetTransform();
+         g.fillEllipse(Brush::solid(0xFF00FF00), {25, 20, 40, 30});
+       }, {1, 0, 0, 1, 0, 0}},
+      {"set, then scaled after", [](Graphics& g, const Bitmap&) {
+         g.setTransform(Matrix(1, 0, 0, 1, 5, 3));
+         g.scaleTransform(2, 2, MatrixOrderAppend);
+         g.fillRectangle(Brush::solid(0xFF00FF00), {10, 8, 15, 12});
+       }, {2, 0, 0, 2, 10, 6}},
+      {"turned, moved after, clipped", [](Graphics& g, const Bitmap&) {
+         g.setClip(RectF{30, 0, 25, 80});
+         g.rotateTransform(30);
+         g.translateTransform(40, 10, MatrixOrderAppend);
+         g.fillRectangle(Brush::solid(0xFF00FF00), {0, 0, 40, 30});
+       }, {0.8660254f, 0.5f, -0.5f, 0.8660254f, 40, 10}},
+      {"a picture onto a parallelogram under a move", [](Graphics& g, const Bitmap& picture) {
+         g.translateTransform(10, 5);
+         const std::array<PointF, 3> corners{{{50, 20}, {30, 20}, {50, 40}}};
+         g.drawImage(picture, corners, {0, 0, 20, 10});
+       }, {1, 0, 0, 1, 10, 5}},
+  };
+  const PointF origin{30, 25};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap whole(100, 80), part(40, 30);
+    {
+      Graphics g(whole);
+      g.setSmoothingMode(SmoothingModeNone);
+      c.draw(g, picture);
+    }
+    Graphics g(part, origin);
+    g.setSmoothingMode(SmoothingModeNone);
+    c.draw(g, picture);
+    const std::array<float, 6> m = g.transform().elements();
+    for (std::size_t i = 0; i < m.size(); ++i) EXPECT_NEAR(m[i], c.transform[i], 1e-4f) << "element " << i;
+    int inked = 0;
+    for (int y = 0; y < part.height(); ++y)
+      for (int x = 0; x < part.width(); ++x) {
+        ASSERT_EQ(part.pixel(x, y), whole.pixel(int(origin.X) + x, int(origin.Y) + y)) << x << "," << y;
+        inked += part.pixel(x, y) != 0;
+      }
+    EXPECT_GT(inked, 0) << "the part shows something";
+  }
 }
 
 // What drawing can reach, in world coordinates: the bitmap within the clip, taken back through

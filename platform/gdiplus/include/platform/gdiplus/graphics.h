@@ -27,6 +27,10 @@ class Graphics {
  public:
   // Draws on `bitmap`, which must outlive the graphics and must not be empty.
   explicit Graphics(Bitmap& bitmap);
+  // Draws on `bitmap` as the part of a larger surface whose top-left corner lies at `origin`
+  // of it: world coordinates are the larger surface's, under every transform (a reset or set
+  // transform keeps the origin; transform() and device space leave it out).
+  Graphics(Bitmap& bitmap, PointF origin);
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
   ~Graphics();
@@ -114,7 +118,10 @@ class Graphics {
   float pageToDevice() const;
   // A sixth of the font's em in world units, or 0 for the typographic format.
   float textPadding(const Font& font, const StringFormat* format) const;
+  // The world transform as libgdiplus holds it: `user` followed by the move to the origin.
+  void setNativeTransform(const Matrix& user);
   flat::GpGraphics* native_ = nullptr;
+  PointF origin_{0, 0};
   // AntiAlias8x8 asked for (libgdiplus draws it as AntiAlias), and its value at each saved state.
   bool antiAlias8x8_ = false;
   std::vector<std::pair<unsigned, bool>> saved8x8_;
