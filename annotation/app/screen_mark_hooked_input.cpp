@@ -192,9 +192,9 @@ void TScreenMarkForm::PaintEraserTrack() {
   pen.setStartCap(gdip::LineCapRound);
   pen.setEndCap(gdip::LineCapRound);
   pen.setLineJoin(gdip::LineJoinRound);
-  gdip::Graphics g(*cover);
-  g.setSmoothingMode(gdip::SmoothingModeNone);
-  g.drawLine(pen, from, to);
+  const auto g = pbTopCover->SurfaceGraphics();
+  g->setSmoothingMode(gdip::SmoothingModeNone);
+  g->drawLine(pen, from, to);
 }
 
 bool TScreenMarkForm::HookedMouseUp(int button, int x, int y) {

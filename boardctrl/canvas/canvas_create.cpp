@@ -353,8 +353,8 @@ void TRuvoCustomImage::handWritingMove(int clientX, int clientY) {
   gp::Bitmap* surface = SurfaceBitmap();
   if (stroke.size() < 2 || !surface || !handWritingPen_) return;
   const zorv::Point from = stroke[stroke.size() - 2], to = stroke.back();
-  gp::Graphics g(*surface);
-  g.drawLine(handWritingPen_->GetGPPen(), {float(from.X), float(from.Y)}, {float(to.X), float(to.Y)});
+  const auto g = SurfaceGraphics();
+  g->drawLine(handWritingPen_->GetGPPen(), {float(from.X), float(from.Y)}, {float(to.X), float(to.Y)});
 }
 
 // --- Command type 9

@@ -128,7 +128,8 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   }
   if (!surface) return;
 
-  gp::Graphics g(*surface);
+  const auto graphics = SurfaceGraphics();  // the control's coordinates
+  gp::Graphics& g = *graphics;
   ApplyViewTransform(g);
   // Opaque ink is smoothed like the finished stroke; the screen-marking and gesture pens draw
   // plain. Translucent ink stays aliased, so its clip below meets it pixel for pixel.
@@ -163,7 +164,8 @@ void TRuvoCustomImage::DrawArtPenSegment(int penId) {
   const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(penId));
   gp::Bitmap* surface = SurfaceBitmap();
   if (!segment || segment->isEmpty() || !penEx || !surface) return;
-  gp::Graphics g(*surface);
+  const auto graphics = SurfaceGraphics();  // the control's coordinates
+  gp::Graphics& g = *graphics;
   ApplyViewTransform(g);
   g.fillRegion(penEx->Brush()->GetGPBrush(), *segment);
 }
@@ -175,7 +177,8 @@ void TRuvoCustomImage::DrawColorPenStroke() {
   const TMetaClass* cls = design.InsertTemplate()->MetaClass;
   gp::Bitmap* surface = SurfaceBitmap();
   if (!penEx || !cls || !surface) return;
-  gp::Graphics g(*surface);
+  const auto graphics = SurfaceGraphics();  // the control's coordinates
+  gp::Graphics& g = *graphics;
   ApplyViewTransform(g);
   zorv::TZorvGDIPfn::SetSmoothing(g, true);
   cls->DrawCreating(g, *mouse.Points(), penEx->GetGPPen(), penEx->Brush()->GetGPBrush());
@@ -200,7 +203,9 @@ void invertRing(vcl::TCanvas& canvas, int x, int y, int a) {
 }  // namespace
 
 vcl::TCanvas& TRuvoCustomImage::ringCanvas() {
-  if (!ringCanvas_) ringCanvas_ = std::make_unique<vcl::TCanvas>([this] { return SurfaceBitmap(eraserRing_.Bounds()); });
+  if (!ringCanvas_)
+    ringCanvas_ = std::make_unique<vcl::TCanvas>([this] { return SurfaceBitmap(eraserRing_.Bounds()); }, vcl::TCanvas::Clip{},
+                                                 [this] { return SurfaceOrigin(); });
   return *ringCanvas_;
 }
 

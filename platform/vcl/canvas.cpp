@@ -88,7 +88,8 @@ gp::StringFormat textFormat(int flags) {
 void TCanvas::WithGraphics(const std::function<void(gp::Graphics&)>& draw) {
   gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
   if (!bitmap || bitmap->isEmpty()) return;
-  gp::Graphics graphics(*bitmap);
+  const TPoint origin = BitmapOrigin();
+  gp::Graphics graphics(*bitmap, gp::PointF{float(origin.X), float(origin.Y)});
   if (const TRect clip = ClipRect(); !clip.IsEmpty()) graphics.setClip(rectF(clip.Left, clip.Top, clip.Width(), clip.Height()));
   graphics.setSmoothingMode(gp::SmoothingModeNone);
   draw(graphics);
@@ -102,7 +103,8 @@ void TCanvas::DrawFigure(const TRect& bounds, const std::function<void(gp::Graph
   gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
   if (!bitmap || bitmap->isEmpty()) return;
   // Only the figure's part of the bitmap (within the clip) is masked and inverted.
-  TRect area = IntersectRect(bounds, {0, 0, bitmap->width(), bitmap->height()});
+  const TPoint origin = BitmapOrigin();
+  TRect area = IntersectRect(bounds, {origin.X, origin.Y, origin.X + bitmap->width(), origin.Y + bitmap->height()});
   if (const TRect clip = ClipRect(); !clip.IsEmpty()) area = IntersectRect(area, clip);
   if (area.IsEmpty()) return;
   gp::Bitmap mask(area.Width(), area.Height());
@@ -116,7 +118,7 @@ void TCanvas::DrawFigure(const TRect& bounds, const std::function<void(gp::Graph
   for (int y = 0; y < mask.height(); ++y)
     for (int x = 0; x < mask.width(); ++x)
       if (mask.pixel(x, y) >> 24) {
-        const int bx = area.Left + x, by = area.Top + y;
+        const int bx = area.Left - origin.X + x, by = area.Top - origin.Y + y;
         bitmap->setPixel(bx, by, bitmap->pixel(bx, by) ^ 0x00FFFFFFu);
       }
 }
@@ -177,13 +179,15 @@ void TCanvas::LineTo(int x, int y) {
   gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
   if (!bitmap || bitmap->isEmpty()) return;
   // GDI leaves out the end point of a line: keep the pixel under it for thin pens.
-  const bool keepEnd = Pen.Width <= 1 && x >= 0 && y >= 0 && x < bitmap->width() && y < bitmap->height();
-  const gp::ARGB endPixel = keepEnd ? bitmap->pixel(x, y) : 0;
+  const TPoint origin = BitmapOrigin();
+  const int ex = x - origin.X, ey = y - origin.Y;
+  const bool keepEnd = Pen.Width <= 1 && ex >= 0 && ey >= 0 && ex < bitmap->width() && ey < bitmap->height();
+  const gp::ARGB endPixel = keepEnd ? bitmap->pixel(ex, ey) : 0;
   WithGraphics([&](gp::Graphics& g) {
     g.drawLine(*pen, {static_cast<float>(from.X), static_cast<float>(from.Y)},
                {static_cast<float>(x), static_cast<float>(y)});
   });
-  if (keepEnd) bitmap->setPixel(x, y, endPixel);
+  if (keepEnd) bitmap->setPixel(ex, ey, endPixel);
 }
 
 TPoint TCanvas::TextExtent(const std::string& text) const {
@@ -257,16 +261,20 @@ void TCanvas::DrawImage(const gp::Image& image, const TRect& rect) {
 
 TColor TCanvas::Pixels(int x, int y) const {
   gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
-  if (!bitmap || x < 0 || y < 0 || x >= bitmap->width() || y >= bitmap->height()) return -1;
-  const gp::ARGB argb = bitmap->pixel(x, y);
+  const TPoint origin = BitmapOrigin();
+  const int bx = x - origin.X, by = y - origin.Y;
+  if (!bitmap || bx < 0 || by < 0 || bx >= bitmap->width() || by >= bitmap->height()) return -1;
+  const gp::ARGB argb = bitmap->pixel(bx, by);
   return static_cast<TColor>(RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
 }
 
 void TCanvas::SetPixels(int x, int y, TColor color) {
   gp::Bitmap* bitmap = surface_ ? surface_() : nullptr;
-  if (!bitmap || x < 0 || y < 0 || x >= bitmap->width() || y >= bitmap->height()) return;
+  const TPoint origin = BitmapOrigin();
+  const int bx = x - origin.X, by = y - origin.Y;
+  if (!bitmap || bx < 0 || by < 0 || bx >= bitmap->width() || by >= bitmap->height()) return;
   if (const TRect clip = ClipRect(); !clip.IsEmpty() && !clip.Contains({x, y})) return;
-  bitmap->setPixel(x, y, ColorToArgb(color));
+  bitmap->setPixel(bx, by, ColorToArgb(color));
 }
 
 }  // namespace vcl

@@ -395,16 +395,37 @@ bool composable(int width, int height) {
 
 }  // namespace
 
+TRect TControl::VisibleRect() const {
+  // Worked out in 64 bits: positions far off (up to the integer range) add up.
+  std::int64_t left = 0, top = 0, right = width_, bottom = height_;
+  std::int64_t dx = 0, dy = 0;  // this control's origin in the current parent's coordinates
+  const TControl* c = this;
+  for (const TWinControl* p = parent_; p; c = p, p = p->parent_) {
+    const TRect in = p->NonClientInsets();
+    const TRect client = p->ClientRect();
+    dx += std::int64_t{c->left_} + in.Left;
+    dy += std::int64_t{c->top_} + in.Top;
+    left = std::max(left, std::int64_t{in.Left} - dx);
+    top = std::max(top, std::int64_t{in.Top} - dy);
+    right = std::min(right, std::int64_t{in.Left} + client.Width() - dx);
+    bottom = std::min(bottom, std::int64_t{in.Top} + client.Height() - dy);
+    if (left >= right || top >= bottom) return {};
+  }
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+bool TControl::surfaceCurrent() const { return surface_ && surfaceRect_ == VisibleRect(); }
+
 std::optional<std::uint32_t> TControl::ShownPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return std::nullopt;
   if (!composable(width_, height_)) return std::nullopt;  // shows nothing, its children neither
-  const bool current = surface_ && surface_->width() == width_ && surface_->height() == height_ && !dirty_.Contains({x, y});
-  if (current) return surface_->pixel(x, y);
+  if (!VisibleRect().Contains({x, y})) return std::nullopt;
+  if (surfaceCurrent() && !dirty_.Contains({x, y})) return surface_->pixel(x - surfaceRect_.Left, y - surfaceRect_.Top);
   if (auto* windowed = dynamic_cast<TWinControl*>(this))
     if (const auto px = windowed->childPixel(x, y)) return px;
   gdip::Bitmap* surface = Surface();
   if (!surface) return std::nullopt;
-  return surface->pixel(x, y);
+  return surface->pixel(x - surfaceRect_.Left, y - surfaceRect_.Top);
 }
 
 gdip::Bitmap* TControl::SurfaceBitmap() {
@@ -423,20 +444,40 @@ gdip::Bitmap* TControl::SurfaceBitmap(const TRect& changed) {
 }
 
 TCanvas* TControl::Canvas() {
-  if (!canvas_) canvas_ = std::make_unique<TCanvas>([this] { return SurfaceBitmap(); }, [this] { return paintRect_; });
+  if (!canvas_)
+    canvas_ = std::make_unique<TCanvas>([this] { return SurfaceBitmap(); }, [this] { return paintRect_; },
+                                        [this] { return SurfaceOrigin(); });
   return canvas_.get();
 }
 
 gdip::Bitmap* TControl::ensureSurface() {
   // A control larger than a bitmap its parent can compose has no surface: it shows nothing,
-  // and the parent composes everything else.
-  if (!composable(width_, height_)) {
+  // and the parent composes everything else. Nor has a control of which nothing can be seen.
+  const TRect visible = composable(width_, height_) ? VisibleRect() : TRect{};
+  if (visible.IsEmpty()) {
     surface_.reset();
+    surfaceRect_ = {};
     return nullptr;
   }
-  if (!surface_ || surface_->width() != width_ || surface_->height() != height_) {
-    surface_.reset();  // first: a new one may reuse the old one's memory
-    surface_ = MakeSurface(width_, height_);
+  if (!surface_ || surfaceRect_ != visible) {
+    // A paint box keeps what was drawn on it where it can still be seen.
+    std::unique_ptr<gdip::Bitmap> old;
+    const TRect kept = surface_ && !ClearsBeforePaint() ? IntersectRect(surfaceRect_, visible) : TRect{};
+    if (!kept.IsEmpty())
+      old = std::move(surface_);
+    else
+      surface_.reset();  // first: a new one may reuse the old one's memory
+    const TRect before = surfaceRect_;
+    surface_ = MakeSurface(visible.Width(), visible.Height());
+    surfaceRect_ = visible;
+    if (old) {
+      gdip::Graphics g(*surface_);
+      g.setCompositingMode(gdip::CompositingModeSourceCopy);
+      g.drawImage(*old, gdip::RectF{float(kept.Left - visible.Left), float(kept.Top - visible.Top), float(kept.Width()),
+                                    float(kept.Height())},
+                  gdip::RectF{float(kept.Left - before.Left), float(kept.Top - before.Top), float(kept.Width()),
+                              float(kept.Height())});
+    }
     dirty_ = kWholeSurface;
   }
   return surface_.get();
@@ -446,11 +487,17 @@ std::unique_ptr<gdip::Bitmap> TControl::MakeSurface(int width, int height) {
   return std::make_unique<gdip::Bitmap>(width, height);
 }
 
+std::unique_ptr<gdip::Graphics> TControl::SurfaceGraphics() {
+  if (!surface_) return nullptr;
+  return std::make_unique<gdip::Graphics>(*surface_, gdip::PointF{float(surfaceRect_.Left), float(surfaceRect_.Top)});
+}
+
 void TControl::RenderSurface() {
   paintRect_ = {};
   if (!ensureSurface()) return;
-  const TRect whole{0, 0, width_, height_};
-  const TRect rect = IntersectRect(dirty_, whole);
+  // What cannot be seen is not painted; a part that comes into view gets a new surface, all
+  // of it painted.
+  const TRect rect = IntersectRect(dirty_, surfaceRect_);
   dirty_ = {};  // a paint handler may invalidate again
   if (rect.IsEmpty()) return;
   paintRect_ = rect;
@@ -462,11 +509,11 @@ void TControl::RenderSurface() {
       control.paintRect_ = {};
     }
   } done{*this};
-  gdip::Graphics g(*surface_);
-  if (rect != whole)
-    g.setClip(gdip::RectF{float(rect.Left), float(rect.Top), float(rect.Width()), float(rect.Height())});
-  if (ClearsBeforePaint()) g.clear(0);
-  Paint(g);
+  const std::unique_ptr<gdip::Graphics> g = SurfaceGraphics();
+  if (rect != surfaceRect_)
+    g->setClip(gdip::RectF{float(rect.Left), float(rect.Top), float(rect.Width()), float(rect.Height())});
+  if (ClearsBeforePaint()) g->clear(0);
+  Paint(*g);
 }
 
 void TControl::Paint(gdip::Graphics&) {}
@@ -782,28 +829,28 @@ void TWinControl::FontChanged() {
 }
 
 void TWinControl::RenderSurface() {
-  if (!NeedsPaint() && surface_ && surface_->width() == Width() && surface_->height() == Height()) return;
-  const TRect whole{0, 0, Width(), Height()};
+  const bool current = surfaceCurrent();
+  if (!NeedsPaint() && current) return;
   // The base paint forgets what it covered: the children are composed within the same part.
-  const TRect rect = surface_ && surface_->width() == Width() && surface_->height() == Height()
-                         ? IntersectRect(dirty_, whole)
-                         : whole;
+  const TRect rect = current ? IntersectRect(dirty_, surfaceRect_) : kWholeSurface;
   TControl::RenderSurface();
   if (!surface_ || rect.IsEmpty()) return;
-  gdip::Graphics g(*surface_);
+  const std::unique_ptr<gdip::Graphics> g = SurfaceGraphics();
   const TRect in = NonClientInsets();
   const TRect client = ClientRect();
-  g.setClip(gdip::RectF{float(in.Left), float(in.Top), float(client.Width()), float(client.Height())});
-  if (rect != whole)
-    g.setClip(gdip::RectF{float(rect.Left), float(rect.Top), float(rect.Width()), float(rect.Height())},
-              gdip::CombineModeIntersect);
-  g.setInterpolationMode(gdip::InterpolationModeNearestNeighbor);
+  TRect area = IntersectRect({in.Left, in.Top, in.Left + client.Width(), in.Top + client.Height()}, surfaceRect_);
+  area = IntersectRect(area, rect);
+  if (area.IsEmpty()) return;
+  g->setClip(gdip::RectF{float(area.Left), float(area.Top), float(area.Width()), float(area.Height())});
+  g->setInterpolationMode(gdip::InterpolationModeNearestNeighbor);
   for (TControl* c : controls_) {
     if (!c->Visible()) continue;
     gdip::Bitmap* child = c->Surface();
     if (!child) continue;
-    g.drawImage(*child, gdip::RectF{float(in.Left + c->Left()), float(in.Top + c->Top()), float(child->width()),
-                                    float(child->height())});
+    // The child's surface is its visible part, which lies within this surface.
+    const TPoint at = c->SurfaceOrigin();
+    g->drawImage(*child, gdip::RectF{float(in.Left + c->Left() + at.X), float(in.Top + c->Top() + at.Y),
+                                     float(child->width()), float(child->height())});
   }
 }
 

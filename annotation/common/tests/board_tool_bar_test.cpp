@@ -134,6 +134,7 @@ void savePicture(const gp::Bitmap& b, const std::string& name) {
 
 TEST(BoardToolButton, CaptionsWrapAndTakeTheStatesColours) {
   vcl::TRzToolbar bar;
+  bar.SetHeight(70);  // the buttons are seen whole, so all of them is painted
   bar.SetButtonWidth(44);
   bar.SetButtonHeight(60);
   auto* plain = new vcl::TRzToolButton(&bar);

@@ -220,6 +220,7 @@ TEST_F(Controls, AlignedPanelsShareTheClientArea) {
 
 TEST_F(Controls, ListViewColumnsAndItems) {
   TForm form;
+  form.SetBounds(0, 0, 300, 200);  // room for the list to be seen, and painted
   auto* list = new TListView(&form);
   list->SetParent(&form);
   list->SetViewStyle(vsReport);
@@ -540,6 +541,109 @@ TEST_F(Controls, AnInvalidatedRectangleIsAllThatPaintsAndComposesAgain) {
         const bool inside = OffsetRect(c.painted, 20, 10).Contains({x, y});
         ASSERT_EQ(after.pixel(x, y), inside ? colour : before.pixel(x, y)) << x << "," << y;
       }
+  }
+}
+
+// Four quadrants of their own colour, painted in the control's coordinates.
+constexpr gdip::ARGB kQuadrants[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+
+TRect QuadrantRect(int q, int width, int height) {
+  const int hw = width / 2, hh = height / 2;
+  return {q % 2 ? hw : 0, q / 2 ? hh : 0, q % 2 ? width : hw, q / 2 ? height : hh};
+}
+
+class TQuadrantControl : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  void Paint(gdip::Graphics& g) override {
+    for (int q = 0; q < 4; ++q) {
+      const TRect r = QuadrantRect(q, Width(), Height());
+      g.fillRectangle(gdip::Brush::solid(kQuadrants[q]),
+                      gdip::RectF{float(r.Left), float(r.Top), float(r.Width()), float(r.Height())});
+    }
+  }
+};
+
+// A control partly outside its parent has a surface of the part that can be seen, shows its
+// pixels where they were, and paints the rest once moved into view: painted with graphics
+// straight on the form, and through the canvas of a paint box inside a panel moved with it.
+TEST_F(Controls, ASurfaceCoversTheVisiblePartAndFollowsItIntoView) {
+  struct Case {
+    const char* name;
+    TPoint at;       // where the 100 x 80 control lies on the 200 x 150 form
+    TRect visible;   // its part that can be seen
+  };
+  const Case cases[] = {
+      {"inside", {50, 40}, {0, 0, 100, 80}},
+      {"half out left and top", {-50, -40}, {50, 40, 100, 80}},
+      {"half out right and bottom", {150, 110}, {0, 0, 50, 40}},
+      {"wholly out", {300, 200}, {}},
+  };
+  for (const bool nested : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (nested ? ", paint box in a panel" : ", control on the form"));
+      TForm form;
+      form.SetBorderStyle(bsNone);
+      form.SetBounds(0, 0, 200, 150);
+      form.SetColor(clWhite);
+      TControl* painted = nullptr;  // the control whose pixels are looked at
+      TControl* moved = nullptr;    // the one placed
+      if (nested) {
+        auto* panel = new TPanel(&form);
+        panel->SetParent(&form);
+        panel->SetBevelOuter(bvNone);
+        panel->SetBounds(c.at.X, c.at.Y, 100, 80);
+        auto* box = new TPaintBox(&form);
+        box->SetParent(panel);
+        box->SetBounds(0, 0, 100, 80);
+        box->OnPaint = [box](platform::TObject*) {
+          for (int q = 0; q < 4; ++q) {
+            box->Canvas()->Brush.Color = static_cast<TColor>(RGB((kQuadrants[q] >> 16) & 0xFF,
+                                                                 (kQuadrants[q] >> 8) & 0xFF, kQuadrants[q] & 0xFF));
+            box->Canvas()->FillRect(QuadrantRect(q, 100, 80));
+          }
+        };
+        painted = box;
+        moved = panel;
+      } else {
+        auto* control = new TQuadrantControl(&form);
+        control->SetParent(&form);
+        control->SetBounds(c.at.X, c.at.Y, 100, 80);
+        painted = moved = control;
+      }
+      form.Show();
+      const gdip::Bitmap* shown = form.Surface();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(painted->VisibleRect(), c.visible);
+      const gdip::Bitmap* own = painted->Surface();
+      if (c.visible.IsEmpty()) {
+        EXPECT_EQ(own, nullptr);
+      } else {
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->width(), c.visible.Width());
+        EXPECT_EQ(own->height(), c.visible.Height());
+        EXPECT_EQ(painted->SurfaceOrigin(), (TPoint{c.visible.Left, c.visible.Top}));
+      }
+      // The middle of each quadrant's visible part shows its colour on the form.
+      const auto probe = [&](TPoint at, TRect visible) {
+        for (int q = 0; q < 4; ++q) {
+          const TRect part = IntersectRect(QuadrantRect(q, 100, 80), visible);
+          if (part.IsEmpty()) continue;
+          const int x = at.X + (part.Left + part.Right) / 2, y = at.Y + (part.Top + part.Bottom) / 2;
+          EXPECT_EQ(form.Surface()->pixel(x, y), kQuadrants[q]) << "quadrant " << q << " at " << x << "," << y;
+          EXPECT_EQ(form.ShownPixel(x, y), kQuadrants[q]) << "quadrant " << q << " at " << x << "," << y;
+        }
+      };
+      probe(c.at, c.visible);
+
+      // Moved wholly into view: the newly visible part is painted.
+      moved->SetBounds(50, 40, 100, 80);
+      probe({50, 40}, {0, 0, 100, 80});
+      ASSERT_NE(painted->Surface(), nullptr);
+      EXPECT_EQ(painted->Surface()->width(), 100);
+      EXPECT_EQ(painted->Surface()->height(), 80);
+      EXPECT_EQ(form.Surface()->pixel(10, 10), 0xFFFFFFFFu);  // and where it was, the form again
+    }
   }
 }
 

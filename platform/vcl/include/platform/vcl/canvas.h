@@ -55,7 +55,11 @@ class TCanvas {
   // The part of the bitmap drawing may change, asked before each call; empty: all of it (a
   // control's canvas is clipped to what its paint covers while it paints).
   using Clip = std::function<TRect()>;
-  explicit TCanvas(Surface surface, Clip clip = {}) : surface_(std::move(surface)), clip_(std::move(clip)) {}
+  // Where the bitmap's top-left pixel lies in the canvas's coordinates, asked before each
+  // call; unset: at (0, 0) (a control's bitmap may cover only the part of it that can be seen).
+  using Origin = std::function<TPoint()>;
+  explicit TCanvas(Surface surface, Clip clip = {}, Origin origin = {})
+      : surface_(std::move(surface)), clip_(std::move(clip)), origin_(std::move(origin)) {}
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
 
@@ -91,7 +95,7 @@ class TCanvas {
   // to draw themselves.
   void DrawImage(const platform::gdiplus::Image& image, const TRect& rect);
 
-  // The colour (0x00BBGGRR) of a pixel; -1 outside the surface.
+  // The colour (0x00BBGGRR) of a pixel; -1 outside the bitmap.
   TColor Pixels(int x, int y) const;
   void SetPixels(int x, int y, TColor color);
 
@@ -105,9 +109,11 @@ class TCanvas {
   void DrawFigure(const TRect& bounds, const std::function<void(platform::gdiplus::Graphics&)>& draw);
   // The clip's rectangle, empty when drawing is not clipped.
   TRect ClipRect() const { return clip_ ? clip_() : TRect{}; }
+  TPoint BitmapOrigin() const { return origin_ ? origin_() : TPoint{0, 0}; }
 
   Surface surface_;
   Clip clip_;
+  Origin origin_;
 };
 
 }  // namespace vcl

@@ -19,9 +19,12 @@
 // above (the popup menu on the right-button release included), so a control that handles a
 // message itself can act before or after it, or not pass it on.
 //
-// Painting: every control renders into a bitmap of its own size (Surface); a windowed control
-// draws its children's bitmaps over its own at their positions. Paint boxes keep their bitmap
-// between paints, so what was drawn on them stays until drawn over.
+// Painting: every control renders into a bitmap of its own (Surface); a windowed control draws
+// its children's bitmaps over its own at their positions. A control with a parent has a bitmap
+// of only the part of it that can be seen (its bounds within every parent's client area), at
+// SurfaceOrigin() of the control: paints and canvases keep the control's coordinates, and a
+// part that comes into view is painted then. Paint boxes keep their bitmap between paints, so
+// what was drawn on them stays until drawn over (while it can be seen).
 
 #include <cstdint>
 #include <functional>
@@ -175,17 +178,27 @@ class TControl : public TComponent, public TActionClient {
   bool NeedsPaint() const { return !dirty_.IsEmpty(); }
   // What the next paint covers: empty, a part, or the whole surface.
   TRect InvalidRect() const { return IntersectRect(dirty_, {0, 0, width_, height_}); }
-  // The control's pixels, painted first when invalid; null while it has no size.
+  // The part of the control its parents let be seen: its bounds within the client area of each
+  // parent in turn, in the control's coordinates (all of it for a control without a parent).
+  TRect VisibleRect() const;
+  // The control's pixels, painted first when invalid: its visible part, whose top-left corner
+  // lies at SurfaceOrigin(); null while nothing of it can be seen.
   platform::gdiplus::Bitmap* Surface();
+  // Where the surface's top-left pixel lies in the control's coordinates (as the surface last
+  // made: ask after Surface or SurfaceBitmap).
+  TPoint SurfaceOrigin() const { return {surfaceRect_.Left, surfaceRect_.Top}; }
   // The pixel (0xAARRGGBB) its surface shows at a point once what is invalid is painted;
   // nullopt outside the surface. Where the topmost child there shows an opaque pixel, that
   // child's pixel is the answer and nothing of this control is painted for it.
   std::optional<std::uint32_t> ShownPixel(int x, int y);
-  // The control's bitmap as it stands, made at the control's size when missing (nothing is
-  // painted): what drawing outside a paint, and the control's canvas, draw on. With `changed`
-  // the drawing stays within that rectangle, and only that part is composed and sent again.
+  // The control's bitmap as it stands, made for its visible part when missing (nothing is
+  // painted): what drawing outside a paint, and the control's canvas, draw on; its pixel (0, 0)
+  // is the control's SurfaceOrigin(). With `changed` the drawing stays within that rectangle,
+  // and only that part is composed and sent again.
   platform::gdiplus::Bitmap* SurfaceBitmap();
   platform::gdiplus::Bitmap* SurfaceBitmap(const TRect& changed);
+  // Graphics on the bitmap as it stands, in the control's coordinates; null while there is none.
+  std::unique_ptr<platform::gdiplus::Graphics> SurfaceGraphics();
   // A canvas on the control's bitmap (window coordinates for forms with a frame).
   TCanvas* Canvas();
 
@@ -226,8 +239,8 @@ class TControl : public TComponent, public TActionClient {
   // and WM_CHAR answer the key or character the handlers left (0 when one took it).
   virtual platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                          platform::win::LPARAM lParam);
-  // Draws the control into its surface (the surface has the control's size), clipped to
-  // `PaintRect()`: what lies outside keeps its pixels.
+  // Draws the control into its surface in the control's coordinates (the graphics hold the
+  // surface's origin), clipped to `PaintRect()`: what lies outside keeps its pixels.
   virtual void Paint(platform::gdiplus::Graphics& g);
   // During a paint: the part of the surface it covers (all of it, or the rectangles invalidated
   // since the last paint joined); empty outside a paint.
@@ -247,11 +260,15 @@ class TControl : public TComponent, public TActionClient {
   virtual std::unique_ptr<platform::gdiplus::Bitmap> MakeSurface(int width, int height);
 
   std::unique_ptr<platform::gdiplus::Bitmap> surface_;
+  // The part of the control the surface covers (the control's coordinates).
+  TRect surfaceRect_;
   std::unique_ptr<TCanvas> canvas_;
 
  private:
   friend class TWinControl;
   platform::gdiplus::Bitmap* ensureSurface();
+  // Whether the surface is there and covers the part that can be seen now.
+  bool surfaceCurrent() const;
   // Marks `rect` (this control's coordinates) to be composed again by every parent, and the
   // form to be presented there.
   void damageParents(TRect rect);
