@@ -50,6 +50,10 @@ void TBaseMetaFrame::TakeSnapshot() {
   if (std::int64_t{x} + Width() > main.Right || std::int64_t{y} + Height() > main.Bottom) return;
   const gp::Bitmap* pixels = Surface();
   if (!pixels) return;
+  // A frame partly out of the canvas's view has pixels only for the part that can be seen:
+  // the older snapshot stays.
+  const vcl::TPoint origin = SurfaceOrigin();
+  if (origin.X != 0 || origin.Y != 0 || pixels->width() != Width() || pixels->height() != Height()) return;
   meta_->snapshot_->SetRaster(*pixels, vcl::pfDevice);
 }
 

@@ -202,6 +202,15 @@ TEST_F(FrameMetas, TheSnapshotIsSkippedWhereTheFrameReachesPastTheMainForm) {
   EXPECT_EQ(booth.Snapshot()->Width(), 168);
   booth.Frame()->TakeSnapshot();
   EXPECT_EQ(booth.Snapshot()->Width(), 268);
+  // Partly out of the canvas's view at its left: its pixels are only the part that can be
+  // seen, and the older snapshot stays.
+  booth.PaintPoints()->Clear();
+  booth.PaintPoints()->AddPoint({-50, 100});
+  booth.PaintPoints()->AddPoint({150, 200});
+  booth.ShapeChanged();
+  EXPECT_EQ(booth.Frame()->Left(), -34);
+  booth.Frame()->TakeSnapshot();
+  EXPECT_EQ(booth.Snapshot()->Width(), 268);
 }
 
 TEST_F(FrameMetas, MediaPathsAreKeptRelativeToTheDocument) {

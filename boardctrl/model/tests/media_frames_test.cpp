@@ -12,6 +12,7 @@
 #include "boardctrl/model/still_movie_player.h"
 #include "media_fixture.h"
 #include "platform/gdiplus/image.h"
+#include "platform/vcl/gif_image.h"
 #include "video_writer.h"
 
 namespace boardctrl::testing {
@@ -338,6 +339,60 @@ TEST_F(MediaFrames, TheGifFramePlaysTheAnimationFrameByFrame) {
   EXPECT_EQ(Canvas().Surface()->pixel(120 + 30, 120 + 20), 0xFFFFFFFFu);
   const gp::Bitmap page = Render(Page(), 640, 480);
   EXPECT_EQ(page.pixel(120 + 30, 120 + 20), green);
+}
+
+// A picture zoomed to 20,000 pixels a side on a 640 x 480 canvas: every control of its frame
+// has pixels for the part the canvas shows, and that part shows the picture as a small frame
+// does.
+TEST_F(MediaFrames, AHugeGifFrameTakesNoMoreThanTheCanvasShows) {
+  // Four 2 x 2 blocks: red, lime over blue, yellow.
+  vcl::TGIFImage quadrants;
+  quadrants.SetSize(4, 4);
+  quadrants.GlobalColorMap() = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+  vcl::TGIFFrame picture;
+  picture.Width = picture.Height = 4;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) picture.Pixels.push_back(static_cast<std::uint8_t>((y / 2) * 2 + x / 2));
+  quadrants.Images().push_back(picture);
+  quadrants.Modified();
+  const std::string file = (Folder.path() / "quadrants.gif").string();
+  quadrants.SaveToFile(file);
+  DesignData().Formats()->GifFileName = file;
+  const gp::ARGB colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+
+  struct Case {
+    const char* name;
+    float x, y, side;  // the meta; its frame is 32 pixels smaller
+    int split;         // where the blocks meet on the canvas (both ways)
+  };
+  // The frame's picture starts 4 pixels in (the panel's border and bevel): the blocks meet
+  // half way through the 8-pixel-smaller picture.
+  const Case cases[] = {
+      {"small", 100, 100, 432, 100 + 16 + 4 + 196},
+      {"20,000 pixels, its middle on the canvas", -9700, -9700, 20032, -9700 + 16 + 4 + 9996},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& gif = Media<TGifMeta>("TGifMeta", c.x, c.y, c.side, c.side);
+    auto& frame = static_cast<TGifMetaFrame&>(*gif.Frame());
+    ASSERT_EQ(frame.Width(), int(c.side) - 32);
+    const gp::Bitmap* shown = Canvas().Surface();
+    ASSERT_NE(shown, nullptr);
+    for (vcl::TControl* control : {static_cast<vcl::TControl*>(&frame), static_cast<vcl::TControl*>(frame.pnlImage),
+                                   static_cast<vcl::TControl*>(frame.imgGIF)}) {
+      SCOPED_TRACE(control->Name());
+      const gp::Bitmap* pixels = control->Surface();
+      ASSERT_NE(pixels, nullptr);
+      EXPECT_LE(pixels->width(), Canvas().ClientWidth());
+      EXPECT_LE(pixels->height(), Canvas().ClientHeight());
+    }
+    // The middle of each block's part on the canvas.
+    for (int q = 0; q < 4; ++q) {
+      const int x = q % 2 ? (c.split + 640) / 2 : c.split / 2, y = q / 2 ? (c.split + 480) / 2 : c.split / 2;
+      EXPECT_EQ(Canvas().Surface()->pixel(x, y), colours[q]) << "block " << q << " at " << x << "," << y;
+    }
+    Page().Clear();
+  }
 }
 
 TEST_F(MediaFrames, AMissingOrBrokenGifIsIgnored) {
