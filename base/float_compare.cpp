@@ -41,8 +41,11 @@ std::int64_t toInt64(Extended integral) {
 }  // namespace
 
 std::int64_t RoundHalfEven(Extended x) {
-  // nearbyint follows the current rounding mode, which is round-to-nearest-even by default.
-  return toInt64(std::nearbyintl(x));
+  // rint follows the current rounding mode, which is round-to-nearest-even by default. It
+  // gives nearbyint's result; nearbyint also keeps the inexact flag out of the floating-point
+  // state (nothing here reads it), which on x87 saves and restores that state at every call:
+  // several times slower, and a repaint rounds every object's corners.
+  return toInt64(std::rintl(x));
 }
 
 std::int64_t Trunc(Extended x) { return toInt64(std::truncl(x)); }
