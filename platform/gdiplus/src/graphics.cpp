@@ -1,9 +1,14 @@
 #include "platform/gdiplus/graphics.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "cairo_context.h"
+#include "mask_over.h"
+#include "platform/gdiplus/alpha_mask.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/font.h"
 #include "platform/gdiplus/handle.h"
@@ -446,6 +451,65 @@ void Graphics::drawImage(const Image& image, std::span<const PointF, 3> corners,
                                                   s.Height, UnitPixel, nullptr, nullptr, nullptr);
   GDIP_CHECK(GdipSetWorldTransform(native_, world.native()));
   GDIP_CHECK(status);
+}
+
+bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
+  INT compositing = 0, pixelOffset = 0;
+  GDIP_CHECK(GdipGetCompositingMode(native_, &compositing));
+  GDIP_CHECK(GdipGetPixelOffsetMode(native_, &pixelOffset));
+  if (compositing != CompositingModeSourceOver || pixelOffset == PixelOffsetModeHalf ||
+      pixelOffset == PixelOffsetModeHighQuality || pageToDevice() != 1)
+    return false;
+  const std::array<float, 6> m = transform().elements();
+  if (m[0] != 1 || m[1] != 0 || m[2] != 0 || m[3] != 1) return false;
+  const double x = static_cast<double>(at.X) + m[4], y = static_cast<double>(at.Y) + m[5];
+  if (x != std::floor(x) || y != std::floor(y)) return false;
+
+  cairo_t* ct = detail::cairoContextOf(native_);
+  cairo_surface_t* target = cairo_get_target(ct);
+  if (cairo_status(ct) != CAIRO_STATUS_SUCCESS || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  // A mask wholly off the surface draws nothing (and cairo's coordinates stay in range).
+  if (x >= cairo_image_surface_get_width(target) || y >= cairo_image_surface_get_height(target) ||
+      x + mask.width() <= 0 || y + mask.height() <= 0)
+    return true;
+  // The clip, in device pixels: whole-pixel rectangles (an unclipped surface is one) limit the
+  // composition exactly as they limit a picture; any other clip would mix its coverage in.
+  cairo_save(ct);
+  cairo_identity_matrix(ct);
+  cairo_rectangle_list_t* clipRects = cairo_copy_clip_rectangle_list(ct);
+  cairo_restore(ct);
+  bool wholePixels = clipRects->status == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; wholePixels && i < clipRects->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = clipRects->rectangles[i];
+    wholePixels = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                  r.height == std::floor(r.height);
+  }
+  if (wholePixels) {
+    // Straight into the surface's pixels: cairo writes what it holds back first and reads them
+    // anew after.
+    cairo_surface_flush(target);
+    unsigned char* pixels = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const int left = static_cast<int>(x), top = static_cast<int>(y);
+    const int surfaceRight = cairo_image_surface_get_width(target), surfaceBottom = cairo_image_surface_get_height(target);
+    for (int i = 0; i < clipRects->num_rectangles; ++i) {
+      const cairo_rectangle_t& r = clipRects->rectangles[i];
+      const int x0 = std::max({left, static_cast<int>(r.x), 0});
+      const int y0 = std::max({top, static_cast<int>(r.y), 0});
+      const int x1 = std::min({left + mask.width(), static_cast<int>(r.x + r.width), surfaceRight});
+      const int y1 = std::min({top + mask.height(), static_cast<int>(r.y + r.height), surfaceBottom});
+      for (int row = y0; row < y1; ++row)
+        detail::maskOverRow(colour, mask.row(row - top) + (x0 - left),
+                            reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(row) * stride) + x0,
+                            x1 - x0);
+      if (x1 > x0 && y1 > y0) cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+    }
+  }
+  cairo_rectangle_list_destroy(clipRects);
+  if (cairo_status(ct) != CAIRO_STATUS_SUCCESS) throw Error(GenericError, "cannot fill through an alpha mask");
+  return wholePixels;
 }
 
 namespace {

@@ -2,10 +2,12 @@
 // the flat API and that the layer fills it. A row failing on its first half means libgdiplus
 // changed: check the filler and platform/gdiplus/README.md.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <utility>
 
+#include "cairo_context.h"
 #include "gdiplus_test_support.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/font.h"
@@ -303,6 +305,30 @@ TEST_F(GdiplusGaps, ImageStretchedOnOneSideOnlyIsDrawnUnstretched) {
     EXPECT_EQ(ours.pixel(static_cast<int>(c.inside.X), static_cast<int>(c.inside.Y)), 0xFF0000FFu);
     EXPECT_EQ(ours.pixel(static_cast<int>(c.outside.X), static_cast<int>(c.outside.Y)), 0u);
   }
+}
+
+// libgdiplus draws through a cairo context that no flat call hands out; the layer reads it from
+// the graphics object (cairo_context.h) to fill alpha masks straight into the bitmap. Here the
+// context read so must draw on the bitmap's own pixels, which GDI+ then reads back.
+TEST_F(GdiplusGaps, NoFlatCallHandsOutTheCairoContext) {
+  Bitmap b(7, 3);
+  Graphics g(b);
+  g.clear(0xFF102030);
+  cairo_t* context = detail::cairoContextOf(g.native());
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(cairo_status(context), CAIRO_STATUS_SUCCESS);
+  cairo_surface_t* surface = cairo_get_target(context);
+  ASSERT_EQ(cairo_surface_get_type(surface), CAIRO_SURFACE_TYPE_IMAGE);
+  EXPECT_EQ(cairo_image_surface_get_format(surface), CAIRO_FORMAT_ARGB32);
+  EXPECT_EQ(cairo_image_surface_get_width(surface), 7);
+  EXPECT_EQ(cairo_image_surface_get_height(surface), 3);
+  cairo_surface_flush(surface);
+  auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                               cairo_image_surface_get_stride(surface));
+  EXPECT_EQ(row[4], 0xFF102030u);
+  row[4] = 0xFF800000;
+  cairo_surface_mark_dirty(surface);
+  EXPECT_EQ(b.pixel(4, 1), 0xFF800000u);
 }
 
 }  // namespace

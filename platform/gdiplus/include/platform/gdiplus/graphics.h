@@ -13,6 +13,7 @@
 
 namespace platform::gdiplus {
 
+class AlphaMask;
 class Bitmap;
 class Brush;
 class Font;
@@ -96,6 +97,14 @@ class Graphics {
   // them), under the world transform. libgdiplus takes exactly these three points (a fourth is
   // refused) and would drop the world transform (filled here).
   void drawImage(const Image& image, std::span<const PointF, 3> corners, const RectF& source);
+
+  // Fills `colour` through `mask`, its upper-left corner at `at` (world units), straight into
+  // the bitmap's pixels: one byte a pixel read where drawing a picture of the same ink reads
+  // four. Done only where that is exact: a world transform that moves `at` onto a whole pixel
+  // without scaling or turning, page units of one pixel, source-over compositing, no half-pixel
+  // offset and a clip made of whole-pixel rectangles (or none). Otherwise it draws nothing and
+  // answers false, and the caller draws the picture the mask stands for.
+  bool fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at);
 
   // Text is laid out as GDI+ lays it out: padded by a sixth of an em at each end of its
   // lines unless the format is the generic typographic one (see StringFormat).
