@@ -18,6 +18,19 @@
 // a box has (0.2 x 0.36 ms / 20 = 3.6 us): the goal needs fewer bytes per inked pixel (an
 // alpha mask under a solid colour, which the GDI+ layer does not offer) or a page that keeps
 // its unchanged objects drawn.
+//
+// Text in one opaque colour (this sentence) is now kept as its inked part's 8-bit coverage and
+// filled in that colour (Graphics::fillAlphaMask). Pixman's own solid-through-mask OVER measured
+// slower than its OVER of the 32-bit picture (about 4.3 against 3.3 us a box, alone, in a loop),
+// so the layer composes itself: empty coverage skipped 32 pixels at a time, 8 pixels composed at
+// once with AVX2, pixman's rounding (pixel-exact against the picture). Rounding the corners with
+// rintl instead of nearbyintl (which saves and restores the x87 state at each call, four a
+// box: 4 % of a repaint of the boxes alone in a profile) trims the box's own work. Release build, CPU time, 8 alternating rounds of 12
+// interleaved repetitions against the build before, load 9-11 (of 8 cores): median ratio 1.21x
+// (rounds 1.17-1.29) against 1.32x before (1.28-1.36); per round the best 1.14-1.29x against
+// 1.22-1.38x. The goal sits within the noise of this machine. What is left is the pixels
+// themselves: with the page just cleared, the box's rows come from beyond the near caches, and
+// the composition is bound by them, not by the bytes of the mask.
 
 #include <benchmark/benchmark.h>
 

@@ -83,6 +83,7 @@ void TRuvoRTFGraphic::DropLargePicture() {
   if (std::int64_t{picture_.width()} * picture_.height() <= kMaxKeptPixels) return;
   picture_ = zorv::TZorvBitmap();
   inkBounds_ = {};
+  inkMask_.reset();
   changed_ = true;
 }
 
@@ -90,6 +91,7 @@ void TRuvoRTFGraphic::Render(int width, int height, std::uint8_t alpha) {
   const bool fits = width > 0 && height > 0 && std::int64_t{width} * height <= kMaxPicturePixels;
   picture_ = zorv::TZorvBitmap(fits ? width : 0, fits ? height : 0);
   inkBounds_ = {};
+  inkMask_.reset();
   if (!fits) {
     if (width > 0 && height > 0) platform::debugOutput("text box: " + std::to_string(width) + " x " +
                                                        std::to_string(height) + " is too large to render");
@@ -104,6 +106,9 @@ void TRuvoRTFGraphic::Render(int width, int height, std::uint8_t alpha) {
   }
   if (alpha != 255) SetInkAlpha(picture_, alpha);
   inkBounds_ = InkBoundsOf(picture_);
+  // Only a kept picture is worth its mask: a larger one is rendered again at every paint.
+  if (inkBounds_.Width > 0 && std::int64_t{width} * height <= kMaxKeptPixels)
+    inkMask_ = gp::AlphaMask::ofOneColour(picture_, inkBounds_);
 }
 
 void TRuvoRTFGraphic::LoadFromXmlNode(platform::XmlNode node) {

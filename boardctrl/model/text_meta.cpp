@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
@@ -96,7 +97,11 @@ void TTextMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
       // page as it is.
       const gp::RectF part{static_cast<float>(ink.X), static_cast<float>(ink.Y), static_cast<float>(ink.Width),
                            static_cast<float>(ink.Height)};
-      graphics.drawImage(image, {corners[0].X + part.X, corners[0].Y + part.Y, part.Width, part.Height}, part);
+      // Text in one opaque colour fills that colour through its mask (a byte a pixel instead
+      // of four); the graphics refuses where that would not be exact.
+      const std::optional<gp::OneColourMask>& mask = rtfGraphic_->InkMask();
+      if (!mask || !graphics.fillAlphaMask(mask->colour, mask->mask, {corners[0].X + part.X, corners[0].Y + part.Y}))
+        graphics.drawImage(image, {corners[0].X + part.X, corners[0].Y + part.Y, part.Width, part.Height}, part);
     } else {
       graphics.drawImage(image, corners, {0, 0, static_cast<float>(width), static_cast<float>(height)});
     }

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <future>
 #include <numbers>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "boardctrl/model/av_meta.h"
@@ -187,28 +189,55 @@ TEST_F(TextMetas, TheRenderedPictureIsKeptUntilBytesSizeOrAlphaChange) {
   EXPECT_FALSE(rtf.Changed()) << "200 x 60 is kept";
 }
 
-// A box that lands 1:1 on whole pixels draws only the inked part of its picture; every pixel
-// of the page must come out as the whole picture drawn onto the corners gives it.
+// A sentence in one colour, wrapped to two lines: antialiased edges of every coverage.
+const std::string kSentenceRtf =
+    R"({\rtf1\ansi{\fonttbl{\f0 DejaVu Sans;}}{\colortbl;\red30\green90\blue160;}\f0\cf1\fs28 )"
+    R"(A line of a lesson, and another few words.\par})";
+// The same words in two colours.
+const std::string kTwoColourRtf =
+    R"({\rtf1\ansi{\fonttbl{\f0 DejaVu Sans;}}{\colortbl;\red30\green90\blue160;\red200\green0\blue0;})"
+    R"(\f0\cf1\fs28 A line of a lesson, \cf2 and another few words.\par})";
+
+// A box that lands 1:1 on whole pixels draws only the inked part of its picture (text in one
+// opaque colour fills that colour through the part's coverage); every pixel of the page must
+// come out as the whole picture drawn onto the corners gives it.
 TEST_F(TextMetas, ABoxDrawnOneToOneGivesThePixelsOfTheWholePicture) {
   struct Row {
     const char* name;
+    const std::string& rtf;
     gp::PointF topLeft;
     float dx, dy, scale;
     std::uint8_t alpha;
+    std::optional<gp::RectF> repaint;  // a paint of a part clips to it, as the canvas does
+    bool oneColour;                    // the picture is kept as one colour through a mask
   } rows[] = {
-      {"at rest", {10, 10}, 0, 0, 1, 255},          {"panned", {10, 10}, -3, 7, 1, 255},
-      {"half alpha", {10, 10}, 0, 0, 1, 128},       {"half a pixel off", {10.5f, 10}, 0, 0, 1, 255},
-      {"panned by half a pixel", {10, 10}, 0.5f, 0, 1, 255}, {"zoomed", {10, 10}, 0, 0, 1.5f, 255},
+      {"at rest", kBarRtf, {10, 10}, 0, 0, 1, 255, {}, true},
+      {"panned", kBarRtf, {10, 10}, -3, 7, 1, 255, {}, true},
+      {"half alpha", kBarRtf, {10, 10}, 0, 0, 1, 128, {}, false},
+      {"half a pixel off", kBarRtf, {10.5f, 10}, 0, 0, 1, 255, {}, true},
+      {"panned by half a pixel", kBarRtf, {10, 10}, 0.5f, 0, 1, 255, {}, true},
+      {"zoomed", kBarRtf, {10, 10}, 0, 0, 1.5f, 255, {}, true},
+      {"a sentence at rest", kSentenceRtf, {10, 10}, 0, 0, 1, 255, {}, true},
+      {"a sentence panned, a part repainted", kSentenceRtf, {10, 10}, 17, -4, 1, 255, gp::RectF{60, 8, 90, 30}, true},
+      {"a sentence repainted in two parts", kSentenceRtf, {10, 10}, 0, 0, 1, 255, gp::RectF{0, 0, 100, 140}, true},
+      {"a sentence at half alpha", kSentenceRtf, {10, 10}, 0, 0, 1, 128, {}, false},
+      {"a sentence zoomed", kSentenceRtf, {10, 10}, 0, 0, 1.25f, 255, {}, true},
+      {"two colours", kTwoColourRtf, {10, 10}, 0, 0, 1, 255, {}, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Page().Clear();
-    TContainer& box = TextBox("TTextMeta", row.topLeft, {200, 60}, kBarRtf);
+    TContainer& box = TextBox("TTextMeta", row.topLeft, {200, 60}, row.rtf);
     TextOf(box).SetAlpha(row.alpha);
     auto paint = [&](auto&& draw) {
       gp::Bitmap page(360, 140);
       gp::Graphics g(page);
       g.clear(0xFF3080C0);
+      if (row.repaint) {
+        g.setClip(*row.repaint);
+        if (row.name == std::string_view("a sentence repainted in two parts"))
+          g.setClip(gp::RectF{140, 30, 200, 20}, gp::CombineModeUnion);
+      }
       g.translateTransform(row.dx, row.dy);
       g.scaleTransform(row.scale, row.scale);
       draw(g);
@@ -225,7 +254,8 @@ TEST_F(TextMetas, ABoxDrawnOneToOneGivesThePixelsOfTheWholePicture) {
     for (int y = 0; y < drawn.height(); ++y)
       for (int x = 0; x < drawn.width(); ++x) differing += drawn.pixel(x, y) != whole.pixel(x, y);
     EXPECT_EQ(differing, 0);
-    EXPECT_GT(InkCount(drawn), 500);
+    EXPECT_GT(InkCount(drawn), row.repaint ? 50 : 300);
+    EXPECT_EQ(TextOf(box).RTFGraphic()->InkMask().has_value(), row.oneColour);
   }
 }
 

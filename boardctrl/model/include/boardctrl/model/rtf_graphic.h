@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 
 #include "base/xml_persistent.h"
 #include "base/zorv_bitmap.h"
+#include "platform/gdiplus/alpha_mask.h"
 #include "platform/gdiplus/types.h"
 
 namespace boardctrl {
@@ -42,6 +44,10 @@ class TRuvoRTFGraphic : public zorv::TXmlPersistent {
   // The smallest rectangle of the last picture GetImage gave that holds all its ink (empty
   // when nothing is inked): a box drawn 1:1 draws only this part.
   const platform::gdiplus::Rect& InkBounds() const { return inkBounds_; }
+  // The inked part of the last picture as one colour through a mask, when the picture is inked
+  // in one opaque colour (the usual sentence) and kept between paints: a box drawn 1:1 fills
+  // it instead of drawing that part, which puts the same pixels.
+  const std::optional<platform::gdiplus::OneColourMask>& InkMask() const { return inkMask_; }
   // Lets go of a picture larger than kMaxKeptPixels (the next GetImage renders again).
   void DropLargePicture();
 
@@ -54,6 +60,7 @@ class TRuvoRTFGraphic : public zorv::TXmlPersistent {
 
   zorv::TZorvBitmap picture_;
   platform::gdiplus::Rect inkBounds_;
+  std::optional<platform::gdiplus::OneColourMask> inkMask_;  // made with the picture, dropped with it
   bool changed_ = true;  // the bytes changed since the picture was rendered
   int renderedWidth_ = 0, renderedHeight_ = 0;
   std::uint8_t renderedAlpha_ = 0;
