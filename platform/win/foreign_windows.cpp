@@ -2,6 +2,7 @@
 // process marked foreign, one per window the display names, dropped when the window goes.
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -61,33 +62,33 @@ HWND ForeignWindowSeen(const ForeignWindow& window) {
   return h;
 }
 
-void ForeignWindowGone(std::uint64_t id) {
-  HWND h = 0;
-  {
-    Known& k = known();
-    std::lock_guard g(k.m);
-    auto it = k.byId.find(id);
-    if (it == k.byId.end()) return;
-    h = it->second;
-    k.byId.erase(it);
-  }
+namespace {
+
+// Closes the handle standing for a window that went. Under the list's lock, taken before the
+// registry's as everywhere here: no thread ever finds the id without its handle, the handle
+// without its id, or a second handle for the id while the first is still open.
+void goneLocked(Known& k, std::map<std::uint64_t, HWND>::iterator it) {
   // Only while the handle still stands for another program's window (see ForeignWindowSeen).
-  bool foreign = false;
-  detail::WindowRegistry::instance().update(h, [&](detail::SharedState&, detail::WindowEntry& e) {
-    foreign = e.flags & detail::kForeign;
-  });
-  if (foreign) detail::WindowRegistry::instance().remove(h);
+  detail::WindowRegistry::instance().removeForeign(it->second);
+  k.byId.erase(it);
+}
+
+}  // namespace
+
+void ForeignWindowGone(std::uint64_t id) {
+  Known& k = known();
+  std::lock_guard g(k.m);
+  if (auto it = k.byId.find(id); it != k.byId.end()) goneLocked(k, it);
 }
 
 void ForeignWindowsShown(const std::vector<std::uint64_t>& shown) {
-  std::vector<std::uint64_t> gone;
-  {
-    Known& k = known();
-    std::lock_guard g(k.m);
-    for (const auto& [id, h] : k.byId)
-      if (std::find(shown.begin(), shown.end(), id) == shown.end()) gone.push_back(id);
+  Known& k = known();
+  std::lock_guard g(k.m);
+  for (auto it = k.byId.begin(); it != k.byId.end();) {
+    auto next = std::next(it);
+    if (std::find(shown.begin(), shown.end(), it->first) == shown.end()) goneLocked(k, it);
+    it = next;
   }
-  for (std::uint64_t id : gone) ForeignWindowGone(id);
 }
 
 void TopLevelWindowsStacked(const std::vector<HWND>& bottomFirst) {

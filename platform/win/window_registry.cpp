@@ -288,14 +288,30 @@ HWND WindowRegistry::add(const std::string& className, const std::string& title,
   return result;
 }
 
+void WindowRegistry::removeLocked(SharedState& s, HWND window) {
+  for (auto& w : s.windows)
+    if (w.handle == window) std::memset(&w, 0, sizeof w);
+  for (auto& k : s.hotKeys)
+    if (k.window == window) std::memset(&k, 0, sizeof k);
+  if (s.foreground == window) s.foreground = 0;
+}
+
 void WindowRegistry::remove(HWND window) {
+  withLock([&](SharedState& s) { removeLocked(s, window); });
+}
+
+bool WindowRegistry::removeForeign(HWND window) {
+  bool removed = false;
+  if (!window) return false;
   withLock([&](SharedState& s) {
-    for (auto& w : s.windows)
-      if (w.handle == window) std::memset(&w, 0, sizeof w);
-    for (auto& k : s.hotKeys)
-      if (k.window == window) std::memset(&k, 0, sizeof k);
-    if (s.foreground == window) s.foreground = 0;
+    for (const auto& w : s.windows)
+      if (w.handle == window && isSelf(w.owner) && (w.flags & kForeign)) {
+        removeLocked(s, window);
+        removed = true;
+        return;
+      }
   });
+  return removed;
 }
 
 std::optional<WindowEntry> WindowRegistry::get(HWND window) {

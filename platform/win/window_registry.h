@@ -94,6 +94,9 @@ class WindowRegistry {
   // Adds a window owned by this process; 0 when the table is full.
   HWND add(const std::string& className, const std::string& title, HWND parent);
   void remove(HWND window);
+  // Removes a handle of this process standing for another program's window (kForeign), in one
+  // step with the check: false, and nothing removed, when the handle stands for anything else.
+  bool removeForeign(HWND window);
   // A copy of a live window's entry.
   std::optional<WindowEntry> get(HWND window);
   // Changes a live window's entry; false when it does not exist.
@@ -111,6 +114,7 @@ class WindowRegistry {
  private:
   explicit WindowRegistry(std::string dir);
   void reclaimDeadLocked(SharedState& s);
+  static void removeLocked(SharedState& s, HWND window);
   bool aliveLocked(std::uint64_t token);
   void sweepDeadProcesses();
 

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/main_loop.h"
@@ -154,6 +157,41 @@ TEST_F(DisplaySeam, AnotherProgramsChangeArrivesAsAPostedMessage) {
   EXPECT_EQ(GetWindowRect(mine), (Rect{33, 33, 83, 73}));
   PostMessage(theirs, WM_CLOSE, 0, 0);
   EXPECT_EQ(peer.wait(), 0);
+}
+
+// Another program's window comes and goes on the display's thread while a hit test on another
+// thread keeps finding it and a third thread lists the windows: the list never shows two
+// handles standing for it at once, and none is left once it went for good.
+TEST_F(DisplaySeam, AnotherProgramsWindowHasOneHandleAtATimeWhileThreadsSeeItComeAndGo) {
+  ForeignWindow other;
+  other.id = 0x5EE0;
+  other.className = "TOtherProgramsWindow";
+  other.bounds = {10, 10, 110, 110};
+  const auto handlesOfIt = [] {
+    const std::vector<HWND> all = EnumWindows();
+    return std::count_if(all.begin(), all.end(), [](HWND h) { return GetClassName(h) == "TOtherProgramsWindow"; });
+  };
+  std::atomic<bool> done{false};
+  std::atomic<long> most{0};
+  std::thread hitTests([&] {
+    while (!done) ForeignWindowSeen(other);
+  });
+  std::thread lists([&] {
+    while (!done) most = std::max<long>(most, handlesOfIt());
+  });
+  bool seen = true;
+  for (int i = 0; i < 3000 && seen; ++i) {
+    seen = ForeignWindowSeen(other) != 0;
+    ForeignWindowGone(other.id);
+  }
+  done = true;
+  hitTests.join();
+  lists.join();
+  EXPECT_TRUE(seen) << "a handle each time it came";
+  EXPECT_EQ(most, 1);
+  ForeignWindowsShown({});
+  EXPECT_EQ(handlesOfIt(), 0);
+  EXPECT_EQ(FindWindow(std::string("TOtherProgramsWindow")), 0u);
 }
 
 }  // namespace
