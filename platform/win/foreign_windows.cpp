@@ -104,6 +104,10 @@ void TopLevelWindowsStacked(const std::vector<HWND>& bottomFirst) {
   });
 }
 
+std::vector<HWND> StackedBottomFirst(const std::vector<HWND>& windows) {
+  return detail::WindowRegistry::instance().bottomFirst(windows);
+}
+
 std::optional<std::uint64_t> ForeignWindowId(HWND window) {
   Known& k = known();
   std::lock_guard g(k.m);

@@ -361,6 +361,28 @@ std::vector<WindowEntry> WindowRegistry::topLevel() {
   return result;
 }
 
+std::vector<HWND> WindowRegistry::bottomFirst(const std::vector<HWND>& windows) {
+  struct Place {
+    HWND handle;
+    bool topMost;
+    std::uint64_t z;
+  };
+  std::vector<Place> places;
+  withLock([&](SharedState& s) {
+    for (const auto& w : s.windows)
+      if (w.handle && std::find(windows.begin(), windows.end(), w.handle) != windows.end())
+        places.push_back({w.handle, (w.flags & kTopMost) != 0, w.z});
+  });
+  // Equal places keep the handles' order (the older window lower).
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return stackedAbove(b.topMost, b.z, a.topMost, a.z) || (a.topMost == b.topMost && a.z == b.z && a.handle < b.handle);
+  });
+  std::vector<HWND> result;
+  result.reserve(places.size());
+  for (const Place& p : places) result.push_back(p.handle);
+  return result;
+}
+
 std::vector<ShownWindow> WindowRegistry::shownAt(Point p) {
   struct Hit {
     ShownWindow shown;

@@ -103,6 +103,8 @@ class WindowRegistry {
   bool update(HWND window, const std::function<void(SharedState&, WindowEntry&)>& fn);
   // Live top-level windows, top of the z-order first.
   std::vector<WindowEntry> topLevel();
+  // These windows in the stacking order, bottom first; handles of no window are left out.
+  std::vector<HWND> bottomFirst(const std::vector<HWND>& windows);
   // The live top-level windows shown at a point (visible, not minimized), top first: what a
   // hit test needs, read without copying whole entries or sweeping out dead processes (a
   // dead process's windows are only left out).

@@ -307,11 +307,17 @@ struct XDisplay::State {
     queueDrain(self);
   }
 
-  // Our borderless top-most windows go above everything again.
+  // Our borderless top-most windows go above everything again, among themselves in the
+  // registry's order (the one the program gave them): every raise of them on the server comes
+  // from here, so none undoes a restack the program asked for.
   void raiseTopMost() {
+    std::vector<HWND> topMost;
+    for (const auto& [h, w] : windows)
+      if (w.mapped && w.look.stayOnTop && !w.look.framed) topMost.push_back(h);
+    if (topMost.empty()) return;
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    for (auto& [h, w] : windows)
-      if (w.mapped && w.look.stayOnTop && !w.look.framed) xcb_configure_window(c, w.x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    for (HWND h : win::StackedBottomFirst(topMost))
+      if (const Window* w = find(h)) xcb_configure_window(c, w->x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   }
 
   // Raw motion of every master pointer, on the root: the only way to see moves that go to
@@ -755,21 +761,23 @@ void XDisplay::WindowChanged(HWND window) {
                          values);
     w->geometry = geometry;
   }
+  bool appeared = false;
   if (visible && !w->mapped) {
     // Its shape goes before it appears, and its pixels right after (an unmapped window keeps
     // none): with no background, nothing else shows in between.
     SendPixels(window);
     xcb_map_window(c, x);
     w->mapped = true;
+    appeared = true;
     s.putKept(*w, 0, 0, w->width, w->height);
   } else if (!visible && w->mapped) {
     xcb_unmap_window(c, x);
     w->mapped = false;
   }
-  if (w->mapped && overrideRedirect(*look)) {
-    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(c, x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-  }
+  // A window appearing (made above its siblings, or mapped where it was last) or entering the
+  // top-most band: the top-most windows go to their places. Other changes leave the order to
+  // Restack.
+  if (appeared || (aboveChanged && w->mapped)) s.raiseTopMost();
   Invalidate(window);
   s.flush(weak_from_this());
 }
@@ -797,8 +805,8 @@ void XDisplay::Restack(HWND window, Stacking where, HWND sibling) {
     const std::uint32_t mode = where == Stacking::kTop ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
     xcb_configure_window(s.c, w->x, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
   }
-  // Our top-most windows stay above the others.
-  if (!w->look.stayOnTop || w->look.framed) s.raiseTopMost();
+  // Our top-most windows stay above the others, in their order.
+  s.raiseTopMost();
   s.flush(weak_from_this());
 }
 

@@ -54,6 +54,16 @@ class X11Desktop : public X11 {
     return win;
   }
 
+  // Whether the server stacks `upper` above `lower` (the root's children come bottom first).
+  bool stackedAbove(xcb_window_t upper, xcb_window_t lower) {
+    Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, xcb_query_tree(c, server.root()), nullptr));
+    if (!t) return false;
+    const xcb_window_t* kids = xcb_query_tree_children(t.get());
+    const xcb_window_t* end = kids + xcb_query_tree_children_length(t.get());
+    const auto u = std::find(kids, end, upper), l = std::find(kids, end, lower);
+    return u != end && l != end && u > l;
+  }
+
   // Another program's window on a server showing a pattern in which every row and every column
   // differ, so a row read at the wrong place shows.
   static std::uint32_t patternAt(int x, int y) { return (static_cast<std::uint32_t>(x) * 0x0103u + static_cast<std::uint32_t>(y) * 0x050700u) & 0xFFFFFFu; }
@@ -542,6 +552,54 @@ TEST_F(X11Desktop, OurWindowsAreStackedOnTheServerAsTheProgramStacksThem) {
     EXPECT_EQ(aAboveOnServer(), step.aAbove) << step.what;
     // A hit test reads the server's order again: it agrees.
     EXPECT_EQ(WindowFromScreenPoint(300, 300), step.aAbove ? ha : hb) << step.what;
+  }
+}
+
+// Top-most forms of ours are raised again whenever another program's window comes up; among
+// themselves they keep the order the program gave them, through the raises and through
+// changes of one of them.
+TEST_F(X11Desktop, OurTopMostWindowsKeepTheProgramsOrderThroughChangesAndOtherProgramsWindows) {
+  auto a = form(bsNone, 200, 200, 200, 200, clRed);
+  auto b = form(bsNone, 250, 250, 200, 200, clBlue);
+  a->SetFormStyle(fsStayOnTop);
+  b->SetFormStyle(fsStayOnTop);
+  a->Show();
+  b->Show();
+  settle();
+  const HWND ha = a->Handle(), hb = b->Handle();
+  ASSERT_TRUE(overrideRedirect(xwindow(*a)));
+  ASSERT_TRUE(overrideRedirect(xwindow(*b)));
+  const auto aAboveOnServer = [&] { return stackedAbove(xwindow(*a), xwindow(*b)); };
+  xcb_window_t other = 0;
+  constexpr unsigned kKeep = win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool aAbove;
+  };
+  const Step steps[] = {
+      {"B shown after A", [] {}, false},
+      {"A brought to the top", [&] { win::BringWindowToTop(ha); }, true},
+      {"another program's window comes up", [&] { other = foreignWindow(300, 300, 50, 50, kForeignRgb); }, true},
+      {"A put just below B", [&] { win::SetWindowPos(ha, hb, 0, 0, 0, 0, kKeep); }, false},
+      {"A moved", [&] { a->SetBounds(210, 200, 200, 200); }, false},
+      {"A renamed", [&] { a->SetCaption("moved"); }, false},
+      {"another program's window moved", [&] {
+         const std::uint32_t at[] = {320, 320};
+         xcb_configure_window(c, other, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+         server.sync();
+       }, false},
+      {"B put at the bottom, out of the band", [&] { win::SetWindowPos(hb, win::HWND_BOTTOM, 0, 0, 0, 0, kKeep); }, true},
+      {"B moved", [&] { b->SetBounds(260, 250, 200, 200); }, true},
+      {"another program's window comes up again", [&] { foreignWindow(310, 310, 20, 20, kForeignRgb); }, true},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    settle();
+    EXPECT_EQ(aAboveOnServer(), step.aAbove) << step.what;
+    // A hit test reads the server's order again: it agrees.
+    EXPECT_EQ(WindowFromScreenPoint(300, 300), step.aAbove ? ha : hb) << step.what;
+    EXPECT_EQ(win::IsTopMost(ha), true) << step.what;
   }
 }
 

@@ -150,6 +150,9 @@ void ForeignWindowsShown(const std::vector<std::uint64_t>& shown);
 // window below one before it in the list is raised over it (in its band, top-most or not),
 // so hit tests and EnumWindows follow the server.
 void TopLevelWindowsStacked(const std::vector<HWND>& bottomFirst);
+// These windows in the registry's stacking order, bottom first (the top-most band above the
+// rest); handles of no window are left out. A display stacks this process's windows so.
+std::vector<HWND> StackedBottomFirst(const std::vector<HWND>& windows);
 // The display's name for the window a handle stands for; nullopt for other handles.
 std::optional<std::uint64_t> ForeignWindowId(HWND window);
 
