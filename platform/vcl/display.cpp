@@ -82,6 +82,7 @@ class FormPresenter : public win::Presenter {
     look.stayOnTop = win::IsTopMost(window);
     look.toolWindow = (form->ExStyle() & WS_EX_TOOLWINDOW) != 0;
     look.inputTransparent = (form->ExStyle() & WS_EX_TRANSPARENT) != 0;
+    look.noActivate = (form->ExStyle() & WS_EX_NOACTIVATE) != 0;
     if (form->TransparentColor()) look.keyRgb = ColorToArgb(form->TransparentColorValue()) & 0xFFFFFFu;
     if (const auto* region = form->WindowRegion(); region && !region->isInfinite()) {
       std::vector<win::Rect> rects;

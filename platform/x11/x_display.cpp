@@ -46,7 +46,7 @@ enum AtomId {
   WM_PROTOCOLS, WM_DELETE_WINDOW, WM_NAME, WM_CLASS, UTF8_STRING, NET_WM_NAME, NET_WM_STATE, NET_WM_STATE_ABOVE,
   NET_WM_STATE_SKIP_TASKBAR, NET_WM_WINDOW_TYPE, NET_WM_WINDOW_TYPE_UTILITY, NET_WM_WINDOW_TYPE_NORMAL,
   NET_ACTIVE_WINDOW, NET_WORKAREA, WM_STATE, WM_CHANGE_STATE, NET_WM_STATE_HIDDEN, NET_WM_STATE_MAXIMIZED_VERT,
-  NET_WM_STATE_MAXIMIZED_HORZ, NET_SUPPORTING_WM_CHECK, MANAGER, MOTIF_WM_HINTS, NET_WM_CM, kAtomCount
+  NET_WM_STATE_MAXIMIZED_HORZ, NET_SUPPORTING_WM_CHECK, MANAGER, MOTIF_WM_HINTS, NET_WM_USER_TIME, NET_WM_CM, kAtomCount
 };
 
 // ICCCM's WM_STATE values.
@@ -340,7 +340,7 @@ struct XDisplay::State {
                                      "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "WM_STATE", "WM_CHANGE_STATE",
                                      "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_VERT",
                                      "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_SUPPORTING_WM_CHECK", "MANAGER", "_MOTIF_WM_HINTS",
-                                     nullptr};
+                                     "_NET_WM_USER_TIME", nullptr};
     const std::string cm = "_NET_WM_CM_S" + std::to_string(screenNumber);
     xcb_intern_atom_cookie_t cookies[kAtomCount];
     for (int i = 0; i < kAtomCount; ++i) {
@@ -384,6 +384,13 @@ struct XDisplay::State {
         c, xcb_get_property(c, 0, screen->root, atoms[NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1), nullptr));
     windowManager = p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 4 &&
                     *static_cast<const std::uint32_t*>(xcb_get_property_value(p.get())) != 0;
+  }
+
+  // ICCCM's WM_HINTS: whether the manager gives the window the keyboard (not one asked not to
+  // activate: a click or its appearing leaves the focus where it is), and the state it starts in.
+  void setHints(xcb_window_t x, const Look& look, std::uint32_t initialState) {
+    const std::uint32_t hints[9] = {1 | 2, look.noActivate ? 0u : 1u, initialState};  // InputHint, StateHint
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, x, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
   }
 
   // The manager minimizes and maximizes framed windows; others are only shown or hidden.
@@ -720,8 +727,15 @@ void XDisplay::WindowChanged(HWND window) {
   if (!w->mapped) {
     // Before mapping the manager reads the states, and whether the window starts as an icon.
     setProperty(c, x, s.atoms[NET_WM_STATE], XCB_ATOM_ATOM, 32, states.size(), states.data());
-    const std::uint32_t hints[9] = {1 | 2, 1, minimized ? kIconicState : kNormalState};  // InputHint, StateHint
-    setProperty(c, x, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    s.setHints(x, *look, minimized ? kIconicState : kNormalState);
+    // A window asked not to activate is not given the focus for appearing (time 0: the
+    // person did nothing to show it).
+    if (look->noActivate) {
+      const std::uint32_t never = 0;
+      setProperty(c, x, s.atoms[NET_WM_USER_TIME], XCB_ATOM_CARDINAL, 32, 1, &never);
+    } else {
+      xcb_delete_property(c, x, s.atoms[NET_WM_USER_TIME]);
+    }
     w->iconic = minimized && byManager;
     w->maximized = maximized && look->framed;
   } else if (byManager) {
@@ -750,6 +764,7 @@ void XDisplay::WindowChanged(HWND window) {
     setProperty(c, x, s.atoms[NET_WM_STATE], XCB_ATOM_ATOM, 32, states.size(), states.data());
     setProperty(c, x, s.atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 32, 1, &type);
   }
+  if (w->mapped && w->look.noActivate != look->noActivate) s.setHints(x, *look, w->iconic ? kIconicState : kNormalState);
   const bool reshape = w->look.keyRgb != look->keyRgb || w->look.region != look->region ||
                        w->look.inputTransparent != look->inputTransparent;
   w->look = *look;

@@ -419,6 +419,57 @@ TEST_F(X11Managed, AFormsOwnStateChangesAreAskedOfTheManager) {
   EXPECT_EQ(requests(w), std::vector<std::string>{"state 0 above 0"});
 }
 
+// A manager gives a window the keyboard when it appears, and on clicks, unless its hints say
+// it takes no input; the time of the person's last action (0: none) keeps it from activating
+// a window for appearing. Asked for explicitly, the window is still activated.
+TEST_F(X11Managed, AFormAskedNotToActivateIsNotGivenTheKeyboardByTheManager) {
+  struct Case {
+    const char* name;
+    TFormBorderStyle border;
+    bool noActivate;
+  };
+  const Case cases[] = {
+      {"framed", bsSingle, false},
+      {"framed, asked not to activate", bsSingle, true},
+      {"borderless", bsNone, false},
+      {"borderless, asked not to activate", bsNone, true},
+  };
+  // WM_HINTS' input field, and _NET_WM_USER_TIME (nullopt: not set).
+  const auto cardinals = [&](xcb_window_t w, const char* name) {
+    Reply<xcb_get_property_reply_t> p(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr));
+    std::vector<std::uint32_t> v;
+    if (p && p->format == 32) {
+      const auto* a = static_cast<const std::uint32_t*>(xcb_get_property_value(p.get()));
+      v.assign(a, a + xcb_get_property_value_length(p.get()) / 4);
+    }
+    return v;
+  };
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;  // the manager's client messages
+  xcb_change_window_attributes(c, server.root(), XCB_CW_EVENT_MASK, &mask);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto f = form(k.border, 40, 30, 300, 200, clWhite);
+    if (k.noActivate) f->SetExStyle(f->ExStyle() | WS_EX_NOACTIVATE);
+    f->Show();
+    settle();
+    const xcb_window_t w = xwindow(*f);
+    ASSERT_TRUE(viewable(w));
+    const std::vector<std::uint32_t> hints = cardinals(w, "WM_HINTS");
+    ASSERT_GE(hints.size(), 2u);
+    EXPECT_TRUE(hints[0] & 1) << "the input field is given";
+    EXPECT_EQ(hints[1], k.noActivate ? 0u : 1u);
+    EXPECT_EQ(cardinals(w, "_NET_WM_USER_TIME"), k.noActivate ? std::vector<std::uint32_t>{0} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(win::GetForegroundWindow() == f->Handle(), !k.noActivate);
+    requests(w);
+    win::SetForegroundWindow(f->Handle());
+    settle();
+    const std::vector<std::string> asked = requests(w);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(!asked.empty() && asked[0].rfind("active", 0) == 0) << "activated when asked";
+  }
+}
+
 TEST_F(X11, WithoutAManagerAMinimizedFormIsHiddenUntilRestored) {
   auto f = form(bsSizeable, 40, 30, 300, 200, clWhite);
   f->Show();
