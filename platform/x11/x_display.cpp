@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <xcb/randr.h>
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
@@ -165,7 +166,7 @@ struct XDisplay::State {
   std::vector<std::uint16_t> hookGrabs;
   int hookedButton = 0;
   // Moves outside a swallowed press come as XInput2 raw motion while the hook is in place; a
-  // burst of them is one move to the hooks, at the pointer's position when the burst is read.
+  // burst of them is one move to the hooks, at the pointer's position asked when it was read.
   std::uint8_t xinputOpcode = 0;  // 0: no XInput 2.2
   // Under XWayland native Wayland windows escape the root's grab: the hook does not take the
   // buttons there (said once in the log).
@@ -175,6 +176,12 @@ struct XDisplay::State {
   bool grabRefusalLogged = false;
   bool rawMoved = false;
   std::uint32_t rawMoveTime = 0;
+  // The pointer's position asked of the server for raw moves (the request's sequence): one
+  // question at a time, its answer handled when it arrives. A press since tells where the
+  // pointer went before the answer does: the answer is then dropped.
+  std::optional<unsigned> pointerAsked;
+  bool pointerAnswerStale = false;
+  std::atomic<bool> pointerAwaited{false};  // pointerAsked is set (read by other threads)
 
   // Other clients' top-level windows are read from the server again only once it told of a
   // change (a window made, mapped, moved, restacked, reparented or gone on the root; a
@@ -243,7 +250,9 @@ struct XDisplay::State {
         any = true;
       }
     }
-    if (any) queueDrain(self);
+    // Reading may also have taken the pointer's answer for the hooks off the socket: the loop
+    // looks for it then, as poll() will not wake it.
+    if (any || pointerAwaited) queueDrain(self);
   }
 
   // Nothing more goes to the server: it is lost, or the loop that served it ended.
@@ -1548,28 +1557,54 @@ void XDisplay::Sync() {
   ProcessEvents();
 }
 
-void XDisplay::HookedRawMove() {
+void XDisplay::AskPointerForHooks() {
   State& s = *s_;
   s.rawMoved = false;
   // A swallowed press's moves come from its grab.
   if (s.hookGrabs.empty() || s.hookedButton) return;
-  Reply<xcb_query_pointer_reply_t> p(
-      xcb_query_pointer_reply(s.c, xcb_query_pointer(s.c, s.screen->root), nullptr));
-  if (!p || !p->same_screen) return;
+  s.pointerAsked = xcb_query_pointer(s.c, s.screen->root).sequence;
+  s.pointerAnswerStale = false;
+  s.pointerAwaited = true;
+  xcb_flush(s.c);
+}
+
+bool XDisplay::TakePointerForHooks() {
+  State& s = *s_;
+  if (!s.pointerAsked) return false;
+  void* answer = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(s.c, *s.pointerAsked, &answer, &error)) return false;
+  s.pointerAsked.reset();
+  s.pointerAwaited = false;
+  std::free(error);
+  Reply<xcb_query_pointer_reply_t> p(static_cast<xcb_query_pointer_reply_t*>(answer));
+  // Nobody to tell any more, or told already (a press said where the pointer went).
+  if (!p || !p->same_screen || s.pointerAnswerStale || s.hookGrabs.empty() || s.hookedButton) return true;
   const auto [ox, oy] = s.origin();
   win::MSLLHOOKSTRUCT event;
   event.pt = {p->root_x - ox, p->root_y - oy};
   event.time = s.rawMoveTime;
   win::RunLowLevelMouseHooks(win::WM_MOUSEMOVE, event);  // never swallowed
+  return true;
 }
 
 void XDisplay::HookedButton(bool press, int button, int rootX, int rootY, std::uint32_t time) {
   State& s = *s_;
-  if (s.rawMoved) HookedRawMove();  // the moves before it come first
   const auto [ox, oy] = s.origin();
   win::MSLLHOOKSTRUCT event;
   event.pt = {rootX - ox, rootY - oy};
   event.time = time;
+  if (s.rawMoved || s.pointerAsked) {
+    // The moves before it come first: they ended where it happened, so no answer of the
+    // server is needed (one asked for already is dropped when it comes).
+    s.rawMoved = false;
+    s.pointerAnswerStale = s.pointerAsked.has_value();
+    if (!s.hookGrabs.empty() && !s.hookedButton) {
+      win::MSLLHOOKSTRUCT moved = event;
+      moved.time = s.rawMoveTime;
+      win::RunLowLevelMouseHooks(win::WM_MOUSEMOVE, moved);  // never swallowed
+    }
+  }
   const bool left = button == 1;
   if (!press) {
     // The release of a swallowed press: the grab ends with it.
@@ -1614,9 +1649,12 @@ void XDisplay::ProcessEvents() {
       xcb_flush(s.c);
       raw = s.nextEvent(true);
       if (!raw) {
-        if (!s.rawMoved) break;
-        HookedRawMove();
-        continue;
+        // The pointer's answer for raw moves read before: the hooks hear of them, and what
+        // came meanwhile is handled. Moves without a question yet ask one; its answer wakes
+        // the loop, which runs its other work in between.
+        if (TakePointerForHooks()) continue;
+        if (s.rawMoved && !s.pointerAsked) AskPointerForHooks();
+        break;
       }
     }
     Reply<xcb_generic_event_t> event(raw);

@@ -517,6 +517,31 @@ TEST_F(X11Desktop, MovesReachTheHookWithoutBeingSwallowedAndABurstIsOneMove) {
   EXPECT_TRUE(hooked.empty()) << "no hook, no raw motion";
 }
 
+// The person keeps moving the mouse while the hooks hear each move: the loop asks the server
+// where the pointer is without waiting for the answer, so what else it has to do (a call
+// posted at the first move) runs between the moves instead of after the person stops.
+TEST_F(X11Desktop, HookedMovesLeaveTheLoopItsOtherWork) {
+  foreignWindow(200, 100, 400, 300, kForeignRgb);
+  constexpr int kMoves = 20;
+  int moves = 0, movesBeforeTheCall = -1;
+  std::vector<std::string> hooked;
+  const win::HHOOK hook = win::SetWindowsHookEx(win::WH_MOUSE_LL, [&](int, win::WPARAM msg, const win::MSLLHOOKSTRUCT& e) -> win::LRESULT {
+    if (msg != win::WM_MOUSEMOVE) return 0;
+    hooked.push_back(std::to_string(e.pt.x) + "," + std::to_string(e.pt.y));
+    if (++moves == 1) Application().Loop().post([&] { movesBeforeTheCall = moves; });
+    if (moves < kMoves) server.moveTo(300 + moves, 200);  // on before this one is handled
+    return 0;
+  });
+  settle();
+  server.moveTo(300, 200);
+  for (int i = 0; i < 10 * kMoves && (moves < kMoves || movesBeforeTheCall < 0); ++i) settle();
+  win::UnhookWindowsHookEx(hook);
+  EXPECT_GE(movesBeforeTheCall, 1);
+  EXPECT_LE(movesBeforeTheCall, 2) << "the posted call waited for the moves";
+  ASSERT_EQ(moves, kMoves);
+  for (int i = 0; i < kMoves; ++i) EXPECT_EQ(hooked[i], std::to_string(300 + i) + ",200") << "every move, in order";
+}
+
 TEST_F(X11Desktop, OurWindowsAreStackedOnTheServerAsTheProgramStacksThem) {
   // Two forms of ours overlapping around 300,300, the later one above.
   auto a = form(bsNone, 200, 200, 200, 200, clRed);

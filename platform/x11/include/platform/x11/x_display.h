@@ -121,8 +121,11 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
  private:
   // A press (or the release of a swallowed press) of button 1 or 3 grabbed on the root.
   void HookedButton(bool press, int button, int rootX, int rootY, std::uint32_t time);
-  // The raw moves read since the last one, to the hooks as one move to where the pointer is.
-  void HookedRawMove();
+  // The raw moves read since the last one become one move to the hooks, to where the pointer
+  // is then: the server is asked, and its answer taken on a later round of the loop (true when
+  // it came), so the loop never waits for it.
+  void AskPointerForHooks();
+  bool TakePointerForHooks();
   XDisplay() = default;
   // The keyboard map changed (another layout): keys are read anew and hot keys grabbed again.
   void KeyboardMapChanged();
