@@ -147,6 +147,10 @@ struct XDisplay::State {
       offered.emplace(sequence, SharedClipboard::OfferOf(win::ClipboardContents()));
     return offered->second;
   }
+  // Another owner's data as formats here, kept while it offers the same bytes: a picture is
+  // decoded once, not at every OpenClipboard (any thread, under `foreignReadM`).
+  std::mutex foreignReadM;
+  std::optional<std::pair<SharedClipboard::Offer, SharedClipboard::Formats>> foreignRead;
   std::atomic<bool> lost{false};
   // The loop ended (it is destroyed): nothing is sent any more, nothing is posted to it.
   std::atomic<bool> loopEnded{false};
@@ -1411,7 +1415,13 @@ std::optional<std::vector<std::pair<win::UINT, std::vector<std::uint8_t>>>> XDis
   if (s_->gone()) return std::nullopt;
   auto offer = s_->clipboard->ReadForeign(kClipboardWaitMs);
   if (!offer) return std::nullopt;
-  return SharedClipboard::FormatsOf(*offer);
+  State& s = *s_;
+  std::lock_guard guard(s.foreignReadM);
+  if (!s.foreignRead || s.foreignRead->first != *offer) {
+    SharedClipboard::Formats formats = SharedClipboard::FormatsOf(*offer);
+    s.foreignRead.emplace(std::move(*offer), std::move(formats));
+  }
+  return s.foreignRead->second;
 }
 
 // ---------------------------------------------------------------------------------------------
