@@ -1,7 +1,5 @@
 #include "mask_over.h"
 
-#include <cstring>
-
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define CT_MASK_OVER_X86 1
@@ -63,7 +61,8 @@ __attribute__((target("avx2"))) inline void over8(__m256i source, __m128i m8, st
   const __m256i zero = _mm256_setzero_si256();
   // Coverages as 32-bit lanes (pixels 0-3 | 4-7), each doubled into both 16-bit halves, then
   // spread so each pixel's four lanes hold it, in the order unpacking the pixels gives.
-  const __m256i m32 = _mm256_mullo_epi32(_mm256_cvtepu8_epi32(m8), _mm256_set1_epi32(0x10001));
+  const __m256i m32one = _mm256_cvtepu8_epi32(m8);
+  const __m256i m32 = _mm256_or_si256(m32one, _mm256_slli_epi32(m32one, 16));
   const __m256i mLow = _mm256_unpacklo_epi32(m32, m32);   // pixels 0 1 | 4 5
   const __m256i mHigh = _mm256_unpackhi_epi32(m32, m32);  // pixels 2 3 | 6 7
   __m256i* at = reinterpret_cast<__m256i*>(pixels);
@@ -74,45 +73,37 @@ __attribute__((target("avx2"))) inline void over8(__m256i source, __m128i m8, st
   _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
 }
 
+// Eight pixels at `pixels` under the eight coverages of the low bytes of `m8`: nothing when
+// all are empty, the colour itself when all are full and the colour is opaque.
+template <bool Opaque>
+__attribute__((target("avx2"))) inline void group8(__m256i source16, __m256i solid, __m128i m8,
+                                                   std::uint32_t* pixels) {
+  const int empty = _mm_movemask_epi8(_mm_cmpeq_epi8(m8, _mm_setzero_si128())) & 0xFF;
+  if (empty == 0xFF) return;
+  if (Opaque && (_mm_movemask_epi8(_mm_cmpeq_epi8(m8, _mm_set1_epi8(static_cast<char>(0xFF)))) & 0xFF) == 0xFF)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), solid);
+  else
+    over8<Opaque>(source16, m8, pixels);
+}
+
 template <bool Opaque>
 __attribute__((target("avx2"))) void maskOverRowAvx2(std::uint32_t source, const std::uint8_t* mask,
                                                      std::uint32_t* pixels, int count) {
   const __m256i source16 = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(source)));
   const __m256i solid = _mm256_set1_epi32(static_cast<int>(source));
-  const __m256i zero = _mm256_setzero_si256();
   int x = 0;
   for (; x + 32 <= count; x += 32) {
     const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + x));
-    const unsigned empty = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(m, zero)));
-    if (empty == 0xFFFFFFFFu) continue;
-    const unsigned full =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(m, _mm256_set1_epi8(static_cast<char>(0xFF)))));
-    const __m128i mLow = _mm256_castsi256_si128(m), mHigh = _mm256_extracti128_si256(m, 1);
-    const __m128i groups[4] = {mLow, _mm_srli_si128(mLow, 8), mHigh, _mm_srli_si128(mHigh, 8)};
-    for (int g = 0; g < 4; ++g) {
-      const unsigned groupEmpty = empty >> (g * 8) & 0xFF, groupFull = full >> (g * 8) & 0xFF;
-      std::uint32_t* at = pixels + x + g * 8;
-      if (groupEmpty == 0xFF) continue;
-      if (Opaque && groupFull == 0xFF)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), solid);
-      else
-        over8<Opaque>(source16, groups[g], at);
-    }
+    if (_mm256_testz_si256(m, m)) continue;
+    const __m128i low = _mm256_castsi256_si128(m), high = _mm256_extracti128_si256(m, 1);
+    group8<Opaque>(source16, solid, low, pixels + x);
+    group8<Opaque>(source16, solid, _mm_unpackhi_epi64(low, low), pixels + x + 8);
+    group8<Opaque>(source16, solid, high, pixels + x + 16);
+    group8<Opaque>(source16, solid, _mm_unpackhi_epi64(high, high), pixels + x + 24);
   }
-  // The last pixels (fewer than 32) go through the same code on a copy padded with empty
-  // coverage, so nothing past the row is read or written.
-  const int rest = count - x;
-  if (rest == 0) return;
-  alignas(32) std::uint8_t restMask[32] = {};
-  alignas(32) std::uint32_t restPixels[32] = {};
-  std::memcpy(restMask, mask + x, static_cast<std::size_t>(rest));
-  std::memcpy(restPixels, pixels + x, static_cast<std::size_t>(rest) * 4);
-  for (int g = 0; g * 8 < rest; ++g) {
-    const __m128i m8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(restMask + g * 8));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(m8, _mm_setzero_si128())) == 0xFFFF) continue;
-    over8<Opaque>(source16, m8, restPixels + g * 8);
-  }
-  std::memcpy(pixels + x, restPixels, static_cast<std::size_t>(rest) * 4);
+  for (; x + 8 <= count; x += 8)
+    group8<Opaque>(source16, solid, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + x)), pixels + x);
+  maskOverRowPlain(source, mask + x, pixels + x, count - x);  // fewer than eight left
 }
 #endif
 
