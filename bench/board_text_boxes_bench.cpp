@@ -22,15 +22,15 @@
 // Text in one opaque colour (this sentence) is now kept as its inked part's 8-bit coverage and
 // filled in that colour (Graphics::fillAlphaMask). Pixman's own solid-through-mask OVER measured
 // slower than its OVER of the 32-bit picture (about 4.3 against 3.3 us a box, alone, in a loop),
-// so the layer composes itself: empty coverage skipped 32 pixels at a time, 8 pixels composed at
-// once with AVX2, pixman's rounding (pixel-exact against the picture). Rounding the corners with
-// rintl instead of nearbyintl (which saves and restores the x87 state at each call, four a
-// box: 4 % of a repaint of the boxes alone in a profile) trims the box's own work. Release build, CPU time, 8 alternating rounds of 12
-// interleaved repetitions against the build before, load 9-11 (of 8 cores): median ratio 1.21x
-// (rounds 1.17-1.29) against 1.32x before (1.28-1.36); per round the best 1.14-1.29x against
-// 1.22-1.38x. The goal sits within the noise of this machine. What is left is the pixels
-// themselves: with the page just cleared, the box's rows come from beyond the near caches, and
-// the composition is bound by them, not by the bytes of the mask.
+// so the layer composes itself: empty coverage skipped 32 and 8 pixels at a time, 8 pixels
+// composed at once with AVX2, pixman's rounding (pixel-exact against the picture); one box
+// composed again and again takes 2.1 us. Rounding the corners with rintl instead of nearbyintl
+// (150 against 10 ns a call on this machine: nearbyintl saves and restores the x87 state; four
+// calls a box) trims the box's own work. Release build, CPU time, 8 alternating rounds of 12
+// interleaved repetitions against the build before, load 12-16 (of 8 cores): median ratio
+// 1.17x (rounds 1.12-1.21x; best of each round 1.12-1.29x, median 1.16x) against 1.30x before
+// (rounds 1.27-1.58x). The goal is met, though within this machine's noise of a round or two.
+// What is left is the composition itself, bound by the multiplies pixman's rounding needs.
 
 #include <benchmark/benchmark.h>
 
