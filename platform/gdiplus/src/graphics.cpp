@@ -460,7 +460,11 @@ bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
   if (compositing != CompositingModeSourceOver || pixelOffset == PixelOffsetModeHalf ||
       pixelOffset == PixelOffsetModeHighQuality || pageToDevice() != 1)
     return false;
-  const std::array<float, 6> m = transform().elements();
+  // Device pixels: the world transform as libgdiplus holds it, the origin of a part of a
+  // larger surface included.
+  Matrix world;
+  GDIP_CHECK(GdipGetWorldTransform(native_, world.native()));
+  const std::array<float, 6> m = world.elements();
   if (m[0] != 1 || m[1] != 0 || m[2] != 0 || m[3] != 1) return false;
   const double x = static_cast<double>(at.X) + m[4], y = static_cast<double>(at.Y) + m[5];
   if (x != std::floor(x) || y != std::floor(y)) return false;

@@ -97,6 +97,7 @@ TEST(GdiplusAlphaMask, FillingTheMaskPutsThePixelsOfThePictureOrNothing) {
     Rect part;
     PointF at;
     bool composed;
+    PointF origin{0, 0};  // the page is the part of a larger surface from here on
   } rows[] = {
       {"at rest", [](Graphics&) {}, Rect{0, 0, 130, 40}, {5, 7}, true},
       {"panned", [](Graphics& g) { g.translateTransform(-13, 22); }, Rect{0, 0, 130, 40}, {40, 3}, true},
@@ -130,6 +131,13 @@ TEST(GdiplusAlphaMask, FillingTheMaskPutsThePixelsOfThePictureOrNothing) {
       {"pages in millimetres", [](Graphics& g) { g.setPageUnit(UnitMillimeter); }, Rect{0, 0, 130, 40}, {1, 1}, false},
       {"pixels offset by half", [](Graphics& g) { g.setPixelOffsetMode(PixelOffsetModeHalf); }, Rect{0, 0, 130, 40},
        {5, 7}, false},
+      {"on a part of a larger surface", [](Graphics&) {}, Rect{0, 0, 130, 40}, {45, 27}, true, {30, 20}},
+      {"on a part of a larger surface, panned and clipped",
+       [](Graphics& g) {
+         g.translateTransform(-13, 4);
+         g.setClip(RectF{40, 25, 90, 30});
+       },
+       Rect{0, 0, 130, 40}, {60, 20}, true, {30, 20}},
   };
   const int width = 170, height = 60;
   for (const Row& row : rows) {
@@ -146,7 +154,7 @@ TEST(GdiplusAlphaMask, FillingTheMaskPutsThePixelsOfThePictureOrNothing) {
     std::vector<std::uint32_t> filled = before, drawn = before;
     {
       Bitmap page = Bitmap::premultipliedOver(filled.data(), width, height);
-      Graphics g(page);
+      Graphics g(page, row.origin);
       row.setUp(g);
       EXPECT_EQ(g.fillAlphaMask(ink->colour, ink->mask, row.at), row.composed);
     }
@@ -156,7 +164,7 @@ TEST(GdiplusAlphaMask, FillingTheMaskPutsThePixelsOfThePictureOrNothing) {
     }
     {
       Bitmap page = Bitmap::premultipliedOver(drawn.data(), width, height);
-      Graphics g(page);
+      Graphics g(page, row.origin);
       row.setUp(g);
       g.drawImage(picture, destination, source);
     }
@@ -173,7 +181,7 @@ TEST(GdiplusAlphaMask, FillingTheMaskPutsThePixelsOfThePictureOrNothing) {
     // A page of the layer's own bitmaps, read back as GDI+ reads it.
     auto paint = [&](bool fill) {
       Bitmap page(width, height);
-      Graphics g(page);
+      Graphics g(page, row.origin);
       g.clear(0x80C08040);
       row.setUp(g);
       if (fill)
