@@ -393,6 +393,22 @@ TEST_F(MediaFrames, AHugeGifFrameTakesNoMoreThanTheCanvasShows) {
     }
     Page().Clear();
   }
+
+  // Past what a bitmap can hold (40,000 pixels a side), from the canvas's middle on: the frame
+  // shows nothing, and the canvas left and above it paints as before.
+  const gp::ARGB pageColour = Canvas().Surface()->pixel(100, 100);
+  auto& gif = Media<TGifMeta>("TGifMeta", 300, 200, 40032, 40032);
+  auto& frame = static_cast<TGifMetaFrame&>(*gif.Frame());
+  ASSERT_EQ(frame.Width(), 40000);
+  ASSERT_NE(Canvas().Surface(), nullptr);
+  for (vcl::TControl* control : {static_cast<vcl::TControl*>(&frame), static_cast<vcl::TControl*>(frame.pnlImage),
+                                 static_cast<vcl::TControl*>(frame.imgGIF)})
+    if (const gp::Bitmap* pixels = control->Surface()) {
+      EXPECT_LE(pixels->width(), Canvas().ClientWidth()) << control->Name();
+      EXPECT_LE(pixels->height(), Canvas().ClientHeight()) << control->Name();
+    }
+  EXPECT_EQ(Canvas().Surface()->pixel(100, 100), pageColour);
+  EXPECT_EQ(Canvas().Surface()->pixel(250, 400), pageColour);
 }
 
 TEST_F(MediaFrames, AMissingOrBrokenGifIsIgnored) {

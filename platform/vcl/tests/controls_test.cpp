@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -643,6 +644,120 @@ TEST_F(Controls, ASurfaceCoversTheVisiblePartAndFollowsItIntoView) {
       EXPECT_EQ(painted->Surface()->width(), 100);
       EXPECT_EQ(painted->Surface()->height(), 80);
       EXPECT_EQ(form.Surface()->pixel(10, 10), 0xFFFFFFFFu);  // and where it was, the form again
+    }
+  }
+}
+
+// A control two panels deep follows what can be seen of it as its parents move, the form
+// grows, it is resized or zoomed far past the form, and parts of it are invalidated: its
+// surface never exceeds its visible part, and the form shows each quadrant where it lies.
+TEST_F(Controls, ASurfaceFollowsItsVisiblePartThroughMovesResizesAndRepaints) {
+  class TTurningQuadrants : public TCustomControl {
+   public:
+    using TCustomControl::TCustomControl;
+    int Turn = 0;  // each quadrant takes the colour of the one `Turn` after it
+    void Paint(gdip::Graphics& g) override {
+      for (int q = 0; q < 4; ++q) {
+        const TRect r = QuadrantRect(q, Width(), Height());
+        g.fillRectangle(gdip::Brush::solid(kQuadrants[(q + Turn) % 4]),
+                        gdip::RectF{float(r.Left), float(r.Top), float(r.Width()), float(r.Height())});
+      }
+    }
+  };
+  struct Parts {
+    TForm& form;
+    TPanel& outer;
+    TPanel& inner;
+    TTurningQuadrants& control;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Parts&)> act;
+  };
+  const Case cases[] = {
+      {"outer panel moved partly out left and top", [](Parts& p) { p.outer.SetBounds(-120, -90, 300, 250); }},
+      {"outer panel moved partly out right and bottom", [](Parts& p) { p.outer.SetBounds(130, 100, 300, 250); }},
+      {"inner panel scrolled back and forth",
+       [](Parts& p) {
+         p.inner.SetBounds(-70, -50, 280, 230);
+         p.form.Surface();
+         p.inner.SetBounds(20, 10, 280, 230);
+       }},
+      {"form grown over a control cut at its right",
+       [](Parts& p) {
+         p.control.SetBounds(150, 110, 100, 80);
+         p.form.Surface();
+         p.form.SetBounds(0, 0, 290, 260);
+       }},
+      {"resized while partly out", [](Parts& p) { p.control.SetBounds(-30, -20, 160, 120); }},
+      {"zoomed to 20,000 pixels, its middle in view", [](Parts& p) { p.control.SetBounds(-9950, -9950, 20000, 20000); }},
+      {"zoomed in, then out again",
+       [](Parts& p) {
+         p.control.SetBounds(-9950, -9950, 20000, 20000);
+         p.form.Surface();
+         p.control.SetBounds(40, 30, 60, 50);
+       }},
+      {"a part invalidated after the colours turned, partly out",
+       [](Parts& p) {
+         p.control.SetBounds(-40, -30, 100, 80);
+         p.form.Surface();
+         p.control.Turn = 1;
+         p.control.Invalidate(TRect{0, 0, 100, 80});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm form;
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 200, 150);
+    form.SetColor(clWhite);
+    auto* outer = new TPanel(&form);
+    outer->SetParent(&form);
+    outer->SetBevelOuter(bvNone);
+    outer->SetBounds(0, 0, 300, 250);
+    auto* inner = new TPanel(&form);
+    inner->SetParent(outer);
+    inner->SetBevelOuter(bvNone);
+    inner->SetBounds(0, 0, 280, 230);
+    auto* control = new TTurningQuadrants(&form);
+    control->SetParent(inner);
+    control->SetBounds(50, 40, 100, 80);
+    form.Show();
+    ASSERT_NE(form.Surface(), nullptr);
+    Parts parts{form, *outer, *inner, *control};
+    c.act(parts);
+    const gdip::Bitmap* shown = form.Surface();
+    ASSERT_NE(shown, nullptr);
+
+    // Where the control lies on the form, and what of it the panels and the form let be seen.
+    const TPoint at{outer->Left() + inner->Left() + control->Left(), outer->Top() + inner->Top() + control->Top()};
+    TRect seen = IntersectRect({at.X, at.Y, at.X + control->Width(), at.Y + control->Height()},
+                               {0, 0, form.ClientWidth(), form.ClientHeight()});
+    seen = IntersectRect(seen, {outer->Left(), outer->Top(), outer->Left() + outer->Width(), outer->Top() + outer->Height()});
+    seen = IntersectRect(seen, {outer->Left() + inner->Left(), outer->Top() + inner->Top(),
+                                outer->Left() + inner->Left() + inner->Width(), outer->Top() + inner->Top() + inner->Height()});
+    const TRect visible = OffsetRect(seen, -at.X, -at.Y);
+    ASSERT_FALSE(visible.IsEmpty());
+    EXPECT_EQ(control->VisibleRect(), visible);
+    const gdip::Bitmap* own = control->Surface();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->width(), visible.Width());
+    EXPECT_EQ(own->height(), visible.Height());
+    for (int q = 0; q < 4; ++q) {
+      const TRect part = IntersectRect(QuadrantRect(q, control->Width(), control->Height()), visible);
+      if (part.IsEmpty()) continue;
+      const gdip::ARGB colour = kQuadrants[(q + control->Turn) % 4];
+      for (const TPoint p : {TPoint{part.Left, part.Top}, TPoint{part.Right - 1, part.Bottom - 1},
+                             TPoint{(part.Left + part.Right) / 2, (part.Top + part.Bottom) / 2}}) {
+        const int x = at.X + p.X, y = at.Y + p.Y;
+        EXPECT_EQ(shown->pixel(x, y), colour) << "quadrant " << q << " at " << x << "," << y;
+        EXPECT_EQ(form.ShownPixel(x, y), colour) << "quadrant " << q << " at " << x << "," << y;
+      }
+    }
+    // Outside the control, the panels' colour or the form's, never a quadrant's.
+    for (const TPoint p : {TPoint{0, 0}, TPoint{199, 149}, TPoint{0, 149}, TPoint{199, 0}}) {
+      if (seen.Contains(p)) continue;
+      for (const gdip::ARGB q : kQuadrants) EXPECT_NE(shown->pixel(p.X, p.Y), q) << p.X << "," << p.Y;
     }
   }
 }
