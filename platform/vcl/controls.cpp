@@ -459,6 +459,13 @@ gdip::Bitmap* TControl::ensureSurface() {
     surfaceRect_ = {};
     return nullptr;
   }
+  if (surface_ && surfaceRect_ != visible && ClearsBeforePaint() && surface_->width() == visible.Width() &&
+      surface_->height() == visible.Height()) {
+    // Scrolled within parents of its size: the same bitmap serves for the part now in view,
+    // all of it painted again.
+    surfaceRect_ = visible;
+    dirty_ = kWholeSurface;
+  }
   if (!surface_ || surfaceRect_ != visible) {
     // A paint box keeps what was drawn on it where it can still be seen.
     std::unique_ptr<gdip::Bitmap> old;
