@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 
 #include "gdiplus_test_support.h"
+#include "platform/gdiplus/alpha_mask.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
@@ -263,6 +265,12 @@ TEST(GdiplusDrawing, APartOfALargerSurfaceDrawsWhatTheWholeWould) {
          g.translateTransform(40, 10, MatrixOrderAppend);
          g.fillRectangle(Brush::solid(0xFF00FF00), {0, 0, 40, 30});
        }, {0.8660254f, 0.5f, -0.5f, 0.8660254f, 40, 10}},
+      {"one colour through its mask, moved by whole pixels", [](Graphics& g, const Bitmap& picture) {
+         g.translateTransform(20, 10);
+         const std::optional<OneColourMask> red = AlphaMask::ofOneColour(picture, Rect{0, 0, 10, 10});
+         ASSERT_TRUE(red);
+         EXPECT_TRUE(g.fillAlphaMask(red->colour, red->mask, {15, 20}));
+       }, {1, 0, 0, 1, 20, 10}},
       {"a picture onto a parallelogram under a move", [](Graphics& g, const Bitmap& picture) {
          g.translateTransform(10, 5);
          const std::array<PointF, 3> corners{{{50, 20}, {30, 20}, {50, 40}}};
