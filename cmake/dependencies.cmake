@@ -43,6 +43,8 @@ target_link_libraries(spdlog_compiled_in INTERFACE Threads::Threads)
 find_library(GDIPLUS_LIBRARY NAMES gdiplus PATHS /usr/lib REQUIRED)
 add_library(gdiplus::gdiplus SHARED IMPORTED)
 set_target_properties(gdiplus::gdiplus PROPERTIES IMPORTED_LOCATION ${GDIPLUS_LIBRARY})
+# Its version: platform/gdiplus reads one private layout of it (src/cairo_context.h).
+pkg_check_modules(GDIPLUS_PC QUIET libgdiplus)
 # Clipper (polygon union) for the outlines libgdiplus does not compute.
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 # Plain cairo, the yardstick of the GDI+ layer's benchmark.

@@ -470,6 +470,7 @@ bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
   if (x != std::floor(x) || y != std::floor(y)) return false;
 
   cairo_t* ct = detail::cairoContextOf(native_);
+  if (ct == nullptr) return false;  // a libgdiplus whose layout we do not know
   cairo_surface_t* target = cairo_get_target(ct);
   if (cairo_status(ct) != CAIRO_STATUS_SUCCESS || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)

@@ -315,7 +315,7 @@ TEST_F(GdiplusGaps, NoFlatCallHandsOutTheCairoContext) {
   Graphics g(b);
   g.clear(0xFF102030);
   cairo_t* context = detail::cairoContextOf(g.native());
-  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context, nullptr) << "built against a libgdiplus whose graphics layout the layer does not know";
   ASSERT_EQ(cairo_status(context), CAIRO_STATUS_SUCCESS);
   cairo_surface_t* surface = cairo_get_target(context);
   ASSERT_EQ(cairo_surface_get_type(surface), CAIRO_SURFACE_TYPE_IMAGE);
