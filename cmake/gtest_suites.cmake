@@ -1,16 +1,26 @@
 # Run after a test program is built (cmake -P): lists its GoogleTest cases and writes a ctest
-# file that registers one test per suite, "<PREFIX>.<Suite>", running that suite's cases in one
-# process. Starting a sanitizer-built test program costs about a second, so one process per
-# suite instead of one per case saves most of the test time; a failing suite's output names the
-# failing cases.
+# file that registers the program's suites in batches, each batch one ctest test run in one
+# process. Starting a sanitizer-built test program costs the better part of a second (the
+# loader relocates our shared libraries and faults in their sanitizer data), so a process per
+# batch of suites instead of one per suite or per case saves most of the start-up time; the
+# output of a failing batch names its failing cases.
+#
+# A batch gathers consecutive suites (in the program's own order) until it holds BATCH_CASES
+# cases; a bigger suite is a batch of its own and is never split. A batch of one suite is
+# "<PREFIX>.<Suite>", a batch of several "<PREFIX>.<Suite>+<Suite>+...", so that
+# `ctest -R <module>` and `ctest -R <Suite>` still select them.
 #
 # The cases of the suites named in ISOLATED_SUITES are registered one by one instead,
 # "<PREFIX>.<Suite>.<Case>", each in a process of its own.
 #
 # In: TEST_EXECUTABLE, PREFIX, LIST_VAR (the variable that gets the registered names, for later
-# include files that set properties), WORKING_DIR, OUTPUT, ISOLATED_SUITES (',' between names).
+# include files that set properties), WORKING_DIR, OUTPUT, ISOLATED_SUITES (',' between names),
+# BATCH_CASES (optional, 24 by default).
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" ISOLATED_SUITES "${ISOLATED_SUITES}")
+if(NOT DEFINED BATCH_CASES OR BATCH_CASES STREQUAL "")
+  set(BATCH_CASES 24)
+endif()
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIR}"
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
@@ -29,6 +39,9 @@ macro(register test filter)
     "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==])\n")
   list(APPEND names "${test}")
 endmacro()
+
+# The suites to batch, in order, with the number of their enabled cases.
+set(batched "")
 set(suite "")
 foreach(line IN LISTS lines)
   # Suite lines start in the first column and end with '.', perhaps followed by a comment
@@ -38,15 +51,51 @@ foreach(line IN LISTS lines)
     if(suite MATCHES "^DISABLED_")
       set(suite "")
     elseif(NOT suite IN_LIST ISOLATED_SUITES)
-      register("${PREFIX}.${suite}" "${suite}.*")
+      list(APPEND batched "${suite}")
+      set(cases_${suite} 0)
     endif()
-  elseif(line MATCHES "^  ([^ #]+)" AND suite IN_LIST ISOLATED_SUITES)
+  elseif(suite AND line MATCHES "^  ([^ #]+)")
     set(case "${CMAKE_MATCH_1}")
-    if(NOT case MATCHES "^DISABLED_")
+    if(case MATCHES "^DISABLED_")
+    elseif(suite IN_LIST ISOLATED_SUITES)
       register("${PREFIX}.${suite}.${case}" "${suite}.${case}")
+    else()
+      math(EXPR cases_${suite} "${cases_${suite}} + 1")
     endif()
   endif()
 endforeach()
+
+set(batch_name "")
+set(batch_filter "")
+set(batch_cases 0)
+macro(flush_batch)
+  if(NOT batch_name STREQUAL "")
+    register("${PREFIX}.${batch_name}" "${batch_filter}")
+  endif()
+  set(batch_name "")
+  set(batch_filter "")
+  set(batch_cases 0)
+endmacro()
+foreach(suite IN LISTS batched)
+  set(cases ${cases_${suite}})
+  if(cases EQUAL 0)
+    continue()
+  endif()
+  math(EXPR total "${batch_cases} + ${cases}")
+  if(batch_cases GREATER 0 AND total GREATER BATCH_CASES)
+    flush_batch()
+  endif()
+  if(batch_name STREQUAL "")
+    set(batch_name "${suite}")
+    set(batch_filter "${suite}.*")
+  else()
+    string(APPEND batch_name "+${suite}")
+    string(APPEND batch_filter ":${suite}.*")
+  endif()
+  math(EXPR batch_cases "${batch_cases} + ${cases}")
+endforeach()
+flush_batch()
+
 if(names STREQUAL "")
   message(FATAL_ERROR "${TEST_EXECUTABLE} lists no test")
 endif()

@@ -19,8 +19,9 @@ target_link_libraries(ct_test_common PRIVATE ct::defaults)
 
 # ct_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <NAME=value>...]
 #             [ISOLATED_SUITES <suite...>] [LINKED_TMP_SUITES <suite...>])
-# Builds test_<name> from the module's tests/ folder and registers each GoogleTest suite
-# with ctest under the prefix "<name>.", its cases run in one process. The cases of an
+# Builds test_<name> from the module's tests/ folder and registers its GoogleTest suites
+# with ctest under the prefix "<name>.", in batches of a few suites that each run in one
+# process (cmake/gtest_suites.cmake says how they are cut). The cases of an
 # ISOLATED_SUITES suite each get a process of their own, "<name>.<Suite>.<Case>": for suites
 # whose cases need a fresh process (a library loaded once, process-wide windows or peers).
 # ENV entries (generator expressions allowed, no ";" inside an entry) are set for every test,
@@ -35,9 +36,13 @@ function(ct_add_test name)
   # audio processing) exports a main() of its own.
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} ct::defaults GTest::gtest_main GTest::gmock
     ct_test_common)
-  # One ctest test per GoogleTest suite, "<name>.<Suite>", registered from the built program's
-  # own list (cmake/gtest_suites.cmake); ct_<name>_tests names them for later include files.
+  # One ctest test per batch of GoogleTest suites, "<name>.<Suite>[+<Suite>...]", registered
+  # from the built program's own list (cmake/gtest_suites.cmake); ct_<name>_tests names them
+  # for later include files.
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
+  # The list is written when the program is linked: a change of the script relinks it.
+  set_property(TARGET test_${name} APPEND PROPERTY LINK_DEPENDS
+    ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake)
   string(REPLACE ";" "," isolated "${ARG_ISOLATED_SUITES}")
   add_custom_command(TARGET test_${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:test_${name}> -D PREFIX=${name}
