@@ -331,5 +331,57 @@ TEST_F(GdiplusGaps, NoFlatCallHandsOutTheCairoContext) {
   EXPECT_EQ(b.pixel(4, 1), 0xFF800000u);
 }
 
+// The run-time check before the context is first read: only a reader that finds a healthy
+// context drawing on the cleared 1x1 bitmap passes. The others stand for a libgdiplus whose
+// graphics begin otherwise (a null, a context in error, one drawing elsewhere or on other pixels).
+cairo_surface_t* probeStandIn(cairo_format_t format, int width, int height, std::uint32_t pixel) {
+  cairo_surface_t* surface = cairo_image_surface_create(format, width, height);
+  cairo_surface_flush(surface);
+  std::memcpy(cairo_image_surface_get_data(surface), &pixel, sizeof pixel);
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+cairo_t* standInContext = nullptr;
+cairo_t* readStandIn(flat::GpGraphics*) { return standInContext; }
+cairo_t* readNothing(flat::GpGraphics*) { return nullptr; }
+
+TEST_F(GdiplusGaps, TheContextLayoutIsProbedBeforeItIsRead) {
+  EXPECT_TRUE(detail::cairoContextReaderWorks(&detail::readCairoContext));
+  EXPECT_FALSE(detail::cairoContextReaderWorks(&readNothing));
+
+  // The probe clears to one colour; the stand-ins hold it, or not, on surfaces of other shapes.
+  Bitmap b(1, 1);
+  Graphics g(b);
+  g.clear(0xFF3A5C7E);
+  const std::uint32_t cleared = b.pixel(0, 0);
+  ASSERT_EQ(cleared, 0xFF3A5C7Eu);
+  struct Case {
+    const char* what;
+    cairo_format_t format;
+    int width, height;
+    std::uint32_t pixel;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"the probe's own picture", CAIRO_FORMAT_ARGB32, 1, 1, cleared, false},
+      {"another pixel", CAIRO_FORMAT_ARGB32, 1, 1, 0xFF000000u, false},
+      {"another size", CAIRO_FORMAT_ARGB32, 2, 1, cleared, false},
+      {"another format", CAIRO_FORMAT_RGB24, 1, 1, cleared, false},
+      {"a context in error", CAIRO_FORMAT_ARGB32, 1, 1, cleared, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cairo_surface_t* surface = probeStandIn(c.format, c.width, c.height, c.pixel);
+    standInContext = cairo_create(surface);
+    if (c.broken) cairo_restore(standInContext);  // unbalanced: the context goes into error
+    const bool accepted = detail::cairoContextReaderWorks(&readStandIn);
+    cairo_destroy(standInContext);
+    standInContext = nullptr;
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(accepted, &c == &cases[0]);
+  }
+}
+
 }  // namespace
 }  // namespace platform::gdiplus
