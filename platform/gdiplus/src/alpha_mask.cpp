@@ -6,23 +6,9 @@
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/status.h"
 
+#include "mask_over.h"
+
 namespace platform::gdiplus {
-
-namespace {
-
-// x * a / 255 rounded as pixman multiplies 8-bit channels (its IN of a colour by a mask).
-std::uint32_t multiplyChannel(std::uint32_t x, std::uint32_t a) {
-  const std::uint32_t t = x * a + 0x80;
-  return ((t >> 8) + t) >> 8;
-}
-
-// The premultiplied pixel that the opaque colour `rgb` puts through coverage `a`.
-std::uint32_t colourAtCoverage(std::uint32_t rgb, std::uint32_t a) {
-  return a << 24 | multiplyChannel(rgb >> 16 & 0xFF, a) << 16 | multiplyChannel(rgb >> 8 & 0xFF, a) << 8 |
-         multiplyChannel(rgb & 0xFF, a);
-}
-
-}  // namespace
 
 std::optional<OneColourMask> AlphaMask::ofOneColour(const Bitmap& picture, const Rect& part) {
   if (part.Width <= 0 || part.Height <= 0 || part.X < 0 || part.Y < 0 || part.X > picture.width() - part.Width ||
@@ -48,8 +34,10 @@ std::optional<OneColourMask> AlphaMask::ofOneColour(const Bitmap& picture, const
       break;
     }
   if (!opaqueSeen) return std::nullopt;
+  // Each pixel must be that colour at its own coverage, premultiplied as the composing
+  // (mask_over) will make it, so filling through the mask puts exactly the picture's pixels.
   for (std::uint32_t p : drawn)
-    if (p != (p >> 24 == 0 ? 0 : colourAtCoverage(rgb, p >> 24))) return std::nullopt;
+    if (p != detail::premultiplied((p & 0xFF000000) | rgb)) return std::nullopt;
 
   std::vector<std::uint8_t> bytes(drawn.size());
   for (std::size_t i = 0; i < drawn.size(); ++i) bytes[i] = static_cast<std::uint8_t>(drawn[i] >> 24);

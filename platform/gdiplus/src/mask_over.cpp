@@ -9,18 +9,6 @@ namespace platform::gdiplus::detail {
 
 namespace {
 
-// x * a / 255, rounded as pixman multiplies 8-bit channels.
-inline std::uint32_t mul8(std::uint32_t x, std::uint32_t a) {
-  const std::uint32_t t = x * a + 0x80;
-  return ((t >> 8) + t) >> 8;
-}
-
-// The colour premultiplied by its own alpha (what pixman makes of a solid source).
-inline std::uint32_t premultiplied(std::uint32_t c) {
-  const std::uint32_t a = c >> 24;
-  return a << 24 | mul8(c >> 16 & 0xFF, a) << 16 | mul8(c >> 8 & 0xFF, a) << 8 | mul8(c & 0xFF, a);
-}
-
 // One pixel: the premultiplied source at coverage m (IN), then OVER the pixel d.
 inline std::uint32_t overPixel(std::uint32_t source, std::uint32_t m, std::uint32_t d) {
   std::uint32_t out = 0;
