@@ -65,18 +65,26 @@ void AddWidened(gp::Path& picture, std::initializer_list<gp::PointF> points, con
   if (part.pointCount() > 0) picture.addPath(part, false);
 }
 
-// The size of a label's text in the label font. The preview bounds its labels at every move:
-// the measuring surface and the font are made once per thread (measuring leaves them as they
-// were).
+// The font of the labels. The preview bounds and paints its labels at every move, so the font
+// (and the GDI+ font it resolves) is made once per thread; nothing changes it after.
+const zorv::TZorvFontEx& LabelFont() {
+  struct Sized {
+    zorv::TZorvFontEx font;
+    Sized() { font.SetSize(10); }
+  };
+  thread_local const Sized label;
+  return label.font;
+}
+
+// The size of a label's text in the label font, on a measuring surface made once per thread
+// (measuring leaves it as it was).
 gp::SizeF LabelSize(const std::string& text) {
   struct Measuring {
     gp::Bitmap scratch{1, 1};
     gp::Graphics graphics{scratch};
-    zorv::TZorvFontEx font;
-    Measuring() { font.SetSize(10); }
   };
   thread_local Measuring measuring;
-  return Fn::MeasureText(platform::utf8ToUtf16(text), measuring.graphics, measuring.font.GetGPFont());
+  return Fn::MeasureText(platform::utf8ToUtf16(text), measuring.graphics, LabelFont().GetGPFont());
 }
 
 // Text drawn in a rectangle of its own size with the label font.
@@ -264,8 +272,7 @@ void TCompassesMeta::DrawCompassLabels(gp::Graphics& graphics, gp::PointF c, gp:
                                        float sweep) {
   if (Fn::SamePoint(c, a, 0)) return;
   const std::u16string radius = platform::utf8ToUtf16(RadiusText(Fn::Distance(c, a)));
-  zorv::TZorvFontEx font;
-  font.SetSize(10);
+  const zorv::TZorvFontEx& font = LabelFont();
   graphics.drawLine(GetDefaultLocusPen(), c, a);
   graphics.drawLine(GetDefaultLocusPen(), c, b);
   {
