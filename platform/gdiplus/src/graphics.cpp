@@ -31,7 +31,8 @@ Graphics::Graphics(Bitmap& bitmap) {
 
 Graphics::Graphics(Bitmap& bitmap, PointF origin) : Graphics(bitmap) {
   origin_ = origin;
-  setNativeTransform(Matrix());
+  // A new graphics starts with no transform: only a shifted origin needs one.
+  if (origin.X != 0 || origin.Y != 0) setNativeTransform(Matrix());
 }
 
 Graphics::~Graphics() {
