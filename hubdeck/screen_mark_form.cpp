@@ -1,6 +1,7 @@
 #include "screen_mark_form.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -220,7 +221,12 @@ gp::Bitmap& TScreenMarkForm::DrawingPicture() {
 gp::ARGB TScreenMarkForm::KeyColor() const { return vcl::ColorToArgb(keyColor_); }
 
 void TScreenMarkForm::CopyToSurface(const gp::Bitmap& picture) {
-  if (gp::Bitmap* surface = pbTopCover->SurfaceBitmap(); surface && !picture.isEmpty()) surface->copyPixelsFrom(picture);
+  gp::Bitmap* surface = pbTopCover->SurfaceBitmap();
+  if (!surface || picture.isEmpty()) return;
+  // The pictures are the cover's size and are copied pixel for pixel from the top-left: that
+  // holds while the cover (client-aligned) is wholly visible, its surface starting at (0, 0).
+  assert(pbTopCover->SurfaceOrigin() == (vcl::TPoint{0, 0}));
+  surface->copyPixelsFrom(picture);
 }
 
 // Mouse
@@ -370,19 +376,24 @@ void TScreenMarkForm::DrawBand(gp::Bitmap& target) {
 void TScreenMarkForm::DrawMarkLabel() {
   gp::Bitmap* surface = pbTopCover->SurfaceBitmap();
   if (!surface || surface->isEmpty()) return;
-  gp::Graphics graphics(*surface);
-  graphics.setInterpolationMode(gp::InterpolationModeHighQuality);
-  graphics.setSmoothingMode(gp::SmoothingModeHighQuality);
-  graphics.setTextRenderingHint(gp::TextRenderingHintAntiAlias);
+  // In the cover's coordinates, whatever part of it the surface holds.
+  const auto graphics = pbTopCover->SurfaceGraphics();
+  if (!graphics) return;
+  graphics->setInterpolationMode(gp::InterpolationModeHighQuality);
+  graphics->setSmoothingMode(gp::SmoothingModeHighQuality);
+  graphics->setTextRenderingHint(gp::TextRenderingHintAntiAlias);
   const auto red = gp::Brush::solid(kBandColor);
   const std::u16string text = platform::utf8ToUtf16("屏幕标注");
-  for (int x : {0, surface->width() - kLabelRightOffset})
-    graphics.drawString(text, labelFont_.GetGPFont(), gp::RectF{float(x), 0, 0, 0}, nullptr, red);
+  for (int x : {0, pbTopCover->Width() - kLabelRightOffset})
+    graphics->drawString(text, labelFont_.GetGPFont(), gp::RectF{float(x), 0, 0, 0}, nullptr, red);
 }
 
 void TScreenMarkForm::CaptureSurface() {
   gp::Bitmap* surface = pbTopCover->SurfaceBitmap();
-  if (surface && drawingPicture_ && !drawingPicture_->isEmpty()) drawingPicture_->copyPixelsFrom(*surface);
+  if (!surface || !drawingPicture_ || drawingPicture_->isEmpty()) return;
+  // Pixel for pixel from the top-left, as CopyToSurface puts them.
+  assert(pbTopCover->SurfaceOrigin() == (vcl::TPoint{0, 0}));
+  drawingPicture_->copyPixelsFrom(*surface);
 }
 
 }  // namespace hubdeck
