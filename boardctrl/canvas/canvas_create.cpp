@@ -234,18 +234,16 @@ void TRuvoCustomImage::CancelCreate() {
     return;
   }
   // What goes from the view: the preview where it was bounded last and the hot link point's
-  // picture. Ink and previews that are not bounded, link points hidden and a tool ended
-  // repaint the whole view.
+  // picture. Ink and previews that are not bounded repaint the whole view (as link points
+  // hidden and a tool ended do, through CancelCreating).
   std::optional<vcl::TRect> drawn = previewClientRect(mouse.PreviewBounds);
   if (drawn && hotLinkPoint_) drawn = vcl::UnionRect(*drawn, linkPointRect(hotLinkPoint_));
-  const bool linkPointsShown = ShowLinkPoints;
-  const std::uint8_t type = commandType_;
   clearStrokeTrail(mouse.PenId);
   if (gp::Region* segment = GetLastAddRegion(mouse.PenId)) segment->makeEmpty();
   hotLinkPoint_ = nullptr;
   mouse.PreviewBounds.reset();
   ResetPoints();
-  if (drawn && ShowLinkPoints == linkPointsShown && commandType_ == type)
+  if (drawn)
     Invalidate(*drawn);
   else
     Invalidate();

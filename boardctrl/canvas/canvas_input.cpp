@@ -118,8 +118,12 @@ void TRuvoCustomImage::CancelCreating(int reason) {
   mouseDataList_->Current().Points()->Clear();
   // Where the next creation's preview lies is worked out from its points again.
   mouseDataList_->Current().PreviewBounds.reset();
+  // Hidden link points and a tool ended change what the whole view shows: it is painted again.
+  const bool linkPointsShown = ShowLinkPoints;
+  const std::uint8_t before = commandType_;
   ShowLinkPoints = false;
   ChangeCommandType(graphic_->Selection().Count() > 0 ? cmd::Selected : cmd::Select, reason);
+  if (linkPointsShown || commandType_ != before) Invalidate();
 }
 
 // --- Messages

@@ -157,10 +157,7 @@ void InstallSelectCommands(TRuvoCustomImage& canvas) {
   band.Release = bandRelease;
   // Cut short, the band selects nothing; as after a release, the view shows the selection
   // again.
-  band.Cancel = [](TRuvoCustomImage& c, TMouseData&) {
-    c.CancelCreating();
-    c.Invalidate();
-  };
+  band.Cancel = [](TRuvoCustomImage& c, TMouseData&) { c.CancelCreating(); };
 
   TCanvasCommand& selected = canvas.Command(cmd::Selected);
   selected.Press = pressFrame;

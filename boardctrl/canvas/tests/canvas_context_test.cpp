@@ -53,6 +53,36 @@ TEST_F(CanvasContext, ARightClickToBeDiscardedCancelsAtTheRelease) {
   EXPECT_EQ(Canvas().Cursor(), vcl::crDefault);
 }
 
+// Cutting creating short hides the link points and ends the tool: what the whole view shows
+// changes, so the canvas repaints it whoever cut it short. Nothing changed, nothing is repainted.
+TEST_F(CanvasContext, CancellingCreatingRepaintsTheViewItChanges) {
+  struct Case {
+    const char* what;
+    std::uint8_t type;
+    bool linkPoints;
+    bool repainted;
+  };
+  const Case cases[] = {
+      {"link points shown", cmd::Select, true, true},
+      {"a tool ended", cmd::LinkPoints, false, true},
+      {"nothing to change", cmd::Select, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas().ChangeCommandType(c.type);
+    Canvas().ShowLinkPoints = c.linkPoints;
+    Canvas().Surface();
+    ASSERT_TRUE(Canvas().InvalidRect().IsEmpty());
+    Canvas().CancelCreating();
+    EXPECT_EQ(Canvas().CommandType(), cmd::Select);
+    EXPECT_FALSE(Canvas().ShowLinkPoints);
+    if (c.repainted)
+      EXPECT_EQ(Canvas().InvalidRect(), (vcl::TRect{0, 0, Canvas().Width(), Canvas().Height()}));
+    else
+      EXPECT_TRUE(Canvas().InvalidRect().IsEmpty());
+  }
+}
+
 // A canvas whose descendant's meta hook is recorded.
 class THookedCanvas : public TRuvoCustomImage {
  public:
