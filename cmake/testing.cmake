@@ -15,33 +15,7 @@ endif()
 add_library(ct_test_common OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp PROPERTIES
   COMPILE_DEFINITIONS "CT_FONTCONFIG_FILE=\"${PROJECT_SOURCE_DIR}/cmake/fonts.conf\"")
-target_link_libraries(ct_test_common PRIVATE ct::defaults GTest::gtest GTest::gmock)
-# The header every test source starts from: GoogleTest, GoogleMock and the standard headers
-# most tests use, parsed once into a precompiled header that every test program reuses (a
-# third of a test batch's compile was parsing them). GCC takes a precompiled header only from
-# a compile with the same code generation flags, so it is built the way test programs'
-# sources are (position-independent executable code, the same sanitizers and definitions); a
-# compile that cannot use it says so (-Winvalid-pch, an error under -Werror).
-# CMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns it off, to check that each test includes what it
-# uses.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set_target_properties(ct_test_common PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(ct_test_common PRIVATE -fPIE)
-  target_precompile_headers(ct_test_common PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream>
-    <functional> <limits> <map> <memory> <mutex> <optional> <set> <sstream> <stdexcept>
-    <string> <thread> <utility> <vector>)
-  set(CT_TEST_PCH ON)
-  # ccache caches a compile that includes a precompiled header, and the header's own compile,
-  # only when told to take the header's macros and time stamps as they are. The precompiled
-  # header's bytes differ from one compile to the next, so a fresh build tree gets its cached
-  # copy back, and with it the cached test objects.
-  if(CCACHE_PROGRAM)
-    set(CT_TEST_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
-    set_target_properties(ct_test_common PROPERTIES CXX_COMPILER_LAUNCHER "${CT_TEST_LAUNCHER}")
-  endif()
-endif()
+target_link_libraries(ct_test_common PRIVATE ct::defaults)
 
 # ct_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <NAME=value>...]
 #             [ISOLATED_SUITES <suite...>] [LINKED_TMP_SUITES <suite...>])
@@ -62,12 +36,6 @@ function(ct_add_test name)
   # audio processing) exports a main() of its own.
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} ct::defaults GTest::gtest_main GTest::gmock
     ct_test_common)
-  if(CT_TEST_PCH)
-    target_precompile_headers(test_${name} REUSE_FROM ct_test_common)
-    if(CT_TEST_LAUNCHER)
-      set_target_properties(test_${name} PROPERTIES CXX_COMPILER_LAUNCHER "${CT_TEST_LAUNCHER}")
-    endif()
-  endif()
   # One ctest test per batch of GoogleTest suites, "<name>.<Suite>[+<Suite>...]", registered
   # from the built program's own list (cmake/gtest_suites.cmake); ct_<name>_tests names them
   # for later include files.
