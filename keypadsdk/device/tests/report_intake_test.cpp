@@ -154,6 +154,10 @@ TEST_F(ReportIntakeTest, PollsArePacedByTheLink) {
     int kind;
     int spacing;  // after a report was taken; 0: never polled
   } cases[] = {{"USB", kUsbHid, 200}, {"BLE", kBle, 300}, {"soft base", kSoftBase, 0}};
+  // Each row connects a session of its own to a base of its own. The fixture's session goes
+  // first: its reconnect monitor would reopen a link to whichever base is current, and its polls
+  // would be counted as the row's.
+  device.mDisconnect();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     base = std::make_shared<sim::BaseStationSim>(5);
