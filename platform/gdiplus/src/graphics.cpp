@@ -105,39 +105,32 @@ void Graphics::resetTransform() {
 
 // Prepended operations act before the move to the origin as they are; appended ones must come
 // before it too, so they go through the transform without the origin.
+template <typename Operation>
+bool Graphics::appendBeforeOrigin(MatrixOrder order, const Operation& operation) {
+  if (order != MatrixOrderAppend || (origin_.X == 0 && origin_.Y == 0)) return false;
+  Matrix m = transform();
+  operation(m);
+  setNativeTransform(m);
+  return true;
+}
+
 void Graphics::multiplyTransform(const Matrix& matrix, MatrixOrder order) {
-  if (order == MatrixOrderAppend && (origin_.X != 0 || origin_.Y != 0)) {
-    Matrix m = transform();
-    m.multiply(matrix, order);
-    return setNativeTransform(m);
-  }
+  if (appendBeforeOrigin(order, [&](Matrix& m) { m.multiply(matrix, order); })) return;
   GDIP_CHECK(GdipMultiplyWorldTransform(native_, matrix.native(), order));
 }
 
 void Graphics::translateTransform(float dx, float dy, MatrixOrder order) {
-  if (order == MatrixOrderAppend && (origin_.X != 0 || origin_.Y != 0)) {
-    Matrix m = transform();
-    m.translate(dx, dy, order);
-    return setNativeTransform(m);
-  }
+  if (appendBeforeOrigin(order, [&](Matrix& m) { m.translate(dx, dy, order); })) return;
   GDIP_CHECK(GdipTranslateWorldTransform(native_, dx, dy, order));
 }
 
 void Graphics::scaleTransform(float sx, float sy, MatrixOrder order) {
-  if (order == MatrixOrderAppend && (origin_.X != 0 || origin_.Y != 0)) {
-    Matrix m = transform();
-    m.scale(sx, sy, order);
-    return setNativeTransform(m);
-  }
+  if (appendBeforeOrigin(order, [&](Matrix& m) { m.scale(sx, sy, order); })) return;
   GDIP_CHECK(GdipScaleWorldTransform(native_, sx, sy, order));
 }
 
 void Graphics::rotateTransform(float degrees, MatrixOrder order) {
-  if (order == MatrixOrderAppend && (origin_.X != 0 || origin_.Y != 0)) {
-    Matrix m = transform();
-    m.rotate(degrees, order);
-    return setNativeTransform(m);
-  }
+  if (appendBeforeOrigin(order, [&](Matrix& m) { m.rotate(degrees, order); })) return;
   GDIP_CHECK(GdipRotateWorldTransform(native_, degrees, order));
 }
 
