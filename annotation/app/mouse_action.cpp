@@ -12,13 +12,16 @@ ZORV_PUBLISHED(TMouseActionData,
 ZORV_PUBLISHED(TMouseActionDataList)
 
 void TMouseActionDataList::Push(std::unique_ptr<TMouseActionData> action) {
-  std::lock_guard g(mutex_);
-  Add(std::move(action));
+  {
+    std::lock_guard g(mutex_);
+    Add(std::move(action));
+  }
+  pushed_.notifyAll();
 }
 
-std::unique_ptr<TMouseActionData> TMouseActionDataList::Pop() {
-  std::lock_guard g(mutex_);
-  if (Count() == 0) return nullptr;
+std::unique_ptr<TMouseActionData> TMouseActionDataList::Pop(std::stop_token stop) {
+  std::unique_lock l(mutex_);
+  if (!pushed_.wait(l, stop, [&] { return Count() > 0; })) return nullptr;
   return std::unique_ptr<TMouseActionData>(static_cast<TMouseActionData*>(Extract(GetItems(0))));
 }
 

@@ -23,8 +23,22 @@ TLine::TLine() : penEx_(std::make_unique<zorv::TZorvPenEx>()), points_(std::make
 TLine::~TLine() = default;
 
 void TLineList::AddLine(std::unique_ptr<TLine> line) {
-  std::lock_guard g(mutex_);
-  Add(std::move(line));
+  {
+    std::lock_guard g(mutex_);
+    Add(std::move(line));
+  }
+  added_.notifyAll();
+}
+
+TLine* TLineList::WaitForScreenLine(std::stop_token stop) {
+  TLine* found = nullptr;
+  std::unique_lock l(mutex_);
+  const bool ready = added_.wait(l, stop, [&] {
+    for (int i = 0; i < Count() && !found; ++i)
+      if (TLine* item = GetItem(i); item->LineType == lteScreen && item->WndType != wteUnknown) found = item;
+    return found != nullptr;
+  });
+  return ready ? found : nullptr;
 }
 
 }  // namespace annotation

@@ -49,12 +49,7 @@ void TOfficeLineThread::Execute(std::stop_token stop) {
 }
 
 void TOfficeLineThread::TakeAndDrawLine(std::stop_token stop) {
-  TLine* line = nullptr;
-  {
-    std::lock_guard g(lines_.Mutex());
-    for (int i = 0; i < lines_.Count() && !line; ++i)
-      if (TLine* item = lines_.GetItem(i); item->LineType == lteScreen && item->WndType != wteUnknown) line = item;
-  }
+  TLine* line = lines_.WaitForScreenLine(stop);
   if (!line) return;
   currentLine_ = line;
   // The list's lock is free meanwhile: the overlay appends while a line is drawn.
@@ -103,7 +98,7 @@ void TSnapViewThread::Terminate() {
 void TSnapViewThread::Execute(std::stop_token stop) {
   while (!stop.stop_requested()) {
     guarded("TSnapViewThread", [&] {
-      if (auto action = queue_.Pop()) {
+      if (auto action = queue_.Pop(stop)) {
         currentAction_.Assign(action.get());
         action.reset();
         loop_.runOnMainAndWait([this] { ReplayAction(); }, stop);

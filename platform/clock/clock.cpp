@@ -105,6 +105,22 @@ bool ClockCondition::waitUntil(std::unique_lock<std::mutex>& lock, Millis deadli
   return clock().waitUntil(lock, cv_, deadline, ready);
 }
 
+bool ClockCondition::wait(std::unique_lock<std::mutex>& lock, std::stop_token stop,
+                          const std::function<bool()>& ready) {
+  std::mutex& m = *lock.mutex();
+  // The stop wakes the wait under the same mutex, so it cannot slip in between the wait's look
+  // at stop_requested() and its sleep. The callback is registered with the mutex free: a stop
+  // requested already runs it at once, on this thread.
+  lock.unlock();
+  std::stop_callback onStop(stop, [&] {
+    { std::lock_guard g(m); }
+    notifyAll();
+  });
+  lock.lock();
+  waitUntil(lock, kInfinite, [&] { return stop.stop_requested() || ready(); });
+  return !stop.stop_requested() && ready();
+}
+
 bool ClockCondition::waitFor(std::unique_lock<std::mutex>& lock, Millis timeoutMs,
                              const std::function<bool()>& ready) {
   Millis deadline = timeoutMs < 0 || timeoutMs >= kInfinite / 2 ? kInfinite : nowMs() + timeoutMs;

@@ -60,9 +60,11 @@ TEST(OfficeLine, ALineAndAListOfLinesSurviveAnXmlRoundTrip) {
   EXPECT_EQ(assigned.Points()->GetPointArray(), back.Points()->GetPointArray());
 }
 
-TEST(MouseActions, PopTakesTheFirstActionOutForTheCallerAndAnEmptyQueueGivesNone) {
+TEST(MouseActions, PopTakesTheFirstActionOutForTheCallerAndAStopEndsItsWaitWithNone) {
   TMouseActionDataList queue;
-  EXPECT_EQ(queue.Pop(), nullptr);
+  std::stop_source stopped;
+  stopped.request_stop();
+  EXPECT_EQ(queue.Pop(stopped.get_token()), nullptr);
   for (int i = 0; i < 3; ++i) {
     auto a = std::make_unique<TMouseActionData>();
     a->Mode = i == 0 ? mamDown : mamMove;
@@ -73,7 +75,7 @@ TEST(MouseActions, PopTakesTheFirstActionOutForTheCallerAndAnEmptyQueueGivesNone
     queue.Push(std::move(a));
   }
   const std::string xml = queue.SaveToString(TBaseFlavour::Annotation);
-  auto first = queue.Pop();
+  auto first = queue.Pop(std::stop_token{});
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->Mode, mamDown);
   EXPECT_EQ(queue.Count(), 2);

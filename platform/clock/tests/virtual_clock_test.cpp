@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "platform/thread.h"
@@ -98,6 +99,56 @@ TEST(VirtualClock, SleepersWakeInDeadlineOrder) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(nowMs(), 3000);
+}
+
+// A worker's wait for work: it ends when the work comes or at once on a stop (also one
+// requested before the wait began), on either clock, and holds no deadline that time would
+// move to.
+TEST(ClockCondition, AStoppableWaitEndsOnItsConditionOrOnAStop) {
+  for (bool virtualTime : {false, true}) {
+    SCOPED_TRACE(virtualTime ? "virtual clock" : "real clock");
+    VirtualClock vc;
+    std::optional<ScopedClock> use;
+    if (virtualTime) use.emplace(vc);
+    std::mutex m;
+    ClockCondition cond;
+    bool work = false;  // under m
+
+    std::stop_source stopped;
+    stopped.request_stop();
+    {
+      std::unique_lock lock(m);
+      EXPECT_FALSE(cond.wait(lock, stopped.get_token(), [&] { return work; }));
+      EXPECT_TRUE(lock.owns_lock());
+    }
+
+    std::atomic<int> answer{-1};
+    std::jthread worker = startJThread("worker", [&](std::stop_token stop) {
+      std::unique_lock lock(m);
+      answer = cond.wait(lock, stop, [&] { return work; });
+    });
+    {
+      std::lock_guard g(m);
+      work = true;
+    }
+    cond.notifyAll();
+    worker.join();
+    EXPECT_EQ(answer.load(), 1);
+
+    work = false;
+    answer = -1;
+    const Millis before = nowMs();
+    worker = startJThread("worker", [&](std::stop_token stop) {
+      std::unique_lock lock(m);
+      answer = cond.wait(lock, stop, [&] { return work; });
+    });
+    worker.request_stop();
+    worker.join();
+    EXPECT_EQ(answer.load(), 0);
+    if (virtualTime) {
+      EXPECT_EQ(nowMs(), before);
+    }
+  }
 }
 
 TEST(RealClock, WaitForTimesOutAndLocalTimeDecodes) {

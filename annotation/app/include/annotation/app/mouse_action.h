@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <mutex>
+#include <stop_token>
 
 #include "base/xml_object_list.h"
 #include "base/xml_persistent.h"
+#include "platform/clock.h"
 #include "platform/vcl/controls.h"
 
 namespace annotation {
@@ -36,15 +38,17 @@ class TMouseActionDataList : public zorv::TXmlObjectListOf<TMouseActionData> {
 
   void Lock() { mutex_.lock(); }
   void Unlock() { mutex_.unlock(); }
-  // Appends under the lock; the list owns the action.
+  // Appends under the lock and wakes the replay thread; the list owns the action.
   void Push(std::unique_ptr<TMouseActionData> action);
-  // Takes the first action out under the lock (the caller owns it); null when empty.
-  std::unique_ptr<TMouseActionData> Pop();
+  // Waits for an action and takes the first out under the lock (the caller owns it); null
+  // once `stop` is requested.
+  std::unique_ptr<TMouseActionData> Pop(std::stop_token stop);
   // The item at the index; the caller holds the lock.
   TMouseActionData* GetItem(int index) const { return GetItems(index); }
 
  private:
   std::mutex mutex_;
+  platform::ClockCondition pushed_;
 };
 
 }  // namespace annotation

@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <mutex>
+#include <stop_token>
 
 #include "base/pen_ex.h"
 #include "base/point_f_list.h"
 #include "base/xml_object_list.h"
 #include "base/xml_persistent.h"
+#include "platform/clock.h"
 #include "platform/win/windows.h"
 
 namespace annotation {
@@ -50,13 +52,17 @@ class TLineList : public zorv::TXmlObjectListOf<TLine> {
   TLineList() = default;
 
   std::mutex& Mutex() const { return mutex_; }
-  // Appends under the lock; the list owns the line.
+  // Appends under the lock and wakes the line thread; the list owns the line.
   void AddLine(std::unique_ptr<TLine> line);
+  // Waits until a stroke waits over a known application and returns the first such (still in
+  // the list); null once `stop` is requested. The lock is free while it waits.
+  TLine* WaitForScreenLine(std::stop_token stop);
   // The item at the index; the caller holds the lock.
   TLine* GetItem(int index) const { return GetItems(index); }
 
  private:
   mutable std::mutex mutex_;
+  platform::ClockCondition added_;
 };
 
 }  // namespace annotation
