@@ -109,15 +109,20 @@ bool ClockCondition::wait(std::unique_lock<std::mutex>& lock, std::stop_token st
                           const std::function<bool()>& ready) {
   std::mutex& m = *lock.mutex();
   // The stop wakes the wait under the same mutex, so it cannot slip in between the wait's look
-  // at stop_requested() and its sleep. The callback is registered with the mutex free: a stop
-  // requested already runs it at once, on this thread.
+  // at stop_requested() and its sleep. The callback is registered and removed with the mutex
+  // free: a stop requested already runs it at once on this thread, and removing it waits for
+  // a run on the stopping thread, which may be waiting for the mutex.
   lock.unlock();
-  std::stop_callback onStop(stop, [&] {
-    { std::lock_guard g(m); }
-    notifyAll();
-  });
+  {
+    std::stop_callback onStop(stop, [&] {
+      { std::lock_guard g(m); }
+      notifyAll();
+    });
+    lock.lock();
+    waitUntil(lock, kInfinite, [&] { return stop.stop_requested() || ready(); });
+    lock.unlock();
+  }
   lock.lock();
-  waitUntil(lock, kInfinite, [&] { return stop.stop_requested() || ready(); });
   return !stop.stop_requested() && ready();
 }
 

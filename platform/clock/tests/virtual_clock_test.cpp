@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/thread.h"
@@ -148,6 +149,37 @@ TEST(ClockCondition, AStoppableWaitEndsOnItsConditionOrOnAStop) {
     if (virtualTime) {
       EXPECT_EQ(nowMs(), before);
     }
+  }
+}
+
+// A stop that comes as the wait ends: the stopping thread runs the wake-up, which takes the
+// mutex, while the waiter, holding it, leaves the wait. Neither may wait for the other (a
+// deadlock before). The waiter's last look holds the mutex until the stop has begun.
+TEST(ClockCondition, AStopAsTheWaitEndsDoesNotDeadlock) {
+  std::mutex m;
+  ClockCondition cond;
+  for (int round = 0; round < 20; ++round) {
+    bool work = false;  // under m
+    std::atomic<bool> looking{false}, done{false};
+    std::jthread worker = startJThread("worker", [&](std::stop_token stop) {
+      std::unique_lock lock(m);
+      cond.wait(lock, stop, [&] {
+        if (!work) return false;
+        looking = true;
+        while (!stop.stop_requested()) std::this_thread::yield();
+        return true;
+      });
+      done = true;
+    });
+    {
+      std::lock_guard g(m);
+      work = true;
+    }
+    cond.notifyAll();
+    while (!looking) std::this_thread::yield();
+    worker.request_stop();
+    worker.join();
+    EXPECT_TRUE(done.load());
   }
 }
 

@@ -85,9 +85,9 @@ class ClockCondition {
   void wait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready) {
     waitUntil(lock, kInfinite, ready);
   }
-  // Waits until ready() or until `stop` is requested; returns ready() (false once stopped).
-  // `lock` holds the mutex that guards what ready() reads; like any wait, it gives it up
-  // meanwhile.
+  // Waits until ready() or until `stop` is requested; returns ready() as it stands under the
+  // lock at the return (false once stopped). `lock` holds the mutex that guards what ready()
+  // reads; like any wait, it gives it up meanwhile.
   bool wait(std::unique_lock<std::mutex>& lock, std::stop_token stop, const std::function<bool()>& ready);
 
  private:
