@@ -30,15 +30,4 @@ void TLineList::AddLine(std::unique_ptr<TLine> line) {
   added_.notifyAll();
 }
 
-TLine* TLineList::WaitForScreenLine(std::stop_token stop) {
-  TLine* found = nullptr;
-  std::unique_lock l(mutex_);
-  const bool ready = added_.wait(l, stop, [&] {
-    for (int i = 0; i < Count() && !found; ++i)
-      if (TLine* item = GetItem(i); item->LineType == lteScreen && item->WndType != wteUnknown) found = item;
-    return found != nullptr;
-  });
-  return ready ? found : nullptr;
-}
-
 }  // namespace annotation

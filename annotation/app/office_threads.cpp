@@ -49,8 +49,17 @@ void TOfficeLineThread::Execute(std::stop_token stop) {
 }
 
 void TOfficeLineThread::TakeAndDrawLine(std::stop_token stop) {
-  TLine* line = lines_.WaitForScreenLine(stop);
-  if (!line) return;
+  TLine* line = nullptr;
+  {
+    std::unique_lock l(lines_.Mutex());
+    const bool found = lines_.LineAdded().wait(l, stop, [&] {
+      line = nullptr;
+      for (int i = 0; i < lines_.Count() && !line; ++i)
+        if (TLine* item = lines_.GetItem(i); item->LineType == lteScreen && item->WndType != wteUnknown) line = item;
+      return line != nullptr;
+    });
+    if (!found) return;  // stopped
+  }
   currentLine_ = line;
   // The list's lock is free meanwhile: the overlay appends while a line is drawn.
   bool ran = false;

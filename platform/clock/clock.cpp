@@ -49,6 +49,9 @@ RealClock& theRealClock() {
 
 std::atomic<Clock*> current{nullptr};
 
+// The deadline `ms` from now; a negative or huge wait is for ever.
+Millis deadlineAfter(Millis ms) { return ms < 0 || ms >= kInfinite / 2 ? kInfinite : nowMs() + ms; }
+
 }  // namespace
 
 Clock& realClock() { return theRealClock(); }
@@ -85,14 +88,10 @@ LocalTime localNow() { return toLocalTime(clock().epochMs()); }
 
 bool sleepMs(Millis ms, std::stop_token stop) {
   std::mutex m;
-  ClockCondition stopped;
-  // Registered before the lock is taken: a stop requested already runs the callback here.
-  std::stop_callback onStop(stop, [&] {
-    { std::lock_guard g(m); }
-    stopped.notifyAll();
-  });
+  ClockCondition never;
   std::unique_lock l(m);
-  return !stopped.waitFor(l, ms, [&] { return stop.stop_requested(); });
+  never.waitUntil(l, deadlineAfter(ms), stop, [] { return false; });
+  return !stop.stop_requested();
 }
 
 void ClockCondition::notifyAll() {
@@ -105,31 +104,33 @@ bool ClockCondition::waitUntil(std::unique_lock<std::mutex>& lock, Millis deadli
   return clock().waitUntil(lock, cv_, deadline, ready);
 }
 
-bool ClockCondition::wait(std::unique_lock<std::mutex>& lock, std::stop_token stop,
-                          const std::function<bool()>& ready) {
+bool ClockCondition::waitUntil(std::unique_lock<std::mutex>& lock, Millis deadline, std::stop_token stop,
+                               const std::function<bool()>& ready) {
+  const auto settled = [&] { return stop.stop_requested() || ready(); };
   std::mutex& m = *lock.mutex();
-  // The stop wakes the wait under the same mutex, so it cannot slip in between the wait's look
-  // at stop_requested() and its sleep. The callback is registered and removed with the mutex
-  // free: a stop requested already runs it at once on this thread, and removing it waits for
-  // a run on the stopping thread, which may be waiting for the mutex.
-  lock.unlock();
-  {
-    std::stop_callback onStop(stop, [&] {
-      { std::lock_guard g(m); }
-      notifyAll();
-    });
-    lock.lock();
-    waitUntil(lock, kInfinite, [&] { return stop.stop_requested() || ready(); });
+  while (!settled() && nowMs() < deadline) {
+    // The stop wakes the wait under the same mutex, so it cannot slip in between the wait's
+    // look at stop_requested() and its sleep. The callback is registered and removed with the
+    // mutex free: a stop requested already runs it at once on this thread, and removing it
+    // waits for a run on the stopping thread, which may be waiting for the mutex.
     lock.unlock();
+    {
+      std::stop_callback onStop(stop, [&] {
+        { std::lock_guard g(m); }
+        notifyAll();
+      });
+      lock.lock();
+      waitUntil(lock, deadline, settled);
+      lock.unlock();
+    }
+    lock.lock();
   }
-  lock.lock();
   return !stop.stop_requested() && ready();
 }
 
 bool ClockCondition::waitFor(std::unique_lock<std::mutex>& lock, Millis timeoutMs,
                              const std::function<bool()>& ready) {
-  Millis deadline = timeoutMs < 0 || timeoutMs >= kInfinite / 2 ? kInfinite : nowMs() + timeoutMs;
-  return waitUntil(lock, deadline, ready);
+  return waitUntil(lock, deadlineAfter(timeoutMs), ready);
 }
 
 }  // namespace platform

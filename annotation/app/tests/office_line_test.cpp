@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "annotation/app/mouse_action.h"
 #include "platform/gdiplus/pen.h"
+#include "platform/thread.h"
 
 namespace annotation {
 namespace {
@@ -58,6 +62,28 @@ TEST(OfficeLine, ALineAndAListOfLinesSurviveAnXmlRoundTrip) {
   EXPECT_EQ(assigned.WndType, wteVisio);
   EXPECT_EQ(assigned.PenEx()->Brush()->GetSolidColor(), 0x80102030u);
   EXPECT_EQ(assigned.Points()->GetPointArray(), back.Points()->GetPointArray());
+}
+
+// The line thread sees a new line only through the wake-up AddLine gives: on the real clock
+// a lost one would leave the stroke waiting for ever. The line comes once the waiter has
+// looked and let the list's lock go.
+TEST(OfficeLine, AddingALineWakesAThreadWaitingForOne) {
+  TLineList lines;
+  std::atomic<bool> looked{false};
+  std::atomic<int> answer{-1};
+  std::jthread waiter = platform::startJThread("waiter", [&](std::stop_token stop) {
+    std::unique_lock l(lines.Mutex());
+    // Bounded, so a lost wake-up fails here rather than hanging the run.
+    answer = lines.LineAdded().waitUntil(l, platform::nowMs() + 20'000, stop, [&] {
+      looked = true;
+      return lines.Count() > 0;
+    });
+  });
+  while (!looked) std::this_thread::yield();
+  { std::lock_guard g(lines.Mutex()); }
+  lines.AddLine(std::make_unique<TLine>());
+  waiter.join();
+  EXPECT_EQ(answer.load(), 1);
 }
 
 TEST(MouseActions, PopTakesTheFirstActionOutForTheCallerAndAStopEndsItsWaitWithNone) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -104,50 +105,58 @@ TEST(VirtualClock, SleepersWakeInDeadlineOrder) {
 
 // A worker's wait for work: it ends when the work comes or at once on a stop (also one
 // requested before the wait began), on either clock, and holds no deadline that time would
-// move to.
+// move to. The work or the stop comes once the worker has looked and let the mutex go, so
+// only the wake-up can end the wait; a timed wait ends at its deadline on the clock.
 TEST(ClockCondition, AStoppableWaitEndsOnItsConditionOrOnAStop) {
   for (bool virtualTime : {false, true}) {
-    SCOPED_TRACE(virtualTime ? "virtual clock" : "real clock");
-    VirtualClock vc;
-    std::optional<ScopedClock> use;
-    if (virtualTime) use.emplace(vc);
-    std::mutex m;
-    ClockCondition cond;
-    bool work = false;  // under m
+    for (bool stopIt : {false, true}) {
+      SCOPED_TRACE(std::string(virtualTime ? "virtual clock" : "real clock") + (stopIt ? ", stopped" : ", work"));
+      VirtualClock vc;
+      std::optional<ScopedClock> use;
+      if (virtualTime) use.emplace(vc);
+      std::mutex m;
+      ClockCondition cond;
+      bool work = false;  // under m
 
-    std::stop_source stopped;
-    stopped.request_stop();
-    {
-      std::unique_lock lock(m);
-      EXPECT_FALSE(cond.wait(lock, stopped.get_token(), [&] { return work; }));
-      EXPECT_TRUE(lock.owns_lock());
-    }
+      std::stop_source stopped;
+      stopped.request_stop();
+      {
+        std::unique_lock lock(m);
+        EXPECT_FALSE(cond.wait(lock, stopped.get_token(), [&] { return true; }));
+        EXPECT_TRUE(lock.owns_lock());
+        EXPECT_TRUE(cond.wait(lock, std::stop_token{}, [&] { return true; }));
+      }
 
-    std::atomic<int> answer{-1};
-    std::jthread worker = startJThread("worker", [&](std::stop_token stop) {
-      std::unique_lock lock(m);
-      answer = cond.wait(lock, stop, [&] { return work; });
-    });
-    {
-      std::lock_guard g(m);
-      work = true;
-    }
-    cond.notifyAll();
-    worker.join();
-    EXPECT_EQ(answer.load(), 1);
+      std::atomic<bool> looked{false};
+      std::atomic<int> answer{-1};
+      const Millis before = nowMs();
+      std::jthread worker = startJThread("worker", [&](std::stop_token stop) {
+        std::unique_lock lock(m);
+        answer = cond.wait(lock, stop, [&] {
+          looked = true;
+          return work;
+        });
+      });
+      while (!looked) std::this_thread::yield();
+      {
+        std::lock_guard g(m);
+        work = !stopIt;
+      }
+      if (stopIt) {
+        worker.request_stop();
+      } else {
+        cond.notifyAll();
+      }
+      worker.join();
+      EXPECT_EQ(answer.load(), stopIt ? 0 : 1);
+      if (virtualTime) {
+        EXPECT_EQ(nowMs(), before);
+      }
 
-    work = false;
-    answer = -1;
-    const Millis before = nowMs();
-    worker = startJThread("worker", [&](std::stop_token stop) {
       std::unique_lock lock(m);
-      answer = cond.wait(lock, stop, [&] { return work; });
-    });
-    worker.request_stop();
-    worker.join();
-    EXPECT_EQ(answer.load(), 0);
-    if (virtualTime) {
-      EXPECT_EQ(nowMs(), before);
+      const Millis start = nowMs();
+      EXPECT_FALSE(cond.waitUntil(lock, start + 5, std::stop_token{}, [] { return false; }));
+      EXPECT_GE(nowMs(), start + 5);
     }
   }
 }

@@ -85,10 +85,15 @@ class ClockCondition {
   void wait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready) {
     waitUntil(lock, kInfinite, ready);
   }
-  // Waits until ready() or until `stop` is requested; returns ready() as it stands under the
-  // lock at the return (false once stopped). `lock` holds the mutex that guards what ready()
-  // reads; like any wait, it gives it up meanwhile.
-  bool wait(std::unique_lock<std::mutex>& lock, std::stop_token stop, const std::function<bool()>& ready);
+  // Waits until ready(), the deadline or a stop of `stop`; returns ready() as it stands under
+  // the lock at the return, false once stopped. `lock` holds the mutex that guards what
+  // ready() reads; like any wait, it gives it up meanwhile. The stop wakes the wait through
+  // that mutex, so whoever requests the stop must not hold it.
+  bool waitUntil(std::unique_lock<std::mutex>& lock, Millis deadline, std::stop_token stop,
+                 const std::function<bool()>& ready);
+  bool wait(std::unique_lock<std::mutex>& lock, std::stop_token stop, const std::function<bool()>& ready) {
+    return waitUntil(lock, kInfinite, stop, ready);
+  }
 
  private:
   std::condition_variable_any cv_;

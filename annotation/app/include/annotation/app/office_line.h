@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <mutex>
-#include <stop_token>
 
 #include "base/pen_ex.h"
 #include "base/point_f_list.h"
@@ -52,11 +51,10 @@ class TLineList : public zorv::TXmlObjectListOf<TLine> {
   TLineList() = default;
 
   std::mutex& Mutex() const { return mutex_; }
-  // Appends under the lock and wakes the line thread; the list owns the line.
+  // Appends under the lock, then notifies LineAdded(); the list owns the line.
   void AddLine(std::unique_ptr<TLine> line);
-  // Waits until a stroke waits over a known application and returns the first such (still in
-  // the list); null once `stop` is requested. The lock is free while it waits.
-  TLine* WaitForScreenLine(std::stop_token stop);
+  // Notified after each AddLine; the line thread waits on it under Mutex().
+  platform::ClockCondition& LineAdded() { return added_; }
   // The item at the index; the caller holds the lock.
   TLine* GetItem(int index) const { return GetItems(index); }
 

@@ -3,9 +3,10 @@
 // strokes of the overlay's line list one at a time and has the main thread draw each into the
 // Office application under it; TSnapViewThread (one per right-button drag) has the main
 // thread replay its queued mouse actions as scrolling or panning. Both wait on their list
-// until it has work (an idle overlay wakes neither), pause 1 ms on the clock after each item
-// and wait for the main thread in a synchronized call; a stop ends the wait and withdraws the
-// call, so the main thread stops and joins either at once.
+// until it has work (on the real clock an idle overlay wakes neither), pause 1 ms on the clock
+// after each item and wait for the main thread in a synchronized call; a stop ends the wait
+// and withdraws the call, so the main thread stops and joins either at once. The main thread
+// stops them holding neither list's lock: the stop wakes their waits through it.
 //
 // Both are made, stopped and destroyed on the main thread (the loop's thread), where all
 // Office automation and every call of the overlay run.
