@@ -27,8 +27,15 @@ std::string upperAscii(std::string s) {
 // time in clock ticks after boot. The command name (field 2) may hold blanks and parentheses,
 // so the fields are counted after its last ')'.
 std::optional<unsigned long long> statField(const fs::path& procDir, int n) {
-  std::ifstream in(procDir / "stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    std::ifstream in(procDir / "stat");
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    // The process ended between the open and the read: the read fails (ESRCH), and the
+    // stream's buffer throws for a failed read whatever the stream's exception mask.
+    return std::nullopt;
+  }
   const auto close = text.rfind(')');
   if (close == std::string::npos) return std::nullopt;
   std::istringstream fields(text.substr(close + 1));
