@@ -121,7 +121,9 @@ case "$verb" in
   package)
     # The Debian packages of the release build, installing under /usr, into build/packages.
     need_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
-    configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
+    # Full debug information for the -dbgsym packages. The other verbs leave the setting as
+    # they find it, so a tree once packaged keeps it instead of rebuilding with line tables.
+    configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DCT_DEBUG_INFO=-g
     cmake --build build/release -j "$JOBS"
     rm -rf build/packages
     (cd build/release && cpack -G DEB -B "$ROOT/build/packages")
