@@ -8,6 +8,7 @@
 #include "keypadsdk/sdk_logger.h"
 #include "keypadsdk/thread_ending.h"
 #include "platform/c_boundary.h"
+#include "platform/clock.h"
 #include "platform/net/poll_set.h"
 #include "platform/net/wake_event.h"
 #include "platform/thread.h"
@@ -68,17 +69,10 @@ void CheckDevice::onDeviceEvent(const UsbDeviceEvent& e) {
 
 void reconnectMonitor(PolvaneARS& ars, std::stop_token stop) {
   ars.nextTcpCheckMs = static_cast<std::uint32_t>(getTickMs()) + 60000;
-  std::mutex m;
-  platform::ClockCondition wake;
-  std::stop_callback onStop(stop, [&] {
-    std::lock_guard g(m);
-    wake.notifyAll();
-  });
   while (!stop.stop_requested()) {
     ars.reopenTcpBases();
     ars.rescanUsbBases();
-    std::unique_lock g(m);
-    wake.waitFor(g, 1000, [&] { return stop.stop_requested(); });
+    platform::sleepMs(1000, stop);
   }
 }
 
