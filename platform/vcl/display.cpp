@@ -105,8 +105,14 @@ class FormPresenter : public win::Presenter {
     if (detail::HelperDialogOpen()) return;  // the helper's dialog is modal for our forms
     const TShiftState shift = shiftOf(in.modifiers);
     if ((in.kind == win::MouseInput::Down || in.kind == win::MouseInput::DoubleClick) &&
-        detail::DismissPopupsExcept(window))
+        detail::DismissPopupsExcept(window)) {
+      swallowedUp_ |= 1u << (in.button & 7);  // its release goes no further either
       return;
+    }
+    if (in.kind == win::MouseInput::Up && (swallowedUp_ & (1u << (in.button & 7)))) {
+      swallowedUp_ &= ~(1u << (in.button & 7));
+      return;
+    }
     switch (in.kind) {
       case win::MouseInput::Down:
         DeliverMouseDown(window, buttonOf(in.button), in.x, in.y, shift);
@@ -156,6 +162,10 @@ class FormPresenter : public win::Presenter {
   }
 
   void Lost() override { Application().Terminate(); }
+
+ private:
+  // Buttons whose press closed a popup: their release is not passed on.
+  unsigned swallowedUp_ = 0;
 };
 
 FormPresenter& presenter() {

@@ -1,6 +1,6 @@
-// The windows a display needs that the system would draw: popup menus and message boxes.
-// Headless there are none (a popup only records where it opened, a box is answered by the
-// dialog service); on a display a person must be able to use them.
+// The windows a display needs that the system would draw: message boxes (popup menus:
+// menu_window.cpp). Headless there are none (a box is answered by the dialog service); on a
+// display a person must be able to use them.
 
 #include <algorithm>
 #include <vector>
@@ -10,7 +10,6 @@
 #include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/helper_dialogs.h"
-#include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/win/presenter.h"
 #include "platform/win/screen.h"
@@ -20,104 +19,6 @@ namespace {
 
 namespace win = platform::win;
 namespace gdip = platform::gdiplus;
-
-constexpr int kItemHeight = 22, kLineHeight = 7, kMenuPadding = 2;
-
-// A popup menu's window: its visible items, one row each, the row under the pointer lit.
-class TPopupMenuWindow : public TForm {
- public:
-  explicit TPopupMenuWindow(TPopupMenu* menu) : TForm(menu), menu_(menu) {
-    SetBorderStyle(bsNone);
-    SetFormStyle(fsStayOnTop);
-    SetExStyle(ExStyle() | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
-    SetColor(clMenu);
-    OnMouseMove = [this](platform::TObject*, TShiftState, int x, int y) { hover(rowAt(x, y)); };
-    OnMouseDown = [this](platform::TObject*, TMouseButton, TShiftState, int x, int y) {
-      if (!ClientRect().Contains({x, y})) Dismiss();
-    };
-    OnMouseUp = [this](platform::TObject*, TMouseButton, TShiftState, int x, int y) {
-      const int row = rowAt(x, y);
-      if (row < 0) return;
-      TMenuItem* item = items_[static_cast<std::size_t>(row)];
-      if (item->IsLine() || !item->Enabled()) return;
-      Dismiss();
-      item->Click();  // last: the item may end the menu's owner
-    };
-    OnKeyDown = [this](platform::TObject*, std::uint16_t& key, TShiftState) {
-      if (key == VK_ESCAPE) Dismiss();
-    };
-  }
-
-  void Open(int x, int y) {
-    items_.clear();
-    for (int i = 0; i < menu_->Items()->Count(); ++i)
-      if (TMenuItem* item = menu_->Items()->Items(i); item->Visible()) items_.push_back(item);
-    int width = 120, height = 2 * kMenuPadding;
-    TCanvas* canvas = Canvas();
-    canvas->Font.Assign(Font());
-    for (TMenuItem* item : items_) {
-      height += item->IsLine() ? kLineHeight : kItemHeight;
-      if (!item->IsLine()) width = std::max(width, canvas->TextWidth(item->Caption()) + 40);
-    }
-    // Kept on the monitor the point is on, as the system places menus.
-    const win::Rect m = win::GetNearestMonitor({x, y, x + 1, y + 1});
-    if (x + width > m.right) x = std::max(m.left, x - width);
-    if (y + height > m.bottom) y = std::max(m.top, y - height);
-    hover_ = -1;
-    SetBounds(x, y, width, height);
-    Show();
-    Invalidate();
-    if (auto display = CurrentFormDisplay()) display->GrabPointer(Handle());
-  }
-
-  void Dismiss() {
-    if (!Visible()) return;
-    if (auto display = CurrentFormDisplay()) display->UngrabPointer();
-    Hide();
-  }
-
- protected:
-  void Paint(gdip::Graphics& g) override {
-    TForm::Paint(g);
-    int top = kMenuPadding;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-      TMenuItem* item = items_[i];
-      if (item->IsLine()) {
-        FillControlRect(g, {4, top + kLineHeight / 2, Width() - 4, top + kLineHeight / 2 + 1}, clBtnShadow);
-        top += kLineHeight;
-        continue;
-      }
-      const bool lit = static_cast<int>(i) == hover_ && item->Enabled();
-      if (lit) FillControlRect(g, {kMenuPadding, top, Width() - kMenuPadding, top + kItemHeight}, clHighlight);
-      DrawControlText(g, *Font(), (item->Checked() ? "\u2713 " : "") + item->Caption(),
-                      {20, top, Width() - 4, top + kItemHeight}, taLeftJustify,
-                      !item->Enabled() ? clGrayText : lit ? clHighlightText : clMenuText);
-      top += kItemHeight;
-    }
-    DrawFrame3D(g, {0, 0, Width(), Height()}, true);
-  }
-
- private:
-  int rowAt(int x, int y) const {
-    if (x < 0 || x >= Width()) return -1;
-    int top = kMenuPadding;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-      const int h = items_[i]->IsLine() ? kLineHeight : kItemHeight;
-      if (y >= top && y < top + h) return static_cast<int>(i);
-      top += h;
-    }
-    return -1;
-  }
-  void hover(int row) {
-    if (row == hover_) return;
-    hover_ = row;
-    Invalidate();
-  }
-
-  TPopupMenu* menu_;
-  std::vector<TMenuItem*> items_;
-  int hover_ = -1;
-};
 
 const char* buttonCaption(int result) {
   switch (result) {
@@ -219,29 +120,9 @@ class TDisplayDialogService final : public TDialogService {
 
 namespace detail {
 
-TCustomForm* ShowPopupOnDisplay(TPopupMenu& menu, TCustomForm* window, int x, int y) {
-  if (!CurrentFormDisplay()) return nullptr;
-  auto* popup = dynamic_cast<TPopupMenuWindow*>(window);
-  if (!popup) popup = new TPopupMenuWindow(&menu);
-  popup->Open(x, y);
-  return popup;
-}
-
 TDialogService* DisplayDialogService() {
   static TDisplayDialogService service;
   return CurrentFormDisplay() ? &service : nullptr;
-}
-
-// An open popup closes when the person presses anywhere but on it.
-bool DismissPopupsExcept(HWND window) {
-  bool dismissed = false;
-  for (TCustomForm* form : Forms())
-    if (auto* popup = dynamic_cast<TPopupMenuWindow*>(form);
-        popup && popup->Visible() && popup->HandleAllocated() && popup->Handle() != window) {
-      popup->Dismiss();
-      dismissed = true;
-    }
-  return dismissed;
 }
 
 }  // namespace detail

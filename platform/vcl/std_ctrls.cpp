@@ -9,6 +9,8 @@
 #include "platform/utf.h"
 #include "platform/vcl/forms.h"
 
+#include "combo_list_window.h"
+
 namespace vcl {
 
 namespace gdip = platform::gdiplus;
@@ -67,6 +69,7 @@ ZORV_PUBLISHED(TRadioButton,
 ZORV_PUBLISHED(TCustomComboBox)
 ZORV_PUBLISHED(TComboBox,
   prop("Color", &Self::Color, &Self::SetColor),
+  prop("DropDownCount", &Self::DropDownCount, &Self::SetDropDownCount),
   prop("Font", &Self::Font, &Self::SetFont),
   prop("ItemIndex", &Self::ItemIndex, &Self::SetItemIndex),
   prop("Items", &Self::Items, &Self::SetItems),
@@ -364,9 +367,108 @@ void TCustomComboBox::SelectItem(int index) {
     OnChange(this);
 }
 
+bool TCustomComboBox::DroppedDown() const { return list_ && list_->Visible(); }
+
+void TCustomComboBox::SetDroppedDown(bool v) {
+  if (v == DroppedDown()) return;
+  if (!v) return CloseUp(-1);
+  if (!Showing() || !Enabled() || items_->Count() == 0) return;
+  if (!list_) list_ = new detail::TComboListWindow(this);
+  list_->Open();
+  Invalidate();
+}
+
+void TCustomComboBox::CloseUp(int chosen) {
+  if (list_) list_->Dismiss();
+  Invalidate();
+  // A choice of the item already there changes nothing.
+  if (chosen >= 0 && chosen != itemIndex_) SelectItem(chosen);
+}
+
+int TCustomComboBox::LitItem() const { return DroppedDown() ? list_->Lit() : -1; }
+
+int TCustomComboBox::itemAfterKey(std::uint16_t key, int from) const {
+  const int last = items_->Count() - 1;
+  const int page = std::max(1, (DroppedDown() ? list_->PageRows() : dropDownCount_) - 1);
+  switch (key) {
+    case VK_UP: return from < 0 ? 0 : std::max(0, from - 1);
+    case VK_DOWN: return std::min(last, from + 1);
+    case VK_HOME: return 0;
+    case VK_END: return last;
+    case VK_PRIOR: return std::max(0, from - page);
+    case VK_NEXT: return std::min(last, std::max(0, from) + page);
+  }
+  return -2;
+}
+
+void TCustomComboBox::moveTo(int index) {
+  if (index < 0 || index >= items_->Count()) return;
+  if (DroppedDown())
+    list_->Light(index);
+  else if (index != itemIndex_)
+    SelectItem(index);
+}
+
+void TCustomComboBox::KeyDown(std::uint16_t& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (key == 0 || !Enabled()) return;
+  const bool alt = shift.Contains(ssAlt);
+  if ((key == VK_F4 && !alt) || (alt && (key == VK_DOWN || key == VK_UP))) {
+    if (DroppedDown())
+      CloseUp(list_->Lit());
+    else
+      SetDroppedDown(true);
+    key = 0;
+    return;
+  }
+  if (alt || items_->Count() == 0) return;
+  // Home and End of a closed editable combo box are its edit part's.
+  if (!DroppedDown() && style_ != csDropDownList && (key == VK_HOME || key == VK_END)) return;
+  const int next = itemAfterKey(key, DroppedDown() ? list_->Lit() : itemIndex_);
+  if (next == -2) return;
+  moveTo(next);
+  key = 0;
+}
+
+void TCustomComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TWinControl::MouseDown(button, shift, x, y);
+  // The whole field of a drop-down list opens it; an editable combo box opens at its arrow.
+  if (button == mbLeft && Enabled() && (style_ == csDropDownList || x >= Width() - 19))
+    SetDroppedDown(!DroppedDown());
+}
+
+platform::win::LRESULT TCustomComboBox::WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
+                                                platform::win::LPARAM lParam) {
+  // While the list is down Enter and Esc are the list's, not the form's buttons'.
+  if (msg == CN_KEYDOWN && DroppedDown() && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+    CloseUp(wParam == VK_RETURN ? list_->Lit() : -1);
+    return 1;
+  }
+  if (msg == platform::win::WM_KILLFOCUS) SetDroppedDown(false);
+  return TWinControl::WndProc(msg, wParam, lParam);
+}
+
 void TCustomComboBox::KeyPress(char16_t& key) {
   TWinControl::KeyPress(key);
-  if (key == 0 || style_ == csDropDownList) return;
+  if (key == 0) return;
+  if (style_ == csDropDownList) {
+    // The next item after the current one that starts with the character (ASCII letters
+    // without case).
+    if (key < 0x20 || items_->Count() == 0) return;
+    auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+    const int n = items_->Count();
+    const int from = DroppedDown() ? list_->Lit() : itemIndex_;
+    for (int step = 1; step <= n; ++step) {
+      const int i = ((from < 0 ? -1 : from) + step) % n;
+      const std::u16string text = platform::utf8ToUtf16((*items_)[i]);
+      if (!text.empty() && fold(text.front()) == fold(key)) {
+        moveTo(i);
+        key = 0;
+        break;
+      }
+    }
+    return;
+  }
   std::string text = Text();
   const TTyped typed = typeInto(text, key, 0);
   if (typed == TTyped::Ignored) return;

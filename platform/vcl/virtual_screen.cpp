@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/win/display.h"
 #include "platform/win/ime.h"
+#include "popup_window.h"
 #include "platform/win/mouse_hook.h"
 #include "platform/win/screen.h"
 
@@ -527,7 +528,9 @@ bool IsKeyDown(std::uint16_t key) { return key < keysDown().size() && keysDown()
 
 void DeliverKeyDown(std::uint16_t key, TShiftState shift) {
   setKeyDown(key, true);
-  if (const HWND w = foreignKeyWindow()) {
+  // An open menu takes the keys before any window.
+  if (detail::TPopupWindow* menu = detail::KeyPopup()) menu->TakeKey(key, shift);
+  else if (const HWND w = foreignKeyWindow()) {
     // With Alt held and no Ctrl, Windows posts the system-key form.
     const bool sys = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
     win::PostMessage(w, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, key, kKeyDownParam);
@@ -538,6 +541,7 @@ void DeliverKeyDown(std::uint16_t key, TShiftState shift) {
 
 void DeliverKeyUp(std::uint16_t key, TShiftState shift) {
   setKeyDown(key, false);
+  if (detail::KeyPopup()) return;
   if (const HWND w = foreignKeyWindow()) {
     const bool sys = (shift.Contains(ssAlt) || key == VK_MENU) && !shift.Contains(ssCtrl);
     win::PostMessage(w, sys ? WM_SYSKEYUP : WM_KEYUP, key, kKeyUpParam);
@@ -547,6 +551,7 @@ void DeliverKeyUp(std::uint16_t key, TShiftState shift) {
 }
 
 void DeliverChar(char16_t ch) {
+  if (detail::KeyPopup()) return;
   if (const HWND w = foreignKeyWindow()) win::PostMessage(w, WM_CHAR, ch, kKeyDownParam);
   else if (TCustomForm* form = keyTarget()) form->DispatchKeyPress(ch);
 }

@@ -3,6 +3,7 @@
 // into an edit or memo (KeyPress) appends at the end of its text, Backspace removes the last
 // character; OnChange follows every change of the text.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -160,8 +161,16 @@ class TRadioButton : public TButtonControl {
   void Paint(platform::gdiplus::Graphics& g) override { PaintMark(g, true); }
 };
 
+namespace detail {
+class TComboListWindow;
+}
+
 ZORV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 
+// A combo box drops its list down at a click on the field (on the arrow for csDropDown), with
+// Alt+Down, Alt+Up or F4; while it is down, Up, Down, Home, End and the Page keys and typed
+// letters light an item, Enter or a click chooses it (the change fires), Esc or a press
+// elsewhere closes it without a change. While it is closed those keys choose at once.
 class TCustomComboBox : public TWinControl {
   ZORV_CLASS(TCustomComboBox, TWinControl)
  public:
@@ -175,25 +184,46 @@ class TCustomComboBox : public TWinControl {
   void SetItemIndex(int index);
   TComboBoxStyle Style() const { return style_; }
   void SetStyle(TComboBoxStyle v) { style_ = v; }
+  // Rows the dropped-down list shows at a time.
+  int DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(int v) { dropDownCount_ = std::max(1, v); }
+  bool DroppedDown() const;
+  void SetDroppedDown(bool v);
+  // Closes the list choosing a row (-1: no change).
+  void CloseUp(int chosen);
+  // The row the dropped-down list lights; -1 while it is closed.
+  int LitItem() const;
 
   // A user's choice from the list: ItemIndex and Text change, then OnClick and OnSelect (or
   // OnChange when OnSelect is not assigned), as the VCL handles CBN_SELCHANGE.
   void SelectItem(int index);
   // Typing into the edit part (not in csDropDownList): appends or, with Backspace, removes the
   // last character, as an edit does; each change fires OnChange. OnKeyPress sees the key first
-  // and may drop it.
+  // and may drop it. In a csDropDownList a typed character lights or chooses the next item
+  // starting with it.
   void KeyPress(char16_t& key) override;
+  void KeyDown(std::uint16_t& key, TShiftState shift) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
 
  protected:
   void Paint(platform::gdiplus::Graphics& g) override;
+  platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
+                                 platform::win::LPARAM lParam) override;
 
  private:
+  // The item `key` moves to from `from` (arrows, Home, End, Page keys); -2 for another key.
+  int itemAfterKey(std::uint16_t key, int from) const;
+  // Lights the row while the list is down, else chooses it.
+  void moveTo(int index);
+
   std::unique_ptr<TStringList> items_;
   int itemIndex_ = -1;
   TComboBoxStyle style_ = csDropDown;
+  int dropDownCount_ = 8;
+  detail::TComboListWindow* list_ = nullptr;  // owned by the combo box, made on first drop
 };
 
 class TComboBox : public TCustomComboBox {

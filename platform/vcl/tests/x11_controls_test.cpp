@@ -1,0 +1,343 @@
+// Controls used as a person uses them on an X desktop: input only through the server (XTest),
+// the program's loop handling it, and the screen read back from the server as the oracle.
+
+#include <X11/keysym.h>
+
+#include <chrono>
+
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/vcl/img_list.h"
+#include "x11_fixture.h"
+
+namespace vcl {
+namespace {
+
+using namespace x11_testing;
+
+bool isEmpty(const win::Rect& r) { return r.width() <= 0 || r.height() <= 0; }
+
+// The screen as another client sees it, and input as a person gives it.
+class X11Controls : public X11 {
+ protected:
+  static constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+
+  // Runs the program until `done` holds (at most two seconds); false when it never did.
+  bool waitUntil(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+      settle();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > limit) return false;
+    }
+  }
+
+  // The bounding box of the root's pixels of that colour within `area`; empty when none.
+  win::Rect boxOf(TColor color, win::Rect area = {0, 0, kScreenWidth, kScreenHeight}) {
+    const std::uint32_t rgb = ColorToArgb(color) & 0xFFFFFF;
+    const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
+    win::Rect box{0, 0, 0, 0};
+    bool any = false;
+    for (int y = std::max(0, area.top); y < std::min(kScreenHeight, area.bottom); ++y)
+      for (int x = std::max(0, area.left); x < std::min(kScreenWidth, area.right); ++x) {
+        if ((px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFFFFFF) != rgb) continue;
+        if (!any) box = {x, y, x + 1, y + 1};
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+        any = true;
+      }
+    return box;
+  }
+  std::uint32_t pixel(int x, int y) {
+    const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
+    return px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFFFFFF;
+  }
+
+  void click(int x, int y) {
+    server.click(1, x, y);
+    settle();
+  }
+  void moveTo(int x, int y) {
+    server.moveTo(x, y);
+    settle();
+  }
+  // A key, with modifiers held around it.
+  void key(std::uint32_t keysym, std::initializer_list<std::uint32_t> held = {}) {
+    for (std::uint32_t m : held) server.keyDown(m);
+    server.keyDown(keysym);
+    server.keyUp(keysym);
+    for (auto it = std::rbegin(held); it != std::rend(held); ++it) server.keyUp(*it);
+    settle();
+  }
+
+  // A borderless form taking the keyboard, as a dialog would.
+  std::unique_ptr<TForm> shownForm(int x, int y, int w, int h) {
+    auto f = form(bsNone, x, y, w, h, clBtnFace);
+    f->Show();
+    win::SetForegroundWindow(f->Handle());
+    settle();
+    return f;
+  }
+};
+
+// --- Drop-down lists
+
+class X11ComboBox : public X11Controls {
+ protected:
+  void SetUp() override {
+    X11Controls::SetUp();
+    f = shownForm(100, 100, 300, 200);
+    combo = new TComboBox(f.get());
+    combo->SetParent(f.get());
+    combo->SetStyle(csDropDownList);
+    combo->SetBounds(20, 20, 150, 21);
+    // Twenty items, each starting with its own letter: "A item" .. "T item".
+    for (char c = 'A'; c < 'A' + 20; ++c) combo->Items()->Add(std::string(1, c) + " item");
+    combo->OnChange = [this](platform::TObject*) { changes.push_back(combo->ItemIndex()); };
+    auto* ok = new TButton(f.get());
+    ok->SetParent(f.get());
+    ok->SetBounds(20, 150, 75, 25);
+    ok->SetDefault(true);
+    ok->OnClick = [this](platform::TObject*) { buttons.push_back("ok"); };
+    auto* cancel = new TButton(f.get());
+    cancel->SetParent(f.get());
+    cancel->SetBounds(120, 150, 75, 25);
+    cancel->SetCancel(true);
+    cancel->OnClick = [this](platform::TObject*) { buttons.push_back("cancel"); };
+    combo->SetFocus();
+    settle();
+  }
+
+  // Where the combo box lies on the screen.
+  win::Rect comboRect() {
+    int x = 0, y = 0;
+    combo->ClientToScreen(x, y);
+    return {x, y, x + combo->Width(), y + combo->Height()};
+  }
+  // The lit row of a list shown below (or above) the combo box; empty when no list shows.
+  win::Rect litRow() {
+    const win::Rect c = comboRect();
+    win::Rect below = boxOf(clHighlight, {c.left, c.bottom, c.right, kScreenHeight});
+    if (!isEmpty(below)) return below;
+    return boxOf(clHighlight, {c.left, 0, c.right, c.top});
+  }
+
+  std::unique_ptr<TForm> f;
+  TComboBox* combo = nullptr;
+  std::vector<int> changes;
+  std::vector<std::string> buttons;
+};
+
+TEST_F(X11ComboBox, AClickDropsTheListDownAndAClickOnARowChoosesIt) {
+  const win::Rect c = comboRect();
+  EXPECT_TRUE(isEmpty(litRow()));
+  click(c.left + 40, c.top + 10);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(litRow()); })) << "the list shows below the field";
+  const win::Rect first = litRow();
+  EXPECT_GE(first.top, c.bottom);
+  const int rowHeight = first.height();
+  ASSERT_GT(rowHeight, 10);
+  // The pointer lights the row under it; a click there chooses it and closes the list.
+  moveTo(c.left + 40, first.top + 4 * rowHeight + rowHeight / 2);
+  ASSERT_TRUE(waitUntil([&] { return litRow().top == first.top + 4 * rowHeight; }));
+  click(c.left + 40, first.top + 4 * rowHeight + rowHeight / 2);
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(litRow()); })) << "the list closed";
+  EXPECT_EQ(changes, std::vector<int>{4});
+  EXPECT_EQ(combo->Text(), "E item");
+
+  // Opened again, a press elsewhere closes it without a change and goes no further.
+  click(c.left + 40, c.top + 10);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(litRow()); }));
+  EXPECT_EQ(litRow().top, first.top + 4 * rowHeight) << "the chosen item is lit";
+  click(c.left + 165, c.top + 140);  // the form's Cancel button, beside the list
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(litRow()); }));
+  EXPECT_EQ(changes, std::vector<int>{4});
+  EXPECT_TRUE(buttons.empty()) << "the press that closed the list pressed nothing";
+  click(c.left + 165, c.top + 140);
+  EXPECT_EQ(buttons, std::vector<std::string>{"cancel"}) << "the next press does";
+}
+
+TEST_F(X11ComboBox, KeysOpenMoveChooseAndCancel) {
+  const win::Rect c = comboRect();
+  // Closed, the arrows and Home and End choose at once.
+  key(XK_Down);
+  key(XK_Down);
+  EXPECT_EQ(changes, (std::vector<int>{0, 1}));
+  key(XK_End);
+  key(XK_Home);
+  EXPECT_EQ(changes, (std::vector<int>{0, 1, 19, 0}));
+  changes.clear();
+
+  // Alt+Down opens; the arrows light rows without a change; Enter chooses and no button fires.
+  key(XK_Down, {XK_Alt_L});
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(litRow()); }));
+  const win::Rect first = litRow();
+  const int rowHeight = first.height();
+  key(XK_Down);
+  key(XK_Down);
+  ASSERT_TRUE(waitUntil([&] { return litRow().top == first.top + 2 * rowHeight; }));
+  EXPECT_TRUE(changes.empty());
+  key(XK_Return);
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(litRow()); }));
+  EXPECT_EQ(changes, std::vector<int>{2});
+  EXPECT_TRUE(buttons.empty()) << "Enter was the list's";
+
+  // F4 opens; End scrolls the last item into the last row; Esc closes without a change.
+  key(XK_F4);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(litRow()); }));
+  key(XK_End);
+  ASSERT_TRUE(waitUntil([&] { return litRow().top == first.top + 7 * rowHeight; })) << "eight rows, the last lit";
+  key(XK_Page_Up);
+  ASSERT_TRUE(waitUntil([&] { return litRow().top == first.top; })) << "a page up: seven rows";
+  key(XK_Escape);
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(litRow()); }));
+  EXPECT_EQ(changes, std::vector<int>{2});
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_TRUE(buttons.empty()) << "Esc was the list's";
+
+  // A typed letter chooses the item starting with it.
+  key(XK_h);
+  EXPECT_EQ(combo->ItemIndex(), 7);
+  EXPECT_EQ(changes, (std::vector<int>{2, 7}));
+  (void)c;
+}
+
+TEST_F(X11ComboBox, TheListOpensAboveWhenTheMonitorHasNoRoomBelow) {
+  f->SetBounds(100, kScreenHeight - 80, 300, 60);
+  settle();
+  const win::Rect c = comboRect();
+  click(c.left + 40, c.top + 10);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(litRow()); }));
+  EXPECT_LE(litRow().bottom, c.top) << "the list lies above the field";
+  EXPECT_GE(litRow().top, 0);
+}
+
+// --- Popup menus with sub-menus and images
+
+class X11Menu : public X11Controls {
+ protected:
+  static constexpr TColor kFirstImage = static_cast<TColor>(0xFF00FF), kSecondImage = static_cast<TColor>(0x00FFFF);
+
+  void SetUp() override {
+    X11Controls::SetUp();
+    owner = shownForm(50, 50, 300, 200);
+    owner->SetKeyPreview(true);
+    owner->OnKeyDown = [this](platform::TObject*, std::uint16_t& key, TShiftState) { formKeys.push_back(key); };
+    images.SetWidth(22);
+    images.SetHeight(22);
+    addImages();
+    menu.SetImages(&images);
+    auto add = [this](TMenuItem* parent, const std::string& caption, int image) {
+      auto* item = new TMenuItem(&menu);
+      item->SetCaption(caption);
+      item->SetImageIndex(image);
+      item->OnClick = [this, caption](platform::TObject*) { clicked.push_back(caption); };
+      parent->Add(item);
+      return item;
+    };
+    add(menu.Items(), "Cl&ose", 0);
+    add(menu.Items(), "-", -1);
+    TMenuItem* colour = add(menu.Items(), "Background &colour", -1);
+    add(colour, "&Black", 1);
+    add(colour, "B&lue", 1);
+    add(menu.Items(), "&Exit", -1);
+  }
+  // Two images of the list's size: one of each colour.
+  void addImages() {
+    gdip::Bitmap strip(images.Width() * 2, images.Height());
+    gdip::Graphics g(strip);
+    g.fillRectangle(gdip::Brush::solid(0xFF000000u | (ColorToArgb(kFirstImage) & 0xFFFFFF)),
+                    {0, 0, float(images.Width()), float(images.Height())});
+    g.fillRectangle(gdip::Brush::solid(0xFF000000u | (ColorToArgb(kSecondImage) & 0xFFFFFF)),
+                    {float(images.Width()), 0, float(images.Width()), float(images.Height())});
+    images.Add(strip);
+  }
+  // The first level shows its image; the sub-menu shows its items' images.
+  win::Rect firstLevel() { return boxOf(kFirstImage); }
+  win::Rect subLevel() { return boxOf(kSecondImage); }
+
+  std::unique_ptr<TForm> owner;
+  TImageList images;
+  TPopupMenu menu;
+  std::vector<std::string> clicked;
+  std::vector<std::uint16_t> formKeys;
+};
+
+TEST_F(X11Menu, ASubMenuOpensBesideItsItemAndItsLeafRunsOnce) {
+  menu.Popup(400, 300);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(firstLevel()); })) << "the menu shows its item's image";
+  const win::Rect icon = firstLevel();
+  EXPECT_EQ(icon.width(), 22);
+  EXPECT_EQ(icon.height(), 22);
+  EXPECT_TRUE(isEmpty(subLevel()));
+  // The pointer rests on the sub-menu's item: the sub-menu opens to the right of the menu.
+  const int rowHeight = 26;  // a 22-pixel image and its room
+  const int colourRow = icon.top - 2 + rowHeight + 7 + rowHeight / 2;
+  moveTo(icon.left + 40, colourRow);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(subLevel()); })) << "the sub-menu opened after the rest";
+  const win::Rect sub = subLevel();
+  EXPECT_GT(sub.left, icon.left + 100) << "beside the menu, to its right";
+  EXPECT_EQ(sub.height(), 22 + rowHeight) << "two rows of images";
+  // A click on its second leaf runs it once and closes every level.
+  click(sub.left + 40, sub.top + rowHeight + 11);
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(firstLevel()) && isEmpty(subLevel()); }));
+  EXPECT_EQ(clicked, std::vector<std::string>{"B&lue"});
+}
+
+TEST_F(X11Menu, KeysWalkTheLevelsAndEscClosesOneLevelBeforeTheForm) {
+  menu.Popup(400, 300);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(firstLevel()); }));
+  key(XK_Down);
+  key(XK_Down);  // the line is skipped: the colour item is lit
+  key(XK_Right);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(subLevel()); })) << "Right opens the sub-menu";
+  key(XK_Left);
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(subLevel()); })) << "Left closes one level";
+  EXPECT_FALSE(isEmpty(firstLevel()));
+  key(XK_Right);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(subLevel()); }));
+  key(XK_Escape);
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(subLevel()); })) << "Esc closes one level";
+  EXPECT_FALSE(isEmpty(firstLevel()));
+  key(XK_Escape);
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(firstLevel()); }));
+  EXPECT_TRUE(formKeys.empty()) << "the open menu took the keys before the form";
+  EXPECT_TRUE(clicked.empty());
+  // Closed, the keys are the form's again; a letter of an open menu chooses its item.
+  key(XK_Escape);
+  EXPECT_EQ(formKeys, std::vector<std::uint16_t>{VK_ESCAPE});
+  menu.Popup(400, 300);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(firstLevel()); }));
+  key(XK_c);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(subLevel()); }));
+  key(XK_l);
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(firstLevel()); }));
+  EXPECT_EQ(clicked, std::vector<std::string>{"B&lue"});
+}
+
+TEST_F(X11Menu, ASubMenuStaysOnTheScreenAtTheRightAndBottomEdges) {
+  menu.Popup(kScreenWidth - 10, kScreenHeight - 10);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(firstLevel()); }));
+  const win::Rect icon = firstLevel();
+  EXPECT_LT(icon.left, kScreenWidth - 100) << "the menu flipped to the left of its point";
+  EXPECT_LE(icon.bottom, kScreenHeight - 10) << "and above it";
+  key(XK_Down);
+  key(XK_Down);
+  key(XK_Right);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(subLevel()); }));
+  const win::Rect sub = subLevel();
+  EXPECT_LT(sub.left, icon.left) << "the sub-menu opens to the menu's left";
+  EXPECT_LE(sub.bottom, kScreenHeight);
+}
+
+TEST_F(X11Menu, LargeImagesMakeTallerRows) {
+  images.SetWidth(36);
+  images.SetHeight(36);
+  addImages();
+  menu.Popup(400, 300);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(firstLevel()); }));
+  EXPECT_EQ(firstLevel().width(), 36);
+  EXPECT_EQ(firstLevel().height(), 36);
+}
+
+}  // namespace
+}  // namespace vcl
