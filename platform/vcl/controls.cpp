@@ -1,6 +1,7 @@
 #include "platform/vcl/controls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -125,26 +126,51 @@ std::string expandTabs(const std::string& text) {
 
 }  // namespace
 
-void DrawControlText(gdip::Graphics& g, const TFont& font, const std::string& text, const TRect& r,
-                     TAlignment alignment, TColor color, TTextLayout layout) {
-  if (text.empty() || r.Width() <= 0 || r.Height() <= 0) return;
-  const bool wordBreak = layout == TTextLayout::WordBreak;
+namespace {
+
+gdip::Font controlFont(const TFont& font) {
   // A negative height is the character (em) height in pixels; a positive one the cell height,
   // of which the em takes the larger part.
   const int h = font.GetHeight();
   const float em = h < 0 ? float(-h) : std::max(1.0f, h * 0.8f);
-  const gdip::Font gf(familyOf(font.GetName()), em, gdipStyle(font), gdip::UnitPixel);
+  return gdip::Font(familyOf(font.GetName()), em, gdipStyle(font), gdip::UnitPixel);
+}
+
+gdip::StringFormat controlTextFormat(TTextLayout layout) {
   // Controls draw their captions as GDI does: exactly in place, without GDI+'s padding.
   gdip::StringFormat format = gdip::StringFormat::genericTypographic();
-  format.setFlags(wordBreak ? 0 : gdip::StringFormatFlagsNoWrap);
+  const bool verbatim = layout == TTextLayout::Verbatim;
+  format.setFlags(layout == TTextLayout::WordBreak ? 0
+                  : verbatim ? gdip::StringFormatFlagsNoWrap | gdip::StringFormatFlagsMeasureTrailingSpaces
+                             : gdip::StringFormatFlagsNoWrap);
+  format.setHotkeyPrefix(verbatim ? gdip::HotkeyPrefixNone : gdip::HotkeyPrefixHide);
+  return format;
+}
+
+}  // namespace
+
+void DrawControlText(gdip::Graphics& g, const TFont& font, const std::string& text, const TRect& r,
+                     TAlignment alignment, TColor color, TTextLayout layout) {
+  if (text.empty() || r.Width() <= 0 || r.Height() <= 0) return;
+  const bool wordBreak = layout == TTextLayout::WordBreak;
+  const gdip::Font gf = controlFont(font);
+  gdip::StringFormat format = controlTextFormat(layout);
   format.setAlignment(alignment == taCenter         ? gdip::StringAlignmentCenter
                       : alignment == taRightJustify ? gdip::StringAlignmentFar
                                                     : gdip::StringAlignmentNear);
   format.setLineAlignment(gdip::StringAlignmentCenter);
-  format.setHotkeyPrefix(gdip::HotkeyPrefixHide);
   g.drawString(platform::utf8ToUtf16(wordBreak ? expandTabs(text) : text), gf,
                gdip::RectF{float(r.Left), float(r.Top), float(r.Width()), float(r.Height())}, &format,
                gdip::Brush::solid(ColorToArgb(color)));
+}
+
+int VerbatimTextWidth(const TFont& font, const std::string& text) {
+  if (text.empty()) return 0;
+  const gdip::StringFormat format = controlTextFormat(TTextLayout::Verbatim);
+  gdip::Bitmap scratch(1, 1);
+  gdip::Graphics g(scratch);
+  const auto metrics = g.measureString(platform::utf8ToUtf16(text), controlFont(font), {0, 0, 0, 0}, &format);
+  return static_cast<int>(std::lround(metrics.bounds.Width));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -693,12 +693,35 @@ void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
   if (key == VK_RETURN && !(memo && memo->WantReturns())) {
     if (TButton* b = dynamic_cast<TButton*>(target) ? static_cast<TButton*>(target) : findButton(*this, false))
       b->Click();
+  } else if (key == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+    SelectNext(activeControl_, !shift.Contains(ssShift));
   } else if (key == VK_ESCAPE) {
     if (TButton* b = findButton(*this, true)) b->Click();
   } else if (key == VK_F4 && shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && handle_) {
     // Alt+F4 that no control took: the window menu's Close, as Windows does.
     win::SendMessage(handle_, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
   }
+}
+
+// The controls Tab visits, in the order they were put on their parents, depth first.
+static void tabStops(const TWinControl& parent, std::vector<TWinControl*>& stops) {
+  for (TControl* c : parent.ControlList()) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (!w || !w->Visible() || !w->Enabled() || dynamic_cast<TCustomForm*>(w)) continue;
+    if (w->TabStop()) stops.push_back(w);
+    tabStops(*w, stops);
+  }
+}
+
+void TCustomForm::SelectNext(TWinControl* current, bool forward) {
+  std::vector<TWinControl*> stops;
+  tabStops(*this, stops);
+  if (stops.empty()) return;
+  auto it = std::find(stops.begin(), stops.end(), current);
+  std::ptrdiff_t at = it == stops.end() ? (forward ? -1 : 0) : it - stops.begin();
+  const auto n = static_cast<std::ptrdiff_t>(stops.size());
+  at = ((at + (forward ? 1 : -1)) % n + n) % n;
+  stops[static_cast<std::size_t>(at)]->SetFocus();
 }
 
 void TCustomForm::DispatchKeyPress(char16_t key) {

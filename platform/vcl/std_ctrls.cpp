@@ -7,6 +7,7 @@
 #include "platform/vcl/menus.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/utf.h"
+#include "platform/win/clipboard.h"
 #include "platform/vcl/forms.h"
 
 #include "combo_list_window.h"
@@ -160,14 +161,131 @@ void TButton::Paint(gdip::Graphics& g) {
 
 // TCustomEdit
 
+namespace {
+constexpr int kEditTextLeft = 3;
+}
+
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
   SetColor(clWindow);
   SetBounds(0, 0, 121, 21);
+  SetCursor(crIBeam);
 }
 
 void TCustomEdit::TextChanged() {
+  // Text set by code puts the caret at its start.
+  if (!editing_) caret_ = anchor_ = 0;
   if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::setTextKeepingCaret(const std::string& text, int caret) {
+  editing_ = true;
+  caret_ = anchor_ = caret;
+  SetText(text);
+  editing_ = false;
+  Invalidate();
+}
+
+void TCustomEdit::SetSelStart(int v) {
+  const int n = static_cast<int>(platform::utf8ToUtf16(Text()).size());
+  caret_ = anchor_ = std::clamp(v, 0, n);
+  Invalidate();
+}
+
+void TCustomEdit::SetSelLength(int v) {
+  const int n = static_cast<int>(platform::utf8ToUtf16(Text()).size());
+  anchor_ = SelStart();
+  caret_ = std::clamp(anchor_ + std::max(0, v), 0, n);
+  Invalidate();
+}
+
+std::string TCustomEdit::SelText() const {
+  const std::u16string text = platform::utf8ToUtf16(Text());
+  const int start = std::min(SelStart(), static_cast<int>(text.size()));
+  return platform::utf16ToUtf8(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(SelLength())));
+}
+
+void TCustomEdit::SetSelText(const std::string& utf8) {
+  std::u16string text = platform::utf8ToUtf16(Text());
+  const int start = std::min(SelStart(), static_cast<int>(text.size()));
+  const int length = std::min(SelLength(), static_cast<int>(text.size()) - start);
+  std::u16string insert = platform::utf8ToUtf16(utf8);
+  // Only what fits within MaxLength goes in; line breaks end a one-line edit's text.
+  if (HasCaret()) insert = insert.substr(0, std::min(insert.find(u'\r'), insert.find(u'\n')));
+  if (maxLength_ > 0) {
+    const int room = std::max(0, maxLength_ - (static_cast<int>(text.size()) - length));
+    if (static_cast<int>(insert.size()) > room) insert.resize(static_cast<std::size_t>(room));
+  }
+  if (length == 0 && insert.empty()) return;
+  text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), insert);
+  setTextKeepingCaret(platform::utf16ToUtf8(text), start + static_cast<int>(insert.size()));
+}
+
+void TCustomEdit::SelectAll() {
+  anchor_ = 0;
+  caret_ = static_cast<int>(platform::utf8ToUtf16(Text()).size());
+  Invalidate();
+}
+
+void TCustomEdit::CopyToClipboard() {
+  if (SelLength() > 0) platform::win::SetClipboardText(SelText());
+}
+
+void TCustomEdit::CutToClipboard() {
+  if (readOnly_ || SelLength() == 0) return;
+  CopyToClipboard();
+  ClearSelection();
+}
+
+void TCustomEdit::PasteFromClipboard() {
+  if (!readOnly_) SetSelText(platform::win::GetClipboardText());
+}
+
+void TCustomEdit::moveCaret(int to, bool extend) {
+  const int n = static_cast<int>(platform::utf8ToUtf16(Text()).size());
+  caret_ = std::clamp(to, 0, n);
+  if (!extend) anchor_ = caret_;
+  Invalidate();
+}
+
+void TCustomEdit::KeyDown(std::uint16_t& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (key == 0 || !HasCaret()) return;
+  const bool ctrl = shift.Contains(ssCtrl), shifted = shift.Contains(ssShift);
+  const int n = static_cast<int>(platform::utf8ToUtf16(Text()).size());
+  constexpr std::uint16_t VK_INSERT = 0x2D;
+  switch (key) {
+    case VK_LEFT:
+      // Without Shift a selection collapses to its start.
+      moveCaret(!shifted && SelLength() > 0 ? SelStart() : caret_ - 1, shifted);
+      break;
+    case VK_RIGHT: moveCaret(!shifted && SelLength() > 0 ? SelStart() + SelLength() : caret_ + 1, shifted); break;
+    case VK_HOME: moveCaret(0, shifted); break;
+    case VK_END: moveCaret(n, shifted); break;
+    case VK_DELETE:
+      if (shifted) {
+        CutToClipboard();
+      } else if (!readOnly_) {
+        if (SelLength() == 0) moveCaret(caret_ + 1, true);
+        ClearSelection();
+      }
+      break;
+    case VK_INSERT:
+      if (ctrl) CopyToClipboard();
+      else if (shifted) PasteFromClipboard();
+      else return;
+      break;
+    default:
+      if (!ctrl || shift.Contains(ssAlt)) return;
+      switch (key) {
+        case 'A': SelectAll(); break;
+        case 'C': CopyToClipboard(); break;
+        case 'X': CutToClipboard(); break;
+        case 'V': PasteFromClipboard(); break;
+        default: return;
+      }
+  }
+  key = 0;
 }
 
 void TCustomEdit::KeyPress(char16_t& key) {
@@ -177,21 +295,92 @@ void TCustomEdit::KeyPress(char16_t& key) {
 }
 
 bool TCustomEdit::TypeChar(char16_t key) {
-  std::string text = Text();
-  switch (typeInto(text, key, maxLength_)) {
-    case TTyped::Ignored: return false;
-    case TTyped::Kept: return true;
-    case TTyped::Changed: break;
+  if (!HasCaret()) {
+    std::string text = Text();
+    switch (typeInto(text, key, maxLength_)) {
+      case TTyped::Ignored: return false;
+      case TTyped::Kept: return true;
+      case TTyped::Changed: break;
+    }
+    SetText(text);
+    return true;
   }
-  SetText(text);
+  if (key == u'\b') {
+    if (SelLength() == 0) moveCaret(caret_ - 1, true);
+    ClearSelection();
+    return true;
+  }
+  if (key < 0x20) return false;
+  SetSelText(platform::utf16ToUtf8(std::u16string(1, key)));
   return true;
+}
+
+void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TWinControl::MouseDown(button, shift, x, y);  // takes the focus first
+  if (button == mbLeft && HasCaret()) moveCaret(indexAt(x), shift.Contains(ssShift));
+}
+
+void TCustomEdit::MouseMove(TShiftState shift, int x, int y) {
+  TWinControl::MouseMove(shift, x, y);
+  if (shift.Contains(ssLeft) && HasCaret() && Focused()) moveCaret(indexAt(x), true);
+}
+
+platform::win::LRESULT TCustomEdit::WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
+                                            platform::win::LPARAM lParam) {
+  // The focus by Tab or by the program selects the whole text (a click then places the caret).
+  if (msg == platform::win::WM_SETFOCUS && HasCaret()) SelectAll();
+  if (msg == platform::win::WM_KILLFOCUS) Invalidate();
+  return TWinControl::WndProc(msg, wParam, lParam);
+}
+
+int TCustomEdit::xOf(int index) const {
+  const std::u16string text = platform::utf8ToUtf16(Text());
+  const auto prefix = text.substr(0, static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size()))));
+  return kEditTextLeft - scroll_ + VerbatimTextWidth(*Font(), platform::utf16ToUtf8(prefix));
+}
+
+int TCustomEdit::indexAt(int x) const {
+  const int n = static_cast<int>(platform::utf8ToUtf16(Text()).size());
+  int best = 0, bestDistance = std::abs(x - xOf(0));
+  for (int i = 1; i <= n; ++i) {
+    const int d = std::abs(x - xOf(i));
+    if (d < bestDistance) best = i, bestDistance = d;
+  }
+  return best;
 }
 
 void TCustomEdit::Paint(gdip::Graphics& g) {
   const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, Color());
   DrawFrame3D(g, r, false);
-  DrawControlText(g, *Font(), Text(), {3, 1, Width() - 3, Height() - 1}, taLeftJustify, Font()->GetColor());
+  if (!HasCaret()) {
+    DrawControlText(g, *Font(), Text(), {3, 1, Width() - 3, Height() - 1}, taLeftJustify, Font()->GetColor());
+    return;
+  }
+  // The caret stays within the field: the text scrolls under it.
+  const int right = Width() - kEditTextLeft;
+  if (const int at = xOf(caret_); at > right - 1) scroll_ += at - (right - 1);
+  else if (at < kEditTextLeft) scroll_ = std::max(0, scroll_ - (kEditTextLeft - at));
+  const std::u16string text = platform::utf8ToUtf16(Text());
+  const bool focused = Focused();
+  const int start = focused ? SelStart() : 0, end = focused ? SelStart() + SelLength() : 0;
+  auto part = [&](int from, int to) {
+    return platform::utf16ToUtf8(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+  };
+  g.setClip(gdip::RectF{float(kEditTextLeft - 1), 1.0f, float(right - kEditTextLeft + 2), float(Height() - 2)},
+            gdip::CombineModeIntersect);
+  const TColor ink = Enabled() ? Font()->GetColor() : clGrayText;
+  const int n = static_cast<int>(text.size());
+  DrawControlText(g, *Font(), part(0, start), {xOf(0), 1, xOf(start) + 4, Height() - 1}, taLeftJustify, ink,
+                  TTextLayout::Verbatim);
+  if (end > start) {
+    FillControlRect(g, {xOf(start), 2, xOf(end), Height() - 2}, clHighlight);
+    DrawControlText(g, *Font(), part(start, end), {xOf(start), 1, xOf(end) + 4, Height() - 1}, taLeftJustify,
+                    clHighlightText, TTextLayout::Verbatim);
+  }
+  DrawControlText(g, *Font(), part(end, n), {xOf(end), 1, xOf(n) + 4, Height() - 1}, taLeftJustify, ink,
+                  TTextLayout::Verbatim);
+  if (focused) FillControlRect(g, {xOf(caret_), 3, xOf(caret_) + 1, Height() - 3}, clWindowText);
 }
 
 // TMemo

@@ -44,9 +44,19 @@ void TTrackBar::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TTrackBar::KeyDown(std::uint16_t& key, TShiftState shift) {
-  if (key == VK_LEFT || key == VK_DOWN) SetPosition(position_ - lineSize_);
-  if (key == VK_RIGHT || key == VK_UP) SetPosition(position_ + lineSize_);
   TWinControl::KeyDown(key, shift);
+  switch (key) {
+    case VK_LEFT:
+    case VK_UP: SetPosition(position_ - lineSize_); break;
+    case VK_RIGHT:
+    case VK_DOWN: SetPosition(position_ + lineSize_); break;
+    case VK_PRIOR: SetPosition(position_ - pageSize_); break;
+    case VK_NEXT: SetPosition(position_ + pageSize_); break;
+    case VK_HOME: SetPosition(min_); break;
+    case VK_END: SetPosition(max_); break;
+    default: return;
+  }
+  key = 0;
 }
 
 void TTrackBar::Paint(platform::gdiplus::Graphics& g) {

@@ -66,6 +66,8 @@ struct Window {
   // lose its pixels and the focus. Out of the band it is only no longer raised.
   bool bypass = false;
   bool mapped = false;
+  // The server said it is mapped (MapNotify): only then can it take the keyboard focus.
+  bool viewable = false;
   // Minimized and maximized as the window manager was last asked or last said (managed windows).
   bool iconic = false;
   bool maximized = false;
@@ -801,6 +803,7 @@ void XDisplay::WindowChanged(HWND window) {
   } else if (!visible && w->mapped) {
     xcb_unmap_window(c, x);
     w->mapped = false;
+    w->viewable = false;
   }
   // A window appearing (made above its siblings, or mapped where it was last) or entering the
   // top-most band: the top-most windows go to their places. Other changes leave the order to
@@ -1136,8 +1139,9 @@ void XDisplay::Activate(HWND window) {
   }
   if (!w || s.lost) return;
   s.askManager(w->x, s.atoms[NET_ACTIVE_WINDOW], {1, XCB_CURRENT_TIME, 0, 0, 0});  // 1: from an application
-  // Windows no manager looks after take the keyboard themselves.
-  if (w->mapped && !w->look.framed && !w->inputOnly) xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, w->x, XCB_CURRENT_TIME);
+  // Windows no manager looks after take the keyboard themselves, once mapped (before, the
+  // server refuses the focus: the MapNotify gives it then).
+  if (w->viewable && !w->look.framed && !w->inputOnly) xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, w->x, XCB_CURRENT_TIME);
   s.flush(weak_from_this());
 }
 
@@ -1704,7 +1708,17 @@ void XDisplay::ProcessEvents() {
       }
       case XCB_MAP_NOTIFY: {
         auto* e = reinterpret_cast<xcb_map_notify_event_t*>(raw);
-        if (e->event == s.screen->root && !s.findX(e->window)) s.raiseTopMost();
+        if (e->event != s.screen->root) break;
+        Window* own = s.findX(e->window);
+        if (!own) {
+          s.raiseTopMost();
+          break;
+        }
+        own->viewable = true;
+        // The foreground window of ours, shown (or made again, as a change of style does) after
+        // it was activated, takes the keyboard now.
+        if (own->handle == win::GetForegroundWindow() && !own->look.framed && !own->inputOnly)
+          xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, own->x, XCB_CURRENT_TIME);
         break;
       }
       case XCB_DESTROY_NOTIFY: {

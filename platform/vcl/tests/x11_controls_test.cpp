@@ -8,6 +8,7 @@
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/img_list.h"
+#include "platform/vcl/track_bar.h"
 #include "x11_fixture.h"
 
 namespace vcl {
@@ -337,6 +338,170 @@ TEST_F(X11Menu, LargeImagesMakeTallerRows) {
   ASSERT_TRUE(waitUntil([&] { return !isEmpty(firstLevel()); }));
   EXPECT_EQ(firstLevel().width(), 36);
   EXPECT_EQ(firstLevel().height(), 36);
+}
+
+// --- Text editing
+
+class X11Edit : public X11Controls {
+ protected:
+  void SetUp() override {
+    X11Controls::SetUp();
+    f = shownForm(100, 100, 400, 120);
+    edit = addEdit(20, 20, "名称https://example.org");
+    other = addEdit(20, 60, "second");
+    edit->SetFocus();
+    settle();
+  }
+  TEdit* addEdit(int x, int y, const std::string& text) {
+    auto* e = new TEdit(f.get());
+    e->SetParent(f.get());
+    e->SetBounds(x, y, 300, 24);
+    e->SetText(text);
+    return e;
+  }
+  // Where the edit's text area lies on the screen.
+  win::Rect editRect(TEdit& e) {
+    int x = 0, y = 0;
+    e.ClientToScreen(x, y);
+    return {x, y, x + e.Width(), y + e.Height()};
+  }
+  win::Rect selectionBox(TEdit& e) { return boxOf(clHighlight, editRect(e)); }
+
+  std::unique_ptr<TForm> f;
+  TEdit* edit = nullptr;
+  TEdit* other = nullptr;
+};
+
+TEST_F(X11Edit, SelectAllAndTypingReplacesTheWholeText) {
+  // Focused by the program: the whole text is selected, and shows so.
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(selectionBox(*edit)); }));
+  key(XK_a, {XK_Control_L});
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(selectionBox(*edit)); }));
+  const win::Rect all = selectionBox(*edit);
+  EXPECT_GT(all.width(), 100) << "the whole text is lit";
+  server.keyDown(XK_x);  // typing replaces the selection
+  server.keyUp(XK_x);
+  settle();
+  EXPECT_EQ(edit->Text(), "x");
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(selectionBox(*edit)); }));
+}
+
+TEST_F(X11Edit, TheCaretMovesByClickAndKeysAndShiftSelects) {
+  edit->SetText("abcdef");
+  const win::Rect r = editRect(*edit);
+  // A click at the far right puts the caret after the text; Backspace removes the last letter.
+  click(r.right - 10, r.top + 12);
+  EXPECT_TRUE(waitUntil([&] { return isEmpty(selectionBox(*edit)); })) << "a click ends the selection";
+  key(XK_BackSpace);
+  EXPECT_EQ(edit->Text(), "abcde");
+  // Home, then Shift+Right twice selects "ab"; Delete removes it.
+  key(XK_Home);
+  key(XK_Right, {XK_Shift_L});
+  key(XK_Right, {XK_Shift_L});
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(selectionBox(*edit)); }));
+  EXPECT_LT(selectionBox(*edit).width(), 40);
+  key(XK_Delete);
+  EXPECT_EQ(edit->Text(), "cde");
+  // End, Left, then typing inserts before the last letter.
+  key(XK_End);
+  key(XK_Left);
+  server.keyDown(XK_z);
+  server.keyUp(XK_z);
+  settle();
+  EXPECT_EQ(edit->Text(), "cdze");
+  // A drag from the left edge across the text selects it all.
+  server.moveTo(r.left + 2, r.top + 12);
+  server.press(1);
+  server.moveTo(r.left + 100, r.top + 12);
+  server.moveTo(r.right - 5, r.top + 12);
+  server.release(1);
+  settle();
+  EXPECT_EQ(edit->SelText(), "cdze");
+}
+
+TEST_F(X11Edit, CutAndPasteGoThroughTheDesktopClipboard) {
+  edit->SetText("hello world");
+  edit->SelectAll();
+  key(XK_c, {XK_Control_L});
+  // The other edit takes the focus by Tab, its text selected, and the paste replaces it.
+  key(XK_Tab);
+  EXPECT_TRUE(other->Focused());
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(selectionBox(*other)); })) << "Tab selects the whole text";
+  key(XK_v, {XK_Control_L});
+  EXPECT_EQ(other->Text(), "hello world");
+  // Shift+Tab goes back; Ctrl+X empties the edit and the text is still there to paste.
+  key(XK_Tab, {XK_Shift_L});
+  EXPECT_TRUE(edit->Focused());
+  key(XK_x, {XK_Control_L});
+  EXPECT_EQ(edit->Text(), "");
+  key(XK_v, {XK_Control_L});
+  key(XK_v, {XK_Control_L});
+  EXPECT_EQ(edit->Text(), "hello worldhello world");
+}
+
+// --- Keyboard focus and track bars
+
+TEST_F(X11Controls, AFormActivatedBeforeItIsMappedTakesTheKeysOnceShown) {
+  auto f = form(bsNone, 100, 100, 200, 100, clBtnFace);
+  f->SetFormStyle(fsStayOnTop);
+  f->SetKeyPreview(true);
+  std::vector<std::uint16_t> keys;
+  f->OnKeyDown = [&](platform::TObject*, std::uint16_t& key, TShiftState) { keys.push_back(key); };
+  win::SetForegroundWindow(f->Handle());  // before it shows, as a tool window made and activated at once
+  f->Show();
+  settle();
+  key(XK_Escape);
+  EXPECT_EQ(keys, std::vector<std::uint16_t>{VK_ESCAPE});
+}
+
+TEST_F(X11Controls, TrackBarsTakeArrowsPageKeysHomeAndEnd) {
+  auto f = shownForm(100, 100, 300, 100);
+  auto* bar = new TTrackBar(f.get());
+  bar->SetParent(f.get());
+  bar->SetBounds(10, 10, 200, 45);
+  bar->SetRange(1, 50);
+  bar->SetPosition(10);
+  bar->SetFocus();
+  settle();
+  struct Step {
+    std::uint32_t keysym;
+    int position;
+  };
+  for (const Step& step : {Step{XK_Right, 11}, Step{XK_Left, 10}, Step{XK_Down, 11}, Step{XK_Up, 10},
+                           Step{XK_Page_Down, 12}, Step{XK_Page_Up, 10}, Step{XK_End, 50}, Step{XK_Home, 1}}) {
+    key(step.keysym);
+    EXPECT_EQ(bar->Position(), step.position) << "after keysym " << std::hex << step.keysym;
+  }
+}
+
+// --- Bold Chinese
+
+// WenQuanYi has no bold face: a bold Chinese caption is emboldened, so it shows more ink.
+TEST_F(X11Controls, ABoldChineseCaptionShowsBolderThanARegularOne) {
+  auto f = shownForm(100, 100, 300, 100);
+  f->SetColor(clWhite);
+  auto label = [&](int top, bool bold) {
+    auto* l = new TLabel(f.get());
+    l->SetParent(f.get());
+    l->SetBounds(10, top, 200, 30);
+    l->Font()->SetHeight(-20);
+    if (bold) l->Font()->SetStyle(TFontStyles{fsBold});
+    l->SetCaption("网址名称");
+  };
+  label(10, false);
+  label(50, true);
+  settle();
+  auto ink = [&](int top) {
+    const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
+    int dark = 0;
+    for (int y = 100 + top; y < 100 + top + 30; ++y)
+      for (int x = 110; x < 310; ++x)
+        if ((px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFF) < 0x80) ++dark;
+    return dark;
+  };
+  const int regular = ink(10), bold = ink(50);
+  EXPECT_GT(regular, 50) << "the caption shows";
+  EXPECT_GT(bold, regular * 6 / 5) << "regular " << regular << ", bold " << bold;
 }
 
 }  // namespace

@@ -390,12 +390,16 @@ class TCustomControl : public TWinControl {
 // How DrawControlText lays a text out: on one line, or broken at words onto as many lines as
 // the rectangle's width needs, with tabs expanded to every eighth column (DrawText's
 // DT_WORDBREAK | DT_EXPANDTABS).
-enum class TTextLayout { SingleLine, WordBreak };
+// Verbatim: one line drawn as typed (an "&" is shown, trailing blanks take their room), as edits
+// show their text.
+enum class TTextLayout { SingleLine, WordBreak, Verbatim };
 
 // Text drawing shared by the controls' default looks: the font's family, pixel height, style
 // and colour; horizontal alignment within the rectangle, centred vertically.
 void DrawControlText(platform::gdiplus::Graphics& g, const TFont& font, const std::string& text, const TRect& r,
                      TAlignment alignment, TColor color, TTextLayout layout = TTextLayout::SingleLine);
+// The width in pixels of one line of text drawn with TTextLayout::Verbatim in that font.
+int VerbatimTextWidth(const TFont& font, const std::string& text);
 // A one-pixel 3D frame (raised: highlight top-left, shadow bottom-right).
 void DrawFrame3D(platform::gdiplus::Graphics& g, const TRect& r, bool raised);
 void FillControlRect(platform::gdiplus::Graphics& g, const TRect& r, TColor color);

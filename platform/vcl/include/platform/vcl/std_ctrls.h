@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,13 @@ class TButton : public TWinControl {
   int modalResult_ = 0;
 };
 
+// An edit has a caret and a selection, in characters (UTF-16 units) of its text: a click places
+// the caret, a drag or Shift with Left, Right, Home or End selects, Delete and Backspace remove
+// the selection or a character, typing replaces the selection, Ctrl+A selects all, Ctrl+C,
+// Ctrl+X and Ctrl+V (Ctrl+Insert, Shift+Delete, Shift+Insert) go through the clipboard. The
+// whole text is selected when the edit takes the focus by Tab or by the program. Setting the
+// text by code puts the caret at its start. A memo keeps the simpler typing: at the end of its
+// text, Backspace removing the last character.
 class TCustomEdit : public TWinControl {
   ZORV_CLASS(TCustomEdit, TWinControl)
  public:
@@ -51,19 +59,51 @@ class TCustomEdit : public TWinControl {
   void SetMaxLength(int v) { maxLength_ = v; }
   void Clear() { SetText(""); }
 
+  // The selection: where it starts and how long it is; the caret is at its end that moved last.
+  int SelStart() const { return std::min(anchor_, caret_); }
+  int SelLength() const { return std::abs(caret_ - anchor_); }
+  void SetSelStart(int v);
+  void SetSelLength(int v);
+  std::string SelText() const;
+  // Replaces the selection (typing, pasting), within MaxLength; the caret after it.
+  void SetSelText(const std::string& text);
+  int CaretPos() const { return caret_; }
+  void SelectAll();
+  void ClearSelection() { SetSelText(""); }
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+
+  void KeyDown(std::uint16_t& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
 
   TNotifyEvent OnChange;
 
  protected:
   void TextChanged() override;
   void Paint(platform::gdiplus::Graphics& g) override;
+  platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
+                                 platform::win::LPARAM lParam) override;
   // Applies a typed character; false when the control does not take it.
   virtual bool TypeChar(char16_t key);
+  // Whether the edit has a caret and a selection (a memo has not).
+  virtual bool HasCaret() const { return true; }
 
  private:
+  // The character boundary nearest to a point of the control.
+  int indexAt(int x) const;
+  // Where a character boundary is drawn, in the control's coordinates.
+  int xOf(int index) const;
+  void moveCaret(int to, bool extend);
+  void setTextKeepingCaret(const std::string& text, int caret);
+
   bool readOnly_ = false;
   int maxLength_ = 0;
+  int caret_ = 0, anchor_ = 0;
+  int scroll_ = 0;  // pixels of the text scrolled out at the left
+  bool editing_ = false;
 };
 
 class TEdit : public TCustomEdit {
@@ -90,6 +130,7 @@ class TMemo : public TCustomEdit {
   void TextChanged() override;
   void Paint(platform::gdiplus::Graphics& g) override;
   bool TypeChar(char16_t key) override;
+  bool HasCaret() const override { return false; }
 
  private:
   std::unique_ptr<TStringList> lines_;

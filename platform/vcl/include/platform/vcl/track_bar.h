@@ -21,6 +21,9 @@ class TTrackBar : public TWinControl {
   // The step of the arrow keys.
   int LineSize() const { return lineSize_; }
   void SetLineSize(int v) { lineSize_ = v; }
+  // How far Page Up and Page Down move it.
+  int PageSize() const { return pageSize_; }
+  void SetPageSize(int v) { pageSize_ = v; }
 
   // The position under a client x.
   int PositionAt(int x) const;
@@ -36,7 +39,7 @@ class TTrackBar : public TWinControl {
 
  private:
   static constexpr int kInset = 10;  // the channel's ends from the control's edges
-  int min_ = 0, max_ = 10, position_ = 0, lineSize_ = 1;
+  int min_ = 0, max_ = 10, position_ = 0, lineSize_ = 1, pageSize_ = 2;
 };
 
 }  // namespace vcl
