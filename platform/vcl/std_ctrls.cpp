@@ -173,8 +173,8 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
 }
 
 void TCustomEdit::TextChanged() {
-  // Text set by code puts the caret at its start.
-  if (!editing_) caret_ = anchor_ = 0;
+  // Text set by code puts the caret at its end, so typing goes on after it.
+  if (!editing_) caret_ = anchor_ = static_cast<int>(platform::utf8ToUtf16(Text()).size());
   if (OnChange) OnChange(this);
 }
 

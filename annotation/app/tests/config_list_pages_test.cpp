@@ -174,12 +174,14 @@ TEST_F(ListPages, ANewWebSite) {
   EXPECT_EQ(page->edtPath->Text(), "网址");
   EXPECT_TRUE(page->edtPath->Focused());
   EXPECT_TRUE(page->edtPath->Enabled());
-  Type(*page->edtPath, u".cn");
+  // The focus selected the placeholder: what the person types replaces it.
+  EXPECT_EQ(page->edtPath->SelText(), "网址");
+  Type(*page->edtPath, u"www.example.cn");
   form.btnOkClick();
   const auto saved = Saved();
   const TCustomBtnInfo& added = *saved->WebSiteList()->GetItems(saved->WebSiteList()->Count() - 1);
   EXPECT_EQ(added.Hint, "名称");
-  EXPECT_EQ(added.Path, "网址.cn");
+  EXPECT_EQ(added.Path, "www.example.cn");
   EXPECT_EQ(added.Op, cboCustom);
 }
 

@@ -45,7 +45,7 @@ class TButton : public TWinControl {
 // the selection or a character, typing replaces the selection, Ctrl+A selects all, Ctrl+C,
 // Ctrl+X and Ctrl+V (Ctrl+Insert, Shift+Delete, Shift+Insert) go through the clipboard. The
 // whole text is selected when the edit takes the focus by Tab or by the program. Setting the
-// text by code puts the caret at its start. A memo keeps the simpler typing: at the end of its
+// text by code puts the caret at its end. A memo keeps the simpler typing: at the end of its
 // text, Backspace removing the last character.
 class TCustomEdit : public TWinControl {
   ZORV_CLASS(TCustomEdit, TWinControl)
