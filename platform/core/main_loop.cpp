@@ -290,6 +290,21 @@ void MainLoop::runUntil(const std::function<bool()>& done) {
   }
 }
 
+bool MainLoop::runUntil(const std::function<bool()>& done, Millis limitMs) {
+  ZORV_ASSERT(isLoopThread(), "runUntil() belongs to the loop thread");
+  const Millis end = nowMs() + std::max<Millis>(limitMs, 0);
+  for (;;) {
+    runDue();
+    if (done()) return true;
+    {
+      std::lock_guard g(m_);
+      if (quit_) return false;
+    }
+    if (nowMs() >= end) return false;
+    waitForWork(std::min(nextTimerDue(), end));
+  }
+}
+
 void MainLoop::quit(int exitCode) {
   {
     std::lock_guard g(m_);

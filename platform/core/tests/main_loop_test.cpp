@@ -48,6 +48,29 @@ TEST(MainLoop, ReArmingATimerIdReplacesIt) {
   EXPECT_EQ(nowMs(), 20);
 }
 
+TEST(MainLoop, ALimitedRunEndsWhenDoneOrAtItsLimit) {
+  VirtualClock vc;
+  ScopedClock use(vc);
+  MainLoop loop;
+  // Nothing happens: it ends at the limit, its wait not going beyond it.
+  int fired = 0;
+  loop.setTimer(2, 500, [&] { ++fired; });
+  EXPECT_FALSE(loop.runUntil([] { return false; }, 30));
+  EXPECT_EQ(nowMs(), 30);
+  // A timer due within the limit runs; done once it ran.
+  EXPECT_TRUE(loop.runUntil([&] { return fired == 1; }, 1000));
+  EXPECT_EQ(nowMs(), 500);
+  // Posted work runs and ends it at once.
+  bool ran = false;
+  loop.post([&] { ran = true; });
+  EXPECT_TRUE(loop.runUntil([&] { return ran; }, 1000));
+  EXPECT_EQ(nowMs(), 500);
+  // A quit ends it and stays pending for the loop it is nested in.
+  loop.quit(3);
+  EXPECT_FALSE(loop.runUntil([] { return false; }, 1000));
+  EXPECT_EQ(loop.run(), 3);
+}
+
 TEST(MainLoop, WorkerRunOnMainReturnsAfterTheLoopRanTheCall) {
   MainLoop loop;
   std::thread::id ranOn;

@@ -61,6 +61,10 @@ class MainLoop {
   // is called; a quit stays pending, so the run() this is nested in ends too. Loop thread only
   // (modal windows wait for the person here).
   void runUntil(const std::function<bool()>& done);
+  // The same, ending also once `limitMs` of the clock passed (a wait never goes beyond it);
+  // returns whether `done` answered true. Tests keep the loop running this way while they
+  // wait for what it shows.
+  bool runUntil(const std::function<bool()>& done, Millis limitMs);
   void quit(int exitCode = 0);
   bool quitting() const;
   // Runs what is due now without blocking (posted calls, due timers, ready descriptors).

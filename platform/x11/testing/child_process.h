@@ -1,0 +1,26 @@
+#pragma once
+// The harness's child processes (a window manager, a program under test): started with
+// variables of their own, output to a file (a chatty child never blocks on a full pipe), and
+// waited for with a limit (a child that does not end in time is killed).
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::x11::testing {
+
+// Starts args[0] (looked up on PATH) with this process's environment, `variables` replacing
+// their names; stdout and stderr appended to `output`. -1 when it cannot start.
+pid_t SpawnChild(const std::vector<std::string>& args, const std::map<std::string, std::string>& variables,
+                 const std::filesystem::path& output = "/dev/null");
+// Waits for `pid` to end: its exit code; -1 when a signal ended it or it still ran after
+// `limit` (then it is killed and reaped).
+int WaitChild(pid_t pid, std::chrono::milliseconds limit);
+// SIGTERM, then WaitChild.
+int EndChild(pid_t pid, std::chrono::milliseconds limit);
+
+}  // namespace platform::x11::testing

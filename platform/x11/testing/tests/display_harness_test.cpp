@@ -1,0 +1,144 @@
+// The harness for tests through the display, on the test program's own Xvfb.
+
+#include "platform/x11_testing/display_harness.h"
+
+#include <xcb/xcb.h>
+
+#include <filesystem>
+
+namespace platform::x11::testing {
+namespace {
+
+constexpr Colour kBlue = 0x3060A0;
+constexpr Rect kWindow{100, 100, 400, 300};
+
+class DisplayHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(d.name().empty()) << "Xvfb did not start";
+    d.reset();
+  }
+  Display& d = Display::shared();
+};
+
+TEST_F(DisplayHarness, AnotherClientsWindowShowsAndCountsWhatItGets) {
+  OtherWindow notes(d, kWindow, kBlue);
+  EXPECT_TRUE(d.regionIs(kWindow, kBlue));
+  EXPECT_TRUE(d.regionIs({0, 0, 100, 100}, Display::kDesktop));
+  EXPECT_EQ(d.count({90, 90, 110, 110}, kBlue), 100);
+  EXPECT_EQ(d.windowOfClass("Notepad"), notes.window());
+  EXPECT_EQ(d.windowOfClass("Wordpad"), 0u);
+  EXPECT_EQ(d.bounds(notes.window()), kWindow);
+  EXPECT_EQ(d.grab(kWindow), d.grab(kWindow));
+  EXPECT_FALSE(d.grab(kWindow) == d.grab({0, 0, 300, 200}));
+  d.click(150, 160);
+  d.click(150, 160, 3);
+  EXPECT_EQ(notes.got(), "down 1 50,60 up 1 50,60 down 3 50,60 up 3 50,60");
+  EXPECT_EQ(notes.presses(), 2);
+  EXPECT_EQ(notes.releases(), 2);
+  // A drag is a press, moves and a release; the window has the pointer grabbed meanwhile.
+  int steps = 0;
+  d.drag(120, 120, 200, 200, 4, 1, [&] { ++steps; });
+  EXPECT_EQ(steps, 5);
+  EXPECT_EQ(notes.got(), "down 1 20,20 up 1 100,100");
+  // Keys go to the focus.
+  notes.focus();
+  d.type("aB");
+  EXPECT_EQ(notes.keys(), 3);  // a, Shift, b
+}
+
+TEST_F(DisplayHarness, AFailedExpectationSavesTheScreen) {
+  OtherWindow notes(d, kWindow, kBlue);
+  const ::testing::AssertionResult wrong = d.regionIs(kWindow, 0xFF0000);
+  ASSERT_FALSE(wrong);
+  const std::string message = wrong.message();
+  const std::string::size_type at = message.find("the screen: ");
+  ASSERT_NE(at, std::string::npos) << message;
+  const std::filesystem::path file = message.substr(at + 12);
+  EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(file.extension(), ".png");
+  EXPECT_FALSE(d.regionDiffers(kWindow, kBlue));
+  EXPECT_TRUE(d.regionDiffers({50, 50, 150, 150}, kBlue));
+  EXPECT_FALSE(d.pixelIs(150, 150, Display::kDesktop));
+}
+
+TEST_F(DisplayHarness, AResetClosesWhatAnEarlierCaseLeftAndReleasesButtons) {
+  // A client that never closes its window, and a button held down.
+  xcb_connection_t* left = xcb_connect(d.name().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(left));
+  const xcb_window_t w = xcb_generate_id(left);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(left)).data;
+  const std::uint32_t values[] = {kBlue, 1};
+  xcb_create_window(left, XCB_COPY_FROM_PARENT, w, screen->root, 100, 100, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(left, w);
+  std::free(xcb_get_input_focus_reply(left, xcb_get_input_focus(left), nullptr));
+  EXPECT_TRUE(d.waitForRegion(kWindow, kBlue));
+  d.moveTo(10, 10);
+  d.press(1);
+  d.reset();
+  EXPECT_TRUE(d.regionIs(kWindow, Display::kDesktop));
+  xcb_connection_t* c = d.connection();
+  std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> p(
+      xcb_query_pointer_reply(c, xcb_query_pointer(c, d.root()), nullptr), &std::free);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->mask & XCB_BUTTON_MASK_1, 0);
+  EXPECT_EQ(p->root_x, Display::kHomeX);
+  EXPECT_EQ(p->root_y, Display::kHomeY);
+  std::free(xcb_get_input_focus_reply(left, xcb_get_input_focus(left), nullptr));
+  EXPECT_TRUE(xcb_connection_has_error(left));
+  xcb_disconnect(left);
+}
+
+TEST_F(DisplayHarness, AProgramRunsAsAChildProcessOnTheDisplay) {
+  // The tool's client: a window that reports the first press it gets, then ends.
+  Program client(d, X11_TOOL_PATH, {"client", d.name(), "Tool", "200", "200", "100", "100"});
+  ASSERT_TRUE(client.started());
+  EXPECT_TRUE(d.waitForRegion({200, 200, 300, 300}, 0x3070B0));
+  d.click(250, 260);
+  EXPECT_TRUE(d.waitUntil([&] { return !client.running(); }));
+  EXPECT_NE(client.log().find("Tool got a press of button 1 at 50,60"), std::string::npos) << client.log();
+  // Another start with its own parameters, waited for.
+  EXPECT_EQ(client.startAgain({"root-png", d.name(), (client.folders().root() / "root.png").string()}), 0);
+  EXPECT_TRUE(std::filesystem::exists(client.folders().root() / "root.png"));
+  // Ending one that runs.
+  Program waiting(d, X11_TOOL_PATH, {"client", d.name(), "Tool", "200", "200", "100", "100"});
+  EXPECT_TRUE(d.waitForRegion({200, 200, 300, 300}, 0x3070B0));
+  EXPECT_TRUE(waiting.running());
+  waiting.end();
+  EXPECT_FALSE(waiting.running());
+  EXPECT_TRUE(d.waitForRegion({200, 200, 300, 300}, Display::kDesktop));
+}
+
+TEST_F(DisplayHarness, AWindowManagerOnAsk) {
+  d.reset(WindowManager::kOpenbox);
+  ASSERT_TRUE(d.windowManagerRunning());
+  {
+    // A managed window: framed by the manager, its client area where the person asked.
+    OtherWindow notes(d, kWindow, kBlue);
+    EXPECT_TRUE(d.waitForRegion({150, 150, 350, 250}, kBlue));
+    xcb_connection_t* c = d.connection();
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, notes.window()), nullptr), &std::free);
+    ASSERT_TRUE(tree);
+    EXPECT_NE(tree->parent, d.root());
+    EXPECT_EQ(d.windowOfClass("Notepad"), notes.window());
+    d.click(200, 200);
+    EXPECT_TRUE(d.waitUntil([&] { return notes.presses() == 1; }));
+  }
+  // Kept for the next case that asks for it; ended by one that does not.
+  d.reset(WindowManager::kOpenbox);
+  EXPECT_TRUE(d.windowManagerRunning());
+  d.reset();
+  EXPECT_FALSE(d.windowManagerRunning());
+}
+
+TEST_F(DisplayHarness, WaitingEndsAtTheLimit) {
+  int asked = 0;
+  EXPECT_FALSE(d.waitUntil([&] { return ++asked < 0; }, std::chrono::milliseconds(30)));
+  EXPECT_GT(asked, 1);
+  EXPECT_TRUE(d.waitUntil([&] { return ++asked > 3; }));
+}
+
+}  // namespace
+}  // namespace platform::x11::testing
