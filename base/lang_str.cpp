@@ -1,6 +1,7 @@
 #include "base/lang_str.h"
 
 #include "base/translator.h"
+#include "platform/vcl/dialogs.h"
 
 namespace zorv {
 
@@ -23,7 +24,16 @@ void TZorvLangStr::AfterConstruction() {
 }
 
 TShowDialogStr& ShowDialogStr() {
-  static std::unique_ptr<TShowDialogStr> instance = TZorvLangStr::New<TShowDialogStr>();
+  static std::unique_ptr<TShowDialogStr> instance = [] {
+    auto made = TZorvLangStr::New<TShowDialogStr>();
+    // The boxes and helper dialogs drawn for the program label their buttons in its language.
+    vcl::TDialogButtonCaptions& captions = vcl::DialogButtonCaptions();
+    captions.Ok = made->OKCaption;
+    captions.Cancel = made->CancelCaption;
+    captions.Yes = made->YesCaption;
+    captions.No = made->NoCaption;
+    return made;
+  }();
   return *instance;
 }
 

@@ -120,6 +120,7 @@ bool TZorvVclfn::BrowseForFolder(const std::string& title, const std::string& ro
 ZORV_PUBLISHED(TZorvApplication)
 
 int TZorvApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  ShowDialogStr();  // the buttons in the program's language
   const win::HWND appWindow = Handle();
   const win::HWND owner = activeWindow(appWindow);
   const win::Rect former = win::GetWindowRect(appWindow);
@@ -169,6 +170,7 @@ TZorvApplication& ZorvApplication() {
 ZORV_PUBLISHED(TZorvColorDialog)
 
 TZorvColorDialog::TZorvColorDialog(vcl::TComponent* owner) : vcl::TColorDialog(owner) {
+  ShowDialogStr();  // the dialog's buttons in the program's language
   Options.Include(vcl::cdFullOpen);
   platform::Registry reg(platform::RegRoot::CurrentUser);
   if (reg.openKeyReadOnly(kRegistryKey))

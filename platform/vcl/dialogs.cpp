@@ -50,6 +50,25 @@ std::vector<int> MessageBoxButtons(unsigned flags) {
   }
 }
 
+const std::string& TDialogButtonCaptions::Of(int result) const {
+  switch (result) {
+    case IDCANCEL: return Cancel;
+    case IDABORT: return Abort;
+    case IDRETRY: return Retry;
+    case IDIGNORE: return Ignore;
+    case IDYES: return Yes;
+    case IDNO: return No;
+    case IDTRYAGAIN: return TryAgain;
+    case IDCONTINUE: return Continue;
+  }
+  return Ok;
+}
+
+TDialogButtonCaptions& DialogButtonCaptions() {
+  static auto* captions = new TDialogButtonCaptions();
+  return *captions;
+}
+
 int MessageBoxDefaultResult(unsigned flags) {
   std::vector<int> buttons = MessageBoxButtons(flags);
   std::size_t index = (flags & MB_DEFMASK) >> 8;

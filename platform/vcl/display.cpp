@@ -83,6 +83,7 @@ class FormPresenter : public win::Presenter {
     look.toolWindow = (form->ExStyle() & WS_EX_TOOLWINDOW) != 0;
     look.inputTransparent = (form->ExStyle() & WS_EX_TRANSPARENT) != 0;
     look.noActivate = (form->ExStyle() & WS_EX_NOACTIVATE) != 0;
+    look.dialogFrame = form->BorderStyle() == bsDialog;
     if (form->TransparentColor()) look.keyRgb = ColorToArgb(form->TransparentColorValue()) & 0xFFFFFFu;
     if (const auto* region = form->WindowRegion(); region && !region->isInfinite()) {
       std::vector<win::Rect> rects;

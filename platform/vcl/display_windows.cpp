@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/display.h"
@@ -20,19 +21,34 @@ namespace {
 namespace win = platform::win;
 namespace gdip = platform::gdiplus;
 
-const char* buttonCaption(int result) {
-  switch (result) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "Abort";
-    case IDRETRY: return "Retry";
-    case IDIGNORE: return "Ignore";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    case IDTRYAGAIN: return "Try Again";
-    case IDCONTINUE: return "Continue";
+// The icon of a box's kind, drawn as the system's are: a red circle with a cross, a yellow
+// triangle with "!", a blue circle with "?" or "i".
+void drawBoxIcon(gdip::Graphics& g, const TFont& font, unsigned flags, int x, int y, int size) {
+  const unsigned kind = flags & MB_ICONMASK;
+  if (!kind) return;
+  TFont mark;
+  mark.Assign(&font);
+  mark.SetHeight(-size * 2 / 3);
+  mark.SetStyle(TFontStyles{fsBold});
+  const TRect box{x, y, x + size, y + size};
+  const gdip::RectF area{float(x), float(y), float(size - 1), float(size - 1)};
+  switch (kind) {
+    case MB_ICONERROR:
+      g.fillEllipse(gdip::Brush::solid(0xFFD03030u), area);
+      DrawControlText(g, mark, "\u00D7", box, taCenter, clWhite);
+      break;
+    case MB_ICONWARNING: {
+      const gdip::PointF triangle[] = {{x + size / 2.0f, float(y)}, {float(x + size - 1), float(y + size - 1)},
+                                       {float(x), float(y + size - 1)}};
+      g.fillPolygon(gdip::Brush::solid(0xFFF0C020u), triangle);
+      DrawControlText(g, mark, "!", {x, y + size / 4, x + size, y + size}, taCenter, clBlack);
+      break;
+    }
+    default:
+      g.fillEllipse(gdip::Brush::solid(0xFF2060C0u), area);
+      DrawControlText(g, mark, kind == MB_ICONQUESTION ? "?" : "i", box, taCenter, clWhite);
+      break;
   }
-  return "OK";
 }
 
 // A message box: its text above a row of buttons, centred on its monitor.
@@ -43,8 +59,10 @@ class TMessageForm : public TForm {
     SetFormStyle(fsStayOnTop);
     SetCaption(request.Caption);
     const std::vector<int> results = MessageBoxButtons(request.Flags);
+    flags_ = request.Flags;
     const int defaultResult = MessageBoxDefaultResult(request.Flags);
     constexpr int kButtonWidth = 75, kButtonHeight = 23, kGap = 8, kMargin = 16;
+    iconSpace_ = (flags_ & MB_ICONMASK) ? kIconSize + 12 : 0;
     // The text's lines, wrapped at the box's width when longer.
     TCanvas* canvas = Canvas();
     canvas->Font.Assign(Font());
@@ -59,16 +77,17 @@ class TMessageForm : public TForm {
     }
     const int lineHeight = std::max(13, canvas->TextHeight("Ag"));
     const int buttonsWidth = static_cast<int>(results.size()) * (kButtonWidth + kGap) - kGap;
-    const int clientWidth = std::clamp(textWidth + 2 * kMargin, buttonsWidth + 2 * kMargin, 480);
-    if (textWidth > clientWidth - 2 * kMargin) lines += textWidth / (clientWidth - 2 * kMargin);
-    textHeight_ = lines * lineHeight;
+    const int clientWidth = std::clamp(textWidth + iconSpace_ + 2 * kMargin, buttonsWidth + 2 * kMargin, 480);
+    const int room = clientWidth - iconSpace_ - 2 * kMargin;
+    if (textWidth > room) lines += textWidth / room;
+    textHeight_ = std::max(lines * lineHeight, iconSpace_ ? kIconSize : 0);
     SetClientWidth(clientWidth);
     SetClientHeight(kMargin + textHeight_ + kMargin + kButtonHeight + kMargin);
     int left = (clientWidth - buttonsWidth) / 2;
     for (int result : results) {
       auto* button = new TButton(this);
       button->SetParent(this);
-      button->SetCaption(buttonCaption(result));
+      button->SetCaption(DialogButtonCaptions().Of(result));
       button->SetBounds(left, ClientHeight() - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
       button->SetModalResult(result);
       button->SetDefault(result == defaultResult);
@@ -83,12 +102,17 @@ class TMessageForm : public TForm {
   void Paint(gdip::Graphics& g) override {
     TForm::Paint(g);
     const TRect in = NonClientInsets();
-    DrawControlText(g, *Font(), text_, {in.Left + 16, in.Top + 16, Width() - in.Right - 16, in.Top + 16 + textHeight_},
+    drawBoxIcon(g, *Font(), flags_, in.Left + 16, in.Top + 16, kIconSize);
+    DrawControlText(g, *Font(), text_,
+                    {in.Left + 16 + iconSpace_, in.Top + 16, Width() - in.Right - 16, in.Top + 16 + textHeight_},
                     taLeftJustify, clWindowText, TTextLayout::WordBreak);
   }
 
  private:
+  static constexpr int kIconSize = 32;
   std::string text_;
+  unsigned flags_ = 0;
+  int iconSpace_ = 0;
   int textHeight_ = 0;
 };
 

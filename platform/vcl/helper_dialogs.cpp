@@ -115,6 +115,8 @@ std::vector<std::string> ColorHelperArgs(const std::string& program, const TColo
   std::snprintf(hex, sizeof hex, "#%02x%02x%02x", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
   std::vector<std::string> args{program, "--color-selection", std::string("--color=") + hex};
   if (!request.FullOpen) args.push_back("--show-palette");
+  args.push_back("--ok-label=" + DialogButtonCaptions().Ok);
+  args.push_back("--cancel-label=" + DialogButtonCaptions().Cancel);
   return args;
 }
 
@@ -127,6 +129,9 @@ std::vector<std::string> FontHelperArgs(const std::string& program, const TFontR
     if (request.Size > 0) description += " " + std::to_string(request.Size);
     args.push_back("--fontname=" + description);
   }
+  // yad's OK answers 0, its Cancel 1, whatever their texts.
+  args.push_back("--button=" + DialogButtonCaptions().Ok + ":0");
+  args.push_back("--button=" + DialogButtonCaptions().Cancel + ":1");
   return args;
 }
 

@@ -708,6 +708,10 @@ void XDisplay::WindowChanged(HWND window) {
       // A borderless window the manager stacks: no decorations (flags: decorations given).
       const std::uint32_t motif[5] = {2, 0, 0, 0, 0};
       setProperty(c, fresh.x, s.atoms[MOTIF_WM_HINTS], s.atoms[MOTIF_WM_HINTS], 32, 5, motif);
+    } else if (look->framed && look->dialogFrame) {
+      // A dialog: moved and closed only (functions and decorations given: border, title, menu).
+      const std::uint32_t motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+      setProperty(c, fresh.x, s.atoms[MOTIF_WM_HINTS], s.atoms[MOTIF_WM_HINTS], 32, 5, motif);
     }
     // Framed windows go where the program put them, not where the manager would.
     struct {

@@ -42,17 +42,28 @@ TEST(HelperDialogArgs, EachDialogAsksItsHelperWithOneArgumentPerItem) {
 
   TColorRequest color;
   color.Color = static_cast<TColor>(0x00336699);  // 0x00BBGGRR
-  EXPECT_EQ(ColorHelperArgs("zenity", color), (Strings{"zenity", "--color-selection", "--color=#996633", "--show-palette"}));
+  EXPECT_EQ(ColorHelperArgs("zenity", color), (Strings{"zenity", "--color-selection", "--color=#996633", "--show-palette", "--ok-label=OK",
+                                                  "--cancel-label=Cancel"}));
   color.FullOpen = true;
   color.Color = clWhite;
-  EXPECT_EQ(ColorHelperArgs("zenity", color), (Strings{"zenity", "--color-selection", "--color=#ffffff"}));
+  EXPECT_EQ(ColorHelperArgs("zenity", color), (Strings{"zenity", "--color-selection", "--color=#ffffff", "--ok-label=OK", "--cancel-label=Cancel"}));
 
   TFontRequest font;
   font.Name = "DejaVu Sans";
   font.Size = 12;
   font.Style = TFontStyles{fsBold, fsItalic, fsUnderline};
-  EXPECT_EQ(FontHelperArgs("yad", font), (Strings{"yad", "--font", "--fontname=DejaVu Sans Bold Italic 12"}));
-  EXPECT_EQ(FontHelperArgs("yad", {}), (Strings{"yad", "--font"}));
+  EXPECT_EQ(FontHelperArgs("yad", font), (Strings{"yad", "--font", "--fontname=DejaVu Sans Bold Italic 12", "--button=OK:0",
+                                                "--button=Cancel:1"}));
+  EXPECT_EQ(FontHelperArgs("yad", {}), (Strings{"yad", "--font", "--button=OK:0", "--button=Cancel:1"}));
+  // The program's own texts label the buttons.
+  TDialogButtonCaptions& captions = DialogButtonCaptions();
+  const TDialogButtonCaptions before = captions;
+  captions.Ok = "确定";
+  captions.Cancel = "取消";
+  EXPECT_EQ(FontHelperArgs("yad", {}), (Strings{"yad", "--font", "--button=确定:0", "--button=取消:1"}));
+  EXPECT_EQ(ColorHelperArgs("zenity", color),
+            (Strings{"zenity", "--color-selection", "--color=#ffffff", "--ok-label=确定", "--cancel-label=取消"}));
+  captions = before;
 }
 
 TEST(HelperDialogAnswers, ColoursAreReadInEachFormAndNonsenseIsNoColour) {
@@ -156,7 +167,8 @@ TEST_F(HelperDialogs, TheHelpersAnswerIsTheChoice) {
   EXPECT_TRUE(helpers.ChooseColor(color));
   EXPECT_EQ(color.Color, static_cast<TColor>(0x1E140A));
   EXPECT_EQ(color.CustomColors, std::vector<TColor>(kCustomColorCount, clYellow));
-  EXPECT_EQ(Args(), (Strings{"--color-selection", "--color=#ff0000", "--show-palette"}));
+  EXPECT_EQ(Args(),
+            (Strings{"--color-selection", "--color=#ff0000", "--show-palette", "--ok-label=OK", "--cancel-label=Cancel"}));
 
   helpers.Yad = Helper("yad", "echo 'Serif Bold 14'");
   TFontRequest font;
@@ -166,7 +178,7 @@ TEST_F(HelperDialogs, TheHelpersAnswerIsTheChoice) {
   EXPECT_EQ(font.Name, "Serif");
   EXPECT_EQ(font.Size, 14);
   EXPECT_TRUE(font.Style == TFontStyles{fsBold});
-  EXPECT_EQ(Args(), (Strings{"--font", "--fontname=Tahoma 8"}));
+  EXPECT_EQ(Args(), (Strings{"--font", "--fontname=Tahoma 8", "--button=OK:0", "--button=Cancel:1"}));
 }
 
 TEST_F(HelperDialogs, CancelAFailureOrAMissingHelperAnswersCancelWithOneLogLine) {

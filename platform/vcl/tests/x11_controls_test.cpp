@@ -504,5 +504,59 @@ TEST_F(X11Controls, ABoldChineseCaptionShowsBolderThanARegularOne) {
   EXPECT_GT(bold, regular * 6 / 5) << "regular " << regular << ", bold " << bold;
 }
 
+// --- Message boxes
+
+// A question in the program's language: its buttons read as the program set them, it shows the
+// question icon, and it asks the window manager for no minimize or maximize.
+TEST_F(X11Controls, AQuestionBoxSpeaksTheProgramsLanguage) {
+  TDialogButtonCaptions& captions = DialogButtonCaptions();
+  const TDialogButtonCaptions before = captions;
+  captions.Yes = "是";
+  captions.No = "否";
+  captions.Cancel = "取消";
+  struct Restore {
+    TDialogButtonCaptions& captions;
+    TDialogButtonCaptions before;
+    ~Restore() {
+      captions = before;
+      Application().ModalDriver = nullptr;
+    }
+  } restore{captions, before};
+  std::vector<std::string> shown;
+  win::Rect icon;
+  std::vector<std::uint32_t> motif;
+  Application().ModalDriver = [&](TCustomForm& box) {
+    TButton* no = nullptr;
+    for (TControl* c : box.ControlList())
+      if (auto* b = dynamic_cast<TButton*>(c)) {
+        shown.push_back(b->Caption());
+        if (b->Caption() == "否") no = b;
+      }
+    ASSERT_NE(no, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return viewable(xwindow(box)); }));
+    const win::Rect r = geometry(xwindow(box));
+    icon = boxOf(static_cast<TColor>(0xC06020), r);  // the question icon's blue (BGR)
+    Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xwindow(box), atom("_MOTIF_WM_HINTS"), XCB_GET_PROPERTY_TYPE_ANY, 0, 5), nullptr));
+    if (p) {
+      const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p.get()));
+      motif.assign(v, v + xcb_get_property_value_length(p.get()) / 4);
+    }
+    int x = no->Width() / 2, y = no->Height() / 2;
+    no->ClientToScreen(x, y);
+    server.click(1, x, y);
+  };
+  TMessageBoxRequest request;
+  request.Text = "配置已修改，您要保存吗？";
+  request.Caption = "确认";
+  request.Flags = MB_YESNOCANCEL | MB_ICONQUESTION;
+  EXPECT_EQ(DialogService().MessageBox(request), IDNO);
+  EXPECT_EQ(shown, (std::vector<std::string>{"是", "否", "取消"}));
+  EXPECT_GE(icon.width(), 24) << "the question icon shows";
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_EQ(motif[0] & 1, 1u) << "the functions are given";
+  EXPECT_EQ(motif[1] & (8 | 16), 0u) << "neither minimize nor maximize";
+}
+
 }  // namespace
 }  // namespace vcl

@@ -41,6 +41,17 @@ std::vector<int> MessageBoxButtons(unsigned flags);
 // The result of the default button (MB_DEFBUTTONn; the first button when there is no n-th).
 int MessageBoxDefaultResult(unsigned flags);
 
+// The texts of the dialogs' buttons: the message boxes' and the helper programs' OK and Cancel.
+// A program sets them in its language; this layer's own are English.
+struct TDialogButtonCaptions {
+  std::string Ok = "OK", Cancel = "Cancel", Yes = "Yes", No = "No", Abort = "Abort", Retry = "Retry",
+              Ignore = "Ignore", TryAgain = "Try Again", Continue = "Continue";
+  // The text of a box's button by its result.
+  const std::string& Of(int result) const;
+};
+// The process's captions (main thread).
+TDialogButtonCaptions& DialogButtonCaptions();
+
 struct TMessageBoxRequest {
   platform::win::HWND Parent = 0;  // 0: no owner
   std::string Text;
