@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
 #include "platform/utf.h"
 #include "platform/win/named_objects.h"
@@ -21,6 +22,9 @@ struct OneAppState {
   std::mutex m;
   std::unique_ptr<NamedMutex> mutex;
   std::unique_ptr<NamedMapping> mapping;
+  // The first start's own text, whole, until its receiver is registered: the block cannot hold
+  // a text longer than kMaxTextUnits, and no later start writes there before that.
+  std::optional<std::u16string> ownText;
 };
 
 OneAppState& state() {
@@ -35,6 +39,7 @@ std::atomic_ref<std::uint32_t> receiverSlot(NamedMapping& m) {
 char16_t* textOf(NamedMapping& m) { return reinterpret_cast<char16_t*>(static_cast<char*>(m.data()) + 4); }
 
 void writeText(NamedMapping& m, const std::u16string& text) {
+  if (text.size() > TZorvOneApp::kMaxTextUnits) return writeText(m, u"");
   char16_t* dst = textOf(m);
   std::memcpy(dst, text.data(), text.size() * sizeof(char16_t));
   dst[text.size()] = 0;
@@ -86,9 +91,6 @@ bool TZorvOneApp::CheckOneApp(const std::string& guid) { return CheckOneApp(guid
 
 bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::string>& params) {
   std::u16string text = ParamsText(params);
-  if (text.size() > kMaxTextUnits)
-    throw EOneAppForward("the parameters take " + std::to_string(text.size()) + " UTF-16 units, more than the " +
-                         std::to_string(kMaxTextUnits) + " a start can hand on; nothing was forwarded");
   OneAppState& s = state();
   std::lock_guard g(s.m);
   if (!s.mutex) s.mutex = std::make_unique<NamedMutex>(guid);
@@ -103,16 +105,23 @@ bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::st
 
   s.mapping = NamedMapping::createOrOpen(guid + guid, kMappingSize);
   if (!s.mapping) return false;
-  if (!s.mapping->existed()) {
+  // The first start keeps its own text whole; the block holds it when it fits.
+  const auto becomeFirst = [&] {
     writeText(*s.mapping, text);
+    s.ownText = text;
     return false;
-  }
+  };
+  if (!s.mapping->existed()) return becomeFirst();
   // Hand the text to the running instance's receiver, waiting for it while that instance is
   // still starting. When it ends meanwhile, this start is the first one now.
   platform::Millis deadline = platform::nowMs() + kReceiverWaitMs;
   for (;;) {
     HWND receiver = receiverSlot(*s.mapping).load();
     if (receiver != 0) {
+      // Only a text handed on must fit the block.
+      if (text.size() > kMaxTextUnits)
+        throw EOneAppForward("the parameters take " + std::to_string(text.size()) + " UTF-16 units, more than the " +
+                             std::to_string(kMaxTextUnits) + " a start can hand on; nothing was forwarded");
       writeText(*s.mapping, text);
       // A message left behind after giving up would run later on whatever text stands in the
       // block then (a later start's), so it is withdrawn, and the mutex is kept until the
@@ -138,21 +147,27 @@ bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::st
       continue;
     }
     std::memset(s.mapping->data(), 0, kMappingSize);
-    writeText(*s.mapping, text);
-    return false;
+    return becomeFirst();
   }
 }
 
 void TZorvOneApp::SetParamsReceiver(platform::win::HWND window) {
   OneAppState& s = state();
   std::lock_guard g(s.m);
-  if (s.mapping) receiverSlot(*s.mapping).store(window);
+  if (!s.mapping) return;
+  receiverSlot(*s.mapping).store(window);
+  // From now on later starts write their texts into the block.
+  if (window != 0) s.ownText.reset();
 }
 
 void TZorvOneApp::ReadForwardedParams(std::vector<std::string>& lines) {
   OneAppState& s = state();
   std::lock_guard g(s.m);
   if (!s.mapping) return;
+  if (s.ownText) {
+    lines = splitLines(*s.ownText);
+    return;
+  }
   // The block is shared with other programs: read at most its 1024 units, zero or not.
   const char16_t* src = textOf(*s.mapping);
   std::size_t n = 0;
@@ -165,6 +180,7 @@ void TZorvOneApp::Close() {
   std::lock_guard g(s.m);
   s.mapping.reset();
   s.mutex.reset();
+  s.ownText.reset();
 }
 
 }  // namespace zorv

@@ -163,18 +163,39 @@ TEST_F(SingleInstance, TooLongATextIsRefusedNotCut) {
   ChildProcess fits(peer({std::string(1021, 'y')}));  // 1023 units: the most that fits
   EXPECT_EQ(fits.wait(), 0);
   EXPECT_EQ(first->readLine(), "got " + std::string(1021, 'y') + " (1)") << "the refused start left nothing behind";
-  EXPECT_THROW(TZorvOneApp::CheckOneApp("{OTHER}", {std::string(2000, 'x')}), EOneAppForward);
 }
 
 TEST_F(SingleInstance, CharactersOutsideTheBmpCountTwoUnitsAtTheLimit) {
+  auto first = startFirst({}, " (0)");
   std::string faces;
   for (int i = 0; i < 510; ++i) faces += "\U0001F600";  // 1020 units
-  EXPECT_THROW(TZorvOneApp::CheckOneApp("{OTHER}", {faces + "\U0001F600"}), EOneAppForward)
-      << "1022 units + CR LF = 1024";
-  ASSERT_FALSE(TZorvOneApp::CheckOneApp("{OTHER}", {faces + "x"})) << "1021 units + CR LF = 1023 fit";
+  ChildProcess tooLong(peer({faces + "\U0001F600"}));  // 1022 units + CR LF = 1024
+  EXPECT_EQ(tooLong.wait(), 1);
+  ChildProcess fits(peer({faces + "x"}));  // 1021 units + CR LF = 1023
+  EXPECT_EQ(fits.wait(), 0);
+  EXPECT_EQ(first->readLine(), "got " + faces + "x (1)");
+}
+
+// With nothing running there is nobody to hand a long text to: the start is the first instance
+// and reads its own parameters whole, while the block holds none of them.
+TEST_F(SingleInstance, AFirstStartWithALongTextRunsWithItsParametersWhole) {
+  const std::string longText(2000, 'x');
+  auto first = startFirst({longText, "b"}, longText + "|b (2)");
+  auto view = platform::win::NamedMapping::openExisting(kGuid + kGuid, 2052);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(static_cast<const char16_t*>(view->data())[2], u'\0') << "the block's text is empty";
+  ChildProcess second(peer({"a"}));
+  EXPECT_EQ(second.wait(), 0);
+  EXPECT_EQ(first->readLine(), "got a (1)") << "forwarded texts are read from the block";
+
+  // The same within this process, and the reader answers the block once a receiver is there.
+  ASSERT_FALSE(TZorvOneApp::CheckOneApp("{OTHER}", {longText}));
   std::vector<std::string> lines;
   TZorvOneApp::ReadForwardedParams(lines);
-  EXPECT_EQ(lines, std::vector<std::string>{faces + "x"});
+  EXPECT_EQ(lines, std::vector<std::string>{longText});
+  TZorvOneApp::SetParamsReceiver(0x1234);
+  TZorvOneApp::ReadForwardedParams(lines);
+  EXPECT_EQ(lines, std::vector<std::string>{});
 }
 
 TEST_F(SingleInstance, BlockLayoutAndNames) {

@@ -3,8 +3,12 @@
 // sent to it from this process.
 
 #include <signal.h>
+#include <stdlib.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "annotation/common/app_messages.h"
 #include "annotation/common/hard_toolbar.h"
@@ -69,6 +73,22 @@ TEST_F(TwoProcesses, ASecondStartForwardsAndTheFirstAnswersAcrossProcesses) {
   EXPECT_EQ(ReadThrough(next, "ready"), (Lines{"create pen popup 2", "pen popup 2: show side 2 at (10,20)", "ready"}));
   ::kill(next.pid(), SIGTERM);
   EXPECT_EQ(next.wait(), 0);
+}
+
+// Parameters longer than the single-instance block takes: a first start still runs them (there
+// is nobody to hand them to); a later start cannot hand them on and says so.
+TEST_F(TwoProcesses, ALongFirstStartRunsAndOnlyALongForwardIsRefused) {
+  const std::string longText(1100, 't');
+  ChildProcess first({kProgram, "1", longText, "6", "-1"}, ChildProcess::StdoutAndStderr);
+  EXPECT_EQ(ReadThrough(first, "ready"), (Lines{"create overlay", "overlay: show", "overlay: mode NormalPen", "ready"}));
+  ChildProcess tooLong({kProgram, "2", longText, "6", "-1"}, ChildProcess::StdoutAndStderr);
+  EXPECT_EQ(tooLong.wait(), 1);
+  EXPECT_NE(tooLong.readLine().value_or("").find("nothing was forwarded"), std::string::npos);
+  ChildProcess forwarded({kProgram, "hctArtPen"});
+  EXPECT_EQ(forwarded.waitFor(60'000), 0) << "the first start runs: this one forwards";
+  EXPECT_EQ(first.readLine(), "overlay: mode ArtPen") << "the refused start ran nothing";
+  ::kill(first.pid(), SIGTERM);
+  EXPECT_EQ(first.wait(), 0);
 }
 
 }  // namespace

@@ -48,15 +48,17 @@ class TZorvOneApp {
 
   // True when an instance of the program already runs: this start's parameters (the command
   // line after the program path) have been delivered to it, and the caller ends at once with
-  // exit code 0. False for the first instance, whose own parameters then stand in the block.
-  // Throws EOneAppForward when the parameters are longer than the block takes, or another
-  // instance runs and did not take them in time.
+  // exit code 0. False for the first instance, whose own parameters then stand in the block
+  // (an empty text when they are longer than it takes; the reader still answers them whole).
+  // Throws EOneAppForward when another instance runs and the parameters are longer than the
+  // block takes, or it did not take them in time.
   static bool CheckOneApp(const std::string& guid);
   static bool CheckOneApp(const std::string& guid, const std::vector<std::string>& params);
   // Registers the window that receives WM_FORWARDED_PARAMS (when the block exists).
   static void SetParamsReceiver(platform::win::HWND window);
   // Replaces `lines` with the parameters standing in the block, one per line; leaves them
-  // unchanged when the block does not exist.
+  // unchanged when the block does not exist. Until the first instance registers its receiver
+  // they are its own parameters, whole.
   static void ReadForwardedParams(std::vector<std::string>& lines);
 
   // The block's text for a parameter list: each parameter followed by CR LF.
