@@ -80,6 +80,9 @@ TMainForm::TMainForm(vcl::TComponent* owner, TToolForms& toolForms, std::vector<
 }
 
 TMainForm::~TMainForm() {
+  // Waits for a hand-over being answered; commands it queued find the form gone.
+  if (HandleAllocated()) win::SetArrivalAnswer(Handle(), zorv::WM_FORWARDED_PARAMS, {});
+  alive_.reset();
   FreeOverlay();
   if (auto* s = std::exchange(spotlight_.Form, nullptr)) s->Free();
   if (auto* r = std::exchange(reveal_.Form, nullptr)) r->Free();
@@ -97,13 +100,20 @@ void TMainForm::FormCreate() {
   SetWidth(0);
   SetHeight(0);
   Handle();
+  // A later start's hand-over is answered where it arrives, never behind a command running on
+  // the loop: its text is read while that start waits, and its command queued after the others.
+  loop_ = &vcl::Application().Loop();
+  win::SetArrivalAnswer(Handle(), zorv::WM_FORWARDED_PARAMS, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    QueueForwardedParams();
+    return 0;
+  });
   RunHardToolBarParam();
   RunParams();
 }
 
 vcl::LRESULT TMainForm::WndProc(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM lParam) {
   switch (msg) {
-    case zorv::WM_FORWARDED_PARAMS: WMForwardedParams(); return 0;
+    case zorv::WM_FORWARDED_PARAMS: QueueForwardedParams(); return 0;
     case WM_HARDTOOLBAR_CMD: return WMHardToolBarCmd(wParam, lParam);
     case WM_HARDTOOLBAR_POINTCMD: return WMHardToolBarPointCmd(wParam, lParam);
     case WM_SCREENMARKPEN_BEGIN: {
@@ -202,13 +212,15 @@ void TMainForm::RunPenParams(const std::vector<std::string>& items) {
   if (code != hctNone) THardToolBarCmd::SendCmd(Handle(), code);
 }
 
-void TMainForm::WMForwardedParams() {
-  // Read while the forwarding start waits, then let it go: the command runs afterwards, so a
-  // slow command never keeps the start waiting.
+void TMainForm::QueueForwardedParams() {
+  // Read while the forwarding start waits, then let it go: the command runs afterwards, on the
+  // loop, so a slow command never keeps a start waiting.
   std::vector<std::string> lines;
   zorv::TZorvOneApp::ReadForwardedParams(lines);
-  if (lines.empty()) return;
-  vcl::Application().Loop().post([this, lines] { RunParams(lines); });
+  if (lines.empty() || !loop_) return;
+  loop_->post([this, alive = std::weak_ptr<bool>(alive_), lines] {
+    if (alive.lock()) RunParams(lines);
+  });
 }
 
 // --- Hard-toolbar commands

@@ -95,6 +95,9 @@ class ThreadQueue {
 enum class TellDisplay : bool { No = false, Yes = true };
 std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
                                      TellDisplay tell = TellDisplay::Yes);
+// The answer of a message answered where it arrives (SetArrivalAnswer); nullopt when the
+// window has none for it and the message is queued as usual.
+std::optional<LRESULT> answerOnArrival(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 // An entry of a window changed: its owner and the display hear of it (display.h).
 void windowEntryChanged(HWND window);
 // The queue of the thread owning a window of this process; nullptr for other windows.

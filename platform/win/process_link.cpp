@@ -275,6 +275,10 @@ void ProcessLink::takeSend(const std::shared_ptr<Connection>& c, const Frame& f)
     done(false, 0);
     return;
   }
+  if (auto r = answerOnArrival(window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam))) {
+    done(true, *r);
+    return;
+  }
   std::uint64_t key = ThreadQueue::newWithdrawKey();
   {
     std::lock_guard g(m_);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -56,7 +57,42 @@ class LocalWindows {
   std::unordered_map<HWND, LocalWindow> map_;
 };
 
+// Messages answered on the thread they arrive on (SetArrivalAnswer). The lock is held while an
+// answer runs, so removing one waits until it is no longer running.
+class ArrivalAnswers {
+ public:
+  static ArrivalAnswers& instance() {
+    static ArrivalAnswers* a = new ArrivalAnswers();  // thread ends may still use it at exit
+    return *a;
+  }
+  void set(HWND window, UINT msg, ArrivalAnswer answer) {
+    std::lock_guard g(m_);
+    if (answer)
+      map_[{window, msg}] = std::move(answer);
+    else
+      map_.erase({window, msg});
+  }
+  void removeWindow(HWND window) {
+    std::lock_guard g(m_);
+    std::erase_if(map_, [window](const auto& entry) { return entry.first.first == window; });
+  }
+  std::optional<LRESULT> answer(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    std::lock_guard g(m_);
+    auto it = map_.find({window, msg});
+    if (it == map_.end()) return std::nullopt;
+    return it->second(wParam, lParam);
+  }
+
+ private:
+  std::mutex m_;
+  std::map<std::pair<HWND, UINT>, ArrivalAnswer> map_;
+};
+
 }  // namespace
+
+std::optional<LRESULT> answerOnArrival(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return ArrivalAnswers::instance().answer(window, msg, wParam, lParam);
+}
 
 std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, TellDisplay tell) {
   auto w = LocalWindows::instance().find(window);
@@ -88,6 +124,7 @@ std::shared_ptr<ThreadQueue> ownerQueue(HWND window) {
 void destroyWindowsOfThread(const ThreadQueue* queue) {
   auto display = CurrentDisplay();
   for (HWND h : LocalWindows::instance().ofQueue(queue)) {
+    ArrivalAnswers::instance().removeWindow(h);
     if (display) display->WindowDestroyed(h);
     LocalWindows::instance().remove(h);
     WindowRegistry::instance().remove(h);
@@ -130,6 +167,7 @@ bool DestroyWindow(HWND window) {
   auto w = LocalWindows::instance().find(window);
   if (!w || !w->queue->isOwnerThread()) return false;
   (*w->proc)(window, WM_DESTROY, 0, 0);
+  detail::ArrivalAnswers::instance().removeWindow(window);
   if (auto display = CurrentDisplay()) {
     // The window's hot keys go with it, on the display too.
     std::vector<detail::HotKeyEntry> keys;
@@ -143,6 +181,10 @@ bool DestroyWindow(HWND window) {
   LocalWindows::instance().remove(window);
   WindowRegistry::instance().remove(window);
   return true;
+}
+
+void SetArrivalAnswer(HWND window, UINT msg, ArrivalAnswer answer) {
+  detail::ArrivalAnswers::instance().set(window, msg, std::move(answer));
 }
 
 bool IsWindow(HWND window) { return WindowRegistry::instance().get(window).has_value(); }
@@ -168,6 +210,10 @@ SendOutcome SendMessageOrWithdraw(HWND window, UINT msg, WPARAM wParam, LPARAM l
                                   Millis withdrawWaitMs, LRESULT* result) {
   Millis deadline = timeoutMs == kInfinite ? kInfinite : nowMs() + std::max<Millis>(timeoutMs, 0);
   if (auto w = LocalWindows::instance().find(window)) {
+    if (auto r = detail::answerOnArrival(window, msg, wParam, lParam)) {
+      if (result) *result = *r;
+      return SendOutcome::Handled;
+    }
     if (w->queue->isOwnerThread()) {
       LRESULT r = (*w->proc)(window, msg, wParam, lParam);
       if (result) *result = r;

@@ -91,5 +91,43 @@ TEST_F(TwoProcesses, ALongFirstStartRunsAndOnlyALongForwardIsRefused) {
   EXPECT_EQ(first.wait(), 0);
 }
 
+// A burst of later starts while the running instance is busy with an earlier start's command:
+// each start hands its parameters over and ends with 0 without waiting for that command, and
+// every command runs once the loop is free.
+TEST_F(TwoProcesses, ABurstOfStartsNeverWaitsForACommand) {
+  ::setenv("ANNOTATION_RECORDING_HOLD", "overlay: mode ArtPen", 1);
+  ChildProcess first({kProgram});
+  ::unsetenv("ANNOTATION_RECORDING_HOLD");
+  ASSERT_EQ(ReadThrough(first, "ready").back(), "ready");
+  EXPECT_EQ(Start({"hctArtPen"}), 0);
+  ASSERT_EQ(ReadThrough(first, "overlay: mode ArtPen").back(), "overlay: mode ArtPen") << "the loop is held now";
+
+  constexpr int kStarts = 24, kAtOnce = 12;
+  int ended = 0, zero = 0;
+  for (int at = 0; at < kStarts; at += kAtOnce) {
+    std::vector<std::unique_ptr<ChildProcess>> batch;
+    for (int i = 0; i < kAtOnce; ++i) batch.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{kProgram, "hctNormalPen"}));
+    // A bound for a start that hangs, not a measurement: each hand-over alone would wait 10 s.
+    for (auto& start : batch) {
+      const std::optional<int> code = start->waitFor(60'000);
+      ended += code.has_value();
+      zero += code == 0;
+    }
+  }
+  EXPECT_EQ(ended, kStarts);
+  EXPECT_EQ(zero, kStarts) << "every start handed over while the command ran";
+
+  first.writeLine("go");
+  int ran = 0;
+  while (ran < kStarts) {
+    const std::optional<std::string> line = first.readLine();
+    if (!line) break;
+    ran += *line == "overlay: mode NormalPen";
+  }
+  EXPECT_EQ(ran, kStarts) << "each forwarded command ran once the loop was free";
+  ::kill(first.pid(), SIGTERM);
+  EXPECT_EQ(first.wait(), 0);
+}
+
 }  // namespace
 }  // namespace annotation::testing

@@ -11,6 +11,7 @@
 // command line, then the parameter lines standing in the single-instance block).
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@
 #include "annotation/common/custom_btn_info.h"
 #include "base/base_form.h"
 #include "platform/win/windows.h"
+
+namespace platform {
+class MainLoop;
+}
 
 namespace annotation {
 
@@ -86,7 +91,8 @@ class TMainForm : public zorv::TBaseForm {
   };
 
   void FormCreate();
-  void WMForwardedParams();
+  // Reads the forwarded parameters and queues their command on the loop (any thread).
+  void QueueForwardedParams();
   vcl::LRESULT WMHardToolBarCmd(vcl::WPARAM wParam, vcl::LPARAM lParam);
   vcl::LRESULT WMHardToolBarPointCmd(vcl::WPARAM wParam, vcl::LPARAM lParam);
   void WMScreenMarkPenBegin();
@@ -115,6 +121,9 @@ class TMainForm : public zorv::TBaseForm {
   Held<TOverlayWindow> overlay_;
   TBoardPenStyleEnum rememberedPenStyle_ = bpsNormalPen;
   bool largePopupIcons_ = false;
+  platform::MainLoop* loop_ = nullptr;
+  // Commands queued from a hand-over run only while the form lives.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace annotation
