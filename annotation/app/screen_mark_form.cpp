@@ -474,6 +474,9 @@ void TScreenMarkForm::ClearPageBackground() {
   if (const auto* custom = schemes.GetItems(schemes.IndexOfName("TCustomPageScheme"))) prop.SetScheme(*custom);
   for (int i = 0; i < page.Conts()->Count(); ++i)
     if (boardctrl::TBaseMeta* meta = page.Conts()->GetCont(i)->Meta()) meta->AntiAlias = false;
+  // The picture that was shown (a frozen screen, a zoomed capture drawn on the form) goes.
+  Invalidate();
+  canvas_->Invalidate();
 }
 
 void TScreenMarkForm::SnapScreenToPage() {

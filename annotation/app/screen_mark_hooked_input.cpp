@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "annotation/app/mouse_hook.h"
 #include "annotation/app/office_mark.h"
@@ -64,6 +65,28 @@ void QueueRightDragStep(TSnapViewThread& replay, TMouseActionMode mode, int x, i
   action->X = x;
   action->Y = y;
   replay.Push(std::move(action));
+}
+
+// Takes a finished eraser track (screen points, the pen's width) off the cover: the canvas has
+// taken the erased ink away below it, and white left on the cover would cut a gap into every
+// later stroke there.
+void ClearEraserTrack(vcl::TPaintBox& cover, const std::vector<gdip::PointF>& points, float width, int left, int top) {
+  if (points.empty()) return;
+  const int reach = static_cast<int>(std::ceil(width / 2)) + 2;
+  float minX = points.front().X, maxX = minX, minY = points.front().Y, maxY = minY;
+  for (const gdip::PointF& p : points) {
+    minX = std::min(minX, p.X);
+    maxX = std::max(maxX, p.X);
+    minY = std::min(minY, p.Y);
+    maxY = std::max(maxY, p.Y);
+  }
+  const vcl::TRect track{static_cast<int>(std::floor(minX)) - left - reach, static_cast<int>(std::floor(minY)) - top - reach,
+                         static_cast<int>(std::ceil(maxX)) - left + reach + 1,
+                         static_cast<int>(std::ceil(maxY)) - top + reach + 1};
+  if (!cover.SurfaceBitmap(track)) return;
+  const auto g = cover.SurfaceGraphics();
+  g->setClip(gdip::RectF{float(track.Left), float(track.Top), float(track.Width()), float(track.Height())});
+  g->clear(0);
 }
 
 // The window the mouse reaches at a screen point, down to its innermost child.
@@ -216,7 +239,11 @@ void TScreenMarkForm::ReleaseHooked(int button, int x, int y, bool replayClick) 
   // A press that drew nothing leaves no stroke to take back; the canvas's next release may be
   // one it takes itself (frozen), whose stroke stays.
   canvas_->UndoAfterUp = false;
-  if (IsEraserTrack()) workingLine_->Points()->Clear();
+  if (IsEraserTrack()) {
+    ClearEraserTrack(*pbTopCover, workingLine_->Points()->GetPointArray(), workingLine_->PenEx()->GetWidth(), Left(),
+                     Top());
+    workingLine_->Points()->Clear();
+  }
   if (clickCandidate_ && pressWindow_ != canvas_->Handle() && pressWindow_ != Handle()) {
     if (!replayClick) return;
     if (button == 1) {

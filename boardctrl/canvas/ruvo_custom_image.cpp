@@ -154,6 +154,14 @@ gp::PointF TRuvoCustomImage::ClientToPage(int screenX, int screenY) const {
 
 namespace {
 
+// The back buffer replaces the painted pixels: drawn over them, its clear parts would keep what
+// the surface showed before (strokes gone from a transparent page).
+void CopyBackBuffer(gp::Graphics& target, const gp::Bitmap& buffer) {
+  target.setCompositingMode(gp::CompositingModeSourceCopy);
+  target.drawImage(buffer, gp::RectF{0, 0, float(buffer.width()), float(buffer.height())});
+  target.setCompositingMode(gp::CompositingModeSourceOver);
+}
+
 bool holdsLinkPoint(const TContainer& container, const TRuvoLinkPoint* point) {
   const TRuvoLinkPointList& points = *container.LinkPoints();
   for (int i = 0; i < points.Count(); ++i)
@@ -252,7 +260,7 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   }
   const TMouseData& mouse = mouseDataList_->Current();
   const bool bufferFits = backBuffer_ && backBuffer_->width() == ClientWidth() && backBuffer_->height() == ClientHeight();
-  auto drawBuffer = [&] { g.drawImage(*backBuffer_, gp::RectF{0, 0, float(backBuffer_->width()), float(backBuffer_->height())}); };
+  auto drawBuffer = [&] { CopyBackBuffer(g, *backBuffer_); };
   if (!mouse.Pressed || !bufferFits) {
     renderBackBuffer(g);
   } else if (commandType_ == cmd::RubberBand) {
@@ -289,6 +297,9 @@ void TRuvoCustomImage::renderBackBuffer(gp::Graphics& target) {
     const vcl::TRect area = PaintRect();
     if (!fresh && !area.IsEmpty() && area != vcl::TRect{0, 0, w, h})
       g.setClip(gp::RectF{float(area.Left), float(area.Top), float(area.Width()), float(area.Height())});
+    // A page that is not opaque (the live overlay's) shows what lies below it: what the buffer
+    // held there goes first.
+    if (!fresh) g.clear(0);
     TRuvoPage& page = *graphic_->CurrentPage();
     const platform::win::Rect screen = platform::win::GetScreenRect();
     page.Prop()->DrawBackground(g, &page.Zoomer(), GetOffsetX(), GetOffsetY(), screen.width(), screen.height(), false);
@@ -301,7 +312,7 @@ void TRuvoCustomImage::renderBackBuffer(gp::Graphics& target) {
     DrawLayers(g, kLayerContent | kLayerPreviews);
     DrawSelections(g);
   }
-  target.drawImage(*backBuffer_, gp::RectF{0, 0, float(w), float(h)});
+  CopyBackBuffer(target, *backBuffer_);
 }
 
 void TRuvoCustomImage::DrawLayers(gp::Graphics& graphics, std::uint32_t flags) {

@@ -88,6 +88,17 @@ class OverlayX11 : public win::testing::FreshRuntime {
   }
   // A stroke from (200,200) to (500,350) over the other program.
   void Stroke() { screen_.drag(200, 200, 500, 350); }
+  // A stroke over the other program, then the eraser of that type dragged across its middle.
+  annotation::TScreenMarkForm& StrokeThenErase(annotation::TEraserTypeEnum type) {
+    annotation::ConfigInfo().ScreenMarkInfo()->EraserType = type;
+    EXPECT_TRUE(annotation::ConfigInfo().Save());
+    annotation::TScreenMarkForm& overlay = Open();
+    Stroke();
+    EXPECT_TRUE(StrokeShown());
+    overlay.SetMode("Eraser");
+    screen_.drag(350, 220, 350, 330, 12);
+    return overlay;
+  }
   // The stroke's middle shows on the screen.
   ::testing::AssertionResult StrokeShown() { return screen_.waitForRegionToDiffer({350, 275, 351, 276}, kOtherColour); }
 
@@ -221,6 +232,55 @@ TEST_F(OverlayX11, UnderXWaylandTheOverlayTakesEveryPressItself) {
     overlay_ = nullptr;
     screen_.serveLoop();
   }
+}
+
+// What the live overlay shows follows its page: strokes taken off the page leave the screen.
+constexpr win::Rect kStrokes{180, 180, 520, 370};
+
+TEST_F(OverlayX11, CleanTakesTheStrokesOffTheScreen) {
+  annotation::TScreenMarkForm& overlay = Open();
+  Stroke();
+  ASSERT_TRUE(StrokeShown());
+  overlay.SetMode("Clean");
+  EXPECT_EQ(Objects(), 0);
+  EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
+  // Still live: the next stroke shows.
+  Stroke();
+  EXPECT_TRUE(StrokeShown());
+}
+
+TEST_F(OverlayX11, TheObjectEraserTakesAStrokeOffTheScreen) {
+  StrokeThenErase(annotation::eteObjectEraser);
+  EXPECT_TRUE(screen_.waitUntil([&] { return Objects() == 0; }));
+  EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
+}
+
+TEST_F(OverlayX11, AStrokeThroughAnErasedTrackShowsWhole) {
+  annotation::TScreenMarkForm& overlay = StrokeThenErase(annotation::eteBigEraser);
+  // Rubbed out across its middle: the program below shows there.
+  EXPECT_TRUE(screen_.waitForRegion({340, 265, 361, 286}, kOtherColour));
+  // A later stroke through the rubbed-out track shows there too.
+  overlay.SetMode("NormalPen");
+  screen_.drag(250, 300, 450, 250);
+  EXPECT_TRUE(screen_.waitForRegionToDiffer({348, 272, 353, 278}, kOtherColour));
+}
+
+TEST_F(OverlayX11, FrozenToLiveShowsTheDesktopAgain) {
+  // The first pen freezes the screen (a picture of it); the second marks it live.
+  annotation::ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(annotation::bpsNormalPen);
+  annotation::ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(annotation::bpsScreenMarkPen);
+  ASSERT_TRUE(annotation::ConfigInfo().Save());
+  annotation::TScreenMarkForm& overlay = Open();
+  // The other program changes under the frozen picture: the screen does not show it.
+  other_->setColour(0x40A040);
+  EXPECT_TRUE(screen_.waitForRegion({300, 300, 310, 310}, kOtherColour));
+  overlay.SetMode("ArtPen");
+  EXPECT_TRUE(screen_.waitForRegion(kOther, 0x40A040));
+  // Presses there reach the program again.
+  other_->got();
+  screen_.click(600, 450);
+  EXPECT_TRUE(OtherGotClicks(1));
+  EXPECT_EQ(other_->got(), "down 1 500,350 up 1 500,350");
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// What the live overlay shows on a real X desktop: Annotation runs as a program of its own on
+// the test program's Xvfb over another program's window; strokes are XTest drags, commands
+// come as later starts and hard-toolbar messages, and the screen read back is the oracle.
+
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <string>
+
+#include "annotation/common/app_messages.h"
+#include "annotation/common/config_info.h"
+#include "annotation/common/hard_toolbar.h"
+#include "platform/core_testing/test_folder.h"
+#include "platform/win/windows.h"
+#include "platform/x11_testing/display_harness.h"
+
+namespace annotation {
+namespace {
+
+namespace win = platform::win;
+using platform::x11::testing::Display;
+using platform::x11::testing::OtherWindow;
+using platform::x11::testing::Program;
+using platform::x11::testing::Rect;
+using platform::x11::testing::UserFolders;
+
+constexpr std::uint32_t kOtherColour = 0x3060A0;
+constexpr Rect kOther{100, 100, 700, 500};
+// Where the strokes of these cases lie (with their width), all over the other program.
+constexpr Rect kStrokes{180, 180, 520, 370};
+
+class OverlayPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(screen_.name().empty()) << "Xvfb did not start";
+    screen_.reset();
+    // This process looks at the program's windows and writes its settings as the person's.
+    for (const auto& [name, value] : folders_->variables()) env_.set(name, value);
+    ConfigInfo().SetDefaults();
+  }
+  // Starts Annotation with the settings made so far and waits for its hidden main window.
+  void Start() {
+    ASSERT_TRUE(ConfigInfo().Save());
+    other_ = std::make_unique<OtherWindow>(screen_, kOther, kOtherColour, "Notepad", "Notes 1");
+    annotation_ = std::make_unique<Program>(screen_, ANNOTATION_PATH, std::vector<std::string>{}, folders_);
+    ASSERT_TRUE(screen_.waitUntil([] { return THardToolBarCmd::FindAnnotationWindow(false) != 0; }))
+        << annotation_->log();
+  }
+  // A later start with one parameter, as a sibling program sends it.
+  void Command(const std::string& name) { ASSERT_EQ(annotation_->startAgain({name}), 0) << annotation_->log(); }
+  // A hard-toolbar command to the running program; its answer.
+  bool HardToolBar(THardToolBarCmdType code) {
+    return THardToolBarCmd::SendCmd(THardToolBarCmd::FindAnnotationWindow(false), code);
+  }
+  bool OverlayShown() { return screen_.windowOfClass(AnnotationWindowClass("TScreenMarkForm")) != 0; }
+  // Live with the first pen, a stroke over the other program, then the eraser of that type
+  // dragged across its middle.
+  void StrokeThenErase(TEraserTypeEnum type) {
+    ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+    ConfigInfo().ScreenMarkInfo()->EraserType = type;
+    Start();
+    Command("hctNormalPen");
+    ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+    ASSERT_TRUE(Stroke());
+    Command("hctEraser");
+    screen_.drag(350, 220, 350, 330, 12);
+  }
+  // A stroke over the other program, its middle at (350,275); waits until the screen shows it.
+  ::testing::AssertionResult Stroke(int dy = 0) {
+    screen_.drag(200, 200 + dy, 500, 350 + dy);
+    return screen_.waitForRegionToDiffer({350, 275 + dy, 351, 276 + dy}, kOtherColour);
+  }
+
+  Display& screen_ = Display::shared();
+  std::shared_ptr<UserFolders> folders_ = std::make_shared<UserFolders>();
+  platform::testing::ScopedEnv env_;
+  std::unique_ptr<OtherWindow> other_;
+  std::unique_ptr<Program> annotation_;
+};
+
+TEST_F(OverlayPixels, CleanTakesTheStrokesOffTheScreen) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  Start();
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  ASSERT_TRUE(Stroke());
+  ASSERT_TRUE(Stroke(40));
+  EXPECT_TRUE(HardToolBar(hctClean));
+  EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
+  // The overlay stays live: the next stroke is drawn, and a click still reaches the program.
+  EXPECT_TRUE(Stroke());
+  other_->got();
+  screen_.click(600, 450);
+  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == 1; }));
+  EXPECT_EQ(other_->got(), "down 1 500,350 up 1 500,350");
+}
+
+TEST_F(OverlayPixels, TheObjectEraserTakesAStrokeOffTheScreen) {
+  StrokeThenErase(eteObjectEraser);
+  EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
+}
+
+TEST_F(OverlayPixels, AStrokeThroughAnErasedTrackShowsWhole) {
+  StrokeThenErase(eteBigEraser);
+  // Rubbed out across its middle: the program below shows there.
+  EXPECT_TRUE(screen_.waitForRegion({340, 265, 361, 286}, kOtherColour));
+  // A later stroke through the rubbed-out track shows there too.
+  Command("hctNormalPen");
+  screen_.drag(250, 300, 450, 250);
+  EXPECT_TRUE(screen_.waitForRegionToDiffer({348, 272, 353, 278}, kOtherColour));
+}
+
+TEST_F(OverlayPixels, AStrokeOverASlideShowLeavesTheOverlayAtItsRelease) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  Start();
+  // The slide show's window instead of the notes.
+  other_.reset();
+  OtherWindow slides(screen_, kOther, kOtherColour, "paneClassDC", "Slide Show");
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  bool shownWhileDrawn = false;
+  screen_.drag(200, 200, 500, 350, 8, 1, [&] {
+    shownWhileDrawn = shownWhileDrawn || screen_.count({190, 190, 510, 360}, kOtherColour) < 320 * 170;
+  });
+  EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
+  EXPECT_TRUE(shownWhileDrawn);
+}
+
+}  // namespace
+}  // namespace annotation
