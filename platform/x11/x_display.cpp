@@ -802,6 +802,11 @@ void XDisplay::WindowChanged(HWND window) {
     SendPixels(window);
     xcb_map_window(c, x);
     w->mapped = true;
+    // A window no manager redirects is viewable as the server maps it: the foreground one
+    // (activated before it showed, or made again) takes the keyboard at once.
+    w->viewable = w->bypass;
+    if (w->viewable && window == win::GetForegroundWindow() && !w->inputOnly)
+      xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, x, XCB_CURRENT_TIME);
     appeared = true;
     s.putKept(*w, 0, 0, w->width, w->height);
   } else if (!visible && w->mapped) {
@@ -1718,9 +1723,9 @@ void XDisplay::ProcessEvents() {
           s.raiseTopMost();
           break;
         }
-        own->viewable = true;
-        // The foreground window of ours, shown (or made again, as a change of style does) after
-        // it was activated, takes the keyboard now.
+        // The foreground window of ours that a manager mapped, shown (or made again, as a change
+        // of style does) after it was activated, takes the keyboard now.
+        if (std::exchange(own->viewable, true)) break;
         if (own->handle == win::GetForegroundWindow() && !own->look.framed && !own->inputOnly)
           xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, own->x, XCB_CURRENT_TIME);
         break;
