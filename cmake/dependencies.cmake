@@ -67,6 +67,8 @@ find_package(GIF 5 REQUIRED)
 # X11 through xcb (platform/x11): the display of the programs' windows; XTest for its tests.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shape xcb-randr xcb-shm xcb-xkb xcb-render xcb-xinput xkbcommon-x11 xkbcommon)
 pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
+# The input method protocol (XIM) over xcb: the client in platform/x11, a server in its tests.
+pkg_check_modules(XCB_IMDKIT REQUIRED IMPORTED_TARGET xcb-imdkit)
 # The X tests read the pointer's cursor image (XFixes).
 pkg_check_modules(XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)
 # Standard cursors from the cursor theme a person chose (Xcursor).

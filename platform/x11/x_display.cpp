@@ -22,10 +22,12 @@
 
 #include "clipboard.h"
 #include "desktop.h"
+#include "input_method.h"
 #include "keys.h"
 #include "reply.h"
 #include "platform/debug_output.h"
 #include "platform/premultiplied_pixel.h"
+#include "platform/utf.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/input.h"
 #include "platform/win/mouse_hook.h"
@@ -122,6 +124,9 @@ ScopedXWaylandMarker::~ScopedXWaylandMarker() {
   markerName = std::move(previous_);
 }
 
+// The virtual key Windows reports for input an input method composed.
+constexpr unsigned kProcessKey = 0xE5;
+
 struct XDisplay::State {
   xcb_connection_t* c = nullptr;
   xcb_screen_t* screen = nullptr;
@@ -139,6 +144,7 @@ struct XDisplay::State {
   // Replaced on the loop thread when the map changes; other threads copy it under `m`.
   std::shared_ptr<Keyboard> keyboard;
   std::unique_ptr<Desktop> desktop;
+  std::unique_ptr<InputMethod> inputMethod;  // the desktop's input method, when it runs
   std::unique_ptr<SharedClipboard> clipboard;
   // What the clipboard offers other clients, made once per content (a picture is encoded as
   // PNG for it) and kept for the requests that follow: loop thread.
@@ -268,6 +274,8 @@ struct XDisplay::State {
     auto it = windows.find(h);
     return it == windows.end() ? nullptr : &it->second;
   }
+  // A key of one of our windows to the forms (a press with its text).
+  void deliverKey(const xcb_key_press_event_t& e, bool press);
   Window* findX(xcb_window_t x) {
     auto it = byX.find(x);
     return it == byX.end() ? nullptr : find(it->second);
@@ -555,6 +563,22 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
   s.findArgbVisual();
   s.desktop = std::make_unique<Desktop>(c, s.screen);
   s.clipboard = std::make_unique<SharedClipboard>(c, s.screen, name);
+  {
+    State* state = &s;
+    s.inputMethod = std::make_unique<InputMethod>(
+        c, screenNumber,
+        InputMethod::Handlers{[state](const xcb_key_press_event_t& e) { state->deliverKey(e, true); },
+                              [state](xcb_window_t window, const std::string& utf8) {
+                                if (!state->findX(window)) return;
+                                // Finished text from the method: typed as the characters, as the
+                                // system's input method hands them over.
+                                KeyInput in;
+                                in.down = true;
+                                in.virtualKey = kProcessKey;
+                                in.text = platform::utf8ToUtf16(utf8);
+                                state->presenter->Key(in);
+                              }});
+  }
   // The root tells of windows coming above ours, of the work area, and of new managers.
   const std::uint32_t rootMask =
       XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -868,6 +892,7 @@ void XDisplay::WindowDestroyed(HWND window) {
     s.flush(weak_from_this());
   }
   if (w->shm) ::munmap(w->shm, w->shmBytes);
+  if (s.inputMethod) s.inputMethod->WindowGone(w->x);
   s.byX.erase(w->x);
   s.windows.erase(window);
 }
@@ -1573,6 +1598,15 @@ unsigned modifiersOf(std::uint16_t state) {
 
 }  // namespace
 
+void XDisplay::State::deliverKey(const xcb_key_press_event_t& e, bool press) {
+  KeyInput in;
+  in.down = press;
+  in.virtualKey = keyboard->VirtualKey(e.detail);
+  in.modifiers = modifiersOf(e.state);
+  if (in.down) in.text = keyboard->Text(e.detail, e.state);
+  presenter->Key(in);
+}
+
 void XDisplay::Sync() {
   State& s = *s_;
   if (s.gone()) return;
@@ -1682,6 +1716,7 @@ void XDisplay::ProcessEvents() {
     }
     Reply<xcb_generic_event_t> event(raw);
     const std::uint8_t type = event->response_type & 0x7F;
+    if (s.inputMethod && s.inputMethod->Filter(raw)) continue;  // the input method's own messages
     switch (type) {
       case 0:
         s.logError(reinterpret_cast<xcb_generic_error_t*>(raw));
@@ -1725,6 +1760,7 @@ void XDisplay::ProcessEvents() {
         }
         // The foreground window of ours that a manager mapped, shown (or made again, as a change
         // of style does) after it was activated, takes the keyboard now.
+        if (s.inputMethod) s.inputMethod->Prepare(own->x);
         if (std::exchange(own->viewable, true)) break;
         if (own->handle == win::GetForegroundWindow() && !own->look.framed && !own->inputOnly)
           xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, own->x, XCB_CURRENT_TIME);
@@ -1862,12 +1898,9 @@ void XDisplay::ProcessEvents() {
           break;
         }
         if (!s.findX(e->event)) break;
-        KeyInput in;
-        in.down = type == XCB_KEY_PRESS;
-        in.virtualKey = vk;
-        in.modifiers = modifiersOf(e->state);
-        if (in.down) in.text = s.keyboard->Text(e->detail, e->state);
-        s.presenter->Key(in);
+        // A press goes to the input method first; it comes back when the method leaves it.
+        if (type == XCB_KEY_PRESS && s.inputMethod && s.inputMethod->TakeKeyPress(*e)) break;
+        s.deliverKey(*e, type == XCB_KEY_PRESS);
         break;
       }
       default:

@@ -6,8 +6,13 @@
 #include "platform/gdiplus/flat.h"
 
 // Sanitizer builds: fontconfig's pattern and language-set caches, filled once when libgdiplus
-// starts and looks fonts up, live until the process ends; they are not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// starts and looks fonts up, live until the process ends; they are not leaks of ours. Nor is
+// the record libxcb-imdkit's client keeps of each key it forwards to the input method (80
+// bytes a key, never freed by the library; the only definition of these suppressions in a
+// process is this one).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:xcb_xim_forward_event\n";
+}
 
 namespace platform::gdiplus {
 

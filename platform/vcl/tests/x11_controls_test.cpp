@@ -4,10 +4,13 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <map>
 
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/core_testing/test_folder.h"
 #include "platform/vcl/img_list.h"
+#include "platform/x11_testing/input_method_server.h"
 #include "platform/vcl/track_bar.h"
 #include "x11_fixture.h"
 
@@ -556,6 +559,57 @@ TEST_F(X11Controls, AQuestionBoxSpeaksTheProgramsLanguage) {
   ASSERT_EQ(motif.size(), 5u);
   EXPECT_EQ(motif[0] & 1, 1u) << "the functions are given";
   EXPECT_EQ(motif[1] & (8 | 16), 0u) << "neither minimize nor maximize";
+}
+
+// --- Chinese through the desktop's input method
+
+// An input method of the test's own (XIM, libxcb-imdkit's server side) turns "z" into "中文".
+class X11InputMethod : public X11Controls {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(server.name().empty());
+    method = std::make_unique<platform::x11::testing::InputMethodServer>(
+        server.name(), "classroomtest", std::map<std::uint32_t, std::string>{{XK_z, "中文"}});
+    ASSERT_TRUE(method->running());
+    env.set("XMODIFIERS", "@im=classroomtest");  // as a desktop with an input method sets it
+    X11Controls::SetUp();
+  }
+  void TearDown() override {
+    X11Controls::TearDown();
+    method.reset();
+  }
+  platform::testing::ScopedEnv env;
+  std::unique_ptr<platform::x11::testing::InputMethodServer> method;
+};
+
+TEST_F(X11InputMethod, ChineseTypedThroughTheInputMethodGoesIntoTheEdit) {
+  auto f = shownForm(100, 100, 300, 60);
+  f->SetColor(clWhite);
+  auto* edit = new TEdit(f.get());
+  edit->SetParent(f.get());
+  edit->SetBounds(10, 10, 200, 30);
+  edit->Font()->SetHeight(-20);
+  edit->SetFocus();
+  settle();
+  // Until the method has the window's context, keys go on as they are: type until it has one.
+  ASSERT_TRUE(waitUntil([&] {
+    key(XK_a);
+    return method->keysSeen() > 0;
+  })) << "the input method gets the keys";
+  EXPECT_EQ(edit->Text().find_first_not_of('a'), std::string::npos) << "keys it leaves go on: " << edit->Text();
+  edit->SelectAll();
+  key(XK_z);
+  EXPECT_TRUE(waitUntil([&] { return edit->Text() == "中文"; })) << edit->Text();
+  key(XK_b);
+  EXPECT_TRUE(waitUntil([&] { return edit->Text() == "中文b"; })) << "a key the method leaves is typed as it is: "
+                                                                   << edit->Text();
+  // The committed text shows in the field.
+  int dark = 0;
+  const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
+  for (int y = 115; y < 135; ++y)
+    for (int x = 113; x < 160; ++x)
+      if ((px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFF) < 0x80) ++dark;
+  EXPECT_GT(dark, 40);
 }
 
 }  // namespace
