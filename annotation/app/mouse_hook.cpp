@@ -19,8 +19,9 @@ win::HHOOK& hookHandle() {
 
 win::LRESULT MouseHookProc(int code, win::WPARAM msg, const win::MSLLHOOKSTRUCT& event) {
   if (const std::uint32_t* view = ShareMemoryView(); view && code == win::HC_ACTION) {
-    const win::LRESULT answer = win::SendMessage(*view, static_cast<win::UINT>(msg), kHookMarker,
-                                                 win::MakeLParam(event.pt.x, event.pt.y));
+    const win::WPARAM marker = (event.flags & win::LLMHF_TAKEN) ? kHookTakenMarker : kHookMarker;
+    const win::LRESULT answer =
+        win::SendMessage(*view, static_cast<win::UINT>(msg), marker, win::MakeLParam(event.pt.x, event.pt.y));
     if (answer) return answer;
   }
   return win::CallNextHookEx(hookHandle(), code, msg, event);
@@ -35,9 +36,16 @@ void injectAt(int x, int y, unsigned flags) {
 
 }  // namespace
 
-bool InstallMouseHook(win::HWND target) {
+bool InstallMouseHook(win::HWND target, PressJudge judge) {
   if (std::uint32_t* view = ShareMemoryView()) *view = target;
-  if (!hookHandle()) hookHandle() = win::SetWindowsHookEx(win::WH_MOUSE_LL, MouseHookProc);
+  if (hookHandle()) return true;
+  win::LowLevelMousePressJudge pressJudge;
+  if (judge)
+    pressJudge = [judge](win::WPARAM, const win::MSLLHOOKSTRUCT& event, platform::Millis deadline) {
+      // Without the shared block the hook passes every event on.
+      return ShareMemoryView() != nullptr && judge(event.pt.x, event.pt.y, deadline);
+    };
+  hookHandle() = win::SetWindowsHookEx(win::WH_MOUSE_LL, MouseHookProc, std::move(pressJudge));
   return true;
 }
 

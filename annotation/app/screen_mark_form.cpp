@@ -409,7 +409,11 @@ void TScreenMarkForm::ZoomInMode() {
 
 void TScreenMarkForm::StartMouseHook() {
   if (hookActive_) return;
-  InstallMouseHook(Handle());
+  // The judge answers presses from the moment the display takes the buttons, whatever this
+  // thread is busy with (showing the overlay right after a pen command, say).
+  InstallMouseHook(Handle(), [overlay = Handle()](int x, int y, platform::Millis deadline) {
+    return JudgePress(overlay, x, y, deadline);
+  });
   pbTopCover->SetVisible(true);
   hookActive_ = true;
   // Where the display could not take the buttons for the hook, the overlay takes every press

@@ -99,8 +99,31 @@ bool TScreenMarkForm::IsDrawablePoint(win::HWND window, int x, int y) {
   return !IsLetThroughClass(window);
 }
 
+bool TScreenMarkForm::JudgePress(win::HWND overlay, int x, int y, platform::Millis deadline) {
+  // The server's answer counts input shapes: where the overlay shows nothing it names the
+  // window below. Where it names the overlay (a stroke there, or its shape not sent yet right
+  // after it was shown) the window below it is judged.
+  win::HWND top = win::WindowFromPoint({x, y});
+  if (top == overlay) {
+    top = 0;
+    for (const win::ShownWindow& shown : win::ShownWindowsAt({x, y}))
+      if (shown.handle != overlay && shown.alpha != 0) {
+        top = shown.handle;
+        break;
+      }
+  }
+  const win::HWND under = win::ChildWindowFromPoint(top, {x, y});
+  win::LRESULT code = 0;
+  const win::SendOutcome asked = win::SendMessageOrWithdraw(under, win::WM_NCHITTEST, 0, win::MakeLParam(x, y),
+                                                            std::max<platform::Millis>(deadline - platform::nowMs(), 0), 0, &code);
+  // No answer in time: the press goes on, as it would after the hook's time.
+  if (asked == win::SendOutcome::Withdrawn || asked == win::SendOutcome::Unanswered) return false;
+  return !IsFrameHit(code) && !IsLetThroughClass(under);
+}
+
 bool TScreenMarkForm::HandleHookedMouse(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM lParam, vcl::LRESULT& answer) {
-  if (!hookActive_ || wParam != kHookMarker) return false;
+  if (!hookActive_ || (wParam != kHookMarker && wParam != kHookTakenMarker)) return false;
+  const bool taken = wParam == kHookTakenMarker;
   // Signed: monitors left of or above the primary one have negative coordinates.
   const int x = win::GetXLParam(lParam), y = win::GetYLParam(lParam);
   bool swallow = false;
@@ -108,9 +131,9 @@ bool TScreenMarkForm::HandleHookedMouse(vcl::UINT msg, vcl::WPARAM wParam, vcl::
     case win::WM_MOUSEMOVE:
     case win::WM_NCMOUSEMOVE: HookedMouseMove(x, y); break;
     case win::WM_LBUTTONDOWN:
-    case win::WM_NCLBUTTONDOWN: swallow = HookedMouseDown(0, x, y); break;
+    case win::WM_NCLBUTTONDOWN: swallow = HookedMouseDown(0, x, y, taken); break;
     case win::WM_RBUTTONDOWN:
-    case win::WM_NCRBUTTONDOWN: swallow = HookedMouseDown(1, x, y); break;
+    case win::WM_NCRBUTTONDOWN: swallow = HookedMouseDown(1, x, y, taken); break;
     case win::WM_LBUTTONUP:
     case win::WM_NCLBUTTONUP: swallow = HookedMouseUp(0, x, y); break;
     case win::WM_RBUTTONUP:
@@ -121,10 +144,10 @@ bool TScreenMarkForm::HandleHookedMouse(vcl::UINT msg, vcl::WPARAM wParam, vcl::
   return true;
 }
 
-bool TScreenMarkForm::HookedMouseDown(int button, int x, int y) {
+bool TScreenMarkForm::HookedMouseDown(int button, int x, int y, bool taken) {
   if (pressing_) return true;
   const win::HWND under = WindowUnder(x, y);
-  if (!IsDrawablePoint(under, x, y)) return false;
+  if (!taken && !IsDrawablePoint(under, x, y)) return false;
   workingLine_->Points()->Clear();
   pressX_ = lastX_ = x;
   pressY_ = lastY_ = y;

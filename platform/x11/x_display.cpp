@@ -22,6 +22,7 @@
 
 #include "clipboard.h"
 #include "desktop.h"
+#include "hook_grab.h"
 #include "input_method.h"
 #include "keys.h"
 #include "reply.h"
@@ -32,9 +33,9 @@
 #include "platform/win/input.h"
 #include "platform/win/mouse_hook.h"
 #include "platform/win/screen.h"
-#include "platform/thread.h"
 
 namespace platform::x11 {
+static_assert(XDisplay::kHookAnswerMs == HookGrab::kAnswerMs);
 namespace {
 
 // Double clicks: a second press of the same button within this time and distance.
@@ -173,9 +174,12 @@ struct XDisplay::State {
   std::optional<Rect> workArea;
   int originX = 0, originY = 0;  // root coordinates of the screen's (0, 0)
   std::map<std::pair<unsigned, unsigned>, std::vector<std::pair<xcb_keycode_t, std::uint16_t>>> grabs;
-  // The low-level hook's grab of buttons 1 and 3 (loop thread): the modifier states taken, and
-  // the button of a swallowed press whose moves and release go to the hooks (0: none).
-  std::vector<std::uint16_t> hookGrabs;
+  // The low-level hooks' grab of buttons 1 and 3, on a connection and thread of its own, made
+  // at the first hook (loop thread); whether it holds the buttons now, and the button of a
+  // taken press whose moves and release the hooks hear from it (0: none; as handed to the loop).
+  std::string name;
+  std::unique_ptr<HookGrab> hookGrab;
+  bool hooked = false;
   int hookedButton = 0;
   // Moves outside a swallowed press come as XInput2 raw motion while the hook is in place; a
   // burst of them is one move to the hooks, at the pointer's position asked when it was read.
@@ -517,6 +521,7 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
   d->s_ = std::make_unique<State>();
   State& s = *d->s_;
   s.c = c;
+  s.name = name;
   if (xcb_connection_has_error(c)) return fail("cannot connect to the X server \"" + name + "\"");
   s.screenNumber = screenNumber;
   auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
@@ -606,6 +611,7 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
 
 XDisplay::~XDisplay() {
   if (!s_) return;
+  s_->hookGrab.reset();  // its thread hands nothing on from now
   if (s_->desktop && !s_->lost) s_->desktop->RestoreLentKeys();
   if (s_->fd >= 0 && s_->loop && !s_->loopEnded) s_->loop->unwatchFd(s_->fd);
   for (auto& [h, w] : s_->windows)
@@ -1233,11 +1239,9 @@ std::set<std::uint16_t> withLockVariants(std::uint16_t mask, std::uint16_t numLo
 bool XDisplay::HookMouse(bool on) {
   State& s = *s_;
   if (s.gone()) return false;
-  const bool had = !s.hookGrabs.empty();
-  if (!on || had) {
-    for (std::uint16_t m : s.hookGrabs)
-      for (std::uint8_t button : {1, 3}) xcb_ungrab_button(s.c, button, s.screen->root, m);
-    s.hookGrabs.clear();
+  if (!on || s.hooked) {
+    if (s.hookGrab) s.hookGrab->Ungrab();
+    s.hooked = false;
     s.selectRawMotion(false);
     s.flush(weak_from_this());
     if (!on) return true;
@@ -1248,36 +1252,67 @@ bool XDisplay::HookMouse(bool on) {
                   "not taken for the hooks");
     return false;
   }
-  const std::set<std::uint16_t> variants = withLockVariants(0, s.currentKeyboard()->NumLockMask());
-  constexpr std::uint16_t mask =
-      XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION;
-  std::vector<std::pair<xcb_void_cookie_t, std::pair<std::uint8_t, std::uint16_t>>> cookies;
-  for (std::uint16_t m : variants)
-    for (std::uint8_t button : {1, 3})
-      cookies.push_back({xcb_grab_button_checked(s.c, 0, s.screen->root, mask, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC,
-                                                 XCB_NONE, XCB_NONE, button, m),
-                         {button, m}});
-  bool refused = false;
-  std::vector<std::pair<std::uint8_t, std::uint16_t>> taken;
-  for (auto& [cookie, grab] : cookies) {
-    if (auto* e = xcb_request_check(s.c, cookie)) {
-      refused = true;  // another client holds it
-      std::free(e);
-    } else {
-      taken.push_back(grab);
+  if (!s.hookGrab) {
+    std::weak_ptr<XDisplay> weak = weak_from_this();
+    std::string error;
+    s.hookGrab = HookGrab::Connect(
+        s.name,
+        [weak](win::UINT msg, const win::MSLLHOOKSTRUCT& event, bool heard) {
+          if (auto self = weak.lock()) self->HookedEvent(msg, event, heard);
+        },
+        [weak]() -> std::pair<int, int> {
+          if (auto self = weak.lock()) return self->s_->origin();
+          return {0, 0};
+        },
+        &error);
+    if (!s.hookGrab) {
+      debugOutput("x11: the mouse buttons are not taken for the hooks: " + error);
+      return false;
     }
   }
-  if (refused) {
-    for (const auto& [button, m] : taken) xcb_ungrab_button(s.c, button, s.screen->root, m);
-    s.flush(weak_from_this());
+  // What this connection sent before (a click replayed through XTest) goes on ungrabbed.
+  Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
+  s.queueDrain(weak_from_this());
+  const std::set<std::uint16_t> variants = withLockVariants(0, s.currentKeyboard()->NumLockMask());
+  if (!s.hookGrab->Grab({variants.begin(), variants.end()})) {
     if (!std::exchange(s.grabRefusalLogged, true))
       debugOutput("x11: another client holds a mouse button; the buttons are not taken for the hooks");
     return false;
   }
-  s.hookGrabs.assign(variants.begin(), variants.end());
+  s.hooked = true;
   s.selectRawMotion(true);
   s.flush(weak_from_this());
   return true;
+}
+
+void XDisplay::HookedEvent(win::UINT msg, const win::MSLLHOOKSTRUCT& event, bool heard) {
+  // The grab's thread: the hooks hear it on the loop, after what it handed on before.
+  State& s = *s_;
+  if (s.loopEnded) return;
+  std::weak_ptr<XDisplay> weak = weak_from_this();
+  s.loop->post([weak, msg, event, heard] {
+    auto self = weak.lock();
+    if (!self) return;
+    State& s = *self->s_;
+    win::MSLLHOOKSTRUCT e = event;
+    switch (msg) {
+      case win::WM_LBUTTONDOWN:
+      case win::WM_RBUTTONDOWN:
+        s.hookedButton = msg == win::WM_LBUTTONDOWN ? 1 : 3;
+        s.rawMoved = false;
+        s.pointerAnswerStale = s.pointerAsked.has_value();  // the press tells where the pointer went
+        if (heard) return;
+        e.flags |= win::LLMHF_TAKEN;
+        break;
+      case win::WM_LBUTTONUP:
+      case win::WM_RBUTTONUP:
+        s.hookedButton = 0;
+        break;
+      default:
+        break;
+    }
+    win::RunLowLevelMouseHooks(msg, e);
+  });
 }
 
 bool XDisplay::SendPointerMove(Point p) {
@@ -1612,13 +1647,15 @@ void XDisplay::Sync() {
   if (s.gone()) return;
   Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
   ProcessEvents();
+  // The presses the hooks' grab took meanwhile are on the loop now.
+  if (s.hookGrab) s.hookGrab->Sync();
 }
 
 void XDisplay::AskPointerForHooks() {
   State& s = *s_;
   s.rawMoved = false;
-  // A swallowed press's moves come from its grab.
-  if (s.hookGrabs.empty() || s.hookedButton) return;
+  // A taken press's moves come from its grab.
+  if (!s.hooked || s.hookedButton) return;
   s.pointerAsked = xcb_query_pointer(s.c, s.screen->root).sequence;
   s.pointerAnswerStale = false;
   s.pointerAwaited = true;
@@ -1636,60 +1673,13 @@ bool XDisplay::TakePointerForHooks() {
   std::free(error);
   Reply<xcb_query_pointer_reply_t> p(static_cast<xcb_query_pointer_reply_t*>(answer));
   // Nobody to tell any more, or told already (a press said where the pointer went).
-  if (!p || !p->same_screen || s.pointerAnswerStale || s.hookGrabs.empty() || s.hookedButton) return true;
+  if (!p || !p->same_screen || s.pointerAnswerStale || !s.hooked || s.hookedButton) return true;
   const auto [ox, oy] = s.origin();
   win::MSLLHOOKSTRUCT event;
   event.pt = {p->root_x - ox, p->root_y - oy};
   event.time = s.rawMoveTime;
   win::RunLowLevelMouseHooks(win::WM_MOUSEMOVE, event);  // never swallowed
   return true;
-}
-
-void XDisplay::HookedButton(bool press, int button, int rootX, int rootY, std::uint32_t time) {
-  State& s = *s_;
-  const auto [ox, oy] = s.origin();
-  win::MSLLHOOKSTRUCT event;
-  event.pt = {rootX - ox, rootY - oy};
-  event.time = time;
-  if (s.rawMoved || s.pointerAsked) {
-    // The moves before it come first: they ended where it happened, so no answer of the
-    // server is needed (one asked for already is dropped when it comes).
-    s.rawMoved = false;
-    s.pointerAnswerStale = s.pointerAsked.has_value();
-    if (!s.hookGrabs.empty() && !s.hookedButton) {
-      win::MSLLHOOKSTRUCT moved = event;
-      moved.time = s.rawMoveTime;
-      win::RunLowLevelMouseHooks(win::WM_MOUSEMOVE, moved);  // never swallowed
-    }
-  }
-  const bool left = button == 1;
-  if (!press) {
-    // The release of a swallowed press: the grab ends with it.
-    if (s.hookedButton == button) s.hookedButton = 0;
-    win::RunLowLevelMouseHooks(left ? win::WM_LBUTTONUP : win::WM_RBUTTONUP, event);
-    return;
-  }
-  // The pointer is frozen until the hooks answer; an answer later than kHookAnswerMs finds the
-  // press already replayed.
-  std::atomic<bool> replayed{false};
-  xcb_connection_t* c = s.c;
-  std::jthread watchdog = startJThread("x11 hook watchdog", [c, time, &replayed](std::stop_token stop) {
-    if (!sleepMs(kHookAnswerMs, stop)) return;
-    replayed = true;
-    xcb_allow_events(c, XCB_ALLOW_REPLAY_POINTER, time);
-    xcb_flush(c);
-  });
-  const bool swallowed = win::RunLowLevelMouseHooks(left ? win::WM_LBUTTONDOWN : win::WM_RBUTTONDOWN, event);
-  watchdog.request_stop();
-  watchdog.join();
-  if (replayed) {
-    // Too late: the press went on; hooks that took it hear it ended.
-    if (swallowed) win::RunLowLevelMouseHooks(left ? win::WM_LBUTTONUP : win::WM_RBUTTONUP, event);
-    return;
-  }
-  xcb_allow_events(s.c, swallowed ? XCB_ALLOW_ASYNC_POINTER : XCB_ALLOW_REPLAY_POINTER, time);
-  if (swallowed) s.hookedButton = button;
-  xcb_flush(s.c);
 }
 
 void XDisplay::ProcessEvents() {
@@ -1820,10 +1810,6 @@ void XDisplay::ProcessEvents() {
       case XCB_BUTTON_PRESS:
       case XCB_BUTTON_RELEASE: {
         auto* e = reinterpret_cast<xcb_button_press_event_t*>(raw);
-        if (e->event == s.screen->root && (e->detail == 1 || e->detail == 3)) {
-          HookedButton(type == XCB_BUTTON_PRESS, e->detail, e->root_x, e->root_y, e->time);
-          break;
-        }
         Window* w = s.findX(e->event);
         if (!w) break;
         const auto [ox, oy] = s.origin();
@@ -1859,16 +1845,6 @@ void XDisplay::ProcessEvents() {
       }
       case XCB_MOTION_NOTIFY: {
         auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(raw);
-        if (e->event == s.screen->root) {
-          // A swallowed press's moves, to the hooks (never swallowed).
-          s.rawMoved = false;
-          const auto [ox, oy] = s.origin();
-          win::MSLLHOOKSTRUCT event;
-          event.pt = {e->root_x - ox, e->root_y - oy};
-          event.time = e->time;
-          if (s.hookedButton) win::RunLowLevelMouseHooks(win::WM_MOUSEMOVE, event);
-          break;
-        }
         Window* w = s.findX(e->event);
         if (!w) break;
         const auto [ox, oy] = s.origin();

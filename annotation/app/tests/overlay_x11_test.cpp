@@ -5,7 +5,9 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -40,6 +42,9 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 constexpr std::uint32_t kOtherColour = 0x3060A0;
 constexpr win::Rect kOther{100, 100, 700, 500};
+// A sibling program's tool bar: presses on it go through the overlay.
+constexpr std::uint32_t kBarColour = 0x808080;
+constexpr win::Rect kBar{800, 100, 1000, 160};
 
 class OverlayX11 : public win::testing::FreshRuntime {
  protected:
@@ -98,6 +103,25 @@ class OverlayX11 : public win::testing::FreshRuntime {
     overlay.SetMode("Eraser");
     screen_.drag(350, 220, 350, 330, 12);
     return overlay;
+  }
+  // Waits until `ready` holds while this thread runs no loop, as when the program's main thread
+  // is busy: input goes straight through XTest and other clients are read on their own
+  // connections meanwhile. The limit bounds what never comes; it measures nothing.
+  static bool WhileTheLoopIsHeld(const std::function<bool()>& ready) {
+    const auto limit = std::chrono::steady_clock::now() + Display::kDefaultLimit;
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  // Whether the server has the left button down (a release waiting behind a frozen pointer
+  // leaves it so).
+  bool LeftButtonDownOnTheServer() {
+    xcb_connection_t* c = screen_.connection();
+    Reply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(c, xcb_query_pointer(c, screen_.root()), nullptr),
+                                       &std::free);
+    return p && (p->mask & XCB_BUTTON_MASK_1);
   }
   // The stroke's middle shows on the screen.
   ::testing::AssertionResult StrokeShown() { return screen_.waitForRegionToDiffer({350, 275, 351, 276}, kOtherColour); }
@@ -281,6 +305,67 @@ TEST_F(OverlayX11, FrozenToLiveShowsTheDesktopAgain) {
   screen_.click(600, 450);
   EXPECT_TRUE(OtherGotClicks(1));
   EXPECT_EQ(other_->got(), "down 1 500,350 up 1 500,350");
+}
+
+// The grab answers presses on a thread and X connection of its own: a press the overlay lets
+// through reaches its window while the program's main thread is busy (the test holds it).
+TEST_F(OverlayX11, APressLetThroughGoesOnWhileTheMainThreadIsBusy) {
+  OtherWindow bar(screen_, kBar, kBarColour, annotation::TScreenMarkForm::kSiblingBar, "Bar");
+  Open();
+  ASSERT_TRUE(screen_.waitForRegion(kBar, kBarColour)) << "the bar shows through the overlay";
+  bar.got();
+  screen_.server().click(1, kBar.left + 50, kBar.top + 20);
+  EXPECT_TRUE(WhileTheLoopIsHeld([&] { return bar.releases() >= 1; }));
+  EXPECT_EQ(bar.got(), "down 1 50,20 up 1 50,20");
+  EXPECT_EQ(Objects(), 0);
+}
+
+// Right after the pen command, while the main thread is still busy with it, a drag over the
+// other program is taken on the grab's thread (not let through for want of an answer within
+// 200 ms) and drawn once the loop runs.
+TEST_F(OverlayX11, ADragRightAfterThePenCommandIsDrawn) {
+  other_->got();
+  overlay_ = zorv::TBaseForm::New<annotation::TScreenMarkForm>(nullptr, std::string());
+  overlay_->Show();
+  overlay_->SetMode("NormalPen");
+  ASSERT_TRUE(overlay_->HookActive());
+  platform::x11::testing::XServer& input = screen_.server();
+  input.moveTo(200, 200);
+  input.press(1);
+  for (int i = 1; i <= 8; ++i) input.moveTo(200 + 300 * i / 8, 200 + 150 * i / 8);
+  input.release(1);
+  // The pointer goes on (the release is no longer held back by a frozen pointer) once the
+  // press was answered.
+  EXPECT_TRUE(WhileTheLoopIsHeld([&] { return !LeftButtonDownOnTheServer(); }));
+  EXPECT_TRUE(screen_.waitUntil([&] { return Objects() == 1; }));
+  EXPECT_TRUE(screen_.waitForRegion({600, 150, 601, 151}, kOtherColour)) << "the overlay is keyed now";
+  EXPECT_TRUE(StrokeShown());
+  EXPECT_EQ(other_->got(), "") << "nothing of the drag reached the program below";
+}
+
+// A second button pressed during a stroke is swallowed and ignored: the stroke goes on to the
+// first button's release, and nothing reaches the program below.
+TEST_F(OverlayX11, ASecondButtonDuringAStrokeKeepsTheFirst) {
+  annotation::TScreenMarkForm& overlay = Open();
+  other_->got();
+  screen_.moveTo(200, 200);
+  screen_.press(1);
+  screen_.moveTo(275, 237);
+  screen_.press(3);
+  screen_.moveTo(350, 275);
+  screen_.release(3);
+  screen_.moveTo(425, 312);
+  screen_.moveTo(500, 350);
+  screen_.release(1);
+  EXPECT_TRUE(StrokeShown());
+  EXPECT_TRUE(screen_.waitForRegionToDiffer({462, 331, 463, 332}, kOtherColour)) << "drawn on after the second button";
+  EXPECT_TRUE(screen_.waitUntil([&] { return Objects() == 1; }));
+  EXPECT_EQ(other_->got(), "");
+  EXPECT_TRUE(overlay.HookActive());
+  // The next press is the overlay's again.
+  screen_.drag(200, 450, 500, 450);
+  EXPECT_TRUE(screen_.waitUntil([&] { return Objects() == 2; }));
+  EXPECT_EQ(other_->got(), "");
 }
 
 }  // namespace

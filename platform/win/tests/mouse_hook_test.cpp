@@ -75,5 +75,51 @@ TEST_F(MouseHooks, TheProcedureRunsOnTheInstallingThread) {
   UnhookWindowsHookEx(hook);
 }
 
+// A press judged on another thread: the judge answers there and the procedure hears nothing;
+// a hook without a judge is asked on its own thread, and only until the press's deadline.
+TEST_F(MouseHooks, APressIsJudgedOffTheInstallingThreadWithinItsDeadline) {
+  std::string heard;
+  std::thread::id judgedOn;
+  const auto proc = [&](int, WPARAM msg, const MSLLHOOKSTRUCT& e) -> LRESULT {
+    heard += std::to_string(msg) + (e.flags & LLMHF_TAKEN ? "taken " : " ");
+    return e.pt.x < 100 ? 1 : 0;
+  };
+  const HHOOK judged = SetWindowsHookEx(WH_MOUSE_LL, proc, [&](WPARAM, const MSLLHOOKSTRUCT& e, Millis) {
+    judgedOn = std::this_thread::get_id();
+    return e.pt.x < 100;
+  });
+  const auto judgeElsewhere = [](int x, Millis deadline, bool pump) {
+    std::atomic<int> verdict{-1};
+    std::thread asker([&] {
+      MSLLHOOKSTRUCT e;
+      e.pt = {x, 0};
+      verdict = static_cast<int>(JudgeLowLevelMousePress(WM_LBUTTONDOWN, e, deadline));
+    });
+    while (verdict < 0)
+      if (pump) PumpMessages();
+    asker.join();
+    return static_cast<PressVerdict>(verdict.load());
+  };
+  const Millis far = nowMs() + 60'000;
+  EXPECT_EQ(judgeElsewhere(50, far, false), PressVerdict::Taken);
+  EXPECT_EQ(judgeElsewhere(150, far, false), PressVerdict::LetThrough);
+  EXPECT_NE(judgedOn, std::this_thread::get_id());
+  EXPECT_EQ(heard, "") << "a judge's verdict is not the procedure's";
+  EXPECT_EQ(judgeElsewhere(50, nowMs() - 1, false), PressVerdict::LetThrough) << "past its deadline";
+  UnhookWindowsHookEx(judged);
+
+  const HHOOK asked = SetWindowsHookEx(WH_MOUSE_LL, proc);
+  EXPECT_EQ(judgeElsewhere(50, far, true), PressVerdict::TakenAndHeard);
+  EXPECT_EQ(judgeElsewhere(150, far, true), PressVerdict::LetThrough);
+  EXPECT_EQ(heard, "513 513 ");
+  // This thread answers too late: the press went on, and the procedure that takes it hears its
+  // release at once.
+  heard.clear();
+  EXPECT_EQ(judgeElsewhere(50, nowMs(), false), PressVerdict::LetThrough);
+  PumpMessages();
+  EXPECT_EQ(heard, "513 514 ");
+  UnhookWindowsHookEx(asked);
+}
+
 }  // namespace
 }  // namespace platform::win

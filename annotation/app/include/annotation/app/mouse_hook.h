@@ -5,15 +5,26 @@
 // or above the primary one keep their points). A non-zero answer swallows the event. And the
 // input the overlay injects itself: clicks replayed at a point and wheel notches.
 
+#include <functional>
+
+#include "platform/clock.h"
 #include "platform/win/windows.h"
 
 namespace annotation {
 
 // wParam of a hooked mouse message.
 inline constexpr platform::win::WPARAM kHookMarker = 0x80000001u;
+// wParam of a hooked press the hook's judge took already (a display that judges presses on a
+// thread of its own): the target follows it without deciding again.
+inline constexpr platform::win::WPARAM kHookTakenMarker = 0x80000002u;
 
-// Writes the target into the shared block and installs the hook (once). True.
-bool InstallMouseHook(platform::win::HWND target);
+// Whether the target draws a press at a screen point, answered on any thread without waiting
+// for the target's, until the deadline (clock seam): the hook's judge.
+using PressJudge = std::function<bool(int x, int y, platform::Millis deadline)>;
+
+// Writes the target into the shared block and installs the hook (once), with the judge of its
+// presses when there is one. True.
+bool InstallMouseHook(platform::win::HWND target, PressJudge judge = {});
 // Removes the hook when installed. True.
 bool RemoveMouseHook();
 bool MouseHookInstalled();

@@ -92,6 +92,11 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   bool IsCanvasLeftDown() const { return canvas_ && canvas_->LeftButtonDown(); }
   // Whether a press on the window at a screen point is drawn (else it goes through).
   static bool IsDrawablePoint(platform::win::HWND window, int x, int y);
+  // The same for a press at a screen point, on any thread (the hook's judge): the window under
+  // it, the overlay left out, is asked of the display, and a window that does not tell its part
+  // in time (it is busy, or on this overlay's thread while that thread is) lets the press
+  // through.
+  static bool JudgePress(platform::win::HWND overlay, int x, int y, platform::Millis deadline);
 
   TScreenMarkRuvoImage& MarkCanvas() const { return *canvas_; }
   TScreenMarkTool Tool() const { return tool_; }
@@ -137,7 +142,8 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
 
   // Hooked input (screen_mark_hooked_input.cpp).
   bool HandleHookedMouse(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM lParam, vcl::LRESULT& answer);
-  bool HookedMouseDown(int button, int x, int y);
+  // `taken`: the hook's judge took the press already; it is followed without deciding again.
+  bool HookedMouseDown(int button, int x, int y, bool taken = false);
   void HookedMouseMove(int x, int y);
   bool HookedMouseUp(int button, int x, int y);
   // Ends the press as its release at (x, y) would; a click candidate is replayed below only

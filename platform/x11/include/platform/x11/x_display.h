@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/main_loop.h"
+#include "platform/win/mouse_hook.h"
 #include "platform/win/presenter.h"
 
 namespace platform::x11 {
@@ -62,13 +63,16 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   // shares memory), input through XTest to any client's window, the XKB bell. Any thread.
   void Bell() override;
   std::optional<std::vector<std::uint32_t>> ReadScreen(const Rect& area, std::uint32_t outside) override;
-  // A synchronous passive grab of buttons 1 and 3 on the root (with Caps and Num Lock too):
-  // each press waits for the process's low-level hooks, then goes on to the window below
-  // (ReplayPointer) or is swallowed (AsyncPointer; its moves and release go to the hooks). An
-  // answer that has not come within kHookAnswerMs lets the press through. Other moves come to
-  // the hooks by XInput2 raw motion (a burst read at once is one move), never swallowed. False
-  // when another client holds one of the buttons, and under XWayland (logged once), where other
-  // programs' native windows escape the grab: there the overlay takes every press itself.
+  // A synchronous passive grab of buttons 1 and 3 on the root (with Caps and Num Lock too),
+  // held on an X connection and a thread of its own (hook_grab.h), so no press waits for the
+  // loop: each is judged there (the newest hook's judge, or its procedure asked on its thread)
+  // and goes on to the window below (ReplayPointer) or is swallowed (AsyncPointer; the hooks
+  // hear it, its moves and release on the loop, in order). An answer that has not come within
+  // kHookAnswerMs of the press's own time lets it through. A second button during a taken press
+  // is swallowed and ignored. Other moves come to the hooks by XInput2 raw motion (a burst read
+  // at once is one move), never swallowed. False when another client holds one of the buttons,
+  // and under XWayland (logged once), where other programs' native windows escape the grab:
+  // there the overlay takes every press itself.
   static constexpr int kHookAnswerMs = 200;
   bool HookMouse(bool on) override;
   bool SendPointerMove(Point p) override;
@@ -120,7 +124,8 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
 
  private:
   // A press (or the release of a swallowed press) of button 1 or 3 grabbed on the root.
-  void HookedButton(bool press, int button, int rootX, int rootY, std::uint32_t time);
+  // An event the hooks' grab took (its thread): the hooks hear it on the loop.
+  void HookedEvent(win::UINT msg, const win::MSLLHOOKSTRUCT& event, bool heard);
   // The raw moves read since the last one become one move to the hooks, to where the pointer
   // is then: the server is asked, and its answer taken on a later round of the loop (true when
   // it came), so the loop never waits for it.
