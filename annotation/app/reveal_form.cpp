@@ -80,7 +80,8 @@ TRevealForm::~TRevealForm() {
 
 void TRevealForm::Free() {
   onCoverDestroy_ = nullptr;
-  delete this;
+  // Not under a handler of ours that waits in its colour or picture dialog.
+  FreeUnlessInDialog();
 }
 
 void TRevealForm::CreateParams(vcl::TCreateParams& params) {

@@ -70,7 +70,8 @@ TSpotlightForm::~TSpotlightForm() {
 
 void TSpotlightForm::Free() {
   onCoverDestroy_ = nullptr;
-  delete this;
+  // Not under a handler of ours that waits in its colour or picture dialog.
+  FreeUnlessInDialog();
 }
 
 void TSpotlightForm::CreateParams(vcl::TCreateParams& params) {

@@ -237,6 +237,13 @@ void TCustomForm::destroyHandle() {
 
 LRESULT TCustomForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == win::WM_NCHITTEST) return HitTest(win::GetXLParam(lParam), win::GetYLParam(lParam));
+  const bool closing = msg == win::WM_CLOSE || (msg == win::WM_SYSCOMMAND && (wParam & 0xFFF0) == win::SC_CLOSE);
+  if (closing && Application().DialogRunsOver(this)) {
+    // Closed (by the window manager) while a dialog runs over it: the close waits for the
+    // dialog, so the form outlives the handler waiting in it and its questions can be answered.
+    deferCloseUntilDialogEnds();
+    return 0;
+  }
   if (msg == win::WM_CLOSE) Close();
   if (msg == win::WM_SYSCOMMAND && (wParam & 0xFFF0) == win::SC_CLOSE) {
     Close();
@@ -548,7 +555,7 @@ void TCustomForm::UpdateActions() {
 TModalResult TCustomForm::ShowModal() {
   if (Visible() || modal_) throw std::logic_error("Cannot make a visible window modal");
   TApplication& app = Application();
-  app.ModalStarted();
+  app.ModalStarted(this);
   modal_ = true;
   modalResult_ = mrNone;
   struct EndModal {
@@ -603,7 +610,33 @@ void TCustomForm::Close() {
 void TCustomForm::Release() {
   const std::uint64_t serial = formSerials()[this];
   Application().Loop().post([this, serial] {
-    if (isLive(this, serial)) delete this;
+    if (!isLive(this, serial)) return;
+    if (Application().DialogRunsOver(this))
+      Application().WhenDialogEnds([this, serial] {
+        if (isLive(this, serial)) Release();
+      });
+    else
+      delete this;
+  });
+}
+
+void TCustomForm::FreeUnlessInDialog() {
+  if (!Application().DialogRunsOver(this)) {
+    delete this;
+    return;
+  }
+  Hide();
+  Release();
+}
+
+void TCustomForm::deferCloseUntilDialogEnds() {
+  if (closeDeferred_) return;  // one close is enough, however often the person asked
+  closeDeferred_ = true;
+  const std::uint64_t serial = formSerials()[this];
+  Application().WhenDialogEnds([this, serial] {
+    if (!isLive(this, serial)) return;
+    closeDeferred_ = false;
+    if (handle_) win::PostMessage(handle_, win::WM_CLOSE, 0, 0);
   });
 }
 
@@ -828,12 +861,29 @@ void TApplication::ProcessMessages() {
   win::PumpMessages();
 }
 
-void TApplication::ModalStarted() {
-  if (modalLevel_++ == 0 && OnModalBegin) OnModalBegin(this);
+void TApplication::ModalStarted(TCustomForm* form) {
+  modalStates_.push_back({form, {}});
+  if (modalStates_.size() == 1 && OnModalBegin) OnModalBegin(this);
 }
 
 void TApplication::ModalFinished() {
-  if (modalLevel_ > 0 && --modalLevel_ == 0 && OnModalEnd) OnModalEnd(this);
+  if (modalStates_.empty()) return;
+  std::vector<std::function<void()>> after = std::move(modalStates_.back().after);
+  modalStates_.pop_back();
+  // Through the loop: the code that ended the modal state is still running.
+  for (auto& call : after) Loop().post(std::move(call));
+  if (modalStates_.empty() && OnModalEnd) OnModalEnd(this);
+}
+
+bool TApplication::DialogRunsOver(const TCustomForm* form) const {
+  return !modalStates_.empty() && modalStates_.back().form != form;
+}
+
+void TApplication::WhenDialogEnds(std::function<void()> after) {
+  if (modalStates_.empty())
+    Loop().post(std::move(after));
+  else
+    modalStates_.back().after.push_back(std::move(after));
 }
 
 }  // namespace vcl

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -520,6 +521,68 @@ TEST_F(FormLifetime, ControlsGoWithTheirOwnerWhateverTheirParents) {
   form->DispatchMouseUp(mbLeft, {}, 20, 20);
   EXPECT_EQ(form->ControlAtPos(20, 20), nullptr);
   delete form;
+}
+
+// A form that says when it is freed.
+struct TTrackedForm : TForm {
+  explicit TTrackedForm(bool& gone) : gone_(gone) {}
+  ~TTrackedForm() override { gone_ = true; }
+  bool& gone_;
+};
+
+TEST_F(FormLifetime, NoFormIsFreedOrClosedWhileADialogRunsOverItButOnceItReturns) {
+  namespace win = platform::win;
+  bool closedGone = false, releasedGone = false, freedGone = false;
+  int closes = 0;
+  auto* closed = new TTrackedForm(closedGone);
+  closed->OnClose = [&](platform::TObject*, TCloseAction& action) {
+    ++closes;
+    action = caFree;
+  };
+  closed->Show();
+  auto* released = new TTrackedForm(releasedGone);
+  auto* freed = new TTrackedForm(freedGone);
+  freed->Show();
+
+  Application().ModalStarted();  // a helper's dialog, opened by a handler of these forms
+  win::PostMessage(closed->Handle(), win::WM_CLOSE, 0, 0);
+  win::PostMessage(closed->Handle(), win::WM_CLOSE, 0, 0);
+  released->Release();
+  freed->FreeUnlessInDialog();
+  Application().ProcessMessages();
+  Application().ProcessMessages();
+  EXPECT_EQ(closes, 0);
+  EXPECT_FALSE(closedGone);
+  EXPECT_FALSE(releasedGone);
+  EXPECT_FALSE(freedGone);
+  EXPECT_FALSE(freed->Visible()) << "gone from the screen at once";
+
+  // A modal form over it: its own close works, the others still wait.
+  TForm box;
+  bool boxClosed = false;
+  Application().ModalDriver = [&](TCustomForm& f) {
+    win::PostMessage(f.Handle(), win::WM_CLOSE, 0, 0);
+    Application().ProcessMessages();
+    boxClosed = f.ModalResult() == mrCancel;
+  };
+  box.ShowModal();
+  Application().ModalDriver = nullptr;
+  EXPECT_TRUE(boxClosed);
+  EXPECT_EQ(closes, 0);
+
+  Application().ModalFinished();
+  Application().ProcessMessages();
+  Application().ProcessMessages();
+  EXPECT_EQ(closes, 1) << "the person's close, once";
+  EXPECT_TRUE(closedGone);
+  EXPECT_TRUE(releasedGone);
+  EXPECT_TRUE(freedGone);
+
+  // With no dialog running, a free is at once.
+  bool plainGone = false;
+  auto* plain = new TTrackedForm(plainGone);
+  plain->FreeUnlessInDialog();
+  EXPECT_TRUE(plainGone);
 }
 
 TEST_F(FormLifetime, WorkerThreadsHandCallsToTheMainLoop) {

@@ -151,8 +151,13 @@ class TCustomForm : public TWinControl {
   // OnCloseQuery, then OnClose with caHide (the main form's close ends the application).
   void Close();
   bool CloseQuery();
-  // Frees the form once the current message has been handled.
+  // Frees the form once the current message has been handled, and never while a dialog runs
+  // over it (a helper dialog, a message box, another form's modal loop): then once it returns,
+  // since the handler that opened the dialog still uses the form.
   void Release();
+  // Frees the form now, or, while a dialog runs over it, hides it and frees it once the
+  // dialog returns (as Release).
+  void FreeUnlessInDialog();
   // Runs OnUpdate of the actions linked to the form and its visible controls (a hidden
   // control's children are skipped), as the application does for each visible form when idle.
   virtual void UpdateActions();
@@ -203,6 +208,7 @@ class TCustomForm : public TWinControl {
   void applyZOrder();
   void applyLayered();
   void applyPosition();
+  void deferCloseUntilDialogEnds();
   // The ShowWindow command that shows the window in that state (a WS_EX_NOACTIVATE window in
   // the normal state shows without taking the foreground).
   int showCommand(TWindowState state) const;
@@ -232,6 +238,7 @@ class TCustomForm : public TWinControl {
   TControl* capture_ = nullptr;
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
+  bool closeDeferred_ = false;
   bool shownOnce_ = false;
 };
 
@@ -293,10 +300,17 @@ class TApplication : public TComponent {
   // Runs what is due now: posted calls, due timers, window messages.
   void ProcessMessages();
 
-  // A modal state starts or ends (modal forms, message boxes, dialogs).
-  void ModalStarted();
+  // A modal state starts or ends (modal forms, message boxes, dialogs); `form` is the form
+  // shown modally, none for a dialog of the system's or a helper's.
+  void ModalStarted(TCustomForm* form = nullptr);
   void ModalFinished();
-  int ModalLevel() const { return modalLevel_; }
+  int ModalLevel() const { return static_cast<int>(modalStates_.size()); }
+  // Whether a modal state runs that is not the form's own modal loop: the form's handlers
+  // may then be waiting inside it.
+  bool DialogRunsOver(const TCustomForm* form) const;
+  // Runs `after` from the loop once the innermost modal state ends (at once, through the
+  // loop, when none runs).
+  void WhenDialogEnds(std::function<void()> after);
   TNotifyEvent OnModalBegin;
   TNotifyEvent OnModalEnd;
   // Answers modal forms: called once with each form ShowModal shows.
@@ -312,7 +326,11 @@ class TApplication : public TComponent {
   bool showMainForm_ = true;
   bool showHint_ = true;
   bool terminated_ = false;
-  int modalLevel_ = 0;
+  struct ModalState {
+    const TCustomForm* form;
+    std::vector<std::function<void()>> after;
+  };
+  std::vector<ModalState> modalStates_;
   std::unique_ptr<platform::MainLoop> ownLoop_;
 };
 
