@@ -78,6 +78,61 @@ void saveProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node, TBas
   node.AddAttribute(p.Name, text);
 }
 
+thread_local TXmlLoadCheck* currentCheck = nullptr;
+
+void reportBadValue(TXmlLoadCheck& check, XmlNode node, const TPropInfo& p, std::string_view text, const char* why) {
+  check.Report(std::string(node.Name()) + " " + p.Name + "=\"" + std::string(text.substr(0, 80)) + "\": " + why);
+}
+
+// Under a check: the value converted and stored when it is whole and in range, else reported
+// and the property left as it was.
+void loadCheckedValue(TXmlLoadCheck& check, platform::TObject& obj, const TPropInfo& p, XmlNode node,
+                      std::string_view value) {
+  const platform::TPropAccess& a = *p.Access;
+  switch (p.Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkChar:
+    case TTypeKind::tkInt64: {
+      const auto v = platform::valInteger(value, p.Kind == TTypeKind::tkInt64 ? 64 : 32);
+      if (!v) return reportBadValue(check, node, p, value, "not a whole number");
+      if (!a.OrdFits(*v)) return reportBadValue(check, node, p, value, "out of range");
+      a.SetOrd(obj, *v);
+      return;
+    }
+    case TTypeKind::tkEnumeration: {
+      const platform::TEnumInfo& type = *p.EnumType;
+      if (auto ordinal = platform::valInteger(value, 32)) {
+        if (*ordinal < type.MinValue() || *ordinal > type.MaxValue())
+          return reportBadValue(check, node, p, value, "out of range");
+        a.SetOrd(obj, *ordinal);
+      } else if (auto named = type.ValueOf(value)) {
+        a.SetOrd(obj, *named);
+      } else {
+        reportBadValue(check, node, p, value, "no such value");
+      }
+      return;
+    }
+    case TTypeKind::tkFloat:
+      try {
+        a.SetFloat(obj, strToFloat(value));
+      } catch (const EConvertError&) {
+        reportBadValue(check, node, p, value, "not a number");
+      }
+      return;
+    case TTypeKind::tkSet:
+      if (auto bits = platform::StringToSet(*p.EnumType, value))
+        a.SetSet(obj, *bits);
+      else
+        reportBadValue(check, node, p, value, "no such set");
+      return;
+    case TTypeKind::tkString:
+      a.SetStr(obj, std::string(value));
+      return;
+    case TTypeKind::tkClass:
+      return;
+  }
+}
+
 // attr: the element's attribute for the property (null when it has none).
 void loadProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node, platform::XmlAttribute attr) {
   const platform::TPropAccess& a = *p.Access;
@@ -100,6 +155,7 @@ void loadProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node, plat
     decoded = TZorvStrfn::DecodeCharCodes(value);
     value = decoded;
   }
+  if (currentCheck) return loadCheckedValue(*currentCheck, obj, p, node, value);
   switch (p.Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkChar:
@@ -167,6 +223,12 @@ void TZorvSysfn::LoadObjFromXmlNode(platform::TObject* obj, XmlNode node) {
   }
   for (std::size_t i = 0; i < props.size(); ++i) loadProperty(*obj, *props[i], node, found[i]);
 }
+
+TXmlLoadCheck::TXmlLoadCheck() : outer_(currentCheck) { currentCheck = this; }
+
+TXmlLoadCheck::~TXmlLoadCheck() { currentCheck = outer_; }
+
+TXmlLoadCheck* TXmlLoadCheck::Current() { return currentCheck; }
 
 void TZorvSysfn::GetEnumNames(const platform::TEnumInfo& type, std::vector<std::string>& list) {
   list = type.Names();

@@ -16,6 +16,7 @@
 #include "base/single_instance.h"
 #include "base/str_fn.h"
 #include "base/sys_fn.h"
+#include "base/vcl_fn.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/integer_text.h"
@@ -58,7 +59,8 @@ void logFailure(const std::string& what, const std::exception& e) {
 
 }  // namespace
 
-ZORV_PUBLISHED(TMainForm)
+ZORV_PUBLISHED(TMainForm, prop("ResSnapshotNotSaved", &Self::ResSnapshotNotSaved),
+               prop("ResSnapshotSavedForNoBoard", &Self::ResSnapshotSavedForNoBoard))
 
 const char* PopupKindName(TPopupKind kind) {
   switch (kind) {
@@ -513,12 +515,27 @@ void TMainForm::TakeSnapshot(TSnapshotModeEnum mode) {
     const TSnapshotInfo& snapshot = *ConfigInfo().SnapshotInfo();
     if (toolForms_.CaptureScreen(mode, image, snapshot.PlaySound, snapshot.ShowCamera)) {
       std::string fileName;
-      snapshot.OutputSnapshot(image, fileName);
+      if (snapshot.OutputSnapshot(image, fileName) == TSnapshotDelivery::SavedForNoBoard)
+        TellLater(ResSnapshotSavedForNoBoard + "\n" + fileName, false);
     }
+  } catch (const ESnapshotWriteError& e) {
+    // The flash and the shutter said it was taken: the teacher must hear that it is not kept.
+    logFailure("the snapshot", e);
+    TellLater(ResSnapshotNotSaved + "\n" + e.File() + "\n" + e.Reason(), true);
   } catch (const std::exception& e) {
     logFailure("the snapshot", e);
   }
   TCommonfn::ShowSoftbar();
+}
+
+void TMainForm::TellLater(std::string text, bool error) {
+  // From the loop: the command's sender is not kept waiting while the box is open.
+  vcl::Application().Loop().post([text = std::move(text), error] {
+    if (error)
+      zorv::TZorvVclfn::ErrorBox(text);
+    else
+      zorv::TZorvVclfn::InfoBox(text);
+  });
 }
 
 // --- Choices of the popups

@@ -3,14 +3,19 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "annotation/common/common_fn.h"
 #include "base/image_ex.h"
 #include "base/str_fn.h"
 #include "base/sys_fn.h"
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/debug_output.h"
 #include "platform/folders.h"
+#include "platform/system_info.h"
+#include "platform/vcl/text_file.h"
 #include "platform/win/windows.h"
 
 namespace annotation {
@@ -106,27 +111,53 @@ void TSnapshotInfo::SetDefaults() {
   SnapshotMode = smeFullScreen;
 }
 
-void TSnapshotInfo::OutputSnapshot(zorv::TZorvImageEx& image, std::string& fileName) const {
+namespace {
+
+// The picture written, or ESnapshotWriteError with the file and the reason.
+void writeSnapshot(zorv::TZorvImageEx& image, const std::string& file) {
+  try {
+    image.SaveToFileByExt(file, 100);
+  } catch (const std::exception& e) {
+    throw ESnapshotWriteError(file, e.what());
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) throw ESnapshotWriteError(file, "the file was not made");
+}
+
+}  // namespace
+
+TSnapshotDelivery TSnapshotInfo::OutputSnapshot(zorv::TZorvImageEx& image, std::string& fileName) const {
   fileName.clear();
   switch (OutputMode) {
     case somPasteToClipboard:
       image.CopyToClipboard();
       break;
     case somPasteToBoardExe:
-      SendToBoard(image);
-      break;
+      if (SendToBoard(image)) break;
+      // The teacher's picture is not lost in a temporary folder: it goes where saved ones go.
+      fileName = SaveToNextFreeFile(image);
+      return TSnapshotDelivery::SavedForNoBoard;
     case somSaveToFile:
       fileName = SaveToNextFreeFile(image);
       break;
   }
+  return TSnapshotDelivery::Delivered;
 }
 
-void TSnapshotInfo::SendToBoard(zorv::TZorvImageEx& image) const {
+bool TSnapshotInfo::SendToBoard(zorv::TZorvImageEx& image) const {
+  const std::string board = zorv::TZorvSysfn::GetExeDir() + "Board.exe";
+  if (!platform::isExecutableFile(board)) {
+    platform::debugOutput("TSnapshotInfo: no board program " + board);
+    return false;
+  }
   // The board program reads the file after we return, so it stays.
   const std::string file = zorv::TZorvSysfn::GetTempDir() + zorv::TZorvStrfn::NewGUIDText() + ".png";
-  image.SaveToFileByExt(file, 100);
-  const std::string exeDir = zorv::TZorvSysfn::GetExeDir();
-  zorv::TZorvSysfn::ShellOpen(exeDir + "Board.exe", "Snapshot \"" + file + "\"", platform::win::SW_SHOW);
+  writeSnapshot(image, file);
+  if (zorv::TZorvSysfn::ShellOpen(board, "Snapshot \"" + file + "\"", platform::win::SW_SHOW)) return true;
+  platform::debugOutput("TSnapshotInfo: the board program " + board + " could not be started");
+  std::error_code ec;
+  fs::remove(file, ec);
+  return false;
 }
 
 std::string TSnapshotInfo::SaveToNextFreeFile(zorv::TZorvImageEx& image) const {
@@ -142,7 +173,7 @@ std::string TSnapshotInfo::SaveToNextFreeFile(zorv::TZorvImageEx& image) const {
     file = folder + date + std::to_string(n) + ".png";
     if (!fs::exists(file, ec)) break;
   }
-  image.SaveToFileByExt(file, 100);
+  writeSnapshot(image, file);
   return file;
 }
 
@@ -204,20 +235,91 @@ void TConfigInfo::SetDefaults() {
   toolBoxBtnInfoList_->SetDefaults();
 }
 
+namespace {
+
+constexpr int kMaxKeptCopies = 20;
+
+bool sameBytes(const fs::path& file, const std::string& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return in.good() || in.eof() ? kept == bytes : false;
+}
+
+// A file that did not load whole is kept beside it, under a name no later copy takes
+// ("Config.ini.bad", then "Config.ini.bad2", ...), once per content. False when none could be
+// kept.
+bool keepUnreadFile(const std::string& file, const std::string& bytes) {
+  for (int n = 1; n <= kMaxKeptCopies; ++n) {
+    const fs::path copy = file + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+    std::error_code ec;
+    if (fs::exists(copy, ec)) {
+      if (sameBytes(copy, bytes)) return true;
+      continue;
+    }
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out) {
+      platform::debugOutput("TConfigInfo: the file as it was is kept as " + copy.string());
+      return true;
+    }
+    fs::remove(copy, ec);
+    break;
+  }
+  platform::debugOutput("TConfigInfo: no copy of " + file + " could be kept");
+  return false;
+}
+
+}  // namespace
+
 void TConfigInfo::Load() {
   const std::string file = GetFileName();
   std::error_code ec;
   if (!fs::exists(file, ec)) return;
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.eof() && !in.good()) {
+      platform::debugOutput("TConfigInfo: cannot read " + file);
+      return;
+    }
+  }
+  bool whole = true;
+  std::string text;
+  if (vcl::IsValidUtf8(bytes)) {
+    text = bytes;
+  } else {
+    // Written by hand in the Chinese ANSI code page: read as such when every byte converts.
+    text = platform::codePageToUtf8(bytes, platform::kAnsiCodePage);
+    if (text.find("\xEF\xBF\xBD") != std::string::npos) {
+      platform::debugOutput("TConfigInfo: " + file + " is neither UTF-8 nor GBK text; not read");
+      unreadFileUnkept_ = !keepUnreadFile(file, bytes);
+      return;
+    }
+    platform::debugOutput("TConfigInfo: " + file + " is GBK text, not UTF-8; read as GBK");
+    whole = false;  // the next save writes it as UTF-8
+  }
+  zorv::TXmlLoadCheck check;
   try {
-    LoadFromFile(file);
+    LoadFromString(text);
   } catch (const std::exception& e) {
     platform::debugOutput("TConfigInfo: " + file + " read up to an error: " + e.what());
-    fs::copy_file(file, file + ".bad", fs::copy_options::overwrite_existing, ec);
+    whole = false;
   }
+  for (const std::string& problem : check.Problems())
+    platform::debugOutput("TConfigInfo: " + file + ": " + problem + "; the value is left as it was");
+  if (!check.Problems().empty()) whole = false;
+  unreadFileUnkept_ = !whole && !keepUnreadFile(file, bytes);
 }
 
 bool TConfigInfo::Save() {
   const std::string file = GetFileName();
+  if (unreadFileUnkept_) {
+    // What the file holds beyond what was read would be lost with no copy of it anywhere.
+    platform::debugOutput("TConfigInfo: not saved over " + file + ", which did not load whole and has no copy");
+    return false;
+  }
   try {
     // Through a temporary file renamed over the old one: a failed save keeps the old file.
     SaveToFile(file, TBaseFlavour::Annotation);

@@ -8,6 +8,7 @@
 #include "annotation/common/common_fn.h"
 #include "annotation/common/hard_toolbar.h"
 #include "main_form_fixture.h"
+#include "platform/vcl/dialogs.h"
 
 namespace annotation::testing {
 namespace {
@@ -236,6 +237,40 @@ TEST_F(MainFormNotices, TheOverlaysRequests) {
   overlay.Notices.OnSaveToBoard();
   EXPECT_EQ(TConfigInfo().SnapshotInfo()->OutputMode, somPasteToBoardExe);
   EXPECT_TRUE(launcher_.requests().empty()) << "no board program started";
+}
+
+TEST_F(MainFormNotices, ASnapshotThatDidNotGoWhereAskedOrWasNotWrittenIsToldWithItsFile) {
+  vcl::TScriptedDialogService dialogs;
+  vcl::SetDialogService(&dialogs);
+  TRecordingOverlay& overlay = MakeOverlay();
+  Forms().CaptureSucceeds = true;
+  ConfigInfo().SnapshotInfo()->SaveAsPath = (root_ / "shots").string();
+  ConfigInfo().Save();
+
+  // No board program: the picture goes where saved ones go, the box says where, the setting stays.
+  overlay.Notices.OnSaveToBoard();
+  EXPECT_TRUE(dialogs.MessageBoxes.empty()) << "told once the command has returned";
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  const std::string told = dialogs.MessageBoxes[0].Request.Text;
+  EXPECT_NE(told.find(Form().ResSnapshotSavedForNoBoard), std::string::npos) << told;
+  const std::string file = told.substr(told.find('\n') + 1);
+  EXPECT_EQ(std::filesystem::path(file).parent_path(), root_ / "shots");
+  EXPECT_TRUE(std::filesystem::is_regular_file(file)) << told;
+  EXPECT_EQ(TConfigInfo().SnapshotInfo()->OutputMode, somPasteToBoardExe);
+
+  // A folder that cannot be made: the box names the file and the reason.
+  dialogs.MessageBoxes.clear();
+  write(root_ / "a file", "x");
+  ConfigInfo().SnapshotInfo()->SaveAsPath = (root_ / "a file" / "shots").string();
+  ConfigInfo().Save();
+  overlay.Notices.OnSaveAsPicture();
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  const std::string error = dialogs.MessageBoxes[0].Request.Text;
+  EXPECT_NE(error.find(Form().ResSnapshotNotSaved), std::string::npos) << error;
+  EXPECT_NE(error.find((root_ / "a file" / "shots" / "PIC ").string()), std::string::npos) << error;
+  vcl::SetDialogService(nullptr);
 }
 
 TEST_F(MainFormNotices, TheOverlaysSaveRequestsKeepWhatAnotherProgramWrote) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "base/image_ex.h"
@@ -90,24 +91,135 @@ TEST_F(Config, BrokenFilesKeepWhatWasReadAndTheFile) {
     const char* xml;
     int delay;
     int softbarAlpha;
+    int switchIconIndex;
+    const char* logLine;
   } rows[] = {
-      {"not XML", "<TConfigInfo><MouseInfo Delay=", 600, 220},
-      {"a bad number ends the load there",
+      {"not XML", "<TConfigInfo><MouseInfo Delay=", 600, 220, 0, "read up to an error"},
+      {"a bad number is left out and the rest loads",
        R"(<TConfigInfo SwitchIconIndex="4"><MouseInfo Delay="750"/><RevealInfo Alpha="x"/><SoftbarInfo Alpha="100"/></TConfigInfo>)",
-       750, 220},
+       750, 100, 4, R"(RevealInfo Alpha="x": not a whole number)"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     debug_.clear();
+    fs::remove(configFile().string() + ".bad");
     writeConfig(r.xml);
     TConfigInfo config;
     EXPECT_EQ(config.MouseInfo()->Delay, r.delay);
     EXPECT_EQ(config.SoftbarInfo()->Alpha, r.softbarAlpha);
-    EXPECT_EQ(config.SwitchIconIndex, 0);
-    EXPECT_TRUE(logged("read up to an error"));
+    EXPECT_EQ(config.SwitchIconIndex, r.switchIconIndex);
+    EXPECT_TRUE(logged(r.logLine));
     EXPECT_EQ(ReadFileBytes(configFile()), r.xml);
     EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad"), r.xml);
   }
+}
+
+TEST_F(Config, EachValueLoadsOnItsOwnAndABadOneIsLoggedAndLeftAsItWas) {
+  const struct {
+    const char* name;
+    const char* xml;
+    const char* logLine;
+    std::function<void(const TConfigInfo&)> check;
+  } rows[] = {
+      {"a word for a number, the sections after it still load",
+       R"(<TConfigInfo><MouseInfo Delay="abc" Mode="smmeThreeClick"/><ScreenMarkInfo BigEraserSize="77"><PenData1 Style="bpsLaserPen"/></ScreenMarkInfo><WebSiteList DefaultIndex="0"><Items><TCustomBtnInfo Hint="mine" Op="cboCustom"/></Items></WebSiteList></TConfigInfo>)",
+       R"(MouseInfo Delay="abc": not a whole number)",
+       [](const TConfigInfo& c) {
+         EXPECT_EQ(c.MouseInfo()->Delay, 600);
+         EXPECT_EQ(c.MouseInfo()->Mode, smmeThreeClick);
+         EXPECT_EQ(c.ScreenMarkInfo()->BigEraserSize, 77);
+         EXPECT_EQ(c.ScreenMarkInfo()->PenData1()->GetStyle(), bpsLaserPen);
+         ASSERT_EQ(c.WebSiteList()->Count(), 1);
+         EXPECT_EQ(c.WebSiteList()->GetItems(0)->Hint, "mine");
+       }},
+      {"a byte above 255", R"(<TConfigInfo><SpotlightInfo Alpha="300" BackColor="255"/></TConfigInfo>)",
+       R"(SpotlightInfo Alpha="300": out of range)",
+       [](const TConfigInfo& c) {
+         EXPECT_EQ(c.SpotlightInfo()->Alpha, 255);
+         EXPECT_EQ(c.SpotlightInfo()->BackColor, 255);
+       }},
+      {"a byte below 0", R"(<TConfigInfo><RevealInfo Alpha="-1"/><SoftbarInfo Alpha="100"/></TConfigInfo>)",
+       R"(RevealInfo Alpha="-1": out of range)",
+       [](const TConfigInfo& c) {
+         EXPECT_EQ(c.RevealInfo()->Alpha, 255);
+         EXPECT_EQ(c.SoftbarInfo()->Alpha, 100);
+       }},
+      {"an ordinal past the enumeration", R"(<TConfigInfo><ScreenMarkInfo EraserType="7" SmallEraserSize="40"/></TConfigInfo>)",
+       R"(ScreenMarkInfo EraserType="7": out of range)",
+       [](const TConfigInfo& c) {
+         EXPECT_EQ(c.ScreenMarkInfo()->EraserType, eteBigEraser);
+         EXPECT_EQ(c.ScreenMarkInfo()->SmallEraserSize, 40);
+       }},
+      {"a name the enumeration lacks", R"(<TConfigInfo><SnapshotInfo OutputMode="somNowhere" PlaySound="True"/></TConfigInfo>)",
+       R"(SnapshotInfo OutputMode="somNowhere": no such value)",
+       [](const TConfigInfo& c) {
+         EXPECT_EQ(c.SnapshotInfo()->OutputMode, somSaveToFile);
+         EXPECT_TRUE(c.SnapshotInfo()->PlaySound);
+       }},
+      {"a colour written signed still loads", R"(<TConfigInfo><RevealInfo BackColor="-65536"/><MouseInfo Delay="5"/></TConfigInfo>)",
+       nullptr,
+       [](const TConfigInfo& c) {
+         EXPECT_EQ(static_cast<std::uint32_t>(c.RevealInfo()->BackColor), 0xFFFF0000u);
+         EXPECT_EQ(c.MouseInfo()->Delay, 5);
+       }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    debug_.clear();
+    for (const char* kept : {".bad", ".bad2"}) fs::remove(configFile().string() + kept);
+    writeConfig(r.xml);
+    TConfigInfo config;
+    r.check(config);
+    if (!r.logLine) {
+      EXPECT_FALSE(fs::exists(configFile().string() + ".bad")) << "a file read whole is not copied";
+      continue;
+    }
+    EXPECT_TRUE(logged(r.logLine));
+    EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad"), r.xml);
+  }
+}
+
+TEST_F(Config, AFileThatDidNotLoadWholeIsKeptAndNoKeptCopyIsWrittenOver) {
+  const std::string first = R"(<TConfigInfo><MouseInfo Delay="abc"/><ScreenMarkInfo BigEraserSize="77"/></TConfigInfo>)";
+  const std::string second = R"(<TConfigInfo><MouseInfo Delay="x"/></TConfigInfo>)";
+  writeConfig(first);
+  TConfigInfo config;
+  ASSERT_TRUE(config.Save());  // any window's save, with the teacher's file read in part
+  EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad"), first);
+  // The same broken file again is no second copy; another broken file is.
+  writeConfig(first);
+  config.Load();
+  writeConfig(second);
+  config.Load();
+  writeConfig(second);
+  config.Load();
+  EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad"), first);
+  EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad2"), second);
+  EXPECT_FALSE(fs::exists(configFile().string() + ".bad3"));
+}
+
+TEST_F(Config, GbkTextIsReadAsGbkAndSavedAsUtf8AndOtherBytesAreNotRead) {
+  // "教学.png" in GBK.
+  const std::string gbk = "<TConfigInfo><RevealInfo BkGraphicFileName=\"\xBD\xCC\xD1\xA7.png\"/>"
+                          "<MouseInfo Delay=\"700\"/></TConfigInfo>";
+  writeConfig(gbk);
+  TConfigInfo config;
+  EXPECT_EQ(config.RevealInfo()->BkGraphicFileName, "教学.png");
+  EXPECT_EQ(config.MouseInfo()->Delay, 700);
+  EXPECT_TRUE(logged("read as GBK"));
+  ASSERT_TRUE(config.Save());
+  EXPECT_NE(ReadFileBytes(configFile()).find("BkGraphicFileName=\"教学.png\""), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad"), gbk);
+
+  // Neither UTF-8 nor GBK (0xFF starts no character in either): not read at all.
+  debug_.clear();
+  const std::string neither = "<TConfigInfo><MouseInfo Delay=\"800\"/><RevealInfo BkGraphicFileName=\"\xFF\xFF\"/></TConfigInfo>";
+  writeConfig(neither);
+  TConfigInfo other;
+  EXPECT_EQ(other.MouseInfo()->Delay, 600);
+  EXPECT_EQ(other.RevealInfo()->BkGraphicFileName, "");
+  EXPECT_TRUE(logged("neither UTF-8 nor GBK"));
+  EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad2"), neither);
 }
 
 TEST_F(Config, ASaveThatFailsIsLoggedAndKeepsTheOldFile) {
@@ -160,6 +272,48 @@ TEST_F(Snapshot, SavedSnapshotsTakeTheLowestFreeNumber) {
   std::ofstream(root_ / "a file") << "x";
   info.SaveAsPath = (root_ / "a file" / "shots").string();
   EXPECT_ANY_THROW(info.OutputSnapshot(image_, fileName));
+  EXPECT_EQ(fileName, "");
+}
+
+TEST_F(Snapshot, ABoardProgramThatCannotStartLeavesThePictureWhereSavedOnesGo) {
+  TSnapshotInfo info;
+  info.OutputMode = somPasteToBoardExe;
+  info.SaveAsPath = (root_ / "shots").string();
+  const fs::path temp = root_ / "temp";
+  fs::create_directories(temp);
+  env_.set("TMPDIR", temp.string());
+  const struct {
+    const char* name;
+    bool boardThere;
+    bool startFails;
+  } rows[] = {{"no board program", false, false}, {"a board program that does not start", true, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::remove_all(root_ / "shots");
+    if (r.boardThere) makeProgram("Board.exe");
+    launcher_.setFailing(r.startFails);
+    std::string fileName;
+    EXPECT_EQ(info.OutputSnapshot(image_, fileName), TSnapshotDelivery::SavedForNoBoard);
+    EXPECT_EQ(fs::path(fileName).parent_path(), root_ / "shots");
+    EXPECT_TRUE(fs::is_regular_file(fileName));
+    EXPECT_EQ(info.OutputMode, somPasteToBoardExe) << "the setting stays";
+    EXPECT_TRUE(fs::is_empty(temp)) << "no picture left in the temporary folder";
+  }
+  launcher_.setFailing(false);
+}
+
+TEST_F(Snapshot, APictureThatCannotBeWrittenSaysWhichFileAndWhy) {
+  std::ofstream(root_ / "a file") << "x";
+  TSnapshotInfo info;
+  info.SaveAsPath = (root_ / "a file" / "shots").string();
+  std::string fileName;
+  try {
+    info.OutputSnapshot(image_, fileName);
+    ADD_FAILURE() << "no error";
+  } catch (const ESnapshotWriteError& e) {
+    EXPECT_EQ(fs::path(e.File()).parent_path(), root_ / "a file" / "shots");
+    EXPECT_FALSE(e.Reason().empty());
+  }
   EXPECT_EQ(fileName, "");
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/zorv_xml_file.h"
 #include "platform/persistent.h"
@@ -71,6 +72,29 @@ class TXmlPersistent : public platform::TPersistent {
 
  private:
   int updateCount_ = 0;
+};
+
+// While one is alive on a thread, the loads on that thread check each value: a value that is
+// no number for a number property, lies outside its property's range (a byte's 300) or names
+// no value of its enumeration (by name or ordinal) leaves the property as it was, and the load
+// goes on with the next value; each such value is one line in Problems(). Without one, loads
+// keep their plain rules (LoadFromXmlNode). Checks nest; the innermost one hears.
+class TXmlLoadCheck {
+ public:
+  TXmlLoadCheck();
+  ~TXmlLoadCheck();
+  TXmlLoadCheck(const TXmlLoadCheck&) = delete;
+  TXmlLoadCheck& operator=(const TXmlLoadCheck&) = delete;
+
+  // "<element> <attribute>=\"<text>\": <why>", in the order met.
+  const std::vector<std::string>& Problems() const { return problems_; }
+  // The check of this thread's loads, if any.
+  static TXmlLoadCheck* Current();
+  void Report(std::string problem) { problems_.push_back(std::move(problem)); }
+
+ private:
+  TXmlLoadCheck* outer_;
+  std::vector<std::string> problems_;
 };
 
 // Holds an update bracket open for a scope (the original's BeginUpdate try ... finally

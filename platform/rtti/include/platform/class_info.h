@@ -41,6 +41,9 @@ class TPropAccess {
   // the low bits that the property's type holds (as the original's ordinal setter).
   virtual std::int64_t GetOrd(const TObject& obj) const;
   virtual void SetOrd(TObject& obj, std::int64_t value) const;
+  // Whether SetOrd keeps the value whole: within the property type's range (a 32-bit unsigned
+  // type also takes the signed form its values are written in). Enumerations: any value.
+  virtual bool OrdFits(std::int64_t) const { return true; }
   virtual long double GetFloat(const TObject& obj) const;
   virtual void SetFloat(TObject& obj, long double value) const;
   virtual std::bitset<256> GetSet(const TObject& obj) const;

@@ -33,6 +33,7 @@
 // constructor; give abstract bases a protected one.
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -193,6 +194,17 @@ class TypedAccess final : public TPropAccess {
         set_(self(obj), static_cast<T>(value));
     } else {
       TPropAccess::SetOrd(obj, value);
+    }
+  }
+  bool OrdFits(std::int64_t value) const override {
+    if constexpr ((kKind == TTypeKind::tkInteger || kKind == TTypeKind::tkChar) && !std::is_same_v<T, bool> &&
+                  std::is_integral_v<T>) {
+      using L = std::numeric_limits<T>;
+      const std::int64_t low = std::is_unsigned_v<T> && sizeof(T) == 4 ? std::numeric_limits<std::int32_t>::min()
+                                                                        : static_cast<std::int64_t>(L::min());
+      return value >= low && value <= static_cast<std::int64_t>(L::max());
+    } else {
+      return true;
     }
   }
   long double GetFloat(const TObject& obj) const override {

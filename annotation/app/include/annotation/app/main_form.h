@@ -51,11 +51,17 @@ class TMainForm : public zorv::TBaseForm {
   void ShowSpotlight();
   void RunScreenMarkTool(const std::string& mode);
   void DoSnapshot(bool fullScreen);
+  // A snapshot that went elsewhere than asked or could not be written is told in a message
+  // box (shown after the command that took it has returned), with the file's name.
   void TakeSnapshot(TSnapshotModeEnum mode);
+  std::string ResSnapshotSavedForNoBoard = "无法启动电子白板程序，快照已保存为图片：";
+  std::string ResSnapshotNotSaved = "快照无法保存：";
   // Drops every popup (toolbox, eraser, pen, snapshot, web-site, custom-function popup, in
   // that order) and hides the application window; false, when it reaches a busy pen popup,
   // with the popups before it already dropped.
   bool CloseLongPressPopups();
+  // A message box shown from the loop, once the current message has been handled.
+  void TellLater(std::string text, bool error);
   // Restores and raises the application, then hides its window again.
   void ShowApplication();
   void HideApplicationWindow();

@@ -5,14 +5,19 @@
 // writes the same file, the last save winning.
 //
 // A load never resets first: what the file does not mention keeps its value, so a reload after
-// another window saved never reverts anything. A file that cannot be read, or a value that
-// cannot be converted, ends the load where it stands (what was read stays) and is written to
-// the debugger output; the broken file is kept beside as "Config.ini.bad" before a later save
-// replaces it. Saves are whole-file (temporary file and rename), so a failed save keeps the old
-// file; the failure is written to the debugger output.
+// another window saved never reverts anything. Each value is loaded on its own: one that
+// cannot be converted, is out of its range or names no value of its enumeration is written to
+// the debugger output and left as it was, and the rest loads. Malformed XML ends the load where
+// it stands. A file in the Chinese ANSI code page (GBK) instead of UTF-8 is read as such (and
+// saved as UTF-8); a file that is neither is not read. Each time a file does not load whole,
+// it is kept beside as "Config.ini.bad" (then "Config.ini.bad2", ...: a copy is never written
+// over) before a later save can replace it; when no copy can be kept, Save refuses.
+// Saves are whole-file (temporary file and rename), so a failed save keeps the old file; the
+// failure is written to the debugger output.
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "annotation/common/custom_btn_info.h"
@@ -81,6 +86,24 @@ class TSoftbarInfo : public zorv::TXmlPersistent {
   bool NeedShow = true;
 };
 
+// A snapshot picture that could not be written: the file it was meant for and why.
+class ESnapshotWriteError : public std::runtime_error {
+ public:
+  ESnapshotWriteError(std::string file, std::string reason)
+      : std::runtime_error(file + ": " + reason), file_(std::move(file)), reason_(std::move(reason)) {}
+  const std::string& File() const { return file_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string file_, reason_;
+};
+
+// Where a snapshot went.
+enum class TSnapshotDelivery {
+  Delivered,        // as OutputMode says
+  SavedForNoBoard,  // the board program could not be started: saved as a picture file instead
+};
+
 // The screen snapshot tool.
 class TSnapshotInfo : public zorv::TXmlPersistent {
   ZORV_CLASS(TSnapshotInfo, zorv::TXmlPersistent)
@@ -96,10 +119,12 @@ class TSnapshotInfo : public zorv::TXmlPersistent {
   // Delivers a captured image by OutputMode: onto the clipboard; to the board program as a
   // temporary PNG (which stays for it); or as "PIC YYYY-MM-DD n.png" (today's local date, the
   // lowest free n from 1) in SaveAsPath, whose name comes back in fileName (empty otherwise).
-  // A picture that cannot be written raises the picture's error, with fileName empty and the
-  // board program not started.
-  void OutputSnapshot(zorv::TZorvImageEx& image, std::string& fileName) const;
-  void SendToBoard(zorv::TZorvImageEx& image) const;
+  // When the board program cannot be started the picture is saved as a picture-file snapshot
+  // is, fileName names it, and OutputMode stays as it is. A picture that cannot be written
+  // raises ESnapshotWriteError, with fileName empty and the board program not started.
+  TSnapshotDelivery OutputSnapshot(zorv::TZorvImageEx& image, std::string& fileName) const;
+  // False when the board program could not be started (its temporary picture is removed).
+  bool SendToBoard(zorv::TZorvImageEx& image) const;
   std::string SaveToNextFreeFile(zorv::TZorvImageEx& image) const;
 };
 
@@ -168,6 +193,8 @@ class TConfigInfo : public zorv::TXmlPersistent {
   std::unique_ptr<TScreenMarkInfo> screenMarkInfo_;
   std::unique_ptr<TSoftbarInfo> softbarInfo_;
   std::unique_ptr<TToolBoxBtnInfoList> toolBoxBtnInfoList_;
+  // The last load found a file it did not read whole and could keep no copy of it.
+  bool unreadFileUnkept_ = false;
 };
 
 // The process's settings, made (and loaded) on first use.
