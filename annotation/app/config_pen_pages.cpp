@@ -6,6 +6,7 @@
 #include <string>
 
 #include "annotation/app/config_page_controls.h"
+#include "annotation/app/pen_width.h"
 #include "base/gdip_fn.h"
 #include "base/image_ex.h"
 #include "base/sys_fn.h"
@@ -21,9 +22,6 @@ namespace gp = platform::gdiplus;
 namespace {
 
 constexpr int kMargin = 8, kRow = 26, kLabelWidth = 40, kTrackWidth = 300;
-
-// Widths are stored as floats; the track bar shows the nearest whole number, halves to even.
-int wholeWidth(float width) { return static_cast<int>(std::nearbyint(width)); }
 
 }  // namespace
 
@@ -109,7 +107,7 @@ void TScreenMarkPage::ShowPenColor(int pen) {
 
 void TScreenMarkPage::ShowWidth(int pen) {
   TPenControls& c = Pen(pen);
-  c.trbPenWidth->SetPosition(wholeWidth(Data(pen).GetPen()->GetWidth()));
+  c.trbPenWidth->SetPosition(PullPenWidthIntoBar(*Data(pen).GetPen()));
   c.lblPenWidthValue->SetCaption(std::to_string(c.trbPenWidth->Position()));
 }
 
@@ -185,7 +183,7 @@ void TScreenMarkPage::trbPenWidthChange(int pen) {
   TPenControls& c = Pen(pen);
   TRuvoPenData& data = Data(pen);
   const int position = c.trbPenWidth->Position();
-  if (position == wholeWidth(data.GetPen()->GetWidth())) return;
+  if (position == PenWidthPosition(data.GetPen()->GetWidth())) return;
   data.GetPen()->SetWidth(static_cast<float>(position));
   c.lblPenWidthValue->SetCaption(std::to_string(position));
   if (data.GetStyle() == bpsAirBrushPen) form_.Sprays(pen).Built = false;

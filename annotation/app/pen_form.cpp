@@ -6,6 +6,7 @@
 
 #include "annotation/app/choice_popup_forms.h"
 #include "annotation/app/icons_form.h"
+#include "annotation/app/pen_width.h"
 #include "annotation/common/app_messages.h"
 #include "annotation/common/config_info.h"
 #include "annotation/common/hard_toolbar.h"
@@ -193,8 +194,7 @@ vcl::TColor TPenForm::ColorOfTag(int tag) { return tag >= 0 && tag < 5 ? kColors
 void TPenForm::TntFormShow() { ShowWidth(); }
 
 void TPenForm::ShowWidth() {
-  const int width = static_cast<int>(std::lround(CurrentPen().GetWidth()));
-  trbPenWidth->SetPosition(width);
+  trbPenWidth->SetPosition(PullPenWidthIntoBar(CurrentPen()));
   lblPenWidthValue->SetCaption(std::to_string(trbPenWidth->Position()));
 }
 
@@ -257,7 +257,7 @@ void TPenForm::acMoreTextureExecute() {
 
 void TPenForm::trbPenWidthChange() {
   const int position = trbPenWidth->Position();
-  if (position == std::lround(CurrentPen().GetWidth())) return;
+  if (position == PenWidthPosition(CurrentPen().GetWidth())) return;
   CurrentPen().SetWidth(static_cast<float>(position));
   lblPenWidthValue->SetCaption(std::to_string(position));
   sprays_.Built = false;

@@ -27,7 +27,7 @@ constexpr float kSprayStep = 4;
 void drawArtSample(gp::Graphics& g, std::unique_ptr<boardctrl::TBaseArtPenRegion> region, const TBoardPenEx& pen,
                    int width, int height, bool timedBySpeed) {
   const float w = pen.GetWidth();
-  const float y0 = static_cast<float>(std::lround(height - w) / 2);
+  const float y0 = std::nearbyint((static_cast<float>(height) - w) / 2);  // halves to even
   const float x0 = kArtEnd, x1 = static_cast<float>(width) - w - kArtEnd;
   region->SetNibWidth(w);
   gp::Region segment = gp::Region::empty();

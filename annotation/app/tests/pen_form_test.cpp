@@ -190,6 +190,35 @@ TEST_F(PenPopup, BusyAndNoSelfCloseWhileADialogAnswers) {
   delete form;
 }
 
+TEST_F(PenPopup, AStoredWidthIsPulledIntoTheBarsRangeAndRoundedHalvesToEven) {
+  const struct {
+    const char* name;
+    float stored;
+    int shown;
+    float savedByOk;
+  } rows[] = {
+      {"2.5 shows 2, as the settings dialog shows it", 2.5f, 2, 2.5f},
+      {"3.5 shows 4", 3.5f, 4, 3.5f},
+      {"far beyond the bar", 1e30f, 50, 50.0f},
+      {"above the bar", 60.0f, 50, 50.0f},
+      {"below the bar", -3.0f, 1, 1.0f},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ConfigInfo().ScreenMarkInfo()->PenData1()->GetPen()->SetWidth(r.stored);
+    ASSERT_TRUE(ConfigInfo().Save());
+    TPenForm* form = Open(1);
+    EXPECT_EQ(form->trbPenWidth->Position(), r.shown);
+    EXPECT_EQ(form->lblPenWidthValue->Caption(), std::to_string(r.shown));
+    EXPECT_NE(SamplePixel(*form, form->pbPenPreview->Width() / 2, form->pbPenPreview->Height() / 2), 0xFFFFFFFFu)
+        << "the sample shows the pen";
+    auto [x, y] = OnScreen(*form->btnOK, 5, 5);
+    vcl::SendMouseClick(vcl::mbLeft, x, y);
+    vcl::Application().ProcessMessages();
+    EXPECT_FLOAT_EQ(TConfigInfo().ScreenMarkInfo()->PenData1()->GetPen()->GetWidth(), r.savedByOk);
+  }
+}
+
 TEST_F(PenPopup, OkStoresThePenAndTellsTheBoardCancelLeavesConfigAlone) {
   int notices = 0;
   const win::HWND board = win::CreateWindow(std::string(kBoardWindowClass), "Board",
