@@ -425,9 +425,20 @@ void LoadLanguageFile() {
   const std::string name = TZorvStrfn::FileNameNoExt(platform::folders::exeName());
   TZorvTranslator& translator = GlobalTranslator();
   if (SameText(langDir, exeDir + "Language/")) {
-    std::string besideProgram = exeDir + name + ".lng";
+    // Beside the program, in its Language folder, else where it is installed with the program
+    // (<prefix>/share/classroom-tools/Language for a program in <prefix>/bin; the build tree
+    // has the same layout).
+    const std::string places[] = {exeDir + name + ".lng", langDir + name + ".lng",
+                                  (fs::path(exeDir).parent_path().parent_path() / "share/classroom-tools/Language" /
+                                   (name + ".lng")).string()};
+    std::string chosen = places[1];
     std::error_code ec;
-    translator.SetFileName(fs::is_regular_file(besideProgram, ec) ? besideProgram : langDir + name + ".lng");
+    for (const std::string& place : places)
+      if (fs::is_regular_file(place, ec)) {
+        chosen = place;
+        break;
+      }
+    translator.SetFileName(chosen);
     translator.SetReadOnly(true);
   } else {
     translator.SetFileName(langDir + name + ".lng");

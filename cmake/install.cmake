@@ -73,6 +73,9 @@ endforeach()
 list(REMOVE_DUPLICATES CT_PROGRAM_COMPONENTS)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/fonts.conf
   DESTINATION ${CMAKE_INSTALL_DATADIR}/classroom-tools COMPONENT common)
+# The same place in the build tree (bin/../share/classroom-tools), so a program started by hand
+# from the build's bin finds it as the installed one does.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/fonts.conf ${CMAKE_BINARY_DIR}/share/classroom-tools/fonts.conf COPYONLY)
 
 # The SDK's installed C header against the library's own declarations (compiled, never run).
 if(TARGET PolvaneSDK)

@@ -39,7 +39,7 @@ polvane-sdk|usr/$libdir/libPolvaneSDK.so.$sdk_version usr/$libdir/libPolvaneSDK.
 quillet-pen|usr/$libdir/libQuilletPenAP.so.$pen_version usr/$libdir/libQuilletPenAP.so.${pen_version%%.*} usr/$libdir/libQuilletPen.so.$pen_version usr/include/quillet_pen_ap.h usr/include/quillet_pen.h usr/include/quillet_pen_events.h usr/$libdir/pkgconfig/quillet-pen-ap.pc usr/$libdir/pkgconfig/quillet-pen.pc||libc6 libstdc++6
 classroom-tools-common|usr/share/classroom-tools/fonts.conf|fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core|
 hubdeck|usr/bin/hubdeck|classroom-tools-common xdg-utils|libc6 libgdiplus
-annotation|usr/bin/annotation|classroom-tools-common xdg-utils|libc6 libgdiplus
+annotation|usr/bin/annotation usr/share/classroom-tools/Language/annotation.lng|classroom-tools-common xdg-utils|libc6 libgdiplus
 classroom-utilities|usr/bin/snapdeck usr/bin/unpackdeck|classroom-tools-common|libc6 libarchive13
 TABLE
 

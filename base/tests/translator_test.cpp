@@ -103,6 +103,11 @@ TEST_F(Translation, WhichFileIsChosen) {
   const std::string name = programName() + ".lng";
   ScopedEnv env;
   env.set("CT_EXE_DIR", bin.string());
+  writeFile(folder_ / "app/share/classroom-tools/Language" / name, "[Language]\nName=Installed\n");
+  LoadLanguageFile();
+  EXPECT_EQ(GlobalTranslator().GetLanguageName(), "Installed") << "installed with the program, or in the build tree";
+  EXPECT_TRUE(GlobalTranslator().GetReadOnly());
+
   writeFile(bin / "Language" / name, "[Language]\nName=InFolder\n");
   LoadLanguageFile();
   EXPECT_EQ(GlobalTranslator().GetLanguageName(), "InFolder");

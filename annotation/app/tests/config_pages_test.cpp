@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "annotation/app/config_form.h"
 #include "annotation/app/config_pen_pages.h"
+#include "annotation/app/config_tool_pages.h"
+#include "annotation/app/config_advanced_page.h"
 #include "base/translator.h"
 #include "popups_fixture.h"
 
@@ -48,6 +52,88 @@ class SettingsPages : public Popups {
   TScreenMarkPage* pens_;
   TEraserPage* eraser_;
 };
+
+using ShippedLanguage = Popups;
+
+TEST_F(ShippedLanguage, TheSettingsListsAndTheDefaultWebSiteShowTheProgramsChineseTexts) {
+  // The language file the built program finds (bin/../share/classroom-tools/Language).
+  zorv::TZorvTranslator& translator = zorv::GlobalTranslator();
+  const std::string before = translator.GetFileName();
+  translator.SetFileName(CT_BUILD_LANGUAGE_FILE);
+  ASSERT_EQ(translator.GetLanguageShortName(), "CHS");
+  TConfigInfo stored;
+  stored.SetDefaults();
+  ASSERT_EQ(stored.WebSiteList()->Count(), 1);
+  EXPECT_EQ(stored.WebSiteList()->GetItems(0)->Hint, "教学资源") << "not \"Resource\"";
+  ASSERT_TRUE(stored.Save());
+  auto* form = zorv::TBaseForm::New<TConfigForm>(nullptr);
+  form->ShowPage(0);
+  auto page = [&]<class P>(P*) -> P& {
+    for (const auto& p : form->ConfigPages())
+      if (auto* found = dynamic_cast<P*>(p.get())) return *found;
+    throw std::logic_error("no such page");
+  };
+  const struct {
+    const char* list;
+    vcl::TStrings* items;
+    std::vector<std::string> texts;
+  } rows[] = {
+      {"pen styles", page(static_cast<TScreenMarkPage*>(nullptr)).Pen(1).cbxPenStyle->Items(),
+       {"普通笔", "荧光笔", "排笔", "毛笔", "软笔", "多彩笔", "图形识别笔", "激光笔", "纹理笔", "手势笔", "喷枪", "透明标注笔"}},
+      {"eraser types", page(static_cast<TEraserPage*>(nullptr)).rgEraserType->Items(),
+       {"小橡皮", "大橡皮", "清除对象", "清除矩形区域", "清除任意区域"}},
+      {"snapshot modes", page(static_cast<TSnapshotPage*>(nullptr)).rgSnapshotMode->Items(),
+       {"全屏", "矩形", "椭圆", "心形", "任意"}},
+      {"cover picture layouts", page(static_cast<TRevealPage*>(nullptr)).rgBkGraphicPos->Items(),
+       {"填充", "适应", "拉伸", "平铺", "居中"}},
+      {"mouse modes", page(static_cast<TAdvancedPage*>(nullptr)).rgMouseMode->Items(),
+       {"系统默认", "鼠标左键双击", "鼠标左键三连击", "鼠标右键单击"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.list);
+    std::vector<std::string> shown;
+    for (int i = 0; i < r.items->Count(); ++i) shown.push_back(r.items->Strings(i));
+    EXPECT_EQ(shown, r.texts);
+  }
+  vcl::TStrings& shapes = *page(static_cast<TSpotlightPage*>(nullptr)).rgSpotlightShape->Items();
+  ASSERT_GT(shapes.Count(), 0);
+  for (int i = 0; i < shapes.Count(); ++i) EXPECT_EQ(shapes.Strings(i).rfind("T", 0), std::string::npos) << shapes.Strings(i);
+  form->Free();
+  delete form;
+  translator.SetFileName(before);
+}
+
+using SettingsPenWidths = Popups;
+
+TEST_F(SettingsPenWidths, AStoredWidthIsPulledIntoTheBarsRangeAndTheDialogKeepsThePulledWidth) {
+  const struct {
+    const char* name;
+    float stored;
+    int shown;
+    float kept;
+  } rows[] = {
+      {"2.5 shows 2", 2.5f, 2, 2.5f},
+      {"far beyond the bar", 1e30f, 50, 50.0f},
+      {"below the bar", 0.2f, 1, 1.0f},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TConfigInfo stored;
+    stored.ScreenMarkInfo()->PenData1()->GetPen()->SetWidth(r.stored);
+    ASSERT_TRUE(stored.Save());
+    auto* form = zorv::TBaseForm::New<TConfigForm>(nullptr);
+    form->ShowPage(0);
+    TScreenMarkPage* pens = nullptr;
+    for (const auto& p : form->ConfigPages())
+      if (auto* found = dynamic_cast<TScreenMarkPage*>(p.get())) pens = found;
+    ASSERT_NE(pens, nullptr);
+    EXPECT_EQ(pens->Pen(1).trbPenWidth->Position(), r.shown);
+    EXPECT_EQ(pens->Pen(1).lblPenWidthValue->Caption(), std::to_string(r.shown));
+    EXPECT_FLOAT_EQ(form->WorkConfig().ScreenMarkInfo()->PenData1()->GetPen()->GetWidth(), r.kept);
+    form->Free();
+    delete form;
+  }
+}
 
 TEST_F(SettingsPages, PenStepsAndTheWorkingCopyAfter) {
   ASSERT_NE(pens_, nullptr);
