@@ -88,7 +88,10 @@ std::string TListPopupForm::RowText(int index) const {
 void TListPopupForm::FillList() {
   lbItems->Clear();
   if (list_.Count() > 0) {
+    // One update: the list box measures its word-wrapped rows once, not once per added row.
+    lbItems->Items()->BeginUpdate();
     for (int i = 0; i < list_.Count(); ++i) lbItems->Items()->AddObject(RowText(i), list_[i]);
+    lbItems->Items()->EndUpdate();
     lbItems->SetItemIndex(-1);
     lbItems->OnMouseMove = [this](platform::TObject*, vcl::TShiftState, int x, int y) { ItemHover(x, y); };
     pnlToolBox->OnMouseMove = [this](platform::TObject*, vcl::TShiftState, int x, int y) {

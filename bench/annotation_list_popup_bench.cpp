@@ -1,0 +1,52 @@
+// Opening the web-site popup over a long list: the popup is made, its rows (word-wrapped names)
+// measured and laid out, and it is shown. Goal: 1000 entries open in under 100 ms (the
+// program is frozen meanwhile). Row counts 100, 400 and 1000 show how the time grows.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "annotation/app/list_popup_forms.h"
+#include "annotation/common/config_info.h"
+#include "base/base_form.h"
+#include "platform/virtual_clock.h"
+
+namespace {
+
+// A user of its own (runtime and data folders apart from any real program's), on the virtual
+// clock and a virtual screen.
+struct User {
+  User() {
+    std::string base = "/tmp/bench-list-popup-XXXXXX";
+    if (::mkdtemp(base.data())) {
+      ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+      ::setenv("XDG_DATA_HOME", base.c_str(), 1);
+    }
+    ::setenv("CT_SCREEN_SIZE", "1920x1080", 1);
+  }
+  platform::VirtualClock clock;
+  platform::ScopedClock useClock{clock};
+};
+
+void BM_WebSitePopupOpens(benchmark::State& state) {
+  static User user;
+  annotation::TWebSiteInfoList& sites = *annotation::ConfigInfo().WebSiteList();
+  sites.Clear();
+  for (int i = 0; i < state.range(0); ++i)
+    sites.Add(std::make_unique<annotation::TCustomBtnInfo>(
+        annotation::cboCustom, "教学资源网站 " + std::to_string(i) + " with a name long enough to wrap onto a second row"));
+  for (auto _ : state) {
+    auto* popup = zorv::TBaseForm::New<annotation::TInternetForm>(nullptr, annotation::TPopupNotices{});
+    popup->ShowAtPoint({1, false});
+    benchmark::DoNotOptimize(popup->Surface());
+    state.PauseTiming();
+    popup->Drop();
+    delete popup;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WebSitePopupOpens)->Arg(100)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
