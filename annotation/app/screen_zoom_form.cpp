@@ -19,6 +19,9 @@ namespace gp = platform::gdiplus;
 // left the screen.
 constexpr platform::Millis kCreateWaitMs = 200;
 
+// To the nearest whole number, halves to even (the rounding of the magnifier's arithmetic).
+long roundHalfEven(double x) { return std::lrint(x); }
+
 }  // namespace
 
 // --- The view
@@ -26,8 +29,8 @@ constexpr platform::Millis kCreateWaitMs = 200;
 bool TZoomView::SetZoom(double z) {
   if (z == Zoom) return false;
   Zoom = std::max(z, 1.0);
-  VisibleWidth = static_cast<int>(std::lround(PictureWidth / Zoom));
-  VisibleHeight = static_cast<int>(std::lround(PictureHeight / Zoom));
+  VisibleWidth = static_cast<int>(roundHalfEven(PictureWidth / Zoom));
+  VisibleHeight = static_cast<int>(roundHalfEven(PictureHeight / Zoom));
   ClampCentre();
   return true;
 }
@@ -62,8 +65,8 @@ void TForZoom::Finish(int x, int y, int screenWidth, int screenHeight) {
   const double zx = w != 0 ? double(screenWidth) / w : Zoom;
   const double zy = h != 0 ? double(screenHeight) / h : Zoom;
   Zoom = std::min(kMaxZoom, std::max(std::min(zx, zy), 1.0));
-  const int gw = static_cast<int>(std::lround(screenWidth / Zoom)) / 2;
-  const int gh = static_cast<int>(std::lround(screenHeight / Zoom)) / 2;
+  const int gw = static_cast<int>(roundHalfEven(screenWidth / Zoom)) / 2;
+  const int gh = static_cast<int>(roundHalfEven(screenHeight / Zoom)) / 2;
   Rect = vcl::Rect(centreX - gw, centreY - gh, centreX + gw, centreY + gh);
 }
 
@@ -97,13 +100,13 @@ std::vector<TZoomStep> ZoomAnimation(const TZoomView& start, const TForZoom& ban
   const vcl::TRect& r = band.Rect;
   const double stepX = (a - (r.Left + r.Width() / 2)) / kZoomSteps;
   const double stepY = (b - (r.Top + r.Height() / 2)) / kZoomSteps;
-  const platform::Millis sleep = std::max<platform::Millis>(0, std::lround((9 - d) * 4));
+  const platform::Millis sleep = std::max<platform::Millis>(0, roundHalfEven((9 - d) * 4));
   std::vector<TZoomStep> steps;
   TZoomView view = start;
   for (int i = 1; i <= kZoomSteps; ++i) {
     view.SetZoom(i * (target - 1) / kZoomSteps + 1);
-    view.CentreX = static_cast<int>(std::lround(a - i * stepX));
-    view.CentreY = static_cast<int>(std::lround(b - i * stepY));
+    view.CentreX = static_cast<int>(roundHalfEven(a - i * stepX));
+    view.CentreY = static_cast<int>(roundHalfEven(b - i * stepY));
     view.ClampCentre();
     steps.push_back({view, sleep});
   }

@@ -71,6 +71,8 @@ TEST(ScreenZoomAnimation, SixteenStepsToTheBand) {
   ASSERT_DOUBLE_EQ(band.Zoom, 2);
   const std::vector<TZoomStep> steps = ZoomAnimation(start, band);
   ASSERT_EQ(steps.size(), 16u);
+  // 540 - 16.875 i rounded, halves to even (472.5 is 472, 337.5 is 338).
+  const int centreY[16] = {523, 506, 489, 472, 456, 439, 422, 405, 388, 371, 354, 338, 321, 304, 287, 270};
   for (int i = 1; i <= 16; ++i) {
     SCOPED_TRACE(i);
     const TZoomView& v = steps[i - 1].View;
@@ -78,7 +80,7 @@ TEST(ScreenZoomAnimation, SixteenStepsToTheBand) {
     EXPECT_EQ(steps[i - 1].SleepMs, 32);
     // The centre moves 30 and 16.875 pixels a step towards (480, 270).
     EXPECT_EQ(v.CentreX, 960 - 30 * i);
-    EXPECT_EQ(v.CentreY, static_cast<int>(std::lround(540 - 16.875 * i)));
+    EXPECT_EQ(v.CentreY, centreY[i - 1]);
   }
   EXPECT_EQ(steps.back().View.VisibleRect(), vcl::Bounds(0, 0, 960, 540));
 
