@@ -14,7 +14,7 @@ std::unique_ptr<office::ExcelApplication> TExcelMark::ConnectExcel() {
 }
 
 bool TExcelMark::DrawLine(const TLine& line) {
-  if (line.Points()->Count() <= 3) return false;
+  if (line.Points()->Count() < kMinStrokePoints) return false;
   const auto app = ConnectExcel();
   if (!app) return false;
   try {

@@ -33,14 +33,14 @@ std::shared_ptr<office::Shape> BuildStrokeFreeform(office::Shapes& shapes, const
 }
 
 std::vector<zorv::PointF> StrokeToDocumentPoints(const TLine& line, int originX, int originY, float factor) {
-  platform::win::Point origin{originX, originY};
-  platform::win::ScreenToClient(line.DownWnd, origin);
+  // A point's place from the origin is the same in the window's client pixels as on the
+  // screen: no conversion per point (each one asks the window system).
   std::vector<zorv::PointF> out;
+  out.reserve(static_cast<std::size_t>(line.Points()->Count()));
   for (const zorv::PointF& p : line.Points()->GetPointArray()) {
     // Nearest integers, halves to the even neighbour.
-    platform::win::Point q{static_cast<int>(std::lrint(p.X)), static_cast<int>(std::lrint(p.Y))};
-    platform::win::ScreenToClient(line.DownWnd, q);
-    out.push_back({static_cast<float>(q.x - origin.x) * factor, static_cast<float>(q.y - origin.y) * factor});
+    const long x = std::lrint(p.X), y = std::lrint(p.Y);
+    out.push_back({static_cast<float>(x - originX) * factor, static_cast<float>(y - originY) * factor});
   }
   return out;
 }

@@ -16,7 +16,7 @@ std::unique_ptr<office::PowerPointApplication> TPowerPointMark::ConnectPowerPoin
 }
 
 bool TPowerPointMark::DrawLine(const TLine& line) {
-  if (line.Points()->Count() <= 3) return false;
+  if (line.Points()->Count() < kMinStrokePoints) return false;
   const auto app = ConnectPowerPoint();
   if (!app) return false;
   try {

@@ -45,7 +45,7 @@ std::unique_ptr<office::WordApplication> TWordMark::ConnectWord() {
 }
 
 bool TWordMark::DrawLine(const TLine& line) {
-  if (line.Points()->Count() <= 3) return false;
+  if (line.Points()->Count() < kMinStrokePoints) return false;
   const auto window = GetWordWindowObject(line.DownWnd);
   if (!window) return false;
   try {

@@ -98,12 +98,20 @@ TEST_F(OfficeMarks, PowerPointAnswersFalseWithoutSomethingToDrawInto) {
   EXPECT_FALSE(TPowerPointMark::DrawLine(*stroke(4))) << "no active window";
 
   model_.OpenPresentation(ppt_);
-  EXPECT_FALSE(TPowerPointMark::DrawLine(*stroke(3))) << "three points";
+  EXPECT_FALSE(TPowerPointMark::DrawLine(*stroke(1))) << "one point";
   model_.SetFailingCall("Line.Weight");
   EXPECT_FALSE(TPowerPointMark::DrawLine(*stroke(4))) << "an error after the shape was made";
   ASSERT_EQ(Shapes().size(), 1u) << "the shape stays";
   EXPECT_EQ(Shapes()[0].properties.count("Fill.Visible"), 1u);
   EXPECT_EQ(Shapes()[0].properties.count("Line.Weight"), 0u);
+
+  // Every stroke of two points or more is drawn whole, a short one in straight segments.
+  model_.SetFailingCall("");
+  const std::pair<int, std::size_t> strokes[] = {{2, 2}, {3, 4}};  // points, nodes (a curve has three)
+  for (const auto& [points, nodes] : strokes) {
+    ASSERT_TRUE(TPowerPointMark::DrawLine(*stroke(points))) << points << " points";
+    EXPECT_EQ(Shapes().back().nodes.size(), nodes) << points << " points";
+  }
 }
 
 TEST_F(OfficeMarks, WordDrawsRelativeToATemporaryLineAndNamesTheShapeItsOwn) {
@@ -141,7 +149,8 @@ TEST_F(OfficeMarks, WordDeletesItsTemporaryLineAlsoWhenItsPositionFails) {
   model_.SetFailingCall("");
   EXPECT_FALSE(TWordMark::DrawLine(*Stroke(model_.DocumentWindowOf(doc_), wteWord, Steps(0, 0, 1, 1, 4))))
       << "not Word's document pane";
-  EXPECT_FALSE(TWordMark::DrawLine(*Stroke(model_.PaneOf(doc_), wteWord, Steps(0, 0, 1, 1, 3)))) << "three points";
+  EXPECT_FALSE(TWordMark::DrawLine(*Stroke(model_.PaneOf(doc_), wteWord, Steps(0, 0, 1, 1, 1)))) << "one point";
+  EXPECT_TRUE(TWordMark::DrawLine(*Stroke(model_.PaneOf(doc_), wteWord, Steps(0, 0, 1, 1, 3)))) << "three points: drawn";
 }
 
 TEST_F(OfficeMarks, WordAndExcelScrollOneLineOrColumnPer32Pixels) {

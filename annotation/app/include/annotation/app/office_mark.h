@@ -44,6 +44,10 @@ bool SmallScrollActiveWindow(const std::unique_ptr<Application>& app, int down, 
 // True when the window's class name is `className`, ignoring case as Windows compares them.
 bool WindowClassIs(platform::win::HWND window, const std::string& className);
 
+// The fewest points a stroke drawn into a document has; every stroke of two points or more is
+// drawn whole (a short one as straight segments), so no ink of a stroke is lost.
+inline constexpr int kMinStrokePoints = 2;
+
 // A freeform through the points (in the document's points): it starts at point 0, takes a
 // curve segment for each complete triple after it (point 0 is the first curve's first control
 // point as well) and ends with straight segments through the one or two points left, so the
@@ -54,8 +58,8 @@ std::shared_ptr<platform::office::Shape> BuildStrokeFreeform(platform::office::S
 class TLine;
 
 // The stroke's points in a document's points, for PowerPoint and Excel: each point rounded to
-// whole pixels, taken relative to the screen pixel of the document's point (0,0) (both in
-// client coordinates of the window under the stroke) and times the factor.
+// whole pixels, taken relative to the screen pixel of the document's point (0,0) and times the
+// factor.
 std::vector<zorv::PointF> StrokeToDocumentPoints(const TLine& line, int originX, int originY, float factor);
 
 // The line of a stroke's shape, as PowerPoint and Excel get it: solid, single, opaque, no
