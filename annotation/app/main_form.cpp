@@ -53,6 +53,10 @@ const LongPress& longPressOf(int code) { return kLongPresses[code - hctLongPress
 
 std::optional<std::int64_t> integerOf(const std::string& text) { return platform::valInteger(text, 32); }
 
+// Posted to the main window by a snapshot command whose shape the person marks: the marking
+// runs from the loop, so the command's sender has its answer at once.
+constexpr vcl::UINT kWmMarkedSnapshot = platform::win::WM_APP + 0x108;
+
 void logFailure(const std::string& what, const std::exception& e) {
   platform::debugOutput("Annotation: " + what + " failed: " + e.what());
 }
@@ -132,6 +136,7 @@ vcl::LRESULT TMainForm::WndProc(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM l
       largePopupIcons_ = lParam != 0;
       ApplyPopupIconSize();
       return 0;
+    case kWmMarkedSnapshot: DoSnapshot(false); return 0;
   }
   return zorv::TBaseForm::WndProc(msg, wParam, lParam);
 }
@@ -257,7 +262,12 @@ vcl::LRESULT TMainForm::WMHardToolBarCmd(vcl::WPARAM wParam, vcl::LPARAM lParam)
       return 1;
     case hctSpoltlight: ShowSpotlight(); return 1;
     case hctReveal: ShowReveal(); return 1;
-    case hctSnapshot: DoSnapshot(false); return 1;
+    case hctSnapshot:
+      if (ConfigInfo().SnapshotInfo()->SnapshotMode == smeFullScreen)
+        DoSnapshot(false);
+      else
+        win::PostMessage(Handle(), kWmMarkedSnapshot, 0, 0);
+      return 1;
     case hctEsc:
       if (auto* s = std::exchange(spotlight_.Form, nullptr)) {
         s->Free();

@@ -132,6 +132,8 @@ void TScreenMarkRuvoImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState sh
 TScreenMarkForm::TScreenMarkForm(vcl::TComponent* owner, const std::string& initialMode, TOverlayNotices notices)
     : zorv::TBaseForm(owner), notices_(std::move(notices)), initialMode_(initialMode) {
   SetName("ScreenMarkForm");
+  // What window lists show for it (the frozen overlay is an ordinary window there).
+  SetCaption("标注");
   SetKeyPreview(true);
   SetBorderStyle(vcl::bsNone);
   pbTopCover = new vcl::TPaintBox(this);

@@ -10,6 +10,7 @@
 #include "base/image_ex.h"
 #include "base/pic_fn.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/vcl/controls.h"
 #include "platform/vcl/screen_object.h"
 #include "platform/win/screen.h"
 
@@ -48,7 +49,7 @@ class HiddenSibling {
 
 }  // namespace
 
-ZORV_PUBLISHED(TSnapshotFullForm)
+ZORV_PUBLISHED(TSnapshotFullForm, prop("ResMarkHint", &Self::ResMarkHint))
 
 TSnapshotFullForm::TSnapshotFullForm(vcl::TComponent* owner)
     : zorv::TBaseForm(owner), pen_(kOutlineFore, kOutlineBack) {
@@ -78,6 +79,10 @@ TSnapshotFullForm::TSnapshotFullForm(vcl::TComponent* owner)
     FormMouseUp(button);
   };
   OnPaint = [this](platform::TObject*) { FormPaint(); };
+  SetKeyPreview(true);
+  OnKeyDown = [this](platform::TObject*, std::uint16_t& key, vcl::TShiftState) {
+    if (key == vcl::VK_ESCAPE) SetModalResult(vcl::mrCancel);
+  };
   GrabScreen();
 }
 
@@ -127,6 +132,7 @@ void TSnapshotFullForm::FormMouseDown(vcl::TMouseButton button, int x, int y) {
   points_.SetCount(1);
   points_.SetFirstPoint({static_cast<float>(x), static_cast<float>(y)});
   dragging_ = true;
+  Invalidate();  // the hint goes
 }
 
 void TSnapshotFullForm::FormMouseMove(int x, int y) {
@@ -154,6 +160,21 @@ void TSnapshotFullForm::FormPaint() {
     g.drawImage(screen_.Raster(), gp::RectF{0, 0, static_cast<float>(screen_.Width()), static_cast<float>(screen_.Height())});
     if (dragging_) DrawSnapshotOutline(g, pen_, mode_, points_);
   });
+  // The frozen screen would look like the desktop itself: until the marking starts, a line at
+  // the top says what to do (it is no part of the picture taken).
+  if (!dragging_) {
+    const vcl::TRect hint = HintRect();
+    Canvas()->WithGraphics([&](gp::Graphics& g) {
+      vcl::FillControlRect(g, hint, static_cast<vcl::TColor>(0x303030));
+      vcl::DrawControlText(g, *Font(), ResMarkHint, hint, vcl::taCenter, vcl::clWhite);
+    });
+  }
+}
+
+vcl::TRect TSnapshotFullForm::HintRect() const {
+  constexpr int kHintWidth = 420, kHintHeight = 28;
+  const int left = (Width() - kHintWidth) / 2;
+  return {left, 0, left + kHintWidth, kHintHeight};
 }
 
 bool TSnapshotFullForm::BuildRegionAndCapture() {

@@ -12,6 +12,10 @@
 #include "annotation/common/config_str.h"
 #include "annotation/common/param_cmds.h"
 #include "base/sys_fn.h"
+#include "base/vcl_fn.h"
+#include "platform/debug_output.h"
+#include "platform/system_info.h"
+#include "platform/vcl/forms.h"
 #include "platform/class_info.h"
 #include "platform/launcher.h"
 #include "platform/win/windows.h"
@@ -111,6 +115,23 @@ void fill(TBaseCustomBtnInfoList& list, std::initializer_list<TCustomBtnOpEnum> 
   list.SetDefaultIndex(defaultIndex);
 }
 
+// Opens a program, document or address as the shell does; when that cannot be done the person
+// is told in a message box, as the shell would tell them (from the loop, after the click or
+// command that asked has been handled).
+// `aFile`: the target names a file that must be there (a tool-box program), where the opener
+// would start and fail unseen.
+void openOrTell(const std::string& target, const std::string& parameters, bool aFile) {
+  if (target.empty()) return;  // nothing named, nothing to open
+  const bool address = startsWithText(target, "http://") || startsWithText(target, "https://");
+  std::error_code ec;
+  const bool there = !aFile || fs::exists(target, ec);
+  if (there && TZorvSysfn::ShellOpen(target, parameters, platform::win::SW_SHOW)) return;
+  platform::debugOutput("Annotation: cannot open " + target + (there ? " (the start failed)" : " (no such file)"));
+  const std::string text = (address ? "无法打开网址“" : "无法打开“") + target + "”。" +
+                           (there ? std::string() : "\n找不到该文件，请确定文件名是否正确。");
+  vcl::Application().Loop().post([text] { zorv::TZorvVclfn::ErrorBox(text); });
+}
+
 }  // namespace
 
 void TCustomBtnInfo::Execute() const {
@@ -125,7 +146,7 @@ void TCustomBtnInfo::RunCustom() const {
   if (!fromBoard) {
     if (Path.empty() && Param.empty()) return;
     // The parameter text is Param in double quotes: one argument.
-    TZorvSysfn::ShellOpen(inProgramFolder(Path), Param.empty() ? "" : "\"" + Param + "\"", platform::win::SW_SHOW);
+    openOrTell(inProgramFolder(Path), Param.empty() ? "" : "\"" + Param + "\"", false);
     return;
   }
   std::string tool = "tttPreparation";
@@ -196,7 +217,7 @@ void TWebSiteInfoList::ExecuteDefault() {
   if (index < 0) return;
   std::string url = trimmed(GetItems(index)->Path);
   if (!startsWithText(url, "http://") && !startsWithText(url, "https://")) url = "http://" + url;
-  TZorvSysfn::ShellOpen(url, "", platform::win::SW_SHOW);
+  openOrTell(url, "", false);
 }
 
 void TR36F1InfoList::SetDefaults() { fill(*this, {cboViewSlides, cboBoardDesktopMode}, 0); }
@@ -232,7 +253,7 @@ const std::string& TToolBoxBtnInfo::GetFullPath() const {
   return fullPath_;
 }
 
-void TToolBoxBtnInfo::Run() const { TZorvSysfn::ShellOpen(GetFullPath(), Parameters, platform::win::SW_SHOW); }
+void TToolBoxBtnInfo::Run() const { openOrTell(GetFullPath(), Parameters, true); }
 
 void TToolBoxBtnInfoList::SetDefaults() {
   zorv::TUpdateScope update(*this);

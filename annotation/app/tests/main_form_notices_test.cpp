@@ -116,6 +116,7 @@ TEST_F(MainFormNotices, AnEraserChoiceIsSavedOverTheFileAndAnnouncedBeforeItIsRo
 TEST_F(MainFormNotices, ASnapshotModeChoiceIsSavedAndTakesTheSnapshot) {
   Popup(TPopupKind::Snapshot).Notices.OnSnapshotModeChosen(smeEllipse);
   EXPECT_EQ(TConfigInfo().SnapshotInfo()->SnapshotMode, smeEllipse);
+  vcl::Application().ProcessMessages();  // a marked snapshot runs from the loop
   EXPECT_EQ(Forms().Take(), DroppedThen("snapshot popup", {"capture smeEllipse camera"}));
 }
 

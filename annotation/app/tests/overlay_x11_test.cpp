@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -142,6 +143,25 @@ TEST_F(OverlayX11, AnotherProgramsWindowAsTheOverlaySeesIt) {
   EXPECT_EQ(win::GetClassName(w), "Notepad");
   EXPECT_EQ(win::GetWindowText(w), "Notes 1");
   EXPECT_EQ(win::GetWindowRect(w), kOther);
+}
+
+TEST_F(OverlayX11, WindowListsShowTheOverlaysOwnTitle) {
+  annotation::TScreenMarkForm& overlay = Open();
+  xcb_connection_t* c = screen_.connection();
+  const xcb_window_t w = display_->XWindow(overlay.Handle());
+  auto text = [&](const char* name) {
+    Reply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    if (!atom) return std::string();
+    Reply<xcb_get_property_reply_t> p(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr),
+        &std::free);
+    if (!p) return std::string();
+    return std::string(static_cast<const char*>(xcb_get_property_value(p.get())), xcb_get_property_value_length(p.get()));
+  };
+  EXPECT_EQ(text("_NET_WM_NAME"), "标注");
+  EXPECT_EQ(text("WM_NAME"), "标注");
 }
 
 TEST_F(OverlayX11, PressesAreDrawnOrReachTheProgramBelow) {

@@ -133,6 +133,14 @@ TEST_F(Snapshot, TooLittleMarkedTakesNothing) {
       {"a rectangle of no width", smeRectangle, Marking({{100, 100}, {100, 300}})},
       {"an ellipse of no height", smeEllipse, Marking({{100, 100}, {300, 100}})},
       {"a right click", smeRectangle, [] { vcl::SendMouseClick(vcl::mbRight, 100, 100); }},
+      {"Esc", smeRectangle, [] { vcl::SendKeyDown(vcl::VK_ESCAPE); }},
+      {"Esc during a free shape", smePolygon,
+       [] {
+         vcl::SendMouseDown(vcl::mbLeft, 100, 100);
+         vcl::SendMouseMove(300, 300);
+         vcl::SendMouseMove(200, 400);
+         vcl::SendKeyDown(vcl::VK_ESCAPE);
+       }},
       {"a right click during a drag", smeRectangle,
        [] {
          vcl::SendMouseDown(vcl::mbLeft, 100, 100);
@@ -149,6 +157,22 @@ TEST_F(Snapshot, TooLittleMarkedTakesNothing) {
     vcl::SendMouseUp(vcl::mbLeft, 0, 0);
   }
   EXPECT_TRUE(clock_.Sleeps.empty());  // no flash
+}
+
+TEST_F(Snapshot, TheFrozenScreenSaysWhatToDoUntilTheMarkingStarts) {
+  Drive([] {
+    const gp::Bitmap before = vcl::CaptureScreen();
+    // Unlike the desktop: a line at the top centre tells how to mark and how to cancel.
+    int differ = 0;
+    for (int x = 760; x < 1160; ++x) differ += before.pixel(x, 14) != Labelled(x, 14);
+    EXPECT_GT(differ, 300);
+    vcl::SendMouseDown(vcl::mbLeft, 100, 100);
+    vcl::SendMouseMove(300, 200);
+    const gp::Bitmap marking = vcl::CaptureScreen();
+    EXPECT_EQ(marking.pixel(960, 14), Labelled(960, 14)) << "gone once the marking starts";
+    vcl::SendMouseClick(vcl::mbRight, 300, 200);
+  });
+  EXPECT_FALSE(Capture(smeRectangle));
 }
 
 TEST_F(Snapshot, TheOutlineIsDrawnOnTheFrozenScreenWhileMarking) {
@@ -329,7 +353,10 @@ TEST_F(MainFormSnapshot, TheSnapshotCommandSavesTheMarkedRectangle) {
   const std::unique_ptr<TToolForms> toolForms = MakeProgramToolForms();
   std::unique_ptr<TMainForm> form(zorv::TBaseForm::New<TMainForm>(nullptr, *toolForms, std::vector<std::string>{}));
   Drive(Marking({{300, 200}, {100, 50}}));
-  THardToolBarCmd::SendCmd(form->Handle(), hctSnapshot);
+  // The sender has its answer before the marking starts; the marking runs from the loop.
+  EXPECT_TRUE(THardToolBarCmd::SendCmd(form->Handle(), hctSnapshot));
+  EXPECT_EQ(modalRuns_, 0);
+  vcl::Application().ProcessMessages();
   EXPECT_EQ(modalRuns_, 1);
   std::vector<std::filesystem::path> saved;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) saved.push_back(entry.path());

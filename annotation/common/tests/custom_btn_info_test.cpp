@@ -10,6 +10,8 @@
 #include "annotation/common/config_info.h"
 #include "annotation/common/config_str.h"
 #include "base/translator.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/forms.h"
 #include "user_folders.h"
 
 namespace annotation {
@@ -171,6 +173,33 @@ TEST_F(ButtonLists, ToolboxDefaultsAndPrograms) {
   entry.Parameters = "-big \"two words\"";
   entry.Run();
   EXPECT_EQ(describe(launcher_.requests()), (Lines{"start [" + clock + "] [-big] [two words]"}));
+}
+
+TEST_F(ButtonLists, AToolOrWebSiteThatCannotBeOpenedIsToldInAMessage) {
+  vcl::TScriptedDialogService dialogs;
+  vcl::SetDialogService(&dialogs);
+  // A tool-box program that is not there: nothing is started, the box names it.
+  TToolBoxBtnInfo tool;
+  tool.SetFileName("Missing.exe");
+  tool.Run();
+  EXPECT_TRUE(launcher_.requests().empty());
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_NE(dialogs.MessageBoxes[0].Request.Text.find(tool.GetFullPath()), std::string::npos)
+      << dialogs.MessageBoxes[0].Request.Text;
+  EXPECT_TRUE(logged("cannot open " + tool.GetFullPath()));
+
+  // A web site nothing can open (no opener for addresses).
+  launcher_.setFailing(true);
+  TWebSiteInfoList sites;
+  sites.GetItems(0)->Path = "www.example.org";
+  sites.ExecuteDefault();
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 2u);
+  EXPECT_NE(dialogs.MessageBoxes[1].Request.Text.find("http://www.example.org"), std::string::npos)
+      << dialogs.MessageBoxes[1].Request.Text;
+  launcher_.setFailing(false);
+  vcl::SetDialogService(nullptr);
 }
 
 TEST_F(ButtonLists, ALoadClearsTheCustomButtons) {

@@ -37,12 +37,14 @@ class TSnapshotFullForm : public zorv::TBaseForm {
 
   // Takes a snapshot into `image`: smeFullScreen the primary screen at once (after the camera
   // flash over all monitors when `showCamera`), the other modes the shape the person marks
-  // with a left drag (a right click cancels). True when a picture was put into the image.
+  // with a left drag (a right click or Esc cancels; until the drag starts a hint at the top of
+  // the frozen screen says so). True when a picture was put into the image.
   static bool CaptureScreen(TSnapshotModeEnum mode, zorv::TZorvImageEx& image, bool playSound, bool showCamera);
 
   const vcl::TBitmap& ScreenPicture() const { return screen_; }
   const zorv::TZorvPointFList& Points() const { return points_; }
   vcl::TImage* imgCamera;
+  std::string ResMarkHint = "拖动鼠标选取抓图区域，按 Esc 键或单击右键取消";
 
  protected:
   vcl::LRESULT WndProc(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM lParam) override;
@@ -54,6 +56,8 @@ class TSnapshotFullForm : public zorv::TBaseForm {
   void FormMouseMove(int x, int y);
   void FormMouseUp(vcl::TMouseButton button);
   void FormPaint();
+  // Where the hint of the marking is drawn, at the top of the screen.
+  vcl::TRect HintRect() const;
   bool BuildRegionAndCapture();
   void CameraFlash(const vcl::TRect& rect, bool playSound);
 
