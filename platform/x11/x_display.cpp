@@ -1647,8 +1647,11 @@ void XDisplay::Sync() {
   if (s.gone()) return;
   Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
   ProcessEvents();
-  // The presses the hooks' grab took meanwhile are on the loop now.
-  if (s.hookGrab) s.hookGrab->Sync();
+  SyncHookedInput();
+}
+
+void XDisplay::SyncHookedInput() {
+  if (s_->hookGrab && !s_->gone()) s_->hookGrab->Sync();
 }
 
 void XDisplay::AskPointerForHooks() {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/main_loop.h"
+#include "platform/x11/x_display.h"
 #include "child_process.h"
 
 namespace platform::x11::testing {
@@ -235,7 +236,12 @@ void Display::serveLoop() {
   }
 }
 
-void Display::afterInput() { serveLoop(); }
+void Display::afterInput() {
+  // The program's grab of the buttons answers on a thread of its own: what it took reaches
+  // the loop first, as it would before the person's next move.
+  if (auto display = platform::x11::CurrentXDisplay()) display->SyncHookedInput();
+  serveLoop();
+}
 
 void Display::moveTo(int x, int y) {
   server_.moveTo(x, y);

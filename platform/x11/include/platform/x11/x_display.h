@@ -107,6 +107,10 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   void ProcessEvents();
   // Waits until the server handled every request sent so far, then handles its events.
   void Sync();
+  // Returns once the hooks' grab has answered every press the server sent it before the call
+  // and handed what it took to the loop (which runs it next): input a test sent through the
+  // server has then reached the loop as it would the person's.
+  void SyncHookedInput();
 
   // The X window showing a window; 0 while it has none.
   xcb_window_t XWindow(HWND window) const;
