@@ -63,13 +63,20 @@ void TOfficeLineThread::TakeAndDrawLine(std::stop_token stop) {
   currentLine_ = line;
   // The list's lock is free meanwhile: the overlay appends while a line is drawn.
   bool ran = false;
+  ++handovers_;
   try {
     ran = loop_.runOnMainAndWait([this] { DrawCurrentLine(); }, stop);
   } catch (...) {
     ran = true;  // the draw failed: the line is dropped below all the same
   }
   currentLine_ = nullptr;
-  if (!ran) return;  // stopped (or the loop ended) before it was drawn: the line stays
+  if (!ran) {
+    // Stopped, or the loop has ended: the line stays, and nothing can draw it any more, so
+    // the thread waits for its stop instead of handing it over again every millisecond.
+    std::unique_lock l(lines_.Mutex());
+    lines_.LineAdded().wait(l, stop, [] { return false; });
+    return;
+  }
   std::lock_guard g(lines_.Mutex());
   if (const int index = lines_.IndexOf(line); index >= 0) lines_.Delete(index);
 }

@@ -153,6 +153,19 @@ TEST_F(OfficeThreads, ANewDragEndsThePreviousReplayAndDiscardsItsActions) {
   EXPECT_TRUE(CallsStartingWith("Word.SmallScroll").empty());
 }
 
+TEST_F(OfficeThreads, AStrokeLeftWhenTheLoopHasEndedIsNotHandedOverAgainAndAgain) {
+  model_.OpenPresentation(ppt_);
+  loop_.quit(0);
+  loop_.run();  // the program's loop has ended
+  TLineList lines;
+  TOfficeLineThread thread(lines, host_, loop_);
+  lines.AddLine(Stroke(model_.PaneOf(ppt_), wtePowerPoint, Steps(100, 200, 10, 0, 4)));
+  platform::sleepMs(100);  // a hundred chances to try every millisecond
+  EXPECT_EQ(thread.Handovers(), 1);
+  EXPECT_EQ(Count(lines), 1) << "the stroke stays";
+  thread.Terminate();
+}
+
 TEST_F(OfficeThreads, EndingTheOverlayStopsBothThreadsWhileTheyWaitForTheMainThread) {
   model_.OpenPresentation(ppt_);
   model_.OpenWordDocument(doc_);

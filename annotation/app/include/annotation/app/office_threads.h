@@ -11,6 +11,7 @@
 // Both are made, stopped and destroyed on the main thread (the loop's thread), where all
 // Office automation and every call of the overlay run.
 
+#include <atomic>
 #include <memory>
 #include <stop_token>
 #include <thread>
@@ -44,6 +45,9 @@ class TOfficeLineThread {
 
   // Stops the thread (a draw still waiting for the main thread is withdrawn) and joins it.
   void Terminate();
+  // How often a stroke was handed to the main thread so far (a loop that has ended takes none,
+  // and then the thread waits for its stop instead of handing it again).
+  int Handovers() const { return handovers_; }
 
  private:
   void Execute(std::stop_token stop);
@@ -56,6 +60,7 @@ class TOfficeLineThread {
   TOfficeOverlayHost& overlay_;
   platform::MainLoop& loop_;
   TLine* currentLine_ = nullptr;  // an item of lines_, which only this thread removes
+  std::atomic<int> handovers_{0};
   std::jthread thread_;           // last: starts once everything above is set
 };
 
