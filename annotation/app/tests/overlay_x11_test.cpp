@@ -101,6 +101,7 @@ class OverlayX11 : public win::testing::FreshRuntime {
     annotation::TScreenMarkForm& overlay = Open();
     Stroke();
     EXPECT_TRUE(StrokeShown());
+    EXPECT_TRUE(Released());
     overlay.SetMode("Eraser");
     screen_.drag(350, 220, 350, 330, 12);
     return overlay;
@@ -126,6 +127,9 @@ class OverlayX11 : public win::testing::FreshRuntime {
   }
   // The stroke's middle shows on the screen.
   ::testing::AssertionResult StrokeShown() { return screen_.waitForRegionToDiffer({350, 275, 351, 276}, kOtherColour); }
+  // The overlay has handled the release of the last drag (the hook answers on a thread of its
+  // own: the main loop may still be behind the server), so a mode change ends no stroke.
+  bool Released() { return screen_.waitUntil([&] { return !overlay_->IsCanvasLeftDown(); }); }
 
   Display& screen_ = Display::shared();
   std::unique_ptr<OtherWindow> other_;
@@ -285,6 +289,7 @@ TEST_F(OverlayX11, CleanTakesTheStrokesOffTheScreen) {
   annotation::TScreenMarkForm& overlay = Open();
   Stroke();
   ASSERT_TRUE(StrokeShown());
+  ASSERT_TRUE(Released());
   overlay.SetMode("Clean");
   EXPECT_EQ(Objects(), 0);
   EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
@@ -303,6 +308,7 @@ TEST_F(OverlayX11, AStrokeThroughAnErasedTrackShowsWhole) {
   annotation::TScreenMarkForm& overlay = StrokeThenErase(annotation::eteBigEraser);
   // Rubbed out across its middle: the program below shows there.
   EXPECT_TRUE(screen_.waitForRegion({340, 265, 361, 286}, kOtherColour));
+  ASSERT_TRUE(Released());
   // A later stroke through the rubbed-out track shows there too.
   overlay.SetMode("NormalPen");
   screen_.drag(250, 300, 450, 250);
