@@ -626,6 +626,16 @@ platform::win::LRESULT TControl::WndProc(platform::win::UINT msg, platform::win:
       if (watch.watched) MouseUp(button, MouseKeysToShift(wParam), x, y);
       return 0;
     }
+    case CN_KEYDOWN: {
+      // Tab and Shift+Tab are dialog keys: the focus goes to the next control. A control that
+      // wants them answers CN_KEYDOWN itself.
+      const TShiftState shift = KeyParamToShift(lParam);
+      auto* self = dynamic_cast<TWinControl*>(this);
+      TCustomForm* form = GetParentForm();
+      if (wParam != VK_TAB || !self || !form || shift.Contains(ssCtrl) || shift.Contains(ssAlt)) return 0;
+      form->SelectNext(form == this ? nullptr : self, !shift.Contains(ssShift));
+      return 1;
+    }
     case win::WM_KEYDOWN: {
       auto key = static_cast<std::uint16_t>(wParam);
       KeyDown(key, KeyParamToShift(lParam));

@@ -712,12 +712,13 @@ void TCustomForm::popupAt(TControl* target, int x, int y) {
 
 void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
   TWinControl* target = activeControl_ ? activeControl_ : this;
+  // The control takes its dialog keys first (Tab moves the focus; a dropped-down list takes
+  // Enter and Esc), before the form's key preview, as the VCL does.
+  if (target->Perform(CN_KEYDOWN, key, ShiftToKeyParam(shift))) return;
   if (keyPreview_ && target != this) {
     TWinControl::KeyDown(key, shift);
     if (key == 0) return;
   }
-  // The control may take the key as one of its own dialog keys first.
-  if (target->Perform(CN_KEYDOWN, key, ShiftToKeyParam(shift))) return;
   key = static_cast<std::uint16_t>(target->Perform(win::WM_KEYDOWN, key, ShiftToKeyParam(shift)));
   if (key == 0) return;
   // Dialog keys: Enter presses the default button (unless a memo takes returns), Esc the
@@ -726,8 +727,6 @@ void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
   if (key == VK_RETURN && !(memo && memo->WantReturns())) {
     if (TButton* b = dynamic_cast<TButton*>(target) ? static_cast<TButton*>(target) : findButton(*this, false))
       b->Click();
-  } else if (key == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
-    SelectNext(activeControl_, !shift.Contains(ssShift));
   } else if (key == VK_ESCAPE) {
     if (TButton* b = findButton(*this, true)) b->Click();
   } else if (key == VK_F4 && shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && handle_) {

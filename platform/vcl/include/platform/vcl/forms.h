@@ -14,9 +14,9 @@
 // route it as Windows and the VCL do, as window messages to the target's WndProc (controls.h):
 // the mouse to the topmost enabled control under the
 // pointer (and, while a button is held, to the control that was pressed), keys to the active
-// control with the form's KeyPreview first, Enter to the default button, Esc to the cancel
-// button and Tab to the next control (SelectNext), a right click to the popup menu of the
-// control or its parents.
+// control (its dialog keys first: Tab to the next control, SelectNext; then the form's
+// KeyPreview), Enter to the default button, Esc to the cancel button, a right click to the popup
+// menu of the control or its parents.
 //
 // Modal forms: headless, nobody answers a modal form. ShowModal runs the application's
 // ModalDriver (tests and the demo set it to press the buttons they want) and whatever is due
@@ -141,7 +141,8 @@ class TCustomForm : public TWinControl {
   void SetActiveControl(TWinControl* control);
   // Gives the focus to the next control Tab visits after `current` (before it when not
   // forward), wrapping round: the visible, enabled windowed controls with TabStop, in the order
-  // they were put on their parents. Tab and Shift+Tab that no control takes do this.
+  // they were put on their parents. Tab and Shift+Tab do this (the default handling of
+  // CN_KEYDOWN; a control that wants Tab answers CN_KEYDOWN itself).
   void SelectNext(TWinControl* current, bool forward);
 
   TModalResult ModalResult() const { return modalResult_; }
