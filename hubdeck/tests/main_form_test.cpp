@@ -100,9 +100,12 @@ class MainForm : public Hubdeck {
  protected:
   MainForm() {
     EXPECT_FALSE(zorv::TZorvOneApp::CheckOneApp(kHubdeckGuid, {}));
+    // As the program's main does: later starts hand their lines to this form.
+    zorv::TZorvOneApp::SetParamsReceiver(form->Handle());
     platform::setDebugOutputSink([this](std::string_view t) { debug.emplace_back(t); });
   }
   ~MainForm() override {
+    zorv::TZorvOneApp::SetParamsReceiver(0);
     form.reset();
     queue.reset();  // delivers what is still pending to the debugger output
     platform::setDebugOutputSink({});
