@@ -26,9 +26,10 @@ class X11Controls : public X11 {
  protected:
   static constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
-  // Runs the program until `done` holds (at most two seconds); false when it never did.
+  // Runs the program until `done` holds (at most five seconds, for a loaded machine); false when
+  // it never did.
   bool waitUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
       settle();
       if (done()) return true;
