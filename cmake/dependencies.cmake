@@ -71,5 +71,7 @@ pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
 pkg_check_modules(XCB_IMDKIT REQUIRED IMPORTED_TARGET xcb-imdkit)
 # The X tests read the pointer's cursor image (XFixes).
 pkg_check_modules(XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)
+# The X tests count a client's cursors on the server (X-Resource).
+pkg_check_modules(XCB_RES REQUIRED IMPORTED_TARGET xcb-res)
 # Standard cursors from the cursor theme a person chose (Xcursor).
 pkg_check_modules(XCB_CURSOR REQUIRED IMPORTED_TARGET xcb-cursor)

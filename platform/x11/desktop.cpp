@@ -535,6 +535,12 @@ xcb_cursor_t Desktop::CursorOf(const Cursor& cursor) {
                        cursor.width <= kMaxCursorSide && cursor.height <= kMaxCursorSide &&
                        cursor.argb.size() >= static_cast<std::size_t>(cursor.width) * cursor.height;
   if (picture) {
+    // Cursors of pictures gone are freed first, so a new picture at a freed one's address is new.
+    std::erase_if(pictureCursors_, [this](const auto& entry) {
+      if (!entry.second.first.expired()) return false;
+      xcb_free_cursor(c_, entry.second.second);
+      return true;
+    });
     if (auto it = pictureCursors_.find(cursor.picture.get()); it != pictureCursors_.end()) return it->second.second;
     // RENDER takes premultiplied pixels.
     std::vector<std::uint32_t> pixels(cursor.argb.begin(), cursor.argb.begin() + cursor.width * cursor.height);

@@ -45,8 +45,9 @@ class Desktop {
 
   // The X cursor of a shape: a standard one from the person's cursor theme (Xcursor.theme of
   // the server's resources, found along $XCURSOR_PATH), else the cursor font's glyph; a RENDER
-  // cursor for a picture (the arrow where the server lacks RENDER). Made once, kept while the
-  // display lives.
+  // cursor for a picture (the arrow where the server lacks RENDER). A standard shape is made
+  // once and kept while the display lives; a picture's cursor is freed once the picture is gone
+  // (a window showing it keeps it on the server until its cursor changes).
   xcb_cursor_t CursorOf(const Cursor& cursor);
 
   // A top-level window as a person sees it: the client window inside a manager's frame.
@@ -113,7 +114,9 @@ class Desktop {
   std::unique_ptr<xcb_cursor_context_t, void (*)(xcb_cursor_context_t*)> theme_{nullptr, xcb_cursor_context_free};
   bool themeTried_ = false;
   std::map<int, xcb_cursor_t> standardCursors_;
-  std::map<const void*, std::pair<std::shared_ptr<const void>, xcb_cursor_t>> pictureCursors_;
+  // Held weakly: a program that loads a new picture each time a form opens would otherwise keep
+  // every picture and its cursor for its life.
+  std::map<const void*, std::pair<std::weak_ptr<const void>, xcb_cursor_t>> pictureCursors_;
   std::mutex cursorsM_;  // the two above
 
   std::mutex m_;  // the keys lent to characters

@@ -2,6 +2,7 @@
 // clients' windows, input sent to them through the server, the bell, and every event of a
 // fast drag handled by the running loop. The test's own connection plays the other program.
 
+#include <xcb/res.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
@@ -740,6 +741,53 @@ TEST_F(X11Cursors, ThePointerShowsTheCursorOfTheControlUnderItAndChangesAtOnce) 
   Screen().SetCursor(crDefault);
   EXPECT_EQ(shown(), own);
   Screen().InstallCursor(101, nullptr);
+}
+
+// The number of cursors the server holds for the client that made `window`.
+int cursorsOfClientOf(xcb_connection_t* c, xcb_window_t window) {
+  Reply<xcb_res_query_clients_reply_t> clients(xcb_res_query_clients_reply(c, xcb_res_query_clients(c), nullptr));
+  if (!clients) return -1;
+  const xcb_atom_t cursorType =
+      Reply<xcb_intern_atom_reply_t>(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 6, "CURSOR"), nullptr))->atom;
+  for (auto it = xcb_res_query_clients_clients_iterator(clients.get()); it.rem; xcb_res_client_next(&it)) {
+    if ((window & ~it.data->resource_mask) != it.data->resource_base) continue;
+    Reply<xcb_res_query_client_resources_reply_t> kinds(
+        xcb_res_query_client_resources_reply(c, xcb_res_query_client_resources(c, it.data->resource_base), nullptr));
+    if (!kinds) return -1;
+    for (auto k = xcb_res_query_client_resources_types_iterator(kinds.get()); k.rem; xcb_res_type_next(&k))
+      if (k.data->resource_type == cursorType) return static_cast<int>(k.data->count);
+    return 0;
+  }
+  return -1;
+}
+
+TEST_F(X11Cursors, AFormOpenedAgainWithANewCursorPictureLeavesNoCursorBehind) {
+  // As a board loads its pictures anew for each overlay it opens.
+  auto openOnce = [&](std::uint32_t argb) {
+    gdip::Bitmap picture(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) picture.setPixel(x, y, argb);
+    Screen().InstallCursor(102, std::make_shared<TCursorImage>(TCursorImage{picture, 1, 1}));
+    auto f = form(bsNone, 100, 100, 200, 200, clWhite);
+    f->SetFormStyle(fsStayOnTop);
+    f->SetCursor(102);
+    f->Show();
+    server.moveTo(200, 200);
+    const Image shown_ = shown();
+    EXPECT_EQ(shown_.pixels.empty() ? 0u : shown_.pixels[0], argb);
+    const xcb_window_t window = xwindow(*f);
+    f.reset();
+    server.moveTo(400, 400);
+    settle();
+    return window;
+  };
+  const xcb_window_t first = openOnce(0xFF00C000u);
+  const int before = cursorsOfClientOf(c, first);
+  ASSERT_GE(before, 1) << "the server counts the program's cursors (X-Resource)";
+  for (int i = 0; i < 20; ++i) openOnce(i % 2 ? 0xFFC00000u : 0xFF0000C0u);
+  server.sync();
+  EXPECT_LE(cursorsOfClientOf(c, first), before + 1) << "cursors of pictures no longer used are freed";
+  Screen().InstallCursor(102, nullptr);
 }
 
 // An Xcursor file of one picture in one colour (0xAARRGGBB, opaque, so premultiplied alike).
