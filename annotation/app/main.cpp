@@ -2,9 +2,11 @@
 // user; a later start hands its parameters to it and ends.
 
 #include "annotation/app/program_start.h"
+#include "platform/quit_signals.h"
 #include "platform/x11/x_display.h"
 
 int main() {
+  platform::KeepQuitSignals();  // first: a signal while starting ends it in order
   platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names
   return annotation::RunAnnotation({annotation::MakeProgramToolForms, {}});
 }

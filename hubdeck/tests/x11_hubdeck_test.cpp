@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@
 #include "platform/core_testing/test_folder.h"
 #include "platform/win_testing/child_process.h"
 #include "platform/win_testing/runtime_fixture.h"
+#include "platform/win/named_objects.h"
 #include "platform/x11_testing/x_server.h"
+#include "main_form.h"
 #include "screen_mark_form.h"
 
 namespace hubdeck {
@@ -197,6 +200,28 @@ TEST_F(X11Hubdeck, AfterAnAnsweredMessageBoxAForwardedEndingStartEndsTheProgram)
   ChildProcess endNext(kEndingStart);
   EXPECT_EQ(endNext.waitFor(kExitLimitMs), std::optional<int>(0));
   EXPECT_EQ(next->waitFor(kExitLimitMs), std::optional<int>(0));
+}
+
+// Whether the process holds a file whose name ends with `suffix` open.
+bool holdsOpen(int pid, const std::string& suffix) {
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (!error && target.size() >= suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  }
+  return false;
+}
+
+TEST_F(X11Hubdeck, ASignalWhileTheProgramStartsEndsItInOrder) {
+  // Another start holds the hand-over, so this one is caught early in its start.
+  platform::win::NamedMutex other(hubdeck::kHubdeckGuid);
+  ASSERT_TRUE(other.lock(0));
+  auto hub = Start({R"({"toolName":"tttNone","platform":"class"})"});
+  ASSERT_TRUE(Await([&] { return holdsOpen(hub->pid(), ".mutex"); })) << "the start waits for the other one";
+  ::kill(hub->pid(), SIGTERM);
+  other.unlock();
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0)) << "the orderly exit, not killed (143)";
 }
 
 TEST_F(X11Hubdeck, InjectedKeysAndClicksReachAnotherProgramsWindow) {

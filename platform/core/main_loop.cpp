@@ -1,4 +1,5 @@
 #include "platform/main_loop.h"
+#include "platform/quit_signals.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -323,9 +324,16 @@ int MainLoop::processPending() { return runDue(); }
 
 void MainLoop::quitOnSignals() {
   signalWakeFd.store(wakeFd_);
+  KeepQuitSignals();
+  if (signalled) wake();  // one that came while the program started
+}
+
+void KeepQuitSignals() {
   struct sigaction sa{};
   sa.sa_handler = onQuitSignal;
   sigemptyset(&sa.sa_mask);
+  // The start's own waits and reads go on; the loop looks at the signal when it runs.
+  sa.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
 }

@@ -8,11 +8,13 @@
 #include "base/single_instance.h"
 #include "main_form.h"
 #include "platform/main_loop.h"
+#include "platform/quit_signals.h"
 #include "platform/vcl/forms.h"
 #include "platform/x11/x_display.h"
 #include "snapdeck_messages.h"
 
 int main() {
+  platform::KeepQuitSignals();  // first: a signal while starting ends it in order
   platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names
   try {
     if (zorv::TZorvOneApp::CheckOneApp(snapdeck::kSnapdeckGuid)) return 0;

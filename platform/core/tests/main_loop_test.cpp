@@ -1,4 +1,5 @@
 #include "platform/main_loop.h"
+#include "platform/quit_signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -206,6 +207,19 @@ TEST(MainLoop, SigtermEndsTheLoopCleanly) {
   loop.quitOnSignals();
   loop.post([] { ::raise(SIGTERM); });
   EXPECT_EQ(loop.run(), 0);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+}
+
+TEST(MainLoop, ASignalBeforeTheLoopExistsEndsItsFirstRunWithZero) {
+  KeepQuitSignals();
+  ::raise(SIGTERM);
+  MainLoop loop;
+  loop.quitOnSignals();
+  bool ranFirst = false;
+  loop.post([&] { ranFirst = true; });
+  EXPECT_EQ(loop.run(), 0);
+  EXPECT_TRUE(ranFirst) << "work posted before is still run";
   signal(SIGTERM, SIG_DFL);
   signal(SIGINT, SIG_DFL);
 }

@@ -1,0 +1,10 @@
+#pragma once
+// SIGTERM and SIGINT kept from a program's first line: a signal while it starts is not fatal
+// but ends its loop's first run() with exit code 0 (MainLoop::quitOnSignals then wakes the loop).
+
+namespace platform {
+
+// A program calls this first thing in main(), before anything that may take a while.
+void KeepQuitSignals();
+
+}  // namespace platform
