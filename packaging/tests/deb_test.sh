@@ -5,9 +5,10 @@
 # package makes and checks them). Then a C host of the packaged (stripped) SDK crashes inside
 # an SDK thread: its report names no SDK frame after an export it is not in, and with the
 # polvane-sdk-dbgsym package's files where the system keeps debugging information (a private
-# mount namespace) it names the SDK's own functions.
+# mount namespace) it names the SDK's own functions. An empty <crash_host.c> leaves the crash
+# out (a sanitizer that takes the fault first).
 # usage: deb_test.sh <cpack> <build dir> <check_debs.sh> <libdir> <sdk version> <pen version>
-#                    <cc> <host flags> <crash_host.c>
+#                    <cc> <host flags> <crash_host.c or "">
 set -eu
 cpack=$1 build=$2 check=$3 libdir=$4 sdk_version=$5 pen_version=$6 cc=$7 host_flags=$8 crash_src=$9
 work=$(mktemp -d "${TMPDIR:-/tmp}/deb_test.XXXXXX")
@@ -21,6 +22,11 @@ cd "$build"
   >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
 CHECK_DEBS_NO_SHLIBDEPS="hubdeck classroom-utilities annotation" CHECK_DEBS_NO_DBGSYM="$CHECK_DEBS_NO_SHLIBDEPS" \
   sh "$check" "$work/out" "$libdir" "$sdk_version" "$pen_version"
+
+if [ -z "$crash_src" ]; then
+  echo "deb_test: packages are fine; the crash report is left out in this build"
+  exit 0
+fi
 
 root=$work/root
 for deb in "$work/out"/polvane-sdk_*.deb "$work/out"/polvane-sdk-dbgsym_*.ddeb; do
