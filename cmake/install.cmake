@@ -73,6 +73,11 @@ endforeach()
 list(REMOVE_DUPLICATES CT_PROGRAM_COMPONENTS)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/fonts.conf
   DESTINATION ${CMAKE_INSTALL_DATADIR}/classroom-tools COMPONENT common)
+# Annotation's language file, where the installed program looks beside bin/.
+if(TARGET annotation)
+  install(FILES ${PROJECT_SOURCE_DIR}/annotation/app/language/annotation.lng
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/classroom-tools/Language COMPONENT annotation)
+endif()
 # The same place in the build tree (bin/../share/classroom-tools), so a program started by hand
 # from the build's bin finds it as the installed one does.
 configure_file(${PROJECT_SOURCE_DIR}/cmake/fonts.conf ${CMAKE_BINARY_DIR}/share/classroom-tools/fonts.conf COPYONLY)
