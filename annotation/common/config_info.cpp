@@ -14,6 +14,7 @@
 #include "platform/code_page.h"
 #include "platform/debug_output.h"
 #include "platform/folders.h"
+#include "platform/safe_save.h"
 #include "platform/system_info.h"
 #include "platform/vcl/text_file.h"
 #include "platform/win/windows.h"
@@ -256,14 +257,13 @@ bool keepUnreadFile(const std::string& file, const std::string& bytes) {
       if (sameBytes(copy, bytes)) return true;
       continue;
     }
-    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out) {
+    try {
+      platform::SaveFileSafely(copy, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
       platform::debugOutput("TConfigInfo: the file as it was is kept as " + copy.string());
       return true;
+    } catch (const std::exception& e) {
+      platform::debugOutput(std::string("TConfigInfo: ") + e.what());
     }
-    fs::remove(copy, ec);
     break;
   }
   platform::debugOutput("TConfigInfo: no copy of " + file + " could be kept");
