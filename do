@@ -15,6 +15,7 @@ BUILD_PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libudev-dev libicu-dev
   fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core fonts-arphic-gkai00mp
   libfreetype-dev libfontconfig-dev libbz2-dev unicode-data
+  libglib2.0-dev shared-mime-info hicolor-icon-theme adwaita-icon-theme
   openjdk-17-jdk-headless
   libarchive-dev
   libxcb1-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-render0-dev libxcb-xfixes0-dev libxcb-res0-dev libxcb-cursor-dev libxcb-imdkit-dev xclip

@@ -54,6 +54,8 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 # Glyph outlines, font families and per-process font files (platform/fonts); the Unihan
 # readings file is bzip2-compressed (platform/ime).
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Files' content types and their icon names (shared-mime-info through GIO): the shell's icons.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(BZip2 REQUIRED)
 # FFmpeg: the first frame of a video file (video thumbnails of the base library).

@@ -51,7 +51,9 @@ set(CPACK_DEBIAN_PEN_PACKAGE_CONTROL_EXTRA ${ct_ldconfig_trigger})
 set(CPACK_DEBIAN_COMMON_PACKAGE_NAME classroom-tools-common)
 set(CPACK_COMPONENT_COMMON_DESCRIPTION
   "Shared files of the classroom tools\nThe fonts configuration the programs draw their texts with.")
-set(CPACK_DEBIAN_COMMON_PACKAGE_DEPENDS "fontconfig, fonts-wine, fonts-wqy-microhei, fonts-dejavu-core")
+set(CPACK_DEBIAN_COMMON_PACKAGE_DEPENDS "fontconfig, fonts-wine, fonts-wqy-microhei, fonts-dejavu-core, shared-mime-info")
+# The file icons the programs show come from the desktop's icon themes.
+set(CPACK_DEBIAN_COMMON_PACKAGE_RECOMMENDS "adwaita-icon-theme | hicolor-icon-theme")
 set(CPACK_DEBIAN_COMMON_PACKAGE_ARCHITECTURE all)
 
 set(CPACK_DEBIAN_HUBDECK_PACKAGE_NAME hubdeck)

@@ -123,11 +123,13 @@ TPenForm::TPenForm(vcl::TComponent* owner, TPopupNotices notices, int penNumber)
   trbPenWidth->OnChange = [this](platform::TObject*) { trbPenWidthChange(); };
   lblPenWidthValue = new vcl::TLabel(this);
   lblPenWidthValue->SetParent(this);
+  // The sample's frame: a one-pixel grey edge on all four sides (a lowered bevel's white
+  // lower and right edges vanish on the popup's white).
   pnlPreview = new vcl::TPanel(this);
   pnlPreview->SetParent(this);
-  pnlPreview->SetBevelOuter(vcl::bvLowered);
+  pnlPreview->SetBevelOuter(vcl::bvNone);
   pnlPreview->SetShowCaption(false);
-  pnlPreview->SetColor(vcl::clWhite);
+  pnlPreview->SetColor(vcl::clBtnShadow);
   pbPenPreview = new vcl::TPaintBox(this);
   pbPenPreview->SetParent(pnlPreview);
   pbPenPreview->SetBounds(1, 1, kPreviewWidth, kPreviewHeight);

@@ -26,13 +26,6 @@ std::vector<std::string> envDirs(const char* name, const char* fallback) {
   return splitList(v && *v ? v : fallback, ':');
 }
 
-// Data folders in precedence order: the user's first.
-std::vector<std::string> dataDirs() {
-  std::vector<std::string> dirs{folders::appData()};
-  for (auto& d : envDirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) dirs.push_back(d);
-  return dirs;
-}
-
 std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -76,6 +69,12 @@ std::string desktopFile(std::string_view id) {
 }
 
 }  // namespace
+
+std::vector<std::string> dataDirs() {
+  std::vector<std::string> dirs{folders::appData()};
+  for (auto& d : envDirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) dirs.push_back(d);
+  return dirs;
+}
 
 std::string mimeTypeOfExtension(std::string_view extension) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);

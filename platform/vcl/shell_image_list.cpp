@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/gdiplus/image.h"
 #include "platform/win/shell_icons.h"
@@ -36,13 +37,14 @@ TImageList& SystemImageList(bool large) {
 }
 
 int SystemImageIndex(const std::string& path) {
-  // Both lists grow together, so one index serves both sizes.
-  static std::map<win::ShellIconKind, int> indexOfKind;
-  const win::ShellIconKind kind = win::ShellIconKindOf(path);
-  if (auto it = indexOfKind.find(kind); it != indexOfKind.end()) return it->second;
-  const int index = SystemImageList(true).Add(toBitmap(win::GetShellFileIcon(path, true)));
+  // Both lists grow together, so one index serves both sizes; files whose kinds show the same
+  // picture share its index.
+  static std::map<std::vector<std::uint32_t>, int> indexOfPicture;
+  win::ShellIcon large = win::GetShellFileIcon(path, true);
+  if (auto it = indexOfPicture.find(large.pixels); it != indexOfPicture.end()) return it->second;
+  const int index = SystemImageList(true).Add(toBitmap(large));
   SystemImageList(false).Add(toBitmap(win::GetShellFileIcon(path, false)));
-  indexOfKind.emplace(kind, index);
+  indexOfPicture.emplace(std::move(large.pixels), index);
   return index;
 }
 

@@ -1,8 +1,14 @@
 #include "platform/win/shell_icons.h"
 
+#include <gio/gio.h>
+#include <png.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string_view>
+
+#include "platform/file_associations.h"
 
 namespace platform::win {
 namespace {
@@ -75,22 +81,7 @@ constexpr std::uint32_t kPaper = 0xFFFFFFFF;
 
 }  // namespace
 
-ShellIconKind ShellIconKindOf(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return ShellIconKind::Folder;
-  const std::size_t dot = path.find_last_of("./\\");
-  if (dot == std::string::npos || path[dot] != '.') return ShellIconKind::Unknown;
-  std::string ext = path.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  for (const KindByExtension& k : kKinds)
-    if (k.ext == ext) return k.kind;
-  return ShellIconKind::Unknown;
-}
-
-ShellIcon GetShellFileIcon(const std::string& path, bool large) {
-  const ShellIconKind kind = ShellIconKindOf(path);
+ShellIcon DrawnShellIcon(ShellIconKind kind, bool large) {
   Canvas c(large ? 32 : 16);
   if (kind == ShellIconKind::Folder) {
     c.fill(1, 3, 7, 5, 0xFFC79A2B);   // tab
@@ -108,6 +99,137 @@ ShellIcon GetShellFileIcon(const std::string& path, bool large) {
   c.fill(5, 6, 11, 7, 0xFFC8C8C8);
   c.fill(2, 9, 14, 13, bandColour(kind));
   return c.take();
+}
+
+namespace {
+
+template <typename T, void (*Free)(T*)>
+struct GFree {
+  void operator()(T* p) const { Free(p); }
+};
+using GString = std::unique_ptr<char, GFree<void, g_free>>;
+using GObjectRef = std::unique_ptr<GObject, GFree<void, g_object_unref>>;
+
+// The icon names the desktop gives the file's content type (shared-mime-info through GIO),
+// most specific first. An existing file's content is looked at; a missing one is known by
+// its name only.
+std::vector<std::string> themeIconNames(const std::string& path) {
+  std::string type;
+  GObjectRef file(G_OBJECT(g_file_new_for_path(path.c_str())));
+  if (GObjectRef info{G_OBJECT(g_file_query_info(G_FILE(file.get()), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                                 G_FILE_QUERY_INFO_NONE, nullptr, nullptr))}) {
+    if (const char* t = g_file_info_get_content_type(G_FILE_INFO(info.get()))) type = t;
+  }
+  if (type.empty()) {
+    const GString guessed(g_content_type_guess(path.c_str(), nullptr, 0, nullptr));
+    if (guessed) type = static_cast<const char*>(guessed.get());
+  }
+  std::vector<std::string> names;
+  if (type.empty()) return names;
+  const GObjectRef icon(G_OBJECT(g_content_type_get_icon(type.c_str())));
+  if (!icon || !G_IS_THEMED_ICON(icon.get())) return names;
+  for (const char* const* n = g_themed_icon_get_names(G_THEMED_ICON(icon.get())); n && *n; ++n) {
+    const std::string_view name = *n;
+    // Symbolic icons are one-colour outlines meant to be tinted, not a file's picture.
+    if (!name.ends_with("-symbolic")) names.emplace_back(name);
+  }
+  return names;
+}
+
+// A PNG file as ARGB pixels; empty when it cannot be read or is unreasonably large.
+ShellIcon readPng(const std::filesystem::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  if (image.width == 0 || image.height == 0 || image.width > 1024 || image.height > 1024) {
+    png_image_free(&image);
+    return {};
+  }
+  image.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
+  ShellIcon icon{static_cast<int>(image.width), static_cast<int>(image.height),
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(image.width) * image.height)};
+  if (!png_image_finish_read(&image, nullptr, icon.pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return {};
+  }
+  return icon;
+}
+
+// The picture scaled to size x size, each target pixel the average of the source pixels it
+// covers (weighted by alpha, so transparent pixels lend no colour).
+ShellIcon scaled(const ShellIcon& from, int size) {
+  if (from.width == size && from.height == size) return from;
+  ShellIcon to{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * size)};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int x0 = x * from.width / size, x1 = std::max(x0 + 1, (x + 1) * from.width / size);
+      const int y0 = y * from.height / size, y1 = std::max(y0 + 1, (y + 1) * from.height / size);
+      std::uint64_t a = 0, r = 0, g = 0, b = 0, n = 0;
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx, ++n) {
+          const std::uint32_t p = from.pixels[static_cast<std::size_t>(sy) * from.width + sx];
+          const std::uint32_t alpha = p >> 24;
+          a += alpha;
+          r += alpha * (p >> 16 & 0xFF);
+          g += alpha * (p >> 8 & 0xFF);
+          b += alpha * (p & 0xFF);
+        }
+      if (a == 0) continue;
+      to.pixels[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint32_t>(a / n) << 24 |
+                                                         static_cast<std::uint32_t>(r / a) << 16 |
+                                                         static_cast<std::uint32_t>(g / a) << 8 |
+                                                         static_cast<std::uint32_t>(b / a);
+    }
+  return to;
+}
+
+// The desktop's icon of the file's kind from the icon themes' folders (the user's data folder,
+// then the system's, each asked for Adwaita and then hicolor): the picture of the wanted size
+// when a folder has it, else one of another size scaled to it. Empty when no theme has one.
+ShellIcon themeIcon(const std::string& path, int size) {
+  const std::vector<std::string> names = themeIconNames(path);
+  if (names.empty()) return {};
+  const std::string wanted = std::to_string(size) + "x" + std::to_string(size);
+  static constexpr const char* kSizes[] = {"32x32", "48x48", "64x64", "24x24", "22x22", "16x16", "128x128", "256x256"};
+  std::error_code ec;
+  for (const std::string& name : names)
+    for (const std::filesystem::path data : platform::associations::dataDirs())
+      for (const char* theme : {"Adwaita", "hicolor"}) {
+        const std::filesystem::path themeDir = data / "icons" / theme;
+        if (!std::filesystem::is_directory(themeDir, ec)) continue;
+        std::vector<std::string> sizes{wanted};
+        sizes.insert(sizes.end(), std::begin(kSizes), std::end(kSizes));
+        for (const std::string& sizeDir : sizes)
+          for (const char* context : {"mimetypes", "places", "apps"}) {
+            const std::filesystem::path file = themeDir / sizeDir / context / (name + ".png");
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            ShellIcon icon = readPng(file);
+            if (!icon.pixels.empty()) return scaled(icon, size);
+          }
+      }
+  return {};
+}
+
+}  // namespace
+
+ShellIconKind ShellIconKindOf(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return ShellIconKind::Folder;
+  const std::size_t dot = path.find_last_of("./\\");
+  if (dot == std::string::npos || path[dot] != '.') return ShellIconKind::Unknown;
+  std::string ext = path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  for (const KindByExtension& k : kKinds)
+    if (k.ext == ext) return k.kind;
+  return ShellIconKind::Unknown;
+}
+
+ShellIcon GetShellFileIcon(const std::string& path, bool large) {
+  const int size = large ? 32 : 16;
+  ShellIcon icon = themeIcon(path, size);
+  return icon.pixels.empty() ? DrawnShellIcon(ShellIconKindOf(path), large) : icon;
 }
 
 }  // namespace platform::win

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core_testing/test_folder.h"
 #include "platform/gdiplus/image.h"
 #include "platform/win/shell_icons.h"
 
@@ -9,6 +10,10 @@ namespace vcl {
 namespace {
 
 TEST(ShellImageList, OneIndexPerKindOfFileInBothSizes) {
+  // No icon theme: the pictures drawn for the kinds, whatever the machine's themes hold.
+  platform::testing::TestFolder noThemes("no-icon-themes");
+  platform::testing::ScopedEnv env;
+  env.set("XDG_DATA_HOME", noThemes.path().string()).set("XDG_DATA_DIRS", noThemes.path().string());
   const int program = SystemImageIndex("/opt/tools/Clock.exe");
   const int text = SystemImageIndex("/home/notes.TXT");
   EXPECT_NE(program, text);

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core_testing/test_folder.h"
 
 namespace platform::win {
 namespace {
@@ -21,9 +28,10 @@ TEST(ShellIcons, KindByExtensionIgnoringCaseAndFoldersOnDisk) {
   EXPECT_EQ(ShellIconKindOf(std::filesystem::temp_directory_path().string()), ShellIconKind::Folder);
 }
 
-TEST(ShellIcons, LargeAndSmallIconsDifferByKind) {
-  const ShellIcon large = GetShellFileIcon("a.pdf", true);
-  const ShellIcon small = GetShellFileIcon("a.pdf", false);
+TEST(ShellIcons, DrawnLargeAndSmallIconsDifferByKind) {
+  const auto drawn = [](const char* path, bool large) { return DrawnShellIcon(ShellIconKindOf(path), large); };
+  const ShellIcon large = drawn("a.pdf", true);
+  const ShellIcon small = drawn("a.pdf", false);
   EXPECT_EQ(large.width, 32);
   EXPECT_EQ(large.height, 32);
   EXPECT_EQ(large.pixels.size(), 32u * 32u);
@@ -31,8 +39,53 @@ TEST(ShellIcons, LargeAndSmallIconsDifferByKind) {
   EXPECT_EQ(small.pixels.size(), 16u * 16u);
   EXPECT_EQ(large.pixels[0], 0u);  // transparent corner
   EXPECT_EQ(large.pixels[0] >> 24, 0u);
-  EXPECT_NE(GetShellFileIcon("a.pdf", true).pixels, GetShellFileIcon("a.docx", true).pixels);
-  EXPECT_EQ(GetShellFileIcon("a.pdf", true).pixels, GetShellFileIcon("B.PDF", true).pixels);
+  EXPECT_NE(drawn("a.pdf", true).pixels, drawn("a.docx", true).pixels);
+  EXPECT_EQ(drawn("a.pdf", true).pixels, drawn("B.PDF", true).pixels);
+}
+
+// A PNG of one colour, size x size.
+void writePng(const std::filesystem::path& file, int size, std::uint32_t argb) {
+  std::filesystem::create_directories(file.parent_path());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(size);
+  image.height = static_cast<png_uint_32>(size);
+  image.format = PNG_FORMAT_BGRA;
+  const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size, argb);
+  ASSERT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr)) << file;
+}
+
+TEST(ShellIcons, TheDesktopsIconThemePicturesTheFilesContentType) {
+  // A theme in the user's data folder, the first the desktop looks in.
+  platform::testing::TestFolder folder("icon-theme");
+  platform::testing::ScopedEnv env;
+  env.set("XDG_DATA_HOME", folder.path().string());
+  const std::filesystem::path hicolor = folder.path() / "icons/hicolor";
+  constexpr std::uint32_t kText = 0xFF00C000, kPdf = 0xFFA000C0;
+  // A picture that cannot be read is passed over for the next size that has one.
+  std::filesystem::create_directories(hicolor / "32x32/mimetypes");
+  std::ofstream(hicolor / "32x32/mimetypes/text-plain.png") << "not a picture";
+  writePng(hicolor / "48x48/mimetypes/text-plain.png", 48, kText);
+  writePng(hicolor / "64x64/mimetypes/application-pdf.png", 64, kPdf);
+  const std::filesystem::path notes = folder.path() / "notes.txt";
+  std::ofstream(notes) << "Lesson notes\n";
+  struct Case {
+    std::string path;
+    bool large;
+    std::uint32_t colour;
+  } cases[] = {
+      {notes.string(), true, kText},
+      {notes.string(), false, kText},
+      {(folder.path() / "missing.pdf").string(), true, kPdf},  // a missing file by its name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.large ? " large" : " small"));
+    const ShellIcon icon = GetShellFileIcon(c.path, c.large);
+    const int size = c.large ? 32 : 16;
+    ASSERT_EQ(icon.width, size);
+    ASSERT_EQ(icon.height, size);
+    EXPECT_EQ(icon.pixels, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * size, c.colour));
+  }
 }
 
 }  // namespace

@@ -13,11 +13,12 @@ extern char** environ;
 namespace platform::x11::testing {
 
 pid_t SpawnChild(const std::vector<std::string>& args, const std::map<std::string, std::string>& variables,
-                 const std::filesystem::path& output) {
+                 const std::filesystem::path& output, const std::set<std::string>& without) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    if (!variables.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
+    const std::string name = entry.substr(0, entry.find('='));
+    if (!variables.count(name) && !without.count(name)) env.push_back(entry);
   }
   for (const auto& [name, value] : variables) env.push_back(name + "=" + value);
   std::vector<char*> envp;

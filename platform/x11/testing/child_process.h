@@ -8,15 +8,17 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace platform::x11::testing {
 
 // Starts args[0] (looked up on PATH) with this process's environment, `variables` replacing
-// their names; stdout and stderr appended to `output`. -1 when it cannot start.
+// their names and those named in `without` left out; stdout and stderr appended to `output`.
+// -1 when it cannot start.
 pid_t SpawnChild(const std::vector<std::string>& args, const std::map<std::string, std::string>& variables,
-                 const std::filesystem::path& output = "/dev/null");
+                 const std::filesystem::path& output = "/dev/null", const std::set<std::string>& without = {});
 // Waits for `pid` to end: its exit code; -1 when a signal ended it or it still ran after
 // `limit` (then it is killed and reaped).
 int WaitChild(pid_t pid, std::chrono::milliseconds limit);

@@ -23,6 +23,16 @@ UserFolders::UserFolders() {
   ::chmod(variables_["XDG_RUNTIME_DIR"].c_str(), 0700);
 }
 
+void UserFolders::set(const std::string& name, const std::string& value) {
+  unset_.erase(name);
+  variables_[name] = value;
+}
+
+void UserFolders::unset(const std::string& name) {
+  variables_.erase(name);
+  unset_.insert(name);
+}
+
 Program::Program(Display& display, const std::filesystem::path& executable, std::vector<std::string> args,
                  std::shared_ptr<UserFolders> folders)
     : display_(display), executable_(executable), folders_(std::move(folders)) {
@@ -38,7 +48,7 @@ pid_t Program::spawn(const std::vector<std::string>& args) {
   variables["DISPLAY"] = display_.name();
   std::vector<std::string> argv{executable_.string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = SpawnChild(argv, variables, folders_->root() / "program.log");
+  const pid_t pid = SpawnChild(argv, variables, folders_->root() / "program.log", folders_->unset());
   if (pid < 0) ADD_FAILURE() << "could not start " << executable_;
   return pid;
 }

@@ -7,8 +7,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::associations {
+
+// The desktop's data folders in precedence order, the user's first (read from the environment
+// at each call).
+std::vector<std::string> dataDirs();
 
 // MIME type of a file extension (".pptx" or "pptx"), "" when unknown.
 std::string mimeTypeOfExtension(std::string_view extension);

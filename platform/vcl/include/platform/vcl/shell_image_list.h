@@ -1,8 +1,7 @@
 #pragma once
 // The shell's system image list (SHGetFileInfo with SHGFI_SYSICONINDEX): one list per size
-// (32 x 32 large, 16 x 16 small) shared by the whole program, holding one picture per kind of
-// file; a file's index names its kind's picture, added the first time a file of that kind is
-// asked for. Main thread only, as the lists' controls are.
+// (32 x 32 large, 16 x 16 small) shared by the whole program, holding each picture once; a
+// file's index names its kind's picture, added the first time a file showing it is asked for. Main thread only, as the lists' controls are.
 
 #include <string>
 

@@ -1,7 +1,9 @@
 #pragma once
-// The shell's icons of files (SHGetFileInfo with SHGFI_ICON): here a fixed picture per kind of
-// file, chosen by the file's extension (folders by what is on disk), drawn in the large
-// (32 x 32) or small (16 x 16) size.
+// The shell's icons of files (SHGetFileInfo with SHGFI_ICON): the desktop's icon of the file's
+// content type (shared-mime-info through GIO, the picture from the icon themes' folders under
+// the XDG data folders), in the large (32 x 32) or small (16 x 16) size; a file whose type no
+// theme pictures gets a picture drawn here for its kind (by extension, folders by what is on
+// disk).
 
 #include <cstdint>
 #include <string>
@@ -35,6 +37,9 @@ struct ShellIcon {
 
 ShellIconKind ShellIconKindOf(const std::string& path);
 // The icon of the file's kind: 32 x 32 when large, else 16 x 16. Any path gives an icon.
+// Reads the disk (the file's first bytes, the themes' folders): ask once per file and keep it.
 ShellIcon GetShellFileIcon(const std::string& path, bool large);
+// The picture drawn here for a kind, which a file gets when no icon theme pictures its type.
+ShellIcon DrawnShellIcon(ShellIconKind kind, bool large);
 
 }  // namespace platform::win

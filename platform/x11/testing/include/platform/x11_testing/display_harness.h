@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,10 +203,16 @@ class UserFolders {
   const std::filesystem::path& root() const { return folder_.path(); }
   // Name to value.
   const std::map<std::string, std::string>& variables() const { return variables_; }
+  // Names left out of the program's environment (as where a person starts it by hand).
+  const std::set<std::string>& unset() const { return unset_; }
+  // A variable of the program's own, replacing the test's; or none of that name at all.
+  void set(const std::string& name, const std::string& value);
+  void unset(const std::string& name);
 
  private:
   platform::testing::TestFolder folder_{"display-user"};
   std::map<std::string, std::string> variables_;
+  std::set<std::string> unset_;
 };
 
 // A program of ours started as a child process on the display, with the folders' variables and

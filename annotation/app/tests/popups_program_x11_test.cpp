@@ -1,0 +1,180 @@
+// The real program's long-press popups on the test program's Xvfb, opened as a sibling program
+// asks for them and read back from the server: the pen sample's frame, the tool box's icons, and
+// the popups' Chinese texts in the project's fonts when the program is started by hand from the
+// build's bin folder.
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core_testing/test_folder.h"
+#include "platform/x11_testing/display_harness.h"
+
+namespace annotation {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::x11::testing::Colour;
+using platform::x11::testing::Display;
+using platform::x11::testing::Picture;
+using platform::x11::testing::Program;
+using platform::x11::testing::Rect;
+using platform::x11::testing::SameColour;
+using platform::x11::testing::UserFolders;
+
+constexpr const char* kGuid = "{C390B18F-2DB5-4821-92A8-53B0D270B5B4}";
+constexpr Colour kWhite = 0xFFFFFF;
+
+class PopupsProgramX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(d.name().empty()) << "Xvfb did not start";
+    d.reset();
+  }
+  // The shown window of one of the program's forms; 0 while there is none.
+  xcb_window_t formWindow(const std::string& form) {
+    for (const std::string& name : {form, form + kGuid + ".UnicodeClass", form + kGuid})
+      if (xcb_window_t w = d.windowOfClass(name)) return w;
+    return 0;
+  }
+  // The form's pixels once it is shown and `ready` holds for them; empty when that did not come
+  // within the harness's limit. Popups close themselves
+  // a few seconds after they open with the pointer away, so the picture is taken as it comes.
+  Picture shownForm(const std::string& form, const std::function<bool(const Picture&)>& ready) {
+    Picture shot;
+    d.waitUntil([&] {
+      const xcb_window_t w = formWindow(form);
+      if (!w) return false;
+      shot = d.grab(d.bounds(w));
+      return !shot.empty() && ready(shot);
+    });
+    return shot;
+  }
+  // Config.ini of the person the folders stand for.
+  static void writeConfig(const UserFolders& folders, const std::string& xml) {
+    const fs::path dir = fs::path(folders.variables().at("XDG_DATA_HOME")) / "Varnel China" / "Varnel Board";
+    fs::create_directories(dir);
+    std::ofstream(dir / "Config.ini") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << xml;
+  }
+  Display& d = Display::shared();
+};
+
+// The pen popup has painted its sample: the first pen's red stroke.
+bool showsSample(const Picture& p) { return p.count(0xFF0000, 60) > 100; }
+
+bool red(Colour c) { return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) < 80 && (c & 0xFF) < 80; }
+
+// The colour met first when walking from (x, y) by (dx, dy) over the sample's white paper (and
+// the light red of its stroke's smoothed ends), and where: the sample's frame seen from inside
+// it (the window's edge gives the desktop).
+struct Edge {
+  Colour colour = 0;
+  int at = 0;
+};
+Edge walkOverPaper(const Picture& p, int x, int y, int dx, int dy) {
+  const Rect& b = p.bounds();
+  const auto paper = [](Colour c) { return (c >> 16 & 0xFF) >= 0xF0 && (c >> 8 & 0xFF) == (c & 0xFF) && (c & 0xFF) >= 0x80; };
+  while (x >= b.left && x < b.right && y >= b.top && y < b.bottom && paper(p.at(x, y))) {
+    x += dx;
+    y += dy;
+  }
+  const bool inside = x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+  return {inside ? p.at(x, y) : Display::kDesktop, dx ? x : y};
+}
+
+TEST_F(PopupsProgramX11, ThePenSampleIsFramedOnAllFourSides) {
+  Program annotation(d, ANNOTATION_PATH, {"LongPressFirstPen"});
+  ASSERT_TRUE(annotation.started());
+  const Picture popup = shownForm("TPenForm", showsSample);
+  ASSERT_FALSE(popup.empty()) << "the pen popup showed its red sample\n" << annotation.log();
+  // The sample stroke: the first row red over more than 100 pixels (the style buttons' icons
+  // above it have red in them too, in short runs).
+  const Rect& b = popup.bounds();
+  int top = -1, left = b.right, right = b.left;
+  for (int y = b.top; y < b.bottom && top < 0; ++y) {
+    int n = 0;
+    for (int x = b.left; x < b.right; ++x) n += red(popup.at(x, y));
+    if (n <= 100) continue;
+    top = y;
+    for (int x = b.left; x < b.right; ++x)
+      if (red(popup.at(x, y))) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  }
+  ASSERT_GE(top, 0);
+  int below = top;
+  while (below < b.bottom && !SameColour(popup.at((left + right) / 2, below), kWhite, 8)) ++below;
+  const int middle = (left + right) / 2;
+  const Edge leftEdge = walkOverPaper(popup, left - 1, top, -1, 0);
+  const Edge rightEdge = walkOverPaper(popup, right + 1, top, 1, 0);
+  const Edge topEdge = walkOverPaper(popup, middle, top - 1, 0, -1);
+  const Edge bottomEdge = walkOverPaper(popup, middle, below, 0, 1);
+  EXPECT_NE(leftEdge.colour, Display::kDesktop) << "a frame left of the sample";
+  EXPECT_EQ(rightEdge.colour, leftEdge.colour) << "the frame's right edge at x " << rightEdge.at << " is drawn as its left";
+  EXPECT_EQ(topEdge.colour, leftEdge.colour) << "the frame's top edge at y " << topEdge.at;
+  EXPECT_EQ(bottomEdge.colour, leftEdge.colour) << "the frame's bottom edge at y " << bottomEdge.at << " is drawn as its top";
+  if (HasFailure()) d.saveRoot("pen-popup");
+}
+
+TEST_F(PopupsProgramX11, EachToolShowsItsFileKindsIconFromTheDesktopsIconTheme) {
+  // A theme of the test's own, ahead of the system's folders (whose type database stays
+  // visible): a green picture for plain text, a purple one for PDF.
+  platform::testing::TestFolder folder("icon-theme");
+  const fs::path mimetypes = folder.path() / "share/icons/hicolor/32x32/mimetypes";
+  fs::create_directories(mimetypes);
+  constexpr Colour kText = 0x00C000, kPdf = 0xA000C0;
+  for (auto [name, colour] : {std::pair{"text-plain", kText}, {"application-pdf", kPdf}})
+    ASSERT_TRUE(Picture({0, 0, 32, 32}, std::vector<Colour>(32 * 32, colour)).savePng(mimetypes / (std::string(name) + ".png")));
+  const fs::path notes = folder.path() / "notes.txt", lesson = folder.path() / "lesson.pdf";
+  std::ofstream(notes) << "Lesson notes\n";
+  std::ofstream(lesson) << "%PDF-1.4\n";
+  auto folders = std::make_shared<UserFolders>();
+  folders->set("XDG_DATA_DIRS", (folder.path() / "share").string() + ":/usr/local/share:/usr/share");
+  writeConfig(*folders, "<TConfigInfo><ToolBoxBtnInfoList SelectedIndex=\"0\"><Items>"
+                        "<TToolBoxBtnInfo FileName=\"" + notes.string() + "\" ToolName=\"Notes\"/>"
+                        "<TToolBoxBtnInfo FileName=\"" + lesson.string() + "\" ToolName=\"Lesson\"/>"
+                        "</Items></ToolBoxBtnInfoList></TConfigInfo>");
+  Program annotation(d, ANNOTATION_PATH, {"LongPressToolBox"}, folders);
+  ASSERT_TRUE(annotation.started());
+  const Picture box = shownForm("TToolBoxForm", [](const Picture& p) { return p.count(kWhite) > 0; });
+  ASSERT_FALSE(box.empty()) << annotation.log();
+  // Each 40-pixel button shows its 32-pixel picture.
+  EXPECT_TRUE(d.waitUntil([&] {
+    const Picture now = d.grab(box.bounds());
+    return now.count(kText, 8) >= 32 * 32 / 2 && now.count(kPdf, 8) >= 32 * 32 / 2;
+  })) << "green: " << d.grab(box.bounds()).count(kText, 8) << ", purple: " << d.grab(box.bounds()).count(kPdf, 8)
+      << "; " << d.saveRoot("tool-box");
+}
+
+TEST_F(PopupsProgramX11, ChineseTextsStartedByHandFromTheBuildLookAsWithTheProjectsFonts) {
+  // As the tests and ./do run it: the project's fonts setting named in the environment.
+  Picture chosen;
+  {
+    Program annotation(d, ANNOTATION_PATH, {"LongPressFirstPen"});
+    chosen = shownForm("TPenForm", showsSample);
+    ASSERT_FALSE(chosen.empty()) << annotation.log();
+    annotation.end();
+  }
+  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TPenForm") == 0; }));
+  // As a person starts it from the build's bin folder: no fonts setting named, the program's
+  // folder its own.
+  auto byHand = std::make_shared<UserFolders>();
+  byHand->unset("FONTCONFIG_FILE");
+  byHand->unset("CT_EXE_DIR");
+  Program annotation(d, ANNOTATION_PATH, {"LongPressFirstPen"}, byHand);
+  const Picture found = shownForm("TPenForm", showsSample);
+  ASSERT_FALSE(found.empty()) << annotation.log();
+  EXPECT_EQ(found.bounds(), chosen.bounds());
+  if (found != chosen) {
+    const fs::path shot = d.saveRoot("by-hand");
+    ADD_FAILURE() << "the popup's texts differ from those drawn with the project's fonts; " << shot;
+  }
+}
+
+}  // namespace
+}  // namespace annotation
