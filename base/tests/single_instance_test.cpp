@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sys/syscall.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +109,61 @@ TEST_F(SingleInstance, RacingStartsAreEachDeliveredWhole) {
   std::vector<std::string> got{*first->readLine(), *first->readLine()};
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{"got " + a + "|1 (2)", "got " + b + "|2 (2)"}));
+}
+
+// Whether process `pid` waits in the kernel on the futex of the guard's mutex file (its current
+// call is futex(2), on an address that its maps place in that file).
+bool WaitsOnTheGuard(pid_t pid, const std::string& guardFile) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string address;
+  if (!(call >> number >> address) || number != SYS_futex) return false;
+  const unsigned long at = std::stoul(address, nullptr, 16);
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2 || at < from || at >= to) continue;
+    return line.size() >= guardFile.size() && line.compare(line.size() - guardFile.size(), guardFile.size(), guardFile) == 0;
+  }
+  return false;
+}
+
+// A burst of starts that queue at the guard while a hand-over runs: they are served in the order
+// they came, each hands its line over and ends with 0.
+TEST_F(SingleInstance, ABurstOfStartsIsServedInTheOrderItCame) {
+  auto first = startFirst({}, " (0)");
+  // The test holds the guard as a start handing over does; the burst queues behind it.
+  platform::win::NamedMutex guard(kGuid);
+  ASSERT_TRUE(guard.lock(0));
+  const std::string guardFile = platform::win::namedObjectPath(kGuid, ".mutex");
+  constexpr int kStarts = 12;
+  std::vector<std::unique_ptr<ChildProcess>> starts;
+  for (int i = 0; i < kStarts; ++i) {
+    starts.push_back(std::make_unique<ChildProcess>(peer({std::to_string(i)})));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!WaitsOnTheGuard(starts.back()->pid(), guardFile) && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!WaitsOnTheGuard(starts.back()->pid(), guardFile)) {
+      ADD_FAILURE() << "start " << i << " never waited at the guard";
+      break;
+    }
+  }
+  guard.unlock();
+  int ended = 0, zero = 0;
+  for (auto& start : starts) {
+    // A bound for a start that hangs, not a measurement.
+    const std::optional<int> code = start->waitFor(60'000);
+    ended += code.has_value();
+    zero += code == 0;
+  }
+  EXPECT_EQ(ended, kStarts);
+  EXPECT_EQ(zero, kStarts) << "every start handed its line over";
+  std::vector<std::string> got, cameIn;
+  for (int i = 0; i < zero; ++i) {
+    got.push_back(first->readLine().value_or("(none)"));
+    cameIn.push_back("got " + std::to_string(i) + " (1)");
+  }
+  EXPECT_EQ(got, cameIn);
 }
 
 // A child started with $ONE_APP_VIRTUAL_TIME: every wait it meets unanswered ends at once.

@@ -2,12 +2,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "platform/folders.h"
 #include "platform/private_file.h"
@@ -60,33 +62,84 @@ std::string namedObjectPath(const std::string& name, const std::string& suffix) 
   }
 }
 
+namespace {
+
+pthread_mutex_t* mutexIn(const NamedMapping& block) { return static_cast<pthread_mutex_t*>(block.data()); }
+
+// Shared between processes; robust, so a dead owner's mutex passes to the next waiter; priority
+// inheriting, so the kernel hands it to its first waiter at each unlock instead of letting any
+// thread that comes by take it (waiters of one priority queue in their order of arrival);
+// error checking, so a second object of the same thread is told instead of deadlocking.
+void initSharedMutex(void* memory) {
+  pthread_mutexattr_t attr;
+  ::pthread_mutexattr_init(&attr);
+  ::pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+  ::pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+  ::pthread_mutexattr_setprotocol(&attr, PTHREAD_PRIO_INHERIT);
+  ::pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
+  ::pthread_mutex_init(static_cast<pthread_mutex_t*>(memory), &attr);
+  ::pthread_mutexattr_destroy(&attr);
+}
+
+timespec realTimeIn(Millis ms) {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  t.tv_sec += static_cast<time_t>(ms / 1000);
+  t.tv_nsec += static_cast<long>(ms % 1000) * 1'000'000;
+  if (t.tv_nsec >= 1'000'000'000) {
+    t.tv_sec += 1;
+    t.tv_nsec -= 1'000'000'000;
+  }
+  return t;
+}
+
+}  // namespace
+
 NamedMutex::NamedMutex(const std::string& name) {
   std::string path = namedObjectPath(name, ".mutex");
-  if (!path.empty()) fd_ = platform::openPrivateFile(path);
+  if (!path.empty()) block_ = NamedMapping::openFile(path, sizeof(pthread_mutex_t), true, initSharedMutex);
 }
 
-NamedMutex::~NamedMutex() {
-  if (fd_ >= 0) ::close(fd_);
-}
+NamedMutex::~NamedMutex() { unlock(); }
 
 bool NamedMutex::lock(Millis timeoutMs) {
-  if (fd_ < 0) return false;
+  if (!block_) return false;
   if (owned_) return true;
-  Millis deadline = timeoutMs == kInfinite ? kInfinite : nowMs() + std::max<Millis>(timeoutMs, 0);
+  pthread_mutex_t* m = mutexIn(*block_);
+  const Millis deadline = timeoutMs == kInfinite ? kInfinite : nowMs() + std::max<Millis>(timeoutMs, 0);
+  // The kernel's wait runs on real time; a test's virtual clock cannot move through it, so
+  // there the mutex is looked at every 5 ms of the clock instead (no order of service).
+  const bool realTime = &clock() == &realClock();
   for (;;) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    const Millis left = deadline == kInfinite ? kInfinite : std::max<Millis>(deadline - nowMs(), 0);
+    int r;
+    if (!realTime || left == 0)
+      r = ::pthread_mutex_trylock(m);
+    else if (left == kInfinite)
+      r = ::pthread_mutex_lock(m);
+    else {
+      const timespec until = realTimeIn(left);
+      r = ::pthread_mutex_timedlock(m, &until);
+    }
+    if (r == EOWNERDEAD) r = ::pthread_mutex_consistent(m);
+    if (r == 0) {
       owned_ = true;
       return true;
     }
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (deadline != kInfinite && nowMs() >= deadline) return false;
-    // flock has no timed form; look again shortly (the holder's section is short).
-    sleepMs(deadline == kInfinite ? 5 : std::min<Millis>(5, deadline - nowMs()));
+    if (r == EDEADLK) {
+      // This thread owns it through another object: it cannot come free while we wait.
+      if (left != kInfinite) sleepMs(left);
+      return false;
+    }
+    if (r != EBUSY && r != ETIMEDOUT) return false;
+    if (left == 0 || (deadline != kInfinite && nowMs() >= deadline)) return false;
+    // Real time may have jumped ahead of the process clock: the wait goes on.
+    if (!realTime) sleepMs(std::min<Millis>(5, left));
   }
 }
 
 void NamedMutex::unlock() {
-  if (fd_ >= 0 && owned_) ::flock(fd_, LOCK_UN);
+  if (block_ && owned_) ::pthread_mutex_unlock(mutexIn(*block_));
   owned_ = false;
 }
 
@@ -99,9 +152,14 @@ std::unique_ptr<NamedMapping> NamedMapping::openExisting(const std::string& name
 }
 
 std::unique_ptr<NamedMapping> NamedMapping::open(const std::string& name, std::size_t size, bool create) {
-  if (size == 0) return nullptr;
   std::string path = namedObjectPath(name, ".map");
   if (path.empty()) return nullptr;
+  return openFile(path, size, create, nullptr);
+}
+
+std::unique_ptr<NamedMapping> NamedMapping::openFile(const std::string& path, std::size_t size, bool create,
+                                                     const std::function<void(void*)>& initNew) {
+  if (size == 0) return nullptr;
   GuardLock guard(path + "-guard");
   if (!guard.ok()) return nullptr;
   int fd = platform::openPrivateFile(path);
@@ -126,6 +184,7 @@ std::unique_ptr<NamedMapping> NamedMapping::open(const std::string& name, std::s
   void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) return nullptr;
   m->data_ = p;
+  if (!m->existed_ && initNew) initNew(p);
   return m;
 }
 

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/virtual_clock.h"
 #include "platform/win_testing/runtime_fixture.h"
@@ -54,6 +63,63 @@ TEST_F(NamedObjects, MutexExcludesOtherHoldersAndTimesOut) {
   EXPECT_TRUE(b.lock(0));
   EXPECT_TRUE(b.owned());
   EXPECT_FALSE(NamedMutex("").valid());
+}
+
+// Whether thread `tid` of this process sleeps (its state in /proc is S).
+bool Sleeping(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = all.rfind(')');
+  return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'S';
+}
+
+TEST_F(NamedObjects, WaitersAreServedInTheOrderTheyCame) {
+  NamedMutex holder("{GUID}");
+  ASSERT_TRUE(holder.lock(0));
+  constexpr int kWaiters = 8;
+  std::mutex m;
+  std::vector<int> served;
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < kWaiters; ++i) {
+    std::atomic<pid_t> tid{0};
+    waiters.emplace_back([&, i] {
+      NamedMutex mine("{GUID}");
+      tid = static_cast<pid_t>(::syscall(SYS_gettid));
+      // A bound for a broken run, not a measurement.
+      if (!mine.lock(60'000)) return;
+      {
+        std::lock_guard g(m);
+        served.push_back(i);
+      }
+      mine.unlock();
+    });
+    // The next one comes once this one sleeps in its wait.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((tid == 0 || !Sleeping(tid)) && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    if (!Sleeping(tid)) {
+      ADD_FAILURE() << "waiter " << i << " never waited";
+      break;
+    }
+  }
+  holder.unlock();
+  for (auto& w : waiters) w.join();
+  std::vector<int> arrived(kWaiters);
+  for (int i = 0; i < kWaiters; ++i) arrived[i] = i;
+  EXPECT_EQ(served, arrived);
+}
+
+TEST_F(NamedObjects, AMutexOfTheSameThreadThroughAnotherObjectIsRefusedNotDeadlocked) {
+  NamedMutex a("{GUID}"), b("{GUID}");
+  ASSERT_TRUE(a.lock(0));
+  EXPECT_TRUE(a.lock(0)) << "the owner's own object";
+  EXPECT_FALSE(b.lock(50));
+  std::thread other([] {
+    NamedMutex c("{GUID}");
+    EXPECT_FALSE(c.lock(0));
+  });
+  other.join();
+  a.unlock();
+  EXPECT_TRUE(b.lock(0));
 }
 
 }  // namespace

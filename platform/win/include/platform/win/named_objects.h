@@ -7,6 +7,7 @@
 // a file's presence: a crashed program never makes the next start believe it still runs.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,14 @@ namespace platform::win {
 // one (empty, too long, or only separators).
 std::string namedObjectPath(const std::string& name, const std::string& suffix);
 
-// CreateMutex / WaitForSingleObject / ReleaseMutex. Ownership belongs to this object: two
-// objects of the same name exclude each other even inside one process.
+class NamedMapping;
+
+// CreateMutex / WaitForSingleObject / ReleaseMutex. Ownership belongs to this object and the
+// thread that locked it: two objects of the same name exclude each other even inside one
+// process, and only that thread unlocks. Waiters are served in the order they came (a
+// process-shared, robust, priority-inheriting pthread mutex in the object's file: the kernel
+// queues its waiters and hands the mutex to the first). An owner that dies is released by the
+// kernel, and the next waiter owns it (an abandoned mutex, as on Windows).
 class NamedMutex {
  public:
   explicit NamedMutex(const std::string& name);
@@ -27,14 +34,15 @@ class NamedMutex {
   NamedMutex(const NamedMutex&) = delete;
   NamedMutex& operator=(const NamedMutex&) = delete;
 
-  bool valid() const { return fd_ >= 0; }
-  // Waits up to `timeoutMs` (process clock; kInfinite: for ever) to own the mutex.
+  bool valid() const { return block_ != nullptr; }
+  // Waits up to `timeoutMs` (process clock; kInfinite: for ever) to own the mutex. Locking an
+  // object that is owned already answers true at once.
   bool lock(Millis timeoutMs);
   void unlock();
   bool owned() const { return owned_; }
 
  private:
-  int fd_ = -1;
+  std::unique_ptr<NamedMapping> block_;
   bool owned_ = false;
 };
 
@@ -61,8 +69,12 @@ class NamedMapping {
   const std::string& path() const { return path_; }
 
  private:
+  friend class NamedMutex;
   NamedMapping() = default;
   static std::unique_ptr<NamedMapping> open(const std::string& name, std::size_t size, bool create);
+  // The block in `path`; `initNew` fills a new one before any other process can see it.
+  static std::unique_ptr<NamedMapping> openFile(const std::string& path, std::size_t size, bool create,
+                                                const std::function<void(void*)>& initNew);
 
   int fd_ = -1;
   void* data_ = nullptr;
