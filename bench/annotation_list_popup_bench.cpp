@@ -1,6 +1,15 @@
 // Opening the web-site popup over a long list: the popup is made, its rows (word-wrapped names)
 // measured and laid out, and it is shown. Goal: 1000 entries open in under 100 ms (the
 // program is frozen meanwhile). Row counts 100, 400 and 1000 show how the time grows.
+//
+// Figures (release build, one run of five repetitions each, medians; 8 cores shared with other
+// builds, load average 7): 100 entries 58 ms, 400 entries 212 ms, 1000 entries 259 ms (other
+// runs the same day: 33-39 ms, 98-123 ms, 165-327 ms). The goal is not met: the rows grow
+// linearly now (1000 entries took 47 s before they were filled in one update), and 84 % of the
+// time is the word-wrapped measuring of each row's name (TCanvas::TextRect with tfCalcRect,
+// through libgdiplus to pango and harfbuzz shaping, about 0.2 ms a row); painting is a few per
+// cent. Under 100 ms needs fewer rows measured as the popup opens (rows measured as they come
+// into view) or a cheaper measure than a layout per row.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
