@@ -54,6 +54,35 @@ std::uint32_t KeysymOf(char ch) {
   return static_cast<unsigned char>(ch);
 }
 
+// What a walk over the shown windows does after a window.
+enum class Walk { kNext, kLookInside, kStop };
+
+// Visits the viewable children of the root, bottom first, then those of the ones `visit` asked
+// to look inside (a window manager's frame holds its client's window there): two levels.
+void WalkShownWindows(xcb_connection_t* c, xcb_window_t root, const std::function<Walk(xcb_window_t)>& visit) {
+  std::vector<xcb_window_t> look{root};
+  for (int depth = 0; depth < 2 && !look.empty(); ++depth) {
+    std::vector<xcb_window_t> next;
+    for (xcb_window_t parent : look) {
+      Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
+      if (!tree) continue;
+      const xcb_window_t* children = xcb_query_tree_children(tree.get());
+      for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const xcb_window_t w = children[i];
+        Reply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+        if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        switch (visit(w)) {
+          case Walk::kStop: return;
+          case Walk::kLookInside: next.push_back(w); break;
+          case Walk::kNext: break;
+        }
+      }
+    }
+    look = std::move(next);
+  }
+}
+
 int Area(const Rect& r) {
   return std::max(0, std::min(r.right, Display::kWidth) - std::max(r.left, 0)) *
          std::max(0, std::min(r.bottom, Display::kHeight) - std::max(r.top, 0));
@@ -119,28 +148,12 @@ void Display::closeOtherClients() {
   // Every client with a window shown: top-level windows and, under a manager, the windows in
   // its frames.
   std::set<std::uint32_t> gone;
-  std::vector<xcb_window_t> look{root()};
-  for (int depth = 0; depth < 2 && !look.empty(); ++depth) {
-    std::vector<xcb_window_t> next;
-    for (xcb_window_t parent : look) {
-      Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
-      if (!tree) continue;
-      const xcb_window_t* children = xcb_query_tree_children(tree.get());
-      for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        const xcb_window_t w = children[i];
-        Reply<xcb_get_window_attributes_reply_t> a(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
-        if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-        const std::uint32_t base = w & ~mask;
-        if (keep.count(base)) {
-          next.push_back(w);  // a manager's frame holds the client's window
-        } else if (gone.insert(base).second) {
-          xcb_kill_client(c, w);
-        }
-      }
-    }
-    look = std::move(next);
-  }
+  WalkShownWindows(c, root(), [&](xcb_window_t w) {
+    const std::uint32_t base = w & ~mask;
+    if (keep.count(base)) return Walk::kLookInside;  // a manager's frame holds the client's window
+    if (gone.insert(base).second) xcb_kill_client(c, w);
+    return Walk::kNext;
+  });
   server_.sync();
 }
 
@@ -191,33 +204,22 @@ void Display::stopWindowManager() {
 
 xcb_window_t Display::windowOfClass(const std::string& className) {
   xcb_connection_t* c = connection();
-  std::vector<xcb_window_t> look{root()};
-  for (int depth = 0; depth < 2 && !look.empty(); ++depth) {
-    std::vector<xcb_window_t> next;
-    for (xcb_window_t parent : look) {
-      Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
-      if (!tree) continue;
-      const xcb_window_t* children = xcb_query_tree_children(tree.get());
-      for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        const xcb_window_t w = children[i];
-        Reply<xcb_get_window_attributes_reply_t> a(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
-        if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-        Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
-        const std::string cls = p ? std::string(static_cast<const char*>(xcb_get_property_value(p.get())),
-                                                xcb_get_property_value_length(p.get()))
-                                  : std::string();
-        const std::string::size_type nul = cls.find('\0');
-        if (!cls.empty() && (cls.substr(0, nul) == className ||
-                             (nul != std::string::npos && cls.substr(nul + 1, cls.find('\0', nul + 1) - nul - 1) == className)))
-          return w;
-        next.push_back(w);
-      }
+  xcb_window_t found = 0;
+  WalkShownWindows(c, root(), [&](xcb_window_t w) {
+    Reply<xcb_get_property_reply_t> p(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+    const std::string cls = p ? std::string(static_cast<const char*>(xcb_get_property_value(p.get())),
+                                            xcb_get_property_value_length(p.get()))
+                              : std::string();
+    const std::string::size_type nul = cls.find('\0');
+    if (!cls.empty() && (cls.substr(0, nul) == className ||
+                         (nul != std::string::npos && cls.substr(nul + 1, cls.find('\0', nul + 1) - nul - 1) == className))) {
+      found = w;
+      return Walk::kStop;
     }
-    look = std::move(next);
-  }
-  return 0;
+    return Walk::kLookInside;
+  });
+  return found;
 }
 
 Rect Display::bounds(xcb_window_t window) {
