@@ -17,6 +17,7 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/vcl/virtual_screen.h"
+#include "platform/win/display.h"
 #include "platform/win/input.h"
 #include "platform/win/screen.h"
 
@@ -112,6 +113,9 @@ bool TScreenMarkForm::JudgePress(win::HWND overlay, int x, int y, platform::Mill
         break;
       }
   }
+  // This program's own windows over the overlay (a pen popup's width bar, a dialog) are the
+  // person's to use, whatever their class: the overlay never draws on them.
+  if (top && top != overlay && !win::ForeignWindowId(top)) return false;
   const win::HWND under = win::ChildWindowFromPoint(top, {x, y});
   win::LRESULT code = 0;
   const win::SendOutcome asked = win::SendMessageOrWithdraw(under, win::WM_NCHITTEST, 0, win::MakeLParam(x, y),

@@ -10,6 +10,7 @@
 #include "annotation/common/app_messages.h"
 #include "annotation/common/config_info.h"
 #include "annotation/common/hard_toolbar.h"
+#include "annotation/app/pen_form.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/win/windows.h"
 #include "platform/x11_testing/display_harness.h"
@@ -20,6 +21,7 @@ namespace {
 namespace win = platform::win;
 using platform::x11::testing::Display;
 using platform::x11::testing::OtherWindow;
+using platform::x11::testing::Picture;
 using platform::x11::testing::Program;
 using platform::x11::testing::Rect;
 using platform::x11::testing::UserFolders;
@@ -124,6 +126,36 @@ TEST_F(OverlayPixels, AStrokeOverASlideShowLeavesTheOverlayAtItsRelease) {
   });
   EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
   EXPECT_TRUE(shownWhileDrawn);
+}
+
+TEST_F(OverlayPixels, ThePenPopupsWidthBarIsDraggedWhileTheOverlayIsLive) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->GetPen()->SetWidth(4);
+  Start();
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  ASSERT_TRUE(screen_.waitForRegion(kOther, kOtherColour));
+  // A long press on the first pen's button of a hard toolbar, as a sibling program sends it:
+  // the pen popup opens at the pressed point, over the live overlay and the other program.
+  // (The window that answers: an earlier case's program may still be named.)
+  win::HWND running = 0;
+  ASSERT_TRUE(screen_.waitUntil([&] { return (running = THardToolBarCmd::FindAnnotationWindow(true)) != 0; }));
+  EXPECT_TRUE(THardToolBarCmd::SendPointCmd(running, hctLongPressFirstPen, 150, 150, 0));
+  xcb_window_t popup = 0;
+  ASSERT_TRUE(screen_.waitUntil([&] { return (popup = screen_.windowOfClass("TPenForm")) != 0; })) << annotation_->log();
+  const Rect at = screen_.bounds(popup);
+  // The width bar's row lies under the rows of pen and colour buttons, the sample under it.
+  const int barTop = at.top + 8 + 2 * (TPenForm::kSmallButton + 4), barY = barTop + 15;
+  const Rect sample{at.left + 9, barTop + 35, at.left + 9 + TPenForm::kPreviewWidth, barTop + 35 + TPenForm::kPreviewHeight};
+  const Picture thin = screen_.grab(sample);
+  // Dragged to its right end: the sample shows the wider pen.
+  screen_.drag(at.left + 8 + 10, barY, at.left + 8 + TPenForm::kPreviewWidth - 40 - 10, barY, 12);
+  EXPECT_TRUE(screen_.waitUntil([&] { return screen_.grab(sample) != thin; })) << screen_.saveRoot("width");
+  // Its OK button stores the width.
+  screen_.click(at.left + TPenForm::kSmallWidth - 2 * (8 + 75) + 37, barTop + 30 + 4 + TPenForm::kPreviewHeight + 2 + 8 + 12);
+  EXPECT_TRUE(screen_.waitUntil([&] { return screen_.windowOfClass("TPenForm") == 0; }));
+  ConfigInfo().Load();
+  EXPECT_EQ(ConfigInfo().ScreenMarkInfo()->PenData1()->GetPen()->GetWidth(), 50);
 }
 
 }  // namespace
