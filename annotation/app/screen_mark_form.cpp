@@ -31,6 +31,7 @@
 #include "boardctrl/model/page_schemes.h"
 #include "boardctrl/model/pages.h"
 #include "platform/clock.h"
+#include "platform/vcl/display.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/input.h"
 #include "platform/win/mouse_hook.h"
@@ -167,6 +168,13 @@ vcl::LRESULT TScreenMarkForm::WndProc(vcl::UINT msg, vcl::WPARAM wParam, vcl::LP
   if (vcl::LRESULT answer = 0; HandleHookedMouse(msg, wParam, lParam, answer)) return answer;
   if (msg == WM_CONFIG_CHANGED) {
     ApplyScreenMarkSettings();
+    return 0;
+  }
+  if (msg == CM_INVALIDATE) {
+    // A snapshot is taken next: the overlay shows what it holds now.
+    Invalidate();
+    Update();
+    vcl::PresentNow();
     return 0;
   }
   return zorv::TBaseForm::WndProc(msg, wParam, lParam);

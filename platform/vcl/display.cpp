@@ -194,6 +194,10 @@ void PresentNow() {
   if (const auto display = current()) display->Flush();
 }
 
+void RepaintExposedNow() {
+  if (const auto display = current()) display->RepaintExposed();
+}
+
 bool ConnectDisplay(const std::string& name) {
   const win::DisplayConnector connect = win::ChosenDisplay().connect;
   if (!connect) {

@@ -252,6 +252,8 @@ class TMenuWindow : public detail::TPopupWindow {
     TPopupWindow* first = this;
     while (first->ParentPopup()) first = first->ParentPopup();
     first->Dismiss();
+    // What the menu covered shows again before the item runs (it may read the screen).
+    RepaintExposedNow();
     item->Click();  // last: the item may end the menu's owner
   }
 

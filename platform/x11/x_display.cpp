@@ -960,6 +960,38 @@ void XDisplay::Flush() {
   s.flush(weak_from_this());
 }
 
+void XDisplay::RepaintExposed() {
+  State& s = *s_;
+  if (s.gone()) return;
+  // After the round trip every Expose of what was sent before is read.
+  Reply<xcb_get_input_focus_reply_t> first(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
+  bool others = false;
+  {
+    std::lock_guard guard(s.eventsLock);
+    std::deque<xcb_generic_event_t*> kept;
+    auto take = [&](xcb_generic_event_t* e) {
+      if ((e->response_type & 0x7F) != XCB_EXPOSE) {
+        kept.push_back(e);
+        return;
+      }
+      const auto* x = reinterpret_cast<const xcb_expose_event_t*>(e);
+      if (Window* w = s.findX(x->window)) s.putKept(*w, x->x, x->y, x->x + x->width, x->y + x->height);
+      std::free(e);
+    };
+    for (xcb_generic_event_t* e : s.readAhead) take(e);
+    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(s.c)) {
+      s.noteChangeLocked(e);
+      take(e);
+    }
+    // The others are handled by the loop, in the order they came.
+    s.readAhead = std::move(kept);
+    others = !s.readAhead.empty();
+  }
+  // The pixels are on the screen once the server answers again.
+  Reply<xcb_get_input_focus_reply_t> drawn(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
+  if (others) s.queueDrain(weak_from_this());
+}
+
 void XDisplay::SendPixels(HWND h) {
   State& s = *s_;
   Window* found = s.find(h);

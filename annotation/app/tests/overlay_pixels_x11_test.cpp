@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "annotation/common/hard_toolbar.h"
 #include "annotation/app/pen_form.h"
 #include "platform/core_testing/test_folder.h"
+#include "platform/gdiplus/image.h"
 #include "platform/win/windows.h"
 #include "platform/x11_testing/display_harness.h"
 
@@ -156,6 +159,65 @@ TEST_F(OverlayPixels, ThePenPopupsWidthBarIsDraggedWhileTheOverlayIsLive) {
   EXPECT_TRUE(screen_.waitUntil([&] { return screen_.windowOfClass("TPenForm") == 0; }));
   ConfigInfo().Load();
   EXPECT_EQ(ConfigInfo().ScreenMarkInfo()->PenData1()->GetPen()->GetWidth(), 50);
+}
+
+TEST_F(OverlayPixels, APictureSavedFromTheMenuHoldsNoneOfTheMenu) {
+  // On a desktop with a window manager, a pen that freezes the screen: the overlay shows the
+  // desktop as it was and has its menu.
+  screen_.reset(platform::x11::testing::WindowManager::kOpenbox);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
+  TSnapshotInfo& snapshot = *ConfigInfo().SnapshotInfo();
+  const std::filesystem::path shots = folders_->root() / "shots";
+  snapshot.SaveAsPath = shots.string();
+  snapshot.OutputMode = somSaveToFile;
+  snapshot.ShowCamera = false;
+  snapshot.PlaySound = false;
+  Start();
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  // A stroke on the frozen picture (the overlay hides while it takes the picture: a drag then
+  // reaches the program below, and is made again).
+  bool drawn = false;
+  for (int tries = 0; tries < 5 && !drawn; ++tries) {
+    screen_.drag(500, 300, 650, 420);
+    drawn = screen_.waitUntil([&] { return screen_.count({570, 355, 580, 365}, kOtherColour) < 100; },
+                              std::chrono::milliseconds(1000));
+  }
+  ASSERT_TRUE(drawn) << screen_.saveRoot("no-stroke");
+  // The menu opens where the right button is pressed.
+  const Rect near{150, 120, 450, 560};
+  const Picture frozen = screen_.grab(near);
+  screen_.click(150, 120, 3);
+  auto menuShown = [&] {
+    const Picture now = screen_.grab({150, 120, 170, 140});
+    for (int y = 120; y < 140; ++y)
+      for (int x = 150; x < 170; ++x)
+        if (now.at(x, y) != frozen.at(x, y)) return true;
+    return false;
+  };
+  ASSERT_TRUE(screen_.waitUntil(menuShown))
+      << screen_.saveRoot("no-menu") << annotation_->log();
+  const Picture menu = screen_.grab(near);
+  // "保存为图片", the seventh of its items (退出, 第一支笔, 第二支笔, 橡皮, 清除屏幕, 放大, 保存为图片,
+  // 保存到电子白板, 设置...), with three lines above it.
+  screen_.click(150 + 60, 120 + 192);
+  std::filesystem::path saved;
+  ASSERT_TRUE(screen_.waitUntil([&] {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(shots, ec))
+      if (entry.path().extension() == ".png" && entry.file_size(ec) > 0) saved = entry.path();
+    return !saved.empty();
+  })) << annotation_->log();
+  const platform::gdiplus::Bitmap picture = platform::gdiplus::Bitmap::load(saved);
+  int menuPixels = 0, leftInPicture = 0;
+  for (int y = near.top; y < near.bottom; ++y)
+    for (int x = near.left; x < near.right; ++x) {
+      if (menu.at(x, y) == frozen.at(x, y)) continue;
+      ++menuPixels;
+      if ((picture.pixel(x, y) & 0xFFFFFF) != frozen.at(x, y)) ++leftInPicture;
+    }
+  EXPECT_GT(menuPixels, 10000);
+  EXPECT_EQ(leftInPicture, 0) << saved;
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ bool DisplayBlendsAlpha();
 // must show before the caller goes on without the loop (an animation's steps, a flash); nothing
 // on the virtual screen, which shows them at once.
 void PresentNow();
+// Paints again at once the parts of the forms that a closed popup uncovered, so that a capture
+// of the screen made next shows the forms (a menu item taking a snapshot); nothing on the
+// virtual screen.
+void RepaintExposedNow();
 
 namespace detail {
 // Connects to the display the program chose, the first time only.

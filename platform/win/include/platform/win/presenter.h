@@ -95,6 +95,10 @@ class PresentingDisplay : public Display {
   virtual void Invalidate(HWND window, const Rect& rect) = 0;
   // Sends the pixels of every window that needs it now.
   virtual void Flush() = 0;
+  // Paints again now, from the pixels kept, the parts of the windows that the display lost
+  // until now (a closed popup uncovered them), before the caller goes on: what it then reads
+  // of the screen shows the windows, not what lay over them. Loop thread.
+  virtual void RepaintExposed() {}
   // A cursor changed: the windows under the pointer take the cursor due there now.
   virtual void CursorsChanged() = 0;
   // While a popup is open: every press and release of the pointer goes to its window, so a

@@ -103,6 +103,9 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   void Invalidate(HWND window) override;
   void Invalidate(HWND window, const Rect& rect) override;
   void Flush() override;
+  // Waits until the server handled every request sent so far and has drawn again, from the
+  // kept pixels, what its Expose events named; the other events wait for the loop.
+  void RepaintExposed() override;
   // Handles what the server sent; the loop calls it when the socket is readable.
   void ProcessEvents();
   // Waits until the server handled every request sent so far, then handles its events.
