@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "annotation/common/app_messages.h"
@@ -129,6 +130,60 @@ TEST_F(OverlayPixels, AStrokeOverASlideShowLeavesTheOverlayAtItsRelease) {
   });
   EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
   EXPECT_TRUE(shownWhileDrawn);
+}
+
+TEST_F(OverlayPixels, AStrokeCutShortByAPenCommandLeavesTheScreen) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(bpsScreenMarkPen);
+  screen_.reset(platform::x11::testing::WindowManager::kOpenbox);
+  Start();
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  ASSERT_TRUE(screen_.waitForRegion({300, 260, 400, 290}, kOtherColour));
+  // The button held through half a stroke, shown on the screen.
+  screen_.moveTo(200, 200);
+  screen_.press();
+  for (int i = 1; i <= 8; ++i) screen_.moveTo(200 + 300 * i / 8, 200 + 150 * i / 8);
+  ASSERT_TRUE(screen_.waitForRegionToDiffer({348, 273, 353, 278}, kOtherColour));
+  // The second pen's command comes while it is held: the stroke is not kept, and leaves.
+  Command("hctArtPen");
+  screen_.moveTo(520, 360);
+  screen_.release();
+  EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
+  // The next stroke is drawn with the second pen.
+  EXPECT_TRUE(Stroke());
+}
+
+TEST_F(OverlayPixels, BackToLiveFromTheZoomShowsTheProgramsAndLetsTheirClicksThrough) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  screen_.reset(platform::x11::testing::WindowManager::kOpenbox);
+  Start();
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  const Rect inside{150, 150, 650, 480};
+  ASSERT_TRUE(screen_.waitForRegion(inside, kOtherColour));
+  // "ZoomIn" opens the magnifier over a capture of the screen (its command returns once the
+  // zoom is chosen); a click in it zooms there.
+  win::HWND running = 0;
+  ASSERT_TRUE(screen_.waitUntil([&] { return (running = THardToolBarCmd::FindAnnotationWindow(true)) != 0; }));
+  std::thread zoom([running] { THardToolBarCmd::SendCmd(running, hctZoomIn); });
+  const bool magnifier = screen_.waitUntil([&] { return screen_.windowOfClass(AnnotationWindowClass("TScreenZoomForm")) != 0; });
+  if (magnifier) screen_.click(400, 300);
+  zoom.join();
+  ASSERT_TRUE(magnifier) << annotation_->log();
+  // Zoomed: the program's window covers the desktop left of it.
+  const Rect corner{70, 600, 90, 620};
+  ASSERT_TRUE(screen_.waitForRegion(corner, kOtherColour));
+  // The program below changes meanwhile; "ZoomIn" again goes back to the live overlay.
+  constexpr std::uint32_t kChanged = 0x40A060;
+  other_->setColour(kChanged);
+  EXPECT_TRUE(THardToolBarCmd::SendCmd(running, hctZoomIn));
+  EXPECT_TRUE(screen_.waitForRegion(inside, kChanged));
+  EXPECT_TRUE(screen_.waitForRegion(corner, Display::kDesktop));
+  // A click there reaches the program.
+  other_->got();
+  screen_.click(400, 300);
+  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() >= 1; })) << other_->got();
 }
 
 TEST_F(OverlayPixels, ThePenPopupsWidthBarIsDraggedWhileTheOverlayIsLive) {
