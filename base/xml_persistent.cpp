@@ -52,6 +52,63 @@ void copyProperty(const platform::TPropInfo& p, const platform::TObject& source,
   }
 }
 
+// The object's XML, by its own writer or, `plain`, by its published properties alone.
+std::string xmlOf(platform::TObject& obj, bool plain) {
+  TZorvXmlFile doc(TBaseFlavour::Hubdeck);
+  platform::XmlNode root = doc.CreateRoot("x");
+  auto* xml = dynamic_cast<TXmlPersistent*>(&obj);
+  if (xml && !plain)
+    xml->SaveToXmlNode(root);
+  else
+    TZorvSysfn::SaveObjToXmlNode(&obj, root);
+  return doc.SaveToString();
+}
+
+bool sameValue(const platform::TPropInfo& p, const platform::TObject& a, const platform::TObject& b) {
+  const platform::TPropAccess& access = *p.Access;
+  using platform::TTypeKind;
+  switch (p.Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkChar:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkInt64:
+      return access.GetOrd(a) == access.GetOrd(b);
+    case TTypeKind::tkFloat: {
+      const long double x = access.GetFloat(a), y = access.GetFloat(b);
+      return x == y || (x != x && y != y);
+    }
+    case TTypeKind::tkSet:
+      return access.GetSet(a) == access.GetSet(b);
+    case TTypeKind::tkString:
+      return access.GetStr(a) == access.GetStr(b);
+    case TTypeKind::tkClass:
+      break;
+  }
+  return false;
+}
+
+void copyChanges(const platform::TObject& before, const platform::TObject& after, platform::TObject& dest) {
+  for (const platform::TPropInfo* p : after.ClassType().Properties()) {
+    if (p->Kind != platform::TTypeKind::tkClass) {
+      if (!sameValue(*p, before, after)) copyProperty(*p, after, dest);
+      continue;
+    }
+    platform::TObject* was = p->Access->GetObj(before);
+    platform::TObject* is = p->Access->GetObj(after);
+    platform::TObject* to = p->Access->GetObj(dest);
+    if (!is) continue;
+    const std::string now = xmlOf(*is, false);
+    if (was && xmlOf(*was, false) == now) continue;
+    // An object written as its properties is compared property by property; one with a form of
+    // its own is taken whole.
+    if (was && to && &was->ClassType() == &is->ClassType() && &to->ClassType() == &is->ClassType() &&
+        xmlOf(*is, true) == now)
+      copyChanges(*was, *is, *to);
+    else
+      copyProperty(*p, after, dest);
+  }
+}
+
 }  // namespace
 
 void TXmlPersistent::EndUpdate() {
@@ -91,6 +148,19 @@ void TXmlPersistent::Assign(const platform::TPersistent* source) {
   }
   TUpdateScope update(*this);
   for (const platform::TPropInfo* p : ClassType().Properties()) copyProperty(*p, *source, *this);
+}
+
+void TXmlPersistent::AssignChanges(const TXmlPersistent& before, const TXmlPersistent& after) {
+  ZORV_ASSERT(&before.ClassType() == &ClassType() && &after.ClassType() == &ClassType(),
+              "changes are copied between objects of one class");
+  TUpdateScope update(*this);
+  // An object with a form of its own (a list) has more than its properties: it is one value.
+  auto& changed = const_cast<TXmlPersistent&>(after);
+  if (xmlOf(changed, false) != xmlOf(changed, true)) {
+    if (xmlOf(const_cast<TXmlPersistent&>(before), false) != xmlOf(changed, false)) Assign(&after);
+    return;
+  }
+  copyChanges(before, after, *this);
 }
 
 std::unique_ptr<TXmlPersistent> TXmlPersistent::Clone() const {

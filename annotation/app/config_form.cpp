@@ -21,7 +21,8 @@ namespace annotation {
 namespace win = platform::win;
 
 ZORV_PUBLISHED(TConfigForm, prop("ResDblDelayMustBeInt", &Self::ResDblDelayMustBeInt),
-               prop("ResWebsite", &Self::ResWebsite), prop("ResWebsiteName", &Self::ResWebsiteName))
+               prop("ResWebsite", &Self::ResWebsite), prop("ResWebsiteName", &Self::ResWebsiteName),
+               prop("ResConfigNotSaved", &Self::ResConfigNotSaved))
 
 namespace {
 
@@ -63,6 +64,8 @@ TConfigForm::TConfigForm(vcl::TComponent* owner, std::function<void()> onDestroy
   ConfigInfo().Load();
   workConfig_ = std::make_unique<TConfigInfo>();
   workConfig_->Assign(&ConfigInfo());
+  appliedConfig_ = std::make_unique<TConfigInfo>();
+  appliedConfig_->Assign(workConfig_.get());
 
   SetName("ConfigForm");
   SetCaption("设置");
@@ -306,10 +309,20 @@ bool TConfigForm::ApplyConfig() {
   struct CursorBack {
     ~CursorBack() { zorv::TZorvVclfn::EndWaitCursor(); }
   } cursorBack;
-  ConfigInfo().Assign(workConfig_.get());
-  // A file that could not be written tells nobody: the others would reload the old settings,
-  // and the dialog stays modified so the person can try again or is asked on closing.
-  if (!ConfigInfo().Save()) return false;
+  // Only what the person changed here goes onto the file as it is now: a choice another window
+  // saved while the dialog was open (a popup's eraser) stays.
+  TConfigInfo onFile;
+  onFile.AssignChanges(*appliedConfig_, *workConfig_);
+  // A file that could not be written tells nobody but the person: the others would reload the
+  // old settings, and the dialog stays modified so the person can try again or is asked on
+  // closing.
+  std::string why;
+  if (!onFile.Save(&why)) {
+    zorv::TZorvVclfn::ErrorBox(ResConfigNotSaved + "\n" + why);
+    return false;
+  }
+  ConfigInfo().Assign(&onFile);
+  appliedConfig_->Assign(workConfig_.get());
   const win::HWND board = THardToolBarCmd::FindBoardWindow(false);
   const win::HWND overlay = THardToolBarCmd::FindScreenMarkWindow();
   const win::HWND self = Handle();
@@ -348,6 +361,7 @@ void TConfigForm::NotifySoftbarProgram() {
 
 void TConfigForm::WMConfigChanged() {
   workConfig_->Load();
+  appliedConfig_->Assign(workConfig_.get());
   LoadControls();
   RepaintPages();
 }

@@ -277,13 +277,17 @@ void TConfigInfo::Load() {
   std::error_code ec;
   if (!fs::exists(file, ec)) return;
   std::string bytes;
-  {
+  try {
     std::ifstream in(file, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.eof() && !in.good()) {
       platform::debugOutput("TConfigInfo: cannot read " + file);
       return;
     }
+  } catch (const std::exception& e) {
+    // A read that fails on the way (a folder of that name) throws from the stream's buffer.
+    platform::debugOutput("TConfigInfo: cannot read " + file + ": " + e.what());
+    return;
   }
   bool whole = true;
   std::string text;
@@ -313,20 +317,22 @@ void TConfigInfo::Load() {
   unreadFileUnkept_ = !whole && !keepUnreadFile(file, bytes);
 }
 
-bool TConfigInfo::Save() {
+bool TConfigInfo::Save(std::string* why) {
   const std::string file = GetFileName();
-  if (unreadFileUnkept_) {
-    // What the file holds beyond what was read would be lost with no copy of it anywhere.
-    platform::debugOutput("TConfigInfo: not saved over " + file + ", which did not load whole and has no copy");
+  const auto failed = [&](const std::string& reason) {
+    platform::debugOutput("TConfigInfo: " + reason);
+    if (why) *why = reason;
     return false;
-  }
+  };
+  // What the file holds beyond what was read would be lost with no copy of it anywhere.
+  if (unreadFileUnkept_) return failed("not saved over " + file + ", which did not load whole and has no copy");
   try {
     // Through a temporary file renamed over the old one: a failed save keeps the old file.
     SaveToFile(file, TBaseFlavour::Annotation);
     return true;
   } catch (const std::exception& e) {
-    platform::debugOutput("TConfigInfo: cannot save " + file + ": " + e.what());
-    return false;
+    const std::string what = e.what();
+    return failed(what.find(file) != std::string::npos ? what : "cannot save " + file + ": " + what);
   }
 }
 

@@ -297,6 +297,37 @@ TEST(XmlPersistent, AssignCopiesPropertiesOfTheReceiversClass) {
   EXPECT_THROW(s.Assign(nullptr), platform::AssertionFailed);
 }
 
+TEST(XmlPersistent, AssignChangesCopiesOnlyWhatChangedOntoWhatOthersChanged) {
+  TTestStroke before, after, onto;
+  after.PenWidth = 7;             // changed here
+  after.Brush()->SolidColor = 5;  // inside an object written as its properties
+  onto.Caption = "theirs";        // changed elsewhere meanwhile
+  onto.Brush()->Hatched = true;
+  ChangeCounter changes;
+  changes.attach(onto);
+  onto.AssignChanges(before, after);
+  EXPECT_EQ(changes.count, 1);
+  EXPECT_EQ(onto.PenWidth, 7);
+  EXPECT_EQ(onto.Brush()->SolidColor, 5u);
+  EXPECT_EQ(onto.Caption, "theirs");
+  EXPECT_TRUE(onto.Brush()->Hatched);
+
+  // A list is one value: its items as changed here replace the others', unchanged it stays.
+  TTestStrokeList was, is, theirs;
+  theirs.Add(new TTestStroke);
+  theirs.SelectedIndex = 0;
+  TTestStrokeList kept;
+  kept.Assign(&theirs);
+  kept.AssignChanges(was, was);
+  EXPECT_EQ(kept.Count(), 1);
+  EXPECT_EQ(kept.SelectedIndex, 0);
+  is.Add(new TTestStroke);
+  is.Add(new TTestStroke);
+  theirs.AssignChanges(was, is);
+  EXPECT_EQ(theirs.Count(), 2);
+  EXPECT_EQ(theirs.SelectedIndex, -1);
+}
+
 TEST(XmlPersistent, CloneMakesAnEqualObjectOfTheSameClass) {
   TTestArrowStroke arrow;
   arrow.HeadSize = 33;

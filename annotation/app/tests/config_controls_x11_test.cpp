@@ -3,13 +3,20 @@
 // read back as the oracle. Input goes only through XTest; the test knows where the controls lie.
 
 #include <X11/keysym.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "annotation/app/config_form.h"
 #include "annotation/common/config_info.h"
 #include "base/base_form.h"
 #include "platform/core_testing/test_folder.h"
+#include "platform/vcl/dialogs.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_ctrls.h"
@@ -82,6 +89,38 @@ class ConfigControlsX11 : public win::testing::FreshRuntime {
     return box;
   }
 
+  // A shown top-level window titled `title`, as the person reads it off the server; 0 if none.
+  xcb_window_t shownTitled(const std::string& title) {
+    xcb_connection_t* c = d.connection();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, d.root()), nullptr);
+    if (!tree) return 0;
+    xcb_window_t found = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+      auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+      const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+      std::free(a);
+      if (!viewable) continue;
+      auto* name = xcb_get_property_reply(
+          c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+      if (name && std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                              xcb_get_property_value_length(name)) == title)
+        found = children[i];
+      std::free(name);
+    }
+    std::free(tree);
+    return found;
+  }
+
+  // Chooses the fourth pen style with the mouse, as the first case does.
+  void chooseFourthStyle() {
+    d.click(comboRect_.left + 20, comboRect_.top + comboRect_.height() / 2);
+    ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; })) << "the list dropped down";
+    const Rect first = litRow();
+    d.click(comboRect_.left + 20, first.top + 3 * first.height() + first.height() / 2);
+    ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; })) << "the list closed";
+  }
+
   Display& d = Display::shared();
   platform::testing::TestFolder user_{"config-controls-x11"};
   platform::testing::ScopedEnv env_;
@@ -119,6 +158,102 @@ TEST_F(ConfigControlsX11, APenStyleChosenWithKeysIsSavedByEnter) {
   ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; }));
   d.key(XK_Return);
   EXPECT_TRUE(d.waitUntil([&] { return savedStyle() == 2; })) << "Config.ini holds style " << savedStyle();
+}
+
+// Another window (the eraser popup) saves its choice while the dialog is open: the dialog's OK
+// writes only what was changed in it and keeps that choice.
+TEST_F(ConfigControlsX11, OkKeepsWhatAnotherWindowSavedWhileTheDialogWasOpen) {
+  open();
+  {
+    TConfigInfo popup;  // loads Config.ini, as the popup does before it changes it
+    popup.ScreenMarkInfo()->EraserType = eteSmallEraser;
+    ASSERT_TRUE(popup.Save());
+  }
+  chooseFourthStyle();
+  pressOk();
+  EXPECT_TRUE(d.waitUntil([&] { return savedStyle() == 3; })) << "Config.ini holds style " << savedStyle();
+  TConfigInfo saved;
+  EXPECT_EQ(saved.ScreenMarkInfo()->EraserType, eteSmallEraser) << "the popup's choice was undone";
+}
+
+// Shows every message box on the display and keeps its text.
+class TRecordingBoxes : public vcl::TDialogService {
+ public:
+  explicit TRecordingBoxes(vcl::TDialogService& shown) : shown_(shown) {}
+  int MessageBox(const vcl::TMessageBoxRequest& request) override {
+    texts.push_back(request.Text);
+    return shown_.MessageBox(request);
+  }
+  std::optional<std::string> BrowseForFolder(const vcl::TFolderBrowseRequest& r) override { return shown_.BrowseForFolder(r); }
+  bool ChooseColor(vcl::TColorRequest& r) override { return shown_.ChooseColor(r); }
+  std::vector<std::string> texts;
+
+ private:
+  vcl::TDialogService& shown_;
+};
+
+// Config.ini cannot be written: OK tells the person in a message box what failed and why, and
+// the dialog stays open with its change.
+TEST_F(ConfigControlsX11, ASaveThatFailsIsToldInAMessageBoxAndTheDialogStaysOpen) {
+  const std::string file = TConfigInfo::GetFileName();
+  struct Fault {
+    const char* what;
+    std::function<void()> make, undo;
+    const char* reason;  // part of what the box says
+  };
+  rlimit unlimited{};
+  ::getrlimit(RLIMIT_FSIZE, &unlimited);
+  const Fault faults[] = {
+      {"Config.ini replaced by a folder",
+       [&] {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+       },
+       [&] { std::filesystem::remove(file); }, "Is a directory"},
+      {"a write that fails half-way, as on a full disk",
+       [&] {
+         ::signal(SIGXFSZ, SIG_IGN);
+         rlimit small = unlimited;
+         small.rlim_cur = 64;
+         ::setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [&] { ::setrlimit(RLIMIT_FSIZE, &unlimited); }, "File too large"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    TRecordingBoxes boxes(vcl::DialogService());
+    vcl::TScopedDialogService recording(boxes);
+    open();
+    TConfigForm* form = form_;
+    chooseFourthStyle();
+    fault.make();
+    // The person sees the box come up over the dialog, reads it and presses Enter; OK's click
+    // returns once the box is answered, since the box waits for the person inside it.
+    bool boxShown = false;
+    std::thread person([&] {
+      xcb_window_t box = 0;
+      boxShown = d.waitUntil([&] { return (box = shownTitled("错误")) != 0; }) &&
+                 d.waitForRegionToDiffer(d.bounds(box), Display::kDesktop);
+      if (boxShown) {
+        const Rect at = d.bounds(box);
+        d.moveTo((at.left + at.right) / 2, (at.top + at.bottom) / 2);
+      }
+      d.key(XK_Return);
+    });
+    pressOk();
+    person.join();
+    fault.undo();
+    EXPECT_TRUE(boxShown) << "no message box came up on the screen";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("设置无法保存"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(file), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(fault.reason), std::string::npos) << boxes.texts[0];
+    EXPECT_TRUE(form->Modified()) << "the change is kept to try again";
+    EXPECT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop)) << "the dialog stays open";
+    form->Free();
+    d.serveLoop();
+    ASSERT_TRUE(ConfigInfo().Save()) << "Config.ini back for the next fault";
+  }
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ class TXmlPersistent : public platform::TPersistent {
   // TZorvSysfn); any other source fails with platform::EAssignError. A null source is a
   // programming error.
   void Assign(const platform::TPersistent* source) override;
+  // Copies onto this object only what `after` changed from `before` (all three of this class),
+  // value by value: an object with its own XML form (a list, a picture) counts as one value.
+  // The rest of this object stays as it is.
+  void AssignChanges(const TXmlPersistent& before, const TXmlPersistent& after);
   // A new object of this object's class, Assigned from it. Classes that cannot be created by
   // name (no public default constructor) override it; calling it on them fails with an
   // assertion naming the class.

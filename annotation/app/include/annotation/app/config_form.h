@@ -2,10 +2,13 @@
 // The settings dialog: a modeless, stay-on-top dialog over a private working copy of the
 // settings (Config.ini). Its pages are selected by settings page number (ShowPage); each page
 // is a TConfigPage that fills its controls from the working copy and writes every change back
-// into it. Apply (and OK) copies the working copy into the program's settings, saves Config.ini
-// and tells every other top-level window, the board program or Annotation's overlay, the Mouse
-// program and the soft-toolbar program to reload. Closing with unapplied changes asks whether
-// to save them. A WM_CONFIG_CHANGED from elsewhere reloads the working copy, dropping edits.
+// into it. Apply (and OK) writes the values changed in the dialog since it was filled or last
+// applied onto Config.ini as it is now (what other windows saved meanwhile stays), makes that
+// the program's settings, and tells every other top-level window, the board program or
+// Annotation's overlay, the Mouse program and the soft-toolbar program to reload; a file that
+// cannot be written is told in a message box with the reason. Closing with unapplied changes
+// asks whether to save them. A WM_CONFIG_CHANGED from elsewhere reloads the working copy,
+// dropping edits.
 //
 // Pages are made by the makers in config_pages.h; the frame knows only the sheets they fill.
 
@@ -69,8 +72,9 @@ class TConfigForm : public zorv::TBaseDialogForm, public TConfigDialog {
   void UpdateControls();
   // The delay text must be a whole number; otherwise the message, the page "高级" and false.
   bool ValidateInput();
-  // Saves and broadcasts the working copy when modified (see the top of this file). False when
-  // Config.ini could not be written: nothing was told and the dialog stays modified.
+  // Saves the changes and broadcasts when modified (see the top of this file). False when
+  // Config.ini could not be written: the person is told why, nobody else is told, and the
+  // dialog stays modified.
   bool ApplyConfig();
   // Asks about unapplied changes; true when the dialog may close.
   bool ConfirmClose();
@@ -88,6 +92,7 @@ class TConfigForm : public zorv::TBaseDialogForm, public TConfigDialog {
   std::string ResDblDelayMustBeInt = "响应时间只能为整数值。";
   std::string ResWebsite = "网址";
   std::string ResWebsiteName = "名称";
+  std::string ResConfigNotSaved = "设置无法保存：";
 
   vcl::TButton* btnRestoreDef;
   vcl::TButton* btnApply;
@@ -130,6 +135,9 @@ class TConfigForm : public zorv::TBaseDialogForm, public TConfigDialog {
 
   std::function<void()> onDestroyNotify_;
   std::unique_ptr<TConfigInfo> workConfig_;
+  // The working copy as last filled from the file or applied: what differs from it is the
+  // person's change.
+  std::unique_ptr<TConfigInfo> appliedConfig_;
   std::vector<std::unique_ptr<TConfigPage>> pages_;
   TPenPreviewSprays sprays1_, sprays2_;
   bool shown_ = false;

@@ -175,8 +175,9 @@ class TConfigInfo : public zorv::TXmlPersistent {
   void SetDefaults();
   // See the top of this file. Nothing when the file is missing.
   void Load();
-  // False (and logged) when the file could not be written; the old file is kept then.
-  bool Save();
+  // False (and logged) when the file could not be written; the old file is kept then, and
+  // `why` (when given) says what failed, naming the file.
+  bool Save(std::string* why = nullptr);
 
  private:
   std::unique_ptr<TCustomBtnInfoList> customBtnInfoList_;
