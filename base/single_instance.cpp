@@ -89,48 +89,31 @@ std::vector<std::string> TZorvOneApp::CommandLineParams() {
 
 bool TZorvOneApp::CheckOneApp(const std::string& guid) { return CheckOneApp(guid, CommandLineParams()); }
 
-bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::string>& params) {
-  std::u16string text = ParamsText(params);
-  OneAppState& s = state();
-  std::lock_guard g(s.m);
-  if (!s.mutex) s.mutex = std::make_unique<NamedMutex>(guid);
-  // Held across writing the text and its delivery: starts follow one another whole. Without
-  // the mutex (no runtime folder) there is no block either, and the start goes on alone.
-  if (s.mutex->valid() && !s.mutex->lock(kReceiverWaitMs + kDeliveryTimeoutMs + kWithdrawWaitMs + 5'000))
-    throw EOneAppForward("another start of the program did not finish its hand-over in time");
-  struct Unlock {
-    NamedMutex& m;
-    ~Unlock() { m.unlock(); }
-  } unlock{*s.mutex};
+namespace {
 
-  s.mapping = NamedMapping::createOrOpen(guid + guid, kMappingSize);
-  if (!s.mapping) return false;
-  // The first start keeps its own text whole; the block holds it when it fits.
-  const auto becomeFirst = [&] {
-    writeText(*s.mapping, text);
-    s.ownText = text;
-    return false;
-  };
-  if (!s.mapping->existed()) return becomeFirst();
-  // Hand the text to the running instance's receiver, waiting for it while that instance is
-  // still starting. When it ends meanwhile, this start is the first one now.
-  platform::Millis deadline = platform::nowMs() + kReceiverWaitMs;
+enum class HandOver { Delivered, NoInstance };
+
+// Hands the text to the running instance's receiver, waiting for it while that instance is
+// still starting. NoInstance when none runs (or it ended meanwhile). Called with the named
+// mutex held.
+HandOver handOver(NamedMapping& mapping, const std::u16string& text) {
+  platform::Millis deadline = platform::nowMs() + TZorvOneApp::kReceiverWaitMs;
   for (;;) {
-    HWND receiver = receiverSlot(*s.mapping).load();
+    HWND receiver = receiverSlot(mapping).load();
     if (receiver != 0) {
       // Only a text handed on must fit the block.
-      if (text.size() > kMaxTextUnits)
+      if (text.size() > TZorvOneApp::kMaxTextUnits)
         throw EOneAppForward("the parameters take " + std::to_string(text.size()) + " UTF-16 units, more than the " +
-                             std::to_string(kMaxTextUnits) + " a start can hand on; nothing was forwarded");
-      writeText(*s.mapping, text);
+                             std::to_string(TZorvOneApp::kMaxTextUnits) + " a start can hand on; nothing was forwarded");
+      writeText(mapping, text);
       // A message left behind after giving up would run later on whatever text stands in the
       // block then (a later start's), so it is withdrawn, and the mutex is kept until the
       // running instance confirms it dropped the message or ran it.
       using platform::win::SendOutcome;
-      switch (platform::win::SendMessageOrWithdraw(receiver, WM_FORWARDED_PARAMS, 0, 0, kDeliveryTimeoutMs,
-                                                   kWithdrawWaitMs)) {
+      switch (platform::win::SendMessageOrWithdraw(receiver, WM_FORWARDED_PARAMS, 0, 0, TZorvOneApp::kDeliveryTimeoutMs,
+                                                   TZorvOneApp::kWithdrawWaitMs)) {
         case SendOutcome::Handled:
-          return true;
+          return HandOver::Delivered;
         case SendOutcome::Withdrawn:
           throw EOneAppForward("the running instance did not take the parameters in time; they were withdrawn");
         case SendOutcome::Unanswered:
@@ -139,16 +122,53 @@ bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::st
         case SendOutcome::NotHandled:
           break;
       }
-      if (s.mapping->heldByOthers()) throw EOneAppForward("the running instance did not take the parameters");
-    } else if (s.mapping->heldByOthers()) {
+      if (mapping.heldByOthers()) throw EOneAppForward("the running instance did not take the parameters");
+    } else if (mapping.heldByOthers()) {
       if (platform::nowMs() >= deadline)
         throw EOneAppForward("the running instance registered no receiver in time; nothing was forwarded");
       platform::sleepMs(10);
       continue;
     }
-    std::memset(s.mapping->data(), 0, kMappingSize);
-    return becomeFirst();
+    return HandOver::NoInstance;
   }
+}
+
+// Held across writing the text and its delivery: starts follow one another whole. Without the
+// mutex (no runtime folder) there is no block either, and the start goes on alone.
+struct MutexHeld {
+  explicit MutexHeld(NamedMutex& m) : m(m) {
+    if (m.valid() && !m.lock(TZorvOneApp::kReceiverWaitMs + TZorvOneApp::kDeliveryTimeoutMs +
+                             TZorvOneApp::kWithdrawWaitMs + 5'000))
+      throw EOneAppForward("another start of the program did not finish its hand-over in time");
+  }
+  ~MutexHeld() { m.unlock(); }
+  NamedMutex& m;
+};
+
+}  // namespace
+
+bool TZorvOneApp::CheckOneApp(const std::string& guid, const std::vector<std::string>& params) {
+  std::u16string text = ParamsText(params);
+  OneAppState& s = state();
+  std::lock_guard g(s.m);
+  if (!s.mutex) s.mutex = std::make_unique<NamedMutex>(guid);
+  const MutexHeld held(*s.mutex);
+  s.mapping = NamedMapping::createOrOpen(guid + guid, kMappingSize);
+  if (!s.mapping) return false;
+  if (s.mapping->existed() && handOver(*s.mapping, text) == HandOver::Delivered) return true;
+  // The first start keeps its own text whole; the block holds it when it fits.
+  std::memset(s.mapping->data(), 0, kMappingSize);
+  writeText(*s.mapping, text);
+  s.ownText = text;
+  return false;
+}
+
+bool TZorvOneApp::ForwardToRunningInstance(const std::string& guid, const std::vector<std::string>& params) {
+  const std::u16string text = ParamsText(params);
+  NamedMutex mutex(guid);
+  const MutexHeld held(mutex);
+  const std::unique_ptr<NamedMapping> mapping = NamedMapping::openExisting(guid + guid, kMappingSize);
+  return mapping && handOver(*mapping, text) == HandOver::Delivered;
 }
 
 void TZorvOneApp::SetParamsReceiver(platform::win::HWND window) {

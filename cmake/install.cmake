@@ -59,7 +59,7 @@ if(TARGET QuilletPenAP AND TARGET QuilletPen)
 endif()
 
 # Programs, by package family; the fonts configuration they share is a family of its own.
-set(CT_PROGRAM_FAMILIES "hubdeck:hubdeck" "annotation:annotation" "utilities:snapdeck" "utilities:unpackdeck")
+set(CT_PROGRAM_FAMILIES "hubdeck:hubdeck" "annotation:annotation" "annotation:annotation_program" "utilities:snapdeck" "utilities:unpackdeck")
 set(CT_PROGRAM_COMPONENTS "")
 foreach(entry IN LISTS CT_PROGRAM_FAMILIES)
   string(REPLACE ":" ";" entry "${entry}")

@@ -37,9 +37,9 @@ while IFS='|' read -r package files depends shlibdepends; do
 done <<TABLE
 polvane-sdk|usr/$libdir/libPolvaneSDK.so.$sdk_version usr/$libdir/libPolvaneSDK.so.${sdk_version%%.*} usr/$libdir/libPolvaneSDK.so usr/include/polvane_sdk.h usr/$libdir/pkgconfig/polvane-sdk.pc usr/lib/udev/rules.d/70-polvane-base-stations.rules usr/share/java/PolvaneARS.jar||libc6 libstdc++6 libhidapi-hidraw0 libudev1
 quillet-pen|usr/$libdir/libQuilletPenAP.so.$pen_version usr/$libdir/libQuilletPenAP.so.${pen_version%%.*} usr/$libdir/libQuilletPen.so.$pen_version usr/include/quillet_pen_ap.h usr/include/quillet_pen.h usr/include/quillet_pen_events.h usr/$libdir/pkgconfig/quillet-pen-ap.pc usr/$libdir/pkgconfig/quillet-pen.pc||libc6 libstdc++6
-classroom-tools-common|usr/share/classroom-tools/fonts.conf|fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core|
+classroom-tools-common|usr/share/classroom-tools/fonts.conf|fontconfig fonts-wine fonts-wqy-microhei fonts-dejavu-core shared-mime-info|
 hubdeck|usr/bin/hubdeck|classroom-tools-common xdg-utils|libc6 libgdiplus
-annotation|usr/bin/annotation usr/share/classroom-tools/Language/annotation.lng|classroom-tools-common xdg-utils|libc6 libgdiplus
+annotation|usr/bin/annotation usr/bin/annotation-program usr/share/classroom-tools/Language/annotation.lng|classroom-tools-common xdg-utils|libc6 libgdiplus
 classroom-utilities|usr/bin/snapdeck usr/bin/unpackdeck|classroom-tools-common|libc6 libarchive13
 TABLE
 

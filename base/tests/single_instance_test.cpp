@@ -72,6 +72,21 @@ TEST_F(SingleInstance, SecondStartForwardsItsLinesAndEndsWithZero) {
   EXPECT_EQ(first->readLine(), "got {\"toolName\":\"tttSendKeys\",\"infoValue\":\"黑板\"} (1)");
 }
 
+TEST_F(SingleInstance, AForwardOnlyStartHandsOverToARunningInstanceAndMakesNothingWithoutOne) {
+  EXPECT_FALSE(TZorvOneApp::ForwardToRunningInstance(kGuid, {"alone"}));
+  EXPECT_EQ(platform::win::NamedMapping::openExisting(kGuid + kGuid, TZorvOneApp::kMappingSize), nullptr)
+      << "no block is left for the program that starts next";
+  auto first = startFirst({"x"}, "x (1)");
+  EXPECT_TRUE(TZorvOneApp::ForwardToRunningInstance(kGuid, {"a", "b"}));
+  EXPECT_EQ(first->readLine(), "got a|b (2)");
+  EXPECT_THROW(TZorvOneApp::ForwardToRunningInstance(kGuid, {std::string(TZorvOneApp::kMaxTextUnits, 'x')}),
+               EOneAppForward)
+      << "too long a text is refused, as a start of the whole program refuses it";
+  first->kill();
+  first->wait();
+  EXPECT_FALSE(TZorvOneApp::ForwardToRunningInstance(kGuid, {"after"})) << "an instance that ended takes nothing";
+}
+
 TEST_F(SingleInstance, AStartDuringTheFirstsStartUpIsDelivered) {
   ::setenv("ONE_APP_HOLD", "1", 1);
   ChildProcess first(peer({}));

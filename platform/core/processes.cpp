@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -101,6 +103,12 @@ bool isProcessOrDescendant(int pid, int ancestor) {
     pid = static_cast<int>(*parent);
   }
   return false;
+}
+
+std::string replaceProcess(const std::string& path, char** argv) {
+  argv[0] = const_cast<char*>(path.c_str());
+  ::execv(path.c_str(), argv);
+  return std::strerror(errno);
 }
 
 }  // namespace platform

@@ -54,6 +54,11 @@ class TZorvOneApp {
   // block takes, or it did not take them in time.
   static bool CheckOneApp(const std::string& guid);
   static bool CheckOneApp(const std::string& guid, const std::vector<std::string>& params);
+  // The hand-over alone, for a small front program that starts the program only when needed:
+  // true when an instance runs and took the parameters (as CheckOneApp); false when none runs,
+  // with nothing made (the program started then checks again with CheckOneApp, so a start that
+  // came meanwhile still gets one instance). Throws as CheckOneApp does.
+  static bool ForwardToRunningInstance(const std::string& guid, const std::vector<std::string>& params);
   // Registers the window that receives WM_FORWARDED_PARAMS (when the block exists).
   static void SetParamsReceiver(platform::win::HWND window);
   // Replaces `lines` with the parameters standing in the block, one per line; leaves them

@@ -17,4 +17,9 @@ bool killOwnProcessesByName(const std::string& exeName);
 // False when `pid` is gone or its chain leaves `ancestor` out.
 bool isProcessOrDescendant(int pid, int ancestor);
 
+// Replaces this process with the program at `path` (same process number, environment and open
+// descriptors), giving it `argv` with `path` as its first item. Returns only when that failed:
+// the reason.
+std::string replaceProcess(const std::string& path, char** argv);
+
 }  // namespace platform

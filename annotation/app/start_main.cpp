@@ -1,0 +1,33 @@
+// Annotation's start: a later start hands its parameters to the running instance from this
+// small program, which loads none of the program's libraries (FFmpeg, ICU, the board ...); only
+// a start that finds no instance running replaces itself with the program beside it, which
+// checks again, so starts racing each other still end in one instance.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "annotation/common/app_messages.h"
+#include "base/single_instance.h"
+#include "platform/processes.h"
+#include "platform/quit_signals.h"
+
+int main(int /*argc*/, char** argv) {
+  platform::KeepQuitSignals();  // first: a signal while starting ends it in order
+  try {
+    if (zorv::TZorvOneApp::ForwardToRunningInstance(std::string(annotation::kAnnotationGuid),
+                                                    zorv::TZorvOneApp::CommandLineParams()))
+      return 0;
+  } catch (const zorv::EOneAppForward& e) {
+    std::fprintf(stderr, "annotation: %s\n", e.what());
+    return 1;
+  }
+  // The program lies beside this start (in the build tree as where it is installed).
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string program = (self.parent_path() / "annotation-program").string();
+  const std::string failure = platform::replaceProcess(program, argv);
+  std::fprintf(stderr, "annotation: cannot start %s: %s\n", program.c_str(), failure.c_str());
+  return 1;
+}

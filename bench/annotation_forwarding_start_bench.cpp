@@ -1,0 +1,111 @@
+// A later start of Annotation that hands its parameters to the running instance and ends, as a
+// sibling program's command does, beside a C program that only reaches the running instance
+// (reads the single-instance block and connects to the instance's socket). Goal: the
+// forwarding start under 30 ms and within 3x of the C program. The instance runs without a
+// display, in a runtime folder of the bench's own.
+//
+// Figures (release build, one run of five repetitions, medians of the wall time from spawning
+// to reaping; 8 cores shared with other builds, load average 6): the forwarding start 2.95 ms,
+// the whole program forwarding 112 ms (what every start took before the small start: 168
+// shared libraries to load), the C program 1.83 ms: 1.6x. Earlier runs the same hour: 3.12 ms
+// against 1.52 ms; with libstdc++ loaded as a shared library 9.5 ms against 1.8 ms.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBlock = "{C390B18F-2DB5-4821-92A8-53B0D270B5B4}{C390B18F-2DB5-4821-92A8-53B0D270B5B4}.map";
+
+int run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool receiverRegistered(const std::string& block) {
+  std::ifstream in(block, std::ios::binary);
+  std::uint32_t receiver = 0;
+  return in.read(reinterpret_cast<char*>(&receiver), sizeof receiver) && receiver != 0;
+}
+
+// The running instance, in a runtime folder of its own, on no display.
+struct Instance {
+  Instance() {
+    std::string base = "/tmp/bench-forwarding-XXXXXX";
+    if (!::mkdtemp(base.data())) return;
+    runtime = base;
+    ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", base.c_str(), 1);
+    ::unsetenv("DISPLAY");
+    const char* args[] = {ANNOTATION_PATH, nullptr};
+    if (::posix_spawn(&pid, ANNOTATION_PATH, nullptr, nullptr, const_cast<char**>(args), environ) != 0) return;
+    // Ready once its receiver stands in the block (a start before would race it to be first).
+    const std::string block = base + "/classroom-tools/" + kBlock;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end && !(ready = receiverRegistered(block)))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ~Instance() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+    std::error_code ec;
+    if (!runtime.empty()) fs::remove_all(runtime, ec);
+  }
+  std::string runtime;
+  pid_t pid = -1;
+  bool ready = false;
+};
+
+Instance& instance() {
+  static Instance i;
+  return i;
+}
+
+void BM_ForwardingStart(benchmark::State& state) {
+  if (!instance().ready) return state.SkipWithError("the instance did not start");
+  for (auto _ : state)
+    if (run({ANNOTATION_PATH, "hctNone"}) != 0) return state.SkipWithError("the start did not forward");
+}
+BENCHMARK(BM_ForwardingStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same hand-over made by the whole program (what every start was before the small start
+// existed: it loads the program's 167 libraries first).
+void BM_ForwardingStartOfTheWholeProgram(benchmark::State& state) {
+  if (!instance().ready) return state.SkipWithError("the instance did not start");
+  for (auto _ : state)
+    if (run({ANNOTATION_PROGRAM_PATH, "hctNone"}) != 0) return state.SkipWithError("the start did not forward");
+}
+BENCHMARK(BM_ForwardingStartOfTheWholeProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CProgramReachingTheInstance(benchmark::State& state) {
+  if (!instance().ready) return state.SkipWithError("the instance did not start");
+  const std::string folder = instance().runtime + "/classroom-tools";
+  for (auto _ : state)
+    if (run({ONE_APP_CONNECT_PATH, folder + "/" + kBlock, folder}) != 0)
+      return state.SkipWithError("the C program did not reach the instance");
+}
+BENCHMARK(BM_CProgramReachingTheInstance)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
