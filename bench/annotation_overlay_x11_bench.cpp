@@ -15,6 +15,20 @@
 // rectangles grow with the ink on the page (a profile of Xvfb: two thirds in
 // pixman_region_contains_rectangle under miShapedWindowIn). Without a compositing manager
 // the cost follows the shape's size, not the segment's.
+//
+// Then the display sends one shape request per move instead of four: a part that only gained
+// shown pixels is added to the bounding shape without being taken away first, and the input
+// shape, which does not matter while the hook's grab holds the pointer, follows once at the
+// release. Same machine (release, 1920 x 1080 server as World below makes it), two runs each:
+//   before: empty 1.80 / 0.44 ms, 1.82 / 0.52 ms; 700 strokes 41.4 / 0.94 ms, 38.8 / 0.97 ms
+//           (load 6.5-8.6)
+//   after:  empty 1.68 / 0.43 ms, 1.68 / 0.44 ms; 700 strokes 20.7 / 0.72 ms, 19.2 / 0.70 ms
+//           (load 5.2-5.6)
+// About 11x: still not within 1.5x. The one request left (the union of the segment's pixels
+// into the bounding shape) costs in proportion to the whole shape; meeting the goal needs the
+// shape kept small, e.g. the overlay tiled into windows of its own so a move reshapes one
+// tile. Roughly one run in three stops with "the move was not drawn" (before and after the
+// change alike): the first stroke's moves do not reach the overlay within 5 s; not looked into.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

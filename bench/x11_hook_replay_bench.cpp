@@ -7,6 +7,9 @@
 // Needs Xvfb (started here). Sanitizer build (ASan), 8 cores at load 8.6, Xvfb 1920x1080:
 //   BM_PressLetThroughByTheJudge          0.18 ms  (the judge answers on the grab's thread)
 //   BM_PressUnansweredWhileTheLoopIsBusy   200 ms  (the 200 ms rule, counted from the press)
+// Release build (RelWithDebInfo), same machine and server, two runs at load 6.6 and 10.7:
+//   BM_PressLetThroughByTheJudge          0.13 ms, 0.30 ms
+//   BM_PressUnansweredWhileTheLoopIsBusy   200 ms,  201 ms
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>

@@ -90,6 +90,9 @@ struct Window {
   std::uint32_t* shm = nullptr;
   std::size_t shmBytes = 0;
   Rect lastSent;
+  // Where the input shape still has to follow `shown` (see SendPixels); empty when it does.
+  Rect inputBehind;
+  bool inputEmpty = false;  // the input shape is to be empty there (no mouse at all)
   xcb_cursor_t cursor = 0;  // the cursor attribute last given (0: the parent's)
   // Double clicks.
   std::uint32_t lastPressTime = 0;
@@ -950,7 +953,40 @@ std::vector<xcb_rectangle_t> shownRuns(const std::vector<std::uint8_t>& shown, i
   return runs;
 }
 
+// Makes one of the window's shapes follow `shown` within `r`. Each shape request makes the
+// server compute the window's clip again from its whole shape (costly once the shape holds
+// many rectangles, as ink on the overlay makes it), so a part that only gained shown pixels is
+// added to the shape without taking the part away first.
+void ReshapePart(xcb_connection_t* c, xcb_window_t window, xcb_shape_kind_t kind, const std::vector<std::uint8_t>& shown,
+                 int width, const Rect& r, bool onlyGained, bool empty) {
+  const xcb_rectangle_t whole{static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                              static_cast<std::uint16_t>(r.right - r.left), static_cast<std::uint16_t>(r.bottom - r.top)};
+  if (!onlyGained || empty)
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SUBTRACT, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 1, &whole);
+  if (empty) return;
+  const std::vector<xcb_rectangle_t> runs = shownRuns(shown, width, r);
+  for (std::size_t i = 0; i < runs.size(); i += 16384) {
+    const std::size_t n = std::min<std::size_t>(16384, runs.size() - i);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_UNION, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         static_cast<std::uint32_t>(n), runs.data() + i);
+  }
+}
+
+Rect Unite(const Rect& a, const Rect& b) {
+  if (a.right <= a.left || a.bottom <= a.top) return b;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace
+
+void XDisplay::ApplyInputShapesBehind() {
+  State& s = *s_;
+  for (auto& [h, xw] : s.windows) {
+    const Rect r = std::exchange(xw.inputBehind, Rect{});
+    if (r.right <= r.left || r.bottom <= r.top || xw.shown.empty()) continue;
+    ReshapePart(s.c, xw.x, XCB_SHAPE_SK_INPUT, xw.shown, xw.width, r, false, xw.inputEmpty);
+  }
+}
 
 void XDisplay::Flush() {
   State& s = *s_;
@@ -1043,6 +1079,7 @@ void XDisplay::SendPixels(HWND h) {
       const bool keyed = look.keyRgb.has_value();
       int dx0 = width, dy0 = height, dx1 = 0, dy1 = 0;  // pixels that differ
       int sx0 = width, sy0 = height, sx1 = 0, sy1 = 0;  // shape that differs
+      bool lost = false;  // a pixel shown before is not any more
       for (int y = cy0; y < cy1 && cx1 > cx0; ++y) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
                                                                  static_cast<std::ptrdiff_t>(y + look.insetTop) * stride) +
@@ -1071,6 +1108,7 @@ void XDisplay::SendPixels(HWND h) {
             dy0 = std::min(dy0, y), dy1 = std::max(dy1, y + 1);
           }
           if (show != shownRow[x]) {
+            lost = lost || !show;
             shownRow[x] = show;
             sx0 = std::min(sx0, x), sx1 = std::max(sx1, x + 1);
             sy0 = std::min(sy0, y), sy1 = std::max(sy1, y + 1);
@@ -1133,24 +1171,19 @@ void XDisplay::SendPixels(HWND h) {
           }
         }
       }
-      // The shapes, only where they changed: what is shown, and where the mouse is taken.
+      // The shapes, only where they changed: what is shown, and where the mouse is taken. While
+      // a press the hooks took holds the pointer, the mouse goes to the grab wherever it is: the
+      // input shape then follows once, at the release (ApplyInputShapesBehind), instead of at
+      // every move of a stroke.
       if (s.hasShape && sx1 > sx0) {
         const Rect r{sx0, sy0, sx1, sy1};
-        const xcb_rectangle_t whole{static_cast<std::int16_t>(sx0), static_cast<std::int16_t>(sy0),
-                                    static_cast<std::uint16_t>(sx1 - sx0), static_cast<std::uint16_t>(sy1 - sy0)};
-        const std::vector<xcb_rectangle_t> runs = shownRuns(xw.shown, width, r);
-        const bool inputEmpty = look.inputTransparent || alpha == 0;
-        auto reshape = [&](xcb_shape_kind_t kind, bool empty) {
-          xcb_shape_rectangles(s.c, XCB_SHAPE_SO_SUBTRACT, kind, XCB_CLIP_ORDERING_UNSORTED, xw.x, 0, 0, 1, &whole);
-          if (empty) return;
-          for (std::size_t i = 0; i < runs.size(); i += 16384) {
-            const std::size_t n = std::min<std::size_t>(16384, runs.size() - i);
-            xcb_shape_rectangles(s.c, XCB_SHAPE_SO_UNION, kind, XCB_CLIP_ORDERING_UNSORTED, xw.x, 0, 0,
-                                 static_cast<std::uint32_t>(n), runs.data() + i);
-          }
-        };
-        if (!xw.inputOnly) reshape(XCB_SHAPE_SK_BOUNDING, false);
-        reshape(XCB_SHAPE_SK_INPUT, inputEmpty);
+        if (!xw.inputOnly) ReshapePart(s.c, xw.x, XCB_SHAPE_SK_BOUNDING, xw.shown, width, r, !lost, false);
+        xw.inputEmpty = look.inputTransparent || alpha == 0;
+        if (s.hooked && s.hookedButton) {
+          xw.inputBehind = Unite(xw.inputBehind, r);
+        } else {
+          ReshapePart(s.c, xw.x, XCB_SHAPE_SK_INPUT, xw.shown, width, r, !lost, xw.inputEmpty);
+        }
       }
     });
   }
@@ -1274,6 +1307,8 @@ bool XDisplay::HookMouse(bool on) {
   if (!on || s.hooked) {
     if (s.hookGrab) s.hookGrab->Ungrab();
     s.hooked = false;
+    s.hookedButton = 0;
+    ApplyInputShapesBehind();
     s.selectRawMotion(false);
     s.flush(weak_from_this());
     if (!on) return true;
@@ -1339,6 +1374,7 @@ void XDisplay::HookedEvent(win::UINT msg, const win::MSLLHOOKSTRUCT& event, bool
       case win::WM_LBUTTONUP:
       case win::WM_RBUTTONUP:
         s.hookedButton = 0;
+        self->ApplyInputShapesBehind();
         break;
       default:
         break;

@@ -138,6 +138,8 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   // it came), so the loop never waits for it.
   void AskPointerForHooks();
   bool TakePointerForHooks();
+  // The input shapes held back while a taken press held the pointer follow the windows' pixels.
+  void ApplyInputShapesBehind();
   XDisplay() = default;
   // The keyboard map changed (another layout): keys are read anew and hot keys grabbed again.
   void KeyboardMapChanged();
