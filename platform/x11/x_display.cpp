@@ -1091,6 +1091,10 @@ void XDisplay::SendPixels(HWND h) {
         std::uint32_t* out = xw.sent.data() + static_cast<std::size_t>(y) * width;
         std::uint8_t* shownRow = xw.shown.data() + static_cast<std::size_t>(y) * width;
         const std::uint8_t* regionRow = inRegion.empty() ? nullptr : inRegion.data() + static_cast<std::size_t>(y) * width;
+        // The row's first and last changed pixel and shape, joined to the bounds once per row (a
+        // full-screen frame that changes everywhere, the magnifier's steps, spent most of its
+        // time on per-pixel bound updates).
+        int firstPixel = cx1, lastPixel = cx0 - 1, firstShape = cx1, lastShape = cx0 - 1;
         for (int x = cx0; x < cx1; ++x) {
           const std::uint32_t p = straightPixel(src[x]);
           const std::uint8_t show = (!regionRow || regionRow[x]) && !(keyed && (p & 0xFFFFFF) == key);
@@ -1104,15 +1108,23 @@ void XDisplay::SendPixels(HWND h) {
           }
           if (v != out[x]) {
             out[x] = v;
-            dx0 = std::min(dx0, x), dx1 = std::max(dx1, x + 1);
-            dy0 = std::min(dy0, y), dy1 = std::max(dy1, y + 1);
+            firstPixel = std::min(firstPixel, x);
+            lastPixel = x;
           }
           if (show != shownRow[x]) {
             lost = lost || !show;
             shownRow[x] = show;
-            sx0 = std::min(sx0, x), sx1 = std::max(sx1, x + 1);
-            sy0 = std::min(sy0, y), sy1 = std::max(sy1, y + 1);
+            firstShape = std::min(firstShape, x);
+            lastShape = x;
           }
+        }
+        if (lastPixel >= firstPixel) {
+          dx0 = std::min(dx0, firstPixel), dx1 = std::max(dx1, lastPixel + 1);
+          dy0 = std::min(dy0, y), dy1 = std::max(dy1, y + 1);
+        }
+        if (lastShape >= firstShape) {
+          sx0 = std::min(sx0, firstShape), sx1 = std::max(sx1, lastShape + 1);
+          sy0 = std::min(sy0, y), sy1 = std::max(sy1, y + 1);
         }
       }
       if (fresh) dx0 = 0, dy0 = 0, dx1 = width, dy1 = height;

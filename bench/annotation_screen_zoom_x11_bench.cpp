@@ -1,0 +1,94 @@
+// One full-screen step of the magnifier's zoom animation as a person sees it: the view changed,
+// the capture stretched over the window and the frame shown by an X server (Xvfb, 1920 x 1080,
+// started here), until the server has it; beside the stretch alone onto a bitmap of that size,
+// so the figures tell the drawing from the showing. Goal: each step well within its pause
+// (round((9 - zoom) x 4) ms, 32 ms from a plain screen).
+//
+// Figures (release build, five repetitions each, medians; 8 cores shared with other builds,
+// load average 10-11): a step shown by the server 42.1 ms before and 22.2 ms after the X
+// display's presentation joined its changed bounds once per row instead of at every pixel (57 %
+// of a step's time was that loop); the stretch alone 2.3-2.7 ms. What is left of a step is
+// still mostly the presentation's pass over every pixel (colour key, region and shape checks),
+// not the drawing.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "annotation/app/screen_zoom_form.h"
+#include "platform/gdiplus/image.h"
+#include "platform/vcl/display.h"
+#include "platform/vcl/forms.h"
+#include "platform/x11/x_display.h"
+#include "platform/x11_testing/x_server.h"
+
+namespace {
+
+namespace gp = platform::gdiplus;
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+gp::Bitmap desktop() {
+  gp::Bitmap picture(kWidth, kHeight);
+  auto pixels = picture.lockBits(gp::Bitmap::LockWrite);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) pixels.at(x, y) = 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x ^ y) & 0xFF);
+  return picture;
+}
+
+// Two views of an animation's middle, shown in turn so each step changes every pixel.
+annotation::TZoomView view(int step) {
+  annotation::TZoomView v{kWidth, kHeight, 700, 400};
+  v.SetZoom(1 + (8 + step % 2) * 3.0 / 16);
+  return v;
+}
+
+struct World {
+  platform::x11::testing::XServer server{kWidth, kHeight};
+  vcl::TBitmap picture;
+  std::unique_ptr<annotation::TScreenZoomForm> form;
+  bool ok = false;
+  World() {
+    std::string base = "/tmp/bench-screen-zoom-x11-XXXXXX";
+    if (::mkdtemp(base.data())) ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+    platform::x11::UseDisplay({});
+    if (server.name().empty() || !vcl::ConnectDisplay(server.name())) return;
+    picture.SetRaster(desktop(), vcl::pf32bit);
+    form = std::make_unique<annotation::TScreenZoomForm>(nullptr, picture);
+    form->Show();
+    settle();
+    ok = true;
+  }
+  void settle() {
+    vcl::Application().ProcessMessages();
+    platform::x11::CurrentXDisplay()->Sync();
+  }
+};
+
+World& world() {
+  static World* w = new World();
+  return *w;
+}
+
+void BM_ZoomStepShownByTheServer(benchmark::State& state) {
+  World& w = world();
+  if (!w.ok) return state.SkipWithError("Xvfb did not start");
+  int step = 0;
+  for (auto _ : state) {
+    w.form->ShowView(view(step++));
+    platform::x11::CurrentXDisplay()->Sync();
+  }
+}
+BENCHMARK(BM_ZoomStepShownByTheServer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZoomStepStretchAlone(benchmark::State& state) {
+  const gp::Bitmap source = desktop();
+  gp::Bitmap target(kWidth, kHeight);
+  int step = 0;
+  for (auto _ : state) annotation::StretchNearest(source, view(step++).VisibleRect(), target);
+}
+BENCHMARK(BM_ZoomStepStretchAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
