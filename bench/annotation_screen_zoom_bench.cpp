@@ -10,6 +10,7 @@
 #include <string>
 
 #include "annotation/app/screen_zoom_form.h"
+#include "annotation_screen_zoom_bench_support.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/virtual_clock.h"
@@ -18,22 +19,10 @@ namespace {
 
 namespace gp = platform::gdiplus;
 
-constexpr int kWidth = 1920, kHeight = 1080;
-
-gp::Bitmap desktop() {
-  gp::Bitmap picture(kWidth, kHeight);
-  auto pixels = picture.lockBits(gp::Bitmap::LockWrite);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) pixels.at(x, y) = 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x ^ y) & 0xFF);
-  return picture;
-}
-
-// Two views of an animation's middle, shown in turn so each step paints.
-annotation::TZoomView view(int step) {
-  annotation::TZoomView v{kWidth, kHeight, 700, 400};
-  v.SetZoom(1 + (8 + step % 2) * 3.0 / 16);
-  return v;
-}
+using screen_zoom_bench::desktop;
+using screen_zoom_bench::kHeight;
+using screen_zoom_bench::kWidth;
+using screen_zoom_bench::view;
 
 // The magnifier on a virtual screen of its own (a runtime folder apart from any real
 // program's), on the virtual clock so its opening wait takes no time.
