@@ -4,12 +4,13 @@
 // so the figures tell the drawing from the showing. Goal: each step well within its pause
 // (round((9 - zoom) x 4) ms, 32 ms from a plain screen).
 //
-// Figures (release build, five repetitions each, medians; 8 cores shared with other builds,
-// load average 10-11): a step shown by the server 42.1 ms before and 22.2 ms after the X
-// display's presentation joined its changed bounds once per row instead of at every pixel (57 %
-// of a step's time was that loop); the stretch alone 2.3-2.7 ms. What is left of a step is
-// still mostly the presentation's pass over every pixel (colour key, region and shape checks),
-// not the drawing.
+// Figures (release build; 8 cores shared with other builds, load average 8-11, so single runs
+// vary by a third): the step shown by the server, the build before and after the X display's
+// presentation joined its changed bounds once per row instead of at every pixel, run in turn
+// five times (medians of three repetitions each): before 36.0-46.0 ms (median 38.6), after
+// 28.1-36.9 ms (median 30.0). The stretch alone: 2.3-4.4 ms. What is left of a step is mostly
+// the presentation's pass over every pixel (colour key, region and shape checks, 57 % of a step
+// before the change), not the drawing.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
