@@ -51,6 +51,7 @@ TAdvancedPage::TAdvancedPage(TConfigForm& form) : form_(form) {
   cbxDblClickDelay = form_.cbxDblClickDelay;
   cbxDblClickDelay->SetBounds(160, 306, 100, 21);
   cbxDblClickDelay->SetStyle(vcl::csDropDown);
+  cbxDblClickDelay->SetDropDownCount(20);
   for (int delay = 100; delay <= 1000; delay += 100) cbxDblClickDelay->Items()->Add(std::to_string(delay));
   cbxDblClickDelay->OnKeyPress = [this](platform::TObject*, char16_t& key) { cbxDblClickDelayKeyPress(key); };
   cbxDblClickDelay->OnChange = [this](platform::TObject*) { cbxDblClickDelayChange(); };

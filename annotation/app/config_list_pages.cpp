@@ -98,6 +98,7 @@ TBtnListPage::TBtnListPage(TConfigForm& form, TBtnListEditor::TKind kind, vcl::T
     cbxOp = PlacedControl<vcl::TComboBox>(&form_, gbEntry, kFieldLeft, 22, 200, 21);
     cbxOp->SetName("cbxCustomBtnOp" + suffix);
     cbxOp->SetStyle(vcl::csDropDownList);
+    cbxOp->SetDropDownCount(20);  // every operation at once
     FillWithNames(*cbxOp->Items(), platform::EnumInfoOf<TCustomBtnOpEnum>());
     cbxOp->OnChange = [this](platform::TObject*) { cbxOpChange(); };
     edtHint = field(form_, gbEntry, "edtCustomBtnHint" + suffix, "提示：", 52, &lblHint);

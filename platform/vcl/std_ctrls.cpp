@@ -11,6 +11,7 @@
 #include "platform/vcl/forms.h"
 
 #include "combo_list_window.h"
+#include "text_editor.h"
 
 namespace vcl {
 
@@ -81,32 +82,6 @@ ZORV_PUBLISHED(TComboBox,
 
 namespace {
 
-void popUtf8Char(std::string& s) {
-  while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
-  if (!s.empty()) s.pop_back();
-}
-
-std::size_t utf8Length(const std::string& s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-enum class TTyped { Ignored, Kept, Changed };
-
-// A typed character applied to an edit's text: Backspace removes the last character, printable
-// characters are appended up to maxLength characters (0: no limit), others are not taken.
-TTyped typeInto(std::string& text, char16_t key, int maxLength) {
-  if (key == u'\b') {
-    if (text.empty()) return TTyped::Kept;
-    popUtf8Char(text);
-    return TTyped::Changed;
-  }
-  if (key < 0x20) return TTyped::Ignored;
-  if (maxLength > 0 && utf8Length(text) >= static_cast<std::size_t>(maxLength)) return TTyped::Kept;
-  text += platform::utf16ToUtf8(std::u16string(1, key));
-  return TTyped::Changed;
-}
-
 void drawCheckMark(gdip::Graphics& g, int x, int y, int size, bool round, bool checked, bool enabled) {
   const TRect box{x, y, x + size, y + size};
   if (round) {
@@ -162,230 +137,87 @@ void TButton::Paint(gdip::Graphics& g) {
 // TCustomEdit
 
 namespace {
-constexpr int kEditTextLeft = 3;
-}
+// The text lies within the frame, a little in from its left.
+TRect editTextArea(const TControl& c) { return {3, 1, c.Width() - 3, c.Height() - 1}; }
+}  // namespace
 
-TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+TCustomEdit::TCustomEdit(TComponent* owner, bool multiline)
+    : TWinControl(owner),
+      multiline_(multiline),
+      editor_(std::make_unique<detail::TTextEditor>(*this, multiline, [this] { return editTextArea(*this); })) {
   SetTabStop(true);
   SetColor(clWindow);
   SetBounds(0, 0, 121, 21);
   SetCursor(crIBeam);
 }
 
+TCustomEdit::~TCustomEdit() = default;
+
+bool TCustomEdit::ReadOnly() const { return editor_->ReadOnly(); }
+void TCustomEdit::SetReadOnly(bool v) { editor_->SetReadOnly(v); }
+int TCustomEdit::MaxLength() const { return editor_->MaxLength(); }
+void TCustomEdit::SetMaxLength(int v) { editor_->SetMaxLength(v); }
+int TCustomEdit::SelStart() const { return editor_->SelStart(); }
+int TCustomEdit::SelLength() const { return editor_->SelLength(); }
+void TCustomEdit::SetSelStart(int v) { editor_->SetSelStart(v); }
+void TCustomEdit::SetSelLength(int v) { editor_->SetSelLength(v); }
+std::string TCustomEdit::SelText() const { return editor_->SelText(); }
+void TCustomEdit::SetSelText(const std::string& text) { editor_->SetSelText(text); }
+int TCustomEdit::CaretPos() const { return editor_->CaretPos(); }
+void TCustomEdit::SelectAll() { editor_->SelectAll(); }
+void TCustomEdit::CopyToClipboard() { editor_->CopyToClipboard(); }
+void TCustomEdit::CutToClipboard() { editor_->CutToClipboard(); }
+void TCustomEdit::PasteFromClipboard() { editor_->PasteFromClipboard(); }
+
 void TCustomEdit::TextChanged() {
-  // Text set by code puts the caret at its end, so typing goes on after it.
-  if (!editing_) caret_ = anchor_ = static_cast<int>(platform::utf8ToUtf16(Text()).size());
+  editor_->TextChanged();
   if (OnChange) OnChange(this);
-}
-
-void TCustomEdit::setTextKeepingCaret(const std::string& text, int caret) {
-  editing_ = true;
-  caret_ = anchor_ = caret;
-  SetText(text);
-  editing_ = false;
-  Invalidate();
-}
-
-void TCustomEdit::SetSelStart(int v) {
-  const int n = static_cast<int>(platform::utf8ToUtf16(Text()).size());
-  caret_ = anchor_ = std::clamp(v, 0, n);
-  Invalidate();
-}
-
-void TCustomEdit::SetSelLength(int v) {
-  const int n = static_cast<int>(platform::utf8ToUtf16(Text()).size());
-  anchor_ = SelStart();
-  caret_ = std::clamp(anchor_ + std::max(0, v), 0, n);
-  Invalidate();
-}
-
-std::string TCustomEdit::SelText() const {
-  const std::u16string text = platform::utf8ToUtf16(Text());
-  const int start = std::min(SelStart(), static_cast<int>(text.size()));
-  return platform::utf16ToUtf8(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(SelLength())));
-}
-
-void TCustomEdit::SetSelText(const std::string& utf8) {
-  std::u16string text = platform::utf8ToUtf16(Text());
-  const int start = std::min(SelStart(), static_cast<int>(text.size()));
-  const int length = std::min(SelLength(), static_cast<int>(text.size()) - start);
-  std::u16string insert = platform::utf8ToUtf16(utf8);
-  // Only what fits within MaxLength goes in; line breaks end a one-line edit's text.
-  if (HasCaret()) insert = insert.substr(0, std::min(insert.find(u'\r'), insert.find(u'\n')));
-  if (maxLength_ > 0) {
-    const int room = std::max(0, maxLength_ - (static_cast<int>(text.size()) - length));
-    if (static_cast<int>(insert.size()) > room) insert.resize(static_cast<std::size_t>(room));
-  }
-  if (length == 0 && insert.empty()) return;
-  text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), insert);
-  setTextKeepingCaret(platform::utf16ToUtf8(text), start + static_cast<int>(insert.size()));
-}
-
-void TCustomEdit::SelectAll() {
-  anchor_ = 0;
-  caret_ = static_cast<int>(platform::utf8ToUtf16(Text()).size());
-  Invalidate();
-}
-
-void TCustomEdit::CopyToClipboard() {
-  if (SelLength() > 0) platform::win::SetClipboardText(SelText());
-}
-
-void TCustomEdit::CutToClipboard() {
-  if (readOnly_ || SelLength() == 0) return;
-  CopyToClipboard();
-  ClearSelection();
-}
-
-void TCustomEdit::PasteFromClipboard() {
-  if (!readOnly_) SetSelText(platform::win::GetClipboardText());
-}
-
-void TCustomEdit::moveCaret(int to, bool extend) {
-  const int n = static_cast<int>(platform::utf8ToUtf16(Text()).size());
-  caret_ = std::clamp(to, 0, n);
-  if (!extend) anchor_ = caret_;
-  Invalidate();
 }
 
 void TCustomEdit::KeyDown(std::uint16_t& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
-  if (key == 0 || !HasCaret()) return;
-  const bool ctrl = shift.Contains(ssCtrl), shifted = shift.Contains(ssShift);
-  const int n = static_cast<int>(platform::utf8ToUtf16(Text()).size());
-  constexpr std::uint16_t VK_INSERT = 0x2D;
-  switch (key) {
-    case VK_LEFT:
-      // Without Shift a selection collapses to its start.
-      moveCaret(!shifted && SelLength() > 0 ? SelStart() : caret_ - 1, shifted);
-      break;
-    case VK_RIGHT: moveCaret(!shifted && SelLength() > 0 ? SelStart() + SelLength() : caret_ + 1, shifted); break;
-    case VK_HOME: moveCaret(0, shifted); break;
-    case VK_END: moveCaret(n, shifted); break;
-    case VK_DELETE:
-      if (shifted) {
-        CutToClipboard();
-      } else if (!readOnly_) {
-        if (SelLength() == 0) moveCaret(caret_ + 1, true);
-        ClearSelection();
-      }
-      break;
-    case VK_INSERT:
-      if (ctrl) CopyToClipboard();
-      else if (shifted) PasteFromClipboard();
-      else return;
-      break;
-    default:
-      if (!ctrl || shift.Contains(ssAlt)) return;
-      switch (key) {
-        case 'A': SelectAll(); break;
-        case 'C': CopyToClipboard(); break;
-        case 'X': CutToClipboard(); break;
-        case 'V': PasteFromClipboard(); break;
-        default: return;
-      }
-  }
-  key = 0;
+  if (key != 0 && editor_->KeyDown(key, shift)) key = 0;
 }
 
 void TCustomEdit::KeyPress(char16_t& key) {
   TWinControl::KeyPress(key);
-  if (key == 0 || readOnly_) return;
-  if (TypeChar(key)) key = 0;
+  if (key != 0 && TypeChar(key)) key = 0;
 }
 
-bool TCustomEdit::TypeChar(char16_t key) {
-  if (!HasCaret()) {
-    std::string text = Text();
-    switch (typeInto(text, key, maxLength_)) {
-      case TTyped::Ignored: return false;
-      case TTyped::Kept: return true;
-      case TTyped::Changed: break;
-    }
-    SetText(text);
-    return true;
-  }
-  if (key == u'\b') {
-    if (SelLength() == 0) moveCaret(caret_ - 1, true);
-    ClearSelection();
-    return true;
-  }
-  if (key < 0x20) return false;
-  SetSelText(platform::utf16ToUtf8(std::u16string(1, key)));
-  return true;
-}
+bool TCustomEdit::TypeChar(char16_t key) { return editor_->TypeChar(key); }
 
 void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TWinControl::MouseDown(button, shift, x, y);  // takes the focus first
-  if (button == mbLeft && HasCaret()) moveCaret(indexAt(x), shift.Contains(ssShift));
+  if (button == mbLeft) editor_->MouseDown(shift, x, y);
 }
 
 void TCustomEdit::MouseMove(TShiftState shift, int x, int y) {
   TWinControl::MouseMove(shift, x, y);
-  if (shift.Contains(ssLeft) && HasCaret() && Focused()) moveCaret(indexAt(x), true);
+  editor_->MouseMove(shift, x, y);
 }
 
 platform::win::LRESULT TCustomEdit::WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                             platform::win::LPARAM lParam) {
-  // The focus by Tab or by the program selects the whole text (a click then places the caret).
-  if (msg == platform::win::WM_SETFOCUS && HasCaret()) SelectAll();
-  if (msg == platform::win::WM_KILLFOCUS) Invalidate();
-  return TWinControl::WndProc(msg, wParam, lParam);
-}
-
-int TCustomEdit::xOf(int index) const {
-  const std::u16string text = platform::utf8ToUtf16(Text());
-  const auto prefix = text.substr(0, static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size()))));
-  return kEditTextLeft - scroll_ + VerbatimTextWidth(*Font(), platform::utf16ToUtf8(prefix));
-}
-
-int TCustomEdit::indexAt(int x) const {
-  const int n = static_cast<int>(platform::utf8ToUtf16(Text()).size());
-  int best = 0, bestDistance = std::abs(x - xOf(0));
-  for (int i = 1; i <= n; ++i) {
-    const int d = std::abs(x - xOf(i));
-    if (d < bestDistance) best = i, bestDistance = d;
+  // The focus by Tab or by the program selects a one-line edit's whole text (a click then
+  // places the caret).
+  if (msg == platform::win::WM_SETFOCUS) {
+    if (!multiline_) editor_->SelectAll();
+    editor_->FocusChanged(true);
   }
-  return best;
+  if (msg == platform::win::WM_KILLFOCUS) editor_->FocusChanged(false);
+  return TWinControl::WndProc(msg, wParam, lParam);
 }
 
 void TCustomEdit::Paint(gdip::Graphics& g) {
   const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, Color());
   DrawFrame3D(g, r, false);
-  if (!HasCaret()) {
-    DrawControlText(g, *Font(), Text(), {3, 1, Width() - 3, Height() - 1}, taLeftJustify, Font()->GetColor());
-    return;
-  }
-  // The caret stays within the field: the text scrolls under it.
-  const int right = Width() - kEditTextLeft;
-  if (const int at = xOf(caret_); at > right - 1) scroll_ += at - (right - 1);
-  else if (at < kEditTextLeft) scroll_ = std::max(0, scroll_ - (kEditTextLeft - at));
-  const std::u16string text = platform::utf8ToUtf16(Text());
-  const bool focused = Focused();
-  const int start = focused ? SelStart() : 0, end = focused ? SelStart() + SelLength() : 0;
-  auto part = [&](int from, int to) {
-    return platform::utf16ToUtf8(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
-  };
-  g.setClip(gdip::RectF{float(kEditTextLeft - 1), 1.0f, float(right - kEditTextLeft + 2), float(Height() - 2)},
-            gdip::CombineModeIntersect);
-  const TColor ink = Enabled() ? Font()->GetColor() : clGrayText;
-  const int n = static_cast<int>(text.size());
-  DrawControlText(g, *Font(), part(0, start), {xOf(0), 1, xOf(start) + 4, Height() - 1}, taLeftJustify, ink,
-                  TTextLayout::Verbatim);
-  if (end > start) {
-    FillControlRect(g, {xOf(start), 2, xOf(end), Height() - 2}, clHighlight);
-    DrawControlText(g, *Font(), part(start, end), {xOf(start), 1, xOf(end) + 4, Height() - 1}, taLeftJustify,
-                    clHighlightText, TTextLayout::Verbatim);
-  }
-  DrawControlText(g, *Font(), part(end, n), {xOf(end), 1, xOf(n) + 4, Height() - 1}, taLeftJustify, ink,
-                  TTextLayout::Verbatim);
-  if (focused) FillControlRect(g, {xOf(caret_), 3, xOf(caret_) + 1, Height() - 3}, clWindowText);
+  editor_->Paint(g, Enabled() ? Font()->GetColor() : clGrayText);
 }
 
 // TMemo
 
-TMemo::TMemo(TComponent* owner) : TCustomEdit(owner), lines_(std::make_unique<TStringList>()) {
+TMemo::TMemo(TComponent* owner) : TCustomEdit(owner, true), lines_(std::make_unique<TStringList>()) {
   SetBounds(0, 0, 185, 89);
   lines_->OnChange = [this](platform::TObject*) {
     if (syncing_) return;
@@ -413,25 +245,8 @@ void TMemo::TextChanged() {
 }
 
 bool TMemo::TypeChar(char16_t key) {
-  if (key == u'\r') {
-    if (!wantReturns_) return false;
-    SetText(Text() + "\r\n");
-    return true;
-  }
+  if (key == u'\r' && !wantReturns_) return false;
   return TCustomEdit::TypeChar(key);
-}
-
-void TMemo::Paint(gdip::Graphics& g) {
-  const TRect r{0, 0, Width(), Height()};
-  FillControlRect(g, r, Color());
-  DrawFrame3D(g, r, false);
-  const int lineHeight = std::max(1, std::abs(Font()->GetHeight()) + 3);
-  for (int i = 0; i < lines_->Count(); ++i) {
-    const int top = 2 + i * lineHeight;
-    if (top >= Height()) break;
-    DrawControlText(g, *Font(), (*lines_)[i], {3, top, Width() - 3, top + lineHeight}, taLeftJustify,
-                    Font()->GetColor());
-  }
 }
 
 // TLabel
@@ -523,7 +338,14 @@ void TRadioButton::Click() {
 
 // TCustomComboBox
 
-TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TStringList>()) {
+TCustomComboBox::TCustomComboBox(TComponent* owner)
+    : TWinControl(owner),
+      items_(std::make_unique<TStringList>()),
+      editor_(std::make_unique<detail::TTextEditor>(
+          *this, false, [this] { return TRect{3, 1, arrowRect().Left - 1, Height() - 1}; },
+          [this] {
+            if (OnChange) OnChange(this);
+          })) {
   SetTabStop(true);
   SetColor(clWindow);
   SetBounds(0, 0, 145, 21);
@@ -610,9 +432,12 @@ void TCustomComboBox::KeyDown(std::uint16_t& key, TShiftState shift) {
     key = 0;
     return;
   }
+  // A closed editable combo box edits its text with the keys that do not choose an item.
+  if (!alt && !DroppedDown() && editable() && key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT) {
+    if (editor_->KeyDown(key, shift)) key = 0;
+    return;
+  }
   if (alt || items_->Count() == 0) return;
-  // Home and End of a closed editable combo box are its edit part's.
-  if (!DroppedDown() && style_ != csDropDownList && (key == VK_HOME || key == VK_END)) return;
   const int next = itemAfterKey(key, DroppedDown() ? list_->Lit() : itemIndex_);
   if (next == -2) return;
   moveTo(next);
@@ -621,9 +446,28 @@ void TCustomComboBox::KeyDown(std::uint16_t& key, TShiftState shift) {
 
 void TCustomComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TWinControl::MouseDown(button, shift, x, y);
-  // The whole field of a drop-down list opens it; an editable combo box opens at its arrow.
-  if (button == mbLeft && Enabled() && (style_ == csDropDownList || x >= Width() - 19))
-    SetDroppedDown(!DroppedDown());
+  if (button != mbLeft || !Enabled()) return;
+  // The whole field of a drop-down list opens it; an editable combo box opens at its arrow and
+  // places its caret elsewhere.
+  if (!editable() || x >= arrowRect().Left) SetDroppedDown(!DroppedDown());
+  else editor_->MouseDown(shift, x, y);
+}
+
+void TCustomComboBox::MouseMove(TShiftState shift, int x, int y) {
+  TWinControl::MouseMove(shift, x, y);
+  if (editable()) editor_->MouseMove(shift, x, y);
+}
+
+int TCustomComboBox::SelStart() const { return editor_->SelStart(); }
+int TCustomComboBox::SelLength() const { return editor_->SelLength(); }
+std::string TCustomComboBox::SelText() const { return editor_->SelText(); }
+void TCustomComboBox::SelectAll() { editor_->SelectAll(); }
+
+void TCustomComboBox::TextChanged() { editor_->TextChanged(); }
+
+TRect TCustomComboBox::arrowRect() const {
+  const int button = std::min(17, Width());
+  return {Width() - button - 2, 2, Width() - 2, Height() - 2};
 }
 
 platform::win::LRESULT TCustomComboBox::WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
@@ -633,7 +477,15 @@ platform::win::LRESULT TCustomComboBox::WndProc(platform::win::UINT msg, platfor
     CloseUp(wParam == VK_RETURN ? list_->Lit() : -1);
     return 1;
   }
-  if (msg == platform::win::WM_KILLFOCUS) SetDroppedDown(false);
+  if (msg == platform::win::WM_KILLFOCUS) {
+    SetDroppedDown(false);
+    editor_->FocusChanged(false);
+  }
+  // The edit part's whole text is selected when the combo box takes the focus.
+  if (msg == platform::win::WM_SETFOCUS && editable()) {
+    editor_->SelectAll();
+    editor_->FocusChanged(true);
+  }
   return TWinControl::WndProc(msg, wParam, lParam);
 }
 
@@ -658,28 +510,22 @@ void TCustomComboBox::KeyPress(char16_t& key) {
     }
     return;
   }
-  std::string text = Text();
-  const TTyped typed = typeInto(text, key, 0);
-  if (typed == TTyped::Ignored) return;
-  key = 0;
-  if (typed == TTyped::Kept) return;
-  SetText(text);
-  Invalidate();
-  if (OnChange) OnChange(this);
+  if (editor_->TypeChar(key)) key = 0;  // the editor fires OnChange
 }
 
 void TCustomComboBox::Paint(gdip::Graphics& g) {
   const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, Color());
   DrawFrame3D(g, r, false);
-  const int button = std::min(17, Width());
-  const TRect arrow{Width() - button - 2, 2, Width() - 2, Height() - 2};
+  const TRect arrow = arrowRect();
   FillControlRect(g, arrow, clBtnFace);
   DrawFrame3D(g, arrow, true);
   const float cx = (arrow.Left + arrow.Right) / 2.0f, cy = (arrow.Top + arrow.Bottom) / 2.0f;
   const gdip::PointF tri[] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
   g.fillPolygon(gdip::Brush::solid(ColorToArgb(clBtnText)), tri);
-  DrawControlText(g, *Font(), Text(), {3, 1, arrow.Left - 1, Height() - 1}, taLeftJustify, Font()->GetColor());
+  const TColor ink = Font()->GetColor();
+  if (editable()) editor_->Paint(g, ink);
+  else DrawControlText(g, *Font(), Text(), {3, 1, arrow.Left - 1, Height() - 1}, taLeftJustify, ink);
 }
 
 }  // namespace vcl

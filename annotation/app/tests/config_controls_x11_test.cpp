@@ -1,6 +1,7 @@
 // The settings dialog on the test program's Xvfb, used as a person uses it: the pen style
-// chosen from its drop-down list with the mouse and with the keys, OK pressed, and Config.ini
-// read back as the oracle. Input goes only through XTest; the test knows where the controls lie.
+// chosen from its drop-down list with the mouse and with the keys, a web site typed over (in
+// Chinese too, through an input method of the test's own), OK pressed, and Config.ini read back
+// as the oracle. Input goes only through XTest; the test knows where the controls lie.
 
 #include <X11/keysym.h>
 #include <signal.h>
@@ -21,8 +22,11 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/win_testing/runtime_fixture.h"
+#include "platform/vcl/com_ctrls.h"
+#include "platform/vcl/ext_ctrls.h"
 #include "platform/x11/x_display.h"
 #include "platform/x11_testing/display_harness.h"
+#include "platform/x11_testing/input_method_server.h"
 
 namespace annotation {
 namespace {
@@ -44,15 +48,65 @@ class ConfigControlsX11 : public win::testing::FreshRuntime {
     ConfigInfo().SetDefaults();
     ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
     ASSERT_TRUE(ConfigInfo().Save());
+    beforeConnecting();
     platform::x11::UseDisplay({});
     ASSERT_TRUE(vcl::ConnectDisplay(d.name()));
   }
-  void TearDown() override { vcl::DisconnectDisplay(); }
+  void TearDown() override {
+    if (form_) {  // a case that left the dialog open closes it, its changes dropped unasked
+      form_->SetModified(false);
+      form_->Close();
+      EXPECT_TRUE(d.waitUntil([&] { return form_ == nullptr; })) << "the dialog closed";
+    }
+    vcl::DisconnectDisplay();
+  }
+  // What the desktop has running before the program connects (an input method).
+  virtual void beforeConnecting() {}
+
+  // Opens the dialog on a page, shown on the screen.
+  void openPage(int page) {
+    form_ = zorv::TBaseForm::New<TConfigForm>(nullptr, [this] { form_ = nullptr; });
+    form_->ShowPage(page);
+  }
+  // Where a control of the dialog lies on the screen.
+  Rect screenRect(const std::string& name) {
+    auto* control = dynamic_cast<vcl::TControl*>(form_->FindComponent(name));
+    EXPECT_NE(control, nullptr) << name;
+    if (!control) return {};
+    int x = 0, y = 0;
+    control->ClientToScreen(x, y);
+    return {x, y, x + control->Width(), y + control->Height()};
+  }
+  // Clicks the first row of a list view of the dialog, once the dialog shows.
+  void clickFirstRow(const std::string& listName) {
+    const Rect list = screenRect(listName);
+    ASSERT_TRUE(d.waitForRegionToDiffer(list, Display::kDesktop)) << "the dialog shows";
+    auto* view = dynamic_cast<vcl::TListView*>(form_->FindComponent(listName));
+    ASSERT_NE(view, nullptr);
+    const vcl::TRect row = view->ItemRect(0);
+    d.click(list.left + row.Left + 20, list.top + (row.Top + row.Bottom) / 2);
+  }
+  // With the list at comboRect_ dropped down: Home lights the first row and End the last, and
+  // the last lies `rows` - 1 rows under the first: every row shows, none scrolled away.
+  void expectEveryRowInPlace(int rows) {
+    d.key(XK_Home);
+    ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; }));
+    const Rect first = litRow();
+    d.key(XK_End);
+    EXPECT_TRUE(d.waitUntil([&] { return litRow().top == first.top + (rows - 1) * first.height(); }))
+        << "the last row is lit in place: " << litRow().top << " from " << first.top << ", rows of "
+        << first.height();
+    d.key(XK_Escape);
+  }
+  // Clicks into a control near its left end.
+  void clickInto(const std::string& name) {
+    const Rect r = screenRect(name);
+    d.click(r.left + 8, r.top + r.height() / 2);
+  }
 
   // Opens the dialog on the pens' page, shown on the screen; its first pen's style list.
   vcl::TComboBox& open() {
-    form_ = zorv::TBaseForm::New<TConfigForm>(nullptr);
-    form_->ShowPage(TConfigForm::kPageScreenMark);
+    openPage(TConfigForm::kPageScreenMark);
     auto* combo = dynamic_cast<vcl::TComboBox*>(form_->FindComponent("cbxPenStyle1"));
     EXPECT_NE(combo, nullptr);
     int x = 0, y = 0;
@@ -75,13 +129,19 @@ class ConfigControlsX11 : public win::testing::FreshRuntime {
     saved.Load();
     return saved.ScreenMarkInfo()->PenData1()->GetStyle();
   }
-  // The lit row of the list dropped down under the pen style box; empty while none shows.
+  // The lit row of the list dropped down under (or, without room, over) the combo box at
+  // comboRect_; empty while none shows.
   Rect litRow() {
+    const Rect below = litIn({comboRect_.left, comboRect_.bottom, comboRect_.right, Display::kHeight});
+    if (below.height() > 0 || !mayOpenAbove_) return below;
+    return litIn({comboRect_.left, 0, comboRect_.right, comboRect_.top});
+  }
+  Rect litIn(const Rect& area) {
     const std::uint32_t lit = vcl::ColorToArgb(vcl::clHighlight) & 0xFFFFFF;
-    const auto picture = d.grab({comboRect_.left, comboRect_.bottom, comboRect_.right, Display::kHeight});
+    const auto picture = d.grab(area);
     Rect box{0, 0, 0, 0};
-    for (int y = comboRect_.bottom; y < Display::kHeight; ++y)
-      for (int x = comboRect_.left; x < comboRect_.right; ++x)
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
         if (picture.at(x, y) == lit) {
           if (box.right == 0) box = {x, y, x + 1, y + 1};
           box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
@@ -124,8 +184,9 @@ class ConfigControlsX11 : public win::testing::FreshRuntime {
   Display& d = Display::shared();
   platform::testing::TestFolder user_{"config-controls-x11"};
   platform::testing::ScopedEnv env_;
-  TConfigForm* form_ = nullptr;  // frees itself when it closes
+  TConfigForm* form_ = nullptr;  // frees itself when it closes (then null)
   Rect comboRect_;
+  bool mayOpenAbove_ = false;  // nothing else above the combo box shows the selection colour
 };
 
 TEST_F(ConfigControlsX11, APenStyleChosenWithTheMouseIsSavedByOk) {
@@ -251,9 +312,133 @@ TEST_F(ConfigControlsX11, ASaveThatFailsIsToldInAMessageBoxAndTheDialogStaysOpen
     EXPECT_TRUE(form->Modified()) << "the change is kept to try again";
     EXPECT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop)) << "the dialog stays open";
     form->Free();
+    form_ = nullptr;  // freed without its notice: nothing left for TearDown to close
     d.serveLoop();
     ASSERT_TRUE(ConfigInfo().Save()) << "Config.ini back for the next fault";
   }
+}
+
+// The web sites' page: the first entry's row is clicked, its name and address are selected
+// whole (Ctrl+A) and typed over, OK saves them.
+class ConfigWebSiteX11 : public ConfigControlsX11 {
+ protected:
+  // Clicks the list's first row, so its entry fills the edits.
+  void chooseFirstWebSite() {
+    openPage(TConfigForm::kPageWebSites);
+    clickFirstRow("lvWebsites");
+    auto* name = dynamic_cast<vcl::TEdit*>(form_->FindComponent("edtWebsiteName"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(d.waitUntil([&] { return name->Enabled() && !name->Text().empty(); })) << "the entry is shown";
+  }
+  // Selects the whole text of the edit by Ctrl+A after a click into it.
+  void selectAllOf(const std::string& name) {
+    clickInto(name);
+    d.key(XK_a, false, true);
+  }
+  // The first web site as Config.ini holds it now: name and address.
+  std::pair<std::string, std::string> savedFirstWebSite() {
+    TConfigInfo saved;
+    saved.Load();
+    if (saved.WebSiteList()->Count() == 0) return {};
+    const TCustomBtnInfo& entry = *saved.WebSiteList()->GetItems(0);
+    return {entry.Hint, entry.Path};
+  }
+};
+
+TEST_F(ConfigWebSiteX11, AWebSiteTypedOverAfterSelectAllIsSavedByOk) {
+  chooseFirstWebSite();
+  selectAllOf("edtWebsiteName");
+  d.type("Maths");
+  selectAllOf("edtWebsite");
+  d.type("https://maths.example.org/");
+  pressOk();
+  EXPECT_TRUE(d.waitUntil([&] {
+    return savedFirstWebSite() == std::pair<std::string, std::string>{"Maths", "https://maths.example.org/"};
+  })) << "Config.ini holds \"" << savedFirstWebSite().first << "\" \"" << savedFirstWebSite().second << "\"";
+}
+
+// A teacher names a web site in Chinese through the desktop's input method (one of the test's
+// own: "z" composes "数学", "x" composes "资源").
+class ConfigWebSiteInputMethodX11 : public ConfigWebSiteX11 {
+ protected:
+  void beforeConnecting() override {
+    method_ = std::make_unique<platform::x11::testing::InputMethodServer>(
+        d.name(), "classroomtest", std::map<std::uint32_t, std::string>{{XK_z, "数学"}, {XK_x, "资源"}});
+    ASSERT_TRUE(method_->running());
+    env_.set("XMODIFIERS", "@im=classroomtest");
+  }
+  void TearDown() override {
+    ConfigWebSiteX11::TearDown();
+    method_.reset();
+  }
+  std::unique_ptr<platform::x11::testing::InputMethodServer> method_;
+};
+
+TEST_F(ConfigWebSiteInputMethodX11, AWebSiteNamedInChineseThroughTheInputMethodIsSavedByOk) {
+  chooseFirstWebSite();
+  selectAllOf("edtWebsiteName");
+  d.key(XK_z);
+  d.key(XK_x);
+  d.type("1");
+  pressOk();
+  EXPECT_TRUE(d.waitUntil([&] { return savedFirstWebSite().first == "数学资源1"; }))
+      << "Config.ini holds \"" << savedFirstWebSite().first << "\"";
+  EXPECT_GE(method_->keysSeen(), 3) << "the keys went through the input method";
+}
+
+// The advanced page's long-press delay: an editable combo box of twenty rows that takes typed
+// values.
+class ConfigDelayX11 : public ConfigControlsX11 {
+ protected:
+  // The page, with a long press answered by a double click (its radio button clicked), so the
+  // delay can be set.
+  void openAdvanced() {
+    openPage(TConfigForm::kPageAdvanced);
+    comboRect_ = screenRect("cbxDblClickDelay");
+    ASSERT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop)) << "the dialog shows";
+    auto* modes = dynamic_cast<vcl::TRadioGroup*>(form_->FindComponent("rgMouseMode"));
+    ASSERT_NE(modes, nullptr);
+    int x = 8, y = modes->Buttons(1)->Height() / 2;
+    modes->Buttons(1)->ClientToScreen(x, y);
+    d.click(x, y);
+    auto* delay = dynamic_cast<vcl::TControl*>(form_->FindComponent("cbxDblClickDelay"));
+    ASSERT_TRUE(d.waitUntil([&] { return delay->Enabled(); })) << "the delay can be set";
+  }
+  int savedDelay() {
+    TConfigInfo saved;
+    saved.Load();
+    return saved.MouseInfo()->Delay;
+  }
+};
+
+TEST_F(ConfigDelayX11, ADelayTypedOverTheSelectedTextIsSavedByOk) {
+  openAdvanced();
+  d.click(comboRect_.left + 8, comboRect_.top + comboRect_.height() / 2);  // the edit part
+  d.key(XK_a, false, true);
+  d.type("250");
+  pressOk();
+  EXPECT_TRUE(d.waitUntil([&] { return savedDelay() == 250; })) << "Config.ini holds " << savedDelay();
+}
+
+TEST_F(ConfigDelayX11, TheDelayListShowsAllTenChoicesWithoutScrolling) {
+  openAdvanced();
+  d.click(comboRect_.right - 8, comboRect_.top + comboRect_.height() / 2);  // the arrow
+  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; })) << "the list dropped down";
+  expectEveryRowInPlace(10);
+}
+
+TEST_F(ConfigControlsX11, TheOperationListShowsAllSixteenOperationsWithoutScrolling) {
+  openPage(TConfigForm::kPageF1);
+  clickFirstRow("lvF1");
+  auto* op = dynamic_cast<vcl::TComboBox*>(form_->FindComponent("cbxCustomBtnOpF1"));
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(d.waitUntil([&] { return op->Enabled(); })) << "an entry is chosen";
+  ASSERT_EQ(op->Items()->Count(), 16);
+  comboRect_ = screenRect("cbxCustomBtnOpF1");
+  mayOpenAbove_ = true;
+  d.click(comboRect_.left + 20, comboRect_.top + comboRect_.height() / 2);
+  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; })) << "the list dropped down";
+  expectEveryRowInPlace(16);
 }
 
 }  // namespace

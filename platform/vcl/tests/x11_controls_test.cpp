@@ -52,6 +52,12 @@ class X11Controls : public X11 {
       }
     return box;
   }
+  // Where a control lies on the screen.
+  static win::Rect screenRect(const TControl& control) {
+    int x = 0, y = 0;
+    control.ClientToScreen(x, y);
+    return {x, y, x + control.Width(), y + control.Height()};
+  }
   std::uint32_t pixel(int x, int y) {
     const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
     return px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFFFFFF;
@@ -63,6 +69,12 @@ class X11Controls : public X11 {
   }
   void moveTo(int x, int y) {
     server.moveTo(x, y);
+    settle();
+  }
+  // A key typed alone (its press and release), as typing a character.
+  void typeKey(std::uint32_t keysym) {
+    server.keyDown(keysym);
+    server.keyUp(keysym);
     settle();
   }
   // A key, with modifiers held around it.
@@ -112,12 +124,7 @@ class X11ComboBox : public X11Controls {
     settle();
   }
 
-  // Where the combo box lies on the screen.
-  win::Rect comboRect() {
-    int x = 0, y = 0;
-    combo->ClientToScreen(x, y);
-    return {x, y, x + combo->Width(), y + combo->Height()};
-  }
+  win::Rect comboRect() { return screenRect(*combo); }
   // The lit row of a list shown below (or above) the combo box; empty when no list shows.
   win::Rect litRow() {
     const win::Rect c = comboRect();
@@ -363,12 +370,7 @@ class X11Edit : public X11Controls {
     e->SetText(text);
     return e;
   }
-  // Where the edit's text area lies on the screen.
-  win::Rect editRect(TEdit& e) {
-    int x = 0, y = 0;
-    e.ClientToScreen(x, y);
-    return {x, y, x + e.Width(), y + e.Height()};
-  }
+  win::Rect editRect(TEdit& e) { return screenRect(e); }
   win::Rect selectionBox(TEdit& e) { return boxOf(clHighlight, editRect(e)); }
 
   std::unique_ptr<TForm> f;
@@ -441,6 +443,157 @@ TEST_F(X11Edit, CutAndPasteGoThroughTheDesktopClipboard) {
   key(XK_v, {XK_Control_L});
   key(XK_v, {XK_Control_L});
   EXPECT_EQ(edit->Text(), "hello worldhello world");
+}
+
+// A character outside the BMP (an emoji, CJK Ext-B) and a letter with a combining mark are
+// one character to the caret: Backspace, Delete and the arrows never split them.
+TEST_F(X11Edit, BackspaceDeleteAndArrowsTakeWholeCharacters) {
+  const std::string emoji = "\xF0\x9F\x98\x80", extB = "\xF0\xA0\x80\x8B", accented = "e\xCC\x81";
+  edit->SetText("a" + emoji + "b" + extB + accented);
+  click(editRect(*edit).right - 10, editRect(*edit).top + 12);  // the caret after the text
+  key(XK_BackSpace);
+  EXPECT_EQ(edit->Text(), "a" + emoji + "b" + extB) << "the accented letter went whole";
+  key(XK_BackSpace);
+  EXPECT_EQ(edit->Text(), "a" + emoji + "b");
+  key(XK_Left);
+  key(XK_BackSpace);
+  EXPECT_EQ(edit->Text(), "ab");
+  edit->SetText("a" + emoji + "b");
+  key(XK_Home);
+  key(XK_Right);
+  key(XK_Delete);
+  EXPECT_EQ(edit->Text(), "ab");
+  edit->SetText("a" + emoji + "b");
+  key(XK_Home);
+  key(XK_Right, {XK_Shift_L});
+  key(XK_Right, {XK_Shift_L});
+  EXPECT_EQ(edit->SelText(), "a" + emoji);
+  EXPECT_EQ(edit->SelLength(), 3) << "in UTF-16 units, as the VCL counts";
+}
+
+// The edit part of an editable combo box edits as an edit does; the arrow still drops the
+// list down.
+class X11EditableComboBox : public X11Controls {
+ protected:
+  void SetUp() override {
+    X11Controls::SetUp();
+    f = shownForm(100, 100, 300, 200);
+    combo = new TComboBox(f.get());
+    combo->SetParent(f.get());
+    combo->SetStyle(csDropDown);
+    combo->SetBounds(20, 20, 150, 24);
+    for (const char* item : {"100", "200", "300"}) combo->Items()->Add(item);
+    combo->SetText("300");
+    combo->OnChange = [this](platform::TObject*) { changes.push_back(combo->Text()); };
+    combo->SetFocus();
+    settle();
+  }
+  win::Rect comboRect() { return screenRect(*combo); }
+  // The selection shown in the edit part (left of the arrow).
+  win::Rect selectionBox() {
+    const win::Rect r = comboRect();
+    return boxOf(clHighlight, {r.left, r.top, r.right - 20, r.bottom});
+  }
+  std::unique_ptr<TForm> f;
+  TComboBox* combo = nullptr;
+  std::vector<std::string> changes;
+};
+
+TEST_F(X11EditableComboBox, TypingReplacesTheSelectionAndTheCaretMoves) {
+  // Focused by the program: the whole text is selected and shows so; typing replaces it.
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(selectionBox()); })) << "the whole text is lit";
+  typeKey(XK_2);
+  typeKey(XK_5);
+  EXPECT_EQ(combo->Text(), "25");
+  EXPECT_EQ(changes, (std::vector<std::string>{"2", "25"}));
+  // Home, a digit before the text; Right, Backspace removes the character left of the caret.
+  key(XK_Home);
+  typeKey(XK_1);
+  EXPECT_EQ(combo->Text(), "125");
+  key(XK_Right);
+  key(XK_BackSpace);
+  EXPECT_EQ(combo->Text(), "15");
+  // Shift+End selects the rest; Ctrl+X cuts it and Ctrl+V puts it back at the start.
+  key(XK_Home);
+  key(XK_End, {XK_Shift_L});
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(selectionBox()); }));
+  key(XK_x, {XK_Control_L});
+  EXPECT_EQ(combo->Text(), "");
+  key(XK_v, {XK_Control_L});
+  key(XK_v, {XK_Control_L});
+  EXPECT_EQ(combo->Text(), "1515");
+  // A click in the edit part places the caret without dropping the list down.
+  const win::Rect r = comboRect();
+  click(r.left + 4, r.top + 12);
+  EXPECT_FALSE(combo->DroppedDown());
+  typeKey(XK_9);
+  EXPECT_EQ(combo->Text(), "91515");
+  // A drag across the edit part selects the text.
+  server.moveTo(r.left + 3, r.top + 12);
+  server.press(1);
+  server.moveTo(r.left + 60, r.top + 12);
+  server.moveTo(r.right - 25, r.top + 12);
+  server.release(1);
+  settle();
+  EXPECT_EQ(combo->SelText(), "91515");
+  // The arrow drops the list down; a row chosen replaces the text.
+  click(r.right - 8, r.top + 12);
+  ASSERT_TRUE(waitUntil([&] { return combo->DroppedDown(); }));
+  key(XK_End);
+  key(XK_Return);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->Text(), "300");
+}
+
+// A memo edits over its lines: the caret goes where clicked, Up and Down move between lines,
+// Enter breaks a line, a selection may cross lines.
+class X11Memo : public X11Controls {
+ protected:
+  void SetUp() override {
+    X11Controls::SetUp();
+    f = shownForm(100, 100, 400, 200);
+    memo = new TMemo(f.get());
+    memo->SetParent(f.get());
+    memo->SetBounds(20, 20, 300, 120);
+    memo->Lines()->Add("first");
+    memo->Lines()->Add("second");
+    memo->SetFocus();
+    settle();
+  }
+  win::Rect memoRect() { return screenRect(*memo); }
+  std::unique_ptr<TForm> f;
+  TMemo* memo = nullptr;
+};
+
+TEST_F(X11Memo, TheCaretWalksTheLinesAndEditsWhereItStands) {
+  const win::Rect r = memoRect();
+  const int lineHeight = std::abs(memo->Font()->GetHeight()) + 3;
+  // A click at the right of the first line puts the caret at its end.
+  click(r.right - 20, r.top + 2 + lineHeight / 2);
+  typeKey(XK_x);
+  EXPECT_EQ(memo->Text(), "firstx\r\nsecond");
+  // Down goes to the second line; Home to its start; typing goes there.
+  key(XK_Down);
+  key(XK_Home);
+  typeKey(XK_y);
+  EXPECT_EQ(memo->Text(), "firstx\r\nysecond");
+  // Left walks back over the line break in one step; Enter breaks the line before the "x".
+  key(XK_Left);
+  key(XK_Left);
+  key(XK_Left);
+  key(XK_Return);
+  EXPECT_EQ(memo->Text(), "first\r\nx\r\nysecond");
+  EXPECT_EQ(memo->Lines()->Count(), 3);
+  // Backspace joins the lines again; Ctrl+Home, Shift+Down selects the first line and its break.
+  key(XK_BackSpace);
+  EXPECT_EQ(memo->Text(), "firstx\r\nysecond");
+  key(XK_Home, {XK_Control_L});
+  key(XK_Down, {XK_Shift_L});
+  EXPECT_EQ(memo->SelText(), "firstx\r\n");
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(boxOf(clHighlight, r)); })) << "the selection shows";
+  key(XK_Delete);
+  EXPECT_EQ(memo->Text(), "ysecond");
+  EXPECT_EQ(memo->Lines()->Count(), 1);
 }
 
 // --- Keyboard focus and track bars

@@ -1,7 +1,7 @@
 #pragma once
-// Standard controls: button, edit, memo, label, check box, radio button, combo box. Typing
-// into an edit or memo (KeyPress) appends at the end of its text, Backspace removes the last
-// character; OnChange follows every change of the text.
+// Standard controls: button, edit, memo, label, check box, radio button, combo box. Edits,
+// memos and the edit part of combo boxes share one editing of their text (caret, selection,
+// clipboard); an edit's OnChange follows every change of its text.
 
 #include <algorithm>
 #include <cstdint>
@@ -40,34 +40,41 @@ class TButton : public TWinControl {
   int modalResult_ = 0;
 };
 
-// An edit has a caret and a selection, in characters (UTF-16 units) of its text: a click places
-// the caret, a drag or Shift with Left, Right, Home or End selects, Delete and Backspace remove
-// the selection or a character, typing replaces the selection, Ctrl+A selects all, Ctrl+C,
-// Ctrl+X and Ctrl+V (Ctrl+Insert, Shift+Delete, Shift+Insert) go through the clipboard. The
-// whole text is selected when the edit takes the focus by Tab or by the program. Setting the
-// text by code puts the caret at its end. A memo keeps the simpler typing: at the end of its
-// text, Backspace removing the last character.
+namespace detail {
+class TComboListWindow;
+class TTextEditor;
+}  // namespace detail
+
+// An edit has a caret and a selection, in characters (UTF-16 units) of its text, that stand
+// only between whole characters: a click places the caret, a drag or Shift with Left, Right,
+// Home or End selects, Delete and Backspace remove the selection or a character, typing
+// replaces the selection, Ctrl+A selects all, Ctrl+C, Ctrl+X and Ctrl+V (Ctrl+Insert,
+// Shift+Delete, Shift+Insert) go through the clipboard. The whole text is selected when a
+// one-line edit takes the focus by Tab or by the program. Setting the text by code puts the
+// caret at its end. A memo edits the same way over its lines (Up and Down move between them,
+// Enter breaks a line).
 class TCustomEdit : public TWinControl {
   ZORV_CLASS(TCustomEdit, TWinControl)
  public:
-  explicit TCustomEdit(TComponent* owner = nullptr);
+  explicit TCustomEdit(TComponent* owner = nullptr) : TCustomEdit(owner, false) {}
+  ~TCustomEdit() override;
 
-  bool ReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool v) { readOnly_ = v; }
+  bool ReadOnly() const;
+  void SetReadOnly(bool v);
   // Longest text typed in, in characters; 0 for no limit.
-  int MaxLength() const { return maxLength_; }
-  void SetMaxLength(int v) { maxLength_ = v; }
+  int MaxLength() const;
+  void SetMaxLength(int v);
   void Clear() { SetText(""); }
 
   // The selection: where it starts and how long it is; the caret is at its end that moved last.
-  int SelStart() const { return std::min(anchor_, caret_); }
-  int SelLength() const { return std::abs(caret_ - anchor_); }
+  int SelStart() const;
+  int SelLength() const;
   void SetSelStart(int v);
   void SetSelLength(int v);
   std::string SelText() const;
   // Replaces the selection (typing, pasting), within MaxLength; the caret after it.
   void SetSelText(const std::string& text);
-  int CaretPos() const { return caret_; }
+  int CaretPos() const;
   void SelectAll();
   void ClearSelection() { SetSelText(""); }
   void CopyToClipboard();
@@ -82,28 +89,17 @@ class TCustomEdit : public TWinControl {
   TNotifyEvent OnChange;
 
  protected:
+  TCustomEdit(TComponent* owner, bool multiline);
   void TextChanged() override;
   void Paint(platform::gdiplus::Graphics& g) override;
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                  platform::win::LPARAM lParam) override;
   // Applies a typed character; false when the control does not take it.
   virtual bool TypeChar(char16_t key);
-  // Whether the edit has a caret and a selection (a memo has not).
-  virtual bool HasCaret() const { return true; }
 
  private:
-  // The character boundary nearest to a point of the control.
-  int indexAt(int x) const;
-  // Where a character boundary is drawn, in the control's coordinates.
-  int xOf(int index) const;
-  void moveCaret(int to, bool extend);
-  void setTextKeepingCaret(const std::string& text, int caret);
-
-  bool readOnly_ = false;
-  int maxLength_ = 0;
-  int caret_ = 0, anchor_ = 0;
-  int scroll_ = 0;  // pixels of the text scrolled out at the left
-  bool editing_ = false;
+  const bool multiline_;
+  std::unique_ptr<detail::TTextEditor> editor_;
 };
 
 class TEdit : public TCustomEdit {
@@ -128,9 +124,7 @@ class TMemo : public TCustomEdit {
 
  protected:
   void TextChanged() override;
-  void Paint(platform::gdiplus::Graphics& g) override;
   bool TypeChar(char16_t key) override;
-  bool HasCaret() const override { return false; }
 
  private:
   std::unique_ptr<TStringList> lines_;
@@ -202,16 +196,15 @@ class TRadioButton : public TButtonControl {
   void Paint(platform::gdiplus::Graphics& g) override { PaintMark(g, true); }
 };
 
-namespace detail {
-class TComboListWindow;
-}
-
 ZORV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 
 // A combo box drops its list down at a click on the field (on the arrow for csDropDown), with
 // Alt+Down, Alt+Up or F4; while it is down, Up, Down, Home, End and the Page keys and typed
 // letters light an item, Enter or a click chooses it (the change fires), Esc or a press
-// elsewhere closes it without a change. While it is closed those keys choose at once.
+// elsewhere closes it without a change. While it is closed those keys choose at once, except
+// that an editable combo box (csDropDown) edits its text as an edit does: a caret and a
+// selection placed by the mouse, Left, Right, Home and End, the clipboard keys, its whole text
+// selected when it takes the focus.
 class TCustomComboBox : public TWinControl {
   ZORV_CLASS(TCustomComboBox, TWinControl)
  public:
@@ -238,23 +231,32 @@ class TCustomComboBox : public TWinControl {
   // A user's choice from the list: ItemIndex and Text change, then OnClick and OnSelect (or
   // OnChange when OnSelect is not assigned), as the VCL handles CBN_SELCHANGE.
   void SelectItem(int index);
-  // Typing into the edit part (not in csDropDownList): appends or, with Backspace, removes the
-  // last character, as an edit does; each change fires OnChange. OnKeyPress sees the key first
-  // and may drop it. In a csDropDownList a typed character lights or chooses the next item
-  // starting with it.
+  // Typing into the edit part (not in csDropDownList) replaces its selection, as in an edit;
+  // each change fires OnChange. OnKeyPress sees the key first and may drop it. In a
+  // csDropDownList a typed character lights or chooses the next item starting with it.
   void KeyPress(char16_t& key) override;
   void KeyDown(std::uint16_t& key, TShiftState shift) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  // The edit part's selection (csDropDown), as an edit's.
+  int SelStart() const;
+  int SelLength() const;
+  std::string SelText() const;
+  void SelectAll();
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
 
  protected:
   void Paint(platform::gdiplus::Graphics& g) override;
+  void TextChanged() override;
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                  platform::win::LPARAM lParam) override;
 
  private:
+  bool editable() const { return style_ != csDropDownList; }
+  // Where the arrow button lies; the edit part is left of it.
+  TRect arrowRect() const;
   // The item `key` moves to from `from` (arrows, Home, End, Page keys); -2 for another key.
   int itemAfterKey(std::uint16_t key, int from) const;
   // Lights the row while the list is down, else chooses it.
@@ -265,6 +267,7 @@ class TCustomComboBox : public TWinControl {
   TComboBoxStyle style_ = csDropDown;
   int dropDownCount_ = 8;
   detail::TComboListWindow* list_ = nullptr;  // owned by the combo box, made on first drop
+  std::unique_ptr<detail::TTextEditor> editor_;  // the edit part's editing
 };
 
 class TComboBox : public TCustomComboBox {
