@@ -4,13 +4,51 @@
 #include <xcb-imdkit/imclient.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace platform::x11 {
+
+namespace {
+constexpr std::uint32_t kOverTheSpot = XCB_IM_PreeditPosition | XCB_IM_StatusNothing;
+constexpr std::uint32_t kRootWindow = XCB_IM_PreeditNothing | XCB_IM_StatusNothing;
+
+// The styles of an XIMStyles value: a count, two unused bytes, then the styles. Read from the
+// method's bytes: the count is checked against the length.
+std::vector<std::uint32_t> readStyles(const std::uint8_t* value, std::size_t length) {
+  std::vector<std::uint32_t> styles;
+  if (!value || length < 4) return styles;
+  std::uint16_t count = 0;
+  std::memcpy(&count, value, 2);
+  for (std::size_t i = 0; i < count && 4 + 4 * (i + 1) <= length; ++i) {
+    std::uint32_t style = 0;
+    std::memcpy(&style, value + 4 + 4 * i, 4);
+    styles.push_back(style);
+  }
+  return styles;
+}
+}  // namespace
 
 struct InputMethod::Callbacks {
   static InputMethod& self(void* data) { return *static_cast<InputMethod*>(data); }
 
-  static void opened(xcb_xim_t*, void* data) { self(data).open_ = true; }
+  static void opened(xcb_xim_t*, void* data) {
+    self(data).open_ = true;
+    self(data).askStyles();
+  }
+
+  static void styles(xcb_xim_t*, xcb_im_get_im_values_reply_fr_t* reply, void* data) {
+    InputMethod& method = self(data);
+    method.style_ = kRootWindow;
+    if (reply)
+      for (std::uint32_t i = 0; i < reply->im_attribute_returned.size; ++i) {
+        const xcb_im_ximattribute_fr_t& a = reply->im_attribute_returned.items[i];
+        for (std::uint32_t style : readStyles(a.value, a.value_length))
+          if (style == kOverTheSpot) method.style_ = kOverTheSpot;
+      }
+    method.ready_ = true;
+    for (xcb_window_t window : std::exchange(method.waiting_, {})) method.makeContext(window);
+  }
 
   static void made(xcb_xim_t* im, xcb_xic_t ic, void* data) {
     auto* request = static_cast<std::pair<InputMethod*, xcb_window_t>*>(data);
@@ -22,8 +60,10 @@ struct InputMethod::Callbacks {
       xcb_xim_destroy_ic(im, ic, nullptr, nullptr);
       return;
     }
-    it->second = ic;
+    it->second.ic = ic;
     method.windows_[ic] = window;
+    // A window that took the focus while its context was being made gets it now.
+    if (method.focused_ == window) method.focusContext(window);
   }
 
   static void forwarded(xcb_xim_t*, xcb_xic_t, xcb_key_press_event_t* event, void* data) {
@@ -50,12 +90,14 @@ struct InputMethod::Callbacks {
   }
 
   static void disconnected(xcb_xim_t*, void* data) {
-    // The method went: its contexts with it; a method that comes back is joined again.
+    // The method went: its contexts with it; a method that comes back is joined again and our
+    // windows get contexts anew.
     InputMethod& method = self(data);
     method.open_ = false;
+    method.ready_ = false;
+    for (const auto& [window, context] : method.contexts_) method.waiting_.insert(window);
     method.contexts_.clear();
     method.windows_.clear();
-    method.focused_ = 0;
   }
 };
 
@@ -84,46 +126,111 @@ InputMethod::~InputMethod() {
 
 bool InputMethod::Filter(xcb_generic_event_t* event) { return im_ && xcb_xim_filter_event(im_, event); }
 
+void InputMethod::askStyles() {
+  // Over the spot where the method offers it, so its window follows the caret.
+  if (!xcb_xim_get_im_values(im_, &Callbacks::styles, this, XCB_XIM_XNQueryInputStyle, nullptr))
+    Callbacks::styles(im_, nullptr, this);
+}
+
 void InputMethod::Prepare(xcb_window_t window) {
-  if (!im_ || !open_ || contexts_.count(window)) return;
-  contexts_[window] = 0;
-  std::uint32_t style = XCB_IM_PreeditNothing | XCB_IM_StatusNothing;
+  if (!im_ || contexts_.count(window)) return;
+  if (!ready_) {
+    waiting_.insert(window);
+    return;
+  }
+  makeContext(window);
+}
+
+void InputMethod::makeContext(xcb_window_t window) {
+  if (contexts_.count(window)) return;
+  Context& context = contexts_[window];
   auto* request = new std::pair<InputMethod*, xcb_window_t>(this, window);
-  if (!xcb_xim_create_ic(im_, &Callbacks::made, request, XCB_XIM_XNInputStyle, &style, XCB_XIM_XNClientWindow, &window,
-                         XCB_XIM_XNFocusWindow, &window, nullptr)) {
+  bool asked = false;
+  if (style_ == kOverTheSpot) {
+    int x = 0, y = 0;
+    if (handlers_.caret && handlers_.caret(window, x, y)) context = {0, true, x, y};
+    const xcb_point_t spot{static_cast<std::int16_t>(context.spotX), static_cast<std::int16_t>(context.spotY)};
+    xcb_xim_nested_list preedit = xcb_xim_create_nested_list(im_, XCB_XIM_XNSpotLocation, &spot, nullptr);
+    asked = xcb_xim_create_ic(im_, &Callbacks::made, request, XCB_XIM_XNInputStyle, &style_, XCB_XIM_XNClientWindow,
+                              &window, XCB_XIM_XNFocusWindow, &window, XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
+    std::free(preedit.data);
+  } else {
+    asked = xcb_xim_create_ic(im_, &Callbacks::made, request, XCB_XIM_XNInputStyle, &style_, XCB_XIM_XNClientWindow,
+                              &window, XCB_XIM_XNFocusWindow, &window, nullptr);
+  }
+  if (!asked) {
     delete request;
     contexts_.erase(window);
   }
 }
 
-bool InputMethod::TakeKeyPress(const xcb_key_press_event_t& event) {
+void InputMethod::focusContext(xcb_window_t window) {
+  auto it = contexts_.find(window);
+  if (it == contexts_.end() || !it->second.ic) return;
+  xcb_xim_set_ic_focus(im_, it->second.ic);
+  sendSpot(window, it->second);
+}
+
+void InputMethod::FocusIn(xcb_window_t window) {
+  if (!im_) return;
+  if (focused_ && focused_ != window) FocusOut(focused_);
+  focused_ = window;
+  Prepare(window);
+  if (open_) focusContext(window);
+}
+
+void InputMethod::FocusOut(xcb_window_t window) {
+  if (!im_ || focused_ != window) return;
+  focused_ = 0;
+  auto it = contexts_.find(window);
+  if (open_ && it != contexts_.end() && it->second.ic) xcb_xim_unset_ic_focus(im_, it->second.ic);
+}
+
+void InputMethod::sendSpot(xcb_window_t window, Context& context) {
+  if (style_ != kOverTheSpot || !context.ic || !handlers_.caret) return;
+  int x = 0, y = 0;
+  if (!handlers_.caret(window, x, y)) return;
+  if (context.hasSpot && context.spotX == x && context.spotY == y) return;
+  context.hasSpot = true;
+  context.spotX = x;
+  context.spotY = y;
+  const xcb_point_t spot{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+  xcb_xim_nested_list preedit = xcb_xim_create_nested_list(im_, XCB_XIM_XNSpotLocation, &spot, nullptr);
+  xcb_xim_set_ic_values(im_, context.ic, nullptr, nullptr, XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
+  std::free(preedit.data);
+}
+
+void InputMethod::FollowCaret() {
+  if (!im_ || !open_ || !focused_) return;
+  if (auto it = contexts_.find(focused_); it != contexts_.end()) sendSpot(focused_, it->second);
+}
+
+bool InputMethod::TakeKey(const xcb_key_press_event_t& event) {
   if (!im_ || !open_) return false;
   const xcb_window_t window = event.event;
   auto it = contexts_.find(window);
-  if (it == contexts_.end() || it->second == 0) {
+  if (it == contexts_.end() || it->second.ic == 0) {
     // Until the window's context is made its keys go on as they are.
     Prepare(window);
     return false;
   }
-  const xcb_xic_t ic = it->second;
-  if (focused_ != window) {
-    if (auto old = contexts_.find(focused_); old != contexts_.end() && old->second) xcb_xim_unset_ic_focus(im_, old->second);
-    xcb_xim_set_ic_focus(im_, ic);
-    focused_ = window;
-  }
+  // A key in a window that never told of its focus (no FocusIn yet) focuses its context.
+  if (focused_ != window) FocusIn(window);
+  sendSpot(window, it->second);
   auto copy = event;
-  return xcb_xim_forward_event(im_, ic, &copy);
+  return xcb_xim_forward_event(im_, it->second.ic, &copy);
 }
 
 void InputMethod::WindowGone(xcb_window_t window) {
+  waiting_.erase(window);
+  if (focused_ == window) focused_ = 0;
   auto it = contexts_.find(window);
   if (it == contexts_.end()) return;
-  if (im_ && open_ && it->second) {
-    windows_.erase(it->second);
-    xcb_xim_destroy_ic(im_, it->second, nullptr, nullptr);
+  if (im_ && open_ && it->second.ic) {
+    windows_.erase(it->second.ic);
+    xcb_xim_destroy_ic(im_, it->second.ic, nullptr, nullptr);
   }
   contexts_.erase(it);
-  if (focused_ == window) focused_ = 0;
 }
 
 }  // namespace platform::x11

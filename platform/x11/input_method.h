@@ -1,16 +1,21 @@
 #pragma once
 // The desktop's input method over XIM (the protocol fcitx5 and IBus speak to X clients),
 // through libxcb-imdkit's client. The method named by $XMODIFIERS ("@im=NAME"; the first
-// server on the display without one) is joined when it is there or whenever it comes. A key
-// press in one of our windows goes to the method first: what it does not take comes back and
-// is handled as the key, what it composes comes back as finished text. The method draws its
-// pre-edit in its own window (root-window style). Without a method keys go straight on.
+// server on the display without one) is joined when it is there or whenever it comes. Each of
+// our windows gets an input context as it is mapped or takes the keyboard focus, and the
+// context has the method's focus while its window has the keyboard's. Key presses and releases
+// in our windows go to the method first: what it does not take comes back and is handled as
+// the key, what it composes comes back as finished text. Where the method offers it, the
+// pre-edit is drawn over the spot (XIMPreeditPosition): the method's window follows the caret
+// of the window (`SetSpot`); otherwise the method draws it in its own window where it likes
+// (root-window style). Without a method keys go straight on.
 
 #include <xcb/xcb.h>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 struct _xcb_xim_t;
@@ -20,10 +25,12 @@ namespace platform::x11 {
 class InputMethod {
  public:
   struct Handlers {
-    // A key press the method gave back (or sent of its own).
+    // A key press or release the method gave back (or sent of its own).
     std::function<void(const xcb_key_press_event_t&)> key;
     // Text the method finished (UTF-8), for the window it was typed into.
     std::function<void(xcb_window_t window, const std::string& utf8)> text;
+    // Where the caret of the window is (window coordinates); false when it has none.
+    std::function<bool(xcb_window_t window, int& x, int& y)> caret;
   };
 
   InputMethod(xcb_connection_t* c, int screen, Handlers handlers);
@@ -33,25 +40,42 @@ class InputMethod {
 
   // The method's own messages; true when the event was one (it goes no further).
   bool Filter(xcb_generic_event_t* event);
-  // A key press in one of our windows: true when it went to the method (its answer comes
-  // through the handlers), false when it is to be handled as it is (no method yet, or the
-  // window's context is still being made).
-  bool TakeKeyPress(const xcb_key_press_event_t& event);
-  // One of our windows came up: its context is asked for now, so its first key goes to the
-  // method too.
+  // A key press or release in one of our windows: true when it went to the method (its answer
+  // comes through the handlers), false when it is to be handled as it is (no method yet, or
+  // the window's context is still being made).
+  bool TakeKey(const xcb_key_press_event_t& event);
+  // One of our windows came up: its context is asked for now (or as soon as the method is
+  // joined), so its first key goes to the method too.
   void Prepare(xcb_window_t window);
+  // The window took (or lost) the keyboard focus: its context takes (or loses) the method's.
+  void FocusIn(xcb_window_t window);
+  void FocusOut(xcb_window_t window);
+  // The caret of the focused window may have moved: the spot follows it.
+  void FollowCaret();
   // The window is gone: its context goes with it.
   void WindowGone(xcb_window_t window);
 
  private:
   struct Callbacks;
+  struct Context {
+    std::uint16_t ic = 0;  // 0 while being made
+    bool hasSpot = false;
+    int spotX = 0, spotY = 0;
+  };
+  void askStyles();
+  void makeContext(xcb_window_t window);
+  void focusContext(xcb_window_t window);
+  void sendSpot(xcb_window_t window, Context& context);
+
   _xcb_xim_t* im_ = nullptr;
   Handlers handlers_;
   bool open_ = false;
-  // Per window its context (0 while being made).
-  std::map<xcb_window_t, std::uint16_t> contexts_;
+  bool ready_ = false;  // the method's styles are known: contexts can be made
+  std::uint32_t style_ = 0;
+  std::map<xcb_window_t, Context> contexts_;
   std::map<std::uint16_t, xcb_window_t> windows_;
-  xcb_window_t focused_ = 0;
+  std::set<xcb_window_t> waiting_;  // windows to get a context once the method is ready
+  xcb_window_t focused_ = 0;        // the window with the keyboard focus (its context focused when made)
 };
 
 }  // namespace platform::x11

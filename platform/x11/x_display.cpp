@@ -29,6 +29,7 @@
 #include "platform/debug_output.h"
 #include "platform/premultiplied_pixel.h"
 #include "platform/utf.h"
+#include "platform/win/caret.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/input.h"
 #include "platform/win/mouse_hook.h"
@@ -575,7 +576,9 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
     State* state = &s;
     s.inputMethod = std::make_unique<InputMethod>(
         c, screenNumber,
-        InputMethod::Handlers{[state](const xcb_key_press_event_t& e) { state->deliverKey(e, true); },
+        InputMethod::Handlers{[state](const xcb_key_press_event_t& e) {
+                                state->deliverKey(e, (e.response_type & 0x7F) == XCB_KEY_PRESS);
+                              },
                               [state](xcb_window_t window, const std::string& utf8) {
                                 if (!state->findX(window)) return;
                                 // Finished text from the method: typed as the characters, as the
@@ -585,6 +588,16 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
                                 in.virtualKey = kProcessKey;
                                 in.text = platform::utf8ToUtf16(utf8);
                                 state->presenter->Key(in);
+                              },
+                              [state](xcb_window_t window, int& x, int& y) {
+                                // The system caret, where the focused control placed it, in the
+                                // client area the window shows.
+                                const Window* w = state->findX(window);
+                                win::CaretInfo caret;
+                                if (!w || !win::GetCaretInfo(caret) || caret.window != w->handle) return false;
+                                x = caret.x;
+                                y = caret.y + caret.height;  // the method's window goes under the line
+                                return true;
                               }});
   }
   // The root tells of windows coming above ours, of the work area, and of new managers.
@@ -700,7 +713,8 @@ void XDisplay::WindowChanged(HWND window) {
     fresh.bypass = wantBypass;
     const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                 XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                                 XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                                 XCB_EVENT_MASK_FOCUS_CHANGE;
     // No background: until its first pixels arrive the window shows what was there, never a
     // black rectangle (without a compositor a full-screen overlay would black out the screen).
     const std::uint32_t bypass = fresh.bypass ? 1u : 0u;
@@ -993,6 +1007,7 @@ void XDisplay::Flush() {
   if (s.gone()) return;
   for (auto& [h, xw] : s.windows)
     if (xw.mapped) SendPixels(h);
+  if (s.inputMethod) s.inputMethod->FollowCaret();  // a caret drawn elsewhere moves the method's spot
   s.flush(weak_from_this());
 }
 
@@ -1825,8 +1840,10 @@ void XDisplay::ProcessEvents() {
       }
       case XCB_MAP_NOTIFY: {
         auto* e = reinterpret_cast<xcb_map_notify_event_t*>(raw);
-        if (e->event != s.screen->root) break;
         Window* own = s.findX(e->window);
+        // A window a manager framed tells only itself that it is mapped; the root tells of the
+        // others (and of other clients' windows).
+        if (e->event != s.screen->root && !(own && e->event == e->window)) break;
         if (!own) {
           s.raiseTopMost();
           break;
@@ -1837,6 +1854,25 @@ void XDisplay::ProcessEvents() {
         if (std::exchange(own->viewable, true)) break;
         if (own->handle == win::GetForegroundWindow() && !own->look.framed && !own->inputOnly)
           xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, own->x, XCB_CURRENT_TIME);
+        break;
+      }
+      case XCB_UNMAP_NOTIFY: {
+        // A window of ours the server unmapped (a manager iconified it, or we did) is not
+        // viewable until it is mapped again.
+        auto* e = reinterpret_cast<xcb_unmap_notify_event_t*>(raw);
+        if (Window* own = s.findX(e->window); own && e->event == e->window) own->viewable = false;
+        break;
+      }
+      case XCB_FOCUS_IN:
+      case XCB_FOCUS_OUT: {
+        auto* e = reinterpret_cast<xcb_focus_in_event_t*>(raw);
+        // Only the window's own focus counts: not the pointer's window below a focused root,
+        // nor a grab's coming and going (an open menu keeps the typing where it was).
+        if (!s.inputMethod || !s.findX(e->event) || e->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL ||
+            e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB)
+          break;
+        if (type == XCB_FOCUS_IN) s.inputMethod->FocusIn(e->event);
+        else s.inputMethod->FocusOut(e->event);
         break;
       }
       case XCB_DESTROY_NOTIFY: {
@@ -1957,8 +1993,8 @@ void XDisplay::ProcessEvents() {
           break;
         }
         if (!s.findX(e->event)) break;
-        // A press goes to the input method first; it comes back when the method leaves it.
-        if (type == XCB_KEY_PRESS && s.inputMethod && s.inputMethod->TakeKeyPress(*e)) break;
+        // A key goes to the input method first; it comes back when the method leaves it.
+        if (s.inputMethod && s.inputMethod->TakeKey(*e)) break;
         s.deliverKey(*e, type == XCB_KEY_PRESS);
         break;
       }

@@ -26,9 +26,33 @@ struct InputMethodServer::State {
 
 void InputMethodServer::State::onMessage(xcb_im_t* im, xcb_im_client_t*, xcb_im_input_context_t* ic,
                                          const xcb_im_packet_header_fr_t* hdr, void*, void* arg, void* data) {
-  if (hdr->major_opcode != XCB_XIM_FORWARD_EVENT || !ic || !arg) return;
   auto* s = static_cast<InputMethodServer::State*>(data);
+  if (!ic) return;
+  switch (hdr->major_opcode) {
+    case XCB_XIM_CREATE_IC:
+      ++s->owner->contextsMade_;
+      [[fallthrough]];
+    case XCB_XIM_SET_IC_VALUES:
+      if (xcb_im_input_context_get_preedit_attr_mask(ic) & XCB_XIM_XNSpotLocation_MASK) {
+        const xcb_point_t spot = xcb_im_input_context_get_preedit_attr(ic)->spot_location;
+        s->owner->spotX_ = spot.x;
+        s->owner->spotY_ = spot.y;
+      }
+      return;
+    case XCB_XIM_SET_IC_FOCUS:
+      s->owner->focused_ = true;
+      return;
+    case XCB_XIM_UNSET_IC_FOCUS:
+      s->owner->focused_ = false;
+      return;
+    case XCB_XIM_FORWARD_EVENT:
+      break;
+    default:
+      return;
+  }
+  if (!arg) return;
   auto* key = static_cast<xcb_key_press_event_t*>(arg);
+  if ((key->response_type & 0x7F) == XCB_KEY_RELEASE) ++s->owner->releasesSeen_;
   if ((key->response_type & 0x7F) == XCB_KEY_PRESS) {
     ++s->owner->keysSeen_;
     auto sym = s->keysyms.find(key->detail);
@@ -71,8 +95,9 @@ InputMethodServer::InputMethodServer(const std::string& display, const std::stri
   s.window = xcb_generate_id(s.c);
   xcb_create_window(s.c, XCB_COPY_FROM_PARENT, s.window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, 0, nullptr);
-  static std::uint32_t styleList[] = {XCB_IM_PreeditNothing | XCB_IM_StatusNothing};
-  static xcb_im_styles_t styles = {1, styleList};
+  static std::uint32_t styleList[] = {XCB_IM_PreeditNothing | XCB_IM_StatusNothing,
+                                      XCB_IM_PreeditPosition | XCB_IM_StatusNothing};
+  static xcb_im_styles_t styles = {2, styleList};
   static char compoundText[] = "COMPOUND_TEXT";
   static xcb_im_encoding_t encodingList[] = {compoundText};
   static xcb_im_encodings_t encodings = {1, encodingList};

@@ -1,9 +1,10 @@
 #pragma once
 // A small input method of the test's own on an X server, speaking XIM (libxcb-imdkit's server
 // side) on a connection and thread of its own: clients that name it in $XMODIFIERS
-// ("@im=<name>") send it their key presses. A key with a composition of its table is taken and
+// ("@im=<name>") send it their keys. A key press with a composition of its table is taken and
 // the composed text committed to the client; every other key goes back to the client as it
-// came.
+// came. It offers the pre-edit over the spot and in its own window, and tells what the client
+// did with its contexts: their focus and the spot where the pre-edit would show.
 
 #include <xcb/xcb.h>
 
@@ -27,6 +28,15 @@ class InputMethodServer {
   bool running() const { return running_; }
   // Key presses it got from clients so far.
   int keysSeen() const { return keysSeen_; }
+  // Key releases it got from clients so far.
+  int releasesSeen() const { return releasesSeen_; }
+  // Contexts clients made so far.
+  int contextsMade() const { return contextsMade_; }
+  // Whether a context has the method's focus now (the last focus change a client sent).
+  bool focused() const { return focused_; }
+  // The spot of the context last told of one (focus-window coordinates); -1, -1 before any.
+  int spotX() const { return spotX_; }
+  int spotY() const { return spotY_; }
 
  private:
   struct State;
@@ -35,6 +45,10 @@ class InputMethodServer {
   std::thread thread_;
   std::atomic<bool> running_{false};
   std::atomic<int> keysSeen_{0};
+  std::atomic<int> releasesSeen_{0};
+  std::atomic<int> contextsMade_{0};
+  std::atomic<bool> focused_{false};
+  std::atomic<int> spotX_{-1}, spotY_{-1};
   int stopFd_ = -1;
 };
 
