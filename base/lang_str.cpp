@@ -23,10 +23,21 @@ void TZorvLangStr::AfterConstruction() {
   translator.HarvestLangStr(*this);
 }
 
+namespace {
+// Every box and helper dialog vcl shows labels its buttons in the program's language, whichever
+// comes first.
+const bool kCaptionsFromShowDialogStr = [] {
+  vcl::SetDialogButtonCaptionsSource([] { ShowDialogStr(); });
+  return true;
+}();
+}  // namespace
+
 TShowDialogStr& ShowDialogStr() {
   static std::unique_ptr<TShowDialogStr> instance = [] {
     auto made = TZorvLangStr::New<TShowDialogStr>();
-    // The boxes and helper dialogs drawn for the program label their buttons in its language.
+    // The boxes and helper dialogs drawn for the program label their buttons in its language
+    // (set here, so the source that asks for them is done).
+    vcl::SetDialogButtonCaptionsSource(nullptr);
     vcl::TDialogButtonCaptions& captions = vcl::DialogButtonCaptions();
     captions.Ok = made->OKCaption;
     captions.Cancel = made->CancelCaption;

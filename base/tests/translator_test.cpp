@@ -8,6 +8,7 @@
 #include "base/lang_str.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/helper_dialogs.h"
 #include "platform/vcl/font.h"
 
 namespace zorv {
@@ -291,6 +292,15 @@ TEST_F(Translation, ARewriteThatCannotBeWrittenIsIgnored) {
   t.WriteText("Common", "x", "y");
   EXPECT_NO_THROW(t.SaveHarvested());
   EXPECT_TRUE(fs::is_regular_file(folder_ / "blocker"));
+}
+
+// The font helper, even as the program's first dialog, labels its buttons with the program's
+// texts, as its message boxes do.
+TEST(DialogButtonTexts, TheFirstHelperOfTheProgramSpeaksItsLanguage) {
+  const std::vector<std::string> args = vcl::FontHelperArgs("yad", {});
+  const std::vector<std::string> expected{"yad", "--font", "--button=" + ShowDialogStr().OKCaption + ":0",
+                                          "--button=" + ShowDialogStr().CancelCaption + ":1"};
+  EXPECT_EQ(args, expected);
 }
 
 TEST(RemoveDuplicateKeys, TheLastLineOfAKeyStays) {

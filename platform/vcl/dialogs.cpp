@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "platform/assert.h"
 #include "platform/debug_output.h"
@@ -64,10 +65,21 @@ const std::string& TDialogButtonCaptions::Of(int result) const {
   return Ok;
 }
 
+namespace {
+std::function<void()>& captionsSource() {
+  static auto* source = new std::function<void()>();
+  return *source;
+}
+}  // namespace
+
 TDialogButtonCaptions& DialogButtonCaptions() {
   static auto* captions = new TDialogButtonCaptions();
+  // The program's texts are asked once; the source itself fills them in through this call.
+  if (std::function<void()> source = std::exchange(captionsSource(), nullptr)) source();
   return *captions;
 }
+
+void SetDialogButtonCaptionsSource(std::function<void()> source) { captionsSource() = std::move(source); }
 
 int MessageBoxDefaultResult(unsigned flags) {
   std::vector<int> buttons = MessageBoxButtons(flags);

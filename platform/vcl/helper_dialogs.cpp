@@ -77,6 +77,22 @@ void logCancel(const std::string& program, const std::string& why) {
   platform::debugOutput("Dialog helper " + program + " " + why + ": the dialog answers Cancel\n");
 }
 
+// A helper's window is titled as the request asks, else with the caption of the form that
+// called it (the owner, or this program's window with the keyboard), else with the program's
+// title, so the person knows which program asks.
+std::string callerTitle(const std::string& asked, platform::win::HWND owner) {
+  if (!asked.empty()) return asked;
+  for (platform::win::HWND caller : {owner, platform::win::GetForegroundWindow()})
+    if (caller && platform::win::IsOwnWindow(caller))
+      if (std::string caption = platform::win::GetWindowText(caller); !caption.empty()) return caption;
+  return Application().Title();
+}
+template <class Request>
+Request titled(Request request) {
+  request.Title = callerTitle(request.Title, request.Owner);
+  return request;
+}
+
 platform::SystemLauncher& helperLauncher() {
   static platform::SystemLauncher launcher;
   return launcher;
@@ -114,6 +130,7 @@ std::vector<std::string> ColorHelperArgs(const std::string& program, const TColo
   char hex[8];
   std::snprintf(hex, sizeof hex, "#%02x%02x%02x", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
   std::vector<std::string> args{program, "--color-selection", std::string("--color=") + hex};
+  if (!request.Title.empty()) args.push_back("--title=" + request.Title);
   if (!request.FullOpen) args.push_back("--show-palette");
   args.push_back("--ok-label=" + DialogButtonCaptions().Ok);
   args.push_back("--cancel-label=" + DialogButtonCaptions().Cancel);
@@ -122,6 +139,7 @@ std::vector<std::string> ColorHelperArgs(const std::string& program, const TColo
 
 std::vector<std::string> FontHelperArgs(const std::string& program, const TFontRequest& request) {
   std::vector<std::string> args{program, "--font"};
+  if (!request.Title.empty()) args.push_back("--title=" + request.Title);
   if (!request.Name.empty()) {
     std::string description = request.Name;
     if (request.Style.Contains(fsBold)) description += " Bold";
@@ -251,13 +269,13 @@ std::optional<std::string> RunDialogHelper(const std::vector<std::string>& argv)
 }
 
 std::optional<std::string> THelperDialogs::BrowseForFolder(const TFolderBrowseRequest& request) const {
-  std::optional<std::string> folder = RunDialogHelper(FolderHelperArgs(Zenity, request));
+  std::optional<std::string> folder = RunDialogHelper(FolderHelperArgs(Zenity, titled(request)));
   if (folder && folder->empty()) return std::nullopt;
   return folder;
 }
 
 bool THelperDialogs::ChooseColor(TColorRequest& request) const {
-  std::optional<std::string> answer = RunDialogHelper(ColorHelperArgs(Zenity, request));
+  std::optional<std::string> answer = RunDialogHelper(ColorHelperArgs(Zenity, titled(request)));
   if (!answer) return false;
   std::optional<TColor> color = ParseHelperColor(*answer);
   if (!color) {
@@ -269,13 +287,13 @@ bool THelperDialogs::ChooseColor(TColorRequest& request) const {
 }
 
 std::optional<std::string> THelperDialogs::OpenFile(const TOpenFileRequest& request) const {
-  std::optional<std::string> file = RunDialogHelper(OpenFileHelperArgs(Zenity, request));
+  std::optional<std::string> file = RunDialogHelper(OpenFileHelperArgs(Zenity, titled(request)));
   if (file && file->empty()) return std::nullopt;
   return file;
 }
 
 bool THelperDialogs::ChooseFont(TFontRequest& request) const {
-  std::optional<std::string> answer = RunDialogHelper(FontHelperArgs(Yad, request));
+  std::optional<std::string> answer = RunDialogHelper(FontHelperArgs(Yad, titled(request)));
   if (!answer) return false;
   if (!ParseHelperFont(*answer, request)) {
     logCancel(Yad, "answered no font (\"" + answer->substr(0, 80) + "\")");

@@ -181,6 +181,36 @@ TEST_F(HelperDialogs, TheHelpersAnswerIsTheChoice) {
   EXPECT_EQ(Args(), (Strings{"--font", "--fontname=Tahoma 8", "--button=OK:0", "--button=Cancel:1"}));
 }
 
+// A helper's window says which program asks: the calling form's caption (the owner, else this
+// program's window with the keyboard), else the program's title; a title asked for wins.
+TEST_F(HelperDialogs, AHelperIsTitledAsTheFormThatCalledIt) {
+  THelperDialogs helpers;
+  helpers.Yad = Helper("yad", "echo 'Serif 14'");
+  helpers.Zenity = Helper("zenity", "echo 'rgb(1,2,3)'");
+  Application().SetTitle("批注");
+  TFontRequest font;
+  EXPECT_TRUE(helpers.ChooseFont(font));
+  EXPECT_EQ(Args()[1], "--title=批注") << "no form: the program's title";
+  TForm settings;
+  settings.SetCaption("设置");
+  settings.Show();
+  platform::win::SetForegroundWindow(settings.Handle());
+  TColorRequest color;
+  EXPECT_TRUE(helpers.ChooseColor(color));
+  EXPECT_EQ(Args()[2], "--title=设置") << "the form with the keyboard";
+  TForm other;
+  other.SetCaption("遮屏");
+  font.Owner = other.Handle();
+  EXPECT_TRUE(helpers.ChooseFont(font));
+  EXPECT_EQ(Args()[1], "--title=遮屏") << "the owner";
+  TOpenFileRequest open;
+  open.Title = "Texture";
+  helpers.Zenity = Helper("zenity", "echo /tmp/a.png");
+  EXPECT_TRUE(helpers.OpenFile(open));
+  EXPECT_EQ(Args()[1], "--title=Texture");
+  Application().SetTitle("");
+}
+
 TEST_F(HelperDialogs, CancelAFailureOrAMissingHelperAnswersCancelWithOneLogLine) {
   struct Case {
     const char* what;

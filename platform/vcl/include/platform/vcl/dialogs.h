@@ -42,7 +42,8 @@ std::vector<int> MessageBoxButtons(unsigned flags);
 int MessageBoxDefaultResult(unsigned flags);
 
 // The texts of the dialogs' buttons: the message boxes' and the helper programs' OK and Cancel.
-// A program sets them in its language; this layer's own are English.
+// A program sets them in its language, from the source it names (read once, before the first
+// box or helper labels its buttons); this layer's own are English.
 struct TDialogButtonCaptions {
   std::string Ok = "OK", Cancel = "Cancel", Yes = "Yes", No = "No", Abort = "Abort", Retry = "Retry",
               Ignore = "Ignore", TryAgain = "Try Again", Continue = "Continue";
@@ -51,6 +52,9 @@ struct TDialogButtonCaptions {
 };
 // The process's captions (main thread).
 TDialogButtonCaptions& DialogButtonCaptions();
+// What fills DialogButtonCaptions() in the program's language; asked at the first use after it is
+// set.
+void SetDialogButtonCaptionsSource(std::function<void()> source);
 
 struct TMessageBoxRequest {
   platform::win::HWND Parent = 0;  // 0: no owner
@@ -71,6 +75,7 @@ constexpr int kCustomColorCount = 16;
 
 struct TColorRequest {
   platform::win::HWND Owner = 0;
+  std::string Title;  // "" for the caller's (see helper_dialogs.h)
   TColor Color = clBlack;
   bool FullOpen = false;
   std::vector<TColor> CustomColors;  // kCustomColorCount entries
@@ -87,6 +92,7 @@ struct TOpenFileRequest {
 
 struct TFontRequest {
   platform::win::HWND Owner = 0;
+  std::string Title;  // "" for the caller's (see helper_dialogs.h)
   std::string Name;
   int Size = 8;  // points
   TFontStyles Style;

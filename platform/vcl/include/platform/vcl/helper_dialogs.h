@@ -4,7 +4,10 @@
 // shell), and while it runs the main loop goes on (our forms keep painting, timers run) but
 // our forms take no input, so the dialog is modal for them. The helper prints the choice on
 // its standard output; a helper that cannot be started, exits non-zero (its Cancel) or prints
-// nothing usable answers Cancel, with one line to the debugger output.
+// nothing usable answers Cancel, with one line to the debugger output. A helper's window is
+// titled as the request asks, else with the caption of the calling form (the owner, or this
+// program's window with the keyboard), else with the program's title; its OK and Cancel read
+// DialogButtonCaptions().
 
 #include <optional>
 #include <string>
