@@ -445,6 +445,20 @@ TEST_F(X11Edit, CutAndPasteGoThroughTheDesktopClipboard) {
   EXPECT_EQ(edit->Text(), "hello worldhello world");
 }
 
+// The clipboard between programs: text another program copied is pasted into an edit, and
+// what an edit copied is pasted by another program (xclip).
+TEST_F(X11Edit, TextTravelsThroughTheClipboardToAndFromAnotherProgram) {
+  xclip({"-i", "-t", "UTF8_STRING"}, "网址 from notes");
+  key(XK_a, {XK_Control_L});
+  key(XK_v, {XK_Control_L});
+  EXPECT_EQ(edit->Text(), "网址 from notes");
+  key(XK_Home);
+  key(XK_Right, {XK_Shift_L});
+  key(XK_Right, {XK_Shift_L});
+  key(XK_c, {XK_Control_L});
+  EXPECT_EQ(xclip({"-o", "-t", "UTF8_STRING"}), "网址");
+}
+
 // A character outside the BMP (an emoji, CJK Ext-B) and a letter with a combining mark are
 // one character to the caret: Backspace, Delete and the arrows never split them.
 TEST_F(X11Edit, BackspaceDeleteAndArrowsTakeWholeCharacters) {
@@ -683,6 +697,15 @@ TEST_F(X11Controls, AQuestionBoxSpeaksTheProgramsLanguage) {
   win::Rect icon;
   std::vector<std::uint32_t> motif;
   Application().ModalDriver = [&](TCustomForm& box) {
+    // A failed assertion below returns early: the box is then cancelled, so ShowModal returns
+    // and the case ends failed instead of waiting for ctest's limit.
+    struct CancelUnanswered {
+      TCustomForm& box;
+      bool answered = false;
+      ~CancelUnanswered() {
+        if (!answered) box.SetModalResult(mrCancel);
+      }
+    } cancel{box};
     TButton* no = nullptr;
     for (TControl* c : box.ControlList())
       if (auto* b = dynamic_cast<TButton*>(c)) {
@@ -702,6 +725,7 @@ TEST_F(X11Controls, AQuestionBoxSpeaksTheProgramsLanguage) {
     int x = no->Width() / 2, y = no->Height() / 2;
     no->ClientToScreen(x, y);
     server.click(1, x, y);
+    cancel.answered = true;
   };
   TMessageBoxRequest request;
   request.Text = "配置已修改，您要保存吗？";

@@ -2,14 +2,19 @@
 // The X tests' fixture: each case starts an Xvfb of its own, connects the forms to it and looks
 // at the server through a second connection, as another client of the server would.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/randr.h>
 #include <xcb/xcbext.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -201,6 +206,65 @@ class X11 : public win::testing::FreshRuntime {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, server.root(), atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 4, area);
     server.sync();
     settle();
+  }
+
+  // Another program using the clipboard: xclip on the test's server, its output read while the
+  // program's loop runs (so the program answers it), its input given whole.
+  std::string xclip(const std::vector<std::string>& args, const std::string& input = {}) {
+    const xcb_window_t before = owner();
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return "pipe failed";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    // Given input, xclip stays behind to serve it, holding its output open: none is read then.
+    if (input.empty()) posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    else posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> all{"xclip", "-display", server.name(), "-selection", "clipboard"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, "xclip", &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (rc != 0) return "xclip did not start";
+    if (!input.empty() && ::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) return "write failed";
+    ::close(in[1]);
+    std::string got;
+    bool ended = !input.empty();
+    auto& loop = Application().Loop();
+    loop.watchFd(out[0], [&] {
+      char buf[65536];
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+      else ended = true;
+    });
+    loop.runUntil([&] { return ended; });
+    loop.unwatchFd(out[0]);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!input.empty()) awaitOwner(before);
+    return got;
+  }
+  // xclip given input owns the clipboard from its background copy on: waits (bounded: xclip
+  // runs on its own) until the server names a new owner that is not the program's window.
+  void awaitOwner(xcb_window_t before) {
+    const xcb_setup_t* program = xcb_get_setup(display->Connection());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      const xcb_window_t now = owner();
+      if (now != XCB_NONE && now != before && (now & ~program->resource_id_mask) != program->resource_id_base) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // xclip runs beside the test
+    }
+  }
+  xcb_window_t owner() {
+    Reply<xcb_get_selection_owner_reply_t> o(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom("CLIPBOARD")), nullptr));
+    return o ? o->owner : XCB_NONE;
   }
 
   XServer server;
