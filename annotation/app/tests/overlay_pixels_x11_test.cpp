@@ -167,13 +167,18 @@ TEST_F(OverlayPixels, BackToLiveFromTheZoomShowsTheProgramsAndLetsTheirClicksThr
   win::HWND running = 0;
   ASSERT_TRUE(screen_.waitUntil([&] { return (running = THardToolBarCmd::FindAnnotationWindow(true)) != 0; }));
   std::thread zoom([running] { THardToolBarCmd::SendCmd(running, hctZoomIn); });
-  const bool magnifier = screen_.waitUntil([&] { return screen_.windowOfClass(AnnotationWindowClass("TScreenZoomForm")) != 0; });
+  // (It captures the screen first, and animates its zoom: slow under the sanitizers.)
+  constexpr std::chrono::seconds kZoomLimit{20};
+  const bool magnifier = screen_.waitUntil(
+      [&] { return screen_.windowOfClass(AnnotationWindowClass("TScreenZoomForm")) != 0; }, kZoomLimit);
   if (magnifier) screen_.click(400, 300);
   zoom.join();
   ASSERT_TRUE(magnifier) << annotation_->log();
+  ASSERT_TRUE(screen_.waitUntil(
+      [&] { return screen_.windowOfClass(AnnotationWindowClass("TScreenZoomForm")) == 0; }, kZoomLimit));
   // Zoomed: the program's window covers the desktop left of it.
   const Rect corner{70, 600, 90, 620};
-  ASSERT_TRUE(screen_.waitForRegion(corner, kOtherColour));
+  ASSERT_TRUE(screen_.waitForRegion(corner, kOtherColour, 0, kZoomLimit));
   // The program below changes meanwhile; "ZoomIn" again goes back to the live overlay.
   constexpr std::uint32_t kChanged = 0x40A060;
   other_->setColour(kChanged);
