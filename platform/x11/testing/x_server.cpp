@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,6 +21,21 @@ namespace {
 
 // Xvfb reports its display within this time or is taken as failed (a wait on its answer).
 constexpr int kStartTimeoutMs = 20'000;
+// Xvfb ends at once on SIGTERM; one that has not within this time is killed, so a case never
+// waits for ctest's limit on a stuck server.
+constexpr int kStopTimeoutMs = 10'000;
+
+// Whether the child ended within the time (seen through a process descriptor, no polling).
+bool endsWithin(pid_t pid, int ms) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return true;  // cannot watch it: wait as before
+  pollfd p{fd, POLLIN, 0};
+  int ready;
+  while ((ready = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
+  }
+  ::close(fd);
+  return ready > 0;
+}
 
 }  // namespace
 
@@ -70,6 +87,7 @@ XServer::~XServer() {
   if (c_) xcb_disconnect(c_);
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
+    if (!endsWithin(pid_, kStopTimeoutMs)) ::kill(pid_, SIGKILL);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
