@@ -8,6 +8,7 @@
 #include "command_hub.h"
 #include "platform/class_info.h"
 #include "platform/clock.h"
+#include "platform/ending.h"
 #include "powerpoint_watch.h"
 #include "window_title.h"
 
@@ -30,21 +31,26 @@ std::string lowerExtension(const std::string& name) {
 win::HWND TOfficeWindowMax::CheckFileOpened(const std::string& path) {
   log_(" (CheckFileOpened) 开始查找打开的文件0000000");
   const std::string name = OfficeNameOf(path);
-  int attempts = 0;
-  while (attempts < kCheckAttempts) {
-    ++attempts;
-    win::SleepRunningSent(kCheckIntervalMs);
-    if (!IsExistingFile(path)) continue;
+  const platform::Millis start = platform::nowMs();
+  win::HWND shown = 0;
+  // Looked for as the windows change, not on a timer; the program's end stops the wait at once.
+  win::WaitForWindows(start + kCheckAttempts * kCheckIntervalMs, [&] {
+    if (name.empty() || !IsExistingFile(path)) return false;
     for (win::HWND w : win::EnumWindows()) {
       const std::string title = ActivatedWindowTitle(win::GetWindowText(w));
-      if (!name.empty() && title.find(name) != std::string::npos) {
+      if (title.find(name) != std::string::npos) {
         log_(" (CheckFileOpened->FindOpenFileWindowsProc) 已经查找打开的文件名称:" + title);
         log_(" (CheckFileOpened) 已经查找打开的文件1111111111");
-        return w;
+        shown = w;
+        return true;
       }
     }
-  }
-  log_(" (CheckFileOpened) 查找打开的文件次数:" + std::to_string(attempts));
+    return false;
+  });
+  if (shown) return shown;
+  // In looks of the interval the wait stands for.
+  const platform::Millis looks = (platform::nowMs() - start) / kCheckIntervalMs;
+  log_(" (CheckFileOpened) 查找打开的文件次数:" + std::to_string(std::min<platform::Millis>(looks, kCheckAttempts)));
   return 0;
 }
 
@@ -70,6 +76,7 @@ void TOfficeWindowMax::SetWordWindowMax(const std::string& path) {
   if (!shown) return;
   log_(" (SetOfficeWindowMax) 需要延时1秒关联Word");
   win::SleepRunningSent(kConnectDelayMs);
+  if (platform::Ending()) return;
   std::shared_ptr<office::WordWindow> found;
   bool connected = false;
   try {
@@ -122,6 +129,7 @@ void TOfficeWindowMax::SetExcelWindowMax(const std::string& path) {
   if (!shown) return;
   log_(" (SetOfficeWindowMax) 需要延时1秒关联Excel");
   win::SleepRunningSent(kConnectDelayMs);
+  if (platform::Ending()) return;
   if (!excel_) excel_ = office::officeServer().CreateExcel();
   excel_->SetEvents({[this](auto b, bool&) { ExcelWorkbookBeforeClose(b); }});
   try {

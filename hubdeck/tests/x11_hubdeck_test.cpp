@@ -331,6 +331,38 @@ TEST_F(X11Hubdeck, OfficeWindowMaxMaximisesTheWindowShowingTheDocumentThroughIts
   EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
 }
 
+// Hubdeck waits up to 10 s for the window of a document it was asked to maximise; a signal, or
+// the server going away, ends that wait and the program at once.
+class X11HubdeckOfficeWait : public X11Hubdeck {
+ protected:
+  // A running Hubdeck that was handed, by a later start, a document no window shows.
+  std::unique_ptr<ChildProcess> WaitingForAnOfficeWindow() {
+    const std::filesystem::path docs = tmp_ / "docs";
+    std::filesystem::create_directories(docs);
+    std::ofstream(docs / "unshown.docx") << "document";
+    auto hub = Start({R"({"toolName":"tttNone","platform":"class"})"});
+    EXPECT_TRUE(Await([] { return platform::win::FindWindow(std::string("TMainForm") + kHubdeckGuid) != 0; }));
+    ChildProcess later({kHubdeck, R"({"toolName":"tttOfficeWindowMax","platform":"class","fileName":")" +
+                                      (docs / "unshown.docx").string() + R"("})"});
+    EXPECT_EQ(later.waitFor(kExitLimitMs), std::optional<int>(0)) << "handed over";
+    return hub;
+  }
+  // Bounds below the wait's own 10 s, not measurements.
+  static constexpr platform::Millis kPromptlyMs = 5'000;
+};
+
+TEST_F(X11HubdeckOfficeWait, ASignalEndsTheWaitAndTheProgramInOrder) {
+  auto hub = WaitingForAnOfficeWindow();
+  ::kill(hub->pid(), SIGTERM);
+  EXPECT_EQ(hub->waitFor(kPromptlyMs), std::optional<int>(0));
+}
+
+TEST_F(X11HubdeckOfficeWait, AServerThatGoesAwayEndsTheWaitAndTheProgram) {
+  auto hub = WaitingForAnOfficeWindow();
+  server.reset();
+  EXPECT_EQ(hub->waitFor(kPromptlyMs), std::optional<int>(0));
+}
+
 TEST_F(X11Hubdeck, AServerThatGoesAwayWhileABoxIsOpenIsLoggedAndTheProgramEndsCleanly) {
   auto hub = Start({Unopenable(tmp_ / "docs")});
   ASSERT_TRUE(Await([&] { return ShownOf([](const ShownWindow& s) { return !s.overrideRedirect; }).has_value(); }));

@@ -20,6 +20,7 @@ namespace {
 
 std::atomic<MainLoop*> theMain{nullptr};
 std::atomic<int> signalWakeFd{-1};
+std::atomic<int> quitSignalFd{-1};
 volatile sig_atomic_t signalled = 0;
 
 // Descriptors of this thread served by any loop that runs on it (see watchThreadFd). Other
@@ -35,8 +36,8 @@ constexpr Millis kMinTimerInterval = 10;
 
 extern "C" void onQuitSignal(int) {
   signalled = 1;
-  int fd = signalWakeFd.load();
-  if (fd >= 0) {
+  for (int fd : {signalWakeFd.load(), quitSignalFd.load()}) {
+    if (fd < 0) continue;
     std::uint64_t one = 1;
     ssize_t r = ::write(fd, &one, sizeof one);
     (void)r;
@@ -191,6 +192,11 @@ int MainLoop::runDue() {
   int ran = 0;
   if (signalled) {
     signalled = 0;
+    // Taken here: the waits that gave up for it are over, and later ones wait as usual.
+    if (const int fd = quitSignalFd.load(); fd >= 0) {
+      std::uint64_t count;
+      (void)!::read(fd, &count, sizeof count);
+    }
     quit(0);
   }
   std::vector<Call> calls;
@@ -329,6 +335,11 @@ void MainLoop::quitOnSignals() {
 }
 
 void KeepQuitSignals() {
+  if (quitSignalFd.load() < 0) {
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    int none = -1;
+    if (fd >= 0 && !quitSignalFd.compare_exchange_strong(none, fd)) ::close(fd);
+  }
   struct sigaction sa{};
   sa.sa_handler = onQuitSignal;
   sigemptyset(&sa.sa_mask);
@@ -337,5 +348,7 @@ void KeepQuitSignals() {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
 }
+
+int QuitSignalFd() { return quitSignalFd.load(); }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/debug_output.h"
+#include "platform/ending.h"
 #include "platform/main_loop.h"
 
 namespace platform::win::detail {
@@ -45,11 +46,20 @@ std::shared_ptr<ThreadQueue> ThreadQueue::current() {
 
 ThreadQueue::ThreadQueue() : owner_(std::this_thread::get_id()) {
   eventFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (eventFd_ < 0) throw std::runtime_error("message queue: eventfd failed");
+  notifyFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (eventFd_ < 0 || notifyFd_ < 0) throw std::runtime_error("message queue: eventfd failed");
   MainLoop::watchThreadFd(eventFd_, [this] { pump(); });
 }
 
-ThreadQueue::~ThreadQueue() { ::close(eventFd_); }
+ThreadQueue::~ThreadQueue() {
+  ::close(eventFd_);
+  ::close(notifyFd_);
+}
+
+void ThreadQueue::notify() {
+  std::uint64_t one = 1;
+  (void)!::write(notifyFd_, &one, sizeof one);
+}
 
 void ThreadQueue::end() {
   std::deque<QueuedMessage> failed, droppedPosts;
@@ -72,7 +82,6 @@ bool ThreadQueue::send(QueuedMessage m) {
     std::lock_guard g(m_);
     if (ended_) return false;
     sent_.push_back(std::move(m));
-    cond_.notifyAll();
   }
   if (isOwnerThread()) return true;
   std::uint64_t one = 1;
@@ -150,18 +159,16 @@ int ThreadQueue::runQueued() {
 }
 
 bool ThreadQueue::waitRunningSent(Millis deadline, const std::function<bool()>& ready) {
-  std::unique_lock lock(m_);
-  for (;;) {
-    if (ready()) return true;
-    if (!sent_.empty()) {
-      lock.unlock();
-      runSent();
-      lock.lock();
-      continue;
-    }
-    if (deadline != kInfinite && nowMs() >= deadline) return false;
-    cond_.waitUntil(lock, deadline, [&] { return ready() || !sent_.empty(); });
-  }
+  // A poll like the other waits, so the program's end wakes it too; notify() wakes it.
+  const auto readyLocked = [&] {
+    std::lock_guard g(m_);
+    return ready();
+  };
+  const auto takeNotice = [this] {
+    std::uint64_t count;
+    (void)!::read(notifyFd_, &count, sizeof count);
+  };
+  return waitRunningSent(deadline, readyLocked, {{notifyFd_, takeNotice}});
 }
 
 bool ThreadQueue::waitRunningSent(Millis deadline, const std::function<bool()>& ready, const std::vector<WaitFd>& fds) {
@@ -170,6 +177,8 @@ bool ThreadQueue::waitRunningSent(Millis deadline, const std::function<bool()>& 
   bool result = false;
   std::vector<pollfd> pfds{{eventFd_, POLLIN, 0}};
   for (const auto& w : fds) pfds.push_back({w.fd, POLLIN, 0});
+  const std::size_t endingAt = pfds.size();
+  for (const pollfd& p : EndingWatches()) pfds.push_back(p);
   for (;;) {
     if (ready()) {
       result = true;
@@ -188,12 +197,14 @@ bool ThreadQueue::waitRunningSent(Millis deadline, const std::function<bool()>& 
     if (deadline != kInfinite && now >= deadline) break;
     for (auto& p : pfds) p.revents = 0;
     if (clock().poll(pfds.data(), pfds.size(), deadline == kInfinite ? -1 : deadline - now) <= 0) continue;
+    // The program ends: nobody waits for an answer any more.
+    if (EndingSeen(pfds.data() + endingAt, pfds.size() - endingAt)) break;
     if (pfds[0].revents & POLLIN) {
       std::uint64_t count;
       (void)!::read(eventFd_, &count, sizeof count);
       tookSignal = true;
     }
-    for (std::size_t i = 1; i < pfds.size(); ++i)
+    for (std::size_t i = 1; i < endingAt; ++i)
       if (pfds[i].revents & (POLLIN | POLLHUP | POLLERR)) fds[i - 1].onReadable();
   }
   if (tookSignal) {

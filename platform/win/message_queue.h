@@ -61,7 +61,8 @@ class ThreadQueue {
   // The same, leaving the wake-up signal for the loop (it comes back to an empty queue).
   int runQueued();
   // Owner thread: waits until ready() (checked with mutex() held) or the deadline, running
-  // messages sent to this thread meanwhile. Returns ready().
+  // messages sent to this thread meanwhile. Returns ready(); false at once when the program
+  // ends meanwhile (a quit signal, a lost display: platform/ending.h).
   bool waitRunningSent(Millis deadline, const std::function<bool()>& ready);
   // Owner thread: as above, but also wakes when one of `fds` is readable and calls its
   // onReadable, which may make ready() true (checked without mutex()).
@@ -71,7 +72,7 @@ class ThreadQueue {
   };
   bool waitRunningSent(Millis deadline, const std::function<bool()>& ready, const std::vector<WaitFd>& fds);
   // Wakes the owner from waitRunningSent; call with mutex() held after changing what ready() reads.
-  void notify() { cond_.notifyAll(); }
+  void notify();
   std::mutex& mutex() { return m_; }
 
   // The owner thread ends: fails what is still queued and stops taking messages.
@@ -82,8 +83,8 @@ class ThreadQueue {
 
   std::thread::id owner_;
   int eventFd_ = -1;
+  int notifyFd_ = -1;  // notify()'s wake-up of a wait
   std::mutex m_;  // guards sent_, posted_, ended_
-  ClockCondition cond_;
   std::deque<QueuedMessage> sent_;
   std::deque<QueuedMessage> posted_;
   bool ended_ = false;

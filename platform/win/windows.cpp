@@ -284,6 +284,14 @@ void SleepRunningSent(Millis ms) {
   detail::ThreadQueue::current()->waitRunningSent(nowMs() + std::max<Millis>(ms, 0), [] { return false; });
 }
 
+bool WaitForWindows(Millis deadline, const std::function<bool()>& found) {
+  std::vector<detail::ThreadQueue::WaitFd> fds;
+  const std::shared_ptr<Display> display = CurrentDisplay();
+  if (const int events = display ? display->EventsFd() : -1; events >= 0)
+    fds.push_back({events, [&display] { display->FindForeignWindows(); }});
+  return detail::ThreadQueue::current()->waitRunningSent(deadline, found, fds);
+}
+
 namespace {
 
 // On a display other programs' windows are looked for too.

@@ -27,6 +27,7 @@
 #include "keys.h"
 #include "reply.h"
 #include "platform/debug_output.h"
+#include "platform/ending.h"
 #include "platform/premultiplied_pixel.h"
 #include "platform/utf.h"
 #include "platform/win/caret.h"
@@ -215,7 +216,10 @@ struct XDisplay::State {
 
   ~State() {
     for (xcb_generic_event_t* e : readAhead) std::free(e);
-    if (c) xcb_disconnect(c);
+    if (c) {
+      UnwatchConnectionForEnding(xcb_get_file_descriptor(c));
+      xcb_disconnect(c);
+    }
   }
 
   // Marks the other clients' windows to be read again when the event tells of a change to them.
@@ -608,6 +612,8 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
   s.followWindowManager();
   s.readMonitors();
   s.fd = xcb_get_file_descriptor(c);
+  // The server closing it ends the program also while a wait holds the loop.
+  WatchConnectionForEnding(s.fd);
   std::weak_ptr<XDisplay> weak = d;
   loop.watchFd(s.fd, [weak] {
     if (auto self = weak.lock()) self->ProcessEvents();
@@ -1470,6 +1476,8 @@ std::optional<HWND> XDisplay::WindowAt(Point p) {
   if (top->ourHandle) return HWND{top->ourHandle};
   return foreignHandle(*top, ox, oy);
 }
+
+int XDisplay::EventsFd() { return s_->gone() ? -1 : s_->fd; }
 
 bool XDisplay::FindForeignWindows() {
   State& s = *s_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -196,6 +197,24 @@ TEST_F(BetweenProcesses, ASendWithdrawnFromABusyProgramNeverRuns) {
   EXPECT_TRUE(PostMessage(w, WM_USER + 2, 8, 8));
   EXPECT_EQ(peer.readLine(), "posted 8 8") << "the withdrawn message did not run";
   EXPECT_EQ(SendMessageOrWithdraw(w, WM_USER, 20, 2, 20'000, 0), SendOutcome::Handled);
+}
+
+// A program whose handler waits for the answer of a stopped program: a SIGTERM ends the wait
+// at once, and the program ends in order (the send alone would wait 10 s).
+TEST_F(BetweenProcesses, ASignalEndsAWaitForAStoppedProgramAtOnce) {
+  ChildProcess stopped({kPeer, "serve", "TPeerForm{S}"});
+  HWND target = serve(stopped);
+  ChildProcess sender({kPeer, "serve", "TPeerForm{T}"});
+  HWND w = serve(sender);
+  ASSERT_NE(target, 0u);
+  ASSERT_NE(w, 0u);
+  ASSERT_EQ(::kill(stopped.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(PostMessage(w, WM_USER + 5, target, 1));
+  ASSERT_EQ(sender.readLine(), "sending");
+  ASSERT_EQ(::kill(sender.pid(), SIGTERM), 0);
+  // A bound below the send's own 10 s, not a measurement.
+  EXPECT_EQ(sender.waitFor(5'000), std::optional<int>(0));
+  ::kill(stopped.pid(), SIGCONT);
 }
 
 TEST_F(BetweenProcesses, AKilledProgramsWindowsAndObjectsAreGone) {

@@ -3,7 +3,9 @@
 //
 //   win_peer serve <class>   window answering WM_USER (w * 2 + l), WM_USER + 1 (sends WM_USER
 //                            with l to the window in w, answers its result + 1), WM_USER + 2
-//                            (prints "posted w l"), WM_USER + 3 (prints "waiting", waits for a stdin line)
+//                            (prints "posted w l"), WM_USER + 3 (prints "waiting", waits for a stdin line),
+//                            WM_USER + 5 (prints "sending", sends WM_USER with l to the window in w,
+//                            prints "sent <result>")
 //   win_peer map <name>      creates the 16-byte mapping and fills it with 0xAB
 //   win_peer mutex <name>    owns the named mutex
 // Each prints "ready <hwnd or 0>" once set up and runs until killed or sent WM_CLOSE.
@@ -52,6 +54,12 @@ int main(int argc, char** argv) {
           say("waiting");
           waitForStdinLine();
           return 3;
+        case WM_USER + 5: {
+          say("sending");
+          const LRESULT r = SendMessage(static_cast<HWND>(wp), WM_USER, static_cast<WPARAM>(lp), 0);
+          say("sent " + std::to_string(r));
+          return r;
+        }
         case WM_USER + 4:  // moves the window named by wParam to (lParam, lParam)
           return MoveWindow(static_cast<HWND>(wp), static_cast<int>(lp), static_cast<int>(lp), 50, 40) ? 1 : 0;
         case WM_CLOSE:

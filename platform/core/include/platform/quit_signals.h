@@ -6,5 +6,8 @@ namespace platform {
 
 // A program calls this first thing in main(), before anything that may take a while.
 void KeepQuitSignals();
+// Readable from a quit signal until the loop takes it (-1 before KeepQuitSignals): waits that
+// hold the loop poll it to give up at once (ending.h).
+int QuitSignalFd();
 
 }  // namespace platform

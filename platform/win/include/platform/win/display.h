@@ -86,6 +86,9 @@ class Display {
   virtual std::optional<HWND> WindowAt(Point p) { (void)p; return std::nullopt; }
   // Brings the handles of other programs' top-level windows up to date with what is shown now.
   virtual bool FindForeignWindows() { return false; }
+  // Readable when what is shown may have changed (the display's connection), until
+  // FindForeignWindows has read it; -1 without one.
+  virtual int EventsFd() { return -1; }
   // Another program's window holding the keyboard; nullopt when none does (or one of ours).
   virtual std::optional<HWND> ForeignActiveWindow() { return std::nullopt; }
   // Moves and sizes another program's window (SetWindowPos on its handle).

@@ -106,6 +106,11 @@ int PumpMessages();
 // (posted messages wait for the loop), as a thread waiting in SendMessage does: a command that
 // waits on the main thread keeps its senders (a forwarded start) answered.
 void SleepRunningSent(Millis ms);
+// Waits until `found()` answers true or the deadline, running what is sent to this thread's
+// windows meanwhile. `found` is asked at once and again whenever the windows may have changed
+// (the display's events, a message sent here), never on a timer. False at the deadline, and at
+// once when the program ends (a quit signal, a lost display).
+bool WaitForWindows(Millis deadline, const std::function<bool()>& found);
 
 // First top-level window, in z-order, with that class name (ignoring ASCII case, as Windows
 // compares class names) and, when given, that title (exact).

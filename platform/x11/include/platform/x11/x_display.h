@@ -85,6 +85,7 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   // the root's children. Any thread.
   std::optional<HWND> WindowAt(Point p) override;
   bool FindForeignWindows() override;
+  int EventsFd() override;
   std::optional<HWND> ForeignActiveWindow() override;
   void PlaceForeignWindow(HWND window, const Rect& bounds) override;
   // Asked of the window manager (_NET_WM_STATE, WM_CHANGE_STATE, mapping an icon); without
