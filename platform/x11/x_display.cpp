@@ -216,6 +216,10 @@ struct XDisplay::State {
 
   ~State() {
     for (xcb_generic_event_t* e : readAhead) std::free(e);
+    // What talks to the server through the connection goes before it (members would go after).
+    clipboard.reset();
+    inputMethod.reset();
+    desktop.reset();
     if (c) {
       UnwatchConnectionForEnding(xcb_get_file_descriptor(c));
       xcb_disconnect(c);
