@@ -250,6 +250,7 @@ void TScreenMarkForm::FormCreate() {
   ApplyScreenMarkSettings();
   canvas_->CurrentDesignData().TextIsPenStroke = true;
   SetMode(initialMode_);
+  awaitingMode_ = initialMode_.empty();
   workingLine_ = std::make_unique<TLine>();
   office_ = std::make_unique<TOverlayOfficeWork>(*this, vcl::Application().Loop());
   pressing_ = false;
@@ -299,8 +300,20 @@ void TScreenMarkForm::ApplyScreenMarkSettings() {
   else if (info.EraserType == eteBigEraser) formats.UseBigEraser();
 }
 
+void TScreenMarkForm::Show() {
+  if (awaitingMode_) {
+    showAfterMode_ = true;
+    return;
+  }
+  zorv::TBaseForm::Show();
+}
+
 void TScreenMarkForm::SetMode(const std::string& mode) {
   if (zoomCaptureRunning_) return;
+  // The first mode done (colour key, shape, first frame), the overlay appears as it set it.
+  Finally appear{[this, first = std::exchange(awaitingMode_, false)] {
+    if (first && std::exchange(showAfterMode_, false) && !Visible()) zorv::TBaseForm::Show();
+  }};
   ApplyScreenMarkSettings();
   blankMode_ = false;
   auto is = [&mode](const char* name) { return TCommonfn::IsSwitch(name, mode); };

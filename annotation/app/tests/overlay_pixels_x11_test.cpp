@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -70,6 +71,51 @@ class OverlayPixels : public ::testing::Test {
     ASSERT_TRUE(Stroke());
     Command("hctEraser");
     screen_.drag(350, 220, 350, 330, 12);
+  }
+  // The first pen's command, the pen in `style`, to the program with no overlay yet; from the command
+  // until a stroke shows, the screen is read back again and again where no stroke goes (the
+  // desktop, the other program). Whether any read there was mostly white (the picture of the
+  // first such read is saved and named).
+  ::testing::AssertionResult NoWhiteFromThePenCommandToAStroke(TBoardPenStyleEnum style) {
+    ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(style);
+    Start();
+    win::HWND running = 0;
+    if (!screen_.waitUntil([&] { return (running = THardToolBarCmd::FindAnnotationWindow(true)) != 0; }))
+      return ::testing::AssertionFailure() << "no running program";
+    const Rect samples[] = {{800, 40, 860, 100}, {560, 420, 660, 480}, {20, 600, 80, 660}, {120, 110, 170, 160}};
+    std::string whiteRead;
+    int reads = 0;
+    auto look = [&] {
+      for (const Rect& r : samples) {
+        const Picture p = screen_.grab(r);
+        ++reads;
+        if (whiteRead.empty() && p.count(0xFFFFFF, 8) * 2 > r.width() * r.height()) {
+          // The read itself, beside the screen as it is by now.
+          std::filesystem::path file = screen_.saveRoot("white");
+          whiteRead = file.replace_filename(file.stem().string() + "-read.png").string();
+          p.savePng(whiteRead);
+        }
+      }
+    };
+    std::atomic<bool> answered{false};
+    std::thread command([&] {
+      THardToolBarCmd::SendCmd(running, hctNormalPen);
+      answered = true;
+    });
+    // A tight loop of reads while the command runs (bounded: the command's own wait ends).
+    while (!answered) look();
+    command.join();
+    look();
+    if (!screen_.waitUntil([&] { return OverlayShown(); })) return ::testing::AssertionFailure() << "no overlay";
+    // A stroke shows it is running (on the live overlay, or on the frozen screen's picture).
+    screen_.drag(200, 200, 500, 350, 8, 1, look);
+    const bool drawn = screen_.waitUntil([&] {
+      look();
+      return screen_.count({350, 275, 351, 276}, kOtherColour) == 0;
+    });
+    if (!drawn) return ::testing::AssertionFailure() << "no stroke drawn: " << screen_.saveRoot("no-stroke");
+    if (!whiteRead.empty()) return ::testing::AssertionFailure() << "white on the screen: " << whiteRead;
+    return ::testing::AssertionSuccess() << reads << " reads";
   }
   // A stroke over the other program, its middle at (350,275); waits until the screen shows it.
   ::testing::AssertionResult Stroke(int dy = 0) {
@@ -278,6 +324,14 @@ TEST_F(OverlayPixels, APictureSavedFromTheMenuHoldsNoneOfTheMenu) {
     }
   EXPECT_GT(menuPixels, 10000);
   EXPECT_EQ(leftInPicture, 0) << saved;
+}
+
+TEST_F(OverlayPixels, ThePenCommandShowsTheLiveOverlayWithoutAWhiteScreen) {
+  EXPECT_TRUE(NoWhiteFromThePenCommandToAStroke(bpsScreenMarkPen));
+}
+
+TEST_F(OverlayPixels, ThePenCommandShowsTheFrozenOverlayWithoutAWhiteScreen) {
+  EXPECT_TRUE(NoWhiteFromThePenCommandToAStroke(bpsNormalPen));
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   bool BlankMode() const override { return blankMode_; }
   bool ZoomCaptureRunning() const override { return zoomCaptureRunning_; }
   bool LeftButtonDown() const override { return IsCanvasLeftDown(); }
-  void Show() override { zorv::TBaseForm::Show(); }
+  // Shown before its first mode, the overlay appears only once that mode has set what it
+  // shows (else its white form, not yet colour-keyed, would cover the screen meanwhile).
+  void Show() override;
   void SetMode(const std::string& mode) override;
   void Free() override;
   // TOfficeOverlayHost
@@ -172,6 +174,9 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   bool scrollView_ = false;
   bool zoomInBusy_ = false;
   bool blankMode_ = false;
+  // Made with no mode: no mode applied yet, and whether it was asked to show meanwhile.
+  bool awaitingMode_ = false;
+  bool showAfterMode_ = false;
   bool powerPointOnly_ = false;
   TScreenMarkTool tool_ = smtNone;
   // The press (screen points).
