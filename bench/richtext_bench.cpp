@@ -4,6 +4,18 @@
 // middle of the mixed sizes) into a surface of the same size, so the cost of reading, formatting
 // and handing over a GDI+ bitmap shows as their ratio (goal: within 1.5x). Times are the
 // thread's CPU time: the machine is shared.
+//
+// Figures. The timed ratio follows the machine's load more than the code: with 8 cores shared
+// (load average 14-17, release build, three runs of BM_RichTextLayerOverPango in turn) the
+// renderer as it stood at 610c876 read 1.92x, 1.84x, 1.93x and the renderer at 40067bc
+// (after forms drew into memory of their own and pixels were made straight through
+// platform/premultiplied_pixel.h) read 1.90x, 1.90x, 1.89x; writing back only the pixels that
+// change in the straightening loop read 1.88x, 1.88x, 1.85x (not kept: no gain). Instructions
+// per render (callgrind, load-independent, toggled on the two render functions, 101 renders
+// each): 23.15 M at 610c876 and 23.24 M now, against 16.04 M for plain pangocairo: 1.44x and
+// 1.45x. The straightening loop is 0.25 M of them. The 1.42x of the earlier figures was this
+// instruction ratio (timed, the same code read 1.46-1.79x then); most of the rest is Pango
+// shaping and drawing the attributed runs, which split into more items than plain text does.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
