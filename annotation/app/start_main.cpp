@@ -23,9 +23,17 @@ int main(int /*argc*/, char** argv) {
     std::fprintf(stderr, "annotation: %s\n", e.what());
     return 1;
   }
-  // The program lies beside this start (in the build tree as where it is installed).
+  // The program lies beside this start (in the build tree as where it is installed). Without
+  // this start's own path there is no "beside": a bare name would run whatever file of that
+  // name lies in the current folder.
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || !self.is_absolute()) {
+    std::fprintf(stderr, "annotation: cannot tell where this program lies (/proc/self/exe: %s), so "
+                 "annotation-program beside it cannot be started\n",
+                 ec ? ec.message().c_str() : "not an absolute path");
+    return 1;
+  }
   const std::string program = (self.parent_path() / "annotation-program").string();
   const std::string failure = platform::replaceProcess(program, argv);
   std::fprintf(stderr, "annotation: cannot start %s: %s\n", program.c_str(), failure.c_str());
