@@ -3,13 +3,12 @@
 // program is frozen meanwhile). Row counts 100, 400 and 1000 show how the time grows.
 //
 // Figures (release build, one run of five repetitions each, medians; 8 cores shared with other
-// builds, load average 7): 100 entries 58 ms, 400 entries 212 ms, 1000 entries 259 ms (other
-// runs the same day: 33-39 ms, 98-123 ms, 165-327 ms). The goal is not met: the rows grow
-// linearly now (1000 entries took 47 s before they were filled in one update), and 84 % of the
-// time is the word-wrapped measuring of each row's name (TCanvas::TextRect with tfCalcRect,
-// through libgdiplus to pango and harfbuzz shaping, about 0.2 ms a row); painting is a few per
-// cent. Under 100 ms needs fewer rows measured as the popup opens (rows measured as they come
-// into view) or a cheaper measure than a layout per row.
+// builds, load average 14-15): measuring every row as the popup opened, 100 entries 87.5 ms,
+// 400 entries 210 ms, 1000 entries 444 ms (84 % of it the word-wrapped measuring of each row's
+// name, TCanvas::TextRect with tfCalcRect through libgdiplus to pango, about 0.2 ms a row);
+// the list box measuring only the rows that show (the rows beyond the popup's panel scroll):
+// 17.2 ms, 13.0 ms and 17.1 ms, the same for any length (26x faster at 1000). Goal met. (Earlier
+// figures, before the rows were filled in one update: 1000 entries took 47 s.)
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

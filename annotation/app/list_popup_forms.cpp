@@ -86,9 +86,13 @@ std::string TListPopupForm::RowText(int index) const {
 }
 
 void TListPopupForm::FillList() {
+  // The rows get the tool panel's room first: the list box then knows whether they need its scroll
+  // bar, and measures only the rows that show.
+  const int room = pnlToolBox->ClientHeight();
+  lbItems->SetHeight(room);
   lbItems->Clear();
   if (list_.Count() > 0) {
-    // One update: the list box measures its word-wrapped rows once, not once per added row.
+    // One update: the list box looks at its rows once, not once per added row.
     lbItems->Items()->BeginUpdate();
     for (int i = 0; i < list_.Count(); ++i) lbItems->Items()->AddObject(RowText(i), list_[i]);
     lbItems->Items()->EndUpdate();
@@ -103,7 +107,8 @@ void TListPopupForm::FillList() {
     pnlToolBox->OnMouseMove = nullptr;
     lbItems->SetItemIndex(0);
   }
-  lbItems->SetHeight(lbItems->ItemRect(lbItems->Items()->Count() - 1).Bottom);
+  // As high as the rows, so that all rows show; a longer list scrolls within the panel.
+  lbItems->SetHeight(lbItems->RowsHeight(room));
 }
 
 void TListPopupForm::LayoutPopup() {
@@ -116,7 +121,7 @@ void TListPopupForm::LayoutPopup() {
 void TListPopupForm::ItemMeasure(int index, int& height) {
   vcl::TCanvas& canvas = *lbItems->Canvas();
   canvas.Font.Assign(lbItems->Font());
-  vcl::TRect text{0, 0, lbItems->Width() - kIconPicture - 18, 0};
+  vcl::TRect text{0, 0, lbItems->RowWidth() - kIconPicture - 18, 0};
   canvas.TextRect(text, (*lbItems->Items())[index], {vcl::tfWordBreak, vcl::tfCalcRect});
   height = std::max(text.Height() + 10, kRowHeight);
 }

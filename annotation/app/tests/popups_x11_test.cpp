@@ -12,7 +12,16 @@
 namespace vcl::x11_testing {
 namespace {
 
-using PopupsX11 = X11;
+class PopupsX11 : public X11 {
+ protected:
+  // Input through XTest, then the program handles what it brought.
+  void fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0) {
+    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? server.root() : XCB_NONE,
+                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+    server.sync();
+    settle();
+  }
+};
 
 TEST_F(PopupsX11, APopupIsAShapedOverrideRedirectWindowThatLeavesTheFocus) {
   // Another program's window holds the focus.
@@ -68,12 +77,6 @@ TEST_F(PopupsX11, AListPopupFollowsTheServersPointerAndReportsTheClickedRow) {
     popup->lbItems->ClientToScreen(x, y);
     return std::pair{x, y};
   };
-  auto fake = [&](std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0) {
-    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? server.root() : XCB_NONE,
-                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
-    server.sync();
-    settle();
-  };
   auto [x0, y0] = rowCentre(0);
   fake(XCB_MOTION_NOTIFY, 0, x0, y0);
   EXPECT_EQ(popup->lbItems->ItemIndex(), 0);
@@ -84,6 +87,72 @@ TEST_F(PopupsX11, AListPopupFollowsTheServersPointerAndReportsTheClickedRow) {
   fake(XCB_BUTTON_RELEASE, 1);
   EXPECT_EQ(chosen, std::vector<int>{2});
   EXPECT_TRUE(destroyed) << "the popup closed and freed itself";
+  if (!destroyed) {
+    popup->Drop();
+    delete popup;
+  }
+}
+
+TEST_F(PopupsX11, ALongListPopupScrollsWithTheWheelToItsLastWrappedRowAndReportsItsClick) {
+  constexpr int kSites = 60;
+  annotation::TWebSiteInfoList& sites = *annotation::ConfigInfo().WebSiteList();
+  sites.Clear();
+  for (int i = 0; i < kSites; ++i)
+    sites.Add(std::make_unique<annotation::TCustomBtnInfo>(
+        annotation::cboCustom, "教学资源网站 " + std::to_string(i) + " with a name long enough to wrap"));
+  std::vector<int> chosen;
+  bool destroyed = false;
+  annotation::TPopupNotices notices;
+  notices.OnItemChosen = [&](int index) { chosen.push_back(index); };
+  notices.OnPopupDestroy = [&] { destroyed = true; };
+  auto* popup = zorv::TBaseForm::New<annotation::TInternetForm>(nullptr, notices);
+  popup->ShowAtPoint({1, false});
+  settle();
+  int left = 0, top = 0;
+  popup->lbItems->ClientToScreen(left, top);
+  const int width = popup->lbItems->Width(), height = popup->lbItems->Height();
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  // The list's pixels on the screen, row by row.
+  auto shown = [&] {
+    const std::vector<std::uint32_t> root = image(server.root(), screen->width_in_pixels, screen->height_in_pixels);
+    std::vector<std::uint32_t> list;
+    for (int y = top; y < top + height && !root.empty(); ++y)
+      for (int x = left; x < left + width; ++x)
+        list.push_back(root[static_cast<std::size_t>(y) * screen->width_in_pixels + x] & 0xFFFFFF);
+    return list;
+  };
+  const std::vector<std::uint32_t> first = shown();
+  ASSERT_FALSE(first.empty());
+  fake(XCB_MOTION_NOTIFY, 0, left + 100, top + height / 2);
+  // Down a notch at a time until the rows stand still: the end of the list.
+  std::vector<std::uint32_t> last = first;
+  int notches = 0;
+  for (; notches < 100; ++notches) {
+    fake(XCB_BUTTON_PRESS, 5);
+    fake(XCB_BUTTON_RELEASE, 5);
+    std::vector<std::uint32_t> now = shown();
+    if (now == last) break;
+    last = std::move(now);
+  }
+  EXPECT_GT(notches, 5) << "the wheel scrolled the rows";
+  EXPECT_LT(notches, 100) << "and stopped at the end";
+  // The lowest text on the list is the last row's: the pointer there lights it, a click chooses it.
+  const vcl::TColor text = 0x000000;
+  int lowest = -1;
+  for (int y = height - 1; y >= 0 && lowest < 0; --y)
+    for (int x = 40; x < width - vcl::TListBox::kScrollBarWidth - 5; ++x)
+      if (last[static_cast<std::size_t>(y) * width + x] == (vcl::ColorToArgb(text) & 0xFFFFFF)) {
+        lowest = y;
+        break;
+      }
+  ASSERT_GT(lowest, height / 2);
+  fake(XCB_MOTION_NOTIFY, 0, left + 20, top + lowest);
+  const std::vector<std::uint32_t> lit = shown();
+  EXPECT_EQ(lit[static_cast<std::size_t>(lowest) * width + 3], vcl::ColorToArgb(vcl::clHighlight) & 0xFFFFFF)
+      << "the row under the pointer is lit";
+  fake(XCB_BUTTON_PRESS, 1);
+  fake(XCB_BUTTON_RELEASE, 1);
+  EXPECT_EQ(chosen, std::vector<int>{kSites - 1});
   if (!destroyed) {
     popup->Drop();
     delete popup;

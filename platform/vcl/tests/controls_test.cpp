@@ -343,6 +343,81 @@ TEST_F(Controls, OwnerDrawnListBoxRowsOfTheirOwnHeights) {
   EXPECT_EQ(box->ItemAtPos(Point(10, 0), true), -1);
 }
 
+TEST_F(Controls, ALongListBoxMeasuresTheRowsItShowsAndScrollsDownToItsLastRow) {
+  TForm form;
+  form.SetBounds(0, 0, 300, 300);
+  auto* box = new TListBox(&form);
+  box->SetParent(&form);
+  box->SetBounds(0, 0, 100, 100);
+  box->SetStyle(lbOwnerDrawVariable);
+  box->SetItemHeight(20);
+  // Every third row is 50 high; the rows are measured at the width they are drawn.
+  std::vector<int> measured, widths;
+  box->OnMeasureItem = [&](TWinControl* control, int index, int& height) {
+    measured.push_back(index);
+    widths.push_back(static_cast<TListBox*>(control)->RowWidth());
+    if (index % 3 == 1) height = 50;
+  };
+  std::vector<std::string> drawn;
+  box->OnDrawItem = [&](TWinControl*, int index, TRect rect, TOwnerDrawState) {
+    drawn.push_back(std::to_string(index) + "@" + std::to_string(rect.Top));
+  };
+  box->Items()->BeginUpdate();
+  for (int i = 0; i < 1000; ++i) box->Items()->Add("row " + std::to_string(i));
+  box->Items()->EndUpdate();
+  box->Repaint();
+  EXPECT_LT(measured.size(), 20u) << "only the rows that show (and enough to know the bar is needed)";
+  EXPECT_EQ(box->RowWidth(), 100 - TListBox::kScrollBarWidth);
+  EXPECT_EQ(widths.back(), box->RowWidth());
+  EXPECT_EQ(drawn, (std::vector<std::string>{"0@0", "1@20", "2@70", "3@90"}));
+  EXPECT_EQ(box->RowsHeight(150), 150);
+  EXPECT_EQ(box->ItemAtPos(Point(10, 75), true), 2);
+  EXPECT_EQ(box->ItemAtPos(Point(90, 75), true), -1) << "over the scroll bar";
+
+  // Rows 993 (20), 994 (50), 995 (20), 996 (20), 997 (50), 998 (20), 999 (20): the last page
+  // starts at 997 (90 pixels), 996 would need 110.
+  struct Scroll {
+    int to;
+    int top;
+  } scrolls[] = {{5, 5}, {-3, 0}, {5000, 997}, {996, 996}, {998, 997}};
+  for (const Scroll& c : scrolls) {
+    box->SetTopIndex(c.to);
+    EXPECT_EQ(box->TopIndex(), c.top) << c.to;
+  }
+  measured.clear();
+  drawn.clear();
+  box->Repaint();
+  EXPECT_EQ(drawn, (std::vector<std::string>{"997@0", "998@50", "999@70"}));
+  EXPECT_EQ(box->ItemAtPos(Point(10, 85), true), 999);
+  EXPECT_EQ(box->ItemAtPos(Point(10, 95), true), -1) << "below the last row";
+  EXPECT_EQ(box->ItemRect(999).Top, 70);
+  EXPECT_EQ(box->ItemRect(996).Top, -20);
+
+  // The wheel scrolls three rows a notch; the bar puts the rows at the point pressed.
+  box->MouseWheel({}, 120, 10, 10);
+  EXPECT_EQ(box->TopIndex(), 994);
+  box->MouseWheel({}, -240, 10, 10);
+  EXPECT_EQ(box->TopIndex(), 997);
+  box->MouseDown(mbLeft, {}, 95, 0);
+  box->MouseUp(mbLeft, {}, 95, 0);
+  EXPECT_EQ(box->TopIndex(), 0);
+  box->MouseDown(mbLeft, {}, 95, 50);
+  box->MouseMove({}, 95, 99);
+  box->MouseUp(mbLeft, {}, 95, 99);
+  EXPECT_EQ(box->TopIndex(), 990);
+
+  // Few rows: no bar, nothing scrolls, the whole width.
+  box->Items()->BeginUpdate();
+  box->Clear();
+  for (int i = 0; i < 3; ++i) box->Items()->Add("row");
+  box->Items()->EndUpdate();
+  EXPECT_EQ(box->TopIndex(), 0);
+  EXPECT_EQ(box->RowWidth(), 100);
+  EXPECT_EQ(box->RowsHeight(1000), 90);
+  box->MouseWheel({}, -120, 10, 10);
+  EXPECT_EQ(box->TopIndex(), 0);
+}
+
 TEST_F(Controls, TimersFireOnTheMainLoopInVirtualTime) {
   platform::VirtualClock clock;
   platform::ScopedClock use(clock);
