@@ -16,12 +16,11 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "annotation_instance_bench_support.h"
 
 extern char** environ;
 
@@ -29,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kBlock = "{C390B18F-2DB5-4821-92A8-53B0D270B5B4}{C390B18F-2DB5-4821-92A8-53B0D270B5B4}.map";
+using bench_support::kAnnotationBlock;
 
 int run(const std::vector<std::string>& args) {
   std::vector<char*> argv;
@@ -40,12 +39,6 @@ int run(const std::vector<std::string>& args) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool receiverRegistered(const std::string& block) {
-  std::ifstream in(block, std::ios::binary);
-  std::uint32_t receiver = 0;
-  return in.read(reinterpret_cast<char*>(&receiver), sizeof receiver) && receiver != 0;
 }
 
 // The running instance, in a runtime folder of its own, on no display.
@@ -59,20 +52,9 @@ struct Instance {
     ::unsetenv("DISPLAY");
     const char* args[] = {ANNOTATION_PATH, nullptr};
     if (::posix_spawn(&pid, ANNOTATION_PATH, nullptr, nullptr, const_cast<char**>(args), environ) != 0) return;
-    // Ready once its receiver stands in the block (a start before would race it to be first).
-    const std::string block = base + "/classroom-tools/" + kBlock;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end && !(ready = receiverRegistered(block)))
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ready = bench_support::waitUntilReceiving(base, std::chrono::seconds(20));
   }
-  ~Instance() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-    std::error_code ec;
-    if (!runtime.empty()) fs::remove_all(runtime, ec);
-  }
+  ~Instance() { bench_support::endInstance(pid, runtime); }
   std::string runtime;
   pid_t pid = -1;
   bool ready = false;
@@ -103,7 +85,7 @@ void BM_CProgramReachingTheInstance(benchmark::State& state) {
   if (!instance().ready) return state.SkipWithError("the instance did not start");
   const std::string folder = instance().runtime + "/classroom-tools";
   for (auto _ : state)
-    if (run({ONE_APP_CONNECT_PATH, folder + "/" + kBlock, folder}) != 0)
+    if (run({ONE_APP_CONNECT_PATH, folder + "/" + kAnnotationBlock, folder}) != 0)
       return state.SkipWithError("the C program did not reach the instance");
 }
 BENCHMARK(BM_CProgramReachingTheInstance)->Unit(benchmark::kMillisecond)->UseRealTime();
