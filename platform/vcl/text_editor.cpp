@@ -350,6 +350,9 @@ void TTextEditor::Paint(platform::gdiplus::Graphics& g, TColor ink) {
   scrollX_ = std::max(0, scrollX_);
   if (const int at = xOf(caret_); at > area.Right - 1) scrollX_ += at - (area.Right - 1);
   else if (at < area.Left) scrollX_ = std::max(0, scrollX_ - (area.Left - at));
+  // A text that shrank scrolls back: no room stays empty at the right while its start is hidden.
+  if (const int end = xOf(lineEnd(caretLine)); scrollX_ > 0 && end < area.Right - 1)
+    scrollX_ = std::max(0, scrollX_ - (area.Right - 1 - end));
   if (multiline_) {
     const int rows = std::max(1, (area.Bottom - area.Top - 1) / lineHeight());
     if (caretLine < topLine_) topLine_ = caretLine;
