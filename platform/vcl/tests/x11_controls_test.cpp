@@ -213,6 +213,21 @@ TEST_F(X11ComboBox, KeysOpenMoveChooseAndCancel) {
   (void)c;
 }
 
+// Opened by F4, with the pointer never over it: a press outside closes the list without a
+// change and goes no further.
+TEST_F(X11ComboBox, AListOpenedByF4ClosesAtAPressOutside) {
+  const win::Rect c = comboRect();
+  key(XK_F4);
+  ASSERT_TRUE(waitUntil([&] { return !isEmpty(litRow()); }));
+  key(XK_Down);
+  click(c.left + 165, c.top + 140);  // the form's Cancel button, beside the list
+  ASSERT_TRUE(waitUntil([&] { return isEmpty(litRow()); })) << "the press closed the list";
+  EXPECT_TRUE(changes.empty());
+  EXPECT_TRUE(buttons.empty()) << "the press that closed the list pressed nothing";
+  key(XK_Down);
+  EXPECT_EQ(changes, std::vector<int>{0}) << "the keys are the closed box's again";
+}
+
 TEST_F(X11ComboBox, TheListOpensAboveWhenTheMonitorHasNoRoomBelow) {
   f->SetBounds(100, kScreenHeight - 80, 300, 60);
   settle();
@@ -423,6 +438,37 @@ TEST_F(X11Edit, TheCaretMovesByClickAndKeysAndShiftSelects) {
   server.release(1);
   settle();
   EXPECT_EQ(edit->SelText(), "cdze");
+}
+
+// A text scrolled sideways scrolls back as it shrinks: no room is left empty at the right while
+// its start is hidden, so a short text typed over a long one shows from the field's start.
+TEST_F(X11Edit, AShorterTextScrollsBackIntoTheField) {
+  const win::Rect r = editRect(*edit);
+  // The columns inside the field's frame that show ink (the text's, the caret's).
+  auto inkColumns = [&] {
+    const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
+    int columns = 0;
+    for (int x = r.left + 3; x < r.right - 3; ++x)
+      for (int y = r.top + 3; y < r.bottom - 3; ++y)
+        if ((px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFF) < 0x80) {
+          ++columns;
+          break;
+        }
+    return columns;
+  };
+  edit->SetText(std::string(100, 'w'));  // far wider than the field: its end is shown
+  settle();
+  key(XK_a, {XK_Control_L});
+  typeKey(XK_m);
+  EXPECT_EQ(edit->Text(), "m");
+  EXPECT_TRUE(waitUntil([&] { return inkColumns() > 3; })) << "the letter shows beside the caret: " << inkColumns()
+                                                           << " columns of ink";
+  // Backspace at the end of a long text brings back what was scrolled out at its left.
+  edit->SetText(std::string(100, 'w'));
+  settle();
+  for (int i = 0; i < 90; ++i) key(XK_BackSpace);
+  EXPECT_EQ(edit->Text(), std::string(10, 'w'));
+  EXPECT_TRUE(waitUntil([&] { return inkColumns() > 20; })) << "ten letters show: " << inkColumns() << " columns of ink";
 }
 
 TEST_F(X11Edit, CutAndPasteGoThroughTheDesktopClipboard) {
@@ -788,6 +834,32 @@ TEST_F(X11InputMethod, ChineseTypedThroughTheInputMethodGoesIntoTheEdit) {
     for (int x = 113; x < 160; ++x)
       if ((px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFF) < 0x80) ++dark;
   EXPECT_GT(dark, 40);
+}
+
+// What the method composes goes into the edit part of an editable combo box, over its selection.
+TEST_F(X11InputMethod, ChineseTypedThroughTheInputMethodGoesIntoAComboBoxsEdit) {
+  auto f = shownForm(100, 100, 300, 60);
+  auto* combo = new TComboBox(f.get());
+  combo->SetParent(f.get());
+  combo->SetStyle(csDropDown);
+  combo->SetBounds(10, 10, 200, 24);
+  combo->Items()->Add("数学");
+  combo->SetText("old");
+  std::vector<std::string> changes;
+  combo->OnChange = [&](platform::TObject*) { changes.push_back(combo->Text()); };
+  combo->SetFocus();
+  settle();
+  ASSERT_TRUE(waitUntil([&] {
+    key(XK_a);
+    return method->keysSeen() > 0;
+  })) << "the input method gets the keys";
+  combo->SelectAll();
+  changes.clear();
+  key(XK_z);
+  EXPECT_TRUE(waitUntil([&] { return combo->Text() == "中文"; })) << combo->Text();
+  key(XK_b);
+  EXPECT_TRUE(waitUntil([&] { return combo->Text() == "中文b"; })) << combo->Text();
+  EXPECT_EQ(changes.back(), "中文b");
 }
 
 }  // namespace
