@@ -98,6 +98,17 @@ class ConfigControlsX11 : public win::testing::FreshRuntime {
         << first.height();
     d.key(XK_Escape);
   }
+  // Opens the F1 page, chooses its first entry and drops its operation list down.
+  void dropTheFirstFunctionsOperationsDown() {
+    openPage(TConfigForm::kPageF1);
+    clickFirstRow("lvF1");
+    auto* op = dynamic_cast<vcl::TComboBox*>(form_->FindComponent("cbxCustomBtnOpF1"));
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(d.waitUntil([&] { return op->Enabled(); })) << "an entry is chosen";
+    comboRect_ = screenRect("cbxCustomBtnOpF1");
+    d.click(comboRect_.left + 20, comboRect_.top + comboRect_.height() / 2);
+    ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; })) << "the list dropped down";
+  }
   // Clicks into a control near its left end.
   void clickInto(const std::string& name) {
     const Rect r = screenRect(name);
@@ -380,6 +391,10 @@ TEST_F(ConfigWebSiteInputMethodX11, AWebSiteNamedInChineseThroughTheInputMethodI
   d.key(XK_z);
   d.key(XK_x);
   d.type("1");
+  // The method answers on its own time: the person sees the name typed before pressing OK.
+  auto* name = dynamic_cast<vcl::TEdit*>(form_->FindComponent("edtWebsiteName"));
+  ASSERT_NE(name, nullptr);
+  ASSERT_TRUE(d.waitUntil([&] { return name->Text() == "数学资源1"; })) << "the field holds \"" << name->Text() << "\"";
   pressOk();
   EXPECT_TRUE(d.waitUntil([&] { return savedFirstWebSite().first == "数学资源1"; }))
       << "Config.ini holds \"" << savedFirstWebSite().first << "\"";
@@ -428,17 +443,30 @@ TEST_F(ConfigDelayX11, TheDelayListShowsAllTenChoicesWithoutScrolling) {
 }
 
 TEST_F(ConfigControlsX11, TheOperationListShowsAllSixteenOperationsWithoutScrolling) {
-  openPage(TConfigForm::kPageF1);
-  clickFirstRow("lvF1");
-  auto* op = dynamic_cast<vcl::TComboBox*>(form_->FindComponent("cbxCustomBtnOpF1"));
-  ASSERT_NE(op, nullptr);
-  ASSERT_TRUE(d.waitUntil([&] { return op->Enabled(); })) << "an entry is chosen";
-  ASSERT_EQ(op->Items()->Count(), 16);
-  comboRect_ = screenRect("cbxCustomBtnOpF1");
   mayOpenAbove_ = true;
-  d.click(comboRect_.left + 20, comboRect_.top + comboRect_.height() / 2);
-  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; })) << "the list dropped down";
+  ASSERT_NO_FATAL_FAILURE(dropTheFirstFunctionsOperationsDown());
+  auto* op = dynamic_cast<vcl::TComboBox*>(form_->FindComponent("cbxCustomBtnOpF1"));
+  ASSERT_EQ(op->Items()->Count(), 16);
   expectEveryRowInPlace(16);
+}
+
+// A function entry's operation chosen from its list with the mouse: Config.ini holds it, and the
+// hint shows the operation's name.
+TEST_F(ConfigControlsX11, AnOperationChosenWithTheMouseIsSavedByOk) {
+  // The list drops down below the box (the row lit above it is the entry's).
+  ASSERT_NO_FATAL_FAILURE(dropTheFirstFunctionsOperationsDown());
+  d.key(XK_Home);
+  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; }));
+  const Rect first = litRow();
+  d.click(comboRect_.left + 20, first.top + 2 * first.height() + first.height() / 2);  // the third operation
+  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; })) << "the list closed";
+  pressOk();
+  auto savedOp = [] {
+    TConfigInfo saved;
+    saved.Load();
+    return saved.R36F1List()->Count() > 0 ? static_cast<int>(saved.R36F1List()->GetItems(0)->Op) : -1;
+  };
+  EXPECT_TRUE(d.waitUntil([&] { return savedOp() == 2; })) << "Config.ini holds operation " << savedOp();
 }
 
 }  // namespace

@@ -41,7 +41,32 @@ class CoversX11 : public ::testing::Test {
     std::free(a);
     return bypass;
   }
+  // Starts the screen cover and waits for its sheet; the point its menu is opened at is a third
+  // into it.
+  void showCover(Program& annotation) {
+    ASSERT_TRUE(annotation.started());
+    ASSERT_TRUE(d.waitUntil([&] { return onTop("TRevealForm"); })) << annotation.log();
+    const Rect cover = d.bounds(formWindow("TRevealForm"));
+    x_ = cover.left + cover.width() / 3;
+    y_ = cover.top + cover.height() / 3;
+    ASSERT_TRUE(d.waitForRegionToDiffer(probe(), Display::kDesktop));
+    sheet_ = d.pixel(probe().left, probe().top);
+  }
+  // A click on the sheet opens its menu there.
+  void openMenu() {
+    d.click(x_, y_);
+    ASSERT_TRUE(d.waitForRegionToDiffer(menuPart(), sheet_)) << "the menu opened";
+  }
+  // Rows of 22 pixels under a 2-pixel edge.
+  static constexpr int kRowHeight = 22;
+  int firstRowY() const { return y_ + 2 + kRowHeight / 2; }
+  Rect menuPart() const { return {x_ + 5, y_ + 5, x_ + 15, y_ + 15}; }
+  Rect subMenuPart() const { return {x_ + 250, y_ + 5, x_ + 260, y_ + 15}; }
+  Rect probe() const { return {x_ + 300, y_ + 200, x_ + 310, y_ + 210}; }  // a part of the sheet the menus leave free
+
   Display& d = Display::shared();
+  int x_ = 0, y_ = 0;
+  Colour sheet_ = 0;
 };
 
 TEST_F(CoversX11, EscClosesTheSpotlightRightAfterItOpens) {
@@ -56,24 +81,44 @@ TEST_F(CoversX11, EscClosesTheSpotlightRightAfterItOpens) {
 
 TEST_F(CoversX11, ACoverColourChosenThroughItsSubMenuShowsOnTheCover) {
   Program annotation(d, ANNOTATION_PATH, {"Reveal"});
-  ASSERT_TRUE(annotation.started());
-  ASSERT_TRUE(d.waitUntil([&] { return onTop("TRevealForm"); })) << annotation.log();
-  const Rect cover = d.bounds(formWindow("TRevealForm"));
-  const int x = cover.left + cover.width() / 3, y = cover.top + cover.height() / 3;
-  const Rect probe{x + 300, y + 200, x + 310, y + 210};  // a part of the sheet the menus leave free
-  ASSERT_TRUE(d.waitForRegionToDiffer(probe, Display::kDesktop));
-  const Colour before = d.pixel(probe.left, probe.top);
-  ASSERT_NE(before, 0x0000FFu);
+  ASSERT_NO_FATAL_FAILURE(showCover(annotation));
+  ASSERT_NE(sheet_, 0x0000FFu);
   // A click on the cover opens its menu there; a click on its first item, the background
   // colour, opens that sub-menu; the keys choose its second item, blue.
-  d.click(x, y);
-  ASSERT_TRUE(d.waitForRegionToDiffer({x + 5, y + 5, x + 15, y + 15}, before)) << "the menu opened";
-  d.click(x + 30, y + 2 + 11);
-  ASSERT_TRUE(d.waitForRegionToDiffer({x + 250, y + 5, x + 260, y + 15}, before)) << "the sub-menu opened beside the menu";
+  ASSERT_NO_FATAL_FAILURE(openMenu());
+  d.click(x_ + 30, firstRowY());
+  ASSERT_TRUE(d.waitForRegionToDiffer(subMenuPart(), sheet_)) << "the sub-menu opened beside the menu";
   d.key(XK_Down);
   d.key(XK_Down);
   d.key(XK_Return);
-  EXPECT_TRUE(d.waitForRegion(probe, 0x0000FF)) << "the cover is blue";
+  EXPECT_TRUE(d.waitForRegion(probe(), 0x0000FF)) << "the cover is blue";
+}
+
+// With the cover's menu open, Esc closes the menu, not the cover; a second Esc closes the cover.
+TEST_F(CoversX11, EscWithTheCoversMenuOpenClosesOnlyTheMenu) {
+  Program annotation(d, ANNOTATION_PATH, {"Reveal"});
+  ASSERT_NO_FATAL_FAILURE(showCover(annotation));
+  ASSERT_NO_FATAL_FAILURE(openMenu());
+  d.key(XK_Escape);
+  EXPECT_TRUE(d.waitForRegion(menuPart(), sheet_)) << "the menu closed";
+  EXPECT_NE(formWindow("TRevealForm"), 0u) << "the cover stays";
+  d.key(XK_Escape);
+  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TRevealForm") == 0; })) << "the next Esc is the cover's";
+}
+
+// The pointer resting on an item opens its sub-menu; a click on a leaf there chooses it.
+TEST_F(CoversX11, ACoverColourChosenWithThePointerAloneShowsOnTheCover) {
+  Program annotation(d, ANNOTATION_PATH, {"Reveal"});
+  ASSERT_NO_FATAL_FAILURE(showCover(annotation));
+  ASSERT_NE(sheet_, 0x808080u);
+  ASSERT_NO_FATAL_FAILURE(openMenu());
+  d.moveTo(x_ + 30, firstRowY());
+  ASSERT_TRUE(d.waitForRegionToDiffer(subMenuPart(), sheet_)) << "the sub-menu opened after the pointer rested";
+  const int subMenuX = subMenuPart().left + 5;
+  d.moveTo(subMenuX, firstRowY());  // straight across into the sub-menu, then down to gray
+  d.moveTo(subMenuX, firstRowY() + 2 * kRowHeight);
+  d.click(subMenuX, firstRowY() + 2 * kRowHeight);
+  EXPECT_TRUE(d.waitForRegion(probe(), 0x808080)) << "the cover is gray";
 }
 
 }  // namespace
