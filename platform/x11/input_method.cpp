@@ -38,7 +38,12 @@ struct InputMethod::Callbacks {
   }
 
   static void styles(xcb_xim_t*, xcb_im_get_im_values_reply_fr_t* reply, void* data) {
-    InputMethod& method = self(data);
+    learnStyles(self(data), reply);
+    self(data).replied();
+  }
+
+  // The styles the method offers (none known without a reply): contexts can be made now.
+  static void learnStyles(InputMethod& method, const xcb_im_get_im_values_reply_fr_t* reply) {
     method.style_ = kRootWindow;
     if (reply)
       for (std::uint32_t i = 0; i < reply->im_attribute_returned.size; ++i) {
@@ -57,14 +62,18 @@ struct InputMethod::Callbacks {
     delete request;
     auto it = method.contexts_.find(window);
     if (it == method.contexts_.end()) {  // the window went meanwhile
-      xcb_xim_destroy_ic(im, ic, nullptr, nullptr);
-      return;
-    }
-    it->second.ic = ic;
-    method.windows_[ic] = window;
-    // A window that took the focus while its context was being made gets it now.
-    if (method.focused_ == window) method.focusContext(window);
+      if (ic) method.send([&method, ic] { return xcb_xim_destroy_ic(method.im_, ic, &Callbacks::destroyed, &method); });
+    } else if (ic) {
+      it->second.ic = ic;
+      method.windows_[ic] = window;
+      // A window that took the focus while its context was being made gets it now.
+      if (method.focused_ == window) method.focusContext(window);
+    }  // refused (no context): the window's keys go on as they are
+    method.replied();
   }
+
+  static void spotSet(xcb_xim_t*, xcb_xic_t, void* data) { self(data).replied(); }
+  static void destroyed(xcb_xim_t*, xcb_xic_t, void* data) { self(data).replied(); }
 
   static void forwarded(xcb_xim_t*, xcb_xic_t, xcb_key_press_event_t* event, void* data) {
     if (event && self(data).handlers_.key) self(data).handlers_.key(*event);
@@ -98,6 +107,9 @@ struct InputMethod::Callbacks {
     for (const auto& [window, context] : method.contexts_) method.waiting_.insert(window);
     method.contexts_.clear();
     method.windows_.clear();
+    // No reply comes now: what waited goes (keys as they are, the rest finds no context).
+    method.awaiting_ = false;
+    method.sendWaiting();
   }
 };
 
@@ -126,10 +138,34 @@ InputMethod::~InputMethod() {
 
 bool InputMethod::Filter(xcb_generic_event_t* event) { return im_ && xcb_xim_filter_event(im_, event); }
 
+void InputMethod::send(std::function<bool()> step) {
+  steps_.push_back(std::move(step));
+  sendWaiting();
+}
+
+void InputMethod::replied() {
+  awaiting_ = false;
+  sendWaiting();
+}
+
+void InputMethod::sendWaiting() {
+  if (sending_) return;  // the running loop takes the new step in turn
+  sending_ = true;
+  while (!awaiting_ && !steps_.empty()) {
+    std::function<bool()> step = std::move(steps_.front());
+    steps_.pop_front();
+    if (step()) awaiting_ = true;
+  }
+  sending_ = false;
+}
+
 void InputMethod::askStyles() {
   // Over the spot where the method offers it, so its window follows the caret.
-  if (!xcb_xim_get_im_values(im_, &Callbacks::styles, this, XCB_XIM_XNQueryInputStyle, nullptr))
-    Callbacks::styles(im_, nullptr, this);
+  send([this] {
+    if (xcb_xim_get_im_values(im_, &Callbacks::styles, this, XCB_XIM_XNQueryInputStyle, nullptr)) return true;
+    Callbacks::learnStyles(*this, nullptr);
+    return false;
+  });
 }
 
 void InputMethod::Prepare(xcb_window_t window) {
@@ -143,32 +179,43 @@ void InputMethod::Prepare(xcb_window_t window) {
 
 void InputMethod::makeContext(xcb_window_t window) {
   if (contexts_.count(window)) return;
-  Context& context = contexts_[window];
-  auto* request = new std::pair<InputMethod*, xcb_window_t>(this, window);
-  bool asked = false;
-  if (style_ == kOverTheSpot) {
-    int x = 0, y = 0;
-    if (handlers_.caret && handlers_.caret(window, x, y)) context = {0, true, x, y};
-    const xcb_point_t spot{static_cast<std::int16_t>(context.spotX), static_cast<std::int16_t>(context.spotY)};
-    xcb_xim_nested_list preedit = xcb_xim_create_nested_list(im_, XCB_XIM_XNSpotLocation, &spot, nullptr);
-    asked = xcb_xim_create_ic(im_, &Callbacks::made, request, XCB_XIM_XNInputStyle, &style_, XCB_XIM_XNClientWindow,
-                              &window, XCB_XIM_XNFocusWindow, &window, XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
-    std::free(preedit.data);
-  } else {
-    asked = xcb_xim_create_ic(im_, &Callbacks::made, request, XCB_XIM_XNInputStyle, &style_, XCB_XIM_XNClientWindow,
-                              &window, XCB_XIM_XNFocusWindow, &window, nullptr);
-  }
-  if (!asked) {
-    delete request;
-    contexts_.erase(window);
-  }
+  contexts_[window];  // being made
+  send([this, window] {
+    auto it = contexts_.find(window);
+    if (it == contexts_.end() || !open_) return false;  // the window or the method went meanwhile
+    Context& context = it->second;
+    auto* request = new std::pair<InputMethod*, xcb_window_t>(this, window);
+    xcb_window_t w = window;
+    bool asked = false;
+    if (style_ == kOverTheSpot) {
+      int x = 0, y = 0;
+      if (handlers_.caret && handlers_.caret(window, x, y)) context = {0, true, x, y};
+      const xcb_point_t spot{static_cast<std::int16_t>(context.spotX), static_cast<std::int16_t>(context.spotY)};
+      xcb_xim_nested_list preedit = xcb_xim_create_nested_list(im_, XCB_XIM_XNSpotLocation, &spot, nullptr);
+      asked = xcb_xim_create_ic(im_, &Callbacks::made, request, XCB_XIM_XNInputStyle, &style_, XCB_XIM_XNClientWindow,
+                                &w, XCB_XIM_XNFocusWindow, &w, XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
+      std::free(preedit.data);
+    } else {
+      asked = xcb_xim_create_ic(im_, &Callbacks::made, request, XCB_XIM_XNInputStyle, &style_, XCB_XIM_XNClientWindow,
+                                &w, XCB_XIM_XNFocusWindow, &w, nullptr);
+    }
+    if (!asked) {
+      delete request;
+      contexts_.erase(window);
+    }
+    return asked;
+  });
 }
 
 void InputMethod::focusContext(xcb_window_t window) {
   auto it = contexts_.find(window);
   if (it == contexts_.end() || !it->second.ic) return;
-  xcb_xim_set_ic_focus(im_, it->second.ic);
-  sendSpot(window, it->second);
+  const std::uint16_t ic = it->second.ic;
+  send([this, ic] {
+    if (open_) xcb_xim_set_ic_focus(im_, ic);
+    return false;
+  });
+  sendSpot(window);
 }
 
 void InputMethod::FocusIn(xcb_window_t window) {
@@ -183,26 +230,39 @@ void InputMethod::FocusOut(xcb_window_t window) {
   if (!im_ || focused_ != window) return;
   focused_ = 0;
   auto it = contexts_.find(window);
-  if (open_ && it != contexts_.end() && it->second.ic) xcb_xim_unset_ic_focus(im_, it->second.ic);
+  if (!open_ || it == contexts_.end() || !it->second.ic) return;
+  const std::uint16_t ic = it->second.ic;
+  send([this, ic] {
+    if (open_) xcb_xim_unset_ic_focus(im_, ic);
+    return false;
+  });
 }
 
-void InputMethod::sendSpot(xcb_window_t window, Context& context) {
-  if (style_ != kOverTheSpot || !context.ic || !handlers_.caret) return;
+void InputMethod::sendSpot(xcb_window_t window) {
+  auto it = contexts_.find(window);
+  if (it == contexts_.end() || style_ != kOverTheSpot || !it->second.ic || !handlers_.caret) return;
+  Context& context = it->second;
   int x = 0, y = 0;
   if (!handlers_.caret(window, x, y)) return;
   if (context.hasSpot && context.spotX == x && context.spotY == y) return;
   context.hasSpot = true;
   context.spotX = x;
   context.spotY = y;
-  const xcb_point_t spot{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-  xcb_xim_nested_list preedit = xcb_xim_create_nested_list(im_, XCB_XIM_XNSpotLocation, &spot, nullptr);
-  xcb_xim_set_ic_values(im_, context.ic, nullptr, nullptr, XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
-  std::free(preedit.data);
+  const std::uint16_t ic = context.ic;
+  send([this, ic, x, y] {
+    if (!open_ || !windows_.count(ic)) return false;
+    const xcb_point_t spot{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+    xcb_xim_nested_list preedit = xcb_xim_create_nested_list(im_, XCB_XIM_XNSpotLocation, &spot, nullptr);
+    const bool asked =
+        xcb_xim_set_ic_values(im_, ic, &Callbacks::spotSet, this, XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
+    std::free(preedit.data);
+    return asked;
+  });
 }
 
 void InputMethod::FollowCaret() {
   if (!im_ || !open_ || !focused_) return;
-  if (auto it = contexts_.find(focused_); it != contexts_.end()) sendSpot(focused_, it->second);
+  sendSpot(focused_);
 }
 
 bool InputMethod::TakeKey(const xcb_key_press_event_t& event) {
@@ -216,9 +276,17 @@ bool InputMethod::TakeKey(const xcb_key_press_event_t& event) {
   }
   // A key in a window that never told of its focus (no FocusIn yet) focuses its context.
   if (focused_ != window) FocusIn(window);
-  sendSpot(window, it->second);
-  auto copy = event;
-  return xcb_xim_forward_event(im_, it->second.ic, &copy);
+  sendSpot(window);
+  // The key goes after what waits before it; one the method cannot take goes on as it is.
+  send([this, event] {
+    auto copy = event;
+    auto it = contexts_.find(event.event);
+    if (!open_ || it == contexts_.end() || !it->second.ic || !xcb_xim_forward_event(im_, it->second.ic, &copy)) {
+      if (handlers_.key) handlers_.key(event);
+    }
+    return false;
+  });
+  return true;
 }
 
 void InputMethod::WindowGone(xcb_window_t window) {
@@ -227,8 +295,9 @@ void InputMethod::WindowGone(xcb_window_t window) {
   auto it = contexts_.find(window);
   if (it == contexts_.end()) return;
   if (im_ && open_ && it->second.ic) {
-    windows_.erase(it->second.ic);
-    xcb_xim_destroy_ic(im_, it->second.ic, nullptr, nullptr);
+    const std::uint16_t ic = it->second.ic;
+    windows_.erase(ic);
+    send([this, ic] { return open_ && xcb_xim_destroy_ic(im_, ic, &Callbacks::destroyed, this); });
   }
   contexts_.erase(it);
 }

@@ -12,6 +12,7 @@
 
 #include <xcb/xcb.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,9 +41,10 @@ class InputMethod {
 
   // The method's own messages; true when the event was one (it goes no further).
   bool Filter(xcb_generic_event_t* event);
-  // A key press or release in one of our windows: true when it went to the method (its answer
-  // comes through the handlers), false when it is to be handled as it is (no method yet, or
-  // the window's context is still being made).
+  // A key press or release in one of our windows: true when it is the method's (it goes there
+  // in turn, after what waits for the method's answer; whatever becomes of it comes through the
+  // handlers), false when it is to be handled as it is (no method yet, or the window's context
+  // is still being made).
   bool TakeKey(const xcb_key_press_event_t& event);
   // One of our windows came up: its context is asked for now (or as soon as the method is
   // joined), so its first key goes to the method too.
@@ -65,7 +67,14 @@ class InputMethod {
   void askStyles();
   void makeContext(xcb_window_t window);
   void focusContext(xcb_window_t window);
-  void sendSpot(xcb_window_t window, Context& context);
+  void sendSpot(xcb_window_t window);
+  // What goes to the method goes in order, one request awaiting its reply at a time: the
+  // library sends what it queued behind a request only at the next call into it, so a key
+  // forwarded while a reply was awaited stayed unsent until the next key. A step answers
+  // whether it sent a request; the reply's callback runs the steps waiting behind it.
+  void send(std::function<bool()> step);
+  void replied();
+  void sendWaiting();
 
   _xcb_xim_t* im_ = nullptr;
   Handlers handlers_;
@@ -76,6 +85,9 @@ class InputMethod {
   std::map<std::uint16_t, xcb_window_t> windows_;
   std::set<xcb_window_t> waiting_;  // windows to get a context once the method is ready
   xcb_window_t focused_ = 0;        // the window with the keyboard focus (its context focused when made)
+  bool awaiting_ = false;           // a request awaits the method's reply
+  std::deque<std::function<bool()>> steps_;  // what waits for the reply
+  bool sending_ = false;                     // sendWaiting runs (a step may add steps)
 };
 
 }  // namespace platform::x11

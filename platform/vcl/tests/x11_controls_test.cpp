@@ -799,28 +799,51 @@ class X11InputMethod : public X11Controls {
     X11Controls::SetUp();
   }
   void TearDown() override {
+    shown.reset();
     X11Controls::TearDown();
     method.reset();
   }
+  // An edit of 20-pixel text on a white form, focused, once the method takes its keys.
+  TEdit* focusedEdit() {
+    shown = shownForm(100, 100, 300, 60);
+    shown->SetColor(clWhite);
+    auto* edit = new TEdit(shown.get());
+    edit->SetParent(shown.get());
+    edit->SetBounds(10, 10, 200, 30);
+    edit->Font()->SetHeight(-20);
+    edit->SetFocus();
+    settle();
+    EXPECT_TRUE(methodTakesTheKeys([&] { return edit->Text(); }))
+        << "the input method gets the keys, and those it leaves go on: " << edit->Text();
+    return edit;
+  }
+  // Until the method has the window's context, keys go on as they are: types "a" until it has one,
+  // then waits for the last ones back from it, until `text` shows every "a" typed.
+  bool methodTakesTheKeys(const std::function<std::string()>& text) {
+    int typed = 0;
+    return waitUntil([&] {
+      key(XK_a);
+      ++typed;
+      return method->keysSeen() > 0;
+    }) && waitUntil([&] { return text() == std::string(static_cast<std::size_t>(typed), 'a'); });
+  }
+  // Dark pixels of the screen within `area` (text in black on a light field).
+  int darkPixels(const win::Rect& area) {
+    int dark = 0;
+    const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        if ((px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFF) < 0x80) ++dark;
+    return dark;
+  }
   platform::testing::ScopedEnv env;
   std::unique_ptr<platform::x11::testing::InputMethodServer> method;
+  std::unique_ptr<TForm> shown;
 };
 
 TEST_F(X11InputMethod, ChineseTypedThroughTheInputMethodGoesIntoTheEdit) {
-  auto f = shownForm(100, 100, 300, 60);
-  f->SetColor(clWhite);
-  auto* edit = new TEdit(f.get());
-  edit->SetParent(f.get());
-  edit->SetBounds(10, 10, 200, 30);
-  edit->Font()->SetHeight(-20);
-  edit->SetFocus();
-  settle();
-  // Until the method has the window's context, keys go on as they are: type until it has one.
-  ASSERT_TRUE(waitUntil([&] {
-    key(XK_a);
-    return method->keysSeen() > 0;
-  })) << "the input method gets the keys";
-  EXPECT_EQ(edit->Text().find_first_not_of('a'), std::string::npos) << "keys it leaves go on: " << edit->Text();
+  TEdit* edit = focusedEdit();
+  ASSERT_FALSE(HasFailure());
   edit->SelectAll();
   key(XK_z);
   EXPECT_TRUE(waitUntil([&] { return edit->Text() == "中文"; })) << edit->Text();
@@ -828,12 +851,25 @@ TEST_F(X11InputMethod, ChineseTypedThroughTheInputMethodGoesIntoTheEdit) {
   EXPECT_TRUE(waitUntil([&] { return edit->Text() == "中文b"; })) << "a key the method leaves is typed as it is: "
                                                                    << edit->Text();
   // The committed text shows in the field.
-  int dark = 0;
-  const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
-  for (int y = 115; y < 135; ++y)
-    for (int x = 113; x < 160; ++x)
-      if ((px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFF) < 0x80) ++dark;
-  EXPECT_GT(dark, 40);
+  EXPECT_GT(darkPixels({113, 115, 160, 135}), 40);
+}
+
+// A key typed while the method has yet to answer the program (here about the caret's new place)
+// goes to the method once it answers, not only with the next key.
+TEST_F(X11InputMethod, AKeyTypedWhileTheMethodIsBusyGoesInOnceItAnswers) {
+  TEdit* edit = focusedEdit();
+  ASSERT_FALSE(HasFailure());
+  edit->SelectAll();
+  key(XK_z);
+  ASSERT_TRUE(waitUntil([&] { return edit->Text() == "中文"; })) << edit->Text();
+  ASSERT_TRUE(method->pause());
+  edit->SetSelStart(0);  // the caret moves: the method is told of its place and has to answer
+  settle();
+  key(XK_b);
+  method->resume();
+  EXPECT_TRUE(waitUntil([&] { return edit->Text() == "b中文"; })) << edit->Text();
+  const int textAndCaret = darkPixels({113, 115, 160, 135});
+  EXPECT_GT(textAndCaret, 40) << "the text shows";
 }
 
 // What the method composes goes into the edit part of an editable combo box, over its selection.
@@ -843,16 +879,13 @@ TEST_F(X11InputMethod, ChineseTypedThroughTheInputMethodGoesIntoAComboBoxsEdit) 
   combo->SetParent(f.get());
   combo->SetStyle(csDropDown);
   combo->SetBounds(10, 10, 200, 24);
-  combo->Items()->Add("数学");
+  combo->Font()->SetHeight(-16);
   combo->SetText("old");
   std::vector<std::string> changes;
   combo->OnChange = [&](platform::TObject*) { changes.push_back(combo->Text()); };
   combo->SetFocus();
   settle();
-  ASSERT_TRUE(waitUntil([&] {
-    key(XK_a);
-    return method->keysSeen() > 0;
-  })) << "the input method gets the keys";
+  ASSERT_TRUE(methodTakesTheKeys([&] { return combo->Text(); })) << "the input method gets the keys: " << combo->Text();
   combo->SelectAll();
   changes.clear();
   key(XK_z);
@@ -860,6 +893,7 @@ TEST_F(X11InputMethod, ChineseTypedThroughTheInputMethodGoesIntoAComboBoxsEdit) 
   key(XK_b);
   EXPECT_TRUE(waitUntil([&] { return combo->Text() == "中文b"; })) << combo->Text();
   EXPECT_EQ(changes.back(), "中文b");
+  EXPECT_GT(darkPixels({113, 113, 160, 131}), 40) << "the text shows in the field";
 }
 
 }  // namespace

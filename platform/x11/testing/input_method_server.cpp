@@ -6,6 +6,7 @@
 #include <xcb-imdkit/encoding.h>
 #include <xcb-imdkit/imdkit.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -119,21 +120,61 @@ InputMethodServer::InputMethodServer(const std::string& display, const std::stri
 void InputMethodServer::run() {
   State& s = *s_;
   const int fd = xcb_get_file_descriptor(s.c);
+  auto handle = [&s](xcb_generic_event_t* e) {
+    xcb_im_filter_event(s.im, e);
+    std::free(e);
+  };
   for (;;) {
-    while (xcb_generic_event_t* e = xcb_poll_for_event(s.c)) {
-      xcb_im_filter_event(s.im, e);
-      std::free(e);
+    {
+      // Paused: nothing is read until resumed, so what clients send waits.
+      std::unique_lock lock(pauseMutex_);
+      if (pauseAsked_ && !stopping_) {
+        paused_ = true;
+        pauseChanged_.notify_all();
+        pauseChanged_.wait(lock, [&] { return !pauseAsked_ || stopping_; });
+        paused_ = false;
+      }
+      if (stopping_) return;
     }
+    while (xcb_generic_event_t* e = xcb_poll_for_event(s.c)) handle(e);
     xcb_flush(s.c);
     if (xcb_connection_has_error(s.c)) return;
+    // Writing may have read events into xcb's queue, where poll() does not see them.
+    if (xcb_generic_event_t* e = xcb_poll_for_queued_event(s.c)) {
+      handle(e);
+      continue;
+    }
     pollfd fds[] = {{fd, POLLIN, 0}, {stopFd_, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents) return;
+    if (fds[1].revents) {
+      std::uint64_t n = 0;
+      (void)!::read(stopFd_, &n, sizeof n);
+    }
   }
+}
+
+bool InputMethodServer::pause() {
+  if (!thread_.joinable()) return false;
+  std::unique_lock lock(pauseMutex_);
+  pauseAsked_ = true;
+  const std::uint64_t one = 1;
+  (void)!::write(stopFd_, &one, sizeof one);
+  return pauseChanged_.wait_for(lock, std::chrono::seconds(5), [&] { return paused_; });
+}
+
+void InputMethodServer::resume() {
+  std::lock_guard lock(pauseMutex_);
+  pauseAsked_ = false;
+  pauseChanged_.notify_all();
 }
 
 InputMethodServer::~InputMethodServer() {
   if (thread_.joinable()) {
+    {
+      std::lock_guard lock(pauseMutex_);
+      stopping_ = true;
+      pauseChanged_.notify_all();
+    }
     const std::uint64_t one = 1;
     (void)!::write(stopFd_, &one, sizeof one);
     thread_.join();

@@ -9,8 +9,10 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,6 +39,10 @@ class InputMethodServer {
   // The spot of the context last told of one (focus-window coordinates); -1, -1 before any.
   int spotX() const { return spotX_; }
   int spotY() const { return spotY_; }
+  // Stops reading what clients send, as a method busy elsewhere does, until resumed: their
+  // requests wait for answers meanwhile. False when it did not pause within five seconds.
+  bool pause();
+  void resume();
 
  private:
   struct State;
@@ -49,7 +55,10 @@ class InputMethodServer {
   std::atomic<int> contextsMade_{0};
   std::atomic<bool> focused_{false};
   std::atomic<int> spotX_{-1}, spotY_{-1};
-  int stopFd_ = -1;
+  int stopFd_ = -1;  // wakes the thread: to stop, or to pause
+  std::mutex pauseMutex_;
+  std::condition_variable pauseChanged_;
+  bool pauseAsked_ = false, paused_ = false, stopping_ = false;
 };
 
 }  // namespace platform::x11::testing
