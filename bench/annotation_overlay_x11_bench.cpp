@@ -29,6 +29,24 @@
 // shape kept small, e.g. the overlay tiled into windows of its own so a move reshapes one
 // tile. Roughly one run in three stops with "the move was not drawn" (before and after the
 // change alike): the first stroke's moves do not reach the overlay within 5 s; not looked into.
+//
+// Then a stroke's new ink no longer goes into the bounding shape at each move: it is drawn on
+// the root through every window (the same pixels), and the shape takes it in at the release
+// (and at least every 250 ms). Tiles or a small window of its own for the stroke were measured
+// first with a program of 51,521 shape rectangles on a 1920 x 1080 Xvfb (load 15, per change,
+// round trip included): a rectangle added to the big window's shape 22.0 ms; added to a small
+// top-level window above it 2.2 ms where the stroke lies off the ink and 28.0 ms over the ink
+// (the server then computes the big window's clip again too; and any shape change unions the
+// root's clip, the complement of every shape, so tiles would keep that part: not built); the
+// same rectangle drawn on the root 0.64 ms. Same bench, release build:
+//   before: empty 1.68 / 0.44 ms; 700 strokes 16.8 / 0.57 ms, 22.5 / 0.61 ms (load 14-15)
+//   after:  empty 1.48 / 0.32 ms, 1.43 / 0.33 ms; 700 strokes 1.68 / 0.35 ms, 1.67 / 0.38 ms
+//           (load 9.3-9.5; at load 15: 1.31 and 1.49 ms empty, 1.68 and 2.11 ms after 700)
+// About 1.15x (1.3x to 1.4x at load 15): met. The "not drawn" stops came from the next press
+// sent before the loop had handled the previous stroke's release (handling it took up to
+// 130 ms at load 15; a press the loop does not answer within 200 ms goes through to the
+// desktop, so that stroke was never drawn): the bench now lets the loop handle the release
+// first.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -155,7 +173,13 @@ void BM_LivePenMovePresented(benchmark::State& state) {
   for (auto _ : state) {
     if (i % kMovesPerStroke == 0) {
       state.PauseTiming();
-      if (i > 0) w.server.release(1);
+      if (i > 0) {
+        // The release handled before the next press: a press the loop does not answer within
+        // 200 ms goes through to the desktop below, and a release after 700 strokes kept the
+        // loop busy up to 130 ms under load, so the next stroke was sometimes never drawn.
+        w.server.release(1);
+        w.settle();
+      }
       ++stroke;
       w.server.moveTo(MoveX(0), MoveY(stroke));
       w.server.press(1);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -94,6 +95,10 @@ struct Window {
   Rect lastSent;
   // Where the input shape still has to follow `shown` (see SendPixels); empty when it does.
   Rect inputBehind;
+  // Where ink of a stroke went on the root instead of into the bounding shape (see SendPixels),
+  // since when.
+  Rect inkBehind;
+  std::chrono::steady_clock::time_point inkSince;
   bool inputEmpty = false;  // the input shape is to be empty there (no mouse at all)
   xcb_cursor_t cursor = 0;  // the cursor attribute last given (0: the parent's)
   // Double clicks.
@@ -142,6 +147,7 @@ struct XDisplay::State {
   int fd = -1;
   xcb_atom_t atoms[kAtomCount] = {};
   bool hasShape = false, hasShm = false, hasRandr = false;
+  xcb_gcontext_t inkGc = 0;  // draws on the root over every window (see SendPixels)
   std::uint8_t randrEvent = 0, shmEvent = 0;
   xcb_visualid_t argbVisual = 0;
   xcb_colormap_t argbColormap = 0;
@@ -315,27 +321,37 @@ struct XDisplay::State {
       if (auto d = self.lock()) d->ProcessEvents();
     });
   }
+  // Ink of a stroke drawn on the screen over every window, and the window's shape following it.
+  bool mayDrawInkOnRoot(const Window& w, const Rect& r);
+  bool drawInkOnRoot(const Window& w, const Rect& r);
+  void applyInkBehind(Window& w);
+  void exposeBelow(const Window& w, const Rect& r);
   // Sends the pixels last sent to the window again, inside the rectangle (window coordinates):
   // the server keeps none of a window's contents while it is unmapped or covered.
   void putKept(const Window& w, int left, int top, int right, int bottom) {
+    putKeptOnto(w, left, top, right, bottom, w.x, w.gc, 0, 0);
+  }
+  // The same pixels drawn on another drawable, (0, 0) of the window at (toX, toY) there.
+  void putKeptOnto(const Window& w, int left, int top, int right, int bottom, xcb_drawable_t to, xcb_gcontext_t gc,
+                   int toX, int toY) {
     if (w.sent.empty() || w.inputOnly) return;
     const int x0 = std::clamp(left, 0, w.width), y0 = std::clamp(top, 0, w.height);
     const int x1 = std::clamp(right, x0, w.width), y1 = std::clamp(bottom, y0, w.height);
     if (x1 <= x0 || y1 <= y0) return;
     const std::uint8_t depth = w.argb ? 32 : screen->root_depth;
     if (w.shm) {
-      xcb_shm_put_image(c, w.x, w.gc, static_cast<std::uint16_t>(w.width), static_cast<std::uint16_t>(w.height),
+      xcb_shm_put_image(c, to, gc, static_cast<std::uint16_t>(w.width), static_cast<std::uint16_t>(w.height),
                         static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y0), static_cast<std::uint16_t>(x1 - x0),
-                        static_cast<std::uint16_t>(y1 - y0), static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
-                        depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, w.seg, 0);
+                        static_cast<std::uint16_t>(y1 - y0), static_cast<std::int16_t>(toX + x0),
+                        static_cast<std::int16_t>(toY + y0), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, w.seg, 0);
       return;
     }
     std::vector<std::uint32_t> part;
     for (int y = y0; y < y1; ++y) {
       part.assign(w.sent.begin() + static_cast<std::ptrdiff_t>(y) * w.width + x0,
                   w.sent.begin() + static_cast<std::ptrdiff_t>(y) * w.width + x1);
-      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w.x, w.gc, static_cast<std::uint16_t>(part.size()), 1,
-                    static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y), 0, depth,
+      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, to, gc, static_cast<std::uint16_t>(part.size()), 1,
+                    static_cast<std::int16_t>(toX + x0), static_cast<std::int16_t>(toY + y), 0, depth,
                     static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
     }
   }
@@ -867,6 +883,7 @@ void XDisplay::WindowChanged(HWND window) {
     appeared = true;
     s.putKept(*w, 0, 0, w->width, w->height);
   } else if (!visible && w->mapped) {
+    s.applyInkBehind(*w);  // the ink a stroke drew on the root goes with the window
     xcb_unmap_window(c, x);
     w->mapped = false;
     w->viewable = false;
@@ -921,6 +938,7 @@ void XDisplay::WindowDestroyed(HWND window) {
   if (!s.gone()) {
     if (w->seg) xcb_shm_detach(s.c, w->seg);
     if (w->gc) xcb_free_gc(s.c, w->gc);
+    s.applyInkBehind(*w);  // the ink a stroke drew on the root goes with the window
     xcb_destroy_window(s.c, w->x);
     s.flush(weak_from_this());
   }
@@ -1001,11 +1019,80 @@ Rect Unite(const Rect& a, const Rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// Ink drawn on the root goes where a window below draws itself again: the bounding shape takes
+// a stroke's ink in at least this often, so no such gap lasts longer.
+constexpr auto kInkOnRootAtMost = std::chrono::milliseconds(250);
+
+bool Meets(const Rect& a, const Rect& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
 }  // namespace
+
+// Whether the pixels `r` of the window gained may go on the root, over every window, instead
+// of into its shape: only for a top-most window the server shows as it is (no compositor, no
+// frame) and with no window of ours above it there, which the ink would cover.
+bool XDisplay::State::mayDrawInkOnRoot(const Window& w, const Rect& r) {
+  if (w.argb || w.inputOnly || !w.bypass || !w.mapped || !w.look.stayOnTop || w.look.framed) return false;
+  const Rect onRoot{w.geometry.x + r.left, w.geometry.y + r.top, w.geometry.x + r.right, w.geometry.y + r.bottom};
+  std::vector<HWND> shown;
+  for (const auto& [h, other] : windows)
+    if (other.mapped && !other.inputOnly) shown.push_back(h);
+  bool above = false;
+  for (HWND h : win::StackedBottomFirst(shown)) {
+    const Window* other = find(h);
+    if (other == &w) {
+      above = true;
+    } else if (above && other) {
+      const xcb_rectangle_t& g = other->geometry;
+      if (Meets(onRoot, Rect{g.x, g.y, g.x + g.width, g.y + g.height})) return false;
+    }
+  }
+  return true;
+}
+
+// The window's shown pixels in `r`, drawn on the root through every window (IncludeInferiors):
+// the same pixels the window shows once its shape holds them. False when the part is too ragged
+// for one request.
+bool XDisplay::State::drawInkOnRoot(const Window& w, const Rect& r) {
+  if (!inkGc) {
+    inkGc = xcb_generate_id(c);
+    const std::uint32_t values[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+    xcb_create_gc(c, inkGc, screen->root, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
+  }
+  const std::vector<xcb_rectangle_t> runs = shownRuns(w.shown, w.width, r);
+  if (runs.size() > 16384) return false;
+  if (runs.empty()) return true;
+  xcb_set_clip_rectangles(c, XCB_CLIP_ORDERING_UNSORTED, inkGc, w.geometry.x, w.geometry.y,
+                          static_cast<std::uint32_t>(runs.size()), runs.data());
+  putKeptOnto(w, r.left, r.top, r.right, r.bottom, screen->root, inkGc, w.geometry.x, w.geometry.y);
+  return true;
+}
+
+// The bounding shape takes in the ink a stroke drew on the root.
+void XDisplay::State::applyInkBehind(Window& w) {
+  const Rect r = std::exchange(w.inkBehind, Rect{});
+  if (r.right <= r.left || r.bottom <= r.top || w.shown.empty()) return;
+  ReshapePart(c, w.x, XCB_SHAPE_SK_BOUNDING, w.shown, w.width, r, true, false);
+}
+
+// What lies below the window's part `r` draws itself again (a window of no background shown
+// and taken away over it): ink drawn on the root that the window no longer shows goes.
+void XDisplay::State::exposeBelow(const Window& w, const Rect& r) {
+  const xcb_window_t t = xcb_generate_id(c);
+  const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, t, screen->root, static_cast<std::int16_t>(w.geometry.x + r.left),
+                    static_cast<std::int16_t>(w.geometry.y + r.top), static_cast<std::uint16_t>(r.right - r.left),
+                    static_cast<std::uint16_t>(r.bottom - r.top), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                    XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(c, t);
+  xcb_destroy_window(c, t);
+}
 
 void XDisplay::ApplyInputShapesBehind() {
   State& s = *s_;
   for (auto& [h, xw] : s.windows) {
+    s.applyInkBehind(xw);
     const Rect r = std::exchange(xw.inputBehind, Rect{});
     if (r.right <= r.left || r.bottom <= r.top || xw.shown.empty()) continue;
     ReshapePart(s.c, xw.x, XCB_SHAPE_SK_INPUT, xw.shown, xw.width, r, false, xw.inputEmpty);
@@ -1211,12 +1298,33 @@ void XDisplay::SendPixels(HWND h) {
       // The shapes, only where they changed: what is shown, and where the mouse is taken. While
       // a press the hooks took holds the pointer, the mouse goes to the grab wherever it is: the
       // input shape then follows once, at the release (ApplyInputShapesBehind), instead of at
-      // every move of a stroke.
+      // every move of a stroke. So does the bounding shape where a stroke only adds ink: each
+      // change of it makes the server compute the clips of the window and of what lies below
+      // from the whole shape, which grows with the ink on the page; the new ink is drawn on the
+      // root over every window instead (the pixels the window shows there once its shape holds
+      // them), which costs what the ink costs.
       if (s.hasShape && sx1 > sx0) {
         const Rect r{sx0, sy0, sx1, sy1};
-        if (!xw.inputOnly) ReshapePart(s.c, xw.x, XCB_SHAPE_SK_BOUNDING, xw.shown, width, r, !lost, false);
+        const bool stroke = s.hooked && s.hookedButton;
+        if (!xw.inputOnly) {
+          const auto now = std::chrono::steady_clock::now();
+          const bool inked = xw.inkBehind.right > xw.inkBehind.left;
+          if (stroke && !lost && !fresh && !(inked && now - xw.inkSince >= kInkOnRootAtMost) &&
+              s.mayDrawInkOnRoot(xw, r) && s.drawInkOnRoot(xw, r)) {
+            if (!inked) xw.inkSince = now;
+            xw.inkBehind = Unite(xw.inkBehind, r);
+          } else {
+            const Rect onRoot = xw.inkBehind;
+            s.applyInkBehind(xw);
+            ReshapePart(s.c, xw.x, XCB_SHAPE_SK_BOUNDING, xw.shown, width, r, !lost, false);
+            // Ink on the root where the window shows nothing now stays until what is below draws.
+            if (lost && Meets(onRoot, r))
+              s.exposeBelow(xw, Rect{std::max(onRoot.left, r.left), std::max(onRoot.top, r.top),
+                                     std::min(onRoot.right, r.right), std::min(onRoot.bottom, r.bottom)});
+          }
+        }
         xw.inputEmpty = look.inputTransparent || alpha == 0;
-        if (s.hooked && s.hookedButton) {
+        if (stroke) {
           xw.inputBehind = Unite(xw.inputBehind, r);
         } else {
           ReshapePart(s.c, xw.x, XCB_SHAPE_SK_INPUT, xw.shown, width, r, !lost, xw.inputEmpty);

@@ -200,6 +200,80 @@ TEST_F(OverlayPixels, AStrokeCutShortByAPenCommandLeavesTheScreen) {
   EXPECT_TRUE(Stroke());
 }
 
+TEST_F(OverlayPixels, AStrokeOverOlderInkOfAnotherColourShowsAboveItWhileDrawnAndAfter) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData2()->ScreenMarkPenEx()->Brush()->SetSolidColor(0xFF20C040);
+  Start();
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  // The first pen's stroke across the other program.
+  screen_.drag(200, 275, 500, 275);
+  ASSERT_TRUE(screen_.waitForRegionToDiffer({350, 275, 351, 276}, kOtherColour));
+  const auto older = screen_.pixel(350, 275);
+  // The second pen's stroke down through it, held: above the older ink while it is drawn.
+  Command("hctArtPen");
+  screen_.moveTo(350, 200);
+  screen_.press();
+  for (int i = 1; i <= 8; ++i) screen_.moveTo(350, 200 + 150 * i / 8);
+  auto crossing = older;
+  EXPECT_TRUE(screen_.waitUntil([&] {
+    crossing = screen_.pixel(350, 275);
+    return crossing != older && crossing != kOtherColour;
+  })) << screen_.saveRoot("crossing-while-drawn");
+  screen_.release();
+  // After the release (a click the program gets shows the release was handled) the screen
+  // shows the same: the new ink above the old where they cross, the old ink elsewhere.
+  other_->got();
+  screen_.click(600, 450);
+  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == 1; }));
+  EXPECT_EQ(screen_.pixel(350, 275), crossing);
+  EXPECT_EQ(screen_.pixel(250, 275), older);
+  EXPECT_EQ(screen_.pixel(350, 320), crossing);
+}
+
+TEST_F(OverlayPixels, AStrokeOverAProgramThatDrawsItselfAgainShowsAllItsInkWhileItGoesOn) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  Start();
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  screen_.moveTo(200, 275);
+  screen_.press();
+  for (int x = 220; x <= 340; x += 20) screen_.moveTo(x, 275);
+  ASSERT_TRUE(screen_.waitForRegionToDiffer({300, 275, 301, 276}, kOtherColour));
+  // The program below draws itself anew in another colour while the pen is down and moving.
+  constexpr std::uint32_t kChanged = 0x40A060;
+  other_->setColour(kChanged);
+  ASSERT_TRUE(screen_.waitUntil([&] { return screen_.pixel(600, 450) == kChanged; }));
+  int x = 340;
+  EXPECT_TRUE(screen_.waitUntil([&] {
+    if (x < 500) screen_.moveTo(x += 2, 275);
+    const auto p = screen_.pixel(300, 275);
+    return p != kChanged && p != kOtherColour;
+  })) << screen_.saveRoot("ink-gone-while-drawn");
+  screen_.release();
+}
+
+TEST_F(OverlayPixels, AfterAStrokeAClickBesideItReachesTheProgramAndOneOnItDoesNot) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  Start();
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  screen_.drag(200, 275, 500, 275);
+  ASSERT_TRUE(screen_.waitForRegionToDiffer({350, 275, 351, 276}, kOtherColour));
+  // Right beside the stroke, where it left the program showing.
+  ASSERT_EQ(screen_.pixel(350, 287), kOtherColour);
+  other_->got();
+  screen_.click(350, 287);
+  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == 1; }));
+  EXPECT_EQ(other_->got(), "down 1 250,187 up 1 250,187");
+  // On its ink the click stays with the overlay; the next one beside it reaches the program.
+  screen_.click(350, 275);
+  screen_.click(350, 263);
+  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == 2; }));
+  EXPECT_EQ(other_->got(), "down 1 250,163 up 1 250,163");
+}
+
 TEST_F(OverlayPixels, BackToLiveFromTheZoomShowsTheProgramsAndLetsTheirClicksThrough) {
   ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
   screen_.reset(platform::x11::testing::WindowManager::kOpenbox);
