@@ -1,5 +1,6 @@
-// The spotlight and the screen cover of the real program on the test program's Xvfb: the
-// program runs as a person starts it, input goes through XTest and the screen is read back.
+// The spotlight, the screen cover and the other top-most tool windows of the real program on the
+// test program's Xvfb: the program runs as a person starts it, input goes through XTest and the
+// screen is read back.
 
 #include <X11/keysym.h>
 
@@ -119,6 +120,30 @@ TEST_F(CoversX11, ACoverColourChosenWithThePointerAloneShowsOnTheCover) {
   d.moveTo(subMenuX, firstRowY() + 2 * kRowHeight);
   d.click(subMenuX, firstRowY() + 2 * kRowHeight);
   EXPECT_TRUE(d.waitForRegion(probe(), 0x808080)) << "the cover is gray";
+}
+
+// The other top-most tool windows take the keyboard as they show, as the spotlight does: Esc
+// right after the command closes the cover, the live overlay, and the magnifier (not the overlay
+// it opened over).
+TEST_F(CoversX11, EscClosesEachTopMostToolWindowRightAfterItOpens) {
+  struct Case {
+    const char* command;
+    const char* form;        // the window that takes the keyboard
+    const char* stays = "";  // a window Esc leaves
+  };
+  for (const Case& c : {Case{"Reveal", "TRevealForm"}, Case{"NormalPen", "TScreenMarkForm"},
+                        Case{"ZoomIn", "TScreenZoomForm", "TScreenMarkForm"}}) {
+    SCOPED_TRACE(c.command);
+    d.reset();
+    Program annotation(d, ANNOTATION_PATH, {c.command});
+    ASSERT_TRUE(annotation.started());
+    ASSERT_TRUE(d.waitUntil([&] { return formWindow(c.form) != 0; })) << annotation.log();
+    d.key(XK_Escape);
+    EXPECT_TRUE(d.waitUntil([&] { return formWindow(c.form) == 0; })) << "Esc reached " << c.form;
+    if (*c.stays) {
+      EXPECT_NE(formWindow(c.stays), 0u) << c.stays << " stays";
+    }
+  }
 }
 
 }  // namespace
