@@ -435,6 +435,31 @@ TEST_F(ConfigDelayX11, ADelayTypedOverTheSelectedTextIsSavedByOk) {
   EXPECT_TRUE(d.waitUntil([&] { return savedDelay() == 250; })) << "Config.ini holds " << savedDelay();
 }
 
+// An emptied delay is refused on OK: the box "提示" says why, Enter answers it, and the dialog
+// stays open with the delay's box taking the keys again.
+TEST_F(ConfigDelayX11, AnEmptiedDelayIsToldInABoxAndTheDialogStaysOpen) {
+  openAdvanced();
+  const int before = savedDelay();
+  d.click(comboRect_.left + 8, comboRect_.top + comboRect_.height() / 2);
+  d.key(XK_a, false, true);
+  d.key(XK_BackSpace);
+  bool boxShown = false;
+  std::thread person([&] {
+    xcb_window_t box = 0;
+    boxShown = d.waitUntil([&] { return (box = shownTitled("提示")) != 0; }) &&
+               d.waitForRegionToDiffer(d.bounds(box), Display::kDesktop);
+    d.key(XK_Return);
+  });
+  pressOk();
+  person.join();
+  EXPECT_TRUE(boxShown) << "no box titled 提示 came up";
+  EXPECT_TRUE(d.waitUntil([&] { return shownTitled("提示") == 0; })) << "Enter answered the box";
+  EXPECT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop)) << "the dialog stays open";
+  d.type("300");
+  pressOk();
+  EXPECT_TRUE(d.waitUntil([&] { return savedDelay() == 300; })) << "Config.ini holds " << savedDelay() << ", was " << before;
+}
+
 TEST_F(ConfigDelayX11, TheDelayListShowsAllTenChoicesWithoutScrolling) {
   openAdvanced();
   d.click(comboRect_.right - 8, comboRect_.top + comboRect_.height() / 2);  // the arrow
