@@ -46,8 +46,11 @@ void TComboListWindow::Open() {
 }
 
 void TComboListWindow::Light(int row) {
-  if (count() == 0) return;
-  row = std::clamp(row, 0, count() - 1);
+  if (row < 0 || count() == 0) {
+    if (std::exchange(lit_, -1) >= 0) Invalidate();
+    return;
+  }
+  row = std::min(row, count() - 1);
   if (row < top_) scrollTo(row);
   if (row >= top_ + rows_) scrollTo(row - rows_ + 1);
   if (row == lit_) return;

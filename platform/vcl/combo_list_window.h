@@ -18,7 +18,7 @@ class TComboListWindow : public TPopupWindow {
   // Shows the list under its combo box, the combo box's item lit.
   void Open();
   int Lit() const { return lit_; }
-  // Lights a row (kept within the items), scrolling it into view.
+  // Lights a row (kept within the items), scrolling it into view; none for -1.
   void Light(int row);
   // Rows shown at a time.
   int PageRows() const { return rows_; }

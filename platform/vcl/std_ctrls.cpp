@@ -432,8 +432,11 @@ void TCustomComboBox::KeyDown(std::uint16_t& key, TShiftState shift) {
     key = 0;
     return;
   }
-  // A closed editable combo box edits its text with the keys that do not choose an item.
-  if (!alt && !DroppedDown() && editable() && key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT) {
+  // An editable combo box edits its text with the keys that do not choose an item (while its
+  // list is down, Home and End light the list's ends).
+  const bool listKey = key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT ||
+                       (DroppedDown() && (key == VK_HOME || key == VK_END));
+  if (!alt && editable() && !listKey) {
     if (editor_->KeyDown(key, shift)) key = 0;
     return;
   }
@@ -510,7 +513,11 @@ void TCustomComboBox::KeyPress(char16_t& key) {
     }
     return;
   }
-  if (editor_->TypeChar(key)) key = 0;  // the editor fires OnChange
+  if (!editor_->TypeChar(key)) return;
+  key = 0;  // the editor fired OnChange
+  // Typed while the list is down: the row of that very text is lit, else none, so Enter keeps
+  // the text.
+  if (DroppedDown()) list_->Light(items_->IndexOf(Text()));
 }
 
 void TCustomComboBox::Paint(gdip::Graphics& g) {

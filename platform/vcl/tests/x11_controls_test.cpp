@@ -605,6 +605,27 @@ TEST_F(X11EditableComboBox, TypingReplacesTheSelectionAndTheCaretMoves) {
   EXPECT_EQ(combo->Text(), "300");
 }
 
+// Typed into the edit part while the list is down, the text stays: Enter closes the list without
+// putting a row's text over it.
+TEST_F(X11EditableComboBox, TextTypedWhileTheListIsDownStaysAtEnter) {
+  combo->SetText("250");
+  key(XK_F4);
+  ASSERT_TRUE(waitUntil([&] { return combo->DroppedDown(); }));
+  key(XK_a, {XK_Control_L});
+  typeKey(XK_4);
+  typeKey(XK_5);
+  key(XK_Return);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->Text(), "45");
+  // Typing "200", the row of that text, then Enter: the same text, the row chosen.
+  key(XK_F4);
+  key(XK_a, {XK_Control_L});
+  for (std::uint32_t k : {XK_2, XK_0, XK_0}) typeKey(k);
+  key(XK_Return);
+  EXPECT_EQ(combo->Text(), "200");
+  EXPECT_EQ(combo->ItemIndex(), 1);
+}
+
 // A memo edits over its lines: the caret goes where clicked, Up and Down move between lines,
 // Enter breaks a line, a selection may cross lines.
 class X11Memo : public X11Controls {
