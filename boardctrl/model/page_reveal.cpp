@@ -60,6 +60,8 @@ TBaseReveal::TBaseReveal()
       pictureBrush_(std::make_unique<zorv::TZorvBrushEx>()),
       handles_{handleImage(101), handleImage(102), handleImage(103), handleImage(104)} {
   pictureBrush_->SetBrushType(gp::BrushTypeTextureFill);
+  // The brush hears of every change of its picture.
+  pictureBrush_->OnChange = [this](platform::TObject*) { scaledPictures_.clear(); };
 }
 
 TBaseReveal::~TBaseReveal() = default;
@@ -236,10 +238,6 @@ void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
   const int pw = picture.GetWidth(), ph = picture.GetHeight();
   const gp::Rect coverRect{static_cast<int>(cover.x), static_cast<int>(cover.y), static_cast<int>(cover.width),
                            static_cast<int>(cover.height)};
-  const auto toF = [](const gp::Rect& r) {
-    return gp::RectF{static_cast<float>(r.X), static_cast<float>(r.Y), static_cast<float>(r.Width),
-                     static_cast<float>(r.Height)};
-  };
   switch (BkGraphicPos) {
     case annotation::bgpFill: {
       // The part of the picture with the cover's proportions decides the scale, so the whole
@@ -248,16 +246,16 @@ void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
       if (part.Width <= 0 || part.Height <= 0) return;
       const double scale = static_cast<double>(coverRect.Width) / part.Width;
       const std::int64_t dw = std::llround(pw * scale), dh = std::llround(ph * scale);
-      const std::int64_t x = cover.x + cover.width / 2 - dw / 2, y = cover.y + cover.height / 2 - dh / 2;
-      graphics.drawImage(image, gp::RectF{static_cast<float>(x), static_cast<float>(y), static_cast<float>(dw),
-                                          static_cast<float>(dh)});
+      DrawScaledPicture(graphics, cover.x + cover.width / 2 - dw / 2, cover.y + cover.height / 2 - dh / 2, dw, dh);
       break;
     }
-    case annotation::bgpFit:
-      graphics.drawImage(image, toF(zorv::TZorvGDIPfn::CenterFitRect({0, 0, pw, ph}, coverRect)));
+    case annotation::bgpFit: {
+      const gp::Rect fit = zorv::TZorvGDIPfn::CenterFitRect({0, 0, pw, ph}, coverRect);
+      DrawScaledPicture(graphics, fit.X, fit.Y, fit.Width, fit.Height);
       break;
+    }
     case annotation::bgpStretch:
-      graphics.drawImage(image, toF(coverRect));
+      DrawScaledPicture(graphics, cover.x, cover.y, cover.width, cover.height);
       break;
     case annotation::bgpTile: {
       // The texture tiles from the world origin: moving the world to the cover's corner
@@ -277,6 +275,48 @@ void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
       break;
     }
   }
+}
+
+void TBaseReveal::DrawScaledPicture(gp::Graphics& graphics, std::int64_t x, std::int64_t y, std::int64_t width,
+                                    std::int64_t height) {
+  if (width <= 0 || height <= 0) return;
+  const gp::Image& image = Picture()->GetGPImage();
+  const gp::RectF place{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                        static_cast<float>(height)};
+  // A picture scaled far beyond the control (edges far off) is drawn as it is: only the part on
+  // the control is scaled, and no bitmap that large is made.
+  const std::int64_t room = std::int64_t{4} * std::max(1, control_->ClientWidth()) * std::max(1, control_->ClientHeight());
+  if (width * height > room || width > gp::kMaxDrawnBitmapSide || height > gp::kMaxDrawnBitmapSide) {
+    graphics.drawImage(image, place);
+    return;
+  }
+  // A filling picture's size follows the cover's proportions rounded to whole pixels, so a drag
+  // along one edge brings a pixel more and a pixel less in turn: the last few sizes are kept.
+  auto kept = std::find_if(scaledPictures_.begin(), scaledPictures_.end(),
+                           [&](const ScaledPicture& p) { return p.Width == width && p.Height == height; });
+  if (kept == scaledPictures_.end()) {
+    if (scaledPictures_.size() == kScaledPicturesKept) scaledPictures_.pop_back();
+    // Scaled as it is drawn at its place, whole pixels apart, with a margin for the smoothing's
+    // spill past the picture's edges.
+    const int w = static_cast<int>(width) + 2 * kScaledMargin, h = static_cast<int>(height) + 2 * kScaledMargin;
+    ScaledPicture scaled{static_cast<int>(width), static_cast<int>(height),
+                         std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0), false};
+    gp::Bitmap pixels = gp::Bitmap::premultipliedOver(scaled.Pixels.data(), w, h);
+    {
+      gp::Graphics scaling(pixels);
+      scaling.setInterpolationMode(graphics.interpolationMode());
+      scaling.drawImage(image, gp::RectF{kScaledMargin, kScaledMargin, static_cast<float>(width), static_cast<float>(height)});
+    }
+    scaled.Opaque = std::all_of(scaled.Pixels.begin(), scaled.Pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
+    kept = scaledPictures_.insert(scaledPictures_.begin(), std::move(scaled));
+  } else if (kept != scaledPictures_.begin()) {
+    std::rotate(scaledPictures_.begin(), kept, kept + 1);
+    kept = scaledPictures_.begin();
+  }
+  if (!graphics.drawPremultipliedAt(kept->Pixels.data(), kept->Width + 2 * kScaledMargin,
+                                    kept->Height + 2 * kScaledMargin, {place.X - kScaledMargin, place.Y - kScaledMargin},
+                                    kept->Opaque))
+    graphics.drawImage(image, place);
 }
 
 TFileBkReveal::FileStamp TFileBkReveal::StampOf(const std::string& fileName) {

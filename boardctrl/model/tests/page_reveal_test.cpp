@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <vector>
 #include <string>
 
+#include "base/gdip_fn.h"
 #include "page_test_support.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/gdiplus/graphics.h"
@@ -241,6 +244,92 @@ TEST_F(PageReveal, ThePictureIsPlacedByItsStyleInsideTheCover) {
     g.clear(kWhite);
     reveal.Draw(g);
     for (const auto& [at, colour] : row.probes) EXPECT_EQ(b.pixel(at.X, at.Y), colour) << at.X << ", " << at.Y;
+  }
+}
+
+// A drag keeps the picture scaled once per size and places it again: what shows is the picture
+// scaled straight onto the control at every step (within two levels of a channel: the scaling's
+// sample positions are rounded by where it draws, and a see-through pixel is rounded once more
+// as it is kept), and exactly what a cover drawn afresh with the same edges shows.
+TEST_F(PageReveal, ADraggedCoverShowsItsPictureAsScaledStraightOntoTheControl) {
+  // Detail everywhere, some of it see-through, so any other scaling or placing shows.
+  zorv::TZorvImageEx picture;
+  picture.SetSize(97, 61);
+  for (int y = 0; y < 61; ++y)
+    for (int x = 0; x < 97; ++x)
+      picture.GetBitmap()->setPixel(x, y, ((x * 7 + y * 3) % 5 == 0 ? 0x80000000u : 0xFF000000u) |
+                                               static_cast<std::uint32_t>(x * 2 % 256) << 16 |
+                                               static_cast<std::uint32_t>(y * 4 % 256) << 8 |
+                                               static_cast<std::uint32_t>((x ^ y) * 8 % 256));
+  reveal_.SetBkGraphic(&picture);
+  reveal_.SetRevealColor(0x00C08040);
+  // Left edge right (a filling picture keeps its size), back, the top edge down, the right edge in.
+  const struct Step {
+    int fromX, fromY, toX, toY;
+  } steps[] = {{5, 300, 120, 300}, {125, 300, 200, 300}, {205, 300, 60, 300}, {400, 5, 400, 90}, {795, 300, 640, 300}};
+  for (TBkGraphicPosEnum pos : {bgpFill, bgpFit, bgpStretch}) {
+    reveal_.BkGraphicPos = pos;
+    Edges(0, 0, 0, 0);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(::testing::Message() << "layout " << int(pos) << " to " << step.toX << ", " << step.toY);
+      Drag(step.fromX, step.fromY, step.toX, step.toY);
+      const gp::Bitmap drawn = Drawn();
+      // The cover's rectangle, and where the old drawing put the picture in it.
+      const int l = reveal_.RevealL, t = reveal_.RevealT, w = 800 - l - reveal_.RevealR, h = 600 - t - reveal_.RevealB;
+      gp::RectF place{float(l), float(t), float(w), float(h)};
+      if (pos == bgpFill) {
+        const gp::Rect part = zorv::TZorvGDIPfn::CenterFitRect({0, 0, w, h}, {0, 0, 97, 61});
+        const double scale = static_cast<double>(w) / part.Width;
+        const std::int64_t dw = std::llround(97 * scale), dh = std::llround(61 * scale);
+        place = {float(l + w / 2 - dw / 2), float(t + h / 2 - dh / 2), float(dw), float(dh)};
+      } else if (pos == bgpFit) {
+        const gp::Rect fit = zorv::TZorvGDIPfn::CenterFitRect({0, 0, 97, 61}, {l, t, w, h});
+        place = {float(fit.X), float(fit.Y), float(fit.Width), float(fit.Height)};
+      }
+      gp::Bitmap expected(800, 600);
+      {
+        gp::Graphics g(expected);
+        g.clear(kWhite);
+        const gp::RectF cover{float(l), float(t), float(w), float(h)};
+        g.fillRectangle(gp::Brush::solid(0xFF4080C0), cover);
+        g.setInterpolationMode(gp::InterpolationModeHighQualityBicubic);
+        g.setClip(cover);
+        g.drawImage(picture.GetGPImage(), place);
+      }
+      // Every pixel but the handles'.
+      const auto onHandle = [&](int x, int y) {
+        const bool midX = std::abs(x - (l + w / 2)) <= 40, midY = std::abs(y - (t + h / 2)) <= 40;
+        return (midY && (x < l + 30 || x >= l + w - 30)) || (midX && (y < t + 30 || y >= t + h - 30));
+      };
+      const auto near = [](gp::ARGB a, gp::ARGB b) {
+        for (int shift = 0; shift < 32; shift += 8)
+          if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 2) return false;
+        return true;
+      };
+      TPicBkReveal fresh;
+      fresh.SetControl(&control_);
+      fresh.SetBkGraphic(&picture);
+      fresh.SetRevealColor(0x00C08040);
+      fresh.BkGraphicPos = pos;
+      fresh.RevealL = reveal_.RevealL, fresh.RevealT = reveal_.RevealT;
+      fresh.RevealR = reveal_.RevealR, fresh.RevealB = reveal_.RevealB;
+      gp::Bitmap afresh(800, 600);
+      {
+        gp::Graphics g(afresh);
+        g.clear(kWhite);
+        fresh.Draw(g);
+      }
+      int differing = 0, notAsAfresh = 0;
+      for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+          if (drawn.pixel(x, y) != afresh.pixel(x, y) && notAsAfresh++ < 2)
+            ADD_FAILURE() << "afresh " << x << ", " << y << ": " << std::hex << drawn.pixel(x, y) << " not " << afresh.pixel(x, y);
+          if (!onHandle(x, y) && !near(drawn.pixel(x, y), expected.pixel(x, y)) && differing++ < 3)
+            ADD_FAILURE() << x << ", " << y << ": " << std::hex << drawn.pixel(x, y) << " not " << expected.pixel(x, y);
+        }
+      EXPECT_EQ(differing, 0);
+      EXPECT_EQ(notAsAfresh, 0);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "cairo_context.h"
 #include "mask_over.h"
@@ -447,21 +448,60 @@ void Graphics::drawImage(const Image& image, std::span<const PointF, 3> corners,
   GDIP_CHECK(status);
 }
 
-bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
+std::optional<std::pair<int, int>> Graphics::wholeDevicePixel(PointF at) const {
   INT compositing = 0, pixelOffset = 0;
   GDIP_CHECK(GdipGetCompositingMode(native_, &compositing));
   GDIP_CHECK(GdipGetPixelOffsetMode(native_, &pixelOffset));
   if (compositing != CompositingModeSourceOver || pixelOffset == PixelOffsetModeHalf ||
       pixelOffset == PixelOffsetModeHighQuality || pageToDevice() != 1)
-    return false;
+    return std::nullopt;
   // Device pixels: the world transform as libgdiplus holds it, the origin of a part of a
   // larger surface included.
   Matrix world;
   GDIP_CHECK(GdipGetWorldTransform(native_, world.native()));
   const std::array<float, 6> m = world.elements();
-  if (m[0] != 1 || m[1] != 0 || m[2] != 0 || m[3] != 1) return false;
+  if (m[0] != 1 || m[1] != 0 || m[2] != 0 || m[3] != 1) return std::nullopt;
   const double x = static_cast<double>(at.X) + m[4], y = static_cast<double>(at.Y) + m[5];
-  if (x != std::floor(x) || y != std::floor(y)) return false;
+  if (x != std::floor(x) || y != std::floor(y) || std::abs(x) > std::numeric_limits<int>::max() / 2 ||
+      std::abs(y) > std::numeric_limits<int>::max() / 2)
+    return std::nullopt;
+  return std::pair{static_cast<int>(x), static_cast<int>(y)};
+}
+
+bool Graphics::drawPremultipliedAt(const std::uint32_t* pixels, int width, int height, PointF at, bool opaque) {
+  if (pixels == nullptr || width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return false;
+  const std::optional<std::pair<int, int>> device = wholeDevicePixel(at);
+  if (!device) return false;
+  cairo_t* ct = detail::cairoContextOf(native_);
+  if (ct == nullptr || cairo_status(ct) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_t* target = cairo_get_target(ct);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  // Pixels wholly off the surface draw nothing (and cairo's coordinates stay in range).
+  const auto [x, y] = *device;
+  if (x >= cairo_image_surface_get_width(target) || y >= cairo_image_surface_get_height(target) || x + width <= 0 ||
+      y + height <= 0)
+    return true;
+  // The pixels as a source of cairo's own format, borrowed for this one composition; placed at
+  // a whole pixel without scaling, cairo copies them where a drawn bitmap would be sampled.
+  cairo_surface_t* source = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height,
+      width * 4);
+  cairo_save(ct);
+  cairo_identity_matrix(ct);
+  cairo_set_operator(ct, CAIRO_OPERATOR_OVER);
+  cairo_set_source_surface(ct, source, x, y);
+  cairo_rectangle(ct, x, y, width, height);
+  cairo_fill(ct);
+  cairo_restore(ct);
+  cairo_surface_destroy(source);
+  if (cairo_status(ct) != CAIRO_STATUS_SUCCESS) throw Error(GenericError, "cannot compose the pixels");
+  return true;
+}
+
+bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
+  const std::optional<std::pair<int, int>> device = wholeDevicePixel(at);
+  if (!device) return false;
+  const double x = device->first, y = device->second;
 
   cairo_t* ct = detail::cairoContextOf(native_);
   if (ct == nullptr) return false;  // a libgdiplus whose layout we do not know

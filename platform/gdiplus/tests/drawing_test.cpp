@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <vector>
+#include <functional>
 #include <optional>
 
 #include "gdiplus_test_support.h"
@@ -70,6 +73,60 @@ TEST(GdiplusDrawing, ImageOntoAParallelogramIsMirroredAndTurnedWithItsCorners) {
   EXPECT_EQ(b.pixel(25, 34), 0xFFFF0000u);
   EXPECT_EQ(b.pixel(25, 46), 0xFF0000FFu);
   EXPECT_EQ(b.pixel(35, 40), 0xFFFFFFFFu);
+}
+
+// Premultiplied pixels composed at a whole pixel are what drawing a bitmap of them there gives:
+// over what lies below, within the clip; with a scaling transform or at half pixels nothing is
+// drawn and the caller draws the bitmap.
+TEST(GdiplusDrawing, PremultipliedPixelsAreComposedAsTheirBitmapWouldBeDrawn) {
+  constexpr int kW = 13, kH = 7;
+  std::vector<std::uint32_t> pixels(kW * kH), opaque(kW * kH);
+  for (int i = 0; i < kW * kH; ++i) {
+    const std::uint32_t a = i % 4 == 0 ? 0x40 : 0xFF, c = static_cast<std::uint32_t>(i * 5 % 256) * a / 255;
+    pixels[static_cast<std::size_t>(i)] = a << 24 | c << 16 | (a - c / 2) << 8 | c / 3;
+    opaque[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i * 7919);
+  }
+  struct Case {
+    const char* name;
+    const std::vector<std::uint32_t>* pixels;
+    bool opaque;
+    std::function<void(Graphics&)> setUp;
+    PointF at;
+    bool composed;
+  } cases[] = {
+      {"at a whole pixel", &pixels, false, [](Graphics&) {}, {5, 4}, true},
+      {"moved and clipped", &pixels, false,
+       [](Graphics& g) {
+         g.translateTransform(3, 2);
+         g.setClip(RectF{6, 5, 6, 20});
+       },
+       {5, 4}, true},
+      {"opaque, partly off the surface", &opaque, true, [](Graphics&) {}, {-4, 25}, true},
+      {"wholly off the surface", &pixels, false, [](Graphics&) {}, {40, 40}, true},
+      {"at half a pixel", &pixels, false, [](Graphics&) {}, {5.5f, 4}, false},
+      {"scaled", &pixels, false, [](Graphics& g) { g.scaleTransform(2, 2); }, {5, 4}, false},
+      {"half-pixel offset", &pixels, false, [](Graphics& g) { g.setPixelOffsetMode(PixelOffsetModeHalf); }, {5, 4}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap composed(30, 30), drawn(30, 30);
+    std::vector<std::uint32_t> copy = *c.pixels;
+    const Bitmap source = Bitmap::premultipliedOver(copy.data(), kW, kH);
+    for (Bitmap* target : {&composed, &drawn}) {
+      Graphics g(*target);
+      g.clear(0xFF306090);
+      g.fillRectangle(Brush::solid(0x80FFFF00), {0, 0, 15, 30});
+      c.setUp(g);
+      if (target == &composed) {
+        EXPECT_EQ(g.drawPremultipliedAt(c.pixels->data(), kW, kH, c.at, c.opaque), c.composed);
+      } else if (c.composed) {
+        g.setInterpolationMode(InterpolationModeNearestNeighbor);
+        g.drawImage(source, {c.at.X, c.at.Y, float(kW), float(kH)});
+      }
+    }
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) ASSERT_EQ(composed.pixel(x, y), drawn.pixel(x, y)) << x << ", " << y;
+  }
 }
 
 TEST(GdiplusDrawing, DashesKeepTheirGapsWithEveryCap) {
@@ -270,6 +327,12 @@ TEST(GdiplusDrawing, APartOfALargerSurfaceDrawsWhatTheWholeWould) {
          const std::optional<OneColourMask> red = AlphaMask::ofOneColour(picture, Rect{0, 0, 10, 10});
          ASSERT_TRUE(red);
          EXPECT_TRUE(g.fillAlphaMask(red->colour, red->mask, {15, 20}));
+       }, {1, 0, 0, 1, 20, 10}},
+      {"premultiplied pixels moved by whole pixels", [](Graphics& g, const Bitmap&) {
+         g.translateTransform(20, 10);
+         std::vector<std::uint32_t> pixels(12 * 9);
+         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 3 ? 0xFF2080C0u : 0x80400020u;
+         EXPECT_TRUE(g.drawPremultipliedAt(pixels.data(), 12, 9, {15, 20}));
        }, {1, 0, 0, 1, 20, 10}},
       {"a picture onto a parallelogram under a move", [](Graphics& g, const Bitmap& picture) {
          g.translateTransform(10, 5);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "annotation/common/ruvo_types.h"
 #include "base/brush_ex.h"
@@ -82,10 +83,24 @@ class TBaseReveal : public zorv::TXmlPersistent {
   CoverRect Cover() const;
   void DragEdges(int dx, int dy);
   void DrawPicture(platform::gdiplus::Graphics& graphics, const CoverRect& cover);
+  // The picture scaled into `place` (whole pixels) onto the graphics.
+  void DrawScaledPicture(platform::gdiplus::Graphics& graphics, std::int64_t x, std::int64_t y, std::int64_t width,
+                         std::int64_t height);
 
   ARGB coverColor_ = 0xFF000000;
   platform::gdiplus::Brush coverBrush_;
   std::unique_ptr<zorv::TZorvBrushEx> pictureBrush_;
+  // The picture as last scaled to a few sizes, the latest first (none until then and after the
+  // picture changes): a drag that keeps the picture's size only places it again, instead of
+  // scaling it again at every move.
+  struct ScaledPicture {
+    int Width = 0, Height = 0;
+    std::vector<std::uint32_t> Pixels;  // premultiplied, with kScaledMargin around
+    bool Opaque = false;                // every alpha 255
+  };
+  static constexpr std::size_t kScaledPicturesKept = 3;
+  static constexpr int kScaledMargin = 2;
+  std::vector<ScaledPicture> scaledPictures_;
   platform::gdiplus::Bitmap handles_[4];
   bool revealOn_ = false;
   vcl::TWinControl* control_ = nullptr;

@@ -4,7 +4,9 @@
 // what GDI+ draws; TransformPoints is computed from the transforms since libgdiplus's does
 // nothing.
 
+#include <optional>
 #include <span>
+#include <utility>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +107,12 @@ class Graphics {
   // offset and a clip made of whole-pixel rectangles (or none). Otherwise it draws nothing and
   // answers false, and the caller draws the picture the mask stands for.
   bool fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at);
+  // Composes premultiplied 32 bpp ARGB pixels (`height` rows of `width`) source over, unscaled,
+  // their upper-left corner at `at` (world units), within the clip: what drawing a bitmap of
+  // them at that place and size gives, without sampling them again (a picture scaled once and
+  // placed many times). `opaque` says every pixel's alpha is 255: they are then copied. Done only
+  // where that is exact, as for fillAlphaMask; otherwise it draws nothing and answers false.
+  bool drawPremultipliedAt(const std::uint32_t* pixels, int width, int height, PointF at, bool opaque = false);
 
   // Text is laid out as GDI+ lays it out: padded by a sixth of an em at each end of its
   // lines unless the format is the generic typographic one (see StringFormat).
@@ -124,6 +132,10 @@ class Graphics {
 
  private:
   void strokeOwn(const Pen& pen, const Path& path);
+  // Where `at` lies in device pixels when drawing there can go straight to the pixels (source-over
+  // compositing, no half-pixel offset, one pixel a unit, a world transform that only moves, onto
+  // a whole pixel); none otherwise.
+  std::optional<std::pair<int, int>> wholeDevicePixel(PointF at) const;
   float pageToDevice() const;
   // A sixth of the font's em in world units, or 0 for the typographic format.
   float textPadding(const Font& font, const StringFormat* format) const;

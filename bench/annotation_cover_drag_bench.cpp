@@ -1,0 +1,91 @@
+// One move of a screen cover's edge dragged over the 1920 x 1030 cover window: the sheet's edge
+// follows the pointer and the window is painted again, as a person sees it while uncovering the
+// screen. With a picture laid out to fill the sheet (its size stays while the left edge moves
+// right, the sheet keeping its height) and stretched over the sheet (its size changes with each
+// move), beside the plain colour sheet. Goal: a move over a filling picture within 2x of the
+// colour, so the edge keeps up with the hand.
+//
+// Figures (release build, medians of 3-5 repetitions; 8 cores shared with other builds, load
+// average 14-15): scaling the picture at every move, colour 4.09 ms, filling picture 350 ms
+// (86x), stretched picture 391 ms; the picture kept scaled for its last three sizes and placed
+// pixel for pixel: colour 2.07 ms, filling picture 5.93 ms (2.9x; 2.4x in the next run, 4.54
+// against 1.90 ms), stretched picture 424 ms. Goal nearly met for a filling picture: what is left
+// is composing the kept picture over the sheet's colour (about 2 ms for 1.9 million pixels). A
+// stretched picture still changes size with every move, so it is scaled again each time.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "annotation/app/reveal_form.h"
+#include "boardctrl/model/page_reveal.h"
+#include "platform/gdiplus/image.h"
+#include "platform/virtual_clock.h"
+
+namespace {
+
+namespace gp = platform::gdiplus;
+
+constexpr int kWidth = 1920, kHeight = 1030;
+
+// A 1920 x 1080 picture with detail everywhere (smooth ramps crossed by a fine grid), as a photo
+// would have: scaling it is real work.
+std::string writePicture(const std::filesystem::path& folder) {
+  gp::Bitmap picture(1920, 1080);
+  {
+    gp::BitmapLock pixels = picture.lockBits();
+    for (int y = 0; y < pixels.height(); ++y)
+      for (int x = 0; x < pixels.width(); ++x) {
+        const std::uint32_t grid = (x % 16 == 0 || y % 16 == 0) ? 0x40 : 0;
+        pixels.at(x, y) = 0xFF000000u | ((x * 255 / 1920) ^ grid) << 16 | ((y * 255 / 1080) ^ grid) << 8 |
+                          static_cast<std::uint32_t>((x + y) % 256);
+      }
+  }
+  const std::filesystem::path file = folder / "cover.png";
+  picture.save(file, gp::ImageFormat::Png);
+  return file.string();
+}
+
+// The cover on a virtual screen and a user of its own (runtime and data folders apart from any
+// real program's), on the virtual clock, its left edge grabbed.
+struct Cover {
+  explicit Cover(annotation::TBkGraphicPosEnum layout, bool picture) {
+    std::string base = "/tmp/bench-cover-drag-XXXXXX";
+    if (::mkdtemp(base.data())) {
+      ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+      ::setenv("XDG_DATA_HOME", base.c_str(), 1);
+    }
+    ::setenv("CT_SCREEN_SIZE", "1920x1080", 1);
+    form = zorv::TBaseForm::New<annotation::TRevealForm>(nullptr, platform::win::HWND(0), nullptr);
+    form->Show();
+    form->SetBounds(0, 0, kWidth, kHeight);
+    form->Sheet().BkGraphicPos = layout;
+    if (picture) form->Sheet().SetBkGraphicFile(writePicture(base));
+    form->DispatchMouseDown(vcl::mbLeft, {vcl::ssLeft}, 2, kHeight / 2);
+    form->DispatchMouseMove({vcl::ssLeft}, 200, kHeight / 2);
+  }
+  platform::VirtualClock clock;
+  platform::ScopedClock useClock{clock};
+  annotation::TRevealForm* form;
+};
+
+// Arg: 0 the colour alone, 1 a picture filling the sheet, 2 a picture stretched over it.
+void BM_CoverEdgeDrag(benchmark::State& state) {
+  static Cover colour(annotation::bgpFill, false), fill(annotation::bgpFill, true),
+      stretch(annotation::bgpStretch, true);
+  Cover& cover = state.range(0) == 0 ? colour : state.range(0) == 1 ? fill : stretch;
+  int step = 0;
+  for (auto _ : state) {
+    // Right and back again in 4-pixel steps between 200 and 600.
+    const int phase = step++ % 200;
+    const int x = 200 + 4 * (phase < 100 ? phase : 200 - phase);
+    // The drag repaints the window itself; the surface is then what the display shows.
+    cover.form->DispatchMouseMove({vcl::ssLeft}, x, kHeight / 2);
+    benchmark::DoNotOptimize(cover.form->Surface());
+  }
+}
+BENCHMARK(BM_CoverEdgeDrag)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
