@@ -11,6 +11,11 @@
 // 28.1-36.9 ms (median 30.0). The stretch alone: 2.3-4.4 ms. What is left of a step is mostly
 // the presentation's pass over every pixel (colour key, region and shape checks, 57 % of a step
 // before the change), not the drawing.
+// A window without colour key, region or alpha channel (the magnifier's) then got a pass of its
+// own (the changed run found from both ends and copied, the shape looked at only where a pixel
+// is not shown yet); before and after in turn, twice each, load average 13-14: before 29.7 and
+// 26.2 ms, after 22.2 and 22.6 ms (the stretch alone 2.5-3.6 ms). What is left is copying the
+// frame (kept, shared memory, the server's copy) and the round trip that waits for the server.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -1189,6 +1189,8 @@ void XDisplay::SendPixels(HWND h) {
       }
       const std::uint32_t key = look.keyRgb.value_or(0) & 0xFFFFFF;
       const bool keyed = look.keyRgb.has_value();
+      // A window without a colour key, region or alpha channel shows every pixel it paints.
+      const bool opaque = !xw.argb && !keyed && inRegion.empty();
       int dx0 = width, dy0 = height, dx1 = 0, dy1 = 0;  // pixels that differ
       int sx0 = width, sy0 = height, sx1 = 0, sy1 = 0;  // shape that differs
       bool lost = false;  // a pixel shown before is not any more
@@ -1207,7 +1209,26 @@ void XDisplay::SendPixels(HWND h) {
         // full-screen frame that changes everywhere, the magnifier's steps, spent most of its
         // time on per-pixel bound updates).
         int firstPixel = cx1, lastPixel = cx0 - 1, firstShape = cx1, lastShape = cx0 - 1;
-        for (int x = cx0; x < cx1; ++x) {
+        if (opaque) {
+          // Every pixel shows, as its straight colour: the changed run is found from both ends and
+          // copied, and the shape only changes where a pixel was not shown yet (a fresh frame).
+          const auto value = [](std::uint32_t p) { return p >> 24 == 255 ? p : straightPixel(p) | 0xFF000000u; };
+          int first = cx0, last = cx1 - 1;
+          while (first <= last && value(src[first]) == out[first]) ++first;
+          while (last > first && value(src[last]) == out[last]) --last;
+          for (int x = first; x <= last; ++x) out[x] = value(src[x]);
+          if (first <= last) firstPixel = first, lastPixel = last;
+          const auto notShown = [](std::uint8_t v) { return v != 1; };
+          const std::uint8_t* unshown = std::find_if(shownRow + cx0, shownRow + cx1, notShown);
+          if (unshown != shownRow + cx1) {
+            firstShape = static_cast<int>(unshown - shownRow);
+            lastShape = static_cast<int>(std::find_if(std::make_reverse_iterator(shownRow + cx1),
+                                                      std::make_reverse_iterator(shownRow + firstShape), notShown)
+                                             .base() - shownRow) - 1;
+            std::fill(shownRow + firstShape, shownRow + lastShape + 1, std::uint8_t{1});
+          }
+        }
+        for (int x = opaque ? cx1 : cx0; x < cx1; ++x) {
           const std::uint32_t p = straightPixel(src[x]);
           const std::uint8_t show = (!regionRow || regionRow[x]) && !(keyed && (p & 0xFFFFFF) == key);
           std::uint32_t v;
