@@ -341,6 +341,34 @@ TEST_F(OverlayPixels, ThePenPopupsWidthBarIsDraggedWhileTheOverlayIsLive) {
   EXPECT_EQ(ConfigInfo().ScreenMarkInfo()->PenData1()->GetPen()->GetWidth(), 50);
 }
 
+TEST_F(OverlayPixels, AStrokeUnderThePenPopupLeavesThePopupAsItIs) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  Start();
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  ASSERT_TRUE(screen_.waitForRegion(kOther, kOtherColour));
+  win::HWND running = 0;
+  ASSERT_TRUE(screen_.waitUntil([&] { return (running = THardToolBarCmd::FindAnnotationWindow(true)) != 0; }));
+  EXPECT_TRUE(THardToolBarCmd::SendPointCmd(running, hctLongPressFirstPen, 300, 200, 0));
+  xcb_window_t popup = 0;
+  ASSERT_TRUE(screen_.waitUntil([&] { return (popup = screen_.windowOfClass("TPenForm")) != 0; })) << annotation_->log();
+  const Rect at = screen_.bounds(popup);
+  const Picture before = screen_.grab(at);
+  // A stroke from the other program's left across the popup, held there, then released.
+  const int y = (at.top + at.bottom) / 2;
+  screen_.moveTo(at.left - 80, y);
+  screen_.press();
+  for (int i = 1; i <= 10; ++i) screen_.moveTo(at.left - 80 + (at.right - at.left + 100) * i / 10, y);
+  ASSERT_TRUE(screen_.waitForRegionToDiffer({at.left - 40, y, at.left - 39, y + 1}, kOtherColour));
+  EXPECT_TRUE(screen_.grab(at) == before) << screen_.saveRoot("popup-while-drawn");
+  screen_.release();
+  ASSERT_NE(screen_.windowOfClass("TPenForm"), 0u);
+  other_->got();
+  screen_.click(600, 450);
+  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == 1; }));
+  EXPECT_TRUE(screen_.grab(at) == before) << screen_.saveRoot("popup-after");
+}
+
 TEST_F(OverlayPixels, APictureSavedFromTheMenuHoldsNoneOfTheMenu) {
   // On a desktop with a window manager, a pen that freezes the screen: the overlay shows the
   // desktop as it was and has its menu.
