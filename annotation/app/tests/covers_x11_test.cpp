@@ -4,6 +4,7 @@
 
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,9 @@ namespace gp = platform::gdiplus;
 namespace fs = std::filesystem;
 
 constexpr const char* kGuid = "{C390B18F-2DB5-4821-92A8-53B0D270B5B4}";
+// A start of the real program up to its first form: its libraries loaded and its settings read,
+// which under ThreadSanitizer on a loaded machine took longer than the display's usual limit.
+constexpr std::chrono::seconds kProgramStartLimit{30};
 
 class CoversX11 : public ::testing::Test {
  protected:
@@ -56,7 +60,7 @@ class CoversX11 : public ::testing::Test {
   // into it.
   void showCover(Program& annotation) {
     ASSERT_TRUE(annotation.started());
-    ASSERT_TRUE(d.waitUntil([&] { return onTop("TRevealForm"); })) << annotation.log();
+    ASSERT_TRUE(d.waitUntil([&] { return onTop("TRevealForm"); }, kProgramStartLimit)) << annotation.log();
     const Rect cover = d.bounds(formWindow("TRevealForm"));
     x_ = cover.left + cover.width() / 3;
     y_ = cover.top + cover.height() / 3;
@@ -83,7 +87,7 @@ class CoversX11 : public ::testing::Test {
 TEST_F(CoversX11, EscClosesTheSpotlightRightAfterItOpens) {
   Program annotation(d, ANNOTATION_PATH, {"Spotlight"});
   ASSERT_TRUE(annotation.started());
-  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TSpotlightForm") != 0; })) << annotation.log();
+  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TSpotlightForm") != 0; }, kProgramStartLimit)) << annotation.log();
   d.key(XK_Escape);
   EXPECT_TRUE(d.waitUntil([&] { return formWindow("TSpotlightForm") == 0; })) << "Esc reached the spotlight";
   EXPECT_TRUE(d.waitForRegion({0, 0, Display::kWidth, Display::kHeight / 2}, Display::kDesktop))
