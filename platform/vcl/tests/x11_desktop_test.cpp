@@ -1054,8 +1054,9 @@ TEST_F(X11Desktop, TheRunningLoopHandlesEveryReleaseOfFastDrags) {
   auto f = form(bsNone, 100, 100, 400, 300, clWhite);
   f->SetFormStyle(fsStayOnTop);
   int downs = 0, ups = 0;
+  bool last = false;
   f->OnMouseDown = [&](platform::TObject*, TMouseButton b, TShiftState, int, int) {
-    if (b == mbMiddle) Application().Loop().quit();  // the last event the test sends
+    if (b == mbMiddle) last = true;  // the last event the test sends
     else ++downs;
   };
   f->OnMouseUp = [&](platform::TObject*, TMouseButton b, TShiftState, int, int) {
@@ -1086,7 +1087,8 @@ TEST_F(X11Desktop, TheRunningLoopHandlesEveryReleaseOfFastDrags) {
   // A quit an earlier test of this process left pending (a lost server ends the application)
   // would end the run at once: it is taken first.
   if (Application().Loop().quitting()) Application().Loop().run();
-  Application().Loop().run();
+  // Bounded: a lost event fails the case instead of holding the whole batch.
+  EXPECT_TRUE(Application().Loop().runUntil([&] { return last; }, 120000));
   hand.join();
   EXPECT_EQ(downs, kDrags);
   EXPECT_EQ(ups, kDrags);
