@@ -153,6 +153,7 @@ struct XDisplay::State {
   xcb_colormap_t argbColormap = 0;
   xcb_window_t compositor = 0;  // owner of _NET_WM_CM_S<n>, 0 without one
   bool windowManager = false;    // a manager announces itself (_NET_SUPPORTING_WM_CHECK)
+  xcb_window_t managerCheck = 0;  // the window it announces itself with
   // Replaced on the loop thread when the map changes; other threads copy it under `m`.
   std::shared_ptr<Keyboard> keyboard;
   std::unique_ptr<Desktop> desktop;
@@ -437,8 +438,10 @@ struct XDisplay::State {
   void followWindowManager() {
     Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
         c, xcb_get_property(c, 0, screen->root, atoms[NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1), nullptr));
-    windowManager = p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 4 &&
-                    *static_cast<const std::uint32_t*>(xcb_get_property_value(p.get())) != 0;
+    managerCheck = p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 4
+                       ? *static_cast<const std::uint32_t*>(xcb_get_property_value(p.get()))
+                       : 0;
+    windowManager = managerCheck != 0;
   }
 
   // ICCCM's WM_HINTS: whether the manager gives the window the keyboard (not one asked not to
@@ -1692,7 +1695,9 @@ std::optional<HWND> XDisplay::ForeignActiveWindow() {
   if (s.gone()) return std::nullopt;
   const auto focused = s.desktop->FocusedTopLevel();
   s.queueDrain(weak_from_this());
-  if (!focused || focused->ourHandle) return std::nullopt;
+  // A manager with no window to focus gives the keyboard to its own check window (openbox
+  // does): no other program is active then.
+  if (!focused || focused->ourHandle || (s.managerCheck && focused->id == s.managerCheck)) return std::nullopt;
   const auto [ox, oy] = s.origin();
   const HWND h = foreignHandle(*focused, ox, oy);
   return h ? std::optional<HWND>(h) : std::nullopt;

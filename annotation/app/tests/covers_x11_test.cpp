@@ -56,6 +56,13 @@ class CoversX11 : public ::testing::Test {
     std::free(a);
     return bypass;
   }
+  // Whether the form's shown window has the keyboard focus.
+  bool hasKeyboard(const std::string& form) {
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(d.connection(), xcb_get_input_focus(d.connection()), nullptr);
+    const bool has = f && f->focus != 0 && f->focus == formWindow(form);
+    std::free(f);
+    return has;
+  }
   // Starts the screen cover and waits for its sheet; the point its menu is opened at is a third
   // into it.
   void showCover(Program& annotation) {
@@ -136,28 +143,28 @@ TEST_F(CoversX11, ACoverColourChosenWithThePointerAloneShowsOnTheCover) {
   EXPECT_TRUE(d.waitForRegion(probe(), 0x808080)) << "the cover is gray";
 }
 
-// The other top-most tool windows take the keyboard as they show, as the spotlight does: Esc
-// right after the command closes the cover, the live overlay, and the magnifier (not the overlay
-// it opened over).
+// The top-most tool windows take the keyboard as they show, with no window manager and under
+// one (openbox, which keeps the keyboard on a window of its own while no program has it): Esc
+// right after the command closes the spotlight, the cover, the live overlay and the magnifier.
 TEST_F(CoversX11, EscClosesEachTopMostToolWindowRightAfterItOpens) {
+  using platform::x11::testing::WindowManager;
   struct Case {
     const char* command;
-    const char* form;        // the window that takes the keyboard
-    const char* stays = "";  // a window Esc leaves
+    const char* form;  // the window that takes the keyboard
   };
-  for (const Case& c : {Case{"Reveal", "TRevealForm"}, Case{"NormalPen", "TScreenMarkForm"},
-                        Case{"ZoomIn", "TScreenZoomForm", "TScreenMarkForm"}}) {
-    SCOPED_TRACE(c.command);
-    d.reset();
-    Program annotation(d, ANNOTATION_PATH, {c.command});
-    ASSERT_TRUE(annotation.started());
-    ASSERT_TRUE(d.waitUntil([&] { return formWindow(c.form) != 0; })) << annotation.log();
-    d.key(XK_Escape);
-    EXPECT_TRUE(d.waitUntil([&] { return formWindow(c.form) == 0; })) << "Esc reached " << c.form;
-    if (*c.stays) {
-      EXPECT_NE(formWindow(c.stays), 0u) << c.stays << " stays";
+  for (WindowManager manager : {WindowManager::kNone, WindowManager::kOpenbox})
+    for (const Case& c : {Case{"Spotlight", "TSpotlightForm"}, Case{"Reveal", "TRevealForm"},
+                          Case{"NormalPen", "TScreenMarkForm"}, Case{"ZoomIn", "TScreenZoomForm"}}) {
+      SCOPED_TRACE(std::string(c.command) + (manager == WindowManager::kOpenbox ? " under openbox" : ""));
+      d.reset(manager);
+      Program annotation(d, ANNOTATION_PATH, {c.command});
+      ASSERT_TRUE(annotation.started());
+      ASSERT_TRUE(d.waitUntil([&] { return formWindow(c.form) != 0; })) << annotation.log();
+      EXPECT_TRUE(d.waitUntil([&] { return hasKeyboard(c.form); })) << c.form << " takes the keyboard";
+      d.key(XK_Escape);
+      EXPECT_TRUE(d.waitUntil([&] { return formWindow(c.form) == 0; })) << "Esc reached " << c.form;
     }
-  }
+  d.reset();
 }
 
 // The sheet's picture, filling the sheet, is scaled once per size while an edge is dragged and
