@@ -82,8 +82,18 @@ void TEraserPointListStack::Push(const zorv::TZorvPointFList& points, std::uint8
   stroke->Points.Assign(&points);
   stroke->EraseMode = mode;
   stroke->Width = width;
+  // An eraser dragged over a stroke pushes a segment per move: a region that is up to date
+  // takes the new area alone (the pixels of a union are the union of the pixels) rather than
+  // every stroke's again.
+  if (!regionDirty_) {
+    gp::Region area = gp::Region::empty();
+    AddArea(*stroke, area);
+    if (!area.isEmpty()) {
+      region_.unite(area);
+      zorv::TZorvGDIPfn::RebuildRegion(region_);
+    }
+  }
   strokes_.push_back(std::move(stroke));
-  MarkDirty();
 }
 
 void TEraserPointListStack::Pop() {
@@ -113,41 +123,42 @@ const gp::Region& TEraserPointListStack::GetRegion() {
 void TEraserPointListStack::BuildRegion() {
   region_.makeEmpty();
   if (strokes_.empty()) return;
-  gp::Pen pen(0xFFFFFFFF, 1.0f);
-  pen.setLineJoin(gp::LineJoinRound);
-  pen.setStartCap(gp::LineCapRound);
-  pen.setEndCap(gp::LineCapRound);
-  for (const auto& stroke : strokes_) {
-    const std::vector<gp::PointF>& points = stroke->Points.GetPointArray();
-    if (points.empty() || !UsablePoints(points)) continue;
-    const float width = stroke->EraseMode == emPen ? stroke->Width : 1.0f;
-    switch (stroke->EraseMode) {
-      case emPen: {
-        if (!Usable(width) || width <= 0) break;
-        gp::Path path;
-        if (points.size() == 1) {
-          path.addEllipse({points[0].X - width / 2, points[0].Y - width / 2, width, width});
-        } else {
-          pen.setWidth(width);
-          path.addLines(points);
-          path.widen(pen, nullptr, 0.25f);
-        }
-        region_.combine(path, gp::CombineModeUnion);
-        break;
-      }
-      case emRectangle:
-      case emPolygon: {
-        if (points.size() < 3) break;
-        gp::Path path;
-        path.addPolygon(points);
-        region_.combine(path, gp::CombineModeUnion);
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  for (const auto& stroke : strokes_) AddArea(*stroke, region_);
   zorv::TZorvGDIPfn::RebuildRegion(region_);
+}
+
+void TEraserPointListStack::AddArea(const TEraserPointList& stroke, gp::Region& region) {
+  const std::vector<gp::PointF>& points = stroke.Points.GetPointArray();
+  if (points.empty() || !UsablePoints(points)) return;
+  switch (stroke.EraseMode) {
+    case emPen: {
+      const float width = stroke.Width;
+      if (!Usable(width) || width <= 0) break;
+      gp::Path path;
+      if (points.size() == 1) {
+        path.addEllipse({points[0].X - width / 2, points[0].Y - width / 2, width, width});
+      } else {
+        gp::Pen pen(0xFFFFFFFF, width);
+        pen.setLineJoin(gp::LineJoinRound);
+        pen.setStartCap(gp::LineCapRound);
+        pen.setEndCap(gp::LineCapRound);
+        path.addLines(points);
+        path.widen(pen, nullptr, 0.25f);
+      }
+      region.combine(path, gp::CombineModeUnion);
+      break;
+    }
+    case emRectangle:
+    case emPolygon: {
+      if (points.size() < 3) break;
+      gp::Path path;
+      path.addPolygon(points);
+      region.combine(path, gp::CombineModeUnion);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void TEraserPointListStack::Offset(float dx, float dy) {

@@ -116,6 +116,30 @@ TEST(EraserStrokes, TheRegionIsTheUnionSnappedToPixels) {
   EXPECT_EQ(&stack.GetRegion(), &region);
 }
 
+TEST(EraserStrokes, APushOntoABuiltRegionAddsItsAreaAsARebuildWould) {
+  // Segments of an eraser dragged across, a dot, a polygon and strokes that erase nothing,
+  // the region read after each push (so each is added to a region already built).
+  TEraserPointListStack stack;
+  stack.GetRegion();
+  const auto push = [&](const zorv::TZorvPointFList& points, std::uint8_t mode, float width) {
+    stack.Push(points, mode, width);
+    EXPECT_FALSE(stack.RegionDirty());
+    TEraserPointListStack rebuilt;
+    rebuilt.Assign(&stack);
+    EXPECT_TRUE(SamePixels(Erased(stack.GetRegion()), Erased(rebuilt.GetRegion())));
+    EXPECT_TRUE(stack.GetRegion().equals(rebuilt.GetRegion()));
+  };
+  push(*Points({{5.3f, 8.1f}, {20.7f, 11.4f}}), emPen, 9.5f);
+  push(*Points({{20.7f, 11.4f}, {33.2f, 30.9f}}), emPen, 9.5f);
+  push(*Points({{50.5f, 50.5f}}), emPen, 7);
+  push(*Points({{30, 40}, {60, 42}, {45, 63}}), emPolygon, 0);
+  push(*Points({{10, 10}, {20, 20}}), emPen, 0);
+  push(*Points({{10, 10}, {std::numeric_limits<float>::infinity(), 20}}), emPen, 5);
+  push(*Points({{1, 60}, {60, 1}}), 7, 10);
+  EXPECT_EQ(stack.Count(), 7);
+  EXPECT_GT(Count(Erased(stack.GetRegion())), 0);
+}
+
 TEST(EraserStrokes, PushPopClearAndCopies) {
   TEraserPointListStack stack;
   EXPECT_TRUE(stack.GetRegion().isEmpty());

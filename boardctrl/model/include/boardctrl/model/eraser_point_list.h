@@ -92,6 +92,8 @@ class TEraserPointListStack : public zorv::TXmlPersistent {
 
  private:
   void BuildRegion();
+  // The stroke's area united into `region` (not snapped); nothing for unusable strokes.
+  static void AddArea(const TEraserPointList& stroke, platform::gdiplus::Region& region);
   void MarkDirty() { regionDirty_ = true; }
 
   std::vector<std::unique_ptr<TEraserPointList>> strokes_;
