@@ -209,6 +209,15 @@ void TBaseMeta::AdjustingMouseUp(std::uint8_t /*button*/, std::uint8_t /*shift*/
   DragIndex = -1;
 }
 
+bool TBaseMeta::ErasedAreaMeetsClip(const gp::Graphics& graphics) {
+  // A partial repaint of a page (an eraser's move) reaches many erased strokes whose erased
+  // parts lie elsewhere: their clip, the larger part of their paint, takes nothing away there.
+  const gp::Region& erased = excludePoints_->GetRegion();
+  if (erased.isEmpty()) return false;
+  const gp::RectF a = erased.bounds(), b = graphics.visibleClipBounds();
+  return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
+}
+
 bool TBaseMeta::Paint(gp::Graphics& graphics, bool outlineOnly, std::uint32_t flags) {
   if (outlineOnly) {
     graphics.drawRectangle(GetDefaultLocusPen(), paintPoints_->GetBounds(-1));
@@ -220,7 +229,7 @@ bool TBaseMeta::Paint(gp::Graphics& graphics, bool outlineOnly, std::uint32_t fl
     zorv::TZorvGDIPfn::SetGraphicsQuality(graphics, AntiAlias);
   if (flags & kPaintNoQuality) zorv::TZorvGDIPfn::SetGraphicsQuality(graphics, false);
   if (!(flags & kPaintDraw)) return true;
-  const bool clipped = excludePoints_->Count() > 0;
+  const bool clipped = excludePoints_->Count() > 0 && ErasedAreaMeetsClip(graphics);
   if (clipped) graphics.setClip(excludePoints_->GetRegion(), gp::CombineModeExclude);
   zorv::TZorvPenEx* pen = FloodFillRendering() ? GetPenEx() : nullptr;
   if (pen && pen->GetDashStyle() != gp::DashStyleSolid) {

@@ -83,14 +83,14 @@ void TEraserPointListStack::Push(const zorv::TZorvPointFList& points, std::uint8
   stroke->EraseMode = mode;
   stroke->Width = width;
   // An eraser dragged over a stroke pushes a segment per move: a region that is up to date
-  // takes the new area alone (the pixels of a union are the union of the pixels) rather than
-  // every stroke's again.
+  // takes the new area alone, snapped on its own (the pixels of a union are the union of the
+  // pixels, and the built region is already whole pixels) rather than every stroke's again.
   if (!regionDirty_) {
     gp::Region area = gp::Region::empty();
     AddArea(*stroke, area);
     if (!area.isEmpty()) {
+      zorv::TZorvGDIPfn::RebuildRegion(area);
       region_.unite(area);
-      zorv::TZorvGDIPfn::RebuildRegion(region_);
     }
   }
   strokes_.push_back(std::move(stroke));

@@ -200,6 +200,42 @@ TEST_F(BaseMeta, EraseStrokeOnATurnedContainerStaysOnTheSamePartOfTheDrawing) {
   EXPECT_TRUE(Ink(back, 50, 30));
 }
 
+TEST_F(BaseMeta, AnErasedMetaRepaintedInPartMatchesItsWholePaintThere) {
+  TContainer& box = Create("TTestPathMeta", {{10, 10}, {110, 70}});
+  box.Meta()->GetBrushEx()->SetBrushType(gp::BrushTypeSolidColor);
+  box.Meta()->GetBrushEx()->SetSolidColor(0xFF0000FF);
+  box.Meta()->AddEraseStroke(Points({{20.3f, 20.6f}, {60.2f, 50.7f}}), emPen, 9.5f);
+  box.UpdateBounds();
+  const gp::Bitmap page = Render(Page(), 120, 80);
+  ASSERT_FALSE(Ink(page, 40, 35));
+  ASSERT_TRUE(Ink(page, 90, 30));
+  // Parts (device pixels) away from the erased area, across it, around it, at zooms.
+  struct Case {
+    float zoom;
+    gp::RectF part;
+  };
+  for (const Case& c : {Case{1, {70, 10, 40, 40}}, Case{1, {15, 15, 20, 20}}, Case{1, {58, 48, 30, 20}},
+                        Case{1, {0, 0, 300, 200}}, Case{1.5f, {60, 50, 50, 40}}, Case{1.5f, {120, 20, 60, 40}},
+                        Case{2.5f, {90, 90, 80, 60}}, Case{2.5f, {200, 20, 90, 60}}}) {
+    SCOPED_TRACE("zoom " + std::to_string(c.zoom) + " part at " + std::to_string(c.part.X) + "," +
+                 std::to_string(c.part.Y));
+    const auto paint = [&](bool inPart) {
+      gp::Bitmap b(300, 200);
+      gp::Graphics g(b);
+      g.clear(0xFFFFFFFF);
+      if (inPart) g.setClip(c.part);
+      g.scaleTransform(c.zoom, c.zoom);
+      box.Draw(g, false, kPaintDraw);
+      return b;
+    };
+    const gp::Bitmap whole = paint(false), part = paint(true);
+    int differing = 0;
+    for (int y = int(c.part.Y); y < int(c.part.Y + c.part.Height); ++y)
+      for (int x = int(c.part.X); x < int(c.part.X + c.part.Width); ++x) differing += whole.pixel(x, y) != part.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST_F(BaseMeta, LastAdjustPointWinsWhereBoxesOverlap) {
   TInsertNoneMeta meta(nullptr);
   meta.AdjustPoints()->AddXY(10, 10);

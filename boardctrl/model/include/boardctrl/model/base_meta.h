@@ -226,6 +226,8 @@ class TBaseMeta : public zorv::TXmlPersistent {
   void LoadFromXmlNode(platform::XmlNode node) override;
 
  private:
+  // Whether the erased area's bounds meet the part of the surface `graphics` can still reach.
+  bool ErasedAreaMeetsClip(const platform::gdiplus::Graphics& graphics);
   std::uint8_t getAlphaProp() const { return GetAlpha(); }
   void setAlphaProp(std::uint8_t value) { SetAlpha(value); }
 
