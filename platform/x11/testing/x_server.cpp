@@ -50,7 +50,9 @@ XServer::XServer(int width, int height, SharedMemory shm) {
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  // Without auto-repeat (-r): on a loaded machine a key held between XTest's press and release
+  // would otherwise type itself again and again.
+  std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-r"};
   if (shm == SharedMemory::kLeftOut) args.insert(args.end(), {"-extension", "MIT-SHM"});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
