@@ -16,6 +16,12 @@
 // medians of three runs each, load 13-17 on 8 cores, wall / CPU per move: pen 2.94 / 2.65 ms
 // then 0.32 / 0.23 ms (0.08x of the whole-view figures above: goal met); rectangle preview
 // 4.31 / 3.91 ms then 1.22 / 0.99 ms; the stroke eraser (138 ms CPU) is its marking.
+// A profile showed otherwise: 96 % of an eraser move repainted the erased strokes, rebuilding
+// each one's erased area at every paint and clipping with all of it. One run, load 7-10 on 8
+// cores, CPU per move: pen 0.38-0.41 ms; stroke eraser 249 ms, then 93 ms once a push onto a
+// built erase region added only its own area, then 52 ms once that area was snapped alone and
+// strokes erased only outside the repainted part were drawn unclipped. Goal (an eraser move
+// within 4x of a pen move) not yet met.
 
 #include <benchmark/benchmark.h>
 
