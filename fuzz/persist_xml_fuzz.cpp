@@ -34,6 +34,27 @@ void loadSaveLoad(std::string_view text) {
   }
 }
 
+// The settings dialog's save: what the loaded file changed from the defaults goes onto another
+// copy as the file stands (TConfigInfo's save after OK), which must save and load again.
+void assignChanges(std::string_view text) {
+  annotation::TConfigInfo after;
+  try {
+    after.LoadFromString(text);
+  } catch (const std::exception&) {
+    return;
+  }
+  const annotation::TConfigInfo before;
+  annotation::TConfigInfo onFile;
+  onFile.AssignChanges(before, after);
+  annotation::TConfigInfo again;
+  again.LoadFromString(onFile.SaveToString(zorv::TBaseFlavour::Annotation));
+  // And back: the defaults' differences from the file put onto a copy of it.
+  annotation::TConfigInfo reverted;
+  reverted.Assign(&after);
+  reverted.AssignChanges(after, before);
+  again.LoadFromString(reverted.SaveToString(zorv::TBaseFlavour::Annotation));
+}
+
 // Annotation's settings read the registry and make the user's folders: all of it in a scratch
 // folder of this run, removed at exit.
 class ScratchUser {
@@ -66,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] % 8 == 4) {
     isolateUserFolders();
     loadSaveLoad<annotation::TConfigInfo>(text);
+    assignChanges(text);
     return 0;
   }
   switch (data[0] % 4) {
