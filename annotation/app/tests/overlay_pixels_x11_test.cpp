@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -117,10 +118,28 @@ class OverlayPixels : public ::testing::Test {
     if (!whiteRead.empty()) return ::testing::AssertionFailure() << "white on the screen: " << whiteRead;
     return ::testing::AssertionSuccess() << reads << " reads";
   }
-  // A stroke over the other program, its middle at (350,275); waits until the screen shows it.
+  // A stroke over the other program, its middle at (350,275); waits until the screen shows it
+  // and the program has handled its release (the overlay then takes the pointer on the new
+  // ink). The next input waits for that: a press the program leaves unanswered for 200 ms goes
+  // through to the program below, and a release can keep a loaded machine that long.
   ::testing::AssertionResult Stroke(int dy = 0) {
     screen_.drag(200, 200 + dy, 500, 350 + dy);
-    return screen_.waitForRegionToDiffer({350, 275 + dy, 351, 276 + dy}, kOtherColour);
+    ::testing::AssertionResult shown = screen_.waitForRegionToDiffer({350, 275 + dy, 351, 276 + dy}, kOtherColour);
+    if (!shown) return shown;
+    screen_.moveTo(350, 275 + dy);
+    if (!screen_.waitUntil([&] { return PointerOnOverlay(); }))
+      return ::testing::AssertionFailure() << "the stroke's release was not handled: " << screen_.saveRoot("no-release");
+    return shown;
+  }
+  // Whether the window under the pointer (by the input shapes) is the overlay.
+  bool PointerOnOverlay() {
+    xcb_connection_t* c = screen_.connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    const bool on = reply && reply->child != XCB_NONE &&
+                    reply->child == screen_.windowOfClass(AnnotationWindowClass("TScreenMarkForm"));
+    std::free(reply);
+    return on;
   }
 
   Display& screen_ = Display::shared();
