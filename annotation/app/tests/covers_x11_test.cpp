@@ -95,6 +95,9 @@ TEST_F(CoversX11, EscClosesTheSpotlightRightAfterItOpens) {
   Program annotation(d, ANNOTATION_PATH, {"Spotlight"});
   ASSERT_TRUE(annotation.started());
   ASSERT_TRUE(d.waitUntil([&] { return formWindow("TSpotlightForm") != 0; }, kProgramStartLimit)) << annotation.log();
+  // The window takes the keyboard as it shows; on a loaded machine the server may see the key
+  // before the program's focus request, so the key waits for the focus (as a person's would).
+  EXPECT_TRUE(d.waitUntil([&] { return hasKeyboard("TSpotlightForm"); })) << "the spotlight takes the keyboard";
   d.key(XK_Escape);
   EXPECT_TRUE(d.waitUntil([&] { return formWindow("TSpotlightForm") == 0; })) << "Esc reached the spotlight";
   EXPECT_TRUE(d.waitForRegion({0, 0, Display::kWidth, Display::kHeight / 2}, Display::kDesktop))

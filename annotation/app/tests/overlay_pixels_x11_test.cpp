@@ -120,11 +120,17 @@ class OverlayPixels : public ::testing::Test {
   }
   // A stroke over the other program, its middle at (350,275); waits until the screen shows it
   // and the program has handled its release (the overlay then takes the pointer on the new
-  // ink). The next input waits for that: a press the program leaves unanswered for 200 ms goes
-  // through to the program below, and a release can keep a loaded machine that long.
+  // ink). A press the program leaves unanswered for 200 ms goes through to the program below,
+  // and the repaints after a release can keep a loaded machine that long (sanitizers, tests in
+  // parallel): a stroke whose press went through so is drawn again, as a person would.
   ::testing::AssertionResult Stroke(int dy = 0) {
-    screen_.drag(200, 200 + dy, 500, 350 + dy);
-    ::testing::AssertionResult shown = screen_.waitForRegionToDiffer({350, 275 + dy, 351, 276 + dy}, kOtherColour);
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+      other_->got();
+      screen_.drag(200, 200 + dy, 500, 350 + dy);
+      shown = screen_.waitForRegionToDiffer({350, 275 + dy, 351, 276 + dy}, kOtherColour);
+      if (!shown && other_->got().rfind("down 1", 0) != 0) return shown << " (the press did not go through either)";
+    }
     if (!shown) return shown;
     screen_.moveTo(350, 275 + dy);
     if (!screen_.waitUntil([&] { return PointerOnOverlay(); }))
