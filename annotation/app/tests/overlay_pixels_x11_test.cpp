@@ -60,6 +60,20 @@ class OverlayPixels : public ::testing::Test {
   bool HardToolBar(THardToolBarCmdType code) {
     return THardToolBarCmd::SendCmd(THardToolBarCmd::FindAnnotationWindow(false), code);
   }
+  // Starts the program live over the other program, then a long press on the first pen's
+  // button of a hard toolbar, as a sibling program sends it: the pen popup opens at (x, y),
+  // over the live overlay and the other program. Its window goes to `popup`.
+  void StartLiveWithThePenPopupAt(int x, int y, xcb_window_t& popup) {
+    Start();
+    Command("hctNormalPen");
+    ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+    ASSERT_TRUE(screen_.waitForRegion(kOther, kOtherColour));
+    // (The window that answers: an earlier case's program may still be named.)
+    win::HWND running = 0;
+    ASSERT_TRUE(screen_.waitUntil([&] { return (running = THardToolBarCmd::FindAnnotationWindow(true)) != 0; }));
+    EXPECT_TRUE(THardToolBarCmd::SendPointCmd(running, hctLongPressFirstPen, x, y, 0));
+    ASSERT_TRUE(screen_.waitUntil([&] { return (popup = screen_.windowOfClass("TPenForm")) != 0; })) << annotation_->log();
+  }
   bool OverlayShown() { return screen_.windowOfClass(AnnotationWindowClass("TScreenMarkForm")) != 0; }
   // Live with the first pen, a stroke over the other program, then the eraser of that type
   // dragged across its middle.
@@ -339,18 +353,8 @@ TEST_F(OverlayPixels, BackToLiveFromTheZoomShowsTheProgramsAndLetsTheirClicksThr
 TEST_F(OverlayPixels, ThePenPopupsWidthBarIsDraggedWhileTheOverlayIsLive) {
   ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
   ConfigInfo().ScreenMarkInfo()->PenData1()->GetPen()->SetWidth(4);
-  Start();
-  Command("hctNormalPen");
-  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
-  ASSERT_TRUE(screen_.waitForRegion(kOther, kOtherColour));
-  // A long press on the first pen's button of a hard toolbar, as a sibling program sends it:
-  // the pen popup opens at the pressed point, over the live overlay and the other program.
-  // (The window that answers: an earlier case's program may still be named.)
-  win::HWND running = 0;
-  ASSERT_TRUE(screen_.waitUntil([&] { return (running = THardToolBarCmd::FindAnnotationWindow(true)) != 0; }));
-  EXPECT_TRUE(THardToolBarCmd::SendPointCmd(running, hctLongPressFirstPen, 150, 150, 0));
   xcb_window_t popup = 0;
-  ASSERT_TRUE(screen_.waitUntil([&] { return (popup = screen_.windowOfClass("TPenForm")) != 0; })) << annotation_->log();
+  ASSERT_NO_FATAL_FAILURE(StartLiveWithThePenPopupAt(150, 150, popup));
   const Rect at = screen_.bounds(popup);
   // The width bar's row lies under the rows of pen and colour buttons, the sample under it.
   const int barTop = at.top + 8 + 2 * (TPenForm::kSmallButton + 4), barY = barTop + 15;
@@ -368,15 +372,8 @@ TEST_F(OverlayPixels, ThePenPopupsWidthBarIsDraggedWhileTheOverlayIsLive) {
 
 TEST_F(OverlayPixels, AStrokeUnderThePenPopupLeavesThePopupAsItIs) {
   ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
-  Start();
-  Command("hctNormalPen");
-  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
-  ASSERT_TRUE(screen_.waitForRegion(kOther, kOtherColour));
-  win::HWND running = 0;
-  ASSERT_TRUE(screen_.waitUntil([&] { return (running = THardToolBarCmd::FindAnnotationWindow(true)) != 0; }));
-  EXPECT_TRUE(THardToolBarCmd::SendPointCmd(running, hctLongPressFirstPen, 300, 200, 0));
   xcb_window_t popup = 0;
-  ASSERT_TRUE(screen_.waitUntil([&] { return (popup = screen_.windowOfClass("TPenForm")) != 0; })) << annotation_->log();
+  ASSERT_NO_FATAL_FAILURE(StartLiveWithThePenPopupAt(300, 200, popup));
   const Rect at = screen_.bounds(popup);
   const Picture before = screen_.grab(at);
   // A stroke from the other program's left across the popup, held there, then released.
