@@ -21,9 +21,9 @@
 
 #include <chrono>
 
-#include "annotation/common/pen_data.h"
 #include "board_canvas_bench_support.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/foundation/pen_data.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/virtual_clock.h"

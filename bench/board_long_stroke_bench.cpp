@@ -23,9 +23,9 @@
 #include <chrono>
 #include <vector>
 
-#include "annotation/common/pen_data.h"
 #include "board_canvas_bench_support.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/foundation/pen_data.h"
 #include "platform/vcl/virtual_screen.h"
 
 namespace {

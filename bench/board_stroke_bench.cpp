@@ -13,9 +13,9 @@
 #include <cmath>
 #include <vector>
 
-#include "annotation/common/pen_data.h"
 #include "board_canvas_bench_support.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/foundation/pen_data.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/pen.h"

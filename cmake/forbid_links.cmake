@@ -52,3 +52,15 @@ function(ct_forbid_links target)
     endif()
   endforeach()
 endfunction()
+
+# ct_directory_targets(<dir> <out>): the targets defined in <dir> and the folders below it
+# that the build added.
+function(ct_directory_targets dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    ct_directory_targets(${subdir} sub)
+    list(APPEND found ${sub})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()

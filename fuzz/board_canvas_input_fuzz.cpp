@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/table_meta.h"

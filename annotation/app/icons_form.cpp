@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "annotation/common/ruvo_types.h"
+#include "boardctrl/foundation/ruvo_types.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/pen.h"
 

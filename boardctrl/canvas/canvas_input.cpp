@@ -5,10 +5,10 @@
 #include <exception>
 #include <vector>
 
-#include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/canvas/touch_utils.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/compasses_metas.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/design_data.h"
 
 namespace boardctrl {

@@ -6,7 +6,6 @@
 
 #include "boardctrl/canvas/edit_commands.h"
 
-#include "annotation/common/multi_pen_list.h"
 #include "base/float_compare.h"
 #include "base/font_ex.h"
 #include "base/gdip_fn.h"
@@ -14,6 +13,7 @@
 #include "base/line_f.h"
 #include "base/pen_ex.h"
 #include "base/sys_fn.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/base_meta.h"

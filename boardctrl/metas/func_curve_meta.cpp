@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "annotation/common/pen_data.h"
 #include "base/font_ex.h"
 #include "boardctrl/expression/errors.h"
+#include "boardctrl/foundation/pen_data.h"
 #include "boardctrl/metas/func_calc.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"

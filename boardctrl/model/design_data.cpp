@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "platform/assert.h"

@@ -4,9 +4,9 @@
 #include <exception>
 #include <span>
 
-#include "annotation/common/multi_pen_list.h"
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/ruvo_cursor.h"
 #include "boardctrl/model/table_meta.h"

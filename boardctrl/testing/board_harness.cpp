@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "annotation/common/multi_pen_list.h"
 #include "base/gdip_fn.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/basic_metas.h"

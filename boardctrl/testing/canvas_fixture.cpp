@@ -1,7 +1,7 @@
 #include "boardctrl/testing/canvas_fixture.h"
 
-#include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/touch_utils.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/compasses_metas.h"

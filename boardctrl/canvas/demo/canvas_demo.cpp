@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/metas/board_classes.h"
 #include "canvas_demo_steps.h"
 #include "boardctrl/model/design_data.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
 #include "base/brush_ex.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "create_test_support.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/text_metas.h"

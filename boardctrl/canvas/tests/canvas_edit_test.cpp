@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/document/cont_reundo.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/document/reundo_chain.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/pen_metas.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/touch_utils.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/design_data.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/frame_metas.h"

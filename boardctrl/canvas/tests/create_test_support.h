@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "annotation/common/multi_pen_list.h"
 #include "boardctrl/canvas/hand_recog_svr.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/meta_class.h"
 #include "boardctrl/model/pen_metas.h"

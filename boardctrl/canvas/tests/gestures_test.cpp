@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "annotation/common/pen_data.h"
 #include "base/point_f_list.h"
 #include "boardctrl/canvas/gestures.h"
+#include "boardctrl/foundation/pen_data.h"
 
 namespace boardctrl {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "annotation/common/pen_data.h"
+#include "boardctrl/foundation/pen_data.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "func_curve_fixture.h"

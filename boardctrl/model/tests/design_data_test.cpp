@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/testing/board_harness.h"
 #include "boardctrl/testing/test_metas.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "annotation/common/pview_regions.h"
 #include "base/sys_fn.h"
+#include "boardctrl/foundation/pview_regions.h"
 #include "page_test_support.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"

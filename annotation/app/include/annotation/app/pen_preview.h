@@ -5,8 +5,8 @@
 // bands, the air brush's dots). The air brush's dots are kept between paints, so a repaint
 // shows the same sample; they are made again once Built is cleared (a new width or style).
 
-#include "annotation/common/pen_data.h"
 #include "base/point_f_list.h"
+#include "boardctrl/foundation/pen_data.h"
 
 namespace platform::gdiplus {
 class Graphics;

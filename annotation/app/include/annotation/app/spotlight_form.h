@@ -9,8 +9,8 @@
 
 #include "annotation/app/cover_shell.h"
 #include "annotation/app/tool_forms.h"
-#include "annotation/common/pview_regions.h"
 #include "base/base_form.h"
+#include "boardctrl/foundation/pview_regions.h"
 
 namespace boardctrl {
 class TRuvoPView;

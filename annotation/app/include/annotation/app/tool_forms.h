@@ -15,7 +15,7 @@
 #include <string>
 
 #include "annotation/common/config_info.h"
-#include "annotation/common/ruvo_types.h"
+#include "boardctrl/foundation/ruvo_types.h"
 #include "platform/win/windows.h"
 
 namespace zorv {

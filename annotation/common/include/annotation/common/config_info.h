@@ -21,10 +21,10 @@
 #include <string>
 
 #include "annotation/common/custom_btn_info.h"
-#include "annotation/common/pen_data.h"
-#include "annotation/common/pview_regions.h"
-#include "annotation/common/ruvo_types.h"
 #include "base/xml_persistent.h"
+#include "boardctrl/foundation/pen_data.h"
+#include "boardctrl/foundation/pview_regions.h"
+#include "boardctrl/foundation/ruvo_types.h"
 
 namespace zorv {
 class TZorvImageEx;

@@ -11,8 +11,8 @@
 
 #include <span>
 
-#include "annotation/common/ruvo_types.h"
 #include "base/gdip_types.h"
+#include "boardctrl/foundation/ruvo_types.h"
 
 namespace zorv {
 class TZorvPenEx;

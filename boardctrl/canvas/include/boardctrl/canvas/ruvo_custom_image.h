@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "annotation/common/ruvo_types.h"
 #include "base/string_format_ex.h"
 #include "boardctrl/canvas/input_handler.h"
 #include "boardctrl/canvas/mouse_data.h"
 #include "boardctrl/canvas/stroke_trail.h"
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/foundation/ruvo_types.h"
 #include "platform/vcl/controls.h"
 #include "platform/win/touch.h"
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "annotation/common/ruvo_types.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/foundation/ruvo_types.h"
 
 namespace boardctrl {
 

@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "annotation/common/ruvo_types.h"
 #include "base/xml_persistent.h"
 #include "boardctrl/document/reundo_chain.h"
+#include "boardctrl/foundation/ruvo_types.h"
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/selection.h"
 

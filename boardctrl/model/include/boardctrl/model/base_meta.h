@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "annotation/common/ruvo_types.h"
 #include "base/point_f_list.h"
 #include "base/xml_object_list.h"
+#include "boardctrl/foundation/ruvo_types.h"
 #include "boardctrl/model/eraser_point_list.h"
 #include "boardctrl/model/meta_class.h"
 #include "boardctrl/model/shape_point_list.h"

@@ -18,10 +18,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "annotation/common/ruvo_types.h"
 #include "base/degree.h"
 #include "base/quadrilateral_f.h"
 #include "base/xml_object_list.h"
+#include "boardctrl/foundation/ruvo_types.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/link_points.h"
 #include "platform/gdiplus/matrix.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Per-pen drawing state. The board takes input from several pens at once (pen ids 0-10 and
-// more on demand, annotation/common/multi_pen_list.h); each pen id has its design data: its
+// more on demand, boardctrl/foundation/multi_pen_list.h); each pen id has its design data: its
 // formats, the points it collects while creating a meta and the template of what it creates
 // next. The process-wide TRuvoDesignDataList follows the multi-pen list's current pen.
 //

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "annotation/common/pen_data.h"
-#include "annotation/common/ruvo_types.h"
 #include "base/brush_ex.h"
 #include "base/font_ex.h"
 #include "base/pen_ex.h"
+#include "boardctrl/foundation/pen_data.h"
+#include "boardctrl/foundation/ruvo_types.h"
 #include "boardctrl/model/pinyin_dict.h"
 
 namespace boardctrl {

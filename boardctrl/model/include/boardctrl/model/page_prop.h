@@ -15,11 +15,11 @@
 #include <mutex>
 #include <string>
 
-#include "annotation/common/ruvo_types.h"
 #include "base/image_ex.h"
 #include "base/pen_ex.h"
 #include "base/xml_object_list.h"
 #include "base/xml_persistent.h"
+#include "boardctrl/foundation/ruvo_types.h"
 #include "boardctrl/model/page_reveal.h"
 #include "boardctrl/model/page_schemes.h"
 #include "boardctrl/model/page_spotlight.h"

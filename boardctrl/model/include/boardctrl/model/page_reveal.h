@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "annotation/common/ruvo_types.h"
 #include "base/brush_ex.h"
 #include "base/image_ex.h"
 #include "base/xml_persistent.h"
+#include "boardctrl/foundation/ruvo_types.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/controls.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "annotation/common/pview_regions.h"
 #include "base/xml_persistent.h"
+#include "boardctrl/foundation/pview_regions.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/region.h"
 #include "platform/vcl/controls.h"

@@ -1,4 +1,4 @@
-#include "annotation/common/pview_regions.h"
+#include "boardctrl/foundation/pview_regions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "annotation/common/pen_data.h"
+#include "boardctrl/foundation/pen_data.h"
 
 #include <cmath>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "annotation/common/multi_pen_list.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 
 #include <algorithm>
 #include <exception>

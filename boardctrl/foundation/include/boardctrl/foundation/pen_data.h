@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "annotation/common/ruvo_types.h"
 #include "base/font_ex.h"
 #include "base/pen_ex.h"
 #include "base/xml_persistent.h"
+#include "boardctrl/foundation/ruvo_types.h"
 
 namespace annotation {
 
