@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <string>
 
-#include "annotation/app/reveal_form.h"
+#include "annotation/app/covers/reveal_form.h"
 #include "boardctrl/model/page_reveal.h"
 #include "platform/gdiplus/image.h"
 #include "platform/virtual_clock.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "annotation/app/list_popup_forms.h"
+#include "annotation/app/popups/list_popup_forms.h"
 #include "annotation/common/config_info.h"
 #include "base/base_form.h"
 #include "platform/virtual_clock.h"

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "annotation/app/screen_mark_form.h"
+#include "annotation/app/overlay/screen_mark_form.h"
 #include "annotation/common/config_info.h"
 #include "boardctrl/canvas/tool_tables.h"
 #include "boardctrl/document/ruvo_graphic.h"

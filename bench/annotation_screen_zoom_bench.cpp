@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "annotation/app/screen_zoom_form.h"
+#include "annotation/app/screen_tools/screen_zoom_form.h"
 #include "annotation_screen_zoom_bench_support.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "annotation/app/screen_zoom_form.h"
+#include "annotation/app/screen_tools/screen_zoom_form.h"
 #include "platform/gdiplus/image.h"
 
 namespace screen_zoom_bench {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "annotation/app/spotlight_form.h"
+#include "annotation/app/covers/spotlight_form.h"
 #include "boardctrl/model/page_spotlight.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"

@@ -10,8 +10,8 @@
 # other. The source that uses ICU is alone too, so a library that links platform/core for
 # anything else does not need ICU at run time.
 set(CT_UNITY_BUILD_ALONE
-  annotation/app/config_list_pages.cpp
-  annotation/app/config_pen_pages.cpp
+  annotation/app/settings/config_list_pages.cpp
+  annotation/app/settings/config_pen_pages.cpp
   annotation/app/tests/config_advanced_page_test.cpp
   annotation/app/tests/config_list_pages_test.cpp
   annotation/app/tests/config_pages_user_test.cpp

@@ -1,14 +1,14 @@
 #include <string>
 
-#include "annotation/app/choice_popup_forms.h"
-#include "annotation/app/config_form.h"
-#include "annotation/app/list_popup_forms.h"
-#include "annotation/app/pen_form.h"
-#include "annotation/app/reveal_form.h"
-#include "annotation/app/screen_mark_form.h"
-#include "annotation/app/snapshot_full_form.h"
-#include "annotation/app/spotlight_form.h"
-#include "annotation/app/tool_box_form.h"
+#include "annotation/app/covers/reveal_form.h"
+#include "annotation/app/covers/spotlight_form.h"
+#include "annotation/app/overlay/screen_mark_form.h"
+#include "annotation/app/popups/choice_popup_forms.h"
+#include "annotation/app/popups/list_popup_forms.h"
+#include "annotation/app/popups/pen_form.h"
+#include "annotation/app/popups/tool_box_form.h"
+#include "annotation/app/screen_tools/snapshot_full_form.h"
+#include "annotation/app/settings/config_form.h"
 #include "annotation/app/tool_forms.h"
 #include "platform/debug_output.h"
 

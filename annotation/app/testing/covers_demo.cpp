@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "annotation/app/reveal_form.h"
-#include "annotation/app/spotlight_form.h"
+#include "annotation/app/covers/reveal_form.h"
+#include "annotation/app/covers/spotlight_form.h"
 #include "annotation/common/config_info.h"
 #include "boardctrl/model/page_reveal.h"
 #include "boardctrl/model/page_spotlight.h"

@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "annotation/app/office_threads.h"
+#include "annotation/app/office/office_threads.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
 #include "platform/office/office_model.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <thread>
 
-#include "annotation/app/choice_popup_forms.h"
 #include "annotation/app/icons_form.h"
-#include "annotation/app/list_popup_forms.h"
-#include "annotation/app/pen_form.h"
-#include "annotation/app/tool_box_form.h"
+#include "annotation/app/popups/choice_popup_forms.h"
+#include "annotation/app/popups/list_popup_forms.h"
+#include "annotation/app/popups/pen_form.h"
+#include "annotation/app/popups/tool_box_form.h"
 #include "annotation/common/config_info.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "annotation/app/screen_zoom_form.h"
-#include "annotation/app/snapshot_full_form.h"
+#include "annotation/app/screen_tools/screen_zoom_form.h"
+#include "annotation/app/screen_tools/snapshot_full_form.h"
 #include "base/image_ex.h"
 #include "base/pic_fn.h"
 #include "demo_desktop.h"

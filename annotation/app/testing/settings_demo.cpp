@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "annotation/app/config_form.h"
-#include "annotation/app/config_list_pages.h"
-#include "annotation/app/config_pen_pages.h"
+#include "annotation/app/settings/config_form.h"
+#include "annotation/app/settings/config_list_pages.h"
+#include "annotation/app/settings/config_pen_pages.h"
 #include "annotation/common/config_info.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"

@@ -1,4 +1,4 @@
-#include "annotation/app/btn_list_editor.h"
+#include "annotation/app/logic/btn_list_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "annotation/app/choice_popup_forms.h"
 #include "annotation/app/icons_form.h"
+#include "annotation/app/popups/choice_popup_forms.h"
 #include "popups_fixture.h"
 
 namespace annotation::testing {

@@ -1,4 +1,4 @@
-#include "annotation/app/config_advanced_page.h"
+#include "annotation/app/settings/config_advanced_page.h"
 
 #include <gtest/gtest.h>
 

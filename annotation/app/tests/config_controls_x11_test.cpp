@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-#include "annotation/app/config_form.h"
+#include "annotation/app/settings/config_form.h"
 #include "annotation/common/config_info.h"
 #include "base/base_form.h"
 #include "platform/core_testing/test_folder.h"

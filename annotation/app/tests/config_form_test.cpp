@@ -1,4 +1,4 @@
-#include "annotation/app/config_form.h"
+#include "annotation/app/settings/config_form.h"
 
 #include <gtest/gtest.h>
 

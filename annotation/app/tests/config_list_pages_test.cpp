@@ -1,4 +1,4 @@
-#include "annotation/app/config_list_pages.h"
+#include "annotation/app/settings/config_list_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "annotation/app/config_form.h"
+#include "annotation/app/settings/config_form.h"
 #include "popups_fixture.h"
 
 namespace annotation::testing {

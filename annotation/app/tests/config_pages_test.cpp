@@ -4,10 +4,10 @@
 #include <functional>
 #include <vector>
 
-#include "annotation/app/config_form.h"
-#include "annotation/app/config_pen_pages.h"
-#include "annotation/app/config_tool_pages.h"
-#include "annotation/app/config_advanced_page.h"
+#include "annotation/app/settings/config_advanced_page.h"
+#include "annotation/app/settings/config_form.h"
+#include "annotation/app/settings/config_pen_pages.h"
+#include "annotation/app/settings/config_tool_pages.h"
 #include "base/translator.h"
 #include "popups_fixture.h"
 

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "annotation/app/config_advanced_page.h"
-#include "annotation/app/config_list_pages.h"
-#include "annotation/app/config_tool_pages.h"
-#include "annotation/app/list_popup_forms.h"
+#include "annotation/app/popups/list_popup_forms.h"
+#include "annotation/app/settings/config_advanced_page.h"
+#include "annotation/app/settings/config_list_pages.h"
+#include "annotation/app/settings/config_tool_pages.h"
 #include "config_pages_fixture.h"
 
 namespace annotation::testing {

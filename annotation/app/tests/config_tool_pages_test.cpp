@@ -1,12 +1,12 @@
-#include "annotation/app/config_tool_pages.h"
+#include "annotation/app/settings/config_tool_pages.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "annotation/app/config_advanced_page.h"
-#include "annotation/app/config_list_pages.h"
+#include "annotation/app/settings/config_advanced_page.h"
+#include "annotation/app/settings/config_list_pages.h"
 #include "base/translator.h"
 #include "config_pages_fixture.h"
 

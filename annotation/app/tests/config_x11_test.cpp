@@ -12,9 +12,9 @@
 #include <fstream>
 #include <thread>
 
-#include "annotation/app/config_form.h"
-#include "annotation/app/config_pen_pages.h"
-#include "annotation/app/show_color_button.h"
+#include "annotation/app/settings/config_form.h"
+#include "annotation/app/settings/config_pen_pages.h"
+#include "annotation/app/settings/show_color_button.h"
 #include "annotation/common/config_info.h"
 #include "base/base_form.h"
 #include "platform/core_testing/test_folder.h"

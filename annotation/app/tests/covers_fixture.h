@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "annotation/app/reveal_form.h"
-#include "annotation/app/spotlight_form.h"
+#include "annotation/app/covers/reveal_form.h"
+#include "annotation/app/covers/spotlight_form.h"
 #include "annotation/common/config_info.h"
 #include "platform/vcl/dialogs.h"
 #include "screen_tools_fixture.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "annotation/app/settings_picture.h"
+#include "annotation/app/settings/settings_picture.h"
 #include "annotation/common/app_messages.h"
 #include "base/sys_fn.h"
 #include "boardctrl/model/page_reveal.h"

@@ -1,4 +1,4 @@
-#include "annotation/app/list_popup_forms.h"
+#include "annotation/app/popups/list_popup_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "annotation/app/config_form.h"
 #include "annotation/app/main_form.h"
+#include "annotation/app/settings/config_form.h"
 #include "annotation/common/hard_toolbar.h"
 #include "annotation/common/window_guard.h"
 #include "base/translator.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "annotation/app/long_press_form.h"
-#include "annotation/app/tool_box_form.h"
+#include "annotation/app/popups/long_press_form.h"
+#include "annotation/app/popups/tool_box_form.h"
 #include "popups_fixture.h"
 
 namespace annotation::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation/app/office_line.h"
+#include "annotation/app/logic/office_line.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/office/office_model.h"
 #include "platform/win/screen.h"

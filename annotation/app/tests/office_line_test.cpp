@@ -1,11 +1,11 @@
-#include "annotation/app/office_line.h"
+#include "annotation/app/logic/office_line.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-#include "annotation/app/mouse_action.h"
+#include "annotation/app/office/mouse_action.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/thread.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "annotation/app/excel_mark.h"
-#include "annotation/app/powerpoint_mark.h"
-#include "annotation/app/visio_mark.h"
-#include "annotation/app/word_mark.h"
+#include "annotation/app/office/excel_mark.h"
+#include "annotation/app/office/powerpoint_mark.h"
+#include "annotation/app/office/visio_mark.h"
+#include "annotation/app/office/word_mark.h"
 #include "office_fixture.h"
 #include "platform/locale.h"
 

@@ -1,4 +1,4 @@
-#include "annotation/app/office_threads.h"
+#include "annotation/app/office/office_threads.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "annotation/app/mouse_hook.h"
+#include "annotation/app/overlay/mouse_hook.h"
 #include "annotation/common/app_messages.h"
 #include "annotation/common/hard_toolbar.h"
 #include "boardctrl/model/formats.h"

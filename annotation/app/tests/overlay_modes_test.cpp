@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "annotation/app/icons_form.h"
-#include "annotation/app/mouse_hook.h"
+#include "annotation/app/overlay/mouse_hook.h"
 #include "annotation/app/tool_forms.h"
 #include "boardctrl/canvas/tool_tables.h"
 #include "boardctrl/model/page_prop.h"

@@ -12,10 +12,10 @@
 #include <thread>
 #include <string>
 
+#include "annotation/app/popups/pen_form.h"
 #include "annotation/common/app_messages.h"
 #include "annotation/common/config_info.h"
 #include "annotation/common/hard_toolbar.h"
-#include "annotation/app/pen_form.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/gdiplus/image.h"
 #include "platform/win/windows.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <utility>
 
-#include "annotation/app/mouse_hook.h"
-#include "annotation/app/screen_mark_form.h"
+#include "annotation/app/overlay/mouse_hook.h"
+#include "annotation/app/overlay/screen_mark_form.h"
 #include "annotation/common/config_info.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/model/container.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "annotation/app/icons_form.h"
-#include "annotation/app/pen_form.h"
+#include "annotation/app/popups/pen_form.h"
 #include "annotation/common/app_messages.h"
 #include "annotation/common/hard_toolbar.h"
 #include "popups_fixture.h"

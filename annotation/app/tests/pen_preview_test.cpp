@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "annotation/app/pen_preview.h"
+#include "annotation/app/popups/pen_preview.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/pen_metas.h"
 #include "platform/gdiplus/graphics.h"

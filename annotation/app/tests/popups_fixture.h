@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "annotation/app/long_press_form.h"
+#include "annotation/app/popups/long_press_form.h"
 #include "annotation/common/config_info.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"

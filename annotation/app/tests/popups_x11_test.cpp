@@ -4,8 +4,8 @@
 
 #include <xcb/xtest.h>
 
-#include "annotation/app/choice_popup_forms.h"
-#include "annotation/app/list_popup_forms.h"
+#include "annotation/app/popups/choice_popup_forms.h"
+#include "annotation/app/popups/list_popup_forms.h"
 #include "annotation/common/config_info.h"
 #include "x11_fixture.h"
 

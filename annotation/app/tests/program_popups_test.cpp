@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "annotation/app/choice_popup_forms.h"
 #include "annotation/app/main_form.h"
-#include "annotation/app/pen_form.h"
-#include "annotation/app/tool_box_form.h"
+#include "annotation/app/popups/choice_popup_forms.h"
+#include "annotation/app/popups/pen_form.h"
+#include "annotation/app/popups/tool_box_form.h"
 #include "annotation/common/hard_toolbar.h"
 #include "annotation/common/window_guard.h"
 #include "popups_fixture.h"

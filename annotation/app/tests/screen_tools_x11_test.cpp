@@ -4,11 +4,11 @@
 // dimming itself, and the screen cover and the spotlight let another program's window show
 // through their key colour.
 
-#include "annotation/app/reveal_form.h"
-#include "annotation/app/screen_zoom_form.h"
-#include "annotation/app/select_rect_form.h"
-#include "annotation/app/snapshot_full_form.h"
-#include "annotation/app/spotlight_form.h"
+#include "annotation/app/covers/reveal_form.h"
+#include "annotation/app/covers/spotlight_form.h"
+#include "annotation/app/screen_tools/screen_zoom_form.h"
+#include "annotation/app/screen_tools/select_rect_form.h"
+#include "annotation/app/screen_tools/snapshot_full_form.h"
 #include "annotation/common/config_info.h"
 #include "base/base_form.h"
 #include "base/image_ex.h"

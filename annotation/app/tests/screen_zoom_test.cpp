@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "annotation/app/screen_zoom_form.h"
+#include "annotation/app/screen_tools/screen_zoom_form.h"
 #include "base/pic_fn.h"
 #include "screen_tools_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "annotation/app/select_rect_form.h"
+#include "annotation/app/screen_tools/select_rect_form.h"
 #include "screen_tools_fixture.h"
 
 namespace annotation::testing {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "annotation/app/camera_flash.h"
+#include "annotation/app/logic/snapshot_region.h"
 #include "annotation/app/main_form.h"
-#include "annotation/app/snapshot_full_form.h"
-#include "annotation/app/snapshot_region.h"
+#include "annotation/app/screen_tools/camera_flash.h"
+#include "annotation/app/screen_tools/snapshot_full_form.h"
 #include "annotation/common/hard_toolbar.h"
 #include "base/gdip_fn.h"
 #include "base/image_ex.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "annotation/app/tool_box_form.h"
+#include "annotation/app/popups/tool_box_form.h"
 #include "platform/vcl/shell_image_list.h"
 #include "platform/win/shell_icons.h"
 #include "popups_fixture.h"
