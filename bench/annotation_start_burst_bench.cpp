@@ -36,8 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation_instance_bench_support.h"
-#include "platform/x11_testing/x_server.h"
+#include "annotation_on_x_server_bench_support.h"
 
 extern char** environ;
 
@@ -48,34 +47,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kAtOnce = 100;
 
-// The running program on an X server of its own, with user folders of its own.
-struct Instance {
-  Instance() {
-    if (server.name().empty()) return;
-    std::string base = "/tmp/bench-start-burst-XXXXXX";
-    if (!::mkdtemp(base.data())) return;
-    folder = base;
-    for (const char* sub : {"runtime", "data", "config", "home", "docs"}) fs::create_directories(folder / sub);
-    fs::permissions(folder / "runtime", fs::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    ::setenv("XDG_DOCUMENTS_DIR", (folder / "docs").c_str(), 1);
-    ::setenv("HOME", (folder / "home").c_str(), 1);
-    ::setenv("DISPLAY", server.name().c_str(), 1);
-    const char* args[] = {ANNOTATION_PATH, nullptr};
-    if (::posix_spawn(&pid, ANNOTATION_PATH, nullptr, nullptr, const_cast<char**>(args), environ) != 0) return;
-    ready = bench_support::waitUntilReceiving((folder / "runtime").string(), std::chrono::seconds(30));
-  }
-  ~Instance() { bench_support::endInstance(pid, folder.string()); }
-  platform::x11::testing::XServer server;
-  fs::path folder;
-  pid_t pid = -1;
-  bool ready = false;
-};
-
-Instance& instance() {
-  static Instance i;
+bench_support::AnnotationOnXServer& instance() {
+  static bench_support::AnnotationOnXServer i(ANNOTATION_PATH, 1024, 768);
   return i;
 }
 

@@ -179,6 +179,39 @@ struct XDisplay::State {
   std::uint32_t maxRequestBytes = 0;
 
   std::map<HWND, Window> windows;  // loop thread only
+  // The pixel memory of the largest window that went, for the next one of its size: a
+  // full-screen overlay made anew at each pen command would otherwise fault in and clear its
+  // frames and shared segment (tens of MB) before its first frame could go (loop thread).
+  struct SparePixels {
+    std::vector<std::uint32_t> sent, source;
+    xcb_shm_seg_t seg = 0;
+    std::uint32_t* shm = nullptr;
+    std::size_t shmBytes = 0;
+  } spare;
+  // Keeps what the going window `w` holds as the spare, unless the spare is larger.
+  void keepSpare(Window& w) {
+    if (w.sent.empty() || w.sent.size() < spare.sent.size()) return;
+    releaseSpareShm();
+    spare.sent = std::move(w.sent);
+    spare.source = std::move(w.source);
+    spare.seg = std::exchange(w.seg, 0);
+    spare.shm = std::exchange(w.shm, nullptr);
+    spare.shmBytes = std::exchange(w.shmBytes, 0);
+  }
+  void releaseSpareShm() {
+    if (!spare.shm) return;
+    if (!gone()) xcb_shm_detach(c, spare.seg);
+    ::munmap(spare.shm, spare.shmBytes);
+    spare.shm = nullptr;
+    spare.seg = 0;
+    spare.shmBytes = 0;
+  }
+  // Frame memory of `n` pixels for a fresh frame, the spare's when it has that size. Its old
+  // contents stay: a fresh frame writes every pixel.
+  static void takeFrame(std::vector<std::uint32_t>& mine, std::vector<std::uint32_t>& spareFrame, std::size_t n) {
+    if (mine.size() != n && spareFrame.size() == n) mine = std::move(spareFrame);
+    mine.resize(n);
+  }
   std::map<xcb_window_t, HWND> byX;
 
   mutable std::mutex m;  // guards what other threads read: the geometry and the hot keys
@@ -661,6 +694,7 @@ XDisplay::~XDisplay() {
   if (s_->fd >= 0 && s_->loop && !s_->loopEnded) s_->loop->unwatchFd(s_->fd);
   for (auto& [h, w] : s_->windows)
     if (w.shm) ::munmap(w.shm, w.shmBytes);
+  if (s_->spare.shm) ::munmap(s_->spare.shm, s_->spare.shmBytes);
 }
 
 xcb_connection_t* XDisplay::Connection() const { return s_->c; }
@@ -939,6 +973,7 @@ void XDisplay::WindowDestroyed(HWND window) {
   Window* w = s.find(window);
   if (!w) return;
   if (!s.gone()) {
+    s.keepSpare(*w);
     if (w->seg) xcb_shm_detach(s.c, w->seg);
     if (w->gc) xcb_free_gc(s.c, w->gc);
     s.applyInkBehind(*w);  // the ink a stroke drew on the root goes with the window
@@ -1169,14 +1204,21 @@ void XDisplay::SendPixels(HWND h) {
       if (fresh) {
         xw.width = width;
         xw.height = height;
-        xw.sent.assign(static_cast<std::size_t>(width) * height, 0);
-        xw.shown.assign(static_cast<std::size_t>(width) * height, 2);  // neither shown nor hidden yet
-        xw.source.assign(static_cast<std::size_t>(width) * height, 0);
-        if (xw.shm) {
+        const std::size_t n = static_cast<std::size_t>(width) * height;
+        // Every row of a fresh frame is compared and written below: no need to clear them.
+        State::takeFrame(xw.sent, s.spare.sent, n);
+        State::takeFrame(xw.source, s.spare.source, n);
+        xw.shown.assign(n, 2);  // neither shown nor hidden yet
+        if (xw.shm && xw.shmBytes != n * 4) {
           ::munmap(xw.shm, xw.shmBytes);
           xw.shm = nullptr;
           xcb_shm_detach(s.c, xw.seg);
           xw.seg = 0;
+        }
+        if (!xw.shm && s.spare.shm && s.spare.shmBytes == n * 4) {
+          xw.seg = std::exchange(s.spare.seg, 0);
+          xw.shm = std::exchange(s.spare.shm, nullptr);
+          xw.shmBytes = std::exchange(s.spare.shmBytes, 0);
         }
       }
       // The region as a mask (window coordinates of the form, frame included).

@@ -151,6 +151,37 @@ class OverlayPixels : public ::testing::Test {
       return ::testing::AssertionFailure() << "the stroke's release was not handled: " << screen_.saveRoot("no-release");
     return shown;
   }
+  // The first pen in `style`: a stroke, Esc closes the overlay, and the next pen command makes
+  // a new one (in the frame memory the closed one left). Whether its first stroke shows where
+  // it is drawn and nothing else of the screen changes, none of the closed overlay's ink either.
+  ::testing::AssertionResult FirstStrokeOfANewOverlayChangesOnlyWhereItIsDrawn(TBoardPenStyleEnum style) {
+    ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(style);
+    Start();
+    Command("hctNormalPen");
+    if (!screen_.waitUntil([&] { return OverlayShown(); })) return ::testing::AssertionFailure() << "no overlay";
+    if (auto drawn = Stroke(); !drawn) return drawn;
+    Command("hctEsc");
+    if (!screen_.waitUntil([&] { return !OverlayShown(); })) return ::testing::AssertionFailure() << "Esc kept it";
+    if (auto gone = screen_.waitForRegion(kStrokes, kOtherColour); !gone) return gone;
+    const Picture before = screen_.grab();
+    Command("hctNormalPen");
+    if (!screen_.waitUntil([&] { return OverlayShown(); })) return ::testing::AssertionFailure() << "no new overlay";
+    constexpr int kBelow = 130;  // the new stroke: (200,330) to (500,480)
+    if (auto drawn = Stroke(kBelow); !drawn) return drawn;
+    const Rect drawn{180, 180 + kBelow, 520, 370 + kBelow};
+    const Picture after = screen_.grab();
+    int changedElsewhere = 0;
+    for (int y = 0; y < Display::kHeight; ++y)
+      for (int x = 0; x < Display::kWidth; ++x)
+        if (!(x >= drawn.left && x < drawn.right && y >= drawn.top && y < drawn.bottom) && after.at(x, y) != before.at(x, y))
+          ++changedElsewhere;
+    if (changedElsewhere > 0)
+      return ::testing::AssertionFailure() << changedElsewhere << " pixels changed elsewhere: " << screen_.saveRoot("elsewhere");
+    // Drawn along its line, in the pen's colour (not the program's below).
+    if (after.count({340, 265 + kBelow, 361, 286 + kBelow}, kOtherColour) == 21 * 21)
+      return ::testing::AssertionFailure() << "not drawn along its line: " << screen_.saveRoot("not-drawn");
+    return ::testing::AssertionSuccess();
+  }
   // Whether the window under the pointer (by the input shapes) is the overlay.
   bool PointerOnOverlay() {
     xcb_connection_t* c = screen_.connection();
@@ -456,6 +487,14 @@ TEST_F(OverlayPixels, ThePenCommandShowsTheLiveOverlayWithoutAWhiteScreen) {
 
 TEST_F(OverlayPixels, ThePenCommandShowsTheFrozenOverlayWithoutAWhiteScreen) {
   EXPECT_TRUE(NoWhiteFromThePenCommandToAStroke(bpsNormalPen));
+}
+
+TEST_F(OverlayPixels, TheFirstStrokeOfANewLiveOverlayChangesOnlyWhereItIsDrawn) {
+  EXPECT_TRUE(FirstStrokeOfANewOverlayChangesOnlyWhereItIsDrawn(bpsScreenMarkPen));
+}
+
+TEST_F(OverlayPixels, TheFirstStrokeOfANewFrozenOverlayChangesOnlyWhereItIsDrawn) {
+  EXPECT_TRUE(FirstStrokeOfANewOverlayChangesOnlyWhereItIsDrawn(bpsNormalPen));
 }
 
 }  // namespace
