@@ -1,7 +1,9 @@
 #include "platform/folders.h"
+#include "platform/program_path.h"
 
 #include <dlfcn.h>
 #include <pwd.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,19 +73,53 @@ std::string temp() {
   return d.empty() ? "/tmp" : stripSlash(d);
 }
 
+namespace {
+
+// The folder the process started in: a program started by a relative path is found against it.
+const std::string& startFolder() {
+  static const std::string folder = [] {
+    std::error_code ec;
+    return fs::current_path(ec).string();
+  }();
+  return folder;
+}
+// Taken at load, before main can change the current folder.
+[[maybe_unused]] const bool kStartFolderTaken = !startFolder().empty();
+
+// The running program's full path, found once.
+const std::string& programPath() {
+  static const std::string path = [] {
+    std::error_code ec;
+    const fs::path link = fs::read_symlink("/proc/self/exe", ec);
+    const auto* execFn = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    return programPathFrom(ec ? std::string() : link.string(), execFn ? execFn : "", startFolder());
+  }();
+  return path;
+}
+
+}  // namespace
+
+std::string programPathFrom(std::string_view procLink, std::string_view execFn, std::string_view startFolder) {
+  if (!procLink.empty()) return std::string(procLink);
+  // Without /proc the kernel still tells the path the program was started by; a relative one
+  // needs the start folder, never the current folder, which may hold anything by then.
+  if (execFn.empty()) return {};
+  fs::path p(execFn);
+  if (p.is_relative()) {
+    if (startFolder.empty()) return {};
+    p = fs::path(startFolder) / p;
+  }
+  return p.lexically_normal().string();
+}
+
 std::string exeDir() {
   std::string d = env("CT_EXE_DIR");
   if (!d.empty()) return stripSlash(d);
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : p.parent_path().string();
+  const std::string& path = programPath();
+  return path.empty() ? std::string() : fs::path(path).parent_path().string();
 }
 
-std::string exeName() {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : p.filename().string();
-}
+std::string exeName() { return fs::path(programPath()).filename().string(); }
 
 std::string moduleDir(const void* address) {
   Dl_info info{};

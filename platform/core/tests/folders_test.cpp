@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+#include "platform/program_path.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -45,6 +46,35 @@ TEST_F(FoldersTest, RuntimeFolderIsPrivateAndRefusedWhenOpen) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   ::chmod(dir.c_str(), 0777);
   EXPECT_THROW(folders::runtime(), std::runtime_error);
+}
+
+// Without /proc the program's folder comes from the path it was started by, read against the
+// folder it started in; it never falls back to the current folder, where a library could be
+// planted for the programs that load code from their own folder.
+TEST(ProgramPath, ComesFromProcElseTheStartPathElseIsUnknown) {
+  struct Case {
+    const char* procLink;
+    const char* execFn;
+    const char* startFolder;
+    const char* expected;
+  } cases[] = {
+      {"/opt/ct/bin/annotation", "./annotation", "/home/t", "/opt/ct/bin/annotation"},
+      {"", "/opt/ct/bin/annotation", "/home/t", "/opt/ct/bin/annotation"},
+      {"", "bin/../bin/annotation", "/opt/ct", "/opt/ct/bin/annotation"},
+      {"", "./annotation", "", ""},
+      {"", "", "/home/t", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(folders::programPathFrom(c.procLink, c.execFn, c.startFolder), c.expected)
+        << "link '" << c.procLink << "', started as '" << c.execFn << "' in '" << c.startFolder << "'";
+  }
+}
+
+TEST_F(FoldersTest, TheProgramsFolderHoldsTheRunningTestAndIsNeverRelative) {
+  env_.unset("CT_EXE_DIR");
+  const fs::path dir = folders::exeDir();
+  EXPECT_TRUE(dir.is_absolute()) << dir;
+  EXPECT_TRUE(fs::exists(dir / folders::exeName())) << dir << " " << folders::exeName();
 }
 
 }  // namespace
