@@ -17,15 +17,23 @@
 //   click 1.2 ms, then 0.7 ms; hover beside it 10.9 ms, then 7.4 ms.
 // - a rubber band over a turned stroke of 100,000 points: 50.1 s (1,000 points: 0.21 ms), then
 //   7.2 ms once rectangles over turned strokes are also asked of the segments near them.
+// - the release of a 1,000-point stroke and its paint, beside drawing the stroke once (goal:
+//   within 3x), once the release repainted the stroke's bounds and no longer the whole view:
+//   4.9 ms against 0.68 ms (7.2x; goal not met). Most of the rest is copying the points
+//   (the stroke's point objects cloned property by property, four times on the way into the
+//   meta) and the record of the step.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <vector>
 
+#include "base/gdip_fn.h"
 #include "board_canvas_bench_support.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/foundation/pen_data.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/pen.h"
 #include "platform/vcl/virtual_screen.h"
 
 namespace {
@@ -87,6 +95,48 @@ BENCHMARK(BM_LongStrokeMove)
     ->ArgNames({"translucent", "points"})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(300);
+
+// The release of a stroke of state.range(0) points and the paint it asks for, beside drawing
+// the stroke once with its pen (goal: the release within 3x). The page holds the strokes
+// released before; each round writes a new one on a row of its own.
+void BM_LongStrokeRelease(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  board_bench::CanvasBoard board("board-long-stroke-bench");
+  choosePen(board, false);
+  board.canvas->ChangeCommandType(boardctrl::cmd::Create);
+  board.canvas->Repaint();
+  const std::vector<gp::PointF> points = rowStroke(count);
+  gp::Bitmap surface(board_bench::kWidth, board_bench::kHeight);
+  const gp::Pen& pen = board.design.CurrentPenData->GetPen()->GetGPPen();
+  double release = 0, once = 0;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Rows of the first kind of stroke stay 20 px apart; later rounds go 3 px lower each.
+    const float dy = static_cast<float>(3 * (round++ % 40));
+    vcl::SendMouseDown(vcl::mbLeft, static_cast<int>(points[0].X), static_cast<int>(points[0].Y + dy));
+    boardctrl::TShapePointList& stroke = *board.canvas->MouseDataList()->Current().Points();
+    for (int i = stroke.Count(); i < count; ++i) stroke.AddPoint({points[i].X, points[i].Y + dy});
+    board.canvas->Update();
+    state.ResumeTiming();
+    Clock::time_point start = Clock::now();
+    vcl::SendMouseUp(vcl::mbLeft, static_cast<int>(points.back().X), static_cast<int>(points.back().Y + dy));
+    board.canvas->Update();
+    release += board_bench::msSince(start);
+    start = Clock::now();
+    {
+      gp::Graphics g(surface);
+      zorv::TZorvGDIPfn::SetSmoothing(g, true);
+      g.drawLines(pen, points);
+    }
+    once += board_bench::msSince(start);
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["release_ms"] = release / runs;
+  state.counters["draw_once_ms"] = once / runs;
+  state.counters["ratio"] = once > 0 ? release / once : 0;
+}
+BENCHMARK(BM_LongStrokeRelease)->Arg(1000)->ArgName("points")->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // state.range(0): the points of the stroke. Each round puts a new stroke on the page.
 void BM_SelectOverLongStroke(benchmark::State& state) {

@@ -21,7 +21,15 @@
 // cores, CPU per move: pen 0.38-0.41 ms; stroke eraser 249 ms, then 93 ms once a push onto a
 // built erase region added only its own area, then 52 ms once that area was snapped alone and
 // strokes erased only outside the repainted part were drawn unclipped. Goal (an eraser move
-// within 4x of a pen move) not yet met.
+// within 4x of a pen move) not yet met. Then each stroke's erased area was built near the
+// stroke only (the release's whole eraser stroke widened where it passes each stroke, not
+// whole for each), a paint of a part skipped the strokes drawn elsewhere, a stroke with a path
+// point inside the segment's box was marked without building its pen region, and a move's
+// segment was widened once for all the strokes under it. One run each, load 12-16 on 8
+// cores, CPU per move: pen 0.52-0.57 ms; stroke eraser 9.7-11.8 ms (17-21x the pen; goal not
+// met). What is left, by the profile: uniting the segment into each touched stroke's erased
+// area and setting it as a clip (Clipper over outlines that grow with each pass of the
+// eraser), about 60 %, and drawing the strokes in the repainted part.
 
 #include <benchmark/benchmark.h>
 

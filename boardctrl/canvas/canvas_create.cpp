@@ -201,6 +201,9 @@ void TRuvoCustomImage::EndCreate() {
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
   if (!cls) return;
+  // A freehand stroke's ink and preview go where they lay; the document repaints where what
+  // it made lies. Anything else repaints the whole view.
+  std::optional<vcl::TRect> shown = liveInkRect(mouse);
   TShapePointList& points = *mouse.Points();
   if (cls->ReleasesFromOrigin()) {
     points.Clear();
@@ -208,6 +211,7 @@ void TRuvoCustomImage::EndCreate() {
   }
   bool cancelled = false, finished = false;
   creatingClass(insert)->CreatingMouseUp(mouseRecord(mouse, true), points, cancelled, finished);
+  if (!finished || cancelled) shown.reset();
   if (cancelled) {
     CancelCreating();
   } else if (finished) {
@@ -224,7 +228,10 @@ void TRuvoCustomImage::EndCreate() {
   }
   // A creation of several clicks goes on from the points the release left.
   mouse.PreviewBounds = previewBounds(mouse);
-  Invalidate();
+  if (shown)
+    Invalidate(*shown);
+  else
+    Invalidate();
 }
 
 void TRuvoCustomImage::CancelCreate() {

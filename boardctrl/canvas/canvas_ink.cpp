@@ -11,6 +11,7 @@
 #include "boardctrl/canvas/stroke_trail.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/zoomer.h"
 #include "platform/gdiplus/graphics.h"
@@ -157,6 +158,24 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
     TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), true);
   else
     g.drawLine(*strokePen_, array[static_cast<std::size_t>(n - 2)], array[static_cast<std::size_t>(n - 1)]);
+}
+
+std::optional<vcl::TRect> TRuvoCustomImage::liveInkRect(const TMouseData& mouse) {
+  const TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
+  const TRuvoMetaXmlData& insert = *design.InsertTemplate();
+  const TMetaClass* cls = insert.MetaClass;
+  const TMetaClass* driver = insert.DesignClass ? insert.DesignClass : cls;
+  if (!cls || !driver->IsFreehand() || cls->SpraysInk()) return std::nullopt;
+  if (cls->CreationDraw() == TCreationDraw::PenEraser) return vcl::TRect{};
+  if (cls->CreationDraw() != TCreationDraw::Default || cls->CreationPreview() != TCreationPreview::Drawn) return std::nullopt;
+  const annotation::TBoardPenEx* penEx = currentPen(design);
+  if (!penEx) return std::nullopt;
+  const TShapePointList& points = *mouse.Points();
+  if (points.Count() == 0) return vcl::TRect{};
+  // Both are the points drawn with the pen (the ink with round caps).
+  const std::optional<float> reach = PenOutlineReach(penEx->GetGPPen());
+  if (!reach) return std::nullopt;
+  return PageToClientRect(GrowRect(points.GetBounds(-1), *reach));
 }
 
 void TRuvoCustomImage::DrawArtPenSegment(int penId) {

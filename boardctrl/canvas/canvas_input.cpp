@@ -610,6 +610,7 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   mouse.X = x;
   mouse.Y = y;
   const auto& release = commands_[commandType_].Release;
+  const bool creating = commandType_ == cmd::Create;
   switch (commandType_) {
     case cmd::Spotlight:
       // A right click leaves the spotlight tool.
@@ -641,8 +642,10 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
       break;
   }
   mouse.Pressed = false;
+  // A creation's release repainted what it changed (EndCreate); every other release repaints
+  // the view.
+  if (!creating || commandType_ != cmd::Create || selectionChangedWhilePressed_) Invalidate();
   selectionChangedWhilePressed_ = false;
-  Invalidate();
 }
 
 }  // namespace boardctrl

@@ -68,6 +68,8 @@ TContainer* TRuvoGraphic::AddMeta(TRuvoDesignData& design) {
     }
     container->UpdateBounds();
   }
+  // Where the page changes, when the new meta can tell (a container is made unturned).
+  const std::optional<gp::RectF> drawn = meta->DrawnBounds();
   CurrentConts()->Add(std::move(made));
 
   if (record) {
@@ -75,7 +77,10 @@ TContainer* TRuvoGraphic::AddMeta(TRuvoDesignData& design) {
     TContReUndoAdd* added = chain_->Add(std::move(record));
     added->StoreSelsAfter();
   }
-  DoChange(gcfContent);
+  if (drawn)
+    DoChange(gcfContent, *drawn);
+  else
+    DoChange(gcfContent);
   return container;
 }
 

@@ -1,6 +1,7 @@
 #include "boardctrl/model/base_meta.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/float_compare.h"
@@ -12,6 +13,7 @@
 #include "boardctrl/model/locus_pens.h"
 #include "platform/assert.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/matrix.h"
 
 namespace boardctrl {
 
@@ -209,13 +211,24 @@ void TBaseMeta::AdjustingMouseUp(std::uint8_t /*button*/, std::uint8_t /*shift*/
   DragIndex = -1;
 }
 
-bool TBaseMeta::ErasedAreaMeetsClip(const gp::Graphics& graphics) {
+const gp::Region* TBaseMeta::ErasedAreaMeetingClip(const gp::Graphics& graphics) {
+  // Only where the meta draws can its erased area take anything away: an eraser stroke across
+  // the page is widened near this meta alone, and the clip stays small.
+  std::optional<gp::RectF> drawn = DrawnBounds();
+  if (drawn) {
+    // Two device pixels more: an antialiased clip edge never reaches the meta's ink.
+    const std::array<float, 6> m = graphics.transform().elements();
+    const float scale = std::min(std::hypot(m[0], m[1]), std::hypot(m[2], m[3]));
+    const float grow = scale > 0 && std::isfinite(scale) ? std::max(2.0f, 2 / scale) : 2.0f;
+    drawn = gp::RectF{drawn->X - grow, drawn->Y - grow, drawn->Width + 2 * grow, drawn->Height + 2 * grow};
+  }
+  const gp::Region& erased = drawn ? excludePoints_->GetRegionWithin(*drawn) : excludePoints_->GetRegion();
+  if (erased.isEmpty()) return nullptr;
   // A partial repaint of a page (an eraser's move) reaches many erased strokes whose erased
   // parts lie elsewhere: their clip, the larger part of their paint, takes nothing away there.
-  const gp::Region& erased = excludePoints_->GetRegion();
-  if (erased.isEmpty()) return false;
   const gp::RectF a = erased.bounds(), b = graphics.visibleClipBounds();
-  return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
+  const bool meet = a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
+  return meet ? &erased : nullptr;
 }
 
 bool TBaseMeta::Paint(gp::Graphics& graphics, bool outlineOnly, std::uint32_t flags) {
@@ -229,8 +242,16 @@ bool TBaseMeta::Paint(gp::Graphics& graphics, bool outlineOnly, std::uint32_t fl
     zorv::TZorvGDIPfn::SetGraphicsQuality(graphics, AntiAlias);
   if (flags & kPaintNoQuality) zorv::TZorvGDIPfn::SetGraphicsQuality(graphics, false);
   if (!(flags & kPaintDraw)) return true;
-  const bool clipped = excludePoints_->Count() > 0 && ErasedAreaMeetsClip(graphics);
-  if (clipped) graphics.setClip(excludePoints_->GetRegion(), gp::CombineModeExclude);
+  // A paint of a part of the page (an eraser's move) draws the metas there alone.
+  if (const std::optional<gp::RectF> drawn = DrawnBounds()) {
+    const gp::RectF part = graphics.visibleClipBounds();
+    if (drawn->X > part.X + part.Width || part.X > drawn->X + drawn->Width || drawn->Y > part.Y + part.Height ||
+        part.Y > drawn->Y + drawn->Height)
+      return true;
+  }
+  const gp::Region* erased = excludePoints_->Count() > 0 ? ErasedAreaMeetingClip(graphics) : nullptr;
+  const bool clipped = erased != nullptr;
+  if (clipped) graphics.setClip(*erased, gp::CombineModeExclude);
   zorv::TZorvPenEx* pen = FloodFillRendering() ? GetPenEx() : nullptr;
   if (pen && pen->GetDashStyle() != gp::DashStyleSolid) {
     // The traced areas of a flood fill must have no gaps.

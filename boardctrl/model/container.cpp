@@ -320,6 +320,7 @@ bool TContainer::IntersectsRect(const gp::RectF& rect) const {
       for (gp::PointF& corner : corners) corner = back.transform(corner);
       area = zorv::TZorvGDIPfn::PointsBounds(corners);
     }
+    if (!turned && meta_->HitAreaPointWithin(area)) return true;
     if (std::optional<gp::Region> near = meta_->HitRegionNear(area, false)) {
       if (turned) near->transform(RotationMatrix());
       return near->intersects(rect);

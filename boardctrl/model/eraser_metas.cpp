@@ -1,5 +1,6 @@
 #include "boardctrl/model/eraser_metas.h"
 
+#include <cmath>
 #include <vector>
 
 #include "base/gdip_fn.h"
@@ -68,6 +69,16 @@ gp::RectF TBasePenEraserMeta::StrokeBounds(const zorv::TZorvPointFList& points, 
 }
 
 gp::RectF TBasePenEraserMeta::WidenedBounds() const { return StrokeBounds(*PaintPoints(), PenEx()->GetGPPen()); }
+
+std::optional<gp::RectF> TBasePenEraserMeta::DrawnBounds() const {
+  if (PaintPoints()->Count() < 2) return std::nullopt;
+  // The erased area is its points widened by its width with round ends (a unit more for the
+  // antialiased edges of the clip).
+  const float grow = PenEx()->GetWidth() / 2 + 1;
+  if (!(grow >= 1) || !std::isfinite(grow)) return std::nullopt;
+  const gp::RectF points = PaintPoints()->GetBounds(-1);
+  return gp::RectF{points.X - grow, points.Y - grow, points.Width + 2 * grow, points.Height + 2 * grow};
+}
 
 // --- The object eraser
 

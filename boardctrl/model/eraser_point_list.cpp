@@ -44,6 +44,76 @@ bool UsablePoints(const std::vector<gp::PointF>& points) {
   return true;
 }
 
+bool UsableRect(const gp::RectF& r) {
+  return Usable(r.X) && Usable(r.Y) && Usable(r.Width) && Usable(r.Height) && r.Width >= 0 && r.Height >= 0;
+}
+
+bool Contains(const gp::RectF& outer, const gp::RectF& inner) {
+  return inner.X >= outer.X && inner.Y >= outer.Y && inner.X + inner.Width <= outer.X + outer.Width &&
+         inner.Y + inner.Height <= outer.Y + outer.Height;
+}
+
+bool Meet(const gp::RectF& a, const gp::RectF& b) {
+  return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
+}
+
+gp::RectF WholeUnitsAround(const gp::RectF& r) {
+  const float left = std::floor(r.X), top = std::floor(r.Y);
+  return {left, top, std::ceil(r.X + r.Width) - left, std::ceil(r.Y + r.Height) - top};
+}
+
+// The runs of consecutive segments of `points` that come within `grow` of `area`, each a
+// figure of `path`. Where a run is cut the polyline lies farther than `grow` from the area,
+// so with `grow` past the widening's half width nothing cut away reaches into it.
+void AddRunsNear(const std::vector<gp::PointF>& points, const gp::RectF& area, float grow, gp::Path& path) {
+  std::vector<gp::PointF> run;
+  const auto flush = [&] {
+    if (run.size() >= 2) {
+      path.startFigure();
+      path.addLines(run);
+    }
+    run.clear();
+  };
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const gp::PointF a = points[i], b = points[i + 1];
+    const bool near = std::max(a.X, b.X) + grow >= area.X && std::min(a.X, b.X) - grow <= area.X + area.Width &&
+                      std::max(a.Y, b.Y) + grow >= area.Y && std::min(a.Y, b.Y) - grow <= area.Y + area.Height;
+    if (!near) {
+      flush();
+      continue;
+    }
+    if (run.empty()) run.push_back(a);
+    run.push_back(b);
+  }
+  flush();
+}
+
+// The area a pen stroke of `width` erases along the figures of `lines`; false for widths that
+// erase nothing.
+bool PenStrokePath(const gp::Path& lines, float width, gp::Path& path) {
+  if (!Usable(width) || width <= 0) return false;
+  gp::Pen pen(0xFFFFFFFF, width);
+  pen.setLineJoin(gp::LineJoinRound);
+  pen.setStartCap(gp::LineCapRound);
+  pen.setEndCap(gp::LineCapRound);
+  path = lines;
+  path.widen(pen, nullptr, 0.25f);
+  return true;
+}
+
+// The area a pen stroke of `width` erases along the points (a disc for one point); false for
+// widths that erase nothing.
+bool PenStrokePath(const std::vector<gp::PointF>& points, float width, gp::Path& path) {
+  if (!Usable(width) || width <= 0) return false;
+  if (points.size() == 1) {
+    path.addEllipse({points[0].X - width / 2, points[0].Y - width / 2, width, width});
+    return true;
+  }
+  gp::Path lines;
+  lines.addLines(points);
+  return PenStrokePath(lines, width, path);
+}
+
 }  // namespace
 
 // --- TEraserPointList
@@ -85,14 +155,7 @@ void TEraserPointListStack::Push(const zorv::TZorvPointFList& points, std::uint8
   // An eraser dragged over a stroke pushes a segment per move: a region that is up to date
   // takes the new area alone, snapped on its own (the pixels of a union are the union of the
   // pixels, and the built region is already whole pixels) rather than every stroke's again.
-  if (!regionDirty_) {
-    gp::Region area = gp::Region::empty();
-    AddArea(*stroke, area);
-    if (!area.isEmpty()) {
-      zorv::TZorvGDIPfn::RebuildRegion(area);
-      region_.unite(area);
-    }
-  }
+  if (!regionDirty_) AddSnappedArea(*stroke);
   strokes_.push_back(std::move(stroke));
 }
 
@@ -113,57 +176,92 @@ void TEraserPointListStack::Clear() {
 }
 
 const gp::Region& TEraserPointListStack::GetRegion() {
-  if (regionDirty_) {
+  if (regionDirty_ || reach_) {
+    reach_.reset();
     BuildRegion();
     regionDirty_ = false;
   }
   return region_;
 }
 
-void TEraserPointListStack::BuildRegion() {
-  region_.makeEmpty();
-  if (strokes_.empty()) return;
-  for (const auto& stroke : strokes_) AddArea(*stroke, region_);
-  zorv::TZorvGDIPfn::RebuildRegion(region_);
+const gp::Region& TEraserPointListStack::GetRegionWithin(const gp::RectF& reach) {
+  if (!regionDirty_ && (!reach_ || Contains(*reach_, reach))) return region_;
+  if (!UsableRect(reach)) return GetRegion();
+  reach_ = WholeUnitsAround(reach);
+  BuildRegion();
+  regionDirty_ = false;
+  return region_;
 }
 
-void TEraserPointListStack::AddArea(const TEraserPointList& stroke, gp::Region& region) {
+void TEraserPointListStack::BuildRegion() {
+  region_.makeEmpty();
+  for (const auto& stroke : strokes_) AddSnappedArea(*stroke);
+}
+
+void TEraserPointListStack::AddSnappedArea(const TEraserPointList& stroke) {
+  // Each stroke's area is snapped alone, whether it is pushed onto a built region or the
+  // region is built again: a pixel centre on an outline is then decided alike both ways.
+  gp::Region area = gp::Region::empty();
+  if (AddArea(stroke, reach_, area) == TAreaKind::Outline) zorv::TZorvGDIPfn::RebuildRegion(area);
+  if (!area.isEmpty()) region_.unite(area);
+}
+
+TEraserPointListStack::TAreaKind TEraserPointListStack::AddArea(const TEraserPointList& stroke,
+                                                               const std::optional<gp::RectF>& reach,
+                                                               gp::Region& region) {
   const std::vector<gp::PointF>& points = stroke.Points.GetPointArray();
-  if (points.empty() || !UsablePoints(points)) return;
+  if (points.empty() || !UsablePoints(points)) return TAreaKind::Snapped;
+  if (points.size() <= 2 && stroke.EraseMode == emPen) {
+    // An eraser's move pushes its segment onto every stroke under it: widened and snapped
+    // once for all of them.
+    static struct {
+      std::vector<gp::PointF> points;
+      float width = 0;
+      gp::Region area = gp::Region::empty();
+    } last;
+    if (last.points != points || !(last.width == stroke.Width)) {
+      gp::Path path;
+      if (!PenStrokePath(points, stroke.Width, path)) return TAreaKind::Snapped;
+      last.points.clear();  // a widening that throws leaves nothing behind
+      last.area = gp::Region(path).pixelSnapped();
+      last.points = points;
+      last.width = stroke.Width;
+    }
+    if (!last.area.isEmpty() && (!reach || Meet(*reach, last.area.bounds()))) region.unite(last.area);
+    return TAreaKind::Snapped;
+  }
+  gp::Path path;
   switch (stroke.EraseMode) {
     case emPen: {
-      const float width = stroke.Width;
-      if (!Usable(width) || width <= 0) break;
-      gp::Path path;
-      if (points.size() == 1) {
-        path.addEllipse({points[0].X - width / 2, points[0].Y - width / 2, width, width});
-      } else {
-        gp::Pen pen(0xFFFFFFFF, width);
-        pen.setLineJoin(gp::LineJoinRound);
-        pen.setStartCap(gp::LineCapRound);
-        pen.setEndCap(gp::LineCapRound);
-        path.addLines(points);
-        path.widen(pen, nullptr, 0.25f);
+      if (reach) {
+        const float width = stroke.Width;
+        if (!Usable(width) || width <= 0) return TAreaKind::Snapped;
+        gp::Path runs;
+        AddRunsNear(points, *reach, width / 2 + 1, runs);
+        if (runs.pointCount() == 0 || !PenStrokePath(runs, width, path)) return TAreaKind::Snapped;
+      } else if (!PenStrokePath(points, stroke.Width, path)) {
+        return TAreaKind::Snapped;
       }
-      region.combine(path, gp::CombineModeUnion);
       break;
     }
     case emRectangle:
-    case emPolygon: {
-      if (points.size() < 3) break;
-      gp::Path path;
+    case emPolygon:
+      if (points.size() < 3) return TAreaKind::Snapped;
       path.addPolygon(points);
-      region.combine(path, gp::CombineModeUnion);
       break;
-    }
     default:
-      break;
+      return TAreaKind::Snapped;
   }
+  if (!reach || Meet(*reach, path.bounds())) region.combine(path, gp::CombineModeUnion);
+  return TAreaKind::Outline;
 }
 
 void TEraserPointListStack::Offset(float dx, float dy) {
   for (auto& stroke : strokes_) stroke->Points.OffsetBy(dx, dy);
-  if (!regionDirty_) region_.translate(dx, dy);
+  if (!regionDirty_) {
+    region_.translate(dx, dy);
+    if (reach_) *reach_ = {reach_->X + dx, reach_->Y + dy, reach_->Width, reach_->Height};
+  }
 }
 
 void TEraserPointListStack::Zoom(const zorv::TZorvLineF& line, TEraserWidthZoom width, float rate) {

@@ -219,13 +219,10 @@ const std::vector<gp::PathFigure>& TBasePenPathMeta::flatFigures() const {
   return figures_;
 }
 
-namespace {
-
-// How far the outline of `pen` widening a path can reach from the path: half the width beside
-// it, up to the miter limit's worth of half widths at a miter join, and the anchors' width
-// times the square root of two past an end (a pixel more for rounding). Nothing for custom
-// caps, whose shapes are the cap's own.
-std::optional<float> outlineReach(const gp::Pen& pen) {
+// Half the width beside the path, up to the miter limit's worth of half widths at a miter
+// join, and the anchors' width times the square root of two past an end (a pixel more for
+// rounding).
+std::optional<float> PenOutlineReach(const gp::Pen& pen) {
   if (pen.startCap() == gp::LineCapCustom || pen.endCap() == gp::LineCapCustom) return std::nullopt;
   const float width = pen.width() > 0 ? pen.width() : 1;  // as the widening takes it
   const bool miter = pen.lineJoin() == gp::LineJoinMiter || pen.lineJoin() == gp::LineJoinMiterClipped;
@@ -234,6 +231,8 @@ std::optional<float> outlineReach(const gp::Pen& pen) {
   if (!std::isfinite(reach)) return std::nullopt;
   return reach;
 }
+
+namespace {
 
 bool boxesMeet(gp::PointF a, gp::PointF b, const gp::RectF& area, float grow) {
   return std::max(a.X, b.X) + grow >= area.X && std::min(a.X, b.X) - grow <= area.X + area.Width &&
@@ -246,7 +245,7 @@ std::optional<gp::RectF> TBasePenPathMetaClass::CreatingBounds(const TShapePoint
                                                                const TMouseRecord& /*mouse*/) const {
   if (points.Count() == 0) return gp::RectF{};
   if (CurrentDesignData().Formats()->ShowRuler) return std::nullopt;
-  const std::optional<float> reach = outlineReach(pen);
+  const std::optional<float> reach = PenOutlineReach(pen);
   if (!reach) return std::nullopt;
   TShapePointList paint;
   MakePaintPoints(points, paint);
@@ -258,7 +257,7 @@ std::optional<gp::RectF> TBasePenPathMetaClass::CreatingBounds(const TShapePoint
 
 std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area) const {
   const gp::Pen pen = hitPen();
-  const std::optional<float> reach = outlineReach(pen);
+  const std::optional<float> reach = PenOutlineReach(pen);
   if (!reach) return std::nullopt;
   // Runs of consecutive segments whose boxes come within the reach of the area. Where a run
   // is cut, the path lies farther than the reach from the area, so neither the cut's end nor
@@ -314,6 +313,30 @@ std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area)
   if (near.pointCount() == 0) return gp::Region::empty();
   near.widen(pen, nullptr, kHitFlatness);
   return gp::Region(near);
+}
+
+std::optional<gp::RectF> TBasePenPathMeta::PenPathDrawnBounds() const {
+  if (GetShowScaleValue()) return std::nullopt;
+  const std::optional<float> reach = PenOutlineReach(penEx_->GetGPPen());
+  if (!reach) return std::nullopt;
+  flatFigures();
+  const TFlatBox& box = figuresBox_;
+  if (!(box.left <= box.right && box.top <= box.bottom)) return gp::RectF{};  // no path: nothing drawn
+  return GrowRect({box.left, box.top, box.right - box.left, box.bottom - box.top}, *reach);
+}
+
+bool TBasePenPathMeta::PathPointWithin(const gp::RectF& area) const {
+  constexpr float kMargin = 0.05f;  // the widened point overlaps the area by a clear width
+  const float left = area.X + kMargin, top = area.Y + kMargin;
+  const float right = area.X + area.Width - kMargin, bottom = area.Y + area.Height - kMargin;
+  if (!(left < right && top < bottom)) return false;
+  const std::vector<gp::PathFigure>& figures = flatFigures();
+  const TFlatBox& box = figuresBox_;
+  if (box.right <= left || box.left >= right || box.bottom <= top || box.top >= bottom) return false;
+  for (const gp::PathFigure& figure : figures)
+    for (const gp::PointF p : figure.points)
+      if (p.X > left && p.X < right && p.Y > top && p.Y < bottom) return true;
+  return false;
 }
 
 void TBasePenPathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {

@@ -330,6 +330,67 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
   }
 }
 
+TEST_F(InkTest, AReleaseRepaintsOnlyWhereTheStrokeLiesAsAWholeRepaintWould) {
+  struct Case {
+    const char* name;
+    const TMetaClass* tool;
+    int zoom = 100;
+    gp::PointF offset{0, 0};  // the view is panned this far
+    bool paintMidway = false;  // a paint during the stroke shows it as the page's preview
+  };
+  const Case cases[] = {
+      {"pen", &TNormalPenMeta::MetaClassInfo()},
+      {"highlighter", &THighlightPenMeta::MetaClassInfo()},
+      {"pen painted midway", &TNormalPenMeta::MetaClassInfo(), 100, {0, 0}, true},
+      {"highlighter painted midway", &THighlightPenMeta::MetaClassInfo(), 100, {0, 0}, true},
+      {"pen at 150 % in a panned view", &TNormalPenMeta::MetaClassInfo(), 150, {-40, -25}},
+      {"highlighter at 75 %", &THighlightPenMeta::MetaClassInfo(), 75},
+      {"stroke eraser over strokes", &TSmallPenEraserMeta::MetaClassInfo()},
+      {"big stroke eraser at 150 % in a panned view", &TLargePenEraserMeta::MetaClassInfo(), 150, {-40, -25}},
+  };
+  const std::vector<vcl::TPoint> path{{60, 60}, {80, 75}, {110, 95}, {150, 120}, {190, 150}, {230, 170}, {200, 190}, {150, 160}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    Document().CurrentPage()->Zoomer().SetZoomRate(c.zoom);
+    if (c.offset.X != 0 || c.offset.Y != 0) Canvas().SetOffset(c.offset.X, c.offset.Y);
+    for (int i = 0; i < 6; ++i)
+      AddStroke({{20.0f + 40 * i, 30}, {60.0f + 30 * i, 200}, {30.0f + 50 * i, 120}, {250, 40.0f + 30 * i}});
+    if (c.tool == &THighlightPenMeta::MetaClassInfo())
+      PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 14);
+    else
+      PenOfStyle(annotation::bpsNormalPen, 0xFFD02020, 7);
+    UseTool(*c.tool, true);
+    Paint();
+    Press(path[0].X, path[0].Y);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      Move(path[i].X, path[i].Y);
+      if (c.paintMidway && i == path.size() / 2) Paint();
+    }
+    // An eraser's moves repaint where they erased: that is painted first. Pens leave their
+    // ink on the bitmap for the release to replace.
+    if (c.tool->CreationDraw() == TCreationDraw::PenEraser) Paint();
+    ASSERT_TRUE(Canvas().InvalidRect().IsEmpty());
+    Release(path.back().X, path.back().Y);
+    const vcl::TRect dirty = Canvas().InvalidRect();
+    EXPECT_FALSE(dirty.IsEmpty());
+    if (c.tool->CreationDraw() == TCreationDraw::PenEraser) {
+      // Where its (wide) eraser may have taken ink away: its path and half its width.
+      const float reach = (GetDesignDataList().GetItem(0).Formats()->EraserPen()->GetWidth() / 2 + 2) * c.zoom / 100 + 3;
+      const vcl::TRect within{static_cast<int>(60 - reach), static_cast<int>(60 - reach), static_cast<int>(230 + reach),
+                              static_cast<int>(190 + reach)};
+      EXPECT_EQ(vcl::IntersectRect(dirty, within), dirty)
+          << dirty.Left << "," << dirty.Top << " " << dirty.Right << "," << dirty.Bottom << " within " << reach;
+    } else {
+      EXPECT_LT(dirty.Width() * dirty.Height(), kWidth * kHeight / 2)
+          << dirty.Left << "," << dirty.Top << " " << dirty.Right << "," << dirty.Bottom;
+    }
+    // What the pending paint shows is what painting everything shows (an erased stroke's clip
+    // edges may differ a few levels, as for the moves).
+    EXPECT_EQ(PendingPaintDiffers(16), 0);
+  }
+}
+
 TEST_F(InkTest, CompassesSweepingAnArcRepaintOnlyWhereTheirPreviewChanges) {
   // The centre, the radius point, then the pencil round the circle (the arc, its labels and
   // the picture standing on the pencil): the pending paint shows what painting everything shows.

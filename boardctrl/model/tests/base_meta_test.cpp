@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "base/gdip_enum_info.h"
 #include "base/line_f.h"
+#include "boardctrl/model/design_data.h"
 #include "boardctrl/model/path_metas.h"
 #include "boardctrl/testing/board_harness.h"
 #include "boardctrl/testing/test_metas.h"
@@ -234,6 +238,62 @@ TEST_F(BaseMeta, AnErasedMetaRepaintedInPartMatchesItsWholePaintThere) {
       for (int x = int(c.part.X); x < int(c.part.X + c.part.Width); ++x) differing += whole.pixel(x, y) != part.pixel(x, y);
     EXPECT_EQ(differing, 0);
   }
+}
+
+TEST_F(BaseMeta, AStrokeErasedAlongALongEraserStrokeDrawsAsWithItsWholeErasedArea) {
+  // Two equal pen strokes erased alike by an eraser dragged across the page (a segment per
+  // move, then the whole stroke at its release): one paints with its erased area near its ink,
+  // built as it grew; the other with the whole erased area. Every pixel the same, in parts and
+  // at zooms.
+  DesignData().CurrentPenData->SetStyle(annotation::bpsNormalPen);
+  DesignData().CurrentPenData->GetPen()->SetWidth(9);
+  DesignData().CurrentPenData->GetPen()->Brush()->SetMainColor(0xFF2040C0);
+  TContainer& near = Create("TNormalPenMeta", {{30, 30}, {80, 62}, {120, 35}, {150.5f, 70.2f}});
+  TContainer& whole = Create("TNormalPenMeta", {{30, 30}, {80, 62}, {120, 35}, {150.5f, 70.2f}});
+  ASSERT_TRUE(near.Meta()->DrawnBounds());
+  whole.Meta()->ExcludePoints()->GetRegion();
+  std::vector<gp::PointF> path;
+  for (int i = 0; i <= 80; ++i) path.push_back({2.5f + i * 3.6f, 50 + 45 * std::sin(i * 0.17f)});
+  const auto paint = [](TContainer& container, float zoom, const gp::RectF* part) {
+    gp::Bitmap b(300, 200);
+    gp::Graphics g(b);
+    g.clear(0xFFFFFFFF);
+    if (part) g.setClip(*part);
+    g.scaleTransform(zoom, zoom);
+    container.Draw(g, false, kPaintDraw);
+    return b;
+  };
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    const auto segment = PointList({path[i], path[i + 1]});
+    for (TContainer* c : {&near, &whole}) c->Meta()->AddEraseStroke(*segment, emPen, 12);
+    if (i % 20 == 0) paint(near, 1, nullptr);  // the moves' paints build the region as it grows
+  }
+  auto released = std::make_unique<zorv::TZorvPointFList>();
+  for (gp::PointF p : path) released->AddPoint(p);
+  for (TContainer* c : {&near, &whole}) c->Meta()->AddEraseStroke(*released, emPen, 12);
+  whole.Meta()->ExcludePoints()->GetRegion();
+  const gp::Bitmap page = paint(near, 1, nullptr);
+  int inked = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) inked += page.pixel(x, y) != 0xFFFFFFFF;
+  ASSERT_GT(inked, 300);
+  struct Case {
+    float zoom;
+    std::optional<gp::RectF> part;
+  };
+  for (const Case& c : {Case{1, {}}, Case{1, gp::RectF{60, 40, 50, 40}}, Case{1.5f, {}}, Case{1.5f, gp::RectF{100, 60, 80, 50}},
+                        Case{0.5f, {}}, Case{2.5f, gp::RectF{150, 80, 140, 110}}, Case{0.75f, gp::RectF{20, 20, 60, 40}}}) {
+    SCOPED_TRACE("zoom " + std::to_string(c.zoom) + (c.part ? " in part" : ""));
+    const gp::RectF* part = c.part ? &*c.part : nullptr;
+    const gp::Bitmap a = paint(near, c.zoom, part), b = paint(whole, c.zoom, part);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+  // What the eraser took away near the stroke is what the paint clips with, not the whole.
+  const gp::RectF held = near.Meta()->ExcludePoints()->GetRegionWithin(*near.Meta()->DrawnBounds()).bounds();
+  EXPECT_LT(held.Width, whole.Meta()->ExcludePoints()->GetRegion().bounds().Width - 60);
 }
 
 TEST_F(BaseMeta, LastAdjustPointWinsWhereBoxesOverlap) {

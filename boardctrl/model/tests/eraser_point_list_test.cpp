@@ -140,6 +140,60 @@ TEST(EraserStrokes, APushOntoABuiltRegionAddsItsAreaAsARebuildWould) {
   EXPECT_GT(Count(Erased(stack.GetRegion())), 0);
 }
 
+TEST(EraserStrokes, ARegionWithinAReachHoldsTheWholeRegionsPixelsThereAndGrowsAsARebuildWould) {
+  // An eraser dragged across the page: its segments pushed one by one as the moves push them,
+  // then the whole stroke as its release does, a dot, a polygon and a rectangle. Reaches
+  // beside the stroke, across it, around all of it and where it passes twice.
+  std::vector<gp::PointF> path;
+  for (int i = 0; i <= 60; ++i)
+    path.push_back({4.3f + i * 3.7f, 80 + 60 * std::sin(i * 0.21f) + 0.37f * static_cast<float>(i % 3)});
+  const gp::RectF reaches[] = {{20.3f, 30.6f, 40, 30}, {90, 10, 30.5f, 130}, {-10, -10, 260, 170}, {140.2f, 125, 14.4f, 16}};
+  for (const gp::RectF& reach : reaches) {
+    SCOPED_TRACE(std::to_string(reach.X) + "," + std::to_string(reach.Y));
+    TEraserPointListStack stack;
+    stack.GetRegionWithin(reach);
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      stack.Push(*Points({path[i], path[i + 1]}), emPen, 9.5f);
+      if (i % 10 == 0) stack.GetRegionWithin(reach);  // a move's paint reads it
+    }
+    auto whole = std::make_unique<zorv::TZorvPointFList>();
+    for (gp::PointF p : path) whole->AddPoint(p);
+    stack.Push(*whole, emPen, 9.5f);
+    stack.Push(*Points({{30, 40}}), emPen, 7);
+    stack.Push(*Points({{100, 20}, {130, 24}, {112, 50}}), emPolygon, 0);
+    stack.Push(*Points({{140, 100}, {170, 100}, {170, 130}, {140, 130}}), emRectangle, 0);
+    EXPECT_FALSE(stack.RegionDirty());
+    const gp::Region within = stack.GetRegionWithin(reach);
+    TEraserPointListStack rebuilt;
+    rebuilt.Assign(&stack);
+    EXPECT_TRUE(within.equals(rebuilt.GetRegionWithin(reach)));
+    // Within the reach the pixels of the whole region; outside it nothing far off.
+    const gp::Region& everywhere = rebuilt.GetRegion();
+    const gp::Bitmap part = Erased(within, 260, 170), all = Erased(everywhere, 260, 170);
+    int inside = 0, differing = 0;
+    for (int y = 0; y < 170; ++y)
+      for (int x = 0; x < 260; ++x) {
+        if (x + 0.5f < reach.X || x + 0.5f > reach.X + reach.Width || y + 0.5f < reach.Y || y + 0.5f > reach.Y + reach.Height)
+          continue;
+        inside += all.pixel(x, y) != 0;
+        differing += part.pixel(x, y) != all.pixel(x, y);
+      }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(differing, 0);
+    // Only strokes and segments near the reach (a segment and the eraser's width past it).
+    const gp::RectF held = within.bounds();
+    EXPECT_GE(held.X, reach.X - 30);
+    EXPECT_GE(held.Y, reach.Y - 30);
+    EXPECT_LE(held.X + held.Width, reach.X + reach.Width + 30);
+    EXPECT_LE(held.Y + held.Height, reach.Y + reach.Height + 30);
+    // A reach past the built one builds again, holding what lies there too.
+    const gp::RectF wider{reach.X - 30, reach.Y, reach.Width + 30, reach.Height};
+    TEraserPointListStack again;
+    again.Assign(&stack);
+    EXPECT_TRUE(stack.GetRegionWithin(wider).equals(again.GetRegionWithin(wider)));
+  }
+}
+
 TEST(EraserStrokes, PushPopClearAndCopies) {
   TEraserPointListStack stack;
   EXPECT_TRUE(stack.GetRegion().isEmpty());

@@ -368,6 +368,10 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // (empty: nothing shown; nullopt: not known, or the tool shows no such preview).
   std::optional<platform::gdiplus::RectF> previewBounds(const TMouseData& mouse);
   std::optional<vcl::TRect> previewClientRect(const std::optional<platform::gdiplus::RectF>& bounds) const;
+  // Where the pen's freehand stroke in progress shows (its ink drawn between paints and the
+  // paint's preview of it, canvas_ink.cpp): empty for a pen eraser, whose ring alone shows;
+  // nullopt when not known (sprays, art pens, the colour pen's bands).
+  std::optional<vcl::TRect> liveInkRect(const TMouseData& mouse);
   // Type 11: the hand-writing service's stroke, its newest segment drawn as it grows.
   void handWritingPress();
   void handWritingMove(int clientX, int clientY);

@@ -146,6 +146,12 @@ class TBaseMeta : public zorv::TXmlPersistent {
   virtual std::uint8_t GetAlpha() const;
   virtual void SetAlpha(std::uint8_t alpha);
   virtual void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags);
+  // Whether a point of the meta's hit area lies well inside `area` (own frame), told without
+  // building the area: then the hit area meets it. False here: not known.
+  virtual bool HitAreaPointWithin(const platform::gdiplus::RectF& /*area*/) const { return false; }
+  // Where the page's pixels can change when the meta joins or leaves a page (own unturned
+  // frame, pen and antialiasing included), when the meta can tell; nullopt here: anywhere.
+  virtual std::optional<platform::gdiplus::RectF> DrawnBounds() const { return std::nullopt; }
   // Scaling perpendicular to two reference lines; see base_meta.cpp.
   virtual void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
                     bool backup);
@@ -226,8 +232,9 @@ class TBaseMeta : public zorv::TXmlPersistent {
   void LoadFromXmlNode(platform::XmlNode node) override;
 
  private:
-  // Whether the erased area's bounds meet the part of the surface `graphics` can still reach.
-  bool ErasedAreaMeetsClip(const platform::gdiplus::Graphics& graphics);
+  // The erased area (where the meta draws) when its bounds meet the part of the surface
+  // `graphics` can still reach; null otherwise.
+  const platform::gdiplus::Region* ErasedAreaMeetingClip(const platform::gdiplus::Graphics& graphics);
   std::uint8_t getAlphaProp() const { return GetAlpha(); }
   void setAlphaProp(std::uint8_t value) { SetAlpha(value); }
 

@@ -34,6 +34,9 @@ class TBasePenEraserMeta : public TFreedomLineMeta {
   static platform::gdiplus::RectF StrokeBounds(const zorv::TZorvPointFList& points, const platform::gdiplus::Pen& pen);
   // The same for the meta's own points and pen.
   platform::gdiplus::RectF WidenedBounds() const;
+  // The strokes it erases change within its points widened by its width (nullopt for fewer
+  // than two).
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
 
  protected:
   explicit TBasePenEraserMeta(TContainer* owner) : TFreedomLineMeta(owner) {}

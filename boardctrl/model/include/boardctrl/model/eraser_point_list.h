@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/xml_persistent.h"
@@ -65,6 +66,11 @@ class TEraserPointListStack : public zorv::TXmlPersistent {
   // made it stale. Strokes with points or widths that are not finite or lie beyond
   // kMaxEraserCoordinate erase nothing (they stay in the stack and are saved as read).
   const platform::gdiplus::Region& GetRegion();
+  // The same pixels as GetRegion() within `reach` (rounded out to whole units), built from the
+  // strokes near it: a long eraser stroke across a page of strokes is widened near each stroke
+  // it passes, not whole for each. A region built for a reach serves every reach inside it;
+  // outside its reach it may hold less than GetRegion().
+  const platform::gdiplus::Region& GetRegionWithin(const platform::gdiplus::RectF& reach);
   bool RegionDirty() const { return regionDirty_; }
 
   // Moves every stroke; a region that is up to date moves with them instead of being rebuilt.
@@ -92,13 +98,21 @@ class TEraserPointListStack : public zorv::TXmlPersistent {
 
  private:
   void BuildRegion();
-  // The stroke's area united into `region` (not snapped); nothing for unusable strokes.
-  static void AddArea(const TEraserPointList& stroke, platform::gdiplus::Region& region);
+  // What AddArea united: an outline still to be snapped, or whole pixels (or nothing).
+  enum class TAreaKind { Outline, Snapped };
+  // The stroke's area united into `region`; nothing for unusable strokes. With `reach`, a
+  // stroke that does not come near it adds nothing, and of a pen stroke of many points the
+  // runs of segments near it alone: within the reach the pixels of the whole area.
+  static TAreaKind AddArea(const TEraserPointList& stroke, const std::optional<platform::gdiplus::RectF>& reach,
+                           platform::gdiplus::Region& region);
+  // The stroke's area (near reach_) snapped to pixels, united into region_.
+  void AddSnappedArea(const TEraserPointList& stroke);
   void MarkDirty() { regionDirty_ = true; }
 
   std::vector<std::unique_ptr<TEraserPointList>> strokes_;
   bool regionDirty_ = true;
   platform::gdiplus::Region region_;
+  std::optional<platform::gdiplus::RectF> reach_;  // what region_ covers; none: everywhere
 };
 
 }  // namespace boardctrl

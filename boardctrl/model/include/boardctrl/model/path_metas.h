@@ -27,6 +27,9 @@ void MoveLastCreationPoint(const TMouseRecord& mouse, TShapePointList& points, b
 // neither width nor height holds nothing, as CreatingBounds tells no preview).
 platform::gdiplus::RectF GrowRect(const platform::gdiplus::RectF& r, float by);
 platform::gdiplus::RectF UniteRects(const platform::gdiplus::RectF& a, const platform::gdiplus::RectF& b);
+// How far the outline of `pen` stroking or widening a path can reach from the path; nullopt
+// for custom caps, whose shapes are the cap's own.
+std::optional<float> PenOutlineReach(const platform::gdiplus::Pen& pen);
 
 class TBaseRectMetaClass : public TMetaClass {
  public:
@@ -144,6 +147,11 @@ class TBasePenPathMeta : public TBasePathMeta {
   // that follows the segments near it rather than the whole path. Nullopt for pens with
   // custom caps, whose reach is not known.
   std::optional<platform::gdiplus::Region> PenRegionNear(const platform::gdiplus::RectF& area) const;
+  // The path's bounds grown by the pen's reach (nullopt for custom caps and with the scale
+  // value shown): what the pen path branch's Draw can touch.
+  std::optional<platform::gdiplus::RectF> PenPathDrawnBounds() const;
+  // Whether a point of the flattened path lies inside `area` by more than Clipper's grid.
+  bool PathPointWithin(const platform::gdiplus::RectF& area) const;
 
  public:
   // How many segments PenRegionNear has looked at so far: a hover away from the stroke looks

@@ -46,6 +46,10 @@ class TNormalPenMeta : public TBasePenPathMeta {
   // The current design data's hide-handwriting flag.
   bool IsHandWritingHidden() const override;
   bool IsPenStrokeMeta() const override { return true; }
+  // The pen path's: the stroke drawn with its pen.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
+  // A point of its path (which its pen region holds).
+  bool HitAreaPointWithin(const platform::gdiplus::RectF& area) const override { return PathPointWithin(area); }
   // A pen stroke's hit area is its pen region alone (fill or not): built of the segments near
   // the area (PenRegionNear), so a stroke of many points answers a hover without widening all
   // of it.
@@ -154,6 +158,8 @@ class TAirBrushPenMeta : public TNormalPenMeta {
 
   // The sprays only: neither the centre line nor a scale value.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // Not known: the sprays are not the pen path.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return std::nullopt; }
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;
   // The pen stroke's, then a copy of the pen id's sprays in progress.
@@ -202,6 +208,8 @@ class TColorPenMeta : public TNormalPenMeta {
   // The three pens again when PenEx changed since they were built.
   void UpdatePens();
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // Not known: the bands are a smoothed curve of their own.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return std::nullopt; }
   // Playback up to n points: the preview of the first n points, or, from n = all points on,
   // the whole stroke as a smoothed curve with the three pens. The clip is reset afterwards.
   void DrawPoints(platform::gdiplus::Graphics& graphics, int n);
