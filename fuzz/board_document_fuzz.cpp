@@ -79,11 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const auto undo = [&chain] { chain.Undo(); };
   step(undo);
-  step([&chain] {
-    if (chain.Position + 1 >= chain.Count()) return;
-    chain.GetRecord(chain.Position + 1)->Redo();
-    ++chain.Position;
-  });
+  step([&chain] { chain.Redo(); });
   step(undo);
   step(undo);
   step([&doc] { doc.AddPage(); });

@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(document.CurrentConts()->Count() == 0, "the undone paste left containers");
   try {
-    chain.GetRecord(chain.Position + 1)->Redo();
-    ++chain.Position;
+    chain.Redo();
   } catch (const std::exception&) {
     return 0;
   }

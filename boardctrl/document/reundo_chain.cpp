@@ -124,21 +124,27 @@ TReUndoClassList& GetReUndoClassList() {
 
 // --- TReUndoChain
 
-TReUndoChain::TReUndoChain(TRuvoGraphic* document) : document_(document) { SetOwnsObjects(true); }
+TReUndoChain::TReUndoChain(TRuvoGraphic* document) : document_(document) {}
 
 TReUndoChain::~TReUndoChain() { dropFrom(0); }
 
 void TReUndoChain::AddRecord(std::unique_ptr<TBaseReUndo> record) {
+  ZORV_ASSERT(record != nullptr, "no undo record to add");
   TruncateRedo();
-  TXmlObjectList::Add(record.release());
-  Position = Count() - 1;
+  records_.push_back(std::move(record));
+  position_ = Count() - 1;
 }
 
-void TReUndoChain::TruncateRedo() { dropFrom(std::max(Position + 1, 0)); }
+TBaseReUndo* TReUndoChain::GetRecord(int index) const {
+  ZORV_ASSERT(index >= 0 && index < Count(), "undo record index out of bounds");
+  return records_[static_cast<std::size_t>(index)].get();
+}
+
+void TReUndoChain::TruncateRedo() { dropFrom(std::max(position_ + 1, 0)); }
 
 void TReUndoChain::Clear() {
   dropFrom(0);
-  Position = -1;
+  position_ = -1;
 }
 
 void TReUndoChain::dropFrom(int index) {
@@ -160,7 +166,11 @@ void TReUndoChain::dropFrom(int index) {
     if (document_) document_->ForgetConts(freed);
   }
   // Newest first, as the records were made.
-  while (Count() > index) Delete(Count() - 1);
+  while (Count() > index) {
+    // Out of the chain before it is freed, so what its destructor reaches sees the chain without it.
+    std::unique_ptr<TBaseReUndo> last = std::move(records_.back());
+    records_.pop_back();
+  }
 }
 
 void TReUndoChain::ForgetConts(const TContSet& freed) {
@@ -172,16 +182,16 @@ void TReUndoChain::ForgetConts(const TContSet& freed) {
 void TReUndoChain::Undo() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   if (!CanUndo()) return;
-  GetRecord(Position)->Undo();
-  --Position;
+  GetRecord(position_)->Undo();
+  --position_;
   landed();
 }
 
 void TReUndoChain::Redo() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
-  if (Position + 1 >= Count()) return;
-  GetRecord(Position + 1)->Redo();
-  ++Position;
+  if (position_ + 1 >= Count()) return;
+  GetRecord(position_ + 1)->Redo();
+  ++position_;
   landed();
 }
 
@@ -225,8 +235,14 @@ void TReUndoChain::LoadFromXmlNode(platform::XmlNode node) {
       node.HasAttribute("Position") ? platform::valInteger(node.ReadAttributeString("Position"), 32) : std::nullopt;
   if (!position) throw zorv::EConvertError("the undo chain has no valid Position");
   // A position outside the records would make the next Undo reach outside the list.
-  Position = static_cast<int>(std::clamp<std::int64_t>(*position, -1, Count() - 1));
+  position_ = static_cast<int>(std::clamp<std::int64_t>(*position, -1, Count() - 1));
   MarkSaved();
+}
+
+void TReUndoChain::SaveToXmlNode(platform::XmlNode node) {
+  TXmlPersistent::SaveToXmlNode(node);
+  platform::XmlNode items = node.NodeNew("Items");
+  for (const std::unique_ptr<TBaseReUndo>& record : records_) record->SaveToXmlNode(items.NodeNew(record->ClassName()));
 }
 
 }  // namespace boardctrl

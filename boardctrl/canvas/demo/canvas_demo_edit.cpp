@@ -92,7 +92,7 @@ void RunEditingDemo(TRuvoCustomImage& canvas, const fs::path& out, int screenWid
     const fs::path file = out / ("board_edit_" + std::to_string(++shot) + ".png");
     vcl::CaptureScreen(0, 0, screenWidth, screenHeight).save(file, gp::ImageFormat::Png);
     std::printf("%s: %d objects, %d undo steps; screen saved as %s\n", what.c_str(), doc.CurrentConts()->Count(),
-                doc.ReUndoChain()->Position + 1, file.c_str());
+                doc.ReUndoChain()->Position() + 1, file.c_str());
   };
 
   // Pointer gestures: a click selects the square and a drag from it moves it; its frame's

@@ -104,7 +104,7 @@ class BoardCanvasEdit : public CanvasTest {
     const TBaseReUndo* record = Document().ReUndoChain()->Current();
     return record ? record->ClassName() : "none";
   }
-  int Records() { return Document().ReUndoChain()->Position + 1; }
+  int Records() { return Document().ReUndoChain()->Position() + 1; }
   gp::PointF FramePoint(int index) {
     return Document().Selection().Frame()->PointsCanvas()->GetPointAt(index);
   }

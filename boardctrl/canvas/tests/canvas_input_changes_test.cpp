@@ -333,10 +333,10 @@ TEST_F(InputChanges, AnUndoInTheMiddleOfADragLeavesNothingUnrecorded) {
     Release(c.from.X + 30, c.from.Y + 15);
     TReUndoChain& chain = *Document().ReUndoChain();
     EXPECT_EQ(Document().CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation), before);
-    EXPECT_EQ(chain.Position, -1) << "the drag's record is undone";
+    EXPECT_EQ(chain.Position(), -1) << "the drag's record is undone";
     ASSERT_EQ(chain.Count(), 1);
-    chain.GetRecord(0)->Redo();
-    chain.Position = 0;
+    chain.Redo();
+    ASSERT_EQ(chain.Position(), 0);
     EXPECT_EQ(Document().CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation), shown);
     chain.Undo();
     EXPECT_EQ(Document().CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation), before);

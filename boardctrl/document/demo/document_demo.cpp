@@ -118,10 +118,10 @@ void Run(const fs::path& folder) {
   SavePages(opened, folder, "edited");
   chain.Undo();
   chain.Undo();
-  std::printf("  both undone (position %d)\n", chain.Position);
+  std::printf("  both undone (position %d)\n", chain.Position());
   SavePages(opened, folder, "undone");
-  for (int i = 0; i < 2; ++i) chain.GetRecord(++chain.Position)->Redo();
-  std::printf("  both redone (position %d)\n", chain.Position);
+  for (int i = 0; i < 2; ++i) chain.Redo();
+  std::printf("  both redone (position %d)\n", chain.Position());
   SavePages(opened, folder, "redone");
   boardctrl::GetDesignDataList().OnFindCont = nullptr;
 }

@@ -27,8 +27,8 @@ class ContentEdit : public DocumentTest {
     ASSERT_NE(record, nullptr);
     Chain().Undo();
     EXPECT_EQ(Snap(), before);
-    record->Redo();
-    ++Chain().Position;
+    Chain().Redo();
+    EXPECT_EQ(Chain().Current(), record);
     EXPECT_EQ(Snap(), after);
   }
 };

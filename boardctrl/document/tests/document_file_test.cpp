@@ -258,13 +258,13 @@ TEST_F(DocumentFile, EditModeDropsTheChainAndPlayModeKeepsIt) {
   std::istringstream editIn(editBytes);
   back.LoadFromStream(editIn);
   EXPECT_EQ(back.ReUndoChain()->Count(), 0) << "an edit-mode document keeps no history";
-  EXPECT_EQ(back.ReUndoChain()->Position, -1);
+  EXPECT_EQ(back.ReUndoChain()->Position(), -1);
 
   std::istringstream playIn(playBytes);
   back.LoadFromStream(playIn);
   EXPECT_EQ(back.FileMode, annotation::fmePlayMode);
   EXPECT_EQ(back.ReUndoChain()->Count(), 2);
-  EXPECT_EQ(back.ReUndoChain()->Position, 0);
+  EXPECT_EQ(back.ReUndoChain()->Position(), 0);
   EXPECT_EQ(back.ReUndoChain()->Document(), &back);
 }
 
@@ -333,7 +333,7 @@ TEST_F(DocumentFile, APlayModeDocumentWithEveryRecordClassResavesByteIdentical) 
   // A group record that owns its group, offered to the records before it.
   auto* byGroup = add(std::make_unique<TContReUndoOffset>(&chain));
   NameCont(*byGroup->Conts(), group->Root());
-  chain.Position = 5;
+  TReUndoChainTestSeam::PlacePosition(chain, 5);
   ASSERT_EQ(chain.Count(), 22);
 
   const std::string bytes = FileBytes();
@@ -347,7 +347,7 @@ TEST_F(DocumentFile, APlayModeDocumentWithEveryRecordClassResavesByteIdentical) 
 
   TReUndoChain& loaded = *back.ReUndoChain();
   ASSERT_EQ(loaded.Count(), 22);
-  EXPECT_EQ(loaded.Position, 5);
+  EXPECT_EQ(loaded.Position(), 5);
   const TContainerList& conts = *back.CurrentConts();
   const auto* offsetBack = dynamic_cast<TContReUndoOffset*>(loaded.GetRecord(8));
   ASSERT_NE(offsetBack, nullptr);
@@ -392,7 +392,7 @@ TEST_F(DocumentFile, AGroupUndoneSurvivesAPlayModeRoundTripAndIsRedone) {
   std::istringstream in(FileBytes());
   TRuvoGraphic back;
   back.LoadFromStream(in);
-  EXPECT_EQ(back.ReUndoChain()->Position, -1);
+  EXPECT_EQ(back.ReUndoChain()->Position(), -1);
   auto* loaded = dynamic_cast<TContReUndoGroup*>(back.ReUndoChain()->GetRecord(0));
   ASSERT_NE(loaded, nullptr);
   ASSERT_TRUE(loaded->OwnsRootObject());
@@ -671,8 +671,8 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
     EXPECT_EQ(TakeChanges(), (std::vector<Change>{{gcfPages, -1}}));
     EXPECT_EQ(Doc().Selection().Count(), 0);
     TReUndoChain& chain = *Doc().ReUndoChain();
-    EXPECT_GE(chain.Position, -1);
-    EXPECT_LT(chain.Position, chain.Count());
+    EXPECT_GE(chain.Position(), -1);
+    EXPECT_LT(chain.Position(), chain.Count());
     if (row.undoFails) {
       const std::string loaded = Xml();
       EXPECT_THROW(chain.Undo(), platform::AssertionFailed) << "its values do not fit the document";

@@ -20,6 +20,24 @@
 
 namespace boardctrl::testing {
 
+}  // namespace boardctrl::testing
+
+namespace boardctrl {
+
+// Puts Position on a chain as a loaded file would, without playing a record: for chains made of
+// records that were never played.
+class TReUndoChainTestSeam {
+ public:
+  static void PlacePosition(TReUndoChain& chain, int position) {
+    ASSERT_TRUE(position >= -1 && position < chain.Count()) << "position " << position;
+    chain.position_ = position;
+  }
+};
+
+}  // namespace boardctrl
+
+namespace boardctrl::testing {
+
 class DocumentTest : public BoardTest {
  public:
   DocumentTest() : clockScope_(clock_) {

@@ -60,10 +60,10 @@ TEST_F(RecordLifetime, AnAllRecordOnAGroupKeepsTheChildrenOtherRecordsHold) {
   EXPECT_EQ(root.ChildConts()->GetCont(0), &u) << "the same objects, their state put back";
   EXPECT_EQ(root.ChildConts()->GetCont(1), &t);
   EXPECT_NE(Snap().pages, faded);
-  all->Redo();
+  Chain().Redo();
+  EXPECT_EQ(Chain().Current(), all);
   EXPECT_EQ(root.ChildConts()->GetCont(1), &t);
   EXPECT_EQ(Snap().pages, faded);
-  Chain().Position = 2;
   Chain().Undo();
 
   EXPECT_NE(Xml().find(t.Prop()->GUID), std::string::npos) << "the add record still names the stroke";
@@ -107,8 +107,8 @@ TEST_F(RecordLifetime, AContainerFreedWithARecordIsForgottenByTheRecordsNamingIt
   NameCont(*offset->Conts(), &c);
   auto* add = Record<TContReUndoAdd>();
   NameCont(*add->Conts(), &c);
-  add->Undo();
-  Chain().Position = 0;
+  Chain().Undo();
+  ASSERT_EQ(Chain().Position(), 0);
   Reload();
   ASSERT_EQ(Chain().Count(), 2);
   const std::string page = Snap().pages;
@@ -133,8 +133,8 @@ TEST_F(RecordLifetime, AGroupRecordThatLostItsGroupIsSavedAndReadBack) {
   auto* group = GroupWithRecord(u, t);
   auto* add = Record<TContReUndoAdd>();
   NameCont(*add->Conts(), group->Root());
-  add->Undo();
-  Chain().Position = 0;
+  Chain().Undo();
+  ASSERT_EQ(Chain().Position(), 0);
   Chain().TruncateRedo();  // frees the group
   EXPECT_EQ(group->Root(), nullptr);
 

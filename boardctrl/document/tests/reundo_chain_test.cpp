@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/convert_error.h"
 #include "document_fixture.h"
 
@@ -33,28 +35,61 @@ class ReUndoChain : public DocumentTest {
   int undone_ = 0, freed_ = 0;
 };
 
+// Position and the records are the chain's: nothing outside it assigns the one or takes,
+// reorders or gives up ownership of the others.
+template <class Chain>
+concept MovesPositionByHand = requires(Chain& c) { c.Position = 1; };
+template <class Chain>
+concept GivesUpRecords = requires(Chain& c) { c.SetOwnsObjects(false); } || requires(Chain& c) { c.Delete(0); } ||
+                         requires(Chain& c) { c.Extract(nullptr); };
+static_assert(!MovesPositionByHand<TReUndoChain>);
+static_assert(!GivesUpRecords<TReUndoChain>);
+
+// A record that reads the chain as it is freed.
+class TChainWatchingReUndo : public TBaseReUndo {
+ public:
+  TChainWatchingReUndo(TReUndoChain* chain, std::vector<int>* countsSeen) : TBaseReUndo(chain), seen_(countsSeen) {}
+  ~TChainWatchingReUndo() override { seen_->push_back(Chain()->Count()); }
+  void Undo() override {}
+  void Redo() override {}
+
+ private:
+  std::vector<int>* seen_;
+};
+
+TEST_F(ReUndoChain, ARecordIsOutOfTheChainWhenItIsFreed) {
+  std::vector<int> seen;
+  for (int i = 0; i < 3; ++i) Chain().Add(std::make_unique<TChainWatchingReUndo>(&Chain(), &seen));
+  Chain().Undo();
+  Chain().Undo();
+  Chain().TruncateRedo();
+  EXPECT_EQ(seen, (std::vector<int>{2, 1})) << "newest first, each gone from the chain";
+  Chain().Clear();
+  EXPECT_EQ(seen, (std::vector<int>{2, 1, 0}));
+}
+
 TEST_F(ReUndoChain, UndoStepsBackAndAnAddDropsWhatWasUndone) {
   Chain().Undo();  // empty: nothing
-  EXPECT_EQ(Chain().Position, -1);
+  EXPECT_EQ(Chain().Position(), -1);
   EXPECT_FALSE(Chain().CanUndo());
   for (int i = 0; i < 4; ++i) AddCounting();
-  EXPECT_EQ(Chain().Position, 3);
+  EXPECT_EQ(Chain().Position(), 3);
   Chain().Undo();
   Chain().Undo();
   EXPECT_EQ(undone_, 2);
-  EXPECT_EQ(Chain().Position, 1);
+  EXPECT_EQ(Chain().Position(), 1);
   EXPECT_EQ(Chain().Count(), 4) << "undone records stay for a redo";
   TCountingReUndo* added = AddCounting();
   EXPECT_EQ(freed_, 2);
   EXPECT_EQ(Chain().Count(), 3);
-  EXPECT_EQ(Chain().Position, 2);
+  EXPECT_EQ(Chain().Position(), 2);
   EXPECT_EQ(Chain().Current(), added);
   Chain().Undo();
   Chain().Undo();
   Chain().Undo();
   Chain().Undo();  // at -1: nothing
   EXPECT_EQ(undone_, 5);
-  EXPECT_EQ(Chain().Position, -1);
+  EXPECT_EQ(Chain().Position(), -1);
   EXPECT_EQ(Chain().Current(), nullptr);
   Chain().Clear();
   EXPECT_EQ(freed_, 5);
@@ -67,14 +102,14 @@ TEST_F(ReUndoChain, UndoOrRedoBackToTheSavedStateSaysSoUnlessAChangeNoRecordHold
     return count;
   };
   // A new document is in its saved state: an added page undone brings it back.
-  const int made = Chain().Position;
+  const int made = Chain().Position();
   Doc().AddPage();
   Doc().AddPage();
   TakeChanges();
   Chain().Undo();
   EXPECT_EQ(reached(), 0);
   Chain().Undo();
-  EXPECT_EQ(Chain().Position, made);
+  EXPECT_EQ(Chain().Position(), made);
   EXPECT_EQ(reached(), 1);
   Chain().Redo();
   EXPECT_EQ(reached(), 0);
@@ -88,7 +123,7 @@ TEST_F(ReUndoChain, UndoOrRedoBackToTheSavedStateSaysSoUnlessAChangeNoRecordHold
   EXPECT_EQ(reached(), 1);
   Chain().Redo();
   Chain().Redo();  // nothing after the last record
-  EXPECT_EQ(Chain().Position, made + 2);
+  EXPECT_EQ(Chain().Position(), made + 2);
   EXPECT_EQ(reached(), 0);
   Chain().Undo();
   EXPECT_EQ(reached(), 1);
@@ -116,7 +151,7 @@ TEST_F(ReUndoChain, ARecordThatFailsLeavesPositionWhereItWas) {
   AddCounting();
   AddCounting()->Fail = true;
   EXPECT_THROW(Chain().Undo(), platform::AssertionFailed);
-  EXPECT_EQ(Chain().Position, 1);
+  EXPECT_EQ(Chain().Position(), 1);
   EXPECT_TRUE(Chain().Lock().try_lock()) << "the lock is left on failure";
   Chain().Lock().unlock();
 }
@@ -158,7 +193,9 @@ TEST_F(ReUndoChain, TheRegistryHoldsTheTwentyOneClassesFoundIgnoringCase) {
 TEST_F(ReUndoChain, PositionAndDoTimeSurviveSaveAndLoad) {
   Clock().advance((std::int64_t{1} << 31) + 5 - Clock().monotonicMs());
   for (int i = 0; i < 5; ++i) Chain().Add(std::make_unique<TContReUndoLock>(&Chain()));
-  Chain().Position = 2;
+  Chain().Undo();
+  Chain().Undo();
+  ASSERT_EQ(Chain().Position(), 2);
   const std::string xml = Chain().SaveToString(zorv::TBaseFlavour::Annotation);
   EXPECT_NE(xml.find("DoTime=\"-2147483643\""), std::string::npos) << xml;
   EXPECT_NE(xml.find("Position=\"2\""), std::string::npos);
@@ -166,7 +203,7 @@ TEST_F(ReUndoChain, PositionAndDoTimeSurviveSaveAndLoad) {
   TReUndoChain back(&Doc());
   back.LoadFromString(xml);
   EXPECT_EQ(back.Count(), 5);
-  EXPECT_EQ(back.Position, 2);
+  EXPECT_EQ(back.Position(), 2);
   EXPECT_EQ(back.GetRecord(4)->DoTime, 2147483653u);
   EXPECT_EQ(back.SaveToString(zorv::TBaseFlavour::Annotation), xml);
 }
@@ -196,7 +233,7 @@ TEST_F(ReUndoChain, LoadingChecksClassesAndClampsPosition) {
       EXPECT_THROW(chain.LoadFromString(xml), zorv::EConvertError);
     } else {
       chain.LoadFromString(xml);
-      EXPECT_EQ(chain.Position, row.expected);
+      EXPECT_EQ(chain.Position(), row.expected);
     }
   }
 }

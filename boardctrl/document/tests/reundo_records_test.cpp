@@ -303,23 +303,23 @@ TEST_F(ReUndoRecords, EveryClassUndoesAndRedoesItsEdit) {
     Doc().Clear();
     Snapshot before;
     row.edit(*this, before);
-    ASSERT_GE(Chain().Position, 0);
+    ASSERT_GE(Chain().Position(), 0);
     TBaseReUndo* record = Chain().Current();
     EXPECT_EQ(record->ClassName(), row.name);
-    const int position = Chain().Position;
+    const int position = Chain().Position();
     const Snapshot after = Snap();
     ASSERT_NE(after, before) << "the edit changed something";
     TakeChanges();
 
     Chain().Undo();
-    EXPECT_EQ(Chain().Position, position - 1);
+    EXPECT_EQ(Chain().Position(), position - 1);
     EXPECT_EQ(Snap(), before);
     EXPECT_FALSE(TakeChanges().empty()) << "undo notifies";
-    record->Redo();
+    Chain().Redo();
+    EXPECT_EQ(Chain().Position(), position);
     EXPECT_EQ(Snap(), after);
     EXPECT_FALSE(TakeChanges().empty()) << "redo notifies";
     // And the same again: a record alternates between its two states.
-    Chain().Position = position;
     Chain().Undo();
     EXPECT_EQ(Snap(), before);
     record->Redo();
@@ -375,14 +375,15 @@ TEST_F(ReUndoRecords, TurnAndZoomCyclesReturnExactly) {
     Doc().Clear();
     row.edit(*this, true);
     TBaseReUndo* record = Chain().Current();
-    const int position = Chain().Position;
+    const int position = Chain().Position();
     const Snapshot after = Snap();
     Chain().Undo();
     const Snapshot undone = Snap();
     for (int cycle = 0; cycle < 20; ++cycle) {
-      record->Redo();
+      Chain().Redo();
+      ASSERT_EQ(Chain().Position(), position);
+      ASSERT_EQ(Chain().Current(), record);
       ASSERT_EQ(Snap(), after) << "cycle " << cycle;
-      Chain().Position = position;
       Chain().Undo();
       ASSERT_EQ(Snap(), undone) << "cycle " << cycle;
     }
@@ -476,10 +477,9 @@ TEST_F(ReUndoRecords, AnUndoneAddIsFreedWithItsRecordAndARedoPutsBackTheSameObje
   Chain().Undo();
   EXPECT_EQ(Conts().Count(), 0);
   EXPECT_TRUE(r->OwnsObjects());
-  r->Redo();
+  Chain().Redo();
   ASSERT_EQ(Conts().Count(), 1);
   EXPECT_EQ(Conts().GetCont(0), &added) << "no copy";
-  Chain().Position = 0;
   Chain().Undo();
   Chain().Add(std::make_unique<TContReUndoLock>(&Chain()));  // drops the add record and its box
   EXPECT_EQ(Chain().Count(), 1);
@@ -554,8 +554,7 @@ TEST_F(ReUndoRecords, PageExchangeAndMoveKeepTheCurrentPageCurrent) {
       r->OldIndex = row.from;
       r->NewIndex = row.to;
     }
-    Chain().Position = -1;
-    Chain().Redo();
+    Chain().Current()->Redo();  // the record was added before its edit: play it
     EXPECT_EQ(Doc().CurrentPage(), current);
     Select({&box});
     Doc().OffsetSelection(true, 5, 0);
@@ -721,14 +720,14 @@ TEST_F(ReUndoRecords, RecordsThatDoNotFitTheDocumentFailAndChangeNothing) {
     Box(40, 10).Prop()->Locked = true;
     row.make(*this);
     const Snapshot before = Snap();
-    const int position = Chain().Position;
+    const int position = Chain().Position();
     TBaseReUndo* record = Chain().Current();
     if (row.redo)
       EXPECT_THROW(record->Redo(), platform::AssertionFailed);
     else
       EXPECT_THROW(Chain().Undo(), platform::AssertionFailed);
     EXPECT_EQ(Snap(), before);
-    EXPECT_EQ(Chain().Position, position);
+    EXPECT_EQ(Chain().Position(), position);
   }
 }
 

@@ -59,8 +59,10 @@ class SelectionEdits : public DocumentTest {
     EXPECT_EQ(actual.selection, expected.selection);
   }
   void Redo() {
-    Chain().GetRecord(Chain().Position + 1)->Redo();
-    ++Chain().Position;
+    const int position = Chain().Position();
+    ASSERT_LT(position + 1, Chain().Count()) << "a record to redo";
+    Chain().Redo();
+    ASSERT_EQ(Chain().Position(), position + 1);
   }
 
  private:
@@ -188,7 +190,7 @@ TEST_F(SelectionEdits, EveryEditIsOneUndoStepThroughTheChain) {
     TakeChanges();
     row.edit(*this);
     ASSERT_EQ(Chain().Count(), 1) << "one record";
-    EXPECT_EQ(Chain().Position, 0);
+    EXPECT_EQ(Chain().Position(), 0);
     EXPECT_EQ(Chain().Current()->ClassName(), row.record);
     const std::vector<Change> changes = TakeChanges();
     ASSERT_FALSE(changes.empty());
@@ -509,7 +511,7 @@ TEST_F(SelectionEdits, ARunOfEditsUndoesToTheStartAndRedoesToTheEnd) {
   ASSERT_EQ(count, 6);
   while (Chain().CanUndo()) Chain().Undo();
   EXPECT_EQ(Snap().pages, start.pages);
-  while (Chain().Position < count - 1) Redo();
+  while (Chain().Position() < count - 1) Redo();
   EXPECT_EQ(Snap().pages, end.pages);
 }
 

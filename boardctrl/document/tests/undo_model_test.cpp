@@ -221,10 +221,10 @@ class UndoModel : public testing::DocumentTest {
   }
 
   void Expect(const char* what) {
-    const std::optional<std::string>& known = states_.at(static_cast<std::size_t>(Chain().Position + 1));
+    const std::optional<std::string>& known = states_.at(static_cast<std::size_t>(Chain().Position() + 1));
     if (known && !tainted_) {
       EXPECT_EQ(rounding_ ? FirstDifferenceNear(State(), *known) : FirstDifference(State(), *known), "")
-          << what << " to Position " << Chain().Position;
+          << what << " to Position " << Chain().Position();
     }
   }
 
@@ -238,7 +238,7 @@ class UndoModel : public testing::DocumentTest {
       }
       return;
     }
-    if (kind == 1 && Chain().Position + 1 < Chain().Count()) {
+    if (kind == 1 && Chain().Position() + 1 < Chain().Count()) {
       try {
         Chain().Redo();
         Expect("redo");
@@ -251,26 +251,26 @@ class UndoModel : public testing::DocumentTest {
       const std::string bytes = FileBytes();
       const std::string xml = Xml();
       const std::string before = State();
-      const int position = Chain().Position, count = Chain().Count();
+      const int position = Chain().Position(), count = Chain().Count();
       std::istringstream in(bytes);
       ASSERT_NO_THROW(Doc().LoadFromStream(in)) << "a saved file opens again";
       EXPECT_EQ(FirstDifference(State(), before), "");
-      EXPECT_EQ(Chain().Position, position);
+      EXPECT_EQ(Chain().Position(), position);
       EXPECT_EQ(Chain().Count(), count);
       EXPECT_EQ(FirstDifference(Xml(), xml), "") << "the reloaded document saves the same document";
       EXPECT_TRUE(FileBytes() == bytes) << "the reloaded document saves the same file";
       return;
     }
-    const int position = Chain().Position, count = Chain().Count();
+    const int position = Chain().Position(), count = Chain().Count();
     const std::string before = State();
     const bool noUndo = Edit();
-    if (Chain().Position != position || Chain().Count() != count) {
-      states_.resize(static_cast<std::size_t>(Chain().Position + 1));
+    if (Chain().Position() != position || Chain().Count() != count) {
+      states_.resize(static_cast<std::size_t>(Chain().Position() + 1));
       states_.push_back(State());
     } else if (noUndo && State() != before) {
       tainted_ = true;
       states_.assign(states_.size(), std::nullopt);
-      states_.at(static_cast<std::size_t>(Chain().Position + 1)) = State();
+      states_.at(static_cast<std::size_t>(Chain().Position() + 1)) = State();
     }
   }
 
@@ -290,10 +290,10 @@ class UndoModel : public testing::DocumentTest {
     }
     if (tainted_) return;
     // To the start and back to the end, every state on the way.
-    const int end = Chain().Position;
+    const int end = Chain().Position();
     while (Chain().CanUndo()) Step(0);
-    EXPECT_EQ(Chain().Position, -1);
-    while (Chain().Position < end) Step(1);
+    EXPECT_EQ(Chain().Position(), -1);
+    while (Chain().Position() < end) Step(1);
   }
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // The edit history of a board document: TReUndoChain owns its records (TBaseReUndo and the 21
-// record classes of page_reundo.h and cont_reundo.h) oldest first, with Position on the last
-// record in effect (-1: none). Undo steps Position back; the chain has no redo step of its
-// own: a host repeats GetRecord(Position + 1)->Redo() and moves Position itself.
+// record classes of page_reundo.h and cont_reundo.h) oldest first, each held by unique_ptr,
+// with Position on the last record in effect (-1: none). Only the chain moves Position: Add,
+// TruncateRedo, Clear, Undo, Redo and the load, so the saved marker hears of every move.
 //
 // The chain is saved with the document in play mode only. It is loaded through its own
 // registry of record classes (GetReUndoClassList), never through the process's class
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "base/value_lists.h"
-#include "base/xml_object_list.h"
+#include "base/xml_persistent.h"
 
 namespace boardctrl {
 
@@ -102,14 +102,19 @@ class TReUndoClassList {
 // The process's registry, made on first use with the 21 record classes in their order.
 TReUndoClassList& GetReUndoClassList();
 
-class TReUndoChain : public zorv::TXmlObjectList {
-  ZORV_CLASS(TReUndoChain, zorv::TXmlObjectList)
+// Saved like a list of the records (attribute Position, child "Items" with one element per
+// record named after its class), but holds them in their own type: nothing outside the chain
+// takes, frees or reorders a record.
+class TReUndoChain : public zorv::TXmlPersistent {
+  ZORV_CLASS(TReUndoChain, zorv::TXmlPersistent)
 
  public:
   explicit TReUndoChain(TRuvoGraphic* document);
   ~TReUndoChain() override;
 
-  int Position = -1;
+  // The index of the last record in effect; -1 when none is.
+  int Position() const { return position_; }
+  int Count() const { return static_cast<int>(records_.size()); }
   TRuvoGraphic* Document() const { return document_; }
   void SetDocument(TRuvoGraphic* document) { document_ = document; }
   // Re-entrant: a handler of the document's events may undo again on the undoing thread.
@@ -126,12 +131,13 @@ class TReUndoChain : public zorv::TXmlObjectList {
   // Frees the records after Position.
   void TruncateRedo();
   // Every record freed; Position -1.
-  void Clear() override;
+  void Clear();
   // Every record and the document's selections and working lists forget the containers.
   void ForgetConts(const TContSet& freed);
-  bool CanUndo() const { return Count() > 0 && Position >= 0; }
-  TBaseReUndo* Current() const { return Position < 0 ? nullptr : GetRecord(Position); }
-  TBaseReUndo* GetRecord(int index) const { return static_cast<TBaseReUndo*>(GetItems(index)); }
+  bool CanUndo() const { return Count() > 0 && position_ >= 0; }
+  TBaseReUndo* Current() const { return position_ < 0 ? nullptr : GetRecord(position_); }
+  // The record at the index (an assertion outside 0 .. Count - 1); the chain keeps owning it.
+  TBaseReUndo* GetRecord(int index) const;
   // Under Lock: the record at Position undoes its edit, then Position - 1. Nothing when
   // CanUndo is false. A record that fails leaves Position as it was.
   void Undo();
@@ -142,9 +148,9 @@ class TReUndoChain : public zorv::TXmlObjectList {
   // The saved marker: the Position of the state the document was last saved or loaded in. An
   // Undo or Redo that lands on it asks the document whether it is that state again
   // (TRuvoGraphic::SavedStateReached); dropping a record the state held forgets it.
-  void MarkSaved() { savedPosition_ = Position; }
+  void MarkSaved() { savedPosition_ = position_; }
   bool HasSavedMarker() const { return savedPosition_ != kNoSavedState; }
-  bool AtSavedMarker() const { return HasSavedMarker() && Position == savedPosition_; }
+  bool AtSavedMarker() const { return HasSavedMarker() && position_ == savedPosition_; }
 
   // Play-mode loading: the records add the containers they own to the list (those of a page
   // out of the document too), then the container records find theirs by GUID in it.
@@ -154,11 +160,8 @@ class TReUndoChain : public zorv::TXmlObjectList {
   // Clear, every element of "Items" through the registry (each counted into the
   // load's TLoadLimits), then attribute Position (required, an integer; clamped into -1 .. count - 1).
   void LoadFromXmlNode(platform::XmlNode node) override;
-
- protected:
-  bool AcceptsItem(const zorv::TXmlPersistent& item) const override {
-    return dynamic_cast<const TBaseReUndo*>(&item) != nullptr;
-  }
+  // Attribute Position, then child "Items" with one element per record, oldest first.
+  void SaveToXmlNode(platform::XmlNode node) override;
 
  private:
   void AddRecord(std::unique_ptr<TBaseReUndo> record);
@@ -171,8 +174,13 @@ class TReUndoChain : public zorv::TXmlObjectList {
   // After Position moved: the document hears when it landed on the saved marker.
   void landed();
 
+  // Tests build chains of records that were never played and put Position where a file would.
+  friend class TReUndoChainTestSeam;
+
   static constexpr int kNoSavedState = -2;
   TRuvoGraphic* document_;
+  std::vector<std::unique_ptr<TBaseReUndo>> records_;
+  int position_ = -1;
   std::recursive_mutex lock_;
   // A new chain: the state without records is the one the document was made or loaded in.
   int savedPosition_ = -1;
