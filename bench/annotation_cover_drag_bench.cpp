@@ -9,9 +9,15 @@
 // average 14-15): scaling the picture at every move, colour 4.09 ms, filling picture 350 ms
 // (86x), stretched picture 391 ms; the picture kept scaled for its last three sizes and placed
 // pixel for pixel: colour 2.07 ms, filling picture 5.93 ms (2.9x; 2.4x in the next run, 4.54
-// against 1.90 ms), stretched picture 424 ms. Goal nearly met for a filling picture: what is left
-// is composing the kept picture over the sheet's colour (about 2 ms for 1.9 million pixels). A
-// stretched picture still changes size with every move, so it is scaled again each time.
+// against 1.90 ms), stretched picture 424 ms.
+// Then (load 8-12, one run each, the window painted whole before the drag): before, colour
+// 1.97 ms, filling 5.32 ms (2.7x), stretched 389 ms; after only the cover's old and new
+// rectangles are painted again, the colour is left out under the picture's opaque core, a size
+// a pixel or two off a kept one is placed instead during the drag and a size that changes with
+// every move is drawn roughly (nearest pixels, straight into the window) until the release:
+// colour 1.65-1.79 ms, filling 2.96-3.48 ms (1.8-1.9x), stretched 4.09-5.00 ms (2.3-3.0x).
+// What is left of the stretched picture is the rough scaling's 1.5 million scattered reads and
+// writes (2-3 ms on this loaded machine; an AVX2 gather was no faster).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -63,6 +69,8 @@ struct Cover {
     form->SetBounds(0, 0, kWidth, kHeight);
     form->Sheet().BkGraphicPos = layout;
     if (picture) form->Sheet().SetBkGraphicFile(writePicture(base));
+    // Shown whole before the person grabs an edge.
+    form->Surface();
     form->DispatchMouseDown(vcl::mbLeft, {vcl::ssLeft}, 2, kHeight / 2);
     form->DispatchMouseMove({vcl::ssLeft}, 200, kHeight / 2);
   }

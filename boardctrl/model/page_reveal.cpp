@@ -39,6 +39,10 @@ float screenSize(int pixels, float dpi) {
   return std::isfinite(dpi) && dpi > 0 ? std::round(pixels * 96.0f / dpi) : static_cast<float>(pixels);
 }
 
+bool AllOpaque(const std::vector<std::uint32_t>& pixels) {
+  return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
+}
+
 bool edgeMoves(int part, std::initializer_list<int> parts) { return std::find(parts.begin(), parts.end(), part) != parts.end(); }
 
 }  // namespace
@@ -61,7 +65,10 @@ TBaseReveal::TBaseReveal()
       handles_{handleImage(101), handleImage(102), handleImage(103), handleImage(104)} {
   pictureBrush_->SetBrushType(gp::BrushTypeTextureFill);
   // The brush hears of every change of its picture.
-  pictureBrush_->OnChange = [this](platform::TObject*) { scaledPictures_.clear(); };
+  pictureBrush_->OnChange = [this](platform::TObject*) {
+    scaledPictures_.clear();
+    roughPicture_ = {};
+  };
 }
 
 TBaseReveal::~TBaseReveal() = default;
@@ -91,7 +98,7 @@ void TBaseReveal::SetRevealOn(bool value) {
   revealOn_ = value;
   // A cover switched on waits for a press on a part: were it left dragging, plain mouse moves
   // would drag the edges grabbed last and the first click would only end that.
-  dragging_ = false;
+  StopDragging();
   if (control_) control_->Invalidate();
 }
 
@@ -142,7 +149,7 @@ int TBaseReveal::CursorOfPart(int part) const {
 void TBaseReveal::MouseDown(vcl::TMouseButton, vcl::TShiftState, int x, int y) {
   if (!control_) return;
   if (dragging_) {
-    dragging_ = false;
+    StopDragging();
     return;
   }
   part_ = HitTest(x, y);
@@ -155,10 +162,17 @@ void TBaseReveal::MouseDown(vcl::TMouseButton, vcl::TShiftState, int x, int y) {
 void TBaseReveal::MouseMove(vcl::TShiftState, int x, int y) {
   if (!control_) return;
   if (dragging_) {
+    // Only what the cover covered or covers now is painted again: the rest of the control
+    // already shows what it should.
+    const vcl::TRect before = DrawnBounds(Cover());
     DragEdges(x - lastX_, y - lastY_);
     lastX_ = x;
     lastY_ = y;
-    control_->Repaint();
+    const vcl::TRect changed = vcl::UnionRect(before, DrawnBounds(Cover()));
+    if (!changed.IsEmpty()) {
+      control_->Invalidate(changed);
+      control_->Update();
+    }
     return;
   }
   if (!isBoardCursor(control_->Cursor())) savedCursor_ = control_->Cursor();
@@ -167,13 +181,21 @@ void TBaseReveal::MouseMove(vcl::TShiftState, int x, int y) {
 
 void TBaseReveal::MouseUp(vcl::TMouseButton button, vcl::TShiftState, int x, int y) {
   if (!control_) return;
-  if (button == vcl::mbLeft) dragging_ = false;
+  if (button == vcl::mbLeft) StopDragging();
   if (button == vcl::mbRight && HitTest(x, y) != kPartNone) {
     revealOn_ = false;
-    dragging_ = false;
+    StopDragging();
     control_->SetCursor(savedCursor_);
     control_->Invalidate();
   }
+}
+
+void TBaseReveal::StopDragging() {
+  dragging_ = false;
+  steadyDraws_ = 0;
+  if (!roughShown_) return;
+  roughShown_ = false;
+  if (control_) control_->Invalidate(DrawnBounds(Cover()));
 }
 
 void TBaseReveal::DragEdges(int dx, int dy) {
@@ -204,20 +226,39 @@ TBaseReveal::CoverRect TBaseReveal::Cover() const {
   return {left, top, right - left, bottom - top};
 }
 
+vcl::TRect TBaseReveal::DrawnBounds(const CoverRect& cover) const {
+  if (cover.empty()) return {};
+  std::int64_t reach = 0;
+  for (const gp::Bitmap& handle : handles_) reach = std::max<std::int64_t>({reach, handle.width(), handle.height()});
+  const std::int64_t W = control_->ClientWidth(), H = control_->ClientHeight();
+  const auto within = [](std::int64_t v, std::int64_t size) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, size)); };
+  return vcl::IntersectRect({within(cover.x - reach, W), within(cover.y - reach, H),
+                             within(cover.x + cover.width + reach, W), within(cover.y + cover.height + reach, H)},
+                            {0, 0, static_cast<int>(W), static_cast<int>(H)});
+}
+
 void TBaseReveal::Draw(gp::Graphics& graphics) {
   if (!control_) return;
-  graphics.resetTransform();
-  graphics.resetClip();
   const CoverRect cover = Cover();
   if (cover.empty()) return;  // edges meeting or crossing leave nothing covered
+  // Within the caller's clip: a paint of a part of the control draws that part only (a
+  // see-through cover drawn past it would darken what the control kept there twice).
+  gp::GraphicsStateGuard state(graphics);
+  graphics.resetTransform();
   const gp::RectF rect{static_cast<float>(cover.x), static_cast<float>(cover.y), static_cast<float>(cover.width),
                        static_cast<float>(cover.height)};
-  graphics.fillRectangle(coverBrush_, rect);
-  if (!Picture()->IsEmpty()) {
+  if (Picture()->IsEmpty()) {
+    graphics.fillRectangle(coverBrush_, rect);
+  } else {
     graphics.setInterpolationMode(gp::InterpolationModeHighQualityBicubic);
-    graphics.setClip(rect);
-    DrawPicture(graphics, cover);
-    graphics.resetClip();
+    if (dragging_)
+      if (const std::optional<PicturePlace> place = ScaledPlace(cover)) NoteDrawnSize(*place);
+    gp::GraphicsStateGuard clipped(graphics);
+    graphics.setClip(rect, gp::CombineModeIntersect);
+    if (!DrawPictureOverColour(graphics, cover)) {
+      graphics.fillRectangle(coverBrush_, rect);
+      DrawPicture(graphics, cover);
+    }
   }
   const auto place = [&](int index, std::int64_t x, std::int64_t y) {
     const gp::Bitmap& image = handles_[index];
@@ -232,9 +273,8 @@ void TBaseReveal::Draw(gp::Graphics& graphics) {
         cover.y + cover.height - handles_[kBottomHandle].height());
 }
 
-void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
+std::optional<TBaseReveal::PicturePlace> TBaseReveal::ScaledPlace(const CoverRect& cover) const {
   const zorv::TZorvImageEx& picture = *Picture();
-  const gp::Image& image = picture.GetGPImage();
   const int pw = picture.GetWidth(), ph = picture.GetHeight();
   const gp::Rect coverRect{static_cast<int>(cover.x), static_cast<int>(cover.y), static_cast<int>(cover.width),
                            static_cast<int>(cover.height)};
@@ -243,19 +283,71 @@ void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
       // The part of the picture with the cover's proportions decides the scale, so the whole
       // picture covers the cover and the clip cuts the rest.
       const gp::Rect part = zorv::TZorvGDIPfn::CenterFitRect({0, 0, coverRect.Width, coverRect.Height}, {0, 0, pw, ph});
-      if (part.Width <= 0 || part.Height <= 0) return;
+      if (part.Width <= 0 || part.Height <= 0) return std::nullopt;
       const double scale = static_cast<double>(coverRect.Width) / part.Width;
       const std::int64_t dw = std::llround(pw * scale), dh = std::llround(ph * scale);
-      DrawScaledPicture(graphics, cover.x + cover.width / 2 - dw / 2, cover.y + cover.height / 2 - dh / 2, dw, dh);
-      break;
+      return PicturePlace{cover.x + cover.width / 2 - dw / 2, cover.y + cover.height / 2 - dh / 2, dw, dh};
     }
     case annotation::bgpFit: {
       const gp::Rect fit = zorv::TZorvGDIPfn::CenterFitRect({0, 0, pw, ph}, coverRect);
-      DrawScaledPicture(graphics, fit.X, fit.Y, fit.Width, fit.Height);
-      break;
+      return PicturePlace{fit.X, fit.Y, fit.Width, fit.Height};
     }
+    case annotation::bgpStretch: return PicturePlace{cover.x, cover.y, cover.width, cover.height};
+    default: return std::nullopt;
+  }
+}
+
+bool TBaseReveal::DrawPictureOverColour(gp::Graphics& graphics, const CoverRect& cover) {
+  const std::optional<PicturePlace> place = ScaledPlace(cover);
+  if (!place || !CanKeepScaled(place->width, place->height)) return false;
+  const auto rectOf = [](std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
+    return gp::RectF{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+  };
+  const gp::RectF coverRect = rectOf(cover.x, cover.y, cover.width, cover.height);
+  PicturePlace at = *place;
+  const ScaledPicture* kept = KeptNear(at);
+  if (!kept && DrawsRoughly()) {
+    // The colour only where the opaque picture leaves some of the cover.
+    if (!RoughPicture().Opaque || !DrawRoughPicture(graphics, at)) return false;
+    gp::GraphicsStateGuard around(graphics);
+    graphics.setClip(rectOf(at.x, at.y, at.width, at.height), gp::CombineModeExclude);
+    graphics.fillRectangle(coverBrush_, coverRect);
+    return true;
+  }
+  if (!kept) kept = &KeptScaledPicture(graphics, at.width, at.height);
+  if (kept->CoreInset < 0) return false;
+  // Within the picture's opaque core its pixels are copied: no colour under them. Around it (the
+  // cover's strips the picture leaves, the picture's see-through edge) the colour and the
+  // picture over it, as drawing them in turn gives.
+  const gp::RectF core = rectOf(at.x + kept->CoreInset, at.y + kept->CoreInset, at.width - 2 * kept->CoreInset,
+                                at.height - 2 * kept->CoreInset);
+  const int stride = kept->Width + 2 * kScaledMargin;
+  const std::uint32_t* corePixels =
+      kept->Pixels.data() + static_cast<std::size_t>(kScaledMargin + kept->CoreInset) * stride + kScaledMargin +
+      kept->CoreInset;
+  {
+    gp::GraphicsStateGuard inside(graphics);
+    graphics.setClip(core, gp::CombineModeIntersect);
+    if (!graphics.drawPremultipliedAt(corePixels, static_cast<int>(core.Width), static_cast<int>(core.Height),
+                                      {core.X, core.Y}, true, stride))
+      return false;
+  }
+  gp::GraphicsStateGuard around(graphics);
+  graphics.setClip(core, gp::CombineModeExclude);
+  graphics.fillRectangle(coverBrush_, coverRect);
+  if (!ComposeKept(graphics, *kept, at)) graphics.drawImage(Picture()->GetGPImage(), rectOf(at.x, at.y, at.width, at.height));
+  return true;
+}
+
+void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
+  const zorv::TZorvImageEx& picture = *Picture();
+  const gp::Image& image = picture.GetGPImage();
+  const int pw = picture.GetWidth(), ph = picture.GetHeight();
+  switch (BkGraphicPos) {
+    case annotation::bgpFill:
+    case annotation::bgpFit:
     case annotation::bgpStretch:
-      DrawScaledPicture(graphics, cover.x, cover.y, cover.width, cover.height);
+      if (const std::optional<PicturePlace> place = ScaledPlace(cover)) DrawScaledPicture(graphics, *place);
       break;
     case annotation::bgpTile: {
       // The texture tiles from the world origin: moving the world to the cover's corner
@@ -277,46 +369,137 @@ void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
   }
 }
 
-void TBaseReveal::DrawScaledPicture(gp::Graphics& graphics, std::int64_t x, std::int64_t y, std::int64_t width,
-                                    std::int64_t height) {
-  if (width <= 0 || height <= 0) return;
-  const gp::Image& image = Picture()->GetGPImage();
-  const gp::RectF place{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                        static_cast<float>(height)};
+void TBaseReveal::DrawScaledPicture(gp::Graphics& graphics, const PicturePlace& at) {
+  if (at.width <= 0 || at.height <= 0) return;
+  const gp::RectF place{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.width),
+                        static_cast<float>(at.height)};
   // A picture scaled far beyond the control (edges far off) is drawn as it is: only the part on
   // the control is scaled, and no bitmap that large is made.
-  const std::int64_t room = std::int64_t{4} * std::max(1, control_->ClientWidth()) * std::max(1, control_->ClientHeight());
-  if (width * height > room || width > gp::kMaxDrawnBitmapSide || height > gp::kMaxDrawnBitmapSide) {
-    graphics.drawImage(image, place);
+  if (!CanKeepScaled(at.width, at.height)) {
+    graphics.drawImage(Picture()->GetGPImage(), place);
     return;
   }
+  PicturePlace near = at;
+  const ScaledPicture* kept = KeptNear(near);
+  if (!kept && DrawsRoughly() && DrawRoughPicture(graphics, at)) return;
+  if (!kept) kept = &KeptScaledPicture(graphics, at.width, at.height);
+  if (!ComposeKept(graphics, *kept, near)) graphics.drawImage(Picture()->GetGPImage(), place);
+}
+
+bool TBaseReveal::ComposeKept(gp::Graphics& graphics, const ScaledPicture& kept, const PicturePlace& at) {
+  return graphics.drawPremultipliedAt(kept.Pixels.data(), kept.Width + 2 * kScaledMargin, kept.Height + 2 * kScaledMargin,
+                                      {static_cast<float>(at.x - kScaledMargin), static_cast<float>(at.y - kScaledMargin)});
+}
+
+const TBaseReveal::ScaledPicture* TBaseReveal::KeptNear(PicturePlace& place) {
+  auto kept = FindScaled(place.width, place.height);
+  if (kept != scaledPictures_.end()) {
+    std::rotate(scaledPictures_.begin(), kept, kept + 1);
+    return &scaledPictures_.front();
+  }
+  if (!dragging_) return nullptr;
+  // A filling picture's size follows the cover's proportions rounded to whole pixels: during a
+  // drag one kept a pixel or two off is as good.
+  for (const ScaledPicture& near : scaledPictures_)
+    if (std::abs(near.Width - place.width) <= kNearPixels && std::abs(near.Height - place.height) <= kNearPixels) {
+      place = {place.x + (place.width - near.Width) / 2, place.y + (place.height - near.Height) / 2, near.Width,
+               near.Height};
+      roughShown_ = true;
+      return &near;
+    }
+  return nullptr;
+}
+
+bool TBaseReveal::CanKeepScaled(std::int64_t width, std::int64_t height) const {
+  const std::int64_t room = std::int64_t{4} * std::max(1, control_->ClientWidth()) * std::max(1, control_->ClientHeight());
+  return width > 0 && height > 0 && width * height <= room && width <= gp::kMaxDrawnBitmapSide &&
+         height <= gp::kMaxDrawnBitmapSide;
+}
+
+std::vector<TBaseReveal::ScaledPicture>::iterator TBaseReveal::FindScaled(std::int64_t width, std::int64_t height) {
+  return std::find_if(scaledPictures_.begin(), scaledPictures_.end(),
+                      [&](const ScaledPicture& p) { return p.Width == width && p.Height == height; });
+}
+
+void TBaseReveal::NoteDrawnSize(const PicturePlace& place) {
+  if (std::abs(steadySize_.width - place.width) <= 1 && std::abs(steadySize_.height - place.height) <= 1) {
+    ++steadyDraws_;
+  } else {
+    steadySize_ = place;
+    steadyDraws_ = 1;
+  }
+}
+
+const TBaseReveal::ScaledPicture& TBaseReveal::KeptScaledPicture(gp::Graphics& graphics, std::int64_t width,
+                                                                 std::int64_t height) {
   // A filling picture's size follows the cover's proportions rounded to whole pixels, so a drag
   // along one edge brings a pixel more and a pixel less in turn: the last few sizes are kept.
-  auto kept = std::find_if(scaledPictures_.begin(), scaledPictures_.end(),
-                           [&](const ScaledPicture& p) { return p.Width == width && p.Height == height; });
+  auto kept = FindScaled(width, height);
   if (kept == scaledPictures_.end()) {
     if (scaledPictures_.size() == kScaledPicturesKept) scaledPictures_.pop_back();
     // Scaled as it is drawn at its place, whole pixels apart, with a margin for the smoothing's
     // spill past the picture's edges.
     const int w = static_cast<int>(width) + 2 * kScaledMargin, h = static_cast<int>(height) + 2 * kScaledMargin;
     ScaledPicture scaled{static_cast<int>(width), static_cast<int>(height),
-                         std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0), false};
+                         std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0)};
     gp::Bitmap pixels = gp::Bitmap::premultipliedOver(scaled.Pixels.data(), w, h);
     {
       gp::Graphics scaling(pixels);
       scaling.setInterpolationMode(graphics.interpolationMode());
-      scaling.drawImage(image, gp::RectF{kScaledMargin, kScaledMargin, static_cast<float>(width), static_cast<float>(height)});
+      scaling.drawImage(Picture()->GetGPImage(),
+                        gp::RectF{kScaledMargin, kScaledMargin, static_cast<float>(width), static_cast<float>(height)});
     }
-    scaled.Opaque = std::all_of(scaled.Pixels.begin(), scaled.Pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
+    scaled.CoreInset = OpaqueCoreInset(scaled);
     kept = scaledPictures_.insert(scaledPictures_.begin(), std::move(scaled));
   } else if (kept != scaledPictures_.begin()) {
     std::rotate(scaledPictures_.begin(), kept, kept + 1);
     kept = scaledPictures_.begin();
   }
-  if (!graphics.drawPremultipliedAt(kept->Pixels.data(), kept->Width + 2 * kScaledMargin,
-                                    kept->Height + 2 * kScaledMargin, {place.X - kScaledMargin, place.Y - kScaledMargin},
-                                    kept->Opaque))
-    graphics.drawImage(image, place);
+  return *kept;
+}
+
+int TBaseReveal::OpaqueCoreInset(const ScaledPicture& scaled) {
+  const int stride = scaled.Width + 2 * kScaledMargin;
+  // Whether every alpha within the picture's own rectangle, `inset` pixels in, is 255.
+  const auto opaqueWithin = [&](int inset) {
+    for (int y = inset; y < scaled.Height - inset; ++y) {
+      const auto row = scaled.Pixels.begin() + static_cast<std::ptrdiff_t>(kScaledMargin + y) * stride + kScaledMargin;
+      if (!std::all_of(row + inset, row + scaled.Width - inset, [](std::uint32_t p) { return p >> 24 == 255; }))
+        return false;
+    }
+    return true;
+  };
+  for (int inset = 0; inset <= kMaxCoreInset && 2 * inset < std::min(scaled.Width, scaled.Height); ++inset)
+    if (opaqueWithin(inset)) return inset;
+  return -1;
+}
+
+const TBaseReveal::ScaledPicture& TBaseReveal::RoughPicture() {
+  if (roughPicture_.Pixels.empty()) {
+    // At most twice the control's size: a photo of many megapixels is sampled from a copy the
+    // size of what it can show.
+    const zorv::TZorvImageEx& picture = *Picture();
+    const int w = std::clamp(picture.GetWidth(), 1, 2 * std::max(1, control_->ClientWidth()));
+    const int h = std::clamp(picture.GetHeight(), 1, 2 * std::max(1, control_->ClientHeight()));
+    roughPicture_ = {w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0)};
+    gp::Bitmap pixels = gp::Bitmap::premultipliedOver(roughPicture_.Pixels.data(), w, h);
+    gp::Graphics copying(pixels);
+    copying.setInterpolationMode(gp::InterpolationModeNearestNeighbor);
+    copying.drawImage(picture.GetGPImage(), gp::RectF{0, 0, static_cast<float>(w), static_cast<float>(h)});
+    roughPicture_.Opaque = AllOpaque(roughPicture_.Pixels);
+  }
+  return roughPicture_;
+}
+
+bool TBaseReveal::DrawRoughPicture(gp::Graphics& graphics, const PicturePlace& at) {
+  const ScaledPicture& rough = RoughPicture();
+  if (!graphics.drawNearestScaled(rough.Pixels.data(), rough.Width, rough.Height,
+                                  {static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.width),
+                                   static_cast<int>(at.height)},
+                                  rough.Opaque))
+    return false;
+  roughShown_ = true;
+  return true;
 }
 
 TFileBkReveal::FileStamp TFileBkReveal::StampOf(const std::string& fileName) {

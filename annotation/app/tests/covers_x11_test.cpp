@@ -170,63 +170,81 @@ TEST_F(CoversX11, EscClosesEachTopMostToolWindowRightAfterItOpens) {
   d.reset();
 }
 
-// The sheet's picture, filling the sheet, is scaled once per size while an edge is dragged and
-// placed again at each move: after the drag the screen shows the picture as scaling it straight
-// onto the window gives (within one level of a channel: the scaling's sample positions are
-// rounded by where it draws).
+// The sheet's picture, filling the sheet or stretched over it, while an edge is dragged: a
+// filling picture is scaled once per size and placed again at each move, a stretched one (a new
+// size at every move) is scaled roughly until the release. After the drag the screen shows the
+// picture as scaling it straight onto the window gives (within one level of a channel: the
+// scaling's sample positions are rounded by where it draws).
 TEST_F(CoversX11, ACoverEdgeDraggedOverItsPictureLeavesThePictureAsScaledStraightThere) {
-  auto folders = std::make_shared<UserFolders>();
-  const fs::path settings = fs::path(folders->variables().at("XDG_DATA_HOME")) / "Varnel China" / "Varnel Board";
-  fs::create_directories(settings);
   // Fine detail everywhere (never the window's key colour), so any other scaling shows.
   gp::Bitmap picture(331, 197);
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
       picture.setPixel(x, y, 0xFF000000u | static_cast<gp::ARGB>(x * 13 % 200) << 16 |
                                  static_cast<gp::ARGB>((x + 3 * y) % 7 * 30) << 8 | static_cast<gp::ARGB>(y % 180));
-  picture.save(settings / "sheet.png", gp::ImageFormat::Png);
-  std::ofstream(settings / "Config.ini") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                         << "<TConfigInfo><RevealInfo BkGraphicFileName=\"sheet.png\" "
-                                            "BkGraphicPos=\"bgpFill\" Alpha=\"255\"/></TConfigInfo>";
-  Program annotation(d, ANNOTATION_PATH, {"Reveal"}, folders);
-  ASSERT_TRUE(annotation.started());
-  ASSERT_TRUE(d.waitUntil([&] { return onTop("TRevealForm"); })) << annotation.log();
-  const Rect cover = d.bounds(formWindow("TRevealForm"));
-  const int middle = cover.top + cover.height() / 2;
-  ASSERT_TRUE(d.waitForRegionToDiffer({cover.left + 100, cover.top + 100, cover.left + 101, cover.top + 101},
-                                      Display::kDesktop));
-  // The left edge's handle dragged 300 pixels right in small steps.
-  d.drag(cover.left + 5, middle, cover.left + 305, middle, 30);
-  ASSERT_TRUE(d.waitForRegion({cover.left, cover.top + 10, cover.left + 290, cover.top + 20}, Display::kDesktop))
-      << "the left strip is uncovered";
-  // The sheet's left edge as the screen shows it.
-  int left = 0;
-  while (left < cover.width() && d.pixel(cover.left + left, cover.top + 10) == Display::kDesktop) ++left;
-  ASSERT_GE(left, 290);
-  // The picture scaled straight onto the window, as the sheet fills itself with it.
-  const int width = cover.width() - left, height = cover.height();
-  const gp::Rect part = zorv::TZorvGDIPfn::CenterFitRect({0, 0, width, height}, {0, 0, picture.width(), picture.height()});
-  const double scale = static_cast<double>(width) / part.Width;
-  const std::int64_t dw = std::llround(picture.width() * scale), dh = std::llround(picture.height() * scale);
-  gp::Bitmap expected(cover.width(), cover.height());
-  {
-    gp::Graphics g(expected);
-    g.setInterpolationMode(gp::InterpolationModeHighQualityBicubic);
-    g.setClip(gp::RectF{float(left), 0, float(width), float(height)});
-    g.drawImage(picture, gp::RectF{float(left + width / 2 - dw / 2), float(height / 2 - dh / 2), float(dw), float(dh)});
-  }
-  // A part of the sheet clear of its handles and its menu.
-  const Rect region{cover.left + left + 40, cover.top + 40, cover.left + left + width / 2 - 60, middle - 60};
-  const platform::x11::testing::Picture shown = d.grab(region);
-  int differing = 0;
-  for (int y = region.top; y < region.bottom; ++y)
-    for (int x = region.left; x < region.right; ++x) {
-      const Colour want = expected.pixel(x - cover.left, y - cover.top) & 0xFFFFFF;
-      if (!platform::x11::testing::SameColour(shown.at(x, y), want, 1) && differing++ < 3)
-        ADD_FAILURE() << x << ", " << y << ": " << std::hex << shown.at(x, y) << " not " << want;
+  for (const char* layout : {"bgpFill", "bgpStretch"}) {
+    SCOPED_TRACE(layout);
+    const bool fill = std::string(layout) == "bgpFill";
+    auto folders = std::make_shared<UserFolders>();
+    const fs::path settings = fs::path(folders->variables().at("XDG_DATA_HOME")) / "Varnel China" / "Varnel Board";
+    fs::create_directories(settings);
+    picture.save(settings / "sheet.png", gp::ImageFormat::Png);
+    std::ofstream(settings / "Config.ini") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                           << "<TConfigInfo><RevealInfo BkGraphicFileName=\"sheet.png\" "
+                                              "BkGraphicPos=\""
+                                           << layout << "\" Alpha=\"255\"/></TConfigInfo>";
+    d.reset();
+    Program annotation(d, ANNOTATION_PATH, {"Reveal"}, folders);
+    ASSERT_TRUE(annotation.started());
+    ASSERT_TRUE(d.waitUntil([&] { return onTop("TRevealForm"); }, kProgramStartLimit)) << annotation.log();
+    const Rect cover = d.bounds(formWindow("TRevealForm"));
+    const int middle = cover.top + cover.height() / 2;
+    ASSERT_TRUE(d.waitForRegionToDiffer({cover.left + 100, cover.top + 100, cover.left + 101, cover.top + 101},
+                                        Display::kDesktop));
+    // The left edge's handle dragged 300 pixels right in small steps.
+    d.drag(cover.left + 5, middle, cover.left + 305, middle, 30);
+    ASSERT_TRUE(d.waitForRegion({cover.left, cover.top + 10, cover.left + 290, cover.top + 20}, Display::kDesktop))
+        << "the left strip is uncovered";
+    // The sheet's left edge as the screen shows it.
+    int left = 0;
+    while (left < cover.width() && d.pixel(cover.left + left, cover.top + 10) == Display::kDesktop) ++left;
+    ASSERT_GE(left, 290);
+    // The picture scaled straight onto the window, as the sheet lays it out.
+    const int width = cover.width() - left, height = cover.height();
+    gp::RectF place{float(left), 0, float(width), float(height)};
+    if (fill) {
+      const gp::Rect part =
+          zorv::TZorvGDIPfn::CenterFitRect({0, 0, width, height}, {0, 0, picture.width(), picture.height()});
+      const double scale = static_cast<double>(width) / part.Width;
+      const std::int64_t dw = std::llround(picture.width() * scale), dh = std::llround(picture.height() * scale);
+      place = {float(left + width / 2 - dw / 2), float(height / 2 - dh / 2), float(dw), float(dh)};
     }
-  EXPECT_EQ(differing, 0);
-  if (differing) d.saveRoot("dragged-cover");
+    gp::Bitmap expected(cover.width(), cover.height());
+    {
+      gp::Graphics g(expected);
+      g.setInterpolationMode(gp::InterpolationModeHighQualityBicubic);
+      g.setClip(gp::RectF{float(left), 0, float(width), float(height)});
+      g.drawImage(picture, place);
+    }
+    // A part of the sheet clear of its handles and its menu; the release's drawing may follow
+    // the last move's.
+    const Rect region{cover.left + left + 40, cover.top + 40, cover.left + left + width / 2 - 60, middle - 60};
+    const auto differing = [&](bool report) {
+      const platform::x11::testing::Picture shown = d.grab(region);
+      int count = 0;
+      for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x) {
+          const Colour want = expected.pixel(x - cover.left, y - cover.top) & 0xFFFFFF;
+          if (!platform::x11::testing::SameColour(shown.at(x, y), want, 1) && count++ < 3 && report)
+            ADD_FAILURE() << x << ", " << y << ": " << std::hex << shown.at(x, y) << " not " << want;
+        }
+      return count;
+    };
+    d.waitUntil([&] { return differing(false) == 0; });
+    const int leftOver = differing(true);
+    EXPECT_EQ(leftOver, 0);
+    if (leftOver) d.saveRoot(std::string("dragged-cover-") + layout);
+  }
 }
 
 }  // namespace

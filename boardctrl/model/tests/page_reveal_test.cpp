@@ -130,6 +130,78 @@ TEST_F(PageReveal, EdgeDragsStopAtTheControlAndBeforeTheOppositeEdge) {
   }
 }
 
+// A drag paints again only what the cover covered or covers now (with room for its handles):
+// the rest of the control shows what it showed.
+TEST_F(PageReveal, ADragPaintsOnlyWhereTheCoverWasOrIs) {
+  Edges(0, 0, 400, 0);
+  control_.Reset();
+  reveal_.MouseDown(vcl::mbLeft, kLeftHeld, 10, 300);
+  reveal_.MouseMove(kLeftHeld, 110, 300);
+  EXPECT_EQ(control_.Painted(), 1);
+  const int reach = 66;  // the handles' longest side
+  EXPECT_EQ(control_.LastPainted(), (vcl::TRect{0, 0, 400 + reach, 600}));
+}
+
+// A paint of a part of the control (its clip) draws the cover there only: a see-through cover
+// drawn past it would darken what the control kept there twice.
+TEST_F(PageReveal, ACoverDrawnWithinAClipLeavesTheRest) {
+  reveal_.SetRevealAlpha(128);
+  gp::Bitmap bitmap(800, 600);
+  gp::Graphics graphics(bitmap);
+  graphics.clear(kWhite);
+  graphics.setClip(gp::RectF{0, 0, 400, 600});
+  reveal_.Draw(graphics);
+  EXPECT_NE(bitmap.pixel(200, 200), kWhite);
+  EXPECT_EQ(bitmap.pixel(600, 200), kWhite);
+  EXPECT_EQ(bitmap.pixel(787, 300), kWhite);  // the right handle
+}
+
+// A stretched or fitted picture takes a new size at every move of an edge; after the release
+// the control shows the picture as a cover drawn afresh with the same edges shows it: what the
+// drag drew last, or, when that was not it, what the paint the release asks for draws.
+TEST_F(PageReveal, AfterADragThePictureIsShownAsDrawnAfresh) {
+  zorv::TZorvImageEx picture;
+  picture.SetSize(97, 61);
+  for (int y = 0; y < 61; ++y)
+    for (int x = 0; x < 97; ++x)
+      picture.GetBitmap()->setPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 2 % 256) << 16 |
+                                              static_cast<std::uint32_t>(y * 4 % 256) << 8 |
+                                              static_cast<std::uint32_t>((x ^ y) * 8 % 256));
+  reveal_.SetBkGraphic(&picture);
+  for (TBkGraphicPosEnum pos : {bgpFill, bgpFit, bgpStretch}) {
+    SCOPED_TRACE(::testing::Message() << "layout " << int(pos));
+    reveal_.BkGraphicPos = pos;
+    Edges(0, 0, 0, 0);
+    Drawn();
+    reveal_.MouseDown(vcl::mbLeft, kLeftHeld, 5, 300);
+    gp::Bitmap shown(1, 1);
+    for (int x = 25; x <= 125; x += 20) {
+      reveal_.MouseMove(kLeftHeld, x, 300);
+      shown = Drawn();  // what the control's paint draws meanwhile
+    }
+    control_.Reset();
+    reveal_.MouseUp(vcl::mbLeft, {}, 125, 300);
+    if (control_.Invalidated()) shown = Drawn();
+    TPicBkReveal fresh;
+    fresh.SetControl(&control_);
+    fresh.SetBkGraphic(&picture);
+    fresh.BkGraphicPos = pos;
+    fresh.RevealL = reveal_.RevealL;
+    gp::Bitmap afresh(800, 600);
+    {
+      gp::Graphics g(afresh);
+      g.clear(kWhite);
+      fresh.Draw(g);
+    }
+    int differing = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (shown.pixel(x, y) != afresh.pixel(x, y) && differing++ < 3)
+          ADD_FAILURE() << x << ", " << y << ": " << std::hex << shown.pixel(x, y) << " not " << afresh.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST_F(PageReveal, EdgesFromADocumentAreMovedIn64Bits) {
   const int max = std::numeric_limits<int>::max(), min = std::numeric_limits<int>::min();
   Edges(min, min, max, max);

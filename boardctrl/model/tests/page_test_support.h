@@ -38,12 +38,18 @@ class CountingControl : public vcl::TWinControl {
   }
   int Painted() const { return paints_; }
   bool Invalidated() const { return NeedsPaint(); }
+  // The part the last paint painted.
+  vcl::TRect LastPainted() const { return lastPainted_; }
 
  protected:
-  void Paint(platform::gdiplus::Graphics&) override { ++paints_; }
+  void Paint(platform::gdiplus::Graphics&) override {
+    ++paints_;
+    lastPainted_ = PaintRect();
+  }
 
  private:
   int paints_ = 0;
+  vcl::TRect lastPainted_;
 };
 
 // The colour channels of a pixel.

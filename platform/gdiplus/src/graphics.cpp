@@ -2,10 +2,12 @@
 
 #include <cairo.h>
 
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "cairo_context.h"
 #include "mask_over.h"
@@ -468,8 +470,12 @@ std::optional<std::pair<int, int>> Graphics::wholeDevicePixel(PointF at) const {
   return std::pair{static_cast<int>(x), static_cast<int>(y)};
 }
 
-bool Graphics::drawPremultipliedAt(const std::uint32_t* pixels, int width, int height, PointF at, bool opaque) {
-  if (pixels == nullptr || width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return false;
+bool Graphics::drawPremultipliedAt(const std::uint32_t* pixels, int width, int height, PointF at, bool opaque,
+                                   int stride) {
+  if (stride == 0) stride = width;
+  if (pixels == nullptr || width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+      stride < width || stride > kMaxBitmapSide)
+    return false;
   const std::optional<std::pair<int, int>> device = wholeDevicePixel(at);
   if (!device) return false;
   cairo_t* ct = detail::cairoContextOf(native_);
@@ -485,7 +491,7 @@ bool Graphics::drawPremultipliedAt(const std::uint32_t* pixels, int width, int h
   // a whole pixel without scaling, cairo copies them where a drawn bitmap would be sampled.
   cairo_surface_t* source = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height,
-      width * 4);
+      stride * 4);
   cairo_save(ct);
   cairo_identity_matrix(ct);
   cairo_set_operator(ct, CAIRO_OPERATOR_OVER);
@@ -498,23 +504,26 @@ bool Graphics::drawPremultipliedAt(const std::uint32_t* pixels, int width, int h
   return true;
 }
 
-bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
-  const std::optional<std::pair<int, int>> device = wholeDevicePixel(at);
-  if (!device) return false;
-  const double x = device->first, y = device->second;
+namespace {
 
-  cairo_t* ct = detail::cairoContextOf(native_);
+// Runs `row(y, x0, x1, pixels of row y)` over the part of the context's 32-bit image surface
+// within [left, left + width) x [top, top + height) (device pixels) and the clip, straight in
+// the surface's pixels. Only where that is exact: the clip made of whole-pixel rectangles (an
+// unclipped surface is one); otherwise false, touching nothing.
+template <typename Row>
+bool forEachPixelRowWithinClip(cairo_t* ct, int left, int top, int width, int height, Row&& row) {
   if (ct == nullptr) return false;  // a libgdiplus whose layout we do not know
   cairo_surface_t* target = cairo_get_target(ct);
   if (cairo_status(ct) != CAIRO_STATUS_SUCCESS || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
     return false;
-  // A mask wholly off the surface draws nothing (and cairo's coordinates stay in range).
-  if (x >= cairo_image_surface_get_width(target) || y >= cairo_image_surface_get_height(target) ||
-      x + mask.width() <= 0 || y + mask.height() <= 0)
+  const int surfaceRight = cairo_image_surface_get_width(target), surfaceBottom = cairo_image_surface_get_height(target);
+  // Wholly off the surface draws nothing (and cairo's coordinates stay in range).
+  if (left >= surfaceRight || top >= surfaceBottom || std::int64_t{left} + width <= 0 ||
+      std::int64_t{top} + height <= 0)
     return true;
-  // The clip, in device pixels: whole-pixel rectangles (an unclipped surface is one) limit the
-  // composition exactly as they limit a picture; any other clip would mix its coverage in.
+  // The clip, in device pixels: whole-pixel rectangles limit the composition exactly as they
+  // limit a picture; any other clip would mix its coverage in.
   cairo_save(ct);
   cairo_identity_matrix(ct);
   cairo_rectangle_list_t* clipRects = cairo_copy_clip_rectangle_list(ct);
@@ -526,29 +535,86 @@ bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
                   r.height == std::floor(r.height);
   }
   if (wholePixels) {
-    // Straight into the surface's pixels: cairo writes what it holds back first and reads them
-    // anew after.
+    // Cairo writes what it holds back first and reads the pixels anew after.
     cairo_surface_flush(target);
     unsigned char* pixels = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
-    const int left = static_cast<int>(x), top = static_cast<int>(y);
-    const int surfaceRight = cairo_image_surface_get_width(target), surfaceBottom = cairo_image_surface_get_height(target);
+    const int right = static_cast<int>(std::min<std::int64_t>(std::int64_t{left} + width, surfaceRight));
+    const int bottom = static_cast<int>(std::min<std::int64_t>(std::int64_t{top} + height, surfaceBottom));
     for (int i = 0; i < clipRects->num_rectangles; ++i) {
       const cairo_rectangle_t& r = clipRects->rectangles[i];
       const int x0 = std::max({left, static_cast<int>(r.x), 0});
       const int y0 = std::max({top, static_cast<int>(r.y), 0});
-      const int x1 = std::min({left + mask.width(), static_cast<int>(r.x + r.width), surfaceRight});
-      const int y1 = std::min({top + mask.height(), static_cast<int>(r.y + r.height), surfaceBottom});
-      for (int row = y0; row < y1; ++row)
-        detail::maskOverRow(colour, mask.row(row - top) + (x0 - left),
-                            reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(row) * stride) + x0,
-                            x1 - x0);
-      if (x1 > x0 && y1 > y0) cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+      const int x1 = std::min(right, static_cast<int>(r.x + r.width));
+      const int y1 = std::min(bottom, static_cast<int>(r.y + r.height));
+      if (x1 <= x0 || y1 <= y0) continue;
+      for (int y = y0; y < y1; ++y)
+        row(y, x0, x1, reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride));
+      cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
     }
   }
   cairo_rectangle_list_destroy(clipRects);
-  if (cairo_status(ct) != CAIRO_STATUS_SUCCESS) throw Error(GenericError, "cannot fill through an alpha mask");
   return wholePixels;
+}
+
+}  // namespace
+
+bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
+  const std::optional<std::pair<int, int>> device = wholeDevicePixel(at);
+  if (!device) return false;
+  const auto [left, top] = *device;
+  cairo_t* ct = detail::cairoContextOf(native_);
+  const bool done = forEachPixelRowWithinClip(
+      ct, left, top, mask.width(), mask.height(), [&](int y, int x0, int x1, std::uint32_t* pixels) {
+        detail::maskOverRow(colour, mask.row(y - top) + (x0 - left), pixels + x0, x1 - x0);
+      });
+  if (ct && cairo_status(ct) != CAIRO_STATUS_SUCCESS) throw Error(GenericError, "cannot fill through an alpha mask");
+  return done;
+}
+
+bool Graphics::drawNearestScaled(const std::uint32_t* pixels, int width, int height, const Rect& destination,
+                                 bool opaque) {
+  if (pixels == nullptr || width <= 0 || height <= 0 || destination.Width <= 0 || destination.Height <= 0)
+    return false;
+  const std::optional<std::pair<int, int>> device =
+      wholeDevicePixel({static_cast<float>(destination.X), static_cast<float>(destination.Y)});
+  if (!device) return false;
+  const auto [left, top] = *device;
+  // The source column under each destination pixel's centre, made once for all rows.
+  std::vector<int> columns;
+  cairo_t* ct = detail::cairoContextOf(native_);
+  const bool done = forEachPixelRowWithinClip(
+      ct, left, top, destination.Width, destination.Height, [&](int y, int x0, int x1, std::uint32_t* row) {
+        if (columns.empty()) {
+          columns.resize(static_cast<std::size_t>(destination.Width));
+          for (int x = 0; x < destination.Width; ++x)
+            columns[x] = static_cast<int>((std::int64_t{2} * x + 1) * width / (std::int64_t{2} * destination.Width));
+        }
+        const std::int64_t sourceRow = (std::int64_t{2} * (y - top) + 1) * height / (std::int64_t{2} * destination.Height);
+        const std::uint32_t* from = pixels + static_cast<std::size_t>(sourceRow) * width;
+        const int* column = columns.data() + (x0 - left);
+        if (opaque) {
+          for (int x = x0; x < x1; ++x) row[x] = from[*column++];
+          return;
+        }
+        for (int x = x0; x < x1; ++x) {
+          const std::uint32_t source = from[*column++];
+          const std::uint32_t keep = 255 - (source >> 24);
+          if (keep == 0) {
+            row[x] = source;
+          } else if (keep != 255) {
+            // Source over, each channel as pixman rounds it, sums saturated.
+            std::uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+              const std::uint32_t sum = (source >> shift & 0xFF) + detail::mul8(row[x] >> shift & 0xFF, keep);
+              out |= std::min<std::uint32_t>(sum, 255) << shift;
+            }
+            row[x] = out;
+          }
+        }
+      });
+  if (ct && cairo_status(ct) != CAIRO_STATUS_SUCCESS) throw Error(GenericError, "cannot draw the scaled pixels");
+  return done;
 }
 
 namespace {

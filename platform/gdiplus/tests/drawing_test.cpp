@@ -129,6 +129,84 @@ TEST(GdiplusDrawing, PremultipliedPixelsAreComposedAsTheirBitmapWouldBeDrawn) {
   }
 }
 
+// A part of a larger picture (rows `stride` apart) is composed in place as the same part copied
+// out would be.
+TEST(GdiplusDrawing, APartOfPremultipliedPixelsIsComposedInPlace) {
+  constexpr int kW = 13, kH = 7, kPartW = 5, kPartH = 3, kLeft = 2, kTop = 1;
+  std::vector<std::uint32_t> pixels(kW * kH), part;
+  for (int i = 0; i < kW * kH; ++i) pixels[static_cast<std::size_t>(i)] = i % 3 ? 0xFF2080C0u + i : 0x80400020u;
+  for (int y = 0; y < kPartH; ++y)
+    for (int x = 0; x < kPartW; ++x) part.push_back(pixels[(kTop + y) * kW + kLeft + x]);
+  Bitmap inPlace(20, 20), copied(20, 20);
+  for (Bitmap* target : {&inPlace, &copied}) {
+    Graphics g(*target);
+    g.clear(0xFF306090);
+    const std::uint32_t* from = target == &inPlace ? pixels.data() + kTop * kW + kLeft : part.data();
+    EXPECT_TRUE(g.drawPremultipliedAt(from, kPartW, kPartH, {4, 6}, false, target == &inPlace ? kW : 0));
+  }
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(inPlace.pixel(x, y), copied.pixel(x, y)) << x << ", " << y;
+  EXPECT_NE(inPlace.pixel(5, 7), 0xFF306090u);
+}
+
+// Premultiplied pixels scaled by nearest pixels: each pixel of the destination takes the
+// source pixel under its centre, composed as the picture scaled so beforehand would be composed
+// there (over what lies below, within the clip); with a scaling transform or at half pixels
+// nothing is drawn.
+TEST(GdiplusDrawing, PixelsScaledByNearestPixelsTakeThePixelUnderEachCentre) {
+  constexpr int kW = 13, kH = 7;
+  std::vector<std::uint32_t> pixels(kW * kH), opaque(kW * kH);
+  for (int i = 0; i < kW * kH; ++i) {
+    const std::uint32_t a = i % 4 == 0 ? 0x40 : 0xFF, c = static_cast<std::uint32_t>(i * 5 % 256) * a / 255;
+    pixels[static_cast<std::size_t>(i)] = a << 24 | c << 16 | (a - c / 2) << 8 | c / 3;
+    opaque[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i * 7919);
+  }
+  struct Case {
+    const char* name;
+    const std::vector<std::uint32_t>* pixels;
+    bool opaque;
+    std::function<void(Graphics&)> setUp;
+    Rect destination;
+    bool composed;
+  } cases[] = {
+      {"larger", &pixels, false, [](Graphics&) {}, {2, 3, 26, 22}, true},
+      {"smaller", &pixels, false, [](Graphics&) {}, {5, 4, 5, 3}, true},
+      {"moved and clipped", &pixels, false,
+       [](Graphics& g) {
+         g.translateTransform(3, 2);
+         g.setClip(RectF{6, 5, 6, 20});
+       },
+       {1, 1, 20, 9}, true},
+      {"opaque, partly off the surface", &opaque, true, [](Graphics&) {}, {-4, 20, 30, 17}, true},
+      {"wholly off the surface", &pixels, false, [](Graphics&) {}, {40, 40, 5, 5}, true},
+      {"scaled", &pixels, false, [](Graphics& g) { g.scaleTransform(2, 2); }, {5, 4, 9, 9}, false},
+      {"half-pixel offset", &pixels, false, [](Graphics& g) { g.setPixelOffsetMode(PixelOffsetModeHalf); },
+       {5, 4, 9, 9}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int w = c.destination.Width, h = c.destination.Height;
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        scaled[static_cast<std::size_t>(y) * w + x] = (*c.pixels)[((2 * y + 1) * kH / (2 * h)) * kW + (2 * x + 1) * kW / (2 * w)];
+    Bitmap composed(30, 30), drawn(30, 30);
+    for (Bitmap* target : {&composed, &drawn}) {
+      Graphics g(*target);
+      g.clear(0xFF306090);
+      g.fillRectangle(Brush::solid(0x80FFFF00), {0, 0, 15, 30});
+      c.setUp(g);
+      if (target == &composed) {
+        EXPECT_EQ(g.drawNearestScaled(c.pixels->data(), kW, kH, c.destination, c.opaque), c.composed);
+      } else if (c.composed) {
+        ASSERT_TRUE(g.drawPremultipliedAt(scaled.data(), w, h, {float(c.destination.X), float(c.destination.Y)}));
+      }
+    }
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) ASSERT_EQ(composed.pixel(x, y), drawn.pixel(x, y)) << x << ", " << y;
+  }
+}
+
 TEST(GdiplusDrawing, DashesKeepTheirGapsWithEveryCap) {
   Bitmap b(200, 120);
   Graphics g(b);

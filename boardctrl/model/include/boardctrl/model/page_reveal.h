@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/controls.h"
+#include "platform/vcl/types.h"
 
 namespace platform::gdiplus {
 class Graphics;
@@ -81,26 +83,74 @@ class TBaseReveal : public zorv::TXmlPersistent {
     bool empty() const { return width <= 0 || height <= 0; }
   };
   CoverRect Cover() const;
+  // The pixels of the control a drawing of the cover changes: the cover and, for covers smaller
+  // than their handles, the handles around it.
+  vcl::TRect DrawnBounds(const CoverRect& cover) const;
   void DragEdges(int dx, int dy);
+  // Ends a drag; what was drawn roughly during it is drawn again exactly.
+  void StopDragging();
+  // Where a filling, fitted or stretched picture lies (whole pixels); none for the other layouts
+  // or a picture that cannot fill the cover.
+  struct PicturePlace {
+    std::int64_t x, y, width, height;
+  };
+  std::optional<PicturePlace> ScaledPlace(const CoverRect& cover) const;
+  // The colour and a filling, fitted or stretched picture over it, placed pixel for pixel, the
+  // colour left out under the picture's opaque core; false (nothing drawn) for other pictures.
+  bool DrawPictureOverColour(platform::gdiplus::Graphics& graphics, const CoverRect& cover);
   void DrawPicture(platform::gdiplus::Graphics& graphics, const CoverRect& cover);
   // The picture scaled into `place` (whole pixels) onto the graphics.
-  void DrawScaledPicture(platform::gdiplus::Graphics& graphics, std::int64_t x, std::int64_t y, std::int64_t width,
-                         std::int64_t height);
+  void DrawScaledPicture(platform::gdiplus::Graphics& graphics, const PicturePlace& place);
+  struct ScaledPicture;
+  // Whether the picture at that size is scaled and kept (not drawn as it is): it is not far
+  // larger than the control.
+  bool CanKeepScaled(std::int64_t width, std::int64_t height) const;
+  std::vector<ScaledPicture>::iterator FindScaled(std::int64_t width, std::int64_t height);
+  // The picture scaled to the size, kept.
+  const ScaledPicture& KeptScaledPicture(platform::gdiplus::Graphics& graphics, std::int64_t width,
+                                         std::int64_t height);
+  // The kept picture to draw at `place`: of its size, or during a drag one kept a pixel or two
+  // off it, centred there (`place` then moves to it); none when no such picture is kept.
+  const ScaledPicture* KeptNear(PicturePlace& place);
+  bool ComposeKept(platform::gdiplus::Graphics& graphics, const ScaledPicture& kept, const PicturePlace& at);
+  // During a drag a size not kept is drawn roughly, unless the last few draws had it (within a
+  // pixel): a size the drag keeps (a filling picture's while the cover keeps its height) is
+  // worth scaling smoothly once; one that changes with every move is not.
+  void NoteDrawnSize(const PicturePlace& place);
+  bool DrawsRoughly() const { return dragging_ && steadyDraws_ < kSteadyDraws; }
+  // The picture's pixels at most twice the control's size, made once: scaled by its nearest
+  // pixels straight onto the window it takes a few milliseconds where the smooth scaling takes
+  // hundreds.
+  const ScaledPicture& RoughPicture();
+  // False (nothing drawn) where the graphics cannot take it pixel for pixel.
+  bool DrawRoughPicture(platform::gdiplus::Graphics& graphics, const PicturePlace& place);
 
   ARGB coverColor_ = 0xFF000000;
   platform::gdiplus::Brush coverBrush_;
   std::unique_ptr<zorv::TZorvBrushEx> pictureBrush_;
   // The picture as last scaled to a few sizes, the latest first (none until then and after the
   // picture changes): a drag that keeps the picture's size only places it again, instead of
-  // scaling it again at every move.
+  // scaling it again at every move. While an edge is dragged a size not kept is drawn roughly
+  // (a stretched picture changes size at every move); the drag's end draws it smoothly.
   struct ScaledPicture {
     int Width = 0, Height = 0;
-    std::vector<std::uint32_t> Pixels;  // premultiplied, with kScaledMargin around
-    bool Opaque = false;                // every alpha 255
+    std::vector<std::uint32_t> Pixels;  // premultiplied, with kScaledMargin around (none roughly)
+    bool Opaque = false;                // roughly scaled: every alpha 255
+    // How far in from the picture's edges every alpha is 255 (the smoothing lets the outermost
+    // pixels see through); -1 when not within kMaxCoreInset.
+    int CoreInset = -1;
   };
   static constexpr std::size_t kScaledPicturesKept = 3;
   static constexpr int kScaledMargin = 2;
+  static constexpr int kNearPixels = 2;
+  static constexpr int kSteadyDraws = 3;
+  static constexpr int kMaxCoreInset = 3;
+  static int OpaqueCoreInset(const ScaledPicture& scaled);
   std::vector<ScaledPicture> scaledPictures_;
+  ScaledPicture roughPicture_;  // none until a drag needs it and after the picture changes
+  bool roughShown_ = false;     // a picture drawn roughly during the drag
+  PicturePlace steadySize_{};   // the size the drag's last draws had
+  int steadyDraws_ = 0;
   platform::gdiplus::Bitmap handles_[4];
   bool revealOn_ = false;
   vcl::TWinControl* control_ = nullptr;

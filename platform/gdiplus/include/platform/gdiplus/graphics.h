@@ -110,9 +110,18 @@ class Graphics {
   // Composes premultiplied 32 bpp ARGB pixels (`height` rows of `width`) source over, unscaled,
   // their upper-left corner at `at` (world units), within the clip: what drawing a bitmap of
   // them at that place and size gives, without sampling them again (a picture scaled once and
-  // placed many times). `opaque` says every pixel's alpha is 255: they are then copied. Done only
+  // placed many times). `opaque` says every pixel's alpha is 255: they are then copied. Rows lie
+  // `stride` pixels apart (0: `width`), so a part of a larger picture is composed in place. Done
+  // only where that is exact, as for fillAlphaMask; otherwise it draws nothing and answers false.
+  bool drawPremultipliedAt(const std::uint32_t* pixels, int width, int height, PointF at, bool opaque = false,
+                           int stride = 0);
+  // Composes premultiplied 32 bpp ARGB pixels (`height` rows of `width`) source over, scaled to
+  // `destination` (world units at whole pixels) by nearest pixels: each pixel there takes the
+  // one under its centre. Straight into the bitmap's pixels, within the clip: a rough picture
+  // of any size in one pass. `opaque` says every alpha is 255: they are then copied. Done only
   // where that is exact, as for fillAlphaMask; otherwise it draws nothing and answers false.
-  bool drawPremultipliedAt(const std::uint32_t* pixels, int width, int height, PointF at, bool opaque = false);
+  bool drawNearestScaled(const std::uint32_t* pixels, int width, int height, const Rect& destination,
+                         bool opaque = false);
 
   // Text is laid out as GDI+ lays it out: padded by a sixth of an em at each end of its
   // lines unless the format is the generic typographic one (see StringFormat).
