@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string_view>
 
@@ -136,12 +137,17 @@ std::vector<std::string> themeIconNames(const std::string& path) {
   return names;
 }
 
-// A PNG file as ARGB pixels; empty when it cannot be read or is unreasonably large.
-ShellIcon readPng(const std::filesystem::path& file) {
+// Larger than any icon's picture file (a PNG of 1024 x 1024 pixels, compressed).
+constexpr std::uintmax_t kMaxPictureFileBytes = 16u << 20;
+constexpr int kMaxPictureSide = 1024;
+constexpr int kMaxIconSide = 256;
+
+// A PNG as ARGB pixels; empty when it cannot be read or is unreasonably large.
+ShellIcon decodePng(std::span<const std::uint8_t> bytes) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-  if (image.width == 0 || image.height == 0 || image.width > 1024 || image.height > 1024) {
+  if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+  if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
     png_image_free(&image);
     return {};
   }
@@ -153,6 +159,17 @@ ShellIcon readPng(const std::filesystem::path& file) {
     return {};
   }
   return icon;
+}
+
+// A theme's picture file's bytes; empty when it cannot be read or is larger than an icon's.
+std::vector<std::uint8_t> readPictureFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec || size == 0 || size > kMaxPictureFileBytes) return {};
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return {};
+  return bytes;
 }
 
 // The picture scaled to size x size, each target pixel the average of the source pixels it
@@ -183,33 +200,6 @@ ShellIcon scaled(const ShellIcon& from, int size) {
   return to;
 }
 
-// The desktop's icon of the file's kind from the icon themes' folders (the user's data folder,
-// then the system's, each asked for Adwaita and then hicolor): the picture of the wanted size
-// when a folder has it, else one of another size scaled to it. Empty when no theme has one.
-ShellIcon themeIcon(const std::string& path, int size) {
-  const std::vector<std::string> names = themeIconNames(path);
-  if (names.empty()) return {};
-  const std::string wanted = std::to_string(size) + "x" + std::to_string(size);
-  static constexpr const char* kSizes[] = {"32x32", "48x48", "64x64", "24x24", "22x22", "16x16", "128x128", "256x256"};
-  std::error_code ec;
-  for (const std::string& name : names)
-    for (const std::filesystem::path data : platform::associations::dataDirs())
-      for (const char* theme : {"Adwaita", "hicolor"}) {
-        const std::filesystem::path themeDir = data / "icons" / theme;
-        if (!std::filesystem::is_directory(themeDir, ec)) continue;
-        std::vector<std::string> sizes{wanted};
-        sizes.insert(sizes.end(), std::begin(kSizes), std::end(kSizes));
-        for (const std::string& sizeDir : sizes)
-          for (const char* context : {"mimetypes", "places", "apps"}) {
-            const std::filesystem::path file = themeDir / sizeDir / context / (name + ".png");
-            if (!std::filesystem::is_regular_file(file, ec)) continue;
-            ShellIcon icon = readPng(file);
-            if (!icon.pixels.empty()) return scaled(icon, size);
-          }
-      }
-  return {};
-}
-
 }  // namespace
 
 ShellIconKind ShellIconKindOf(const std::string& path) {
@@ -226,9 +216,47 @@ ShellIconKind ShellIconKindOf(const std::string& path) {
   return ShellIconKind::Unknown;
 }
 
+ShellIcon ShellIconOfPng(std::span<const std::uint8_t> png, int size) {
+  if (size < 1 || size > kMaxIconSide) return {};
+  const ShellIcon icon = decodePng(png);
+  return icon.pixels.empty() ? ShellIcon{} : scaled(icon, size);
+}
+
+ShellIcon ThemeShellIcon(const std::vector<std::string>& iconNames, const std::vector<std::filesystem::path>& dataDirs,
+                         int size) {
+  if (size < 1 || size > kMaxIconSide) return {};
+  const std::string wanted = std::to_string(size) + "x" + std::to_string(size);
+  static constexpr const char* kSizes[] = {"32x32", "48x48", "64x64", "24x24", "22x22", "16x16", "128x128", "256x256"};
+  std::error_code ec;
+  for (const std::string& name : iconNames) {
+    // A name is one file name, never a path out of the theme's folders.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") continue;
+    for (const std::filesystem::path& data : dataDirs)
+      for (const char* theme : {"Adwaita", "hicolor"}) {
+        const std::filesystem::path themeDir = data / "icons" / theme;
+        if (!std::filesystem::is_directory(themeDir, ec)) continue;
+        std::vector<std::string> sizes{wanted};
+        sizes.insert(sizes.end(), std::begin(kSizes), std::end(kSizes));
+        for (const std::string& sizeDir : sizes)
+          for (const char* context : {"mimetypes", "places", "apps"}) {
+            const std::filesystem::path file = themeDir / sizeDir / context / (name + ".png");
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            ShellIcon icon = ShellIconOfPng(readPictureFile(file), size);
+            if (!icon.pixels.empty()) return icon;
+          }
+      }
+  }
+  return {};
+}
+
 ShellIcon GetShellFileIcon(const std::string& path, bool large) {
   const int size = large ? 32 : 16;
-  ShellIcon icon = themeIcon(path, size);
+  const std::vector<std::string> names = themeIconNames(path);
+  ShellIcon icon;
+  if (!names.empty()) {
+    const std::vector<std::string> dirs = platform::associations::dataDirs();
+    icon = ThemeShellIcon(names, {dirs.begin(), dirs.end()}, size);
+  }
   return icon.pixels.empty() ? DrawnShellIcon(ShellIconKindOf(path), large) : icon;
 }
 

@@ -88,5 +88,22 @@ TEST(ShellIcons, TheDesktopsIconThemePicturesTheFilesContentType) {
   }
 }
 
+// The lookup by the themes' folders: a name is a file name in a theme's size folders, never a
+// path out of them; a size beyond an icon's gives nothing.
+TEST(ShellIcons, ThemeLookupStaysInTheThemesFolders) {
+  platform::testing::TestFolder folder("icon-theme-names");
+  const std::filesystem::path hicolor = folder.path() / "icons/hicolor";
+  constexpr std::uint32_t kColour = 0xFF2040C0;
+  writePng(hicolor / "32x32/mimetypes/text-plain.png", 32, kColour);
+  writePng(hicolor / "outside.png", 32, kColour);  // what "../../outside" would reach
+  const std::vector<std::filesystem::path> dataDirs{folder.path()};
+  const ShellIcon found = ThemeShellIcon({"no-such-icon", "text-plain"}, dataDirs, 32);
+  EXPECT_EQ(found.pixels, std::vector<std::uint32_t>(32u * 32u, kColour));
+  EXPECT_TRUE(ThemeShellIcon({"../../outside"}, dataDirs, 32).pixels.empty());
+  EXPECT_TRUE(ThemeShellIcon({"text-plain"}, dataDirs, 0).pixels.empty());
+  EXPECT_TRUE(ThemeShellIcon({"text-plain"}, dataDirs, 100000).pixels.empty());
+  EXPECT_EQ(ThemeShellIcon({"text-plain"}, dataDirs, 16).width, 16);
+}
+
 }  // namespace
 }  // namespace platform::win

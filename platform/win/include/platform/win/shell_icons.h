@@ -6,6 +6,8 @@
 // disk).
 
 #include <cstdint>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,5 +43,15 @@ ShellIconKind ShellIconKindOf(const std::string& path);
 ShellIcon GetShellFileIcon(const std::string& path, bool large);
 // The picture drawn here for a kind, which a file gets when no icon theme pictures its type.
 ShellIcon DrawnShellIcon(ShellIconKind kind, bool large);
+
+// What GetShellFileIcon looks up once it has the file type's icon names: the picture of the
+// first name that a theme under the data folders has (each folder's Adwaita, then hicolor),
+// size x size (1 to 256), from the folder of that size or scaled from another. Empty when no
+// theme has a picture that can be read.
+ShellIcon ThemeShellIcon(const std::vector<std::string>& iconNames, const std::vector<std::filesystem::path>& dataDirs,
+                         int size);
+// A theme's picture file as an icon of size x size (1 to 256): empty unless the bytes are a PNG
+// of at most 1024 pixels a side.
+ShellIcon ShellIconOfPng(std::span<const std::uint8_t> png, int size);
 
 }  // namespace platform::win
