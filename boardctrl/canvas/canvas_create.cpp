@@ -224,6 +224,9 @@ void TRuvoCustomImage::EndCreate() {
     } else {
       FinishStroke();
     }
+    // The eraser's whole path replaced its pieces on the strokes it reached; none stay on
+    // any other.
+    if (isPenEraser(cls)) dropTempErase(mouse);
     if (cls->EndsToolAfterCreation()) CancelCreating();
   }
   // A creation of several clicks goes on from the points the release left.
@@ -330,11 +333,22 @@ void TRuvoCustomImage::EraseAlongStroke() {
   for (int i = 0; i < page.Count(); ++i) {
     TContainer* container = page.GetCont(i);
     if (!container->IsPenStroke(&rect)) continue;
-    container->Meta()->CancelTempErase();
-    container->Meta()->AddEraseStroke(segment, emPen, eraserPen.GetWidth());
+    // Each segment is a temporary piece (the release puts the whole path in their place, one
+    // erase stroke to undo); a temporary erase something else left open is dropped first.
+    TBaseMeta& meta = *container->Meta();
+    if (mouse.TempErased.insert(&meta).second) meta.CancelTempErase();
+    meta.AddTempEraseStroke(segment, emPen, eraserPen.GetWidth());
     NameCont(targets, container);
   }
   graphic_->DoChange(gcfContent, rect);
+}
+
+void TRuvoCustomImage::dropTempErase(TMouseData& mouse) {
+  if (mouse.TempErased.empty()) return;
+  const TContainerList& page = *graphic_->CurrentConts();
+  for (int i = 0; i < page.Count(); ++i)
+    if (TBaseMeta* meta = page.GetCont(i)->Meta(); meta && mouse.TempErased.contains(meta)) meta->CancelTempErase();
+  mouse.TempErased.clear();
 }
 
 // --- Command type 11

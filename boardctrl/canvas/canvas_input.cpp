@@ -116,6 +116,8 @@ void TRuvoCustomImage::CommandTypeChanged(std::uint8_t type) {
 void TRuvoCustomImage::CancelCreating(int reason) {
   if (!graphic_) return;
   mouseDataList_->Current().Points()->Clear();
+  // An eraser drag cut short leaves none of its pieces on the strokes.
+  dropTempErase(mouseDataList_->Current());
   // Where the next creation's preview lies is worked out from its points again.
   mouseDataList_->Current().PreviewBounds.reset();
   // Hidden link points and a tool ended change what the whole view shows: it is painted again.
@@ -555,6 +557,7 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
   mouse.Y = y;
   if (!Focused() && commandType_ != cmd::HandWriting && CanFocus()) SetFocus();
   mouse.Pressed = true;
+  mouse.TempErased.clear();
   if (commandType_ == cmd::Spotlight) {
     spotlightView_->MouseDown(button, shift, x, y);
     return;

@@ -274,6 +274,18 @@ bool TBaseMeta::Paint(gp::Graphics& graphics, bool outlineOnly, std::uint32_t fl
 void TBaseMeta::AddEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width) {
   if (TempEraseActive)
     while (excludePoints_->Count() > std::max(TempEraseLevel, 0)) excludePoints_->Pop();
+  pushEraseStroke(points, mode, width);
+}
+
+void TBaseMeta::AddTempEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width) {
+  if (!TempEraseActive) {
+    TempEraseLevel = excludePoints_->Count();
+    TempEraseActive = true;
+  }
+  pushEraseStroke(points, mode, width);
+}
+
+void TBaseMeta::pushEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width) {
   TShapePointList copy;
   copy.Assign(&points);
   if (mode == emRectangle) copy.MakeRectFromFirstTwo();

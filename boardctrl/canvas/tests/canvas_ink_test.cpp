@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "boardctrl/document/reundo_chain.h"
+#include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/model/angle_line_meta.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/circle_meta.h"
@@ -389,6 +392,64 @@ TEST_F(InkTest, AReleaseRepaintsOnlyWhereTheStrokeLiesAsAWholeRepaintWould) {
     // edges may differ a few levels, as for the moves).
     EXPECT_EQ(PendingPaintDiffers(16), 0);
   }
+}
+
+// Four upright strokes for a stroke eraser to cross, and the drag across them.
+class EraserUndoTest : public InkTest {
+ protected:
+  static constexpr int kStrokes = 4;
+  EraserUndoTest() {
+    StartOver();
+    for (int i = 0; i < kStrokes; ++i) AddStroke({{60.0f + 80 * i, 30}, {90.0f + 80 * i, 260}});
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), true);
+  }
+  const std::vector<vcl::TPoint> drag{{20, 140}, {80, 130}, {140, 150}, {200, 140}, {260, 135}, {330, 145}, {390, 140}};
+  static int Differing(const gp::Bitmap& a, const gp::Bitmap& b) {
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+  }
+  // How many erase strokes each of the strokes holds.
+  static std::vector<int> EraseStrokes(TRuvoGraphic& document) {
+    std::vector<int> counts;
+    const TContainerList& page = *document.CurrentConts();
+    for (int i = 0; i < std::min(kStrokes, page.Count()); ++i)
+      counts.push_back(page.GetCont(i)->Meta()->ExcludePoints()->Count());
+    return counts;
+  }
+};
+
+TEST_F(EraserUndoTest, UndoOfAStrokeEraserDragBringsTheInkBackAndRedoErasesItAgain) {
+  const gp::Bitmap before = Paint();
+  Stroke(TInput::Mouse, drag);
+  const gp::Bitmap erased = Paint();
+  ASSERT_GT(Differing(before, erased), 0) << "the drag erased ink";
+  // The moves' pieces gave way to the one erase stroke the release added.
+  EXPECT_EQ(EraseStrokes(Document()), std::vector<int>(kStrokes, 1));
+  Document().ReUndoChain()->Undo();
+  EXPECT_EQ(EraseStrokes(Document()), std::vector<int>(kStrokes, 0));
+  EXPECT_EQ(Differing(before, Paint()), 0) << "the ink is back";
+  Document().ReUndoChain()->Redo();
+  EXPECT_EQ(EraseStrokes(Document()), std::vector<int>(kStrokes, 1));
+  EXPECT_EQ(Differing(erased, Paint()), 0) << "erased again";
+  // A saved board holds one erase stroke per eraser stroke.
+  std::stringstream file;
+  Document().SaveToStream(file);
+  TRuvoGraphic back;
+  back.LoadFromStream(file);
+  EXPECT_EQ(EraseStrokes(back), std::vector<int>(kStrokes, 1));
+}
+
+TEST_F(EraserUndoTest, AStrokeEraserDragCutShortLeavesTheInkAsItWas) {
+  const gp::Bitmap before = Paint();
+  Press(drag[0].X, drag[0].Y);
+  for (std::size_t i = 1; i < drag.size(); ++i) Move(drag[i].X, drag[i].Y);
+  ASSERT_GT(Differing(before, Paint()), 0) << "the moves erase as they go";
+  Canvas().CancelCreating();
+  EXPECT_EQ(EraseStrokes(Document()), std::vector<int>(kStrokes, 0));
+  EXPECT_EQ(Differing(before, Paint()), 0);
+  Release(drag.back().X, drag.back().Y);
 }
 
 TEST_F(InkTest, CompassesSweepingAnArcRepaintOnlyWhereTheirPreviewChanges) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "base/xml_object_list.h"
 #include "base/xml_persistent.h"
@@ -43,6 +44,9 @@ class TMouseData : public zorv::TXmlPersistent {
   // The page bounds the creation preview covered after the last press, move or release, as the
   // paint shows it since (empty: no preview; nullopt: not known).
   std::optional<platform::gdiplus::RectF> PreviewBounds;
+  // The metas this pen's eraser drag has given temporary erase strokes since its press (their
+  // addresses only, never followed).
+  std::unordered_set<const TBaseMeta*> TempErased;
 
  private:
   std::unique_ptr<TShapePointList> points_;

@@ -454,6 +454,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // Forgets the pen's stroke trail: a stroke starts or ends (the next stroke's points may
   // match the old ones where the trail looks).
   void clearStrokeTrail(int penId);
+  // The temporary erase strokes the pen's eraser drag gave the page's metas are dropped.
+  void dropTempErase(TMouseData& mouse);
   char16_t pendingHighSurrogate_ = 0;
 };
 

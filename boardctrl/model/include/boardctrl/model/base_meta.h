@@ -214,7 +214,11 @@ class TBaseMeta : public zorv::TXmlPersistent {
   bool Paint(platform::gdiplus::Graphics& graphics, bool outlineOnly, std::uint32_t flags);
   // Pushes an eraser stroke, stored in the meta's unrotated frame. Mode 0 with the eraser
   // pen's width, 1 (a rectangle from its first two points) or 2 (a polygon) with width 0.
+  // While a temporary erase is active, the strokes above TempEraseLevel are replaced.
   void AddEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width);
+  // Pushes one piece of an erase still being drawn: the pieces pile up above the level the
+  // first one opened, until CancelTempErase drops them all.
+  void AddTempEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width);
   void PopEraseStroke();
   void CancelTempErase();
   // Dependants are recalculated, each once and after its owners (construction_links.h):
@@ -232,6 +236,7 @@ class TBaseMeta : public zorv::TXmlPersistent {
   void LoadFromXmlNode(platform::XmlNode node) override;
 
  private:
+  void pushEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width);
   // The erased area (where the meta draws) when its bounds meet the part of the surface
   // `graphics` can still reach; null otherwise.
   const platform::gdiplus::Region* ErasedAreaMeetingClip(const platform::gdiplus::Graphics& graphics);
