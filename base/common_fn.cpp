@@ -136,6 +136,6 @@ bool TCommonfn::ShellOpen(const std::string& path) {
   return TZorvSysfn::ShellOpen(path, "", platform::win::SW_SHOWMAXIMIZED);
 }
 
-void InitLanguageFile() { LoadLanguageFile(); }
+void InitLanguageFile(std::string_view programName) { LoadLanguageFile(programName); }
 
 }  // namespace zorv

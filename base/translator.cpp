@@ -419,10 +419,11 @@ TZorvTranslator& GlobalTranslator() {
 
 std::string GetLanguageDir() { return TCommonfn::GetLanguageFolder(); }
 
-void LoadLanguageFile() {
+void LoadLanguageFile(std::string_view programName) {
   const std::string exeDir = TZorvSysfn::GetExeDir();
   const std::string langDir = GetLanguageDir();
-  const std::string name = TZorvStrfn::FileNameNoExt(platform::folders::exeName());
+  const std::string name =
+      programName.empty() ? TZorvStrfn::FileNameNoExt(platform::folders::exeName()) : std::string(programName);
   TZorvTranslator& translator = GlobalTranslator();
   if (SameText(langDir, exeDir + "Language/")) {
     // Beside the program, in its Language folder, else where it is installed with the program

@@ -19,8 +19,9 @@ int RunAnnotation(const TStartOptions& options) {
     std::fprintf(stderr, "annotation: %s\n", e.what());
     return 1;
   }
-  // Before any form exists, so each form meets its texts.
-  zorv::InitLanguageFile();
+  // Before any form exists, so each form meets its texts. Teachers start "annotation", which
+  // hands over to this program's file: the texts are shipped under the name they start.
+  zorv::InitLanguageFile("annotation");
   platform::MainLoop loop;
   loop.quitOnSignals();
   vcl::TApplication& app = vcl::Application();

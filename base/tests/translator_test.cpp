@@ -132,6 +132,21 @@ TEST_F(Translation, WhichFileIsChosen) {
   GlobalTranslator().SetReadOnly(true);
 }
 
+// A program started through a start program of another name ("annotation" hands over to
+// "annotation-program") finds the texts shipped under the name teachers start.
+TEST_F(Translation, AProgramRunUnderAnotherNameFindsTheFileOfTheNameItIsGiven) {
+  const fs::path bin = folder_ / "app/bin";
+  ScopedEnv env;
+  env.set("CT_EXE_DIR", bin.string());
+  writeFile(folder_ / "app/share/classroom-tools/Language/annotation.lng", "[Language]\nName=Shipped\n");
+  LoadLanguageFile();
+  EXPECT_EQ(GlobalTranslator().GetLanguageName(), "Default") << "the running file's own name has no file";
+  LoadLanguageFile("annotation");
+  EXPECT_EQ(GlobalTranslator().GetLanguageName(), "Shipped");
+  EXPECT_EQ(GlobalTranslator().GetFileName(), (folder_ / "app/share/classroom-tools/Language/annotation.lng").string());
+  EXPECT_TRUE(GlobalTranslator().GetReadOnly());
+}
+
 TEST_F(Translation, EscapesAndTheCommonRedirect) {
   writeFile(folder_ / "t.lng",
             "\xEF\xBB\xBF[Language]\nName=English\nShortName=EN\nRightToLeft=1\n"

@@ -176,5 +176,36 @@ TEST_F(PopupsProgramX11, ChineseTextsStartedByHandFromTheBuildLookAsWithTheProje
   }
 }
 
+// Started by hand from the build (or where it is installed), the web-site popup's default entry
+// shows the program's shipped Chinese text; a program whose folder holds no language file shows
+// the built-in English one. The real start hands over to a program file of another name, which
+// must still find the texts shipped under the name teachers start.
+TEST_F(PopupsProgramX11, TheWebSitePopupShowsTheShippedTextsWhenStartedFromTheBuild) {
+  const auto steadyPopup = [&](const std::shared_ptr<UserFolders>& folders) {
+    Program annotation(d, ANNOTATION_PATH, {"LongPressInternet"}, folders);
+    Picture last;
+    // Two grabs alike: the popup has painted its rows.
+    const Picture shot = shownForm("TInternetForm", [&](const Picture& p) {
+      const bool same = p == last;
+      last = p;
+      return same;
+    });
+    EXPECT_FALSE(shot.empty()) << annotation.log();
+    annotation.end();
+    EXPECT_TRUE(d.waitUntil([&] { return formWindow("TInternetForm") == 0; }));
+    return shot;
+  };
+  const Picture builtIn = steadyPopup(std::make_shared<UserFolders>());  // its folder an empty one
+  auto byHand = std::make_shared<UserFolders>();
+  byHand->unset("CT_EXE_DIR");
+  const Picture shipped = steadyPopup(byHand);
+  ASSERT_FALSE(builtIn.empty());
+  ASSERT_FALSE(shipped.empty());
+  if (shipped == builtIn) {
+    const fs::path shot = d.saveRoot("web-site-texts");
+    ADD_FAILURE() << "started from the build, the popup shows the built-in texts, not the shipped ones; " << shot;
+  }
+}
+
 }  // namespace
 }  // namespace annotation

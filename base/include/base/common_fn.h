@@ -52,6 +52,6 @@ class TCommonfn {
 // The programs' language-file start-up, run before any form is made: points the global
 // translator at the program's .lng file, writable in the translators' mode (LoadLanguageFile of
 // base/translator.h, which it is).
-void InitLanguageFile();
+void InitLanguageFile(std::string_view programName = {});
 
 }  // namespace zorv

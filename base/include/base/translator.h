@@ -143,8 +143,10 @@ TZorvTranslator& GlobalTranslator();
 std::string GetLanguageDir();
 // Points the global translator at the program's language file: in the default folder
 // <program>.lng beside the program wins over Language/<program>.lng, read-only; with a
-// LanguagePath the file in that folder, writable (the translators' mode).
-void LoadLanguageFile();
+// LanguagePath the file in that folder, writable (the translators' mode). <program> is the
+// running program's file name unless a name is given (a program run through a start program
+// of another name keeps the start's name for its texts).
+void LoadLanguageFile(std::string_view programName = {});
 
 // A "Font" line: six fields (name; colour; height; pitch; size; styles) separated by ";" or
 // blanks, a name with blanks in double quotes. False, with the font untouched, for any other
