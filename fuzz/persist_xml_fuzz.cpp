@@ -55,6 +55,22 @@ void assignChanges(std::string_view text) {
   again.LoadFromString(reverted.SaveToString(zorv::TBaseFlavour::Annotation));
 }
 
+// Config.ini as the program loads it: a value that does not convert is reported and left at its
+// default, the rest loads. What that load keeps must save and load again without any check.
+void checkedLoadSaveLoad(std::string_view text) {
+  annotation::TConfigInfo loaded;
+  {
+    zorv::TXmlLoadCheck check;
+    try {
+      loaded.LoadFromString(text);
+    } catch (const std::exception&) {
+      return;  // not a settings file at all
+    }
+  }
+  annotation::TConfigInfo again;
+  again.LoadFromString(loaded.SaveToString(zorv::TBaseFlavour::Annotation));
+}
+
 // Annotation's settings read the registry and make the user's folders: all of it in a scratch
 // folder of this run, removed at exit.
 class ScratchUser {
@@ -87,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] % 8 == 4) {
     isolateUserFolders();
     loadSaveLoad<annotation::TConfigInfo>(text);
+    checkedLoadSaveLoad(text);
     assignChanges(text);
     return 0;
   }
