@@ -562,7 +562,8 @@ bool forEachPixelRowWithinClip(cairo_t* ct, int left, int top, int width, int he
 bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
   const std::optional<std::pair<int, int>> device = wholeDevicePixel(at);
   if (!device) return false;
-  const auto [left, top] = *device;
+  // Plain names, not a structured binding: the lambdas below capture them (clang 14 cannot).
+  const int left = device->first, top = device->second;
   cairo_t* ct = detail::cairoContextOf(native_);
   const bool done = forEachPixelRowWithinClip(
       ct, left, top, mask.width(), mask.height(), [&](int y, int x0, int x1, std::uint32_t* pixels) {
@@ -579,7 +580,7 @@ bool Graphics::drawNearestScaled(const std::uint32_t* pixels, int width, int hei
   const std::optional<std::pair<int, int>> device =
       wholeDevicePixel({static_cast<float>(destination.X), static_cast<float>(destination.Y)});
   if (!device) return false;
-  const auto [left, top] = *device;
+  const int left = device->first, top = device->second;
   // The source column under each destination pixel's centre, made once for all rows.
   std::vector<int> columns;
   cairo_t* ct = detail::cairoContextOf(native_);
