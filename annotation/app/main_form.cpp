@@ -189,32 +189,28 @@ void TMainForm::RunPenParams(const std::vector<std::string>& items) {
   const std::int64_t width = integerOf(items[2]).value_or(4);
   const std::int64_t color = integerOf(items[3]).value_or(0);
   THardToolBarCmdType code = hctNone;
-  TRuvoPenData* target = nullptr;
   if (pen == 1 || pen == 2) {
-    // Another program may have written the file since it was read: change what is there now.
-    ConfigInfo().Load();
-    target = pen == 1 ? ConfigInfo().ScreenMarkInfo()->PenData1() : ConfigInfo().ScreenMarkInfo()->PenData2();
     code = pen == 1 ? hctNormalPen : hctArtPen;
+    ChangeSettings([&](TConfigInfo& config) {
+      TScreenMarkInfo& marks = *config.ScreenMarkInfo();
+      TRuvoPenData& target = pen == 1 ? *marks.PenData1() : *marks.PenData2();
+      TRuvoPenData work;
+      work.Assign(&target);
+      bool changed = !items[1].empty();
+      // A negative width is no pen's (drawing with it fails): it is left out as 0 is.
+      if (width > 0) {
+        work.GetPen()->SetWidth(static_cast<float>(width));
+        changed = true;
+      }
+      if (color >= 0) {
+        work.GetPen()->Brush()->SetSolidColor(zorv::TZorvGDIPfn::MakeARGB(255, static_cast<std::uint32_t>(color)));
+        changed = true;
+      }
+      if (changed) target.Assign(&work);
+      return changed;
+    });
   } else if (pen == 3) {
     code = hctEraser;
-  }
-  if (target) {
-    TRuvoPenData work;
-    work.Assign(target);
-    bool changed = !items[1].empty();
-    // A negative width is no pen's (drawing with it fails): it is left out as 0 is.
-    if (width > 0) {
-      work.GetPen()->SetWidth(static_cast<float>(width));
-      changed = true;
-    }
-    if (color >= 0) {
-      work.GetPen()->Brush()->SetSolidColor(zorv::TZorvGDIPfn::MakeARGB(255, static_cast<std::uint32_t>(color)));
-      changed = true;
-    }
-    if (changed) {
-      target->Assign(&work);
-      SaveSettings();
-    }
   }
   if (code != hctNone) THardToolBarCmd::SendCmd(Handle(), code);
 }
@@ -309,20 +305,20 @@ vcl::LRESULT TMainForm::WMHardToolBarPointCmd(vcl::WPARAM wParam, vcl::LPARAM lP
 }
 
 void TMainForm::WMScreenMarkPenBegin() {
-  // Reloaded first: the board program and the popups write the same file, and the save below
-  // writes the whole of it.
-  ConfigInfo().Load();
-  TRuvoPenData& pen = *ConfigInfo().ScreenMarkInfo()->PenData1();
-  rememberedPenStyle_ = pen.GetStyle();
-  pen.SetStyle(bpsScreenMarkPen);
-  pen.GetPen()->Brush()->SetSolidColor(0xFFFF0000);
-  SaveSettings();
+  ChangeSettings([this](TConfigInfo& config) {
+    TRuvoPenData& pen = *config.ScreenMarkInfo()->PenData1();
+    rememberedPenStyle_ = pen.GetStyle();
+    pen.SetStyle(bpsScreenMarkPen);
+    pen.GetPen()->Brush()->SetSolidColor(0xFFFF0000);
+    return true;
+  });
 }
 
 void TMainForm::WMScreenMarkPenEnd() {
-  ConfigInfo().Load();
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(rememberedPenStyle_);
-  SaveSettings();
+  ChangeSettings([this](TConfigInfo& config) {
+    config.ScreenMarkInfo()->PenData1()->SetStyle(rememberedPenStyle_);
+    return true;
+  });
 }
 
 void TMainForm::ApplyPopupIconSize() {
@@ -488,13 +484,12 @@ TOverlayNotices TMainForm::OverlayNotices(unsigned serial) {
   };
   auto snapshotTo = [this, current](TSnapshotOutputMode mode) {
     if (!current()) return;
-    // Reloaded first, as for the popups' choices: the save writes the whole file.
-    ConfigInfo().Load();
-    TSnapshotInfo& snapshot = *ConfigInfo().SnapshotInfo();
-    if (snapshot.OutputMode != mode) {
+    ChangeSettings([mode](TConfigInfo& config) {
+      TSnapshotInfo& snapshot = *config.SnapshotInfo();
+      if (snapshot.OutputMode == mode) return false;
       snapshot.OutputMode = mode;
-      SaveSettings();
-    }
+      return true;
+    });
     DoSnapshot(true);
   };
   n.OnSaveAsPicture = [snapshotTo] { snapshotTo(somSaveToFile); };
@@ -562,17 +557,19 @@ void TMainForm::RouteToolChoice(int tool, int code) {
 void TMainForm::PenChosen(int pen) { RouteToolChoice(pen + 1, pen == 1 ? hctNormalPen : hctArtPen); }
 
 void TMainForm::EraserTypeChosen(TEraserTypeEnum type) {
-  ConfigInfo().Load();
-  ConfigInfo().ScreenMarkInfo()->EraserType = type;
-  SaveSettings();
+  ChangeSettings([type](TConfigInfo& config) {
+    config.ScreenMarkInfo()->EraserType = type;
+    return true;
+  });
   if (const win::HWND board = THardToolBarCmd::FindBoardWindow(false)) win::SendMessage(board, WM_CONFIG_CHANGED, 0, 0);
   RouteToolChoice(4, hctEraser);
 }
 
 void TMainForm::SnapshotModeChosen(TSnapshotModeEnum mode) {
-  ConfigInfo().Load();
-  ConfigInfo().SnapshotInfo()->SnapshotMode = mode;
-  SaveSettings();
+  ChangeSettings([mode](TConfigInfo& config) {
+    config.SnapshotInfo()->SnapshotMode = mode;
+    return true;
+  });
   THardToolBarCmd::SendCmd(Handle(), hctSnapshot);
 }
 
@@ -585,9 +582,11 @@ void TMainForm::CustomFnChosen(int index, int list) {
 }
 
 void TMainForm::ListItemChosen(TBaseCustomBtnInfoList& list, int index) {
-  ConfigInfo().Load();
-  list.SetDefaultIndex(index);
-  SaveSettings();
+  // `list` is one of the process's settings: the reload fills it in place.
+  ChangeSettings([&list, index](TConfigInfo&) {
+    list.SetDefaultIndex(index);
+    return true;
+  });
   const win::HWND self = Handle();
   for (const win::HWND window : win::EnumWindows())
     if (window != self) win::PostMessage(window, WM_CONFIG_CHANGED, 0, 0);
@@ -598,11 +597,6 @@ void TMainForm::ListItemChosen(TBaseCustomBtnInfoList& list, int index) {
   } catch (const std::exception& e) {
     logFailure("the chosen entry", e);
   }
-}
-
-void TMainForm::SaveSettings() {
-  // A failed save keeps the old file and is logged by Save itself.
-  ConfigInfo().Save();
 }
 
 }  // namespace annotation

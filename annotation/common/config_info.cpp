@@ -341,4 +341,10 @@ TConfigInfo& ConfigInfo() {
   return instance;
 }
 
+bool ChangeSettings(const std::function<bool(TConfigInfo&)>& change, std::string* why) {
+  TConfigInfo& config = ConfigInfo();
+  config.Load();
+  return !change(config) || config.Save(why);
+}
+
 }  // namespace annotation

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "annotation/common/config_info.h"
 #include "base/common_fn.h"
 #include "base/sys_fn.h"
 #include "base/vcl_fn.h"
@@ -55,13 +54,6 @@ void PlaceCoverWindow(vcl::TCustomForm& form) {
 
 bool IsCoverClick(int pressX, int pressY, int releaseX, int releaseY) {
   return std::abs(releaseX - pressX) <= 2 && std::abs(releaseY - pressY) <= 2;
-}
-
-void ChangeSettings(const std::function<void(TConfigInfo&)>& change) {
-  TConfigInfo& config = ConfigInfo();
-  config.Load();
-  change(config);
-  config.Save();
 }
 
 void ExitCoverWindow(vcl::TCustomForm& form) {

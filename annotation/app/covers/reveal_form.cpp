@@ -143,7 +143,10 @@ void TRevealForm::UpdateCoverActions() {
 }
 
 void TRevealForm::SetCoverColor(vcl::TColor color) {
-  ChangeSettings([color](TConfigInfo& config) { config.RevealInfo()->BackColor = color; });
+  ChangeSettings([color](TConfigInfo& config) {
+    config.RevealInfo()->BackColor = color;
+    return true;
+  });
   ApplyCoverSettings();
 }
 
@@ -152,7 +155,10 @@ void TRevealForm::acColorCustomExecute() {
 }
 
 void TRevealForm::acAlphaExecute(int percent) {
-  ChangeSettings([percent](TConfigInfo& config) { config.RevealInfo()->Alpha = CoverAlphaOfPercent(percent); });
+  ChangeSettings([percent](TConfigInfo& config) {
+    config.RevealInfo()->Alpha = CoverAlphaOfPercent(percent);
+    return true;
+  });
   ApplyCoverSettings();
 }
 
@@ -171,20 +177,29 @@ void TRevealForm::acAddBkGraphicExecute() {
   // A refused or failed copy keeps the picture shown and stored.
   const std::optional<std::string> name = CopyPictureToSettingsFolder(OpenPicDialog->FileName);
   if (!name) return;
-  ChangeSettings([&](TConfigInfo& config) { config.RevealInfo()->BkGraphicFileName = *name; });
+  ChangeSettings([&](TConfigInfo& config) {
+    config.RevealInfo()->BkGraphicFileName = *name;
+    return true;
+  });
   sheet_->SetBkGraphicFile(SettingsFolderFile(*name));
   Invalidate();
 }
 
 void TRevealForm::acClearBkGraphicExecute() {
-  ChangeSettings([](TConfigInfo& config) { config.RevealInfo()->BkGraphicFileName.clear(); });
+  ChangeSettings([](TConfigInfo& config) {
+    config.RevealInfo()->BkGraphicFileName.clear();
+    return true;
+  });
   sheet_->SetBkGraphicFile("");
   Invalidate();
 }
 
 void TRevealForm::acBkPosExecute(int pos) {
   const auto value = static_cast<TBkGraphicPosEnum>(pos);
-  ChangeSettings([value](TConfigInfo& config) { config.RevealInfo()->BkGraphicPos = value; });
+  ChangeSettings([value](TConfigInfo& config) {
+    config.RevealInfo()->BkGraphicPos = value;
+    return true;
+  });
   sheet_->BkGraphicPos = value;
   Invalidate();
 }

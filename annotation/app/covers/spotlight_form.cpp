@@ -115,12 +115,18 @@ void TSpotlightForm::ApplyCoverSettings() {
 }
 
 void TSpotlightForm::SetSpotlightColor(vcl::TColor color) {
-  ChangeSettings([color](TConfigInfo& config) { config.SpotlightInfo()->BackColor = color; });
+  ChangeSettings([color](TConfigInfo& config) {
+    config.SpotlightInfo()->BackColor = color;
+    return true;
+  });
   ApplyCoverSettings();
 }
 
 void TSpotlightForm::SetSpotlightShape(const TPViewRegionClass& cls) {
-  ChangeSettings([&cls](TConfigInfo& config) { config.SpotlightInfo()->ShapeClass = &cls; });
+  ChangeSettings([&cls](TConfigInfo& config) {
+    config.SpotlightInfo()->ShapeClass = &cls;
+    return true;
+  });
   ApplyCoverSettings();
 }
 
@@ -136,7 +142,10 @@ void TSpotlightForm::acColorCustomExecute() {
 }
 
 void TSpotlightForm::acAlphaExecute(int percent) {
-  ChangeSettings([percent](TConfigInfo& config) { config.SpotlightInfo()->Alpha = CoverAlphaOfPercent(percent); });
+  ChangeSettings([percent](TConfigInfo& config) {
+    config.SpotlightInfo()->Alpha = CoverAlphaOfPercent(percent);
+    return true;
+  });
   ApplyCoverSettings();
 }
 

@@ -292,13 +292,11 @@ void TPenForm::pbPenPreviewPaint() {
 }
 
 void TPenForm::ApplyPen() {
-  TConfigInfo& config = ConfigInfo();
-  // Reloaded first: the board program and the settings dialog write the same file, and the
-  // save writes the whole of it.
-  config.Load();
-  TScreenMarkInfo& marks = *config.ScreenMarkInfo();
-  (penNumber_ == 1 ? marks.PenData1() : marks.PenData2())->Assign(&edited_);
-  config.Save();
+  ChangeSettings([this](TConfigInfo& config) {
+    TScreenMarkInfo& marks = *config.ScreenMarkInfo();
+    (penNumber_ == 1 ? marks.PenData1() : marks.PenData2())->Assign(&edited_);
+    return true;
+  });
   if (const win::HWND board = THardToolBarCmd::FindBoardWindow(false))
     win::SendMessage(board, WM_CONFIG_CHANGED, 0, 0);
   Choose([this] {

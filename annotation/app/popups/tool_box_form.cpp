@@ -41,15 +41,13 @@ void TToolBoxForm::FillToolBox() {
 
 void TToolBoxForm::ToolButtonClick(int index) {
   Choose([index] {
-    TConfigInfo& config = ConfigInfo();
-    const TToolBoxBtnInfoList& shown = *config.ToolBoxBtnInfoList();
+    const TToolBoxBtnInfoList& shown = *ConfigInfo().ToolBoxBtnInfoList();
     if (index >= shown.Count()) return;
     shown.GetItems(index)->Run();
-    // Reloaded first: the board program and the settings dialog write the same file, and the
-    // save writes the whole of it.
-    config.Load();
-    config.ToolBoxBtnInfoList()->SelectedIndex = index;
-    config.Save();
+    ChangeSettings([index](TConfigInfo& config) {
+      config.ToolBoxBtnInfoList()->SelectedIndex = index;
+      return true;
+    });
   });
 }
 

@@ -241,6 +241,40 @@ TEST_F(Config, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(platform::testing::ReadFileBytes(configFile()), saved);
 }
 
+// The process's settings are changed as one step: the file as another program left it, the
+// change, a save only when something changed, and a failed save answered.
+TEST_F(Config, OneChangeReloadsFirstAndSavesOnlyWhatChanged) {
+  const auto mode = [](TSwitchMouseModeEnum value) {
+    return [value](TConfigInfo& config) {
+      config.MouseInfo()->Mode = value;
+      return true;
+    };
+  };
+  writeConfig(R"(<TConfigInfo><MouseInfo Delay="900"/></TConfigInfo>)");
+  EXPECT_TRUE(ChangeSettings(mode(smmeRightClick)));
+  TConfigInfo saved;
+  EXPECT_EQ(saved.MouseInfo()->Delay, 900) << "what the file held before the change is kept";
+  EXPECT_EQ(saved.MouseInfo()->Mode, smmeRightClick);
+
+  const std::string untouched = R"(<TConfigInfo><MouseInfo Delay="700"/></TConfigInfo>)";
+  writeConfig(untouched);
+  bool asked = false;
+  EXPECT_TRUE(ChangeSettings([&](TConfigInfo& config) {
+    asked = true;
+    EXPECT_EQ(config.MouseInfo()->Delay, 700) << "reloaded before the change";
+    return false;
+  }));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(ReadFileBytes(configFile()), untouched) << "nothing changed, nothing saved";
+
+  fs::remove(configFile());
+  fs::create_directories(configFile());  // a folder where the file should be
+  std::string why;
+  EXPECT_FALSE(ChangeSettings(mode(smmeThreeClick), &why));
+  EXPECT_NE(why.find(configFile().string()), std::string::npos) << why;
+  EXPECT_TRUE(logged("cannot save"));
+}
+
 class Snapshot : public testing::SettingsUser {
  protected:
   Snapshot() { image_.SetSize(2, 2); }

@@ -116,7 +116,6 @@ class TMainForm : public zorv::TBaseForm {
   // `tool`), else `code` to the board program when it answers, else to this window.
   void RouteToolChoice(int tool, int code);
   void ListItemChosen(TBaseCustomBtnInfoList& list, int index);
-  void SaveSettings();
 
   TToolForms& toolForms_;
   std::vector<std::string> commandLine_;

@@ -16,6 +16,7 @@
 // failure is written to the debugger output.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -200,5 +201,11 @@ class TConfigInfo : public zorv::TXmlPersistent {
 
 // The process's settings, made (and loaded) on first use.
 TConfigInfo& ConfigInfo();
+
+// One change of the process's settings: reloaded first (the board program, the popups and the
+// settings dialog write the same file, and a save writes the whole of it), changed by `change`,
+// and saved when `change` answers that it changed something. False only when that save failed
+// (logged by Save; the old file is kept and `why`, when given, says what failed).
+bool ChangeSettings(const std::function<bool(TConfigInfo&)>& change, std::string* why = nullptr);
 
 }  // namespace annotation

@@ -18,8 +18,6 @@
 
 namespace annotation {
 
-class TConfigInfo;
-
 // To the sibling program's main window when the person leaves a cover window by its exit
 // action (wParam 0, lParam 0).
 constexpr platform::win::UINT WM_COVER_TOOL_EXIT = platform::win::WM_USER + 2043;  // 3067
@@ -42,8 +40,6 @@ void SetUpCoverWindow(vcl::TCustomForm& form);
 void PlaceCoverWindow(vcl::TCustomForm& form);
 // A release within 2 pixels of the press on both axes is a click.
 bool IsCoverClick(int pressX, int pressY, int releaseX, int releaseY);
-// The settings reloaded, changed and saved whole, so what another program wrote since stays.
-void ChangeSettings(const std::function<void(TConfigInfo&)>& change);
 // The exit action: closes the window, then posts WM_COVER_TOOL_EXIT to the sibling program's
 // main window when it is there.
 void ExitCoverWindow(vcl::TCustomForm& form);
