@@ -1,8 +1,8 @@
 #pragma once
-// What the screen cover and the spotlight share: a layered, colour-keyed window over the work
-// area whose menu offers colours, transparency, a rectangle selection, a reset and exit, and
-// whose choices go into the settings at once. The two windows share these rules by calling
-// the helpers here, not by a common class.
+// The rules of the screen cover's and the spotlight's window (their base, TCoverForm in
+// cover_form.h, applies them): a layered, colour-keyed window over the work area whose menu
+// offers colours, transparency, a rectangle selection, a reset and exit, and whose choices go
+// into the settings at once.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "platform/win/windows.h"
 
 namespace annotation {
+
 
 // To the sibling program's main window when the person leaves a cover window by its exit
 // action (wParam 0, lParam 0).

@@ -7,9 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "annotation/app/covers/cover_shell.h"
-#include "annotation/app/tool_forms.h"
-#include "base/base_form.h"
+#include "annotation/app/covers/cover_form.h"
 #include "platform/vcl/dialogs.h"
 
 namespace boardctrl {
@@ -18,62 +16,42 @@ class TFileBkReveal;
 
 namespace annotation {
 
-class TRevealForm : public zorv::TBaseForm, public TCoverWindow {
-  ZORV_CLASS(TRevealForm, zorv::TBaseForm)
+class TRevealForm : public TCoverForm {
+  ZORV_CLASS(TRevealForm, TCoverForm)
  public:
   // `owner` is the overlay's window or 0; `onCoverDestroy` fires once as the form goes, unless
   // Free let go of it first.
   TRevealForm(vcl::TComponent* owner, platform::win::HWND ownerWindow, std::function<void()> onCoverDestroy);
   ~TRevealForm() override;
 
-  platform::win::HWND Handle() override { return zorv::TBaseForm::Handle(); }
-  void Show() override { zorv::TBaseForm::Show(); }
-  void Close() override { zorv::TBaseForm::Close(); }
-  void Free() override;
-
-  // Reloads the settings and applies them to the sheet and the window.
-  void ApplyCoverSettings();
-  // The menu panel near the sheet's bottom right corner.
-  void PlaceMenu();
-  void UpdateCoverActions();
-
   boardctrl::TFileBkReveal& Sheet() const { return *sheet_; }
 
-  TCoverMenu Menu;
-  vcl::TPanel* pnlMenu;
   vcl::TMenuItem* miBkGraphicPos;
   vcl::TAction *acAddBkGraphic, *acClearBkGraphic;
   vcl::TAction* acBkPos[5];  // fill, fit, stretch, tile, centre
   vcl::TOpenPictureDialog* OpenPicDialog;
-  vcl::TTimer* tmAppBar = nullptr;
 
  protected:
-  void CreateParams(vcl::TCreateParams& params) override;
-  vcl::LRESULT WndProc(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM lParam) override;
+  TCoverLook CoverLookIn(TConfigInfo& config) const override;
+  void MakeCover() override;
+  void ApplyOwnSettings(const TConfigInfo& config) override;
+  void UpdateOwnActions(const TConfigInfo& config) override;
+  // Inside the sheet, near its bottom right corner: it follows the sheet's edges.
+  void PlaceMenu() override;
+  void CoverMouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
+  void CoverMouseMove(vcl::TShiftState shift, int x, int y) override;
+  void CoverMouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
+  bool CoverDragging() const override;
+  void DrawCover(platform::gdiplus::Graphics& graphics) override;
+  void CoverRectChosen(const vcl::TRect& rect) override;
+  void ResetCover() override;
 
  private:
-  void FormCreate();
-  void TntFormShow();
-  void FormMouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
-  void FormMouseMove(vcl::TShiftState shift, int x, int y);
-  void FormMouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
-  void FormPaint();
-
-  void SetCoverColor(vcl::TColor color);
-  void acColorCustomExecute();
-  void acAlphaExecute(int percent);
   void acAddBkGraphicExecute();
   void acClearBkGraphicExecute();
   void acBkPosExecute(int pos);
-  void acSelectRectExecute();
-  void acResetExecute();
-  void actExitExecute();
 
   std::unique_ptr<boardctrl::TFileBkReveal> sheet_;
-  platform::win::HWND ownerWindow_;
-  std::function<void()> onCoverDestroy_;
-  int pressX_ = 0, pressY_ = 0;
-  TCoverTaskbarMark taskbar_;
 };
 
 }  // namespace annotation

@@ -6,10 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-#include "annotation/app/covers/cover_shell.h"
-#include "annotation/app/tool_forms.h"
-#include "base/base_form.h"
+#include "annotation/app/covers/cover_form.h"
 #include "boardctrl/foundation/pview_regions.h"
 
 namespace boardctrl {
@@ -18,8 +17,8 @@ class TRuvoPView;
 
 namespace annotation {
 
-class TSpotlightForm : public zorv::TBaseForm, public TCoverWindow {
-  ZORV_CLASS(TSpotlightForm, zorv::TBaseForm)
+class TSpotlightForm : public TCoverForm {
+  ZORV_CLASS(TSpotlightForm, TCoverForm)
  public:
   static constexpr int kResetSide = 400;
 
@@ -28,47 +27,31 @@ class TSpotlightForm : public zorv::TBaseForm, public TCoverWindow {
   TSpotlightForm(vcl::TComponent* owner, platform::win::HWND ownerWindow, std::function<void()> onCoverDestroy);
   ~TSpotlightForm() override;
 
-  platform::win::HWND Handle() override { return zorv::TBaseForm::Handle(); }
-  void Show() override { zorv::TBaseForm::Show(); }
-  void Close() override { zorv::TBaseForm::Close(); }
-  void Free() override;
-
-  // Reloads the settings and applies them to the view and the window.
-  void ApplyCoverSettings();
-  void SetSpotlightColor(vcl::TColor color);
   void SetSpotlightShape(const TPViewRegionClass& cls);
-  void UpdateCoverActions();
 
   boardctrl::TRuvoPView& View() const { return *view_; }
 
-  TCoverMenu Menu;
-  vcl::TPanel* pnlMenu;
   // The ten shapes in the registry's order.
   std::vector<vcl::TAction*> acShapes;
-  vcl::TTimer* tmAppBar = nullptr;
 
  protected:
-  void CreateParams(vcl::TCreateParams& params) override;
-  vcl::LRESULT WndProc(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM lParam) override;
+  TCoverLook CoverLookIn(TConfigInfo& config) const override;
+  void MakeCover() override;
+  void ApplyOwnSettings(const TConfigInfo& config) override;
+  void UpdateOwnActions(const TConfigInfo& config) override;
+  // At the window's bottom right; it does not follow the hole.
+  void PlaceMenu() override;
+  void CoverMouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
+  void CoverMouseMove(vcl::TShiftState shift, int x, int y) override;
+  void CoverMouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
+  bool CoverDragging() const override;
+  void DrawCover(platform::gdiplus::Graphics& graphics) override;
+  void CoverRectChosen(const vcl::TRect& rect) override;
+  // The hole a square of kResetSide centred on the screen.
+  void ResetCover() override;
 
  private:
-  void FormCreate();
-  void TntFormShow();
-  void FormMouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
-  void FormMouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
-  void FormPaint();
-
-  void acColorCustomExecute();
-  void acAlphaExecute(int percent);
-  void acSelectRectExecute();
-  void acResetExecute();
-  void actExitExecute();
-
   std::unique_ptr<boardctrl::TRuvoPView> view_;
-  platform::win::HWND ownerWindow_;
-  std::function<void()> onCoverDestroy_;
-  int pressX_ = 0, pressY_ = 0;
-  TCoverTaskbarMark taskbar_;
 };
 
 }  // namespace annotation
