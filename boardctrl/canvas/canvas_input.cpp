@@ -131,6 +131,9 @@ void TRuvoCustomImage::CancelCreating(int reason) {
 // --- Messages
 
 platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+  // The board's process-wide views (the metas' creation, the document) work on this canvas's
+  // pens while it handles a message.
+  penStates_->Activate();
   switch (msg) {
     case win::WM_LBUTTONDOWN:
     case win::WM_MBUTTONDOWN:
@@ -212,7 +215,7 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
     if (msg == win::WM_MOUSEMOVE && commandType_ == cmd::RubberBand) input_.pendingPenId = penId;
     // A right release while creating with a pen that has nothing to create goes no further.
     if (msg == win::WM_RBUTTONUP && commandType_ == cmd::Create) {
-      const TRuvoDesignData* design = GetDesignDataList().FindByPenId(penId);
+      const TRuvoDesignData* design = penStates_->Designs().FindByPenId(penId);
       if (!design || !design->InsertTemplate()->MetaClass) return false;
     }
     return true;
@@ -419,7 +422,7 @@ void TRuvoCustomImage::touchToPenMessage(const win::TOUCHINPUT& input, int slot)
   x = std::clamp(x, 0, 0xFFFF);
   y = std::clamp(y, 0, 0xFFFF);
   if (slot == -1) return;  // an eleventh simultaneous contact, or one never seen down
-  TRuvoDesignDataList& designs = GetDesignDataList();
+  TRuvoDesignDataList& designs = penStates_->Designs();
   const int n = designs.Count();
   if (down && n > 1) {
     // The nearest pen whose line or compasses stand within reach continues; else the first

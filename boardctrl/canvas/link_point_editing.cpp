@@ -52,7 +52,7 @@ void TLinkPointHandler::move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   if (!point) return;
   point->SetPointF({float(mouse.X), float(mouse.Y)});
   // The lines attached to it follow their link points when their shape is computed again.
-  TRuvoDesignData& design = CurrentDesignData();
+  TRuvoDesignData& design = canvas.CurrentDesignData();
   const TGUIDObjList& lines = *point->LineContGUIDs();
   for (int i = 0; i < lines.Count(); ++i)
     if (TContainer* line = design.FindContByGUID(lines.GetItems(i)->GUID)) line->UpdateBounds();

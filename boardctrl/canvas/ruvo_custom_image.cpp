@@ -41,8 +41,19 @@ namespace gp = platform::gdiplus;
 
 ZORV_PUBLISHED(TRuvoCustomImage)
 
+namespace {
+
+std::unique_ptr<TPenStates> newActivePenStates() {
+  auto states = std::make_unique<TPenStates>();
+  states->Activate();
+  return states;
+}
+
+}  // namespace
+
 TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
     : vcl::TCustomControl(owner),
+      penStates_(newActivePenStates()),
       mouseDataList_(std::make_unique<TMouseDataList>()),
       graphic_(std::make_unique<TRuvoGraphic>(this)),
       createPointList_(std::make_unique<TShapePointList>()),
@@ -60,7 +71,7 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
   spotlightView_->SetBoundsColor(gp::makeArgb(255, 51, 177, 255));
   spotlightView_->SetBoundsWidth(24);
   // A design state asks its owner for containers and link points of the current page.
-  TRuvoDesignDataList& designs = GetDesignDataList();
+  TRuvoDesignDataList& designs = penStates_->Designs();
   designs.OnFindCont = [this](platform::TObject*, const std::string& guid) -> TContainer* {
     TContainerList* conts = hasPages() ? graphic_->CurrentConts() : nullptr;
     const int index = conts ? conts->IndexOfGUID(guid) : -1;
@@ -81,15 +92,21 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
 TRuvoCustomImage::~TRuvoCustomImage() {
   annotation::GetMultiPenList().SwitchOffCallbacks().Remove(
       annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
-  TRuvoDesignDataList& designs = GetDesignDataList();
-  if (designs.OnGetCanvas && designs.OnGetCanvas(nullptr) == this) {
-    designs.OnFindCont = nullptr;
-    designs.OnFindLinkPoint = nullptr;
-    designs.OnGetCanvas = nullptr;
-  }
+  // What the document's metas do as they go (frames, timers) concerns this canvas's pens; the
+  // design data stop asking for this canvas's pages before the pages go.
+  penStates_->Activate();
+  TRuvoDesignDataList& designs = penStates_->Designs();
+  designs.OnFindCont = nullptr;
+  designs.OnFindLinkPoint = nullptr;
+  designs.OnGetCanvas = nullptr;
   // Frames of the document's metas are components of this control: they go before the document.
   DestroyComponents();
   graphic_->OnChange = nullptr;
+}
+
+TRuvoDesignData& TRuvoCustomImage::DesignDataOfPen(int penId) const {
+  TRuvoDesignData* data = penStates_->Designs().FindByPenId(penId);
+  return data ? *data : CurrentDesignData();
 }
 
 bool TRuvoCustomImage::hasPages() const { return graphic_ && graphic_->GetPageCount() > 0; }
@@ -325,7 +342,7 @@ void TRuvoCustomImage::DrawLayers(gp::Graphics& graphics, std::uint32_t flags) {
 }
 
 void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics) {
-  TRuvoDesignDataList& designs = GetDesignDataList();
+  TRuvoDesignDataList& designs = penStates_->Designs();
   for (int i = 0; i < designs.Count(); ++i) {
     TRuvoDesignData& design = designs.GetItem(i);
     TMouseData* mouse = mouseDataList_->FindByPenId(design.PenId());

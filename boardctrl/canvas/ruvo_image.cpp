@@ -65,24 +65,15 @@ void TRuvoImage::SetFormatAlphaPercent(double value) {
   SetFormatAlphaByte(static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 255.0)));
 }
 
-namespace {
-
-TRuvoDesignData& penZeroDesign() {
-  TRuvoDesignData* design = GetDesignDataList().FindByPenId(0);
-  return design ? *design : GetDesignDataList().AddItem(0);
-}
-
-}  // namespace
-
 std::uint32_t TRuvoImage::GetFormatColor() const {
-  TRuvoDesignData& design = penZeroDesign();
+  TRuvoDesignData& design = PenStates().DesignData(0);
   if (CommandType() == cmd::Fill) return zorv::TZorvGDIPfn::ColorRefOf(design.Formats()->BrushEx()->GetSolidColor());
   const annotation::TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
   return pen ? zorv::TZorvGDIPfn::ColorRefOf(pen->Brush()->GetSolidColor()) : 0;
 }
 
 void TRuvoImage::SetFormatColor(std::uint32_t colorRef) {
-  TRuvoDesignData& design = penZeroDesign();
+  TRuvoDesignData& design = PenStates().DesignData(0);
   if (CommandType() == cmd::Fill) {
     design.Formats()->BrushEx()->SetMainColor(zorv::TZorvGDIPfn::MakeARGB(255, colorRef));
     return;
@@ -124,8 +115,6 @@ void TRuvoImage::SetZoomRate(int rate) {
 }
 
 // --- Tools
-
-TRuvoDesignData& TRuvoImage::CurrentDesignData() const { return boardctrl::CurrentDesignData(); }
 
 annotation::TEraserTypeEnum TRuvoImage::GetEraserType() const {
   return CurrentDesignData().Formats()->GetEraserType();

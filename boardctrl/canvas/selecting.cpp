@@ -137,8 +137,8 @@ std::uint8_t ModelShift(vcl::TShiftState shift) {
   return bits;
 }
 
-bool SnapRequested(const TMouseData& mouse) {
-  return mouse.Shift.Contains(vcl::ssShift) || CurrentDesignData().Formats()->PressShift;
+bool SnapRequested(const TRuvoCustomImage& canvas, const TMouseData& mouse) {
+  return mouse.Shift.Contains(vcl::ssShift) || canvas.CurrentDesignData().Formats()->PressShift;
 }
 
 void InstallSelectCommands(TRuvoCustomImage& canvas) {

@@ -115,7 +115,7 @@ bool TTransformHandler::calcStretch(TRuvoCustomImage& canvas, const TMouseData& 
     }
   }
   const TStretchAspect aspect =
-      SnapRequested(mouse) || selection.HasCompasses() ? TStretchAspect::Keep : TStretchAspect::Free;
+      SnapRequested(canvas, mouse) || selection.HasCompasses() ? TStretchAspect::Keep : TStretchAspect::Free;
   // The frame measures in shown coordinates (the page scaled by the zoom); the containers live
   // on the page.
   const float factor = canvas.GetZoomer().Factor();
@@ -198,7 +198,7 @@ void rotateMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
   const float a0 = points.ChordAngle();
   const gp::PointF centre = points.FirstPoint();
   gp::PointF at = pagePoint(mouse);
-  if (SnapRequested(mouse)) at = points.GetItems(0)->SnapAngle45(at);
+  if (SnapRequested(canvas, mouse)) at = points.GetItems(0)->SnapAngle45(at);
   points.SetLastPoint(at);
   const float turn = shortTurn(points.ChordAngle() - a0);
   if (turn == 0) return;

@@ -6,7 +6,6 @@
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/document/page_reundo.h"
 #include "boardctrl/document/ruvo_graphic.h"
-#include "boardctrl/model/design_data.h"
 #include "boardctrl/model/load_limits.h"
 #include "platform/clock.h"
 #include "platform/integer_text.h"
@@ -44,14 +43,18 @@ void TBaseReUndo::StoreSelsBefore() { storeSels(*selsBefore_); }
 void TBaseReUndo::StoreSelsAfter() { storeSels(*selsAfter_); }
 
 void TBaseReUndo::restoreSels(const zorv::TStrObjList& guids) {
-  TSelectContList& selection = Document().Selection();
+  TRuvoGraphic& document = Document();
+  TSelectContList& selection = document.Selection();
   selection.Clear();
-  TRuvoDesignData& design = CurrentDesignData();
-  for (int i = 0; i < guids.Count(); ++i)
+  // The record's own document answers for its current page, whichever board is active.
+  TContainerList* page = document.GetPageCount() > 0 ? document.CurrentConts() : nullptr;
+  for (int i = 0; page && i < guids.Count(); ++i) {
+    const int index = page->IndexOfGUID(guids.Items(i)->StrValue());
+    TContainer* found = index >= 0 ? page->GetItems(index) : nullptr;
     // By this pen's selection: another pen may have the container selected too (Selected is
     // the container's one flag for all pens).
-    if (TContainer* found = design.FindContByGUID(guids.Items(i)->StrValue()); found && selection.IndexOf(found) < 0)
-      selection.AddCont(found);
+    if (found && selection.IndexOf(found) < 0) selection.AddCont(found);
+  }
   selection.UpdateFrame(TFrameRotation::Reset);
 }
 

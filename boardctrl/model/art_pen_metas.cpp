@@ -7,6 +7,7 @@
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/assert.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/path.h"
@@ -92,22 +93,16 @@ void uniteInPairs(std::vector<gp::Region>& parts, gp::Region& into) {
   parts.clear();
 }
 
-float currentPenWidth(const TRuvoDesignData& data) {
+float artPenWidth(const TRuvoDesignData& data) {
   if (data.CurrentPenData)
     if (const annotation::TBoardPenEx* pen = data.CurrentPenData->GetPen()) return pen->GetWidth();
   return 8.0f;
 }
 
 // Creation state per pen id: any pen id the multi-pen list hands out has its own.
-std::map<int, std::unique_ptr<TBaseArtPenRegion>>& creationRegions() {
-  static std::map<int, std::unique_ptr<TBaseArtPenRegion>> regions;
-  return regions;
-}
+std::map<int, std::unique_ptr<TBaseArtPenRegion>>& creationRegions() { return TPenStates::Active().ArtPenRegions; }
 
-std::map<int, gp::Region>& lastAddRegions() {
-  static std::map<int, gp::Region> regions;
-  return regions;
-}
+std::map<int, gp::Region>& lastAddRegions() { return TPenStates::Active().LastAddRegions; }
 
 }  // namespace
 
@@ -414,10 +409,6 @@ gp::Region* GetLastAddRegion(int penId) {
   return &lastAddRegions().try_emplace(penId, gp::Region::empty()).first->second;
 }
 
-void ResetArtPenCreationState() {
-  creationRegions().clear();
-  lastAddRegions().clear();
-}
 
 // --- TBaseArtPenMetaClass
 
@@ -429,7 +420,7 @@ void TBaseArtPenMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePo
   std::unique_ptr<TBaseArtPenRegion> region = NewPenRegion();
   gp::Region* segment = GetLastAddRegion(mouse.PenId);
   if (!region || !segment) return;
-  region->Reset(currentPenWidth(DesignDataOfPen(mouse.PenId)));
+  region->Reset(artPenWidth(DesignDataOfPen(mouse.PenId)));
   TBaseArtPenRegion& stroke = *region;
   SetArtPenRegion(mouse.PenId, std::move(region));
   segment->makeEmpty();

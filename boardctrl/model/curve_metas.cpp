@@ -6,6 +6,7 @@
 
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/locus_pens.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/gdiplus/graphics.h"
 
 namespace boardctrl {
@@ -61,11 +62,8 @@ void TCurveLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
 
 namespace {
 
-// Pen ids whose button is down at an anchor (main thread).
-std::map<int, bool>& HandleDrags() {
-  static std::map<int, bool> drags;
-  return drags;
-}
+// Pen ids whose button is down at an anchor.
+std::map<int, bool>& HandleDrags() { return TPenStates::Active().BezierHandleDrags; }
 
 // The handles attached to a creation point, when it has them.
 zorv::TZorvPointFList* HandlesOf(const zorv::TZorvPointF& point) {
@@ -80,10 +78,7 @@ void AttachHandles(zorv::TZorvPointF& point, gp::PointF at) {
 }
 
 // The pen whose press last began a curve in these points (a canvas's own list), by address.
-std::map<const TShapePointList*, int>& PressedPointLists() {
-  static std::map<const TShapePointList*, int> lists;
-  return lists;
-}
+std::map<const TShapePointList*, int>& PressedPointLists() { return TPenStates::Active().BezierPressedLists; }
 
 // The pen collecting these creation points; -1 for points of no pen.
 int PenIdOf(const TShapePointList& points) {
@@ -101,11 +96,6 @@ bool IsBezierSequence(int count) { return count >= 4 && (count - 1) % 3 == 0; }
 bool TBezierLineMetaClass::DraggingHandle(int penId) {
   const auto found = HandleDrags().find(penId);
   return found != HandleDrags().end() && found->second;
-}
-
-void TBezierLineMetaClass::ClearHandleDrags() {
-  HandleDrags().clear();
-  PressedPointLists().clear();
 }
 
 void TBezierLineMetaClass::CreatingFinish(TShapePointList& points, bool& finished) const {

@@ -5,6 +5,7 @@
 #include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/assert.h"
 #include "platform/debug_output.h"
 
@@ -112,10 +113,7 @@ TRuvoDesignData& TRuvoDesignDataList::AddItem(int penId) {
   return *items_.back();
 }
 
-TRuvoDesignDataList& GetDesignDataList() {
-  static TRuvoDesignDataList list;
-  return list;
-}
+TRuvoDesignDataList& GetDesignDataList() { return TPenStates::Active().Designs(); }
 
 TRuvoDesignData& CurrentDesignData() { return GetDesignDataList().Current(); }
 

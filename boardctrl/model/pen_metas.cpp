@@ -12,6 +12,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/assert.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/controls.h"
@@ -22,18 +23,11 @@ namespace gp = platform::gdiplus;
 
 namespace {
 
-// Per pen id: set while a freshly pressed stroke holds its synthetic third point.
-std::map<int, bool>& synthPoints() {
-  static std::map<int, bool> flags;
-  return flags;
-}
+std::map<int, bool>& synthPoints() { return TPenStates::Active().SynthPoints; }
 
-// Per pen id: the sprays of the air-brush stroke in progress. One list for all pens would let
-// a second pen's press wipe the first pen's sprays and store them with the wrong stroke.
-std::map<int, std::unique_ptr<zorv::TZorvPointFListList>>& sprayLists() {
-  static std::map<int, std::unique_ptr<zorv::TZorvPointFListList>> lists;
-  return lists;
-}
+// One list for all pens would let a second pen's press wipe the first pen's sprays and store
+// them with the wrong stroke.
+std::map<int, std::unique_ptr<zorv::TZorvPointFListList>>& sprayLists() { return TPenStates::Active().Sprays; }
 
 TSprayRandom& sprayRandom() {
   static TSprayRandom source;
@@ -388,11 +382,5 @@ void RegisterPenMetas() {
   list.Register(TSoftPenMeta::MetaClassInfo());
 }
 
-void ResetPenCreationState() {
-  synthPoints().clear();
-  sprayLists().clear();
-  sprayRandom() = nullptr;
-  ResetArtPenCreationState();
-}
 
 }  // namespace boardctrl

@@ -33,36 +33,8 @@ namespace gp = platform::gdiplus;
 
 void ResetBoardState() {
   annotation::GetMultiPenList().SetEnabled(false);
-  TRuvoDesignDataList& list = GetDesignDataList();
-  list.SetCurrent(0);
-  list.OnFindCont = nullptr;
-  list.OnFindLinkPoint = nullptr;
-  list.OnGetCanvas = nullptr;
-  const TRuvoFormats fresh;
-  for (int i = 0; i < list.Count(); ++i) {
-    TRuvoDesignData& data = list.GetItem(i);
-    TRuvoFormats& formats = *data.Formats();
-    formats.Assign(&fresh);
-    formats.RestoreDef();
-    data.CurrentPenData = formats.PenData1();
-    data.CreationPoints()->Clear();
-    TRuvoMetaXmlData& insert = *data.InsertTemplate();
-    insert.MetaClass = nullptr;
-    insert.DesignClass = nullptr;
-    insert.FileName.clear();
-    insert.Picture()->Clear();
-    insert.Stream.str({});
-    insert.Stream.clear();
-    insert.XmlNode = platform::XmlNode();
-    data.TextIsPenStroke = false;
-    data.Inserting = false;
-    data.HideHandWriting = false;
-    data.KeepCommand = false;
-    data.DocFileName.clear();
-  }
   SetFloodFillRendering(false);
-  TBezierLineMetaClass::ClearHandleDrags();
-  ResetPenCreationState();
+  SetSprayRandom(nullptr);
   ResetMediaPlayers();
 }
 
@@ -150,7 +122,8 @@ BoardTest::BoardTest() {
   pages_.push_back(std::make_unique<TContainerList>());
   pages_.push_back(std::make_unique<TContainerList>());
   selections_ = std::make_unique<TSelectContListList>();
-  TRuvoDesignDataList& list = GetDesignDataList();
+  penStates_.Activate();
+  TRuvoDesignDataList& list = penStates_.Designs();
   list.OnFindCont = [this](platform::TObject*, const std::string& guid) { return Page().FindByGUID(guid); };
   list.OnFindLinkPoint = [this](platform::TObject*, const std::string& guid) {
     return Page().FindLinkPointByGUID(guid);
@@ -186,11 +159,7 @@ void BoardTest::SetCurrentPage(int index) {
   });
 }
 
-TRuvoDesignData& BoardTest::DesignData(int penId) {
-  TRuvoDesignDataList& list = GetDesignDataList();
-  if (TRuvoDesignData* data = list.FindByPenId(penId)) return *data;
-  return list.AddItem(penId);
-}
+TRuvoDesignData& BoardTest::DesignData(int penId) { return penStates_.DesignData(penId); }
 
 vcl::TForm& BoardTest::Canvas() {
   if (!canvas_) {

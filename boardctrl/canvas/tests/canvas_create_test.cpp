@@ -295,7 +295,7 @@ TEST_F(CreateTest, EachCanvasKeepsItsOwnPoints) {
     form.SetBounds(kLeft + kWidth + 50, kTop, 200, 200);
     auto* board = new TRuvoCustomImage(&form);
     board->SetBounds(0, 0, 200, 200);
-    board->ChangeCommandType(cmd::Create);
+    UseTool(*board, TNormalPenMeta::MetaClassInfo(), true);
     form.Show();
     return board;
   };

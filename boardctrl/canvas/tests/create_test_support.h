@@ -46,15 +46,17 @@ class CreateTest : public CanvasTest {
   std::vector<annotation::TGestureTypeEnum> Gestures;
 
   // Every pen creates the class next, keeping the tool after each object or not; command type 3.
-  void UseTool(const TMetaClass& cls, bool keepCommand) {
-    TRuvoDesignDataList& designs = GetDesignDataList();
+  void UseTool(const TMetaClass& cls, bool keepCommand) { UseTool(Canvas(), cls, keepCommand); }
+  // The same on any canvas: its own pens take the tool.
+  static void UseTool(TRuvoCustomImage& canvas, const TMetaClass& cls, bool keepCommand) {
+    TRuvoDesignDataList& designs = canvas.PenStates().Designs();
     for (int i = 0; i < designs.Count(); ++i) {
       TRuvoDesignData& design = designs.GetItem(i);
       design.InsertTemplate()->MetaClass = &cls;
       design.InsertTemplate()->DesignClass = &cls;
       design.KeepCommand = keepCommand;
     }
-    Canvas().ChangeCommandType(cmd::Create);
+    canvas.ChangeCommandType(cmd::Create);
   }
 
   // An empty page and chain, no pen pressed or holding points, multi-pen mode off, painted.

@@ -52,11 +52,7 @@ class DocumentTest : public BoardTest {
     };
     doc_->OnChange = [this](platform::TObject*, std::uint16_t flags, int page) { changes_.push_back({flags, page}); };
   }
-  ~DocumentTest() override {
-    GetDesignDataList().OnFindCont = nullptr;
-    GetDesignDataList().OnFindLinkPoint = nullptr;
-    doc_.reset();
-  }
+  ~DocumentTest() override { doc_.reset(); }
 
   TRuvoGraphic& Doc() { return *doc_; }
   TContainerList& Conts() { return *doc_->CurrentConts(); }

@@ -132,8 +132,8 @@ void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse);
 
 // The model's shift bits (ssShift, ssAlt, ssCtrl of meta_class.h) of a shift state.
 std::uint8_t ModelShift(vcl::TShiftState shift);
-// Shift held, or the current formats' PressShift: creation and turns snap, stretches keep
-// the aspect.
-bool SnapRequested(const TMouseData& mouse);
+// Shift held, or the canvas's current formats' PressShift: creation and turns snap, stretches
+// keep the aspect.
+bool SnapRequested(const TRuvoCustomImage& canvas, const TMouseData& mouse);
 
 }  // namespace boardctrl

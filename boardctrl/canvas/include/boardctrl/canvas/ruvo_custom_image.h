@@ -32,6 +32,7 @@
 #include "boardctrl/canvas/stroke_trail.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/foundation/ruvo_types.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/vcl/controls.h"
 #include "platform/win/touch.h"
 
@@ -134,6 +135,13 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // --- State
   TRuvoGraphic* Graphic() const { return graphic_.get(); }
   TMouseDataList* MouseDataList() const { return mouseDataList_.get(); }
+  // This canvas's pens: their design data and creation state, seen by no other canvas. They
+  // become the board's active pen states whenever the canvas handles a message.
+  TPenStates& PenStates() const { return *penStates_; }
+  // The design data of the current pen id.
+  TRuvoDesignData& CurrentDesignData() const { return penStates_->Designs().Current(); }
+  // The design data of the pen id, the current one when the pen id has none.
+  TRuvoDesignData& DesignDataOfPen(int penId) const;
   std::uint8_t CommandType() const { return commandType_; }
   bool ReadOnly = false;
   // The cached rendering of the page (client size); null before the first full render.
@@ -399,6 +407,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // The context part of a right release around the platform's handling (canvas_context.cpp).
   platform::win::LRESULT rightButtonUp(platform::win::WPARAM wParam, platform::win::LPARAM lParam);
 
+  // First: the members after it are made with these pen states active.
+  std::unique_ptr<TPenStates> penStates_;
   std::unique_ptr<TMouseDataList> mouseDataList_;
   std::unique_ptr<TRuvoGraphic> graphic_;
   std::unique_ptr<platform::gdiplus::Bitmap> backBuffer_;

@@ -241,7 +241,4 @@ class TSoftPenMeta : public TBaseArtPenMeta {
   std::unique_ptr<TSoftPenRegion> region_;
 };
 
-// Forgets every pen id's creation and last-segment regions.
-void ResetArtPenCreationState();
-
 }  // namespace boardctrl

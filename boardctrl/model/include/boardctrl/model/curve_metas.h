@@ -63,8 +63,6 @@ class TBezierLineMetaClass : public TBasePenPathMetaClass {
 
   // Whether the pen's button is down at an anchor.
   static bool DraggingHandle(int penId);
-  // No pen drags (a new board).
-  static void ClearHandleDrags();
 
  private:
   // The handles whose line the preview shows (of the anchor being dragged, else of the last

@@ -2,7 +2,8 @@
 // Per-pen drawing state. The board takes input from several pens at once (pen ids 0-10 and
 // more on demand, boardctrl/foundation/multi_pen_list.h); each pen id has its design data: its
 // formats, the points it collects while creating a meta and the template of what it creates
-// next. The process-wide TRuvoDesignDataList follows the multi-pen list's current pen.
+// next. A TRuvoDesignDataList follows the multi-pen list's current pen; each board's pen states
+// own one (pen_states.h), and GetDesignDataList shows the active board's.
 //
 // The model never holds the canvas or the document: it reaches the current page only through
 // the list's three events (find a container by GUID, find a link point by GUID, get the
@@ -130,7 +131,8 @@ class TRuvoDesignDataList : public platform::TObject {
   int currentPenId_ = 0;
 };
 
-// The process's list, made on first use.
+// The list of the active pen states (TPenStates::Active): the canvas that last took input,
+// painted or was made; else the process's own, made on first use.
 TRuvoDesignDataList& GetDesignDataList();
 // Shorthand for GetDesignDataList().Current().
 TRuvoDesignData& CurrentDesignData();

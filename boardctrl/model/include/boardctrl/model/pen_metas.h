@@ -226,8 +226,4 @@ bool IsUnmovedPress(int penId, const TShapePointList& points);
 // order; the laser is never registered. Later calls change nothing.
 void RegisterPenMetas();
 
-// Forgets every pen id's creation state of the pens and art pens (synthetic points, sprays,
-// creation and last-segment regions) and restores the default random source.
-void ResetPenCreationState();
-
 }  // namespace boardctrl

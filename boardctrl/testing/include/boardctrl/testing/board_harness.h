@@ -30,6 +30,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/pages.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/testing/cell_editor.h"
 #include "boardctrl/testing/page_drawing.h"
@@ -189,6 +190,8 @@ class BoardTest : public ::testing::Test {
   void ApplyEraser(TContainer& eraser);
   // The object eraser's deletion along its line; the creation points are cleared.
   void EraseObjectsAlong(TRuvoDesignData& data);
+  // The board's pens, fresh for each test and active while it runs.
+  TPenStates penStates_;
   std::vector<std::unique_ptr<TContainerList>> pages_;
   int current_ = 0;
   std::unique_ptr<vcl::TForm> canvas_;
@@ -208,7 +211,9 @@ class BoardTest : public ::testing::Test {
   std::vector<Erase> erases_;
 };
 
-// Puts every process-wide piece of board state back as a new process has it.
+// Puts what is still process-wide back as a new process has it: multi-pen mode off, flood
+// fills by the page's pixels, the air brush's own random source, no media players. (A board's
+// pens are its own: each fixture's board or canvas starts with fresh pen states.)
 void ResetBoardState();
 
 }  // namespace boardctrl::testing

@@ -1,0 +1,97 @@
+// Two board canvases in one program on a real X server (the test program's Xvfb): each keeps
+// its own pens, so a stroke on one is drawn with that canvas's pen whatever the other chose.
+// Input goes through XTest and what is drawn is read back from the root.
+
+#include <memory>
+
+#include "boardctrl/canvas/ruvo_image.h"
+#include "boardctrl/canvas/tool_tables.h"
+#include "boardctrl/metas/board_classes.h"
+#include "boardctrl/model/design_data.h"
+#include "platform/vcl/display.h"
+#include "platform/vcl/forms.h"
+#include "platform/win_testing/runtime_fixture.h"
+#include "platform/x11/x_display.h"
+#include "platform/x11_testing/display_harness.h"
+
+namespace boardctrl {
+namespace {
+
+using platform::x11::testing::Display;
+using platform::x11::testing::Picture;
+using platform::x11::testing::Rect;
+
+// Two canvases side by side on one form, each 300 x 240.
+constexpr int kFormLeft = 100, kFormTop = 100;
+constexpr Rect kLeftCanvas{kFormLeft, kFormTop, kFormLeft + 300, kFormTop + 240};
+constexpr Rect kRightCanvas{kFormLeft + 320, kFormTop, kFormLeft + 620, kFormTop + 240};
+// COLORREFs (red in the low byte) and the screen's 0xRRGGBB of the same colours.
+constexpr std::uint32_t kRedRef = 0x0000FF, kBlueRef = 0xFF0000;
+constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+
+class TwoCanvasesX11 : public platform::win::testing::FreshRuntime {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(screen_.name().empty()) << "Xvfb did not start";
+    screen_.reset();
+    platform::x11::UseDisplay({});
+    ASSERT_TRUE(vcl::ConnectDisplay(screen_.name()));
+    form_ = std::make_unique<vcl::TForm>();
+    form_->SetBorderStyle(vcl::bsNone);
+    form_->SetBounds(kFormLeft, kFormTop, 620, 240);
+    left_ = new TRuvoImage(form_.get());
+    left_->SetBounds(0, 0, 300, 240);
+    right_ = new TRuvoImage(form_.get());
+    right_->SetBounds(320, 0, 300, 240);
+    form_->Show();
+    ASSERT_TRUE(screen_.waitForRegion({kLeftCanvas.left + 5, kLeftCanvas.top + 5, kLeftCanvas.left + 6,
+                                       kLeftCanvas.top + 6}, 0xFFFFFF));
+  }
+  void TearDown() override {
+    form_.reset();
+    vcl::DisconnectDisplay();
+  }
+  // The pen tool with a pen of this colour and width on the canvas.
+  static void ChoosePen(TRuvoImage& canvas, std::uint32_t colorRef, float width) {
+    canvas.SetCommandType(tool::Pen);
+    canvas.SetFormatColor(colorRef);
+    canvas.CurrentDesignData().CurrentPenData->GetPen()->SetWidth(width);
+  }
+  // A stroke across the middle of the canvas's rectangle.
+  void StrokeAcross(const Rect& canvas) {
+    const int y = (canvas.top + canvas.bottom) / 2;
+    screen_.drag(canvas.left + 40, y, canvas.right - 40, y, 10);
+  }
+
+  Display& screen_ = Display::shared();
+  std::unique_ptr<vcl::TForm> form_;
+  TRuvoImage* left_ = nullptr;
+  TRuvoImage* right_ = nullptr;
+};
+
+TEST_F(TwoCanvasesX11, EachCanvasDrawsWithItsOwnPen) {
+  ChoosePen(*left_, kRedRef, 9);
+  ChoosePen(*right_, kBlueRef, 5);
+
+  StrokeAcross(kLeftCanvas);
+  ASSERT_TRUE(screen_.waitUntil([&] { return screen_.count(kLeftCanvas, kRed, 8) > 0; })) << screen_.saveRoot("left");
+  StrokeAcross(kRightCanvas);
+  ASSERT_TRUE(screen_.waitUntil([&] { return screen_.count(kRightCanvas, kBlue, 8) > 0; })) << screen_.saveRoot("right");
+
+  // Each stroke in its own canvas's colour and width only: a pen chosen on one canvas, or a
+  // stroke on it, changes nothing of the other's.
+  const Picture shot = screen_.grab();
+  EXPECT_EQ(shot.count(kLeftCanvas, kBlue, 8), 0) << screen_.saveRoot("mixed");
+  EXPECT_EQ(shot.count(kRightCanvas, kRed, 8), 0) << screen_.saveRoot("mixed");
+  const int leftMiddle = (kLeftCanvas.left + kLeftCanvas.right) / 2, rightMiddle = (kRightCanvas.left + kRightCanvas.right) / 2;
+  const int y = (kLeftCanvas.top + kLeftCanvas.bottom) / 2;
+  EXPECT_GE(shot.count({leftMiddle, y - 10, leftMiddle + 1, y + 10}, kRed, 8), 8);
+  EXPECT_LE(shot.count({rightMiddle, y - 10, rightMiddle + 1, y + 10}, kBlue, 8), 6);
+  EXPECT_GE(shot.count({rightMiddle, y - 10, rightMiddle + 1, y + 10}, kBlue, 8), 4);
+  // The left canvas's stroke is its document's alone.
+  EXPECT_EQ(left_->Graphic()->CurrentConts()->Count(), 1);
+  EXPECT_EQ(right_->Graphic()->CurrentConts()->Count(), 1);
+}
+
+}  // namespace
+}  // namespace boardctrl

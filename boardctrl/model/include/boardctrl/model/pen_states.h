@@ -1,0 +1,63 @@
+#pragma once
+// The drawing state of every pen of one board: per pen id its design data (formats, creation
+// points, insert template) and what the creation protocols of the pen classes keep between a
+// press and a release (a fresh press's synthetic point, an air brush's sprays, an art pen's
+// regions, a Bezier curve's handle drags). Each canvas owns one, so two canvases in a process
+// never see each other's pens.
+//
+// The board's process-wide views (GetDesignDataList, CurrentDesignData, the pen classes'
+// per-pen state) show the ACTIVE pen states: those of the canvas that last took input, painted
+// or was made, else the process's own (a board without a canvas: a document, a tool, a test of
+// the model). Main thread only.
+
+#include <map>
+#include <memory>
+
+#include "boardctrl/model/design_data.h"
+#include "platform/gdiplus/region.h"
+
+namespace zorv {
+class TZorvPointFListList;
+}
+
+namespace boardctrl {
+
+class TBaseArtPenRegion;
+class TShapePointList;
+
+class TPenStates {
+ public:
+  TPenStates();
+  // Stops being the active pen states.
+  ~TPenStates();
+  TPenStates(const TPenStates&) = delete;
+  TPenStates& operator=(const TPenStates&) = delete;
+
+  TRuvoDesignDataList& Designs() { return designs_; }
+  // The pen id's design data, added when missing.
+  TRuvoDesignData& DesignData(int penId);
+
+  // Makes these the pen states the process-wide views show.
+  void Activate() { active_ = this; }
+  bool IsActive() const { return active_ == this; }
+  // The active pen states, else the process's own.
+  static TPenStates& Active();
+
+  // Per pen id: set while a freshly pressed stroke holds its synthetic third point.
+  std::map<int, bool> SynthPoints;
+  // Per pen id: the sprays of the air-brush stroke in progress.
+  std::map<int, std::unique_ptr<zorv::TZorvPointFListList>> Sprays;
+  // Per pen id: the art pen's creation region object and the region of its newest segment.
+  std::map<int, std::unique_ptr<TBaseArtPenRegion>> ArtPenRegions;
+  std::map<int, platform::gdiplus::Region> LastAddRegions;
+  // Per pen id: whether the button is down at a Bezier anchor.
+  std::map<int, bool> BezierHandleDrags;
+  // The pen whose press last began a Bezier curve in these points (by address, never followed).
+  std::map<const TShapePointList*, int> BezierPressedLists;
+
+ private:
+  TRuvoDesignDataList designs_;
+  static inline TPenStates* active_ = nullptr;
+};
+
+}  // namespace boardctrl

@@ -1,0 +1,25 @@
+#include "boardctrl/model/pen_states.h"
+
+#include "base/point_f_list.h"
+#include "boardctrl/model/art_pen_metas.h"
+
+namespace boardctrl {
+
+TPenStates::TPenStates() = default;
+
+TPenStates::~TPenStates() {
+  if (active_ == this) active_ = nullptr;
+}
+
+TRuvoDesignData& TPenStates::DesignData(int penId) {
+  if (TRuvoDesignData* data = designs_.FindByPenId(penId)) return *data;
+  return designs_.AddItem(penId);
+}
+
+TPenStates& TPenStates::Active() {
+  if (active_) return *active_;
+  static TPenStates process;
+  return process;
+}
+
+}  // namespace boardctrl
