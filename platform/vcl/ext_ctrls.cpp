@@ -193,6 +193,7 @@ void TTimer::update() {
   armed_ = enabled_ && interval_ > 0;
   if (armed_)
     loop.setTimer(id_, interval_, [this] {
+      const TFormHandlerScope handling(this);
       if (OnTimer) OnTimer(this);
     });
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/folders.h"
 #include "platform/gdiplus/graphics.h"
@@ -71,6 +72,12 @@ std::uint64_t nextFormSerial() {
 bool isLive(const TCustomForm* form, std::uint64_t serial) {
   auto it = formSerials().find(form);
   return it != formSerials().end() && it->second == serial;
+}
+
+// The forms whose handlers run now, innermost last (see TFormHandlerScope).
+std::vector<std::pair<const TCustomForm*, std::uint64_t>>& handlingForms() {
+  static std::vector<std::pair<const TCustomForm*, std::uint64_t>> forms;
+  return forms;
 }
 
 enum class ButtonMessage { Down, Up, DoubleClick };
@@ -215,7 +222,10 @@ void TCustomForm::createHandle() {
   CreateParams(params);
   // The window's messages run on this thread; the form outlives its window.
   HWND h = win::CreateWindow(params.WinClassName, params.Caption,
-                             [this](HWND, UINT msg, WPARAM w, LPARAM l) { return WndProc(msg, w, l); });
+                             [this](HWND, UINT msg, WPARAM w, LPARAM l) {
+                               const TFormHandlerScope handling(this);
+                               return WndProc(msg, w, l);
+                             });
   if (!h) throw std::runtime_error("Error creating window \"" + params.WinClassName + "\"");
   handle_ = h;
   style_ = params.Style;
@@ -238,6 +248,8 @@ void TCustomForm::destroyHandle() {
 LRESULT TCustomForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == win::WM_NCHITTEST) return HitTest(win::GetXLParam(lParam), win::GetYLParam(lParam));
   const bool closing = msg == win::WM_CLOSE || (msg == win::WM_SYSCOMMAND && (wParam & 0xFFF0) == win::SC_CLOSE);
+  // Asked again while its close handler asks the person (the save question): the same close.
+  if (closing && askingClose_) return 0;
   if (closing && Application().DialogRunsOver(this)) {
     // Closed (by the window manager) while a dialog runs over it: the close waits for the
     // dialog, so the form outlives the handler waiting in it and its questions can be answered.
@@ -290,6 +302,7 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
 
 void TCustomForm::SetVisible(bool visible) {
   if (visible == Visible()) return;
+  if (visible && released_) return;  // on its way out
   if (Parent()) {
     // A child form shows and hides as a control within its parent.
     if (visible) {
@@ -595,10 +608,14 @@ void TCustomForm::Close() {
     modalResult_ = mrCancel;
     return;
   }
-  if (!CloseQuery()) return;
+  const std::uint64_t serial = formSerials()[this];
+  const bool outerAsking = std::exchange(askingClose_, true);
+  const bool canClose = CloseQuery();
   TCloseAction action = caHide;
-  if (OnClose) OnClose(this, action);
-  if (action == caNone) return;
+  if (canClose && OnClose) OnClose(this, action);
+  if (!isLive(this, serial)) return;  // freed by its own handler
+  askingClose_ = outerAsking;
+  if (!canClose || action == caNone) return;
   if (Application().MainForm() == this)
     Application().Terminate();
   else if (action == caHide || action == caMinimize)
@@ -608,15 +625,19 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
+  released_ = true;
   const std::uint64_t serial = formSerials()[this];
   Application().Loop().post([this, serial] {
     if (!isLive(this, serial)) return;
-    if (Application().DialogRunsOver(this))
+    if (Application().DialogRunsOver(this)) {
+      // Gone from the screen now; freed once the handler waiting in the dialog is done.
+      Hide();
       Application().WhenDialogEnds([this, serial] {
         if (isLive(this, serial)) Release();
       });
-    else
+    } else {
       delete this;
+    }
   });
 }
 
@@ -658,6 +679,7 @@ TControl* TCustomForm::mouseTarget(int x, int y, int& tx, int& ty) const {
 }
 
 void TCustomForm::DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  const TFormHandlerScope handling(this);
   int tx = 0, ty = 0;
   setCapture(nullptr);
   TControl* target = mouseTarget(x, y, tx, ty);
@@ -667,12 +689,14 @@ void TCustomForm::DispatchMouseDown(TMouseButton button, TShiftState shift, int 
 }
 
 void TCustomForm::DispatchMouseMove(TShiftState shift, int x, int y) {
+  const TFormHandlerScope handling(this);
   int tx = 0, ty = 0;
   TControl* target = mouseTarget(x, y, tx, ty);
   target->Perform(win::WM_MOUSEMOVE, ShiftToMouseKeys(shift), win::MakeLParam(tx, ty));
 }
 
 void TCustomForm::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  const TFormHandlerScope handling(this);
   int tx = 0, ty = 0;
   TControl* target = mouseTarget(x, y, tx, ty);
   setCapture(nullptr);
@@ -681,6 +705,7 @@ void TCustomForm::DispatchMouseUp(TMouseButton button, TShiftState shift, int x,
 }
 
 void TCustomForm::DispatchDblClick(TMouseButton button, TShiftState shift, int x, int y) {
+  const TFormHandlerScope handling(this);
   int tx = 0, ty = 0;
   TControl* target = mouseTarget(x, y, tx, ty);
   setCapture(target);
@@ -689,6 +714,7 @@ void TCustomForm::DispatchDblClick(TMouseButton button, TShiftState shift, int x
 }
 
 void TCustomForm::DispatchMouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
+  const TFormHandlerScope handling(this);
   TControl* target = ControlAtPos(x, y);
   if (!target) target = this;
   for (TControl* c = target; c; c = c->Parent()) {
@@ -711,6 +737,7 @@ void TCustomForm::popupAt(TControl* target, int x, int y) {
 }
 
 void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
+  const TFormHandlerScope handling(this);
   TWinControl* target = activeControl_ ? activeControl_ : this;
   // The control takes its dialog keys first (Tab moves the focus; a dropped-down list takes
   // Enter and Esc), before the form's key preview, as the VCL does.
@@ -757,6 +784,7 @@ void TCustomForm::SelectNext(TWinControl* current, bool forward) {
 }
 
 void TCustomForm::DispatchKeyPress(char16_t key) {
+  const TFormHandlerScope handling(this);
   TWinControl* target = activeControl_ ? activeControl_ : this;
   if (keyPreview_ && target != this) {
     TWinControl::KeyPress(key);
@@ -766,6 +794,7 @@ void TCustomForm::DispatchKeyPress(char16_t key) {
 }
 
 void TCustomForm::DispatchKeyUp(std::uint16_t key, TShiftState shift) {
+  const TFormHandlerScope handling(this);
   TWinControl* target = activeControl_ ? activeControl_ : this;
   if (keyPreview_ && target != this) {
     TWinControl::KeyUp(key, shift);
@@ -861,7 +890,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::ModalStarted(TCustomForm* form) {
-  modalStates_.push_back({form, {}});
+  modalStates_.push_back({form, {}, handlingForms()});
   if (modalStates_.size() == 1 && OnModalBegin) OnModalBegin(this);
 }
 
@@ -875,7 +904,28 @@ void TApplication::ModalFinished() {
 }
 
 bool TApplication::DialogRunsOver(const TCustomForm* form) const {
-  return !modalStates_.empty() && modalStates_.back().form != form;
+  for (const ModalState& state : modalStates_) {
+    if (state.form == form) continue;
+    for (const auto& [opener, serial] : state.openers)
+      if (opener == form && isLive(form, serial)) return true;
+  }
+  return false;
+}
+
+TFormHandlerScope::TFormHandlerScope(const TComponent* component) {
+  // The form itself and every form owning it: freeing any of them frees the handler's form.
+  auto& handling = handlingForms();
+  for (const TComponent* c = component; c; c = c->Owner())
+    if (const auto* form = dynamic_cast<const TCustomForm*>(c)) {
+      const auto serial = formSerials().find(form);
+      handling.emplace_back(form, serial == formSerials().end() ? 0 : serial->second);
+      ++pushed_;
+    }
+}
+
+TFormHandlerScope::~TFormHandlerScope() {
+  auto& handling = handlingForms();
+  handling.resize(handling.size() - std::min(pushed_, handling.size()));
 }
 
 void TApplication::WhenDialogEnds(std::function<void()> after) {

@@ -529,8 +529,10 @@ bool IsKeyDown(std::uint16_t key) { return key < keysDown().size() && keysDown()
 void DeliverKeyDown(std::uint16_t key, TShiftState shift) {
   setKeyDown(key, true);
   // An open menu takes the keys before any window.
-  if (detail::TPopupWindow* menu = detail::KeyPopup()) menu->TakeKey(key, shift);
-  else if (const HWND w = foreignKeyWindow()) {
+  if (detail::TPopupWindow* menu = detail::KeyPopup()) {
+    const TFormHandlerScope handling(menu);
+    menu->TakeKey(key, shift);
+  } else if (const HWND w = foreignKeyWindow()) {
     // With Alt held and no Ctrl, Windows posts the system-key form.
     const bool sys = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
     win::PostMessage(w, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, key, kKeyDownParam);

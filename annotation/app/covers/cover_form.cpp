@@ -80,7 +80,7 @@ vcl::LRESULT TCoverForm::WndProc(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM 
 }
 
 void TCoverForm::FormCreate() {
-  SetUpCoverWindow(*this);
+  SetUpCoverWindow(*this, onCoverDestroy_);
   MakeCover();
   tmAppBar = taskbar_.Attach(*this);
   PlaceMenu();

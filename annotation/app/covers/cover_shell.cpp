@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "base/common_fn.h"
 #include "base/sys_fn.h"
@@ -39,11 +40,14 @@ int CoverPercentOfAlpha(std::uint8_t alpha) {
   return 100 - static_cast<int>(std::nearbyint(static_cast<double>(alpha) / 255 * 100));
 }
 
-void SetUpCoverWindow(vcl::TCustomForm& form) {
+void SetUpCoverWindow(vcl::TCustomForm& form, std::function<void()>& closedNotice) {
   form.SetExStyle(vcl::WS_EX_TOOLWINDOW);
   form.SetBorderStyle(vcl::bsNone);
   form.SetDoubleBuffered(true);
-  form.OnClose = [](platform::TObject*, vcl::TCloseAction& action) { action = vcl::caFree; };
+  form.OnClose = [&closedNotice](platform::TObject*, vcl::TCloseAction& action) {
+    action = vcl::caFree;
+    if (auto notice = std::exchange(closedNotice, nullptr)) notice();
+  };
   PlaceCoverWindow(form);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -544,7 +545,12 @@ TEST_F(FormLifetime, NoFormIsFreedOrClosedWhileADialogRunsOverItButOnceItReturns
   auto* freed = new TTrackedForm(freedGone);
   freed->Show();
 
-  Application().ModalStarted();  // a helper's dialog, opened by a handler of these forms
+  // A helper's dialog, opened by a handler of these forms that waits in it.
+  std::optional<TFormHandlerScope> handlers[3];
+  handlers[0].emplace(closed);
+  handlers[1].emplace(released);
+  handlers[2].emplace(freed);
+  Application().ModalStarted();
   win::PostMessage(closed->Handle(), win::WM_CLOSE, 0, 0);
   win::PostMessage(closed->Handle(), win::WM_CLOSE, 0, 0);
   released->Release();
@@ -571,6 +577,7 @@ TEST_F(FormLifetime, NoFormIsFreedOrClosedWhileADialogRunsOverItButOnceItReturns
   EXPECT_EQ(closes, 0);
 
   Application().ModalFinished();
+  for (auto& handler : handlers) handler.reset();
   Application().ProcessMessages();
   Application().ProcessMessages();
   EXPECT_EQ(closes, 1) << "the person's close, once";
@@ -583,6 +590,65 @@ TEST_F(FormLifetime, NoFormIsFreedOrClosedWhileADialogRunsOverItButOnceItReturns
   auto* plain = new TTrackedForm(plainGone);
   plain->FreeUnlessInDialog();
   EXPECT_TRUE(plainGone);
+}
+
+// A dialog none of the form's handlers opened (a message box of the program's, a modal form
+// of another form) does not keep a closed form: it goes at once. One its own handler waits in
+// keeps it, hidden and never shown again, until the dialog returns.
+TEST_F(FormLifetime, AClosedFormWaitsOnlyForADialogItsOwnHandlerOpened) {
+  bool unrelatedGone = false, ownGone = false;
+  auto freeOnClose = [](platform::TObject*, TCloseAction& action) { action = caFree; };
+  auto* unrelated = new TTrackedForm(unrelatedGone);
+  unrelated->OnClose = freeOnClose;
+  unrelated->Show();
+  auto* own = new TTrackedForm(ownGone);
+  own->OnClose = freeOnClose;
+  own->Show();
+  TForm other;
+  {
+    const TFormHandlerScope otherHandler(&other);
+    Application().ModalStarted();  // opened by another form's handler
+    unrelated->Close();
+    Application().ProcessMessages();
+    EXPECT_TRUE(unrelatedGone) << "freed while another form's dialog runs";
+    {
+      const TFormHandlerScope ownHandler(own);
+      Application().ModalStarted();  // the form's own colour dialog, over the other one
+    }
+    own->Close();
+    Application().ProcessMessages();
+    EXPECT_FALSE(ownGone);
+    EXPECT_FALSE(own->Visible()) << "gone from the screen at once";
+    EXPECT_TRUE(own->Released());
+    own->Show();
+    EXPECT_FALSE(own->Visible()) << "a closing form is never shown again";
+    Application().ModalFinished();
+    Application().ProcessMessages();
+    Application().ProcessMessages();
+    EXPECT_TRUE(ownGone) << "freed once its dialog returned";
+    Application().ModalFinished();
+  }
+}
+
+// The window manager's close asked again while the form's close handler asks the person (a
+// save question) is the same close: answered Cancel, the question does not come back.
+TEST_F(FormLifetime, ACloseAskedAgainDuringTheCloseQuestionIsTheSameClose) {
+  namespace win = platform::win;
+  TForm form;
+  int questions = 0;
+  form.OnClose = [&](platform::TObject*, TCloseAction& action) {
+    ++questions;
+    Application().ModalStarted();  // the question's box, as its handler opens it
+    win::PostMessage(form.Handle(), win::WM_CLOSE, 0, 0);
+    Application().ProcessMessages();
+    Application().ModalFinished();
+    action = caNone;  // Cancel
+  };
+  form.Show();
+  win::PostMessage(form.Handle(), win::WM_CLOSE, 0, 0);
+  for (int turn = 0; turn < 4; ++turn) Application().ProcessMessages();
+  EXPECT_EQ(questions, 1);
+  EXPECT_TRUE(form.Visible());
 }
 
 TEST_F(FormLifetime, WorkerThreadsHandCallsToTheMainLoop) {

@@ -24,11 +24,13 @@
 // pressed Esc. On a display (display.h) ShowModal runs the main loop until the person answers
 // (or the application ends).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/main_loop.h"
@@ -152,12 +154,13 @@ class TCustomForm : public TWinControl {
   // OnCloseQuery, then OnClose with caHide (the main form's close ends the application).
   void Close();
   bool CloseQuery();
-  // Frees the form once the current message has been handled, and never while a dialog runs
-  // over it (a helper dialog, a message box, another form's modal loop): then once it returns,
-  // since the handler that opened the dialog still uses the form.
+  // Frees the form once the current message has been handled, and never while a dialog one of
+  // its handlers opened runs (a helper dialog, a message box, a modal form): the handler
+  // waiting in it still uses the form. Then the form is hidden at once and freed once that
+  // dialog returns. A released form is never shown again.
   void Release();
-  // Frees the form now, or, while a dialog runs over it, hides it and frees it once the
-  // dialog returns (as Release).
+  bool Released() const { return released_; }
+  // Frees the form now, or, while a dialog its handlers opened runs, as Release.
   void FreeUnlessInDialog();
   // Runs OnUpdate of the actions linked to the form and its visible controls (a hidden
   // control's children are skipped), as the application does for each visible form when idle.
@@ -240,6 +243,8 @@ class TCustomForm : public TWinControl {
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
   bool closeDeferred_ = false;
+  bool askingClose_ = false;  // within OnCloseQuery or OnClose
+  bool released_ = false;
   bool shownOnce_ = false;
 };
 
@@ -260,6 +265,20 @@ std::uint32_t SetWindowLong(HWND window, int index, std::uint32_t value);
 // SetLayeredWindowAttributes: LWA_COLORKEY and LWA_ALPHA.
 constexpr std::uint32_t LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2;
 bool SetLayeredWindowAttributes(HWND window, TColor key, std::uint8_t alpha, std::uint32_t flags);
+
+// While it lives, a handler of the form that owns `component` runs (the form's window
+// messages, its input, its timers, its popup menus): a dialog opened meanwhile is one that
+// handler waits in, so the form and the forms owning it are not freed until it returns.
+class TFormHandlerScope {
+ public:
+  explicit TFormHandlerScope(const TComponent* component);
+  ~TFormHandlerScope();
+  TFormHandlerScope(const TFormHandlerScope&) = delete;
+  TFormHandlerScope& operator=(const TFormHandlerScope&) = delete;
+
+ private:
+  std::size_t pushed_ = 0;
+};
 
 class TApplication : public TComponent {
   ZORV_CLASS(TApplication, TComponent)
@@ -306,8 +325,8 @@ class TApplication : public TComponent {
   void ModalStarted(TCustomForm* form = nullptr);
   void ModalFinished();
   int ModalLevel() const { return static_cast<int>(modalStates_.size()); }
-  // Whether a modal state runs that is not the form's own modal loop: the form's handlers
-  // may then be waiting inside it.
+  // Whether a modal state runs that a handler of the form (or of a form it owns) opened and
+  // waits in; the form's own modal loop is not one.
   bool DialogRunsOver(const TCustomForm* form) const;
   // Runs `after` from the loop once the innermost modal state ends (at once, through the
   // loop, when none runs).
@@ -330,6 +349,9 @@ class TApplication : public TComponent {
   struct ModalState {
     const TCustomForm* form;
     std::vector<std::function<void()>> after;
+    // The forms whose handlers ran as it started (with their serials: a later form may take a
+    // freed one's address).
+    std::vector<std::pair<const TCustomForm*, std::uint64_t>> openers;
   };
   std::vector<ModalState> modalStates_;
   std::unique_ptr<platform::MainLoop> ownLoop_;

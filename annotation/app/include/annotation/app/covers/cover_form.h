@@ -41,7 +41,7 @@ class TCoverForm : public zorv::TBaseForm, public TCoverWindow {
   vcl::TTimer* tmAppBar = nullptr;
 
  protected:
-  // `owner` is the overlay's window or 0; `onCoverDestroy` fires once as the form goes, unless
+  // `owner` is the overlay's window or 0; `onCoverDestroy` fires once as the form closes or goes, unless
   // Free let go of it first.
   TCoverForm(vcl::TComponent* owner, platform::win::HWND ownerWindow, std::function<void()> onCoverDestroy);
 

@@ -35,8 +35,10 @@ std::uint8_t CoverAlphaOfPercent(int percent);
 int CoverPercentOfAlpha(std::uint8_t alpha);
 
 // The window shell as the form is made: a tool window alone, no border, double-buffered, placed
-// by PlaceCoverWindow, freed when it closes.
-void SetUpCoverWindow(vcl::TCustomForm& form);
+// by PlaceCoverWindow, freed when it closes. `closedNotice` (the form's own, left empty once
+// run) runs as it closes, so the program forgets the cover at once even when its free waits
+// for a dialog of the cover's.
+void SetUpCoverWindow(vcl::TCustomForm& form, std::function<void()>& closedNotice);
 // The window at the work area's top left, the work area's width, the screen's height less 50.
 void PlaceCoverWindow(vcl::TCustomForm& form);
 // A release within 2 pixels of the press on both axes is a click.

@@ -19,7 +19,7 @@ namespace annotation {
 class TRevealForm : public TCoverForm {
   ZORV_CLASS(TRevealForm, TCoverForm)
  public:
-  // `owner` is the overlay's window or 0; `onCoverDestroy` fires once as the form goes, unless
+  // `owner` is the overlay's window or 0; `onCoverDestroy` fires once as the form closes or goes, unless
   // Free let go of it first.
   TRevealForm(vcl::TComponent* owner, platform::win::HWND ownerWindow, std::function<void()> onCoverDestroy);
   ~TRevealForm() override;

@@ -22,7 +22,7 @@ class TSpotlightForm : public TCoverForm {
  public:
   static constexpr int kResetSide = 400;
 
-  // `owner` is the overlay's window or 0; `onCoverDestroy` fires once as the form goes, unless
+  // `owner` is the overlay's window or 0; `onCoverDestroy` fires once as the form closes or goes, unless
   // Free let go of it first.
   TSpotlightForm(vcl::TComponent* owner, platform::win::HWND ownerWindow, std::function<void()> onCoverDestroy);
   ~TSpotlightForm() override;
