@@ -503,6 +503,14 @@ TOverlayNotices TMainForm::OverlayNotices(unsigned serial) {
 }
 
 void TMainForm::DoSnapshot(bool fullScreen) {
+  if (snapshotRunning_) {
+    // Asked again while the screen is frozen for marking (this runs inside that marking's
+    // loop): the marking is cancelled, and this snapshot waits until its window has gone, or
+    // the new picture would be taken of the frozen screen, hint and all.
+    if (const win::HWND snapshot = THardToolBarCmd::FindSnapshotWindow()) win::SendMessage(snapshot, win::WM_CLOSE, 0, 0);
+    snapshotAgain_ = fullScreen;
+    return;
+  }
   // Our own windows repaint at once, so the capture sees them as they are now; a snapshot
   // window still open from before goes.
   if (const win::HWND overlay = THardToolBarCmd::FindScreenMarkWindow()) win::SendMessage(overlay, CM_INVALIDATE, 0, 0);
@@ -510,7 +518,13 @@ void TMainForm::DoSnapshot(bool fullScreen) {
     win::SendMessage(snapshot, CM_INVALIDATE, 0, 0);
     win::SendMessage(snapshot, win::WM_CLOSE, 0, 0);
   }
+  snapshotRunning_ = true;
   TakeSnapshot(fullScreen ? smeFullScreen : ConfigInfo().SnapshotInfo()->SnapshotMode);
+  snapshotRunning_ = false;
+  if (const std::optional<bool> again = std::exchange(snapshotAgain_, std::nullopt))
+    vcl::Application().Loop().post([this, alive = std::weak_ptr<bool>(alive_), full = *again] {
+      if (alive.lock()) DoSnapshot(full);
+    });
 }
 
 void TMainForm::TakeSnapshot(TSnapshotModeEnum mode) {

@@ -50,6 +50,8 @@ class TMainForm : public zorv::TBaseForm {
   void ShowReveal();
   void ShowSpotlight();
   void RunScreenMarkTool(const std::string& mode);
+  // A snapshot asked for while one is being marked cancels that one and starts once its
+  // frozen screen has gone (the new picture never holds the old hint or outline).
   void DoSnapshot(bool fullScreen);
   // A snapshot that went elsewhere than asked or could not be written is told in a message
   // box (shown after the command that took it has returned), with the file's name.
@@ -126,6 +128,9 @@ class TMainForm : public zorv::TBaseForm {
   Held<TOverlayWindow> overlay_;
   TBoardPenStyleEnum rememberedPenStyle_ = bpsNormalPen;
   bool largePopupIcons_ = false;
+  bool snapshotRunning_ = false;
+  // A snapshot asked for while one ran (whether full screen), taken once that one is done.
+  std::optional<bool> snapshotAgain_;
   platform::MainLoop* loop_ = nullptr;
   // Commands queued from a hand-over run only while the form lives.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
