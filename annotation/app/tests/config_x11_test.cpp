@@ -216,5 +216,48 @@ TEST_F(ConfigX11, ClosedWithChangesWhileTheColourDialogIsOpenTheQuestionComesAft
   EXPECT_EQ(saved.ScreenMarkInfo()->PenData1()->GetPen()->Brush()->GetSolidColor(), 0xFF008000u);
 }
 
+// The window manager's close asked again while the save question is up is the same close: after
+// Cancel the dialog stays and the question does not come back.
+TEST_F(ConfigX11, ClosedAgainWhileTheSaveQuestionIsUpItIsAskedOnce) {
+  annotation::TConfigForm& form = open();
+  const xcb_window_t settings = xwindow(form);
+  const auto [rx, ry] = centre(*static_cast<TControl*>(form.FindComponent("btnRestoreDef")));
+  server.click(1, rx, ry);
+  settle();
+  ASSERT_TRUE(form.Modified());
+  countTurns();
+
+  std::atomic<bool> asked{false}, cancelled{false}, askedAgain{false}, done{false};
+  // Esc on the question: its Cancel.
+  auto cancelQuestion = [&] {
+    const win::Rect box = geometry(viewableTitled(c, "确认"));
+    server.moveTo((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    server.keyDown(0xFF1B);
+    server.keyUp(0xFF1B);
+    return waitFor([&] { return viewableTitled(c, "确认") == 0; });
+  };
+  std::thread person([&] {
+    closeByWindowManager(settings);
+    asked = waitFor([&] { return viewableTitled(c, "确认") != 0; });
+    if (asked) {
+      closeByWindowManager(settings);
+      waitTurns(3);
+      cancelled = cancelQuestion();
+      waitTurns(10);
+      askedAgain = viewableTitled(c, "确认") != 0;
+      if (askedAgain) cancelQuestion();
+    }
+    done = true;
+  });
+  runUntil([&] { return done.load(); });
+  person.join();
+  ASSERT_TRUE(asked);
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(askedAgain) << "the second close asked the question again after Cancel";
+  EXPECT_FALSE(destroyed_.load());
+  settle();
+  EXPECT_TRUE(viewable(settings));
+}
+
 }  // namespace
 }  // namespace vcl::x11_testing
