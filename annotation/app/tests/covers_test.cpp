@@ -227,6 +227,38 @@ TEST_F(CoverPictures, PictureReplacedUnderItsNameIsShownAnew) {
   EXPECT_EQ(Pixel(600, 400), kOtherPictureColor);
 }
 
+// Closed while its own picture dialog is open (the program closes both covers), the cover
+// leaves the screen and tells the program at once, so the next cover command makes a new one;
+// it is freed once the dialog has returned to its handler.
+TEST_F(CoverPictures, ClosedWhileItsPictureDialogIsOpenItIsHiddenAndForgottenAtOnce) {
+  TRevealForm* reveal = Open<TRevealForm>();
+  bool hidden = false, told = false, kept = false, shownAgain = true;
+  dialogs_.OpenFileAnswers = {std::nullopt};
+  dialogs_.OnOpenFile = [&](const vcl::TOpenFileRequest&) {
+    vcl::Application().ModalStarted();  // the dialog, as the display's helper runs it
+    reveal->Close();
+    vcl::Application().ProcessMessages();
+    hidden = !reveal->Visible();
+    told = destroyed_ == 1;
+    kept = Alive(reveal);
+    reveal->Show();
+    shownAgain = reveal->Visible();
+    vcl::Application().ModalFinished();
+  };
+  {
+    const vcl::TFormHandlerScope handling(reveal);  // as a click on its menu runs the action
+    reveal->acAddBkGraphic->Execute();
+  }
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(told) << "the program forgets it as it closes";
+  EXPECT_TRUE(kept) << "not freed under its handler";
+  EXPECT_FALSE(shownAgain);
+  vcl::Application().ProcessMessages();
+  vcl::Application().ProcessMessages();
+  EXPECT_FALSE(Alive(reveal));
+  EXPECT_EQ(destroyed_, 1);
+}
+
 TEST_F(CoverPictures, PictureAlreadyThereIsNotCopied) {
   const fs::path inside = settingsFolder() / "here.png";
   MakePicture(inside, kPictureColor);
