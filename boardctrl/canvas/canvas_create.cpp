@@ -47,9 +47,11 @@ constexpr int kLinkPointPicture = 144, kHotLinkPointPicture = 137;
 
 bool isPenEraser(const TMetaClass* cls) { return cls && cls->CreationDraw() == TCreationDraw::PenEraser; }
 
-// The creation protocol's mouse event: page point, pen id, the button (0 for moves).
-TMouseRecord mouseRecord(const TMouseData& mouse, bool withButton) {
+// The creation protocol's mouse event: page point, pen id and its pen states, the button (0
+// for moves).
+TMouseRecord mouseRecord(TPenStates& pens, const TMouseData& mouse, bool withButton) {
   TMouseRecord record;
+  record.Pens = &pens;
   record.Button = withButton ? static_cast<std::uint8_t>(mouse.Button) : std::uint8_t{mbLeft};
   if (mouse.Shift.Contains(vcl::ssShift)) record.Shift |= ssShift;
   if (mouse.Shift.Contains(vcl::ssAlt)) record.Shift |= ssAlt;
@@ -104,7 +106,7 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
     formats.EraserPen()->SetWidth(eraserRing_.size);
     ShowEraserRing(clientX, clientY);
   }
-  driver->CreatingMouseDown(mouseRecord(mouse, true), *mouse.Points());
+  driver->CreatingMouseDown(mouseRecord(*penStates_, mouse, true), *mouse.Points());
   mouse.PreviewBounds = previewBounds(mouse);
 }
 
@@ -115,7 +117,7 @@ std::optional<gp::RectF> TRuvoCustomImage::previewBounds(const TMouseData& mouse
   if (!cls || creatingClass(insert)->IsFreehand() || cls->CreationDraw() != TCreationDraw::Default ||
       !design.CurrentPenData)
     return std::nullopt;
-  return cls->CreatingBounds(*mouse.Points(), design.CurrentPenData->GetPen()->GetGPPen(), mouse.PreviewRecord());
+  return cls->CreatingBounds(*mouse.Points(), design.CurrentPenData->GetPen()->GetGPPen(), mouse.PreviewRecord(*penStates_));
 }
 
 std::optional<vcl::TRect> TRuvoCustomImage::previewClientRect(const std::optional<gp::RectF>& bounds) const {
@@ -138,7 +140,7 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   // it holds in the view as it is now (not known: where the points put it).
   const std::optional<vcl::TRect> before =
       previewClientRect(mouse.PreviewBounds ? mouse.PreviewBounds : previewBounds(mouse));
-  driver->CreatingMouseMove(mouseRecord(mouse, false), *mouse.Points());
+  driver->CreatingMouseMove(mouseRecord(*penStates_, mouse, false), *mouse.Points());
   mouse.PreviewBounds = previewBounds(mouse);
   const std::optional<vcl::TRect> after = previewClientRect(mouse.PreviewBounds);
   const gp::PointF page{mouse.FX, mouse.FY};
@@ -196,7 +198,7 @@ vcl::TRect TRuvoCustomImage::linkPointRect(const TRuvoLinkPoint* point) const {
 void TRuvoCustomImage::EndCreate() {
   TMouseData& mouse = mouseDataList_->Current();
   clearStrokeTrail(mouse.PenId);
-  if (gp::Region* segment = GetLastAddRegion(mouse.PenId)) segment->makeEmpty();
+  if (gp::Region* segment = GetLastAddRegion(*penStates_, mouse.PenId)) segment->makeEmpty();
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
@@ -210,7 +212,7 @@ void TRuvoCustomImage::EndCreate() {
     for (int i = 0; i < 4; ++i) points.AddXY(0, 0);
   }
   bool cancelled = false, finished = false;
-  creatingClass(insert)->CreatingMouseUp(mouseRecord(mouse, true), points, cancelled, finished);
+  creatingClass(insert)->CreatingMouseUp(mouseRecord(*penStates_, mouse, true), points, cancelled, finished);
   if (!finished || cancelled) shown.reset();
   if (cancelled) {
     CancelCreating();
@@ -249,7 +251,7 @@ void TRuvoCustomImage::CancelCreate() {
   std::optional<vcl::TRect> drawn = previewClientRect(mouse.PreviewBounds);
   if (drawn && hotLinkPoint_) drawn = vcl::UnionRect(*drawn, linkPointRect(hotLinkPoint_));
   clearStrokeTrail(mouse.PenId);
-  if (gp::Region* segment = GetLastAddRegion(mouse.PenId)) segment->makeEmpty();
+  if (gp::Region* segment = GetLastAddRegion(*penStates_, mouse.PenId)) segment->makeEmpty();
   hotLinkPoint_ = nullptr;
   mouse.PreviewBounds.reset();
   ResetPoints();
@@ -267,7 +269,7 @@ void TRuvoCustomImage::FinishStroke() {
   const TMetaClass* cls = design.InsertTemplate()->MetaClass;
   if (!cls) return;
   const TCreationEnd end = cls->CreationEnd();
-  if (end == TCreationEnd::AddUnlessTap && IsUnmovedPress(mouse.PenId, points)) {
+  if (end == TCreationEnd::AddUnlessTap && IsUnmovedPress(*penStates_, mouse.PenId, points)) {
     ResetPoints();  // a tap sprays nothing worth keeping
     return;
   }

@@ -142,7 +142,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
     firstSegmentPending_ = false;
     if (wholeStroke) {
       if (airBrush)
-        TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), false);
+        TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(*penStates_, mouse.PenId), false);
       else
         g.drawLines(*strokePen_, array);
       return;
@@ -155,7 +155,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
     if (earlier.pointCount() > 0) excludeEarlierInk(g, earlier, strokePen_->width());
   }
   if (airBrush)
-    TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(mouse.PenId), true);
+    TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(*penStates_, mouse.PenId), true);
   else
     g.drawLine(*strokePen_, array[static_cast<std::size_t>(n - 2)], array[static_cast<std::size_t>(n - 1)]);
 }
@@ -179,7 +179,7 @@ std::optional<vcl::TRect> TRuvoCustomImage::liveInkRect(const TMouseData& mouse)
 }
 
 void TRuvoCustomImage::DrawArtPenSegment(int penId) {
-  const gp::Region* segment = GetLastAddRegion(penId);
+  const gp::Region* segment = GetLastAddRegion(*penStates_, penId);
   const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(penId));
   gp::Bitmap* surface = SurfaceBitmap();
   if (!segment || segment->isEmpty() || !penEx || !surface) return;

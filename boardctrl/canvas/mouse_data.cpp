@@ -18,8 +18,9 @@ TMouseData::TMouseData(int penId) : PenId(penId), points_(std::make_unique<TShap
 
 TMouseData::~TMouseData() = default;
 
-TMouseRecord TMouseData::PreviewRecord() const {
+TMouseRecord TMouseData::PreviewRecord(TPenStates& pens) const {
   TMouseRecord record;
+  record.Pens = &pens;
   record.Button = static_cast<std::uint8_t>(Button);
   record.X = static_cast<std::int32_t>(std::lround(FX));
   record.Y = static_cast<std::int32_t>(std::lround(FY));

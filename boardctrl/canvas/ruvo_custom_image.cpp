@@ -347,7 +347,7 @@ void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics) {
     TRuvoDesignData& design = designs.GetItem(i);
     TMouseData* mouse = mouseDataList_->FindByPenId(design.PenId());
     if (!mouse || design.PenId() < 0 || design.PenId() > kMaxPenId) continue;
-    DrawCreationPreview(graphics, design, *mouse->Points(), mouse->PreviewRecord());
+    DrawCreationPreview(graphics, design, *mouse->Points(), mouse->PreviewRecord(*penStates_));
   }
 }
 

@@ -99,10 +99,6 @@ float artPenWidth(const TRuvoDesignData& data) {
   return 8.0f;
 }
 
-// Creation state per pen id: any pen id the multi-pen list hands out has its own.
-std::map<int, std::unique_ptr<TBaseArtPenRegion>>& creationRegions() { return TPenStates::Active().ArtPenRegions; }
-
-std::map<int, gp::Region>& lastAddRegions() { return TPenStates::Active().LastAddRegions; }
 
 }  // namespace
 
@@ -395,18 +391,19 @@ void TSoftPenRegion::AddSegment(std::uint32_t elapsed, gp::PointF previous, gp::
 
 // --- Creation state
 
-TBaseArtPenRegion* GetArtPenRegion(int penId) {
-  const auto found = creationRegions().find(penId);
-  return found == creationRegions().end() ? nullptr : found->second.get();
+// Creation state per pen id: any pen id the multi-pen list hands out has its own.
+TBaseArtPenRegion* GetArtPenRegion(TPenStates& pens, int penId) {
+  const auto found = pens.ArtPenRegions.find(penId);
+  return found == pens.ArtPenRegions.end() ? nullptr : found->second.get();
 }
 
-void SetArtPenRegion(int penId, std::unique_ptr<TBaseArtPenRegion> region) {
-  creationRegions()[penId] = std::move(region);
+void SetArtPenRegion(TPenStates& pens, int penId, std::unique_ptr<TBaseArtPenRegion> region) {
+  pens.ArtPenRegions[penId] = std::move(region);
 }
 
-gp::Region* GetLastAddRegion(int penId) {
+gp::Region* GetLastAddRegion(TPenStates& pens, int penId) {
   if (penId < 0) return nullptr;
-  return &lastAddRegions().try_emplace(penId, gp::Region::empty()).first->second;
+  return &pens.LastAddRegions.try_emplace(penId, gp::Region::empty()).first->second;
 }
 
 
@@ -418,11 +415,11 @@ void TBaseArtPenMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePo
     points.AddXY(static_cast<float>(mouse.X), static_cast<float>(mouse.Y));
   }
   std::unique_ptr<TBaseArtPenRegion> region = NewPenRegion();
-  gp::Region* segment = GetLastAddRegion(mouse.PenId);
+  gp::Region* segment = GetLastAddRegion(TPenStates::Of(mouse), mouse.PenId);
   if (!region || !segment) return;
-  region->Reset(artPenWidth(DesignDataOfPen(mouse.PenId)));
+  region->Reset(artPenWidth(TPenStates::Of(mouse).DesignDataOfPen(mouse.PenId)));
   TBaseArtPenRegion& stroke = *region;
-  SetArtPenRegion(mouse.PenId, std::move(region));
+  SetArtPenRegion(TPenStates::Of(mouse), mouse.PenId, std::move(region));
   segment->makeEmpty();
   stroke.AddPoint(points.GetItems(points.Count() - 1)->GetTime(), *segment, static_cast<float>(mouse.X),
                   static_cast<float>(mouse.Y));
@@ -431,8 +428,8 @@ void TBaseArtPenMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePo
 void TBaseArtPenMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
   if (points.Count() == 0) return;
   const int index = points.AddXY(static_cast<float>(mouse.X), static_cast<float>(mouse.Y));
-  TBaseArtPenRegion* region = GetArtPenRegion(mouse.PenId);
-  gp::Region* segment = GetLastAddRegion(mouse.PenId);
+  TBaseArtPenRegion* region = GetArtPenRegion(TPenStates::Of(mouse), mouse.PenId);
+  gp::Region* segment = GetLastAddRegion(TPenStates::Of(mouse), mouse.PenId);
   if (!region || !segment) return;
   region->AddPoint(points.GetItems(index)->GetTime(), *segment, static_cast<float>(mouse.X),
                    static_cast<float>(mouse.Y));
@@ -460,8 +457,8 @@ void TBaseArtPenMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePoin
 }
 
 void TBaseArtPenMetaClass::DrawCreatingRegion(gp::Graphics& graphics, const TMouseRecord& mouse) {
-  const TBaseArtPenRegion* region = GetArtPenRegion(mouse.PenId);
-  const TRuvoDesignData& data = DesignDataOfPen(mouse.PenId);
+  const TBaseArtPenRegion* region = GetArtPenRegion(TPenStates::Of(mouse), mouse.PenId);
+  const TRuvoDesignData& data = TPenStates::Of(mouse).DesignDataOfPen(mouse.PenId);
   if (!region || !data.CurrentPenData || !data.CurrentPenData->GetPen()) return;
   graphics.fillRegion(data.CurrentPenData->GetPen()->Brush()->GetGPBrush(),
                       zorv::TZorvGDIPfn::CloneRegion(region->StrokeRegion()));
@@ -582,7 +579,7 @@ void TBaseArtPenMeta::LoadFromXmlNode(platform::XmlNode node) {
 
 template <class Meta>
 static void copyCreationRegion(Meta& meta, TRuvoDesignData& designData) {
-  if (const TBaseArtPenRegion* creation = GetArtPenRegion(designData.PenId())) meta.PenRegion()->Assign(creation);
+  if (const TBaseArtPenRegion* creation = GetArtPenRegion(TPenStates::Of(designData), designData.PenId())) meta.PenRegion()->Assign(creation);
 }
 
 ZORV_PUBLISHED(TMaobiPenMeta, prop("PenRegion", &Self::PenRegion))
@@ -594,7 +591,7 @@ TMaobiPenMeta::~TMaobiPenMeta() = default;
 void TMaobiPenMeta::AssignDesignData(TRuvoDesignData& designData) {
   TBaseArtPenMeta::AssignDesignData(designData);
   region_->StrokeRegion().makeEmpty();
-  if (const TBaseArtPenRegion* creation = GetArtPenRegion(designData.PenId()))
+  if (const TBaseArtPenRegion* creation = GetArtPenRegion(TPenStates::Of(designData), designData.PenId()))
     region_->StrokeRegion().unite(zorv::TZorvGDIPfn::CloneRegion(creation->StrokeRegion()));
   // The width the region was written with: left at the default, the stroke's first pen
   // change of any kind (a colour too) would rebuild it.

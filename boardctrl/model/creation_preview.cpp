@@ -5,6 +5,7 @@
 #include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/region.h"
 
@@ -27,11 +28,11 @@ void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, TShapePo
   switch (metaClass->CreationPreview()) {
     case TCreationPreview::None: return;
     case TCreationPreview::ArtPenSegment:
-      if (const gp::Region* segment = GetLastAddRegion(penId); segment && !segment->isEmpty())
+      if (const gp::Region* segment = GetLastAddRegion(TPenStates::Of(data), penId); segment && !segment->isEmpty())
         graphics.fillRegion(penEx.Brush()->GetGPBrush(), *segment);
       return;
     case TCreationPreview::SprayedDots:
-      TAirBrushPenMeta::DrawSprayLists(graphics, penEx, GetSprayPointsList(penId), false);
+      TAirBrushPenMeta::DrawSprayLists(graphics, penEx, GetSprayPointsList(TPenStates::Of(data), penId), false);
       return;
     // The compasses stand on the mouse, which the points alone do not tell.
     case TCreationPreview::CompassesArc:

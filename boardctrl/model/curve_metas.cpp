@@ -62,8 +62,6 @@ void TCurveLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
 
 namespace {
 
-// Pen ids whose button is down at an anchor.
-std::map<int, bool>& HandleDrags() { return TPenStates::Active().BezierHandleDrags; }
 
 // The handles attached to a creation point, when it has them.
 zorv::TZorvPointFList* HandlesOf(const zorv::TZorvPointF& point) {
@@ -93,9 +91,9 @@ bool IsBezierSequence(int count) { return count >= 4 && (count - 1) % 3 == 0; }
 
 }  // namespace
 
-bool TBezierLineMetaClass::DraggingHandle(int penId) {
-  const auto found = HandleDrags().find(penId);
-  return found != HandleDrags().end() && found->second;
+bool TBezierLineMetaClass::DraggingHandle(const TPenStates& pens, int penId) {
+  const auto found = pens.BezierHandleDrags.find(penId);
+  return found != pens.BezierHandleDrags.end() && found->second;
 }
 
 void TBezierLineMetaClass::CreatingFinish(TShapePointList& points, bool& finished) const {
@@ -108,7 +106,7 @@ void TBezierLineMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePo
     for (int i = 0; i < points.Count(); ++i)
       if (!HandlesOf(*points.GetItems(i))) AttachHandles(*points.GetItems(i), MousePoint(mouse));
   }
-  HandleDrags()[mouse.PenId] = true;
+  TPenStates::Of(mouse).BezierHandleDrags[mouse.PenId] = true;
   PressedPointLists()[&points] = mouse.PenId;
 }
 
@@ -118,7 +116,7 @@ void TBezierLineMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePo
   zorv::TZorvPointF& last = *points.GetItems(points.Count() - 1);
   if (!HandlesOf(last)) AttachHandles(last, last.GetPointF());
   zorv::TZorvPointFList& handles = *HandlesOf(last);
-  if (!DraggingHandle(mouse.PenId)) {
+  if (!DraggingHandle(TPenStates::Of(mouse), mouse.PenId)) {
     last.SetPointF(m);
     handles.SetPointAt(0, m);
     handles.SetPointAt(1, m);
@@ -131,7 +129,7 @@ void TBezierLineMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePo
 
 void TBezierLineMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
                                            bool& finished) const {
-  HandleDrags()[mouse.PenId] = false;
+  TPenStates::Of(mouse).BezierHandleDrags[mouse.PenId] = false;
   if (mouse.Button == mbRight) {
     if (points.Count() > 0) points.Delete(points.Count() - 1);
     finished = points.Count() > 0;
@@ -159,7 +157,7 @@ std::optional<gp::RectF> TBezierLineMetaClass::CreatingBounds(const TShapePointL
 
 const zorv::TZorvPointFList* TBezierLineMetaClass::shownHandles(const TShapePointList& points) {
   int anchor = -1;
-  if (DraggingHandle(PenIdOf(points)))
+  if (DraggingHandle(TPenStates::Active(), PenIdOf(points)))
     anchor = points.Count() - 1;
   else if (points.Count() >= 2)
     anchor = points.Count() - 2;

@@ -61,7 +61,7 @@ int TRuvoDesignData::GetPenSlot() const {
 
 // --- TRuvoDesignDataList
 
-TRuvoDesignDataList::TRuvoDesignDataList() {
+TRuvoDesignDataList::TRuvoDesignDataList(TPenStates* pens) : pens_(pens) {
   for (int id = 0; id < kFirstPens; ++id) AddItem(id);
   annotation::GetMultiPenList().Callbacks().Add(
       annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoDesignDataList::PenChanged>(this));
@@ -99,6 +99,7 @@ void TRuvoDesignDataList::PenChanged(platform::TObject* /*sender*/, int penId) {
 
 TRuvoDesignData& TRuvoDesignDataList::AddItem(int penId) {
   auto item = std::make_unique<TRuvoDesignData>(penId);
+  item->pens_ = pens_;
   // The item asks the list, so the canvas may set the list's events at any time.
   item->OnFindCont = [this](platform::TObject* sender, const std::string& guid) -> TContainer* {
     return OnFindCont ? OnFindCont(sender, guid) : nullptr;

@@ -23,11 +23,6 @@ namespace gp = platform::gdiplus;
 
 namespace {
 
-std::map<int, bool>& synthPoints() { return TPenStates::Active().SynthPoints; }
-
-// One list for all pens would let a second pen's press wipe the first pen's sprays and store
-// them with the wrong stroke.
-std::map<int, std::unique_ptr<zorv::TZorvPointFListList>>& sprayLists() { return TPenStates::Active().Sprays; }
 
 TSprayRandom& sprayRandom() {
   static TSprayRandom source;
@@ -57,9 +52,9 @@ void cloneSprays(const zorv::TZorvPointFListList& from, zorv::TZorvPointFListLis
 
 }  // namespace
 
-bool IsUnmovedPress(int penId, const TShapePointList& points) {
-  const auto found = synthPoints().find(penId);
-  const bool synthetic = found != synthPoints().end() && found->second && points.Count() == 3;
+bool IsUnmovedPress(const TPenStates& pens, int penId, const TShapePointList& points) {
+  const auto found = pens.SynthPoints.find(penId);
+  const bool synthetic = found != pens.SynthPoints.end() && found->second && points.Count() == 3;
   if (points.Count() != 2 && !synthetic) return false;
   const gp::PointF a = points.GetPointAt(0), b = points.GetPointAt(1);
   return a.X == b.X && a.Y == b.Y;
@@ -73,13 +68,13 @@ BOARD_META_CLASS(TNormalPenMeta, TNormalPenMetaClass)
 void TNormalPenMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const {
   TBasePenPathMetaClass::CreatingMouseDown(mouse, points);
   if (points.Count() != 2) return;
-  synthPoints()[mouse.PenId] = true;
+  TPenStates::Of(mouse).SynthPoints[mouse.PenId] = true;
   points.AddXY(static_cast<float>(mouse.X) + 1, static_cast<float>(mouse.Y) + 1);
 }
 
 void TNormalPenMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
   if (points.Count() == 0) return;
-  bool& synth = synthPoints()[mouse.PenId];
+  bool& synth = TPenStates::Of(mouse).SynthPoints[mouse.PenId];
   if (points.Count() == 3 && synth) {
     points.Delete(2);
     synth = false;
@@ -153,8 +148,10 @@ void TLaserPenMeta::LaserTick() {
 ZORV_PUBLISHED(TAirBrushPenMeta, prop("SprayedPointsList", &Self::SprayedPointsList))
 BOARD_META_CLASS(TAirBrushPenMeta, TAirBrushPenMetaClass)
 
-zorv::TZorvPointFListList& GetSprayPointsList(int penId) {
-  std::unique_ptr<zorv::TZorvPointFListList>& list = sprayLists()[penId];
+zorv::TZorvPointFListList& GetSprayPointsList(TPenStates& pens, int penId) {
+  // One list for all pens would let a second pen's press wipe the first pen's sprays and store
+  // them with the wrong stroke.
+  std::unique_ptr<zorv::TZorvPointFListList>& list = pens.Sprays[penId];
   if (!list) list = std::make_unique<zorv::TZorvPointFListList>();
   return *list;
 }
@@ -165,8 +162,8 @@ void TAirBrushPenMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapeP
   TNormalPenMetaClass::CreatingMouseDown(mouse, points);
   auto spray = std::make_unique<zorv::TZorvPointFList>();
   TAirBrushPenMeta::SprayAt({static_cast<float>(mouse.X), static_cast<float>(mouse.Y)}, *spray,
-                            currentPenWidth(DesignDataOfPen(mouse.PenId)));
-  zorv::TZorvPointFListList& sprays = GetSprayPointsList(mouse.PenId);
+                            currentPenWidth(TPenStates::Of(mouse).DesignDataOfPen(mouse.PenId)));
+  zorv::TZorvPointFListList& sprays = GetSprayPointsList(TPenStates::Of(mouse), mouse.PenId);
   sprays.Clear();
   sprays.Add(std::move(spray));
 }
@@ -175,8 +172,8 @@ void TAirBrushPenMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapeP
   TNormalPenMetaClass::CreatingMouseMove(mouse, points);
   auto spray = std::make_unique<zorv::TZorvPointFList>();
   TAirBrushPenMeta::SprayAt({static_cast<float>(mouse.X), static_cast<float>(mouse.Y)}, *spray,
-                            currentPenWidth(DesignDataOfPen(mouse.PenId)));
-  GetSprayPointsList(mouse.PenId).Add(std::move(spray));
+                            currentPenWidth(TPenStates::Of(mouse).DesignDataOfPen(mouse.PenId)));
+  GetSprayPointsList(TPenStates::Of(mouse), mouse.PenId).Add(std::move(spray));
 }
 
 TAirBrushPenMeta::TAirBrushPenMeta(TContainer* owner)
@@ -255,7 +252,7 @@ void TAirBrushPenMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLine
 
 void TAirBrushPenMeta::AssignDesignData(TRuvoDesignData& designData) {
   TNormalPenMeta::AssignDesignData(designData);
-  cloneSprays(GetSprayPointsList(designData.PenId()), *sprayed_);
+  cloneSprays(GetSprayPointsList(TPenStates::Of(designData), designData.PenId()), *sprayed_);
 }
 
 void TAirBrushPenMeta::Offset(float dx, float dy) {

@@ -16,6 +16,13 @@ TRuvoDesignData& TPenStates::DesignData(int penId) {
   return designs_.AddItem(penId);
 }
 
+TRuvoDesignData& TPenStates::DesignDataOfPen(int penId) {
+  TRuvoDesignData* data = designs_.FindByPenId(penId);
+  return data ? *data : designs_.Current();
+}
+
+TPenStates& TPenStates::Of(const TRuvoDesignData& design) { return design.Pens() ? *design.Pens() : Active(); }
+
 TPenStates& TPenStates::Active() {
   if (active_) return *active_;
   static TPenStates process;

@@ -47,6 +47,7 @@ TMouseRecord MouseDriver::Record(gp::PointF at) {
   record.X = static_cast<std::int32_t>(std::lround(at.X));
   record.Y = static_cast<std::int32_t>(std::lround(at.Y));
   record.PenId = penId_;
+  record.Pens = &board_.penStates_;
   last_[penId_] = record;
   return record;
 }
@@ -77,7 +78,7 @@ TCreationResult MouseDriver::Release(gp::PointF at) {
     return result;
   }
   // The canvas empties an art pen's newest-segment region when its stroke ends.
-  if (gp::Region* segment = GetLastAddRegion(penId_)) segment->makeEmpty();
+  if (gp::Region* segment = GetLastAddRegion(board_.penStates_, penId_)) segment->makeEmpty();
   if (!finished || !insert.CreatesMeta()) return result;
   if (insert.MetaClass->CreationEnd() == TCreationEnd::EraseAlongSegment) {
     board_.EraseObjectsAlong(data);

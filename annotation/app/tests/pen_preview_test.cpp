@@ -7,6 +7,7 @@
 #include "annotation/app/popups/pen_preview.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/region.h"
@@ -114,7 +115,7 @@ TEST_F(PenPreview, EachStyleByPixels) {
 }
 
 TEST_F(PenPreview, ArtPenSampleLeavesPenZerosSegmentAlone) {
-  gp::Region& segment = *boardctrl::GetLastAddRegion(0);
+  gp::Region& segment = *boardctrl::GetLastAddRegion(boardctrl::TPenStates::Active(), 0);
   segment = gp::Region({5, 5, 10, 10});
   TPenPreviewSprays sprays;
   Draw(*Pens(bpsMaobiPen, 10), sprays);

@@ -102,8 +102,8 @@ TEST_F(ArtPens, TheCanvasPaintsOnlyTheNewestSegmentWhileWriting) {
   EXPECT_TRUE(Ink(preview, 50, 42));
   EXPECT_FALSE(Ink(preview, 22, 42));
   Mouse().Release({60, 40});
-  EXPECT_TRUE(GetLastAddRegion(0)->isEmpty());
-  EXPECT_FALSE(GetArtPenRegion(0)->StrokeRegion().isEmpty());
+  EXPECT_TRUE(GetLastAddRegion(PenStates(), 0)->isEmpty());
+  EXPECT_FALSE(GetArtPenRegion(PenStates(), 0)->StrokeRegion().isEmpty());
 }
 
 TEST_F(ArtPens, CtrlClosesThePointListWithoutChangingTheRegion) {
@@ -116,7 +116,7 @@ TEST_F(ArtPens, CtrlClosesThePointListWithoutChangingTheRegion) {
     Mouse().Move({40, 20});
     Clock().advance(10);
     Mouse().Move({40, 40});
-    const std::vector<std::uint8_t> written = GetArtPenRegion(0)->StrokeRegion().data();
+    const std::vector<std::uint8_t> written = GetArtPenRegion(PenStates(), 0)->StrokeRegion().data();
     TContainer* stroke = Mouse().Release({40, 40}).Container;
     ASSERT_NE(stroke, nullptr);
     const TShapePointList& points = *stroke->Meta()->PaintPoints();

@@ -227,7 +227,7 @@ TEST_F(LineMetas, TwoPensCreateBeziersWithoutTouchingEachOthersHandles) {
   second.Release(p);  // pen 1 lets go without dragging
   Mouse().Move({a.X + 30, a.Y + 10});  // pen 0 is still dragging its handle
   Mouse().Release({a.X + 30, a.Y + 10});
-  EXPECT_TRUE(TBezierLineMetaClass::DraggingHandle(0) == false);
+  EXPECT_TRUE(TBezierLineMetaClass::DraggingHandle(PenStates(), 0) == false);
   Mouse().Move({120, 20});
   Mouse().Click({120, 20});
   TContainer* first = Mouse().Button(mbRight).Click({120, 20}).Container;

@@ -65,7 +65,7 @@ TEST_F(PenMetas, CaptureKeepsASyntheticDotPointUntilTheFirstMove) {
       Mouse().Move(p);
     }
     if (row.secondPress) Mouse().Press({60, 60});
-    EXPECT_EQ(IsUnmovedPress(0, *DesignData().CreationPoints()), row.moves.empty());
+    EXPECT_EQ(IsUnmovedPress(PenStates(), 0, *DesignData().CreationPoints()), row.moves.empty());
     TContainer* made = Mouse().Release(row.expected.back()).Container;
     ASSERT_NE(made, nullptr);
     const TShapePointList& points = *made->Meta()->PaintPoints();

@@ -39,8 +39,8 @@ class TMouseData : public zorv::TXmlPersistent {
   int PointsState = 0;
   float PointsTag = 0;
   // The mouse event the creation preview is drawn for: the last page point (rounded), the
-  // button and the pen.
-  TMouseRecord PreviewRecord() const;
+  // button and the pen of these pen states.
+  TMouseRecord PreviewRecord(TPenStates& pens) const;
   // The page bounds the creation preview covered after the last press, move or release, as the
   // paint shows it since (empty: no preview; nullopt: not known).
   std::optional<platform::gdiplus::RectF> PreviewBounds;

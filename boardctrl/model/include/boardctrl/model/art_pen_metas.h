@@ -119,12 +119,12 @@ class TSoftPenRegion : public TBaseArtPenRegion {
                   platform::gdiplus::PointF next) override;
 };
 
-// The creation region object of a pen id (null before its first art stroke).
-TBaseArtPenRegion* GetArtPenRegion(int penId);
+// The creation region object of a pen id of the board's pens (null before its first art stroke).
+TBaseArtPenRegion* GetArtPenRegion(TPenStates& pens, int penId);
 // Replaces the pen id's creation region object.
-void SetArtPenRegion(int penId, std::unique_ptr<TBaseArtPenRegion> region);
+void SetArtPenRegion(TPenStates& pens, int penId, std::unique_ptr<TBaseArtPenRegion> region);
 // The region of the pen id's newest segment (null for a negative pen id).
-platform::gdiplus::Region* GetLastAddRegion(int penId);
+platform::gdiplus::Region* GetLastAddRegion(TPenStates& pens, int penId);
 
 class TBaseArtPenMeta;
 

@@ -61,8 +61,8 @@ class TBezierLineMetaClass : public TBasePenPathMetaClass {
   // The Bezier sequence of the anchors that carry handles.
   void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
 
-  // Whether the pen's button is down at an anchor.
-  static bool DraggingHandle(int penId);
+  // Whether the button of the board's pen is down at an anchor.
+  static bool DraggingHandle(const TPenStates& pens, int penId);
 
  private:
   // The handles whose line the preview shows (of the anchor being dragged, else of the last

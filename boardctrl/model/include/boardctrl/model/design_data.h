@@ -29,6 +29,7 @@ namespace boardctrl {
 
 class TContainer;
 class TMetaClass;
+class TPenStates;
 class TRuvoLinkPoint;
 
 using TFindContEvent = std::function<TContainer*(platform::TObject* sender, const std::string& guid)>;
@@ -86,6 +87,8 @@ class TRuvoDesignData : public platform::TObject {
   std::string DocFileName;
   TRuvoMetaXmlData* InsertTemplate() const { return insertTemplate_.get(); }
   int PenId() const { return penId_; }
+  // The pen states whose list made it (none for a list of no board's).
+  TPenStates* Pens() const { return pens_; }
 
   TContainer* FindContByGUID(const std::string& guid);
   TRuvoLinkPoint* FindLinkPointByGUID(const std::string& guid);
@@ -98,14 +101,17 @@ class TRuvoDesignData : public platform::TObject {
   std::unique_ptr<TShapePointList> creationPoints_;
   std::unique_ptr<TRuvoMetaXmlData> insertTemplate_;
   int penId_;
+  TPenStates* pens_ = nullptr;
+  friend class TRuvoDesignDataList;
 };
 
 class TRuvoDesignDataList : public platform::TObject {
  public:
   static constexpr int kFirstPens = 11;  // pen ids 0 to 10
 
-  // Design data for pen ids 0-10; follows the multi-pen list from now on.
-  TRuvoDesignDataList();
+  // Design data for pen ids 0-10; follows the multi-pen list from now on. The pen states
+  // that own the list, when given, are what its items answer as theirs.
+  explicit TRuvoDesignDataList(TPenStates* pens = nullptr);
   ~TRuvoDesignDataList() override;
   TRuvoDesignDataList(const TRuvoDesignDataList&) = delete;
   TRuvoDesignDataList& operator=(const TRuvoDesignDataList&) = delete;
@@ -129,6 +135,7 @@ class TRuvoDesignDataList : public platform::TObject {
  private:
   std::vector<std::unique_ptr<TRuvoDesignData>> items_;
   int currentPenId_ = 0;
+  TPenStates* pens_;
 };
 
 // The list of the active pen states (TPenStates::Active): the canvas that last took input,

@@ -31,6 +31,8 @@ class Pen;
 
 namespace boardctrl {
 
+class TPenStates;
+
 class TBaseMeta;
 class TContainer;
 class TShapePointList;
@@ -85,6 +87,8 @@ struct TMouseRecord {
   std::int32_t X = 0;
   std::int32_t Y = 0;
   int PenId = 0;  // whose design data is creating
+  // The board whose pens create (a canvas's own pen states); none: the active board's.
+  TPenStates* Pens = nullptr;
 };
 
 class TMetaClass {

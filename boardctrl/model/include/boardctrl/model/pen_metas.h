@@ -170,8 +170,9 @@ class TAirBrushPenMeta : public TNormalPenMeta {
   std::unique_ptr<zorv::TZorvPointFListList> sprayed_, sprayBackup_;
 };
 
-// The sprays of the air-brush stroke in progress of a pen id (empty for a pen id that has none).
-zorv::TZorvPointFListList& GetSprayPointsList(int penId);
+// The sprays of the air-brush stroke in progress of a pen id of the board's pens (empty for a
+// pen id that has none).
+zorv::TZorvPointFListList& GetSprayPointsList(TPenStates& pens, int penId);
 
 class TColorPenMetaClass : public TNormalPenMetaClass {
  public:
@@ -220,7 +221,7 @@ class TColorPenMeta : public TNormalPenMeta {
 
 // Whether the pen's points are those of a press without a move: two equal points (with the
 // synthetic dot point that a fresh press adds).
-bool IsUnmovedPress(int penId, const TShapePointList& points);
+bool IsUnmovedPress(const TPenStates& pens, int penId, const TShapePointList& points);
 
 // Registers the pen classes (the art pens of art_pen_metas.h included) in the registry's
 // order; the laser is never registered. Later calls change nothing.

@@ -5,15 +5,18 @@
 // regions, a Bezier curve's handle drags). Each canvas owns one, so two canvases in a process
 // never see each other's pens.
 //
-// The board's process-wide views (GetDesignDataList, CurrentDesignData, the pen classes'
-// per-pen state) show the ACTIVE pen states: those of the canvas that last took input, painted
-// or was made, else the process's own (a board without a canvas: a document, a tool, a test of
-// the model). Main thread only.
+// The creation protocol is told whose pens create: each creation event names its pen states
+// (TMouseRecord::Pens), each design data knows the pen states of its list, and the per-pen
+// functions of the pen classes take them. What asks the board's process-wide views instead
+// (GetDesignDataList, CurrentDesignData) sees the ACTIVE pen states: those of the canvas that
+// last handled a message or was made, else the process's own (a board without a canvas: a
+// document, a tool, a test of the model). Main thread only.
 
 #include <map>
 #include <memory>
 
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/meta_class.h"
 #include "platform/gdiplus/region.h"
 
 namespace zorv {
@@ -36,12 +39,19 @@ class TPenStates {
   TRuvoDesignDataList& Designs() { return designs_; }
   // The pen id's design data, added when missing.
   TRuvoDesignData& DesignData(int penId);
+  // The pen id's design data, the current one when the pen id has none (creation by a pen the
+  // list does not know yet).
+  TRuvoDesignData& DesignDataOfPen(int penId);
 
   // Makes these the pen states the process-wide views show.
   void Activate() { active_ = this; }
   bool IsActive() const { return active_ == this; }
   // The active pen states, else the process's own.
   static TPenStates& Active();
+  // The pen states of the board a creation event or a design data belongs to (the active
+  // ones when it names none).
+  static TPenStates& Of(const TMouseRecord& mouse) { return mouse.Pens ? *mouse.Pens : Active(); }
+  static TPenStates& Of(const TRuvoDesignData& design);
 
   // Per pen id: set while a freshly pressed stroke holds its synthetic third point.
   std::map<int, bool> SynthPoints;
@@ -56,7 +66,7 @@ class TPenStates {
   std::map<const TShapePointList*, int> BezierPressedLists;
 
  private:
-  TRuvoDesignDataList designs_;
+  TRuvoDesignDataList designs_{this};
   static inline TPenStates* active_ = nullptr;
 };
 

@@ -101,6 +101,8 @@ class BoardTest : public ::testing::Test {
   // whose frame is gone), as the canvas does.
   void SetCurrentPage(int index);
   TRuvoDesignData& DesignData(int penId = 0);
+  // The board's pens: their design data and creation state.
+  TPenStates& PenStates() { return penStates_; }
   // The canvas the design data's GetCanvas answers, made on first use.
   vcl::TForm& Canvas();
 
