@@ -184,30 +184,35 @@ TEST_F(SnapshotProgramX11, ASnapshotForAMissingBoardProgramIsSavedAndTold) {
   EXPECT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "its button answers the message";
 }
 
-// A screen cover opened and closed with Esc while a message of the program's is up (not one the
-// cover opened) leaves the screen at once; the next cover command opens a fresh cover that
-// closes the same way.
+// A screen cover or a spotlight opened and closed with Esc while a message of the program's is
+// up (not one the cover opened) leaves the screen at once; the next cover command opens a fresh
+// cover that closes the same way.
 TEST_F(SnapshotProgramX11, ACoverClosedWhileAMessageIsUpLeavesTheScreen) {
   ConfigInfo().SnapshotInfo()->OutputMode = somPasteToBoardExe;
   ConfigInfo().SnapshotInfo()->SnapshotMode = smeFullScreen;
-  ConfigInfo().RevealInfo()->BackColor = 0x00FF00;  // BGR: green
-  ConfigInfo().RevealInfo()->Alpha = 255;
+  ConfigInfo().RevealInfo()->BackColor = ConfigInfo().SpotlightInfo()->BackColor = 0x00FF00;  // BGR: green
+  ConfigInfo().RevealInfo()->Alpha = ConfigInfo().SpotlightInfo()->Alpha = 255;
   ASSERT_NO_FATAL_FAILURE(Start());
   Command(hctSnapshot);
   ASSERT_TRUE(d.waitUntil([&] { return formWindow("TForm") != 0; })) << annotation_->log();
-  const Rect probe{40, 300, 60, 320};  // on the cover, away from the centred message
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "the first cover" : "the next cover");
-    Command(hctReveal);
-    xcb_window_t cover = 0;
-    ASSERT_TRUE(d.waitUntil([&] { return (cover = formWindow("TRevealForm")) != 0; })) << annotation_->log();
-    ASSERT_TRUE(d.waitForRegion(probe, 0x00FF00)) << "the cover shows";
-    ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(cover); })) << "the cover takes the keyboard";
-    d.key(XK_Escape);
-    EXPECT_TRUE(d.waitForRegion(probe, Display::kDesktop)) << "the closed cover left the screen";
-    EXPECT_TRUE(d.waitUntil([&] { return formWindow("TRevealForm") == 0; }));
-    EXPECT_NE(formWindow("TForm"), 0u) << "the message is still up";
-  }
+  const Rect probe{40, 300, 60, 320};  // on the cover, away from the centred message and the hole
+  struct Case {
+    THardToolBarCmdType command;
+    const char* form;
+  };
+  for (const Case& c : {Case{hctReveal, "TRevealForm"}, Case{hctSpoltlight, "TSpotlightForm"}})
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string(c.form) + (round == 0 ? ", the first" : ", the next"));
+      Command(c.command);
+      xcb_window_t cover = 0;
+      ASSERT_TRUE(d.waitUntil([&] { return (cover = formWindow(c.form)) != 0; })) << annotation_->log();
+      ASSERT_TRUE(d.waitForRegion(probe, 0x00FF00)) << "the cover shows";
+      ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(cover); })) << "the cover takes the keyboard";
+      d.key(XK_Escape);
+      EXPECT_TRUE(d.waitForRegion(probe, Display::kDesktop)) << "the closed cover left the screen";
+      EXPECT_TRUE(d.waitUntil([&] { return formWindow(c.form) == 0; }));
+      EXPECT_NE(formWindow("TForm"), 0u) << "the message is still up";
+    }
 }
 
 }  // namespace
