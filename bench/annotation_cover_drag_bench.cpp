@@ -18,6 +18,18 @@
 // colour 1.65-1.79 ms, filling 2.96-3.48 ms (1.8-1.9x), stretched 4.09-5.00 ms (2.3-3.0x).
 // What is left of the stretched picture is the rough scaling's 1.5 million scattered reads and
 // writes (2-3 ms on this loaded machine; an AVX2 gather was no faster).
+// Then (CPU time, min and median of 24 runs each, alternating with the build before; load 8-12)
+// with a 640 x 360 picture enlarged and a 4000 x 3000 photo added: before, colour 1.49/2.19 ms,
+// filling 2.89/4.89 (1.9-2.2x), stretched 4.18/5.77 (2.6-2.8x), enlarged 3.94/5.17 (2.4-2.6x),
+// photo 5.65/6.81 (3.1-3.8x); after an enlarged row repeating the row above is copied instead of
+// sampled again and the rough copy is at most the window's size (it was twice that: a photo's
+// copy was 3840 x 2060 and each move read a 15 KB row of it per row drawn): colour 1.56/1.80 ms,
+// filling 2.98/3.91 (1.9-2.2x), stretched 4.26/5.18 (2.7-2.9x), enlarged 2.48/3.48 (1.6-1.9x),
+// photo 4.15/4.69 (2.6x). The 1920 x 1080 picture stretched stays above 2x: its rough pass reads
+// the whole 8 MB copy again at every move while the colour only writes, and a profile gives the
+// pass 40-46 % of the move against 26-30 % for the window's clear and background fill beneath
+// it; pairing the stores (two pixels at once) or prefetching the next source lines gained
+// nothing measurable. Figures on this shared machine vary by up to 30 % between runs.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -36,16 +48,16 @@ namespace gp = platform::gdiplus;
 
 constexpr int kWidth = 1920, kHeight = 1030;
 
-// A 1920 x 1080 picture with detail everywhere (smooth ramps crossed by a fine grid), as a photo
-// would have: scaling it is real work.
-std::string writePicture(const std::filesystem::path& folder) {
-  gp::Bitmap picture(1920, 1080);
+// A picture with detail everywhere (smooth ramps crossed by a fine grid), as a photo would have:
+// scaling it is real work.
+std::string writePicture(const std::filesystem::path& folder, int width, int height) {
+  gp::Bitmap picture(width, height);
   {
     gp::BitmapLock pixels = picture.lockBits();
     for (int y = 0; y < pixels.height(); ++y)
       for (int x = 0; x < pixels.width(); ++x) {
         const std::uint32_t grid = (x % 16 == 0 || y % 16 == 0) ? 0x40 : 0;
-        pixels.at(x, y) = 0xFF000000u | ((x * 255 / 1920) ^ grid) << 16 | ((y * 255 / 1080) ^ grid) << 8 |
+        pixels.at(x, y) = 0xFF000000u | ((x * 255 / width) ^ grid) << 16 | ((y * 255 / height) ^ grid) << 8 |
                           static_cast<std::uint32_t>((x + y) % 256);
       }
   }
@@ -57,7 +69,8 @@ std::string writePicture(const std::filesystem::path& folder) {
 // The cover on a virtual screen and a user of its own (runtime and data folders apart from any
 // real program's), on the virtual clock, its left edge grabbed.
 struct Cover {
-  explicit Cover(annotation::TBkGraphicPosEnum layout, bool picture) {
+  // `pictureWidth` 0: the colour alone.
+  Cover(annotation::TBkGraphicPosEnum layout, int pictureWidth, int pictureHeight) {
     std::string base = "/tmp/bench-cover-drag-XXXXXX";
     if (::mkdtemp(base.data())) {
       ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
@@ -68,7 +81,7 @@ struct Cover {
     form->Show();
     form->SetBounds(0, 0, kWidth, kHeight);
     form->Sheet().BkGraphicPos = layout;
-    if (picture) form->Sheet().SetBkGraphicFile(writePicture(base));
+    if (pictureWidth > 0) form->Sheet().SetBkGraphicFile(writePicture(base, pictureWidth, pictureHeight));
     // Shown whole before the person grabs an edge.
     form->Surface();
     form->DispatchMouseDown(vcl::mbLeft, {vcl::ssLeft}, 2, kHeight / 2);
@@ -79,11 +92,15 @@ struct Cover {
   annotation::TRevealForm* form;
 };
 
-// Arg: 0 the colour alone, 1 a picture filling the sheet, 2 a picture stretched over it.
+// Arg: 0 the colour alone, 1 a 1920 x 1080 picture filling the sheet, 2 that picture stretched
+// over it, 3 a 640 x 360 picture stretched over it (enlarged), 4 a 4000 x 3000 photo stretched
+// over it.
 void BM_CoverEdgeDrag(benchmark::State& state) {
-  static Cover colour(annotation::bgpFill, false), fill(annotation::bgpFill, true),
-      stretch(annotation::bgpStretch, true);
-  Cover& cover = state.range(0) == 0 ? colour : state.range(0) == 1 ? fill : stretch;
+  static Cover colour(annotation::bgpFill, 0, 0), fill(annotation::bgpFill, 1920, 1080),
+      stretch(annotation::bgpStretch, 1920, 1080), enlarged(annotation::bgpStretch, 640, 360),
+      photo(annotation::bgpStretch, 4000, 3000);
+  Cover* const covers[] = {&colour, &fill, &stretch, &enlarged, &photo};
+  Cover& cover = *covers[state.range(0)];
   int step = 0;
   for (auto _ : state) {
     // Right and back again in 4-pixel steps between 200 and 600.
@@ -94,6 +111,6 @@ void BM_CoverEdgeDrag(benchmark::State& state) {
     benchmark::DoNotOptimize(cover.form->Surface());
   }
 }
-BENCHMARK(BM_CoverEdgeDrag)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverEdgeDrag)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

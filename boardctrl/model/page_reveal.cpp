@@ -476,11 +476,11 @@ int TBaseReveal::OpaqueCoreInset(const ScaledPicture& scaled) {
 
 const TBaseReveal::ScaledPicture& TBaseReveal::RoughPicture() {
   if (roughPicture_.Pixels.empty()) {
-    // At most twice the control's size: a photo of many megapixels is sampled from a copy the
-    // size of what it can show.
+    // At most the control's size: a photo of many megapixels is sampled from a copy the size of
+    // what it can show, and each move reads a row of that copy per row drawn.
     const zorv::TZorvImageEx& picture = *Picture();
-    const int w = std::clamp(picture.GetWidth(), 1, 2 * std::max(1, control_->ClientWidth()));
-    const int h = std::clamp(picture.GetHeight(), 1, 2 * std::max(1, control_->ClientHeight()));
+    const int w = std::clamp(picture.GetWidth(), 1, std::max(1, control_->ClientWidth()));
+    const int h = std::clamp(picture.GetHeight(), 1, std::max(1, control_->ClientHeight()));
     roughPicture_ = {w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0)};
     gp::Bitmap pixels = gp::Bitmap::premultipliedOver(roughPicture_.Pixels.data(), w, h);
     gp::Graphics copying(pixels);

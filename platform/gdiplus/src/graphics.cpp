@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -583,6 +584,12 @@ bool Graphics::drawNearestScaled(const std::uint32_t* pixels, int width, int hei
   const int left = device->first, top = device->second;
   // The source column under each destination pixel's centre, made once for all rows.
   std::vector<int> columns;
+  // The row drawn last: enlarged, most rows take the same source row as the one above.
+  struct DrawnRow {
+    std::int64_t sourceRow = -1;
+    int y = 0, x0 = 0, x1 = 0;
+    const std::uint32_t* pixels = nullptr;
+  } last;
   cairo_t* ct = detail::cairoContextOf(native_);
   const bool done = forEachPixelRowWithinClip(
       ct, left, top, destination.Width, destination.Height, [&](int y, int x0, int x1, std::uint32_t* row) {
@@ -595,7 +602,13 @@ bool Graphics::drawNearestScaled(const std::uint32_t* pixels, int width, int hei
         const std::uint32_t* from = pixels + static_cast<std::size_t>(sourceRow) * width;
         const int* column = columns.data() + (x0 - left);
         if (opaque) {
-          for (int x = x0; x < x1; ++x) row[x] = from[*column++];
+          // The row above, drawn from the same source row over the same columns, holds this
+          // row's pixels: copied, not gathered again.
+          if (last.pixels && sourceRow == last.sourceRow && y == last.y + 1 && x0 == last.x0 && x1 == last.x1)
+            std::memcpy(row + x0, last.pixels + x0, static_cast<std::size_t>(x1 - x0) * sizeof *row);
+          else
+            for (int x = x0; x < x1; ++x) row[x] = from[*column++];
+          last = {sourceRow, y, x0, x1, row};
           return;
         }
         for (int x = x0; x < x1; ++x) {

@@ -178,6 +178,13 @@ TEST(GdiplusDrawing, PixelsScaledByNearestPixelsTakeThePixelUnderEachCentre) {
        },
        {1, 1, 20, 9}, true},
       {"opaque, partly off the surface", &opaque, true, [](Graphics&) {}, {-4, 20, 30, 17}, true},
+      {"opaque, enlarged within a clip of three rectangles", &opaque, true,
+       [](Graphics& g) {
+         g.setClip(RectF{0, 0, 30, 9});
+         g.setClip(RectF{4, 9, 9, 7}, CombineModeUnion);
+         g.setClip(RectF{13, 12, 9, 9}, CombineModeUnion);
+       },
+       {1, 2, 27, 25}, true},
       {"wholly off the surface", &pixels, false, [](Graphics&) {}, {40, 40, 5, 5}, true},
       {"scaled", &pixels, false, [](Graphics& g) { g.scaleTransform(2, 2); }, {5, 4, 9, 9}, false},
       {"half-pixel offset", &pixels, false, [](Graphics& g) { g.setPixelOffsetMode(PixelOffsetModeHalf); },

@@ -118,8 +118,9 @@ class Graphics {
   // Composes premultiplied 32 bpp ARGB pixels (`height` rows of `width`) source over, scaled to
   // `destination` (world units at whole pixels) by nearest pixels: each pixel there takes the
   // one under its centre. Straight into the bitmap's pixels, within the clip: a rough picture
-  // of any size in one pass. `opaque` says every alpha is 255: they are then copied. Done only
-  // where that is exact, as for fillAlphaMask; otherwise it draws nothing and answers false.
+  // of any size in one pass. `opaque` says every alpha is 255: they are then copied (a row that
+  // repeats the one above, enlarged, from that row). Done only where that is exact, as for
+  // fillAlphaMask; otherwise it draws nothing and answers false.
   bool drawNearestScaled(const std::uint32_t* pixels, int width, int height, const Rect& destination,
                          bool opaque = false);
 
