@@ -97,7 +97,8 @@ std::vector<std::string> TZorvSysfn::SplitCommandLine(std::string_view text) {
   return args;
 }
 
-bool TZorvSysfn::ShellOpen(const std::string& file, const std::string& parameters, int) {
+bool TZorvSysfn::ShellOpen(const std::string& file, const std::string& parameters, int, int* handlerPid) {
+  if (handlerPid) *handlerPid = -1;
   if (file.empty()) return false;
   if (platform::isExecutableFile(file)) {
     std::vector<std::string> argv{file};
@@ -107,7 +108,9 @@ bool TZorvSysfn::ShellOpen(const std::string& file, const std::string& parameter
     std::string workDir = !folder.empty() && fs::is_directory(folder, ec) ? folder.string() : std::string();
     return platform::launcher().startProgram(argv, workDir).ok();
   }
-  return platform::launcher().openDocument(file).ok();
+  const platform::StartResult opened = platform::launcher().openDocument(file);
+  if (handlerPid && opened.ok()) *handlerPid = opened.pid;
+  return opened.ok();
 }
 
 void TZorvSysfn::ShowOnScreenKeyboard() {

@@ -4,18 +4,22 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 #include "annotation/common/common_fn.h"
 #include "base/image_ex.h"
 #include "base/str_fn.h"
 #include "base/sys_fn.h"
+#include "base/vcl_fn.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/debug_output.h"
 #include "platform/folders.h"
 #include "platform/safe_save.h"
 #include "platform/system_info.h"
+#include "platform/main_loop.h"
+#include "platform/vcl/forms.h"
 #include "platform/vcl/text_file.h"
 #include "platform/win/windows.h"
 
@@ -104,10 +108,16 @@ void TSoftbarInfo::SetDefaults() {
   NeedShow = true;
 }
 
+namespace {
+
+std::string defaultSnapshotFolder() { return TCommonfn::GetUserDocDir() + "Slides/"; }
+
+}  // namespace
+
 void TSnapshotInfo::SetDefaults() {
   OutputMode = somSaveToFile;
   PlaySound = false;
-  SaveAsPath = TCommonfn::GetUserDocDir() + "Slides/";
+  SaveAsPath = defaultSnapshotFolder();
   ShowCamera = true;
   SnapshotMode = smeFullScreen;
 }
@@ -161,9 +171,20 @@ bool TSnapshotInfo::SendToBoard(zorv::TZorvImageEx& image) const {
   return false;
 }
 
-std::string TSnapshotInfo::SaveToNextFreeFile(zorv::TZorvImageEx& image) const {
+std::string TSnapshotInfo::SaveFolder() const {
   std::string folder = SaveAsPath;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (folder.empty()) return defaultSnapshotFolder();
+  if (fs::path(folder).is_relative()) {
+    const std::string inDefault = defaultSnapshotFolder() + folder;
+    platform::debugOutput("TSnapshotInfo: the snapshot folder \"" + folder + "\" is no full path; taken as " + inDefault);
+    folder = inDefault;
+  }
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string TSnapshotInfo::SaveToNextFreeFile(zorv::TZorvImageEx& image) const {
+  const std::string folder = SaveFolder();
   platform::folders::ensureDir(folder);
   const platform::LocalTime today = platform::localNow();
   char date[32];
@@ -180,6 +201,8 @@ std::string TSnapshotInfo::SaveToNextFreeFile(zorv::TZorvImageEx& image) const {
 
 TScreenMarkInfo::TScreenMarkInfo()
     : penData1_(std::make_unique<TRuvoPenData>()), penData2_(std::make_unique<TRuvoPenData>()) {
+  for (TRuvoPenData* pens : {penData1_.get(), penData2_.get()})
+    pens->SetLoadedWidthRange(kMinScreenMarkPenWidth, kMaxScreenMarkPenWidth);
   SetDefaults();
 }
 
@@ -247,19 +270,21 @@ bool sameBytes(const fs::path& file, const std::string& bytes) {
 }
 
 // A file that did not load whole is kept beside it, under a name no later copy takes
-// ("Config.ini.bad", then "Config.ini.bad2", ...), once per content. False when none could be
-// kept.
+// ("Config.ini.bad", then "Config.ini.bad2", ...), once per content. With every name taken the
+// newest copy gives way: the older ones stay, the file about to be saved over is kept, and
+// settings can still be saved. False when no copy could be written.
 bool keepUnreadFile(const std::string& file, const std::string& bytes) {
   for (int n = 1; n <= kMaxKeptCopies; ++n) {
     const fs::path copy = file + ".bad" + (n == 1 ? std::string() : std::to_string(n));
     std::error_code ec;
-    if (fs::exists(copy, ec)) {
-      if (sameBytes(copy, bytes)) return true;
-      continue;
-    }
+    const bool taken = fs::exists(copy, ec);
+    if (taken && sameBytes(copy, bytes)) return true;
+    if (taken && n < kMaxKeptCopies) continue;
     try {
+      // Through a temporary file: a failed write keeps the copy that was there.
       platform::SaveFileSafely(copy, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
-      platform::debugOutput("TConfigInfo: the file as it was is kept as " + copy.string());
+      platform::debugOutput("TConfigInfo: the file as it was is kept as " + copy.string() +
+                            (taken ? " (in place of the newest kept copy)" : ""));
       return true;
     } catch (const std::exception& e) {
       platform::debugOutput(std::string("TConfigInfo: ") + e.what());
@@ -344,7 +369,12 @@ TConfigInfo& ConfigInfo() {
 bool ChangeSettings(const std::function<bool(TConfigInfo&)>& change, std::string* why) {
   TConfigInfo& config = ConfigInfo();
   config.Load();
-  return !change(config) || config.Save(why);
+  if (!change(config)) return true;
+  std::string reason;
+  if (config.Save(&reason)) return true;
+  vcl::Application().Loop().post([text = kSettingsNotSavedText + ("\n" + reason)] { zorv::TZorvVclfn::ErrorBox(text); });
+  if (why) *why = reason;
+  return false;
 }
 
 }  // namespace annotation

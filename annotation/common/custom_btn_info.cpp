@@ -18,6 +18,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/class_info.h"
 #include "platform/launcher.h"
+#include "platform/main_loop.h"
 #include "platform/win/windows.h"
 
 namespace annotation {
@@ -115,9 +116,22 @@ void fill(TBaseCustomBtnInfoList& list, std::initializer_list<TCustomBtnOpEnum> 
   list.SetDefaultIndex(defaultIndex);
 }
 
+// A handler still running after this long has given the target to an application: its exit
+// code is then the application's, no answer about the opening.
+constexpr platform::Millis kHandlerAnswerMs = 10'000;
+
+// The message box the shell shows for a target it cannot open, from the loop (after the click
+// or command that asked has been handled).
+void tellCannotOpen(const std::string& target, bool address, bool there, const std::string& why) {
+  platform::debugOutput("Annotation: cannot open " + target + " (" + why + ")");
+  const std::string text = (address ? "无法打开网址“" : "无法打开“") + target + "”。" +
+                           (there ? std::string() : "\n找不到该文件，请确定文件名是否正确。");
+  vcl::Application().Loop().post([text] { zorv::TZorvVclfn::ErrorBox(text); });
+}
+
 // Opens a program, document or address as the shell does; when that cannot be done the person
-// is told in a message box, as the shell would tell them (from the loop, after the click or
-// command that asked has been handled).
+// is told in a message box, as the shell would tell them: also when the user's handler starts
+// and then fails (no application for the file, or it could not read it).
 // `aFile`: the target names a file that must be there (a tool-box program), where the opener
 // would start and fail unseen.
 void openOrTell(const std::string& target, const std::string& parameters, bool aFile) {
@@ -125,11 +139,21 @@ void openOrTell(const std::string& target, const std::string& parameters, bool a
   const bool address = startsWithText(target, "http://") || startsWithText(target, "https://");
   std::error_code ec;
   const bool there = !aFile || fs::exists(target, ec);
-  if (there && TZorvSysfn::ShellOpen(target, parameters, platform::win::SW_SHOW)) return;
-  platform::debugOutput("Annotation: cannot open " + target + (there ? " (the start failed)" : " (no such file)"));
-  const std::string text = (address ? "无法打开网址“" : "无法打开“") + target + "”。" +
-                           (there ? std::string() : "\n找不到该文件，请确定文件名是否正确。");
-  vcl::Application().Loop().post([text] { zorv::TZorvVclfn::ErrorBox(text); });
+  int handler = -1;
+  if (!there || !TZorvSysfn::ShellOpen(target, parameters, platform::win::SW_SHOW, &handler)) {
+    tellCannotOpen(target, address, there, there ? "the start failed" : "no such file");
+    return;
+  }
+  if (handler <= 0) return;  // a program started: what it does now is its own
+  // The handler's answer is heard from the loop, which keeps running meanwhile.
+  const platform::Millis asked = platform::nowMs();
+  platform::MainLoop& loop = vcl::Application().Loop();
+  loop.post([target, address, handler, asked, &loop] {
+    platform::launcher().whenExited(handler, loop, [=](std::optional<int> code) {
+      if (code && *code != 0 && platform::nowMs() - asked < kHandlerAnswerMs)
+        tellCannotOpen(target, address, true, "the handler ended with code " + std::to_string(*code));
+    });
+  });
 }
 
 }  // namespace
@@ -158,7 +182,7 @@ void TCustomBtnInfo::RunCustom() const {
   // The JSON command is one argument as it stands (a parameter text would lose its quotes).
   std::vector<std::string> argv{exeDir + kTeachingPlatformControl,
                                 R"({"toolName":")" + tool + R"(","userId":-1,"platform":"softbar"})"};
-  if (tool == "tttScanCode") argv.push_back(ConfigInfo().SnapshotInfo()->SaveAsPath);
+  if (tool == "tttScanCode") argv.push_back(ConfigInfo().SnapshotInfo()->SaveFolder());
   platform::launcher().startProgram(argv, exeDir);
 }
 

@@ -63,9 +63,7 @@ void TSpotlightParamCmd::Execute() { THardToolBarCmd::StartSpotlight(); }
 void TViewSlidesParamCmd::Execute() {
   TConfigInfo& config = ConfigInfo();
   config.Load();  // another window may have moved the folder
-  std::string folder = config.SnapshotInfo()->SaveAsPath;
-  if (folder.empty()) return;
-  openFolder(folder);
+  openFolder(config.SnapshotInfo()->SaveFolder());
 }
 
 void TViewSessionsParamCmd::Execute() { openFolder(TCommonfn::GetUserDocDir() + "Sessions/"); }

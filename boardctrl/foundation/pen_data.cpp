@@ -1,5 +1,6 @@
 #include "boardctrl/foundation/pen_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -129,12 +130,17 @@ void TRuvoPenData::LoadFromXmlNode(platform::XmlNode node) {
   struct KeepValidWidths {
     TRuvoPenData& data;
     ~KeepValidWidths() {
-      const auto keep = [](TBoardPenEx* pen, float fallback, TBoardPenStyleEnum style) {
+      const auto keep = [this](TBoardPenEx* pen, float fallback, TBoardPenStyleEnum style) {
         const float width = pen->GetWidth();
-        if (std::isfinite(width) && width >= 0) return;
-        platform::debugOutput("TRuvoPenData: pen of style " + std::to_string(static_cast<int>(style)) + ": width " + std::to_string(width) +
-                              " replaced by " + std::to_string(fallback));
-        pen->SetWidth(fallback);
+        float kept = width;
+        if (!std::isfinite(width) || width < 0)
+          kept = fallback;
+        else if (width < data.minLoadedWidth_ || width > data.maxLoadedWidth_)
+          kept = std::clamp(width, data.minLoadedWidth_, data.maxLoadedWidth_);
+        if (kept == width) return;
+        platform::debugOutput("TRuvoPenData: pen of style " + std::to_string(static_cast<int>(style)) + ": width " +
+                              std::to_string(width) + " replaced by " + std::to_string(kept));
+        pen->SetWidth(kept);
       };
       for (const PenDefault& d : kPenDefaults) keep(data.PenOf(d.style), d.width, d.style);
       keep(data.TexturePenEx(), kTexturePenWidth, bpsTexturePen);

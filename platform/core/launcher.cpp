@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/file_associations.h"
+#include "platform/main_loop.h"
 #include "platform/system_info.h"
 
 extern char** environ;
@@ -112,8 +113,12 @@ void SystemLauncher::reapFinished() {
   std::lock_guard g(m_);
   for (auto it = children_.begin(); it != children_.end();) {
     int status;
-    if (::waitpid(*it, &status, WNOHANG) != 0) {
-      it = children_.erase(it);  // ended (reaped now) or no longer ours
+    const pid_t r = ::waitpid(*it, &status, WNOHANG);
+    if (r != 0) {
+      // Ended (reaped now: its code kept for a later question) or no longer ours.
+      if (r == *it)
+        if (const std::optional<int> code = exitCodeOf(status)) exited_[r] = *code;
+      it = children_.erase(it);
     } else {
       ++it;
     }
@@ -184,6 +189,10 @@ StartResult SystemLauncher::spawn(const std::vector<std::string>& argv, const st
   {
     std::lock_guard g(m_);
     children_.insert(pid);
+    exited_.erase(pid);  // an earlier child's code under a pid now reused
+    // Codes nobody asked for are dropped past a bound, lowest pids first.
+    constexpr std::size_t kKeptCodes = 256;
+    while (exited_.size() > kKeptCodes) exited_.erase(exited_.begin());
   }
   result.pid = pid;
   return result;
@@ -200,6 +209,11 @@ StartResult SystemLauncher::openDocument(const std::string& target) {
 std::optional<int> SystemLauncher::waitForExit(int pid, Millis timeoutMs) {
   {
     std::lock_guard g(m_);
+    if (auto kept = exited_.find(pid); kept != exited_.end()) {
+      const int code = kept->second;
+      exited_.erase(kept);
+      return code;
+    }
     if (!children_.count(pid)) return std::nullopt;
   }
   int status;
@@ -234,6 +248,26 @@ std::optional<int> SystemLauncher::waitForExit(int pid, Millis timeoutMs) {
   return r == pid ? exitCodeOf(status) : std::nullopt;
 }
 
+void SystemLauncher::whenExited(int pid, MainLoop& loop, ExitCall onExit) {
+  bool running;
+  {
+    std::lock_guard g(m_);
+    running = children_.count(pid) > 0;
+  }
+  // The pidfd becomes readable when the child ends; it is not reaped before we ask.
+  const int fd = running ? static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)) : -1;
+  if (fd < 0) {
+    // Ended already, not ours, or no pidfds here: the answer there is now.
+    loop.post([this, pid, onExit = std::move(onExit)] { onExit(waitForExit(pid, 0)); });
+    return;
+  }
+  loop.watchFd(fd, [this, pid, fd, &loop, onExit = std::move(onExit)] {
+    loop.unwatchFd(fd);
+    ::close(fd);
+    onExit(waitForExit(pid, 0));
+  });
+}
+
 StartResult RecordingLauncher::startProgram(const std::vector<std::string>& argv, const std::string& workDir) {
   std::lock_guard g(m_);
   requests_.push_back({Request::Start, argv, workDir, {}});
@@ -262,6 +296,11 @@ std::optional<int> RecordingLauncher::waitForExit(int pid, Millis) {
   std::lock_guard g(m_);
   if (pid < 10000 || pid >= nextPid_) return std::nullopt;
   return exitCode_;
+}
+
+void RecordingLauncher::whenExited(int pid, MainLoop& loop, ExitCall onExit) {
+  // Asked now: the launcher may be gone by the loop's next round.
+  loop.post([code = waitForExit(pid, 0), onExit = std::move(onExit)] { onExit(code); });
 }
 
 std::vector<RecordingLauncher::Request> RecordingLauncher::requests() const {

@@ -110,9 +110,13 @@ void TScreenZoomForm::ZoomToBand(int x, int y) {
                 platform::win::GetScreenWidth(), platform::win::GetScreenHeight());
   const std::vector<TZoomStep> steps = ZoomAnimation(view_, *band_);
   band_.reset();
+  // Each step lasts its pause, the time it took to draw and show included: a slow screen
+  // does not stretch the animation beyond its pauses.
   for (const TZoomStep& step : steps) {
+    const platform::Millis started = platform::nowMs();
     ShowView(step.View);
-    if (step.SleepMs > 0) platform::sleepMs(step.SleepMs);
+    const platform::Millis rest = step.SleepMs - (platform::nowMs() - started);
+    if (rest > 0) platform::sleepMs(rest);
   }
   // The magnified view becomes the picture.
   Invalidate();

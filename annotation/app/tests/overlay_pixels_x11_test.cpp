@@ -217,6 +217,23 @@ TEST_F(OverlayPixels, CleanTakesTheStrokesOffTheScreen) {
   EXPECT_EQ(other_->got(), "down 1 500,350 up 1 500,350");
 }
 
+TEST_F(OverlayPixels, APenWiderThanItsBarsOfferDrawsAsTheWidestTheyOffer) {
+  // Config.ini holds a width no bar offers (written by hand, or by another program).
+  TRuvoPenData& pen = *ConfigInfo().ScreenMarkInfo()->PenData1();
+  pen.SetStyle(bpsScreenMarkPen);
+  pen.GetPen()->SetWidth(1e30f);
+  Start();
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  ASSERT_TRUE(Stroke());
+  // The stroke (200,200)-(500,350) is black across its middle column for the width of the
+  // widest pen, 50, over the slope's 1.118: 56 pixels, give or take its smoothed edges.
+  const Picture column = screen_.grab({350, 180, 351, 370});
+  const int ink = column.count(0x000000, 60);
+  EXPECT_GE(ink, 53) << screen_.saveRoot("wide-pen");
+  EXPECT_LE(ink, 59) << screen_.saveRoot("wide-pen");
+}
+
 TEST_F(OverlayPixels, TheObjectEraserTakesAStrokeOffTheScreen) {
   StrokeThenErase(eteObjectEraser);
   EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));

@@ -277,6 +277,26 @@ TEST_F(PenPopup, OkStoresThePenAndTellsTheBoardCancelLeavesConfigAlone) {
   win::DestroyWindow(board);
 }
 
+TEST_F(PenPopup, AnOkThatCannotBeSavedIsToldToThePerson) {
+  ConfigInfo().SetDefaults();
+  ASSERT_TRUE(ConfigInfo().Save());
+  const std::string before = ConfigBytes();
+  std::filesystem::permissions(configFile(), std::filesystem::perms::owner_read);
+  TPenForm* form = Open(1);
+  form->trbPenWidth->SetPosition(7);
+  auto [x, y] = OnScreen(*form->btnOK, 5, 5);
+  vcl::SendMouseClick(vcl::mbLeft, x, y);
+  vcl::Application().ProcessMessages();
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(dialogs_.MessageBoxes.size(), 1u);
+  const std::string& text = dialogs_.MessageBoxes[0].Request.Text;
+  EXPECT_EQ(text.rfind(kSettingsNotSavedText + std::string("\n"), 0), 0u) << text;
+  EXPECT_NE(text.find(configFile().string()), std::string::npos) << "names the file: " << text;
+  EXPECT_TRUE(logged("cannot save") || logged("read-only"));
+  EXPECT_EQ(ConfigBytes(), before);
+  std::filesystem::permissions(configFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(PenPopup, WidthAndButtonsFollowThePopupIconSize) {
   struct Case {
     const char* name;

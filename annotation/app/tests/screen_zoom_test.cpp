@@ -156,6 +156,29 @@ TEST_F(ScreenZoom, ADragZoomsInSixteenPacedStepsAndThePictureBecomesTheView) {
   SavePicture(view, "screen_zoom_top_left.png");
 }
 
+TEST_F(ScreenZoom, EachStepsPauseIsWhatItsDrawingLeftOfIt) {
+  // Drawing a step takes virtual time: 10 ms a paint, then 40 ms (longer than a step's pause).
+  platform::Millis paintMs = 10;
+  vcl::Application().ModalDriver = [&](vcl::TCustomForm& form) {
+    form.OnPaint = [paint = form.OnPaint, &paintMs, this](platform::TObject* sender) {
+      clock_.advance(paintMs);
+      paint(sender);
+    };
+    vcl::SendMouseDown(vcl::mbLeft, 0, 0);
+    vcl::SendMouseMove(480, 270);
+    clock_.OnSleep = [&](platform::Millis) {
+      if (clock_.Sleeps.size() == 9) paintMs = 40;  // the eighth step's pause has begun
+    };
+    vcl::SendMouseUp(vcl::mbLeft, 960, 540);
+  };
+  ASSERT_TRUE(Choose(1).ok);
+  // 200 ms as the window opens, then 8 steps of 32 - 10 ms, and 8 drawn past their pause.
+  std::vector<platform::Millis> expected{200};
+  expected.insert(expected.end(), 8, 22);
+  EXPECT_EQ(clock_.Sleeps, expected);
+  clock_.OnSleep = nullptr;
+}
+
 TEST_F(ScreenZoom, TheCallersFactorHoldsAgainstASmallerOne) {
   Drive([] { vcl::SendMouseDrag(vcl::mbLeft, {{0, 0}, {960, 540}}); });
   const Outcome o = Choose(3);

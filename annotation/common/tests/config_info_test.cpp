@@ -9,6 +9,8 @@
 #include <string>
 
 #include "base/image_ex.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/forms.h"
 #include "platform/virtual_clock.h"
 #include "platform/win/clipboard.h"
 #include "user_folders.h"
@@ -179,6 +181,23 @@ TEST_F(Config, EachValueLoadsOnItsOwnAndABadOneIsLoggedAndLeftAsItWas) {
   }
 }
 
+TEST_F(Config, AScreenMarkPenBeyondItsBarsLoadsAsTheBarsNearerEnd) {
+  writeConfig(R"(<TConfigInfo><ScreenMarkInfo><PenData1><NormalPenEx Width="1e30"/></PenData1>)"
+              R"(<PenData2><HighlightPenEx Width="0.5"/><LaserPenEx Width="50"/></PenData2></ScreenMarkInfo></TConfigInfo>)");
+  TConfigInfo config;
+  EXPECT_FLOAT_EQ(config.ScreenMarkInfo()->PenData1()->NormalPenEx()->GetWidth(), 50);
+  EXPECT_FLOAT_EQ(config.ScreenMarkInfo()->PenData2()->HighlightPenEx()->GetWidth(), 1);
+  EXPECT_FLOAT_EQ(config.ScreenMarkInfo()->PenData2()->LaserPenEx()->GetWidth(), 50);
+  EXPECT_TRUE(logged("width " + std::to_string(1e30f) + " replaced by " + std::to_string(50.0f)));
+  EXPECT_TRUE(logged("width " + std::to_string(0.5f) + " replaced by " + std::to_string(1.0f)));
+  ASSERT_TRUE(config.Save());
+  const std::string saved = ReadFileBytes(configFile());
+  const std::size_t pen = saved.find("<NormalPenEx ", saved.find("<PenData1 "));
+  ASSERT_NE(pen, std::string::npos);
+  EXPECT_NE(saved.substr(pen, saved.find('>', pen) - pen).find(R"( Width="50")"), std::string::npos)
+      << "what is drawn is saved";
+}
+
 TEST_F(Config, AFileThatDidNotLoadWholeIsKeptAndNoKeptCopyIsWrittenOver) {
   const std::string first = R"(<TConfigInfo><MouseInfo Delay="abc"/><ScreenMarkInfo BigEraserSize="77"/></TConfigInfo>)";
   const std::string second = R"(<TConfigInfo><MouseInfo Delay="x"/></TConfigInfo>)";
@@ -196,6 +215,21 @@ TEST_F(Config, AFileThatDidNotLoadWholeIsKeptAndNoKeptCopyIsWrittenOver) {
   EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad"), first);
   EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad2"), second);
   EXPECT_FALSE(fs::exists(configFile().string() + ".bad3"));
+}
+
+TEST_F(Config, WithEveryKeptCopyTakenTheNewestGivesWayAndSettingsStillSave) {
+  const auto copy = [&](int n) { return configFile().string() + ".bad" + (n == 1 ? std::string() : std::to_string(n)); };
+  const auto broken = [](int n) { return "<TConfigInfo><MouseInfo Delay=\"x" + std::to_string(n) + "\"/></TConfigInfo>"; };
+  for (int n = 1; n <= 20; ++n) testing::write(copy(n), broken(n));
+  const std::string another = R"(<TConfigInfo><MouseInfo Delay="y"/><ScreenMarkInfo BigEraserSize="77"/></TConfigInfo>)";
+  writeConfig(another);
+  TConfigInfo config;
+  EXPECT_EQ(config.ScreenMarkInfo()->BigEraserSize, 77);
+  EXPECT_TRUE(config.Save()) << "the file about to be saved over is kept";
+  EXPECT_EQ(ReadFileBytes(copy(20)), another);
+  for (int n = 1; n < 20; ++n) EXPECT_EQ(ReadFileBytes(copy(n)), broken(n)) << "older copies stay";
+  EXPECT_FALSE(fs::exists(copy(21)));
+  EXPECT_TRUE(logged("in place of the newest kept copy"));
 }
 
 TEST_F(Config, GbkTextIsReadAsGbkAndSavedAsUtf8AndOtherBytesAreNotRead) {
@@ -270,9 +304,16 @@ TEST_F(Config, OneChangeReloadsFirstAndSavesOnlyWhatChanged) {
   fs::remove(configFile());
   fs::create_directories(configFile());  // a folder where the file should be
   std::string why;
+  vcl::TScriptedDialogService dialogs;
+  vcl::TScopedDialogService useDialogs(dialogs);
   EXPECT_FALSE(ChangeSettings(mode(smmeThreeClick), &why));
   EXPECT_NE(why.find(configFile().string()), std::string::npos) << why;
   EXPECT_TRUE(logged("cannot save"));
+  // The person is told, as the settings dialog tells it, once the choice has been handled.
+  EXPECT_TRUE(dialogs.MessageBoxes.empty());
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Request.Text, kSettingsNotSavedText + ("\n" + why));
 }
 
 class Snapshot : public testing::SettingsUser {
@@ -307,6 +348,35 @@ TEST_F(Snapshot, SavedSnapshotsTakeTheLowestFreeNumber) {
   info.SaveAsPath = (root_ / "a file" / "shots").string();
   EXPECT_ANY_THROW(info.OutputSnapshot(image_, fileName));
   EXPECT_EQ(fileName, "");
+}
+
+TEST_F(Snapshot, AnEmptyOrRelativeFolderIsTakenInTheDefaultFolder) {
+  const std::string slides = docs().string() + "/Slides/";
+  const struct {
+    const char* saveAsPath;
+    std::string folder;
+    bool logged;
+  } rows[] = {{"", slides, false},
+              {"class 3", slides + "class 3/", true},
+              {"../up", slides + "../up/", true},
+              {"/shots/mine", "/shots/mine/", false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.saveAsPath);
+    debug_.clear();
+    TSnapshotInfo info;
+    info.SaveAsPath = r.saveAsPath;
+    EXPECT_EQ(info.SaveFolder(), r.folder);
+    EXPECT_EQ(logged("is no full path"), r.logged);
+  }
+  // Saved there, not in the folder the program runs in.
+  TSnapshotInfo info;
+  for (const char* saveAsPath : {"", "class 3"}) {
+    info.SaveAsPath = saveAsPath;
+    std::string fileName;
+    info.OutputSnapshot(image_, fileName);
+    EXPECT_EQ(fs::path(fileName).parent_path().string() + "/", info.SaveFolder());
+    EXPECT_TRUE(fs::is_regular_file(fileName));
+  }
 }
 
 TEST_F(Snapshot, ABoardProgramThatCannotStartLeavesThePictureWhereSavedOnesGo) {

@@ -202,6 +202,36 @@ TEST_F(ButtonLists, AToolOrWebSiteThatCannotBeOpenedIsToldInAMessage) {
   vcl::SetDialogService(nullptr);
 }
 
+TEST_F(ButtonLists, AnOpenerThatStartsAndThenFailsIsToldInAMessage) {
+  // The desktop's opener on the system path: it takes what it is given, except the lesson it
+  // has no application for.
+  const fs::path bin = root_ / "opener";
+  testing::write(bin / "xdg-open", "#!/bin/sh\ncase \"$1\" in *lesson*) exit 3;; esac\nexit 0\n");
+  ::chmod((bin / "xdg-open").c_str(), 0755);
+  env_.set("PATH", bin.string()).unset("CT_OPEN_COMMAND");
+  const std::string notes = (root_ / "notes.txt").string(), lesson = (root_ / "lesson.odp").string();
+  testing::write(notes, "notes\n");
+  testing::write(lesson, "slides\n");
+  platform::setLauncher(nullptr);  // the system's: the opener really runs
+  vcl::TScriptedDialogService dialogs;
+  vcl::SetDialogService(&dialogs);
+
+  TToolBoxBtnInfo opened, failing;
+  opened.SetFileName(notes);
+  failing.SetFileName(lesson);
+  opened.Run();
+  failing.Run();
+  EXPECT_TRUE(vcl::Application().Loop().runUntil([&] { return !dialogs.MessageBoxes.empty(); }, 5000))
+      << "the failed opening is told";
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Request.Text, "无法打开“" + lesson + "”。");
+  EXPECT_TRUE(logged("cannot open " + lesson + " (the handler ended with code 3)"));
+  EXPECT_FALSE(logged("cannot open " + notes));
+
+  vcl::SetDialogService(nullptr);
+  platform::setLauncher(&launcher_);
+}
+
 TEST_F(ButtonLists, ALoadClearsTheCustomButtons) {
   writeConfig(R"(<TConfigInfo><CustomBtnInfoList DefaultIndex="0"><Items>
       <TCustomBtnInfo Op="cboLock" Hint="lock"/></Items></CustomBtnInfoList>

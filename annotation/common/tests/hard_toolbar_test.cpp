@@ -129,7 +129,7 @@ TEST_F(OwnWindow, FindsEachWindowByItsExactClass) {
 }
 
 // Annotation in another program: a peer window answering as told, the program folder with or
-// without "Annotation.exe", and the launcher recorded.
+// without the program file, and the launcher recorded.
 class Spotlight : public platform::win::testing::FreshRuntime {
  protected:
   Spotlight() { env_.set("CT_EXE_DIR", programs_.path().string()); }
@@ -139,8 +139,8 @@ class Spotlight : public platform::win::testing::FreshRuntime {
     if (!line || line->rfind("ready ", 0) != 0) return 0;
     return static_cast<win::HWND>(std::stoul(line->substr(6)));
   }
-  std::string installAnnotation() {
-    const std::string path = (programs_ / "Annotation.exe").string();
+  std::string installAnnotation(const std::string& name = std::string(kAnnotationProgram)) {
+    const std::string path = (programs_ / name).string();
     std::ofstream(path) << "#!/bin/sh\n";
     ::chmod(path.c_str(), 0755);
     return path;
@@ -183,7 +183,10 @@ TEST_F(Spotlight, AnAnnotationThatIsNotReadyMakesItStartAgain) {
 
 TEST_F(Spotlight, NoAnnotationRunningStartsTheProgramWhenItIsThere) {
   THardToolBarCmd::StartSpotlight();
-  EXPECT_TRUE(started().empty()) << "no Annotation.exe in the program folder: nothing to start";
+  EXPECT_TRUE(started().empty()) << "no program in the program folder: nothing to start";
+  installAnnotation("Annotation.exe");
+  THardToolBarCmd::StartSpotlight();
+  EXPECT_TRUE(started().empty()) << "the Windows program's file name is not ours";
   const std::string program = installAnnotation();
   THardToolBarCmd::StartSpotlight();
   EXPECT_EQ(started(), (std::vector<std::vector<std::string>>{{program, "Spotlight"}}));

@@ -27,7 +27,7 @@ class ParamCmds : public testing::SettingsUser {
 
 TEST_F(ParamCmds, EachOperationAsksForItsProgramOrFolder) {
   const std::string exe = program().string() + "/";
-  for (const char* name : {"Board.exe", "Glimra.exe", "Marquee.exe", "Annotation.exe"}) makeProgram(name);
+  for (const char* name : {"Board.exe", "Glimra.exe", "Marquee.exe", "annotation"}) makeProgram(name);
   const std::string home = (root_ / "home").string();
   const std::string sessions = docs().string() + "/Sessions/";
   const struct {
@@ -37,7 +37,7 @@ TEST_F(ParamCmds, EachOperationAsksForItsProgramOrFolder) {
       {cboMyComputer, {"open " + home}},
       {cboResManager, {"open " + home}},
       {cboIEExporer, {"open about:blank"}},
-      {cboSpotlight, {"start [" + exe + "Annotation.exe] [Spotlight]"}},  // no Annotation running
+      {cboSpotlight, {"start [" + exe + "annotation] [Spotlight]"}},  // no Annotation running
       {cboViewSessions, {"open " + sessions}},
       {cboGlimra, {"start [" + exe + "Glimra.exe]"}},
       {cboMarquee, {"start [" + exe + "Marquee.exe]"}},

@@ -99,8 +99,10 @@ class TZorvSysfn {
   // Opens a file: a program is started with the parameters (split as a command line, never
   // through a shell) in its own folder; anything else (document, folder, URL) goes to the
   // user's handler, which takes no parameters. The show command has no meaning here. True
-  // when something was started.
-  static bool ShellOpen(const std::string& file, const std::string& parameters, int showCommand);
+  // when something was started. `handlerPid`, when given, gets the handler's process when the
+  // file went to one (its exit code tells whether an application took it), else -1.
+  static bool ShellOpen(const std::string& file, const std::string& parameters, int showCommand,
+                        int* handlerPid = nullptr);
   // Starts the on-screen keyboard: the tablet keyboard program ($CT_TABTIP_PROGRAM, else
   // /usr/bin/onboard) when it exists; else restores a running keyboard window (class
   // "OSKMainClass"); else the plain keyboard program ($CT_OSK_PROGRAM, else /usr/bin/florence)

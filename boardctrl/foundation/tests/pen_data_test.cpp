@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/image_ex.h"
 #include "platform/core_testing/test_folder.h"
+#include "platform/debug_output.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 
@@ -119,6 +123,41 @@ TEST_F(PenData, WidthsThatCannotBeDrawnLoadAsTheDefault) {
   } rows[] = {{bpsHighlightPen, 20}, {bpsLaserPen, 20}, {bpsNormalPen, 2},      {bpsPaibiPen, 0},
               {bpsSoftPen, 15},      {bpsScreenMarkPen, 7.5}, {bpsTexturePen, 20}};
   for (const auto& r : rows) EXPECT_FLOAT_EQ(data.PenOf(r.style)->GetWidth(), r.width) << static_cast<int>(r.style);
+}
+
+// Pulled into the loaded range, logged: the board's sets keep any width a screen can show, a set
+// whose owner offers 1 to 50 keeps that.
+TEST_F(PenData, WidthsOutsideTheLoadedRangeArePulledToItsNearerEnd) {
+  std::vector<std::string> logged;
+  platform::setDebugOutputSink([&](std::string_view line) { logged.emplace_back(line); });
+  const char* file = R"(<TRuvoPenData><HighlightPenEx Width="1e30"/><LaserPenEx Width="300"/>)"
+                     R"(<NormalPenEx Width="0.25"/><PaibiPenEx Width="3e38"/></TRuvoPenData>)";
+  const struct {
+    const char* owner;
+    float minWidth, maxWidth;
+    float highlight, laser, normal, paibi;
+  } rows[] = {{"the board's", 0, TRuvoPenData::kMaxLoadedWidth, TRuvoPenData::kMaxLoadedWidth, 300, 0.25f,
+               TRuvoPenData::kMaxLoadedWidth},
+              {"bars of 1 to 50", 1, 50, 50, 50, 1, 50}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.owner);
+    logged.clear();
+    TRuvoPenData data;
+    if (r.minWidth != 0 || r.maxWidth != TRuvoPenData::kMaxLoadedWidth) data.SetLoadedWidthRange(r.minWidth, r.maxWidth);
+    data.LoadFromString(file);
+    EXPECT_FLOAT_EQ(data.HighlightPenEx()->GetWidth(), r.highlight);
+    EXPECT_FLOAT_EQ(data.LaserPenEx()->GetWidth(), r.laser);
+    EXPECT_FLOAT_EQ(data.NormalPenEx()->GetWidth(), r.normal);
+    EXPECT_FLOAT_EQ(data.PaibiPenEx()->GetWidth(), r.paibi);
+    const std::string expected = "width " + std::to_string(1e30f) + " replaced by " + std::to_string(r.highlight);
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& l) { return l.find(expected) != std::string::npos; }))
+        << expected;
+    // A copy keeps the pulled widths.
+    TRuvoPenData copy;
+    copy.Assign(&data);
+    EXPECT_FLOAT_EQ(copy.HighlightPenEx()->GetWidth(), r.highlight);
+  }
+  platform::setDebugOutputSink({});
 }
 
 // Style loads through its setter, after the pens whose names sort before "Style" and before

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/core_testing/test_folder.h"
+#include "platform/main_loop.h"
 
 namespace platform {
 namespace {
@@ -120,6 +121,36 @@ TEST_F(LauncherTest, ReportsWhatCannotStartAndHowAProgramEnded) {
   ASSERT_TRUE(killed.ok());
   EXPECT_EQ(l.waitForExit(killed.pid, kInfinite), 128 + 9);
   EXPECT_EQ(l.waitForExit(::getpid(), 0), std::nullopt);  // not a child of this launcher
+}
+
+TEST_F(LauncherTest, TheLoopHearsHowAProgramEndedWhileItKeepsRunning) {
+  const fs::path fifo = root_ / "go";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  SystemLauncher l;
+  MainLoop loop;
+  StartResult r = l.startProgram({"sh", "-c", "read -r _ < \"$1\"; exit 3", "sh", fifo.string()});
+  ASSERT_TRUE(r.ok()) << r.error;
+  std::vector<std::optional<int>> heard;
+  l.whenExited(r.pid, loop, [&](std::optional<int> code) { heard.push_back(code); });
+  loop.processPending();
+  EXPECT_TRUE(heard.empty()) << "still running";
+
+  std::ofstream(fifo) << "go\n";
+  // Ended, not reaped: the next start reaps it and keeps its code for the loop.
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(r.pid), &info, WEXITED | WNOWAIT), 0);
+  StartResult other = l.startProgram({"true"});
+  ASSERT_TRUE(other.ok()) << other.error;
+  EXPECT_TRUE(loop.runUntil([&] { return !heard.empty(); }, 5000));
+  EXPECT_EQ(heard, (std::vector<std::optional<int>>{3}));
+  EXPECT_EQ(l.waitForExit(other.pid, kInfinite), 0);
+
+  // Not ours: no code, said from the loop.
+  heard.clear();
+  l.whenExited(::getpid(), loop, [&](std::optional<int> code) { heard.push_back(code); });
+  EXPECT_TRUE(heard.empty());
+  loop.processPending();
+  EXPECT_EQ(heard, (std::vector<std::optional<int>>{std::nullopt}));
 }
 
 TEST_F(LauncherTest, OpensDocumentsWithTheUsersHandler) {

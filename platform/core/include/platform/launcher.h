@@ -4,6 +4,8 @@
 // runs. Code calls launcher(); tests install a RecordingLauncher (ScopedLauncher) and read
 // back what was asked.
 
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -13,6 +15,8 @@
 #include "platform/clock.h"
 
 namespace platform {
+
+class MainLoop;
 
 struct StartResult {
   int pid = -1;       // > 0 when started
@@ -34,6 +38,11 @@ class Launcher {
   // returns its exit code (128 + signal when killed); nullopt while it runs or when the pid
   // is not ours.
   virtual std::optional<int> waitForExit(int pid, Millis timeoutMs) = 0;
+  // Calls `onExit` from `loop` with the exit code once a program started here ends, without
+  // blocking the loop meanwhile; nullopt when that cannot be told (the pid is not ours).
+  // Loop thread only.
+  using ExitCall = std::function<void(std::optional<int> exitCode)>;
+  virtual void whenExited(int pid, MainLoop& loop, ExitCall onExit) = 0;
 };
 
 // The full path of the program `name` as a start would find it: a name with '/' is taken as
@@ -64,12 +73,15 @@ class ScopedLauncher {
 // posix_spawn with the child in a session of its own (no terminal: a Ctrl-C of ours does not
 // end the programs we started, and none of them can wait for input at it, as on Windows),
 // standard input from /dev/null and default signal handling. Finished children are
-// reaped on each later call, so none lingers as a zombie.
+// reaped on each later call, so none lingers as a zombie; their exit codes are kept for a
+// later waitForExit.
 class SystemLauncher : public Launcher {
  public:
   StartResult startProgram(const std::vector<std::string>& argv, const std::string& workDir = {}) override;
   StartResult openDocument(const std::string& target) override;
   std::optional<int> waitForExit(int pid, Millis timeoutMs) override;
+  // Watches the child's pidfd in the loop.
+  void whenExited(int pid, MainLoop& loop, ExitCall onExit) override;
   // Starts as startProgram does, with the program's standard output into a pipe: `outputFd`
   // is its reading end (non-blocking, close-on-exec, the caller's to close), -1 when the
   // start failed. The end of the output (EOF) comes when the program and whatever it started
@@ -81,6 +93,7 @@ class SystemLauncher : public Launcher {
   void reapFinished();
   std::mutex m_;
   std::set<int> children_;
+  std::map<int, int> exited_;  // pid to exit code of children reaped before anyone asked
 };
 
 // Records every request instead of running anything. Thread-safe.
@@ -96,6 +109,8 @@ class RecordingLauncher : public Launcher {
   StartResult startProgram(const std::vector<std::string>& argv, const std::string& workDir = {}) override;
   StartResult openDocument(const std::string& target) override;
   std::optional<int> waitForExit(int pid, Millis timeoutMs) override;
+  // Answers with waitForExit's code from the loop's next round.
+  void whenExited(int pid, MainLoop& loop, ExitCall onExit) override;
 
   std::vector<Request> requests() const;
   void clear();

@@ -124,10 +124,22 @@ class TSnapshotInfo : public zorv::TXmlPersistent {
   // is, fileName names it, and OutputMode stays as it is. A picture that cannot be written
   // raises ESnapshotWriteError, with fileName empty and the board program not started.
   TSnapshotDelivery OutputSnapshot(zorv::TZorvImageEx& image, std::string& fileName) const;
+  // The folder snapshots go to, ending in '/': SaveAsPath; an empty one is the default folder,
+  // and a relative one is taken inside the default folder (logged), never in whatever folder
+  // the program happens to run in.
+  std::string SaveFolder() const;
   // False when the board program could not be started (its temporary picture is removed).
   bool SendToBoard(zorv::TZorvImageEx& image) const;
   std::string SaveToNextFreeFile(zorv::TZorvImageEx& image) const;
 };
+
+// What the person is told when settings could not be saved; the reason follows on a line of
+// its own.
+inline constexpr const char* kSettingsNotSavedText = "设置无法保存：";
+
+// The widths the screen-marking pens' bars offer (the pen popup's and the settings page's);
+// a loaded width outside them is pulled in.
+constexpr int kMinScreenMarkPenWidth = 1, kMaxScreenMarkPenWidth = 50;
 
 // The two screen-marking pens and the overlay's eraser.
 class TScreenMarkInfo : public zorv::TXmlPersistent {
@@ -205,7 +217,9 @@ TConfigInfo& ConfigInfo();
 // One change of the process's settings: reloaded first (the board program, the popups and the
 // settings dialog write the same file, and a save writes the whole of it), changed by `change`,
 // and saved when `change` answers that it changed something. False only when that save failed
-// (logged by Save; the old file is kept and `why`, when given, says what failed).
+// (logged by Save; the old file is kept and `why`, when given, says what failed): the person's
+// choice is then not kept, and they are told in a message box as the settings dialog tells it,
+// from the loop once the choice has been handled.
 bool ChangeSettings(const std::function<bool(TConfigInfo&)>& change, std::string* why = nullptr);
 
 }  // namespace annotation

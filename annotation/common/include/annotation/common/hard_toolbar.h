@@ -39,8 +39,9 @@ inline constexpr std::string_view kScreenMarkWindowClass =
     "TScreenMarkForm{C390B18F-2DB5-4821-92A8-53B0D270B5B4}.UnicodeClass";
 inline constexpr std::string_view kSnapshotWindowClass = "TSnapshotFullForm.UnicodeClass";
 
-// Annotation's program file, started from the program folder when no Annotation answers.
-inline constexpr std::string_view kAnnotationProgram = "Annotation.exe";
+// Annotation's program file as teachers start it, started from the program folder when no
+// Annotation answers (a file of the Windows program's name there is none of ours).
+inline constexpr std::string_view kAnnotationProgram = "annotation";
 
 // What a receiver reads out of the two messages.
 struct THardToolBarCmdArgs {
@@ -77,7 +78,7 @@ class THardToolBarCmd {
   static bool SendPointCmd(platform::win::HWND window, THardToolBarCmdType code, int x, int y, std::uint8_t extra);
 
   // Sends hctSpoltlight to a running Annotation that answers the probe; else starts
-  // "Annotation.exe Spotlight" from the program folder when the file is there; else nothing.
+  // "annotation Spotlight" from the program folder when the file is there; else nothing.
   static void StartSpotlight();
 
   // The receiver's side: the arguments of either message.

@@ -75,13 +75,25 @@ class TRuvoPenData : public zorv::TXmlPersistent {
   // with the texture file when the program folder has a readable one.
   void SetDefaults();
   // A loaded width that is not a number, infinite or negative would make drawing fail later:
-  // such a pen takes its default width (logged).
+  // such a pen takes its default width; a width outside the loaded range is pulled to its
+  // nearer end (both logged).
   void LoadFromXmlNode(platform::XmlNode node) override;
+
+  // The widest pen any set loads: wider than any screen, and far from where a width stops
+  // being a whole number of pixels.
+  static constexpr float kMaxLoadedWidth = 10000;
+  // The widths a load keeps, 0 to kMaxLoadedWidth unless the owner of the set narrows them to
+  // what its controls offer. Not a property: copies keep their own range.
+  void SetLoadedWidthRange(float minWidth, float maxWidth) {
+    minLoadedWidth_ = minWidth;
+    maxLoadedWidth_ = maxWidth;
+  }
 
  private:
   std::array<std::unique_ptr<TBoardPenEx>, kPenCount> pens_;
   std::unique_ptr<zorv::TZorvFontEx> font_;
   TBoardPenStyleEnum style_ = bpsNormalPen;
+  float minLoadedWidth_ = 0, maxLoadedWidth_ = kMaxLoadedWidth;
 };
 
 }  // namespace annotation

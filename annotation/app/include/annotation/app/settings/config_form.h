@@ -92,7 +92,7 @@ class TConfigForm : public zorv::TBaseDialogForm, public TConfigDialog {
   std::string ResDblDelayMustBeInt = "响应时间只能为整数值。";
   std::string ResWebsite = "网址";
   std::string ResWebsiteName = "名称";
-  std::string ResConfigNotSaved = "设置无法保存：";
+  std::string ResConfigNotSaved = kSettingsNotSavedText;
 
   vcl::TButton* btnRestoreDef;
   vcl::TButton* btnApply;

@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "annotation/common/config_info.h"
+
 namespace annotation {
 
-constexpr int kMinBarPenWidth = 1, kMaxBarPenWidth = 50;
+constexpr int kMinBarPenWidth = kMinScreenMarkPenWidth, kMaxBarPenWidth = kMaxScreenMarkPenWidth;
 
 // The width within the bars' range.
 inline float BarPenWidth(float width) {
