@@ -38,14 +38,8 @@ inline std::vector<platform::gdiplus::PointF> strokePoints(int index, int count 
 // The form and its canvas on the virtual screen, without the page number.
 struct CanvasBoard {
   // `name` names the scratch folder.
-  explicit CanvasBoard(const std::string& name) : folder(name) {
-    boardctrl::RegisterPenMetas();
-    form = std::make_unique<vcl::TForm>();
-    form->SetBorderStyle(vcl::bsNone);
-    form->SetBounds(0, 0, kWidth, kHeight);
-    canvas = new boardctrl::TRuvoCustomImage(form.get());
-    canvas->SetBounds(0, 0, kWidth, kHeight);
-    canvas->ShowPageNumber = false;
+  explicit CanvasBoard(const std::string& name)
+      : folder(name), form(newForm()), canvas(newCanvas(*form)), design(canvas->PenStates().DesignData(0)) {
     form->Show();
     design.CurrentPenData = design.Formats()->PenData1();
   }
@@ -83,8 +77,23 @@ struct CanvasBoard {
 
   fuzzing::ScratchFolder folder;  // first, so the form is gone before its folder
   std::unique_ptr<vcl::TForm> form;
-  boardctrl::TRuvoCustomImage* canvas = nullptr;  // owned by the form
-  boardctrl::TRuvoDesignData& design = boardctrl::GetDesignDataList().GetItem(0);
+  boardctrl::TRuvoCustomImage* canvas;  // owned by the form
+  boardctrl::TRuvoDesignData& design;   // the canvas's pen 0
+
+ private:
+  static std::unique_ptr<vcl::TForm> newForm() {
+    boardctrl::RegisterPenMetas();
+    auto form = std::make_unique<vcl::TForm>();
+    form->SetBorderStyle(vcl::bsNone);
+    form->SetBounds(0, 0, kWidth, kHeight);
+    return form;
+  }
+  static boardctrl::TRuvoCustomImage* newCanvas(vcl::TForm& form) {
+    auto* canvas = new boardctrl::TRuvoCustomImage(&form);
+    canvas->SetBounds(0, 0, kWidth, kHeight);
+    canvas->ShowPageNumber = false;
+    return canvas;
+  }
 };
 
 }  // namespace board_bench
