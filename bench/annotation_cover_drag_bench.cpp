@@ -30,6 +30,12 @@
 // pass 40-46 % of the move against 26-30 % for the window's clear and background fill beneath
 // it; pairing the stores (two pixels at once) or prefetching the next source lines gained
 // nothing measurable. Figures on this shared machine vary by up to 30 % between runs.
+// Then with the rough copy at most half the window's size each way (2 MB read per move instead of
+// 8 MB; the picture half as sharp while the edge moves, smooth again at the release), min and
+// median of 15 repetitions, three runs alternating with the build before, load 11-13: before,
+// colour 1.40-1.48 / 1.42-1.68 ms, stretched 3.00-3.83 / 3.17-4.30 ms (2.1-2.6x); after, colour
+// 1.40-1.47 / 1.43-1.70 ms, stretched 2.12-3.34 / 2.35-3.57 ms (1.4-2.3x: within 2x but in the
+// run with the heaviest load).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -476,11 +476,12 @@ int TBaseReveal::OpaqueCoreInset(const ScaledPicture& scaled) {
 
 const TBaseReveal::ScaledPicture& TBaseReveal::RoughPicture() {
   if (roughPicture_.Pixels.empty()) {
-    // At most the control's size: a photo of many megapixels is sampled from a copy the size of
-    // what it can show, and each move reads a row of that copy per row drawn.
+    // At most half the control's size each way: each move reads a row of this copy per row drawn,
+    // and a picture the size of the screen would be read whole (8 MB at 1080p) at every move. Half
+    // as sharp only while the edge moves; the release draws the picture smoothly again.
     const zorv::TZorvImageEx& picture = *Picture();
-    const int w = std::clamp(picture.GetWidth(), 1, std::max(1, control_->ClientWidth()));
-    const int h = std::clamp(picture.GetHeight(), 1, std::max(1, control_->ClientHeight()));
+    const int w = std::clamp(picture.GetWidth(), 1, std::max(1, control_->ClientWidth() / 2));
+    const int h = std::clamp(picture.GetHeight(), 1, std::max(1, control_->ClientHeight() / 2));
     roughPicture_ = {w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0)};
     gp::Bitmap pixels = gp::Bitmap::premultipliedOver(roughPicture_.Pixels.data(), w, h);
     gp::Graphics copying(pixels);
