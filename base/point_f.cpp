@@ -115,8 +115,24 @@ void TZorvPointF::RotateAbout(PointF Centre, float Angle) { SetPointF(TZorvGDIPf
 
 void TZorvPointF::Assign(const platform::TPersistent* Source) {
   TUpdateScope update(*this);
-  TXmlPersistent::Assign(Source);
-  if (const auto* source = dynamic_cast<const TZorvPointF*>(Source)) attached_ = source->attached_;
+  const auto* source = dynamic_cast<const TZorvPointF*>(Source);
+  if (source && &ClassType() == &TZorvPointF::ClassInfo()) {
+    // A plain point publishes exactly these values: strokes copy thousands of points, so they
+    // go straight through the setters (same rules) rather than through the property table.
+    SetTime(source->time_);
+    SetX(source->x_);
+    SetY(source->y_);
+    SetTag(source->tag_);
+    SetIncludedNo(source->includedNo_);
+    SetMerge(source->merge_);
+    SetNeedMerge(source->needMerge_);
+    columns_ = source->columns_;
+    rows_ = source->rows_;
+    width_ = source->width_;
+  } else {
+    TXmlPersistent::Assign(Source);
+  }
+  if (source) attached_ = source->attached_;
 }
 
 }  // namespace zorv

@@ -198,6 +198,21 @@ void TXmlObjectList::Assign(const platform::TPersistent* source) {
   }
 }
 
+void TXmlObjectList::TakeItems(TXmlObjectList& source) {
+  if (&source == this) return;
+  ZORV_ASSERT(ownsObjects_ && source.ownsObjects_, "items move only between lists that own them");
+  for (TXmlPersistent* item : source.items_) ZORV_ASSERT(AcceptsItem(*item), "list item of another class");
+  TUpdateScope update(*this);
+  Clear();
+  {
+    TUpdateScope emptied(source);
+    items_.swap(source.items_);
+    source.ItemsRearranged();
+  }
+  for (TXmlPersistent* item : items_) hook(item);
+  ItemsRearranged();
+}
+
 void TXmlObjectList::LoadFromXmlNode(platform::XmlNode node) {
   ZORV_ASSERT(node, "no XML element to load from");
   TUpdateScope update(*this);

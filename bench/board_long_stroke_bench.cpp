@@ -21,7 +21,16 @@
 //   within 3x), once the release repainted the stroke's bounds and no longer the whole view:
 //   4.9 ms against 0.68 ms (7.2x; goal not met). Most of the rest is copying the points
 //   (the stroke's point objects cloned property by property, four times on the way into the
-//   meta) and the record of the step.
+//   meta) and the record of the step. Since the canvas owns its pens' design data the bench
+//   sets up the canvas's pen 0 (it had set up the board's shared list, and the release added
+//   no stroke) and also gives this thread's CPU time. Load 10-13 on 8 cores: 9.2 ms against
+//   1.26 ms wall (7.3x, one run); once a plain point was copied through its setters rather
+//   than the property table, CPU 2.5-3.7 ms against 0.58-0.70 ms (4.1-6.1x, three runs); once
+//   the finished points were also moved (not copied) into the design data and from the pen's
+//   paint points, 2.4-4.0 ms against 0.69-1.04 ms (3.5-3.8x, three runs; goal not met).
+//   What is left, by the profile: the paint of the stroke's bounds (a graphics made over the
+//   back buffer, a bitmap for the repainted part), then the two copies left on the way into
+//   the meta (the pen's paint points, then the meta's own).
 
 #include <benchmark/benchmark.h>
 
@@ -108,7 +117,7 @@ void BM_LongStrokeRelease(benchmark::State& state) {
   const std::vector<gp::PointF> points = rowStroke(count);
   gp::Bitmap surface(board_bench::kWidth, board_bench::kHeight);
   const gp::Pen& pen = board.design.CurrentPenData->GetPen()->GetGPPen();
-  double release = 0, once = 0;
+  double release = 0, once = 0, releaseCpu = 0, onceCpu = 0;
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -120,21 +129,29 @@ void BM_LongStrokeRelease(benchmark::State& state) {
     board.canvas->Update();
     state.ResumeTiming();
     Clock::time_point start = Clock::now();
+    double cpuStart = board_bench::threadCpuMs();
     vcl::SendMouseUp(vcl::mbLeft, static_cast<int>(points.back().X), static_cast<int>(points.back().Y + dy));
     board.canvas->Update();
     release += board_bench::msSince(start);
+    releaseCpu += board_bench::threadCpuMs() - cpuStart;
+    if (board.canvas->Graphic()->CurrentConts()->Count() != round) state.SkipWithError("the release added no stroke");
     start = Clock::now();
+    cpuStart = board_bench::threadCpuMs();
     {
       gp::Graphics g(surface);
       zorv::TZorvGDIPfn::SetSmoothing(g, true);
       g.drawLines(pen, points);
     }
     once += board_bench::msSince(start);
+    onceCpu += board_bench::threadCpuMs() - cpuStart;
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["release_ms"] = release / runs;
   state.counters["draw_once_ms"] = once / runs;
   state.counters["ratio"] = once > 0 ? release / once : 0;
+  state.counters["release_cpu_ms"] = releaseCpu / runs;
+  state.counters["draw_once_cpu_ms"] = onceCpu / runs;
+  state.counters["cpu_ratio"] = onceCpu > 0 ? releaseCpu / onceCpu : 0;
 }
 BENCHMARK(BM_LongStrokeRelease)->Arg(1000)->ArgName("points")->Unit(benchmark::kMillisecond)->Iterations(40);
 

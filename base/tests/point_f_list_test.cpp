@@ -27,6 +27,31 @@ void expectPoints(const TZorvPointFList& list, const std::vector<PointF>& expect
   }
 }
 
+TEST(BasePointFList, TakeItemsMovesThePointsAndTheirChangeNotices) {
+  TZorvPointFList source, taker;
+  fill(source, {{1, 2}, {3, 4}, {5, 6}});
+  fill(taker, {{9, 9}});
+  expectPoints(source, {{1, 2}, {3, 4}, {5, 6}});  // both caches built before the move
+  expectPoints(taker, {{9, 9}});
+  TZorvPointF* moved = source.GetItems(1);
+  int notices = 0;
+  taker.OnChange = [&](platform::TObject*) { ++notices; };
+
+  taker.TakeItems(source);
+  expectPoints(taker, {{1, 2}, {3, 4}, {5, 6}});
+  expectPoints(source, {});
+  EXPECT_EQ(taker.GetItems(1), moved);  // the same point objects, not copies
+  EXPECT_EQ(taker.GetBounds(-1), (RectF{1, 2, 4, 4}));
+  // A moved point now tells the list it is in.
+  const int before = notices;
+  moved->SetX(30);
+  expectPoints(taker, {{1, 2}, {30, 4}, {5, 6}});
+  EXPECT_GT(notices, before);
+
+  taker.TakeItems(taker);  // itself: nothing
+  EXPECT_EQ(taker.Count(), 3);
+}
+
 TEST(BasePointFList, BoundsOfNoneOneAndManyPoints) {
   TZorvPointFList list;
   EXPECT_EQ(list.GetBounds(-1), RectF{});

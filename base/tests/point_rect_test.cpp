@@ -119,6 +119,28 @@ TEST(BasePointF, AssignCopiesEverythingAndSharesTheAttachedObject) {
   EXPECT_EQ(copy.GetAttachedObject(), source.GetAttachedObject());
 }
 
+// A copy carries every published value, also one added to the class later.
+TEST(BasePointF, CopyCarriesEveryPublishedProperty) {
+  TZorvPointF source;
+  const auto& properties = TZorvPointF::ClassInfo().Properties();
+  for (std::size_t i = 0; i < properties.size(); ++i) {
+    const platform::TPropInfo& p = *properties[i];
+    if (p.Kind == platform::TTypeKind::tkFloat)
+      p.Access->SetFloat(source, 10.5 + static_cast<double>(i));
+    else if (p.Kind == platform::TTypeKind::tkEnumeration)
+      p.Access->SetOrd(source, 1);
+    else
+      p.Access->SetOrd(source, 10 + static_cast<std::int64_t>(i));
+  }
+  const auto clone = source.Clone();
+  for (const platform::TPropInfo* p : properties) {
+    if (p->Kind == platform::TTypeKind::tkFloat)
+      EXPECT_EQ(p->Access->GetFloat(*clone), p->Access->GetFloat(source)) << p->Name;
+    else
+      EXPECT_EQ(p->Access->GetOrd(*clone), p->Access->GetOrd(source)) << p->Name;
+  }
+}
+
 TEST(BaseRectF, SettersAndDerivedValues) {
   TZorvRectF r;
   EXPECT_TRUE(r.IsEmpty());

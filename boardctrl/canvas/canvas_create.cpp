@@ -281,14 +281,15 @@ void TRuvoCustomImage::FinishStroke() {
     ResetPoints();
     return;
   }
-  // The design data's creation points receive the points, which the meta takes from there.
-  // The picture-identify pen's become the recognised shape's, when the library finds one (a
-  // shape without points would leave an object that cannot be seen: the stroke stays).
+  // The design data's creation points receive the points (moved: the trail is reset below),
+  // which the meta takes from there. The picture-identify pen's become the recognised shape's,
+  // when the library finds one (a shape without points would leave an object that cannot be
+  // seen: the stroke stays).
   TShapePointList& creation = *design.CreationPoints();
-  creation.Assign(&points);
+  creation.TakePoints(points);
   if (end == TCreationEnd::RecogniseShape && TRecongenitio::Instance().IsAvailable()) {
     TShapePointList shape;
-    if (TRecongenitio::Instance().Recognise(points, shape) && shape.Count() > 0) {
+    if (TRecongenitio::Instance().Recognise(creation, shape) && shape.Count() > 0) {
       creation.Clear();
       for (int i = 0; i < shape.Count(); ++i) creation.AddPoint(shape.GetPointAt(i));
     }

@@ -95,7 +95,7 @@ void TBasePathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 void TBasePathMeta::AssignDesignData(TRuvoDesignData& designData) {
   TShapePointList paint;
   PathClass().MakePaintPoints(*designData.CreationPoints(), paint);
-  designData.CreationPoints()->Assign(&paint);
+  designData.CreationPoints()->TakePoints(paint);
   TBaseMeta::AssignDesignData(designData);
 }
 

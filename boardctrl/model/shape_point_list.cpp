@@ -34,6 +34,15 @@ void TShapePointList::Assign(const platform::TPersistent* source) {
   }
 }
 
+void TShapePointList::TakePoints(TShapePointList& source) {
+  if (&source == this) return;
+  zorv::TUpdateScope update(*this);
+  const bool closed = source.ClosedFigure();
+  TakeItems(source);
+  source.SetClosedFigure(false);
+  SetClosedFigure(closed);
+}
+
 void TShapePointList::LoadFromXmlNode(platform::XmlNode node) {
   zorv::TUpdateScope update(*this);
   // The point data first (its load clears the list and so the flag), then the attribute.

@@ -62,6 +62,9 @@ class TXmlObjectList : public TXmlPersistent {
 
   // A null source clears the list; a list source is copied item by item (Clones).
   void Assign(const platform::TPersistent* source) override;
+  // The items of `source` replace this list's, moved rather than copied; `source` is left
+  // empty. Both lists own their items; an item this list refuses is asserted before any moves.
+  void TakeItems(TXmlObjectList& source);
   void LoadFromXmlNode(platform::XmlNode node) override;
   void SaveToXmlNode(platform::XmlNode node) override;
 

@@ -33,6 +33,24 @@ std::unique_ptr<zorv::TZorvPointFList> PointList(std::initializer_list<gp::Point
 }
 #define Points(...) (*PointList(__VA_ARGS__))
 
+TEST(ShapePointList, TakePointsCarriesTheClosedFlagAndLeavesTheSourceOpen) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed);
+    TShapePointList source, taker;
+    source.AddXY(1, 2);
+    source.AddXY(3, 4);
+    source.SetClosedFigure(closed);
+    taker.AddXY(7, 7);
+    taker.SetClosedFigure(!closed);
+    taker.TakePoints(source);
+    ASSERT_EQ(taker.Count(), 2);
+    EXPECT_EQ(taker.GetPointAt(1), (gp::PointF{3, 4}));
+    EXPECT_EQ(taker.ClosedFigure(), closed);
+    EXPECT_EQ(source.Count(), 0);
+    EXPECT_FALSE(source.ClosedFigure());
+  }
+}
+
 TEST_F(BaseMeta, ApplyDefaultSizeOnlyForCreationsSmallerThanADrag) {
   struct Row {
     gp::PointF first, last;

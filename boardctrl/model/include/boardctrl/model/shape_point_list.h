@@ -21,6 +21,9 @@ class TShapePointList : public zorv::TZorvPointFList {
   // From another shape list: its points and ClosedFigure; from a plain point list: its points
   // (the figure opens).
   void Assign(const platform::TPersistent* source) override;
+  // The points of `source` replace these with its ClosedFigure, moved rather than copied (a
+  // finished stroke's thousands of points); `source` is left empty and open.
+  void TakePoints(TShapePointList& source);
   void LoadFromXmlNode(platform::XmlNode node) override;
 
  private:
