@@ -2,8 +2,16 @@
 // follows the pointer and the window is painted again, as a person sees it while uncovering the
 // screen. With a picture laid out to fill the sheet (its size stays while the left edge moves
 // right, the sheet keeping its height) and stretched over the sheet (its size changes with each
-// move), beside the plain colour sheet. Goal: a move over a filling picture within 2x of the
-// colour, so the edge keeps up with the hand.
+// move), beside the plain colour sheet. Goal: a move over a picture, whatever its layout, within
+// 2x of the colour, so the edge keeps up with the hand.
+//
+// Where it stands (the last figures below, ratios to the colour in the same run): filling
+// picture 1.9-2.2x by median (at the goal, above it in some runs); stretched 1.4-2.3x (within it
+// in two runs of three; the picture is drawn half as sharp while the edge moves); enlarged
+// 1.6-1.9x (met); the 4000 x 3000 photo 2.6x, measured before the rough copy was halved and not
+// measured again (not met then). On this loaded machine the goal is met for the enlarged
+// picture only in every run; what is left for the others is reading the picture's pixels at
+// every move, where the colour only writes.
 //
 // Figures (release build, medians of 3-5 repetitions; 8 cores shared with other builds, load
 // average 14-15): scaling the picture at every move, colour 4.09 ms, filling picture 350 ms

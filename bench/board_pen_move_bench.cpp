@@ -30,6 +30,11 @@
 // met). What is left, by the profile: uniting the segment into each touched stroke's erased
 // area and setting it as a clip (Clipper over outlines that grow with each pass of the
 // eraser), about 60 %, and drawing the strokes in the repainted part.
+// Since each canvas keeps its own pens the bench's pen is the canvas's own (for a while it drew
+// with the process's and measured nothing). Then, one run, load 10-13 on 8 cores, CPU per move:
+// pen 0.33 ms, stroke eraser 9.1 ms (28x; goal not met). By the profile: uniting each move's
+// segment into every touched stroke's erased area about 26 %, setting the whole erased region as
+// the clip 17 %, rebuilding regions 8.5 %, drawing the strokes 10 %, the hit test 8 %.
 
 #include <benchmark/benchmark.h>
 
