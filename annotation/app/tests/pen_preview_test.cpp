@@ -114,6 +114,43 @@ TEST_F(PenPreview, EachStyleByPixels) {
   }
 }
 
+// The art pens' sample runs along y0 = (height - width) / 2 rounded to the nearest row, a half
+// to the even one: an odd difference (x.5) must not be cut down to the row above.
+TEST_F(PenPreview, ArtPenSampleRowFollowsTheBoxHeightRoundedToEven) {
+  constexpr float kWidth = 10;
+  const struct {
+    int height;
+    int y0;
+  } cases[] = {
+      {80, 35},  // 35: even difference
+      {81, 36},  // 35.5: up to the even row
+      {83, 36},  // 36.5: down to the even row
+      {85, 38},  // 37.5: up to the even row
+  };
+  const auto pens = Pens(bpsPaibiPen, kWidth);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    gp::Bitmap picture(kW, c.height);
+    {
+      gp::Graphics g(picture);
+      g.clear(0xFFFFFFFF);
+      TPenPreviewSprays sprays;
+      DrawPenPreview(g, kW, c.height, *pens, sprays);
+    }
+    // The flat brush's bar at the sample's middle column: its inked rows, half the width above
+    // and below the sample's row.
+    const auto pixels = picture.lockBits(gp::Bitmap::LockRead);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < c.height; ++y)
+      if (pixels.at(kW / 2, y) != 0xFFFFFFFFu) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    EXPECT_EQ(top, c.y0 - 5);
+    EXPECT_EQ(bottom, c.y0 + 5);
+  }
+}
+
 TEST_F(PenPreview, ArtPenSampleLeavesPenZerosSegmentAlone) {
   gp::Region& segment = *boardctrl::GetLastAddRegion(boardctrl::TPenStates::Active(), 0);
   segment = gp::Region({5, 5, 10, 10});
