@@ -29,6 +29,8 @@ std::shared_ptr<office::Shape> BuildStrokeFreeform(office::Shapes& shapes, const
   // The points after the last complete triple still belong to the stroke.
   for (; i < n; ++i)
     if (i > 0) builder->AddNodes(office::msoSegmentLine, office::msoEditingCorner, points[i].X, points[i].Y);
+  // A freeform needs a segment: a tap is a zero-length line, drawn as a dot.
+  if (n == 1) builder->AddNodes(office::msoSegmentLine, office::msoEditingCorner, points[0].X, points[0].Y);
   return builder->ConvertToShape();
 }
 

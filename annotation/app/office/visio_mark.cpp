@@ -35,6 +35,8 @@ bool drawPolyline(office::VisioApplication& app, const TLine& line) {
     xy.push_back((p.X - x0) / unitsX + viewLeft);
     xy.push_back(viewTop - (p.Y - y0) / unitsY);  // page y grows upward
   }
+  // A polyline needs two points: a tap is a zero-length line, drawn as a dot.
+  if (xy.size() == 2) xy.insert(xy.end(), {xy[0], xy[1]});
   const auto shape = page->DrawPolyline(xy, 0);
   shape->CellsSRC(office::visSectionObject, office::visRowLine, office::visLineWeight)
       ->SetFormula(TVisioMark::WeightFormula(line.PenEx()->GetWidth(), win::LogPixelsPerInch(), zoom));

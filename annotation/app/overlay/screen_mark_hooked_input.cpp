@@ -330,7 +330,9 @@ void TScreenMarkForm::ContinueOfficeAction(int x, int y) {
 void TScreenMarkForm::EndOfficeAction(int button, int x, int y) {
   if (button == 0 && LinesTool() && PenMakesLines()) {
     TLine& working = *workingLine_;
-    if (working.WndType != wteUnknown) {
+    // Only ink the overlay drew goes to the document: a press it kept from drawing (Word when
+    // only PowerPoint is marked) has its first point here but no stroke.
+    if (working.WndType != wteUnknown && drawingStarted_) {
       auto line = std::make_unique<TLine>();
       line->DownWnd = working.DownWnd;
       line->WndType = working.WndType;

@@ -98,7 +98,7 @@ TEST_F(OfficeMarks, PowerPointAnswersFalseWithoutSomethingToDrawInto) {
   EXPECT_FALSE(TPowerPointMark::DrawLine(*stroke(4))) << "no active window";
 
   model_.OpenPresentation(ppt_);
-  EXPECT_FALSE(TPowerPointMark::DrawLine(*stroke(1))) << "one point";
+  EXPECT_FALSE(TPowerPointMark::DrawLine(*stroke(0))) << "no point";
   model_.SetFailingCall("Line.Weight");
   EXPECT_FALSE(TPowerPointMark::DrawLine(*stroke(4))) << "an error after the shape was made";
   ASSERT_EQ(Shapes().size(), 1u) << "the shape stays";
@@ -149,8 +149,44 @@ TEST_F(OfficeMarks, WordDeletesItsTemporaryLineAlsoWhenItsPositionFails) {
   model_.SetFailingCall("");
   EXPECT_FALSE(TWordMark::DrawLine(*Stroke(model_.DocumentWindowOf(doc_), wteWord, Steps(0, 0, 1, 1, 4))))
       << "not Word's document pane";
-  EXPECT_FALSE(TWordMark::DrawLine(*Stroke(model_.PaneOf(doc_), wteWord, Steps(0, 0, 1, 1, 1)))) << "one point";
+  EXPECT_FALSE(TWordMark::DrawLine(*Stroke(model_.PaneOf(doc_), wteWord, Steps(0, 0, 1, 1, 0)))) << "no point";
   EXPECT_TRUE(TWordMark::DrawLine(*Stroke(model_.PaneOf(doc_), wteWord, Steps(0, 0, 1, 1, 3)))) << "three points: drawn";
+}
+
+// A tap leaves a dot on the overlay; each document gets it as one shape at the tap: a line
+// from the point to itself, which Office draws with the line's round cap.
+TEST_F(OfficeMarks, ATapOfOnePointBecomesOneShapeAtThatPointInEachApplication) {
+  model_.OpenPresentation(ppt_);
+  model_.OpenWordDocument(doc_);
+  model_.OpenWorkbook(book_);
+  model_.OpenVisioDocument(vsd_);
+  const auto view = model_.VisioViewRect(vsd_);
+  const zorv::PointF tap{kOriginX + 30, kOriginY + 60};
+  const Node inPoints{22.5, 45};  // 30, 60 pixels at 100 %
+  const struct {
+    const char* application;
+    std::string file;
+    TWndTypeEnum kind;
+    bool (*draw)(const TLine&);
+    zorv::PointF tap;
+    Node at;
+  } cases[] = {
+      {"PowerPoint", ppt_, wtePowerPoint, &TPowerPointMark::DrawLine, tap, inPoints},
+      {"Word", doc_, wteWord, &TWordMark::DrawLine, tap, inPoints},
+      {"Excel", book_, wteExcel, &TExcelMark::DrawLine, tap, inPoints},
+      // Visio: 96 pixels per page unit from the pane's corner, page y growing upward.
+      {"Visio", vsd_, wteVisio, &TVisioMark::DrawLine, {8 + 96, 120 + 192}, {1, view[1] - 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.application);
+    const std::size_t before = Shapes().size();
+    EXPECT_TRUE(c.draw(*Stroke(model_.PaneOf(c.file), c.kind, {c.tap})));
+    ASSERT_EQ(Shapes().size(), before + 1);
+    const Shape s = Shapes().back();
+    EXPECT_EQ(s.application, c.application);
+    EXPECT_EQ(s.segments, (std::vector<int>{L})) << "one straight segment";
+    EXPECT_EQ(s.nodes, (std::vector<Node>{c.at, c.at})) << "from the tap to the tap";
+  }
 }
 
 TEST_F(OfficeMarks, WordAndExcelScrollOneLineOrColumnPer32Pixels) {

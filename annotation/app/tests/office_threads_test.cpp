@@ -76,7 +76,7 @@ TEST_F(OfficeThreads, LinesAreDrawnInTheOrderFinishedAndFailedOnesAreDropped) {
   work.AddLine(std::move(skipped));
   work.AddLine(std::move(drawnBefore));
   work.AddLine(Stroke(model_.PaneOf(vsd_), wteVisio, Steps(100, 100, 10, 0, 2)));
-  work.AddLine(Stroke(model_.PaneOf(ppt_), wtePowerPoint, Steps(100, 200, 10, 0, 1)));  // a single point: dropped
+  work.AddLine(Stroke(model_.PaneOf(ppt_), wtePowerPoint, Steps(100, 200, 10, 0, 0)));  // no point: dropped
   work.AddLine(Stroke(model_.PaneOf(ppt_), wtePowerPoint, Steps(100, 200, 10, 0, 4)));
   PumpUntil([&] { return Count(work.Lines()) == 2; });
 

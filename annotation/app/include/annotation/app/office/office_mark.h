@@ -44,14 +44,15 @@ bool SmallScrollActiveWindow(const std::unique_ptr<Application>& app, int down, 
 // True when the window's class name is `className`, ignoring case as Windows compares them.
 bool WindowClassIs(platform::win::HWND window, const std::string& className);
 
-// The fewest points a stroke drawn into a document has; every stroke of two points or more is
-// drawn whole (a short one as straight segments), so no ink of a stroke is lost.
-inline constexpr int kMinStrokePoints = 2;
+// The fewest points a stroke drawn into a document has; every stroke is drawn whole (a short
+// one as straight segments, a tap as a dot), so no ink of a stroke is lost.
+inline constexpr int kMinStrokePoints = 1;
 
 // A freeform through the points (in the document's points): it starts at point 0, takes a
 // curve segment for each complete triple after it (point 0 is the first curve's first control
 // point as well) and ends with straight segments through the one or two points left, so the
-// shape always ends at the stroke's last point. Needs at least one point.
+// shape always ends at the stroke's last point. A single point becomes a line from it to
+// itself, which Office shows as a dot of the line's weight. Needs at least one point.
 std::shared_ptr<platform::office::Shape> BuildStrokeFreeform(platform::office::Shapes& shapes,
                                                              const std::vector<zorv::PointF>& points);
 
