@@ -609,12 +609,23 @@ void TCustomForm::Close() {
     return;
   }
   const std::uint64_t serial = formSerials()[this];
-  const bool outerAsking = std::exchange(askingClose_, true);
-  const bool canClose = CloseQuery();
+  bool canClose = false;
   TCloseAction action = caHide;
-  if (canClose && OnClose) OnClose(this, action);
+  {
+    // Put back however the handlers end: one that throws (the loop reports it) must not
+    // leave the form ignoring every later close.
+    struct AskingClose {
+      TCustomForm* form;
+      std::uint64_t serial;
+      bool outer;
+      ~AskingClose() {
+        if (isLive(form, serial)) form->askingClose_ = outer;  // unless freed by its own handler
+      }
+    } asking{this, serial, std::exchange(askingClose_, true)};
+    canClose = CloseQuery();
+    if (canClose && OnClose) OnClose(this, action);
+  }
   if (!isLive(this, serial)) return;  // freed by its own handler
-  askingClose_ = outerAsking;
   if (!canClose || action == caNone) return;
   if (Application().MainForm() == this)
     Application().Terminate();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -649,6 +650,25 @@ TEST_F(FormLifetime, ACloseAskedAgainDuringTheCloseQuestionIsTheSameClose) {
   for (int turn = 0; turn < 4; ++turn) Application().ProcessMessages();
   EXPECT_EQ(questions, 1);
   EXPECT_TRUE(form.Visible());
+}
+
+// A close handler that fails (the loop reports it) does not leave the form deaf to closes.
+TEST_F(FormLifetime, AFormWhoseCloseHandlerFailedClosesOnTheNextClose) {
+  namespace win = platform::win;
+  TForm form;
+  int queries = 0;
+  form.OnCloseQuery = [&](platform::TObject*, bool&) {
+    if (++queries == 1) throw std::runtime_error("the first close fails");
+  };
+  form.Show();
+  win::PostMessage(form.Handle(), win::WM_CLOSE, 0, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(queries, 1);
+  EXPECT_TRUE(form.Visible());
+  win::PostMessage(form.Handle(), win::WM_CLOSE, 0, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(queries, 2) << "the next close is asked";
+  EXPECT_FALSE(form.Visible()) << "and closes";
 }
 
 TEST_F(FormLifetime, WorkerThreadsHandCallsToTheMainLoop) {
