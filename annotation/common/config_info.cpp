@@ -175,7 +175,14 @@ std::string TSnapshotInfo::SaveFolder() const {
   std::string folder = SaveAsPath;
   if (folder.empty()) return defaultSnapshotFolder();
   if (fs::path(folder).is_relative()) {
-    const std::string inDefault = defaultSnapshotFolder() + folder;
+    // Taken inside the default folder, never above it: "a/../../b" climbs out.
+    const fs::path inside = fs::path(folder).lexically_normal();
+    if (!inside.empty() && *inside.begin() == "..") {
+      platform::debugOutput("TSnapshotInfo: the snapshot folder \"" + folder +
+                            "\" leaves the default folder; the default folder is used");
+      return defaultSnapshotFolder();
+    }
+    const std::string inDefault = inside == "." ? defaultSnapshotFolder() : defaultSnapshotFolder() + inside.string();
     platform::debugOutput("TSnapshotInfo: the snapshot folder \"" + folder + "\" is no full path; taken as " + inDefault);
     folder = inDefault;
   }

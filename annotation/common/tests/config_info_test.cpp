@@ -352,14 +352,18 @@ TEST_F(Snapshot, SavedSnapshotsTakeTheLowestFreeNumber) {
 
 TEST_F(Snapshot, AnEmptyOrRelativeFolderIsTakenInTheDefaultFolder) {
   const std::string slides = docs().string() + "/Slides/";
+  // A relative folder that climbs out of the default one is refused: the default one is used.
   const struct {
     const char* saveAsPath;
     std::string folder;
     bool logged;
-  } rows[] = {{"", slides, false},
-              {"class 3", slides + "class 3/", true},
-              {"../up", slides + "../up/", true},
-              {"/shots/mine", "/shots/mine/", false}};
+    bool refused;
+  } rows[] = {{"", slides, false, false},
+              {"class 3", slides + "class 3/", true, false},
+              {"class 3/../class 4", slides + "class 4/", true, false},
+              {"../up", slides, false, true},
+              {"a/../../b", slides, false, true},
+              {"/shots/mine", "/shots/mine/", false, false}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.saveAsPath);
     debug_.clear();
@@ -367,6 +371,7 @@ TEST_F(Snapshot, AnEmptyOrRelativeFolderIsTakenInTheDefaultFolder) {
     info.SaveAsPath = r.saveAsPath;
     EXPECT_EQ(info.SaveFolder(), r.folder);
     EXPECT_EQ(logged("is no full path"), r.logged);
+    EXPECT_EQ(logged("leaves the default folder"), r.refused);
   }
   // Saved there, not in the folder the program runs in.
   TSnapshotInfo info;
