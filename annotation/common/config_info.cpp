@@ -6,6 +6,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "annotation/common/common_fn.h"
 #include "base/image_ex.h"
@@ -349,6 +351,18 @@ void TConfigInfo::Load() {
   unreadFileUnkept_ = !whole && !keepUnreadFile(file, bytes);
 }
 
+namespace {
+
+// The settings file the person was last told could not be saved: a change made again and
+// again (each pen stroke) is not answered with a box each time. Settings are the main
+// thread's.
+std::string& notSavedToldFor() {
+  static std::string file;
+  return file;
+}
+
+}  // namespace
+
 bool TConfigInfo::Save(std::string* why) {
   const std::string file = GetFileName();
   const auto failed = [&](const std::string& reason) {
@@ -361,6 +375,7 @@ bool TConfigInfo::Save(std::string* why) {
   try {
     // Through a temporary file renamed over the old one: a failed save keeps the old file.
     SaveToFile(file, TBaseFlavour::Annotation);
+    if (notSavedToldFor() == file) notSavedToldFor().clear();  // the next failure is told again
     return true;
   } catch (const std::exception& e) {
     const std::string what = e.what();
@@ -379,8 +394,10 @@ bool ChangeSettings(const std::function<bool(TConfigInfo&)>& change, std::string
   if (!change(config)) return true;
   std::string reason;
   if (config.Save(&reason)) return true;
-  vcl::Application().Loop().post([text = kSettingsNotSavedText + ("\n" + reason)] { zorv::TZorvVclfn::ErrorBox(text); });
   if (why) *why = reason;
+  // Logged by the save each time; told once until a save of this file works again.
+  if (std::exchange(notSavedToldFor(), config.GetFileName()) == config.GetFileName()) return false;
+  vcl::Application().Loop().post([text = kSettingsNotSavedText + ("\n" + reason)] { zorv::TZorvVclfn::ErrorBox(text); });
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -314,6 +315,38 @@ TEST_F(Config, OneChangeReloadsFirstAndSavesOnlyWhatChanged) {
   vcl::Application().ProcessMessages();
   ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
   EXPECT_EQ(dialogs.MessageBoxes[0].Request.Text, kSettingsNotSavedText + ("\n" + why));
+}
+
+// A change made on every pen stroke's begin and end must not bring a box each time the file
+// cannot be written: the person is told once, and again only after a save has worked.
+TEST_F(Config, ASaveThatKeepsFailingIsToldOnceUntilASaveWorks) {
+  const auto mode = [](TSwitchMouseModeEnum value) {
+    return [value](TConfigInfo& config) {
+      config.MouseInfo()->Mode = value;
+      return true;
+    };
+  };
+  const auto failures = [this] {
+    return std::count_if(debug_.begin(), debug_.end(),
+                         [](const std::string& line) { return line.find("cannot save") != std::string::npos; });
+  };
+  vcl::TScriptedDialogService dialogs;
+  vcl::TScopedDialogService useDialogs(dialogs);
+  fs::create_directories(configFile());  // a folder where the file should be
+  EXPECT_FALSE(ChangeSettings(mode(smmeThreeClick)));
+  EXPECT_FALSE(ChangeSettings(mode(smmeRightClick)));
+  vcl::Application().ProcessMessages();
+  EXPECT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_EQ(failures(), 2) << "every failure is logged";
+
+  fs::remove(configFile());
+  EXPECT_TRUE(ChangeSettings(mode(smmeThreeClick)));
+  fs::remove(configFile());
+  fs::create_directories(configFile());
+  EXPECT_FALSE(ChangeSettings(mode(smmeRightClick)));
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 2u) << "told again after a save that worked";
+  EXPECT_EQ(dialogs.MessageBoxes[1].Request.Text.rfind(kSettingsNotSavedText, 0), 0u);
 }
 
 class Snapshot : public testing::SettingsUser {

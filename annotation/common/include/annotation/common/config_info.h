@@ -126,7 +126,8 @@ class TSnapshotInfo : public zorv::TXmlPersistent {
   TSnapshotDelivery OutputSnapshot(zorv::TZorvImageEx& image, std::string& fileName) const;
   // The folder snapshots go to, ending in '/': SaveAsPath; an empty one is the default folder,
   // and a relative one is taken inside the default folder (logged), never in whatever folder
-  // the program happens to run in.
+  // the program happens to run in; one that climbs out of the default folder is refused
+  // (logged) and the default folder used.
   std::string SaveFolder() const;
   // False when the board program could not be started (its temporary picture is removed).
   bool SendToBoard(zorv::TZorvImageEx& image) const;
@@ -219,7 +220,8 @@ TConfigInfo& ConfigInfo();
 // and saved when `change` answers that it changed something. False only when that save failed
 // (logged by Save; the old file is kept and `why`, when given, says what failed): the person's
 // choice is then not kept, and they are told in a message box as the settings dialog tells it,
-// from the loop once the choice has been handled.
+// from the loop once the choice has been handled. A save of the same file that keeps failing is
+// told once, and again only after a save of it has worked.
 bool ChangeSettings(const std::function<bool(TConfigInfo&)>& change, std::string* why = nullptr);
 
 }  // namespace annotation
