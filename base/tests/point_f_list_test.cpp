@@ -38,15 +38,16 @@ TEST(BasePointFList, TakeItemsMovesThePointsAndTheirChangeNotices) {
   taker.OnChange = [&](platform::TObject*) { ++notices; };
 
   taker.TakeItems(source);
+  EXPECT_EQ(notices, 1);  // one change for the whole move
   expectPoints(taker, {{1, 2}, {3, 4}, {5, 6}});
   expectPoints(source, {});
   EXPECT_EQ(taker.GetItems(1), moved);  // the same point objects, not copies
   EXPECT_EQ(taker.GetBounds(-1), (RectF{1, 2, 4, 4}));
-  // A moved point now tells the list it is in.
-  const int before = notices;
+  // A moved point now tells the list it is in: the list's cached bounds follow its change (a
+  // point list keeps item changes to itself, its OnChange is for changes of the list).
   moved->SetX(30);
   expectPoints(taker, {{1, 2}, {30, 4}, {5, 6}});
-  EXPECT_GT(notices, before);
+  EXPECT_EQ(taker.GetBounds(-1), (RectF{1, 2, 29, 4}));
 
   taker.TakeItems(taker);  // itself: nothing
   EXPECT_EQ(taker.Count(), 3);
