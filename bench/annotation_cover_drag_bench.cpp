@@ -5,13 +5,12 @@
 // move), beside the plain colour sheet. Goal: a move over a picture, whatever its layout, within
 // 2x of the colour, so the edge keeps up with the hand.
 //
-// Where it stands (the last figures below, ratios to the colour in the same run): filling
-// picture 1.9-2.2x by median (at the goal, above it in some runs); stretched 1.4-2.3x (within it
-// in two runs of three; the picture is drawn half as sharp while the edge moves); enlarged
-// 1.6-1.9x (met); the 4000 x 3000 photo 2.6x, measured before the rough copy was halved and not
-// measured again (not met then). On this loaded machine the goal is met for the enlarged
-// picture only in every run; what is left for the others is reading the picture's pixels at
-// every move, where the colour only writes.
+// Where it stands (the last figures below, medians of 9 repetitions, three runs at load 3-6,
+// ratios to the colour in the same run): filling picture 1.49-1.98x, stretched 1.43-2.07x
+// (drawn half as sharp while the edge moves), enlarged 1.30-1.78x, the 4000 x 3000 photo
+// 1.21-1.45x. Within 2x in two runs of three for every layout; in the third the stretched
+// picture was at 2.07x. What is left is reading the picture's pixels at every move, where the
+// colour only writes.
 //
 // Figures (release build, medians of 3-5 repetitions; 8 cores shared with other builds, load
 // average 14-15): scaling the picture at every move, colour 4.09 ms, filling picture 350 ms
@@ -44,6 +43,9 @@
 // colour 1.40-1.48 / 1.42-1.68 ms, stretched 3.00-3.83 / 3.17-4.30 ms (2.1-2.6x); after, colour
 // 1.40-1.47 / 1.43-1.70 ms, stretched 2.12-3.34 / 2.35-3.57 ms (1.4-2.3x: within 2x but in the
 // run with the heaviest load).
+// The same build again, load 3-6 (medians of 9, three runs): colour 1.55-2.00 ms; filling
+// 2.61-3.07 ms (1.49-1.98x); stretched 2.34-3.21 ms (1.43-2.07x); enlarged 2.61-2.92 ms
+// (1.30-1.78x); photo 2.18-2.41 ms (1.21-1.45x, 2.6x before the rough copy was halved).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
