@@ -281,6 +281,10 @@ void TRuvoCustomImage::FinishStroke() {
     ResetPoints();
     return;
   }
+  if (!AcceptsCreation(design)) {
+    ResetPoints();
+    return;
+  }
   // The design data's creation points receive the points (moved: the trail is reset below),
   // which the meta takes from there. The picture-identify pen's become the recognised shape's,
   // when the library finds one (a shape without points would leave an object that cannot be

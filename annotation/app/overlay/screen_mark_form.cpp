@@ -22,7 +22,6 @@
 #include "base/sys_fn.h"
 #include "boardctrl/canvas/tool_tables.h"
 #include "boardctrl/document/ruvo_graphic.h"
-#include "boardctrl/document/reundo_chain.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
@@ -111,21 +110,14 @@ win::LRESULT TScreenMarkRuvoImage::WndProc(win::UINT msg, win::WPARAM wParam, wi
 }
 
 void TScreenMarkRuvoImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
-  if (!UndoAfterUp) {
-    TRuvoImage::MouseUp(button, shift, x, y);
-    return;
-  }
-  UndoAfterUp = false;
-  boardctrl::TRuvoGraphic& doc = *Graphic();
-  const boardctrl::TBaseReUndo* before = doc.ReUndoChain()->Current();
-  doc.NoUndo = false;
-  {
-    Finally restore{[&doc] { doc.NoUndo = true; }};
-    TRuvoImage::MouseUp(button, shift, x, y);
-    // Only a record this release made is undone: a release that finished nothing leaves the
-    // earlier strokes alone.
-    if (doc.ReUndoChain()->Current() != before && doc.ReUndoChain()->Current()) Undo();
-  }
+  // The flag holds for this release only (also when it throws).
+  Finally clear{[this] { UndoAfterUp = false; }};
+  TRuvoImage::MouseUp(button, shift, x, y);
+}
+
+bool TScreenMarkRuvoImage::AcceptsCreation(const boardctrl::TRuvoDesignData& design) {
+  // A stroke over Office becomes a native shape there: the overlay keeps nothing of it.
+  return !UndoAfterUp && TRuvoImage::AcceptsCreation(design);
 }
 
 // --- The overlay

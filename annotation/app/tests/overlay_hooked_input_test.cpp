@@ -11,6 +11,7 @@
 #include "annotation/common/app_messages.h"
 #include "annotation/common/hard_toolbar.h"
 #include "boardctrl/model/formats.h"
+#include "boardctrl/document/reundo_chain.h"
 #include "boardctrl/model/design_data.h"
 #include "overlay_fixture.h"
 #include "platform/gdiplus/graphics.h"
@@ -271,6 +272,35 @@ TEST_F(Overlay, APressIsDrawnUnlessOnAFramePartOrALetThroughClass) {
                        Row{"NetUIHWND", otherParent, true}, Row{"NetUIHWND", 0, true}, Row{"ScrollBarX", 0, true},
                        Row{"TBoardRuvoImage2", 0, true}})
     EXPECT_EQ(TScreenMarkForm::IsDrawablePoint(window(r.cls, r.parent), 10, 10), r.drawable) << r.cls;
+}
+
+// A stroke over Office is refused before the overlay records it: the undo chain keeps what it
+// held, so a stroke taken back before it is still the one a redo brings back.
+TEST_F(Overlay, AStrokeOverOfficeLeavesTheUndoChainAsItWas) {
+  SetPens(bpsScreenMarkPen);
+  TScreenMarkForm& overlay = Open("NormalPen");
+  boardctrl::TRuvoGraphic& doc = *overlay.MarkCanvas().Graphic();
+  boardctrl::TReUndoChain& chain = *doc.ReUndoChain();
+  doc.NoUndo = false;
+  Drag(vcl::mbLeft, 400, 200, 300, 100);  // over the desktop, above the slide below
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(Objects(), 1);
+  overlay.MarkCanvas().Undo();
+  ASSERT_EQ(Objects(), 0);
+  ASSERT_EQ(chain.Count(), 1);
+  office_.OpenPresentation("/d/a.pptx");
+  Drag(vcl::mbLeft, 400, 400, 300, 100);
+  vcl::Application().ProcessMessages();
+  PumpUntil([this] { return LinesWaiting() == 0; });
+  EXPECT_EQ(office_.Shapes().size(), 1u);
+  EXPECT_EQ(Objects(), 0);
+  EXPECT_EQ(chain.Count(), 1);
+  EXPECT_EQ(chain.Position(), -1);
+  EXPECT_FALSE(doc.NoUndo);
+  chain.Redo();
+  ASSERT_EQ(Objects(), 1);
+  const gp::RectF redone = doc.CurrentPage()->Conts()->GetUnionBounds();
+  EXPECT_LT(redone.Y + redone.Height, 350.f) << "the redo brought back the Office stroke";
 }
 
 TEST_F(Overlay, HookedPressesAnswers) {

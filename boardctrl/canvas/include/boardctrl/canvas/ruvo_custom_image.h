@@ -298,8 +298,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // is made (the tool stays while the design data keeps it); a pen eraser, which erased as it
   // went, ends as its release would.
   void CancelCreate();
-  // The finished points become a meta on the page (a gesture fires OnGesture instead, an
-  // air-brush tap makes nothing, a laser stroke is not undoable).
+  // The finished points become a meta on the page unless the descendant vetoes it
+  // (AcceptsCreation); a gesture fires OnGesture instead, an air-brush tap makes nothing, a
+  // laser stroke is not undoable.
   void FinishStroke();
   // The points emptied; without the design data's KeepCommand, back to selecting.
   void ResetPoints();
@@ -332,6 +333,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // The descendant's meta hook: kind 2, a picture or text object was double-clicked; kind 3,
   // one was just created.
   virtual void MetaAction(platform::TObject* sender, TBaseMeta* meta, int kind) {}
+  // The descendant's veto of a finished creation, asked before the design data becomes a meta:
+  // refused, nothing is made or recorded and the pen's ink goes from the view.
+  virtual bool AcceptsCreation(const TRuvoDesignData& design) { return true; }
   // Arrows move the selection (or the cursor while creating and dragging), Enter and Esc
   // click while creating and dragging, Backspace works in the edited cell; then OnKeyDown.
   void KeyDown(std::uint16_t& key, vcl::TShiftState shift) override;

@@ -22,14 +22,15 @@
 namespace annotation {
 
 // The overlay's canvas: a left-button flag around the window's own left button, the popup menu
-// on a right press, and the undo-after-up of strokes that go to Office as native shapes.
+// on a right press, and the veto of strokes that go to Office as native shapes.
 class TScreenMarkRuvoImage : public boardctrl::TRuvoImage {
   ZORV_CLASS(TScreenMarkRuvoImage, boardctrl::TRuvoImage)
  public:
   explicit TScreenMarkRuvoImage(vcl::TComponent* owner = nullptr);
 
   bool LeftButtonDown() const { return leftButtonDown_; }
-  // Set at a press over Office with a pen: the stroke is undone at its release.
+  // Set at a press over Office with a pen: its release makes nothing on the overlay (the
+  // stroke is refused before it is recorded; the chain and its redo stay as they were).
   bool UndoAfterUp = false;
 
   // The mouse entries the overlay's hooked input calls (client points).
@@ -41,6 +42,7 @@ class TScreenMarkRuvoImage : public boardctrl::TRuvoImage {
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                  platform::win::LPARAM lParam) override;
   void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
+  bool AcceptsCreation(const boardctrl::TRuvoDesignData& design) override;
 
  private:
   bool leftButtonDown_ = false;
