@@ -4,6 +4,8 @@
 // finished design data to the document. The drawing between paints is in canvas_ink.cpp.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "base/pen_ex.h"
 #include "boardctrl/canvas/gestures.h"
@@ -64,26 +66,73 @@ TMouseRecord mouseRecord(TPenStates& pens, const TMouseData& mouse, bool withBut
 
 }  // namespace
 
-void TRuvoCustomImage::installCreateCommands() {
-  TCanvasCommand& create = commands_[cmd::Create];
-  create.Press = [](TRuvoCustomImage& canvas, TMouseData& mouse) { canvas.BeginCreate(mouse.ClientX, mouse.ClientY); };
-  create.Move = [](TRuvoCustomImage& canvas, TMouseData&, int x, int y) { canvas.MoveCreate(x, y); };
-  create.Release = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.EndCreate(); };
-  create.Cancel = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.CancelCreate(); };
+// Creating (3): each pen's press, moves and release feed its class's creation protocol; the
+// state is per pen and the paint's (the pen's mouse data, stroke trail and preview), so the
+// handler runs the canvas's creation steps.
+class TRuvoCustomImage::TCreateHandler : public TInputHandler {
+ public:
+  TTraits Traits() const override { return {.doubleClicks = true}; }
+  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.BeginCreate(mouse.ClientX, mouse.ClientY); }
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.MoveCreate(mouse.ClientX, mouse.ClientY); }
+  void Release(TRuvoCustomImage& canvas, TMouseData&) override { canvas.EndCreate(); }
+  // EndCreate repainted where the ink and the preview lay and the document where its object
+  // lies; a release that ended the tool has the view painted again.
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData&) const override {
+    if (canvas.CommandType() == cmd::Create) return vcl::TRect{};
+    return std::nullopt;
+  }
+  void Cancel(TRuvoCustomImage& canvas, TMouseData&) override { canvas.CancelCreate(); }
+  bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override {
+    return PointerKey(canvas, key, shift, true);
+  }
+  // Previews that depend on the page (pies, arcs, curves, freehand strokes) render it again.
+  bool DrawPreview(TRuvoCustomImage& canvas, gp::Graphics& graphics) override {
+    const TMetaClass* cls = canvas.CurrentDesignData().InsertTemplate()->MetaClass;
+    if (cls && cls->PreviewRendersPage()) return false;
+    DrawCachedPage(canvas, graphics);
+    DrawLayers(canvas, graphics, kLayerPreviews);
+    return true;
+  }
+};
 
-  TCanvasCommand& handWriting = commands_[cmd::HandWriting];
-  handWriting.Press = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.handWritingPress(); };
-  handWriting.Move = [](TRuvoCustomImage& canvas, TMouseData& mouse, int x, int y) {
-    if (mouse.Pressed) canvas.handWritingMove(x, y);
-  };
-  // The canvas cancels on the right button itself.
-  handWriting.Release = [](TRuvoCustomImage&, TMouseData&) { THandRecogSvr::Instance().EndStroke(); };
+// Filling (9) with the colour under the pointer.
+class TRuvoCustomImage::TFillHandler : public TInputHandler {
+ public:
+  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.FillPress(mouse.ClientX, mouse.ClientY); }
+  void Move(TRuvoCustomImage& canvas, TMouseData&) override { canvas.SetCursor(GetRuvoCursor().GetCursor(kFillCursor)); }
+};
 
-  TCanvasCommand& fill = commands_[cmd::Fill];
-  fill.Press = [](TRuvoCustomImage& canvas, TMouseData& mouse) { canvas.FillPress(mouse.ClientX, mouse.ClientY); };
-  fill.Move = [](TRuvoCustomImage& canvas, TMouseData&, int, int) {
-    canvas.SetCursor(GetRuvoCursor().GetCursor(kFillCursor));
-  };
+// The hand-writing pen (11): the service's strokes in client points, drawn as they grow; a right
+// click leaves the tool.
+class TRuvoCustomImage::THandWritingHandler : public TInputHandler {
+ public:
+  TTraits Traits() const override { return {.clientPoints = true, .focusAtPress = false}; }
+  void Press(TRuvoCustomImage& canvas, TMouseData&) override { canvas.handWritingPress(); }
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    canvas.SetCursor(TRuvoCursor::kMetaClassCursor);
+    if (mouse.Pressed) canvas.handWritingMove(mouse.X, mouse.Y);
+  }
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    if (mouse.Button != vcl::mbRight) {
+      THandRecogSvr::Instance().EndStroke();
+      return;
+    }
+    canvas.CancelCreating();
+    canvas.SetCursor(vcl::crDefault);
+    if (canvas.CanFocus()) canvas.SetFocus();
+    canvas.Invalidate();
+  }
+  // The strokes stay drawn on the surface until the service answers; leaving the tool repaints
+  // the view.
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData&) const override {
+    return vcl::TRect{};
+  }
+};
+
+void TRuvoCustomImage::addCreateHandlers() {
+  AddInputHandler(std::make_unique<TCreateHandler>(), {cmd::Create});
+  AddInputHandler(std::make_unique<TFillHandler>(), {cmd::Fill});
+  AddInputHandler(std::make_unique<THandWritingHandler>(), {cmd::HandWriting});
 }
 
 // --- Command type 3

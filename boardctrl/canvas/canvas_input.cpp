@@ -1,5 +1,5 @@
 // The canvas's input: pen ids of mouse messages, the private pen messages, touch, the pointer
-// handlers dispatching by command type, and the command type itself.
+// events handed to the command type's input handler, and the command type itself.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -322,23 +322,24 @@ bool TRuvoCustomImage::anyPenPressed() const {
   return false;
 }
 
+void TRuvoCustomImage::releaseCutShort(TMouseData& mouse) {
+  // The release path runs for a pressed pen only.
+  mouse.Pressed = true;
+  endPenGesture(mouse.PenId);
+}
+
 void TRuvoCustomImage::CancelGesture() {
   // Nothing in progress: nothing to cut short, and the view stays as it is.
   if (!anyPenPressed()) return;
   // Every pen's gesture is of the type current now, though cutting the first short may end the
   // tool.
-  const TCanvasCommand& gesture = commands_[commandType_];
+  TInputHandler& gesture = InputHandlerOf(commandType_);
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     TMouseData* mouse = mouseDataList_->FindByPenId(pen);
     if (!mouse || !mouse->Pressed) continue;
-    const auto& cancel = gesture.Cancel;
-    if (!cancel) {
-      endPenGesture(pen);
-      continue;
-    }
     makePenCurrent(pen);
     mouse->Pressed = false;
-    runSwallowing("cutting a pen's gesture short", [&] { cancel(*this, *mouse); });
+    runSwallowing("cutting a pen's gesture short", [&] { gesture.Cancel(*this, *mouse); });
   }
   // Each gesture repainted what it drew; selection frames hidden since the selection changed
   // under the press show again.
@@ -552,30 +553,26 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
   }
   TMouseData& mouse = mouseDataList_->Current();
   if (mouse.Pressed && mouse.Button == vcl::mbLeft) return;
-  if (shift.Contains(vcl::ssDouble) && commandType_ != cmd::Create) return;
+  const std::uint8_t pressed = commandType_;
+  TInputHandler& gesture = InputHandlerOf(pressed);
+  const TInputHandler::TTraits traits = gesture.Traits();
+  if (shift.Contains(vcl::ssDouble) && !traits.doubleClicks) return;
   if (ReadOnly) return;
   mouse.Button = button;
   mouse.Shift = shift;
   mouse.X = x;
   mouse.Y = y;
-  if (!Focused() && commandType_ != cmd::HandWriting && CanFocus()) SetFocus();
+  if (!Focused() && traits.focusAtPress && CanFocus()) SetFocus();
   mouse.Pressed = true;
   mouse.TempErased.clear();
-  if (commandType_ == cmd::Spotlight) {
-    spotlightView_->MouseDown(button, shift, x, y);
-    return;
-  }
-  const std::uint8_t pressed = commandType_;
-  if (commandType_ != cmd::Pan && commandType_ != cmd::HandWriting) {
+  if (!traits.clientPoints) {
     toPage(mouse);
-    // A handle of the selection may choose the gesture (an adjust point, an inner operation).
-    if (button == vcl::mbLeft) HitSelectionHandles(*this, mouse);
-    if (button != vcl::mbLeft && commandType_ != cmd::LinkPoints) return;
+    if (button != vcl::mbLeft && !traits.anyButton) return;
     PasteCount = 0;
   }
   // The press of the type, then the set-up of the type the press made current.
-  if (const auto& press = commands_[commandType_].Press) press(*this, mouse);
-  if (const auto& setup = commands_[commandType_].Setup; setup && commandType_ != pressed) setup(*this, mouse);
+  gesture.Press(*this, mouse);
+  if (commandType_ != pressed) InputHandlerOf(commandType_).Setup(*this, mouse);
 }
 
 void TRuvoCustomImage::MouseMove(vcl::TShiftState shift, int x, int y) {
@@ -587,14 +584,9 @@ void TRuvoCustomImage::MouseMove(vcl::TShiftState shift, int x, int y) {
   mouse.X = x;
   mouse.Y = y;
   if (ReadOnly) return;
-  if (commandType_ == cmd::Spotlight) {
-    spotlightView_->MouseMove(shift, x, y);
-    Invalidate();
-    return;
-  }
-  if (commandType_ == cmd::HandWriting) SetCursor(TRuvoCursor::kMetaClassCursor);
-  if (commandType_ != cmd::Pan && commandType_ != cmd::HandWriting) toPage(mouse);
-  if (const auto& move = commands_[commandType_].Move) move(*this, mouse, x, y);
+  TInputHandler& gesture = InputHandlerOf(commandType_);
+  if (!gesture.Traits().clientPoints) toPage(mouse);
+  gesture.Move(*this, mouse);
 }
 
 void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
@@ -615,42 +607,17 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   mouse.Shift = shift;
   mouse.X = x;
   mouse.Y = y;
-  const auto& release = commands_[commandType_].Release;
-  const bool creating = commandType_ == cmd::Create;
-  switch (commandType_) {
-    case cmd::Spotlight:
-      // A right click leaves the spotlight tool.
-      if (button == vcl::mbRight) {
-        CancelCreating();
-        SetCursor(vcl::crDefault);
-        Invalidate();
-      } else {
-        spotlightView_->MouseUp(button, shift, x, y);
-      }
-      return;
-    case cmd::HandWriting:
-      if (button == vcl::mbRight) {
-        CancelCreating();
-        SetCursor(vcl::crDefault);
-        if (CanFocus()) SetFocus();
-        Invalidate();
-      } else if (release) {
-        release(*this, mouse);
-      }
-      return;
-    case cmd::Pan:
-      if (release) release(*this, mouse);
-      break;
-    default:
-      toPage(mouse);
-      // An adjust point follows only the left button.
-      if (release && !(commandType_ == cmd::AdjustPoint && button != vcl::mbLeft)) release(*this, mouse);
-      break;
-  }
+  TInputHandler& gesture = InputHandlerOf(commandType_);
+  if (!gesture.Traits().clientPoints) toPage(mouse);
+  gesture.Release(*this, mouse);
   mouse.Pressed = false;
-  // A creation's release repainted what it changed (EndCreate); every other release repaints
-  // the view.
-  if (!creating || commandType_ != cmd::Create || selectionChangedWhilePressed_) Invalidate();
+  // The view is painted again where the gesture says, all of it when it cannot tell or the
+  // selection changed under the press (its frames were hidden meanwhile).
+  const std::optional<vcl::TRect> dirty = gesture.DirtyBounds(*this, mouse);
+  if (!dirty || selectionChangedWhilePressed_)
+    Invalidate();
+  else if (!dirty->IsEmpty())
+    Invalidate(*dirty);
   selectionChangedWhilePressed_ = false;
 }
 

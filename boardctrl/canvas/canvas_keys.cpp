@@ -1,5 +1,6 @@
 // The canvas's keyboard and the routing of its keyboard, edit and context messages: arrows move
-// the selection (or the cursor while creating and dragging), Enter and Esc click there.
+// the selection; the keys that act at the pointer while creating and dragging (the handlers'
+// PointerKey).
 #include "base/sys_fn.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/page_prop.h"
@@ -40,18 +41,7 @@ vcl::TPoint arrowStep(std::uint16_t key, vcl::TShiftState shift, const TRuvoPage
 
 }  // namespace
 
-void TRuvoCustomImage::installPointerKeys() {
-  // Creating (3) and dragging a selection (5, 6, 7): arrows, Enter and Esc; dragging a handle
-  // (17, 18): arrows.
-  for (const std::uint8_t type : {cmd::Create, cmd::Move, cmd::Stretch, cmd::Rotate, cmd::AdjustPoint, cmd::InnerOp}) {
-    const bool clicks = type != cmd::AdjustPoint && type != cmd::InnerOp;
-    commands_[type].Key = [clicks](TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) {
-      return canvas.pointerKey(key, shift, clicks);
-    };
-  }
-}
-
-bool TRuvoCustomImage::pointerKey(std::uint16_t key, vcl::TShiftState shift, bool clicks) {
+bool TInputHandler::PointerKey(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift, bool clicks) {
   if (key == vcl::VK_RETURN && clicks) {
     // Injected input at the cursor, as a click of the person's.
     vcl::SendMouseInput(vcl::MOUSEEVENTF_LEFTDOWN, 0, 0);
@@ -61,13 +51,13 @@ bool TRuvoCustomImage::pointerKey(std::uint16_t key, vcl::TShiftState shift, boo
   if (key == vcl::VK_ESCAPE && clicks) {
     const win::Point cursor = win::GetCursorPos();
     int x = cursor.x, y = cursor.y;
-    ScreenToClient(x, y);
-    MouseDown(vcl::mbRight, {}, x, y);
-    MouseUp(vcl::mbRight, {}, x, y);
+    canvas.ScreenToClient(x, y);
+    canvas.MouseDown(vcl::mbRight, {}, x, y);
+    canvas.MouseUp(vcl::mbRight, {}, x, y);
     return true;
   }
   if (!isArrow(key)) return false;
-  const vcl::TPoint step = arrowStep(key, shift, *graphic_->CurrentPage()->Prop());
+  const vcl::TPoint step = arrowStep(key, shift, *canvas.Graphic()->CurrentPage()->Prop());
   zorv::TZorvSysfn::MoveCursorBy(step.X, step.Y);
   return true;
 }
@@ -81,11 +71,10 @@ void TRuvoCustomImage::KeyDown(std::uint16_t& key, vcl::TShiftState shift) {
       Invalidate();
       return;
     }
-  const auto& typeKey = commands_[commandType_].Key;
   if (key == vcl::VK_ESCAPE && anyPenPressed()) {
     // Esc cuts the gesture in progress short.
     CancelGesture();
-  } else if (typeKey && typeKey(*this, key, shift)) {
+  } else if (InputHandlerOf(commandType_).Key(*this, key, shift)) {
     // The command type took it.
   } else if (isArrow(key) && graphic_->Selection().Count() > 0) {
     // One undo step per key: the live step, then its record.
@@ -155,17 +144,7 @@ bool TRuvoCustomImage::editMessage(win::UINT msg, win::WPARAM wParam, win::LPARA
 }
 
 void TRuvoCustomImage::EndDragBeforeUndo() {
-  // These drags change the objects live and record that at their release: an undo in the
-  // middle ends the drag first, so the undo takes back what it showed.
-  switch (commandType_) {
-    case cmd::Move:
-    case cmd::Stretch:
-    case cmd::Rotate:
-    case cmd::AdjustPoint:
-    case cmd::InnerOp: break;
-    default: return;
-  }
-  endPressedPens(-1);
+  if (InputHandlerOf(commandType_).Traits().endsBeforeUndo) endPressedPens(-1);
 }
 
 void TRuvoCustomImage::selectAllMessage(win::LPARAM lParam) {

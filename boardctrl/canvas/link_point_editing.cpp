@@ -7,6 +7,7 @@
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/link_points.h"
+#include "platform/gdiplus/graphics.h"
 
 namespace boardctrl {
 
@@ -21,7 +22,7 @@ TContainer* editedContainer(TRuvoCustomImage& canvas) {
 
 }  // namespace
 
-void TLinkPointHandler::press(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TContainer* container = editedContainer(canvas);
   if (!container) return;
   draggedLinkPoint_ = nullptr;
@@ -47,7 +48,7 @@ void TLinkPointHandler::press(TRuvoCustomImage& canvas, TMouseData& mouse) {
   canvas.Invalidate();
 }
 
-void TLinkPointHandler::move(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TLinkPointHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TRuvoLinkPoint* point = draggedLinkPoint_;
   if (!point) return;
   point->SetPointF({float(mouse.X), float(mouse.Y)});
@@ -59,16 +60,14 @@ void TLinkPointHandler::move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   canvas.Invalidate();
 }
 
-void TLinkPointHandler::release(TRuvoCustomImage& canvas, TMouseData&) {
+void TLinkPointHandler::Release(TRuvoCustomImage& canvas, TMouseData&) {
   if (!draggedLinkPoint_) return;
   draggedLinkPoint_ = nullptr;
   canvas.Graphic()->DoChange(gcfContent);
 }
 
-// Cut short: a dragged point stays where it was moved to; a right press that hit nothing
-// cancels nothing later.
-void TLinkPointHandler::cancel(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  release(canvas, mouse);
+void TLinkPointHandler::Cancel(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  Release(canvas, mouse);
   discardRightClick_ = false;
 }
 
@@ -77,13 +76,17 @@ void TLinkPointHandler::PageChanged(TRuvoCustomImage& canvas) {
   if (draggedLinkPoint_ && !canvas.LinkPointOnPage(draggedLinkPoint_)) draggedLinkPoint_ = nullptr;
 }
 
+void TLinkPointHandler::DrawOverPage(TRuvoCustomImage& canvas, gp::Graphics& graphics) {
+  const TSelectContList& selection = canvas.Graphic()->Selection();
+  if (selection.Count() != 1) return;
+  gp::GraphicsStateGuard state(graphics);
+  graphics.resetTransform();
+  canvas.ApplyViewTransform(graphics);
+  selection.GetCont(0)->DrawLinkPoints(graphics, draggedLinkPoint_);
+}
+
 void InstallLinkPointCommand(TRuvoCustomImage& canvas) {
-  TLinkPointHandler* handler = &canvas.AddInputHandler(std::make_unique<TLinkPointHandler>());
-  TCanvasCommand& links = canvas.Command(cmd::LinkPoints);
-  links.Press = [handler](TRuvoCustomImage& c, TMouseData& mouse) { handler->press(c, mouse); };
-  links.Move = [handler](TRuvoCustomImage& c, TMouseData& mouse, int, int) { handler->move(c, mouse); };
-  links.Release = [handler](TRuvoCustomImage& c, TMouseData& mouse) { handler->release(c, mouse); };
-  links.Cancel = [handler](TRuvoCustomImage& c, TMouseData& mouse) { handler->cancel(c, mouse); };
+  canvas.AddInputHandler(std::make_unique<TLinkPointHandler>(), {cmd::LinkPoints});
 }
 
 }  // namespace boardctrl

@@ -239,17 +239,33 @@ void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
   frame.MouseDown(selection.FrameState(), page.X, page.Y);
 }
 
-void InstallHandleCommands(TRuvoCustomImage& canvas) {
-  THandleDragHandler* handles = &canvas.AddInputHandler(std::make_unique<THandleDragHandler>());
-  TCanvasCommand& adjust = canvas.Command(cmd::AdjustPoint);
-  adjust.Setup = [handles](TRuvoCustomImage& c, TMouseData& mouse) { handles->setupAdjust(c, mouse); };
-  adjust.Move = [handles](TRuvoCustomImage& c, TMouseData& mouse, int, int) { handles->adjustMove(c, mouse); };
-  adjust.Release = [handles](TRuvoCustomImage& c, TMouseData& mouse) { handles->adjustRelease(c, mouse); };
+void THandleDragHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  if (canvas.CommandType() == cmd::InnerOp)
+    setupInnerOp(canvas, mouse);
+  else
+    setupAdjust(canvas, mouse);
+}
 
-  TCanvasCommand& innerOp = canvas.Command(cmd::InnerOp);
-  innerOp.Setup = [handles](TRuvoCustomImage& c, TMouseData& mouse) { handles->setupInnerOp(c, mouse); };
-  innerOp.Move = [handles](TRuvoCustomImage& c, TMouseData& mouse, int, int) { handles->innerOpMove(c, mouse); };
-  innerOp.Release = [handles](TRuvoCustomImage& c, TMouseData& mouse) { handles->innerOpRelease(c, mouse); };
+void THandleDragHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  if (canvas.CommandType() == cmd::InnerOp)
+    innerOpMove(canvas, mouse);
+  else
+    adjustMove(canvas, mouse);
+}
+
+void THandleDragHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  if (canvas.CommandType() == cmd::InnerOp)
+    innerOpRelease(canvas, mouse);
+  else if (mouse.Button == vcl::mbLeft)
+    adjustRelease(canvas, mouse);
+}
+
+bool THandleDragHandler::Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) {
+  return PointerKey(canvas, key, shift, false);
+}
+
+void InstallHandleCommands(TRuvoCustomImage& canvas) {
+  canvas.AddInputHandler(std::make_unique<THandleDragHandler>(), {cmd::AdjustPoint, cmd::InnerOp});
 }
 
 }  // namespace boardctrl

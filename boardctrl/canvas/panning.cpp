@@ -1,6 +1,8 @@
 // Panning the page with the pointer (command type 8), in client coordinates. With
 // OffsetLimited and a page picture, the picture keeps covering the control: its right and
 // bottom edges never come inside, its top-left corner never moves into the view.
+#include <memory>
+
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/page_prop.h"
@@ -25,7 +27,17 @@ float clampAxis(float offset, float client, float picture) {
   return offset;
 }
 
-void pressPan(TRuvoCustomImage& canvas, TMouseData& mouse) {
+// Panning works in client points and keeps its drag in the pen's points, which are no
+// creation's: the paint shows no creation previews meanwhile.
+class TPanHandler : public TInputHandler {
+ public:
+  TTraits Traits() const override { return {.clientPoints = true, .creationPreviews = false}; }
+  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+};
+
+void TPanHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
   if (mouse.PointsState == 1) return;
   mouse.PointsState = kPanDragging;
   TShapePointList& points = *mouse.Points();
@@ -35,7 +47,7 @@ void pressPan(TRuvoCustomImage& canvas, TMouseData& mouse) {
   canvas.SetCursor(TRuvoCursor::GetCursor(kGrabbingHandCursor));
 }
 
-void movePan(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TPanHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TShapePointList& points = *mouse.Points();
   if (mouse.PointsState != kPanDragging || points.Count() < 2) {
     canvas.SetCursor(TRuvoCursor::GetCursor(kOpenHandCursor));
@@ -57,7 +69,7 @@ void movePan(TRuvoCustomImage& canvas, TMouseData& mouse) {
   canvas.Invalidate();
 }
 
-void releasePan(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TPanHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
   vcl::Screen().SetCursor(vcl::crDefault);
   mouse.PointsState = 0;
   canvas.PanEnded();
@@ -66,10 +78,7 @@ void releasePan(TRuvoCustomImage& canvas, TMouseData& mouse) {
 }  // namespace
 
 void InstallPanCommand(TRuvoCustomImage& canvas) {
-  TCanvasCommand& pan = canvas.Command(cmd::Pan);
-  pan.Press = pressPan;
-  pan.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { movePan(c, mouse); };
-  pan.Release = releasePan;
+  canvas.AddInputHandler(std::make_unique<TPanHandler>(), {cmd::Pan});
 }
 
 }  // namespace boardctrl

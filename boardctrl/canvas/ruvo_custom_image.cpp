@@ -81,12 +81,13 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
     return hasPages() ? graphic_->CurrentConts()->FindLinkPointByGUID(guid) : nullptr;
   };
   designs.OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return this; };
+  handlerOfType_.fill(&idleHandler_);
   InstallEditCommands(*this);
   annotation::GetMultiPenList().SwitchOffCallbacks().Add(
       annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
   zorv::TZorvSysfn::RegisterTouchWindow(Handle());
-  installCreateCommands();
-  installPointerKeys();
+  addCreateHandlers();
+  addSpotlightHandler();
 }
 
 TRuvoCustomImage::~TRuvoCustomImage() {
@@ -265,42 +266,22 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
     }
   } finally{*this};
 
-  if (commandType_ == cmd::Spotlight) {
-    renderBackBuffer(g);
-    paintSpotlight(g);
-    drawPageNumber(g);
-    return;
-  }
   if (input_.pendingPenId != -1) {
     annotation::GetMultiPenList().SetCurrentPenId(input_.pendingPenId);
     input_.pendingPenId = -1;
   }
-  const TMouseData& mouse = mouseDataList_->Current();
+  // While a pen is pressed the gesture may draw over the cached page what it changes alone.
+  TInputHandler& gesture = InputHandlerOf(commandType_);
   const bool bufferFits = backBuffer_ && backBuffer_->width() == ClientWidth() && backBuffer_->height() == ClientHeight();
-  auto drawBuffer = [&] { CopyBackBuffer(g, *backBuffer_); };
-  if (!mouse.Pressed || !bufferFits) {
-    renderBackBuffer(g);
-  } else if (commandType_ == cmd::RubberBand) {
-    drawBuffer();
-    DrawSelections(g);
-  } else if (commandType_ == cmd::Create) {
-    const TMetaClass* cls = CurrentDesignData().InsertTemplate()->MetaClass;
-    // Previews that depend on the page (pies, arcs, curves, freehand strokes) render it again.
-    if (cls && cls->PreviewRendersPage()) {
-      renderBackBuffer(g);
-    } else {
-      drawBuffer();
-      DrawLayers(g, kLayerPreviews);
-    }
-  } else if (commandType_ == cmd::Move || commandType_ == cmd::Stretch || commandType_ == cmd::Rotate) {
-    drawBuffer();
-    DrawLayers(g, kLayerSelected);
-  } else {
-    renderBackBuffer(g);
-  }
+  if (!mouseDataList_->Current().Pressed || !bufferFits || !gesture.DrawPreview(*this, g)) renderBackBuffer(g);
   drawLinkPoints(g);
+  gesture.DrawOverPage(*this, g);
   drawPageNumber(g);
-  drawPageExtension(g);
+  if (gesture.Traits().pageExtension) drawPageExtension(g);
+}
+
+void TRuvoCustomImage::drawCachedPage(gp::Graphics& target) {
+  if (backBuffer_) CopyBackBuffer(target, *backBuffer_);
 }
 
 void TRuvoCustomImage::renderBackBuffer(gp::Graphics& target) {
@@ -337,7 +318,7 @@ void TRuvoCustomImage::DrawLayers(gp::Graphics& graphics, std::uint32_t flags) {
   graphics.resetTransform();
   ApplyViewTransform(graphics);
   if (flags & kLayerContent) graphic_->Draw(graphics, 1, 0);
-  if ((flags & kLayerPreviews) && commandType_ != cmd::Pan) drawCreatingPreviews(graphics);
+  if ((flags & kLayerPreviews) && InputHandlerOf(commandType_).Traits().creationPreviews) drawCreatingPreviews(graphics);
   if (flags & kLayerSelected) graphic_->Draw(graphics, kPageDrawSelected | 1, 1);
 }
 
@@ -438,12 +419,6 @@ void TRuvoCustomImage::drawLinkPoints(gp::Graphics& graphics) {
   graphics.resetTransform();
   ApplyViewTransform(graphics);
   if (ShowLinkPoints) graphic_->CurrentConts()->DrawLinkPoints(graphics, hotLinkPoint_);
-  if (commandType_ == cmd::LinkPoints) {
-    const TSelectContList& selection = graphic_->Selection();
-    const auto* links = InputHandler<TLinkPointHandler>();
-    if (selection.Count() == 1)
-      selection.GetCont(0)->DrawLinkPoints(graphics, links ? links->DraggedLinkPoint() : nullptr);
-  }
 }
 
 void TRuvoCustomImage::drawPageExtension(gp::Graphics& graphics) {
@@ -461,19 +436,6 @@ void TRuvoCustomImage::drawPageExtension(gp::Graphics& graphics) {
       break;
     default: break;
   }
-}
-
-void TRuvoCustomImage::paintSpotlight(gp::Graphics& graphics) {
-  gp::GraphicsStateGuard state(graphics);
-  graphics.resetTransform();
-  if (backBuffer_) graphics.drawImage(*backBuffer_, gp::RectF{0, 0, float(backBuffer_->width()), float(backBuffer_->height())});
-  if (const gp::Region* region = spotlightView_->PViewRegion()) {
-    gp::GraphicsStateGuard withinHole(graphics);
-    graphics.setClip(*region, gp::CombineModeIntersect);
-    ApplyViewTransform(graphics);
-    graphic_->CurrentPage()->Draw(graphics, kPageDrawPerspective, 0);
-  }
-  spotlightView_->Draw(graphics);
 }
 
 void TRuvoCustomImage::updateMediaFrames() {

@@ -3,6 +3,7 @@
 // a press on a frame button groups, locks, opens the menu or the link, and a press on a handle
 // starts a stretch or a turn.
 #include <cstdlib>
+#include <memory>
 
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
@@ -127,6 +128,50 @@ void bandRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
   if (canvas.CanFocus()) canvas.SetFocus();
 }
 
+// Selecting (0): a left press hits the selection's handles first.
+class TSelectHandler : public TInputHandler {
+ public:
+  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    HitSelectionHandles(canvas, mouse);
+    if (canvas.CommandType() == cmd::Select) pressSelect(canvas, mouse);
+  }
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    if (!mouse.Pressed) hoverCursor(canvas, canvas.Graphic()->UpdateHotCont(float(mouse.X), float(mouse.Y), false));
+  }
+};
+
+// Pressed in select mode (2): the first move says what the drag does; a release clicks.
+class TSelectPressedHandler : public TInputHandler {
+ public:
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { firstMove(canvas, mouse); }
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override { releaseClick(canvas, mouse); }
+};
+
+// The rubber band (1), drawn over the cached page.
+class TRubberBandHandler : public TInputHandler {
+ public:
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { bandMove(canvas, mouse); }
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override { bandRelease(canvas, mouse); }
+  // Cut short, the band selects nothing; as after a release, the view shows the selection
+  // again.
+  void Cancel(TRuvoCustomImage& canvas, TMouseData&) override { canvas.CancelCreating(); }
+  bool DrawPreview(TRuvoCustomImage& canvas, gp::Graphics& graphics) override {
+    DrawCachedPage(canvas, graphics);
+    DrawSelections(canvas, graphics);
+    return true;
+  }
+};
+
+// With a selection (4): a left press hits the selection's handles, then the frame's.
+class TSelectedHandler : public TInputHandler {
+ public:
+  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    HitSelectionHandles(canvas, mouse);
+    if (canvas.CommandType() == cmd::Selected) pressFrame(canvas, mouse);
+  }
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { hoverSelection(canvas, mouse); }
+};
+
 }  // namespace
 
 std::uint8_t ModelShift(vcl::TShiftState shift) {
@@ -142,26 +187,10 @@ bool SnapRequested(const TRuvoCustomImage& canvas, const TMouseData& mouse) {
 }
 
 void InstallSelectCommands(TRuvoCustomImage& canvas) {
-  TCanvasCommand& select = canvas.Command(cmd::Select);
-  select.Press = pressSelect;
-  select.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) {
-    if (!mouse.Pressed) hoverCursor(c, c.Graphic()->UpdateHotCont(float(mouse.X), float(mouse.Y), false));
-  };
-
-  TCanvasCommand& pressed = canvas.Command(cmd::SelectPressed);
-  pressed.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { firstMove(c, mouse); };
-  pressed.Release = releaseClick;
-
-  TCanvasCommand& band = canvas.Command(cmd::RubberBand);
-  band.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { bandMove(c, mouse); };
-  band.Release = bandRelease;
-  // Cut short, the band selects nothing; as after a release, the view shows the selection
-  // again.
-  band.Cancel = [](TRuvoCustomImage& c, TMouseData&) { c.CancelCreating(); };
-
-  TCanvasCommand& selected = canvas.Command(cmd::Selected);
-  selected.Press = pressFrame;
-  selected.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { hoverSelection(c, mouse); };
+  canvas.AddInputHandler(std::make_unique<TSelectHandler>(), {cmd::Select});
+  canvas.AddInputHandler(std::make_unique<TSelectPressedHandler>(), {cmd::SelectPressed});
+  canvas.AddInputHandler(std::make_unique<TRubberBandHandler>(), {cmd::RubberBand});
+  canvas.AddInputHandler(std::make_unique<TSelectedHandler>(), {cmd::Selected});
 }
 
 void InstallEditCommands(TRuvoCustomImage& canvas) {

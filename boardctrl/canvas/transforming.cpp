@@ -221,25 +221,45 @@ void rotateRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
 
 }  // namespace
 
+void TTransformHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  switch (canvas.CommandType()) {
+    case cmd::Stretch:
+      stepOf(mouse) = {};
+      setupTwoPoints(canvas, mouse);
+      break;
+    case cmd::Rotate: setupRotate(canvas, mouse); break;
+    default: setupTwoPoints(canvas, mouse); break;
+  }
+}
+
+void TTransformHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  switch (canvas.CommandType()) {
+    case cmd::Stretch: stretchMove(canvas, mouse); break;
+    case cmd::Rotate: rotateMove(canvas, mouse); break;
+    default: moveSelection(canvas, mouse); break;
+  }
+}
+
+void TTransformHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  switch (canvas.CommandType()) {
+    case cmd::Stretch: stretchRelease(canvas, mouse); break;
+    case cmd::Rotate: rotateRelease(canvas, mouse); break;
+    default: releaseMove(canvas, mouse); break;
+  }
+}
+
+bool TTransformHandler::Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) {
+  return PointerKey(canvas, key, shift, true);
+}
+
+bool TTransformHandler::DrawPreview(TRuvoCustomImage& canvas, gp::Graphics& graphics) {
+  DrawCachedPage(canvas, graphics);
+  DrawLayers(canvas, graphics, kLayerSelected);
+  return true;
+}
+
 void InstallTransformCommands(TRuvoCustomImage& canvas) {
-  TCanvasCommand& move = canvas.Command(cmd::Move);
-  move.Setup = setupTwoPoints;
-  move.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { moveSelection(c, mouse); };
-  move.Release = releaseMove;
-
-  TTransformHandler* transform = &canvas.AddInputHandler(std::make_unique<TTransformHandler>());
-  TCanvasCommand& stretch = canvas.Command(cmd::Stretch);
-  stretch.Setup = [transform](TRuvoCustomImage& c, TMouseData& mouse) {
-    transform->stepOf(mouse) = {};
-    setupTwoPoints(c, mouse);
-  };
-  stretch.Move = [transform](TRuvoCustomImage& c, TMouseData& mouse, int, int) { transform->stretchMove(c, mouse); };
-  stretch.Release = [transform](TRuvoCustomImage& c, TMouseData& mouse) { transform->stretchRelease(c, mouse); };
-
-  TCanvasCommand& rotate = canvas.Command(cmd::Rotate);
-  rotate.Setup = setupRotate;
-  rotate.Move = [](TRuvoCustomImage& c, TMouseData& mouse, int, int) { rotateMove(c, mouse); };
-  rotate.Release = rotateRelease;
+  canvas.AddInputHandler(std::make_unique<TTransformHandler>(), {cmd::Move, cmd::Stretch, cmd::Rotate});
 }
 
 }  // namespace boardctrl

@@ -104,17 +104,21 @@ void CanvasTest::Pump() {
   }
 }
 
+TScriptedHandler& CanvasTest::ScriptType(std::uint8_t type) {
+  return canvas_->AddInputHandler(std::make_unique<TScriptedHandler>(canvas_->InputHandlerOf(type)), {type});
+}
+
 void CanvasTest::RecordActions() {
   for (int type = 0; type < 256; ++type) {
-    TCanvasCommand& command = canvas_->Command(static_cast<std::uint8_t>(type));
+    TScriptedHandler& handler = ScriptType(static_cast<std::uint8_t>(type));
     auto line = [this, type](const char* what, const TMouseData& mouse) {
       actions_.push_back(std::string(what) + " " + std::to_string(type) + " pen " + std::to_string(mouse.PenId) + " at " +
                          std::to_string(mouse.X) + "," + std::to_string(mouse.Y));
     };
-    command.Press = [line](TRuvoCustomImage&, TMouseData& mouse) { line("press", mouse); };
-    command.Setup = [line](TRuvoCustomImage&, TMouseData& mouse) { line("setup", mouse); };
-    command.Move = [line](TRuvoCustomImage&, TMouseData& mouse, int, int) { line("move", mouse); };
-    command.Release = [line](TRuvoCustomImage&, TMouseData& mouse) { line("release", mouse); };
+    handler.OnPress = [line](TRuvoCustomImage&, TMouseData& mouse) { line("press", mouse); };
+    handler.OnSetup = [line](TRuvoCustomImage&, TMouseData& mouse) { line("setup", mouse); };
+    handler.OnMove = [line](TRuvoCustomImage&, TMouseData& mouse) { line("move", mouse); };
+    handler.OnRelease = [line](TRuvoCustomImage&, TMouseData& mouse) { line("release", mouse); };
   }
 }
 

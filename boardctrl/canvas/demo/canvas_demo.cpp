@@ -144,6 +144,19 @@ void createOnNewPage(TRuvoCustomImage& canvas, const fs::path& out) {
               doc.CurrentConts()->Count(), shot.c_str());
 }
 
+// The select type's presses print where they land; its hovers stay the select handler's.
+class TPrintingPress : public boardctrl::TInputHandler {
+ public:
+  explicit TPrintingPress(TInputHandler& select) : select_(select) {}
+  void Press(TRuvoCustomImage&, boardctrl::TMouseData& mouse) override {
+    std::printf("press: pen id %d at page point %d,%d\n", mouse.PenId, mouse.X, mouse.Y);
+  }
+  void Move(TRuvoCustomImage& canvas, boardctrl::TMouseData& mouse) override { select_.Move(canvas, mouse); }
+
+ private:
+  TInputHandler& select_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,9 +180,8 @@ int main(int argc, char** argv) {
   addStroke(doc, 360, 4);
   doc.CurrentPage()->Zoomer().SetZoomRate(150);
 
-  canvas->Command(boardctrl::cmd::Select).Press = [](TRuvoCustomImage&, boardctrl::TMouseData& mouse) {
-    std::printf("press: pen id %d at page point %d,%d\n", mouse.PenId, mouse.X, mouse.Y);
-  };
+  canvas->AddInputHandler(std::make_unique<TPrintingPress>(canvas->InputHandlerOf(boardctrl::cmd::Select)),
+                          {boardctrl::cmd::Select});
   annotation::GetMultiPenList().SetEnabled(true);
 
   std::printf("the mouse:\n");

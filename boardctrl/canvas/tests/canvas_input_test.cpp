@@ -163,7 +163,7 @@ TEST_F(BoardCanvasInput, PressesOnTheSpotlightNeverReachTheCommandType) {
 TEST_F(BoardCanvasInput, PressesAndReleasesInPageCoordinatesAndTheSetUpOfTheTypeAPressChose) {
   Canvas().SetOffsetX(10);
   Document().CurrentPage()->Zoomer().SetZoomRate(200);
-  Canvas().Command(cmd::Select).Press = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.ChangeCommandType(cmd::Move); };
+  ScriptType(cmd::Select).OnPress = [](TRuvoCustomImage& canvas, TMouseData&) { canvas.ChangeCommandType(cmd::Move); };
   Press(50, 40);
   Move(70, 40);
   Release(70, 40);

@@ -87,10 +87,10 @@ TEST_F(CanvasKeys, ArrowsMoveTheCursorWhileCreatingAndDragging) {
 
 TEST_F(CanvasKeys, EnterClicksAndEscRightClicksAtTheCursorWhileCreating) {
   std::vector<std::string> actions;
-  TCanvasCommand& create = Canvas().Command(cmd::Create);
+  TScriptedHandler& create = ScriptType(cmd::Create);
   const auto where = [](const TMouseData& m) { return std::to_string(m.X) + "," + std::to_string(m.Y); };
-  create.Press = [&](TRuvoCustomImage&, TMouseData& m) { actions.push_back("press " + where(m)); };
-  create.Release = [&](TRuvoCustomImage&, TMouseData& m) {
+  create.OnPress = [&](TRuvoCustomImage&, TMouseData& m) { actions.push_back("press " + where(m)); };
+  create.OnRelease = [&](TRuvoCustomImage&, TMouseData& m) {
     actions.push_back(std::string(m.Button == vcl::mbRight ? "right " : "left ") + "release " + where(m));
   };
   win::SetCursorPos(ScreenX(50), ScreenY(60));

@@ -8,16 +8,11 @@
 #include "boardctrl/canvas/tool_tables.h"
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/design_data.h"
-#include "platform/vcl/display.h"
-#include "platform/vcl/forms.h"
-#include "platform/win_testing/runtime_fixture.h"
-#include "platform/x11/x_display.h"
-#include "platform/x11_testing/display_harness.h"
+#include "canvas_x11_fixture.h"
 
 namespace boardctrl {
 namespace {
 
-using platform::x11::testing::Display;
 using platform::x11::testing::Picture;
 using platform::x11::testing::Rect;
 
@@ -29,27 +24,15 @@ constexpr Rect kRightCanvas{kFormLeft + 320, kFormTop, kFormLeft + 620, kFormTop
 constexpr std::uint32_t kRedRef = 0x0000FF, kBlueRef = 0xFF0000;
 constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
 
-class TwoCanvasesX11 : public platform::win::testing::FreshRuntime {
+class TwoCanvasesX11 : public testing::CanvasX11Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(screen_.name().empty()) << "Xvfb did not start";
-    screen_.reset();
-    platform::x11::UseDisplay({});
-    ASSERT_TRUE(vcl::ConnectDisplay(screen_.name()));
-    form_ = std::make_unique<vcl::TForm>();
-    form_->SetBorderStyle(vcl::bsNone);
-    form_->SetBounds(kFormLeft, kFormTop, 620, 240);
+    CanvasX11Test::SetUp();
     left_ = new TRuvoImage(form_.get());
     left_->SetBounds(0, 0, 300, 240);
     right_ = new TRuvoImage(form_.get());
     right_->SetBounds(320, 0, 300, 240);
-    form_->Show();
-    ASSERT_TRUE(screen_.waitForRegion({kLeftCanvas.left + 5, kLeftCanvas.top + 5, kLeftCanvas.left + 6,
-                                       kLeftCanvas.top + 6}, 0xFFFFFF));
-  }
-  void TearDown() override {
-    form_.reset();
-    vcl::DisconnectDisplay();
+    ASSERT_TRUE(ShowForm({kFormLeft, kFormTop, kFormLeft + 620, kFormTop + 240}));
   }
   // The pen tool with a pen of this colour and width on the canvas.
   static void ChoosePen(TRuvoImage& canvas, std::uint32_t colorRef, float width) {
@@ -63,8 +46,6 @@ class TwoCanvasesX11 : public platform::win::testing::FreshRuntime {
     screen_.drag(canvas.left + 40, y, canvas.right - 40, y, 10);
   }
 
-  Display& screen_ = Display::shared();
-  std::unique_ptr<vcl::TForm> form_;
   TRuvoImage* left_ = nullptr;
   TRuvoImage* right_ = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The canvas's gestures on existing objects and on the view, as the actions of their command
-// types (TCanvasCommand): selecting by click and rubber band (0, 1, 2, 4), moving, stretching
-// and rotating the selection (5, 6, 7), dragging an adjust point (17), a container's inner
+// The canvas's gestures on existing objects and on the view, as the input handlers of their
+// command types: selecting by click and rubber band (0, 1, 2, 4), moving, stretching and
+// rotating the selection (5, 6, 7), dragging an adjust point (17), a container's inner
 // operation (18), panning (8) and editing link points (19).
 //
 // The document does the changes: every transform runs live while the pointer moves and makes
@@ -38,6 +38,14 @@ class THandleDragHandler : public TInputHandler {
   TContainer* InnerOpContainer() const { return innerOpContainer_; }
   int InnerOpCode() const { return innerOpCode_; }
   void BeginInnerOp(TContainer* container, int code);
+
+  TTraits Traits() const override { return {.endsBeforeUndo = true}; }
+  void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  // An adjust point follows the left button only.
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  // Arrows move the cursor.
+  bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override;
   void PageChanged(TRuvoCustomImage& canvas) override;
 
   // One pen's handle drag.
@@ -52,7 +60,6 @@ class THandleDragHandler : public TInputHandler {
   };
 
  private:
-  friend void InstallHandleCommands(TRuvoCustomImage& canvas);
   TDrag& dragOf(const TMouseData& mouse);
   void setupAdjust(TRuvoCustomImage& canvas, TMouseData& mouse);
   void adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse);
@@ -68,11 +75,19 @@ class THandleDragHandler : public TInputHandler {
 };
 
 // Moving, stretching and turning the selection (5, 6, 7): the last live stretch step of each
-// pen and the reference lines of the stretch.
+// pen and the reference lines of the stretch. A paint while a pen drags draws the cached page
+// and the selected objects over it.
 class TTransformHandler : public TInputHandler {
  public:
   TTransformHandler();
   ~TTransformHandler() override;
+  TTraits Traits() const override { return {.endsBeforeUndo = true}; }
+  void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  // Arrows move the cursor, Enter clicks and Esc right-clicks there.
+  bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override;
+  bool DrawPreview(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics) override;
   // The reference lines of the last stretch step, in page coordinates.
   zorv::TZorvLineF* RefLine1() const { return refLine1_.get(); }
   zorv::TZorvLineF* RefLine2() const { return refLine2_.get(); }
@@ -84,7 +99,6 @@ class TTransformHandler : public TInputHandler {
   };
 
  private:
-  friend void InstallTransformCommands(TRuvoCustomImage& canvas);
   TStretchStep& stepOf(const TMouseData& mouse);
   bool calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1, float& rate2);
   void stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse);
@@ -103,21 +117,25 @@ class TLinkPointHandler : public TInputHandler {
   bool DiscardRightClick() const { return discardRightClick_; }
   // True once after such a press: the release that asks takes it.
   bool TakeDiscardRightClick() { return std::exchange(discardRightClick_, false); }
+
+  // Right presses add and delete too.
+  TTraits Traits() const override { return {.anyButton = true}; }
+  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  // A dragged point stays where it was moved to; a right press that hit nothing cancels
+  // nothing later.
+  void Cancel(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void PageChanged(TRuvoCustomImage& canvas) override;
+  // The selected object's link points, the dragged one highlighted.
+  void DrawOverPage(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics) override;
 
  private:
-  friend void InstallLinkPointCommand(TRuvoCustomImage& canvas);
-  void press(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void move(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void release(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void cancel(TRuvoCustomImage& canvas, TMouseData& mouse);
-
   TRuvoLinkPoint* draggedLinkPoint_ = nullptr;
   bool discardRightClick_ = false;
 };
 
-// Fills the canvas's command table with the gestures below and adds the handlers that own their
-// state (the constructor calls it).
+// Adds the handlers of the gestures below to the canvas (its constructor calls it).
 void InstallEditCommands(TRuvoCustomImage& canvas);
 void InstallSelectCommands(TRuvoCustomImage& canvas);     // 0, 1, 2, 4
 void InstallTransformCommands(TRuvoCustomImage& canvas);  // 5, 6, 7
@@ -125,8 +143,8 @@ void InstallHandleCommands(TRuvoCustomImage& canvas);     // 17, 18
 void InstallPanCommand(TRuvoCustomImage& canvas);         // 8
 void InstallLinkPointCommand(TRuvoCustomImage& canvas);   // 19
 
-// The hit tests of a left press in the select types, at the mouse data's page point: with one
-// unlocked object selected, an inner-operation handle (-> type 18) or an adjust point (-> 17)
+// The hit tests of a left press in the select types (0, 4), at the mouse data's page point: with
+// one unlocked object selected, an inner-operation handle (-> type 18) or an adjust point (-> 17)
 // of it; then the selection frame records the handle under the point for the press of type 4.
 void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse);
 

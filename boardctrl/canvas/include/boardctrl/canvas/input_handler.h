@@ -1,19 +1,97 @@
 #pragma once
-// The owner of a gesture: one handler object per family of command types keeps what a press,
-// its moves and its release share (the object dragged, the point held, the last live step), so
-// no command type's state lives in the canvas. The canvas owns its handlers for its life; each
-// fills the command table entries of its types with its own members when it is added.
+// The owner of a gesture: what a command type does with the pointer, its keys and its paint.
+// One handler object per command type or family of types keeps what a press, its moves and its
+// release share (the object dragged, the point held, the last live step), so no command type's
+// state lives in the canvas. The canvas owns its handlers for its life and hands each event of
+// a type to that type's handler (TRuvoCustomImage::AddInputHandler); a type without one does
+// nothing.
+//
+// Every call runs on the main thread with the pen of the event current. The mouse data is that
+// pen's: Button, Shift and Pressed as the event left them; X, Y (and FX, FY) in page units, the
+// client point in ClientX, ClientY, unless the handler works in client points (Traits).
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/vcl/controls.h"
+
+namespace platform::gdiplus {
+class Graphics;
+}
 
 namespace boardctrl {
 
 class TRuvoCustomImage;
+class TMouseData;
 
 class TInputHandler {
  public:
+  // How the canvas feeds the handler's types and paints while one is current.
+  struct TTraits {
+    // X, Y stay client points; every button presses, and a press neither hits the selection's
+    // handles nor restarts the paste cascade (panning, the spotlight, the hand-writing pen).
+    bool clientPoints = false;
+    // With page points: presses of every button reach Press, not only the left one.
+    bool anyButton = false;
+    // A double press is a press too (else it does nothing).
+    bool doubleClicks = false;
+    // A press gives the canvas the focus.
+    bool focusAtPress = true;
+    // The paint shows the pens' creation previews (not while the pens' points are this
+    // gesture's own, as panning's are).
+    bool creationPreviews = true;
+    // The paint shows the page's reveal cover or spotlight over the view.
+    bool pageExtension = true;
+    // The gesture changes objects live and records them at its release: an undo in the middle
+    // ends it as its release would first, so the undo takes back what it showed.
+    bool endsBeforeUndo = false;
+  };
+
   virtual ~TInputHandler() = default;
+  virtual TTraits Traits() const { return {}; }
+
+  // A press of the type current at the press.
+  virtual void Press(TRuvoCustomImage& canvas, TMouseData& mouse) {}
+  // The press made this type current (moving, stretching, turning, a handle's drag): its
+  // start, at the press's point.
+  virtual void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {}
+  // A move, pressed or hovering (mouse.Pressed says which).
+  virtual void Move(TRuvoCustomImage& canvas, TMouseData& mouse) {}
+  // The pen lifted (any button the press allowed; mouse.Button says which).
+  virtual void Release(TRuvoCustomImage& canvas, TMouseData& mouse) {}
+  // Where the gesture's own drawing lies that must be painted again once the pen lifted
+  // (client pixels): empty when the release repainted what it changed itself; nullopt, the
+  // default, when not known, and the whole view is painted again.
+  virtual std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData& mouse) const {
+    return std::nullopt;
+  }
+  // The gesture is cut short (Esc, the system taking the pointer away, a host choosing another
+  // tool); mouse.Pressed is already false, and the moves and the release that still come are
+  // hovers. By default it ends as its release would, where the pen was last.
+  virtual void Cancel(TRuvoCustomImage& canvas, TMouseData& mouse);
+  // A key while the type is current: true when taken (the canvas's own handling is skipped).
+  virtual bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) { return false; }
   // The document changed (content, selection or page), whatever the current command type: a
   // gesture whose object left the page drops it and ends.
   virtual void PageChanged(TRuvoCustomImage& canvas) {}
+
+  // A paint while a pen of the type is pressed and the page's cached picture fits the client:
+  // true when the handler drew that picture (DrawCachedPage) and what its gesture changes over
+  // it; false, the default, has the page rendered again, the creation previews within it.
+  virtual bool DrawPreview(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics) { return false; }
+  // What the type shows over the page at every paint (client coordinates), after the link
+  // points and before the page-number line.
+  virtual void DrawOverPage(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics) {}
+
+ protected:
+  // What handlers draw and do through the canvas.
+  static void DrawCachedPage(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics);
+  static void DrawLayers(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics, std::uint32_t flags);
+  static void DrawSelections(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics);
+  // The keys that act at the pointer while creating or dragging: arrows move the cursor by 1
+  // (with Ctrl by the page's grid); with `clicks`, Enter clicks at the cursor (injected input)
+  // and Esc right-clicks there.
+  static bool PointerKey(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift, bool clicks);
 };
 
 }  // namespace boardctrl

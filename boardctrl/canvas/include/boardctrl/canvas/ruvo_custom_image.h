@@ -14,12 +14,13 @@
 // post them) carry the pen id in the high word of wParam. Pen id 1 counts as pen 0, and pen ids
 // above 10 are ignored: no pen state exists for them.
 //
-// What a command type does on press, move and release is its entry in the command table
-// (Command(type)), filled by the tools built over this control.
+// What a command type does with the pointer, its keys and its paint is its input handler's
+// (input_handler.h): the gestures built over this control add theirs.
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -91,23 +92,6 @@ inline constexpr std::uint16_t kPanEnded = 1024;
 using TBeforePasteTextEvent = std::function<void(platform::TObject* sender, const std::string& text,
                                                  std::ostream& stream, float& width, float& height)>;
 
-// The actions of one command type. The mouse data is the current pen's, its X and Y already in
-// page coordinates (Move also gets the client point).
-struct TCanvasCommand {
-  std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Press;
-  // The set-up of the type a press made current (moving, stretching, rotating, ...).
-  std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Setup;
-  std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse, int clientX, int clientY)> Move;
-  std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Release;
-  // The gesture is cut short (CancelGesture): what it started goes and nothing of it stays.
-  // Unset: it ends as its release would (a drag that changed objects live keeps that, as one
-  // undo step).
-  std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)> Cancel;
-  // A key while the type is current: true when the type took it, and the canvas's own
-  // handling of the key is skipped.
-  std::function<bool(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift)> Key;
-};
-
 namespace testing {
 class CanvasTest;
 }
@@ -116,6 +100,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   ZORV_CLASS(TRuvoCustomImage, vcl::TCustomControl)
   // The tests' fixture starts each case's input afresh.
   friend class testing::CanvasTest;
+  // Its helpers draw and act through the canvas's protected steps.
+  friend class TInputHandler;
 
  public:
   // Parented to the owner when that is a windowed control; registers its window for touch.
@@ -176,21 +162,24 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   TRuvoPView* SpotlightView() const { return spotlightView_.get(); }
   zorv::TZorvImageEx* CornerImage() const { return cornerImage_.get(); }
 
-  // The actions of a command type.
-  TCanvasCommand& Command(std::uint8_t type) { return commands_[type]; }
-  // The handlers that own the gesture state of the command types (edit_commands.h): added once
-  // (a descendant adds its own for its own types), kept for the canvas's life, found by class.
+  // The handler of a command type; a type without one has the idle handler, which does
+  // nothing (and ends as released when cut short).
+  TInputHandler& InputHandlerOf(std::uint8_t type) const { return *handlerOfType_[type]; }
+  // A handler added for the types takes their input from now on (a family's handler takes
+  // several); the canvas owns it for its life. A type's earlier handler keeps its state and
+  // still hears PageChanged, but no input. Found by class with InputHandler<T>().
+  template <class THandler>
+  THandler& AddInputHandler(std::unique_ptr<THandler> handler, std::initializer_list<std::uint8_t> types) {
+    THandler& added = *handler;
+    inputHandlers_.push_back(std::move(handler));
+    for (const std::uint8_t type : types) handlerOfType_[type] = &added;
+    return added;
+  }
   template <class THandler>
   THandler* InputHandler() const {
     for (const auto& handler : inputHandlers_)
       if (auto* found = dynamic_cast<THandler*>(handler.get())) return found;
     return nullptr;
-  }
-  template <class THandler>
-  THandler& AddInputHandler(std::unique_ptr<THandler> handler) {
-    THandler& added = *handler;
-    inputHandlers_.push_back(std::move(handler));
-    return added;
   }
 
   // --- Editing existing objects (edit_commands.h)
@@ -288,7 +277,7 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // release would, with its record.
   void EndDragBeforeUndo();
   // --- The creation steps of command types 3 and 9 (canvas_create.cpp, canvas_ink.cpp), run
-  // by the command table; a descendant may call them, a host never needs to.
+  // by their input handlers; a descendant may call them, a host never needs to.
   // Press, move and release of type 3 at client points; the class's creation protocol collects
   // the points, the canvas draws what must show at once and runs the pen erasers.
   void BeginCreate(int clientX, int clientY);
@@ -346,6 +335,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
 
  private:
   void renderBackBuffer(platform::gdiplus::Graphics& target);
+  // The page as the last full render cached it (nothing before the first).
+  void drawCachedPage(platform::gdiplus::Graphics& target);
   void drawCreatingPreviews(platform::gdiplus::Graphics& graphics);
   void drawPageNumber(platform::gdiplus::Graphics& graphics);
   void drawPageExtension(platform::gdiplus::Graphics& graphics);
@@ -353,7 +344,6 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // The inner-operation handles (and adjust points) of a single unlocked selected object.
   void drawBeelineFrame(platform::gdiplus::Graphics& graphics, TSelectContList& selection);
   void drawInnerOpHandles(platform::gdiplus::Graphics& graphics, const TSelectContList& selection);
-  void paintSpotlight(platform::gdiplus::Graphics& graphics);
   void updateMediaFrames();
   bool hasPages() const;
   // The hot link point when its container left the page, and the gestures' objects (the
@@ -372,8 +362,14 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   bool extensionTakesPress(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
   bool extensionTakesMove(vcl::TShiftState shift, int x, int y);
   bool extensionTakesRelease(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
-  // The actions of command types 3, 9 and 11 (canvas_create.cpp).
-  void installCreateCommands();
+  // The handlers of command types 3, 9 and 11 (canvas_create.cpp) and 10 (spotlight_tool.cpp):
+  // nested, as they run the canvas's private creation steps and read its spotlight.
+  class TCreateHandler;
+  class TFillHandler;
+  class THandWritingHandler;
+  class TSpotlightHandler;
+  void addCreateHandlers();
+  void addSpotlightHandler();
   // The client pixels a link point's picture covers (plain or hot); empty without a point.
   vcl::TRect linkPointRect(const TRuvoLinkPoint* point) const;
   // Where the creation preview of the pen's shape or line tool lies, as its class bounds it
@@ -389,10 +385,6 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void handWritingMove(int clientX, int clientY);
   // Runs the action, logging what it throws (canvas_input.cpp).
   static void runSwallowing(const char* what, const std::function<void()>& action);
-  // While creating or dragging the keys act at the pointer: arrows move the cursor and, with
-  // clicks, Enter clicks and Esc right-clicks there (the Key of those types, canvas_keys.cpp).
-  void installPointerKeys();
-  bool pointerKey(std::uint16_t key, vcl::TShiftState shift, bool clicks);
   // A pen is pressed on the canvas.
   bool anyPenPressed() const;
   // Keyboard, edit and context messages: true when answered here (canvas_keys.cpp).
@@ -424,8 +416,10 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // Where each slot's contact was last posted (the pen message's point), for letting its pen
   // go when its up is lost.
   std::array<platform::win::LPARAM, TIntList::kCells + 1> touchPoints_{};
-  std::array<TCanvasCommand, 256> commands_;
   std::vector<std::unique_ptr<TInputHandler>> inputHandlers_;
+  // The handler of each command type (the idle one, or one of inputHandlers_).
+  TInputHandler idleHandler_;
+  std::array<TInputHandler*, 256> handlerOfType_{};
   // Which pen the next input belongs to (canvas_input.cpp).
   struct TInputRouting {
     int pendingPenId = -1;
@@ -449,6 +443,8 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   void multiPenModeGoingOff(platform::TObject* sender, int penId);
   // The pen, when pressed, ends what it does as its release would.
   void endPenGesture(int pen);
+  // A gesture cut short ends as its release would (a handler's Cancel by default).
+  void releaseCutShort(TMouseData& mouse);
   // Every pen but `except` that is pressed ends what it does as its release would.
   void endPressedPens(int except);
   // The selection changed while the current pen was pressed: no selection frame is drawn until

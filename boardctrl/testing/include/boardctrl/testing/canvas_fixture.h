@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,47 @@ class TCountingMeta : public TTestPathMeta {
   int Draws = 0;
   // Runs inside every draw (a test repaints the canvas from there).
   std::function<void()> OnDraw;
+};
+
+// A command type's handler with some of its actions the test's own: each action set replaces
+// the handler's, each unset one (and its traits, cut short, keys, paint) stays the replaced
+// handler's.
+class TScriptedHandler : public TInputHandler {
+ public:
+  using TAction = std::function<void(TRuvoCustomImage& canvas, TMouseData& mouse)>;
+  explicit TScriptedHandler(TInputHandler& replaced) : replaced_(replaced) {}
+  TAction OnPress, OnSetup, OnMove, OnRelease;
+
+  TTraits Traits() const override { return replaced_.Traits(); }
+  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { run(OnPress, &TInputHandler::Press, canvas, mouse); }
+  void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) override { run(OnSetup, &TInputHandler::Setup, canvas, mouse); }
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { run(OnMove, &TInputHandler::Move, canvas, mouse); }
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    run(OnRelease, &TInputHandler::Release, canvas, mouse);
+  }
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData& mouse) const override {
+    return replaced_.DirtyBounds(canvas, mouse);
+  }
+  void Cancel(TRuvoCustomImage& canvas, TMouseData& mouse) override { replaced_.Cancel(canvas, mouse); }
+  bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override {
+    return replaced_.Key(canvas, key, shift);
+  }
+  bool DrawPreview(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics) override {
+    return replaced_.DrawPreview(canvas, graphics);
+  }
+  void DrawOverPage(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics) override {
+    replaced_.DrawOverPage(canvas, graphics);
+  }
+
+ private:
+  void run(const TAction& action, void (TInputHandler::*own)(TRuvoCustomImage&, TMouseData&), TRuvoCustomImage& canvas,
+           TMouseData& mouse) {
+    if (action)
+      action(canvas, mouse);
+    else
+      (replaced_.*own)(canvas, mouse);
+  }
+  TInputHandler& replaced_;
 };
 
 class CanvasTest : public ::testing::Test {
@@ -77,6 +119,8 @@ class CanvasTest : public ::testing::Test {
   int ScreenX(int x) const { return kLeft + x; }
   int ScreenY(int y) const { return kTop + y; }
 
+  // The command type's handler from now on: a scripted one in place of the current one.
+  TScriptedHandler& ScriptType(std::uint8_t type);
   // Every command type's press, set-up, move and release write a line to Actions():
   // "press 3 pen 2 at 10,20" (page coordinates), "setup 5 ...", "move ...", "release ...".
   void RecordActions();

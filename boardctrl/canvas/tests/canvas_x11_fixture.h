@@ -1,0 +1,44 @@
+#pragma once
+// Board canvases on a borderless form on the test program's Xvfb: input goes through XTest and
+// what shows is read back from the root.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/vcl/display.h"
+#include "platform/vcl/forms.h"
+#include "platform/win_testing/runtime_fixture.h"
+#include "platform/x11/x_display.h"
+#include "platform/x11_testing/display_harness.h"
+
+namespace boardctrl::testing {
+
+class CanvasX11Test : public platform::win::testing::FreshRuntime {
+ protected:
+  using Rect = platform::x11::testing::Rect;
+
+  void SetUp() override {
+    ASSERT_FALSE(screen_.name().empty()) << "Xvfb did not start";
+    screen_.reset();
+    platform::x11::UseDisplay({});
+    ASSERT_TRUE(vcl::ConnectDisplay(screen_.name()));
+    form_ = std::make_unique<vcl::TForm>();
+    form_->SetBorderStyle(vcl::bsNone);
+  }
+  void TearDown() override {
+    form_.reset();
+    vcl::DisconnectDisplay();
+  }
+  // The form on the screen's rectangle, shown; true once its (white) page shows inside it.
+  bool ShowForm(const Rect& bounds) {
+    form_->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    form_->Show();
+    return screen_.waitForRegion({bounds.left + 5, bounds.top + 5, bounds.left + 6, bounds.top + 6}, 0xFFFFFF);
+  }
+
+  platform::x11::testing::Display& screen_ = platform::x11::testing::Display::shared();
+  std::unique_ptr<vcl::TForm> form_;
+};
+
+}  // namespace boardctrl::testing
