@@ -1,6 +1,5 @@
 // The canvas's context actions: the double click on an object and the context menu of the
-// right-button release, which never shows while drawing, panning, filling, in the spotlight
-// view, with the hand-writing pen or while editing link points.
+// right-button release, which shows only where the command type's handler allows it.
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "platform/win/input.h"
@@ -10,17 +9,9 @@ namespace boardctrl {
 namespace gp = platform::gdiplus;
 namespace win = platform::win;
 
-namespace {
-
-bool keepsMenuAway(std::uint8_t type) {
-  return type == cmd::Create || type == cmd::Pan || type == cmd::Fill || type == cmd::Spotlight ||
-         type == cmd::HandWriting || type == cmd::LinkPoints;
-}
-
-}  // namespace
-
 void TRuvoCustomImage::doubleClick(int x, int y) {
-  if (commandType_ == cmd::Create || !hasPages()) return;
+  // A type whose double press is a press (creating) has no double-click action.
+  if (InputHandlerOf(commandType_).Traits().doubleClicks || !hasPages()) return;
   TContainerList& page = *graphic_->CurrentConts();
   // Not yet known since the page changed: the object under the double click.
   if (graphic_->HotIndex == -2) {
@@ -46,7 +37,7 @@ win::LRESULT TRuvoCustomImage::rightButtonUp(win::WPARAM wParam, win::LPARAM lPa
     ~Reattach() {
       if (detached) canvas.SetPopupMenu(menu);
     }
-  } reattach{*this, PopupMenu(), keepsMenuAway(commandType_) && PopupMenu() != nullptr};
+  } reattach{*this, PopupMenu(), !InputHandlerOf(commandType_).Traits().contextMenu && PopupMenu() != nullptr};
   if (reattach.detached) SetPopupMenu(nullptr);
   auto* links = InputHandler<TLinkPointHandler>();
   if (links && links->TakeDiscardRightClick()) {

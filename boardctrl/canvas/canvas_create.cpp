@@ -71,7 +71,7 @@ TMouseRecord mouseRecord(TPenStates& pens, const TMouseData& mouse, bool withBut
 // handler runs the canvas's creation steps.
 class TRuvoCustomImage::TCreateHandler : public TInputHandler {
  public:
-  TTraits Traits() const override { return {.doubleClicks = true}; }
+  TTraits Traits() const override { return {.doubleClicks = true, .contextMenu = false}; }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.BeginCreate(mouse.ClientX, mouse.ClientY); }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.MoveCreate(mouse.ClientX, mouse.ClientY); }
   void Release(TRuvoCustomImage& canvas, TMouseData&) override { canvas.EndCreate(); }
@@ -98,6 +98,7 @@ class TRuvoCustomImage::TCreateHandler : public TInputHandler {
 // Filling (9) with the colour under the pointer.
 class TRuvoCustomImage::TFillHandler : public TInputHandler {
  public:
+  TTraits Traits() const override { return {.contextMenu = false}; }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.FillPress(mouse.ClientX, mouse.ClientY); }
   void Move(TRuvoCustomImage& canvas, TMouseData&) override { canvas.SetCursor(GetRuvoCursor().GetCursor(kFillCursor)); }
 };
@@ -106,7 +107,7 @@ class TRuvoCustomImage::TFillHandler : public TInputHandler {
 // click leaves the tool.
 class TRuvoCustomImage::THandWritingHandler : public TInputHandler {
  public:
-  TTraits Traits() const override { return {.clientPoints = true, .focusAtPress = false}; }
+  TTraits Traits() const override { return {.clientPoints = true, .focusAtPress = false, .contextMenu = false}; }
   void Press(TRuvoCustomImage& canvas, TMouseData&) override { canvas.handWritingPress(); }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     canvas.SetCursor(TRuvoCursor::kMetaClassCursor);

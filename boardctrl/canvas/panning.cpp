@@ -31,7 +31,7 @@ float clampAxis(float offset, float client, float picture) {
 // creation's: the paint shows no creation previews meanwhile.
 class TPanHandler : public TInputHandler {
  public:
-  TTraits Traits() const override { return {.clientPoints = true, .creationPreviews = false}; }
+  TTraits Traits() const override { return {.clientPoints = true, .contextMenu = false, .creationPreviews = false}; }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;

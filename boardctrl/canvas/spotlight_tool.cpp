@@ -16,7 +16,7 @@ class TRuvoCustomImage::TSpotlightHandler : public TInputHandler {
  public:
   TTraits Traits() const override {
     // The spotlight covers the page's own reveal cover or spotlight.
-    return {.clientPoints = true, .pageExtension = false};
+    return {.clientPoints = true, .contextMenu = false, .pageExtension = false};
   }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     canvas.spotlightView_->MouseDown(mouse.Button, mouse.Shift, mouse.X, mouse.Y);

@@ -119,7 +119,7 @@ class TLinkPointHandler : public TInputHandler {
   bool TakeDiscardRightClick() { return std::exchange(discardRightClick_, false); }
 
   // Right presses add and delete too.
-  TTraits Traits() const override { return {.anyButton = true}; }
+  TTraits Traits() const override { return {.anyButton = true, .contextMenu = false}; }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;

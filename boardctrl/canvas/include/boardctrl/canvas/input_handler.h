@@ -33,10 +33,14 @@ class TInputHandler {
     bool clientPoints = false;
     // With page points: presses of every button reach Press, not only the left one.
     bool anyButton = false;
-    // A double press is a press too (else it does nothing).
+    // A double press is a press too (else it does nothing, and a double click acts on the
+    // object under it).
     bool doubleClicks = false;
     // A press gives the canvas the focus.
     bool focusAtPress = true;
+    // A right release may open the canvas's context menu (not while drawing, panning, filling,
+    // in the spotlight, with the hand-writing pen or editing link points).
+    bool contextMenu = true;
     // The paint shows the pens' creation previews (not while the pens' points are this
     // gesture's own, as panning's are).
     bool creationPreviews = true;
