@@ -253,9 +253,9 @@ void TRuvoCustomImage::EndCreate() {
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
   if (!cls) return;
-  // A freehand stroke's ink and preview go where they lay; the document repaints where what
-  // it made lies. Anything else repaints the whole view.
-  std::optional<vcl::TRect> shown = liveInkRect(mouse);
+  // The ink and preview go where they lay; the document repaints where what it made lies.
+  // What is not known repaints the whole view.
+  std::optional<vcl::TRect> shown = creationShownRect(mouse);
   TShapePointList& points = *mouse.Points();
   if (cls->ReleasesFromOrigin()) {
     points.Clear();
@@ -289,17 +289,23 @@ void TRuvoCustomImage::EndCreate() {
     Invalidate();
 }
 
+std::optional<vcl::TRect> TRuvoCustomImage::creationShownRect(const TMouseData& mouse) {
+  if (std::optional<vcl::TRect> ink = liveInkRect(mouse)) return ink;
+  std::optional<vcl::TRect> drawn = previewClientRect(mouse.PreviewBounds);
+  if (drawn && hotLinkPoint_) drawn = vcl::UnionRect(*drawn, linkPointRect(hotLinkPoint_));
+  return drawn;
+}
+
 void TRuvoCustomImage::CancelCreate() {
   TMouseData& mouse = mouseDataList_->Current();
   if (isPenEraser(DesignDataOfPen(mouse.PenId).InsertTemplate()->MetaClass)) {
     EndCreate();
     return;
   }
-  // What goes from the view: the preview where it was bounded last and the hot link point's
-  // picture. Ink and previews that are not bounded repaint the whole view (as link points
-  // hidden and a tool ended do, through CancelCreating).
-  std::optional<vcl::TRect> drawn = previewClientRect(mouse.PreviewBounds);
-  if (drawn && hotLinkPoint_) drawn = vcl::UnionRect(*drawn, linkPointRect(hotLinkPoint_));
+  // What goes from the view: the ink or the preview where it was bounded last and the hot
+  // link point's picture. Ink and previews that are not bounded repaint the whole view (as
+  // link points hidden and a tool ended do, through CancelCreating).
+  const std::optional<vcl::TRect> drawn = creationShownRect(mouse);
   clearStrokeTrail(mouse.PenId);
   if (gp::Region* segment = GetLastAddRegion(*penStates_, mouse.PenId)) segment->makeEmpty();
   hotLinkPoint_ = nullptr;

@@ -377,6 +377,14 @@ void TBaseShapePathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   TBasePenPathMeta::Draw(graphics, flags);
 }
 
+std::optional<gp::RectF> TBaseShapePathMeta::DrawnBounds() const {
+  // A side drawn 2 pixels wider reaches 1.5 x 2 pixels farther (PenOutlineReach).
+  constexpr float kMarkReach = 3;
+  const std::optional<gp::RectF> drawn = PenPathDrawnBounds();
+  if (!drawn || (drawn->Width <= 0 && drawn->Height <= 0)) return drawn;
+  return GrowRect(*drawn, kMarkReach);
+}
+
 void TBaseShapePathMeta::GetHitRegion(gp::Region& region, bool includeFill) {
   TBasePenPathMeta::GetHitRegion(region, includeFill);
   if (!includeFill && brushEx_->GetBrushType() == zorv::BrushTypeNone) return;

@@ -380,6 +380,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // paint's preview of it, canvas_ink.cpp): empty for a pen eraser, whose ring alone shows;
   // nullopt when not known (sprays, art pens, the colour pen's bands).
   std::optional<vcl::TRect> liveInkRect(const TMouseData& mouse);
+  // What the pen's creation in progress shows, in client pixels: its live ink, else its
+  // preview where it was bounded last with the hot link point; nullopt when not known.
+  std::optional<vcl::TRect> creationShownRect(const TMouseData& mouse);
   // Type 11: the hand-writing service's stroke, its newest segment drawn as it grows.
   void handWritingPress();
   void handWritingMove(int clientX, int clientY);

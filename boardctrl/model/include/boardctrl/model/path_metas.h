@@ -187,6 +187,9 @@ class TBaseShapePathMeta : public TBasePenPathMeta {
   platform::gdiplus::RectF CalcShape() override;
   // Filled first (a brush of kind none fills transparent), then stroked.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // The pen path's (the fill lies inside the path), grown for the marks some shapes draw on
+  // their outline with a pen 2 pixels wider.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   // The pen region, and the fill when asked for or when the brush fills.
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
   // The pen branch's, then the formats' brush and round pen caps.

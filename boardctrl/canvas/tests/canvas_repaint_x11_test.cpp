@@ -1,0 +1,252 @@
+// What a gesture repaints, on a real X server (the test program's Xvfb): input through XTest,
+// the canvas's main loop, the root read back. What a gesture leaves on the screen is what a
+// paint of the whole view shows (nothing stale of its ink, its preview or an old place), and
+// the view is painted again only where the gesture changed it: a probe stroke away from the
+// gesture, whose colour the test changes behind the canvas's back, keeps the colour it showed.
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boardctrl/canvas/ruvo_image.h"
+#include "boardctrl/canvas/tool_tables.h"
+#include "boardctrl/model/circle_meta.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/meta_class.h"
+#include "boardctrl/model/pages.h"
+#include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/rect_metas.h"
+#include "boardctrl/model/selection.h"
+#include "boardctrl/model/selection_frame.h"
+#include "boardctrl/model/triangle_metas.h"
+#include "platform/vcl/display.h"
+#include "platform/vcl/forms.h"
+#include "platform/win_testing/runtime_fixture.h"
+#include "platform/x11/x_display.h"
+#include "platform/x11_testing/display_harness.h"
+
+namespace boardctrl {
+// (Named: the suites of this test program are built as one unit.)
+namespace repaint_x11 {
+namespace {
+
+using platform::x11::testing::Display;
+using platform::x11::testing::Picture;
+using platform::x11::testing::Rect;
+namespace gp = platform::gdiplus;
+
+constexpr int kLeft = 100, kTop = 100, kWidth = 400, kHeight = 300;
+constexpr Rect kCanvas{kLeft, kTop, kLeft + kWidth, kTop + kHeight};
+// The probe stroke, in the canvas's top-right corner (client pixels): no gesture comes near it.
+constexpr int kProbeLeft = 330, kProbeRight = 385, kProbeY = 25;
+constexpr Rect kProbe{kLeft + kProbeLeft - 10, kTop + kProbeY - 10, kLeft + kProbeRight + 10, kTop + kProbeY + 10};
+// The probe's colour as drawn (a COLORREF, as the screen shows it) and the one it is changed to
+// behind the canvas's back (ARGB).
+constexpr std::uint32_t kProbeRef = 0xFF0000, kProbeShown = 0x0000FF;
+constexpr std::uint32_t kProbeHidden = 0xFF00C000, kProbeHiddenShown = 0x00C000;
+// The pens' colour as a COLORREF (red in the low byte) and as the screen shows it.
+constexpr std::uint32_t kInkRef = 0x0000FF, kInk = 0xFF0000;
+
+class CanvasRepaintX11 : public platform::win::testing::FreshRuntime {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(screen_.name().empty()) << "Xvfb did not start";
+    screen_.reset();
+    platform::x11::UseDisplay({});
+    ASSERT_TRUE(vcl::ConnectDisplay(screen_.name()));
+    form_ = std::make_unique<vcl::TForm>();
+    form_->SetBorderStyle(vcl::bsNone);
+    form_->SetBounds(kLeft, kTop, kWidth, kHeight);
+    canvas_ = new TRuvoImage(form_.get());
+    canvas_->SetBounds(0, 0, kWidth, kHeight);
+    canvas_->ShowPageNumber = false;
+    form_->Show();
+    ASSERT_TRUE(screen_.waitForRegion({kLeft + 5, kTop + 5, kLeft + 6, kTop + 6}, 0xFFFFFF));
+  }
+  void TearDown() override {
+    form_.reset();
+    vcl::DisconnectDisplay();
+  }
+
+  // Every pen of the canvas creates objects of the class in the colour (red unless told),
+  // `width` wide, and keeps the tool after each.
+  void UseTool(const TMetaClass& cls, float width, std::uint32_t colorRef = kInkRef) {
+    canvas_->SetCommandType(tool::Pen);
+    canvas_->SetFormatColor(colorRef);
+    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+    for (int i = 0; i < designs.Count(); ++i) {
+      TRuvoDesignData& design = designs.GetItem(i);
+      if (design.CurrentPenData) design.CurrentPenData->GetPen()->SetWidth(width);
+      design.InsertTemplate()->MetaClass = &cls;
+      design.InsertTemplate()->DesignClass = &cls;
+      design.KeepCommand = true;
+    }
+    canvas_->ChangeCommandType(cmd::Create);
+  }
+  // The probe's pen set to the colour behind the canvas's back: only a paint where it lies shows it.
+  void SetProbeColour(std::uint32_t argb) {
+    canvas_->Graphic()->CurrentConts()->GetCont(0)->Meta()->GetPenEx()->Brush()->SetMainColor(argb);
+  }
+  // Whether the probe still shows as drawn: nothing painted it again.
+  bool ProbeKept() {
+    const Picture probe = screen_.grab(kProbe);
+    return probe.count(kProbeShown, 8) > 0 && probe.count(kProbeHiddenShown, 8) == 0;
+  }
+  // The canvas's pixels once it painted what was pending and the server shows it (two reads
+  // alike).
+  Picture Settled() {
+    Picture shot;
+    const bool settled = screen_.waitUntil([&] {
+      if (canvas_->NeedsPaint()) return false;
+      Picture again = screen_.grab(kCanvas);
+      const bool same = again == shot;
+      shot = std::move(again);
+      return same;
+    });
+    EXPECT_TRUE(settled) << "the canvas never settled";
+    return shot;
+  }
+  // The view painted whole again: what a gesture's repaints must have left.
+  Picture RepaintedWhole() {
+    canvas_->Invalidate();
+    return Settled();
+  }
+  // How many pixels of two reads of the canvas differ.
+  static int Differences(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
+      for (int x = kCanvas.left; x < kCanvas.right; ++x)
+        if (a.at(x, y) != b.at(x, y)) ++n;
+    return n;
+  }
+  // What the gesture left, against a paint of the whole view with the probe as drawn.
+  ::testing::AssertionResult ShowsAsAWholePaint(const Picture& shown, const std::string& label) {
+    SetProbeColour(0xFF000000 | kProbeShown);
+    const Picture whole = RepaintedWhole();
+    const int n = Differences(shown, whole);
+    if (n == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << n << " pixels stale: " << screen_.saveRoot(label + "-stale");
+  }
+  // The page emptied and shown whole, then the probe drawn with a pen.
+  void StartOver() {
+    canvas_->Graphic()->Clear();
+    canvas_->Invalidate();
+    Settled();
+    UseTool(TNormalPenMeta::MetaClassInfo(), 9, kProbeRef);
+    screen_.drag(kLeft + kProbeLeft, kTop + kProbeY, kLeft + kProbeRight, kTop + kProbeY, 4);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 1; }));
+    Settled();
+    ASSERT_TRUE(ProbeKept()) << screen_.saveRoot("probe");
+  }
+  // Once the view shows what is pending, the probe is changed behind the canvas's back.
+  void ChangeProbeUnseen() {
+    Settled();
+    SetProbeColour(kProbeHidden);
+  }
+
+  Display& screen_ = Display::shared();
+  std::unique_ptr<vcl::TForm> form_;
+  TRuvoImage* canvas_ = nullptr;
+};
+
+// A class of the tools and the objects it makes.
+struct Creation {
+  const char* name;
+  const TMetaClass& (*cls)();
+  float width;
+};
+
+const Creation kCreations[] = {
+    {"Rectangle", &TRectangleMeta::MetaClassInfo, 5},
+    {"RoundRectangle", &TRoundRectangleMeta::MetaClassInfo, 5},
+    {"Ellipse", &TEllipseMeta::MetaClassInfo, 9},
+    {"Parallelogram", &TParallelogramMeta::MetaClassInfo, 5},
+    {"Triangle", &TTriangleMeta::MetaClassInfo, 5},
+    {"RightTriangle", &TRightTriangleMeta::MetaClassInfo, 5},
+    {"Circle", &TCircleMeta::MetaClassInfo, 5},
+};
+
+// Each class's object shows whole at its release and nothing of its preview or ink stays; the
+// release repaints where those lie, not the whole view.
+TEST_F(CanvasRepaintX11, AReleasedObjectShowsWholeAndRepaintsOnlyWhereItAndItsPreviewLie) {
+  for (const Creation& c : kCreations) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    UseTool(c.cls(), c.width);
+    ChangeProbeUnseen();
+    screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    const Picture released = Settled();
+    EXPECT_GT(released.count(kCanvas, kInk, 8), 100) << screen_.saveRoot(std::string(c.name) + "-released");
+    EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(std::string(c.name) + "-whole");
+    EXPECT_TRUE(ShowsAsAWholePaint(released, c.name));
+  }
+}
+
+// A stroke cut short by Esc while the pen is down makes nothing and leaves nothing of its ink;
+// the view repaints where the ink lay, not all of it.
+TEST_F(CanvasRepaintX11, AStrokeCutShortLeavesNothingAndRepaintsOnlyWhereItsInkLay) {
+  StartOver();
+  UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+  ChangeProbeUnseen();
+  int step = 0;
+  screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8, 1, [&] {
+    if (++step == 6) screen_.key(XK_Escape);
+  });
+  const Picture left = Settled();
+  EXPECT_EQ(canvas_->Graphic()->CurrentConts()->Count(), 1);
+  EXPECT_EQ(left.count(kCanvas, kInk, 8), 0) << screen_.saveRoot("ink-left");
+  EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot("whole");
+  EXPECT_TRUE(ShowsAsAWholePaint(left, "cut-short"));
+}
+
+// A drag of the selection: where it starts (client pixels, from the selected rectangle and its
+// frame) and how far it goes.
+struct SelectionDrag {
+  const char* name;
+  // -1: a point of the rectangle's left side; else the frame's handle of that number.
+  int handle;
+  int dx, dy;
+};
+
+// Each step of a move, a stretch and a turn shows what a paint of the whole view shows (the
+// outline where it is now, none where it was); the release leaves the object whole in its new
+// place and nothing of the old one.
+TEST_F(CanvasRepaintX11, EachStepOfAMoveStretchOrTurnLeavesNoTraceOfTheOldPlace) {
+  for (const SelectionDrag& d :
+       {SelectionDrag{"Move", -1, 50, 30}, SelectionDrag{"Stretch", TStretchRotatePoints::kStretchHandle, 60, 40},
+        SelectionDrag{"Turn", TStretchRotatePoints::kRotateHandle, 90, 70}}) {
+    SCOPED_TRACE(d.name);
+    StartOver();
+    UseTool(TRectangleMeta::MetaClassInfo(), 5);
+    screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    canvas_->SetCommandType(tool::Select);
+    screen_.click(kLeft + 60, kTop + 150);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->Selection().Count() == 1; }));
+    int x = kLeft + 60, y = kTop + 150;
+    if (d.handle >= 0) {
+      const gp::PointF at = canvas_->Graphic()->Selection().Frame()->PointsCanvas()->GetPointAt(d.handle);
+      const vcl::TRect handle = canvas_->PageToClientRect({at.X, at.Y, 0, 0}, 0);
+      x = kLeft + handle.Left;
+      y = kTop + handle.Top;
+    }
+    Settled();
+    int step = 0;
+    screen_.drag(x, y, x + d.dx, y + d.dy, 4, 1, [&] {
+      // (The press shows nothing new: the outline shows from the first move on.)
+      if (step++ == 0) return;
+      EXPECT_TRUE(ShowsAsAWholePaint(Settled(), std::string(d.name) + "-step" + std::to_string(step)));
+    });
+    const Picture released = Settled();
+    EXPECT_GT(released.count(kCanvas, kInk, 8), 100);
+    EXPECT_TRUE(ShowsAsAWholePaint(released, std::string(d.name) + "-released"));
+  }
+}
+
+}  // namespace
+}  // namespace repaint_x11
+}  // namespace boardctrl
