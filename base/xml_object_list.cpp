@@ -37,7 +37,9 @@ void TXmlObjectList::checkIndex(int index) const {
 void TXmlObjectList::hook(TXmlPersistent* item) {
   // An item the list does not own lives on elsewhere, usually in the list that owns it and
   // holds its hook; taking the hook over would leave it pointing at this list after it is gone.
-  if (ownsObjects_) item->OnChange = TItemChangeHook{this};
+  if (!ownsObjects_) return;
+  item->OnChange = TItemChangeHook{this};
+  ItemAdopted(*item);
 }
 
 // A list that does not own its items never touches them on removal: their owner may have
@@ -50,7 +52,10 @@ void TXmlObjectList::SetOwnsObjects(bool owns) {
   // While the list owns them, its items are alive and carry its hook; afterwards it may
   // outlive them or they it, so it lets go of them now.
   if (ownsObjects_ && !owns)
-    for (TXmlPersistent* item : items_) unhook(item, this);
+    for (TXmlPersistent* item : items_) {
+      unhook(item, this);
+      ItemLetGo(*item);
+    }
   ownsObjects_ = owns;
 }
 
@@ -103,10 +108,12 @@ TXmlPersistent* TXmlObjectList::Extract(TXmlPersistent* item) {
   TUpdateScope update(*this);
   auto it = std::find(items_.begin(), items_.end(), item);
   if (it == items_.end()) return nullptr;
-  if (ownsObjects_)
+  if (ownsObjects_) {
     item->OnChange = nullptr;
-  else
+    ItemLetGo(*item);
+  } else {
     unhook(item, this);
+  }
   items_.erase(it);
   return item;
 }

@@ -200,7 +200,7 @@ void TRuvoCustomImage::DrawColorPenStroke() {
   gp::Graphics& g = *graphics;
   ApplyViewTransform(g);
   zorv::TZorvGDIPfn::SetSmoothing(g, true);
-  cls->DrawCreating(g, *mouse.Points(), penEx->GetGPPen(), penEx->Brush()->GetGPBrush());
+  cls->DrawCreating(g, *mouse.Points(), penEx->GetGPPen(), penEx->Brush()->GetGPBrush(), design);
 }
 
 namespace {

@@ -65,6 +65,7 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
   graphic_->OnChange = [this](platform::TObject* sender, std::uint16_t flags, int page) {
     NotifyDocumentChange(sender, flags, page);
   };
+  graphic_->SetHost(this);
   spotlightView_->SetControl(this);
   spotlightView_->ShowHandle = true;
   spotlightView_->SetPViewColor(gp::makeArgb(0, 0, 0, 0));
@@ -103,6 +104,7 @@ TRuvoCustomImage::~TRuvoCustomImage() {
   // Frames of the document's metas are components of this control: they go before the document.
   DestroyComponents();
   graphic_->OnChange = nullptr;
+  graphic_->SetHost(nullptr);
 }
 
 TRuvoDesignData& TRuvoCustomImage::DesignDataOfPen(int penId) const {
@@ -233,6 +235,14 @@ void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint
   else
     Invalidate();
   DocumentChanged(sender, flags, pageIndex);
+}
+
+void TRuvoCustomImage::RepaintPageRect(const std::optional<gp::RectF>& pageRect) {
+  if (!hasPages()) return;
+  if (pageRect)
+    Invalidate(PageToClientRect(*pageRect));
+  else
+    Invalidate();
 }
 
 void TRuvoCustomImage::Resize() {
@@ -441,6 +451,10 @@ void TRuvoCustomImage::drawPageExtension(gp::Graphics& graphics) {
 void TRuvoCustomImage::updateMediaFrames() {
   TContainerList* conts = hasPages() ? graphic_->CurrentConts() : nullptr;
   const bool editing = graphic_->FileMode == annotation::fmeEditMode;
+  // Frames of metas made while another canvas took the input come over to this one.
+  for (int i = 0; conts && i < conts->Count(); ++i)
+    if (TBaseMeta* meta = conts->GetCont(i)->Meta(); meta && meta->IsFrameMeta())
+      static_cast<TBaseFrameMeta*>(meta)->FollowBoard();
   for (int i = 0; i < ComponentCount(); ++i) {
     auto* frame = dynamic_cast<TBaseMetaFrame*>(Components(i));
     if (!frame) continue;

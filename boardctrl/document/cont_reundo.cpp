@@ -14,6 +14,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/integer_text.h"
 
 namespace boardctrl {
@@ -262,7 +263,7 @@ void TContReUndoOwning::CheckOnPage() const {
 // --- TContReUndoAdd
 
 TContReUndoAdd::TContReUndoAdd(TReUndoChain* chain) : TContReUndoOwning(chain) {
-  HideHandWriting = CurrentDesignData().HideHandWriting;
+  HideHandWriting = Document().Pens().Designs().Current().HideHandWriting;
 }
 
 void TContReUndoAdd::Undo() {

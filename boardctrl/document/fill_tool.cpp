@@ -12,6 +12,7 @@
 #include "boardctrl/fill/page_flood_filler.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/fill_meta.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/gdiplus/matrix.h"
 
 namespace boardctrl {
@@ -86,7 +87,7 @@ std::uint32_t TRuvoGraphic::AddColors(std::uint32_t colour1, std::uint32_t colou
 }
 
 void TRuvoGraphic::FillAt(float x, float y, std::uint32_t colour) {
-  TRuvoDesignData& design = CurrentDesignData();
+  TRuvoDesignData& design = Pens().Designs().Current();
   zorv::TZorvBrushEx& brush = *design.Formats()->BrushEx();
   const BrushKeeper keep(brush);
   const std::uint32_t mixed = AddColors(colour, zorv::TZorvGDIPfn::ColorRefOf(brush.GetMainColor()));

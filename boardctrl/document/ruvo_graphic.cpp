@@ -7,8 +7,10 @@
 #include "base/image_ex_gather.h"
 #include "base/sys_fn.h"
 #include "boardctrl/document/page_reundo.h"
+#include "boardctrl/model/board_host.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/debug_output.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/matrix.h"
@@ -35,6 +37,8 @@ TRuvoGraphic::TRuvoGraphic(platform::TObject* owner)
   AddPage();
   MarkSaved();
 }
+
+TPenStates& TRuvoGraphic::Pens() const { return TPenStates::Of(Host()); }
 
 TRuvoGraphic::~TRuvoGraphic() {
   // The selections and working lists name containers of the pages and records.

@@ -10,6 +10,7 @@
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/board_texts.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/ruler.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/utf.h"
@@ -48,23 +49,23 @@ std::optional<gp::RectF> TAngleLineMetaClass::CreatingBounds(const TShapePointLi
   std::optional<gp::RectF> bounds = TBasePenPathMetaClass::CreatingBounds(points, pen, mouse);
   if (!bounds || points.Count() <= 1) return bounds;
   TShapePointList paint;
-  MakePaintPoints(points, paint);
+  MakePaintPoints(points, paint, TPenStates::DesignOf(mouse));
   // The mark's arc or corner lies within its radius of the vertex; its pen is 1 wide.
   const gp::PointF vertex = paint.GetPointAt(1);
   return UniteRects(*bounds, GrowRect({vertex.X, vertex.Y, 0, 0}, kMarkRadius + 1));
 }
 
 void TAngleLineMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                       const gp::Brush& brush) const {
+                                       const gp::Brush& brush, const TRuvoDesignData& design) const {
   if (points.Count() > 1) {
     TShapePointList paint;
-    MakePaintPoints(points, paint);
+    MakePaintPoints(points, paint, design);
     const gp::Pen markPen(kMarkColor, 1);
     TAngleLineMeta::DrawAngleMark(graphics, markPen, false, false, paint.GetPointAt(2), paint.GetPointAt(0),
                                   paint.GetPointAt(1), kMarkRadius);
   }
-  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush);
-  if (points.Count() == 0 || !CurrentDesignData().Formats()->ShowRuler) return;
+  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush, design);
+  if (points.Count() == 0 || !design.Formats()->ShowRuler) return;
   const gp::RectF box = points.GetBounds(-1);
   Ruler().DrawForRect(graphics, {box.X, box.Y}, {box.X + box.Width, box.Y + box.Height});
 }
@@ -73,7 +74,8 @@ void TAngleLineMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Pat
   AddPolyline(points, path);
 }
 
-void TAngleLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TAngleLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                          const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
   const gp::RectF box = creationPoints.GetBounds(-1);

@@ -417,7 +417,7 @@ void TBaseArtPenMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePo
   std::unique_ptr<TBaseArtPenRegion> region = NewPenRegion();
   gp::Region* segment = GetLastAddRegion(TPenStates::Of(mouse), mouse.PenId);
   if (!region || !segment) return;
-  region->Reset(artPenWidth(TPenStates::Of(mouse).DesignDataOfPen(mouse.PenId)));
+  region->Reset(artPenWidth(TPenStates::DesignOf(mouse)));
   TBaseArtPenRegion& stroke = *region;
   SetArtPenRegion(TPenStates::Of(mouse), mouse.PenId, std::move(region));
   segment->makeEmpty();
@@ -458,7 +458,7 @@ void TBaseArtPenMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePoin
 
 void TBaseArtPenMetaClass::DrawCreatingRegion(gp::Graphics& graphics, const TMouseRecord& mouse) {
   const TBaseArtPenRegion* region = GetArtPenRegion(TPenStates::Of(mouse), mouse.PenId);
-  const TRuvoDesignData& data = TPenStates::Of(mouse).DesignDataOfPen(mouse.PenId);
+  const TRuvoDesignData& data = TPenStates::DesignOf(mouse);
   if (!region || !data.CurrentPenData || !data.CurrentPenData->GetPen()) return;
   graphics.fillRegion(data.CurrentPenData->GetPen()->Brush()->GetGPBrush(),
                       zorv::TZorvGDIPfn::CloneRegion(region->StrokeRegion()));
@@ -532,7 +532,7 @@ void TBaseArtPenMeta::AssignDesignData(TRuvoDesignData& designData) {
   hookPen();
 }
 
-bool TBaseArtPenMeta::IsHandWritingHidden() const { return CurrentDesignData().HideHandWriting; }
+bool TBaseArtPenMeta::IsHandWritingHidden() const { return BoardDesignData().HideHandWriting; }
 
 void TBaseArtPenMeta::Offset(float dx, float dy) {
   if (TBaseArtPenRegion* region = GetPenRegion()) region->StrokeRegion().translate(dx, dy);

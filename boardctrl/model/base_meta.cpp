@@ -8,9 +8,11 @@
 #include "base/gdip_fn.h"
 #include "base/line_f.h"
 #include "boardctrl/model/construction_links.h"
+#include "boardctrl/model/board_host.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/locus_pens.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/assert.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/matrix.h"
@@ -56,6 +58,12 @@ const TMetaClass& TBaseMeta::MetaClassInfo() {
 
 ZORV_PUBLISHED(TInsertNoneMeta)
 BOARD_META_BASE_CLASS(TInsertNoneMeta, TMetaClass)
+
+TBoardHost* TBaseMeta::Host() const { return owner_ ? owner_->Host() : nullptr; }
+
+TPenStates& TBaseMeta::BoardPens() const { return TPenStates::Of(Host()); }
+
+TRuvoDesignData& TBaseMeta::BoardDesignData() const { return BoardPens().Designs().Current(); }
 
 TBaseMeta::TBaseMeta(TContainer* owner)
     : owner_(owner),

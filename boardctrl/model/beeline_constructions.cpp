@@ -79,14 +79,14 @@ void TBeelineMeta::ApplyConstruction() {
   float r;
   switch (BeelineType) {
     case btePointJoinLine:
-      if (PointOf(FindOwnerMeta(JoinPointStartContGUID, pointClass), p0) &&
-          PointOf(FindOwnerMeta(JoinPointEndContGUID, pointClass), p1)) {
+      if (PointOf(FindOwnerMeta(*this, JoinPointStartContGUID, pointClass), p0) &&
+          PointOf(FindOwnerMeta(*this, JoinPointEndContGUID, pointClass), p1)) {
         points.SetFirstPoint(p0);
         points.SetLastPoint(p1);
       }
       break;
     case btePointRayLine:
-      if (PointOf(FindOwnerMeta(RayLinePointContGUID, pointClass), p0)) points.SetFirstPoint(p0);
+      if (PointOf(FindOwnerMeta(*this, RayLinePointContGUID, pointClass), p0)) points.SetFirstPoint(p0);
       break;
     case bteLineExtLine:
       ApplyExtension();
@@ -96,8 +96,9 @@ void TBeelineMeta::ApplyConstruction() {
       break;
     case bteLineParallelLine: {
       gp::PointF first, last;
-      TBaseMeta* line = FindOwnerMeta(ParallelOwnerLineContGUID, lineClass);
-      if (PointOf(FindOwnerMeta(ParallelOwnerPointCountGUID, pointClass), p0) && line && Ends(*line, first, last)) {
+      TBaseMeta* line = FindOwnerMeta(*this, ParallelOwnerLineContGUID, lineClass);
+      if (PointOf(FindOwnerMeta(*this, ParallelOwnerPointCountGUID, pointClass), p0) && line &&
+          Ends(*line, first, last)) {
         points.SetFirstPoint(p0);
         points.SetLastPoint({p0.X + (last.X - first.X), p0.Y + (last.Y - first.Y)});
       }
@@ -107,20 +108,21 @@ void TBeelineMeta::ApplyConstruction() {
       ApplyTangent();
       break;
     case bteCircleRadiusLine:
-      if (TBaseMeta* circle = FindOwnerMeta(RadiusContGUID, circleClass); circle && CircleOf(*circle, c, r)) {
+      if (TBaseMeta* circle = FindOwnerMeta(*this, RadiusContGUID, circleClass); circle && CircleOf(*circle, c, r)) {
         points.SetFirstPoint(c);
         points.SetLastPoint(OnCircle(c, r, RadiusRadian));
       }
       break;
     case bteCircleDiameterLine:
-      if (TBaseMeta* circle = FindOwnerMeta(DiameterOwnerContGUID, circleClass); circle && CircleOf(*circle, c, r)) {
+      if (TBaseMeta* circle = FindOwnerMeta(*this, DiameterOwnerContGUID, circleClass);
+          circle && CircleOf(*circle, c, r)) {
         const gp::PointF a = OnCircle(c, r, DiameterRadian);
         points.SetFirstPoint(PointTowards(a, c, 2.0 * r));
         points.SetLastPoint(a);
       }
       break;
     case bteCircleSubtenseLine:
-      if (TBaseMeta* circle = FindOwnerMeta(SubtenseContGUID, circleClass); circle && CircleOf(*circle, c, r)) {
+      if (TBaseMeta* circle = FindOwnerMeta(*this, SubtenseContGUID, circleClass); circle && CircleOf(*circle, c, r)) {
         points.SetFirstPoint(OnCircle(c, r, Subtense0Radian));
         points.SetLastPoint(OnCircle(c, r, Subtense1Radian));
       }
@@ -137,7 +139,7 @@ void TBeelineMeta::ApplyConstruction() {
 }
 
 void TBeelineMeta::ApplyExtension() {
-  TBaseMeta* line = FindOwnerMeta(ExtLineOwnerContGUID, TBeelineMeta::MetaClassInfo());
+  TBaseMeta* line = FindOwnerMeta(*this, ExtLineOwnerContGUID, TBeelineMeta::MetaClassInfo());
   gp::PointF first, last;
   if (!line || !Owner() || !Ends(*line, first, last)) return;
   const std::string& own = Owner()->Prop()->GUID;
@@ -163,8 +165,8 @@ void TBeelineMeta::ApplyExtension() {
 
 void TBeelineMeta::ApplyPerpendicular() {
   gp::PointF q, first, last;
-  TBaseMeta* line = FindOwnerMeta(PlumbOwnerLineContGUID, TBeelineMeta::MetaClassInfo());
-  if (!PointOf(FindOwnerMeta(PlumbOwnerPointContGUID, TPointMeta::MetaClassInfo()), q) || !line ||
+  TBaseMeta* line = FindOwnerMeta(*this, PlumbOwnerLineContGUID, TBeelineMeta::MetaClassInfo());
+  if (!PointOf(FindOwnerMeta(*this, PlumbOwnerPointContGUID, TPointMeta::MetaClassInfo()), q) || !line ||
       !Ends(*line, first, last))
     return;
   TShapePointList& points = *PaintPoints();
@@ -186,10 +188,10 @@ void TBeelineMeta::ApplyTangent() {
   // A selector from a document outside 0-1 names no tangent.
   if (TangentNum != 0 && TangentNum != 1) return;
   const TMetaClass& circleClass = TCircleMeta::MetaClassInfo();
-  TBaseMeta* start =
-      TangentStartContGUID.empty() ? nullptr
-                                   : FindOwnerMeta(TangentStartContGUID, TPointMeta::MetaClassInfo(), circleClass);
-  TBaseMeta* end = FindOwnerMeta(TangentEndContGUID, circleClass);
+  TBaseMeta* start = TangentStartContGUID.empty()
+                         ? nullptr
+                         : FindOwnerMeta(*this, TangentStartContGUID, TPointMeta::MetaClassInfo(), circleClass);
+  TBaseMeta* end = FindOwnerMeta(*this, TangentEndContGUID, circleClass);
   gp::PointF c;
   float r;
   if (!start || !end || !CircleOf(*end, c, r)) return;
@@ -222,7 +224,7 @@ void TBeelineMeta::ApplyTangent() {
 }
 
 void TBeelineMeta::ApplyTriangleLine() {
-  TBaseMeta* triangle = FindOwnerMeta(TriangleContGUID, TTriangleMeta::MetaClassInfo());
+  TBaseMeta* triangle = FindOwnerMeta(*this, TriangleContGUID, TTriangleMeta::MetaClassInfo());
   TTriangleMeta::TVertices v;
   gp::PointF a, b, c;
   if (!triangle || !TriangleVerticesAsDrawn(*triangle, v) || !TriangleCorners(v, TriangleLineNum, a, b, c)) return;
@@ -262,7 +264,7 @@ bool TBeelineMeta::AdjustConstruction(float x, float y) {
   switch (BeelineType) {
     case bteLineExtLine: {
       gp::PointF first, last;
-      TBaseMeta* line = FindOwnerMeta(ExtLineOwnerContGUID, TBeelineMeta::MetaClassInfo());
+      TBaseMeta* line = FindOwnerMeta(*this, ExtLineOwnerContGUID, TBeelineMeta::MetaClassInfo());
       if (atStart || !line || !Ends(*line, first, last)) return true;
       points.SetLastPoint(zorv::TZorvLineF(first, last).PerpendicularFoot(m));
       ShapeChanged();
@@ -288,7 +290,7 @@ bool TBeelineMeta::AdjustConstruction(float x, float y) {
     case bteCircleSubtenseLine: {
       gp::PointF c;
       float r;
-      TBaseMeta* circle = FindOwnerMeta(SubtenseContGUID, circleClass);
+      TBaseMeta* circle = FindOwnerMeta(*this, SubtenseContGUID, circleClass);
       if (!circle || !CircleOf(*circle, c, r)) return true;
       const gp::PointF onRim = PointTowards(c, m, r);
       if (atStart) {
@@ -346,11 +348,11 @@ void TBeelineMeta::DrawFootMarks(gp::Graphics& graphics) {
   gp::PointF b, c;
   const zorv::TZorvPenEx* ownerPen = nullptr;
   if (BeelineType == bteLinePlumbLine) {
-    TBaseMeta* line = FindOwnerMeta(PlumbOwnerLineContGUID, TBeelineMeta::MetaClassInfo());
+    TBaseMeta* line = FindOwnerMeta(*this, PlumbOwnerLineContGUID, TBeelineMeta::MetaClassInfo());
     if (!line || !Ends(*line, b, c)) return;
     ownerPen = line->GetPenEx();
   } else {
-    TBaseMeta* triangle = FindOwnerMeta(TriangleContGUID, TTriangleMeta::MetaClassInfo());
+    TBaseMeta* triangle = FindOwnerMeta(*this, TriangleContGUID, TTriangleMeta::MetaClassInfo());
     TTriangleMeta::TVertices v;
     if (!triangle || !TriangleVerticesAsDrawn(*triangle, v)) return;
     switch (TriangleLineNum) {

@@ -7,6 +7,7 @@
 #include "base/safe_float_format.h"
 #include "boardctrl/model/construction_links.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/ruler.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/utf.h"
@@ -47,7 +48,7 @@ void TBeelineMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePoint
   if (points.Count() == 0) return;
   points.SetLastPoint({static_cast<float>(mouse.X), static_cast<float>(mouse.Y)});
   if (points.Count() < 2) return;
-  if ((mouse.Shift & ssShift) || CurrentDesignData().Formats()->PressShift)
+  if ((mouse.Shift & ssShift) || TPenStates::DesignOf(mouse).Formats()->PressShift)
     points.SetLastPoint(points.GetItems(points.Count() - 2)->SnapAngle45(points.LastPoint()));
 }
 
@@ -58,9 +59,9 @@ void TBeelineMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointLi
 }
 
 void TBeelineMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                     const gp::Brush& brush) const {
-  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush);
-  if (points.Count() == 0 || !CurrentDesignData().Formats()->ShowRuler) return;
+                                     const gp::Brush& brush, const TRuvoDesignData& design) const {
+  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush, design);
+  if (points.Count() == 0 || !design.Formats()->ShowRuler) return;
   const zorv::TZorvLineF line(points.FirstPoint(), points.LastPoint());
   Ruler().DrawForLine(graphics, line, true);
 }
@@ -71,7 +72,8 @@ void TBeelineMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path&
   path.addLine(a.X, a.Y, b.X, b.Y);
 }
 
-void TBeelineMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TBeelineMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                        const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
   paintPoints.AddPoint(creationPoints.FirstPoint());

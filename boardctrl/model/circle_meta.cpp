@@ -48,11 +48,11 @@ void TCircleMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointLis
 }
 
 void TCircleMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                    const gp::Brush& brush) const {
-  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush);
+                                    const gp::Brush& brush, const TRuvoDesignData& design) const {
+  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush, design);
   if (points.Count() == 0) return;
   TCircleMeta::DrawCentreDot(graphics, pen, points.FirstPoint());
-  if (!CurrentDesignData().Formats()->ShowRuler) return;
+  if (!design.Formats()->ShowRuler) return;
   const zorv::TZorvLineF radius(points.FirstPoint(), points.LastPoint());
   Ruler().DrawForLine(graphics, radius, true);
 }
@@ -61,7 +61,8 @@ void TCircleMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path& 
   if (points.Count() > 0) path.addEllipse(points.GetBounds(-1));
 }
 
-void TCircleMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TCircleMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                       const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
   const gp::PointF c = creationPoints.FirstPoint();
@@ -88,7 +89,7 @@ void TCircleMeta::ApplyConstruction() {
   switch (CircleType) {
     case ccteCircleOuter:
     case ccteCircleInner: {
-      TBaseMeta* owner = FindOwnerMeta(TangentOwnerContGUID, TCircleMeta::MetaClassInfo());
+      TBaseMeta* owner = FindOwnerMeta(*this, TangentOwnerContGUID, TCircleMeta::MetaClassInfo());
       gp::PointF ownerCentre;
       float ownerRadius;
       if (!owner || !CircleOf(*owner, ownerCentre, ownerRadius)) return;
@@ -100,7 +101,7 @@ void TCircleMeta::ApplyConstruction() {
     }
     case ccteTriangleOuter:
     case ccteTriangleInner: {
-      TBaseMeta* triangle = FindOwnerMeta(TriangleOwnerContGUID, TTriangleMeta::MetaClassInfo());
+      TBaseMeta* triangle = FindOwnerMeta(*this, TriangleOwnerContGUID, TTriangleMeta::MetaClassInfo());
       TTriangleMeta::TVertices v;
       if (!triangle || !TriangleVerticesAsDrawn(*triangle, v)) return;
       gp::PointF centre;
@@ -195,7 +196,7 @@ void TCircleMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* li
 
 void TCircleMeta::Offset(float dx, float dy) {
   if (CircleType == ccteCircleOuter || CircleType == ccteCircleInner) {
-    TBaseMeta* owner = FindOwnerMeta(TangentOwnerContGUID, TCircleMeta::MetaClassInfo());
+    TBaseMeta* owner = FindOwnerMeta(*this, TangentOwnerContGUID, TCircleMeta::MetaClassInfo());
     gp::PointF c, ownerCentre;
     float r, ownerRadius;
     if (owner && CircleOf(*this, c, r) && CircleOf(*owner, ownerCentre, ownerRadius)) {

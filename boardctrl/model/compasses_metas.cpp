@@ -168,7 +168,8 @@ void TCompassesMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePoint
   finished = points.Count() > 3;
 }
 
-void TCompassesMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TCompassesMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                          const TRuvoDesignData& design) const {
   paintPoints.Assign(&creationPoints);
 }
 

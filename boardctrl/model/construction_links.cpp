@@ -1,4 +1,5 @@
 #include "boardctrl/model/construction_links.h"
+#include "boardctrl/model/pen_states.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -40,15 +41,14 @@ class PassScope {
 // left out unless `withRoots` (a single root reached again through a cycle comes last); a group named as a dependant is recalculated but not walked
 // through. Children are visited last first so that a tree comes out in the order of each
 // OwnedConts list, depth first.
-std::vector<TContainer*> DependencyOrder(const std::vector<std::pair<TBaseMeta*, TContainer*>>& roots,
-                                         bool withRoots) {
+std::vector<TContainer*> DependencyOrder(TRuvoDesignData& designData,
+                                         const std::vector<std::pair<TBaseMeta*, TContainer*>>& roots, bool withRoots) {
   enum class Mark { OnPath, Done };
   struct Frame {
     TBaseMeta* meta;
     TContainer* container;
     int next;  // the OwnedConts item to follow next, counting down
   };
-  TRuvoDesignData& designData = CurrentDesignData();
   std::unordered_map<const void*, Mark> marks;
   std::vector<TContainer*> postOrder;
   std::vector<Frame> stack;
@@ -102,16 +102,17 @@ void Recalculate(const std::vector<TContainer*>& order) {
 
 }  // namespace
 
-TBaseMeta* FindOwnerMeta(const std::string& guid, const TMetaClass& expected) {
+TBaseMeta* FindOwnerMeta(const TBaseMeta& from, const std::string& guid, const TMetaClass& expected) {
   if (guid.empty()) return nullptr;
-  TContainer* container = CurrentDesignData().FindContByGUID(guid);
+  TContainer* container = from.BoardDesignData().FindContByGUID(guid);
   TBaseMeta* meta = container ? container->Meta() : nullptr;
   return meta && meta->MetaClass().InheritsFrom(expected) ? meta : nullptr;
 }
 
-TBaseMeta* FindOwnerMeta(const std::string& guid, const TMetaClass& expected, const TMetaClass& orExpected) {
+TBaseMeta* FindOwnerMeta(const TBaseMeta& from, const std::string& guid, const TMetaClass& expected,
+                         const TMetaClass& orExpected) {
   if (guid.empty()) return nullptr;
-  TContainer* container = CurrentDesignData().FindContByGUID(guid);
+  TContainer* container = from.BoardDesignData().FindContByGUID(guid);
   TBaseMeta* meta = container ? container->Meta() : nullptr;
   if (!meta) return nullptr;
   return meta->MetaClass().InheritsFrom(expected) || meta->MetaClass().InheritsFrom(orExpected) ? meta : nullptr;
@@ -131,7 +132,7 @@ void RecalcDependants(TBaseMeta& owner) {
       pendingOwners.push_back(owner.Owner()->Prop()->GUID);
     return;
   }
-  Recalculate(DependencyOrder({{&owner, owner.Owner()}}, false));
+  Recalculate(DependencyOrder(owner.BoardDesignData(), {{&owner, owner.Owner()}}, false));
 }
 
 TDeferredRecalc::TDeferredRecalc() { ++deferDepth; }
@@ -142,19 +143,19 @@ TDeferredRecalc::~TDeferredRecalc() {
   pendingSet.clear();
 }
 
-void TDeferredRecalc::Flush() {
+void TDeferredRecalc::Flush(TPenStates& pens) {
   if (deferDepth != 1) return;
   std::vector<std::string> owners = std::move(pendingOwners);
   pendingOwners.clear();
   pendingSet.clear();
-  TRuvoDesignData& designData = CurrentDesignData();
+  TRuvoDesignData& designData = pens.Designs().Current();
   std::vector<std::pair<TBaseMeta*, TContainer*>> roots;
   for (const std::string& guid : owners)
     if (TContainer* container = designData.FindContByGUID(guid); container && container->Meta())
       roots.emplace_back(container->Meta(), container);
   // The owners themselves are recalculated too: one loaded before its own owner took that
   // owner's stored points.
-  Recalculate(DependencyOrder(roots, true));
+  Recalculate(DependencyOrder(designData, roots, true));
 }
 
 bool TriangleVerticesAsDrawn(const TBaseMeta& triangle, std::array<gp::PointF, 3>& vertices) {

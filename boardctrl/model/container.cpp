@@ -11,12 +11,14 @@
 #include "base/line_f.h"
 #include "base/str_fn.h"
 #include "boardctrl/model/construction_links.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/load_limits.h"
 #include "boardctrl/model/document_paths.h"
 #include "boardctrl/model/locus_pens.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pages.h"
 #include "platform/assert.h"
 #include "platform/debug_output.h"
 #include "platform/gdiplus/graphics.h"
@@ -126,9 +128,12 @@ TContainer::TContainer()
       linkPointsBackup_(std::make_unique<TRuvoLinkPointList>()),
       prop_(std::make_unique<TContainerProp>()) {
   TLoadLimits::CountContainer();
+  childConts_->SetHolder(this);
 }
 
 TContainer::~TContainer() = default;
+
+TBoardHost* TContainer::Host() const { return ownerList_ ? ownerList_->Host() : nullptr; }
 
 void TContainer::SetMetaClass(const TMetaClass& metaClass) {
   if (meta_ && &meta_->MetaClass() == &metaClass) return;
@@ -564,7 +569,7 @@ void TContainer::SetAlpha(std::uint8_t alpha) {
 
 bool TContainer::IsPenStroke(const gp::RectF* rect) const {
   if (!prop_->CanSelect || prop_->Locked || !meta_) return false;
-  const bool stroke = meta_->IsPenStrokeMeta() || (meta_->IsTextMeta() && CurrentDesignData().TextIsPenStroke);
+  const bool stroke = meta_->IsPenStrokeMeta() || (meta_->IsTextMeta() && meta_->BoardDesignData().TextIsPenStroke);
   if (!stroke) return false;
   return rect == nullptr || IntersectsRect(*rect);
 }
@@ -574,7 +579,7 @@ void TContainer::SetOwnedHidden(bool hide) {
     for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->SetOwnedHidden(hide);
     return;
   }
-  TRuvoDesignData& designData = CurrentDesignData();
+  TRuvoDesignData& designData = meta_->BoardDesignData();
   const TOwnedContList& owned = *meta_->OwnedConts();
   for (int i = 0; i < owned.Count(); ++i) {
     TContainer* dependant = designData.FindContByGUID(owned.GetItem(i)->GUID);
@@ -765,6 +770,18 @@ void TContainerList::Assign(const platform::TPersistent* source) {
   }
 }
 
+TBoardHost* TContainerList::Host() const {
+  if (holderGroup_) return holderGroup_->Host();
+  return holderPage_ ? holderPage_->Host() : nullptr;
+}
+
+void TContainerList::ItemAdopted(zorv::TXmlPersistent& item) { static_cast<TContainer&>(item).ownerList_ = this; }
+
+void TContainerList::ItemLetGo(zorv::TXmlPersistent& item) {
+  auto& container = static_cast<TContainer&>(item);
+  if (container.ownerList_ == this) container.ownerList_ = nullptr;
+}
+
 void TContainerList::LoadFromXmlNode(platform::XmlNode node) {
   struct DepthGuard {
     DepthGuard() { ++loadDepth; }
@@ -791,7 +808,7 @@ void TContainerList::LoadFromXmlNode(platform::XmlNode node) {
       Add(std::move(container));
     }
   }
-  deferred.Flush();
+  deferred.Flush(TPenStates::Of(Host()));
 }
 
 }  // namespace boardctrl

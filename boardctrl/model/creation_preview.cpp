@@ -53,7 +53,7 @@ void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, TShapePo
   }
   gp::GraphicsStateGuard state(graphics);
   zorv::TZorvGDIPfn::SetSmoothing(graphics, true);
-  metaClass->DrawCreating(graphics, points, pen, data.Formats()->BrushEx()->GetGPBrush());
+  metaClass->DrawCreating(graphics, points, pen, data.Formats()->BrushEx()->GetGPBrush(), data);
 }
 
 }  // namespace boardctrl

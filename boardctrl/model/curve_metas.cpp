@@ -54,7 +54,8 @@ void TCurveLineMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Pat
   if (points.Count() >= 2) path.addCurve(points.GetPointArray());
 }
 
-void TCurveLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TCurveLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                          const TRuvoDesignData& design) const {
   paintPoints.Assign(&creationPoints);
 }
 
@@ -75,13 +76,12 @@ void AttachHandles(zorv::TZorvPointF& point, gp::PointF at) {
   point.SetAttachedObject(std::move(handles));
 }
 
-// The pen whose press last began a curve in these points (a canvas's own list), by address.
-std::map<const TShapePointList*, int>& PressedPointLists() { return TPenStates::Active().BezierPressedLists; }
-
-// The pen collecting these creation points; -1 for points of no pen.
-int PenIdOf(const TShapePointList& points) {
-  if (const auto found = PressedPointLists().find(&points); found != PressedPointLists().end()) return found->second;
-  const TRuvoDesignDataList& list = GetDesignDataList();
+// The pen of the board's pens collecting these creation points (the one whose press last began
+// a curve in them, else the design data holding them); -1 for points of no pen.
+int PenIdOf(const TPenStates& pens, const TShapePointList& points) {
+  const std::map<const TShapePointList*, int>& pressed = pens.BezierPressedLists;
+  if (const auto found = pressed.find(&points); found != pressed.end()) return found->second;
+  const TRuvoDesignDataList& list = pens.Designs();
   for (int i = 0; i < list.Count(); ++i)
     if (list.GetItem(i).CreationPoints() == &points) return list.GetItem(i).PenId();
   return -1;
@@ -107,7 +107,7 @@ void TBezierLineMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePo
       if (!HandlesOf(*points.GetItems(i))) AttachHandles(*points.GetItems(i), MousePoint(mouse));
   }
   TPenStates::Of(mouse).BezierHandleDrags[mouse.PenId] = true;
-  PressedPointLists()[&points] = mouse.PenId;
+  TPenStates::Of(mouse).BezierPressedLists[&points] = mouse.PenId;
 }
 
 void TBezierLineMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
@@ -141,23 +141,23 @@ void TBezierLineMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePoin
 }
 
 void TBezierLineMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                        const gp::Brush& brush) const {
-  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush);
-  if (const zorv::TZorvPointFList* handles = shownHandles(points))
+                                        const gp::Brush& brush, const TRuvoDesignData& design) const {
+  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush, design);
+  if (const zorv::TZorvPointFList* handles = shownHandles(TPenStates::Of(design), points))
     graphics.drawLine(GetDefaultLocusPen(), handles->GetPointAt(0), handles->GetPointAt(1));
 }
 
 std::optional<gp::RectF> TBezierLineMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen,
                                                               const TMouseRecord& mouse) const {
   std::optional<gp::RectF> bounds = TBasePenPathMetaClass::CreatingBounds(points, pen, mouse);
-  const zorv::TZorvPointFList* handles = bounds ? shownHandles(points) : nullptr;
+  const zorv::TZorvPointFList* handles = bounds ? shownHandles(TPenStates::Of(mouse), points) : nullptr;
   if (!handles) return bounds;
   return UniteRects(*bounds, GrowRect(handles->GetBounds(1), GetDefaultLocusPen().width() / 2 + 1));
 }
 
-const zorv::TZorvPointFList* TBezierLineMetaClass::shownHandles(const TShapePointList& points) {
+const zorv::TZorvPointFList* TBezierLineMetaClass::shownHandles(const TPenStates& pens, const TShapePointList& points) {
   int anchor = -1;
-  if (DraggingHandle(TPenStates::Active(), PenIdOf(points)))
+  if (DraggingHandle(pens, PenIdOf(pens, points)))
     anchor = points.Count() - 1;
   else if (points.Count() >= 2)
     anchor = points.Count() - 2;
@@ -174,7 +174,7 @@ void TBezierLineMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Pa
 }
 
 void TBezierLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
-                                           TShapePointList& paintPoints) const {
+                                           TShapePointList& paintPoints, const TRuvoDesignData& design) const {
   paintPoints.Clear();
   std::vector<const zorv::TZorvPointF*> anchors;
   for (int i = 0; i < creationPoints.Count(); ++i) {

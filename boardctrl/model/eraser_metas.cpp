@@ -86,7 +86,7 @@ ZORV_PUBLISHED(TObjectEraserMeta)
 BOARD_META_CLASS(TObjectEraserMeta, TObjectEraserMetaClass)
 
 void TObjectEraserMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& /*pen*/,
-                                          const gp::Brush& /*brush*/) const {
+                                          const gp::Brush& /*brush*/, const TRuvoDesignData& design) const {
   if (points.Count() == 0) return;
   const gp::PointF first = points.FirstPoint(), last = points.LastPoint();
   graphics.drawLine(EraserDashBlackPen(), first, last);
@@ -99,7 +99,7 @@ ZORV_PUBLISHED(TRectangleEraserMeta)
 BOARD_META_CLASS(TRectangleEraserMeta, TRectangleEraserMetaClass)
 
 void TRectangleEraserMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& /*pen*/,
-                                             const gp::Brush& /*brush*/) const {
+                                             const gp::Brush& /*brush*/, const TRuvoDesignData& design) const {
   if (points.Count() < 2) return;
   const gp::RectF box = points.GetBounds(1);
   graphics.drawRectangle(EraserDashBlackPen(), box);
@@ -114,7 +114,7 @@ ZORV_PUBLISHED(TPolygonEraserMeta)
 BOARD_META_CLASS(TPolygonEraserMeta, TPolygonEraserMetaClass)
 
 void TPolygonEraserMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& /*pen*/,
-                                           const gp::Brush& /*brush*/) const {
+                                           const gp::Brush& /*brush*/, const TRuvoDesignData& design) const {
   if (points.Count() < 2) return;
   drawDashedPolygon(graphics, points.GetPointArray());
 }

@@ -30,7 +30,8 @@ void TRuvoFillMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path
   }
 }
 
-void TRuvoFillMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TRuvoFillMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                         const TRuvoDesignData& design) const {
   paintPoints.Assign(&creationPoints);
 }
 

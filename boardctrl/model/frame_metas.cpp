@@ -8,10 +8,12 @@
 #include "base/float_compare.h"
 #include "base/str_fn.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/board_host.h"
 #include "boardctrl/model/document_paths.h"
 #include "boardctrl/model/formats.h"
 #include "boardctrl/model/media_frames.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/assert.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/graphics.h"
@@ -80,10 +82,21 @@ TBaseFrameMeta::~TBaseFrameMeta() {
 }
 
 void TBaseFrameMeta::makeFrame() {
-  vcl::TWinControl* canvas = CurrentDesignData().GetCanvas();
+  // The canvas of the meta's own board; a meta on no board's page yet (one being loaded or
+  // copied) takes the active board's.
+  vcl::TWinControl* canvas = BoardPens().Designs().Current().GetCanvas();
   ZORV_ASSERT(canvas != nullptr, "a media frame needs the board canvas");
   frame_ = frameClass_(canvas, *this);
   frame_->Show();
+}
+
+void TBaseFrameMeta::FollowBoard() {
+  TBoardHost* host = Host();
+  if (!host) return;
+  vcl::TWinControl* canvas = host->Pens().Designs().Current().GetCanvas();
+  if (!canvas || (frame_ && frame_->Owner() == canvas)) return;
+  TBaseFrameMeta::ShowFrame();
+  LoadMedia();
 }
 
 void TBaseFrameMeta::ShowFrame() {

@@ -40,9 +40,9 @@ void THorzVertLineMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePo
 }
 
 void THorzVertLineMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                          const gp::Brush& brush) const {
-  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush);
-  if (points.Count() == 0 || !CurrentDesignData().Formats()->ShowRuler) return;
+                                          const gp::Brush& brush, const TRuvoDesignData& design) const {
+  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush, design);
+  if (points.Count() == 0 || !design.Formats()->ShowRuler) return;
   Ruler().DrawForRect(graphics, points.FirstPoint(), points.LastPoint());
 }
 
@@ -51,7 +51,7 @@ void THorzVertLineMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::
 }
 
 void THorzVertLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
-                                             TShapePointList& paintPoints) const {
+                                             TShapePointList& paintPoints, const TRuvoDesignData& design) const {
   paintPoints.Assign(&creationPoints);
 }
 

@@ -11,6 +11,7 @@
 #include "base/line_f.h"
 #include "boardctrl/model/board_file_routines.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "platform/debug_output.h"
 #include "platform/gdiplus/brush.h"
@@ -153,12 +154,13 @@ void TLiquidList::Draw(gp::Graphics& graphics, zorv::TZorvPointFList& adjustPoin
 void TImageMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
                                       bool& finished) const {
   TBaseRectMetaClass::CreatingMouseUp(mouse, points, cancelled, finished);
-  if (mouse.Button == mbLeft) TImageMeta::ApplyPictureDefaultSize(points, true);
+  if (mouse.Button == mbLeft)
+    TImageMeta::ApplyPictureDefaultSize(points, true, *TPenStates::DesignOf(mouse).InsertTemplate());
 }
 
 void TImageMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& /*pen*/,
-                                   const gp::Brush& /*brush*/) const {
-  const zorv::TZorvImageEx& picture = *CurrentDesignData().InsertTemplate()->Picture();
+                                   const gp::Brush& /*brush*/, const TRuvoDesignData& design) const {
+  const zorv::TZorvImageEx& picture = *design.InsertTemplate()->Picture();
   if (points.Count() == 0 || picture.IsEmpty()) return;
   const gp::Bitmap& image = picture.GetGPImage();
   graphics.drawImage(image, points.GetBounds(-1),
@@ -201,8 +203,7 @@ void TImageMeta::SetAlpha(std::uint8_t alpha) {
   brushEx_->SetAlpha(alpha);
 }
 
-void TImageMeta::ApplyPictureDefaultSize(TShapePointList& points, bool wide) {
-  const TRuvoMetaXmlData& insert = *CurrentDesignData().InsertTemplate();
+void TImageMeta::ApplyPictureDefaultSize(TShapePointList& points, bool wide, const TRuvoMetaXmlData& insert) {
   const zorv::TZorvImageEx& picture = *insert.Picture();
   const bool pictureTemplate =
       insert.MetaClass && insert.MetaClass->InheritsFrom(TImageMeta::MetaClassInfo()) && !picture.IsEmpty();
@@ -218,7 +219,9 @@ void TImageMeta::ApplyPictureDefaultSize(TShapePointList& points, bool wide) {
   points.SetLastPoint({first.X + static_cast<float>(picture.GetWidth()), first.Y + static_cast<float>(picture.GetHeight())});
 }
 
-void TImageMeta::ApplyDefaultSize(TShapePointList& points, bool wide) { ApplyPictureDefaultSize(points, wide); }
+void TImageMeta::ApplyDefaultSize(TShapePointList& points, bool wide) {
+  ApplyPictureDefaultSize(points, wide, *BoardDesignData().InsertTemplate());
+}
 
 gp::RectF TImageMeta::CalcShape() {
   const gp::RectF bounds = TBaseRectMeta::CalcShape();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "boardctrl/model/construction_links.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/horz_vert_line_meta.h"
 #include "boardctrl/model/line_metas.h"
@@ -74,7 +75,7 @@ void RebindLines(const TContainerList& page, bool skipSelected) {
     line->ShapeChanged();
     container.UpdateBounds();
   }
-  deferred.Flush();
+  deferred.Flush(TPenStates::Of(page.Host()));
 }
 
 }  // namespace boardctrl

@@ -24,7 +24,7 @@ BOARD_META_BASE_CLASS(TBaseLineMeta, TBasePenPathMetaClass)
 gp::RectF TBaseLineMeta::CalcShape() {
   TShapePointList& points = *PaintPoints();
   if (points.Count() > 0) {
-    TRuvoDesignData& designData = CurrentDesignData();
+    TRuvoDesignData& designData = BoardDesignData();
     if (!StartLinkPtGUID.empty())
       if (const TRuvoLinkPoint* link = designData.FindLinkPointByGUID(StartLinkPtGUID))
         points.SetFirstPoint(link->GetPointF());
@@ -81,7 +81,7 @@ void TFreedomLineMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::P
 }
 
 void TFreedomLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
-                                            TShapePointList& paintPoints) const {
+                                            TShapePointList& paintPoints, const TRuvoDesignData& design) const {
   paintPoints.Assign(&creationPoints);
 }
 
@@ -98,7 +98,7 @@ void TParentLineMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Pa
 }
 
 void TParentLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
-                                           TShapePointList& paintPoints) const {
+                                           TShapePointList& paintPoints, const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
   paintPoints.AddPoint(creationPoints.FirstPoint());

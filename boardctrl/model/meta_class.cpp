@@ -41,7 +41,8 @@ void TMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& poi
 }
 
 void TMetaClass::DrawCreating(platform::gdiplus::Graphics& /*graphics*/, TShapePointList& /*points*/,
-                              const platform::gdiplus::Pen& /*pen*/, const platform::gdiplus::Brush& /*brush*/) const {}
+                              const platform::gdiplus::Pen& /*pen*/, const platform::gdiplus::Brush& /*brush*/,
+                              const TRuvoDesignData& design) const {}
 
 std::optional<platform::gdiplus::RectF> TMetaClass::CreatingBounds(const TShapePointList& /*points*/,
                                                                    const platform::gdiplus::Pen& /*pen*/,

@@ -32,9 +32,12 @@ TRuvoPage::TRuvoPage()
       prop_(std::make_unique<TRuvoPageProp>()),
       conts_(std::make_unique<TContainerList>()) {
   TLoadLimits::CountPage();
+  conts_->SetHolder(this);
 }
 
 TRuvoPage::~TRuvoPage() = default;
+
+TBoardHost* TRuvoPage::Host() const { return list_ ? list_->Host : nullptr; }
 
 void TRuvoPage::LoadFromXmlNode(platform::XmlNode node) {
   if (!node.HasAttribute("GUID")) TLoadLimits::NoteMadeUpGUID();
@@ -85,6 +88,13 @@ gp::RectF TRuvoPage::GetContentBounds() const {
 gp::SizeF TRuvoPage::GetContentSize() const {
   const gp::RectF bounds = GetContentBounds();
   return {bounds.Width, bounds.Height};
+}
+
+void TRuvoPageList::ItemAdopted(zorv::TXmlPersistent& item) { static_cast<TRuvoPage&>(item).list_ = this; }
+
+void TRuvoPageList::ItemLetGo(zorv::TXmlPersistent& item) {
+  auto& page = static_cast<TRuvoPage&>(item);
+  if (page.list_ == this) page.list_ = nullptr;
 }
 
 TRuvoPage* TRuvoPageList::AddPage() {

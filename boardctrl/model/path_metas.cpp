@@ -8,6 +8,7 @@
 #include "base/gdip_fn.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/locus_pens.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/assert.h"
 #include "platform/gdiplus/graphics.h"
 
@@ -34,11 +35,11 @@ void MoveLastCreationPoint(const TMouseRecord& mouse, TShapePointList& points, b
 }
 
 void TBaseRectMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
-  MoveLastCreationPoint(mouse, points, (mouse.Shift & ssShift) || CurrentDesignData().Formats()->PressShift);
+  MoveLastCreationPoint(mouse, points, (mouse.Shift & ssShift) || TPenStates::DesignOf(mouse).Formats()->PressShift);
 }
 
 void TBaseRectMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& /*pen*/,
-                                      const gp::Brush& /*brush*/) const {
+                                      const gp::Brush& /*brush*/, const TRuvoDesignData& design) const {
   if (points.Count() == 0) return;
   graphics.drawRectangle(GetDefaultLocusPen(), points.GetBounds(-1));
 }
@@ -68,7 +69,7 @@ void TBasePathMetaClass::BuildPath(const zorv::TZorvPointFList& /*points*/, gp::
 }
 
 void TBasePathMetaClass::MakePaintPoints(const TShapePointList& /*creationPoints*/,
-                                         TShapePointList& /*paintPoints*/) const {
+                                         TShapePointList& /*paintPoints*/, const TRuvoDesignData& design) const {
   ZORV_ASSERT(false, "a path meta class without MakePaintPoints");
 }
 
@@ -94,7 +95,7 @@ void TBasePathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 
 void TBasePathMeta::AssignDesignData(TRuvoDesignData& designData) {
   TShapePointList paint;
-  PathClass().MakePaintPoints(*designData.CreationPoints(), paint);
+  PathClass().MakePaintPoints(*designData.CreationPoints(), paint, designData);
   designData.CreationPoints()->TakePoints(paint);
   TBaseMeta::AssignDesignData(designData);
 }
@@ -105,9 +106,9 @@ ZORV_PUBLISHED(TBaseBrushPathMeta, prop("BrushEx", &Self::BrushEx))
 BOARD_META_BASE_CLASS(TBaseBrushPathMeta, TBaseBrushPathMetaClass)
 
 void TBaseBrushPathMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& /*pen*/,
-                                           const gp::Brush& brush) const {
+                                           const gp::Brush& brush, const TRuvoDesignData& design) const {
   TShapePointList paint;
-  MakePaintPoints(points, paint);
+  MakePaintPoints(points, paint, design);
   gp::Path path;
   BuildPath(paint, path);
   graphics.fillPath(brush, path);
@@ -158,10 +159,10 @@ ZORV_PUBLISHED(TBasePenPathMeta, prop("PenEx", &Self::PenEx))
 BOARD_META_BASE_CLASS(TBasePenPathMeta, TBasePenPathMetaClass)
 
 void TBasePenPathMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                         const gp::Brush& /*brush*/) const {
+                                         const gp::Brush& /*brush*/, const TRuvoDesignData& design) const {
   if (points.Count() == 0) return;
   TShapePointList paint;
-  MakePaintPoints(points, paint);
+  MakePaintPoints(points, paint, design);
   gp::Path path;
   BuildPath(paint, path);
   graphics.drawPath(pen, path);
@@ -242,13 +243,14 @@ bool boxesMeet(gp::PointF a, gp::PointF b, const gp::RectF& area, float grow) {
 }  // namespace
 
 std::optional<gp::RectF> TBasePenPathMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen,
-                                                               const TMouseRecord& /*mouse*/) const {
+                                                               const TMouseRecord& mouse) const {
   if (points.Count() == 0) return gp::RectF{};
-  if (CurrentDesignData().Formats()->ShowRuler) return std::nullopt;
+  const TRuvoDesignData& design = TPenStates::DesignOf(mouse);
+  if (design.Formats()->ShowRuler) return std::nullopt;
   const std::optional<float> reach = PenOutlineReach(pen);
   if (!reach) return std::nullopt;
   TShapePointList paint;
-  MakePaintPoints(points, paint);
+  MakePaintPoints(points, paint, design);
   gp::Path path;
   BuildPath(paint, path);
   if (path.pointCount() == 0) return gp::RectF{};

@@ -8,6 +8,7 @@
 #include "base/float_compare.h"
 #include "base/line_f.h"
 #include "boardctrl/model/art_pen_metas.h"
+#include "boardctrl/model/board_host.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/line_metas.h"
@@ -87,11 +88,12 @@ void TNormalPenMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Pat
   AddPolyline(points, path);
 }
 
-void TNormalPenMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TNormalPenMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                          const TRuvoDesignData& design) const {
   paintPoints.Assign(&creationPoints);
 }
 
-bool TNormalPenMeta::IsHandWritingHidden() const { return CurrentDesignData().HideHandWriting; }
+bool TNormalPenMeta::IsHandWritingHidden() const { return BoardDesignData().HideHandWriting; }
 
 std::optional<gp::Region> TNormalPenMeta::HitRegionNear(const gp::RectF& area, bool /*includeFill*/) const {
   return PenRegionNear(area);
@@ -140,7 +142,8 @@ void TLaserPenMeta::LaserTick() {
   else if (alpha == 255)
     AlphaStep = -10;
   SetAlpha(static_cast<std::uint8_t>(alpha));
-  if (vcl::TWinControl* canvas = CurrentDesignData().GetCanvas()) canvas->Invalidate();
+  // Its own board repaints it, whichever board took the last input; where it lies unturned.
+  if (TBoardHost* host = Host()) host->RepaintPageRect(OwnerRadian() == 0 ? DrawnBounds() : std::nullopt);
 }
 
 // --- TAirBrushPenMeta
@@ -162,7 +165,7 @@ void TAirBrushPenMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapeP
   TNormalPenMetaClass::CreatingMouseDown(mouse, points);
   auto spray = std::make_unique<zorv::TZorvPointFList>();
   TAirBrushPenMeta::SprayAt({static_cast<float>(mouse.X), static_cast<float>(mouse.Y)}, *spray,
-                            currentPenWidth(TPenStates::Of(mouse).DesignDataOfPen(mouse.PenId)));
+                            currentPenWidth(TPenStates::DesignOf(mouse)));
   zorv::TZorvPointFListList& sprays = GetSprayPointsList(TPenStates::Of(mouse), mouse.PenId);
   sprays.Clear();
   sprays.Add(std::move(spray));
@@ -172,7 +175,7 @@ void TAirBrushPenMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapeP
   TNormalPenMetaClass::CreatingMouseMove(mouse, points);
   auto spray = std::make_unique<zorv::TZorvPointFList>();
   TAirBrushPenMeta::SprayAt({static_cast<float>(mouse.X), static_cast<float>(mouse.Y)}, *spray,
-                            currentPenWidth(TPenStates::Of(mouse).DesignDataOfPen(mouse.PenId)));
+                            currentPenWidth(TPenStates::DesignOf(mouse)));
   GetSprayPointsList(TPenStates::Of(mouse), mouse.PenId).Add(std::move(spray));
 }
 
@@ -266,26 +269,24 @@ ZORV_PUBLISHED(TColorPenMeta)
 BOARD_META_CLASS(TColorPenMeta, TColorPenMetaClass)
 
 void TColorPenMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                      const gp::Brush& /*brush*/) const {
+                                      const gp::Brush& /*brush*/, const TRuvoDesignData& design) const {
   // The canvas hands the GDI+ pen of the pen set's current pen; the bands need its width and
   // alpha, which the pen description has.
   zorv::TZorvPenEx source;
   source.SetWidth(pen.width());
-  if (const TRuvoDesignData& data = CurrentDesignData(); data.CurrentPenData && data.CurrentPenData->GetPen())
-    source.Assign(data.CurrentPenData->GetPen());
+  if (design.CurrentPenData && design.CurrentPenData->GetPen()) source.Assign(design.CurrentPenData->GetPen());
   source.SetWidth(pen.width());
-  DrawBands(graphics, points, source);
+  DrawBands(graphics, points, source, design.CurrentPenData);
 }
 
 void TColorPenMetaClass::DrawBands(gp::Graphics& graphics, const TShapePointList& points,
-                                   const zorv::TZorvPenEx& pen) const {
+                                   const zorv::TZorvPenEx& pen, const annotation::TRuvoPenData* penSet) const {
   if (points.Count() < 2) return;
-  TShapePointList paint;
-  MakePaintPoints(points, paint);
+  // A pen's paint points are its points as collected (MakePaintPoints).
   gp::Path path;
-  BuildPath(paint, path);
+  BuildPath(points, path);
   zorv::TZorvPenEx outer, middle, inner;
-  TColorPenMeta::BuildColorPens(pen, outer, middle, inner);
+  TColorPenMeta::BuildColorPens(pen, outer, middle, inner, penSet);
   graphics.drawPath(inner.GetGPPen(), path);
   gp::Path innerArea = path;
   innerArea.widen(inner.GetGPPen(), nullptr, 0.25f);
@@ -310,13 +311,12 @@ TColorPenMeta::TColorPenMeta(TContainer* owner)
 TColorPenMeta::~TColorPenMeta() { PenEx()->OnChange = nullptr; }
 
 void TColorPenMeta::BuildColorPens(const zorv::TZorvPenEx& source, zorv::TZorvPenEx& outer, zorv::TZorvPenEx& middle,
-                                   zorv::TZorvPenEx& inner) {
+                                   zorv::TZorvPenEx& inner, const annotation::TRuvoPenData* penSet) {
   const std::uint32_t alpha = source.Brush()->GetMainColor() & 0xFF000000u;
   std::uint32_t midColor = 0xFFFFFF00, inColor = 0xFFFF0000;
-  const TRuvoDesignData& data = CurrentDesignData();
-  if (data.CurrentPenData) {
-    midColor = data.CurrentPenData->ColorPenMidColor;
-    inColor = data.CurrentPenData->ColorPenInColor;
+  if (penSet) {
+    midColor = penSet->ColorPenMidColor;
+    inColor = penSet->ColorPenInColor;
   }
   outer.Assign(&source);
   middle.Assign(&source);
@@ -329,7 +329,7 @@ void TColorPenMeta::BuildColorPens(const zorv::TZorvPenEx& source, zorv::TZorvPe
 
 void TColorPenMeta::UpdatePens() {
   if (!PensDirty) return;
-  BuildColorPens(*PenEx(), *outer_, *middle_, *inner_);
+  BuildColorPens(*PenEx(), *outer_, *middle_, *inner_, BoardDesignData().CurrentPenData);
   PensDirty = false;
 }
 
@@ -358,7 +358,8 @@ void TColorPenMeta::DrawPoints(gp::Graphics& graphics, int n) {
     copy->Assign(points.GetItems(i));
     first.Add(std::move(copy));
   }
-  static_cast<const TColorPenMetaClass&>(MetaClass()).DrawBands(graphics, first, *PenEx());
+  static_cast<const TColorPenMetaClass&>(MetaClass())
+      .DrawBands(graphics, first, *PenEx(), BoardDesignData().CurrentPenData);
   graphics.resetClip();
 }
 

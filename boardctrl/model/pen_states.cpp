@@ -2,6 +2,7 @@
 
 #include "base/point_f_list.h"
 #include "boardctrl/model/art_pen_metas.h"
+#include "boardctrl/model/board_host.h"
 
 namespace boardctrl {
 
@@ -22,6 +23,8 @@ TRuvoDesignData& TPenStates::DesignDataOfPen(int penId) {
 }
 
 TPenStates& TPenStates::Of(const TRuvoDesignData& design) { return design.Pens() ? *design.Pens() : Active(); }
+
+TPenStates& TPenStates::Of(TBoardHost* host) { return host ? host->Pens() : Active(); }
 
 TPenStates& TPenStates::Active() {
   if (active_) return *active_;

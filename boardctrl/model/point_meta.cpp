@@ -47,10 +47,10 @@ bool FirstTwo(const TBaseMeta& line, gp::PointF& a, gp::PointF& b) {
 void TPointMetaClass::CreatingMouseMove(const TMouseRecord& /*mouse*/, TShapePointList& /*points*/) const {}
 
 void TPointMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                   const gp::Brush& /*brush*/) const {
+                                   const gp::Brush& /*brush*/, const TRuvoDesignData& design) const {
   if (points.Count() == 0) return;
   TShapePointList paint;
-  MakePaintPoints(points, paint);
+  MakePaintPoints(points, paint, design);
   gp::Path path;
   BuildPath(paint, path);
   graphics.fillPath(pen.brush(), path);
@@ -65,7 +65,8 @@ void TPointMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path& p
   path.addEllipse({p.X - diameter / 2, p.Y - diameter / 2, diameter, diameter});
 }
 
-void TPointMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TPointMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                      const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() > 0) paintPoints.AddPoint(creationPoints.FirstPoint());
 }
@@ -96,7 +97,7 @@ void TPointMeta::ApplyConstruction() {
       ApplyIntersection();
       break;
     case pteLineMidPoint:
-      if (TBaseMeta* line = FindOwnerMeta(LineMidContGUID, TBeelineMeta::MetaClassInfo())) {
+      if (TBaseMeta* line = FindOwnerMeta(*this, LineMidContGUID, TBeelineMeta::MetaClassInfo())) {
         gp::PointF a, b;
         if (!FirstTwo(*line, a, b)) return;
         points.SetFirstPoint(Midpoint(a, b));
@@ -104,7 +105,7 @@ void TPointMeta::ApplyConstruction() {
       }
       break;
     case pteLineSplitter:
-      if (TBaseMeta* line = FindOwnerMeta(LineSplitterContGUID, TBeelineMeta::MetaClassInfo())) {
+      if (TBaseMeta* line = FindOwnerMeta(*this, LineSplitterContGUID, TBeelineMeta::MetaClassInfo())) {
         gp::PointF a, b;
         if (!FirstTwo(*line, a, b)) return;
         const double n = line->OwnedConts()->CountMode(omeLineSplittePoint);
@@ -114,7 +115,7 @@ void TPointMeta::ApplyConstruction() {
       }
       break;
     case pteCirclePoint:
-      if (TBaseMeta* circle = FindOwnerMeta(CirclePointContGUID, TCircleMeta::MetaClassInfo())) {
+      if (TBaseMeta* circle = FindOwnerMeta(*this, CirclePointContGUID, TCircleMeta::MetaClassInfo())) {
         gp::PointF c;
         float r;
         if (!CircleOf(*circle, c, r)) return;
@@ -131,8 +132,8 @@ void TPointMeta::ApplyIntersection() {
   const TMetaClass& lineClass = TBaseLineMeta::MetaClassInfo();
   const TMetaClass& circleClass = TCircleMeta::MetaClassInfo();
   const TMetaClass& straightClass = TBeelineMeta::MetaClassInfo();
-  TBaseMeta* source = FindOwnerMeta(NodalSrcContGUID, lineClass, circleClass);
-  TBaseMeta* destination = FindOwnerMeta(NodalDstContGUID, lineClass, circleClass);
+  TBaseMeta* source = FindOwnerMeta(*this, NodalSrcContGUID, lineClass, circleClass);
+  TBaseMeta* destination = FindOwnerMeta(*this, NodalDstContGUID, lineClass, circleClass);
   if (!source || !destination) return;
   // A selector from a document outside 0-1 names no solution.
   if (NodalNum != 0 && NodalNum != 1) return;
@@ -215,11 +216,11 @@ void TPointMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
   graphics.fillEllipse(PenEx()->Brush()->GetGPBrush(), {p.X - w, p.Y - w, 2 * w, 2 * w});
   if (PointType != pteNodalPoint) return;
   const TMetaClass& straightClass = TBeelineMeta::MetaClassInfo();
-  auto* source = static_cast<TBeelineMeta*>(FindOwnerMeta(NodalSrcContGUID, straightClass));
+  auto* source = static_cast<TBeelineMeta*>(FindOwnerMeta(*this, NodalSrcContGUID, straightClass));
   if (!source) return;
   gp::PointF a, b;
   if (FirstTwo(*source, a, b)) TBeelineMeta::DrawSideExtension(graphics, source->PenEx()->GetGPPen(), a, b, p);
-  if (auto* destination = static_cast<TBeelineMeta*>(FindOwnerMeta(NodalDstContGUID, straightClass)))
+  if (auto* destination = static_cast<TBeelineMeta*>(FindOwnerMeta(*this, NodalDstContGUID, straightClass)))
     if (FirstTwo(*destination, a, b))
       TBeelineMeta::DrawSideExtension(graphics, destination->PenEx()->GetGPPen(), a, b, p);
 }
@@ -247,7 +248,7 @@ void TPointMeta::AdjustingMouseMove(std::uint8_t shift, float x, float y) {
     TBaseLineMeta::AdjustingMouseMove(shift, x, y);
     return;
   }
-  TBaseMeta* circle = FindOwnerMeta(CirclePointContGUID, TCircleMeta::MetaClassInfo());
+  TBaseMeta* circle = FindOwnerMeta(*this, CirclePointContGUID, TCircleMeta::MetaClassInfo());
   gp::PointF c;
   float r;
   if (!circle || !CircleOf(*circle, c, r)) return;

@@ -26,11 +26,11 @@ void TPolygonMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointLi
 }
 
 void TPolygonMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                     const gp::Brush& brush) const {
-  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush);
-  if (points.Count() == 0 || !CurrentDesignData().Formats()->ShowRuler) return;
+                                     const gp::Brush& brush, const TRuvoDesignData& design) const {
+  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush, design);
+  if (points.Count() == 0 || !design.Formats()->ShowRuler) return;
   TShapePointList corners;
-  MakePaintPoints(points, corners);
+  MakePaintPoints(points, corners, design);
   if (corners.Count() < 2) return;
   const gp::PointF centre = corners.GetBoundsRect().GetCenter();
   TPolygonMeta::DrawCentreDot(graphics, pen, centre);
@@ -43,10 +43,11 @@ void TPolygonMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path&
   if (points.Count() >= 3) path.addPolygon(points.GetPointArray());
 }
 
-void TPolygonMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TPolygonMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                        const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
-  TPolygonMeta::MakeRegularPolygon(creationPoints.GetBounds(-1), CurrentDesignData().Formats()->PolygonSides,
+  TPolygonMeta::MakeRegularPolygon(creationPoints.GetBounds(-1), design.Formats()->PolygonSides,
                                    paintPoints);
 }
 

@@ -5,6 +5,7 @@
 #include "base/gdip_fn.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/ruler.h"
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
@@ -33,7 +34,7 @@ float SmallerSide(const gp::RectF& r) { return std::min(r.Width, r.Height); }
 // --- TRectangleMeta
 
 void TRectangleMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
-  MoveLastCreationPoint(mouse, points, (mouse.Shift & ssShift) || CurrentDesignData().Formats()->PressShift);
+  MoveLastCreationPoint(mouse, points, (mouse.Shift & ssShift) || TPenStates::DesignOf(mouse).Formats()->PressShift);
 }
 
 void TRectangleMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
@@ -43,9 +44,9 @@ void TRectangleMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePoint
 }
 
 void TRectangleMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                       const gp::Brush& brush) const {
-  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush);
-  if (points.Count() == 0 || !CurrentDesignData().Formats()->ShowRuler) return;
+                                       const gp::Brush& brush, const TRuvoDesignData& design) const {
+  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush, design);
+  if (points.Count() == 0 || !design.Formats()->ShowRuler) return;
   Ruler().DrawForRect(graphics, points.FirstPoint(), points.LastPoint());
 }
 
@@ -54,7 +55,8 @@ void TRectangleMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Pat
   if (points.Count() > 0) path.addRectangle(points.GetBounds(-1));
 }
 
-void TRectangleMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TRectangleMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                          const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
   paintPoints.AddPoint(creationPoints.FirstPoint());
@@ -142,12 +144,12 @@ void TParallelogramMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp:
 }
 
 void TParallelogramMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
-                                              TShapePointList& paintPoints) const {
+                                              TShapePointList& paintPoints, const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
   const gp::RectF r = creationPoints.GetBounds(-1);
   // The keyboard's state at this moment, not the mouse record's.
-  if (vcl::IsKeyDown(vcl::VK_SHIFT) || CurrentDesignData().Formats()->PressShift) {
+  if (vcl::IsKeyDown(vcl::VK_SHIFT) || design.Formats()->PressShift) {
     paintPoints.AddXY(r.X + r.Width / 2, r.Y);
     paintPoints.AddXY(r.X + r.Width, r.Y + r.Height / 2);
     paintPoints.AddXY(r.X + r.Width / 2, r.Y + r.Height);

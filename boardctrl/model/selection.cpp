@@ -8,6 +8,7 @@
 #include "base/gdip_fn.h"
 #include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/ruvo_cursor.h"
 #include "boardctrl/model/table_meta.h"
 #include "platform/assert.h"
@@ -147,7 +148,9 @@ int TSelectContList::GroupableCount() const {
 }
 
 int TSelectContList::GroupState() const {
-  if (!CurrentDesignData().Formats()->GroupIconEnabled) return 0;
+  // The formats of the board the selected containers lie on.
+  TPenStates& pens = TPenStates::Of(Count() > 0 ? GetCont(0)->Host() : nullptr);
+  if (!pens.Designs().Current().Formats()->GroupIconEnabled) return 0;
   if (Count() == 1 && !GetCont(0)->Meta()) return 1;
   return CanGroup() ? 2 : 0;
 }

@@ -162,10 +162,11 @@ void TTableMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path& p
   }
 }
 
-void TTableMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TTableMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                      const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
-  const TRuvoFormats& formats = *CurrentDesignData().Formats();
+  const TRuvoFormats& formats = *design.Formats();
   const int columns = std::max(formats.TableColumns, 1), rows = std::max(formats.TableRows, 1);
   const gp::RectF box = creationPoints.GetBounds(-1);
   const float cw = std::trunc(box.Width / static_cast<float>(columns));
@@ -183,7 +184,7 @@ void TTableMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TSh
 
 TTableMeta::TTableMeta(TContainer* owner)
     : TBaseShapePathMeta(owner), cellContent_(std::make_unique<TCellRecord>()) {
-  const TRuvoFormats& formats = *CurrentDesignData().Formats();
+  const TRuvoFormats& formats = *BoardDesignData().Formats();
   Rows = std::max(formats.TableRows, 1);
   Columns = std::max(formats.TableColumns, 1);
 }

@@ -56,8 +56,8 @@ void TTextMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointList&
 }
 
 void TTextMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                  const gp::Brush& brush) const {
-  TBaseRectMetaClass::DrawCreating(graphics, points, pen, brush);
+                                  const gp::Brush& brush, const TRuvoDesignData& design) const {
+  TBaseRectMetaClass::DrawCreating(graphics, points, pen, brush, design);
   gp::RectF rect{};
   if (points.Count() >= 2) DrawDragRect(points, graphics, false, 0, rect);
 }

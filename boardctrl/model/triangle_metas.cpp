@@ -84,11 +84,12 @@ void TTriangleMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointL
 }
 
 void TTriangleMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                      const gp::Brush& brush) const {
-  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush);
-  if (points.Count() == 0 || !CurrentDesignData().Formats()->ShowRuler) return;
+                                      const gp::Brush& brush,
+                    const TRuvoDesignData& design) const {
+  TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush, design);
+  if (points.Count() == 0 || !design.Formats()->ShowRuler) return;
   TShapePointList paint;
-  MakePaintPoints(points, paint);
+  MakePaintPoints(points, paint, design);
   const gp::RectF box = paint.GetBounds(-1);
   Ruler().DrawForRect(graphics, {box.X, box.Y}, {box.X + box.Width, box.Y + box.Height});
 }
@@ -97,7 +98,8 @@ void TTriangleMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path
   if (points.Count() >= 3) path.addPolygon(points.GetPointArray());
 }
 
-void TTriangleMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TTriangleMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                         const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
   const gp::RectF r = creationPoints.GetBounds(-1);
@@ -107,11 +109,12 @@ void TTriangleMetaClass::MakePaintPoints(const TShapePointList& creationPoints, 
 }
 
 void TRightTriangleMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
-                                           const gp::Brush& brush) const {
-  TTriangleMetaClass::DrawCreating(graphics, points, pen, brush);
+                                           const gp::Brush& brush,
+                    const TRuvoDesignData& design) const {
+  TTriangleMetaClass::DrawCreating(graphics, points, pen, brush, design);
   if (points.Count() == 0) return;
   TShapePointList paint;
-  MakePaintPoints(points, paint);
+  MakePaintPoints(points, paint, design);
   const gp::RectF box = paint.GetBounds(-1);
   const float s = std::min(box.Width, box.Height) / 20;
   const gp::PointF p1 = paint.GetPointAt(1);
@@ -119,7 +122,7 @@ void TRightTriangleMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointLi
 }
 
 void TRightTriangleMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
-                                              TShapePointList& paintPoints) const {
+                                              TShapePointList& paintPoints, const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
   const gp::RectF r = creationPoints.GetBounds(-1);
@@ -129,16 +132,18 @@ void TRightTriangleMetaClass::MakePaintPoints(const TShapePointList& creationPoi
 }
 
 void TIsoscelesRightTriangleMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points,
-                                                    const gp::Pen& pen, const gp::Brush& brush) const {
-  TTriangleMetaClass::DrawCreating(graphics, points, pen, brush);
+                                                    const gp::Pen& pen, const gp::Brush& brush,
+                    const TRuvoDesignData& design) const {
+  TTriangleMetaClass::DrawCreating(graphics, points, pen, brush, design);
   if (points.Count() == 0) return;
   TShapePointList paint;
-  MakePaintPoints(points, paint);
+  MakePaintPoints(points, paint, design);
   DrawApexMark(graphics, RoundCapped(pen), paint);
 }
 
 void TIsoscelesRightTriangleMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
-                                                       TShapePointList& paintPoints) const {
+                                                       TShapePointList& paintPoints,
+                                                       const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
   const gp::PointF p = creationPoints.FirstPoint();

@@ -30,7 +30,8 @@ void TTestPathMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path
     path.addLines(points.GetPointArray());
 }
 
-void TTestPathMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TTestPathMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                         const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() == 0) return;
   paintPoints.SetRectCorners(creationPoints.FirstPoint(), creationPoints.LastPoint());
@@ -93,7 +94,8 @@ void TTestLineMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path
   if (points.Count() >= 2) path.addLines(points.GetPointArray());
 }
 
-void TTestLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TTestLineMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                         const TRuvoDesignData& design) const {
   paintPoints.Assign(&creationPoints);
 }
 
@@ -103,7 +105,8 @@ void TTestPointMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Pat
   path.addEllipse({p.X - 1, p.Y - 1, 2, 2});
 }
 
-void TTestPointMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const {
+void TTestPointMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                          const TRuvoDesignData& design) const {
   paintPoints.Clear();
   if (creationPoints.Count() > 0) paintPoints.AddPoint(creationPoints.FirstPoint());
 }

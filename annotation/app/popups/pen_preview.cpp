@@ -72,7 +72,7 @@ void DrawPenPreview(gp::Graphics& g, int width, int height, const TRuvoPenData& 
       points.AddPoint(from);
       points.AddPoint(to);
       const auto& colorPens = static_cast<const boardctrl::TColorPenMetaClass&>(boardctrl::TColorPenMeta::MetaClassInfo());
-      colorPens.DrawBands(g, points, *pen);
+      colorPens.DrawBands(g, points, *pen, &pens);
       g.resetClip();
       break;
     }

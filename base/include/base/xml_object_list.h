@@ -78,6 +78,11 @@ class TXmlObjectList : public TXmlPersistent {
   // The items were removed or reordered without a change notice: lists that cache something
   // of their items drop it here. Does nothing in the base.
   virtual void ItemsRearranged() {}
+  // An owning list took the item (added, put in place, or moved in from another list), or is
+  // letting it go (extracted, or the list stops owning): lists whose items point back at them
+  // set and clear that here. The base does nothing.
+  virtual void ItemAdopted(TXmlPersistent&) {}
+  virtual void ItemLetGo(TXmlPersistent&) {}
 
  private:
   void checkIndex(int index) const;

@@ -1,5 +1,6 @@
 // Two board canvases in one program on a real X server (the test program's Xvfb): each keeps
-// its own pens, so a stroke on one is drawn with that canvas's pen whatever the other chose.
+// its own pens, so a stroke on one is drawn with that canvas's pen whatever the other chose,
+// and what lies on one canvas's page repaints that canvas whichever took the last input.
 // Input goes through XTest and what is drawn is read back from the root.
 
 #include <memory>
@@ -9,6 +10,8 @@
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/design_data.h"
 #include "canvas_x11_fixture.h"
+#include "platform/clock.h"
+#include "platform/virtual_clock.h"
 
 namespace boardctrl {
 namespace {
@@ -72,6 +75,37 @@ TEST_F(TwoCanvasesX11, EachCanvasDrawsWithItsOwnPen) {
   // The left canvas's stroke is its document's alone.
   EXPECT_EQ(left_->Graphic()->CurrentConts()->Count(), 1);
   EXPECT_EQ(right_->Graphic()->CurrentConts()->Count(), 1);
+}
+
+// A laser stroke pulses on its own timer: its canvas repaints it while the other canvas is the
+// one in use. The pulse runs on the test's clock.
+TEST_F(TwoCanvasesX11, ALaserStrokePulsesOnItsOwnCanvas) {
+  platform::VirtualClock clock;
+  platform::ScopedClock useClock(clock);
+  left_->CurrentDesignData().CurrentPenData->SetStyle(annotation::bpsLaserPen);
+  ChoosePen(*left_, kRedRef, 9);
+  ChoosePen(*right_, kBlueRef, 5);
+
+  StrokeAcross(kLeftCanvas);
+  ASSERT_TRUE(screen_.waitUntil([&] { return screen_.count(kLeftCanvas, kRed, 60) > 0; })) << screen_.saveRoot("laser");
+  // The right canvas takes the input from now on.
+  StrokeAcross(kRightCanvas);
+  ASSERT_TRUE(screen_.waitUntil([&] { return screen_.count(kRightCanvas, kBlue, 8) > 0; }))
+      << screen_.saveRoot("right");
+  ASSERT_EQ(left_->Graphic()->CurrentConts()->Count(), 1);
+
+  // The left stroke keeps pulsing: its pixels change again and again.
+  Picture shown = screen_.grab(kLeftCanvas);
+  for (int change = 0; change < 3; ++change) {
+    EXPECT_TRUE(screen_.waitUntil([&] {
+      Picture now = screen_.grab(kLeftCanvas);
+      if (now == shown) return false;
+      shown = std::move(now);
+      return true;
+    })) << "change " << change << ": " << screen_.saveRoot("pulse");
+  }
+  // It stays the left canvas's own.
+  EXPECT_EQ(screen_.count(kRightCanvas, kRed, 60), 0) << screen_.saveRoot("laser_right");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class EraserMetas : public PensTest {
     graphics.clear(0xFFFFFFFF);
     const TMetaClass* design = DesignData().InsertTemplate()->DesignClass;
     design->DrawCreating(graphics, *DesignData().CreationPoints(), gp::Pen(0xFF000000),
-                         DesignData().Formats()->BrushEx()->GetGPBrush());
+                         DesignData().Formats()->BrushEx()->GetGPBrush(), DesignData());
     return bitmap;
   }
 };

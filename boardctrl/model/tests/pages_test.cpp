@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "boardctrl/model/board_host.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/testing/test_metas.h"
 #include "page_test_support.h"
 #include "pens_fixture.h"
@@ -234,6 +237,69 @@ TEST_F(Pages, ContentBoundsUniteTheContainers) {
   EXPECT_NEAR(bounds.X + bounds.Width, 70, 1.5);
   EXPECT_NEAR(bounds.Y + bounds.Height, 40, 1.5);
   EXPECT_EQ(page.GetContentSize().Width, bounds.Width);
+}
+
+
+// A board showing a page list: its own pens, and the repaints it was asked for.
+class TRecordingHost : public TBoardHost {
+ public:
+  TPenStates& Pens() override { return pens; }
+  void RepaintPageRect(const std::optional<gp::RectF>& rect) override { repaints.push_back(rect); }
+  TPenStates pens;
+  std::vector<std::optional<gp::RectF>> repaints;
+};
+
+// Content finds the board of its page list through the page, a group and its container, and
+// loses it when it leaves.
+TEST_F(Pages, ContentOnAPageReachesTheBoardOfItsPageList) {
+  TRecordingHost host;
+  TRuvoPageList list;
+  list.Host = &host;
+  TRuvoPage& page = *list.AddPage();
+  TContainer& box = AddBox(page, "TTestPathMeta", {10, 10, 20, 20});
+  EXPECT_EQ(page.Host(), &host);
+  EXPECT_EQ(box.Host(), &host);
+  EXPECT_EQ(box.Meta()->Host(), &host);
+  EXPECT_EQ(&box.Meta()->BoardPens(), &host.pens);
+  EXPECT_EQ(&box.Meta()->BoardDesignData(), &host.pens.Designs().Current());
+
+  // A group's child reaches it through the group.
+  auto group = std::make_unique<TContainer>();
+  TContainer& child = *group->ChildConts()->GetCont(group->ChildConts()->Add(page.Conts()->Extract(&box)));
+  EXPECT_EQ(child.Host(), nullptr);  // the group is on no page yet
+  page.Conts()->Add(std::move(group));
+  EXPECT_EQ(child.Meta()->Host(), &host);
+
+  // Off the page, and with the page off the list, none: the active board's pens.
+  std::unique_ptr<TRuvoPage> taken(static_cast<TRuvoPage*>(list.Extract(&page)));
+  EXPECT_EQ(child.Host(), nullptr);
+  EXPECT_EQ(&child.Meta()->BoardPens(), &TPenStates::Active());
+  list.Add(taken.release());
+  EXPECT_EQ(child.Host(), &host);
+  list.Host = nullptr;
+  EXPECT_EQ(child.Host(), nullptr);
+}
+
+// A laser stroke's pulse repaints the board it lies on, where the stroke is drawn.
+TEST_F(Pages, ALaserPulseRepaintsItsOwnBoard) {
+  TRecordingHost host;
+  TRuvoPageList list;
+  list.Host = &host;
+  TRuvoPage& page = *list.AddPage();
+  auto& laser = static_cast<TLaserPenMeta&>(*AddLaser(page).Meta());
+  laser.LaserTick();
+  ASSERT_EQ(host.repaints.size(), 1u);
+  ASSERT_TRUE(host.repaints[0].has_value());
+  const gp::RectF drawn = *host.repaints[0];
+  EXPECT_LE(drawn.X, 5);
+  EXPECT_LE(drawn.Y, 5);
+  EXPECT_GE(drawn.X + drawn.Width, 25);
+  EXPECT_GE(drawn.Y + drawn.Height, 25);
+  EXPECT_LT(drawn.Width, 60);
+  // Off a board it repaints nothing.
+  std::unique_ptr<TRuvoPage> taken(static_cast<TRuvoPage*>(list.Extract(&page)));
+  laser.LaserTick();
+  EXPECT_EQ(host.repaints.size(), 1u);
 }
 
 }  // namespace

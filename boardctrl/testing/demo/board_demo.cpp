@@ -176,7 +176,7 @@ void Gallery(const fs::path& dir) {
       points.AddPoint(to);
       gp::GraphicsStateGuard state(graphics);
       graphics.setSmoothingMode(gp::SmoothingModeAntiAlias);
-      metaClass.DrawCreating(graphics, points, pen, brush);
+      metaClass.DrawCreating(graphics, points, pen, brush, data);
     }
     formats.ShowRuler = false;
   }

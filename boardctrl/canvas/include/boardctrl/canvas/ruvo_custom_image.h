@@ -33,6 +33,7 @@
 #include "boardctrl/canvas/stroke_trail.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/foundation/ruvo_types.h"
+#include "boardctrl/model/board_host.h"
 #include "boardctrl/model/pen_states.h"
 #include "platform/vcl/controls.h"
 #include "platform/win/touch.h"
@@ -96,7 +97,8 @@ namespace testing {
 class CanvasTest;
 }
 
-class TRuvoCustomImage : public vcl::TCustomControl {
+// The board host of its document: the metas on its pages reach its pens and repaint it.
+class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   ZORV_CLASS(TRuvoCustomImage, vcl::TCustomControl)
   // The tests' fixture starts each case's input afresh.
   friend class testing::CanvasTest;
@@ -124,6 +126,9 @@ class TRuvoCustomImage : public vcl::TCustomControl {
   // This canvas's pens: their design data and creation state, seen by no other canvas. They
   // become the board's active pen states whenever the canvas handles a message.
   TPenStates& PenStates() const { return *penStates_; }
+  // TBoardHost
+  TPenStates& Pens() override { return *penStates_; }
+  void RepaintPageRect(const std::optional<platform::gdiplus::RectF>& pageRect) override;
   // The design data of the current pen id.
   TRuvoDesignData& CurrentDesignData() const { return penStates_->Designs().Current(); }
   // The design data of the pen id, the current one when the pen id has none.

@@ -45,6 +45,8 @@ class TZorvLineF;
 namespace boardctrl {
 
 class TBaseLineMeta;
+class TBoardHost;
+class TPenStates;
 class TBasePenEraserMeta;
 class TContReUndoDelete;
 class TRuvoDesignData;
@@ -98,6 +100,12 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   TGraphicChangeEvent OnChange;
 
   platform::TObject* Owner() const { return owner_; }
+  // The board showing the document (its canvas), which the metas on its pages reach for their
+  // pens and repaints; none for a document without one.
+  TBoardHost* Host() const { return pageList_->Host; }
+  void SetHost(TBoardHost* host) { pageList_->Host = host; }
+  // The host's pens; without a host, the active board's (TPenStates::Active).
+  TPenStates& Pens() const;
   TRuvoPageList* PageList() const { return pageList_.get(); }
   TReUndoChain* ReUndoChain() const { return chain_.get(); }
   TSelectContListList* Selections() const { return selections_.get(); }

@@ -25,11 +25,12 @@ class TAngleLineMetaClass : public TBasePenPathMetaClass {
                        bool& finished) const override;
   // The red mark, the rays, and with ShowRuler the rulers of the creation box.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   // The open polyline P0, P1, P2.
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // From the box of the creation points: P0 top middle, P1 bottom left, P2 bottom right.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TAngleLineMeta : public TBaseLineMeta {

@@ -56,6 +56,9 @@ class Path;
 
 namespace boardctrl {
 
+class TBoardHost;
+class TPenStates;
+
 class TRuvoDesignData;
 
 ZORV_ENUM(TOwnedModeEnum, omePointJoinLine, omePointRayLine, omeLineNodalPoint, omeLineSplittePoint,
@@ -107,6 +110,12 @@ class TBaseMeta : public zorv::TXmlPersistent {
   ~TBaseMeta() override;
 
   TContainer* Owner() const { return owner_; }
+  // The board whose page holds the meta (through its container), none off a board.
+  TBoardHost* Host() const;
+  // The pens of that board; off a board, the active board's (TPenStates::Active).
+  TPenStates& BoardPens() const;
+  // The current design data of those pens.
+  TRuvoDesignData& BoardDesignData() const;
 
   // Published objects.
   zorv::TZorvPointFList* AdjustPoints() const { return adjustPoints_.get(); }

@@ -34,11 +34,12 @@ class TBeelineMetaClass : public TBasePenPathMetaClass {
                        bool& finished) const override;
   // The line, and with ShowRuler the ruler along it with its angle.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   // One segment from the first to the last point.
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // The first and the last creation point.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TBeelineMeta : public TBaseLineMeta {

@@ -25,11 +25,12 @@ class TCircleMetaClass : public TBasePenPathMetaClass {
                        bool& finished) const override;
   // The circle, its centre dot, and with ShowRuler the ruler along the radius.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   // One ellipse in the bounds of the points.
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // The box of the circle centred on the first point through the last.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TCircleMeta : public TBaseShapePathMeta {

@@ -41,7 +41,8 @@ class TCompassesMetaClass : public TBasePenPathMetaClass {
   void CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
                        bool& finished) const override;
   // A plain copy.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TCompassesMeta : public TBaseShapePathMeta {

@@ -25,13 +25,16 @@ namespace boardctrl {
 class TBaseMeta;
 class TContainer;
 class TMetaClass;
+class TPenStates;
 
-// The meta of the container that the GUID names on the current page, when it is of the
+// The meta of the container that the GUID names on the current page of the board `from`
+// lies on (its design data's FindContByGUID), when it is of the
 // class or one descended from it; null for an empty GUID, no container, a container without
 // meta or a meta of another class.
-TBaseMeta* FindOwnerMeta(const std::string& guid, const TMetaClass& expected);
+TBaseMeta* FindOwnerMeta(const TBaseMeta& from, const std::string& guid, const TMetaClass& expected);
 // The same for metas of either class.
-TBaseMeta* FindOwnerMeta(const std::string& guid, const TMetaClass& expected, const TMetaClass& orExpected);
+TBaseMeta* FindOwnerMeta(const TBaseMeta& from, const std::string& guid, const TMetaClass& expected,
+                         const TMetaClass& orExpected);
 
 // An older attribute name of a link and the property it now loads into.
 struct TOlderLinkName {
@@ -56,7 +59,8 @@ class TDeferredRecalc {
   ~TDeferredRecalc();
   TDeferredRecalc(const TDeferredRecalc&) = delete;
   TDeferredRecalc& operator=(const TDeferredRecalc&) = delete;
-  void Flush();
+  // The owners are found on the page the board of these pens shows.
+  void Flush(TPenStates& pens);
 };
 
 // The three vertices of a triangle meta as the page shows them: turned by its container

@@ -29,7 +29,9 @@
 
 namespace boardctrl {
 
+class TBoardHost;
 class TContainerList;
+class TRuvoPage;
 
 class TContainerProp : public zorv::TXmlPersistent {
   ZORV_CLASS(TContainerProp, zorv::TXmlPersistent)
@@ -87,6 +89,10 @@ class TContainer : public zorv::TXmlPersistent {
   TRuvoLinkPointList* LinkPoints() const { return linkPoints_.get(); }
   TContainerProp* Prop() const { return prop_.get(); }
   TBaseMeta* Meta() const { return meta_.get(); }
+  // The list that owns the container (a page's or a group's), none outside one.
+  TContainerList* OwnerList() const { return ownerList_; }
+  // The board whose page holds the container (boardctrl/model/board_host.h), none off a board.
+  TBoardHost* Host() const;
   const zorv::TZorvQuadRightAngle& BoundsQuad() const { return boundsQuad_; }
   // The hit area in page coordinates, built on the first read after the geometry changed: an
   // interactive zoom or turn recomputes the bounds on every move and is hit only after it.
@@ -174,6 +180,8 @@ class TContainer : public zorv::TXmlPersistent {
   std::unique_ptr<TBaseMeta> meta_;
   std::unique_ptr<TContainerProp> prop_;
   zorv::TZorvQuadRightAngle boundsQuad_;
+  TContainerList* ownerList_ = nullptr;
+  friend class TContainerList;
 };
 
 class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
@@ -181,6 +189,12 @@ class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
 
  public:
   TContainerList() = default;
+  // What holds the list: a group (its children) or a page (its containers); set once by the
+  // holder.
+  void SetHolder(TContainer* group) { holderGroup_ = group; }
+  void SetHolder(TRuvoPage* page) { holderPage_ = page; }
+  // The board of the page the list lies on, none off a board.
+  TBoardHost* Host() const;
 
   TContainer* GetCont(int index) const { return GetItems(index); }
   TContainer* Last() const { return Count() == 0 ? nullptr : GetItems(Count() - 1); }
@@ -234,8 +248,12 @@ class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
   };
 
  private:
+  void ItemAdopted(zorv::TXmlPersistent& item) override;
+  void ItemLetGo(zorv::TXmlPersistent& item) override;
   int searchGUID(std::string_view guid) const;
   mutable TGUIDIndexScope* guidIndex_ = nullptr;
+  TContainer* holderGroup_ = nullptr;
+  TRuvoPage* holderPage_ = nullptr;
 };
 
 }  // namespace boardctrl

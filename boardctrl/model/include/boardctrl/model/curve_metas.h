@@ -29,7 +29,8 @@ class TCurveLineMetaClass : public TBasePenPathMetaClass {
   void CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
                        bool& finished) const override;
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TCurveLineMeta : public TBaseLineMeta {
@@ -56,10 +57,11 @@ class TBezierLineMetaClass : public TBasePenPathMetaClass {
                        bool& finished) const override;
   // The chain, and the handle line of the current anchor.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // The Bezier sequence of the anchors that carry handles.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 
   // Whether the button of the board's pen is down at an anchor.
   static bool DraggingHandle(const TPenStates& pens, int penId);
@@ -67,7 +69,7 @@ class TBezierLineMetaClass : public TBasePenPathMetaClass {
  private:
   // The handles whose line the preview shows (of the anchor being dragged, else of the last
   // placed one), when it has two.
-  static const zorv::TZorvPointFList* shownHandles(const TShapePointList& points);
+  static const zorv::TZorvPointFList* shownHandles(const TPenStates& pens, const TShapePointList& points);
 };
 
 class TBezierLineMeta : public TBaseLineMeta {

@@ -71,7 +71,7 @@ class TObjectEraserMetaClass : public TBeelineMetaClass {
   TCreationEnd CreationEnd() const override { return TCreationEnd::EraseAlongSegment; }
   // The dashed line from the first to the last point; the pen and brush are not used.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
 };
 
 class TObjectEraserMeta : public TBeelineMeta {
@@ -86,7 +86,7 @@ class TRectangleEraserMetaClass : public TRectangleMetaClass {
   TCreationDraw CreationDraw() const override { return TCreationDraw::PaintPreview; }
   // The dashed box of the first two points; nothing with fewer.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
 };
 
 class TRectangleEraserMeta : public TRectangleMeta {
@@ -102,7 +102,7 @@ class TPolygonEraserMetaClass : public TFreedomLineMetaClass {
   TCreationDraw CreationDraw() const override { return TCreationDraw::PaintPreview; }
   // The dashed closed polygon of the points.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
 };
 
 class TPolygonEraserMeta : public TFreedomLineMeta {

@@ -18,7 +18,8 @@ class TRuvoFillMetaClass : public TBaseBrushPathMetaClass {
   // its first figure connected; empty when GDI+ refuses the types.
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // A plain copy.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TRuvoFillMeta : public TBaseBrushPathMeta {

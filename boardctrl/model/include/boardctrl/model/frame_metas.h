@@ -88,6 +88,10 @@ class TBaseFrameMeta : public TBaseRectMeta {
 
   // Frees the frame and makes a new one over the canvas, shown at the meta's place.
   virtual void ShowFrame();
+  // A meta is made before it joins a page, over the canvas of the board active then: on a page
+  // of another board, its frame is made again over that board's canvas and its media loaded
+  // there. Nothing when the frame is over the right canvas already, or off a board.
+  void FollowBoard();
 
   // The base; then the frame is laid at the bounds inset by 16 (each of its bounds set only
   // when it differs), and fitted when any changed.
@@ -107,8 +111,9 @@ class TBaseFrameMeta : public TBaseRectMeta {
   void LoadFromXmlNode(platform::XmlNode node) override;
 
  protected:
-  // Asks the canvas of the current design data (an assertion when there is none), makes the
-  // frame and shows it.
+  // Asks the canvas of the current design data of the meta's board (of the active board while
+  // the meta is on no board's page; an assertion when there is none), makes the frame and
+  // shows it.
   TBaseFrameMeta(TContainer* owner, TMetaFrameClass frameClass);
 
   // For the metas with a file: the file name as held (absolute), null for the others.

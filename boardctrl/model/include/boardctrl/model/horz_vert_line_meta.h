@@ -26,9 +26,10 @@ class THorzVertLineMetaClass : public TBasePenPathMetaClass {
   void CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
                        bool& finished) const override;
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class THorzVertLineMeta : public TBaseLineMeta {

@@ -18,6 +18,8 @@
 
 namespace boardctrl {
 
+class TRuvoMetaXmlData;
+
 class TLiquid : public zorv::TXmlPersistent {
   ZORV_CLASS(TLiquid, zorv::TXmlPersistent)
 
@@ -73,7 +75,7 @@ class TImageMetaClass : public TBaseRectMetaClass {
                        bool& finished) const override;
   // The insert template's picture stretched into the bounds of the points.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
 };
 
 class TImageMeta : public TBaseRectMeta {
@@ -130,8 +132,9 @@ class TImageMeta : public TBaseRectMeta {
 
   // The adjusting kind of drawing the transparency rectangle.
   static constexpr std::uint8_t kDragTransRect = 5;
-  // The picture default size rule, shared by the class-level creation.
-  static void ApplyPictureDefaultSize(TShapePointList& points, bool wide);
+  // The picture default size rule, shared by the class-level creation: the insert template's
+  // picture (when it inserts one) sizes a creation smaller than a drag.
+  static void ApplyPictureDefaultSize(TShapePointList& points, bool wide, const TRuvoMetaXmlData& insert);
 
  private:
   void RebuildCache(int width, int height);

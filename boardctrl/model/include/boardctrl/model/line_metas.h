@@ -49,7 +49,8 @@ class TFreedomLineMetaClass : public TBasePenPathMetaClass {
   // Every move appends the mouse position.
   void CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const override;
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 // A freehand line (also the base of the polygon and pen erasers).
@@ -66,7 +67,8 @@ class TParentLineMetaClass : public TBasePenPathMetaClass {
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
   bool IsLineClass() const override { return true; }
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TParentLineMeta : public TBaseLineMeta {

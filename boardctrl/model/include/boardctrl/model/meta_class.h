@@ -32,6 +32,7 @@ class Pen;
 namespace boardctrl {
 
 class TPenStates;
+class TRuvoDesignData;
 
 class TBaseMeta;
 class TContainer;
@@ -160,7 +161,8 @@ class TMetaClass {
                                bool& finished) const;
   // The preview of the object being created; nothing in the base.
   virtual void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points,
-                            const platform::gdiplus::Pen& pen, const platform::gdiplus::Brush& brush) const;
+                            const platform::gdiplus::Pen& pen, const platform::gdiplus::Brush& brush,
+                            const TRuvoDesignData& design) const;
   // A page rectangle holding all the preview draws for these points, pen and mouse (the
   // preview's mouse event: page point, pen id), when the class can tell (the canvas then
   // repaints only there); nullopt in the base.

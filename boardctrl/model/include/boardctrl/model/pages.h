@@ -16,6 +16,9 @@
 
 namespace boardctrl {
 
+class TBoardHost;
+class TRuvoPageList;
+
 // TRuvoPage::Draw's layer flags (the first that is set chooses).
 inline constexpr std::uint32_t kPageDrawUnselected = 0x0004;
 inline constexpr std::uint32_t kPageDrawSelected = 0x0080;
@@ -36,6 +39,8 @@ class TRuvoPage : public zorv::TXmlPersistent {
   float ViewOffsetX = 0, ViewOffsetY = 0;
   TZoomer& Zoomer() { return zoomer_; }
   const TZoomer& Zoomer() const { return zoomer_; }
+  // The board of the document whose page list holds the page, none off one.
+  TBoardHost* Host() const;
 
   // Under the page lock, by the first of these flags: kPageDrawUnselected draws the containers
   // not selected, kPageDrawSelected the selected ones, kPageDrawPerspective those of the
@@ -51,12 +56,16 @@ class TRuvoPage : public zorv::TXmlPersistent {
   std::unique_ptr<TRuvoPageProp> prop_;
   std::unique_ptr<TContainerList> conts_;
   TZoomer zoomer_;
+  TRuvoPageList* list_ = nullptr;  // the page list that owns it
+  friend class TRuvoPageList;
 };
 
 class TRuvoPageList : public zorv::TXmlObjectListOf<TRuvoPage> {
   ZORV_CLASS(TRuvoPageList, zorv::TXmlObjectListOf<TRuvoPage>)
  public:
   TRuvoPageList() = default;
+  // The board showing the document of these pages (set by the document), none without one.
+  TBoardHost* Host = nullptr;
   // A new page, appended.
   TRuvoPage* AddPage();
   // Fails the list's range assertion outside the list.
@@ -65,6 +74,10 @@ class TRuvoPageList : public zorv::TXmlObjectListOf<TRuvoPage> {
   // their order.
   void RemoveLaserStrokes();
   bool HasLaserStrokes() const;
+
+ protected:
+  void ItemAdopted(zorv::TXmlPersistent& item) override;
+  void ItemLetGo(zorv::TXmlPersistent& item) override;
 };
 
 }  // namespace boardctrl

@@ -37,7 +37,7 @@ class TBaseRectMetaClass : public TMetaClass {
   void CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const override;
   // The bounds of the creation points with the default locus pen; pen and brush unused.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   // The points' bounds grown by the locus pen's reach (a picture frame's picture fills them).
   std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
                                                          const platform::gdiplus::Pen& pen,
@@ -55,7 +55,8 @@ class TBasePathMetaClass : public TMetaClass {
  public:
   using TMetaClass::TMetaClass;
   virtual void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const;
-  virtual void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const;
+  virtual void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                               const TRuvoDesignData& design) const;
 };
 
 class TBasePathMeta : public TBaseMeta {
@@ -84,7 +85,7 @@ class TBaseBrushPathMetaClass : public TBasePathMetaClass {
   using TBasePathMetaClass::TBasePathMetaClass;
   // The class's path of the points, filled with the brush.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
 };
 
 class TBaseBrushPathMeta : public TBasePathMeta {
@@ -112,7 +113,7 @@ class TBasePenPathMetaClass : public TBasePathMetaClass {
   using TBasePathMetaClass::TBasePathMetaClass;
   // The class's path of the points, stroked with the pen.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   bool CreatesWithPenCursor() const override { return true; }
   // The path's bounds grown by the pen's reach (an empty rectangle when there is no path);
   // nullopt with the rulers shown, which lie beside the shape, and for pens with custom caps.

@@ -21,6 +21,10 @@
 #include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/simple_timer.h"
 
+namespace annotation {
+class TRuvoPenData;
+}
+
 namespace boardctrl {
 
 class TNormalPenMetaClass : public TBasePenPathMetaClass {
@@ -36,7 +40,8 @@ class TNormalPenMetaClass : public TBasePenPathMetaClass {
   // One open figure of straight segments through the points (none with fewer than two).
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // A plain copy: no smoothing, no thinning.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TNormalPenMeta : public TBasePenPathMeta {
@@ -98,7 +103,8 @@ class TLaserPenMeta : public TNormalPenMeta {
   ~TLaserPenMeta() override;
   std::int32_t AlphaStep = -10;
   TSimpleTimer* Timer() const { return timer_.get(); }
-  // One step of the pulse: down to 0 and back up to 255 by 10, then the canvas repaints.
+  // One step of the pulse: down to 0 and back up to 255 by 10, then the board it lies on
+  // repaints where it is drawn.
   void LaserTick();
 
  private:
@@ -184,10 +190,11 @@ class TColorPenMetaClass : public TNormalPenMetaClass {
   // inner and middle bands are excluded from the clip in turn), so translucent colours never
   // overlap. Nothing with fewer than 2 points; the brush is unused; leaves the clip set.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
-  // DrawCreating with a pen description (whose width and alpha the bands take).
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
+  // DrawCreating with a pen description (whose width and alpha the bands take) and the pen set
+  // whose colours the inner bands take (none: their defaults).
   void DrawBands(platform::gdiplus::Graphics& graphics, const TShapePointList& points,
-                 const zorv::TZorvPenEx& pen) const;
+                 const zorv::TZorvPenEx& pen, const annotation::TRuvoPenData* penSet) const;
 };
 
 class TColorPenMeta : public TNormalPenMeta {
@@ -202,10 +209,10 @@ class TColorPenMeta : public TNormalPenMeta {
   bool PensDirty = false;
 
   // outer: a copy of the source; middle and inner: the source's alpha with the middle and
-  // inner colours of the CURRENT design data's pen set (not stored with the stroke), widths
-  // 4/6 and 2/6 of the source's.
+  // inner colours of the pen set (a stroke takes its board's current one: they are not stored
+  // with it; none: yellow and red), widths 4/6 and 2/6 of the source's.
   static void BuildColorPens(const zorv::TZorvPenEx& source, zorv::TZorvPenEx& outer, zorv::TZorvPenEx& middle,
-                             zorv::TZorvPenEx& inner);
+                             zorv::TZorvPenEx& inner, const annotation::TRuvoPenData* penSet);
   // The three pens again when PenEx changed since they were built.
   void UpdatePens();
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;

@@ -26,6 +26,7 @@ class TZorvPointFListList;
 namespace boardctrl {
 
 class TBaseArtPenRegion;
+class TBoardHost;
 class TShapePointList;
 
 class TPenStates {
@@ -37,6 +38,7 @@ class TPenStates {
   TPenStates& operator=(const TPenStates&) = delete;
 
   TRuvoDesignDataList& Designs() { return designs_; }
+  const TRuvoDesignDataList& Designs() const { return designs_; }
   // The pen id's design data, added when missing.
   TRuvoDesignData& DesignData(int penId);
   // The pen id's design data, the current one when the pen id has none (creation by a pen the
@@ -51,7 +53,11 @@ class TPenStates {
   // The pen states of the board a creation event or a design data belongs to (the active
   // ones when it names none).
   static TPenStates& Of(const TMouseRecord& mouse) { return mouse.Pens ? *mouse.Pens : Active(); }
+  // The design data of the creation event's pen on its board.
+  static TRuvoDesignData& DesignOf(const TMouseRecord& mouse) { return Of(mouse).DesignDataOfPen(mouse.PenId); }
   static TPenStates& Of(const TRuvoDesignData& design);
+  // The pens of the board (board_host.h); the active ones off a board.
+  static TPenStates& Of(TBoardHost* host);
 
   // Per pen id: set while a freshly pressed stroke holds its synthetic third point.
   std::map<int, bool> SynthPoints;

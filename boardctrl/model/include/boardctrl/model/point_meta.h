@@ -27,11 +27,12 @@ class TPointMetaClass : public TBasePenPathMetaClass {
   void CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const override;
   // The dot, filled with the pen's brush.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   // A circle around the first point whose diameter is the current pen's width.
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // The first creation point.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TPointMeta : public TBaseLineMeta {

@@ -18,11 +18,12 @@ class TPolygonMetaClass : public TBasePenPathMetaClass {
                        bool& finished) const override;
   // The outline; with ShowRuler the centre dot and rulers along a side and a radius.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   // The closed polygon through the points.
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // The regular polygon of the creation points' bounds.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TPolygonMeta : public TBaseShapePathMeta {

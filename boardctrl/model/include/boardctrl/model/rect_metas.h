@@ -23,10 +23,11 @@ class TRectangleMetaClass : public TBasePenPathMetaClass {
                        bool& finished) const override;
   // The outline, and with ShowRuler the rulers from the first to the last point.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // The first and the last creation point.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TRectangleMeta : public TBaseShapePathMeta {
@@ -89,7 +90,8 @@ class TParallelogramMetaClass : public TRectangleMetaClass {
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // A parallelogram leaning right in the points' bounds, or a rhombus while the keyboard's
   // Shift is held (or PressShift is on).
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TParallelogramMeta : public TRectangleMeta {

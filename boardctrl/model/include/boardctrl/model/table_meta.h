@@ -82,7 +82,8 @@ class TTableMetaClass : public TBasePenPathMetaClass {
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // The lattice of the current formats' columns and rows over the creation points' bounds,
   // cell sizes truncated to whole pixels (so the table may be narrower than the drag).
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TTableMeta : public TBaseShapePathMeta {

@@ -34,7 +34,7 @@ class TTextMetaClass : public TBaseRectMetaClass {
                        bool& finished) const override;
   // The bounds of the points, then the dashed rectangle of the first two.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
 
  protected:
   virtual platform::gdiplus::SizeF ClickBoxSize() const { return {100, 120}; }

@@ -22,11 +22,12 @@ class TTriangleMetaClass : public TBasePenPathMetaClass {
                        bool& finished) const override;
   // The outline, and with ShowRuler the rulers of the drag box.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   // The closed polygon through the points.
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // P0 top middle, P1 bottom left, P2 bottom right of the drag box.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TTriangleMeta : public TBaseShapePathMeta {
@@ -90,9 +91,10 @@ class TRightTriangleMetaClass : public TTriangleMetaClass {
   using TTriangleMetaClass::TTriangleMetaClass;
   // The triangle's preview with its right-angle mark.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   // P0 top left, P1 bottom left, P2 bottom right.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TRightTriangleMeta : public TTriangleMeta {
@@ -109,10 +111,11 @@ class TIsoscelesRightTriangleMetaClass : public TTriangleMetaClass {
  public:
   using TTriangleMetaClass::TTriangleMetaClass;
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
-                    const platform::gdiplus::Brush& brush) const override;
+                    const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   // The right angle at the press point, legs at 45 degrees down either side, sized by the
   // drag's height.
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TIsoscelesRightTriangleMeta : public TTriangleMeta {

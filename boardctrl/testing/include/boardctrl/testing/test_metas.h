@@ -14,7 +14,8 @@ class TTestPathMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TTestPathMeta : public TBaseShapePathMeta {
@@ -33,7 +34,8 @@ class TTestLineMetaClass : public TBasePenPathMetaClass {
   void CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const override;
   void CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const override;
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TTestLineMeta : public TBasePenPathMeta {
@@ -48,7 +50,8 @@ class TTestPointMetaClass : public TBasePenPathMetaClass {
  public:
   using TBasePenPathMetaClass::TBasePenPathMetaClass;
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
-  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints) const override;
+  void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TTestPointMeta : public TBasePenPathMeta {
