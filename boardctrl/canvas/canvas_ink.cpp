@@ -165,14 +165,25 @@ std::optional<vcl::TRect> TRuvoCustomImage::liveInkRect(const TMouseData& mouse)
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
   const TMetaClass* driver = insert.DesignClass ? insert.DesignClass : cls;
-  if (!cls || !driver->IsFreehand() || cls->SpraysInk()) return std::nullopt;
-  if (cls->CreationDraw() == TCreationDraw::PenEraser) return vcl::TRect{};
-  if (cls->CreationDraw() != TCreationDraw::Default || cls->CreationPreview() != TCreationPreview::Drawn) return std::nullopt;
+  if (!cls) return std::nullopt;
+  const TCreationDraw draw = cls->CreationDraw();
+  const bool sprays = driver->IsFreehand() && cls->SpraysInk();
+  // The colour pen's bands are drawn along the points with the pen, the outer one as wide.
+  const bool bands = draw == TCreationDraw::ColorPenStroke;
+  const bool ink = driver->IsFreehand() && !sprays && draw == TCreationDraw::Default &&
+                   cls->CreationPreview() == TCreationPreview::Drawn;
+  if (driver->IsFreehand() && draw == TCreationDraw::PenEraser) return vcl::TRect{};
+  if (!sprays && !bands && !ink) return std::nullopt;
   const annotation::TBoardPenEx* penEx = currentPen(design);
   if (!penEx) return std::nullopt;
+  if (sprays) {
+    const std::optional<gp::RectF> dots = TAirBrushPenMeta::SprayDrawnBounds(GetSprayPointsList(*penStates_, mouse.PenId));
+    if (!dots) return std::nullopt;
+    return dots->Width <= 0 && dots->Height <= 0 ? vcl::TRect{} : PageToClientRect(*dots);
+  }
   const TShapePointList& points = *mouse.Points();
   if (points.Count() == 0) return vcl::TRect{};
-  // Both are the points drawn with the pen (the ink with round caps).
+  // The points drawn with the pen (the ink with round caps).
   const std::optional<float> reach = PenOutlineReach(penEx->GetGPPen());
   if (!reach) return std::nullopt;
   return PageToClientRect(GrowRect(points.GetBounds(-1), *reach));

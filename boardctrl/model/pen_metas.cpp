@@ -226,6 +226,33 @@ void TAirBrushPenMeta::DrawSprayPoints(gp::Graphics& graphics, const zorv::TZorv
   DrawSprayLists(graphics, pen, one, false);
 }
 
+std::optional<gp::RectF> TAirBrushPenMeta::DrawnBounds() const {
+  return SprayDrawnBounds(*sprayed_);
+}
+
+std::optional<gp::RectF> TAirBrushPenMeta::SprayDrawnBounds(const zorv::TZorvPointFListList& sprays) {
+  float left = 0, top = 0, right = -1, bottom = -1;
+  for (int i = 0; i < sprays.Count(); ++i) {
+    const zorv::TZorvPointFList& spray = *sprays.GetItems(i);
+    for (int j = 0; j < spray.Count(); ++j) {
+      const gp::PointF p = spray.GetPointAt(j);
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return std::nullopt;
+      if (right < left) {
+        left = right = p.X;
+        top = bottom = p.Y;
+      }
+      left = std::min(left, p.X);
+      right = std::max(right, p.X);
+      top = std::min(top, p.Y);
+      bottom = std::max(bottom, p.Y);
+    }
+  }
+  if (right < left) return gp::RectF{};  // no dots: nothing drawn
+  // Each dot is a 1 x 1 ellipse from its point drawn with a 1-pixel pen, smoothed.
+  constexpr float kDotReach = 3;
+  return gp::RectF{left - kDotReach, top - kDotReach, right - left + 2 * kDotReach, bottom - top + 2 * kDotReach};
+}
+
 void TAirBrushPenMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
   DrawSprayLists(graphics, *PenEx(), *sprayed_, false);
 }

@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,11 @@ class CanvasRepaintX11 : public platform::win::testing::FreshRuntime {
     canvas_->Invalidate();
     return Settled();
   }
+  // How many pixels the gestures' ink covers (smoothed edges and sprayed dots included).
+  static int Inked(const Picture& shown) {
+    constexpr Rect kGestures{kLeft + 40, kTop + 60, kLeft + 300, kTop + 260};
+    return kGestures.width() * kGestures.height() - shown.count(kGestures, 0xFFFFFF, 8);
+  }
   // How many pixels of two reads of the canvas differ.
   static int Differences(const Picture& a, const Picture& b) {
     int n = 0;
@@ -128,7 +134,11 @@ class CanvasRepaintX11 : public platform::win::testing::FreshRuntime {
     const Picture whole = RepaintedWhole();
     const int n = Differences(shown, whole);
     if (n == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << n << " pixels stale: " << screen_.saveRoot(label + "-stale");
+    // The screen as the gesture left it, beside the whole paint's.
+    std::filesystem::path file = screen_.saveRoot(label + "-whole");
+    file.replace_filename(file.stem().string() + "-left.png");
+    shown.savePng(file);
+    return ::testing::AssertionFailure() << n << " pixels stale: " << file;
   }
   // The page emptied and shown whole, then the probe drawn with a pen.
   void StartOver() {
@@ -167,6 +177,8 @@ const Creation kCreations[] = {
     {"Triangle", &TTriangleMeta::MetaClassInfo, 5},
     {"RightTriangle", &TRightTriangleMeta::MetaClassInfo, 5},
     {"Circle", &TCircleMeta::MetaClassInfo, 5},
+    {"AirBrush", &TAirBrushPenMeta::MetaClassInfo, 24},
+    {"ColourPen", &TColorPenMeta::MetaClassInfo, 12},
 };
 
 // Each class's object shows whole at its release and nothing of its preview or ink stays; the
@@ -180,7 +192,7 @@ TEST_F(CanvasRepaintX11, AReleasedObjectShowsWholeAndRepaintsOnlyWhereItAndItsPr
     screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
     ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
     const Picture released = Settled();
-    EXPECT_GT(released.count(kCanvas, kInk, 8), 100) << screen_.saveRoot(std::string(c.name) + "-released");
+    EXPECT_GT(Inked(released), 100) << screen_.saveRoot(std::string(c.name) + "-released");
     EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(std::string(c.name) + "-whole");
     EXPECT_TRUE(ShowsAsAWholePaint(released, c.name));
   }
@@ -242,7 +254,7 @@ TEST_F(CanvasRepaintX11, EachStepOfAMoveStretchOrTurnLeavesNoTraceOfTheOldPlace)
       EXPECT_TRUE(ShowsAsAWholePaint(Settled(), std::string(d.name) + "-step" + std::to_string(step)));
     });
     const Picture released = Settled();
-    EXPECT_GT(released.count(kCanvas, kInk, 8), 100);
+    EXPECT_GT(Inked(released), 100);
     EXPECT_TRUE(ShowsAsAWholePaint(released, std::string(d.name) + "-released"));
   }
 }

@@ -161,11 +161,14 @@ class TAirBrushPenMeta : public TNormalPenMeta {
                              const zorv::TZorvPointFListList& sprays, bool onlyLast);
   static void DrawSprayPoints(platform::gdiplus::Graphics& graphics, const zorv::TZorvPenEx& pen,
                               const zorv::TZorvPointFList& spray);
+  // Where DrawSprayLists draws those sprays (empty without dots; nullopt for a point that is
+  // no number).
+  static std::optional<platform::gdiplus::RectF> SprayDrawnBounds(const zorv::TZorvPointFListList& sprays);
 
   // The sprays only: neither the centre line nor a scale value.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
-  // Not known: the sprays are not the pen path.
-  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return std::nullopt; }
+  // The sprays' dots (not the pen path).
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;
   // The pen stroke's, then a copy of the pen id's sprays in progress.
@@ -216,8 +219,8 @@ class TColorPenMeta : public TNormalPenMeta {
   // The three pens again when PenEx changed since they were built.
   void UpdatePens();
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
-  // Not known: the bands are a smoothed curve of their own.
-  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return std::nullopt; }
+  // The pen path's: the outer band is the stroke's own pen, the others lie within it.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
   // Playback up to n points: the preview of the first n points, or, from n = all points on,
   // the whole stroke as a smoothed curve with the three pens. The clip is reset afterwards.
   void DrawPoints(platform::gdiplus::Graphics& graphics, int n);
