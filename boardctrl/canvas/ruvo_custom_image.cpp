@@ -343,6 +343,7 @@ void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics) {
 }
 
 void TRuvoCustomImage::DrawSelections(gp::Graphics& graphics) {
+  if (!InputHandlerOf(commandType_).Traits().selectionFrames) return;
   gp::GraphicsStateGuard state(graphics);
   const TZoomer& zoomer = GetZoomer();
   annotation::TMultiPenList& pens = annotation::GetMultiPenList();
@@ -352,18 +353,6 @@ void TRuvoCustomImage::DrawSelections(gp::Graphics& graphics) {
     if (!mouse) continue;
     graphics.resetTransform();
     graphics.translateTransform(GetOffsetX(), GetOffsetY());
-    if (commandType_ == cmd::RubberBand) {
-      if (mouse->Points()->Count() < 2) continue;
-      // The dashed rectangle in client pixels: the points scaled by the zoom, the pen unscaled.
-      zorv::TZorvPointFList scaled;
-      for (int p = 0; p < 2; ++p) {
-        const gp::PointF at = mouse->Points()->GetPointAt(p);
-        scaled.AddPoint({at.X * zoomer.Factor(), at.Y * zoomer.Factor()});
-      }
-      gp::RectF rect;
-      DrawDragRect(scaled, graphics, false, 0, rect);
-      continue;
-    }
     if (selectionChangedWhilePressed_) continue;
     TSelectContList* selection = graphic_->Selections()->FindByPenId(penId);
     if (!selection || selection->Count() == 0) continue;

@@ -7,9 +7,12 @@
 
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/zoomer.h"
 #include "boardctrl/model/ruvo_cursor.h"
+#include "platform/gdiplus/graphics.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/screen_object.h"
 #include "platform/win/screen.h"
@@ -155,10 +158,29 @@ class TRubberBandHandler : public TInputHandler {
   // Cut short, the band selects nothing; as after a release, the view shows the selection
   // again.
   void Cancel(TRuvoCustomImage& canvas, TMouseData&) override { canvas.CancelCreating(); }
+  TTraits Traits() const override { return {.selectionFrames = false}; }
   bool DrawPreview(TRuvoCustomImage& canvas, gp::Graphics& graphics) override {
     DrawCachedPage(canvas, graphics);
-    DrawSelections(canvas, graphics);
     return true;
+  }
+  // Each pen's band, dashed, in client pixels: its points scaled by the zoom, the pen unscaled.
+  void DrawOverPage(TRuvoCustomImage& canvas, gp::Graphics& graphics) override {
+    gp::GraphicsStateGuard state(graphics);
+    const float factor = canvas.GetZoomer().Factor();
+    annotation::TMultiPenList& pens = annotation::GetMultiPenList();
+    for (int i = 0; i < pens.Count(); ++i) {
+      const TMouseData* mouse = canvas.MouseDataList()->FindByPenId(pens.GetItems(i)->PenId());
+      if (!mouse || mouse->Points()->Count() < 2) continue;
+      graphics.resetTransform();
+      graphics.translateTransform(canvas.GetOffsetX(), canvas.GetOffsetY());
+      zorv::TZorvPointFList scaled;
+      for (int p = 0; p < 2; ++p) {
+        const gp::PointF at = mouse->Points()->GetPointAt(p);
+        scaled.AddPoint({at.X * factor, at.Y * factor});
+      }
+      gp::RectF rect;
+      DrawDragRect(scaled, graphics, false, 0, rect);
+    }
   }
 };
 

@@ -144,5 +144,22 @@ TEST_F(CanvasHandlerX11, EscCutsTheDescendantsGestureShortThroughItsHandler) {
   EXPECT_EQ(screen_.count(box, kStampBlue, 8), 0) << screen_.saveRoot("stamped");
 }
 
+TEST_F(CanvasHandlerX11, TheBasesRubberBandShowsWhileDraggedAndGoesAtTheRelease) {
+  canvas_->ChangeCommandType(cmd::Select);
+  // The band's top edge, and the page inside it, off its edges.
+  const Rect edge{kCanvas.left + 60, kCanvas.top + 49, kCanvas.left + 180, kCanvas.top + 52};
+  const Rect inside = inner(44, 54, 196, 146);
+  const auto marked = [&](const Rect& r) { return area(r) - screen_.count(r, 0xFFFFFF, 8); };
+  screen_.moveTo(kCanvas.left + 40, kCanvas.top + 50);
+  screen_.press();
+  screen_.moveTo(kCanvas.left + 120, kCanvas.top + 100);
+  screen_.moveTo(kCanvas.left + 200, kCanvas.top + 150);
+  ASSERT_TRUE(screen_.waitUntil([&] { return marked(edge) >= 40; })) << screen_.saveRoot("band");
+  EXPECT_EQ(marked(inside), 0) << screen_.saveRoot("band inside");
+
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return marked(edge) == 0; })) << screen_.saveRoot("band left");
+}
+
 }  // namespace
 }  // namespace boardctrl

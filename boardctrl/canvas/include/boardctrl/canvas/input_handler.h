@@ -44,6 +44,8 @@ class TInputHandler {
     // The paint shows the pens' creation previews (not while the pens' points are this
     // gesture's own, as panning's are).
     bool creationPreviews = true;
+    // The paint shows the selections' frames (not while a rubber band chooses the selection).
+    bool selectionFrames = true;
     // The paint shows the page's reveal cover or spotlight over the view.
     bool pageExtension = true;
     // The gesture changes objects live and records them at its release: an undo in the middle
