@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "boardctrl/foundation/multi_pen_list.h"
-#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_states.h"
 
 namespace boardctrl {
 
@@ -11,9 +11,8 @@ namespace boardctrl {
 ZORV_PUBLISHED(TMouseData)
 ZORV_PUBLISHED(TMouseDataList)
 
-TMouseData::TMouseData(int penId) : PenId(penId), points_(std::make_unique<TShapePointList>()) {
-  // The pen's design state exists from the pen's first pointer state on.
-  if (!GetDesignDataList().FindByPenId(penId)) GetDesignDataList().AddItem(penId);
+TMouseData::TMouseData(int penId, TPenStates* pens) : PenId(penId), points_(std::make_unique<TShapePointList>()) {
+  if (pens) pens->DesignData(penId);
 }
 
 TMouseData::~TMouseData() = default;
@@ -28,8 +27,8 @@ TMouseRecord TMouseData::PreviewRecord(TPenStates& pens) const {
   return record;
 }
 
-TMouseDataList::TMouseDataList() {
-  for (int id = 0; id < annotation::TMultiPenList::kFirstPens; ++id) Add(std::make_unique<TMouseData>(id));
+TMouseDataList::TMouseDataList(TPenStates& pens) : pens_(pens) {
+  for (int id = 0; id < annotation::TMultiPenList::kFirstPens; ++id) Add(std::make_unique<TMouseData>(id, &pens_));
   annotation::GetMultiPenList().Callbacks().Add(
       annotation::TPenChangeCallbackList::PenChangeMethod<&TMouseDataList::PenChanged>(this));
 }
@@ -42,7 +41,7 @@ TMouseDataList::~TMouseDataList() {
 void TMouseDataList::SetCurrentPenId(int penId) {
   if (penId == currentPenId_) return;
   currentPenId_ = penId;
-  if (!FindByPenId(penId)) Add(std::make_unique<TMouseData>(penId));
+  if (!FindByPenId(penId)) Add(std::make_unique<TMouseData>(penId, &pens_));
 }
 
 TMouseData* TMouseDataList::FindByPenId(int penId) const {

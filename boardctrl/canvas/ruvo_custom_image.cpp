@@ -54,7 +54,7 @@ std::unique_ptr<TPenStates> newActivePenStates() {
 TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
     : vcl::TCustomControl(owner),
       penStates_(newActivePenStates()),
-      mouseDataList_(std::make_unique<TMouseDataList>()),
+      mouseDataList_(std::make_unique<TMouseDataList>(*penStates_)),
       graphic_(std::make_unique<TRuvoGraphic>(this)),
       createPointList_(std::make_unique<TShapePointList>()),
       spotlightView_(std::make_unique<TRuvoPView>()),

@@ -58,7 +58,7 @@ gp::Bitmap CanvasTest::Paint() {
 }
 
 TCountingMeta& CanvasTest::AddCountingBox(gp::RectF box, bool selected) {
-  TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+  TRuvoDesignData& design = canvas_->PenStates().Designs().GetItem(0);
   TShapePointList& points = *design.CreationPoints();
   points.Clear();
   points.AddPoint({box.X, box.Y});

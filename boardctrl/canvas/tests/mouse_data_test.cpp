@@ -4,6 +4,7 @@
 
 #include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_states.h"
 
 namespace boardctrl {
 namespace {
@@ -29,14 +30,15 @@ TEST(BoardCanvasMouseData, FollowsTheMultiPenListAndHoldsItsOwnPoints) {
   annotation::TMultiPenList& pens = annotation::GetMultiPenList();
   pens.SetCurrentPenId(0);
   {
-    TMouseDataList list;
+    TPenStates board;
+    TMouseDataList list(board);
     EXPECT_EQ(list.Count(), 11);
     EXPECT_EQ(list.Current().PenId, 0);
     pens.SetCurrentPenId(4);
     EXPECT_EQ(list.CurrentPenId(), 4);
     EXPECT_EQ(list.Current().PenId, 4);
-    ASSERT_NE(GetDesignDataList().FindByPenId(4), nullptr);
-    EXPECT_NE(list.Current().Points(), GetDesignDataList().FindByPenId(4)->CreationPoints());
+    ASSERT_NE(board.Designs().FindByPenId(4), nullptr);
+    EXPECT_NE(list.Current().Points(), board.Designs().FindByPenId(4)->CreationPoints());
     pens.SetCurrentPenId(12);  // a pen the list did not know
     EXPECT_EQ(list.Current().PenId, 12);
     EXPECT_EQ(list.Count(), 12);
@@ -44,6 +46,18 @@ TEST(BoardCanvasMouseData, FollowsTheMultiPenListAndHoldsItsOwnPoints) {
   }
   pens.SetCurrentPenId(3);  // the list unregistered itself
   pens.SetCurrentPenId(0);
+}
+
+// A pen's first pointer state gives it design data on the list's own board, whichever board is
+// active.
+TEST(BoardCanvasMouseData, ANewPenGetsDesignDataOnItsOwnBoard) {
+  TPenStates board, other;
+  other.Activate();
+  TMouseDataList list(board);
+  list.SetCurrentPenId(15);
+  EXPECT_EQ(list.Current().PenId, 15);
+  EXPECT_NE(board.Designs().FindByPenId(15), nullptr);
+  EXPECT_EQ(other.Designs().FindByPenId(15), nullptr);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ class TMouseData : public zorv::TXmlPersistent {
   ZORV_CLASS(TMouseData, zorv::TXmlPersistent)
 
  public:
-  explicit TMouseData(int penId = 0);
+  // With pen states, the pen's design data there exists from its first pointer state on.
+  explicit TMouseData(int penId = 0, TPenStates* pens = nullptr);
   ~TMouseData() override;
 
   int PenId = 0;
@@ -57,7 +58,8 @@ class TMouseDataList : public zorv::TXmlObjectListOf<TMouseData> {
 
  public:
   // Items for pen ids 0 to 10, pen id 0 current; follows the multi-pen list while it lives.
-  TMouseDataList();
+  // The pens are the board's whose pointer states these are (its canvas's).
+  explicit TMouseDataList(TPenStates& pens);
   ~TMouseDataList() override;
 
   int CurrentPenId() const { return currentPenId_; }
@@ -70,6 +72,7 @@ class TMouseDataList : public zorv::TXmlObjectListOf<TMouseData> {
 
  private:
   int currentPenId_ = 0;
+  TPenStates& pens_;
 };
 
 // Ten integer cells numbered 1 to 10, all -1 at first.
