@@ -35,6 +35,16 @@
 // pen 0.33 ms, stroke eraser 9.1 ms (28x; goal not met). By the profile: uniting each move's
 // segment into every touched stroke's erased area about 26 %, setting the whole erased region as
 // the clip 17 %, rebuilding regions 8.5 %, drawing the strokes 10 %, the hit test 8 %.
+// Then each erase stroke was kept as its rows of erased pixels (a piece), a move's segment
+// widened once per canvas and added as a piece with no union, a paint of a part uniting only
+// the rows of the pieces there (rectangles merged band by band) and excluding them from the
+// part's rectangular clip as a path cut at it (no polygon clipping). Old and new builds
+// alternated, three runs each, load 10-11 on 8 cores, CPU per move (median): pen 0.36 ms
+// (new) / 0.36 ms (old); stroke eraser 8.2 ms, was 12.6 ms (0.65x; 20-23x the pen, goal
+// not met). By the profile what is left in a move: uniting the pieces' rows for each stroke
+// in the part about 17 %, drawing the strokes 14 %, the hit test of the 300 strokes 11 %,
+// setting the clip 8 %, the ring 6 %; the sanitizer-free figure is bound by the number of
+// pieces a part meets (a stroke the eraser went over many times keeps one per segment).
 
 #include <benchmark/benchmark.h>
 

@@ -400,7 +400,7 @@ void TRuvoCustomImage::EraseAlongStroke() {
     // erase stroke to undo); a temporary erase something else left open is dropped first.
     TBaseMeta& meta = *container->Meta();
     if (mouse.TempErased.insert(&meta).second) meta.CancelTempErase();
-    meta.AddTempEraseStroke(segment, emPen, eraserPen.GetWidth());
+    meta.AddTempEraseStroke(segment, emPen, eraserPen.GetWidth(), &eraserSegments_);
     NameCont(targets, container);
   }
   graphic_->DoChange(gcfContent, rect);

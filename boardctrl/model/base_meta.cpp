@@ -230,12 +230,15 @@ const gp::Region* TBaseMeta::ErasedAreaMeetingClip(const gp::Graphics& graphics)
     const float grow = scale > 0 && std::isfinite(scale) ? std::max(2.0f, 2 / scale) : 2.0f;
     drawn = gp::RectF{drawn->X - grow, drawn->Y - grow, drawn->Width + 2 * grow, drawn->Height + 2 * grow};
   }
-  const gp::Region& erased = drawn ? excludePoints_->GetRegionWithin(*drawn) : excludePoints_->GetRegion();
-  if (erased.isEmpty()) return nullptr;
   // A partial repaint of a page (an eraser's move) reaches many erased strokes whose erased
-  // parts lie elsewhere: their clip, the larger part of their paint, takes nothing away there.
-  const gp::RectF a = erased.bounds(), b = graphics.visibleClipBounds();
-  const bool meet = a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
+  // parts lie mostly elsewhere: only the erased parts meeting the repainted part are united
+  // and clipped, and none at all when none meets it.
+  const gp::RectF part = graphics.visibleClipBounds();
+  const gp::Region& erased = drawn ? excludePoints_->GetRegionWithin(*drawn, part) : excludePoints_->GetRegion();
+  if (erased.isEmpty()) return nullptr;
+  const gp::RectF a = erased.bounds();
+  const bool meet = a.X <= part.X + part.Width && part.X <= a.X + a.Width && a.Y <= part.Y + part.Height &&
+                    part.Y <= a.Y + a.Height;
   return meet ? &erased : nullptr;
 }
 
@@ -285,15 +288,17 @@ void TBaseMeta::AddEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t
   pushEraseStroke(points, mode, width);
 }
 
-void TBaseMeta::AddTempEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width) {
+void TBaseMeta::AddTempEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width,
+                                   TEraserSegmentCache* segments) {
   if (!TempEraseActive) {
     TempEraseLevel = excludePoints_->Count();
     TempEraseActive = true;
   }
-  pushEraseStroke(points, mode, width);
+  pushEraseStroke(points, mode, width, segments);
 }
 
-void TBaseMeta::pushEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width) {
+void TBaseMeta::pushEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width,
+                                TEraserSegmentCache* segments) {
   TShapePointList copy;
   copy.Assign(&points);
   if (mode == emRectangle) copy.MakeRectFromFirstTwo();
@@ -303,7 +308,7 @@ void TBaseMeta::pushEraseStroke(const zorv::TZorvPointFList& points, std::uint8_
     const gp::PointF centre = paintPoints_->GetBoundsRect().GetCenter();
     copy.RotateAbout(centre.X, centre.Y, -angle);
   }
-  excludePoints_->Push(copy, mode, width);
+  excludePoints_->Push(copy, mode, width, segments);
 }
 
 void TBaseMeta::PopEraseStroke() { excludePoints_->Pop(); }

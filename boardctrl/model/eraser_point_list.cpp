@@ -1,12 +1,12 @@
 #include "boardctrl/model/eraser_point_list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 #include "base/convert_error.h"
 #include "base/float_text.h"
-#include "base/gdip_fn.h"
 #include "base/line_f.h"
 #include "base/math_fn.h"
 #include "platform/assert.h"
@@ -55,6 +55,18 @@ bool Contains(const gp::RectF& outer, const gp::RectF& inner) {
 
 bool Meet(const gp::RectF& a, const gp::RectF& b) {
   return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
+}
+
+gp::RectF BoundsOf(const std::vector<gp::RectF>& rects) {
+  if (rects.empty()) return {};
+  float x0 = rects[0].X, y0 = rects[0].Y, x1 = x0, y1 = y0;
+  for (const gp::RectF& r : rects) {
+    x0 = std::min(x0, r.X);
+    y0 = std::min(y0, r.Y);
+    x1 = std::max(x1, r.X + r.Width);
+    y1 = std::max(y1, r.Y + r.Height);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 gp::RectF WholeUnitsAround(const gp::RectF& r) {
@@ -116,6 +128,26 @@ bool PenStrokePath(const std::vector<gp::PointF>& points, float width, gp::Path&
 
 }  // namespace
 
+// --- TEraserSegmentCache
+
+const std::vector<gp::RectF>& TEraserSegmentCache::Pixels(const std::vector<gp::PointF>& points, float width,
+                                                          gp::RectF& bounds) {
+  if (points_ != points || !(width_ == width)) {
+    points_.clear();  // a widening that throws leaves nothing behind
+    pixels_.clear();
+    bounds_ = {};
+    gp::Path path;
+    if (PenStrokePath(points, width, path)) {
+      pixels_ = gp::Region(path).scans();
+      bounds_ = BoundsOf(pixels_);
+    }
+    points_ = points;
+    width_ = width;
+  }
+  bounds = bounds_;
+  return pixels_;
+}
+
 // --- TEraserPointList
 
 void TEraserPointList::LoadFromXmlNode(platform::XmlNode node) {
@@ -144,25 +176,33 @@ std::unique_ptr<TEraserPointList> TEraserPointList::Clone() const {
 
 ZORV_PUBLISHED(TEraserPointListStack)
 
-TEraserPointListStack::TEraserPointListStack() : region_(gp::Region::empty()) {}
+TEraserPointListStack::TEraserPointListStack() : region_(gp::Region::empty()), partial_(gp::Region::empty()) {}
 TEraserPointListStack::~TEraserPointListStack() = default;
 
-void TEraserPointListStack::Push(const zorv::TZorvPointFList& points, std::uint8_t mode, float width) {
+void TEraserPointListStack::Push(const zorv::TZorvPointFList& points, std::uint8_t mode, float width,
+                                 TEraserSegmentCache* segments) {
   auto stroke = std::make_unique<TEraserPointList>();
   stroke->Points.Assign(&points);
   stroke->EraseMode = mode;
   stroke->Width = width;
-  // An eraser dragged over a stroke pushes a segment per move: a region that is up to date
-  // takes the new area alone, snapped on its own (the pixels of a union are the union of the
-  // pixels, and the built region is already whole pixels) rather than every stroke's again.
-  if (!regionDirty_) AddSnappedArea(*stroke);
+  // Pieces that are up to date take the new area alone (the pixels of a union are the union
+  // of the pixels) rather than every stroke's again.
+  if (!regionDirty_) pieces_.push_back(Area(*stroke, reach_, segments ? *segments : segments_));
   strokes_.push_back(std::move(stroke));
 }
 
 void TEraserPointListStack::Pop() {
   if (strokes_.empty()) return;
   strokes_.pop_back();
-  MarkDirty();
+  if (regionDirty_) return;
+  // The other pieces stay: a release that drops its move's segments unites them again
+  // without widening any stroke.
+  const bool erased = !pieces_.back().pixels.empty();
+  pieces_.pop_back();
+  if (united_ > pieces_.size()) {
+    united_ = pieces_.size();
+    unionStale_ = unionStale_ || erased;
+  }
 }
 
 const TEraserPointList& TEraserPointListStack::Items(int index) const {
@@ -176,89 +216,111 @@ void TEraserPointListStack::Clear() {
 }
 
 const gp::Region& TEraserPointListStack::GetRegion() {
-  if (regionDirty_ || reach_) {
-    reach_.reset();
-    BuildRegion();
-    regionDirty_ = false;
-  }
-  return region_;
+  if (regionDirty_ || reach_) BuildPieces(std::nullopt);
+  return United();
 }
 
 const gp::Region& TEraserPointListStack::GetRegionWithin(const gp::RectF& reach) {
-  if (!regionDirty_ && (!reach_ || Contains(*reach_, reach))) return region_;
-  if (!UsableRect(reach)) return GetRegion();
-  reach_ = WholeUnitsAround(reach);
-  BuildRegion();
+  EnsurePiecesWithin(reach);
+  return United();
+}
+
+const gp::Region& TEraserPointListStack::GetRegionWithin(const gp::RectF& reach, const gp::RectF& part) {
+  EnsurePiecesWithin(reach);
+  bool allInside = true;
+  for (const TPiece& piece : pieces_)
+    if (!piece.pixels.empty() && !Contains(part, piece.bounds)) allInside = false;
+  // A paint of all of it keeps the whole union for the next one.
+  if (allInside) return United();
+  // Of a part, the pixels there alone: a segment's paint unites a few rows of a few pieces.
+  const float x1 = part.X + part.Width, y1 = part.Y + part.Height;
+  std::vector<gp::RectF> near;
+  for (const TPiece& piece : pieces_) {
+    if (piece.pixels.empty() || !Meet(piece.bounds, part)) continue;
+    for (const gp::RectF& r : piece.pixels) {
+      const float left = std::max(r.X, part.X), top = std::max(r.Y, part.Y);
+      const float right = std::min(r.X + r.Width, x1), bottom = std::min(r.Y + r.Height, y1);
+      if (right > left && bottom > top) near.push_back({left, top, right - left, bottom - top});
+    }
+  }
+  partial_ = gp::Region::fromRects(near);
+  return partial_;
+}
+
+void TEraserPointListStack::EnsurePiecesWithin(const gp::RectF& reach) {
+  if (!regionDirty_ && (!reach_ || Contains(*reach_, reach))) return;
+  BuildPieces(UsableRect(reach) ? std::optional<gp::RectF>(WholeUnitsAround(reach)) : std::nullopt);
+}
+
+void TEraserPointListStack::BuildPieces(const std::optional<gp::RectF>& reach) {
+  reach_ = reach;
+  pieces_.clear();
+  for (const auto& stroke : strokes_) pieces_.push_back(Area(*stroke, reach_, segments_));
+  region_.makeEmpty();
+  united_ = 0;
+  unionStale_ = false;
   regionDirty_ = false;
+}
+
+const gp::Region& TEraserPointListStack::United() {
+  if (united_ == pieces_.size() && !unionStale_) return region_;
+  std::vector<gp::RectF> pixels;
+  for (const TPiece& piece : pieces_) pixels.insert(pixels.end(), piece.pixels.begin(), piece.pixels.end());
+  // Whole outlines rather than a rectangle per row: the union is read far less often than a
+  // part, and hit tests and fills of it walk every outline.
+  region_ = gp::Region::fromRects(pixels).pixelSnapped();
+  united_ = pieces_.size();
+  unionStale_ = false;
   return region_;
 }
 
-void TEraserPointListStack::BuildRegion() {
-  region_.makeEmpty();
-  for (const auto& stroke : strokes_) AddSnappedArea(*stroke);
-}
-
-void TEraserPointListStack::AddSnappedArea(const TEraserPointList& stroke) {
-  // Each stroke's area is snapped alone, whether it is pushed onto a built region or the
-  // region is built again: a pixel centre on an outline is then decided alike both ways.
-  gp::Region area = gp::Region::empty();
-  if (AddArea(stroke, reach_, area) == TAreaKind::Outline) zorv::TZorvGDIPfn::RebuildRegion(area);
-  if (!area.isEmpty()) region_.unite(area);
-}
-
-TEraserPointListStack::TAreaKind TEraserPointListStack::AddArea(const TEraserPointList& stroke,
-                                                               const std::optional<gp::RectF>& reach,
-                                                               gp::Region& region) {
+TEraserPointListStack::TPiece TEraserPointListStack::Area(const TEraserPointList& stroke,
+                                                          const std::optional<gp::RectF>& reach,
+                                                          TEraserSegmentCache& segments) {
   const std::vector<gp::PointF>& points = stroke.Points.GetPointArray();
-  if (points.empty() || !UsablePoints(points)) return TAreaKind::Snapped;
+  if (points.empty() || !UsablePoints(points)) return {};
   if (points.size() <= 2 && stroke.EraseMode == emPen) {
-    // An eraser's move pushes its segment onto every stroke under it: widened and snapped
-    // once for all of them.
-    static struct {
-      std::vector<gp::PointF> points;
-      float width = 0;
-      gp::Region area = gp::Region::empty();
-    } last;
-    if (last.points != points || !(last.width == stroke.Width)) {
-      gp::Path path;
-      if (!PenStrokePath(points, stroke.Width, path)) return TAreaKind::Snapped;
-      last.points.clear();  // a widening that throws leaves nothing behind
-      last.area = gp::Region(path).pixelSnapped();
-      last.points = points;
-      last.width = stroke.Width;
-    }
-    if (!last.area.isEmpty() && (!reach || Meet(*reach, last.area.bounds()))) region.unite(last.area);
-    return TAreaKind::Snapped;
+    TPiece piece;
+    piece.pixels = segments.Pixels(points, stroke.Width, piece.bounds);
+    if (reach && !Meet(*reach, piece.bounds)) return {};
+    return piece;
   }
   gp::Path path;
   switch (stroke.EraseMode) {
     case emPen: {
       if (reach) {
         const float width = stroke.Width;
-        if (!Usable(width) || width <= 0) return TAreaKind::Snapped;
+        if (!Usable(width) || width <= 0) return {};
         gp::Path runs;
         AddRunsNear(points, *reach, width / 2 + 1, runs);
-        if (runs.pointCount() == 0 || !PenStrokePath(runs, width, path)) return TAreaKind::Snapped;
+        if (runs.pointCount() == 0 || !PenStrokePath(runs, width, path)) return {};
       } else if (!PenStrokePath(points, stroke.Width, path)) {
-        return TAreaKind::Snapped;
+        return {};
       }
       break;
     }
     case emRectangle:
     case emPolygon:
-      if (points.size() < 3) return TAreaKind::Snapped;
+      if (points.size() < 3) return {};
       path.addPolygon(points);
       break;
     default:
-      return TAreaKind::Snapped;
+      return {};
   }
-  if (!reach || Meet(*reach, path.bounds())) region.combine(path, gp::CombineModeUnion);
-  return TAreaKind::Outline;
+  if (reach && !Meet(*reach, path.bounds())) return {};
+  TPiece piece;
+  piece.pixels = gp::Region(path).scans();
+  piece.bounds = BoundsOf(piece.pixels);
+  return piece;
 }
 
 void TEraserPointListStack::Offset(float dx, float dy) {
   for (auto& stroke : strokes_) stroke->Points.OffsetBy(dx, dy);
   if (!regionDirty_) {
+    for (TPiece& piece : pieces_) {
+      for (gp::RectF& r : piece.pixels) r = {r.X + dx, r.Y + dy, r.Width, r.Height};
+      piece.bounds = {piece.bounds.X + dx, piece.bounds.Y + dy, piece.bounds.Width, piece.bounds.Height};
+    }
     region_.translate(dx, dy);
     if (reach_) *reach_ = {reach_->X + dx, reach_->Y + dy, reach_->Width, reach_->Height};
   }

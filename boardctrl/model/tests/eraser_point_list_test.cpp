@@ -194,6 +194,57 @@ TEST(EraserStrokes, ARegionWithinAReachHoldsTheWholeRegionsPixelsThereAndGrowsAs
   }
 }
 
+TEST(EraserStrokes, ARegionWithinAPartHoldsTheWholeRegionsPixelsThere) {
+  // An eraser dragged to and fro across a reach (its segments, a moved cache shared by the
+  // pushes, then the whole stroke), a polygon; parts where it passes, at the reach's edge,
+  // beside everything and around all. Then the move's segments dropped as a release drops
+  // them: the pixels are those of the strokes left.
+  std::vector<gp::PointF> path;
+  for (int i = 0; i <= 50; ++i) path.push_back({5.3f + i * 2.9f, 60 + 45 * std::sin(i * 0.37f)});
+  const gp::RectF reach{10.5f, 10, 120, 100};
+  const gp::RectF parts[] = {{40.2f, 50.7f, 30, 25}, {5, 5, 12, 40}, {200, 200, 10, 10}, {0, 0, 260, 170}};
+  TEraserPointListStack stack;
+  TEraserSegmentCache segments;
+  stack.Push(*Points({{100, 20}, {130, 24}, {112, 50}}), emPolygon, 0);
+  stack.GetRegionWithin(reach);
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) stack.Push(*Points({path[i], path[i + 1]}), emPen, 11.5f, &segments);
+  auto whole = std::make_unique<zorv::TZorvPointFList>();
+  for (gp::PointF p : path) whole->AddPoint(p);
+  stack.Push(*whole, emPen, 11.5f);
+  TEraserPointListStack rebuilt;
+  rebuilt.Assign(&stack);
+  const gp::Region& all = rebuilt.GetRegion();
+  for (const gp::RectF& part : parts) {
+    SCOPED_TRACE(std::to_string(part.X) + "," + std::to_string(part.Y));
+    const gp::Region& within = stack.GetRegionWithin(reach, part);
+    int inside = 0, differing = 0;
+    const int left = static_cast<int>(std::max(part.X, reach.X)), top = static_cast<int>(std::max(part.Y, reach.Y));
+    const float right = std::min(part.X + part.Width, reach.X + reach.Width);
+    const float bottom = std::min(part.Y + part.Height, reach.Y + reach.Height);
+    for (int y = top; y + 0.5f <= bottom; ++y)
+      for (int x = left; x + 0.5f <= right; ++x) {
+        const gp::PointF centre{x + 0.5f, y + 0.5f};
+        if (centre.X < part.X || centre.X < reach.X || centre.Y < part.Y || centre.Y < reach.Y) continue;
+        const bool erased = all.isVisible(centre);
+        inside += erased;
+        differing += within.isVisible(centre) != erased;
+      }
+    EXPECT_EQ(differing, 0);
+    if (part.X == 40.2f) {
+      EXPECT_GT(inside, 0);
+    }
+  }
+  stack.Pop();
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) stack.Pop();
+  EXPECT_TRUE(stack.RegionDirty());
+  stack.Push(*whole, emPen, 11.5f);
+  ASSERT_EQ(stack.Count(), 2);
+  TEraserPointListStack left;
+  left.Assign(&stack);
+  EXPECT_TRUE(stack.GetRegionWithin(reach).equals(left.GetRegionWithin(reach)));
+  EXPECT_FALSE(stack.GetRegionWithin(reach).isEmpty());
+}
+
 TEST(EraserStrokes, PushPopClearAndCopies) {
   TEraserPointListStack stack;
   EXPECT_TRUE(stack.GetRegion().isEmpty());

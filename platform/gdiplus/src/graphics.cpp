@@ -231,6 +231,9 @@ void Graphics::setClip(const Region& region, CombineMode mode) {
     // The infinite clip's rectangle, enlarged by a zoom, leaves libgdiplus's fixed-point range
     // and the clip drops everything: on this surface the surface itself is as good.
     if (combined.isInfinite()) combined = Region(visibleClipBounds());
+    // A paint of a part excludes an erased area from its rectangle: no polygon clipping.
+    if (mode == CombineModeExclude && !region.isInfinite())
+      if (const std::optional<RectF> rect = combined.rectangle()) return setClip(region.excludedFrom(*rect), CombineModeReplace);
     combined.combine(region, mode);
     return setClip(combined, CombineModeReplace);
   }

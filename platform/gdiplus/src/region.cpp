@@ -268,6 +268,61 @@ Region Region::fromData(std::span<const std::uint8_t> data) {
   return r;
 }
 
+Region Region::fromRects(std::span<const RectF> rects) {
+  struct Box {
+    float x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes;
+  std::vector<float> edges;  // the tops and bottoms: the bands between them
+  boxes.reserve(rects.size());
+  for (const RectF& r : rects) {
+    const Box b{std::min(r.X, r.X + r.Width), std::min(r.Y, r.Y + r.Height), std::max(r.X, r.X + r.Width),
+                std::max(r.Y, r.Y + r.Height)};
+    if (!(b.x1 > b.x0) || !(b.y1 > b.y0) || !std::isfinite(b.x0) || !std::isfinite(b.x1) || !std::isfinite(b.y0) ||
+        !std::isfinite(b.y1))
+      continue;
+    boxes.push_back(b);
+    edges.push_back(b.y0);
+    edges.push_back(b.y1);
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.y0 < b.y0; });
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  Polygons polygons;
+  std::vector<std::pair<float, float>> band, spans;  // the spans of the band being merged, of this one
+  float bandTop = 0;
+  const auto flush = [&](float bottom) {
+    for (auto [x0, x1] : band) polygons.push_back(rectPolygon({x0, bandTop, x1 - x0, bottom - bandTop}).front());
+  };
+  std::vector<Box> active;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const float top = edges[i];
+    while (next < boxes.size() && boxes[next].y0 <= top) active.push_back(boxes[next++]);
+    std::erase_if(active, [top](const Box& b) { return b.y1 <= top; });
+    spans.clear();
+    for (const Box& b : active) spans.emplace_back(b.x0, b.x1);
+    std::sort(spans.begin(), spans.end());
+    std::size_t merged = 0;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+      if (merged > 0 && spans[k].first <= spans[merged - 1].second)
+        spans[merged - 1].second = std::max(spans[merged - 1].second, spans[k].second);
+      else
+        spans[merged++] = spans[k];
+    }
+    spans.resize(merged);
+    if (spans != band) {
+      flush(top);
+      band.swap(spans);
+      bandTop = top;
+    }
+  }
+  if (!edges.empty()) flush(edges.back());
+  Region united;
+  united.replace(std::move(polygons), false);
+  return united;
+}
+
 void Region::replace(Polygons polygons, bool infinite) {
   polygons_ = std::move(polygons);
   infinite_ = infinite;
@@ -401,6 +456,89 @@ Region Region::pixelSnapped() const {
 
 Path Region::toPath() const {
   std::vector<detail::Figure> figures = toFigures(polygons_);
+  return detail::pathFromFigures(figures, FillModeAlternate);
+}
+
+std::optional<RectF> Region::rectangle() const {
+  if (infinite_ || polygons_.size() != 1 || polygons_[0].size() != 4) return std::nullopt;
+  const auto& p = polygons_[0];
+  const RectF b = bounds();
+  for (std::size_t i = 0; i < 4; ++i) {
+    const PointF a = p[i], c = p[(i + 1) % 4];
+    if (a.X != c.X && a.Y != c.Y) return std::nullopt;  // a slanted side
+    if ((a.X != b.X && a.X != b.X + b.Width) || (a.Y != b.Y && a.Y != b.Y + b.Height)) return std::nullopt;
+  }
+  return b;
+}
+
+namespace {
+
+// Sutherland-Hodgman against the four sides of `r`: for a point inside `r` the cut outline
+// encloses it exactly when the outline did (the cut may run along the sides, enclosing nothing).
+std::vector<PointF> cutToRect(const std::vector<PointF>& outline, const RectF& r) {
+  std::vector<PointF> in = outline, out;
+  const auto side = [&](auto inside, auto cross) {
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const PointF a = in[(i + in.size() - 1) % in.size()], b = in[i];
+      const bool ai = inside(a), bi = inside(b);
+      if (bi) {
+        if (!ai) out.push_back(cross(a, b));
+        out.push_back(b);
+      } else if (ai) {
+        out.push_back(cross(a, b));
+      }
+    }
+    in.swap(out);
+  };
+  const auto atX = [](float x) {
+    return [x](PointF a, PointF b) { return PointF{x, a.Y + (b.Y - a.Y) * ((x - a.X) / (b.X - a.X))}; };
+  };
+  const auto atY = [](float y) {
+    return [y](PointF a, PointF b) { return PointF{a.X + (b.X - a.X) * ((y - a.Y) / (b.Y - a.Y)), y}; };
+  };
+  const float x0 = r.X, y0 = r.Y, x1 = r.X + r.Width, y1 = r.Y + r.Height;
+  side([x0](PointF p) { return p.X >= x0; }, atX(x0));
+  side([x1](PointF p) { return p.X <= x1; }, atX(x1));
+  side([y0](PointF p) { return p.Y >= y0; }, atY(y0));
+  side([y1](PointF p) { return p.Y <= y1; }, atY(y1));
+  return in;
+}
+
+}  // namespace
+
+Path Region::excludedFrom(const RectF& rect) const {
+  std::vector<detail::Figure> figures;
+  for (auto& p : rectPolygon(rect)) figures.push_back({std::move(p), true});
+  if (figures.empty()) return Path();
+  const float x0 = rect.X, y0 = rect.Y, x1 = rect.X + rect.Width, y1 = rect.Y + rect.Height;
+  // The outlines run against the rectangle (their holes with it), so that libgdiplus, which
+  // fills clip paths by winding, leaves them out as the alternate fill does.
+  double signedArea = 0;
+  for (const auto& poly : polygons_)
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+      signedArea += double(poly[j].X) * poly[i].Y - double(poly[i].X) * poly[j].Y;
+  double rectArea = 0;
+  const auto& outer = figures.front().points;
+  for (std::size_t i = 0, j = outer.size() - 1; i < outer.size(); j = i++)
+    rectArea += double(outer[j].X) * outer[i].Y - double(outer[i].X) * outer[j].Y;
+  const bool turn = (signedArea > 0) == (rectArea > 0);
+  for (const auto& poly : polygons_) {
+    bool within = true, apart = true;
+    float px0 = INFINITY, py0 = INFINITY, px1 = -INFINITY, py1 = -INFINITY;
+    for (PointF p : poly) {
+      px0 = std::min(px0, p.X);
+      py0 = std::min(py0, p.Y);
+      px1 = std::max(px1, p.X);
+      py1 = std::max(py1, p.Y);
+    }
+    within = px0 >= x0 && py0 >= y0 && px1 <= x1 && py1 <= y1;
+    apart = px0 >= x1 || py0 >= y1 || px1 <= x0 || py1 <= y0;
+    if (apart) continue;
+    std::vector<PointF> cut = within ? poly : cutToRect(poly, rect);
+    if (turn) std::reverse(cut.begin(), cut.end());
+    if (cut.size() >= 3) figures.push_back({std::move(cut), true});
+  }
   return detail::pathFromFigures(figures, FillModeAlternate);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "cairo_context.h"
 #include "gdiplus_test_support.h"
@@ -250,6 +251,40 @@ TEST_F(GdiplusGaps, ExcludingAPathFromTheInfiniteClipExcludesNothing) {
   EXPECT_FALSE(inked(b, 17, 15));
   EXPECT_TRUE(inked(b, 22, 15));
   EXPECT_FALSE(inked(b, 22, 30));
+}
+
+TEST_F(GdiplusGaps, ExcludingFromARectangularClipLeavesTheClipWithoutTheRegion) {
+  // A ring (a region with a hole) across the clip's edges, pixel rows of a disc partly outside
+  // it, a region wholly outside; under a moved and scaled world. Each pixel is inked exactly
+  // when its centre lies in the clip rectangle combined with the region by the layer's regions.
+  Pen pen(0xFF000000, 10);
+  Path box;
+  box.addRectangle({4.3f, 6.3f, 30, 24});
+  Path widened(box);
+  widened.widen(pen);
+  Path disc;
+  disc.addEllipse({26.2f, 18.1f, 21, 21});
+  const std::vector<RectF> rows = Region(disc).scans();
+  const Region ring(widened), pixels = Region::fromRects(rows), apart(RectF{60, 60, 5, 5});
+  const RectF clip{8, 2, 30, 30};
+  for (const Region* region : {&ring, &pixels, &apart}) {
+    Bitmap b(100, 100);
+    Graphics g(b);
+    g.translateTransform(3, 4);
+    g.scaleTransform(1.5f, 1.5f);
+    g.setClip(clip);
+    g.setClip(*region, CombineModeExclude);
+    g.fillRectangle(Brush::solid(0xFF000000), {-10, -10, 100, 100});
+    Region expected(clip);
+    expected.exclude(*region);
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const PointF world{(x + 0.5f - 3) / 1.5f, (y + 0.5f - 4) / 1.5f};
+        wrong += inked(b, x, y) != expected.isVisible(world);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(GdiplusGaps, AntiAlias8x8DrawsWithoutAntiAliasing) {

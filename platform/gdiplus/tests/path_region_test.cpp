@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "gdiplus_test_support.h"
 #include "platform/gdiplus/brush.h"
@@ -256,6 +257,34 @@ TEST(GdiplusRegion, PixelSnappedRegionHasWholePixelEdges) {
   EXPECT_NEAR(b.X, 10, 1);
   EXPECT_NEAR(b.Width, 51, 1);
   EXPECT_TRUE(snapped.isVisible({35, 25}));
+}
+
+TEST(GdiplusRegion, FromRectsIsTheUnionOfTheRectangles) {
+  // Overlapping, nested, touching and apart; given upside down; pixel rows of a disc; with
+  // no area or not finite (adding nothing).
+  Path disc;
+  disc.addEllipse({40.3f, 20.2f, 30, 30});
+  std::vector<RectF> rects = Region(disc).scans();
+  const float inf = std::numeric_limits<float>::infinity();
+  const RectF more[] = {{10, 10, 30, 20}, {20, 15, 40, 5},  {12, 12, 5, 5},     {40, 10, 10, 20},
+                        {0, 60, 10, -10}, {90, 0, 0, 30},   {5.5f, 70, 3, 2.5f}, {inf, 0, 5, 5}};
+  rects.insert(rects.end(), std::begin(more), std::end(more));
+  Region oneByOne = Region::empty();
+  for (const RectF& r : rects)
+    if (std::isfinite(r.X)) oneByOne.unite(Region(r));
+  const Region united = Region::fromRects(rects);
+  EXPECT_TRUE(united.equals(oneByOne));
+  for (PointF p : {PointF{15, 25}, PointF{55, 17}, PointF{45, 35}, PointF{5, 55}, PointF{7, 71}})
+    EXPECT_TRUE(united.isVisible(p)) << p.X << "," << p.Y;
+  for (PointF p : {PointF{65, 12}, PointF{90, 10}, PointF{5, 45}, PointF{7, 73}})
+    EXPECT_FALSE(united.isVisible(p)) << p.X << "," << p.Y;
+  // Disjoint rectangles: a union, an exclusion and a clip read them as one area.
+  Region rest(RectF{0, 0, 100, 100});
+  rest.exclude(united);
+  EXPECT_NEAR(rest.bounds().Width, 100, 1e-3);
+  EXPECT_FALSE(rest.isVisible({15, 25}));
+  EXPECT_TRUE(rest.isVisible({65, 12}));
+  EXPECT_TRUE(Region::fromRects({}).isEmpty());
 }
 
 TEST(GdiplusRegion, TransformedScansOfAScannedRegion) {

@@ -34,6 +34,7 @@
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/foundation/ruvo_types.h"
 #include "boardctrl/model/board_host.h"
+#include "boardctrl/model/eraser_point_list.h"
 #include "boardctrl/model/pen_states.h"
 #include "platform/vcl/controls.h"
 #include "platform/win/touch.h"
@@ -444,6 +445,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     // The client pixels the ring at (x, y) covers.
     vcl::TRect Bounds() const { return {x - diameter / 2 - 1, y - diameter / 2 - 1, x + diameter / 2 + 2, y + diameter / 2 + 2}; }
   } eraserRing_;
+  // The pen eraser's newest segment widened once for all the strokes under it.
+  TEraserSegmentCache eraserSegments_;
   // Draws the ring on the control's bitmap, sending only the ring's pixels again.
   std::unique_ptr<vcl::TCanvas> ringCanvas_;
   vcl::TCanvas& ringCanvas();

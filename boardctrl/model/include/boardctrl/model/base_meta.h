@@ -226,8 +226,10 @@ class TBaseMeta : public zorv::TXmlPersistent {
   // While a temporary erase is active, the strokes above TempEraseLevel are replaced.
   void AddEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width);
   // Pushes one piece of an erase still being drawn: the pieces pile up above the level the
-  // first one opened, until CancelTempErase drops them all.
-  void AddTempEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width);
+  // first one opened, until CancelTempErase drops them all. `segments`: see
+  // TEraserPointListStack::Push.
+  void AddTempEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width,
+                          TEraserSegmentCache* segments = nullptr);
   void PopEraseStroke();
   void CancelTempErase();
   // Dependants are recalculated, each once and after its owners (construction_links.h):
@@ -245,7 +247,8 @@ class TBaseMeta : public zorv::TXmlPersistent {
   void LoadFromXmlNode(platform::XmlNode node) override;
 
  private:
-  void pushEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width);
+  void pushEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width,
+                       TEraserSegmentCache* segments = nullptr);
   // The erased area (where the meta draws) when its bounds meet the part of the surface
   // `graphics` can still reach; null otherwise.
   const platform::gdiplus::Region* ErasedAreaMeetingClip(const platform::gdiplus::Graphics& graphics);

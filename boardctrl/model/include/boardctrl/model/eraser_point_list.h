@@ -46,6 +46,23 @@ class TEraserPointList {
 // Whether Zoom scales the eraser widths with the points.
 enum class TEraserWidthZoom { KeepWidth, ScaleWidth };
 
+// The pixels of the last eraser segment (two points or one) pushed through it: an eraser's
+// move pushes its segment onto every stroke under it, widened once for all of them. Whoever
+// pushes the same segment onto many stacks keeps one (a canvas for its eraser).
+class TEraserSegmentCache {
+ public:
+  // The rows of pixels the pen stroke of `width` along the one or two points erases (those
+  // whose centres its area holds), with their bounds; none for widths that erase nothing.
+  const std::vector<platform::gdiplus::RectF>& Pixels(const std::vector<platform::gdiplus::PointF>& points,
+                                                      float width, platform::gdiplus::RectF& bounds);
+
+ private:
+  std::vector<platform::gdiplus::PointF> points_;
+  float width_ = 0;
+  std::vector<platform::gdiplus::RectF> pixels_;
+  platform::gdiplus::RectF bounds_;
+};
+
 class TEraserPointListStack : public zorv::TXmlPersistent {
   ZORV_CLASS(TEraserPointListStack, zorv::TXmlPersistent)
 
@@ -53,8 +70,10 @@ class TEraserPointListStack : public zorv::TXmlPersistent {
   TEraserPointListStack();
   ~TEraserPointListStack() override;
 
-  // A new stroke on top, holding a copy of the points.
-  void Push(const zorv::TZorvPointFList& points, std::uint8_t mode, float width);
+  // A new stroke on top, holding a copy of the points. `segments` (when given) widens a
+  // stroke of one or two points once for every stack it is pushed onto.
+  void Push(const zorv::TZorvPointFList& points, std::uint8_t mode, float width,
+            TEraserSegmentCache* segments = nullptr);
   // Removes the newest stroke; nothing when empty.
   void Pop();
   int Count() const { return static_cast<int>(strokes_.size()); }
@@ -71,7 +90,13 @@ class TEraserPointListStack : public zorv::TXmlPersistent {
   // it passes, not whole for each. A region built for a reach serves every reach inside it;
   // outside its reach it may hold less than GetRegion().
   const platform::gdiplus::Region& GetRegionWithin(const platform::gdiplus::RectF& reach);
-  bool RegionDirty() const { return regionDirty_; }
+  // The same pixels as GetRegionWithin(reach) within `part` as well: only the strokes' areas
+  // that meet `part` are united, so a paint of a small part (an eraser's move) never unites or
+  // clips with the whole erased area. Outside `part` it may hold less.
+  const platform::gdiplus::Region& GetRegionWithin(const platform::gdiplus::RectF& reach,
+                                                   const platform::gdiplus::RectF& part);
+  // Whether the next read widens strokes again or unites their areas anew.
+  bool RegionDirty() const { return regionDirty_ || unionStale_; }
 
   // Moves every stroke; a region that is up to date moves with them instead of being rebuilt.
   void Offset(float dx, float dy);
@@ -97,22 +122,39 @@ class TEraserPointListStack : public zorv::TXmlPersistent {
   static constexpr float kMaxEraserCoordinate = 1.0e5f;
 
  private:
-  void BuildRegion();
-  // What AddArea united: an outline still to be snapped, or whole pixels (or nothing).
-  enum class TAreaKind { Outline, Snapped };
-  // The stroke's area united into `region`; nothing for unusable strokes. With `reach`, a
-  // stroke that does not come near it adds nothing, and of a pen stroke of many points the
-  // runs of segments near it alone: within the reach the pixels of the whole area.
-  static TAreaKind AddArea(const TEraserPointList& stroke, const std::optional<platform::gdiplus::RectF>& reach,
-                           platform::gdiplus::Region& region);
-  // The stroke's area (near reach_) snapped to pixels, united into region_.
-  void AddSnappedArea(const TEraserPointList& stroke);
+  // One stroke's area near reach_ as the rows of pixels it erases (none: it erases nothing
+  // there), with their bounds for the paints of parts.
+  struct TPiece {
+    std::vector<platform::gdiplus::RectF> pixels;
+    platform::gdiplus::RectF bounds;
+  };
+  // Every stroke's piece widened again for `reach` (or everywhere when none).
+  void BuildPieces(const std::optional<platform::gdiplus::RectF>& reach);
+  // The pieces up to date for `reach` (rounded out), built again when stale or narrower.
+  void EnsurePiecesWithin(const platform::gdiplus::RectF& reach);
+  // The stroke's area near `reach` (everywhere when none) as its pixels; nothing for unusable
+  // strokes. A stroke that does not come near the reach erases nothing, and of a pen stroke
+  // of many points only the runs of segments near it count: within the reach the pixels of
+  // the whole area.
+  static TPiece Area(const TEraserPointList& stroke, const std::optional<platform::gdiplus::RectF>& reach,
+                     TEraserSegmentCache& segments);
+  // region_ with every piece united into it.
+  const platform::gdiplus::Region& United();
   void MarkDirty() { regionDirty_ = true; }
 
   std::vector<std::unique_ptr<TEraserPointList>> strokes_;
-  bool regionDirty_ = true;
-  platform::gdiplus::Region region_;
-  std::optional<platform::gdiplus::RectF> reach_;  // what region_ covers; none: everywhere
+  bool regionDirty_ = true;  // the pieces must be widened again
+  // One per stroke while the pieces are up to date. Each stroke's area is snapped to pixels
+  // alone, whether it is pushed onto built pieces or they are built again, so a pixel centre
+  // on an outline is decided alike both ways; an eraser move's segment then never unites with
+  // the whole erased area, and a paint of a part unites only the pieces there.
+  std::vector<TPiece> pieces_;
+  platform::gdiplus::Region region_;  // the union of pieces_[0, united_)
+  std::size_t united_ = 0;
+  bool unionStale_ = false;  // region_ holds a piece popped since
+  platform::gdiplus::Region partial_;  // what the last read of a part united
+  TEraserSegmentCache segments_;        // for pushes that bring none
+  std::optional<platform::gdiplus::RectF> reach_;  // what the pieces cover; none: everywhere
 };
 
 }  // namespace boardctrl

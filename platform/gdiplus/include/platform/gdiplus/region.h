@@ -33,6 +33,10 @@ class Region {
   explicit Region(const Path& path);
   // Throws Error(InvalidParameter) when the data is not valid region data.
   static Region fromData(std::span<const std::uint8_t> data);
+  // The union of rectangles (overlapping or not), as disjoint rectangles merged band by band;
+  // no polygon clipping, so uniting many pixel-snapped areas (their scans) stays cheap.
+  // Rectangles with no area or with coordinates that are not finite add nothing.
+  static Region fromRects(std::span<const RectF> rects);
 
   void makeEmpty();
   void makeInfinite();
@@ -63,6 +67,12 @@ class Region {
   Region pixelSnapped() const;
   // The region's outline as a path of closed figures (alternate fill), for filling and clipping.
   Path toPath() const;
+  // The region when it is one rectangle with sides along the axes.
+  std::optional<RectF> rectangle() const;
+  // `rect` without the region, as a path of closed figures (alternate fill): the rectangle and
+  // the region's outlines cut to it. The outlines never overlap, so no polygon clipping is
+  // needed, however many they are.
+  Path excludedFrom(const RectF& rect) const;
 
  private:
   using Polygons = std::vector<std::vector<PointF>>;
