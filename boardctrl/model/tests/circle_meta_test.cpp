@@ -68,6 +68,29 @@ TEST_F(CircleMeta, TwoHandlesMakeASectorOrAnArc) {
   }
 }
 
+TEST_F(CircleMeta, APaintOfOnlyTheCentreOfAnArcShowsItsCentreDot) {
+  // An arc's centre dot lies outside its path: a repaint of the part around the centre alone
+  // (a stroke released there) must draw it as the whole paint does.
+  TCircleMeta& circle = SectorCircle(30, 60);  // its path lies well away from the centre
+  TContainer& container = *circle.Owner();
+  ASSERT_TRUE(DragAdjustPoint(container, {143.3f, 125}, {169.3f, 140}));
+  ASSERT_TRUE(circle.IsArc);
+  const auto paint = [&container](const gp::RectF* part) {
+    gp::Bitmap b(220, 220);
+    gp::Graphics g(b);
+    g.clear(0xFFFFFFFF);
+    if (part) g.setClip(*part);
+    container.Draw(g, false, kPaintDraw);
+    return b;
+  };
+  const gp::Bitmap whole = paint(nullptr);
+  ASSERT_NE(whole.pixel(100, 100), 0xFFFFFFFFu);  // the dot
+  const gp::RectF centre{90, 90, 20, 20};
+  const gp::Bitmap part = paint(&centre);
+  for (int y = 90; y < 110; ++y)
+    for (int x = 90; x < 110; ++x) ASSERT_EQ(part.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+}
+
 TEST_F(CircleMeta, AHandlePulledOutsideTheRimMakesAnOpenArcAndBackInsideASector) {
   TCircleMeta& circle = SectorCircle(0, 90);
   TContainer& container = *circle.Owner();

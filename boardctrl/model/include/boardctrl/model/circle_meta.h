@@ -57,6 +57,8 @@ class TCircleMeta : public TBaseShapePathMeta {
   void RebuildPath() override;
   // Without fill when an arc (the brush's kind restored after), then the centre dot.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // The shape's, and the centre dot's: an arc's centre lies outside its path.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   // About its own centre, square again (the larger side when the first rate grows it), the
   // handles on the new rim.
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
