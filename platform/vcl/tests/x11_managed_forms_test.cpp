@@ -180,6 +180,15 @@ TEST_F(X11ManagedForms, AFormTheManagerMinimizedTakesTheKeyboardWhenActivatedAga
   d.serveLoop();  // the program reads the unmap the server sent it before it answered us
   win::SetForegroundWindow(f->Handle());
   ASSERT_TRUE(d.waitUntil(viewable)) << "the manager showed it again";
+  // The manager gives the keyboard a moment after it maps the window: a person types once it
+  // shows as active, and a key pressed before then goes to the window that had it.
+  auto focused = [&] {
+    auto* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool ours = focus && focus->focus == window;
+    std::free(focus);
+    return ours;
+  };
+  ASSERT_TRUE(d.waitUntil(focused)) << "the manager gave it the keyboard";
   d.key(XK_Escape);
   EXPECT_TRUE(d.waitUntil([&] { return keys == std::vector<std::uint16_t>{VK_ESCAPE}; })) << "the form has the keyboard";
   for (const std::string& line : log) EXPECT_EQ(line.find("failed with error 8"), std::string::npos) << line;
