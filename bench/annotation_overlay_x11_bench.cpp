@@ -47,6 +47,9 @@
 // 130 ms at load 15; a press the loop does not answer within 200 ms goes through to the
 // desktop, so that stroke was never drawn): the bench now lets the loop handle the release
 // first.
+// Again after the canvas's gestures became input handlers and the eraser kept its strokes as
+// rows (release build, load 5, medians of 3): empty 1.59 / 0.42 ms, 700 strokes 1.71 / 0.43 ms,
+// about 1.08x: kept.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
