@@ -173,16 +173,12 @@ void TCircleMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 }
 
 std::optional<gp::RectF> TCircleMeta::DrawnBounds() const {
-  std::optional<gp::RectF> drawn = TBaseShapePathMeta::DrawnBounds();
+  const std::optional<gp::RectF> drawn = TBaseShapePathMeta::DrawnBounds();
   gp::PointF c;
   float r;
   if (!drawn || !CircleOf(*this, c, r)) return drawn;
   // The dot is the pen's width across, grown by a pixel for its smoothed edge.
-  const float reach = PenEx()->GetGPPen().width() / 2 + 1;
-  const float left = std::min(drawn->X, c.X - reach), top = std::min(drawn->Y, c.Y - reach);
-  const float right = std::max(drawn->X + drawn->Width, c.X + reach);
-  const float bottom = std::max(drawn->Y + drawn->Height, c.Y + reach);
-  return gp::RectF{left, top, right - left, bottom - top};
+  return UniteRects(*drawn, GrowRect({c.X, c.Y, 0, 0}, PenEx()->GetGPPen().width() / 2 + 1));
 }
 
 void TCircleMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
