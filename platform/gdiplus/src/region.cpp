@@ -524,7 +524,6 @@ Path Region::excludedFrom(const RectF& rect) const {
     rectArea += double(outer[j].X) * outer[i].Y - double(outer[i].X) * outer[j].Y;
   const bool turn = (signedArea > 0) == (rectArea > 0);
   for (const auto& poly : polygons_) {
-    bool within = true, apart = true;
     float px0 = INFINITY, py0 = INFINITY, px1 = -INFINITY, py1 = -INFINITY;
     for (PointF p : poly) {
       px0 = std::min(px0, p.X);
@@ -532,8 +531,8 @@ Path Region::excludedFrom(const RectF& rect) const {
       px1 = std::max(px1, p.X);
       py1 = std::max(py1, p.Y);
     }
-    within = px0 >= x0 && py0 >= y0 && px1 <= x1 && py1 <= y1;
-    apart = px0 >= x1 || py0 >= y1 || px1 <= x0 || py1 <= y0;
+    const bool within = px0 >= x0 && py0 >= y0 && px1 <= x1 && py1 <= y1;
+    const bool apart = px0 >= x1 || py0 >= y1 || px1 <= x0 || py1 <= y0;
     if (apart) continue;
     std::vector<PointF> cut = within ? poly : cutToRect(poly, rect);
     if (turn) std::reverse(cut.begin(), cut.end());
