@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       r.isVisible({10, 10});
       r.bounds();
       r.data();
+      // A partial paint cuts an erased area out of its rectangle.
+      r.rectangle();
+      if (!r.isInfinite()) r.excludedFrom({0, 0, 64, 48});
     } else {
       // Records of 9 bytes: x, y as floats and a point type.
       std::vector<PointF> points;
