@@ -182,6 +182,16 @@ class OverlayPixels : public ::testing::Test {
       return ::testing::AssertionFailure() << "not drawn along its line: " << screen_.saveRoot("not-drawn");
     return ::testing::AssertionSuccess();
   }
+  // A click at (x, y) and, once the other program has its release, the words it got for it.
+  // The program's counts run from the start of the case, and a stroke whose press the overlay
+  // left unanswered went through to it too, so the wait is for one release more than before.
+  std::string ClickTheProgram(int x, int y) {
+    other_->got();
+    const int released = other_->releases();
+    screen_.click(x, y);
+    screen_.waitUntil([&] { return other_->releases() > released; });
+    return other_->got();
+  }
   // Whether the window under the pointer (by the input shapes) is the overlay.
   bool PointerOnOverlay() {
     xcb_connection_t* c = screen_.connection();
@@ -211,10 +221,7 @@ TEST_F(OverlayPixels, CleanTakesTheStrokesOffTheScreen) {
   EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
   // The overlay stays live: the next stroke is drawn, and a click still reaches the program.
   EXPECT_TRUE(Stroke());
-  other_->got();
-  screen_.click(600, 450);
-  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == 1; }));
-  EXPECT_EQ(other_->got(), "down 1 500,350 up 1 500,350");
+  EXPECT_EQ(ClickTheProgram(600, 450), "down 1 500,350 up 1 500,350");
 }
 
 TEST_F(OverlayPixels, APenWiderThanItsBarsOfferDrawsAsTheWidestTheyOffer) {
@@ -311,9 +318,7 @@ TEST_F(OverlayPixels, AStrokeOverOlderInkOfAnotherColourShowsAboveItWhileDrawnAn
   screen_.release();
   // After the release (a click the program gets shows the release was handled) the screen
   // shows the same: the new ink above the old where they cross, the old ink elsewhere.
-  other_->got();
-  screen_.click(600, 450);
-  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == 1; }));
+  EXPECT_EQ(ClickTheProgram(600, 450), "down 1 500,350 up 1 500,350");
   EXPECT_EQ(screen_.pixel(350, 275), crossing);
   EXPECT_EQ(screen_.pixel(250, 275), older);
   EXPECT_EQ(screen_.pixel(350, 320), crossing);
@@ -350,17 +355,15 @@ TEST_F(OverlayPixels, AfterAStrokeAClickBesideItReachesTheProgramAndOneOnItDoesN
   ASSERT_TRUE(screen_.waitForRegionToDiffer({350, 275, 351, 276}, kOtherColour));
   // Right beside the stroke, where it left the program showing.
   ASSERT_EQ(screen_.pixel(350, 287), kOtherColour);
-  other_->got();
-  screen_.click(350, 287);
-  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == 1; }));
-  EXPECT_EQ(other_->got(), "down 1 250,187 up 1 250,187");
+  EXPECT_EQ(ClickTheProgram(350, 287), "down 1 250,187 up 1 250,187");
   // On its ink the click stays with the overlay; the next one beside it reaches the program.
   // While the overlay's loop is still behind with the click on the ink, it counts that press as
   // held and keeps the next one too: beside the ink the person clicks again, as they would.
+  const int released = other_->releases();
   screen_.click(350, 275);
   screen_.click(350, 263);
-  if (!screen_.waitUntil([&] { return other_->releases() == 2; })) screen_.click(350, 263);
-  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == 2; }));
+  if (!screen_.waitUntil([&] { return other_->releases() > released; })) screen_.click(350, 263);
+  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == released + 1; }));
   EXPECT_EQ(other_->got(), "down 1 250,163 up 1 250,163");
 }
 
@@ -436,9 +439,7 @@ TEST_F(OverlayPixels, AStrokeUnderThePenPopupLeavesThePopupAsItIs) {
   EXPECT_TRUE(screen_.grab(at) == before) << screen_.saveRoot("popup-while-drawn");
   screen_.release();
   ASSERT_NE(screen_.windowOfClass("TPenForm"), 0u);
-  other_->got();
-  screen_.click(600, 450);
-  EXPECT_TRUE(screen_.waitUntil([&] { return other_->releases() == 1; }));
+  EXPECT_EQ(ClickTheProgram(600, 450), "down 1 500,350 up 1 500,350");
   EXPECT_TRUE(screen_.grab(at) == before) << screen_.saveRoot("popup-after");
 }
 
