@@ -31,6 +31,9 @@ BOARD_META_CLASS(TPointMeta, TPointMetaClass)
 
 namespace {
 
+// A dot's width when no pen tells it.
+constexpr float kDefaultDotWidth = 3;
+
 // Paint points 0 and 1 of a line owner; false with fewer.
 bool FirstTwo(const TBaseMeta& line, gp::PointF& a, gp::PointF& b) {
   const TShapePointList& points = *line.PaintPoints();
@@ -51,18 +54,22 @@ void TPointMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& poin
   if (points.Count() == 0) return;
   TShapePointList paint;
   MakePaintPoints(points, paint, design);
+  float diameter = kDefaultDotWidth;
+  if (const annotation::TRuvoPenData* penData = design.CurrentPenData)
+    if (const annotation::TBoardPenEx* creating = penData->GetPen()) diameter = creating->GetWidth();
   gp::Path path;
-  BuildPath(paint, path);
+  DotPath(paint, diameter, path);
   graphics.fillPath(pen.brush(), path);
 }
 
-void TPointMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path& path) const {
+void TPointMetaClass::DotPath(const zorv::TZorvPointFList& points, float diameter, gp::Path& path) {
   if (points.Count() == 0) return;
-  float diameter = 3;
-  if (const annotation::TRuvoPenData* penData = CurrentDesignData().CurrentPenData)
-    if (const annotation::TBoardPenEx* pen = penData->GetPen()) diameter = pen->GetWidth();
   const gp::PointF p = points.FirstPoint();
   path.addEllipse({p.X - diameter / 2, p.Y - diameter / 2, diameter, diameter});
+}
+
+void TPointMetaClass::BuildPath(const zorv::TZorvPointFList& points, gp::Path& path) const {
+  DotPath(points, kDefaultDotWidth, path);
 }
 
 void TPointMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
@@ -72,6 +79,11 @@ void TPointMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TSh
 }
 
 // --- TPointMeta
+
+void TPointMeta::RebuildPath() {
+  CachedPath().reset();
+  TPointMetaClass::DotPath(*PaintPoints(), PenEx() ? PenEx()->GetWidth() : kDefaultDotWidth, CachedPath());
+}
 
 gp::PointF TPointMeta::Position() const {
   const TShapePointList& points = *PaintPoints();

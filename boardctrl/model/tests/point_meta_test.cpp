@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/gdip_fn.h"
 #include "construction_test_fixture.h"
 
 namespace boardctrl {
@@ -26,6 +27,17 @@ TEST_F(PointMeta, AClickPlacesAPointThatMovingBeforeTheReleaseDoesNotMove) {
   ExpectPoints(*point.PaintPoints(), {{50, 50}});
   EXPECT_GE(point.PenEx()->GetWidth(), 3);
   EXPECT_TRUE(made->HitTest({50, 50}, true));
+}
+
+TEST_F(PointMeta, APointsPathIsAsWideAsItsOwnPenWhateverPenIsInHand) {
+  LoadPageXml(Page(), PageXml({{"{P}", "TPointMeta", {{50, 50}}, "", {}, 10}}));
+  DesignData().CurrentPenData->GetPen()->SetWidth(40);
+  TPointMeta& point = Point("{P}");
+  point.CalcShape();
+  const gp::RectF dot = zorv::TZorvGDIPfn::PathBounds(*point.GetPath());
+  EXPECT_NEAR(dot.Width, 10, 0.5f);
+  EXPECT_NEAR(dot.X, 45, 0.5f);
+  EXPECT_TRUE(Cont("{P}").HitTest({50, 50}, true));
 }
 
 TEST_F(PointMeta, LinesMeetingBeyondBothSegmentsGetDashedExtensionsToTheirCrossing) {

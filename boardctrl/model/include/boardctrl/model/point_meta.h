@@ -28,7 +28,10 @@ class TPointMetaClass : public TBasePenPathMetaClass {
   // The dot, filled with the pen's brush.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
-  // A circle around the first point whose diameter is the current pen's width.
+  // A circle of `diameter` around the first point.
+  static void DotPath(const zorv::TZorvPointFList& points, float diameter, platform::gdiplus::Path& path);
+  // The dot 3 wide: the class alone knows no pen (a point's own path and the dot being made
+  // take their pen's width).
   void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const override;
   // The first creation point.
   void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
@@ -51,6 +54,9 @@ class TPointMeta : public TBaseLineMeta {
   TPointTypeEnum PointType = pteNormalPoint;
   // False while the construction has no solution.
   bool Valid = true;
+
+  // The dot as wide as the point's own pen.
+  void RebuildPath() override;
 
   bool IsPointMeta() const override { return true; }
   bool IsValid() const override { return Valid; }
