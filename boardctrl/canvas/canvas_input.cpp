@@ -114,7 +114,11 @@ void TRuvoCustomImage::CommandTypeChanged(std::uint8_t type) {
 }
 
 void TRuvoCustomImage::CancelCreating(int reason) {
-  if (!graphic_) return;
+  if (endCreating(reason)) Invalidate();
+}
+
+bool TRuvoCustomImage::endCreating(int reason) {
+  if (!graphic_) return false;
   mouseDataList_->Current().Points()->Clear();
   // An eraser drag cut short leaves none of its pieces on the strokes.
   dropTempErase(mouseDataList_->Current());
@@ -125,7 +129,7 @@ void TRuvoCustomImage::CancelCreating(int reason) {
   const std::uint8_t before = commandType_;
   ShowLinkPoints = false;
   ChangeCommandType(graphic_->Selection().Count() > 0 ? cmd::Selected : cmd::Select, reason);
-  if (linkPointsShown || commandType_ != before) Invalidate();
+  return linkPointsShown || commandType_ != before;
 }
 
 // --- Messages

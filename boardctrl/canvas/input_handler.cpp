@@ -20,4 +20,14 @@ void TInputHandler::DrawSelections(TRuvoCustomImage& canvas, platform::gdiplus::
   canvas.DrawSelections(graphics);
 }
 
+void TInputHandler::ChangeUnrepainted(TRuvoCustomImage& canvas, const std::function<void()>& change) {
+  canvas.changeUnrepainted(change);
+}
+
+bool TInputHandler::EndToSelection(TRuvoCustomImage& canvas) {
+  const bool linkPointsShown = canvas.ShowLinkPoints;
+  canvas.endCreating(0);
+  return linkPointsShown;
+}
+
 }  // namespace boardctrl

@@ -230,11 +230,24 @@ void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint
   if (flags != gcfViewOffset) forgetWhatLeftThePage();
   // A content change that knows where it lies repaints there alone.
   const std::optional<gp::RectF>& changed = graphic_->ChangedRect();
-  if (sender == graphic_.get() && flags == gcfContent && changed)
+  const bool content = sender == graphic_.get() && flags == gcfContent;
+  if (content && contentRepaintHeld_ > 0) {
+    // The gesture making the change repaints where it lies.
+  } else if (content && changed) {
     Invalidate(PageToClientRect(*changed));
-  else
+  } else {
     Invalidate();
+  }
   DocumentChanged(sender, flags, pageIndex);
+}
+
+void TRuvoCustomImage::changeUnrepainted(const std::function<void()>& change) {
+  struct Hold {
+    int& held;
+    explicit Hold(int& h) : held(h) { ++held; }
+    ~Hold() { --held; }
+  } hold(contentRepaintHeld_);
+  change();
 }
 
 void TRuvoCustomImage::RepaintPageRect(const std::optional<gp::RectF>& pageRect) {

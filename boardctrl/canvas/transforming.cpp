@@ -1,9 +1,12 @@
 // Moving, stretching and turning the selection with the pointer. Each move applies a live
 // step of the document's transform; the release makes the one record call that turns the whole
-// gesture into an undo step.
+// gesture into an undo step. A paint while dragging shows the page cached at the press with the
+// selection's outlines over it: a step repaints where the outlines were and are, the release
+// where the selection showed at the press and shows now.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -11,6 +14,7 @@
 #include "base/point_f.h"
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/canvas/selection_repaint.h"
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/model/zoomer.h"
 #include "platform/vcl/screen_object.h"
@@ -34,6 +38,15 @@ float shortTurn(float angle) {
   return angle <= -pi ? angle + 2 * pi : angle;
 }
 
+// A live step of the selection: the view is painted again where its outlines were and are.
+void liveStep(TRuvoCustomImage& canvas, const std::function<void()>& step) {
+  const TSelectContList& selection = canvas.Graphic()->Selection();
+  const vcl::TRect before = SelectionOutlineRect(canvas, selection);
+  step();
+  const vcl::TRect changed = vcl::UnionRect(before, SelectionOutlineRect(canvas, selection));
+  if (!changed.IsEmpty()) canvas.Invalidate(changed);
+}
+
 // --- Move (5)
 
 void setupTwoPoints(TRuvoCustomImage&, TMouseData& mouse) {
@@ -51,12 +64,15 @@ void moveSelection(TRuvoCustomImage& canvas, TMouseData& mouse) {
   const float dx = float(mouse.X) - before.X, dy = float(mouse.Y) - before.Y;
   if (dx == 0 && dy == 0) return;
   TRuvoGraphic& document = *canvas.Graphic();
-  document.OffsetSelection(true, dx, dy);
-  document.RebindLines(true);
-  canvas.Invalidate();
+  liveStep(canvas, [&] {
+    document.OffsetSelection(true, dx, dy);
+    document.RebindLines(true);
+  });
 }
 
-void releaseMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+}  // namespace
+
+void TTransformHandler::moveRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
   vcl::Screen().SetCursor(vcl::crDefault);
   TRuvoGraphic& document = *canvas.Graphic();
   TShapePointList& points = *mouse.Points();
@@ -67,13 +83,12 @@ void releaseMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
   }
   const bool moved = std::abs(dx) + std::abs(dy) > 0;
   TBaseReUndo* record = nullptr;
-  if (moved) {
+  finish(canvas, mouse, [&] {
+    if (!moved) return;
     // The moved lines' ends are bound to the link points under them, within the record.
     document.OffsetSelection(false, dx, dy, true);
     record = document.NoUndo ? nullptr : document.ReUndoChain()->Current();
-  }
-  canvas.CancelCreating();
-  canvas.Invalidate();
+  });
   if (!canvas.OnAfterSelsOffset) return;
   bool needUndo = false;
   canvas.OnAfterSelsOffset(&canvas, needUndo);
@@ -90,7 +105,31 @@ void releaseMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
   }
 }
 
-}  // namespace
+TTransformHandler::TShownSelection& TTransformHandler::shownOf(const TMouseData& mouse) {
+  return shown_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+}
+
+void TTransformHandler::finish(TRuvoCustomImage& canvas, TMouseData& mouse, const std::function<void()>& change) {
+  TSelectContList& selection = canvas.Graphic()->Selection();
+  TShownSelection& shown = shownOf(mouse);
+  const vcl::TRect outlines = SelectionOutlineRect(canvas, selection);
+  ChangeUnrepainted(canvas, change);
+  const bool linkPointsHidden = EndToSelection(canvas);
+  const std::optional<vcl::TRect> now = SelectionShownRect(canvas, selection);
+  shown.released.reset();
+  if (shown.atPress && now && !linkPointsHidden && !OthersFollowSelection(canvas))
+    shown.released = vcl::UnionRect(vcl::UnionRect(*shown.atPress, outlines), *now);
+  shown.atPress.reset();
+  shown.started = false;
+}
+
+void TTransformHandler::start(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  shownOf(mouse) = {true, SelectionShownRect(canvas, canvas.Graphic()->Selection()), std::nullopt};
+}
+
+std::optional<vcl::TRect> TTransformHandler::DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const {
+  return shown_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))].released;
+}
 
 // --- Stretch (6): the last live step of each pen's stretch, so the release records exactly
 // what was shown.
@@ -143,37 +182,40 @@ void TTransformHandler::stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse)
   // A refused step leaves the objects as the previous one showed them.
   if (!calcStretch(canvas, mouse, rate1, rate2)) return;
   TRuvoGraphic& document = *canvas.Graphic();
-  document.ZoomSelection(RefLine1(), RefLine2(), rate1, rate2, true);
+  liveStep(canvas, [&] {
+    document.ZoomSelection(RefLine1(), RefLine2(), rate1, rate2, true);
+    document.RebindLines(true);
+  });
   step = {true,
           {RefLine1()->GetOriginPoint(), RefLine1()->GetDirectionPoint(),
            RefLine2()->GetOriginPoint(), RefLine2()->GetDirectionPoint()},
           rate1,
           rate2};
-  document.RebindLines(true);
-  canvas.Invalidate();
 }
 
 void TTransformHandler::stretchRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TStretchStep& step = stepOf(mouse);
   TShapePointList& points = *mouse.Points();
   TRuvoGraphic& document = *canvas.Graphic();
-  if (step.live) {
-    // What the last live step showed is what the record keeps, wherever the release lands.
-    RefLine1()->SetPointsF(step.lines[0], step.lines[1]);
-    RefLine2()->SetPointsF(step.lines[2], step.lines[3]);
-    document.ZoomSelection(RefLine1(), RefLine2(), step.rate1, step.rate2, false);
-    document.RebindLines(true);
-  } else if (points.Count() >= 2) {
-    points.SetLastPoint(pagePoint(mouse));
-    float rate1 = 1, rate2 = 1;
-    const bool atPress = points.FirstPoint().X == points.LastPoint().X && points.FirstPoint().Y == points.LastPoint().Y;
-    if (!atPress && calcStretch(canvas, mouse, rate1, rate2)) {
-      document.ZoomSelection(RefLine1(), RefLine2(), rate1, rate2, false);
+  finish(canvas, mouse, [&] {
+    if (step.live) {
+      // What the last live step showed is what the record keeps, wherever the release lands.
+      RefLine1()->SetPointsF(step.lines[0], step.lines[1]);
+      RefLine2()->SetPointsF(step.lines[2], step.lines[3]);
+      document.ZoomSelection(RefLine1(), RefLine2(), step.rate1, step.rate2, false);
       document.RebindLines(true);
+    } else if (points.Count() >= 2) {
+      points.SetLastPoint(pagePoint(mouse));
+      float rate1 = 1, rate2 = 1;
+      const bool atPress =
+          points.FirstPoint().X == points.LastPoint().X && points.FirstPoint().Y == points.LastPoint().Y;
+      if (!atPress && calcStretch(canvas, mouse, rate1, rate2)) {
+        document.ZoomSelection(RefLine1(), RefLine2(), rate1, rate2, false);
+        document.RebindLines(true);
+      }
     }
-  }
+  });
   step = {};
-  canvas.CancelCreating();
 }
 
 namespace {
@@ -203,25 +245,27 @@ void rotateMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
   const float turn = shortTurn(points.ChordAngle() - a0);
   if (turn == 0) return;
   TRuvoGraphic& document = *canvas.Graphic();
-  document.RotateSelection(centre, true, turn);
-  document.RebindLines(true);
-  canvas.Invalidate();
-}
-
-void rotateRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  TShapePointList& points = *mouse.Points();
-  if (points.Count() >= 3) {
-    const float total = shortTurn(points.ChordAngle() - mouse.PointsTag);
-    const gp::PointF last = points.LastPoint(), handle = points.GetPointAt(1);
-    // A press on the handle without a turn records nothing.
-    if (last.X != handle.X || last.Y != handle.Y) canvas.Graphic()->RotateSelection(points.FirstPoint(), false, total);
-  }
-  canvas.CancelCreating();
+  liveStep(canvas, [&] {
+    document.RotateSelection(centre, true, turn);
+    document.RebindLines(true);
+  });
 }
 
 }  // namespace
 
+void TTransformHandler::rotateRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TShapePointList& points = *mouse.Points();
+  finish(canvas, mouse, [&] {
+    if (points.Count() < 3) return;
+    const float total = shortTurn(points.ChordAngle() - mouse.PointsTag);
+    const gp::PointF last = points.LastPoint(), handle = points.GetPointAt(1);
+    // A press on the handle without a turn records nothing.
+    if (last.X != handle.X || last.Y != handle.Y) canvas.Graphic()->RotateSelection(points.FirstPoint(), false, total);
+  });
+}
+
 void TTransformHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  start(canvas, mouse);
   switch (canvas.CommandType()) {
     case cmd::Stretch:
       stepOf(mouse) = {};
@@ -233,6 +277,7 @@ void TTransformHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
 }
 
 void TTransformHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  if (mouse.Pressed && !shownOf(mouse).started) start(canvas, mouse);
   switch (canvas.CommandType()) {
     case cmd::Stretch: stretchMove(canvas, mouse); break;
     case cmd::Rotate: rotateMove(canvas, mouse); break;
@@ -244,7 +289,7 @@ void TTransformHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
   switch (canvas.CommandType()) {
     case cmd::Stretch: stretchRelease(canvas, mouse); break;
     case cmd::Rotate: rotateRelease(canvas, mouse); break;
-    default: releaseMove(canvas, mouse); break;
+    default: moveRelease(canvas, mouse); break;
   }
 }
 

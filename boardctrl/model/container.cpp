@@ -19,6 +19,7 @@
 #include "boardctrl/model/locus_pens.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/pages.h"
+#include "boardctrl/model/path_metas.h"
 #include "platform/assert.h"
 #include "platform/debug_output.h"
 #include "platform/gdiplus/graphics.h"
@@ -237,6 +238,84 @@ bool TContainer::Draw(gp::Graphics& graphics, bool outlineOnly, std::uint32_t fl
     graphics.drawPolygon(GetSelectionLocusPen(), boundsQuad_.GetPoints());
   }
   return true;
+}
+
+namespace {
+
+// The box of a rectangle's corners once turned.
+gp::RectF containerTurnedBounds(const gp::Matrix& turn, const gp::RectF& r) {
+  std::array<gp::PointF, 4> corners{gp::PointF{r.X, r.Y}, gp::PointF{r.X + r.Width, r.Y},
+                                    gp::PointF{r.X + r.Width, r.Y + r.Height}, gp::PointF{r.X, r.Y + r.Height}};
+  turn.transformPoints(corners);
+  return zorv::TZorvGDIPfn::PointsBounds(corners);
+}
+
+// Where DrawInnerOpHandles paints, in the container's unturned frame.
+gp::RectF unturnedInnerOpHandleBounds(const TContainer& container, bool withAdjustPoints) {
+  const TRuvoControlPointImage& images = GetControlPointImage();
+  const TContainerInnerOp& op = *container.InnerOp();
+  gp::RectF all{};
+  if (op.CanZoom)
+    for (gp::PointF p : unturnedCorners(container)) all = UniteRects(all, images.DrawnBounds(141, p));
+  if (op.CanOffsetX || op.CanOffsetY)
+    all = UniteRects(all, images.DrawnBounds(141, container.BoundsQuad().GetBounds().GetCenter()));
+  if (withAdjustPoints && container.Meta())
+    for (gp::PointF p : container.Meta()->AdjustPoints()->GetPointArray())
+      all = UniteRects(all, images.DrawnBounds(130, p));
+  const TContainerList& children = *container.ChildConts();
+  for (int i = 0; i < children.Count(); ++i) all = UniteRects(all, unturnedInnerOpHandleBounds(*children.GetCont(i), false));
+  return all;
+}
+
+}  // namespace
+
+std::optional<gp::RectF> TContainer::DrawnBounds() const {
+  if (prop_->NeedHide) return gp::RectF{};
+  if (!meta_) {
+    gp::RectF all{};
+    for (int i = 0; i < childConts_->Count(); ++i) {
+      const std::optional<gp::RectF> child = childConts_->GetCont(i)->DrawnBounds();
+      if (!child) return std::nullopt;
+      all = UniteRects(all, *child);
+    }
+    return all;
+  }
+  if (meta_->IsHandWritingHidden()) return gp::RectF{};
+  const std::optional<gp::RectF> drawn = meta_->DrawnBounds();
+  if (!drawn || !prop_->Degree()->NonZero() || (drawn->Width <= 0 && drawn->Height <= 0)) return drawn;
+  return containerTurnedBounds(RotationMatrix(), *drawn);
+}
+
+gp::RectF TContainer::OutlineBounds() const {
+  if (prop_->NeedHide) return {};
+  if (!meta_) {
+    gp::RectF all{};
+    for (int i = 0; i < childConts_->Count(); ++i) all = UniteRects(all, childConts_->GetCont(i)->OutlineBounds());
+    return all;
+  }
+  if (meta_->IsHandWritingHidden()) return {};
+  // Half the locus pen and a pixel for its edge.
+  const gp::RectF outline = GrowRect(meta_->PaintPoints()->GetBounds(-1), GetDefaultLocusPen().width() / 2 + 1);
+  return prop_->Degree()->NonZero() ? containerTurnedBounds(RotationMatrix(), outline) : outline;
+}
+
+gp::RectF TContainer::InnerOpHandleBounds(bool withAdjustPoints) const {
+  const gp::RectF unturned = unturnedInnerOpHandleBounds(*this, withAdjustPoints);
+  if (!prop_->Degree()->NonZero() || (unturned.Width <= 0 && unturned.Height <= 0)) return unturned;
+  gp::Matrix turn;
+  turn.rotateAt(GetDegree(), boundsQuad_.GetBounds().GetCenter());
+  return containerTurnedBounds(turn, unturned);
+}
+
+gp::RectF TContainer::LinkPointBounds() const {
+  const TRuvoControlPointImage& images = GetControlPointImage();
+  gp::RectF all{};
+  for (int i = 0; i < linkPoints_->Count(); ++i) {
+    const gp::PointF p = linkPoints_->GetPoint(i)->GetPointF();
+    all = UniteRects(all, UniteRects(images.DrawnBounds(137, p), images.DrawnBounds(144, p)));
+  }
+  for (int i = 0; i < childConts_->Count(); ++i) all = UniteRects(all, childConts_->GetCont(i)->LinkPointBounds());
+  return all;
 }
 
 void TContainer::DrawLinkPoints(gp::Graphics& graphics, const TRuvoLinkPoint* hot) {

@@ -10,6 +10,7 @@
 #include "base/gdip_fn.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/locus_pens.h"
+#include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/ruvo_cursor.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/screen_object.h"
@@ -282,6 +283,29 @@ void TStretchRotatePoints::Draw(gp::Graphics& graphics, const TFrameSelectionSta
     if (state.GroupState == 2) drawPicture(graphics, kGroupablePicture, GroupButtonPos);
   }
   if (state.HasUrl) drawPicture(graphics, kLinkPicture, LinkButtonPos);
+}
+
+gp::RectF TStretchRotatePoints::DrawnBounds(const TFrameSelectionState& state, std::uint16_t frameFlags) {
+  if (!IsPlaced()) return {};
+  const TRuvoControlPointImage& images = GetControlPointImage();
+  // The outline's points and the rotate segment's ends, grown by a locus pen's width.
+  gp::RectF drawn = GrowRect(TZorvGDIPfn::PointsBounds(ShownPoints()->GetPointArray()), 2);
+  if (!state.AllLocked) {
+    if (frameFlags & kFrameRotate) drawn = UniteRects(drawn, images.DrawnBounds(kRotatePicture, Shown(kRotateHandle)));
+    drawn = UniteRects(drawn, images.DrawnBounds(kStretchPicture, Shown(kStretchHandle)));
+  }
+  PlaceButtons();
+  const auto button = [&](int id, gp::PointF topLeft) {
+    const zorv::TZorvBitmap& image = images.GetImage(id);
+    drawn = UniteRects(drawn, {std::nearbyint(topLeft.X), std::nearbyint(topLeft.Y), float(image.width()),
+                               float(image.height())});
+  };
+  button(kMenuPicture, MenuButtonPos);
+  button(state.AllLocked ? kLockedPicture : kUnlockedPicture, LockButtonPos);
+  if (!state.AllLocked && state.GroupState != 0)
+    button(state.GroupState == 1 ? kGroupedPicture : kGroupablePicture, GroupButtonPos);
+  if (state.HasUrl) button(kLinkPicture, LinkButtonPos);
+  return drawn;
 }
 
 void TStretchRotatePoints::Rotate(gp::PointF centre, float angle) {

@@ -6,6 +6,7 @@
 
 #include <X11/keysym.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/rect_metas.h"
 #include "boardctrl/model/selection.h"
+#include "boardctrl/model/selection_frame.h"
 #include "boardctrl/model/triangle_metas.h"
 #include "canvas_x11_fixture.h"
 #include "platform/x11_testing/display_harness.h"
@@ -115,6 +117,10 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   // What the gesture left, against a paint of the whole view with the probe as drawn.
   ::testing::AssertionResult ShowsAsAWholePaint(const Picture& shown, const std::string& label) {
     SetProbeColour(0xFF000000 | kProbeShown);
+    return MatchesAWholePaint(shown, label);
+  }
+  // What the screen shows against a paint of the whole view as it stands.
+  ::testing::AssertionResult MatchesAWholePaint(const Picture& shown, const std::string& label) {
     const Picture whole = RepaintedWhole();
     const int n = Differences(shown, whole);
     if (n == 0) return ::testing::AssertionSuccess();
@@ -124,9 +130,12 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     shown.savePng(file);
     return ::testing::AssertionFailure() << n << " pixels stale: " << file;
   }
-  // The page emptied and shown whole, then the probe drawn with a pen.
-  void StartOver() {
+  // The page emptied and shown whole at the zoom rate and view offset, then the probe drawn with
+  // a pen.
+  void StartOver(int zoomRate = 100, float offsetX = 0, float offsetY = 0) {
     canvas_->Graphic()->Clear();
+    canvas_->GetZoomer().SetZoomRate(zoomRate);
+    canvas_->SetOffset(offsetX, offsetY);
     canvas_->Invalidate();
     Settled();
     UseTool(TNormalPenMeta::MetaClassInfo(), 9, kProbeRef);
@@ -195,6 +204,77 @@ TEST_F(CanvasRepaintX11, AStrokeCutShortLeavesNothingAndRepaintsOnlyWhereItsInkL
   EXPECT_EQ(left.count(kCanvas, kInk, 8), 0) << screen_.saveRoot("ink-left");
   EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot("whole");
   EXPECT_TRUE(ShowsAsAWholePaint(left, "cut-short"));
+}
+
+// A view of the page: its zoom rate and offset (client pixels).
+struct View {
+  const char* name;
+  int zoomRate;
+  float offsetX, offsetY;
+};
+
+// At zoom 1, and zoomed and panned by fractions of a pixel, where page rectangles round to
+// client pixels.
+const View kViews[] = {{"Zoom100", 100, 0, 0}, {"Zoom150Panned", 150, -47.5f, -61.25f}};
+
+// A gesture on the selection: where it presses and how far it drags (client pixels).
+struct Transform {
+  const char* name;
+  enum Grip { Edge, StretchHandle, RotateHandle } grip;
+  int dx, dy;
+};
+
+const Transform kTransforms[] = {
+    {"Move", Transform::Edge, 50, 30},
+    {"Stretch", Transform::StretchHandle, 40, 30},
+    {"Turn", Transform::RotateHandle, 70, 40},
+};
+
+// Moving, stretching and turning a selection: after every step and after the release the screen
+// is what a paint of the whole view shows (no outline or frame left where it was), and the
+// release repaints where the selection was and is, not the whole view.
+TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAndRepaintsOnlyWhereItWasAndIs) {
+  for (const View& view : kViews) {
+    for (const Transform& t : kTransforms) {
+      const std::string label = std::string(view.name) + "-" + t.name;
+      SCOPED_TRACE(label);
+      StartOver(view.zoomRate, view.offsetX, view.offsetY);
+      UseTool(TRectangleMeta::MetaClassInfo(), 5);
+      screen_.drag(kLeft + 60, kTop + 80, kLeft + 200, kTop + 200, 8);
+      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      canvas_->SetCommandType(tool::Select);
+      screen_.drag(kLeft + 30, kTop + 50, kLeft + 240, kTop + 250, 4);
+      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->Selection().Count() == 1; }));
+      const TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
+      const gp::RectF placed = object.Meta()->PaintPoints()->GetBounds(-1);
+      ChangeProbeUnseen();
+      // The frame's handles as the last paint placed them (shown points, past the view offset).
+      const TShapePointList& frame = *canvas_->Graphic()->Selection().Frame()->ShownPoints();
+      gp::PointF grip{60, 140};
+      if (t.grip == Transform::StretchHandle) grip = frame.GetPointAt(TStretchRotatePoints::kStretchHandle);
+      if (t.grip == Transform::RotateHandle) grip = frame.GetPointAt(TStretchRotatePoints::kRotateHandle);
+      if (t.grip != Transform::Edge) grip = {grip.X + canvas_->GetOffsetX(), grip.Y + canvas_->GetOffsetY()};
+      const int x0 = kLeft + int(std::lround(grip.X)), y0 = kTop + int(std::lround(grip.Y));
+      int step = 0;
+      // While dragging, a paint of the whole view shows the page cached at the press with the
+      // outlines over it (the probe as it was).
+      // (Until the first step changes it, the press shows the selection as it was.)
+      const auto changed = [&] {
+        const gp::RectF b = object.Meta()->PaintPoints()->GetBounds(-1);
+        return b.X != placed.X || b.Y != placed.Y || b.Width != placed.Width || object.GetDegree() != 0;
+      };
+      screen_.drag(x0, y0, x0 + t.dx, y0 + t.dy, 4, 1, [&] {
+        if (changed()) {
+          EXPECT_TRUE(MatchesAWholePaint(Settled(), label + "-step" + std::to_string(step)));
+        }
+        ++step;
+      });
+      const Picture released = Settled();
+      EXPECT_TRUE(changed()) << "the gesture changed nothing";
+      EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(label + "-whole");
+      EXPECT_TRUE(ShowsAsAWholePaint(released, label));
+    }
+  }
 }
 
 // A selection moved with the pointer shows whole in its new place at the release, and nothing

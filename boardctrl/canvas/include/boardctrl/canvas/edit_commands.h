@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "boardctrl/canvas/input_handler.h"
@@ -88,6 +90,9 @@ class TTransformHandler : public TInputHandler {
   // Arrows move the cursor, Enter clicks and Esc right-clicks there.
   bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override;
   bool DrawPreview(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics) override;
+  // Where the release changed the view: where the selection showed at the press, its last
+  // outlines and where it shows now; nullopt (all of it) when one of them cannot tell.
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData& mouse) const override;
   // The reference lines of the last stretch step, in page coordinates.
   zorv::TZorvLineF* RefLine1() const { return refLine1_.get(); }
   zorv::TZorvLineF* RefLine2() const { return refLine2_.get(); }
@@ -103,9 +108,26 @@ class TTransformHandler : public TInputHandler {
   bool calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1, float& rate2);
   void stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse);
   void stretchRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void moveRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
+  void rotateRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
+  // The document's change of the release (its content changes repaint nothing themselves),
+  // then back to the selection's tool; notes where the view changed.
+  void finish(TRuvoCustomImage& canvas, TMouseData& mouse, const std::function<void()>& change);
+
+  // Per pen: whether the drag started (at its set-up, or at its first move when the select
+  // type's first move made it a move), where the selection shows in the page cached at the
+  // press (the picture every paint of the drag starts from), and where the release changed the
+  // view.
+  struct TShownSelection {
+    bool started = false;
+    std::optional<vcl::TRect> atPress, released;
+  };
+  TShownSelection& shownOf(const TMouseData& mouse);
+  void start(TRuvoCustomImage& canvas, TMouseData& mouse);
 
   std::unique_ptr<zorv::TZorvLineF> refLine1_, refLine2_;
   std::array<TStretchStep, kMaxPenId + 1> steps_{};
+  std::array<TShownSelection, kMaxPenId + 1> shown_{};
 };
 
 // Editing the link points of the one selected object (19).

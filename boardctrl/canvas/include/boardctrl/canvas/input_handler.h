@@ -11,6 +11,7 @@
 // client point in ClientX, ClientY, unless the handler works in client points (Traits).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/vcl/controls.h"
@@ -94,6 +95,13 @@ class TInputHandler {
   static void DrawCachedPage(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics);
   static void DrawLayers(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics, std::uint32_t flags);
   static void DrawSelections(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics);
+  // A change of the document whose content changes repaint nothing: the handler repaints where
+  // it knows they lie.
+  static void ChangeUnrepainted(TRuvoCustomImage& canvas, const std::function<void()>& change);
+  // Ends the gesture as CancelCreating does, without painting the view again for the tool it
+  // goes back to: for a gesture whose tool shows the view as the selection's tools do. True
+  // when link points were hidden, which changes the view where the handler cannot tell.
+  static bool EndToSelection(TRuvoCustomImage& canvas);
   // The keys that act at the pointer while creating or dragging: arrows move the cursor by 1
   // (with Ctrl by the page's grid); with `clicks`, Enter clicks at the cursor (injected input)
   // and Esc right-clicks there.

@@ -461,6 +461,13 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The selection changed while the current pen was pressed: no selection frame is drawn until
   // the next mouse-up.
   bool selectionChangedWhilePressed_ = false;
+  // Runs a change of the document whose content changes repaint nothing: the gesture that
+  // makes it repaints where it knows they lie. Other changes repaint as they would.
+  void changeUnrepainted(const std::function<void()>& change);
+  int contentRepaintHeld_ = 0;
+  // CancelCreating without its repaint; true when the view changed where the caller cannot
+  // tell (link points hidden, or another tool with its own look).
+  bool endCreating(int reason);
   std::uint8_t commandType_ = cmd::Select;
   bool painting_ = false;
   // Per pen id: the last paint drew that pen's stroke in progress, so its translucent ink is on

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -115,6 +116,16 @@ class TContainer : public zorv::TXmlPersistent {
   // Bounds, quadrilateral and hit region again; nothing before BoundsReady.
   platform::gdiplus::RectF UpdateBounds();
   bool Draw(platform::gdiplus::Graphics& graphics, bool outlineOnly, std::uint32_t flags);
+  // Where Draw paints the container (page coordinates, its turn included) when its meta, or
+  // every child's, can tell; nullopt: anywhere. A rectangle of no size: nothing.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const;
+  // Where Draw paints the outline alone (outlineOnly), as a dragged selection shows.
+  platform::gdiplus::RectF OutlineBounds() const;
+  // Where the inner-operation handles show (page coordinates): drawn by DrawInnerOpHandles in
+  // the container's unturned frame, turned about the centre of its bounds.
+  platform::gdiplus::RectF InnerOpHandleBounds(bool withAdjustPoints) const;
+  // Where DrawLinkPoints paints the container's link points and its children's, hot or not.
+  platform::gdiplus::RectF LinkPointBounds() const;
   void DrawLinkPoints(platform::gdiplus::Graphics& graphics, const TRuvoLinkPoint* hot);
   void DrawInnerOpHandles(platform::gdiplus::Graphics& graphics, bool withAdjustPoints);
   bool HitTest(platform::gdiplus::PointF point, bool includeFill);

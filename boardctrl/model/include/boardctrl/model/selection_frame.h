@@ -134,6 +134,9 @@ class TStretchRotatePoints : public TBaseControlPoints {
   int GetHitOperation() const override;
   void Draw(platform::gdiplus::Graphics& graphics, const TFrameSelectionState& state, std::uint16_t frameFlags,
             bool hatched);
+  // Where Draw paints with the state and flags (shown coordinates): the outline, the rotate
+  // segment, the handles and every button; a rectangle of no size before the frame is placed.
+  platform::gdiplus::RectF DrawnBounds(const TFrameSelectionState& state, std::uint16_t frameFlags);
   // Shown points turned about the page point `centre`; RotationAngle grows by the angle.
   void Rotate(platform::gdiplus::PointF centre, float angle) override;
   // Shown points := PointsCanvas scaled about the page point, then by the zoom.
