@@ -137,6 +137,12 @@ void TBeelineMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   if (BeelineType == bteLinePlumbLine || BeelineType == bteTriangleHeightLine) DrawFootMarks(graphics);
 }
 
+std::optional<gp::RectF> TBeelineMeta::DrawnBounds() const {
+  if (!Valid) return gp::RectF{};
+  if (BeelineType == bteLinePlumbLine || BeelineType == bteTriangleHeightLine) return std::nullopt;
+  return PenPathDrawnBounds();
+}
+
 void TBeelineMeta::DrawScaleValue(gp::Graphics& graphics) {
   const TShapePointList& points = *PaintPoints();
   if (points.Count() < 2) return;

@@ -265,6 +265,12 @@ void TImageMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
   }
 }
 
+std::optional<gp::RectF> TImageMeta::DrawnBounds() const {
+  if (liquidList_->Count() > 0) return std::nullopt;
+  const gp::RectF drawn = GrowRect(PaintPoints()->GetBounds(-1), 2);
+  return PartTransActive() ? UniteRects(drawn, GrowRect(transRect_, 2)) : drawn;
+}
+
 void TImageMeta::RebuildCache(int width, int height) {
   cache_ = zorv::TZorvBitmap(width, height);
   {

@@ -109,6 +109,15 @@ void TTextMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
   rtfGraphic_->DropLargePicture();
 }
 
+std::optional<gp::RectF> TTextMeta::DrawnBounds() const {
+  const TShapePointList& points = *PaintPoints();
+  if (points.Count() < 4) return gp::RectF{};
+  const gp::PointF p0 = points.GetPointAt(0), p1 = points.GetPointAt(1), p3 = points.GetPointAt(3);
+  const std::array<gp::PointF, 4> corners{p0, p1, p3, gp::PointF{p1.X + p3.X - p0.X, p1.Y + p3.Y - p0.Y}};
+  // The picture is as wide and high as the box rounded, and smoothed at its edges.
+  return GrowRect(zorv::TZorvGDIPfn::PointsBounds(corners), 2);
+}
+
 void TTextMeta::AssignDesignData(TRuvoDesignData& designData) {
   TBaseRectMeta::AssignDesignData(designData);
   rtfGraphic_->LoadRTF(designData.InsertTemplate()->Stream);

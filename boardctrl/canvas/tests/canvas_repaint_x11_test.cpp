@@ -14,16 +14,24 @@
 
 #include "boardctrl/canvas/ruvo_image.h"
 #include "boardctrl/canvas/tool_tables.h"
+#include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/circle_meta.h"
+#include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/horz_vert_line_meta.h"
+#include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/meta_class.h"
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/polygon_meta.h"
 #include "boardctrl/model/rect_metas.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/model/selection_frame.h"
+#include "boardctrl/model/text_metas.h"
 #include "boardctrl/model/triangle_metas.h"
+#include "platform/gdiplus/graphics.h"
 #include "canvas_x11_fixture.h"
 #include "platform/x11_testing/display_harness.h"
 
@@ -59,14 +67,18 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   }
 
   // Every pen of the canvas creates objects of the class in the colour (red unless told),
-  // `width` wide, and keeps the tool after each.
-  void UseTool(const TMetaClass& cls, float width, std::uint32_t colorRef = kInkRef) {
+  // `width` wide, with the caps at both ends (flat unless told), and keeps the tool after each.
+  void UseTool(const TMetaClass& cls, float width, std::uint32_t colorRef = kInkRef, std::int32_t caps = 0) {
     canvas_->SetCommandType(tool::Pen);
     canvas_->SetFormatColor(colorRef);
     TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
     for (int i = 0; i < designs.Count(); ++i) {
       TRuvoDesignData& design = designs.GetItem(i);
-      if (design.CurrentPenData) design.CurrentPenData->GetPen()->SetWidth(width);
+      if (design.CurrentPenData) {
+        design.CurrentPenData->GetPen()->SetWidth(width);
+        design.CurrentPenData->GetPen()->SetStartCap(caps);
+        design.CurrentPenData->GetPen()->SetEndCap(caps);
+      }
       design.InsertTemplate()->MetaClass = &cls;
       design.InsertTemplate()->DesignClass = &cls;
       design.KeepCommand = true;
@@ -150,14 +162,60 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     SetProbeColour(kProbeHidden);
   }
 
+  // An object of the class put on the page over the client rectangle by its corners, shown.
+  TContainer& Place(const TMetaClass& cls, const Rect& client, int corners) {
+    const gp::PointF a = canvas_->ClientToPagePoint(client.left, client.top);
+    const gp::PointF b = canvas_->ClientToPagePoint(client.right, client.bottom);
+    TRuvoDesignData& design = canvas_->PenStates().Designs().GetItem(0);
+    TShapePointList& creation = *design.CreationPoints();
+    creation.Clear();
+    creation.AddPoint(a);
+    if (corners == 4) creation.AddPoint({b.X, a.Y});
+    creation.AddPoint(b);
+    if (corners == 4) creation.AddPoint({a.X, b.Y});
+    auto container = std::make_unique<TContainer>();
+    container->SetMetaClass(cls);
+    container->Meta()->AssignDesignData(design);
+    creation.Clear();
+    TContainer& placed = *container;
+    canvas_->Graphic()->CurrentConts()->Add(std::move(container));
+    return placed;
+  }
+  // A text of a line in a box over the client rectangle.
+  void PlaceText(const Rect& client) {
+    TContainer& text = Place(TTextMeta::MetaClassInfo(), client, 4);
+    static_cast<TTextMeta&>(*text.Meta())
+        .RTFGraphic()
+        ->LoadRTF(R"({\rtf1\ansi{\fonttbl{\f0 DejaVu Sans;}}{\colortbl;\red0\green0\blue200;}\f0\cf1\fs48 Board text\par})");
+    text.EnsureBounds();
+  }
+  // A picture of two colour bands over the client rectangle.
+  void PlacePicture(const Rect& client) {
+    TContainer& picture = Place(TImageMeta::MetaClassInfo(), client, 2);
+    zorv::TZorvImageEx& image = *static_cast<TImageMeta&>(*picture.Meta()).Image();
+    image.SetSize(40, 30);
+    {
+      gp::Graphics g(*image.GetBitmap());
+      g.clear(0xFF2060C0);
+      g.fillRectangle(gp::Brush::solid(0xFFE0A020), gp::RectF{0, 0, 40, 12});
+    }
+    picture.EnsureBounds();
+  }
+
   TRuvoImage* canvas_ = nullptr;
 };
 
-// A class of the tools and the objects it makes.
+// A class of the tools and the objects it makes, drawn by a drag (the compasses first click
+// their centre, then drag the pencil round from the radius point), with the caps of the pen;
+// whether its release repaints the whole view (arrow ends are stroked by the graphics layer
+// itself, and a fill within a part of the view comes out a few levels off the whole view's).
 struct Creation {
   const char* name;
   const TMetaClass& (*cls)();
   float width;
+  bool compasses = false;
+  std::int32_t caps = 0;
+  bool repaintsAll = false;
 };
 
 const Creation kCreations[] = {
@@ -168,24 +226,38 @@ const Creation kCreations[] = {
     {"Triangle", &TTriangleMeta::MetaClassInfo, 5},
     {"RightTriangle", &TRightTriangleMeta::MetaClassInfo, 5},
     {"Circle", &TCircleMeta::MetaClassInfo, 5},
+    {"Polygon", &TPolygonMeta::MetaClassInfo, 5},
+    {"Pie", &TPieMeta::MetaClassInfo, 5, true},
+    {"Arc", &TArcMeta::MetaClassInfo, 5, true},
+    {"Line", &TBeelineMeta::MetaClassInfo, 3},
+    {"LineWithArrowEnds", &TBeelineMeta::MetaClassInfo, 1, false, zorv::TZorvPenEx::ArrowCapCode, true},
+    {"ElbowLine", &THorzVertLineMeta::MetaClassInfo, 4},
+    {"FreehandLine", &TFreedomLineMeta::MetaClassInfo, 4},
     {"AirBrush", &TAirBrushPenMeta::MetaClassInfo, 24},
     {"ColourPen", &TColorPenMeta::MetaClassInfo, 12},
 };
 
 // Each class's object shows whole at its release and nothing of its preview or ink stays; the
-// release repaints where those lie, not the whole view.
+// release repaints where those lie, not the whole view (but for a line with arrow ends).
 TEST_F(CanvasRepaintX11, AReleasedObjectShowsWholeAndRepaintsOnlyWhereItAndItsPreviewLie) {
   for (const Creation& c : kCreations) {
     SCOPED_TRACE(c.name);
     StartOver();
-    UseTool(c.cls(), c.width);
+    UseTool(c.cls(), c.width, kInkRef, c.caps);
+    // (The compasses' first release, which ends no creation, repaints the whole view.)
+    if (c.compasses) screen_.click(kLeft + 140, kTop + 160);
     ChangeProbeUnseen();
-    screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
+    if (c.compasses)
+      screen_.drag(kLeft + 230, kTop + 160, kLeft + 140, kTop + 70, 8);
+    else
+      screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
     ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
     const Picture released = Settled();
     EXPECT_GT(Inked(released), 100) << screen_.saveRoot(std::string(c.name) + "-released");
-    EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(std::string(c.name) + "-whole");
-    EXPECT_TRUE(ShowsAsAWholePaint(released, c.name));
+    EXPECT_EQ(ProbeKept(), !c.repaintsAll) << "the whole view was painted again, or not: "
+                                           << screen_.saveRoot(std::string(c.name) + "-whole");
+    // (Painted whole, the view shows the probe's changed colour.)
+    EXPECT_TRUE(c.repaintsAll ? MatchesAWholePaint(released, c.name) : ShowsAsAWholePaint(released, c.name));
   }
 }
 
@@ -217,17 +289,21 @@ struct View {
 // client pixels.
 const View kViews[] = {{"Zoom100", 100, 0, 0}, {"Zoom150Panned", 150, -47.5f, -61.25f}};
 
-// A gesture on the selection: where it presses and how far it drags (client pixels).
+// A gesture on a selected object: what the object is, where the gesture presses and how far it
+// drags (client pixels).
 struct Transform {
   const char* name;
-  enum Grip { Edge, StretchHandle, RotateHandle } grip;
+  enum Subject { Rectangle, Text, Picture } subject;
+  enum Grip { Edge, Inside, StretchHandle, RotateHandle } grip;
   int dx, dy;
 };
 
 const Transform kTransforms[] = {
-    {"Move", Transform::Edge, 50, 30},
-    {"Stretch", Transform::StretchHandle, 40, 30},
-    {"Turn", Transform::RotateHandle, 70, 40},
+    {"Move", Transform::Rectangle, Transform::Edge, 50, 30},
+    {"Stretch", Transform::Rectangle, Transform::StretchHandle, 40, 30},
+    {"Turn", Transform::Rectangle, Transform::RotateHandle, 70, 40},
+    {"MoveText", Transform::Text, Transform::Inside, 50, 30},
+    {"TurnPicture", Transform::Picture, Transform::RotateHandle, 70, 40},
 };
 
 // Moving, stretching and turning a selection: after every step and after the release the screen
@@ -239,9 +315,16 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       const std::string label = std::string(view.name) + "-" + t.name;
       SCOPED_TRACE(label);
       StartOver(view.zoomRate, view.offsetX, view.offsetY);
-      UseTool(TRectangleMeta::MetaClassInfo(), 5);
-      screen_.drag(kLeft + 60, kTop + 80, kLeft + 200, kTop + 200, 8);
-      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      constexpr Rect kPlace{60, 80, 200, 200};
+      if (t.subject == Transform::Rectangle) {
+        UseTool(TRectangleMeta::MetaClassInfo(), 5);
+        screen_.drag(kLeft + kPlace.left, kTop + kPlace.top, kLeft + kPlace.right, kTop + kPlace.bottom, 8);
+        ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      } else {
+        if (t.subject == Transform::Text) PlaceText(kPlace);
+        if (t.subject == Transform::Picture) PlacePicture(kPlace);
+        canvas_->Invalidate();
+      }
       canvas_->SetCommandType(tool::Select);
       screen_.drag(kLeft + 30, kTop + 50, kLeft + 240, kTop + 250, 4);
       ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->Selection().Count() == 1; }));
@@ -251,6 +334,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       // The frame's handles as the last paint placed them (shown points, past the view offset).
       const TShapePointList& frame = *canvas_->Graphic()->Selection().Frame()->ShownPoints();
       gp::PointF grip{60, 140};
+      if (t.grip == Transform::Inside) grip = {130, 140};
       if (t.grip == Transform::StretchHandle) grip = frame.GetPointAt(TStretchRotatePoints::kStretchHandle);
       if (t.grip == Transform::RotateHandle) grip = frame.GetPointAt(TStretchRotatePoints::kRotateHandle);
       if (t.grip != Transform::Edge) grip = {grip.X + canvas_->GetOffsetX(), grip.Y + canvas_->GetOffsetY()};
@@ -271,6 +355,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       });
       const Picture released = Settled();
       EXPECT_TRUE(changed()) << "the gesture changed nothing";
+      EXPECT_GT(Inked(released), 100) << screen_.saveRoot(label + "-released");
       EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(label + "-whole");
       EXPECT_TRUE(ShowsAsAWholePaint(released, label));
     }

@@ -94,6 +94,10 @@ class TBeelineMeta : public TBaseLineMeta {
   // The construction rule of the type, the line base, then the dependants.
   platform::gdiplus::RectF CalcShape() override;
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // The path grown by the pen's reach; nothing while invalid; not told with arrow ends
+  // (PenOutlineReach), nor for perpendiculars and altitudes, whose foot marks and side
+  // extensions lie beside it.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   void DrawScaleValue(platform::gdiplus::Graphics& graphics) override;
   void AdjustingMouseMove(std::uint8_t shift, float x, float y) override;
 

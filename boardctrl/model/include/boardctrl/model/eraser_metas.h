@@ -78,6 +78,8 @@ class TObjectEraserMeta : public TBeelineMeta {
   BOARD_META(TObjectEraserMeta, TBeelineMeta)
  public:
   explicit TObjectEraserMeta(TContainer* owner) : TBeelineMeta(owner) {}
+  // What it erases changes the page: not told.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return std::nullopt; }
 };
 
 class TRectangleEraserMetaClass : public TRectangleMetaClass {
@@ -110,6 +112,8 @@ class TPolygonEraserMeta : public TFreedomLineMeta {
  public:
   explicit TPolygonEraserMeta(TContainer* owner) : TFreedomLineMeta(owner) {}
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // What it erases changes the page: not told.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return std::nullopt; }
   void SetBackColor(platform::gdiplus::ARGB color) override;
 };
 

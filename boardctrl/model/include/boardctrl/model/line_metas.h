@@ -58,6 +58,8 @@ class TFreedomLineMeta : public TBaseLineMeta {
   BOARD_META(TFreedomLineMeta, TBaseLineMeta)
  public:
   explicit TFreedomLineMeta(TContainer* owner) : TBaseLineMeta(owner) {}
+  // The path grown by the pen's reach; not told with arrow ends (PenOutlineReach).
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
 };
 
 // The parent line is built as a plain two-point line: the first and the last creation point,

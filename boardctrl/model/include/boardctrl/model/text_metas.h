@@ -52,6 +52,9 @@ class TTextMeta : public TBaseRectMeta {
   void SetAlpha(std::uint8_t alpha) override { alpha_ = alpha; }
   // The rendered RTF onto the parallelogram of paint points 0, 1 and 3, under the lock.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // The parallelogram of paint points 0, 1 and 3 (a pixel more for the smoothed picture);
+  // nothing without its four corners.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   // The base, then the insert template's rich text.
   void AssignDesignData(TRuvoDesignData& designData) override;
   TBaseMeta* GetGraphicMeta() override { return this; }
@@ -97,6 +100,8 @@ class TSubjectSymbolMeta : public TTextMeta {
   std::string ConcealValueStr = kDefaultValue;  // a second form kept with it, not drawn
 
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // A typeset formula may run past its box: not told.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return std::nullopt; }
 
   // Typesets the formula with its top-left corner at `origin`, handing each character to the
   // sink; `startSize` is the size the font has before the first character sets one.
