@@ -162,6 +162,13 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     SetProbeColour(kProbeHidden);
   }
 
+  // The object in the gestures' area selected by a band around it (a click on it, just before a
+  // drag's press there, would make that press a double click).
+  bool SelectByBand() {
+    canvas_->SetCommandType(tool::Select);
+    screen_.drag(kLeft + 30, kTop + 50, kLeft + 260, kTop + 260, 4);
+    return screen_.waitUntil([&] { return canvas_->Graphic()->Selection().Count() == 1; });
+  }
   // An object of the class put on the page over the client rectangle by its corners, shown.
   TContainer& Place(const TMetaClass& cls, const Rect& client, int corners) {
     const gp::PointF a = canvas_->ClientToPagePoint(client.left, client.top);
@@ -325,9 +332,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         if (t.subject == Transform::Picture) PlacePicture(kPlace);
         canvas_->Invalidate();
       }
-      canvas_->SetCommandType(tool::Select);
-      screen_.drag(kLeft + 30, kTop + 50, kLeft + 240, kTop + 250, 4);
-      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->Selection().Count() == 1; }));
+      ASSERT_TRUE(SelectByBand());
       const TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
       const gp::RectF placed = object.Meta()->PaintPoints()->GetBounds(-1);
       ChangeProbeUnseen();
@@ -369,11 +374,7 @@ TEST_F(CanvasRepaintX11, AMovedSelectionLeavesNoTraceOfItsOldPlace) {
   UseTool(TRectangleMeta::MetaClassInfo(), 5);
   screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
   ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
-  // Selected by a band around it (a click on it, just before the drag's press there, would make
-  // that press a double click).
-  canvas_->SetCommandType(tool::Select);
-  screen_.drag(kLeft + 30, kTop + 50, kLeft + 260, kTop + 260, 4);
-  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->Selection().Count() == 1; }));
+  ASSERT_TRUE(SelectByBand());
   const TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
   const gp::RectF placed = object.Meta()->PaintPoints()->GetBounds(-1);
   Settled();
