@@ -203,6 +203,16 @@ void TEraserPointListStack::Pop() {
     united_ = pieces_.size();
     unionStale_ = unionStale_ || erased;
   }
+  if (rowsHeld_ > pieces_.size()) {
+    // Rows cannot give a piece back: the next read merges the pieces left again.
+    if (erased) {
+      rows_.Clear();
+      rowsHeld_ = 0;
+      rowsStale_ = true;
+    } else {
+      rowsHeld_ = pieces_.size();
+    }
+  }
 }
 
 const TEraserPointList& TEraserPointListStack::Items(int index) const {
@@ -231,8 +241,13 @@ const gp::Region& TEraserPointListStack::GetRegionWithin(const gp::RectF& reach,
   for (const TPiece& piece : pieces_)
     if (!piece.pixels.empty() && !Contains(part, piece.bounds)) allInside = false;
   // A paint of all of it keeps the whole union for the next one.
+  if (allInside && (united_ == pieces_.size() && !unionStale_)) return United();
+  // Of a part, the pixels there alone: a segment's paint reads the rows there.
+  if (RowsUpToDate()) {
+    partial_ = gp::Region::fromRects(rows_.Within(part));
+    return partial_;
+  }
   if (allInside) return United();
-  // Of a part, the pixels there alone: a segment's paint unites a few rows of a few pieces.
   const float x1 = part.X + part.Width, y1 = part.Y + part.Height;
   std::vector<gp::RectF> near;
   for (const TPiece& piece : pieces_) {
@@ -258,6 +273,9 @@ void TEraserPointListStack::BuildPieces(const std::optional<gp::RectF>& reach) {
   for (const auto& stroke : strokes_) pieces_.push_back(Area(*stroke, reach_, segments_));
   region_.makeEmpty();
   united_ = 0;
+  rows_.Clear();
+  rowsHeld_ = 0;
+  rowsStale_ = false;
   unionStale_ = false;
   regionDirty_ = false;
 }
@@ -272,6 +290,12 @@ const gp::Region& TEraserPointListStack::United() {
   united_ = pieces_.size();
   unionStale_ = false;
   return region_;
+}
+
+bool TEraserPointListStack::RowsUpToDate() {
+  for (; rowsHeld_ < pieces_.size() && rows_.OnGrid(); ++rowsHeld_) rows_.Add(pieces_[rowsHeld_].pixels);
+  rowsStale_ = false;
+  return rows_.OnGrid();
 }
 
 TEraserPointListStack::TPiece TEraserPointListStack::Area(const TEraserPointList& stroke,
@@ -322,6 +346,7 @@ void TEraserPointListStack::Offset(float dx, float dy) {
       piece.bounds = {piece.bounds.X + dx, piece.bounds.Y + dy, piece.bounds.Width, piece.bounds.Height};
     }
     region_.translate(dx, dy);
+    rows_.Offset(dx, dy);
     if (reach_) *reach_ = {reach_->X + dx, reach_->Y + dy, reach_->Width, reach_->Height};
   }
 }

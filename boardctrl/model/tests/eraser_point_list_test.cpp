@@ -245,6 +245,51 @@ TEST(EraserStrokes, ARegionWithinAPartHoldsTheWholeRegionsPixelsThere) {
   EXPECT_FALSE(stack.GetRegionWithin(reach).isEmpty());
 }
 
+// How many pixel centres in `part` (within 64 x 64; its right and bottom edges out) `within`
+// decides otherwise than `all`.
+int Differing(const gp::Region& within, const gp::Region& all, const gp::RectF& part) {
+  int differing = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const gp::PointF centre{x + 0.5f, y + 0.5f};
+      if (centre.X < part.X || centre.Y < part.Y || centre.X >= part.X + part.Width || centre.Y >= part.Y + part.Height)
+        continue;
+      differing += within.isVisible(centre) != all.isVisible(centre);
+    }
+  return differing;
+}
+
+TEST(EraserStrokes, AnEraserPassingManyTimesReadsInEachPartWhatTheWholeUnionHolds) {
+  // An eraser scrubbing to and fro over one stroke, each segment pushed as a move pushes it
+  // (one cache for all) and the part around it read as its paint reads it; the stroke moved by
+  // whole pixels and by half a pixel between passes; the segments dropped again as a release
+  // drops them. Every read holds the pixels of the whole union rebuilt from the strokes.
+  const gp::RectF reach{0, 0, 64, 64};
+  TEraserPointListStack stack;
+  TEraserSegmentCache segments;
+  stack.Push(*Points({{10, 50}, {50, 50}}), emPen, 6);
+  stack.GetRegionWithin(reach, {0, 0, 1, 1});
+  const auto check = [&](const gp::RectF& part) {
+    TEraserPointListStack rebuilt;
+    rebuilt.Assign(&stack);
+    const gp::Region& within = stack.GetRegionWithin(reach, part);
+    EXPECT_EQ(Differing(within, rebuilt.GetRegion(), part), 0) << part.X << "," << part.Y;
+  };
+  gp::PointF at{12, 20};
+  for (int pass = 0; pass < 40; ++pass) {
+    const gp::PointF to{pass % 2 ? 12.0f + pass % 5 : 48.0f - pass % 3, 20 + (pass % 7) * 1.5f};
+    stack.Push(*Points({at, to}), emPen, 9, &segments);
+    check({std::min(at.X, to.X) - 6, std::min(at.Y, to.Y) - 6, std::fabs(to.X - at.X) + 12, std::fabs(to.Y - at.Y) + 12});
+    at = to;
+    if (pass == 10) stack.Offset(2, 1);
+    if (pass == 20) stack.Offset(0.5f, 0);
+  }
+  check({0, 0, 64, 64});
+  for (int pass = 0; pass < 30; ++pass) stack.Pop();
+  check({10, 10, 30, 20});
+  check({0, 0, 64, 64});
+}
+
 TEST(EraserStrokes, PushPopClearAndCopies) {
   TEraserPointListStack stack;
   EXPECT_TRUE(stack.GetRegion().isEmpty());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/xml_persistent.h"
+#include "boardctrl/model/erased_rows.h"
 #include "boardctrl/model/shape_point_list.h"
 #include "platform/gdiplus/region.h"
 
@@ -96,7 +97,7 @@ class TEraserPointListStack : public zorv::TXmlPersistent {
   const platform::gdiplus::Region& GetRegionWithin(const platform::gdiplus::RectF& reach,
                                                    const platform::gdiplus::RectF& part);
   // Whether the next read widens strokes again or unites their areas anew.
-  bool RegionDirty() const { return regionDirty_ || unionStale_; }
+  bool RegionDirty() const { return regionDirty_ || unionStale_ || rowsStale_; }
 
   // Moves every stroke; a region that is up to date moves with them instead of being rebuilt.
   void Offset(float dx, float dy);
@@ -140,6 +141,8 @@ class TEraserPointListStack : public zorv::TXmlPersistent {
                      TEraserSegmentCache& segments);
   // region_ with every piece united into it.
   const platform::gdiplus::Region& United();
+  // rows_ with every piece merged into it; false when they cannot hold them (off their grid).
+  bool RowsUpToDate();
   void MarkDirty() { regionDirty_ = true; }
 
   std::vector<std::unique_ptr<TEraserPointList>> strokes_;
@@ -152,6 +155,11 @@ class TEraserPointListStack : public zorv::TXmlPersistent {
   platform::gdiplus::Region region_;  // the union of pieces_[0, united_)
   std::size_t united_ = 0;
   bool unionStale_ = false;  // region_ holds a piece popped since
+  // The pixels of pieces_[0, rowsHeld_) by rows, merged as pieces come: a part reads its rows
+  // alone, however many pieces passed there.
+  TErasedRows rows_;
+  std::size_t rowsHeld_ = 0;
+  bool rowsStale_ = false;  // rows_ was emptied of pieces it held, to be merged again
   platform::gdiplus::Region partial_;  // what the last read of a part united
   TEraserSegmentCache segments_;        // for pushes that bring none
   std::optional<platform::gdiplus::RectF> reach_;  // what the pieces cover; none: everywhere
