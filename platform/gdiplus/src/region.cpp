@@ -369,6 +369,13 @@ RectF Region::bounds() const {
 bool Region::isVisible(PointF point) const { return inside(polygons_, point); }
 
 bool Region::intersects(const RectF& rect) const {
+  // Nothing, or bounds that share no area with the rectangle: no clipping is needed to say so
+  // (a hit test over a page asks mostly for regions far away).
+  if (polygons_.empty()) return false;
+  const RectF b = bounds();
+  const float left = std::min(rect.X, rect.X + rect.Width), right = std::max(rect.X, rect.X + rect.Width);
+  const float top = std::min(rect.Y, rect.Y + rect.Height), bottom = std::max(rect.Y, rect.Y + rect.Height);
+  if (b.X >= right || left >= b.X + b.Width || b.Y >= bottom || top >= b.Y + b.Height) return false;
   return !detail::clipPolygons(toFigures(polygons_), toFigures(rectPolygon(rect)), detail::ClipOp::Intersect).empty();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "gdiplus_test_support.h"
@@ -301,6 +302,32 @@ TEST(GdiplusRegion, TransformedScansOfAScannedRegion) {
     EXPECT_EQ(moved[i].X, plain[i].X + 100);
     EXPECT_EQ(moved[i].Y, plain[i].Y + 200);
     EXPECT_EQ(moved[i].Width, plain[i].Width);
+  }
+}
+
+TEST(GdiplusRegion, ARegionMeetsARectangleWhereTheyShareArea) {
+  Path ring;
+  ring.addEllipse({0, 0, 40, 40});
+  ring.addEllipse({10, 10, 20, 20});  // alternate fill: a hole
+  const struct {
+    Region region;
+    RectF rect;
+    bool meets;
+  } cases[] = {
+      {Region::empty(), {0, 0, 100, 100}, false},
+      {Region(RectF{10, 10, 20, 20}), {30, 10, 5, 5}, false},  // touching its right side
+      {Region(RectF{10, 10, 20, 20}), {10, 30, 5, 5}, false},  // touching its bottom
+      {Region(RectF{10, 10, 20, 20}), {29, 29, 5, 5}, true},
+      {Region(RectF{10, 10, 20, 20}), {40, 40, -15, -15}, true},  // given from the other corner
+      {Region(RectF{10, 10, 20, 20}), {200, -50, 5, 5}, false},
+      {Region(ring), {38, 38, 2, 2}, false},  // within the bounds, outside the circle
+      {Region(ring), {18, 18, 4, 4}, false},  // in the hole
+      {Region(ring), {0, 18, 4, 4}, true},
+      {Region(), {1e6f, 1e6f, 1, 1}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rect.X) + "," + std::to_string(c.rect.Y));
+    EXPECT_EQ(c.region.intersects(c.rect), c.meets);
   }
 }
 
