@@ -45,6 +45,15 @@
 // in the part about 17 %, drawing the strokes 14 %, the hit test of the 300 strokes 11 %,
 // setting the clip 8 %, the ring 6 %; the sanitizer-free figure is bound by the number of
 // pieces a part meets (a stroke the eraser went over many times keeps one per segment).
+// Then each stroke's pieces were merged as they came into bands of x-runs (a part reads its
+// rows, not every pass), a hit test answered a region bounded apart from the box without
+// clipping, and the ring's mask was read in one lock. Old and new alternated, three runs
+// each, load 11.5-13 on 8 cores, CPU per move (median): pen 0.24 ms (old) / 0.23 ms (new);
+// stroke eraser 4.12 ms, now 3.30 ms (0.80x; 14x the pen, goal not met). By the profile what
+// is left: the erased area of the strokes in the part 14 % (rows merged and read, the region
+// made of them), drawing the strokes 13 %, the ring 11 % (a mask bitmap and graphics per
+// draw), setting the clip 8 %, the segment widened twice (its bounds, its pixels) 5 %, the
+// visible clip read for each of the 300 strokes 5 %, the hit test 5 %.
 
 #include <benchmark/benchmark.h>
 

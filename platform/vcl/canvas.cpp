@@ -115,9 +115,11 @@ void TCanvas::DrawFigure(const TRect& bounds, const std::function<void(gp::Graph
     g.translateTransform(float(-area.Left), float(-area.Top));
     draw(g);
   }
+  // The mask read in one lock: a pixel at a time through GDI+ cost more than the figure.
+  const gp::BitmapLock covered = mask.lockBits(gp::Bitmap::LockRead);
   for (int y = 0; y < mask.height(); ++y)
     for (int x = 0; x < mask.width(); ++x)
-      if (mask.pixel(x, y) >> 24) {
+      if (covered.at(x, y) >> 24) {
         const int bx = area.Left - origin.X + x, by = area.Top - origin.Y + y;
         bitmap->setPixel(bx, by, bitmap->pixel(bx, by) ^ 0x00FFFFFFu);
       }
