@@ -47,13 +47,13 @@
 // pieces a part meets (a stroke the eraser went over many times keeps one per segment).
 // Then each stroke's pieces were merged as they came into bands of x-runs (a part reads its
 // rows, not every pass), a hit test answered a region bounded apart from the box without
-// clipping, and the ring's mask was read in one lock. Old and new alternated, three runs
-// each, load 11.5-13 on 8 cores, CPU per move (median): pen 0.24 ms (old) / 0.23 ms (new);
-// stroke eraser 4.12 ms, now 3.30 ms (0.80x; 14x the pen, goal not met). By the profile what
-// is left: the erased area of the strokes in the part 14 % (rows merged and read, the region
-// made of them), drawing the strokes 13 %, the ring 11 % (a mask bitmap and graphics per
-// draw), setting the clip 8 %, the segment widened twice (its bounds, its pixels) 5 %, the
-// visible clip read for each of the 300 strokes 5 %, the hit test 5 %.
+// clipping, the ring's mask was read in one lock, and a paint of a part left the containers
+// drawn apart from it without saving the graphics state and reading the clip for each. Old
+// and new alternated, three runs each, load 8-10 on 8 cores, CPU per move (median): pen
+// 0.20 ms (old) / 0.21 ms (new); stroke eraser 4.46 ms, now 2.16 ms (0.48x; 10x the pen, goal
+// not met). By the profile what is left: the erased area of the strokes in the part (rows
+// merged and read, the region made of them), drawing those strokes, setting the clip, the ring
+// (a mask bitmap and graphics per draw), the segment widened twice (its bounds, its pixels).
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 #include "boardctrl/model/pages.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/str_fn.h"
 #include "boardctrl/model/load_limits.h"
@@ -16,6 +17,32 @@ namespace {
 bool isLaserStroke(const TContainer& container) {
   const TBaseMeta* meta = container.Meta();
   return meta && meta->InheritsFrom(TLaserPenMeta::ClassInfo());
+}
+
+// The part of the page a paint covers (page units); none when the graphics cannot tell.
+std::optional<gp::RectF> paintedPart(const gp::Graphics& graphics) {
+  try {
+    return graphics.visibleClipBounds();
+  } catch (const gp::Error&) {
+    return std::nullopt;
+  }
+}
+
+// Whether the container's drawing lies apart from the part, so that drawing it would draw
+// nothing there (as its meta's paint finds; a turned or grouped container by a box around it).
+// A paint of a part (an eraser's move) then leaves the page's other containers without saving
+// the graphics state and reading the clip for each. A selected outline is drawn wherever.
+bool drawsApart(const TContainer& container, const gp::RectF& part, std::uint32_t flags) {
+  if (flags & kPaintSelectedOutline) return false;
+  std::optional<gp::RectF> drawn;
+  try {
+    drawn = container.DrawnBounds();
+  } catch (const gp::Error&) {
+    return false;
+  }
+  if (!drawn) return false;
+  return drawn->X > part.X + part.Width || part.X > drawn->X + drawn->Width || drawn->Y > part.Y + part.Height ||
+         part.Y > drawn->Y + drawn->Height;
 }
 
 }  // namespace
@@ -48,17 +75,22 @@ void TRuvoPage::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_t d
   std::lock_guard<std::recursive_mutex> hold(lock_);
   const bool outlineOnly = drawMode != 0;
   const TContainerList& conts = *conts_;
+  const std::optional<gp::RectF> part = paintedPart(graphics);
+  const auto apart = [&](const TContainer& container, std::uint32_t drawFlags) {
+    return part && !outlineOnly && drawsApart(container, *part, drawFlags);
+  };
   if (flags & kPageDrawUnselected) {
     for (int i = 0; i < conts.Count(); ++i)
-      if (!conts[i]->Selected) conts[i]->Draw(graphics, outlineOnly, flags);
+      if (!conts[i]->Selected && !apart(*conts[i], flags)) conts[i]->Draw(graphics, outlineOnly, flags);
   } else if (flags & kPageDrawSelected) {
     for (int i = 0; i < conts.Count(); ++i)
-      if (conts[i]->Selected) conts[i]->Draw(graphics, outlineOnly, flags);
+      if (conts[i]->Selected && !apart(*conts[i], flags)) conts[i]->Draw(graphics, outlineOnly, flags);
   } else if (flags & kPageDrawPerspective) {
     for (int i = 0; i < conts.Count(); ++i)
-      if (conts[i]->Prop()->Perspective) conts[i]->Draw(graphics, outlineOnly, kPaintDraw);
+      if (conts[i]->Prop()->Perspective && !apart(*conts[i], kPaintDraw)) conts[i]->Draw(graphics, outlineOnly, kPaintDraw);
   } else {
     for (int i = 0; i < conts.Count(); ++i) {
+      if (apart(*conts[i], flags)) continue;
       try {
         conts[i]->Draw(graphics, outlineOnly, flags);
       } catch (...) {
