@@ -346,9 +346,8 @@ void TRuvoCustomImage::CancelGesture() {
     runSwallowing("cutting a pen's gesture short", [&] { gesture.Cancel(*this, *mouse); });
   }
   // Each gesture repainted what it drew; selection frames hidden since the selection changed
-  // under the press show again.
-  if (selectionChangedWhilePressed_) Invalidate();
-  selectionChangedWhilePressed_ = false;
+  // under the press show again, and what else changed under it.
+  repaintAfterPress(vcl::TRect{});
 }
 
 void TRuvoCustomImage::endPressedPens(int except) {
@@ -615,14 +614,21 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   if (!gesture.Traits().clientPoints) toPage(mouse);
   gesture.Release(*this, mouse);
   mouse.Pressed = false;
-  // The view is painted again where the gesture says, all of it when it cannot tell or the
-  // selection changed under the press (its frames were hidden meanwhile).
-  const std::optional<vcl::TRect> dirty = gesture.DirtyBounds(*this, mouse);
-  if (!dirty || selectionChangedWhilePressed_)
+  repaintAfterPress(gesture.DirtyBounds(*this, mouse));
+}
+
+void TRuvoCustomImage::repaintAfterPress(const std::optional<vcl::TRect>& dirty) {
+  // All of the view when the gesture cannot tell, the selection changed under the press (its
+  // frames were hidden meanwhile) or the view itself changed; else where the gesture says and
+  // where the document changed meanwhile.
+  if (!dirty || selectionChangedWhilePressed_ || changedUnderPress_.whole) {
     Invalidate();
-  else if (!dirty->IsEmpty())
-    Invalidate(*dirty);
+  } else {
+    const vcl::TRect part = vcl::UnionRect(*dirty, changedUnderPress_.part);
+    if (!part.IsEmpty()) Invalidate(part);
+  }
   selectionChangedWhilePressed_ = false;
+  changedUnderPress_ = {};
 }
 
 }  // namespace boardctrl

@@ -134,6 +134,11 @@ void TRuvoCustomImage::SetOffset(float x, float y) {
   NotifyDocumentChange(this, gcfViewOffset, -1);
 }
 
+void TRuvoCustomImage::RepaintZoomedView() {
+  if (mouseDataList_->Current().Pressed) changedUnderPress_.whole = true;
+  Invalidate();
+}
+
 void TRuvoCustomImage::ApplyViewTransform(gp::Graphics& graphics) const {
   graphics.translateTransform(GetOffsetX(), GetOffsetY());
   const TZoomer& zoomer = GetZoomer();
@@ -231,6 +236,12 @@ void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint
   // A content change that knows where it lies repaints there alone.
   const std::optional<gp::RectF>& changed = graphic_->ChangedRect();
   const bool content = sender == graphic_.get() && flags == gcfContent;
+  if (mouseDataList_->Current().Pressed && !(content && contentRepaintHeld_ > 0)) {
+    if (content && changed)
+      changedUnderPress_.part = vcl::UnionRect(changedUnderPress_.part, PageToClientRect(*changed));
+    else
+      changedUnderPress_.whole = true;
+  }
   if (content && contentRepaintHeld_ > 0) {
     // The gesture making the change repaints where it lies.
   } else if (content && changed) {

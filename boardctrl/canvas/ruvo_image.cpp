@@ -111,7 +111,7 @@ int TRuvoImage::GetZoomRate() const { return GetZoomer().ZoomRate(); }
 
 void TRuvoImage::SetZoomRate(int rate) {
   GetZoomer().SetZoomRate(rate);
-  Invalidate();
+  RepaintZoomedView();
 }
 
 // --- Tools
@@ -251,7 +251,7 @@ void TRuvoImage::SetZoomCentered(int rate) {
   const float x = c.X - (c.X - GetOffsetX()) * i0 / i1;
   const float y = c.Y - (c.Y - GetOffsetY()) * i0 / i1;
   SetOffset(x, y);
-  Invalidate();
+  RepaintZoomedView();
 }
 
 bool TRuvoImage::CanResetZoom() const {

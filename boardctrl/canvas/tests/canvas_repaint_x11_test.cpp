@@ -367,6 +367,50 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
   }
 }
 
+// While a selection is moved, the paints show the page cached at the press: what changed
+// meanwhile elsewhere on the page, or the view the host moved, shows at the release.
+TEST_F(CanvasRepaintX11, WhatChangedWhileASelectionWasMovedShowsAtItsRelease) {
+  enum Change { ContentElsewhere, ViewPanned, ViewZoomed };
+  const char* const names[] = {"changed-elsewhere", "panned", "zoomed"};
+  for (Change change : {ContentElsewhere, ViewPanned, ViewZoomed}) {
+    SCOPED_TRACE(names[change]);
+    StartOver();
+    UseTool(TRectangleMeta::MetaClassInfo(), 5);
+    screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    ASSERT_TRUE(SelectByBand());
+    const TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
+    const float placedX = object.Meta()->PaintPoints()->GetBounds(-1).X;
+    Settled();
+    bool done = false;
+    int calls = 0;
+    screen_.drag(kLeft + 60, kTop + 150, kLeft + 110, kTop + 180, 4, 1, [&] {
+      // After the first move, once the canvas moved the selection, the press is under way.
+      if (++calls < 2 || done ||
+          !screen_.waitUntil([&] { return object.Meta()->PaintPoints()->GetBounds(-1).X != placedX; }))
+        return;
+      done = true;
+      if (change == ContentElsewhere) {
+        // The probe recoloured, and the document told where.
+        SetProbeColour(kProbeHidden);
+        const gp::PointF a = canvas_->ClientToPagePoint(kProbeLeft - 10, kProbeY - 10);
+        const gp::PointF b = canvas_->ClientToPagePoint(kProbeRight + 10, kProbeY + 10);
+        canvas_->Graphic()->DoChange(gcfContent, gp::RectF{a.X, a.Y, b.X - a.X, b.Y - a.Y});
+      } else if (change == ViewPanned) {
+        canvas_->SetOffset(-12, -8);
+      } else {
+        canvas_->SetZoomRate(150);
+      }
+    });
+    const Picture released = Settled();
+    ASSERT_TRUE(done);
+    if (change == ContentElsewhere) {
+      EXPECT_GT(screen_.grab(kProbe).count(kProbeHiddenShown, 8), 0);
+    }
+    EXPECT_TRUE(MatchesAWholePaint(released, names[change]));
+  }
+}
+
 // A selection moved with the pointer shows whole in its new place at the release, and nothing
 // of it stays in the old one.
 TEST_F(CanvasRepaintX11, AMovedSelectionLeavesNoTraceOfItsOldPlace) {

@@ -278,6 +278,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   platform::gdiplus::PointF GetPastePoint() const;
 
  protected:
+  // The whole view painted again after the zoom changed; a press meanwhile repaints all of it
+  // at its end too, since its paints show the page cached at the press.
+  void RepaintZoomedView();
   // Before an undo: a drag that changes objects live and records them at its release (moving,
   // stretching, turning the selection, an adjust point, an inner operation) ends as its
   // release would, with its record.
@@ -461,6 +464,16 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The selection changed while the current pen was pressed: no selection frame is drawn until
   // the next mouse-up.
   bool selectionChangedWhilePressed_ = false;
+  // What changed while the current pen was pressed, other than by its gesture: the paints
+  // meanwhile may show the page cached at the press, so it is painted again when the press
+  // ends. Whole: the view moved, or a change that cannot tell where it lies.
+  struct TChangedUnderPress {
+    bool whole = false;
+    vcl::TRect part;
+  } changedUnderPress_;
+  // Asks the repaint of the press's gesture (`dirty`: none for the whole view), with what
+  // changed under the press, and forgets what changed.
+  void repaintAfterPress(const std::optional<vcl::TRect>& dirty);
   // Runs a change of the document whose content changes repaint nothing: the gesture that
   // makes it repaints where it knows they lie. Other changes repaint as they would.
   void changeUnrepainted(const std::function<void()>& change);
