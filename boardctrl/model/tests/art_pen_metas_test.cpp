@@ -173,6 +173,52 @@ TEST_F(ArtPens, SavingAndLoadingKeepsTheRegionByteForByte) {
   }
 }
 
+// A paint of a part of the page (the repaint where a stroke was released) shows there what a
+// paint of the whole shows, though the whole paint draws a pen stroke with round joins before
+// the art stroke (off the part, where the part's paint leaves it out).
+TEST_F(ArtPens, APaintOfAPartEqualsThePaintOfTheWholeThere) {
+  struct Row {
+    const char* className;
+    annotation::TBoardPenStyleEnum style;
+  } rows[] = {{"TMaobiPenMeta", annotation::bpsMaobiPen},
+              {"TPaibiPenMeta", annotation::bpsPaibiPen},
+              {"TSoftPenMeta", annotation::bpsSoftPen}};
+  const gp::RectF part{80, 20, 80, 50};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.className);
+    Page().Clear();
+    SetCommandType("TNormalPenMeta");
+    Mouse().Press({335, 70});
+    Clock().advance(10);
+    Mouse().Move({345, 85});
+    Clock().advance(10);
+    TContainer* pen = Mouse().Release({350, 70}).Container;
+    ASSERT_NE(pen, nullptr);
+    pen->Meta()->GetPenEx()->SetWidth(6);
+    pen->Meta()->GetPenEx()->SetLineJoin(gp::LineJoinRound);
+    // Slanting: the snapped region's outline is a staircase of corners all along it.
+    UseArtPen(row.className, row.style, 12);
+    Mouse().Press({20, 10});
+    for (int i = 1; i <= 20; ++i) {
+      Clock().advance(7);
+      Mouse().Move({20.0f + 10 * i, 10.0f + 4 * i});
+    }
+    ASSERT_NE(Mouse().Release({220, 90}).Container, nullptr);
+    const gp::Bitmap whole = Render(Page(), 360, 100);
+    gp::Bitmap painted(360, 100);
+    {
+      gp::Graphics graphics(painted);
+      graphics.clear(0xFFFFFFFF);
+      graphics.setClip(part);
+      for (int i = 0; i < Page().Count(); ++i) Page().GetCont(i)->Draw(graphics, false, kPaintDraw);
+    }
+    int differing = 0;
+    for (int y = 20; y < 70; ++y)
+      for (int x = 80; x < 160; ++x) differing += painted.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 std::string base64Of(const gp::Region& region) {
   const std::vector<std::uint8_t> data = region.data();
   return platform::Base64Encode(std::string(data.begin(), data.end()));

@@ -299,7 +299,21 @@ void Graphics::strokeOwn(const Pen& pen, const Path& path) {
   Path area(path);
   area.widen(pen);
   area.setFillMode(FillModeWinding);
+  forgetLastPen();
   GDIP_CHECK(GdipFillPath(native_, pen.brush().native(), area.native()));
+}
+
+// libgdiplus strokes every fill's outline a pixel wide before filling it (for smoothed edges
+// without seams), with whatever join, caps and dashes the last pen set on the context: after a
+// pen with round joins a region's square corners came out rounded off, so the same fill
+// differed with what was drawn before it (a paint of a part of the page against the whole).
+void Graphics::forgetLastPen() {
+  cairo_t* context = detail::cairoContextOf(native_);
+  if (!context) return;
+  cairo_set_line_join(context, CAIRO_LINE_JOIN_MITER);
+  cairo_set_line_cap(context, CAIRO_LINE_CAP_BUTT);
+  cairo_set_miter_limit(context, 10.0);
+  cairo_set_dash(context, nullptr, 0, 0);
 }
 
 void Graphics::drawLine(const Pen& pen, PointF from, PointF to) {
@@ -380,23 +394,28 @@ void Graphics::drawPath(const Pen& pen, const Path& path) {
 }
 
 void Graphics::fillRectangle(const Brush& brush, const RectF& r) {
+  forgetLastPen();
   GDIP_CHECK(GdipFillRectangle(native_, brush.native(), r.X, r.Y, r.Width, r.Height));
 }
 
 void Graphics::fillEllipse(const Brush& brush, const RectF& r) {
+  forgetLastPen();
   GDIP_CHECK(GdipFillEllipse(native_, brush.native(), r.X, r.Y, r.Width, r.Height));
 }
 
 void Graphics::fillPolygon(const Brush& brush, std::span<const PointF> points, FillMode mode) {
   if (points.size() < 3) return;
+  forgetLastPen();
   GDIP_CHECK(GdipFillPolygon(native_, brush.native(), points.data(), static_cast<INT>(points.size()), mode));
 }
 
 void Graphics::fillPie(const Brush& brush, const RectF& r, float startAngle, float sweepAngle) {
+  forgetLastPen();
   GDIP_CHECK(GdipFillPie(native_, brush.native(), r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle));
 }
 
 void Graphics::fillPath(const Brush& brush, const Path& path) {
+  forgetLastPen();
   GDIP_CHECK(GdipFillPath(native_, brush.native(), path.native()));
 }
 

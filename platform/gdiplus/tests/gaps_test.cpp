@@ -311,6 +311,40 @@ TEST_F(GdiplusGaps, AntiAlias8x8DrawsWithoutAntiAliasing) {
   EXPECT_EQ(h.smoothingMode(), SmoothingModeAntiAlias8x8);
 }
 
+// A fill strokes its outline a pixel wide with the join, caps and dashes the last pen left on
+// the context: a staircase of whole pixels filled after a pen with round joins loses a little
+// of every corner.
+TEST_F(GdiplusGaps, AFillTakesTheJoinOfThePenDrawnBeforeIt) {
+  Path stairs;
+  stairs.addPolygon(std::vector<PointF>{{10, 10}, {20, 10}, {20, 20}, {30, 20}, {30, 30}, {10, 30}});
+  const Brush red = Brush::solid(0xFFFF0000);
+  Pen round(0xFF0000FF, 9);
+  round.setLineJoin(LineJoinRound);
+  // Pixels of the fill that differ from the same fill on a new graphics.
+  const auto changedByThePen = [&](bool throughTheLayer) {
+    Bitmap clean(80, 40), after(80, 40);
+    for (Bitmap* b : {&clean, &after}) {
+      Graphics g(*b);
+      g.clear(0xFFFFFFFF);
+      g.setSmoothingMode(SmoothingModeAntiAlias);
+      if (b == &after) {
+        EXPECT_EQ(GdipDrawLine(g.native(), round.native(), 65, 5, 70, 30), Ok);
+      }
+      if (throughTheLayer) {
+        g.fillPath(red, stairs);
+      } else {
+        EXPECT_EQ(GdipFillPath(g.native(), red.native(), stairs.native()), Ok);
+      }
+    }
+    int changed = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) changed += clean.pixel(x, y) != after.pixel(x, y);
+    return changed;
+  };
+  EXPECT_GT(changedByThePen(false), 0);  // the gap
+  EXPECT_EQ(changedByThePen(true), 0);
+}
+
 TEST_F(GdiplusGaps, ImageStretchedOnOneSideOnlyIsDrawnUnstretched) {
   Bitmap square(100, 100);
   {
