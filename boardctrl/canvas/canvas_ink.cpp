@@ -173,6 +173,12 @@ std::optional<vcl::TRect> TRuvoCustomImage::liveInkRect(const TMouseData& mouse)
   const bool ink = driver->IsFreehand() && !sprays && draw == TCreationDraw::Default &&
                    cls->CreationPreview() == TCreationPreview::Drawn;
   if (driver->IsFreehand() && draw == TCreationDraw::PenEraser) return vcl::TRect{};
+  if (draw == TCreationDraw::ArtPenSegment) {
+    // Each segment was drawn as it came, unsnapped: within a pixel of the pen's snapped region.
+    const TBaseArtPenRegion* region = GetArtPenRegion(*penStates_, mouse.PenId);
+    if (!region || region->StrokeRegion().isEmpty()) return vcl::TRect{};
+    return PageToClientRect(GrowRect(region->StrokeRegion().bounds(), 1));
+  }
   if (!sprays && !bands && !ink) return std::nullopt;
   const annotation::TBoardPenEx* penEx = currentPen(design);
   if (!penEx) return std::nullopt;

@@ -510,6 +510,12 @@ gp::RectF TBaseArtPenMeta::CalcShape() {
   return {left, top, right - left, bottom - top};
 }
 
+std::optional<gp::RectF> TBaseArtPenMeta::DrawnBounds() const {
+  const TBaseArtPenRegion* region = GetPenRegion();
+  if (!region || region->StrokeRegion().isEmpty()) return gp::RectF{};
+  return GrowRect(region->StrokeRegion().bounds(), 1);
+}
+
 void TBaseArtPenMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   TBaseRectMeta::Draw(graphics, flags);
   const TBaseArtPenRegion* region = GetPenRegion();

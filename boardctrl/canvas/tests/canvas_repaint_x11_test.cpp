@@ -14,6 +14,7 @@
 
 #include "boardctrl/canvas/ruvo_image.h"
 #include "boardctrl/canvas/tool_tables.h"
+#include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/circle_meta.h"
 #include "boardctrl/model/compasses_metas.h"
@@ -242,6 +243,9 @@ const Creation kCreations[] = {
     {"FreehandLine", &TFreedomLineMeta::MetaClassInfo, 4},
     {"AirBrush", &TAirBrushPenMeta::MetaClassInfo, 24},
     {"ColourPen", &TColorPenMeta::MetaClassInfo, 12},
+    {"WritingBrush", &TMaobiPenMeta::MetaClassInfo, 16},
+    {"FlatBrush", &TPaibiPenMeta::MetaClassInfo, 12},
+    {"SoftPen", &TSoftPenMeta::MetaClassInfo, 10},
 };
 
 // Each class's object shows whole at its release and nothing of its preview or ink stays; the

@@ -386,8 +386,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   std::optional<platform::gdiplus::RectF> previewBounds(const TMouseData& mouse);
   std::optional<vcl::TRect> previewClientRect(const std::optional<platform::gdiplus::RectF>& bounds) const;
   // Where the pen's stroke in progress shows (its ink drawn between paints and the paint's
-  // preview of it, canvas_ink.cpp: freehand ink, sprays, the colour pen's bands): empty for a
-  // pen eraser, whose ring alone shows; nullopt when not known (an art pen's region).
+  // preview of it, canvas_ink.cpp: freehand ink, sprays, the colour pen's bands, an art pen's
+  // segments): empty for a pen eraser, whose ring alone shows; nullopt when not known.
   std::optional<vcl::TRect> liveInkRect(const TMouseData& mouse);
   // What the pen's creation in progress shows, in client pixels: its live ink, else its
   // preview where it was bounded last with the hot link point; nullopt when not known.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/point_f.h"
@@ -174,6 +175,8 @@ class TBaseArtPenMeta : public TBaseRectMeta {
   void PenChanged();
   // The points' bounds united with the region's.
   platform::gdiplus::RectF CalcShape() override;
+  // The region's bounds and a pixel more for its smoothed edges (nothing drawn: empty).
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   // The region filled with the pen's brush.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The points stretched, then the region rebuilt from them (the nib width is kept).
