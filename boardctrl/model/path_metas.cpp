@@ -73,6 +73,11 @@ void TBasePathMetaClass::MakePaintPoints(const TShapePointList& /*creationPoints
   ZORV_ASSERT(false, "a path meta class without MakePaintPoints");
 }
 
+void TBasePathMetaClass::TakePaintPoints(TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                         const TRuvoDesignData& design) const {
+  MakePaintPoints(creationPoints, paintPoints, design);
+}
+
 const TBasePathMetaClass& TBasePathMeta::PathClass() const {
   // Every class of the path branch declares a descriptor derived from TBasePathMetaClass.
   return static_cast<const TBasePathMetaClass&>(MetaClass());
@@ -94,10 +99,11 @@ void TBasePathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 }
 
 void TBasePathMeta::AssignDesignData(TRuvoDesignData& designData) {
+  // Every maker of a meta drops the creation points after: the meta takes its paint points,
+  // no copy of a long stroke is made for it.
   TShapePointList paint;
-  PathClass().MakePaintPoints(*designData.CreationPoints(), paint, designData);
-  designData.CreationPoints()->TakePoints(paint);
-  TBaseMeta::AssignDesignData(designData);
+  PathClass().TakePaintPoints(*designData.CreationPoints(), paint, designData);
+  PaintPoints()->TakePoints(paint);
 }
 
 // --- TBaseBrushPathMeta

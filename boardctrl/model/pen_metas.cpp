@@ -93,6 +93,11 @@ void TNormalPenMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
   paintPoints.Assign(&creationPoints);
 }
 
+void TNormalPenMetaClass::TakePaintPoints(TShapePointList& creationPoints, TShapePointList& paintPoints,
+                                          const TRuvoDesignData& /*design*/) const {
+  paintPoints.TakePoints(creationPoints);
+}
+
 bool TNormalPenMeta::IsHandWritingHidden() const { return BoardDesignData().HideHandWriting; }
 
 std::optional<gp::Region> TNormalPenMeta::HitRegionNear(const gp::RectF& area, bool /*includeFill*/) const {

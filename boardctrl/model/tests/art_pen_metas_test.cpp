@@ -153,14 +153,17 @@ TEST_F(ArtPens, AColourChangeRebuildsNothingAWidthChangeRebuildsFromTheTimedPoin
   EXPECT_TRUE(meta.GetPenRegion()->StrokeRegion().equals(gp::Region::fromData(captured)));
 }
 
+// The three art pens: class name and pen style.
+struct ArtPen {
+  const char* className;
+  annotation::TBoardPenStyleEnum style;
+};
+const ArtPen kArtPens[] = {{"TMaobiPenMeta", annotation::bpsMaobiPen},
+                           {"TPaibiPenMeta", annotation::bpsPaibiPen},
+                           {"TSoftPenMeta", annotation::bpsSoftPen}};
+
 TEST_F(ArtPens, SavingAndLoadingKeepsTheRegionByteForByte) {
-  struct Row {
-    const char* className;
-    annotation::TBoardPenStyleEnum style;
-  } rows[] = {{"TMaobiPenMeta", annotation::bpsMaobiPen},
-              {"TPaibiPenMeta", annotation::bpsPaibiPen},
-              {"TSoftPenMeta", annotation::bpsSoftPen}};
-  for (const Row& row : rows) {
+  for (const ArtPen& row : kArtPens) {
     SCOPED_TRACE(row.className);
     Page().Clear();
     UseArtPen(row.className, row.style, 12);
@@ -177,14 +180,8 @@ TEST_F(ArtPens, SavingAndLoadingKeepsTheRegionByteForByte) {
 // paint of the whole shows, though the whole paint draws a pen stroke with round joins before
 // the art stroke (off the part, where the part's paint leaves it out).
 TEST_F(ArtPens, APaintOfAPartEqualsThePaintOfTheWholeThere) {
-  struct Row {
-    const char* className;
-    annotation::TBoardPenStyleEnum style;
-  } rows[] = {{"TMaobiPenMeta", annotation::bpsMaobiPen},
-              {"TPaibiPenMeta", annotation::bpsPaibiPen},
-              {"TSoftPenMeta", annotation::bpsSoftPen}};
   const gp::RectF part{80, 20, 80, 50};
-  for (const Row& row : rows) {
+  for (const ArtPen& row : kArtPens) {
     SCOPED_TRACE(row.className);
     Page().Clear();
     SetCommandType("TNormalPenMeta");

@@ -57,6 +57,10 @@ class TBasePathMetaClass : public TMetaClass {
   virtual void BuildPath(const zorv::TZorvPointFList& points, platform::gdiplus::Path& path) const;
   virtual void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
                                const TRuvoDesignData& design) const;
+  // The paint points of creation points that are dropped after: MakePaintPoints here; a class
+  // whose paint points are its creation points takes them instead of copying them.
+  virtual void TakePaintPoints(TShapePointList& creationPoints, TShapePointList& paintPoints,
+                               const TRuvoDesignData& design) const;
 };
 
 class TBasePathMeta : public TBaseMeta {

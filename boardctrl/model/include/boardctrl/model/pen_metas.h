@@ -42,6 +42,9 @@ class TNormalPenMetaClass : public TBasePenPathMetaClass {
   // A plain copy: no smoothing, no thinning.
   void MakePaintPoints(const TShapePointList& creationPoints, TShapePointList& paintPoints,
                        const TRuvoDesignData& design) const override;
+  // The creation points themselves, moved.
+  void TakePaintPoints(TShapePointList& creationPoints, TShapePointList& paintPoints,
+                       const TRuvoDesignData& design) const override;
 };
 
 class TNormalPenMeta : public TBasePenPathMeta {
