@@ -31,6 +31,12 @@
 //   What is left, by the profile: the paint of the stroke's bounds (a graphics made over the
 //   back buffer, a bitmap for the repainted part), then the two copies left on the way into
 //   the meta (the pen's paint points, then the meta's own).
+//   Once path metas took their paint points and a freehand pen's paint points were its
+//   creation points moved (no copy left on the way into the meta), old and new binaries
+//   alternated six times each, load 8.7-9.3 on 8 cores, medians of CPU per event: release
+//   1.16 ms against 0.87 ms; drawing once 0.91 and 0.87 ms; ratio 1.31x, then 1.03x (goal met).
+//   A graphics made over the back buffer at each paint costs microseconds (its premultiplied
+//   copy of the buffer is made once, when the buffer is new, not at each graphics).
 
 #include <benchmark/benchmark.h>
 
