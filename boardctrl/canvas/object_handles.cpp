@@ -1,7 +1,8 @@
 // Dragging a handle of the one selected object: an adjust point of its meta (17; a line's end
 // snaps onto link points) or an inner-operation handle of the container (18, moving or
 // resizing its content). Each drag is one "all" undo record: a copy of the container before
-// the press and one after the release.
+// the press and one after the release. An adjust point's step and release repaint where the
+// selection showed and shows (with its frame and handles), when it can tell.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "base/gdip_fn.h"
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/canvas/selection_repaint.h"
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/table_meta.h"
@@ -112,16 +114,25 @@ void THandleDragHandler::adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse)
     if (hot) page = {std::nearbyint(hot->GetX()), std::nearbyint(hot->GetY())};
   }
   const gp::PointF at = drag.unturned(page);
+  TSelectContList& selection = document.Selection();
+  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, selection);
   meta.AdjustingMouseMove(ModelShift(mouse.Shift), at.X, at.Y);
   drag.container->UpdateBounds();
-  document.Selection().UpdateFrame(TFrameRotation::Keep);
-  document.DoChange(gcfContent);
-  canvas.Invalidate();
+  selection.UpdateFrame(TFrameRotation::Keep);
+  ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
+  const std::optional<vcl::TRect> after = SelectionShownRect(canvas, selection);
+  // Link points shown (a line's end) change with the hot one.
+  if (before && after && !canvas.ShowLinkPoints)
+    canvas.Invalidate(vcl::UnionRect(*before, *after));
+  else
+    canvas.Invalidate();
 }
 
 void THandleDragHandler::adjustRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
+  TSelectContList& selection = document.Selection();
+  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, selection);
   if (drag.container && drag.container->Meta()) {
     TBaseMeta& meta = *drag.container->Meta();
     if (auto* line = dynamic_cast<TBaseLineMeta*>(&meta))
@@ -133,7 +144,25 @@ void THandleDragHandler::adjustRelease(TRuvoCustomImage& canvas, TMouseData& mou
     drag.container->UpdateBounds();
   }
   finishRecord(document, drag);
-  endDrag(canvas);
+  // Back to the selection's tool, which shows the view as the handles' does.
+  const bool linkPointsHidden = EndToSelection(canvas);
+  canvas.SetCursor(vcl::crDefault);
+  canvas.SetHotLinkPoint(nullptr);
+  selection.UpdateFrame(TFrameRotation::Keep);
+  const std::optional<vcl::TRect> after = SelectionShownRect(canvas, selection);
+  std::optional<vcl::TRect>& released = releasedOf(mouse);
+  if (before && after && !linkPointsHidden && !OthersFollowSelection(canvas))
+    released = vcl::UnionRect(*before, *after);
+  else
+    canvas.Invalidate();
+}
+
+std::optional<vcl::TRect>& THandleDragHandler::releasedOf(const TMouseData& mouse) {
+  return released_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+}
+
+std::optional<vcl::TRect> THandleDragHandler::DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const {
+  return released_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
 }
 
 // --- Inner operation (18)
@@ -240,6 +269,7 @@ void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
 }
 
 void THandleDragHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  releasedOf(mouse).reset();
   if (canvas.CommandType() == cmd::InnerOp)
     setupInnerOp(canvas, mouse);
   else

@@ -304,8 +304,8 @@ const View kViews[] = {{"Zoom100", 100, 0, 0}, {"Zoom150Panned", 150, -47.5f, -6
 // drags (client pixels).
 struct Transform {
   const char* name;
-  enum Subject { Rectangle, Text, Picture } subject;
-  enum Grip { Edge, Inside, StretchHandle, RotateHandle } grip;
+  enum Subject { Rectangle, RoundRectangle, Text, Picture } subject;
+  enum Grip { Edge, Inside, StretchHandle, RotateHandle, AdjustPoint } grip;
   int dx, dy;
 };
 
@@ -315,11 +315,13 @@ const Transform kTransforms[] = {
     {"Turn", Transform::Rectangle, Transform::RotateHandle, 70, 40},
     {"MoveText", Transform::Text, Transform::Inside, 50, 30},
     {"TurnPicture", Transform::Picture, Transform::RotateHandle, 70, 40},
+    {"RoundCorners", Transform::RoundRectangle, Transform::AdjustPoint, -16, 0},
 };
 
-// Moving, stretching and turning a selection: after every step and after the release the screen
-// is what a paint of the whole view shows (no outline or frame left where it was), and the
-// release repaints where the selection was and is, not the whole view.
+// Moving, stretching and turning a selection, and dragging an object's adjust point: after every
+// step and after the release the screen is what a paint of the whole view shows (no outline,
+// frame or handle left where it was), and the release repaints where the selection was and is,
+// not the whole view.
 TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAndRepaintsOnlyWhereItWasAndIs) {
   for (const View& view : kViews) {
     for (const Transform& t : kTransforms) {
@@ -327,8 +329,8 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       SCOPED_TRACE(label);
       StartOver(view.zoomRate, view.offsetX, view.offsetY);
       constexpr Rect kPlace{60, 80, 200, 200};
-      if (t.subject == Transform::Rectangle) {
-        UseTool(TRectangleMeta::MetaClassInfo(), 5);
+      if (t.subject == Transform::Rectangle || t.subject == Transform::RoundRectangle) {
+        UseTool(t.subject == Transform::Rectangle ? TRectangleMeta::MetaClassInfo() : TRoundRectangleMeta::MetaClassInfo(), 5);
         screen_.drag(kLeft + kPlace.left, kTop + kPlace.top, kLeft + kPlace.right, kTop + kPlace.bottom, 8);
         ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
       } else {
@@ -339,6 +341,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       ASSERT_TRUE(SelectByBand());
       const TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
       const gp::RectF placed = object.Meta()->PaintPoints()->GetBounds(-1);
+      const gp::RectF handles = object.Meta()->AdjustPoints()->GetBounds(-1);
       ChangeProbeUnseen();
       // The frame's handles as the last paint placed them (shown points, past the view offset).
       const TShapePointList& frame = *canvas_->Graphic()->Selection().Frame()->ShownPoints();
@@ -346,19 +349,28 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       if (t.grip == Transform::Inside) grip = {130, 140};
       if (t.grip == Transform::StretchHandle) grip = frame.GetPointAt(TStretchRotatePoints::kStretchHandle);
       if (t.grip == Transform::RotateHandle) grip = frame.GetPointAt(TStretchRotatePoints::kRotateHandle);
-      if (t.grip != Transform::Edge) grip = {grip.X + canvas_->GetOffsetX(), grip.Y + canvas_->GetOffsetY()};
+      if (t.grip == Transform::AdjustPoint) {
+        const float factor = canvas_->GetZoomer().Factor();
+        grip = object.Meta()->AdjustPoints()->GetPointAt(0);
+        grip = {grip.X * factor, grip.Y * factor};
+      }
+      if (t.grip != Transform::Edge && t.grip != Transform::Inside)
+        grip = {grip.X + canvas_->GetOffsetX(), grip.Y + canvas_->GetOffsetY()};
       const int x0 = kLeft + int(std::lround(grip.X)), y0 = kTop + int(std::lround(grip.Y));
       int step = 0;
-      // While dragging, a paint of the whole view shows the page cached at the press with the
-      // outlines over it (the probe as it was).
-      // (Until the first step changes it, the press shows the selection as it was.)
+      // (Until the first step changes it, the press shows the selection as it was. While a
+      // selection is moved, stretched or turned, a paint of the whole view shows the page cached
+      // at the press with the outlines over it; while a handle is dragged, the page.)
       const auto changed = [&] {
         const gp::RectF b = object.Meta()->PaintPoints()->GetBounds(-1);
-        return b.X != placed.X || b.Y != placed.Y || b.Width != placed.Width || object.GetDegree() != 0;
+        const gp::RectF h = object.Meta()->AdjustPoints()->GetBounds(-1);
+        return b.X != placed.X || b.Y != placed.Y || b.Width != placed.Width || object.GetDegree() != 0 ||
+               h.X != handles.X;
       };
       screen_.drag(x0, y0, x0 + t.dx, y0 + t.dy, 4, 1, [&] {
         if (changed()) {
-          EXPECT_TRUE(MatchesAWholePaint(Settled(), label + "-step" + std::to_string(step)));
+          EXPECT_TRUE(ShowsAsAWholePaint(Settled(), label + "-step" + std::to_string(step)));
+          SetProbeColour(kProbeHidden);
         }
         ++step;
       });

@@ -46,6 +46,9 @@ class THandleDragHandler : public TInputHandler {
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   // An adjust point follows the left button only.
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  // Where an adjust point's release changed the view (the selection before and after it);
+  // nullopt, all of it, for an inner operation or when the selection cannot tell.
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData& mouse) const override;
   // Arrows move the cursor.
   bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override;
   void PageChanged(TRuvoCustomImage& canvas) override;
@@ -70,10 +73,12 @@ class THandleDragHandler : public TInputHandler {
   void innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse);
   void innerOpRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
   void endInnerOp(TRuvoCustomImage& canvas);
+  std::optional<vcl::TRect>& releasedOf(const TMouseData& mouse);
 
   TContainer* innerOpContainer_ = nullptr;
   int innerOpCode_ = -1;
   std::array<TDrag, kMaxPenId + 1> drags_{};
+  std::array<std::optional<vcl::TRect>, kMaxPenId + 1> released_{};
 };
 
 // Moving, stretching and turning the selection (5, 6, 7): the last live stretch step of each
