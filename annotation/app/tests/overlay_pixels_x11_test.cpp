@@ -36,6 +36,8 @@ constexpr std::uint32_t kOtherColour = 0x3060A0;
 constexpr Rect kOther{100, 100, 700, 500};
 // Where the strokes of these cases lie (with their width), all over the other program.
 constexpr Rect kStrokes{180, 180, 520, 370};
+// How long a start of the program may take.
+constexpr std::chrono::seconds kProgramStart{30};
 
 class OverlayPixels : public ::testing::Test {
  protected:
@@ -51,7 +53,9 @@ class OverlayPixels : public ::testing::Test {
     ASSERT_TRUE(ConfigInfo().Save());
     other_ = std::make_unique<OtherWindow>(screen_, kOther, kOtherColour, "Notepad", "Notes 1");
     annotation_ = std::make_unique<Program>(screen_, ANNOTATION_PATH, std::vector<std::string>{}, folders_);
-    ASSERT_TRUE(screen_.waitUntil([] { return THardToolBarCmd::FindAnnotationWindow(false) != 0; }))
+    // A start under the sanitizers on a machine running other tests can take longer than a
+    // screen change.
+    ASSERT_TRUE(screen_.waitUntil([] { return THardToolBarCmd::FindAnnotationWindow(false) != 0; }, kProgramStart))
         << annotation_->log();
   }
   // A later start with one parameter, as a sibling program sends it.
