@@ -295,25 +295,52 @@ RectF Graphics::visibleClipBounds() const {
   return bounds;
 }
 
-void Graphics::strokeOwn(const Pen& pen, const Path& path) {
-  Path area(path);
-  area.widen(pen);
-  area.setFillMode(FillModeWinding);
-  forgetLastPen();
-  GDIP_CHECK(GdipFillPath(native_, pen.brush().native(), area.native()));
-}
-
 // libgdiplus strokes every fill's outline a pixel wide before filling it (for smoothed edges
 // without seams), with whatever join, caps and dashes the last pen set on the context: after a
 // pen with round joins a region's square corners came out rounded off, so the same fill
 // differed with what was drawn before it (a paint of a part of the page against the whole).
-void Graphics::forgetLastPen() {
-  cairo_t* context = detail::cairoContextOf(native_);
-  if (!context) return;
-  cairo_set_line_join(context, CAIRO_LINE_JOIN_MITER);
-  cairo_set_line_cap(context, CAIRO_LINE_CAP_BUTT);
-  cairo_set_miter_limit(context, 10.0);
-  cairo_set_dash(context, nullptr, 0, 0);
+// A fill puts a new graphics' line state on the context, and the last pen's back after it:
+// libgdiplus sets a pen up again only when another pen comes, so the next stroke with the same
+// pen must find the context as that pen left it.
+class Graphics::PlainFillOutline {
+ public:
+  explicit PlainFillOutline(flat::GpGraphics* graphics) : context_(detail::cairoContextOf(graphics)) {
+    if (!context_) return;
+    join_ = cairo_get_line_join(context_);
+    cap_ = cairo_get_line_cap(context_);
+    miterLimit_ = cairo_get_miter_limit(context_);
+    dashes_.resize(static_cast<std::size_t>(std::max(cairo_get_dash_count(context_), 0)));
+    if (!dashes_.empty()) cairo_get_dash(context_, dashes_.data(), &dashOffset_);
+    cairo_set_line_join(context_, CAIRO_LINE_JOIN_MITER);
+    cairo_set_line_cap(context_, CAIRO_LINE_CAP_BUTT);
+    cairo_set_miter_limit(context_, 10.0);
+    cairo_set_dash(context_, nullptr, 0, 0);
+  }
+  ~PlainFillOutline() {
+    if (!context_) return;
+    cairo_set_line_join(context_, join_);
+    cairo_set_line_cap(context_, cap_);
+    cairo_set_miter_limit(context_, miterLimit_);
+    cairo_set_dash(context_, dashes_.data(), static_cast<int>(dashes_.size()), dashOffset_);
+  }
+  PlainFillOutline(const PlainFillOutline&) = delete;
+  PlainFillOutline& operator=(const PlainFillOutline&) = delete;
+
+ private:
+  cairo_t* context_;
+  cairo_line_join_t join_ = CAIRO_LINE_JOIN_MITER;
+  cairo_line_cap_t cap_ = CAIRO_LINE_CAP_BUTT;
+  double miterLimit_ = 10.0;
+  std::vector<double> dashes_;
+  double dashOffset_ = 0;
+};
+
+void Graphics::strokeOwn(const Pen& pen, const Path& path) {
+  Path area(path);
+  area.widen(pen);
+  area.setFillMode(FillModeWinding);
+  const PlainFillOutline plain(native_);
+  GDIP_CHECK(GdipFillPath(native_, pen.brush().native(), area.native()));
 }
 
 void Graphics::drawLine(const Pen& pen, PointF from, PointF to) {
@@ -394,28 +421,28 @@ void Graphics::drawPath(const Pen& pen, const Path& path) {
 }
 
 void Graphics::fillRectangle(const Brush& brush, const RectF& r) {
-  forgetLastPen();
+  const PlainFillOutline plain(native_);
   GDIP_CHECK(GdipFillRectangle(native_, brush.native(), r.X, r.Y, r.Width, r.Height));
 }
 
 void Graphics::fillEllipse(const Brush& brush, const RectF& r) {
-  forgetLastPen();
+  const PlainFillOutline plain(native_);
   GDIP_CHECK(GdipFillEllipse(native_, brush.native(), r.X, r.Y, r.Width, r.Height));
 }
 
 void Graphics::fillPolygon(const Brush& brush, std::span<const PointF> points, FillMode mode) {
   if (points.size() < 3) return;
-  forgetLastPen();
+  const PlainFillOutline plain(native_);
   GDIP_CHECK(GdipFillPolygon(native_, brush.native(), points.data(), static_cast<INT>(points.size()), mode));
 }
 
 void Graphics::fillPie(const Brush& brush, const RectF& r, float startAngle, float sweepAngle) {
-  forgetLastPen();
+  const PlainFillOutline plain(native_);
   GDIP_CHECK(GdipFillPie(native_, brush.native(), r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle));
 }
 
 void Graphics::fillPath(const Brush& brush, const Path& path) {
-  forgetLastPen();
+  const PlainFillOutline plain(native_);
   GDIP_CHECK(GdipFillPath(native_, brush.native(), path.native()));
 }
 

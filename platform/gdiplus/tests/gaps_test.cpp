@@ -345,6 +345,29 @@ TEST_F(GdiplusGaps, AFillTakesTheJoinOfThePenDrawnBeforeIt) {
   EXPECT_EQ(changedByThePen(true), 0);
 }
 
+// libgdiplus sets a pen up again only when another pen comes: the pen drawn again after a fill
+// keeps its caps and joins.
+TEST_F(GdiplusGaps, APenDrawnAgainAfterAFillKeepsItsCapsAndJoins) {
+  Pen round(0xFF0000FF, 9);
+  round.setLineCap(LineCapRound, LineCapRound, DashCapRound);
+  round.setLineJoin(LineJoinRound);
+  const Brush red = Brush::solid(0xFFFF0000);
+  Bitmap alone(80, 40), afterAFill(80, 40);
+  for (Bitmap* b : {&alone, &afterAFill}) {
+    Graphics g(*b);
+    g.clear(0xFFFFFFFF);
+    g.setSmoothingMode(SmoothingModeAntiAlias);
+    g.drawLine(round, {10, 10}, {10, 30});
+    if (b == &afterAFill) g.fillRectangle(red, {30, 5, 10, 10});
+    const std::vector<PointF> bend{{50, 30}, {60, 10}, {70, 30}};
+    g.drawLines(round, bend);
+  }
+  int changed = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 45; x < 80; ++x) changed += alone.pixel(x, y) != afterAFill.pixel(x, y);
+  EXPECT_EQ(changed, 0);
+}
+
 TEST_F(GdiplusGaps, ImageStretchedOnOneSideOnlyIsDrawnUnstretched) {
   Bitmap square(100, 100);
   {

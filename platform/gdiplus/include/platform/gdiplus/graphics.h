@@ -142,9 +142,10 @@ class Graphics {
 
  private:
   void strokeOwn(const Pen& pen, const Path& path);
-  // The line join, caps, miter limit and dashes of a new graphics back on the context: a fill
-  // strokes its outline a pixel wide with them, so the last pen drawn must not change it.
-  void forgetLastPen();
+  // For the time of a fill, the line join, caps, miter limit and dashes of a new graphics on
+  // the context: a fill strokes its outline a pixel wide with them, so the last pen drawn must
+  // not change it (and that pen finds them again after).
+  class PlainFillOutline;
   // Where `at` lies in device pixels when drawing there can go straight to the pixels (source-over
   // compositing, no half-pixel offset, one pixel a unit, a world transform that only moves, onto
   // a whole pixel); none otherwise.
