@@ -610,14 +610,21 @@ bool forEachPixelRowWithinClip(cairo_t* ct, int left, int top, int width, int he
 }  // namespace
 
 bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
+  return fillCoverage(colour, mask.row(0), mask.width(), mask.height(), at);
+}
+
+bool Graphics::fillCoverage(ARGB colour, const std::uint8_t* coverage, int width, int height, PointF at, int stride) {
+  if (stride == 0) stride = width;
+  if (coverage == nullptr || width <= 0 || height <= 0 || stride < width) return false;
   const std::optional<std::pair<int, int>> device = wholeDevicePixel(at);
   if (!device) return false;
   // Plain names, not a structured binding: the lambdas below capture them (clang 14 cannot).
   const int left = device->first, top = device->second;
   cairo_t* ct = detail::cairoContextOf(native_);
   const bool done = forEachPixelRowWithinClip(
-      ct, left, top, mask.width(), mask.height(), [&](int y, int x0, int x1, std::uint32_t* pixels) {
-        detail::maskOverRow(colour, mask.row(y - top) + (x0 - left), pixels + x0, x1 - x0);
+      ct, left, top, width, height, [&](int y, int x0, int x1, std::uint32_t* pixels) {
+        const std::uint8_t* row = coverage + static_cast<std::ptrdiff_t>(y - top) * stride;
+        detail::maskOverRow(colour, row + (x0 - left), pixels + x0, x1 - x0);
       });
   if (ct && cairo_status(ct) != CAIRO_STATUS_SUCCESS) throw Error(GenericError, "cannot fill through an alpha mask");
   return done;

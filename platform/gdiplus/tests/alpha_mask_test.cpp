@@ -199,5 +199,42 @@ TEST(GdiplusAlphaMask, FillingTheMaskPutsThePixelsOfThePictureOrNothing) {
   }
 }
 
+// A part of a larger coverage that the caller keeps (rows a stride apart), full in a block and
+// empty around it, filled in a translucent colour: the pixels an aliased fill of the block puts.
+TEST(GdiplusAlphaMask, FillingAPartOfKeptCoverageInATranslucentColourIsTheAliasedFill) {
+  constexpr ARGB kHighlight = 0x802050F0;
+  const int stride = 40, rows = 30;
+  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(stride * rows), 0);
+  for (int y = 12; y < 22; ++y)
+    for (int x = 9; x < 29; ++x) coverage[static_cast<std::size_t>(y * stride + x)] = 255;
+  const int width = 60, height = 50;
+  const std::vector<std::uint32_t> before = pagePixels(width, height);
+  std::vector<std::uint32_t> filled = before, drawn = before;
+  {
+    // The part from (4, 10), 30 x 15, placed at (11, 6): the block lands at (16, 8).
+    Bitmap page = Bitmap::premultipliedOver(filled.data(), width, height);
+    Graphics g(page);
+    EXPECT_TRUE(g.fillCoverage(kHighlight, coverage.data() + 10 * stride + 4, 30, 15, {11, 6}, stride));
+  }
+  {
+    Bitmap page = Bitmap::premultipliedOver(drawn.data(), width, height);
+    Graphics g(page);
+    g.setSmoothingMode(SmoothingModeNone);
+    g.fillRectangle(Brush::solid(kHighlight), RectF{16, 8, 20, 10});
+  }
+  int differing = 0, changed = 0;
+  for (std::size_t i = 0; i < filled.size(); ++i) {
+    differing += filled[i] != drawn[i];
+    changed += filled[i] != before[i];
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(changed, 150);
+  std::vector<std::uint32_t> untouched = before;
+  Bitmap page = Bitmap::premultipliedOver(untouched.data(), width, height);
+  Graphics g(page);
+  EXPECT_FALSE(g.fillCoverage(kHighlight, coverage.data(), stride + 1, rows, {0, 0}, stride)) << "rows overlap";
+  EXPECT_EQ(untouched, before);
+}
+
 }  // namespace
 }  // namespace platform::gdiplus

@@ -107,6 +107,10 @@ class Graphics {
   // offset and a clip made of whole-pixel rectangles (or none). Otherwise it draws nothing and
   // answers false, and the caller draws the picture the mask stands for.
   bool fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at);
+  // As fillAlphaMask, through coverage bytes the caller keeps (`height` rows of `width`, one
+  // byte a pixel, rows `stride` bytes apart, 0: `width`), so a part of a larger mask that keeps
+  // changing is filled in place.
+  bool fillCoverage(ARGB colour, const std::uint8_t* coverage, int width, int height, PointF at, int stride = 0);
   // Composes premultiplied 32 bpp ARGB pixels (`height` rows of `width`) source over, unscaled,
   // their upper-left corner at `at` (world units), within the clip: what drawing a bitmap of
   // them at that place and size gives, without sampling them again (a picture scaled once and
