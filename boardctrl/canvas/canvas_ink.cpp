@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
@@ -35,66 +36,21 @@ annotation::TBoardPenEx* currentPen(const TRuvoDesignData& design) {
   return design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
 }
 
-// The segments 0 .. n - 3 of the stroke whose area may meet that of the newest one (n - 2 to
-// n - 1), as runs of consecutive points: the part of the stroke's earlier ink the newest
-// segment could paint over. Each segment's box grown by the pen's full width (half for each
-// of the two) stands for its area.
-gp::Path nearbyEarlierInk(const TStrokeTrail& trail, float width) {
-  const std::vector<gp::PointF>& points = trail.Points();
-  const std::size_t n = points.size();
-  const gp::PointF a = points[n - 2], b = points[n - 1];
-  const gp::RectF newest{std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y)};
-  gp::Path path;
-  std::vector<gp::PointF> run;
-  const auto flush = [&] {
-    if (run.size() >= 2) {
-      path.startFigure();
-      path.addLines(run);
-    }
-    run.clear();
-  };
-  std::size_t next = 0;  // the segment that continues the run
-  for (const std::size_t i : trail.SegmentsNear(newest, width + 1, n - 2)) {
-    if (i != next || run.empty()) {
-      flush();
-      run.push_back(points[i]);
-    }
-    run.push_back(points[i + 1]);
-    next = i + 1;
-  }
-  flush();
-  return path;
-}
-
-// Cuts the area the pen covers along `earlier` (page units) out of the clip of `g`, which holds
-// the view transform, so the ink drawn next leaves the stroke's own ink alone. The outline is
-// built and set in client pixels: libgdiplus misplaces a clip path set under a scaled transform,
-// and lays aliased strokes of an unscaled one half a pixel right and down of their geometry, so
-// there the cut-out moves with them. Round joins, since the ink was laid segment by segment with
-// round caps.
-void excludeEarlierInk(gp::Graphics& g, gp::Path& earlier, float penWidth) {
-  const gp::Matrix view = g.transform();
-  const std::array<float, 6> e = view.elements();
-  const bool unscaled = e[0] == 1 && e[1] == 0 && e[2] == 0 && e[3] == 1;
-  earlier.transform(view);
-  gp::Pen outline(0xFF000000, penWidth * std::hypot(e[0], e[1]));
-  outline.setLineCap(gp::LineCapRound, gp::LineCapRound, gp::DashCapRound);
-  outline.setLineJoin(gp::LineJoinRound);
-  earlier.widen(outline, nullptr, gp::kDefaultFlatness);
-  if (unscaled) {
-    gp::Matrix halfPixel;
-    halfPixel.translate(0.5f, 0.5f);
-    earlier.transform(halfPixel);
-  }
-  g.resetTransform();
-  g.setClip(earlier, gp::CombineModeExclude);
-  g.setTransform(view);
+// Translucent ink of one colour goes through the stroke's mask: laid segment by segment
+// straight onto the control, it would darken wherever the stroke meets its own ink. Opaque ink
+// laid again over itself changes nothing, and the air brush's dots overlap in the finished
+// spray as they do while it sprays: both are drawn straight onto the control.
+bool inksThroughMask(const annotation::TBoardPenEx& pen, bool sprays) {
+  const zorv::TZorvBrushEx& brush = *pen.Brush();
+  return !sprays && brush.GetAlpha() != 255 && brush.GetBrushType() == gp::BrushTypeSolidColor;
 }
 
 }  // namespace
 
 void TRuvoCustomImage::clearStrokeTrail(int penId) {
-  if (penId >= 0 && penId <= kMaxPenId) strokeTrails_[static_cast<std::size_t>(penId)].Clear();
+  if (penId < 0 || penId > kMaxPenId) return;
+  strokeTrails_[static_cast<std::size_t>(penId)].Clear();
+  inkMasks_[static_cast<std::size_t>(penId)].Clear();
 }
 
 void TRuvoCustomImage::DrawStrokeIncrement() {
@@ -110,12 +66,16 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   if (penEx->GetEndCap() != kRoundCap) penEx->SetEndCap(kRoundCap);
   strokePen_ = &penEx->GetGPPen();
   const bool airBrush = cls->SpraysInk();
-  const bool opaque = penEx->Brush()->GetAlpha() == 255;
   TStrokeTrail& trail = strokeTrails_[static_cast<std::size_t>(mouse.PenId)];
-  trail.Update(points);
+  const bool trailAgain = trail.Update(points);
+  if (inksThroughMask(*penEx, airBrush)) {
+    drawInkThroughMask(mouse.PenId, *strokePen_, penEx->Brush()->GetSolidColor(), trailAgain);
+    return;
+  }
   const std::vector<gp::PointF>& array = trail.Points();
   // The paint drew the page without this stroke's newest state: the whole of it once. Over
   // translucent ink the paint showed already that would lay it twice: the newest part only.
+  const bool opaque = penEx->Brush()->GetAlpha() == 255;
   const bool painted = paintedStroke_[static_cast<std::size_t>(mouse.PenId)];
   const bool wholeStroke = firstSegmentPending_ && (opaque || !painted);
   gp::Bitmap* surface = nullptr;
@@ -133,7 +93,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   gp::Graphics& g = *graphics;
   ApplyViewTransform(g);
   // Opaque ink is smoothed like the finished stroke; the screen-marking and gesture pens draw
-  // plain. Translucent ink stays aliased, so its clip below meets it pixel for pixel.
+  // plain. Translucent ink drawn here (sprays, patterned ink) stays aliased.
   if (opaque)
     zorv::TZorvGDIPfn::SetGraphicsQuality(g, cls->SmoothsInk());
   else
@@ -148,16 +108,83 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
       return;
     }
   }
-  if (!opaque && n > 2) {
-    // The new segment must not darken ink this stroke already laid: the widened earlier
-    // stroke is cut out of the clip. Only the earlier segments near the new one can meet it.
-    gp::Path earlier = nearbyEarlierInk(trail, penEx->GetWidth());
-    if (earlier.pointCount() > 0) excludeEarlierInk(g, earlier, strokePen_->width());
-  }
   if (airBrush)
     TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(*penStates_, mouse.PenId), true);
   else
     g.drawLine(*strokePen_, array[static_cast<std::size_t>(n - 2)], array[static_cast<std::size_t>(n - 1)]);
+}
+
+TInkMask::TView TRuvoCustomImage::inkView() const {
+  // The transform ApplyViewTransform sets.
+  gp::Matrix pageToClient;
+  pageToClient.translate(GetOffsetX(), GetOffsetY());
+  const TZoomer& zoomer = GetZoomer();
+  if (zoomer.ZoomRate() != 100) pageToClient.scale(zoomer.Factor(), zoomer.Factor());
+  return {pageToClient.elements(), {0, 0, ClientWidth(), ClientHeight()}};
+}
+
+vcl::TRect TRuvoCustomImage::inkReach(std::span<const gp::PointF> points, const gp::Pen& pen) const {
+  float left = points[0].X, top = points[0].Y, right = left, bottom = top;
+  for (const gp::PointF p : points) {
+    left = std::min(left, p.X);
+    top = std::min(top, p.Y);
+    right = std::max(right, p.X);
+    bottom = std::max(bottom, p.Y);
+  }
+  // Round caps reach half the width; joins of the whole polyline may reach further.
+  const float reach = PenOutlineReach(pen).value_or(pen.width() * 2);
+  return PageToClientRect({left, top, right - left, bottom - top}, reach * GetZoomer().Factor() + 2);
+}
+
+vcl::TRect TRuvoCustomImage::drawWholeStrokeIntoMask(int penId, const gp::Pen& pen, gp::ARGB colour) {
+  TInkMask& mask = inkMasks_[static_cast<std::size_t>(penId)];
+  const std::vector<gp::PointF>& points = strokeTrails_[static_cast<std::size_t>(penId)].Points();
+  mask.Reset(inkView(), colour);
+  if (points.size() < 2) return {};
+  return mask.Add(pen, points, inkReach(points, pen));
+}
+
+void TRuvoCustomImage::drawInkThroughMask(int penId, const gp::Pen& pen, gp::ARGB colour, bool trailAgain) {
+  TInkMask& mask = inkMasks_[static_cast<std::size_t>(penId)];
+  const std::vector<gp::PointF>& points = strokeTrails_[static_cast<std::size_t>(penId)].Points();
+  vcl::TRect added;
+  if (!mask.InUse()) {
+    // The stroke's first ink through the mask. A paint that showed the stroke drew it as its
+    // preview, which the page painted again there replaces.
+    added = drawWholeStrokeIntoMask(penId, pen, colour);
+    if (paintedStroke_[static_cast<std::size_t>(penId)]) {
+      Invalidate(added);
+      return;
+    }
+  } else if (trailAgain || mask.View() != inkView()) {
+    // The points were replaced, or the view changed under the stroke: drawn again whole, and
+    // the view painted again (its ink may have been elsewhere).
+    drawWholeStrokeIntoMask(penId, pen, colour);
+    Invalidate();
+    return;
+  } else {
+    const std::span<const gp::PointF> newest(points.data() + points.size() - 2, 2);
+    added = mask.Add(pen, newest, inkReach(newest, pen));
+  }
+  if (added.IsEmpty() || !SurfaceBitmap(added)) return;
+  const auto graphics = SurfaceGraphics();  // the control's coordinates
+  mask.FillNew(*graphics);
+}
+
+void TRuvoCustomImage::drawLiveInk(gp::Graphics& g) {
+  gp::GraphicsStateGuard state(g);
+  g.resetTransform();
+  for (int pen = 0; pen <= kMaxPenId; ++pen) {
+    TInkMask& mask = inkMasks_[static_cast<std::size_t>(pen)];
+    if (!mask.InUse()) continue;
+    if (mask.View() != inkView()) {
+      // Drawn in another view (panned, zoomed, resized): the stroke again in this one.
+      const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(pen));
+      if (!penEx) continue;
+      drawWholeStrokeIntoMask(pen, penEx->GetGPPen(), penEx->Brush()->GetSolidColor());
+    }
+    mask.Fill(g);
+  }
 }
 
 std::optional<vcl::TRect> TRuvoCustomImage::liveInkRect(const TMouseData& mouse) {

@@ -289,7 +289,8 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   firstSegmentPending_ = true;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
-    paintedStroke_[static_cast<std::size_t>(pen)] = mouse && mouse->Points()->Count() >= 2;
+    paintedStroke_[static_cast<std::size_t>(pen)] =
+        mouse && mouse->Points()->Count() >= 2 && !inkMasks_[static_cast<std::size_t>(pen)].InUse();
   }
   painting_ = true;
   struct Finally {
@@ -308,6 +309,7 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   TInputHandler& gesture = InputHandlerOf(commandType_);
   const bool bufferFits = backBuffer_ && backBuffer_->width() == ClientWidth() && backBuffer_->height() == ClientHeight();
   if (!mouseDataList_->Current().Pressed || !bufferFits || !gesture.DrawPreview(*this, g)) renderBackBuffer(g);
+  drawLiveInk(g);
   drawLinkPoints(g);
   gesture.DrawOverPage(*this, g);
   drawPageNumber(g);
@@ -362,6 +364,8 @@ void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics) {
     TRuvoDesignData& design = designs.GetItem(i);
     TMouseData* mouse = mouseDataList_->FindByPenId(design.PenId());
     if (!mouse || design.PenId() < 0 || design.PenId() > kMaxPenId) continue;
+    // Translucent ink in progress lies over the page, through its mask (drawLiveInk).
+    if (inkMasks_[static_cast<std::size_t>(design.PenId())].InUse()) continue;
     DrawCreationPreview(graphics, design, *mouse->Points(), mouse->PreviewRecord(*penStates_));
   }
 }

@@ -27,17 +27,20 @@ std::int64_t TStrokeTrail::cellOf(float v) {
   return static_cast<std::int64_t>(std::floor(std::clamp(v / kCell, -1e9f, 1e9f)));
 }
 
-void TStrokeTrail::Update(const zorv::TZorvPointFList& points) {
+bool TStrokeTrail::Update(const zorv::TZorvPointFList& points) {
   const std::size_t count = static_cast<std::size_t>(points.Count());
+  const bool had = !points_.empty();
   if (count < points_.size()) Clear();
   if (!points_.empty()) {
     const gp::PointF last = points.GetPointAt(static_cast<int>(points_.size() - 1));
     if (last.X != points_.back().X || last.Y != points_.back().Y) Clear();
   }
+  const bool again = had && points_.empty();
   while (points_.size() < count) {
     points_.push_back(points.GetPointAt(static_cast<int>(points_.size())));
     if (points_.size() >= 2) file(points_.size() - 2);
   }
+  return again;
 }
 
 void TStrokeTrail::Clear() {

@@ -217,9 +217,10 @@ TEST_F(InkTest, ADenseTranslucentStrokeLaysItsInkOnceAtEveryZoom) {
         missing += ink && drawn.pixel(x, y) == blank.pixel(x, y);
       }
     EXPECT_GT(inked, 15000);
-    // Only single pixels on the rim, whose centres lie on an outline, may come out either way.
-    EXPECT_LT(twice, inked / 100) << "of " << inked;
-    EXPECT_LT(missing, inked / 100) << "of " << inked;
+    // No pixel takes the ink twice. The segments' round ends united and the polyline's round
+    // joins may differ in single pixels on the rim, whose centres lie on an outline.
+    EXPECT_EQ(twice, 0) << "of " << inked;
+    EXPECT_LT(missing, inked / 1000) << "of " << inked;
   }
 }
 

@@ -83,19 +83,21 @@ TEST(StrokeTrail, APointListThatChangedOtherThanByGrowingIsCopiedAfresh) {
         return false;
     return true;
   };
-  for (int i = 0; i < 3; ++i) list.AddXY(float(i), 0);
-  trail.Update(list);
+  for (int i = 0; i < 3; ++i) {
+    list.AddXY(float(i), 0);
+    EXPECT_FALSE(trail.Update(list)) << "a point added";
+  }
   EXPECT_TRUE(same());
   // The pen's press point replaced by the first move's.
   list.Delete(2);
   list.AddXY(50, 50);
-  trail.Update(list);
+  EXPECT_TRUE(trail.Update(list)) << "the copy started again";
   EXPECT_TRUE(same());
   EXPECT_EQ(trail.SegmentsNear({49, 49, 2, 2}, 0, 2), std::vector<std::size_t>{1});
   // A new stroke, shorter than the last.
   list.Clear();
   list.AddXY(7, 7);
-  trail.Update(list);
+  EXPECT_TRUE(trail.Update(list));
   EXPECT_TRUE(same());
   EXPECT_TRUE(trail.SegmentsNear({0, 0, 100, 100}, 0, 10).empty());
 }

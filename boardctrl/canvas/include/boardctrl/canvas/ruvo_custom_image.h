@@ -24,10 +24,12 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/string_format_ex.h"
+#include "boardctrl/canvas/ink_mask.h"
 #include "boardctrl/canvas/input_handler.h"
 #include "boardctrl/canvas/mouse_data.h"
 #include "boardctrl/canvas/stroke_trail.h"
@@ -303,7 +305,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The points emptied; without the design data's KeepCommand, back to selecting.
   void ResetPoints();
   // Freehand ink between paints: the newest segment on the control's bitmap (the whole
-  // polyline after a paint); translucent ink never paints over its own stroke.
+  // polyline after a paint); translucent ink goes through the stroke's mask (TInkMask), so it
+  // never paints over its own stroke.
   void DrawStrokeIncrement();
   void DrawArtPenSegment(int penId);
   void DrawColorPenStroke();
@@ -483,9 +486,23 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   bool endCreating(int reason);
   std::uint8_t commandType_ = cmd::Select;
   bool painting_ = false;
-  // Per pen id: the last paint drew that pen's stroke in progress, so its translucent ink is on
-  // the surface already and must not be laid again.
+  // Per pen id: the last paint drew that pen's stroke in progress as its preview, so its
+  // translucent ink is on the surface already and must not be laid again.
   std::array<bool, kMaxPenId + 1> paintedStroke_{};
+  // Per pen id: what the translucent freehand stroke being drawn covers (canvas_ink.cpp); a
+  // paint lays the ink through it over the page, a move the pixels its segment newly covers.
+  std::array<TInkMask, kMaxPenId + 1> inkMasks_;
+  TInkMask::TView inkView() const;
+  // Where a polyline of the pen may lay ink, in client pixels.
+  vcl::TRect inkReach(std::span<const platform::gdiplus::PointF> points, const platform::gdiplus::Pen& pen) const;
+  // The pen's whole stroke drawn into its mask afresh, in the view as it is; answers where it
+  // lies.
+  vcl::TRect drawWholeStrokeIntoMask(int penId, const platform::gdiplus::Pen& pen, platform::gdiplus::ARGB colour);
+  // A move of translucent ink: the newest segment into the mask and, where it newly covers
+  // pixels, onto the control.
+  void drawInkThroughMask(int penId, const platform::gdiplus::Pen& pen, platform::gdiplus::ARGB colour, bool trailAgain);
+  // At a paint, over the page: each pen's translucent stroke in progress through its mask.
+  void drawLiveInk(platform::gdiplus::Graphics& g);
   // The freehand stroke's first segment after a paint draws the whole stroke.
   bool firstSegmentPending_ = false;
   // The pen of the freehand stroke being drawn (the pen data's; not owned).

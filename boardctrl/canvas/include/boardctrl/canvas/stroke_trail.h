@@ -21,8 +21,9 @@ class TStrokeTrail {
  public:
   // Brings the copy up to `points`: points added at the end since the last call are copied
   // and filed. A list that got shorter, or whose last copied point changed, is copied afresh
-  // (the creation protocol only appends, but may replace the point it just added).
-  void Update(const zorv::TZorvPointFList& points);
+  // (the creation protocol only appends, but may replace the point it just added): then it
+  // answers true.
+  bool Update(const zorv::TZorvPointFList& points);
   const std::vector<platform::gdiplus::PointF>& Points() const { return points_; }
   // The segments (i, i + 1) with i < `before` whose box meets `box` grown by `margin` on
   // every side, by their first point i, ascending.
