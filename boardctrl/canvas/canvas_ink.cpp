@@ -1,6 +1,7 @@
 // What the canvas draws straight onto its bitmap between paints while a pen creates: the
 // newest segment of freehand ink, an art pen's newest region, the colour pen's bands, and the
-// pen eraser's ring. A paint renders the page again and forgets all of it.
+// pen eraser's ring. A paint renders the page again and forgets all of it but translucent
+// freehand ink, which each stroke keeps in its mask and the paint lays again over the page.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -153,7 +154,7 @@ void TRuvoCustomImage::drawInkThroughMask(int penId, const gp::Pen& pen, gp::ARG
     // preview, which the page painted again there replaces.
     added = drawWholeStrokeIntoMask(penId, pen, colour);
     if (paintedStroke_[static_cast<std::size_t>(penId)]) {
-      Invalidate(added);
+      Invalidate(inkReach(points, pen));
       return;
     }
   } else if (trailAgain || mask.View() != inkView()) {
