@@ -37,6 +37,11 @@
 //   1.16 ms against 0.87 ms; drawing once 0.91 and 0.87 ms; ratio 1.31x, then 1.03x (goal met).
 //   A graphics made over the back buffer at each paint costs microseconds (its premultiplied
 //   copy of the buffer is made once, when the buffer is new, not at each graphics).
+// - once translucent ink went through a mask of its stroke (the newest segment drawn into it,
+//   the ink laid on the pixels it newly covers; no clip cut from the earlier segments), old and
+//   new builds alternated, three runs each, load 9-12 on 8 cores, CPU per move (median):
+//   translucent 119 us then 29.5 us at 1,000 points, 120 us then 29.6 us at 100,000 (0.25x;
+//   1.0x of 1,000 points); opaque, whose path did not change, 34.4 / 25.2 us and 26.2 / 22.4 us.
 
 #include <benchmark/benchmark.h>
 

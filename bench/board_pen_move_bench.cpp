@@ -54,15 +54,25 @@
 // not met). By the profile what is left: the erased area of the strokes in the part (rows
 // merged and read, the region made of them), drawing those strokes, setting the clip, the ring
 // (a mask bitmap and graphics per draw), the segment widened twice (its bounds, its pixels).
+// The highlighter's move (translucent ink, 16 wide) was added when translucent ink went
+// through a mask of its stroke: each move draws its segment into the mask and lays the ink on
+// the pixels it newly covers. Old and new builds alternated, six runs each, load 10-12 on 8
+// cores, CPU per move (median): highlighter 238 us (the clip cut from the stroke's earlier
+// segments) then 193 us; pen 205 us then 190 us (its path did not change). A first version
+// that grew the mask with the stroke (allocated and copied again at each growth) took 300 us:
+// the mask now spans the client and is kept from stroke to stroke.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
+#include "base/brush_ex.h"
 #include "board_canvas_bench_support.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/rect_metas.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/virtual_screen.h"
@@ -104,7 +114,8 @@ vcl::TPoint pathPoint(int i) {
   return {static_cast<int>(960 + 800 * std::sin(t * 3.1)), static_cast<int>(540 + 440 * std::sin(t * 2.3))};
 }
 
-void run(benchmark::State& state, const boardctrl::TMetaClass& cls) {
+// `ink`, when given, is the pen's colour for the moves (the page's strokes keep theirs).
+void run(benchmark::State& state, const boardctrl::TMetaClass& cls, std::optional<std::uint32_t> ink = {}) {
   World& w = world();
   if (!w.ok) return state.SkipWithError("Xvfb did not start");
   // The same page for every case.
@@ -112,6 +123,9 @@ void run(benchmark::State& state, const boardctrl::TMetaClass& cls) {
   w.board->addStrokes(300);
   w.board->canvas->Graphic()->NoUndo = true;
   boardctrl::TRuvoDesignData& design = w.board->design;
+  zorv::TZorvBrushEx& brush = *design.CurrentPenData->GetPen()->Brush();
+  const std::uint32_t pageInk = brush.GetSolidColor();
+  if (ink) brush.SetSolidColor(*ink);
   design.InsertTemplate()->MetaClass = &cls;
   design.InsertTemplate()->DesignClass = &cls;
   w.board->canvas->ChangeCommandType(boardctrl::cmd::Create);
@@ -132,15 +146,21 @@ void run(benchmark::State& state, const boardctrl::TMetaClass& cls) {
     World::settle();
   }
   vcl::SendMouseUp(vcl::mbLeft, pathPoint(i).X, pathPoint(i).Y);
+  brush.SetSolidColor(pageInk);
   w.board->canvas->ChangeCommandType(boardctrl::cmd::Select);
   w.board->canvas->Invalidate();
   World::settle();
 }
 
 void BM_PenMove(benchmark::State& state) { run(state, boardctrl::TNormalPenMeta::MetaClassInfo()); }
+// Translucent ink: each move lays only the pixels its segment adds to the stroke.
+void BM_HighlighterMove(benchmark::State& state) {
+  run(state, boardctrl::THighlightPenMeta::MetaClassInfo(), 0x802050F0);
+}
 void BM_PenEraserMove(benchmark::State& state) { run(state, boardctrl::TSmallPenEraserMeta::MetaClassInfo()); }
 void BM_RectanglePreviewMove(benchmark::State& state) { run(state, boardctrl::TRectangleMeta::MetaClassInfo()); }
 BENCHMARK(BM_PenMove)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_HighlighterMove)->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_PenEraserMove)->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_RectanglePreviewMove)->Unit(benchmark::kMicrosecond)->Iterations(600);
 

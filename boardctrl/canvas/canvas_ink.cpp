@@ -125,6 +125,9 @@ TInkMask::TView TRuvoCustomImage::inkView() const {
 }
 
 vcl::TRect TRuvoCustomImage::inkReach(std::span<const gp::PointF> points, const gp::Pen& pen) const {
+  // A segment alone has no joins: its round caps reach half the width. The joins of a whole
+  // polyline may reach further.
+  const float reach = points.size() == 2 ? pen.width() / 2 : PenOutlineReach(pen).value_or(pen.width() * 2);
   float left = points[0].X, top = points[0].Y, right = left, bottom = top;
   for (const gp::PointF p : points) {
     left = std::min(left, p.X);
@@ -132,8 +135,6 @@ vcl::TRect TRuvoCustomImage::inkReach(std::span<const gp::PointF> points, const 
     right = std::max(right, p.X);
     bottom = std::max(bottom, p.Y);
   }
-  // Round caps reach half the width; joins of the whole polyline may reach further.
-  const float reach = PenOutlineReach(pen).value_or(pen.width() * 2);
   return PageToClientRect({left, top, right - left, bottom - top}, reach * GetZoomer().Factor() + 2);
 }
 

@@ -13,68 +13,87 @@ namespace gp = platform::gdiplus;
 
 namespace {
 
-// Pixels of room the coverage takes beyond what the ink reached when it grows (at least; half
-// its size when larger), so a stroke that goes on grows it now and then, not at every move.
-constexpr int kRoom = 64;
+// The most pixels of drawn lines kept for the next move.
+constexpr std::size_t kLinesKept = 256 * 256;
 
-std::size_t area(const vcl::TRect& r) { return static_cast<std::size_t>(r.Width()) * static_cast<std::size_t>(r.Height()); }
+std::size_t area(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 
 }  // namespace
 
+TInkMask::TInkMask() = default;
+TInkMask::~TInkMask() = default;
+
 void TInkMask::Reset(const TView& view, gp::ARGB colour) {
+  Clear();
+  const int width = view.client.Width(), height = view.client.Height();
+  if (view.client.IsEmpty()) return;
+  if (stride_ != width || coverage_.size() != area(width, height)) {
+    coverage_.assign(area(width, height), 0);
+    stride_ = width;
+  }
   view_ = view;
   colour_ = colour;
-  bounds_ = {};
-  coverage_.clear();
-  added_ = {};
+  inUse_ = true;
 }
 
-void TInkMask::grow(const vcl::TRect& reached) {
-  const vcl::TRect wanted = vcl::UnionRect(bounds_, reached);
-  if (wanted == bounds_) return;
-  const int roomX = std::max(kRoom, bounds_.Width() / 2), roomY = std::max(kRoom, bounds_.Height() / 2);
-  const vcl::TRect grown = vcl::IntersectRect(
-      {wanted.Left - roomX, wanted.Top - roomY, wanted.Right + roomX, wanted.Bottom + roomY}, view_.client);
-  std::vector<std::uint8_t> coverage(area(grown), 0);
-  for (int y = bounds_.Top; y < bounds_.Bottom; ++y)
-    std::copy_n(coverage_.begin() + static_cast<std::ptrdiff_t>(area({0, 0, bounds_.Width(), y - bounds_.Top})),
-                bounds_.Width(),
-                coverage.begin() + static_cast<std::ptrdiff_t>(area({0, 0, grown.Width(), y - grown.Top})) +
-                    (bounds_.Left - grown.Left));
-  coverage_ = std::move(coverage);
-  bounds_ = grown;
+void TInkMask::Clear() {
+  // Only the part the stroke reached holds coverage.
+  for (int y = bounds_.Top; y < bounds_.Bottom; ++y) std::fill_n(row(y) + bounds_.Left, bounds_.Width(), std::uint8_t{0});
+  bounds_ = {};
+  added_ = {};
+  view_ = {};
+  inUse_ = false;
+}
+
+std::uint8_t* TInkMask::row(int y) { return coverage_.data() + area(stride_, y); }
+
+const std::uint8_t* TInkMask::row(int y) const { return coverage_.data() + area(stride_, y); }
+
+gp::Graphics& TInkMask::linesGraphics(int width, int height) {
+  if (!lines_.graphics || lines_.width < width || lines_.height < height) {
+    // Kept from move to move (a segment's lines need a few pixels); made larger when a
+    // segment needs more.
+    lines_.graphics.reset();
+    lines_.bitmap.reset();
+    lines_.width = std::max(width, lines_.width);
+    lines_.height = std::max(height, lines_.height);
+    lines_.pixels.assign(area(lines_.width, lines_.height), 0);
+    lines_.bitmap =
+        std::make_unique<gp::Bitmap>(gp::Bitmap::premultipliedOver(lines_.pixels.data(), lines_.width, lines_.height));
+    lines_.graphics = std::make_unique<gp::Graphics>(*lines_.bitmap);
+    lines_.graphics->setSmoothingMode(gp::SmoothingModeNone);
+  }
+  return *lines_.graphics;
 }
 
 vcl::TRect TInkMask::Add(const gp::Pen& pen, std::span<const gp::PointF> points, const vcl::TRect& reach) {
   added_ = {};
   const vcl::TRect within = vcl::IntersectRect(reach, view_.client);
   if (within.IsEmpty() || points.size() < 2) return added_;
-  grow(within);
+  bounds_ = vcl::UnionRect(bounds_, within);
   const int width = within.Width(), height = within.Height();
-  lines_.assign(area(within), 0);
-  {
-    // Aliased: a pixel is inked or not, so the union of the segments is exact.
-    gp::Bitmap lines = gp::Bitmap::premultipliedOver(lines_.data(), width, height);
-    gp::Graphics g(lines);
-    g.setSmoothingMode(gp::SmoothingModeNone);
-    g.translateTransform(static_cast<float>(-within.Left), static_cast<float>(-within.Top));
-    const std::array<float, 6>& m = view_.pageToClient;
-    g.multiplyTransform(gp::Matrix(m[0], m[1], m[2], m[3], m[4], m[5]));
-    if (points.size() == 2)
-      g.drawLine(pen, points[0], points[1]);
-    else
-      g.drawLines(pen, points);
-  }
-  newCoverage_.assign(lines_.size(), 0);
+  gp::Graphics& g = linesGraphics(width, height);
+  const int stride = lines_.width;
+  for (int y = 0; y < height; ++y) std::fill_n(lines_.pixels.begin() + static_cast<std::ptrdiff_t>(area(stride, y)), width, 0u);
+  // Aliased: a pixel is inked or not, so the union of the segments is exact.
+  g.resetTransform();
+  g.translateTransform(static_cast<float>(-within.Left), static_cast<float>(-within.Top));
+  const std::array<float, 6>& m = view_.pageToClient;
+  g.multiplyTransform(gp::Matrix(m[0], m[1], m[2], m[3], m[4], m[5]));
+  if (points.size() == 2)
+    g.drawLine(pen, points[0], points[1]);
+  else
+    g.drawLines(pen, points);
+  newCoverage_.assign(area(width, height), 0);
   int left = within.Right, top = within.Bottom, right = within.Left, bottom = within.Top;
   for (int y = 0; y < height; ++y) {
-    const std::size_t from = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    std::uint8_t* covered = coverage_.data() + area({0, 0, bounds_.Width(), within.Top + y - bounds_.Top}) +
-                            (within.Left - bounds_.Left);
+    const std::uint32_t* drawn = lines_.pixels.data() + area(stride, y);
+    std::uint8_t* fresh = newCoverage_.data() + area(width, y);
+    std::uint8_t* covered = row(within.Top + y) + within.Left;
     for (int x = 0; x < width; ++x) {
-      if (lines_[from + static_cast<std::size_t>(x)] == 0 || covered[x] != 0) continue;
+      if (drawn[x] == 0 || covered[x] != 0) continue;
       covered[x] = 255;
-      newCoverage_[from + static_cast<std::size_t>(x)] = 255;
+      fresh[x] = 255;
       left = std::min(left, within.Left + x);
       right = std::max(right, within.Left + x + 1);
       top = std::min(top, within.Top + y);
@@ -83,22 +102,29 @@ vcl::TRect TInkMask::Add(const gp::Pen& pen, std::span<const gp::PointF> points,
   }
   if (left < right) added_ = {left, top, right, bottom};
   addedWithin_ = within;
+  // Lines as large as a whole stroke are not kept: a move's segment needs a few pixels.
+  if (area(lines_.width, lines_.height) > kLinesKept) {
+    lines_.graphics.reset();  // before the pixels it draws on
+    lines_.bitmap.reset();
+    lines_.pixels = {};
+    lines_.width = lines_.height = 0;
+  }
   return added_;
 }
 
 void TInkMask::FillNew(gp::Graphics& g) const {
   if (added_.IsEmpty()) return;
   const int stride = addedWithin_.Width();
-  const std::uint8_t* first = newCoverage_.data() + area({0, 0, stride, added_.Top - addedWithin_.Top}) +
-                              (added_.Left - addedWithin_.Left);
+  const std::uint8_t* first =
+      newCoverage_.data() + area(stride, added_.Top - addedWithin_.Top) + (added_.Left - addedWithin_.Left);
   g.fillCoverage(colour_, first, added_.Width(), added_.Height(),
                  {static_cast<float>(added_.Left), static_cast<float>(added_.Top)}, stride);
 }
 
 void TInkMask::Fill(gp::Graphics& g) const {
   if (IsEmpty()) return;
-  g.fillCoverage(colour_, coverage_.data(), bounds_.Width(), bounds_.Height(),
-                 {static_cast<float>(bounds_.Left), static_cast<float>(bounds_.Top)});
+  g.fillCoverage(colour_, row(bounds_.Top) + bounds_.Left, bounds_.Width(), bounds_.Height(),
+                 {static_cast<float>(bounds_.Left), static_cast<float>(bounds_.Top)}, stride_);
 }
 
 }  // namespace boardctrl
