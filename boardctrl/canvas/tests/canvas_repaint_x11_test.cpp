@@ -97,18 +97,7 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   }
   // The canvas's pixels once it painted what was pending and the server shows it (two reads
   // alike).
-  Picture Settled() {
-    Picture shot;
-    const bool settled = screen_.waitUntil([&] {
-      if (canvas_->NeedsPaint()) return false;
-      Picture again = screen_.grab(kCanvas);
-      const bool same = again == shot;
-      shot = std::move(again);
-      return same;
-    });
-    EXPECT_TRUE(settled) << "the canvas never settled";
-    return shot;
-  }
+  Picture Settled() { return SettledPixels(*canvas_, kCanvas); }
   // The view painted whole again: what a gesture's repaints must have left.
   Picture RepaintedWhole() {
     canvas_->Invalidate();

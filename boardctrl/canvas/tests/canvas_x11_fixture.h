@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
@@ -35,6 +36,21 @@ class CanvasX11Test : public platform::win::testing::FreshRuntime {
     form_->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     form_->Show();
     return screen_.waitForRegion({bounds.left + 5, bounds.top + 5, bounds.left + 6, bounds.top + 6}, 0xFFFFFF);
+  }
+
+  // The region's pixels once the control painted what was pending and the server shows it
+  // (two reads alike).
+  platform::x11::testing::Picture SettledPixels(const vcl::TControl& control, const Rect& region) {
+    platform::x11::testing::Picture shot;
+    const bool settled = screen_.waitUntil([&] {
+      if (control.NeedsPaint()) return false;
+      platform::x11::testing::Picture again = screen_.grab(region);
+      const bool same = again == shot;
+      shot = std::move(again);
+      return same;
+    });
+    EXPECT_TRUE(settled) << "the canvas never settled";
+    return shot;
   }
 
   platform::x11::testing::Display& screen_ = platform::x11::testing::Display::shared();

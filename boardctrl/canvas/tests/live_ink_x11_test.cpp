@@ -78,18 +78,7 @@ class LiveInkX11 : public testing::CanvasX11Test {
   }
   // The canvas's pixels once it painted what was pending and the server shows it (two reads
   // alike).
-  Picture Settled() {
-    Picture shot;
-    const bool settled = screen_.waitUntil([&] {
-      if (canvas_->NeedsPaint()) return false;
-      Picture again = screen_.grab(kCanvas);
-      const bool same = again == shot;
-      shot = std::move(again);
-      return same;
-    });
-    EXPECT_TRUE(settled) << "the canvas never settled";
-    return shot;
-  }
+  Picture Settled() { return SettledPixels(*canvas_, kCanvas); }
   // A pen message to the canvas at a client point (the page's, at 100 %), handled by its main
   // loop: the pen is down there, or lifted.
   void PostPen(platform::win::UINT msg, int penId, int x, int y, int keys = 0) {
