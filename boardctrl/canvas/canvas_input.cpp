@@ -120,6 +120,9 @@ void TRuvoCustomImage::CancelCreating(int reason) {
 bool TRuvoCustomImage::endCreating(int reason) {
   if (!graphic_) return false;
   mouseDataList_->Current().Points()->Clear();
+  // The ink drawn between paints goes with the points (the release that would drop it may now
+  // reach another tool).
+  clearStrokeTrail(mouseDataList_->Current().PenId);
   // An eraser drag cut short leaves none of its pieces on the strokes.
   dropTempErase(mouseDataList_->Current());
   // Where the next creation's preview lies is worked out from its points again.

@@ -169,6 +169,25 @@ TEST_F(LiveInkX11, AHeldTranslucentStrokeCrossingItselfShowsOneColourThatItKeeps
   }
 }
 
+// The host clears the page while a highlighter stroke is held (the overlay's clean): the stroke
+// is cut short, and its ink goes with it for good, the release reaching the select tool.
+TEST_F(LiveInkX11, AHeldStrokeTheHostCutsShortLeavesNoInk) {
+  UseHighlighter(kBlueInk, 20);
+  Settled();
+  screen_.moveTo(kLeft + 60, kTop + 150);
+  screen_.press();
+  for (int step = 1; step <= 20; ++step) screen_.moveTo(kLeft + 60 + 10 * step, kTop + 150 + 3 * step);
+  ASSERT_FALSE(InkColours(Settled()).empty()) << "no ink while held";
+  canvas_->DeleteAll();
+  const Picture cut = Settled();
+  EXPECT_TRUE(InkColours(cut).empty()) << "cut short:" << Describe(InkColours(cut)) << " " << screen_.saveRoot("cut");
+  screen_.release();
+  const Picture released = Settled();
+  EXPECT_EQ(canvas_->Graphic()->CurrentConts()->Count(), 0);
+  EXPECT_TRUE(InkColours(released).empty()) << "released:" << Describe(InkColours(released)) << " "
+                                            << screen_.saveRoot("released");
+}
+
 TEST_F(LiveInkX11, TwoPensDrawingAtOnceEachKeepTheirOwnInk) {
   // Pen 3's design data, made before it first draws.
   TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
