@@ -61,10 +61,8 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
  protected:
   void SetUp() override {
     CanvasX11Test::SetUp();
-    canvas_ = new TRuvoImage(form_.get());
-    canvas_->SetBounds(0, 0, kWidth, kHeight);
-    canvas_->ShowPageNumber = false;
-    ASSERT_TRUE(ShowForm(kCanvas));
+    canvas_ = ShowCanvas(kCanvas);
+    ASSERT_NE(canvas_, nullptr);
   }
 
   // Every pen of the canvas creates objects of the class in the colour (red unless told),
@@ -152,6 +150,15 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     SetProbeColour(kProbeHidden);
   }
 
+  // A rectangle drawn with the pen in the gestures' area and selected; none when that failed.
+  const TContainer* DrawASelectedRectangle() {
+    UseTool(TRectangleMeta::MetaClassInfo(), 5);
+    const int count = canvas_->Graphic()->CurrentConts()->Count() + 1;
+    screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
+    if (!screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == count; }) || !SelectByBand())
+      return nullptr;
+    return canvas_->Graphic()->Selection().GetCont(0);
+  }
   // The object in the gestures' area selected by a band around it (a click on it, just before a
   // drag's press there, would make that press a double click).
   bool SelectByBand() {
@@ -380,11 +387,9 @@ TEST_F(CanvasRepaintX11, WhatChangedWhileASelectionWasMovedShowsAtItsRelease) {
   for (Change change : {ContentElsewhere, ViewPanned, ViewZoomed}) {
     SCOPED_TRACE(names[change]);
     StartOver();
-    UseTool(TRectangleMeta::MetaClassInfo(), 5);
-    screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
-    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
-    ASSERT_TRUE(SelectByBand());
-    const TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
+    const TContainer* selected = DrawASelectedRectangle();
+    ASSERT_NE(selected, nullptr);
+    const TContainer& object = *selected;
     const float placedX = object.Meta()->PaintPoints()->GetBounds(-1).X;
     Settled();
     bool done = false;
@@ -420,11 +425,9 @@ TEST_F(CanvasRepaintX11, WhatChangedWhileASelectionWasMovedShowsAtItsRelease) {
 // of it stays in the old one.
 TEST_F(CanvasRepaintX11, AMovedSelectionLeavesNoTraceOfItsOldPlace) {
   StartOver();
-  UseTool(TRectangleMeta::MetaClassInfo(), 5);
-  screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
-  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
-  ASSERT_TRUE(SelectByBand());
-  const TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
+  const TContainer* selected = DrawASelectedRectangle();
+  ASSERT_NE(selected, nullptr);
+  const TContainer& object = *selected;
   const gp::RectF placed = object.Meta()->PaintPoints()->GetBounds(-1);
   Settled();
   screen_.drag(kLeft + 60, kTop + 150, kLeft + 110, kTop + 180, 4);

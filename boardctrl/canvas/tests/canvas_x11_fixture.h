@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "boardctrl/canvas/ruvo_image.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
 #include "platform/win_testing/runtime_fixture.h"
@@ -36,6 +37,15 @@ class CanvasX11Test : public platform::win::testing::FreshRuntime {
     form_->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     form_->Show();
     return screen_.waitForRegion({bounds.left + 5, bounds.top + 5, bounds.left + 6, bounds.top + 6}, 0xFFFFFF);
+  }
+
+  // A board canvas filling the form, without the page-number line, the form shown on the
+  // screen's rectangle; none when its page did not show.
+  TRuvoImage* ShowCanvas(const Rect& bounds) {
+    auto* canvas = new TRuvoImage(form_.get());  // owned by the form
+    canvas->SetBounds(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    canvas->ShowPageNumber = false;
+    return ShowForm(bounds) ? canvas : nullptr;
   }
 
   // The region's pixels once the control painted what was pending and the server shows it

@@ -49,10 +49,8 @@ class LiveInkX11 : public testing::CanvasX11Test {
  protected:
   void SetUp() override {
     CanvasX11Test::SetUp();
-    canvas_ = new TRuvoImage(form_.get());
-    canvas_->SetBounds(0, 0, kWidth, kHeight);
-    canvas_->ShowPageNumber = false;
-    ASSERT_TRUE(ShowForm(kCanvas));
+    canvas_ = ShowCanvas(kCanvas);
+    ASSERT_NE(canvas_, nullptr);
   }
   void TearDown() override {
     annotation::GetMultiPenList().SetEnabled(false);
