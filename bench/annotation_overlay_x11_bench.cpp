@@ -49,7 +49,9 @@
 // first.
 // Again after the canvas's gestures became input handlers and the eraser kept its strokes as
 // rows (release build, load 5, medians of 3): empty 1.59 / 0.42 ms, 700 strokes 1.71 / 0.43 ms,
-// about 1.08x: kept.
+// about 1.08x: kept. Again after translucent ink went through a mask of its own and a paint of
+// a part skipped the strokes apart from it (release build, load under 1, medians of 3): empty
+// 1.35 / 0.18 ms, 700 strokes 1.42 / 0.18 ms, about 1.05x: kept.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
