@@ -47,6 +47,9 @@ constexpr int kFillCursor = 331;
 // The control-point pictures of a link point and of the hot one (as containers draw them).
 constexpr int kLinkPointPicture = 144, kHotLinkPointPicture = 137;
 
+// The pens' cursor: the template's own is an opaque handle nothing here can show.
+vcl::TCursor penCursor() { return GetRuvoCursor().CursorForMetaClass(&TNormalPenMeta::ClassInfo()); }
+
 bool isPenEraser(const TMetaClass* cls) { return cls && cls->CreationDraw() == TCreationDraw::PenEraser; }
 
 // The creation protocol's mouse event: page point, pen id and its pen states, the button (0
@@ -72,6 +75,26 @@ TMouseRecord mouseRecord(TPenStates& pens, const TMouseData& mouse, bool withBut
 class TRuvoCustomImage::TCreateHandler : public TInputHandler {
  public:
   TTraits Traits() const override { return {.doubleClicks = true, .contextMenu = false}; }
+  // No points of an earlier creation stay; the cursor is the class's, or the pens' for the
+  // classes drawn with a pen.
+  void Entered(TRuvoCustomImage& canvas) override {
+    canvas.mouseDataList_->Current().Points()->Clear();
+    canvas.createPointList_->Clear();
+    const TRuvoMetaXmlData& insert = *canvas.CurrentDesignData().InsertTemplate();
+    const TMetaClass* cls = insert.MetaClass;
+    if (!insert.CreatesMeta())
+      canvas.SetCursor(vcl::crDefault);
+    else if (cls->CreatesWithPenCursor())
+      canvas.SetCursor(penCursor());
+    else
+      canvas.SetCursor(GetRuvoCursor().CursorForMetaClass(&cls->Info()));
+  }
+  void Left(TRuvoCustomImage& canvas) override { canvas.SetCursor(vcl::crDefault); }
+  // A pen with nothing to create has no right release either.
+  bool TakesRightRelease(const TRuvoCustomImage& canvas, int penId) const override {
+    const TRuvoDesignData* design = canvas.penStates_->Designs().FindByPenId(penId);
+    return design && design->InsertTemplate()->MetaClass;
+  }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.BeginCreate(mouse.ClientX, mouse.ClientY); }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.MoveCreate(mouse.ClientX, mouse.ClientY); }
   void Release(TRuvoCustomImage& canvas, TMouseData&) override { canvas.EndCreate(); }
@@ -108,6 +131,7 @@ class TRuvoCustomImage::TFillHandler : public TInputHandler {
 class TRuvoCustomImage::THandWritingHandler : public TInputHandler {
  public:
   TTraits Traits() const override { return {.clientPoints = true, .focusAtPress = false, .contextMenu = false}; }
+  void Entered(TRuvoCustomImage& canvas) override { canvas.SetCursor(penCursor()); }
   void Press(TRuvoCustomImage& canvas, TMouseData&) override { canvas.handWritingPress(); }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     canvas.SetCursor(TRuvoCursor::kMetaClassCursor);

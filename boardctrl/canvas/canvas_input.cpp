@@ -18,8 +18,6 @@
 #include "boardctrl/model/page_reveal.h"
 #include "boardctrl/model/page_spotlight.h"
 #include "boardctrl/model/path_metas.h"
-#include "boardctrl/model/pen_metas.h"
-#include "boardctrl/model/ruvo_cursor.h"
 #include "boardctrl/model/zoomer.h"
 #include "boardctrl/model/text_metas.h"
 #include "platform/debug_output.h"
@@ -84,32 +82,9 @@ void TRuvoCustomImage::ChangeCommandType(std::uint8_t type, int) { CommandTypeCh
 
 void TRuvoCustomImage::CommandTypeChanged(std::uint8_t type) {
   if (ReadOnly) return;
-  if ((commandType_ == cmd::Create && type != cmd::Create) || commandType_ == cmd::Select || commandType_ == cmd::Pan)
-    SetCursor(vcl::crDefault);
-  const TRuvoMetaXmlData& insert = *CurrentDesignData().InsertTemplate();
-  // The template's own cursor is an opaque handle nothing here can show: the class's cursor.
-  const auto penCursor = [] { return GetRuvoCursor().CursorForMetaClass(&TNormalPenMeta::ClassInfo()); };
-  switch (type) {
-    case cmd::Create: {
-      mouseDataList_->Current().Points()->Clear();
-      createPointList_->Clear();
-      const TMetaClass* cls = insert.MetaClass;
-      if (!insert.CreatesMeta())
-        SetCursor(vcl::crDefault);
-      else if (cls->CreatesWithPenCursor())
-        SetCursor(penCursor());
-      else
-        SetCursor(GetRuvoCursor().CursorForMetaClass(&cls->Info()));
-      break;
-    }
-    case cmd::Pan:
-      mouseDataList_->Current().PointsState = 0;
-      SetCursor(vcl::crDefault);
-      break;
-    case cmd::HandWriting: SetCursor(penCursor()); break;
-    case cmd::LinkPoints: SetCursor(vcl::crHandPoint); break;
-    default: break;
-  }
+  // Each type's handler sets its own cursor and state as it comes and goes.
+  InputHandlerOf(commandType_).Left(*this);
+  InputHandlerOf(type).Entered(*this);
   commandType_ = type;
 }
 
@@ -219,12 +194,9 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
     const int penId = pen == 1 ? 0 : pen;
     makePenCurrent(penId);
     if (msg == win::WM_LBUTTONUP) input_.pendingPenId = penId;
-    if (msg == win::WM_MOUSEMOVE && commandType_ == cmd::RubberBand) input_.pendingPenId = penId;
-    // A right release while creating with a pen that has nothing to create goes no further.
-    if (msg == win::WM_RBUTTONUP && commandType_ == cmd::Create) {
-      const TRuvoDesignData* design = penStates_->Designs().FindByPenId(penId);
-      if (!design || !design->InsertTemplate()->MetaClass) return false;
-    }
+    const TInputHandler& gesture = InputHandlerOf(commandType_);
+    if (msg == win::WM_MOUSEMOVE && gesture.Traits().movesNameReleasingPen) input_.pendingPenId = penId;
+    if (msg == win::WM_RBUTTONUP) return gesture.TakesRightRelease(*this, penId);
     return true;
   }
   // The mouse, or touch promoted to mouse input.

@@ -219,8 +219,6 @@ THandleDragHandler* handlesOf(TRuvoCustomImage& canvas) { return canvas.InputHan
 }  // namespace
 
 void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  const std::uint8_t type = canvas.CommandType();
-  if (type != cmd::Select && type != cmd::Selected) return;
   TSelectContList& selection = canvas.Graphic()->Selection();
   if (selection.Count() == 0) return;
   TStretchRotatePoints& frame = *selection.Frame();

@@ -32,6 +32,12 @@ float clampAxis(float offset, float client, float picture) {
 class TPanHandler : public TInputHandler {
  public:
   TTraits Traits() const override { return {.clientPoints = true, .contextMenu = false, .creationPreviews = false}; }
+  // The open hand shows at the first hover; no drag is held over from before.
+  void Entered(TRuvoCustomImage& canvas) override {
+    canvas.MouseDataList()->Current().PointsState = 0;
+    canvas.SetCursor(vcl::crDefault);
+  }
+  void Left(TRuvoCustomImage& canvas) override { canvas.SetCursor(vcl::crDefault); }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;

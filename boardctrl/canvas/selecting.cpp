@@ -134,6 +134,8 @@ void bandRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
 // Selecting (0): a left press hits the selection's handles first.
 class TSelectHandler : public TInputHandler {
  public:
+  // The hover's cursor over an object goes with the type.
+  void Left(TRuvoCustomImage& canvas) override { canvas.SetCursor(vcl::crDefault); }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     HitSelectionHandles(canvas, mouse);
     if (canvas.CommandType() == cmd::Select) pressSelect(canvas, mouse);
@@ -153,12 +155,14 @@ class TSelectPressedHandler : public TInputHandler {
 // The rubber band (1), drawn over the cached page.
 class TRubberBandHandler : public TInputHandler {
  public:
+  // The band stands where the frames would; a board pen moving it is the pen a release
+  // promoted from touch ends it for.
+  TTraits Traits() const override { return {.selectionFrames = false, .movesNameReleasingPen = true}; }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { bandMove(canvas, mouse); }
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override { bandRelease(canvas, mouse); }
   // Cut short, the band selects nothing; as after a release, the view shows the selection
   // again.
   void Cancel(TRuvoCustomImage& canvas, TMouseData&) override { canvas.CancelCreating(); }
-  TTraits Traits() const override { return {.selectionFrames = false}; }
   bool DrawPreview(TRuvoCustomImage& canvas, gp::Graphics& graphics) override {
     DrawCachedPage(canvas, graphics);
     return true;

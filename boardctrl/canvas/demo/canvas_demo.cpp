@@ -152,6 +152,7 @@ class TPrintingPress : public boardctrl::TInputHandler {
     std::printf("press: pen id %d at page point %d,%d\n", mouse.PenId, mouse.X, mouse.Y);
   }
   void Move(TRuvoCustomImage& canvas, boardctrl::TMouseData& mouse) override { select_.Move(canvas, mouse); }
+  void Left(TRuvoCustomImage& canvas) override { select_.Left(canvas); }
 
  private:
   TInputHandler& select_;

@@ -147,6 +147,7 @@ class TLinkPointHandler : public TInputHandler {
 
   // Right presses add and delete too.
   TTraits Traits() const override { return {.anyButton = true, .contextMenu = false}; }
+  void Entered(TRuvoCustomImage& canvas) override { canvas.SetCursor(vcl::crHandPoint); }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
@@ -170,7 +171,8 @@ void InstallHandleCommands(TRuvoCustomImage& canvas);     // 17, 18
 void InstallPanCommand(TRuvoCustomImage& canvas);         // 8
 void InstallLinkPointCommand(TRuvoCustomImage& canvas);   // 19
 
-// The hit tests of a left press in the select types (0, 4), at the mouse data's page point: with
+// The hit tests that the handlers of the select types (0, 4) run first at a left press, at the
+// mouse data's page point (other types' presses never hit the handles): with
 // one unlocked object selected, an inner-operation handle (-> type 18) or an adjust point (-> 17)
 // of it; then the selection frame records the handle under the point for the press of type 4.
 void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse);

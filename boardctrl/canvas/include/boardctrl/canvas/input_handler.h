@@ -52,10 +52,23 @@ class TInputHandler {
     // The gesture changes objects live and records them at its release: an undo in the middle
     // ends it as its release would first, so the undo takes back what it showed.
     bool endsBeforeUndo = false;
+    // A board pen's move makes it the pen that a left release promoted from touch acts for,
+    // as the pen's own left release does (the rubber band's moves).
+    bool movesNameReleasingPen = false;
   };
 
   virtual ~TInputHandler() = default;
   virtual TTraits Traits() const { return {}; }
+
+  // The type became current (ChangeCommandType, CancelCreating; also when set again while
+  // current), right after the type before it left: the handler shows its cursor and resets
+  // what its gestures start from. Not while the canvas is read-only.
+  virtual void Entered(TRuvoCustomImage& canvas) {}
+  // The type stops being current, or is set again: before the next type's Entered.
+  virtual void Left(TRuvoCustomImage& canvas) {}
+  // A board pen's right release while the type is current: false drops it before the canvas
+  // handles it (no Release, no context menu).
+  virtual bool TakesRightRelease(const TRuvoCustomImage& canvas, int penId) const { return true; }
 
   // A press of the type current at the press.
   virtual void Press(TRuvoCustomImage& canvas, TMouseData& mouse) {}

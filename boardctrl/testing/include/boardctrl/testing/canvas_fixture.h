@@ -51,6 +51,11 @@ class TScriptedHandler : public TInputHandler {
   TAction OnPress, OnSetup, OnMove, OnRelease;
 
   TTraits Traits() const override { return replaced_.Traits(); }
+  void Entered(TRuvoCustomImage& canvas) override { replaced_.Entered(canvas); }
+  void Left(TRuvoCustomImage& canvas) override { replaced_.Left(canvas); }
+  bool TakesRightRelease(const TRuvoCustomImage& canvas, int penId) const override {
+    return replaced_.TakesRightRelease(canvas, penId);
+  }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { run(OnPress, &TInputHandler::Press, canvas, mouse); }
   void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) override { run(OnSetup, &TInputHandler::Setup, canvas, mouse); }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { run(OnMove, &TInputHandler::Move, canvas, mouse); }
