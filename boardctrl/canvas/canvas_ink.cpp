@@ -65,12 +65,12 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   if (!penEx || !cls) return;
   if (penEx->GetStartCap() != kRoundCap) penEx->SetStartCap(kRoundCap);
   if (penEx->GetEndCap() != kRoundCap) penEx->SetEndCap(kRoundCap);
-  strokePen_ = &penEx->GetGPPen();
+  const gp::Pen& strokePen = penEx->GetGPPen();
   const bool airBrush = cls->SpraysInk();
   TStrokeTrail& trail = strokeTrails_[static_cast<std::size_t>(mouse.PenId)];
   const bool trailAgain = trail.Update(points);
   if (inksThroughMask(*penEx, airBrush)) {
-    drawInkThroughMask(mouse.PenId, *strokePen_, penEx->Brush()->GetSolidColor(), trailAgain);
+    drawInkThroughMask(mouse.PenId, strokePen, penEx->Brush()->GetSolidColor(), trailAgain);
     return;
   }
   const std::vector<gp::PointF>& array = trail.Points();
@@ -86,7 +86,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
     // Only the newest segment's pixels change.
     const gp::PointF a = array[static_cast<std::size_t>(n - 2)], b = array[static_cast<std::size_t>(n - 1)];
     const gp::RectF segment{std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y)};
-    surface = SurfaceBitmap(PageToClientRect(segment, strokePen_->width() * GetZoomer().Factor() / 2 + 2));
+    surface = SurfaceBitmap(PageToClientRect(segment, strokePen.width() * GetZoomer().Factor() / 2 + 2));
   }
   if (!surface) return;
 
@@ -105,14 +105,14 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
       if (airBrush)
         TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(*penStates_, mouse.PenId), false);
       else
-        g.drawLines(*strokePen_, array);
+        g.drawLines(strokePen, array);
       return;
     }
   }
   if (airBrush)
     TAirBrushPenMeta::DrawSprayLists(g, *penEx, GetSprayPointsList(*penStates_, mouse.PenId), true);
   else
-    g.drawLine(*strokePen_, array[static_cast<std::size_t>(n - 2)], array[static_cast<std::size_t>(n - 1)]);
+    g.drawLine(strokePen, array[static_cast<std::size_t>(n - 2)], array[static_cast<std::size_t>(n - 1)]);
 }
 
 TInkMask::TView TRuvoCustomImage::inkView() const {

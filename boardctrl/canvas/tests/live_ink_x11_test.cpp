@@ -37,6 +37,9 @@ constexpr Rect kCanvas{kLeft, kTop, kLeft + kWidth, kTop + kHeight};
 constexpr Colour kWhite = 0xFFFFFF;
 // Highlighter inks (ARGB), half covering.
 constexpr gp::ARGB kBlueInk = 0x802050F0, kRedInk = 0x80E03010;
+// Opaque inks (ARGB) and the screen's colours of them.
+constexpr gp::ARGB kOpaqueBlueInk = 0xFF2050F0, kOpaqueRedInk = 0xFFE03010;
+constexpr Colour kOpaqueBlue = 0x2050F0, kOpaqueRed = 0xE03010;
 constexpr int kLeftHeld = 1;  // MK_LBUTTON, as a moving pen's message carries it
 
 bool Near(Colour a, Colour b, int tolerance) {
@@ -63,13 +66,16 @@ class LiveInkX11 : public testing::CanvasX11Test {
     for (int i = 0; i < designs.Count(); ++i) SetPen(designs.GetItem(i), ink, width);
     canvas_->ChangeCommandType(cmd::Create);
   }
-  static void SetPen(TRuvoDesignData& design, gp::ARGB ink, float width) {
+  // The design data's pen draws strokes of the style and class (a highlighter's unless told)
+  // `width` wide in `ink`.
+  static void SetPen(TRuvoDesignData& design, gp::ARGB ink, float width,
+                     annotation::TBoardPenStyleEnum style = annotation::bpsHighlightPen,
+                     const TMetaClass& cls = THighlightPenMeta::MetaClassInfo()) {
     if (!design.CurrentPenData) return;
-    design.CurrentPenData->SetStyle(annotation::bpsHighlightPen);
+    design.CurrentPenData->SetStyle(style);
     annotation::TBoardPenEx& pen = *design.CurrentPenData->GetPen();
     pen.Brush()->SetSolidColor(ink);
     pen.SetWidth(width);
-    const TMetaClass& cls = THighlightPenMeta::MetaClassInfo();
     design.InsertTemplate()->MetaClass = &cls;
     design.InsertTemplate()->DesignClass = &cls;
     design.KeepCommand = true;
@@ -236,6 +242,64 @@ TEST_F(LiveInkX11, TwoPensDrawingAtOnceEachKeepTheirOwnInk) {
   const Picture released = Settled();
   EXPECT_TRUE(Near(released.at(kLeft + 100, y0), blue, 2));
   EXPECT_TRUE(Near(released.at(kLeft + x3, kTop + 80), red, 2));
+}
+
+// Two opaque pens held at once over a paint: the paint draws the page without the strokes in
+// progress, and each pen's next move lays its own whole stroke again, so that both show whole
+// while held, as the page shows them once they are released.
+TEST_F(LiveInkX11, TwoOpaquePensHeldOverAPaintEachShowTheirWholeStroke) {
+  TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+  designs.SetCurrent(3);
+  designs.SetCurrent(0);
+  canvas_->SetCommandType(tool::Pen);
+  const TMetaClass& normalPen = TNormalPenMeta::MetaClassInfo();
+  SetPen(*designs.FindByPenId(0), kOpaqueBlueInk, 9, annotation::bpsNormalPen, normalPen);
+  SetPen(*designs.FindByPenId(3), kOpaqueRedInk, 5, annotation::bpsNormalPen, normalPen);
+  canvas_->ChangeCommandType(cmd::Create);
+  annotation::GetMultiPenList().SetEnabled(true);
+  Settled();
+  // Pen 0 (the mouse) across, pen 3 down through it, a step each in turn; the paint comes
+  // halfway, before they cross.
+  const int y0 = 150, x3 = 200;
+  const auto step = [&](int i) {
+    screen_.moveTo(kLeft + 60 + 10 * i, kTop + y0);
+    PostPen(WM_PEN_MOUSEMOVE, 3, x3, 40 + 7 * i, kLeftHeld);
+  };
+  screen_.moveTo(kLeft + 60, kTop + y0);
+  screen_.press();
+  PostPen(WM_PEN_LBUTTONDOWN, 3, x3, 40);
+  for (int i = 1; i <= 12; ++i) step(i);
+  canvas_->Invalidate();
+  Settled();
+  for (int i = 13; i <= 30; ++i) step(i);
+  const Picture held = Settled();
+  // The view painted whole while they are still held, and once both are released, inks the
+  // pixels the held ink did (the rims of the caps shade apart a little: smoothed there).
+  const auto inkedApart = [](const Picture& a, const Picture& b) {
+    const auto inked = [](Colour c) { return !Near(c, kWhite, 48); };
+    int differing = 0;
+    for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
+      for (int x = kCanvas.left; x < kCanvas.right; ++x) differing += inked(a.at(x, y)) != inked(b.at(x, y));
+    return differing;
+  };
+  canvas_->Invalidate();
+  EXPECT_EQ(inkedApart(held, Settled()), 0) << screen_.saveRoot("repainted");
+  // Along each stroke, away from where they cross, its own ink all the way.
+  for (int x = 70; x < 350; x += 5)
+    if (std::abs(x - x3) > 8) {
+      EXPECT_TRUE(Near(held.at(kLeft + x, kTop + y0), kOpaqueBlue, 2)) << "pen 0 at x " << x;
+    }
+  for (int y = 50; y < 250; y += 5)
+    if (std::abs(y - y0) > 8) {
+      EXPECT_TRUE(Near(held.at(kLeft + x3, kTop + y), kOpaqueRed, 2)) << "pen 3 at y " << y;
+    }
+
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 1; }));
+  PostPen(WM_PEN_LBUTTONUP, 3, x3, 40 + 7 * 30);
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+  const Picture released = Settled();
+  EXPECT_EQ(inkedApart(held, released), 0) << screen_.saveRoot("released");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Two board canvases in one program on a real X server (the test program's Xvfb): each keeps
 // its own pens, so a stroke on one is drawn with that canvas's pen whatever the other chose,
-// and what lies on one canvas's page repaints that canvas whichever took the last input.
+// and what lies on one canvas's page repaints that canvas whichever took the last input, or
+// shows on it (a media frame).
 // Input goes through XTest and what is drawn is read back from the root.
 
 #include <memory>
@@ -9,8 +10,12 @@
 #include "boardctrl/canvas/tool_tables.h"
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/frame_metas.h"
+#include "boardctrl/model/media_players.h"
+#include "boardctrl/model/meta_class_list.h"
 #include "canvas_x11_fixture.h"
 #include "platform/clock.h"
+#include "platform/vcl/ext_ctrls.h"
 #include "platform/virtual_clock.h"
 
 namespace boardctrl {
@@ -25,7 +30,23 @@ constexpr Rect kLeftCanvas{kFormLeft, kFormTop, kFormLeft + 300, kFormTop + 240}
 constexpr Rect kRightCanvas{kFormLeft + 320, kFormTop, kFormLeft + 620, kFormTop + 240};
 // COLORREFs (red in the low byte) and the screen's 0xRRGGBB of the same colours.
 constexpr std::uint32_t kRedRef = 0x0000FF, kBlueRef = 0xFF0000;
-constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kYellow = 0xFFFF00;
+
+// The video booth's player: a yellow panel.
+class TYellowBoothPlayer : public TCamorinPlayer {
+ public:
+  TYellowBoothPlayer() {
+    panel_.SetCaption("");
+    panel_.SetBevelOuter(vcl::bvNone);
+    panel_.SetColor(vcl::clYellow);
+  }
+  vcl::TWinControl& Control() override { return panel_; }
+  void Resize() override {}
+  void SetControlVisible(bool) override {}
+
+ private:
+  vcl::TPanel panel_;
+};
 
 class TwoCanvasesX11 : public testing::CanvasX11Test {
  protected:
@@ -106,6 +127,46 @@ TEST_F(TwoCanvasesX11, ALaserStrokePulsesOnItsOwnCanvas) {
   }
   // It stays the left canvas's own.
   EXPECT_EQ(screen_.count(kRightCanvas, kRed, 60), 0) << screen_.saveRoot("laser_right");
+}
+
+// A meta is made before its container is on a page: a media frame made while the other canvas
+// took the input starts on that one, and comes over to its own canvas when that one paints.
+TEST_F(TwoCanvasesX11, AMediaFrameMadeWhileTheOtherCanvasTookTheInputShowsOnItsOwnCanvas) {
+  MediaPlayers().Camorin = [] { return std::make_unique<TYellowBoothPlayer>(); };
+  struct DefaultPlayers {
+    ~DefaultPlayers() { ResetMediaPlayers(); }
+  } defaultPlayersAfter;
+  const TMetaClass* booth = GetMetaClassList().FindClass("TCamorin");
+  ASSERT_NE(booth, nullptr);
+  ChoosePen(*left_, kRedRef, 9);
+  StrokeAcross(kLeftCanvas);
+  ASSERT_TRUE(screen_.waitUntil([&] { return screen_.count(kLeftCanvas, kRed, 8) > 0; })) << screen_.saveRoot("left");
+
+  // A video booth over (40, 40)-(240, 180) of the right canvas's page.
+  TRuvoDesignData& design = right_->CurrentDesignData();
+  design.CreationPoints()->Clear();
+  design.CreationPoints()->AddPoint({40, 40});
+  design.CreationPoints()->AddPoint({240, 180});
+  auto container = std::make_unique<TContainer>();
+  container->SetMetaClass(*booth);
+  container->Meta()->AssignDesignData(design);
+  container->EnsureBounds();
+  design.CreationPoints()->Clear();
+  auto& meta = static_cast<TBaseFrameMeta&>(*container->Meta());
+  ASSERT_NE(meta.Frame(), nullptr);
+  ASSERT_EQ(meta.Frame()->Owner(), left_) << "made while the left canvas took the input";
+  right_->Graphic()->CurrentConts()->Add(std::move(container));
+  right_->Invalidate();
+
+  // The frame (the meta's rectangle less 16 pixels each side) shows the player on the right
+  // canvas, and nothing of it is left on the left one.
+  const Rect shown{kRightCanvas.left + 56, kRightCanvas.top + 56, kRightCanvas.left + 224, kRightCanvas.top + 164};
+  ASSERT_TRUE(screen_.waitForRegion(shown, kYellow)) << screen_.saveRoot("booth");
+  EXPECT_EQ(meta.Frame()->Owner(), right_);
+  EXPECT_EQ(meta.Frame()->Parent(), right_);
+  EXPECT_EQ(screen_.count(kLeftCanvas, kYellow, 8), 0) << screen_.saveRoot("booth_left");
+  EXPECT_EQ(screen_.count({kRightCanvas.left, kRightCanvas.top, kRightCanvas.right, shown.top - 1}, kYellow, 8), 0)
+      << screen_.saveRoot("booth_above");
 }
 
 }  // namespace

@@ -505,8 +505,6 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void drawLiveInk(platform::gdiplus::Graphics& g);
   // The freehand stroke's first segment after a paint draws the whole stroke.
   bool firstSegmentPending_ = false;
-  // The pen of the freehand stroke being drawn (the pen data's; not owned).
-  const platform::gdiplus::Pen* strokePen_ = nullptr;
   // Per pen id: the freehand stroke being drawn, as its moves draw it (canvas_ink.cpp).
   std::array<TStrokeTrail, kMaxPenId + 1> strokeTrails_;
   // Forgets the pen's stroke trail: a stroke starts or ends (the next stroke's points may
