@@ -17,7 +17,10 @@
 #include "base/sys_fn.h"
 #include "base/zorv_xml_file.h"
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/model/design_data.h"
+#include "boardctrl/model/document_paths.h"
 #include "boardctrl/model/load_limits.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/debug_output.h"
 #include "platform/integer_text.h"
 #include "platform/little_endian.h"
@@ -103,6 +106,7 @@ bool renameDuplicateGUIDs(const TContainerList& objects) {
 }  // namespace
 
 void TRuvoGraphic::SaveToXmlNode(platform::XmlNode node) {
+  const TDocumentFileScope paths(docFileName());
   TXmlPersistent::SaveToXmlNode(node);
   node.WriteAttribute("PageIndex", std::to_string(GetPageIndex()));
   if (FileMode == annotation::fmePlayMode) chain_->SaveToXmlNode(node.NodeNew("TReUndoChain"));
@@ -114,8 +118,11 @@ void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
   DoChange(gcfPages);
 }
 
+std::string TRuvoGraphic::docFileName() const { return Pens().Designs().Current().DocFileName; }
+
 bool TRuvoGraphic::readDocument(platform::XmlNode node) {
   ZORV_ASSERT(node, "no XML element to load the document from");
+  const TDocumentFileScope paths(docFileName());
   // Everything is read into new pages and a new chain; the document takes them only once
   // all of it was read, so a bad file leaves the open board as it was.
   const annotation::TRuvoFileModeEnum mode = readFileMode(node);
@@ -154,6 +161,8 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node) {
   zoomStarts_.clear();
   HotIndex = -2;
   FileMode = mode;
+  // The pages read stay on the board that shows the document.
+  pages->Host = Host();
   std::swap(chain_, chain);
   std::swap(pageList_, pages);
   pageIndex_ = static_cast<int>(std::clamp<std::int64_t>(*index, 0, GetPageCount() - 1));

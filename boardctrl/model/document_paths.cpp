@@ -1,6 +1,7 @@
 #include "boardctrl/model/document_paths.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "boardctrl/model/design_data.h"
 
@@ -8,9 +9,26 @@ namespace boardctrl {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+const TDocumentFileScope* innermostScope = nullptr;
+
+}  // namespace
+
+TDocumentFileScope::TDocumentFileScope(std::string docFileName)
+    : docFileName_(std::move(docFileName)), outer_(innermostScope) {
+  innermostScope = this;
+}
+
+TDocumentFileScope::~TDocumentFileScope() { innermostScope = outer_; }
+
+const std::string& DocumentFileName() {
+  return innermostScope ? innermostScope->DocFileName() : CurrentDesignData().DocFileName;
+}
+
 std::string DocumentFolder() {
   std::error_code ec;
-  const std::string& doc = CurrentDesignData().DocFileName;
+  const std::string& doc = DocumentFileName();
   if (!doc.empty()) {
     const fs::path folder = fs::absolute(fs::path(doc), ec).parent_path();
     if (!ec && fs::is_directory(folder, ec)) return folder.string();
@@ -19,8 +37,7 @@ std::string DocumentFolder() {
 }
 
 std::string DocumentRelativePath(const std::string& fileName) {
-  if (fileName.empty() || CurrentDesignData().DocFileName.empty() || !fs::path(fileName).is_absolute())
-    return fileName;
+  if (fileName.empty() || DocumentFileName().empty() || !fs::path(fileName).is_absolute()) return fileName;
   const fs::path relative = fs::path(fileName).lexically_relative(DocumentFolder());
   return relative.empty() ? fileName : relative.string();
 }

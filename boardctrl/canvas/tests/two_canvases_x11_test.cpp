@@ -5,6 +5,9 @@
 // Input goes through XTest and what is drawn is read back from the root.
 
 #include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
 
 #include "boardctrl/canvas/ruvo_image.h"
 #include "boardctrl/canvas/tool_tables.h"
@@ -130,43 +133,64 @@ TEST_F(TwoCanvasesX11, ALaserStrokePulsesOnItsOwnCanvas) {
 }
 
 // A meta is made before its container is on a page: a media frame made while the other canvas
-// took the input starts on that one, and comes over to its own canvas when that one paints.
+// took the input (the meta added to this canvas's page, or read with its document) starts on
+// that one, and comes over to its own canvas when that one paints.
 TEST_F(TwoCanvasesX11, AMediaFrameMadeWhileTheOtherCanvasTookTheInputShowsOnItsOwnCanvas) {
   MediaPlayers().Camorin = [] { return std::make_unique<TYellowBoothPlayer>(); };
   struct DefaultPlayers {
     ~DefaultPlayers() { ResetMediaPlayers(); }
   } defaultPlayersAfter;
-  const TMetaClass* booth = GetMetaClassList().FindClass("TCamorin");
-  ASSERT_NE(booth, nullptr);
+  const TMetaClass* boothClass = GetMetaClassList().FindClass("TCamorin");
+  ASSERT_NE(boothClass, nullptr);
+  // A video booth over (40, 40)-(240, 180) of a page, made with the right canvas's pen.
+  const auto makeBooth = [&] {
+    TRuvoDesignData& design = right_->CurrentDesignData();
+    design.CreationPoints()->Clear();
+    design.CreationPoints()->AddPoint({40, 40});
+    design.CreationPoints()->AddPoint({240, 180});
+    auto container = std::make_unique<TContainer>();
+    container->SetMetaClass(*boothClass);
+    container->Meta()->AssignDesignData(design);
+    container->EnsureBounds();
+    design.CreationPoints()->Clear();
+    return container;
+  };
+  const auto onRightPage = [&](const char* how) {
+    if (std::string_view(how) == "added") {
+      auto booth = makeBooth();
+      EXPECT_EQ(static_cast<TBaseFrameMeta*>(booth->Meta())->Frame()->Owner(), left_) << "made while the left one took the input";
+      right_->Graphic()->CurrentConts()->Add(std::move(booth));
+      right_->Invalidate();
+    } else {
+      TRuvoGraphic saved;
+      saved.CurrentConts()->Add(makeBooth());
+      std::stringstream file;
+      saved.SaveToStream(file);
+      right_->Graphic()->LoadFromStream(file);
+    }
+    return static_cast<TBaseFrameMeta*>(right_->Graphic()->CurrentConts()->GetCont(0)->Meta());
+  };
   ChoosePen(*left_, kRedRef, 9);
-  StrokeAcross(kLeftCanvas);
-  ASSERT_TRUE(screen_.waitUntil([&] { return screen_.count(kLeftCanvas, kRed, 8) > 0; })) << screen_.saveRoot("left");
+  for (const char* how : {"added", "loaded"}) {
+    SCOPED_TRACE(how);
+    left_->Graphic()->Clear();
+    right_->Graphic()->Clear();
+    // The left canvas takes the input.
+    StrokeAcross(kLeftCanvas);
+    ASSERT_TRUE(screen_.waitUntil([&] { return left_->Graphic()->CurrentConts()->Count() == 1; }));
+    ASSERT_TRUE(screen_.waitUntil([&] { return screen_.count(kLeftCanvas, kRed, 8) > 0; })) << screen_.saveRoot("left");
 
-  // A video booth over (40, 40)-(240, 180) of the right canvas's page.
-  TRuvoDesignData& design = right_->CurrentDesignData();
-  design.CreationPoints()->Clear();
-  design.CreationPoints()->AddPoint({40, 40});
-  design.CreationPoints()->AddPoint({240, 180});
-  auto container = std::make_unique<TContainer>();
-  container->SetMetaClass(*booth);
-  container->Meta()->AssignDesignData(design);
-  container->EnsureBounds();
-  design.CreationPoints()->Clear();
-  auto& meta = static_cast<TBaseFrameMeta&>(*container->Meta());
-  ASSERT_NE(meta.Frame(), nullptr);
-  ASSERT_EQ(meta.Frame()->Owner(), left_) << "made while the left canvas took the input";
-  right_->Graphic()->CurrentConts()->Add(std::move(container));
-  right_->Invalidate();
-
-  // The frame (the meta's rectangle less 16 pixels each side) shows the player on the right
-  // canvas, and nothing of it is left on the left one.
-  const Rect shown{kRightCanvas.left + 56, kRightCanvas.top + 56, kRightCanvas.left + 224, kRightCanvas.top + 164};
-  ASSERT_TRUE(screen_.waitForRegion(shown, kYellow)) << screen_.saveRoot("booth");
-  EXPECT_EQ(meta.Frame()->Owner(), right_);
-  EXPECT_EQ(meta.Frame()->Parent(), right_);
-  EXPECT_EQ(screen_.count(kLeftCanvas, kYellow, 8), 0) << screen_.saveRoot("booth_left");
-  EXPECT_EQ(screen_.count({kRightCanvas.left, kRightCanvas.top, kRightCanvas.right, shown.top - 1}, kYellow, 8), 0)
-      << screen_.saveRoot("booth_above");
+    TBaseFrameMeta* booth = onRightPage(how);
+    // The frame (the meta's rectangle less 16 pixels each side) shows the player on the right
+    // canvas, and nothing of it is left on the left one.
+    const Rect shown{kRightCanvas.left + 56, kRightCanvas.top + 56, kRightCanvas.left + 224, kRightCanvas.top + 164};
+    ASSERT_TRUE(screen_.waitForRegion(shown, kYellow)) << screen_.saveRoot(std::string("booth_") + how);
+    EXPECT_EQ(booth->Frame()->Owner(), right_);
+    EXPECT_EQ(booth->Frame()->Parent(), right_);
+    EXPECT_EQ(screen_.count(kLeftCanvas, kYellow, 8), 0) << screen_.saveRoot(std::string("booth_left_") + how);
+    EXPECT_EQ(screen_.count({kRightCanvas.left, kRightCanvas.top, kRightCanvas.right, shown.top - 1}, kYellow, 8), 0)
+        << screen_.saveRoot(std::string("booth_above_") + how);
+  }
 }
 
 }  // namespace

@@ -10,16 +10,23 @@
 #include <fstream>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <streambuf>
+#include <string>
+#include <vector>
 
 #include "base/image_bundle.h"
 #include "base/image_ex_gather.h"
 #include "base/sys_fn.h"
 #include "boardctrl/testing/test_metas.h"
+#include "boardctrl/model/board_host.h"
 #include "boardctrl/model/load_limits.h"
+#include "boardctrl/model/pen_states.h"
 #include "document_fixture.h"
 #include "platform/core_testing/file_size_limit.h"
+#include "platform/core_testing/test_folder.h"
 #include "platform/little_endian.h"
 
 namespace boardctrl {
@@ -233,6 +240,71 @@ TEST_F(DocumentFile, ADocumentIsReadFromItsOwnStartInsideALongerStream) {
   again.LoadFromStream(out);
   EXPECT_EQ(again.CurrentConts()->Count(), 1);
   EXPECT_EQ(static_cast<std::int64_t>(out.tellg()), 6 + 24 + le64(bytes, 0));
+}
+
+// A board of the test's own: its pens, whose current design data names its document's file.
+class TNamedBoard : public TBoardHost {
+ public:
+  explicit TNamedBoard(const fs::path& docFile) { pens.Designs().Current().DocFileName = docFile.string(); }
+  TPenStates& Pens() override { return pens; }
+  void RepaintPageRect(const std::optional<gp::RectF>&) override {}
+  TPenStates pens;
+};
+
+// The linked file name a document's XML stores; empty when it stores none.
+std::string storedLinkName(const std::string& xml) {
+  std::smatch found;
+  return std::regex_search(xml, found, std::regex("UrlValueFileName=\"([^\"]*)\"")) ? found[1].str() : "";
+}
+
+// Two boards with documents in different folders: a document read and written through the
+// board that did not take the last input keeps its linked file names against its own folder.
+TEST_F(DocumentFile, LinkedFileNamesFollowTheFolderOfTheirOwnDocument) {
+  platform::testing::TestFolder folder{"document_paths"};
+  const fs::path root = folder.path(), mine = root / "lessons" / "mine";
+  fs::create_directories(mine);
+  fs::create_directories(root / "other");
+  const std::string elsewhere = (root / "elsewhere" / "sheet.pdf").string();
+  struct Case {
+    const char* name;
+    std::string stored;  // in the file read
+    std::string held;  // once read
+    std::string storedAgain;  // in the file written
+  };
+  const Case cases[] = {
+      {"relative", "sheet.pdf", (mine / "sheet.pdf").string(), "sheet.pdf"},
+      {"below", "media/clip.avi", (mine / "media" / "clip.avi").string(), "media/clip.avi"},
+      {"escaping", "../shared/sheet.pdf", (root / "lessons" / "shared" / "sheet.pdf").string(), "../shared/sheet.pdf"},
+      {"absolute", elsewhere, elsewhere, "../../elsewhere/sheet.pdf"},
+      {"empty", "", "", ""},
+  };
+  // The files, their names written as they are: the harness's board names no document file.
+  TContainer& link = Box(10, 10);
+  link.Prop()->UrlType = annotation::cutFileName;
+  std::vector<std::string> files;
+  for (const Case& c : cases) {
+    link.Prop()->UrlValueFileName = c.stored;
+    files.push_back(FileBytes());
+    ASSERT_EQ(storedLinkName(xmlOf(files.back())), c.stored);
+  }
+
+  TNamedBoard board(mine / "lesson.rvg");
+  TNamedBoard other(root / "other" / "other.rvg");
+  other.pens.Activate();  // the board that took the last input
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    TRuvoGraphic doc;
+    doc.SetHost(&board);
+    std::istringstream in(files[i]);
+    doc.LoadFromStream(in);
+    ASSERT_EQ(doc.CurrentConts()->Count(), 1);
+    EXPECT_EQ(doc.Host(), &board) << "the pages read stay on their board";
+    EXPECT_EQ(doc.CurrentConts()->GetCont(0)->Prop()->UrlValueFileName, c.held);
+    std::stringstream out;
+    doc.SaveToStream(out);
+    EXPECT_EQ(storedLinkName(xmlOf(std::move(out).str())), c.storedAgain);
+  }
 }
 
 TEST_F(DocumentFile, EditModeDropsTheChainAndPlayModeKeepsIt) {

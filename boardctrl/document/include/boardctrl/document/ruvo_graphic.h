@@ -16,6 +16,8 @@
 // when everything was read: a failed load leaves the open document, its chain, selection and
 // events as they were; the stream is left after the document (at its end when the header's
 // sizes do not fit it). Saving to a file replaces it only once the new one is wholly written.
+// Names of linked and media files are stored relative to the folder of the document's file
+// as its board's design data names it (DocFileName), and read back against it.
 
 #include <cstddef>
 #include <cstdint>
@@ -339,6 +341,9 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   bool readDocument(platform::XmlNode node);
   // The same from a file's inflated XML text and its image bundle.
   bool readXml(const std::vector<std::uint8_t>& text, const std::string& bundle);
+  // The file the names of linked and media files are kept relative to while the document is
+  // read or written (document_paths.h): its board's, not the board that took the last input.
+  std::string docFileName() const;
   // The saved state after a load: its fingerprint is worked out when an undo or redo first
   // lands on it, from a fresh read of the file's XML block and bundle (kept until then), so
   // a load does not serialise every page a second time.
