@@ -1,8 +1,8 @@
 // Dragging a handle of the one selected object: an adjust point of its meta (17; a line's end
 // snaps onto link points) or an inner-operation handle of the container (18, moving or
 // resizing its content). Each drag is one "all" undo record: a copy of the container before
-// the press and one after the release. An adjust point's step and release repaint where the
-// selection showed and shows (with its frame and handles), when it can tell.
+// the press and one after the release. Each step and the release repaint where the selection
+// showed and shows (with its frame and handles), when it can tell.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -182,20 +182,40 @@ void THandleDragHandler::setupInnerOp(TRuvoCustomImage& canvas, TMouseData& mous
 void THandleDragHandler::innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   if (!mouse.Pressed || !drag.container || !innerOpContainer_) return;
+  TSelectContList& selection = canvas.Graphic()->Selection();
+  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, selection);
   innerOpContainer_->InnerOpMouseMove(ModelShift(mouse.Shift), innerOpCode_, float(mouse.X), float(mouse.Y));
   innerOpContainer_->UpdateBounds();
   if (drag.container != innerOpContainer_) drag.container->UpdateBounds();
-  canvas.Invalidate();
+  const std::optional<vcl::TRect> after = SelectionShownRect(canvas, selection);
+  if (before && after)
+    canvas.Invalidate(vcl::UnionRect(*before, *after));
+  else
+    canvas.Invalidate();
 }
 
 void THandleDragHandler::innerOpRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
+  TSelectContList& selection = document.Selection();
+  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, selection);
   if (innerOpContainer_) innerOpContainer_->InnerOpMouseUp();
   const bool changed = drag.container != nullptr;
   finishRecord(document, drag);
-  endInnerOp(canvas);
-  if (changed) document.DoChange(gcfContent);
+  innerOpContainer_ = nullptr;
+  innerOpCode_ = -1;
+  // Back to the selection's tool, which shows the view as the handles' does.
+  const bool linkPointsHidden = EndToSelection(canvas);
+  canvas.SetCursor(vcl::crDefault);
+  canvas.SetHotLinkPoint(nullptr);
+  selection.UpdateFrame(TFrameRotation::Keep);
+  if (changed) ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
+  const std::optional<vcl::TRect> after = SelectionShownRect(canvas, selection);
+  std::optional<vcl::TRect>& released = releasedOf(mouse);
+  if (before && after && !linkPointsHidden && !OthersFollowSelection(canvas))
+    released = vcl::UnionRect(*before, *after);
+  else
+    canvas.Invalidate();
 }
 
 // The document changed: a drag whose container left the page (deleted, cut, undone) drops it;

@@ -301,7 +301,9 @@ const View kViews[] = {{"Zoom100", 100, 0, 0}, {"Zoom150Panned", 150, -47.5f, -6
 struct Transform {
   const char* name;
   enum Subject { Rectangle, RoundRectangle, Text, Picture } subject;
-  enum Grip { Edge, Inside, StretchHandle, RotateHandle, AdjustPoint } grip;
+  // (The inner-operation handles are offered for the drag alone: the centre moves the content,
+  // a corner zooms it.)
+  enum Grip { Edge, Inside, StretchHandle, RotateHandle, AdjustPoint, InnerOpCentre, InnerOpCorner } grip;
   int dx, dy;
 };
 
@@ -312,12 +314,14 @@ const Transform kTransforms[] = {
     {"MoveText", Transform::Text, Transform::Inside, 50, 30},
     {"TurnPicture", Transform::Picture, Transform::RotateHandle, 70, 40},
     {"RoundCorners", Transform::RoundRectangle, Transform::AdjustPoint, -16, 0},
+    {"MoveContent", Transform::Rectangle, Transform::InnerOpCentre, -48, 60},
+    {"ZoomContent", Transform::Rectangle, Transform::InnerOpCorner, 48, 36},
 };
 
-// Moving, stretching and turning a selection, and dragging an object's adjust point: after every
-// step and after the release the screen is what a paint of the whole view shows (no outline,
-// frame or handle left where it was), and the release repaints where the selection was and is,
-// not the whole view.
+// Moving, stretching and turning a selection, dragging an object's adjust point or an
+// inner-operation handle: after every step and after the release the screen is what a paint of
+// the whole view shows (no outline, frame or handle left where it was), and the release
+// repaints where the selection was and is, not the whole view.
 TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAndRepaintsOnlyWhereItWasAndIs) {
   for (const View& view : kViews) {
     for (const Transform& t : kTransforms) {
@@ -335,7 +339,10 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         canvas_->Invalidate();
       }
       ASSERT_TRUE(SelectByBand());
-      const TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
+      TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
+      if (t.grip == Transform::InnerOpCentre) object.InnerOp()->CanOffsetX = object.InnerOp()->CanOffsetY = true;
+      if (t.grip == Transform::InnerOpCorner) object.InnerOp()->CanZoom = true;
+      canvas_->Invalidate();
       const gp::RectF placed = object.Meta()->PaintPoints()->GetBounds(-1);
       const gp::RectF handles = object.Meta()->AdjustPoints()->GetBounds(-1);
       ChangeProbeUnseen();
@@ -348,6 +355,14 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       if (t.grip == Transform::AdjustPoint) {
         const float factor = canvas_->GetZoomer().Factor();
         grip = object.Meta()->AdjustPoints()->GetPointAt(0);
+        grip = {grip.X * factor, grip.Y * factor};
+      }
+      if (t.grip == Transform::InnerOpCentre || t.grip == Transform::InnerOpCorner) {
+        const float factor = canvas_->GetZoomer().Factor();
+        const gp::PointF centre = object.BoundsQuad().GetBounds().GetCenter();
+        grip = t.grip == Transform::InnerOpCentre ? centre
+                                                  : gp::PointF{centre.X + object.GetWidth() / 2,
+                                                               centre.Y + object.GetHeight() / 2};
         grip = {grip.X * factor, grip.Y * factor};
       }
       if (t.grip != Transform::Edge && t.grip != Transform::Inside)

@@ -46,8 +46,8 @@ class THandleDragHandler : public TInputHandler {
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   // An adjust point follows the left button only.
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
-  // Where an adjust point's release changed the view (the selection before and after it);
-  // nullopt, all of it, for an inner operation or when the selection cannot tell.
+  // Where the release changed the view (the selection before and after it); nullopt, all of
+  // it, when the selection cannot tell.
   std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData& mouse) const override;
   // Arrows move the cursor.
   bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override;
