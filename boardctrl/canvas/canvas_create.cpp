@@ -287,8 +287,8 @@ void TRuvoCustomImage::EndCreate() {
   }
   bool cancelled = false, finished = false;
   creatingClass(insert)->CreatingMouseUp(mouseRecord(*penStates_, mouse, true), points, cancelled, finished);
-  if (!finished || cancelled) shown.reset();
   if (cancelled) {
+    shown.reset();
     CancelCreating();
   } else if (finished) {
     if (isPenEraser(cls)) HideEraserRing();
@@ -305,8 +305,13 @@ void TRuvoCustomImage::EndCreate() {
     if (isPenEraser(cls)) dropTempErase(mouse);
     if (cls->EndsToolAfterCreation()) CancelCreating();
   }
-  // A creation of several clicks goes on from the points the release left.
+  // A creation of several clicks goes on from the points the release left: its preview shows
+  // where they put it.
   mouse.PreviewBounds = previewBounds(mouse);
+  if (!finished && !cancelled) {
+    const std::optional<vcl::TRect> next = previewClientRect(mouse.PreviewBounds);
+    shown = shown && next ? std::optional(vcl::UnionRect(*shown, *next)) : std::nullopt;
+  }
   if (shown)
     Invalidate(*shown);
   else

@@ -251,9 +251,16 @@ TEST_F(CanvasRepaintX11, AReleasedObjectShowsWholeAndRepaintsOnlyWhereItAndItsPr
     SCOPED_TRACE(c.name);
     StartOver();
     UseTool(c.cls(), c.width, kInkRef, c.caps);
-    // (The compasses' first release, which ends no creation, repaints the whole view.)
-    if (c.compasses) screen_.click(kLeft + 140, kTop + 160);
     ChangeProbeUnseen();
+    if (c.compasses) {
+      // The first click, which ends no creation, shows the compasses at their centre.
+      screen_.click(kLeft + 140, kTop + 160);
+      const Picture centred = Settled();
+      EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: "
+                               << screen_.saveRoot(std::string(c.name) + "-centre-whole");
+      EXPECT_TRUE(ShowsAsAWholePaint(centred, std::string(c.name) + "-centre"));
+      SetProbeColour(kProbeHidden);
+    }
     if (c.compasses)
       screen_.drag(kLeft + 230, kTop + 160, kLeft + 140, kTop + 70, 8);
     else
