@@ -1,10 +1,15 @@
 // Editing the link points of the one selected object (command type 19): a left press on empty
 // space adds one, on a link point drags it (the lines attached to it follow), a right press on
-// one deletes it; a right press elsewhere marks the next right release to cancel the tool.
+// one deletes it; a right press elsewhere marks the next right release to cancel the tool. A
+// drag repaints where the point, its lines and the edited object were and are, when they can
+// tell.
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/canvas/selection_repaint.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/link_points.h"
 #include "platform/gdiplus/graphics.h"
@@ -18,6 +23,32 @@ namespace {
 TContainer* editedContainer(TRuvoCustomImage& canvas) {
   TSelectContList& selection = canvas.Graphic()->Selection();
   return selection.Count() == 1 ? selection.GetCont(0) : nullptr;
+}
+
+// Where the point, the lines attached to it and the edited object with its frame show (client
+// pixels): a part that cut through the frame's handles or a line would smooth them a few levels
+// off a whole paint's. Nullopt when one of them cannot tell where it draws.
+std::optional<vcl::TRect> pointShownRect(TRuvoCustomImage& canvas, const TRuvoLinkPoint& point) {
+  const std::optional<vcl::TRect> edited = SelectionShownRect(canvas, canvas.Graphic()->Selection());
+  if (!edited) return std::nullopt;
+  vcl::TRect shown = vcl::UnionRect(*edited, canvas.linkPointRect(&point));
+  TRuvoDesignData& design = canvas.CurrentDesignData();
+  const TGUIDObjList& lines = *point.LineContGUIDs();
+  for (int i = 0; i < lines.Count(); ++i) {
+    const TContainer* line = design.FindContByGUID(lines.GetItems(i)->GUID);
+    if (!line) continue;
+    const std::optional<gp::RectF> drawn = line->DrawnBounds();
+    if (!drawn) return std::nullopt;
+    if (drawn->Width > 0 || drawn->Height > 0) shown = vcl::UnionRect(shown, canvas.PageToClientRect(*drawn));
+  }
+  return shown;
+}
+
+void repaintWhereShown(TRuvoCustomImage& canvas, const TRuvoLinkPoint& point) {
+  if (const std::optional<vcl::TRect> shown = pointShownRect(canvas, point))
+    canvas.Invalidate(*shown);
+  else
+    canvas.Invalidate();
 }
 
 }  // namespace
@@ -34,7 +65,10 @@ void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
       links.AddPoint(at);
       canvas.Graphic()->DoChange(gcfContent);
     } else {
+      // Drawn highlighted from now on.
       draggedLinkPoint_ = links.GetPoint(index);
+      repaintWhereShown(canvas, *draggedLinkPoint_);
+      return;
     }
   } else if (mouse.Button == vcl::mbRight) {
     if (index < 0) {
@@ -51,19 +85,26 @@ void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
 void TLinkPointHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TRuvoLinkPoint* point = draggedLinkPoint_;
   if (!point) return;
+  const std::optional<vcl::TRect> before = pointShownRect(canvas, *point);
   point->SetPointF({float(mouse.X), float(mouse.Y)});
   // The lines attached to it follow their link points when their shape is computed again.
   TRuvoDesignData& design = canvas.CurrentDesignData();
   const TGUIDObjList& lines = *point->LineContGUIDs();
   for (int i = 0; i < lines.Count(); ++i)
     if (TContainer* line = design.FindContByGUID(lines.GetItems(i)->GUID)) line->UpdateBounds();
-  canvas.Invalidate();
+  const std::optional<vcl::TRect> after = pointShownRect(canvas, *point);
+  if (before && after)
+    canvas.Invalidate(vcl::UnionRect(*before, *after));
+  else
+    canvas.Invalidate();
 }
 
 void TLinkPointHandler::Release(TRuvoCustomImage& canvas, TMouseData&) {
   if (!draggedLinkPoint_) return;
-  draggedLinkPoint_ = nullptr;
-  canvas.Graphic()->DoChange(gcfContent);
+  // The moves repainted the point and its lines: the point is drawn plain again.
+  TRuvoLinkPoint* point = std::exchange(draggedLinkPoint_, nullptr);
+  repaintWhereShown(canvas, *point);
+  ChangeUnrepainted(canvas, [&] { canvas.Graphic()->DoChange(gcfContent); });
 }
 
 void TLinkPointHandler::Cancel(TRuvoCustomImage& canvas, TMouseData& mouse) {

@@ -22,6 +22,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/horz_vert_line_meta.h"
 #include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/link_points.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/meta_class.h"
 #include "boardctrl/model/pages.h"
@@ -309,8 +310,19 @@ struct Transform {
   const char* name;
   enum Subject { Rectangle, RoundRectangle, Text, Picture } subject;
   // (The inner-operation handles are offered for the drag alone: the centre moves the content,
-  // a corner zooms it.)
-  enum Grip { Edge, Inside, StretchHandle, RotateHandle, AdjustPoint, InnerOpCentre, InnerOpCorner } grip;
+  // a corner zooms it. A link point is put on the right edge, with a line from it or without,
+  // and dragged with the link-point tool.)
+  enum Grip {
+    Edge,
+    Inside,
+    StretchHandle,
+    RotateHandle,
+    AdjustPoint,
+    InnerOpCentre,
+    InnerOpCorner,
+    LinkPoint,
+    LinkPointOfLine
+  } grip;
   int dx, dy;
 };
 
@@ -323,10 +335,12 @@ const Transform kTransforms[] = {
     {"RoundCorners", Transform::RoundRectangle, Transform::AdjustPoint, -16, 0},
     {"MoveContent", Transform::Rectangle, Transform::InnerOpCentre, -48, 60},
     {"ZoomContent", Transform::Rectangle, Transform::InnerOpCorner, 48, 36},
+    {"MoveLinkPoint", Transform::Rectangle, Transform::LinkPoint, 40, 50},
+    {"MoveLinkPointOfLine", Transform::Rectangle, Transform::LinkPointOfLine, 40, 50},
 };
 
-// Moving, stretching and turning a selection, dragging an object's adjust point or an
-// inner-operation handle: after every step and after the release the screen is what a paint of
+// Moving, stretching and turning a selection, dragging an object's adjust point, an
+// inner-operation handle or a link point: after every step and after the release the screen is what a paint of
 // the whole view shows (no outline, frame or handle left where it was), and the release
 // repaints where the selection was and is, not the whole view.
 TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAndRepaintsOnlyWhereItWasAndIs) {
@@ -349,6 +363,21 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
       if (t.grip == Transform::InnerOpCentre) object.InnerOp()->CanOffsetX = object.InnerOp()->CanOffsetY = true;
       if (t.grip == Transform::InnerOpCorner) object.InnerOp()->CanZoom = true;
+      constexpr Rect kLinkLine{200, 140, 290, 250};
+      const bool linkPoint = t.grip == Transform::LinkPoint || t.grip == Transform::LinkPointOfLine;
+      if (linkPoint) {
+        object.LinkPoints()->AddPoint(canvas_->ClientToPagePoint(kLinkLine.left, kLinkLine.top));
+        if (t.grip == Transform::LinkPointOfLine) {
+          TContainer& line = Place(TBeelineMeta::MetaClassInfo(), kLinkLine, 2);
+          canvas_->Graphic()->BindLineEnds(static_cast<TBaseLineMeta&>(*line.Meta()), false);
+          ASSERT_EQ(object.LinkPoints()->GetPoint(0)->LineContGUIDs()->Count(), 1);
+        }
+        canvas_->SetCommandType(tool::LinkPoints);
+      }
+      const auto linkAt = [&] {
+        return linkPoint ? object.LinkPoints()->GetPoint(0)->GetPointF() : gp::PointF{};
+      };
+      const gp::PointF linkPlaced = linkAt();
       canvas_->Invalidate();
       const gp::RectF placed = object.Meta()->PaintPoints()->GetBounds(-1);
       const gp::RectF handles = object.Meta()->AdjustPoints()->GetBounds(-1);
@@ -357,6 +386,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       const TShapePointList& frame = *canvas_->Graphic()->Selection().Frame()->ShownPoints();
       gp::PointF grip{60, 140};
       if (t.grip == Transform::Inside) grip = {130, 140};
+      if (linkPoint) grip = {float(kLinkLine.left), float(kLinkLine.top)};
       if (t.grip == Transform::StretchHandle) grip = frame.GetPointAt(TStretchRotatePoints::kStretchHandle);
       if (t.grip == Transform::RotateHandle) grip = frame.GetPointAt(TStretchRotatePoints::kRotateHandle);
       if (t.grip == Transform::AdjustPoint) {
@@ -372,7 +402,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
                                                                centre.Y + object.GetHeight() / 2};
         grip = {grip.X * factor, grip.Y * factor};
       }
-      if (t.grip != Transform::Edge && t.grip != Transform::Inside)
+      if (t.grip != Transform::Edge && t.grip != Transform::Inside && !linkPoint)
         grip = {grip.X + canvas_->GetOffsetX(), grip.Y + canvas_->GetOffsetY()};
       const int x0 = kLeft + int(std::lround(grip.X)), y0 = kTop + int(std::lround(grip.Y));
       int step = 0;
@@ -383,7 +413,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         const gp::RectF b = object.Meta()->PaintPoints()->GetBounds(-1);
         const gp::RectF h = object.Meta()->AdjustPoints()->GetBounds(-1);
         return b.X != placed.X || b.Y != placed.Y || b.Width != placed.Width || object.GetDegree() != 0 ||
-               h.X != handles.X;
+               h.X != handles.X || linkAt().X != linkPlaced.X;
       };
       screen_.drag(x0, y0, x0 + t.dx, y0 + t.dy, 4, 1, [&] {
         if (changed()) {

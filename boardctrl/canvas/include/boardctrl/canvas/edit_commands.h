@@ -151,6 +151,11 @@ class TLinkPointHandler : public TInputHandler {
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  // A release repaints what it changed itself (a press that added or deleted a point had the
+  // whole view painted).
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData&) const override {
+    return vcl::TRect{};
+  }
   // A dragged point stays where it was moved to; a right press that hit nothing cancels
   // nothing later.
   void Cancel(TRuvoCustomImage& canvas, TMouseData& mouse) override;

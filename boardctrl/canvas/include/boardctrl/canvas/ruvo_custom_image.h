@@ -150,6 +150,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The current page's link point at a page point (none: nullptr) becomes hot and is answered;
   // found on the page, it needs no check that it is there.
   TRuvoLinkPoint* HotLinkPointAt(platform::gdiplus::PointF page);
+  // The client pixels a link point's picture covers (plain or hot); empty without a point.
+  vcl::TRect linkPointRect(const TRuvoLinkPoint* point) const;
   int PasteCount = 0;
   bool ShowMediaFrames = true;
   // The pen id of the last pen button-up, made current at the start of the next paint (-1:
@@ -382,8 +384,6 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   class TSpotlightHandler;
   void addCreateHandlers();
   void addSpotlightHandler();
-  // The client pixels a link point's picture covers (plain or hot); empty without a point.
-  vcl::TRect linkPointRect(const TRuvoLinkPoint* point) const;
   // Where the creation preview of the pen's shape or line tool lies, as its class bounds it
   // (empty: nothing shown; nullopt: not known, or the tool shows no such preview).
   std::optional<platform::gdiplus::RectF> previewBounds(const TMouseData& mouse);
