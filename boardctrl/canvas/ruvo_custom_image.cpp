@@ -231,19 +231,22 @@ void TRuvoCustomImage::forgetWhatLeftThePage() {
 }
 
 void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint16_t flags, int pageIndex) {
-  if (mouseDataList_->Current().Pressed && (flags & gcfSelection)) selectionChangedWhilePressed_ = true;
+  // The gesture making a content or selection change repaints where it shows.
+  const bool held =
+      contentRepaintHeld_ > 0 && sender == graphic_.get() && (flags == gcfContent || flags == gcfSelection);
+  if (mouseDataList_->Current().Pressed && (flags & gcfSelection) && !held) selectionChangedWhilePressed_ = true;
   if (flags != gcfViewOffset) forgetWhatLeftThePage();
   // A content change that knows where it lies repaints there alone.
   const std::optional<gp::RectF>& changed = graphic_->ChangedRect();
   const bool content = sender == graphic_.get() && flags == gcfContent;
-  if (mouseDataList_->Current().Pressed && !(content && contentRepaintHeld_ > 0)) {
+  if (mouseDataList_->Current().Pressed && !held) {
     if (content && changed)
       changedUnderPress_.part = vcl::UnionRect(changedUnderPress_.part, PageToClientRect(*changed));
     else
       changedUnderPress_.whole = true;
   }
-  if (content && contentRepaintHeld_ > 0) {
-    // The gesture making the change repaints where it lies.
+  if (held) {
+    // Repainted by the gesture.
   } else if (content && changed) {
     Invalidate(PageToClientRect(*changed));
   } else {

@@ -2,11 +2,16 @@
 // drag from an object moves it, a drag from empty page draws a rubber band; with a selection,
 // a press on a frame button groups, locks, opens the menu or the link, and a press on a handle
 // starts a stretch or a turn.
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/canvas/selection_repaint.h"
 #include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
@@ -91,18 +96,6 @@ void hoverSelection(TRuvoCustomImage& canvas, TMouseData& mouse) {
   canvas.SetCursor(cursor);
 }
 
-// The first move after a press in select mode: the click picks, and says what the drag does
-// (5 move, 1 rubber band, 0 nothing).
-void firstMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  const int next = canvas.Graphic()->ClickSelect(mouse.PointsState == 1, true);
-  canvas.ChangeCommandType(static_cast<std::uint8_t>(next));
-}
-
-void releaseClick(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  canvas.Graphic()->ClickSelect(mouse.PointsState == 1, false);
-  canvas.CancelCreating();
-}
-
 // The band between the first and the last point, in page units.
 gp::RectF bandOf(const TShapePointList& points) {
   const gp::PointF a = points.GetPointAt(0), b = points.LastPoint();
@@ -116,19 +109,6 @@ void bandMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
   const vcl::TRect before = canvas.PageToClientRect(bandOf(points));
   points.SetLastPoint({float(mouse.X), float(mouse.Y)});
   canvas.Invalidate(vcl::UnionRect(before, canvas.PageToClientRect(bandOf(points))));
-}
-
-void bandRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  TShapePointList& points = *mouse.Points();
-  if (points.Count() >= 2) {
-    points.SetLastPoint({float(mouse.X), float(mouse.Y)});
-    const gp::RectF band = bandOf(points);
-    if (band.Width > kBandMinimum || band.Height > kBandMinimum)
-      canvas.Graphic()->SelectInRect(mouse.Shift.Contains(vcl::ssCtrl), band);
-  }
-  canvas.CancelCreating();
-  canvas.Invalidate();
-  if (canvas.CanFocus()) canvas.SetFocus();
 }
 
 // Selecting (0): a left press hits the selection's handles first.
@@ -145,21 +125,67 @@ class TSelectHandler : public TInputHandler {
   }
 };
 
-// Pressed in select mode (2): the first move says what the drag does; a release clicks.
-class TSelectPressedHandler : public TInputHandler {
+// Where a pen's gesture changed the view at its release (client pixels; nullopt: all of it).
+class TReleasedRects {
  public:
-  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { firstMove(canvas, mouse); }
-  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override { releaseClick(canvas, mouse); }
+  std::optional<vcl::TRect>& of(const TMouseData& mouse) {
+    return rects_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+  }
+  const std::optional<vcl::TRect>& of(const TMouseData& mouse) const {
+    return rects_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+  }
+
+ private:
+  std::array<std::optional<vcl::TRect>, kMaxPenId + 1> rects_{};
 };
 
-// The rubber band (1), drawn over the cached page.
+// Both rectangles united when both are known.
+std::optional<vcl::TRect> unitedIfKnown(const std::optional<vcl::TRect>& a, const std::optional<vcl::TRect>& b) {
+  if (!a || !b) return std::nullopt;
+  return vcl::UnionRect(*a, *b);
+}
+
+// The rubber band (1), drawn over the cached page. The page cached at the press shows the
+// selection as it was then, also once the band's start cleared it: the release repaints where
+// that selection, the band and the new selection show.
 class TRubberBandHandler : public TInputHandler {
  public:
   // The band stands where the frames would; a board pen moving it is the pen a release
   // promoted from touch ends it for.
   TTraits Traits() const override { return {.selectionFrames = false, .movesNameReleasingPen = true}; }
+  // The band starts at the first move of a press on empty page (without Ctrl it clears the
+  // selection; the band's release repaints where it showed).
+  void Start(TRuvoCustomImage& canvas, TMouseData& mouse) {
+    TRuvoGraphic& document = *canvas.Graphic();
+    shownAtPress_.of(mouse) = SelectionShownRect(canvas, document.Selection());
+    ChangeUnrepainted(canvas, [&] { document.ClickSelect(mouse.PointsState == 1, true); });
+    canvas.ChangeCommandType(cmd::RubberBand);
+  }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { bandMove(canvas, mouse); }
-  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override { bandRelease(canvas, mouse); }
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    TRuvoGraphic& document = *canvas.Graphic();
+    TShapePointList& points = *mouse.Points();
+    vcl::TRect outline{};
+    if (points.Count() >= 2) {
+      outline = canvas.PageToClientRect(bandOf(points));
+      points.SetLastPoint({float(mouse.X), float(mouse.Y)});
+      outline = vcl::UnionRect(outline, canvas.PageToClientRect(bandOf(points)));
+      const gp::RectF band = bandOf(points);
+      if (band.Width > kBandMinimum || band.Height > kBandMinimum)
+        ChangeUnrepainted(canvas, [&] { document.SelectInRect(mouse.Shift.Contains(vcl::ssCtrl), band); });
+    }
+    const bool linkPointsHidden = EndToSelection(canvas);
+    const std::optional<vcl::TRect> now = SelectionShownRect(canvas, document.Selection());
+    // (A band that did not start here repaints the whole view.)
+    const std::optional<vcl::TRect> atPress = std::exchange(shownAtPress_.of(mouse), std::nullopt);
+    std::optional<vcl::TRect>& released = released_.of(mouse);
+    released = linkPointsHidden ? std::nullopt : unitedIfKnown(atPress, now);
+    if (released) released = vcl::UnionRect(*released, outline);
+    if (canvas.CanFocus()) canvas.SetFocus();
+  }
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const override {
+    return released_.of(mouse);
+  }
   // Cut short, the band selects nothing; as after a release, the view shows the selection
   // again.
   void Cancel(TRuvoCustomImage& canvas, TMouseData&) override { canvas.CancelCreating(); }
@@ -186,6 +212,42 @@ class TRubberBandHandler : public TInputHandler {
       DrawDragRect(scaled, graphics, false, 0, rect);
     }
   }
+
+ private:
+  TReleasedRects shownAtPress_, released_;
+};
+
+// Pressed in select mode (2): the first move says what the drag does (move the selection,
+// draw a rubber band or nothing); a release clicks, and repaints where the selection showed
+// before and shows after.
+class TSelectPressedHandler : public TInputHandler {
+ public:
+  explicit TSelectPressedHandler(TRubberBandHandler& band) : band_(band) {}
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    TRuvoGraphic& document = *canvas.Graphic();
+    // Empty page under the press: a rubber band.
+    if (document.HotIndex < 0) {
+      band_.Start(canvas, mouse);
+      return;
+    }
+    const int next = document.ClickSelect(mouse.PointsState == 1, true);
+    canvas.ChangeCommandType(static_cast<std::uint8_t>(next));
+  }
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    TRuvoGraphic& document = *canvas.Graphic();
+    const std::optional<vcl::TRect> before = SelectionShownRect(canvas, document.Selection());
+    ChangeUnrepainted(canvas, [&] { document.ClickSelect(mouse.PointsState == 1, false); });
+    const bool linkPointsHidden = EndToSelection(canvas);
+    const std::optional<vcl::TRect> after = SelectionShownRect(canvas, document.Selection());
+    released_.of(mouse) = linkPointsHidden ? std::nullopt : unitedIfKnown(before, after);
+  }
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const override {
+    return released_.of(mouse);
+  }
+
+ private:
+  TRubberBandHandler& band_;
+  TReleasedRects released_;
 };
 
 // With a selection (4): a left press hits the selection's handles, then the frame's.
@@ -214,8 +276,8 @@ bool SnapRequested(const TRuvoCustomImage& canvas, const TMouseData& mouse) {
 
 void InstallSelectCommands(TRuvoCustomImage& canvas) {
   canvas.AddInputHandler(std::make_unique<TSelectHandler>(), {cmd::Select});
-  canvas.AddInputHandler(std::make_unique<TSelectPressedHandler>(), {cmd::SelectPressed});
-  canvas.AddInputHandler(std::make_unique<TRubberBandHandler>(), {cmd::RubberBand});
+  TRubberBandHandler& band = canvas.AddInputHandler(std::make_unique<TRubberBandHandler>(), {cmd::RubberBand});
+  canvas.AddInputHandler(std::make_unique<TSelectPressedHandler>(band), {cmd::SelectPressed});
   canvas.AddInputHandler(std::make_unique<TSelectedHandler>(), {cmd::Selected});
 }
 

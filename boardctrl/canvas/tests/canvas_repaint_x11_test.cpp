@@ -311,7 +311,8 @@ struct Transform {
   enum Subject { Rectangle, RoundRectangle, Text, Picture } subject;
   // (The inner-operation handles are offered for the drag alone: the centre moves the content,
   // a corner zooms it. A link point is put on the right edge, with a line from it or without,
-  // and dragged with the link-point tool.)
+  // and dragged with the link-point tool. A band drawn or a click beside the object leaves
+  // nothing selected.)
   enum Grip {
     Edge,
     Inside,
@@ -321,7 +322,9 @@ struct Transform {
     InnerOpCentre,
     InnerOpCorner,
     LinkPoint,
-    LinkPointOfLine
+    LinkPointOfLine,
+    BandAside,
+    ClickAside
   } grip;
   int dx, dy;
 };
@@ -337,10 +340,13 @@ const Transform kTransforms[] = {
     {"ZoomContent", Transform::Rectangle, Transform::InnerOpCorner, 48, 36},
     {"MoveLinkPoint", Transform::Rectangle, Transform::LinkPoint, 40, 50},
     {"MoveLinkPointOfLine", Transform::Rectangle, Transform::LinkPointOfLine, 40, 50},
+    {"BandAside", Transform::Rectangle, Transform::BandAside, 120, 55},
+    {"ClickAside", Transform::Rectangle, Transform::ClickAside, 0, 0},
 };
 
 // Moving, stretching and turning a selection, dragging an object's adjust point, an
-// inner-operation handle or a link point: after every step and after the release the screen is what a paint of
+// inner-operation handle or a link point, a band or a click that changes the selection: after
+// every step and after the release the screen is what a paint of
 // the whole view shows (no outline, frame or handle left where it was), and the release
 // repaints where the selection was and is, not the whole view.
 TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAndRepaintsOnlyWhereItWasAndIs) {
@@ -387,6 +393,8 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       gp::PointF grip{60, 140};
       if (t.grip == Transform::Inside) grip = {130, 140};
       if (linkPoint) grip = {float(kLinkLine.left), float(kLinkLine.top)};
+      if (t.grip == Transform::BandAside) grip = {30, 230};
+      if (t.grip == Transform::ClickAside) grip = {330, 240};
       if (t.grip == Transform::StretchHandle) grip = frame.GetPointAt(TStretchRotatePoints::kStretchHandle);
       if (t.grip == Transform::RotateHandle) grip = frame.GetPointAt(TStretchRotatePoints::kRotateHandle);
       if (t.grip == Transform::AdjustPoint) {
@@ -402,7 +410,8 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
                                                                centre.Y + object.GetHeight() / 2};
         grip = {grip.X * factor, grip.Y * factor};
       }
-      if (t.grip != Transform::Edge && t.grip != Transform::Inside && !linkPoint)
+      const bool aside = t.grip == Transform::BandAside || t.grip == Transform::ClickAside;
+      if (t.grip != Transform::Edge && t.grip != Transform::Inside && !linkPoint && !aside)
         grip = {grip.X + canvas_->GetOffsetX(), grip.Y + canvas_->GetOffsetY()};
       const int x0 = kLeft + int(std::lround(grip.X)), y0 = kTop + int(std::lround(grip.Y));
       int step = 0;
@@ -413,15 +422,19 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         const gp::RectF b = object.Meta()->PaintPoints()->GetBounds(-1);
         const gp::RectF h = object.Meta()->AdjustPoints()->GetBounds(-1);
         return b.X != placed.X || b.Y != placed.Y || b.Width != placed.Width || object.GetDegree() != 0 ||
-               h.X != handles.X || linkAt().X != linkPlaced.X;
+               h.X != handles.X || linkAt().X != linkPlaced.X || canvas_->Graphic()->Selection().Count() != 1;
       };
-      screen_.drag(x0, y0, x0 + t.dx, y0 + t.dy, 4, 1, [&] {
-        if (changed()) {
-          EXPECT_TRUE(ShowsAsAWholePaint(Settled(), label + "-step" + std::to_string(step)));
-          SetProbeColour(kProbeHidden);
-        }
-        ++step;
-      });
+      if (t.grip == Transform::ClickAside) {
+        screen_.click(x0, y0);
+      } else {
+        screen_.drag(x0, y0, x0 + t.dx, y0 + t.dy, 4, 1, [&] {
+          if (changed()) {
+            EXPECT_TRUE(ShowsAsAWholePaint(Settled(), label + "-step" + std::to_string(step)));
+            SetProbeColour(kProbeHidden);
+          }
+          ++step;
+        });
+      }
       const Picture released = Settled();
       EXPECT_TRUE(changed()) << "the gesture changed nothing";
       EXPECT_GT(Inked(released), 100) << screen_.saveRoot(label + "-released");

@@ -108,8 +108,8 @@ class TInputHandler {
   static void DrawCachedPage(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics);
   static void DrawLayers(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics, std::uint32_t flags);
   static void DrawSelections(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics);
-  // A change of the document whose content changes repaint nothing: the handler repaints where
-  // it knows they lie.
+  // A change of the document whose content and selection changes repaint nothing: the handler
+  // repaints where it knows they show.
   static void ChangeUnrepainted(TRuvoCustomImage& canvas, const std::function<void()>& change);
   // Ends the gesture as CancelCreating does, without painting the view again for the tool it
   // goes back to: for a gesture whose tool shows the view as the selection's tools do. True
