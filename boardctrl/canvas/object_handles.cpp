@@ -131,8 +131,7 @@ void THandleDragHandler::adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse)
 void THandleDragHandler::adjustRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
-  TSelectContList& selection = document.Selection();
-  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, selection);
+  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, document.Selection());
   if (drag.container && drag.container->Meta()) {
     TBaseMeta& meta = *drag.container->Meta();
     if (auto* line = dynamic_cast<TBaseLineMeta*>(&meta))
@@ -144,12 +143,19 @@ void THandleDragHandler::adjustRelease(TRuvoCustomImage& canvas, TMouseData& mou
     drag.container->UpdateBounds();
   }
   finishRecord(document, drag);
+  releaseToSelection(canvas, mouse, before, false);
+}
+
+void THandleDragHandler::releaseToSelection(TRuvoCustomImage& canvas, TMouseData& mouse,
+                                            const std::optional<vcl::TRect>& before, bool contentChanged) {
   // Back to the selection's tool, which shows the view as the handles' does.
   const bool linkPointsHidden = EndToSelection(canvas);
   canvas.SetCursor(vcl::crDefault);
   canvas.SetHotLinkPoint(nullptr);
-  selection.UpdateFrame(TFrameRotation::Keep);
-  const std::optional<vcl::TRect> after = SelectionShownRect(canvas, selection);
+  TRuvoGraphic& document = *canvas.Graphic();
+  document.Selection().UpdateFrame(TFrameRotation::Keep);
+  if (contentChanged) ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
+  const std::optional<vcl::TRect> after = SelectionShownRect(canvas, document.Selection());
   std::optional<vcl::TRect>& released = releasedOf(mouse);
   if (before && after && !linkPointsHidden && !OthersFollowSelection(canvas))
     released = vcl::UnionRect(*before, *after);
@@ -197,25 +203,13 @@ void THandleDragHandler::innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse
 void THandleDragHandler::innerOpRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
-  TSelectContList& selection = document.Selection();
-  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, selection);
+  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, document.Selection());
   if (innerOpContainer_) innerOpContainer_->InnerOpMouseUp();
   const bool changed = drag.container != nullptr;
   finishRecord(document, drag);
   innerOpContainer_ = nullptr;
   innerOpCode_ = -1;
-  // Back to the selection's tool, which shows the view as the handles' does.
-  const bool linkPointsHidden = EndToSelection(canvas);
-  canvas.SetCursor(vcl::crDefault);
-  canvas.SetHotLinkPoint(nullptr);
-  selection.UpdateFrame(TFrameRotation::Keep);
-  if (changed) ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
-  const std::optional<vcl::TRect> after = SelectionShownRect(canvas, selection);
-  std::optional<vcl::TRect>& released = releasedOf(mouse);
-  if (before && after && !linkPointsHidden && !OthersFollowSelection(canvas))
-    released = vcl::UnionRect(*before, *after);
-  else
-    canvas.Invalidate();
+  releaseToSelection(canvas, mouse, before, changed);
 }
 
 // The document changed: a drag whose container left the page (deleted, cut, undone) drops it;

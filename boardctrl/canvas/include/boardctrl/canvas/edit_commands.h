@@ -73,6 +73,10 @@ class THandleDragHandler : public TInputHandler {
   void innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse);
   void innerOpRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
   void endInnerOp(TRuvoCustomImage& canvas);
+  // Back to the selection's tool once a handle's drag ended (its content change raised when
+  // told): the release repaints where the selection showed before it and shows now.
+  void releaseToSelection(TRuvoCustomImage& canvas, TMouseData& mouse, const std::optional<vcl::TRect>& before,
+                          bool contentChanged);
   std::optional<vcl::TRect>& releasedOf(const TMouseData& mouse);
 
   TContainer* innerOpContainer_ = nullptr;
