@@ -6,6 +6,7 @@
 #include "base/image_ex.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/model/board_clipboard.h"
+#include "boardctrl/model/document_paths.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/win/clipboard.h"
@@ -45,7 +46,11 @@ void TRuvoGraphic::CopySelection() {
     // The picture is for other programs; the board's own format below is what matters.
   }
   std::stringstream stream;
-  selection.SaveToStream(stream, zorv::TBaseFlavour::Annotation);
+  {
+    // File names go whole: a paste into a document in another folder reads them as they are.
+    const TDocumentFileScope wholeNames("");
+    selection.SaveToStream(stream, zorv::TBaseFlavour::Annotation);
+  }
   TRuvoMetaClipboard::AddData(stream);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/testing/test_metas.h"
 #include "document_fixture.h"
+#include "platform/core_testing/test_folder.h"
 #include "platform/gdiplus/image.h"
 #include "platform/win/clipboard.h"
 
@@ -88,6 +90,31 @@ TEST_F(CopySelection, PutsThePictureAndTheBoardFormatWhichReadsBackAsTheSameCont
   Doc().ClearSelection();
   Doc().CopySelection();
   EXPECT_EQ(win::GetClipboardSequenceNumber(), sequence);
+}
+
+// Copied from a board whose document lies in one folder, pasted where another board names a
+// document in another folder: a linked file is still the same file.
+TEST_F(CopySelection, ALinkedFileNameIsCopiedWhole) {
+  platform::testing::TestFolder folder{"copied_links"};
+  const std::filesystem::path sheet = folder.path() / "mine" / "sheet.pdf";
+  DesignData().DocFileName = (folder.path() / "mine" / "lesson.rvg").string();
+  std::filesystem::create_directories(folder.path() / "mine");
+  std::filesystem::create_directories(folder.path() / "other");
+  TContainer& link = Box(10, 10);
+  link.Prop()->UrlType = annotation::cutFileName;
+  link.Prop()->UrlValueFileName = sheet.string();
+  Select({&link});
+  Doc().CopySelection();
+  EXPECT_EQ(link.Prop()->UrlValueFileName, sheet.string());
+
+  testing::TNamedBoard other(folder.path() / "other" / "other.rvg");
+  other.pens.Activate();
+  std::stringstream stream;
+  TRuvoMetaClipboard::GetData(stream);
+  TContainerList pasted;
+  pasted.LoadFromStream(stream);
+  ASSERT_EQ(pasted.Count(), 1);
+  EXPECT_EQ(pasted.GetCont(0)->Prop()->UrlValueFileName, sheet.string());
 }
 
 TEST_F(CopySelection, TheClipboardIsClosedAgainWhenTheCopyFails) {

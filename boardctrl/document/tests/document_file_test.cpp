@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <istream>
-#include <optional>
 #include <regex>
 #include <sstream>
 #include <streambuf>
@@ -21,9 +20,7 @@
 #include "base/image_ex_gather.h"
 #include "base/sys_fn.h"
 #include "boardctrl/testing/test_metas.h"
-#include "boardctrl/model/board_host.h"
 #include "boardctrl/model/load_limits.h"
-#include "boardctrl/model/pen_states.h"
 #include "document_fixture.h"
 #include "platform/core_testing/file_size_limit.h"
 #include "platform/core_testing/test_folder.h"
@@ -46,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace gp = platform::gdiplus;
 using testing::DocumentTest;
+using testing::TNamedBoard;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -241,15 +239,6 @@ TEST_F(DocumentFile, ADocumentIsReadFromItsOwnStartInsideALongerStream) {
   EXPECT_EQ(again.CurrentConts()->Count(), 1);
   EXPECT_EQ(static_cast<std::int64_t>(out.tellg()), 6 + 24 + le64(bytes, 0));
 }
-
-// A board of the test's own: its pens, whose current design data names its document's file.
-class TNamedBoard : public TBoardHost {
- public:
-  explicit TNamedBoard(const fs::path& docFile) { pens.Designs().Current().DocFileName = docFile.string(); }
-  TPenStates& Pens() override { return pens; }
-  void RepaintPageRect(const std::optional<gp::RectF>&) override {}
-  TPenStates pens;
-};
 
 // The linked file name a document's XML stores; empty when it stores none.
 std::string storedLinkName(const std::string& xml) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,9 +14,11 @@
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/document/page_reundo.h"
 #include "boardctrl/document/ruvo_graphic.h"
+#include "boardctrl/model/board_host.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/testing/board_harness.h"
 #include "platform/virtual_clock.h"
 
@@ -37,6 +41,18 @@ class TReUndoChainTestSeam {
 }  // namespace boardctrl
 
 namespace boardctrl::testing {
+
+// A board of the test's own (another canvas): its pens, whose current design data names its
+// document's file.
+class TNamedBoard : public TBoardHost {
+ public:
+  explicit TNamedBoard(const std::filesystem::path& docFile) {
+    pens.Designs().Current().DocFileName = docFile.string();
+  }
+  TPenStates& Pens() override { return pens; }
+  void RepaintPageRect(const std::optional<platform::gdiplus::RectF>&) override {}
+  TPenStates pens;
+};
 
 class DocumentTest : public BoardTest {
  public:

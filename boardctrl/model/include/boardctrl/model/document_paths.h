@@ -11,7 +11,8 @@ namespace boardctrl {
 
 // Names the file of the document being read or written for the time of the read or write, so
 // that its names follow its own folder and not that of whichever board took the last input.
-// The innermost scope counts; main thread only.
+// The innermost scope counts; an empty name writes names as they are (a copy for the
+// clipboard) and reads relative ones against the current folder. Main thread only.
 class TDocumentFileScope {
  public:
   explicit TDocumentFileScope(std::string docFileName);
