@@ -414,13 +414,15 @@ void TRuvoCustomImage::EraseAlongStroke() {
   zorv::TZorvPointFList segment;
   if (points.Count() >= 2) segment.AddPoint(points.GetPointAt(points.Count() - 2));
   segment.AddPoint(points.LastPoint());
-  const gp::RectF rect = segment.Count() >= 2
-                             ? TBasePenEraserMeta::StrokeBounds(segment, eraserPen.GetGPPen())
-                             : gp::RectF{segment.LastPoint().X - eraserPen.GetWidth() / 2,
-                                         segment.LastPoint().Y - eraserPen.GetWidth() / 2, eraserPen.GetWidth(),
-                                         eraserPen.GetWidth()};
+  // The pixels it erases, widened once for all the strokes under it: where the view changes
+  // (their cells, which may reach half a unit past the widened segment), and, half a unit
+  // more, a box that holds the widened segment, for the strokes it meets.
+  gp::RectF erased;
+  eraserSegments_.Pixels(segment.GetPointArray(), eraserPen.GetWidth(), erased);
   TContainerList& targets = *graphic_->EraseTargets();
   targets.Clear();
+  if (!(erased.Width > 0 && erased.Height > 0)) return;  // a width that erases nothing
+  const gp::RectF rect{erased.X - 0.5f, erased.Y - 0.5f, erased.Width + 1, erased.Height + 1};
   TContainerList& page = *graphic_->CurrentConts();
   for (int i = 0; i < page.Count(); ++i) {
     TContainer* container = page.GetCont(i);
@@ -432,7 +434,7 @@ void TRuvoCustomImage::EraseAlongStroke() {
     meta.AddTempEraseStroke(segment, emPen, eraserPen.GetWidth(), &eraserSegments_);
     NameCont(targets, container);
   }
-  graphic_->DoChange(gcfContent, rect);
+  graphic_->DoChange(gcfContent, erased);
 }
 
 void TRuvoCustomImage::dropTempErase(TMouseData& mouse) {

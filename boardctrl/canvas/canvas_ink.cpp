@@ -251,27 +251,44 @@ void TRuvoCustomImage::DrawColorPenStroke() {
 
 namespace {
 
-// The ring's ellipse of diameter `a` centred on the client point, inverted on the canvas.
-void invertRing(vcl::TCanvas& canvas, int x, int y, int a) {
-  const vcl::TPen pen = canvas.Pen;
-  const vcl::TBrush brush = canvas.Brush;
+// The pixels the canvas's ellipse of diameter `a` (pen 1 wide, inverted) covers, from the
+// corner of its box: drawn once on a scratch bitmap, so each move inverts exactly what the
+// canvas would without a mask bitmap and a graphics of its own.
+std::vector<vcl::TPoint> ringOffsets(int a) {
+  constexpr int kMargin = 4;  // the figure's reach past its box, and more
+  gp::Bitmap scratch(a + 2 * kMargin, a + 2 * kMargin);
+  vcl::TCanvas canvas([&scratch] { return &scratch; }, vcl::TCanvas::Clip{}, [] { return vcl::TPoint{0, 0}; });
   canvas.Pen.Mode = vcl::pmNot;
   canvas.Pen.Width = 1;
   canvas.Pen.Style = vcl::psSolid;
   canvas.Brush.Style = vcl::bsClear;
-  const int left = x - a / 2, top = y - a / 2;
-  canvas.Ellipse(left, top, left + a, top + a);
-  canvas.Pen = pen;
-  canvas.Brush = brush;
+  canvas.Ellipse(kMargin, kMargin, kMargin + a, kMargin + a);
+  std::vector<vcl::TPoint> offsets;
+  const gp::BitmapLock pixels = scratch.lockBits(gp::Bitmap::LockRead);
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x)
+      if (pixels.at(x, y) != 0) offsets.push_back({x - kMargin, y - kMargin});
+  return offsets;
 }
 
 }  // namespace
 
-vcl::TCanvas& TRuvoCustomImage::ringCanvas() {
-  if (!ringCanvas_)
-    ringCanvas_ = std::make_unique<vcl::TCanvas>([this] { return SurfaceBitmap(eraserRing_.Bounds()); }, vcl::TCanvas::Clip{},
-                                                 [this] { return SurfaceOrigin(); });
-  return *ringCanvas_;
+void TRuvoCustomImage::invertEraserRing(int x, int y, int diameter) {
+  if (diameter <= 0) return;  // the canvas draws no ellipse without a size
+  if (ringPixels_.diameter != diameter) {
+    ringPixels_.offsets = ringOffsets(diameter);
+    ringPixels_.diameter = diameter;
+  }
+  gp::Bitmap* surface = SurfaceBitmap(eraserRing_.Bounds());
+  if (!surface || surface->isEmpty()) return;
+  const vcl::TPoint origin = SurfaceOrigin();
+  const int left = x - diameter / 2 - origin.X, top = y - diameter / 2 - origin.Y;
+  const int width = surface->width(), height = surface->height();
+  // Pixel by pixel: a lock would convert the whole bitmap for a ring's few pixels.
+  for (const vcl::TPoint offset : ringPixels_.offsets) {
+    const int px = left + offset.X, py = top + offset.Y;
+    if (px >= 0 && px < width && py >= 0 && py < height) surface->setPixel(px, py, surface->pixel(px, py) ^ 0x00FFFFFFu);
+  }
 }
 
 void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
@@ -280,13 +297,13 @@ void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
   ring.diameter = static_cast<int>(zorv::RoundHalfEven(zorv::Extended(ring.size) * GetZoomer().Factor()));
   ring.x = clientX;
   ring.y = clientY;
-  invertRing(ringCanvas(), clientX, clientY, ring.diameter);
+  invertEraserRing(clientX, clientY, ring.diameter);
   ring.shown = true;
 }
 
 void TRuvoCustomImage::HideEraserRing() {
   if (!eraserRing_.shown) return;
-  invertRing(ringCanvas(), eraserRing_.x, eraserRing_.y, eraserRing_.diameter);
+  invertEraserRing(eraserRing_.x, eraserRing_.y, eraserRing_.diameter);
   eraserRing_.shown = false;
 }
 

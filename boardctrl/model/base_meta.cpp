@@ -257,7 +257,7 @@ bool TBaseMeta::Paint(gp::Graphics& graphics, bool outlineOnly, std::uint32_t fl
   if (const std::optional<gp::RectF> drawn = DrawnBounds()) {
     const gp::RectF part = graphics.visibleClipBounds();
     if (drawn->X > part.X + part.Width || part.X > drawn->X + drawn->Width || drawn->Y > part.Y + part.Height ||
-        part.Y > drawn->Y + drawn->Height)
+        part.Y > drawn->Y + drawn->Height || !MayDrawIn(part))
       return true;
   }
   const gp::Region* erased = excludePoints_->Count() > 0 ? ErasedAreaMeetingClip(graphics) : nullptr;

@@ -333,6 +333,24 @@ std::optional<gp::RectF> TBasePenPathMeta::PenPathDrawnBounds() const {
   return GrowRect({box.left, box.top, box.right - box.left, box.bottom - box.top}, *reach);
 }
 
+bool TBasePenPathMeta::PenPathDrawnIn(const gp::RectF& area) const {
+  if (GetShowScaleValue()) return true;
+  const std::optional<float> reach = PenOutlineReach(penEx_->GetGPPen());
+  if (!reach) return true;
+  const std::vector<gp::PathFigure>& figures = flatFigures();
+  const TFlatBox& box = figuresBox_;
+  if (!boxesMeet({box.left, box.top}, {box.right, box.bottom}, area, *reach)) return false;
+  for (const gp::PathFigure& figure : figures) {
+    const std::vector<gp::PointF>& points = figure.points;
+    const std::size_t n = points.size();
+    if (n == 1 && boxesMeet(points[0], points[0], area, *reach)) return true;
+    const std::size_t segments = n < 2 ? 0 : figure.closed ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i)
+      if (boxesMeet(points[i], points[(i + 1) % n], area, *reach)) return true;
+  }
+  return false;
+}
+
 bool TBasePenPathMeta::PathPointWithin(const gp::RectF& area) const {
   constexpr float kMargin = 0.05f;  // the widened point overlaps the area by a clear width
   const float left = area.X + kMargin, top = area.Y + kMargin;
@@ -347,9 +365,64 @@ bool TBasePenPathMeta::PathPointWithin(const gp::RectF& area) const {
   return false;
 }
 
+namespace {
+
+// The runs of consecutive segments of `path` whose boxes come within `reach` of `area`: within
+// the area they draw with a solid pen what the whole path draws, as a run is cut only where the
+// path lies farther than the reach from it (the cut's cap, like the join it replaces, cannot
+// reach in). Nullopt when they cannot stand for the path (curves, closed figures), when
+// nothing is left out, and when only axis-aligned segments are left of a path with others
+// (cairo would fill them as boxes, a few levels off its polygons' antialiasing).
+std::optional<gp::Path> runsNear(const gp::Path& path, const gp::RectF& area, float reach) {
+  const gp::PathData data = path.data();
+  const std::vector<gp::PointF>& points = data.points;
+  const std::vector<std::uint8_t>& types = data.types;
+  constexpr std::uint8_t kKind = 0x07, kLine = 1, kClosed = 0x80;
+  for (std::size_t i = 0; i < types.size(); ++i)
+    if ((types[i] & kClosed) || (i > 0 && (types[i] & kKind) != kLine && (types[i] & kKind) != 0)) return std::nullopt;
+  gp::Path near;
+  std::vector<gp::PointF> run;
+  bool leftOut = false, slanted = false, slantedKept = false;
+  const auto flush = [&] {
+    if (run.size() >= 2) {
+      near.startFigure();
+      near.addLines(run);
+    }
+    run.clear();
+  };
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const gp::PointF a = points[i - 1], b = points[i];
+    const bool slant = a.X != b.X && a.Y != b.Y;
+    slanted = slanted || slant;
+    if ((types[i] & kKind) != kLine) {
+      flush();  // a new figure starts at b
+      continue;
+    }
+    if (!boxesMeet(a, b, area, reach)) {
+      leftOut = true;
+      flush();
+      continue;
+    }
+    slantedKept = slantedKept || slant;
+    if (run.empty()) run.push_back(a);
+    run.push_back(b);
+  }
+  flush();
+  if (!leftOut || slanted != slantedKept) return std::nullopt;
+  return near;
+}
+
+}  // namespace
+
 void TBasePenPathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   TBasePathMeta::Draw(graphics, flags);
-  graphics.drawPath(penEx_->GetGPPen(), CachedPath());
+  const gp::Pen pen = penEx_->GetGPPen();
+  // A paint of a part (an eraser's move) strokes only the runs of a long path near it.
+  std::optional<gp::Path> near;
+  if (pen.dashStyle() == gp::DashStyleSolid)
+    if (const std::optional<float> reach = PenOutlineReach(pen))
+      near = runsNear(CachedPath(), graphics.visibleClipBounds(), *reach);
+  graphics.drawPath(pen, near ? *near : CachedPath());
 }
 
 void TBasePenPathMeta::GetHitRegion(gp::Region& region, bool includeFill) {

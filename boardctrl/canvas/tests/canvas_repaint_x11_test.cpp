@@ -6,6 +6,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/horz_vert_line_meta.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/link_points.h"
@@ -502,6 +504,92 @@ TEST_F(CanvasRepaintX11, AMovedSelectionLeavesNoTraceOfItsOldPlace) {
   EXPECT_FLOAT_EQ(now.Y - placed.Y, 30);
   EXPECT_GT(Inked(released), 100);
   EXPECT_TRUE(ShowsAsAWholePaint(released, "moved"));
+}
+
+// A long stroke whose path passes near an eraser's moves many times: the pen's width and ends,
+// opaque or translucent.
+struct LongStroke {
+  const char* name;
+  const TMetaClass& (*cls)();
+  float width;
+  std::int32_t caps;
+};
+
+const LongStroke kLongStrokes[] = {
+    {"Pen", &TNormalPenMeta::MetaClassInfo, 9, 0},
+    {"PenWithRoundEnds", &TNormalPenMeta::MetaClassInfo, 5, 2},
+    {"Highlighter", &THighlightPenMeta::MetaClassInfo, 16, 0},
+};
+
+// A stroke eraser moving where a long zigzag stroke passes in and out of each move's part: after
+// every move, with the pen still down, the screen is what a paint of the whole view shows (a
+// part draws only the stroke's segments near it), and so after the release. At zoom 1: zoomed
+// by a fraction, a stroke with an erased area is drawn through a clip off the pixel grid, which
+// lays all its smoothed edges a level apart from those of its paint before the erasing.
+TEST_F(CanvasRepaintX11, AnEraserMoveRepaintsALongStrokeThroughItsPartAsAWholePaintDoes) {
+  for (const View& view : {kViews[0]}) {
+    for (const LongStroke& stroke : kLongStrokes) {
+      const std::string label = std::string(view.name) + "-" + stroke.name;
+      SCOPED_TRACE(label);
+      StartOver(view.zoomRate, view.offsetX, view.offsetY);
+      UseTool(stroke.cls(), stroke.width, kInkRef, stroke.caps);
+      screen_.moveTo(kLeft + 50, kTop + 70);
+      screen_.press();
+      for (int i = 1; i <= 24; ++i) screen_.moveTo(kLeft + 50 + i * 9, kTop + (i % 2 ? 250 : 70));
+      screen_.release();
+      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      // (Shown whole first: the stroke's own release repaint is not what is tested here.)
+      const int inked = Inked(RepaintedWhole());
+      UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+      screen_.moveTo(kLeft + 60, kTop + 150);
+      screen_.press();
+      for (int step = 1; step <= 6; ++step) {
+        screen_.moveTo(kLeft + 60 + step * 30, kTop + 150 + (step % 2) * 12);
+        EXPECT_TRUE(MatchesAWholePaint(Settled(), label + "-move-" + std::to_string(step)));
+      }
+      screen_.release();
+      const Picture left = Settled();
+      EXPECT_LT(Inked(left), inked) << "the eraser erased ink";
+      EXPECT_TRUE(MatchesAWholePaint(left, label + "-erased"));
+    }
+  }
+}
+
+// Pressed, the stroke eraser shows its ring: the pixels of a circle about the press point
+// inverted, the rest of the view as a whole paint shows it; after the release nothing of it
+// is left.
+TEST_F(CanvasRepaintX11, AStrokeEraserShowsItsRingInvertedAtThePress) {
+  for (const View& view : kViews) {
+    SCOPED_TRACE(view.name);
+    StartOver(view.zoomRate, view.offsetX, view.offsetY);
+    UseTool(TNormalPenMeta::MetaClassInfo(), 12);
+    screen_.drag(kLeft + 60, kTop + 150, kLeft + 260, kTop + 150, 6);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    const Picture whole = Settled();
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    constexpr int kX = kLeft + 160, kY = kTop + 150;
+    screen_.moveTo(kX, kY);
+    screen_.press();
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->EraserRingShown(); }));
+    const Picture pressed = Settled();
+    int ring = 0, notInverted = 0;
+    double nearest = 1e9, farthest = 0;
+    for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
+      for (int x = kCanvas.left; x < kCanvas.right; ++x) {
+        if (pressed.at(x, y) == whole.at(x, y)) continue;
+        ++ring;
+        notInverted += (pressed.at(x, y) ^ whole.at(x, y)) != 0xFFFFFFu;
+        const double d = std::hypot(x + 0.5 - kX, y + 0.5 - kY);
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+      }
+    EXPECT_EQ(notInverted, 0) << screen_.saveRoot("ring-" + std::string(view.name));
+    EXPECT_GT(nearest, 10) << "a ring, not a disc";
+    EXPECT_LT(farthest - nearest, 3) << "one circle";
+    EXPECT_GT(ring, 2 * 3.14 * nearest * 0.8) << "all round";
+    screen_.release();
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(view.name) + "-ring-released"));
+  }
 }
 
 }  // namespace

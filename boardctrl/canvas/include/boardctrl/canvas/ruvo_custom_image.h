@@ -453,9 +453,14 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   } eraserRing_;
   // The pen eraser's newest segment widened once for all the strokes under it.
   TEraserSegmentCache eraserSegments_;
-  // Draws the ring on the control's bitmap, sending only the ring's pixels again.
-  std::unique_ptr<vcl::TCanvas> ringCanvas_;
-  vcl::TCanvas& ringCanvas();
+  // The pixels of a ring of `diameter` from its box's corner (x - diameter / 2, y - diameter / 2),
+  // drawn once per size: each move inverts them on the control's bitmap, sending only the
+  // ring's box again.
+  struct TRingPixels {
+    int diameter = -1;
+    std::vector<vcl::TPoint> offsets;
+  } ringPixels_;
+  void invertEraserRing(int x, int y, int diameter);
   // Multi-pen mode is going off (the multi-pen list's switch-off callback).
   void multiPenModeGoingOff(platform::TObject* sender, int penId);
   // The pen, when pressed, ends what it does as its release would.

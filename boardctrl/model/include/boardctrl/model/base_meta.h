@@ -161,6 +161,9 @@ class TBaseMeta : public zorv::TXmlPersistent {
   // Where the page's pixels can change when the meta joins or leaves a page (own unturned
   // frame, pen and antialiasing included), when the meta can tell; nullopt here: anywhere.
   virtual std::optional<platform::gdiplus::RectF> DrawnBounds() const { return std::nullopt; }
+  // Whether the meta's pixels can change within `part` (own frame) where its DrawnBounds meet
+  // it, told more finely when the meta can (a curled stroke misses most of its box); true here.
+  virtual bool MayDrawIn(const platform::gdiplus::RectF& /*part*/) const { return true; }
   // Scaling perpendicular to two reference lines; see base_meta.cpp.
   virtual void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
                     bool backup);

@@ -155,6 +155,9 @@ class TBasePenPathMeta : public TBasePathMeta {
   // The path's bounds grown by the pen's reach (nullopt for custom caps and with the scale
   // value shown): what the pen path branch's Draw can touch.
   std::optional<platform::gdiplus::RectF> PenPathDrawnBounds() const;
+  // Whether a segment of the flattened path comes within the pen's reach of `area` (true
+  // where PenPathDrawnBounds cannot tell).
+  bool PenPathDrawnIn(const platform::gdiplus::RectF& area) const;
   // Whether a point of the flattened path lies inside `area` by more than Clipper's grid.
   bool PathPointWithin(const platform::gdiplus::RectF& area) const;
 

@@ -56,6 +56,8 @@ class TNormalPenMeta : public TBasePenPathMeta {
   bool IsPenStrokeMeta() const override { return true; }
   // The pen path's: the stroke drawn with its pen.
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
+  // Near a segment of its path.
+  bool MayDrawIn(const platform::gdiplus::RectF& part) const override { return PenPathDrawnIn(part); }
   // A point of its path (which its pen region holds).
   bool HitAreaPointWithin(const platform::gdiplus::RectF& area) const override { return PathPointWithin(area); }
   // A pen stroke's hit area is its pen region alone (fill or not): built of the segments near
@@ -172,6 +174,8 @@ class TAirBrushPenMeta : public TNormalPenMeta {
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The sprays' dots (not the pen path).
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
+  // Its dots are not its path's: the bounds alone tell.
+  bool MayDrawIn(const platform::gdiplus::RectF& /*part*/) const override { return true; }
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;
   // The pen stroke's, then a copy of the pen id's sprays in progress.
