@@ -195,7 +195,7 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
     makePenCurrent(penId);
     if (msg == win::WM_LBUTTONUP) input_.pendingPenId = penId;
     const TInputHandler& gesture = InputHandlerOf(commandType_);
-    if (msg == win::WM_MOUSEMOVE && gesture.Traits().movesNameReleasingPen) input_.pendingPenId = penId;
+    if (msg == win::WM_MOUSEMOVE && gesture.Traits().movesSetPendingPen) input_.pendingPenId = penId;
     if (msg == win::WM_RBUTTONUP) return gesture.TakesRightRelease(*this, penId);
     return true;
   }

@@ -150,9 +150,9 @@ std::optional<vcl::TRect> unitedIfKnown(const std::optional<vcl::TRect>& a, cons
 // that selection, the band and the new selection show.
 class TRubberBandHandler : public TInputHandler {
  public:
-  // The band stands where the frames would; a board pen moving it is the pen a release
-  // promoted from touch ends it for.
-  TTraits Traits() const override { return {.selectionFrames = false, .movesNameReleasingPen = true}; }
+  // The band stands where the frames would; a board pen moving it is the pen the next paint
+  // makes current.
+  TTraits Traits() const override { return {.selectionFrames = false, .movesSetPendingPen = true}; }
   // The band starts at the first move of a press on empty page (without Ctrl it clears the
   // selection; the band's release repaints where it showed).
   void Start(TRuvoCustomImage& canvas, TMouseData& mouse) {

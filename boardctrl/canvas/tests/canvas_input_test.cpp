@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "boardctrl/canvas/touch_utils.h"
 #include "boardctrl/foundation/multi_pen_list.h"
@@ -13,6 +15,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/page_spotlight.h"
+#include "boardctrl/model/pen_metas.h"
 #include "boardctrl/testing/canvas_fixture.h"
 #include "platform/win/touch.h"
 
@@ -134,6 +137,37 @@ TEST_F(BoardCanvasInput, ThePenThatLiftedLastIsMadeCurrentAtTheNextPaint) {
   Paint();
   EXPECT_EQ(CurrentPen(), 4);
   EXPECT_EQ(Canvas().PendingPenId(), -1);
+}
+
+TEST_F(BoardCanvasInput, ABoardPensMoveMakesItTheNextPaintsPenOnlyWhileARubberBandIsDrawn) {
+  GetMultiPenList().SetEnabled(true);
+  const struct {
+    const char* what;
+    std::uint8_t type;
+    int pending;
+  } rows[] = {{"a rubber band", cmd::RubberBand, 6}, {"selecting", cmd::Select, -1}, {"creating", cmd::Create, -1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Canvas().ChangeCommandType(row.type);
+    Move(20, 20, 6);
+    EXPECT_EQ(Canvas().PendingPenId(), row.pending);
+    Paint();  // takes the pending pen
+  }
+}
+
+TEST_F(BoardCanvasInput, ABoardPensRightReleaseWhileCreatingGoesNoFurtherWhenThePenHasNothingToCreate) {
+  GetMultiPenList().SetEnabled(true);
+  TRuvoDesignDataList& designs = Canvas().PenStates().Designs();
+  ASSERT_NE(designs.FindByPenId(3), nullptr);
+  ASSERT_NE(designs.FindByPenId(4), nullptr);
+  designs.FindByPenId(3)->InsertTemplate()->MetaClass = &TNormalPenMeta::MetaClassInfo();
+  designs.FindByPenId(4)->InsertTemplate()->MetaClass = nullptr;
+  Canvas().ChangeCommandType(cmd::Create);
+  for (const int pen : {3, 4}) {
+    Press(10, 10, pen, vcl::mbRight);
+    Release(10, 10, pen, vcl::mbRight);
+  }
+  EXPECT_EQ(Actions(), std::vector<std::string>{"release 3 pen 3 at 10,10"}) << ::testing::PrintToString(Actions());
 }
 
 TEST_F(BoardCanvasInput, ADoubleClickPressesOnlyWhileCreating) {

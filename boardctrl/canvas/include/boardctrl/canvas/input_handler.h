@@ -52,9 +52,9 @@ class TInputHandler {
     // The gesture changes objects live and records them at its release: an undo in the middle
     // ends it as its release would first, so the undo takes back what it showed.
     bool endsBeforeUndo = false;
-    // A board pen's move makes it the pen that a left release promoted from touch acts for,
-    // as the pen's own left release does (the rubber band's moves).
-    bool movesNameReleasingPen = false;
+    // A board pen's move makes it the pending pen, as its left release does: current again at
+    // the next paint and for a left release promoted from touch (the rubber band's moves).
+    bool movesSetPendingPen = false;
   };
 
   virtual ~TInputHandler() = default;
