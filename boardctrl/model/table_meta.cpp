@@ -549,6 +549,18 @@ void TTableMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   DrawCellTexts(graphics);
 }
 
+std::optional<gp::RectF> TTableMeta::DrawnBounds() const {
+  std::optional<gp::RectF> drawn = TBaseShapePathMeta::DrawnBounds();
+  if (!drawn) return drawn;
+  const TCellRecord& cells = *cellContent_;
+  const int count = std::min(cells.Count(), PaintPoints()->Count());
+  for (int i = 0; i < count; ++i) {
+    const TCellRec& cell = *cells.GetCell(i);
+    if (IsCell(i) && !cell.Text.empty()) drawn = UniteRects(*drawn, GrowRect(cell.CellRect, kCellLineHeight));
+  }
+  return drawn;
+}
+
 void TTableMeta::DrawCellTexts(gp::Graphics& graphics) {
   const zorv::TZorvFontEx font;
   const gp::Brush& textBrush = font.Brush()->GetGPBrush();

@@ -41,6 +41,9 @@ bool CellEditor::UpdateCaret(TContainer& table) {
 void CellEditor::Repaint(TContainer& table) {
   gp::Bitmap bitmap(1, 1);
   gp::Graphics graphics(bitmap);
+  // The pixel shows the table's corner: a paint apart from a table leaves it undrawn.
+  const auto& box = table.BoundsQuad().GetBounds();
+  graphics.translateTransform(-box.GetX(), -box.GetY());
   table.Draw(graphics, false, kPaintDraw);
 }
 

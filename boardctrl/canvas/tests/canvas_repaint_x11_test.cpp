@@ -33,6 +33,7 @@
 #include "boardctrl/model/rect_metas.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/model/selection_frame.h"
+#include "boardctrl/model/table_meta.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/model/triangle_metas.h"
 #include "platform/gdiplus/graphics.h"
@@ -209,6 +210,14 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     picture.EnsureBounds();
   }
 
+  // A table over the client rectangle with a word in each cell.
+  void PlaceTable(const Rect& client) {
+    TContainer& table = Place(TTableMeta::MetaClassInfo(), client, 2);
+    table.EnsureBounds();
+    TCellRecord& cells = *static_cast<TTableMeta&>(*table.Meta()).CellContent();
+    for (int i = 0; i < cells.Count(); ++i) cells.GetCell(i)->Text = "Wow";
+  }
+
   TRuvoImage* canvas_ = nullptr;
 };
 
@@ -310,7 +319,7 @@ const View kViews[] = {{"Zoom100", 100, 0, 0}, {"Zoom150Panned", 150, -47.5f, -6
 // drags (client pixels).
 struct Transform {
   const char* name;
-  enum Subject { Rectangle, RoundRectangle, Text, Picture } subject;
+  enum Subject { Rectangle, RoundRectangle, Text, Picture, Table } subject;
   // (The inner-operation handles are offered for the drag alone: the centre moves the content,
   // a corner zooms it. A link point is put on the right edge, with a line from it or without,
   // and dragged with the link-point tool. A band drawn or a click beside the object leaves
@@ -337,6 +346,7 @@ const Transform kTransforms[] = {
     {"Turn", Transform::Rectangle, Transform::RotateHandle, 70, 40},
     {"MoveText", Transform::Text, Transform::Inside, 50, 30},
     {"TurnPicture", Transform::Picture, Transform::RotateHandle, 70, 40},
+    {"StretchTable", Transform::Table, Transform::StretchHandle, 40, 30},
     {"RoundCorners", Transform::RoundRectangle, Transform::AdjustPoint, -16, 0},
     {"MoveContent", Transform::Rectangle, Transform::InnerOpCentre, -48, 60},
     {"ZoomContent", Transform::Rectangle, Transform::InnerOpCorner, 48, 36},
@@ -365,6 +375,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       } else {
         if (t.subject == Transform::Text) PlaceText(kPlace);
         if (t.subject == Transform::Picture) PlacePicture(kPlace);
+        if (t.subject == Transform::Table) PlaceTable(kPlace);
         canvas_->Invalidate();
       }
       ASSERT_TRUE(SelectByBand());

@@ -126,8 +126,10 @@ class TTableMeta : public TBaseShapePathMeta {
   // The selected cells in light grey while a cell anchors the selection, the cells filled and
   // outlined, the system caret moved to the editing cell's caret, then the cell texts.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
-  // Not known: a cell's text may run past the grid.
-  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return std::nullopt; }
+  // The grid as a shape draws it, and each cell with text grown by a line's height: its glyphs
+  // are drawn unclipped from their slots, and the cell font's glyphs reach less than that past
+  // a slot or below a line.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   // A grid line (drag part 4, its number in DragIndex and LineNo; row lines 0 to R top to
   // bottom, then column lines R + 1 on; the top and left borders cannot be grabbed) or a cell
   // (drag part 3, CellIndex). Coordinates are truncated first.
