@@ -61,6 +61,13 @@
 // segments) then 193 us; pen 205 us then 190 us (its path did not change). A first version
 // that grew the mask with the stroke (allocated and copied again at each growth) took 300 us:
 // the mask now spans the client and is kept from stroke to stroke.
+// Then an eraser move widened its segment once (its pixels' box the change and the hit box),
+// inverted its ring from pixels drawn once per size, and a part's paint drew only the segments
+// of a stroke within its pen's reach of the part (none when no segment is). Old and new
+// alternated, six runs each, load 8-10 on 8 cores, CPU per move (median): pen 159 / 161 us;
+// stroke eraser 1.86 ms, now 1.66 ms (0.89x; 10x the pen, goal not met). By the profile what is
+// left: drawing the strokes in the part 30 %, their erased area there (rows merged and read,
+// the region made) 18 %, setting the clip 13 %, the hit test 7 %, the segment's widening 5 %.
 
 #include <benchmark/benchmark.h>
 
