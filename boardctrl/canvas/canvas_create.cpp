@@ -383,18 +383,20 @@ void TRuvoCustomImage::FinishStroke() {
       for (int i = 0; i < shape.Count(); ++i) creation.AddPoint(shape.GetPointAt(i));
     }
   }
+  TContainer* added = nullptr;
   if (end == TCreationEnd::AddWithoutUndo) {
     // A laser stroke fades away: it never becomes an undo step.
     TNoUndoScope noUndo(*graphic_);
-    graphic_->AddMeta(design);
+    added = graphic_->AddMeta(design);
   } else {
-    graphic_->AddMeta(design);
+    added = graphic_->AddMeta(design);
   }
   creation.Clear();
   ResetPoints();
-  TContainerList& page = *graphic_->CurrentConts();
-  if (page.Count() > 0)
-    if (TBaseMeta* created = page.Last()->GetGraphicMeta()) MetaAction(this, created, 3);
+  // Only an object this creation made is told so (a template that makes none leaves the
+  // page's other objects alone).
+  if (added)
+    if (TBaseMeta* created = added->GetGraphicMeta()) MetaAction(this, created, 3);
 }
 
 void TRuvoCustomImage::ResetPoints() {
@@ -443,6 +445,14 @@ void TRuvoCustomImage::dropTempErase(TMouseData& mouse) {
   for (int i = 0; i < page.Count(); ++i)
     if (TBaseMeta* meta = page.GetCont(i)->Meta(); meta && mouse.TempErased.contains(meta)) meta->CancelTempErase();
   mouse.TempErased.clear();
+}
+
+void TRuvoCustomImage::endEraserPasses() {
+  if (commandType_ != cmd::Create) return;
+  for (int pen = 0; pen <= kMaxPenId; ++pen) {
+    const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
+    if (mouse && mouse->Pressed && isPenEraser(DesignDataOfPen(pen).InsertTemplate()->MetaClass)) endPenGesture(pen);
+  }
 }
 
 // --- Command type 11

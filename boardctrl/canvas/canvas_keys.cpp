@@ -144,7 +144,10 @@ bool TRuvoCustomImage::editMessage(win::UINT msg, win::WPARAM wParam, win::LPARA
 }
 
 void TRuvoCustomImage::EndDragBeforeUndo() {
-  if (InputHandlerOf(commandType_).Traits().endsBeforeUndo) endPressedPens(-1);
+  if (InputHandlerOf(commandType_).Traits().endsBeforeUndo)
+    endPressedPens(-1);
+  else
+    endEraserPasses();
 }
 
 void TRuvoCustomImage::selectAllMessage(win::LPARAM lParam) {

@@ -453,6 +453,33 @@ TEST_F(EraserUndoTest, AStrokeEraserDragCutShortLeavesTheInkAsItWas) {
   Release(drag.back().X, drag.back().Y);
 }
 
+// An undo while a second pass is held down ends that pass as its release would, then takes it
+// back: the first pass's erasure stays, and undo and redo walk every pass back and forth.
+TEST_F(EraserUndoTest, AnUndoWhileAPassIsHeldEndsThatPassFirst) {
+  const gp::Bitmap whole = Paint();
+  Stroke(TInput::Mouse, drag);
+  const gp::Bitmap firstPass = Paint();
+  ASSERT_GT(Differing(whole, firstPass), 0);
+  Press(drag[0].X, drag[0].Y + 70);
+  for (std::size_t i = 1; i < drag.size(); ++i) Move(drag[i].X, drag[i].Y + 70);
+  const gp::Bitmap held = Paint();
+  ASSERT_GT(Differing(firstPass, held), 0) << "the second pass erases as it goes";
+  platform::win::SendMessage(Canvas().Handle(), 0x0304 /* WM_UNDO */, 0, 0);
+  Move(drag.back().X + 5, drag.back().Y + 70);
+  Release(drag.back().X + 5, drag.back().Y + 70);
+  EXPECT_EQ(EraseStrokes(Document()), std::vector<int>(kStrokes, 1));
+  EXPECT_EQ(Differing(firstPass, Paint()), 0) << "the first pass's erasure stays, the second's went";
+  TReUndoChain& chain = *Document().ReUndoChain();
+  chain.Undo();
+  EXPECT_EQ(EraseStrokes(Document()), std::vector<int>(kStrokes, 0));
+  EXPECT_EQ(Differing(whole, Paint()), 0) << "the ink is whole again";
+  chain.Redo();
+  EXPECT_EQ(Differing(firstPass, Paint()), 0);
+  chain.Redo();
+  EXPECT_EQ(EraseStrokes(Document()), std::vector<int>(kStrokes, 2));
+  EXPECT_EQ(Differing(held, Paint()), 0) << "the second pass is back";
+}
+
 TEST_F(InkTest, CompassesSweepingAnArcRepaintOnlyWhereTheirPreviewChanges) {
   // The centre, the radius point, then the pencil round the circle (the arc, its labels and
   // the picture standing on the pencil): the pending paint shows what painting everything shows.

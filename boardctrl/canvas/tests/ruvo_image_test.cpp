@@ -281,6 +281,25 @@ TEST_F(BoardView, ACreatedPictureOrTextGoesBackToSelecting) {
   EXPECT_EQ(CreatingName(), "none");
 }
 
+// The insert tool that makes nothing: its click creates nothing, so no other object is told it
+// was just made (a text would be selected and edited, the tool would go).
+TEST_F(BoardView, AClickOfTheInsertToolThatMakesNothingLeavesTheOtherObjectsAlone) {
+  TContainer& text = AddMeta(TTextMeta::MetaClassInfo(), {200, 150, 120, 40});
+  platform::TObject* edited = nullptr;
+  View().OnTextEditor = [&](platform::TObject* sender) { edited = sender; };
+  Formats().InsertObject = annotation::TInsertObjectEnum(0);
+  View().SetCommandType(tool::Insert);
+  ASSERT_EQ(CreatingName(), "TInsertNoneMeta");
+  const int objects = Document().CurrentConts()->Count();
+  Press(40, 40);
+  Release(40, 40);
+  EXPECT_EQ(Document().CurrentConts()->Count(), objects);
+  EXPECT_EQ(Document().CurrentConts()->Last(), &text);
+  EXPECT_EQ(edited, nullptr) << "no text editor opens";
+  EXPECT_EQ(Document().Selection().Count(), 0);
+  EXPECT_EQ(View().CommandType(), cmd::Create) << "the tool stays";
+}
+
 // A laser stroke fades at the next tool change or press. Selected with everything else and
 // moved by a key first, it leaves the selection and the move's undo step with the page.
 TEST_F(BoardView, FadingLaserStrokesLeaveTheSelectionAndTheUndoSteps) {

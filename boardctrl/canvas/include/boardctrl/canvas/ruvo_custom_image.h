@@ -287,7 +287,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void RepaintZoomedView();
   // Before an undo: a drag that changes objects live and records them at its release (moving,
   // stretching, turning the selection, an adjust point, an inner operation) ends as its
-  // release would, with its record.
+  // release would, with its record; so does a pen eraser's pass (its pieces on the strokes lie
+  // above the records' erase strokes, which the undo would take off in their place).
   void EndDragBeforeUndo();
   // --- The creation steps of command types 3 and 9 (canvas_create.cpp, canvas_ink.cpp), run
   // by their input handlers; a descendant may call them, a host never needs to.
@@ -518,6 +519,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void clearStrokeTrail(int penId);
   // The temporary erase strokes the pen's eraser drag gave the page's metas are dropped.
   void dropTempErase(TMouseData& mouse);
+  // Every pressed pen that erases with a pen eraser ends its pass as its release would.
+  void endEraserPasses();
   char16_t pendingHighSurrogate_ = 0;
 };
 
