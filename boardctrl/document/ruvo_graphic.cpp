@@ -8,6 +8,7 @@
 #include "base/sys_fn.h"
 #include "boardctrl/document/page_reundo.h"
 #include "boardctrl/model/board_host.h"
+#include "boardctrl/model/document_paths.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/pen_states.h"
@@ -221,7 +222,10 @@ void TRuvoGraphic::raiseChange(std::uint16_t flags, int pageIndex, const std::op
 
 namespace {
 
+// File names go in as held (absolute), so the fingerprint depends neither on which board
+// took the last input nor on the folder the document is saved in.
 std::size_t fingerprintOf(TRuvoPageList& pages) {
+  const TDocumentFileScope namesAsHeld{std::string()};
   return std::hash<std::string>{}(pages.SaveToString(zorv::TBaseFlavour::Annotation));
 }
 
@@ -260,8 +264,9 @@ void TRuvoGraphic::SavedStateReached() {
     try {
       std::vector<std::uint8_t> text;
       zorv::TZorvSysfn::DecompressStream(savedXmlBlock_, text, kMaxXmlSize);
+      // Read against this document's folder: the copy has no board of its own.
       TRuvoGraphic loaded;
-      loaded.readXml(text, savedBundle_);
+      loaded.readXml(text, savedBundle_, docFileName());
       savedFingerprint_ = fingerprintOf(*loaded.pageList_);
     } catch (const std::exception& e) {
       platform::debugOutput(std::string("board: the loaded file could not be read again: ") + e.what());

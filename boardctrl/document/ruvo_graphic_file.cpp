@@ -113,16 +113,16 @@ void TRuvoGraphic::SaveToXmlNode(platform::XmlNode node) {
 }
 
 void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
-  readDocument(node);
+  readDocument(node, docFileName());
   MarkSaved();
   DoChange(gcfPages);
 }
 
 std::string TRuvoGraphic::docFileName() const { return Pens().Designs().Current().DocFileName; }
 
-bool TRuvoGraphic::readDocument(platform::XmlNode node) {
+bool TRuvoGraphic::readDocument(platform::XmlNode node, const std::string& docFile) {
   ZORV_ASSERT(node, "no XML element to load the document from");
-  const TDocumentFileScope paths(docFileName());
+  const TDocumentFileScope paths(docFile);
   // Everything is read into new pages and a new chain; the document takes them only once
   // all of it was read, so a bad file leaves the open board as it was.
   const annotation::TRuvoFileModeEnum mode = readFileMode(node);
@@ -172,7 +172,8 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node) {
   return madeUp;
 }
 
-bool TRuvoGraphic::readXml(const std::vector<std::uint8_t>& text, const std::string& bundle) {
+bool TRuvoGraphic::readXml(const std::vector<std::uint8_t>& text, const std::string& bundle,
+                           const std::string& docFile) {
   // Pictures are looked up in the document's own bundle only.
   std::istringstream bundleStream(bundle);
   TGatherStreamScope gather(bundleStream);
@@ -180,7 +181,7 @@ bool TRuvoGraphic::readXml(const std::vector<std::uint8_t>& text, const std::str
   doc.LoadFromBuffer(text.data(), text.size());
   platform::XmlNode root = doc.Root();
   if (!root) throw EBoardDocumentError("the document's XML has no root element");
-  return readDocument(root);
+  return readDocument(root, docFile);
 }
 
 void TRuvoGraphic::SaveToStream(std::ostream& stream, zorv::TBaseFlavour) { SaveToStream(stream); }
@@ -290,7 +291,7 @@ void TRuvoGraphic::LoadFromStream(std::istream& stream) {
   stream.read(bundle.data(), static_cast<std::streamsize>(bundle.size()));
   if (stream.gcount() != bundleSize) throw EBoardDocumentError("the document's image bundle is cut short");
   // A file read again gives the same pages unless the load made up objects or GUIDs.
-  if (readXml(text, bundle))
+  if (readXml(text, bundle, docFileName()))
     MarkSaved();
   else
     markLoaded(std::move(block), std::move(bundle));

@@ -20,6 +20,8 @@
 #include "base/image_ex_gather.h"
 #include "base/sys_fn.h"
 #include "boardctrl/testing/test_metas.h"
+#include "boardctrl/model/document_paths.h"
+#include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/load_limits.h"
 #include "document_fixture.h"
 #include "platform/core_testing/file_size_limit.h"
@@ -246,9 +248,18 @@ std::string storedLinkName(const std::string& xml) {
   return std::regex_search(xml, found, std::regex("UrlValueFileName=\"([^\"]*)\"")) ? found[1].str() : "";
 }
 
+// The media file name a document's XML stores (a frame meta's FileName); empty when it
+// stores none.
+std::string storedMediaName(const std::string& xml) {
+  std::smatch found;
+  return std::regex_search(xml, found, std::regex("\\sFileName=\"([^\"]*)\"")) ? found[1].str() : "";
+}
+
 // Two boards with documents in different folders: a document read and written through the
-// board that did not take the last input keeps its linked file names against its own folder.
-TEST_F(DocumentFile, LinkedFileNamesFollowTheFolderOfTheirOwnDocument) {
+// board that did not take the last input keeps its linked and media file names against its
+// own folder.
+TEST_F(DocumentFile, LinkedAndMediaFileNamesFollowTheFolderOfTheirOwnDocument) {
+  RegisterFrameMetas();
   platform::testing::TestFolder folder{"document_paths"};
   const fs::path root = folder.path(), mine = root / "lessons" / "mine";
   fs::create_directories(mine);
@@ -270,15 +281,20 @@ TEST_F(DocumentFile, LinkedFileNamesFollowTheFolderOfTheirOwnDocument) {
   // The files, their names written as they are: the harness's board names no document file.
   TContainer& link = Box(10, 10);
   link.Prop()->UrlType = annotation::cutFileName;
+  auto& media = dynamic_cast<TGifMeta&>(*Add("TGifMeta", {{40, 10}, {90, 60}}).Meta());
   std::vector<std::string> files;
   for (const Case& c : cases) {
     link.Prop()->UrlValueFileName = c.stored;
+    media.FileName = c.stored;
     files.push_back(FileBytes());
     ASSERT_EQ(storedLinkName(xmlOf(files.back())), c.stored);
+    ASSERT_EQ(storedMediaName(xmlOf(files.back())), c.stored);
   }
 
   TNamedBoard board(mine / "lesson.rvg");
   TNamedBoard other(root / "other" / "other.rvg");
+  for (TNamedBoard* b : {&board, &other})
+    b->pens.Designs().OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return &Canvas(); };
   other.pens.Activate();  // the board that took the last input
   for (std::size_t i = 0; i < files.size(); ++i) {
     const Case& c = cases[i];
@@ -287,13 +303,82 @@ TEST_F(DocumentFile, LinkedFileNamesFollowTheFolderOfTheirOwnDocument) {
     doc.SetHost(&board);
     std::istringstream in(files[i]);
     doc.LoadFromStream(in);
-    ASSERT_EQ(doc.CurrentConts()->Count(), 1);
+    ASSERT_EQ(doc.CurrentConts()->Count(), 2);
     EXPECT_EQ(doc.Host(), &board) << "the pages read stay on their board";
     EXPECT_EQ(doc.CurrentConts()->GetCont(0)->Prop()->UrlValueFileName, c.held);
+    EXPECT_EQ(dynamic_cast<TGifMeta&>(*doc.CurrentConts()->GetCont(1)->Meta()).FileName, c.held);
     std::stringstream out;
     doc.SaveToStream(out);
-    EXPECT_EQ(storedLinkName(xmlOf(std::move(out).str())), c.storedAgain);
+    const std::string xml = xmlOf(std::move(out).str());
+    EXPECT_EQ(storedLinkName(xml), c.storedAgain);
+    EXPECT_EQ(storedMediaName(xml), c.storedAgain);
   }
+}
+
+// A document on a board that did not take the last input comes back to its saved state
+// whichever board is active when it is loaded and when the undo lands. A file read as it is
+// is kept and read again when the undo first lands on its state, against the document's own
+// folder.
+TEST_F(DocumentFile, TheSavedStateIsReachedWhicheverBoardIsActive) {
+  platform::testing::TestFolder folder{"document_saved_state"};
+  const fs::path root = folder.path(), mine = root / "mine";
+  fs::create_directories(mine);
+  fs::create_directories(root / "other");
+  TContainer& link = Box(10, 10);
+  link.Prop()->UrlType = annotation::cutFileName;
+  link.Prop()->UrlValueFileName = "sheet.pdf";
+  const std::string asSaved = FileBytes();
+  // Two objects sharing a GUID: the load gives the second a new one, so a second read would
+  // differ and the state is fingerprinted as loaded.
+  Box(50, 10).Prop()->GUID = link.Prop()->GUID;
+  const std::string sharingGUIDs = FileBytes();
+
+  TNamedBoard board(mine / "lesson.rvg");
+  TNamedBoard other(root / "other" / "other.rvg");
+  const struct {
+    const char* name;
+    const std::string& file;
+    TNamedBoard& activeAtLoad;
+    TNamedBoard& activeAtUndo;
+  } rows[] = {
+      {"a file read again, the other board active", asSaved, other, other},
+      {"a file read again, the other board active at the undo", asSaved, board, other},
+      {"a file read again, the other board active at the load", asSaved, other, board},
+      {"a file whose load made up GUIDs, the other board active at the undo", sharingGUIDs, board, other},
+      {"a file whose load made up GUIDs, the other board active at the load", sharingGUIDs, other, board},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TRuvoGraphic doc;
+    doc.SetHost(&board);
+    bool reached = false;
+    doc.OnChange = [&reached](platform::TObject*, std::uint16_t flags, int) {
+      reached = reached || (flags & gcfSavedState) != 0;
+    };
+    row.activeAtLoad.pens.Activate();
+    std::istringstream in(row.file);
+    doc.LoadFromStream(in);
+    ASSERT_EQ(doc.CurrentConts()->GetCont(0)->Prop()->UrlValueFileName, (mine / "sheet.pdf").string());
+    ASSERT_EQ(doc.KeptFileSize() > 0, &row.file == &asSaved) << "the file kept to be read again";
+    row.activeAtUndo.pens.Activate();
+    doc.AddPage();
+    reached = false;
+    doc.ReUndoChain()->Undo();
+    EXPECT_TRUE(reached);
+  }
+}
+
+// A load that throws leaves the document file name to the active board again.
+TEST_F(DocumentFile, AFailedLoadLeavesTheActiveBoardsDocumentFileName) {
+  platform::testing::TestFolder folder{"document_failed_load"};
+  TNamedBoard board(folder.path() / "mine" / "lesson.rvg");
+  TNamedBoard other(folder.path() / "other" / "other.rvg");
+  other.pens.Activate();
+  TRuvoGraphic doc;
+  doc.SetHost(&board);
+  std::istringstream in(fileOf("<TRuvoGraphic FileMode=\"fmeEditMode\"><PageList><Items/></PageList></TRuvoGraphic>"));
+  EXPECT_THROW(doc.LoadFromStream(in), std::exception);
+  EXPECT_EQ(DocumentFileName(), other.pens.Designs().Current().DocFileName);
 }
 
 TEST_F(DocumentFile, EditModeDropsTheChainAndPlayModeKeepsIt) {

@@ -337,10 +337,11 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void raiseChange(std::uint16_t flags, int pageIndex, const std::optional<platform::gdiplus::RectF>& changed);
   // Reads pages, chain and page index from the document's XML element into this document
   // (see LoadFromXmlNode); answers whether it made up what a second read would make anew
-  // (new GUIDs for objects sharing one, the page of a file without pages).
-  bool readDocument(platform::XmlNode node);
+  // (new GUIDs for objects sharing one, the page of a file without pages). Relative file
+  // names are read against the folder of docFile.
+  bool readDocument(platform::XmlNode node, const std::string& docFile);
   // The same from a file's inflated XML text and its image bundle.
-  bool readXml(const std::vector<std::uint8_t>& text, const std::string& bundle);
+  bool readXml(const std::vector<std::uint8_t>& text, const std::string& bundle, const std::string& docFile);
   // The file the names of linked and media files are kept relative to while the document is
   // read or written (document_paths.h): its board's, not the board that took the last input.
   std::string docFileName() const;
