@@ -22,8 +22,8 @@ class TRuvoCustomImage::TSpotlightHandler : public TInputHandler {
     canvas.spotlightView_->MouseDown(mouse.Button, mouse.Shift, mouse.X, mouse.Y);
   }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    // The view repaints where the hole, its ring and handle were and are.
     canvas.spotlightView_->MouseMove(mouse.Shift, mouse.X, mouse.Y);
-    canvas.Invalidate();
   }
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     if (mouse.Button != vcl::mbRight) {

@@ -27,6 +27,7 @@
 #include "boardctrl/model/link_points.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/meta_class.h"
+#include "boardctrl/model/page_spotlight.h"
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/polygon_meta.h"
@@ -515,6 +516,56 @@ TEST_F(CanvasRepaintX11, AMovedSelectionLeavesNoTraceOfItsOldPlace) {
   EXPECT_FLOAT_EQ(now.Y - placed.Y, 30);
   EXPECT_GT(Inked(released), 100);
   EXPECT_TRUE(ShowsAsAWholePaint(released, "moved"));
+}
+
+// A drag of the spotlight: where it presses (client pixels; beside the hole it moves the hole, on
+// the ring's right it widens it) and how far it drags.
+struct SpotlightDrag {
+  const char* name;
+  int x, y, dx, dy;
+};
+
+// The hole (client pixels) placed well away from the probe, with its handle.
+constexpr Rect kHole{60, 80, 200, 220};
+
+const SpotlightDrag kSpotlightDrags[] = {
+    {"MoveHole", 30, 250, 40, 10},
+    {"WidenHole", kHole.right - 8, (kHole.top + kHole.bottom) / 2, 40, 0},
+};
+
+// Dragging the spotlight's hole or ring: after every step and after the release the screen is
+// what a paint of the whole view shows (no ring or handle left where they were), and the view
+// is painted again only where the hole, ring and handle were and are.
+TEST_F(CanvasRepaintX11, ASpotlightDragShowsAsAWholePaintAfterEachStepAndRepaintsOnlyWhereTheHoleWasAndIs) {
+  for (const View& view : kViews) {
+    for (const SpotlightDrag& d : kSpotlightDrags) {
+      const std::string label = std::string(view.name) + "-" + d.name;
+      SCOPED_TRACE(label);
+      StartOver(view.zoomRate, view.offsetX, view.offsetY);
+      canvas_->SetCommandType(tool::Spotlight);
+      TRuvoPView& spotlight = *canvas_->SpotlightView();
+      spotlight.SetPViewRect({float(kHole.left), float(kHole.top), float(kHole.width()), float(kHole.height())});
+      const gp::RectF placed = spotlight.PViewRect();
+      ChangeProbeUnseen();
+      const auto changed = [&] {
+        const gp::RectF now = spotlight.PViewRect();
+        return now.X != placed.X || now.Y != placed.Y || now.Width != placed.Width;
+      };
+      int step = 0;
+      screen_.drag(kLeft + d.x, kTop + d.y, kLeft + d.x + d.dx, kTop + d.y + d.dy, 4, 1, [&] {
+        if (changed()) {
+          EXPECT_TRUE(ShowsAsAWholePaint(Settled(), label + "-step" + std::to_string(step)));
+          SetProbeColour(kProbeHidden);
+        }
+        ++step;
+      });
+      const Picture released = Settled();
+      EXPECT_TRUE(changed()) << "the drag changed nothing";
+      EXPECT_GT(Inked(released), 100) << screen_.saveRoot(label + "-released");
+      EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(label + "-whole");
+      EXPECT_TRUE(ShowsAsAWholePaint(released, label));
+    }
+  }
 }
 
 // A long stroke whose path passes near an eraser's moves many times: the pen's width and ends,
