@@ -273,7 +273,7 @@ std::vector<vcl::TPoint> ringOffsets(int a) {
 
 }  // namespace
 
-void TRuvoCustomImage::invertEraserRing(int x, int y, int diameter) {
+void TRuvoCustomImage::invertEraserRing(int x, int y, int diameter, const vcl::TRect* within) {
   if (diameter <= 0) return;  // the canvas draws no ellipse without a size
   if (ringPixels_.diameter != diameter) {
     ringPixels_.offsets = ringOffsets(diameter);
@@ -287,6 +287,7 @@ void TRuvoCustomImage::invertEraserRing(int x, int y, int diameter) {
   // Pixel by pixel: a lock would convert the whole bitmap for a ring's few pixels.
   for (const vcl::TPoint offset : ringPixels_.offsets) {
     const int px = left + offset.X, py = top + offset.Y;
+    if (within && !within->Contains({px + origin.X, py + origin.Y})) continue;
     if (px >= 0 && px < width && py >= 0 && py < height) surface->setPixel(px, py, surface->pixel(px, py) ^ 0x00FFFFFFu);
   }
 }

@@ -284,11 +284,6 @@ void TRuvoCustomImage::Resize() {
 void TRuvoCustomImage::Paint(gp::Graphics& g) {
   // The control's own paint draws nothing (no fill with its colour): the page covers it.
   if (IsBuzy || !hasPages() || painting_) return;
-  // The paint covers the ring's pixels: it is gone (a paint of a part that cuts the ring has
-  // the rest of it painted next).
-  if (eraserRing_.shown && vcl::IntersectRect(eraserRing_.Bounds(), PaintRect()) != eraserRing_.Bounds())
-    Invalidate(eraserRing_.Bounds());
-  eraserRing_.shown = false;
   firstSegmentPending_ = true;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
@@ -317,6 +312,11 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   gesture.DrawOverPage(*this, g);
   drawPageNumber(g);
   if (gesture.Traits().pageExtension) drawPageExtension(g);
+}
+
+void TRuvoCustomImage::Painted(const vcl::TRect& painted) {
+  // The paint covered the ring's pixels there: the ring shows on, inverted from what it left.
+  if (eraserRing_.shown) invertEraserRing(eraserRing_.x, eraserRing_.y, eraserRing_.diameter, &painted);
 }
 
 void TRuvoCustomImage::drawCachedPage(gp::Graphics& target) {

@@ -542,11 +542,14 @@ void TControl::RenderSurface() {
       control.paintRect_ = {};
     }
   } done{*this};
-  const std::unique_ptr<gdip::Graphics> g = SurfaceGraphics();
-  if (rect != surfaceRect_)
-    g->setClip(gdip::RectF{float(rect.Left), float(rect.Top), float(rect.Width()), float(rect.Height())});
-  if (ClearsBeforePaint()) g->clear(0);
-  Paint(*g);
+  {
+    const std::unique_ptr<gdip::Graphics> g = SurfaceGraphics();
+    if (rect != surfaceRect_)
+      g->setClip(gdip::RectF{float(rect.Left), float(rect.Top), float(rect.Width()), float(rect.Height())});
+    if (ClearsBeforePaint()) g->clear(0);
+    Paint(*g);
+  }
+  Painted(rect);
 }
 
 void TControl::Paint(gdip::Graphics&) {}

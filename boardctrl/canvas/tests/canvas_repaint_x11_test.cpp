@@ -654,6 +654,42 @@ TEST_F(CanvasRepaintX11, AStrokeEraserShowsItsRingInvertedAtThePress) {
   }
 }
 
+// A teacher erasing sees where the eraser reaches while it moves and while it rests: once the
+// screen settles after moves, the ring shows around the pointer, inverted, and nothing of it
+// stays where the pointer was.
+TEST_F(CanvasRepaintX11, AStrokeEraserKeepsShowingItsRingWhereThePointerRestsAfterMoves) {
+  for (const View& view : kViews) {
+    SCOPED_TRACE(view.name);
+    StartOver(view.zoomRate, view.offsetX, view.offsetY);
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    constexpr int kX = kLeft + 100, kY = kTop + 120, kEndX = kX + 90;
+    screen_.moveTo(kX, kY);
+    const Picture blank = Settled();
+    screen_.press();
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->EraserRingShown(); }));
+    for (int x = kX + 10; x <= kEndX; x += 10) screen_.moveTo(x, kY);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().ClientX == kEndX - kLeft; }));
+    const Picture held = Settled();
+    int ring = 0, notInverted = 0;
+    double nearest = 1e9, farthest = 0;
+    for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
+      for (int x = kCanvas.left; x < kCanvas.right; ++x) {
+        if (held.at(x, y) == blank.at(x, y)) continue;
+        ++ring;
+        notInverted += (held.at(x, y) ^ blank.at(x, y)) != 0xFFFFFFu;
+        const double d = std::hypot(x + 0.5 - kEndX, y + 0.5 - kY);
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+      }
+    EXPECT_EQ(notInverted, 0) << screen_.saveRoot("held-ring-" + std::string(view.name));
+    EXPECT_GT(nearest, 10) << "a ring, not a disc";
+    EXPECT_LT(farthest - nearest, 3) << "one circle, around the pointer";
+    EXPECT_GT(ring, 2 * 3.14 * nearest * 0.8) << "all round";
+    screen_.release();
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(view.name) + "-held-ring-released"));
+  }
+}
+
 }  // namespace
 }  // namespace repaint_x11
 }  // namespace boardctrl

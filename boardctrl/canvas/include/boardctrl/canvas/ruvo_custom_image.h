@@ -321,6 +321,7 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                  platform::win::LPARAM lParam) override;
   void Paint(platform::gdiplus::Graphics& g) override;
+  void Painted(const vcl::TRect& painted) override;
   // A paint that draws nothing leaves the pixels of the last one.
   bool ClearsBeforePaint() const override { return false; }
   void Resize() override;
@@ -461,7 +462,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     int diameter = -1;
     std::vector<vcl::TPoint> offsets;
   } ringPixels_;
-  void invertEraserRing(int x, int y, int diameter);
+  // Inverts the ring's pixels on the control's bitmap (with `within`, only those inside it).
+  void invertEraserRing(int x, int y, int diameter, const vcl::TRect* within = nullptr);
   // Multi-pen mode is going off (the multi-pen list's switch-off callback).
   void multiPenModeGoingOff(platform::TObject* sender, int penId);
   // The pen, when pressed, ends what it does as its release would.

@@ -243,6 +243,10 @@ class TControl : public TComponent, public TActionClient {
   // Draws the control into its surface in the control's coordinates (the graphics hold the
   // surface's origin), clipped to `PaintRect()`: what lies outside keeps its pixels.
   virtual void Paint(platform::gdiplus::Graphics& g);
+  // Right after Paint, its graphics gone, the paint still lasting: what the control draws
+  // straight onto its bitmap (pixel by pixel, a figure inverted from what the paint left) over
+  // the part `painted` (control coordinates) the paint covered.
+  virtual void Painted(const TRect& painted) {}
   // During a paint: the part of the surface it covers (all of it, or the rectangles invalidated
   // since the last paint joined); empty outside a paint.
   const TRect& PaintRect() const { return paintRect_; }
