@@ -98,8 +98,9 @@ bool TRuvoCustomImage::endCreating(int reason) {
   // The ink drawn between paints goes with the points (the release that would drop it may now
   // reach another tool).
   clearStrokeTrail(mouseDataList_->Current().PenId);
-  // An eraser drag cut short leaves none of its pieces on the strokes.
+  // An eraser drag cut short leaves none of its pieces on the strokes, nor its ring.
   dropTempErase(mouseDataList_->Current());
+  HideEraserRing();
   // Where the next creation's preview lies is worked out from its points again.
   mouseDataList_->Current().PreviewBounds.reset();
   // Hidden link points and a tool ended change what the whole view shows: it is painted again.

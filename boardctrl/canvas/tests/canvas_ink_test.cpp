@@ -462,6 +462,8 @@ TEST_F(EraserUndoTest, AnUndoWhileAPassIsHeldEndsThatPassFirst) {
   ASSERT_GT(Differing(whole, firstPass), 0);
   Press(drag[0].X, drag[0].Y + 70);
   for (std::size_t i = 1; i < drag.size(); ++i) Move(drag[i].X, drag[i].Y + 70);
+  // What the pass erased, without the ring that shows where the pointer rests.
+  Canvas().HideEraserRing();
   const gp::Bitmap held = Paint();
   ASSERT_GT(Differing(firstPass, held), 0) << "the second pass erases as it goes";
   platform::win::SendMessage(Canvas().Handle(), 0x0304 /* WM_UNDO */, 0, 0);
