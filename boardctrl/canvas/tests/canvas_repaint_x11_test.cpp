@@ -101,6 +101,25 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   // The canvas's pixels once it painted what was pending and the server shows it (two reads
   // alike).
   Picture Settled() { return SettledPixels(*canvas_, kCanvas); }
+  // What `shown` changed from `before` is one circle around (cx, cy) on the root, every pixel
+  // of it inverted.
+  void ExpectAnInvertedRingAround(const Picture& before, const Picture& shown, int cx, int cy, const std::string& name) {
+    int ring = 0, notInverted = 0;
+    double nearest = 1e9, farthest = 0;
+    for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
+      for (int x = kCanvas.left; x < kCanvas.right; ++x) {
+        if (shown.at(x, y) == before.at(x, y)) continue;
+        ++ring;
+        notInverted += (shown.at(x, y) ^ before.at(x, y)) != 0xFFFFFFu;
+        const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+      }
+    EXPECT_EQ(notInverted, 0) << screen_.saveRoot(name);
+    EXPECT_GT(nearest, 10) << "a ring, not a disc";
+    EXPECT_LT(farthest - nearest, 3) << "one circle, around the pointer";
+    EXPECT_GT(ring, 2 * 3.14 * nearest * 0.8) << "all round";
+  }
   // The view painted whole again: what a gesture's repaints must have left.
   Picture RepaintedWhole() {
     canvas_->Invalidate();
@@ -633,22 +652,7 @@ TEST_F(CanvasRepaintX11, AStrokeEraserShowsItsRingInvertedAtThePress) {
     screen_.moveTo(kX, kY);
     screen_.press();
     ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->EraserRingShown(); }));
-    const Picture pressed = Settled();
-    int ring = 0, notInverted = 0;
-    double nearest = 1e9, farthest = 0;
-    for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
-      for (int x = kCanvas.left; x < kCanvas.right; ++x) {
-        if (pressed.at(x, y) == whole.at(x, y)) continue;
-        ++ring;
-        notInverted += (pressed.at(x, y) ^ whole.at(x, y)) != 0xFFFFFFu;
-        const double d = std::hypot(x + 0.5 - kX, y + 0.5 - kY);
-        nearest = std::min(nearest, d);
-        farthest = std::max(farthest, d);
-      }
-    EXPECT_EQ(notInverted, 0) << screen_.saveRoot("ring-" + std::string(view.name));
-    EXPECT_GT(nearest, 10) << "a ring, not a disc";
-    EXPECT_LT(farthest - nearest, 3) << "one circle";
-    EXPECT_GT(ring, 2 * 3.14 * nearest * 0.8) << "all round";
+    ExpectAnInvertedRingAround(whole, Settled(), kX, kY, "ring-" + std::string(view.name));
     screen_.release();
     EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(view.name) + "-ring-released"));
   }
@@ -669,22 +673,7 @@ TEST_F(CanvasRepaintX11, AStrokeEraserKeepsShowingItsRingWhereThePointerRestsAft
     ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->EraserRingShown(); }));
     for (int x = kX + 10; x <= kEndX; x += 10) screen_.moveTo(x, kY);
     ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().ClientX == kEndX - kLeft; }));
-    const Picture held = Settled();
-    int ring = 0, notInverted = 0;
-    double nearest = 1e9, farthest = 0;
-    for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
-      for (int x = kCanvas.left; x < kCanvas.right; ++x) {
-        if (held.at(x, y) == blank.at(x, y)) continue;
-        ++ring;
-        notInverted += (held.at(x, y) ^ blank.at(x, y)) != 0xFFFFFFu;
-        const double d = std::hypot(x + 0.5 - kEndX, y + 0.5 - kY);
-        nearest = std::min(nearest, d);
-        farthest = std::max(farthest, d);
-      }
-    EXPECT_EQ(notInverted, 0) << screen_.saveRoot("held-ring-" + std::string(view.name));
-    EXPECT_GT(nearest, 10) << "a ring, not a disc";
-    EXPECT_LT(farthest - nearest, 3) << "one circle, around the pointer";
-    EXPECT_GT(ring, 2 * 3.14 * nearest * 0.8) << "all round";
+    ExpectAnInvertedRingAround(blank, Settled(), kEndX, kY, "held-ring-" + std::string(view.name));
     screen_.release();
     EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(view.name) + "-held-ring-released"));
   }
