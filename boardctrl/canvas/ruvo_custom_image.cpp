@@ -283,7 +283,9 @@ void TRuvoCustomImage::Resize() {
 
 void TRuvoCustomImage::Paint(gp::Graphics& g) {
   // The control's own paint draws nothing (no fill with its colour): the page covers it.
-  if (IsBuzy || !hasPages() || painting_) return;
+  if (painting_) return;  // the paint under way says what it drew
+  pageDrawn_ = !IsBuzy && hasPages();
+  if (!pageDrawn_) return;
   firstSegmentPending_ = true;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
@@ -315,8 +317,9 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
 }
 
 void TRuvoCustomImage::Painted(const vcl::TRect& painted) {
-  // The paint covered the ring's pixels there: the ring shows on, inverted from what it left.
-  if (eraserRing_.shown) invertEraserRing(eraserRing_.x, eraserRing_.y, eraserRing_.diameter, &painted);
+  // The paint covered the ring's pixels there: the ring shows on, inverted from what it left
+  // (a paint that drew nothing left the ring as it was).
+  if (pageDrawn_ && eraserRing_.shown) invertEraserRing(eraserRing_.x, eraserRing_.y, eraserRing_.diameter, &painted);
 }
 
 void TRuvoCustomImage::drawCachedPage(gp::Graphics& target) {

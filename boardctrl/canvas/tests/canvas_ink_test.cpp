@@ -482,6 +482,30 @@ TEST_F(EraserUndoTest, AnUndoWhileAPassIsHeldEndsThatPassFirst) {
   EXPECT_EQ(Differing(held, Paint()), 0) << "the second pass is back";
 }
 
+// A paint while the canvas is busy draws nothing, so the ring it would have covered stays as it
+// was, and taking the ring off afterwards gives back the page exactly.
+TEST_F(InkTest, APaintWhileBusyLeavesTheEraserRingAsItWas) {
+  UseTool(TLargePenEraserMeta::MetaClassInfo(), true);
+  const gp::Bitmap before = Paint();
+  Press(200, 150);
+  ASSERT_TRUE(Canvas().EraserRingShown());
+  const gp::Bitmap ring = Surface();
+  Canvas().IsBuzy = true;
+  const gp::Bitmap busy = Paint();
+  Canvas().IsBuzy = false;
+  int changed = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) changed += busy.pixel(x, y) != ring.pixel(x, y);
+  EXPECT_EQ(changed, 0) << "the busy paint changed the ring";
+  Canvas().HideEraserRing();
+  const gp::Bitmap after = Surface();
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) differing += after.pixel(x, y) != before.pixel(x, y);
+  EXPECT_EQ(differing, 0) << "the page came back";
+  Release(200, 150);
+}
+
 TEST_F(InkTest, CompassesSweepingAnArcRepaintOnlyWhereTheirPreviewChanges) {
   // The centre, the radius point, then the pencil round the circle (the arc, its labels and
   // the picture standing on the pencil): the pending paint shows what painting everything shows.

@@ -453,6 +453,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     // The client pixels the ring at (x, y) covers.
     vcl::TRect Bounds() const { return {x - diameter / 2 - 1, y - diameter / 2 - 1, x + diameter / 2 + 2, y + diameter / 2 + 2}; }
   } eraserRing_;
+  // The last paint drew the page (not while busy or without pages): Painted shows the ring again.
+  bool pageDrawn_ = false;
   // The pen eraser's newest segment widened once for all the strokes under it.
   TEraserSegmentCache eraserSegments_;
   // The pixels of a ring of `diameter` from its box's corner (x - diameter / 2, y - diameter / 2),
