@@ -56,10 +56,10 @@ struct InputMethod::Callbacks {
   }
 
   static void made(xcb_xim_t* im, xcb_xic_t ic, void* data) {
-    auto* request = static_cast<std::pair<InputMethod*, xcb_window_t>*>(data);
-    InputMethod& method = *request->first;
-    const xcb_window_t window = request->second;
-    delete request;
+    InputMethod& method = self(data);
+    if (!method.making_) return method.replied();
+    const xcb_window_t window = *method.making_;
+    method.making_.reset();
     auto it = method.contexts_.find(window);
     if (it == method.contexts_.end()) {  // the window went meanwhile
       if (ic) method.send([&method, ic] { return xcb_xim_destroy_ic(method.im_, ic, &Callbacks::destroyed, &method); });
@@ -107,6 +107,7 @@ struct InputMethod::Callbacks {
     for (const auto& [window, context] : method.contexts_) method.waiting_.insert(window);
     method.contexts_.clear();
     method.windows_.clear();
+    method.making_.reset();
     // No reply comes now: what waited goes (keys as they are, the rest finds no context).
     method.awaiting_ = false;
     method.sendWaiting();
@@ -184,7 +185,7 @@ void InputMethod::makeContext(xcb_window_t window) {
     auto it = contexts_.find(window);
     if (it == contexts_.end() || !open_) return false;  // the window or the method went meanwhile
     Context& context = it->second;
-    auto* request = new std::pair<InputMethod*, xcb_window_t>(this, window);
+    making_ = window;
     xcb_window_t w = window;
     bool asked = false;
     if (style_ == kOverTheSpot) {
@@ -192,15 +193,15 @@ void InputMethod::makeContext(xcb_window_t window) {
       if (handlers_.caret && handlers_.caret(window, x, y)) context = {0, true, x, y};
       const xcb_point_t spot{static_cast<std::int16_t>(context.spotX), static_cast<std::int16_t>(context.spotY)};
       xcb_xim_nested_list preedit = xcb_xim_create_nested_list(im_, XCB_XIM_XNSpotLocation, &spot, nullptr);
-      asked = xcb_xim_create_ic(im_, &Callbacks::made, request, XCB_XIM_XNInputStyle, &style_, XCB_XIM_XNClientWindow,
+      asked = xcb_xim_create_ic(im_, &Callbacks::made, this, XCB_XIM_XNInputStyle, &style_, XCB_XIM_XNClientWindow,
                                 &w, XCB_XIM_XNFocusWindow, &w, XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
       std::free(preedit.data);
     } else {
-      asked = xcb_xim_create_ic(im_, &Callbacks::made, request, XCB_XIM_XNInputStyle, &style_, XCB_XIM_XNClientWindow,
+      asked = xcb_xim_create_ic(im_, &Callbacks::made, this, XCB_XIM_XNInputStyle, &style_, XCB_XIM_XNClientWindow,
                                 &w, XCB_XIM_XNFocusWindow, &w, nullptr);
     }
     if (!asked) {
-      delete request;
+      making_.reset();
       contexts_.erase(window);
     }
     return asked;

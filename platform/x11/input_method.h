@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -86,6 +87,9 @@ class InputMethod {
   std::set<xcb_window_t> waiting_;  // windows to get a context once the method is ready
   xcb_window_t focused_ = 0;        // the window with the keyboard focus (its context focused when made)
   bool awaiting_ = false;           // a request awaits the method's reply
+  // The window whose context the request awaiting its reply makes (requests go one at a time;
+  // a method that closes before it answers leaves nothing behind).
+  std::optional<xcb_window_t> making_;
   std::deque<std::function<bool()>> steps_;  // what waits for the reply
   bool sending_ = false;                     // sendWaiting runs (a step may add steps)
 };
