@@ -416,7 +416,7 @@ std::optional<gp::Path> runsNear(const gp::Path& path, const gp::RectF& area, fl
 
 void TBasePenPathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   TBasePathMeta::Draw(graphics, flags);
-  const gp::Pen pen = penEx_->GetGPPen();
+  const gp::Pen& pen = penEx_->GetGPPen();
   // A paint of a part (an eraser's move) strokes only the runs of a long path near it.
   std::optional<gp::Path> near;
   if (pen.dashStyle() == gp::DashStyleSolid)
