@@ -63,7 +63,7 @@ gp::PointF THandleDragHandler::TDrag::unturned(gp::PointF page) const {
 }
 
 THandleDragHandler::TDrag& THandleDragHandler::dragOf(const TMouseData& mouse) {
-  return drags_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+  return drags_.of(mouse);
 }
 
 void THandleDragHandler::BeginInnerOp(TContainer* container, int code) {
@@ -156,19 +156,15 @@ void THandleDragHandler::releaseToSelection(TRuvoCustomImage& canvas, TMouseData
   document.Selection().UpdateFrame(TFrameRotation::Keep);
   if (contentChanged) ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
   const std::optional<vcl::TRect> after = SelectionShownRect(canvas, document.Selection());
-  std::optional<vcl::TRect>& released = releasedOf(mouse);
+  std::optional<vcl::TRect>& released = released_.of(mouse);
   if (before && after && !linkPointsHidden && !OthersFollowSelection(canvas))
     released = vcl::UnionRect(*before, *after);
   else
     canvas.Invalidate();
 }
 
-std::optional<vcl::TRect>& THandleDragHandler::releasedOf(const TMouseData& mouse) {
-  return released_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
-}
-
 std::optional<vcl::TRect> THandleDragHandler::DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const {
-  return released_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+  return released_.of(mouse);
 }
 
 // --- Inner operation (18)
@@ -281,7 +277,7 @@ void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
 }
 
 void THandleDragHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  releasedOf(mouse).reset();
+  released_.of(mouse).reset();
   if (canvas.CommandType() == cmd::InnerOp)
     setupInnerOp(canvas, mouse);
   else

@@ -3,7 +3,6 @@
 // a press on a frame button groups, locks, opens the menu or the link, and a press on a handle
 // starts a stretch or a turn.
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -125,20 +124,6 @@ class TSelectHandler : public TInputHandler {
   }
 };
 
-// Where a pen's gesture changed the view at its release (client pixels; nullopt: all of it).
-class TReleasedRects {
- public:
-  std::optional<vcl::TRect>& of(const TMouseData& mouse) {
-    return rects_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
-  }
-  const std::optional<vcl::TRect>& of(const TMouseData& mouse) const {
-    return rects_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
-  }
-
- private:
-  std::array<std::optional<vcl::TRect>, kMaxPenId + 1> rects_{};
-};
-
 // Both rectangles united when both are known.
 std::optional<vcl::TRect> unitedIfKnown(const std::optional<vcl::TRect>& a, const std::optional<vcl::TRect>& b) {
   if (!a || !b) return std::nullopt;
@@ -214,7 +199,9 @@ class TRubberBandHandler : public TInputHandler {
   }
 
  private:
-  TReleasedRects shownAtPress_, released_;
+  // Where the selection showed at the press, and where the release changed the view (client
+  // pixels; nullopt: all of it).
+  TPerPen<std::optional<vcl::TRect>> shownAtPress_, released_;
 };
 
 // Pressed in select mode (2): the first move says what the drag does (move the selection,
@@ -247,7 +234,7 @@ class TSelectPressedHandler : public TInputHandler {
 
  private:
   TRubberBandHandler& band_;
-  TReleasedRects released_;
+  TPerPen<std::optional<vcl::TRect>> released_;  // where the release changed the view
 };
 
 // With a selection (4): a left press hits the selection's handles, then the frame's.

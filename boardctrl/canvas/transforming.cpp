@@ -106,7 +106,7 @@ void TTransformHandler::moveRelease(TRuvoCustomImage& canvas, TMouseData& mouse)
 }
 
 TTransformHandler::TShownSelection& TTransformHandler::shownOf(const TMouseData& mouse) {
-  return shown_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+  return shown_.of(mouse);
 }
 
 void TTransformHandler::finish(TRuvoCustomImage& canvas, TMouseData& mouse, const std::function<void()>& change) {
@@ -128,7 +128,7 @@ void TTransformHandler::start(TRuvoCustomImage& canvas, TMouseData& mouse) {
 }
 
 std::optional<vcl::TRect> TTransformHandler::DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const {
-  return shown_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))].released;
+  return shown_.of(mouse).released;
 }
 
 // --- Stretch (6): the last live step of each pen's stretch, so the release records exactly
@@ -139,7 +139,7 @@ TTransformHandler::TTransformHandler()
 TTransformHandler::~TTransformHandler() = default;
 
 TTransformHandler::TStretchStep& TTransformHandler::stepOf(const TMouseData& mouse) {
-  return steps_[static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId))];
+  return steps_.of(mouse);
 }
 
 // The reference lines and rates that put the stretch handle under the pointer, into the

@@ -7,6 +7,7 @@
 // The document does the changes: every transform runs live while the pointer moves and makes
 // one record call when it ends, so a gesture is one undo step.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,23 @@ class TMouseData;
 class TContainer;
 class TContReUndoAll;
 class TRuvoLinkPoint;
+
+// A gesture's state kept for each pen id, found by the pen's mouse data (an id out of range
+// counts as the nearest).
+template <typename T>
+class TPerPen {
+ public:
+  T& of(const TMouseData& mouse) { return items_[indexOf(mouse)]; }
+  const T& of(const TMouseData& mouse) const { return items_[indexOf(mouse)]; }
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+
+ private:
+  static std::size_t indexOf(const TMouseData& mouse) {
+    return static_cast<std::size_t>(std::clamp(mouse.PenId, 0, kMaxPenId));
+  }
+  std::array<T, kMaxPenId + 1> items_{};
+};
 
 // The handles of the one selected object (17, 18): the handle drag of each pen and the
 // inner operation the press hit.
@@ -77,12 +95,11 @@ class THandleDragHandler : public TInputHandler {
   // told): the release repaints where the selection showed before it and shows now.
   void releaseToSelection(TRuvoCustomImage& canvas, TMouseData& mouse, const std::optional<vcl::TRect>& before,
                           bool contentChanged);
-  std::optional<vcl::TRect>& releasedOf(const TMouseData& mouse);
 
   TContainer* innerOpContainer_ = nullptr;
   int innerOpCode_ = -1;
-  std::array<TDrag, kMaxPenId + 1> drags_{};
-  std::array<std::optional<vcl::TRect>, kMaxPenId + 1> released_{};
+  TPerPen<TDrag> drags_;
+  TPerPen<std::optional<vcl::TRect>> released_;
 };
 
 // Moving, stretching and turning the selection (5, 6, 7): the last live stretch step of each
@@ -135,8 +152,8 @@ class TTransformHandler : public TInputHandler {
   void start(TRuvoCustomImage& canvas, TMouseData& mouse);
 
   std::unique_ptr<zorv::TZorvLineF> refLine1_, refLine2_;
-  std::array<TStretchStep, kMaxPenId + 1> steps_{};
-  std::array<TShownSelection, kMaxPenId + 1> shown_{};
+  TPerPen<TStretchStep> steps_;
+  TPerPen<TShownSelection> shown_;
 };
 
 // Editing the link points of the one selected object (19).
