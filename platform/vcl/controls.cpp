@@ -374,14 +374,14 @@ void presentTopForm(TControl* control, const TRect& rect = kWholeSurface) {
 }  // namespace
 
 void TControl::Invalidate() {
-  for (TControl* c = this; c; c = c->parent_) c->dirty_ = kWholeSurface;
+  for (TControl* c = this; c; c = c->parent_) c->dirty_.SetWhole(kWholeSurface);
   presentTopForm(this);
 }
 
 void TControl::Invalidate(const TRect& rect) {
   const TRect r = IntersectRect(rect, {0, 0, width_, height_});
   if (r.IsEmpty()) return;
-  dirty_ = UnionRect(dirty_, r);
+  dirty_.Add(r);
   damageParents(r);
 }
 
@@ -391,7 +391,7 @@ void TControl::damageParents(TRect rect) {
     const TRect in = p->NonClientInsets();
     rect = IntersectRect(OffsetRect(rect, c->left_ + in.Left, c->top_ + in.Top), {0, 0, p->width_, p->height_});
     if (rect.IsEmpty()) return;
-    p->dirty_ = UnionRect(p->dirty_, rect);
+    p->dirty_.Add(rect);
   }
   presentTopForm(c, rect);
 }
@@ -457,7 +457,7 @@ std::optional<std::uint32_t> TControl::ShownPixel(int x, int y) {
 gdip::Bitmap* TControl::SurfaceBitmap() {
   // What is drawn on it outside a paint shows once the parents compose their pixels again.
   if (!painting_) {
-    for (TControl* c = parent_; c; c = c->parent_) c->dirty_ = kWholeSurface;
+    for (TControl* c = parent_; c; c = c->parent_) c->dirty_.SetWhole(kWholeSurface);
     presentTopForm(this);
   }
   return ensureSurface();
@@ -490,7 +490,7 @@ gdip::Bitmap* TControl::ensureSurface() {
     // Scrolled within parents of its size: the same bitmap serves for the part now in view,
     // all of it painted again.
     surfaceRect_ = visible;
-    dirty_ = kWholeSurface;
+    dirty_.SetWhole(kWholeSurface);
   }
   if (!surface_ || surfaceRect_ != visible) {
     // A paint box keeps what was drawn on it where it can still be seen.
@@ -511,7 +511,7 @@ gdip::Bitmap* TControl::ensureSurface() {
                   gdip::RectF{float(kept.Left - before.Left), float(kept.Top - before.Top), float(kept.Width()),
                               float(kept.Height())});
     }
-    dirty_ = kWholeSurface;
+    dirty_.SetWhole(kWholeSurface);
   }
   return surface_.get();
 }
@@ -530,10 +530,12 @@ void TControl::RenderSurface() {
   if (!ensureSurface()) return;
   // What cannot be seen is not painted; a part that comes into view gets a new surface, all
   // of it painted.
-  const TRect rect = IntersectRect(dirty_, surfaceRect_);
-  dirty_ = {};  // a paint handler may invalidate again
-  if (rect.IsEmpty()) return;
-  paintRect_ = rect;
+  const std::vector<TRect> rects = dirty_.Within(surfaceRect_);
+  dirty_.Clear();  // a paint handler may invalidate again
+  paintParts(rects);
+}
+
+void TControl::paintParts(const std::vector<TRect>& rects) {
   painting_ = true;
   struct Done {
     TControl& control;
@@ -542,14 +544,18 @@ void TControl::RenderSurface() {
       control.paintRect_ = {};
     }
   } done{*this};
-  {
-    const std::unique_ptr<gdip::Graphics> g = SurfaceGraphics();
-    if (rect != surfaceRect_)
-      g->setClip(gdip::RectF{float(rect.Left), float(rect.Top), float(rect.Width()), float(rect.Height())});
-    if (ClearsBeforePaint()) g->clear(0);
-    Paint(*g);
+  // A clip of one box each: many-box clips slow every drawing call of the graphics layer.
+  for (const TRect& rect : rects) {
+    paintRect_ = rect;
+    {
+      const std::unique_ptr<gdip::Graphics> g = SurfaceGraphics();
+      if (rect != surfaceRect_)
+        g->setClip(gdip::RectF{float(rect.Left), float(rect.Top), float(rect.Width()), float(rect.Height())});
+      if (ClearsBeforePaint()) g->clear(0);
+      Paint(*g);
+    }
+    Painted(rect);
   }
-  Painted(rect);
 }
 
 void TControl::Paint(gdip::Graphics&) {}
@@ -877,26 +883,29 @@ void TWinControl::FontChanged() {
 void TWinControl::RenderSurface() {
   const bool current = surfaceCurrent();
   if (!NeedsPaint() && current) return;
-  // The base paint forgets what it covered: the children are composed within the same part.
-  const TRect rect = current ? IntersectRect(dirty_, surfaceRect_) : kWholeSurface;
+  // The base paint forgets what it covered: the children are composed within the same parts.
+  const std::vector<TRect> rects = current ? dirty_.Within(surfaceRect_) : std::vector<TRect>{kWholeSurface};
   TControl::RenderSurface();
-  if (!surface_ || rect.IsEmpty()) return;
+  if (!surface_ || rects.empty()) return;
   const std::unique_ptr<gdip::Graphics> g = SurfaceGraphics();
   const TRect in = NonClientInsets();
   const TRect client = ClientRect();
-  TRect area = IntersectRect({in.Left, in.Top, in.Left + client.Width(), in.Top + client.Height()}, surfaceRect_);
-  area = IntersectRect(area, rect);
-  if (area.IsEmpty()) return;
-  g->setClip(gdip::RectF{float(area.Left), float(area.Top), float(area.Width()), float(area.Height())});
+  const TRect clientArea =
+      IntersectRect({in.Left, in.Top, in.Left + client.Width(), in.Top + client.Height()}, surfaceRect_);
   g->setInterpolationMode(gdip::InterpolationModeNearestNeighbor);
-  for (TControl* c : controls_) {
-    if (!c->Visible()) continue;
-    gdip::Bitmap* child = c->Surface();
-    if (!child) continue;
-    // The child's surface is its visible part, which lies within this surface.
-    const TPoint at = c->SurfaceOrigin();
-    g->drawImage(*child, gdip::RectF{float(in.Left + c->Left() + at.X), float(in.Top + c->Top() + at.Y),
-                                     float(child->width()), float(child->height())});
+  for (const TRect& rect : rects) {
+    const TRect area = IntersectRect(clientArea, rect);
+    if (area.IsEmpty()) continue;
+    g->setClip(gdip::RectF{float(area.Left), float(area.Top), float(area.Width()), float(area.Height())});
+    for (TControl* c : controls_) {
+      if (!c->Visible()) continue;
+      gdip::Bitmap* child = c->Surface();
+      if (!child) continue;
+      // The child's surface is its visible part, which lies within this surface.
+      const TPoint at = c->SurfaceOrigin();
+      g->drawImage(*child, gdip::RectF{float(in.Left + c->Left() + at.X), float(in.Top + c->Top() + at.Y),
+                                       float(child->width()), float(child->height())});
+    }
   }
 }
 

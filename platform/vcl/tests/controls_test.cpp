@@ -586,36 +586,40 @@ TEST_F(Controls, AnInvalidatedRectangleIsAllThatPaintsAndComposesAgain) {
   struct Case {
     const char* name;
     std::vector<TRect> invalidated;  // the control's coordinates; {} for Invalidate()
-    TRect painted;                   // the control's paint
-    TRect composed;                  // what the form composes again
+    std::vector<TRect> painted;      // the control's paints, in turn
+    TRect composed;                  // the box of what the form composes again
   };
   const Case cases[] = {
-      {"one rectangle", {{5, 6, 15, 20}}, {5, 6, 15, 20}, {25, 16, 35, 30}},
-      {"two join", {{5, 6, 15, 20}, {40, 30, 50, 35}}, {5, 6, 50, 35}, {25, 16, 70, 45}},
-      {"cut at the edges", {{-10, 70, 30, 200}}, {0, 70, 30, 80}, {20, 80, 50, 90}},
+      {"one rectangle", {{5, 6, 15, 20}}, {{5, 6, 15, 20}}, {25, 16, 35, 30}},
+      {"two apart paint apart", {{5, 6, 15, 20}, {40, 30, 50, 35}}, {{5, 6, 15, 20}, {40, 30, 50, 35}}, {25, 16, 70, 45}},
+      {"two overlapping join", {{5, 6, 15, 20}, {10, 15, 50, 35}}, {{5, 6, 50, 35}}, {25, 16, 70, 45}},
+      {"two sharing an edge join", {{5, 6, 15, 20}, {15, 6, 30, 20}}, {{5, 6, 30, 20}}, {25, 16, 50, 30}},
+      {"cut at the edges", {{-10, 70, 30, 200}}, {{0, 70, 30, 80}}, {20, 80, 50, 90}},
       {"a rectangle outside paints nothing", {{100, 0, 120, 10}}, {}, {}},
-      {"whole, then a part: whole", {{}, {5, 6, 15, 20}}, {0, 0, 100, 80}, {0, 0, 200, 150}},
+      {"whole, then a part: whole", {{}, {5, 6, 15, 20}}, {{0, 0, 100, 80}}, {0, 0, 200, 150}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const gdip::Bitmap before = *form.Surface();
     const std::size_t paints = control->Painted.size();
+    TRect box;
+    for (const TRect& r : c.painted) box = UnionRect(box, r);
     for (const TRect& r : c.invalidated) r.IsEmpty() ? control->Invalidate() : control->Invalidate(r);
-    EXPECT_EQ(control->InvalidRect(), c.painted);
-    // The form composes the same part, in its own coordinates.
+    EXPECT_EQ(control->InvalidRect(), box);
+    EXPECT_EQ(control->InvalidRects(), c.painted);
+    // The form composes the same parts, in its own coordinates.
     EXPECT_EQ(form.InvalidRect(), c.composed);
     const gdip::Bitmap after = *form.Surface();
-    if (c.painted.IsEmpty()) {
-      EXPECT_EQ(control->Painted.size(), paints);
-      continue;
-    }
-    ASSERT_EQ(control->Painted.size(), paints + 1);
-    EXPECT_EQ(control->Painted.back(), c.painted);
-    const gdip::ARGB colour = TCountingControl::kColours[paints % 5];
+    ASSERT_EQ(control->Painted.size(), paints + c.painted.size());
+    for (std::size_t i = 0; i < c.painted.size(); ++i) EXPECT_EQ(control->Painted[paints + i], c.painted[i]);
+    if (c.painted.empty()) continue;
+    // Each paint fills the whole control, clipped to its part: the last paint's colour there.
     for (int y = 0; y < 150; ++y)
       for (int x = 0; x < 200; ++x) {
-        const bool inside = OffsetRect(c.painted, 20, 10).Contains({x, y});
-        ASSERT_EQ(after.pixel(x, y), inside ? colour : before.pixel(x, y)) << x << "," << y;
+        std::optional<gdip::ARGB> colour;
+        for (std::size_t i = 0; i < c.painted.size(); ++i)
+          if (OffsetRect(c.painted[i], 20, 10).Contains({x, y})) colour = TCountingControl::kColours[(paints + i) % 5];
+        ASSERT_EQ(after.pixel(x, y), colour.value_or(before.pixel(x, y))) << x << "," << y;
       }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <map>
+#include <tuple>
 
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
@@ -709,6 +710,83 @@ TEST_F(X11Controls, TrackBarsTakeArrowsPageKeysHomeAndEnd) {
                            Step{XK_Page_Down, 12}, Step{XK_Page_Up, 10}, Step{XK_End, 50}, Step{XK_Home, 1}}) {
     key(step.keysym);
     EXPECT_EQ(bar->Position(), step.position) << "after keysym " << std::hex << step.keysym;
+  }
+}
+
+// --- Invalidated parts
+
+// A control that fills what it paints with its colour of the moment and notes the part each
+// paint covers; a press invalidates the rectangles it is given.
+class TPartsControl : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  gdip::ARGB Colour = 0;
+  std::vector<TRect> ToInvalidate;
+  std::vector<TRect> Painted;
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
+    TCustomControl::MouseDown(button, shift, x, y);
+    for (const TRect& r : ToInvalidate) Invalidate(r);
+  }
+
+ protected:
+  void Paint(gdip::Graphics& g) override {
+    g.fillRectangle(gdip::Brush::solid(Colour), gdip::RectF{0, 0, float(Width()), float(Height())});
+    Painted.push_back(PaintRect());
+  }
+};
+
+// Rectangles invalidated before a paint are painted one by one, each alone; those that overlap
+// join, and past a few the two whose box covers the least more join. The screen shows the new
+// colour in each painted part and the old one everywhere else, between them too (the new colour
+// is the probe: any paint of more would show it there).
+TEST_F(X11Controls, InvalidatedPartsPaintApartAndNothingBetweenThemChanges) {
+  constexpr int kLeft = 100, kTop = 100, kWidth = 400, kHeight = 300;
+  auto f = shownForm(kLeft, kTop, kWidth, kHeight);
+  auto* control = new TPartsControl(f.get());
+  control->SetParent(f.get());
+  control->SetBounds(0, 0, kWidth, kHeight);
+  constexpr gdip::ARGB kOld = 0xFF3050A0, kNew = 0xFFE08020;
+  // Whether the control's pixels on the screen are kNew exactly in `parts`, kOld elsewhere.
+  const auto showsNewIn = [&](const std::vector<TRect>& parts) {
+    const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        bool inPart = false;
+        for (const TRect& r : parts) inPart = inPart || r.Contains({x, y});
+        const std::uint32_t shown = px[static_cast<std::size_t>(kTop + y) * kScreenWidth + kLeft + x] & 0xFFFFFF;
+        if (shown != ((inPart ? kNew : kOld) & 0xFFFFFF)) return false;
+      }
+    return true;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TRect> invalidated;
+    std::vector<TRect> painted;
+  };
+  const Case cases[] = {
+      {"two far corners", {{10, 10, 40, 40}, {350, 250, 390, 290}}, {{10, 10, 40, 40}, {350, 250, 390, 290}}},
+      {"two overlapping join", {{10, 10, 60, 60}, {40, 40, 100, 90}}, {{10, 10, 100, 90}}},
+      {"past the cap the nearest two join",
+       {{10, 10, 40, 40}, {50, 10, 80, 40}, {350, 10, 390, 40}, {10, 250, 40, 290}, {350, 250, 390, 290}},
+       {{10, 10, 80, 40}, {10, 250, 40, 290}, {350, 10, 390, 40}, {350, 250, 390, 290}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    control->Colour = kOld;
+    control->Invalidate();
+    ASSERT_TRUE(waitUntil([&] { return showsNewIn({}); }));
+    control->Painted.clear();
+    control->Colour = kNew;
+    control->ToInvalidate = c.invalidated;
+    server.click(1, kLeft + kWidth / 2, kTop + kHeight / 2);
+    EXPECT_TRUE(waitUntil([&] { return showsNewIn(c.painted); }));
+    std::vector<TRect> painted = control->Painted;
+    const auto byPlace = [](const TRect& a, const TRect& b) {
+      return std::tie(a.Left, a.Top, a.Right, a.Bottom) < std::tie(b.Left, b.Top, b.Right, b.Bottom);
+    };
+    std::sort(painted.begin(), painted.end(), byPlace);
+    EXPECT_EQ(painted, c.painted);
   }
 }
 

@@ -38,6 +38,7 @@
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/color.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/dirty_rects.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/screen_object.h"
 #include "platform/vcl/types.h"
@@ -170,15 +171,18 @@ class TControl : public TComponent, public TActionClient {
   void Invalidate();
   // Paints again, when the pixels are next asked for, only what lies in `rect` (the control's
   // coordinates, the frame included): its parents compose and the display sends that part
-  // alone. Rectangles invalidated before the next paint are joined.
+  // alone. Rectangles invalidated before the next paint are kept apart, a paint each, but for
+  // those that overlap or touch and a few more than TDirtyRects keeps, which are joined.
   void Invalidate(const TRect& rect);
   void Repaint();
   void Refresh() { Repaint(); }
   // Paints now what is invalid (the control and its parents), nothing more.
   void Update();
   bool NeedsPaint() const { return !dirty_.IsEmpty(); }
-  // What the next paint covers: empty, a part, or the whole surface.
-  TRect InvalidRect() const { return IntersectRect(dirty_, {0, 0, width_, height_}); }
+  // What the next paint covers: empty, the box of its parts, or the whole surface.
+  TRect InvalidRect() const { return IntersectRect(dirty_.Bounds(), {0, 0, width_, height_}); }
+  // The parts the next paint covers, each painted on its own (within the control's bounds).
+  std::vector<TRect> InvalidRects() const { return dirty_.Within({0, 0, width_, height_}); }
   // The part of the control its parents let be seen: its bounds within the client area of each
   // parent in turn, in the control's coordinates (all of it for a control without a parent).
   TRect VisibleRect() const;
@@ -245,10 +249,11 @@ class TControl : public TComponent, public TActionClient {
   virtual void Paint(platform::gdiplus::Graphics& g);
   // Right after Paint, its graphics gone, the paint still lasting: what the control draws
   // straight onto its bitmap (pixel by pixel, a figure inverted from what the paint left) over
-  // the part `painted` (control coordinates) the paint covered.
+  // the part `painted` (control coordinates) the paint covered. A paint of several parts calls
+  // Paint and then Painted for each part in turn.
   virtual void Painted(const TRect& painted) {}
-  // During a paint: the part of the surface it covers (all of it, or the rectangles invalidated
-  // since the last paint joined); empty outside a paint.
+  // During a paint: the part of the surface it covers (all of it, or one of the parts
+  // invalidated since the last paint); empty outside a paint.
   const TRect& PaintRect() const { return paintRect_; }
   // Whether a new paint starts from a clear surface; paint boxes keep theirs.
   virtual bool ClearsBeforePaint() const { return true; }
@@ -277,6 +282,13 @@ class TControl : public TComponent, public TActionClient {
   // Marks `rect` (this control's coordinates) to be composed again by every parent, and the
   // form to be presented there.
   void damageParents(TRect rect);
+  static TDirtyRects wholeSurface() {
+    TDirtyRects whole;
+    whole.SetWhole(kWholeSurface);
+    return whole;
+  }
+  // Paints each part of `rects` (the surface's) on its own, one clip rectangle each.
+  void paintParts(const std::vector<TRect>& rects);
   void parentFontChanged();
   void parentColorChanged();
 
@@ -297,7 +309,7 @@ class TControl : public TComponent, public TActionClient {
   TBasicAction* action_ = nullptr;
   TPopupMenu* popupMenu_ = nullptr;
   // What the next paint covers (this control's coordinates; beyond the surface when all of it).
-  TRect dirty_ = kWholeSurface;
+  TDirtyRects dirty_ = wholeSurface();
   TRect paintRect_;
   bool painting_ = false;
 };
