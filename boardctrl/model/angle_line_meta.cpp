@@ -153,4 +153,16 @@ void TAngleLineMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   TBaseLineMeta::Draw(graphics, flags);
 }
 
+std::optional<gp::RectF> TAngleLineMeta::DrawnBounds() const {
+  const std::optional<gp::RectF> rays = PenPathDrawnBounds();
+  const TShapePointList& points = *PaintPoints();
+  if (!rays || points.Count() < 3) return rays;
+  const std::optional<float> markReach = PenOutlineReach(markPen_->GetGPPen());
+  if (!markReach) return std::nullopt;
+  // The arc lies within the radius of the vertex, a right angle's corner within its diagonal.
+  const float reach = std::numbers::sqrt2_v<float> * std::fabs(static_cast<float>(MarkRadius)) + *markReach;
+  const gp::PointF vertex = points.GetPointAt(1);
+  return UniteRects(*rays, GrowRect({vertex.X, vertex.Y, 0, 0}, reach));
+}
+
 }  // namespace boardctrl

@@ -314,47 +314,60 @@ bool TBeelineMeta::AdjustConstruction(float x, float y) {
   }
 }
 
-void TBeelineMeta::DrawSideExtension(gp::Graphics& graphics, const gp::Pen& pen, gp::PointF b, gp::PointF c,
-                                     gp::PointF x) {
+std::optional<std::pair<gp::PointF, gp::PointF>> TBeelineMeta::SideExtension(gp::PointF b, gp::PointF c, gp::PointF x) {
   const float bc = Fn::Distance(b, c);
   const float xb = Fn::Distance(x, b);
   const float xc = Fn::Distance(x, c);
   // A point on the segment gives equal sums but for rounding.
-  if (!(xb + xc - bc > 1e-3f * std::max(1.0f, bc))) return;
+  if (!(xb + xc - bc > 1e-3f * std::max(1.0f, bc))) return std::nullopt;
   const gp::PointF e = xb >= xc ? c : b;
+  return std::pair{e, PointTowards(e, x, 2.0 * Fn::Distance(e, x))};
+}
+
+gp::Pen TBeelineMeta::SideExtensionPen(const gp::Pen& pen) {
   gp::Pen dashed = pen;
   dashed.setDashStyle(gp::DashStyleDash);
   dashed.setStartCap(gp::LineCapRound);
   dashed.setEndCap(gp::LineCapRound);
-  graphics.drawLine(dashed, e, PointTowards(e, x, 2.0 * Fn::Distance(e, x)));
+  return dashed;
 }
 
-void TBeelineMeta::DrawFootMarks(gp::Graphics& graphics) {
+void TBeelineMeta::DrawSideExtension(gp::Graphics& graphics, const gp::Pen& pen, gp::PointF b, gp::PointF c,
+                                     gp::PointF x) {
+  if (const auto extension = SideExtension(b, c, x))
+    graphics.drawLine(SideExtensionPen(pen), extension->first, extension->second);
+}
+
+gp::Pen TBeelineMeta::FootMarkPen() const {
+  gp::Pen markPen = PenEx()->GetGPPen();
+  markPen.setDashStyle(gp::DashStyleSolid);
+  markPen.setStartCap(gp::LineCapRound);
+  markPen.setEndCap(gp::LineCapRound);
+  return markPen;
+}
+
+std::optional<TBeelineMeta::TFootMarks> TBeelineMeta::FootMarks() const {
   const TShapePointList& points = *PaintPoints();
-  if (points.Count() < 2) return;
+  if (points.Count() < 2) return std::nullopt;
+  TFootMarks marks;
   const gp::PointF p0 = points.FirstPoint(), foot = points.LastPoint();
   const float side = std::max(2 * PenEx()->GetWidth(), Fn::Distance(p0, foot) / 20);
   const gp::PointF m0 = PointTowards(foot, p0, side);
   const gp::PointF m2 = Fn::RotatePointAbout(foot, m0, std::numbers::pi_v<float> / 2);
   const gp::PointF corner =
       PointTowards(foot, Fn::RotatePointAbout(foot, m0, std::numbers::pi_v<float> / 4), side * std::numbers::sqrt2);
-  gp::Pen markPen = PenEx()->GetGPPen();
-  markPen.setDashStyle(gp::DashStyleSolid);
-  markPen.setStartCap(gp::LineCapRound);
-  markPen.setEndCap(gp::LineCapRound);
-  const gp::PointF mark[] = {m0, corner, m2};
-  graphics.drawLines(markPen, mark);
+  marks.mark = {m0, corner, m2};
 
   gp::PointF b, c;
   const zorv::TZorvPenEx* ownerPen = nullptr;
   if (BeelineType == bteLinePlumbLine) {
     TBaseMeta* line = FindOwnerMeta(*this, PlumbOwnerLineContGUID, TBeelineMeta::MetaClassInfo());
-    if (!line || !Ends(*line, b, c)) return;
+    if (!line || !Ends(*line, b, c)) return marks;
     ownerPen = line->GetPenEx();
   } else {
     TBaseMeta* triangle = FindOwnerMeta(*this, TriangleContGUID, TTriangleMeta::MetaClassInfo());
     TTriangleMeta::TVertices v;
-    if (!triangle || !TriangleVerticesAsDrawn(*triangle, v)) return;
+    if (!triangle || !TriangleVerticesAsDrawn(*triangle, v)) return marks;
     switch (TriangleLineNum) {
       case 0:
         b = v[1], c = v[2];
@@ -366,11 +379,38 @@ void TBeelineMeta::DrawFootMarks(gp::Graphics& graphics) {
         b = v[0], c = v[1];
         break;
       default:
-        return;
+        return marks;
     }
     ownerPen = triangle->GetPenEx();
   }
-  if (ownerPen) DrawSideExtension(graphics, ownerPen->GetGPPen(), b, c, foot);
+  if (!ownerPen) return marks;
+  marks.extension = SideExtension(b, c, foot);
+  marks.extensionPen = ownerPen;
+  return marks;
+}
+
+void TBeelineMeta::DrawFootMarks(gp::Graphics& graphics) {
+  const std::optional<TFootMarks> marks = FootMarks();
+  if (!marks) return;
+  graphics.drawLines(FootMarkPen(), marks->mark);
+  if (marks->extension)
+    graphics.drawLine(SideExtensionPen(marks->extensionPen->GetGPPen()), marks->extension->first,
+                      marks->extension->second);
+}
+
+std::optional<gp::RectF> TBeelineMeta::FootMarksDrawnBounds() const {
+  const std::optional<TFootMarks> marks = FootMarks();
+  if (!marks) return gp::RectF{};
+  const std::optional<float> markReach = PenOutlineReach(FootMarkPen());
+  if (!markReach) return std::nullopt;
+  gp::RectF drawn = GrowRect(Fn::PointsBounds(marks->mark), *markReach);
+  if (marks->extension) {
+    const std::optional<float> reach = PenOutlineReach(SideExtensionPen(marks->extensionPen->GetGPPen()));
+    if (!reach) return std::nullopt;
+    const std::array<gp::PointF, 2> ends{marks->extension->first, marks->extension->second};
+    drawn = UniteRects(drawn, GrowRect(Fn::PointsBounds(ends), *reach));
+  }
+  return drawn;
 }
 
 }  // namespace boardctrl

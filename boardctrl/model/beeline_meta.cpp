@@ -139,8 +139,11 @@ void TBeelineMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 
 std::optional<gp::RectF> TBeelineMeta::DrawnBounds() const {
   if (!Valid) return gp::RectF{};
-  if (BeelineType == bteLinePlumbLine || BeelineType == bteTriangleHeightLine) return std::nullopt;
-  return PenPathDrawnBounds();
+  const std::optional<gp::RectF> line = PenPathDrawnBounds();
+  if (!line || (BeelineType != bteLinePlumbLine && BeelineType != bteTriangleHeightLine)) return line;
+  const std::optional<gp::RectF> marks = FootMarksDrawnBounds();
+  if (!marks) return std::nullopt;
+  return UniteRects(*line, *marks);
 }
 
 void TBeelineMeta::DrawScaleValue(gp::Graphics& graphics) {

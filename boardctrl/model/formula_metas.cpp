@@ -2,10 +2,12 @@
 // handwriting-recognition result.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "base/float_compare.h"
 #include "base/font_ex.h"
+#include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/text_metas.h"
 #include "platform/code_page.h"
 #include "platform/gdiplus/graphics.h"
@@ -22,6 +24,14 @@ namespace {
 constexpr float kNormalSize = 18;
 constexpr float kSubscriptSize = 13;
 constexpr float kBracketRowSize = 10;
+
+// Where text drawn from `origin` in a font of `points` can ink: from an em before and above
+// the origin (the layout's padding, overhangs) to `ems` ems past it and two ems below each of
+// its lines.
+gp::RectF TextReach(gp::PointF origin, float points, float ems, float lines = 1) {
+  const float em = std::fabs(points) * 96 / 72;  // the font is set in points, the page is at 96 dpi
+  return {origin.X - em, origin.Y - em, (ems + 2) * em, (2 * lines + 1) * em};
+}
 
 void DrawGlyph(gp::Graphics& graphics, zorv::TZorvFontEx& font, const TFormulaGlyph& glyph) {
   font.SetSize(glyph.Size);
@@ -122,6 +132,17 @@ void TSubjectSymbolMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
           [&](const TFormulaGlyph& glyph) { DrawGlyph(graphics, font, glyph); });
 }
 
+std::optional<gp::RectF> TSubjectSymbolMeta::DrawnBounds() const {
+  std::lock_guard lock(RichTextLock());
+  if (ValueStr.empty() || PaintPoints()->Count() == 0) return gp::RectF{};
+  const zorv::TZorvFontEx font;
+  const gp::RectF bounds = PaintPoints()->GetBounds(-1);
+  gp::RectF drawn{};
+  Typeset(ValueStr, {bounds.X, bounds.Y}, font.GetSize(),
+          [&](const TFormulaGlyph& glyph) { drawn = UniteRects(drawn, TextReach({glyph.X, glyph.Y}, glyph.Size, 1)); });
+  return drawn;
+}
+
 // --- THandRecogShowMeta
 
 ZORV_PUBLISHED(THandRecogShowMeta, prop("FontSize", &Self::FontSize), prop("Color", &Self::Color))
@@ -164,6 +185,17 @@ void THandRecogShowMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
   const float top = static_cast<float>(zorv::RoundHalfEven(bounds.Y));
   graphics.drawString(platform::utf8ToUtf16(ValueStr), font.GetGPFont(), {left, top + 5, 0, 0}, nullptr,
                       brush.GetGPBrush());
+}
+
+std::optional<gp::RectF> THandRecogShowMeta::DrawnBounds() const {
+  std::lock_guard lock(RichTextLock());
+  const std::string ansi = platform::utf8ToCodePage(ValueStr, platform::kAnsiCodePage);
+  if (ansi.empty() || PaintPoints()->Count() == 0) return gp::RectF{};
+  const gp::RectF bounds = PaintPoints()->GetBounds(-1);
+  const float left = static_cast<float>(zorv::RoundHalfEven(bounds.X));
+  const float top = static_cast<float>(zorv::RoundHalfEven(bounds.Y));
+  const auto lines = static_cast<float>(1 + std::count(ansi.begin(), ansi.end(), '\n'));
+  return TextReach({left, top + 5}, FontSizeFor(bounds.Width, ansi.size()), static_cast<float>(ansi.size()), lines);
 }
 
 }  // namespace boardctrl

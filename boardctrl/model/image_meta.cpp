@@ -266,8 +266,12 @@ void TImageMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
 }
 
 std::optional<gp::RectF> TImageMeta::DrawnBounds() const {
-  if (liquidList_->Count() > 0) return std::nullopt;
-  const gp::RectF drawn = GrowRect(PaintPoints()->GetBounds(-1), 2);
+  gp::RectF drawn = GrowRect(PaintPoints()->GetBounds(-1), 2);
+  // A liquid fills within its outline (turned back into the meta's frame as it is drawn).
+  for (int i = 0; i < liquidList_->Count(); ++i) {
+    const zorv::TZorvPointFList& outline = *liquidList_->GetItem(i)->Points();
+    if (outline.Count() >= 3) drawn = UniteRects(drawn, GrowRect(outline.GetBounds(-1), 2));
+  }
   return PartTransActive() ? UniteRects(drawn, GrowRect(transRect_, 2)) : drawn;
 }
 

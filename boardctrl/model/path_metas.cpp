@@ -10,7 +10,9 @@
 #include "boardctrl/model/locus_pens.h"
 #include "boardctrl/model/pen_states.h"
 #include "platform/assert.h"
+#include "platform/gdiplus/custom_line_cap.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/pen.h"
 
 namespace boardctrl {
 
@@ -241,6 +243,40 @@ std::optional<float> PenOutlineReach(const gp::Pen& pen) {
 
 namespace {
 
+// A custom cap's reach from the line's end: its paths' farthest corner in pen widths, and the
+// cap's own stroke (half the width, out to the miter limit of 10 the graphics strokes caps with).
+float customCapReach(const gp::CustomLineCap& cap, float width) {
+  constexpr float kCapMiterLimit = 10;
+  float far = 0;
+  for (const std::optional<gp::Path>* path : {&cap.fillPath(), &cap.strokePath()}) {
+    if (!*path || (*path)->pointCount() == 0) continue;
+    const gp::RectF b = (*path)->bounds();
+    far = std::max(far, std::hypot(std::max(std::fabs(b.X), std::fabs(b.X + b.Width)),
+                                   std::max(std::fabs(b.Y), std::fabs(b.Y + b.Height))));
+  }
+  return width * far + width / 2 * kCapMiterLimit;
+}
+
+}  // namespace
+
+std::optional<float> PenDrawnReach(const gp::Pen& pen) {
+  const bool customStart = pen.startCap() == gp::LineCapCustom && pen.customStartCap();
+  const bool customEnd = pen.endCap() == gp::LineCapCustom && pen.customEndCap();
+  if (!customStart && !customEnd) return PenOutlineReach(pen);
+  gp::Pen plain = pen;
+  plain.setStartCap(gp::LineCapFlat);
+  plain.setEndCap(gp::LineCapFlat);
+  std::optional<float> reach = PenOutlineReach(plain);
+  if (!reach) return std::nullopt;
+  const float width = pen.width() > 0 ? pen.width() : 1;  // as the stroking takes it
+  if (customStart) reach = std::max(*reach, customCapReach(*pen.customStartCap(), width) + 1);
+  if (customEnd) reach = std::max(*reach, customCapReach(*pen.customEndCap(), width) + 1);
+  if (!std::isfinite(*reach)) return std::nullopt;
+  return reach;
+}
+
+namespace {
+
 bool boxesMeet(gp::PointF a, gp::PointF b, const gp::RectF& area, float grow) {
   return std::max(a.X, b.X) + grow >= area.X && std::min(a.X, b.X) - grow <= area.X + area.Width &&
          std::max(a.Y, b.Y) + grow >= area.Y && std::min(a.Y, b.Y) - grow <= area.Y + area.Height;
@@ -323,9 +359,16 @@ std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area)
   return gp::Region(near);
 }
 
+std::optional<float> TBasePenPathMeta::flatPathReach(const gp::Pen& pen) {
+  // The flattened figures stray from a curve by up to their flatness.
+  const std::optional<float> reach = PenDrawnReach(pen);
+  if (!reach) return std::nullopt;
+  return *reach + kHitFlatness;
+}
+
 std::optional<gp::RectF> TBasePenPathMeta::PenPathDrawnBounds() const {
   if (GetShowScaleValue()) return std::nullopt;
-  const std::optional<float> reach = PenOutlineReach(penEx_->GetGPPen());
+  const std::optional<float> reach = flatPathReach(penEx_->GetGPPen());
   if (!reach) return std::nullopt;
   flatFigures();
   const TFlatBox& box = figuresBox_;
@@ -335,7 +378,7 @@ std::optional<gp::RectF> TBasePenPathMeta::PenPathDrawnBounds() const {
 
 bool TBasePenPathMeta::PenPathDrawnIn(const gp::RectF& area) const {
   if (GetShowScaleValue()) return true;
-  const std::optional<float> reach = PenOutlineReach(penEx_->GetGPPen());
+  const std::optional<float> reach = flatPathReach(penEx_->GetGPPen());
   if (!reach) return true;
   const std::vector<gp::PathFigure>& figures = flatFigures();
   const TFlatBox& box = figuresBox_;

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 
+#include "boardctrl/model/angle_line_meta.h"
 #include "boardctrl/model/basic_metas.h"
+#include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/text_metas.h"
@@ -57,7 +61,25 @@ struct Case {
   const char* cls;
   float penWidth;
   std::initializer_list<gp::PointF> points;
+  // What the object needs beyond its points (arrow ends, a formula, an owner), once made.
+  std::function<void(TContainer&)> prepare = nullptr;
 };
+
+// A line's pen with arrows at both ends.
+void ArrowEnds(TContainer& container) {
+  zorv::TZorvPenEx& pen = *container.Meta()->GetPenEx();
+  pen.SetStartCap(zorv::TZorvPenEx::ArrowCapCode);
+  pen.SetEndCap(zorv::TZorvPenEx::ArrowCapCode);
+}
+
+// The meta's paint points set anew, its shape and the container's bounds following.
+void SetPaintPoints(TContainer& container, std::initializer_list<gp::PointF> points) {
+  TShapePointList& paint = *container.Meta()->PaintPoints();
+  paint.Clear();
+  for (const gp::PointF p : points) paint.AddPoint(p);
+  container.Meta()->ShapeChanged();
+  container.EnsureBounds();
+}
 
 // Each object, unturned and turned, at zoom 1 and 1.5: nothing it inks lies outside its bounds.
 TEST_F(DrawnBounds, HoldEveryPixelAContainerInks) {
@@ -67,6 +89,64 @@ TEST_F(DrawnBounds, HoldEveryPixelAContainerInks) {
       {"freehand line", "TFreedomLineMeta", 9, {{40, 50}, {90, 160}, {150, 60}, {230, 170}}},
       {"text", "TTextMeta", 1, {{40, 50}, {230, 50}, {230, 130}, {40, 130}}},
       {"picture", "TImageMeta", 1, {{40, 50}, {230, 170}}},
+      // Arrow heads grow with thin pens: three widths long on a pen under 2 wide.
+      {"thin line with arrow ends", "TBeelineMeta", 1, {{60, 60}, {230, 170}}, ArrowEnds},
+      {"thick line with arrow ends", "TBeelineMeta", 8, {{60, 60}, {230, 170}}, ArrowEnds},
+      {"elbow line with arrow ends", "THorzVertLineMeta", 2.5f, {{60, 60}, {230, 170}}, ArrowEnds},
+      {"freehand line with arrow ends", "TFreedomLineMeta", 2, {{60, 60}, {90, 160}, {150, 70}, {230, 170}}, ArrowEnds},
+      {"curve", "TCurveLineMeta", 9, {{40, 50}, {90, 160}, {150, 60}, {230, 170}}},
+      {"curve with arrow ends", "TCurveLineMeta", 1.5f, {{60, 60}, {90, 160}, {150, 70}, {230, 170}}, ArrowEnds},
+      {"bezier line", "TBezierLineMeta", 6, {{40, 50}, {230, 170}},
+       [](TContainer& c) { SetPaintPoints(c, {{40, 50}, {40, 200}, {230, 0}, {230, 170}}); }},
+      {"angle line", "TAngleLineMeta", 5, {{40, 50}, {230, 170}}},
+      // Short rays, a wide mark: the arc reaches far past the rays.
+      {"angle line with a wide mark", "TAngleLineMeta", 3, {{40, 50}, {230, 170}},
+       [](TContainer& c) {
+         static_cast<TAngleLineMeta&>(*c.Meta()).MarkRadius = 110;
+         SetPaintPoints(c, {{150, 110}, {110, 170}, {170, 170}});
+       }},
+      {"right angle with a wide mark", "TAngleLineMeta", 3, {{40, 50}, {230, 170}},
+       [](TContainer& c) {
+         static_cast<TAngleLineMeta&>(*c.Meta()).MarkRadius = 90;
+         SetPaintPoints(c, {{120, 120}, {120, 170}, {170, 170}});
+       }},
+      // Its foot beyond the owner line's end: the owner's side is extended, dashed, past it.
+      {"perpendicular", "TBeelineMeta", 6, {{220, 100}, {220, 180}},
+       [this](TContainer& c) {
+         TContainer& owner = Create("TBeelineMeta", {{100, 180}, {170, 180}});
+         auto& perpendicular = static_cast<TBeelineMeta&>(*c.Meta());
+         perpendicular.BeelineType = bteLinePlumbLine;
+         perpendicular.PlumbOwnerLineContGUID = owner.Prop()->GUID;
+         c.Meta()->ShapeChanged();
+       }},
+      {"altitude", "TBeelineMeta", 4, {{200, 100}, {200, 180}},
+       [this](TContainer& c) {
+         TContainer& triangle = Create("TTriangleMeta", {{20, 150}, {260, 190}});
+         auto& altitude = static_cast<TBeelineMeta&>(*c.Meta());
+         altitude.BeelineType = bteTriangleHeightLine;
+         altitude.TriangleContGUID = triangle.Prop()->GUID;
+         altitude.TriangleLineNum = 1;
+         c.Meta()->ShapeChanged();
+         c.EnsureBounds();
+       }},
+      // A formula runs past its box: its bracket's rows stand above and below it.
+      {"formula", "TSubjectSymbolMeta", 1, {{40, 60}, {80, 60}, {80, 80}, {40, 80}},
+       [](TContainer& c) { static_cast<TSubjectSymbolMeta&>(*c.Meta()).ValueStr = "2H2 + [O2 a b] = 2H2O"; }},
+      {"handwriting result", "THandRecogShowMeta", 1, {{40, 60}, {230, 60}, {230, 90}, {40, 90}},
+       [](TContainer& c) { static_cast<THandRecogShowMeta&>(*c.Meta()).ValueStr = "Wq 写字 WW"; }},
+      // The vessel reaches past the picture: the liquid fills it below its level.
+      {"picture with liquids", "TImageMeta", 1, {{60, 60}, {230, 170}},
+       [](TContainer& c) {
+         auto& picture = static_cast<TImageMeta&>(*c.Meta());
+         for (const float x : {30.0f, 200.0f}) {
+           auto liquid = std::make_unique<TLiquid>();
+           for (gp::PointF p : {gp::PointF{x, 100}, gp::PointF{x + 60, 100}, gp::PointF{x + 60, 230}, gp::PointF{x, 230}})
+             liquid->Points()->AddPoint(p);
+           liquid->Level = 150;
+           picture.LiquidList()->Add(std::move(liquid));
+         }
+         picture.GetBrushEx()->SetSolidColor(0xFF10A040);
+       }},
   };
   UsePicture();
   for (const Case& c : cases) {
@@ -78,6 +158,7 @@ TEST_F(DrawnBounds, HoldEveryPixelAContainerInks) {
         if (auto* text = dynamic_cast<TTextMeta*>(container.Meta()))
           text->RTFGraphic()->LoadRTF(
               R"({\rtf1\ansi{\fonttbl{\f0 DejaVu Sans;}}{\colortbl;\red0\green0\blue200;}\f0\cf1\fs48 Board text\par})");
+        if (c.prepare) c.prepare(container);
         if (turn != 0) container.Rotate(container.BoundsQuad().GetBounds().GetCenter(), turn);
         const std::optional<gp::RectF> bounds = container.DrawnBounds();
         ASSERT_TRUE(bounds);

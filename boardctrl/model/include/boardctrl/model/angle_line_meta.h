@@ -57,6 +57,9 @@ class TAngleLineMeta : public TBaseLineMeta {
   bool HasScaleValue() const override { return true; }
   // The mark (labels when ShowScaleValue is on), then the rays.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // The rays grown by the pen's reach with the mark round the vertex; nullopt with the scale
+  // value shown (the labels' text is measured only as it is drawn).
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
 
  private:
   std::unique_ptr<zorv::TZorvPenEx> markPen_;

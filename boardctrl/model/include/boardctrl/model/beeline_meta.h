@@ -8,8 +8,11 @@
 // altitudes draw a right-angle mark and a dashed extension of the side their foot lies
 // beyond. Selectors from documents outside their range leave the line where it is.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "boardctrl/model/line_metas.h"
 
@@ -94,9 +97,8 @@ class TBeelineMeta : public TBaseLineMeta {
   // The construction rule of the type, the line base, then the dependants.
   platform::gdiplus::RectF CalcShape() override;
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
-  // The path grown by the pen's reach; nothing while invalid; not told with arrow ends
-  // (PenOutlineReach), nor for perpendiculars and altitudes, whose foot marks and side
-  // extensions lie beside it.
+  // The path grown by the pen's reach, arrow ends included; nothing while invalid; with the
+  // foot mark and the owner's side extension of perpendiculars and altitudes.
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   void DrawScaleValue(platform::gdiplus::Graphics& graphics) override;
   void AdjustingMouseMove(std::uint8_t shift, float x, float y) override;
@@ -111,8 +113,23 @@ class TBeelineMeta : public TBaseLineMeta {
   void ApplyTriangleLine();
   // The drag rule of a construction type; false when the base move applies.
   bool AdjustConstruction(float x, float y);
-  // The right-angle mark and the foot extension of perpendiculars and altitudes.
+  // What perpendiculars and altitudes draw at their foot: the right-angle mark, and when the
+  // foot lies beyond the owner's side, that side's extension in a copy of the owner's pen.
+  struct TFootMarks {
+    std::array<platform::gdiplus::PointF, 3> mark;
+    std::optional<std::pair<platform::gdiplus::PointF, platform::gdiplus::PointF>> extension;
+    const zorv::TZorvPenEx* extensionPen = nullptr;
+  };
+  // Nullopt without two points.
+  std::optional<TFootMarks> FootMarks() const;
+  platform::gdiplus::Pen FootMarkPen() const;
   void DrawFootMarks(platform::gdiplus::Graphics& graphics);
+  // Where DrawFootMarks inks, pens included.
+  std::optional<platform::gdiplus::RectF> FootMarksDrawnBounds() const;
+  // The extension DrawSideExtension draws, and its pen.
+  static std::optional<std::pair<platform::gdiplus::PointF, platform::gdiplus::PointF>> SideExtension(
+      platform::gdiplus::PointF b, platform::gdiplus::PointF c, platform::gdiplus::PointF x);
+  static platform::gdiplus::Pen SideExtensionPen(const platform::gdiplus::Pen& pen);
 };
 
 }  // namespace boardctrl

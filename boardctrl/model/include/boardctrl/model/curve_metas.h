@@ -37,6 +37,9 @@ class TCurveLineMeta : public TBaseLineMeta {
   BOARD_META(TCurveLineMeta, TBaseLineMeta)
  public:
   explicit TCurveLineMeta(TContainer* owner) : TBaseLineMeta(owner) {}
+  // The path grown by the pen's reach, arrow ends included (PenDrawnReach).
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
+  bool MayDrawIn(const platform::gdiplus::RectF& part) const override { return PenPathDrawnIn(part); }
 };
 
 class TBezierLineMetaClass : public TBasePenPathMetaClass {
@@ -76,6 +79,10 @@ class TBezierLineMeta : public TBaseLineMeta {
   BOARD_META(TBezierLineMeta, TBaseLineMeta)
  public:
   explicit TBezierLineMeta(TContainer* owner) : TBaseLineMeta(owner) {}
+  // The path grown by the pen's reach, arrow ends included (PenDrawnReach); the tangent lines
+  // are drawn with the selection.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
+  bool MayDrawIn(const platform::gdiplus::RectF& part) const override { return PenPathDrawnIn(part); }
   // The line base's glyphs, then the tangent lines from each anchor to its control points.
   void DrawLinePoints(platform::gdiplus::Graphics& graphics) override;
 };

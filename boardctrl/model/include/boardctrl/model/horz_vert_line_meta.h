@@ -46,7 +46,7 @@ class THorzVertLineMeta : public TBaseLineMeta {
 
   // A connector of another count is rebuilt first.
   platform::gdiplus::RectF CalcShape() override;
-  // The path grown by the pen's reach; not told with arrow ends (PenOutlineReach).
+  // The path grown by the pen's reach, arrow ends included (PenDrawnReach).
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
   // The line base's test; the corner is hit but not grabbed.
   bool HitAdjustPoint(float x, float y) override;

@@ -111,7 +111,7 @@ class TImageMeta : public TBaseRectMeta {
   platform::gdiplus::RectF CalcShape() override;
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The picture's box (a pixel more for its smoothed edges) and the transparency rectangle
-  // being drawn; not told with liquids, drawn from the adjust points.
+  // being drawn, and each liquid's outline (it fills only within it).
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;

@@ -58,7 +58,7 @@ class TFreedomLineMeta : public TBaseLineMeta {
   BOARD_META(TFreedomLineMeta, TBaseLineMeta)
  public:
   explicit TFreedomLineMeta(TContainer* owner) : TBaseLineMeta(owner) {}
-  // The path grown by the pen's reach; not told with arrow ends (PenOutlineReach).
+  // The path grown by the pen's reach, arrow ends included (PenDrawnReach).
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
 };
 

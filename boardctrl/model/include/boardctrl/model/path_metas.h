@@ -30,6 +30,10 @@ platform::gdiplus::RectF UniteRects(const platform::gdiplus::RectF& a, const pla
 // How far the outline of `pen` stroking or widening a path can reach from the path; nullopt
 // for custom caps, whose shapes are the cap's own.
 std::optional<float> PenOutlineReach(const platform::gdiplus::Pen& pen);
+// How far what `pen` draws along a path can reach from it, custom caps (arrow heads) included:
+// a cap's outline scaled by the width, with the cap's own stroke out to its miter limit;
+// nullopt when that is no number.
+std::optional<float> PenDrawnReach(const platform::gdiplus::Pen& pen);
 
 class TBaseRectMetaClass : public TMetaClass {
  public:
@@ -152,7 +156,7 @@ class TBasePenPathMeta : public TBasePathMeta {
   // that follows the segments near it rather than the whole path. Nullopt for pens with
   // custom caps, whose reach is not known.
   std::optional<platform::gdiplus::Region> PenRegionNear(const platform::gdiplus::RectF& area) const;
-  // The path's bounds grown by the pen's reach (nullopt for custom caps and with the scale
+  // The path's bounds grown by the pen's reach, arrow heads included (nullopt with the scale
   // value shown): what the pen path branch's Draw can touch.
   std::optional<platform::gdiplus::RectF> PenPathDrawnBounds() const;
   // Whether a segment of the flattened path comes within the pen's reach of `area` (true
@@ -172,6 +176,8 @@ class TBasePenPathMeta : public TBasePathMeta {
   // The path flattened into polylines as the widening takes it (read by PenRegionNear), built
   // on the first read after the shape changed.
   const std::vector<platform::gdiplus::PathFigure>& flatFigures() const;
+  // The pen's drawn reach from the flat figures (a curve's stray from them added).
+  static std::optional<float> flatPathReach(const platform::gdiplus::Pen& pen);
   // The box of the flat figures' points (built with them; a point that is no number is left
   // out, as the segment tests never take it).
   struct TFlatBox {

@@ -100,8 +100,9 @@ class TSubjectSymbolMeta : public TTextMeta {
   std::string ConcealValueStr = kDefaultValue;  // a second form kept with it, not drawn
 
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
-  // A typeset formula may run past its box: not told.
-  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return std::nullopt; }
+  // Each character's place grown by what its font can ink from there (a typeset formula may
+  // run past its box).
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
 
   // Typesets the formula with its top-left corner at `origin`, handing each character to the
   // sink; `startSize` is the size the font has before the first character sets one.
@@ -133,6 +134,8 @@ class THandRecogShowMeta : public TSubjectSymbolMeta {
 
   // The text at the size that stretches it over the box's width.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // The text's line from the box's corner, each byte's character at most an em wide.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   // The box's width divided by the text's byte count in the ANSI code page, truncated, but
   // never below 1 (GDI+ refuses a font of size 0, and a long result in a narrow box would
   // draw nothing).
