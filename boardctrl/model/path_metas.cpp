@@ -289,7 +289,7 @@ std::optional<gp::RectF> TBasePenPathMetaClass::CreatingBounds(const TShapePoint
   if (points.Count() == 0) return gp::RectF{};
   const TRuvoDesignData& design = TPenStates::DesignOf(mouse);
   if (design.Formats()->ShowRuler) return std::nullopt;
-  const std::optional<float> reach = PenOutlineReach(pen);
+  const std::optional<float> reach = PenDrawnReach(pen);
   if (!reach) return std::nullopt;
   TShapePointList paint;
   MakePaintPoints(points, paint, design);

@@ -243,8 +243,7 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
 
 // A class of the tools and the objects it makes, drawn by a drag (the compasses first click
 // their centre, then drag the pencil round from the radius point), with the caps of the pen;
-// whether its release repaints the whole view (arrow ends are stroked by the graphics layer
-// itself, and a fill within a part of the view comes out a few levels off the whole view's).
+// whether its release repaints the whole view.
 struct Creation {
   const char* name;
   const TMetaClass& (*cls)();
@@ -266,7 +265,7 @@ const Creation kCreations[] = {
     {"Pie", &TPieMeta::MetaClassInfo, 5, true},
     {"Arc", &TArcMeta::MetaClassInfo, 5, true},
     {"Line", &TBeelineMeta::MetaClassInfo, 3},
-    {"LineWithArrowEnds", &TBeelineMeta::MetaClassInfo, 1, false, zorv::TZorvPenEx::ArrowCapCode, true},
+    {"LineWithArrowEnds", &TBeelineMeta::MetaClassInfo, 1, false, zorv::TZorvPenEx::ArrowCapCode},
     {"ElbowLine", &THorzVertLineMeta::MetaClassInfo, 4},
     {"FreehandLine", &TFreedomLineMeta::MetaClassInfo, 4},
     {"AirBrush", &TAirBrushPenMeta::MetaClassInfo, 24},
@@ -277,7 +276,8 @@ const Creation kCreations[] = {
 };
 
 // Each class's object shows whole at its release and nothing of its preview or ink stays; the
-// release repaints where those lie, not the whole view (but for a line with arrow ends).
+// release repaints where those lie, not the whole view (a line with arrow ends too: its heads
+// are stroked by the graphics layer itself, and filled within a part as in the whole view).
 TEST_F(CanvasRepaintX11, AReleasedObjectShowsWholeAndRepaintsOnlyWhereItAndItsPreviewLie) {
   for (const Creation& c : kCreations) {
     SCOPED_TRACE(c.name);

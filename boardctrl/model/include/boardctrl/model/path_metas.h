@@ -123,8 +123,8 @@ class TBasePenPathMetaClass : public TBasePathMetaClass {
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
   bool CreatesWithPenCursor() const override { return true; }
-  // The path's bounds grown by the pen's reach (an empty rectangle when there is no path);
-  // nullopt with the rulers shown, which lie beside the shape, and for pens with custom caps.
+  // The path's bounds grown by the pen's reach, arrow heads included (an empty rectangle when
+  // there is no path); nullopt with the rulers shown, which lie beside the shape.
   // Classes whose previews draw more than the path say so themselves.
   std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points,
                                                          const platform::gdiplus::Pen& pen,
