@@ -124,6 +124,10 @@ class TRuvoCustomImage::TFillHandler : public TInputHandler {
   TTraits Traits() const override { return {.contextMenu = false}; }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.FillPress(mouse.ClientX, mouse.ClientY); }
   void Move(TRuvoCustomImage& canvas, TMouseData&) override { canvas.SetCursor(GetRuvoCursor().GetCursor(kFillCursor)); }
+  // The document repainted where the fill changed the page.
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData&) const override {
+    return vcl::TRect{};
+  }
 };
 
 // The hand-writing pen (11): the service's strokes in client points, drawn as they grow; a right
@@ -308,14 +312,9 @@ void TRuvoCustomImage::EndCreate() {
   // A creation of several clicks goes on from the points the release left: its preview shows
   // where they put it.
   mouse.PreviewBounds = previewBounds(mouse);
-  if (!finished && !cancelled) {
-    const std::optional<vcl::TRect> next = previewClientRect(mouse.PreviewBounds);
-    shown = shown && next ? std::optional(vcl::UnionRect(*shown, *next)) : std::nullopt;
-  }
-  if (shown)
-    Invalidate(*shown);
-  else
-    Invalidate();
+  const std::optional<vcl::TRect> next =
+      finished || cancelled ? std::optional(vcl::TRect{}) : previewClientRect(mouse.PreviewBounds);
+  InvalidateBeforeAndAfter(shown, next);
 }
 
 std::optional<vcl::TRect> TRuvoCustomImage::creationShownRect(const TMouseData& mouse) {
@@ -496,8 +495,8 @@ void TRuvoCustomImage::FillPress(int clientX, int clientY) {
       }
     }
   if (colour < 0) colour = vcl::clWhite;  // off the surface: nothing under the pointer
+  // The document repaints where the filled object lies (all the view when it cannot tell).
   graphic_->FillAt(mouse.FX, mouse.FY, static_cast<std::uint32_t>(colour));
-  Invalidate();
 }
 
 }  // namespace boardctrl

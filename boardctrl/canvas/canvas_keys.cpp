@@ -3,6 +3,7 @@
 // PointerKey).
 #include "base/sys_fn.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/canvas/selection_repaint.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/table_meta.h"
 #include "platform/vcl/virtual_screen.h"
@@ -77,14 +78,24 @@ void TRuvoCustomImage::KeyDown(std::uint16_t& key, vcl::TShiftState shift) {
   } else if (InputHandlerOf(commandType_).Key(*this, key, shift)) {
     // The command type took it.
   } else if (isArrow(key) && graphic_->Selection().Count() > 0) {
-    // One undo step per key: the live step, then its record.
-    const vcl::TPoint step = arrowStep(key, shift, *graphic_->CurrentPage()->Prop());
+    nudgeSelection(arrowStep(key, shift, *graphic_->CurrentPage()->Prop()));
+  }
+  vcl::TCustomControl::KeyDown(key, shift);
+}
+
+void TRuvoCustomImage::nudgeSelection(vcl::TPoint step) {
+  TSelectContList& selection = graphic_->Selection();
+  const std::optional<vcl::TRect> before = SelectionShownRect(*this, selection);
+  // One undo step per key: the live step, then its record.
+  changeUnrepainted([&] {
     graphic_->OffsetSelection(true, float(step.X), float(step.Y));
     graphic_->OffsetSelection(false, float(step.X), float(step.Y));
     graphic_->RebindLines(true);
-    Invalidate();
-  }
-  vcl::TCustomControl::KeyDown(key, shift);
+  });
+  // Lines bound to it and constructions follow where the selection cannot tell.
+  const std::optional<vcl::TRect> after =
+      OthersFollowSelection(*this) ? std::nullopt : SelectionShownRect(*this, selection);
+  InvalidateBeforeAndAfter(before, after);
 }
 
 bool TRuvoCustomImage::editMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT& result) {

@@ -92,11 +92,7 @@ void TLinkPointHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   const TGUIDObjList& lines = *point->LineContGUIDs();
   for (int i = 0; i < lines.Count(); ++i)
     if (TContainer* line = design.FindContByGUID(lines.GetItems(i)->GUID)) line->UpdateBounds();
-  const std::optional<vcl::TRect> after = pointShownRect(canvas, *point);
-  if (before && after)
-    canvas.Invalidate(vcl::UnionRect(*before, *after));
-  else
-    canvas.Invalidate();
+  canvas.InvalidateBeforeAndAfter(before, pointShownRect(canvas, *point));
 }
 
 void TLinkPointHandler::Release(TRuvoCustomImage& canvas, TMouseData&) {

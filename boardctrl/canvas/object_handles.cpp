@@ -120,12 +120,10 @@ void THandleDragHandler::adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse)
   drag.container->UpdateBounds();
   selection.UpdateFrame(TFrameRotation::Keep);
   ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
-  const std::optional<vcl::TRect> after = SelectionShownRect(canvas, selection);
   // Link points shown (a line's end) change with the hot one.
-  if (before && after && !canvas.ShowLinkPoints)
-    canvas.Invalidate(vcl::UnionRect(*before, *after));
-  else
-    canvas.Invalidate();
+  const std::optional<vcl::TRect> after =
+      canvas.ShowLinkPoints ? std::nullopt : SelectionShownRect(canvas, selection);
+  canvas.InvalidateBeforeAndAfter(before, after);
 }
 
 void THandleDragHandler::adjustRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
@@ -189,11 +187,7 @@ void THandleDragHandler::innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse
   innerOpContainer_->InnerOpMouseMove(ModelShift(mouse.Shift), innerOpCode_, float(mouse.X), float(mouse.Y));
   innerOpContainer_->UpdateBounds();
   if (drag.container != innerOpContainer_) drag.container->UpdateBounds();
-  const std::optional<vcl::TRect> after = SelectionShownRect(canvas, selection);
-  if (before && after)
-    canvas.Invalidate(vcl::UnionRect(*before, *after));
-  else
-    canvas.Invalidate();
+  canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, selection));
 }
 
 void THandleDragHandler::innerOpRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {

@@ -272,6 +272,14 @@ void TRuvoCustomImage::RepaintPageRect(const std::optional<gp::RectF>& pageRect)
     Invalidate();
 }
 
+void TRuvoCustomImage::InvalidateBeforeAndAfter(const std::optional<vcl::TRect>& before,
+                                                const std::optional<vcl::TRect>& after) {
+  if (before && after)
+    Invalidate(vcl::UnionRect(*before, *after));
+  else
+    Invalidate();
+}
+
 void TRuvoCustomImage::Resize() {
   vcl::TCustomControl::Resize();
   for (int i = 0; i < ComponentCount(); ++i)

@@ -217,8 +217,20 @@ class TSelectPressedHandler : public TInputHandler {
       band_.Start(canvas, mouse);
       return;
     }
-    const int next = document.ClickSelect(mouse.PointsState == 1, true);
+    // The object under the press is picked (alone, or added with Ctrl) to be dragged.
+    const std::optional<vcl::TRect> before = SelectionShownRect(canvas, document.Selection());
+    int next = cmd::Select;
+    ChangeUnrepainted(canvas, [&] { next = document.ClickSelect(mouse.PointsState == 1, true); });
     canvas.ChangeCommandType(static_cast<std::uint8_t>(next));
+    TTransformHandler* drag = canvas.InputHandler<TTransformHandler>();
+    if (canvas.CommandType() != cmd::Move || !drag) {
+      canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, document.Selection()));
+      return;
+    }
+    drag->StartPicked(canvas, mouse, before);
+    // Its outlines show over the page cached at the press.
+    const vcl::TRect outlines = SelectionOutlineRect(canvas, document.Selection());
+    if (!outlines.IsEmpty()) canvas.Invalidate(outlines);
   }
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     TRuvoGraphic& document = *canvas.Graphic();

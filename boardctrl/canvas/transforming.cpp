@@ -127,6 +127,13 @@ void TTransformHandler::start(TRuvoCustomImage& canvas, TMouseData& mouse) {
   shownOf(mouse) = {true, SelectionShownRect(canvas, canvas.Graphic()->Selection()), std::nullopt};
 }
 
+void TTransformHandler::StartPicked(TRuvoCustomImage& canvas, TMouseData& mouse,
+                                    const std::optional<vcl::TRect>& shownBefore) {
+  start(canvas, mouse);
+  std::optional<vcl::TRect>& atPress = shownOf(mouse).atPress;
+  atPress = shownBefore && atPress ? std::optional(vcl::UnionRect(*shownBefore, *atPress)) : std::nullopt;
+}
+
 std::optional<vcl::TRect> TTransformHandler::DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const {
   return shown_.of(mouse).released;
 }

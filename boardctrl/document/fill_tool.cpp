@@ -119,7 +119,11 @@ void TRuvoGraphic::recolorFill(TContainer& container, zorv::TZorvBrushEx& target
     record->StoreSelsAfter();
   }
   container.UpdateBounds();
-  DoChange(gcfContent);
+  // Its fill changed within where it draws.
+  if (const std::optional<gp::RectF> drawn = container.DrawnBounds())
+    DoChange(gcfContent, *drawn);
+  else
+    DoChange(gcfContent);
 }
 
 void TRuvoGraphic::fillRegion(float x, float y, TRuvoDesignData& design) {

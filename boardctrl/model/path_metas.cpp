@@ -147,6 +147,15 @@ void TBaseBrushPathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   TBasePathMeta::Draw(graphics, flags);
 }
 
+std::optional<gp::RectF> TBaseBrushPathMeta::DrawnBounds() const {
+  // (Draw fills a pixel past the path's bounds, within its clip.)
+  constexpr float kFillReach = 2;
+  if (GetShowScaleValue()) return std::nullopt;
+  const gp::Path& path = *GetPath();
+  if (path.pointCount() == 0) return gp::RectF{};  // no path: nothing drawn
+  return GrowRect(path.bounds(), kFillReach);
+}
+
 void TBaseBrushPathMeta::GetHitRegion(gp::Region& region, bool includeFill) {
   TBasePathMeta::GetHitRegion(region, includeFill);
   if (fillRegionStale_) {

@@ -68,6 +68,7 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     CanvasX11Test::SetUp();
     canvas_ = ShowCanvas(kCanvas);
     ASSERT_NE(canvas_, nullptr);
+    defaultBrush_.Assign(canvas_->PenStates().Designs().GetItem(0).Formats()->BrushEx());
   }
 
   // Every pen of the canvas creates objects of the class in the colour (red unless told),
@@ -158,6 +159,7 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   // a pen.
   void StartOver(int zoomRate = 100, float offsetX = 0, float offsetY = 0) {
     canvas_->Graphic()->Clear();
+    UseBrush(std::nullopt);
     canvas_->GetZoomer().SetZoomRate(zoomRate);
     canvas_->SetOffset(offsetX, offsetY);
     canvas_->Invalidate();
@@ -185,10 +187,26 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   }
   // The object in the gestures' area selected by a band around it (a click on it, just before a
   // drag's press there, would make that press a double click).
-  bool SelectByBand() {
+  bool SelectByBand(const Rect& band = {30, 50, 260, 260}) {
     canvas_->SetCommandType(tool::Select);
-    screen_.drag(kLeft + 30, kTop + 50, kLeft + 260, kTop + 260, 4);
-    return screen_.waitUntil([&] { return canvas_->Graphic()->Selection().Count() == 1; });
+    const TContainer* before = canvas_->Graphic()->Selection().Count() ? canvas_->Graphic()->Selection().GetCont(0) : nullptr;
+    screen_.drag(kLeft + band.left, kTop + band.top, kLeft + band.right, kTop + band.bottom, 4);
+    return screen_.waitUntil([&] {
+      const TSelectContList& selection = canvas_->Graphic()->Selection();
+      return selection.Count() == 1 && selection.GetCont(0) != before;
+    });
+  }
+  // Every pen's shapes and fills take a brush of the kind, solid ones of the colour (ARGB);
+  // none: the brush the canvas started with.
+  void UseBrush(std::optional<gp::BrushType> kind, std::uint32_t argb = 0) {
+    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+    for (int i = 0; i < designs.Count(); ++i) {
+      zorv::TZorvBrushEx& brush = *designs.GetItem(i).Formats()->BrushEx();
+      brush.Assign(&defaultBrush_);
+      if (!kind) continue;
+      brush.SetBrushType(*kind);
+      brush.SetSolidColor(argb);
+    }
   }
   // An object of the class put on the page over the client rectangle by its corners, shown.
   TContainer& Place(const TMetaClass& cls, const Rect& client, int corners) {
@@ -239,6 +257,7 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   }
 
   TRuvoImage* canvas_ = nullptr;
+  zorv::TZorvBrushEx defaultBrush_;
 };
 
 // A class of the tools and the objects it makes, drawn by a drag (the compasses first click
@@ -339,11 +358,13 @@ const View kViews[] = {{"Zoom100", 100, 0, 0}, {"Zoom150Panned", 150, -47.5f, -6
 // drags (client pixels).
 struct Transform {
   const char* name;
-  enum Subject { Rectangle, RoundRectangle, Text, Picture, Table } subject;
+  enum Subject { Rectangle, RoundRectangle, Text, Picture, Table, HollowRectangle } subject;
   // (The inner-operation handles are offered for the drag alone: the centre moves the content,
   // a corner zooms it. A link point is put on the right edge, with a line from it or without,
   // and dragged with the link-point tool. A band drawn or a click beside the object leaves
-  // nothing selected.)
+  // nothing selected. The arrow keys nudge it |dx| times right or left, then |dy| times down or
+  // up (with Ctrl by the page's grid). A press on it
+  // while another object is selected picks it and drags it. The fill tool clicks inside it.)
   enum Grip {
     Edge,
     Inside,
@@ -355,7 +376,11 @@ struct Transform {
     LinkPoint,
     LinkPointOfLine,
     BandAside,
-    ClickAside
+    ClickAside,
+    ArrowKeys,
+    ArrowKeysByGrid,
+    PressUnselected,
+    FillInside
   } grip;
   int dx, dy;
 };
@@ -374,6 +399,10 @@ const Transform kTransforms[] = {
     {"MoveLinkPointOfLine", Transform::Rectangle, Transform::LinkPointOfLine, 40, 50},
     {"BandAside", Transform::Rectangle, Transform::BandAside, 120, 55},
     {"ClickAside", Transform::Rectangle, Transform::ClickAside, 0, 0},
+    {"Nudge", Transform::Rectangle, Transform::ArrowKeys, 3, 2},
+    {"NudgeTextByGrid", Transform::Text, Transform::ArrowKeysByGrid, -1, 2},
+    {"PressAndDrag", Transform::Rectangle, Transform::PressUnselected, 50, 30},
+    {"Fill", Transform::HollowRectangle, Transform::FillInside, 0, 0},
 };
 
 // Moving, stretching and turning a selection, dragging an object's adjust point, an
@@ -388,8 +417,10 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       SCOPED_TRACE(label);
       StartOver(view.zoomRate, view.offsetX, view.offsetY);
       constexpr Rect kPlace{60, 80, 200, 200};
-      if (t.subject == Transform::Rectangle || t.subject == Transform::RoundRectangle) {
-        UseTool(t.subject == Transform::Rectangle ? TRectangleMeta::MetaClassInfo() : TRoundRectangleMeta::MetaClassInfo(), 5);
+      if (t.subject == Transform::Rectangle || t.subject == Transform::RoundRectangle ||
+          t.subject == Transform::HollowRectangle) {
+        if (t.subject == Transform::HollowRectangle) UseBrush(zorv::BrushTypeNone);
+        UseTool(t.subject == Transform::RoundRectangle ? TRoundRectangleMeta::MetaClassInfo() : TRectangleMeta::MetaClassInfo(), 5);
         screen_.drag(kLeft + kPlace.left, kTop + kPlace.top, kLeft + kPlace.right, kTop + kPlace.bottom, 8);
         ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
       } else {
@@ -400,6 +431,19 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       }
       ASSERT_TRUE(SelectByBand());
       TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
+      if (t.grip == Transform::PressUnselected) {
+        // A picture below and left of it is selected instead.
+        constexpr Rect kOther{10, 240, 45, 270};
+        PlacePicture(kOther);
+        canvas_->Invalidate();
+        ASSERT_TRUE(SelectByBand({kOther.left - 8, kOther.top - 10, kOther.right + 10, kOther.bottom + 10}));
+        ASSERT_NE(canvas_->Graphic()->Selection().GetCont(0), &object);
+      }
+      if (t.grip == Transform::FillInside) {
+        UseBrush(gp::BrushTypeSolidColor, 0xFF40A0E0);
+        canvas_->SetCommandType(tool::Fill);
+      }
+      const int placedCount = canvas_->Graphic()->CurrentConts()->Count();
       if (t.grip == Transform::InnerOpCentre) object.InnerOp()->CanOffsetX = object.InnerOp()->CanOffsetY = true;
       if (t.grip == Transform::InnerOpCorner) object.InnerOp()->CanZoom = true;
       constexpr Rect kLinkLine{200, 140, 290, 250};
@@ -424,7 +468,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       // The frame's handles as the last paint placed them (shown points, past the view offset).
       const TShapePointList& frame = *canvas_->Graphic()->Selection().Frame()->ShownPoints();
       gp::PointF grip{60, 140};
-      if (t.grip == Transform::Inside) grip = {130, 140};
+      if (t.grip == Transform::Inside || t.grip == Transform::FillInside) grip = {130, 140};
       if (linkPoint) grip = {float(kLinkLine.left), float(kLinkLine.top)};
       if (t.grip == Transform::BandAside) grip = {30, 230};
       if (t.grip == Transform::ClickAside) grip = {330, 240};
@@ -444,7 +488,9 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         grip = {grip.X * factor, grip.Y * factor};
       }
       const bool aside = t.grip == Transform::BandAside || t.grip == Transform::ClickAside;
-      if (t.grip != Transform::Edge && t.grip != Transform::Inside && !linkPoint && !aside)
+      const bool atClient = t.grip == Transform::Edge || t.grip == Transform::Inside ||
+                            t.grip == Transform::PressUnselected || t.grip == Transform::FillInside;
+      if (!atClient && !linkPoint && !aside)
         grip = {grip.X + canvas_->GetOffsetX(), grip.Y + canvas_->GetOffsetY()};
       const int x0 = kLeft + int(std::lround(grip.X)), y0 = kTop + int(std::lround(grip.Y));
       int step = 0;
@@ -455,10 +501,28 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         const gp::RectF b = object.Meta()->PaintPoints()->GetBounds(-1);
         const gp::RectF h = object.Meta()->AdjustPoints()->GetBounds(-1);
         return b.X != placed.X || b.Y != placed.Y || b.Width != placed.Width || object.GetDegree() != 0 ||
-               h.X != handles.X || linkAt().X != linkPlaced.X || canvas_->Graphic()->Selection().Count() != 1;
+               h.X != handles.X || linkAt().X != linkPlaced.X || canvas_->Graphic()->Selection().Count() != 1 ||
+               canvas_->Graphic()->CurrentConts()->Count() != placedCount ||
+               (t.grip == Transform::PressUnselected && canvas_->Graphic()->Selection().GetCont(0) != &object);
       };
-      if (t.grip == Transform::ClickAside) {
+      if (t.grip == Transform::ClickAside || t.grip == Transform::FillInside) {
         screen_.click(x0, y0);
+      } else if (t.grip == Transform::ArrowKeys || t.grip == Transform::ArrowKeysByGrid) {
+        // Each key one step, shown as a whole paint shows it.
+        const int across = std::abs(t.dx);
+        for (int k = 0; k < across + std::abs(t.dy); ++k) {
+          const gp::RectF was = object.Meta()->PaintPoints()->GetBounds(-1);
+          const std::uint32_t arrow = k < across ? (t.dx > 0 ? XK_Right : XK_Left) : (t.dy > 0 ? XK_Down : XK_Up);
+          screen_.key(arrow, false, t.grip == Transform::ArrowKeysByGrid);
+          ASSERT_TRUE(screen_.waitUntil([&] {
+            const gp::RectF now = object.Meta()->PaintPoints()->GetBounds(-1);
+            return now.X != was.X || now.Y != was.Y;
+          })) << "key " << k << " moved nothing";
+          const Picture nudged = Settled();
+          EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(label + "-key-whole");
+          EXPECT_TRUE(ShowsAsAWholePaint(nudged, label + "-key" + std::to_string(k)));
+          SetProbeColour(kProbeHidden);
+        }
       } else {
         screen_.drag(x0, y0, x0 + t.dx, y0 + t.dy, 4, 1, [&] {
           if (changed()) {

@@ -116,6 +116,10 @@ class TTransformHandler : public TInputHandler {
   // Arrows move the cursor, Enter clicks and Esc right-clicks there.
   bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override;
   bool DrawPreview(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics) override;
+  // A move of the select type's press made it a move of the selection that press picked: the
+  // drag starts, and its release repaints where the selection showed before it was picked
+  // too (the page cached at the press shows it so).
+  void StartPicked(TRuvoCustomImage& canvas, TMouseData& mouse, const std::optional<vcl::TRect>& shownBefore);
   // Where the release changed the view: where the selection showed at the press, its last
   // outlines and where it shows now; nullopt (all of it) when one of them cannot tell.
   std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData& mouse) const override;

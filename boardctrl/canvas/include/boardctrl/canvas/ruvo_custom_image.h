@@ -132,6 +132,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // TBoardHost
   TPenStates& Pens() override { return *penStates_; }
   void RepaintPageRect(const std::optional<platform::gdiplus::RectF>& pageRect) override;
+  // Repaints where something showed before a change and where it shows after it (client
+  // pixels), when both are known; else the whole view.
+  void InvalidateBeforeAndAfter(const std::optional<vcl::TRect>& before, const std::optional<vcl::TRect>& after);
   // The design data of the current pen id.
   TRuvoDesignData& CurrentDesignData() const { return penStates_->Designs().Current(); }
   // The design data of the pen id, the current one when the pen id has none.
@@ -411,6 +414,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // the edited cell (canvas_cell_typing.cpp).
   void imeComposition(bool finished);
   void insertIntoCell(TTableMeta& table, const std::string& bytes);
+  // An arrow key's step of the selection, one undo step; repaints where it showed and shows.
+  void nudgeSelection(vcl::TPoint step);
   void editCopy();
   void editClear(bool shiftHeld);
   void editPaste();

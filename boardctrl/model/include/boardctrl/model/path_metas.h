@@ -103,6 +103,9 @@ class TBaseBrushPathMeta : public TBasePathMeta {
   zorv::TZorvBrushEx* GetBrushEx() const override { return brushEx_.get(); }
   platform::gdiplus::RectF CalcShape() override;
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // The path's bounds grown by the pixel a fill reaches past them (none with the scale
+  // values shown, which are not bounded).
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
   void AssignDesignData(TRuvoDesignData& designData) override;
 
