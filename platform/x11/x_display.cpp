@@ -78,8 +78,9 @@ struct Window {
   bool iconic = false;
   bool maximized = false;
   bool flushQueued = false;
-  // What changed since the last flush (window coordinates); the flush compares only this part.
-  Rect damage{0, 0, 1 << 29, 1 << 29};
+  // What changed since the last flush (window coordinates), a few parts apart: the flush
+  // compares and sends each alone.
+  std::vector<Rect> damage{Rect{0, 0, 1 << 29, 1 << 29}};
   xcb_rectangle_t geometry{};  // last known position and size of the X window (root coordinates)
   // What the server shows: the pixels sent (in the window's format) and which of them are shown.
   int width = 0, height = 0;
@@ -986,6 +987,38 @@ void XDisplay::WindowDestroyed(HWND window) {
   s.windows.erase(window);
 }
 
+namespace {
+
+// Adds `rect` to a window's damaged parts: joined with each part it overlaps or touches, and
+// all of them joined into one past a few (each part is a request of its own).
+void AddDamage(std::vector<Rect>& parts, Rect rect) {
+  constexpr std::size_t kMaxParts = 4;
+  const auto touch = [](const Rect& a, const Rect& b) {
+    return std::max(a.left, b.left) <= std::min(a.right, b.right) && std::max(a.top, b.top) <= std::min(a.bottom, b.bottom);
+  };
+  const auto unite = [](const Rect& a, const Rect& b) {
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+  };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (auto it = parts.begin(); it != parts.end();) {
+      if (touch(*it, rect)) {
+        rect = unite(*it, rect);
+        it = parts.erase(it);
+        grew = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  parts.push_back(rect);
+  if (parts.size() <= kMaxParts) return;
+  for (const Rect& part : parts) rect = unite(rect, part);
+  parts.assign(1, rect);
+}
+
+}  // namespace
+
 void XDisplay::Invalidate(HWND window) { Invalidate(window, Rect{0, 0, 1 << 29, 1 << 29}); }
 
 void XDisplay::Invalidate(HWND window, const Rect& rect) {
@@ -993,12 +1026,7 @@ void XDisplay::Invalidate(HWND window, const Rect& rect) {
   if (s.gone() || !s.loop->isLoopThread()) return;  // forms paint on the loop thread only
   Window* w = s.find(window);
   if (!w || rect.right <= rect.left || rect.bottom <= rect.top) return;
-  Rect& d = w->damage;
-  if (d.right <= d.left || d.bottom <= d.top)
-    d = rect;
-  else
-    d = Rect{std::min(d.left, rect.left), std::min(d.top, rect.top), std::max(d.right, rect.right),
-             std::max(d.bottom, rect.bottom)};
+  AddDamage(w->damage, rect);
   if (w->flushQueued) return;
   w->flushQueued = true;
   std::weak_ptr<XDisplay> weak = weak_from_this();
@@ -1186,8 +1214,7 @@ void XDisplay::SendPixels(HWND h) {
   {
     const std::uint8_t alpha = win::GetWindowAlpha(h);
     // Taken before the pixels are painted: what a paint invalidates again goes to the next flush.
-    const Rect d = xw.damage;
-    xw.damage = Rect{};
+    const std::vector<Rect> damage = std::exchange(xw.damage, {});
     s.presenter->WithPixels(h, [&](const std::uint32_t* pixels, int pw, int ph, int stride) {
       const Look& look = xw.look;
       const int width = std::max(0, std::min<int>(xw.geometry.width, pw - look.insetLeft - look.insetRight));
@@ -1198,9 +1225,15 @@ void XDisplay::SendPixels(HWND h) {
         xw.alphaSeen = alpha;
       }
       const bool fresh = xw.sent.size() != static_cast<std::size_t>(width) * height || xw.width != width;
-      // Only the damaged part can differ from what was sent (all of it when fresh).
-      const int cx0 = fresh ? 0 : std::clamp(d.left, 0, width), cx1 = fresh ? width : std::clamp(d.right, 0, width);
-      const int cy0 = fresh ? 0 : std::clamp(d.top, 0, height), cy1 = fresh ? height : std::clamp(d.bottom, 0, height);
+      // Only the damaged parts can differ from what was sent (all of it when fresh); each is
+      // compared and sent alone, so two changes far apart do not send what lies between them.
+      std::vector<Rect> parts;
+      if (fresh) parts.push_back(Rect{0, 0, width, height});
+      for (const Rect& r : fresh ? std::vector<Rect>{} : damage) {
+        const Rect part{std::clamp(r.left, 0, width), std::clamp(r.top, 0, height), std::clamp(r.right, 0, width),
+                        std::clamp(r.bottom, 0, height)};
+        if (part.right > part.left && part.bottom > part.top) parts.push_back(part);
+      }
       if (fresh) {
         xw.width = width;
         xw.height = height;
@@ -1236,131 +1269,136 @@ void XDisplay::SendPixels(HWND h) {
       const bool keyed = look.keyRgb.has_value();
       // A window without a colour key, region or alpha channel shows every pixel it paints.
       const bool opaque = !xw.argb && !keyed && inRegion.empty();
-      int dx0 = width, dy0 = height, dx1 = 0, dy1 = 0;  // pixels that differ
       int sx0 = width, sy0 = height, sx1 = 0, sy1 = 0;  // shape that differs
       bool lost = false;  // a pixel shown before is not any more
-      for (int y = cy0; y < cy1 && cx1 > cx0; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
-                                                                 static_cast<std::ptrdiff_t>(y + look.insetTop) * stride) +
-                          look.insetLeft;
-        std::uint32_t* seen = xw.source.data() + static_cast<std::size_t>(y) * width;
-        const std::size_t runBytes = static_cast<std::size_t>(cx1 - cx0) * 4;
-        if (!fresh && std::memcmp(seen + cx0, src + cx0, runBytes) == 0) continue;
-        std::memcpy(seen + cx0, src + cx0, runBytes);
-        std::uint32_t* out = xw.sent.data() + static_cast<std::size_t>(y) * width;
-        std::uint8_t* shownRow = xw.shown.data() + static_cast<std::size_t>(y) * width;
-        const std::uint8_t* regionRow = inRegion.empty() ? nullptr : inRegion.data() + static_cast<std::size_t>(y) * width;
-        // The row's first and last changed pixel and shape, joined to the bounds once per row (a
-        // full-screen frame that changes everywhere, the magnifier's steps, spent most of its
-        // time on per-pixel bound updates).
-        int firstPixel = cx1, lastPixel = cx0 - 1, firstShape = cx1, lastShape = cx0 - 1;
-        if (opaque) {
-          // Every pixel shows, as its straight colour: the changed run is found from both ends and
-          // copied, and the shape only changes where a pixel was not shown yet (a fresh frame).
-          const auto value = [](std::uint32_t p) { return p >> 24 == 255 ? p : straightPixel(p) | 0xFF000000u; };
-          int first = cx0, last = cx1 - 1;
-          while (first <= last && value(src[first]) == out[first]) ++first;
-          while (last > first && value(src[last]) == out[last]) --last;
-          for (int x = first; x <= last; ++x) out[x] = value(src[x]);
-          if (first <= last) firstPixel = first, lastPixel = last;
-          const auto notShown = [](std::uint8_t v) { return v != 1; };
-          const std::uint8_t* unshown = std::find_if(shownRow + cx0, shownRow + cx1, notShown);
-          if (unshown != shownRow + cx1) {
-            firstShape = static_cast<int>(unshown - shownRow);
-            lastShape = static_cast<int>(std::find_if(std::make_reverse_iterator(shownRow + cx1),
-                                                      std::make_reverse_iterator(shownRow + firstShape), notShown)
-                                             .base() - shownRow) - 1;
-            std::fill(shownRow + firstShape, shownRow + lastShape + 1, std::uint8_t{1});
-          }
-        }
-        for (int x = opaque ? cx1 : cx0; x < cx1; ++x) {
-          const std::uint32_t p = straightPixel(src[x]);
-          const std::uint8_t show = (!regionRow || regionRow[x]) && !(keyed && (p & 0xFFFFFF) == key);
-          std::uint32_t v;
-          if (xw.argb) {
-            const std::uint32_t a = show ? ((p >> 24) * alpha + 127) / 255 : 0;
-            auto mul = [a](std::uint32_t ch) { return (ch * a + 127) / 255; };
-            v = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
-          } else {
-            v = p | 0xFF000000u;
-          }
-          if (v != out[x]) {
-            out[x] = v;
-            firstPixel = std::min(firstPixel, x);
-            lastPixel = x;
-          }
-          if (show != shownRow[x]) {
-            lost = lost || !show;
-            shownRow[x] = show;
-            firstShape = std::min(firstShape, x);
-            lastShape = x;
-          }
-        }
-        if (lastPixel >= firstPixel) {
-          dx0 = std::min(dx0, firstPixel), dx1 = std::max(dx1, lastPixel + 1);
-          dy0 = std::min(dy0, y), dy1 = std::max(dy1, y + 1);
-        }
-        if (lastShape >= firstShape) {
-          sx0 = std::min(sx0, firstShape), sx1 = std::max(sx1, lastShape + 1);
-          sy0 = std::min(sy0, y), sy1 = std::max(sy1, y + 1);
-        }
-      }
-      if (fresh) dx0 = 0, dy0 = 0, dx1 = width, dy1 = height;
-      if (dx1 > dx0) xw.lastSent = Rect{dx0, dy0, dx1, dy1};
-      if (dx1 > dx0 && !xw.inputOnly) {
-        const std::uint8_t depth = xw.argb ? 32 : s.screen->root_depth;
-        // MIT-SHM through a memory file; PutImage in bands where the server cannot share memory.
-        if (s.hasShm && !xw.shm) {
-          const std::size_t bytes = xw.sent.size() * 4;
-          const int fd = ::memfd_create("x11-window", MFD_CLOEXEC);
-          void* p = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0
-                        ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                        : MAP_FAILED;
-          if (p != MAP_FAILED) {
-            xw.seg = xcb_generate_id(s.c);
-            auto* e = xcb_request_check(s.c, xcb_shm_attach_fd_checked(s.c, xw.seg, fd, 0));  // takes the descriptor
-            if (e) {
-              std::free(e);
-              ::munmap(p, bytes);
-              xw.seg = 0;
-              s.hasShm = false;  // a remote server: bands from now on
-              debugOutput("x11: shared memory refused; pixels go in requests");
-            } else {
-              xw.shm = static_cast<std::uint32_t*>(p);
-              xw.shmBytes = bytes;
-              std::memcpy(xw.shm, xw.sent.data(), bytes);
+      Rect sentBox{};
+      for (const Rect& part : parts) {
+        const int cx0 = part.left, cx1 = part.right, cy0 = part.top, cy1 = part.bottom;
+        int dx0 = width, dy0 = height, dx1 = 0, dy1 = 0;  // pixels that differ
+        for (int y = cy0; y < cy1 && cx1 > cx0; ++y) {
+          const auto* src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
+                                                                   static_cast<std::ptrdiff_t>(y + look.insetTop) * stride) +
+                            look.insetLeft;
+          std::uint32_t* seen = xw.source.data() + static_cast<std::size_t>(y) * width;
+          const std::size_t runBytes = static_cast<std::size_t>(cx1 - cx0) * 4;
+          if (!fresh && std::memcmp(seen + cx0, src + cx0, runBytes) == 0) continue;
+          std::memcpy(seen + cx0, src + cx0, runBytes);
+          std::uint32_t* out = xw.sent.data() + static_cast<std::size_t>(y) * width;
+          std::uint8_t* shownRow = xw.shown.data() + static_cast<std::size_t>(y) * width;
+          const std::uint8_t* regionRow = inRegion.empty() ? nullptr : inRegion.data() + static_cast<std::size_t>(y) * width;
+          // The row's first and last changed pixel and shape, joined to the bounds once per row (a
+          // full-screen frame that changes everywhere, the magnifier's steps, spent most of its
+          // time on per-pixel bound updates).
+          int firstPixel = cx1, lastPixel = cx0 - 1, firstShape = cx1, lastShape = cx0 - 1;
+          if (opaque) {
+            // Every pixel shows, as its straight colour: the changed run is found from both ends and
+            // copied, and the shape only changes where a pixel was not shown yet (a fresh frame).
+            const auto value = [](std::uint32_t p) { return p >> 24 == 255 ? p : straightPixel(p) | 0xFF000000u; };
+            int first = cx0, last = cx1 - 1;
+            while (first <= last && value(src[first]) == out[first]) ++first;
+            while (last > first && value(src[last]) == out[last]) --last;
+            for (int x = first; x <= last; ++x) out[x] = value(src[x]);
+            if (first <= last) firstPixel = first, lastPixel = last;
+            const auto notShown = [](std::uint8_t v) { return v != 1; };
+            const std::uint8_t* unshown = std::find_if(shownRow + cx0, shownRow + cx1, notShown);
+            if (unshown != shownRow + cx1) {
+              firstShape = static_cast<int>(unshown - shownRow);
+              lastShape = static_cast<int>(std::find_if(std::make_reverse_iterator(shownRow + cx1),
+                                                        std::make_reverse_iterator(shownRow + firstShape), notShown)
+                                               .base() - shownRow) - 1;
+              std::fill(shownRow + firstShape, shownRow + lastShape + 1, std::uint8_t{1});
             }
-            s.queueDrain(weak_from_this());
-          } else if (fd >= 0) {
-            ::close(fd);
           }
-        } else if (xw.shm) {
-          for (int y = dy0; y < dy1; ++y)
-            std::memcpy(xw.shm + static_cast<std::size_t>(y) * width + dx0,
-                        xw.sent.data() + static_cast<std::size_t>(y) * width + dx0, static_cast<std::size_t>(dx1 - dx0) * 4);
+          for (int x = opaque ? cx1 : cx0; x < cx1; ++x) {
+            const std::uint32_t p = straightPixel(src[x]);
+            const std::uint8_t show = (!regionRow || regionRow[x]) && !(keyed && (p & 0xFFFFFF) == key);
+            std::uint32_t v;
+            if (xw.argb) {
+              const std::uint32_t a = show ? ((p >> 24) * alpha + 127) / 255 : 0;
+              auto mul = [a](std::uint32_t ch) { return (ch * a + 127) / 255; };
+              v = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+            } else {
+              v = p | 0xFF000000u;
+            }
+            if (v != out[x]) {
+              out[x] = v;
+              firstPixel = std::min(firstPixel, x);
+              lastPixel = x;
+            }
+            if (show != shownRow[x]) {
+              lost = lost || !show;
+              shownRow[x] = show;
+              firstShape = std::min(firstShape, x);
+              lastShape = x;
+            }
+          }
+          if (lastPixel >= firstPixel) {
+            dx0 = std::min(dx0, firstPixel), dx1 = std::max(dx1, lastPixel + 1);
+            dy0 = std::min(dy0, y), dy1 = std::max(dy1, y + 1);
+          }
+          if (lastShape >= firstShape) {
+            sx0 = std::min(sx0, firstShape), sx1 = std::max(sx1, lastShape + 1);
+            sy0 = std::min(sy0, y), sy1 = std::max(sy1, y + 1);
+          }
         }
-        if (xw.shm) {
-          xcb_shm_put_image(s.c, xw.x, xw.gc, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                            static_cast<std::uint16_t>(dx0), static_cast<std::uint16_t>(dy0),
-                            static_cast<std::uint16_t>(dx1 - dx0), static_cast<std::uint16_t>(dy1 - dy0),
-                            static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(dy0), depth,
-                            XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xw.seg, 0);
-        } else {
-          const int rowBytes = (dx1 - dx0) * 4;
-          const int band = std::max(1, static_cast<int>((s.maxRequestBytes - 64) / static_cast<unsigned>(rowBytes)));
-          std::vector<std::uint32_t> part;
-          for (int y = dy0; y < dy1; y += band) {
-            const int rows = std::min(band, dy1 - y);
-            part.resize(static_cast<std::size_t>(rows) * (dx1 - dx0));
-            for (int r = 0; r < rows; ++r)
-              std::memcpy(part.data() + static_cast<std::size_t>(r) * (dx1 - dx0),
-                          xw.sent.data() + static_cast<std::size_t>(y + r) * width + dx0, static_cast<std::size_t>(rowBytes));
-            xcb_put_image(s.c, XCB_IMAGE_FORMAT_Z_PIXMAP, xw.x, xw.gc, static_cast<std::uint16_t>(dx1 - dx0),
-                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(y), 0,
-                          depth, static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
+        if (fresh) dx0 = 0, dy0 = 0, dx1 = width, dy1 = height;
+        if (dx1 > dx0) sentBox = Unite(sentBox, Rect{dx0, dy0, dx1, dy1});
+        if (dx1 > dx0 && !xw.inputOnly) {
+          const std::uint8_t depth = xw.argb ? 32 : s.screen->root_depth;
+          // MIT-SHM through a memory file; PutImage in bands where the server cannot share memory.
+          if (s.hasShm && !xw.shm) {
+            const std::size_t bytes = xw.sent.size() * 4;
+            const int fd = ::memfd_create("x11-window", MFD_CLOEXEC);
+            void* p = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0
+                          ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                          : MAP_FAILED;
+            if (p != MAP_FAILED) {
+              xw.seg = xcb_generate_id(s.c);
+              auto* e = xcb_request_check(s.c, xcb_shm_attach_fd_checked(s.c, xw.seg, fd, 0));  // takes the descriptor
+              if (e) {
+                std::free(e);
+                ::munmap(p, bytes);
+                xw.seg = 0;
+                s.hasShm = false;  // a remote server: bands from now on
+                debugOutput("x11: shared memory refused; pixels go in requests");
+              } else {
+                xw.shm = static_cast<std::uint32_t*>(p);
+                xw.shmBytes = bytes;
+                std::memcpy(xw.shm, xw.sent.data(), bytes);
+              }
+              s.queueDrain(weak_from_this());
+            } else if (fd >= 0) {
+              ::close(fd);
+            }
+          } else if (xw.shm) {
+            for (int y = dy0; y < dy1; ++y)
+              std::memcpy(xw.shm + static_cast<std::size_t>(y) * width + dx0,
+                          xw.sent.data() + static_cast<std::size_t>(y) * width + dx0, static_cast<std::size_t>(dx1 - dx0) * 4);
+          }
+          if (xw.shm) {
+            xcb_shm_put_image(s.c, xw.x, xw.gc, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                              static_cast<std::uint16_t>(dx0), static_cast<std::uint16_t>(dy0),
+                              static_cast<std::uint16_t>(dx1 - dx0), static_cast<std::uint16_t>(dy1 - dy0),
+                              static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(dy0), depth,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xw.seg, 0);
+          } else {
+            const int rowBytes = (dx1 - dx0) * 4;
+            const int band = std::max(1, static_cast<int>((s.maxRequestBytes - 64) / static_cast<unsigned>(rowBytes)));
+            std::vector<std::uint32_t> part;
+            for (int y = dy0; y < dy1; y += band) {
+              const int rows = std::min(band, dy1 - y);
+              part.resize(static_cast<std::size_t>(rows) * (dx1 - dx0));
+              for (int r = 0; r < rows; ++r)
+                std::memcpy(part.data() + static_cast<std::size_t>(r) * (dx1 - dx0),
+                            xw.sent.data() + static_cast<std::size_t>(y + r) * width + dx0, static_cast<std::size_t>(rowBytes));
+              xcb_put_image(s.c, XCB_IMAGE_FORMAT_Z_PIXMAP, xw.x, xw.gc, static_cast<std::uint16_t>(dx1 - dx0),
+                            static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(y), 0,
+                            depth, static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
+            }
           }
         }
       }
+      if (sentBox.right > sentBox.left) xw.lastSent = sentBox;
       // The shapes, only where they changed: what is shown, and where the mouse is taken. While
       // a press the hooks took holds the pointer, the mouse goes to the grab wherever it is: the
       // input shape then follows once, at the release (ApplyInputShapesBehind), instead of at

@@ -193,6 +193,36 @@ TEST_F(X11, AnInvalidatedRectangleIsAllThatIsPaintedComparedAndSent) {
   EXPECT_EQ(display->LastSent(f->Handle()), (win::Rect{0, 0, cw, ch}));
 }
 
+// Rectangles invalidated far apart are painted, compared and sent each alone: a pixel changed
+// behind the form's back between them (the probe) is not sent, as neither part holds it.
+TEST_F(X11, RectanglesFarApartAreComparedAndSentEachAlone) {
+  auto f = form(bsSizeToolWin, 30, 40, 160, 120, clWhite);
+  int paints = 0;
+  f->OnPaint = [&](platform::TObject*) {
+    f->Canvas()->Brush.Color = paints++ == 0 ? clRed : clBlue;
+    f->Canvas()->FillRect({0, 0, f->Width(), f->Height()});  // window coordinates
+  };
+  f->Show();
+  settle();
+  const TRect in = f->NonClientInsets();
+  const int cw = f->ClientWidth(), ch = f->ClientHeight();
+  ASSERT_GT(cw, 130);
+  ASSERT_GT(ch, 80);
+  const xcb_window_t w = xwindow(*f);
+  ASSERT_EQ(image(w, cw, ch)[static_cast<std::size_t>(5) * cw + 5] & 0xFFFFFF, 0xFF0000u);
+  f->Surface()->setPixel(in.Left + 70, in.Top + 40, 0xFF00FF00);
+  f->Invalidate({in.Left + 10, in.Top + 10, in.Left + 20, in.Top + 20});
+  f->Invalidate({in.Left + 110, in.Top + 60, in.Left + 120, in.Top + 70});
+  settle();
+  EXPECT_EQ(paints, 3) << "a paint each";
+  const std::vector<std::uint32_t> shown = image(w, cw, ch);
+  EXPECT_EQ(shown[static_cast<std::size_t>(15) * cw + 15] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(shown[static_cast<std::size_t>(65) * cw + 115] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(shown[static_cast<std::size_t>(40) * cw + 70] & 0xFFFFFF, 0xFF0000u) << "sent between the parts";
+  // What the flush sent spans both parts.
+  EXPECT_EQ(display->LastSent(f->Handle()), (win::Rect{10, 10, 120, 70}));
+}
+
 TEST_F(X11, TranslucentPixelsShowTheirStraightColourOnAnOpaqueWindow) {
   auto f = form(bsNone, 0, 0, 40, 10, clWhite);
   f->Show();
