@@ -114,4 +114,27 @@ void BM_WholeFrameAndMaskPutImage(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeFrameAndMaskPutImage)->Unit(benchmark::kMicrosecond);
 
+// Two small changes at opposite corners of the window in one flush, presented as the two parts
+// they are (each compared and sent alone), beside the same changes presented as one part that
+// holds both (the box between them compared and sent, as every flush did before it kept the
+// parts apart).
+void presentCorners(benchmark::State& state, bool apart) {
+  World& w = world();
+  if (!w.ok) return state.SkipWithError("Xvfb did not start");
+  vcl::TCanvas* canvas = w.form->Canvas();
+  const vcl::TRect first{100, 100, 130, 130}, second{kWidth - 130, kHeight - 130, kWidth - 100, kHeight - 100};
+  int step = 0;
+  for (auto _ : state) {
+    canvas->Brush.Color = step++ % 2 ? vcl::clRed : vcl::clBlue;
+    canvas->FillRect(first);
+    canvas->FillRect(second);
+    if (!apart) w.form->SurfaceBitmap(vcl::UnionRect(first, second));
+    w.settle();  // flushed and handled by the server
+  }
+}
+void BM_CornersPresentedApart(benchmark::State& state) { presentCorners(state, true); }
+void BM_CornersPresentedAsOneBox(benchmark::State& state) { presentCorners(state, false); }
+BENCHMARK(BM_CornersPresentedApart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CornersPresentedAsOneBox)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
