@@ -37,6 +37,7 @@ struct Awaited {
 struct ThreadLinks {
   std::map<std::uint64_t, std::shared_ptr<OutgoingLink>> byOwner;
   std::unordered_map<HWND, std::uint64_t> owners;  // windows sent to, while byOwner holds their owner
+  const WindowRegistry* ownersRegistry = nullptr;  // the registry whose handles `owners` holds
   // Sends waiting for their answers; a nested send (a handler run while waiting) may read the
   // answer of an outer one.
   std::map<std::uint64_t, Awaited> awaited;
@@ -129,12 +130,24 @@ std::shared_ptr<OutgoingLink> connectTo(std::uint64_t owner, Millis deadline) {
   return link;
 }
 
+// The owners of the windows sent to. Handles are unique within one registry only: a process
+// moved to another runtime folder (tests do) meets the same handles again, of other owners.
+std::unordered_map<HWND, std::uint64_t>& knownOwners() {
+  ThreadLinks& t = tlsLinks;
+  const WindowRegistry* current = &WindowRegistry::instance();
+  if (t.ownersRegistry != current) {
+    t.owners.clear();
+    t.ownersRegistry = current;
+  }
+  return t.owners;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> ProcessLink::connectedOwner(HWND window) {
-  ThreadLinks& t = tlsLinks;
-  auto it = t.owners.find(window);
-  if (it == t.owners.end()) return std::nullopt;
+  const auto& owners = knownOwners();
+  auto it = owners.find(window);
+  if (it == owners.end()) return std::nullopt;
   return it->second;
 }
 
@@ -152,7 +165,7 @@ SendOutcome ProcessLink::send(std::uint64_t owner, HWND window, UINT msg, WPARAM
   } forget{id};
   if (!write(link, Frame{kSend, window, msg, 0, id, static_cast<std::int64_t>(wParam), static_cast<std::int64_t>(lParam)}))
     return SendOutcome::NotHandled;
-  t.owners[window] = owner;
+  knownOwners()[window] = owner;
 
   // While waiting, the thread reads its answers, runs what is sent to its windows and, when
   // it owns windows, reads the requests other programs send them.

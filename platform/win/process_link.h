@@ -70,9 +70,10 @@ class ProcessLink {
   static constexpr Millis kNoWithdraw = -1;
   bool post(std::uint64_t owner, HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   // The owner of `window` when the calling thread sent to it before and its connection to
-  // that owner is still open. A handle never changes owner and is never handed out again, and
-  // a dead owner's connection fails the next write: such sends skip the registry and its
-  // liveness probe. A window destroyed meanwhile is answered as not handled by its owner.
+  // that owner is still open. A handle never changes owner and is never handed out again (in one
+  // runtime folder), and a dead owner's connection fails the next write: such sends skip the
+  // registry and its liveness probe. A window destroyed meanwhile is answered as not handled by
+  // its owner.
   std::optional<std::uint64_t> connectedOwner(HWND window);
   // Reads the requests waiting on incoming connections and queues them to their windows'
   // threads, when the calling thread owns windows (PumpMessages; the loop does it by itself).

@@ -288,6 +288,24 @@ TEST_F(BetweenProcesses, ConnectionsToEndedProgramsAreClosed) {
   EXPECT_EQ(openFds(), before) << "the new connection replaces the dead one";
 }
 
+TEST_F(BetweenProcesses, ASendInAnotherRuntimeFolderReachesTheWindowOfThatFolder) {
+  HWND first = 0;
+  {
+    ChildProcess ending({kPeer, "serve", "TPeerForm{R}"});
+    first = serve(ending);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(SendMessage(first, WM_USER, 1, 1), 3);
+  }  // killed here
+  // A new folder's registry hands out the same first handle, to another program.
+  platform::testing::TestFolder other("win-other");
+  platform::testing::ScopedEnv env;
+  env.set("XDG_RUNTIME_DIR", other.path().string());
+  ChildProcess peer({kPeer, "serve", "TPeerForm{R}"});
+  HWND w = serve(peer);
+  ASSERT_EQ(w, first);
+  EXPECT_EQ(SendMessage(w, WM_USER, 20, 2), 42);
+}
+
 TEST_F(BetweenProcesses, RuntimeFilesArePrivateToTheUser) {
   ChildProcess peer({kPeer, "serve", "TPeerForm{E}"});
   ASSERT_NE(serve(peer), 0u);

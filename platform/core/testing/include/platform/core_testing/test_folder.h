@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,7 +49,9 @@ class ScopedEnv {
 };
 
 // An empty folder under $TMPDIR named after the running test (and the process), removed with
-// everything in it at the end.
+// everything in it at the end. Each is new: a case run again (--gtest_repeat) gets a folder
+// of another name, so nothing that kept the earlier one open (the window registry mapped from
+// a runtime folder) takes the new one for it.
 class TestFolder {
  public:
   explicit TestFolder(const std::string& prefix) : TestFolder(prefix, temporaryRoot()) {}
@@ -56,7 +59,9 @@ class TestFolder {
   // build tree's path may hold any of them).
   TestFolder(const std::string& prefix, const std::filesystem::path& root) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = root / (prefix + "-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "none"));
+    static std::atomic<unsigned> made{0};
+    path_ = root / (prefix + "-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "none") + "-" +
+                    std::to_string(++made));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
