@@ -155,6 +155,23 @@ class OverlayPixels : public ::testing::Test {
       return ::testing::AssertionFailure() << "the stroke's release was not handled: " << screen_.saveRoot("no-release");
     return shown;
   }
+  // The button pressed at (200,200) and moved to (500,350), held there until the screen shows
+  // the stroke's middle. A press that went through to the program below (see Stroke) is let go
+  // and the stroke drawn again, as a person would.
+  ::testing::AssertionResult HoldAStroke(OtherWindow& below) {
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+      below.got();
+      screen_.moveTo(200, 200);
+      screen_.press();
+      for (int i = 1; i <= 8; ++i) screen_.moveTo(200 + 300 * i / 8, 200 + 150 * i / 8);
+      shown = screen_.waitForRegionToDiffer({348, 273, 353, 278}, kOtherColour);
+      if (shown) break;
+      screen_.release();
+      if (below.got().rfind("down 1", 0) != 0) return shown << " (the press did not go through either)";
+    }
+    return shown;
+  }
   // The first pen in `style`: a stroke, Esc closes the overlay, and the next pen command makes
   // a new one (in the frame memory the closed one left). Whether its first stroke shows where
   // it is drawn and nothing else of the screen changes, none of the closed overlay's ink either.
@@ -268,12 +285,11 @@ TEST_F(OverlayPixels, AStrokeOverASlideShowLeavesTheOverlayAtItsRelease) {
   OtherWindow slides(screen_, kOther, kOtherColour, "paneClassDC", "Slide Show");
   Command("hctNormalPen");
   ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
-  bool shownWhileDrawn = false;
-  screen_.drag(200, 200, 500, 350, 8, 1, [&] {
-    shownWhileDrawn = shownWhileDrawn || screen_.count({190, 190, 510, 360}, kOtherColour) < 320 * 170;
-  });
+  // Shown while it is drawn (the program answers the moves in its own time: the button is
+  // held until then), gone at the release.
+  ASSERT_TRUE(HoldAStroke(slides));
+  screen_.release();
   EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
-  EXPECT_TRUE(shownWhileDrawn);
 }
 
 TEST_F(OverlayPixels, AStrokeCutShortByAPenCommandLeavesTheScreen) {
@@ -285,12 +301,11 @@ TEST_F(OverlayPixels, AStrokeCutShortByAPenCommandLeavesTheScreen) {
   ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
   ASSERT_TRUE(screen_.waitForRegion({300, 260, 400, 290}, kOtherColour));
   // The button held through half a stroke, shown on the screen.
-  screen_.moveTo(200, 200);
-  screen_.press();
-  for (int i = 1; i <= 8; ++i) screen_.moveTo(200 + 300 * i / 8, 200 + 150 * i / 8);
-  ASSERT_TRUE(screen_.waitForRegionToDiffer({348, 273, 353, 278}, kOtherColour));
-  // The second pen's command comes while it is held: the stroke is not kept, and leaves.
+  ASSERT_TRUE(HoldAStroke(*other_));
+  // The second pen's command comes while it is held: the stroke is not kept, and leaves (the
+  // command runs after the start that brought it ended: the button is held until then).
   Command("hctArtPen");
+  EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
   screen_.moveTo(520, 360);
   screen_.release();
   EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
