@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/pen_ex.h"
 #include "boardctrl/canvas/gestures.h"
@@ -448,10 +449,24 @@ void TRuvoCustomImage::dropTempErase(TMouseData& mouse) {
 
 void TRuvoCustomImage::endEraserPasses() {
   if (commandType_ != cmd::Create) return;
+  std::vector<int> held;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
-    if (mouse && mouse->Pressed && isPenEraser(DesignDataOfPen(pen).InsertTemplate()->MetaClass)) endPenGesture(pen);
+    if (mouse && mouse->Pressed && isPenEraser(DesignDataOfPen(pen).InsertTemplate()->MetaClass)) held.push_back(pen);
   }
+  // Each pass ends as its release would, the tool kept until the last has: a tool ended after
+  // the first would take the others' releases for another tool's, their pieces neither kept
+  // nor in the undo chain. A pen whose tool ends after an object ends it after them.
+  bool endsTool = false;
+  for (const int pen : held) {
+    TRuvoDesignData& design = DesignDataOfPen(pen);
+    const bool keep = design.KeepCommand;
+    design.KeepCommand = true;
+    endPenGesture(pen);
+    design.KeepCommand = keep;
+    endsTool = endsTool || !keep;
+  }
+  if (endsTool) CancelCreating();
 }
 
 // --- Command type 11

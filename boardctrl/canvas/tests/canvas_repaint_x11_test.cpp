@@ -15,6 +15,7 @@
 
 #include "boardctrl/canvas/ruvo_image.h"
 #include "boardctrl/canvas/tool_tables.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/circle_meta.h"
@@ -740,6 +741,51 @@ TEST_F(CanvasRepaintX11, AStrokeEraserKeepsShowingItsRingWhereThePointerRestsAft
     ExpectAnInvertedRingAround(blank, Settled(), kEndX, kY, "held-ring-" + std::string(view.name));
     screen_.release();
     EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(view.name) + "-held-ring-released"));
+  }
+}
+
+// Two stroke erasers held at once (the mouse and a second pen), then an undo: each pass ends as
+// its release would and the last one ended is taken back; the pens' own releases later change
+// nothing more, and the next undo brings back the rest of the ink.
+TEST_F(CanvasRepaintX11, AnUndoWhileTwoErasersAreHeldEndsBothPassesAndTakesBackTheLast) {
+  // Whether the pens keep their eraser after each pass, or each pass ends the tool.
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept" : "ended after each pass");
+    StartOver();
+    UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+    screen_.drag(kLeft + 100, kTop + 60, kLeft + 100, kTop + 260, 6);
+    screen_.drag(kLeft + 250, kTop + 60, kLeft + 250, kTop + 260, 6);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 3; }));
+    const Picture whole = Settled();
+    const auto inked = [&](int x, int y) { return screen_.count({kLeft + x, kTop + y, kLeft + x + 1, kTop + y + 1}, kInk, 8) == 1; };
+    const auto erased = [&](int x, int y) { return screen_.count({kLeft + x - 2, kTop + y - 2, kLeft + x + 3, kTop + y + 3}, 0xFFFFFF) == 25; };
+    ASSERT_TRUE(inked(100, 100) && inked(250, 200));
+    annotation::GetMultiPenList().SetEnabled(true);
+    struct ModeOff {
+      ~ModeOff() { annotation::GetMultiPenList().SetEnabled(false); }
+    } modeOff;
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+    for (int i = 0; i < designs.Count(); ++i) designs.GetItem(i).KeepCommand = keep;
+    // The mouse (pen 0) across the first stroke, pen 3 across the second; both held.
+    screen_.moveTo(kLeft + 60, kTop + 100);
+    screen_.press();
+    for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 100);
+    PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 210, 200);
+    for (int x = 220; x <= 290; x += 10) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, x, 200, 1);
+    ASSERT_TRUE(screen_.waitUntil([&] { return erased(100, 100) && erased(250, 200); })) << screen_.saveRoot("two-passes");
+    // The undo, as the canvas's host sends it.
+    platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0);
+    EXPECT_TRUE(screen_.waitUntil([&] { return inked(250, 200); })) << screen_.saveRoot("second-pass-kept");
+    EXPECT_TRUE(erased(100, 100)) << screen_.saveRoot("first-pass-gone");
+    screen_.release();
+    PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 290, 200);
+    const Picture released = Settled();
+    EXPECT_TRUE(erased(100, 100) && inked(250, 200)) << screen_.saveRoot("released");
+    EXPECT_TRUE(MatchesAWholePaint(released, "two-passes-released"));
+    platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0);
+    EXPECT_TRUE(screen_.waitUntil([&] { return inked(100, 100); })) << screen_.saveRoot("first-pass-kept");
+    EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
   }
 }
 

@@ -7,9 +7,11 @@
 #include <memory>
 #include <utility>
 
+#include "boardctrl/canvas/mouse_data.h"
 #include "boardctrl/canvas/ruvo_image.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
+#include "platform/win/windows.h"
 #include "platform/win_testing/runtime_fixture.h"
 #include "platform/x11/x_display.h"
 #include "platform/x11_testing/display_harness.h"
@@ -61,6 +63,22 @@ class CanvasX11Test : public platform::win::testing::FreshRuntime {
     });
     EXPECT_TRUE(settled) << "the canvas never settled";
     return shot;
+  }
+
+  // A pen message to the canvas at a client point (the page's, at 100 %), as a touch contact
+  // or a board pen sends it, handled by its main loop: the pen is down there, or lifted.
+  void PostPen(TRuvoCustomImage& canvas, platform::win::UINT msg, int penId, int x, int y, int keys = 0) {
+    platform::win::PostMessage(canvas.Handle(), msg, platform::win::MakeWParam(keys, penId),
+                               platform::win::MakeLParam(x, y));
+    EXPECT_TRUE(screen_.waitUntil([&] {
+      const TMouseData* mouse = canvas.MouseDataList()->FindByPenId(penId);
+      if (!mouse) return false;
+      if (msg == WM_PEN_LBUTTONUP) return !mouse->Pressed;
+      // A press adds a point a pixel past its own, which the first move replaces.
+      const TShapePointList& points = *mouse->Points();
+      const auto at = [&](int i) { return i >= 0 && points.GetPointAt(i).X == float(x) && points.GetPointAt(i).Y == float(y); };
+      return mouse->Pressed && (at(points.Count() - 1) || at(points.Count() - 2));
+    })) << msg << " at " << x << "," << y;
   }
 
   platform::x11::testing::Display& screen_ = platform::x11::testing::Display::shared();

@@ -83,20 +83,8 @@ class LiveInkX11 : public testing::CanvasX11Test {
   // The canvas's pixels once it painted what was pending and the server shows it (two reads
   // alike).
   Picture Settled() { return SettledPixels(*canvas_, kCanvas); }
-  // A pen message to the canvas at a client point (the page's, at 100 %), handled by its main
-  // loop: the pen is down there, or lifted.
   void PostPen(platform::win::UINT msg, int penId, int x, int y, int keys = 0) {
-    platform::win::PostMessage(canvas_->Handle(), msg, platform::win::MakeWParam(keys, penId),
-                               platform::win::MakeLParam(x, y));
-    EXPECT_TRUE(screen_.waitUntil([&] {
-      const TMouseData* mouse = canvas_->MouseDataList()->FindByPenId(penId);
-      if (!mouse) return false;
-      if (msg == WM_PEN_LBUTTONUP) return !mouse->Pressed;
-      // A press adds a point a pixel past its own, which the first move replaces.
-      const TShapePointList& points = *mouse->Points();
-      const auto at = [&](int i) { return i >= 0 && points.GetPointAt(i).X == float(x) && points.GetPointAt(i).Y == float(y); };
-      return mouse->Pressed && (at(points.Count() - 1) || at(points.Count() - 2));
-    })) << msg << " at " << x << "," << y;
+    CanvasX11Test::PostPen(*canvas_, msg, penId, x, y, keys);
   }
   // The colours of the canvas's pixels other than the page's white, by how many show them.
   static std::map<Colour, int> InkColours(const Picture& shown) {
