@@ -252,22 +252,27 @@ void TRuvoCustomImage::DrawColorPenStroke() {
 namespace {
 
 // The pixels the canvas's ellipse of diameter `a` (pen 1 wide, inverted) covers, from the
-// corner of its box: drawn once on a scratch bitmap, so each move inverts exactly what the
-// canvas would without a mask bitmap and a graphics of its own.
+// corner of its box: drawn once on scratch bitmaps, so each move inverts exactly what the
+// canvas would without a mask bitmap and a graphics of its own. A strip of rows at a time: a
+// wide ring's whole box would be a bitmap of the square of its diameter.
 std::vector<vcl::TPoint> ringOffsets(int a) {
   constexpr int kMargin = 4;  // the figure's reach past its box, and more
-  gp::Bitmap scratch(a + 2 * kMargin, a + 2 * kMargin);
-  vcl::TCanvas canvas([&scratch] { return &scratch; }, vcl::TCanvas::Clip{}, [] { return vcl::TPoint{0, 0}; });
-  canvas.Pen.Mode = vcl::pmNot;
-  canvas.Pen.Width = 1;
-  canvas.Pen.Style = vcl::psSolid;
-  canvas.Brush.Style = vcl::bsClear;
-  canvas.Ellipse(kMargin, kMargin, kMargin + a, kMargin + a);
+  constexpr int kStripRows = 64;
+  const int side = a + 2 * kMargin;
   std::vector<vcl::TPoint> offsets;
-  const gp::BitmapLock pixels = scratch.lockBits(gp::Bitmap::LockRead);
-  for (int y = 0; y < pixels.height(); ++y)
-    for (int x = 0; x < pixels.width(); ++x)
-      if (pixels.at(x, y) != 0) offsets.push_back({x - kMargin, y - kMargin});
+  for (int top = 0; top < side; top += kStripRows) {
+    gp::Bitmap scratch(side, std::min(kStripRows, side - top));
+    vcl::TCanvas canvas([&scratch] { return &scratch; }, vcl::TCanvas::Clip{}, [] { return vcl::TPoint{0, 0}; });
+    canvas.Pen.Mode = vcl::pmNot;
+    canvas.Pen.Width = 1;
+    canvas.Pen.Style = vcl::psSolid;
+    canvas.Brush.Style = vcl::bsClear;
+    canvas.Ellipse(kMargin, kMargin - top, kMargin + a, kMargin + a - top);
+    const gp::BitmapLock pixels = scratch.lockBits(gp::Bitmap::LockRead);
+    for (int y = 0; y < pixels.height(); ++y)
+      for (int x = 0; x < pixels.width(); ++x)
+        if (pixels.at(x, y) != 0) offsets.push_back({x - kMargin, y + top - kMargin});
+  }
   return offsets;
 }
 
@@ -295,7 +300,11 @@ void TRuvoCustomImage::invertEraserRing(int x, int y, int diameter, const vcl::T
 void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
   HideEraserRing();
   TEraserRing& ring = eraserRing_;
-  ring.diameter = static_cast<int>(zorv::RoundHalfEven(zorv::Extended(ring.size) * GetZoomer().Factor()));
+  // A ring wider than twice the view's diagonal has no pixel in the view, wherever in it the
+  // pointer is: none is drawn (the eraser's size is the user's, and unbounded).
+  const zorv::Extended diameter = zorv::Extended(ring.size) * GetZoomer().Factor();
+  const zorv::Extended widestShown = 2 * std::hypot(zorv::Extended(ClientWidth()), zorv::Extended(ClientHeight())) + 2;
+  ring.diameter = diameter > 0 && diameter <= widestShown ? static_cast<int>(zorv::RoundHalfEven(diameter)) : 0;
   ring.x = clientX;
   ring.y = clientY;
   invertEraserRing(clientX, clientY, ring.diameter);

@@ -23,6 +23,7 @@
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/formats.h"
 #include "boardctrl/model/horz_vert_line_meta.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/link_points.h"
@@ -38,6 +39,7 @@
 #include "boardctrl/model/table_meta.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/model/triangle_metas.h"
+#include "boardctrl/model/zoomer.h"
 #include "platform/gdiplus/graphics.h"
 #include "canvas_x11_fixture.h"
 #include "platform/x11_testing/display_harness.h"
@@ -787,6 +789,29 @@ TEST_F(CanvasRepaintX11, AnUndoWhileTwoErasersAreHeldEndsBothPassesAndTakesBackT
     EXPECT_TRUE(screen_.waitUntil([&] { return inked(100, 100); })) << screen_.saveRoot("first-pass-kept");
     EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
   }
+}
+
+// An eraser far wider than the view (a size typed in or loaded, at the largest zoom) has no
+// pixel of its ring in the view: pressed and moved, it shows none, the view as a whole paint
+// shows it.
+TEST_F(CanvasRepaintX11, AnEraserWiderThanTheViewShowsNoRing) {
+  StartOver(TZoomer::kMaxZoomRate);
+  UseTool(TSmallPenEraserMeta::MetaClassInfo(), 1e6f);
+  TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+  for (int i = 0; i < designs.Count(); ++i) {
+    TRuvoFormats& formats = *designs.GetItem(i).Formats();
+    formats.SmallEraserSize = formats.BigEraserSize = 1'000'000;
+    formats.EraserPen()->SetWidth(1e6f);
+  }
+  constexpr int kX = kLeft + 160, kY = kTop + 150;
+  screen_.moveTo(kX, kY);
+  screen_.press();
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->EraserRingShown(); }));
+  EXPECT_TRUE(MatchesAWholePaint(Settled(), "huge-eraser-pressed"));
+  screen_.moveTo(kX + 10, kY + 10);
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().ClientX == kX + 10 - kLeft; }));
+  EXPECT_TRUE(MatchesAWholePaint(Settled(), "huge-eraser-moved"));
+  screen_.release();
 }
 
 }  // namespace
