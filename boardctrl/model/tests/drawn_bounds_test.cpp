@@ -94,6 +94,7 @@ TEST_F(DrawnBounds, HoldEveryPixelAContainerInks) {
       {"thick line with arrow ends", "TBeelineMeta", 8, {{60, 60}, {230, 170}}, ArrowEnds},
       {"elbow line with arrow ends", "THorzVertLineMeta", 2.5f, {{60, 60}, {230, 170}}, ArrowEnds},
       {"freehand line with arrow ends", "TFreedomLineMeta", 2, {{60, 60}, {90, 160}, {150, 70}, {230, 170}}, ArrowEnds},
+      {"parent line", "TParentLineMeta", 4, {{40, 170}, {230, 50}}},
       {"curve", "TCurveLineMeta", 9, {{40, 50}, {90, 160}, {150, 60}, {230, 170}}},
       {"curve with arrow ends", "TCurveLineMeta", 1.5f, {{60, 60}, {90, 160}, {150, 70}, {230, 170}}, ArrowEnds},
       {"bezier line", "TBezierLineMeta", 6, {{40, 50}, {230, 170}},
@@ -178,6 +179,45 @@ TEST_F(DrawnBounds, HoldEveryPixelAContainerInks) {
         Page().Clear();
       }
     }
+  }
+}
+
+// Where a line of several segments says it cannot draw within a part of the page (MayDrawIn), a
+// paint of the whole has no ink: a paint of that part, which leaves the line out, shows the
+// same there.
+TEST_F(DrawnBounds, APartALineLeavesOutHoldsNoInkOfIt) {
+  const Case cases[] = {
+      // Their ink crosses from the tiles their segments lie in into the next.
+      {"curled freehand line", "TFreedomLineMeta", 9, {{58, 58}, {362, 58}, {362, 262}, {58, 262}, {58, 98}, {322, 98}}},
+      {"elbow line", "THorzVertLineMeta", 5, {{58, 58}, {362, 262}}},
+      {"elbow line with arrow ends", "THorzVertLineMeta", 1.5f, {{59, 59}, {361, 261}}, ArrowEnds},
+      {"curve with arrow ends", "TCurveLineMeta", 6, {{40, 50}, {120, 280}, {250, 40}, {380, 280}}, ArrowEnds},
+      {"bezier line", "TBezierLineMeta", 6, {{40, 50}, {380, 280}},
+       [](TContainer& c) { SetPaintPoints(c, {{40, 50}, {40, 300}, {380, 0}, {380, 280}}); }},
+  };
+  constexpr int kTile = 20;  // tiles the bitmap
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignData().CurrentPenData->GetPen()->SetWidth(c.penWidth);
+    TContainer& container = Create(c.cls, c.points);
+    if (c.prepare) c.prepare(container);
+    const gp::Bitmap painted = Painted(container, 1);
+    const std::optional<gp::RectF> bounds = container.DrawnBounds();
+    ASSERT_TRUE(bounds);
+    int inked = 0, leftOutWithin = 0;
+    for (int top = 0; top < kHeight; top += kTile)
+      for (int left = 0; left < kWidth; left += kTile) {
+        const gp::RectF part{float(left), float(top), float(kTile), float(kTile)};
+        if (container.Meta()->MayDrawIn(part)) continue;
+        const gp::RectF& b = *bounds;
+        if (part.X < b.X + b.Width && b.X < part.X + part.Width && part.Y < b.Y + b.Height && b.Y < part.Y + part.Height)
+          ++leftOutWithin;
+        for (int y = top; y < top + kTile; ++y)
+          for (int x = left; x < left + kTile; ++x) inked += painted.pixel(x, y) != kWhite;
+      }
+    EXPECT_GT(leftOutWithin, 10) << "the line leaves out parts within its bounds";
+    EXPECT_EQ(inked, 0);
+    Page().Clear();
   }
 }
 

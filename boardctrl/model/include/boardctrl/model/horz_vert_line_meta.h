@@ -48,6 +48,7 @@ class THorzVertLineMeta : public TBaseLineMeta {
   platform::gdiplus::RectF CalcShape() override;
   // The path grown by the pen's reach, arrow ends included (PenDrawnReach).
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
+  bool MayDrawIn(const platform::gdiplus::RectF& part) const override { return PenPathDrawnIn(part); }
   // The line base's test; the corner is hit but not grabbed.
   bool HitAdjustPoint(float x, float y) override;
   // An end moves alone, a middle point shifts its leg (with its end); the elbow is rebuilt.

@@ -60,6 +60,7 @@ class TFreedomLineMeta : public TBaseLineMeta {
   explicit TFreedomLineMeta(TContainer* owner) : TBaseLineMeta(owner) {}
   // The path grown by the pen's reach, arrow ends included (PenDrawnReach).
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
+  bool MayDrawIn(const platform::gdiplus::RectF& part) const override { return PenPathDrawnIn(part); }
 };
 
 // The parent line is built as a plain two-point line: the first and the last creation point,
@@ -81,6 +82,8 @@ class TParentLineMeta : public TBaseLineMeta {
   std::string NodalSrcContGUID;
   bool Valid = true;
   bool IsValid() const override { return Valid; }
+  // The path grown by the pen's reach, arrow ends included (PenDrawnReach).
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
 };
 
 }  // namespace boardctrl
