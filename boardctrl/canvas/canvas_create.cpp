@@ -23,6 +23,7 @@
 #include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/link_points.h"
+#include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/ruvo_cursor.h"
 #include "boardctrl/model/table_meta.h"
@@ -441,9 +442,13 @@ void TRuvoCustomImage::EraseAlongStroke() {
 
 void TRuvoCustomImage::dropTempErase(TMouseData& mouse) {
   if (mouse.TempErased.empty()) return;
-  const TContainerList& page = *graphic_->CurrentConts();
-  for (int i = 0; i < page.Count(); ++i)
-    if (TBaseMeta* meta = page.GetCont(i)->Meta(); meta && mouse.TempErased.contains(meta)) meta->CancelTempErase();
+  // Every page's: the page may have turned under the pass.
+  const TRuvoPageList& pages = *graphic_->PageList();
+  for (int p = 0; p < pages.Count(); ++p) {
+    const TContainerList& page = *pages.GetPage(p)->Conts();
+    for (int i = 0; i < page.Count(); ++i)
+      if (TBaseMeta* meta = page.GetCont(i)->Meta(); meta && mouse.TempErased.contains(meta)) meta->CancelTempErase();
+  }
   mouse.TempErased.clear();
 }
 

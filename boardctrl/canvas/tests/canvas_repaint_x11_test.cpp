@@ -791,6 +791,31 @@ TEST_F(CanvasRepaintX11, AnUndoWhileTwoErasersAreHeldEndsBothPassesAndTakesBackT
   }
 }
 
+// The page turned while a stroke eraser is held (the host's command): the pass's pieces on the
+// strokes of the page it began on go with it, and that page shows its ink whole again.
+TEST_F(CanvasRepaintX11, AStrokeEraserPassWhosePageTurnedLeavesItsFirstPageWhole) {
+  StartOver();
+  UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+  screen_.drag(kLeft + 100, kTop + 60, kLeft + 100, kTop + 260, 6);
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+  const Picture whole = Settled();
+  TRuvoGraphic& document = *canvas_->Graphic();
+  document.AddPage();
+  document.SetPageIndex(0);
+  UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+  screen_.moveTo(kLeft + 60, kTop + 150);
+  screen_.press();
+  for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 150);
+  ASSERT_TRUE(screen_.waitUntil([&] {
+    return screen_.count({kLeft + 98, kTop + 148, kLeft + 103, kTop + 153}, 0xFFFFFF) == 25;
+  })) << screen_.saveRoot("not-erasing");
+  document.SetPageIndex(1);
+  screen_.release();
+  Settled();
+  document.SetPageIndex(0);
+  EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("first-page");
+}
+
 // An eraser far wider than the view (a size typed in or loaded, at the largest zoom) has no
 // pixel of its ring in the view: pressed and moved, it shows none, the view as a whole paint
 // shows it.
