@@ -140,5 +140,35 @@ TEST_F(CanvasCursorX11, EachToolShowsItsCursorOverTheCanvasAsItIsChosen) {
   }
 }
 
+// The fill tool shows its own cursor wherever the pointer goes over the canvas: at each hover,
+// after each fill, and after the pointer was away over the panel.
+TEST_F(CanvasCursorX11, TheFillToolShowsItsCursorAtEveryHoverAndAfterEachFill) {
+  constexpr int kFillCursor = 331;
+  const TShownCursor fill = OverPanel(GetRuvoCursor().GetCursor(kFillCursor));
+  const TShownCursor arrow = OverPanel(vcl::crDefault);
+  ASSERT_NE(fill, arrow);
+  canvas_->SetCommandType(tool::Fill);
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } steps[] = {
+      {"the first hover", [&] { screen_.moveTo(kForm.left + 200, kForm.top + 150); }},
+      {"a move on", [&] { screen_.moveTo(kForm.left + 220, kForm.top + 160); }},
+      {"a fill", [&] { screen_.click(kForm.left + 220, kForm.top + 160); }},
+      {"a move after the fill", [&] { screen_.moveTo(kForm.left + 180, kForm.top + 140); }},
+      {"back from the panel", [&] {
+         screen_.moveTo(kForm.left + kCanvasWidth + 50, kForm.top + 150);
+         EXPECT_EQ(Shown(), arrow) << "over the panel";
+         screen_.moveTo(kForm.left + 150, kForm.top + 150);
+       }},
+      {"a move after that", [&] { screen_.moveTo(kForm.left + 160, kForm.top + 170); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(Shown(), fill);
+  }
+}
+
 }  // namespace
 }  // namespace boardctrl

@@ -816,6 +816,29 @@ TEST_F(CanvasRepaintX11, AStrokeEraserPassWhosePageTurnedLeavesItsFirstPageWhole
   EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("first-page");
 }
 
+// The hand-writing pen left for another tool while its stroke is held, or after its release:
+// none of its ink stays on the screen, and the next tool draws as itself.
+TEST_F(CanvasRepaintX11, TheHandWritingPenLeftForAnotherToolLeavesNoInk) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "while held" : "after the release");
+    StartOver();
+    const Picture blank = Settled();
+    canvas_->ChangeCommandType(cmd::HandWriting);
+    screen_.moveTo(kLeft + 60, kTop + 150);
+    screen_.press();
+    for (int x = 80; x <= 200; x += 20) screen_.moveTo(kLeft + x, kTop + 150 + (x % 40));
+    ASSERT_TRUE(screen_.waitUntil([&] { return Differences(blank, screen_.grab(kCanvas)) > 0; }))
+        << screen_.saveRoot("no-hand-writing");
+    if (!held) screen_.release();
+    UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+    if (held) screen_.release();
+    EXPECT_EQ(Differences(blank, Settled()), 0) << screen_.saveRoot("hand-writing-left");
+    screen_.drag(kLeft + 60, kTop + 220, kLeft + 260, kTop + 220, 6);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), "pen-after-hand-writing"));
+  }
+}
+
 // An eraser far wider than the view (a size typed in or loaded, at the largest zoom) has no
 // pixel of its ring in the view: pressed and moved, it shows none, the view as a whole paint
 // shows it.
