@@ -839,6 +839,57 @@ TEST_F(CanvasRepaintX11, TheHandWritingPenLeftForAnotherToolLeavesNoInk) {
   }
 }
 
+// An undo while a stroke eraser's second pass is held ends that pass as its release would, then
+// takes it back: the first pass's erasure stays, the pen's own release changes nothing more,
+// and the next undo brings back all the ink.
+TEST_F(CanvasRepaintX11, AnUndoWhileAnEraserPassIsHeldEndsThatPassFirst) {
+  StartOver();
+  UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+  screen_.drag(kLeft + 100, kTop + 60, kLeft + 100, kTop + 260, 6);
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+  const Picture whole = Settled();
+  const auto inked = [&](int y) { return screen_.count({kLeft + 100, kTop + y, kLeft + 101, kTop + y + 1}, kInk, 8) == 1; };
+  const auto erased = [&](int y) { return screen_.count({kLeft + 98, kTop + y - 2, kLeft + 103, kTop + y + 3}, 0xFFFFFF) == 25; };
+  UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+  screen_.drag(kLeft + 60, kTop + 100, kLeft + 140, kTop + 100, 8);
+  ASSERT_TRUE(screen_.waitUntil([&] { return erased(100); })) << screen_.saveRoot("first-pass");
+  const Picture firstPass = Settled();
+  screen_.moveTo(kLeft + 60, kTop + 200);
+  screen_.press();
+  for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 200);
+  ASSERT_TRUE(screen_.waitUntil([&] { return erased(200); })) << screen_.saveRoot("second-pass");
+  // The undo, as the canvas's host sends it.
+  platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0);
+  EXPECT_TRUE(screen_.waitUntil([&] { return inked(200); })) << screen_.saveRoot("second-pass-kept");
+  screen_.moveTo(kLeft + 150, kTop + 200);
+  screen_.release();
+  EXPECT_EQ(Differences(firstPass, Settled()), 0) << screen_.saveRoot("not-the-first-pass");
+  platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0);
+  EXPECT_TRUE(screen_.waitUntil([&] { return inked(100); })) << screen_.saveRoot("first-pass-kept");
+  EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
+}
+
+// The insert tool that makes nothing: its click creates nothing, so no other object is told it
+// was just made (the tool would go, and the next click select it): clicks beside and on the
+// page's last object change nothing on the screen.
+TEST_F(CanvasRepaintX11, AClickOfTheInsertToolThatMakesNothingLeavesTheOtherObjectsAlone) {
+  StartOver();
+  UseTool(TRectangleMeta::MetaClassInfo(), 5);
+  screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+  canvas_->SetCommandType(tool::Select);
+  const Picture before = Settled();
+  canvas_->CurrentDesignData().Formats()->InsertObject = annotation::TInsertObjectEnum(0);
+  canvas_->SetCommandType(tool::Insert);
+  for (const auto& [x, y] : {std::pair{300, 250}, std::pair{60, 150}}) {
+    SCOPED_TRACE(x);
+    screen_.click(kLeft + x, kTop + y);
+    ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+    EXPECT_EQ(Differences(before, Settled()), 0) << screen_.saveRoot("insert-nothing");
+  }
+  EXPECT_EQ(canvas_->Graphic()->CurrentConts()->Count(), 2);
+}
+
 // An eraser far wider than the view (a size typed in or loaded, at the largest zoom) has no
 // pixel of its ring in the view: pressed and moved, it shows none, the view as a whole paint
 // shows it.
