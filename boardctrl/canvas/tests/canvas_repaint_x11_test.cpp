@@ -179,6 +179,22 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     SetProbeColour(kProbeHidden);
   }
 
+  // An upright pen stroke at the client x, from y 60 to 260; whether the page holds it.
+  bool DrawAnUprightStroke(int x) {
+    UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+    const int count = canvas_->Graphic()->CurrentConts()->Count() + 1;
+    screen_.drag(kLeft + x, kTop + 60, kLeft + x, kTop + 260, 6);
+    return screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == count; });
+  }
+  // Whether the pens' ink shows at the client point.
+  bool InkAt(int x, int y) { return screen_.count({kLeft + x, kTop + y, kLeft + x + 1, kTop + y + 1}, kInk, 8) == 1; }
+  // Whether the 5 x 5 pixels about the client point show the page alone.
+  bool ErasedAt(int x, int y) {
+    return screen_.count({kLeft + x - 2, kTop + y - 2, kLeft + x + 3, kTop + y + 3}, 0xFFFFFF) == 25;
+  }
+  // An undo, as the canvas's host sends it.
+  void PostUndo() { platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0); }
+
   // A rectangle drawn with the pen in the gestures' area and selected; none when that failed.
   const TContainer* DrawASelectedRectangle() {
     UseTool(TRectangleMeta::MetaClassInfo(), 5);
@@ -754,14 +770,9 @@ TEST_F(CanvasRepaintX11, AnUndoWhileTwoErasersAreHeldEndsBothPassesAndTakesBackT
   for (const bool keep : {true, false}) {
     SCOPED_TRACE(keep ? "kept" : "ended after each pass");
     StartOver();
-    UseTool(TNormalPenMeta::MetaClassInfo(), 9);
-    screen_.drag(kLeft + 100, kTop + 60, kLeft + 100, kTop + 260, 6);
-    screen_.drag(kLeft + 250, kTop + 60, kLeft + 250, kTop + 260, 6);
-    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 3; }));
+    ASSERT_TRUE(DrawAnUprightStroke(100) && DrawAnUprightStroke(250));
     const Picture whole = Settled();
-    const auto inked = [&](int x, int y) { return screen_.count({kLeft + x, kTop + y, kLeft + x + 1, kTop + y + 1}, kInk, 8) == 1; };
-    const auto erased = [&](int x, int y) { return screen_.count({kLeft + x - 2, kTop + y - 2, kLeft + x + 3, kTop + y + 3}, 0xFFFFFF) == 25; };
-    ASSERT_TRUE(inked(100, 100) && inked(250, 200));
+    ASSERT_TRUE(InkAt(100, 100) && InkAt(250, 200));
     annotation::GetMultiPenList().SetEnabled(true);
     struct ModeOff {
       ~ModeOff() { annotation::GetMultiPenList().SetEnabled(false); }
@@ -775,18 +786,17 @@ TEST_F(CanvasRepaintX11, AnUndoWhileTwoErasersAreHeldEndsBothPassesAndTakesBackT
     for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 100);
     PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 210, 200);
     for (int x = 220; x <= 290; x += 10) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, x, 200, 1);
-    ASSERT_TRUE(screen_.waitUntil([&] { return erased(100, 100) && erased(250, 200); })) << screen_.saveRoot("two-passes");
-    // The undo, as the canvas's host sends it.
-    platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0);
-    EXPECT_TRUE(screen_.waitUntil([&] { return inked(250, 200); })) << screen_.saveRoot("second-pass-kept");
-    EXPECT_TRUE(erased(100, 100)) << screen_.saveRoot("first-pass-gone");
+    ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 100) && ErasedAt(250, 200); })) << screen_.saveRoot("two-passes");
+    PostUndo();
+    EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(250, 200); })) << screen_.saveRoot("second-pass-kept");
+    EXPECT_TRUE(ErasedAt(100, 100)) << screen_.saveRoot("first-pass-gone");
     screen_.release();
     PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 290, 200);
     const Picture released = Settled();
-    EXPECT_TRUE(erased(100, 100) && inked(250, 200)) << screen_.saveRoot("released");
+    EXPECT_TRUE(ErasedAt(100, 100) && InkAt(250, 200)) << screen_.saveRoot("released");
     EXPECT_TRUE(MatchesAWholePaint(released, "two-passes-released"));
-    platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0);
-    EXPECT_TRUE(screen_.waitUntil([&] { return inked(100, 100); })) << screen_.saveRoot("first-pass-kept");
+    PostUndo();
+    EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(100, 100); })) << screen_.saveRoot("first-pass-kept");
     EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
   }
 }
@@ -795,9 +805,7 @@ TEST_F(CanvasRepaintX11, AnUndoWhileTwoErasersAreHeldEndsBothPassesAndTakesBackT
 // strokes of the page it began on go with it, and that page shows its ink whole again.
 TEST_F(CanvasRepaintX11, AStrokeEraserPassWhosePageTurnedLeavesItsFirstPageWhole) {
   StartOver();
-  UseTool(TNormalPenMeta::MetaClassInfo(), 9);
-  screen_.drag(kLeft + 100, kTop + 60, kLeft + 100, kTop + 260, 6);
-  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+  ASSERT_TRUE(DrawAnUprightStroke(100));
   const Picture whole = Settled();
   TRuvoGraphic& document = *canvas_->Graphic();
   document.AddPage();
@@ -806,9 +814,7 @@ TEST_F(CanvasRepaintX11, AStrokeEraserPassWhosePageTurnedLeavesItsFirstPageWhole
   screen_.moveTo(kLeft + 60, kTop + 150);
   screen_.press();
   for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 150);
-  ASSERT_TRUE(screen_.waitUntil([&] {
-    return screen_.count({kLeft + 98, kTop + 148, kLeft + 103, kTop + 153}, 0xFFFFFF) == 25;
-  })) << screen_.saveRoot("not-erasing");
+  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 150); })) << screen_.saveRoot("not-erasing");
   document.SetPageIndex(1);
   screen_.release();
   Settled();
@@ -844,28 +850,23 @@ TEST_F(CanvasRepaintX11, TheHandWritingPenLeftForAnotherToolLeavesNoInk) {
 // and the next undo brings back all the ink.
 TEST_F(CanvasRepaintX11, AnUndoWhileAnEraserPassIsHeldEndsThatPassFirst) {
   StartOver();
-  UseTool(TNormalPenMeta::MetaClassInfo(), 9);
-  screen_.drag(kLeft + 100, kTop + 60, kLeft + 100, kTop + 260, 6);
-  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+  ASSERT_TRUE(DrawAnUprightStroke(100));
   const Picture whole = Settled();
-  const auto inked = [&](int y) { return screen_.count({kLeft + 100, kTop + y, kLeft + 101, kTop + y + 1}, kInk, 8) == 1; };
-  const auto erased = [&](int y) { return screen_.count({kLeft + 98, kTop + y - 2, kLeft + 103, kTop + y + 3}, 0xFFFFFF) == 25; };
   UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
   screen_.drag(kLeft + 60, kTop + 100, kLeft + 140, kTop + 100, 8);
-  ASSERT_TRUE(screen_.waitUntil([&] { return erased(100); })) << screen_.saveRoot("first-pass");
+  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 100); })) << screen_.saveRoot("first-pass");
   const Picture firstPass = Settled();
   screen_.moveTo(kLeft + 60, kTop + 200);
   screen_.press();
   for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 200);
-  ASSERT_TRUE(screen_.waitUntil([&] { return erased(200); })) << screen_.saveRoot("second-pass");
-  // The undo, as the canvas's host sends it.
-  platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0);
-  EXPECT_TRUE(screen_.waitUntil([&] { return inked(200); })) << screen_.saveRoot("second-pass-kept");
+  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 200); })) << screen_.saveRoot("second-pass");
+  PostUndo();
+  EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(100, 200); })) << screen_.saveRoot("second-pass-kept");
   screen_.moveTo(kLeft + 150, kTop + 200);
   screen_.release();
   EXPECT_EQ(Differences(firstPass, Settled()), 0) << screen_.saveRoot("not-the-first-pass");
-  platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0);
-  EXPECT_TRUE(screen_.waitUntil([&] { return inked(100); })) << screen_.saveRoot("first-pass-kept");
+  PostUndo();
+  EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(100, 100); })) << screen_.saveRoot("first-pass-kept");
   EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
 }
 
