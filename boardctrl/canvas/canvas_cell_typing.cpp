@@ -5,10 +5,13 @@
 // second, and the character then goes in whole. The cell has no line breaks, so Backspace,
 // Esc, Ctrl+V and the other control characters are never typed; characters CP936 lacks are
 // left out rather than stored as a character the person did not type.
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/board_clipboard.h"
+#include "boardctrl/model/container.h"
 #include "boardctrl/model/table_meta.h"
 #include "platform/code_page.h"
 #include "platform/utf.h"
@@ -19,6 +22,7 @@
 
 namespace boardctrl {
 
+namespace gp = platform::gdiplus;
 namespace win = platform::win;
 
 namespace {
@@ -47,10 +51,23 @@ TTableMeta* TRuvoCustomImage::EditingTable() const {
   return table && table->EditingCell() ? table : nullptr;
 }
 
+std::optional<vcl::TRect> TRuvoCustomImage::editedCellRect(const TTableMeta& table) const {
+  const TContainer* container = table.Owner();
+  const std::optional<gp::RectF> cell = table.EditingCellDrawnBounds();
+  // A turned table's cells lie elsewhere on the page.
+  if (!cell || !container || container->Prop()->Degree()->NonZero()) return std::nullopt;
+  return PageToClientRect(*cell);
+}
+
+void TRuvoCustomImage::editCell(TTableMeta& table, const std::function<void()>& edit) {
+  const std::optional<vcl::TRect> before = editedCellRect(table);
+  edit();
+  InvalidateBeforeAndAfter(before, editedCellRect(table));
+}
+
 void TRuvoCustomImage::insertIntoCell(TTableMeta& table, const std::string& bytes) {
   if (bytes.empty()) return;
-  table.InsertTextAtCaret(bytes);
-  Invalidate();
+  editCell(table, [&] { table.InsertTextAtCaret(bytes); });
 }
 
 void TRuvoCustomImage::typeIntoCell(char16_t unit) {
@@ -110,8 +127,7 @@ void TRuvoCustomImage::editCopy() {
 void TRuvoCustomImage::editClear(bool shiftHeld) {
   if (!shiftHeld)
     if (TTableMeta* table = EditingTable()) {
-      table->DeleteCharAtCaret();
-      Invalidate();
+      editCell(*table, [&] { table->DeleteCharAtCaret(); });
       return;
     }
   graphic_->DeleteSelection();

@@ -194,8 +194,10 @@ std::optional<gp::RectF> TRuvoCustomImage::previewBounds(const TMouseData& mouse
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
-  if (!cls || creatingClass(insert)->IsFreehand() || cls->CreationDraw() != TCreationDraw::Default ||
-      !design.CurrentPenData)
+  if (!cls || !design.CurrentPenData) return std::nullopt;
+  // Previews the paint draws: shapes, lines and the object, box and polygon erasers' outlines.
+  const TCreationDraw draw = cls->CreationDraw();
+  if (draw != TCreationDraw::PaintPreview && (creatingClass(insert)->IsFreehand() || draw != TCreationDraw::Default))
     return std::nullopt;
   return cls->CreatingBounds(*mouse.Points(), design.CurrentPenData->GetPen()->GetGPPen(), mouse.PreviewRecord(*penStates_));
 }
@@ -227,7 +229,7 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   // A line's end may land on a link point: the one under the pointer is hot.
   const bool line = cls->IsLineClass();
   switch (cls->CreationDraw()) {
-    case TCreationDraw::PaintPreview: Invalidate(); return;
+    case TCreationDraw::PaintPreview: InvalidateBeforeAndAfter(before, after); return;
     case TCreationDraw::ArtPenSegment: DrawArtPenSegment(mouse.PenId); return;
     case TCreationDraw::ColorPenStroke: DrawColorPenStroke(); return;
     case TCreationDraw::Default:

@@ -17,6 +17,7 @@
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/page_reveal.h"
 #include "boardctrl/model/page_spotlight.h"
+#include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/zoomer.h"
 #include "boardctrl/model/text_metas.h"
@@ -522,14 +523,29 @@ bool TRuvoCustomImage::extensionTakesRelease(vcl::TMouseButton button, vcl::TShi
   return false;
 }
 
+void TRuvoCustomImage::clearLaserStrokes() {
+  // Where they show (those of other pages show nowhere); the whole view when one cannot tell.
+  std::optional<vcl::TRect> shown = vcl::TRect{};
+  const TContainerList& page = *graphic_->CurrentConts();
+  for (int i = 0; i < page.Count() && shown; ++i) {
+    const TContainer& container = *page.GetCont(i);
+    const TBaseMeta* meta = container.Meta();
+    if (!meta || !meta->InheritsFrom(TLaserPenMeta::ClassInfo())) continue;
+    const std::optional<gp::RectF> drawn = container.DrawnBounds();
+    shown = drawn ? std::optional(vcl::UnionRect(*shown, PageToClientRect(*drawn))) : std::nullopt;
+  }
+  const int selected = graphic_->Selection().Count();
+  changeUnrepainted([&] { graphic_->RemoveLaserStrokes(); });
+  // A selected one took its frame along.
+  if (graphic_->Selection().Count() != selected) shown.reset();
+  InvalidateBeforeAndAfter(shown, vcl::TRect{});
+}
+
 void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
   vcl::TCustomControl::MouseDown(button, shift, x, y);
   if (!hasPages()) return;
   if (extensionTakesPress(button, shift, x, y)) return;
-  if (graphic_->PageList()->HasLaserStrokes()) {
-    graphic_->RemoveLaserStrokes();
-    Invalidate();
-  }
+  if (graphic_->PageList()->HasLaserStrokes()) clearLaserStrokes();
   TMouseData& mouse = mouseDataList_->Current();
   if (mouse.Pressed && mouse.Button == vcl::mbLeft) return;
   const std::uint8_t pressed = commandType_;

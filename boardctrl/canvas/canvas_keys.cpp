@@ -68,8 +68,7 @@ void TRuvoCustomImage::KeyDown(std::uint16_t& key, vcl::TShiftState shift) {
   if (key != vcl::VK_CONTROL && key != kKeyV && key != kKey118) PasteCount = 0;
   if (key == vcl::VK_BACK)
     if (TTableMeta* table = EditingTable()) {
-      table->DeleteCharBeforeCaret();
-      Invalidate();
+      editCell(*table, [&] { table->DeleteCharBeforeCaret(); });
       return;
     }
   if (key == vcl::VK_ESCAPE && anyPenPressed()) {

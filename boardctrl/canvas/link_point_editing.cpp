@@ -60,10 +60,15 @@ void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TRuvoLinkPointList& links = *container->LinkPoints();
   const gp::PointF at{float(mouse.X), float(mouse.Y)};
   const int index = links.IndexAt(at);
+  TRuvoGraphic& document = *canvas.Graphic();
   if (mouse.Button == vcl::mbLeft) {
     if (index < 0) {
-      links.AddPoint(at);
-      canvas.Graphic()->DoChange(gcfContent);
+      // The object shows it from now on.
+      const std::optional<vcl::TRect> before = SelectionShownRect(canvas, document.Selection());
+      TRuvoLinkPoint& added = *links.GetPoint(links.AddPoint(at));
+      ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
+      canvas.InvalidateBeforeAndAfter(before, pointShownRect(canvas, added));
+      return;
     } else {
       // Drawn highlighted from now on.
       draggedLinkPoint_ = links.GetPoint(index);
@@ -74,9 +79,13 @@ void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
     if (index < 0) {
       discardRightClick_ = true;
     } else {
+      // It goes from the object and from the lines bound to it.
+      const std::optional<vcl::TRect> before = pointShownRect(canvas, *links.GetPoint(index));
       if (canvas.HotLinkPoint() == links.GetPoint(index)) canvas.SetHotLinkPoint(nullptr);
       links.Delete(index);
-      canvas.Graphic()->DoChange(gcfContent);
+      ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
+      canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, document.Selection()));
+      return;
     }
   }
   canvas.Invalidate();

@@ -1,11 +1,14 @@
 #include "boardctrl/model/eraser_metas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "base/gdip_fn.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/path_metas.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/pen.h"
 
@@ -28,6 +31,15 @@ void drawDashedPolygon(gp::Graphics& graphics, const std::vector<gp::PointF>& po
   std::vector<gp::PointF> moved = points;
   for (gp::PointF& p : moved) p = {p.X + 1, p.Y + 1};
   graphics.drawPolygon(EraserDashWhitePen(), moved);
+}
+
+// The dashed outlines are a pixel wide, the white one a pixel right of and below the black.
+constexpr float kDashReach = 2;
+
+// The points' bounds grown by `reach`; nothing drawn without points.
+std::optional<gp::RectF> previewBounds(const TShapePointList& points, float reach) {
+  if (points.Count() == 0) return gp::RectF{};
+  return GrowRect(points.GetBounds(-1), reach);
 }
 
 }  // namespace
@@ -93,6 +105,11 @@ void TObjectEraserMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointLis
   graphics.drawLine(EraserDashWhitePen(), {first.X + 1, first.Y + 1}, {last.X + 1, last.Y + 1});
 }
 
+std::optional<gp::RectF> TObjectEraserMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& /*pen*/,
+                                                                const TMouseRecord& /*mouse*/) const {
+  return previewBounds(points, kDashReach);
+}
+
 // --- The rectangle eraser
 
 ZORV_PUBLISHED(TRectangleEraserMeta)
@@ -106,6 +123,12 @@ void TRectangleEraserMetaClass::DrawCreating(gp::Graphics& graphics, TShapePoint
   graphics.drawRectangle(EraserDashWhitePen(), {box.X + 1, box.Y + 1, box.Width, box.Height});
 }
 
+std::optional<gp::RectF> TRectangleEraserMetaClass::CreatingBounds(const TShapePointList& points,
+                                                                   const gp::Pen& /*pen*/,
+                                                                   const TMouseRecord& /*mouse*/) const {
+  return previewBounds(points, kDashReach);
+}
+
 void TRectangleEraserMeta::Draw(gp::Graphics& /*graphics*/, std::uint32_t /*flags*/) {}
 
 // --- The polygon eraser
@@ -117,6 +140,13 @@ void TPolygonEraserMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointLi
                                            const gp::Brush& /*brush*/, const TRuvoDesignData& design) const {
   if (points.Count() < 2) return;
   drawDashedPolygon(graphics, points.GetPointArray());
+}
+
+std::optional<gp::RectF> TPolygonEraserMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen,
+                                                                 const TMouseRecord& /*mouse*/) const {
+  const std::optional<float> reach = PenOutlineReach(pen);
+  if (!reach) return std::nullopt;
+  return previewBounds(points, std::max(*reach, kDashReach));
 }
 
 void TPolygonEraserMeta::Draw(gp::Graphics& /*graphics*/, std::uint32_t /*flags*/) {}

@@ -561,6 +561,12 @@ std::optional<gp::RectF> TTableMeta::DrawnBounds() const {
   return drawn;
 }
 
+std::optional<gp::RectF> TTableMeta::EditingCellDrawnBounds() const {
+  const TCellRec* cell = EditingCell();
+  if (!cell) return std::nullopt;
+  return GrowRect(cell->CellRect, kCellLineHeight);
+}
+
 void TTableMeta::DrawCellTexts(gp::Graphics& graphics) {
   const zorv::TZorvFontEx font;
   const gp::Brush& textBrush = font.Brush()->GetGPBrush();

@@ -20,6 +20,7 @@
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/circle_meta.h"
 #include "boardctrl/model/compasses_metas.h"
+#include "boardctrl/model/curve_metas.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
@@ -36,6 +37,7 @@
 #include "boardctrl/model/rect_metas.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/model/selection_frame.h"
+#include "boardctrl/model/simple_timer.h"
 #include "boardctrl/model/table_meta.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/model/triangle_metas.h"
@@ -383,7 +385,9 @@ struct Transform {
   // and dragged with the link-point tool. A band drawn or a click beside the object leaves
   // nothing selected. The arrow keys nudge it |dx| times right or left, then |dy| times down or
   // up (with Ctrl by the page's grid). A press on it
-  // while another object is selected picks it and drags it. The fill tool clicks inside it.)
+  // while another object is selected picks it and drags it. The fill tool clicks inside it. The link-point tool adds a point
+  // inside it, or deletes the one on its right edge with a right click. In a table's cell
+  // being edited dx characters are typed, then dy taken back with Backspace.)
   enum Grip {
     Edge,
     Inside,
@@ -399,7 +403,11 @@ struct Transform {
     ArrowKeys,
     ArrowKeysByGrid,
     PressUnselected,
-    FillInside
+    FillInside,
+    AddLinkPoint,
+    DeleteLinkPoint,
+    DeleteLinkPointOfLine,
+    TypeInCell
   } grip;
   int dx, dy;
 };
@@ -422,6 +430,10 @@ const Transform kTransforms[] = {
     {"NudgeTextByGrid", Transform::Text, Transform::ArrowKeysByGrid, -1, 2},
     {"PressAndDrag", Transform::Rectangle, Transform::PressUnselected, 50, 30},
     {"Fill", Transform::HollowRectangle, Transform::FillInside, 0, 0},
+    {"AddLinkPoint", Transform::Rectangle, Transform::AddLinkPoint, 0, 0},
+    {"DeleteLinkPoint", Transform::Rectangle, Transform::DeleteLinkPoint, 0, 0},
+    {"DeleteLinkPointOfLine", Transform::Rectangle, Transform::DeleteLinkPointOfLine, 0, 0},
+    {"TypeInCell", Transform::Table, Transform::TypeInCell, 3, 1},
 };
 
 // Moving, stretching and turning a selection, dragging an object's adjust point, an
@@ -466,10 +478,12 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       if (t.grip == Transform::InnerOpCentre) object.InnerOp()->CanOffsetX = object.InnerOp()->CanOffsetY = true;
       if (t.grip == Transform::InnerOpCorner) object.InnerOp()->CanZoom = true;
       constexpr Rect kLinkLine{200, 140, 290, 250};
-      const bool linkPoint = t.grip == Transform::LinkPoint || t.grip == Transform::LinkPointOfLine;
+      const bool withLine = t.grip == Transform::LinkPointOfLine || t.grip == Transform::DeleteLinkPointOfLine;
+      const bool linkPoint = withLine || t.grip == Transform::LinkPoint || t.grip == Transform::AddLinkPoint ||
+                             t.grip == Transform::DeleteLinkPoint;
       if (linkPoint) {
         object.LinkPoints()->AddPoint(canvas_->ClientToPagePoint(kLinkLine.left, kLinkLine.top));
-        if (t.grip == Transform::LinkPointOfLine) {
+        if (withLine) {
           TContainer& line = Place(TBeelineMeta::MetaClassInfo(), kLinkLine, 2);
           canvas_->Graphic()->BindLineEnds(static_cast<TBaseLineMeta&>(*line.Meta()), false);
           ASSERT_EQ(object.LinkPoints()->GetPoint(0)->LineContGUIDs()->Count(), 1);
@@ -477,8 +491,28 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         canvas_->SetCommandType(tool::LinkPoints);
       }
       const auto linkAt = [&] {
-        return linkPoint ? object.LinkPoints()->GetPoint(0)->GetPointF() : gp::PointF{};
+        return linkPoint && object.LinkPoints()->Count() > 0 ? object.LinkPoints()->GetPoint(0)->GetPointF() : gp::PointF{};
       };
+      const int placedLinks = object.LinkPoints()->Count();
+      auto* table = dynamic_cast<TTableMeta*>(object.Meta());
+      if (t.grip == Transform::TypeInCell) {
+        // The cell of the second row and column edited, the caret where a click in its middle
+        // puts it.
+        constexpr int kCell = 6;
+        table->EditingCellIndex = kCell;
+        table->CellEditing = true;
+        const gp::RectF cell = table->CellContent()->GetCell(kCell)->CellRect;
+        table->PlaceCaretAt(cell.X + cell.Width / 2, cell.Y + cell.Height / 2);
+        canvas_->Invalidate();
+        ASSERT_EQ(canvas_->EditingTable(), table);
+      }
+      // The texts of a table's cells.
+      const auto textsOf = [&] {
+        std::string texts;
+        for (int i = 0; table && i < table->CellContent()->Count(); ++i) texts += table->CellContent()->GetCell(i)->Text + "|";
+        return texts;
+      };
+      const std::string placedTexts = textsOf();
       const gp::PointF linkPlaced = linkAt();
       canvas_->Invalidate();
       const gp::RectF placed = object.Meta()->PaintPoints()->GetBounds(-1);
@@ -489,6 +523,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       gp::PointF grip{60, 140};
       if (t.grip == Transform::Inside || t.grip == Transform::FillInside) grip = {130, 140};
       if (linkPoint) grip = {float(kLinkLine.left), float(kLinkLine.top)};
+      if (t.grip == Transform::AddLinkPoint) grip = {130, 120};
       if (t.grip == Transform::BandAside) grip = {30, 230};
       if (t.grip == Transform::ClickAside) grip = {330, 240};
       if (t.grip == Transform::StretchHandle) grip = frame.GetPointAt(TStretchRotatePoints::kStretchHandle);
@@ -522,21 +557,26 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         return b.X != placed.X || b.Y != placed.Y || b.Width != placed.Width || object.GetDegree() != 0 ||
                h.X != handles.X || linkAt().X != linkPlaced.X || canvas_->Graphic()->Selection().Count() != 1 ||
                canvas_->Graphic()->CurrentConts()->Count() != placedCount ||
+               object.LinkPoints()->Count() != placedLinks || textsOf() != placedTexts ||
                (t.grip == Transform::PressUnselected && canvas_->Graphic()->Selection().GetCont(0) != &object);
       };
-      if (t.grip == Transform::ClickAside || t.grip == Transform::FillInside) {
+      if (t.grip == Transform::ClickAside || t.grip == Transform::FillInside || t.grip == Transform::AddLinkPoint) {
         screen_.click(x0, y0);
-      } else if (t.grip == Transform::ArrowKeys || t.grip == Transform::ArrowKeysByGrid) {
+      } else if (t.grip == Transform::DeleteLinkPoint || t.grip == Transform::DeleteLinkPointOfLine) {
+        screen_.click(x0, y0, 3);
+      } else if (t.grip == Transform::ArrowKeys || t.grip == Transform::ArrowKeysByGrid || t.grip == Transform::TypeInCell) {
         // Each key one step, shown as a whole paint shows it.
         const int across = std::abs(t.dx);
         for (int k = 0; k < across + std::abs(t.dy); ++k) {
           const gp::RectF was = object.Meta()->PaintPoints()->GetBounds(-1);
-          const std::uint32_t arrow = k < across ? (t.dx > 0 ? XK_Right : XK_Left) : (t.dy > 0 ? XK_Down : XK_Up);
-          screen_.key(arrow, false, t.grip == Transform::ArrowKeysByGrid);
+          const std::string texts = textsOf();
+          std::uint32_t key = k < across ? (t.dx > 0 ? XK_Right : XK_Left) : (t.dy > 0 ? XK_Down : XK_Up);
+          if (t.grip == Transform::TypeInCell) key = k < across ? XK_x : XK_BackSpace;
+          screen_.key(key, false, t.grip == Transform::ArrowKeysByGrid);
           ASSERT_TRUE(screen_.waitUntil([&] {
             const gp::RectF now = object.Meta()->PaintPoints()->GetBounds(-1);
-            return now.X != was.X || now.Y != was.Y;
-          })) << "key " << k << " moved nothing";
+            return now.X != was.X || now.Y != was.Y || textsOf() != texts;
+          })) << "key " << k << " changed nothing";
           const Picture nudged = Settled();
           EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(label + "-key-whole");
           EXPECT_TRUE(ShowsAsAWholePaint(nudged, label + "-key" + std::to_string(k)));
@@ -667,6 +707,132 @@ TEST_F(CanvasRepaintX11, ASpotlightDragShowsAsAWholePaintAfterEachStepAndRepaint
       EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(label + "-whole");
       EXPECT_TRUE(ShowsAsAWholePaint(released, label));
     }
+  }
+}
+
+// An eraser that outlines what it erases while it is dragged.
+// Whether its release repaints the whole view (what the object and polygon erasers take away
+// is not told).
+struct OutlineEraser {
+  const char* name;
+  const TMetaClass& (*cls)();
+  bool releaseRepaintsAll;
+};
+
+const OutlineEraser kOutlineErasers[] = {
+    {"ObjectEraser", &TObjectEraserMeta::MetaClassInfo, true},
+    {"BoxEraser", &TRectangleEraserMeta::MetaClassInfo, false},
+    {"PolygonEraser", &TPolygonEraserMeta::MetaClassInfo, true},
+};
+
+// The object, box and polygon erasers dragged over a rectangle: after every move the screen is
+// what a paint of the whole view shows (nothing of the outline left where it was), and the view
+// is painted again only where the outline was and is; after the release it is what a whole
+// paint shows.
+TEST_F(CanvasRepaintX11, AnErasersOutlineShowsAsAWholePaintAfterEachMoveAndRepaintsOnlyWhereItWasAndIs) {
+  for (const View& view : kViews) {
+    for (const OutlineEraser& eraser : kOutlineErasers) {
+      const std::string label = std::string(view.name) + "-" + eraser.name;
+      SCOPED_TRACE(label);
+      StartOver(view.zoomRate, view.offsetX, view.offsetY);
+      UseTool(TRectangleMeta::MetaClassInfo(), 5);
+      screen_.drag(kLeft + 60, kTop + 80, kLeft + 200, kTop + 200, 8);
+      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      UseTool(eraser.cls(), 3);
+      ChangeProbeUnseen();
+      screen_.moveTo(kLeft + 40, kTop + 240);
+      screen_.press();
+      for (int step = 1; step <= 5; ++step) {
+        const int x = 40 + step * 35, y = 240 - step * 25 + (step % 2) * 15;
+        screen_.moveTo(kLeft + x, kTop + y);
+        ASSERT_TRUE(screen_.waitUntil([&] {
+          const TMouseData& mouse = canvas_->MouseDataList()->Current();
+          return mouse.ClientX == x && mouse.ClientY == y;
+        }));
+        const Picture moved = Settled();
+        EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: "
+                                 << screen_.saveRoot(label + "-move" + std::to_string(step) + "-whole");
+        EXPECT_TRUE(ShowsAsAWholePaint(moved, label + "-move" + std::to_string(step)));
+        SetProbeColour(kProbeHidden);
+      }
+      screen_.release();
+      const Picture released = Settled();
+      EXPECT_TRUE(eraser.releaseRepaintsAll ? MatchesAWholePaint(released, label + "-released")
+                                            : ShowsAsAWholePaint(released, label + "-released"));
+    }
+  }
+}
+
+// A line made of several clicks (a right click ends it).
+struct ClickedLine {
+  const char* name;
+  const TMetaClass& (*cls)();
+};
+
+const ClickedLine kClickedLines[] = {
+    {"Curve", &TCurveLineMeta::MetaClassInfo},
+    {"BezierLine", &TBezierLineMeta::MetaClassInfo},
+};
+
+// Each click of a line made of several clicks: once it is released the screen is what a paint
+// of the whole view shows (the preview through the clicked points, nothing where it lay), and
+// the view is painted again only where the preview was and is.
+TEST_F(CanvasRepaintX11, EachClickOfALineOfSeveralClicksRepaintsOnlyWhereItsPreviewWasAndIs) {
+  constexpr int kClicks[][2] = {{60, 220}, {120, 90}, {180, 200}, {240, 110}};
+  for (const View& view : kViews) {
+    for (const ClickedLine& line : kClickedLines) {
+      const std::string label = std::string(view.name) + "-" + line.name;
+      SCOPED_TRACE(label);
+      StartOver(view.zoomRate, view.offsetX, view.offsetY);
+      UseTool(line.cls(), 3);
+      ChangeProbeUnseen();
+      int clicked = 0;
+      for (const auto& at : kClicks) {
+        screen_.moveTo(kLeft + at[0] - 20, kTop + at[1] + 10);
+        const int points = canvas_->MouseDataList()->Current().Points()->Count();
+        screen_.click(kLeft + at[0], kTop + at[1]);
+        ++clicked;
+        ASSERT_TRUE(screen_.waitUntil([&] {
+          const TMouseData& mouse = canvas_->MouseDataList()->Current();
+          return !mouse.Pressed && mouse.Points()->Count() != points;
+        })) << "click " << clicked;
+        const Picture shown = Settled();
+        const std::string name = label + "-click" + std::to_string(clicked);
+        EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(name + "-whole");
+        EXPECT_TRUE(ShowsAsAWholePaint(shown, name));
+        SetProbeColour(kProbeHidden);
+      }
+      screen_.click(kLeft + 250, kTop + 200, 3);
+      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      EXPECT_TRUE(ShowsAsAWholePaint(Settled(), label + "-ended"));
+    }
+  }
+}
+
+// A press ends the laser strokes: they go from the view, which is painted again only where
+// they showed.
+TEST_F(CanvasRepaintX11, APressThatEndsLaserStrokesRepaintsOnlyWhereTheyShowed) {
+  for (const View& view : kViews) {
+    SCOPED_TRACE(view.name);
+    StartOver(view.zoomRate, view.offsetX, view.offsetY);
+    UseTool(TLaserPenMeta::MetaClassInfo(), 6);
+    screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    // (Its pulse held, the view settles.)
+    auto& laser = static_cast<TLaserPenMeta&>(*canvas_->Graphic()->CurrentConts()->GetCont(1)->Meta());
+    laser.Timer()->SetEnabled(false);
+    laser.SetAlpha(255);
+    // (A host's choice of a tool ends laser strokes itself.)
+    canvas_->ChangeCommandType(cmd::Select);
+    canvas_->Invalidate();
+    ASSERT_GT(Inked(Settled()), 100) << "the laser stroke shows";
+    ChangeProbeUnseen();
+    screen_.click(kLeft + 120, kTop + 260);
+    ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->Graphic()->PageList()->HasLaserStrokes(); }));
+    const Picture ended = Settled();
+    EXPECT_EQ(Inked(ended), 0) << screen_.saveRoot(std::string(view.name) + "-laser-left");
+    EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(std::string(view.name) + "-laser-whole");
+    EXPECT_TRUE(ShowsAsAWholePaint(ended, std::string(view.name) + "-laser-ended"));
   }
 }
 

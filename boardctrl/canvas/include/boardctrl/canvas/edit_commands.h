@@ -176,8 +176,8 @@ class TLinkPointHandler : public TInputHandler {
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
-  // A release repaints what it changed itself (a press that added or deleted a point had the
-  // whole view painted).
+  // A release repaints what it changed itself (a press that added or deleted a point repainted
+  // where the point, its lines and the object were and are).
   std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData&) const override {
     return vcl::TRect{};
   }

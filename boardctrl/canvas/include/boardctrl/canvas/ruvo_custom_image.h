@@ -377,6 +377,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void makePenCurrent(int penId);
   // Page coordinates into the mouse data (also FX, FY).
   void toPage(TMouseData& mouse);
+  // The laser strokes of every page go (a press ends them), repainted where they showed.
+  void clearLaserStrokes();
   // A press, move or release the page extension (reveal cover, spotlight) takes.
   bool extensionTakesPress(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
   bool extensionTakesMove(vcl::TShiftState shift, int x, int y);
@@ -414,6 +416,10 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // the edited cell (canvas_cell_typing.cpp).
   void imeComposition(bool finished);
   void insertIntoCell(TTableMeta& table, const std::string& bytes);
+  // Where the table's edited cell shows (client pixels; none for a turned table), and an edit
+  // of it repainted there before and after.
+  std::optional<vcl::TRect> editedCellRect(const TTableMeta& table) const;
+  void editCell(TTableMeta& table, const std::function<void()>& edit);
   // An arrow key's step of the selection, one undo step; repaints where it showed and shows.
   void nudgeSelection(vcl::TPoint step);
   void editCopy();

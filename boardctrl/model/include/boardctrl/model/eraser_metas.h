@@ -72,6 +72,9 @@ class TObjectEraserMetaClass : public TBeelineMetaClass {
   // The dashed line from the first to the last point; the pen and brush are not used.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
+  // The points' bounds, grown by what the dashed lines reach past them.
+  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points, const platform::gdiplus::Pen& pen,
+                                                         const TMouseRecord& mouse) const override;
 };
 
 class TObjectEraserMeta : public TBeelineMeta {
@@ -89,6 +92,9 @@ class TRectangleEraserMetaClass : public TRectangleMetaClass {
   // The dashed box of the first two points; nothing with fewer.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
+  // The points' bounds, grown by what the dashed lines reach past them.
+  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points, const platform::gdiplus::Pen& pen,
+                                                         const TMouseRecord& mouse) const override;
 };
 
 class TRectangleEraserMeta : public TRectangleMeta {
@@ -105,6 +111,10 @@ class TPolygonEraserMetaClass : public TFreedomLineMetaClass {
   // The dashed closed polygon of the points.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;
+  // The points' bounds, grown by what the dashed lines or, drawn as a freehand design, the pen
+  // reach past them (none for a pen that cannot tell).
+  std::optional<platform::gdiplus::RectF> CreatingBounds(const TShapePointList& points, const platform::gdiplus::Pen& pen,
+                                                         const TMouseRecord& mouse) const override;
 };
 
 class TPolygonEraserMeta : public TFreedomLineMeta {

@@ -171,6 +171,9 @@ class TTableMeta : public TBaseShapePathMeta {
   void DeleteCharAtCaret();
   // Typed or pasted bytes (CP936) into the editing cell at its caret.
   void InsertTextAtCaret(std::string_view bytes);
+  // Where the editing cell and its text may draw: the cell grown as DrawnBounds grows a cell
+  // with text; none without an editing cell.
+  std::optional<platform::gdiplus::RectF> EditingCellDrawnBounds() const;
   // The texts of the unmerged cells and merge masters on their grid; lines that do not fit the
   // cell are not drawn (they stay in the text).
   void DrawCellTexts(platform::gdiplus::Graphics& graphics);
