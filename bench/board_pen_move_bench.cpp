@@ -68,6 +68,16 @@
 // stroke eraser 1.86 ms, now 1.66 ms (0.89x; 10x the pen, goal not met). By the profile what is
 // left: drawing the strokes in the part 30 %, their erased area there (rows merged and read,
 // the region made) 18 %, setting the clip 13 %, the hit test 7 %, the segment's widening 5 %.
+// Then at zoom 1 an eraser move rendered nothing: its segment's pixels were copied into the back
+// buffer from the view rendered at the press without the erasable strokes, and the paint of its
+// part only presented the back buffer (no graphics state saved when nothing is drawn over the
+// page; a stroke's hit box tested before its hit pen is made). Old and new alternated, three
+// runs each, load 10-13 on 8 cores, CPU per move (median): pen 198 / 227 us; stroke eraser
+// 1996 us, now 1110 us (0.56x; 4.9x the pen, goal not met). The view's render at the press:
+// about 50 ms the first time on a canvas (a new full-size bitmap), a few ms after. What is left,
+// by the profile: the move's marking 32 % (widening its segment and scanning its pixels about
+// half of it, the hit test of the 300 strokes a quarter, the copy), the paint and present of
+// the move's part (the ring's box, 100 px across) about 30 %, the event loop and the server.
 
 #include <benchmark/benchmark.h>
 

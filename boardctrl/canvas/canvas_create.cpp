@@ -54,6 +54,15 @@ vcl::TCursor penCursor() { return GetRuvoCursor().CursorForMetaClass(&TNormalPen
 
 bool isPenEraser(const TMetaClass* cls) { return cls && cls->CreationDraw() == TCreationDraw::PenEraser; }
 
+// Whether the container, whose hit area misses `area` (page units) by half a pixel, may still
+// show within it: its drawing may reach past its hit area and its drawn bounds meet the area.
+bool mayShowWithin(const TContainer& container, const gp::RectF& area) {
+  if (container.Meta() && container.Meta()->DrawsWithinHitArea()) return false;
+  const std::optional<gp::RectF> drawn = container.DrawnBounds();
+  return !drawn || (drawn->X <= area.X + area.Width && area.X <= drawn->X + drawn->Width &&
+                    drawn->Y <= area.Y + area.Height && area.Y <= drawn->Y + drawn->Height);
+}
+
 // The creation protocol's mouse event: page point, pen id and its pen states, the button (0
 // for moves).
 TMouseRecord mouseRecord(TPenStates& pens, const TMouseData& mouse, bool withButton) {
@@ -185,6 +194,7 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
     }
     formats.EraserPen()->SetWidth(eraserRing_.size);
     ShowEraserRing(clientX, clientY);
+    prepareErasedPixelCopy(mouse.PenId);
   }
   driver->CreatingMouseDown(mouseRecord(*penStates_, mouse, true), *mouse.Points());
   mouse.PreviewBounds = previewBounds(mouse);
@@ -243,7 +253,7 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
       // The strokes repaint where the segment erased them (the change says where), and the
       // ring's pixels too.
       EraseAlongStroke();
-      Invalidate(eraserRing_.Bounds());
+      invalidateForEraser(eraserRing_.Bounds());
       return;
     }
     DrawStrokeIncrement();
@@ -423,15 +433,23 @@ void TRuvoCustomImage::EraseAlongStroke() {
   // (their cells, which may reach half a unit past the widened segment), and, half a unit
   // more, a box that holds the widened segment, for the strokes it meets.
   gp::RectF erased;
-  eraserSegments_.Pixels(segment.GetPointArray(), eraserPen.GetWidth(), erased);
+  const std::vector<gp::RectF>& pixels = eraserSegments_.Pixels(segment.GetPointArray(), eraserPen.GetWidth(), erased);
   TContainerList& targets = *graphic_->EraseTargets();
   targets.Clear();
   if (!(erased.Width > 0 && erased.Height > 0)) return;  // a width that erases nothing
   const gp::RectF rect{erased.X - 0.5f, erased.Y - 0.5f, erased.Width + 1, erased.Height + 1};
+  // Whether the erased pixels now show what lies under the erasable strokes: each one drawn
+  // there is erased there, on the page's pixels (a turned one is erased in its own frame).
+  bool underStrokesShow = true;
   TContainerList& page = *graphic_->CurrentConts();
   for (int i = 0; i < page.Count(); ++i) {
     TContainer* container = page.GetCont(i);
-    if (!container->IsPenStroke(&rect)) continue;
+    if (!container->IsPenStroke(nullptr)) continue;
+    if (!container->IntersectsRect(rect)) {
+      if (underStrokesShow && mayShowWithin(*container, erased)) underStrokesShow = false;
+      continue;
+    }
+    if (container->Prop()->Degree()->NonZero()) underStrokesShow = false;
     // Each segment is a temporary piece (the release puts the whole path in their place, one
     // erase stroke to undo); a temporary erase something else left open is dropped first.
     TBaseMeta& meta = *container->Meta();
@@ -439,7 +457,14 @@ void TRuvoCustomImage::EraseAlongStroke() {
     meta.AddTempEraseStroke(segment, emPen, eraserPen.GetWidth(), &eraserSegments_);
     NameCont(targets, container);
   }
+  if (!copyErasedPixels(pixels, underStrokesShow)) erasedCopy_.copiedAll = false;
+  erasedCopy_.erasing = true;
+  struct Told {
+    bool& erasing;
+    ~Told() { erasing = false; }
+  } told{erasedCopy_.erasing};
   graphic_->DoChange(gcfContent, erased);
+  erasedCopy_.invalidated = vcl::UnionRect(erasedCopy_.invalidated, PageToClientRect(erased));
 }
 
 void TRuvoCustomImage::dropTempErase(TMouseData& mouse) {

@@ -174,6 +174,8 @@ void TRuvoCustomImage::drawInkThroughMask(int penId, const gp::Pen& pen, gp::ARG
 }
 
 void TRuvoCustomImage::drawLiveInk(gp::Graphics& g) {
+  // A graphics' first saved state is dear (libgdiplus makes room for all it may save).
+  if (std::none_of(inkMasks_.begin(), inkMasks_.end(), [](const TInkMask& mask) { return mask.InUse(); })) return;
   gp::GraphicsStateGuard state(g);
   g.resetTransform();
   for (int pen = 0; pen <= kMaxPenId; ++pen) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "boardctrl/canvas/edit_commands.h"
 
@@ -136,6 +137,7 @@ void TRuvoCustomImage::SetOffset(float x, float y) {
 
 void TRuvoCustomImage::RepaintZoomedView() {
   if (mouseDataList_->Current().Pressed) changedUnderPress_.whole = true;
+  viewChangedUnderEraser();
   Invalidate();
 }
 
@@ -236,6 +238,7 @@ void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint
       contentRepaintHeld_ > 0 && sender == graphic_.get() && (flags == gcfContent || flags == gcfSelection);
   if (mouseDataList_->Current().Pressed && (flags & gcfSelection) && !held) selectionChangedWhilePressed_ = true;
   if (flags != gcfViewOffset) forgetWhatLeftThePage();
+  if (!std::exchange(erasedCopy_.erasing, false)) viewChangedUnderEraser();
   // A content change that knows where it lies repaints there alone.
   const std::optional<gp::RectF>& changed = graphic_->ChangedRect();
   const bool content = sender == graphic_.get() && flags == gcfContent;
@@ -266,6 +269,7 @@ void TRuvoCustomImage::changeUnrepainted(const std::function<void()>& change) {
 
 void TRuvoCustomImage::RepaintPageRect(const std::optional<gp::RectF>& pageRect) {
   if (!hasPages()) return;
+  viewChangedUnderEraser();
   if (pageRect)
     Invalidate(PageToClientRect(*pageRect));
   else
@@ -316,7 +320,10 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   // While a pen is pressed the gesture may draw over the cached page what it changes alone.
   TInputHandler& gesture = InputHandlerOf(commandType_);
   const bool bufferFits = backBuffer_ && backBuffer_->width() == ClientWidth() && backBuffer_->height() == ClientHeight();
-  if (!mouseDataList_->Current().Pressed || !bufferFits || !gesture.DrawPreview(*this, g)) renderBackBuffer(g);
+  if (paintPresentsErasedPixelsOnly() && bufferFits)
+    drawCachedPage(g);  // the eraser's moves brought the back buffer up to date
+  else if (!mouseDataList_->Current().Pressed || !bufferFits || !gesture.DrawPreview(*this, g))
+    renderBackBuffer(g);
   drawLiveInk(g);
   drawLinkPoints(g);
   gesture.DrawOverPage(*this, g);
@@ -339,35 +346,37 @@ void TRuvoCustomImage::renderBackBuffer(gp::Graphics& target) {
   if (w <= 0 || h <= 0) return;
   const bool fresh = !backBuffer_ || backBuffer_->width() != w || backBuffer_->height() != h;
   if (fresh) backBuffer_ = std::make_unique<gp::Bitmap>(w, h);
-  {
-    gp::Graphics g(*backBuffer_);
-    // A paint of a part renders that part of the page again (a new buffer all of it).
-    const vcl::TRect area = PaintRect();
-    if (!fresh && !area.IsEmpty() && area != vcl::TRect{0, 0, w, h})
-      g.setClip(gp::RectF{float(area.Left), float(area.Top), float(area.Width()), float(area.Height())});
-    // A page that is not opaque (the live overlay's) shows what lies below it: what the buffer
-    // held there goes first.
-    if (!fresh) g.clear(0);
-    TRuvoPage& page = *graphic_->CurrentPage();
-    const platform::win::Rect screen = platform::win::GetScreenRect();
-    page.Prop()->DrawBackground(g, &page.Zoomer(), GetOffsetX(), GetOffsetY(), screen.width(), screen.height(), false);
-    if (!cornerImage_->IsEmpty()) {
-      const gp::Bitmap& corner = cornerImage_->GetGPImage();
-      g.drawImage(corner, gp::RectF{float(w - 16 - corner.width()), float(h - 16 - corner.height()),
-                                    float(corner.width()), float(corner.height())});
-    }
-    ApplyViewTransform(g);
-    DrawLayers(g, kLayerContent | kLayerPreviews);
-    DrawSelections(g);
-  }
+  // A paint of a part renders that part of the page again (a new buffer all of it).
+  const vcl::TRect area = PaintRect();
+  const bool part = !fresh && !area.IsEmpty() && area != vcl::TRect{0, 0, w, h};
+  renderPage(*backBuffer_, part ? &area : nullptr, !fresh, kLayerContent | kLayerPreviews);
   CopyBackBuffer(target, *backBuffer_);
+}
+
+void TRuvoCustomImage::renderPage(gp::Bitmap& into, const vcl::TRect* part, bool clear, std::uint32_t layers) {
+  gp::Graphics g(into);
+  if (part) g.setClip(gp::RectF{float(part->Left), float(part->Top), float(part->Width()), float(part->Height())});
+  // A page that is not opaque (the live overlay's) shows what lies below it: what the buffer
+  // held there goes first.
+  if (clear) g.clear(0);
+  TRuvoPage& page = *graphic_->CurrentPage();
+  const platform::win::Rect screen = platform::win::GetScreenRect();
+  page.Prop()->DrawBackground(g, &page.Zoomer(), GetOffsetX(), GetOffsetY(), screen.width(), screen.height(), false);
+  if (!cornerImage_->IsEmpty()) {
+    const gp::Bitmap& corner = cornerImage_->GetGPImage();
+    g.drawImage(corner, gp::RectF{float(into.width() - 16 - corner.width()), float(into.height() - 16 - corner.height()),
+                                  float(corner.width()), float(corner.height())});
+  }
+  ApplyViewTransform(g);
+  DrawLayers(g, layers);
+  DrawSelections(g);
 }
 
 void TRuvoCustomImage::DrawLayers(gp::Graphics& graphics, std::uint32_t flags) {
   gp::GraphicsStateGuard state(graphics);
   graphics.resetTransform();
   ApplyViewTransform(graphics);
-  if (flags & kLayerContent) graphic_->Draw(graphics, 1, 0);
+  if (flags & kLayerContent) graphic_->Draw(graphics, (flags & kLayerUnderPenStrokes) ? 1 | kPageDrawUnderPenStrokes : 1, 0);
   if ((flags & kLayerPreviews) && InputHandlerOf(commandType_).Traits().creationPreviews) drawCreatingPreviews(graphics);
   if (flags & kLayerSelected) graphic_->Draw(graphics, kPageDrawSelected | 1, 1);
 }
@@ -456,14 +465,16 @@ void TRuvoCustomImage::drawPageNumber(gp::Graphics& graphics) {
 }
 
 void TRuvoCustomImage::drawLinkPoints(gp::Graphics& graphics) {
+  if (!ShowLinkPoints) return;
   gp::GraphicsStateGuard state(graphics);
   graphics.resetTransform();
   ApplyViewTransform(graphics);
-  if (ShowLinkPoints) graphic_->CurrentConts()->DrawLinkPoints(graphics, hotLinkPoint_);
+  graphic_->CurrentConts()->DrawLinkPoints(graphics, hotLinkPoint_);
 }
 
 void TRuvoCustomImage::drawPageExtension(gp::Graphics& graphics) {
   TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
+  if (prop.PageExtend != peeReveal && prop.PageExtend != peeSpotlight) return;
   gp::GraphicsStateGuard state(graphics);
   graphics.resetTransform();
   switch (prop.PageExtend) {

@@ -76,21 +76,24 @@ void TRuvoPage::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_t d
   const bool outlineOnly = drawMode != 0;
   const TContainerList& conts = *conts_;
   const std::optional<gp::RectF> part = paintedPart(graphics);
-  const auto apart = [&](const TContainer& container, std::uint32_t drawFlags) {
+  const bool underStrokes = (flags & kPageDrawUnderPenStrokes) != 0;
+  flags &= ~kPageDrawUnderPenStrokes;
+  const auto leftOut = [&](const TContainer& container, std::uint32_t drawFlags) {
+    if (underStrokes && container.IsPenStroke(nullptr)) return true;
     return part && !outlineOnly && drawsApart(container, *part, drawFlags);
   };
   if (flags & kPageDrawUnselected) {
     for (int i = 0; i < conts.Count(); ++i)
-      if (!conts[i]->Selected && !apart(*conts[i], flags)) conts[i]->Draw(graphics, outlineOnly, flags);
+      if (!conts[i]->Selected && !leftOut(*conts[i], flags)) conts[i]->Draw(graphics, outlineOnly, flags);
   } else if (flags & kPageDrawSelected) {
     for (int i = 0; i < conts.Count(); ++i)
-      if (conts[i]->Selected && !apart(*conts[i], flags)) conts[i]->Draw(graphics, outlineOnly, flags);
+      if (conts[i]->Selected && !leftOut(*conts[i], flags)) conts[i]->Draw(graphics, outlineOnly, flags);
   } else if (flags & kPageDrawPerspective) {
     for (int i = 0; i < conts.Count(); ++i)
-      if (conts[i]->Prop()->Perspective && !apart(*conts[i], kPaintDraw)) conts[i]->Draw(graphics, outlineOnly, kPaintDraw);
+      if (conts[i]->Prop()->Perspective && !leftOut(*conts[i], kPaintDraw)) conts[i]->Draw(graphics, outlineOnly, kPaintDraw);
   } else {
     for (int i = 0; i < conts.Count(); ++i) {
-      if (apart(*conts[i], flags)) continue;
+      if (leftOut(*conts[i], flags)) continue;
       try {
         conts[i]->Draw(graphics, outlineOnly, flags);
       } catch (...) {

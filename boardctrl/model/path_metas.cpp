@@ -206,6 +206,13 @@ gp::Pen TBasePenPathMeta::hitPen() const {
   return pen;
 }
 
+std::optional<float> TBasePenPathMeta::hitPenReach() const {
+  const gp::Pen& pen = penEx_->GetGPPen();
+  const float extra = HitPenExtraWidth();
+  const bool widened = penEx_->GetDashStyle() != gp::DashStyleSolid || extra != 0;
+  return PenOutlineReach(pen, widened ? pen.width() + extra : pen.width());
+}
+
 const gp::Region& TBasePenPathMeta::PenRegion() const {
   if (!penRegionStale_) return penRegion_;
   // Marked built first: a widening that GDI+ refuses leaves the region empty.
@@ -240,9 +247,11 @@ const std::vector<gp::PathFigure>& TBasePenPathMeta::flatFigures() const {
 // Half the width beside the path, up to the miter limit's worth of half widths at a miter
 // join, and the anchors' width times the square root of two past an end (a pixel more for
 // rounding).
-std::optional<float> PenOutlineReach(const gp::Pen& pen) {
+std::optional<float> PenOutlineReach(const gp::Pen& pen) { return PenOutlineReach(pen, pen.width()); }
+
+std::optional<float> PenOutlineReach(const gp::Pen& pen, float penWidth) {
   if (pen.startCap() == gp::LineCapCustom || pen.endCap() == gp::LineCapCustom) return std::nullopt;
-  const float width = pen.width() > 0 ? pen.width() : 1;  // as the widening takes it
+  const float width = penWidth > 0 ? penWidth : 1;  // as the widening takes it
   const bool miter = pen.lineJoin() == gp::LineJoinMiter || pen.lineJoin() == gp::LineJoinMiterClipped;
   const float joins = miter ? width / 2 * (std::max(pen.miterLimit(), 1.0f) + 1) : width / 2;
   const float reach = std::max(joins, width * 1.5f) + 1;
@@ -309,8 +318,7 @@ std::optional<gp::RectF> TBasePenPathMetaClass::CreatingBounds(const TShapePoint
 }
 
 std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area) const {
-  const gp::Pen pen = hitPen();
-  const std::optional<float> reach = PenOutlineReach(pen);
+  const std::optional<float> reach = hitPenReach();
   if (!reach) return std::nullopt;
   // Runs of consecutive segments whose boxes come within the reach of the area. Where a run
   // is cut, the path lies farther than the reach from the area, so neither the cut's end nor
@@ -364,7 +372,7 @@ std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area)
     }
   }
   if (near.pointCount() == 0) return gp::Region::empty();
-  near.widen(pen, nullptr, kHitFlatness);
+  near.widen(hitPen(), nullptr, kHitFlatness);
   return gp::Region(near);
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -275,6 +276,16 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     table.EnsureBounds();
     TCellRecord& cells = *static_cast<TTableMeta&>(*table.Meta()).CellContent();
     for (int i = 0; i < cells.Count(); ++i) cells.GetCell(i)->Text = "Wow";
+  }
+
+  // A stroke zigzagging across the gestures' area with the pen, `dy` lower, drawn and shown.
+  void DrawZigzag(int dy) {
+    const int count = canvas_->Graphic()->CurrentConts()->Count() + 1;
+    screen_.moveTo(kLeft + 50, kTop + 70 + dy);
+    screen_.press();
+    for (int i = 1; i <= 24; ++i) screen_.moveTo(kLeft + 50 + i * 9, kTop + (i % 2 ? 250 : 70) + dy);
+    screen_.release();
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == count; }));
   }
 
   TRuvoImage* canvas_ = nullptr;
@@ -1078,6 +1089,121 @@ TEST_F(CanvasRepaintX11, AnEraserWiderThanTheViewShowsNoRing) {
   ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().ClientX == kX + 10 - kLeft; }));
   EXPECT_TRUE(MatchesAWholePaint(Settled(), "huge-eraser-moved"));
   screen_.release();
+}
+
+// A stroke eraser passing over a long pen stroke among other objects: after every other move,
+// with the pen down, the screen is what a paint of the whole view shows (the erased pixels show
+// what lies under the strokes: the page, an object below them, none where an object above
+// covers them), and so after the release; a locked stroke along its way stays whole.
+TEST_F(CanvasRepaintX11, AStrokeEraserAmongOtherObjectsShowsAfterItsMovesWhatAWholePaintShows) {
+  const auto drawStroke = [&](const TMetaClass& cls, float width) {
+    UseTool(cls, width);
+    DrawZigzag(0);
+  };
+  const auto pen = [&] { drawStroke(TNormalPenMeta::MetaClassInfo(), 9); };
+  const auto lastStroke = [&]() -> TContainer& {
+    TContainerList& page = *canvas_->Graphic()->CurrentConts();
+    return *page.GetCont(page.Count() - 1);
+  };
+  struct Scene {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const Scene scenes[] = {
+      {"AStroke", pen},
+      {"APictureOverTheStroke", [&] {
+         pen();
+         PlacePicture({150, 120, 230, 175});
+       }},
+      {"TheStrokeOverAPicture", [&] {
+         PlacePicture({150, 120, 230, 175});
+         pen();
+       }},
+      {"ARectangleAndATextAroundTheStroke", [&] {
+         PlaceText({90, 135, 200, 165});
+         pen();
+         Place(TRectangleMeta::MetaClassInfo(), {180, 125, 260, 175}, 4);
+       }},
+      {"ALockedStrokeAlongThePass", [&] {
+         pen();
+         UseTool(TNormalPenMeta::MetaClassInfo(), 7);
+         const int count = canvas_->Graphic()->CurrentConts()->Count() + 1;
+         screen_.drag(kLeft + 50, kTop + 152, kLeft + 290, kTop + 146, 6);
+         ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == count; }));
+         lastStroke().Prop()->Locked = true;
+       }},
+      {"AHighlighterStroke", [&] { drawStroke(THighlightPenMeta::MetaClassInfo(), 16); }},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    StartOver();
+    scene.arrange();
+    const int inked = Inked(RepaintedWhole());
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    screen_.moveTo(kLeft + 70, kTop + 150);
+    screen_.press();
+    for (int step = 1; step <= 8; ++step) {
+      screen_.moveTo(kLeft + 70 + step * 25, kTop + 140 + (step % 3) * 8);
+      if (step % 2 == 0) {
+        EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(scene.name) + "-move-" + std::to_string(step)));
+      }
+    }
+    screen_.release();
+    const Picture left = Settled();
+    EXPECT_LT(Inked(left), inked) << "the eraser erased ink";
+    EXPECT_TRUE(MatchesAWholePaint(left, std::string(scene.name) + "-erased"));
+  }
+}
+
+// A pass of the stroke eraser goes on after what the view shows changed under it (an object
+// added where it is going, another page shown): each move still shows what a paint of the whole
+// view shows.
+TEST_F(CanvasRepaintX11, AStrokeEraserPassGoesOnOverWhatChangedUnderIt) {
+  const auto drawStrokes = [&](int dy) {
+    UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+    DrawZigzag(dy);
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> before;  // with the view at the first page
+    std::function<void()> during;  // while the eraser is down
+  };
+  const Change changes[] = {
+      {"APictureAddedAhead", [] {},
+       [&] {
+         PlacePicture({170, 115, 250, 185});
+         canvas_->Graphic()->DoChange(gcfContent);
+       }},
+      {"AnotherPageShown",
+       [&] {
+         canvas_->Graphic()->AddPage();
+         drawStrokes(12);
+         canvas_->Graphic()->SetPageIndex(0);
+       },
+       [&] { canvas_->Graphic()->SetPageIndex(1); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    StartOver();
+    drawStrokes(0);
+    change.before();
+    RepaintedWhole();
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    screen_.moveTo(kLeft + 70, kTop + 150);
+    screen_.press();
+    for (int step = 1; step <= 8; ++step) {
+      screen_.moveTo(kLeft + 70 + step * 25, kTop + 140 + (step % 3) * 8);
+      if (step == 3) {
+        Settled();
+        change.during();
+      }
+      if (step >= 3) {
+        EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(change.name) + "-move-" + std::to_string(step)));
+      }
+    }
+    screen_.release();
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(change.name) + "-erased"));
+  }
 }
 
 }  // namespace

@@ -501,11 +501,16 @@ void Graphics::drawImage(const Image& image, std::span<const PointF, 3> corners,
 }
 
 std::optional<std::pair<int, int>> Graphics::wholeDevicePixel(PointF at) const {
-  INT compositing = 0, pixelOffset = 0;
+  INT compositing = 0;
   GDIP_CHECK(GdipGetCompositingMode(native_, &compositing));
+  if (compositing != CompositingModeSourceOver) return std::nullopt;
+  return devicePixelOf(at);
+}
+
+std::optional<std::pair<int, int>> Graphics::devicePixelOf(PointF at) const {
+  INT pixelOffset = 0;
   GDIP_CHECK(GdipGetPixelOffsetMode(native_, &pixelOffset));
-  if (compositing != CompositingModeSourceOver || pixelOffset == PixelOffsetModeHalf ||
-      pixelOffset == PixelOffsetModeHighQuality || pageToDevice() != 1)
+  if (pixelOffset == PixelOffsetModeHalf || pixelOffset == PixelOffsetModeHighQuality || pageToDevice() != 1)
     return std::nullopt;
   // Device pixels: the world transform as libgdiplus holds it, the origin of a part of a
   // larger surface included.
@@ -608,6 +613,68 @@ bool forEachPixelRowWithinClip(cairo_t* ct, int left, int top, int width, int he
 }
 
 }  // namespace
+
+bool Graphics::copyPixelsFrom(const Bitmap& source, std::span<const Rect> areas) {
+  const std::optional<std::pair<int, int>> device = devicePixelOf({0, 0});
+  if (!device || source.isEmpty()) return false;
+  const int dx = device->first, dy = device->second;
+  cairo_t* ct = detail::cairoContextOf(native_);
+  if (ct == nullptr || cairo_status(ct) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_t* target = cairo_get_target(ct);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  // The source's pixels as its own graphics draws on them (only read here).
+  Graphics reader(const_cast<Bitmap&>(source));
+  cairo_t* from = detail::cairoContextOf(reader.native_);
+  if (from == nullptr || cairo_status(from) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_t* pixels = cairo_get_target(from);
+  if (cairo_surface_get_type(pixels) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(pixels) != CAIRO_FORMAT_ARGB32)
+    return false;
+  // The clip in device pixels, read once for all the areas: whole-pixel rectangles only.
+  cairo_save(ct);
+  cairo_identity_matrix(ct);
+  cairo_rectangle_list_t* clipRects = cairo_copy_clip_rectangle_list(ct);
+  cairo_restore(ct);
+  std::vector<Rect> clip;
+  bool wholePixels = clipRects->status == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; wholePixels && i < clipRects->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = clipRects->rectangles[i];
+    wholePixels = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                  r.height == std::floor(r.height) && std::abs(r.x) < kMaxBitmapSide * 2.0 &&
+                  std::abs(r.y) < kMaxBitmapSide * 2.0 && r.width < kMaxBitmapSide * 2.0 && r.height < kMaxBitmapSide * 2.0;
+    if (wholePixels) clip.push_back({int(r.x), int(r.y), int(r.width), int(r.height)});
+  }
+  cairo_rectangle_list_destroy(clipRects);
+  if (!wholePixels) return false;
+  cairo_surface_flush(pixels);
+  cairo_surface_flush(target);
+  const unsigned char* in = cairo_image_surface_get_data(pixels);
+  unsigned char* out = cairo_image_surface_get_data(target);
+  if (in == nullptr || out == nullptr) return false;
+  const int inStride = cairo_image_surface_get_stride(pixels), outStride = cairo_image_surface_get_stride(target);
+  const int inWidth = cairo_image_surface_get_width(pixels), inHeight = cairo_image_surface_get_height(pixels);
+  const int outWidth = cairo_image_surface_get_width(target), outHeight = cairo_image_surface_get_height(target);
+  for (const Rect& area : areas) {
+    // What the source holds, moved onto the target, within the target and each clip rectangle.
+    const std::int64_t left = std::max<std::int64_t>(area.X, 0), top = std::max<std::int64_t>(area.Y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{area.X} + area.Width, inWidth);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{area.Y} + area.Height, inHeight);
+    for (const Rect& c : clip) {
+      const std::int64_t x0 = std::max({left + dx, std::int64_t{c.X}, std::int64_t{0}});
+      const std::int64_t y0 = std::max({top + dy, std::int64_t{c.Y}, std::int64_t{0}});
+      const std::int64_t x1 = std::min({right + dx, std::int64_t{c.X} + c.Width, std::int64_t{outWidth}});
+      const std::int64_t y1 = std::min({bottom + dy, std::int64_t{c.Y} + c.Height, std::int64_t{outHeight}});
+      if (x1 <= x0 || y1 <= y0) continue;
+      for (std::int64_t y = y0; y < y1; ++y)
+        std::memcpy(out + y * outStride + x0 * 4, in + (y - dy) * inStride + (x0 - dx) * 4,
+                    static_cast<std::size_t>(x1 - x0) * 4);
+      cairo_surface_mark_dirty_rectangle(target, int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+    }
+  }
+  return true;
+}
 
 bool Graphics::fillAlphaMask(ARGB colour, const AlphaMask& mask, PointF at) {
   return fillCoverage(colour, mask.row(0), mask.width(), mask.height(), at);

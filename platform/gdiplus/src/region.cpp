@@ -245,11 +245,7 @@ bool isValidRegionData(std::span<const std::uint8_t> data) {
 
 Region::Region() { makeInfinite(); }
 
-Region Region::empty() {
-  Region r;
-  r.makeEmpty();
-  return r;
-}
+Region Region::empty() { return Region(EmptyTag{}); }
 
 Region::Region(const RectF& rect) { replace(rectPolygon(rect), false); }
 

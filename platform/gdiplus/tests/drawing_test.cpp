@@ -149,6 +149,69 @@ TEST(GdiplusDrawing, APartOfPremultipliedPixelsIsComposedInPlace) {
   EXPECT_NE(inPlace.pixel(5, 7), 0xFF306090u);
 }
 
+// Pixels copied from a bitmap are the bitmap's as they are, translucent ones too, wherever the
+// areas, the whole-pixel move and the clip of whole pixels let them land; what a copy drawn
+// there shows. Under a transform or offset that would sample them nothing is copied.
+TEST(GdiplusDrawing, PixelsCopiedFromABitmapAreItsOwnWithinTheAreasAndTheClip) {
+  constexpr int kW = 24, kH = 20;
+  Bitmap source(kW, kH);
+  {
+    Graphics g(source);
+    g.clear(0xFF2080C0);
+    g.fillRectangle(Brush::solid(0x80FF4000), {3, 2, 9, 14});
+    g.fillEllipse(Brush::solid(0x30008000), RectF{8, 6, 12, 10});
+  }
+  const Rect areas[] = {{2, 1, 5, 3}, {10, 4, 8, 9}, {-3, 15, 6, 9}};
+  struct Case {
+    const char* name;
+    std::function<void(Graphics&)> setUp;
+    Point move;                // where the source's origin lands
+    std::vector<Rect> clip;    // in the target's pixels; none: no clip
+    bool copied;
+  } cases[] = {
+      {"in place", [](Graphics&) {}, {0, 0}, {}, true},
+      {"moved and clipped", [](Graphics& g) {
+         g.translateTransform(3, -2);
+         g.setClip(RectF{6, 0, 9, 30});
+       }, {3, -2}, {{9, -2, 9, 30}}, true},
+      {"a clip of two rectangles", [](Graphics& g) {
+         g.setClip(RectF{0, 0, 30, 5});
+         g.setClip(RectF{12, 8, 4, 4}, CombineModeUnion);
+       }, {0, 0}, {{0, 0, 30, 5}, {12, 8, 4, 4}}, true},
+      {"at half a pixel", [](Graphics& g) { g.translateTransform(0.5f, 0); }, {0, 0}, {}, false},
+      {"scaled", [](Graphics& g) { g.scaleTransform(2, 2); }, {0, 0}, {}, false},
+      {"half-pixel offset", [](Graphics& g) { g.setPixelOffsetMode(PixelOffsetModeHalf); }, {0, 0}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap copied(30, 30);
+    {
+      Graphics g(copied);
+      g.clear(0xFF306090);
+      c.setUp(g);
+      EXPECT_EQ(g.copyPixelsFrom(source, areas), c.copied);
+    }
+    // The source's pixels, read one by one, where an area and the clip hold.
+    Bitmap expected(30, 30);
+    Graphics(expected).clear(0xFF306090);
+    const auto inClip = [&](int x, int y) {
+      if (c.clip.empty()) return true;
+      for (const Rect& r : c.clip)
+        if (x >= r.X && y >= r.Y && x < r.X + r.Width && y < r.Y + r.Height) return true;
+      return false;
+    };
+    if (c.copied)
+      for (const Rect& a : areas)
+        for (int y = std::max(a.Y, 0); y < std::min(a.Y + a.Height, kH); ++y)
+          for (int x = std::max(a.X, 0); x < std::min(a.X + a.Width, kW); ++x) {
+            const int tx = x + c.move.X, ty = y + c.move.Y;
+            if (tx >= 0 && ty >= 0 && tx < 30 && ty < 30 && inClip(tx, ty)) expected.setPixel(tx, ty, source.pixel(x, y));
+          }
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) ASSERT_EQ(copied.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
+  }
+}
+
 // Premultiplied pixels scaled by nearest pixels: each pixel of the destination takes the
 // source pixel under its centre, composed as the picture scaled so beforehand would be composed
 // there (over what lies below, within the clip); with a scaling transform or at half pixels

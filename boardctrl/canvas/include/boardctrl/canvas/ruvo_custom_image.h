@@ -83,8 +83,9 @@ inline constexpr std::uint8_t Select = 0, RubberBand = 1, SelectPressed = 2, Cre
                               AdjustPoint = 17, InnerOp = 18, LinkPoints = 19;
 }
 
-// DrawLayers flags.
-inline constexpr std::uint32_t kLayerContent = 1, kLayerPreviews = 2, kLayerSelected = 4;
+// DrawLayers flags. With kLayerContent, kLayerUnderPenStrokes leaves out the objects a pen
+// eraser erases (what its erased pixels show).
+inline constexpr std::uint32_t kLayerContent = 1, kLayerPreviews = 2, kLayerSelected = 4, kLayerUnderPenStrokes = 8;
 
 class TRuvoCustomImage;
 
@@ -354,6 +355,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
 
  private:
   void renderBackBuffer(platform::gdiplus::Graphics& target);
+  // The page (background, the layers, the selections) rendered into `into`, of the client's
+  // size, within `part` when given; `clear` first clears what it held there.
+  void renderPage(platform::gdiplus::Bitmap& into, const vcl::TRect* part, bool clear, std::uint32_t layers);
   // The page as the last full render cached it (nothing before the first).
   void drawCachedPage(platform::gdiplus::Graphics& target);
   void drawCreatingPreviews(platform::gdiplus::Graphics& graphics);
@@ -536,6 +540,44 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void dropTempErase(TMouseData& mouse);
   // Every pressed pen that erases with a pen eraser ends its pass as its release would.
   void endEraserPasses();
+  // A pen eraser's move at zoom 1 (erased_pixel_copy.cpp): the pixels it newly erases show
+  // exactly what lies under the erasable strokes there, so they are copied into the back buffer
+  // from the view rendered once without those strokes, and the paint of the move's part only
+  // presents the back buffer. Anything else that changes the view drops the copy source.
+  struct TErasedPixelCopy {
+    // The view without the strokes a pen eraser erases, rendered again when a move needs it
+    // and it is not current (kept for the next pass: a new bitmap's first render costs many
+    // times a render into one drawn on before).
+    std::unique_ptr<platform::gdiplus::Bitmap> underStrokes;
+    bool underStrokesCurrent = false;
+    // Rendered since the last paint, nothing told changed since: what that paint shows is in it.
+    bool renderedSincePaint = false;
+    // What the eraser's moves asked to repaint since the last paint (client pixels).
+    vcl::TRect invalidated;
+    // Every such move copied its erased pixels into the back buffer.
+    bool copiedAll = true;
+    // Something else changed the view since the last paint.
+    bool otherChange = false;
+    // The change being told is the eraser's own.
+    bool erasing = false;
+  } erasedCopy_;
+  // Copies the move's erased pixels (page units, `pixels`) into the back buffer when the view
+  // lets them be copied and `exact`: every erasable stroke drawn there is erased there, on the
+  // page's own pixel grid. False: the paint of the part renders them.
+  bool copyErasedPixels(const std::vector<platform::gdiplus::RectF>& pixels, bool exact);
+  // The copy source rendered when it is not current and the view lets the pen's moves copy
+  // (at a press, so that its moves only copy).
+  void prepareErasedPixelCopy(int penId);
+  // Whether the pen's copy source may serve: zoom 1 at a whole-pixel offset, the back buffer of
+  // the client's size, no other pen creating (its preview or ink lies in the page as rendered).
+  bool erasedPixelsCopyable(int penId) const;
+  // The eraser asked to repaint `rect` (client pixels).
+  void invalidateForEraser(const vcl::TRect& rect);
+  // Something other than the eraser changed the view: the copy source goes.
+  void viewChangedUnderEraser();
+  // At a paint: whether it only presents what the eraser's moves copied (its part within what
+  // they invalidated, nothing else changed); starts the next paint's record.
+  bool paintPresentsErasedPixelsOnly();
   char16_t pendingHighSurrogate_ = 0;
 };
 

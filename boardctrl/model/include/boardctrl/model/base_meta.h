@@ -164,6 +164,9 @@ class TBaseMeta : public zorv::TXmlPersistent {
   // Whether the meta's pixels can change within `part` (own frame) where its DrawnBounds meet
   // it, told more finely when the meta can (a curled stroke misses most of its box); true here.
   virtual bool MayDrawIn(const platform::gdiplus::RectF& /*part*/) const { return true; }
+  // Whether every pixel the meta draws lies within half a pixel of its hit area (own frame), so
+  // an area that its hit area keeps that far from shows nothing of it; false here: not known.
+  virtual bool DrawsWithinHitArea() const { return false; }
   // Scaling perpendicular to two reference lines; see base_meta.cpp.
   virtual void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
                     bool backup);

@@ -23,6 +23,9 @@ class TRuvoPageList;
 inline constexpr std::uint32_t kPageDrawUnselected = 0x0004;
 inline constexpr std::uint32_t kPageDrawSelected = 0x0080;
 inline constexpr std::uint32_t kPageDrawPerspective = 0x0100;
+// With any of them: the containers a pen eraser erases (TContainer::IsPenStroke) are left out,
+// so the page shows what lies under its strokes.
+inline constexpr std::uint32_t kPageDrawUnderPenStrokes = 0x00010000;
 
 class TRuvoPage : public zorv::TXmlPersistent {
   ZORV_CLASS(TRuvoPage, zorv::TXmlPersistent)

@@ -30,6 +30,8 @@ platform::gdiplus::RectF UniteRects(const platform::gdiplus::RectF& a, const pla
 // How far the outline of `pen` stroking or widening a path can reach from the path; nullopt
 // for custom caps, whose shapes are the cap's own.
 std::optional<float> PenOutlineReach(const platform::gdiplus::Pen& pen);
+// The same for `pen` drawn `width` wide.
+std::optional<float> PenOutlineReach(const platform::gdiplus::Pen& pen, float width);
 // How far what `pen` draws along a path can reach from it, custom caps (arrow heads) included:
 // a cap's outline scaled by the width, with the cap's own stroke out to its miter limit;
 // nullopt when that is no number.
@@ -176,6 +178,8 @@ class TBasePenPathMeta : public TBasePathMeta {
  private:
   // The pen region's pen: the meta's pen drawn solid, widened by HitPenExtraWidth.
   platform::gdiplus::Pen hitPen() const;
+  // How far the hit pen's outline reaches, told without making it.
+  std::optional<float> hitPenReach() const;
   // The path flattened into polylines as the widening takes it (read by PenRegionNear), built
   // on the first read after the shape changed.
   const std::vector<platform::gdiplus::PathFigure>& flatFigures() const;

@@ -58,6 +58,9 @@ class TNormalPenMeta : public TBasePenPathMeta {
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
   // Near a segment of its path.
   bool MayDrawIn(const platform::gdiplus::RectF& part) const override { return PenPathDrawnIn(part); }
+  // Its pen region is its path widened with its pen (dashes drawn solid): so is its ink, but for
+  // a scale value.
+  bool DrawsWithinHitArea() const override { return !GetShowScaleValue(); }
   // A point of its path (which its pen region holds).
   bool HitAreaPointWithin(const platform::gdiplus::RectF& area) const override { return PathPointWithin(area); }
   // A pen stroke's hit area is its pen region alone (fill or not): built of the segments near
@@ -176,6 +179,7 @@ class TAirBrushPenMeta : public TNormalPenMeta {
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   // Its dots are not its path's: the bounds alone tell.
   bool MayDrawIn(const platform::gdiplus::RectF& /*part*/) const override { return true; }
+  bool DrawsWithinHitArea() const override { return false; }
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;
   // The pen stroke's, then a copy of the pen id's sprays in progress.
@@ -228,6 +232,8 @@ class TColorPenMeta : public TNormalPenMeta {
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The pen path's: the outer band is the stroke's own pen, the others lie within it.
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return PenPathDrawnBounds(); }
+  // Its bands are drawn along a smoothed curve, not its path.
+  bool DrawsWithinHitArea() const override { return false; }
   // Playback up to n points: the preview of the first n points, or, from n = all points on,
   // the whole stroke as a smoothed curve with the three pens. The clip is reset afterwards.
   void DrawPoints(platform::gdiplus::Graphics& graphics, int n);

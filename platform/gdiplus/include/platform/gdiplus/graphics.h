@@ -119,6 +119,13 @@ class Graphics {
   // only where that is exact, as for fillAlphaMask; otherwise it draws nothing and answers false.
   bool drawPremultipliedAt(const std::uint32_t* pixels, int width, int height, PointF at, bool opaque = false,
                            int stride = 0);
+  // Copies the pixels of `source` in `areas` (its pixels, as drawn at its own size at the world
+  // origin) as they are, within the clip: a BitBlt, no compositing and no sampling, so what a
+  // bitmap of the same pixels holds is copied exactly. Done only where that is exact: a world
+  // transform that moves by whole pixels without scaling or turning, page units of one pixel, no
+  // half-pixel offset and a clip of whole-pixel rectangles; otherwise it copies nothing and
+  // answers false.
+  bool copyPixelsFrom(const Bitmap& source, std::span<const Rect> areas);
   // Composes premultiplied 32 bpp ARGB pixels (`height` rows of `width`) source over, scaled to
   // `destination` (world units at whole pixels) by nearest pixels: each pixel there takes the
   // one under its centre. Straight into the bitmap's pixels, within the clip: a rough picture
@@ -154,6 +161,8 @@ class Graphics {
   // compositing, no half-pixel offset, one pixel a unit, a world transform that only moves, onto
   // a whole pixel); none otherwise.
   std::optional<std::pair<int, int>> wholeDevicePixel(PointF at) const;
+  // The same whatever the compositing mode.
+  std::optional<std::pair<int, int>> devicePixelOf(PointF at) const;
   float pageToDevice() const;
   // A sixth of the font's em in world units, or 0 for the typographic format.
   float textPadding(const Font& font, const StringFormat* format) const;

@@ -76,6 +76,9 @@ class Region {
 
  private:
   using Polygons = std::vector<std::vector<PointF>>;
+  // Empty, made without a polygon first (many hit tests answer an empty region).
+  struct EmptyTag {};
+  explicit Region(EmptyTag) {}
   void replace(Polygons polygons, bool infinite);
   Polygons polygons_;
   bool infinite_ = false;

@@ -1,0 +1,94 @@
+// The pen eraser's moves at zoom 1 without rendering the page. A move erases the pixels of its
+// segment (whole page pixels, each stroke under it clipped there): where every erasable stroke
+// drawn at those pixels is one the segment erases, a render of the page shows there exactly
+// what it shows without the erasable strokes. That view is rendered once per pass; each move
+// copies its erased pixels from it into the back buffer, and the paint of the move's part (its
+// segment and ring) presents the back buffer as it stands.
+#include <cmath>
+
+#include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/model/zoomer.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+
+namespace boardctrl {
+
+namespace gp = platform::gdiplus;
+
+bool TRuvoCustomImage::erasedPixelsCopyable(int penId) const {
+  // Page pixels are client pixels only at zoom 1 and a whole-pixel offset.
+  if (GetZoomer().ZoomRate() != 100 || GetOffsetX() != std::floor(GetOffsetX()) ||
+      GetOffsetY() != std::floor(GetOffsetY()))
+    return false;
+  if (!backBuffer_ || backBuffer_->width() != ClientWidth() || backBuffer_->height() != ClientHeight()) return false;
+  // Another pen's creation shows in the page as rendered and changes without telling.
+  for (int pen = 0; pen <= kMaxPenId; ++pen) {
+    if (pen == penId) continue;
+    const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
+    if (mouse && (mouse->Pressed || mouse->Points()->Count() > 0)) return false;
+    if (inkMasks_[static_cast<std::size_t>(pen)].InUse()) return false;
+  }
+  return true;
+}
+
+bool TRuvoCustomImage::copyErasedPixels(const std::vector<gp::RectF>& pixels, bool exact) {
+  TErasedPixelCopy& copy = erasedCopy_;
+  // A paint that renders the part anyway needs no copy.
+  if (!exact || copy.otherChange || !copy.copiedAll || !erasedPixelsCopyable(mouseDataList_->Current().PenId))
+    return false;
+  prepareErasedPixelCopy(mouseDataList_->Current().PenId);
+  const int dx = static_cast<int>(GetOffsetX()), dy = static_cast<int>(GetOffsetY());
+  std::vector<gp::Rect> client;
+  client.reserve(pixels.size());
+  for (const gp::RectF& r : pixels) {
+    // Rows far off the view are left out before they could overflow.
+    if (std::fabs(r.X) > 1e6f || std::fabs(r.Y) > 1e6f || r.Width > 1e6f || r.Height > 1e6f) continue;
+    if (r.X != std::floor(r.X) || r.Y != std::floor(r.Y) || r.Width != std::floor(r.Width) ||
+        r.Height != std::floor(r.Height))
+      return false;  // not whole pixels: a clip there would smooth its edge
+    client.push_back({static_cast<int>(r.X) + dx, static_cast<int>(r.Y) + dy, static_cast<int>(r.Width),
+                      static_cast<int>(r.Height)});
+  }
+  gp::Graphics g(*backBuffer_);
+  return g.copyPixelsFrom(*copy.underStrokes, client);
+}
+
+void TRuvoCustomImage::prepareErasedPixelCopy(int penId) {
+  TErasedPixelCopy& copy = erasedCopy_;
+  if (copy.underStrokesCurrent || !erasedPixelsCopyable(penId)) return;
+  const bool fits = copy.underStrokes && copy.underStrokes->width() == ClientWidth() &&
+                    copy.underStrokes->height() == ClientHeight();
+  if (!fits) copy.underStrokes = std::make_unique<gp::Bitmap>(ClientWidth(), ClientHeight());
+  renderPage(*copy.underStrokes, nullptr, fits, kLayerContent | kLayerUnderPenStrokes | kLayerPreviews);
+  copy.underStrokesCurrent = true;
+  copy.renderedSincePaint = true;
+}
+
+void TRuvoCustomImage::invalidateForEraser(const vcl::TRect& rect) {
+  erasedCopy_.invalidated = vcl::UnionRect(erasedCopy_.invalidated, rect);
+  Invalidate(rect);
+}
+
+void TRuvoCustomImage::viewChangedUnderEraser() {
+  erasedCopy_.otherChange = true;
+  erasedCopy_.underStrokesCurrent = false;
+  erasedCopy_.renderedSincePaint = false;
+}
+
+bool TRuvoCustomImage::paintPresentsErasedPixelsOnly() {
+  TErasedPixelCopy& copy = erasedCopy_;
+  const vcl::TRect part = PaintRect();
+  const bool eraserOnly = !copy.otherChange && !part.IsEmpty() && !copy.invalidated.IsEmpty() &&
+                          vcl::IntersectRect(part, copy.invalidated) == part;
+  const bool presentOnly = eraserOnly && copy.copiedAll;
+  // A paint for anything else may show what the copy source lacks (unless it was rendered
+  // after what the paint shows changed).
+  if (!eraserOnly && !copy.renderedSincePaint) copy.underStrokesCurrent = false;
+  copy.renderedSincePaint = false;
+  copy.invalidated = {};
+  copy.copiedAll = true;
+  copy.otherChange = false;
+  return presentOnly;
+}
+
+}  // namespace boardctrl
