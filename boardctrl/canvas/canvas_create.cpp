@@ -457,14 +457,15 @@ void TRuvoCustomImage::EraseAlongStroke() {
     meta.AddTempEraseStroke(segment, emPen, eraserPen.GetWidth(), &eraserSegments_);
     NameCont(targets, container);
   }
-  if (!copyErasedPixels(pixels, underStrokesShow)) erasedCopy_.copiedAll = false;
+  if (!copyErasedPixels(pixels, underStrokesShow)) erasedCopy_.Record().copiedAll = false;
   erasedCopy_.erasing = true;
   struct Told {
     bool& erasing;
     ~Told() { erasing = false; }
   } told{erasedCopy_.erasing};
   graphic_->DoChange(gcfContent, erased);
-  erasedCopy_.invalidated = vcl::UnionRect(erasedCopy_.invalidated, PageToClientRect(erased));
+  TErasedPixelCopy& copy = erasedCopy_.Record();
+  copy.invalidated = vcl::UnionRect(copy.invalidated, PageToClientRect(erased));
 }
 
 void TRuvoCustomImage::dropTempErase(TMouseData& mouse) {

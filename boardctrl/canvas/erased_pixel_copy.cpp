@@ -31,8 +31,19 @@ bool TRuvoCustomImage::erasedPixelsCopyable(int penId) const {
   return true;
 }
 
+TRuvoCustomImage::TErasedPixelCopy& TRuvoCustomImage::TErasedPixelCopy::Record() {
+  if (painted) {
+    invalidated = {};
+    copiedAll = true;
+    otherChange = false;
+    rendered = false;
+    painted = false;
+  }
+  return *this;
+}
+
 bool TRuvoCustomImage::copyErasedPixels(const std::vector<gp::RectF>& pixels, bool exact) {
-  TErasedPixelCopy& copy = erasedCopy_;
+  TErasedPixelCopy& copy = erasedCopy_.Record();
   // A paint that renders the part anyway needs no copy.
   if (!exact || copy.otherChange || !copy.copiedAll || !erasedPixelsCopyable(mouseDataList_->Current().PenId))
     return false;
@@ -54,25 +65,27 @@ bool TRuvoCustomImage::copyErasedPixels(const std::vector<gp::RectF>& pixels, bo
 }
 
 void TRuvoCustomImage::prepareErasedPixelCopy(int penId) {
-  TErasedPixelCopy& copy = erasedCopy_;
+  TErasedPixelCopy& copy = erasedCopy_.Record();
   if (copy.underStrokesCurrent || !erasedPixelsCopyable(penId)) return;
   const bool fits = copy.underStrokes && copy.underStrokes->width() == ClientWidth() &&
                     copy.underStrokes->height() == ClientHeight();
   if (!fits) copy.underStrokes = std::make_unique<gp::Bitmap>(ClientWidth(), ClientHeight());
   renderPage(*copy.underStrokes, nullptr, fits, kLayerContent | kLayerUnderPenStrokes | kLayerPreviews);
   copy.underStrokesCurrent = true;
-  copy.renderedSincePaint = true;
+  copy.rendered = true;
 }
 
 void TRuvoCustomImage::invalidateForEraser(const vcl::TRect& rect) {
-  erasedCopy_.invalidated = vcl::UnionRect(erasedCopy_.invalidated, rect);
+  TErasedPixelCopy& copy = erasedCopy_.Record();
+  copy.invalidated = vcl::UnionRect(copy.invalidated, rect);
   Invalidate(rect);
 }
 
 void TRuvoCustomImage::viewChangedUnderEraser() {
-  erasedCopy_.otherChange = true;
-  erasedCopy_.underStrokesCurrent = false;
-  erasedCopy_.renderedSincePaint = false;
+  TErasedPixelCopy& copy = erasedCopy_.Record();
+  copy.otherChange = true;
+  copy.underStrokesCurrent = false;
+  copy.rendered = false;
 }
 
 bool TRuvoCustomImage::paintPresentsErasedPixelsOnly() {
@@ -80,15 +93,11 @@ bool TRuvoCustomImage::paintPresentsErasedPixelsOnly() {
   const vcl::TRect part = PaintRect();
   const bool eraserOnly = !copy.otherChange && !part.IsEmpty() && !copy.invalidated.IsEmpty() &&
                           vcl::IntersectRect(part, copy.invalidated) == part;
-  const bool presentOnly = eraserOnly && copy.copiedAll;
   // A paint for anything else may show what the copy source lacks (unless it was rendered
   // after what the paint shows changed).
-  if (!eraserOnly && !copy.renderedSincePaint) copy.underStrokesCurrent = false;
-  copy.renderedSincePaint = false;
-  copy.invalidated = {};
-  copy.copiedAll = true;
-  copy.otherChange = false;
-  return presentOnly;
+  if (!eraserOnly && !copy.rendered) copy.underStrokesCurrent = false;
+  copy.painted = true;
+  return eraserOnly && copy.copiedAll;
 }
 
 }  // namespace boardctrl

@@ -550,16 +550,22 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     // times a render into one drawn on before).
     std::unique_ptr<platform::gdiplus::Bitmap> underStrokes;
     bool underStrokesCurrent = false;
-    // Rendered since the last paint, nothing told changed since: what that paint shows is in it.
-    bool renderedSincePaint = false;
-    // What the eraser's moves asked to repaint since the last paint (client pixels).
+    // Since the paints that showed the view last (a control paints each part it was asked to
+    // apart; each paint reads this record, the next change starts a new one):
+    // what the eraser's moves asked to repaint (client pixels),
     vcl::TRect invalidated;
-    // Every such move copied its erased pixels into the back buffer.
+    // whether every such move copied its erased pixels into the back buffer,
     bool copiedAll = true;
-    // Something else changed the view since the last paint.
+    // whether something else changed the view,
     bool otherChange = false;
+    // whether the view under the strokes was rendered (what the paints show is in it).
+    bool rendered = false;
+    // A paint read the record: the next change starts a new one.
+    bool painted = false;
     // The change being told is the eraser's own.
     bool erasing = false;
+    // The record as the next change finds it.
+    TErasedPixelCopy& Record();
   } erasedCopy_;
   // Copies the move's erased pixels (page units, `pixels`) into the back buffer when the view
   // lets them be copied and `exact`: every erasable stroke drawn there is erased there, on the
@@ -576,7 +582,7 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // Something other than the eraser changed the view: the copy source goes.
   void viewChangedUnderEraser();
   // At a paint: whether it only presents what the eraser's moves copied (its part within what
-  // they invalidated, nothing else changed); starts the next paint's record.
+  // they invalidated, nothing else changed).
   bool paintPresentsErasedPixelsOnly();
   char16_t pendingHighSurrogate_ = 0;
 };
