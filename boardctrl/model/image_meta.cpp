@@ -141,11 +141,12 @@ void TLiquidList::Draw(gp::Graphics& graphics, zorv::TZorvPointFList& adjustPoin
     const float levelY = turn.transform(adjustPoints.GetPointAt(i)).Y;
     std::vector<gp::PointF> polygon = outline.GetPointArray();
     for (gp::PointF& p : polygon) p = turn.transform(p);
-    gp::Path clip;
-    clip.addPolygon(polygon);
-    graphics.setClip(clip);
+    gp::Path vessel;
+    vessel.addPolygon(polygon);
+    // Within the paint's own clip (a part of the view), which holds again for the next liquid.
+    gp::GraphicsStateGuard inVessel(graphics);
+    graphics.setClip(vessel, gp::CombineModeIntersect);
     graphics.fillRectangle(fill, {bounds.X - 2 * a, levelY, 4 * a, 4 * a});
-    graphics.resetClip();
   }
 }
 

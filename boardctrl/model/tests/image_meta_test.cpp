@@ -203,6 +203,47 @@ TEST_F(ImageMetas, LiquidLevelsFillTheVesselBelowAndFollowTheirHandle) {
   EXPECT_FLOAT_EQ(meta.LiquidList()->GetItem(0)->Points()->GetPointAt(0).X, 25);
 }
 
+// A paint of a part (the canvas clips to it) changes no pixel outside the part, whether the
+// picture stands straight or turned, with one liquid or two.
+TEST_F(ImageMetas, LiquidsKeepToTheClipOfThePaint) {
+  struct Case {
+    const char* name;
+    float angle;
+    int liquids;
+  };
+  const Case cases[] = {{"straight", 0, 1}, {"two liquids", 0, 2}, {"turned", 0.3f, 1}};
+  const gp::RectF part{30, 60, 12, 10};  // cuts the vessel, below its level
+  constexpr gp::ARGB kPaper = 0xFF00FF00;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetPicture(80, 120, 70);
+    TContainer& c = Create("TImageMeta", {{0, 0}, {80, 120}});
+    TImageMeta& meta = ImageOf(c);
+    meta.BrushEx()->SetBrushType(gp::BrushTypeSolidColor);
+    AddLiquid(meta, 20, 30, 60, 90, 50);
+    if (k.liquids == 2) AddLiquid(meta, 15, 20, 65, 100, 40);
+    if (k.angle != 0) c.Rotate({40, 60}, k.angle);
+    gp::Bitmap whole(80, 120), clipped(80, 120);
+    for (gp::Bitmap* b : {&whole, &clipped}) {
+      gp::Graphics g(*b);
+      g.clear(kPaper);
+      if (b == &clipped) g.setClip(part);
+      c.Draw(g, false, kPaintDraw);
+    }
+    int inside = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 80; ++x) {
+        if (x >= part.X && x < part.X + part.Width && y >= part.Y && y < part.Y + part.Height) {
+          inside += clipped.pixel(x, y) != kPaper;
+          ASSERT_EQ(clipped.pixel(x, y), whole.pixel(x, y)) << "inside the part, as a whole paint: " << x << "," << y;
+        } else {
+          ASSERT_EQ(clipped.pixel(x, y), kPaper) << "outside the part: " << x << "," << y;
+        }
+      }
+    EXPECT_GT(inside, 0) << "the part shows the liquid";
+  }
+}
+
 TEST_F(ImageMetas, StoredHandlesThatDoNotMatchTheLiquidsAreMadeAnew) {
   SetPicture(80, 120, 70);
   TContainer& c = Create("TImageMeta", {{0, 0}, {80, 120}});
