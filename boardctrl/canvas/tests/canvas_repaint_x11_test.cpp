@@ -1206,6 +1206,52 @@ TEST_F(CanvasRepaintX11, AStrokeEraserPassGoesOnOverWhatChangedUnderIt) {
   }
 }
 
+// A click in the middle of a cell of a selected table starts editing it, at any zoom and pan:
+// the keys typed next go into that cell and show inside it. The table's lines are thin (a press
+// within a line's width and 4 page units either side grabs the line instead) and its cells tall
+// enough in page units for a line of text.
+TEST_F(CanvasRepaintX11, AClickInACellOfASelectedTableEditsItAndTheTypedTextShowsInIt) {
+  struct Case {
+    View view;
+    Rect table;  // client pixels
+  };
+  const Case cases[] = {{{"Zoom100", 100, 0, 0}, {60, 80, 200, 200}},
+                        {{"Zoom150Panned", 150, -47.5f, -61.25f}, {60, 80, 200, 200}},
+                        {{"Zoom200", 200, 0, 0}, {60, 80, 260, 280}}};
+  for (const Case& c : cases) {
+    const View& view = c.view;
+    SCOPED_TRACE(view.name);
+    StartOver(view.zoomRate, view.offsetX, view.offsetY);
+    UseTool(TTableMeta::MetaClassInfo(), 1);
+    UseBrush(gp::BrushTypeSolidColor, 0xFFFFFFFF);
+    PlaceTable(c.table);
+    canvas_->Invalidate();
+    ASSERT_TRUE(SelectByBand({c.table.left - 10, c.table.top - 10, c.table.right + 10, c.table.bottom + 10}));
+    auto& table = dynamic_cast<TTableMeta&>(*canvas_->Graphic()->Selection().GetCont(0)->Meta());
+    constexpr int kCell = 6;
+    TCellRec& cell = *table.CellContent()->GetCell(kCell);
+    cell.Text.clear();
+    canvas_->Invalidate();
+    const gp::RectF place = cell.CellRect;
+    const gp::PointF middle = canvas_->PageToClientPoint({place.X + place.Width / 2, place.Y + place.Height / 2});
+    screen_.click(kLeft + int(std::lround(middle.X)), kTop + int(std::lround(middle.Y)));
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->EditingTable() == &table; })) << screen_.saveRoot(std::string(view.name) + "-click");
+    EXPECT_EQ(table.EditingCellIndex, kCell);
+    // The cell's inside on the root, short of its lines.
+    const gp::PointF a = canvas_->PageToClientPoint({place.X, place.Y});
+    const gp::PointF b = canvas_->PageToClientPoint({place.X + place.Width, place.Y + place.Height});
+    const Rect inside{kLeft + int(a.X) + 3, kTop + int(a.Y) + 3, kLeft + int(b.X) - 2, kTop + int(b.Y) - 2};
+    const Picture empty = Settled();
+    screen_.type("w");
+    ASSERT_TRUE(screen_.waitUntil([&] { return cell.Text == "w"; })) << "the key went elsewhere";
+    const Picture typed = Settled();
+    int changed = 0;
+    for (int y = inside.top; y < inside.bottom; ++y)
+      for (int x = inside.left; x < inside.right; ++x) changed += typed.at(x, y) != empty.at(x, y);
+    EXPECT_GT(changed, 4) << "no letter in the cell: " << screen_.saveRoot(std::string(view.name) + "-typed");
+  }
+}
+
 }  // namespace
 }  // namespace repaint_x11
 }  // namespace boardctrl
