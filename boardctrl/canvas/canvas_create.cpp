@@ -480,16 +480,17 @@ void TRuvoCustomImage::dropTempErase(TMouseData& mouse) {
   mouse.TempErased.clear();
 }
 
-void TRuvoCustomImage::endEraserPasses() {
-  if (commandType_ != cmd::Create) return;
+bool TRuvoCustomImage::endHeldEraserPasses(int except) {
+  if (commandType_ != cmd::Create) return false;
   std::vector<int> held;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
-    if (mouse && mouse->Pressed && isPenEraser(DesignDataOfPen(pen).InsertTemplate()->MetaClass)) held.push_back(pen);
+    if (pen != except && mouse && mouse->Pressed && isPenEraser(DesignDataOfPen(pen).InsertTemplate()->MetaClass))
+      held.push_back(pen);
   }
   // Each pass ends as its release would, the tool kept until the last has: a tool ended after
   // the first would take the others' releases for another tool's, their pieces neither kept
-  // nor in the undo chain. A pen whose tool ends after an object ends it after them.
+  // nor in the undo chain.
   bool endsTool = false;
   for (const int pen : held) {
     TRuvoDesignData& design = DesignDataOfPen(pen);
@@ -499,7 +500,29 @@ void TRuvoCustomImage::endEraserPasses() {
     design.KeepCommand = keep;
     endsTool = endsTool || !keep;
   }
-  if (endsTool) CancelCreating();
+  return endsTool;
+}
+
+void TRuvoCustomImage::endEraserPasses() {
+  // A pen whose tool ends after an object ends it after them all.
+  if (endHeldEraserPasses(-1)) CancelCreating();
+}
+
+void TRuvoCustomImage::restartEraserPassesOnTurnedPage() {
+  if (commandType_ != cmd::Create) return;
+  // What a pass drew over the page that left never showed on the new one: its pieces go from
+  // the old page's strokes and its path goes on from where the pen is, for the release to
+  // erase the new page only where the pen crossed it.
+  for (int pen = 0; pen <= kMaxPenId; ++pen) {
+    TMouseData* mouse = mouseDataList_->FindByPenId(pen);
+    if (!mouse || !mouse->Pressed || !isPenEraser(DesignDataOfPen(pen).InsertTemplate()->MetaClass)) continue;
+    dropTempErase(*mouse);
+    TShapePointList& points = *mouse->Points();
+    if (points.Count() < 2) continue;
+    const auto last = points.LastPoint();
+    points.Clear();
+    points.AddPoint(last);
+  }
 }
 
 // --- Command type 11

@@ -95,6 +95,11 @@ void TRuvoCustomImage::CancelCreating(int reason) {
 
 bool TRuvoCustomImage::endCreating(int reason) {
   if (!graphic_) return false;
+  // The other erasers held end their passes before the tool does: their releases would reach
+  // another tool, their pieces left on the strokes outside the undo chain.
+  const int current = mouseDataList_->CurrentPenId();
+  endHeldEraserPasses(current);
+  if (mouseDataList_->CurrentPenId() != current) makePenCurrent(current);
   mouseDataList_->Current().Points()->Clear();
   // The ink drawn between paints goes with the points (the release that would drop it may now
   // reach another tool).

@@ -239,6 +239,7 @@ void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint
   if (mouseDataList_->Current().Pressed && (flags & gcfSelection) && !held) selectionChangedWhilePressed_ = true;
   if (flags != gcfViewOffset) forgetWhatLeftThePage();
   if (!std::exchange(erasedCopy_.erasing, false)) viewChangedUnderEraser();
+  if (sender == graphic_.get() && (flags & gcfPageSwitched)) restartEraserPassesOnTurnedPage();
   // A content change that knows where it lies repaints there alone.
   const std::optional<gp::RectF>& changed = graphic_->ChangedRect();
   const bool content = sender == graphic_.get() && flags == gcfContent;

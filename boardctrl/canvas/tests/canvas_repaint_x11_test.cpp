@@ -978,23 +978,78 @@ TEST_F(CanvasRepaintX11, AnUndoWhileTwoErasersAreHeldEndsBothPassesAndTakesBackT
   }
 }
 
+// Two stroke erasers held whose pens end the tool after each object: the first pass to end ends
+// the other too, as its release would, before the tool goes. Both erasures show and are in the
+// undo chain: two undos bring back all the ink, whichever way the passes ended.
+TEST_F(CanvasRepaintX11, TwoErasersHeldWhoseToolEndsAfterAnObjectBothEndInTheUndoChain) {
+  // Whether multi-pen mode goes off while both are held (each pass ends as its release would)
+  // or the pens are released one after the other.
+  for (const bool modeGoesOff : {false, true}) {
+    SCOPED_TRACE(modeGoesOff ? "multi-pen mode going off" : "released one after the other");
+    StartOver();
+    ASSERT_TRUE(DrawAnUprightStroke(100) && DrawAnUprightStroke(250));
+    const Picture whole = Settled();
+    annotation::GetMultiPenList().SetEnabled(true);
+    struct ModeOff {
+      ~ModeOff() { annotation::GetMultiPenList().SetEnabled(false); }
+    } modeOff;
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+    for (int i = 0; i < designs.Count(); ++i) designs.GetItem(i).KeepCommand = false;
+    // The mouse (pen 0) across the first stroke, pen 3 across the second; both held.
+    screen_.moveTo(kLeft + 60, kTop + 100);
+    screen_.press();
+    for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 100);
+    PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 210, 200);
+    for (int x = 220; x <= 290; x += 10) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, x, 200, 1);
+    ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 100) && ErasedAt(250, 200); })) << screen_.saveRoot("two-passes");
+    if (modeGoesOff) annotation::GetMultiPenList().SetEnabled(false);
+    screen_.release();
+    PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 290, 200);
+    const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+    const TMouseData& pen = *canvas_->MouseDataList()->FindByPenId(3);
+    ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed && !pen.Pressed; }));
+    const Picture ended = Settled();
+    EXPECT_TRUE(ErasedAt(100, 100) && ErasedAt(250, 200)) << screen_.saveRoot("passes-ended");
+    EXPECT_TRUE(MatchesAWholePaint(ended, "two-passes-ended"));
+    PostUndo();
+    EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(100, 100) || InkAt(250, 200); })) << screen_.saveRoot("one-undone");
+    PostUndo();
+    EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(100, 100) && InkAt(250, 200); })) << screen_.saveRoot("both-undone");
+    EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
+  }
+}
+
 // The page turned while a stroke eraser is held (the host's command): the pass's pieces on the
-// strokes of the page it began on go with it, and that page shows its ink whole again.
+// strokes of the page it began on go with it, and that page shows its ink whole again; on the
+// new page the release erases only where the pen went after the turn.
 TEST_F(CanvasRepaintX11, AStrokeEraserPassWhosePageTurnedLeavesItsFirstPageWhole) {
   StartOver();
   ASSERT_TRUE(DrawAnUprightStroke(100));
   const Picture whole = Settled();
   TRuvoGraphic& document = *canvas_->Graphic();
   document.AddPage();
+  // The second page: a stroke under the path before the turn, one under the path after it.
+  document.SetPageIndex(1);
+  ASSERT_TRUE(DrawAnUprightStroke(100) && DrawAnUprightStroke(260));
+  const Picture secondWhole = Settled();
   document.SetPageIndex(0);
   UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
   screen_.moveTo(kLeft + 60, kTop + 150);
   screen_.press();
-  for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 150);
-  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 150); })) << screen_.saveRoot("not-erasing");
+  for (int x = 70; x <= 170; x += 10) screen_.moveTo(kLeft + x, kTop + 150);
+  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 150) && canvas_->MouseDataList()->Current().ClientX == 170; }))
+      << screen_.saveRoot("not-erasing");
+  // (The ring reaches 50 pixels: the pen is that far from the strokes at 100 when the page turns.)
   document.SetPageIndex(1);
+  for (int x = 180; x <= 290; x += 10) screen_.moveTo(kLeft + x, kTop + 150);
+  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(260, 150); })) << screen_.saveRoot("not-erasing-after-the-turn");
   screen_.release();
-  Settled();
+  const Picture released = Settled();
+  EXPECT_TRUE(InkAt(100, 150)) << screen_.saveRoot("erased-before-the-turn");
+  EXPECT_TRUE(ErasedAt(260, 150)) << screen_.saveRoot("not-erased-after-the-turn");
+  EXPECT_GT(Differences(secondWhole, released), 0);
+  EXPECT_TRUE(MatchesAWholePaint(released, "second-page-released"));
   document.SetPageIndex(0);
   EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("first-page");
 }

@@ -540,6 +540,11 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void dropTempErase(TMouseData& mouse);
   // Every pressed pen that erases with a pen eraser ends its pass as its release would.
   void endEraserPasses();
+  // The same for every such pen but `except`, the tool kept meanwhile; says whether one of
+  // them ends its tool after an object.
+  bool endHeldEraserPasses(int except);
+  // The page turned under the held eraser passes: each starts again from its pen's point.
+  void restartEraserPassesOnTurnedPage();
   // A pen eraser's move at zoom 1 (erased_pixel_copy.cpp): the pixels it newly erases show
   // exactly what lies under the erasable strokes there, so they are copied into the back buffer
   // from the view rendered once without those strokes, and the paint of the move's part only
