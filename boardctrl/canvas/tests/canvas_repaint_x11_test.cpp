@@ -44,6 +44,8 @@
 #include "boardctrl/model/triangle_metas.h"
 #include "boardctrl/model/zoomer.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/vcl/canvas.h"
 #include "canvas_x11_fixture.h"
 #include "platform/x11_testing/display_harness.h"
 
@@ -197,6 +199,35 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   }
   // An undo, as the canvas's host sends it.
   void PostUndo() { platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0); }
+  // The stroke eraser, `size` wide whichever of its sizes the pens choose.
+  void UseStrokeEraserOfSize(int size) {
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), float(size));
+    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+    for (int i = 0; i < designs.Count(); ++i) {
+      TRuvoFormats& formats = *designs.GetItem(i).Formats();
+      formats.SmallEraserSize = formats.BigEraserSize = size;
+      formats.EraserPen()->SetWidth(float(size));
+    }
+  }
+  // Multi-pen mode on while it lives, off after (for the next case and test).
+  struct MultiPenModeOn {
+    MultiPenModeOn() { annotation::GetMultiPenList().SetEnabled(true); }
+    ~MultiPenModeOn() { annotation::GetMultiPenList().SetEnabled(false); }
+  };
+  // Stroke erasers held across the upright strokes at 100 and 250, the mouse (pen 0) across
+  // the first and pen 3 across the second, their pens keeping the tool after an object or
+  // not; whether both erase.
+  bool HoldTwoErasers(bool keepTool) {
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+    for (int i = 0; i < designs.Count(); ++i) designs.GetItem(i).KeepCommand = keepTool;
+    screen_.moveTo(kLeft + 60, kTop + 100);
+    screen_.press();
+    for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 100);
+    PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 210, 200);
+    for (int x = 220; x <= 290; x += 10) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, x, 200, 1);
+    return screen_.waitUntil([&] { return ErasedAt(100, 100) && ErasedAt(250, 200); });
+  }
 
   // A rectangle drawn with the pen in the gestures' area and selected; none when that failed.
   const TContainer* DrawASelectedRectangle() {
@@ -950,20 +981,8 @@ TEST_F(CanvasRepaintX11, AnUndoWhileTwoErasersAreHeldEndsBothPassesAndTakesBackT
     ASSERT_TRUE(DrawAnUprightStroke(100) && DrawAnUprightStroke(250));
     const Picture whole = Settled();
     ASSERT_TRUE(InkAt(100, 100) && InkAt(250, 200));
-    annotation::GetMultiPenList().SetEnabled(true);
-    struct ModeOff {
-      ~ModeOff() { annotation::GetMultiPenList().SetEnabled(false); }
-    } modeOff;
-    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
-    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
-    for (int i = 0; i < designs.Count(); ++i) designs.GetItem(i).KeepCommand = keep;
-    // The mouse (pen 0) across the first stroke, pen 3 across the second; both held.
-    screen_.moveTo(kLeft + 60, kTop + 100);
-    screen_.press();
-    for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 100);
-    PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 210, 200);
-    for (int x = 220; x <= 290; x += 10) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, x, 200, 1);
-    ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 100) && ErasedAt(250, 200); })) << screen_.saveRoot("two-passes");
+    const MultiPenModeOn modeOn;
+    ASSERT_TRUE(HoldTwoErasers(keep)) << screen_.saveRoot("two-passes");
     PostUndo();
     EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(250, 200); })) << screen_.saveRoot("second-pass-kept");
     EXPECT_TRUE(ErasedAt(100, 100)) << screen_.saveRoot("first-pass-gone");
@@ -989,20 +1008,8 @@ TEST_F(CanvasRepaintX11, TwoErasersHeldWhoseToolEndsAfterAnObjectBothEndInTheUnd
     StartOver();
     ASSERT_TRUE(DrawAnUprightStroke(100) && DrawAnUprightStroke(250));
     const Picture whole = Settled();
-    annotation::GetMultiPenList().SetEnabled(true);
-    struct ModeOff {
-      ~ModeOff() { annotation::GetMultiPenList().SetEnabled(false); }
-    } modeOff;
-    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
-    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
-    for (int i = 0; i < designs.Count(); ++i) designs.GetItem(i).KeepCommand = false;
-    // The mouse (pen 0) across the first stroke, pen 3 across the second; both held.
-    screen_.moveTo(kLeft + 60, kTop + 100);
-    screen_.press();
-    for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 100);
-    PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 210, 200);
-    for (int x = 220; x <= 290; x += 10) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, x, 200, 1);
-    ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 100) && ErasedAt(250, 200); })) << screen_.saveRoot("two-passes");
+    const MultiPenModeOn modeOn;
+    ASSERT_TRUE(HoldTwoErasers(false)) << screen_.saveRoot("two-passes");
     if (modeGoesOff) annotation::GetMultiPenList().SetEnabled(false);
     screen_.release();
     PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 290, 200);
@@ -1128,13 +1135,7 @@ TEST_F(CanvasRepaintX11, AClickOfTheInsertToolThatMakesNothingLeavesTheOtherObje
 // shows it.
 TEST_F(CanvasRepaintX11, AnEraserWiderThanTheViewShowsNoRing) {
   StartOver(TZoomer::kMaxZoomRate);
-  UseTool(TSmallPenEraserMeta::MetaClassInfo(), 1e6f);
-  TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
-  for (int i = 0; i < designs.Count(); ++i) {
-    TRuvoFormats& formats = *designs.GetItem(i).Formats();
-    formats.SmallEraserSize = formats.BigEraserSize = 1'000'000;
-    formats.EraserPen()->SetWidth(1e6f);
-  }
+  UseStrokeEraserOfSize(1'000'000);
   constexpr int kX = kLeft + 160, kY = kTop + 150;
   screen_.moveTo(kX, kY);
   screen_.press();
@@ -1304,6 +1305,63 @@ TEST_F(CanvasRepaintX11, AClickInACellOfASelectedTableEditsItAndTheTypedTextShow
     for (int y = inside.top; y < inside.bottom; ++y)
       for (int x = inside.left; x < inside.right; ++x) changed += typed.at(x, y) != empty.at(x, y);
     EXPECT_GT(changed, 4) << "no letter in the cell: " << screen_.saveRoot(std::string(view.name) + "-typed");
+  }
+}
+
+// The pixels one ellipse of diameter `d` (pen 1 wide, inverted) covers on a bitmap that holds it
+// whole, from the corner of its box.
+std::vector<std::pair<int, int>> WholeEllipseOffsets(int d) {
+  constexpr int kMargin = 16;
+  const int side = d + 2 * kMargin;
+  gp::Bitmap bitmap(side, side);
+  vcl::TCanvas canvas([&bitmap] { return &bitmap; });
+  canvas.Pen.Mode = vcl::pmNot;
+  canvas.Pen.Width = 1;
+  canvas.Pen.Style = vcl::psSolid;
+  canvas.Brush.Style = vcl::bsClear;
+  canvas.Ellipse(kMargin, kMargin, kMargin + d, kMargin + d);
+  std::vector<std::pair<int, int>> offsets;
+  const gp::BitmapLock pixels = bitmap.lockBits(gp::Bitmap::LockRead);
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x)
+      if (pixels.at(x, y) != 0) offsets.emplace_back(x - kMargin, y - kMargin);
+  return offsets;
+}
+
+// The eraser's ring on the screen is the one ellipse a bitmap holding it whole shows, for
+// diameters about and past the rows the canvas works out at a time: no row missing, doubled or
+// shifted where they join.
+TEST_F(CanvasRepaintX11, AStrokeEraserRingOfAnySizeIsOneWholeEllipse) {
+  for (const int d : {63, 64, 65, 100, 200}) {
+    SCOPED_TRACE(d);
+    StartOver();
+    UseStrokeEraserOfSize(d);
+    constexpr int kX = 200, kY = 150;
+    screen_.moveTo(kLeft + kX, kTop + kY);
+    const Picture before = Settled();
+    screen_.press();
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->EraserRingShown(); }));
+    const Picture shown = Settled();
+    std::vector<std::vector<bool>> expected(kHeight, std::vector<bool>(kWidth, false));
+    for (const auto& [ox, oy] : WholeEllipseOffsets(d)) {
+      const int x = kX - d / 2 + ox, y = kY - d / 2 + oy;
+      ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight);
+      expected[y][x] = true;
+    }
+    int missing = 0, extra = 0, notInverted = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint32_t was = before.at(kLeft + x, kTop + y), is = shown.at(kLeft + x, kTop + y);
+        const bool changed = was != is;
+        missing += expected[y][x] && !changed;
+        extra += changed && !expected[y][x];
+        notInverted += changed && (was ^ is) != 0xFFFFFFu;
+      }
+    EXPECT_EQ(missing, 0) << screen_.saveRoot("ring-" + std::to_string(d));
+    EXPECT_EQ(extra, 0) << screen_.saveRoot("ring-" + std::to_string(d));
+    EXPECT_EQ(notInverted, 0);
+    screen_.release();
+    EXPECT_EQ(Differences(before, Settled()), 0) << screen_.saveRoot("ring-left-" + std::to_string(d));
   }
 }
 
