@@ -223,9 +223,9 @@ const gp::Region* TBaseMeta::ErasedAreaMeetingClip(const gp::Graphics& graphics)
   // Only where the meta draws can its erased area take anything away: an eraser stroke across
   // the page is widened near this meta alone, and the clip stays small.
   std::optional<gp::RectF> drawn = DrawnBounds();
+  const std::array<float, 6> m = graphics.transform().elements();
   if (drawn) {
     // Two device pixels more: an antialiased clip edge never reaches the meta's ink.
-    const std::array<float, 6> m = graphics.transform().elements();
     const float scale = std::min(std::hypot(m[0], m[1]), std::hypot(m[2], m[3]));
     const float grow = scale > 0 && std::isfinite(scale) ? std::max(2.0f, 2 / scale) : 2.0f;
     drawn = gp::RectF{drawn->X - grow, drawn->Y - grow, drawn->Width + 2 * grow, drawn->Height + 2 * grow};
@@ -233,8 +233,13 @@ const gp::Region* TBaseMeta::ErasedAreaMeetingClip(const gp::Graphics& graphics)
   // A partial repaint of a page (an eraser's move) reaches many erased strokes whose erased
   // parts lie mostly elsewhere: only the erased parts meeting the repainted part are united
   // and clipped, and none at all when none meets it.
+  // A turned meta takes the erased area in whole outlines: a part's rows, turned, would each
+  // smooth their edges and let thin lines of ink show between them where the rows meet.
   const gp::RectF part = graphics.visibleClipBounds();
-  const gp::Region& erased = drawn ? excludePoints_->GetRegionWithin(*drawn, part) : excludePoints_->GetRegion();
+  const bool turned = m[1] != 0 || m[2] != 0;
+  const gp::Region& erased = !drawn   ? excludePoints_->GetRegion()
+                             : turned ? excludePoints_->GetRegionWithin(*drawn)
+                                      : excludePoints_->GetRegionWithin(*drawn, part);
   if (erased.isEmpty()) return nullptr;
   const gp::RectF a = erased.bounds();
   const bool meet = a.X <= part.X + part.Width && part.X <= a.X + a.Width && a.Y <= part.Y + part.Height &&

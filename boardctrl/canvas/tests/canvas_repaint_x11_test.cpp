@@ -1211,6 +1211,29 @@ TEST_F(CanvasRepaintX11, AStrokeEraserAmongOtherObjectsShowsAfterItsMovesWhatAWh
   }
 }
 
+// A stroke eraser passing over a turned stroke: where it passed the page shows, with no line
+// of ink left between the erased pixels' rows, on the screen as in a paint of the whole view.
+TEST_F(CanvasRepaintX11, AStrokeEraserOverATurnedStrokeLeavesNoInkWhereItPassed) {
+  for (const float radians : {0.4f}) {
+    SCOPED_TRACE(radians);
+    StartOver();
+    UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+    DrawZigzag(0);
+    TContainerList& page = *canvas_->Graphic()->CurrentConts();
+    page.GetCont(page.Count() - 1)->Prop()->Degree()->SetRadian(radians);
+    canvas_->Graphic()->DoChange(gcfContent);
+    RepaintedWhole();
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    screen_.moveTo(kLeft + 70, kTop + 150);
+    screen_.press();
+    for (int x = 90; x <= 250; x += 20) screen_.moveTo(kLeft + x, kTop + 150);
+    screen_.release();
+    const Picture left = Settled();
+    EXPECT_TRUE(MatchesAWholePaint(left, "turned-erased"));
+    for (int x = 90; x <= 230; x += 4) EXPECT_TRUE(ErasedAt(x, 150)) << x << " " << screen_.saveRoot("turned-ink-left");
+  }
+}
+
 // A pass of the stroke eraser goes on after what the view shows changed under it (an object
 // added where it is going, another page shown): each move still shows what a paint of the whole
 // view shows.
