@@ -36,7 +36,6 @@ TRuvoCustomImage::TErasedPixelCopy& TRuvoCustomImage::TErasedPixelCopy::Record()
     invalidated = {};
     copiedAll = true;
     otherChange = false;
-    rendered = false;
     painted = false;
   }
   return *this;
@@ -44,10 +43,11 @@ TRuvoCustomImage::TErasedPixelCopy& TRuvoCustomImage::TErasedPixelCopy::Record()
 
 bool TRuvoCustomImage::copyErasedPixels(const std::vector<gp::RectF>& pixels, bool exact) {
   TErasedPixelCopy& copy = erasedCopy_.Record();
+  copy.penId = mouseDataList_->Current().PenId;
   // A paint that renders the part anyway needs no copy.
-  if (!exact || copy.otherChange || !copy.copiedAll || !erasedPixelsCopyable(mouseDataList_->Current().PenId))
+  if (!exact || copy.otherChange || !copy.copiedAll || !erasedPixelsCopyable(copy.penId))
     return false;
-  prepareErasedPixelCopy(mouseDataList_->Current().PenId);
+  prepareErasedPixelCopy(copy.penId);
   const int dx = static_cast<int>(GetOffsetX()), dy = static_cast<int>(GetOffsetY());
   std::vector<gp::Rect> client;
   client.reserve(pixels.size());
@@ -72,7 +72,6 @@ void TRuvoCustomImage::prepareErasedPixelCopy(int penId) {
   if (!fits) copy.underStrokes = std::make_unique<gp::Bitmap>(ClientWidth(), ClientHeight());
   renderPage(*copy.underStrokes, nullptr, fits, kLayerContent | kLayerUnderPenStrokes | kLayerPreviews);
   copy.underStrokesCurrent = true;
-  copy.rendered = true;
 }
 
 void TRuvoCustomImage::invalidateForEraser(const vcl::TRect& rect) {
@@ -85,19 +84,25 @@ void TRuvoCustomImage::viewChangedUnderEraser() {
   TErasedPixelCopy& copy = erasedCopy_.Record();
   copy.otherChange = true;
   copy.underStrokesCurrent = false;
-  copy.rendered = false;
 }
 
 bool TRuvoCustomImage::paintPresentsErasedPixelsOnly() {
   TErasedPixelCopy& copy = erasedCopy_;
   const vcl::TRect part = PaintRect();
+  // A pen that started creating after the copy is drawn by a render alone.
   const bool eraserOnly = !copy.otherChange && !part.IsEmpty() && !copy.invalidated.IsEmpty() &&
-                          vcl::IntersectRect(part, copy.invalidated) == part;
-  // A paint for anything else may show what the copy source lacks (unless it was rendered
-  // after what the paint shows changed).
-  if (!eraserOnly && !copy.rendered) copy.underStrokesCurrent = false;
+                          vcl::IntersectRect(part, copy.invalidated) == part && erasedPixelsCopyable(copy.penId);
+  // A paint the eraser did not ask for may show what changed without telling (an Invalidate
+  // alone): the copy source may lack it.
+  if (!eraserOnly) copy.underStrokesCurrent = false;
   copy.painted = true;
   return eraserOnly && copy.copiedAll;
+}
+
+void TRuvoCustomImage::RenderSurface() {
+  vcl::TCustomControl::RenderSurface();
+  // The record is for the paints of one showing: a later paint was asked for by someone else.
+  erasedCopy_.Record();
 }
 
 }  // namespace boardctrl

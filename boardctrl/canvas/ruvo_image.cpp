@@ -237,7 +237,7 @@ void TRuvoImage::ScrollBy(float dx, float dy) {
   TRuvoPage& page = *Graphic()->CurrentPage();
   page.ViewOffsetX += dx;
   page.ViewOffsetY += dy;
-  Invalidate();
+  RepaintZoomedView();  // no change event, but what the view showed is gone
 }
 
 gp::PointF TRuvoImage::clientCentre() const { return {float(ClientWidth() / 2), float(ClientHeight() / 2)}; }

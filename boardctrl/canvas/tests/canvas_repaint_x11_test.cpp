@@ -1285,6 +1285,118 @@ TEST_F(CanvasRepaintX11, AStrokeEraserPassGoesOnOverWhatChangedUnderIt) {
   }
 }
 
+// A stroke eraser held while the view changes without a reported change (a scroll, a page
+// property set and the view invalidated): what the eraser's moves show next matches a paint of
+// the whole view. The screen is read a few moves after the change, before the whole repaint
+// that checks it (that repaint drops what the eraser kept).
+TEST_F(CanvasRepaintX11, AStrokeEraserPassGoesOnOverWhatChangedUntold) {
+  struct Change {
+    const char* name;
+    int movesBefore;
+    std::function<void()> make;
+    std::vector<int> checksAfter;  // after how many moves past the change the screen is checked
+  };
+  const Change changes[] = {
+      {"AScroll", 0, [&] { canvas_->ScrollBy(30, 0); }, {3, 5}},
+      {"ThePageColour", 0,
+       [&] {
+         canvas_->Graphic()->CurrentPage()->Prop()->PageColor = 0x00C0E0FF;
+         canvas_->Invalidate();
+       },
+       {3, 5}},
+  };
+  const auto moveTo = [&](int step) { screen_.moveTo(kLeft + 70 + step * 25, kTop + 140 + (step % 3) * 8); };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    StartOver();
+    PlacePicture({90, 125, 180, 175});
+    UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+    DrawZigzag(0);
+    RepaintedWhole();
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    moveTo(0);
+    screen_.press();
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().Pressed; }));
+    int step = 0;
+    while (step < change.movesBefore) moveTo(++step);
+    Settled();
+    change.make();
+    const int changedAt = step;
+    for (const int checkAfter : change.checksAfter) {
+      while (step < changedAt + checkAfter) moveTo(++step);
+      EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(change.name) + "-move-" + std::to_string(step)));
+    }
+    screen_.release();
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(change.name) + "-erased"));
+  }
+}
+
+// Once a stroke eraser's move showed, a part where it went is invalidated for a change made
+// without telling (the page's colour): the part shows the change.
+TEST_F(CanvasRepaintX11, APartInvalidatedWhereAStrokeEraserJustWentShowsWhatChanged) {
+  StartOver();
+  PlacePicture({150, 120, 230, 175});
+  UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+  DrawZigzag(0);
+  RepaintedWhole();
+  UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+  screen_.moveTo(kLeft + 70, kTop + 140);
+  screen_.press();
+  for (int x = 95; x <= 120; x += 25) screen_.moveTo(kLeft + x, kTop + 150);
+  Settled();
+  constexpr Rect kPart{kLeft + 94, kTop + 142, kLeft + 118, kTop + 162};
+  canvas_->Graphic()->CurrentPage()->Prop()->PageColor = 0x00C0E0FF;
+  canvas_->Invalidate(vcl::TRect{kPart.left - kLeft, kPart.top - kTop, kPart.right - kLeft, kPart.bottom - kTop});
+  const Picture shown = Settled();
+  const Picture whole = RepaintedWhole();
+  int stale = 0;
+  for (int y = kPart.top; y < kPart.bottom; ++y)
+    for (int x = kPart.left; x < kPart.right; ++x) stale += shown.at(x, y) != whole.at(x, y);
+  EXPECT_EQ(stale, 0) << screen_.saveRoot("part-after-eraser");
+  screen_.release();
+  EXPECT_TRUE(MatchesAWholePaint(Settled(), "part-after-eraser-released"));
+}
+
+// A pen starts drawing between a stroke eraser's move and the paint of that move, and goes on
+// into the eraser's ring: its ink shows there as a paint of the whole view shows it.
+TEST_F(CanvasRepaintX11, AStrokeEraserMovePaintedAfterAnotherPenStartedShowsThatPensInk) {
+  StartOver();
+  PlacePicture({150, 120, 230, 175});
+  UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+  DrawZigzag(0);
+  RepaintedWhole();
+  annotation::GetMultiPenList().SetEnabled(true);
+  struct ModeOff {
+    ~ModeOff() { annotation::GetMultiPenList().SetEnabled(false); }
+  } modeOff;
+  UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+  TRuvoDesignData& pen5 = canvas_->PenStates().Designs().GetItem(5);
+  pen5.InsertTemplate()->MetaClass = &TNormalPenMeta::MetaClassInfo();
+  pen5.InsertTemplate()->DesignClass = &TNormalPenMeta::MetaClassInfo();
+  PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 120, 150);
+  PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, 140, 150, 1);
+  Settled();
+  // One batch: no paint comes between.
+  const auto post = [&](platform::win::UINT msg, int pen, int x, int y, int keys) {
+    platform::win::PostMessage(canvas_->Handle(), msg, platform::win::MakeWParam(keys, pen),
+                               platform::win::MakeLParam(x, y));
+  };
+  post(WM_PEN_MOUSEMOVE, 3, 170, 152, 1);
+  post(WM_PEN_LBUTTONDOWN, 5, 190, 110, 0);
+  post(WM_PEN_MOUSEMOVE, 5, 180, 130, 1);
+  post(WM_PEN_MOUSEMOVE, 5, 171, 150, 1);
+  ASSERT_TRUE(screen_.waitUntil([&] {
+    const TMouseData* mouse = canvas_->MouseDataList()->FindByPenId(5);
+    if (!mouse || !mouse->Pressed || mouse->Points()->Count() == 0) return false;
+    const auto last = mouse->Points()->GetPointAt(mouse->Points()->Count() - 1);
+    return last.X == 171.0f && last.Y == 150.0f;
+  }));
+  EXPECT_TRUE(MatchesAWholePaint(Settled(), "pen-started-under-eraser"));
+  PostPen(*canvas_, WM_PEN_LBUTTONUP, 5, 171, 150);
+  PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 170, 152);
+  EXPECT_TRUE(MatchesAWholePaint(Settled(), "pens-released"));
+}
+
 // A click in the middle of a cell of a selected table starts editing it, at any zoom and pan:
 // the keys typed next go into that cell and show inside it. The table's lines are thin (a press
 // within a line's width and 4 page units either side grabs the line instead) and its cells tall

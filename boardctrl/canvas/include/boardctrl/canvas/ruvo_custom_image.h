@@ -556,15 +556,16 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     std::unique_ptr<platform::gdiplus::Bitmap> underStrokes;
     bool underStrokesCurrent = false;
     // Since the paints that showed the view last (a control paints each part it was asked to
-    // apart; each paint reads this record, the next change starts a new one):
+    // apart; each paint reads this record; the next change, or the end of those paints, starts
+    // a new one):
     // what the eraser's moves asked to repaint (client pixels),
     vcl::TRect invalidated;
     // whether every such move copied its erased pixels into the back buffer,
     bool copiedAll = true;
     // whether something else changed the view,
     bool otherChange = false;
-    // whether the view under the strokes was rendered (what the paints show is in it).
-    bool rendered = false;
+    // the pen whose moves copy.
+    int penId = -1;
     // A paint read the record: the next change starts a new one.
     bool painted = false;
     // The change being told is the eraser's own.
@@ -589,6 +590,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // At a paint: whether it only presents what the eraser's moves copied (its part within what
   // they invalidated, nothing else changed).
   bool paintPresentsErasedPixelsOnly();
+  // The paints of one showing; the eraser's record starts again after them.
+  void RenderSurface() override;
   char16_t pendingHighSurrogate_ = 0;
 };
 
