@@ -61,7 +61,9 @@ bool TRuvoCustomImage::copyErasedPixels(const std::vector<gp::RectF>& pixels, bo
                       static_cast<int>(r.Height)});
   }
   gp::Graphics g(*backBuffer_);
-  return g.copyPixelsFrom(*copy.underStrokes, client);
+  if (!g.copyPixelsFrom(*copy.underStrokes, client)) return false;
+  ++copy.copies;
+  return true;
 }
 
 void TRuvoCustomImage::prepareErasedPixelCopy(int penId) {

@@ -1190,25 +1190,34 @@ TEST_F(CanvasRepaintX11, AStrokeEraserAmongOtherObjectsShowsAfterItsMovesWhatAWh
        }},
       {"AHighlighterStroke", [&] { drawStroke(THighlightPenMeta::MetaClassInfo(), 16); }},
   };
-  for (const Scene& scene : scenes) {
-    SCOPED_TRACE(scene.name);
-    StartOver();
-    scene.arrange();
-    const int inked = Inked(RepaintedWhole());
-    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
-    screen_.moveTo(kLeft + 70, kTop + 150);
-    screen_.press();
-    for (int step = 1; step <= 8; ++step) {
-      screen_.moveTo(kLeft + 70 + step * 25, kTop + 140 + (step % 3) * 8);
-      if (step % 2 == 0) {
-        EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(scene.name) + "-move-" + std::to_string(step)));
+  // At the page's origin and at a whole-pixel offset (the copy maps page pixels to client ones).
+  struct View {
+    const char* name;
+    float offsetX, offsetY;
+  };
+  for (const View view : {View{"origin", 0, 0}, View{"offset", -37, -23}})
+    for (const Scene& scene : scenes) {
+      const std::string label = std::string(view.name) + "-" + scene.name;
+      SCOPED_TRACE(label);
+      StartOver(100, view.offsetX, view.offsetY);
+      scene.arrange();
+      const int inked = Inked(RepaintedWhole());
+      UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+      const int copies = canvas_->ErasedPixelCopies();
+      screen_.moveTo(kLeft + 70, kTop + 150);
+      screen_.press();
+      for (int step = 1; step <= 8; ++step) {
+        screen_.moveTo(kLeft + 70 + step * 25, kTop + 140 + (step % 3) * 8);
+        if (step % 2 == 0) {
+          EXPECT_TRUE(MatchesAWholePaint(Settled(), label + "-move-" + std::to_string(step)));
+        }
       }
+      screen_.release();
+      const Picture left = Settled();
+      EXPECT_LT(Inked(left), inked) << "the eraser erased ink";
+      EXPECT_TRUE(MatchesAWholePaint(left, label + "-erased"));
+      EXPECT_GT(canvas_->ErasedPixelCopies(), copies) << "moves copied their erased pixels";
     }
-    screen_.release();
-    const Picture left = Settled();
-    EXPECT_LT(Inked(left), inked) << "the eraser erased ink";
-    EXPECT_TRUE(MatchesAWholePaint(left, std::string(scene.name) + "-erased"));
-  }
 }
 
 // A stroke eraser passing over a turned stroke: where it passed the page shows, with no line

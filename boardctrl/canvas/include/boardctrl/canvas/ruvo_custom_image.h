@@ -170,6 +170,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   int TouchCount() const { return input_.touchCount; }
   // The last touch down found no free pen (that contact alone is dropped: kTouchPenBusy).
   bool AllPensBusy() const { return input_.allPensBusy; }
+  // How many pen eraser moves copied their erased pixels instead of having them rendered.
+  int ErasedPixelCopies() const { return erasedCopy_.copies; }
   // Every touch contact forgotten: no slot holds a pen, and no down went without one.
   void ForgetTouches();
   TShapePointList* CreatePointList() const { return createPointList_.get(); }
@@ -570,6 +572,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     bool painted = false;
     // The change being told is the eraser's own.
     bool erasing = false;
+    // Moves that copied, all passes.
+    int copies = 0;
     // The record as the next change finds it.
     TErasedPixelCopy& Record();
   } erasedCopy_;
