@@ -388,6 +388,8 @@ class ConfigWebSiteInputMethodX11 : public ConfigWebSiteX11 {
 TEST_F(ConfigWebSiteInputMethodX11, AWebSiteNamedInChineseThroughTheInputMethodIsSavedByOk) {
   chooseFirstWebSite();
   selectAllOf("edtWebsiteName");
+  // The person types once the method shows it follows the field (its context made and focused).
+  ASSERT_TRUE(d.waitUntil([&] { return method_->focused(); })) << "the method never took the field's focus";
   d.key(XK_z);
   d.key(XK_x);
   d.type("1");
