@@ -1,8 +1,7 @@
-// The settings dialog on the test program's Xvfb, used as a person uses it: the
-// pen style chosen from its drop-down list with the mouse and with the keys, a
-// web site typed over (in Chinese too, through an input method of the test's
-// own), OK pressed, and Config.ini read back as the oracle. Input goes only
-// through XTest; the test knows where the controls lie.
+// The settings dialog on the test program's Xvfb, used as a person uses it: the pen style
+// chosen from its drop-down list with the mouse and with the keys, a web site typed over (in
+// Chinese too, through an input method of the test's own), OK pressed, and Config.ini read back
+// as the oracle. Input goes only through XTest; the test knows where the controls lie.
 
 #include <X11/keysym.h>
 #include <signal.h>
@@ -18,13 +17,13 @@
 #include "annotation/common/config_info.h"
 #include "base/base_form.h"
 #include "platform/core_testing/test_folder.h"
-#include "platform/vcl/com_ctrls.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/display.h"
-#include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/win_testing/runtime_fixture.h"
+#include "platform/vcl/com_ctrls.h"
+#include "platform/vcl/ext_ctrls.h"
 #include "platform/x11/x_display.h"
 #include "platform/x11_testing/display_harness.h"
 #include "platform/x11_testing/input_method_server.h"
@@ -37,12 +36,11 @@ using platform::x11::testing::Display;
 using platform::x11::testing::Rect;
 
 class ConfigControlsX11 : public win::testing::FreshRuntime {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_FALSE(d.name().empty()) << "Xvfb did not start";
     d.reset();
-    for (const char *sub : {"data", "config", "home", "program"})
-      std::filesystem::create_directories(user_.path() / sub);
+    for (const char* sub : {"data", "config", "home", "program"}) std::filesystem::create_directories(user_.path() / sub);
     env_.set("XDG_DATA_HOME", (user_.path() / "data").string())
         .set("XDG_CONFIG_HOME", (user_.path() / "config").string())
         .set("HOME", (user_.path() / "home").string())
@@ -55,12 +53,10 @@ protected:
     ASSERT_TRUE(vcl::ConnectDisplay(d.name()));
   }
   void TearDown() override {
-    if (form_) { // a case that left the dialog open closes it, its changes
-                 // dropped unasked
+    if (form_) {  // a case that left the dialog open closes it, its changes dropped unasked
       form_->SetModified(false);
       form_->Close();
-      EXPECT_TRUE(d.waitUntil([&] { return form_ == nullptr; }))
-          << "the dialog closed";
+      EXPECT_TRUE(d.waitUntil([&] { return form_ == nullptr; })) << "the dialog closed";
     }
     vcl::DisconnectDisplay();
   }
@@ -69,83 +65,70 @@ protected:
 
   // Opens the dialog on a page, shown on the screen.
   void openPage(int page) {
-    form_ =
-        zorv::TBaseForm::New<TConfigForm>(nullptr, [this] { form_ = nullptr; });
+    form_ = zorv::TBaseForm::New<TConfigForm>(nullptr, [this] { form_ = nullptr; });
     form_->ShowPage(page);
   }
   // Where a control of the dialog lies on the screen.
-  Rect screenRect(const std::string &name) {
-    auto *control = dynamic_cast<vcl::TControl *>(form_->FindComponent(name));
+  Rect screenRect(const std::string& name) {
+    auto* control = dynamic_cast<vcl::TControl*>(form_->FindComponent(name));
     EXPECT_NE(control, nullptr) << name;
-    if (!control)
-      return {};
+    if (!control) return {};
     int x = 0, y = 0;
     control->ClientToScreen(x, y);
     return {x, y, x + control->Width(), y + control->Height()};
   }
   // Clicks the first row of a list view of the dialog, once the dialog shows.
-  void clickFirstRow(const std::string &listName) {
+  void clickFirstRow(const std::string& listName) {
     const Rect list = screenRect(listName);
-    ASSERT_TRUE(d.waitForRegionToDiffer(list, Display::kDesktop))
-        << "the dialog shows";
-    auto *view = dynamic_cast<vcl::TListView *>(form_->FindComponent(listName));
+    ASSERT_TRUE(d.waitForRegionToDiffer(list, Display::kDesktop)) << "the dialog shows";
+    auto* view = dynamic_cast<vcl::TListView*>(form_->FindComponent(listName));
     ASSERT_NE(view, nullptr);
     const vcl::TRect row = view->ItemRect(0);
     d.click(list.left + row.Left + 20, list.top + (row.Top + row.Bottom) / 2);
   }
-  // With the list at comboRect_ dropped down: Home lights the first row and End
-  // the last, and the last lies `rows` - 1 rows under the first: every row
-  // shows, none scrolled away.
+  // With the list at comboRect_ dropped down: Home lights the first row and End the last, and
+  // the last lies `rows` - 1 rows under the first: every row shows, none scrolled away.
   void expectEveryRowInPlace(int rows) {
     d.key(XK_Home);
     ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; }));
     const Rect first = litRow();
     d.key(XK_End);
-    EXPECT_TRUE(d.waitUntil([&] {
-      return litRow().top == first.top + (rows - 1) * first.height();
-    })) << "the last row is lit in place: "
-        << litRow().top << " from " << first.top << ", rows of "
+    EXPECT_TRUE(d.waitUntil([&] { return litRow().top == first.top + (rows - 1) * first.height(); }))
+        << "the last row is lit in place: " << litRow().top << " from " << first.top << ", rows of "
         << first.height();
     d.key(XK_Escape);
   }
-  // Opens the F1 page, chooses its first entry and drops its operation list
-  // down.
+  // Opens the F1 page, chooses its first entry and drops its operation list down.
   void dropTheFirstFunctionsOperationsDown() {
     openPage(TConfigForm::kPageF1);
     clickFirstRow("lvF1");
-    auto *op = dynamic_cast<vcl::TComboBox *>(
-        form_->FindComponent("cbxCustomBtnOpF1"));
+    auto* op = dynamic_cast<vcl::TComboBox*>(form_->FindComponent("cbxCustomBtnOpF1"));
     ASSERT_NE(op, nullptr);
-    ASSERT_TRUE(d.waitUntil([&] { return op->Enabled(); }))
-        << "an entry is chosen";
+    ASSERT_TRUE(d.waitUntil([&] { return op->Enabled(); })) << "an entry is chosen";
     comboRect_ = screenRect("cbxCustomBtnOpF1");
     d.click(comboRect_.left + 20, comboRect_.top + comboRect_.height() / 2);
-    ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; }))
-        << "the list dropped down";
+    ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; })) << "the list dropped down";
   }
   // Clicks into a control near its left end.
-  void clickInto(const std::string &name) {
+  void clickInto(const std::string& name) {
     const Rect r = screenRect(name);
     d.click(r.left + 8, r.top + r.height() / 2);
   }
 
-  // Opens the dialog on the pens' page, shown on the screen; its first pen's
-  // style list.
-  vcl::TComboBox &open() {
+  // Opens the dialog on the pens' page, shown on the screen; its first pen's style list.
+  vcl::TComboBox& open() {
     openPage(TConfigForm::kPageScreenMark);
-    auto *combo =
-        dynamic_cast<vcl::TComboBox *>(form_->FindComponent("cbxPenStyle1"));
+    auto* combo = dynamic_cast<vcl::TComboBox*>(form_->FindComponent("cbxPenStyle1"));
     EXPECT_NE(combo, nullptr);
     int x = 0, y = 0;
     combo->ClientToScreen(x, y);
     comboRect_ = {x, y, x + combo->Width(), y + combo->Height()};
-    EXPECT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop))
-        << "the dialog shows";
+    EXPECT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop)) << "the dialog shows";
     return *combo;
   }
   // Presses the dialog's OK button where it shows.
   void pressOk() {
-    auto *ok = dynamic_cast<vcl::TButton *>(form_->FindComponent("btnOk"));
+    auto* ok = dynamic_cast<vcl::TButton*>(form_->FindComponent("btnOk"));
     ASSERT_NE(ok, nullptr);
     int x = ok->Width() / 2, y = ok->Height() / 2;
     ok->ClientToScreen(x, y);
@@ -157,54 +140,42 @@ protected:
     saved.Load();
     return saved.ScreenMarkInfo()->PenData1()->GetStyle();
   }
-  // The lit row of the list dropped down under (or, without room, over) the
-  // combo box at comboRect_; empty while none shows.
+  // The lit row of the list dropped down under (or, without room, over) the combo box at
+  // comboRect_; empty while none shows.
   Rect litRow() {
-    const Rect below = litIn({comboRect_.left, comboRect_.bottom,
-                              comboRect_.right, Display::kHeight});
-    if (below.height() > 0 || !mayOpenAbove_)
-      return below;
+    const Rect below = litIn({comboRect_.left, comboRect_.bottom, comboRect_.right, Display::kHeight});
+    if (below.height() > 0 || !mayOpenAbove_) return below;
     return litIn({comboRect_.left, 0, comboRect_.right, comboRect_.top});
   }
-  Rect litIn(const Rect &area) {
+  Rect litIn(const Rect& area) {
     const std::uint32_t lit = vcl::ColorToArgb(vcl::clHighlight) & 0xFFFFFF;
     const auto picture = d.grab(area);
     Rect box{0, 0, 0, 0};
     for (int y = area.top; y < area.bottom; ++y)
       for (int x = area.left; x < area.right; ++x)
         if (picture.at(x, y) == lit) {
-          if (box.right == 0)
-            box = {x, y, x + 1, y + 1};
-          box = {std::min(box.left, x), std::min(box.top, y),
-                 std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+          if (box.right == 0) box = {x, y, x + 1, y + 1};
+          box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
         }
     return box;
   }
 
-  // A shown top-level window titled `title`, as the person reads it off the
-  // server; 0 if none.
-  xcb_window_t shownTitled(const std::string &title) {
-    xcb_connection_t *c = d.connection();
-    auto *tree = xcb_query_tree_reply(c, xcb_query_tree(c, d.root()), nullptr);
-    if (!tree)
-      return 0;
+  // A shown top-level window titled `title`, as the person reads it off the server; 0 if none.
+  xcb_window_t shownTitled(const std::string& title) {
+    xcb_connection_t* c = d.connection();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, d.root()), nullptr);
+    if (!tree) return 0;
     xcb_window_t found = 0;
-    const xcb_window_t *children = xcb_query_tree_children(tree);
+    const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-      auto *a = xcb_get_window_attributes_reply(
-          c, xcb_get_window_attributes(c, children[i]), nullptr);
+      auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
       const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
       std::free(a);
-      if (!viewable)
-        continue;
-      auto *name = xcb_get_property_reply(
-          c,
-          xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME,
-                           XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-          nullptr);
-      if (name &&
-          std::string(static_cast<const char *>(xcb_get_property_value(name)),
-                      xcb_get_property_value_length(name)) == title)
+      if (!viewable) continue;
+      auto* name = xcb_get_property_reply(
+          c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+      if (name && std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                              xcb_get_property_value_length(name)) == title)
         found = children[i];
       std::free(name);
     }
@@ -215,51 +186,42 @@ protected:
   // Chooses the fourth pen style with the mouse, as the first case does.
   void chooseFourthStyle() {
     d.click(comboRect_.left + 20, comboRect_.top + comboRect_.height() / 2);
-    ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; }))
-        << "the list dropped down";
+    ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; })) << "the list dropped down";
     const Rect first = litRow();
-    d.click(comboRect_.left + 20,
-            first.top + 3 * first.height() + first.height() / 2);
-    ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; }))
-        << "the list closed";
+    d.click(comboRect_.left + 20, first.top + 3 * first.height() + first.height() / 2);
+    ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; })) << "the list closed";
   }
 
-  Display &d = Display::shared();
+  Display& d = Display::shared();
   platform::testing::TestFolder user_{"config-controls-x11"};
   platform::testing::ScopedEnv env_;
-  TConfigForm *form_ = nullptr; // frees itself when it closes (then null)
+  TConfigForm* form_ = nullptr;  // frees itself when it closes (then null)
   Rect comboRect_;
-  bool mayOpenAbove_ =
-      false; // nothing else above the combo box shows the selection colour
+  bool mayOpenAbove_ = false;  // nothing else above the combo box shows the selection colour
 };
 
 TEST_F(ConfigControlsX11, APenStyleChosenWithTheMouseIsSavedByOk) {
   open();
   d.click(comboRect_.left + 20, comboRect_.top + comboRect_.height() / 2);
-  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; }))
-      << "the list dropped down";
-  const Rect first = litRow(); // the current style, the first
+  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; })) << "the list dropped down";
+  const Rect first = litRow();  // the current style, the first
   // A click on the fourth row chooses that style.
-  d.click(comboRect_.left + 20,
-          first.top + 3 * first.height() + first.height() / 2);
-  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; }))
-      << "the list closed";
+  d.click(comboRect_.left + 20, first.top + 3 * first.height() + first.height() / 2);
+  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; })) << "the list closed";
   pressOk();
-  EXPECT_TRUE(d.waitUntil([&] { return savedStyle() == 3; }))
-      << "Config.ini holds style " << savedStyle();
+  EXPECT_TRUE(d.waitUntil([&] { return savedStyle() == 3; })) << "Config.ini holds style " << savedStyle();
 }
 
 TEST_F(ConfigControlsX11, APenStyleChosenWithKeysIsSavedByEnter) {
   open();
-  // A click on the box gives it the keyboard (and drops the list down); Esc
-  // closes the list without a change.
+  // A click on the box gives it the keyboard (and drops the list down); Esc closes the list
+  // without a change.
   d.click(comboRect_.left + 20, comboRect_.top + comboRect_.height() / 2);
   ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; }));
   d.key(XK_Escape);
   ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; }));
   EXPECT_EQ(savedStyle(), 0);
-  // Alt+Down drops it down again, two rows down, Enter chooses; Enter again is
-  // the dialog's OK.
+  // Alt+Down drops it down again, two rows down, Enter chooses; Enter again is the dialog's OK.
   d.key(XK_Down, false, false, true);
   ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; }));
   d.key(XK_Down);
@@ -267,59 +229,49 @@ TEST_F(ConfigControlsX11, APenStyleChosenWithKeysIsSavedByEnter) {
   d.key(XK_Return);
   ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; }));
   d.key(XK_Return);
-  EXPECT_TRUE(d.waitUntil([&] { return savedStyle() == 2; }))
-      << "Config.ini holds style " << savedStyle();
+  EXPECT_TRUE(d.waitUntil([&] { return savedStyle() == 2; })) << "Config.ini holds style " << savedStyle();
 }
 
-// Another window (the eraser popup) saves its choice while the dialog is open:
-// the dialog's OK writes only what was changed in it and keeps that choice.
+// Another window (the eraser popup) saves its choice while the dialog is open: the dialog's OK
+// writes only what was changed in it and keeps that choice.
 TEST_F(ConfigControlsX11, OkKeepsWhatAnotherWindowSavedWhileTheDialogWasOpen) {
   open();
   {
-    TConfigInfo
-        popup; // loads Config.ini, as the popup does before it changes it
+    TConfigInfo popup;  // loads Config.ini, as the popup does before it changes it
     popup.ScreenMarkInfo()->EraserType = eteSmallEraser;
     ASSERT_TRUE(popup.Save());
   }
   chooseFourthStyle();
   pressOk();
-  EXPECT_TRUE(d.waitUntil([&] { return savedStyle() == 3; }))
-      << "Config.ini holds style " << savedStyle();
+  EXPECT_TRUE(d.waitUntil([&] { return savedStyle() == 3; })) << "Config.ini holds style " << savedStyle();
   TConfigInfo saved;
-  EXPECT_EQ(saved.ScreenMarkInfo()->EraserType, eteSmallEraser)
-      << "the popup's choice was undone";
+  EXPECT_EQ(saved.ScreenMarkInfo()->EraserType, eteSmallEraser) << "the popup's choice was undone";
 }
 
 // Shows every message box on the display and keeps its text.
 class TRecordingBoxes : public vcl::TDialogService {
-public:
-  explicit TRecordingBoxes(vcl::TDialogService &shown) : shown_(shown) {}
-  int MessageBox(const vcl::TMessageBoxRequest &request) override {
+ public:
+  explicit TRecordingBoxes(vcl::TDialogService& shown) : shown_(shown) {}
+  int MessageBox(const vcl::TMessageBoxRequest& request) override {
     texts.push_back(request.Text);
     return shown_.MessageBox(request);
   }
-  std::optional<std::string>
-  BrowseForFolder(const vcl::TFolderBrowseRequest &r) override {
-    return shown_.BrowseForFolder(r);
-  }
-  bool ChooseColor(vcl::TColorRequest &r) override {
-    return shown_.ChooseColor(r);
-  }
+  std::optional<std::string> BrowseForFolder(const vcl::TFolderBrowseRequest& r) override { return shown_.BrowseForFolder(r); }
+  bool ChooseColor(vcl::TColorRequest& r) override { return shown_.ChooseColor(r); }
   std::vector<std::string> texts;
 
-private:
-  vcl::TDialogService &shown_;
+ private:
+  vcl::TDialogService& shown_;
 };
 
-// Config.ini cannot be written: OK tells the person in a message box what
-// failed and why, and the dialog stays open with its change.
-TEST_F(ConfigControlsX11,
-       ASaveThatFailsIsToldInAMessageBoxAndTheDialogStaysOpen) {
+// Config.ini cannot be written: OK tells the person in a message box what failed and why, and
+// the dialog stays open with its change.
+TEST_F(ConfigControlsX11, ASaveThatFailsIsToldInAMessageBoxAndTheDialogStaysOpen) {
   const std::string file = TConfigInfo::GetFileName();
   struct Fault {
-    const char *what;
+    const char* what;
     std::function<void()> make, undo;
-    const char *reason; // part of what the box says
+    const char* reason;  // part of what the box says
   };
   rlimit unlimited{};
   ::getrlimit(RLIMIT_FSIZE, &unlimited);
@@ -339,23 +291,21 @@ TEST_F(ConfigControlsX11,
        },
        [&] { ::setrlimit(RLIMIT_FSIZE, &unlimited); }, "File too large"},
   };
-  for (const Fault &fault : faults) {
+  for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.what);
     TRecordingBoxes boxes(vcl::DialogService());
     vcl::TScopedDialogService recording(boxes);
     open();
-    TConfigForm *form = form_;
+    TConfigForm* form = form_;
     chooseFourthStyle();
     fault.make();
-    // The person sees the box come up over the dialog, reads it and presses
-    // Enter; OK's click returns once the box is answered, since the box waits
-    // for the person inside it.
+    // The person sees the box come up over the dialog, reads it and presses Enter; OK's click
+    // returns once the box is answered, since the box waits for the person inside it.
     bool boxShown = false;
     std::thread person([&] {
       xcb_window_t box = 0;
-      boxShown = d.waitUntil([&] {
-        return (box = shownTitled("错误")) != 0;
-      }) && d.waitForRegionToDiffer(d.bounds(box), Display::kDesktop);
+      boxShown = d.waitUntil([&] { return (box = shownTitled("错误")) != 0; }) &&
+                 d.waitForRegionToDiffer(d.bounds(box), Display::kDesktop);
       if (boxShown) {
         const Rect at = d.bounds(box);
         d.moveTo((at.left + at.right) / 2, (at.top + at.bottom) / 2);
@@ -367,39 +317,32 @@ TEST_F(ConfigControlsX11,
     fault.undo();
     EXPECT_TRUE(boxShown) << "no message box came up on the screen";
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_NE(boxes.texts[0].find("设置无法保存"), std::string::npos)
-        << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("设置无法保存"), std::string::npos) << boxes.texts[0];
     EXPECT_NE(boxes.texts[0].find(file), std::string::npos) << boxes.texts[0];
-    EXPECT_NE(boxes.texts[0].find(fault.reason), std::string::npos)
-        << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(fault.reason), std::string::npos) << boxes.texts[0];
     EXPECT_TRUE(form->Modified()) << "the change is kept to try again";
-    EXPECT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop))
-        << "the dialog stays open";
+    EXPECT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop)) << "the dialog stays open";
     form->Free();
-    form_ =
-        nullptr; // freed without its notice: nothing left for TearDown to close
+    form_ = nullptr;  // freed without its notice: nothing left for TearDown to close
     d.serveLoop();
     ASSERT_TRUE(ConfigInfo().Save()) << "Config.ini back for the next fault";
   }
 }
 
-// The web sites' page: the first entry's row is clicked, its name and address
-// are selected whole (Ctrl+A) and typed over, OK saves them.
+// The web sites' page: the first entry's row is clicked, its name and address are selected
+// whole (Ctrl+A) and typed over, OK saves them.
 class ConfigWebSiteX11 : public ConfigControlsX11 {
-protected:
+ protected:
   // Clicks the list's first row, so its entry fills the edits.
   void chooseFirstWebSite() {
     openPage(TConfigForm::kPageWebSites);
     clickFirstRow("lvWebsites");
-    auto *name =
-        dynamic_cast<vcl::TEdit *>(form_->FindComponent("edtWebsiteName"));
+    auto* name = dynamic_cast<vcl::TEdit*>(form_->FindComponent("edtWebsiteName"));
     ASSERT_NE(name, nullptr);
-    ASSERT_TRUE(d.waitUntil([&] {
-      return name->Enabled() && !name->Text().empty();
-    })) << "the entry is shown";
+    ASSERT_TRUE(d.waitUntil([&] { return name->Enabled() && !name->Text().empty(); })) << "the entry is shown";
   }
   // Selects the whole text of the edit by Ctrl+A after a click into it.
-  void selectAllOf(const std::string &name) {
+  void selectAllOf(const std::string& name) {
     clickInto(name);
     d.key(XK_a, false, true);
   }
@@ -407,9 +350,8 @@ protected:
   std::pair<std::string, std::string> savedFirstWebSite() {
     TConfigInfo saved;
     saved.Load();
-    if (saved.WebSiteList()->Count() == 0)
-      return {};
-    const TCustomBtnInfo &entry = *saved.WebSiteList()->GetItems(0);
+    if (saved.WebSiteList()->Count() == 0) return {};
+    const TCustomBtnInfo& entry = *saved.WebSiteList()->GetItems(0);
     return {entry.Hint, entry.Path};
   }
 };
@@ -422,21 +364,17 @@ TEST_F(ConfigWebSiteX11, AWebSiteTypedOverAfterSelectAllIsSavedByOk) {
   d.type("https://maths.example.org/");
   pressOk();
   EXPECT_TRUE(d.waitUntil([&] {
-    return savedFirstWebSite() == std::pair<std::string, std::string>{
-                                      "Maths", "https://maths.example.org/"};
-  })) << "Config.ini holds \""
-      << savedFirstWebSite().first << "\" \"" << savedFirstWebSite().second
-      << "\"";
+    return savedFirstWebSite() == std::pair<std::string, std::string>{"Maths", "https://maths.example.org/"};
+  })) << "Config.ini holds \"" << savedFirstWebSite().first << "\" \"" << savedFirstWebSite().second << "\"";
 }
 
-// A teacher names a web site in Chinese through the desktop's input method (one
-// of the test's own: "z" composes "数学", "x" composes "资源").
+// A teacher names a web site in Chinese through the desktop's input method (one of the test's
+// own: "z" composes "数学", "x" composes "资源").
 class ConfigWebSiteInputMethodX11 : public ConfigWebSiteX11 {
-protected:
+ protected:
   void beforeConnecting() override {
     method_ = std::make_unique<platform::x11::testing::InputMethodServer>(
-        d.name(), "classroomtest",
-        std::map<std::uint32_t, std::string>{{XK_z, "数学"}, {XK_x, "资源"}});
+        d.name(), "classroomtest", std::map<std::uint32_t, std::string>{{XK_z, "数学"}, {XK_x, "资源"}});
     ASSERT_TRUE(method_->running());
     env_.set("XMODIFIERS", "@im=classroomtest");
   }
@@ -447,53 +385,41 @@ protected:
   std::unique_ptr<platform::x11::testing::InputMethodServer> method_;
 };
 
-TEST_F(ConfigWebSiteInputMethodX11,
-       AWebSiteNamedInChineseThroughTheInputMethodIsSavedByOk) {
+TEST_F(ConfigWebSiteInputMethodX11, AWebSiteNamedInChineseThroughTheInputMethodIsSavedByOk) {
   chooseFirstWebSite();
   selectAllOf("edtWebsiteName");
-  // The person types once the method shows it follows the field (its context
-  // made and focused).
-  ASSERT_TRUE(d.waitUntil([&] { return method_->focused(); }))
-      << "the method never took the field's focus";
+  // The person types once the method shows it follows the field (its context made and focused).
+  ASSERT_TRUE(d.waitUntil([&] { return method_->focused(); })) << "the method never took the field's focus";
   d.key(XK_z);
   d.key(XK_x);
   d.type("1");
-  // The method answers on its own time: the person sees the name typed before
-  // pressing OK.
-  auto *name =
-      dynamic_cast<vcl::TEdit *>(form_->FindComponent("edtWebsiteName"));
+  // The method answers on its own time: the person sees the name typed before pressing OK.
+  auto* name = dynamic_cast<vcl::TEdit*>(form_->FindComponent("edtWebsiteName"));
   ASSERT_NE(name, nullptr);
-  ASSERT_TRUE(d.waitUntil([&] { return name->Text() == "数学资源1"; }))
-      << "the field holds \"" << name->Text() << "\"";
+  ASSERT_TRUE(d.waitUntil([&] { return name->Text() == "数学资源1"; })) << "the field holds \"" << name->Text() << "\"";
   pressOk();
-  EXPECT_TRUE(d.waitUntil([&] {
-    return savedFirstWebSite().first == "数学资源1";
-  })) << "Config.ini holds \""
-      << savedFirstWebSite().first << "\"";
+  EXPECT_TRUE(d.waitUntil([&] { return savedFirstWebSite().first == "数学资源1"; }))
+      << "Config.ini holds \"" << savedFirstWebSite().first << "\"";
   EXPECT_GE(method_->keysSeen(), 3) << "the keys went through the input method";
 }
 
-// The advanced page's long-press delay: an editable combo box of twenty rows
-// that takes typed values.
+// The advanced page's long-press delay: an editable combo box of twenty rows that takes typed
+// values.
 class ConfigDelayX11 : public ConfigControlsX11 {
-protected:
-  // The page, with a long press answered by a double click (its radio button
-  // clicked), so the delay can be set.
+ protected:
+  // The page, with a long press answered by a double click (its radio button clicked), so the
+  // delay can be set.
   void openAdvanced() {
     openPage(TConfigForm::kPageAdvanced);
     comboRect_ = screenRect("cbxDblClickDelay");
-    ASSERT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop))
-        << "the dialog shows";
-    auto *modes =
-        dynamic_cast<vcl::TRadioGroup *>(form_->FindComponent("rgMouseMode"));
+    ASSERT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop)) << "the dialog shows";
+    auto* modes = dynamic_cast<vcl::TRadioGroup*>(form_->FindComponent("rgMouseMode"));
     ASSERT_NE(modes, nullptr);
     int x = 8, y = modes->Buttons(1)->Height() / 2;
     modes->Buttons(1)->ClientToScreen(x, y);
     d.click(x, y);
-    auto *delay =
-        dynamic_cast<vcl::TControl *>(form_->FindComponent("cbxDblClickDelay"));
-    ASSERT_TRUE(d.waitUntil([&] { return delay->Enabled(); }))
-        << "the delay can be set";
+    auto* delay = dynamic_cast<vcl::TControl*>(form_->FindComponent("cbxDblClickDelay"));
+    ASSERT_TRUE(d.waitUntil([&] { return delay->Enabled(); })) << "the delay can be set";
   }
   int savedDelay() {
     TConfigInfo saved;
@@ -504,17 +430,15 @@ protected:
 
 TEST_F(ConfigDelayX11, ADelayTypedOverTheSelectedTextIsSavedByOk) {
   openAdvanced();
-  d.click(comboRect_.left + 8,
-          comboRect_.top + comboRect_.height() / 2); // the edit part
+  d.click(comboRect_.left + 8, comboRect_.top + comboRect_.height() / 2);  // the edit part
   d.key(XK_a, false, true);
   d.type("250");
   pressOk();
-  EXPECT_TRUE(d.waitUntil([&] { return savedDelay() == 250; }))
-      << "Config.ini holds " << savedDelay();
+  EXPECT_TRUE(d.waitUntil([&] { return savedDelay() == 250; })) << "Config.ini holds " << savedDelay();
 }
 
-// An emptied delay is refused on OK: the box "提示" says why, Enter answers it,
-// and the dialog stays open with the delay's box taking the keys again.
+// An emptied delay is refused on OK: the box "提示" says why, Enter answers it, and the dialog
+// stays open with the delay's box taking the keys again.
 TEST_F(ConfigDelayX11, AnEmptiedDelayIsToldInABoxAndTheDialogStaysOpen) {
   openAdvanced();
   const int before = savedDelay();
@@ -531,58 +455,46 @@ TEST_F(ConfigDelayX11, AnEmptiedDelayIsToldInABoxAndTheDialogStaysOpen) {
   pressOk();
   person.join();
   EXPECT_TRUE(boxShown) << "no box titled 提示 came up";
-  EXPECT_TRUE(d.waitUntil([&] { return shownTitled("提示") == 0; }))
-      << "Enter answered the box";
-  EXPECT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop))
-      << "the dialog stays open";
+  EXPECT_TRUE(d.waitUntil([&] { return shownTitled("提示") == 0; })) << "Enter answered the box";
+  EXPECT_TRUE(d.waitForRegionToDiffer(comboRect_, Display::kDesktop)) << "the dialog stays open";
   d.type("300");
   pressOk();
-  EXPECT_TRUE(d.waitUntil([&] { return savedDelay() == 300; }))
-      << "Config.ini holds " << savedDelay() << ", was " << before;
+  EXPECT_TRUE(d.waitUntil([&] { return savedDelay() == 300; })) << "Config.ini holds " << savedDelay() << ", was " << before;
 }
 
 TEST_F(ConfigDelayX11, TheDelayListShowsAllTenChoicesWithoutScrolling) {
   openAdvanced();
-  d.click(comboRect_.right - 8,
-          comboRect_.top + comboRect_.height() / 2); // the arrow
-  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; }))
-      << "the list dropped down";
+  d.click(comboRect_.right - 8, comboRect_.top + comboRect_.height() / 2);  // the arrow
+  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; })) << "the list dropped down";
   expectEveryRowInPlace(10);
 }
 
-TEST_F(ConfigControlsX11,
-       TheOperationListShowsAllSixteenOperationsWithoutScrolling) {
+TEST_F(ConfigControlsX11, TheOperationListShowsAllSixteenOperationsWithoutScrolling) {
   mayOpenAbove_ = true;
   ASSERT_NO_FATAL_FAILURE(dropTheFirstFunctionsOperationsDown());
-  auto *op =
-      dynamic_cast<vcl::TComboBox *>(form_->FindComponent("cbxCustomBtnOpF1"));
+  auto* op = dynamic_cast<vcl::TComboBox*>(form_->FindComponent("cbxCustomBtnOpF1"));
   ASSERT_EQ(op->Items()->Count(), 16);
   expectEveryRowInPlace(16);
 }
 
-// A function entry's operation chosen from its list with the mouse: Config.ini
-// holds it, and the hint shows the operation's name.
+// A function entry's operation chosen from its list with the mouse: Config.ini holds it, and the
+// hint shows the operation's name.
 TEST_F(ConfigControlsX11, AnOperationChosenWithTheMouseIsSavedByOk) {
   // The list drops down below the box (the row lit above it is the entry's).
   ASSERT_NO_FATAL_FAILURE(dropTheFirstFunctionsOperationsDown());
   d.key(XK_Home);
   ASSERT_TRUE(d.waitUntil([&] { return litRow().height() > 0; }));
   const Rect first = litRow();
-  d.click(comboRect_.left + 20, first.top + 2 * first.height() +
-                                    first.height() / 2); // the third operation
-  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; }))
-      << "the list closed";
+  d.click(comboRect_.left + 20, first.top + 2 * first.height() + first.height() / 2);  // the third operation
+  ASSERT_TRUE(d.waitUntil([&] { return litRow().height() == 0; })) << "the list closed";
   pressOk();
   auto savedOp = [] {
     TConfigInfo saved;
     saved.Load();
-    return saved.R36F1List()->Count() > 0
-               ? static_cast<int>(saved.R36F1List()->GetItems(0)->Op)
-               : -1;
+    return saved.R36F1List()->Count() > 0 ? static_cast<int>(saved.R36F1List()->GetItems(0)->Op) : -1;
   };
-  EXPECT_TRUE(d.waitUntil([&] { return savedOp() == 2; }))
-      << "Config.ini holds operation " << savedOp();
+  EXPECT_TRUE(d.waitUntil([&] { return savedOp() == 2; })) << "Config.ini holds operation " << savedOp();
 }
 
-} // namespace
-} // namespace annotation
+}  // namespace
+}  // namespace annotation
