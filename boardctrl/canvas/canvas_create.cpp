@@ -187,12 +187,13 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
   const TMetaClass* driver = creatingClass(insert);
   if (driver->IsFreehand() && isPenEraser(cls)) {
     TRuvoFormats& formats = *design.Formats();
+    TEraserRing& ring = eraserRingOf(mouse.PenId);
     switch (formats.GetEraserType()) {
-      case annotation::eteSmallEraser: eraserRing_.size = static_cast<float>(formats.SmallEraserSize); break;
-      case annotation::eteBigEraser: eraserRing_.size = static_cast<float>(formats.BigEraserSize); break;
-      default: eraserRing_.size = formats.EraserPen()->GetWidth(); break;
+      case annotation::eteSmallEraser: ring.size = static_cast<float>(formats.SmallEraserSize); break;
+      case annotation::eteBigEraser: ring.size = static_cast<float>(formats.BigEraserSize); break;
+      default: ring.size = formats.EraserPen()->GetWidth(); break;
     }
-    formats.EraserPen()->SetWidth(eraserRing_.size);
+    formats.EraserPen()->SetWidth(ring.size);
     ShowEraserRing(clientX, clientY);
     prepareErasedPixelCopy(mouse.PenId);
   }
@@ -253,7 +254,7 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
       // The strokes repaint where the segment erased them (the change says where), and the
       // ring's pixels too.
       EraseAlongStroke();
-      invalidateForEraser(eraserRing_.Bounds());
+      invalidateForEraser(eraserRingOf(mouse.PenId).Bounds());
       return;
     }
     DrawStrokeIncrement();
@@ -451,9 +452,10 @@ void TRuvoCustomImage::EraseAlongStroke() {
     }
     if (container->Prop()->Degree()->NonZero()) underStrokesShow = false;
     // Each segment is a temporary piece (the release puts the whole path in their place, one
-    // erase stroke to undo); a temporary erase something else left open is dropped first.
+    // erase stroke to undo); a temporary erase something else left open is dropped first, but
+    // not the pieces of another pen's pass held over the same stroke.
     TBaseMeta& meta = *container->Meta();
-    if (mouse.TempErased.insert(&meta).second) meta.CancelTempErase();
+    if (mouse.TempErased.insert(&meta).second && !otherPassErases(meta, mouse.PenId)) meta.CancelTempErase();
     meta.AddTempEraseStroke(segment, emPen, eraserPen.GetWidth(), &eraserSegments_);
     NameCont(targets, container);
   }
@@ -468,16 +470,65 @@ void TRuvoCustomImage::EraseAlongStroke() {
   copy.invalidated = vcl::UnionRect(copy.invalidated, PageToClientRect(erased));
 }
 
-void TRuvoCustomImage::dropTempErase(TMouseData& mouse) {
-  if (mouse.TempErased.empty()) return;
-  // Every page's: the page may have turned under the pass.
-  const TRuvoPageList& pages = *graphic_->PageList();
-  for (int p = 0; p < pages.Count(); ++p) {
-    const TContainerList& page = *pages.GetPage(p)->Conts();
-    for (int i = 0; i < page.Count(); ++i)
-      if (TBaseMeta* meta = page.GetCont(i)->Meta(); meta && mouse.TempErased.contains(meta)) meta->CancelTempErase();
+bool TRuvoCustomImage::otherPassErases(const TBaseMeta& meta, int pen) const {
+  for (int other = 0; other <= kMaxPenId; ++other) {
+    const TMouseData* mouse = other == pen ? nullptr : mouseDataList_->FindByPenId(other);
+    if (mouse && mouse->Pressed && mouse->TempErased.contains(&meta)) return true;
   }
-  mouse.TempErased.clear();
+  return false;
+}
+
+bool TRuvoCustomImage::dropTempErase(TMouseData& mouse) {
+  const bool dropped = !mouse.TempErased.empty();
+  if (dropped) {
+    // Every page's: the page may have turned under the pass.
+    const TRuvoPageList& pages = *graphic_->PageList();
+    for (int p = 0; p < pages.Count(); ++p) {
+      const TContainerList& page = *pages.GetPage(p)->Conts();
+      for (int i = 0; i < page.Count(); ++i)
+        if (TBaseMeta* meta = page.GetCont(i)->Meta(); meta && mouse.TempErased.contains(meta)) meta->CancelTempErase();
+    }
+    mouse.TempErased.clear();
+  }
+  // A stroke keeps one pile of temporary pieces for all pens: the other passes held over the
+  // strokes that lost theirs (here, or to the erase stroke a release just pushed) lay them again.
+  relayHeldPasses(mouse.PenId);
+  return dropped;
+}
+
+void TRuvoCustomImage::dropLeftoverErase(TMouseData& mouse) {
+  // A press of the pen eraser that finds the points of a pass whose release never came goes on
+  // with that pass (the class carries on from the points it has): the pieces are its own.
+  const bool continues = commandType_ == cmd::Create && mouse.Points()->Count() > 0 &&
+                         isPenEraser(DesignDataOfPen(mouse.PenId).InsertTemplate()->MetaClass);
+  if (continues || !dropTempErase(mouse)) return;
+  // Where the pieces lay is not known.
+  HideEraserRing();
+  Invalidate();
+}
+
+void TRuvoCustomImage::relayHeldPasses(int except) {
+  for (int pen = 0; pen <= kMaxPenId; ++pen) {
+    TMouseData* mouse = pen == except ? nullptr : mouseDataList_->FindByPenId(pen);
+    if (!mouse || !mouse->Pressed || mouse->TempErased.empty() || mouse->Points()->Count() == 0) continue;
+    // The pass's whole path, as its release will push it.
+    const TShapePointList& points = *mouse->Points();
+    const float width = DesignDataOfPen(pen).Formats()->EraserPen()->GetWidth();
+    bool relaid = false;
+    TContainerList& page = *graphic_->CurrentConts();
+    for (int i = 0; i < page.Count(); ++i) {
+      TBaseMeta* meta = page.GetCont(i)->Meta();
+      if (!meta || meta->TempEraseActive || !mouse->TempErased.contains(meta)) continue;
+      meta->AddTempEraseStroke(points, emPen, width);
+      relaid = true;
+    }
+    // Its pixels may fall a little apart from those of the pieces they replace.
+    if (relaid) {
+      const gp::RectF bounds = points.GetBounds(-1);
+      const float reach = width / 2 + 1;
+      Invalidate(PageToClientRect({bounds.X - reach, bounds.Y - reach, bounds.Width + 2 * reach, bounds.Height + 2 * reach}));
+    }
+  }
 }
 
 bool TRuvoCustomImage::endHeldEraserPasses(int except) {

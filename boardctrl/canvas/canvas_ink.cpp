@@ -280,19 +280,22 @@ std::vector<vcl::TPoint> ringOffsets(int a) {
 
 }  // namespace
 
-void TRuvoCustomImage::invertEraserRing(int x, int y, int diameter, const vcl::TRect* within) {
+void TRuvoCustomImage::invertEraserRing(const TEraserRing& ring, const vcl::TRect* within) {
+  const int diameter = ring.diameter;
   if (diameter <= 0) return;  // the canvas draws no ellipse without a size
-  if (ringPixels_.diameter != diameter) {
-    ringPixels_.offsets = ringOffsets(diameter);
-    ringPixels_.diameter = diameter;
+  auto cached = ringPixels_.find(diameter);
+  if (cached == ringPixels_.end()) {
+    // The sizes in use: one per pen at most, unless the sizes changed meanwhile.
+    if (ringPixels_.size() > std::size_t{kMaxPenId}) ringPixels_.clear();
+    cached = ringPixels_.emplace(diameter, ringOffsets(diameter)).first;
   }
-  gp::Bitmap* surface = SurfaceBitmap(eraserRing_.Bounds());
+  gp::Bitmap* surface = SurfaceBitmap(ring.Bounds());
   if (!surface || surface->isEmpty()) return;
   const vcl::TPoint origin = SurfaceOrigin();
-  const int left = x - diameter / 2 - origin.X, top = y - diameter / 2 - origin.Y;
+  const int left = ring.x - diameter / 2 - origin.X, top = ring.y - diameter / 2 - origin.Y;
   const int width = surface->width(), height = surface->height();
   // Pixel by pixel: a lock would convert the whole bitmap for a ring's few pixels.
-  for (const vcl::TPoint offset : ringPixels_.offsets) {
+  for (const vcl::TPoint offset : cached->second) {
     const int px = left + offset.X, py = top + offset.Y;
     if (within && !within->Contains({px + origin.X, py + origin.Y})) continue;
     if (px >= 0 && px < width && py >= 0 && py < height) surface->setPixel(px, py, surface->pixel(px, py) ^ 0x00FFFFFFu);
@@ -301,7 +304,7 @@ void TRuvoCustomImage::invertEraserRing(int x, int y, int diameter, const vcl::T
 
 void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
   HideEraserRing();
-  TEraserRing& ring = eraserRing_;
+  TEraserRing& ring = eraserRingOf(mouseDataList_->CurrentPenId());
   // A ring wider than twice the view's diagonal has no pixel in the view, wherever in it the
   // pointer is: none is drawn (the eraser's size is the user's, and unbounded).
   const zorv::Extended diameter = zorv::Extended(ring.size) * GetZoomer().Factor();
@@ -309,14 +312,19 @@ void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
   ring.diameter = diameter > 0 && diameter <= widestShown ? static_cast<int>(zorv::RoundHalfEven(diameter)) : 0;
   ring.x = clientX;
   ring.y = clientY;
-  invertEraserRing(clientX, clientY, ring.diameter);
+  invertEraserRing(ring);
   ring.shown = true;
 }
 
 void TRuvoCustomImage::HideEraserRing() {
-  if (!eraserRing_.shown) return;
-  invertEraserRing(eraserRing_.x, eraserRing_.y, eraserRing_.diameter);
-  eraserRing_.shown = false;
+  TEraserRing& ring = eraserRingOf(mouseDataList_->CurrentPenId());
+  if (!ring.shown) return;
+  invertEraserRing(ring);
+  ring.shown = false;
+}
+
+bool TRuvoCustomImage::EraserRingShown() const {
+  return std::any_of(eraserRings_.begin(), eraserRings_.end(), [](const TEraserRing& ring) { return ring.shown; });
 }
 
 }  // namespace boardctrl

@@ -563,8 +563,8 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
   mouse.X = x;
   mouse.Y = y;
   if (!Focused() && traits.focusAtPress && CanFocus()) SetFocus();
+  dropLeftoverErase(mouse);
   mouse.Pressed = true;
-  mouse.TempErased.clear();
   if (!traits.clientPoints) {
     toPage(mouse);
     if (button != vcl::mbLeft && !traits.anyButton) return;

@@ -333,9 +333,11 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
 }
 
 void TRuvoCustomImage::Painted(const vcl::TRect& painted) {
-  // The paint covered the ring's pixels there: the ring shows on, inverted from what it left
-  // (a paint that drew nothing left the ring as it was).
-  if (pageDrawn_ && eraserRing_.shown) invertEraserRing(eraserRing_.x, eraserRing_.y, eraserRing_.diameter, &painted);
+  // The paint covered the rings' pixels there: each ring shows on, inverted from what it left
+  // (a paint that drew nothing left the rings as they were).
+  if (!pageDrawn_) return;
+  for (const TEraserRing& ring : eraserRings_)
+    if (ring.shown) invertEraserRing(ring, &painted);
 }
 
 void TRuvoCustomImage::drawCachedPage(gp::Graphics& target) {

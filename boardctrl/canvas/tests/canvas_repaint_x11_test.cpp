@@ -110,13 +110,15 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   // The canvas's pixels once it painted what was pending and the server shows it (two reads
   // alike).
   Picture Settled() { return SettledPixels(*canvas_, kCanvas); }
-  // What `shown` changed from `before` is one circle around (cx, cy) on the root, every pixel
-  // of it inverted.
-  void ExpectAnInvertedRingAround(const Picture& before, const Picture& shown, int cx, int cy, const std::string& name) {
+  // What `shown` changed from `before` (within a part of the canvas, all of it unless told) is
+  // one circle around (cx, cy) on the root, every pixel of it inverted (with a radius, that far
+  // from the centre).
+  void ExpectAnInvertedRingAround(const Picture& before, const Picture& shown, int cx, int cy, const std::string& name,
+                                  const Rect& within = kCanvas, double radius = 0) {
     int ring = 0, notInverted = 0;
     double nearest = 1e9, farthest = 0;
-    for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
-      for (int x = kCanvas.left; x < kCanvas.right; ++x) {
+    for (int y = within.top; y < within.bottom; ++y)
+      for (int x = within.left; x < within.right; ++x) {
         if (shown.at(x, y) == before.at(x, y)) continue;
         ++ring;
         notInverted += (shown.at(x, y) ^ before.at(x, y)) != 0xFFFFFFu;
@@ -128,6 +130,9 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     EXPECT_GT(nearest, 10) << "a ring, not a disc";
     EXPECT_LT(farthest - nearest, 3) << "one circle, around the pointer";
     EXPECT_GT(ring, 2 * 3.14 * nearest * 0.8) << "all round";
+    if (radius > 0) {
+      EXPECT_NEAR((nearest + farthest) / 2, radius, 2) << "the eraser's size";
+    }
   }
   // The view painted whole again: what a gesture's repaints must have left.
   Picture RepaintedWhole() {
@@ -139,11 +144,11 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     constexpr Rect kGestures{kLeft + 40, kTop + 60, kLeft + 300, kTop + 260};
     return kGestures.width() * kGestures.height() - shown.count(kGestures, 0xFFFFFF, 8);
   }
-  // How many pixels of two reads of the canvas differ.
-  static int Differences(const Picture& a, const Picture& b) {
+  // How many pixels of two reads of the canvas differ (within a part of it, all unless told).
+  static int Differences(const Picture& a, const Picture& b, const Rect& within = kCanvas) {
     int n = 0;
-    for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
-      for (int x = kCanvas.left; x < kCanvas.right; ++x)
+    for (int y = within.top; y < within.bottom; ++y)
+      for (int x = within.left; x < within.right; ++x)
         if (a.at(x, y) != b.at(x, y)) ++n;
     return n;
   }
@@ -1025,6 +1030,105 @@ TEST_F(CanvasRepaintX11, TwoErasersHeldWhoseToolEndsAfterAnObjectBothEndInTheUnd
     EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(100, 100) && InkAt(250, 200); })) << screen_.saveRoot("both-undone");
     EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
   }
+}
+
+// Two stroke erasers held over one stroke (the mouse and a second pen), their moves taking turns
+// with a paint after each: after every move the screen is what a paint of the whole view shows
+// (the pieces of each pass stay on the stroke while the other erases it too), and so after the
+// first release, with the other pen going on alone, and after both.
+TEST_F(CanvasRepaintX11, TwoErasersHeldOverOneStrokeShowAfterEachOfTheirMovesWhatAWholePaintShows) {
+  StartOver();
+  UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+  DrawZigzag(0);
+  const int inked = Inked(RepaintedWhole());
+  const MultiPenModeOn modeOn;
+  UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+  const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+  screen_.moveTo(kLeft + 60, kTop + 100);
+  screen_.press();
+  ASSERT_TRUE(screen_.waitUntil([&] { return mouse.Pressed; }));
+  PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 60, 200);
+  for (int step = 1; step <= 6; ++step) {
+    const int x = 60 + step * 30;
+    screen_.moveTo(kLeft + x, kTop + 100);
+    ASSERT_TRUE(screen_.waitUntil([&] { return mouse.ClientX == x; }));
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), "mouse-move-" + std::to_string(step)));
+    PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, x, 200, 1);
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), "pen-move-" + std::to_string(step)));
+  }
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+  EXPECT_TRUE(MatchesAWholePaint(Settled(), "mouse-released"));
+  PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, 270, 215, 1);
+  EXPECT_TRUE(MatchesAWholePaint(Settled(), "pen-moved-alone"));
+  PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 270, 215);
+  const Picture left = Settled();
+  EXPECT_LT(Inked(left), inked) << "the erasers erased ink";
+  EXPECT_TRUE(MatchesAWholePaint(left, "both-released"));
+}
+
+// Two stroke erasers of two sizes held at once: each shows its own ring, of its own size, around
+// its own pen, whichever moved last; each ring goes with its own pen's release.
+TEST_F(CanvasRepaintX11, TwoErasersHeldEachShowTheirOwnRingAroundTheirOwnPen) {
+  StartOver();
+  const MultiPenModeOn modeOn;
+  UseStrokeEraserOfSize(40);
+  TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+  for (int i = 0; i < designs.Count(); ++i)
+    if (designs.GetItem(i).PenId() == 3) {
+      TRuvoFormats& formats = *designs.GetItem(i).Formats();
+      formats.SmallEraserSize = formats.BigEraserSize = 80;
+    }
+  // The mouse's ring in the left half of the canvas, the pen's in the right half.
+  constexpr Rect kLeftHalf{kLeft, kTop, kLeft + kWidth / 2, kTop + kHeight};
+  constexpr Rect kRightHalf{kLeft + kWidth / 2, kTop, kLeft + kWidth, kTop + kHeight};
+  const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+  screen_.moveTo(kLeft + 100, kTop + 150);
+  const Picture blank = Settled();
+  screen_.press();
+  ASSERT_TRUE(screen_.waitUntil([&] { return mouse.Pressed; }));
+  PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 290, 150);
+  screen_.moveTo(kLeft + 110, kTop + 150);
+  ASSERT_TRUE(screen_.waitUntil([&] { return mouse.ClientX == 110; }));
+  Picture shown = Settled();
+  ExpectAnInvertedRingAround(blank, shown, kLeft + 110, kTop + 150, "mouse-moved", kLeftHalf, 20);
+  ExpectAnInvertedRingAround(blank, shown, kLeft + 290, kTop + 150, "mouse-moved", kRightHalf, 40);
+  PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, 280, 160, 1);
+  shown = Settled();
+  ExpectAnInvertedRingAround(blank, shown, kLeft + 110, kTop + 150, "pen-moved", kLeftHalf, 20);
+  ExpectAnInvertedRingAround(blank, shown, kLeft + 280, kTop + 160, "pen-moved", kRightHalf, 40);
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+  shown = Settled();
+  EXPECT_EQ(Differences(blank, shown), Differences(blank, shown, kRightHalf)) << screen_.saveRoot("mouse-ring-left");
+  ExpectAnInvertedRingAround(blank, shown, kLeft + 280, kTop + 160, "mouse-released", kRightHalf, 40);
+  PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 280, 160);
+  EXPECT_EQ(Differences(blank, Settled()), 0) << screen_.saveRoot("pen-ring-left");
+}
+
+// A stroke eraser released while the canvas is read-only (its flag set without the host's
+// property, which would end the pass first) makes nothing, no object and no undo step; the
+// command type is then set again as it is (entering it clears the pen's points, so the next
+// press starts a pass of its own): that press takes the first pass's pieces off the stroke,
+// which shows whole again.
+TEST_F(CanvasRepaintX11, AnEraserPassReleasedWhileReadOnlyLeavesNoPiecesOnceTheNextPassStarts) {
+  StartOver();
+  ASSERT_TRUE(DrawAnUprightStroke(100));
+  const Picture whole = Settled();
+  UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+  screen_.moveTo(kLeft + 60, kTop + 150);
+  screen_.press();
+  for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 150);
+  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 150); })) << screen_.saveRoot("not-erasing");
+  canvas_->ReadOnly = true;
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+  canvas_->ReadOnly = false;
+  canvas_->ChangeCommandType(cmd::Create);
+  // A click of the eraser on the empty page, away from the stroke.
+  screen_.click(kLeft + 280, kTop + 250);
+  EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(100, 150); })) << screen_.saveRoot("pieces-left");
+  EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
 }
 
 // The page turned while a stroke eraser is held (the host's command): the pass's pieces on the

@@ -17,11 +17,13 @@
 // What a command type does with the pointer, its keys and its paint is its input handler's
 // (input_handler.h): the gestures built over this control add theirs.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -144,7 +146,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   bool ReadOnly = false;
   // The cached rendering of the page (client size); null before the first full render.
   platform::gdiplus::Bitmap* BackBuffer() const { return backBuffer_.get(); }
-  bool EraserRingShown() const { return eraserRing_.shown; }
+  // Whether a pen eraser's ring shows (any pen's).
+  bool EraserRingShown() const;
   bool ShowLinkPoints = false;
   // The link point under the pointer while a line is created or a line's end is dragged: drawn
   // highlighted while ShowLinkPoints; forgotten when it leaves the page.
@@ -258,8 +261,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   std::function<void(platform::TObject* sender, annotation::TGestureTypeEnum gesture)> OnGesture;
   // The hand-writing pen's look (made at its first press).
   zorv::TZorvPenEx* HandWritingPen() const { return handWritingPen_.get(); }
-  // An ellipse of the eraser's size x zoom centred on the client point, inverted: a second draw
-  // takes it away.
+  // An ellipse of the current pen's eraser size x zoom centred on the client point, inverted: a
+  // second draw takes it away. Each pen shows its own ring.
   void ShowEraserRing(int clientX, int clientY);
   void HideEraserRing();
   // --- Keyboard, table-cell typing, clipboard and context (canvas_keys.cpp,
@@ -462,27 +465,28 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     bool allPensBusy = false;
   } input_;
   TRuvoLinkPoint* hotLinkPoint_ = nullptr;
-  // The pen eraser's width (page units) and its ring, drawn inverted on the control.
+  // A pen eraser's width (page units) and its ring, drawn inverted on the control.
   struct TEraserRing {
     float size = 0;
     bool shown = false;
     int x = 0, y = 0, diameter = 0;
     // The client pixels the ring at (x, y) covers.
     vcl::TRect Bounds() const { return {x - diameter / 2 - 1, y - diameter / 2 - 1, x + diameter / 2 + 2, y + diameter / 2 + 2}; }
-  } eraserRing_;
+  };
+  // Per pen id: several erasers held at once each show their own ring (rings that cross invert
+  // their shared pixels twice, in a paint as on the screen).
+  std::array<TEraserRing, kMaxPenId + 1> eraserRings_{};
+  TEraserRing& eraserRingOf(int penId) { return eraserRings_[static_cast<std::size_t>(std::clamp(penId, 0, kMaxPenId))]; }
   // The last paint drew the page (not while busy or without pages): Painted shows the ring again.
   bool pageDrawn_ = false;
   // The pen eraser's newest segment widened once for all the strokes under it.
   TEraserSegmentCache eraserSegments_;
-  // The pixels of a ring of `diameter` from its box's corner (x - diameter / 2, y - diameter / 2),
-  // drawn once per size: each move inverts them on the control's bitmap, sending only the
-  // ring's box again.
-  struct TRingPixels {
-    int diameter = -1;
-    std::vector<vcl::TPoint> offsets;
-  } ringPixels_;
+  // The pixels of a ring of each diameter in use from its box's corner (x - diameter / 2,
+  // y - diameter / 2), drawn once per size: each move inverts them on the control's bitmap,
+  // sending only the ring's box again.
+  std::map<int, std::vector<vcl::TPoint>> ringPixels_;
   // Inverts the ring's pixels on the control's bitmap (with `within`, only those inside it).
-  void invertEraserRing(int x, int y, int diameter, const vcl::TRect* within = nullptr);
+  void invertEraserRing(const TEraserRing& ring, const vcl::TRect* within = nullptr);
   // Multi-pen mode is going off (the multi-pen list's switch-off callback).
   void multiPenModeGoingOff(platform::TObject* sender, int penId);
   // The pen, when pressed, ends what it does as its release would.
@@ -538,8 +542,17 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // Forgets the pen's stroke trail: a stroke starts or ends (the next stroke's points may
   // match the old ones where the trail looks).
   void clearStrokeTrail(int penId);
-  // The temporary erase strokes the pen's eraser drag gave the page's metas are dropped.
-  void dropTempErase(TMouseData& mouse);
+  // The temporary erase strokes the pen's eraser drag gave the page's metas are dropped (true
+  // when it had given some); the other passes held lay theirs again where they went with them.
+  bool dropTempErase(TMouseData& mouse);
+  // At a press of the pen, no pass of it held: the pieces of a pass whose release never reached
+  // the eraser (read-only, another command type) go, unless the press goes on with that pass.
+  void dropLeftoverErase(TMouseData& mouse);
+  // Whether a pass held by a pen other than `pen` has temporary pieces on the meta.
+  bool otherPassErases(const TBaseMeta& meta, int pen) const;
+  // Each pass held by a pen but `except` lays its path again as one temporary piece on the
+  // strokes it erased that hold no temporary pieces now, and repaints where it lies.
+  void relayHeldPasses(int except);
   // Every pressed pen that erases with a pen eraser ends its pass as its release would.
   void endEraserPasses();
   // The same for every such pen but `except`, the tool kept meanwhile; says whether one of
