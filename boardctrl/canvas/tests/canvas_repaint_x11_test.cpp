@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -144,12 +145,18 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     constexpr Rect kGestures{kLeft + 40, kTop + 60, kLeft + 300, kTop + 260};
     return kGestures.width() * kGestures.height() - shown.count(kGestures, 0xFFFFFF, 8);
   }
-  // How many pixels of two reads of the canvas differ (within a part of it, all unless told).
-  static int Differences(const Picture& a, const Picture& b, const Rect& within = kCanvas) {
+  // How many pixels of two reads of the canvas differ (within a part of it, all unless told), by
+  // more than `levels` in a colour.
+  static int Differences(const Picture& a, const Picture& b, const Rect& within = kCanvas, int levels = 0) {
+    const auto apart = [levels](std::uint32_t p, std::uint32_t q) {
+      for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > levels) return true;
+      return false;
+    };
     int n = 0;
     for (int y = within.top; y < within.bottom; ++y)
       for (int x = within.left; x < within.right; ++x)
-        if (a.at(x, y) != b.at(x, y)) ++n;
+        if (a.at(x, y) != b.at(x, y) && apart(a.at(x, y), b.at(x, y))) ++n;
     return n;
   }
   // What the gesture left, against a paint of the whole view with the probe as drawn.
@@ -157,10 +164,11 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     SetProbeColour(0xFF000000 | kProbeShown);
     return MatchesAWholePaint(shown, label);
   }
-  // What the screen shows against a paint of the whole view as it stands.
-  ::testing::AssertionResult MatchesAWholePaint(const Picture& shown, const std::string& label) {
+  // What the screen shows against a paint of the whole view as it stands (each colour of each
+  // pixel within `levels` of it).
+  ::testing::AssertionResult MatchesAWholePaint(const Picture& shown, const std::string& label, int levels = 0) {
     const Picture whole = RepaintedWhole();
-    const int n = Differences(shown, whole);
+    const int n = Differences(shown, whole, kCanvas, levels);
     if (n == 0) return ::testing::AssertionSuccess();
     // The screen as the gesture left it, beside the whole paint's.
     std::filesystem::path file = screen_.saveRoot(label + "-whole");
@@ -898,13 +906,26 @@ const LongStroke kLongStrokes[] = {
     {"Highlighter", &THighlightPenMeta::MetaClassInfo, 16, 0},
 };
 
+// How far a smoothed edge pixel of a stroke with erased pixels may come out from a whole paint's
+// while the eraser is held. cairo works out a row of pixels exactly where no edge of the path it
+// fills starts or ends in the row, else in 15 sub-rows, so a pixel crossed by one edge may take
+// up to 1/15 of full ink more or less (17 levels). The erased area's clip cuts the stroke's
+// edges where it starts and ends, and so decides which rows are worked out which way: a whole
+// paint itself moves such pixels, away from any erased one, when an erasure elsewhere in their
+// rows adds a cut (9 levels, 150 pixels apart, at zoom 1.5). The held eraser's moves paint only
+// their part (or copy their erased pixels), which leaves the pixels outside it as the paint
+// before showed them. A pixel that shows something else (stale ink, a missing erasure) is far
+// more than that apart.
+constexpr int kSmoothedEdgeLevels = 17;
+
 // A stroke eraser moving where a long zigzag stroke passes in and out of each move's part: after
 // every move, with the pen still down, the screen is what a paint of the whole view shows (a
-// part draws only the stroke's segments near it), and so after the release. At zoom 1: zoomed
-// by a fraction, a stroke with an erased area is drawn through a clip off the pixel grid, which
-// lays all its smoothed edges a level apart from those of its paint before the erasing.
+// part draws only the stroke's segments near it), and so after the release. Zoomed by a
+// fraction, a stroke with an erased area is drawn through a clip off the pixel grid, whose cuts
+// move smoothed edges by a level or so in their rows: while held, within kSmoothedEdgeLevels.
 TEST_F(CanvasRepaintX11, AnEraserMoveRepaintsALongStrokeThroughItsPartAsAWholePaintDoes) {
-  for (const View& view : {kViews[0]}) {
+  for (const View& view : kViews) {
+    const int levels = view.zoomRate == 100 ? 0 : kSmoothedEdgeLevels;
     for (const LongStroke& stroke : kLongStrokes) {
       const std::string label = std::string(view.name) + "-" + stroke.name;
       SCOPED_TRACE(label);
@@ -922,13 +943,50 @@ TEST_F(CanvasRepaintX11, AnEraserMoveRepaintsALongStrokeThroughItsPartAsAWholePa
       screen_.press();
       for (int step = 1; step <= 6; ++step) {
         screen_.moveTo(kLeft + 60 + step * 30, kTop + 150 + (step % 2) * 12);
-        EXPECT_TRUE(MatchesAWholePaint(Settled(), label + "-move-" + std::to_string(step)));
+        EXPECT_TRUE(MatchesAWholePaint(Settled(), label + "-move-" + std::to_string(step), levels));
       }
       screen_.release();
       const Picture left = Settled();
       EXPECT_LT(Inked(left), inked) << "the eraser erased ink";
       EXPECT_TRUE(MatchesAWholePaint(left, label + "-erased"));
     }
+  }
+}
+
+// A stroke eraser scrubbing to and fro over two crossing strokes many times, at zoom 1 and
+// zoomed and panned by fractions of a pixel: after each pass, with the pen still down, the
+// screen is what a paint of the whole view shows, within kSmoothedEdgeLevels (each move repaints
+// or copies only its part, and the erasures of the later passes cut the strokes' edges in rows
+// the earlier paints left as they were), and exactly so after the release.
+TEST_F(CanvasRepaintX11, AStrokeEraserScrubbingOverInkShowsAfterEachPassWhatAWholePaintShows) {
+  for (const View& view : kViews) {
+    SCOPED_TRACE(view.name);
+    StartOver(view.zoomRate, view.offsetX, view.offsetY);
+    UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+    screen_.drag(kLeft + 60, kTop + 110, kLeft + 260, kTop + 170, 6);
+    screen_.drag(kLeft + 80, kTop + 200, kLeft + 240, kTop + 90, 6);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 3; }));
+    const int inked = Inked(Settled());
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    screen_.moveTo(kLeft + 70, kTop + 130);
+    screen_.press();
+    const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+    for (int pass = 0; pass < 6; ++pass) {
+      int x = 0, y = 0;
+      for (int step = 1; step <= 8; ++step) {
+        const int along = pass % 2 ? 8 - step : step;
+        x = 70 + along * 22;
+        y = 120 + (step * 7 + pass * 5) % 40;
+        screen_.moveTo(kLeft + x, kTop + y);
+      }
+      ASSERT_TRUE(screen_.waitUntil([&] { return mouse.ClientX == x && mouse.ClientY == y; }));
+      const std::string label = std::string(view.name) + "-scrub-" + std::to_string(pass);
+      EXPECT_TRUE(MatchesAWholePaint(Settled(), label, kSmoothedEdgeLevels));
+    }
+    screen_.release();
+    const Picture left = Settled();
+    EXPECT_LT(Inked(left), inked) << "the scrubbing erased ink";
+    EXPECT_TRUE(MatchesAWholePaint(left, std::string(view.name) + "-scrubbed"));
   }
 }
 
