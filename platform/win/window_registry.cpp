@@ -74,26 +74,36 @@ void copyText(char* field, std::size_t capacity, const std::string& text) {
 }
 
 WindowRegistry& WindowRegistry::instance() {
-  // Reopened when the runtime folder moved (tests point each case at its own folder).
+  // Another when the runtime folder moved (tests point each case at its own folder); the one
+  // of an earlier folder again when the process is back there and its file is still the same.
   static std::mutex m;
   static WindowRegistry* current = nullptr;
   static std::string currentKey;
-  static auto* all = new std::vector<WindowRegistry*>;  // kept: threads may still hold earlier ones
+  static auto* opened = new std::map<std::string, WindowRegistry*>;  // kept: threads may still hold them
   const char* v = std::getenv("XDG_RUNTIME_DIR");
   std::string key = v ? v : "";
   std::lock_guard g(m);
-  if (!current || key != currentKey) {
+  if (current && key == currentKey) return *current;
+  WindowRegistry*& registry = (*opened)[key];
+  if (!registry || !registry->mapsItsFolder()) {
     std::string dir;
     try {
       dir = folders::runtime();
     } catch (const std::exception& e) {
       debugOutput(std::string("window registry: ") + e.what());
     }
-    current = new WindowRegistry(dir);  // lives as long as the process
-    all->push_back(current);
-    currentKey = key;
+    registry = new WindowRegistry(dir);  // lives as long as the process
   }
+  current = registry;
+  currentKey = key;
   return *current;
+}
+
+bool WindowRegistry::mapsItsFolder() const {
+  if (dir_.empty()) return false;
+  struct stat mapped{}, named{};
+  return ::fstat(fd_, &mapped) == 0 && ::stat((dir_ + "/windows").c_str(), &named) == 0 &&
+         mapped.st_dev == named.st_dev && mapped.st_ino == named.st_ino;
 }
 
 WindowRegistry::WindowRegistry(std::string dir) : dir_(std::move(dir)) {

@@ -73,7 +73,7 @@ struct SharedState {
 
 class WindowRegistry {
  public:
-  // The registry of the current runtime folder, opened on first use.
+  // The registry of the current runtime folder, opened on first use there.
   static WindowRegistry& instance();
 
   WindowRegistry(const WindowRegistry&) = delete;
@@ -115,6 +115,8 @@ class WindowRegistry {
 
  private:
   explicit WindowRegistry(std::string dir);
+  // True while the file mapped is the one its folder holds (the folder was not made anew).
+  bool mapsItsFolder() const;
   void reclaimDeadLocked(SharedState& s);
   static void removeLocked(SharedState& s, HWND window);
   bool aliveLocked(std::uint64_t token);

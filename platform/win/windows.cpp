@@ -18,12 +18,19 @@ namespace platform::win {
 namespace detail {
 namespace {
 
-// The windows of this process: their handlers and owner threads.
+// The windows of this process: their handlers and owner threads, and the registry that
+// handed out their handles.
 struct LocalWindow {
   std::shared_ptr<ThreadQueue> queue;
   std::shared_ptr<WindowProc> proc;
+  WindowRegistry* registry = nullptr;
 };
 
+// Handles are unique within one registry only: a process that moved to another runtime folder
+// (tests do) may hold a window of the earlier folder under the handle the new folder's registry
+// gave another window. A handle names the window of the current folder's registry, as IsWindow
+// reads it; windows of an earlier folder are reached again when the process is back there, and
+// go with their thread.
 class LocalWindows {
  public:
   static LocalWindows& instance() {
@@ -32,29 +39,42 @@ class LocalWindows {
   }
   void add(HWND h, LocalWindow w) {
     std::lock_guard g(m_);
-    map_[h] = std::move(w);
+    auto& windows = map_[h];
+    std::erase_if(windows, [&](const LocalWindow& o) { return o.registry == w.registry; });
+    windows.push_back(std::move(w));
   }
   std::optional<LocalWindow> find(HWND h) {
+    const WindowRegistry* current = &WindowRegistry::instance();
     std::lock_guard g(m_);
     auto it = map_.find(h);
     if (it == map_.end()) return std::nullopt;
-    return it->second;
+    for (const LocalWindow& w : it->second)
+      if (w.registry == current) return w;
+    return std::nullopt;
   }
-  bool remove(HWND h) {
-    std::lock_guard g(m_);
-    return map_.erase(h) > 0;
+  // Forgets the window `w` (as found) and takes it out of its registry.
+  void remove(HWND h, const LocalWindow& w) {
+    {
+      std::lock_guard g(m_);
+      auto it = map_.find(h);
+      if (it == map_.end()) return;
+      std::erase_if(it->second, [&](const LocalWindow& o) { return o.registry == w.registry; });
+      if (it->second.empty()) map_.erase(it);
+    }
+    w.registry->remove(h);
   }
-  std::vector<HWND> ofQueue(const ThreadQueue* q) {
+  std::vector<std::pair<HWND, LocalWindow>> ofQueue(const ThreadQueue* q) {
     std::lock_guard g(m_);
-    std::vector<HWND> result;
-    for (const auto& [h, w] : map_)
-      if (w.queue.get() == q) result.push_back(h);
+    std::vector<std::pair<HWND, LocalWindow>> result;
+    for (const auto& [h, windows] : map_)
+      for (const LocalWindow& w : windows)
+        if (w.queue.get() == q) result.emplace_back(h, w);
     return result;
   }
 
  private:
   std::mutex m_;
-  std::unordered_map<HWND, LocalWindow> map_;
+  std::unordered_map<HWND, std::vector<LocalWindow>> map_;
 };
 
 // Messages answered on the thread they arrive on (SetArrivalAnswer). The lock is held while an
@@ -123,11 +143,10 @@ std::shared_ptr<ThreadQueue> ownerQueue(HWND window) {
 
 void destroyWindowsOfThread(const ThreadQueue* queue) {
   auto display = CurrentDisplay();
-  for (HWND h : LocalWindows::instance().ofQueue(queue)) {
+  for (const auto& [h, w] : LocalWindows::instance().ofQueue(queue)) {
     ArrivalAnswers::instance().removeWindow(h);
     if (display) display->WindowDestroyed(h);
-    LocalWindows::instance().remove(h);
-    WindowRegistry::instance().remove(h);
+    LocalWindows::instance().remove(h, w);
   }
 }
 
@@ -157,9 +176,10 @@ HWND CreateWindow(const std::string& className, const std::string& title, Window
     static std::once_flag said;
     std::call_once(said, [&] { debugOutput(std::string("windows: ") + e.what()); });
   }
-  HWND h = WindowRegistry::instance().add(className, title, parent);
+  WindowRegistry& registry = WindowRegistry::instance();
+  HWND h = registry.add(className, title, parent);
   if (!h) return 0;
-  LocalWindows::instance().add(h, {detail::ThreadQueue::current(), std::make_shared<WindowProc>(std::move(proc))});
+  LocalWindows::instance().add(h, {detail::ThreadQueue::current(), std::make_shared<WindowProc>(std::move(proc)), &registry});
   return h;
 }
 
@@ -171,15 +191,14 @@ bool DestroyWindow(HWND window) {
   if (auto display = CurrentDisplay()) {
     // The window's hot keys go with it, on the display too.
     std::vector<detail::HotKeyEntry> keys;
-    WindowRegistry::instance().withLock([&](detail::SharedState& s) {
+    w->registry->withLock([&](detail::SharedState& s) {
       for (const auto& k : s.hotKeys)
         if (k.owner && k.window == window) keys.push_back(k);
     });
     for (const auto& k : keys) display->UngrabHotKey(k.modifiers, k.key);
     display->WindowDestroyed(window);
   }
-  LocalWindows::instance().remove(window);
-  WindowRegistry::instance().remove(window);
+  LocalWindows::instance().remove(window, *w);
   return true;
 }
 

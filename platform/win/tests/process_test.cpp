@@ -306,6 +306,53 @@ TEST_F(BetweenProcesses, ASendInAnotherRuntimeFolderReachesTheWindowOfThatFolder
   EXPECT_EQ(SendMessage(w, WM_USER, 20, 2), 42);
 }
 
+TEST_F(BetweenProcesses, AHandleOfAnotherFolderNamesTheWindowOfTheCurrentFolderNotOursOfTheEarlierOne) {
+  std::atomic<int> reachedMine{0};
+  HWND mine = CreateWindow("TTestForm", "", [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg == WM_USER || msg == WM_USER + 2) ++reachedMine;
+    return 0;
+  });
+  ASSERT_NE(mine, 0u);
+  platform::testing::TestFolder other("win-other");
+  platform::testing::ScopedEnv env;
+  env.set("XDG_RUNTIME_DIR", other.path().string());
+  ChildProcess peer({kPeer, "serve", "TPeerForm{H}"});
+  HWND w = serve(peer);
+  ASSERT_EQ(w, mine) << "the new folder's registry hands out our window's handle again";
+  EXPECT_FALSE(IsOwnWindow(w));
+  EXPECT_EQ(SendMessage(w, WM_USER, 20, 2), 42);
+  LRESULT fromAnotherThread = 0;
+  std::thread([&] { SendMessageTimeout(w, WM_USER, 1, 1, kDefaultSendTimeoutMs, &fromAnotherThread); }).join();
+  EXPECT_EQ(fromAnotherThread, 3);
+  EXPECT_TRUE(PostMessage(w, WM_USER + 2, 7, 8));
+  EXPECT_EQ(peer.readLine(), "posted 7 8");
+  EXPECT_FALSE(DestroyWindow(w)) << "the peer's window is not ours to destroy";
+  EXPECT_EQ(SendMessage(w, WM_USER, 1, 1), 3);
+  PumpMessages();
+  EXPECT_EQ(reachedMine, 0);
+}
+
+TEST_F(BetweenProcesses, OurWindowOfAnEarlierFolderIsReachedWhenTheProcessIsBackThere) {
+  HWND mine = CreateWindow("TTestForm", "", [](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    return msg == WM_USER ? static_cast<LRESULT>(wp) * 10 : 0;
+  });
+  ASSERT_NE(mine, 0u);
+  {
+    platform::testing::TestFolder other("win-other");
+    platform::testing::ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", other.path().string());
+    EXPECT_FALSE(IsWindow(mine));
+    EXPECT_FALSE(IsOwnWindow(mine));
+    EXPECT_EQ(SendMessage(mine, WM_USER, 4, 0), 0);
+    EXPECT_FALSE(DestroyWindow(mine));
+  }
+  EXPECT_TRUE(IsOwnWindow(mine));
+  EXPECT_EQ(SendMessage(mine, WM_USER, 4, 0), 40);
+  EXPECT_TRUE(DestroyWindow(mine));
+  EXPECT_FALSE(IsOwnWindow(mine));
+  EXPECT_FALSE(IsWindow(mine));
+}
+
 TEST_F(BetweenProcesses, RuntimeFilesArePrivateToTheUser) {
   ChildProcess peer({kPeer, "serve", "TPeerForm{E}"});
   ASSERT_NE(serve(peer), 0u);
