@@ -52,7 +52,10 @@ struct InputMethod::Callbacks {
           if (style == kOverTheSpot) method.style_ = kOverTheSpot;
       }
     method.ready_ = true;
-    for (xcb_window_t window : std::exchange(method.waiting_, {})) method.makeContext(window);
+    // Keys typed meanwhile wait behind the contexts of their windows (and the focus of one).
+    method.sendBeforeWaiting([&method] {
+      for (xcb_window_t window : std::exchange(method.waiting_, {})) method.makeContext(window);
+    });
   }
 
   static void made(xcb_xim_t* im, xcb_xic_t ic, void* data) {
@@ -66,8 +69,6 @@ struct InputMethod::Callbacks {
     } else if (ic) {
       it->second.ic = ic;
       method.windows_[ic] = window;
-      // A window that took the focus while its context was being made gets it now.
-      if (method.focused_ == window) method.focusContext(window);
     }  // refused (no context): the window's keys go on as they are
     method.replied();
   }
@@ -144,6 +145,13 @@ void InputMethod::send(std::function<bool()> step) {
   sendWaiting();
 }
 
+void InputMethod::sendBeforeWaiting(const std::function<void()>& sending) {
+  std::deque<std::function<bool()>> behind = std::exchange(steps_, {});
+  sending();
+  for (auto& step : behind) steps_.push_back(std::move(step));
+  sendWaiting();
+}
+
 void InputMethod::replied() {
   awaiting_ = false;
   sendWaiting();
@@ -206,25 +214,29 @@ void InputMethod::makeContext(xcb_window_t window) {
     }
     return asked;
   });
+  // The focused window's context takes the focus once made, before the keys typed meanwhile.
+  if (window == focused_) focusContext(window);
 }
 
 void InputMethod::focusContext(xcb_window_t window) {
-  auto it = contexts_.find(window);
-  if (it == contexts_.end() || !it->second.ic) return;
-  const std::uint16_t ic = it->second.ic;
-  send([this, ic] {
-    if (open_) xcb_xim_set_ic_focus(im_, ic);
+  // The context may still be being made: the step behind its making finds it made.
+  send([this, window] {
+    auto it = contexts_.find(window);
+    if (!open_ || focused_ != window || it == contexts_.end() || !it->second.ic) return false;
+    xcb_xim_set_ic_focus(im_, it->second.ic);
+    sendBeforeWaiting([this, window] { sendSpot(window); });
     return false;
   });
-  sendSpot(window);
 }
 
 void InputMethod::FocusIn(xcb_window_t window) {
   if (!im_) return;
   if (focused_ && focused_ != window) FocusOut(focused_);
   focused_ = window;
-  Prepare(window);
-  if (open_) focusContext(window);
+  if (contexts_.count(window))
+    focusContext(window);
+  else
+    Prepare(window);  // its making focuses it
 }
 
 void InputMethod::FocusOut(xcb_window_t window) {
@@ -269,14 +281,10 @@ void InputMethod::FollowCaret() {
 bool InputMethod::TakeKey(const xcb_key_press_event_t& event) {
   if (!im_ || !open_) return false;
   const xcb_window_t window = event.event;
-  auto it = contexts_.find(window);
-  if (it == contexts_.end() || it->second.ic == 0) {
-    // Until the window's context is made its keys go on as they are.
-    Prepare(window);
-    return false;
-  }
-  // A key in a window that never told of its focus (no FocusIn yet) focuses its context.
+  // A key in a window that never told of its focus (no FocusIn yet) focuses its context, and
+  // one whose context is still being made (or was not asked for yet) waits behind its making.
   if (focused_ != window) FocusIn(window);
+  Prepare(window);
   sendSpot(window);
   // The key goes after what waits before it; one the method cannot take goes on as it is.
   send([this, event] {

@@ -43,9 +43,9 @@ class InputMethod {
   // The method's own messages; true when the event was one (it goes no further).
   bool Filter(xcb_generic_event_t* event);
   // A key press or release in one of our windows: true when it is the method's (it goes there
-  // in turn, after what waits for the method's answer; whatever becomes of it comes through the
-  // handlers), false when it is to be handled as it is (no method yet, or the window's context
-  // is still being made).
+  // in turn, after what waits for the method's answer, the making of the window's context
+  // too; whatever becomes of it comes through the handlers), false when it is to be handled as
+  // it is (no method joined yet).
   bool TakeKey(const xcb_key_press_event_t& event);
   // One of our windows came up: its context is asked for now (or as soon as the method is
   // joined), so its first key goes to the method too.
@@ -74,6 +74,8 @@ class InputMethod {
   // forwarded while a reply was awaited stayed unsent until the next key. A step answers
   // whether it sent a request; the reply's callback runs the steps waiting behind it.
   void send(std::function<bool()> step);
+  // What `sending` sends goes before the steps waiting now (the keys typed meanwhile).
+  void sendBeforeWaiting(const std::function<void()>& sending);
   void replied();
   void sendWaiting();
 

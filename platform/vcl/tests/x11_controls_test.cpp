@@ -971,6 +971,32 @@ TEST_F(X11InputMethod, AKeyTypedWhileTheMethodIsBusyGoesInOnceItAnswers) {
   EXPECT_GT(textAndCaret, 40) << "the text shows";
 }
 
+// A key typed into a new window at once, while the method is still making the window's context
+// (here it is slow to answer), goes through the method once the context is made.
+TEST_F(X11InputMethod, AKeyTypedWhileTheNewWindowsContextIsMadeGoesThroughTheMethod) {
+  focusedEdit();
+  ASSERT_FALSE(HasFailure());
+  const int contexts = method->contextsMade();
+  ASSERT_TRUE(method->pause());
+  auto second = shownForm(100, 200, 300, 60);
+  second->SetColor(clWhite);
+  auto* edit = new TEdit(second.get());
+  edit->SetParent(second.get());
+  edit->SetBounds(10, 10, 200, 30);
+  edit->Font()->SetHeight(-20);
+  edit->SetFocus();
+  ASSERT_TRUE(waitUntil([&] {
+    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return f && f->focus == xwindow(*second);
+  })) << "the new window has the keyboard";
+  key(XK_z);
+  method->resume();
+  EXPECT_TRUE(waitUntil([&] { return edit->Text() == "中文"; })) << edit->Text();
+  EXPECT_EQ(method->contextsMade(), contexts + 1);
+  EXPECT_TRUE(method->focused()) << "the new context took the focus before the key";
+  EXPECT_GT(darkPixels({113, 215, 160, 235}), 40) << "the text shows";
+}
+
 // What the method composes goes into the edit part of an editable combo box, over its selection.
 TEST_F(X11InputMethod, ChineseTypedThroughTheInputMethodGoesIntoAComboBoxsEdit) {
   auto f = shownForm(100, 100, 300, 60);
