@@ -22,26 +22,13 @@ constexpr double kMaxFloodFillCoordinate = 1 << 30;
 constexpr gp::ARGB kTransparentGround = 0x00000000;
 constexpr gp::ARGB kWhiteGround = 0xFFFFFFFF;
 
-// Dashed pens draw solid while the page is drawn for the mask; switched off again whatever
-// the drawing does.
-class FloodFillRenderingScope {
- public:
-  FloodFillRenderingScope() { SetFloodFillRendering(true); }
-  ~FloodFillRenderingScope() { SetFloodFillRendering(false); }
-  FloodFillRenderingScope(const FloodFillRenderingScope&) = delete;
-  FloodFillRenderingScope& operator=(const FloodFillRenderingScope&) = delete;
-};
-
 // Draws every container of the page on the ground and marks the cells whose pixel is no
 // longer the ground. The graphics draws into the pixels, the mask's origin at their (0, 0);
 // the grounds are the same premultiplied or not.
 void MarkDrawn(TRuvoPage& page, gp::ARGB ground, gp::Graphics& graphics, const std::uint32_t* pixels,
                TFloodFillMask& mask) {
   graphics.clear(ground);
-  {
-    FloodFillRenderingScope solidPens;
-    page.Draw(graphics, kPaintDraw | kPaintNoQuality, 0);
-  }
+  page.Draw(graphics, kPaintDraw | kPaintNoQuality | kPaintSolidPens, 0);
   const std::size_t count = mask.Cells.size();
   std::uint8_t* cells = mask.Cells.data();
   for (std::size_t i = 0; i < count; ++i) cells[i] |= pixels[i] != ground;

@@ -30,13 +30,6 @@ int TOwnedContList::CountMode(TOwnedModeEnum mode) const {
   return n;
 }
 
-namespace {
-bool floodFillRendering = false;
-}  // namespace
-
-bool FloodFillRendering() { return floodFillRendering; }
-void SetFloodFillRendering(bool value) { floodFillRendering = value; }
-
 ZORV_PUBLISHED(TBaseMeta,
                prop("AdjustPoints", &Self::AdjustPoints),
                prop("Alpha", &Self::getAlphaProp, &Self::setAlphaProp),
@@ -268,7 +261,7 @@ bool TBaseMeta::Paint(gp::Graphics& graphics, bool outlineOnly, std::uint32_t fl
   const gp::Region* erased = excludePoints_->Count() > 0 ? ErasedAreaMeetingClip(graphics) : nullptr;
   const bool clipped = erased != nullptr;
   if (clipped) graphics.setClip(*erased, gp::CombineModeExclude);
-  zorv::TZorvPenEx* pen = FloodFillRendering() ? GetPenEx() : nullptr;
+  zorv::TZorvPenEx* pen = (flags & kPaintSolidPens) ? GetPenEx() : nullptr;
   if (pen && pen->GetDashStyle() != gp::DashStyleSolid) {
     // The traced areas of a flood fill must have no gaps.
     const gp::DashStyle dash = pen->GetDashStyle();

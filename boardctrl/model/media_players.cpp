@@ -19,6 +19,4 @@ TMediaPlayerProvider& MediaPlayers() {
   return provider;
 }
 
-void ResetMediaPlayers() { MediaPlayers() = defaults(); }
-
 }  // namespace boardctrl

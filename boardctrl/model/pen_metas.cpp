@@ -25,14 +25,9 @@ namespace gp = platform::gdiplus;
 namespace {
 
 
-TSprayRandom& sprayRandom() {
-  static TSprayRandom source;
-  return source;
-}
-
-int nextSprayRandom(int range) {
+int nextSprayRandom(const TSprayRandom& source, int range) {
   if (range <= 0) return 0;
-  if (TSprayRandom& source = sprayRandom()) return std::clamp(source(range), 0, range - 1);
+  if (source) return std::clamp(source(range), 0, range - 1);
   static std::mt19937 generator(0x5EED);
   return std::uniform_int_distribution<int>(0, range - 1)(generator);
 }
@@ -164,13 +159,11 @@ zorv::TZorvPointFListList& GetSprayPointsList(TPenStates& pens, int penId) {
   return *list;
 }
 
-void SetSprayRandom(TSprayRandom source) { sprayRandom() = std::move(source); }
-
 void TAirBrushPenMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const {
   TNormalPenMetaClass::CreatingMouseDown(mouse, points);
   auto spray = std::make_unique<zorv::TZorvPointFList>();
   TAirBrushPenMeta::SprayAt({static_cast<float>(mouse.X), static_cast<float>(mouse.Y)}, *spray,
-                            currentPenWidth(TPenStates::DesignOf(mouse)));
+                            currentPenWidth(TPenStates::DesignOf(mouse)), TPenStates::Of(mouse).SprayRandom);
   zorv::TZorvPointFListList& sprays = GetSprayPointsList(TPenStates::Of(mouse), mouse.PenId);
   sprays.Clear();
   sprays.Add(std::move(spray));
@@ -180,7 +173,7 @@ void TAirBrushPenMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapeP
   TNormalPenMetaClass::CreatingMouseMove(mouse, points);
   auto spray = std::make_unique<zorv::TZorvPointFList>();
   TAirBrushPenMeta::SprayAt({static_cast<float>(mouse.X), static_cast<float>(mouse.Y)}, *spray,
-                            currentPenWidth(TPenStates::DesignOf(mouse)));
+                            currentPenWidth(TPenStates::DesignOf(mouse)), TPenStates::Of(mouse).SprayRandom);
   GetSprayPointsList(TPenStates::Of(mouse), mouse.PenId).Add(std::move(spray));
 }
 
@@ -191,17 +184,18 @@ TAirBrushPenMeta::TAirBrushPenMeta(TContainer* owner)
 
 TAirBrushPenMeta::~TAirBrushPenMeta() = default;
 
-void TAirBrushPenMeta::SprayAt(gp::PointF centre, zorv::TZorvPointFList& list, float width) {
+void TAirBrushPenMeta::SprayAt(gp::PointF centre, zorv::TZorvPointFList& list, float width,
+                               const TSprayRandom& random) {
   // Widths from documents or settings may be anything; a spray is at most a few hundred dots.
   if (!std::isfinite(width) || width > 1000.0f) return;
   const int r = static_cast<int>(std::nearbyint(width / 2));
   if (r < 0) return;
   for (int i = 0; i <= r; ++i) {
-    const int s1 = nextSprayRandom(100);
-    int dx = nextSprayRandom(r);
+    const int s1 = nextSprayRandom(random, 100);
+    int dx = nextSprayRandom(random, r);
     if (s1 < 50) dx = -dx;
-    const int s2 = nextSprayRandom(100);
-    int dy = nextSprayRandom(r);
+    const int s2 = nextSprayRandom(random, 100);
+    int dy = nextSprayRandom(random, r);
     if (s2 < 50) dy = -dy;
     if (dx * dx + dy * dy < r * r) list.AddXY(centre.X + static_cast<float>(dx), centre.Y + static_cast<float>(dy));
   }

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "base/gdip_fn.h"
-#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/basic_metas.h"
@@ -16,7 +15,6 @@
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/line_ends.h"
-#include "boardctrl/model/media_players.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/testing/test_metas.h"
@@ -30,13 +28,6 @@
 namespace boardctrl::testing {
 
 namespace gp = platform::gdiplus;
-
-void ResetBoardState() {
-  annotation::GetMultiPenList().SetEnabled(false);
-  SetFloodFillRendering(false);
-  SetSprayRandom(nullptr);
-  ResetMediaPlayers();
-}
 
 // --- MouseDriver
 
@@ -119,7 +110,6 @@ TCreationResult MouseDriver::Drag(gp::PointF from, gp::PointF to, int steps) {
 BoardTest::BoardTest() {
   RegisterBoardClasses();
   RegisterTestMetas();
-  ResetBoardState();
   pages_.push_back(std::make_unique<TContainerList>());
   pages_.push_back(std::make_unique<TContainerList>());
   selections_ = std::make_unique<TSelectContListList>();
@@ -133,7 +123,6 @@ BoardTest::BoardTest() {
 }
 
 BoardTest::~BoardTest() {
-  ResetBoardState();
   selections_.reset();
   deleted_.clear();
   pages_.clear();

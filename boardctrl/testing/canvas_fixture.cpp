@@ -35,7 +35,6 @@ CanvasTest::CanvasTest(const std::function<TRuvoCustomImage*(vcl::TForm* form)>&
   RegisterBoardClasses();
   RegisterTestMetas();
   GetMetaClassList().Register(TCountingMeta::MetaClassInfo());
-  ResetBoardState();
   PenSlotDown().fill(false);
   TouchUtils::Bind(TouchUtils::SystemFunctions());
   form_ = std::make_unique<vcl::TForm>();
@@ -48,7 +47,6 @@ CanvasTest::CanvasTest(const std::function<TRuvoCustomImage*(vcl::TForm* form)>&
 
 CanvasTest::~CanvasTest() {
   form_.reset();
-  ResetBoardState();
   PenSlotDown().fill(false);
 }
 

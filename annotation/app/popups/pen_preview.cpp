@@ -79,7 +79,7 @@ void DrawPenPreview(gp::Graphics& g, int width, int height, const TRuvoPenData& 
     case bpsAirBrushPen:
       if (!sprays.Built) {
         sprays.Points.Clear();
-        for (float x = kEnd; x < to.X; x += kSprayStep) boardctrl::TAirBrushPenMeta::SprayAt({x, mid}, sprays.Points, w);
+        for (float x = kEnd; x < to.X; x += kSprayStep) boardctrl::TAirBrushPenMeta::SprayAt({x, mid}, sprays.Points, w, sprays.Random);
         sprays.Built = true;
       }
       boardctrl::TAirBrushPenMeta::DrawSprayPoints(g, *pen, sprays.Points);

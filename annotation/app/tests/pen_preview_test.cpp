@@ -163,10 +163,10 @@ TEST_F(PenPreview, ArtPenSampleLeavesPenZerosSegmentAlone) {
 
 TEST_F(PenPreview, AirBrushDotsStayUntilRebuilt) {
   int next = 0;
-  boardctrl::SetSprayRandom([&next](int range) { return (next++ * 37) % range; });
   const auto pensOwned = Pens(bpsAirBrushPen, 20);
   TRuvoPenData& pens = *pensOwned;
   TPenPreviewSprays sprays;
+  sprays.Random = [&next](int range) { return (next++ * 37) % range; };
   const Sample first = Draw(pens, sprays);
   EXPECT_TRUE(sprays.Built);
   const int dots = sprays.Points.Count();
@@ -191,7 +191,6 @@ TEST_F(PenPreview, AirBrushDotsStayUntilRebuilt) {
   sprays.Built = false;
   const Sample wider = Draw(pens, sprays);
   EXPECT_NE(sprays.Points.Count(), dots);
-  boardctrl::SetSprayRandom({});
 }
 
 }  // namespace

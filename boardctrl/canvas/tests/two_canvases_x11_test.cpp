@@ -16,6 +16,7 @@
 #include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/media_players.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/testing/scoped_media_players.h"
 #include "canvas_x11_fixture.h"
 #include "platform/clock.h"
 #include "platform/vcl/ext_ctrls.h"
@@ -136,10 +137,8 @@ TEST_F(TwoCanvasesX11, ALaserStrokePulsesOnItsOwnCanvas) {
 // took the input (the meta added to this canvas's page, or read with its document) starts on
 // that one, and comes over to its own canvas when that one paints.
 TEST_F(TwoCanvasesX11, AMediaFrameMadeWhileTheOtherCanvasTookTheInputShowsOnItsOwnCanvas) {
+  boardctrl::testing::ScopedMediaPlayers players;
   MediaPlayers().Camorin = [] { return std::make_unique<TYellowBoothPlayer>(); };
-  struct DefaultPlayers {
-    ~DefaultPlayers() { ResetMediaPlayers(); }
-  } defaultPlayersAfter;
   const TMetaClass* boothClass = GetMetaClassList().FindClass("TCamorin");
   ASSERT_NE(boothClass, nullptr);
   // A video booth over (40, 40)-(240, 180) of a page, made with the right canvas's pen.

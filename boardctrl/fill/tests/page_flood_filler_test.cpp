@@ -13,6 +13,7 @@
 #include "boardctrl/model/pages.h"
 #include "boardctrl/testing/board_harness.h"
 #include "boardctrl/testing/test_metas.h"
+#include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/region.h"
 
@@ -24,7 +25,7 @@ class TFillProbeTestMeta : public testing::TTestPathMeta {
  public:
   explicit TFillProbeTestMeta(TContainer* owner) : TTestPathMeta(owner) {}
   void Draw(platform::gdiplus::Graphics&, std::uint32_t flags) override {
-    Seen.push_back({flags, FloodFillRendering()});
+    Seen.push_back({flags, (flags & kPaintSolidPens) != 0});
     throw std::runtime_error("probe");
   }
   struct Call {
@@ -112,15 +113,20 @@ TEST_F(PageFloodFill, AClosedRectangleFillsItsInteriorUpToTheOutline) {
 TEST_F(PageFloodFill, ADashedEllipseFillsAsIfSolid) {
   Add("TEllipseMeta", {{20, 20}, {140, 100}}, 2, gp::DashStyleDash);
   // Drawn as for the mask but with its dashes, the ellipse has gaps a fill runs out through.
-  const gp::Bitmap shown = Render(*page_.Conts(), 160, 120, kPaintDraw | kPaintNoQuality);
-  TFloodFillMask plain(160, 120);
-  for (int y = 0; y < plain.Height; ++y)
-    for (int x = 0; x < plain.Width; ++x) plain.At(x, y) = Ink(shown, x, y);
-  ASSERT_FALSE(LinearFloodFill(plain, 80, 60)) << "the dashes have gaps";
+  const auto plain = [&] {
+    const gp::Bitmap shown = Render(*page_.Conts(), 160, 120, kPaintDraw | kPaintNoQuality);
+    TFloodFillMask mask(160, 120);
+    for (int y = 0; y < mask.Height; ++y)
+      for (int x = 0; x < mask.Width; ++x) mask.At(x, y) = Ink(shown, x, y);
+    return mask;
+  };
+  TFloodFillMask before = plain();
+  ASSERT_FALSE(LinearFloodFill(before, 80, 60)) << "the dashes have gaps";
 
   const auto outline = FillAt(80, 60);
   ASSERT_TRUE(outline);
-  EXPECT_FALSE(FloodFillRendering()) << "switched off after the drawing";
+  TFloodFillMask after = plain();
+  EXPECT_FALSE(LinearFloodFill(after, 80, 60)) << "drawn after the fill, the dashes have their gaps again";
   const gp::RectF bounds = outline->bounds();
   EXPECT_NEAR(bounds.X, 21, 1.5);
   EXPECT_NEAR(bounds.Y, 21, 1.5);
@@ -185,12 +191,16 @@ TEST_F(PageFloodFill, DashedPensAreSolidOnlyWhileThePageIsDrawnEvenWhenAContaine
   Add("TFillProbeTestMeta", {{140, 20}, {160, 40}});
   TFillProbeTestMeta::Seen.clear();
   EXPECT_TRUE(FillAt(70, 50)) << "the failing container is skipped";
-  EXPECT_FALSE(FloodFillRendering());
   ASSERT_EQ(TFillProbeTestMeta::Seen.size(), 2u) << "one drawing on each ground";
   for (const auto& call : TFillProbeTestMeta::Seen) {
     EXPECT_TRUE(call.solidPens);
-    EXPECT_EQ(call.flags, kPaintDraw | kPaintNoQuality) << "anti-aliasing off";
+    EXPECT_EQ(call.flags, kPaintDraw | kPaintNoQuality | kPaintSolidPens) << "anti-aliasing off";
   }
+  gp::Bitmap after(160, 120);
+  gp::Graphics graphics(after);
+  page_.Draw(graphics, kPaintDraw, 0);
+  ASSERT_EQ(TFillProbeTestMeta::Seen.size(), 3u);
+  EXPECT_FALSE(TFillProbeTestMeta::Seen.back().solidPens) << "a paint after the fill has its dashes";
 }
 
 }  // namespace

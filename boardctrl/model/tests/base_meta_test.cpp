@@ -387,24 +387,23 @@ TEST_F(BaseMeta, PaintFlagsDecideWhatIsDrawn) {
   EXPECT_EQ(greys(kPaintDraw | kPaintAntiAlias | kPaintNoQuality), 0);
 }
 
-TEST_F(BaseMeta, FloodFillRenderingDrawsDashedPensSolidForItsDuration) {
+TEST_F(BaseMeta, APaintWithSolidPensDrawsDashedPensSolidForThatPaintOnly) {
   TContainer& line = Create("TTestLineMeta", {{0, 10}, {63, 10}});
   zorv::TZorvPenEx& pen = *line.Meta()->GetPenEx();
   pen.SetWidth(2);
   pen.SetDashStyle(gp::DashStyleDash);
-  auto inked = [&] {
-    const gp::Bitmap b = Render(line, 64, 20);
+  auto inked = [&](std::uint32_t flags) {
+    const gp::Bitmap b = Render(line, 64, 20, flags);
     int n = 0;
     for (int x = 0; x < 64; ++x) n += Ink(b, x, 10);
     return n;
   };
-  const int dashed = inked();
-  SetFloodFillRendering(true);
-  const int solid = inked();
-  SetFloodFillRendering(false);
+  const int dashed = inked(kPaintDraw);
+  const int solid = inked(kPaintDraw | kPaintSolidPens);
   EXPECT_LE(dashed, 58);
   EXPECT_GE(solid, 62);
   EXPECT_EQ(pen.GetDashStyle(), gp::DashStyleDash) << "restored";
+  EXPECT_EQ(inked(kPaintDraw), dashed) << "the next paint has its dashes";
 }
 
 TEST_F(BaseMeta, TemporaryEraseTrimsTheStackOnlyWhileActive) {

@@ -127,7 +127,6 @@ class MediaTest : public BoardTest {
     Page().Clear();
     SecondPage().Clear();
     vcl::Application().SetMainForm(nullptr);
-    ResetMediaPlayers();
   }
 
   // Fake players from now on, recording into Log.

@@ -25,17 +25,18 @@ class PenMetas : public PensTest {
     data.CurrentPenData->SetStyle(style);
     return *data.CurrentPenData->GetPen();
   }
-  // A scripted random source; asks past the script answer 0. Records the ranges asked for.
+  // A scripted random source of the board's pens; asks past the script answer 0. Records the
+  // ranges asked for.
   void Script(std::vector<int> values) {
     script_ = std::deque<int>(values.begin(), values.end());
     ranges_.clear();
-    SetSprayRandom([this](int range) {
+    PenStates().SprayRandom = [this](int range) {
       ranges_.push_back(range);
       if (script_.empty()) return 0;
       const int v = script_.front();
       script_.pop_front();
       return v;
-    });
+    };
   }
   std::vector<int> ranges_;
 
@@ -275,7 +276,7 @@ TEST_F(PenMetas, SprayAtDrawsItsCandidatesInOrder) {
     SCOPED_TRACE(row.name);
     Script(row.script);
     zorv::TZorvPointFList list;
-    TAirBrushPenMeta::SprayAt(centre, list, row.width);
+    TAirBrushPenMeta::SprayAt(centre, list, row.width, PenStates().SprayRandom);
     ASSERT_EQ(list.Count(), static_cast<int>(row.dots.size()));
     for (int i = 0; i < list.Count(); ++i) {
       EXPECT_EQ(list.GetPointAt(i).X, row.dots[static_cast<std::size_t>(i)].X) << i;
@@ -288,6 +289,16 @@ TEST_F(PenMetas, SprayAtDrawsItsCandidatesInOrder) {
   // Width 20 tries 11 candidates, each s1, dx, s2, dy.
   EXPECT_EQ(ranges_.size(), 44u);
   EXPECT_EQ(std::vector<int>(ranges_.begin(), ranges_.begin() + 4), (std::vector<int>{100, 10, 100, 10}));
+}
+
+TEST_F(PenMetas, AScriptedSprayRandomIsItsBoardsOwn) {
+  Script({60, 1, 60, 1});
+  TPenStates otherBoard;
+  zorv::TZorvPointFList list;
+  TAirBrushPenMeta::SprayAt({100, 100}, list, 20, otherBoard.SprayRandom);
+  EXPECT_TRUE(ranges_.empty()) << "another board's air brush draws from the default generator";
+  TAirBrushPenMeta::SprayAt({100, 100}, list, 2, PenStates().SprayRandom);
+  EXPECT_EQ(ranges_.size(), 8u);
 }
 
 TEST_F(PenMetas, AirBrushStoresItsSpraysAndTheyFollowOffsetAndZoom) {

@@ -43,8 +43,8 @@ class TQueueLinearFloodFiller {
   // The page's content drawn into a fresh mask: a cell is 1 where drawing on a transparent
   // ground left a pixel other than 0 or drawing on opaque white left one other than white,
   // so white and translucent ink count as drawn. The containers are drawn with anti-aliasing
-  // off and, for the time of the drawing, dashed pens solid (FloodFillRendering), so a
-  // dashed outline holds a fill like a solid one.
+  // off and dashed pens solid (kPaintSolidPens), so a dashed outline holds a fill like a
+  // solid one.
   TFloodFillMask BuildMask() const;
 
  private:

@@ -92,11 +92,8 @@ inline constexpr std::uint32_t kPaintDraw = 0x0001;          // draw at all
 inline constexpr std::uint32_t kPaintAntiAlias = 0x0002;     // smoothing on whatever AntiAlias says
 inline constexpr std::uint32_t kPaintSelectedOutline = 0x0040;  // container outline (containers only)
 inline constexpr std::uint32_t kPaintNoQuality = 0x0200;     // quality off (flood-fill rendering)
-
-// Set by the flood filler while it renders a page off screen: dashed pens draw solid, so the
-// traced areas have no gaps. Main thread only.
-bool FloodFillRendering();
-void SetFloodFillRendering(bool value);
+// Dashed pens draw solid (the flood filler's drawing of a page, so the traced areas have no gaps).
+inline constexpr std::uint32_t kPaintSolidPens = 0x0400;
 
 class TBaseMeta : public zorv::TXmlPersistent {
   ZORV_CLASS(TBaseMeta, zorv::TXmlPersistent)

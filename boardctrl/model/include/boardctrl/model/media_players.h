@@ -83,10 +83,9 @@ struct TMediaPlayerProvider {
   std::function<std::unique_ptr<TCamorinPlayer>()> Camorin;
 };
 
-// The process's providers (main thread), the defaults above until replaced.
+// The process's providers (main thread), the defaults above until replaced. Tests replace
+// them under a guard that puts back what was there (boardctrl/testing/scoped_media_players.h).
 TMediaPlayerProvider& MediaPlayers();
-// Puts the defaults back.
-void ResetMediaPlayers();
 
 // A player made by the provider, or null when it has none or making one fails.
 template <class P>

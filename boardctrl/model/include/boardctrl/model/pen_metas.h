@@ -120,9 +120,9 @@ class TLaserPenMeta : public TNormalPenMeta {
 };
 
 // Uniform random numbers of the air brush: a value in [0, range) for a range of at least 1.
+// Each board's pens have theirs (TPenStates::SprayRandom); an empty one is the default seeded
+// generator.
 using TSprayRandom = std::function<int(int range)>;
-// Replaces the source (tests script it); an empty one restores the default seeded generator.
-void SetSprayRandom(TSprayRandom source);
 
 // The pens whose finished strokes the canvas treats apart (TCreationEnd).
 template <TCreationEnd End>
@@ -161,8 +161,10 @@ class TAirBrushPenMeta : public TNormalPenMeta {
 
   // Appends random dots within width / 2 (rounded, halves to even) of the centre: r + 1
   // candidates, each drawn as s1, dx, s2, dy (dx, dy in [0, r) negated when s1, s2 < 50), kept
-  // when strictly inside the circle.
-  static void SprayAt(platform::gdiplus::PointF centre, zorv::TZorvPointFList& list, float width);
+  // when strictly inside the circle. The numbers come from `random` (the default generator when
+  // empty).
+  static void SprayAt(platform::gdiplus::PointF centre, zorv::TZorvPointFList& list, float width,
+                      const TSprayRandom& random = {});
   // Every dot of every spray (or of the last spray only) as a 1 x 1 ellipse from its
   // top-left corner, drawn with a 1-pixel pen of the pen's colour.
   static void DrawSprayLists(platform::gdiplus::Graphics& graphics, const zorv::TZorvPenEx& pen,

@@ -12,6 +12,7 @@
 // last handled a message or was made, else the process's own (a board without a canvas: a
 // document, a tool, a test of the model). Main thread only.
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -63,6 +64,9 @@ class TPenStates {
   std::map<int, bool> SynthPoints;
   // Per pen id: the sprays of the air-brush stroke in progress.
   std::map<int, std::unique_ptr<zorv::TZorvPointFListList>> Sprays;
+  // The air brush's random numbers on this board (TSprayRandom, pen_metas.h); empty: the
+  // default generator. Tests script it.
+  std::function<int(int range)> SprayRandom;
   // Per pen id: the art pen's creation region object and the region of its newest segment.
   std::map<int, std::unique_ptr<TBaseArtPenRegion>> ArtPenRegions;
   std::map<int, platform::gdiplus::Region> LastAddRegions;

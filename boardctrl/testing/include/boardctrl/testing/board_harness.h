@@ -34,6 +34,8 @@
 #include "boardctrl/model/selection.h"
 #include "boardctrl/testing/cell_editor.h"
 #include "boardctrl/testing/page_drawing.h"
+#include "boardctrl/testing/scoped_media_players.h"
+#include "boardctrl/testing/scoped_multi_pen_list.h"
 #include "boardctrl/testing/selection_driver.h"
 #include "platform/gdiplus/image.h"
 
@@ -192,6 +194,9 @@ class BoardTest : public ::testing::Test {
   void ApplyEraser(TContainer& eraser);
   // The object eraser's deletion along its line; the creation points are cleared.
   void EraseObjectsAlong(TRuvoDesignData& data);
+  // What a test changes of the process's board state goes back after the board.
+  ScopedMultiPenList multiPens_;
+  ScopedMediaPlayers mediaPlayers_;
   // The board's pens, fresh for each test and active while it runs.
   TPenStates penStates_;
   std::vector<std::unique_ptr<TContainerList>> pages_;
@@ -212,10 +217,5 @@ class BoardTest : public ::testing::Test {
   };
   std::vector<Erase> erases_;
 };
-
-// Puts what is still process-wide back as a new process has it: multi-pen mode off, flood
-// fills by the page's pixels, the air brush's own random source, no media players. (A board's
-// pens are its own: each fixture's board or canvas starts with fresh pen states.)
-void ResetBoardState();
 
 }  // namespace boardctrl::testing

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/testing/scoped_media_players.h"
+#include "boardctrl/testing/scoped_multi_pen_list.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/clock.h"
 #include "platform/core_testing/test_folder.h"
@@ -137,6 +139,9 @@ class CanvasTest : public ::testing::Test {
  private:
   platform::testing::TestFolder folder_{"board-canvas"};
   platform::testing::ScopedEnv env_;
+  // What a test changes of the process's board state goes back after the canvas.
+  ScopedMultiPenList multiPens_;
+  ScopedMediaPlayers mediaPlayers_;
   platform::VirtualClock clock_;
   std::unique_ptr<platform::ScopedClock> scopedClock_;
   std::unique_ptr<vcl::TForm> form_;

@@ -5,6 +5,8 @@
 // bands, the air brush's dots). The air brush's dots are kept between paints, so a repaint
 // shows the same sample; they are made again once Built is cleared (a new width or style).
 
+#include <functional>
+
 #include "base/point_f_list.h"
 #include "boardctrl/foundation/pen_data.h"
 
@@ -17,6 +19,8 @@ namespace annotation {
 struct TPenPreviewSprays {
   zorv::TZorvPointFList Points;
   bool Built = false;
+  // The air brush's random numbers (boardctrl::TSprayRandom); empty: the default generator.
+  std::function<int(int range)> Random;
 };
 
 // Draws the sample of `pens`' current pen into a width x height box at the origin.
