@@ -902,14 +902,19 @@ class X11InputMethod : public X11Controls {
     X11Controls::TearDown();
     method.reset();
   }
-  // An edit of 20-pixel text on a white form, focused, once the method takes its keys.
-  TEdit* focusedEdit() {
-    shown = shownForm(100, 100, 300, 60);
-    shown->SetColor(clWhite);
-    auto* edit = new TEdit(shown.get());
-    edit->SetParent(shown.get());
+  // An edit of 20-pixel text on the form, made white.
+  static TEdit* editOn(TForm& form) {
+    form.SetColor(clWhite);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
     edit->SetBounds(10, 10, 200, 30);
     edit->Font()->SetHeight(-20);
+    return edit;
+  }
+  // An edit on a white form, focused, once the method takes its keys.
+  TEdit* focusedEdit() {
+    shown = shownForm(100, 100, 300, 60);
+    TEdit* edit = editOn(*shown);
     edit->SetFocus();
     settle();
     EXPECT_TRUE(methodTakesTheKeys([&] { return edit->Text(); }))
@@ -979,11 +984,7 @@ TEST_F(X11InputMethod, AKeyTypedWhileTheNewWindowsContextIsMadeGoesThroughTheMet
   const int contexts = method->contextsMade();
   ASSERT_TRUE(method->pause());
   auto second = shownForm(100, 200, 300, 60);
-  second->SetColor(clWhite);
-  auto* edit = new TEdit(second.get());
-  edit->SetParent(second.get());
-  edit->SetBounds(10, 10, 200, 30);
-  edit->Font()->SetHeight(-20);
+  TEdit* edit = editOn(*second);
   edit->SetFocus();
   ASSERT_TRUE(waitUntil([&] {
     Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
