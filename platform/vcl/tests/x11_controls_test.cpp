@@ -995,7 +995,7 @@ TEST_F(X11InputMethod, AKeyTypedWhileTheNewWindowsContextIsMadeGoesThroughTheMet
   EXPECT_TRUE(waitUntil([&] { return edit->Text() == "中文"; })) << edit->Text();
   EXPECT_EQ(method->contextsMade(), contexts + 1);
   EXPECT_TRUE(method->focused()) << "the new context took the focus before the key";
-  EXPECT_GT(darkPixels({113, 215, 160, 235}), 40) << "the text shows";
+  EXPECT_TRUE(waitUntil([&] { return darkPixels({113, 215, 160, 235}) > 40; })) << "the text shows";
 }
 
 // What the method composes goes into the edit part of an editable combo box, over its selection.
