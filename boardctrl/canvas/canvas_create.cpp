@@ -432,9 +432,10 @@ void TRuvoCustomImage::EraseAlongStroke() {
   segment.AddPoint(points.LastPoint());
   // The pixels it erases, widened once for all the strokes under it: where the view changes
   // (their cells, which may reach half a unit past the widened segment), and, half a unit
-  // more, a box that holds the widened segment, for the strokes it meets.
+  // more, a box that holds the widened segment, for the strokes it meets. A copy: a turned
+  // stroke's own segment goes through the same cache.
   gp::RectF erased;
-  const std::vector<gp::RectF>& pixels = eraserSegments_.Pixels(segment.GetPointArray(), eraserPen.GetWidth(), erased);
+  const std::vector<gp::RectF> pixels = eraserSegments_.Pixels(segment.GetPointArray(), eraserPen.GetWidth(), erased);
   TContainerList& targets = *graphic_->EraseTargets();
   targets.Clear();
   if (!(erased.Width > 0 && erased.Height > 0)) return;  // a width that erases nothing

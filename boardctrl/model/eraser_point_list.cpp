@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "base/convert_error.h"
@@ -132,20 +133,48 @@ bool PenStrokePath(const std::vector<gp::PointF>& points, float width, gp::Path&
 
 const std::vector<gp::RectF>& TEraserSegmentCache::Pixels(const std::vector<gp::PointF>& points, float width,
                                                           gp::RectF& bounds) {
-  if (points_ != points || !(width_ == width)) {
-    points_.clear();  // a widening that throws leaves nothing behind
-    pixels_.clear();
-    bounds_ = {};
-    gp::Path path;
-    if (PenStrokePath(points, width, path)) {
-      pixels_ = gp::Region(path).scans();
-      bounds_ = BoundsOf(pixels_);
-    }
-    points_ = points;
-    width_ = width;
+  // Unusable points are widened where they are (they erase nothing anyway).
+  gp::PointF origin{};
+  if (!points.empty() && UsablePoints(points)) origin = {std::floor(points[0].X), std::floor(points[0].Y)};
+  local_.assign(points.begin(), points.end());
+  for (gp::PointF& p : local_) p = {p.X - origin.X, p.Y - origin.Y};
+  TEntry& entry = Find(local_, width);
+  entry.used = ++uses_;
+  if (entry.origin.X != origin.X || entry.origin.Y != origin.Y) {
+    // Whole units: the rows move exactly.
+    const float dx = origin.X - entry.origin.X, dy = origin.Y - entry.origin.Y;
+    for (gp::RectF& r : entry.pixels) r = {r.X + dx, r.Y + dy, r.Width, r.Height};
+    entry.bounds = entry.pixels.empty() ? gp::RectF{} : gp::RectF{entry.bounds.X + dx, entry.bounds.Y + dy, entry.bounds.Width, entry.bounds.Height};
+    entry.origin = origin;
   }
-  bounds = bounds_;
-  return pixels_;
+  bounds = entry.bounds;
+  return entry.pixels;
+}
+
+TEraserSegmentCache::TEntry& TEraserSegmentCache::Find(const std::vector<gp::PointF>& local, float width) {
+  for (TEntry& entry : entries_)
+    if (entry.local == local && entry.width == width) return entry;
+  if (entries_.size() < kEntries) {
+    entries_.reserve(kEntries);  // an entry stays where it is while others come
+    entries_.emplace_back();
+  }
+  TEntry& entry = *std::min_element(entries_.begin(), entries_.end(),
+                                    [](const TEntry& a, const TEntry& b) { return a.used < b.used; });
+  // Found by nothing until widened: a widening that throws leaves no entry behind.
+  entry.local.clear();
+  entry.width = std::numeric_limits<float>::quiet_NaN();
+  entry.pixels.clear();
+  entry.bounds = {};
+  entry.origin = {};
+  entry.used = 0;
+  gp::Path path;
+  if (PenStrokePath(local, width, path)) {
+    entry.pixels = gp::Region(path).scans();
+    entry.bounds = BoundsOf(entry.pixels);
+  }
+  entry.local = local;
+  entry.width = width;
+  return entry;
 }
 
 // --- TEraserPointList

@@ -12,6 +12,8 @@
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/gdiplus/path.h"
+#include "platform/gdiplus/pen.h"
 #include "platform/locale.h"
 #include "platform/xml.h"
 
@@ -288,6 +290,63 @@ TEST(EraserStrokes, AnEraserPassingManyTimesReadsInEachPartWhatTheWholeUnionHold
   for (int pass = 0; pass < 30; ++pass) stack.Pop();
   check({10, 10, 30, 20});
   check({0, 0, 64, 64});
+}
+
+// How many pixel centres around `pixels` the eraser's area along `points` (round ends, a disc
+// for one point) decides otherwise than the rows do.
+int DifferingFromArea(const std::vector<gp::RectF>& pixels, const std::vector<gp::PointF>& points, float width) {
+  gp::Path area;
+  if (points.size() == 1) {
+    area.addEllipse({points[0].X - width / 2, points[0].Y - width / 2, width, width});
+  } else {
+    gp::Pen pen(0xFFFFFFFF, width);
+    pen.setLineJoin(gp::LineJoinRound);
+    pen.setStartCap(gp::LineCapRound);
+    pen.setEndCap(gp::LineCapRound);
+    area.addLines(points);
+    area.widen(pen, nullptr, 0.25f);
+  }
+  const gp::Region erased(area);
+  const gp::RectF b = area.bounds();
+  int differing = 0;
+  for (float y = std::floor(b.Y) - 2; y < b.Y + b.Height + 2; ++y)
+    for (float x = std::floor(b.X) - 2; x < b.X + b.Width + 2; ++x) {
+      const gp::PointF centre{x + 0.5f, y + 0.5f};
+      bool inRows = false;
+      for (const gp::RectF& r : pixels)
+        inRows = inRows || (centre.X > r.X && centre.X < r.X + r.Width && centre.Y > r.Y && centre.Y < r.Y + r.Height);
+      differing += inRows != erased.isVisible(centre);
+    }
+  return differing;
+}
+
+TEST(EraserStrokes, ASegmentCacheGivesThePixelsOfEachSegmentWidenedAlone) {
+  // One cache through segments that repeat each other's steps: moved by whole pixels, by part
+  // of a pixel, the same points at another width, a dot, a turned segment between upright
+  // ones, and more segments than it keeps. Each answer holds the pixels of the segment's area
+  // and is what a cache of its own gives.
+  const std::vector<std::vector<gp::PointF>> segments = {
+      {{10, 10}, {13, 12}},     {{13, 12}, {16, 14}},     {{16, 14}, {19, 16}},      {{16.5f, 14}, {19.5f, 16}},
+      {{-7, -3}, {-4, -1}},     {{20.25f, 8.75f}, {23.25f, 10.75f}}, {{30.25f, 9.75f}, {33.25f, 11.75f}},
+      {{12.3f, 40.1f}, {9.8f, 44.6f}}, {{40, 40}, {43, 42}}, {{40, 40}},  {{41, 41}},
+      {{50, 20}, {50, 35}},     {{51, 36}, {51, 51}},     {{60, 2}, {62, 9}},        {{61, 10}, {63, 17}},
+      {{0, 0}, {4, 0}},         {{1, 0}, {5, 0}},         {{2, 0}, {6, 0}},          {{10, 10}, {13, 12}}};
+  for (const float width : {9.0f, 12.5f}) {
+    TEraserSegmentCache shared;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      SCOPED_TRACE(std::to_string(width) + " #" + std::to_string(i));
+      TEraserSegmentCache alone;
+      gp::RectF sharedBounds, aloneBounds;
+      const std::vector<gp::RectF> expected = alone.Pixels(segments[i], width, aloneBounds);
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(DifferingFromArea(expected, segments[i], width), 0);
+      EXPECT_EQ(shared.Pixels(segments[i], width, sharedBounds), expected);
+      EXPECT_EQ(sharedBounds, aloneBounds);
+      // The same points at the other width are a segment of their own.
+      gp::RectF otherBounds;
+      EXPECT_NE(shared.Pixels(segments[i], width + 4, otherBounds), expected);
+    }
+  }
 }
 
 TEST(EraserStrokes, PushPopClearAndCopies) {

@@ -47,21 +47,35 @@ class TEraserPointList {
 // Whether Zoom scales the eraser widths with the points.
 enum class TEraserWidthZoom { KeepWidth, ScaleWidth };
 
-// The pixels of the last eraser segment (two points or one) pushed through it: an eraser's
-// move pushes its segment onto every stroke under it, widened once for all of them. Whoever
-// pushes the same segment onto many stacks keeps one (a canvas for its eraser).
+// The pixels of the last few eraser segments (two points or one) pushed through it: an
+// eraser's move pushes its segment onto every stroke under it, widened once for all of them.
+// Whoever pushes the same segment onto many stacks keeps one (a canvas for its eraser).
+// A segment is widened where its first point lies within its whole unit, so a segment moved by
+// whole units (a pointer's moves repeat their steps) takes the pixels of one widened before,
+// moved along; a turned stroke's segment keeps an entry of its own beside the upright one's.
 class TEraserSegmentCache {
  public:
   // The rows of pixels the pen stroke of `width` along the one or two points erases (those
   // whose centres its area holds), with their bounds; none for widths that erase nothing.
+  // The rows stay as they are until the next call.
   const std::vector<platform::gdiplus::RectF>& Pixels(const std::vector<platform::gdiplus::PointF>& points,
                                                       float width, platform::gdiplus::RectF& bounds);
 
  private:
-  std::vector<platform::gdiplus::PointF> points_;
-  float width_ = 0;
-  std::vector<platform::gdiplus::RectF> pixels_;
-  platform::gdiplus::RectF bounds_;
+  struct TEntry {
+    std::vector<platform::gdiplus::PointF> local;  // the points less `origin`
+    float width = 0;
+    platform::gdiplus::PointF origin;  // whole units: where the pixels lie now
+    std::vector<platform::gdiplus::RectF> pixels;
+    platform::gdiplus::RectF bounds;
+    std::uint64_t used = 0;
+  };
+  static constexpr std::size_t kEntries = 8;
+  // The entry for `local` and `width`, widened anew in the least recently used one when none is.
+  TEntry& Find(const std::vector<platform::gdiplus::PointF>& local, float width);
+  std::vector<TEntry> entries_;
+  std::uint64_t uses_ = 0;
+  std::vector<platform::gdiplus::PointF> local_;  // the points asked for, less their origin
 };
 
 class TEraserPointListStack : public zorv::TXmlPersistent {
