@@ -405,6 +405,8 @@ bool TContainer::IntersectsRect(const gp::RectF& rect) const {
       area = zorv::TZorvGDIPfn::PointsBounds(corners);
     }
     if (!turned && meta_->HitAreaPointWithin(area)) return true;
+    if (!turned)
+      if (const std::optional<bool> meets = meta_->HitAreaMeetsClearly(area)) return *meets;
     if (std::optional<gp::Region> near = meta_->HitRegionNear(area, false)) {
       if (turned) near->transform(RotationMatrix());
       return near->intersects(rect);

@@ -300,6 +300,46 @@ bool boxesMeet(gp::PointF a, gp::PointF b, const gp::RectF& area, float grow) {
          std::max(a.Y, b.Y) + grow >= area.Y && std::min(a.Y, b.Y) - grow <= area.Y + area.Height;
 }
 
+bool finite(gp::PointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+
+// The squared distance from (x, y) to the segment from a to b.
+double squaredToSegment(double x, double y, gp::PointF a, gp::PointF b) {
+  const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((x - a.X) * dx + (y - a.Y) * dy) / length2, 0.0, 1.0) : 0.0;
+  const double ex = a.X + t * dx - x, ey = a.Y + t * dy - y;
+  return ex * ex + ey * ey;
+}
+
+// The squared distance from the segment from a to b to the rectangle `r` (none when they meet).
+double squaredSegmentToRect(gp::PointF a, gp::PointF b, const gp::RectF& r) {
+  const double x0 = r.X, y0 = r.Y, x1 = double(r.X) + r.Width, y1 = double(r.Y) + r.Height;
+  // The segment clipped to the rectangle: whether anything of it is left.
+  const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.X - x0, x1 - a.X, a.Y - y0, y1 - a.Y};
+  double t0 = 0, t1 = 1;
+  bool meet = true;
+  for (int k = 0; k < 4 && meet; ++k) {
+    if (p[k] == 0) {
+      meet = q[k] >= 0;
+    } else if (p[k] < 0) {
+      t0 = std::max(t0, q[k] / p[k]);
+    } else {
+      t1 = std::min(t1, q[k] / p[k]);
+    }
+    meet = meet && t0 <= t1;
+  }
+  if (meet) return 0;
+  // Apart, two convex shapes are nearest at a corner of one of them.
+  const auto toRect = [&](gp::PointF v) {
+    const double ex = std::max({x0 - v.X, 0.0, v.X - x1}), ey = std::max({y0 - v.Y, 0.0, v.Y - y1});
+    return ex * ex + ey * ey;
+  };
+  return std::min({toRect(a), toRect(b), squaredToSegment(x0, y0, a, b), squaredToSegment(x1, y0, a, b),
+                   squaredToSegment(x0, y1, a, b), squaredToSegment(x1, y1, a, b)});
+}
+
 }  // namespace
 
 std::optional<gp::RectF> TBasePenPathMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen,
@@ -374,6 +414,47 @@ std::optional<gp::Region> TBasePenPathMeta::PenRegionNear(const gp::RectF& area)
   if (near.pointCount() == 0) return gp::Region::empty();
   near.widen(hitPen(), nullptr, kHitFlatness);
   return gp::Region(near);
+}
+
+std::optional<bool> TBasePenPathMeta::PenRegionMeetsClearly(const gp::RectF& area) const {
+  const gp::Pen& pen = penEx_->GetGPPen();
+  if (pen.startCap() != gp::LineCapRound || pen.endCap() != gp::LineCapRound || pen.lineJoin() != gp::LineJoinRound)
+    return std::nullopt;
+  if (!(area.Width > 0 && area.Height > 0) || !finite({area.X, area.Y}) || !finite({area.Width, area.Height}))
+    return std::nullopt;
+  const float extra = HitPenExtraWidth();
+  const bool widened = penEx_->GetDashStyle() != gp::DashStyleSolid || extra != 0;
+  const float width = widened ? pen.width() + extra : pen.width();
+  const std::optional<float> reach = hitPenReach();
+  if (!std::isfinite(width) || width < 0 || !reach) return std::nullopt;  // the widening says
+  const std::vector<gp::PathFigure>& figures = flatFigures();
+  const TFlatBox& box = figuresBox_;
+  if (!boxesMeet({box.left, box.top}, {box.right, box.bottom}, area, *reach)) return false;  // as PenRegionNear
+  // The widening's discs lie within theirs by up to its flatness, and its grid (1/256 of a
+  // pixel, met twice) moves outlines by far less than the margin.
+  constexpr double kMargin = 0.125;
+  const double half = (width > 0 ? width : 1.0) / 2;  // as the widening takes the width
+  const double inside = half - kHitFlatness - kMargin, outside = half + kMargin;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const gp::PathFigure& figure : figures) {
+    const std::vector<gp::PointF>& points = figure.points;
+    const std::size_t n = points.size();
+    if (n < 2) continue;  // a dot: the widening draws none
+    const std::size_t segments = figure.closed ? n : n - 1;
+    bool drawn = false;  // points the widening takes for one draw nothing either
+    double figureNearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < segments; ++i) {
+      const gp::PointF a = points[i], b = points[(i + 1) % n];
+      if (!finite(a) || !finite(b)) return std::nullopt;
+      drawn = drawn || std::hypot(double(b.X) - a.X, double(b.Y) - a.Y) >= 1e-9;
+      if (boxesMeet(a, b, area, static_cast<float>(outside) + 1))
+        figureNearest = std::min(figureNearest, squaredSegmentToRect(a, b, area));
+    }
+    if (drawn) nearest = std::min(nearest, figureNearest);
+  }
+  if (nearest < inside * inside) return true;
+  if (nearest > outside * outside) return false;
+  return std::nullopt;
 }
 
 std::optional<float> TBasePenPathMeta::flatPathReach(const gp::Pen& pen) {

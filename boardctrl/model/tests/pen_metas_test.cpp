@@ -515,6 +515,64 @@ TEST_F(PenMetas, AHoverAwayFromALongStrokeLooksAtNoneOfItsSegments) {
   }
 }
 
+// A round pen's stroke (6 wide, round caps and joins) along `points`, and one of them alone.
+std::unique_ptr<TContainer> roundStroke(TRuvoDesignData& data, const std::vector<gp::PointF>& points, float width) {
+  data.CreationPoints()->Clear();
+  for (const gp::PointF& p : points) data.CreationPoints()->AddPoint(p);
+  auto made = std::make_unique<TContainer>();
+  made->SetMetaClass(TNormalPenMeta::MetaClassInfo());
+  made->Meta()->AssignDesignData(data);
+  zorv::TZorvPenEx& pen = *static_cast<TNormalPenMeta*>(made->Meta())->PenEx();
+  pen.SetWidth(width);
+  pen.SetStartCap(gp::LineCapRound);
+  pen.SetEndCap(gp::LineCapRound);
+  pen.SetLineJoin(gp::LineJoinRound);
+  made->EnsureBounds();
+  return made;
+}
+
+// A rectangle (the pen eraser's segment) clearly over or clearly off a round pen's stroke is
+// answered from the path's distance, without widening; one near its outline is answered from
+// the widened segments near it. Every answer is the whole outline's.
+TEST_F(PenMetas, ARectangleClearlyOnOrOffARoundStrokeIsAnsweredWithoutWidening) {
+  struct Case {
+    const char* name;
+    gp::RectF rect;
+    bool looksAtSegments;
+  };
+  // A bent line from (100, 100) right to (200, 100), then down to (200, 160), points 10 apart.
+  std::vector<gp::PointF> bent;
+  for (int i = 0; i <= 10; ++i) bent.push_back({100.0f + 10 * i, 100});
+  for (int i = 1; i <= 6; ++i) bent.push_back({200, 100.0f + 10 * i});
+  const Case cases[] = {
+      {"across it between two points", {104, 97, 2, 6}, false},
+      {"beside it a pixel off", {104, 101, 2, 4}, false},
+      {"past its start, within the round end", {96, 99, 1.5f, 2}, false},
+      {"in the outer corner of the bend, off the corner's disc", {202.4f, 95, 3, 2.5f}, false},
+      {"just past the outline", {120, 103.3f, 5, 4}, false},
+      {"far off", {400, 400, 20, 20}, false},
+      {"at the outline", {120, 102.8f, 5, 4}, true},
+      {"at the outline past its end", {202.9f, 160, 4, 4}, true},
+  };
+  for (const float width : {6.0f, 1.0f}) {
+    auto made = roundStroke(DesignData(), bent, width);
+    auto& meta = *static_cast<TNormalPenMeta*>(made->Meta());
+    const gp::Region& whole = made->HitRegion();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(width));
+      const std::size_t before = meta.SegmentsLookedAt();
+      EXPECT_EQ(made->IntersectsRect(c.rect), whole.intersects(c.rect));
+      if (width == 6) {
+        EXPECT_EQ(meta.SegmentsLookedAt() > before, c.looksAtSegments);
+      }
+    }
+  }
+  // A stroke whose points all coincide draws nothing where they lie, clearly or not.
+  auto dot = roundStroke(DesignData(), {{50, 50}, {50, 50}, {50, 50}}, 6);
+  EXPECT_EQ(dot->IntersectsRect({49.6f, 49.6f, 0.2f, 0.2f}), dot->HitRegion().intersects({49.6f, 49.6f, 0.2f, 0.2f}));
+  EXPECT_EQ(dot->IntersectsRect({51, 49, 3, 2}), dot->HitRegion().intersects({51, 49, 3, 2}));
+}
+
 // A rectangle over a turned stroke (a rubber band, the pen eraser's segment) is answered from
 // the stroke's segments near the rectangle turned back, as over an unturned one; the answers
 // stay the whole turned outline's.

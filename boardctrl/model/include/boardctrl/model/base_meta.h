@@ -155,6 +155,11 @@ class TBaseMeta : public zorv::TXmlPersistent {
   // Whether a point of the meta's hit area lies well inside `area` (own frame), told without
   // building the area: then the hit area meets it. False here: not known.
   virtual bool HitAreaPointWithin(const platform::gdiplus::RectF& /*area*/) const { return false; }
+  // Whether the hit area (own frame) meets `area` (a rectangle with size), when the meta can
+  // tell without building the area; nullopt here: not known.
+  virtual std::optional<bool> HitAreaMeetsClearly(const platform::gdiplus::RectF& /*area*/) const {
+    return std::nullopt;
+  }
   // Where the page's pixels can change when the meta joins or leaves a page (own unturned
   // frame, pen and antialiasing included), when the meta can tell; nullopt here: anywhere.
   virtual std::optional<platform::gdiplus::RectF> DrawnBounds() const { return std::nullopt; }

@@ -169,6 +169,11 @@ class TBasePenPathMeta : public TBasePathMeta {
   bool PenPathDrawnIn(const platform::gdiplus::RectF& area) const;
   // Whether a point of the flattened path lies inside `area` by more than Clipper's grid.
   bool PathPointWithin(const platform::gdiplus::RectF& area) const;
+  // Whether PenRegionNear(area) meets `area`, when the path's distance from it tells without
+  // widening: a round pen's outline holds what lies within its half width less the widening's
+  // flatness of the path, and nothing farther than the half width. Nullopt near the outline,
+  // and for other pens.
+  std::optional<bool> PenRegionMeetsClearly(const platform::gdiplus::RectF& area) const;
 
  public:
   // How many segments PenRegionNear has looked at so far: a hover away from the stroke looks

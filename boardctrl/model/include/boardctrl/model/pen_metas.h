@@ -63,6 +63,10 @@ class TNormalPenMeta : public TBasePenPathMeta {
   bool DrawsWithinHitArea() const override { return !GetShowScaleValue(); }
   // A point of its path (which its pen region holds).
   bool HitAreaPointWithin(const platform::gdiplus::RectF& area) const override { return PathPointWithin(area); }
+  // Told by the path's distance from the area, for a round pen.
+  std::optional<bool> HitAreaMeetsClearly(const platform::gdiplus::RectF& area) const override {
+    return PenRegionMeetsClearly(area);
+  }
   // A pen stroke's hit area is its pen region alone (fill or not): built of the segments near
   // the area (PenRegionNear), so a stroke of many points answers a hover without widening all
   // of it.
