@@ -297,10 +297,15 @@ void TBaseMeta::AddTempEraseStroke(const zorv::TZorvPointFList& points, std::uin
 
 void TBaseMeta::pushEraseStroke(const zorv::TZorvPointFList& points, std::uint8_t mode, float width,
                                 TEraserSegmentCache* segments) {
+  const float angle = OwnerRadian();
+  // The stack keeps a copy of its own: points it takes as they are need no copy before.
+  if (mode != emRectangle && zorv::IsZeroSingle(angle)) {
+    excludePoints_->Push(points, mode, width, segments);
+    return;
+  }
   TShapePointList copy;
   copy.Assign(&points);
   if (mode == emRectangle) copy.MakeRectFromFirstTwo();
-  const float angle = OwnerRadian();
   if (!zorv::IsZeroSingle(angle)) {
     // Strokes live in the meta's unrotated frame, so they stay on the same part of the drawing.
     const gp::PointF centre = paintPoints_->GetBoundsRect().GetCenter();

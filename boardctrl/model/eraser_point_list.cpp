@@ -154,8 +154,8 @@ const std::vector<gp::RectF>& TEraserSegmentCache::Pixels(const std::vector<gp::
 TEraserSegmentCache::TEntry& TEraserSegmentCache::Find(const std::vector<gp::PointF>& local, float width) {
   for (TEntry& entry : entries_)
     if (entry.local == local && entry.width == width) return entry;
-  if (entries_.size() < kEntries) {
-    entries_.reserve(kEntries);  // an entry stays where it is while others come
+  if (entries_.size() < capacity_) {
+    entries_.reserve(capacity_);  // an entry stays where it is while others come
     entries_.emplace_back();
   }
   TEntry& entry = *std::min_element(entries_.begin(), entries_.end(),

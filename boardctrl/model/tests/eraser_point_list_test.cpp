@@ -332,7 +332,7 @@ TEST(EraserStrokes, ASegmentCacheGivesThePixelsOfEachSegmentWidenedAlone) {
       {{50, 20}, {50, 35}},     {{51, 36}, {51, 51}},     {{60, 2}, {62, 9}},        {{61, 10}, {63, 17}},
       {{0, 0}, {4, 0}},         {{1, 0}, {5, 0}},         {{2, 0}, {6, 0}},          {{10, 10}, {13, 12}}};
   for (const float width : {9.0f, 12.5f}) {
-    TEraserSegmentCache shared;
+    TEraserSegmentCache shared{TEraserSegmentCache::kPointerSteps};
     for (std::size_t i = 0; i < segments.size(); ++i) {
       SCOPED_TRACE(std::to_string(width) + " #" + std::to_string(i));
       TEraserSegmentCache alone;

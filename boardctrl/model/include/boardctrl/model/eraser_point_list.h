@@ -55,6 +55,11 @@ enum class TEraserWidthZoom { KeepWidth, ScaleWidth };
 // moved along; a turned stroke's segment keeps an entry of its own beside the upright one's.
 class TEraserSegmentCache {
  public:
+  // `entries`: how many segments it keeps (at least one).
+  explicit TEraserSegmentCache(std::size_t entries = 1) : capacity_(entries > 0 ? entries : 1) {}
+  // Enough for the steps of a pointer's moves, which repeat while it keeps its way.
+  static constexpr std::size_t kPointerSteps = 8;
+
   // The rows of pixels the pen stroke of `width` along the one or two points erases (those
   // whose centres its area holds), with their bounds; none for widths that erase nothing.
   // The rows stay as they are until the next call.
@@ -70,9 +75,9 @@ class TEraserSegmentCache {
     platform::gdiplus::RectF bounds;
     std::uint64_t used = 0;
   };
-  static constexpr std::size_t kEntries = 8;
   // The entry for `local` and `width`, widened anew in the least recently used one when none is.
   TEntry& Find(const std::vector<platform::gdiplus::PointF>& local, float width);
+  std::size_t capacity_;
   std::vector<TEntry> entries_;
   std::uint64_t uses_ = 0;
   std::vector<platform::gdiplus::PointF> local_;  // the points asked for, less their origin
