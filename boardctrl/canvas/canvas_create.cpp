@@ -195,6 +195,7 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
     }
     formats.EraserPen()->SetWidth(ring.size);
     ShowEraserRing(clientX, clientY);
+    erasedCopy_.sourceRefused = false;  // each pass tries to make a source it lacks
     prepareErasedPixelCopy(mouse.PenId);
   }
   driver->CreatingMouseDown(mouseRecord(*penStates_, mouse, true), *mouse.Points());

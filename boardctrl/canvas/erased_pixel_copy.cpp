@@ -5,6 +5,7 @@
 // copies its erased pixels from it into the back buffer, and the paint of the move's part (its
 // segment and ring) presents the back buffer as it stands.
 #include <cmath>
+#include <new>
 
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/zoomer.h"
@@ -48,6 +49,7 @@ bool TRuvoCustomImage::copyErasedPixels(const std::vector<gp::RectF>& pixels, bo
   if (!exact || copy.otherChange || !copy.copiedAll || !erasedPixelsCopyable(copy.penId))
     return false;
   prepareErasedPixelCopy(copy.penId);
+  if (!copy.underStrokesCurrent) return false;  // no source: the paint renders the part
   const int dx = static_cast<int>(GetOffsetX()), dy = static_cast<int>(GetOffsetY());
   std::vector<gp::Rect> client;
   client.reserve(pixels.size());
@@ -68,10 +70,26 @@ bool TRuvoCustomImage::copyErasedPixels(const std::vector<gp::RectF>& pixels, bo
 
 void TRuvoCustomImage::prepareErasedPixelCopy(int penId) {
   TErasedPixelCopy& copy = erasedCopy_.Record();
-  if (copy.underStrokesCurrent || !erasedPixelsCopyable(penId)) return;
+  if (copy.underStrokesCurrent || copy.sourceRefused || !erasedPixelsCopyable(penId)) return;
   const bool fits = copy.underStrokes && copy.underStrokes->width() == ClientWidth() &&
                     copy.underStrokes->height() == ClientHeight();
-  if (!fits) copy.underStrokes = std::make_unique<gp::Bitmap>(ClientWidth(), ClientHeight());
+  if (!fits) {
+    // Kept from pass to pass: a new one costs a press several times a render into it (tens of
+    // ms for a full-HD view). One the memory cannot hold leaves the pass to rendering.
+    copy.underStrokes.reset();
+    try {
+      copy.underStrokes = copy.makeSource ? copy.makeSource(ClientWidth(), ClientHeight())
+                                          : std::make_unique<gp::Bitmap>(ClientWidth(), ClientHeight());
+    } catch (const gp::Error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (!copy.underStrokes || copy.underStrokes->width() != ClientWidth() ||
+        copy.underStrokes->height() != ClientHeight()) {
+      copy.underStrokes.reset();
+      copy.sourceRefused = true;
+      return;
+    }
+  }
   renderPage(*copy.underStrokes, nullptr, fits, kLayerContent | kLayerUnderPenStrokes | kLayerPreviews);
   copy.underStrokesCurrent = true;
 }

@@ -1382,6 +1382,44 @@ TEST_F(CanvasRepaintX11, AStrokeEraserAmongOtherObjectsShowsAfterItsMovesWhatAWh
     }
 }
 
+// A stroke eraser whose copy source the memory cannot hold (refused at the press): its moves
+// have their pixels rendered, and the screen after them is what a paint of the whole view
+// shows; the next pass, with the memory there again, copies.
+TEST_F(CanvasRepaintX11, AStrokeEraserWithoutACopySourceRendersWhatAWholePaintShows) {
+  StartOver();
+  UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+  DrawZigzag(0);
+  const int inked = Inked(RepaintedWhole());
+  int refused = 0;
+  canvas_->SetErasedCopySourceMaker([&](int, int) -> std::unique_ptr<gp::Bitmap> {
+    ++refused;
+    throw gp::Error(gp::OutOfMemory, "no memory for the copy source");
+  });
+  UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+  const auto pass = [&](int y, const std::string& label) {
+    screen_.moveTo(kLeft + 70, kTop + y);
+    screen_.press();
+    for (int step = 1; step <= 6; ++step) {
+      screen_.moveTo(kLeft + 70 + step * 30, kTop + y + (step % 3) * 6);
+      if (step % 2 == 0) {
+        EXPECT_TRUE(MatchesAWholePaint(Settled(), label + "-move-" + std::to_string(step)));
+      }
+    }
+    screen_.release();
+  };
+  const int copies = canvas_->ErasedPixelCopies();
+  pass(150, "refused");
+  const Picture left = Settled();
+  EXPECT_EQ(refused, 1) << "one try a pass";
+  EXPECT_EQ(canvas_->ErasedPixelCopies(), copies) << "no copy without a source";
+  EXPECT_LT(Inked(left), inked) << "the eraser erased ink";
+  EXPECT_TRUE(MatchesAWholePaint(left, "refused-erased"));
+  canvas_->SetErasedCopySourceMaker(nullptr);
+  pass(130, "made");
+  EXPECT_GT(canvas_->ErasedPixelCopies(), copies) << "moves copied their erased pixels";
+  EXPECT_TRUE(MatchesAWholePaint(Settled(), "made-erased"));
+}
+
 // A stroke eraser passing over a turned stroke: where it passed the page shows, with no line
 // of ink left between the erased pixels' rows, on the screen as in a paint of the whole view.
 TEST_F(CanvasRepaintX11, AStrokeEraserOverATurnedStrokeLeavesNoInkWhereItPassed) {

@@ -175,6 +175,11 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   bool AllPensBusy() const { return input_.allPensBusy; }
   // How many pen eraser moves copied their erased pixels instead of having them rendered.
   int ErasedPixelCopies() const { return erasedCopy_.copies; }
+  // Makes the pen eraser's copy source (a bitmap of the client's size). It may throw, as a
+  // bitmap the memory cannot hold does: the moves then have their pixels rendered. Tests stand
+  // a refusal in; none given: a plain bitmap.
+  using TCopySourceMaker = std::function<std::unique_ptr<platform::gdiplus::Bitmap>(int width, int height)>;
+  void SetErasedCopySourceMaker(TCopySourceMaker maker) { erasedCopy_.makeSource = std::move(maker); }
   // Every touch contact forgotten: no slot holds a pen, and no down went without one.
   void ForgetTouches();
   TShapePointList* CreatePointList() const { return createPointList_.get(); }
@@ -480,7 +485,7 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The last paint drew the page (not while busy or without pages): Painted shows the ring again.
   bool pageDrawn_ = false;
   // The pen eraser's newest segment widened once for all the strokes under it.
-  TEraserSegmentCache eraserSegments_;
+  TEraserSegmentCache eraserSegments_{TEraserSegmentCache::kPointerSteps};
   // The pixels of a ring of each diameter in use from its box's corner (x - diameter / 2,
   // y - diameter / 2), drawn once per size: each move inverts them on the control's bitmap,
   // sending only the ring's box again.
@@ -587,6 +592,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     bool erasing = false;
     // Moves that copied, all passes.
     int copies = 0;
+    // The source could not be made for this pass (made again at the next press).
+    bool sourceRefused = false;
+    TCopySourceMaker makeSource;
     // The record as the next change finds it.
     TErasedPixelCopy& Record();
   } erasedCopy_;
