@@ -51,7 +51,9 @@
 // rows (release build, load 5, medians of 3): empty 1.59 / 0.42 ms, 700 strokes 1.71 / 0.43 ms,
 // about 1.08x: kept. Again after translucent ink went through a mask of its own and a paint of
 // a part skipped the strokes apart from it (release build, load under 1, medians of 3): empty
-// 1.35 / 0.18 ms, 700 strokes 1.42 / 0.18 ms, about 1.05x: kept.
+// 1.35 / 0.18 ms, 700 strokes 1.42 / 0.18 ms, about 1.05x: kept. Again after the stroke
+// eraser's segment cache and hit test changed (release build, load 10 on 8 cores, medians of
+// 3): empty 1.67 / 0.30 ms, 700 strokes 1.78 / 0.32 ms, about 1.07x: kept.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

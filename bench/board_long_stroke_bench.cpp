@@ -37,6 +37,9 @@
 //   1.16 ms against 0.87 ms; drawing once 0.91 and 0.87 ms; ratio 1.31x, then 1.03x (goal met).
 //   A graphics made over the back buffer at each paint costs microseconds (its premultiplied
 //   copy of the buffer is made once, when the buffer is new, not at each graphics).
+//   Again after the stroke eraser's segment cache and hit test changed (three runs, load 10
+//   on 8 cores, medians of CPU per event): release 1.65 ms against drawing once 1.09 ms,
+//   1.35x: kept (the release repaints the stroke's bounds, not the whole view).
 // - once translucent ink went through a mask of its stroke (the newest segment drawn into it,
 //   the ink laid on the pixels it newly covers; no clip cut from the earlier segments), old and
 //   new builds alternated, three runs each, load 9-12 on 8 cores, CPU per move (median):

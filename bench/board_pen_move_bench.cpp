@@ -78,6 +78,22 @@
 // by the profile: the move's marking 32 % (widening its segment and scanning its pixels about
 // half of it, the hit test of the 300 strokes a quarter, the copy), the paint and present of
 // the move's part (the ring's box, 100 px across) about 30 %, the event loop and the server.
+// A profile of the timed moves alone then showed each stroke's first move handling the release
+// of the stroke before and its repaint (the server sends the press and release back after the
+// settle that follows them, so the loop handled them in the next, timed, settle): for the
+// stroke eraser about 40 % of the figure. The press and release now settle twice (their input
+// handled, its paints presented) before timing goes on. Then the eraser's segment cache kept a
+// pointer's last eight steps (a step like one before takes its pixels moved along: 84 % of this
+// path's moves), a round pen's stroke clearly over or off the segment's box was told from its
+// path's distance without widening the segments near it, and an upright stroke's stack took the
+// segment's points with one copy. Three builds alternated, nine runs each, load 9-13 on 8
+// cores, CPU per move (median): before, as measured before: pen 210 us, stroke eraser 1054 us
+// (5.0x); before, settling the press and release: pen 143 us, eraser 591 us (4.1x); after: pen
+// 142 us, eraser 472 us (3.3x; goal met). What is left, by the profile of the timed moves: the
+// paint and present of the move's part 35 % (the ring's box converted and sent, the part of the
+// back buffer drawn), the move's marking 27 % (the hit test of the 300 strokes, widening the
+// steps not seen before, the ring inverted pixel by pixel, a graphics made for the copy), the
+// event loop and the server the rest.
 
 #include <benchmark/benchmark.h>
 
@@ -118,6 +134,12 @@ struct World {
     vcl::Application().ProcessMessages();
     platform::x11::CurrentXDisplay()->Sync();
   }
+  // As settle, and the input the server sent back meanwhile handled, its paints presented too:
+  // a press or release is not left for the next timed move.
+  static void settleInput() {
+    settle();
+    settle();
+  }
 };
 
 World& world() {
@@ -155,7 +177,7 @@ void run(benchmark::State& state, const boardctrl::TMetaClass& cls, std::optiona
       state.PauseTiming();
       if (i > 0) vcl::SendMouseUp(vcl::mbLeft, pathPoint(i - 1).X, pathPoint(i - 1).Y);
       vcl::SendMouseDown(vcl::mbLeft, pathPoint(i).X, pathPoint(i).Y);
-      World::settle();
+      World::settleInput();
       state.ResumeTiming();
     }
     ++i;
