@@ -75,6 +75,10 @@ bool TZorvGDIPfn::PtInRectF(const RectF& R, float X, float Y) {
   return R.X <= X && X <= R.X + R.Width && R.Y <= Y && Y <= R.Y + R.Height;
 }
 
+bool TZorvGDIPfn::RectsTouch(const RectF& A, const RectF& B) {
+  return A.X <= B.X + B.Width && B.X <= A.X + A.Width && A.Y <= B.Y + B.Height && B.Y <= A.Y + A.Height;
+}
+
 bool TZorvGDIPfn::RectInRectF(const RectF& Inner, const RectF& Outer) {
   return PtInRectF(Outer, Inner.X, Inner.Y);
 }

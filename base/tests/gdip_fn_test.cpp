@@ -100,6 +100,17 @@ TEST(BaseGdipFn, SmallRoutines) {
   // Only the top-left corner of the inner rectangle is tested.
   EXPECT_TRUE(TZorvGDIPfn::RectInRectF({25, 25, 100, 100}, r));
   EXPECT_FALSE(TZorvGDIPfn::RectInRectF({5, 15, 1, 1}, r));
+  // Rectangles that share an edge or a corner touch; a gap, however small, parts them.
+  struct Touch {
+    RectF other;
+    bool touches;
+  };
+  for (const Touch& t : {Touch{{15, 15, 2, 2}, true}, Touch{{30, 15, 5, 5}, true}, Touch{{30, 30, 5, 5}, true},
+                         Touch{{0, 0, 10, 10}, true}, Touch{{30.1f, 15, 5, 5}, false}, Touch{{15, 0, 5, 9.9f}, false},
+                         Touch{{0, 0, 100, 100}, true}}) {
+    EXPECT_EQ(TZorvGDIPfn::RectsTouch(r, t.other), t.touches) << t.other.X << "," << t.other.Y;
+    EXPECT_EQ(TZorvGDIPfn::RectsTouch(t.other, r), t.touches) << "either way round";
+  }
 
   EXPECT_EQ(TZorvGDIPfn::InvertColor(0x80FF8000u), 0x80007FFFu);
   EXPECT_EQ(TZorvGDIPfn::InvertColor(0xFF000000u), 0xFFFFFFFFu);

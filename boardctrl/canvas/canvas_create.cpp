@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/gdip_fn.h"
 #include "base/pen_ex.h"
 #include "boardctrl/canvas/gestures.h"
 #include "boardctrl/canvas/hand_recog_svr.h"
@@ -59,8 +60,7 @@ bool isPenEraser(const TMetaClass* cls) { return cls && cls->CreationDraw() == T
 bool mayShowWithin(const TContainer& container, const gp::RectF& area) {
   if (container.Meta() && container.Meta()->DrawsWithinHitArea()) return false;
   const std::optional<gp::RectF> drawn = container.DrawnBounds();
-  return !drawn || (drawn->X <= area.X + area.Width && area.X <= drawn->X + drawn->Width &&
-                    drawn->Y <= area.Y + area.Height && area.Y <= drawn->Y + drawn->Height);
+  return !drawn || zorv::TZorvGDIPfn::RectsTouch(*drawn, area);
 }
 
 // The creation protocol's mouse event: page point, pen id and its pen states, the button (0
@@ -533,19 +533,23 @@ void TRuvoCustomImage::relayHeldPasses(int except) {
   }
 }
 
-bool TRuvoCustomImage::endHeldEraserPasses(int except) {
-  if (commandType_ != cmd::Create) return false;
+std::vector<int> TRuvoCustomImage::heldEraserPens() const {
   std::vector<int> held;
+  if (commandType_ != cmd::Create) return held;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
-    if (pen != except && mouse && mouse->Pressed && isPenEraser(DesignDataOfPen(pen).InsertTemplate()->MetaClass))
-      held.push_back(pen);
+    if (mouse && mouse->Pressed && isPenEraser(DesignDataOfPen(pen).InsertTemplate()->MetaClass)) held.push_back(pen);
   }
+  return held;
+}
+
+bool TRuvoCustomImage::endHeldEraserPasses(int except) {
   // Each pass ends as its release would, the tool kept until the last has: a tool ended after
   // the first would take the others' releases for another tool's, their pieces neither kept
   // nor in the undo chain.
   bool endsTool = false;
-  for (const int pen : held) {
+  for (const int pen : heldEraserPens()) {
+    if (pen == except) continue;
     TRuvoDesignData& design = DesignDataOfPen(pen);
     const bool keep = design.KeepCommand;
     design.KeepCommand = true;
@@ -562,15 +566,13 @@ void TRuvoCustomImage::endEraserPasses() {
 }
 
 void TRuvoCustomImage::restartEraserPassesOnTurnedPage() {
-  if (commandType_ != cmd::Create) return;
   // What a pass drew over the page that left never showed on the new one: its pieces go from
   // the old page's strokes and its path goes on from where the pen is, for the release to
   // erase the new page only where the pen crossed it.
-  for (int pen = 0; pen <= kMaxPenId; ++pen) {
-    TMouseData* mouse = mouseDataList_->FindByPenId(pen);
-    if (!mouse || !mouse->Pressed || !isPenEraser(DesignDataOfPen(pen).InsertTemplate()->MetaClass)) continue;
-    dropTempErase(*mouse);
-    TShapePointList& points = *mouse->Points();
+  for (const int pen : heldEraserPens()) {
+    TMouseData& mouse = *mouseDataList_->FindByPenId(pen);
+    dropTempErase(mouse);
+    TShapePointList& points = *mouse.Points();
     if (points.Count() < 2) continue;
     const auto last = points.LastPoint();
     points.Clear();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/font_ex.h"
+#include "base/gdip_fn.h"
 #include "boardctrl/expression/errors.h"
 #include "boardctrl/foundation/pen_data.h"
 #include "boardctrl/metas/func_calc.h"
@@ -110,10 +111,6 @@ std::vector<std::pair<int, std::string>> SplitPieces(std::string text, char sepa
   const int count = static_cast<int>(fromLast.size());
   for (int i = 0; i < count; ++i) pieces.emplace_back(count - 1 - i, std::move(fromLast[static_cast<std::size_t>(i)]));
   return pieces;
-}
-
-bool Intersects(const gp::RectF& a, const gp::RectF& b) {
-  return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
 }
 
 bool Contains(const gp::RectF& outer, const gp::RectF& inner) {
@@ -262,7 +259,7 @@ void TRuvoFuncCurveMeta::AddAxes(TFuncCurveGeometry& geometry, double deviceScal
   };
   auto label = [&](const char16_t* text, double x, double y, float width, float height) {
     const gp::RectF rect{static_cast<float>(x), static_cast<float>(y), width, height};
-    if (Intersects(rect, box)) geometry.Labels.push_back({text, rect, geometry.Axes.size()});
+    if (zorv::TZorvGDIPfn::RectsTouch(rect, box)) geometry.Labels.push_back({text, rect, geometry.Axes.size()});
   };
   // The ticks of one side of an axis: steps s = 1 .. count at o + sign * scale * s, each with its
   // tick, grid line, small ticks and small grid lines. Only the steps reaching into [lo, hi] are

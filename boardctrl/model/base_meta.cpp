@@ -234,10 +234,7 @@ const gp::Region* TBaseMeta::ErasedAreaMeetingClip(const gp::Graphics& graphics)
                              : turned ? excludePoints_->GetRegionWithin(*drawn)
                                       : excludePoints_->GetRegionWithin(*drawn, part);
   if (erased.isEmpty()) return nullptr;
-  const gp::RectF a = erased.bounds();
-  const bool meet = a.X <= part.X + part.Width && part.X <= a.X + a.Width && a.Y <= part.Y + part.Height &&
-                    part.Y <= a.Y + a.Height;
-  return meet ? &erased : nullptr;
+  return zorv::TZorvGDIPfn::RectsTouch(erased.bounds(), part) ? &erased : nullptr;
 }
 
 bool TBaseMeta::Paint(gp::Graphics& graphics, bool outlineOnly, std::uint32_t flags) {
@@ -254,8 +251,7 @@ bool TBaseMeta::Paint(gp::Graphics& graphics, bool outlineOnly, std::uint32_t fl
   // A paint of a part of the page (an eraser's move) draws the metas there alone.
   if (const std::optional<gp::RectF> drawn = DrawnBounds()) {
     const gp::RectF part = graphics.visibleClipBounds();
-    if (drawn->X > part.X + part.Width || part.X > drawn->X + drawn->Width || drawn->Y > part.Y + part.Height ||
-        part.Y > drawn->Y + drawn->Height || !MayDrawIn(part))
+    if (!zorv::TZorvGDIPfn::RectsTouch(*drawn, part) || !MayDrawIn(part))
       return true;
   }
   const gp::Region* erased = excludePoints_->Count() > 0 ? ErasedAreaMeetingClip(graphics) : nullptr;

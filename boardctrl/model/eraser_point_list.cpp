@@ -8,6 +8,7 @@
 
 #include "base/convert_error.h"
 #include "base/float_text.h"
+#include "base/gdip_fn.h"
 #include "base/line_f.h"
 #include "base/math_fn.h"
 #include "platform/assert.h"
@@ -52,10 +53,6 @@ bool UsableRect(const gp::RectF& r) {
 bool Contains(const gp::RectF& outer, const gp::RectF& inner) {
   return inner.X >= outer.X && inner.Y >= outer.Y && inner.X + inner.Width <= outer.X + outer.Width &&
          inner.Y + inner.Height <= outer.Y + outer.Height;
-}
-
-bool Meet(const gp::RectF& a, const gp::RectF& b) {
-  return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
 }
 
 gp::RectF BoundsOf(const std::vector<gp::RectF>& rects) {
@@ -280,7 +277,7 @@ const gp::Region& TEraserPointListStack::GetRegionWithin(const gp::RectF& reach,
   const float x1 = part.X + part.Width, y1 = part.Y + part.Height;
   std::vector<gp::RectF> near;
   for (const TPiece& piece : pieces_) {
-    if (piece.pixels.empty() || !Meet(piece.bounds, part)) continue;
+    if (piece.pixels.empty() || !zorv::TZorvGDIPfn::RectsTouch(piece.bounds, part)) continue;
     for (const gp::RectF& r : piece.pixels) {
       const float left = std::max(r.X, part.X), top = std::max(r.Y, part.Y);
       const float right = std::min(r.X + r.Width, x1), bottom = std::min(r.Y + r.Height, y1);
@@ -335,7 +332,7 @@ TEraserPointListStack::TPiece TEraserPointListStack::Area(const TEraserPointList
   if (points.size() <= 2 && stroke.EraseMode == emPen) {
     TPiece piece;
     piece.pixels = segments.Pixels(points, stroke.Width, piece.bounds);
-    if (reach && !Meet(*reach, piece.bounds)) return {};
+    if (reach && !zorv::TZorvGDIPfn::RectsTouch(*reach, piece.bounds)) return {};
     return piece;
   }
   gp::Path path;
@@ -360,7 +357,7 @@ TEraserPointListStack::TPiece TEraserPointListStack::Area(const TEraserPointList
     default:
       return {};
   }
-  if (reach && !Meet(*reach, path.bounds())) return {};
+  if (reach && !zorv::TZorvGDIPfn::RectsTouch(*reach, path.bounds())) return {};
   TPiece piece;
   piece.pixels = gp::Region(path).scans();
   piece.bounds = BoundsOf(piece.pixels);

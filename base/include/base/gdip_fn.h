@@ -40,6 +40,9 @@ class TZorvGDIPfn {
   static Point RoundPoint(float X, float Y);
   // Edges count as inside.
   static bool PtInRectF(const RectF& R, float X, float Y);
+  // Whether the rectangles overlap or touch: edges count as inside, so two that share only an
+  // edge or a corner touch.
+  static bool RectsTouch(const RectF& A, const RectF& B);
   // Only the top-left corner of Inner is tested: a rectangle sticking out of Outer to the
   // right or below still answers true.
   static bool RectInRectF(const RectF& Inner, const RectF& Outer);

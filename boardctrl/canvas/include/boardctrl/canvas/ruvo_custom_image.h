@@ -558,6 +558,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // Each pass held by a pen but `except` lays its path again as one temporary piece on the
   // strokes it erased that hold no temporary pieces now, and repaints where it lies.
   void relayHeldPasses(int except);
+  // The pens pressed while creating whose tool is a pen eraser (none in another command type).
+  std::vector<int> heldEraserPens() const;
   // Every pressed pen that erases with a pen eraser ends its pass as its release would.
   void endEraserPasses();
   // The same for every such pen but `except`, the tool kept meanwhile; says whether one of
