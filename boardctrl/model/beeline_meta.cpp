@@ -1,5 +1,7 @@
 #include "boardctrl/model/beeline_meta.h"
 
+#include <array>
+
 #include "base/font_ex.h"
 #include "base/gdip_fn.h"
 #include "base/line_f.h"
@@ -10,6 +12,8 @@
 #include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/ruler.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/matrix.h"
 #include "platform/utf.h"
 #include "platform/vcl/font.h"
 
@@ -84,6 +88,25 @@ std::string TBeelineMeta::LengthText(float pixels) {
   return zorv::SafeFormatFloat("%.1fcm", zorv::TZorvMathfn::PixelsToUnit(2, vcl::kScreenPixelsPerInch, pixels));
 }
 
+namespace {
+
+// The length labels' font, made once per thread (nothing changes it after).
+const zorv::TZorvFontEx& lengthLabelFont() {
+  struct Sized {
+    zorv::TZorvFontEx font;
+    Sized() { font.SetSize(20); }
+  };
+  thread_local const Sized label;
+  return label.font;
+}
+
+// The label's box in the segment's own direction (turned about a): centred just above it.
+gp::RectF lengthLabelBox(gp::PointF a, float length, gp::SizeF size) {
+  return {a.X + (length - size.Width) / 2, a.Y - size.Height, size.Width, size.Height};
+}
+
+}  // namespace
+
 void TBeelineMeta::DrawLengthLabel(gp::Graphics& graphics, gp::PointF a, gp::PointF b) {
   const float angle = zorv::TZorvGDIPfn::LineAngleDeg(b, a);
   const float d = zorv::TZorvGDIPfn::Distance(a, b);
@@ -92,11 +115,30 @@ void TBeelineMeta::DrawLengthLabel(gp::Graphics& graphics, gp::PointF a, gp::Poi
   gp::Matrix turn;
   turn.rotateAt(angle, a);
   graphics.multiplyTransform(turn);
-  zorv::TZorvFontEx font;
-  font.SetSize(20);
+  const zorv::TZorvFontEx& font = lengthLabelFont();
   const gp::SizeF size = zorv::TZorvGDIPfn::MeasureText(text, graphics, font.GetGPFont());
-  graphics.drawString(text, font.GetGPFont(), {a.X + (d - size.Width) / 2, a.Y - size.Height, size.Width, size.Height},
-                      nullptr, font.Brush()->GetGPBrush());
+  graphics.drawString(text, font.GetGPFont(), lengthLabelBox(a, d, size), nullptr, font.Brush()->GetGPBrush());
+}
+
+gp::RectF TBeelineMeta::LengthLabelBounds(gp::PointF a, gp::PointF b) {
+  // Measured on a surface of its own, as a paint measures it (the size does not follow the
+  // paint's transform); made once per thread.
+  struct Measuring {
+    gp::Bitmap scratch{1, 1};
+    gp::Graphics graphics{scratch};
+  };
+  thread_local Measuring measuring;
+  const float d = zorv::TZorvGDIPfn::Distance(a, b);
+  const gp::SizeF size =
+      zorv::TZorvGDIPfn::MeasureText(platform::utf8ToUtf16(LengthText(d)), measuring.graphics, lengthLabelFont().GetGPFont());
+  const gp::RectF box = lengthLabelBox(a, d, size);
+  std::array<gp::PointF, 4> corners{gp::PointF{box.X, box.Y}, gp::PointF{box.X + box.Width, box.Y},
+                                    gp::PointF{box.X + box.Width, box.Y + box.Height}, gp::PointF{box.X, box.Y + box.Height}};
+  gp::Matrix turn;
+  turn.rotateAt(zorv::TZorvGDIPfn::LineAngleDeg(b, a), a);
+  turn.transformPoints(corners);
+  // A pixel for the glyphs' smoothed edges, another for a turned box's rounding.
+  return GrowRect(zorv::TZorvGDIPfn::PointsBounds(corners), 2);
 }
 
 // --- TBeelineMeta
@@ -139,7 +181,10 @@ void TBeelineMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 
 std::optional<gp::RectF> TBeelineMeta::DrawnBounds() const {
   if (!Valid) return gp::RectF{};
-  const std::optional<gp::RectF> line = PenPathDrawnBounds();
+  std::optional<gp::RectF> line = PenPathInkBounds();
+  const TShapePointList& points = *PaintPoints();
+  if (line && GetShowScaleValue() && points.Count() >= 2)
+    line = UniteRects(*line, LengthLabelBounds(points.FirstPoint(), points.LastPoint()));
   if (!line || (BeelineType != bteLinePlumbLine && BeelineType != bteTriangleHeightLine)) return line;
   const std::optional<gp::RectF> marks = FootMarksDrawnBounds();
   if (!marks) return std::nullopt;

@@ -466,6 +466,10 @@ std::optional<float> TBasePenPathMeta::flatPathReach(const gp::Pen& pen) {
 
 std::optional<gp::RectF> TBasePenPathMeta::PenPathDrawnBounds() const {
   if (GetShowScaleValue()) return std::nullopt;
+  return PenPathInkBounds();
+}
+
+std::optional<gp::RectF> TBasePenPathMeta::PenPathInkBounds() const {
   const std::optional<float> reach = flatPathReach(penEx_->GetGPPen());
   if (!reach) return std::nullopt;
   flatFigures();

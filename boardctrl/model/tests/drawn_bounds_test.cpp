@@ -72,6 +72,9 @@ void ArrowEnds(TContainer& container) {
   pen.SetEndCap(zorv::TZorvPenEx::ArrowCapCode);
 }
 
+// The meta shows its scale value (a line its length).
+void ShowScaleValue(TContainer& container) { container.Meta()->SetShowScaleValue(true); }
+
 // The meta's paint points set anew, its shape and the container's bounds following.
 void SetPaintPoints(TContainer& container, std::initializer_list<gp::PointF> points) {
   TShapePointList& paint = *container.Meta()->PaintPoints();
@@ -95,6 +98,12 @@ TEST_F(DrawnBounds, HoldEveryPixelAContainerInks) {
       {"elbow line with arrow ends", "THorzVertLineMeta", 2.5f, {{60, 60}, {230, 170}}, ArrowEnds},
       {"freehand line with arrow ends", "TFreedomLineMeta", 2, {{60, 60}, {90, 160}, {150, 70}, {230, 170}}, ArrowEnds},
       {"parent line", "TParentLineMeta", 4, {{40, 170}, {230, 50}}},
+      // The length label stands above the line in its direction: drawn from the right end
+      // leftwards and upwards it is upside down, below; upright it stands beside it.
+      {"line showing its length", "TBeelineMeta", 3, {{40, 150}, {230, 135}}, ShowScaleValue},
+      {"line showing its length, drawn leftwards", "TBeelineMeta", 3, {{230, 60}, {40, 72}}, ShowScaleValue},
+      {"upright line showing its length", "TBeelineMeta", 3, {{200, 40}, {200, 200}}, ShowScaleValue},
+      {"short line showing its length", "TBeelineMeta", 2, {{150, 120}, {162, 126}}, ShowScaleValue},
       {"curve", "TCurveLineMeta", 9, {{40, 50}, {90, 160}, {150, 60}, {230, 170}}},
       {"curve with arrow ends", "TCurveLineMeta", 1.5f, {{60, 60}, {90, 160}, {150, 70}, {230, 170}}, ArrowEnds},
       {"bezier line", "TBezierLineMeta", 6, {{40, 50}, {230, 170}},

@@ -81,6 +81,9 @@ class TBeelineMeta : public TBaseLineMeta {
   // just above it in its own direction.
   static void DrawLengthLabel(platform::gdiplus::Graphics& graphics, platform::gdiplus::PointF a,
                               platform::gdiplus::PointF b);
+  // Where DrawLengthLabel draws for the segment: its text's box, turned with the segment and
+  // grown by the glyphs' smoothed edges.
+  static platform::gdiplus::RectF LengthLabelBounds(platform::gdiplus::PointF a, platform::gdiplus::PointF b);
   // When x lies beyond the segment (b, c): from the nearer end through x to twice its
   // distance, dashed with round caps in a copy of the pen.
   static void DrawSideExtension(platform::gdiplus::Graphics& graphics, const platform::gdiplus::Pen& pen,
@@ -98,7 +101,8 @@ class TBeelineMeta : public TBaseLineMeta {
   platform::gdiplus::RectF CalcShape() override;
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The path grown by the pen's reach, arrow ends included; nothing while invalid; with the
-  // foot mark and the owner's side extension of perpendiculars and altitudes.
+  // foot mark and the owner's side extension of perpendiculars and altitudes, and the length
+  // label while the scale value shows.
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   void DrawScaleValue(platform::gdiplus::Graphics& graphics) override;
   void AdjustingMouseMove(std::uint8_t shift, float x, float y) override;

@@ -164,6 +164,8 @@ class TBasePenPathMeta : public TBasePathMeta {
   // The path's bounds grown by the pen's reach, arrow heads included (nullopt with the scale
   // value shown): what the pen path branch's Draw can touch.
   std::optional<platform::gdiplus::RectF> PenPathDrawnBounds() const;
+  // The same, the scale value left out (a meta that bounds its labels adds them).
+  std::optional<platform::gdiplus::RectF> PenPathInkBounds() const;
   // Whether a segment of the flattened path comes within the pen's reach of `area` (true
   // where PenPathDrawnBounds cannot tell).
   bool PenPathDrawnIn(const platform::gdiplus::RectF& area) const;
