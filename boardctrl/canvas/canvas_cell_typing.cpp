@@ -12,6 +12,7 @@
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/board_clipboard.h"
 #include "boardctrl/model/container.h"
+#include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/table_meta.h"
 #include "platform/code_page.h"
 #include "platform/utf.h"
@@ -54,9 +55,13 @@ TTableMeta* TRuvoCustomImage::EditingTable() const {
 std::optional<vcl::TRect> TRuvoCustomImage::editedCellRect(const TTableMeta& table) const {
   const TContainer* container = table.Owner();
   const std::optional<gp::RectF> cell = table.EditingCellDrawnBounds();
-  // A turned table's cells lie elsewhere on the page.
-  if (!cell || !container || container->Prop()->Degree()->NonZero()) return std::nullopt;
-  return PageToClientRect(*cell);
+  if (!cell || !container) return std::nullopt;
+  if (!container->Prop()->Degree()->NonZero()) return PageToClientRect(*cell);
+  // A turned table's lines cross its cell's turned box: a part cut through them smooths their
+  // edges a level apart from a whole paint's. The table is painted again whole.
+  const std::optional<gp::RectF> whole = container->DrawnBounds();
+  if (!whole) return std::nullopt;
+  return PageToClientRect(UniteRects(*whole, container->TurnedBounds(*cell)));
 }
 
 void TRuvoCustomImage::editCell(TTableMeta& table, const std::function<void()>& edit) {

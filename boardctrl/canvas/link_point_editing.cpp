@@ -77,6 +77,7 @@ void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
     }
   } else if (mouse.Button == vcl::mbRight) {
     if (index < 0) {
+      // Nothing changes yet: the release ends the tool.
       discardRightClick_ = true;
     } else {
       // It goes from the object and from the lines bound to it.
@@ -85,10 +86,9 @@ void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
       links.Delete(index);
       ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
       canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, document.Selection()));
-      return;
     }
   }
-  canvas.Invalidate();
+  // (A press of another button changes nothing.)
 }
 
 void TLinkPointHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {

@@ -127,10 +127,7 @@ void TRuvoImage::SetCommandType(int toolValue) {
   CancelGesture();
   Invalidate();
   if (OnCommandTypeChange) OnCommandTypeChange(this);
-  if (Graphic()->PageList()->HasLaserStrokes()) {
-    Graphic()->RemoveLaserStrokes();
-    Invalidate();
-  }
+  if (Graphic()->PageList()->HasLaserStrokes()) clearLaserStrokes();
   if (CommandType() == cmd::HandWriting) CancelCreating();
   NotifyMouseProgram();
 

@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
+#include "boardctrl/model/frame_metas.h"
+#include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/meta_class.h"
 #include "platform/gdiplus/status.h"
 
@@ -24,6 +27,30 @@ bool hitAt(TContainer& container, gp::PointF at) {
   } catch (const gp::Error&) {
     return false;
   }
+}
+
+// Where the page changes when the container leaves it: where it and what it owns (hidden
+// with it) draw. Nullopt when one of them cannot tell, or a media frame's window closes.
+std::optional<gp::RectF> leavingBounds(const TContainer& container) {
+  if (const auto* media = dynamic_cast<const TBaseFrameMeta*>(container.Meta()); media && media->Frame())
+    return std::nullopt;
+  std::optional<gp::RectF> all = container.DrawnBounds();
+  if (!all) return std::nullopt;
+  const TContainerList& children = *container.ChildConts();
+  for (int i = 0; i < children.Count() && all; ++i) {
+    const std::optional<gp::RectF> child = leavingBounds(*children.GetCont(i));
+    all = child ? std::optional(UniteRects(*all, *child)) : std::nullopt;
+  }
+  const TBaseMeta* meta = container.Meta();
+  if (!meta || !all) return all;
+  const TOwnedContList& owned = *meta->OwnedConts();
+  for (int i = 0; i < owned.Count() && all; ++i) {
+    const TContainer* dependant = meta->BoardDesignData().FindContByGUID(owned.GetItem(i)->GUID);
+    if (!dependant) continue;
+    const std::optional<gp::RectF> drawn = dependant->DrawnBounds();
+    all = drawn ? std::optional(UniteRects(*all, *drawn)) : std::nullopt;
+  }
+  return all;
 }
 
 }  // namespace
@@ -95,12 +122,25 @@ void TRuvoGraphic::EraseAlongSegment(gp::PointF p1, gp::PointF p2) {
     record->StoreSelsBefore();
   }
   TContainerList& page = *CurrentConts();
+  // (Every pen's selection: an erased object leaves them all.)
+  const auto selectedCount = [this] {
+    int n = 0;
+    for (int i = 0; i < selections_->Count(); ++i) n += selections_->GetItem(i)->Count();
+    return n;
+  };
+  const int selected = selectedCount();
   bool erased = false;
+  // Where the page changes: where what is erased drew.
+  std::optional<gp::RectF> changed = gp::RectF{};
   for (double d = 1; d - 1 <= length && page.Count() > 0; d += 1) {
     const gp::PointF at{static_cast<float>(p1.X + dx * d / length), static_cast<float>(p1.Y + dy * d / length)};
     for (int i = page.Count() - 1; i >= 0; --i) {
       TContainer* container = page.GetCont(i);
       if (container->Prop()->Locked || !container->Prop()->CanSelect || !hitAt(*container, at)) continue;
+      if (changed) {
+        const std::optional<gp::RectF> leaving = leavingBounds(*container);
+        changed = leaving ? std::optional(UniteRects(*changed, *leaving)) : std::nullopt;
+      }
       takeOffPage(i, record.get());
       erased = true;
     }
@@ -113,7 +153,11 @@ void TRuvoGraphic::EraseAlongSegment(gp::PointF p1, gp::PointF p2) {
     TContReUndoDelete* added = chain_->Add(std::move(record));
     added->StoreSelsAfter();
   }
-  DoChange(gcfContent | gcfSelection);
+  // A selected object erased takes its frame along: the selection changed too.
+  if (changed && selectedCount() == selected)
+    DoChange(gcfContent, *changed);
+  else
+    DoChange(gcfContent | gcfSelection);
 }
 
 }  // namespace boardctrl

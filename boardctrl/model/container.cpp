@@ -282,8 +282,12 @@ std::optional<gp::RectF> TContainer::DrawnBounds() const {
   }
   if (meta_->IsHandWritingHidden()) return gp::RectF{};
   const std::optional<gp::RectF> drawn = meta_->DrawnBounds();
-  if (!drawn || !prop_->Degree()->NonZero() || (drawn->Width <= 0 && drawn->Height <= 0)) return drawn;
-  return containerTurnedBounds(RotationMatrix(), *drawn);
+  if (!drawn || (drawn->Width <= 0 && drawn->Height <= 0)) return drawn;
+  return TurnedBounds(*drawn);
+}
+
+gp::RectF TContainer::TurnedBounds(const gp::RectF& own) const {
+  return prop_->Degree()->NonZero() ? containerTurnedBounds(RotationMatrix(), own) : own;
 }
 
 gp::RectF TContainer::OutlineBounds() const {

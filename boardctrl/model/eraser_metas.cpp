@@ -151,6 +151,17 @@ std::optional<gp::RectF> TPolygonEraserMetaClass::CreatingBounds(const TShapePoi
 
 void TPolygonEraserMeta::Draw(gp::Graphics& /*graphics*/, std::uint32_t /*flags*/) {}
 
+std::optional<gp::RectF> TPolygonEraserMeta::DrawnBounds() const {
+  if (PaintPoints()->Count() < 3) return gp::RectF{};
+  // A pixel row for the erased area's rows, another for the clip's smoothed edge.
+  constexpr float kGrow = 2;
+  const gp::RectF outline = PaintPoints()->GetBounds(-1);
+  if (!std::isfinite(outline.X) || !std::isfinite(outline.Y) || !std::isfinite(outline.Width) ||
+      !std::isfinite(outline.Height))
+    return std::nullopt;
+  return GrowRect(outline, kGrow);
+}
+
 void TPolygonEraserMeta::SetBackColor(gp::ARGB color) { PenEx()->Brush()->SetMainColor(color); }
 
 void RegisterEraserMetas() {

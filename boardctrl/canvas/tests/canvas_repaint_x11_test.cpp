@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_image.h"
 #include "boardctrl/canvas/tool_tables.h"
 #include "boardctrl/foundation/multi_pen_list.h"
@@ -322,6 +323,19 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     for (int i = 0; i < cells.Count(); ++i) cells.GetCell(i)->Text = "Wow";
   }
 
+  // A laser stroke drawn across the gestures' area, its pulse held at full colour (the view
+  // settles); whether the page holds it.
+  bool DrawAHeldLaserStroke() {
+    UseTool(TLaserPenMeta::MetaClassInfo(), 6);
+    const int count = canvas_->Graphic()->CurrentConts()->Count() + 1;
+    screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
+    if (!screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == count; })) return false;
+    TContainerList& page = *canvas_->Graphic()->CurrentConts();
+    auto& laser = static_cast<TLaserPenMeta&>(*page.GetCont(page.Count() - 1)->Meta());
+    laser.Timer()->SetEnabled(false);
+    laser.SetAlpha(255);
+    return true;
+  }
   // A stroke zigzagging across the gestures' area with the pen, `dy` lower, drawn and shown.
   void DrawZigzag(int dy) {
     const int count = canvas_->Graphic()->CurrentConts()->Count() + 1;
@@ -434,7 +448,8 @@ const View kViews[] = {{"Zoom100", 100, 0, 0}, {"Zoom150Panned", 150, -47.5f, -6
 // drags (client pixels).
 struct Transform {
   const char* name;
-  enum Subject { Rectangle, RoundRectangle, Text, Picture, Table, HollowRectangle } subject;
+  // (A turned table is turned about its centre.)
+  enum Subject { Rectangle, RoundRectangle, Text, Picture, Table, HollowRectangle, TurnedTable } subject;
   // (The inner-operation handles are offered for the drag alone: the centre moves the content,
   // a corner zooms it. A link point is put on the right edge, with a line from it or without,
   // and dragged with the link-point tool. A band drawn or a click beside the object leaves
@@ -489,6 +504,7 @@ const Transform kTransforms[] = {
     {"DeleteLinkPoint", Transform::Rectangle, Transform::DeleteLinkPoint, 0, 0},
     {"DeleteLinkPointOfLine", Transform::Rectangle, Transform::DeleteLinkPointOfLine, 0, 0},
     {"TypeInCell", Transform::Table, Transform::TypeInCell, 3, 1},
+    {"TypeInCellOfTurnedTable", Transform::TurnedTable, Transform::TypeInCell, 3, 1},
 };
 
 // Moving, stretching and turning a selection, dragging an object's adjust point, an
@@ -512,7 +528,11 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       } else {
         if (t.subject == Transform::Text) PlaceText(kPlace);
         if (t.subject == Transform::Picture) PlacePicture(kPlace);
-        if (t.subject == Transform::Table) PlaceTable(kPlace);
+        if (t.subject == Transform::Table || t.subject == Transform::TurnedTable) PlaceTable(kPlace);
+        if (t.subject == Transform::TurnedTable) {
+          TContainer& table = *canvas_->Graphic()->CurrentConts()->GetCont(1);
+          table.Rotate(table.BoundsQuad().GetBounds().GetCenter(), 0.3f);
+        }
         canvas_->Invalidate();
       }
       ASSERT_TRUE(SelectByBand());
@@ -765,26 +785,30 @@ TEST_F(CanvasRepaintX11, ASpotlightDragShowsAsAWholePaintAfterEachStepAndRepaint
   }
 }
 
-// An eraser that outlines what it erases while it is dragged.
-// Whether its release repaints the whole view (what the object and polygon erasers take away
-// is not told).
+// An eraser that outlines what it erases while it is dragged; whether an upright line showing
+// its length lies under it too (the object eraser takes it as it takes any object; the others
+// erase pen strokes alone).
 struct OutlineEraser {
   const char* name;
   const TMetaClass& (*cls)();
-  bool releaseRepaintsAll;
+  bool lineShowingLength = false;
 };
 
 const OutlineEraser kOutlineErasers[] = {
     {"ObjectEraser", &TObjectEraserMeta::MetaClassInfo, true},
-    {"BoxEraser", &TRectangleEraserMeta::MetaClassInfo, false},
-    {"PolygonEraser", &TPolygonEraserMeta::MetaClassInfo, true},
+    {"BoxEraser", &TRectangleEraserMeta::MetaClassInfo},
+    {"PolygonEraser", &TPolygonEraserMeta::MetaClassInfo},
 };
 
-// The object, box and polygon erasers dragged over a rectangle: after every move the screen is
-// what a paint of the whole view shows (nothing of the outline left where it was), and the view
-// is painted again only where the outline was and is; after the release it is what a whole
-// paint shows.
+// The object, box and polygon erasers dragged round a loop over a rectangle and an upright pen
+// stroke: after every move the screen is what a paint of the whole view shows (nothing of the
+// outline left where it was), and the view is painted again only where the outline was and is;
+// the release erases ink (the object eraser the stroke, and the line, its own line from the
+// press to the release crosses, the others the stroke within the box or the loop) and repaints
+// only where what it erased and its outline lay.
 TEST_F(CanvasRepaintX11, AnErasersOutlineShowsAsAWholePaintAfterEachMoveAndRepaintsOnlyWhereItWasAndIs) {
+  // The loop's points after the press at (40, 240) (client pixels).
+  constexpr int kLoop[][2] = {{90, 150}, {150, 110}, {220, 140}, {250, 200}, {230, 250}};
   for (const View& view : kViews) {
     for (const OutlineEraser& eraser : kOutlineErasers) {
       const std::string label = std::string(view.name) + "-" + eraser.name;
@@ -793,12 +817,19 @@ TEST_F(CanvasRepaintX11, AnErasersOutlineShowsAsAWholePaintAfterEachMoveAndRepai
       UseTool(TRectangleMeta::MetaClassInfo(), 5);
       screen_.drag(kLeft + 60, kTop + 80, kLeft + 200, kTop + 200, 8);
       ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      ASSERT_TRUE(DrawAnUprightStroke(150));
+      if (eraser.lineShowingLength) {
+        TContainer& line = Place(TBeelineMeta::MetaClassInfo(), {100, 150, 100, 260}, 2);
+        line.Meta()->SetShowScaleValue(true);
+        line.EnsureBounds();
+      }
+      const int inked = Inked(RepaintedWhole());
       UseTool(eraser.cls(), 3);
       ChangeProbeUnseen();
       screen_.moveTo(kLeft + 40, kTop + 240);
       screen_.press();
       for (int step = 1; step <= 5; ++step) {
-        const int x = 40 + step * 35, y = 240 - step * 25 + (step % 2) * 15;
+        const int x = kLoop[step - 1][0], y = kLoop[step - 1][1];
         screen_.moveTo(kLeft + x, kTop + y);
         ASSERT_TRUE(screen_.waitUntil([&] {
           const TMouseData& mouse = canvas_->MouseDataList()->Current();
@@ -812,8 +843,9 @@ TEST_F(CanvasRepaintX11, AnErasersOutlineShowsAsAWholePaintAfterEachMoveAndRepai
       }
       screen_.release();
       const Picture released = Settled();
-      EXPECT_TRUE(eraser.releaseRepaintsAll ? MatchesAWholePaint(released, label + "-released")
-                                            : ShowsAsAWholePaint(released, label + "-released"));
+      EXPECT_LT(Inked(released), inked) << "the eraser erased ink: " << screen_.saveRoot(label + "-released");
+      EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(label + "-released-whole");
+      EXPECT_TRUE(ShowsAsAWholePaint(released, label + "-released"));
     }
   }
 }
@@ -870,13 +902,7 @@ TEST_F(CanvasRepaintX11, APressThatEndsLaserStrokesRepaintsOnlyWhereTheyShowed) 
   for (const View& view : kViews) {
     SCOPED_TRACE(view.name);
     StartOver(view.zoomRate, view.offsetX, view.offsetY);
-    UseTool(TLaserPenMeta::MetaClassInfo(), 6);
-    screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
-    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
-    // (Its pulse held, the view settles.)
-    auto& laser = static_cast<TLaserPenMeta&>(*canvas_->Graphic()->CurrentConts()->GetCont(1)->Meta());
-    laser.Timer()->SetEnabled(false);
-    laser.SetAlpha(255);
+    ASSERT_TRUE(DrawAHeldLaserStroke());
     // (A host's choice of a tool ends laser strokes itself.)
     canvas_->ChangeCommandType(cmd::Select);
     canvas_->Invalidate();
@@ -888,6 +914,108 @@ TEST_F(CanvasRepaintX11, APressThatEndsLaserStrokesRepaintsOnlyWhereTheyShowed) 
     EXPECT_EQ(Inked(ended), 0) << screen_.saveRoot(std::string(view.name) + "-laser-left");
     EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(std::string(view.name) + "-laser-whole");
     EXPECT_TRUE(ShowsAsAWholePaint(ended, std::string(view.name) + "-laser-ended"));
+  }
+}
+
+// A right press beside the selected object's link points, with the link-point tool, changes
+// nothing yet: the view is not painted again. Its release ends the tool, and the view then shows
+// what a whole paint shows.
+TEST_F(CanvasRepaintX11, ARightPressBesideLinkPointsRepaintsNothingUntilItsReleaseEndsTheTool) {
+  for (const View& view : kViews) {
+    SCOPED_TRACE(view.name);
+    StartOver(view.zoomRate, view.offsetX, view.offsetY);
+    const TContainer* selected = DrawASelectedRectangle();
+    ASSERT_NE(selected, nullptr);
+    selected->LinkPoints()->AddPoint(canvas_->ClientToPagePoint(220, 150));
+    canvas_->SetCommandType(tool::LinkPoints);
+    const TLinkPointHandler& links = *canvas_->InputHandler<TLinkPointHandler>();
+    ChangeProbeUnseen();
+    screen_.moveTo(kLeft + 300, kTop + 240);
+    screen_.press(3);
+    ASSERT_TRUE(screen_.waitUntil([&] { return links.DiscardRightClick(); }));
+    const Picture pressed = Settled();
+    EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(std::string(view.name) + "-aside-whole");
+    EXPECT_TRUE(ShowsAsAWholePaint(pressed, std::string(view.name) + "-aside-pressed"));
+    screen_.release(3);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->CommandType() != cmd::LinkPoints; }));
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(view.name) + "-aside-released"));
+  }
+}
+
+// A host's choice of a tool ends the laser strokes: they go from the view, which then shows
+// what a paint of the whole view shows.
+TEST_F(CanvasRepaintX11, AHostsChoiceOfAToolEndsTheLaserStrokes) {
+  for (const View& view : kViews) {
+    SCOPED_TRACE(view.name);
+    StartOver(view.zoomRate, view.offsetX, view.offsetY);
+    ASSERT_TRUE(DrawAHeldLaserStroke());
+    canvas_->Invalidate();
+    ASSERT_GT(Inked(Settled()), 100) << "the laser stroke shows";
+    canvas_->SetCommandType(tool::Pen);
+    EXPECT_FALSE(canvas_->Graphic()->PageList()->HasLaserStrokes());
+    const Picture chosen = Settled();
+    EXPECT_EQ(Inked(chosen), 0) << screen_.saveRoot(std::string(view.name) + "-laser-left");
+    EXPECT_TRUE(MatchesAWholePaint(chosen, std::string(view.name) + "-tool-chosen"));
+  }
+}
+
+// How far the farthest pixel of the pens' ink in the gestures' area lies from the polyline
+// through the client points (screen pixels, their centres).
+double FarthestInkFrom(const Picture& shown, const std::vector<std::pair<int, int>>& points) {
+  const auto distanceTo = [](double x, double y, std::pair<int, int> a, std::pair<int, int> b) {
+    const double dx = b.first - a.first, dy = b.second - a.second, d2 = dx * dx + dy * dy;
+    const double t = d2 > 0 ? std::clamp(((x - a.first) * dx + (y - a.second) * dy) / d2, 0.0, 1.0) : 0.0;
+    return std::hypot(x - (a.first + t * dx), y - (a.second + t * dy));
+  };
+  double farthest = 0;
+  for (int y = kTop + 40; y < kTop + kHeight; ++y)
+    for (int x = kLeft; x < kLeft + 300; ++x) {
+      if (shown.count({x, y, x + 1, y + 1}, 0xFFFFFF, 8) == 1) continue;
+      double nearest = 1e9;
+      for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        nearest = std::min(nearest, distanceTo(x - kLeft + 0.5, y - kTop + 0.5, points[i], points[i + 1]));
+      farthest = std::max(farthest, nearest);
+    }
+  return farthest;
+}
+
+// A freehand stroke whose pen has big arrow ends, drawn with the pen still down: after each move
+// no ink shows farther from the points so far than the pen's half width and its smoothed edge
+// (no head, nor any ink, is left where the stroke's end was); after the release the screen is
+// what a paint of the whole view shows.
+TEST_F(CanvasRepaintX11, ALiveStrokeWithArrowEndsLeavesNoHeadWhereItsEndWas) {
+  const Creation strokes[] = {
+      {"FreehandLine", &TFreedomLineMeta::MetaClassInfo, 6, false, zorv::TZorvPenEx::ArrowCapCode},
+      {"Pen", &TNormalPenMeta::MetaClassInfo, 6, false, zorv::TZorvPenEx::ArrowCapCode},
+  };
+  constexpr int kPath[][2] = {{90, 200}, {120, 150}, {170, 130}, {220, 170}, {240, 220}, {200, 240}};
+  for (const View& view : kViews) {
+    for (const Creation& c : strokes) {
+      const std::string label = std::string(view.name) + "-" + c.name;
+      SCOPED_TRACE(label);
+      StartOver(view.zoomRate, view.offsetX, view.offsetY);
+      UseTool(c.cls(), c.width, kInkRef, c.caps);
+      std::vector<std::pair<int, int>> points{{60, 220}};
+      screen_.moveTo(kLeft + 60, kTop + 220);
+      screen_.press();
+      const double reach = c.width * canvas_->GetZoomer().Factor() / 2 + 2;
+      for (const auto& at : kPath) {
+        points.emplace_back(at[0], at[1]);
+        screen_.moveTo(kLeft + at[0], kTop + at[1]);
+        ASSERT_TRUE(screen_.waitUntil([&] {
+          const TMouseData& mouse = canvas_->MouseDataList()->Current();
+          return mouse.ClientX == at[0] && mouse.ClientY == at[1];
+        }));
+        const Picture moved = Settled();
+        EXPECT_LE(FarthestInkFrom(moved, points), reach)
+            << screen_.saveRoot(label + "-move" + std::to_string(points.size() - 1));
+      }
+      screen_.release();
+      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      const Picture released = Settled();
+      EXPECT_GT(Inked(released), 100);
+      EXPECT_TRUE(MatchesAWholePaint(released, label + "-released"));
+    }
   }
 }
 

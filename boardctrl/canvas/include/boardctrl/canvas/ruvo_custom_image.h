@@ -296,6 +296,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   platform::gdiplus::PointF GetPastePoint() const;
 
  protected:
+  // The laser strokes of every page go (a press or a host's choice of a tool ends them),
+  // repainted where they showed.
+  void clearLaserStrokes();
   // The whole view painted again after the zoom changed; a press meanwhile repaints all of it
   // at its end too, since its paints show the page cached at the press.
   void RepaintZoomedView();
@@ -391,8 +394,6 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void makePenCurrent(int penId);
   // Page coordinates into the mouse data (also FX, FY).
   void toPage(TMouseData& mouse);
-  // The laser strokes of every page go (a press ends them), repainted where they showed.
-  void clearLaserStrokes();
   // A press, move or release the page extension (reveal cover, spotlight) takes.
   bool extensionTakesPress(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
   bool extensionTakesMove(vcl::TShiftState shift, int x, int y);
@@ -430,7 +431,7 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // the edited cell (canvas_cell_typing.cpp).
   void imeComposition(bool finished);
   void insertIntoCell(TTableMeta& table, const std::string& bytes);
-  // Where the table's edited cell shows (client pixels; none for a turned table), and an edit
+  // Where the table's edited cell shows (client pixels; all of a turned table), and an edit
   // of it repainted there before and after.
   std::optional<vcl::TRect> editedCellRect(const TTableMeta& table) const;
   void editCell(TTableMeta& table, const std::function<void()>& edit);

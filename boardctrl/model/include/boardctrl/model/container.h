@@ -119,6 +119,9 @@ class TContainer : public zorv::TXmlPersistent {
   // Where Draw paints the container (page coordinates, its turn included) when its meta, or
   // every child's, can tell; nullopt: anywhere. A rectangle of no size: nothing.
   std::optional<platform::gdiplus::RectF> DrawnBounds() const;
+  // A rectangle of the meta's own frame where it shows on the page: the box of its corners
+  // turned with the container (the rectangle itself when unturned).
+  platform::gdiplus::RectF TurnedBounds(const platform::gdiplus::RectF& own) const;
   // Where Draw paints the outline alone (outlineOnly), as a dragged selection shows.
   platform::gdiplus::RectF OutlineBounds() const;
   // Where the inner-operation handles show (page coordinates): drawn by DrawInnerOpHandles in

@@ -122,8 +122,9 @@ class TPolygonEraserMeta : public TFreedomLineMeta {
  public:
   explicit TPolygonEraserMeta(TContainer* owner) : TFreedomLineMeta(owner) {}
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
-  // What it erases changes the page: not told.
-  std::optional<platform::gdiplus::RectF> DrawnBounds() const override { return std::nullopt; }
+  // The strokes it erases change within its outline's box, grown for the pixel rows of the
+  // erased area and the smoothed edges of its clip; nothing for fewer than three points.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   void SetBackColor(platform::gdiplus::ARGB color) override;
 };
 
