@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
 
 #include "message_queue.h"
@@ -77,8 +78,9 @@ class LocalWindows {
   std::unordered_map<HWND, std::vector<LocalWindow>> map_;
 };
 
-// Messages answered on the thread they arrive on (SetArrivalAnswer). The lock is held while an
-// answer runs, so removing one waits until it is no longer running.
+// Messages answered on the thread they arrive on (SetArrivalAnswer), per window of a registry
+// as LocalWindows knows them. The lock is held while an answer runs, so removing one waits
+// until it is no longer running.
 class ArrivalAnswers {
  public:
   static ArrivalAnswers& instance() {
@@ -86,26 +88,31 @@ class ArrivalAnswers {
     return *a;
   }
   void set(HWND window, UINT msg, ArrivalAnswer answer) {
+    const Key key{&WindowRegistry::instance(), window, msg};
     std::lock_guard g(m_);
     if (answer)
-      map_[{window, msg}] = std::move(answer);
+      map_[key] = std::move(answer);
     else
-      map_.erase({window, msg});
+      map_.erase(key);
   }
-  void removeWindow(HWND window) {
+  void removeWindow(const WindowRegistry* registry, HWND window) {
     std::lock_guard g(m_);
-    std::erase_if(map_, [window](const auto& entry) { return entry.first.first == window; });
+    std::erase_if(map_, [&](const auto& entry) {
+      return std::get<0>(entry.first) == registry && std::get<1>(entry.first) == window;
+    });
   }
   std::optional<LRESULT> answer(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const Key key{&WindowRegistry::instance(), window, msg};
     std::lock_guard g(m_);
-    auto it = map_.find({window, msg});
+    auto it = map_.find(key);
     if (it == map_.end()) return std::nullopt;
     return it->second(wParam, lParam);
   }
 
  private:
+  using Key = std::tuple<const WindowRegistry*, HWND, UINT>;
   std::mutex m_;
-  std::map<std::pair<HWND, UINT>, ArrivalAnswer> map_;
+  std::map<Key, ArrivalAnswer> map_;
 };
 
 }  // namespace
@@ -144,7 +151,7 @@ std::shared_ptr<ThreadQueue> ownerQueue(HWND window) {
 void destroyWindowsOfThread(const ThreadQueue* queue) {
   auto display = CurrentDisplay();
   for (const auto& [h, w] : LocalWindows::instance().ofQueue(queue)) {
-    ArrivalAnswers::instance().removeWindow(h);
+    ArrivalAnswers::instance().removeWindow(w.registry, h);
     if (display) display->WindowDestroyed(h);
     LocalWindows::instance().remove(h, w);
   }
@@ -187,7 +194,7 @@ bool DestroyWindow(HWND window) {
   auto w = LocalWindows::instance().find(window);
   if (!w || !w->queue->isOwnerThread()) return false;
   (*w->proc)(window, WM_DESTROY, 0, 0);
-  detail::ArrivalAnswers::instance().removeWindow(window);
+  detail::ArrivalAnswers::instance().removeWindow(w->registry, window);
   if (auto display = CurrentDisplay()) {
     // The window's hot keys go with it, on the display too.
     std::vector<detail::HotKeyEntry> keys;

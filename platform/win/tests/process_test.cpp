@@ -353,6 +353,25 @@ TEST_F(BetweenProcesses, OurWindowOfAnEarlierFolderIsReachedWhenTheProcessIsBack
   EXPECT_FALSE(IsWindow(mine));
 }
 
+TEST_F(BetweenProcesses, AnAnswerOnArrivalIsOfItsFoldersWindow) {
+  HWND earlier = CreateWindow("TTestForm", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  ASSERT_NE(earlier, 0u);
+  SetArrivalAnswer(earlier, WM_USER, [](WPARAM, LPARAM) -> LRESULT { return 99; });
+  {
+    platform::testing::TestFolder other("win-other");
+    platform::testing::ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", other.path().string());
+    HWND mine = CreateWindow("TTestForm", "", [](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+      return msg == WM_USER ? static_cast<LRESULT>(wp) * 10 : 0;
+    });
+    ASSERT_EQ(mine, earlier) << "the new folder's registry hands out the same handle";
+    EXPECT_EQ(SendMessage(mine, WM_USER, 4, 0), 40) << "its own handler answers";
+    EXPECT_TRUE(DestroyWindow(mine));
+  }
+  EXPECT_EQ(SendMessage(earlier, WM_USER, 4, 0), 99) << "the earlier window keeps its answer";
+  EXPECT_TRUE(DestroyWindow(earlier));
+}
+
 TEST_F(BetweenProcesses, RuntimeFilesArePrivateToTheUser) {
   ChildProcess peer({kPeer, "serve", "TPeerForm{E}"});
   ASSERT_NE(serve(peer), 0u);
