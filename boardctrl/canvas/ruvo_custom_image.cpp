@@ -397,14 +397,15 @@ void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics) {
 }
 
 void TRuvoCustomImage::DrawSelections(gp::Graphics& graphics) {
-  if (!InputHandlerOf(commandType_).Traits().selectionFrames) return;
+  // A pen dragging a rubber band shows its band instead; the other pens' selections stay.
+  const bool bandsShown = !InputHandlerOf(commandType_).Traits().selectionFrames;
   gp::GraphicsStateGuard state(graphics);
   const TZoomer& zoomer = GetZoomer();
   annotation::TMultiPenList& pens = annotation::GetMultiPenList();
   for (int i = 0; i < pens.Count(); ++i) {
     const int penId = pens.GetItems(i)->PenId();
     TMouseData* mouse = mouseDataList_->FindByPenId(penId);
-    if (!mouse) continue;
+    if (!mouse || (bandsShown && mouse->Points()->Count() >= 2)) continue;
     graphics.resetTransform();
     graphics.translateTransform(GetOffsetX(), GetOffsetY());
     if (selectionChangedWhilePressed_) continue;

@@ -85,9 +85,13 @@ void TTransformHandler::moveRelease(TRuvoCustomImage& canvas, TMouseData& mouse)
   TBaseReUndo* record = nullptr;
   finish(canvas, mouse, [&] {
     if (!moved) return;
+    // A selection that moved nothing (locked, or no member moves) records nothing: the chain's
+    // current step is then an earlier edit's, not this move's.
+    TBaseReUndo* const earlier = document.ReUndoChain()->Current();
     // The moved lines' ends are bound to the link points under them, within the record.
     document.OffsetSelection(false, dx, dy, true);
-    record = document.NoUndo ? nullptr : document.ReUndoChain()->Current();
+    TBaseReUndo* const now = document.ReUndoChain()->Current();
+    if (!document.NoUndo && now != earlier) record = now;
   });
   if (!canvas.OnAfterSelsOffset) return;
   bool needUndo = false;
@@ -97,7 +101,7 @@ void TTransformHandler::moveRelease(TRuvoCustomImage& canvas, TMouseData& mouse)
   TReUndoChain& chain = *document.ReUndoChain();
   if (record && chain.Current() == record) {
     chain.Undo();
-  } else if (!record) {
+  } else if (document.NoUndo) {
     // Nothing recorded (NoUndo): the selection is put back where it was.
     document.OffsetSelection(true, -dx, -dy);
     document.RebindLines(true);

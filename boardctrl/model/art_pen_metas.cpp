@@ -460,8 +460,7 @@ void TBaseArtPenMetaClass::DrawCreatingRegion(gp::Graphics& graphics, const TMou
   const TBaseArtPenRegion* region = GetArtPenRegion(TPenStates::Of(mouse), mouse.PenId);
   const TRuvoDesignData& data = TPenStates::DesignOf(mouse);
   if (!region || !data.CurrentPenData || !data.CurrentPenData->GetPen()) return;
-  graphics.fillRegion(data.CurrentPenData->GetPen()->Brush()->GetGPBrush(),
-                      zorv::TZorvGDIPfn::CloneRegion(region->StrokeRegion()));
+  graphics.fillRegion(data.CurrentPenData->GetPen()->Brush()->GetGPBrush(), region->StrokeRegion());
 }
 
 // --- TBaseArtPenMeta

@@ -27,10 +27,8 @@ void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, TShapePo
   const gp::Pen& pen = penEx.GetGPPen();
   switch (metaClass->CreationPreview()) {
     case TCreationPreview::None: return;
-    case TCreationPreview::ArtPenSegment:
-      if (const gp::Region* segment = GetLastAddRegion(TPenStates::Of(data), penId); segment && !segment->isEmpty())
-        graphics.fillRegion(penEx.Brush()->GetGPBrush(), *segment);
-      return;
+    // The page under it is rendered anew at each paint: the whole stroke so far is filled.
+    case TCreationPreview::ArtPenSegment: TBaseArtPenMetaClass::DrawCreatingRegion(graphics, mouse); return;
     case TCreationPreview::SprayedDots:
       TAirBrushPenMeta::DrawSprayLists(graphics, penEx, GetSprayPointsList(TPenStates::Of(data), penId), false);
       return;
@@ -45,9 +43,10 @@ void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, TShapePo
         TCompassesMeta::DrawCreatingArc(graphics, points, pen, mouse);
       return;
     }
-    case TCreationPreview::Drawn: break;
+    case TCreationPreview::Drawn:
+    case TCreationPreview::ClassDrawn: break;
   }
-  if (design->IsFreehand()) {
+  if (design->IsFreehand() && metaClass->CreationPreview() != TCreationPreview::ClassDrawn) {
     if (points.Count() >= 2) graphics.drawLines(pen, points.GetPointArray());
     return;
   }

@@ -523,7 +523,8 @@ TEST_F(CreateTest, EachClassAnswersTheChoicesOfItsFamilies) {
                                                      {&TBaseArtPenMeta::MetaClassInfo(), TCreationPreview::ArtPenSegment},
                                                      {&TAirBrushPenMeta::MetaClassInfo(), TCreationPreview::SprayedDots},
                                                      {&TArcMeta::MetaClassInfo(), TCreationPreview::CompassesArc},
-                                                     {&TPieMeta::MetaClassInfo(), TCreationPreview::CompassesSector}}));
+                                                     {&TPieMeta::MetaClassInfo(), TCreationPreview::CompassesSector},
+                                                     {&TPolygonEraserMeta::MetaClassInfo(), TCreationPreview::ClassDrawn}}));
     EXPECT_EQ(cls.SpraysInk(), cls.InheritsFrom(TAirBrushPenMeta::MetaClassInfo()));
     EXPECT_EQ(cls.StartsCreationWhenChosen(), !cls.InheritsFrom(TBaseFrameMeta::MetaClassInfo()));
     EXPECT_EQ(cls.SmoothsInk(), !inheritsAny(cls, {&TScreenMarkPenMeta::MetaClassInfo(), &TGesturePenMeta::MetaClassInfo()}));

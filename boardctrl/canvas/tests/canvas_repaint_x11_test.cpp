@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boardctrl/canvas/edit_commands.h"
@@ -1835,6 +1836,111 @@ TEST_F(CanvasRepaintX11, AStrokeEraserRingOfAnySizeIsOneWholeEllipse) {
     screen_.release();
     EXPECT_EQ(Differences(before, Settled()), 0) << screen_.saveRoot("ring-left-" + std::to_string(d));
   }
+}
+
+// The polygon eraser chosen after a thick red pen shows, while it is held, its dashed closed
+// outline: dark dashes on the chord from the pointer back to the press, and none of the pen's
+// ink along the dragged path.
+TEST_F(CanvasRepaintX11, APolygonEraserHeldShowsItsDashedClosedOutlineNotThePensInk) {
+  StartOver();
+  UseTool(TNormalPenMeta::MetaClassInfo(), 12);
+  canvas_->CurrentDesignData().Formats()->SetEraserType(annotation::TEraserTypeEnum(4));
+  canvas_->SetCommandType(tool::Eraser);
+  screen_.moveTo(kLeft + 60, kTop + 220);
+  screen_.press();
+  for (const auto& [x, y] : {std::pair{120, 80}, std::pair{200, 80}, std::pair{240, 220}}) screen_.moveTo(kLeft + x, kTop + y);
+  ASSERT_TRUE(screen_.waitUntil([&] {
+    const TMouseData& mouse = canvas_->MouseDataList()->Current();
+    return mouse.Pressed && mouse.ClientX == 240 && mouse.ClientY == 220;
+  }));
+  const Picture held = Settled();
+  const Rect chord{kLeft + 80, kTop + 218, kLeft + 220, kTop + 223};
+  const int dark = held.count(chord, 0x000000, 64);
+  EXPECT_GT(dark, 20) << "no closing chord: " << screen_.saveRoot("polygon-eraser-held");
+  EXPECT_LT(dark, chord.width()) << "dashed, not solid";
+  EXPECT_EQ(held.count(kCanvas, kInk, 64), 0) << "the pen's ink: " << screen_.saveRoot("polygon-eraser-held");
+  screen_.release();
+  Settled();
+}
+
+// A writing-brush stroke held halfway by one pen keeps showing whole while another pen drags a
+// rectangle's preview across it (each paint renders the page under the brush's preview).
+TEST_F(CanvasRepaintX11, AHeldBrushStrokeShowsWholeWhileAnotherPensPreviewCrossesIt) {
+  StartOver();
+  const MultiPenModeOn modeOn;
+  UseTool(TMaobiPenMeta::MetaClassInfo(), 16);
+  TRuvoDesignData& pen3 = canvas_->PenStates().Designs().GetItem(3);
+  pen3.InsertTemplate()->MetaClass = &TRectangleMeta::MetaClassInfo();
+  pen3.InsertTemplate()->DesignClass = &TRectangleMeta::MetaClassInfo();
+  PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 2, 60, 150);
+  for (int x = 75; x <= 180; x += 15) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 2, x, 150, 1);
+  Settled();
+  // Whether the brush's ink crosses the client column x about the stroke.
+  const auto brushAt = [&](int x) {
+    const Rect column{kLeft + x, kTop + 140, kLeft + x + 1, kTop + 160};
+    return screen_.count(column, 0xFFFFFF, 8) < column.height();
+  };
+  const std::vector<int> inkedXs{80, 110, 140, 170};
+  for (int x : inkedXs) ASSERT_TRUE(brushAt(x)) << x << ": " << screen_.saveRoot("brush-held");
+  PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 90, 110);
+  for (int step = 1; step <= 4; ++step) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, 90 + step * 25, 110 + step * 20, 1);
+  Settled();
+  for (int x : inkedXs) EXPECT_TRUE(brushAt(x)) << x << ": " << screen_.saveRoot("brush-crossed");
+  EXPECT_TRUE(ErasedAt(150, 170)) << "the rectangle is not filled";
+  PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 190, 190);
+  PostPen(*canvas_, WM_PEN_LBUTTONUP, 2, 180, 150);
+  Settled();
+}
+
+// While one pen drags a rubber band, another pen's selection keeps its frame, also through a
+// paint of the whole view; the band's pen shows its band.
+TEST_F(CanvasRepaintX11, AnotherPensSelectionKeepsItsFrameWhileOnePenDragsABand) {
+  StartOver();
+  const TContainer* selected = DrawASelectedRectangle();
+  ASSERT_NE(selected, nullptr);
+  const Picture framed = Settled();
+  const MultiPenModeOn modeOn;
+  PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 250, 150);
+  // The first move starts the band; the next ones stretch it.
+  platform::win::PostMessage(canvas_->Handle(), WM_PEN_MOUSEMOVE, platform::win::MakeWParam(1, 3),
+                             platform::win::MakeLParam(255, 160));
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->CommandType() == cmd::RubberBand; }));
+  for (int step = 1; step <= 3; ++step) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, 250 + step * 10, 150 + step * 30, 1);
+  // A third pen hovers: the next paint renders the page anew rather than over the page cached
+  // for the band.
+  platform::win::PostMessage(canvas_->Handle(), WM_PEN_MOUSEMOVE, platform::win::MakeWParam(0, 5),
+                             platform::win::MakeLParam(350, 250));
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().PenId == 5; }));
+  const Picture banded = RepaintedWhole();
+  // The rectangle with its frame's outline, handles and buttons shows as before the band.
+  const Rect frameArea{kLeft + 20, kTop + 40, kLeft + 245, kTop + 260};
+  EXPECT_EQ(Differences(framed, banded, frameArea), 0) << "the other pen's frame: " << screen_.saveRoot("band-whole");
+  EXPECT_GT(Differences(framed, banded, {kLeft + 245, kTop + 145, kLeft + 285, kTop + 245}), 20) << "the band shows";
+  PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 280, 240);
+  Settled();
+}
+
+// A move of a locked object a host vetoes takes back nothing: the object made just before stays.
+TEST_F(CanvasRepaintX11, AVetoedMoveOfALockedObjectLeavesTheEditBeforeIt) {
+  StartOver();
+  ASSERT_NE(DrawASelectedRectangle(), nullptr);
+  canvas_->Graphic()->LockSelection();
+  UseTool(TRectangleMeta::MetaClassInfo(), 5);
+  const int count = canvas_->Graphic()->CurrentConts()->Count() + 1;
+  screen_.drag(kLeft + 260, kTop + 180, kLeft + 300, kTop + 240, 4);
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == count; }));
+  int asked = 0;
+  canvas_->OnAfterSelsOffset = [&](platform::TObject*, bool& needUndo) {
+    ++asked;
+    needUndo = true;
+  };
+  canvas_->SetCommandType(tool::Select);
+  Settled();
+  screen_.drag(kLeft + 60, kTop + 150, kLeft + 110, kTop + 180, 4);
+  ASSERT_TRUE(screen_.waitUntil([&] { return asked == 1; })) << "the drag was no move";
+  Settled();
+  EXPECT_EQ(canvas_->Graphic()->CurrentConts()->Count(), count);
+  EXPECT_TRUE(InkAt(260, 210)) << screen_.saveRoot("vetoed-locked-move");
 }
 
 }  // namespace

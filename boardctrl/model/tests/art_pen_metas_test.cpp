@@ -86,7 +86,9 @@ TEST_F(ArtPens, PointsOfTheSameTickAddNothingAndTheNextJoinsWithoutAGap) {
   EXPECT_TRUE(segment.isVisible({50.5f, 42}));
 }
 
-TEST_F(ArtPens, TheCanvasPaintsOnlyTheNewestSegmentWhileWriting) {
+// A paint while writing renders the page under the stroke anew: the preview is the whole stroke
+// so far, not only its newest segment.
+TEST_F(ArtPens, TheCreationPreviewFillsTheWholeStrokeSoFar) {
   UseArtPen("TMaobiPenMeta", annotation::bpsMaobiPen, 10);
   Mouse().Press({20, 40});
   Clock().advance(10);
@@ -100,7 +102,9 @@ TEST_F(ArtPens, TheCanvasPaintsOnlyTheNewestSegmentWhileWriting) {
     DrawCreationPreview(graphics);
   }
   EXPECT_TRUE(Ink(preview, 50, 42));
-  EXPECT_FALSE(Ink(preview, 22, 42));
+  EXPECT_TRUE(Ink(preview, 22, 42));
+  EXPECT_FALSE(Ink(preview, 80, 42));
+  EXPECT_FALSE(Ink(preview, 40, 70));
   Mouse().Release({60, 40});
   EXPECT_TRUE(GetLastAddRegion(PenStates(), 0)->isEmpty());
   EXPECT_FALSE(GetArtPenRegion(PenStates(), 0)->StrokeRegion().isEmpty());

@@ -45,7 +45,8 @@ class TInputHandler {
     // The paint shows the pens' creation previews (not while the pens' points are this
     // gesture's own, as panning's are).
     bool creationPreviews = true;
-    // The paint shows the selections' frames (not while a rubber band chooses the selection).
+    // The paint shows every pen's selection frame (false: not the frames of the pens whose
+    // rubber band, drawn over the page, chooses their selection).
     bool selectionFrames = true;
     // The paint shows the page's reveal cover or spotlight over the view.
     bool pageExtension = true;

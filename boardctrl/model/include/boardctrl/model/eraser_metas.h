@@ -108,6 +108,8 @@ class TPolygonEraserMetaClass : public TFreedomLineMetaClass {
  public:
   using TFreedomLineMetaClass::TFreedomLineMetaClass;
   TCreationDraw CreationDraw() const override { return TCreationDraw::PaintPreview; }
+  // Its outline, not the freehand polyline its family draws.
+  TCreationPreview CreationPreview() const override { return TCreationPreview::ClassDrawn; }
   // The dashed closed polygon of the points.
   void DrawCreating(platform::gdiplus::Graphics& graphics, TShapePointList& points, const platform::gdiplus::Pen& pen,
                     const platform::gdiplus::Brush& brush, const TRuvoDesignData& design) const override;

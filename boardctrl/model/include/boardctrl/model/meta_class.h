@@ -57,8 +57,9 @@ enum class TCreationDraw : std::uint8_t {
 // What the paint shows of a creation of the class in progress (DrawCreationPreview).
 enum class TCreationPreview : std::uint8_t {
   Drawn,            // the design class's freehand polyline, else the class's DrawCreating
+  ClassDrawn,       // the class's DrawCreating, freehand or not (the polygon eraser's outline)
   None,             // nothing (the fill, the pen erasers)
-  ArtPenSegment,    // the pen id's newest-segment region, filled with the pen's brush
+  ArtPenSegment,    // the pen id's whole stroke region, filled with the pen's brush
   SprayedDots,      // the air brush's spray lists
   CompassesArc,     // the compasses on the pointer, then the open arc and its labels
   CompassesSector,  // the same with the closed sector (the pie)
