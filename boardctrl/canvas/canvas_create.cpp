@@ -321,8 +321,13 @@ void TRuvoCustomImage::EndCreate() {
       FinishStroke();
     }
     // The eraser's whole path replaced its pieces on the strokes it reached; none stay on
-    // any other.
-    if (isPenEraser(cls)) dropTempErase(mouse);
+    // any other. An eraser of another shape took the pieces of the passes held off the strokes
+    // it erased: those passes lay their paths there again.
+    if (isPenEraser(cls)) {
+      dropTempErase(mouse);
+    } else {
+      relayHeldPasses(mouse.PenId);
+    }
     if (cls->EndsToolAfterCreation()) CancelCreating();
   }
   // A creation of several clicks goes on from the points the release left: its preview shows
@@ -510,27 +515,40 @@ void TRuvoCustomImage::dropLeftoverErase(TMouseData& mouse) {
 }
 
 void TRuvoCustomImage::relayHeldPasses(int except) {
+  // The passes held, each laying its whole path again as its release will push it.
+  std::vector<TMouseData*> held;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     TMouseData* mouse = pen == except ? nullptr : mouseDataList_->FindByPenId(pen);
-    if (!mouse || !mouse->Pressed || mouse->TempErased.empty() || mouse->Points()->Count() == 0) continue;
-    // The pass's whole path, as its release will push it.
-    const TShapePointList& points = *mouse->Points();
-    const float width = DesignDataOfPen(pen).Formats()->EraserPen()->GetWidth();
-    bool relaid = false;
-    TContainerList& page = *graphic_->CurrentConts();
-    for (int i = 0; i < page.Count(); ++i) {
-      TBaseMeta* meta = page.GetCont(i)->Meta();
-      if (!meta || meta->TempEraseActive || !mouse->TempErased.contains(meta)) continue;
-      meta->AddTempEraseStroke(points, emPen, width);
-      relaid = true;
-    }
-    // Its pixels may fall a little apart from those of the pieces they replace.
-    if (relaid) {
-      const gp::RectF bounds = points.GetBounds(-1);
-      const float reach = width / 2 + 1;
-      Invalidate(PageToClientRect({bounds.X - reach, bounds.Y - reach, bounds.Width + 2 * reach, bounds.Height + 2 * reach}));
-    }
+    if (mouse && mouse->Pressed && !mouse->TempErased.empty() && mouse->Points()->Count() > 0) held.push_back(mouse);
   }
+  if (held.empty()) return;
+  // The strokes that lost their pieces, found before any pass lays its path again: a stroke
+  // keeps one pile for all the passes held over it, and each of them lays its path on it.
+  std::vector<TBaseMeta*> bare;
+  TContainerList& page = *graphic_->CurrentConts();
+  for (int i = 0; i < page.Count(); ++i) {
+    TBaseMeta* meta = page.GetCont(i)->Meta();
+    if (meta && !meta->TempEraseActive &&
+        std::any_of(held.begin(), held.end(), [meta](const TMouseData* m) { return m->TempErased.contains(meta); }))
+      bare.push_back(meta);
+  }
+  for (TMouseData* mouse : held) relayPass(*mouse, bare);
+}
+
+void TRuvoCustomImage::relayPass(const TMouseData& mouse, const std::vector<TBaseMeta*>& bare) {
+  const TShapePointList& points = *mouse.Points();
+  const float width = DesignDataOfPen(mouse.PenId).Formats()->EraserPen()->GetWidth();
+  bool relaid = false;
+  for (TBaseMeta* meta : bare) {
+    if (!mouse.TempErased.contains(meta)) continue;
+    meta->AddTempEraseStroke(points, emPen, width);
+    relaid = true;
+  }
+  if (!relaid) return;
+  // Its pixels may fall a little apart from those of the pieces they replace.
+  const gp::RectF bounds = points.GetBounds(-1);
+  const float reach = width / 2 + 1;
+  Invalidate(PageToClientRect({bounds.X - reach, bounds.Y - reach, bounds.Width + 2 * reach, bounds.Height + 2 * reach}));
 }
 
 std::vector<int> TRuvoCustomImage::heldEraserPens() const {

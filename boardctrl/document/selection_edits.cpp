@@ -168,6 +168,9 @@ void TRuvoGraphic::takeOffPage(int index, TContReUndoDelete* record) {
     media->Frame()->Close();
   // What the container owns goes with it; the record's undo shows it again.
   container->SetOwnedHidden(true);
+  // The pieces of an eraser pass held over it are no erasure of its own: undone or saved, it
+  // shows whole.
+  if (TBaseMeta* meta = container->Meta()) meta->CancelTempErase();
   forgetCont(container);
   page.Extract(container);
   std::unique_ptr<TContainer> extracted(container);

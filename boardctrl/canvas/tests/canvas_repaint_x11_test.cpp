@@ -1254,6 +1254,113 @@ TEST_F(CanvasRepaintX11, TwoErasersHeldOverOneStrokeShowAfterEachOfTheirMovesWha
   EXPECT_TRUE(MatchesAWholePaint(left, "both-released"));
 }
 
+// Three stroke erasers held over one stroke (the mouse and two pens, each across it at its own
+// height): the mouse's release takes all the pieces off the stroke, and each pen still held lays
+// its path on it again. The screen is what a whole paint shows, which keeps both pens' erasures.
+TEST_F(CanvasRepaintX11, ThreeErasersHeldOverOneStrokeKeepBothOthersErasuresAtTheFirstRelease) {
+  StartOver();
+  UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+  DrawZigzag(0);
+  const MultiPenModeOn modeOn;
+  UseStrokeEraserOfSize(9);
+  const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+  screen_.moveTo(kLeft + 60, kTop + 100);
+  screen_.press();
+  ASSERT_TRUE(screen_.waitUntil([&] { return mouse.Pressed; }));
+  PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 60, 200);
+  PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 4, 60, 150);
+  for (int x = 90; x <= 240; x += 30) {
+    screen_.moveTo(kLeft + x, kTop + 100);
+    ASSERT_TRUE(screen_.waitUntil([&] { return mouse.ClientX == x; }));
+    PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, x, 200, 1);
+    PostPen(*canvas_, WM_PEN_MOUSEMOVE, 4, x, 150, 1);
+  }
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+  EXPECT_TRUE(MatchesAWholePaint(Settled(), "mouse-released"));
+  // No ink in the middle rows of either pen's path, across the zigzag.
+  const Picture whole = RepaintedWhole();
+  for (const int y : {150, 200}) {
+    constexpr int kFrom = 70, kTo = 230;
+    const Rect path{kLeft + kFrom, kTop + y - 1, kLeft + kTo, kTop + y + 2};
+    EXPECT_EQ(whole.count(path, 0xFFFFFF, 8), path.width() * path.height()) << y << screen_.saveRoot("held-erasure-lost");
+  }
+  PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 240, 200);
+  PostPen(*canvas_, WM_PEN_LBUTTONUP, 4, 240, 150);
+  EXPECT_TRUE(MatchesAWholePaint(Settled(), "all-released"));
+}
+
+// An eraser of another shape, which reaches a stroke a pen holds the stroke eraser across, and
+// its release: the held pass's pieces stay (its path laid again), the screen is what a whole
+// paint shows, and both erasures show.
+struct ShapedEraser {
+  const char* name;
+  const TMetaClass& (*cls)();
+  // The drag's points (client pixels), from the press to the release.
+  std::vector<std::pair<int, int>> path;
+};
+
+const ShapedEraser kShapedErasers[] = {
+    {"BoxEraser", &TRectangleEraserMeta::MetaClassInfo, {{130, 195}, {150, 215}, {175, 235}}},
+    {"PolygonEraser", &TPolygonEraserMeta::MetaClassInfo, {{130, 195}, {175, 195}, {175, 235}, {130, 235}}},
+};
+
+TEST_F(CanvasRepaintX11, AnEraserOfAnotherShapeReleasedOverAStrokeAPenErasesKeepsThatPensErasure) {
+  for (const ShapedEraser& eraser : kShapedErasers) {
+    SCOPED_TRACE(eraser.name);
+    StartOver();
+    ASSERT_TRUE(DrawAnUprightStroke(150));
+    const MultiPenModeOn modeOn;
+    UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+    TRuvoDesignData& mouseDesign = canvas_->DesignDataOfPen(0);
+    mouseDesign.InsertTemplate()->MetaClass = &eraser.cls();
+    mouseDesign.InsertTemplate()->DesignClass = &eraser.cls();
+    PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 110, 150);
+    for (int x = 120; x <= 190; x += 10) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, x, 150, 1);
+    ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(150, 150); })) << screen_.saveRoot("not-erasing");
+    const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+    screen_.moveTo(kLeft + eraser.path.front().first, kTop + eraser.path.front().second);
+    screen_.press();
+    for (const auto& [x, y] : eraser.path) screen_.moveTo(kLeft + x, kTop + y);
+    screen_.release();
+    ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+    const Picture released = Settled();
+    EXPECT_TRUE(ErasedAt(150, 150) && ErasedAt(150, 215)) << screen_.saveRoot("released");
+    EXPECT_TRUE(MatchesAWholePaint(released, std::string(eraser.name) + "-released"));
+    EXPECT_TRUE(ErasedAt(150, 150)) << screen_.saveRoot("held-erasure-lost");
+    PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 190, 150);
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(eraser.name) + "-pen-released"));
+    EXPECT_TRUE(ErasedAt(150, 150) && ErasedAt(150, 215)) << screen_.saveRoot("both-released");
+  }
+}
+
+// Everything deleted while a stroke eraser is held across a stroke, then the release and an
+// undo: the stroke shows whole again, as a whole paint shows it, and the page saves it as it
+// was drawn (the pass's pieces are no erasure of it).
+TEST_F(CanvasRepaintX11, AStrokeDeletedUnderAHeldEraserComesBackWholeAtTheUndo) {
+  StartOver();
+  ASSERT_TRUE(DrawAnUprightStroke(150));
+  const Picture whole = Settled();
+  const auto saved = [&] { return canvas_->Graphic()->CurrentConts()->SaveToString(zorv::TBaseFlavour::Annotation); };
+  const std::string wholeXml = saved();
+  UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
+  screen_.moveTo(kLeft + 110, kTop + 150);
+  screen_.press();
+  for (int x = 120; x <= 190; x += 10) screen_.moveTo(kLeft + x, kTop + 150);
+  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(150, 150); })) << screen_.saveRoot("not-erasing");
+  canvas_->DeleteAll();
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+  canvas_->Undo();
+  // (The undo selects what it brings back.)
+  canvas_->Graphic()->ClearSelection();
+  EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(150, 150); })) << screen_.saveRoot("pieces-back");
+  const Picture undone = Settled();
+  EXPECT_EQ(Differences(whole, undone), 0) << screen_.saveRoot("not-whole");
+  EXPECT_TRUE(MatchesAWholePaint(undone, "undone"));
+  EXPECT_TRUE(saved() == wholeXml) << "the page saves the stroke as it was drawn";
+}
+
 // Two stroke erasers of two sizes held at once: each shows its own ring, of its own size, around
 // its own pen, whichever moved last; each ring goes with its own pen's release.
 TEST_F(CanvasRepaintX11, TwoErasersHeldEachShowTheirOwnRingAroundTheirOwnPen) {

@@ -561,6 +561,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void relayHeldPasses(int except);
   // The pens pressed while creating whose tool is a pen eraser (none in another command type).
   std::vector<int> heldEraserPens() const;
+  // The pass lays its path on those of the bare strokes it erased.
+  void relayPass(const TMouseData& mouse, const std::vector<TBaseMeta*>& bare);
   // Every pressed pen that erases with a pen eraser ends its pass as its release would.
   void endEraserPasses();
   // The same for every such pen but `except`, the tool kept meanwhile; says whether one of
