@@ -504,11 +504,11 @@ bool TRuvoCustomImage::dropTempErase(TMouseData& mouse) {
 }
 
 void TRuvoCustomImage::dropLeftoverErase(TMouseData& mouse) {
-  // A press of the pen eraser that finds the points of a pass whose release never came goes on
-  // with that pass (the class carries on from the points it has): the pieces are its own.
-  const bool continues = commandType_ == cmd::Create && mouse.Points()->Count() > 0 &&
-                         isPenEraser(DesignDataOfPen(mouse.PenId).InsertTemplate()->MetaClass);
-  if (continues || !dropTempErase(mouse)) return;
+  // A press of the pen eraser that finds the points of a pass whose release never came starts a
+  // pass of its own: going on from those points would erase a line from where that pass stopped.
+  if (commandType_ == cmd::Create && isPenEraser(DesignDataOfPen(mouse.PenId).InsertTemplate()->MetaClass))
+    mouse.Points()->Clear();
+  if (!dropTempErase(mouse)) return;
   // Where the pieces lay is not known.
   HideEraserRing();
   Invalidate();

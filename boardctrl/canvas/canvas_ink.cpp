@@ -323,6 +323,14 @@ void TRuvoCustomImage::HideEraserRing() {
   ring.shown = false;
 }
 
+void TRuvoCustomImage::dropEraserRing() {
+  const TEraserRing& ring = eraserRingOf(mouseDataList_->CurrentPenId());
+  if (!ring.shown) return;
+  const vcl::TRect where = ring.Bounds();
+  HideEraserRing();
+  Invalidate(where);
+}
+
 bool TRuvoCustomImage::EraserRingShown() const {
   return std::any_of(eraserRings_.begin(), eraserRings_.end(), [](const TEraserRing& ring) { return ring.shown; });
 }

@@ -602,7 +602,11 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   TMouseData& mouse = mouseDataList_->Current();
   if (!mouse.Pressed || shift.Contains(vcl::ssDouble) || (mouse.Button == vcl::mbLeft && button != vcl::mbLeft)) return;
   mouse.Pressed = false;
-  if (ReadOnly || !hasPages()) return;
+  if (ReadOnly || !hasPages()) {
+    // The pen's pass is over for the user (its pieces go at its next press): so is its ring.
+    dropEraserRing();
+    return;
+  }
   mouse.Button = button;
   mouse.Shift = shift;
   mouse.X = x;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,6 +64,8 @@ namespace gp = platform::gdiplus;
 
 constexpr int kLeft = 100, kTop = 100, kWidth = 400, kHeight = 300;
 constexpr Rect kCanvas{kLeft, kTop, kLeft + kWidth, kTop + kHeight};
+// Where the gestures draw and erase (screen pixels).
+constexpr Rect kGestures{kLeft + 40, kTop + 60, kLeft + 300, kTop + 260};
 // The probe stroke, in the canvas's top-right corner (client pixels): no gesture comes near it.
 constexpr int kProbeLeft = 330, kProbeRight = 385, kProbeY = 25;
 constexpr Rect kProbe{kLeft + kProbeLeft - 10, kTop + kProbeY - 10, kLeft + kProbeRight + 10, kTop + kProbeY + 10};
@@ -144,15 +147,28 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   }
   // How many pixels the gestures' ink covers (smoothed edges and sprayed dots included).
   static int Inked(const Picture& shown) {
-    constexpr Rect kGestures{kLeft + 40, kTop + 60, kLeft + 300, kTop + 260};
     return kGestures.width() * kGestures.height() - shown.count(kGestures, 0xFFFFFF, 8);
   }
-  // How many pixels of two reads of the canvas differ (within a part of it, all unless told), by
-  // more than `levels` in a colour.
+  // The colour most of the gestures' ink shows: the ink's full colour, where no edge smooths it.
+  static std::uint32_t FullInk(const Picture& shown) {
+    std::map<std::uint32_t, int> pixels;
+    for (int y = kGestures.top; y < kGestures.bottom; ++y)
+      for (int x = kGestures.left; x < kGestures.right; ++x)
+        if (shown.at(x, y) != 0xFFFFFFu) ++pixels[shown.at(x, y)];
+    const auto most = std::max_element(pixels.begin(), pixels.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == pixels.end() ? 0xFFFFFFu : most->first;
+  }
+  // How many pixels of two reads of the canvas differ (within a part of it, all unless told);
+  // a pixel that shows a smoothed edge in both reads (neither the page nor the full ink of `b`)
+  // may differ by `levels` in a colour.
   static int Differences(const Picture& a, const Picture& b, const Rect& within = kCanvas, int levels = 0) {
-    const auto apart = [levels](std::uint32_t p, std::uint32_t q) {
+    const std::uint32_t ink = levels > 0 ? FullInk(b) : 0xFFFFFFu;
+    const auto edge = [ink](std::uint32_t p) { return p != 0xFFFFFFu && p != ink; };
+    const auto apart = [&](std::uint32_t p, std::uint32_t q) {
+      const int allowed = edge(p) && edge(q) ? levels : 0;
       for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > levels) return true;
+        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > allowed) return true;
       return false;
     };
     int n = 0;
@@ -1043,8 +1059,9 @@ const LongStroke kLongStrokes[] = {
 // paint itself moves such pixels, away from any erased one, when an erasure elsewhere in their
 // rows adds a cut (9 levels, 150 pixels apart, at zoom 1.5). The held eraser's moves paint only
 // their part (or copy their erased pixels), which leaves the pixels outside it as the paint
-// before showed them. A pixel that shows something else (stale ink, a missing erasure) is far
-// more than that apart.
+// before showed them. Only a pixel that shows such an edge in both reads (neither the page nor
+// full ink) may be that far apart: a stale fringe, however faint, or a missing erasure shows
+// the page in one of them.
 constexpr int kSmoothedEdgeLevels = 17;
 
 // A stroke eraser moving where a long zigzag stroke passes in and out of each move's part: after
@@ -1423,6 +1440,39 @@ TEST_F(CanvasRepaintX11, AnEraserPassReleasedWhileReadOnlyLeavesNoPiecesOnceTheN
   screen_.click(kLeft + 280, kTop + 250);
   EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(100, 150); })) << screen_.saveRoot("pieces-left");
   EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
+}
+
+// A stroke eraser released while the canvas is read-only (its flag set directly) leaves no ring
+// where it was released; the next press, read-only off again and the command type as it was,
+// starts a pass of its own: it erases only where it goes (not along a line from where the first
+// pass stopped), and the first pass's pieces go.
+TEST_F(CanvasRepaintX11, AStrokeEraserPressAfterAReadOnlyReleaseStartsAPassOfItsOwn) {
+  StartOver();
+  ASSERT_TRUE(DrawAnUprightStroke(100));
+  UseStrokeEraserOfSize(20);
+  const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+  screen_.moveTo(kLeft + 60, kTop + 120);
+  screen_.press();
+  for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 120);
+  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 120) && mouse.ClientX == 140; }))
+      << screen_.saveRoot("not-erasing");
+  canvas_->ReadOnly = true;
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+  constexpr Rect kAroundRelease{kLeft + 127, kTop + 107, kLeft + 154, kTop + 134};
+  EXPECT_EQ(Settled().count(kAroundRelease, 0xFFFFFF), kAroundRelease.width() * kAroundRelease.height())
+      << screen_.saveRoot("ring-left");
+  canvas_->ReadOnly = false;
+  screen_.moveTo(kLeft + 60, kTop + 240);
+  screen_.press();
+  for (int x = 70; x <= 140; x += 10) screen_.moveTo(kLeft + x, kTop + 240);
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+  const Picture left = Settled();
+  EXPECT_TRUE(ErasedAt(100, 240)) << screen_.saveRoot("second-pass-erased-nothing");
+  // (A line from (140, 120) to (70, 240) crosses the stroke at y 189.)
+  EXPECT_TRUE(InkAt(100, 120) && InkAt(100, 189)) << screen_.saveRoot("erased-where-the-pen-never-went");
+  EXPECT_TRUE(MatchesAWholePaint(left, "second-pass-released"));
 }
 
 // The page turned while a stroke eraser is held (the host's command): the pass's pieces on the

@@ -551,9 +551,11 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The temporary erase strokes the pen's eraser drag gave the page's metas are dropped (true
   // when it had given some); the other passes held lay theirs again where they went with them.
   bool dropTempErase(TMouseData& mouse);
-  // At a press of the pen, no pass of it held: the pieces of a pass whose release never reached
-  // the eraser (read-only, another command type) go, unless the press goes on with that pass.
+  // At a press of the pen, no pass of it held: the points and pieces of a pass whose release
+  // never reached the eraser (read-only, another command type) go.
   void dropLeftoverErase(TMouseData& mouse);
+  // The current pen's ring taken off, and the view repainted where it was.
+  void dropEraserRing();
   // Whether a pass held by a pen other than `pen` has temporary pieces on the meta.
   bool otherPassErases(const TBaseMeta& meta, int pen) const;
   // Each pass held by a pen but `except` lays its path again as one temporary piece on the
