@@ -4,8 +4,12 @@
 // write frames of any content to our own message socket, as another program of the user may.
 //
 // What must hold: a handle names our window of the current folder only (IsOwnWindow, the
-// answer of a send, a post taken), a window is destroyed only in its own folder, every send
-// frame read from the socket gets its answer, and nothing reads or writes out of bounds.
+// answer of a send, a post taken), a frame reaches the window of the folder it was written in,
+// a window is destroyed only in its own folder, every send frame read from the socket gets
+// exactly one answer, and nothing reads or writes out of bounds.
+//
+// Frames are read in the folder current when they are read, so the script reads all it wrote
+// (a sync) before it moves to another folder.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <poll.h>
@@ -48,6 +52,20 @@ static_assert(sizeof(Frame) == 40);
 constexpr std::uint32_t kSend = 1, kReply = 3;
 constexpr std::uint64_t kSyncIds = std::uint64_t{1} << 40;  // ids of our own sync sends
 
+// The lParam of a frame of the script tells its window the folder it was written in: the mark
+// in the top byte, the folder in the next, the script's value below.
+constexpr int kMarkShift = 56, kFolderShift = 48;
+constexpr std::uint64_t kMark = 0x5A;
+std::int64_t markedLParam(int folder, std::int32_t value) {
+  return static_cast<std::int64_t>(kMark << kMarkShift | static_cast<std::uint64_t>(folder) << kFolderShift |
+                                   static_cast<std::uint32_t>(value));
+}
+// The folder a marked lParam was written in, or -1.
+int writtenIn(win::LPARAM lp) {
+  const auto v = static_cast<std::uint64_t>(lp);
+  return (v >> kMarkShift) == kMark ? static_cast<int>(v >> kFolderShift & 0xff) : -1;
+}
+
 class Input {
  public:
   Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -77,7 +95,9 @@ struct World {
   std::array<win::HWND, kFolders> syncWindow{};  // one per folder, kept: answers the sync sends
   std::vector<Made> made;
   win::LRESULT nextTag = 1;
+  int listening = -1;  // the folder of our last CreateWindow: the process listens there only
   std::map<int, int> links;  // folder -> our connection to our own socket there
+  std::map<int, int> sendsWritten, answersRead;  // folder -> send frames on its link, their answers
   std::uint64_t nextSyncId = kSyncIds;
 
   World() {
@@ -94,7 +114,12 @@ struct World {
   }
 
   win::HWND create(win::LRESULT tag) {
-    return win::CreateWindow("TFuzzForm", "", [tag](win::HWND, win::UINT msg, win::WPARAM wp, win::LPARAM) -> win::LRESULT {
+    listening = current;
+    const int folder = current;
+    return win::CreateWindow("TFuzzForm", "", [tag, folder](win::HWND, win::UINT msg, win::WPARAM wp, win::LPARAM lp) -> win::LRESULT {
+      // A frame of the script reaches the window of the folder it was written in.
+      const int from = writtenIn(lp);
+      if (from >= 0 && from != folder) std::abort();
       if (msg == win::WM_USER) return tag;
       if (msg == win::WM_USER + 1) return win::SendMessage(static_cast<win::HWND>(wp), win::WM_USER, 0, 0);
       return 0;
@@ -125,7 +150,13 @@ struct World {
   int link() {
     auto it = links.find(current);
     if (it != links.end()) return it->second;
-    syncOfCurrent();  // the process listens in the folder once it has a window there
+    // The process listens in the folder of its last CreateWindow: a fresh sync window here
+    // makes it listen here.
+    if (listening != current && syncWindow[current]) {
+      if (!win::DestroyWindow(syncWindow[current])) std::abort();
+      syncWindow[current] = 0;
+    }
+    syncOfCurrent();
     const std::filesystem::path dir = std::filesystem::path(folders[current]) / "classroom-tools";
     std::error_code ec;
     std::string socketPath;
@@ -142,13 +173,18 @@ struct World {
         fd = -1;
       }
     }
+    if (fd < 0) std::abort();  // we listen here: our own socket takes us
     links[current] = fd;
     return fd;
   }
 
-  void write(const Frame& f) {
+  // Writes a packet of the script; a send frame among them is owed an answer.
+  void write(const void* packet, std::size_t n) {
     const int fd = link();
-    if (fd >= 0) (void)::send(fd, &f, sizeof f, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (::send(fd, packet, n, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(n) || n != sizeof(Frame)) return;
+    Frame f;
+    std::memcpy(&f, packet, sizeof f);
+    if (f.kind == kSend) ++sendsWritten[current];
   }
 
   // Sends to our sync window through the socket and runs our loop until its answer is back:
@@ -170,15 +206,26 @@ struct World {
       if (n == 0) return;  // dropped (a frame it could not take): nothing more to wait for
       if (n != sizeof answer) continue;
       if (answer.kind != kReply) std::abort();
-      if (answer.id == id) {
-        if (answer.handled != 1 || answer.lParam != -1) std::abort();  // the sync window's answer
-        return;
+      if (answer.id != id) {
+        ++answersRead[current];
+        continue;
       }
+      if (answer.handled != 1 || answer.lParam != -1) std::abort();  // the sync window's answer
+      // Sends are answered in the order they came: every send before ours has its answer.
+      if (answersRead[current] != sendsWritten[current]) std::abort();
+      return;
     }
     std::abort();  // a send of ours was never answered
   }
 
+  // Reads what was written here before the script moves to another folder.
+  void leave(int folder) {
+    if (links.count(current)) sync();
+    moveTo(folder);
+  }
+
   void closeLinks() {
+    if (links.count(current)) sync();  // what was written here is read here
     for (const auto& [folder, fd] : links)
       if (fd >= 0) {
         const int back = current;
@@ -208,7 +255,7 @@ World& world() {
 void step(World& w, Input& in) {
   switch (in.byte() % 8) {
     case 0:
-      w.moveTo(in.byte() % kFolders);
+      w.leave(in.byte() % kFolders);
       break;
     case 1: {
       if (w.made.size() >= kMaxWindows) break;
@@ -249,8 +296,8 @@ void step(World& w, Input& in) {
       f.msg = win::WM_USER + in.byte() % 3;
       f.id = in.byte();
       f.wParam = in.byte() < 128 ? static_cast<std::int64_t>(w.pick(in)) : static_cast<std::int32_t>(in.word());
-      f.lParam = static_cast<std::int32_t>(in.word());
-      w.write(f);
+      f.lParam = markedLParam(w.current, static_cast<std::int32_t>(in.word()));
+      w.write(&f, sizeof f);
       break;
     }
     case 6: {
@@ -258,8 +305,8 @@ void step(World& w, Input& in) {
       std::uint8_t raw[64];
       const std::size_t n = in.byte() % sizeof raw;
       for (std::size_t i = 0; i < n; ++i) raw[i] = in.byte();
-      const int fd = w.link();
-      if (fd >= 0) (void)::send(fd, raw, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n == sizeof(Frame) && raw[offsetof(Frame, lParam) + 7] == kMark) raw[offsetof(Frame, lParam) + 7] = 0;  // not one of ours
+      w.write(raw, n);
       break;
     }
     default:
