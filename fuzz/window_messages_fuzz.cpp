@@ -195,7 +195,10 @@ struct World {
     if (fd < 0) return;
     const std::uint64_t id = nextSyncId++;
     const Frame f{kSend, syncOfCurrent(), win::WM_USER, 0, id, 0, 0};
-    if (::send(fd, &f, sizeof f, MSG_NOSIGNAL) != sizeof f) return;
+    if (::send(fd, &f, sizeof f, MSG_NOSIGNAL) != sizeof f) {
+      forgetLink();  // ended by an empty packet: the next use links anew
+      return;
+    }
     const platform::Millis deadline = platform::nowMs() + 20000;
     while (platform::nowMs() < deadline) {
       win::PumpMessages();
@@ -203,7 +206,10 @@ struct World {
       if (::poll(&p, 1, 1) <= 0) continue;
       Frame answer{};
       const ssize_t n = ::recv(fd, &answer, sizeof answer, MSG_DONTWAIT);
-      if (n == 0) return;  // dropped (a frame it could not take): nothing more to wait for
+      if (n == 0) {  // dropped (an empty packet ends a link): nothing more to wait for
+        forgetLink();
+        return;
+      }
       if (n != sizeof answer) continue;
       if (answer.kind != kReply) std::abort();
       if (answer.id != id) {
@@ -218,6 +224,16 @@ struct World {
     std::abort();  // a send of ours was never answered
   }
 
+  // The link of the current folder is gone, and the answers it owed with it.
+  void forgetLink() {
+    auto it = links.find(current);
+    if (it == links.end()) return;
+    ::close(it->second);
+    links.erase(it);
+    sendsWritten.erase(current);
+    answersRead.erase(current);
+  }
+
   // Reads what was written here before the script moves to another folder.
   void leave(int folder) {
     if (links.count(current)) sync();
@@ -226,15 +242,13 @@ struct World {
 
   void closeLinks() {
     if (links.count(current)) sync();  // what was written here is read here
-    for (const auto& [folder, fd] : links)
-      if (fd >= 0) {
-        const int back = current;
-        moveTo(folder);
-        sync();
-        moveTo(back);
-        ::close(fd);
-      }
-    links.clear();
+    const int back = current;
+    while (!links.empty()) {
+      moveTo(links.begin()->first);
+      sync();
+      forgetLink();
+    }
+    moveTo(back);
   }
 
   void destroyAll() {

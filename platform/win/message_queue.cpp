@@ -28,7 +28,7 @@ thread_local QueueHolder tlsQueue;
 // reported and the message counts as not handled.
 std::optional<LRESULT> dispatchGuarded(const QueuedMessage& m) {
   try {
-    return dispatchLocal(m.window, m.msg, m.wParam, m.lParam);
+    return dispatchLocal(m.window, m.msg, m.wParam, m.lParam, TellDisplay::Yes, m.registry);
   } catch (const std::exception& e) {
     debugOutput(std::string("window message handler failed: ") + e.what());
   } catch (...) {

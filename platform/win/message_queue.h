@@ -18,6 +18,8 @@
 
 namespace platform::win::detail {
 
+class WindowRegistry;
+
 // Called once per sent message: with the handler's result, or handled = false when no handler
 // ran (the window is gone or its thread ended).
 using SendDone = std::function<void(bool handled, LRESULT result)>;
@@ -32,6 +34,9 @@ struct QueuedMessage {
   // Posted messages only: runs once after the handler, or when the message is dropped (its
   // window gone, its thread ended), so what the message hands over is released either way.
   std::function<void()> afterPosted = {};
+  // The registry whose window `window` names: that of the folder the message was posted or
+  // sent in, as the process may have moved to another runtime folder since. None: the current.
+  const WindowRegistry* registry = nullptr;
 };
 
 class ThreadQueue {
@@ -92,10 +97,11 @@ class ThreadQueue {
 
 // Runs the handler of a window of the calling thread; nullopt when the window is not one of
 // this thread's (provided by the window table). WM_WINDOWPOSCHANGED reaches the display first,
-// unless the display itself made the change.
+// unless the display itself made the change. The window is that of `registry`, by default the
+// current folder's.
 enum class TellDisplay : bool { No = false, Yes = true };
 std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
-                                     TellDisplay tell = TellDisplay::Yes);
+                                     TellDisplay tell = TellDisplay::Yes, const WindowRegistry* registry = nullptr);
 // The answer of a message answered where it arrives (SetArrivalAnswer); nullopt when the
 // window has none for it and the message is queued as usual.
 std::optional<LRESULT> answerOnArrival(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -44,13 +44,14 @@ class LocalWindows {
     std::erase_if(windows, [&](const LocalWindow& o) { return o.registry == w.registry; });
     windows.push_back(std::move(w));
   }
-  std::optional<LocalWindow> find(HWND h) {
-    const WindowRegistry* current = &WindowRegistry::instance();
+  // The window `h` of `registry`, by default the current folder's.
+  std::optional<LocalWindow> find(HWND h, const WindowRegistry* registry = nullptr) {
+    if (!registry) registry = &WindowRegistry::instance();
     std::lock_guard g(m_);
     auto it = map_.find(h);
     if (it == map_.end()) return std::nullopt;
     for (const LocalWindow& w : it->second)
-      if (w.registry == current) return w;
+      if (w.registry == registry) return w;
     return std::nullopt;
   }
   // Forgets the window `w` (as found) and takes it out of its registry.
@@ -121,8 +122,9 @@ std::optional<LRESULT> answerOnArrival(HWND window, UINT msg, WPARAM wParam, LPA
   return ArrivalAnswers::instance().answer(window, msg, wParam, lParam);
 }
 
-std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, TellDisplay tell) {
-  auto w = LocalWindows::instance().find(window);
+std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, TellDisplay tell,
+                                     const WindowRegistry* registry) {
+  auto w = LocalWindows::instance().find(window, registry);
   if (!w || !w->queue->isOwnerThread()) return std::nullopt;
   if (msg == WM_WINDOWPOSCHANGED && tell == TellDisplay::Yes)
     if (auto display = CurrentDisplay()) display->WindowChanged(window);
@@ -140,7 +142,7 @@ void windowEntryChanged(HWND window) {
   if (w->queue->isOwnerThread())
     dispatchLocal(window, WM_WINDOWPOSCHANGED, 0, 0);
   else
-    w->queue->post({window, WM_WINDOWPOSCHANGED, 0, 0, {}});
+    w->queue->post({window, WM_WINDOWPOSCHANGED, 0, 0, {}, 0, {}, w->registry});
 }
 
 std::shared_ptr<ThreadQueue> ownerQueue(HWND window) {
@@ -261,7 +263,7 @@ SendOutcome SendMessageOrWithdraw(HWND window, UINT msg, WPARAM wParam, LPARAM l
       me->notify();
     };
     std::uint64_t key = withdrawWaitMs >= 0 ? detail::ThreadQueue::newWithdrawKey() : 0;
-    if (!w->queue->send({window, msg, wParam, lParam, done, key})) return SendOutcome::NotHandled;
+    if (!w->queue->send({window, msg, wParam, lParam, done, key, {}, w->registry})) return SendOutcome::NotHandled;
     auto answered = [&] { return answer->done; };
     bool finished = me->waitRunningSent(deadline, answered);
     if (!finished && withdrawWaitMs >= 0) {
@@ -295,7 +297,8 @@ LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (auto w = LocalWindows::instance().find(window)) return w->queue->post({window, msg, wParam, lParam, {}});
+  if (auto w = LocalWindows::instance().find(window))
+    return w->queue->post({window, msg, wParam, lParam, {}, 0, {}, w->registry});
   auto entry = WindowRegistry::instance().get(window);
   if (!entry || WindowRegistry::instance().isSelf(entry->owner)) return false;
   return detail::ProcessLink::instance().post(entry->owner, window, msg, wParam, lParam);

@@ -372,6 +372,31 @@ TEST_F(BetweenProcesses, AnAnswerOnArrivalIsOfItsFoldersWindow) {
   EXPECT_TRUE(DestroyWindow(earlier));
 }
 
+TEST_F(BetweenProcesses, APostGoesToTheWindowOfTheFolderItWasPostedIn) {
+  std::vector<WPARAM> earlierGot, laterGot;
+  HWND earlier = CreateWindow("TTestForm", "", [&](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    if (msg == WM_USER + 2) earlierGot.push_back(wp);
+    return 0;
+  });
+  ASSERT_NE(earlier, 0u);
+  ASSERT_TRUE(PostMessage(earlier, WM_USER + 2, 7, 0));
+  {
+    platform::testing::TestFolder other("win-other");
+    platform::testing::ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", other.path().string());
+    HWND later = CreateWindow("TTestForm", "", [&](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+      if (msg == WM_USER + 2) laterGot.push_back(wp);
+      return 0;
+    });
+    ASSERT_EQ(later, earlier) << "the new folder's registry hands out the same handle";
+    PumpMessages();
+    EXPECT_TRUE(laterGot.empty()) << "the post was not made to this folder's window";
+    EXPECT_TRUE(DestroyWindow(later));
+  }
+  EXPECT_EQ(earlierGot, std::vector<WPARAM>{7});
+  EXPECT_TRUE(DestroyWindow(earlier));
+}
+
 TEST_F(BetweenProcesses, RuntimeFilesArePrivateToTheUser) {
   ChildProcess peer({kPeer, "serve", "TPeerForm{E}"});
   ASSERT_NE(serve(peer), 0u);
