@@ -452,7 +452,7 @@ std::optional<bool> TBasePenPathMeta::PenRegionMeetsClearly(const gp::RectF& are
     }
     if (drawn) nearest = std::min(nearest, figureNearest);
   }
-  if (nearest < inside * inside) return true;
+  if (inside > 0 && nearest < inside * inside) return true;  // a thin pen has no clear inside
   if (nearest > outside * outside) return false;
   return std::nullopt;
 }

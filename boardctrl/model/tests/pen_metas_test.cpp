@@ -515,8 +515,9 @@ TEST_F(PenMetas, AHoverAwayFromALongStrokeLooksAtNoneOfItsSegments) {
   }
 }
 
-// A round pen's stroke (6 wide, round caps and joins) along `points`, and one of them alone.
-std::unique_ptr<TContainer> roundStroke(TRuvoDesignData& data, const std::vector<gp::PointF>& points, float width) {
+// A round pen's stroke (round caps and joins, or another start cap) along `points`.
+std::unique_ptr<TContainer> roundStroke(TRuvoDesignData& data, const std::vector<gp::PointF>& points, float width,
+                                       gp::LineCap startCap = gp::LineCapRound) {
   data.CreationPoints()->Clear();
   for (const gp::PointF& p : points) data.CreationPoints()->AddPoint(p);
   auto made = std::make_unique<TContainer>();
@@ -524,7 +525,7 @@ std::unique_ptr<TContainer> roundStroke(TRuvoDesignData& data, const std::vector
   made->Meta()->AssignDesignData(data);
   zorv::TZorvPenEx& pen = *static_cast<TNormalPenMeta*>(made->Meta())->PenEx();
   pen.SetWidth(width);
-  pen.SetStartCap(gp::LineCapRound);
+  pen.SetStartCap(startCap);
   pen.SetEndCap(gp::LineCapRound);
   pen.SetLineJoin(gp::LineJoinRound);
   made->EnsureBounds();
@@ -546,6 +547,7 @@ TEST_F(PenMetas, ARectangleClearlyOnOrOffARoundStrokeIsAnsweredWithoutWidening) 
   for (int i = 1; i <= 6; ++i) bent.push_back({200, 100.0f + 10 * i});
   const Case cases[] = {
       {"across it between two points", {104, 97, 2, 6}, false},
+      {"a fifth of a pixel off its middle", {120, 100.2f, 5, 4}, false},
       {"beside it a pixel off", {104, 101, 2, 4}, false},
       {"past its start, within the round end", {96, 99, 1.5f, 2}, false},
       {"in the outer corner of the bend, off the corner's disc", {202.4f, 95, 3, 2.5f}, false},
@@ -554,7 +556,8 @@ TEST_F(PenMetas, ARectangleClearlyOnOrOffARoundStrokeIsAnsweredWithoutWidening) 
       {"at the outline", {120, 102.8f, 5, 4}, true},
       {"at the outline past its end", {202.9f, 160, 4, 4}, true},
   };
-  for (const float width : {6.0f, 1.0f}) {
+  // A pen thinner than the fast path's margins is answered from its widening alone.
+  for (const float width : {6.0f, 1.0f, 0.25f}) {
     auto made = roundStroke(DesignData(), bent, width);
     auto& meta = *static_cast<TNormalPenMeta*>(made->Meta());
     const gp::Region& whole = made->HitRegion();
@@ -567,6 +570,10 @@ TEST_F(PenMetas, ARectangleClearlyOnOrOffARoundStrokeIsAnsweredWithoutWidening) 
       }
     }
   }
+  // A flat end stops at the stroke's start where a round one would reach past it.
+  auto flat = roundStroke(DesignData(), bent, 6, gp::LineCapFlat);
+  EXPECT_EQ(flat->IntersectsRect({96, 99, 1.5f, 2}), flat->HitRegion().intersects({96, 99, 1.5f, 2}));
+  EXPECT_FALSE(flat->HitRegion().intersects({96, 99, 1.5f, 2}));
   // A stroke whose points all coincide draws nothing where they lie, clearly or not.
   auto dot = roundStroke(DesignData(), {{50, 50}, {50, 50}, {50, 50}}, 6);
   EXPECT_EQ(dot->IntersectsRect({49.6f, 49.6f, 0.2f, 0.2f}), dot->HitRegion().intersects({49.6f, 49.6f, 0.2f, 0.2f}));
