@@ -79,6 +79,11 @@ bool TZorvGDIPfn::RectsTouch(const RectF& A, const RectF& B) {
   return A.X <= B.X + B.Width && B.X <= A.X + A.Width && A.Y <= B.Y + B.Height && B.Y <= A.Y + A.Height;
 }
 
+bool TZorvGDIPfn::RectContains(const RectF& Outer, const RectF& Inner) {
+  return Inner.X >= Outer.X && Inner.Y >= Outer.Y && Inner.X + Inner.Width <= Outer.X + Outer.Width &&
+         Inner.Y + Inner.Height <= Outer.Y + Outer.Height;
+}
+
 bool TZorvGDIPfn::RectInRectF(const RectF& Inner, const RectF& Outer) {
   return PtInRectF(Outer, Inner.X, Inner.Y);
 }

@@ -100,6 +100,15 @@ TEST(BaseGdipFn, SmallRoutines) {
   // Only the top-left corner of the inner rectangle is tested.
   EXPECT_TRUE(TZorvGDIPfn::RectInRectF({25, 25, 100, 100}, r));
   EXPECT_FALSE(TZorvGDIPfn::RectInRectF({5, 15, 1, 1}, r));
+  // A rectangle within another, edges counting as inside; sticking out on any side is not.
+  struct Within {
+    RectF inner;
+    bool within;
+  };
+  for (const Within& w : {Within{{10, 10, 20, 20}, true}, Within{{15, 15, 2, 2}, true}, Within{{25, 25, 5.1f, 2}, false},
+                          Within{{25, 25, 2, 5.1f}, false}, Within{{9.9f, 15, 2, 2}, false}, Within{{15, 9.9f, 2, 2}, false}}) {
+    EXPECT_EQ(TZorvGDIPfn::RectContains(r, w.inner), w.within) << w.inner.X << "," << w.inner.Y;
+  }
   // Rectangles that share an edge or a corner touch; a gap, however small, parts them.
   struct Touch {
     RectF other;

@@ -113,11 +113,6 @@ std::vector<std::pair<int, std::string>> SplitPieces(std::string text, char sepa
   return pieces;
 }
 
-bool Contains(const gp::RectF& outer, const gp::RectF& inner) {
-  return inner.X >= outer.X && inner.Y >= outer.Y && inner.X + inner.Width <= outer.X + outer.Width &&
-         inner.Y + inner.Height <= outer.Y + outer.Height;
-}
-
 // The ticks and grid lines of one axis, along the axis from its origin `o` in an extent of
 // `extent` pixels; `lo` and `hi` bound the positions that can be seen.
 enum class TickRole { Tick, Grid, SmallTick, SmallGrid };
@@ -352,7 +347,7 @@ void TRuvoFuncCurveMeta::AddEllipse(TFuncCurveGeometry& geometry, int index) {
     return;
   const gp::RectF rect{static_cast<float>(cx - rx), static_cast<float>(cy - ry), static_cast<float>(2 * rx),
                        static_cast<float>(2 * ry)};
-  if (Contains(geometry.Box, rect)) {
+  if (zorv::TZorvGDIPfn::RectContains(geometry.Box, rect)) {
     TCurvePart part{index, 0, TCurvePartKind::Ellipse};
     part.Rect = rect;
     geometry.Curves.push_back(part);

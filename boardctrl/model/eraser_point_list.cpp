@@ -50,11 +50,6 @@ bool UsableRect(const gp::RectF& r) {
   return Usable(r.X) && Usable(r.Y) && Usable(r.Width) && Usable(r.Height) && r.Width >= 0 && r.Height >= 0;
 }
 
-bool Contains(const gp::RectF& outer, const gp::RectF& inner) {
-  return inner.X >= outer.X && inner.Y >= outer.Y && inner.X + inner.Width <= outer.X + outer.Width &&
-         inner.Y + inner.Height <= outer.Y + outer.Height;
-}
-
 gp::RectF BoundsOf(const std::vector<gp::RectF>& rects) {
   if (rects.empty()) return {};
   float x0 = rects[0].X, y0 = rects[0].Y, x1 = x0, y1 = y0;
@@ -265,7 +260,7 @@ const gp::Region& TEraserPointListStack::GetRegionWithin(const gp::RectF& reach,
   EnsurePiecesWithin(reach);
   bool allInside = true;
   for (const TPiece& piece : pieces_)
-    if (!piece.pixels.empty() && !Contains(part, piece.bounds)) allInside = false;
+    if (!piece.pixels.empty() && !zorv::TZorvGDIPfn::RectContains(part, piece.bounds)) allInside = false;
   // A paint of all of it keeps the whole union for the next one.
   if (allInside && (united_ == pieces_.size() && !unionStale_)) return United();
   // Of a part, the pixels there alone: a segment's paint reads the rows there.
@@ -289,7 +284,7 @@ const gp::Region& TEraserPointListStack::GetRegionWithin(const gp::RectF& reach,
 }
 
 void TEraserPointListStack::EnsurePiecesWithin(const gp::RectF& reach) {
-  if (!regionDirty_ && (!reach_ || Contains(*reach_, reach))) return;
+  if (!regionDirty_ && (!reach_ || zorv::TZorvGDIPfn::RectContains(*reach_, reach))) return;
   BuildPieces(UsableRect(reach) ? std::optional<gp::RectF>(WholeUnitsAround(reach)) : std::nullopt);
 }
 

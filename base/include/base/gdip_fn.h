@@ -43,6 +43,8 @@ class TZorvGDIPfn {
   // Whether the rectangles overlap or touch: edges count as inside, so two that share only an
   // edge or a corner touch.
   static bool RectsTouch(const RectF& A, const RectF& B);
+  // Whether Inner lies wholly within Outer, edges counting as inside.
+  static bool RectContains(const RectF& Outer, const RectF& Inner);
   // Only the top-left corner of Inner is tested: a rectangle sticking out of Outer to the
   // right or below still answers true.
   static bool RectInRectF(const RectF& Inner, const RectF& Outer);
