@@ -30,8 +30,6 @@ namespace gp = platform::gdiplus;
 
 namespace {
 
-constexpr std::int32_t kRoundCap = 2;
-
 // The pen set's pen of the design data (null without one).
 annotation::TBoardPenEx* currentPen(const TRuvoDesignData& design) {
   return design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
@@ -63,9 +61,8 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   annotation::TBoardPenEx* penEx = currentPen(design);
   const TMetaClass* cls = design.InsertTemplate()->MetaClass;
   if (!penEx || !cls) return;
-  if (penEx->GetStartCap() != kRoundCap) penEx->SetStartCap(kRoundCap);
-  if (penEx->GetEndCap() != kRoundCap) penEx->SetEndCap(kRoundCap);
-  const gp::Pen& strokePen = penEx->GetGPPen();
+  // The segments laid one by one join up with round ends; the stroke made keeps the pen's own.
+  const gp::Pen strokePen = RoundCapped(penEx->GetGPPen());
   const bool airBrush = cls->SpraysInk();
   TStrokeTrail& trail = strokeTrails_[static_cast<std::size_t>(mouse.PenId)];
   const bool trailAgain = trail.Update(points);
@@ -185,7 +182,7 @@ void TRuvoCustomImage::drawLiveInk(gp::Graphics& g) {
       // Drawn in another view (panned, zoomed, resized): the stroke again in this one.
       const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(pen));
       if (!penEx) continue;
-      drawWholeStrokeIntoMask(pen, penEx->GetGPPen(), penEx->Brush()->GetSolidColor());
+      drawWholeStrokeIntoMask(pen, RoundCapped(penEx->GetGPPen()), penEx->Brush()->GetSolidColor());
     }
     mask.Fill(g);
   }
@@ -221,7 +218,7 @@ std::optional<vcl::TRect> TRuvoCustomImage::liveInkRect(const TMouseData& mouse)
   const TShapePointList& points = *mouse.Points();
   if (points.Count() == 0) return vcl::TRect{};
   // The points drawn with the pen (the ink with round caps).
-  const std::optional<float> reach = PenOutlineReach(penEx->GetGPPen());
+  const std::optional<float> reach = PenOutlineReach(RoundCapped(penEx->GetGPPen()));
   if (!reach) return std::nullopt;
   return PageToClientRect(GrowRect(points.GetBounds(-1), *reach));
 }

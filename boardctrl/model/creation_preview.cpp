@@ -4,6 +4,7 @@
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/pen_states.h"
 #include "platform/gdiplus/graphics.h"
@@ -47,7 +48,8 @@ void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, TShapePo
     case TCreationPreview::ClassDrawn: break;
   }
   if (design->IsFreehand() && metaClass->CreationPreview() != TCreationPreview::ClassDrawn) {
-    if (points.Count() >= 2) graphics.drawLines(pen, points.GetPointArray());
+    // Live ink, round ended as the canvas lays it between paints.
+    if (points.Count() >= 2) graphics.drawLines(RoundCapped(pen), points.GetPointArray());
     return;
   }
   gp::GraphicsStateGuard state(graphics);

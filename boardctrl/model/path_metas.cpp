@@ -249,6 +249,13 @@ const std::vector<gp::PathFigure>& TBasePenPathMeta::flatFigures() const {
 // rounding).
 std::optional<float> PenOutlineReach(const gp::Pen& pen) { return PenOutlineReach(pen, pen.width()); }
 
+gp::Pen RoundCapped(const gp::Pen& pen) {
+  gp::Pen copy = pen;
+  copy.setStartCap(gp::LineCapRound);
+  copy.setEndCap(gp::LineCapRound);
+  return copy;
+}
+
 std::optional<float> PenOutlineReach(const gp::Pen& pen, float penWidth) {
   if (pen.startCap() == gp::LineCapCustom || pen.endCap() == gp::LineCapCustom) return std::nullopt;
   const float width = penWidth > 0 ? penWidth : 1;  // as the widening takes it

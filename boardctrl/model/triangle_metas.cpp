@@ -66,13 +66,6 @@ void DrawApexMark(gp::Graphics& graphics, const gp::Pen& pen, const zorv::TZorvP
   graphics.drawLines(pen, mark);
 }
 
-gp::Pen RoundCapped(const gp::Pen& pen) {
-  gp::Pen copy = pen;
-  copy.setStartCap(gp::LineCapRound);
-  copy.setEndCap(gp::LineCapRound);
-  return copy;
-}
-
 }  // namespace
 
 // --- Class-level operations

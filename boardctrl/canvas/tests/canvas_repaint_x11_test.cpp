@@ -998,8 +998,9 @@ double FarthestInkFrom(const Picture& shown, const std::vector<std::pair<int, in
 
 // A freehand stroke whose pen has big arrow ends, drawn with the pen still down: after each move
 // no ink shows farther from the points so far than the pen's half width and its smoothed edge
-// (no head, nor any ink, is left where the stroke's end was); after the release the screen is
-// what a paint of the whole view shows.
+// (no head, nor any ink, is left where the stroke's end was); after the release the stroke made
+// keeps the pen's arrow ends, which show past the round ink's reach, and the screen is what a
+// paint of the whole view shows.
 TEST_F(CanvasRepaintX11, ALiveStrokeWithArrowEndsLeavesNoHeadWhereItsEndWas) {
   const Creation strokes[] = {
       {"FreehandLine", &TFreedomLineMeta::MetaClassInfo, 6, false, zorv::TZorvPenEx::ArrowCapCode},
@@ -1031,6 +1032,10 @@ TEST_F(CanvasRepaintX11, ALiveStrokeWithArrowEndsLeavesNoHeadWhereItsEndWas) {
       ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
       const Picture released = Settled();
       EXPECT_GT(Inked(released), 100);
+      const zorv::TZorvPenEx& made = *canvas_->Graphic()->CurrentConts()->GetCont(1)->Meta()->GetPenEx();
+      EXPECT_EQ(made.GetStartCap(), c.caps);
+      EXPECT_EQ(made.GetEndCap(), c.caps);
+      EXPECT_GT(FarthestInkFrom(released, points), reach) << screen_.saveRoot(label + "-released-heads");
       EXPECT_TRUE(MatchesAWholePaint(released, label + "-released"));
     }
   }

@@ -36,6 +36,9 @@ std::optional<float> PenOutlineReach(const platform::gdiplus::Pen& pen, float wi
 // a cap's outline scaled by the width, with the cap's own stroke out to its miter limit;
 // nullopt when that is no number.
 std::optional<float> PenDrawnReach(const platform::gdiplus::Pen& pen);
+// A copy of `pen` with round start and end caps, for marks and live ink that keep the caps the
+// user chose off their pieces.
+platform::gdiplus::Pen RoundCapped(const platform::gdiplus::Pen& pen);
 
 class TBaseRectMetaClass : public TMetaClass {
  public:
