@@ -460,7 +460,11 @@ void TBaseArtPenMetaClass::DrawCreatingRegion(gp::Graphics& graphics, const TMou
   const TBaseArtPenRegion* region = GetArtPenRegion(TPenStates::Of(mouse), mouse.PenId);
   const TRuvoDesignData& data = TPenStates::DesignOf(mouse);
   if (!region || !data.CurrentPenData || !data.CurrentPenData->GetPen()) return;
-  graphics.fillRegion(data.CurrentPenData->GetPen()->Brush()->GetGPBrush(), region->StrokeRegion());
+  // A paint of a part away from the stroke (another pen's preview, an eraser's move) would
+  // outline and fill the whole stroke for nothing: a long brush stroke has thousands of edges.
+  const gp::Region& stroke = region->StrokeRegion();
+  if (stroke.isEmpty() || !zorv::TZorvGDIPfn::RectsTouch(stroke.bounds(), graphics.visibleClipBounds())) return;
+  graphics.fillRegion(data.CurrentPenData->GetPen()->Brush()->GetGPBrush(), stroke);
 }
 
 // --- TBaseArtPenMeta
