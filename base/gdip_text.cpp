@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/font.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
 
 namespace zorv {
 
@@ -11,6 +12,15 @@ SizeF TZorvGDIPfn::MeasureText(const std::u16string& Text, const platform::gdipl
   // A layout of zero width and height places no limit on the text.
   const platform::gdiplus::Graphics::TextMetrics m = Graphics.measureString(Text, Font, {0, 0, 0, 0}, StringFormat);
   return {m.bounds.Width, m.bounds.Height};
+}
+
+SizeF TZorvGDIPfn::MeasureText(const std::u16string& Text, const platform::gdiplus::Font& Font) {
+  struct Measuring {
+    platform::gdiplus::Bitmap scratch{1, 1};
+    platform::gdiplus::Graphics graphics{scratch};
+  };
+  thread_local Measuring measuring;
+  return MeasureText(Text, measuring.graphics, Font);
 }
 
 }  // namespace zorv

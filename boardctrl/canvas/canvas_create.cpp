@@ -546,9 +546,7 @@ void TRuvoCustomImage::relayPass(const TMouseData& mouse, const std::vector<TBas
   }
   if (!relaid) return;
   // Its pixels may fall a little apart from those of the pieces they replace.
-  const gp::RectF bounds = points.GetBounds(-1);
-  const float reach = width / 2 + 1;
-  Invalidate(PageToClientRect({bounds.X - reach, bounds.Y - reach, bounds.Width + 2 * reach, bounds.Height + 2 * reach}));
+  Invalidate(PageToClientRect(GrowRect(points.GetBounds(-1), width / 2 + 1)));
 }
 
 std::vector<int> TRuvoCustomImage::heldEraserPens() const {

@@ -12,7 +12,6 @@
 #include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/ruler.h"
 #include "platform/gdiplus/graphics.h"
-#include "platform/gdiplus/image.h"
 #include "platform/gdiplus/matrix.h"
 #include "platform/utf.h"
 #include "platform/vcl/font.h"
@@ -121,16 +120,9 @@ void TBeelineMeta::DrawLengthLabel(gp::Graphics& graphics, gp::PointF a, gp::Poi
 }
 
 gp::RectF TBeelineMeta::LengthLabelBounds(gp::PointF a, gp::PointF b) {
-  // Measured on a surface of its own, as a paint measures it (the size does not follow the
-  // paint's transform); made once per thread.
-  struct Measuring {
-    gp::Bitmap scratch{1, 1};
-    gp::Graphics graphics{scratch};
-  };
-  thread_local Measuring measuring;
+  // Measured as a paint measures it: the size does not follow the paint's transform.
   const float d = zorv::TZorvGDIPfn::Distance(a, b);
-  const gp::SizeF size =
-      zorv::TZorvGDIPfn::MeasureText(platform::utf8ToUtf16(LengthText(d)), measuring.graphics, lengthLabelFont().GetGPFont());
+  const gp::SizeF size = zorv::TZorvGDIPfn::MeasureText(platform::utf8ToUtf16(LengthText(d)), lengthLabelFont().GetGPFont());
   const gp::RectF box = lengthLabelBox(a, d, size);
   std::array<gp::PointF, 4> corners{gp::PointF{box.X, box.Y}, gp::PointF{box.X + box.Width, box.Y},
                                     gp::PointF{box.X + box.Width, box.Y + box.Height}, gp::PointF{box.X, box.Y + box.Height}};

@@ -76,15 +76,9 @@ const zorv::TZorvFontEx& LabelFont() {
   return label.font;
 }
 
-// The size of a label's text in the label font, on a measuring surface made once per thread
-// (measuring leaves it as it was).
+// The size of a label's text in the label font.
 gp::SizeF LabelSize(const std::string& text) {
-  struct Measuring {
-    gp::Bitmap scratch{1, 1};
-    gp::Graphics graphics{scratch};
-  };
-  thread_local Measuring measuring;
-  return Fn::MeasureText(platform::utf8ToUtf16(text), measuring.graphics, LabelFont().GetGPFont());
+  return Fn::MeasureText(platform::utf8ToUtf16(text), LabelFont().GetGPFont());
 }
 
 // Text drawn in a rectangle of its own size with the label font.

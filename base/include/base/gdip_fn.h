@@ -106,6 +106,9 @@ class TZorvGDIPfn {
   static SizeF MeasureText(const std::u16string& Text, const platform::gdiplus::Graphics& Graphics,
                            const platform::gdiplus::Font& Font,
                            const platform::gdiplus::StringFormat* StringFormat = nullptr);
+  // The same on a measuring surface of its own, made once per thread: a label's size where no
+  // paint's graphics is at hand (the size does not follow a paint's transform).
+  static SizeF MeasureText(const std::u16string& Text, const platform::gdiplus::Font& Font);
 };
 
 // List becomes the 13 points of the heart outline (a start point and four cubic Bezier
