@@ -103,12 +103,15 @@ enum class TellDisplay : bool { No = false, Yes = true };
 std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
                                      TellDisplay tell = TellDisplay::Yes, const WindowRegistry* registry = nullptr);
 // The answer of a message answered where it arrives (SetArrivalAnswer); nullopt when the
-// window has none for it and the message is queued as usual.
-std::optional<LRESULT> answerOnArrival(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+// window has none for it and the message is queued as usual. The window is that of
+// `registry`, by default the current folder's.
+std::optional<LRESULT> answerOnArrival(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
+                                       const WindowRegistry* registry = nullptr);
 // An entry of a window changed: its owner and the display hear of it (display.h).
 void windowEntryChanged(HWND window);
-// The queue of the thread owning a window of this process; nullptr for other windows.
-std::shared_ptr<ThreadQueue> ownerQueue(HWND window);
+// The queue of the thread owning a window of this process (of `registry`, by default the
+// current folder's); nullptr for other windows.
+std::shared_ptr<ThreadQueue> ownerQueue(HWND window, const WindowRegistry* registry = nullptr);
 // The thread ends: its windows go with it.
 void destroyWindowsOfThread(const ThreadQueue* queue);
 

@@ -77,9 +77,14 @@ thread_local WindowThread tlsWindowThread;
 }  // namespace
 
 struct ProcessLink::Connection {
-  explicit Connection(net::UniqueFd socket) : link(std::move(socket)), fd(link.get()) {}
+  Connection(net::UniqueFd socket, const WindowRegistry* folder)
+      : link(std::move(socket)), fd(link.get()), registry(folder) {}
   const net::UniqueFd link;
   const int fd;  // link's descriptor, the key of conns_
+  // The registry of the folder whose socket accepted the connection: its frames name that
+  // folder's windows, wherever the process is when they are read. Registries live as long as
+  // the process.
+  const WindowRegistry* const registry;
   std::mutex readM;  // one reader at a time, so frames are taken in their order
   std::atomic<std::uint64_t> reads{0};  // times a reader took the connection
   std::mutex writeM;
@@ -143,6 +148,7 @@ void ProcessLink::ensureListening() {
       if (b != 0 || ::listen(fd.get(), 128) != 0) throw std::runtime_error("window link: cannot listen on " + path);
       listenFd_ = std::move(fd);
       listenPath_ = path;
+      listenRegistry_ = &reg;
     }
     startIoLocked();
   }
@@ -246,8 +252,10 @@ void ProcessLink::readFrom(const std::shared_ptr<Connection>& c) {
         takeWithdraw(c, f);
         break;
       case kPost: {
-        auto q = ownerQueue(f.window);
-        if (q) q->post(QueuedMessage{f.window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), {}});
+        auto q = ownerQueue(f.window, c->registry);
+        if (q)
+          q->post(QueuedMessage{f.window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), {}, 0, {},
+                                c->registry});
         break;
       }
       default:  // answers come back on the sender's own connection, never here
@@ -270,12 +278,12 @@ void ProcessLink::takeSend(const std::shared_ptr<Connection>& c, const Frame& f)
     }
     conn->write(Frame{kReply, window, 0, handled ? kHandled : kNotHandled, id, 0, static_cast<std::int64_t>(r)});
   };
-  auto q = ownerQueue(window);
+  auto q = ownerQueue(window, c->registry);
   if (!q) {
     done(false, 0);
     return;
   }
-  if (auto r = answerOnArrival(window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam))) {
+  if (auto r = answerOnArrival(window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), c->registry)) {
     done(true, *r);
     return;
   }
@@ -284,7 +292,8 @@ void ProcessLink::takeSend(const std::shared_ptr<Connection>& c, const Frame& f)
     std::lock_guard g(m_);
     c->waiting[id] = {q, key};
   }
-  if (!q->send(QueuedMessage{window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), done, key}))
+  if (!q->send(QueuedMessage{window, f.msg, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam), done, key, {},
+                             c->registry}))
     done(false, 0);
 }
 
@@ -305,6 +314,26 @@ void ProcessLink::takeWithdraw(const std::shared_ptr<Connection>& c, const Frame
     c->waiting.erase(f.id);
   }
   c->write(Frame{kReply, f.window, 0, kWithdrawn, f.id, 0, 0});
+}
+
+void ProcessLink::acceptWaiting(int listenFd) {
+  // Under the lock, so the socket is still the one listening and its folder the one taken.
+  std::lock_guard g(m_);
+  if (listenFd_.get() != listenFd) return;  // the process listens in another folder now
+  for (;;) {
+    net::UniqueFd fd(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC));
+    if (!fd) break;
+    // Only programs of the same user may talk to our windows.
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) continue;
+    auto c = std::make_shared<Connection>(std::move(fd), listenRegistry_);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = c->fd;
+    conns_[c->fd] = c;
+    ::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, c->fd, &ev);
+  }
 }
 
 void ProcessLink::run() {
@@ -328,23 +357,7 @@ void ProcessLink::run() {
     }
     if (::poll(pfds, 3, timeout) < 0) continue;
     if (pfds[0].revents & POLLIN) wake_.drain();
-    if (listenFd >= 0 && (pfds[1].revents & POLLIN)) {
-      for (;;) {
-        net::UniqueFd fd(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC));
-        if (!fd) break;
-        // Only programs of the same user may talk to our windows.
-        ucred cred{};
-        socklen_t len = sizeof cred;
-        if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) continue;
-        auto c = std::make_shared<Connection>(std::move(fd));
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.fd = c->fd;
-        std::lock_guard g(m_);
-        conns_[c->fd] = c;
-        ::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, c->fd, &ev);
-      }
-    }
+    if (listenFd >= 0 && (pfds[1].revents & POLLIN)) acceptWaiting(listenFd);
     if (!unread.empty()) {
       if (Clock::now() < fallbackAt) continue;
       for (auto [fd, reads] : unread) {

@@ -30,6 +30,8 @@ struct sockaddr_un;
 
 namespace platform::win::detail {
 
+class WindowRegistry;
+
 // The one frame of the wire, the same for requests and answers.
 struct Frame {
   std::uint32_t kind;
@@ -94,6 +96,7 @@ class ProcessLink {
   void takeSend(const std::shared_ptr<Connection>& c, const Frame& f);
   void takeWithdraw(const std::shared_ptr<Connection>& c, const Frame& f);
   void drop(const std::shared_ptr<Connection>& c);
+  void acceptWaiting(int listenFd);  // the I/O thread: takes the connections waiting there
   void serveOnThisThread();
   int windowThreadFd() const;  // epoll_ when the calling thread owns windows, else -1
   void startIoLocked();  // the I/O thread, once; with m_ held
@@ -105,6 +108,7 @@ class ProcessLink {
   std::mutex m_;  // guards everything below
   net::UniqueFd listenFd_;
   std::string listenPath_;
+  const WindowRegistry* listenRegistry_ = nullptr;  // the registry of listenPath_'s folder
   bool ioStarted_ = false;
   std::map<int, std::shared_ptr<Connection>> conns_;  // every open incoming connection by fd
 };

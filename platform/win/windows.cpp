@@ -102,8 +102,8 @@ class ArrivalAnswers {
       return std::get<0>(entry.first) == registry && std::get<1>(entry.first) == window;
     });
   }
-  std::optional<LRESULT> answer(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const Key key{&WindowRegistry::instance(), window, msg};
+  std::optional<LRESULT> answer(const WindowRegistry* registry, HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const Key key{registry ? registry : &WindowRegistry::instance(), window, msg};
     std::lock_guard g(m_);
     auto it = map_.find(key);
     if (it == map_.end()) return std::nullopt;
@@ -118,8 +118,9 @@ class ArrivalAnswers {
 
 }  // namespace
 
-std::optional<LRESULT> answerOnArrival(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return ArrivalAnswers::instance().answer(window, msg, wParam, lParam);
+std::optional<LRESULT> answerOnArrival(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
+                                       const WindowRegistry* registry) {
+  return ArrivalAnswers::instance().answer(registry, window, msg, wParam, lParam);
 }
 
 std::optional<LRESULT> dispatchLocal(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, TellDisplay tell,
@@ -145,8 +146,8 @@ void windowEntryChanged(HWND window) {
     w->queue->post({window, WM_WINDOWPOSCHANGED, 0, 0, {}, 0, {}, w->registry});
 }
 
-std::shared_ptr<ThreadQueue> ownerQueue(HWND window) {
-  auto w = LocalWindows::instance().find(window);
+std::shared_ptr<ThreadQueue> ownerQueue(HWND window, const WindowRegistry* registry) {
+  auto w = LocalWindows::instance().find(window, registry);
   return w ? w->queue : nullptr;
 }
 
@@ -238,7 +239,7 @@ SendOutcome SendMessageOrWithdraw(HWND window, UINT msg, WPARAM wParam, LPARAM l
                                   Millis withdrawWaitMs, LRESULT* result) {
   Millis deadline = timeoutMs == kInfinite ? kInfinite : nowMs() + std::max<Millis>(timeoutMs, 0);
   if (auto w = LocalWindows::instance().find(window)) {
-    if (auto r = detail::answerOnArrival(window, msg, wParam, lParam)) {
+    if (auto r = detail::answerOnArrival(window, msg, wParam, lParam, w->registry)) {
       if (result) *result = *r;
       return SendOutcome::Handled;
     }

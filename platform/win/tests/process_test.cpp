@@ -397,6 +397,53 @@ TEST_F(BetweenProcesses, APostGoesToTheWindowOfTheFolderItWasPostedIn) {
   EXPECT_TRUE(DestroyWindow(earlier));
 }
 
+// Another program linked to us while we were in one folder keeps writing on that link after we
+// moved to another, whose registry gave one of our windows there the same handle: its send and
+// its post reach the window of the folder whose socket it linked to.
+TEST_F(BetweenProcesses, AProgramLinkedInAnEarlierFolderReachesThatFoldersWindow) {
+  MainLoop loop;
+  std::vector<WPARAM> earlierGot, laterGot;
+  HWND earlier = CreateWindow("TTestForm", "", [&](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    if (msg == WM_USER + 2) earlierGot.push_back(wp);
+    return msg == WM_USER ? static_cast<LRESULT>(wp) * 10 : 0;
+  });
+  ASSERT_NE(earlier, 0u);
+  ChildProcess peer({kPeer, "serve", "TPeerForm{P}"});
+  HWND w = serve(peer);
+  ASSERT_NE(w, 0u);
+  ASSERT_EQ(SendMessage(w, WM_USER + 1, earlier, 4), 41) << "the peer linked to us and reached our window";
+  ASSERT_TRUE(PostMessage(w, WM_USER + 6, earlier, 5));
+  ASSERT_EQ(peer.readLine(), "waiting");
+
+  platform::testing::TestFolder other("win-other");
+  platform::testing::ScopedEnv env;
+  env.set("XDG_RUNTIME_DIR", other.path().string());
+  HWND later = CreateWindow("TTestForm", "", [&](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    if (msg == WM_USER + 2) laterGot.push_back(wp);
+    return msg == WM_USER ? static_cast<LRESULT>(wp) * 100 : 0;
+  });
+  ASSERT_EQ(later, earlier) << "the new folder's registry hands out the same handle";
+
+  std::atomic<bool> sent{false};
+  std::string said;
+  std::thread reader([&] {
+    peer.writeLine("go on");
+    for (auto line = peer.readLine(); line; line = peer.readLine())
+      if (line->rfind("sent ", 0) == 0) {
+        said = *line;
+        break;
+      }
+    sent = true;
+    loop.post([] {});
+  });
+  loop.runUntil([&] { return sent && !earlierGot.empty(); }, 20'000);
+  reader.join();
+  EXPECT_EQ(said, "sent 50") << "the earlier folder's window answered";
+  EXPECT_EQ(earlierGot, std::vector<WPARAM>{5});
+  EXPECT_TRUE(laterGot.empty());
+  EXPECT_TRUE(DestroyWindow(later));
+}
+
 TEST_F(BetweenProcesses, RuntimeFilesArePrivateToTheUser) {
   ChildProcess peer({kPeer, "serve", "TPeerForm{E}"});
   ASSERT_NE(serve(peer), 0u);

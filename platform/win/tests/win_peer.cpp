@@ -5,7 +5,9 @@
 //                            with l to the window in w, answers its result + 1), WM_USER + 2
 //                            (prints "posted w l"), WM_USER + 3 (prints "waiting", waits for a stdin line),
 //                            WM_USER + 5 (prints "sending", sends WM_USER with l to the window in w,
-//                            prints "sent <result>")
+//                            prints "sent <result>"), WM_USER + 6 (prints "waiting", waits for a
+//                            stdin line, sends WM_USER with l to the window in w and posts it
+//                            WM_USER + 2 with l, prints "sent <result>")
 //   win_peer map <name>      creates the 16-byte mapping and fills it with 0xAB
 //   win_peer mutex <name>    owns the named mutex
 // Each prints "ready <hwnd or 0>" once set up and runs until killed or sent WM_CLOSE.
@@ -57,6 +59,14 @@ int main(int argc, char** argv) {
         case WM_USER + 5: {
           say("sending");
           const LRESULT r = SendMessage(static_cast<HWND>(wp), WM_USER, static_cast<WPARAM>(lp), 0);
+          say("sent " + std::to_string(r));
+          return r;
+        }
+        case WM_USER + 6: {
+          say("waiting");
+          waitForStdinLine();
+          const LRESULT r = SendMessage(static_cast<HWND>(wp), WM_USER, static_cast<WPARAM>(lp), 0);
+          PostMessage(static_cast<HWND>(wp), WM_USER + 2, static_cast<WPARAM>(lp), 0);
           say("sent " + std::to_string(r));
           return r;
         }
