@@ -37,6 +37,17 @@ bool sendFrame(int fd, const Frame& f, Millis timeoutMs) {
   }
 }
 
+namespace {
+
+// True when the descriptor is of the folder now at `dir` (not of one removed since).
+bool isFolderAt(int fd, const std::string& dir) {
+  struct stat held{}, named{};
+  return ::fstat(fd, &held) == 0 && ::stat(dir.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
 // A socket path longer than sun_path allows (a deep runtime folder) is reached through the
 // process's descriptor of the runtime folder instead: /proc/self/fd/<n>/<name>.
 bool socketAddress(const std::string& path, sockaddr_un& addr) {
@@ -45,12 +56,14 @@ bool socketAddress(const std::string& path, sockaddr_un& addr) {
   std::string p = path;
   if (p.size() >= sizeof addr.sun_path) {
     static std::mutex m;
-    static std::map<std::string, int> dirFds;  // kept open for the life of the process
+    // Kept open for the life of the process, also those of a folder made anew since (a logout
+    // and a login): another thread may still be using the address made with one.
+    static std::map<std::string, int> dirFds;
     auto slash = p.rfind('/');
     std::string dir = p.substr(0, slash);
     std::lock_guard g(m);
     int& fd = dirFds[dir];
-    if (fd <= 0) fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd <= 0 || !isFolderAt(fd, dir)) fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     p = "/proc/self/fd/" + std::to_string(fd) + p.substr(slash);
   }

@@ -74,16 +74,19 @@ void copyText(char* field, std::size_t capacity, const std::string& text) {
 }
 
 WindowRegistry& WindowRegistry::instance() {
-  // Another when the runtime folder moved (tests point each case at its own folder); the one
-  // of an earlier folder again when the process is back there and its file is still the same.
+  // Another when the runtime folder moved (tests point each case at its own folder), or when
+  // its file was made anew (a logout and a login); the one of an earlier folder again when the
+  // process is back there and its file is still the same.
   static std::mutex m;
   static WindowRegistry* current = nullptr;
-  static std::string currentKey;
+  static auto* currentKey = new std::string;  // kept: threads may still ask at exit
   static auto* opened = new std::map<std::string, WindowRegistry*>;  // kept: threads may still hold them
+  static auto* replaced = new std::vector<WindowRegistry*>;  // kept too: their windows still name them
   const char* v = std::getenv("XDG_RUNTIME_DIR");
   std::string key = v ? v : "";
   std::lock_guard g(m);
-  if (current && key == currentKey) return *current;
+  // A registry of the process alone (no usable folder) stays while the folder is the same.
+  if (current && key == *currentKey && (current->dir_.empty() || current->mapsItsFolder())) return *current;
   WindowRegistry*& registry = (*opened)[key];
   if (!registry || !registry->mapsItsFolder()) {
     std::string dir;
@@ -92,18 +95,19 @@ WindowRegistry& WindowRegistry::instance() {
     } catch (const std::exception& e) {
       debugOutput(std::string("window registry: ") + e.what());
     }
+    if (registry) replaced->push_back(registry);
     registry = new WindowRegistry(dir);  // lives as long as the process
   }
   current = registry;
-  currentKey = key;
+  *currentKey = key;
   return *current;
 }
 
 bool WindowRegistry::mapsItsFolder() const {
   if (dir_.empty()) return false;
-  struct stat mapped{}, named{};
-  return ::fstat(fd_, &mapped) == 0 && ::stat((dir_ + "/windows").c_str(), &named) == 0 &&
-         mapped.st_dev == named.st_dev && mapped.st_ino == named.st_ino;
+  // The mapped file stays open, so no new file of the folder can have its inode meanwhile.
+  struct stat named{};
+  return ::stat(filePath_.c_str(), &named) == 0 && named.st_dev == mappedDev_ && named.st_ino == mappedIno_;
 }
 
 WindowRegistry::WindowRegistry(std::string dir) : dir_(std::move(dir)) {
@@ -119,7 +123,8 @@ WindowRegistry::WindowRegistry(std::string dir) : dir_(std::move(dir)) {
     state_->appBarState = ABS_ALWAYSONTOP;
   };
   if (!dir_.empty()) {
-    fd_ = openPrivateFile(dir_ + "/windows");
+    filePath_ = dir_ + "/windows";
+    fd_ = openPrivateFile(filePath_);
     if (fd_ >= 0) {
       std::mutex local;
       FileLock lock(local, fd_);
@@ -128,6 +133,8 @@ WindowRegistry::WindowRegistry(std::string dir) : dir_(std::move(dir)) {
                    (static_cast<std::size_t>(st.st_size) >= sizeof(SharedState) || ::ftruncate(fd_, sizeof(SharedState)) == 0);
       void* p = sized ? ::mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0) : MAP_FAILED;
       if (p != MAP_FAILED) {
+        mappedDev_ = st.st_dev;
+        mappedIno_ = st.st_ino;
         state_ = static_cast<SharedState*>(p);
         initialise();
         return;

@@ -5,6 +5,8 @@
 // dead processes are recognised (and reclaimed) without trusting pids, which get reused.
 // Handles come from a counter in the shared file and are never handed out twice.
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -115,7 +117,7 @@ class WindowRegistry {
 
  private:
   explicit WindowRegistry(std::string dir);
-  // True while the file mapped is the one its folder holds (the folder was not made anew).
+  // True while the file mapped is the one its folder holds (the file was not made anew).
   bool mapsItsFolder() const;
   void reclaimDeadLocked(SharedState& s);
   static void removeLocked(SharedState& s, HWND window);
@@ -123,7 +125,10 @@ class WindowRegistry {
   void sweepDeadProcesses();
 
   std::string dir_;
+  std::string filePath_;  // the shared file, in dir_
   int fd_ = -1;
+  dev_t mappedDev_ = 0;  // the identity of the file mapped
+  ino_t mappedIno_ = 0;
   SharedState* state_ = nullptr;
   std::mutex m_;  // threads of this process; the file lock excludes other processes
   std::mutex tokenM_;

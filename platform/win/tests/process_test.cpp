@@ -444,6 +444,25 @@ TEST_F(BetweenProcesses, AProgramLinkedInAnEarlierFolderReachesThatFoldersWindow
   EXPECT_TRUE(DestroyWindow(later));
 }
 
+// A logout and a login: the runtime folder goes with the registry and another program makes
+// them anew. The process takes up the new registry: it finds that program's window, and the
+// program reaches the window the process makes from then on.
+TEST_F(BetweenProcesses, ARegistryMadeAnewInTheSameFolderIsTheOneUsed) {
+  ASSERT_NE(CreateWindow("TTestForm", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }), 0u);
+  ASSERT_TRUE(std::filesystem::remove_all(runtimeBase() + "/classroom-tools") > 0);
+  ChildProcess peer({kPeer, "serve", "TPeerForm{N}"});
+  HWND w = serve(peer);
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(FindWindow("TPeerForm{N}"), w);
+  EXPECT_EQ(SendMessage(w, WM_USER, 20, 2), 42);
+  HWND mine = CreateWindow("TTestForm", "", [](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+    return msg == WM_USER ? static_cast<LRESULT>(wp) * 10 : 0;
+  });
+  ASSERT_NE(mine, 0u);
+  EXPECT_EQ(SendMessage(w, WM_USER + 1, mine, 4), 41) << "the program reaches our new window";
+  EXPECT_TRUE(DestroyWindow(mine));
+}
+
 TEST_F(BetweenProcesses, RuntimeFilesArePrivateToTheUser) {
   ChildProcess peer({kPeer, "serve", "TPeerForm{E}"});
   ASSERT_NE(serve(peer), 0u);
