@@ -8,8 +8,8 @@
 // a window is destroyed only in its own folder, every send frame read from the socket gets
 // exactly one answer, and nothing reads or writes out of bounds.
 //
-// Frames are read in the folder current when they are read, so the script reads all it wrote
-// (a sync) before it moves to another folder.
+// A frame names a window of the folder whose socket took its link, wherever the process is when
+// it is read: the script moves to another folder with what it wrote there still unread.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <poll.h>
@@ -50,7 +50,7 @@ struct Frame {
 };
 static_assert(sizeof(Frame) == 40);
 constexpr std::uint32_t kSend = 1, kReply = 3;
-constexpr std::uint64_t kSyncIds = std::uint64_t{1} << 40;  // ids of our own sync sends
+constexpr std::uint64_t kSyncIds = std::uint64_t{1} << 40;  // ids of our own sync sends; the script's are below
 
 // The lParam of a frame of the script tells its window the folder it was written in: the mark
 // in the top byte, the folder in the next, the script's value below.
@@ -234,12 +234,6 @@ struct World {
     answersRead.erase(current);
   }
 
-  // Reads what was written here before the script moves to another folder.
-  void leave(int folder) {
-    if (links.count(current)) sync();
-    moveTo(folder);
-  }
-
   void closeLinks() {
     if (links.count(current)) sync();  // what was written here is read here
     const int back = current;
@@ -269,7 +263,7 @@ World& world() {
 void step(World& w, Input& in) {
   switch (in.byte() % 8) {
     case 0:
-      w.leave(in.byte() % kFolders);
+      w.moveTo(in.byte() % kFolders);
       break;
     case 1: {
       if (w.made.size() >= kMaxWindows) break;
@@ -319,7 +313,14 @@ void step(World& w, Input& in) {
       std::uint8_t raw[64];
       const std::size_t n = in.byte() % sizeof raw;
       for (std::size_t i = 0; i < n; ++i) raw[i] = in.byte();
-      if (n == sizeof(Frame) && raw[offsetof(Frame, lParam) + 7] == kMark) raw[offsetof(Frame, lParam) + 7] = 0;  // not one of ours
+      if (n == sizeof(Frame)) {
+        if (raw[offsetof(Frame, lParam) + 7] == kMark) raw[offsetof(Frame, lParam) + 7] = 0;  // not one of ours
+        // Its id stays below the sync ids, whose answers the script tells by their id alone.
+        std::uint64_t id = 0;
+        std::memcpy(&id, raw + offsetof(Frame, id), sizeof id);
+        id %= kSyncIds;
+        std::memcpy(raw + offsetof(Frame, id), &id, sizeof id);
+      }
       w.write(raw, n);
       break;
     }
