@@ -111,6 +111,7 @@ struct InputMethod::Callbacks {
     method.making_.reset();
     // No reply comes now: what waited goes (keys as they are, the rest finds no context).
     method.awaiting_ = false;
+    method.overdue_ = false;
     method.sendWaiting();
   }
 };
@@ -141,12 +142,27 @@ InputMethod::~InputMethod() {
 bool InputMethod::Filter(xcb_generic_event_t* event) { return im_ && xcb_xim_filter_event(im_, event); }
 
 void InputMethod::send(std::function<bool()> step) {
-  steps_.push_back(std::move(step));
+  steps_.push_back({std::move(step), std::nullopt});
+  sendWaiting();
+}
+
+void InputMethod::sendKey(const xcb_key_press_event_t& event) {
+  // One the method cannot take goes on as it is.
+  steps_.push_back({[this, event] {
+                      auto copy = event;
+                      auto it = contexts_.find(event.event);
+                      if (!open_ || it == contexts_.end() || !it->second.ic ||
+                          !xcb_xim_forward_event(im_, it->second.ic, &copy)) {
+                        if (handlers_.key) handlers_.key(event);
+                      }
+                      return false;
+                    },
+                    event});
   sendWaiting();
 }
 
 void InputMethod::sendBeforeWaiting(const std::function<void()>& sending) {
-  std::deque<std::function<bool()>> behind = std::exchange(steps_, {});
+  std::deque<Step> behind = std::exchange(steps_, {});
   sending();
   for (auto& step : behind) steps_.push_back(std::move(step));
   sendWaiting();
@@ -154,6 +170,7 @@ void InputMethod::sendBeforeWaiting(const std::function<void()>& sending) {
 
 void InputMethod::replied() {
   awaiting_ = false;
+  overdue_ = false;
   sendWaiting();
 }
 
@@ -161,11 +178,43 @@ void InputMethod::sendWaiting() {
   if (sending_) return;  // the running loop takes the new step in turn
   sending_ = true;
   while (!awaiting_ && !steps_.empty()) {
-    std::function<bool()> step = std::move(steps_.front());
+    Step step = std::move(steps_.front());
     steps_.pop_front();
-    if (step()) awaiting_ = true;
+    if (step.run()) awaitReply();
   }
   sending_ = false;
+}
+
+void InputMethod::awaitReply() {
+  awaiting_ = true;
+  answerDue_ = nowMs() + kAnswerPatienceMs;
+  if (handlers_.remindAfter) handlers_.remindAfter(kAnswerPatienceMs);
+}
+
+void InputMethod::Remind() {
+  if (!awaiting_ || overdue_) return;
+  const Millis left = answerDue_ - nowMs();
+  if (left > 0) {
+    if (handlers_.remindAfter) handlers_.remindAfter(left);
+    return;
+  }
+  // A frozen method would hold the person's typing for ever: the method counts as gone until
+  // it answers, while the rest waits for that answer.
+  overdue_ = true;
+  passWaitingKeys();
+}
+
+void InputMethod::passWaitingKeys() {
+  std::deque<Step> waiting = std::exchange(steps_, {});
+  std::deque<Step> kept;
+  for (Step& step : waiting) {
+    if (!step.key)
+      kept.push_back(std::move(step));
+    else if (handlers_.key)
+      handlers_.key(*step.key);
+  }
+  for (Step& step : steps_) kept.push_back(std::move(step));  // asked for by a key's handling
+  steps_ = std::move(kept);
 }
 
 void InputMethod::askStyles() {
@@ -279,22 +328,15 @@ void InputMethod::FollowCaret() {
 }
 
 bool InputMethod::TakeKey(const xcb_key_press_event_t& event) {
-  if (!im_ || !open_) return false;
+  if (!im_ || !open_ || overdue_) return false;
   const xcb_window_t window = event.event;
   // A key in a window that never told of its focus (no FocusIn yet) focuses its context, and
   // one whose context is still being made (or was not asked for yet) waits behind its making.
   if (focused_ != window) FocusIn(window);
   Prepare(window);
   sendSpot(window);
-  // The key goes after what waits before it; one the method cannot take goes on as it is.
-  send([this, event] {
-    auto copy = event;
-    auto it = contexts_.find(event.event);
-    if (!open_ || it == contexts_.end() || !it->second.ic || !xcb_xim_forward_event(im_, it->second.ic, &copy)) {
-      if (handlers_.key) handlers_.key(event);
-    }
-    return false;
-  });
+  // The key goes after what waits before it.
+  sendKey(event);
   return true;
 }
 

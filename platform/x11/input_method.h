@@ -8,7 +8,8 @@
 // the key, what it composes comes back as finished text. Where the method offers it, the
 // pre-edit is drawn over the spot (XIMPreeditPosition): the method's window follows the caret
 // of the window (`SetSpot`); otherwise the method draws it in its own window where it likes
-// (root-window style). Without a method keys go straight on.
+// (root-window style). Without a method keys go straight on, and so do they while the method
+// leaves a request unanswered for kAnswerPatienceMs (a frozen method), until it answers.
 
 #include <xcb/xcb.h>
 
@@ -19,6 +20,8 @@
 #include <optional>
 #include <set>
 #include <string>
+
+#include "platform/clock.h"
 
 struct _xcb_xim_t;
 
@@ -33,7 +36,14 @@ class InputMethod {
     std::function<void(xcb_window_t window, const std::string& utf8)> text;
     // Where the caret of the window is (window coordinates); false when it has none.
     std::function<bool(xcb_window_t window, int& x, int& y)> caret;
+    // Asks for a call of Remind() once `delayMs` passed (a timer of the loop, on the clock).
+    std::function<void(Millis delayMs)> remindAfter;
   };
+
+  // How long keys wait behind a request the method has yet to answer (the making of their
+  // window's context, the caret's place): past it they go on as they are, in order, and so does
+  // every key after them until the method answers.
+  static constexpr Millis kAnswerPatienceMs = 3000;
 
   InputMethod(xcb_connection_t* c, int screen, Handlers handlers);
   ~InputMethod();
@@ -57,6 +67,8 @@ class InputMethod {
   void FollowCaret();
   // The window is gone: its context goes with it.
   void WindowGone(xcb_window_t window);
+  // The time remindAfter asked for came: see kAnswerPatienceMs.
+  void Remind();
 
  private:
   struct Callbacks;
@@ -74,10 +86,14 @@ class InputMethod {
   // forwarded while a reply was awaited stayed unsent until the next key. A step answers
   // whether it sent a request; the reply's callback runs the steps waiting behind it.
   void send(std::function<bool()> step);
+  void sendKey(const xcb_key_press_event_t& event);
   // What `sending` sends goes before the steps waiting now (the keys typed meanwhile).
   void sendBeforeWaiting(const std::function<void()>& sending);
   void replied();
   void sendWaiting();
+  void awaitReply();  // a request was sent: its answer is awaited from now
+  // The method left its answer overdue: the keys waiting for it go on as they are.
+  void passWaitingKeys();
 
   _xcb_xim_t* im_ = nullptr;
   Handlers handlers_;
@@ -89,10 +105,17 @@ class InputMethod {
   std::set<xcb_window_t> waiting_;  // windows to get a context once the method is ready
   xcb_window_t focused_ = 0;        // the window with the keyboard focus (its context focused when made)
   bool awaiting_ = false;           // a request awaits the method's reply
+  Millis answerDue_ = 0;            // when keys stop waiting for that reply
+  bool overdue_ = false;            // it did not come in time: keys go on as they are until it does
   // The window whose context the request awaiting its reply makes (requests go one at a time;
   // a method that closes before it answers leaves nothing behind).
   std::optional<xcb_window_t> making_;
-  std::deque<std::function<bool()>> steps_;  // what waits for the reply
+  // What waits for the reply: requests to send, keys to forward (`key` set).
+  struct Step {
+    std::function<bool()> run;  // answers whether it sent a request
+    std::optional<xcb_key_press_event_t> key;
+  };
+  std::deque<Step> steps_;
   bool sending_ = false;                     // sendWaiting runs (a step may add steps)
 };
 

@@ -39,6 +39,7 @@
 
 namespace platform::x11 {
 static_assert(XDisplay::kHookAnswerMs == HookGrab::kAnswerMs);
+static_assert(XDisplay::kInputMethodPatienceMs == InputMethod::kAnswerPatienceMs);
 namespace {
 
 // Double clicks: a second press of the same button within this time and distance.
@@ -159,6 +160,7 @@ struct XDisplay::State {
   std::shared_ptr<Keyboard> keyboard;
   std::unique_ptr<Desktop> desktop;
   std::unique_ptr<InputMethod> inputMethod;  // the desktop's input method, when it runs
+  std::uint32_t inputMethodTimer = 0;         // the loop's timer reminding it (a one-shot)
   std::unique_ptr<SharedClipboard> clipboard;
   // What the clipboard offers other clients, made once per content (a picture is encoded as
   // PNG for it) and kept for the requests that follow: loop thread.
@@ -635,6 +637,10 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
   s.clipboard = std::make_unique<SharedClipboard>(c, s.screen, name);
   {
     State* state = &s;
+    // Timer ids of their own, apart from those of the forms, the board and the hub.
+    static std::atomic<std::uint32_t> nextTimer{0x1F000000};
+    s.inputMethodTimer = nextTimer++;
+    std::weak_ptr<XDisplay> weak = d;
     s.inputMethod = std::make_unique<InputMethod>(
         c, screenNumber,
         InputMethod::Handlers{[state](const xcb_key_press_event_t& e) {
@@ -659,6 +665,16 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
                                 x = caret.x;
                                 y = caret.y + caret.height;  // the method's window goes under the line
                                 return true;
+                              },
+                              [state, weak](Millis delayMs) {
+                                if (state->loopEnded) return;
+                                MainLoop* loop = state->loop;
+                                const std::uint32_t id = state->inputMethodTimer;
+                                loop->setTimer(id, delayMs, [loop, id, weak] {
+                                  loop->killTimer(id);
+                                  if (auto self = weak.lock())
+                                    if (self->s_->inputMethod) self->s_->inputMethod->Remind();
+                                });
                               }});
   }
   // The root tells of windows coming above ours, of the work area, and of new managers.

@@ -13,6 +13,7 @@
 #include "platform/vcl/img_list.h"
 #include "platform/x11_testing/input_method_server.h"
 #include "platform/vcl/track_bar.h"
+#include "platform/virtual_clock.h"
 #include "x11_fixture.h"
 
 namespace vcl {
@@ -996,6 +997,47 @@ TEST_F(X11InputMethod, AKeyTypedWhileTheNewWindowsContextIsMadeGoesThroughTheMet
   EXPECT_EQ(method->contextsMade(), contexts + 1);
   EXPECT_TRUE(method->focused()) << "the new context took the focus before the key";
   EXPECT_TRUE(waitUntil([&] { return darkPixels({113, 215, 160, 235}) > 40; })) << "the text shows";
+}
+
+// A method that stops answering while it makes a new window's context keeps no key: those typed
+// meanwhile go in as they are once it is overdue, in order, and so do the keys after them; once
+// it answers at last, it takes the keys again.
+TEST_F(X11InputMethod, KeysTypedWhileAFrozenMethodMakesTheContextGoInAsTheyAre) {
+  // Every request to the method is timed on the test's clock, which moves only when told.
+  platform::VirtualClock clock;
+  platform::ScopedClock useClock(clock);
+  focusedEdit();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(method->pause());
+  auto second = shownForm(100, 200, 300, 60);
+  TEdit* edit = editOn(*second);
+  edit->SetFocus();
+  ASSERT_TRUE(waitUntil([&] {
+    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return f && f->focus == xwindow(*second);
+  })) << "the new window has the keyboard";
+  key(XK_b);
+  key(XK_z);
+  EXPECT_EQ(edit->Text(), "") << "the keys wait for the method a while";
+  clock.advance(platform::x11::XDisplay::kInputMethodPatienceMs);
+  EXPECT_TRUE(waitUntil([&] { return edit->Text() == "bz"; })) << "as they are, in order: " << edit->Text();
+  key(XK_c);
+  EXPECT_EQ(edit->Text(), "bzc") << "a key after them goes in at once";
+  EXPECT_TRUE(waitUntil([&] { return darkPixels({113, 215, 160, 235}) > 40; })) << "the text shows";
+
+  const int seen = method->keysSeen();
+  method->resume();
+  int typed = 0;
+  EXPECT_TRUE(waitUntil([&] {
+    key(XK_a);
+    ++typed;
+    return method->keysSeen() > seen;
+  })) << "the method takes the keys again once it answers";
+  EXPECT_TRUE(waitUntil([&] { return edit->Text() == "bzc" + std::string(static_cast<std::size_t>(typed), 'a'); }))
+      << edit->Text();
+  edit->SelectAll();
+  key(XK_z);
+  EXPECT_TRUE(waitUntil([&] { return edit->Text() == "中文"; })) << edit->Text();
 }
 
 // What the method composes goes into the edit part of an editable combo box, over its selection.

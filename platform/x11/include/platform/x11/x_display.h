@@ -74,6 +74,10 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   // and under XWayland (logged once), where other programs' native windows escape the grab:
   // there the overlay takes every press itself.
   static constexpr int kHookAnswerMs = 200;
+  // Keys wait at most so long behind an answer the desktop's input method owes (the making of
+  // their window's context among others): past it they go on as they are, and so does every key
+  // after them until the method answers.
+  static constexpr int kInputMethodPatienceMs = 3000;
   bool HookMouse(bool on) override;
   bool SendPointerMove(Point p) override;
   bool SendPointerButton(int button, bool down) override;
