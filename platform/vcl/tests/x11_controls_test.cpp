@@ -899,6 +899,7 @@ class X11InputMethod : public X11Controls {
     X11Controls::SetUp();
   }
   void TearDown() override {
+    second.reset();
     shown.reset();
     X11Controls::TearDown();
     method.reset();
@@ -922,6 +923,17 @@ class X11InputMethod : public X11Controls {
         << "the input method gets the keys, and those it leaves go on: " << edit->Text();
     return edit;
   }
+  // An edit on a new form below the first, focused, once the form has the keyboard.
+  TEdit* editOnANewForm() {
+    second = shownForm(100, 200, 300, 60);
+    TEdit* edit = editOn(*second);
+    edit->SetFocus();
+    EXPECT_TRUE(waitUntil([&] {
+      Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+      return f && f->focus == xwindow(*second);
+    })) << "the new window has the keyboard";
+    return edit;
+  }
   // Until the method has the window's context, keys go on as they are: types "a" until it has one,
   // then waits for the last ones back from it, until `text` shows every "a" typed.
   bool methodTakesTheKeys(const std::function<std::string()>& text) {
@@ -943,7 +955,7 @@ class X11InputMethod : public X11Controls {
   }
   platform::testing::ScopedEnv env;
   std::unique_ptr<platform::x11::testing::InputMethodServer> method;
-  std::unique_ptr<TForm> shown;
+  std::unique_ptr<TForm> shown, second;
 };
 
 TEST_F(X11InputMethod, ChineseTypedThroughTheInputMethodGoesIntoTheEdit) {
@@ -984,13 +996,8 @@ TEST_F(X11InputMethod, AKeyTypedWhileTheNewWindowsContextIsMadeGoesThroughTheMet
   ASSERT_FALSE(HasFailure());
   const int contexts = method->contextsMade();
   ASSERT_TRUE(method->pause());
-  auto second = shownForm(100, 200, 300, 60);
-  TEdit* edit = editOn(*second);
-  edit->SetFocus();
-  ASSERT_TRUE(waitUntil([&] {
-    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    return f && f->focus == xwindow(*second);
-  })) << "the new window has the keyboard";
+  TEdit* edit = editOnANewForm();
+  ASSERT_FALSE(HasFailure());
   key(XK_z);
   method->resume();
   EXPECT_TRUE(waitUntil([&] { return edit->Text() == "中文"; })) << edit->Text();
@@ -1009,13 +1016,8 @@ TEST_F(X11InputMethod, KeysTypedWhileAFrozenMethodMakesTheContextGoInAsTheyAre) 
   focusedEdit();
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(method->pause());
-  auto second = shownForm(100, 200, 300, 60);
-  TEdit* edit = editOn(*second);
-  edit->SetFocus();
-  ASSERT_TRUE(waitUntil([&] {
-    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    return f && f->focus == xwindow(*second);
-  })) << "the new window has the keyboard";
+  TEdit* edit = editOnANewForm();
+  ASSERT_FALSE(HasFailure());
   key(XK_b);
   key(XK_z);
   EXPECT_EQ(edit->Text(), "") << "the keys wait for the method a while";
