@@ -1,6 +1,5 @@
 #include "boardctrl/testing/canvas_fixture.h"
 
-#include "boardctrl/canvas/touch_utils.h"
 #include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/basic_metas.h"
@@ -35,8 +34,6 @@ CanvasTest::CanvasTest(const std::function<TRuvoCustomImage*(vcl::TForm* form)>&
   RegisterBoardClasses();
   RegisterTestMetas();
   GetMetaClassList().Register(TCountingMeta::MetaClassInfo());
-  PenSlotDown().fill(false);
-  TouchUtils::Bind(TouchUtils::SystemFunctions());
   form_ = std::make_unique<vcl::TForm>();
   form_->SetBorderStyle(vcl::bsNone);
   form_->SetBounds(kLeft, kTop, kWidth, kHeight);
@@ -47,7 +44,6 @@ CanvasTest::CanvasTest(const std::function<TRuvoCustomImage*(vcl::TForm* form)>&
 
 CanvasTest::~CanvasTest() {
   form_.reset();
-  PenSlotDown().fill(false);
 }
 
 gp::Bitmap CanvasTest::Paint() {

@@ -754,7 +754,6 @@ TEST_F(BoardCanvasEdit, DeletingAnotherPensLineLeavesAHandleDragGoing) {
   Paint();
   EXPECT_EQ(Canvas().CommandType(), cmd::Select);
   EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);
-  pens.SetEnabled(false);
 }
 
 // A gesture cut short (the system took the pointer away, or Esc) ends at once as the command

@@ -240,7 +240,7 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
       formats.EraserPen()->SetWidth(float(size));
     }
   }
-  // Multi-pen mode on while it lives, off after (for the next case and test).
+  // Multi-pen mode on while it lives, off after (for the next case).
   struct MultiPenModeOn {
     MultiPenModeOn() { annotation::GetMultiPenList().SetEnabled(true); }
     ~MultiPenModeOn() { annotation::GetMultiPenList().SetEnabled(false); }
@@ -1866,9 +1866,6 @@ TEST_F(CanvasRepaintX11, AStrokeEraserMovePaintedAfterAnotherPenStartedShowsThat
   DrawZigzag(0);
   RepaintedWhole();
   annotation::GetMultiPenList().SetEnabled(true);
-  struct ModeOff {
-    ~ModeOff() { annotation::GetMultiPenList().SetEnabled(false); }
-  } modeOff;
   UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
   TRuvoDesignData& pen5 = canvas_->PenStates().Designs().GetItem(5);
   pen5.InsertTemplate()->MetaClass = &TNormalPenMeta::MetaClassInfo();

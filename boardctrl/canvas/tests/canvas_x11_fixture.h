@@ -9,6 +9,8 @@
 
 #include "boardctrl/canvas/mouse_data.h"
 #include "boardctrl/canvas/ruvo_image.h"
+#include "boardctrl/testing/scoped_multi_pen_list.h"
+#include "boardctrl/testing/scoped_pen_slots.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
 #include "platform/win/windows.h"
@@ -82,6 +84,9 @@ class CanvasX11Test : public platform::win::testing::FreshRuntime {
   }
 
   platform::x11::testing::Display& screen_ = platform::x11::testing::Display::shared();
+  // What a test changes of the process's board state goes back after its canvases.
+  ScopedMultiPenList multiPens_;
+  ScopedPenSlots penSlots_;
   std::unique_ptr<vcl::TForm> form_;
 };
 

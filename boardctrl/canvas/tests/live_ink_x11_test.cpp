@@ -55,10 +55,6 @@ class LiveInkX11 : public testing::CanvasX11Test {
     canvas_ = ShowCanvas(kCanvas);
     ASSERT_NE(canvas_, nullptr);
   }
-  void TearDown() override {
-    annotation::GetMultiPenList().SetEnabled(false);
-    CanvasX11Test::TearDown();
-  }
   // Every pen of the canvas draws highlighter strokes `width` wide in `ink`, keeping the tool.
   void UseHighlighter(gp::ARGB ink, float width) {
     canvas_->SetCommandType(tool::Pen);

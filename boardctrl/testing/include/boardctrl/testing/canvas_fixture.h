@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/canvas/touch_utils.h"
 #include "boardctrl/testing/scoped_media_players.h"
 #include "boardctrl/testing/scoped_multi_pen_list.h"
+#include "boardctrl/testing/scoped_pen_slots.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/clock.h"
 #include "platform/core_testing/test_folder.h"
@@ -142,6 +144,8 @@ class CanvasTest : public ::testing::Test {
   // What a test changes of the process's board state goes back after the canvas.
   ScopedMultiPenList multiPens_;
   ScopedMediaPlayers mediaPlayers_;
+  ScopedPenSlots penSlots_;
+  ScopedTouchFunctions touchFunctions_{TouchUtils::SystemFunctions()};
   platform::VirtualClock clock_;
   std::unique_ptr<platform::ScopedClock> scopedClock_;
   std::unique_ptr<vcl::TForm> form_;
