@@ -296,7 +296,10 @@ void TRuvoCustomImage::EndCreate() {
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
-  if (!cls) return;
+  if (!cls) {
+    EndArtPenStroke(*penStates_, mouse.PenId);
+    return;
+  }
   // The ink and preview go where they lay; the document repaints where what it made lies.
   // What is not known repaints the whole view.
   std::optional<vcl::TRect> shown = creationShownRect(mouse);
@@ -336,6 +339,8 @@ void TRuvoCustomImage::EndCreate() {
   const std::optional<vcl::TRect> next =
       finished || cancelled ? std::optional(vcl::TRect{}) : previewClientRect(mouse.PreviewBounds);
   InvalidateBeforeAndAfter(shown, next);
+  // An art pen's region was read for the repaint and by the object made: the stroke is over.
+  EndArtPenStroke(*penStates_, mouse.PenId);
 }
 
 std::optional<vcl::TRect> TRuvoCustomImage::creationShownRect(const TMouseData& mouse) {
@@ -356,7 +361,7 @@ void TRuvoCustomImage::CancelCreate() {
   // link points hidden and a tool ended do, through CancelCreating).
   const std::optional<vcl::TRect> drawn = creationShownRect(mouse);
   clearStrokeTrail(mouse.PenId);
-  if (gp::Region* segment = GetLastAddRegion(*penStates_, mouse.PenId)) segment->makeEmpty();
+  EndArtPenStroke(*penStates_, mouse.PenId);
   hotLinkPoint_ = nullptr;
   mouse.PreviewBounds.reset();
   ResetPoints();

@@ -201,12 +201,7 @@ std::optional<vcl::TRect> TRuvoCustomImage::liveInkRect(const TMouseData& mouse)
   const bool ink = driver->IsFreehand() && !sprays && draw == TCreationDraw::Default &&
                    cls->CreationPreview() == TCreationPreview::Drawn;
   if (driver->IsFreehand() && draw == TCreationDraw::PenEraser) return vcl::TRect{};
-  if (draw == TCreationDraw::ArtPenSegment) {
-    // Each segment was drawn as it came, unsnapped: within a pixel of the pen's snapped region.
-    const TBaseArtPenRegion* region = GetArtPenRegion(*penStates_, mouse.PenId);
-    if (!region || region->StrokeRegion().isEmpty()) return vcl::TRect{};
-    return PageToClientRect(GrowRect(region->StrokeRegion().bounds(), 1));
-  }
+  if (draw == TCreationDraw::ArtPenSegment) return artPenStrokeRect(mouse.PenId);
   if (!sprays && !bands && !ink) return std::nullopt;
   const annotation::TBoardPenEx* penEx = currentPen(design);
   if (!penEx) return std::nullopt;
@@ -221,6 +216,13 @@ std::optional<vcl::TRect> TRuvoCustomImage::liveInkRect(const TMouseData& mouse)
   const std::optional<float> reach = PenOutlineReach(RoundCapped(penEx->GetGPPen()));
   if (!reach) return std::nullopt;
   return PageToClientRect(GrowRect(points.GetBounds(-1), *reach));
+}
+
+vcl::TRect TRuvoCustomImage::artPenStrokeRect(int penId) {
+  // Each segment was drawn as it came, unsnapped: within a pixel of the pen's snapped region.
+  const TBaseArtPenRegion* region = GetArtPenRegion(*penStates_, penId);
+  if (!region || region->StrokeRegion().isEmpty()) return {};
+  return PageToClientRect(GrowRect(region->StrokeRegion().bounds(), 1));
 }
 
 void TRuvoCustomImage::DrawArtPenSegment(int penId) {
@@ -326,6 +328,13 @@ void TRuvoCustomImage::dropEraserRing() {
   const vcl::TRect where = ring.Bounds();
   HideEraserRing();
   Invalidate(where);
+}
+
+void TRuvoCustomImage::dropArtPenStroke() {
+  const int penId = mouseDataList_->CurrentPenId();
+  const vcl::TRect where = artPenStrokeRect(penId);
+  EndArtPenStroke(*penStates_, penId);
+  if (!where.IsEmpty()) Invalidate(where);
 }
 
 bool TRuvoCustomImage::EraserRingShown() const {

@@ -104,6 +104,7 @@ bool TRuvoCustomImage::endCreating(int reason) {
   // The ink drawn between paints goes with the points (the release that would drop it may now
   // reach another tool).
   clearStrokeTrail(mouseDataList_->Current().PenId);
+  EndArtPenStroke(*penStates_, mouseDataList_->Current().PenId);
   // An eraser drag cut short leaves none of its pieces on the strokes, nor its ring.
   dropTempErase(mouseDataList_->Current());
   HideEraserRing();
@@ -603,8 +604,10 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   if (!mouse.Pressed || shift.Contains(vcl::ssDouble) || (mouse.Button == vcl::mbLeft && button != vcl::mbLeft)) return;
   mouse.Pressed = false;
   if (ReadOnly || !hasPages()) {
-    // The pen's pass is over for the user (its pieces go at its next press): so is its ring.
+    // The pen's pass is over for the user (its pieces go at its next press): so is its ring,
+    // and an art pen's stroke, which makes nothing.
     dropEraserRing();
+    dropArtPenStroke();
     return;
   }
   mouse.Button = button;

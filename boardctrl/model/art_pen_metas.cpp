@@ -406,6 +406,12 @@ gp::Region* GetLastAddRegion(TPenStates& pens, int penId) {
   return &pens.LastAddRegions.try_emplace(penId, gp::Region::empty()).first->second;
 }
 
+void EndArtPenStroke(TPenStates& pens, int penId) {
+  pens.ArtPenRegions.erase(penId);
+  const auto segment = pens.LastAddRegions.find(penId);
+  if (segment != pens.LastAddRegions.end()) segment->second.makeEmpty();
+}
+
 
 // --- TBaseArtPenMetaClass
 

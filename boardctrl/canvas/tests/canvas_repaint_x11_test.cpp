@@ -2022,6 +2022,61 @@ TEST_F(CanvasRepaintX11, APolygonEraserHeldShowsItsDashedClosedOutlineNotThePens
   Settled();
 }
 
+// A writing-brush stroke that is over shows in no later paint of a pen's preview: not when the
+// next stroke's points come from another class's protocol driving the brush (which never
+// starts a brush region of its own), nor when the first stroke was released while the canvas
+// was read-only (its flag set directly) and the next press starts a stroke of its own. Where
+// the first stroke lay, the screen and a paint of the whole view show the page alone, while the
+// second stroke is held and after it.
+TEST_F(CanvasRepaintX11, ABrushStrokeThatIsOverShowsInNoLaterPreview) {
+  struct Case {
+    const char* name;
+    bool releasedReadOnly;  // else released, undone, and the next stroke driven by a freehand pen
+  };
+  const Case cases[] = {{"driven-by-another-class", false}, {"released-read-only", true}};
+  const Rect firstStroke{kLeft + 40, kTop + 80, kLeft + 200, kTop + 120};
+  const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+  // A stroke across the client row y, pressed and moved; whether the canvas followed it.
+  const auto holdStroke = [&](int y) {
+    screen_.moveTo(kLeft + 60, kTop + y);
+    screen_.press();
+    for (int x = 75; x <= 180; x += 15) screen_.moveTo(kLeft + x, kTop + y);
+    return screen_.waitUntil([&] { return mouse.Pressed && mouse.ClientX == 180 && mouse.ClientY == y; });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    UseTool(TMaobiPenMeta::MetaClassInfo(), 16);
+    ASSERT_TRUE(holdStroke(100)) << screen_.saveRoot(std::string(c.name) + "-first");
+    if (c.releasedReadOnly) {
+      canvas_->ReadOnly = true;
+      screen_.release();
+      ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+      canvas_->ReadOnly = false;
+    } else {
+      screen_.release();
+      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      PostUndo();
+      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 1; }));
+      TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+      for (int i = 0; i < designs.Count(); ++i)
+        designs.GetItem(i).InsertTemplate()->DesignClass = &TNormalPenMeta::MetaClassInfo();
+    }
+    ASSERT_TRUE(holdStroke(220)) << screen_.saveRoot(std::string(c.name) + "-second");
+    const Picture held = Settled();
+    const Picture wholeHeld = RepaintedWhole();
+    EXPECT_EQ(Differences(held, wholeHeld, firstStroke), 0) << screen_.saveRoot(std::string(c.name) + "-held-whole");
+    EXPECT_EQ(wholeHeld.count(firstStroke, 0xFFFFFF), firstStroke.width() * firstStroke.height())
+        << "the first stroke in the preview: " << screen_.saveRoot(std::string(c.name) + "-held-whole");
+    screen_.release();
+    ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+    const Picture released = Settled();
+    EXPECT_EQ(released.count(firstStroke, 0xFFFFFF), firstStroke.width() * firstStroke.height())
+        << screen_.saveRoot(std::string(c.name) + "-released");
+    EXPECT_TRUE(MatchesAWholePaint(released, std::string(c.name) + "-released"));
+  }
+}
+
 // A writing-brush stroke held halfway by one pen keeps showing whole while another pen drags a
 // rectangle's preview across it (each paint renders the page under the brush's preview).
 TEST_F(CanvasRepaintX11, AHeldBrushStrokeShowsWholeWhileAnotherPensPreviewCrossesIt) {

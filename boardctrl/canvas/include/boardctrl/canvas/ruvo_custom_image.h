@@ -414,6 +414,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // preview of it, canvas_ink.cpp: freehand ink, sprays, the colour pen's bands, an art pen's
   // segments): empty for a pen eraser, whose ring alone shows; nullopt when not known.
   std::optional<vcl::TRect> liveInkRect(const TMouseData& mouse);
+  // Where the pen's art stroke shows: empty when it has none.
+  vcl::TRect artPenStrokeRect(int penId);
   // What the pen's creation in progress shows, in client pixels: its live ink, else its
   // preview where it was bounded last with the hot link point; nullopt when not known.
   std::optional<vcl::TRect> creationShownRect(const TMouseData& mouse);
@@ -556,6 +558,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void dropLeftoverErase(TMouseData& mouse);
   // The current pen's ring taken off, and the view repainted where it was.
   void dropEraserRing();
+  // The current pen's art stroke taken off (a release that makes nothing), and the view
+  // repainted where it was.
+  void dropArtPenStroke();
   // Whether a pass held by a pen other than `pen` has temporary pieces on the meta.
   bool otherPassErases(const TBaseMeta& meta, int pen) const;
   // Each pass held by a pen but `except` lays its path again as one temporary piece on the

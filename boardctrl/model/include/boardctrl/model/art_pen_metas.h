@@ -126,6 +126,9 @@ TBaseArtPenRegion* GetArtPenRegion(TPenStates& pens, int penId);
 void SetArtPenRegion(TPenStates& pens, int penId, std::unique_ptr<TBaseArtPenRegion> region);
 // The region of the pen id's newest segment (null for a negative pen id).
 platform::gdiplus::Region* GetLastAddRegion(TPenStates& pens, int penId);
+// The pen id's stroke is over: its creation region object and newest segment go, so no later
+// preview of the pen shows them (a class driving the art class's creation starts none).
+void EndArtPenStroke(TPenStates& pens, int penId);
 
 class TBaseArtPenMeta;
 
