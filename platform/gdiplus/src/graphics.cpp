@@ -107,35 +107,30 @@ void Graphics::resetTransform() {
   setNativeTransform(Matrix());
 }
 
-// Prepended operations act before the move to the origin as they are; appended ones must come
-// before it too, so they go through the transform without the origin.
+// The transform is always set whole: after libgdiplus's own multiply, translate, scale or
+// rotate, a turn combined with a scale and a move left the clip misplaced (drawing lost up to
+// two pixels inside a rectangle clip's edge), while a transform set whole places it afresh.
 template <typename Operation>
-bool Graphics::appendBeforeOrigin(MatrixOrder order, const Operation& operation) {
-  if (order != MatrixOrderAppend || (origin_.X == 0 && origin_.Y == 0)) return false;
+void Graphics::changeTransform(const Operation& operation) {
   Matrix m = transform();
   operation(m);
   setNativeTransform(m);
-  return true;
 }
 
 void Graphics::multiplyTransform(const Matrix& matrix, MatrixOrder order) {
-  if (appendBeforeOrigin(order, [&](Matrix& m) { m.multiply(matrix, order); })) return;
-  GDIP_CHECK(GdipMultiplyWorldTransform(native_, matrix.native(), order));
+  changeTransform([&](Matrix& m) { m.multiply(matrix, order); });
 }
 
 void Graphics::translateTransform(float dx, float dy, MatrixOrder order) {
-  if (appendBeforeOrigin(order, [&](Matrix& m) { m.translate(dx, dy, order); })) return;
-  GDIP_CHECK(GdipTranslateWorldTransform(native_, dx, dy, order));
+  changeTransform([&](Matrix& m) { m.translate(dx, dy, order); });
 }
 
 void Graphics::scaleTransform(float sx, float sy, MatrixOrder order) {
-  if (appendBeforeOrigin(order, [&](Matrix& m) { m.scale(sx, sy, order); })) return;
-  GDIP_CHECK(GdipScaleWorldTransform(native_, sx, sy, order));
+  changeTransform([&](Matrix& m) { m.scale(sx, sy, order); });
 }
 
 void Graphics::rotateTransform(float degrees, MatrixOrder order) {
-  if (appendBeforeOrigin(order, [&](Matrix& m) { m.rotate(degrees, order); })) return;
-  GDIP_CHECK(GdipRotateWorldTransform(native_, degrees, order));
+  changeTransform([&](Matrix& m) { m.rotate(degrees, order); });
 }
 
 namespace {

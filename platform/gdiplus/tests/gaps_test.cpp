@@ -5,6 +5,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -285,6 +287,70 @@ TEST_F(GdiplusGaps, ExcludingFromARectangularClipLeavesTheClipWithoutTheRegion) 
       }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+// A clip set first (a paint of a part), then a move and a zoom, then a turn about a point (a
+// turned label on a zoomed, panned page): turned by the flat multiply, text and fills lose up
+// to two pixels inside the clip's right edge; turned through the layer (which sets the
+// transform whole, by any of its calls), they show within the clip exactly what they show
+// unclipped.
+TEST_F(GdiplusGaps, MultiplyingTheWorldTransformMisplacesTheClipUnderATurnAndAZoom) {
+  const Font font(FontFamily::find(u"Tahoma"), 20, FontStyleRegular, UnitPoint);
+  const Brush black = Brush::solid(0xFF000000);
+  const RectF box{104, 94, 81, 27};
+  const PointF pivot{85, 120};
+  Matrix turn;
+  turn.rotateAt(38, pivot);
+  struct Turning {
+    const char* name;
+    std::function<void(Graphics&)> apply;
+    bool flat;  // the gap
+  };
+  const Turning turnings[] = {
+      {"flat multiply", [&](Graphics& g) { GdipMultiplyWorldTransform(g.native(), turn.native(), MatrixOrderPrepend); },
+       true},
+      {"multiplied", [&](Graphics& g) { g.multiplyTransform(turn); }, false},
+      {"rotated between moves", [&](Graphics& g) {
+         g.translateTransform(pivot.X, pivot.Y);
+         g.rotateTransform(38);
+         g.translateTransform(-pivot.X, -pivot.Y);
+       }, false},
+  };
+  struct Drawing {
+    const char* name;
+    std::function<void(Graphics&)> draw;
+  };
+  const Drawing drawings[] = {
+      {"text", [&](Graphics& g) { g.drawString(u"3.1cm", font, box, nullptr, black); }},
+      {"fill", [&](Graphics& g) { g.fillEllipse(black, box); }},
+  };
+  for (const Turning& turning : turnings)
+    for (const Drawing& drawing : drawings) {
+      SCOPED_TRACE(std::string(turning.name) + ", " + drawing.name);
+      const auto render = [&](const RectF* clip) {
+        Bitmap b(300, 240);
+        Graphics g(b);
+        g.clear(0xFFFFFFFF);
+        if (clip) g.setClip(*clip);
+        g.translateTransform(-47.5f, -61.25f);
+        g.scaleTransform(1.5f, 1.5f);
+        turning.apply(g);
+        drawing.draw(g);
+        return b;
+      };
+      const Bitmap whole = render(nullptr);
+      int differ = 0;
+      for (int right = 115; right <= 165; right += 10) {
+        const RectF clip{45, 45, float(right - 45), 121};
+        const Bitmap part = render(&clip);
+        for (int y = 45; y < 166; ++y)
+          for (int x = 45; x < right; ++x) differ += part.pixel(x, y) != whole.pixel(x, y);
+      }
+      if (turning.flat)
+        EXPECT_GT(differ, 0);
+      else
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST_F(GdiplusGaps, AntiAlias8x8DrawsWithoutAntiAliasing) {

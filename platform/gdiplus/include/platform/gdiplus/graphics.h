@@ -168,12 +168,11 @@ class Graphics {
   float textPadding(const Font& font, const StringFormat* format) const;
   // The world transform as libgdiplus holds it: `user` followed by the move to the origin.
   void setNativeTransform(const Matrix& user);
-  // Applies `operation` to the transform without the origin and puts the origin back after it,
-  // as an appended operation must act before the move to the origin. Answers false, doing
-  // nothing, where libgdiplus can append as it is: no origin, or a prepended operation.
-  // (Defined where it is used, in graphics.cpp.)
+  // Applies `operation` to the transform without the origin and sets the result whole, the
+  // origin put back after it (an appended operation acts before the move to the origin), so
+  // that libgdiplus places the clip afresh. (Defined where it is used, in graphics.cpp.)
   template <typename Operation>
-  bool appendBeforeOrigin(MatrixOrder order, const Operation& operation);
+  void changeTransform(const Operation& operation);
   flat::GpGraphics* native_ = nullptr;
   PointF origin_{0, 0};
   // AntiAlias8x8 asked for (libgdiplus draws it as AntiAlias), and its value at each saved state.
