@@ -84,17 +84,15 @@ void TRuvoCustomImage::KeyDown(std::uint16_t& key, vcl::TShiftState shift) {
 
 void TRuvoCustomImage::nudgeSelection(vcl::TPoint step) {
   TSelectContList& selection = graphic_->Selection();
-  const std::optional<vcl::TRect> before = SelectionShownRect(*this, selection);
+  // Lines bound to it and constructions follow it.
+  const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(*this, selection);
   // One undo step per key: the live step, then its record.
   changeUnrepainted([&] {
     graphic_->OffsetSelection(true, float(step.X), float(step.Y));
     graphic_->OffsetSelection(false, float(step.X), float(step.Y));
     graphic_->RebindLines(true);
   });
-  // Lines bound to it and constructions follow where the selection cannot tell.
-  const std::optional<vcl::TRect> after =
-      OthersFollowSelection(*this) ? std::nullopt : SelectionShownRect(*this, selection);
-  InvalidateBeforeAndAfter(before, after);
+  InvalidateBeforeAndAfter(before, SelectionAndFollowersShownRect(*this, selection));
 }
 
 bool TRuvoCustomImage::editMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT& result) {

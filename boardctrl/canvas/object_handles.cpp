@@ -93,8 +93,10 @@ void THandleDragHandler::setupAdjust(TRuvoCustomImage& canvas, TMouseData& mouse
   TBaseMeta& meta = *container.Meta();
   const gp::PointF at = drag.unturned({float(mouse.X), float(mouse.Y)});
   meta.AdjustingMouseDown(static_cast<std::uint8_t>(mouse.Button), ModelShift(mouse.Shift), at.X, at.Y);
-  // A line's end is being dragged: show where it can be attached.
+  // A line's end is being dragged: show where it can be attached, from the press on.
   canvas.ShowLinkPoints = meta.DragMode == 3;
+  const vcl::TRect linkPoints = ShownLinkPointsRect(canvas);
+  if (!linkPoints.IsEmpty()) canvas.Invalidate(linkPoints);
 }
 
 void THandleDragHandler::adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
@@ -108,28 +110,32 @@ void THandleDragHandler::adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse)
   if (!drag.container || !drag.container->Meta()) return;
   TRuvoGraphic& document = *canvas.Graphic();
   TBaseMeta& meta = *drag.container->Meta();
+  TSelectContList& selection = document.Selection();
+  // A line's end snaps onto the link point under it, shown hot. The lines bound to the object
+  // are painted whole: a part cut through them would smooth their edges a level off.
+  const vcl::TRect wasHot = canvas.linkPointRect(canvas.HotLinkPoint());
+  std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, selection);
   gp::PointF page{float(mouse.X), float(mouse.Y)};
   if (meta.IsLineMeta()) {
     const TRuvoLinkPoint* hot = canvas.HotLinkPointAt(page);
     if (hot) page = {std::nearbyint(hot->GetX()), std::nearbyint(hot->GetY())};
   }
   const gp::PointF at = drag.unturned(page);
-  TSelectContList& selection = document.Selection();
-  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, selection);
   meta.AdjustingMouseMove(ModelShift(mouse.Shift), at.X, at.Y);
   drag.container->UpdateBounds();
   selection.UpdateFrame(TFrameRotation::Keep);
   ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
-  // Link points shown (a line's end) change with the hot one.
-  const std::optional<vcl::TRect> after =
-      canvas.ShowLinkPoints ? std::nullopt : SelectionShownRect(canvas, selection);
+  std::optional<vcl::TRect> after = SelectionAndFollowersShownRect(canvas, selection);
+  if (before) before = vcl::UnionRect(*before, wasHot);
+  if (after) after = vcl::UnionRect(*after, canvas.linkPointRect(canvas.HotLinkPoint()));
   canvas.InvalidateBeforeAndAfter(before, after);
 }
 
 void THandleDragHandler::adjustRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
-  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, document.Selection());
+  // The lines bound to the object follow it here.
+  const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, document.Selection());
   if (drag.container && drag.container->Meta()) {
     TBaseMeta& meta = *drag.container->Meta();
     if (auto* line = dynamic_cast<TBaseLineMeta*>(&meta))
@@ -146,17 +152,19 @@ void THandleDragHandler::adjustRelease(TRuvoCustomImage& canvas, TMouseData& mou
 
 void THandleDragHandler::releaseToSelection(TRuvoCustomImage& canvas, TMouseData& mouse,
                                             const std::optional<vcl::TRect>& before, bool contentChanged) {
-  // Back to the selection's tool, which shows the view as the handles' does.
-  const bool linkPointsHidden = EndToSelection(canvas);
+  // Back to the selection's tool, which shows the view as the handles' does, without the link
+  // points a line's end showed (the hot one among them).
+  const vcl::TRect linkPoints = ShownLinkPointsRect(canvas);
+  EndToSelection(canvas);
   canvas.SetCursor(vcl::crDefault);
   canvas.SetHotLinkPoint(nullptr);
   TRuvoGraphic& document = *canvas.Graphic();
   document.Selection().UpdateFrame(TFrameRotation::Keep);
   if (contentChanged) ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
-  const std::optional<vcl::TRect> after = SelectionShownRect(canvas, document.Selection());
+  const std::optional<vcl::TRect> after = SelectionAndFollowersShownRect(canvas, document.Selection());
   std::optional<vcl::TRect>& released = released_.of(mouse);
-  if (before && after && !linkPointsHidden && !OthersFollowSelection(canvas))
-    released = vcl::UnionRect(*before, *after);
+  if (before && after)
+    released = vcl::UnionRect(vcl::UnionRect(*before, *after), linkPoints);
   else
     canvas.Invalidate();
 }
@@ -183,17 +191,18 @@ void THandleDragHandler::innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse
   TDrag& drag = dragOf(mouse);
   if (!mouse.Pressed || !drag.container || !innerOpContainer_) return;
   TSelectContList& selection = canvas.Graphic()->Selection();
-  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, selection);
+  // (The lines bound to the object painted whole, as for an adjust point.)
+  const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, selection);
   innerOpContainer_->InnerOpMouseMove(ModelShift(mouse.Shift), innerOpCode_, float(mouse.X), float(mouse.Y));
   innerOpContainer_->UpdateBounds();
   if (drag.container != innerOpContainer_) drag.container->UpdateBounds();
-  canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, selection));
+  canvas.InvalidateBeforeAndAfter(before, SelectionAndFollowersShownRect(canvas, selection));
 }
 
 void THandleDragHandler::innerOpRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
-  const std::optional<vcl::TRect> before = SelectionShownRect(canvas, document.Selection());
+  const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, document.Selection());
   if (innerOpContainer_) innerOpContainer_->InnerOpMouseUp();
   const bool changed = drag.container != nullptr;
   finishRecord(document, drag);

@@ -25,12 +25,23 @@ vcl::TRect clientRect(const TRuvoCustomImage& canvas, const gp::RectF& page, flo
 constexpr float kOutlineMargin = 6;
 
 // The frame is drawn in shown coordinates: the page scaled by the zoom, past the view offset.
-vcl::TRect frameRect(const TRuvoCustomImage& canvas, TSelectContList& selection) {
+vcl::TRect frameRect(const TRuvoCustomImage& canvas, TSelectContList& selection, std::uint16_t leftOut = 0) {
   const float factor = canvas.GetZoomer().Factor();
   TStretchRotatePoints& frame = *selection.Frame();
   frame.SetZoomRate(factor);
-  const gp::RectF shown = frame.DrawnBounds(selection.FrameState(), selection.FrameFlags & selection.HandleSet);
+  const gp::RectF shown =
+      frame.DrawnBounds(selection.FrameState(), selection.FrameFlags & selection.HandleSet & ~leftOut);
   return clientRect(canvas, {shown.X / factor, shown.Y / factor, shown.Width / factor, shown.Height / factor});
+}
+
+// What the meta of a single selected line or curve draws over it: a line's points, a curve's
+// origin handle; turned with the container.
+vcl::TRect metaHandlesRect(const TRuvoCustomImage& canvas, const TContainer& single) {
+  const TBaseMeta& meta = *single.Meta();
+  const auto* line = dynamic_cast<const TBaseLineMeta*>(&meta);
+  const gp::RectF own = line ? line->LinePointsBounds() : meta.OriginHandleBounds();
+  if (own.Width <= 0 && own.Height <= 0) return {};
+  return clientRect(canvas, single.TurnedBounds(own));
 }
 
 bool boundLine(const TContainer& container) {
@@ -61,7 +72,10 @@ std::optional<vcl::TRect> SelectionShownRect(const TRuvoCustomImage& canvas, TSe
   if (selection.Count() == 1) {
     const TContainer& single = *selection.GetCont(0);
     const TBaseMeta* meta = single.Meta();
-    if (meta && (meta->IsLineMeta() || meta->IsFuncCurveMeta())) return std::nullopt;
+    const bool line = meta && meta->IsLineMeta();
+    if (line || (meta && meta->IsFuncCurveMeta())) shown = vcl::UnionRect(shown, metaHandlesRect(canvas, single));
+    // Of the lines only a straight one shows its frame, never turned.
+    if (line) return meta->IsBeelineMeta() ? vcl::UnionRect(shown, frameRect(canvas, selection, kFrameRotate)) : shown;
     if (!single.Prop()->Locked)
       shown = vcl::UnionRect(shown, clientRect(canvas, single.InnerOpHandleBounds(meta != nullptr)));
   }
@@ -78,13 +92,33 @@ vcl::TRect SelectionOutlineRect(const TRuvoCustomImage& canvas, const TSelectCon
   return shown;
 }
 
-bool OthersFollowSelection(const TRuvoCustomImage& canvas) {
+std::optional<vcl::TRect> FollowersShownRect(const TRuvoCustomImage& canvas) {
   const TContainerList& page = *canvas.Graphic()->CurrentConts();
+  vcl::TRect shown{};
   for (int i = 0; i < page.Count(); ++i) {
     const TContainer& container = *page.GetCont(i);
-    if (!container.Selected && (boundLine(container) || holdsConstruction(container))) return true;
+    // A line bound to a link point or a construction, rebuilt after each step.
+    if (container.Selected || !(boundLine(container) || holdsConstruction(container))) continue;
+    const std::optional<gp::RectF> drawn = container.DrawnBounds();
+    if (!drawn) return std::nullopt;
+    shown = vcl::UnionRect(shown, clientRect(canvas, *drawn));
   }
-  return false;
+  return shown;
+}
+
+std::optional<vcl::TRect> SelectionAndFollowersShownRect(const TRuvoCustomImage& canvas, TSelectContList& selection) {
+  const std::optional<vcl::TRect> shown = SelectionShownRect(canvas, selection);
+  const std::optional<vcl::TRect> followers = FollowersShownRect(canvas);
+  if (!shown || !followers) return std::nullopt;
+  return vcl::UnionRect(*shown, *followers);
+}
+
+vcl::TRect ShownLinkPointsRect(const TRuvoCustomImage& canvas) {
+  if (!canvas.ShowLinkPoints) return {};
+  const TContainerList& page = *canvas.Graphic()->CurrentConts();
+  vcl::TRect shown{};
+  for (int i = 0; i < page.Count(); ++i) shown = vcl::UnionRect(shown, clientRect(canvas, page.GetCont(i)->LinkPointBounds()));
+  return shown;
 }
 
 }  // namespace boardctrl

@@ -117,18 +117,22 @@ void TTransformHandler::finish(TRuvoCustomImage& canvas, TMouseData& mouse, cons
   TSelectContList& selection = canvas.Graphic()->Selection();
   TShownSelection& shown = shownOf(mouse);
   const vcl::TRect outlines = SelectionOutlineRect(canvas, selection);
+  // Link points shown while dragging are hidden at the end.
+  const vcl::TRect linkPoints = ShownLinkPointsRect(canvas);
   ChangeUnrepainted(canvas, change);
-  const bool linkPointsHidden = EndToSelection(canvas);
-  const std::optional<vcl::TRect> now = SelectionShownRect(canvas, selection);
+  EndToSelection(canvas);
+  const std::optional<vcl::TRect> now = SelectionAndFollowersShownRect(canvas, selection);
   shown.released.reset();
-  if (shown.atPress && now && !linkPointsHidden && !OthersFollowSelection(canvas))
-    shown.released = vcl::UnionRect(vcl::UnionRect(*shown.atPress, outlines), *now);
+  if (shown.atPress && now)
+    shown.released = vcl::UnionRect(vcl::UnionRect(*shown.atPress, outlines), vcl::UnionRect(*now, linkPoints));
   shown.atPress.reset();
   shown.started = false;
 }
 
 void TTransformHandler::start(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  shownOf(mouse) = {true, SelectionShownRect(canvas, canvas.Graphic()->Selection()), std::nullopt};
+  // The lines bound to the selection and the constructions follow it: the page cached now shows
+  // them where they were.
+  shownOf(mouse) = {true, SelectionAndFollowersShownRect(canvas, canvas.Graphic()->Selection()), std::nullopt};
 }
 
 void TTransformHandler::StartPicked(TRuvoCustomImage& canvas, TMouseData& mouse,

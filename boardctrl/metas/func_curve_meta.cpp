@@ -217,6 +217,11 @@ void TRuvoFuncCurveMeta::DrawOriginHandle(gp::Graphics& graphics) {
   GetControlPointImage().Draw(graphics, kOriginHandleImage, AdjustPoints()->GetPointAt(0));
 }
 
+gp::RectF TRuvoFuncCurveMeta::OriginHandleBounds() const {
+  if (AdjustPoints()->Count() != 1) return {};
+  return GetControlPointImage().DrawnBounds(kOriginHandleImage, AdjustPoints()->GetPointAt(0));
+}
+
 // --- Geometry
 
 TFuncCurveGeometry TRuvoFuncCurveMeta::Geometry(const gp::RectF* visible, double deviceScale) {

@@ -199,4 +199,10 @@ void TBezierLineMeta::DrawLinePoints(gp::Graphics& graphics) {
   }
 }
 
+gp::RectF TBezierLineMeta::LinePointsBounds() const {
+  // The tangent lines join the points: half the locus pen and a pixel for its edge past them.
+  const gp::RectF tangents = GrowRect(PaintPoints()->GetBounds(-1), GetDefaultLocusPen().width() / 2 + 1);
+  return UniteRects(TBaseLineMeta::LinePointsBounds(), tangents);
+}
+
 }  // namespace boardctrl

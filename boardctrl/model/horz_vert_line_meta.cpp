@@ -120,4 +120,13 @@ void THorzVertLineMeta::DrawLinePoints(gp::Graphics& graphics) {
   DrawEndGlyphs(graphics);
 }
 
+gp::RectF THorzVertLineMeta::LinePointsBounds() const {
+  const TShapePointList& points = *PaintPoints();
+  gp::RectF all = EndGlyphsBounds();
+  if (points.Count() != kPointCount) return all;
+  const TRuvoControlPointImage& images = GetControlPointImage();
+  for (int i : {1, 3}) all = UniteRects(all, images.DrawnBounds(130, points.GetPointAt(i)));
+  return all;
+}
+
 }  // namespace boardctrl

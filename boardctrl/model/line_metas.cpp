@@ -66,6 +66,24 @@ void TBaseLineMeta::DrawLinePoints(gp::Graphics& graphics) {
   DrawEndGlyphs(graphics);
 }
 
+gp::RectF TBaseLineMeta::LinePointsBounds() const {
+  const TShapePointList& points = *PaintPoints();
+  const TRuvoControlPointImage& images = GetControlPointImage();
+  gp::RectF all = EndGlyphsBounds();
+  for (int i = 1; i < points.Count() - 1; ++i) all = UniteRects(all, images.DrawnBounds(130, points.GetPointAt(i)));
+  return all;
+}
+
+gp::RectF TBaseLineMeta::EndGlyphsBounds() const {
+  const TShapePointList& points = *PaintPoints();
+  if (points.Count() == 0) return {};
+  const TRuvoControlPointImage& images = GetControlPointImage();
+  gp::RectF all = images.DrawnBounds(StartLinkPtGUID.empty() ? 136 : 137, points.FirstPoint());
+  if (points.Count() > 1)
+    all = UniteRects(all, images.DrawnBounds(EndLinkPtGUID.empty() ? 136 : 137, points.LastPoint()));
+  return all;
+}
+
 // --- TFreedomLineMeta
 
 ZORV_PUBLISHED(TFreedomLineMeta)

@@ -273,4 +273,12 @@ void TPointMeta::DrawLinePoints(gp::Graphics& graphics) {
   graphics.drawRectangle(GetDefaultLocusPen(), CalcShape());
 }
 
+gp::RectF TPointMeta::LinePointsBounds() const {
+  if (!Valid) return {};
+  // The dot's box as CalcShape places it, outlined: half the locus pen and a pixel past it.
+  const gp::PointF p = Position();
+  const float w = PenEx()->GetWidth();
+  return GrowRect({p.X - w, p.Y - w, 2 * w, 2 * w}, GetDefaultLocusPen().width() / 2 + 1);
+}
+
 }  // namespace boardctrl

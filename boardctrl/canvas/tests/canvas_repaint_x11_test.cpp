@@ -465,8 +465,9 @@ const View kViews[] = {{"Zoom100", 100, 0, 0}, {"Zoom150Panned", 150, -47.5f, -6
 // drags (client pixels).
 struct Transform {
   const char* name;
-  // (A turned table is turned about its centre.)
-  enum Subject { Rectangle, RoundRectangle, Text, Picture, Table, HollowRectangle, TurnedTable } subject;
+  // (A turned table is turned about its centre. A line falls from the top-left corner to the
+  // bottom-right one, a rising line the other way.)
+  enum Subject { Rectangle, RoundRectangle, Text, Picture, Table, HollowRectangle, TurnedTable, Line, RisingLine } subject;
   // (The inner-operation handles are offered for the drag alone: the centre moves the content,
   // a corner zooms it. A link point is put on the right edge, with a line from it or without,
   // and dragged with the link-point tool. A band drawn or a click beside the object leaves
@@ -474,7 +475,8 @@ struct Transform {
   // up (with Ctrl by the page's grid). A press on it
   // while another object is selected picks it and drags it. The fill tool clicks inside it. The link-point tool adds a point
   // inside it, or deletes the one on its right edge with a right click. In a table's cell
-  // being edited dx characters are typed, then dy taken back with Backspace.)
+  // being edited dx characters are typed, then dy taken back with Backspace. A line's end is its
+  // last point.)
   enum Grip {
     Edge,
     Inside,
@@ -494,9 +496,13 @@ struct Transform {
     AddLinkPoint,
     DeleteLinkPoint,
     DeleteLinkPointOfLine,
-    TypeInCell
+    TypeInCell,
+    LineEnd
   } grip;
   int dx, dy;
+  // What else is on the page: a line bound to a link point on the object's right edge (as for
+  // LinkPointOfLine), or a picture with a link point where the drag ends.
+  enum Beside { Alone, BoundLine, LinkPointAtEnd } beside = Alone;
 };
 
 const Transform kTransforms[] = {
@@ -522,6 +528,14 @@ const Transform kTransforms[] = {
     {"DeleteLinkPointOfLine", Transform::Rectangle, Transform::DeleteLinkPointOfLine, 0, 0},
     {"TypeInCell", Transform::Table, Transform::TypeInCell, 3, 1},
     {"TypeInCellOfTurnedTable", Transform::TurnedTable, Transform::TypeInCell, 3, 1},
+    {"MoveLine", Transform::Line, Transform::Inside, 50, 30},
+    {"StretchLine", Transform::RisingLine, Transform::StretchHandle, 40, 30},
+    {"DragLineEnd", Transform::Line, Transform::LineEnd, -30, 40},
+    {"DragLineEndOntoLinkPoint", Transform::Line, Transform::LineEnd, 40, 40, Transform::LinkPointAtEnd},
+    {"MoveWithBoundLine", Transform::Rectangle, Transform::Edge, 50, 30, Transform::BoundLine},
+    {"StretchWithBoundLine", Transform::Rectangle, Transform::StretchHandle, 40, 30, Transform::BoundLine},
+    {"RoundCornersWithBoundLine", Transform::RoundRectangle, Transform::AdjustPoint, -16, 0, Transform::BoundLine},
+    {"NudgeWithBoundLine", Transform::Rectangle, Transform::ArrowKeys, 3, 2, Transform::BoundLine},
 };
 
 // Moving, stretching and turning a selection, dragging an object's adjust point, an
@@ -550,6 +564,9 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
           TContainer& table = *canvas_->Graphic()->CurrentConts()->GetCont(1);
           table.Rotate(table.BoundsQuad().GetBounds().GetCenter(), 0.3f);
         }
+        if (t.subject == Transform::Line) Place(TBeelineMeta::MetaClassInfo(), kPlace, 2).EnsureBounds();
+        if (t.subject == Transform::RisingLine)
+          Place(TBeelineMeta::MetaClassInfo(), {kPlace.left, kPlace.bottom, kPlace.right, kPlace.top}, 2).EnsureBounds();
         canvas_->Invalidate();
       }
       ASSERT_TRUE(SelectByBand());
@@ -566,13 +583,15 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         UseBrush(gp::BrushTypeSolidColor, 0xFF40A0E0);
         canvas_->SetCommandType(tool::Fill);
       }
-      const int placedCount = canvas_->Graphic()->CurrentConts()->Count();
       if (t.grip == Transform::InnerOpCentre) object.InnerOp()->CanOffsetX = object.InnerOp()->CanOffsetY = true;
       if (t.grip == Transform::InnerOpCorner) object.InnerOp()->CanZoom = true;
       constexpr Rect kLinkLine{200, 140, 290, 250};
-      const bool withLine = t.grip == Transform::LinkPointOfLine || t.grip == Transform::DeleteLinkPointOfLine;
-      const bool linkPoint = withLine || t.grip == Transform::LinkPoint || t.grip == Transform::AddLinkPoint ||
-                             t.grip == Transform::DeleteLinkPoint;
+      const bool withLine = t.grip == Transform::LinkPointOfLine || t.grip == Transform::DeleteLinkPointOfLine ||
+                            t.beside == Transform::BoundLine;
+      const bool linkTool = t.grip == Transform::LinkPointOfLine || t.grip == Transform::DeleteLinkPointOfLine ||
+                            t.grip == Transform::LinkPoint || t.grip == Transform::AddLinkPoint ||
+                            t.grip == Transform::DeleteLinkPoint;
+      const bool linkPoint = withLine || linkTool;
       if (linkPoint) {
         object.LinkPoints()->AddPoint(canvas_->ClientToPagePoint(kLinkLine.left, kLinkLine.top));
         if (withLine) {
@@ -580,8 +599,19 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
           canvas_->Graphic()->BindLineEnds(static_cast<TBaseLineMeta&>(*line.Meta()), false);
           ASSERT_EQ(object.LinkPoints()->GetPoint(0)->LineContGUIDs()->Count(), 1);
         }
-        canvas_->SetCommandType(tool::LinkPoints);
+        if (linkTool) canvas_->SetCommandType(tool::LinkPoints);
       }
+      // The end of a line's drag over a picture's link point.
+      const auto lineEnd = [&] { return object.Meta()->PaintPoints()->LastPoint(); };
+      if (t.beside == Transform::LinkPointAtEnd) {
+        const float factor = canvas_->GetZoomer().Factor();
+        const int x = int(std::lround(lineEnd().X * factor + canvas_->GetOffsetX())) + t.dx;
+        const int y = int(std::lround(lineEnd().Y * factor + canvas_->GetOffsetY())) + t.dy;
+        PlacePicture({x - 15, y - 15, x + 15, y + 15});
+        TContainer& picture = *canvas_->Graphic()->CurrentConts()->GetCont(canvas_->Graphic()->CurrentConts()->Count() - 1);
+        picture.LinkPoints()->AddPoint(canvas_->ClientToPagePoint(x, y));
+      }
+      const int placedCount = canvas_->Graphic()->CurrentConts()->Count();
       const auto linkAt = [&] {
         return linkPoint && object.LinkPoints()->Count() > 0 ? object.LinkPoints()->GetPoint(0)->GetPointF() : gp::PointF{};
       };
@@ -614,7 +644,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       const TShapePointList& frame = *canvas_->Graphic()->Selection().Frame()->ShownPoints();
       gp::PointF grip{60, 140};
       if (t.grip == Transform::Inside || t.grip == Transform::FillInside) grip = {130, 140};
-      if (linkPoint) grip = {float(kLinkLine.left), float(kLinkLine.top)};
+      if (linkTool) grip = {float(kLinkLine.left), float(kLinkLine.top)};
       if (t.grip == Transform::AddLinkPoint) grip = {130, 120};
       if (t.grip == Transform::BandAside) grip = {30, 230};
       if (t.grip == Transform::ClickAside) grip = {330, 240};
@@ -636,7 +666,11 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       const bool aside = t.grip == Transform::BandAside || t.grip == Transform::ClickAside;
       const bool atClient = t.grip == Transform::Edge || t.grip == Transform::Inside ||
                             t.grip == Transform::PressUnselected || t.grip == Transform::FillInside;
-      if (!atClient && !linkPoint && !aside)
+      if (t.grip == Transform::LineEnd) {
+        const float factor = canvas_->GetZoomer().Factor();
+        grip = {lineEnd().X * factor, lineEnd().Y * factor};
+      }
+      if (!atClient && !linkTool && !aside)
         grip = {grip.X + canvas_->GetOffsetX(), grip.Y + canvas_->GetOffsetY()};
       const int x0 = kLeft + int(std::lround(grip.X)), y0 = kTop + int(std::lround(grip.Y));
       int step = 0;

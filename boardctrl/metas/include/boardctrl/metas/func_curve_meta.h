@@ -87,6 +87,7 @@ class TRuvoFuncCurveMeta : public TBaseRectMeta {
   bool IsFuncCurveMeta() const override { return true; }
   // The origin handle, when the meta has exactly one adjust point.
   void DrawOriginHandle(platform::gdiplus::Graphics& graphics) override;
+  platform::gdiplus::RectF OriginHandleBounds() const override;
 
  private:
   void AddAxes(TFuncCurveGeometry& geometry, double deviceScale);

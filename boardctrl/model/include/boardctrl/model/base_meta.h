@@ -223,6 +223,8 @@ class TBaseMeta : public zorv::TXmlPersistent {
   // The handle a function curve shows on its origin while it is the only selected object;
   // nothing for every other meta.
   virtual void DrawOriginHandle(platform::gdiplus::Graphics& /*graphics*/) {}
+  // Where DrawOriginHandle paints (the meta's unturned frame).
+  virtual platform::gdiplus::RectF OriginHandleBounds() const { return {}; }
   // Rows of a table meta; 0 for every other meta.
   virtual int TableRows() const { return 0; }
 

@@ -85,6 +85,7 @@ class TBezierLineMeta : public TBaseLineMeta {
   bool MayDrawIn(const platform::gdiplus::RectF& part) const override { return PenPathDrawnIn(part); }
   // The line base's glyphs, then the tangent lines from each anchor to its control points.
   void DrawLinePoints(platform::gdiplus::Graphics& graphics) override;
+  platform::gdiplus::RectF LinePointsBounds() const override;
 };
 
 }  // namespace boardctrl

@@ -55,6 +55,7 @@ class THorzVertLineMeta : public TBaseLineMeta {
   void AdjustingMouseMove(std::uint8_t shift, float x, float y) override;
   // The ends, and 130 at the two middle points; nothing at the corner.
   void DrawLinePoints(platform::gdiplus::Graphics& graphics) override;
+  platform::gdiplus::RectF LinePointsBounds() const override;
 };
 
 }  // namespace boardctrl

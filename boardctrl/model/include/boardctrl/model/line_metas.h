@@ -33,12 +33,16 @@ class TBaseLineMeta : public TBasePenPathMeta {
   // The glyphs of a selected line's points: 130 inside, 136 at a free end, 137 at an end on a
   // link point.
   virtual void DrawLinePoints(platform::gdiplus::Graphics& graphics);
+  // Where DrawLinePoints paints, in the meta's unturned frame.
+  virtual platform::gdiplus::RectF LinePointsBounds() const;
   bool IsLineMeta() const override { return true; }
 
  protected:
   explicit TBaseLineMeta(TContainer* owner) : TBasePenPathMeta(owner) {}
   // The glyph of the first or last point by its link.
   void DrawEndGlyphs(platform::gdiplus::Graphics& graphics);
+  // Where DrawEndGlyphs paints.
+  platform::gdiplus::RectF EndGlyphsBounds() const;
 };
 
 class TFreedomLineMetaClass : public TBasePenPathMetaClass {

@@ -80,6 +80,7 @@ class TPointMeta : public TBaseLineMeta {
   void AdjustingMouseMove(std::uint8_t shift, float x, float y) override;
   // The bounds outlined with the default locus pen.
   void DrawLinePoints(platform::gdiplus::Graphics& graphics) override;
+  platform::gdiplus::RectF LinePointsBounds() const override;
 
  private:
   // The rule of PointType: sets Valid and the position.
