@@ -501,7 +501,7 @@ struct Transform {
   } grip;
   int dx, dy;
   // What else is on the page: a line bound to a link point on the object's right edge (as for
-  // LinkPointOfLine), or a picture with a link point where the drag ends.
+  // LinkPointOfLine), or a picture with a link point where the drag ends and one beside it.
   enum Beside { Alone, BoundLine, LinkPointAtEnd } beside = Alone;
 };
 
@@ -607,9 +607,11 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         const float factor = canvas_->GetZoomer().Factor();
         const int x = int(std::lround(lineEnd().X * factor + canvas_->GetOffsetX())) + t.dx;
         const int y = int(std::lround(lineEnd().Y * factor + canvas_->GetOffsetY())) + t.dy;
-        PlacePicture({x - 15, y - 15, x + 15, y + 15});
+        PlacePicture({x - 15, y - 15, x + 45, y + 15});
         TContainer& picture = *canvas_->Graphic()->CurrentConts()->GetCont(canvas_->Graphic()->CurrentConts()->Count() - 1);
         picture.LinkPoints()->AddPoint(canvas_->ClientToPagePoint(x, y));
+        // (One the line's end never covers.)
+        picture.LinkPoints()->AddPoint(canvas_->ClientToPagePoint(x + 35, y));
       }
       const int placedCount = canvas_->Graphic()->CurrentConts()->Count();
       const auto linkAt = [&] {
