@@ -607,11 +607,12 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         const float factor = canvas_->GetZoomer().Factor();
         const int x = int(std::lround(lineEnd().X * factor + canvas_->GetOffsetX())) + t.dx;
         const int y = int(std::lround(lineEnd().Y * factor + canvas_->GetOffsetY())) + t.dy;
-        PlacePicture({x - 15, y - 15, x + 45, y + 15});
+        PlacePicture({x - 15, y - 15, x + 15, y + 15});
         TContainer& picture = *canvas_->Graphic()->CurrentConts()->GetCont(canvas_->Graphic()->CurrentConts()->Count() - 1);
         picture.LinkPoints()->AddPoint(canvas_->ClientToPagePoint(x, y));
-        // (One the line's end never covers.)
-        picture.LinkPoints()->AddPoint(canvas_->ClientToPagePoint(x + 35, y));
+        // (One below it, clear of the line with its end and frame, and of the picture, which
+        // repaints when the line binds to it.)
+        picture.LinkPoints()->AddPoint(canvas_->ClientToPagePoint(x, y + 40));
       }
       const int placedCount = canvas_->Graphic()->CurrentConts()->Count();
       const auto linkAt = [&] {
