@@ -532,6 +532,7 @@ const Transform kTransforms[] = {
     {"StretchLine", Transform::RisingLine, Transform::StretchHandle, 40, 30},
     {"DragLineEnd", Transform::Line, Transform::LineEnd, -30, 40},
     {"DragLineEndOntoLinkPoint", Transform::Line, Transform::LineEnd, 40, 40, Transform::LinkPointAtEnd},
+    {"MoveLinkPointOnALine", Transform::Line, Transform::LinkPoint, 40, 50},
     {"MoveWithBoundLine", Transform::Rectangle, Transform::Edge, 50, 30, Transform::BoundLine},
     {"StretchWithBoundLine", Transform::Rectangle, Transform::StretchHandle, 40, 30, Transform::BoundLine},
     {"RoundCornersWithBoundLine", Transform::RoundRectangle, Transform::AdjustPoint, -16, 0, Transform::BoundLine},
