@@ -1142,6 +1142,35 @@ TEST_F(CanvasRepaintX11, AnEraserMoveRepaintsALongStrokeThroughItsPartAsAWholePa
   }
 }
 
+// A slanted line showing its length, its label turned with it; a box eraser released so that
+// its repaint (where its outline lay) cuts through the label: the label shows whole, as a paint
+// of the whole view shows it, also on a zoomed, panned page. (Where the line's edge meets the
+// part's edge, the part's clip makes cairo work out that row of the edge in sub-rows: within
+// kSmoothedEdgeLevels there.)
+TEST_F(CanvasRepaintX11, ABoxErasersReleaseCuttingATurnedLengthLabelShowsItWhole) {
+  // Where the box's outline ends (client pixels): its repaint's edge crosses the label's glyphs.
+  constexpr int kBoxEnds[][2] = {{120, 150}, {136, 162}, {152, 174}};
+  for (const View& view : kViews) {
+    for (const auto& end : kBoxEnds) {
+      const std::string label = std::string(view.name) + "-box-to-" + std::to_string(end[0]);
+      SCOPED_TRACE(label);
+      StartOver(view.zoomRate, view.offsetX, view.offsetY);
+      TContainer& line = Place(TBeelineMeta::MetaClassInfo(), {80, 120, 220, 230}, 2);
+      line.Meta()->SetShowScaleValue(true);
+      line.EnsureBounds();
+      RepaintedWhole();
+      UseTool(TRectangleEraserMeta::MetaClassInfo(), 3);
+      ChangeProbeUnseen();
+      screen_.drag(kLeft + 60, kTop + 60, kLeft + end[0], kTop + end[1], 4);
+      ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+      const Picture released = Settled();
+      EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(label + "-whole");
+      SetProbeColour(0xFF000000 | kProbeShown);
+      EXPECT_TRUE(MatchesAWholePaint(released, label, kSmoothedEdgeLevels));
+    }
+  }
+}
+
 // A stroke eraser scrubbing to and fro over two crossing strokes many times, at zoom 1 and
 // zoomed and panned by fractions of a pixel: after each pass, with the pen still down, the
 // screen is what a paint of the whole view shows, within kSmoothedEdgeLevels (each move repaints
