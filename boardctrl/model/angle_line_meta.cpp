@@ -34,6 +34,19 @@ gp::PointF Towards(gp::PointF from, gp::PointF to, float r) {
   return {from.X + (to.X - from.X) * r / d, from.Y + (to.Y - from.Y) * r / d};
 }
 
+// A sweep that rounds to a right angle shows a square corner and no degrees.
+bool RoundsToRightAngle(float sweep) {
+  const float rounded = std::nearbyint(sweep);
+  return rounded == 90 || rounded == -90;
+}
+
+// The labels' boxes in the frame turned along ray V->A: the degrees from V, the length of VA
+// centred below the ray.
+gp::RectF DegreeLabelBox(gp::PointF v, gp::SizeF size) { return {v.X, v.Y, size.Width, size.Height}; }
+gp::RectF LengthLabelBox(gp::PointF v, float d, gp::SizeF size) {
+  return {v.X + (d - size.Width) / 2, v.Y, size.Width, size.Height};
+}
+
 }  // namespace
 
 // --- Class-level operations
@@ -112,8 +125,7 @@ void TAngleLineMeta::DrawAngleMark(gp::Graphics& graphics, const gp::Pen& pen, b
   const float bDeg = zorv::TZorvGDIPfn::LineAngleDeg(b, v);
   const float aDeg = zorv::TZorvGDIPfn::LineAngleDeg(a, v);
   const float sweep = SweepDegrees(a, b, v);
-  const float rounded = std::nearbyint(sweep);
-  const bool right = rounded == 90 || rounded == -90;
+  const bool right = RoundsToRightAngle(sweep);
   if (!right) {
     graphics.drawArc(pen, {v.X - r, v.Y - r, 2 * r, 2 * r}, bDeg, sweep);
   } else {
@@ -128,21 +140,41 @@ void TAngleLineMeta::DrawAngleMark(gp::Graphics& graphics, const gp::Pen& pen, b
   gp::Matrix turn;
   turn.rotateAt(aDeg, v);
   graphics.multiplyTransform(turn);
-  zorv::TZorvFontEx font;
-  font.SetSize(20);
+  const zorv::TZorvFontEx& font = TBeelineMeta::LengthLabelFont();
   if (!right) {
     const std::u16string text = platform::utf8ToUtf16(AngleLabel(sweep));
     const gp::SizeF size = zorv::TZorvGDIPfn::MeasureText(text, graphics, font.GetGPFont());
-    graphics.drawString(text, font.GetGPFont(), {v.X, v.Y, size.Width, size.Height}, nullptr,
-                        font.Brush()->GetGPBrush());
+    graphics.drawString(text, font.GetGPFont(), DegreeLabelBox(v, size), nullptr, font.Brush()->GetGPBrush());
   }
   if (withLength) {
     const float d = zorv::TZorvGDIPfn::Distance(v, a);
     const std::u16string text = platform::utf8ToUtf16(TBeelineMeta::LengthText(d));
     const gp::SizeF size = zorv::TZorvGDIPfn::MeasureText(text, graphics, font.GetGPFont());
-    graphics.drawString(text, font.GetGPFont(), {v.X + (d - size.Width) / 2, v.Y, size.Width, size.Height}, nullptr,
-                        font.Brush()->GetGPBrush());
+    graphics.drawString(text, font.GetGPFont(), LengthLabelBox(v, d, size), nullptr, font.Brush()->GetGPBrush());
   }
+}
+
+gp::RectF TAngleLineMeta::AngleMarkBounds(float penReach, gp::PointF v, float r) {
+  // The arc lies within the radius of the vertex, a right angle's corner within its diagonal.
+  return GrowRect({v.X, v.Y, 0, 0}, std::numbers::sqrt2_v<float> * std::fabs(r) + penReach);
+}
+
+gp::RectF TAngleLineMeta::AngleLabelsBounds(bool withLength, gp::PointF a, gp::PointF b, gp::PointF v) {
+  // Measured as a paint measures it: the size does not follow the paint's transform.
+  const gp::Font& font = TBeelineMeta::LengthLabelFont().GetGPFont();
+  const float sweep = SweepDegrees(a, b, v);
+  const float turn = zorv::TZorvGDIPfn::LineAngleDeg(a, v);
+  gp::RectF labels{};
+  if (!RoundsToRightAngle(sweep)) {
+    const gp::SizeF size = zorv::TZorvGDIPfn::MeasureText(platform::utf8ToUtf16(AngleLabel(sweep)), font);
+    labels = TurnedLabelBounds(DegreeLabelBox(v, size), turn, v);
+  }
+  if (withLength) {
+    const float d = zorv::TZorvGDIPfn::Distance(v, a);
+    const gp::SizeF size = zorv::TZorvGDIPfn::MeasureText(platform::utf8ToUtf16(TBeelineMeta::LengthText(d)), font);
+    labels = UniteRects(labels, TurnedLabelBounds(LengthLabelBox(v, d, size), turn, v));
+  }
+  return labels;
 }
 
 void TAngleLineMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
@@ -159,10 +191,13 @@ std::optional<gp::RectF> TAngleLineMeta::DrawnBounds() const {
   if (!rays || points.Count() < 3) return rays;
   const std::optional<float> markReach = PenOutlineReach(markPen_->GetGPPen());
   if (!markReach) return std::nullopt;
-  // The arc lies within the radius of the vertex, a right angle's corner within its diagonal.
-  const float reach = std::numbers::sqrt2_v<float> * std::fabs(static_cast<float>(MarkRadius)) + *markReach;
-  const gp::PointF vertex = points.GetPointAt(1);
-  return UniteRects(*rays, GrowRect({vertex.X, vertex.Y, 0, 0}, reach));
+  return UniteRects(*rays, AngleMarkBounds(*markReach, points.GetPointAt(1), static_cast<float>(MarkRadius)));
+}
+
+std::optional<gp::RectF> TAngleLineMeta::ScaleValueBounds() const {
+  const TShapePointList& points = *PaintPoints();
+  if (points.Count() < 3) return gp::RectF{};
+  return AngleLabelsBounds(false, points.GetPointAt(2), points.GetPointAt(0), points.GetPointAt(1));
 }
 
 }  // namespace boardctrl

@@ -1,7 +1,5 @@
 #include "boardctrl/model/beeline_meta.h"
 
-#include <array>
-
 #include "base/font_ex.h"
 #include "base/gdip_fn.h"
 #include "base/line_f.h"
@@ -83,14 +81,7 @@ void TBeelineMetaClass::MakePaintPoints(const TShapePointList& creationPoints, T
   paintPoints.AddPoint(creationPoints.LastPoint());
 }
 
-std::string TBeelineMeta::LengthText(float pixels) {
-  return zorv::SafeFormatFloat("%.1fcm", zorv::TZorvMathfn::PixelsToUnit(2, vcl::kScreenPixelsPerInch, pixels));
-}
-
-namespace {
-
-// The length labels' font, made once per thread (nothing changes it after).
-const zorv::TZorvFontEx& lengthLabelFont() {
+const zorv::TZorvFontEx& TBeelineMeta::LengthLabelFont() {
   struct Sized {
     zorv::TZorvFontEx font;
     Sized() { font.SetSize(20); }
@@ -98,6 +89,12 @@ const zorv::TZorvFontEx& lengthLabelFont() {
   thread_local const Sized label;
   return label.font;
 }
+
+std::string TBeelineMeta::LengthText(float pixels) {
+  return zorv::SafeFormatFloat("%.1fcm", zorv::TZorvMathfn::PixelsToUnit(2, vcl::kScreenPixelsPerInch, pixels));
+}
+
+namespace {
 
 // The label's box in the segment's own direction (turned about a): centred just above it.
 gp::RectF lengthLabelBox(gp::PointF a, float length, gp::SizeF size) {
@@ -114,7 +111,7 @@ void TBeelineMeta::DrawLengthLabel(gp::Graphics& graphics, gp::PointF a, gp::Poi
   gp::Matrix turn;
   turn.rotateAt(angle, a);
   graphics.multiplyTransform(turn);
-  const zorv::TZorvFontEx& font = lengthLabelFont();
+  const zorv::TZorvFontEx& font = LengthLabelFont();
   const gp::SizeF size = zorv::TZorvGDIPfn::MeasureText(text, graphics, font.GetGPFont());
   graphics.drawString(text, font.GetGPFont(), lengthLabelBox(a, d, size), nullptr, font.Brush()->GetGPBrush());
 }
@@ -122,15 +119,8 @@ void TBeelineMeta::DrawLengthLabel(gp::Graphics& graphics, gp::PointF a, gp::Poi
 gp::RectF TBeelineMeta::LengthLabelBounds(gp::PointF a, gp::PointF b) {
   // Measured as a paint measures it: the size does not follow the paint's transform.
   const float d = zorv::TZorvGDIPfn::Distance(a, b);
-  const gp::SizeF size = zorv::TZorvGDIPfn::MeasureText(platform::utf8ToUtf16(LengthText(d)), lengthLabelFont().GetGPFont());
-  const gp::RectF box = lengthLabelBox(a, d, size);
-  std::array<gp::PointF, 4> corners{gp::PointF{box.X, box.Y}, gp::PointF{box.X + box.Width, box.Y},
-                                    gp::PointF{box.X + box.Width, box.Y + box.Height}, gp::PointF{box.X, box.Y + box.Height}};
-  gp::Matrix turn;
-  turn.rotateAt(zorv::TZorvGDIPfn::LineAngleDeg(b, a), a);
-  turn.transformPoints(corners);
-  // A pixel for the glyphs' smoothed edges, another for a turned box's rounding.
-  return GrowRect(zorv::TZorvGDIPfn::PointsBounds(corners), 2);
+  const gp::SizeF size = zorv::TZorvGDIPfn::MeasureText(platform::utf8ToUtf16(LengthText(d)), LengthLabelFont().GetGPFont());
+  return TurnedLabelBounds(lengthLabelBox(a, d, size), zorv::TZorvGDIPfn::LineAngleDeg(b, a), a);
 }
 
 // --- TBeelineMeta
@@ -173,10 +163,7 @@ void TBeelineMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 
 std::optional<gp::RectF> TBeelineMeta::DrawnBounds() const {
   if (!Valid) return gp::RectF{};
-  std::optional<gp::RectF> line = PenPathInkBounds();
-  const TShapePointList& points = *PaintPoints();
-  if (line && GetShowScaleValue() && points.Count() >= 2)
-    line = UniteRects(*line, LengthLabelBounds(points.FirstPoint(), points.LastPoint()));
+  const std::optional<gp::RectF> line = PenPathDrawnBounds();
   if (!line || (BeelineType != bteLinePlumbLine && BeelineType != bteTriangleHeightLine)) return line;
   const std::optional<gp::RectF> marks = FootMarksDrawnBounds();
   if (!marks) return std::nullopt;
@@ -187,6 +174,12 @@ void TBeelineMeta::DrawScaleValue(gp::Graphics& graphics) {
   const TShapePointList& points = *PaintPoints();
   if (points.Count() < 2) return;
   DrawLengthLabel(graphics, points.FirstPoint(), points.LastPoint());
+}
+
+std::optional<gp::RectF> TBeelineMeta::ScaleValueBounds() const {
+  const TShapePointList& points = *PaintPoints();
+  if (points.Count() < 2) return gp::RectF{};
+  return LengthLabelBounds(points.FirstPoint(), points.LastPoint());
 }
 
 void TBeelineMeta::AdjustingMouseMove(std::uint8_t shift, float x, float y) {

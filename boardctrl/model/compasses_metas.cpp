@@ -120,15 +120,7 @@ std::optional<gp::RectF> TCompassesMetaClass::CreatingBounds(const TShapePointLi
   const float m = (c.X + b.X) / 2;
   const gp::PointF legs[] = {c, b, {m, c.Y - kLegHeight}, {m, c.Y - kHandleTop}};
   const gp::RectF picture = GrowRect(Fn::PointsBounds(legs), kHingeWidth / 2 + 2);
-  // The labels turn round C: the radius text from C, the sweep mark and its text from the
-  // mark's radius out; the lines from C to A and B.
-  const gp::SizeF radius = LabelSize(TCompassesMeta::RadiusText(Fn::Distance(c, a)));
-  const gp::SizeF sweep = LabelSize(TCompassesMeta::SweepText(std::fabs(TCompassesMeta::SweptAngle(points))));
-  const float reach = std::max(std::hypot(radius.Width, radius.Height),
-                               std::hypot(kSweepMarkRadius + sweep.Width, sweep.Height / 2)) + 2;
-  const gp::PointF lines[] = {c, a, b};
-  const gp::RectF labels = UniteRects(GrowRect({c.X, c.Y, 0, 0}, reach),
-                                      GrowRect(Fn::PointsBounds(lines), GetDefaultLocusPen().width() / 2 + 1));
+  const gp::RectF labels = TCompassesMeta::CompassLabelsBounds(c, a, b, TCompassesMeta::SweptAngle(points));
   return UniteRects(*bounds, UniteRects(picture, labels));
 }
 
@@ -291,6 +283,18 @@ void TCompassesMeta::DrawCompassLabels(gp::Graphics& graphics, gp::PointF c, gp:
             false);
 }
 
+gp::RectF TCompassesMeta::CompassLabelsBounds(gp::PointF c, gp::PointF a, gp::PointF b, float sweep) {
+  // The labels turn round C: the radius text from C, the sweep mark and its text from the
+  // mark's radius out; the lines from C to A and B.
+  const gp::SizeF radius = LabelSize(RadiusText(Fn::Distance(c, a)));
+  const gp::SizeF swept = LabelSize(SweepText(std::fabs(sweep)));
+  const float reach = std::max(std::hypot(radius.Width, radius.Height),
+                               std::hypot(kSweepMarkRadius + swept.Width, swept.Height / 2)) + 2;
+  const gp::PointF lines[] = {c, a, b};
+  return UniteRects(GrowRect({c.X, c.Y, 0, 0}, reach),
+                    GrowRect(Fn::PointsBounds(lines), GetDefaultLocusPen().width() / 2 + 1));
+}
+
 void TCompassesMeta::DrawCreatingCompass(gp::Graphics& graphics, const zorv::TZorvPointFList& points,
                                          const gp::Pen& pen, bool closed, const TMouseRecord& mouse) {
   if (points.Count() == 0) return;
@@ -323,6 +327,12 @@ void TPieMeta::DrawScaleValue(gp::Graphics& graphics) {
   const TShapePointList& points = *PaintPoints();
   if (points.Count() < 3) return;
   DrawCompassLabels(graphics, points.GetPointAt(0), points.GetPointAt(1), points.LastPoint(), SweptAngle(points));
+}
+
+std::optional<gp::RectF> TPieMeta::ScaleValueBounds() const {
+  const TShapePointList& points = *PaintPoints();
+  if (points.Count() < 3) return gp::RectF{};
+  return CompassLabelsBounds(points.GetPointAt(0), points.GetPointAt(1), points.LastPoint(), SweptAngle(points));
 }
 
 // --- TArcMeta

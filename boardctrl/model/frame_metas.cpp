@@ -133,13 +133,24 @@ void TBaseFrameMeta::fitFrame(const gp::RectF& bounds) {
   frame_->FitControl();
 }
 
+gp::RectF TBaseFrameMeta::snapshotRect() const {
+  const gp::RectF bounds = PaintPoints()->GetBounds(-1);
+  return {bounds.X + 16, bounds.Y + 16, bounds.Width - 32, bounds.Height - 32};
+}
+
 void TBaseFrameMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   TBaseRectMeta::Draw(graphics, flags);
-  const gp::RectF bounds = TBaseRectMeta::CalcShape();
-  const gp::RectF inset{bounds.X + 16, bounds.Y + 16, bounds.Width - 32, bounds.Height - 32};
+  const gp::RectF inset = snapshotRect();
   if (frame_) frame_->MetaChanged();
   if (snapshot_->Empty() || inset.Width <= 0 || inset.Height <= 0) return;
   graphics.drawImage(snapshot_->Raster(), inset);
+}
+
+std::optional<gp::RectF> TBaseFrameMeta::DrawnBounds() const {
+  const gp::RectF inset = snapshotRect();
+  if (snapshot_->Empty() || inset.Width <= 0 || inset.Height <= 0) return gp::RectF{};
+  // A stretched picture's edges are smoothed a pixel past its rectangle.
+  return GrowRect(inset, 1);
 }
 
 void TBaseFrameMeta::GetHitRegion(gp::Region& region, bool includeFill) {

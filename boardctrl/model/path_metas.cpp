@@ -1,6 +1,7 @@
 #include "boardctrl/model/path_metas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,7 @@
 #include "platform/assert.h"
 #include "platform/gdiplus/custom_line_cap.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/pen.h"
 
 namespace boardctrl {
@@ -53,6 +55,15 @@ gp::RectF UniteRects(const gp::RectF& a, const gp::RectF& b) {
   if (b.Width <= 0 && b.Height <= 0) return a;
   const float left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
   return {left, top, std::max(a.X + a.Width, b.X + b.Width) - left, std::max(a.Y + a.Height, b.Y + b.Height) - top};
+}
+
+gp::RectF TurnedLabelBounds(const gp::RectF& box, float degrees, gp::PointF about) {
+  std::array<gp::PointF, 4> corners{gp::PointF{box.X, box.Y}, gp::PointF{box.X + box.Width, box.Y},
+                                    gp::PointF{box.X + box.Width, box.Y + box.Height}, gp::PointF{box.X, box.Y + box.Height}};
+  gp::Matrix turn;
+  turn.rotateAt(degrees, about);
+  turn.transformPoints(corners);
+  return GrowRect(zorv::TZorvGDIPfn::PointsBounds(corners), 2);
 }
 
 std::optional<gp::RectF> TBaseRectMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& /*pen*/,
@@ -150,10 +161,12 @@ void TBaseBrushPathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 std::optional<gp::RectF> TBaseBrushPathMeta::DrawnBounds() const {
   // (Draw fills a pixel past the path's bounds, within its clip.)
   constexpr float kFillReach = 2;
-  if (GetShowScaleValue()) return std::nullopt;
   const gp::Path& path = *GetPath();
-  if (path.pointCount() == 0) return gp::RectF{};  // no path: nothing drawn
-  return GrowRect(path.bounds(), kFillReach);
+  const gp::RectF fill = path.pointCount() == 0 ? gp::RectF{} : GrowRect(path.bounds(), kFillReach);
+  if (!GetShowScaleValue()) return fill;
+  const std::optional<gp::RectF> labels = ScaleValueBounds();
+  if (!labels) return std::nullopt;
+  return UniteRects(fill, *labels);
 }
 
 void TBaseBrushPathMeta::GetHitRegion(gp::Region& region, bool includeFill) {
@@ -472,8 +485,11 @@ std::optional<float> TBasePenPathMeta::flatPathReach(const gp::Pen& pen) {
 }
 
 std::optional<gp::RectF> TBasePenPathMeta::PenPathDrawnBounds() const {
-  if (GetShowScaleValue()) return std::nullopt;
-  return PenPathInkBounds();
+  const std::optional<gp::RectF> ink = PenPathInkBounds();
+  if (!ink || !GetShowScaleValue()) return ink;
+  const std::optional<gp::RectF> labels = ScaleValueBounds();
+  if (!labels) return std::nullopt;
+  return UniteRects(*ink, *labels);
 }
 
 std::optional<gp::RectF> TBasePenPathMeta::PenPathInkBounds() const {
@@ -486,7 +502,12 @@ std::optional<gp::RectF> TBasePenPathMeta::PenPathInkBounds() const {
 }
 
 bool TBasePenPathMeta::PenPathDrawnIn(const gp::RectF& area) const {
-  if (GetShowScaleValue()) return true;
+  if (GetShowScaleValue()) {
+    // The labels lie off the path: the part shows them where it meets their box.
+    const std::optional<gp::RectF> labels = ScaleValueBounds();
+    if (!labels || ((labels->Width > 0 || labels->Height > 0) && zorv::TZorvGDIPfn::RectsTouch(*labels, area)))
+      return true;
+  }
   const std::optional<float> reach = flatPathReach(penEx_->GetGPPen());
   if (!reach) return true;
   const std::vector<gp::PathFigure>& figures = flatFigures();

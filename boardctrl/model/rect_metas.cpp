@@ -63,13 +63,33 @@ void TRectangleMetaClass::MakePaintPoints(const TShapePointList& creationPoints,
   paintPoints.AddPoint(creationPoints.LastPoint());
 }
 
-void TRectangleMeta::DrawScaleValue(gp::Graphics& graphics) {
-  const TShapePointList& points = *PaintPoints();
-  if (points.Count() < 2) return;
+namespace {
+
+// The labelled sides: from the first point to the corner at the second's X, on to the second.
+struct TLabelledSides {
+  gp::PointF a, corner, b;
+};
+
+std::optional<TLabelledSides> LabelledSides(const TShapePointList& points) {
+  if (points.Count() < 2) return std::nullopt;
   const gp::PointF a = points.GetPointAt(0), b = points.GetPointAt(1);
-  const gp::PointF corner{b.X, a.Y};
-  TBeelineMeta::DrawLengthLabel(graphics, a, corner);
-  TBeelineMeta::DrawLengthLabel(graphics, corner, b);
+  return TLabelledSides{a, {b.X, a.Y}, b};
+}
+
+}  // namespace
+
+void TRectangleMeta::DrawScaleValue(gp::Graphics& graphics) {
+  const std::optional<TLabelledSides> sides = LabelledSides(*PaintPoints());
+  if (!sides) return;
+  TBeelineMeta::DrawLengthLabel(graphics, sides->a, sides->corner);
+  TBeelineMeta::DrawLengthLabel(graphics, sides->corner, sides->b);
+}
+
+std::optional<gp::RectF> TRectangleMeta::ScaleValueBounds() const {
+  const std::optional<TLabelledSides> sides = LabelledSides(*PaintPoints());
+  if (!sides) return gp::RectF{};
+  return UniteRects(TBeelineMeta::LengthLabelBounds(sides->a, sides->corner),
+                    TBeelineMeta::LengthLabelBounds(sides->corner, sides->b));
 }
 
 // --- TRoundRectangleMeta

@@ -1,6 +1,7 @@
 #include "boardctrl/model/triangle_metas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -65,6 +66,29 @@ void DrawApexMark(gp::Graphics& graphics, const gp::Pen& pen, const zorv::TZorvP
   const gp::PointF mark[] = {a, m, b};
   graphics.drawLines(pen, mark);
 }
+
+// The rays of each corner's mark (a, b, the vertex v), in the order DrawAngleMark sweeps from
+// b to a clockwise on the screen: vertices that run the other way round take their rays the
+// other way, so every mark stays inside.
+struct TCornerRays {
+  gp::PointF a, b, v;
+};
+
+std::array<TCornerRays, 3> CornerRays(const TTriangleMeta::TVertices& v) {
+  const float cross = (v[1].X - v[0].X) * (v[2].Y - v[0].Y) - (v[1].Y - v[0].Y) * (v[2].X - v[0].X);
+  const bool reversed = cross > 0;
+  std::array<TCornerRays, 3> corners;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const gp::PointF first = v[(i + 1) % 3], second = v[(i + 2) % 3];
+    corners[i] = reversed ? TCornerRays{second, first, v[i]} : TCornerRays{first, second, v[i]};
+  }
+  return corners;
+}
+
+constexpr float kCornerMarkRadius = 16;
+
+// The corners' marks are drawn with it.
+gp::Pen CornerMarkPen() { return gp::Pen(0xFFFF0000, 1); }
 
 }  // namespace
 
@@ -212,18 +236,22 @@ gp::RectF TTriangleMeta::CalcShape() {
 void TTriangleMeta::DrawScaleValue(gp::Graphics& graphics) {
   TVertices v;
   if (!Vertices(v)) return;
-  const gp::Pen red(0xFFFF0000, 1);
-  // The mark sweeps clockwise on the screen from the second ray to the first: vertices that
-  // run the other way round take their rays the other way, so every mark stays inside.
-  const float cross = (v[1].X - v[0].X) * (v[2].Y - v[0].Y) - (v[1].Y - v[0].Y) * (v[2].X - v[0].X);
-  const bool reversed = cross > 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const gp::PointF first = v[(i + 1) % 3], second = v[(i + 2) % 3];
-    if (reversed)
-      TAngleLineMeta::DrawAngleMark(graphics, red, true, true, second, first, v[i], 16);
-    else
-      TAngleLineMeta::DrawAngleMark(graphics, red, true, true, first, second, v[i], 16);
+  const gp::Pen red = CornerMarkPen();
+  for (const TCornerRays& c : CornerRays(v))
+    TAngleLineMeta::DrawAngleMark(graphics, red, true, true, c.a, c.b, c.v, kCornerMarkRadius);
+}
+
+std::optional<gp::RectF> TTriangleMeta::ScaleValueBounds() const {
+  TVertices v;
+  if (!Vertices(v)) return gp::RectF{};
+  const std::optional<float> markReach = PenOutlineReach(CornerMarkPen());
+  if (!markReach) return std::nullopt;
+  gp::RectF all{};
+  for (const TCornerRays& c : CornerRays(v)) {
+    all = UniteRects(all, TAngleLineMeta::AngleMarkBounds(*markReach, c.v, kCornerMarkRadius));
+    all = UniteRects(all, TAngleLineMeta::AngleLabelsBounds(true, c.a, c.b, c.v));
   }
+  return all;
 }
 
 void TTriangleMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {

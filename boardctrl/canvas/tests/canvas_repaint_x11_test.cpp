@@ -269,6 +269,25 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
       return nullptr;
     return canvas_->Graphic()->Selection().GetCont(0);
   }
+  // A shape of the class drawn with the pen over the client rectangle, then showing its
+  // measures; the compasses centred on the middle of its left edge, swept a quarter turn up
+  // from three quarters of its height right. Whether the page holds it.
+  bool DrawALabelledShape(const TMetaClass& cls, const Rect& place) {
+    UseTool(cls, 5);
+    const int count = canvas_->Graphic()->CurrentConts()->Count() + 1;
+    if (&cls == &TPieMeta::MetaClassInfo()) {
+      const int middle = (place.top + place.bottom) / 2, radius = (place.bottom - place.top) * 3 / 4;
+      screen_.click(kLeft + place.left, kTop + middle);
+      screen_.drag(kLeft + place.left + radius, kTop + middle, kLeft + place.left, kTop + middle - radius, 8);
+    } else {
+      screen_.drag(kLeft + place.left, kTop + place.top, kLeft + place.right, kTop + place.bottom, 8);
+    }
+    TContainerList& page = *canvas_->Graphic()->CurrentConts();
+    if (!screen_.waitUntil([&] { return page.Count() == count; })) return false;
+    page.GetCont(page.Count() - 1)->Meta()->SetShowScaleValue(true);
+    canvas_->Invalidate();
+    return true;
+  }
   // The object in the gestures' area selected by a band around it (a click on it, just before a
   // drag's press there, would make that press a double click).
   bool SelectByBand(const Rect& band = {30, 50, 260, 260}) {
@@ -466,8 +485,23 @@ const View kViews[] = {{"Zoom100", 100, 0, 0}, {"Zoom150Panned", 150, -47.5f, -6
 struct Transform {
   const char* name;
   // (A turned table is turned about its centre. A line falls from the top-left corner to the
-  // bottom-right one, a rising line the other way.)
-  enum Subject { Rectangle, RoundRectangle, Text, Picture, Table, HollowRectangle, TurnedTable, Line, RisingLine } subject;
+  // bottom-right one, a rising line the other way. A labelled shape shows its measures: the
+  // rectangle its sides, the right triangle its corners and sides, the pie its radius and sweep
+  // round its centre, on the left edge.)
+  enum Subject {
+    Rectangle,
+    RoundRectangle,
+    Text,
+    Picture,
+    Table,
+    HollowRectangle,
+    TurnedTable,
+    Line,
+    RisingLine,
+    LabelledRectangle,
+    LabelledTriangle,
+    LabelledPie
+  } subject;
   // (The inner-operation handles are offered for the drag alone: the centre moves the content,
   // a corner zooms it. A link point is put on the right edge, with a line from it or without,
   // and dragged with the link-point tool. A band drawn or a click beside the object leaves
@@ -537,6 +571,10 @@ const Transform kTransforms[] = {
     {"StretchWithBoundLine", Transform::Rectangle, Transform::StretchHandle, 40, 30, Transform::BoundLine},
     {"RoundCornersWithBoundLine", Transform::RoundRectangle, Transform::AdjustPoint, -16, 0, Transform::BoundLine},
     {"NudgeWithBoundLine", Transform::Rectangle, Transform::ArrowKeys, 3, 2, Transform::BoundLine},
+    {"MoveLabelledRectangle", Transform::LabelledRectangle, Transform::Edge, 50, 30},
+    {"TurnLabelledRectangle", Transform::LabelledRectangle, Transform::RotateHandle, 70, 40},
+    {"MoveLabelledTriangle", Transform::LabelledTriangle, Transform::Edge, 50, 30},
+    {"MoveLabelledPie", Transform::LabelledPie, Transform::Edge, 50, 30},
 };
 
 // Moving, stretching and turning a selection, dragging an object's adjust point, an
@@ -557,6 +595,12 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         UseTool(t.subject == Transform::RoundRectangle ? TRoundRectangleMeta::MetaClassInfo() : TRectangleMeta::MetaClassInfo(), 5);
         screen_.drag(kLeft + kPlace.left, kTop + kPlace.top, kLeft + kPlace.right, kTop + kPlace.bottom, 8);
         ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      } else if (t.subject == Transform::LabelledRectangle || t.subject == Transform::LabelledTriangle ||
+                 t.subject == Transform::LabelledPie) {
+        ASSERT_TRUE(DrawALabelledShape(t.subject == Transform::LabelledRectangle  ? TRectangleMeta::MetaClassInfo()
+                                       : t.subject == Transform::LabelledTriangle ? TRightTriangleMeta::MetaClassInfo()
+                                                                                  : TPieMeta::MetaClassInfo(),
+                                       kPlace));
       } else {
         if (t.subject == Transform::Text) PlaceText(kPlace);
         if (t.subject == Transform::Picture) PlacePicture(kPlace);
@@ -570,7 +614,8 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
           Place(TBeelineMeta::MetaClassInfo(), {kPlace.left, kPlace.bottom, kPlace.right, kPlace.top}, 2).EnsureBounds();
         canvas_->Invalidate();
       }
-      ASSERT_TRUE(SelectByBand());
+      // (The pie reaches up from the middle of the left edge.)
+      ASSERT_TRUE(SelectByBand(t.subject == Transform::LabelledPie ? Rect{30, 30, 260, 260} : Rect{30, 50, 260, 260}));
       TContainer& object = *canvas_->Graphic()->Selection().GetCont(0);
       if (t.grip == Transform::PressUnselected) {
         // A picture below and left of it is selected instead.
@@ -647,6 +692,8 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       // The frame's handles as the last paint placed them (shown points, past the view offset).
       const TShapePointList& frame = *canvas_->Graphic()->Selection().Frame()->ShownPoints();
       gp::PointF grip{60, 140};
+      // (A press on a selected triangle's side marks the side: it is moved from inside.)
+      if (t.subject == Transform::LabelledTriangle) grip = {100, 170};
       if (t.grip == Transform::Inside || t.grip == Transform::FillInside) grip = {130, 140};
       if (linkTool) grip = {float(kLinkLine.left), float(kLinkLine.top)};
       if (t.grip == Transform::AddLinkPoint) grip = {130, 120};

@@ -13,12 +13,15 @@
 #include "boardctrl/model/angle_line_meta.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/beeline_meta.h"
+#include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/container.h"
+#include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/testing/board_harness.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
+#include "platform/vcl/graphics.h"
 
 namespace boardctrl {
 namespace {
@@ -33,6 +36,8 @@ class DrawnBounds : public BoardTest {
  protected:
   DrawnBounds() {
     RegisterBasicMetas();
+    RegisterCompassesMetas();
+    RegisterFrameMetas();
     RegisterTextMetas();
     RegisterImageMetas();
     DesignData().CurrentPenData->GetPen()->Brush()->SetMainColor(0xFF203040);
@@ -75,6 +80,17 @@ void ArrowEnds(TContainer& container) {
 // The meta shows its scale value (a line its length).
 void ShowScaleValue(TContainer& container) { container.Meta()->SetShowScaleValue(true); }
 
+// A media frame's last snapshot: two colour bands, drawn while its frame does not show.
+void WithSnapshot(TContainer& container) {
+  gp::Bitmap pixels(60, 40);
+  {
+    gp::Graphics g(pixels);
+    g.clear(0xFF2060C0);
+    g.fillRectangle(gp::Brush::solid(0xFFE0A020), gp::RectF{0, 0, 60, 15});
+  }
+  static_cast<TBaseFrameMeta&>(*container.Meta()).Snapshot()->SetRaster(pixels, vcl::pfDevice);
+}
+
 // The meta's paint points set anew, its shape and the container's bounds following.
 void SetPaintPoints(TContainer& container, std::initializer_list<gp::PointF> points) {
   TShapePointList& paint = *container.Meta()->PaintPoints();
@@ -104,6 +120,45 @@ TEST_F(DrawnBounds, HoldEveryPixelAContainerInks) {
       {"line showing its length, drawn leftwards", "TBeelineMeta", 3, {{230, 60}, {40, 72}}, ShowScaleValue},
       {"upright line showing its length", "TBeelineMeta", 3, {{200, 40}, {200, 200}}, ShowScaleValue},
       {"short line showing its length", "TBeelineMeta", 2, {{150, 120}, {162, 126}}, ShowScaleValue},
+      // A box labels its top side above it and its right side beside it; dragged up and left,
+      // the labels turn over and stand below and left of those sides.
+      {"rectangle showing its sides", "TRectangleMeta", 5, {{60, 60}, {230, 170}}, ShowScaleValue},
+      {"rectangle dragged up and left showing its sides", "TRectangleMeta", 5, {{230, 170}, {60, 60}}, ShowScaleValue},
+      {"flat rectangle showing its sides", "TRectangleMeta", 3, {{60, 150}, {230, 156}}, ShowScaleValue},
+      {"ellipse showing its box's sides", "TEllipseMeta", 4, {{60, 60}, {230, 170}}, ShowScaleValue},
+      {"parallelogram showing two sides", "TParallelogramMeta", 4, {{60, 60}, {230, 170}}, ShowScaleValue},
+      // Each corner's degrees and a side's length run from the vertex along a side, beyond
+      // the outline of a narrow triangle; its vertices either way round.
+      {"triangle showing its angles and sides", "TTriangleMeta", 3, {{60, 60}, {230, 170}}, ShowScaleValue},
+      {"triangle the other way round showing its angles", "TTriangleMeta", 3, {{60, 60}, {230, 170}},
+       [](TContainer& c) {
+         SetPaintPoints(c, {{70, 160}, {220, 170}, {140, 50}});
+         ShowScaleValue(c);
+       }},
+      {"narrow triangle showing its angles", "TTriangleMeta", 2, {{60, 60}, {230, 170}},
+       [](TContainer& c) {
+         SetPaintPoints(c, {{150, 60}, {160, 60}, {155, 200}});
+         ShowScaleValue(c);
+       }},
+      {"small triangle showing its angles and sides", "TTriangleMeta", 2, {{60, 60}, {230, 170}},
+       [](TContainer& c) {
+         SetPaintPoints(c, {{140, 100}, {120, 130}, {160, 130}});
+         ShowScaleValue(c);
+       }},
+      {"right triangle showing its angles", "TRightTriangleMeta", 3, {{60, 60}, {230, 170}}, ShowScaleValue},
+      {"angle line showing its degrees", "TAngleLineMeta", 3, {{60, 60}, {230, 170}}, ShowScaleValue},
+      // The radius along the last pencil point's direction, the swept degrees beside the mark
+      // round the centre.
+      {"pie showing its radius and sweep", "TPieMeta", 3, {{150, 150}, {230, 150}, {215, 100}, {170, 75}},
+       ShowScaleValue},
+      {"pie swept across 0 degrees showing its labels", "TPieMeta", 3,
+       {{120, 130}, {160, 160}, {170, 130}, {160, 100}, {130, 90}}, ShowScaleValue},
+      // A frame that does not show draws its last snapshot within its box, inset.
+      {"movie frame", "TMovieMeta", 1, {{60, 60}, {230, 170}}, WithSnapshot},
+      {"flash frame", "TFlashMeta", 1, {{60, 60}, {230, 170}}, WithSnapshot},
+      {"GIF frame", "TGifMeta", 1, {{60, 60}, {230, 170}}, WithSnapshot},
+      {"lab frame", "TLabMeta", 1, {{60, 60}, {230, 170}}, WithSnapshot},
+      {"booth frame", "TCamorin", 1, {{60, 60}, {230, 170}}, WithSnapshot},
       {"curve", "TCurveLineMeta", 9, {{40, 50}, {90, 160}, {150, 60}, {230, 170}}},
       {"curve with arrow ends", "TCurveLineMeta", 1.5f, {{60, 60}, {90, 160}, {150, 70}, {230, 170}}, ArrowEnds},
       {"bezier line", "TBezierLineMeta", 6, {{40, 50}, {230, 170}},
@@ -203,6 +258,9 @@ TEST_F(DrawnBounds, APartALineLeavesOutHoldsNoInkOfIt) {
       {"curve with arrow ends", "TCurveLineMeta", 6, {{40, 50}, {120, 280}, {250, 40}, {380, 280}}, ArrowEnds},
       {"bezier line", "TBezierLineMeta", 6, {{40, 50}, {380, 280}},
        [](TContainer& c) { SetPaintPoints(c, {{40, 50}, {40, 300}, {380, 0}, {380, 280}}); }},
+      // A document may set ShowScaleValue on a freehand line, which has no labels to show.
+      {"curled freehand line told to show its scale value", "TFreedomLineMeta", 9,
+       {{58, 58}, {362, 58}, {362, 262}, {58, 262}, {58, 98}, {322, 98}}, ShowScaleValue},
   };
   constexpr int kTile = 20;  // tiles the bitmap
   for (const Case& c : cases) {

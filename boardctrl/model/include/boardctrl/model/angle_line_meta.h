@@ -49,6 +49,12 @@ class TAngleLineMeta : public TBaseLineMeta {
   static void DrawAngleMark(platform::gdiplus::Graphics& graphics, const platform::gdiplus::Pen& pen, bool withLength,
                             bool withLabels, platform::gdiplus::PointF a, platform::gdiplus::PointF b,
                             platform::gdiplus::PointF v, float r);
+  // Where DrawAngleMark's arc or corner lies, drawn with a pen reaching `penReach` from it.
+  static platform::gdiplus::RectF AngleMarkBounds(float penReach, platform::gdiplus::PointF v, float r);
+  // Where DrawAngleMark's labels lie (its text measured as a paint measures it): the degrees
+  // unless the angle is right, and with the length |VA|.
+  static platform::gdiplus::RectF AngleLabelsBounds(bool withLength, platform::gdiplus::PointF a,
+                                                    platform::gdiplus::PointF b, platform::gdiplus::PointF v);
   // The angle swept clockwise on the screen from ray V->B to ray V->A, in [0, 360).
   static float SweepDegrees(platform::gdiplus::PointF a, platform::gdiplus::PointF b, platform::gdiplus::PointF v);
   // The degree label's text for a sweep in degrees.
@@ -57,9 +63,11 @@ class TAngleLineMeta : public TBaseLineMeta {
   bool HasScaleValue() const override { return true; }
   // The mark (labels when ShowScaleValue is on), then the rays.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
-  // The rays grown by the pen's reach with the mark round the vertex; nullopt with the scale
-  // value shown (the labels' text is measured only as it is drawn).
+  // The rays grown by the pen's reach with the mark round the vertex and, while the scale
+  // value shows, its label.
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
+  // The degree label's box (none for a right angle).
+  std::optional<platform::gdiplus::RectF> ScaleValueBounds() const override;
 
  private:
   std::unique_ptr<zorv::TZorvPenEx> markPen_;

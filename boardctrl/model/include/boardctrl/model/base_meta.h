@@ -147,7 +147,12 @@ class TBaseMeta : public zorv::TXmlPersistent {
   virtual void ApplyDefaultSize(TShapePointList& points, bool wide) { ApplyBaseDefaultSize(points, wide); }
   // The base rule, for class-level creation that has no instance yet.
   static void ApplyBaseDefaultSize(TShapePointList& points, bool wide);
+  // The labels of the meta's measures (lengths, angles), drawn with ShowScaleValue; none here.
   virtual void DrawScaleValue(platform::gdiplus::Graphics& graphics);
+  // Where the labels DrawScaleValue draws lie (own unturned frame, measured as a paint
+  // measures their text); an empty rectangle here, where none is drawn. A class that draws
+  // labels tells their box with them.
+  virtual std::optional<platform::gdiplus::RectF> ScaleValueBounds() const { return platform::gdiplus::RectF{}; }
   // The lower of the pen's and the fill brush's alpha; 255 without either.
   virtual std::uint8_t GetAlpha() const;
   virtual void SetAlpha(std::uint8_t alpha);

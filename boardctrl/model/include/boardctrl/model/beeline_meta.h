@@ -16,6 +16,10 @@
 
 #include "boardctrl/model/line_metas.h"
 
+namespace zorv {
+class TZorvFontEx;
+}
+
 namespace boardctrl {
 
 ZORV_ENUM(TBeelineTypeEnum, bteNormalLine, btePointJoinLine, btePointRayLine, bteLineExtLine, bteLinePlumbLine,
@@ -75,6 +79,9 @@ class TBeelineMeta : public TBaseLineMeta {
   // False while a construction has no solution: the line is not drawn.
   bool Valid = true;
 
+  // The font of the length labels (and of the angle marks' labels), made once per thread;
+  // nothing changes it after.
+  static const zorv::TZorvFontEx& LengthLabelFont();
   // A length in page pixels as centimetres of the screen: "%.1fcm".
   static std::string LengthText(float pixels);
   // The length of the segment from a to b in centimetres of the screen ("%.1fcm"), centred
@@ -105,6 +112,8 @@ class TBeelineMeta : public TBaseLineMeta {
   // label while the scale value shows.
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   void DrawScaleValue(platform::gdiplus::Graphics& graphics) override;
+  // The length label's box (LengthLabelBounds).
+  std::optional<platform::gdiplus::RectF> ScaleValueBounds() const override;
   void AdjustingMouseMove(std::uint8_t shift, float x, float y) override;
 
  private:

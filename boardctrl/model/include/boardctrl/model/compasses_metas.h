@@ -66,6 +66,10 @@ class TCompassesMeta : public TBaseShapePathMeta {
   // coincide.
   static void DrawCompassLabels(platform::gdiplus::Graphics& graphics, platform::gdiplus::PointF c,
                                 platform::gdiplus::PointF a, platform::gdiplus::PointF b, float sweep);
+  // Where DrawCompassLabels draws (its text measured as a paint measures it): the lines, and
+  // round C as far as the labels' farthest corners.
+  static platform::gdiplus::RectF CompassLabelsBounds(platform::gdiplus::PointF c, platform::gdiplus::PointF a,
+                                                      platform::gdiplus::PointF b, float sweep);
   // The angle the arc sweeps from the radius point through the pencil points, as its path
   // draws it (each segment the short way round); negative anticlockwise, 0 for fewer than 3
   // points. The label shows it rather than the turn from A to the last point alone, which
@@ -112,6 +116,8 @@ class TPieMeta : public TCompassesMeta {
   explicit TPieMeta(TContainer* owner) : TCompassesMeta(owner) {}
   bool HasScaleValue() const override { return true; }
   void DrawScaleValue(platform::gdiplus::Graphics& graphics) override;
+  // The compasses' labels (CompassLabelsBounds).
+  std::optional<platform::gdiplus::RectF> ScaleValueBounds() const override;
 };
 
 class TArcMetaClass : public TCompassesMetaClass {

@@ -99,6 +99,9 @@ class TBaseFrameMeta : public TBaseRectMeta {
   // The base; then the frame is told the meta changed, and the snapshot is drawn stretched
   // into the bounds inset by 16.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // Where the snapshot is drawn (nothing without one); the frame over the canvas is a window
+  // of its own, which repaints itself.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   // The base united with the bounds of the paint points.
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
   // A media meta is never turned and never joins a rubber-band selection.
@@ -126,6 +129,8 @@ class TBaseFrameMeta : public TBaseRectMeta {
   friend class TBaseMetaFrame;
   void makeFrame();
   void fitFrame(const platform::gdiplus::RectF& bounds);
+  // The paint points' bounds inset by 16, where the snapshot is drawn.
+  platform::gdiplus::RectF snapshotRect() const;
   TMetaFrameClass frameClass_;
   std::unique_ptr<vcl::TBitmap> snapshot_;
   std::unique_ptr<zorv::TZorvBrushEx> hatchBrush_;

@@ -27,6 +27,11 @@ void MoveLastCreationPoint(const TMouseRecord& mouse, TShapePointList& points, b
 // neither width nor height holds nothing, as CreatingBounds tells no preview).
 platform::gdiplus::RectF GrowRect(const platform::gdiplus::RectF& r, float by);
 platform::gdiplus::RectF UniteRects(const platform::gdiplus::RectF& a, const platform::gdiplus::RectF& b);
+// Where a label drawn into `box` under a turn of `degrees` about `about` inks: the turned box's
+// bounds, grown by a pixel for the glyphs' smoothed edges and another for a turned box's
+// rounding.
+platform::gdiplus::RectF TurnedLabelBounds(const platform::gdiplus::RectF& box, float degrees,
+                                           platform::gdiplus::PointF about);
 // How far the outline of `pen` stroking or widening a path can reach from the path; nullopt
 // for custom caps, whose shapes are the cap's own.
 std::optional<float> PenOutlineReach(const platform::gdiplus::Pen& pen);
@@ -108,8 +113,8 @@ class TBaseBrushPathMeta : public TBasePathMeta {
   zorv::TZorvBrushEx* GetBrushEx() const override { return brushEx_.get(); }
   platform::gdiplus::RectF CalcShape() override;
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
-  // The path's bounds grown by the pixel a fill reaches past them (none with the scale
-  // values shown, which are not bounded).
+  // The path's bounds grown by the pixel a fill reaches past them, with the labels' box while
+  // the scale value shows.
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
   void AssignDesignData(TRuvoDesignData& designData) override;
@@ -164,13 +169,13 @@ class TBasePenPathMeta : public TBasePathMeta {
   // that follows the segments near it rather than the whole path. Nullopt for pens with
   // custom caps, whose reach is not known.
   std::optional<platform::gdiplus::Region> PenRegionNear(const platform::gdiplus::RectF& area) const;
-  // The path's bounds grown by the pen's reach, arrow heads included (nullopt with the scale
-  // value shown): what the pen path branch's Draw can touch.
+  // The path's bounds grown by the pen's reach, arrow heads included, with the labels' box
+  // (ScaleValueBounds) while the scale value shows: what the pen path branch's Draw can touch.
   std::optional<platform::gdiplus::RectF> PenPathDrawnBounds() const;
   // The same, the scale value left out (a meta that bounds its labels adds them).
   std::optional<platform::gdiplus::RectF> PenPathInkBounds() const;
-  // Whether a segment of the flattened path comes within the pen's reach of `area` (true
-  // where PenPathDrawnBounds cannot tell).
+  // Whether a segment of the flattened path comes within the pen's reach of `area`, or the
+  // labels shown meet it (true where PenPathDrawnBounds cannot tell).
   bool PenPathDrawnIn(const platform::gdiplus::RectF& area) const;
   // Whether a point of the flattened path lies inside `area` by more than Clipper's grid.
   bool PathPointWithin(const platform::gdiplus::RectF& area) const;

@@ -37,6 +37,8 @@ class TRectangleMeta : public TBaseShapePathMeta {
   bool HasScaleValue() const override { return true; }
   // The lengths of the top (or bottom) side and of the side at the end's X.
   void DrawScaleValue(platform::gdiplus::Graphics& graphics) override;
+  // The two length labels' boxes.
+  std::optional<platform::gdiplus::RectF> ScaleValueBounds() const override;
 };
 
 class TRoundRectangleMetaClass : public TRectangleMetaClass {

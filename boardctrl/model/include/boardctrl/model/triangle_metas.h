@@ -69,6 +69,8 @@ class TTriangleMeta : public TBaseShapePathMeta {
   platform::gdiplus::RectF CalcShape() override;
   // The angle marks and degree labels of the three corners, with the side lengths.
   void DrawScaleValue(platform::gdiplus::Graphics& graphics) override;
+  // The corners' marks and their labels.
+  std::optional<platform::gdiplus::RectF> ScaleValueBounds() const override;
   // The shape, then the marked sides (2 pixels wider) and the marked angles (green).
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The shape branch's; the handles are the vertices, sides and angles computed.
