@@ -4,6 +4,14 @@
 //
 // The benchmark starts itself again as the peer (argument "--peer"), which owns the window
 // and echoes packets on a socket; both live in a runtime folder of their own.
+//
+// Registry look-ups beside them: each use of the registry first makes sure the folder's file is
+// still the one mapped (a logout and a login make it anew). Asking the file system at every use
+// (a stat of the file's path) cost IsOwnWindow 43 ns -> 1.6-3 µs, IsWindow of another process's
+// window 10 -> 12-16 µs and the send's median 38 -> 48 µs; asking it at most every 100 ms of the
+// clock costs a clock read: IsOwnWindow 43 -> 69 ns, IsWindow 9.8-10.2 µs either way, the send's
+// median 26-35 µs either way (old and new binaries alternated, three runs each, load 9 on 8
+// cores).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -128,6 +136,18 @@ void BM_RawUnixSocketRoundTrip(benchmark::State& state) {
   ::close(fd);
 }
 BENCHMARK(BM_RawUnixSocketRoundTrip);
+
+// Registry look-ups, each of which first makes sure the registry is still its folder's file:
+// one of our own windows (no file lock), and another process's window (file lock, liveness).
+void BM_IsOwnWindow(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(IsOwnWindow(peer().window));
+}
+BENCHMARK(BM_IsOwnWindow);
+
+void BM_IsWindowOfAnotherProcess(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(IsWindow(peer().window));
+}
+BENCHMARK(BM_IsWindowOfAnotherProcess);
 
 bool startPeer(const char* self) {
   int ready[2];

@@ -85,8 +85,7 @@ WindowRegistry& WindowRegistry::instance() {
   const char* v = std::getenv("XDG_RUNTIME_DIR");
   std::string key = v ? v : "";
   std::lock_guard g(m);
-  // A registry of the process alone (no usable folder) stays while the folder is the same.
-  if (current && key == *currentKey && (current->dir_.empty() || current->mapsItsFolder())) return *current;
+  if (current && key == *currentKey && !current->replacedInItsFolder()) return *current;
   WindowRegistry*& registry = (*opened)[key];
   if (!registry || !registry->mapsItsFolder()) {
     std::string dir;
@@ -101,6 +100,19 @@ WindowRegistry& WindowRegistry::instance() {
   current = registry;
   *currentKey = key;
   return *current;
+}
+
+bool WindowRegistry::replacedInItsFolder() {
+  // A registry of the process alone (no usable folder) has no file to be replaced.
+  if (dir_.empty()) return false;
+  // Asked of the file system only now and then: a look-up costs a path walk, and the registry is
+  // used at every message. A clock gone back (a test's) asks at once.
+  const Millis now = nowMs();
+  if (now >= lookedAt_ && now - lookedAt_ < kRegistryRecheckMs) return false;
+  lookedAt_ = now;
+  // While no new file is there (logged out, not yet back) the old one serves.
+  struct stat named{};
+  return ::stat(filePath_.c_str(), &named) == 0 && (named.st_dev != mappedDev_ || named.st_ino != mappedIno_);
 }
 
 bool WindowRegistry::mapsItsFolder() const {
@@ -135,6 +147,7 @@ WindowRegistry::WindowRegistry(std::string dir) : dir_(std::move(dir)) {
       if (p != MAP_FAILED) {
         mappedDev_ = st.st_dev;
         mappedIno_ = st.st_ino;
+        lookedAt_ = nowMs();
         state_ = static_cast<SharedState*>(p);
         initialise();
         return;

@@ -119,6 +119,9 @@ class WindowRegistry {
   explicit WindowRegistry(std::string dir);
   // True while the file mapped is the one its folder holds (the file was not made anew).
   bool mapsItsFolder() const;
+  // True once another file holds the folder's registry (the folder was removed and made anew:
+  // a logout and a login); looked for at most every kRegistryRecheckMs. Under instance()'s lock.
+  bool replacedInItsFolder();
   void reclaimDeadLocked(SharedState& s);
   static void removeLocked(SharedState& s, HWND window);
   bool aliveLocked(std::uint64_t token);
@@ -129,6 +132,7 @@ class WindowRegistry {
   int fd_ = -1;
   dev_t mappedDev_ = 0;  // the identity of the file mapped
   ino_t mappedIno_ = 0;
+  Millis lookedAt_ = 0;  // when replacedInItsFolder last looked at the folder
   SharedState* state_ = nullptr;
   std::mutex m_;  // threads of this process; the file lock excludes other processes
   std::mutex tokenM_;

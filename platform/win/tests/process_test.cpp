@@ -444,22 +444,37 @@ TEST_F(BetweenProcesses, AProgramLinkedInAnEarlierFolderReachesThatFoldersWindow
   EXPECT_TRUE(DestroyWindow(later));
 }
 
-// A logout and a login: the runtime folder goes with the registry and another program makes
-// them anew. The process takes up the new registry: it finds that program's window, and the
-// program reaches the window the process makes from then on.
+// A logout and a login: the runtime folder goes with the registry, and another program makes
+// them anew. The process takes up the new registry: the window it had is gone from its view,
+// the program finds the window the process makes from then on, and the process finds the
+// program's.
 TEST_F(BetweenProcesses, ARegistryMadeAnewInTheSameFolderIsTheOneUsed) {
-  ASSERT_NE(CreateWindow("TTestForm", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }), 0u);
-  ASSERT_TRUE(std::filesystem::remove_all(runtimeBase() + "/classroom-tools") > 0);
+  HWND mine = 0;
+  {
+    VirtualClock vc;
+    ScopedClock use(vc);
+    const HWND before = CreateWindow("TTestForm", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ASSERT_NE(before, 0u);
+    const std::filesystem::path folder = runtimeBase() + "/classroom-tools";
+    ASSERT_TRUE(std::filesystem::remove_all(folder) > 0);
+    // As the first program after the login finds them: a private folder and an empty file.
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const int file = ::open((folder / "windows").c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    vc.advance(kRegistryRecheckMs);
+    EXPECT_FALSE(IsWindow(before)) << "the new registry has no window";
+    mine = CreateWindow("TTestForm", "", [](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
+      return msg == WM_USER ? static_cast<LRESULT>(wp) * 10 : 0;
+    });
+    ASSERT_NE(mine, 0u);
+  }
   ChildProcess peer({kPeer, "serve", "TPeerForm{N}"});
   HWND w = serve(peer);
   ASSERT_NE(w, 0u);
   EXPECT_EQ(FindWindow("TPeerForm{N}"), w);
   EXPECT_EQ(SendMessage(w, WM_USER, 20, 2), 42);
-  HWND mine = CreateWindow("TTestForm", "", [](HWND, UINT msg, WPARAM wp, LPARAM) -> LRESULT {
-    return msg == WM_USER ? static_cast<LRESULT>(wp) * 10 : 0;
-  });
-  ASSERT_NE(mine, 0u);
-  EXPECT_EQ(SendMessage(w, WM_USER + 1, mine, 4), 41) << "the program reaches our new window";
+  EXPECT_EQ(SendMessage(w, WM_USER + 1, mine, 4), 41) << "the program reaches our window";
   EXPECT_TRUE(DestroyWindow(mine));
 }
 

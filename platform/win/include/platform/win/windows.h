@@ -52,6 +52,10 @@ struct Rect {
 constexpr std::size_t kMaxClassNameBytes = 255;
 constexpr std::size_t kMaxTitleBytes = 511;
 
+// The window registry of the runtime folder made anew (a logout and a login) is taken up at the
+// first use of the registry once this much of the clock passed since it was last looked for.
+constexpr Millis kRegistryRecheckMs = 100;
+
 // Creates a window owned by the calling thread; 0 when the class name is empty or too long, or
 // the window table is full. Top-level windows start hidden, with empty bounds.
 HWND CreateWindow(const std::string& className, const std::string& title, WindowProc proc, HWND parent = 0);
