@@ -94,6 +94,10 @@
 // back buffer drawn), the move's marking 27 % (the hit test of the 300 strokes, widening the
 // steps not seen before, the ring inverted pixel by pixel, a graphics made for the copy), the
 // event loop and the server the rest.
+// The live ink's round-ended copy of the pen (RoundCapped, made at each move) kept for the
+// stroke instead, tried: old and new alternated, two rounds of nine runs each, load 5-7 on 8
+// cores, CPU per pen move (median): 133 / 144 us, then 110 / 113 us (old / new). No gain
+// beyond the noise (a pen's copy is a few us of a move): the copy stays per move.
 
 #include <benchmark/benchmark.h>
 
