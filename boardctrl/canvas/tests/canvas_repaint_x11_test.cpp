@@ -313,15 +313,17 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   }
   // An object of the class put on the page over the client rectangle by its corners, shown.
   TContainer& Place(const TMetaClass& cls, const Rect& client, int corners) {
-    const gp::PointF a = canvas_->ClientToPagePoint(client.left, client.top);
-    const gp::PointF b = canvas_->ClientToPagePoint(client.right, client.bottom);
+    if (corners == 4)
+      return Place(cls, {{client.left, client.top}, {client.right, client.top}, {client.right, client.bottom},
+                         {client.left, client.bottom}});
+    return Place(cls, {{client.left, client.top}, {client.right, client.bottom}});
+  }
+  // An object of the class put on the page through the client points, shown.
+  TContainer& Place(const TMetaClass& cls, const std::vector<std::pair<int, int>>& client) {
     TRuvoDesignData& design = canvas_->PenStates().Designs().GetItem(0);
     TShapePointList& creation = *design.CreationPoints();
     creation.Clear();
-    creation.AddPoint(a);
-    if (corners == 4) creation.AddPoint({b.X, a.Y});
-    creation.AddPoint(b);
-    if (corners == 4) creation.AddPoint({a.X, b.Y});
+    for (const auto& [x, y] : client) creation.AddPoint(canvas_->ClientToPagePoint(x, y));
     auto container = std::make_unique<TContainer>();
     container->SetMetaClass(cls);
     container->Meta()->AssignDesignData(design);
@@ -485,7 +487,8 @@ const View kViews[] = {{"Zoom100", 100, 0, 0}, {"Zoom150Panned", 150, -47.5f, -6
 struct Transform {
   const char* name;
   // (A turned table is turned about its centre. A line falls from the top-left corner to the
-  // bottom-right one, a rising line the other way. A labelled shape shows its measures: the
+  // bottom-right one, a rising line the other way; a curve arches from the bottom-left corner
+  // over the top's middle to the bottom-right one. A labelled shape shows its measures: the
   // rectangle its sides, the right triangle its corners and sides, the pie its radius and sweep
   // round its centre, on the left edge.)
   enum Subject {
@@ -498,6 +501,7 @@ struct Transform {
     TurnedTable,
     Line,
     RisingLine,
+    Curve,
     LabelledRectangle,
     LabelledTriangle,
     LabelledPie
@@ -510,7 +514,8 @@ struct Transform {
   // while another object is selected picks it and drags it. The fill tool clicks inside it. The link-point tool adds a point
   // inside it, or deletes the one on its right edge with a right click. In a table's cell
   // being edited dx characters are typed, then dy taken back with Backspace. A line's end is its
-  // last point.)
+  // last point. A press on the path presses where it first passes right of the object's left
+  // edge at the height of its middle.)
   enum Grip {
     Edge,
     Inside,
@@ -531,7 +536,8 @@ struct Transform {
     DeleteLinkPoint,
     DeleteLinkPointOfLine,
     TypeInCell,
-    LineEnd
+    LineEnd,
+    OnPath
   } grip;
   int dx, dy;
   // What else is on the page: a line bound to a link point on the object's right edge (as for
@@ -567,6 +573,8 @@ const Transform kTransforms[] = {
     {"DragLineEnd", Transform::Line, Transform::LineEnd, -30, 40},
     {"DragLineEndOntoLinkPoint", Transform::Line, Transform::LineEnd, 40, 40, Transform::LinkPointAtEnd},
     {"MoveLinkPointOnALine", Transform::Line, Transform::LinkPoint, 40, 50},
+    {"MoveCurve", Transform::Curve, Transform::OnPath, 50, 30},
+    {"DragCurveEnd", Transform::Curve, Transform::LineEnd, -30, 40},
     {"MoveWithBoundLine", Transform::Rectangle, Transform::Edge, 50, 30, Transform::BoundLine},
     {"StretchWithBoundLine", Transform::Rectangle, Transform::StretchHandle, 40, 30, Transform::BoundLine},
     {"RoundCornersWithBoundLine", Transform::RoundRectangle, Transform::AdjustPoint, -16, 0, Transform::BoundLine},
@@ -612,6 +620,10 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         if (t.subject == Transform::Line) Place(TBeelineMeta::MetaClassInfo(), kPlace, 2).EnsureBounds();
         if (t.subject == Transform::RisingLine)
           Place(TBeelineMeta::MetaClassInfo(), {kPlace.left, kPlace.bottom, kPlace.right, kPlace.top}, 2).EnsureBounds();
+        if (t.subject == Transform::Curve)
+          Place(TCurveLineMeta::MetaClassInfo(),
+                {{kPlace.left, kPlace.bottom}, {(kPlace.left + kPlace.right) / 2, kPlace.top}, {kPlace.right, kPlace.bottom}})
+              .EnsureBounds();
         canvas_->Invalidate();
       }
       // (The pie reaches up from the middle of the left edge.)
@@ -715,11 +727,18 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         grip = {grip.X * factor, grip.Y * factor};
       }
       const bool aside = t.grip == Transform::BandAside || t.grip == Transform::ClickAside;
-      const bool atClient = t.grip == Transform::Edge || t.grip == Transform::Inside ||
+      const bool atClient = t.grip == Transform::Edge || t.grip == Transform::Inside || t.grip == Transform::OnPath ||
                             t.grip == Transform::PressUnselected || t.grip == Transform::FillInside;
       if (t.grip == Transform::LineEnd) {
         const float factor = canvas_->GetZoomer().Factor();
         grip = {lineEnd().X * factor, lineEnd().Y * factor};
+      }
+      if (t.grip == Transform::OnPath) {
+        int x = kPlace.left;
+        const int y = (kPlace.top + kPlace.bottom) / 2;
+        while (x < kPlace.right && !object.HitTest(canvas_->ClientToPagePoint(x, y), false)) ++x;
+        ASSERT_LT(x, kPlace.right) << "no path at the height of the middle";
+        grip = {float(x + 2), float(y)};
       }
       if (!atClient && !linkTool && !aside)
         grip = {grip.X + canvas_->GetOffsetX(), grip.Y + canvas_->GetOffsetY()};
