@@ -619,9 +619,14 @@ void TRuvoCustomImage::handWritingMove(int clientX, int clientY) {
   THandRecogSvr& service = THandRecogSvr::Instance();
   service.AddPoint(clientX, clientY);
   const THandLine& stroke = service.CurrentStroke();
-  gp::Bitmap* surface = SurfaceBitmap();
-  if (stroke.size() < 2 || !surface || !handWritingPen_) return;
+  if (stroke.size() < 2 || !handWritingPen_) return;
   const zorv::Point from = stroke[stroke.size() - 2], to = stroke.back();
+  // Drawn in client pixels: the segment's box grown by the pen's width (caps and smoothing).
+  const int reach = static_cast<int>(std::ceil(std::clamp(handWritingPen_->GetWidth(), 0.0f, 1000.0f))) + 2;
+  const vcl::TRect changed{std::min(from.X, to.X) - reach, std::min(from.Y, to.Y) - reach,
+                           std::max(from.X, to.X) + reach + 1, std::max(from.Y, to.Y) + reach + 1};
+  gp::Bitmap* surface = SurfaceBitmap(changed);
+  if (!surface) return;
   const auto g = SurfaceGraphics();
   g->drawLine(handWritingPen_->GetGPPen(), {float(from.X), float(from.Y)}, {float(to.X), float(to.Y)});
 }

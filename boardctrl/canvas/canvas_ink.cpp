@@ -44,6 +44,28 @@ bool inksThroughMask(const annotation::TBoardPenEx& pen, bool sprays) {
   return !sprays && brush.GetAlpha() != 255 && brush.GetBrushType() == gp::BrushTypeSolidColor;
 }
 
+// Where an air brush's sprays (or the newest one) show on the canvas: empty without dots,
+// nullopt for a dot that is no number.
+std::optional<vcl::TRect> sprayRect(const TRuvoCustomImage& canvas, const zorv::TZorvPointFListList& sprays,
+                                    bool onlyLast) {
+  zorv::TZorvPointFListList last;
+  last.SetOwnsObjects(false);
+  if (onlyLast && sprays.Count() > 0) last.Add(sprays.GetItems(sprays.Count() - 1));
+  const std::optional<gp::RectF> dots = TAirBrushPenMeta::SprayDrawnBounds(onlyLast ? last : sprays);
+  if (!dots) return std::nullopt;
+  return dots->Width <= 0 && dots->Height <= 0 ? vcl::TRect{} : canvas.PageToClientRect(*dots);
+}
+
+// Where the points drawn with the pen (round caps) reach on the canvas; nullopt when the pen's
+// reach is not known.
+std::optional<vcl::TRect> pointsInkRect(const TRuvoCustomImage& canvas, const TShapePointList& points,
+                                        const annotation::TBoardPenEx& pen) {
+  if (points.Count() == 0) return vcl::TRect{};
+  const std::optional<float> reach = PenOutlineReach(RoundCapped(pen.GetGPPen()));
+  if (!reach) return std::nullopt;
+  return canvas.PageToClientRect(GrowRect(points.GetBounds(-1), *reach));
+}
+
 }  // namespace
 
 void TRuvoCustomImage::clearStrokeTrail(int penId) {
@@ -76,15 +98,19 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   const bool opaque = penEx->Brush()->GetAlpha() == 255;
   const bool painted = paintedStroke_[static_cast<std::size_t>(mouse.PenId)];
   const bool wholeStroke = firstSegmentPending_ && (opaque || !painted);
-  gp::Bitmap* surface = nullptr;
-  if (wholeStroke || airBrush) {
-    surface = SurfaceBitmap();
+  // Only the pixels this move draws change: the whole stroke's or its newest segment's, the
+  // air brush's sprays or its newest one.
+  std::optional<vcl::TRect> changed;
+  if (airBrush) {
+    changed = sprayRect(*this, GetSprayPointsList(*penStates_, mouse.PenId), !wholeStroke);
+  } else if (wholeStroke) {
+    changed = inkReach(array, strokePen);
   } else {
-    // Only the newest segment's pixels change.
     const gp::PointF a = array[static_cast<std::size_t>(n - 2)], b = array[static_cast<std::size_t>(n - 1)];
     const gp::RectF segment{std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y)};
-    surface = SurfaceBitmap(PageToClientRect(segment, strokePen.width() * GetZoomer().Factor() / 2 + 2));
+    changed = PageToClientRect(segment, strokePen.width() * GetZoomer().Factor() / 2 + 2);
   }
+  gp::Bitmap* surface = changed ? SurfaceBitmap(*changed) : SurfaceBitmap();
   if (!surface) return;
 
   const auto graphics = SurfaceGraphics();  // the control's coordinates
@@ -205,17 +231,8 @@ std::optional<vcl::TRect> TRuvoCustomImage::liveInkRect(const TMouseData& mouse)
   if (!sprays && !bands && !ink) return std::nullopt;
   const annotation::TBoardPenEx* penEx = currentPen(design);
   if (!penEx) return std::nullopt;
-  if (sprays) {
-    const std::optional<gp::RectF> dots = TAirBrushPenMeta::SprayDrawnBounds(GetSprayPointsList(*penStates_, mouse.PenId));
-    if (!dots) return std::nullopt;
-    return dots->Width <= 0 && dots->Height <= 0 ? vcl::TRect{} : PageToClientRect(*dots);
-  }
-  const TShapePointList& points = *mouse.Points();
-  if (points.Count() == 0) return vcl::TRect{};
-  // The points drawn with the pen (the ink with round caps).
-  const std::optional<float> reach = PenOutlineReach(RoundCapped(penEx->GetGPPen()));
-  if (!reach) return std::nullopt;
-  return PageToClientRect(GrowRect(points.GetBounds(-1), *reach));
+  if (sprays) return sprayRect(*this, GetSprayPointsList(*penStates_, mouse.PenId), false);
+  return pointsInkRect(*this, *mouse.Points(), *penEx);
 }
 
 vcl::TRect TRuvoCustomImage::artPenStrokeRect(int penId) {
@@ -228,8 +245,10 @@ vcl::TRect TRuvoCustomImage::artPenStrokeRect(int penId) {
 void TRuvoCustomImage::DrawArtPenSegment(int penId) {
   const gp::Region* segment = GetLastAddRegion(*penStates_, penId);
   const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(penId));
-  gp::Bitmap* surface = SurfaceBitmap();
-  if (!segment || segment->isEmpty() || !penEx || !surface) return;
+  if (!segment || segment->isEmpty() || !penEx) return;
+  // Filled unsnapped: within a pixel of the segment's region.
+  gp::Bitmap* surface = SurfaceBitmap(PageToClientRect(GrowRect(segment->bounds(), 1)));
+  if (!surface) return;
   const auto graphics = SurfaceGraphics();  // the control's coordinates
   gp::Graphics& g = *graphics;
   ApplyViewTransform(g);
@@ -241,8 +260,11 @@ void TRuvoCustomImage::DrawColorPenStroke() {
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const annotation::TBoardPenEx* penEx = currentPen(design);
   const TMetaClass* cls = design.InsertTemplate()->MetaClass;
-  gp::Bitmap* surface = SurfaceBitmap();
-  if (!penEx || !cls || !surface) return;
+  if (!penEx || !cls) return;
+  // The bands are drawn again along all the points, the outer one as wide as the pen.
+  const std::optional<vcl::TRect> changed = pointsInkRect(*this, *mouse.Points(), *penEx);
+  gp::Bitmap* surface = changed ? SurfaceBitmap(*changed) : SurfaceBitmap();
+  if (!surface) return;
   const auto graphics = SurfaceGraphics();  // the control's coordinates
   gp::Graphics& g = *graphics;
   ApplyViewTransform(g);

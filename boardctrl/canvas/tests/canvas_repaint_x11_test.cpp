@@ -75,6 +75,10 @@ constexpr std::uint32_t kProbeRef = 0xFF0000, kProbeShown = 0x0000FF;
 constexpr std::uint32_t kProbeHidden = 0xFF00C000, kProbeHiddenShown = 0x00C000;
 // The pens' colour as a COLORREF (red in the low byte) and as the screen shows it.
 constexpr std::uint32_t kInkRef = 0x0000FF, kInk = 0xFF0000;
+// Where a mark is laid on the canvas's bitmap behind its back (screen pixels, away from the
+// gestures and the probe), and its colour.
+constexpr Rect kMark{kLeft + 10, kTop + 280, kLeft + 16, kTop + 286};
+constexpr std::uint32_t kMarkShown = 0xFF00FF;
 
 class CanvasRepaintX11 : public testing::CanvasX11Test {
  protected:
@@ -208,6 +212,32 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 1; }));
     Settled();
     ASSERT_TRUE(ProbeKept()) << screen_.saveRoot("probe");
+  }
+  // Once the view shows what is pending, a mark is laid on the canvas's bitmap behind its back,
+  // away from the gestures: the screen shows it only where the canvas presents its bitmap again.
+  void LayMarkUnseen() {
+    Settled();
+    gp::Bitmap* surface = canvas_->Surface();
+    ASSERT_NE(surface, nullptr);
+    const vcl::TPoint origin = canvas_->SurfaceOrigin();
+    for (int y = kMark.top; y < kMark.bottom; ++y)
+      for (int x = kMark.left; x < kMark.right; ++x)
+        surface->setPixel(x - kLeft - origin.X, y - kTop - origin.Y, 0xFF000000u | kMarkShown);
+  }
+  bool MarkPresented() { return screen_.count(kMark, kMarkShown, 8) > 0; }
+  // How many pixels of the canvas (but the mark's) the screen shows otherwise than its bitmap
+  // holds them: what the canvas drew and did not present.
+  int Unpresented(const Picture& shown) {
+    gp::Bitmap* surface = canvas_->Surface();
+    if (!surface) return -1;
+    const vcl::TPoint origin = canvas_->SurfaceOrigin();
+    int n = 0;
+    for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
+      for (int x = kCanvas.left; x < kCanvas.right; ++x) {
+        const bool marked = x >= kMark.left && x < kMark.right && y >= kMark.top && y < kMark.bottom;
+        n += !marked && shown.at(x, y) != (surface->pixel(x - kLeft - origin.X, y - kTop - origin.Y) & 0xFFFFFFu);
+      }
+    return n;
   }
   // Once the view shows what is pending, the probe is changed behind the canvas's back.
   void ChangeProbeUnseen() {
@@ -451,6 +481,59 @@ TEST_F(CanvasRepaintX11, AReleasedObjectShowsWholeAndRepaintsOnlyWhereItAndItsPr
                                            << screen_.saveRoot(std::string(c.name) + "-whole");
     // (Painted whole, the view shows the probe's changed colour.)
     EXPECT_TRUE(c.repaintsAll ? MatchesAWholePaint(released, c.name) : ShowsAsAWholePaint(released, c.name));
+  }
+}
+
+struct HeldInk {
+  const char* name;
+  const TMetaClass& (*cls)();  // none: the hand-writing tool
+  float width;
+};
+
+const HeldInk kHeldInks[] = {
+    {"Pen", &TNormalPenMeta::MetaClassInfo, 9},
+    {"AirBrush", &TAirBrushPenMeta::MetaClassInfo, 24},
+    {"ColourPen", &TColorPenMeta::MetaClassInfo, 12},
+    {"WritingBrush", &TMaobiPenMeta::MetaClassInfo, 16},
+    {"FlatBrush", &TPaibiPenMeta::MetaClassInfo, 12},
+    {"SoftPen", &TSoftPenMeta::MetaClassInfo, 10},
+    {"HandWriting", nullptr, 0},
+};
+
+// Each move of a held stroke presents the pixels it drew and no others, the first after a paint
+// (which draws the whole stroke again) and the next ones alike: the screen shows what the
+// canvas's bitmap holds, but for a mark laid on it away from the stroke. The release leaves
+// what a paint of the whole view shows (the hand-writing tool's strokes stay until the service
+// answers).
+TEST_F(CanvasRepaintX11, EachMoveOfAHeldStrokePresentsOnlyWhatItDrew) {
+  for (const HeldInk& ink : kHeldInks) {
+    SCOPED_TRACE(ink.name);
+    StartOver();
+    if (ink.cls)
+      UseTool(ink.cls(), ink.width);
+    else
+      canvas_->ChangeCommandType(cmd::HandWriting);
+    int x = 60;
+    screen_.moveTo(kLeft + x, kTop + 150);
+    screen_.press();
+    for (int step = 0; step < 4; ++step) {
+      const std::string label = std::string(ink.name) + "-" + std::to_string(step);
+      LayMarkUnseen();
+      for (int move = 0; move < 3; ++move) {
+        x += 15;
+        screen_.moveTo(kLeft + x, kTop + 150 + (move == 1 ? 30 : 0));
+      }
+      const Picture shown = Settled();
+      EXPECT_FALSE(MarkPresented()) << "the whole view was presented: " << screen_.saveRoot(label + "-presented");
+      EXPECT_EQ(Unpresented(shown), 0) << screen_.saveRoot(label + "-unpresented");
+      // A paint of the whole view: the next move is the first after a paint.
+      if (step == 1) RepaintedWhole();
+    }
+    screen_.release();
+    if (ink.cls) {
+      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+      EXPECT_TRUE(ShowsAsAWholePaint(Settled(), std::string(ink.name) + "-released"));
+    }
   }
 }
 
