@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/gdip_fn.h"
@@ -395,28 +396,24 @@ void TRuvoCustomImage::FinishStroke() {
     ResetPoints();
     return;
   }
-  // The design data's creation points receive the points (moved: the trail is reset below),
-  // which the meta takes from there. The picture-identify pen's become the recognised shape's,
-  // when the library finds one (a shape without points would leave an object that cannot be
-  // seen: the stroke stays).
-  TShapePointList& creation = *design.CreationPoints();
-  creation.TakePoints(points);
+  // The meta takes the points (the trail is reset below). The picture-identify pen's become
+  // the recognised shape's, when the library finds one (a shape without points would leave an
+  // object that cannot be seen: the stroke stays).
   if (end == TCreationEnd::RecogniseShape && TRecongenitio::Instance().IsAvailable()) {
     TShapePointList shape;
-    if (TRecongenitio::Instance().Recognise(creation, shape) && shape.Count() > 0) {
-      creation.Clear();
-      for (int i = 0; i < shape.Count(); ++i) creation.AddPoint(shape.GetPointAt(i));
+    if (TRecongenitio::Instance().Recognise(points, shape) && shape.Count() > 0) {
+      points.Clear();
+      for (int i = 0; i < shape.Count(); ++i) points.AddPoint(shape.GetPointAt(i));
     }
   }
   TContainer* added = nullptr;
   if (end == TCreationEnd::AddWithoutUndo) {
     // A laser stroke fades away: it never becomes an undo step.
     TNoUndoScope noUndo(*graphic_);
-    added = graphic_->AddMeta(design);
+    added = graphic_->AddMeta(design, std::move(points));
   } else {
-    added = graphic_->AddMeta(design);
+    added = graphic_->AddMeta(design, std::move(points));
   }
-  creation.Clear();
   ResetPoints();
   // Only an object this creation made is told so (a template that makes none leaves the
   // page's other objects alone).

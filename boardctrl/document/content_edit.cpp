@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "boardctrl/document/cont_reundo.h"
 #include "boardctrl/document/ruvo_graphic.h"
@@ -56,6 +57,10 @@ std::optional<gp::RectF> leavingBounds(const TContainer& container) {
 }  // namespace
 
 TContainer* TRuvoGraphic::AddMeta(TRuvoDesignData& design) {
+  return AddMeta(design, std::move(*design.CreationPoints()));
+}
+
+TContainer* TRuvoGraphic::AddMeta(TRuvoDesignData& design, TShapePointList&& points) {
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   if (!insert.CreatesMeta()) return nullptr;
   std::unique_ptr<TContReUndoAdd> record;
@@ -66,7 +71,7 @@ TContainer* TRuvoGraphic::AddMeta(TRuvoDesignData& design) {
 
   auto made = std::make_unique<TContainer>();
   made->SetMetaClass(*insert.MetaClass);
-  made->Meta()->AssignDesignData(design);
+  made->Meta()->AssignDesignData(design, points);
   made->EnsureBounds();
   TContainer* container = made.get();
   TBaseMeta* meta = container->Meta();

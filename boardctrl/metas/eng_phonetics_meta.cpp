@@ -38,8 +38,8 @@ void TEngPhoneticsMeta::SetAlpha(std::uint8_t alpha) {
   fontEx_->Brush()->SetAlpha(alpha);
 }
 
-void TEngPhoneticsMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseRectMeta::AssignDesignData(designData);
+void TEngPhoneticsMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseRectMeta::AssignDesignData(designData, points);
   const TRuvoFormats& formats = *designData.Formats();
   SetText(formats.EngText);
   engPhoneticDict_->Assign(formats.EngPhoneticDict());

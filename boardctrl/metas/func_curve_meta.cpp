@@ -190,8 +190,8 @@ void TRuvoFuncCurveMeta::SetAlpha(std::uint8_t alpha) {
   axisPenEx_->Brush()->SetAlpha(alpha);
 }
 
-void TRuvoFuncCurveMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseRectMeta::AssignDesignData(designData);
+void TRuvoFuncCurveMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseRectMeta::AssignDesignData(designData, points);
   AdjustPoints()->Clear();
   EnsureOrigin();
 }

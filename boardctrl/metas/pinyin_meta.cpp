@@ -39,8 +39,8 @@ void TPinyinMeta::SetAlpha(std::uint8_t alpha) {
   fontEx_->Brush()->SetAlpha(alpha);
 }
 
-void TPinyinMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseRectMeta::AssignDesignData(designData);
+void TPinyinMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseRectMeta::AssignDesignData(designData, points);
   const TRuvoFormats& formats = *designData.Formats();
   SetText(formats.PinyinText);
   pyDict_->Assign(formats.PYDict());

@@ -74,8 +74,8 @@ void TStrokeMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   glyph_->DrawChar(graphics, charPen_->GetGPPen(), charPen_->Brush()->GetGPBrush(), TargetSquare());
 }
 
-void TStrokeMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseRectMeta::AssignDesignData(designData);
+void TStrokeMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseRectMeta::AssignDesignData(designData, points);
   SetChar(designData.Formats()->StrokeChar);
   SetColor(static_cast<std::int32_t>(designData.Formats()->StrokeColor));
 }

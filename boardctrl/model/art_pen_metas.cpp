@@ -539,8 +539,8 @@ void TBaseArtPenMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF
   ShapeChanged();
 }
 
-void TBaseArtPenMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseRectMeta::AssignDesignData(designData);
+void TBaseArtPenMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseRectMeta::AssignDesignData(designData, points);
   penEx_->OnChange = nullptr;
   if (designData.CurrentPenData)
     if (const annotation::TBoardPenEx* pen = designData.CurrentPenData->GetPen()) penEx_->Assign(pen);
@@ -603,8 +603,8 @@ BOARD_META_CLASS(TMaobiPenMeta, TArtPenMetaClassOf<TMaobiRegion>)
 TMaobiPenMeta::TMaobiPenMeta(TContainer* owner) : TBaseArtPenMeta(owner), region_(std::make_unique<TMaobiRegion>()) {}
 TMaobiPenMeta::~TMaobiPenMeta() = default;
 
-void TMaobiPenMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseArtPenMeta::AssignDesignData(designData);
+void TMaobiPenMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseArtPenMeta::AssignDesignData(designData, points);
   region_->StrokeRegion().makeEmpty();
   if (const TBaseArtPenRegion* creation = GetArtPenRegion(TPenStates::Of(designData), designData.PenId()))
     region_->StrokeRegion().unite(zorv::TZorvGDIPfn::CloneRegion(creation->StrokeRegion()));
@@ -620,8 +620,8 @@ BOARD_META_CLASS(TPaibiPenMeta, TArtPenMetaClassOf<TPaibiRegion>)
 TPaibiPenMeta::TPaibiPenMeta(TContainer* owner) : TBaseArtPenMeta(owner), region_(std::make_unique<TPaibiRegion>()) {}
 TPaibiPenMeta::~TPaibiPenMeta() = default;
 
-void TPaibiPenMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseArtPenMeta::AssignDesignData(designData);
+void TPaibiPenMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseArtPenMeta::AssignDesignData(designData, points);
   copyCreationRegion(*this, designData);
   ShapeChanged();
 }
@@ -632,8 +632,8 @@ BOARD_META_CLASS(TSoftPenMeta, TArtPenMetaClassOf<TSoftPenRegion>)
 TSoftPenMeta::TSoftPenMeta(TContainer* owner) : TBaseArtPenMeta(owner), region_(std::make_unique<TSoftPenRegion>()) {}
 TSoftPenMeta::~TSoftPenMeta() = default;
 
-void TSoftPenMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseArtPenMeta::AssignDesignData(designData);
+void TSoftPenMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseArtPenMeta::AssignDesignData(designData, points);
   copyCreationRegion(*this, designData);
   ShapeChanged();
 }

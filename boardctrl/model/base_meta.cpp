@@ -158,7 +158,13 @@ void TBaseMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line
 
 void TBaseMeta::ShapeChanged() { CalcShape(); }
 
-void TBaseMeta::AssignDesignData(TRuvoDesignData& designData) { paintPoints_->Assign(designData.CreationPoints()); }
+void TBaseMeta::AssignDesignData(TRuvoDesignData& designData) {
+  AssignDesignData(designData, *designData.CreationPoints());
+}
+
+void TBaseMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  paintPoints_->Assign(&points);
+}
 
 bool TBaseMeta::HitAdjustPoint(float x, float y) {
   DragMode = 0;

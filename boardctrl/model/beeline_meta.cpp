@@ -125,8 +125,8 @@ gp::RectF TBeelineMeta::LengthLabelBounds(gp::PointF a, gp::PointF b) {
 
 // --- TBeelineMeta
 
-void TBeelineMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseLineMeta::AssignDesignData(designData);
+void TBeelineMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseLineMeta::AssignDesignData(designData, points);
   SetShowScaleValue(false);
 }
 

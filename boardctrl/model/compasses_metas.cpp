@@ -343,8 +343,8 @@ void TArcMeta::GetHitRegion(gp::Region& region, bool includeFill) {
   TBasePenPathMeta::GetHitRegion(region, includeFill);
 }
 
-void TArcMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TCompassesMeta::AssignDesignData(designData);
+void TArcMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TCompassesMeta::AssignDesignData(designData, points);
   if (designData.CurrentPenData)
     if (const annotation::TBoardPenEx* pen = designData.CurrentPenData->GetPen()) PenEx()->Assign(pen);
 }

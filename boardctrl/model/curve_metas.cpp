@@ -76,17 +76,6 @@ void AttachHandles(zorv::TZorvPointF& point, gp::PointF at) {
   point.SetAttachedObject(std::move(handles));
 }
 
-// The pen of the board's pens collecting these creation points (the one whose press last began
-// a curve in them, else the design data holding them); -1 for points of no pen.
-int PenIdOf(const TPenStates& pens, const TShapePointList& points) {
-  const std::map<const TShapePointList*, int>& pressed = pens.BezierPressedLists;
-  if (const auto found = pressed.find(&points); found != pressed.end()) return found->second;
-  const TRuvoDesignDataList& list = pens.Designs();
-  for (int i = 0; i < list.Count(); ++i)
-    if (list.GetItem(i).CreationPoints() == &points) return list.GetItem(i).PenId();
-  return -1;
-}
-
 bool IsBezierSequence(int count) { return count >= 4 && (count - 1) % 3 == 0; }
 
 }  // namespace
@@ -107,7 +96,6 @@ void TBezierLineMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePo
       if (!HandlesOf(*points.GetItems(i))) AttachHandles(*points.GetItems(i), MousePoint(mouse));
   }
   TPenStates::Of(mouse).BezierHandleDrags[mouse.PenId] = true;
-  TPenStates::Of(mouse).BezierPressedLists[&points] = mouse.PenId;
 }
 
 void TBezierLineMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
@@ -143,21 +131,22 @@ void TBezierLineMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePoin
 void TBezierLineMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& points, const gp::Pen& pen,
                                         const gp::Brush& brush, const TRuvoDesignData& design) const {
   TBasePenPathMetaClass::DrawCreating(graphics, points, pen, brush, design);
-  if (const zorv::TZorvPointFList* handles = shownHandles(TPenStates::Of(design), points))
+  if (const zorv::TZorvPointFList* handles = shownHandles(TPenStates::Of(design), design.PenId(), points))
     graphics.drawLine(GetDefaultLocusPen(), handles->GetPointAt(0), handles->GetPointAt(1));
 }
 
 std::optional<gp::RectF> TBezierLineMetaClass::CreatingBounds(const TShapePointList& points, const gp::Pen& pen,
                                                               const TMouseRecord& mouse) const {
   std::optional<gp::RectF> bounds = TBasePenPathMetaClass::CreatingBounds(points, pen, mouse);
-  const zorv::TZorvPointFList* handles = bounds ? shownHandles(TPenStates::Of(mouse), points) : nullptr;
+  const zorv::TZorvPointFList* handles = bounds ? shownHandles(TPenStates::Of(mouse), mouse.PenId, points) : nullptr;
   if (!handles) return bounds;
   return UniteRects(*bounds, GrowRect(handles->GetBounds(1), GetDefaultLocusPen().width() / 2 + 1));
 }
 
-const zorv::TZorvPointFList* TBezierLineMetaClass::shownHandles(const TPenStates& pens, const TShapePointList& points) {
+const zorv::TZorvPointFList* TBezierLineMetaClass::shownHandles(const TPenStates& pens, int penId,
+                                                                   const TShapePointList& points) {
   int anchor = -1;
-  if (DraggingHandle(pens, PenIdOf(pens, points)))
+  if (DraggingHandle(pens, penId))
     anchor = points.Count() - 1;
   else if (points.Count() >= 2)
     anchor = points.Count() - 2;

@@ -67,8 +67,8 @@ void TBasePenEraserMeta::Draw(gp::Graphics& /*graphics*/, std::uint32_t /*flags*
 
 void TBasePenEraserMeta::SetBackColor(gp::ARGB color) { PenEx()->Brush()->SetMainColor(color); }
 
-void TBasePenEraserMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TFreedomLineMeta::AssignDesignData(designData);
+void TBasePenEraserMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TFreedomLineMeta::AssignDesignData(designData, points);
   PenEx()->Assign(designData.Formats()->EraserPen());
 }
 

@@ -185,8 +185,8 @@ BOARD_META_CLASS(TFlashMeta, TFrameMetaClass)
 
 TFlashMeta::TFlashMeta(TContainer* owner) : TBaseFrameMeta(owner, &TFlashMetaFrame::Create) {}
 
-void TFlashMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseFrameMeta::AssignDesignData(designData);
+void TFlashMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseFrameMeta::AssignDesignData(designData, points);
   FileName = designData.Formats()->FlashFileName;
   LoadMedia();
 }
@@ -200,8 +200,8 @@ BOARD_META_CLASS(TGifMeta, TFrameMetaClass)
 
 TGifMeta::TGifMeta(TContainer* owner) : TBaseFrameMeta(owner, &TGifMetaFrame::Create) {}
 
-void TGifMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseFrameMeta::AssignDesignData(designData);
+void TGifMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseFrameMeta::AssignDesignData(designData, points);
   FileName = designData.Formats()->GifFileName;
   LoadMedia();
 }
@@ -215,8 +215,8 @@ BOARD_META_CLASS(TMovieMeta, TFrameMetaClass)
 
 TMovieMeta::TMovieMeta(TContainer* owner) : TBaseFrameMeta(owner, &TMovieMetaFrame::Create) {}
 
-void TMovieMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseFrameMeta::AssignDesignData(designData);
+void TMovieMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseFrameMeta::AssignDesignData(designData, points);
   fileName_ = designData.Formats()->MovieFileName;
   LoadMedia();
 }

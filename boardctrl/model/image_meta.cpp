@@ -344,12 +344,12 @@ void TImageMeta::DropZoomBackup() {
   liquidBackup_->Clear();
 }
 
-void TImageMeta::AssignDesignData(TRuvoDesignData& designData) {
+void TImageMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
   const TRuvoMetaXmlData& insert = *designData.InsertTemplate();
   image_->Assign(insert.Picture());
-  designData.CreationPoints()->MakeRectFromFirstTwo();
+  points.MakeRectFromFirstTwo();
   FileName = insert.FileName;
-  TBaseRectMeta::AssignDesignData(designData);
+  TBaseRectMeta::AssignDesignData(designData, points);
 }
 
 bool TImageMeta::HitAdjustPoint(float x, float y) {

@@ -111,11 +111,10 @@ void TBasePathMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   if (GetShowScaleValue()) DrawScaleValue(graphics);
 }
 
-void TBasePathMeta::AssignDesignData(TRuvoDesignData& designData) {
-  // Every maker of a meta drops the creation points after: the meta takes its paint points,
-  // no copy of a long stroke is made for it.
+void TBasePathMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  // The points are the meta's to take: no copy of a long stroke is made for it.
   TShapePointList paint;
-  PathClass().TakePaintPoints(*designData.CreationPoints(), paint, designData);
+  PathClass().TakePaintPoints(points, paint, designData);
   PaintPoints()->TakePoints(paint);
 }
 
@@ -178,8 +177,8 @@ void TBaseBrushPathMeta::GetHitRegion(gp::Region& region, bool includeFill) {
   region.unite(fillRegion_);
 }
 
-void TBaseBrushPathMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBasePathMeta::AssignDesignData(designData);
+void TBaseBrushPathMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBasePathMeta::AssignDesignData(designData, points);
   brushEx_->Assign(designData.Formats()->BrushEx());
 }
 
@@ -603,8 +602,8 @@ void TBasePenPathMeta::GetHitRegion(gp::Region& region, bool includeFill) {
   region.unite(PenRegion());
 }
 
-void TBasePenPathMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBasePathMeta::AssignDesignData(designData);
+void TBasePenPathMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBasePathMeta::AssignDesignData(designData, points);
   if (designData.CurrentPenData)
     if (const annotation::TBoardPenEx* pen = designData.CurrentPenData->GetPen()) penEx_->Assign(pen);
 }
@@ -649,8 +648,8 @@ void TBaseShapePathMeta::GetHitRegion(gp::Region& region, bool includeFill) {
   region.unite(fillRegion_);
 }
 
-void TBaseShapePathMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBasePenPathMeta::AssignDesignData(designData);
+void TBaseShapePathMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBasePenPathMeta::AssignDesignData(designData, points);
   brushEx_->Assign(designData.Formats()->BrushEx());
   PenEx()->SetStartCap(gp::LineCapRound);
   PenEx()->SetEndCap(gp::LineCapRound);

@@ -116,8 +116,8 @@ BOARD_META_CLASS(TGesturePenMeta, TPlainInkMetaClass<TPenMetaClassEnding<TCreati
 ZORV_PUBLISHED(THighlightPenMeta)
 BOARD_META_CLASS(THighlightPenMeta, TNormalPenMetaClass)
 
-void THighlightPenMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TNormalPenMeta::AssignDesignData(designData);
+void THighlightPenMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TNormalPenMeta::AssignDesignData(designData, points);
   ZORV_ASSERT(designData.CurrentPenData != nullptr, "THighlightPenMeta.AssignDesignData: no pen data");
   if (const annotation::TBoardPenEx* pen = designData.CurrentPenData->GetPen()) PenEx()->Assign(pen);
   PenEx()->Brush()->SetAlpha(128);
@@ -279,8 +279,8 @@ void TAirBrushPenMeta::Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLine
   TNormalPenMeta::Zoom(line1, line2, rate1, rate2, backup);
 }
 
-void TAirBrushPenMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TNormalPenMeta::AssignDesignData(designData);
+void TAirBrushPenMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TNormalPenMeta::AssignDesignData(designData, points);
   cloneSprays(GetSprayPointsList(TPenStates::Of(designData), designData.PenId()), *sprayed_);
 }
 

@@ -237,8 +237,8 @@ void TPointMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
       TBeelineMeta::DrawSideExtension(graphics, destination->PenEx()->GetGPPen(), a, b, p);
 }
 
-void TPointMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseLineMeta::AssignDesignData(designData);
+void TPointMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseLineMeta::AssignDesignData(designData, points);
   PenEx()->SetWidth(std::max(3.0f, PenEx()->GetWidth()));
 }
 

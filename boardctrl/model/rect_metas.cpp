@@ -111,8 +111,8 @@ void TRoundRectangleMeta::RebuildPath() {
   BuildRoundPath(*PaintPoints(), CachedPath(), radius);
 }
 
-void TRoundRectangleMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TRectangleMeta::AssignDesignData(designData);
+void TRoundRectangleMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TRectangleMeta::AssignDesignData(designData, points);
   AdjustPoints()->Clear();
   const gp::RectF bounds = PaintPoints()->GetBounds(-1);
   const float side = SmallerSide(bounds);
@@ -182,8 +182,8 @@ void TParallelogramMetaClass::MakePaintPoints(const TShapePointList& creationPoi
   }
 }
 
-void TParallelogramMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TRectangleMeta::AssignDesignData(designData);
+void TParallelogramMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TRectangleMeta::AssignDesignData(designData, points);
   AdjustPoints()->Assign(PaintPoints());
 }
 

@@ -118,8 +118,8 @@ std::optional<gp::RectF> TTextMeta::DrawnBounds() const {
   return GrowRect(zorv::TZorvGDIPfn::PointsBounds(corners), 2);
 }
 
-void TTextMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseRectMeta::AssignDesignData(designData);
+void TTextMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseRectMeta::AssignDesignData(designData, points);
   rtfGraphic_->LoadRTF(designData.InsertTemplate()->Stream);
 }
 

@@ -272,8 +272,8 @@ void TTriangleMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   }
 }
 
-void TTriangleMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TBaseShapePathMeta::AssignDesignData(designData);
+void TTriangleMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TBaseShapePathMeta::AssignDesignData(designData, points);
   AdjustPoints()->Assign(PaintPoints());
   CalcSides();
 }
@@ -356,8 +356,8 @@ void TRightTriangleMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   DrawSquareMark(graphics, PenEx()->GetGPPen(), v[1], k);
 }
 
-void TRightTriangleMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TTriangleMeta::AssignDesignData(designData);
+void TRightTriangleMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TTriangleMeta::AssignDesignData(designData, points);
   AdjustPoints()->Clear();
 }
 
@@ -383,8 +383,8 @@ void TIsoscelesRightTriangleMeta::Zoom(const zorv::TZorvLineF* line1, const zorv
   ShapeChanged();
 }
 
-void TIsoscelesRightTriangleMeta::AssignDesignData(TRuvoDesignData& designData) {
-  TTriangleMeta::AssignDesignData(designData);
+void TIsoscelesRightTriangleMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
+  TTriangleMeta::AssignDesignData(designData, points);
   AdjustPoints()->Clear();
 }
 

@@ -242,6 +242,41 @@ TEST_F(LineMetas, TwoPensCreateBeziersWithoutTouchingEachOthersHandles) {
   ExpectPoints(*other->Meta()->PaintPoints(), {p, p, {260, 200}, {260, 200}});
 }
 
+TEST_F(LineMetas, ABezierPreviewShowsTheHandleOfTheAskingPen) {
+  // Pen 1 has placed an anchor with pulled handles and moves on, up; pen 0 then presses into
+  // the same list (as a freed list's storage used again would be) and drags. Each pen's preview
+  // follows its own button: pen 1's shows its placed anchor's handles, pen 0's the last anchor's.
+  SetCommandType("TBezierLineMeta", TToolKind::Line, 0);
+  SetCommandType("TBezierLineMeta", TToolKind::Line, 1);
+  const TMetaClass& bezier = *DesignData(0).InsertTemplate()->DesignClass;
+  auto record = [&](int penId, gp::PointF at) {
+    TMouseRecord mouse;
+    mouse.PenId = penId;
+    mouse.X = static_cast<std::int32_t>(at.X);
+    mouse.Y = static_cast<std::int32_t>(at.Y);
+    mouse.Pens = &PenStates();
+    return mouse;
+  };
+  TShapePointList points;
+  bool cancelled = false, finished = false;
+  bezier.CreatingMouseDown(record(1, {100, 100}), points);
+  bezier.CreatingMouseMove(record(1, {130, 100}), points);  // handles to 70 and 130
+  bezier.CreatingMouseUp(record(1, {130, 100}), points, cancelled, finished);
+  bezier.CreatingMouseMove(record(1, {200, 150}), points);
+  bezier.CreatingMouseDown(record(0, {200, 150}), points);
+  struct Row {
+    int penId;
+    bool placedHandlesShown;  // the handle pulled to x = 70 lies in the preview's bounds
+  } rows[] = {{1, true}, {0, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.penId);
+    const std::optional<gp::RectF> bounds =
+        bezier.CreatingBounds(points, gp::Pen(0xFF000000, 2), record(row.penId, {200, 150}));
+    ASSERT_TRUE(bounds.has_value());
+    EXPECT_EQ(bounds->X <= 70, row.placedHandlesShown) << bounds->X;
+  }
+}
+
 TEST_F(LineMetas, TheConnectorRunsHorizontallyThenVertically) {
   SetCommandType("THorzVertLineMeta", TToolKind::Line);
   TContainer* container = Mouse().Drag({10, 10}, {110, 60}).Container;

@@ -253,6 +253,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // and erase, a line's ends attach to the link points under them. One add record unless
   // NoUndo; OnChange (128). None when the template creates nothing.
   TContainer* AddMeta(TRuvoDesignData& design);
+  // The same from the points a pen drew, which the meta takes (no copy of a long stroke).
+  TContainer* AddMeta(TRuvoDesignData& design, TShapePointList&& points);
   // The object eraser: every unlocked, selectable container hit at the points 1, 2, 3 ...
   // units along the segment is taken off the page, all in one delete record (none when
   // nothing is hit); OnChange (129) when something was.

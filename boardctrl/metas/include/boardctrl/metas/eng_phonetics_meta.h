@@ -47,7 +47,7 @@ class TEngPhoneticsMeta : public TBaseRectMeta {
   // The lines from the rectangle's top-left corner down, clipped to the rectangle.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The base, then EngText, EngPhoneticDict and EngFontEx of the formats.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The base, united with the paint rectangle.
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
 

@@ -79,7 +79,7 @@ class TRuvoFuncCurveMeta : public TBaseRectMeta {
   // Clipped to the rectangle, less the parts erasers took from it.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The base, then the centre of the rectangle becomes the origin.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The base, united with the paint rectangle.
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
   // The base; a dragged origin stays within the rectangle.

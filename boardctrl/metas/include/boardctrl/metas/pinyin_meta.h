@@ -46,7 +46,7 @@ class TPinyinMeta : public TBaseRectMeta {
   // The lines from the rectangle's top-left corner down, clipped to the rectangle.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The base, then PinyinText, PYDict and PinyinFontEx (as FontEx) of the formats.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The base, united with the paint rectangle.
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
   // The base, then the readings of the text's characters when the element had no PYDict.

@@ -38,7 +38,7 @@ class TStrokeMeta : public TBaseRectMeta {
   // The character filled and outlined into TargetSquare.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The base, then Char and Color from the formats' StrokeChar and StrokeColor.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The base, united with the paint rectangle.
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
 

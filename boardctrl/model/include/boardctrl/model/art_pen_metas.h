@@ -186,7 +186,7 @@ class TBaseArtPenMeta : public TBaseRectMeta {
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;
   // The creation points, and a copy of the design data's pen (nothing rebuilt).
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   bool IsHandWritingHidden() const override;
   bool IsPenStrokeMeta() const override { return true; }
   void Offset(float dx, float dy) override;
@@ -213,7 +213,7 @@ class TMaobiPenMeta : public TBaseArtPenMeta {
   TMaobiRegion* PenRegion() const { return region_.get(); }
   TBaseArtPenRegion* GetPenRegion() const override { return region_.get(); }
   // The base's, then the pen id's creation region snapped to pixels (its nib width stays).
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  private:
   std::unique_ptr<TMaobiRegion> region_;
@@ -227,7 +227,7 @@ class TPaibiPenMeta : public TBaseArtPenMeta {
   TPaibiRegion* PenRegion() const { return region_.get(); }
   TBaseArtPenRegion* GetPenRegion() const override { return region_.get(); }
   // The base's, then the pen id's creation region object copied whole.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  private:
   std::unique_ptr<TPaibiRegion> region_;
@@ -241,7 +241,7 @@ class TSoftPenMeta : public TBaseArtPenMeta {
   TSoftPenRegion* PenRegion() const { return region_.get(); }
   TBaseArtPenRegion* GetPenRegion() const override { return region_.get(); }
   // The base's, then the pen id's creation region object copied whole.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  private:
   std::unique_ptr<TSoftPenRegion> region_;

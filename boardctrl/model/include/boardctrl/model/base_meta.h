@@ -187,9 +187,12 @@ class TBaseMeta : public zorv::TXmlPersistent {
   virtual void SetBackColor(platform::gdiplus::ARGB /*color*/) {}
   virtual zorv::TZorvBrushEx* GetBrushEx() const { return nullptr; }
   virtual zorv::TZorvPenEx* GetPenEx() const { return nullptr; }
-  // A meta made by mouse starts from its pen's design data: here PaintPoints := the
-  // creation points.
-  virtual void AssignDesignData(TRuvoDesignData& designData);
+  // A meta made by mouse starts from its pen's design data and the points it was drawn
+  // through, which it may take (they are left in no particular state): here PaintPoints :=
+  // the points.
+  virtual void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points);
+  // The same from the design data's own creation points.
+  void AssignDesignData(TRuvoDesignData& designData);
   virtual bool IsHandWritingHidden() const { return false; }
   // The last adjust point whose 32 x 32 box holds (x, y), edges included.
   virtual bool HitAdjustPoint(float x, float y);

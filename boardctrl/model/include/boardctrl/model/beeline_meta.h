@@ -101,7 +101,7 @@ class TBeelineMeta : public TBaseLineMeta {
   bool IsConstruction() const override { return BeelineType != bteNormalLine; }
   bool HasScaleValue() const override { return BeelineType != btePointRayLine && BeelineType != bteLineExtLine; }
   // The pen branch's, then no length label.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The normal load, then the older link names.
   void LoadFromXmlNode(platform::XmlNode node) override;
   // The construction rule of the type, the line base, then the dependants.

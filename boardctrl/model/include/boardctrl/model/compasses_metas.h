@@ -139,7 +139,7 @@ class TArcMeta : public TCompassesMeta {
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
   // The shape's design data, then the pen of the current pen set as it is (the line pen,
   // without the shapes' round caps).
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 };
 
 // Registers TPieMeta, then TArcMeta (once; later calls change nothing).

@@ -70,9 +70,9 @@ class TBezierLineMetaClass : public TBasePenPathMetaClass {
   static bool DraggingHandle(const TPenStates& pens, int penId);
 
  private:
-  // The handles whose line the preview shows (of the anchor being dragged, else of the last
-  // placed one), when it has two.
-  static const zorv::TZorvPointFList* shownHandles(const TPenStates& pens, const TShapePointList& points);
+  // The handles whose line the preview of the pen's points shows (of the anchor the pen drags,
+  // else of the last placed one), when it has two.
+  static const zorv::TZorvPointFList* shownHandles(const TPenStates& pens, int penId, const TShapePointList& points);
 };
 
 class TBezierLineMeta : public TBaseLineMeta {

@@ -28,7 +28,7 @@ class TBasePenEraserMeta : public TFreedomLineMeta {
   void SetBackColor(platform::gdiplus::ARGB color) override;
   // The freehand line's, then the formats' eraser pen (whose width the formats set from the
   // small or big eraser size).
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The bounds of the polyline through the points widened by the pen (flatness 0.25); an
   // empty rectangle for fewer than two points.
   static platform::gdiplus::RectF StrokeBounds(const zorv::TZorvPointFList& points, const platform::gdiplus::Pen& pen);

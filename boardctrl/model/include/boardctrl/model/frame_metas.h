@@ -143,7 +143,7 @@ class TFlashMeta : public TBaseFrameMeta {
   explicit TFlashMeta(TContainer* owner);
   std::string FileName;
   // The base; FileName := the formats' FlashFileName; the frame loads the movie.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  protected:
   std::string* MediaFileName() override { return &FileName; }
@@ -156,7 +156,7 @@ class TGifMeta : public TBaseFrameMeta {
   explicit TGifMeta(TContainer* owner);
   std::string FileName;
   // The base; FileName := the formats' GifFileName; the frame loads the GIF.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  protected:
   std::string* MediaFileName() override { return &FileName; }
@@ -170,7 +170,7 @@ class TMovieMeta : public TBaseFrameMeta {
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& value) { fileName_ = value; }
   // The base; FileName := the formats' MovieFileName; the frame loads the movie.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The base copy; then the frame's player takes FileName as its URL.
   void Assign(const platform::TPersistent* source) override;
   // The base; then the new frame loads the movie.

@@ -116,7 +116,7 @@ class TImageMeta : public TBaseRectMeta {
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;
   void DropZoomBackup() override;
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The base's handles; else, with IsPartTrans and no rectangle yet, a point inside the
   // picture (off its outline) starts drawing the transparency rectangle (DragMode 5).
   bool HitAdjustPoint(float x, float y) override;

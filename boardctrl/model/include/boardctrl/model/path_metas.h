@@ -87,7 +87,7 @@ class TBasePathMeta : public TBaseMeta {
   platform::gdiplus::RectF CalcShape() override;
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The creation points become the class's paint points first.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   const platform::gdiplus::Path* GetPath() const override { return &path_; }
 
  protected:
@@ -117,7 +117,7 @@ class TBaseBrushPathMeta : public TBasePathMeta {
   // the scale value shows.
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  protected:
   explicit TBaseBrushPathMeta(TContainer* owner);
@@ -154,7 +154,7 @@ class TBasePenPathMeta : public TBasePathMeta {
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
   // The path branch's, then the pen of the current style of the design data's pen set.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  protected:
   explicit TBasePenPathMeta(TContainer* owner);
@@ -229,7 +229,7 @@ class TBaseShapePathMeta : public TBasePenPathMeta {
   // The pen region, and the fill when asked for or when the brush fills.
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;
   // The pen branch's, then the formats' brush and round pen caps.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  protected:
   explicit TBaseShapePathMeta(TContainer* owner);

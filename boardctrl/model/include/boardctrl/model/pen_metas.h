@@ -104,7 +104,7 @@ class THighlightPenMeta : public TNormalPenMeta {
   using TNormalPenMeta::TNormalPenMeta;
   // The pen of the design data's pen set with its alpha replaced by 128; design data without a
   // pen set is an assertion failure.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 };
 
 class TLaserPenMeta : public TNormalPenMeta {
@@ -189,7 +189,7 @@ class TAirBrushPenMeta : public TNormalPenMeta {
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;
   // The pen stroke's, then a copy of the pen id's sprays in progress.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   void Offset(float dx, float dy) override;
 
  private:

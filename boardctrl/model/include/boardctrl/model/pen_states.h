@@ -28,7 +28,6 @@ namespace boardctrl {
 
 class TBaseArtPenRegion;
 class TBoardHost;
-class TShapePointList;
 
 class TPenStates {
  public:
@@ -72,8 +71,6 @@ class TPenStates {
   std::map<int, platform::gdiplus::Region> LastAddRegions;
   // Per pen id: whether the button is down at a Bezier anchor.
   std::map<int, bool> BezierHandleDrags;
-  // The pen whose press last began a Bezier curve in these points (by address, never followed).
-  std::map<const TShapePointList*, int> BezierPressedLists;
 
  private:
   TRuvoDesignDataList designs_{this};

@@ -72,7 +72,7 @@ class TPointMeta : public TBaseLineMeta {
   // The dot, and for an intersection the dashed extensions of straight owners up to it.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The pen branch's, then a pen at least 3 wide.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // A valid point is grabbed anywhere within its bounds (drag mode 2, index 0).
   bool HitAdjustPoint(float x, float y) override;
   // A circle point turns to the mouse's direction from the centre; others follow the mouse

@@ -64,7 +64,7 @@ class TRoundRectangleMeta : public TRectangleMeta {
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;
   // Radius a third of the smaller side, its handle on the top edge.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The handle slides along the top edge, the radius between 0 and half the smaller side.
   void AdjustingMouseMove(std::uint8_t shift, float x, float y) override;
   // The radius from the handle (RoundRadius without one).
@@ -102,7 +102,7 @@ class TParallelogramMeta : public TRectangleMeta {
   explicit TParallelogramMeta(TContainer* owner) : TRectangleMeta(owner) {}
   bool HasScaleValue() const override { return false; }
   // A handle at each corner.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The grabbed corner moves and the opposite corner follows, so the figure stays a
   // parallelogram.
   void AdjustingMouseMove(std::uint8_t shift, float x, float y) override;

@@ -56,7 +56,7 @@ class TTextMeta : public TBaseRectMeta {
   // nothing without its four corners.
   std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   // The base, then the insert template's rich text.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   TBaseMeta* GetGraphicMeta() override { return this; }
   // The base, united with the bounds of the paint points.
   void GetHitRegion(platform::gdiplus::Region& region, bool includeFill) override;

@@ -74,7 +74,7 @@ class TTriangleMeta : public TBaseShapePathMeta {
   // The shape, then the marked sides (2 pixels wider) and the marked angles (green).
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // The shape branch's; the handles are the vertices, sides and angles computed.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // A handle, else a vertex area inside the triangle, else a side.
   bool HitAdjustPoint(float x, float y) override;
   // The grabbed vertex follows unless the points would no longer make a triangle.
@@ -106,7 +106,7 @@ class TRightTriangleMeta : public TTriangleMeta {
   // The triangle, then the square mark at P1 turned into the triangle.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
   // No handles.
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 };
 
 class TIsoscelesRightTriangleMetaClass : public TTriangleMetaClass {
@@ -128,7 +128,7 @@ class TIsoscelesRightTriangleMeta : public TTriangleMeta {
   // Fitted again into its new box, apex up.
   void Zoom(const zorv::TZorvLineF* line1, const zorv::TZorvLineF* line2, float rate1, float rate2,
             bool backup) override;
-  void AssignDesignData(TRuvoDesignData& designData) override;
+  void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 };
 
 }  // namespace boardctrl
