@@ -148,7 +148,9 @@ void TBaseFrameMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
 
 std::optional<gp::RectF> TBaseFrameMeta::DrawnBounds() const {
   const gp::RectF inset = snapshotRect();
-  if (snapshot_->Empty() || inset.Width <= 0 || inset.Height <= 0) return gp::RectF{};
+  // Drawing the frame takes the player's snapshot: until it has one, every paint draws it.
+  if (snapshot_->Empty()) return std::nullopt;
+  if (inset.Width <= 0 || inset.Height <= 0) return gp::RectF{};
   // A stretched picture's edges are smoothed a pixel past its rectangle.
   return GrowRect(inset, 1);
 }

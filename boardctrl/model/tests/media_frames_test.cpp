@@ -298,6 +298,23 @@ TEST_F(MediaFrames, TheStillPlayerShowsTheFirstFrameAndCannotPlay) {
   EXPECT_EQ(player->PlayState(), TMoviePlayer::kStopped);
 }
 
+// A frame whose player has shown nothing yet takes its snapshot when a paint draws it: a paint
+// of a part of the page over the frame, away from the page's corner, draws it too.
+TEST_F(MediaFrames, APaintOfAPartOverAFrameWithoutASnapshotTakesOne) {
+  const std::string film = (Folder.path() / "film.avi").string();
+  zorv::testing::WriteTestVideo(film, 64, 48, 1, [](int, int, int) -> std::uint32_t { return 0xFF0000; });
+  DesignData().Formats()->MovieFileName = film;
+  auto& movie = Media<TMovieMeta>("TMovieMeta", 100, 100, 160, 128);
+  // As before the player first showed a picture (or while the frame reached past the window).
+  movie.Snapshot()->SetSize(0, 0);
+  ASSERT_TRUE(movie.Snapshot()->Empty());
+  gp::Bitmap view(640, 480);
+  gp::Graphics graphics(view);
+  graphics.setClip(gp::RectF{150, 150, 40, 40});
+  for (int i = 0; i < Page().Count(); ++i) Page().GetCont(i)->Draw(graphics, false, kPaintDraw);
+  EXPECT_FALSE(movie.Snapshot()->Empty());
+}
+
 TEST_F(MediaFrames, TheGifFramePlaysTheAnimationFrameByFrame) {
   DesignData().Formats()->GifFileName = CT_MEDIA_FIXTURES "/three_frames.gif";
   // A 40 x 30 GIF shown at its own size: the image inside the panel's 3-pixel border and
