@@ -392,7 +392,7 @@ void TRuvoCustomImage::FinishStroke() {
     ResetPoints();
     return;
   }
-  if (!AcceptsCreation(design)) {
+  if (!AcceptsCreation(design, mouse)) {
     ResetPoints();
     return;
   }

@@ -566,6 +566,7 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
   if (!Focused() && traits.focusAtPress && CanFocus()) SetFocus();
   dropLeftoverErase(mouse);
   mouse.Pressed = true;
+  mouse.Press = ++pressCount_;
   if (!traits.clientPoints) {
     toPage(mouse);
     if (button != vcl::mbLeft && !traits.anyButton) return;

@@ -109,15 +109,17 @@ win::LRESULT TScreenMarkRuvoImage::WndProc(win::UINT msg, win::WPARAM wParam, wi
   }
 }
 
-void TScreenMarkRuvoImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
-  // The flag holds for this release only (also when it throws).
-  Finally clear{[this] { UndoAfterUp = false; }};
-  TRuvoImage::MouseUp(button, shift, x, y);
+void TScreenMarkRuvoImage::HookedDown(vcl::TMouseButton button, int x, int y, bool overOffice) {
+  const std::uint64_t before = MouseDataList()->Current().Press;
+  MouseDown(button, {}, x, y);
+  const std::uint64_t press = MouseDataList()->Current().Press;
+  // A press the canvas did not take starts no stroke to refuse.
+  if (press != before) officePress_ = overOffice ? press : 0;
 }
 
-bool TScreenMarkRuvoImage::AcceptsCreation(const boardctrl::TRuvoDesignData& design) {
+bool TScreenMarkRuvoImage::AcceptsCreation(const boardctrl::TRuvoDesignData& design, const boardctrl::TMouseData& mouse) {
   // A stroke over Office becomes a native shape there: the overlay keeps nothing of it.
-  return !UndoAfterUp && TRuvoImage::AcceptsCreation(design);
+  return (officePress_ == 0 || mouse.Press != officePress_) && TRuvoImage::AcceptsCreation(design, mouse);
 }
 
 // --- The overlay

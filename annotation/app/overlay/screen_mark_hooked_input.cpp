@@ -161,12 +161,7 @@ bool TScreenMarkForm::HookedMouseDown(int button, int x, int y, bool taken) {
   drawingStarted_ = false;
   clickCandidate_ = true;
   pressOfficeKind_ = GetOfficeWndType(pressWindow_);
-  if (PenOverOffice()) {
-    canvas_->UndoAfterUp = true;
-    BeginOfficeAction(button, x, y);
-  } else {
-    canvas_->UndoAfterUp = false;
-  }
+  if (PenOverOffice()) BeginOfficeAction(button, x, y);
   return true;
 }
 
@@ -187,7 +182,7 @@ void TScreenMarkForm::HookedMouseMove(int x, int y) {
     const bool powerPointHere = pressOfficeKind_ == wtePowerPoint;
     if (!drawingStarted_) {
       if (powerPointOnly_ && !powerPointHere) return;
-      canvas_->HookedDown(vcl::mbLeft, ClientX(pressX_), ClientY(pressY_));
+      canvas_->HookedDown(vcl::mbLeft, ClientX(pressX_), ClientY(pressY_), PenOverOffice());
       drawingStarted_ = true;
       if (IsEraserTrack()) {
         TLine& line = *workingLine_;
@@ -263,9 +258,6 @@ void TScreenMarkForm::ReleaseHooked(int button, int x, int y, bool replayClick) 
   pressing_ = false;
   if (drawingStarted_)
     canvas_->HookedUp(button == 0 ? vcl::mbLeft : vcl::mbRight, ClientX(x), ClientY(y));
-  // A press that drew nothing leaves no stroke to take back; the canvas's next release may be
-  // one it takes itself (frozen), whose stroke stays.
-  canvas_->UndoAfterUp = false;
   if (IsEraserTrack()) {
     ClearEraserTrack(*pbTopCover, workingLine_->Points()->GetPointArray(), workingLine_->PenEx()->GetWidth(), Left(),
                      Top());

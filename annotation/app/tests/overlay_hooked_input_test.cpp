@@ -351,8 +351,9 @@ TEST_F(Overlay, TheHookIsRemovedDuringTheReleaseAndBackAfterAThrow) {
   EXPECT_TRUE(MouseHookInstalled());
 }
 
-// A press over Office with a pen that draws nothing (a click, a right drag) marks no stroke to
-// be taken back: the first stroke drawn straight on the frozen canvas afterwards stays.
+// A press over Office with a pen, whether it draws nothing (a click, a right drag) or a stroke
+// that goes to Office, refuses no later stroke: the first one drawn straight on the frozen
+// canvas afterwards stays.
 struct PressOverOffice {
   const char* name;
   std::function<void(platform::office::OfficeModel&)> open;
@@ -382,7 +383,9 @@ INSTANTIATE_TEST_SUITE_P(
         PressOverOffice{"ClickOverPowerPoint", [](auto& o) { o.OpenPresentation("/d/a.pptx"); },
                         [] { vcl::SendMouseClick(vcl::mbLeft, 500, 400); }},
         PressOverOffice{"RightDragOverExcel", [](auto& o) { o.OpenWorkbook("/d/a.xlsx"); },
-                        [] { Overlay::Drag(vcl::mbRight, 500, 400, 0, 100); }}),
+                        [] { Overlay::Drag(vcl::mbRight, 500, 400, 0, 100); }},
+        PressOverOffice{"StrokeOverPowerPoint", [](auto& o) { o.OpenPresentation("/d/a.pptx"); },
+                        [] { Overlay::Drag(vcl::mbLeft, 400, 400, 300, 100); }}),
     [](const ::testing::TestParamInfo<PressOverOffice>& info) { return std::string(info.param.name); });
 
 // A mode that leaves the live overlay while a press is held takes the hook away before the

@@ -292,6 +292,49 @@ TEST_F(OverlayPixels, AStrokeOverASlideShowLeavesTheOverlayAtItsRelease) {
   EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
 }
 
+// A stroke over a slide show goes to the slide and leaves the overlay at its release; strokes
+// over a program beside it, one before and one after, stay on the screen.
+TEST_F(OverlayPixels, StrokesBesideASlideShowStayAroundOnesOverItThatLeave) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  Start();
+  other_.reset();
+  OtherWindow slides(screen_, kOther, kOtherColour, "paneClassDC", "Slide Show");
+  constexpr std::uint32_t kNotesColour = 0x60A030;
+  OtherWindow notes(screen_, {720, 520, 1000, 740}, kNotesColour, "Notepad", "Notes 1");
+  Command("hctNormalPen");
+  ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  ASSERT_TRUE(screen_.waitForRegion({720, 520, 1000, 740}, kNotesColour));
+  // A stroke over the notes, its middle at (860, 560 + dy); as Stroke does, one whose press
+  // went through to the program is drawn again, and the wait is for its release's handling.
+  const auto strokeBeside = [&](int dy) -> ::testing::AssertionResult {
+    const Rect middle{860, 560 + dy, 861, 561 + dy};
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+      notes.got();
+      screen_.drag(760, 540 + dy, 960, 580 + dy);
+      shown = screen_.waitForRegionToDiffer(middle, kNotesColour);
+      if (!shown && notes.got().rfind("down 1", 0) != 0) return shown << " (the press did not go through either)";
+    }
+    if (!shown) return shown;
+    screen_.moveTo(middle.left, middle.top);
+    if (!screen_.waitUntil([&] { return PointerOnOverlay(); }))
+      return ::testing::AssertionFailure() << "the release was not handled: " << screen_.saveRoot("no-release");
+    return shown;
+  };
+  const auto strokeOverTheSlide = [&]() -> ::testing::AssertionResult {
+    if (auto shown = HoldAStroke(slides); !shown) return shown;
+    screen_.release();
+    return screen_.waitForRegion(kStrokes, kOtherColour);
+  };
+  ASSERT_TRUE(strokeBeside(0));
+  ASSERT_TRUE(strokeOverTheSlide());
+  ASSERT_TRUE(strokeBeside(120));
+  // The slide's stroke leaving shows that the screen went past the last release beside it.
+  ASSERT_TRUE(strokeOverTheSlide());
+  EXPECT_EQ(screen_.count({860, 560, 861, 561}, kNotesColour), 0) << screen_.saveRoot("first-gone");
+  EXPECT_EQ(screen_.count({860, 680, 861, 681}, kNotesColour), 0) << screen_.saveRoot("second-gone");
+}
+
 TEST_F(OverlayPixels, AStrokeCutShortByAPenCommandLeavesTheScreen) {
   ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
   ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(bpsScreenMarkPen);

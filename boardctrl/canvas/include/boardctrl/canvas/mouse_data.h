@@ -33,6 +33,9 @@ class TMouseData : public zorv::TXmlPersistent {
   int X = 0, Y = 0;      // client coordinates when stored; page coordinates once converted
   float FX = 0, FY = 0;  // the page coordinates of the last converted move
   int ClientX = 0, ClientY = 0;  // the client point of the last converted event
+  // Which of the canvas's presses this pen's gesture began with (counted from 1; 0: none yet),
+  // so a descendant can tell a creation's press from any other.
+  std::uint64_t Press = 0;
   // The points collected for the current action (the meta classes' creation fills them), with
   // the action's own state word and tag. Each canvas's own: a finished object's points are
   // handed to the pen's design data only when it is added to the page.

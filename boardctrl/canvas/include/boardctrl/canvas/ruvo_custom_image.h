@@ -355,9 +355,10 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The descendant's meta hook: kind 2, a picture or text object was double-clicked; kind 3,
   // one was just created.
   virtual void MetaAction(platform::TObject* sender, TBaseMeta* meta, int kind) {}
-  // The descendant's veto of a finished creation, asked before the design data becomes a meta:
+  // The descendant's veto of a finished creation, asked before the design data becomes a meta,
+  // with the pen's pointer state (its Press tells which press the creation began with):
   // refused, nothing is made or recorded and the pen's ink goes from the view.
-  virtual bool AcceptsCreation(const TRuvoDesignData& design) { return true; }
+  virtual bool AcceptsCreation(const TRuvoDesignData& design, const TMouseData& mouse) { return true; }
   // Arrows move the selection (or the cursor while creating and dragging), Enter and Esc
   // click while creating and dragging, Backspace works in the edited cell; then OnKeyDown.
   void KeyDown(std::uint16_t& key, vcl::TShiftState shift) override;
@@ -503,6 +504,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void releaseCutShort(TMouseData& mouse);
   // Every pen but `except` that is pressed ends what it does as its release would.
   void endPressedPens(int except);
+  // The presses taken so far, numbering each pen's gesture (TMouseData::Press).
+  std::uint64_t pressCount_ = 0;
   // The selection changed while the current pen was pressed: no selection frame is drawn until
   // the next mouse-up.
   bool selectionChangedWhilePressed_ = false;

@@ -5,6 +5,7 @@
 // a capture of the desktop is its page and the canvas takes the mouse directly. Strokes over
 // PowerPoint, Word, Excel and Visio become native shapes through the Office line queue.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,23 +30,24 @@ class TScreenMarkRuvoImage : public boardctrl::TRuvoImage {
   explicit TScreenMarkRuvoImage(vcl::TComponent* owner = nullptr);
 
   bool LeftButtonDown() const { return leftButtonDown_; }
-  // Set at a press over Office with a pen: its release makes nothing on the overlay (the
-  // stroke is refused before it is recorded; the chain and its redo stay as they were).
-  bool UndoAfterUp = false;
 
-  // The mouse entries the overlay's hooked input calls (client points).
-  void HookedDown(vcl::TMouseButton button, int x, int y) { MouseDown(button, {}, x, y); }
+  // The mouse entries the overlay's hooked input calls (client points). A press over Office
+  // with a pen draws a stroke that becomes a native shape there: its release makes nothing on
+  // the overlay (refused before it is recorded; the chain and its redo stay as they were).
+  void HookedDown(vcl::TMouseButton button, int x, int y, bool overOffice);
   void HookedMove(int x, int y) { MouseMove({}, x, y); }
   void HookedUp(vcl::TMouseButton button, int x, int y) { MouseUp(button, {}, x, y); }
 
  protected:
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                  platform::win::LPARAM lParam) override;
-  void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
-  bool AcceptsCreation(const boardctrl::TRuvoDesignData& design) override;
+  bool AcceptsCreation(const boardctrl::TRuvoDesignData& design, const boardctrl::TMouseData& mouse) override;
 
  private:
   bool leftButtonDown_ = false;
+  // The press whose stroke goes to Office (0: none). Only that press's creation is refused, so
+  // nothing needs clearing when its release ends, or fails.
+  std::uint64_t officePress_ = 0;
 };
 
 // The overlay's tools.
