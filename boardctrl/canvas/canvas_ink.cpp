@@ -245,10 +245,10 @@ vcl::TRect TRuvoCustomImage::artPenStrokeRect(int penId) {
 void TRuvoCustomImage::DrawArtPenSegment(int penId) {
   const gp::Region* segment = GetLastAddRegion(*penStates_, penId);
   const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(penId));
-  if (!segment || segment->isEmpty() || !penEx) return;
-  // Filled unsnapped: within a pixel of the segment's region.
-  gp::Bitmap* surface = SurfaceBitmap(PageToClientRect(GrowRect(segment->bounds(), 1)));
-  if (!surface) return;
+  // The whole view is presented: presenting the segment's box alone left earlier segments of a
+  // held brush stroke off the screen now and then, with a pen's messages and a busy machine.
+  gp::Bitmap* surface = SurfaceBitmap();
+  if (!segment || segment->isEmpty() || !penEx || !surface) return;
   const auto graphics = SurfaceGraphics();  // the control's coordinates
   gp::Graphics& g = *graphics;
   ApplyViewTransform(g);

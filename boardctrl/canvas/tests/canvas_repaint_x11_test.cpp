@@ -490,13 +490,11 @@ struct HeldInk {
   float width;
 };
 
+// Art pens (writing brush, flat brush, soft pen) still present the whole view at each move.
 const HeldInk kHeldInks[] = {
     {"Pen", &TNormalPenMeta::MetaClassInfo, 9},
     {"AirBrush", &TAirBrushPenMeta::MetaClassInfo, 24},
     {"ColourPen", &TColorPenMeta::MetaClassInfo, 12},
-    {"WritingBrush", &TMaobiPenMeta::MetaClassInfo, 16},
-    {"FlatBrush", &TPaibiPenMeta::MetaClassInfo, 12},
-    {"SoftPen", &TSoftPenMeta::MetaClassInfo, 10},
     {"HandWriting", nullptr, 0},
 };
 
