@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   canvas.ChangeCommandType(0);
   canvas.SetBounds(0, 0, 320, 240);
   for (int pen = 0; pen <= boardctrl::kMaxPenId; ++pen) {
-    boardctrl::TRuvoDesignData& state = *boardctrl::GetDesignDataList().FindByPenId(pen);
+    boardctrl::TRuvoDesignData& state = *canvas.PenStates().Designs().FindByPenId(pen);
     state.InsertTemplate()->MetaClass = nullptr;
     state.InsertTemplate()->DesignClass = nullptr;
     state.CreationPoints()->Clear();
@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 9: {
         // A pen's tool, and a point of its line in progress (added, or all cleared).
-        boardctrl::TRuvoDesignData& state = *boardctrl::GetDesignDataList().FindByPenId(in.byte() % 11);
+        boardctrl::TRuvoDesignData& state = *canvas.PenStates().Designs().FindByPenId(in.byte() % 11);
         const std::uint8_t how = in.byte();
         state.InsertTemplate()->MetaClass = toolClass(how);
         if (how & 4) state.CreationPoints()->AddPoint({float(x - kLeft), float(y - kTop)});
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 10: {
         // What a pen creates, whether its tool stays, its eraser kind and pen style; command
         // type 3 or 9.
-        boardctrl::TRuvoDesignData& state = *boardctrl::GetDesignDataList().FindByPenId(in.byte() % 11);
+        boardctrl::TRuvoDesignData& state = *canvas.PenStates().Designs().FindByPenId(in.byte() % 11);
         const boardctrl::TMetaClass* cls = createdClass(in.byte());
         state.InsertTemplate()->MetaClass = cls;
         state.InsertTemplate()->DesignClass = cls;
@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           case 4: canvas.Perform(0x00B1, 0, (what & 0x40) ? 2147483647 : in.word()); break;  // EM_SETSEL
           default: {
             boardctrl::TRuvoGraphic& doc = *canvas.Graphic();
-            boardctrl::TRuvoDesignData& design = boardctrl::GetDesignDataList().GetItem(0);
+            boardctrl::TRuvoDesignData& design = canvas.PenStates().Designs().GetItem(0);
             design.CreationPoints()->Clear();
             design.CreationPoints()->AddPoint({float(x - kLeft), float(y - kTop)});
             design.CreationPoints()->AddPoint({float(x - kLeft + 20 + in.byte()), float(y - kTop + 20 + in.byte())});
