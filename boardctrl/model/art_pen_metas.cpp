@@ -507,6 +507,13 @@ void TBaseArtPenMeta::Rebuild() {
   if (TBaseArtPenRegion* region = GetPenRegion()) region->Rebuild(*PaintPoints());
 }
 
+void TBaseArtPenMeta::StampOwnPoints() {
+  TBaseArtPenRegion* region = GetPenRegion();
+  if (!region) return;
+  region->NibWidth = penEx_->GetWidth();
+  Rebuild();
+}
+
 gp::RectF TBaseArtPenMeta::CalcShape() {
   gp::RectF bounds = TBaseRectMeta::CalcShape();
   const TBaseArtPenRegion* region = GetPenRegion();
@@ -594,7 +601,10 @@ void TBaseArtPenMeta::LoadFromXmlNode(platform::XmlNode node) {
 
 template <class Meta>
 static void copyCreationRegion(Meta& meta, TRuvoDesignData& designData) {
-  if (const TBaseArtPenRegion* creation = GetArtPenRegion(TPenStates::Of(designData), designData.PenId())) meta.PenRegion()->Assign(creation);
+  if (const TBaseArtPenRegion* creation = GetArtPenRegion(TPenStates::Of(designData), designData.PenId()))
+    meta.PenRegion()->Assign(creation);
+  else
+    meta.StampOwnPoints();
 }
 
 ZORV_PUBLISHED(TMaobiPenMeta, prop("PenRegion", &Self::PenRegion))
@@ -606,11 +616,12 @@ TMaobiPenMeta::~TMaobiPenMeta() = default;
 void TMaobiPenMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
   TBaseArtPenMeta::AssignDesignData(designData, points);
   region_->StrokeRegion().makeEmpty();
-  if (const TBaseArtPenRegion* creation = GetArtPenRegion(TPenStates::Of(designData), designData.PenId()))
-    region_->StrokeRegion().unite(zorv::TZorvGDIPfn::CloneRegion(creation->StrokeRegion()));
+  const TBaseArtPenRegion* creation = GetArtPenRegion(TPenStates::Of(designData), designData.PenId());
+  if (creation) region_->StrokeRegion().unite(zorv::TZorvGDIPfn::CloneRegion(creation->StrokeRegion()));
   // The width the region was written with: left at the default, the stroke's first pen
   // change of any kind (a colour too) would rebuild it.
   region_->NibWidth = PenEx()->GetWidth();
+  if (!creation) StampOwnPoints();
   ShapeChanged();
 }
 

@@ -2291,6 +2291,46 @@ TEST_F(CanvasRepaintX11, ABrushStrokeThatIsOverShowsInNoLaterPreview) {
   }
 }
 
+// An art pen's object made from points a freehand pen's protocol gathered (the art class
+// driven by another) shows its own stroke at its release and in a paint of the whole view, and
+// nothing of the art stroke the pen made before it (released, undone).
+TEST_F(CanvasRepaintX11, AnArtObjectDrivenByAnotherClassShowsItsOwnStroke) {
+  struct Case {
+    const char* name;
+    const TMetaClass& (*cls)();
+    float width;
+  };
+  const Case cases[] = {{"WritingBrush", &TMaobiPenMeta::MetaClassInfo, 16},
+                        {"FlatBrush", &TPaibiPenMeta::MetaClassInfo, 12},
+                        {"SoftPen", &TSoftPenMeta::MetaClassInfo, 10}};
+  const Rect firstStroke{kLeft + 40, kTop + 80, kLeft + 200, kTop + 120};
+  const Rect secondStroke{kLeft + 40, kTop + 200, kLeft + 200, kTop + 240};
+  const auto inked = [](const Picture& shown, const Rect& where) {
+    return where.width() * where.height() - shown.count(where, 0xFFFFFF, 8);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    UseTool(c.cls(), c.width);
+    screen_.drag(kLeft + 60, kTop + 100, kLeft + 180, kTop + 100, 8);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    PostUndo();
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 1; }));
+    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+    for (int i = 0; i < designs.Count(); ++i)
+      designs.GetItem(i).InsertTemplate()->DesignClass = &TNormalPenMeta::MetaClassInfo();
+    screen_.drag(kLeft + 60, kTop + 220, kLeft + 180, kTop + 220, 8);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    const Picture released = Settled();
+    EXPECT_GT(inked(released, secondStroke), 100) << "no ink: " << screen_.saveRoot(std::string(c.name) + "-released");
+    EXPECT_EQ(inked(released, firstStroke), 0) << screen_.saveRoot(std::string(c.name) + "-released");
+    EXPECT_TRUE(MatchesAWholePaint(released, std::string(c.name) + "-released"));
+    const Picture whole = RepaintedWhole();
+    EXPECT_GT(inked(whole, secondStroke), 100) << "no ink: " << screen_.saveRoot(std::string(c.name) + "-whole");
+    EXPECT_EQ(inked(whole, firstStroke), 0) << screen_.saveRoot(std::string(c.name) + "-whole");
+  }
+}
+
 // A writing-brush stroke held halfway by one pen keeps showing whole while another pen drags a
 // rectangle's preview across it (each paint renders the page under the brush's preview).
 TEST_F(CanvasRepaintX11, AHeldBrushStrokeShowsWholeWhileAnotherPensPreviewCrossesIt) {

@@ -195,6 +195,10 @@ class TBaseArtPenMeta : public TBaseRectMeta {
   void Assign(const platform::TPersistent* source) override;
   // Stored region data the GDI+ layer refuses is rebuilt from the stored points.
   void LoadFromXmlNode(platform::XmlNode node) override;
+  // The region stamped along the points at the pen's width, as the pen's creation stamps
+  // them: for an object whose points another class's protocol gathered, so the pen has no
+  // creation region for it.
+  void StampOwnPoints();
 
  protected:
   explicit TBaseArtPenMeta(TContainer* owner);
@@ -212,7 +216,8 @@ class TMaobiPenMeta : public TBaseArtPenMeta {
   ~TMaobiPenMeta() override;
   TMaobiRegion* PenRegion() const { return region_.get(); }
   TBaseArtPenRegion* GetPenRegion() const override { return region_.get(); }
-  // The base's, then the pen id's creation region snapped to pixels (its nib width stays).
+  // The base's, then the pen id's creation region snapped to pixels (its nib width stays);
+  // without one, the region stamped along the points.
   void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  private:
@@ -226,7 +231,8 @@ class TPaibiPenMeta : public TBaseArtPenMeta {
   ~TPaibiPenMeta() override;
   TPaibiRegion* PenRegion() const { return region_.get(); }
   TBaseArtPenRegion* GetPenRegion() const override { return region_.get(); }
-  // The base's, then the pen id's creation region object copied whole.
+  // The base's, then the pen id's creation region object copied whole; without one, the
+  // region stamped along the points.
   void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  private:
@@ -240,7 +246,8 @@ class TSoftPenMeta : public TBaseArtPenMeta {
   ~TSoftPenMeta() override;
   TSoftPenRegion* PenRegion() const { return region_.get(); }
   TBaseArtPenRegion* GetPenRegion() const override { return region_.get(); }
-  // The base's, then the pen id's creation region object copied whole.
+  // The base's, then the pen id's creation region object copied whole; without one, the
+  // region stamped along the points.
   void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
 
  private:
