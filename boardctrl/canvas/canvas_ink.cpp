@@ -245,8 +245,8 @@ vcl::TRect TRuvoCustomImage::artPenStrokeRect(int penId) {
 void TRuvoCustomImage::DrawArtPenSegment(int penId) {
   const gp::Region* segment = GetLastAddRegion(*penStates_, penId);
   const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(penId));
-  // The whole view is presented: presenting the segment's box alone left earlier segments of a
-  // held brush stroke off the screen now and then, with a pen's messages and a busy machine.
+  // The whole view is presented: that the segment's box holds every pixel a brush's move changes
+  // is not yet shown by a test whose brush widths do not follow the time between points.
   gp::Bitmap* surface = SurfaceBitmap();
   if (!segment || segment->isEmpty() || !penEx || !surface) return;
   const auto graphics = SurfaceGraphics();  // the control's coordinates
