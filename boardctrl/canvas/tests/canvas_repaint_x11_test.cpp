@@ -260,6 +260,16 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   }
   // An undo, as the canvas's host sends it.
   void PostUndo() { platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0); }
+  // Undoes the page's one stroke, then has every pen's art class driven by the freehand pen's
+  // protocol (the pens gather their points as a plain pen does).
+  void UndoTheStrokeAndDriveArtByAPlainPen() {
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    PostUndo();
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 1; }));
+    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+    for (int i = 0; i < designs.Count(); ++i)
+      designs.GetItem(i).InsertTemplate()->DesignClass = &TNormalPenMeta::MetaClassInfo();
+  }
   // The stroke eraser, `size` wide whichever of its sizes the pens choose.
   void UseStrokeEraserOfSize(int size) {
     UseTool(TSmallPenEraserMeta::MetaClassInfo(), float(size));
@@ -2269,12 +2279,7 @@ TEST_F(CanvasRepaintX11, ABrushStrokeThatIsOverShowsInNoLaterPreview) {
       canvas_->ReadOnly = false;
     } else {
       screen_.release();
-      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
-      PostUndo();
-      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 1; }));
-      TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
-      for (int i = 0; i < designs.Count(); ++i)
-        designs.GetItem(i).InsertTemplate()->DesignClass = &TNormalPenMeta::MetaClassInfo();
+      ASSERT_NO_FATAL_FAILURE(UndoTheStrokeAndDriveArtByAPlainPen());
     }
     ASSERT_TRUE(holdStroke(220)) << screen_.saveRoot(std::string(c.name) + "-second");
     const Picture held = Settled();
@@ -2313,12 +2318,7 @@ TEST_F(CanvasRepaintX11, AnArtObjectDrivenByAnotherClassShowsItsOwnStroke) {
     StartOver();
     UseTool(c.cls(), c.width);
     screen_.drag(kLeft + 60, kTop + 100, kLeft + 180, kTop + 100, 8);
-    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
-    PostUndo();
-    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 1; }));
-    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
-    for (int i = 0; i < designs.Count(); ++i)
-      designs.GetItem(i).InsertTemplate()->DesignClass = &TNormalPenMeta::MetaClassInfo();
+    ASSERT_NO_FATAL_FAILURE(UndoTheStrokeAndDriveArtByAPlainPen());
     screen_.drag(kLeft + 60, kTop + 220, kLeft + 180, kTop + 220, 8);
     ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
     const Picture released = Settled();
