@@ -66,20 +66,49 @@ THandleDragHandler::TDrag& THandleDragHandler::dragOf(const TMouseData& mouse) {
   return drags_.of(mouse);
 }
 
-void THandleDragHandler::BeginInnerOp(TContainer* container, int code) {
-  innerOpContainer_ = container;
-  innerOpCode_ = code;
+void THandleDragHandler::startDrag(const TMouseData& mouse) { released_.of(mouse).reset(); }
+
+bool THandleDragHandler::dropDragsOffPage(TRuvoCustomImage& canvas) {
+  bool dropped = false;
+  for (TDrag& drag : drags_)
+    if (drag.container && !canvas.OnPage(drag.container)) {
+      drag = {};
+      dropped = true;
+    }
+  return dropped && &canvas.InputHandlerOf(canvas.CommandType()) == this;
 }
 
-void THandleDragHandler::endInnerOp(TRuvoCustomImage& canvas) {
-  innerOpContainer_ = nullptr;
-  innerOpCode_ = -1;
-  endDrag(canvas);
+void THandleDragHandler::releaseToSelection(TRuvoCustomImage& canvas, TMouseData& mouse,
+                                            const std::optional<vcl::TRect>& before, bool contentChanged) {
+  // Back to the selection's tool, which shows the view as the handles' does, without the link
+  // points a line's end showed (the hot one among them).
+  const vcl::TRect linkPoints = ShownLinkPointsRect(canvas);
+  EndToSelection(canvas);
+  canvas.SetCursor(vcl::crDefault);
+  canvas.SetHotLinkPoint(nullptr);
+  TRuvoGraphic& document = *canvas.Graphic();
+  document.Selection().UpdateFrame(TFrameRotation::Keep);
+  if (contentChanged) ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
+  const std::optional<vcl::TRect> after = SelectionAndFollowersShownRect(canvas, document.Selection());
+  std::optional<vcl::TRect>& released = released_.of(mouse);
+  if (before && after)
+    released = vcl::UnionRect(vcl::UnionRect(*before, *after), linkPoints);
+  else
+    canvas.Invalidate();
+}
+
+std::optional<vcl::TRect> THandleDragHandler::DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const {
+  return released_.of(mouse);
+}
+
+bool THandleDragHandler::Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) {
+  return PointerKey(canvas, key, shift, false);
 }
 
 // --- Adjust point (17)
 
-void THandleDragHandler::setupAdjust(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TAdjustPointHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  startDrag(mouse);
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
   TSelectContList& selection = document.Selection();
@@ -99,7 +128,7 @@ void THandleDragHandler::setupAdjust(TRuvoCustomImage& canvas, TMouseData& mouse
   if (!linkPoints.IsEmpty()) canvas.Invalidate(linkPoints);
 }
 
-void THandleDragHandler::adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TAdjustPointHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   if (!mouse.Pressed) {
     // The release went elsewhere: the drag ends as it stands.
@@ -131,7 +160,8 @@ void THandleDragHandler::adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse)
   canvas.InvalidateBeforeAndAfter(before, after);
 }
 
-void THandleDragHandler::adjustRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TAdjustPointHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  if (mouse.Button != vcl::mbLeft) return;
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
   // The lines bound to the object follow it here.
@@ -150,32 +180,26 @@ void THandleDragHandler::adjustRelease(TRuvoCustomImage& canvas, TMouseData& mou
   releaseToSelection(canvas, mouse, before, false);
 }
 
-void THandleDragHandler::releaseToSelection(TRuvoCustomImage& canvas, TMouseData& mouse,
-                                            const std::optional<vcl::TRect>& before, bool contentChanged) {
-  // Back to the selection's tool, which shows the view as the handles' does, without the link
-  // points a line's end showed (the hot one among them).
-  const vcl::TRect linkPoints = ShownLinkPointsRect(canvas);
-  EndToSelection(canvas);
-  canvas.SetCursor(vcl::crDefault);
-  canvas.SetHotLinkPoint(nullptr);
-  TRuvoGraphic& document = *canvas.Graphic();
-  document.Selection().UpdateFrame(TFrameRotation::Keep);
-  if (contentChanged) ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
-  const std::optional<vcl::TRect> after = SelectionAndFollowersShownRect(canvas, document.Selection());
-  std::optional<vcl::TRect>& released = released_.of(mouse);
-  if (before && after)
-    released = vcl::UnionRect(vcl::UnionRect(*before, *after), linkPoints);
-  else
-    canvas.Invalidate();
-}
-
-std::optional<vcl::TRect> THandleDragHandler::DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const {
-  return released_.of(mouse);
+// The document changed: a drag whose container left the page (deleted, cut, undone) drops it;
+// when that ends the gesture in progress, the canvas goes back to selecting.
+void TAdjustPointHandler::PageChanged(TRuvoCustomImage& canvas) {
+  if (dropDragsOffPage(canvas)) endDrag(canvas);
 }
 
 // --- Inner operation (18)
 
-void THandleDragHandler::setupInnerOp(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TInnerOpHandler::BeginInnerOp(TContainer* container, int code) {
+  innerOpContainer_ = container;
+  innerOpCode_ = code;
+}
+
+void TInnerOpHandler::endInnerOp() {
+  innerOpContainer_ = nullptr;
+  innerOpCode_ = -1;
+}
+
+void TInnerOpHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  startDrag(mouse);
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
   TSelectContList& selection = document.Selection();
@@ -187,7 +211,7 @@ void THandleDragHandler::setupInnerOp(TRuvoCustomImage& canvas, TMouseData& mous
                                       float(mouse.X), float(mouse.Y));
 }
 
-void THandleDragHandler::innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TInnerOpHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   if (!mouse.Pressed || !drag.container || !innerOpContainer_) return;
   TSelectContList& selection = canvas.Graphic()->Selection();
@@ -199,35 +223,26 @@ void THandleDragHandler::innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse
   canvas.InvalidateBeforeAndAfter(before, SelectionAndFollowersShownRect(canvas, selection));
 }
 
-void THandleDragHandler::innerOpRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TInnerOpHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
   const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, document.Selection());
   if (innerOpContainer_) innerOpContainer_->InnerOpMouseUp();
   const bool changed = drag.container != nullptr;
   finishRecord(document, drag);
-  innerOpContainer_ = nullptr;
-  innerOpCode_ = -1;
+  endInnerOp();
   releaseToSelection(canvas, mouse, before, changed);
 }
 
-// The document changed: a drag whose container left the page (deleted, cut, undone) drops it;
-// when that ends the gesture in progress, the canvas goes back to selecting.
-void THandleDragHandler::PageChanged(TRuvoCustomImage& canvas) {
-  bool dropped = false;
-  for (TDrag& drag : drags_)
-    if (drag.container && !canvas.OnPage(drag.container)) {
-      drag = {};
-      dropped = true;
-    }
-  const std::uint8_t type = canvas.CommandType();
-  if (!dropped || (type != cmd::AdjustPoint && type != cmd::InnerOp)) return;
-  endInnerOp(canvas);
+void TInnerOpHandler::PageChanged(TRuvoCustomImage& canvas) {
+  if (!dropDragsOffPage(canvas)) return;
+  endInnerOp();
+  endDrag(canvas);
 }
 
 namespace {
 
-THandleDragHandler* handlesOf(TRuvoCustomImage& canvas) { return canvas.InputHandler<THandleDragHandler>(); }
+TInnerOpHandler* innerOpsOf(TRuvoCustomImage& canvas) { return canvas.InputHandler<TInnerOpHandler>(); }
 
 }  // namespace
 
@@ -245,10 +260,10 @@ void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
     int code = -1;
     TContainer* inner = nullptr;
     container.HitInnerOpPoint(turned.X, turned.Y, code, inner);
-    THandleDragHandler* handles = handlesOf(canvas);
-    if (inner && handles) {
+    TInnerOpHandler* innerOps = innerOpsOf(canvas);
+    if (inner && innerOps) {
       canvas.ChangeCommandType(cmd::InnerOp);
-      handles->BeginInnerOp(inner, code);
+      innerOps->BeginInnerOp(inner, code);
       return;
     }
     if (TBaseMeta* meta = container.Meta()) {
@@ -279,34 +294,9 @@ void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
   frame.MouseDown(selection.FrameState(), page.X, page.Y);
 }
 
-void THandleDragHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  released_.of(mouse).reset();
-  if (canvas.CommandType() == cmd::InnerOp)
-    setupInnerOp(canvas, mouse);
-  else
-    setupAdjust(canvas, mouse);
-}
-
-void THandleDragHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  if (canvas.CommandType() == cmd::InnerOp)
-    innerOpMove(canvas, mouse);
-  else
-    adjustMove(canvas, mouse);
-}
-
-void THandleDragHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  if (canvas.CommandType() == cmd::InnerOp)
-    innerOpRelease(canvas, mouse);
-  else if (mouse.Button == vcl::mbLeft)
-    adjustRelease(canvas, mouse);
-}
-
-bool THandleDragHandler::Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) {
-  return PointerKey(canvas, key, shift, false);
-}
-
 void InstallHandleCommands(TRuvoCustomImage& canvas) {
-  canvas.AddInputHandler(std::make_unique<THandleDragHandler>(), {cmd::AdjustPoint, cmd::InnerOp});
+  canvas.AddInputHandler(std::make_unique<TAdjustPointHandler>(), {cmd::AdjustPoint});
+  canvas.AddInputHandler(std::make_unique<TInnerOpHandler>(), {cmd::InnerOp});
 }
 
 }  // namespace boardctrl

@@ -222,7 +222,7 @@ class TSelectPressedHandler : public TInputHandler {
     int next = cmd::Select;
     ChangeUnrepainted(canvas, [&] { next = document.ClickSelect(mouse.PointsState == 1, true); });
     canvas.ChangeCommandType(static_cast<std::uint8_t>(next));
-    TTransformHandler* drag = canvas.InputHandler<TTransformHandler>();
+    TMoveSelectionHandler* drag = canvas.InputHandler<TMoveSelectionHandler>();
     if (canvas.CommandType() != cmd::Move || !drag) {
       canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, document.Selection()));
       return;

@@ -2,7 +2,8 @@
 // step of the document's transform; the release makes the one record call that turns the whole
 // gesture into an undo step. A paint while dragging shows the page cached at the press with the
 // selection's outlines over it: a step repaints where the outlines were and are, the release
-// where the selection showed at the press and shows now.
+// where the selection showed at the press and shows now. Each type has its handler; what they
+// share (the press state, the release's end) is their base's.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -47,16 +48,77 @@ void liveStep(TRuvoCustomImage& canvas, const std::function<void()>& step) {
   if (!changed.IsEmpty()) canvas.Invalidate(changed);
 }
 
-// --- Move (5)
-
-void setupTwoPoints(TRuvoCustomImage&, TMouseData& mouse) {
+void setupTwoPoints(TMouseData& mouse) {
   TShapePointList& points = *mouse.Points();
   points.Clear();
   points.AddPoint(pagePoint(mouse));
   points.AddPoint(pagePoint(mouse));
 }
 
-void moveSelection(TRuvoCustomImage& canvas, TMouseData& mouse) {
+}  // namespace
+
+// --- What the three drags share
+
+TTransformHandler::TShownSelection& TTransformHandler::shownOf(const TMouseData& mouse) {
+  return shown_.of(mouse);
+}
+
+void TTransformHandler::finish(TRuvoCustomImage& canvas, TMouseData& mouse, const std::function<void()>& change) {
+  TSelectContList& selection = canvas.Graphic()->Selection();
+  TShownSelection& shown = shownOf(mouse);
+  const vcl::TRect outlines = SelectionOutlineRect(canvas, selection);
+  // Link points shown while dragging are hidden at the end.
+  const vcl::TRect linkPoints = ShownLinkPointsRect(canvas);
+  ChangeUnrepainted(canvas, change);
+  EndToSelection(canvas);
+  const std::optional<vcl::TRect> now = SelectionAndFollowersShownRect(canvas, selection);
+  shown.released.reset();
+  if (shown.atPress && now)
+    shown.released = vcl::UnionRect(vcl::UnionRect(*shown.atPress, outlines), vcl::UnionRect(*now, linkPoints));
+  shown.atPress.reset();
+  shown.started = false;
+}
+
+void TTransformHandler::start(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  // The lines bound to the selection and the constructions follow it: the page cached now shows
+  // them where they were.
+  shownOf(mouse) = {true, SelectionAndFollowersShownRect(canvas, canvas.Graphic()->Selection()), std::nullopt};
+}
+
+void TTransformHandler::startAtFirstMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  if (mouse.Pressed && !shownOf(mouse).started) start(canvas, mouse);
+}
+
+std::optional<vcl::TRect> TTransformHandler::DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const {
+  return shown_.of(mouse).released;
+}
+
+bool TTransformHandler::Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) {
+  return PointerKey(canvas, key, shift, true);
+}
+
+bool TTransformHandler::DrawPreview(TRuvoCustomImage& canvas, gp::Graphics& graphics) {
+  DrawCachedPage(canvas, graphics);
+  DrawLayers(canvas, graphics, kLayerSelected);
+  return true;
+}
+
+// --- Move (5)
+
+void TMoveSelectionHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  start(canvas, mouse);
+  setupTwoPoints(mouse);
+}
+
+void TMoveSelectionHandler::StartPicked(TRuvoCustomImage& canvas, TMouseData& mouse,
+                                        const std::optional<vcl::TRect>& shownBefore) {
+  start(canvas, mouse);
+  std::optional<vcl::TRect>& atPress = shownOf(mouse).atPress;
+  atPress = shownBefore && atPress ? std::optional(vcl::UnionRect(*shownBefore, *atPress)) : std::nullopt;
+}
+
+void TMoveSelectionHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  startAtFirstMove(canvas, mouse);
   TShapePointList& points = *mouse.Points();
   if (points.Count() < 2) return;
   const gp::PointF before = points.LastPoint();
@@ -70,9 +132,7 @@ void moveSelection(TRuvoCustomImage& canvas, TMouseData& mouse) {
   });
 }
 
-}  // namespace
-
-void TTransformHandler::moveRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TMoveSelectionHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
   vcl::Screen().SetCursor(vcl::crDefault);
   TRuvoGraphic& document = *canvas.Graphic();
   TShapePointList& points = *mouse.Points();
@@ -109,57 +169,22 @@ void TTransformHandler::moveRelease(TRuvoCustomImage& canvas, TMouseData& mouse)
   }
 }
 
-TTransformHandler::TShownSelection& TTransformHandler::shownOf(const TMouseData& mouse) {
-  return shown_.of(mouse);
-}
+// --- Stretch (6)
 
-void TTransformHandler::finish(TRuvoCustomImage& canvas, TMouseData& mouse, const std::function<void()>& change) {
-  TSelectContList& selection = canvas.Graphic()->Selection();
-  TShownSelection& shown = shownOf(mouse);
-  const vcl::TRect outlines = SelectionOutlineRect(canvas, selection);
-  // Link points shown while dragging are hidden at the end.
-  const vcl::TRect linkPoints = ShownLinkPointsRect(canvas);
-  ChangeUnrepainted(canvas, change);
-  EndToSelection(canvas);
-  const std::optional<vcl::TRect> now = SelectionAndFollowersShownRect(canvas, selection);
-  shown.released.reset();
-  if (shown.atPress && now)
-    shown.released = vcl::UnionRect(vcl::UnionRect(*shown.atPress, outlines), vcl::UnionRect(*now, linkPoints));
-  shown.atPress.reset();
-  shown.started = false;
-}
-
-void TTransformHandler::start(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  // The lines bound to the selection and the constructions follow it: the page cached now shows
-  // them where they were.
-  shownOf(mouse) = {true, SelectionAndFollowersShownRect(canvas, canvas.Graphic()->Selection()), std::nullopt};
-}
-
-void TTransformHandler::StartPicked(TRuvoCustomImage& canvas, TMouseData& mouse,
-                                    const std::optional<vcl::TRect>& shownBefore) {
-  start(canvas, mouse);
-  std::optional<vcl::TRect>& atPress = shownOf(mouse).atPress;
-  atPress = shownBefore && atPress ? std::optional(vcl::UnionRect(*shownBefore, *atPress)) : std::nullopt;
-}
-
-std::optional<vcl::TRect> TTransformHandler::DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const {
-  return shown_.of(mouse).released;
-}
-
-// --- Stretch (6): the last live step of each pen's stretch, so the release records exactly
-// what was shown.
-
-TTransformHandler::TTransformHandler()
+TStretchSelectionHandler::TStretchSelectionHandler()
     : refLine1_(std::make_unique<zorv::TZorvLineF>()), refLine2_(std::make_unique<zorv::TZorvLineF>()) {}
-TTransformHandler::~TTransformHandler() = default;
+TStretchSelectionHandler::~TStretchSelectionHandler() = default;
 
-TTransformHandler::TStretchStep& TTransformHandler::stepOf(const TMouseData& mouse) {
-  return steps_.of(mouse);
+void TStretchSelectionHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  start(canvas, mouse);
+  steps_.of(mouse) = {};
+  setupTwoPoints(mouse);
 }
 
 // The reference lines and rates that put the stretch handle under the pointer, into the
 // reference lines (page coordinates); false when the move is to be ignored.
-bool TTransformHandler::calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1, float& rate2) {
+bool TStretchSelectionHandler::calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1,
+                                           float& rate2) {
   TSelectContList& selection = canvas.Graphic()->Selection();
   if (selection.Count() == 1) {
     const TBaseMeta* meta = selection.GetCont(0)->Meta();
@@ -187,8 +212,9 @@ bool TTransformHandler::calcStretch(TRuvoCustomImage& canvas, const TMouseData& 
   return true;
 }
 
-void TTransformHandler::stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  TStretchStep& step = stepOf(mouse);
+void TStretchSelectionHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  startAtFirstMove(canvas, mouse);
+  TStretchStep& step = steps_.of(mouse);
   TShapePointList& points = *mouse.Points();
   if (points.Count() < 2) return;
   points.SetLastPoint(pagePoint(mouse));
@@ -208,8 +234,8 @@ void TTransformHandler::stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse)
           rate2};
 }
 
-void TTransformHandler::stretchRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  TStretchStep& step = stepOf(mouse);
+void TStretchSelectionHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  TStretchStep& step = steps_.of(mouse);
   TShapePointList& points = *mouse.Points();
   TRuvoGraphic& document = *canvas.Graphic();
   finish(canvas, mouse, [&] {
@@ -233,11 +259,10 @@ void TTransformHandler::stretchRelease(TRuvoCustomImage& canvas, TMouseData& mou
   step = {};
 }
 
-namespace {
-
 // --- Rotate (7)
 
-void setupRotate(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TRotateSelectionHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  start(canvas, mouse);
   const TStretchRotatePoints& frame = *canvas.Graphic()->Selection().Frame();
   TShapePointList& points = *mouse.Points();
   points.Clear();
@@ -249,7 +274,8 @@ void setupRotate(TRuvoCustomImage& canvas, TMouseData& mouse) {
   mouse.PointsTag = points.ChordAngle();
 }
 
-void rotateMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TRotateSelectionHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
+  startAtFirstMove(canvas, mouse);
   TShapePointList& points = *mouse.Points();
   if (points.Count() < 3) return;
   const float a0 = points.ChordAngle();
@@ -266,9 +292,7 @@ void rotateMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
   });
 }
 
-}  // namespace
-
-void TTransformHandler::rotateRelease(TRuvoCustomImage& canvas, TMouseData& mouse) {
+void TRotateSelectionHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TShapePointList& points = *mouse.Points();
   finish(canvas, mouse, [&] {
     if (points.Count() < 3) return;
@@ -279,47 +303,10 @@ void TTransformHandler::rotateRelease(TRuvoCustomImage& canvas, TMouseData& mous
   });
 }
 
-void TTransformHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  start(canvas, mouse);
-  switch (canvas.CommandType()) {
-    case cmd::Stretch:
-      stepOf(mouse) = {};
-      setupTwoPoints(canvas, mouse);
-      break;
-    case cmd::Rotate: setupRotate(canvas, mouse); break;
-    default: setupTwoPoints(canvas, mouse); break;
-  }
-}
-
-void TTransformHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  if (mouse.Pressed && !shownOf(mouse).started) start(canvas, mouse);
-  switch (canvas.CommandType()) {
-    case cmd::Stretch: stretchMove(canvas, mouse); break;
-    case cmd::Rotate: rotateMove(canvas, mouse); break;
-    default: moveSelection(canvas, mouse); break;
-  }
-}
-
-void TTransformHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  switch (canvas.CommandType()) {
-    case cmd::Stretch: stretchRelease(canvas, mouse); break;
-    case cmd::Rotate: rotateRelease(canvas, mouse); break;
-    default: moveRelease(canvas, mouse); break;
-  }
-}
-
-bool TTransformHandler::Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) {
-  return PointerKey(canvas, key, shift, true);
-}
-
-bool TTransformHandler::DrawPreview(TRuvoCustomImage& canvas, gp::Graphics& graphics) {
-  DrawCachedPage(canvas, graphics);
-  DrawLayers(canvas, graphics, kLayerSelected);
-  return true;
-}
-
 void InstallTransformCommands(TRuvoCustomImage& canvas) {
-  canvas.AddInputHandler(std::make_unique<TTransformHandler>(), {cmd::Move, cmd::Stretch, cmd::Rotate});
+  canvas.AddInputHandler(std::make_unique<TMoveSelectionHandler>(), {cmd::Move});
+  canvas.AddInputHandler(std::make_unique<TStretchSelectionHandler>(), {cmd::Stretch});
+  canvas.AddInputHandler(std::make_unique<TRotateSelectionHandler>(), {cmd::Rotate});
 }
 
 }  // namespace boardctrl

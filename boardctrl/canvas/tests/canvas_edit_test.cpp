@@ -642,7 +642,7 @@ TEST_F(BoardCanvasEdit, AnInnerOperationMovesTheContentInOneAllRecord) {
   ExpectRect(Bounds(box), 130, 120, 100, 60);
   EXPECT_EQ(Records(), 1);
   EXPECT_EQ(TopRecord(), "TContReUndoAll");
-  EXPECT_EQ(Canvas().InputHandler<THandleDragHandler>()->InnerOpContainer(), nullptr);
+  EXPECT_EQ(Canvas().InputHandler<TInnerOpHandler>()->InnerOpContainer(), nullptr);
   Document().ReUndoChain()->Undo();
   ExpectRect(Bounds(box), 100, 100, 100, 60);
 }
@@ -700,7 +700,7 @@ TEST_F(BoardCanvasEdit, DeletingTheDraggedObjectEndsTheGesture) {
     To({from.X + 30, from.Y + 15});
     Up({from.X + 30, from.Y + 15});
     Paint();
-    EXPECT_EQ(Canvas().InputHandler<THandleDragHandler>()->InnerOpContainer(), nullptr);
+    EXPECT_EQ(Canvas().InputHandler<TInnerOpHandler>()->InnerOpContainer(), nullptr);
     EXPECT_EQ(Links().DraggedLinkPoint(), nullptr);
     EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);
     EXPECT_EQ(Canvas().CommandType(), row.kind == kLinkPoint ? cmd::LinkPoints : cmd::Select);
@@ -819,7 +819,7 @@ TEST_F(BoardCanvasEdit, AGestureCutShortLeavesNothingBehind) {
       }
       EXPECT_FALSE(Canvas().MouseDataList()->Current().Pressed);
       EXPECT_EQ(Canvas().MouseDataList()->Current().Points()->Count(), 0);
-      EXPECT_EQ(Canvas().InputHandler<THandleDragHandler>()->InnerOpContainer(), nullptr);
+      EXPECT_EQ(Canvas().InputHandler<TInnerOpHandler>()->InnerOpContainer(), nullptr);
       EXPECT_EQ(Links().DraggedLinkPoint(), nullptr);
       EXPECT_FALSE(Links().DiscardRightClick());
       EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);

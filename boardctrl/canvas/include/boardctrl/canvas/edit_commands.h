@@ -1,8 +1,8 @@
 #pragma once
 // The canvas's gestures on existing objects and on the view, as the input handlers of their
-// command types: selecting by click and rubber band (0, 1, 2, 4), moving, stretching and
-// rotating the selection (5, 6, 7), dragging an adjust point (17), a container's inner
-// operation (18), panning (8) and editing link points (19).
+// command types, one handler each: selecting by click and rubber band (0, 1, 2, 4), moving,
+// stretching and rotating the selection (5, 6, 7), dragging an adjust point (17), a
+// container's inner operation (18), panning (8) and editing link points (19).
 //
 // The document does the changes: every transform runs live while the pointer moves and makes
 // one record call when it ends, so a gesture is one undo step.
@@ -49,27 +49,16 @@ class TPerPen {
   std::array<T, kMaxPenId + 1> items_{};
 };
 
-// The handles of the one selected object (17, 18): the handle drag of each pen and the
-// inner operation the press hit.
+// Dragging a handle of the one selected object, what the adjust point's drag (17) and the
+// inner operation's (18) share: each pen's drag and where its release changed the view.
 class THandleDragHandler : public TInputHandler {
  public:
-  // The container and handle code of an inner operation (command type 18): the press's hit
-  // test sets them before the type's set-up runs.
-  TContainer* InnerOpContainer() const { return innerOpContainer_; }
-  int InnerOpCode() const { return innerOpCode_; }
-  void BeginInnerOp(TContainer* container, int code);
-
   TTraits Traits() const override { return {.endsBeforeUndo = true}; }
-  void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) override;
-  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
-  // An adjust point follows the left button only.
-  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   // Where the release changed the view (the selection before and after it); nullopt, all of
   // it, when the selection cannot tell.
   std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData& mouse) const override;
   // Arrows move the cursor.
   bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override;
-  void PageChanged(TRuvoCustomImage& canvas) override;
 
   // One pen's handle drag.
   struct TDrag {
@@ -82,47 +71,113 @@ class THandleDragHandler : public TInputHandler {
     platform::gdiplus::PointF unturned(platform::gdiplus::PointF page) const;
   };
 
- private:
+ protected:
   TDrag& dragOf(const TMouseData& mouse);
-  void setupAdjust(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void adjustMove(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void adjustRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void setupInnerOp(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void innerOpMove(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void innerOpRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void endInnerOp(TRuvoCustomImage& canvas);
+  // The press's start of a drag: its release has changed nothing yet.
+  void startDrag(const TMouseData& mouse);
+  // Drops the drags whose container left the page; true when one was dropped while this
+  // handler's type is current, so that its gesture must end.
+  bool dropDragsOffPage(TRuvoCustomImage& canvas);
   // Back to the selection's tool once a handle's drag ended (its content change raised when
   // told): the release repaints where the selection showed before it and shows now.
   void releaseToSelection(TRuvoCustomImage& canvas, TMouseData& mouse, const std::optional<vcl::TRect>& before,
                           bool contentChanged);
 
-  TContainer* innerOpContainer_ = nullptr;
-  int innerOpCode_ = -1;
+ private:
   TPerPen<TDrag> drags_;
   TPerPen<std::optional<vcl::TRect>> released_;
 };
 
-// Moving, stretching and turning the selection (5, 6, 7): the last live stretch step of each
-// pen and the reference lines of the stretch. A paint while a pen drags draws the cached page
-// and the selected objects over it.
-class TTransformHandler : public TInputHandler {
+// Dragging an adjust point of the selected object's meta (17); a line's end snaps onto link
+// points.
+class TAdjustPointHandler : public THandleDragHandler {
  public:
-  TTransformHandler();
-  ~TTransformHandler() override;
-  TTraits Traits() const override { return {.endsBeforeUndo = true}; }
+  void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  // An adjust point follows the left button only.
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void PageChanged(TRuvoCustomImage& canvas) override;
+};
+
+// A container's inner operation (18): moving or resizing its content by a handle.
+class TInnerOpHandler : public THandleDragHandler {
+ public:
+  // The container and handle code of the inner operation: the press's hit test sets them
+  // before the type's set-up runs.
+  TContainer* InnerOpContainer() const { return innerOpContainer_; }
+  int InnerOpCode() const { return innerOpCode_; }
+  void BeginInnerOp(TContainer* container, int code);
+
   void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void PageChanged(TRuvoCustomImage& canvas) override;
+
+ private:
+  void endInnerOp();
+
+  TContainer* innerOpContainer_ = nullptr;
+  int innerOpCode_ = -1;
+};
+
+// Dragging the selection, what moving, stretching and turning it (5, 6, 7) share: each pen's
+// press state and the release's end. A paint while a pen drags draws the cached page and the
+// selected objects over it.
+class TTransformHandler : public TInputHandler {
+ public:
+  TTraits Traits() const override { return {.endsBeforeUndo = true}; }
   // Arrows move the cursor, Enter clicks and Esc right-clicks there.
   bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override;
   bool DrawPreview(TRuvoCustomImage& canvas, platform::gdiplus::Graphics& graphics) override;
+  // Where the release changed the view: where the selection showed at the press, its last
+  // outlines and where it shows now; nullopt (all of it) when one of them cannot tell.
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData& mouse) const override;
+
+ protected:
+  // The drag starts (at its set-up, or at its first move when the select type's first move
+  // made it a move): the page cached now shows the selection where it was.
+  void start(TRuvoCustomImage& canvas, TMouseData& mouse);
+  // A pressed move of a pen whose drag did not start yet starts it.
+  void startAtFirstMove(TRuvoCustomImage& canvas, TMouseData& mouse);
+  // The document's change of the release (its content changes repaint nothing themselves),
+  // then back to the selection's tool; notes where the view changed.
+  void finish(TRuvoCustomImage& canvas, TMouseData& mouse, const std::function<void()>& change);
+
+  // Per pen: whether the drag started, where the selection shows in the page cached at the
+  // press (the picture every paint of the drag starts from), and where the release changed the
+  // view.
+  struct TShownSelection {
+    bool started = false;
+    std::optional<vcl::TRect> atPress, released;
+  };
+  TShownSelection& shownOf(const TMouseData& mouse);
+
+ private:
+  TPerPen<TShownSelection> shown_;
+};
+
+// Moving the selection (5).
+class TMoveSelectionHandler : public TTransformHandler {
+ public:
+  void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  // One record of the whole move; the host's OnAfterSelsOffset may take it back.
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   // A move of the select type's press made it a move of the selection that press picked: the
   // drag starts, and its release repaints where the selection showed before it was picked
   // too (the page cached at the press shows it so).
   void StartPicked(TRuvoCustomImage& canvas, TMouseData& mouse, const std::optional<vcl::TRect>& shownBefore);
-  // Where the release changed the view: where the selection showed at the press, its last
-  // outlines and where it shows now; nullopt (all of it) when one of them cannot tell.
-  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData& mouse) const override;
+};
+
+// Stretching the selection by a frame handle (6): the last live step of each pen, so that the
+// release records exactly what was shown, and the reference lines of the stretch.
+class TStretchSelectionHandler : public TTransformHandler {
+ public:
+  TStretchSelectionHandler();
+  ~TStretchSelectionHandler() override;
+  void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   // The reference lines of the last stretch step, in page coordinates.
   zorv::TZorvLineF* RefLine1() const { return refLine1_.get(); }
   zorv::TZorvLineF* RefLine2() const { return refLine2_.get(); }
@@ -134,30 +189,18 @@ class TTransformHandler : public TInputHandler {
   };
 
  private:
-  TStretchStep& stepOf(const TMouseData& mouse);
   bool calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1, float& rate2);
-  void stretchMove(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void stretchRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void moveRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
-  void rotateRelease(TRuvoCustomImage& canvas, TMouseData& mouse);
-  // The document's change of the release (its content changes repaint nothing themselves),
-  // then back to the selection's tool; notes where the view changed.
-  void finish(TRuvoCustomImage& canvas, TMouseData& mouse, const std::function<void()>& change);
-
-  // Per pen: whether the drag started (at its set-up, or at its first move when the select
-  // type's first move made it a move), where the selection shows in the page cached at the
-  // press (the picture every paint of the drag starts from), and where the release changed the
-  // view.
-  struct TShownSelection {
-    bool started = false;
-    std::optional<vcl::TRect> atPress, released;
-  };
-  TShownSelection& shownOf(const TMouseData& mouse);
-  void start(TRuvoCustomImage& canvas, TMouseData& mouse);
 
   std::unique_ptr<zorv::TZorvLineF> refLine1_, refLine2_;
   TPerPen<TStretchStep> steps_;
-  TPerPen<TShownSelection> shown_;
+};
+
+// Turning the selection by the frame's turn handle, about the frame's turn point (7).
+class TRotateSelectionHandler : public TTransformHandler {
+ public:
+  void Setup(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
 };
 
 // Editing the link points of the one selected object (19).

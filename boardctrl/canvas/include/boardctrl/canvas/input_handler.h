@@ -1,10 +1,13 @@
 #pragma once
 // The owner of a gesture: what a command type does with the pointer, its keys and its paint.
-// One handler object per command type or family of types keeps what a press, its moves and its
-// release share (the object dragged, the point held, the last live step), so no command type's
-// state lives in the canvas. The canvas owns its handlers for its life and hands each event of
-// a type to that type's handler (TRuvoCustomImage::AddInputHandler); a type without one does
-// nothing.
+// One handler object per command type keeps what a press, its moves and its release share (the
+// object dragged, the point held, the last live step); types whose gestures are alike share a
+// base class, not an object. Creating is the exception: a pen's creation state (its points and
+// preview, its stroke trail, the ink drawn between paints and its masks, the eraser's rings and
+// erased copy, the hot link point) is read by the paint as much as by the gesture, so it is the
+// canvas's, and creating's handler runs the canvas's creation steps. The canvas owns its
+// handlers for its life and hands each event of a type to that type's handler
+// (TRuvoCustomImage::AddInputHandler); a type without one does nothing.
 //
 // Every call runs on the main thread with the pen of the event current. The mouse data is that
 // pen's: Button, Shift and Pressed as the event left them; X, Y (and FX, FY) in page units, the

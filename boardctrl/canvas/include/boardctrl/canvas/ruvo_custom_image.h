@@ -189,8 +189,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The handler of a command type; a type without one has the idle handler, which does
   // nothing (and ends as released when cut short).
   TInputHandler& InputHandlerOf(std::uint8_t type) const { return *handlerOfType_[type]; }
-  // A handler added for the types takes their input from now on (a family's handler takes
-  // several); the canvas owns it for its life. A type's earlier handler keeps its state and
+  // A handler added for a type takes its input from now on (one handler per type: the list
+  // names that type); the canvas owns it for its life. A type's earlier handler keeps its state and
   // still hears PageChanged, but no input. Found by class with InputHandler<T>().
   template <class THandler>
   THandler& AddInputHandler(std::unique_ptr<THandler> handler, std::initializer_list<std::uint8_t> types) {
