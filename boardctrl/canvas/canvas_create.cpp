@@ -79,6 +79,22 @@ TMouseRecord mouseRecord(TPenStates& pens, const TMouseData& mouse, bool withBut
   return record;
 }
 
+// Where the page's strokes the pen's pass erased show: nullopt when one cannot tell.
+std::optional<vcl::TRect> tempErasedShownRect(const TRuvoCustomImage& canvas, const TMouseData& mouse) {
+  // Only the strokes the page shows: those of other pages show nothing, and a stroke deleted
+  // meanwhile is on no page (its pointer is not followed).
+  vcl::TRect shown;
+  const TContainerList& page = *canvas.Graphic()->CurrentConts();
+  for (int i = 0; i < page.Count(); ++i) {
+    const TBaseMeta* meta = page.GetCont(i)->Meta();
+    if (!meta || !mouse.TempErased.contains(meta)) continue;
+    const std::optional<gp::RectF> bounds = meta->DrawnBounds();
+    if (!bounds) return std::nullopt;
+    shown = vcl::UnionRect(shown, canvas.PageToClientRect(*bounds));
+  }
+  return shown;
+}
+
 }  // namespace
 
 // Creating (3): each pen's press, moves and release feed its class's creation protocol; the
@@ -510,10 +526,13 @@ void TRuvoCustomImage::dropLeftoverErase(TMouseData& mouse) {
   // pass of its own: going on from those points would erase a line from where that pass stopped.
   if (commandType_ == cmd::Create && isPenEraser(DesignDataOfPen(mouse.PenId).InsertTemplate()->MetaClass))
     mouse.Points()->Clear();
+  const std::optional<vcl::TRect> shown = tempErasedShownRect(*this, mouse);
   if (!dropTempErase(mouse)) return;
-  // Where the pieces lay is not known.
   HideEraserRing();
-  Invalidate();
+  if (shown)
+    Invalidate(*shown);
+  else
+    Invalidate();
 }
 
 void TRuvoCustomImage::relayHeldPasses(int except) {

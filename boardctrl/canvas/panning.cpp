@@ -41,6 +41,10 @@ class TPanHandler : public TInputHandler {
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override;
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override;
+  // The release changes no pixels (a drag's moves repainted the view as it panned).
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData&) const override {
+    return vcl::TRect{};
+  }
 };
 
 void TPanHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {

@@ -545,6 +545,18 @@ TEST_F(CanvasRepaintX11, EachMoveOfAHeldStrokePresentsOnlyWhatItDrew) {
   }
 }
 
+// A click of the pan tool moves nothing and repaints nothing.
+TEST_F(CanvasRepaintX11, APanToolsClickRepaintsNothing) {
+  StartOver();
+  canvas_->SetCommandType(tool::Pan);
+  const Picture before = Settled();
+  ChangeProbeUnseen();
+  screen_.click(kLeft + 200, kTop + 150);
+  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+  EXPECT_EQ(Differences(before, Settled()), 0) << screen_.saveRoot("pan-click");
+  EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot("pan-click-whole");
+}
+
 // A stroke cut short by Esc while the pen is down makes nothing and leaves nothing of its ink;
 // the view repaints where the ink lay, not all of it.
 TEST_F(CanvasRepaintX11, AStrokeCutShortLeavesNothingAndRepaintsOnlyWhereItsInkLay) {
@@ -1665,10 +1677,13 @@ TEST_F(CanvasRepaintX11, AnEraserPassReleasedWhileReadOnlyLeavesNoPiecesOnceTheN
   ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
   canvas_->ReadOnly = false;
   canvas_->ChangeCommandType(cmd::Create);
+  ChangeProbeUnseen();
   // A click of the eraser on the empty page, away from the stroke.
   screen_.click(kLeft + 280, kTop + 250);
   EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(100, 150); })) << screen_.saveRoot("pieces-left");
   EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
+  // Repainted where the stroke lies, not the whole view.
+  EXPECT_TRUE(ProbeKept()) << screen_.saveRoot("probe-repainted");
 }
 
 // A stroke eraser released while the canvas is read-only (its flag set directly) leaves no ring
