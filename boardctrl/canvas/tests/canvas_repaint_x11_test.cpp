@@ -239,6 +239,22 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
       }
     return n;
   }
+  // Once the view shows what is pending, a mark is laid on the canvas's bitmap over the screen
+  // rectangle and shown there, the canvas not knowing: a paint of the view over any of it takes
+  // it away.
+  void ShowMarkUnpainted(const Rect& at) {
+    Settled();
+    const vcl::TPoint origin = canvas_->SurfaceOrigin();
+    const vcl::TRect client{at.left - kLeft, at.top - kTop, at.right - kLeft, at.bottom - kTop};
+    gp::Bitmap* surface = canvas_->SurfaceBitmap(client);
+    ASSERT_NE(surface, nullptr);
+    for (int y = client.Top; y < client.Bottom; ++y)
+      for (int x = client.Left; x < client.Right; ++x)
+        surface->setPixel(x - origin.X, y - origin.Y, 0xFF000000u | kMarkShown);
+    ASSERT_TRUE(screen_.waitUntil([&] { return MarkShownWhole(at); })) << screen_.saveRoot("mark-unshown");
+  }
+  // Whether the screen shows every pixel of the mark over the rectangle: nothing painted there.
+  bool MarkShownWhole(const Rect& at) { return screen_.count(at, kMarkShown, 8) == at.width() * at.height(); }
   // Once the view shows what is pending, the probe is changed behind the canvas's back.
   void ChangeProbeUnseen() {
     Settled();
@@ -1677,13 +1693,23 @@ TEST_F(CanvasRepaintX11, AnEraserPassReleasedWhileReadOnlyLeavesNoPiecesOnceTheN
   ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
   canvas_->ReadOnly = false;
   canvas_->ChangeCommandType(cmd::Create);
-  ChangeProbeUnseen();
+  // Marks beside the stroke (drawn from x 95.5 to 104.5, y 60 to 260) and above it, away from
+  // where the eraser went.
+  const Rect besides[] = {{kLeft + 124, kTop + 230, kLeft + 128, kTop + 234},
+                          {kLeft + 98, kTop + 32, kLeft + 102, kTop + 36}};
+  for (const Rect& mark : besides) ShowMarkUnpainted(mark);
   // A click of the eraser on the empty page, away from the stroke.
   screen_.click(kLeft + 280, kTop + 250);
   EXPECT_TRUE(screen_.waitUntil([&] { return InkAt(100, 150); })) << screen_.saveRoot("pieces-left");
-  EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("not-whole");
-  // Repainted where the stroke lies, not the whole view.
-  EXPECT_TRUE(ProbeKept()) << screen_.saveRoot("probe-repainted");
+  // The stroke shows whole, repainted where it lies and not beside it: the screen differs from
+  // what it showed before the pass by the marks alone.
+  const Picture shown = Settled();
+  int marked = 0;
+  for (const Rect& mark : besides) {
+    EXPECT_TRUE(MarkShownWhole(mark)) << screen_.saveRoot("mark-repainted");
+    marked += mark.width() * mark.height();
+  }
+  EXPECT_EQ(Differences(whole, shown), marked) << screen_.saveRoot("not-whole");
 }
 
 // A stroke eraser released while the canvas is read-only (its flag set directly) leaves no ring
