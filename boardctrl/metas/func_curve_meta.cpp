@@ -474,15 +474,22 @@ void TRuvoFuncCurveMeta::PlotFormula(TFuncCurveGeometry& geometry, int index, in
 
 // --- Drawing
 
+std::optional<gp::RectF> TRuvoFuncCurveMeta::DrawnBounds() const {
+  if (PaintPoints()->Count() == 0) return gp::RectF{};
+  // Draw clips everything to the rectangle; a smoothed clip edge may reach a pixel past it.
+  return GrowRect(PaintPoints()->GetBounds(-1), 1);
+}
+
 void TRuvoFuncCurveMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   TBaseRectMeta::Draw(graphics, flags);
   if (PaintPoints()->Count() == 0) return;
   gp::GraphicsStateGuard state(graphics);
   const gp::RectF r = PaintPoints()->GetBounds(-1);
-  // The rectangle replaces the clip, less what erasers took from the meta.
+  // The rectangle, less what erasers took from the meta, within the paint's clip: a paint of a
+  // part draws there alone (objects above are drawn again only there).
   gp::Region clip(r);
   if (ExcludePoints()->Count() > 0) clip.exclude(ExcludePoints()->GetRegion());
-  graphics.setClip(clip);
+  graphics.setClip(clip, gp::CombineModeIntersect);
   graphics.translateTransform(r.X, r.Y);
   const gp::RectF visible = graphics.visibleClipBounds();
   // Pixels per local unit: the board's zoom (a rotation keeps it).

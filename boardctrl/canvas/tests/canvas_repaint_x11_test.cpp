@@ -21,6 +21,7 @@
 #include "boardctrl/canvas/ruvo_image.h"
 #include "boardctrl/canvas/tool_tables.h"
 #include "boardctrl/foundation/multi_pen_list.h"
+#include "boardctrl/metas/func_curve_meta.h"
 #include "boardctrl/model/art_pen_metas.h"
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/circle_meta.h"
@@ -2094,6 +2095,32 @@ TEST_F(CanvasRepaintX11, AStrokeEraserPassGoesOnOverWhatChangedUntold) {
     screen_.release();
     EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(change.name) + "-erased"));
   }
+}
+
+// A function graph under a filled rectangle, a part over both painted again: the graph draws
+// within the part alone, and the rectangle, painted again only there, stays whole over it, as
+// the paints of a shape's drag then show it from the page the part left.
+TEST_F(CanvasRepaintX11, APartPaintedOverAFunctionGraphLeavesTheObjectAboveItWhole) {
+  StartOver();
+  UseBrush(gp::BrushTypeSolidColor, 0xFF40A0E0);
+  TContainer& graph = Place(TRuvoFuncCurveMeta::MetaClassInfo(), {40, 60, 300, 260}, 2);
+  static_cast<TRuvoFuncCurveMeta&>(*graph.Meta()).XBigScaleGrid = true;
+  graph.EnsureBounds();
+  Place(TRectangleMeta::MetaClassInfo(), {150, 140, 280, 240}, 2).EnsureBounds();
+  UseTool(TRectangleMeta::MetaClassInfo(), 5);
+  const Picture whole = RepaintedWhole();
+  // The part holds the rectangle's top-left corner; the graph's axes cross the rest of it.
+  canvas_->Invalidate(vcl::TRect{40, 60, 160, 150});
+  EXPECT_EQ(Differences(whole, Settled()), 0) << screen_.saveRoot("graph-part");
+  // A rectangle's drag held away from both; the view over the rectangle above is painted again.
+  screen_.moveTo(kLeft + 340, kTop + 270);
+  screen_.press();
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().Pressed; }));
+  canvas_->Invalidate(vcl::TRect{150, 140, 280, 240});
+  constexpr Rect kAbove{kLeft + 150, kTop + 140, kLeft + 280, kTop + 240};
+  EXPECT_EQ(Differences(whole, Settled(), kAbove), 0) << screen_.saveRoot("graph-over-the-rectangle");
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
 }
 
 // Once a stroke eraser's move showed, a part where it went is invalidated for a change made

@@ -9,7 +9,10 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "boardctrl/metas/func_curve_meta.h"
 #include "boardctrl/model/angle_line_meta.h"
 #include "boardctrl/model/basic_metas.h"
 #include "boardctrl/model/beeline_meta.h"
@@ -80,6 +83,28 @@ void ArrowEnds(TContainer& container) {
 // The meta shows its scale value (a line its length).
 void ShowScaleValue(TContainer& container) { container.Meta()->SetShowScaleValue(true); }
 
+// A function graph with its grid, a thick line across it and a thick circle taller than it: ink
+// up to each of its edges.
+void CurvesToTheEdges(TContainer& container) {
+  auto& graph = static_cast<TRuvoFuncCurveMeta&>(*container.Meta());
+  graph.XBigScaleGrid = graph.YBigScaleGrid = true;
+  // (A circle's parameters: its centre and semi-axes, in units.)
+  for (const auto& [formula, format, params] :
+       {std::tuple{"x", 0, std::vector<long double>{}}, std::tuple{"", 13, std::vector<long double>{0, 0, 5, 5}}}) {
+    auto curve = std::make_unique<TFuncCurve>();
+    curve->CalcExpr = formula;
+    curve->FormatID = format;
+    curve->CurvePenEx()->SetWidth(9);
+    for (const long double value : params) {
+      auto param = std::make_unique<TParamValue>();
+      param->ParamName = "p";
+      param->ParamValue = value;
+      curve->ParamValueList()->Add(std::move(param));
+    }
+    graph.FuncCurveList()->Add(std::move(curve));
+  }
+}
+
 // A media frame's last snapshot: two colour bands, drawn while its frame does not show.
 void WithSnapshot(TContainer& container) {
   gp::Bitmap pixels(60, 40);
@@ -108,6 +133,7 @@ TEST_F(DrawnBounds, HoldEveryPixelAContainerInks) {
       {"freehand line", "TFreedomLineMeta", 9, {{40, 50}, {90, 160}, {150, 60}, {230, 170}}},
       {"text", "TTextMeta", 1, {{40, 50}, {230, 50}, {230, 130}, {40, 130}}},
       {"picture", "TImageMeta", 1, {{40, 50}, {230, 170}}},
+      {"function graph", "TRuvoFuncCurveMeta", 3, {{40, 50}, {230, 170}}, CurvesToTheEdges},
       // Arrow heads grow with thin pens: three widths long on a pen under 2 wide.
       {"thin line with arrow ends", "TBeelineMeta", 1, {{60, 60}, {230, 170}}, ArrowEnds},
       {"thick line with arrow ends", "TBeelineMeta", 8, {{60, 60}, {230, 170}}, ArrowEnds},

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/pen_ex.h"
@@ -76,8 +77,10 @@ class TRuvoFuncCurveMeta : public TBaseRectMeta {
   std::uint8_t GetAlpha() const override { return alpha_; }
   // Also the axis pen's alpha; the curve pens keep theirs.
   void SetAlpha(std::uint8_t alpha) override;
-  // Clipped to the rectangle, less the parts erasers took from it.
+  // Clipped to the rectangle, less the parts erasers took from it, within the graphics' clip.
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;
+  // The rectangle grown by what its smoothed edges reach.
+  std::optional<platform::gdiplus::RectF> DrawnBounds() const override;
   // The base, then the centre of the rectangle becomes the origin.
   void AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) override;
   // The base, united with the paint rectangle.
