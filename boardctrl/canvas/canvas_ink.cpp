@@ -245,10 +245,10 @@ vcl::TRect TRuvoCustomImage::artPenStrokeRect(int penId) {
 void TRuvoCustomImage::DrawArtPenSegment(int penId) {
   const gp::Region* segment = GetLastAddRegion(*penStates_, penId);
   const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(penId));
-  // The whole view is presented: that the segment's box holds every pixel a brush's move changes
-  // is not yet shown by a test whose brush widths do not follow the time between points.
-  gp::Bitmap* surface = SurfaceBitmap();
-  if (!segment || segment->isEmpty() || !penEx || !surface) return;
+  if (!segment || segment->isEmpty() || !penEx) return;
+  // Filled unsnapped: within a pixel of the segment's region.
+  gp::Bitmap* surface = SurfaceBitmap(PageToClientRect(GrowRect(segment->bounds(), 1)));
+  if (!surface) return;
   const auto graphics = SurfaceGraphics();  // the control's coordinates
   gp::Graphics& g = *graphics;
   ApplyViewTransform(g);

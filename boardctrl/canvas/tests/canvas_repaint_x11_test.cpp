@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,9 +49,11 @@
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/model/triangle_metas.h"
 #include "boardctrl/model/zoomer.h"
+#include "platform/clock.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/canvas.h"
+#include "platform/virtual_clock.h"
 #include "canvas_x11_fixture.h"
 #include "platform/x11_testing/display_harness.h"
 
@@ -80,6 +83,10 @@ constexpr std::uint32_t kInkRef = 0x0000FF, kInk = 0xFF0000;
 // gestures and the probe), and its colour.
 constexpr Rect kMark{kLeft + 10, kTop + 280, kLeft + 16, kTop + 286};
 constexpr std::uint32_t kMarkShown = 0xFF00FF;
+// The time between two pen points posted on the test's clock: slow enough that an art pen's
+// nib is at its full width after each move of these tests (a wait between two points only
+// adds to it), so the widths are the same on every run.
+constexpr platform::Millis kPenStepMs = 60;
 
 class CanvasRepaintX11 : public testing::CanvasX11Test {
  protected:
@@ -274,6 +281,25 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   // Whether the 5 x 5 pixels about the client point show the page alone.
   bool ErasedAt(int x, int y) {
     return screen_.count({kLeft + x - 2, kTop + y - 2, kLeft + x + 3, kTop + y + 3}, 0xFFFFFF) == 25;
+  }
+  // A virtual clock installed while it lives: the pen points posted with it are stamped a
+  // fixed time apart, whatever the machine's load.
+  struct PenClock {
+    platform::VirtualClock clock;
+    platform::ScopedClock use{clock};
+  };
+  // A pen message posted as PostPen does, the clock stepped first.
+  void PostPenStepped(PenClock& time, platform::win::UINT msg, int penId, int x, int y, int keys = 0) {
+    time.clock.advance(kPenStepMs);
+    PostPen(*canvas_, msg, penId, x, y, keys);
+  }
+  // A pen's stroke along the line between client points, posted on the clock: the press, `steps`
+  // moves and the release.
+  void DragPenStepped(PenClock& time, int penId, int x0, int y0, int x1, int y1, int steps) {
+    PostPenStepped(time, WM_PEN_LBUTTONDOWN, penId, x0, y0);
+    for (int i = 1; i <= steps; ++i)
+      PostPenStepped(time, WM_PEN_MOUSEMOVE, penId, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, 1);
+    PostPenStepped(time, WM_PEN_LBUTTONUP, penId, x1, y1);
   }
   // An undo, as the canvas's host sends it.
   void PostUndo() { platform::win::PostMessage(canvas_->Handle(), 0x0304 /* WM_UNDO */, 0, 0); }
@@ -515,13 +541,18 @@ struct HeldInk {
   const char* name;
   const TMetaClass& (*cls)();  // none: the hand-writing tool
   float width;
+  // Drawn with a pen's points posted on the test's clock (an art pen's widths follow the time
+  // between its points), else with the mouse.
+  bool posted = false;
 };
 
-// Art pens (writing brush, flat brush, soft pen) still present the whole view at each move.
 const HeldInk kHeldInks[] = {
     {"Pen", &TNormalPenMeta::MetaClassInfo, 9},
     {"AirBrush", &TAirBrushPenMeta::MetaClassInfo, 24},
     {"ColourPen", &TColorPenMeta::MetaClassInfo, 12},
+    {"WritingBrush", &TMaobiPenMeta::MetaClassInfo, 16, true},
+    {"FlatBrush", &TPaibiPenMeta::MetaClassInfo, 12, true},
+    {"SoftPen", &TSoftPenMeta::MetaClassInfo, 10, true},
     {"HandWriting", nullptr, 0},
 };
 
@@ -538,15 +569,26 @@ TEST_F(CanvasRepaintX11, EachMoveOfAHeldStrokePresentsOnlyWhatItDrew) {
       UseTool(ink.cls(), ink.width);
     else
       canvas_->ChangeCommandType(cmd::HandWriting);
+    std::optional<PenClock> time;
+    if (ink.posted) time.emplace();
+    constexpr int kPen = 3;
     int x = 60;
-    screen_.moveTo(kLeft + x, kTop + 150);
-    screen_.press();
+    if (time) {
+      PostPenStepped(*time, WM_PEN_LBUTTONDOWN, kPen, x, 150);
+    } else {
+      screen_.moveTo(kLeft + x, kTop + 150);
+      screen_.press();
+    }
     for (int step = 0; step < 4; ++step) {
       const std::string label = std::string(ink.name) + "-" + std::to_string(step);
       LayMarkUnseen();
       for (int move = 0; move < 3; ++move) {
         x += 15;
-        screen_.moveTo(kLeft + x, kTop + 150 + (move == 1 ? 30 : 0));
+        const int y = 150 + (move == 1 ? 30 : 0);
+        if (time)
+          PostPenStepped(*time, WM_PEN_MOUSEMOVE, kPen, x, y, 1);
+        else
+          screen_.moveTo(kLeft + x, kTop + y);
       }
       const Picture shown = Settled();
       EXPECT_FALSE(MarkPresented()) << "the whole view was presented: " << screen_.saveRoot(label + "-presented");
@@ -554,7 +596,10 @@ TEST_F(CanvasRepaintX11, EachMoveOfAHeldStrokePresentsOnlyWhatItDrew) {
       // A paint of the whole view: the next move is the first after a paint.
       if (step == 1) RepaintedWhole();
     }
-    screen_.release();
+    if (time)
+      PostPenStepped(*time, WM_PEN_LBUTTONUP, kPen, x, 150);
+    else
+      screen_.release();
     if (ink.cls) {
       ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
       EXPECT_TRUE(ShowsAsAWholePaint(Settled(), std::string(ink.name) + "-released"));
@@ -2385,9 +2430,10 @@ TEST_F(CanvasRepaintX11, AnArtObjectDrivenByAnotherClassShowsItsOwnStroke) {
     SCOPED_TRACE(c.name);
     StartOver();
     UseTool(c.cls(), c.width);
-    screen_.drag(kLeft + 60, kTop + 100, kLeft + 180, kTop + 100, 8);
+    PenClock time;
+    DragPenStepped(time, 3, 60, 100, 180, 100, 8);
     ASSERT_NO_FATAL_FAILURE(UndoTheStrokeAndDriveArtByAPlainPen());
-    screen_.drag(kLeft + 60, kTop + 220, kLeft + 180, kTop + 220, 8);
+    DragPenStepped(time, 3, 60, 220, 180, 220, 8);
     ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
     const Picture released = Settled();
     EXPECT_GT(inked(released, secondStroke), 100) << "no ink: " << screen_.saveRoot(std::string(c.name) + "-released");
@@ -2408,20 +2454,17 @@ TEST_F(CanvasRepaintX11, AHeldBrushStrokeShowsWholeWhileAnotherPensPreviewCrosse
   TRuvoDesignData& pen3 = canvas_->PenStates().Designs().GetItem(3);
   pen3.InsertTemplate()->MetaClass = &TRectangleMeta::MetaClassInfo();
   pen3.InsertTemplate()->DesignClass = &TRectangleMeta::MetaClassInfo();
-  PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 2, 60, 150);
-  for (int x = 75; x <= 180; x += 15) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 2, x, 150, 1);
+  PenClock time;
+  PostPenStepped(time, WM_PEN_LBUTTONDOWN, 2, 60, 150);
+  for (int x = 75; x <= 180; x += 15) PostPenStepped(time, WM_PEN_MOUSEMOVE, 2, x, 150, 1);
   Settled();
   // Whether the brush's ink crosses the client column x about the stroke.
   const auto brushAt = [&](int x) {
     const Rect column{kLeft + x, kTop + 140, kLeft + x + 1, kTop + 160};
     return screen_.count(column, 0xFFFFFF, 8) < column.height();
   };
-  // A brush's width follows the time between its points: on a busy machine its first
-  // segment may be too thin to reach a column. Every column it inks must stay inked.
-  std::vector<int> inkedXs;
-  for (int x : {80, 110, 140, 170})
-    if (brushAt(x)) inkedXs.push_back(x);
-  ASSERT_GE(inkedXs.size(), 3u) << screen_.saveRoot("brush-held");
+  const std::vector<int> inkedXs{80, 110, 140, 170};
+  for (int x : inkedXs) ASSERT_TRUE(brushAt(x)) << x << ": " << screen_.saveRoot("brush-held");
   PostPen(*canvas_, WM_PEN_LBUTTONDOWN, 3, 90, 110);
   for (int step = 1; step <= 4; ++step) PostPen(*canvas_, WM_PEN_MOUSEMOVE, 3, 90 + step * 25, 110 + step * 20, 1);
   Settled();
