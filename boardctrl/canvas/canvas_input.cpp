@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "boardctrl/canvas/edit_commands.h"
@@ -122,8 +123,16 @@ bool TRuvoCustomImage::endCreating(int reason) {
 
 platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
   // The board's process-wide views (the metas' creation, the document) work on this canvas's
-  // pens while it handles a message.
+  // pens while it handles a message, keys and edit messages on its own pen's selection.
   penStates_->Activate();
+  restoreOwnPen();
+  struct THandling {
+    TRuvoCustomImage* outer;
+    ~THandling() {
+      handlingMessage_ = outer;
+      restoreHandlingCanvasPen();
+    }
+  } handling{std::exchange(handlingMessage_, this)};
   switch (msg) {
     case win::WM_LBUTTONDOWN:
     case win::WM_MBUTTONDOWN:
@@ -160,8 +169,17 @@ platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wPar
 }
 
 void TRuvoCustomImage::makePenCurrent(int penId) {
+  input_.ownPenId = penId;
   annotation::GetMultiPenList().SetCurrentPenId(penId);
   mouseDataList_->SetCurrentPenId(penId);
+}
+
+void TRuvoCustomImage::restoreOwnPen() {
+  if (annotation::GetMultiPenList().CurrentPenId() != input_.ownPenId) makePenCurrent(input_.ownPenId);
+}
+
+void TRuvoCustomImage::restoreHandlingCanvasPen() {
+  if (handlingMessage_) handlingMessage_->restoreOwnPen();
 }
 
 bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
@@ -343,6 +361,8 @@ void TRuvoCustomImage::multiPenModeGoingOff(platform::TObject*, int) {
   endPressedPens(-1);
   // Touch runs only in multi-pen mode: no contact holds a slot after it.
   ForgetTouches();
+  // Every input is pen 0's from now on, as the list's current pen is about to be.
+  input_.ownPenId = 0;
 }
 
 void TRuvoCustomImage::touchMessage(win::WPARAM wParam, win::LPARAM lParam) {

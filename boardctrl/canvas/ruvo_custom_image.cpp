@@ -305,17 +305,21 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
     paintedStroke_[static_cast<std::size_t>(pen)] =
         mouse && mouse->Points()->Count() >= 2 && !inkMasks_[static_cast<std::size_t>(pen)].InUse();
   }
+  // A paint comes from the display, not from a message of this canvas (maybe in the middle of
+  // another canvas's, which gets its pen back after): it works as this canvas's pen.
+  restoreOwnPen();
   painting_ = true;
   struct Finally {
     TRuvoCustomImage& canvas;
     ~Finally() {
       canvas.updateMediaFrames();
       canvas.painting_ = false;
+      restoreHandlingCanvasPen();
     }
   } finally{*this};
 
   if (input_.pendingPenId != -1) {
-    annotation::GetMultiPenList().SetCurrentPenId(input_.pendingPenId);
+    makePenCurrent(input_.pendingPenId);
     input_.pendingPenId = -1;
   }
   // While a pen is pressed the gesture may draw over the cached page what it changes alone.

@@ -4,23 +4,29 @@
 // shows on it (a media frame).
 // Input goes through XTest and what is drawn is read back from the root.
 
+#include <X11/keysym.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "boardctrl/canvas/mouse_data.h"
 #include "boardctrl/canvas/ruvo_image.h"
 #include "boardctrl/canvas/tool_tables.h"
+#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/media_players.h"
+#include "boardctrl/model/selection.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/testing/scoped_media_players.h"
 #include "canvas_x11_fixture.h"
 #include "platform/clock.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/virtual_clock.h"
+#include "platform/win/windows.h"
 
 namespace boardctrl {
 namespace {
@@ -190,6 +196,187 @@ TEST_F(TwoCanvasesX11, AMediaFrameMadeWhileTheOtherCanvasTookTheInputShowsOnItsO
     EXPECT_EQ(screen_.count({kRightCanvas.left, kRightCanvas.top, kRightCanvas.right, shown.top - 1}, kYellow, 8), 0)
         << screen_.saveRoot(std::string("booth_above_") + how);
   }
+}
+
+// Multi-pen mode: a pen selects a stroke on the right canvas, another pen then taps the left
+// one, and the keys typed on the right canvas (its host sends Delete and Ctrl+Z there as the
+// edit messages) work on the selection of the right canvas's own pen, the one that last worked
+// there.
+class TwoCanvasesMultiPenX11 : public TwoCanvasesX11 {
+ protected:
+  static constexpr int kRightPen = 2, kLeftPen = 5;
+  // The strokes' middle (client points of either canvas), a column of theirs clear of the
+  // selection frame's rotate handle, and where the left canvas is empty.
+  static constexpr int kMiddleX = 150, kStrokeY = 120, kProbeX = 100, kEmptyY = 40;
+
+  void SetUp() override {
+    TwoCanvasesX11::SetUp();
+    ChoosePen(*left_, kRedRef, 9);
+    ChoosePen(*right_, kBlueRef, 9);
+    StrokeAcross(kLeftCanvas);
+    StrokeAcross(kRightCanvas);
+    ASSERT_TRUE(screen_.waitUntil([&] {
+      return left_->Graphic()->CurrentConts()->Count() == 1 && right_->Graphic()->CurrentConts()->Count() == 1;
+    }));
+    left_->SetCommandType(tool::Select);
+    right_->SetCommandType(tool::Select);
+    form_->SetKeyPreview(true);
+    form_->OnKeyDown = [this](platform::TObject*, std::uint16_t& key, vcl::TShiftState shift) {
+      constexpr platform::win::UINT kWmClear = 0x0303, kWmUndo = 0x0304;
+      const bool undo = key == 'Z' && shift.Contains(vcl::ssCtrl);
+      if (key != vcl::VK_DELETE && !undo) return;
+      platform::win::SendMessage(form_->ActiveControl()->Handle(), undo ? kWmUndo : kWmClear, 0, 0);
+      key = 0;
+    };
+    annotation::GetMultiPenList().SetEnabled(true);
+
+    Tap(*right_, kRightPen, kMiddleX, kStrokeY);
+    ASSERT_EQ(SelectedBy(*right_, kRightPen), 1) << "the right canvas's pen selected its stroke";
+    TapLeftAndFocusRight();
+  }
+
+  // The other pen taps the left canvas where it is empty (taking the focus from the right one).
+  void TapLeft() {
+    Tap(*left_, kLeftPen, kMiddleX, kEmptyY);
+    ASSERT_TRUE(left_->Focused());
+    leftShown_ = SettledPixels(*left_, kLeftCanvas);
+  }
+  // The same, and the right canvas gets the focus back.
+  void TapLeftAndFocusRight() {
+    TapLeft();
+    right_->SetFocus();
+    ASSERT_TRUE(right_->Focused());
+  }
+
+  // A pen's press and release posted to the canvas at a client point, once its main loop
+  // handled both.
+  void Tap(TRuvoImage& canvas, int pen, int x, int y) {
+    const TMouseData* was = canvas.MouseDataList()->FindByPenId(pen);
+    const std::uint64_t press = was ? was->Press : 0;
+    const platform::win::LPARAM at = platform::win::MakeLParam(x, y);
+    platform::win::PostMessage(canvas.Handle(), WM_PEN_LBUTTONDOWN, platform::win::MakeWParam(0, pen), at);
+    platform::win::PostMessage(canvas.Handle(), WM_PEN_LBUTTONUP, platform::win::MakeWParam(0, pen), at);
+    ASSERT_TRUE(screen_.waitUntil([&] {
+      const TMouseData* mouse = canvas.MouseDataList()->FindByPenId(pen);
+      return mouse && mouse->Press != press && !mouse->Pressed;
+    })) << "pen " << pen << " at " << x << "," << y;
+  }
+
+  static int SelectedBy(TRuvoImage& canvas, int pen) {
+    const TSelectContList* selection = canvas.Graphic()->Selections()->FindByPenId(pen);
+    return selection ? selection->Count() : 0;
+  }
+  // Blue pixels in the right canvas's probe column, between client rows.
+  int BlueInRightColumn(int top, int bottom) {
+    const int x = kRightCanvas.left + kProbeX;
+    return screen_.count({x, kRightCanvas.top + top, x + 1, kRightCanvas.top + bottom}, kBlue, 8);
+  }
+  // The left canvas shows what it showed after its tap, and its stroke is its document's.
+  void ExpectLeftUnchanged() {
+    EXPECT_TRUE(SettledPixels(*left_, kLeftCanvas) == leftShown_) << screen_.saveRoot("left_changed");
+    EXPECT_GT(screen_.count(kLeftCanvas, kRed, 8), 0);
+    EXPECT_EQ(left_->Graphic()->CurrentConts()->Count(), 1);
+  }
+
+  Picture leftShown_;
+};
+
+TEST_F(TwoCanvasesMultiPenX11, DeleteOnTheRightCanvasDeletesItsOwnPensSelection) {
+  screen_.key(XK_Delete);
+  ASSERT_TRUE(screen_.waitUntil([&] { return screen_.count(kRightCanvas, kBlue, 8) == 0; }))
+      << screen_.saveRoot("not_deleted");
+  EXPECT_EQ(right_->Graphic()->CurrentConts()->Count(), 0);
+  ExpectLeftUnchanged();
+}
+
+TEST_F(TwoCanvasesMultiPenX11, ArrowKeysOnTheRightCanvasMoveItsOwnPensSelection) {
+  constexpr int kSteps = 12;
+  const TContainer& stroke = *right_->Graphic()->CurrentConts()->GetCont(0);
+  const float top = stroke.Meta()->PaintPoints()->GetBounds(-1).Y;
+  for (int step = 1; step <= kSteps; ++step) {
+    screen_.key(XK_Down);
+    ASSERT_TRUE(screen_.waitUntil([&] { return stroke.Meta()->PaintPoints()->GetBounds(-1).Y == top + float(step); }))
+        << "key " << step << ": " << screen_.saveRoot("not_moved");
+  }
+  // The stroke, 9 pixels wide about its row, lies 12 rows lower.
+  ASSERT_TRUE(screen_.waitUntil([&] { return BlueInRightColumn(kStrokeY - 4, kStrokeY + 4) == 0; }))
+      << screen_.saveRoot("still_there");
+  EXPECT_GE(BlueInRightColumn(kStrokeY + kSteps - 3, kStrokeY + kSteps + 4), 6) << screen_.saveRoot("moved");
+  ExpectLeftUnchanged();
+}
+
+TEST_F(TwoCanvasesMultiPenX11, UndoOnTheRightCanvasGivesTheSelectionBackToItsOwnPen) {
+  screen_.key(XK_Delete);
+  ASSERT_TRUE(screen_.waitUntil([&] { return right_->Graphic()->CurrentConts()->Count() == 0; }));
+  // The other pen works on the left canvas again before the undo.
+  TapLeftAndFocusRight();
+  screen_.key(XK_z, false, true);
+  ASSERT_TRUE(screen_.waitUntil([&] { return BlueInRightColumn(kStrokeY - 4, kStrokeY + 4) >= 6; }))
+      << screen_.saveRoot("not_undone");
+  EXPECT_EQ(right_->Graphic()->CurrentConts()->Count(), 1);
+  EXPECT_EQ(SelectedBy(*right_, kRightPen), 1);
+  EXPECT_EQ(SelectedBy(*right_, kLeftPen), 0);
+  ExpectLeftUnchanged();
+}
+
+// A paint of the right canvas after the other pen worked on the left one draws the right
+// canvas's own pen's drag: the dragged stroke's dashed outline stays where that pen holds it.
+TEST_F(TwoCanvasesMultiPenX11, APaintInTheMiddleOfADragShowsTheRightCanvasOwnPensDrag) {
+  constexpr int kLeftHeld = 1;  // MK_LBUTTON
+  constexpr int kHeldY = kStrokeY + 40;
+  // Dark pixels of the outline (the stroke's middle line moved) in the right canvas's row.
+  const auto outlineAt = [&](int y) {
+    return screen_.count({kRightCanvas.left, kRightCanvas.top + y - 1, kRightCanvas.right, kRightCanvas.top + y + 2}, 0, 60);
+  };
+  const auto post = [&](platform::win::UINT msg, int keys, int y) {
+    platform::win::PostMessage(right_->Handle(), msg, platform::win::MakeWParam(keys, kRightPen),
+                               platform::win::MakeLParam(kProbeX, y));
+  };
+  post(WM_PEN_LBUTTONDOWN, 0, kStrokeY);
+  for (int y = kStrokeY + 10; y <= kHeldY; y += 10) post(WM_PEN_MOUSEMOVE, kLeftHeld, y);
+  ASSERT_TRUE(screen_.waitUntil([&] { return outlineAt(kHeldY) > 40; })) << screen_.saveRoot("no_outline");
+
+  TapLeft();
+  right_->Invalidate();
+  ASSERT_TRUE(screen_.waitUntil([&] { return !right_->NeedsPaint(); }));
+  SettledPixels(*right_, kRightCanvas);
+  EXPECT_GT(outlineAt(kHeldY), 40) << screen_.saveRoot("outline_gone");
+  EXPECT_GE(BlueInRightColumn(kStrokeY - 4, kStrokeY + 4), 6) << screen_.saveRoot("stroke_gone");
+
+  // The release puts the stroke where its outline was.
+  post(WM_PEN_LBUTTONUP, 0, kHeldY);
+  ASSERT_TRUE(screen_.waitUntil([&] { return BlueInRightColumn(kHeldY - 4, kHeldY + 4) >= 6; }))
+      << screen_.saveRoot("not_moved");
+  EXPECT_EQ(BlueInRightColumn(kStrokeY - 4, kStrokeY + 4), 0) << screen_.saveRoot("moved");
+  ExpectLeftUnchanged();
+}
+
+// A press on the left canvas takes the focus from the right one, which hears of it in the
+// middle of the press: the press still works as the pen that made it, so that pen's drag picks
+// the left stroke and moves it.
+TEST_F(TwoCanvasesMultiPenX11, ADragThatTakesTheFocusFromTheOtherCanvasWorksAsItsOwnPen) {
+  constexpr int kLeftHeld = 1;  // MK_LBUTTON
+  constexpr int kDroppedY = kStrokeY + 40;
+  const auto post = [&](platform::win::UINT msg, int keys, int y) {
+    platform::win::PostMessage(left_->Handle(), msg, platform::win::MakeWParam(keys, kLeftPen),
+                               platform::win::MakeLParam(kProbeX, y));
+  };
+  const auto redInLeftColumn = [&](int top, int bottom) {
+    const int x = kLeftCanvas.left + kProbeX;
+    return screen_.count({x, kLeftCanvas.top + top, x + 1, kLeftCanvas.top + bottom}, kRed, 8);
+  };
+  ASSERT_TRUE(right_->Focused());
+  post(WM_PEN_LBUTTONDOWN, 0, kStrokeY);
+  for (int y = kStrokeY + 10; y <= kDroppedY; y += 10) post(WM_PEN_MOUSEMOVE, kLeftHeld, y);
+  post(WM_PEN_LBUTTONUP, 0, kDroppedY);
+  ASSERT_TRUE(screen_.waitUntil([&] { return redInLeftColumn(kDroppedY - 4, kDroppedY + 4) >= 6; }))
+      << screen_.saveRoot("not_dragged");
+  EXPECT_EQ(redInLeftColumn(kStrokeY - 4, kStrokeY + 4), 0) << screen_.saveRoot("dragged");
+  EXPECT_TRUE(left_->Focused());
+  EXPECT_EQ(SelectedBy(*left_, kLeftPen), 1);
+  EXPECT_EQ(SelectedBy(*left_, kRightPen), 0);
+  // The right canvas's pen keeps its selection.
+  EXPECT_EQ(SelectedBy(*right_, kRightPen), 1);
 }
 
 }  // namespace
