@@ -207,6 +207,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   height = std::max(0, height);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   const bool resized = width != width_ || height != height_;
+  // Where the control was, in its new coordinates.
+  const TRect was{left_ - left, top_ - top, left_ - left + width_, top_ - top + height_};
   left_ = left;
   top_ = top;
   width_ = width;
@@ -216,7 +218,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     Resize();
   }
   if (parent_) {
-    parent_->Invalidate();
+    // The parents show again where it was and where it is, as a window system exposes them.
+    if (visible_) {
+      damageParents(was);
+      damageParents({0, 0, width_, height_});
+    }
     if (align_ != alNone) RequestAlign();
   }
 }
@@ -263,7 +269,8 @@ void TControl::SetVisible(bool visible) {
   visible_ = visible;
   VisibleChanged();
   if (parent_) {
-    parent_->Invalidate();
+    // Only where it lies changes: its pixels come or go there.
+    damageParents({0, 0, width_, height_});
     if (align_ != alNone) RequestAlign();
   }
 }
@@ -374,8 +381,12 @@ void presentTopForm(TControl* control, const TRect& rect = kWholeSurface) {
 }  // namespace
 
 void TControl::Invalidate() {
-  for (TControl* c = this; c; c = c->parent_) c->dirty_.SetWhole(kWholeSurface);
-  presentTopForm(this);
+  dirty_.SetWhole(kWholeSurface);
+  // Its surface lies within its bounds: the parents compose it again there and nowhere else.
+  if (parent_)
+    damageParents({0, 0, width_, height_});
+  else
+    presentTopForm(this);
 }
 
 void TControl::Invalidate(const TRect& rect) {
@@ -455,10 +466,13 @@ std::optional<std::uint32_t> TControl::ShownPixel(int x, int y) {
 }
 
 gdip::Bitmap* TControl::SurfaceBitmap() {
-  // What is drawn on it outside a paint shows once the parents compose their pixels again.
+  // What is drawn on it outside a paint shows once the parents compose its pixels again, which
+  // lie within its bounds.
   if (!painting_) {
-    for (TControl* c = parent_; c; c = c->parent_) c->dirty_.SetWhole(kWholeSurface);
-    presentTopForm(this);
+    if (parent_)
+      damageParents({0, 0, width_, height_});
+    else
+      presentTopForm(this);
   }
   return ensureSurface();
 }

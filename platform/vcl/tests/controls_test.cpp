@@ -596,7 +596,7 @@ TEST_F(Controls, AnInvalidatedRectangleIsAllThatPaintsAndComposesAgain) {
       {"two sharing an edge join", {{5, 6, 15, 20}, {15, 6, 30, 20}}, {{5, 6, 30, 20}}, {25, 16, 50, 30}},
       {"cut at the edges", {{-10, 70, 30, 200}}, {{0, 70, 30, 80}}, {20, 80, 50, 90}},
       {"a rectangle outside paints nothing", {{100, 0, 120, 10}}, {}, {}},
-      {"whole, then a part: whole", {{}, {5, 6, 15, 20}}, {{0, 0, 100, 80}}, {0, 0, 200, 150}},
+      {"whole, then a part: whole", {{}, {5, 6, 15, 20}}, {{0, 0, 100, 80}}, {20, 10, 120, 90}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -60,6 +60,17 @@ class X11Controls : public X11 {
     control.ClientToScreen(x, y);
     return {x, y, x + control.Width(), y + control.Height()};
   }
+  // Whether the screen's pixels in `area` show the colour `expected` answers for each (its
+  // point within the area).
+  bool shows(win::Rect area, const std::function<gdip::ARGB(TPoint)>& expected) {
+    const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) {
+        const std::uint32_t shown = px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFFFFFF;
+        if (shown != (expected({x - area.left, y - area.top}) & 0xFFFFFF)) return false;
+      }
+    return true;
+  }
   std::uint32_t pixel(int x, int y) {
     const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
     return px[static_cast<std::size_t>(y) * kScreenWidth + x] & 0xFFFFFF;
@@ -717,17 +728,19 @@ TEST_F(X11Controls, TrackBarsTakeArrowsPageKeysHomeAndEnd) {
 // --- Invalidated parts
 
 // A control that fills what it paints with its colour of the moment and notes the part each
-// paint covers; a press invalidates the rectangles it is given.
+// paint covers; a press invalidates the rectangles it is given, then runs what it is given.
 class TPartsControl : public TCustomControl {
  public:
   using TCustomControl::TCustomControl;
   gdip::ARGB Colour = 0;
   std::vector<TRect> ToInvalidate;
+  std::function<void()> AtPress;
   std::vector<TRect> Painted;
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
     TCustomControl::MouseDown(button, shift, x, y);
     for (const TRect& r : ToInvalidate) Invalidate(r);
+    if (AtPress) AtPress();
   }
 
  protected:
@@ -736,6 +749,19 @@ class TPartsControl : public TCustomControl {
     Painted.push_back(PaintRect());
   }
 };
+
+// Whether the point lies in one of the parts.
+bool inAny(const std::vector<TRect>& parts, TPoint point) {
+  return std::any_of(parts.begin(), parts.end(), [&](const TRect& r) { return r.Contains(point); });
+}
+
+// Paint parts in order, to compare those noted with those expected.
+std::vector<TRect> byPlace(std::vector<TRect> parts) {
+  std::sort(parts.begin(), parts.end(), [](const TRect& a, const TRect& b) {
+    return std::tie(a.Left, a.Top, a.Right, a.Bottom) < std::tie(b.Left, b.Top, b.Right, b.Bottom);
+  });
+  return parts;
+}
 
 // Rectangles invalidated before a paint are painted one by one, each alone; those that overlap
 // join, and past a few the two whose box covers the least more join. The screen shows the new
@@ -750,15 +776,8 @@ TEST_F(X11Controls, InvalidatedPartsPaintApartAndNothingBetweenThemChanges) {
   constexpr gdip::ARGB kOld = 0xFF3050A0, kNew = 0xFFE08020;
   // Whether the control's pixels on the screen are kNew exactly in `parts`, kOld elsewhere.
   const auto showsNewIn = [&](const std::vector<TRect>& parts) {
-    const std::vector<std::uint32_t> px = image(server.root(), kScreenWidth, kScreenHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        bool inPart = false;
-        for (const TRect& r : parts) inPart = inPart || r.Contains({x, y});
-        const std::uint32_t shown = px[static_cast<std::size_t>(kTop + y) * kScreenWidth + kLeft + x] & 0xFFFFFF;
-        if (shown != ((inPart ? kNew : kOld) & 0xFFFFFF)) return false;
-      }
-    return true;
+    return shows({kLeft, kTop, kLeft + kWidth, kTop + kHeight},
+                 [&](TPoint at) { return inAny(parts, at) ? kNew : kOld; });
   };
   struct Case {
     const char* name;
@@ -782,12 +801,71 @@ TEST_F(X11Controls, InvalidatedPartsPaintApartAndNothingBetweenThemChanges) {
     control->ToInvalidate = c.invalidated;
     server.click(1, kLeft + kWidth / 2, kTop + kHeight / 2);
     EXPECT_TRUE(waitUntil([&] { return showsNewIn(c.painted); }));
-    std::vector<TRect> painted = control->Painted;
-    const auto byPlace = [](const TRect& a, const TRect& b) {
-      return std::tie(a.Left, a.Top, a.Right, a.Bottom) < std::tie(b.Left, b.Top, b.Right, b.Bottom);
-    };
-    std::sort(painted.begin(), painted.end(), byPlace);
-    EXPECT_EQ(painted, c.painted);
+    EXPECT_EQ(byPlace(control->Painted), c.painted);
+  }
+}
+
+// A child moved, resized, hidden, shown, invalidated or drawn on outside a paint has its parent
+// paint again only where the child was and is, as a window system exposes them. The parent's
+// colour changes behind its back: any paint of more would show the new colour there. A part the
+// press invalidates besides shows that the paint reached the screen.
+TEST_F(X11Controls, AChildsChangeRepaintsItsParentOnlyWhereTheChildWasAndIs) {
+  constexpr int kLeft = 100, kTop = 100, kWidth = 400, kHeight = 300;
+  auto f = shownForm(kLeft, kTop, kWidth, kHeight);
+  auto* parent = new TPartsControl(f.get());
+  parent->SetParent(f.get());
+  parent->SetBounds(0, 0, kWidth, kHeight);
+  auto* child = new TPartsControl(f.get());
+  child->SetParent(parent);
+  constexpr gdip::ARGB kOld = 0xFF3050A0, kNew = 0xFFE08020, kChild = 0xFF20A040;
+  child->Colour = kChild;
+  const TRect home{20, 20, 80, 60}, probe{370, 270, 400, 300};
+  parent->ToInvalidate = {probe};
+  // Whether the parent's pixels on the screen show the child in `childAt`, else kNew in
+  // `parts`, else kOld.
+  const auto showsChildOver = [&](const TRect& childAt, const std::vector<TRect>& parts) {
+    return shows({kLeft, kTop, kLeft + kWidth, kTop + kHeight},
+                 [&](TPoint at) { return childAt.Contains(at) ? kChild : inAny(parts, at) ? kNew : kOld; });
+  };
+  struct Case {
+    const char* name;
+    bool shownBefore;
+    std::function<void()> change;
+    TRect childAfter;           // where the child shows after the change (empty: hidden)
+    std::vector<TRect> parent;  // what the parent paints again, the probe aside
+  };
+  const Case cases[] = {
+      {"moved far", true, [&] { child->SetBounds(200, 150, 60, 40); }, {200, 150, 260, 190},
+       {home, {200, 150, 260, 190}}},
+      {"moved a little", true, [&] { child->SetBounds(40, 30, 60, 40); }, {40, 30, 100, 70}, {{20, 20, 100, 70}}},
+      {"shrunk", true, [&] { child->SetBounds(20, 20, 30, 20); }, {20, 20, 50, 40}, {home}},
+      {"hidden", true, [&] { child->SetVisible(false); }, {}, {home}},
+      {"shown", false, [&] { child->SetVisible(true); }, home, {home}},
+      {"invalidated", true, [&] { child->Invalidate(); }, home, {home}},
+      {"drawn on outside a paint", true,
+       [&] {
+         gdip::Graphics g(*child->SurfaceBitmap());
+         g.fillRectangle(gdip::Brush::solid(kChild), gdip::RectF{0, 0, float(home.Width()), float(home.Height())});
+       },
+       home,
+       {home}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    parent->AtPress = nullptr;
+    child->SetBounds(home.Left, home.Top, home.Width(), home.Height());
+    child->SetVisible(c.shownBefore);
+    parent->Colour = kOld;
+    parent->Invalidate();
+    ASSERT_TRUE(waitUntil([&] { return showsChildOver(c.shownBefore ? home : TRect{}, {}); }));
+    parent->Painted.clear();
+    parent->Colour = kNew;
+    parent->AtPress = c.change;
+    server.click(1, kLeft + probe.Left + 10, kTop + probe.Top + 10);
+    std::vector<TRect> expected = c.parent;
+    expected.push_back(probe);
+    EXPECT_TRUE(waitUntil([&] { return showsChildOver(c.childAfter, expected); }));
+    EXPECT_EQ(byPlace(parent->Painted), byPlace(expected));
   }
 }
 
