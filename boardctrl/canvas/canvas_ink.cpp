@@ -181,11 +181,18 @@ void TRuvoCustomImage::drawInkThroughMask(int penId, const gp::Pen& pen, gp::ARG
       Invalidate(inkReach(points, pen));
       return;
     }
-  } else if (trailAgain || mask.View() != inkView()) {
-    // The points were replaced, or the view changed under the stroke: drawn again whole, and
-    // the view painted again (its ink may have been elsewhere).
+  } else if (mask.View() != inkView()) {
+    // The view changed under the stroke: drawn again whole, and the view painted again (its
+    // ink may have been anywhere).
     drawWholeStrokeIntoMask(penId, pen, colour);
     Invalidate();
+    return;
+  } else if (trailAgain) {
+    // The points were replaced: drawn again whole, and painted again where the old ink lay
+    // and the new one reaches.
+    const vcl::TRect before = mask.Bounds();
+    drawWholeStrokeIntoMask(penId, pen, colour);
+    Invalidate(vcl::UnionRect(before, inkReach(points, pen)));
     return;
   } else {
     const std::span<const gp::PointF> newest(points.data() + points.size() - 2, 2);

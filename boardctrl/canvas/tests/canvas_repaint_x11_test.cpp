@@ -619,6 +619,33 @@ TEST_F(CanvasRepaintX11, APanToolsClickRepaintsNothing) {
   EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot("pan-click-whole");
 }
 
+// A translucent stroke whose points were replaced (its newest point moved, as a protocol that
+// snaps it would) is drawn again whole at the next move: the view repaints where its old and
+// new ink lie, not all of it, and shows what a paint of the whole view shows.
+TEST_F(CanvasRepaintX11, ATranslucentStrokeDrawnAgainRepaintsOnlyWhereItsInkLies) {
+  StartOver();
+  UseTool(THighlightPenMeta::MetaClassInfo(), 16);
+  TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+  for (int i = 0; i < designs.Count(); ++i)
+    if (designs.GetItem(i).CurrentPenData) designs.GetItem(i).CurrentPenData->GetPen()->Brush()->SetSolidColor(0x80E03010);
+  TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+  screen_.moveTo(kLeft + 60, kTop + 150);
+  screen_.press();
+  for (int x = 80; x <= 140; x += 20) screen_.moveTo(kLeft + x, kTop + 150);
+  ASSERT_TRUE(screen_.waitUntil([&] { return mouse.Pressed && mouse.ClientX == 140; }));
+  ChangeProbeUnseen();
+  mouse.Points()->SetLastPoint({140, 200});
+  screen_.moveTo(kLeft + 170, kTop + 200);
+  ASSERT_TRUE(screen_.waitUntil([&] { return mouse.ClientX == 170; }));
+  const Picture moved = Settled();
+  EXPECT_GT(Inked(moved), 100) << screen_.saveRoot("moved");
+  EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot("moved-whole");
+  EXPECT_TRUE(ShowsAsAWholePaint(moved, "moved"));
+  screen_.release();
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+  EXPECT_TRUE(ShowsAsAWholePaint(Settled(), "released"));
+}
+
 // A stroke cut short by Esc while the pen is down makes nothing and leaves nothing of its ink;
 // the view repaints where the ink lay, not all of it.
 TEST_F(CanvasRepaintX11, AStrokeCutShortLeavesNothingAndRepaintsOnlyWhereItsInkLay) {

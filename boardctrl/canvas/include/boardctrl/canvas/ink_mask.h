@@ -42,6 +42,8 @@ class TInkMask {
   // Drawn in a view since the last Clear: the stroke's ink goes through the mask.
   bool InUse() const { return inUse_; }
   bool IsEmpty() const { return bounds_.IsEmpty(); }
+  // The part of the client the coverage may reach (empty: none).
+  const vcl::TRect& Bounds() const { return bounds_; }
   const TView& View() const { return view_; }
   // Forgets all coverage: what is added next is drawn in `view`, in the ink `colour` (an
   // empty client: nothing).
