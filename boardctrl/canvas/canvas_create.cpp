@@ -127,9 +127,11 @@ class TRuvoCustomImage::TCreateHandler : public TInputHandler {
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.MoveCreate(mouse.ClientX, mouse.ClientY); }
   void Release(TRuvoCustomImage& canvas, TMouseData&) override { canvas.EndCreate(); }
   // EndCreate repainted where the ink and the preview lay and the document where its object
-  // lies; a release that ended the tool has the view painted again.
-  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData&) const override {
-    if (canvas.CommandType() == cmd::Create) return vcl::TRect{};
+  // lies, and what the end of the tool needs when the creation ended it (a table, a media
+  // frame); another end of the tool at the release has the view painted again.
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage& canvas, const TMouseData& mouse) const override {
+    const TMetaClass* cls = canvas.DesignDataOfPen(mouse.PenId).InsertTemplate()->MetaClass;
+    if (canvas.CommandType() == cmd::Create || (cls && cls->EndsToolAfterCreation())) return vcl::TRect{};
     return std::nullopt;
   }
   void Cancel(TRuvoCustomImage& canvas, TMouseData&) override { canvas.CancelCreate(); }
@@ -348,7 +350,7 @@ void TRuvoCustomImage::EndCreate() {
     } else {
       relayHeldPasses(mouse.PenId);
     }
-    if (cls->EndsToolAfterCreation()) CancelCreating();
+    if (cls->EndsToolAfterCreation()) endToolAfterCreation();
   }
   // A creation of several clicks goes on from the points the release left: its preview shows
   // where they put it.

@@ -8,6 +8,7 @@
 
 #include "boardctrl/canvas/edit_commands.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
+#include "boardctrl/canvas/selection_repaint.h"
 #include "boardctrl/canvas/touch_utils.h"
 #include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/art_pen_metas.h"
@@ -92,6 +93,14 @@ void TRuvoCustomImage::CommandTypeChanged(std::uint8_t type) {
 
 void TRuvoCustomImage::CancelCreating(int reason) {
   if (endCreating(reason)) Invalidate();
+}
+
+void TRuvoCustomImage::endToolAfterCreation() {
+  // The selecting tools draw the layers the creating tool draws: only link points hidden
+  // change the whole view.
+  const bool linkPointsShown = ShowLinkPoints;
+  endCreating(0);
+  if (linkPointsShown) Invalidate();
 }
 
 bool TRuvoCustomImage::endCreating(int reason) {
@@ -585,6 +594,9 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
   mouse.Y = y;
   if (!Focused() && traits.focusAtPress && CanFocus()) SetFocus();
   dropLeftoverErase(mouse);
+  // What a change of the selection under the press repaints at its release (the frames go
+  // meanwhile).
+  if (!selectionChangedWhilePressed_) selectionsShownAtPress_ = SelectionsShownRect(*this);
   mouse.Pressed = true;
   mouse.Press = ++pressCount_;
   if (!traits.clientPoints) {
@@ -643,16 +655,25 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
 }
 
 void TRuvoCustomImage::repaintAfterPress(const std::optional<vcl::TRect>& dirty) {
-  // All of the view when the gesture cannot tell, the selection changed under the press (its
-  // frames were hidden meanwhile) or the view itself changed; else where the gesture says and
-  // where the document changed meanwhile.
-  if (!dirty || selectionChangedWhilePressed_ || changedUnderPress_.whole) {
+  // All of the view when the gesture cannot tell or the view itself changed; else where the
+  // gesture says, where the document changed meanwhile and, when the selection changed under
+  // the press (its frames were hidden meanwhile), where the selections showed at the press
+  // and show now.
+  std::optional<vcl::TRect> part = dirty;
+  if (part && selectionChangedWhilePressed_) {
+    const std::optional<vcl::TRect> now = SelectionsShownRect(*this);
+    part = now && selectionsShownAtPress_
+               ? std::optional(vcl::UnionRect(*part, vcl::UnionRect(*selectionsShownAtPress_, *now)))
+               : std::nullopt;
+  }
+  if (!part || changedUnderPress_.whole) {
     Invalidate();
   } else {
-    const vcl::TRect part = vcl::UnionRect(*dirty, changedUnderPress_.part);
-    if (!part.IsEmpty()) Invalidate(part);
+    const vcl::TRect all = vcl::UnionRect(*part, changedUnderPress_.part);
+    if (!all.IsEmpty()) Invalidate(all);
   }
   selectionChangedWhilePressed_ = false;
+  selectionsShownAtPress_.reset();
   changedUnderPress_ = {};
 }
 

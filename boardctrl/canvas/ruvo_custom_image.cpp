@@ -243,7 +243,9 @@ void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint
   // A content change that knows where it lies repaints there alone.
   const std::optional<gp::RectF>& changed = graphic_->ChangedRect();
   const bool content = sender == graphic_.get() && flags == gcfContent;
-  if (mouseDataList_->Current().Pressed && !held) {
+  // A change of the selection alone repaints at the release where the selections showed and
+  // show (repaintAfterPress).
+  if (mouseDataList_->Current().Pressed && !held && flags != gcfSelection) {
     if (content && changed)
       changedUnderPress_.part = vcl::UnionRect(changedUnderPress_.part, PageToClientRect(*changed));
     else

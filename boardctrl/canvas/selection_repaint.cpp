@@ -82,6 +82,17 @@ std::optional<vcl::TRect> SelectionShownRect(const TRuvoCustomImage& canvas, TSe
   return vcl::UnionRect(shown, frameRect(canvas, selection));
 }
 
+std::optional<vcl::TRect> SelectionsShownRect(const TRuvoCustomImage& canvas) {
+  const TSelectContListList& selections = *canvas.Graphic()->Selections();
+  vcl::TRect shown{};
+  for (int i = 0; i < selections.Count(); ++i) {
+    const std::optional<vcl::TRect> one = SelectionShownRect(canvas, *selections.GetItem(i));
+    if (!one) return std::nullopt;
+    shown = vcl::UnionRect(shown, *one);
+  }
+  return shown;
+}
+
 vcl::TRect SelectionOutlineRect(const TRuvoCustomImage& canvas, const TSelectContList& selection) {
   vcl::TRect shown{};
   for (int i = 0; i < selection.Count(); ++i) {

@@ -646,6 +646,76 @@ TEST_F(CanvasRepaintX11, ATranslucentStrokeDrawnAgainRepaintsOnlyWhereItsInkLies
   EXPECT_TRUE(ShowsAsAWholePaint(Settled(), "released"));
 }
 
+// A creation that ends the tool (a table) repaints at its release where the object and its
+// preview lie, not the whole view (all of it only with link points shown, which the end of the
+// tool hides), and leaves what a paint of the whole view shows.
+TEST_F(CanvasRepaintX11, ACreationThatEndsTheToolRepaintsOnlyWhereItsObjectLies) {
+  struct Case {
+    const char* name;
+    bool linkPointsShown;
+  };
+  const Case cases[] = {{"table", false}, {"table-with-link-points-shown", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    UseTool(TTableMeta::MetaClassInfo(), 2);
+    canvas_->ShowLinkPoints = c.linkPointsShown;
+    canvas_->Invalidate();
+    ChangeProbeUnseen();
+    screen_.drag(kLeft + 60, kTop + 80, kLeft + 220, kTop + 220, 8);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    const Picture released = Settled();
+    EXPECT_NE(canvas_->CommandType(), cmd::Create) << "the tool goes on";
+    EXPECT_FALSE(canvas_->ShowLinkPoints);
+    EXPECT_GT(Inked(released), 100) << screen_.saveRoot(std::string(c.name) + "-released");
+    EXPECT_EQ(ProbeKept(), !c.linkPointsShown) << "the whole view was painted again, or not: "
+                                                << screen_.saveRoot(std::string(c.name) + "-whole");
+    EXPECT_TRUE(c.linkPointsShown ? MatchesAWholePaint(released, c.name) : ShowsAsAWholePaint(released, c.name));
+  }
+}
+
+// The host changes the selection while the mouse draws a stroke (the frames go while it is
+// down): the release repaints where the selections showed at the press and show now, not the
+// whole view, and leaves what a paint of the whole view shows.
+TEST_F(CanvasRepaintX11, ASelectionChangedWhileAStrokeIsDrawnRepaintsWhereTheSelectionsShow) {
+  struct Case {
+    const char* name;
+    bool selectedAtPress;  // the rectangle, then taken off the selection; else selected then
+  };
+  const Case cases[] = {{"deselected", true}, {"selected", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    ASSERT_NE(DrawASelectedRectangle(), nullptr);
+    TRuvoGraphic& document = *canvas_->Graphic();
+    UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+    // The rectangle's page box and more.
+    const gp::RectF around{50, 70, 180, 160};
+    if (c.selectedAtPress)
+      document.SelectInRect(false, around);
+    else
+      document.ClearSelection();
+    ASSERT_EQ(document.Selection().Count(), c.selectedAtPress ? 1 : 0);
+    const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+    screen_.moveTo(kLeft + 60, kTop + 268);
+    screen_.press();
+    screen_.moveTo(kLeft + 100, kTop + 268);
+    ASSERT_TRUE(screen_.waitUntil([&] { return mouse.Pressed && mouse.ClientX == 100; }));
+    if (c.selectedAtPress)
+      document.ClearSelection();
+    else
+      document.SelectInRect(false, around);
+    ChangeProbeUnseen();
+    screen_.moveTo(kLeft + 200, kTop + 268);
+    screen_.release();
+    ASSERT_TRUE(screen_.waitUntil([&] { return document.CurrentConts()->Count() == 3; }));
+    const Picture released = Settled();
+    EXPECT_EQ(document.Selection().Count(), c.selectedAtPress ? 0 : 1);
+    EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(std::string(c.name) + "-whole");
+    EXPECT_TRUE(ShowsAsAWholePaint(released, c.name));
+  }
+}
+
 // A stroke cut short by Esc while the pen is down makes nothing and leaves nothing of its ink;
 // the view repaints where the ink lay, not all of it.
 TEST_F(CanvasRepaintX11, AStrokeCutShortLeavesNothingAndRepaintsOnlyWhereItsInkLay) {

@@ -519,6 +519,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The selection changed while the current pen was pressed: no selection frame is drawn until
   // the next mouse-up.
   bool selectionChangedWhilePressed_ = false;
+  // Where the selections showed at the press, before any change under it (nullopt: not known).
+  std::optional<vcl::TRect> selectionsShownAtPress_;
   // What changed while the current pen was pressed, other than by its gesture: the paints
   // meanwhile may show the page cached at the press, so it is painted again when the press
   // ends. Whole: the view moved, or a change that cannot tell where it lies.
@@ -537,6 +539,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // CancelCreating without its repaint; true when the view changed where the caller cannot
   // tell (link points hidden, or another tool with its own look).
   bool endCreating(int reason);
+  // A creation that ends the tool (EndsToolAfterCreation) ends it, the view painted again
+  // whole only when link points were shown.
+  void endToolAfterCreation();
   std::uint8_t commandType_ = cmd::Select;
   bool painting_ = false;
   // Per pen id: the last paint drew that pen's stroke in progress as its preview, so its

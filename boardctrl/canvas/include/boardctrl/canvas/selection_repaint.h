@@ -17,6 +17,8 @@ class TSelectContList;
 // handle), a single function curve its origin handle besides. Nullopt when an object cannot tell
 // where it draws.
 std::optional<vcl::TRect> SelectionShownRect(const TRuvoCustomImage& canvas, TSelectContList& selection);
+// Where every pen's selection shows (SelectionShownRect of each); nullopt when one cannot tell.
+std::optional<vcl::TRect> SelectionsShownRect(const TRuvoCustomImage& canvas);
 // Where a paint while the selection is dragged shows it: the outlines drawn over the cached
 // page, and their link points while shown.
 vcl::TRect SelectionOutlineRect(const TRuvoCustomImage& canvas, const TSelectContList& selection);
