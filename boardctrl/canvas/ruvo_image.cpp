@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "base/gdip_fn.h"
+#include "boardctrl/canvas/selection_repaint.h"
 #include "boardctrl/canvas/tool_tables.h"
 #include "boardctrl/canvas/touch_utils.h"
 #include "boardctrl/document/reundo_chain.h"
@@ -279,10 +280,15 @@ void TRuvoImage::RotateByGesture(std::int64_t delta) {
   const double pi = std::numbers::pi;
   const auto angle = static_cast<float>(2 * pi - double(delta) * 4 * pi / 65535);
   const gp::PointF centre = selection.Frame()->GetRotatePoint();
-  Graphic()->RotateSelection(centre, true, angle);
-  Graphic()->RebindLines(false);
-  Repaint();
-  Graphic()->RotateSelection(centre, false, angle);
+  // The selection and the lines bound to it show anew where they were and where they are now.
+  const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(*this, selection);
+  changeUnrepainted([&] {
+    Graphic()->RotateSelection(centre, true, angle);
+    Graphic()->RebindLines(false);
+    Graphic()->RotateSelection(centre, false, angle);
+  });
+  InvalidateBeforeAndAfter(before, SelectionAndFollowersShownRect(*this, selection));
+  Update();
   CancelCreating();
 }
 

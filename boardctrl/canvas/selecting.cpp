@@ -52,39 +52,6 @@ void hoverCursor(TRuvoCustomImage& canvas, int answer) {
   if (answer == 1) canvas.SetCursor(TRuvoCursor::GetCursor(316));
 }
 
-void pressFrame(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  TRuvoGraphic& document = *canvas.Graphic();
-  TSelectContList& selection = document.Selection();
-  const int code = selection.GetHitOperation();
-  switch (code) {
-    case kOpNone: pressSelect(canvas, mouse); break;
-    case kOpMenu:
-      if (vcl::TPopupMenu* menu = canvas.PopupMenu()) {
-        canvas.SetCursor(vcl::crDefault);
-        const platform::win::Point at = platform::win::GetCursorPos();
-        menu->Popup(at.x, at.y + GetControlPointImage().GetImage(kMenuOffsetPicture).height());
-      }
-      break;
-    case kOpSecondMenu: break;
-    case kOpGroup:
-      if (selection.Count() >= 2)
-        document.GroupSelection();
-      else if (selection.Count() == 1 && selection.GetCont(0)->ChildConts()->Count() > 1)
-        document.UngroupSelection();
-      break;
-    case kOpLock:
-      if (selection.HasUnlocked())
-        document.LockSelection();
-      else
-        document.UnlockSelection();
-      break;
-    case kOpLink:
-      if (canvas.OnUrlButtonClick) canvas.OnUrlButtonClick(&canvas);
-      break;
-    default: canvas.ChangeCommandType(static_cast<std::uint8_t>(code)); break;
-  }
-}
-
 void hoverSelection(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TRuvoGraphic& document = *canvas.Graphic();
   int cursor = document.Selection().CursorAt(float(mouse.X), float(mouse.Y));
@@ -249,14 +216,69 @@ class TSelectPressedHandler : public TInputHandler {
   TPerPen<std::optional<vcl::TRect>> released_;  // where the release changed the view
 };
 
-// With a selection (4): a left press hits the selection's handles, then the frame's.
+// With a selection (4): a left press hits the selection's handles, then the frame's. A press on
+// a frame button (menu, group, lock, link) keeps the type: its release repaints where the
+// selection showed at the press and shows now.
 class TSelectedHandler : public TInputHandler {
  public:
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    shownAtPress_.of(mouse) = SelectionShownRect(canvas, canvas.Graphic()->Selection());
     HitSelectionHandles(canvas, mouse);
     if (canvas.CommandType() == cmd::Selected) pressFrame(canvas, mouse);
   }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { hoverSelection(canvas, mouse); }
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
+    // (A release without this handler's press repaints the whole view.)
+    const std::optional<vcl::TRect> atPress = std::exchange(shownAtPress_.of(mouse), std::nullopt);
+    released_.of(mouse) = unitedIfKnown(atPress, SelectionShownRect(canvas, canvas.Graphic()->Selection()));
+  }
+  std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const override {
+    return released_.of(mouse);
+  }
+
+ private:
+  // Where the selection showed at the press, and where the release changed the view (client
+  // pixels; nullopt: all of it).
+  TPerPen<std::optional<vcl::TRect>> shownAtPress_, released_;
+
+  // The press of a frame button, or of the frame or the page outside the handles.
+  static void pressFrame(TRuvoCustomImage& canvas, TMouseData& mouse) {
+    TRuvoGraphic& document = *canvas.Graphic();
+    TSelectContList& selection = document.Selection();
+    const int code = selection.GetHitOperation();
+    switch (code) {
+      case kOpNone: pressSelect(canvas, mouse); break;
+      case kOpMenu:
+        if (vcl::TPopupMenu* menu = canvas.PopupMenu()) {
+          canvas.SetCursor(vcl::crDefault);
+          const platform::win::Point at = platform::win::GetCursorPos();
+          menu->Popup(at.x, at.y + GetControlPointImage().GetImage(kMenuOffsetPicture).height());
+        }
+        break;
+      case kOpSecondMenu: break;
+      // (Both repainted by the release, where the selection showed and shows.)
+      case kOpGroup:
+        ChangeUnrepainted(canvas, [&] {
+          if (selection.Count() >= 2)
+            document.GroupSelection();
+          else if (selection.Count() == 1 && selection.GetCont(0)->ChildConts()->Count() > 1)
+            document.UngroupSelection();
+        });
+        break;
+      case kOpLock:
+        ChangeUnrepainted(canvas, [&] {
+          if (selection.HasUnlocked())
+            document.LockSelection();
+          else
+            document.UnlockSelection();
+        });
+        break;
+      case kOpLink:
+        if (canvas.OnUrlButtonClick) canvas.OnUrlButtonClick(&canvas);
+        break;
+      default: canvas.ChangeCommandType(static_cast<std::uint8_t>(code)); break;
+    }
+  }
 };
 
 }  // namespace

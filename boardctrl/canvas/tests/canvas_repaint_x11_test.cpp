@@ -54,6 +54,7 @@
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/canvas.h"
 #include "platform/virtual_clock.h"
+#include "platform/win/touch.h"
 #include "canvas_x11_fixture.h"
 #include "platform/x11_testing/display_harness.h"
 
@@ -777,7 +778,8 @@ struct Transform {
   // inside it, or deletes the one on its right edge with a right click. In a table's cell
   // being edited dx characters are typed, then dy taken back with Backspace. A line's end is its
   // last point. A press on the path presses where it first passes right of the object's left
-  // edge at the height of its middle.)
+  // edge at the height of its middle. The frame's lock button is clicked. A touch turn is two
+  // rotate gestures posted to the canvas.)
   enum Grip {
     Edge,
     Inside,
@@ -799,7 +801,9 @@ struct Transform {
     DeleteLinkPointOfLine,
     TypeInCell,
     LineEnd,
-    OnPath
+    OnPath,
+    LockButton,
+    TouchTurn
   } grip;
   int dx, dy;
   // What else is on the page: a line bound to a link point on the object's right edge (as for
@@ -845,6 +849,9 @@ const Transform kTransforms[] = {
     {"TurnLabelledRectangle", Transform::LabelledRectangle, Transform::RotateHandle, 70, 40},
     {"MoveLabelledTriangle", Transform::LabelledTriangle, Transform::Edge, 50, 30},
     {"MoveLabelledPie", Transform::LabelledPie, Transform::Edge, 50, 30},
+    {"Lock", Transform::Rectangle, Transform::LockButton, 0, 0},
+    {"TurnByTouch", Transform::Rectangle, Transform::TouchTurn, 0, 0},
+    {"TurnByTouchWithBoundLine", Transform::Rectangle, Transform::TouchTurn, 0, 0, Transform::BoundLine},
 };
 
 // Moving, stretching and turning a selection, dragging an object's adjust point, an
@@ -975,6 +982,10 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       if (t.grip == Transform::ClickAside) grip = {330, 240};
       if (t.grip == Transform::StretchHandle) grip = frame.GetPointAt(TStretchRotatePoints::kStretchHandle);
       if (t.grip == Transform::RotateHandle) grip = frame.GetPointAt(TStretchRotatePoints::kRotateHandle);
+      if (t.grip == Transform::LockButton) {
+        const gp::PointF button = canvas_->Graphic()->Selection().Frame()->LockButtonPos;
+        grip = {button.X + 4, button.Y + 4};
+      }
       if (t.grip == Transform::AdjustPoint) {
         const float factor = canvas_->GetZoomer().Factor();
         grip = object.Meta()->AdjustPoints()->GetPointAt(0);
@@ -1015,11 +1026,24 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
         return b.X != placed.X || b.Y != placed.Y || b.Width != placed.Width || object.GetDegree() != 0 ||
                h.X != handles.X || linkAt().X != linkPlaced.X || canvas_->Graphic()->Selection().Count() != 1 ||
                canvas_->Graphic()->CurrentConts()->Count() != placedCount ||
-               object.LinkPoints()->Count() != placedLinks || textsOf() != placedTexts ||
+               object.LinkPoints()->Count() != placedLinks || textsOf() != placedTexts || object.Prop()->Locked ||
                (t.grip == Transform::PressUnselected && canvas_->Graphic()->Selection().GetCont(0) != &object);
       };
-      if (t.grip == Transform::ClickAside || t.grip == Transform::FillInside || t.grip == Transform::AddLinkPoint) {
+      if (t.grip == Transform::ClickAside || t.grip == Transform::FillInside || t.grip == Transform::AddLinkPoint ||
+          t.grip == Transform::LockButton) {
         screen_.click(x0, y0);
+      } else if (t.grip == Transform::TouchTurn) {
+        // A tap starts the pairing again: the first turn gesture only gives the angle the
+        // second turns from.
+        for (const auto& [id, angle] : {std::pair{platform::win::GID_TWOFINGERTAP, 0}, std::pair{platform::win::GID_ROTATE, 0},
+                                        std::pair{platform::win::GID_ROTATE, 8000}}) {
+          platform::win::GESTUREINFO gesture;
+          gesture.dwID = id;
+          gesture.hwndTarget = canvas_->Handle();
+          gesture.ullArguments = angle;
+          ASSERT_TRUE(platform::win::PostGesture(canvas_->Handle(), gesture));
+        }
+        ASSERT_TRUE(screen_.waitUntil(changed)) << "not turned";
       } else if (t.grip == Transform::DeleteLinkPoint || t.grip == Transform::DeleteLinkPointOfLine) {
         screen_.click(x0, y0, 3);
       } else if (t.grip == Transform::ArrowKeys || t.grip == Transform::ArrowKeysByGrid || t.grip == Transform::TypeInCell) {

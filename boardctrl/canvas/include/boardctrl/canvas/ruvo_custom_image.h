@@ -296,6 +296,10 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   platform::gdiplus::PointF GetPastePoint() const;
 
  protected:
+  // Runs a change of the document whose content and selection changes repaint nothing (nor
+  // count as changed under the press): the gesture that makes it repaints where it knows they
+  // show. Other changes repaint as they would.
+  void changeUnrepainted(const std::function<void()>& change);
   // The laser strokes of every page go (a press or a host's choice of a tool ends them),
   // repainted where they showed.
   void clearLaserStrokes();
@@ -531,10 +535,6 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // Asks the repaint of the press's gesture (`dirty`: none for the whole view), with what
   // changed under the press, and forgets what changed.
   void repaintAfterPress(const std::optional<vcl::TRect>& dirty);
-  // Runs a change of the document whose content and selection changes repaint nothing (nor
-  // count as changed under the press): the gesture that makes it repaints where it knows they
-  // show. Other changes repaint as they would.
-  void changeUnrepainted(const std::function<void()>& change);
   int contentRepaintHeld_ = 0;
   // CancelCreating without its repaint; true when the view changed where the caller cannot
   // tell (link points hidden, or another tool with its own look).
