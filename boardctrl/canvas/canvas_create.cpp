@@ -537,6 +537,28 @@ void TRuvoCustomImage::dropLeftoverErase(TMouseData& mouse) {
     Invalidate();
 }
 
+void TRuvoCustomImage::dropFreehandStroke() {
+  TMouseData& mouse = mouseDataList_->Current();
+  const TRuvoMetaXmlData& insert = *DesignDataOfPen(mouse.PenId).InsertTemplate();
+  const TMetaClass* cls = insert.MetaClass;
+  if (commandType_ != cmd::Create || !cls) return;
+  // Strokes inked as the pen moves go; a creation of several clicks goes on from its points
+  // at the next press, and a pen eraser's pass drops its own then, with its pieces.
+  const TCreationDraw draw = cls->CreationDraw();
+  const bool stroke = creatingClass(insert)->IsFreehand() || draw == TCreationDraw::ArtPenSegment ||
+                      draw == TCreationDraw::ColorPenStroke;
+  if (!stroke || isPenEraser(cls)) return;
+  const std::optional<vcl::TRect> drawn = creationShownRect(mouse);
+  clearStrokeTrail(mouse.PenId);
+  mouse.Points()->Clear();
+  mouse.PointsState = 0;
+  mouse.PreviewBounds.reset();
+  if (drawn)
+    Invalidate(*drawn);
+  else
+    Invalidate();
+}
+
 void TRuvoCustomImage::relayHeldPasses(int except) {
   // The passes held, each laying its whole path again as its release will push it.
   std::vector<TMouseData*> held;

@@ -638,8 +638,9 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   mouse.Pressed = false;
   if (ReadOnly || !hasPages()) {
     // The pen's pass is over for the user (its pieces go at its next press): so is its ring,
-    // and an art pen's stroke, which makes nothing.
+    // and a freehand stroke (an art pen's too), which makes nothing.
     dropEraserRing();
+    dropFreehandStroke();
     dropArtPenStroke();
     return;
   }

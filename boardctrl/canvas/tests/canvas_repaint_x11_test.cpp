@@ -717,6 +717,62 @@ TEST_F(CanvasRepaintX11, ASelectionChangedWhileAStrokeIsDrawnRepaintsWhereTheSel
   }
 }
 
+// A pen or brush stroke released while the canvas is read-only (its flag set as the pen moves,
+// or just before the release) makes nothing and leaves nothing: its ink goes, and the next
+// stroke, once the flag is off, starts at its own press, with no ink between the two and none of
+// the first stroke's points in the object it makes. The view shows what a paint of the whole
+// view shows.
+TEST_F(CanvasRepaintX11, AStrokeReleasedWhileReadOnlyLeavesNothingForTheNext) {
+  struct Case {
+    const char* name;
+    const TMetaClass& (*cls)();
+    float width;
+    bool setBeforeTheMoves;  // else once the pen moved, before the release
+  };
+  const Case cases[] = {{"pen-set-as-it-moves", &TNormalPenMeta::MetaClassInfo, 9, true},
+                        {"pen-set-before-the-release", &TNormalPenMeta::MetaClassInfo, 9, false},
+                        {"brush-set-before-the-release", &TMaobiPenMeta::MetaClassInfo, 16, false}};
+  const Rect firstStroke{kLeft + 40, kTop + 80, kLeft + 200, kTop + 120};
+  const Rect between{kLeft + 40, kTop + 130, kLeft + 200, kTop + 200};
+  const auto blank = [](const Picture& shown, const Rect& where) {
+    return shown.count(where, 0xFFFFFF) == where.width() * where.height();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    UseTool(c.cls(), c.width);
+    const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
+    screen_.moveTo(kLeft + 60, kTop + 100);
+    screen_.press();
+    for (int x = 75; x <= 180; x += 15) {
+      screen_.moveTo(kLeft + x, kTop + 100);
+      if (x == 105 && c.setBeforeTheMoves) {
+        ASSERT_TRUE(screen_.waitUntil([&] { return mouse.ClientX == 105; }));
+        canvas_->ReadOnly = true;
+      }
+    }
+    // (A move while read-only tells the pen's position only.)
+    ASSERT_TRUE(screen_.waitUntil([&] { return mouse.X == 180; }));
+    canvas_->ReadOnly = true;
+    screen_.release();
+    ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+    canvas_->ReadOnly = false;
+    const Picture released = Settled();
+    EXPECT_EQ(canvas_->Graphic()->CurrentConts()->Count(), 1);
+    EXPECT_TRUE(blank(released, firstStroke)) << "its ink stays: " << screen_.saveRoot(std::string(c.name) + "-released");
+    screen_.drag(kLeft + 60, kTop + 220, kLeft + 180, kTop + 220, 8);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
+    const Picture next = Settled();
+    // The object made holds the next stroke's points alone.
+    const TShapePointList& made = *canvas_->Graphic()->CurrentConts()->GetCont(1)->Meta()->PaintPoints();
+    ASSERT_GT(made.Count(), 0);
+    for (int i = 0; i < made.Count(); ++i) EXPECT_EQ(made.GetPointAt(i).Y, 220) << i;
+    EXPECT_TRUE(blank(next, between)) << "ink between the strokes: " << screen_.saveRoot(std::string(c.name) + "-next");
+    EXPECT_TRUE(blank(next, firstStroke)) << screen_.saveRoot(std::string(c.name) + "-next");
+    EXPECT_TRUE(MatchesAWholePaint(next, std::string(c.name) + "-next"));
+  }
+}
+
 // A stroke cut short by Esc while the pen is down makes nothing and leaves nothing of its ink;
 // the view repaints where the ink lay, not all of it.
 TEST_F(CanvasRepaintX11, AStrokeCutShortLeavesNothingAndRepaintsOnlyWhereItsInkLay) {

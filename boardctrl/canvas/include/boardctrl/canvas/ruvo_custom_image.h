@@ -579,6 +579,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The current pen's art stroke taken off (a release that makes nothing), and the view
   // repainted where it was.
   void dropArtPenStroke();
+  // The current pen's stroke inked as it moved (freehand, art pen, colour pen), points and
+  // ink, taken off (a release that makes nothing), and the view repainted where it showed.
+  void dropFreehandStroke();
   // Whether a pass held by a pen other than `pen` has temporary pieces on the meta.
   bool otherPassErases(const TBaseMeta& meta, int pen) const;
   // Each pass held by a pen but `except` lays its path again as one temporary piece on the
