@@ -187,6 +187,11 @@ bool TRuvoGraphic::readXml(const std::vector<std::uint8_t>& text, const std::str
 void TRuvoGraphic::SaveToStream(std::ostream& stream, zorv::TBaseFlavour) { SaveToStream(stream); }
 
 void TRuvoGraphic::SaveToStream(std::ostream& stream) {
+  writeDocument(stream);
+  MarkSaved();
+}
+
+void TRuvoGraphic::writeDocument(std::ostream& stream) {
   const std::streamoff start = stream.tellp();
   if (start < 0) throw EBoardDocumentError("the document's stream cannot tell its position");
   writeHeader(stream, 0, 0);
@@ -222,7 +227,6 @@ void TRuvoGraphic::SaveToStream(std::ostream& stream) {
   stream.seekp(end);
   if (failure) std::rethrow_exception(failure);
   if (!stream) throw EBoardDocumentError("the document could not be written");
-  MarkSaved();
 }
 
 void TRuvoGraphic::SaveToFile(const std::string& fileName, zorv::TBaseFlavour) { SaveToFile(fileName); }
@@ -232,11 +236,14 @@ void TRuvoGraphic::SaveToFile(const std::string& fileName) {
   // The document is made in memory first (its header is written last, at the start), before
   // the temporary file exists: a program killed while it serialises leaves nothing behind.
   std::stringstream buffer;
-  SaveToStream(buffer);
+  writeDocument(buffer);
   const std::string bytes = std::move(buffer).str();
   platform::SaveFileSafely(fileName, [&bytes](std::ostream& out) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   });
+  // Only a written file is the saved state: after a failed write, undoing back to here must
+  // not report the board unmodified.
+  MarkSaved();
 }
 
 void TRuvoGraphic::LoadFromStream(std::istream& stream) {

@@ -410,6 +410,22 @@ TEST_F(BoardView, UndoBackToTheSavedStateClearsModified) {
   EXPECT_TRUE(View().Modified);
 }
 
+TEST_F(BoardView, AFailedSaveLeavesTheBoardModified) {
+  // A folder where the file should be: the document is serialised, its write fails.
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "board_view_failed_save";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  AddMeta(TRectangleMeta::MetaClassInfo(), {20, 20, 60, 40});
+  Document().DoChange(gcfContent);
+  EXPECT_TRUE(View().Modified);
+  EXPECT_ANY_THROW(Document().SaveToFile(folder.string()));
+  Document().AddPage();
+  constexpr win::UINT kUndo = 0x0304;  // WM_UNDO
+  win::SendMessage(Canvas().Handle(), kUndo, 0, 0);
+  EXPECT_TRUE(View().Modified) << "nothing was saved";
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(BoardView, PanningAndZoomingAboutTheCentreRaiseOneViewChangeEach) {
   int changes = 0;
   View().OnGraphicChange = [&](platform::TObject*) { ++changes; };

@@ -1105,6 +1105,11 @@ TEST_F(DocumentFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
   EXPECT_EQ(files, 1) << "no temporary file is left";
+  // What the failed write held is not the saved state: an edit undone does not say so.
+  Doc().AddPage();
+  TakeChanges();
+  Chain().Undo();
+  for (const Change& change : TakeChanges()) EXPECT_EQ(change.flags & gcfSavedState, 0) << "after a failed write";
 
   // A header that says the XML block is empty fails; the header of a failed write stays 0.
   std::stringstream out;

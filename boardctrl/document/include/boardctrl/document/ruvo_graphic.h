@@ -351,6 +351,9 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   // lands on it, from a fresh read of the file's XML block and bundle (kept until then), so
   // a load does not serialise every page a second time.
   void markLoaded(std::vector<std::uint8_t> xmlBlock, std::string bundle);
+  // The document file at the stream's position, as SaveToStream writes it, with the saved
+  // state left as it was: a file save marks it only once the file was written.
+  void writeDocument(std::ostream& stream);
   // Frees the kept file.
   void forgetKeptFile();
   // The pages' XML of the saved state, hashed; none while a kept file has not been read again,
