@@ -2549,26 +2549,33 @@ TEST_F(CanvasRepaintX11, ABrushStrokeThatIsOverShowsInNoLaterPreview) {
   };
   const Case cases[] = {{"driven-by-another-class", false}, {"released-read-only", true}};
   const Rect firstStroke{kLeft + 40, kTop + 80, kLeft + 200, kTop + 120};
-  const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
-  // A stroke across the client row y, pressed and moved; whether the canvas followed it.
+  constexpr int kPen = 3;
+  std::optional<PenClock> time;
+  // A pen's stroke across the client row y, pressed and moved; whether the canvas followed it.
   const auto holdStroke = [&](int y) {
-    screen_.moveTo(kLeft + 60, kTop + y);
-    screen_.press();
-    for (int x = 75; x <= 180; x += 15) screen_.moveTo(kLeft + x, kTop + y);
-    return screen_.waitUntil([&] { return mouse.Pressed && mouse.ClientX == 180 && mouse.ClientY == y; });
+    PostPenStepped(*time, WM_PEN_LBUTTONDOWN, kPen, 60, y);
+    for (int x = 75; x <= 180; x += 15) PostPenStepped(*time, WM_PEN_MOUSEMOVE, kPen, x, y, 1);
+    const TMouseData* pen = canvas_->MouseDataList()->FindByPenId(kPen);
+    return pen && pen->Pressed && pen->ClientX == 180 && pen->ClientY == y;
+  };
+  const auto lifted = [&] {
+    const TMouseData* pen = canvas_->MouseDataList()->FindByPenId(kPen);
+    return pen && !pen->Pressed;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StartOver();
     UseTool(TMaobiPenMeta::MetaClassInfo(), 16);
+    time.reset();
+    time.emplace();
     ASSERT_TRUE(holdStroke(100)) << screen_.saveRoot(std::string(c.name) + "-first");
     if (c.releasedReadOnly) {
       canvas_->ReadOnly = true;
-      screen_.release();
-      ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+      PostPenStepped(*time, WM_PEN_LBUTTONUP, kPen, 180, 100);
+      ASSERT_TRUE(lifted());
       canvas_->ReadOnly = false;
     } else {
-      screen_.release();
+      PostPenStepped(*time, WM_PEN_LBUTTONUP, kPen, 180, 100);
       ASSERT_NO_FATAL_FAILURE(UndoTheStrokeAndDriveArtByAPlainPen());
     }
     ASSERT_TRUE(holdStroke(220)) << screen_.saveRoot(std::string(c.name) + "-second");
@@ -2577,8 +2584,8 @@ TEST_F(CanvasRepaintX11, ABrushStrokeThatIsOverShowsInNoLaterPreview) {
     EXPECT_EQ(Differences(held, wholeHeld, firstStroke), 0) << screen_.saveRoot(std::string(c.name) + "-held-whole");
     EXPECT_EQ(wholeHeld.count(firstStroke, 0xFFFFFF), firstStroke.width() * firstStroke.height())
         << "the first stroke in the preview: " << screen_.saveRoot(std::string(c.name) + "-held-whole");
-    screen_.release();
-    ASSERT_TRUE(screen_.waitUntil([&] { return !mouse.Pressed; }));
+    PostPenStepped(*time, WM_PEN_LBUTTONUP, kPen, 180, 220);
+    ASSERT_TRUE(lifted());
     const Picture released = Settled();
     EXPECT_EQ(released.count(firstStroke, 0xFFFFFF), firstStroke.width() * firstStroke.height())
         << screen_.saveRoot(std::string(c.name) + "-released");
