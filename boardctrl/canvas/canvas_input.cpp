@@ -83,12 +83,55 @@ void TRuvoCustomImage::runSwallowing(const char* what, const std::function<void(
 
 void TRuvoCustomImage::ChangeCommandType(std::uint8_t type, int) { CommandTypeChanged(type); }
 
+namespace {
+
+// The types whose gesture one pen's press starts and its release ends, its state kept for
+// that pen alone.
+bool isOnePenType(std::uint8_t type) {
+  switch (type) {
+    case cmd::RubberBand:
+    case cmd::SelectPressed:
+    case cmd::Move:
+    case cmd::Stretch:
+    case cmd::Rotate:
+    case cmd::AdjustPoint:
+    case cmd::InnerOp: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void TRuvoCustomImage::CommandTypeChanged(std::uint8_t type) {
   if (ReadOnly) return;
   // Each type's handler sets its own cursor and state as it comes and goes.
   InputHandlerOf(commandType_).Left(*this);
   InputHandlerOf(type).Entered(*this);
   commandType_ = type;
+  noteGestureOwner();
+}
+
+void TRuvoCustomImage::noteGestureOwner() {
+  if (!isOnePenType(commandType_)) {
+    gestureOwner_ = {};
+    return;
+  }
+  // From one such type to the next (a press's first move banding or dragging) the gesture stays
+  // the pen's whose press started it.
+  if (gestureOwnerPressed() != -1) return;
+  const TMouseData& mouse = mouseDataList_->Current();
+  gestureOwner_ = mouse.Pressed ? TGestureOwner{mouse.PenId, mouse.Press} : TGestureOwner{};
+}
+
+int TRuvoCustomImage::gestureOwnerPressed() const {
+  if (gestureOwner_.pen == -1 || !isOnePenType(commandType_)) return -1;
+  const TMouseData* owner = mouseDataList_->FindByPenId(gestureOwner_.pen);
+  return owner && owner->Pressed && owner->Press == gestureOwner_.press ? gestureOwner_.pen : -1;
+}
+
+bool TRuvoCustomImage::isOtherPensPress(const TMouseData& mouse) const {
+  const int owner = gestureOwnerPressed();
+  return owner != -1 && (mouse.PenId != owner || mouse.Press != gestureOwner_.press);
 }
 
 void TRuvoCustomImage::CancelCreating(int reason) {
@@ -348,11 +391,14 @@ void TRuvoCustomImage::CancelGesture() {
   // Every pen's gesture is of the type current now, though cutting the first short may end the
   // tool.
   TInputHandler& gesture = InputHandlerOf(commandType_);
-  for (int pen = 0; pen <= kMaxPenId; ++pen) {
+  // A one-pen gesture is its pen's: the other pens' presses started nothing.
+  const int owner = gestureOwnerPressed();
+  for (int pen : pensOwnerFirst(owner)) {
     TMouseData* mouse = mouseDataList_->FindByPenId(pen);
     if (!mouse || !mouse->Pressed) continue;
-    makePenCurrent(pen);
     mouse->Pressed = false;
+    if (owner != -1 && pen != owner) continue;
+    makePenCurrent(pen);
     runSwallowing("cutting a pen's gesture short", [&] { gesture.Cancel(*this, *mouse); });
   }
   // Each gesture repainted what it drew; selection frames hidden since the selection changed
@@ -360,8 +406,17 @@ void TRuvoCustomImage::CancelGesture() {
   repaintAfterPress(vcl::TRect{});
 }
 
-void TRuvoCustomImage::endPressedPens(int except) {
+std::vector<int> TRuvoCustomImage::pensOwnerFirst(int owner) {
+  std::vector<int> pens;
+  if (owner != -1) pens.push_back(owner);
   for (int pen = 0; pen <= kMaxPenId; ++pen)
+    if (pen != owner) pens.push_back(pen);
+  return pens;
+}
+
+void TRuvoCustomImage::endPressedPens(int except) {
+  // The pen of a one-pen gesture ends it first: the others' releases end only their presses.
+  for (int pen : pensOwnerFirst(gestureOwnerPressed()))
     if (pen != except) endPenGesture(pen);
 }
 
@@ -604,6 +659,8 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
     if (button != vcl::mbLeft && !traits.anyButton) return;
     PasteCount = 0;
   }
+  // During another pen's gesture this press starts nothing.
+  if (isOtherPensPress(mouse)) return;
   // The press of the type, then the set-up of the type the press made current.
   gesture.Press(*this, mouse);
   if (commandType_ != pressed) InputHandlerOf(commandType_).Setup(*this, mouse);
@@ -620,6 +677,8 @@ void TRuvoCustomImage::MouseMove(vcl::TShiftState shift, int x, int y) {
   if (ReadOnly) return;
   TInputHandler& gesture = InputHandlerOf(commandType_);
   if (!gesture.Traits().clientPoints) toPage(mouse);
+  // Another pen's gesture is under way: this pen takes no part in it.
+  if (isOtherPensPress(mouse)) return;
   gesture.Move(*this, mouse);
 }
 
@@ -635,7 +694,10 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   } atEnd{*this, button, shift, x, y};
   TMouseData& mouse = mouseDataList_->Current();
   if (!mouse.Pressed || shift.Contains(vcl::ssDouble) || (mouse.Button == vcl::mbLeft && button != vcl::mbLeft)) return;
+  // A press during another pen's gesture started nothing: its release ends only itself.
+  const bool otherPensPress = isOtherPensPress(mouse);
   mouse.Pressed = false;
+  if (otherPensPress) return;
   if (ReadOnly || !hasPages()) {
     // The pen's pass is over for the user (its pieces go at its next press): so is its ring,
     // and a freehand stroke (an art pen's too), which makes nothing.

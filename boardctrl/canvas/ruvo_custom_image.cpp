@@ -358,8 +358,18 @@ void TRuvoCustomImage::renderBackBuffer(gp::Graphics& target) {
   // A paint of a part renders that part of the page again (a new buffer all of it).
   const vcl::TRect area = PaintRect();
   const bool part = !fresh && !area.IsEmpty() && area != vcl::TRect{0, 0, w, h};
-  renderPage(*backBuffer_, part ? &area : nullptr, !fresh, kLayerContent | kLayerPreviews);
+  renderPage(*backBuffer_, part ? &area : nullptr, !fresh, kLayerContent | kLayerSettledPreviews);
   CopyBackBuffer(target, *backBuffer_);
+  DrawLayers(target, kLayerMovingPreviews);
+  // Another pen's drag of the selection shows it where it is now on the page cached here, which
+  // that pen's paints go on showing: its release paints this part again.
+  const int dragging = gestureOwnerPressed();
+  if (dragging != -1 && dragging != mouseDataList_->CurrentPenId()) {
+    if (part)
+      changedUnderPress_.part = vcl::UnionRect(changedUnderPress_.part, area);
+    else
+      changedUnderPress_.whole = true;
+  }
 }
 
 void TRuvoCustomImage::renderPage(gp::Bitmap& into, const vcl::TRect* part, bool clear, std::uint32_t layers) {
@@ -386,16 +396,26 @@ void TRuvoCustomImage::DrawLayers(gp::Graphics& graphics, std::uint32_t flags) {
   graphics.resetTransform();
   ApplyViewTransform(graphics);
   if (flags & kLayerContent) graphic_->Draw(graphics, (flags & kLayerUnderPenStrokes) ? 1 | kPageDrawUnderPenStrokes : 1, 0);
-  if ((flags & kLayerPreviews) && InputHandlerOf(commandType_).Traits().creationPreviews) drawCreatingPreviews(graphics);
+  const std::uint32_t previews = kLayerPreviews | kLayerSettledPreviews | kLayerMovingPreviews;
+  if ((flags & previews) && InputHandlerOf(commandType_).Traits().creationPreviews) drawCreatingPreviews(graphics, flags);
   if (flags & kLayerSelected) graphic_->Draw(graphics, kPageDrawSelected | 1, 1);
 }
 
-void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics) {
+bool TRuvoCustomImage::previewMovesOverCache(const TRuvoDesignData& design, const TMouseData& mouse) const {
+  const TMetaClass* cls = design.InsertTemplate()->MetaClass;
+  return mouse.Pressed && commandType_ == cmd::Create && cls && !cls->PreviewRendersPage();
+}
+
+void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics, std::uint32_t flags) {
   TRuvoDesignDataList& designs = penStates_->Designs();
   for (int i = 0; i < designs.Count(); ++i) {
     TRuvoDesignData& design = designs.GetItem(i);
     TMouseData* mouse = mouseDataList_->FindByPenId(design.PenId());
     if (!mouse || design.PenId() < 0 || design.PenId() > kMaxPenId) continue;
+    if (!(flags & kLayerPreviews)) {
+      const bool moving = previewMovesOverCache(design, *mouse);
+      if (moving ? !(flags & kLayerMovingPreviews) : !(flags & kLayerSettledPreviews)) continue;
+    }
     // Translucent ink in progress lies over the page, through its mask (drawLiveInk).
     if (inkMasks_[static_cast<std::size_t>(design.PenId())].InUse()) continue;
     DrawCreationPreview(graphics, design, *mouse->Points(), mouse->PreviewRecord(*penStates_));

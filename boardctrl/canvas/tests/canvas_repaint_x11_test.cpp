@@ -2687,6 +2687,181 @@ TEST_F(CanvasRepaintX11, AnotherPensSelectionKeepsItsFrameWhileOnePenDragsABand)
   Settled();
 }
 
+// A pen message posted to the canvas and handled: a press once the pen is down, a move once
+// the canvas has its point, a release once the pen is up (whatever the tool does with it).
+void PostPenHandled(TRuvoCustomImage& canvas, platform::x11::testing::Display& screen, platform::win::UINT msg,
+                    int penId, int x, int y) {
+  platform::win::PostMessage(canvas.Handle(), msg, platform::win::MakeWParam(msg == WM_PEN_MOUSEMOVE ? 1 : 0, penId),
+                             platform::win::MakeLParam(x, y));
+  EXPECT_TRUE(screen.waitUntil([&] {
+    const TMouseData* mouse = canvas.MouseDataList()->FindByPenId(penId);
+    if (!mouse) return false;
+    if (msg == WM_PEN_LBUTTONUP) return !mouse->Pressed;
+    return mouse->Pressed && mouse->ClientX == x && mouse->ClientY == y;
+  })) << msg << " of pen " << penId << " at " << x << "," << y;
+}
+
+// In multi-pen mode a pen's drag of the selection, or its rubber band, is its own: another pen
+// (of a lower id) tapping elsewhere meanwhile ends nothing. The drag goes on to where its pen
+// lifts, shows so, and one undo takes the whole drag back. An undo while the other pen rests on
+// the board ends the drag first, and takes it back.
+TEST_F(CanvasRepaintX11, AnotherPensTapLeavesAPensDragGoing) {
+  enum class Grip { Edge, StretchHandle, Band };
+  struct Row {
+    const char* name;
+    Grip grip;
+    std::uint8_t dragType;
+    bool undoWhileTheOtherRests = false;
+  };
+  const Row rows[] = {
+      {"move", Grip::Edge, cmd::Move},
+      {"stretch", Grip::StretchHandle, cmd::Stretch},
+      {"band", Grip::Band, cmd::RubberBand},
+      {"move-undone", Grip::Edge, cmd::Move, true},
+  };
+  constexpr int kDragging = 3, kTapping = 2, dx = 50, dy = 30;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartOver();
+    const TContainer* selected = DrawASelectedRectangle();
+    ASSERT_NE(selected, nullptr);
+    const TContainer& object = *selected;
+    const int count = canvas_->Graphic()->CurrentConts()->Count();
+    const gp::RectF placed = object.Meta()->PaintPoints()->GetBounds(-1);
+    // The selection is each pen's: the dragging pen's own band selects the rectangle.
+    canvas_->Graphic()->ClearSelection();
+    canvas_->SetCommandType(tool::Select);
+    Settled();
+    const MultiPenModeOn modeOn;
+    if (row.grip != Grip::Band) {
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONDOWN, kDragging, 30, 50);
+      for (int step = 1; step <= 4; ++step)
+        PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kDragging, 30 + step * 58, 50 + step * 53);
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kDragging, 262, 262);
+      ASSERT_EQ(canvas_->Graphic()->Selection().Count(), 1);
+      canvas_->Invalidate();
+      Settled();
+    }
+    gp::PointF grip{60, 150};
+    if (row.grip == Grip::StretchHandle)
+      grip = canvas_->Graphic()->Selection().Frame()->ShownPoints()->GetPointAt(TStretchRotatePoints::kStretchHandle);
+    if (row.grip == Grip::Band) grip = {30, 50};
+    const int x0 = int(std::lround(grip.X)), y0 = int(std::lround(grip.Y));
+    PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONDOWN, kDragging, x0, y0);
+    for (int step = 1; step <= 2; ++step) PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kDragging, x0 + step * 10, y0 + step * 6);
+    ASSERT_EQ(canvas_->CommandType(), row.dragType);
+    const gp::RectF halfway = object.Meta()->PaintPoints()->GetBounds(-1);
+    const auto atPlace = [&] {
+      const gp::RectF r = object.Meta()->PaintPoints()->GetBounds(-1);
+      return r.X == placed.X && r.Y == placed.Y && r.Width == placed.Width && r.Height == placed.Height;
+    };
+    PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONDOWN, kTapping, 330, 240);
+    if (row.undoWhileTheOtherRests) {
+      PostUndo();
+      ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() != count || atPlace(); }));
+      ASSERT_EQ(canvas_->Graphic()->CurrentConts()->Count(), count) << "the undo took back the rectangle";
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kTapping, 330, 240);
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kDragging, x0 + dx, y0 + dy);
+      EXPECT_TRUE(atPlace());
+      EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(row.name) + "-undone"));
+      continue;
+    }
+    PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kTapping, 330, 240);
+    EXPECT_EQ(canvas_->CommandType(), row.dragType) << "the tap ended the drag";
+    if (row.grip == Grip::Band) {
+      // The band reaches round the rectangle.
+      PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kDragging, 150, 150);
+      PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kDragging, 260, 260);
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kDragging, 260, 260);
+      const Picture released = Settled();
+      EXPECT_EQ(canvas_->Graphic()->Selection().Count(), 1) << "the band selected nothing";
+      EXPECT_TRUE(MatchesAWholePaint(released, std::string(row.name) + "-released"));
+      continue;
+    }
+    for (int step = 3; step <= 5; ++step) PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kDragging, x0 + step * 10, y0 + step * 6);
+    PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kDragging, x0 + dx, y0 + dy);
+    const Picture released = Settled();
+    const gp::RectF now = object.Meta()->PaintPoints()->GetBounds(-1);
+    if (row.grip == Grip::Edge) {
+      EXPECT_FLOAT_EQ(now.X - placed.X, dx);
+      EXPECT_FLOAT_EQ(now.Y - placed.Y, dy);
+      // The filled rectangle shows where it went, and not where it was.
+      EXPECT_FALSE(ErasedAt(150, 200)) << screen_.saveRoot("moved-on");
+      EXPECT_TRUE(ErasedAt(85, 100)) << screen_.saveRoot("moved-on");
+    } else {
+      EXPECT_GT(now.Width, halfway.Width) << "the stretch stopped at the tap";
+      EXPECT_GT(now.Height, halfway.Height) << "the stretch stopped at the tap";
+    }
+    EXPECT_TRUE(MatchesAWholePaint(released, std::string(row.name) + "-released"));
+    // One undo takes back the drag, all of it: the rectangle stays, where it was.
+    PostUndo();
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() != count || atPlace(); }));
+    ASSERT_EQ(canvas_->Graphic()->CurrentConts()->Count(), count) << "the undo took back the rectangle";
+    const gp::RectF undone = object.Meta()->PaintPoints()->GetBounds(-1);
+    EXPECT_FLOAT_EQ(undone.X, placed.X);
+    EXPECT_FLOAT_EQ(undone.Y, placed.Y);
+    EXPECT_FLOAT_EQ(undone.Width, placed.Width);
+    EXPECT_FLOAT_EQ(undone.Height, placed.Height);
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(row.name) + "-undone"));
+  }
+}
+
+// In multi-pen mode, while one pen drags out a rectangle, another pen draws a stroke across it;
+// while one pen moves the selection, another taps aside (the next paint is that pen's). Once
+// the first pen has gone back and lifted, nothing of where its preview or the selection were in
+// between stays on the screen.
+TEST_F(CanvasRepaintX11, AnotherPensPaintLeavesNoTraceOfAPensPreviewOrDrag) {
+  enum class Drag { Rectangle, Selection };
+  constexpr int kDragging = 3, kOther = 2;
+  for (Drag drag : {Drag::Rectangle, Drag::Selection}) {
+    const std::string name = drag == Drag::Rectangle ? "rectangle" : "selection";
+    SCOPED_TRACE(name);
+    StartOver();
+    if (drag == Drag::Selection) {
+      ASSERT_NE(DrawASelectedRectangle(), nullptr);
+      canvas_->Graphic()->ClearSelection();
+    }
+    UseTool(TNormalPenMeta::MetaClassInfo(), 5);
+    const MultiPenModeOn modeOn;
+    int x0 = 60, y0 = 80;
+    if (drag == Drag::Rectangle) {
+      TRuvoDesignData& pen = canvas_->PenStates().Designs().GetItem(kDragging);
+      pen.InsertTemplate()->MetaClass = &TRectangleMeta::MetaClassInfo();
+      pen.InsertTemplate()->DesignClass = &TRectangleMeta::MetaClassInfo();
+    } else {
+      // The dragging pen's band selects the rectangle; it is pressed at its left edge.
+      canvas_->SetCommandType(tool::Select);
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONDOWN, kDragging, 30, 50);
+      for (int step = 1; step <= 4; ++step)
+        PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kDragging, 30 + step * 58, 50 + step * 53);
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kDragging, 262, 262);
+      ASSERT_EQ(canvas_->Graphic()->Selection().Count(), 1);
+      y0 = 150;
+    }
+    Settled();
+    // Out far, then the other pen, then back near the start.
+    PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONDOWN, kDragging, x0, y0);
+    for (int step = 1; step <= 4; ++step)
+      PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kDragging, x0 + step * 40, y0 + step * 15);
+    Settled();
+    if (drag == Drag::Rectangle) {
+      // Across the preview's far edge.
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONDOWN, kOther, 40, 110);
+      for (int x = 80; x <= 360; x += 40) PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kOther, x, 110);
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kOther, 360, 110);
+    } else {
+      ASSERT_EQ(canvas_->CommandType(), cmd::Move);
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONDOWN, kOther, 330, 240);
+      PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kOther, 330, 240);
+    }
+    Settled();
+    for (int step = 3; step >= 1; --step)
+      PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kDragging, x0 + step * 40 - 20, y0 + step * 5);
+    PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kDragging, x0 + 10, y0 + 5);
+    EXPECT_TRUE(MatchesAWholePaint(Settled(), name + "-released"));
+  }
+}
+
 // A move of a locked object a host vetoes takes back nothing: the object made just before stays.
 TEST_F(CanvasRepaintX11, AVetoedMoveOfALockedObjectLeavesTheEditBeforeIt) {
   StartOver();

@@ -86,8 +86,12 @@ inline constexpr std::uint8_t Select = 0, RubberBand = 1, SelectPressed = 2, Cre
 }
 
 // DrawLayers flags. With kLayerContent, kLayerUnderPenStrokes leaves out the objects a pen
-// eraser erases (what its erased pixels show).
-inline constexpr std::uint32_t kLayerContent = 1, kLayerPreviews = 2, kLayerSelected = 4, kLayerUnderPenStrokes = 8;
+// eraser erases (what its erased pixels show). kLayerPreviews draws every pen's creation
+// preview; kLayerSettledPreviews leaves out those of pressed pens whose class draws its preview
+// over the cached page (their next moves change them over that page: they never go into it),
+// and kLayerMovingPreviews draws those alone.
+inline constexpr std::uint32_t kLayerContent = 1, kLayerPreviews = 2, kLayerSelected = 4, kLayerUnderPenStrokes = 8,
+                               kLayerSettledPreviews = 16, kLayerMovingPreviews = 32;
 
 class TRuvoCustomImage;
 
@@ -378,7 +382,11 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void renderPage(platform::gdiplus::Bitmap& into, const vcl::TRect* part, bool clear, std::uint32_t layers);
   // The page as the last full render cached it (nothing before the first).
   void drawCachedPage(platform::gdiplus::Graphics& target);
-  void drawCreatingPreviews(platform::gdiplus::Graphics& graphics);
+  // The creation previews of the pens (of those the kLayer*Previews flags choose).
+  void drawCreatingPreviews(platform::gdiplus::Graphics& graphics, std::uint32_t flags);
+  // Whether the pen's preview changes over the cached page: it is pressed and its class draws
+  // its preview over that page.
+  bool previewMovesOverCache(const TRuvoDesignData& design, const TMouseData& mouse) const;
   void drawPageNumber(platform::gdiplus::Graphics& graphics);
   void drawPageExtension(platform::gdiplus::Graphics& graphics);
   void drawLinkPoints(platform::gdiplus::Graphics& graphics);
@@ -520,6 +528,23 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void endPressedPens(int except);
   // The presses taken so far, numbering each pen's gesture (TMouseData::Press).
   std::uint64_t pressCount_ = 0;
+  // The press (pen and number) that made the current type one of the types whose gesture is
+  // one pen's (moving, stretching, turning, a handle's drag, the rubber band and its first
+  // move): another pen's press meanwhile starts nothing, and its moves and release end only
+  // that press. Pen -1: no such gesture, or it started without a press.
+  struct TGestureOwner {
+    int pen = -1;
+    std::uint64_t press = 0;
+  } gestureOwner_;
+  // The type's gesture is one pen's, its press still down, and `mouse` is not that press
+  // (another pen, pressed or hovering, or a later press).
+  bool isOtherPensPress(const TMouseData& mouse) const;
+  // The pen whose press started the current one-pen gesture and is still down; -1: none.
+  int gestureOwnerPressed() const;
+  // The type just changed: a one-pen type notes the current pen's press as its gesture's.
+  void noteGestureOwner();
+  // Every pen id, `owner` (when not -1) first.
+  static std::vector<int> pensOwnerFirst(int owner);
   // The selection changed while the current pen was pressed: no selection frame is drawn until
   // the next mouse-up.
   bool selectionChangedWhilePressed_ = false;
