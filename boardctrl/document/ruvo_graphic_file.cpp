@@ -133,6 +133,15 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node, const std::string& docFi
       node.HasAttribute("PageIndex") ? platform::valInteger(node.ReadAttributeString("PageIndex"), 32) : std::nullopt;
   if (!index) throw zorv::EConvertError("the document has no valid PageIndex");
   auto chain = std::make_unique<TReUndoChain>(this);
+  // A chain read but not taken (the load failed) leaves the open document before it goes:
+  // dropping its records must not tell that document its saved state was lost.
+  struct TDetachUnlessTaken {
+    TReUndoChain* read;
+    bool taken = false;
+    ~TDetachUnlessTaken() {
+      if (!taken) read->SetDocument(nullptr);
+    }
+  } detach{chain.get()};
   if (mode == annotation::fmePlayMode) {
     platform::XmlNode chainNode = node.NodeByName("TReUndoChain");
     if (!chainNode) throw EBoardDocumentError("a play-mode document without its undo chain");
@@ -164,6 +173,7 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node, const std::string& docFi
   // The pages read stay on the board that shows the document.
   pages->Host = Host();
   std::swap(chain_, chain);
+  detach.taken = true;
   std::swap(pageList_, pages);
   pageIndex_ = static_cast<int>(std::clamp<std::int64_t>(*index, 0, GetPageCount() - 1));
   // The old records name containers of the old pages: they go first.

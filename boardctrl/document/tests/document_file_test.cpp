@@ -765,6 +765,10 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
       {"empty Items without PageIndex", fileOf("<TRuvoGraphic><PageList><Items/></PageList></TRuvoGraphic>"), -1, 0, -2},
       {"unknown record class", play("<TReUndoChain Position=\"0\"><Items><TNoSuchReUndo/></Items></TReUndoChain>"), -1, 0, -2},
       {"play mode without its chain", play(""), -1, 0, -2},
+      {"a group record whose group is nowhere",
+       play("<TReUndoChain Position=\"0\"><Items><TContReUndoGroup RootContGUID=\"{nowhere}\"/></Items>"
+            "</TReUndoChain>"),
+       -1, 0, -2},
       {"Position 7 of 5",
        play("<TReUndoChain Position=\"7\"><Items><TContReUndoLock/><TContReUndoLock/><TContReUndoLock/>"
             "<TContReUndoLock/><TContReUndoLock/></Items></TReUndoChain>"),
@@ -793,6 +797,7 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
       Doc().AddPage();
     }
     Doc().ReUndoChain()->Add(std::make_unique<TContReUndoLock>(Doc().ReUndoChain()));
+    FileBytes();  // the saved state a failed load keeps
     const std::string before = Xml();
     const int records = Doc().ReUndoChain()->Count();
     TakeChanges();
@@ -809,6 +814,12 @@ TEST_F(DocumentFile, BadFilesFailOrClampAndLeaveTheOpenDocumentAsItWas) {
                                                     : row.end;
       in.clear();
       EXPECT_EQ(static_cast<std::int64_t>(in.tellg()), expected);
+      Doc().AddPage();
+      TakeChanges();
+      Chain().Undo();
+      bool saved = false;
+      for (const Change& change : TakeChanges()) saved = saved || (change.flags & gcfSavedState) != 0;
+      EXPECT_TRUE(saved) << "an undo still lands on the open document's saved state";
       continue;
     }
     Doc().LoadFromStream(in);
