@@ -382,8 +382,11 @@ void TRuvoImage::gesture(win::LPARAM lParam) {
   const auto argument = static_cast<std::int64_t>(info.ullArguments);
   switch (info.dwID) {
     case win::GID_ROTATE:
-      if (LastGestureId == int(win::GID_ROTATE)) RotateByGesture(argument - LastGestureArgument);
-      else LastGestureId = int(win::GID_ROTATE);
+      // The argument is the angle since this turn began: its first message only gives the
+      // angle the next turns from, whatever turn came before.
+      if (LastGestureId == int(win::GID_ROTATE) && !(info.dwFlags & win::GF_BEGIN))
+        RotateByGesture(argument - LastGestureArgument);
+      LastGestureId = int(win::GID_ROTATE);
       LastGestureArgument = argument;
       break;
     case win::GID_TWOFINGERTAP:

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,6 +153,19 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
     if (radius > 0) {
       EXPECT_NEAR((nearest + farthest) / 2, radius, 2) << "the eraser's size";
     }
+  }
+  // A two-finger turn on the canvas: its beginning at the angle `from`, then a message at `to`
+  // (the angles in the gesture's units, 65535 for two full turns).
+  bool PostTurn(std::uint64_t from, std::uint64_t to) {
+    for (const bool begins : {true, false}) {
+      platform::win::GESTUREINFO gesture;
+      gesture.dwID = platform::win::GID_ROTATE;
+      gesture.dwFlags = begins ? platform::win::GF_BEGIN : 0;
+      gesture.hwndTarget = canvas_->Handle();
+      gesture.ullArguments = begins ? from : to;
+      if (!platform::win::PostGesture(canvas_->Handle(), gesture)) return false;
+    }
+    return true;
   }
   // The view painted whole again: what a gesture's repaints must have left.
   Picture RepaintedWhole() {
@@ -1089,16 +1103,7 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
           t.grip == Transform::LockButton) {
         screen_.click(x0, y0);
       } else if (t.grip == Transform::TouchTurn) {
-        // A tap starts the pairing again: the first turn gesture only gives the angle the
-        // second turns from.
-        for (const auto& [id, angle] : {std::pair{platform::win::GID_TWOFINGERTAP, 0}, std::pair{platform::win::GID_ROTATE, 0},
-                                        std::pair{platform::win::GID_ROTATE, 8000}}) {
-          platform::win::GESTUREINFO gesture;
-          gesture.dwID = id;
-          gesture.hwndTarget = canvas_->Handle();
-          gesture.ullArguments = angle;
-          ASSERT_TRUE(platform::win::PostGesture(canvas_->Handle(), gesture));
-        }
+        ASSERT_TRUE(PostTurn(0, 8000));
         ASSERT_TRUE(screen_.waitUntil(changed)) << "not turned";
       } else if (t.grip == Transform::DeleteLinkPoint || t.grip == Transform::DeleteLinkPointOfLine) {
         screen_.click(x0, y0, 3);
@@ -1136,6 +1141,53 @@ TEST_F(CanvasRepaintX11, ATransformedSelectionShowsAsAWholePaintAfterEachStepAnd
       EXPECT_TRUE(ShowsAsAWholePaint(released, label));
     }
   }
+}
+
+// The size of the box around the pixels of the canvas in the colour, -1 by -1 for none.
+std::pair<int, int> BoxOf(const Picture& shown, std::uint32_t colour) {
+  int left = kCanvas.right, top = kCanvas.bottom, right = kCanvas.left - 1, bottom = kCanvas.top - 1;
+  for (int y = kCanvas.top; y < kCanvas.bottom; ++y)
+    for (int x = kCanvas.left; x < kCanvas.right; ++x)
+      if (shown.at(x, y) == colour) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  return right < left ? std::pair{-1, -1} : std::pair{right - left + 1, bottom - top + 1};
+}
+
+// A second two-finger turn right after a first turns from where it begins: its first message
+// turns nothing, however far the first turn went.
+TEST_F(CanvasRepaintX11, ASecondTouchTurnTurnsOnlyAsFarAsItGoes) {
+  StartOver();
+  const TContainer* selected = DrawASelectedRectangle();
+  ASSERT_NE(selected, nullptr);
+  const TContainer& object = *selected;
+  ChangeProbeUnseen();
+  // How far the object is turned, in degrees either way.
+  const auto turned = [&] {
+    const double d = std::fmod(double(object.GetDegree()) + 720, 360);
+    return d > 180 ? 360 - d : d;
+  };
+  const TRuvoImage& view = *canvas_;
+  constexpr std::uint64_t kFirst = 3000, kSecond = 5000;
+  constexpr double kDegreesPerUnit = 720.0 / 65535;
+  ASSERT_TRUE(PostTurn(0, kFirst));
+  ASSERT_TRUE(screen_.waitUntil([&] { return view.LastGestureArgument == std::int64_t(kFirst); }));
+  EXPECT_NEAR(turned(), kFirst * kDegreesPerUnit, 0.01);
+  ASSERT_TRUE(PostTurn(0, kSecond));
+  ASSERT_TRUE(screen_.waitUntil([&] { return view.LastGestureArgument == std::int64_t(kSecond); }));
+  const double total = (kFirst + kSecond) * kDegreesPerUnit;
+  EXPECT_NEAR(turned(), total, 0.01);
+
+  // The rectangle's outline (160 by 140 client pixels, 5 wide) shows turned that far.
+  const Picture shown = Settled();
+  const double radians = total * std::numbers::pi / 180;
+  const auto [width, height] = BoxOf(shown, kInk);
+  EXPECT_NEAR(width, 160 * std::abs(std::cos(radians)) + 140 * std::abs(std::sin(radians)) + 5, 6)
+      << screen_.saveRoot("second-turn");
+  EXPECT_NEAR(height, 160 * std::abs(std::sin(radians)) + 140 * std::abs(std::cos(radians)) + 5, 6);
+  EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot("second-turn-whole");
+  EXPECT_TRUE(ShowsAsAWholePaint(shown, "second-turn"));
 }
 
 // While a selection is moved, the paints show the page cached at the press: what changed
