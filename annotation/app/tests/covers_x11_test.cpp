@@ -29,9 +29,6 @@ namespace gp = platform::gdiplus;
 namespace fs = std::filesystem;
 
 constexpr const char* kGuid = "{C390B18F-2DB5-4821-92A8-53B0D270B5B4}";
-// A start of the real program up to its first form: its libraries loaded and its settings read,
-// which under ThreadSanitizer on a loaded machine took longer than the display's usual limit.
-constexpr std::chrono::seconds kProgramStartLimit{30};
 
 class CoversX11 : public ::testing::Test {
  protected:
@@ -67,7 +64,7 @@ class CoversX11 : public ::testing::Test {
   // into it.
   void showCover(Program& annotation) {
     ASSERT_TRUE(annotation.started());
-    ASSERT_TRUE(d.waitUntil([&] { return onTop("TRevealForm"); }, kProgramStartLimit)) << annotation.log();
+    ASSERT_TRUE(d.waitUntil([&] { return onTop("TRevealForm"); }, Program::kStartLimit)) << annotation.log();
     const Rect cover = d.bounds(formWindow("TRevealForm"));
     x_ = cover.left + cover.width() / 3;
     y_ = cover.top + cover.height() / 3;
@@ -94,7 +91,7 @@ class CoversX11 : public ::testing::Test {
 TEST_F(CoversX11, EscClosesTheSpotlightRightAfterItOpens) {
   Program annotation(d, ANNOTATION_PATH, {"Spotlight"});
   ASSERT_TRUE(annotation.started());
-  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TSpotlightForm") != 0; }, kProgramStartLimit)) << annotation.log();
+  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TSpotlightForm") != 0; }, Program::kStartLimit)) << annotation.log();
   // The window takes the keyboard as it shows; on a loaded machine the server may see the key
   // before the program's focus request, so the key waits for the focus (as a person's would).
   EXPECT_TRUE(d.waitUntil([&] { return hasKeyboard("TSpotlightForm"); })) << "the spotlight takes the keyboard";
@@ -162,7 +159,7 @@ TEST_F(CoversX11, EscClosesEachTopMostToolWindowRightAfterItOpens) {
       d.reset(manager);
       Program annotation(d, ANNOTATION_PATH, {c.command});
       ASSERT_TRUE(annotation.started());
-      ASSERT_TRUE(d.waitUntil([&] { return formWindow(c.form) != 0; })) << annotation.log();
+      ASSERT_TRUE(d.waitUntil([&] { return formWindow(c.form) != 0; }, Program::kStartLimit)) << annotation.log();
       EXPECT_TRUE(d.waitUntil([&] { return hasKeyboard(c.form); })) << c.form << " takes the keyboard";
       d.key(XK_Escape);
       EXPECT_TRUE(d.waitUntil([&] { return formWindow(c.form) == 0; })) << "Esc reached " << c.form;
@@ -196,7 +193,7 @@ TEST_F(CoversX11, ACoverEdgeDraggedOverItsPictureLeavesThePictureAsScaledStraigh
     d.reset();
     Program annotation(d, ANNOTATION_PATH, {"Reveal"}, folders);
     ASSERT_TRUE(annotation.started());
-    ASSERT_TRUE(d.waitUntil([&] { return onTop("TRevealForm"); }, kProgramStartLimit)) << annotation.log();
+    ASSERT_TRUE(d.waitUntil([&] { return onTop("TRevealForm"); }, Program::kStartLimit)) << annotation.log();
     const Rect cover = d.bounds(formWindow("TRevealForm"));
     const int middle = cover.top + cover.height() / 2;
     ASSERT_TRUE(d.waitForRegionToDiffer({cover.left + 100, cover.top + 100, cover.left + 101, cover.top + 101},

@@ -36,8 +36,6 @@ constexpr std::uint32_t kOtherColour = 0x3060A0;
 constexpr Rect kOther{100, 100, 700, 500};
 // Where the strokes of these cases lie (with their width), all over the other program.
 constexpr Rect kStrokes{180, 180, 520, 370};
-// How long a start of the program may take.
-constexpr std::chrono::seconds kProgramStart{30};
 
 class OverlayPixels : public ::testing::Test {
  protected:
@@ -55,7 +53,7 @@ class OverlayPixels : public ::testing::Test {
     annotation_ = std::make_unique<Program>(screen_, ANNOTATION_PATH, std::vector<std::string>{}, folders_);
     // A start under the sanitizers on a machine running other tests can take longer than a
     // screen change.
-    ASSERT_TRUE(screen_.waitUntil([] { return THardToolBarCmd::FindAnnotationWindow(false) != 0; }, kProgramStart))
+    ASSERT_TRUE(screen_.waitUntil([] { return THardToolBarCmd::FindAnnotationWindow(false) != 0; }, Program::kStartLimit))
         << annotation_->log();
   }
   // A later start with one parameter, as a sibling program sends it.
@@ -89,7 +87,13 @@ class OverlayPixels : public ::testing::Test {
     ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
     ASSERT_TRUE(Stroke());
     Command("hctEraser");
-    screen_.drag(350, 220, 350, 330, 12);
+    // The command runs after the start that sent it has ended; a press the program is still too
+    // busy to answer goes through (see Stroke), and the eraser is dragged again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      other_->got();
+      screen_.drag(350, 220, 350, 330, 12);
+      if (other_->got().rfind("down 1", 0) != 0) break;
+    }
   }
   // The first pen's command, the pen in `style`, to the program with no overlay yet; from the command
   // until a stroke shows, the screen is read back again and again where no stroke goes (the
@@ -142,17 +146,24 @@ class OverlayPixels : public ::testing::Test {
   // and the repaints after a release can keep a loaded machine that long (sanitizers, tests in
   // parallel): a stroke whose press went through so is drawn again, as a person would.
   ::testing::AssertionResult Stroke(int dy = 0) {
-    ::testing::AssertionResult shown = ::testing::AssertionFailure();
-    for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
-      other_->got();
-      screen_.drag(200, 200 + dy, 500, 350 + dy);
-      shown = screen_.waitForRegionToDiffer({350, 275 + dy, 351, 276 + dy}, kOtherColour);
-      if (!shown && other_->got().rfind("down 1", 0) != 0) return shown << " (the press did not go through either)";
-    }
+    ::testing::AssertionResult shown = DrawAStroke(200, 200 + dy, 500, 350 + dy);
     if (!shown) return shown;
     screen_.moveTo(350, 275 + dy);
     if (!screen_.waitUntil([&] { return PointerOnOverlay(); }))
       return ::testing::AssertionFailure() << "the stroke's release was not handled: " << screen_.saveRoot("no-release");
+    return shown;
+  }
+  // A drag from (x0, y0) to (x1, y1) until the screen shows the stroke's middle; drawn again
+  // when its press went through to the program below (see Stroke).
+  ::testing::AssertionResult DrawAStroke(int x0, int y0, int x1, int y1) {
+    const int x = (x0 + x1) / 2, y = (y0 + y1) / 2;
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+      other_->got();
+      screen_.drag(x0, y0, x1, y1);
+      shown = screen_.waitForRegionToDiffer({x, y, x + 1, y + 1}, kOtherColour);
+      if (!shown && other_->got().rfind("down 1", 0) != 0) return shown << " (the press did not go through either)";
+    }
     return shown;
   }
   // The button pressed at (200,200) and moved to (500,350), held there until the screen shows
@@ -271,9 +282,11 @@ TEST_F(OverlayPixels, AStrokeThroughAnErasedTrackShowsWhole) {
   StrokeThenErase(eteBigEraser);
   // Rubbed out across its middle: the program below shows there.
   EXPECT_TRUE(screen_.waitForRegion({340, 265, 361, 286}, kOtherColour));
-  // A later stroke through the rubbed-out track shows there too.
+  // A later stroke through the rubbed-out track shows there too. (The pen command runs after
+  // the start that sent it has ended, and a press the program is still too busy to answer goes
+  // through to the program below: such a stroke is drawn again, as a person would.)
   Command("hctNormalPen");
-  screen_.drag(250, 300, 450, 250);
+  EXPECT_TRUE(DrawAStroke(250, 300, 450, 250));
   EXPECT_TRUE(screen_.waitForRegionToDiffer({348, 272, 353, 278}, kOtherColour));
 }
 

@@ -42,8 +42,9 @@ class PopupsProgramX11 : public ::testing::Test {
     return 0;
   }
   // The form's pixels once it is shown and `ready` holds for them; empty when that did not come
-  // within the harness's limit. Popups close themselves
-  // a few seconds after they open with the pointer away, so the picture is taken as it comes.
+  // within a program's start (each case's form is the first its program shows). Popups close
+  // themselves a few seconds after they open with the pointer away, so the picture is taken as
+  // it comes.
   Picture shownForm(const std::string& form, const std::function<bool(const Picture&)>& ready) {
     Picture shot;
     d.waitUntil([&] {
@@ -51,7 +52,7 @@ class PopupsProgramX11 : public ::testing::Test {
       if (!w) return false;
       shot = d.grab(d.bounds(w));
       return !shot.empty() && ready(shot);
-    });
+    }, Program::kStartLimit);
     return shot;
   }
   // Config.ini of the person the folders stand for.

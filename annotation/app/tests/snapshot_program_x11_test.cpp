@@ -33,7 +33,6 @@ using platform::x11::testing::UserFolders;
 using platform::x11::testing::WindowManager;
 
 constexpr const char* kGuid = "{C390B18F-2DB5-4821-92A8-53B0D270B5B4}";
-constexpr std::chrono::seconds kProgramStartLimit{30};
 // The frozen screen's hint: a dark bar at the top, in the middle of the screen.
 constexpr Colour kHintBar = 0x303030;
 constexpr Rect kHint{(Display::kWidth - 420) / 2, 0, (Display::kWidth + 420) / 2, 28};
@@ -62,7 +61,7 @@ class SnapshotProgramX11 : public ::testing::Test {
     ASSERT_TRUE(ConfigInfo().Save());
     annotation_ = std::make_unique<Program>(d, ANNOTATION_PATH, std::vector<std::string>{}, folders_);
     ASSERT_TRUE(d.waitUntil([&] { return (running_ = THardToolBarCmd::FindAnnotationWindow(true)) != 0; },
-                            kProgramStartLimit))
+                            Program::kStartLimit))
         << annotation_->log();
   }
   // A hard-toolbar button's command, as a sibling program sends it.

@@ -94,7 +94,7 @@ TEST_F(DisplayHarness, AProgramRunsAsAChildProcessOnTheDisplay) {
   // The tool's client: a window that reports the first press it gets, then ends.
   Program client(d, X11_TOOL_PATH, {"client", d.name(), "Tool", "200", "200", "100", "100"});
   ASSERT_TRUE(client.started());
-  EXPECT_TRUE(d.waitForRegion({200, 200, 300, 300}, 0x3070B0));
+  EXPECT_TRUE(d.waitForRegion({200, 200, 300, 300}, 0x3070B0, 0, Program::kStartLimit));
   d.click(250, 260);
   EXPECT_TRUE(d.waitUntil([&] { return !client.running(); }));
   EXPECT_NE(client.log().find("Tool got a press of button 1 at 50,60"), std::string::npos) << client.log();
@@ -103,7 +103,7 @@ TEST_F(DisplayHarness, AProgramRunsAsAChildProcessOnTheDisplay) {
   EXPECT_TRUE(std::filesystem::exists(client.folders().root() / "root.png"));
   // Ending one that runs.
   Program waiting(d, X11_TOOL_PATH, {"client", d.name(), "Tool", "200", "200", "100", "100"});
-  EXPECT_TRUE(d.waitForRegion({200, 200, 300, 300}, 0x3070B0));
+  EXPECT_TRUE(d.waitForRegion({200, 200, 300, 300}, 0x3070B0, 0, Program::kStartLimit));
   EXPECT_TRUE(waiting.running());
   waiting.end();
   EXPECT_FALSE(waiting.running());

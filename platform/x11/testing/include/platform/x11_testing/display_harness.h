@@ -220,6 +220,11 @@ class UserFolders {
 // output goes to a log in the folders.
 class Program {
  public:
+  // How long a wait that covers a start may take, up to its first window or its end: its
+  // libraries loaded and its settings read, under the sanitizers on a machine running other
+  // tests, take longer than the display's usual limit.
+  static constexpr std::chrono::milliseconds kStartLimit{30000};
+
   Program(Display& display, const std::filesystem::path& executable, std::vector<std::string> args = {},
           std::shared_ptr<UserFolders> folders = std::make_shared<UserFolders>());
   ~Program();
@@ -233,7 +238,7 @@ class Program {
   // Starts the same executable again with `args`, as the person or a sibling program would
   // (a second start hands its parameters to the running one), and waits for it to end: its
   // exit code, -1 when it was still running after `limit` (then it is killed).
-  int startAgain(const std::vector<std::string>& args, std::chrono::milliseconds limit = Display::kDefaultLimit);
+  int startAgain(const std::vector<std::string>& args, std::chrono::milliseconds limit = kStartLimit);
   // SIGTERM, then waits: the exit code; -1 when it had to be killed or was not running.
   int end(std::chrono::milliseconds limit = Display::kDefaultLimit);
   // What it wrote to stdout and stderr so far.
