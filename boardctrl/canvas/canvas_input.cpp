@@ -47,6 +47,22 @@ bool otherPenDown(int pen) {
   return false;
 }
 
+// The button of a press, double click or release, as a pen slot holds it; 0 for a move.
+std::uint8_t slotButtonOf(win::UINT msg) {
+  switch (msg) {
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONDBLCLK:
+    case win::WM_LBUTTONUP: return kPenSlotLeft;
+    case win::WM_RBUTTONDOWN:
+    case win::WM_RBUTTONDBLCLK:
+    case win::WM_RBUTTONUP: return kPenSlotRight;
+    case win::WM_MBUTTONDOWN:
+    case win::WM_MBUTTONDBLCLK:
+    case win::WM_MBUTTONUP: return kPenSlotMiddle;
+    default: return 0;
+  }
+}
+
 // Touch contacts posted as pen 1 run as pen 0, like every other pen-1 input.
 int touchPenRunsAs(int penId) { return penId == 1 ? 0 : penId; }
 
@@ -196,6 +212,13 @@ platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wPar
       if (!mouseMessage(msg, wParam, lParam)) return 0;  // dropped
       if (msg == win::WM_RBUTTONUP) return rightButtonUp(wParam, lParam);
       break;
+    case win::WM_LBUTTONDBLCLK:
+    case win::WM_MBUTTONDBLCLK:
+    case win::WM_RBUTTONDBLCLK:
+      // A double click stands for a press: a board pen's takes its pen and slot as one.
+      if (!mouseMessage(msg, wParam, lParam)) return 0;  // dropped
+      if (win::LRESULT result = 0; editMessage(msg, wParam, lParam, result)) return result;
+      break;
     case WM_PEN_LBUTTONDOWN:
     case WM_PEN_LBUTTONUP:
     case WM_PEN_RBUTTONDOWN:
@@ -237,14 +260,18 @@ void TRuvoCustomImage::restoreHandlingCanvasPen() {
 bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
   annotation::TMultiPenList& pens = annotation::GetMultiPenList();
   const int boardPen = boardPenOf(win::GetMessageExtraInfo());
-  const bool down = msg == win::WM_LBUTTONDOWN || msg == win::WM_MBUTTONDOWN || msg == win::WM_RBUTTONDOWN;
+  const bool doubleClick =
+      msg == win::WM_LBUTTONDBLCLK || msg == win::WM_MBUTTONDBLCLK || msg == win::WM_RBUTTONDBLCLK;
+  const bool down =
+      msg == win::WM_LBUTTONDOWN || msg == win::WM_MBUTTONDOWN || msg == win::WM_RBUTTONDOWN || doubleClick;
   const bool up = msg == win::WM_LBUTTONUP || msg == win::WM_MBUTTONUP || msg == win::WM_RBUTTONUP;
   if (boardPen) {
     // This pen was pressed while the mode was off and draws as pen 0; the mode went on since.
     // What it does ends as its release would have (a stroke becomes its object), its slot is
     // free, and the pen goes on as itself.
-    if (pens.Enabled() && PenSlotDown()[boardPen]) {
-      PenSlotDown()[boardPen] = false;
+    std::uint8_t& slot = PenSlotDown()[boardPen];
+    if (pens.Enabled() && slot) {
+      slot = 0;
       endPenGesture(0);
     }
     int pen = boardPen;
@@ -252,15 +279,16 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
       input_.penInputSeen = true;
       if (!pens.Enabled()) {
         if (otherPenDown(boardPen)) return false;
-        PenSlotDown()[boardPen] = true;
+        slot |= slotButtonOf(msg);
         pen = 0;
       }
     } else if (up) {
       if (!pens.Enabled()) {
         // A pen whose press was dropped (another pen draws) has nothing to end: its release
-        // must not end the other pen's stroke.
-        if (!PenSlotDown()[boardPen]) return false;
-        PenSlotDown()[boardPen] = false;
+        // must not end the other pen's stroke. A button let go leaves the pen pressed while
+        // another of its buttons is held (a barrel click while the tip draws).
+        if (!slot) return false;
+        slot &= static_cast<std::uint8_t>(~slotButtonOf(msg));
         pen = 0;
       }
     } else {
@@ -277,7 +305,9 @@ bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
     if (msg == win::WM_RBUTTONUP) return gesture.TakesRightRelease(*this, penId);
     return true;
   }
-  // The mouse, or touch promoted to mouse input.
+  // The mouse, or touch promoted to mouse input: its double click stays with the pen its
+  // press made current.
+  if (doubleClick) return true;
   if (down) {
     if (msg == win::WM_LBUTTONDOWN) {
       // The touch already arrived as a private pen message.

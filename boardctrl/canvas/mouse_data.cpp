@@ -80,8 +80,8 @@ int TIntList::SlotOf(int key) {
   return -1;
 }
 
-std::array<bool, 11>& PenSlotDown() {
-  static std::array<bool, 11> slots{};
+std::array<std::uint8_t, 11>& PenSlotDown() {
+  static std::array<std::uint8_t, 11> slots{};
   return slots;
 }
 

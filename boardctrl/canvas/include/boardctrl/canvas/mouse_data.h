@@ -96,7 +96,9 @@ class TIntList {
   std::array<int, kCells> cells_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
-// Which board pens (0 to 10) are pressed while multi-pen mode is off; shared by all canvases.
-std::array<bool, 11>& PenSlotDown();
+// Which board pens (0 to 10) are pressed while multi-pen mode is off, each slot the pen's
+// buttons held (kPenSlotLeft, ...; none: not pressed); shared by all canvases.
+constexpr std::uint8_t kPenSlotLeft = 1, kPenSlotRight = 2, kPenSlotMiddle = 4;
+std::array<std::uint8_t, 11>& PenSlotDown();
 
 }  // namespace boardctrl
