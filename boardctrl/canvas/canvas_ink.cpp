@@ -70,8 +70,9 @@ std::optional<vcl::TRect> pointsInkRect(const TRuvoCustomImage& canvas, const TS
 
 void TRuvoCustomImage::clearStrokeTrail(int penId) {
   if (penId < 0 || penId > kMaxPenId) return;
-  strokeTrails_[static_cast<std::size_t>(penId)].Clear();
-  inkMasks_[static_cast<std::size_t>(penId)].Clear();
+  TLiveInk& live = liveInkOf(penId);
+  live.strokeTrail.Clear();
+  live.inkMask.Clear();
 }
 
 void TRuvoCustomImage::DrawStrokeIncrement() {
@@ -86,7 +87,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   // The segments laid one by one join up with round ends; the stroke made keeps the pen's own.
   const gp::Pen strokePen = RoundCapped(penEx->GetGPPen());
   const bool airBrush = cls->SpraysInk();
-  TStrokeTrail& trail = strokeTrails_[static_cast<std::size_t>(mouse.PenId)];
+  TStrokeTrail& trail = liveInkOf(mouse.PenId).strokeTrail;
   const bool trailAgain = trail.Update(points);
   if (inksThroughMask(*penEx, airBrush)) {
     drawInkThroughMask(mouse.PenId, strokePen, penEx->Brush()->GetSolidColor(), trailAgain);
@@ -96,7 +97,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   // The paint drew the page without this stroke's newest state: the whole of it once. Over
   // translucent ink the paint showed already that would lay it twice: the newest part only.
   const bool opaque = penEx->Brush()->GetAlpha() == 255;
-  const bool painted = paintedStroke_[static_cast<std::size_t>(mouse.PenId)];
+  const bool painted = liveInkOf(mouse.PenId).strokePainted;
   const bool wholeStroke = firstSegmentPending_ && (opaque || !painted);
   // Only the pixels this move draws change: the whole stroke's or its newest segment's, the
   // air brush's sprays or its newest one.
@@ -162,22 +163,24 @@ vcl::TRect TRuvoCustomImage::inkReach(std::span<const gp::PointF> points, const 
 }
 
 vcl::TRect TRuvoCustomImage::drawWholeStrokeIntoMask(int penId, const gp::Pen& pen, gp::ARGB colour) {
-  TInkMask& mask = inkMasks_[static_cast<std::size_t>(penId)];
-  const std::vector<gp::PointF>& points = strokeTrails_[static_cast<std::size_t>(penId)].Points();
+  TLiveInk& live = liveInkOf(penId);
+  TInkMask& mask = live.inkMask;
+  const std::vector<gp::PointF>& points = live.strokeTrail.Points();
   mask.Reset(inkView(), colour);
   if (points.size() < 2) return {};
   return mask.Add(pen, points, inkReach(points, pen));
 }
 
 void TRuvoCustomImage::drawInkThroughMask(int penId, const gp::Pen& pen, gp::ARGB colour, bool trailAgain) {
-  TInkMask& mask = inkMasks_[static_cast<std::size_t>(penId)];
-  const std::vector<gp::PointF>& points = strokeTrails_[static_cast<std::size_t>(penId)].Points();
+  TLiveInk& live = liveInkOf(penId);
+  TInkMask& mask = live.inkMask;
+  const std::vector<gp::PointF>& points = live.strokeTrail.Points();
   vcl::TRect added;
   if (!mask.InUse()) {
     // The stroke's first ink through the mask. A paint that showed the stroke drew it as its
     // preview, which the page painted again there replaces.
     added = drawWholeStrokeIntoMask(penId, pen, colour);
-    if (paintedStroke_[static_cast<std::size_t>(penId)]) {
+    if (live.strokePainted) {
       Invalidate(inkReach(points, pen));
       return;
     }
@@ -205,11 +208,11 @@ void TRuvoCustomImage::drawInkThroughMask(int penId, const gp::Pen& pen, gp::ARG
 
 void TRuvoCustomImage::drawLiveInk(gp::Graphics& g) {
   // A graphics' first saved state is dear (libgdiplus makes room for all it may save).
-  if (std::none_of(inkMasks_.begin(), inkMasks_.end(), [](const TInkMask& mask) { return mask.InUse(); })) return;
+  if (std::none_of(liveInk_.begin(), liveInk_.end(), [](const TLiveInk& live) { return live.inkMask.InUse(); })) return;
   gp::GraphicsStateGuard state(g);
   g.resetTransform();
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
-    TInkMask& mask = inkMasks_[static_cast<std::size_t>(pen)];
+    TInkMask& mask = liveInkOf(pen).inkMask;
     if (!mask.InUse()) continue;
     if (mask.View() != inkView()) {
       // Drawn in another view (panned, zoomed, resized): the stroke again in this one.
@@ -332,7 +335,7 @@ void TRuvoCustomImage::invertEraserRing(const TEraserRing& ring, const vcl::TRec
 
 void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
   HideEraserRing();
-  TEraserRing& ring = eraserRingOf(mouseDataList_->CurrentPenId());
+  TEraserRing& ring = liveInkOf(mouseDataList_->CurrentPenId()).eraserRing;
   // A ring wider than twice the view's diagonal has no pixel in the view, wherever in it the
   // pointer is: none is drawn (the eraser's size is the user's, and unbounded).
   const zorv::Extended diameter = zorv::Extended(ring.size) * GetZoomer().Factor();
@@ -345,14 +348,14 @@ void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
 }
 
 void TRuvoCustomImage::HideEraserRing() {
-  TEraserRing& ring = eraserRingOf(mouseDataList_->CurrentPenId());
+  TEraserRing& ring = liveInkOf(mouseDataList_->CurrentPenId()).eraserRing;
   if (!ring.shown) return;
   invertEraserRing(ring);
   ring.shown = false;
 }
 
 void TRuvoCustomImage::dropEraserRing() {
-  const TEraserRing& ring = eraserRingOf(mouseDataList_->CurrentPenId());
+  const TEraserRing& ring = liveInkOf(mouseDataList_->CurrentPenId()).eraserRing;
   if (!ring.shown) return;
   const vcl::TRect where = ring.Bounds();
   HideEraserRing();
@@ -367,7 +370,7 @@ void TRuvoCustomImage::dropArtPenStroke() {
 }
 
 bool TRuvoCustomImage::EraserRingShown() const {
-  return std::any_of(eraserRings_.begin(), eraserRings_.end(), [](const TEraserRing& ring) { return ring.shown; });
+  return std::any_of(liveInk_.begin(), liveInk_.end(), [](const TLiveInk& live) { return live.eraserRing.shown; });
 }
 
 }  // namespace boardctrl

@@ -304,8 +304,8 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   firstSegmentPending_ = true;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
-    paintedStroke_[static_cast<std::size_t>(pen)] =
-        mouse && mouse->Points()->Count() >= 2 && !inkMasks_[static_cast<std::size_t>(pen)].InUse();
+    TLiveInk& live = liveInkOf(pen);
+    live.strokePainted = mouse && mouse->Points()->Count() >= 2 && !live.inkMask.InUse();
   }
   // A paint comes from the display, not from a message of this canvas (maybe in the middle of
   // another canvas's, which gets its pen back after): it works as this canvas's pen.
@@ -342,8 +342,8 @@ void TRuvoCustomImage::Painted(const vcl::TRect& painted) {
   // The paint covered the rings' pixels there: each ring shows on, inverted from what it left
   // (a paint that drew nothing left the rings as they were).
   if (!pageDrawn_) return;
-  for (const TEraserRing& ring : eraserRings_)
-    if (ring.shown) invertEraserRing(ring, &painted);
+  for (const TLiveInk& live : liveInk_)
+    if (live.eraserRing.shown) invertEraserRing(live.eraserRing, &painted);
 }
 
 void TRuvoCustomImage::drawCachedPage(gp::Graphics& target) {
@@ -417,7 +417,7 @@ void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics, std::uint32_
       if (moving ? !(flags & kLayerMovingPreviews) : !(flags & kLayerSettledPreviews)) continue;
     }
     // Translucent ink in progress lies over the page, through its mask (drawLiveInk).
-    if (inkMasks_[static_cast<std::size_t>(design.PenId())].InUse()) continue;
+    if (liveInkOf(design.PenId()).inkMask.InUse()) continue;
     DrawCreationPreview(graphics, design, *mouse->Points(), mouse->PreviewRecord(*penStates_));
   }
 }

@@ -504,10 +504,25 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     // The client pixels the ring at (x, y) covers.
     vcl::TRect Bounds() const { return {x - diameter / 2 - 1, y - diameter / 2 - 1, x + diameter / 2 + 2, y + diameter / 2 + 2}; }
   };
-  // Per pen id: several erasers held at once each show their own ring (rings that cross invert
-  // their shared pixels twice, in a paint as on the screen).
-  std::array<TEraserRing, kMaxPenId + 1> eraserRings_{};
-  TEraserRing& eraserRingOf(int penId) { return eraserRings_[static_cast<std::size_t>(std::clamp(penId, 0, kMaxPenId))]; }
+  // What the view shows of one pen's gesture in progress, in client pixels. The pen's designs
+  // and creation data are the model's (TPenStates); these pixels are the canvas's own.
+  struct TLiveInk {
+    // Several erasers held at once each show their own ring (rings that cross invert their
+    // shared pixels twice, in a paint as on the screen).
+    TEraserRing eraserRing;
+    // What the translucent freehand stroke being drawn covers (canvas_ink.cpp); a paint lays
+    // the ink through it over the page, a move the pixels its segment newly covers.
+    TInkMask inkMask;
+    // The freehand stroke being drawn, as its moves draw it (canvas_ink.cpp).
+    TStrokeTrail strokeTrail;
+    // The last paint drew the stroke in progress as its preview, so its translucent ink is on
+    // the surface already and must not be laid again.
+    bool strokePainted = false;
+  };
+  std::array<TLiveInk, kMaxPenId + 1> liveInk_{};
+  // The pen's record; an id out of range (from a message) is clamped to one in range.
+  TLiveInk& liveInkOf(int penId) { return liveInk_[static_cast<std::size_t>(std::clamp(penId, 0, kMaxPenId))]; }
+  const TLiveInk& liveInkOf(int penId) const { return liveInk_[static_cast<std::size_t>(std::clamp(penId, 0, kMaxPenId))]; }
   // The last paint drew the page (not while busy or without pages): Painted shows the ring again.
   bool pageDrawn_ = false;
   // The pen eraser's newest segment widened once for all the strokes under it.
@@ -569,12 +584,6 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void endToolAfterCreation();
   std::uint8_t commandType_ = cmd::Select;
   bool painting_ = false;
-  // Per pen id: the last paint drew that pen's stroke in progress as its preview, so its
-  // translucent ink is on the surface already and must not be laid again.
-  std::array<bool, kMaxPenId + 1> paintedStroke_{};
-  // Per pen id: what the translucent freehand stroke being drawn covers (canvas_ink.cpp); a
-  // paint lays the ink through it over the page, a move the pixels its segment newly covers.
-  std::array<TInkMask, kMaxPenId + 1> inkMasks_;
   TInkMask::TView inkView() const;
   // Where a polyline of the pen may lay ink, in client pixels.
   vcl::TRect inkReach(std::span<const platform::gdiplus::PointF> points, const platform::gdiplus::Pen& pen) const;
@@ -588,8 +597,6 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void drawLiveInk(platform::gdiplus::Graphics& g);
   // The freehand stroke's first segment after a paint draws the whole stroke.
   bool firstSegmentPending_ = false;
-  // Per pen id: the freehand stroke being drawn, as its moves draw it (canvas_ink.cpp).
-  std::array<TStrokeTrail, kMaxPenId + 1> strokeTrails_;
   // Forgets the pen's stroke trail: a stroke starts or ends (the next stroke's points may
   // match the old ones where the trail looks).
   void clearStrokeTrail(int penId);
