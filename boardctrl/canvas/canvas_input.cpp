@@ -146,6 +146,7 @@ int TRuvoCustomImage::gestureOwnerPressed() const {
 }
 
 bool TRuvoCustomImage::isOtherPensPress(const TMouseData& mouse) const {
+  if (mouse.Pressed && mouse.PressRefused) return true;
   const int owner = gestureOwnerPressed();
   return owner != -1 && (mouse.PenId != owner || mouse.Press != gestureOwner_.press);
 }
@@ -677,6 +678,15 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
   mouse.Shift = shift;
   mouse.X = x;
   mouse.Y = y;
+  // During another pen's gesture this press starts nothing, takes no focus and leaves the
+  // canvas's state at the gesture's press as it was.
+  mouse.PressRefused = gestureOwnerPressed() != -1;
+  if (mouse.PressRefused) {
+    mouse.Pressed = true;
+    mouse.Press = ++pressCount_;
+    toPage(mouse);
+    return;
+  }
   if (!Focused() && traits.focusAtPress && CanFocus()) SetFocus();
   dropLeftoverErase(mouse);
   // What a change of the selection under the press repaints at its release (the frames go
@@ -689,8 +699,6 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
     if (button != vcl::mbLeft && !traits.anyButton) return;
     PasteCount = 0;
   }
-  // During another pen's gesture this press starts nothing.
-  if (isOtherPensPress(mouse)) return;
   // The press of the type, then the set-up of the type the press made current.
   gesture.Press(*this, mouse);
   if (commandType_ != pressed) InputHandlerOf(commandType_).Setup(*this, mouse);
@@ -727,6 +735,7 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   // A press during another pen's gesture started nothing: its release ends only itself.
   const bool otherPensPress = isOtherPensPress(mouse);
   mouse.Pressed = false;
+  mouse.PressRefused = false;
   if (otherPensPress) return;
   if (ReadOnly || !hasPages()) {
     // The pen's pass is over for the user (its pieces go at its next press): so is its ring,

@@ -93,6 +93,8 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
 }
 
 TRuvoCustomImage::~TRuvoCustomImage() {
+  // A canvas freed while it handles a message is no longer the one whose pen comes back.
+  if (handlingMessage_ == this) handlingMessage_ = nullptr;
   annotation::GetMultiPenList().SwitchOffCallbacks().Remove(
       annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
   // What the document's metas do as they go (frames, timers) concerns this canvas's pens; the

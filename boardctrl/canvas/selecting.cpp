@@ -227,6 +227,11 @@ class TSelectedHandler : public TInputHandler {
     if (canvas.CommandType() == cmd::Selected) pressFrame(canvas, mouse);
   }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { hoverSelection(canvas, mouse); }
+  // A press that made another type current (a handle's drag, a plain select) ends without
+  // this handler's release: what it noted goes with the type.
+  void Left(TRuvoCustomImage&) override {
+    for (std::optional<vcl::TRect>& shown : shownAtPress_) shown.reset();
+  }
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     // (A release without this handler's press repaints the whole view.)
     const std::optional<vcl::TRect> atPress = std::exchange(shownAtPress_.of(mouse), std::nullopt);

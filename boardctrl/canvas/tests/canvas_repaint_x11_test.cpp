@@ -2858,6 +2858,31 @@ TEST_F(CanvasRepaintX11, AnotherPensTapLeavesAPensDragGoing) {
   }
 }
 
+// In multi-pen mode a pen that pressed during another pen's move and lifts after it started
+// nothing, and its release ends nothing either: the type the move left current (the selection's)
+// sees no release without its press, and the view is not painted again (a mark shown behind the
+// canvas's back, away from the selection, stays).
+TEST_F(CanvasRepaintX11, APenThatPressedDuringAnotherPensMoveLiftsAfterItWithoutARelease) {
+  constexpr int kDragging = 3, kTapping = 2;
+  constexpr Rect kMark{kLeft + 20, kTop + 270, kLeft + 40, kTop + 290};
+  StartOver();
+  ASSERT_NE(DrawASelectedRectangle(), nullptr);
+  const MultiPenModeOn modeOn;
+  PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONDOWN, kDragging, 60, 150);
+  for (int step = 1; step <= 3; ++step) PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kDragging, 60 + step * 10, 150 + step * 6);
+  ASSERT_EQ(canvas_->CommandType(), cmd::Move);
+  PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONDOWN, kTapping, 330, 240);
+  PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kDragging, 90, 168);
+  const std::uint8_t after = canvas_->CommandType();
+  ASSERT_NE(after, cmd::Move);
+  ShowMarkUnpainted(kMark);
+  PostPenHandled(*canvas_, screen_, WM_PEN_MOUSEMOVE, kTapping, 335, 245);
+  PostPenHandled(*canvas_, screen_, WM_PEN_LBUTTONUP, kTapping, 335, 245);
+  Settled();
+  EXPECT_TRUE(MarkShownWhole(kMark)) << "the other pen's release painted the view again; " << screen_.saveRoot("tap-released");
+  EXPECT_EQ(canvas_->CommandType(), after);
+}
+
 // In multi-pen mode, while one pen drags out a rectangle, another pen draws a stroke across it;
 // while one pen moves the selection, another taps aside (the next paint is that pen's). Once
 // the first pen has gone back and lifted, nothing of where its preview or the selection were in

@@ -36,6 +36,9 @@ class TMouseData : public zorv::TXmlPersistent {
   // Which of the canvas's presses this pen's gesture began with (counted from 1; 0: none yet),
   // so a descendant can tell a creation's press from any other.
   std::uint64_t Press = 0;
+  // This press came during another pen's one-pen gesture and starts nothing: its moves and its
+  // release are this pen's own, whatever type is current by then.
+  bool PressRefused = false;
   // The points collected for the current action (the meta classes' creation fills them), with
   // the action's own state word and tag. Each canvas's own: a finished object's points are
   // handed to the pen's design data only when it is added to the page.
