@@ -293,10 +293,7 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
     if (changed && hot != was)
       changed = vcl::UnionRect(*changed, vcl::UnionRect(linkPointRect(was), linkPointRect(hot)));
   }
-  if (changed)
-    Invalidate(*changed);
-  else
-    Invalidate();
+  InvalidateShown(changed);
 }
 
 vcl::TRect TRuvoCustomImage::linkPointRect(const TRuvoLinkPoint* point) const {
@@ -384,10 +381,7 @@ void TRuvoCustomImage::CancelCreate() {
   hotLinkPoint_ = nullptr;
   mouse.PreviewBounds.reset();
   ResetPoints();
-  if (drawn)
-    Invalidate(*drawn);
-  else
-    Invalidate();
+  InvalidateShown(drawn);
 }
 
 void TRuvoCustomImage::FinishStroke() {
@@ -531,10 +525,7 @@ void TRuvoCustomImage::dropLeftoverErase(TMouseData& mouse) {
   const std::optional<vcl::TRect> shown = tempErasedShownRect(*this, mouse);
   if (!dropTempErase(mouse)) return;
   HideEraserRing();
-  if (shown)
-    Invalidate(*shown);
-  else
-    Invalidate();
+  InvalidateShown(shown);
 }
 
 void TRuvoCustomImage::dropFreehandStroke() {
@@ -553,10 +544,7 @@ void TRuvoCustomImage::dropFreehandStroke() {
   mouse.Points()->Clear();
   mouse.PointsState = 0;
   mouse.PreviewBounds.reset();
-  if (drawn)
-    Invalidate(*drawn);
-  else
-    Invalidate();
+  InvalidateShown(drawn);
 }
 
 void TRuvoCustomImage::relayHeldPasses(int except) {

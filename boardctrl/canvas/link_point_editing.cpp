@@ -45,10 +45,7 @@ std::optional<vcl::TRect> pointShownRect(TRuvoCustomImage& canvas, const TRuvoLi
 }
 
 void repaintWhereShown(TRuvoCustomImage& canvas, const TRuvoLinkPoint& point) {
-  if (const std::optional<vcl::TRect> shown = pointShownRect(canvas, point))
-    canvas.Invalidate(*shown);
-  else
-    canvas.Invalidate();
+  canvas.InvalidateShown(pointShownRect(canvas, point));
 }
 
 }  // namespace

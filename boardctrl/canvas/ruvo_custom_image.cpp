@@ -283,8 +283,12 @@ void TRuvoCustomImage::RepaintPageRect(const std::optional<gp::RectF>& pageRect)
 
 void TRuvoCustomImage::InvalidateBeforeAndAfter(const std::optional<vcl::TRect>& before,
                                                 const std::optional<vcl::TRect>& after) {
-  if (before && after)
-    Invalidate(vcl::UnionRect(*before, *after));
+  InvalidateShown(before && after ? std::optional(vcl::UnionRect(*before, *after)) : std::nullopt);
+}
+
+void TRuvoCustomImage::InvalidateShown(const std::optional<vcl::TRect>& shown) {
+  if (shown)
+    Invalidate(*shown);
   else
     Invalidate();
 }

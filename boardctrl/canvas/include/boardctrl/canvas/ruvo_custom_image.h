@@ -142,6 +142,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // Repaints where something showed before a change and where it shows after it (client
   // pixels), when both are known; else the whole view.
   void InvalidateBeforeAndAfter(const std::optional<vcl::TRect>& before, const std::optional<vcl::TRect>& after);
+  // Repaints where something showed, or the whole view when that is not known.
+  void InvalidateShown(const std::optional<vcl::TRect>& shown);
   // The design data of the current pen id.
   TRuvoDesignData& CurrentDesignData() const { return penStates_->Designs().Current(); }
   // The design data of the pen id, the current one when the pen id has none.
