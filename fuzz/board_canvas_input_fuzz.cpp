@@ -136,7 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t e = in.byte();
         const win::LPARAM extra = e % 14 == 13 ? win::kTouchMouseSignature : e % 14;
         const auto button = static_cast<vcl::TMouseButton>(e / 14 % 3);
-        if (op == 0) vcl::SendMouseDown(button, x, y, {}, extra);
+        // Some presses come as the double click the system makes of a second tap.
+        if (op == 0 && e / 42 % 2) {
+          const win::ScopedMessageExtraInfo from(extra);
+          vcl::DeliverDoubleClick(vcl::WindowFromScreenPoint(x, y), button, x, y, {});
+        } else if (op == 0) vcl::SendMouseDown(button, x, y, {}, extra);
         else if (op == 1) vcl::SendMouseMove(x, y, {}, extra);
         else vcl::SendMouseUp(button, x, y, {}, extra);
         break;
