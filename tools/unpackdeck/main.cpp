@@ -1,9 +1,11 @@
 // Unpackdeck: unpacks the .zip or .rar archive it is given into a folder beside it and ends. One
 // instance runs per user; a later start hands its parameters to it and ends.
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
+#include "base/program_options.h"
 #include "base/single_instance.h"
 #include "main_form.h"
 #include "platform/main_loop.h"
@@ -12,9 +14,33 @@
 #include "platform/x11/x_display.h"
 #include "unpack_archive.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: unpackdeck ARCHIVE.zip|ARCHIVE.rar\n"
+    "\n"
+    "Unpacks the archive into a folder beside it named after it (\"Unit 3.zip\" into \"Unit 3/\") and\n"
+    "ends: 0 when every entry was written, 1 when anything was refused, damaged or could not be\n"
+    "written (each reason on standard error). Nothing is written outside that folder; a file is\n"
+    "written whole or not at all.\n"
+    "\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the version\n"
+    "\n"
+    "Example: unpackdeck \"$HOME/Downloads/Unit 3.zip\"\n";
+
+}  // namespace
+
 int main() {
   platform::KeepQuitSignals();  // first: a signal while starting ends it in order
+  // A file past the size limit fails its write, which is reported and the file removed, rather
+  // than ending the program with the file half written.
+  std::signal(SIGXFSZ, SIG_IGN);
   platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names
+  // Before the single-instance check: help or the version never starts or reaches a copy.
+  if (const std::optional<int> answered =
+          zorv::AnswerProgramOption("unpackdeck", kUsage, zorv::TZorvOneApp::CommandLineParams()))
+    return *answered;
   try {
     if (zorv::TZorvOneApp::CheckOneApp(unpackdeck::kUnpackdeckGuid)) return 0;
   } catch (const zorv::EOneAppForward& e) {

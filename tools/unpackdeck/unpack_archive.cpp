@@ -3,13 +3,18 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <memory>
 
 #include "base/str_fn.h"
 #include "base/sys_fn.h"
+#include "platform/system_info.h"
 
 namespace unpackdeck {
 
@@ -42,6 +47,12 @@ std::string UsableTarget(const std::string& target, std::string& why) {
   return folder.string() + "/";
 }
 
+// A name in the entry's folder, short whatever the entry's own name is, for its data until the
+// data is whole.
+std::string TemporaryBeside(const std::string& file, unsigned serial) {
+  return (fs::path(file).parent_path() / (".unpackdeck-" + std::to_string(platform::currentProcessId()) + "-" + std::to_string(serial) + ".part")).string();
+}
+
 struct WriterFree {
   void operator()(archive* a) const { archive_write_free(a); }
 };
@@ -59,7 +70,15 @@ std::string TargetFolder(const std::string& archive) {
   return folder.string() + "/";
 }
 
-std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat format, const std::string& target) {
+std::uint64_t ExpansionCap(std::uint64_t archiveBytes) {
+  constexpr std::uint64_t kRatio = 100;
+  constexpr std::uint64_t kFloor = 64ull * 1024 * 1024;
+  if (archiveBytes > std::numeric_limits<std::uint64_t>::max() / kRatio) return std::numeric_limits<std::uint64_t>::max();
+  return std::max(kFloor, archiveBytes * kRatio);
+}
+
+std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat format, const std::string& target,
+                                std::uint64_t maxExpandedBytes) {
   std::vector<std::string> problems;
   // The folder is made once an entry is to be written: an archive that cannot be read, or is
   // damaged before its first entry, leaves no folder behind.
@@ -70,6 +89,8 @@ std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat fo
   if (prefix.empty()) return {why};
 
   bool made = false;
+  std::uint64_t expanded = 0;  // bytes of file data written so far
+  unsigned temporaries = 0;
   std::unique_ptr<archive, WriterFree> disk(archive_write_disk_new());
   archive_write_disk_set_options(disk.get(), kExtractFlags);
 
@@ -98,27 +119,73 @@ std::vector<std::string> Unpack(const std::string& archivePath, ArchiveFormat fo
     // Whatever modes the archive gives, the person unpacking can open, change and remove what
     // was unpacked (a folder of mode 000 could not even be emptied).
     archive_entry_set_perm(entry, archive_entry_perm(entry) | (archive_entry_filetype(entry) == AE_IFDIR ? 0700 : 0600));
-    archive_entry_set_pathname(entry, (prefix + name).c_str());
+    // A file's data goes to a temporary name beside it and takes its own name only once all of
+    // it was read, checked and written: a damaged entry, a full disk or a stop leaves no file of
+    // zeros or half a file under the real name, and a file there before stays as it was.
+    const std::string finalPath = prefix + name;
+    const bool viaTemporary = archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry);
+    const std::string writeTo = viaTemporary ? TemporaryBeside(finalPath, ++temporaries) : finalPath;
+    archive_entry_set_pathname(entry, writeTo.c_str());
     if (const char* hardlink = archive_entry_hardlink(entry))
       archive_entry_set_hardlink(entry, (prefix + hardlink).c_str());
     const auto diskError = [&] {
       const char* why = archive_error_string(disk.get());
-      return "\"" + name + "\" is not unpacked: " + (why ? why : "it cannot be written");
+      const int code = archive_errno(disk.get());
+      return "\"" + name + "\" is not unpacked: " + (why ? why : "it cannot be written") +
+             (code > 0 ? std::string(" (") + std::strerror(code) + ")" : std::string());
+    };
+    const auto dropTemporary = [&] {
+      std::error_code ignored;
+      if (viaTemporary) fs::remove(writeTo, ignored);
     };
     if (const int status = archive_write_header(disk.get(), entry); status < ARCHIVE_WARN) {
       problems.push_back(diskError());
+      dropTemporary();
       if (status == ARCHIVE_FATAL) break;  // the writer cannot go on
       continue;
     }
-    bool written = true;
+    bool stored = true, tooMuch = false;
     const bool read = reader.ReadData([&](std::int64_t offset, const void* bytes, std::size_t size) {
-      written = archive_write_data_block(disk.get(), bytes, size, offset) >= ARCHIVE_WARN;
-      return written;
+      if (size > maxExpandedBytes - expanded) return !(tooMuch = true);
+      expanded += size;
+      // A short write (a full disk, a file too large for it) comes back as a warning: only OK
+      // is all of the block written.
+      stored = archive_write_data_block(disk.get(), bytes, size, offset) == ARCHIVE_OK;
+      return stored;
     });
-    if (!written) problems.push_back(diskError());
-    else if (!read) problems.push_back("\"" + name + "\": " + reader.Error());
-    if (archive_write_finish_entry(disk.get()) < ARCHIVE_WARN && written && read) problems.push_back(diskError());
-    if (!read && written) break;  // the archive's data cannot be trusted past a damaged entry
+    const int diskErrno = archive_errno(disk.get());
+    if (tooMuch) {
+      problems.push_back("\"" + name + "\" is not unpacked: the archive unpacks to more than " +
+                         std::to_string(maxExpandedBytes / (1024 * 1024)) + " MB, more than an archive of its size may; unpacking stopped");
+    } else if (!stored) {
+      problems.push_back(diskError());
+    } else if (!read) {
+      problems.push_back("\"" + name + "\": " + reader.Error());
+    }
+    const int finish = archive_write_finish_entry(disk.get());
+    const bool finished = finish >= ARCHIVE_WARN;
+    if (!finished && stored && read) problems.push_back(diskError());
+    if (finish == ARCHIVE_FATAL) {
+      // A file whose data could not all be written cannot be finished (libarchive then fails to
+      // give it its full length, and would fail so again at the next entry): the next entries
+      // go through a new writer. The old one keeps that file's descriptor, one per such file,
+      // until the program ends.
+      disk.reset(archive_write_disk_new());
+      archive_write_disk_set_options(disk.get(), kExtractFlags);
+    }
+    if (stored && read && finished) {
+      std::error_code ec;
+      if (viaTemporary) fs::rename(writeTo, finalPath, ec);
+      if (ec) {
+        problems.push_back("\"" + name + "\" is not unpacked: it cannot take its name (" + ec.message() + ")");
+        dropTemporary();
+      }
+    } else {
+      dropTemporary();
+    }
+    if (tooMuch) break;
+    if (!stored && (diskErrno == ENOSPC || diskErrno == EDQUOT)) break;  // nothing more fits
+    if (!read && stored) break;  // the archive's data cannot be trusted past a damaged entry
   }
   if (archive_write_close(disk.get()) < ARCHIVE_WARN) {
     const char* why = archive_error_string(disk.get());
@@ -141,7 +208,8 @@ std::optional<int> UnpackArchive(const std::vector<std::string>& params) {
     std::fprintf(stderr, "unpackdeck: no current folder for %s: %s\n", params[0].c_str(), ec.message().c_str());
     return kExitUnpackFailed;
   }
-  const std::vector<std::string> problems = Unpack(archive, *format, TargetFolder(archive));
+  const std::uintmax_t size = fs::file_size(archive, ec);
+  const std::vector<std::string> problems = Unpack(archive, *format, TargetFolder(archive), ExpansionCap(ec ? 0 : size));
   for (const std::string& problem : problems) std::fprintf(stderr, "unpackdeck: %s: %s\n", archive.c_str(), problem.c_str());
   return problems.empty() ? 0 : kExitUnpackFailed;
 }

@@ -7,6 +7,7 @@
 // an archive name that leaves no folder name ("..zip"), is refused. Existing files there are
 // overwritten.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +27,19 @@ constexpr int kExitUnpackFailed = 1;
 // The archive's folder + its name without the extension + "/".
 std::string TargetFolder(const std::string& archive);
 
+// How many bytes of files an archive of that size may unpack to: 100 times its size, at least
+// 64 MB. More is a "zip bomb" (a 1 MB archive of zeros unpacks to 1 GB) or no archive for
+// lessons.
+std::uint64_t ExpansionCap(std::uint64_t archiveBytes);
+
 // Unpacks the archive (an absolute path) into the target folder (made when missing): what
-// went wrong, one text per problem, empty when every entry was written. Entries already
-// written stay when a later one fails.
-std::vector<std::string> Unpack(const std::string& archive, ArchiveFormat format, const std::string& target);
+// went wrong, one text per problem, empty when every entry was written. A file takes its name
+// only once all its data was read, checked and written (a damaged entry, a full disk or a file
+// past `maxExpandedBytes` leaves nothing under its name); entries already written stay when a
+// later one fails. Unpacking stops at the first file that would pass `maxExpandedBytes` in all,
+// and when the disk is full.
+std::vector<std::string> Unpack(const std::string& archive, ArchiveFormat format, const std::string& target,
+                                std::uint64_t maxExpandedBytes);
 
 // One start's parameters. Anything but exactly one parameter: end with 0. One parameter,
 // trimmed, whose extension is not ".zip" or ".rar" (any case): the sibling unpacker's processes

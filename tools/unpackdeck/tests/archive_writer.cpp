@@ -43,6 +43,22 @@ void PutRarBlock(Bytes& out, const Bytes& headerAfterCrc) {
   out.insert(out.end(), headerAfterCrc.begin(), headerAfterCrc.end());
 }
 
+// The entry's data as the ZIP holds it: stored, or raw deflate.
+std::string Packed(const ArchiveEntry& e) {
+  if (!e.deflated) return e.data;
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string packed(deflateBound(&z, static_cast<uLong>(e.data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(e.data.data()));
+  z.avail_in = static_cast<uInt>(e.data.size());
+  z.next_out = reinterpret_cast<Bytef*>(packed.data());
+  z.avail_out = static_cast<uInt>(packed.size());
+  deflate(&z, Z_FINISH);
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  return packed;
+}
+
 }  // namespace
 
 void WriteZip(const std::filesystem::path& file, const std::vector<ArchiveEntry>& entries) {
@@ -52,27 +68,30 @@ void WriteZip(const std::filesystem::path& file, const std::vector<ArchiveEntry>
     const std::uint16_t flags = e.unicodeName ? kUtf8Names : 0;
     const auto offset = static_cast<std::uint32_t>(out.size());
     const auto size = static_cast<std::uint32_t>(e.data.size());
+    const std::string packed = Packed(e);
+    const auto packedSize = static_cast<std::uint32_t>(packed.size());
+    const std::uint16_t method = e.deflated ? 8 : 0;
     PutLe32(out, 0x04034B50);
     PutLe16(out, 20);
     PutLe16(out, flags);
-    PutLe16(out, 0);  // stored
+    PutLe16(out, method);
     PutLe32(out, kDosDateTime);
     PutLe32(out, Crc(e));
-    PutLe32(out, size);
+    PutLe32(out, packedSize);
     PutLe32(out, size);
     PutLe16(out, static_cast<std::uint16_t>(e.name.size()));
     PutLe16(out, 0);
     Append(out, e.name);
-    Append(out, e.data);
+    Append(out, packed);
 
     PutLe32(central, 0x02014B50);
     PutLe16(central, e.mode ? (3 << 8) | 20 : 20);  // made on Unix when the entry has a mode
     PutLe16(central, 20);
     PutLe16(central, flags);
-    PutLe16(central, 0);
+    PutLe16(central, method);
     PutLe32(central, kDosDateTime);
     PutLe32(central, Crc(e));
-    PutLe32(central, size);
+    PutLe32(central, packedSize);
     PutLe32(central, size);
     PutLe16(central, static_cast<std::uint16_t>(e.name.size()));
     for (int i = 0; i < 4; ++i) PutLe16(central, 0);  // extra, comment, disk, internal attributes

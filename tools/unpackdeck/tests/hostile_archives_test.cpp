@@ -324,9 +324,61 @@ TEST_F(HostileArchives, DamagedArchivesFail) {
     EXPECT_NE(o.errors.find(r.reason), std::string::npos) << o.errors;
   }
   EXPECT_EQ(Read(down_ / "crc/good.txt"), "fine") << "what was written before stays";
+  EXPECT_EQ(Tree(down_ / "crc"), std::vector<std::string>{"good.txt"}) << "the damaged file is not left behind";
+  EXPECT_EQ(Tree(down_ / "crc.zip").size(), 0u);
   for (const char* unread : {"empty", "text", "head"}) EXPECT_FALSE(fs::exists(down_ / unread)) << unread;
   EXPECT_EQ(Unpacked(down_ / "missing.zip").code, kExitUnpackFailed);
   EXPECT_FALSE(fs::exists(down_ / "missing")) << "an archive that cannot be read leaves no folder";
+}
+
+TEST_F(HostileArchives, ADamagedFileLeavesNothingUnderItsName) {
+  // One byte of a deflated file's data changed, or its CRC: nothing of it is kept, neither a file
+  // of its length full of zeros nor its temporary copy, and a file of its name there before stays.
+  std::string text;
+  for (int i = 0; text.size() < 1000; ++i) text += "line " + std::to_string(i) + " of the lesson\n";
+  text.resize(1000);
+  const std::vector<ArchiveEntry> entries{{"zero.txt", "first"}, {"one.txt", text, 0, true, false, true}, {"two.txt", "third"}};
+  testing::WriteZip(down_ / "flipped.zip", entries);
+  std::string flipped = Read(down_ / "flipped.zip");
+  const std::size_t data = flipped.find("one.txt") + 7;  // the local header's name, then the data
+  flipped[data + 20] = static_cast<char>(flipped[data + 20] ^ 0x55);
+  std::ofstream(down_ / "flipped.zip", std::ios::binary) << flipped;
+  std::vector<ArchiveEntry> badCrc = entries;
+  badCrc[1].badCrc = true;
+  testing::WriteZip(down_ / "crc.zip", badCrc);
+  for (const char* archive : {"flipped", "crc"}) {
+    SCOPED_TRACE(archive);
+    fs::create_directories(down_ / archive / "kept");
+    std::ofstream(down_ / archive / "kept/one.txt") << "the teacher's own";
+    const Outcome o = Unpacked(down_ / (std::string(archive) + ".zip"));
+    EXPECT_EQ(o.code, kExitUnpackFailed);
+    EXPECT_NE(o.errors.find("\"one.txt\": its data is damaged"), std::string::npos) << o.errors;
+    EXPECT_EQ(Tree(down_ / archive), (std::vector<std::string>{"kept/", "kept/one.txt", "zero.txt"}));
+  }
+  // Over a file of its name, the damaged entry leaves the file as it was.
+  std::vector<ArchiveEntry> inKept = badCrc;
+  for (ArchiveEntry& e : inKept) e.name = "kept/" + e.name;
+  testing::WriteZip(down_ / "over.zip", inKept);
+  fs::create_directories(down_ / "over/kept");
+  std::ofstream(down_ / "over/kept/one.txt") << "the teacher's own";
+  EXPECT_EQ(Unpacked(down_ / "over.zip").code, kExitUnpackFailed);
+  EXPECT_EQ(Read(down_ / "over/kept/one.txt"), "the teacher's own");
+  EXPECT_EQ(Tree(down_ / "over"), (std::vector<std::string>{"kept/", "kept/one.txt", "kept/zero.txt"}));
+}
+
+TEST_F(HostileArchives, AnArchiveUnpacksToNoMoreThanItsCap) {
+  testing::WriteZip(down_ / "bomb.zip", {{"a.bin", std::string(6000, 'a')}, {"b.bin", std::string(6000, 'b')}, {"c.txt", "c"}});
+  const std::vector<std::string> problems =
+      Unpack((down_ / "bomb.zip").string(), ArchiveFormat::Zip, TargetFolder((down_ / "bomb.zip").string()), 10000);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("\"b.bin\" is not unpacked: the archive unpacks to more than"), std::string::npos) << problems[0];
+  EXPECT_EQ(Tree(down_ / "bomb"), std::vector<std::string>{"a.bin"}) << "unpacking stops there";
+
+  constexpr std::uint64_t kMB = 1024 * 1024;
+  const struct {
+    std::uint64_t archive, cap;
+  } caps[] = {{0, 64 * kMB}, {100 * 1024, 64 * kMB}, {kMB, 100 * kMB}, {3000 * kMB, 300000 * kMB}, {~0ull, ~0ull}};
+  for (const auto& c : caps) EXPECT_EQ(ExpansionCap(c.archive), c.cap) << c.archive;
 }
 
 TEST_F(HostileArchives, NamesWithoutTheUnicodeMarkAreChineseWindowsNames) {

@@ -105,6 +105,49 @@ TEST_F(Unpackdeck, AnExistingTargetFolderIsReusedAndItsFilesOverwritten) {
   EXPECT_EQ(Read(target / "mine.txt"), "kept");
 }
 
+TEST_F(Unpackdeck, AFileTheDiskCannotHoldIsRemovedAndTheUnpackFails) {
+  // The program runs with files limited to 8 KB (as a full disk or a small stick refuses a
+  // write): the file that does not fit is not left cut or padded with zeros, the others are
+  // written, and the exit code and a line say so.
+  testing::WriteZip(tmp_ / "big.zip", {{"small.txt", "small"}, {"big.bin", std::string(20000, 'x')}, {"after.txt", "after"}});
+  ChildProcess limited({"/usr/bin/prlimit", "--fsize=8192", "--", kUnpackdeck, (tmp_ / "big.zip").string()},
+                       ChildProcess::StdoutAndStderr);
+  std::string said;
+  while (std::optional<std::string> line = limited.readLine()) said += *line + "\n";
+  EXPECT_EQ(limited.wait(), kExitUnpackFailed);
+  EXPECT_NE(said.find("\"big.bin\" is not unpacked"), std::string::npos) << said;
+  EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+  EXPECT_EQ(FilesUnder(tmp_ / "big"), (std::vector<std::string>{"after.txt", "small.txt"})) << said;
+}
+
+TEST_F(Unpackdeck, HelpAndVersionLeaveTheRunningCopyAndTheSiblingAlone) {
+  ChildProcess idle({kUnpackdeck, "readme.txt"});
+  ASSERT_TRUE(zorv::testing::WaitForParamsReceiver(kUnpackdeckGuid));
+  auto sibling = StartSibling();
+  const struct {
+    const char* option;
+    int code;
+    const char* said;
+  } rows[] = {{"--help", 0, "Usage: unpackdeck ARCHIVE.zip|ARCHIVE.rar"},
+              {"-h", 0, "Usage: unpackdeck"},
+              {"--version", 0, "unpackdeck "},
+              {"-V", 0, "unpackdeck "},
+              {"--unpack-all", 2, "unpackdeck: unknown option --unpack-all"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.option);
+    ChildProcess asked({kUnpackdeck, r.option}, ChildProcess::StdoutAndStderr);
+    std::string said;
+    while (std::optional<std::string> line = asked.readLine()) said += *line + "\n";
+    EXPECT_EQ(asked.wait(), r.code);
+    EXPECT_EQ(said.rfind(r.said, 0), 0u) << said;
+  }
+  EXPECT_TRUE(Running(idle.pid())) << "the running copy got nothing";
+  EXPECT_TRUE(Running(sibling->pid())) << "no sibling unpacker was ended";
+  ChildProcess four({kUnpackdeck, "a", "b", "c", "d"});
+  EXPECT_EQ(four.wait(), 0);
+  EXPECT_EQ(idle.wait(), 0);
+}
+
 TEST_F(Unpackdeck, WhatAStartDoesByItsParameters) {
   auto sibling = StartSibling();
   // Not exactly one parameter: end with 0, nothing unpacked, nothing ended.
