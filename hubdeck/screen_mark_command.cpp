@@ -130,6 +130,14 @@ void TScreenMarkCommand::ChangePenCmd(const std::string& json) {
   if (workTypeID != FWorkTypeID || changed) ApplyTool(workTypeID);
 }
 
+void TScreenMarkCommand::SaveHeldPage() {
+  try {
+    if (SaveStrokeFile(strokes_.StrokeFile(), StrokeFilePath())) log_(" (SaveHeldPage) strokes saved to " + StrokeFilePath());
+  } catch (const std::exception& e) {
+    log_(std::string(" (SaveHeldPage) the strokes cannot be saved: ") + e.what());
+  }
+}
+
 void TScreenMarkCommand::LeaveHeldPage() {
   SaveStrokeFile(strokes_.StrokeFile(), StrokeFilePath());
   if (overlay_) {

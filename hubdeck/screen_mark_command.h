@@ -46,6 +46,9 @@ class TScreenMarkCommand {
   // value is refused and the pen type kept; without the text "penType" the pen type is
   // ptEraser. A document record of the view file moves the page to its GoSlideIndex.
   void ChangePenCmd(const std::string& json);
+  // Hubdeck ends by a signal (a logout): the held page's strokes are saved under its keys as
+  // tool none saves them; nothing else changes. A failed save is logged.
+  void SaveHeldPage();
   // tttCleanScreenMark: deletes the page's stroke file; with a tool applied, also clears the
   // overlay and the held strokes.
   void CleanScreenMark();

@@ -358,6 +358,14 @@ TEST_F(Hubdeck, ASecondStartForwardsItsCommandWhichTheFirstDispatches) {
   EXPECT_EQ(tooLong.wait(), 1);
   EXPECT_NE(tooLong.readLine()->find("hubdeck: the parameters take 1102 UTF-16 units"), std::string::npos);
 
+  // Help and the version are answered by the start itself: the running copy gets nothing.
+  for (const char* option : {"--help", "-V"}) {
+    ChildProcess asked({kHubdeck, option}, ChildProcess::StdoutAndStderr);
+    EXPECT_EQ(asked.wait(), 0);
+    const std::optional<std::string> said = asked.readLine();
+    EXPECT_EQ(said.value_or("").rfind(option == std::string("-V") ? "hubdeck " : "Usage: hubdeck", 0), 0u) << said.value_or("");
+  }
+
   // A forwarded start with more than three lines ends the running Hubdeck.
   ChildProcess last({kHubdeck, "a", "b", "c", "d"});
   EXPECT_EQ(last.wait(), 0);

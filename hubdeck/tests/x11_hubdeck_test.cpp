@@ -433,6 +433,45 @@ TEST_F(X11Hubdeck, EveryOneOfManyQuickDragsEndsAsAStroke) {
   EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
 }
 
+TEST_F(X11Hubdeck, TheEndOfTheSessionKeepsThePageBeingMarked) {
+  // Logout sends SIGHUP or SIGTERM; a person may press Ctrl+C: the page's finished strokes are
+  // saved as tool none saves them, and Hubdeck ends in order.
+  const std::string page = R"("localTreatment":0,"activityID":5,"viewFileId":6,"viewFilePageIndex":2)";
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove_all(tmp_ / "data");
+    PaintRoot(kDesk);
+    auto hub = Start({Mark(R"("workTypeID":1,"penSize":6,"penColor":255,)" + page)});
+    ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value(); }));
+    for (const int y : {100, 160}) {
+      server->moveTo(100, y);
+      server->press(1);
+      server->moveTo(160, y + 5);
+      server->moveTo(220, y);
+      server->release(1);
+    }
+    // A third stroke under way shows once the program took the two releases before it.
+    server->moveTo(100, 300);
+    server->press(1);
+    server->moveTo(160, 305);
+    server->moveTo(220, 300);
+    ASSERT_TRUE(Await([&] { return Count(Shot(90, 290, 140, 20), 0xFF0000) > 20; })) << "the third stroke shows";
+    ::kill(hub->pid(), signal);
+    EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
+    server->release(1);
+    std::filesystem::path saved;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(tmp_ / "data", ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".stos") saved = it->path();
+    ASSERT_FALSE(saved.empty()) << "the strokes are saved";
+    std::ifstream in(saved);
+    const std::string xml((std::istreambuf_iterator<char>(in)), {});
+    int strokes = 0;
+    for (auto at = xml.find("<TOneStrokeInfo "); at != std::string::npos; at = xml.find("<TOneStrokeInfo ", at + 1)) ++strokes;
+    EXPECT_EQ(strokes, 2) << "the finished strokes, not the one under way";
+  }
+}
+
 TEST_F(X11Hubdeck, TheStripScreenModeOneLeavesUncoveredStaysTheDesktopPanels) {
   PaintRoot(kDesk);
   // The desktop panel along the bottom, the test's own window.

@@ -197,6 +197,7 @@ int MainLoop::runDue() {
       std::uint64_t count;
       (void)!::read(fd, &count, sizeof count);
     }
+    quitBySignal_ = true;
     quit(0);
   }
   std::vector<Call> calls;
@@ -347,6 +348,10 @@ void KeepQuitSignals() {
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+  // A hang-up (the session ends: logout, a closed terminal) ends the program as SIGTERM does,
+  // in order; a program started with it ignored (nohup) keeps ignoring it.
+  struct sigaction hangUp{};
+  if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
 }
 
 int QuitSignalFd() { return quitSignalFd.load(); }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/common_fn.h"
+#include "base/program_options.h"
 #include "base/single_instance.h"
 #include "main_form.h"
 #include "platform/main_loop.h"
@@ -13,9 +14,34 @@
 #include "platform/x11/x_display.h"
 #include "snapdeck_messages.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: snapdeck startcapture PLATFORM VIDEO.mp4\n"
+    "       snapdeck uploadcompleted | exitcs\n"
+    "\n"
+    "The recording front end of the classroom tools, started by the teaching client. It runs once\n"
+    "per user, hidden; a later start hands its words to the running copy and ends.\n"
+    "\n"
+    "  startcapture PLATFORM VIDEO.mp4   the start badge; a click on it counts down and starts the\n"
+    "                                    outside recorder, which records to VIDEO.mp4 (an\n"
+    "                                    absolute path)\n"
+    "  uploadcompleted                   the completion badge\n"
+    "  exitcs                            end the running copy\n"
+    "  -h, --help                        this text\n"
+    "  -V, --version                     the version\n"
+    "\n"
+    "Example: snapdeck startcapture class /tmp/video/lesson.mp4\n";
+
+}  // namespace
+
 int main() {
   platform::KeepQuitSignals();  // first: a signal while starting ends it in order
   platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names
+  // Before the single-instance check: help or the version never starts or reaches a copy.
+  if (const std::optional<int> answered =
+          zorv::AnswerProgramOption("snapdeck", kUsage, zorv::TZorvOneApp::CommandLineParams()))
+    return *answered;
   try {
     if (zorv::TZorvOneApp::CheckOneApp(snapdeck::kSnapdeckGuid)) return 0;
   } catch (const zorv::EOneAppForward& e) {

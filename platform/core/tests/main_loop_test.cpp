@@ -202,13 +202,29 @@ TEST(MainLoop, AStopWithdrawsAWaitingCallSoTheLoopThreadCanJoinItsCaller) {
   EXPECT_FALSE(ran);
 }
 
-TEST(MainLoop, SigtermEndsTheLoopCleanly) {
-  MainLoop loop;
-  loop.quitOnSignals();
-  loop.post([] { ::raise(SIGTERM); });
-  EXPECT_EQ(loop.run(), 0);
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGINT, SIG_DFL);
+TEST(MainLoop, QuitSignalsEndTheLoopCleanlyAndSaySo) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    MainLoop loop;
+    loop.quitOnSignals();
+    loop.post([sig] { ::raise(sig); });
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_TRUE(loop.quitBySignal());
+  }
+  MainLoop quitted;
+  quitted.post([&] { quitted.quit(0); });
+  EXPECT_EQ(quitted.run(), 0);
+  EXPECT_FALSE(quitted.quitBySignal()) << "a quit of the program's own";
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, SIG_DFL);
+}
+
+TEST(MainLoop, AHangUpIgnoredAtTheStartStaysIgnored) {
+  signal(SIGHUP, SIG_IGN);  // as nohup starts a program
+  KeepQuitSignals();
+  struct sigaction now{};
+  sigaction(SIGHUP, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, SIG_DFL);
 }
 
 TEST(MainLoop, ASignalBeforeTheLoopExistsEndsItsFirstRunWithZero) {

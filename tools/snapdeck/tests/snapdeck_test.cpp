@@ -451,6 +451,16 @@ TEST_F(Snapdeck, ASecondStartHandsItsWordsToTheRunningSnapdeck) {
   EXPECT_EQ(first.wait(), 0);
   ChildProcess idle({kSnapdeck});
   ASSERT_TRUE(zorv::testing::WaitForParamsReceiver(kSnapdeckGuid));
+  // Help and the version are answered by the start itself, not handed over (an unknown word
+  // would end the running copy).
+  for (const char* option : {"--help", "--version"}) {
+    ChildProcess asked({kSnapdeck, option}, ChildProcess::StdoutAndStderr);
+    EXPECT_EQ(asked.wait(), 0);
+    const std::optional<std::string> said = asked.readLine();
+    EXPECT_EQ(said.value_or("").rfind(option == std::string("--help") ? "Usage: snapdeck" : "snapdeck ", 0), 0u)
+        << said.value_or("");
+  }
+  EXPECT_EQ(idle.waitFor(0), std::nullopt) << "the running copy still runs";
   ChildProcess four({kSnapdeck, "a", "b", "c", "d"});
   EXPECT_EQ(four.wait(), 0);
   EXPECT_EQ(idle.wait(), 0);

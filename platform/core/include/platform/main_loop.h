@@ -71,8 +71,11 @@ class MainLoop {
   // Returns the number of calls run.
   int processPending();
 
-  // SIGTERM and SIGINT end run() with exit code 0 (the handler only wakes the loop).
+  // SIGTERM, SIGINT and SIGHUP end run() with exit code 0 (the handler only wakes the loop).
   void quitOnSignals();
+  // Whether a quit signal ended run(): a program keeps then what a person would lose (the
+  // session ends at logout) before it goes. Loop thread only.
+  bool quitBySignal() const { return quitBySignal_; }
 
   // Runs `call` when the loop is destroyed, first thing in its destructor: what keeps a
   // reference to the loop (a display watching its socket) forgets it then. Loop thread only.
@@ -97,6 +100,7 @@ class MainLoop {
   std::vector<Call> posted_;
   bool quit_ = false;
   bool ended_ = false;
+  bool quitBySignal_ = false;  // loop thread only
   int exitCode_ = 0;
   ClockCondition doneCond_;  // synchronous callers wait here
 

@@ -1,5 +1,6 @@
 #pragma once
-// SIGTERM and SIGINT kept from a program's first line: a signal while it starts is not fatal
+// SIGTERM, SIGINT and SIGHUP (unless ignored when the program started) kept from a program's
+// first line: a signal while it starts is not fatal
 // but ends its loop's first run() with exit code 0 (MainLoop::quitOnSignals then wakes the loop).
 
 namespace platform {
