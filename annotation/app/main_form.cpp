@@ -168,19 +168,37 @@ void TMainForm::RunParams(const std::optional<std::vector<std::string>>& lines) 
   else
     zorv::TZorvOneApp::ReadForwardedParams(items);
   for (std::string& item : items) item = zorv::TZorvStrfn::Trim(item);
+  // Words the program does not act on are said, so a person trying one learns of --send.
+  const auto ignored = [&] {
+    std::string words;
+    for (const std::string& item : items) words += (words.empty() ? "\"" : " \"") + item + "\"";
+    platform::debugOutput("Annotation: not acted on: " + words +
+                          " (annotation --help lists the words; annotation --send NAME hands a running Annotation any "
+                          "hard-toolbar command)");
+  };
+  // A first start's button name was pressed already (RunHardToolBarParam).
+  const bool firstStartButton = !lines && !items.empty() && THardToolBarCmd::CodeOfName(items[0]) != hctNone;
   switch (items.size()) {
+    case 0: break;
     case 1: {
       const std::optional<int> code = platform::EnumInfoOf<THardToolBarCmdType>().ValueOf(items[0]);
       if (code == hctNormalPen || code == hctArtPen || code == hctEraser || code == hctEsc)
         THardToolBarCmd::SendCmd(Handle(), static_cast<THardToolBarCmdType>(*code));
+      else if (!firstStartButton)
+        ignored();
       break;
     }
     case 2:
       // The keys reach whichever window has the keyboard; the first word is exact.
-      if (items[0] == "ShortCut") zorv::SendKeys(items[1]);
+      if (items[0] == "ShortCut")
+        zorv::SendKeys(items[1]);
+      else if (!firstStartButton)
+        ignored();
       break;
     case 4: RunPenParams(items); break;
-    default: break;
+    default:
+      if (!firstStartButton) ignored();
+      break;
   }
 }
 

@@ -6,22 +6,32 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "annotation/common/app_messages.h"
+#include "annotation/common/command_line.h"
+#include "base/program_options.h"
 #include "base/single_instance.h"
 #include "platform/processes.h"
 #include "platform/quit_signals.h"
 
 int main(int /*argc*/, char** argv) {
   platform::KeepQuitSignals();  // first: a signal while starting ends it in order
-  try {
-    if (zorv::TZorvOneApp::ForwardToRunningInstance(std::string(annotation::kAnnotationGuid),
-                                                    zorv::TZorvOneApp::CommandLineParams()))
-      return 0;
-  } catch (const zorv::EOneAppForward& e) {
-    std::fprintf(stderr, "annotation: %s\n", e.what());
-    return 1;
+  const std::vector<std::string> params = zorv::TZorvOneApp::CommandLineParams();
+  // --send is the program's to carry out (it finds the running one's window itself); the
+  // other options are answered here, before any running instance is reached.
+  const bool send = !params.empty() && params[0] == annotation::kSendOption;
+  if (!send) {
+    if (const std::optional<int> answered =
+            zorv::AnswerProgramOption("annotation", std::string(annotation::kAnnotationUsage), params))
+      return *answered;
+    try {
+      if (zorv::TZorvOneApp::ForwardToRunningInstance(std::string(annotation::kAnnotationGuid), params)) return 0;
+    } catch (const zorv::EOneAppForward& e) {
+      std::fprintf(stderr, "annotation: %s\n", e.what());
+      return 1;
+    }
   }
   // The program lies beside this start (in the build tree as where it is installed). Without
   // this start's own path there is no "beside": a bare name would run whatever file of that

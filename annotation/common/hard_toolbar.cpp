@@ -75,6 +75,11 @@ bool THardToolBarCmd::SendCmd(win::HWND window, THardToolBarCmdType code) {
   return answeredDone(win::SendMessage(window, WM_HARDTOOLBAR_CMD, WindowGuard(window), static_cast<win::LPARAM>(code)));
 }
 
+bool THardToolBarCmd::SendConfigCmd(win::HWND window, std::uint8_t page) {
+  const auto lParam = static_cast<win::LPARAM>(static_cast<std::uint32_t>(hctConfig) | (std::uint32_t{page} << 8));
+  return answeredDone(win::SendMessage(window, WM_HARDTOOLBAR_CMD, WindowGuard(window), lParam));
+}
+
 bool THardToolBarCmd::SendCmdEx(win::HWND window, THardToolBarCmdType code, std::uint8_t extra) {
   const auto lParam = static_cast<win::LPARAM>(static_cast<std::uint32_t>(code) | (std::uint32_t{extra} << 16));
   return answeredDone(win::SendMessage(window, WM_HARDTOOLBAR_CMD, WindowGuard(window), lParam));

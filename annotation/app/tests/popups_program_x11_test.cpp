@@ -208,5 +208,40 @@ TEST_F(PopupsProgramX11, TheWebSitePopupShowsTheShippedTextsWhenStartedFromTheBu
   }
 }
 
+TEST_F(PopupsProgramX11, SendOnTheCommandLineOpensTheSettingsOfTheRunningAnnotation) {
+  // Where no hard toolbar exists a desktop's key binding runs `annotation --send Config 2`:
+  // the running Annotation opens its settings as a sibling program's command makes it.
+  d.reset(platform::x11::testing::WindowManager::kOpenbox);
+  platform::x11::testing::OtherWindow notes(d, {100, 100, 700, 500}, 0x3060A0);
+  notes.focus();
+  Program annotation(d, ANNOTATION_PATH, {}, std::make_shared<UserFolders>());
+  // Said and refused while no Annotation runs: the first answer is 1, then 0 once it runs.
+  ASSERT_TRUE(d.waitUntil([&] { return annotation.startAgain({"--send", "hctCheckReady"}) == 0; }, Program::kStartLimit))
+      << annotation.log();
+  EXPECT_EQ(formWindow("TConfigForm"), 0u);
+  EXPECT_EQ(annotation.startAgain({"--send", "Config", "2"}), 0);
+  const Picture shot = shownForm("TConfigForm", [](const Picture& p) { return p.count(kWhite, 10) > 1000; });
+  EXPECT_FALSE(shot.empty()) << "the settings dialog shows; " << d.saveRoot("send-config").string() << "\n" << annotation.log();
+  // Words it does not take are refused with 2 and said; the running one is left alone.
+  EXPECT_EQ(annotation.startAgain({"--send", "NoSuchButton"}), 2);
+  EXPECT_EQ(annotation.startAgain({"--send", "Config", "page two"}), 2);
+  EXPECT_TRUE(annotation.running());
+  EXPECT_NE(annotation.log().find("NoSuchButton names no hard-toolbar command"), std::string::npos) << annotation.log();
+  annotation.end();
+}
+
+TEST_F(PopupsProgramX11, HelpAndVersionAreAnsweredWithoutStartingOrReachingAnAnnotation) {
+  const struct {
+    const char* option;
+    const char* said;
+  } rows[] = {{"--help", "annotation --send NAME [PAGE]"}, {"-V", "annotation "}, {"--bogus", "unknown option --bogus"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.option);
+    Program asked(d, ANNOTATION_PATH, {r.option});
+    ASSERT_TRUE(d.waitUntil([&] { return !asked.running(); }, Program::kStartLimit)) << "no hidden program stays";
+    EXPECT_NE(asked.log().find(r.said), std::string::npos) << asked.log();
+  }
+}
+
 }  // namespace
 }  // namespace annotation

@@ -72,6 +72,8 @@ class THardToolBarCmd {
 
   // WM_HARDTOOLBAR_CMD with the window's guard and lParam = code; true when answered 1.
   static bool SendCmd(platform::win::HWND window, THardToolBarCmdType code);
+  // hctConfig with the settings page in byte 1 of lParam.
+  static bool SendConfigCmd(platform::win::HWND window, std::uint8_t page);
   // As SendCmd, with the extra argument in byte 2 of lParam.
   static bool SendCmdEx(platform::win::HWND window, THardToolBarCmdType code, std::uint8_t extra);
   // WM_HARDTOOLBAR_POINTCMD with the point (each coordinate cut to its low 16 bits).
