@@ -129,16 +129,13 @@ void tellCannotOpen(const std::string& target, bool address, bool there, const s
   vcl::Application().Loop().post([text] { zorv::TZorvVclfn::ErrorBox(text); });
 }
 
-// Opens a program, document or address as the shell does; when that cannot be done the person
-// is told in a message box, as the shell would tell them: also when the user's handler starts
-// and then fails (no application for the file, or it could not read it).
-// `aFile`: the target names a file that must be there (a tool-box program), where the opener
-// would start and fail unseen.
-void openOrTell(const std::string& target, const std::string& parameters, bool aFile) {
+}  // namespace
+
+void OpenOrTell(const std::string& target, const std::string& parameters, bool mustExist) {
   if (target.empty()) return;  // nothing named, nothing to open
   const bool address = startsWithText(target, "http://") || startsWithText(target, "https://");
   std::error_code ec;
-  const bool there = !aFile || fs::exists(target, ec);
+  const bool there = !mustExist || fs::exists(target, ec);
   int handler = -1;
   if (!there || !TZorvSysfn::ShellOpen(target, parameters, platform::win::SW_SHOW, &handler)) {
     tellCannotOpen(target, address, there, there ? "the start failed" : "no such file");
@@ -156,8 +153,6 @@ void openOrTell(const std::string& target, const std::string& parameters, bool a
   });
 }
 
-}  // namespace
-
 void TCustomBtnInfo::Execute() const {
   if (Op == cboCustom)
     RunCustom();
@@ -170,7 +165,7 @@ void TCustomBtnInfo::RunCustom() const {
   if (!fromBoard) {
     if (Path.empty() && Param.empty()) return;
     // The parameter text is Param in double quotes: one argument.
-    openOrTell(inProgramFolder(Path), Param.empty() ? "" : "\"" + Param + "\"", false);
+    OpenOrTell(inProgramFolder(Path), Param.empty() ? "" : "\"" + Param + "\"", false);
     return;
   }
   std::string tool = "tttPreparation";
@@ -241,7 +236,7 @@ void TWebSiteInfoList::ExecuteDefault() {
   if (index < 0) return;
   std::string url = trimmed(GetItems(index)->Path);
   if (!startsWithText(url, "http://") && !startsWithText(url, "https://")) url = "http://" + url;
-  openOrTell(url, "", false);
+  OpenOrTell(url, "", false);
 }
 
 void TR36F1InfoList::SetDefaults() { fill(*this, {cboViewSlides, cboBoardDesktopMode}, 0); }
@@ -277,7 +272,7 @@ const std::string& TToolBoxBtnInfo::GetFullPath() const {
   return fullPath_;
 }
 
-void TToolBoxBtnInfo::Run() const { openOrTell(GetFullPath(), Parameters, true); }
+void TToolBoxBtnInfo::Run() const { OpenOrTell(GetFullPath(), Parameters, true); }
 
 void TToolBoxBtnInfoList::SetDefaults() {
   zorv::TUpdateScope update(*this);

@@ -17,7 +17,6 @@
 
 namespace annotation {
 
-namespace fs = std::filesystem;
 using zorv::TZorvSysfn;
 using namespace platform::win;
 
@@ -28,15 +27,13 @@ void openFolder(const std::string& folder) {
   TZorvSysfn::ShellOpen(folder, "", SW_SHOW);
 }
 
-void startSibling(const char* file, const std::string& parameters, int show) {
-  TZorvSysfn::ShellOpen(TZorvSysfn::GetExeDir() + file, parameters, show);
+// A sibling program that is not installed is told as the tool box tells a missing program: a
+// function-list entry must never do nothing silently.
+void startSibling(const char* file, const std::string& parameters) {
+  OpenOrTell(TZorvSysfn::GetExeDir() + file, parameters, true);
 }
 
-void startBoard(const char* mode) {
-  const std::string board = TZorvSysfn::GetExeDir() + "Board.exe";
-  std::error_code ec;
-  if (fs::exists(board, ec)) TZorvSysfn::ShellOpen(board, mode, SW_SHOWNORMAL);
-}
+void startBoard(const char* mode) { startSibling("Board.exe", mode); }
 
 }  // namespace
 
@@ -68,8 +65,8 @@ void TViewSlidesParamCmd::Execute() {
 
 void TViewSessionsParamCmd::Execute() { openFolder(TCommonfn::GetUserDocDir() + "Sessions/"); }
 
-void TGlimraParamCmd::Execute() { startSibling("Glimra.exe", "", SW_SHOW); }
-void TMarqueeParamCmd::Execute() { startSibling("Marquee.exe", "", SW_SHOW); }
+void TGlimraParamCmd::Execute() { startSibling("Glimra.exe", ""); }
+void TMarqueeParamCmd::Execute() { startSibling("Marquee.exe", ""); }
 
 void TBoardDesktopModeCmd::Execute() { startBoard("DesktopMode"); }
 void TBoardPlaybackParamCmd::Execute() { startBoard("Playback"); }

@@ -8,6 +8,7 @@
 
 #include "annotation/common/config_info.h"
 #include "base/send_keys.h"
+#include "platform/vcl/dialogs.h"
 #include "platform/vcl/forms.h"
 #include "platform/win/desktop_shell.h"
 #include "user_folders.h"
@@ -57,10 +58,26 @@ TEST_F(ParamCmds, EachOperationAsksForItsProgramOrFolder) {
   EXPECT_TRUE(fs::is_directory(sessions)) << "made on first use";
   EXPECT_EQ(shell_.toggles(), 1);
 
-  fs::remove(program() / "Board.exe");
-  launcher_.clear();
-  TBoardLockParamCmd::Execute();
-  EXPECT_TRUE(launcher_.requests().empty()) << "no board program: nothing";
+}
+
+TEST_F(ParamCmds, ASiblingProgramThatIsNotInstalledIsToldAsTheToolBoxTellsIt) {
+  // A function-list entry ("屏幕录制" and the board's entries) whose program is missing.
+  vcl::TScriptedDialogService dialogs;
+  vcl::SetDialogService(&dialogs);
+  const std::string exe = program().string() + "/";
+  for (const TCustomBtnOpEnum op : {cboGlimra, cboMarquee, cboLock}) {
+    SCOPED_TRACE(platform::EnumInfoOf<TCustomBtnOpEnum>().NameOf(op));
+    launcher_.clear();
+    dialogs.MessageBoxes.clear();
+    TCustomBtnInfo(op, "").Execute();
+    vcl::Application().ProcessMessages();
+    EXPECT_TRUE(launcher_.requests().empty()) << "nothing is started";
+    ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+    const std::string& text = dialogs.MessageBoxes[0].Request.Text;
+    EXPECT_EQ(text.rfind("无法打开“" + exe, 0), 0u) << text;
+    EXPECT_NE(text.find("找不到该文件，请确定文件名是否正确。"), std::string::npos) << text;
+  }
+  vcl::SetDialogService(nullptr);
 }
 
 TEST_F(ParamCmds, AShellThatCannotBeReachedIsLogged) {

@@ -131,7 +131,8 @@ class TToolBoxBtnInfo : public zorv::TXmlPersistent {
 
   // FileName made absolute against the program folder, found once and kept.
   const std::string& GetFullPath() const;
-  // Starts the program with Parameters; failures are not reported.
+  // Starts the program with Parameters; a program that is not there, or cannot be started, is
+  // told in a message box (OpenOrTell).
   void Run() const;
 
  private:
@@ -153,5 +154,11 @@ class TToolBoxBtnInfoList : public zorv::TXmlObjectListOf<TToolBoxBtnInfo> {
   void SetDefaults();
   void LoadFromXmlNode(platform::XmlNode node) override;
 };
+
+// Opens a program, document or address as the shell does; when that cannot be done the person
+// is told in a message box, as the shell would tell them (also when the desktop's handler starts
+// and then fails). `mustExist`: the target names a file that must be there (a program of the
+// tool box or a function list), where the opener would start and fail unseen.
+void OpenOrTell(const std::string& target, const std::string& parameters, bool mustExist);
 
 }  // namespace annotation

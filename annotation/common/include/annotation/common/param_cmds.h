@@ -8,8 +8,8 @@
 // - the Windows key and the key sequences are injected as keyboard input of the virtual
 //   screen (base/send_keys.h), reaching the foreground window.
 // Sibling programs ("Glimra.exe", "Marquee.exe", "Board.exe") keep their names and are
-// started from the program folder. No operation reports failure; an error is written to the
-// debugger output.
+// started from the program folder; one that is not there or cannot be started is told in a
+// message box, as the tool box tells it. Other failures are written to the debugger output.
 
 #include "annotation/common/custom_btn_info.h"
 
