@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "base/str_fn.h"
 #include "entry_filter.h"
@@ -57,6 +58,11 @@ bool ArchiveReader::Opened(int status) {
 }
 
 bool ArchiveReader::OpenFile(const std::string& path) {
+  // A path that names no readable file is said as such, not as a damaged archive.
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return Fail("it cannot be read (" + (ec ? ec.message() : "No such file or directory") + ")");
+  if (!std::filesystem::is_regular_file(status)) return Fail("it is no file");
   if (format_ == ArchiveFormat::Rar) {
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
       crcs_ = Rar4FileCrcs([file](std::uint64_t offset, void* buffer, std::size_t size) {

@@ -327,8 +327,13 @@ TEST_F(HostileArchives, DamagedArchivesFail) {
   EXPECT_EQ(Tree(down_ / "crc"), std::vector<std::string>{"good.txt"}) << "the damaged file is not left behind";
   EXPECT_EQ(Tree(down_ / "crc.zip").size(), 0u);
   for (const char* unread : {"empty", "text", "head"}) EXPECT_FALSE(fs::exists(down_ / unread)) << unread;
-  EXPECT_EQ(Unpacked(down_ / "missing.zip").code, kExitUnpackFailed);
+  const Outcome missing = Unpacked(down_ / "missing.zip");
+  EXPECT_EQ(missing.code, kExitUnpackFailed);
+  EXPECT_NE(missing.errors.find("missing.zip: it cannot be read (No such file or directory)"), std::string::npos)
+      << missing.errors;
   EXPECT_FALSE(fs::exists(down_ / "missing")) << "an archive that cannot be read leaves no folder";
+  fs::create_directories(down_ / "folder.zip");
+  EXPECT_NE(Unpacked(down_ / "folder.zip").errors.find("folder.zip: it is no file"), std::string::npos);
 }
 
 TEST_F(HostileArchives, ADamagedFileLeavesNothingUnderItsName) {
