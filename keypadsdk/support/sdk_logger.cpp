@@ -1,6 +1,8 @@
 #include "keypadsdk/sdk_logger.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include <atomic>
@@ -142,10 +144,16 @@ SdkLogger::SdkLogger(const std::string& path, bool fileLogOn, std::size_t maxFil
     debugAppender_ = nullptr;
   }
   if (fileLogOn_) {
+    errno = 0;
     fileAppender_ = new MyRollingFileAppender("MyRollingFileAppender", path, maxFileSize, 1);
+    const int openError = errno;
     auto* layout = new log4cpp::PatternLayout;
     layout->setConversionPattern(kPattern);
     fileAppender_->setLayout(layout);
+    // Said once, where the host's person looks: log lines would otherwise vanish unseen.
+    if (!fileAppender_->isOpen())
+      std::fprintf(stderr, "PolvaneSDK: the log file %s cannot be opened (%s): nothing is logged to it\n", path.c_str(),
+                   std::strerror(openError));
     category.addAppender(fileAppender_);
   }
   std::lock_guard l(gate().m);

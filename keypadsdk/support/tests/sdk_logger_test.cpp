@@ -41,6 +41,20 @@ TEST(SdkLogger, FileLoggingOffAtCreationNeverWrites) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST(SdkLogger, ALogFileThatCannotBeOpenedIsSaidOnceOnStandardError) {
+  // The host's working folder is not writable (here: the log's folder does not exist).
+  platform::testing::TestFolder dir("keypad");
+  const std::string path = (dir / "gone/PolvaneSDKV2.log").string();
+  testing::internal::CaptureStderr();
+  {
+    SdkLogger logger(path, true);
+    logger.logLine("one\n");
+    logger.logLine("two\n");
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "PolvaneSDK: the log file " + path + " cannot be opened (No such file or directory): nothing is logged to it\n");
+}
+
 TEST(SdkLogger, RollOverKeepsOneBackupWithTheOldContent) {
   platform::testing::TestFolder dir("keypad");
   std::string path = (dir / "sdk.log").string();

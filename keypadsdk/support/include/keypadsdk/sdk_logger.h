@@ -19,6 +19,8 @@ class MyRollingFileAppender : public log4cpp::RollingFileAppender {
   void setMaximumFileSize(std::size_t maxFileSize) override;
   std::size_t getMaxFileSize() const override;
   void rollOver() override;
+  // Whether the log file is open for writing (the host's folder may not be writable).
+  bool isOpen() const { return _fd >= 0; }
 };
 
 class SdkLogger {
