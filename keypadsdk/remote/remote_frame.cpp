@@ -55,6 +55,7 @@ void RemoteFrameReader::growBody(std::size_t needed) {
 
 void RemoteFrameReader::reset() {
   expectingHeader_ = true;
+  skipping_ = false;
   std::memset(header_, 0, sizeof header_);
   headerCount_ = 0;
   headerGathering_ = false;
@@ -86,8 +87,12 @@ void RemoteFrameReader::readFrames(const std::uint8_t* p, std::size_t n, const H
         candidate = p;
       }
       if (!isFrameStart(candidate)) {
-        remotePrint("recv data, buf verify head failed, head[0]=%02x, head[1]=%02x, head[2]=%02x\n", candidate[0],
-                    candidate[1], candidate[2]);
+        // One line per run of bytes that start no frame, at its first byte: a stream of noise
+        // would otherwise write a line per byte to the host's standard output.
+        if (!skipping_)
+          remotePrint("recv data, buf verify head failed, head[0]=%02x, head[1]=%02x, head[2]=%02x\n", candidate[0],
+                      candidate[1], candidate[2]);
+        skipping_ = true;
         if (gathered) {
           // The next input byte completes a new candidate.
           std::memmove(header_, header_ + 1, kRemoteHeaderSize - 1);
@@ -99,6 +104,7 @@ void RemoteFrameReader::readFrames(const std::uint8_t* p, std::size_t n, const H
         }
         continue;
       }
+      skipping_ = false;
       const std::size_t length = (std::size_t{candidate[3]} << 16) | (std::size_t{candidate[4]} << 8) | candidate[5];
       if (!gathered) {
         p += kRemoteHeaderSize;

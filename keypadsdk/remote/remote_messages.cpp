@@ -46,6 +46,12 @@ void writeInt(JsonBaseHelper::JsonBase::Writer& w, const char* key, std::int64_t
 void CallData::parseJson(const rapidjson::Document& doc) {
   valid = false;
   if (!doc.IsObject()) return;
+  // The call's packetId is kept whenever it can be read, also when another key cannot: the
+  // "data error" answer then carries it, so the client knows which call failed.
+  for (const auto& m : doc.GetObject()) {
+    int id = 0;
+    if (keyIs(m.name, "packetId") && readInt32(m.value, id)) packetId = id;
+  }
   CallData read;
   for (const auto& m : doc.GetObject()) {
     const rapidjson::Value& k = m.name;

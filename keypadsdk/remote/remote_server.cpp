@@ -190,7 +190,7 @@ void RemoteServer::onRemoteMessage(std::span<const std::uint8_t> body) {
   CallData call;
   if (JsonBase::parseFrom(call, reinterpret_cast<const char*>(body.data()), body.size()) || !call.valid) {
     remotePrint("parse json failed\n");
-    rejectCall(0);
+    rejectCall(call.packetId);  // 0 when not even the id could be read
     return;
   }
   if (call.function == "ClientAck") {
@@ -198,7 +198,12 @@ void RemoteServer::onRemoteMessage(std::span<const std::uint8_t> body) {
     return;
   }
   auto handler = std::find_if(calls_.begin(), calls_.end(), [&](const CPolvaneTcpCall& c) { return c.matches(call.function); });
-  if (handler == calls_.end()) return;  // no such call: no reply
+  if (handler == calls_.end()) {
+    // The client learns that this call was not carried out, rather than waiting for a reply.
+    remotePrint("no such function: %s\n", call.function.c_str());
+    rejectCall(call.packetId);
+    return;
+  }
   int result = -1;
   try {
     result = handler->execute(call);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,18 +87,24 @@ TEST(RemoteFrame, ReaderReassemblesBodiesHoweverTheStreamIsCut) {
   }
 }
 
-TEST(RemoteFrame, SkippedBytesArePrintedOneLineEach) {
-  const Bytes stream = Bytes{0x00, 0xF5, 0xAA} + frameOf("{}");
-  testing::internal::CaptureStdout();
-  RemoteFrameReader reader;
-  int bodies = 0;
-  reader.readFrames(stream.data(), stream.size(), [&](std::span<const std::uint8_t>) { ++bodies; });
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(bodies, 1);
-  EXPECT_EQ(out,
-            "recv data, buf verify head failed, head[0]=00, head[1]=f5, head[2]=aa\n"
-            "recv data, buf verify head failed, head[0]=f5, head[1]=aa, head[2]=f5\n"
-            "recv data, buf verify head failed, head[0]=aa, head[1]=f5, head[2]=aa\n");
+TEST(RemoteFrame, EachRunOfSkippedBytesIsPrintedOnce) {
+  // 27 bytes of noise, a frame, 3 more, a frame: two runs, two lines, whatever the reads' sizes.
+  Bytes noise;
+  for (int i = 0; i < 27; ++i) noise.push_back(static_cast<std::uint8_t>('a' + i % 26));
+  const Bytes stream = noise + frameOf("{}") + Bytes{0x00, 0xF5, 0xAA} + frameOf("{}");
+  for (const std::size_t read : {stream.size(), std::size_t{1}, std::size_t{4}}) {
+    SCOPED_TRACE(read);
+    testing::internal::CaptureStdout();
+    RemoteFrameReader reader;
+    int bodies = 0;
+    for (std::size_t at = 0; at < stream.size(); at += read)
+      reader.readFrames(stream.data() + at, std::min(read, stream.size() - at), [&](std::span<const std::uint8_t>) { ++bodies; });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(bodies, 2);
+    EXPECT_EQ(out,
+              "recv data, buf verify head failed, head[0]=61, head[1]=62, head[2]=63\n"
+              "recv data, buf verify head failed, head[0]=00, head[1]=f5, head[2]=aa\n");
+  }
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ class RemoteFrameReader {
   std::uint8_t header_[kRemoteHeaderSize] = {};
   std::size_t headerCount_ = 0;
   bool headerGathering_ = false;
+  bool skipping_ = false;  // inside a run of bytes that start no frame (said once)
   std::size_t bodyLength_ = 0;
   std::size_t bodyRemaining_ = 0;
   SharedBuffPtr body_;

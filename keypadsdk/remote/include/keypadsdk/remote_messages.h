@@ -14,7 +14,8 @@ namespace keypad {
 // One call of the client. Keys are matched by exact name; a key given twice keeps its last
 // value; other keys are ignored. Integer keys hold JSON integers, read as their low 32 bits
 // (so "packetId" 4294967295 is -1); text keys hold strings. Anything else (a top level that
-// is not an object, a key of another type) leaves `valid` false: a parse failure.
+// is not an object, a key of another type) leaves `valid` false: a parse failure, in which
+// `packetId` still holds the call's id when that could be read (0 otherwise).
 class CallData : public JsonBaseHelper::JsonBase {
  public:
   void parseJson(const rapidjson::Document& doc) override;
