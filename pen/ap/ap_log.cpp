@@ -6,9 +6,12 @@
 #include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "platform/folders.h"
 #include "platform/system_info.h"
@@ -43,13 +46,28 @@ LogState& state() {
 std::string logFolder() {
   std::string root;
   try {
-    root = platform::folders::appData();
+    root = platform::folders::state();
   } catch (...) {
     root.clear();
   }
   if (root.empty()) return {};
-  std::string folder = root + "/ap_logs";
+  std::string folder = root + "/" + kApLogFolderName;
   return platform::folders::ensureDir(folder) ? folder : std::string();
+}
+
+// Each start of a host begins a file of its own: the oldest go once more than the bound are
+// there, before the new one is made.
+void pruneOldLogs(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> logs;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("ap_", 0) == 0 && it->path().extension() == ".txt" && it->is_regular_file(ec)) logs.push_back(it->path());
+  }
+  if (logs.size() < kApLogFilesKept) return;
+  std::sort(logs.begin(), logs.end());  // the names sort by the time they were opened at
+  for (std::size_t i = 0; i + kApLogFilesKept <= logs.size(); ++i) fs::remove(logs[i], ec);
 }
 
 void write(LogLevel level, const char* format, va_list args, std::size_t bufferSize) {
@@ -82,7 +100,9 @@ void openApLog() {
   s.opened = true;
   try {
     // Without an application-data folder the base name is "/ap" alone, as the original did.
-    std::string base = logFolder() + "/ap.txt";
+    const std::string folder = logFolder();
+    if (!folder.empty()) pruneOldLogs(folder);
+    std::string base = folder + "/ap.txt";
     s.pool = std::make_shared<spdlog::details::thread_pool>(8192, 1);
     auto sink = std::make_shared<spdlog::sinks::daily_file_sink<std::mutex, ApLogFileName>>(base, 1, 0);
     s.logger = std::make_shared<spdlog::async_logger>("ap_logger", sink, s.pool);

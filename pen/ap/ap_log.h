@@ -1,8 +1,11 @@
 #pragma once
-// The library's diagnostics: an asynchronous daily log file "ap_YYYY-MM-DD_HH-MM.txt" in
-// <application data>/ap_logs, a new file every day at 01:00. Info and error lines; the file
-// is flushed after every error line. When the file cannot be set up, logging stays off.
+// The library's diagnostics: an asynchronous log file "ap_YYYY-MM-DD_HH-MM.txt" (the minute it
+// was opened at) in $XDG_STATE_HOME/QuilletPenAP (~/.local/state/QuilletPenAP), a new file at
+// each start and every day at 01:00; the newest kApLogFilesKept files are kept. Info and error
+// lines; the file is flushed after every error line. When the file cannot be set up, logging
+// stays off.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +13,10 @@
 namespace quillet::ap {
 
 enum class LogLevel { info, error };
+
+inline constexpr const char* kApLogFolderName = "QuilletPenAP";
+// Files kept in the folder: a start finds at most this many, the new one included.
+inline constexpr std::size_t kApLogFilesKept = 10;
 
 // Opens the log (once per process; later calls do nothing).
 void openApLog();

@@ -61,6 +61,11 @@ std::string config() {
   return d.empty() ? home() + "/.config" : stripSlash(d);
 }
 
+std::string state() {
+  std::string d = env("XDG_STATE_HOME");
+  return d.empty() ? home() + "/.local/state" : stripSlash(d);
+}
+
 std::string documents() {
   std::string d = env("XDG_DOCUMENTS_DIR");
   if (!d.empty()) return stripSlash(d);

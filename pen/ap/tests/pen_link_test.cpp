@@ -4,13 +4,17 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <regex>
+#include <vector>
 
+#include "ap_log.h"
 #include "event_recorder.h"
 #include "pen_link.h"
 #include "platform/core_testing/test_folder.h"
@@ -121,14 +125,33 @@ TEST(PenLinkCommands, PenCommandsBeforeAStartDoNothing) {
   EXPECT_TRUE(link.registry().empty());
 }
 
-TEST(ApLogFile, DailyFileIsCreatedInTheApplicationDataFolder) {
+TEST(ApLogFile, AFileOfTheStartIsMadeInTheStateFolderAndOnlyTheNewestAreKept) {
+  platform::testing::TestFolder state("ap_log_state");
+  platform::testing::ScopedEnv env;
+  env.set("XDG_STATE_HOME", state.path().string());
+  // Logs of earlier starts, and a file of the person's own that is no log.
+  const std::string folder = platform::folders::state() + "/" + kApLogFolderName;
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> earlier;
+  for (int day = 1; day <= 12; ++day) {
+    char name[40];
+    std::snprintf(name, sizeof name, "ap_2020-01-%02d_08-00.txt", day);
+    earlier.push_back(name);
+    std::ofstream(folder + "/" + name) << "old\n";
+  }
+  std::ofstream(folder + "/notes.txt") << "mine\n";
+  closeApLog();
   PenLink link;  // opens the process's log
-  const std::string folder = platform::folders::appData() + "/ap_logs";
   const std::regex name(R"(ap_\d{4}-\d{2}-\d{2}_\d{2}-\d{2}\.txt)");
-  bool found = false;
+  std::vector<std::string> logs;
   for (auto& entry : std::filesystem::directory_iterator(folder))
-    found = found || std::regex_match(entry.path().filename().string(), name);
-  EXPECT_TRUE(found) << folder;
+    if (std::regex_match(entry.path().filename().string(), name)) logs.push_back(entry.path().filename().string());
+  std::sort(logs.begin(), logs.end());
+  ASSERT_EQ(logs.size(), kApLogFilesKept) << folder;
+  EXPECT_EQ(logs.front(), earlier[12 - (kApLogFilesKept - 1)]) << "the oldest went";
+  EXPECT_NE(logs.back().rfind("ap_2020-", 0), 0u) << "the start's own file is there";
+  EXPECT_TRUE(std::filesystem::exists(folder + "/notes.txt")) << "only logs are pruned";
+  closeApLog();  // the next test's link opens the log where its folders are
 }
 
 // The shared library as a host loads it: every export by name, factory and destroy.
@@ -178,7 +201,7 @@ struct ThrowingPenAP : DigitalPenAP {
 TEST(ApLibraryExports, ExportWhoseBodyThrowsAnswersItsFailureAndLogsIt) {
   platform::testing::TestFolder data("ap_export_guard");
   platform::testing::ScopedEnv env;
-  env.set("XDG_DATA_HOME", data.path().string());
+  env.set("XDG_STATE_HOME", data.path().string());
   // Unloaded below only to have its log written out: what its start-up keeps for the life of
   // the process is then no longer reachable, which is no leak of this test.
 #if defined(__SANITIZE_ADDRESS__)
@@ -197,7 +220,7 @@ TEST(ApLibraryExports, ExportWhoseBodyThrowsAnswersItsFailureAndLogsIt) {
   ASSERT_EQ(dlclose(lib), 0);  // the log is written out when the library goes
 
   std::string all;
-  for (auto& entry : std::filesystem::directory_iterator(platform::folders::appData() + "/ap_logs")) {
+  for (auto& entry : std::filesystem::directory_iterator(platform::folders::state() + "/QuilletPenAP")) {
     std::ifstream in(entry.path());
     all.append(std::istreambuf_iterator<char>(in), {});
   }

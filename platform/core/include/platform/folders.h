@@ -10,6 +10,7 @@ namespace platform::folders {
 std::string home();          // $HOME, else the password database
 std::string appData();       // $XDG_DATA_HOME, else ~/.local/share
 std::string config();        // $XDG_CONFIG_HOME, else ~/.config
+std::string state();         // $XDG_STATE_HOME, else ~/.local/state (logs, kept between runs)
 std::string documents();     // $XDG_DOCUMENTS_DIR, else user-dirs.dirs, else ~/Documents
 std::string temp();          // $TMPDIR, else /tmp
 std::string exeDir();        // folder of the running program; $CT_EXE_DIR overrides
