@@ -132,8 +132,8 @@ std::vector<std::string> ColorHelperArgs(const std::string& program, const TColo
   std::vector<std::string> args{program, "--color-selection", std::string("--color=") + hex};
   if (!request.Title.empty()) args.push_back("--title=" + request.Title);
   if (!request.FullOpen) args.push_back("--show-palette");
-  args.push_back("--ok-label=" + DialogButtonCaptions().Ok);
-  args.push_back("--cancel-label=" + DialogButtonCaptions().Cancel);
+  // No button labels: GTK's colour chooser has no such properties, and zenity 3.44 dies of
+  // SIGSEGV when asked for them. GTK labels the buttons in the desktop's language.
   return args;
 }
 
@@ -151,6 +151,22 @@ std::vector<std::string> FontHelperArgs(const std::string& program, const TFontR
   args.push_back("--button=" + DialogButtonCaptions().Ok + ":0");
   args.push_back("--button=" + DialogButtonCaptions().Cancel + ":1");
   return args;
+}
+
+std::vector<std::string> PlainHelperArgs(const std::vector<std::string>& args) {
+  // The dialog's kind and its starting value; titles, labels, filters and palettes go.
+  static const char* const kept[] = {"--file-selection", "--directory", "--color-selection", "--font",
+                                     "--color=",         "--filename=",  "--fontname="};
+  std::vector<std::string> plain;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    bool keep = i == 0;
+    for (const char* k : kept) {
+      const std::string_view kv(k);
+      keep = keep || (kv.back() == '=' ? args[i].starts_with(kv) : args[i] == kv);
+    }
+    if (keep) plain.push_back(args[i]);
+  }
+  return plain;
 }
 
 std::optional<TColor> ParseHelperColor(std::string_view text) {
@@ -201,14 +217,22 @@ bool ParseHelperFont(std::string_view text, TFontRequest& request) {
   return true;
 }
 
-std::optional<std::string> RunDialogHelper(const std::vector<std::string>& argv) {
+namespace {
+
+// One run of a helper: its answer, or nullopt with `signal` set when it died of one.
+struct HelperRun {
+  std::optional<std::string> answer;
+  int signal = 0;
+};
+
+HelperRun runHelper(const std::vector<std::string>& argv) {
   const std::string program = argv.empty() ? std::string("(none)") : argv.front();
   platform::SystemLauncher& launcher = helperLauncher();
   int output = -1;
   const platform::StartResult started = launcher.startProgramReadingOutput(argv, output);
   if (!started.ok()) {
     logCancel(program, "cannot start (" + started.error + ")");
-    return std::nullopt;
+    return {};
   }
   // The helper's end is seen through a process descriptor, so the loop never waits in waitpid.
   const int ended = static_cast<int>(::syscall(SYS_pidfd_open, started.pid, 0));
@@ -258,14 +282,36 @@ std::optional<std::string> RunDialogHelper(const std::vector<std::string>& argv)
     ::kill(started.pid, SIGTERM);
     launcher.waitForExit(started.pid, 1000);
     logCancel(program, "ended with the program");
-    return std::nullopt;
+    return {};
   }
+  // The launcher's code of a killed child is 128 + the signal; no helper exits so by itself.
+  if (code && *code > 128 && *code <= 128 + SIGRTMAX) return {std::nullopt, *code - 128};
   if (code != 0) {
     logCancel(program, code ? "exited with " + std::to_string(*code) : std::string("ended unseen"));
-    return std::nullopt;
+    return {};
   }
   while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
-  return answer;
+  return {answer};
+}
+
+}  // namespace
+
+std::optional<std::string> RunDialogHelper(const std::vector<std::string>& argv) {
+  const std::string program = argv.empty() ? std::string("(none)") : argv.front();
+  HelperRun run = runHelper(argv);
+  if (!run.signal) return run.answer;
+  // A crash is no answer of the person's: the helper is asked again with no more than the
+  // dialog needs, in case one of the options is what it cannot take.
+  const std::vector<std::string> plain = PlainHelperArgs(argv);
+  if (plain != argv) {
+    platform::debugOutput("Dialog helper " + program + " failed (died of signal " + std::to_string(run.signal) +
+                          "): asked again without its options\n");
+    run = runHelper(plain);
+    if (!run.signal) return run.answer;
+  }
+  platform::debugOutput("Dialog helper " + program + " failed (died of signal " + std::to_string(run.signal) +
+                        "): the dialog could not be shown\n");
+  return std::nullopt;
 }
 
 std::optional<std::string> THelperDialogs::BrowseForFolder(const TFolderBrowseRequest& request) const {

@@ -33,13 +33,16 @@ namespace {
 
 namespace win = platform::win;
 using platform::x11::testing::Display;
+using platform::x11::testing::OtherWindow;
+using platform::x11::testing::Program;
 using platform::x11::testing::Rect;
+using platform::x11::testing::WindowManager;
 
 class ConfigControlsX11 : public win::testing::FreshRuntime {
  protected:
   void SetUp() override {
     ASSERT_FALSE(d.name().empty()) << "Xvfb did not start";
-    d.reset();
+    d.reset(manager_);
     for (const char* sub : {"data", "config", "home", "program"}) std::filesystem::create_directories(user_.path() / sub);
     env_.set("XDG_DATA_HOME", (user_.path() / "data").string())
         .set("XDG_CONFIG_HOME", (user_.path() / "config").string())
@@ -193,6 +196,7 @@ class ConfigControlsX11 : public win::testing::FreshRuntime {
   }
 
   Display& d = Display::shared();
+  WindowManager manager_ = WindowManager::kNone;
   platform::testing::TestFolder user_{"config-controls-x11"};
   platform::testing::ScopedEnv env_;
   TConfigForm* form_ = nullptr;  // frees itself when it closes (then null)
@@ -494,6 +498,72 @@ TEST_F(ConfigControlsX11, AnOperationChosenWithTheMouseIsSavedByOk) {
     return saved.R36F1List()->Count() > 0 ? static_cast<int>(saved.R36F1List()->GetItems(0)->Op) : -1;
   };
   EXPECT_TRUE(d.waitUntil([&] { return savedOp() == 2; })) << "Config.ini holds operation " << savedOp();
+}
+
+// The desktop's colour dialog (zenity's), as a teacher meets it: under a window manager, with
+// another program holding the keyboard before the settings dialog was clicked.
+class ConfigColourDialogX11 : public ConfigControlsX11 {
+ protected:
+  ConfigColourDialogX11() { manager_ = WindowManager::kOpenbox; }
+  void SetUp() override {
+    env_.set("DISPLAY", d.name());  // the session's display, where the helper shows
+    ConfigControlsX11::SetUp();
+  }
+  // Whether the keyboard's focus lies in `window` or one of its children.
+  bool holdsTheKeyboard(xcb_window_t window) {
+    xcb_connection_t* c = d.connection();
+    auto* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    xcb_window_t w = focus ? focus->focus : XCB_NONE;
+    std::free(focus);
+    while (w != XCB_NONE && w != d.root() && w != window) {
+      auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+      w = tree ? tree->parent : XCB_NONE;
+      std::free(tree);
+    }
+    return w == window && window != XCB_NONE;
+  }
+  // The first pen's colour as Config.ini holds it now, 0xRRGGBB.
+  std::uint32_t savedPenColour() {
+    TConfigInfo saved;
+    saved.Load();
+    return saved.ScreenMarkInfo()->PenData1()->GetPen()->Brush()->GetSolidColor() & 0xFFFFFF;
+  }
+};
+
+// A click on the first pen's colour button brings the dialog up with the keyboard; the person
+// types a colour over its text and chooses it with Alt+S (Select). The button shows the colour
+// and OK saves it.
+TEST_F(ConfigColourDialogX11, AColourChosenInTheDesktopsColourDialogShowsOnTheButtonAndIsSavedByOk) {
+  OtherWindow notes(d, {620, 80, 1000, 420}, 0x806040);
+  notes.focus();
+  open();
+  const Rect swatch = screenRect("btnPenColor1");
+  bool dialogShown = false, dialogHadTheKeys = false, dialogClosed = false;
+  std::thread person([&] {
+    xcb_window_t dialog = 0;
+    dialogShown = d.waitUntil([&] { return (dialog = d.windowOfClass("zenity")) != 0; }, Program::kStartLimit) &&
+                  d.waitForRegionToDiffer(d.bounds(dialog), Display::kDesktop);
+    dialogHadTheKeys = dialogShown && d.waitUntil([&] { return holdsTheKeyboard(dialog); });
+    if (dialogHadTheKeys) {
+      d.key(XK_a, false, true);  // the colour's text, whole
+      d.type("#2080c0");
+      d.key(XK_Return);                 // the field takes it
+      d.key(XK_s, false, false, true);  // Select
+    }
+    dialogClosed = d.waitUntil([&] { return d.windowOfClass("zenity") == 0; });
+    if (!dialogClosed) d.key(XK_Escape);  // never leave the program waiting on it
+  });
+  // The click returns once the dialog is answered: the program waits for it inside the click.
+  d.click((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
+  person.join();
+  EXPECT_TRUE(dialogShown) << "no colour dialog came up";
+  EXPECT_TRUE(dialogHadTheKeys) << "the colour dialog never got the keyboard";
+  EXPECT_TRUE(dialogClosed) << "Alt+S did not close the colour dialog";
+  EXPECT_TRUE(d.waitUntil([&] { return d.count(swatch, 0x2080C0) > swatch.width() * swatch.height() / 3; }))
+      << "the button does not show the colour";
+  pressOk();
+  EXPECT_TRUE(d.waitUntil([&] { return savedPenColour() == 0x2080C0u; }))
+      << "Config.ini holds colour 0x" << std::hex << savedPenColour();
 }
 
 }  // namespace

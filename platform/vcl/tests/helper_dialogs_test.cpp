@@ -42,11 +42,11 @@ TEST(HelperDialogArgs, EachDialogAsksItsHelperWithOneArgumentPerItem) {
 
   TColorRequest color;
   color.Color = static_cast<TColor>(0x00336699);  // 0x00BBGGRR
-  EXPECT_EQ(ColorHelperArgs("zenity", color), (Strings{"zenity", "--color-selection", "--color=#996633", "--show-palette", "--ok-label=OK",
-                                                  "--cancel-label=Cancel"}));
+  // zenity's colour chooser takes no button labels (zenity 3.44 dies of them).
+  EXPECT_EQ(ColorHelperArgs("zenity", color), (Strings{"zenity", "--color-selection", "--color=#996633", "--show-palette"}));
   color.FullOpen = true;
   color.Color = clWhite;
-  EXPECT_EQ(ColorHelperArgs("zenity", color), (Strings{"zenity", "--color-selection", "--color=#ffffff", "--ok-label=OK", "--cancel-label=Cancel"}));
+  EXPECT_EQ(ColorHelperArgs("zenity", color), (Strings{"zenity", "--color-selection", "--color=#ffffff"}));
 
   TFontRequest font;
   font.Name = "DejaVu Sans";
@@ -61,9 +61,18 @@ TEST(HelperDialogArgs, EachDialogAsksItsHelperWithOneArgumentPerItem) {
   captions.Ok = "确定";
   captions.Cancel = "取消";
   EXPECT_EQ(FontHelperArgs("yad", {}), (Strings{"yad", "--font", "--button=确定:0", "--button=取消:1"}));
-  EXPECT_EQ(ColorHelperArgs("zenity", color),
-            (Strings{"zenity", "--color-selection", "--color=#ffffff", "--ok-label=确定", "--cancel-label=取消"}));
   captions = before;
+}
+
+TEST(HelperDialogArgs, PlainArgumentsKeepTheKindAndTheStartingValueOnly) {
+  EXPECT_EQ(PlainHelperArgs({"zenity", "--color-selection", "--color=#996633", "--show-palette", "--title=Pen"}),
+            (Strings{"zenity", "--color-selection", "--color=#996633"}));
+  EXPECT_EQ(PlainHelperArgs({"yad", "--font", "--title=T", "--fontname=Serif 9", "--button=OK:0", "--button=Cancel:1"}),
+            (Strings{"yad", "--font", "--fontname=Serif 9"}));
+  EXPECT_EQ(PlainHelperArgs({"zenity", "--file-selection", "--directory", "--title=x", "--filename=/tmp/"}),
+            (Strings{"zenity", "--file-selection", "--directory", "--filename=/tmp/"}));
+  EXPECT_EQ(PlainHelperArgs({"zenity", "--file-selection", "--file-filter=All | *.*"}),
+            (Strings{"zenity", "--file-selection"}));
 }
 
 TEST(HelperDialogAnswers, ColoursAreReadInEachFormAndNonsenseIsNoColour) {
@@ -167,8 +176,7 @@ TEST_F(HelperDialogs, TheHelpersAnswerIsTheChoice) {
   EXPECT_TRUE(helpers.ChooseColor(color));
   EXPECT_EQ(color.Color, static_cast<TColor>(0x1E140A));
   EXPECT_EQ(color.CustomColors, std::vector<TColor>(kCustomColorCount, clYellow));
-  EXPECT_EQ(Args(),
-            (Strings{"--color-selection", "--color=#ff0000", "--show-palette", "--ok-label=OK", "--cancel-label=Cancel"}));
+  EXPECT_EQ(Args(), (Strings{"--color-selection", "--color=#ff0000", "--show-palette"}));
 
   helpers.Yad = Helper("yad", "echo 'Serif Bold 14'");
   TFontRequest font;
@@ -218,7 +226,7 @@ TEST_F(HelperDialogs, CancelAFailureOrAMissingHelperAnswersCancelWithOneLogLine)
   };
   const Case cases[] = {
       {"cancelled", Helper("cancel", "exit 1")},
-      {"killed", Helper("killed", "kill -9 $$")},
+      {"an error", Helper("error", "exit 255")},
       {"no answer", Helper("silent", "exit 0")},
       {"missing", (folder_ / "no such helper").string()},
   };
@@ -259,6 +267,38 @@ TEST_F(HelperDialogs, CancelAFailureOrAMissingHelperAnswersCancelWithOneLogLine)
   });
   EXPECT_NE(logged.find("answered no colour"), std::string::npos) << logged;
   EXPECT_NE(logged.find("answered no font"), std::string::npos) << logged;
+}
+
+// A helper that dies of a signal has not answered: the failure is logged and the helper asked
+// once more with its plain arguments; one that dies again is logged as no dialog shown. Neither
+// reads as the person's Cancel.
+TEST_F(HelperDialogs, AHelperThatDiesOfASignalIsAFailureAskedAgainPlainly) {
+  // Dies as zenity 3.44 does on an option it cannot take; answers when asked plainly.
+  const std::string picky = Helper("picky", "for a; do case \"$a\" in --show-palette|--title=*) kill -SEGV $$;; esac; done\n"
+                                            "echo 'rgb(10,20,30)'");
+  THelperDialogs helpers;
+  helpers.Zenity = picky;
+  TColorRequest color;
+  color.Title = "Pen";
+  bool chosen = false;
+  std::string logged = CaptureLog([&] { chosen = helpers.ChooseColor(color); });
+  EXPECT_TRUE(chosen) << logged;
+  EXPECT_EQ(color.Color, static_cast<TColor>(0x1E140A));
+  EXPECT_EQ(Args(), (Strings{"--color-selection", "--color=#000000"})) << "asked again plainly";
+  EXPECT_NE(logged.find("failed (died of signal 11)"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("Cancel"), std::string::npos) << logged;
+
+  // Dying whatever it is asked: no colour, the request untouched, and the log says the dialog
+  // was not shown, twice asked.
+  helpers.Zenity = Helper("crashing", "echo 'rgb(1,2,3)'; kill -SEGV $$");
+  color.Color = clLime;
+  logged = CaptureLog([&] { chosen = helpers.ChooseColor(color); });
+  EXPECT_FALSE(chosen);
+  EXPECT_EQ(color.Color, clLime);
+  EXPECT_NE(logged.find("asked again without its options"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("the dialog could not be shown"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("Cancel"), std::string::npos) << logged;
+  EXPECT_EQ(Args(), (Strings{"--color-selection", "--color=#00ff00"}));
 }
 
 TEST_F(HelperDialogs, TheLoopRunsWhileTheHelperIsOpenAndTheDialogIsModal) {

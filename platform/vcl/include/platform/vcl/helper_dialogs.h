@@ -4,10 +4,12 @@
 // shell), and while it runs the main loop goes on (our forms keep painting, timers run) but
 // our forms take no input, so the dialog is modal for them. The helper prints the choice on
 // its standard output; a helper that cannot be started, exits non-zero (its Cancel) or prints
-// nothing usable answers Cancel, with one line to the debugger output. A helper's window is
+// nothing usable answers Cancel, with one line to the debugger output. A helper that dies of a
+// signal has not answered: that failure is logged and the helper asked once more with its
+// plain arguments (PlainHelperArgs); dying again, the dialog is logged as not shown. A helper's window is
 // titled as the request asks, else with the caption of the calling form (the owner, or this
 // program's window with the keyboard), else with the program's title; its OK and Cancel read
-// DialogButtonCaptions().
+// DialogButtonCaptions() where the helper takes labels (the colour chooser takes none).
 
 #include <optional>
 #include <string>
@@ -23,6 +25,10 @@ std::vector<std::string> OpenFileHelperArgs(const std::string& program, const TO
 std::vector<std::string> FolderHelperArgs(const std::string& program, const TFolderBrowseRequest& request);
 std::vector<std::string> ColorHelperArgs(const std::string& program, const TColorRequest& request);
 std::vector<std::string> FontHelperArgs(const std::string& program, const TFontRequest& request);
+// The same request with only the dialog's kind and starting value: the program, the kind
+// ("--file-selection", "--directory", "--color-selection", "--font") and "--color=",
+// "--filename=", "--fontname="; titles, labels, filters and the palette left out.
+std::vector<std::string> PlainHelperArgs(const std::vector<std::string>& args);
 
 // The helpers' answers: a colour as "rgb(r,g,b)", "rgba(r,g,b,a)" or "#rrggbb"; a font as a
 // Pango description ("Family [Style ...] Size", e.g. "DejaVu Sans Bold Italic 12").
@@ -31,7 +37,7 @@ std::optional<TColor> ParseHelperColor(std::string_view text);
 bool ParseHelperFont(std::string_view text, TFontRequest& request);
 
 // Runs a helper until it ends, modally (see above); its output without the final line end, or
-// nullopt for Cancel. Loop thread only.
+// nullopt for Cancel or a dialog that could not be shown. Loop thread only.
 std::optional<std::string> RunDialogHelper(const std::vector<std::string>& argv);
 
 // The dialogs shown by the helpers; program names are looked up in $PATH unless they hold a
