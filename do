@@ -7,7 +7,7 @@ cd "$ROOT"
 JOBS="${JOBS:-$(nproc)}"
 
 BUILD_PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache git mold
+  build-essential dpkg-dev cmake ninja-build pkg-config ccache git mold
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg-dev libpng-dev libgif-dev libgdiplus libpolyclipping-dev libcairo2-dev libpango1.0-dev
   liblog4cpp5-dev libspeex-dev libspeexdsp-dev libwebrtc-audio-processing-dev libmp3lame-dev
@@ -58,8 +58,10 @@ need_packages() {
       echo "do: installing them with apt-get needs root: asking sudo (run ./do as root to skip this)"
     fi
     echo "do: installing ${missing[*]}"
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    # Another apt-get (the desktop's updates) may hold dpkg's lock: wait for it up to 10 minutes.
+    as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+      --no-install-recommends "${missing[@]}" >/dev/null
   fi
 }
 
@@ -124,12 +126,14 @@ case "$verb" in
     need_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     # Full debug information for the -dbgsym packages. The other verbs leave the setting as
     # they find it, so a tree once packaged keeps it instead of rebuilding with line tables.
-    configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DCT_DEBUG_INFO=-g
-    cmake --build build/release -j "$JOBS"
+    # Only what the packages hold is built (the target installed; no test, demo or fuzz replay),
+    # and installing builds nothing more (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY).
+    configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DCT_DEBUG_INFO=-g \
+      -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+    cmake --build build/release -j "$JOBS" --target installed
     rm -rf build/packages
-    (cd build/release && cpack -G DEB -B "$ROOT/build/packages")
-    rm -rf build/packages/_CPack_Packages
-    sh build/release/packaging/check_packages.sh "$ROOT/build/packages"
+    sh build/release/packaging/make_packages.sh "$ROOT/build/packages"
+    CHECK_DEBS_HARDENED=1 sh build/release/packaging/check_packages.sh "$ROOT/build/packages"
     # Debian's own checks: warnings are shown (e.g. no manual pages), errors fail the build.
     lintian --fail-on error build/packages/*.deb
     echo "do: Debian packages in build/packages"

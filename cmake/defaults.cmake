@@ -34,6 +34,27 @@ if(CT_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The builds that ship (no sanitizer, no fuzzing) take Debian's hardening defaults from
+# dpkg-buildflags (with hardening=+all): stack protector, _FORTIFY_SOURCE, format-string checks,
+# read-only relocations bound at start (BIND_NOW). Unpackdeck reads downloaded archives and two
+# libraries listen on the network. Optimisation, debug information and the file-prefix map stay
+# the build type's and CT_DEBUG_INFO's, so only the hardening is taken. The sanitizer trees keep
+# their flags (the sanitizers check more, and _FORTIFY_SOURCE needs optimisation).
+if(NOT CT_SANITIZE AND NOT CT_TSAN AND NOT CT_FUZZ)
+  find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${kind}
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^-(g.*|O.*|ffile-prefix-map=.*|fdebug-prefix-map=.*)$")
+    if(kind STREQUAL "LDFLAGS")
+      add_link_options(${flags})
+    else()
+      add_compile_options(${flags})
+    endif()
+  endforeach()
+endif()
+
 # mold links the thousand test programs of the sanitizer build several times faster than ld.bfd.
 find_program(MOLD_PROGRAM mold)
 if(MOLD_PROGRAM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -11,6 +11,8 @@ set(CT_PACKAGE_LICENSE_FILE "${CMAKE_CURRENT_LIST_DIR}/license.txt" CACHE FILEPA
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME classroom-tools)
+# The programs' version; the libraries' packages carry their libraries' versions
+# (packaging/make_debs.sh runs cpack once per version).
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${CT_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "")
@@ -31,8 +33,11 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # Control files get the modes dpkg and lintian expect.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The libraries' packages have dpkg run ldconfig once after unpacking, by a trigger.
-set(ct_ldconfig_trigger ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+# The libraries' packages have dpkg run ldconfig once after unpacking, by a trigger; their
+# postinst and postrm do nothing (cpack would otherwise write ones calling ldconfig, which
+# lintian reports as maintscript-calls-ldconfig).
+set(ct_ldconfig_trigger ${CMAKE_CURRENT_LIST_DIR}/debian/triggers ${CMAKE_CURRENT_LIST_DIR}/debian/postinst
+  ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)
 
 set(CPACK_COMPONENTS_ALL keypadsdk pen common ${CT_PROGRAM_COMPONENTS})
 

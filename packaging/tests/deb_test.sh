@@ -8,14 +8,17 @@
 # mount namespace) it names the SDK's own functions. An empty <crash_host.c> leaves the crash
 # out (a sanitizer that takes the fault first).
 # usage: deb_test.sh <cpack> <build dir> <check_debs.sh> <libdir> <sdk version> <pen version>
-#                    <cc> <host flags> <crash_host.c or "">
+#                    <cc> <host flags> <crash_host.c or ""> <make_debs.sh> <programs' version>
+#                    <programs' components, ,-separated>
 set -eu
 cpack=$1 build=$2 check=$3 libdir=$4 sdk_version=$5 pen_version=$6 cc=$7 host_flags=$8 crash_src=$9
+make_debs=${10} programs_version=${11} programs=${12}
 work=$(mktemp -d "${TMPDIR:-/tmp}/deb_test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "deb_test: $*" >&2; exit 1; }
 cd "$build"
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" -D CPACK_DEBIAN_COMPRESSION_TYPE=none \
+sh "$make_debs" "$cpack" "$build" "$work/out" "$sdk_version" "$pen_version" "$programs_version" "$programs" \
+  -D CPACK_DEBIAN_COMPRESSION_TYPE=none \
   -D CPACK_DEBIAN_HUBDECK_PACKAGE_SHLIBDEPS=OFF -D CPACK_DEBIAN_UTILITIES_PACKAGE_SHLIBDEPS=OFF \
   -D CPACK_DEBIAN_ANNOTATION_PACKAGE_SHLIBDEPS=OFF -D CPACK_DEBIAN_HUBDECK_DEBUGINFO_PACKAGE=OFF \
   -D CPACK_DEBIAN_UTILITIES_DEBUGINFO_PACKAGE=OFF -D CPACK_DEBIAN_ANNOTATION_DEBUGINFO_PACKAGE=OFF \
