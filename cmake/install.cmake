@@ -68,6 +68,30 @@ foreach(entry IN LISTS CT_PROGRAM_FAMILIES)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
     list(APPEND CT_PROGRAM_COMPONENTS ${component})
+    # Its manual page (compressed, as Debian keeps them).
+    get_target_property(program_file ${program} OUTPUT_NAME)
+    if(NOT program_file)
+      set(program_file ${program})
+    endif()
+    set(man_page ${CMAKE_BINARY_DIR}/packaging/man/${program_file}.1.gz)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/man)
+    execute_process(COMMAND gzip -9nc ${CT_PACKAGING_DIR}/man/${program_file}.1 OUTPUT_FILE ${man_page}
+      COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  endif()
+endforeach()
+# The desktop's view of the programs a person or the teaching client starts: a desktop file each
+# (NoDisplay for those the teaching client starts; StartupWMClass the class of the window the
+# person sees), and the icon in the hicolor theme (the picture the program puts on its windows).
+foreach(entry IN ITEMS "hubdeck:hubdeck" "annotation:annotation" "utilities:snapdeck" "utilities:unpackdeck")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 component)
+  list(GET entry 1 program)
+  if(TARGET ${program})
+    install(FILES ${CT_PACKAGING_DIR}/desktop/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+      COMPONENT ${component})
+    install(FILES ${CT_PACKAGING_DIR}/icons/${program}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps
+      COMPONENT ${component})
   endif()
 endforeach()
 list(REMOVE_DUPLICATES CT_PROGRAM_COMPONENTS)
@@ -88,4 +112,12 @@ if(TARGET PolvaneSDK)
   target_include_directories(public_headers_agree PRIVATE ${PROJECT_SOURCE_DIR}/keypadsdk/public)
   target_link_libraries(public_headers_agree PRIVATE keypad::core ct::defaults)
 endif()
+# What the packages hold, and nothing else: ./do package builds this target only.
+set(ct_installed_targets "")
+foreach(target PolvaneSDK polvane_java QuilletPenAP QuilletPen hubdeck annotation annotation_program snapdeck unpackdeck)
+  if(TARGET ${target})
+    list(APPEND ct_installed_targets ${target})
+  endif()
+endforeach()
+add_custom_target(installed DEPENDS ${ct_installed_targets})
 include(${PROJECT_SOURCE_DIR}/packaging/cpack.cmake)

@@ -12,6 +12,7 @@
 #include "platform/quit_signals.h"
 #include "platform/vcl/forms.h"
 #include "platform/x11/x_display.h"
+#include "hubdeck/program_icons.h"
 #include "screen_mark_command.h"
 
 namespace {
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
 int main() {
   platform::KeepQuitSignals();  // first: a signal while starting ends it in order
   platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names
+  if (const auto icon = hubdeck::ProgramIcons().Find("hubdeck.png")) platform::x11::SetProgramIcon(*icon);
   // Before the single-instance check: help or the version never starts or reaches a copy.
   if (const std::optional<int> answered =
           zorv::AnswerProgramOption("hubdeck", kUsage, zorv::TZorvOneApp::CommandLineParams()))

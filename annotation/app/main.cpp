@@ -4,9 +4,11 @@
 #include "annotation/app/program_start.h"
 #include "platform/quit_signals.h"
 #include "platform/x11/x_display.h"
+#include "annotation/program_icons.h"
 
 int main() {
   platform::KeepQuitSignals();  // first: a signal while starting ends it in order
   platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names
+  if (const auto icon = annotation::ProgramIcons().Find("annotation.png")) platform::x11::SetProgramIcon(*icon);
   return annotation::RunAnnotation({annotation::MakeProgramToolForms, {}});
 }

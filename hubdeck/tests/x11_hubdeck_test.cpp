@@ -472,6 +472,31 @@ TEST_F(X11Hubdeck, TheEndOfTheSessionKeepsThePageBeingMarked) {
   }
 }
 
+TEST_F(X11Hubdeck, ItsWindowsCarryTheProgramsIconForTheDesktop) {
+  // The picture a task bar or window switcher shows (the one the package installs as
+  // hicolor/48x48/apps/hubdeck.png), read from the server as any desktop reads it.
+  auto hub = Start({Mark(R"("workTypeID":1,"localTreatment":0,"activityID":5,"viewFileId":6,"viewFilePageIndex":3)")});
+  std::optional<ShownWindow> overlay;
+  ASSERT_TRUE(Await([&] { return (overlay = ShownClass(kOverlayClass)).has_value(); })) << Output(*hub);
+  const char kName[] = "_NET_WM_ICON";
+  Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 1, sizeof kName - 1, kName), nullptr));
+  ASSERT_TRUE(atom && atom->atom != XCB_ATOM_NONE) << "no window has an icon";
+  Reply<xcb_get_property_reply_t> icon(xcb_get_property_reply(
+      c_, xcb_get_property(c_, 0, overlay->id, atom->atom, XCB_ATOM_CARDINAL, 0, 2 + 48 * 48), nullptr));
+  ASSERT_TRUE(icon);
+  ASSERT_EQ(icon->format, 32);
+  ASSERT_EQ(xcb_get_property_value_length(icon.get()), (2 + 48 * 48) * 4);
+  const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(icon.get()));
+  EXPECT_EQ(v[0], 48u);
+  EXPECT_EQ(v[1], 48u);
+  const auto at = [&](int x, int y) { return v[2 + y * 48 + x]; };
+  EXPECT_EQ(at(0, 0) >> 24, 0u) << "the rounded corner is transparent";
+  EXPECT_EQ(at(6, 24), 0xFF1F6FEBu) << "Hubdeck's blue";
+  EXPECT_EQ(at(15, 20), 0xFFFFFFFFu) << "its white H";
+  ChildProcess ending(kEndingStart);
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
+}
+
 TEST_F(X11Hubdeck, TheStripScreenModeOneLeavesUncoveredStaysTheDesktopPanels) {
   PaintRoot(kDesk);
   // The desktop panel along the bottom, the test's own window.

@@ -26,6 +26,7 @@
 #include "hook_grab.h"
 #include "input_method.h"
 #include "keys.h"
+#include "program_icon.h"
 #include "reply.h"
 #include "platform/debug_output.h"
 #include "platform/ending.h"
@@ -827,6 +828,7 @@ void XDisplay::WindowChanged(HWND window) {
     // The window manager's hints.
     const std::string cls = look->className + '\0' + look->className + '\0';
     setProperty(c, fresh.x, s.atoms[WM_CLASS], XCB_ATOM_STRING, 8, cls.size(), cls.data());
+    PutProgramIcon(c, fresh.x);
     s.desktop->MarkOwn(fresh.x, window);
     const xcb_atom_t protocols[] = {s.atoms[WM_DELETE_WINDOW]};
     setProperty(c, fresh.x, s.atoms[WM_PROTOCOLS], XCB_ATOM_ATOM, 32, 1, protocols);

@@ -12,6 +12,7 @@
 #include "platform/quit_signals.h"
 #include "platform/vcl/forms.h"
 #include "platform/x11/x_display.h"
+#include "snapdeck/program_icons.h"
 #include "snapdeck_messages.h"
 
 namespace {
@@ -38,6 +39,7 @@ constexpr const char* kUsage =
 int main() {
   platform::KeepQuitSignals();  // first: a signal while starting ends it in order
   platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names
+  if (const auto icon = snapdeck::ProgramIcons().Find("snapdeck.png")) platform::x11::SetProgramIcon(*icon);
   // Before the single-instance check: help or the version never starts or reaches a copy.
   if (const std::optional<int> answered =
           zorv::AnswerProgramOption("snapdeck", kUsage, zorv::TZorvOneApp::CommandLineParams()))

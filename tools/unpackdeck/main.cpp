@@ -12,6 +12,7 @@
 #include "platform/quit_signals.h"
 #include "platform/vcl/forms.h"
 #include "platform/x11/x_display.h"
+#include "unpackdeck/program_icons.h"
 #include "unpack_archive.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main() {
   // than ending the program with the file half written.
   std::signal(SIGXFSZ, SIG_IGN);
   platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names
+  if (const auto icon = unpackdeck::ProgramIcons().Find("unpackdeck.png")) platform::x11::SetProgramIcon(*icon);
   // Before the single-instance check: help or the version never starts or reaches a copy.
   if (const std::optional<int> answered =
           zorv::AnswerProgramOption("unpackdeck", kUsage, zorv::TZorvOneApp::CommandLineParams()))

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -176,5 +177,9 @@ void UseDisplayFromEnvironment();
 void UseDisplay(const std::string& name);
 // The X display in use; null while the windows are not on one.
 std::shared_ptr<XDisplay> CurrentXDisplay();
+// The program's icon (PNG bytes) on every window it shows from now on, as _NET_WM_ICON: the
+// window manager and task bars show it (the desktop file's icon names the same picture). A
+// picture that does not decode is left out (logged).
+void SetProgramIcon(std::span<const std::uint8_t> png);
 
 }  // namespace platform::x11
