@@ -29,6 +29,11 @@ TBK::TBK(vcl::TComponent* owner, int left, int top, int width, int height, int s
       localTreatment_(localTreatment) {
   SetName("BK");
   SetBorderStyle(vcl::bsNone);
+  // Stay-on-top, so on X it is an override-redirect window like the overlay, just below it
+  // (shown before it): a managed one would be framed by the window manager in a full-screen
+  // frame that hides every update below the marking and takes the clicks of the strip the
+  // overlay leaves uncovered.
+  SetFormStyle(vcl::fsStayOnTop);
   SetColor(vcl::clSilver);
   SetAlphaBlend(true);
   SetAlphaBlendValue(1);
@@ -52,6 +57,12 @@ TBK::TBK(vcl::TComponent* owner, int left, int top, int width, int height, int s
   OnMouseUp = [this](platform::TObject* sender, vcl::TMouseButton b, vcl::TShiftState s, int x, int y) {
     if (OnCatchMouseUp) OnCatchMouseUp(sender, b, s, x, y);
   };
+}
+
+void TBK::CreateParams(vcl::TCreateParams& params) {
+  zorv::TBaseForm::CreateParams(params);
+  // A press does not activate it: being top-most here, it would come above the overlay.
+  params.ExStyle |= vcl::WS_EX_NOACTIVATE;
 }
 
 void TBK::TntFormCreate() {

@@ -1,7 +1,7 @@
 #pragma once
-// The mouse catcher under the screen-marking overlay: a borderless window of the overlay's
-// bounds, blended at alpha 1 (invisible, yet it takes the mouse), so a stroke can start where
-// the overlay is transparent. It forwards its mouse to the overlay's handlers unchanged (it
+// The mouse catcher under the screen-marking overlay: a borderless stay-on-top window of the
+// overlay's bounds, directly below it, blended at alpha 1 (invisible, yet it takes the mouse),
+// so a stroke can start where the overlay is transparent. It forwards its mouse to the overlay's handlers unchanged (it
 // has the overlay's bounds); a right press opens its own popup, the same as the overlay's.
 // Main thread only.
 
@@ -36,6 +36,9 @@ class TBK : public zorv::TBaseForm {
   vcl::TMenuItem* sptbxtm1;
   vcl::TActionList* ac_List;
   vcl::TAction* act1;
+
+ protected:
+  void CreateParams(vcl::TCreateParams& params) override;
 
  private:
   void TntFormCreate();

@@ -180,8 +180,7 @@ void TScreenMarkCommand::SelectScreenMarkTool(const std::string& toolName) {
   const int number = ToolNumber(toolName);
   if (number >= 1) {
     overlay_->SetToolParams(number, 1, FPenSize, FPenColor, FPenType);
-    if (catcher_) zorv::TZorvSysfn::ForceForegroundWindow(catcher_->Handle());
-    zorv::TZorvSysfn::ForceForegroundWindow(overlay_->Handle());
+    BringFormsForward();
   }
   if (!overlay_->Drawing()) overlay_->SetTool(toolName);
 }
@@ -215,8 +214,7 @@ void TScreenMarkCommand::ShowScreenMark(const std::string& toolName) {
   overlay_->SetToolParams(number, 1, FPenSize, FPenColor, FPenType);
   catcher_->Show();
   overlay_->Show();
-  zorv::TZorvSysfn::ForceForegroundWindow(catcher_->Handle());
-  zorv::TZorvSysfn::ForceForegroundWindow(overlay_->Handle());
+  BringFormsForward();
   if (!toolName.empty()) overlay_->SetTool(toolName);
 }
 
@@ -225,6 +223,16 @@ void TScreenMarkCommand::CleanScreenMark() {
   log_(" (CleanScreenMark) " + path);
   if (fileExists(path)) DeleteStrokeFile(path);
   if (FWorkTypeID > 0 && overlay_) overlay_->ClearMarks();
+}
+
+void TScreenMarkCommand::BringFormsForward() {
+  if (catcher_) zorv::TZorvSysfn::ForceForegroundWindow(catcher_->Handle());
+  zorv::TZorvSysfn::ForceForegroundWindow(overlay_->Handle());
+  // Both are top-most here: forcing the overlay while it is in front does not raise it, so the
+  // catcher is put back directly below it.
+  if (catcher_)
+    platform::win::SetWindowPos(catcher_->Handle(), overlay_->Handle(), 0, 0, 0, 0,
+                                platform::win::SWP_NOMOVE | platform::win::SWP_NOSIZE | platform::win::SWP_NOACTIVATE);
 }
 
 void TScreenMarkCommand::FreeForms() {

@@ -77,6 +77,8 @@ class TScreenMarkCommand {
   // Tool number of an exact tool name: 0..3, -1 for other names.
   static int ToolNumber(const std::string& toolName);
   void FreeForms();
+  // Both to the foreground, the catcher first; the catcher then directly below the overlay.
+  void BringFormsForward();
   // Saves the held page under its keys and lets it go: the overlay drops its list and is
   // cleared, the held file is freed.
   void LeaveHeldPage();

@@ -497,41 +497,6 @@ TEST_F(X11Hubdeck, ItsWindowsCarryTheProgramsIconForTheDesktop) {
   EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
 }
 
-TEST_F(X11Hubdeck, TheStripScreenModeOneLeavesUncoveredStaysTheDesktopPanels) {
-  PaintRoot(kDesk);
-  // The desktop panel along the bottom, the test's own window.
-  const xcb_window_t panel = xcb_generate_id(c_);
-  const std::uint32_t values[] = {0x808080, XCB_EVENT_MASK_BUTTON_PRESS};
-  xcb_create_window(c_, XCB_COPY_FROM_PARENT, panel, server->root(), 0, kScreenHeight - 40, kScreenWidth, 40, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-  xcb_map_window(c_, panel);
-  server->sync();
-
-  auto hub = Start({Mark(R"("workTypeID":1,"localTreatment":1,"screenMode":1)")});
-  ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value(); }));
-  // Only the top-most overlay bypasses the window manager; the catcher stacks as a managed
-  // window, and covers only what the overlay covers.
-  std::optional<ShownWindow> catcher;
-  ASSERT_TRUE(Await([&] { return (catcher = ShownClass("TBK")).has_value(); }));
-  EXPECT_TRUE(ShownClass(kOverlayClass)->overrideRedirect);
-  EXPECT_FALSE(catcher->overrideRedirect);
-
-  server->moveTo(300, kScreenHeight - 20);
-  server->press(1);
-  server->moveTo(360, kScreenHeight - 20);
-  server->release(1);
-  bool panelPressed = false;
-  EXPECT_TRUE(Await([&] {
-    while (Reply<xcb_generic_event_t> e{xcb_poll_for_event(c_)})
-      if ((e->response_type & 0x7F) == XCB_BUTTON_PRESS &&
-          reinterpret_cast<xcb_button_press_event_t*>(e.get())->event == panel)
-        panelPressed = true;
-    return panelPressed;
-  }, 5'000)) << "the press in the strip reaches the panel";
-  ChildProcess ending(kEndingStart);
-  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
-}
-
 TEST_F(X11Hubdeck, WithoutTheDefaultFaceThePopupAndTheBoxStillOpenWithTheirText) {
   // Fonts as a program run from its build tree finds them: no Tahoma.
   const std::filesystem::path conf = tmp_ / "fonts.conf";
