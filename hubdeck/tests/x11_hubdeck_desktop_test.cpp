@@ -226,5 +226,35 @@ TEST_F(X11HubdeckDesktop, TheStripScreenModeOneLeavesUncoveredTakesThePanelsClic
   EXPECT_EQ(panel.presses(), 1);
 }
 
+TEST_F(X11HubdeckDesktop, ErasedAndClearedInkNeverShowsTheKeyColourEvenOverAWindowThatPaintedItselfOnce) {
+  PaintedOnce slide(d, {500, 100, 900, 500}, 0xE0E0E0);
+  ASSERT_TRUE(slide.shown());
+  ASSERT_TRUE(d.waitForRegion({500, 100, 900, 500}, 0xE0E0E0));
+  auto hub = StartMarking(R"("workTypeID":1,"penSize":6,"penColor":255,"localTreatment":0)");
+  // Strokes across the notes, the bare desktop and the slide.
+  const Rect desktop{445, 270, 495, 330};
+  auto stroke = [&](int y) {
+    d.drag(300, y, 800, y, 16);
+    EXPECT_TRUE(d.waitUntil([&] {
+      return d.count({450, y - 5, 490, y + 5}, kInk, kInkTolerance) > 40 && d.count({600, y - 5, 700, y + 5}, kInk, kInkTolerance) > 100;
+    })) << "the stroke shows";
+  };
+  stroke(290);
+  stroke(310);
+
+  // One pass of the eraser, wide enough for both strokes.
+  Again(*hub, Mark(R"("workTypeID":3,"penSize":60,"localTreatment":0)"));
+  d.drag(250, 300, 850, 300, 24);
+  EXPECT_TRUE(d.waitForRegion(desktop, Display::kDesktop)) << "erased where the desktop shows";
+  EXPECT_EQ(d.count(kScreen, kKey), 0) << d.saveRoot("erased");
+
+  // New ink, then the page cleared.
+  Again(*hub, Mark(R"("workTypeID":1,"penSize":6,"penColor":255,"localTreatment":0)"));
+  stroke(300);
+  Again(*hub, Command("tttCleanScreenMark", ""));
+  EXPECT_TRUE(d.waitForRegion(desktop, Display::kDesktop)) << "cleared where the desktop shows";
+  EXPECT_EQ(d.count(kScreen, kKey), 0) << d.saveRoot("cleared");
+}
+
 }  // namespace
 }  // namespace hubdeck::on_desktop

@@ -1290,6 +1290,18 @@ void XDisplay::SendPixels(HWND h) {
       int sx0 = width, sy0 = height, sx1 = 0, sy1 = 0;  // shape that differs
       bool lost = false;  // a pixel shown before is not any more
       Rect sentBox{};
+      std::vector<Rect> toSend;  // the pixels that differ, a box per part
+      // The bounding shape follows `shown` within `r`, taking in first the ink a stroke drew on
+      // the root; ink on the root where the window shows nothing now stays until what lies
+      // below draws itself again.
+      const auto reshapeBounding = [&](const Rect& r) {
+        const Rect onRoot = xw.inkBehind;
+        s.applyInkBehind(xw);
+        ReshapePart(s.c, xw.x, XCB_SHAPE_SK_BOUNDING, xw.shown, width, r, !lost, false);
+        if (lost && Meets(onRoot, r))
+          s.exposeBelow(xw, Rect{std::max(onRoot.left, r.left), std::max(onRoot.top, r.top),
+                                 std::min(onRoot.right, r.right), std::min(onRoot.bottom, r.bottom)});
+      };
       for (const Rect& part : parts) {
         const int cx0 = part.left, cx1 = part.right, cy0 = part.top, cy1 = part.bottom;
         int dx0 = width, dy0 = height, dx1 = 0, dy1 = 0;  // pixels that differ
@@ -1360,59 +1372,68 @@ void XDisplay::SendPixels(HWND h) {
           }
         }
         if (fresh) dx0 = 0, dy0 = 0, dx1 = width, dy1 = height;
-        if (dx1 > dx0) sentBox = Unite(sentBox, Rect{dx0, dy0, dx1, dy1});
-        if (dx1 > dx0 && !xw.inputOnly) {
-          const std::uint8_t depth = xw.argb ? 32 : s.screen->root_depth;
-          // MIT-SHM through a memory file; PutImage in bands where the server cannot share memory.
-          if (s.hasShm && !xw.shm) {
-            const std::size_t bytes = xw.sent.size() * 4;
-            const int fd = ::memfd_create("x11-window", MFD_CLOEXEC);
-            void* p = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0
-                          ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                          : MAP_FAILED;
-            if (p != MAP_FAILED) {
-              xw.seg = xcb_generate_id(s.c);
-              auto* e = xcb_request_check(s.c, xcb_shm_attach_fd_checked(s.c, xw.seg, fd, 0));  // takes the descriptor
-              if (e) {
-                std::free(e);
-                ::munmap(p, bytes);
-                xw.seg = 0;
-                s.hasShm = false;  // a remote server: bands from now on
-                debugOutput("x11: shared memory refused; pixels go in requests");
-              } else {
-                xw.shm = static_cast<std::uint32_t*>(p);
-                xw.shmBytes = bytes;
-                std::memcpy(xw.shm, xw.sent.data(), bytes);
-              }
-              s.queueDrain(weak_from_this());
-            } else if (fd >= 0) {
-              ::close(fd);
+        if (dx1 > dx0) {
+          sentBox = Unite(sentBox, Rect{dx0, dy0, dx1, dy1});
+          toSend.push_back(Rect{dx0, dy0, dx1, dy1});
+        }
+      }
+      // Pixels the window no longer shows leave its bounding shape before any pixel is sent:
+      // sent first, their key colour would reach the screen for a while, and stay where what
+      // lies below does not draw itself again (a window of no background).
+      const bool shrinking = s.hasShape && sx1 > sx0 && lost && !xw.inputOnly;
+      if (shrinking) reshapeBounding(Rect{sx0, sy0, sx1, sy1});
+      for (const Rect& box : xw.inputOnly ? std::vector<Rect>{} : toSend) {
+        const int dx0 = box.left, dy0 = box.top, dx1 = box.right, dy1 = box.bottom;
+        const std::uint8_t depth = xw.argb ? 32 : s.screen->root_depth;
+        // MIT-SHM through a memory file; PutImage in bands where the server cannot share memory.
+        if (s.hasShm && !xw.shm) {
+          const std::size_t bytes = xw.sent.size() * 4;
+          const int fd = ::memfd_create("x11-window", MFD_CLOEXEC);
+          void* p = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0
+                        ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                        : MAP_FAILED;
+          if (p != MAP_FAILED) {
+            xw.seg = xcb_generate_id(s.c);
+            auto* e = xcb_request_check(s.c, xcb_shm_attach_fd_checked(s.c, xw.seg, fd, 0));  // takes the descriptor
+            if (e) {
+              std::free(e);
+              ::munmap(p, bytes);
+              xw.seg = 0;
+              s.hasShm = false;  // a remote server: bands from now on
+              debugOutput("x11: shared memory refused; pixels go in requests");
+            } else {
+              xw.shm = static_cast<std::uint32_t*>(p);
+              xw.shmBytes = bytes;
+              std::memcpy(xw.shm, xw.sent.data(), bytes);
             }
-          } else if (xw.shm) {
-            for (int y = dy0; y < dy1; ++y)
-              std::memcpy(xw.shm + static_cast<std::size_t>(y) * width + dx0,
-                          xw.sent.data() + static_cast<std::size_t>(y) * width + dx0, static_cast<std::size_t>(dx1 - dx0) * 4);
+            s.queueDrain(weak_from_this());
+          } else if (fd >= 0) {
+            ::close(fd);
           }
-          if (xw.shm) {
-            xcb_shm_put_image(s.c, xw.x, xw.gc, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                              static_cast<std::uint16_t>(dx0), static_cast<std::uint16_t>(dy0),
-                              static_cast<std::uint16_t>(dx1 - dx0), static_cast<std::uint16_t>(dy1 - dy0),
-                              static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(dy0), depth,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xw.seg, 0);
-          } else {
-            const int rowBytes = (dx1 - dx0) * 4;
-            const int band = std::max(1, static_cast<int>((s.maxRequestBytes - 64) / static_cast<unsigned>(rowBytes)));
-            std::vector<std::uint32_t> part;
-            for (int y = dy0; y < dy1; y += band) {
-              const int rows = std::min(band, dy1 - y);
-              part.resize(static_cast<std::size_t>(rows) * (dx1 - dx0));
-              for (int r = 0; r < rows; ++r)
-                std::memcpy(part.data() + static_cast<std::size_t>(r) * (dx1 - dx0),
-                            xw.sent.data() + static_cast<std::size_t>(y + r) * width + dx0, static_cast<std::size_t>(rowBytes));
-              xcb_put_image(s.c, XCB_IMAGE_FORMAT_Z_PIXMAP, xw.x, xw.gc, static_cast<std::uint16_t>(dx1 - dx0),
-                            static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(y), 0,
-                            depth, static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
-            }
+        } else if (xw.shm) {
+          for (int y = dy0; y < dy1; ++y)
+            std::memcpy(xw.shm + static_cast<std::size_t>(y) * width + dx0,
+                        xw.sent.data() + static_cast<std::size_t>(y) * width + dx0, static_cast<std::size_t>(dx1 - dx0) * 4);
+        }
+        if (xw.shm) {
+          xcb_shm_put_image(s.c, xw.x, xw.gc, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                            static_cast<std::uint16_t>(dx0), static_cast<std::uint16_t>(dy0),
+                            static_cast<std::uint16_t>(dx1 - dx0), static_cast<std::uint16_t>(dy1 - dy0),
+                            static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(dy0), depth,
+                            XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xw.seg, 0);
+        } else {
+          const int rowBytes = (dx1 - dx0) * 4;
+          const int band = std::max(1, static_cast<int>((s.maxRequestBytes - 64) / static_cast<unsigned>(rowBytes)));
+          std::vector<std::uint32_t> part;
+          for (int y = dy0; y < dy1; y += band) {
+            const int rows = std::min(band, dy1 - y);
+            part.resize(static_cast<std::size_t>(rows) * (dx1 - dx0));
+            for (int r = 0; r < rows; ++r)
+              std::memcpy(part.data() + static_cast<std::size_t>(r) * (dx1 - dx0),
+                          xw.sent.data() + static_cast<std::size_t>(y + r) * width + dx0, static_cast<std::size_t>(rowBytes));
+            xcb_put_image(s.c, XCB_IMAGE_FORMAT_Z_PIXMAP, xw.x, xw.gc, static_cast<std::uint16_t>(dx1 - dx0),
+                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(y), 0,
+                          depth, static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
           }
         }
       }
@@ -1428,21 +1449,15 @@ void XDisplay::SendPixels(HWND h) {
       if (s.hasShape && sx1 > sx0) {
         const Rect r{sx0, sy0, sx1, sy1};
         const bool stroke = s.hooked && s.hookedButton;
-        if (!xw.inputOnly) {
+        if (!xw.inputOnly && !shrinking) {
           const auto now = std::chrono::steady_clock::now();
           const bool inked = xw.inkBehind.right > xw.inkBehind.left;
-          if (stroke && !lost && !fresh && !(inked && now - xw.inkSince >= kInkOnRootAtMost) &&
-              s.mayDrawInkOnRoot(xw, r) && s.drawInkOnRoot(xw, r)) {
+          if (stroke && !fresh && !(inked && now - xw.inkSince >= kInkOnRootAtMost) && s.mayDrawInkOnRoot(xw, r) &&
+              s.drawInkOnRoot(xw, r)) {
             if (!inked) xw.inkSince = now;
             xw.inkBehind = Unite(xw.inkBehind, r);
           } else {
-            const Rect onRoot = xw.inkBehind;
-            s.applyInkBehind(xw);
-            ReshapePart(s.c, xw.x, XCB_SHAPE_SK_BOUNDING, xw.shown, width, r, !lost, false);
-            // Ink on the root where the window shows nothing now stays until what is below draws.
-            if (lost && Meets(onRoot, r))
-              s.exposeBelow(xw, Rect{std::max(onRoot.left, r.left), std::max(onRoot.top, r.top),
-                                     std::min(onRoot.right, r.right), std::min(onRoot.bottom, r.bottom)});
+            reshapeBounding(r);
           }
         }
         xw.inputEmpty = look.inputTransparent || alpha == 0;
