@@ -256,5 +256,29 @@ TEST_F(X11HubdeckDesktop, ErasedAndClearedInkNeverShowsTheKeyColourEvenOverAWind
   EXPECT_EQ(d.count(kScreen, kKey), 0) << d.saveRoot("cleared");
 }
 
+TEST_F(X11HubdeckDesktop, AFileExportedToTheSlideShowIsPastedByAnotherProgramAsItsUri) {
+  const std::filesystem::path folder = tmp.path() / "课件 folder";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "第一 课.png";
+  std::ofstream(file) << "picture";
+  // The presentation it goes into is named after it.
+  std::ofstream(folder / "第一 课.png.pptx") << "slides";
+  OtherWindow show(d, {100, 100, 700, 500}, 0x202020, "screenClass", "第一 课.png.pptx - PowerPoint Slide Show");
+  show.focus();
+  Program hub(d, kHubdeck, {Command("tttExportToPPT", R"("fileName":")" + file.string() + R"(")")});
+  // Ctrl+M, then Ctrl+V once the file is on the clipboard.
+  ASSERT_TRUE(d.waitUntil([&] { return show.keys() >= 4; }, Program::kStartLimit)) << hub.log();
+
+  std::string uri = "file://";
+  for (unsigned char ch : file.string()) {
+    static const char kHex[] = "0123456789ABCDEF";
+    if (std::isalnum(ch) || std::strchr("/-._~", ch)) uri += static_cast<char>(ch);
+    else uri += std::string("%") + kHex[ch >> 4] + kHex[ch & 15];
+  }
+  EXPECT_NE(uri.find("%E7%AC%AC%E4%B8%80%20%E8%AF%BE.png"), std::string::npos) << uri;
+  EXPECT_EQ(Paste("text/uri-list"), uri + "\r\n");
+  EXPECT_EQ(Paste("x-special/gnome-copied-files"), "copy\n" + uri);
+}
+
 }  // namespace
 }  // namespace hubdeck::on_desktop

@@ -1,10 +1,12 @@
 #include "clipboard.h"
 
+#include <glib.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/code_page.h"
 #include "platform/gdiplus/image.h"
@@ -24,6 +26,10 @@ constexpr const char* kLatin1Target = "STRING";
 constexpr const char* kLatin1 = "ISO-8859-1";
 constexpr const char* kPngTarget = "image/png";
 constexpr const char* kPngFormat = "PNG";
+// Files (a drop list) as other programs paste them: a list of URIs, and the form the GNOME
+// family's file managers copy (the word "copy", then a URI a line).
+constexpr const char* kUriListTarget = "text/uri-list";
+constexpr const char* kCopiedFilesTarget = "x-special/gnome-copied-files";
 // The property another owner's data arrives in, on the reading connection's window.
 constexpr const char* kReadProperty = "CLASSROOM_CLIPBOARD";
 // Data above this size goes in INCR steps of it (well below any server's request limit).
@@ -42,6 +48,20 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 std::string textOf(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t{0}));
 }
+
+// A file's URI, its name percent-encoded (blanks, Chinese, any byte); empty when it has none.
+std::string fileUri(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(name, error);
+  if (error || name.empty()) return {};
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (!uri) return {};
+  std::string out(uri);
+  g_free(uri);
+  return out;
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // Another program's PNG becomes a bitmap only up to this many pixels (a quarter of a GB
 // decoded), so a small file naming a huge picture is not unpacked.
@@ -156,6 +176,20 @@ SharedClipboard::Offer SharedClipboard::OfferOf(const Formats& formats) {
       png = true;
     }
   }
+  for (const auto& [format, data] : formats)
+    if (format == win::CF_HDROP) {
+      std::string uris, copied = "copy";
+      for (const std::string& name : win::DragQueryFiles(data)) {
+        const std::string uri = fileUri(name);
+        if (uri.empty()) continue;
+        uris += uri + "\r\n";
+        copied += "\n" + uri;
+      }
+      if (!uris.empty()) {
+        out.emplace_back(kUriListTarget, bytesOf(uris));
+        out.emplace_back(kCopiedFilesTarget, bytesOf(copied));
+      }
+    }
   // A bitmap alone goes to other programs as PNG.
   for (const auto& [format, data] : formats)
     if (!png && (format == win::CF_DIB || format == win::CF_BITMAP))

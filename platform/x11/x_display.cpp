@@ -1830,6 +1830,13 @@ void XDisplay::ClipboardTaken() {
   State& s = *s_;
   if (s.gone()) return;
   std::weak_ptr<XDisplay> weak = weak_from_this();
+  // At once on the loop's thread: a copy followed by keys that paste elsewhere (Ctrl+V sent
+  // through the server) must own the selection before those keys arrive.
+  if (s.loop->isLoopThread()) {
+    s.clipboard->Own();
+    s.flush(weak);
+    return;
+  }
   s.loop->post([weak] {
     auto self = weak.lock();
     if (!self || self->s_->gone()) return;

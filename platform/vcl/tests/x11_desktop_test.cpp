@@ -880,6 +880,17 @@ TEST_F(X11Clipboard, WhatTheProgramCopiesAnotherProgramPastes) {
   EXPECT_EQ(xclip({"-o", "-t", "Ruvo Board Objects"}), std::string(objects.begin(), objects.end()));
 }
 
+TEST_F(X11Clipboard, CopiedFilesArePastedByAnotherProgramAsFileUris) {
+  ASSERT_TRUE(win::OpenClipboard(0));
+  win::EmptyClipboard();
+  win::SetClipboardData(win::CF_HDROP, win::MakeDropFiles({"/home/t/\u8bfe\u4ef6 one.pptx", "/tmp/a%b#c.png"}));
+  win::CloseClipboard();
+  settle();
+  const std::string first = "file:///home/t/%E8%AF%BE%E4%BB%B6%20one.pptx", second = "file:///tmp/a%25b%23c.png";
+  EXPECT_EQ(xclip({"-o", "-t", "text/uri-list"}), first + "\r\n" + second + "\r\n");
+  EXPECT_EQ(xclip({"-o", "-t", "x-special/gnome-copied-files"}), "copy\n" + first + "\n" + second);
+}
+
 TEST_F(X11Clipboard, WhatAnotherProgramCopiesTheProgramPastes) {
   const std::string text = "caf\u00e9 \u2013 r\u00e9sum\u00e9";
   xclip({"-i", "-t", "UTF8_STRING"}, text);
