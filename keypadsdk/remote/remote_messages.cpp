@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "keypadsdk/text_utils.h"
+#include "platform/utf.h"
 
 namespace keypad {
 namespace {
@@ -31,9 +32,12 @@ bool keyIs(const rapidjson::Value& name, const char* wanted) {
   return name.GetStringLength() == std::strlen(wanted) && std::memcmp(name.GetString(), wanted, name.GetStringLength()) == 0;
 }
 
+// A client's JSON parser refuses ill-formed UTF-8, and an event it cannot read is never
+// acknowledged: texts from keypads and hosts go out with such bytes as U+FFFD.
 void writeText(JsonBaseHelper::JsonBase::Writer& w, const char* key, const std::string& value) {
+  const std::string valid = platform::utf16ToUtf8(platform::utf8ToUtf16(value));
   w.Key(key);
-  w.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+  w.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
 }
 
 void writeInt(JsonBaseHelper::JsonBase::Writer& w, const char* key, std::int64_t value) {

@@ -68,6 +68,44 @@ TEST(RemoteMessages, InfoInTheCodePageIsWrittenAsUtf8) {
   EXPECT_NE(json.find("\"info\":\"\xE4\xBD\xA0\xE5\xA5\xBD\""), std::string::npos) << json;
 }
 
+// A keypad's text that is not UTF-8 under the UTF-8 code page (a GBK answer, a cut or stray
+// byte) goes out as U+FFFD, so a strict JSON client can read and acknowledge the event.
+TEST(RemoteMessages, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* written;
+  } cases[] = {
+      {"GBK", "\xC4\xE3\xBA\xC3", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"cut sequence", "A\xE4\xBD", "A\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"stray continuation", "\x80" "B", "\xEF\xBF\xBD" "B"},
+      {"over-long slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"valid stays", "\xE4\xBD\xA0", "\xE4\xBD\xA0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallBackData m;
+    m.function = "KeyEventCallBack";
+    m.keySn = c.text;
+    m.info = c.text;
+    m.userData = c.text;
+    AudioStreamData voice;
+    voice.keySn = c.text;
+    voice.userData = c.text;
+    for (const JsonBase* message : {static_cast<const JsonBase*>(&m), static_cast<const JsonBase*>(&voice)}) {
+      const std::string json = JsonBase::toJsonString(*message);
+      rapidjson::Document strict;
+      strict.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str(), json.size());
+      ASSERT_FALSE(strict.HasParseError()) << json;
+      EXPECT_EQ(std::string(strict["keySn"].GetString()), c.written);
+      EXPECT_EQ(std::string(strict["userData"].GetString()), c.written);
+      if (strict.HasMember("info")) {
+        EXPECT_EQ(std::string(strict["info"].GetString()), c.written);
+      }
+    }
+  }
+}
+
 TEST(RemoteMessages, CallsAreReadByExactKeyAndType) {
   struct Case {
     const char* name;
