@@ -34,7 +34,7 @@ SdkCommand command(int code, int baseId = 0) {
 // Every export runs inside the guard: an exception never reaches the host; it is logged and
 // the export answers 0 (nothing queued) or its null result.
 template <typename Body, typename... Failure>
-auto guarded(const char* where, Body&& body, Failure... failure) noexcept {
+auto guarded(const char* where, Body&& body, Failure... failure) {
   return platform::guardedCall(where, keypad::LogBoundaryError, std::forward<Body>(body), failure...);
 }
 

@@ -22,7 +22,7 @@ __attribute__((destructor)) void onUnload() { quillet::ap::closeApLog(); }
 // Every export runs inside the guard: an exception is logged and the export's failure value
 // returned (nothing for the exports without a result).
 template <typename Body, typename... Failure>
-auto guarded(const char* where, Body&& body, Failure... failure) noexcept {
+auto guarded(const char* where, Body&& body, Failure... failure) {
   return platform::guardedCall(where, LogBoundaryError, std::forward<Body>(body), failure...);
 }
 

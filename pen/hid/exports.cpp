@@ -15,7 +15,7 @@ __attribute__((constructor)) void onLoad() {
 // Every export runs inside the guard. The library keeps no log file: what the guard catches
 // goes to the debugger output.
 template <typename Body, typename... Failure>
-auto guarded(const char* where, Body&& body, Failure... failure) noexcept {
+auto guarded(const char* where, Body&& body, Failure... failure) {
   return platform::guardedCall(where, nullptr, std::forward<Body>(body), failure...);
 }
 

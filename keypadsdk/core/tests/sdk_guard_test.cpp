@@ -3,6 +3,7 @@
 // answers its failure value, and the SDK and the host carry on.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -51,6 +52,18 @@ int onConnect(int baseId, int mode, const char* info) {
   if (connectThrowsLeft.fetch_sub(1) > 0) throw std::runtime_error("host connect callback failed");
   return 0;
 }
+// Ends the SDK thread it runs on, as a host calling pthread_exit (or a Python host exiting)
+// inside a callback does; the thread's key marks when the thread has really ended.
+pthread_key_t threadEnded;
+std::atomic<bool> endThreadInConnect{false};
+int onConnectEndingTheThread(int baseId, int, const char*) {
+  record("connect:" + std::to_string(baseId));
+  if (endThreadInConnect.exchange(false)) {
+    pthread_setspecific(threadEnded, &threadEnded);
+    pthread_exit(nullptr);
+  }
+  return 0;
+}
 void onLog(const char* text) {
   if (throwFromLog && std::string(text).find("VoteStart2(9,") != std::string::npos)
     throw std::runtime_error("host log callback failed");
@@ -89,6 +102,25 @@ TEST(SdkGuard, ThrowsInExportsAndThreadsAreLoggedAndTheHostLivesOn) {
   const std::string log = readFile(logPath);
   EXPECT_NE(log.find("commandDispatcher: exception: host connect callback failed"), std::string::npos) << log;
   EXPECT_NE(log.find("VoteStart2: exception: host log callback failed"), std::string::npos) << log;
+}
+
+// The guard on the SDK's threads lets a thread's forced unwind through: the host's thread
+// ends, and the process does not abort with "exception not rethrown".
+TEST(SdkGuardDeathTest, AHostEndingAnSdkThreadInsideACallbackEndsThatThreadOnly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        pthread_key_create(&threadEnded, [](void*) { record("thread ended"); });
+        keypad::test::LoopbackBase loopback("sdk_guard_exit", 2);
+        void* lib = dlopen(POLVANE_SDK_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) std::_Exit(2);
+        sym<void* (*)(void*)>(lib, "SetConnectEventCallBack")(reinterpret_cast<void*>(onConnectEndingTheThread));
+        sym<void (*)(int, const char*)>(lib, "SetSDKConfig")(100, loopback.logPath().c_str());
+        endThreadInConnect = true;
+        sym<int (*)(int, const char*)>(lib, "Connect")(2, "127.0.0.1");
+        std::_Exit(waitFor("thread ended") ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
