@@ -112,14 +112,17 @@ TEST(KeypadCodecs, RepeatFilter) {
   EXPECT_FALSE(f.rememberAnswerBySn("0000099999", 0, "")) << "a keypad's first answer is never a repeat";
 }
 
-// SNs come from reports, so the by-SN table keeps the keypads a base can serve: a flood of
-// SNs during one vote forgets the one heard longest ago, and the rest still filter.
-TEST(KeypadCodecs, RepeatFilterBySnIsBounded) {
+// Every keypad of a large vote keeps its last answer (a repeat past 1,100 keypads is still one);
+// a flood of SNs past the table's bound forgets the one heard longest ago, and the rest still
+// filter.
+TEST(KeypadCodecs, RepeatFilterBySnKeepsEveryKeypadOfAVoteAndIsBounded) {
   RepeatFilter f;
   auto sn = [](std::size_t i) { return std::to_string(1000000000 + i); };
-  for (std::size_t i = 0; i <= kMaxKeypads; ++i) EXPECT_FALSE(f.rememberAnswerBySn(sn(i), 7, "B"));
+  for (std::size_t i = 0; i < 1100; ++i) EXPECT_FALSE(f.rememberAnswerBySn(sn(i), 7, "B"));
+  for (std::size_t i = 0; i < 1100; ++i) EXPECT_TRUE(f.rememberAnswerBySn(sn(i), 7, "B")) << i;
+  for (std::size_t i = 1100; i <= RepeatFilter::kMaxSnTableSize; ++i) f.rememberAnswerBySn(sn(i), 7, "B");
   EXPECT_FALSE(f.rememberAnswerBySn(sn(0), 7, "B")) << "the oldest was forgotten";
-  EXPECT_TRUE(f.rememberAnswerBySn(sn(kMaxKeypads), 7, "B"));
+  EXPECT_TRUE(f.rememberAnswerBySn(sn(RepeatFilter::kMaxSnTableSize), 7, "B"));
 }
 
 TEST(KeypadCodecs, UpgradeLists) {

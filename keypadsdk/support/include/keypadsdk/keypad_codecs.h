@@ -65,6 +65,10 @@ std::string decodeShortAnswer(const std::uint8_t* record, int ansType);
 // The two last-answer tables of a session; used on its receiver thread only.
 class RepeatFilter {
  public:
+  // SNs come from reports, so the by-SN table is bounded: by as many keypads as 16-bit key ids
+  // can number, never by what one base serves, so every keypad of a vote keeps its last answer.
+  static constexpr std::size_t kMaxSnTableSize = 65536;
+
   // True when the same time and text were the last answer of this key id (a repeat).
   bool rememberAnswerById(int keyId, std::uint32_t time, const std::string& text);
   bool rememberAnswerBySn(const std::string& sn, std::uint32_t time, const std::string& text);
@@ -76,8 +80,7 @@ class RepeatFilter {
     std::string text;
   };
   std::map<int, Entry> lastAnswerById_;
-  // SNs come from reports: any number may turn up during a vote.
-  BoundedMap<std::string, Entry> lastAnswerBySn_{kMaxKeypads};
+  BoundedMap<std::string, Entry> lastAnswerBySn_{kMaxSnTableSize};
 };
 
 struct KeypadUpgradeRecord {
