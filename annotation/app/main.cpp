@@ -6,6 +6,9 @@
 #include "platform/x11/x_display.h"
 #include "annotation/program_icons.h"
 
+// A quit signal while the program's libraries initialise is kept for its loop too.
+PLATFORM_KEEP_QUIT_SIGNALS_AT_LOAD();
+
 int main() {
   platform::KeepQuitSignals();  // first: a signal while starting ends it in order
   platform::x11::UseDisplayFromEnvironment();  // the windows go to the X server $DISPLAY names

@@ -16,6 +16,9 @@
 #include "platform/processes.h"
 #include "platform/quit_signals.h"
 
+// A quit signal while the program's libraries initialise is kept for its loop too.
+PLATFORM_KEEP_QUIT_SIGNALS_AT_LOAD();
+
 int main(int /*argc*/, char** argv) {
   platform::KeepQuitSignals();  // first: a signal while starting ends it in order
   const std::vector<std::string> params = zorv::TZorvOneApp::CommandLineParams();

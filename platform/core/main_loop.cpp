@@ -352,6 +352,17 @@ void KeepQuitSignals() {
   // in order; a program started with it ignored (nohup) keeps ignoring it.
   struct sigaction hangUp{};
   if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
+  // A write to a peer that went away (the X server, a socket, a pipe) fails with EPIPE, which
+  // its caller handles, instead of ending the program.
+  ::signal(SIGPIPE, SIG_IGN);
+  // A start that replaced itself with this program kept the quit signals blocked across the
+  // exec (replaceProcess); one that came meanwhile is delivered to the handler now.
+  sigset_t quit;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGTERM);
+  sigaddset(&quit, SIGINT);
+  sigaddset(&quit, SIGHUP);
+  ::pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
 }
 
 int QuitSignalFd() { return quitSignalFd.load(); }

@@ -107,8 +107,18 @@ bool isProcessOrDescendant(int pid, int ancestor) {
 
 std::string replaceProcess(const std::string& path, char** argv) {
   argv[0] = const_cast<char*>(path.c_str());
+  // The handlers are lost at the exec, the mask is not: a quit signal that comes while the new
+  // program loads waits blocked until its KeepQuitSignals unblocks it, instead of killing it.
+  sigset_t quit, before;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGTERM);
+  sigaddset(&quit, SIGINT);
+  sigaddset(&quit, SIGHUP);
+  ::pthread_sigmask(SIG_BLOCK, &quit, &before);
   ::execv(path.c_str(), argv);
-  return std::strerror(errno);
+  const int failure = errno;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return std::strerror(failure);
 }
 
 }  // namespace platform

@@ -32,6 +32,9 @@ constexpr const char* kUsage =
 
 }  // namespace
 
+// A quit signal while the program's libraries initialise is kept for its loop too.
+PLATFORM_KEEP_QUIT_SIGNALS_AT_LOAD();
+
 int main() {
   platform::KeepQuitSignals();  // first: a signal while starting ends it in order
   // A file past the size limit fails its write, which is reported and the file removed, rather

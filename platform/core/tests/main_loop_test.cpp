@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <atomic>
 #include <mutex>
@@ -12,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/processes.h"
 #include "platform/thread.h"
 #include "platform/virtual_clock.h"
 
@@ -238,6 +243,41 @@ TEST(MainLoop, ASignalBeforeTheLoopExistsEndsItsFirstRunWithZero) {
   EXPECT_TRUE(ranFirst) << "work posted before is still run";
   signal(SIGTERM, SIG_DFL);
   signal(SIGINT, SIG_DFL);
+}
+
+// A quit signal that comes while a program loads ends it in order (exit code 0), never kills
+// it: one started through replaceProcess gets the signals blocked across the exec; one that
+// keeps them from load has its handler in before any initialiser runs.
+void startThroughReplaceProcess() {
+  KeepQuitSignals();
+  char name[] = "quit_signal_plain";
+  char* argv[] = {name, nullptr};
+  replaceProcess(CT_QUIT_SIGNAL_PLAIN, argv);
+  std::_Exit(9);
+}
+void startKeepingFromLoad() {
+  ::execl(CT_QUIT_SIGNAL_AT_LOAD, "quit_signal_at_load", nullptr);
+  std::_Exit(9);
+}
+TEST(QuitSignalsDeathTest, ASignalWhileTheProgramLoadsIsKeptForItsLoop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(startThroughReplaceProcess(), ::testing::ExitedWithCode(0), "") << "started through replaceProcess";
+  EXPECT_EXIT(startKeepingFromLoad(), ::testing::ExitedWithCode(0), "") << "kept from load";
+}
+
+// SIGPIPE is ignored once the quit signals are kept: a write to a pipe nobody reads fails with
+// EPIPE for its caller to handle.
+TEST(QuitSignalsDeathTest, AWriteToAPeerGoneFailsInsteadOfEndingTheProgram) {
+  EXPECT_EXIT(
+      {
+        KeepQuitSignals();
+        int ends[2];
+        if (::pipe(ends) != 0) std::_Exit(8);
+        ::close(ends[0]);
+        const bool failed = ::write(ends[1], "x", 1) < 0 && errno == EPIPE;
+        std::_Exit(failed ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

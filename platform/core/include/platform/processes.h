@@ -18,8 +18,9 @@ bool killOwnProcessesByName(const std::string& exeName);
 bool isProcessOrDescendant(int pid, int ancestor);
 
 // Replaces this process with the program at `path` (same process number, environment and open
-// descriptors), giving it `argv` with `path` as its first item. Returns only when that failed:
-// the reason.
+// descriptors), giving it `argv` with `path` as its first item. SIGTERM, SIGINT and SIGHUP go over
+// blocked, so one that comes while the program loads waits for its KeepQuitSignals. Returns
+// only when that failed: the reason (the mask as it was).
 std::string replaceProcess(const std::string& path, char** argv);
 
 }  // namespace platform
