@@ -1,4 +1,6 @@
-// Hubdeck itself on an X server of the test's own: the program is started by its JSON
+// Hubdeck itself on a desktop as a teacher has it (the display harness: openbox running and
+// another program holding the keyboard), or on a bare server of the test's own where a test
+// plays the window manager or takes the server away: the program is started by its JSON
 // commands, driven through XTest and looked at through a second connection, as a person and
 // the screen would. Each wait on the program is bounded; a program that hangs fails the case.
 
@@ -23,6 +25,7 @@
 #include "platform/win_testing/child_process.h"
 #include "platform/win_testing/runtime_fixture.h"
 #include "platform/win/named_objects.h"
+#include "platform/x11_testing/display_harness.h"
 #include "platform/x11_testing/x_server.h"
 #include "main_form.h"
 #include "screen_mark_form.h"
@@ -31,6 +34,11 @@ namespace hubdeck {
 namespace {
 
 using platform::win::testing::ChildProcess;
+using platform::x11::testing::Display;
+using platform::x11::testing::OtherWindow;
+using platform::x11::testing::Program;
+using platform::x11::testing::Rect;
+using platform::x11::testing::WindowManager;
 using platform::x11::testing::XServer;
 
 const std::string kHubdeck = HUBDECK_PATH;
@@ -55,18 +63,20 @@ struct ShownWindow {
   bool overrideRedirect = false;
 };
 
-class X11Hubdeck : public platform::win::testing::FreshRuntime {
+class X11HubdeckBase : public platform::win::testing::FreshRuntime {
  protected:
-  X11Hubdeck() {
+  // The server the program runs on, its input and the test's own connection to it; the
+  // program's folders are the test's own (set only now: the window manager the harness starts
+  // reads its settings from the person's).
+  void UseServer(XServer& server) {
     env_.set("XDG_DATA_HOME", (tmp_ / "data").string())
         .set("XDG_CONFIG_HOME", (tmp_ / "config").string())
         .set("XDG_DATA_DIRS", (tmp_ / "share").string())
         .set("XDG_CONFIG_DIRS", (tmp_ / "etc").string());
-  }
-  void SetUp() override {
-    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-    env_.set("DISPLAY", server->name());
-    c_ = server->connection();
+    env_.set("DISPLAY", server.name());
+    x_ = &server;
+    c_ = server.connection();
+    root_ = server.root();
   }
 
   std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args) {
@@ -81,7 +91,7 @@ class X11Hubdeck : public platform::win::testing::FreshRuntime {
   // The shown (viewable) top-level windows, top of the stack last.
   std::vector<ShownWindow> Shown() {
     std::vector<ShownWindow> shown;
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, server->root()), nullptr));
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
     if (!tree) return shown;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
@@ -128,7 +138,7 @@ class X11Hubdeck : public platform::win::testing::FreshRuntime {
   std::vector<std::uint32_t> Shot(int x, int y, int width, int height) {
     Reply<xcb_get_image_reply_t> r(xcb_get_image_reply(
         c_,
-        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, server->root(), static_cast<std::int16_t>(x),
+        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(x),
                       static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
                       ~0u),
         nullptr));
@@ -148,13 +158,6 @@ class X11Hubdeck : public platform::win::testing::FreshRuntime {
     }));
   }
 
-  // The root shows one colour (no desktop picture, no window manager).
-  void PaintRoot(std::uint32_t rgb) {
-    xcb_change_window_attributes(c_, server->root(), XCB_CW_BACK_PIXEL, &rgb);
-    xcb_clear_area(c_, 0, server->root(), 0, 0, 0, 0);
-    server->sync();
-  }
-
   // Everything the program wrote until it ended.
   static std::string Output(ChildProcess& p) {
     std::string all;
@@ -164,11 +167,46 @@ class X11Hubdeck : public platform::win::testing::FreshRuntime {
 
   platform::testing::TestFolder tmp_{"x11_hubdeck"};
   platform::testing::ScopedEnv env_;
-  std::optional<XServer> server{std::in_place, kScreenWidth, kScreenHeight};
+  XServer* x_ = nullptr;
   xcb_connection_t* c_ = nullptr;
+  xcb_window_t root_ = 0;
 };
 
-constexpr std::uint32_t kDesk = 0x3060A0;
+// The desktop as a teacher has it (the display harness): openbox runs and another program
+// holds the keyboard when Hubdeck starts.
+class X11Hubdeck : public X11HubdeckBase {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(d_.name().empty()) << "Xvfb did not start";
+    d_.reset(WindowManager::kOpenbox);
+    UseServer(d_.server());
+    notes_ = std::make_unique<OtherWindow>(d_, Rect{500, 420, 900, 700}, 0x3060A0);
+    notes_->focus();
+  }
+  // The message box (a framed window under the manager: its client's place), once shown.
+  std::optional<ShownWindow> BoxShown() {
+    const xcb_window_t box = d_.windowOfClass("TForm");
+    if (!box) return std::nullopt;
+    const Rect r = d_.bounds(box);
+    return ShownWindow{box, "TForm", r.left, r.top, r.width(), r.height(), false};
+  }
+  bool BoxGone() { return d_.windowOfClass("TForm") == 0; }
+
+  Display& d_ = Display::shared();
+  std::unique_ptr<OtherWindow> notes_;
+};
+
+// A bare server of the test's own, for a test that plays the window manager itself or takes
+// the server away.
+class X11HubdeckOwnServer : public X11HubdeckBase {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+    UseServer(*server);
+  }
+  std::optional<XServer> server{std::in_place, kScreenWidth, kScreenHeight};
+};
+
 const char* const kOverlayClass = TScreenMarkForm::kWindowClassName;
 
 // A presentation no program opens here: Hubdeck shows its error box.
@@ -183,13 +221,11 @@ TEST_F(X11Hubdeck, AfterAnAnsweredMessageBoxAForwardedEndingStartEndsTheProgram)
   auto hub = Start({Unopenable(tmp_ / "docs")});
   // The error box: the one framed window; its one button is centred under the text.
   std::optional<ShownWindow> box;
-  ASSERT_TRUE(Await([&] { return (box = ShownOf([](const ShownWindow& s) { return !s.overrideRedirect; })).has_value(); }))
-      << "the box shows";
+  ASSERT_TRUE(Await([&] { return (box = BoxShown()).has_value(); })) << "the box shows";
   const std::vector<std::uint32_t> shot = Shot(box->x, box->y, box->width, box->height);
   EXPECT_LT(Count(shot, 0), box->width * box->height / 4) << "the box is drawn, not black";
-  server->click(1, box->x + box->width / 2, box->y + box->height - 16 - 11);
-  ASSERT_TRUE(Await([&] { return !ShownOf([&](const ShownWindow& s) { return s.id == box->id; }); }))
-      << "the box closes";
+  x_->click(1, box->x + box->width / 2, box->y + box->height - 16 - 11);
+  ASSERT_TRUE(Await([&] { return BoxGone(); })) << "the box closes";
 
   ChildProcess ending(kEndingStart);
   EXPECT_EQ(ending.waitFor(kExitLimitMs), std::optional<int>(0));
@@ -213,7 +249,7 @@ bool holdsOpen(int pid, const std::string& suffix) {
   return false;
 }
 
-TEST_F(X11Hubdeck, ASignalWhileTheProgramStartsEndsItInOrder) {
+TEST_F(X11HubdeckOwnServer, ASignalWhileTheProgramStartsEndsItInOrder) {
   // Another start holds the hand-over, so this one is caught early in its start.
   platform::win::NamedMutex other(hubdeck::kHubdeckGuid);
   ASSERT_TRUE(other.lock(0));
@@ -225,43 +261,27 @@ TEST_F(X11Hubdeck, ASignalWhileTheProgramStartsEndsItInOrder) {
 }
 
 TEST_F(X11Hubdeck, InjectedKeysAndClicksReachAnotherProgramsWindow) {
-  // Another program's window with the keyboard focus, recording what it gets (as xev would).
-  const xcb_window_t other = xcb_generate_id(c_);
-  const std::uint32_t values[] = {0x208040, 1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS};
-  xcb_create_window(c_, XCB_COPY_FROM_PARENT, other, server->root(), 100, 80, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-  xcb_map_window(c_, other);
-  xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, other, XCB_CURRENT_TIME);
-  server->sync();
-  std::vector<std::string> got;
-  auto receivedAtLeast = [&](std::size_t n) {
-    return Await([&] {
-      server->sync();
-      while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-        const std::uint8_t type = e->response_type & 0x7F;
-        if (type == XCB_KEY_PRESS && reinterpret_cast<xcb_key_press_event_t*>(e)->event == other)
-          got.push_back("key " + std::to_string(reinterpret_cast<xcb_key_press_event_t*>(e)->detail));
-        if (type == XCB_BUTTON_PRESS && reinterpret_cast<xcb_button_press_event_t*>(e)->event == other) {
-          const auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
-          got.push_back("press " + std::to_string(b->detail) + " " + std::to_string(b->event_x) + "," +
-                        std::to_string(b->event_y));
-        }
-        std::free(e);
-      }
-      return got.size() >= n;
-    });
+  // The other program holding the keyboard records what it gets (as xev would): its words
+  // until the one awaited.
+  auto gotUntil = [&](const std::string& last) {
+    std::string words;
+    d_.waitUntil([&] {
+      const std::string more = notes_->got();
+      words += (words.empty() || more.empty() ? "" : " ") + more;
+      return words.size() >= last.size() && words.compare(words.size() - last.size(), last.size(), last) == 0;
+    }, Program::kStartLimit);
+    return words;
   };
-
   // Ctrl+F5 by the key command, then a click by the mouse command forwarded to the running copy.
   auto hub = Start({R"({"toolName":"tttSendKeys","platform":"class","infoType":"ShortCut","infoValue":"F5","assistKey":"^"})"});
-  ASSERT_TRUE(receivedAtLeast(2)) << "the keys arrive";
-  EXPECT_EQ(got, (std::vector<std::string>{"key " + std::to_string(server->keyCode(0xffe3)),
-                                           "key " + std::to_string(server->keyCode(0xffc2))}));
-  got.clear();
-  ChildProcess click({kHubdeck, R"({"toolName":"tttScreenPositionConversion","platform":"class","mouseType":"LeftClick","x":250,"y":180})"});
+  const std::string control = std::to_string(x_->keyCode(0xffe3)), f5 = std::to_string(x_->keyCode(0xffc2));
+  EXPECT_EQ(gotUntil("keyup " + control), "key " + control + " key " + f5 + " keyup " + f5 + " keyup " + control)
+      << "the keys arrive";
+  const Rect notes = d_.bounds(notes_->window());
+  ChildProcess click({kHubdeck, R"({"toolName":"tttScreenPositionConversion","platform":"class","mouseType":"LeftClick","x":)" +
+                                    std::to_string(notes.left + 150) + R"(,"y":)" + std::to_string(notes.top + 100) + "}"});
   EXPECT_EQ(click.waitFor(kExitLimitMs), std::optional<int>(0));
-  ASSERT_TRUE(receivedAtLeast(1)) << "the click arrives";
-  EXPECT_EQ(got, (std::vector<std::string>{"press 1 150,100"}));
+  EXPECT_EQ(gotUntil("up 1 150,100"), "down 1 150,100 up 1 150,100") << "the click arrives";
 
   ChildProcess ending(kEndingStart);
   EXPECT_EQ(ending.waitFor(kExitLimitMs), std::optional<int>(0));
@@ -271,7 +291,7 @@ TEST_F(X11Hubdeck, InjectedKeysAndClicksReachAnotherProgramsWindow) {
 // Word and Excel cannot be driven here: the window another program shows for the document,
 // found by its title, is maximised through the window manager (the test plays it) and
 // activated; a window showing another document is left alone.
-TEST_F(X11Hubdeck, OfficeWindowMaxMaximisesTheWindowShowingTheDocumentThroughItsManager) {
+TEST_F(X11HubdeckOwnServer, OfficeWindowMaxMaximisesTheWindowShowingTheDocumentThroughItsManager) {
   auto atom = [&](const char* name) {
     Reply<xcb_intern_atom_reply_t> r(
         xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
@@ -280,7 +300,7 @@ TEST_F(X11Hubdeck, OfficeWindowMaxMaximisesTheWindowShowingTheDocumentThroughIts
   auto window = [&](const std::string& title, std::int16_t x) {
     const xcb_window_t w = xcb_generate_id(c_);
     const std::uint32_t background = 0x208040;
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, server->root(), x, 80, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, x, 80, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &background);
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(title.size()), title.data());
@@ -292,17 +312,17 @@ TEST_F(X11Hubdeck, OfficeWindowMaxMaximisesTheWindowShowingTheDocumentThroughIts
   std::ofstream(docs / "notes.docx") << "document";
   const xcb_window_t shown = window("notes.docx - Writer", 40), other = window("other.docx - Writer", 420);
   // The manager announces itself and takes the requests (it maps what Hubdeck maps).
-  const xcb_window_t check = server->root();
-  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, server->root(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 32, 1,
+  const xcb_window_t check = root_;
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 32, 1,
                       &check);
   const std::uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
-  xcb_change_window_attributes(c_, server->root(), XCB_CW_EVENT_MASK, &redirect);
-  server->sync();
+  xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &redirect);
+  x_->sync();
 
   std::vector<std::string> asked;  // "<window> <what>" for the two test windows
   auto askedFor = [&](const std::string& what) {
     return Await([&] {
-      server->sync();
+      x_->sync();
       while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
         const std::uint8_t type = e->response_type & 0x7F;
         if (type == XCB_MAP_REQUEST) {
@@ -333,7 +353,7 @@ TEST_F(X11Hubdeck, OfficeWindowMaxMaximisesTheWindowShowingTheDocumentThroughIts
 
 // Hubdeck waits up to 10 s for the window of a document it was asked to maximise; a signal, or
 // the server going away, ends that wait and the program at once.
-class X11HubdeckOfficeWait : public X11Hubdeck {
+class X11HubdeckOfficeWait : public X11HubdeckOwnServer {
  protected:
   // A running Hubdeck that was handed, by a later start, a document no window shows.
   std::unique_ptr<ChildProcess> WaitingForAnOfficeWindow() {
@@ -363,7 +383,7 @@ TEST_F(X11HubdeckOfficeWait, AServerThatGoesAwayEndsTheWaitAndTheProgram) {
   EXPECT_EQ(hub->waitFor(kPromptlyMs), std::optional<int>(0));
 }
 
-TEST_F(X11Hubdeck, AServerThatGoesAwayWhileABoxIsOpenIsLoggedAndTheProgramEndsCleanly) {
+TEST_F(X11HubdeckOwnServer, AServerThatGoesAwayWhileABoxIsOpenIsLoggedAndTheProgramEndsCleanly) {
   auto hub = Start({Unopenable(tmp_ / "docs")});
   ASSERT_TRUE(Await([&] { return ShownOf([](const ShownWindow& s) { return !s.overrideRedirect; }).has_value(); }));
   server.reset();
@@ -373,10 +393,9 @@ TEST_F(X11Hubdeck, AServerThatGoesAwayWhileABoxIsOpenIsLoggedAndTheProgramEndsCl
 }
 
 TEST_F(X11Hubdeck, TheOverlaysPopupMenuIsDrawnWithItsTextWithoutThePointerMoving) {
-  PaintRoot(kDesk);
   auto hub = Start({Mark(R"("workTypeID":1,"localTreatment":0)")});
   ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value(); }));
-  server->click(3, 600, 200);
+  x_->click(3, 600, 200);
   std::optional<ShownWindow> menu;
   ASSERT_TRUE(Await([&] {
     return (menu = ShownOf([](const ShownWindow& s) { return s.x == 600 && s.y == 200; })).has_value();
@@ -392,9 +411,9 @@ TEST_F(X11Hubdeck, TheOverlaysPopupMenuIsDrawnWithItsTextWithoutThePointerMoving
   };
   drawn(*menu);
   // Closed by a press elsewhere, and opened again where it was.
-  server->click(1, 100, 100);
+  x_->click(1, 100, 100);
   ASSERT_TRUE(Await([&] { return !ShownOf([&](const ShownWindow& s) { return s.id == menu->id; }); }));
-  server->click(3, 600, 200);
+  x_->click(3, 600, 200);
   ASSERT_TRUE(Await([&] { return ShownOf([&](const ShownWindow& s) { return s.id == menu->id; }).has_value(); }));
   drawn(*menu);
   ChildProcess ending(kEndingStart);
@@ -408,11 +427,11 @@ TEST_F(X11Hubdeck, EveryOneOfManyQuickDragsEndsAsAStroke) {
   constexpr int kDrags = 29;
   for (int i = 0; i < kDrags; ++i) {
     const int y = 60 + i * 15;
-    server->moveTo(100, y);
-    server->press(1);
-    server->moveTo(160, y + 5);
-    server->moveTo(220, y);
-    server->release(1);
+    x_->moveTo(100, y);
+    x_->press(1);
+    x_->moveTo(160, y + 5);
+    x_->moveTo(220, y);
+    x_->release(1);
   }
   // Tool none saves the page's strokes: each drag's release ended one.
   ChildProcess none({kHubdeck, Mark(R"("workTypeID":0,)" + page)});
@@ -440,25 +459,24 @@ TEST_F(X11Hubdeck, TheEndOfTheSessionKeepsThePageBeingMarked) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     std::filesystem::remove_all(tmp_ / "data");
-    PaintRoot(kDesk);
     auto hub = Start({Mark(R"("workTypeID":1,"penSize":6,"penColor":255,)" + page)});
     ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value(); }));
     for (const int y : {100, 160}) {
-      server->moveTo(100, y);
-      server->press(1);
-      server->moveTo(160, y + 5);
-      server->moveTo(220, y);
-      server->release(1);
+      x_->moveTo(100, y);
+      x_->press(1);
+      x_->moveTo(160, y + 5);
+      x_->moveTo(220, y);
+      x_->release(1);
     }
     // A third stroke under way shows once the program took the two releases before it.
-    server->moveTo(100, 300);
-    server->press(1);
-    server->moveTo(160, 305);
-    server->moveTo(220, 300);
+    x_->moveTo(100, 300);
+    x_->press(1);
+    x_->moveTo(160, 305);
+    x_->moveTo(220, 300);
     ASSERT_TRUE(Await([&] { return Count(Shot(90, 290, 140, 20), 0xFF0000) > 20; })) << "the third stroke shows";
     ::kill(hub->pid(), signal);
     EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
-    server->release(1);
+    x_->release(1);
     std::filesystem::path saved;
     std::error_code ec;
     for (std::filesystem::recursive_directory_iterator it(tmp_ / "data", ec), end; !ec && it != end; it.increment(ec))
@@ -504,10 +522,9 @@ TEST_F(X11Hubdeck, WithoutTheDefaultFaceThePopupAndTheBoxStillOpenWithTheirText)
                          "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
                          "  <cachedir>" << (tmp_ / "fontcache").string() << "</cachedir>\n</fontconfig>\n";
   env_.set("FONTCONFIG_FILE", conf.string());
-  PaintRoot(kDesk);
   auto hub = Start({Mark(R"("workTypeID":1,"localTreatment":0)")});
   ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value(); }));
-  server->click(3, 500, 300);
+  x_->click(3, 500, 300);
   std::optional<ShownWindow> menu;
   ASSERT_TRUE(Await([&] { return (menu = ShownOf([](const ShownWindow& s) { return s.x == 500 && s.y == 300; })).has_value(); }))
       << "the popup opens";
@@ -522,8 +539,7 @@ TEST_F(X11Hubdeck, WithoutTheDefaultFaceThePopupAndTheBoxStillOpenWithTheirText)
   // The error box of a second run opens too.
   auto again = Start({Unopenable(tmp_ / "docs")});
   std::optional<ShownWindow> box;
-  EXPECT_TRUE(Await([&] { return (box = ShownOf([](const ShownWindow& s) { return !s.overrideRedirect; })).has_value(); }))
-      << "the box shows";
+  EXPECT_TRUE(Await([&] { return (box = BoxShown()).has_value(); })) << "the box shows";
   again.reset();  // killed
 }
 
