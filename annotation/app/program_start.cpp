@@ -1,6 +1,10 @@
 #include "annotation/app/program_start.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "annotation/app/icons_form.h"
 #include "annotation/app/main_form.h"
@@ -18,13 +22,17 @@ namespace annotation {
 
 namespace {
 
-// `annotation --send NAME [PAGE]`: the command handed to the running Annotation's main window
-// as a sibling program hands it. 0 once sent; 1 when no Annotation runs; 2 for words it does
-// not take.
-int SendToRunningAnnotation(const std::vector<std::string>& params) {
+// A command of `annotation --send NAME [PAGE]`.
+struct TSentCommand {
+  THardToolBarCmdType Code = hctNone;
+  std::uint8_t Page = 0;  // the settings page (Config) or the screen edge (a long press)
+};
+
+// The command the words name; nullopt, said on standard error, for words it does not take.
+std::optional<TSentCommand> SentCommandOf(const std::vector<std::string>& params) {
   if (params.size() < 2 || params.size() > 3) {
     std::fprintf(stderr, "annotation: --send takes a command name and, for some, a page (annotation --help)\n");
-    return 2;
+    return std::nullopt;
   }
   THardToolBarCmdType code = THardToolBarCmd::CodeOfName(params[1]);
   if (code == hctNone) {
@@ -33,40 +41,57 @@ int SendToRunningAnnotation(const std::vector<std::string>& params) {
   }
   if (code == hctNone) {
     std::fprintf(stderr, "annotation: %s names no hard-toolbar command (annotation --help lists them)\n", params[1].c_str());
-    return 2;
+    return std::nullopt;
   }
   std::optional<std::int64_t> page = 0;
   if (params.size() == 3) page = platform::valInteger(params[2], 32);
   if (!page || *page < 0 || *page > 255) {
     std::fprintf(stderr, "annotation: the page %s is no number from 0 to 255\n", params[2].c_str());
-    return 2;
+    return std::nullopt;
   }
-  const platform::win::HWND window = THardToolBarCmd::FindAnnotationWindow(false);
-  if (!window) {
-    std::fprintf(stderr, "annotation: no Annotation runs to take %s (start it first: annotation &)\n", params[1].c_str());
-    return 1;
-  }
-  // Several commands answer 0 when done (the tool box, the web-site and function popups): the
-  // answer is not read as a failure.
-  const auto byte = static_cast<std::uint8_t>(*page);
-  if (code == hctConfig)
-    THardToolBarCmd::SendConfigCmd(window, byte);
-  else if (THardToolBarCmd::IsLongPress(code))
-    THardToolBarCmd::SendCmdEx(window, code, byte);
+  return TSentCommand{code, static_cast<std::uint8_t>(*page)};
+}
+
+// Hands the command to Annotation's main window as a sibling program does. Several commands
+// answer 0 when done (the tool box, the web-site and function popups): the answer is not read.
+void Send(platform::win::HWND window, const TSentCommand& command) {
+  if (command.Code == hctConfig)
+    THardToolBarCmd::SendConfigCmd(window, command.Page);
+  else if (THardToolBarCmd::IsLongPress(command.Code))
+    THardToolBarCmd::SendCmdEx(window, command.Code, command.Page);
   else
-    THardToolBarCmd::SendCmd(window, code);
-  return 0;
+    THardToolBarCmd::SendCmd(window, command.Code);
 }
 
 }  // namespace
 
 int RunAnnotation(const TStartOptions& options) {
-  const std::vector<std::string> params = zorv::TZorvOneApp::CommandLineParams();
-  if (!params.empty() && params[0] == kSendOption) return SendToRunningAnnotation(params);
-  if (const std::optional<int> answered = zorv::AnswerProgramOption("annotation", std::string(kAnnotationUsage), params))
+  std::vector<std::string> params = zorv::TZorvOneApp::CommandLineParams();
+  // `--send`: handed to the running Annotation; when none runs, this start becomes it and takes
+  // the command itself once its main form is there (a desktop file's action works either way).
+  std::optional<TSentCommand> sent;
+  if (!params.empty() && params[0] == kSendOption) {
+    sent = SentCommandOf(params);
+    if (!sent) return 2;
+    if (const platform::win::HWND running = THardToolBarCmd::FindAnnotationWindow(false)) {
+      Send(running, *sent);
+      return 0;
+    }
+    params.clear();
+  } else if (const std::optional<int> answered =
+                 zorv::AnswerProgramOption("annotation", std::string(kAnnotationUsage), params)) {
     return *answered;
+  }
   try {
-    if (zorv::TZorvOneApp::CheckOneApp(std::string(kAnnotationGuid))) return 0;
+    if (zorv::TZorvOneApp::CheckOneApp(std::string(kAnnotationGuid), params)) {
+      // Another start became the instance meanwhile: it gets the command as any sibling's.
+      if (sent) {
+        const platform::win::HWND running = THardToolBarCmd::FindAnnotationWindow(false);
+        if (!running) return 1;
+        Send(running, *sent);
+      }
+      return 0;
+    }
   } catch (const zorv::EOneAppForward& e) {
     std::fprintf(stderr, "annotation: %s\n", e.what());
     return 1;
@@ -84,11 +109,11 @@ int RunAnnotation(const TStartOptions& options) {
     TIconsForm icons;
     std::unique_ptr<TToolForms> toolForms = options.MakeToolForms();
     {
-      std::unique_ptr<TMainForm> form(
-          zorv::TBaseForm::New<TMainForm>(nullptr, *toolForms, zorv::TZorvOneApp::CommandLineParams()));
+      std::unique_ptr<TMainForm> form(zorv::TBaseForm::New<TMainForm>(nullptr, *toolForms, params));
       app.SetMainForm(form.get());
       zorv::TZorvOneApp::SetParamsReceiver(form->Handle());
       if (options.OnReady) options.OnReady(form->Handle());
+      if (sent) loop.post([window = form->Handle(), command = *sent] { Send(window, command); });
       code = app.Run();
       zorv::TZorvOneApp::SetParamsReceiver(0);
       app.SetMainForm(nullptr);

@@ -208,25 +208,29 @@ TEST_F(PopupsProgramX11, TheWebSitePopupShowsTheShippedTextsWhenStartedFromTheBu
   }
 }
 
-TEST_F(PopupsProgramX11, SendOnTheCommandLineOpensTheSettingsOfTheRunningAnnotation) {
-  // Where no hard toolbar exists a desktop's key binding runs `annotation --send Config 2`:
-  // the running Annotation opens its settings as a sibling program's command makes it.
+TEST_F(PopupsProgramX11, SendOnTheCommandLineReachesAnnotationRunningOrNot) {
+  // Where no hard toolbar exists a desktop's key binding or its desktop file's action runs
+  // `annotation --send Config 2`: with no Annotation running that start becomes it and opens
+  // its settings; a later one hands the running Annotation its command as a sibling program does.
   d.reset(platform::x11::testing::WindowManager::kOpenbox);
   platform::x11::testing::OtherWindow notes(d, {100, 100, 700, 500}, 0x3060A0);
   notes.focus();
-  Program annotation(d, ANNOTATION_PATH, {}, std::make_shared<UserFolders>());
-  // Said and refused while no Annotation runs: the first answer is 1, then 0 once it runs.
-  ASSERT_TRUE(d.waitUntil([&] { return annotation.startAgain({"--send", "hctCheckReady"}) == 0; }, Program::kStartLimit))
+  Program annotation(d, ANNOTATION_PATH, {"--send", "Config", "2"}, std::make_shared<UserFolders>());
+  const Picture settings = shownForm("TConfigForm", [](const Picture& p) { return p.count(kWhite, 10) > 1000; });
+  EXPECT_FALSE(settings.empty()) << "the settings dialog shows; " << d.saveRoot("send-config").string() << "\n"
+                                 << annotation.log();
+  EXPECT_TRUE(annotation.running()) << "the start became the running Annotation";
+  EXPECT_EQ(formWindow("TSpotlightForm"), 0u);
+  EXPECT_EQ(annotation.startAgain({"--send", "Spotlight"}), 0);
+  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TSpotlightForm") != 0; }, Program::kStartLimit))
+      << "the running Annotation shows its spotlight; " << d.saveRoot("send-spotlight").string() << "\n"
       << annotation.log();
-  EXPECT_EQ(formWindow("TConfigForm"), 0u);
-  EXPECT_EQ(annotation.startAgain({"--send", "Config", "2"}), 0);
-  const Picture shot = shownForm("TConfigForm", [](const Picture& p) { return p.count(kWhite, 10) > 1000; });
-  EXPECT_FALSE(shot.empty()) << "the settings dialog shows; " << d.saveRoot("send-config").string() << "\n" << annotation.log();
   // Words it does not take are refused with 2 and said; the running one is left alone.
   EXPECT_EQ(annotation.startAgain({"--send", "NoSuchButton"}), 2);
   EXPECT_EQ(annotation.startAgain({"--send", "Config", "page two"}), 2);
   EXPECT_TRUE(annotation.running());
   EXPECT_NE(annotation.log().find("NoSuchButton names no hard-toolbar command"), std::string::npos) << annotation.log();
+  EXPECT_EQ(annotation.log().find("not acted on"), std::string::npos) << "--send is no word for the program itself";
   annotation.end();
 }
 
