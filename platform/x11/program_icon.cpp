@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/debug_output.h"
@@ -15,6 +16,8 @@ namespace {
 
 struct ProgramIcon {
   std::mutex m;  // guards everything below
+  std::span<const std::uint8_t> png;  // the program's, kept for its life
+  bool decoded = false;
   // _NET_WM_ICON's cardinals: width, height, then the rows of non-premultiplied ARGB pixels.
   std::vector<std::uint32_t> cardinals;
   xcb_connection_t* internedOn = nullptr;
@@ -26,9 +29,7 @@ ProgramIcon& icon() {
   return i;
 }
 
-}  // namespace
-
-void SetProgramIcon(std::span<const std::uint8_t> png) {
+std::vector<std::uint32_t> decode(std::span<const std::uint8_t> png) {
   std::vector<std::uint32_t> cardinals;
   try {
     const gdiplus::Bitmap picture = gdiplus::Bitmap::decode(png);
@@ -42,13 +43,25 @@ void SetProgramIcon(std::span<const std::uint8_t> png) {
     debugOutput(std::string("x11: the program's icon is left out: ") + e.what());
     cardinals.clear();
   }
+  return cardinals;
+}
+
+}  // namespace
+
+void SetProgramIcon(std::span<const std::uint8_t> png) {
+  // Decoded at the first window, not here: GDI+ starts then, after the program has chosen its
+  // fonts configuration (which fontconfig reads once, at its first use).
   std::lock_guard g(icon().m);
-  icon().cardinals = std::move(cardinals);
+  icon().png = png;
+  icon().decoded = false;
+  icon().cardinals.clear();
 }
 
 void PutProgramIcon(xcb_connection_t* c, xcb_window_t window) {
   ProgramIcon& i = icon();
   std::lock_guard g(i.m);
+  if (!i.decoded && !i.png.empty()) i.cardinals = decode(i.png);
+  i.decoded = true;
   if (i.cardinals.empty()) return;
   if (i.internedOn != c) {
     // Once per connection: the one round trip of the icon.

@@ -177,9 +177,10 @@ void UseDisplayFromEnvironment();
 void UseDisplay(const std::string& name);
 // The X display in use; null while the windows are not on one.
 std::shared_ptr<XDisplay> CurrentXDisplay();
-// The program's icon (PNG bytes) on every window it shows from now on, as _NET_WM_ICON: the
-// window manager and task bars show it (the desktop file's icon names the same picture). A
-// picture that does not decode is left out (logged).
+// The program's icon (PNG bytes, kept by the program for its life) on every window it shows
+// from now on, as _NET_WM_ICON: the window manager and task bars show it (the desktop file's
+// icon names the same picture). Decoded at the first window; a picture that does not decode is
+// left out (logged).
 void SetProgramIcon(std::span<const std::uint8_t> png);
 
 }  // namespace platform::x11
