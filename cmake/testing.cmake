@@ -18,7 +18,8 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp PRO
 target_link_libraries(ct_test_common PRIVATE ct::defaults)
 
 # ct_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <NAME=value>...]
-#             [ISOLATED_SUITES <suite...>] [LINKED_TMP_SUITES <suite...>])
+#             [ISOLATED_SUITES <suite...>] [LINKED_TMP_SUITES <suite...>]
+#             [COMPOSITED_SUITES <suite...>])
 # Builds test_<name> from the module's tests/ folder and registers its GoogleTest suites
 # with ctest under the prefix "<name>.", in batches of a few suites that each run in one
 # process (cmake/gtest_suites.cmake says how they are cut). The cases of an
@@ -27,9 +28,12 @@ target_link_libraries(ct_test_common PRIVATE ct::defaults)
 # ENV entries (generator expressions allowed, no ";" inside an entry) are set for every test,
 # after TMPDIR. The LINKED_TMP_SUITES run once more, as "<name>.ThroughALinkedFolder", with
 # TMPDIR reached through a symbolic link: for code that compares the paths it is given with
-# the ones the system answers (the current folder, a resolved path).
+# the ones the system answers (the current folder, a resolved path). The COMPOSITED_SUITES
+# (tests through the display) run once more, as "<name>.UnderACompositor", with a compositing
+# manager on their X server (CT_DISPLAY_COMPOSITOR, platform/x11_testing/x_server.h).
+set(CT_DISPLAY_COMPOSITOR xcompmgr CACHE STRING "The compositing manager the COMPOSITED_SUITES run under")
 function(ct_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;ISOLATED_SUITES;LINKED_TMP_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;ISOLATED_SUITES;LINKED_TMP_SUITES;COMPOSITED_SUITES" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # gtest_main comes before the libraries the listed ones bring along: one of them (WebRTC's
@@ -69,5 +73,13 @@ function(ct_add_test name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name}.ThroughALinkedFolder PROPERTIES
       ENVIRONMENT "TMPDIR=${CT_TEST_TMP_LINK};${ARG_ENV}")
+  endif()
+  if(ARG_COMPOSITED_SUITES)
+    list(TRANSFORM ARG_COMPOSITED_SUITES APPEND ".*")
+    string(REPLACE ";" ":" filter "${ARG_COMPOSITED_SUITES}")
+    add_test(NAME ${name}.UnderACompositor COMMAND test_${name} --gtest_filter=${filter}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.UnderACompositor PROPERTIES
+      ENVIRONMENT "TMPDIR=${CT_TEST_TMP};CT_DISPLAY_COMPOSITOR=${CT_DISPLAY_COMPOSITOR};${ARG_ENV}")
   endif()
 endfunction()

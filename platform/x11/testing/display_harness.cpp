@@ -101,12 +101,16 @@ Display::Display() {
   const std::uint32_t background = kDesktop;
   xcb_change_window_attributes(c, root(), XCB_CW_BACK_PIXEL, &background);
   xcb_clear_area(c, 0, root(), 0, 0, 0, 0);
+  server_.setDesktopPicture(kDesktop);
   server_.sync();
 }
 
-Display::~Display() { stopWindowManager(); }
+Display::~Display() {
+  focusHolder_.reset();
+  stopWindowManager();
+}
 
-void Display::reset(WindowManager wm) {
+void Display::reset(WindowManager wm, Focus focus) {
   if (name().empty()) return;
   xcb_connection_t* c = connection();
   // Grabs an earlier case took on the harness's connection.
@@ -116,11 +120,30 @@ void Display::reset(WindowManager wm) {
   xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
   releaseHeld();
   closeOtherClients();
+  focusHolder_.reset();  // its client went with the others
   if (wm == WindowManager::kNone) stopWindowManager();
   if (wm == WindowManager::kOpenbox && !windowManagerRunning()) startWindowManager();
   xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
   server_.moveTo(kHomeX, kHomeY);
+  if (focus == Focus::kOtherProgram) holdFocus();
 }
+
+void Display::holdFocus() {
+  focusHolder_ = std::make_unique<OtherWindow>(*this, kFocusHolder, kDesktop, "FocusHolder", "Another program",
+                                               Frame::kUndecorated);
+  focusHolder_->focus();
+  if (!focusHolder_->hasFocus()) ADD_FAILURE() << "the focus holder did not get the keyboard";
+}
+
+OtherWindow& Display::focusHolder() {
+  if (!focusHolder_) {
+    ADD_FAILURE() << "this case started with Focus::kNobody: there is no focus holder";
+    holdFocus();
+  }
+  return *focusHolder_;
+}
+
+bool Display::focusHolderHasFocus() { return focusHolder_ && focusHolder_->hasFocus(); }
 
 void Display::releaseHeld() {
   xcb_connection_t* c = connection();

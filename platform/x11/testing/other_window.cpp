@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -7,7 +8,7 @@
 namespace platform::x11::testing {
 
 OtherWindow::OtherWindow(Display& display, const Rect& bounds, Colour colour, const std::string& className,
-                         const std::string& title)
+                         const std::string& title, Frame frame)
     : display_(display) {
   c_ = xcb_connect(display.name().c_str(), nullptr);
   if (xcb_connection_has_error(c_)) {
@@ -37,6 +38,15 @@ OtherWindow::OtherWindow(Display& display, const Rect& bounds, Colour colour, co
   hints[4] = static_cast<std::uint32_t>(bounds.height());
   xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
                       hints);
+  if (managed && frame == Frame::kUndecorated) {
+    // _MOTIF_WM_HINTS: decorations given, none.
+    const char* name = "_MOTIF_WM_HINTS";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> motif(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    const std::uint32_t none[5] = {2, 0, 0, 0, 0};
+    if (motif) xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, motif->atom, motif->atom, 32, 5, none);
+  }
   xcb_map_window(c_, window_);
   xcb_flush(c_);
   const bool shown = display.waitUntil([&] {
@@ -102,6 +112,13 @@ std::string OtherWindow::got() {
 void OtherWindow::focus() {
   xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
   std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+bool OtherWindow::hasFocus() {
+  if (!c_ || xcb_connection_has_error(c_)) return false;
+  std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> f(
+      xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr), &std::free);
+  return f && f->focus == window_;
 }
 
 void OtherWindow::setColour(Colour colour) {

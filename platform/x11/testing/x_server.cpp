@@ -10,9 +10,14 @@
 #include <xcb/xtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
+
+#include "child_process.h"
 
 extern char** environ;
 
@@ -83,9 +88,57 @@ XServer::XServer(int width, int height, SharedMemory shm) {
     return;
   }
   root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+  if (const char* compositor = std::getenv("CT_DISPLAY_COMPOSITOR"); compositor && *compositor)
+    startCompositor(compositor);
+}
+
+void XServer::startCompositor(const std::string& program) {
+  compositorPid_ = SpawnChild({program}, {{"DISPLAY", name_}});
+  if (compositorPid_ < 0) {
+    std::fprintf(stderr, "x_server: %s did not start (is its Debian package installed?)\n", program.c_str());
+    return;
+  }
+  // Ready once it owns the screen's compositing selection.
+  const char* selection = "_NET_WM_CM_S0";
+  auto* atom = xcb_intern_atom_reply(
+      c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(selection)), selection), nullptr);
+  if (!atom) return;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+  for (;;) {
+    auto* owner = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom->atom), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    if (owned) break;
+    if (std::chrono::steady_clock::now() >= end) {
+      std::fprintf(stderr, "x_server: %s did not take %s\n", program.c_str(), selection);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::free(atom);
+}
+
+void XServer::setDesktopPicture(std::uint32_t colour) {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+  const xcb_pixmap_t picture = xcb_generate_id(c_);
+  xcb_create_pixmap(c_, screen->root_depth, picture, root_, 1, 1);
+  const xcb_gcontext_t gc = xcb_generate_id(c_);
+  xcb_create_gc(c_, gc, picture, XCB_GC_FOREGROUND, &colour);
+  const xcb_rectangle_t one{0, 0, 1, 1};
+  xcb_poly_fill_rectangle(c_, picture, gc, 1, &one);
+  xcb_free_gc(c_, gc);
+  for (const char* name : {"_XROOTPMAP_ID", "_XSETROOT_ID"}) {
+    auto* atom =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    if (!atom) continue;
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, atom->atom, XCB_ATOM_PIXMAP, 32, 1, &picture);
+    std::free(atom);
+  }
+  sync();
 }
 
 XServer::~XServer() {
+  if (compositorPid_ > 0) EndChild(compositorPid_, std::chrono::milliseconds(kStopTimeoutMs));
   if (c_) xcb_disconnect(c_);
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);

@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace platform::x11::testing {
@@ -131,6 +132,37 @@ TEST_F(DisplayHarness, AWindowManagerOnAsk) {
   EXPECT_TRUE(d.windowManagerRunning());
   d.reset();
   EXPECT_FALSE(d.windowManagerRunning());
+}
+
+TEST_F(DisplayHarness, AnotherProgramHoldsTheKeyboardUnderTheManager) {
+  d.reset(WindowManager::kOpenbox, Focus::kOtherProgram);
+  ASSERT_TRUE(d.windowManagerRunning());
+  EXPECT_TRUE(d.focusHolderHasFocus());
+  // It shows nothing but the desktop.
+  EXPECT_TRUE(d.regionIs({0, 0, Display::kWidth, Display::kHeight}, Display::kDesktop));
+  d.key('q');
+  EXPECT_EQ(d.focusHolder().keys(), 1);
+  EXPECT_EQ(d.focusHolder().got(), "key 24 keyup 24");
+  // Each case gets a new one: what an earlier case typed is not there.
+  d.reset(WindowManager::kOpenbox, Focus::kOtherProgram);
+  EXPECT_EQ(d.focusHolder().keys(), 0);
+  // A window a person clicks takes the keyboard from it.
+  OtherWindow notes(d, kWindow, kBlue);
+  d.click(200, 200);
+  EXPECT_TRUE(d.waitUntil([&] { return notes.hasFocus(); }));
+  EXPECT_FALSE(d.focusHolderHasFocus());
+  // Without the holder nobody has it.
+  d.reset(WindowManager::kNone, Focus::kNobody);
+  EXPECT_FALSE(d.focusHolderHasFocus());
+}
+
+TEST_F(DisplayHarness, ACompositingManagerWhenAskedShowsTheDesktopAsItIs) {
+  const char* asked = std::getenv("CT_DISPLAY_COMPOSITOR");
+  EXPECT_EQ(d.server().composited(), asked && *asked);
+  // The desktop's picture is its colour, which a compositing manager paints.
+  OtherWindow notes(d, kWindow, kBlue);
+  EXPECT_TRUE(d.waitForRegion(kWindow, kBlue));
+  EXPECT_TRUE(d.waitForRegion({0, 0, 100, 100}, Display::kDesktop));
 }
 
 TEST_F(DisplayHarness, WaitingEndsAtTheLimit) {

@@ -3,7 +3,8 @@
 // input (XTest), and what the person sees is read back from the server (the root window).
 //
 //   Display& d = Display::shared();          // one Xvfb for the whole test program
-//   d.reset();                               // at each case's start (a window manager on ask)
+//   d.reset(WindowManager::kOpenbox, Focus::kOtherProgram);  // at each case's start: openbox runs and another
+//                                            // program (d.focusHolder()) holds the keyboard
 //   OtherWindow notes(d, {100, 100, 700, 500}, 0x3060A0);
 //   Program annotation(d, ANNOTATION_PATH);  // or an in-process form on d.name()
 //   d.drag(200, 200, 500, 350);
@@ -65,6 +66,11 @@ class Picture {
 
 // Whether a window manager runs on the display (openbox, started and ended by the harness).
 enum class WindowManager { kNone, kOpenbox };
+// Who holds the keyboard as a case starts: another program (the harness's focus holder,
+// started before the program under test, as on a person's desktop), or nobody (the root).
+enum class Focus { kOtherProgram, kNobody };
+
+class OtherWindow;
 
 // The test program's X server: started at the first use, shared by every case of the program,
 // ended at its exit.
@@ -91,11 +97,23 @@ class Display {
   xcb_connection_t* connection() const { return server_.connection(); }
   xcb_window_t root() const { return server_.root(); }
 
+  // Where the focus holder is asked to go: one pixel of the desktop's colour in the bottom-left
+  // corner (openbox puts it just below), so what a case reads of the screen is the desktop.
+  static constexpr Rect kFocusHolder{0, kHeight - 1, 1, kHeight};
+
   // Gets the display ready for the next case: releases held buttons and keys, closes the
   // windows of every other client still shown (a program or window an earlier case left),
-  // moves the pointer home and starts or ends the window manager as asked.
-  void reset(WindowManager wm = WindowManager::kNone);
+  // moves the pointer home, starts or ends the window manager as asked and gives the keyboard
+  // to a new focus holder (Focus::kOtherProgram): the desktop as a person has it. A case that
+  // needs less says so, with its reason.
+  void reset(WindowManager wm = WindowManager::kNone, Focus focus = Focus::kNobody);
   bool windowManagerRunning() const { return wmPid_ > 0; }
+  // The other program's window that held the keyboard as the case started: what it got tells
+  // whether a key meant for the program under test went astray. A case of Focus::kNobody has
+  // none (asking fails the case).
+  OtherWindow& focusHolder();
+  // Whether the X keyboard focus is on that window now.
+  bool focusHolderHasFocus();
 
   // Input through XTest. Each waits until the server has handled it; on the thread of a main
   // loop that loop then runs what the input brought (as a program answering at once would).
@@ -151,6 +169,7 @@ class Display {
   void startWindowManager();
   void stopWindowManager();
   void closeOtherClients();
+  void holdFocus();
   void releaseHeld();
   void afterInput();
   ::testing::AssertionResult failed(const std::string& what);
@@ -158,16 +177,19 @@ class Display {
   XServer server_{kWidth, kHeight};
   pid_t wmPid_ = -1;
   std::unique_ptr<platform::testing::TestFolder> wmHome_;
+  std::unique_ptr<OtherWindow> focusHolder_;
   int saved_ = 0;
 };
 
 // A stand-in for another program: a plain window of one colour on a connection of its own,
 // that counts the buttons and keys it gets. Without a window manager it is override-redirect
-// (placed exactly); with one it is managed (framed, placed by the manager).
+// (placed exactly); with one it is managed (framed, placed by the manager; `kUndecorated`
+// asks it for no frame, as the focus holder does).
+enum class Frame { kDecorated, kUndecorated };
 class OtherWindow {
  public:
   OtherWindow(Display& display, const Rect& bounds, Colour colour, const std::string& className = "Notepad",
-              const std::string& title = "Notes 1");
+              const std::string& title = "Notes 1", Frame frame = Frame::kDecorated);
   ~OtherWindow();
   OtherWindow(const OtherWindow&) = delete;
   OtherWindow& operator=(const OtherWindow&) = delete;
@@ -180,8 +202,9 @@ class OtherWindow {
   // The buttons and keys it got since the last call, as words: "down 1 500,350", "up 1 500,350"
   // (window coordinates), "key 38", "keyup 38" (key codes).
   std::string got();
-  // Gives it the keyboard focus (as a click would with a manager).
+  // Gives it the keyboard focus (as a click would with a manager); returns once it has it.
   void focus();
+  bool hasFocus();
   // Paints it in another colour (where it can be seen).
   void setColour(Colour colour);
 

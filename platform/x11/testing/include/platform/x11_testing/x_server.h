@@ -2,6 +2,10 @@
 // An X server of the test's own: Xvfb on a free display it picks itself (-displayfd), ready
 // when it says so; ended with the object. XTest input on it, and waits that end on the
 // server's replies, never on time.
+//
+// With CT_DISPLAY_COMPOSITOR set (a compositing manager's program: xcompmgr, picom), that
+// program runs on the server from its start to its end, ready once it owns _NET_WM_CM_S0:
+// ctest runs the overlay and cover suites once more so (cmake/testing.cmake, COMPOSITED_SUITES).
 
 #include <sys/types.h>
 #include <xcb/xcb.h>
@@ -40,11 +44,18 @@ class XServer {
   xcb_keycode_t keyCode(std::uint32_t keysym);
   // Waits until the server handled every request of the test's connection.
   void sync();
+  // The desktop's picture one colour (0xRRGGBB), as desktops announce it (_XROOTPMAP_ID): what
+  // a compositing manager paints where no window is.
+  void setDesktopPicture(std::uint32_t colour);
+  // Whether a compositing manager runs (CT_DISPLAY_COMPOSITOR).
+  bool composited() const { return compositorPid_ > 0; }
 
  private:
   void fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0);
+  void startCompositor(const std::string& program);
 
   pid_t pid_ = -1;
+  pid_t compositorPid_ = -1;
   std::string name_;
   xcb_connection_t* c_ = nullptr;
   xcb_window_t root_ = 0;
