@@ -8,6 +8,7 @@
 #include "platform/gdiplus/region.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/helper_dialogs.h"
+#include "popup_window.h"
 #include "platform/vcl/screen_object.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/display.h"
@@ -84,6 +85,7 @@ class FormPresenter : public win::Presenter {
     look.inputTransparent = (form->ExStyle() & WS_EX_TRANSPARENT) != 0;
     look.noActivate = (form->ExStyle() & WS_EX_NOACTIVATE) != 0;
     look.dialogFrame = form->BorderStyle() == bsDialog;
+    look.popup = dynamic_cast<const detail::TPopupWindow*>(form) != nullptr;
     if (form->TransparentColor()) look.keyRgb = ColorToArgb(form->TransparentColorValue()) & 0xFFFFFFu;
     if (const auto* region = form->WindowRegion(); region && !region->isInfinite()) {
       std::vector<win::Rect> rects;

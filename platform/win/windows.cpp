@@ -561,6 +561,10 @@ bool SetForegroundWindow(HWND window) {
 HWND GetForegroundWindow() {
   if (auto display = CurrentDisplay())
     if (auto foreign = display->ForeignActiveWindow()) return *foreign;
+  return LastActivatedWindow();
+}
+
+HWND LastActivatedWindow() {
   HWND fg = 0;
   WindowRegistry::instance().withLock([&](detail::SharedState& s) { fg = s.foreground; });
   return fg && IsWindow(fg) ? fg : 0;

@@ -69,13 +69,15 @@ struct Window {
   Look look;
   bool argb = false;
   bool inputOnly = false;  // shows nothing, takes the mouse (alpha below kInputOnlyAlpha, no compositor)
-  // Made override-redirect (borderless and top-most). It stays so while it is borderless, even
-  // out of the top-most band for a while (a dialog in front): made again, it would flicker and
-  // lose its pixels and the focus. Out of the band it is only no longer raised.
+  // Made override-redirect (borderless and top-most); made again as a managed window when it
+  // leaves the top-most band (SetTopMost(false) for a dialog of its own in front of it).
   bool bypass = false;
   bool mapped = false;
   // The server said it is mapped (MapNotify): only then can it take the keyboard focus.
   bool viewable = false;
+  // Activated (or shown as the active window, or made again while it had the keyboard) and not
+  // given the keyboard yet: it takes it once viewable, whoever has it then.
+  bool pendingFocus = false;
   // Minimized and maximized as the window manager was last asked or last said (managed windows).
   bool iconic = false;
   bool maximized = false;
@@ -113,6 +115,9 @@ struct Window {
 // Only top-most borderless windows bypass the window manager; the others stack as managed
 // windows do, so a panel the manager keeps above stays above them (and takes its clicks).
 bool overrideRedirect(const Look& look) { return !look.framed && look.stayOnTop; }
+
+// Our dialogs (message boxes, the settings dialog): above our top-most borderless windows.
+bool isDialog(const Look& look) { return look.framed && look.dialogFrame; }
 
 bool sameRect(const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
@@ -183,6 +188,7 @@ struct XDisplay::State {
   std::uint32_t maxRequestBytes = 0;
 
   std::map<HWND, Window> windows;  // loop thread only
+  HWND activatedUnshown = 0;       // activated before the display had a window for it
   // The pixel memory of the largest window that went, for the next one of its size: a
   // full-screen overlay made anew at each pen command would otherwise fault in and clear its
   // frames and shared segment (tens of MB) before its first frame could go (loop thread).
@@ -401,16 +407,70 @@ struct XDisplay::State {
   }
 
   // Our borderless top-most windows go above everything again, among themselves in the
-  // registry's order (the one the program gave them): every raise of them on the server comes
-  // from here, so none undoes a restack the program asked for.
+  // registry's order (the one the program gave them), but below our dialogs shown (a message
+  // box, the settings dialog: the person must be able to answer them), menus and combo lists
+  // aside (a dialog's own among them): every raise of them on the server comes from here, so
+  // none undoes a restack the program asked for.
   void raiseTopMost() {
     std::vector<HWND> topMost;
-    for (const auto& [h, w] : windows)
+    bool dialogs = false;
+    for (const auto& [h, w] : windows) {
       if (w.mapped && w.look.stayOnTop && !w.look.framed) topMost.push_back(h);
+      dialogs = dialogs || (w.viewable && isDialog(w.look));
+    }
     if (topMost.empty()) return;
-    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    for (HWND h : win::StackedBottomFirst(topMost))
-      if (const Window* w = find(h)) xcb_configure_window(c, w->x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    const xcb_window_t under = dialogs ? lowestDialogFrame() : 0;
+    for (HWND h : win::StackedBottomFirst(topMost)) {
+      const Window* w = find(h);
+      if (!w) continue;
+      if (under && !w->look.popup) {
+        const std::uint32_t below[] = {under, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(c, w->x, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
+      } else {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, w->x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+      }
+    }
+  }
+  // The root's child (a manager's frame, or the window itself) holding the lowest of our
+  // dialogs shown; 0 when none is.
+  xcb_window_t lowestDialogFrame() {
+    std::set<xcb_window_t> frames;
+    for (const auto& [h, w] : windows) {
+      if (!w.viewable || !isDialog(w.look)) continue;
+      xcb_window_t x = w.x;
+      for (int depth = 0; depth < 8; ++depth) {
+        Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, xcb_query_tree(c, x), nullptr));
+        if (!t || t->parent == XCB_NONE) break;
+        if (t->parent == screen->root) {
+          frames.insert(x);
+          break;
+        }
+        x = t->parent;
+      }
+    }
+    if (frames.empty()) return 0;
+    Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr));
+    if (!t) return 0;
+    const xcb_window_t* children = xcb_query_tree_children(t.get());
+    for (int i = 0; i < xcb_query_tree_children_length(t.get()); ++i)
+      if (frames.count(children[i])) return children[i];
+    return 0;
+  }
+
+  // Gives our window the keyboard when the program activated it (or showed it as the active
+  // window) and it is still the one activated last, whoever holds the keyboard now: once it
+  // is viewable (the server refuses the focus before). A framed window under a manager is the
+  // manager's to focus (asked with _NET_ACTIVE_WINDOW).
+  void focusIfActivated(Window& w) {
+    if (!std::exchange(w.pendingFocus, false) || w.inputOnly || (w.look.framed && windowManager)) return;
+    if (w.handle != win::LastActivatedWindow()) return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, w.x, XCB_CURRENT_TIME);
+  }
+  // Whether the X window holds the keyboard focus now (a round trip).
+  bool hasFocus(xcb_window_t x) {
+    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return f && f->focus == x;
   }
 
   // Raw motion of every master pointer, on the root: the only way to see moves that go to
@@ -771,10 +831,12 @@ void XDisplay::WindowChanged(HWND window) {
   const std::uint8_t alpha = win::GetWindowAlpha(window);
   const bool wantArgb = Composited() && (look->keyRgb || alpha < 255);
   const bool wantInputOnly = !wantArgb && alpha < kInputOnlyAlpha;
-  const bool wantBypass = overrideRedirect(*look) || (w && w->bypass && !look->framed);
+  const bool wantBypass = overrideRedirect(*look);
+  bool remadeWithFocus = false;
   if (w && (w->look.framed != look->framed || w->bypass != wantBypass ||
             w->argb != wantArgb || w->inputOnly != wantInputOnly)) {
-    // What the window is made of changed: made again.
+    // What the window is made of changed: made again, taking the keyboard when the old one had it.
+    remadeWithFocus = w->pendingFocus || (w->mapped && s.hasFocus(w->x));
     WindowDestroyed(window);
     w = nullptr;
   }
@@ -792,6 +854,8 @@ void XDisplay::WindowChanged(HWND window) {
     fresh.argb = wantArgb;
     fresh.inputOnly = wantInputOnly;
     fresh.bypass = wantBypass;
+    fresh.pendingFocus = remadeWithFocus || s.activatedUnshown == window;
+    if (s.activatedUnshown == window) s.activatedUnshown = 0;
     const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                  XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_PROPERTY_CHANGE |
@@ -931,11 +995,11 @@ void XDisplay::WindowChanged(HWND window) {
     SendPixels(window);
     xcb_map_window(c, x);
     w->mapped = true;
-    // A window no manager redirects is viewable as the server maps it: the foreground one
-    // (activated before it showed, or made again) takes the keyboard at once.
+    // Shown as the active window (unless asked not to activate): it takes the keyboard once
+    // viewable. A window no manager redirects is viewable as the server maps it.
+    w->pendingFocus = w->pendingFocus || (window == win::LastActivatedWindow() && !look->noActivate);
     w->viewable = w->bypass;
-    if (w->viewable && window == win::GetForegroundWindow() && !w->inputOnly)
-      xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, x, XCB_CURRENT_TIME);
+    if (w->viewable) s.focusIfActivated(*w);
     appeared = true;
     s.putKept(*w, 0, 0, w->width, w->height);
   } else if (!visible && w->mapped) {
@@ -1119,6 +1183,12 @@ bool Meets(const Rect& a, const Rect& b) {
 bool XDisplay::State::mayDrawInkOnRoot(const Window& w, const Rect& r) {
   if (w.argb || w.inputOnly || !w.bypass || !w.mapped || !w.look.stayOnTop || w.look.framed) return false;
   const Rect onRoot{w.geometry.x + r.left, w.geometry.y + r.top, w.geometry.x + r.right, w.geometry.y + r.bottom};
+  // Our dialogs lie above it on the server, whatever the registry's order.
+  for (const auto& [h, other] : windows) {
+    const xcb_rectangle_t& g = other.geometry;
+    if (other.viewable && isDialog(other.look) && Meets(onRoot, Rect{g.x, g.y, g.x + g.width, g.y + g.height}))
+      return false;
+  }
   std::vector<HWND> shown;
   for (const auto& [h, other] : windows)
     if (other.mapped && !other.inputOnly) shown.push_back(h);
@@ -1516,6 +1586,11 @@ void XDisplay::Activate(HWND window) {
     return;
   }
   Window* w = s.find(window);
+  if (!w && !s.lost && win::IsOwnWindow(window)) {
+    // Ours, not shown yet: it takes the keyboard once it is.
+    s.activatedUnshown = window;
+    return;
+  }
   if (!w && !s.lost) {
     // Another program's window: asked of its manager, or given the focus.
     if (auto id = win::ForeignWindowId(window)) {
@@ -1526,9 +1601,10 @@ void XDisplay::Activate(HWND window) {
   }
   if (!w || s.lost) return;
   s.askManager(w->x, s.atoms[NET_ACTIVE_WINDOW], {1, XCB_CURRENT_TIME, 0, 0, 0});  // 1: from an application
-  // Windows no manager looks after take the keyboard themselves, once mapped (before, the
-  // server refuses the focus: the MapNotify gives it then).
-  if (w->viewable && !w->look.framed && !w->inputOnly) xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, w->x, XCB_CURRENT_TIME);
+  // Windows no manager frames take the keyboard themselves, whoever has it, once viewable
+  // (before, the server refuses the focus: the MapNotify gives it then).
+  w->pendingFocus = true;
+  if (w->viewable) s.focusIfActivated(*w);
   s.flush(weak_from_this());
 }
 
@@ -2118,8 +2194,9 @@ void XDisplay::ProcessEvents() {
         // of style does) after it was activated, takes the keyboard now.
         if (s.inputMethod) s.inputMethod->Prepare(own->x);
         if (std::exchange(own->viewable, true)) break;
-        if (own->handle == win::GetForegroundWindow() && !own->look.framed && !own->inputOnly)
-          xcb_set_input_focus(s.c, XCB_INPUT_FOCUS_PARENT, own->x, XCB_CURRENT_TIME);
+        s.focusIfActivated(*own);
+        // A dialog of ours shown: our top-most windows go below it.
+        if (isDialog(own->look)) s.raiseTopMost();
         break;
       }
       case XCB_UNMAP_NOTIFY: {

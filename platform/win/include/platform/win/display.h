@@ -158,5 +158,9 @@ void TopLevelWindowsStacked(const std::vector<HWND>& bottomFirst);
 std::vector<HWND> StackedBottomFirst(const std::vector<HWND>& windows);
 // The display's name for the window a handle stands for; nullopt for other handles.
 std::optional<std::uint64_t> ForeignWindowId(HWND window);
+// The window the user's programs of this system activated last (SetForegroundWindow, shown or
+// placed as the active one), whatever window of another program holds the keyboard now
+// (GetForegroundWindow answers that one): the display gives it the keyboard once it can.
+HWND LastActivatedWindow();
 
 }  // namespace platform::win

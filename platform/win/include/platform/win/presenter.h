@@ -31,6 +31,7 @@ struct Look {
   bool inputTransparent = false;  // the mouse passes through the whole window
   bool noActivate = false;        // showing or clicking it never takes the keyboard focus
   bool dialogFrame = false;       // framed without minimize, maximize or sizing (a dialog)
+  bool popup = false;             // a menu or a combo box's list: above our dialogs too
   std::optional<std::uint32_t> keyRgb;  // pixels of this 0xRRGGBB colour are left out
   // The visible part in window coordinates (a window region); nullopt: all of it.
   std::optional<std::vector<Rect>> region;

@@ -1,0 +1,263 @@
+// The real program's tool windows on a desktop as a teacher has it: openbox runs and another
+// program (the harness's focus holder, standing for a terminal or a slide show) holds the
+// keyboard when a hard-toolbar button opens a tool. Each tool window takes the keyboard as it
+// shows, so the teacher's Esc closes it and never reaches the other program; the program's own
+// dialogs stay above its tool windows; keys keep working after a message box answered by a key.
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "annotation/common/config_info.h"
+#include "annotation/common/hard_toolbar.h"
+#include "platform/core_testing/test_folder.h"
+#include "platform/x11_testing/display_harness.h"
+
+namespace annotation {
+namespace {
+
+namespace fs = std::filesystem;
+namespace win = platform::win;
+using platform::x11::testing::Colour;
+using platform::x11::testing::Display;
+using platform::x11::testing::Focus;
+using platform::x11::testing::Program;
+using platform::x11::testing::Rect;
+using platform::x11::testing::UserFolders;
+using platform::x11::testing::WindowManager;
+
+constexpr const char* kGuid = "{C390B18F-2DB5-4821-92A8-53B0D270B5B4}";
+constexpr Colour kGreen = 0x00FF00;
+
+class ToolWindowsX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(d.name().empty()) << "Xvfb did not start";
+    // This process finds the program's windows and writes its settings as the person's.
+    for (const auto& [name, value] : folders_->variables()) env_.set(name, value);
+    ConfigInfo().SetDefaults();
+    TSnapshotInfo& snapshot = *ConfigInfo().SnapshotInfo();
+    snapshot.SaveAsPath = (folders_->root() / "shots").string();
+    snapshot.OutputMode = somSaveToFile;
+    snapshot.ShowCamera = false;
+    snapshot.PlaySound = false;
+    ConfigInfo().RevealInfo()->BackColor = ConfigInfo().SpotlightInfo()->BackColor = 0x00FF00;  // BGR: green
+    ConfigInfo().RevealInfo()->Alpha = ConfigInfo().SpotlightInfo()->Alpha = 255;
+  }
+  void TearDown() override {
+    if (annotation_) annotation_->end();
+  }
+  // Starts the program on a fresh desktop with the settings made so far, with a hard-toolbar
+  // button's name as its parameter (a sibling program starts it so), and waits for its hidden
+  // main window.
+  void Start(const std::vector<std::string>& args = {}) {
+    if (annotation_) annotation_->end();
+    d.reset(WindowManager::kOpenbox, Focus::kOtherProgram);
+    ASSERT_TRUE(ConfigInfo().Save());
+    annotation_ = std::make_unique<Program>(d, ANNOTATION_PATH, args, folders_);
+    ASSERT_TRUE(d.waitUntil([&] { return (running_ = THardToolBarCmd::FindAnnotationWindow(true)) != 0; },
+                            Program::kStartLimit))
+        << annotation_->log();
+  }
+  void Command(THardToolBarCmdType code) {
+    ASSERT_TRUE(THardToolBarCmd::SendCmd(running_, code)) << annotation_->log();
+  }
+  // The shown window of one of the program's forms; 0 while there is none.
+  xcb_window_t formWindow(const std::string& form) {
+    for (const std::string& name : {form + kGuid + ".UnicodeClass", form + kGuid, form + ".UnicodeClass", form})
+      if (xcb_window_t w = d.windowOfClass(name)) return w;
+    return 0;
+  }
+  bool hasKeyboard(xcb_window_t w) {
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(d.connection(), xcb_get_input_focus(d.connection()), nullptr);
+    const bool has = w && f && f->focus == w;
+    std::free(f);
+    return has;
+  }
+  bool overrideRedirect(xcb_window_t w) {
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(d.connection(), xcb_get_window_attributes(d.connection(), w), nullptr);
+    const bool bypass = a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return bypass;
+  }
+  // The form's window takes the keyboard, and Esc closes it; the other program got no key.
+  void EscClosesIt(const std::string& form) {
+    xcb_window_t w = 0;
+    ASSERT_TRUE(d.waitUntil([&] { return (w = formWindow(form)) != 0; }, Program::kStartLimit)) << annotation_->log();
+    EXPECT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow(form)); })) << form << " takes the keyboard";
+    d.key(XK_Escape);
+    EXPECT_TRUE(d.waitUntil([&] { return formWindow(form) == 0; })) << "Esc closed " << form;
+    EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
+  }
+
+  Display& d = Display::shared();
+  std::shared_ptr<UserFolders> folders_ = std::make_shared<UserFolders>();
+  platform::testing::ScopedEnv env_;
+  std::unique_ptr<Program> annotation_;
+  win::HWND running_ = 0;
+};
+
+// The live and the frozen overlay, the cover, the spotlight, the magnifier and the snapshot's
+// marking screen each take the keyboard from the other program as they show.
+TEST_F(ToolWindowsX11, EachToolWindowTakesTheKeyboardSoEscClosesIt) {
+  struct Tool {
+    const char* what;
+    const char* button;  // the hard-toolbar button's name, as the program's parameter
+    const char* form;
+    std::function<void()> settings;
+  };
+  const Tool tools[] = {
+      {"the live overlay", "NormalPen", "TScreenMarkForm",
+       [] { ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen); }},
+      {"the frozen overlay", "NormalPen", "TScreenMarkForm",
+       [] { ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen); }},
+      {"the screen cover", "Reveal", "TRevealForm", [] {}},
+      {"the spotlight", "Spotlight", "TSpotlightForm", [] {}},
+      {"the magnifier", "ZoomIn", "TScreenZoomForm", [] {}},
+      {"the snapshot's marking screen", "Snapshot", "TSnapshotFullForm",
+       [] { ConfigInfo().SnapshotInfo()->SnapshotMode = smeRectangle; }},
+  };
+  for (const Tool& tool : tools) {
+    SCOPED_TRACE(tool.what);
+    tool.settings();
+    ASSERT_NO_FATAL_FAILURE(Start({tool.button}));
+    EscClosesIt(tool.form);
+  }
+}
+
+// A message box answered with Enter leaves the keys working: the next tool's Esc closes it.
+TEST_F(ToolWindowsX11, KeysReachTheProgramAfterAMessageBoxAnsweredWithEnter) {
+  ConfigInfo().SnapshotInfo()->OutputMode = somPasteToBoardExe;  // no board program: a box tells
+  ConfigInfo().SnapshotInfo()->SnapshotMode = smeFullScreen;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Command(hctSnapshot);
+  xcb_window_t box = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return (box = formWindow("TForm")) != 0; })) << annotation_->log();
+  const Rect at = d.bounds(box);
+  ASSERT_TRUE(d.waitForRegionToDiffer({at.left + 10, at.top + 10, at.left + 20, at.top + 20}, Display::kDesktop));
+  // A click on its text gives it the keyboard; Enter presses its button.
+  d.click(at.left + 12, at.top + 12);
+  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(box); })) << "the box takes the keyboard";
+  d.key(XK_Return);
+  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "Enter answered the box";
+  Command(hctReveal);
+  EscClosesIt("TRevealForm");
+}
+
+// The cover's picture dialog shows above the cover, takes the keyboard and is cancelled with
+// Esc; the cover is top-most again and answers the next Esc.
+TEST_F(ToolWindowsX11, TheCoversPictureDialogShowsAboveTheCover) {
+  ASSERT_NO_FATAL_FAILURE(Start({"Reveal"}));
+  xcb_window_t cover = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return overrideRedirect(cover = formWindow("TRevealForm")); }, Program::kStartLimit))
+      << annotation_->log();
+  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow("TRevealForm")); }));
+  const Rect sheet = d.bounds(cover);
+  const int x = sheet.left + sheet.width() / 3, y = sheet.top + sheet.height() / 3;
+  ASSERT_TRUE(d.waitForRegion({x, y, x + 10, y + 10}, kGreen));
+  // A click on the sheet opens its menu; its second row, the pictures, opens its sub-menu, whose
+  // first item asks for a picture.
+  d.click(x, y);
+  ASSERT_TRUE(d.waitForRegionToDiffer({x + 5, y + 5, x + 15, y + 15}, kGreen)) << "the menu opened";
+  d.key(XK_Down);
+  d.key(XK_Down);
+  d.key(XK_Right);
+  d.key(XK_Return);
+  xcb_window_t dialog = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return (dialog = d.windowOfClass("Zenity")) != 0; }, Program::kStartLimit))
+      << annotation_->log();
+  const Rect shown = d.bounds(dialog);
+  const Rect middle{shown.left + shown.width() / 2 - 5, shown.top + shown.height() / 2 - 5,
+                    shown.left + shown.width() / 2 + 5, shown.top + shown.height() / 2 + 5};
+  EXPECT_TRUE(d.waitForRegionToDiffer(middle, kGreen, 0, Program::kStartLimit)) << "the dialog shows above the cover";
+  // The person clicks its title (the manager leaves the keyboard where it is for a helper's
+  // window) and cancels it with Esc.
+  d.click(shown.left + shown.width() / 2, shown.top - 8);
+  d.key(XK_Escape);
+  ASSERT_TRUE(d.waitUntil([&] { return d.windowOfClass("Zenity") == 0; })) << "Esc cancelled the dialog";
+  EXPECT_TRUE(d.waitUntil([&] { return overrideRedirect(formWindow("TRevealForm")); })) << "the cover is top-most again";
+  EscClosesIt("TRevealForm");
+}
+
+// The settings dialog opened over the live overlay lies above the ink: a stroke drawn across it
+// shows only beside it, and a click on its cancel button where the stroke went closes it.
+TEST_F(ToolWindowsX11, TheSettingsDialogStaysAboveTheLiveInk) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ASSERT_NO_FATAL_FAILURE(Start({"NormalPen"}));
+  ASSERT_TRUE(d.waitUntil([&] { return overrideRedirect(formWindow("TScreenMarkForm")); }, Program::kStartLimit))
+      << annotation_->log();
+  Command(hctConfig);
+  xcb_window_t dialog = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return (dialog = formWindow("TConfigForm")) != 0; }, Program::kStartLimit))
+      << annotation_->log();
+  const Rect box = d.bounds(dialog);
+  ASSERT_GE(box.left, 80) << "room for a stroke left of the dialog";
+  // The cancel button: second from the right in the bottom row, 75 x 25 under a 10-pixel gap.
+  const int row = box.bottom - 44 + 10 + 12, cancel = box.right - 8 - 75 - 8 - 37;
+  const Rect beside{box.left - 60, row - 1, box.left - 20, row + 1};
+  const Rect onDialog{box.left + 20, row - 1, box.right - 20, row + 1};
+  const platform::x11::testing::Picture before = d.grab(onDialog);
+  d.drag(box.left - 70, row, box.right + 40, row, 16);
+  EXPECT_TRUE(d.waitUntil([&] { return d.count(beside, 0x000000, 60) > 0; })) << "the stroke shows beside the dialog";
+  EXPECT_EQ(d.grab(onDialog), before) << "the ink stays below the dialog: " << d.saveRoot("ink-over-dialog");
+  d.click(cancel, row);
+  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TConfigForm") == 0; })) << "the click reached the dialog";
+}
+
+// The program's message boxes and its settings dialog are dialogs to the window manager: moved
+// and closed, never maximized.
+TEST_F(ToolWindowsX11, BoxesAndTheSettingsDialogCannotBeMaximized) {
+  ConfigInfo().SnapshotInfo()->OutputMode = somPasteToBoardExe;
+  ConfigInfo().SnapshotInfo()->SnapshotMode = smeFullScreen;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Command(hctConfig);
+  Command(hctSnapshot);
+  xcb_connection_t* c = d.connection();
+  auto atom = [c](const std::string& name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+  };
+  // What the manager allows, and what the program asked of it (_MOTIF_WM_HINTS).
+  auto atoms = [&](xcb_window_t w, const std::string& property, xcb_atom_t type) {
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t* p = xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(property), type, 0, 64), nullptr);
+    if (p && p->format == 32) {
+      const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+      values.assign(v, v + xcb_get_property_value_length(p) / 4);
+    }
+    std::free(p);
+    return values;
+  };
+  for (const char* form : {"TConfigForm", "TForm"}) {
+    SCOPED_TRACE(form);
+    xcb_window_t w = 0;
+    ASSERT_TRUE(d.waitUntil([&] { return (w = formWindow(form)) != 0 && !atoms(w, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM).empty(); },
+                            Program::kStartLimit))
+        << annotation_->log();
+    const std::vector<std::uint32_t> allowed = atoms(w, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM);
+    for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+      EXPECT_EQ(std::count(allowed.begin(), allowed.end(), atom(action)), 0) << action;
+    for (const char* action : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_CLOSE"})
+      EXPECT_EQ(std::count(allowed.begin(), allowed.end(), atom(action)), 1) << action;
+    // Functions: move and close; decorations: border, title and window menu (no minimize or
+    // maximize button).
+    const std::vector<std::uint32_t> motif = atoms(w, "_MOTIF_WM_HINTS", atom("_MOTIF_WM_HINTS"));
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_EQ(motif[0], 1u | 2u);
+    EXPECT_EQ(motif[1], 4u | 32u);
+    EXPECT_EQ(motif[2], 2u | 8u | 16u);
+  }
+}
+
+}  // namespace
+}  // namespace annotation
