@@ -129,7 +129,10 @@ TConfigForm::TConfigForm(vcl::TComponent* owner, std::function<void()> onDestroy
     action = ConfirmClose() ? vcl::caFree : vcl::caNone;
   };
   OnKeyDown = [this](platform::TObject*, std::uint16_t& key, vcl::TShiftState) {
-    if (key == vcl::VK_ESCAPE) Close();
+    if (key != vcl::VK_ESCAPE) return;
+    // Taken here: the form's Esc would press the cancel button, which closes (and asks) again.
+    key = 0;
+    Close();
   };
 }
 

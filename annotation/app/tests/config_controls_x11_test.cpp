@@ -16,6 +16,7 @@
 #include "annotation/app/settings/config_form.h"
 #include "annotation/common/config_info.h"
 #include "base/base_form.h"
+#include "base/sys_fn.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/display.h"
@@ -331,6 +332,39 @@ TEST_F(ConfigControlsX11, ASaveThatFailsIsToldInAMessageBoxAndTheDialogStaysOpen
     d.serveLoop();
     ASSERT_TRUE(ConfigInfo().Save()) << "Config.ini back for the next fault";
   }
+}
+
+// Esc on a changed dialog asks once whether to keep the changes; 否 closes it unsaved. The keys then still reach the program: the next dialog closes on Esc.
+TEST_F(ConfigControlsX11, EscOnAChangedDialogAsksOnceAndNoClosesItUnsaved) {
+  TRecordingBoxes boxes(vcl::DialogService());
+  vcl::TScopedDialogService recording(boxes);
+  open();
+  chooseFourthStyle();
+  // The person answers every question that comes up 否, the middle one of its three buttons
+  // (75 x 23, 8 apart, centred in a row 16 above its bottom).
+  int answered = 0;
+  std::thread person([&] {
+    for (;;) {
+      xcb_window_t box = 0;
+      if (!d.waitUntil([&] { return (box = shownTitled("确认")) != 0; }, std::chrono::seconds(answered ? 2 : 5))) return;
+      const Rect at = d.bounds(box);
+      d.waitForRegionToDiffer(at, Display::kDesktop);
+      d.click(at.left + at.width() / 2, at.bottom - 16 - 11);
+      ++answered;
+      d.waitUntil([&] { return shownTitled("确认") != box; });
+    }
+  });
+  d.key(XK_Escape);
+  person.join();
+  EXPECT_EQ(answered, 1) << "one Esc, one question";
+  ASSERT_EQ(boxes.texts.size(), static_cast<std::size_t>(answered));
+  EXPECT_EQ(boxes.texts[0], "配置已修改，您要保存吗？");
+  EXPECT_TRUE(d.waitUntil([&] { return form_ == nullptr; })) << "否 closed the dialog";
+  EXPECT_EQ(savedStyle(), 0) << "nothing was saved";
+  open();
+  zorv::TZorvSysfn::ForceForegroundWindow(form_->Handle());  // as the program shows it
+  d.key(XK_Escape);
+  EXPECT_TRUE(d.waitUntil([&] { return form_ == nullptr; })) << "Esc reached the next dialog";
 }
 
 // The web sites' page: the first entry's row is clicked, its name and address are selected
