@@ -158,9 +158,10 @@ TEST_F(X11Desktop, TheCaptureShowsAnotherProgramsWindowAndOurFormsAsTheServerSho
   EXPECT_NE(corner.pixel(10, 10), 0xFF000000u | kForeignRgb);
 }
 
-// A borderless top-most form that leaves the band for a while (a dialog in front) keeps its X
-// window: others then come up above it, and it goes above them again once back in the band.
-TEST_F(X11Desktop, ABorderlessTopMostFormKeepsItsWindowOutOfTheTopMostBandForAWhile) {
+// A borderless top-most form that leaves the band for a while (a dialog of its own in front)
+// stops being override-redirect: others then come up above it (a manager stacks it as any
+// window), and back in the band it is override-redirect again, above them.
+TEST_F(X11Desktop, ABorderlessTopMostFormOutOfTheTopMostBandIsNoLongerOverrideRedirect) {
   auto setTopMost = [&](TCustomForm& f, bool on) {
     win::SetWindowPos(f.Handle(), on ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0,
                       win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
@@ -177,21 +178,21 @@ TEST_F(X11Desktop, ABorderlessTopMostFormKeepsItsWindowOutOfTheTopMostBandForAWh
   auto cover = form(bsNone, 0, 0, 600, 400, clRed);
   cover->Show();
   setTopMost(*cover, true);
-  const xcb_window_t w = xwindow(*cover);
-  ASSERT_TRUE(overrideRedirect(w));
+  ASSERT_TRUE(overrideRedirect(xwindow(*cover)));
 
   setTopMost(*cover, false);
-  EXPECT_EQ(xwindow(*cover), w) << "not made again";
-  EXPECT_TRUE(viewable(w));
+  EXPECT_FALSE(overrideRedirect(xwindow(*cover))) << "out of the band";
+  EXPECT_TRUE(viewable(xwindow(*cover)));
   const xcb_window_t other = foreignWindow(100, 80, 200, 100, kForeignRgb);
   auto dialog = form(bsNone, 200, 150, 100, 80, clWhite);
   dialog->Show();
   settle();
-  EXPECT_TRUE(stackedAbove(other, w)) << "another program's window comes up above it";
-  EXPECT_TRUE(stackedAbove(xwindow(*dialog), w)) << "so does another form";
+  EXPECT_TRUE(stackedAbove(other, xwindow(*cover))) << "another program's window comes up above it";
+  EXPECT_TRUE(stackedAbove(xwindow(*dialog), xwindow(*cover))) << "so does another form";
 
   setTopMost(*cover, true);
-  EXPECT_EQ(xwindow(*cover), w) << "not made again";
+  const xcb_window_t w = xwindow(*cover);
+  EXPECT_TRUE(overrideRedirect(w)) << "back in the band";
   EXPECT_TRUE(viewable(w));
   EXPECT_TRUE(stackedAbove(w, other));
   EXPECT_TRUE(stackedAbove(w, xwindow(*dialog)));

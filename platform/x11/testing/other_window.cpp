@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -55,6 +57,11 @@ OtherWindow::OtherWindow(Display& display, const Rect& bounds, Colour colour, co
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
   });
   if (!shown) ADD_FAILURE() << "the other window was not shown";
+  if (!display.server().composited()) return;
+  // Its colour on the screen: a compositing manager shows it a moment after the map.
+  const int x = std::clamp((bounds.left + bounds.right) / 2, 0, Display::kWidth - 1);
+  const int y = std::clamp((bounds.top + bounds.bottom) / 2, 0, Display::kHeight - 1);
+  display.waitUntil([&] { return display.pixel(x, y) == (colour & 0xFFFFFF); }, std::chrono::seconds(2));
 }
 
 OtherWindow::~OtherWindow() {
