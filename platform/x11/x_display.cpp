@@ -1450,7 +1450,10 @@ void XDisplay::SendPixels(HWND h) {
       // Pixels the window no longer shows leave its bounding shape before any pixel is sent:
       // sent first, their key colour would reach the screen for a while, and stay where what
       // lies below does not draw itself again (a window of no background).
-      const bool shrinking = s.hasShape && sx1 > sx0 && lost && !xw.inputOnly;
+      // A window of 32 bits sends the key colour as transparent pixels: those go first, or a
+      // compositing manager would keep showing what they replace outside the shrunk shape
+      // (drawing there is clipped, so it hears of no damage).
+      const bool shrinking = s.hasShape && sx1 > sx0 && lost && !xw.inputOnly && !xw.argb;
       if (shrinking) reshapeBounding(Rect{sx0, sy0, sx1, sy1});
       for (const Rect& box : xw.inputOnly ? std::vector<Rect>{} : toSend) {
         const int dx0 = box.left, dy0 = box.top, dx1 = box.right, dy1 = box.bottom;
