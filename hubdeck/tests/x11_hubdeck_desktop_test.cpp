@@ -37,6 +37,8 @@ constexpr Colour kKey = 0xA6CAF0;
 constexpr Colour kInk = 0xFF0000;  // penColor 255
 // Anti-aliased edges of the ink and the label differ a little.
 constexpr int kInkTolerance = 40;
+// Under a compositing manager the catcher (silver at alpha 1) tints what lies below by a step.
+constexpr int kCatcherTint = 1;
 constexpr Rect kScreen{0, 0, Display::kWidth, Display::kHeight};
 
 template <class T>
@@ -177,7 +179,7 @@ TEST_F(X11HubdeckDesktop, AWindowBelowTheMarkingIsSeenChangingAndTheCatcherLiesR
   auto hub = StartMarking(R"("workTypeID":1,"penColor":255,"localTreatment":0)");
   // A clock below the marking goes on showing its time.
   notes->setColour(0x40A040);
-  EXPECT_TRUE(d.waitForRegion({60, 100, 420, 340}, 0x40A040));
+  EXPECT_TRUE(d.waitForRegion({60, 100, 420, 340}, 0x40A040, kCatcherTint));
   // The catcher bypasses the manager, directly below the overlay.
   const std::vector<xcb_window_t> stacked = Stacked();
   const auto overlay = std::find_if(stacked.begin(), stacked.end(),
@@ -245,14 +247,14 @@ TEST_F(X11HubdeckDesktop, ErasedAndClearedInkNeverShowsTheKeyColourEvenOverAWind
   // One pass of the eraser, wide enough for both strokes.
   Again(*hub, Mark(R"("workTypeID":3,"penSize":60,"localTreatment":0)"));
   d.drag(250, 300, 850, 300, 24);
-  EXPECT_TRUE(d.waitForRegion(desktop, Display::kDesktop)) << "erased where the desktop shows";
+  EXPECT_TRUE(d.waitForRegion(desktop, Display::kDesktop, kCatcherTint)) << "erased where the desktop shows";
   EXPECT_EQ(d.count(kScreen, kKey), 0) << d.saveRoot("erased");
 
   // New ink, then the page cleared.
   Again(*hub, Mark(R"("workTypeID":1,"penSize":6,"penColor":255,"localTreatment":0)"));
   stroke(300);
   Again(*hub, Command("tttCleanScreenMark", ""));
-  EXPECT_TRUE(d.waitForRegion(desktop, Display::kDesktop)) << "cleared where the desktop shows";
+  EXPECT_TRUE(d.waitForRegion(desktop, Display::kDesktop, kCatcherTint)) << "cleared where the desktop shows";
   EXPECT_EQ(d.count(kScreen, kKey), 0) << d.saveRoot("cleared");
 }
 
