@@ -116,18 +116,23 @@ class X11HubdeckDesktop : public ::testing::Test {
   // A later start of Hubdeck with another command, handed to the running one.
   void Again(Program& hub, const std::string& command) { EXPECT_EQ(hub.startAgain({command}), 0) << command << "\n" << hub.log(); }
 
-  // The top-level windows the server stacks, bottom first.
+  // The top-level windows the server shows, bottom first.
   std::vector<xcb_window_t> Stacked() {
     xcb_connection_t* c = d.connection();
     Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, d.root()), nullptr), &std::free);
     if (!tree) return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    return {children, children + xcb_query_tree_children_length(tree.get())};
+    std::vector<xcb_window_t> shown;
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+      if (auto a = Attributes(children[i]); a && a->map_state == XCB_MAP_STATE_VIEWABLE) shown.push_back(children[i]);
+    return shown;
+  }
+  Reply<xcb_get_window_attributes_reply_t> Attributes(xcb_window_t w) {
+    xcb_connection_t* c = d.connection();
+    return {xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free};
   }
   bool OverrideRedirect(xcb_window_t w) {
-    xcb_connection_t* c = d.connection();
-    Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr),
-                                               &std::free);
+    auto a = Attributes(w);
     return a && a->override_redirect;
   }
 

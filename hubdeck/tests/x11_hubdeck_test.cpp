@@ -238,6 +238,35 @@ TEST_F(X11Hubdeck, AfterAnAnsweredMessageBoxAForwardedEndingStartEndsTheProgram)
   EXPECT_EQ(next->waitFor(kExitLimitMs), std::optional<int>(0));
 }
 
+TEST_F(X11Hubdeck, AnErrorBoxShownBeforeTheMarkingStaysAboveItAndItsButtonAnswersIt) {
+  auto hub = Start({R"({"toolName":"tttNone","platform":"class"})"});
+  // Once the running copy ran its start, it shows the box of a later command, then the
+  // marking of the next.
+  bool ran = false;
+  while (auto line = hub->readLine(kShowLimitMs))
+    if ((ran = line->find("(ChooseTool)") != std::string::npos)) break;
+  ASSERT_TRUE(ran);
+  ChildProcess watch({kHubdeck, Unopenable(tmp_ / "docs")});
+  EXPECT_EQ(watch.waitFor(kExitLimitMs), std::optional<int>(0));
+  std::optional<ShownWindow> box;
+  ASSERT_TRUE(Await([&] { return (box = BoxShown()).has_value(); })) << "the box shows";
+  notes_->focus();
+  ChildProcess mark({kHubdeck, Mark(R"("workTypeID":1,"penSize":8,"penColor":255,"localTreatment":0)")});
+  EXPECT_EQ(mark.waitFor(kExitLimitMs), std::optional<int>(0));
+  ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value() && Count(Shot(0, 0, 100, 30), 0xFF0000) > 0; }))
+      << "the marking shows";
+  // A click on its one button (centred under its text) moving a little, as a person's does.
+  const int x = box->x + box->width / 2, y = box->y + box->height - 16 - 11;
+  x_->moveTo(x - 3, y);
+  x_->press(1);
+  x_->moveTo(x + 3, y);
+  x_->release(1);
+  EXPECT_TRUE(Await([&] { return BoxGone(); })) << "the box is answered";
+  EXPECT_EQ(Count(Shot(x - 20, y - 20, 40, 40), 0xFF0000), 0) << "no stroke where the button was";
+  ChildProcess ending(kEndingStart);
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
+}
+
 // Whether the process holds a file whose name ends with `suffix` open.
 bool holdsOpen(int pid, const std::string& suffix) {
   std::error_code error;
