@@ -773,12 +773,22 @@ void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
   }
 }
 
+// Whether Tab passes over the radio button: a group of radio buttons (one parent's) is one stop,
+// at its checked button when one is.
+static bool passedRadio(const TWinControl& parent, const TWinControl& w) {
+  const auto* radio = dynamic_cast<const TRadioButton*>(&w);
+  if (!radio || radio->Checked()) return false;
+  for (TControl* c : parent.ControlList())
+    if (auto* r = dynamic_cast<const TRadioButton*>(c); r && r->Checked() && r->Visible() && r->Enabled()) return true;
+  return false;
+}
+
 // The controls Tab visits, in the order they were put on their parents, depth first.
 static void tabStops(const TWinControl& parent, std::vector<TWinControl*>& stops) {
   for (TControl* c : parent.ControlList()) {
     auto* w = dynamic_cast<TWinControl*>(c);
     if (!w || !w->Visible() || !w->Enabled() || dynamic_cast<TCustomForm*>(w)) continue;
-    if (w->TabStop()) stops.push_back(w);
+    if (w->TabStop() && !passedRadio(parent, *w)) stops.push_back(w);
     tabStops(*w, stops);
   }
 }

@@ -287,6 +287,14 @@ void TLabel::Paint(gdip::Graphics& g) {
 
 TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
 
+void TButtonControl::KeyDown(std::uint16_t& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (key == VK_SPACE) {
+    key = 0;
+    Click();
+  }
+}
+
 void TButtonControl::PaintMark(gdip::Graphics& g, bool round) {
   FillControlRect(g, {0, 0, Width(), Height()}, Color());
   const int size = 13;
@@ -334,6 +342,24 @@ void TRadioButton::Click() {
     SetChecked(true);  // fires the click
   else
     TButtonControl::Click();
+}
+
+void TRadioButton::KeyDown(std::uint16_t& key, TShiftState shift) {
+  TButtonControl::KeyDown(key, shift);
+  const bool back = key == VK_UP || key == VK_LEFT;
+  if (!back && key != VK_DOWN && key != VK_RIGHT) return;
+  key = 0;
+  TWinControl* p = Parent();
+  if (!p) return;
+  std::vector<TRadioButton*> group;
+  for (TControl* c : p->ControlList())
+    if (auto* r = dynamic_cast<TRadioButton*>(c); r && r->Visible() && r->Enabled()) group.push_back(r);
+  const auto at = std::find(group.begin(), group.end(), this);
+  if (at == group.end()) return;
+  const auto n = static_cast<std::ptrdiff_t>(group.size());
+  TRadioButton* next = group[static_cast<std::size_t>(((at - group.begin()) + (back ? -1 : 1) + n) % n)];
+  next->SetFocus();
+  next->Click();
 }
 
 // TCustomComboBox

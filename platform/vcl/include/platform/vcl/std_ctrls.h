@@ -164,6 +164,8 @@ class TButtonControl : public TWinControl {
 
  protected:
   explicit TButtonControl(TComponent* owner);
+  // Space clicks a focused check box or radio button, as a press of the mouse would.
+  void KeyDown(std::uint16_t& key, TShiftState shift) override;
   // The mark (a box or, with round, a circle) at the left, the caption beside it.
   void PaintMark(platform::gdiplus::Graphics& g, bool round);
   bool checked_ = false;
@@ -184,6 +186,8 @@ class TCheckBox : public TButtonControl {
   bool toggling_ = false;
 };
 
+// Radio buttons of one parent are a group: Tab visits the group once (at its checked button),
+// the arrows move the focus within the group and check the button they reach.
 class TRadioButton : public TButtonControl {
   ZORV_CLASS(TRadioButton, TButtonControl)
  public:
@@ -193,6 +197,7 @@ class TRadioButton : public TButtonControl {
   void Click() override;
 
  protected:
+  void KeyDown(std::uint16_t& key, TShiftState shift) override;
   void Paint(platform::gdiplus::Graphics& g) override { PaintMark(g, true); }
 };
 

@@ -1,0 +1,148 @@
+// Dialogs used with the keyboard alone, as a person without a mouse uses them: keys only through
+// XTest, on a desktop with a window manager (openbox) and another program that held the
+// keyboard before the dialog came, the screen read back as the oracle.
+
+#include <X11/keysym.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/display.h"
+#include "platform/vcl/ext_ctrls.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/std_ctrls.h"
+#include "platform/win_testing/runtime_fixture.h"
+#include "platform/x11/x_display.h"
+#include "platform/x11_testing/display_harness.h"
+
+namespace vcl {
+namespace {
+
+namespace win = platform::win;
+using platform::x11::testing::Display;
+using platform::x11::testing::Focus;
+using platform::x11::testing::Rect;
+using platform::x11::testing::WindowManager;
+
+class X11Keyboard : public win::testing::FreshRuntime {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(d.name().empty()) << "Xvfb did not start";
+    d.reset(WindowManager::kOpenbox, Focus::kOtherProgram);
+    platform::x11::UseDisplay({});
+    ASSERT_TRUE(ConnectDisplay(d.name()));
+  }
+  void TearDown() override {
+    f.reset();
+    DisconnectDisplay();
+  }
+
+  // A framed dialog: a check box, a group of three radio buttons (the second checked) on a
+  // panel, another check box, OK (default) and Cancel (cancel).
+  void showDialog() {
+    f = std::make_unique<TForm>();
+    f->SetBorderStyle(bsDialog);
+    f->SetBounds(200, 150, 360, 260);
+    check = add<TCheckBox>(f.get(), 10, 10, 200, 17, "Sound");
+    auto* panel = add<TPanel>(f.get(), 10, 40, 220, 90, "");
+    for (int i = 0; i < 3; ++i) radios.push_back(add<TRadioButton>(panel, 10, 8 + 26 * i, 180, 17, "Choice"));
+    radios[1]->SetChecked(true);
+    for (int i = 0; i < 3; ++i)
+      radios[static_cast<std::size_t>(i)]->OnClick = [this, i](platform::TObject*) { clicks.push_back("radio" + std::to_string(i)); };
+    other = add<TCheckBox>(f.get(), 10, 140, 200, 17, "Other");
+    auto* ok = add<TButton>(f.get(), 150, 190, 75, 25, "OK");
+    ok->SetDefault(true);
+    ok->OnClick = [this](platform::TObject*) { clicks.push_back("ok"); };
+    auto* cancel = add<TButton>(f.get(), 240, 190, 75, 25, "Cancel");
+    cancel->SetCancel(true);
+    cancel->OnClick = [this](platform::TObject*) { clicks.push_back("cancel"); };
+    f->Show();
+    win::SetForegroundWindow(f->Handle());
+    check->SetFocus();
+    ASSERT_TRUE(d.waitForRegionToDiffer(screenRect(*other), Display::kDesktop)) << "the dialog shows";
+    ASSERT_TRUE(d.waitUntil([&] { return !d.focusHolderHasFocus(); })) << "the dialog took the keyboard";
+  }
+  template <class T>
+  T* add(TWinControl* parent, int x, int y, int w, int h, const std::string& caption) {
+    auto* c = new T(f.get());
+    c->SetParent(parent);
+    c->SetBounds(x, y, w, h);
+    if (!caption.empty()) c->SetCaption(caption);
+    return c;
+  }
+  static Rect screenRect(const TControl& c) {
+    int x = 0, y = 0;
+    c.ClientToScreen(x, y);
+    return {x, y, x + c.Width(), y + c.Height()};
+  }
+  // Whether the screen shows the control's mark (box or circle, at its left) filled in: dark
+  // pixels inside its frame.
+  bool showsChecked(const TButtonControl& c) {
+    const Rect r = screenRect(c);
+    const int top = r.top + (c.Height() - 13) / 2;
+    return d.count({r.left + 3, top + 3, r.left + 10, top + 10}, 0x000000, 0x30) > 0;
+  }
+  // Waits until the screen shows each of the controls checked or not as expected.
+  bool shown(const std::vector<std::pair<const TButtonControl*, bool>>& expected) {
+    return d.waitUntil([&] {
+      for (const auto& [c, checked] : expected)
+        if (showsChecked(*c) != checked) return false;
+      return true;
+    });
+  }
+
+  Display& d = Display::shared();
+  std::unique_ptr<TForm> f;
+  TCheckBox* check = nullptr;
+  TCheckBox* other = nullptr;
+  std::vector<TRadioButton*> radios;
+  std::vector<std::string> clicks;
+};
+
+TEST_F(X11Keyboard, SpaceTogglesACheckBoxAndTheArrowsCheckWithinARadioGroup) {
+  showDialog();
+  ASSERT_TRUE(shown({{check, false}, {radios[0], false}, {radios[1], true}, {radios[2], false}}));
+  d.key(XK_space);
+  EXPECT_TRUE(shown({{check, true}})) << "Space checks the focused check box";
+  d.key(XK_space);
+  EXPECT_TRUE(shown({{check, false}})) << "and unchecks it";
+  // Tab enters the group at its checked button; the arrows check as they move, round the group.
+  d.key(XK_Tab);
+  d.key(XK_Down);
+  EXPECT_TRUE(shown({{radios[1], false}, {radios[2], true}}));
+  d.key(XK_Down);
+  EXPECT_TRUE(shown({{radios[0], true}, {radios[2], false}})) << "from the last to the first";
+  d.key(XK_Up);
+  d.key(XK_Left);
+  d.key(XK_Right);
+  EXPECT_TRUE(shown({{radios[0], false}, {radios[1], false}, {radios[2], true}}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"radio2", "radio0", "radio2", "radio1", "radio2"}));
+  // The group is one stop: Tab leaves it for the next check box, Shift+Tab comes back to the
+  // checked button.
+  d.key(XK_Tab);
+  d.key(XK_space);
+  EXPECT_TRUE(shown({{other, true}, {radios[2], true}})) << "Tab went on past the group";
+  d.key(XK_Tab, true);
+  d.key(XK_Up);
+  EXPECT_TRUE(shown({{radios[1], true}, {radios[2], false}, {other, true}})) << "Shift+Tab came back to the checked one";
+  EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
+}
+
+TEST_F(X11Keyboard, EnterPressesTheDefaultButtonAndEscTheCancelButtonOnce) {
+  showDialog();
+  d.key(XK_Tab);  // on the radio group
+  d.key(XK_Return);
+  EXPECT_TRUE(d.waitUntil([&] { return clicks == std::vector<std::string>{"ok"}; }));
+  d.key(XK_Escape);
+  EXPECT_TRUE(d.waitUntil([&] { return clicks == std::vector<std::string>{"ok", "cancel"}; }));
+  // Space presses a focused button: Tab from the last check box reaches OK.
+  d.key(XK_Tab);
+  d.key(XK_Tab);
+  d.key(XK_space);
+  EXPECT_TRUE(d.waitUntil([&] { return clicks == std::vector<std::string>{"ok", "cancel", "ok"}; }));
+  EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
+}
+
+}  // namespace
+}  // namespace vcl
