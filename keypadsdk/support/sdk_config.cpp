@@ -8,17 +8,10 @@
 #include <vector>
 
 #include "keypadsdk/library_lifetime.h"
+#include "platform/ini_lines.h"
 
 namespace keypad {
 namespace {
-
-std::string withoutBlanks(const std::string& s) {
-  std::string r;
-  r.reserve(s.size());
-  for (char c : s)
-    if (c != ' ') r += c;
-  return r;
-}
 
 int cDecimal(const std::string& s) { return std::atoi(s.c_str()); }
 
@@ -32,7 +25,6 @@ bool IniConfig::load(const std::string& path) {
 }
 
 void IniConfig::read(std::istream& in) {
-  std::string section;
   // Sections in order of first appearance, each with its keys in file order.
   std::vector<std::pair<std::string, Section>> read;
   auto sectionOf = [&](const std::string& name) -> Section& {
@@ -41,22 +33,15 @@ void IniConfig::read(std::istream& in) {
     read.emplace_back(name, Section{});
     return read.back().second;
   };
+  // No comments, every space dropped, a header anywhere on a line; the first value is kept.
+  using platform::ini::Dialect;
+  platform::ini::Reader reader({.blanks = Dialect::Blanks::Removed, .headers = Dialect::Headers::Anywhere},
+                               [&](const std::string& section, std::string key, std::string value) {
+                                 if (!section.empty() && !key.empty() && !value.empty())
+                                   sectionOf(section).emplace(std::move(key), std::move(value));
+                               });
   std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string key, value;
-    auto open = line.find('[');
-    if (open != std::string::npos) {
-      auto close = line.find(']', open + 1);
-      if (close != std::string::npos) section = line.substr(open + 1, close - open - 1);
-    }
-    auto eq = line.find('=');
-    if (eq != std::string::npos) {
-      key = withoutBlanks(line.substr(0, eq));
-      value = withoutBlanks(line.substr(eq + 1));
-    }
-    if (!section.empty() && !key.empty() && !value.empty()) sectionOf(section).emplace(key, value);
-  }
+  while (std::getline(in, line)) reader.line(line);
   for (auto& [name, keys] : read) sections_.emplace(name, std::move(keys));
 }
 

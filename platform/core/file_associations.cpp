@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/folders.h"
+#include "platform/ini_lines.h"
 
 namespace platform::associations {
 namespace {
@@ -33,30 +36,18 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-// Value of `key` in `section` of a desktop-style INI file; "" when absent.
+// Value of `key` in `section` of a desktop-style INI file (its first one); "" when absent.
 std::string iniValue(const std::string& path, std::string_view section, std::string_view key) {
+  std::optional<std::string> found;
+  ini::Reader reader({.blanks = ini::Dialect::Blanks::AroundEquals, .headers = ini::Dialect::Headers::Opening,
+                      .comment = '#'},
+                     [&](const std::string& s, std::string k, std::string v) {
+                       if (!found && s == section && k == key) found = std::move(v);
+                     });
   std::ifstream in(path);
   std::string line;
-  bool inSection = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (line[0] == '[') {
-      inSection = line == "[" + std::string(section) + "]";
-      continue;
-    }
-    if (!inSection) continue;
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string k = line.substr(0, eq);
-    while (!k.empty() && k.back() == ' ') k.pop_back();
-    if (k == key) {
-      std::string v = line.substr(eq + 1);
-      while (!v.empty() && v.front() == ' ') v.erase(0, 1);
-      return v;
-    }
-  }
-  return {};
+  while (!found && std::getline(in, line)) reader.line(line);
+  return found.value_or(std::string());
 }
 
 std::string desktopFile(std::string_view id) {

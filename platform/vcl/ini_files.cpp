@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/debug_output.h"
+#include "platform/ini_lines.h"
 #include "platform/integer_text.h"
 
 namespace vcl {
@@ -51,21 +52,14 @@ void TCustomIniFile::LoadValues() {
 void TCustomIniFile::parse(const std::vector<std::string>& lines) {
   sections_.clear();
   Section* current = nullptr;
-  for (const auto& raw : lines) {
-    const std::string line = trimmed(raw);
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      current = &ensureSection(line.substr(1, line.size() - 2));
-      continue;
-    }
-    if (!current) continue;
-    const auto eq = line.find('=');
-    if (eq == std::string::npos)
-      current->Keys.emplace_back(line, std::string());  // kept as a line without value
-    else
-      current->Keys.emplace_back(trimmed(std::string_view(line).substr(0, eq)),
-                                 trimmed(std::string_view(line).substr(eq + 1)));
-  }
+  // A line without "=" is kept as a key without value; every repeated key is kept.
+  platform::ini::Reader reader(
+      {.comment = ';', .keysWithoutValue = true},
+      [&](const std::string&, std::string key, std::string value) {
+        current->Keys.emplace_back(std::move(key), std::move(value));
+      },
+      [&](const std::string& section) { current = &ensureSection(section); });
+  for (const auto& line : lines) reader.line(line);
 }
 
 const TCustomIniFile::Section* TCustomIniFile::findSection(const std::string& name) const {
