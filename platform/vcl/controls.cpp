@@ -57,6 +57,22 @@ void DrawFrame3D(gdip::Graphics& g, const TRect& r, bool raised) {
   g.drawLine(dark, {rr, b}, {l, b});
 }
 
+void DrawFocusRect(gdip::Graphics& g, const TRect& r) {
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  const gdip::Brush dot = gdip::Brush::solid(ColorToArgb(clWindowText));
+  auto put = [&](int x, int y) {
+    if ((x + y) % 2 == 0) g.fillRectangle(dot, gdip::RectF{float(x), float(y), 1.0f, 1.0f});
+  };
+  for (int x = r.Left; x < r.Right; ++x) {
+    put(x, r.Top);
+    put(x, r.Bottom - 1);
+  }
+  for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+    put(r.Left, y);
+    put(r.Right - 1, y);
+  }
+}
+
 namespace win = platform::win;
 
 namespace {
@@ -567,6 +583,8 @@ void TControl::paintParts(const std::vector<TRect>& rects) {
         g->setClip(gdip::RectF{float(rect.Left), float(rect.Top), float(rect.Width()), float(rect.Height())});
       if (ClearsBeforePaint()) g->clear(0);
       Paint(*g);
+      // The focus mark, drawn here once for every control that takes the focus.
+      if (auto* w = dynamic_cast<TWinControl*>(this); w && w->TabStop() && w->Focused()) DrawFocusRect(*g, w->FocusRect());
     }
     Painted(rect);
   }
@@ -659,6 +677,10 @@ platform::win::LRESULT TControl::WndProc(platform::win::UINT msg, platform::win:
       form->SelectNext(form == this ? nullptr : self, !shift.Contains(ssShift));
       return 1;
     }
+    case win::WM_SETFOCUS:
+    case win::WM_KILLFOCUS:
+      Invalidate();  // the focus mark comes or goes
+      return 0;
     case win::WM_KEYDOWN: {
       auto key = static_cast<std::uint16_t>(wParam);
       KeyDown(key, KeyParamToShift(lParam));

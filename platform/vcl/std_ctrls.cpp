@@ -546,6 +546,11 @@ void TCustomComboBox::KeyPress(char16_t& key) {
   if (DroppedDown()) list_->Light(items_->IndexOf(Text()));
 }
 
+TRect TCustomComboBox::FocusRect() const {
+  if (editable()) return {};
+  return {2, 2, arrowRect().Left - 1, Height() - 2};
+}
+
 void TCustomComboBox::Paint(gdip::Graphics& g) {
   const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, Color());

@@ -12,6 +12,7 @@
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_ctrls.h"
+#include "platform/vcl/track_bar.h"
 #include "platform/win_testing/runtime_fixture.h"
 #include "platform/x11/x_display.h"
 #include "platform/x11_testing/display_harness.h"
@@ -39,7 +40,7 @@ class X11Keyboard : public win::testing::FreshRuntime {
   }
 
   // A framed dialog: a check box, a group of three radio buttons (the second checked) on a
-  // panel, another check box, OK (default) and Cancel (cancel).
+  // panel, another check box, OK (default), Cancel (cancel), a drop-down list and a track bar.
   void showDialog() {
     f = std::make_unique<TForm>();
     f->SetBorderStyle(bsDialog);
@@ -51,12 +52,18 @@ class X11Keyboard : public win::testing::FreshRuntime {
     for (int i = 0; i < 3; ++i)
       radios[static_cast<std::size_t>(i)]->OnClick = [this, i](platform::TObject*) { clicks.push_back("radio" + std::to_string(i)); };
     other = add<TCheckBox>(f.get(), 10, 140, 200, 17, "Other");
-    auto* ok = add<TButton>(f.get(), 150, 190, 75, 25, "OK");
+    ok = add<TButton>(f.get(), 150, 190, 75, 25, "OK");
     ok->SetDefault(true);
     ok->OnClick = [this](platform::TObject*) { clicks.push_back("ok"); };
-    auto* cancel = add<TButton>(f.get(), 240, 190, 75, 25, "Cancel");
+    cancel = add<TButton>(f.get(), 240, 190, 75, 25, "Cancel");
     cancel->SetCancel(true);
     cancel->OnClick = [this](platform::TObject*) { clicks.push_back("cancel"); };
+    combo = add<TComboBox>(f.get(), 240, 10, 100, 21, "");
+    combo->SetStyle(csDropDownList);
+    combo->Items()->Add("One");
+    combo->SetItemIndex(0);
+    track = add<TTrackBar>(f.get(), 240, 60, 100, 30, "");
+    stops = {check, radios[1], other, ok, cancel, combo, track};
     f->Show();
     win::SetForegroundWindow(f->Handle());
     check->SetFocus();
@@ -83,6 +90,20 @@ class X11Keyboard : public win::testing::FreshRuntime {
     const int top = r.top + (c.Height() - 13) / 2;
     return d.count({r.left + 3, top + 3, r.left + 10, top + 10}, 0x000000, 0x30) > 0;
   }
+  // Whether every dot of the control's focus mark shows dark on the screen (the dots lie where
+  // x + y is even in the control's own coordinates).
+  bool showsFocusMark(const TWinControl& c) {
+    const TRect m = c.FocusRect();
+    int ox = 0, oy = 0;
+    c.ClientToScreen(ox, oy);
+    const auto picture = d.grab({ox + m.Left, oy + m.Top, ox + m.Right, oy + m.Bottom});
+    auto dark = [&](int x, int y) { return (x + y) % 2 != 0 || (picture.at(ox + x, oy + y) & 0xFFFFFF) <= 0x303030; };
+    for (int x = m.Left; x < m.Right; ++x)
+      if (!dark(x, m.Top) || !dark(x, m.Bottom - 1)) return false;
+    for (int y = m.Top; y < m.Bottom; ++y)
+      if (!dark(m.Left, y) || !dark(m.Right - 1, y)) return false;
+    return true;
+  }
   // Waits until the screen shows each of the controls checked or not as expected.
   bool shown(const std::vector<std::pair<const TButtonControl*, bool>>& expected) {
     return d.waitUntil([&] {
@@ -96,7 +117,12 @@ class X11Keyboard : public win::testing::FreshRuntime {
   std::unique_ptr<TForm> f;
   TCheckBox* check = nullptr;
   TCheckBox* other = nullptr;
+  TButton* ok = nullptr;
+  TButton* cancel = nullptr;
   std::vector<TRadioButton*> radios;
+  TComboBox* combo = nullptr;
+  TTrackBar* track = nullptr;
+  std::vector<TWinControl*> stops;  // in Tab's order
   std::vector<std::string> clicks;
 };
 
@@ -141,6 +167,21 @@ TEST_F(X11Keyboard, EnterPressesTheDefaultButtonAndEscTheCancelButtonOnce) {
   d.key(XK_Tab);
   d.key(XK_space);
   EXPECT_TRUE(d.waitUntil([&] { return clicks == std::vector<std::string>{"ok", "cancel", "ok"}; }));
+  EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
+}
+
+// Each control Tab reaches shows the dotted focus mark, and only it.
+TEST_F(X11Keyboard, TheFocusedControlShowsADottedMark) {
+  showDialog();
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    if (i > 0) d.key(XK_Tab);
+    TWinControl* now = stops[i];
+    EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(*now); })) << "stop " << i << " shows the mark";
+    for (TWinControl* c : stops)
+      EXPECT_TRUE(c == now || !showsFocusMark(*c)) << "stop " << i << ": another control shows a mark too";
+  }
+  d.key(XK_Tab);
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(*check) && !showsFocusMark(*track); })) << "round to the first";
   EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
 }
 

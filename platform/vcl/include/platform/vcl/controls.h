@@ -340,6 +340,9 @@ class TWinControl : public TControl {
   virtual bool CanFocus() const;
   bool Focused() const;
   virtual void SetFocus();
+  // Where the dotted focus mark is drawn over the control's paint while it has the focus;
+  // empty for none (an edit shows its caret instead). A little inside the control by default.
+  virtual TRect FocusRect() const { return {2, 2, Width() - 2, Height() - 2}; }
 
   const std::string& ImeName() const { return imeName_; }
   void SetImeName(const std::string& name) { imeName_ = name; }
@@ -419,5 +422,8 @@ int VerbatimTextWidth(const TFont& font, const std::string& text);
 // A one-pixel 3D frame (raised: highlight top-left, shadow bottom-right).
 void DrawFrame3D(platform::gdiplus::Graphics& g, const TRect& r, bool raised);
 void FillControlRect(platform::gdiplus::Graphics& g, const TRect& r, TColor color);
+// The focus mark: a rectangle of dots, every other pixel of its edge (where x + y is even),
+// in the text colour.
+void DrawFocusRect(platform::gdiplus::Graphics& g, const TRect& r);
 
 }  // namespace vcl

@@ -30,6 +30,7 @@ class TButton : public TWinControl {
 
   void Click() override;
   void KeyDown(std::uint16_t& key, TShiftState shift) override;
+  TRect FocusRect() const override { return {4, 4, Width() - 4, Height() - 4}; }
 
  protected:
   void Paint(platform::gdiplus::Graphics& g) override;
@@ -87,6 +88,8 @@ class TCustomEdit : public TWinControl {
   void MouseMove(TShiftState shift, int x, int y) override;
 
   TNotifyEvent OnChange;
+
+  TRect FocusRect() const override { return {}; }  // the caret shows the focus
 
  protected:
   TCustomEdit(TComponent* owner, bool multiline);
@@ -161,6 +164,8 @@ class TButtonControl : public TWinControl {
   ZORV_CLASS(TButtonControl, TWinControl)
  public:
   bool Checked() const { return checked_; }
+  // Around the caption, beside the mark.
+  TRect FocusRect() const override { return {15, 0, Width(), Height()}; }
 
  protected:
   explicit TButtonControl(TComponent* owner);
@@ -251,6 +256,9 @@ class TCustomComboBox : public TWinControl {
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
+
+  // Around the field's text; none for an editable one (its caret shows the focus).
+  TRect FocusRect() const override;
 
  protected:
   void Paint(platform::gdiplus::Graphics& g) override;
