@@ -15,6 +15,7 @@
 #include "platform/vcl/display.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
+#include "platform/vcl/page_control.h"
 
 namespace vcl {
 
@@ -673,7 +674,16 @@ platform::win::LRESULT TControl::WndProc(platform::win::UINT msg, platform::win:
       const TShiftState shift = KeyParamToShift(lParam);
       auto* self = dynamic_cast<TWinControl*>(this);
       TCustomForm* form = GetParentForm();
-      if (wParam != VK_TAB || !self || !form || shift.Contains(ssCtrl) || shift.Contains(ssAlt)) return 0;
+      if (!self || !form || shift.Contains(ssAlt)) return 0;
+      // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up turn the form's pages.
+      const bool pageKey = wParam == VK_TAB || wParam == VK_NEXT || wParam == VK_PRIOR;
+      if (shift.Contains(ssCtrl) && pageKey) {
+        TPageControl* pages = TPageControl::ForKeys(*self);
+        if (!pages) return 0;
+        pages->SelectNextPage(wParam == VK_TAB ? !shift.Contains(ssShift) : wParam == VK_NEXT);
+        return 1;
+      }
+      if (wParam != VK_TAB || shift.Contains(ssCtrl)) return 0;
       form->SelectNext(form == this ? nullptr : self, !shift.Contains(ssShift));
       return 1;
     }

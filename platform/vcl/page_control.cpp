@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/forms.h"
+
 namespace vcl {
 
 ZORV_PUBLISHED(TTabSheet)
@@ -147,6 +149,59 @@ void TPageControl::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     }
   }
   TWinControl::MouseDown(button, shift, x, y);
+}
+
+void TPageControl::SelectNextPage(bool forward) {
+  std::vector<TTabSheet*> tabbed;
+  for (TTabSheet* page : pages_)
+    if (page->TabVisible()) tabbed.push_back(page);
+  if (tabbed.empty()) return;
+  const auto at = std::find(tabbed.begin(), tabbed.end(), active_);
+  const auto n = static_cast<std::ptrdiff_t>(tabbed.size());
+  const std::ptrdiff_t from = at == tabbed.end() ? (forward ? -1 : 0) : at - tabbed.begin();
+  TTabSheet* next = tabbed[static_cast<std::size_t>(((from + (forward ? 1 : -1)) % n + n) % n)];
+  if (next == active_) return;
+  TCustomForm* form = GetParentForm();
+  const bool focusHidden = form && active_ && form->ActiveControl() && active_->ContainsControl(form->ActiveControl());
+  SetActivePage(next);
+  if (focusHidden && CanFocus()) SetFocus();
+  if (OnChange) OnChange(this);
+}
+
+TPageControl* TPageControl::ForKeys(TWinControl& focused) {
+  for (TControl* c = &focused; c; c = c->Parent())
+    if (auto* pages = dynamic_cast<TPageControl*>(c); pages && pages->Visible() && pages->Enabled()) return pages;
+  TCustomForm* form = focused.GetParentForm();
+  if (!form) form = dynamic_cast<TCustomForm*>(&focused);
+  if (!form) return nullptr;
+  std::vector<TWinControl*> parents{form};
+  while (!parents.empty()) {
+    TWinControl* p = parents.front();
+    parents.erase(parents.begin());
+    for (TControl* c : p->ControlList()) {
+      auto* w = dynamic_cast<TWinControl*>(c);
+      if (!w || !w->Visible() || !w->Enabled() || dynamic_cast<TCustomForm*>(w)) continue;
+      if (auto* pages = dynamic_cast<TPageControl*>(w)) return pages;
+      parents.push_back(w);
+    }
+  }
+  return nullptr;
+}
+
+void TPageControl::KeyDown(std::uint16_t& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if ((key == VK_LEFT || key == VK_RIGHT) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+    SelectNextPage(key == VK_RIGHT);
+    key = 0;
+  }
+}
+
+TRect TPageControl::FocusRect() const {
+  const std::vector<TRect> rects = TabRects();
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (pages_[i] == active_ && rects[i].Right > rects[i].Left)
+      return {rects[i].Left + 3, rects[i].Top + 3, rects[i].Right - 3, rects[i].Bottom - 2};
+  return {};
 }
 
 TRect TPageControl::AdjustClientRect() const {

@@ -11,6 +11,7 @@
 #include "platform/vcl/display.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/page_control.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/vcl/track_bar.h"
 #include "platform/win_testing/runtime_fixture.h"
@@ -182,6 +183,72 @@ TEST_F(X11Keyboard, TheFocusedControlShowsADottedMark) {
   }
   d.key(XK_Tab);
   EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(*check) && !showsFocusMark(*track); })) << "round to the first";
+  EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
+}
+
+// A dialog of three pages, each showing a panel of its own colour, and a button outside them.
+class X11KeyboardPages : public X11Keyboard {
+ protected:
+  static constexpr platform::x11::testing::Colour kColours[] = {0xC00000, 0x00A000, 0x0000C0};
+
+  void showPages() {
+    f = std::make_unique<TForm>();
+    f->SetBorderStyle(bsDialog);
+    f->SetBounds(200, 150, 360, 260);
+    pages = add<TPageControl>(f.get(), 10, 10, 300, 180, "");
+    for (int i = 0; i < 3; ++i) {
+      auto* sheet = new TTabSheet(f.get());
+      sheet->SetPageControl(pages);
+      sheet->SetCaption("Page " + std::to_string(i));
+      auto* panel = add<TPanel>(sheet, 10, 40, 100, 60, "");
+      panel->SetColor(static_cast<TColor>(((kColours[i] & 0xFF) << 16) | (kColours[i] & 0xFF00) | (kColours[i] >> 16)));
+      sheetChecks.push_back(add<TCheckBox>(sheet, 10, 10, 150, 17, "On page"));
+    }
+    pages->OnChange = [this](platform::TObject*) { ++changes; };
+    ok = add<TButton>(f.get(), 150, 200, 75, 25, "OK");
+    f->Show();
+    win::SetForegroundWindow(f->Handle());
+    sheetChecks[0]->SetFocus();
+    ASSERT_TRUE(d.waitForRegionToDiffer(screenRect(*ok), Display::kDesktop)) << "the dialog shows";
+    ASSERT_TRUE(d.waitUntil([&] { return !d.focusHolderHasFocus(); })) << "the dialog took the keyboard";
+  }
+  // Waits until the screen shows the page's panel.
+  bool showsPage(int i) {
+    const Rect r = screenRect(*pages);
+    return d.waitUntil([&] { return d.pixel(r.left + 4 + 60, r.top + TPageControl::kTabHeight + 4 + 70) == kColours[i]; });
+  }
+
+  TPageControl* pages = nullptr;
+  std::vector<TCheckBox*> sheetChecks;
+  int changes = 0;
+};
+
+TEST_F(X11KeyboardPages, CtrlTabAndCtrlPageKeysTurnThePagesAndTheArrowsOnTheTabStrip) {
+  showPages();
+  ASSERT_TRUE(showsPage(0));
+  d.key(XK_Tab, false, true);
+  EXPECT_TRUE(showsPage(1)) << "Ctrl+Tab";
+  d.key(XK_Tab, false, true);
+  d.key(XK_Tab, false, true);
+  EXPECT_TRUE(showsPage(0)) << "round from the last page to the first";
+  d.key(XK_Tab, true, true);
+  EXPECT_TRUE(showsPage(2)) << "Ctrl+Shift+Tab";
+  d.key(XK_Page_Up, false, true);
+  EXPECT_TRUE(showsPage(1)) << "Ctrl+Page Up";
+  d.key(XK_Page_Down, false, true);
+  EXPECT_TRUE(showsPage(2)) << "Ctrl+Page Down";
+  // The focus was on the first page's check box: hidden with its page, it went to the tab
+  // strip, which shows the mark and turns the pages with the arrows.
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(*pages); }));
+  d.key(XK_Left);
+  EXPECT_TRUE(showsPage(1)) << "Left";
+  d.key(XK_Right);
+  EXPECT_TRUE(showsPage(2)) << "Right";
+  // Tab goes from the strip into the page shown.
+  d.key(XK_Tab);
+  d.key(XK_space);
+  EXPECT_TRUE(d.waitUntil([&] { return showsChecked(*sheetChecks[2]); }));
+  EXPECT_EQ(changes, 8) << "each turn fired the change";
   EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
 }
 

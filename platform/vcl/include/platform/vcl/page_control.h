@@ -1,7 +1,8 @@
 #pragma once
 // Page controls (ComCtrls' TPageControl and TTabSheet) and group boxes. A page control shows
 // one tab sheet at a time under a strip of tabs; a click on a tab makes its sheet active and
-// fires OnChange (setting ActivePage from code does not). Sheets whose TabVisible is off have
+// fires OnChange (setting ActivePage from code does not), as do Ctrl+Tab, Ctrl+Shift+Tab,
+// Ctrl+Page Down and Ctrl+Page Up in its form and Left and Right on its focused tab strip. Sheets whose TabVisible is off have
 // no tab and cannot be made active by a click. With MultiLine the tabs wrap onto more rows
 // when they do not fit the control's width.
 
@@ -58,10 +59,20 @@ class TPageControl : public TWinControl {
   std::vector<TRect> TabRects() const;
   // The page whose tab is under a client point, or null.
   TTabSheet* PageAtTab(int x, int y) const;
+  // As a person changes page by keys: the next (or previous) page with a tab, round the pages,
+  // becomes active and OnChange fires; a focus left on the page it hides goes to the tab strip.
+  void SelectNextPage(bool forward);
+  // The page control that Ctrl+Tab and Ctrl+Page Down turn in the form: the one holding the
+  // focused control, else the form's first shown one; null when none.
+  static TPageControl* ForKeys(TWinControl& focused);
 
   TNotifyEvent OnChange;
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  // Left and Right on the tab strip: the previous and next page.
+  void KeyDown(std::uint16_t& key, TShiftState shift) override;
+  // Inside the active page's tab.
+  TRect FocusRect() const override;
   TRect AdjustClientRect() const override;
 
  protected:
