@@ -2,7 +2,8 @@
 // program (the harness's focus holder, standing for a terminal or a slide show) holds the
 // keyboard when a hard-toolbar button opens a tool. Each tool window takes the keyboard as it
 // shows, so the teacher's Esc closes it and never reaches the other program; the program's own
-// dialogs stay above its tool windows; keys keep working after a message box answered by a key.
+// dialogs stay above its tool windows; keys keep working after a message box answered by a key;
+// a function-list entry whose program is missing is told in a box.
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "annotation/common/config_info.h"
+#include "annotation/common/custom_btn_info.h"
 #include "annotation/common/hard_toolbar.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/x11_testing/display_harness.h"
@@ -150,6 +152,38 @@ TEST_F(ToolWindowsX11, KeysReachTheProgramAfterAMessageBoxAnsweredWithEnter) {
   ASSERT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "Enter answered the box";
   Command(hctReveal);
   EscClosesIt("TRevealForm");
+}
+
+// A function-list entry whose program is not installed (屏幕录制 without Glimra.exe beside the
+// program) is told in a message box, which a click on it and Enter answer.
+TEST_F(ToolWindowsX11, AFunctionEntryWhoseProgramIsMissingIsToldInABox) {
+  TR36F1InfoList& functions = *ConfigInfo().R36F1List();
+  functions.Clear();
+  functions.Add(std::make_unique<TCustomBtnInfo>(cboGlimra, "屏幕录制"));
+  functions.SetDefaultIndex(0);
+  ASSERT_NO_FATAL_FAILURE(Start({"LongPressR36F1"}));
+  ASSERT_FALSE(fs::exists(fs::path(ANNOTATION_PATH).parent_path() / "Glimra.exe"));
+  xcb_window_t list = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return (list = formWindow("TCustomFnForm")) != 0; }, Program::kStartLimit))
+      << annotation_->log();
+  const Rect popup = d.bounds(list);
+  // The only row lies at the list's top, below the popup's frame.
+  const int x = popup.left + popup.width() / 2, y = popup.top + 16;
+  ASSERT_TRUE(d.waitForRegionToDiffer({x - 5, y - 5, x + 5, y + 5}, Display::kDesktop)) << "the list shows";
+  d.click(x, y);
+  xcb_window_t box = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return (box = formWindow("TForm")) != 0; }, Program::kStartLimit))
+      << "a box tells the program is missing; " << d.saveRoot("function-missing").string() << "\n"
+      << annotation_->log();
+  const Rect at = d.bounds(box);
+  ASSERT_TRUE(d.waitForRegionToDiffer({at.left + 10, at.top + 10, at.left + 20, at.top + 20}, Display::kDesktop))
+      << "the box shows on the screen";
+  EXPECT_NE(annotation_->log().find("Glimra.exe"), std::string::npos) << annotation_->log();
+  d.click(at.left + 12, at.top + 12);
+  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(box); })) << "the box takes the keyboard";
+  d.key(XK_Return);
+  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "Enter answered the box";
+  EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
 }
 
 // The cover's picture dialog shows above the cover, takes the keyboard and is cancelled with
