@@ -97,6 +97,31 @@ void TListView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
   TWinControl::MouseDown(button, shift, x, y);
 }
 
+void TListView::KeyDown(std::uint16_t& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  const int count = ItemCount();
+  if (count == 0 || !Enabled()) return;
+  // The Page keys go to the last row the box shows, then on by as many rows less one.
+  const int shown = std::max(1, (Height() - 4 - HeaderHeight()) / RowHeight());
+  int row = itemIndex_;
+  switch (key) {
+    case VK_UP: row = row < 0 ? 0 : row - 1; break;
+    case VK_DOWN: row = row + 1; break;
+    case VK_HOME: row = 0; break;
+    case VK_END: row = count - 1; break;
+    case VK_PRIOR: row = row - (shown - 1); break;
+    case VK_NEXT: row = row < shown - 1 ? shown - 1 : row + (shown - 1); break;
+    default: return;
+  }
+  key = 0;
+  SelectRow(std::clamp(row, 0, count - 1));
+}
+
+TRect TListView::FocusRect() const {
+  if (itemIndex_ < 0) return TWinControl::FocusRect();
+  return ItemRect(itemIndex_);
+}
+
 void TListView::Paint(gdip::Graphics& g) {
   const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, Color());

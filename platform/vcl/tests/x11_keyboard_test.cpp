@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/com_ctrls.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
@@ -249,6 +250,52 @@ TEST_F(X11KeyboardPages, CtrlTabAndCtrlPageKeysTurnThePagesAndTheArrowsOnTheTabS
   d.key(XK_space);
   EXPECT_TRUE(d.waitUntil([&] { return showsChecked(*sheetChecks[2]); }));
   EXPECT_EQ(changes, 8) << "each turn fired the change";
+  EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
+}
+
+TEST_F(X11Keyboard, TheArrowsHomeEndAndPageKeysMoveAListViewsSelection) {
+  f = std::make_unique<TForm>();
+  f->SetBorderStyle(bsDialog);
+  f->SetBounds(200, 150, 360, 260);
+  auto* list = add<TListView>(f.get(), 10, 10, 250, 0, "");
+  list->SetViewStyle(vsReport);
+  list->Columns().Add()->SetWidth(200);
+  for (int i = 0; i < 12; ++i) list->Items().Add()->SetCaption("Site " + std::to_string(i));
+  const int shownRows = 5;
+  list->SetBounds(10, 10, 250, 4 + list->RowHeight() * (shownRows + 1));  // the header and five rows
+  int changes = 0;
+  list->OnChange = [&](platform::TObject*) { ++changes; };
+  ok = add<TButton>(f.get(), 150, 200, 75, 25, "OK");
+  f->Show();
+  win::SetForegroundWindow(f->Handle());
+  list->SetFocus();
+  ASSERT_TRUE(d.waitForRegionToDiffer(screenRect(*ok), Display::kDesktop)) << "the dialog shows";
+  ASSERT_TRUE(d.waitUntil([&] { return !d.focusHolderHasFocus(); })) << "the dialog took the keyboard";
+  // The lit row on the screen: the first whose middle shows the highlight; -1 for none.
+  const Rect box = screenRect(*list);
+  auto litRow = [&] {
+    for (int i = 0; i < shownRows; ++i) {
+      const TRect r = list->ItemRect(i);
+      if (d.pixel(box.left + r.Left + 150, box.top + (r.Top + r.Bottom) / 2) == (ColorToArgb(clHighlight) & 0xFFFFFF)) return i;
+    }
+    return -1;
+  };
+  auto lit = [&](int row) { return d.waitUntil([&] { return litRow() == row && list->ItemIndex() == row; }); };
+  d.key(XK_Down);
+  EXPECT_TRUE(lit(0)) << "Down selects the first row when none is";
+  d.key(XK_Down);
+  d.key(XK_Down);
+  d.key(XK_Up);
+  EXPECT_TRUE(lit(1));
+  d.key(XK_Next);
+  EXPECT_TRUE(lit(4)) << "Page Down: the last row the box shows";
+  d.key(XK_Home);
+  EXPECT_TRUE(lit(0));
+  d.key(XK_End);
+  EXPECT_TRUE(d.waitUntil([&] { return list->ItemIndex() == 11 && litRow() == -1; })) << "End: the last row";
+  d.key(XK_Prior);
+  EXPECT_TRUE(d.waitUntil([&] { return list->ItemIndex() == 7; })) << "Page Up: the rows shown less one up";
+  EXPECT_EQ(changes, 8);
   EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
 }
 

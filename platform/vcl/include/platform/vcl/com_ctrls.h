@@ -137,6 +137,10 @@ class TListView : public TWinControl {
   TNotifyEvent OnChange;
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  // Up, Down, Home, End, Page Up and Page Down move the selection (OnChange fires).
+  void KeyDown(std::uint16_t& key, TShiftState shift) override;
+  // Around the selected row; inside the box while none is.
+  TRect FocusRect() const override;
 
  protected:
   void Paint(platform::gdiplus::Graphics& g) override;
