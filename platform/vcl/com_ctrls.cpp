@@ -118,7 +118,7 @@ void TListView::KeyDown(std::uint16_t& key, TShiftState shift) {
 }
 
 TRect TListView::FocusRect() const {
-  if (itemIndex_ < 0) return TWinControl::FocusRect();
+  if (itemIndex_ < 0) return InsetFocusRect();
   return ItemRect(itemIndex_);
 }
 

@@ -689,7 +689,7 @@ platform::win::LRESULT TControl::WndProc(platform::win::UINT msg, platform::win:
     }
     case win::WM_SETFOCUS:
     case win::WM_KILLFOCUS:
-      Invalidate();  // the focus mark comes or goes
+      if (auto* w = dynamic_cast<TWinControl*>(this); w && !w->FocusRect().IsEmpty()) Invalidate(w->FocusRect());  // the focus mark comes or goes
       return 0;
     case win::WM_KEYDOWN: {
       auto key = static_cast<std::uint16_t>(wParam);

@@ -341,8 +341,12 @@ class TWinControl : public TControl {
   bool Focused() const;
   virtual void SetFocus();
   // Where the dotted focus mark is drawn over the control's paint while it has the focus;
-  // empty for none (an edit shows its caret instead). A little inside the control by default.
-  virtual TRect FocusRect() const { return {2, 2, Width() - 2, Height() - 2}; }
+  // empty for none. None by default: a drawing surface (the board's canvas, an overlay) shows
+  // no mark and is not repainted when it gains or loses the focus; the standard controls say
+  // where theirs goes (an edit has none, its caret shows the focus).
+  virtual TRect FocusRect() const { return {}; }
+  // The mark a little inside the control, for the controls that draw it round themselves.
+  TRect InsetFocusRect() const { return {2, 2, Width() - 2, Height() - 2}; }
 
   const std::string& ImeName() const { return imeName_; }
   void SetImeName(const std::string& name) { imeName_ = name; }

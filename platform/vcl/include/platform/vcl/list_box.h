@@ -28,6 +28,7 @@ using TMeasureItemEvent = std::function<void(TWinControl* control, int index, in
 class TListBox : public TWinControl {
   ZORV_CLASS(TListBox, TWinControl)
  public:
+  TRect FocusRect() const override { return InsetFocusRect(); }
   static constexpr int kScrollBarWidth = 16;
 
   explicit TListBox(TComponent* owner = nullptr);

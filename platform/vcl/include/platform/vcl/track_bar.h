@@ -10,6 +10,7 @@ namespace vcl {
 class TTrackBar : public TWinControl {
   ZORV_CLASS(TTrackBar, TWinControl)
  public:
+  TRect FocusRect() const override { return InsetFocusRect(); }
   explicit TTrackBar(TComponent* owner = nullptr);
 
   int Min() const { return min_; }
