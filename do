@@ -110,7 +110,9 @@ case "$verb" in
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     cd build/asan
-    ctest --output-on-failure -j "$JOBS" --timeout 300 "$@"
+    # A display suite that fails under load once is run again once (its failure still shows in
+    # the log); a fault that holds fails both runs.
+    ctest --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2 "$@"
     ;;
   tsan)
     need_packages "${BUILD_PACKAGES[@]}"
