@@ -67,19 +67,19 @@ function(ct_add_test name)
     "if(ct_${name}_tests)\n  set_tests_properties(\${ct_${name}_tests} PROPERTIES ENVIRONMENT [==[${env}]==])\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
   if(ARG_LINKED_TMP_SUITES)
-    list(TRANSFORM ARG_LINKED_TMP_SUITES APPEND ".*")
-    string(REPLACE ";" ":" filter "${ARG_LINKED_TMP_SUITES}")
-    add_test(NAME ${name}.ThroughALinkedFolder COMMAND test_${name} --gtest_filter=${filter}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}.ThroughALinkedFolder PROPERTIES
-      ENVIRONMENT "TMPDIR=${CT_TEST_TMP_LINK};${ARG_ENV}")
+    ct_add_suites_run(${name} ThroughALinkedFolder "${ARG_LINKED_TMP_SUITES}" "TMPDIR=${CT_TEST_TMP_LINK};${ARG_ENV}")
   endif()
   if(ARG_COMPOSITED_SUITES)
-    list(TRANSFORM ARG_COMPOSITED_SUITES APPEND ".*")
-    string(REPLACE ";" ":" filter "${ARG_COMPOSITED_SUITES}")
-    add_test(NAME ${name}.UnderACompositor COMMAND test_${name} --gtest_filter=${filter}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}.UnderACompositor PROPERTIES
-      ENVIRONMENT "TMPDIR=${CT_TEST_TMP};CT_DISPLAY_COMPOSITOR=${CT_DISPLAY_COMPOSITOR};${ARG_ENV}")
+    ct_add_suites_run(${name} UnderACompositor "${ARG_COMPOSITED_SUITES}"
+      "TMPDIR=${CT_TEST_TMP};CT_DISPLAY_COMPOSITOR=${CT_DISPLAY_COMPOSITOR};${ARG_ENV}")
   endif()
+endfunction()
+
+# One more run of a test program's named suites, as "<name>.<label>", with an environment of its own.
+function(ct_add_suites_run name label suites env)
+  list(TRANSFORM suites APPEND ".*")
+  string(REPLACE ";" ":" filter "${suites}")
+  add_test(NAME ${name}.${label} COMMAND test_${name} --gtest_filter=${filter}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name}.${label} PROPERTIES ENVIRONMENT "${env}")
 endfunction()
