@@ -136,11 +136,16 @@ struct World {
     }
     return true;
   }
+  // The program's side goes before the server does.
+  ~World() {
+    if (overlay) overlay->Free();
+    vcl::DisconnectDisplay();
+  }
 };
 
 World& world() {
-  static World* w = new World();
-  return *w;
+  static World w;  // ended at exit: the server goes with it
+  return w;
 }
 
 // The page holds `count` strokes of 50 points spread over the screen's upper half, drawn with

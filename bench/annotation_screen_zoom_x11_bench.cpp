@@ -60,11 +60,16 @@ struct World {
     vcl::Application().ProcessMessages();
     platform::x11::CurrentXDisplay()->Sync();
   }
+  // The program's side goes before the server does.
+  ~World() {
+    form.reset();
+    vcl::DisconnectDisplay();
+  }
 };
 
 World& world() {
-  static World* w = new World();
-  return *w;
+  static World w;  // ended at exit: the server goes with it
+  return w;
 }
 
 void BM_ZoomStepShownByTheServer(benchmark::State& state) {

@@ -144,11 +144,16 @@ struct World {
     settle();
     settle();
   }
+  // The program's side goes before the server does.
+  ~World() {
+    board.reset();
+    vcl::DisconnectDisplay();
+  }
 };
 
 World& world() {
-  static World* w = new World();
-  return *w;
+  static World w;  // ended at exit: the server goes with it
+  return w;
 }
 
 // Point `i` of a path that wanders over the page a few pixels per move.

@@ -71,11 +71,13 @@ struct World {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
     return std::chrono::duration<double>(arrived - sent).count();
   }
+  // The program's side goes before the server does.
+  ~World() { vcl::DisconnectDisplay(); }
 };
 
 World& world() {
-  static World* w = new World();
-  return *w;
+  static World w;  // ended at exit: the server goes with it
+  return w;
 }
 
 void measure(benchmark::State& state, win::LowLevelMousePressJudge judge) {
