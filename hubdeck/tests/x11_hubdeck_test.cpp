@@ -66,8 +66,7 @@ struct ShownWindow {
 class X11HubdeckBase : public platform::win::testing::FreshRuntime {
  protected:
   // The server the program runs on, its input and the test's own connection to it; the
-  // program's folders are the test's own (set only now: the window manager the harness starts
-  // reads its settings from the person's).
+  // program's folders are the test's own.
   void UseServer(XServer& server) {
     env_.set("XDG_DATA_HOME", (tmp_ / "data").string())
         .set("XDG_CONFIG_HOME", (tmp_ / "config").string())

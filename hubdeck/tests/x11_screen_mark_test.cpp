@@ -28,11 +28,7 @@ class X11ScreenMark : public testing::ScreenMarkFixture {
  protected:
   void SetUp() override {
     ASSERT_FALSE(d.name().empty()) << "Xvfb did not start";
-    // The window manager reads its settings and theme from the system's folders, not the
-    // test's own.
-    env_.set("XDG_CONFIG_DIRS", "/etc/xdg").set("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
     d.reset(WindowManager::kOpenbox);
-    env_.set("XDG_DATA_DIRS", (tmp_ / "share").string()).set("XDG_CONFIG_DIRS", (tmp_ / "etc").string());
     notes = std::make_unique<OtherWindow>(d, platform::win::Rect{600, 400, 1000, 700}, 0x3060A0);
     notes->focus();
     platform::x11::UseDisplay({});

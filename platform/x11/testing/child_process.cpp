@@ -6,6 +6,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -37,6 +39,20 @@ pid_t SpawnChild(const std::vector<std::string>& args, const std::map<std::strin
   const int rc = ::posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   return rc == 0 ? pid : -1;
+}
+
+pid_t SpawnDesktopProgram(const std::vector<std::string>& args, const std::string& display,
+                          const std::filesystem::path& home, const std::filesystem::path& output) {
+  std::map<std::string, std::string> variables{{"DISPLAY", display}};
+  if (!home.empty()) variables["HOME"] = home.string();
+  return SpawnChild(args, variables, output,
+                    {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                     "XDG_STATE_HOME"});
+}
+
+std::string ChildOutput(const std::filesystem::path& output) {
+  std::ifstream in(output, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 int WaitChild(pid_t pid, std::chrono::milliseconds limit) {

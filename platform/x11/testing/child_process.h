@@ -19,6 +19,14 @@ namespace platform::x11::testing {
 // -1 when it cannot start.
 pid_t SpawnChild(const std::vector<std::string>& args, const std::map<std::string, std::string>& variables,
                  const std::filesystem::path& output = "/dev/null", const std::set<std::string>& without = {});
+// Starts a program of the desktop itself (the window manager, the compositing manager) on
+// `display`: without the person's folders a case may have pointed at its own (the XDG base
+// directories), so it reads the system's settings and themes whatever the case set; `home` its
+// home when not empty. Its output is appended to `output`. -1 when it cannot start.
+pid_t SpawnDesktopProgram(const std::vector<std::string>& args, const std::string& display,
+                          const std::filesystem::path& home = {}, const std::filesystem::path& output = "/dev/null");
+// What children wrote to `output` so far ("" without the file).
+std::string ChildOutput(const std::filesystem::path& output);
 // Waits for `pid` to end: its exit code; -1 when a signal ended it or it still ran after
 // `limit` (then it is killed and reaped).
 int WaitChild(pid_t pid, std::chrono::milliseconds limit);

@@ -182,7 +182,8 @@ void Display::closeOtherClients() {
 
 void Display::startWindowManager() {
   wmHome_ = std::make_unique<platform::testing::TestFolder>("display-openbox");
-  wmPid_ = SpawnChild({"openbox", "--sm-disable"}, {{"DISPLAY", name()}, {"HOME", wmHome_->path().string()}});
+  const std::filesystem::path log = wmHome_->path() / "openbox.log";
+  wmPid_ = SpawnDesktopProgram({"openbox", "--sm-disable"}, name(), wmHome_->path(), log);
   if (wmPid_ < 0) {
     ADD_FAILURE() << "openbox did not start (is the Debian package installed?)";
     return;
@@ -210,7 +211,7 @@ void Display::startWindowManager() {
       std::chrono::seconds(20));
   xcb_destroy_window(c, probe);
   server_.sync();
-  if (!ready) ADD_FAILURE() << "openbox did not answer on " << name();
+  if (!ready) ADD_FAILURE() << "openbox did not answer on " << name() << ":\n" << ChildOutput(log);
 }
 
 void Display::stopWindowManager() {

@@ -1,9 +1,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/x11_testing/display_harness.h"
 #include "child_process.h"
 
@@ -74,8 +71,7 @@ int Program::end(std::chrono::milliseconds limit) {
 }
 
 std::string Program::log() const {
-  std::ifstream in(folders_->root() / "program.log", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ChildOutput(folders_->root() / "program.log");
 }
 
 }  // namespace platform::x11::testing

@@ -93,7 +93,7 @@ XServer::XServer(int width, int height, SharedMemory shm) {
 }
 
 void XServer::startCompositor(const std::string& program) {
-  compositorPid_ = SpawnChild({program}, {{"DISPLAY", name_}});
+  compositorPid_ = SpawnDesktopProgram({program}, name_);
   if (compositorPid_ < 0) {
     std::fprintf(stderr, "x_server: %s did not start (is its Debian package installed?)\n", program.c_str());
     return;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core_testing/test_folder.h"
+
 namespace platform::x11::testing {
 namespace {
 
@@ -132,6 +134,26 @@ TEST_F(DisplayHarness, AWindowManagerOnAsk) {
   EXPECT_TRUE(d.windowManagerRunning());
   d.reset();
   EXPECT_FALSE(d.windowManagerRunning());
+}
+
+// A case that points the person's folders at its own (empty ones here) still gets a working
+// manager: it reads the system's settings and theme.
+TEST_F(DisplayHarness, AWindowManagerWhateverFoldersTheCaseSet) {
+  d.reset(WindowManager::kNone);
+  platform::testing::TestFolder empty("display-no-settings");
+  platform::testing::ScopedEnv env;
+  for (const char* name : {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+    env.set(name, empty.path().string());
+  d.reset(WindowManager::kOpenbox);
+  ASSERT_TRUE(d.windowManagerRunning());
+  OtherWindow notes(d, kWindow, kBlue);
+  EXPECT_TRUE(d.waitForRegion({150, 150, 350, 250}, kBlue));
+  EXPECT_TRUE(d.waitUntil([&] {
+    xcb_connection_t* c = d.connection();
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, notes.window()), nullptr), &std::free);
+    return tree && tree->parent != d.root();
+  })) << "the manager frames the window";
 }
 
 TEST_F(DisplayHarness, AnotherProgramHoldsTheKeyboardUnderTheManager) {
