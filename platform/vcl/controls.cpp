@@ -181,6 +181,37 @@ void DrawControlText(gdip::Graphics& g, const TFont& font, const std::string& te
                gdip::Brush::solid(ColorToArgb(color)));
 }
 
+namespace {
+char16_t upperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+bool asciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+}  // namespace
+
+char16_t CaptionAccelerator(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    const std::u16string rest = platform::utf8ToUtf16(caption.substr(i + 1));
+    return rest.empty() ? 0 : upperAscii(rest.front());
+  }
+  // No "&": a closing "(X)", as captions whose marked letter stands apart are written.
+  const std::size_t n = caption.size();
+  if (n >= 3 && caption[n - 1] == ')' && caption[n - 3] == '(' && asciiAlnum(caption[n - 2]))
+    return upperAscii(static_cast<char16_t>(caption[n - 2]));
+  return 0;
+}
+
+std::string CaptionShown(const std::string& caption) {
+  std::string shown;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    shown += caption[i];
+  }
+  return shown;
+}
+
 int VerbatimTextWidth(const TFont& font, const std::string& text) {
   if (text.empty()) return 0;
   const gdip::StringFormat format = controlTextFormat(TTextLayout::Verbatim);

@@ -143,6 +143,8 @@ class FormPresenter : public win::Presenter {
       return;
     }
     DeliverKeyDown(static_cast<std::uint16_t>(in.virtualKey), shift);
+    // Alt without Ctrl types nothing (Windows makes it a system character: an accelerator).
+    if (shift.Contains(ssAlt) && !shift.Contains(ssCtrl)) return;
     for (char16_t ch : in.text) DeliverChar(ch);
   }
 

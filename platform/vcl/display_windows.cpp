@@ -92,8 +92,17 @@ class TMessageForm : public TForm {
       button->SetModalResult(result);
       button->SetDefault(result == defaultResult);
       button->SetCancel(result == IDCANCEL || (results.size() == 1));
+      // The default button has the focus (and its mark) as the box shows.
+      if (result == defaultResult) SetActiveControl(button);
       left += kButtonWidth + kGap;
     }
+    // The arrows move the focus between the buttons, as Tab and Shift+Tab do.
+    SetKeyPreview(true);
+    OnKeyDown = [this](platform::TObject*, std::uint16_t& key, TShiftState) {
+      if (key != VK_LEFT && key != VK_UP && key != VK_RIGHT && key != VK_DOWN) return;
+      SelectNext(ActiveControl(), key == VK_RIGHT || key == VK_DOWN);
+      key = 0;
+    };
     const win::Rect m = DialogMonitor(request.Parent);
     SetBounds(m.left + (m.width() - Width()) / 2, m.top + (m.height() - Height()) / 2, Width(), Height());
   }

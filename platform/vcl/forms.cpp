@@ -92,6 +92,17 @@ TShiftState withButton(TShiftState shift, TMouseButton button) {
   return shift;
 }
 
+// Offers an accelerator to the shown, enabled controls, depth first in the order they were put
+// on their parents, until one takes it.
+bool dialogChar(TWinControl& parent, char16_t key) {
+  for (TControl* c : parent.ControlList()) {
+    if (!c->Visible() || !c->Enabled() || dynamic_cast<TCustomForm*>(c)) continue;
+    if (c->DialogChar(key)) return true;
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && dialogChar(*w, key)) return true;
+  }
+  return false;
+}
+
 // Buttons found in the form's controls, depth first.
 TButton* findButton(const TWinControl& parent, bool cancel) {
   for (TControl* c : parent.ControlList()) {
@@ -759,6 +770,9 @@ void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
   }
   key = static_cast<std::uint16_t>(target->Perform(win::WM_KEYDOWN, key, ShiftToKeyParam(shift)));
   if (key == 0) return;
+  // Alt and a letter or digit: the control whose caption marks it.
+  const bool alnum = (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z');
+  if (alnum && shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && dialogChar(*this, key)) return;
   // Dialog keys: Enter presses the default button (unless a memo takes returns), Esc the
   // cancel button.
   const auto* memo = dynamic_cast<const TMemo*>(target);

@@ -8,7 +8,6 @@
 
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
-#include "platform/utf.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/img_list.h"
@@ -25,32 +24,6 @@ namespace gdip = platform::gdiplus;
 constexpr int kItemHeight = 22, kLineHeight = 7, kMenuPadding = 2, kTextLeft = 28, kArrowWidth = 16;
 // How long the pointer rests on an item before its sub-menu opens (the system's default).
 constexpr int kSubMenuDelayMs = 400;
-
-// The caption as shown: "&&" is an ampersand, a single "&" marks the next character.
-std::string shownCaption(const std::string& caption) {
-  std::string shown;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-    shown += caption[i];
-  }
-  return shown;
-}
-
-// The character after a single "&", upper-cased when a letter; 0 when none.
-char16_t accelerator(const std::string& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    const std::u16string rest = platform::utf8ToUtf16(caption.substr(i + 1));
-    if (rest.empty()) return 0;
-    char16_t c = rest.front();
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-  }
-  return 0;
-}
 
 bool visibleItems(const TMenuItem& parent) {
   for (int i = 0; i < parent.Count(); ++i)
@@ -92,7 +65,7 @@ class TMenuWindow : public detail::TPopupWindow {
     for (TMenuItem* item : items_) {
       height += item->IsLine() ? kLineHeight : rowHeight;
       if (!item->IsLine())
-        width = std::max(width, textLeft() + canvas->TextWidth(shownCaption(item->Caption())) + kArrowWidth + 12);
+        width = std::max(width, textLeft() + canvas->TextWidth(CaptionShown(item->Caption())) + kArrowWidth + 12);
     }
     // Kept on the monitor the point is on, as the system places menus: a first menu flips to
     // the other side of its point, a sub-menu to the other side of its parent.
@@ -138,7 +111,7 @@ class TMenuWindow : public detail::TPopupWindow {
     // A letter or digit: the item it marks (the first, when several do).
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
       for (std::size_t i = 0; i < items_.size(); ++i)
-        if (!items_[i]->IsLine() && accelerator(items_[i]->Caption()) == key) {
+        if (!items_[i]->IsLine() && CaptionAccelerator(items_[i]->Caption()) == key) {
           hover(static_cast<int>(i));
           return choose(static_cast<int>(i), true);
         }
@@ -167,7 +140,7 @@ class TMenuWindow : public detail::TPopupWindow {
         DrawControlText(g, *Font(), item->RadioItem() ? "\u25CF" : "\u2713", {4, top, textLeft(), top + rowHeight},
                         taCenter, textColor);
       }
-      DrawControlText(g, *Font(), shownCaption(item->Caption()), {textLeft(), top, Width() - kArrowWidth, top + rowHeight},
+      DrawControlText(g, *Font(), CaptionShown(item->Caption()), {textLeft(), top, Width() - kArrowWidth, top + rowHeight},
                       taLeftJustify, textColor);
       if (hasSubMenu(static_cast<int>(i))) {
         const float cx = Width() - kArrowWidth / 2.0f - 2, cy = top + rowHeight / 2.0f;

@@ -159,13 +159,26 @@ void TPageControl::SelectNextPage(bool forward) {
   const auto at = std::find(tabbed.begin(), tabbed.end(), active_);
   const auto n = static_cast<std::ptrdiff_t>(tabbed.size());
   const std::ptrdiff_t from = at == tabbed.end() ? (forward ? -1 : 0) : at - tabbed.begin();
-  TTabSheet* next = tabbed[static_cast<std::size_t>(((from + (forward ? 1 : -1)) % n + n) % n)];
+  turnTo(tabbed[static_cast<std::size_t>(((from + (forward ? 1 : -1)) % n + n) % n)]);
+}
+
+void TPageControl::turnTo(TTabSheet* next) {
   if (next == active_) return;
   TCustomForm* form = GetParentForm();
   const bool focusHidden = form && active_ && form->ActiveControl() && active_->ContainsControl(form->ActiveControl());
   SetActivePage(next);
   if (focusHidden && CanFocus()) SetFocus();
   if (OnChange) OnChange(this);
+}
+
+bool TPageControl::DialogChar(char16_t key) {
+  if (!CanFocus()) return false;
+  for (TTabSheet* page : pages_)
+    if (page->TabVisible() && CaptionAccelerator(page->Caption()) == key) {
+      turnTo(page);
+      return true;
+    }
+  return false;
 }
 
 TPageControl* TPageControl::ForKeys(TWinControl& focused) {

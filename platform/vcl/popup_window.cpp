@@ -16,6 +16,11 @@ std::vector<TPopupWindow*>& openPopups() {
 
 void forget(TPopupWindow* window) { std::erase(openPopups(), window); }
 
+void ungrab(platform::win::PresentingDisplay& display) {
+  display.UngrabPointer();
+  display.UngrabKeyboard();
+}
+
 }  // namespace
 
 TPopupWindow::TPopupWindow(TComponent* owner, TPopupWindow* parentPopup) : TForm(owner), parentPopup_(parentPopup) {
@@ -36,7 +41,7 @@ TPopupWindow::~TPopupWindow() {
   for (TPopupWindow* open : OpenPopups())
     if (open->parentPopup_ == this) open->parentPopup_ = nullptr;
   if (Visible() && !parentPopup_)
-    if (auto display = CurrentFormDisplay()) display->UngrabPointer();
+    if (auto display = CurrentFormDisplay()) ungrab(*display);
   forget(this);
 }
 
@@ -47,7 +52,12 @@ void TPopupWindow::OpenAt(int x, int y, int width, int height) {
   Show();
   Invalidate();
   if (!parentPopup_)
-    if (auto display = CurrentFormDisplay()) display->GrabPointer(Handle());
+    if (auto display = CurrentFormDisplay()) {
+      display->GrabPointer(Handle());
+      // A menu takes the keys also over a window that does not have the keyboard (the
+      // overlay takes none; another program may have it).
+      if (TakesKeys()) display->GrabKeyboard(Handle());
+    }
 }
 
 void TPopupWindow::Dismiss() {
@@ -59,7 +69,7 @@ void TPopupWindow::Dismiss() {
   forget(this);
   if (!wasOpen) return;
   if (!parentPopup_)
-    if (auto display = CurrentFormDisplay()) display->UngrabPointer();
+    if (auto display = CurrentFormDisplay()) ungrab(*display);
   Hide();
 }
 

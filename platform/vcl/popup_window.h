@@ -1,8 +1,9 @@
 #pragma once
 // Windows that drop down over the forms and close when the person presses elsewhere: popup
 // menus (and their sub-menus) and the lists of combo boxes. They are borderless top-most tool
-// windows that never take the keyboard; the first one opened takes the pointer (on a display)
-// until it closes, and a sub-window opened from it closes with it.
+// windows that never take the keyboard's focus; the first one opened takes the pointer (on a
+// display) until it closes, and the keys too when it takes keys (a menu), whichever window has
+// the focus; a sub-window opened from it closes with it.
 
 #include <vector>
 

@@ -126,6 +126,12 @@ void TButton::KeyDown(std::uint16_t& key, TShiftState shift) {
   }
 }
 
+bool TButton::DialogChar(char16_t key) {
+  if (CaptionAccelerator(Caption()) != key || !CanFocus()) return false;
+  Click();
+  return true;
+}
+
 void TButton::Paint(gdip::Graphics& g) {
   const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, clBtnFace);
@@ -277,6 +283,12 @@ void TLabel::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == focusControl_) focusControl_ = nullptr;
 }
 
+bool TLabel::DialogChar(char16_t key) {
+  if (!focusControl_ || CaptionAccelerator(Caption()) != key || !focusControl_->CanFocus()) return false;
+  focusControl_->SetFocus();
+  return true;
+}
+
 void TLabel::Paint(gdip::Graphics& g) {
   if (!transparent_) FillControlRect(g, {0, 0, Width(), Height()}, Color());
   DrawControlText(g, *Font(), Caption(), {0, 0, Width(), Height()}, alignment_,
@@ -293,6 +305,13 @@ void TButtonControl::KeyDown(std::uint16_t& key, TShiftState shift) {
     key = 0;
     Click();
   }
+}
+
+bool TButtonControl::DialogChar(char16_t key) {
+  if (CaptionAccelerator(Caption()) != key || !CanFocus()) return false;
+  SetFocus();
+  Click();
+  return true;
 }
 
 void TButtonControl::PaintMark(gdip::Graphics& g, bool round) {

@@ -245,6 +245,16 @@ struct XDisplay::State {
   bool xwaylandLogged = false;
   // The hooks ask for the buttons again after each release: a refusal is told once.
   bool grabRefusalLogged = false;
+  // A menu's grab of the keyboard: the keys pressed in it, and an ungrab asked while one of them
+  // was still down (done at its release, which so stays with the grab, not the other window).
+  bool keyboardGrabbed = false;
+  bool keyboardUngrabDue = false;
+  std::set<xcb_keycode_t> keysDownInGrab;
+  void ungrabKeyboardNow() {
+    keyboardGrabbed = keyboardUngrabDue = false;
+    keysDownInGrab.clear();
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+  }
   bool rawMoved = false;
   std::uint32_t rawMoveTime = 0;
   // The pointer's position asked of the server for raw moves (the request's sequence): one
@@ -1631,6 +1641,39 @@ void XDisplay::UngrabPointer() {
   s_->flush(weak_from_this());
 }
 
+bool XDisplay::GrabKeyboard(HWND window) {
+  State& s = *s_;
+  Window* w = s.find(window);
+  if (!w || s.gone()) return false;
+  // On the root, not the menu's window: a grab ends with its window unmapped, and the menu
+  // closes at a key's press, before its release.
+  Reply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
+      s.c, xcb_grab_keyboard(s.c, 1, s.screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+      nullptr));
+  s.queueDrain(weak_from_this());
+  const bool grabbed = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+  if (!grabbed) {
+    debugOutput("x11: the keyboard could not be grabbed for a menu (status " +
+                std::to_string(r ? r->status : -1) + "): its keys go to the window with the focus");
+    return false;
+  }
+  s.keyboardGrabbed = true;
+  s.keyboardUngrabDue = false;
+  s.keysDownInGrab.clear();
+  return true;
+}
+
+void XDisplay::UngrabKeyboard() {
+  State& s = *s_;
+  if (s.gone() || !s.keyboardGrabbed) return;
+  if (!s.keysDownInGrab.empty()) {
+    s.keyboardUngrabDue = true;
+    return;
+  }
+  s.ungrabKeyboardNow();
+  s.flush(weak_from_this());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The desktop beyond our windows
 
@@ -2327,6 +2370,14 @@ void XDisplay::ProcessEvents() {
       case XCB_KEY_RELEASE: {
         auto* e = reinterpret_cast<xcb_key_press_event_t*>(raw);
         const unsigned vk = s.keyboard->VirtualKey(e->detail);
+        if (s.keyboardGrabbed) {
+          // A menu's grab: every key is the program's, in whichever window it was reported.
+          if (type == XCB_KEY_PRESS) s.keysDownInGrab.insert(e->detail);
+          else s.keysDownInGrab.erase(e->detail);
+          s.deliverKey(*e, type == XCB_KEY_PRESS);
+          if (s.keyboardUngrabDue && s.keysDownInGrab.empty()) s.ungrabKeyboardNow();
+          break;
+        }
         if (e->event == s.screen->root) {
           // A grabbed hot key.
           if (type != XCB_KEY_PRESS) break;

@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,8 @@
 #include "platform/win_testing/runtime_fixture.h"
 #include "platform/vcl/com_ctrls.h"
 #include "platform/vcl/ext_ctrls.h"
+#include "platform/vcl/page_control.h"
+#include "platform/vcl/track_bar.h"
 #include "platform/x11/x_display.h"
 #include "platform/x11_testing/display_harness.h"
 #include "platform/x11_testing/input_method_server.h"
@@ -37,6 +40,7 @@ namespace {
 
 namespace win = platform::win;
 using platform::x11::testing::Display;
+using platform::x11::testing::Focus;
 using platform::x11::testing::OtherWindow;
 using platform::x11::testing::Program;
 using platform::x11::testing::Rect;
@@ -46,7 +50,7 @@ class ConfigControlsX11 : public win::testing::FreshRuntime {
  protected:
   void SetUp() override {
     ASSERT_FALSE(d.name().empty()) << "Xvfb did not start";
-    d.reset(manager_);
+    d.reset(manager_, focus_);
     for (const char* sub : {"data", "config", "home", "program"}) std::filesystem::create_directories(user_.path() / sub);
     env_.set("XDG_DATA_HOME", (user_.path() / "data").string())
         .set("XDG_CONFIG_HOME", (user_.path() / "config").string())
@@ -201,6 +205,7 @@ class ConfigControlsX11 : public win::testing::FreshRuntime {
 
   Display& d = Display::shared();
   WindowManager manager_ = WindowManager::kNone;
+  Focus focus_ = Focus::kNobody;
   platform::testing::TestFolder user_{"config-controls-x11"};
   platform::testing::ScopedEnv env_;
   TConfigForm* form_ = nullptr;  // frees itself when it closes (then null)
@@ -630,6 +635,171 @@ TEST_F(ConfigColourDialogX11, DISABLED_AColourChosenInTheDesktopsColourDialogSho
   pressOk();
   EXPECT_TRUE(d.waitUntil([&] { return savedPenColour() == 0x2080C0u; }))
       << "Config.ini holds colour 0x" << std::hex << savedPenColour();
+}
+
+// The dialog used with the keyboard alone, on a desktop with openbox where another program held
+// the keyboard: Tab, the page keys, the arrows, Space, typing and the buttons' Alt letters.
+class ConfigKeyboardX11 : public ConfigControlsX11 {
+ protected:
+  ConfigKeyboardX11() {
+    manager_ = WindowManager::kOpenbox;
+    focus_ = Focus::kOtherProgram;
+  }
+  template <class T>
+  T& control(const std::string& name) {
+    auto* c = dynamic_cast<T*>(form_->FindComponent(name));
+    EXPECT_NE(c, nullptr) << name;
+    return *c;
+  }
+  vcl::TRadioButton& radio(const std::string& group, int index) {
+    return *control<vcl::TRadioGroup>(group).Buttons(index);
+  }
+  // Presses Tab (Shift+Tab with `back`) until `target` has the focus; whether it came.
+  bool tabTo(vcl::TWinControl& target, bool back = false) {
+    for (int i = 0; i < 40 && form_->ActiveControl() != &target; ++i) {
+      vcl::TWinControl* before = form_->ActiveControl();
+      d.key(XK_Tab, back);
+      d.waitUntil([&] { return form_->ActiveControl() != before; }, std::chrono::milliseconds(1000));
+    }
+    return form_->ActiveControl() == &target;
+  }
+  // Ctrl+Tab, and the page it turns to shows.
+  bool nextPage(int index) {
+    d.key(XK_Tab, false, true);
+    auto& pages = control<vcl::TPageControl>("pcOptions");
+    return d.waitUntil([&] { return pages.ActivePageIndex() == index; });
+  }
+  // Whether the screen shows every dot of the control's focus mark dark (the dots lie where
+  // x + y is even in the control's own coordinates).
+  bool showsFocusMark(vcl::TWinControl& c) {
+    const vcl::TRect m = c.FocusRect();
+    int ox = 0, oy = 0;
+    c.ClientToScreen(ox, oy);
+    return d.showsFocusMark({ox + m.Left, oy + m.Top, ox + m.Right, oy + m.Bottom}, ox, oy);
+  }
+  // Tabs to the control, which shows the mark.
+  void reach(vcl::TWinControl& c, bool back = false) {
+    ASSERT_TRUE(tabTo(c, back)) << c.Name() << " was reached by Tab";
+    EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(c); })) << c.Name() << " shows the focus mark; "
+                                                                 << d.saveRoot("no-mark-" + c.Name()).string();
+  }
+};
+
+// Every page walked with the keys: a control of each kind changed (a drop-down list, a track
+// bar, radio buttons, a check box, an edit, a list view's entry moved, an editable combo box),
+// each showing its dotted mark as it has the focus; Enter is OK and Config.ini holds it all.
+TEST_F(ConfigKeyboardX11, EveryPageIsUsedWithTheKeyboardAloneAndOkSavesIt) {
+  TConfigInfo before;
+  before.Load();
+  ASSERT_GE(before.R36F1List()->Count(), 2);
+  const std::string firstFunction = before.R36F1List()->GetItems(0)->Hint;
+  openPage(TConfigForm::kPageScreenMark);
+  ASSERT_TRUE(d.waitForRegionToDiffer(screenRect("cbxPenStyle1"), Display::kDesktop)) << "the dialog shows";
+  ASSERT_TRUE(d.waitUntil([&] { return !d.focusHolderHasFocus(); })) << "the dialog took the keyboard";
+
+  // 标注: the first pen one style down (the highlighter), its width two up.
+  auto& style = control<vcl::TComboBox>("cbxPenStyle1");
+  ASSERT_NO_FATAL_FAILURE(reach(style));
+  d.key(XK_Down);
+  ASSERT_TRUE(d.waitUntil([&] { return style.ItemIndex() == bpsHighlightPen; }));
+  auto& width = control<vcl::TTrackBar>("trbPenWidth1");
+  const int widthBefore = width.Position();
+  ASSERT_NO_FATAL_FAILURE(reach(width));
+  d.key(XK_Right);
+  d.key(XK_Right);
+  // 橡皮: the group is entered at the checked type; Down checks the next.
+  ASSERT_TRUE(nextPage(1));
+  const int eraser = static_cast<int>(before.ScreenMarkInfo()->EraserType);
+  ASSERT_NO_FATAL_FAILURE(reach(radio("rgEraserType", eraser)));
+  d.key(XK_Down);
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(radio("rgEraserType", eraser + 1)); }));
+  // 聚光灯: the shape after the circle, the five-pointed star.
+  ASSERT_TRUE(nextPage(2));
+  auto& shapes = control<vcl::TRadioGroup>("rgSpotlightShape");
+  const int shape = shapes.ItemIndex();
+  ASSERT_GE(shape, 0);
+  ASSERT_NO_FATAL_FAILURE(reach(radio("rgSpotlightShape", shape)));
+  d.key(XK_Down);
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(radio("rgSpotlightShape", shape + 1)); }));
+  // 遮屏: its picture button is reached (its dialog is not asked for).
+  ASSERT_TRUE(nextPage(3));
+  ASSERT_NO_FATAL_FAILURE(reach(control<vcl::TButton>("btnBkGraphicAdd")));
+  // 快照: the sound ticked, a folder typed over the selected one, then the output back on the
+  // clipboard (round the group from its last item).
+  ASSERT_TRUE(nextPage(4));
+  auto& sound = control<vcl::TCheckBox>("cbSnapshotPlaySound");
+  ASSERT_NO_FATAL_FAILURE(reach(sound));
+  d.key(XK_space);
+  auto& folder = control<vcl::TEdit>("edtSnapshotSaveAs");
+  ASSERT_TRUE(tabTo(folder));
+  d.type("/tmp/shots");
+  ASSERT_TRUE(d.waitUntil([&] { return folder.Text() == "/tmp/shots"; })) << folder.Text();
+  ASSERT_NO_FATAL_FAILURE(reach(radio("rgSnapshotOutput", static_cast<int>(somSaveToFile)), true));
+  d.key(XK_Down);
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(radio("rgSnapshotOutput", 0)); }));
+  // 网址: Down selects the first site; Alt+I adds one, whose address is typed.
+  ASSERT_TRUE(nextPage(5));
+  auto& sites = control<vcl::TListView>("lvWebsites");
+  ASSERT_NO_FATAL_FAILURE(reach(sites));
+  d.key(XK_Down);
+  ASSERT_TRUE(d.waitUntil([&] { return sites.ItemIndex() == 0 && showsFocusMark(sites); }));
+  d.key(XK_i, false, false, true);
+  auto& address = control<vcl::TEdit>("edtWebsite");
+  ASSERT_TRUE(d.waitUntil([&] { return form_->ActiveControl() == &address; })) << "Alt+I added a site";
+  d.type("example.org");
+  ASSERT_TRUE(d.waitUntil([&] { return address.Text() == "example.org"; })) << address.Text();
+  // 自定义: the first F1 function moved down by Alt+N; back to the tabs, on to the last page.
+  ASSERT_TRUE(nextPage(6));
+  auto& functions = control<vcl::TListView>("lvF1");
+  ASSERT_NO_FATAL_FAILURE(reach(functions));
+  d.key(XK_Down);
+  ASSERT_TRUE(d.waitUntil([&] { return functions.ItemIndex() == 0; }));
+  d.key(XK_n, false, false, true);
+  ASSERT_TRUE(d.waitUntil([&] { return functions.ItemIndex() == 1 && showsFocusMark(functions); }))
+      << "Alt+N moved the entry down, the selection and the focus with it";
+  ASSERT_NO_FATAL_FAILURE(reach(control<vcl::TPageControl>("pcOptions"), true));
+  ASSERT_TRUE(nextPage(7));
+  // 高级: the soft toolbar shown, upright, opaque; a long press double-clicks after 300 ms.
+  auto& bar = control<vcl::TCheckBox>("cbSideBarNeedShow");
+  ASSERT_NO_FATAL_FAILURE(reach(bar));
+  d.key(XK_space);
+  auto& horizontal = control<vcl::TRadioButton>("rbSideBarHorz");
+  ASSERT_TRUE(d.waitUntil([&] { return horizontal.Enabled(); })) << "the bar's controls are enabled";
+  ASSERT_NO_FATAL_FAILURE(reach(horizontal));
+  d.key(XK_Right);
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(control<vcl::TRadioButton>("rbSideBarVert")); }));
+  ASSERT_NO_FATAL_FAILURE(reach(control<vcl::TTrackBar>("trbSideBarAlpha")));
+  d.key(XK_Home);
+  ASSERT_NO_FATAL_FAILURE(reach(radio("rgMouseMode", static_cast<int>(smmeSystemDefault))));
+  d.key(XK_Down);
+  auto& delay = control<vcl::TComboBox>("cbxDblClickDelay");
+  ASSERT_TRUE(d.waitUntil([&] { return delay.Enabled(); }));
+  ASSERT_TRUE(tabTo(delay));
+  d.type("300");
+  ASSERT_TRUE(d.waitUntil([&] { return delay.Text() == "300"; })) << delay.Text();
+  d.key(XK_Return);
+  ASSERT_TRUE(d.waitUntil([&] { return form_ == nullptr; })) << "Enter was OK";
+
+  TConfigInfo saved;
+  saved.Load();
+  TRuvoPenData& pen = *saved.ScreenMarkInfo()->PenData1();
+  EXPECT_EQ(pen.GetStyle(), bpsHighlightPen);
+  EXPECT_EQ(std::lround(pen.GetPen()->GetWidth()), widthBefore + 2);
+  EXPECT_EQ(static_cast<int>(saved.ScreenMarkInfo()->EraserType), eraser + 1);
+  EXPECT_EQ(saved.SpotlightInfo()->GetShapeClassName(), "TPentaclePViewRegion");
+  EXPECT_TRUE(saved.SnapshotInfo()->PlaySound);
+  EXPECT_EQ(saved.SnapshotInfo()->SaveAsPath, "/tmp/shots");
+  EXPECT_EQ(saved.SnapshotInfo()->OutputMode, somPasteToClipboard);
+  ASSERT_EQ(saved.WebSiteList()->Count(), before.WebSiteList()->Count() + 1);
+  EXPECT_EQ(saved.WebSiteList()->GetItems(saved.WebSiteList()->Count() - 1)->Path, "example.org");
+  EXPECT_EQ(saved.R36F1List()->GetItems(1)->Hint, firstFunction);
+  EXPECT_TRUE(saved.SoftbarInfo()->NeedShow);
+  EXPECT_EQ(saved.SoftbarInfo()->BarMode, sbmeVert);
+  EXPECT_EQ(saved.SoftbarInfo()->Alpha, 255);
+  EXPECT_EQ(saved.MouseInfo()->Mode, smmeDoublClick);
+  EXPECT_EQ(saved.MouseInfo()->Delay, 300);
+  // (The release of the Enter that closed the dialog goes where the keyboard went next.)
+  EXPECT_EQ(d.focusHolder().keys(), 0) << "a key went to the other program: " << d.focusHolder().got();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -89,6 +90,19 @@ class ToolWindowsX11 : public ::testing::Test {
     const bool bypass = a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(a);
     return bypass;
+  }
+  // Starts the screen cover (green) and waits until it is top-most with the keyboard; (x, y): a
+  // point a third into its sheet, where a click opens its menu.
+  void StartCover(int& x, int& y) {
+    ASSERT_NO_FATAL_FAILURE(Start({"Reveal"}));
+    xcb_window_t cover = 0;
+    ASSERT_TRUE(d.waitUntil([&] { return overrideRedirect(cover = formWindow("TRevealForm")); }, Program::kStartLimit))
+        << annotation_->log();
+    ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow("TRevealForm")); }));
+    const Rect sheet = d.bounds(cover);
+    x = sheet.left + sheet.width() / 3;
+    y = sheet.top + sheet.height() / 3;
+    ASSERT_TRUE(d.waitForRegion({x, y, x + 10, y + 10}, kGreen));
   }
   // The form's window takes the keyboard, and Esc closes it; the other program got no key.
   void EscClosesIt(const std::string& form) {
@@ -189,14 +203,8 @@ TEST_F(ToolWindowsX11, AFunctionEntryWhoseProgramIsMissingIsToldInABox) {
 // The cover's picture dialog shows above the cover, takes the keyboard and is cancelled with
 // Esc; the cover is top-most again and answers the next Esc.
 TEST_F(ToolWindowsX11, TheCoversPictureDialogShowsAboveTheCover) {
-  ASSERT_NO_FATAL_FAILURE(Start({"Reveal"}));
-  xcb_window_t cover = 0;
-  ASSERT_TRUE(d.waitUntil([&] { return overrideRedirect(cover = formWindow("TRevealForm")); }, Program::kStartLimit))
-      << annotation_->log();
-  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow("TRevealForm")); }));
-  const Rect sheet = d.bounds(cover);
-  const int x = sheet.left + sheet.width() / 3, y = sheet.top + sheet.height() / 3;
-  ASSERT_TRUE(d.waitForRegion({x, y, x + 10, y + 10}, kGreen));
+  int x = 0, y = 0;
+  ASSERT_NO_FATAL_FAILURE(StartCover(x, y));
   // A click on the sheet opens its menu; its second row, the pictures, opens its sub-menu, whose
   // first item asks for a picture.
   d.click(x, y);
@@ -291,6 +299,68 @@ TEST_F(ToolWindowsX11, BoxesAndTheSettingsDialogCannotBeMaximized) {
     EXPECT_EQ(motif[1], 4u | 32u);
     EXPECT_EQ(motif[2], 2u | 8u | 16u);
   }
+}
+
+// The frozen overlay's menu is used by keys alone, also once the keyboard went back to the other
+// program: Esc closes it and keeps the overlay; the arrows, Home and End light its rows and Enter
+// chooses ("退出" ends the marking). No key reaches the other program.
+TEST_F(ToolWindowsX11, TheOverlaysMenuIsUsedByKeys) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
+  ASSERT_NO_FATAL_FAILURE(Start({"NormalPen"}));
+  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TScreenMarkForm") != 0; }, Program::kStartLimit))
+      << annotation_->log();
+  // The overlay shows the desktop it froze; the menu opens where the right button is pressed
+  // (pressed again while the overlay is still taking its picture).
+  const Rect menuPart{155, 125, 165, 135};
+  auto openMenu = [&] {
+    bool shown = false;
+    for (int tries = 0; tries < 5 && !shown; ++tries) {
+      d.click(150, 120, 3);
+      shown = d.waitUntil([&] { return d.count(menuPart, Display::kDesktop) == 0; }, std::chrono::milliseconds(1000));
+    }
+    ASSERT_TRUE(shown) << "the menu opened; " << d.saveRoot("no-menu").string() << "\n" << annotation_->log();
+  };
+  ASSERT_NO_FATAL_FAILURE(openMenu());
+  d.key(XK_Escape);
+  EXPECT_TRUE(d.waitForRegion(menuPart, Display::kDesktop)) << "Esc closed the menu";
+  EXPECT_NE(formWindow("TScreenMarkForm"), 0u) << "and kept the overlay";
+  // The teacher turns to the other program (it takes the keyboard back), then opens the menu
+  // again: the menu takes the keys all the same. The rows are lit round to the last, then
+  // Home and Enter choose the first, "退出".
+  d.focusHolder().focus();
+  ASSERT_NO_FATAL_FAILURE(openMenu());
+  for (std::uint32_t key : {XK_Down, XK_Down, XK_Up, XK_End, XK_Home, XK_Up}) d.key(key);
+  d.key(XK_Home);
+  d.key(XK_Return);
+  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TScreenMarkForm") == 0; })) << "\"退出\" closed the overlay";
+  EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
+}
+
+// A cover's menu and its sub-menus by keys alone: Right opens a sub-menu, Esc and Left close
+// only it, a marked letter opens its sub-menu and another chooses there.
+TEST_F(ToolWindowsX11, ACoversSubMenuIsUsedByKeys) {
+  int x = 0, y = 0;
+  ASSERT_NO_FATAL_FAILURE(StartCover(x, y));
+  const Rect menuPart{x + 5, y + 5, x + 15, y + 15}, subMenuPart{x + 250, y + 5, x + 260, y + 15};
+  const Rect probe{x + 300, y + 200, x + 310, y + 210};  // a part of the sheet the menus leave free
+  d.click(x, y);
+  ASSERT_TRUE(d.waitForRegionToDiffer(menuPart, kGreen)) << "the menu opened";
+  d.key(XK_Down);
+  d.key(XK_Right);
+  EXPECT_TRUE(d.waitForRegionToDiffer(subMenuPart, kGreen)) << "Right opened the colours";
+  d.key(XK_Escape);
+  EXPECT_TRUE(d.waitForRegion(subMenuPart, kGreen)) << "Esc closed the colours";
+  EXPECT_TRUE(d.regionDiffers(menuPart, kGreen)) << "and only them";
+  d.key(XK_Right);
+  EXPECT_TRUE(d.waitForRegionToDiffer(subMenuPart, kGreen));
+  d.key(XK_Left);
+  EXPECT_TRUE(d.waitForRegion(subMenuPart, kGreen)) << "Left closed the colours";
+  d.key(XK_c);
+  EXPECT_TRUE(d.waitForRegionToDiffer(subMenuPart, kGreen)) << "C opened the colours";
+  d.key(XK_b);
+  EXPECT_TRUE(d.waitForRegion(probe, 0x0000FF)) << "B chose blue";
+  EXPECT_TRUE(d.waitForRegion(menuPart, 0x0000FF)) << "the menus closed";
+  EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
 }
 
 }  // namespace

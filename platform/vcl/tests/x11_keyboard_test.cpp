@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/vcl/com_ctrls.h"
+#include "platform/vcl/dialogs.h"
 #include "platform/vcl/display.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/menus.h"
 #include "platform/vcl/page_control.h"
 #include "platform/vcl/std_ctrls.h"
 #include "platform/vcl/track_bar.h"
@@ -98,13 +100,7 @@ class X11Keyboard : public win::testing::FreshRuntime {
     const TRect m = c.FocusRect();
     int ox = 0, oy = 0;
     c.ClientToScreen(ox, oy);
-    const auto picture = d.grab({ox + m.Left, oy + m.Top, ox + m.Right, oy + m.Bottom});
-    auto dark = [&](int x, int y) { return (x + y) % 2 != 0 || (picture.at(ox + x, oy + y) & 0xFFFFFF) <= 0x303030; };
-    for (int x = m.Left; x < m.Right; ++x)
-      if (!dark(x, m.Top) || !dark(x, m.Bottom - 1)) return false;
-    for (int y = m.Top; y < m.Bottom; ++y)
-      if (!dark(m.Left, y) || !dark(m.Right - 1, y)) return false;
-    return true;
+    return d.showsFocusMark({ox + m.Left, oy + m.Top, ox + m.Right, oy + m.Bottom}, ox, oy);
   }
   // Waits until the screen shows each of the controls checked or not as expected.
   bool shown(const std::vector<std::pair<const TButtonControl*, bool>>& expected) {
@@ -297,6 +293,210 @@ TEST_F(X11Keyboard, TheArrowsHomeEndAndPageKeysMoveAListViewsSelection) {
   EXPECT_TRUE(d.waitUntil([&] { return list->ItemIndex() == 7; })) << "Page Up: the rows shown less one up";
   EXPECT_EQ(changes, 8);
   EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
+}
+
+// A message box is used by keys alone: the default button has the focus and its mark as the box
+// shows; Tab, Shift+Tab and the arrows move the focus (and the mark) between the buttons, round
+// the row; Enter presses the focused button, Esc the cancel button.
+TEST_F(X11Keyboard, AMessageBoxsButtonsAreReachedByTabAndTheArrowsAndShowTheMark) {
+  struct Key {
+    std::uint32_t keysym;
+    bool shift = false;
+  };
+  struct Case {
+    unsigned flags;
+    std::size_t buttons;
+    std::vector<Key> keys;     // pressed once the box shows, each followed by the mark's check
+    std::vector<int> focused;  // the button (index in the row) marked as the box shows, then after each key
+    Key answer;
+    int result;
+  };
+  const Key tab{XK_Tab}, backTab{XK_Tab, true}, left{XK_Left}, right{XK_Right}, up{XK_Up}, down{XK_Down};
+  const std::vector<Case> cases = {
+      {MB_YESNOCANCEL | MB_ICONQUESTION, 3, {tab, right, right, left, down, up, backTab}, {0, 1, 2, 0, 2, 0, 2, 1},
+       {XK_Escape}, IDCANCEL},
+      {MB_YESNOCANCEL | MB_ICONQUESTION, 3, {right, tab}, {0, 1, 2}, {XK_Return}, IDCANCEL},
+      {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, 3, {left, tab}, {1, 0, 1}, {XK_Return}, IDNO},
+      {MB_YESNO | MB_DEFBUTTON2, 2, {backTab}, {1, 0}, {XK_space}, IDYES},
+      {MB_OKCANCEL | MB_ICONINFORMATION, 2, {}, {0}, {XK_Return}, IDOK},
+  };
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE("case " + std::to_string(n));
+    Application().ModalDriver = [&](TCustomForm& box) {
+      std::vector<TButton*> buttons;
+      for (TControl* control : box.ControlList())
+        if (auto* b = dynamic_cast<TButton*>(control)) buttons.push_back(b);
+      ASSERT_EQ(buttons.size(), c.buttons);
+      ASSERT_TRUE(d.waitUntil([&] { return !d.focusHolderHasFocus(); })) << "the box took the keyboard";
+      auto marked = [&](std::size_t i) {
+        return d.waitUntil([&] {
+          for (std::size_t j = 0; j < buttons.size(); ++j)
+            if (showsFocusMark(*buttons[j]) != (j == i)) return false;
+          return true;
+        });
+      };
+      EXPECT_TRUE(marked(static_cast<std::size_t>(c.focused[0]))) << "as the box shows";
+      for (std::size_t k = 0; k < c.keys.size(); ++k) {
+        d.key(c.keys[k].keysym, c.keys[k].shift);
+        EXPECT_TRUE(marked(static_cast<std::size_t>(c.focused[k + 1]))) << "after key " << k;
+      }
+      d.key(c.answer.keysym, c.answer.shift);
+      EXPECT_TRUE(d.waitUntil([&] { return box.ModalResult() != mrNone; })) << "the key answered";
+    };
+    struct Reset {
+      ~Reset() { Application().ModalDriver = nullptr; }
+    } reset;
+    TMessageBoxRequest request;
+    request.Text = "配置已修改，您要保存吗？";
+    request.Caption = "确认";
+    request.Flags = c.flags;
+    EXPECT_EQ(DialogService().MessageBox(request), c.result);
+  }
+  EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
+}
+
+// Alt and the key a caption marks ("&X", or "(X)" written as such) runs that control: a button
+// clicks, a check box takes the focus and toggles, a radio button checks, a label focuses its
+// edit, a page control turns to the tab; nothing is typed into the focused edit.
+TEST_F(X11Keyboard, AltAndACaptionsMarkedLetterRunsThatControl) {
+  f = std::make_unique<TForm>();
+  f->SetBorderStyle(bsDialog);
+  f->SetBounds(200, 150, 420, 300);
+  auto* name = add<TLabel>(f.get(), 10, 12, 60, 17, "名称(&N):");
+  auto* edit = add<TEdit>(f.get(), 80, 10, 150, 21, "");
+  name->SetFocusControl(edit);
+  check = add<TCheckBox>(f.get(), 10, 40, 200, 17, "快照时播放声音(&S)");
+  auto* panel = add<TPanel>(f.get(), 10, 64, 220, 60, "");
+  radios.push_back(add<TRadioButton>(panel, 10, 8, 180, 17, "水平显示(&H)"));
+  radios.push_back(add<TRadioButton>(panel, 10, 34, 180, 17, "垂直显示(&V)"));
+  radios[0]->SetChecked(true);
+  auto* addButton = add<TButton>(f.get(), 250, 10, 90, 25, "新增(&I)");
+  addButton->OnClick = [this](platform::TObject*) { clicks.push_back("add"); };
+  auto* deleteButton = add<TButton>(f.get(), 250, 40, 90, 25, "删除(D)");
+  deleteButton->OnClick = [this](platform::TObject*) { clicks.push_back("delete"); };
+  auto* hidden = add<TButton>(f.get(), 250, 70, 90, 25, "隐藏(&X)");
+  hidden->SetVisible(false);
+  hidden->OnClick = [this](platform::TObject*) { clicks.push_back("hidden"); };
+  auto* pages = add<TPageControl>(f.get(), 10, 130, 300, 120, "");
+  std::vector<TCheckBox*> onPage;
+  for (const char* caption : {"第一页(&1)", "第二页(&2)"}) {
+    auto* sheet = new TTabSheet(f.get());
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(caption);
+    onPage.push_back(add<TCheckBox>(sheet, 10, 10, 150, 17, "Done(&E)"));
+  }
+  f->Show();
+  win::SetForegroundWindow(f->Handle());
+  edit->SetFocus();
+  ASSERT_TRUE(d.waitForRegionToDiffer(screenRect(*addButton), Display::kDesktop)) << "the dialog shows";
+  ASSERT_TRUE(d.waitUntil([&] { return !d.focusHolderHasFocus(); })) << "the dialog took the keyboard";
+
+  d.key(XK_i, false, false, true);
+  EXPECT_TRUE(d.waitUntil([&] { return clicks == std::vector<std::string>{"add"}; })) << "Alt+I";
+  d.key(XK_d, false, false, true);
+  EXPECT_TRUE(d.waitUntil([&] { return clicks == std::vector<std::string>{"add", "delete"}; })) << "Alt+D of \"(D)\"";
+  d.key(XK_x, false, false, true);
+  d.key(XK_s, false, false, true);
+  EXPECT_TRUE(shown({{check, true}})) << "Alt+S toggles the check box";
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(*check); })) << "and gives it the focus";
+  d.key(XK_v, false, false, true);
+  EXPECT_TRUE(shown({{radios[0], false}, {radios[1], true}})) << "Alt+V checks its radio button";
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(*radios[1]); }));
+  d.key(XK_2, false, false, true);
+  EXPECT_TRUE(d.waitUntil([&] { return pages->ActivePageIndex() == 1; })) << "Alt+2 turns to its page";
+  d.key(XK_e, false, false, true);
+  EXPECT_TRUE(shown({{onPage[1], true}})) << "the shown page's check box, not the hidden one's";
+  d.key(XK_n, false, false, true);
+  d.type("ab");
+  d.key(XK_i, false, false, true);
+  EXPECT_TRUE(d.waitUntil([&] { return edit->Text() == "ab" && clicks.size() == 3; }))
+      << "Alt+N focused the edit; Alt+I typed nothing into it: \"" << edit->Text() << "\"";
+  EXPECT_EQ(clicks, (std::vector<std::string>{"add", "delete", "add"})) << "the hidden button never ran";
+  EXPECT_FALSE(onPage[0]->Checked());
+  EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
+}
+
+// A popup menu opened over a window that does not take the keyboard (as the screen-marking
+// overlay), while another program has it: the menu takes the keys. Up, Down, Home and End light
+// the rows, Right opens a sub-menu at its first row, Left and Esc close one level, Enter chooses,
+// a marked letter chooses its item; no key reaches the other program.
+TEST_F(X11Keyboard, APopupMenuOverAWindowWithoutTheKeyboardTakesTheKeys) {
+  f = std::make_unique<TForm>();
+  f->SetBorderStyle(bsNone);
+  f->SetFormStyle(fsStayOnTop);
+  f->SetExStyle(f->ExStyle() | WS_EX_NOACTIVATE);
+  f->SetBounds(100, 100, 500, 400);
+  f->SetColor(clTeal);
+  auto* menu = new TPopupMenu(f.get());
+  auto item = [&](TMenuItem* parent, const std::string& caption) {
+    auto* i = new TMenuItem(f.get());
+    i->SetCaption(caption);
+    i->OnClick = [this, caption](platform::TObject*) { clicks.push_back(caption); };
+    parent->Add(i);
+    return i;
+  };
+  item(menu->Items(), "退出(&X)");
+  TMenuItem* colours = item(menu->Items(), "背景颜色(&C)");
+  colours->OnClick = nullptr;
+  for (const char* caption : {"黑色(&L)", "蓝色(&B)", "灰色(&G)"}) item(colours, caption);
+  item(menu->Items(), "-");
+  item(menu->Items(), "还原(&E)");
+  item(menu->Items(), "选择矩形区域(&R)");
+  f->SetPopupMenu(menu);
+  f->Show();
+  ASSERT_TRUE(d.waitForRegionToDiffer({300, 300, 310, 310}, Display::kDesktop)) << "the window shows";
+  ASSERT_TRUE(d.focusHolderHasFocus()) << "the window took no keyboard";
+  const Rect menuPart{205, 105, 215, 115}, subMenuPart{420, 130, 430, 140};
+  const platform::x11::testing::Colour window = d.pixel(menuPart.left, menuPart.top);
+  auto open = [&] {
+    d.click(200, 100, 3);
+    ASSERT_TRUE(d.waitForRegionToDiffer(menuPart, window)) << "the menu opened";
+  };
+  auto chosen = [&](const std::vector<std::string>& expected) {
+    return d.waitUntil([&] { return clicks == expected && d.count(menuPart, window) == menuPart.width() * menuPart.height(); });
+  };
+  ASSERT_NO_FATAL_FAILURE(open());
+  d.key(XK_End);
+  d.key(XK_Down);  // round to the first
+  d.key(XK_Return);
+  EXPECT_TRUE(chosen({"退出(&X)"}));
+  ASSERT_NO_FATAL_FAILURE(open());
+  d.key(XK_Down);
+  d.key(XK_Down);
+  d.key(XK_Right);
+  EXPECT_TRUE(d.waitForRegionToDiffer(subMenuPart, window)) << "Right opened the sub-menu";
+  d.key(XK_Escape);
+  EXPECT_TRUE(d.waitForRegion(subMenuPart, window)) << "Esc closed the sub-menu";
+  EXPECT_TRUE(d.regionDiffers(menuPart, window)) << "and left the menu";
+  d.key(XK_Right);
+  EXPECT_TRUE(d.waitForRegionToDiffer(subMenuPart, window));
+  d.key(XK_Left);
+  EXPECT_TRUE(d.waitForRegion(subMenuPart, window)) << "Left closed the sub-menu";
+  d.key(XK_Right);
+  d.key(XK_Down);
+  d.key(XK_Return);
+  EXPECT_TRUE(chosen({"退出(&X)", "蓝色(&B)"})) << "Down lit the second colour";
+  ASSERT_NO_FATAL_FAILURE(open());
+  d.key(XK_c);
+  EXPECT_TRUE(d.waitForRegionToDiffer(subMenuPart, window)) << "C opened its sub-menu";
+  d.key(XK_g);
+  EXPECT_TRUE(chosen({"退出(&X)", "蓝色(&B)", "灰色(&G)"}));
+  ASSERT_NO_FATAL_FAILURE(open());
+  d.key(XK_Up);
+  d.key(XK_Up);
+  d.key(XK_Home);
+  d.key(XK_Down);
+  d.key(XK_Escape);
+  EXPECT_TRUE(d.waitForRegion(menuPart, window)) << "Esc closed the menu";
+  ASSERT_NO_FATAL_FAILURE(open());
+  d.key(XK_r);
+  EXPECT_TRUE(chosen({"退出(&X)", "蓝色(&B)", "灰色(&G)", "选择矩形区域(&R)"}));
+  EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
+  // Closed, the menu gives the keys back: the other program has the keyboard again.
+  EXPECT_TRUE(d.focusHolderHasFocus());
+  d.key(XK_r);
+  EXPECT_TRUE(d.waitUntil([&] { return d.focusHolder().keys() == 1; })) << "a key without the menu is the other program's";
 }
 
 }  // namespace

@@ -372,6 +372,19 @@ int Display::count(const Rect& region, Colour colour, int tolerance) {
   return grab(region).count(region, colour, tolerance);
 }
 
+bool Display::showsFocusMark(const Rect& frame, int originX, int originY) {
+  if (frame.right <= frame.left || frame.bottom <= frame.top) return false;
+  const Picture picture = grab(frame);
+  auto dark = [&](int x, int y) {
+    return (x - originX + y - originY) % 2 != 0 || SameColour(picture.at(x, y) & 0xFFFFFF, 0x000000, 0x30);
+  };
+  for (int x = frame.left; x < frame.right; ++x)
+    if (!dark(x, frame.top) || !dark(x, frame.bottom - 1)) return false;
+  for (int y = frame.top; y < frame.bottom; ++y)
+    if (!dark(frame.left, y) || !dark(frame.right - 1, y)) return false;
+  return true;
+}
+
 namespace {
 std::string Describe(const Rect& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +

@@ -219,6 +219,14 @@ class TControl : public TComponent, public TActionClient {
   virtual void KeyDown(std::uint16_t& key, TShiftState shift);
   virtual void KeyPress(char16_t& key);
   virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+  // Alt and the key its caption marks (CaptionAccelerator, `key` upper-cased): the control
+  // acts as the person's click would (a button clicks, a check box takes the focus and toggles,
+  // a radio button takes it and checks, a label focuses its FocusControl, a page control turns
+  // to the tab) and says whether it took the key. The form asks its shown, enabled controls.
+  virtual bool DialogChar(char16_t key) {
+    (void)key;
+    return false;
+  }
 
   // Called by the action a control is linked to when its state changes.
   void ActionChange(bool checkDefaults) override;
@@ -421,6 +429,12 @@ enum class TTextLayout { SingleLine, WordBreak, Verbatim };
 // and colour; horizontal alignment within the rectangle, centred vertically.
 void DrawControlText(platform::gdiplus::Graphics& g, const TFont& font, const std::string& text, const TRect& r,
                      TAlignment alignment, TColor color, TTextLayout layout = TTextLayout::SingleLine);
+// The key a caption marks, upper-cased: the character after a single "&" ("&&" shows an
+// ampersand), else the letter or digit of a closing "(X)" written as such ("新增(I)"); 0 when
+// none. Alt and that key run the control, the letter alone an item of an open menu.
+char16_t CaptionAccelerator(const std::string& caption);
+// The caption as shown: "&&" an ampersand, a single "&" left out (it marks the next character).
+std::string CaptionShown(const std::string& caption);
 // The width in pixels of one line of text drawn with TTextLayout::Verbatim in that font.
 int VerbatimTextWidth(const TFont& font, const std::string& text);
 // A one-pixel 3D frame (raised: highlight top-left, shadow bottom-right).

@@ -71,6 +71,8 @@ class TPageControl : public TWinControl {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   // Left and Right on the tab strip: the previous and next page.
   void KeyDown(std::uint16_t& key, TShiftState shift) override;
+  // Alt and a tab's marked key turn to that page (as the page keys do).
+  bool DialogChar(char16_t key) override;
   // Inside the active page's tab.
   TRect FocusRect() const override;
   TRect AdjustClientRect() const override;
@@ -85,6 +87,8 @@ class TPageControl : public TWinControl {
   void Remove(TTabSheet* page);
   void TabsChanged();
   int TabRows() const;
+  // Makes `next` active as a person's key does: OnChange fires, a focus it hides goes to the strip.
+  void turnTo(TTabSheet* next);
 
   std::vector<TTabSheet*> pages_;
   TTabSheet* active_ = nullptr;

@@ -30,6 +30,7 @@ class TButton : public TWinControl {
 
   void Click() override;
   void KeyDown(std::uint16_t& key, TShiftState shift) override;
+  bool DialogChar(char16_t key) override;
   TRect FocusRect() const override { return {4, 4, Width() - 4, Height() - 4}; }
 
  protected:
@@ -148,6 +149,7 @@ class TLabel : public TGraphicControl {
   void SetTransparent(bool v);
   TWinControl* FocusControl() const { return focusControl_; }
   void SetFocusControl(TWinControl* control);
+  bool DialogChar(char16_t key) override;
 
  protected:
   void Paint(platform::gdiplus::Graphics& g) override;
@@ -166,6 +168,8 @@ class TButtonControl : public TWinControl {
   bool Checked() const { return checked_; }
   // Around the caption, beside the mark.
   TRect FocusRect() const override { return {15, 0, Width(), Height()}; }
+  // Takes the focus and clicks (a check box toggles, a radio button checks).
+  bool DialogChar(char16_t key) override;
 
  protected:
   explicit TButtonControl(TComponent* owner);

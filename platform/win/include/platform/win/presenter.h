@@ -106,6 +106,14 @@ class PresentingDisplay : public Display {
   // click elsewhere closes it. False when the display refused.
   virtual bool GrabPointer(HWND window) = 0;
   virtual void UngrabPointer() = 0;
+  // While a menu is open: every key goes to the program, whichever window (another program's
+  // too) has the keyboard, as menus take the keys on a desktop. False when the display refused.
+  // The keys held as the grab ends are released into the grab.
+  virtual bool GrabKeyboard(HWND window) {
+    (void)window;
+    return false;
+  }
+  virtual void UngrabKeyboard() {}
   // Whether windows' alpha blends them over what lies below (a compositing manager runs).
   virtual bool Composited() const = 0;
 };

@@ -105,6 +105,9 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   // sends only the changed parts.
   bool GrabPointer(HWND window) override;
   void UngrabPointer() override;
+  // The keys go around the input method while grabbed (a menu's letters are no text).
+  bool GrabKeyboard(HWND window) override;
+  void UngrabKeyboard() override;
   void CursorsChanged() override;
   void Invalidate(HWND window) override;
   void Invalidate(HWND window, const Rect& rect) override;

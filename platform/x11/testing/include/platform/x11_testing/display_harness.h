@@ -137,6 +137,10 @@ class Display {
   Picture grab(const Rect& region);
   Colour pixel(int x, int y);
   int count(const Rect& region, Colour colour, int tolerance = 0);
+  // Whether the screen shows a focus mark as the form layer draws it round `frame`: every other
+  // pixel of its edge dark (no channel above 0x30), the dots where x + y is even counted from
+  // (originX, originY), the drawing's origin (a control's top-left corner).
+  bool showsFocusMark(const Rect& frame, int originX, int originY);
 
   // Expectations on the screen as it is now. A failure saves the root as PNG under the
   // pictures folder and names the file in its message.
