@@ -49,15 +49,13 @@ void TPopupWindow::OpenAt(int x, int y, int width, int height) {
   forget(this);
   openPopups().push_back(this);
   SetBounds(x, y, width, height);
+  auto display = parentPopup_ ? nullptr : CurrentFormDisplay();
+  // A menu takes the keys also over a window that does not have the keyboard (the overlay
+  // takes none; another program may have it), from before it shows.
+  if (display && TakesKeys()) display->GrabKeyboard();
   Show();
   Invalidate();
-  if (!parentPopup_)
-    if (auto display = CurrentFormDisplay()) {
-      display->GrabPointer(Handle());
-      // A menu takes the keys also over a window that does not have the keyboard (the
-      // overlay takes none; another program may have it).
-      if (TakesKeys()) display->GrabKeyboard(Handle());
-    }
+  if (display) display->GrabPointer(Handle());
 }
 
 void TPopupWindow::Dismiss() {

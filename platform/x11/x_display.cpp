@@ -1641,12 +1641,11 @@ void XDisplay::UngrabPointer() {
   s_->flush(weak_from_this());
 }
 
-bool XDisplay::GrabKeyboard(HWND window) {
+bool XDisplay::GrabKeyboard() {
   State& s = *s_;
-  Window* w = s.find(window);
-  if (!w || s.gone()) return false;
+  if (s.gone()) return false;
   // On the root, not the menu's window: a grab ends with its window unmapped, and the menu
-  // closes at a key's press, before its release.
+  // closes at a key's press, before its release; the root is viewable before the menu is.
   Reply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
       s.c, xcb_grab_keyboard(s.c, 1, s.screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
       nullptr));

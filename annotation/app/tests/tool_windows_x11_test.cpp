@@ -333,7 +333,7 @@ TEST_F(ToolWindowsX11, TheOverlaysMenuIsUsedByKeys) {
   d.key(XK_Home);
   d.key(XK_Return);
   EXPECT_TRUE(d.waitUntil([&] { return formWindow("TScreenMarkForm") == 0; })) << "\"退出\" closed the overlay";
-  EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
+  EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program; " << annotation_->log();
 }
 
 // A cover's menu and its sub-menus by keys alone: Right opens a sub-menu, Esc and Left close

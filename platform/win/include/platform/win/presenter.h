@@ -109,10 +109,7 @@ class PresentingDisplay : public Display {
   // While a menu is open: every key goes to the program, whichever window (another program's
   // too) has the keyboard, as menus take the keys on a desktop. False when the display refused.
   // The keys held as the grab ends are released into the grab.
-  virtual bool GrabKeyboard(HWND window) {
-    (void)window;
-    return false;
-  }
+  virtual bool GrabKeyboard() { return false; }
   virtual void UngrabKeyboard() {}
   // Whether windows' alpha blends them over what lies below (a compositing manager runs).
   virtual bool Composited() const = 0;

@@ -106,7 +106,7 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   bool GrabPointer(HWND window) override;
   void UngrabPointer() override;
   // The keys go around the input method while grabbed (a menu's letters are no text).
-  bool GrabKeyboard(HWND window) override;
+  bool GrabKeyboard() override;
   void UngrabKeyboard() override;
   void CursorsChanged() override;
   void Invalidate(HWND window) override;
