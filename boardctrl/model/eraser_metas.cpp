@@ -76,8 +76,9 @@ gp::RectF TBasePenEraserMeta::StrokeBounds(const zorv::TZorvPointFList& points, 
   gp::Path path;
   AddPolyline(points, path);
   if (path.pointCount() == 0) return {0, 0, 0, 0};
-  path.widen(pen, nullptr, 0.25f);
-  return zorv::TZorvGDIPfn::GetRegionBounds(gp::Region(path));
+  // Linear in the points: uniting a long eraser stroke's widened outline (it crosses itself
+  // at every pass) took seconds to minutes at its release.
+  return path.widenedBounds(pen, nullptr, 0.25f);
 }
 
 gp::RectF TBasePenEraserMeta::WidenedBounds() const { return StrokeBounds(*PaintPoints(), PenEx()->GetGPPen()); }

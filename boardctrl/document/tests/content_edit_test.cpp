@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "boardctrl/model/frame_metas.h"
 #include "document_fixture.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/path.h"
+#include "platform/gdiplus/region.h"
 
 namespace boardctrl {
 namespace {
@@ -96,6 +103,70 @@ TEST_F(ContentEdit, AddMetaWithAPenEraserErasesTheStrokesUnderItsWidenedBounds) 
   // Undo takes the erase stroke back off what it touched, and the eraser off the page.
   UndoRedo(before, Snap());
   EXPECT_EQ(crossed.Meta()->ExcludePoints()->Count(), 1);
+}
+
+// A long stroke of the pen eraser that crosses itself erases what the region of its widened
+// path meets, as when that region was built whole to find its bounds (minutes for such a
+// stroke): the strokes whose boxes meet those bounds take its points, the others nothing, and
+// the page shows the same pixels.
+TEST_F(ContentEdit, AStrokeEraserCrossingItselfErasesWhatItsWidenedRegionMeets) {
+  DesignData().Formats()->EraserPen()->SetWidth(20);
+  // Back and forth six times across x 100 to 300, then a figure eight.
+  std::vector<gp::PointF> path;
+  for (int i = 0; i < 480; ++i) {
+    const float along = static_cast<float>(i % 160 < 80 ? i % 80 : 79 - i % 80);
+    path.push_back({100 + along * 2.5f, 100 + static_cast<float>(i) * 0.05f + 3 * std::sin(static_cast<float>(i) * 0.4f)});
+  }
+  for (gp::PointF p : {gp::PointF{300, 130}, {340, 170}, {340, 130}, {300, 170}, {300, 130}}) path.push_back(p);
+  // Strokes across it, beside it and a little off its ends, edges and corners.
+  std::vector<TContainer*> strokes;
+  for (int k = 0; k < 14; ++k) {
+    const float x = 70 + static_cast<float>(k) * 22.5f, y = 70 + static_cast<float>(k) * 9.f;
+    strokes.push_back(&Add("TNormalPenMeta", {{x, y}, {x + 6, y + 4}, {x + 12, y}}));
+  }
+  for (gp::PointF at : {gp::PointF{78, 100}, {100, 78}, {362, 150}, {320, 192}, {200, 126}})
+    strokes.push_back(&Add("TNormalPenMeta", {at, {at.X + 1, at.Y + 1}}));
+  const gp::Bitmap unerased = Render(Conts(), 400, 220);
+
+  TRuvoDesignData& data = DesignData();
+  SetCommandType("TSmallPenEraserMeta");
+  data.CreationPoints()->Clear();
+  for (gp::PointF p : path) data.CreationPoints()->AddPoint(p);
+  TContainer* eraser = Doc().AddMeta(data);
+  ASSERT_NE(eraser, nullptr);
+  auto& meta = dynamic_cast<TBasePenEraserMeta&>(*eraser->Meta());
+  gp::Path widened;
+  widened.addLines(meta.PaintPoints()->GetPointArray());
+  widened.widen(meta.PenEx()->GetGPPen(), nullptr, 0.25f);
+  gp::RectF region = gp::Region(widened).bounds();
+  std::vector<TContainer*> expected, targets;
+  for (TContainer* stroke : strokes)
+    if (stroke->IsPenStroke(&region)) expected.push_back(stroke);
+  for (int i = 0; i < Doc().EraseTargets()->Count(); ++i) targets.push_back(Doc().EraseTargets()->GetCont(i));
+  EXPECT_EQ(targets, expected);
+  EXPECT_GT(expected.size(), 3u);
+  EXPECT_LT(expected.size(), strokes.size());
+  for (TContainer* stroke : strokes)
+    EXPECT_EQ(stroke->Meta()->ExcludePoints()->Count(),
+              std::find(expected.begin(), expected.end(), stroke) != expected.end() ? 1 : 0);
+  const gp::Bitmap erased = Render(Conts(), 400, 220);
+
+  // The same erase from the whole region's bounds: the same pixels (the undone eraser is kept
+  // by its record).
+  Chain().Undo();
+  for (TContainer* stroke : strokes) {
+    ASSERT_EQ(stroke->Meta()->ExcludePoints()->Count(), 0);
+    if (stroke->IsPenStroke(&region)) stroke->Meta()->AddEraseStroke(*meta.PaintPoints(), emPen, meta.PenEx()->GetWidth());
+  }
+  const gp::Bitmap reference = Render(Conts(), 400, 220);
+  int differ = 0, erasedPixels = 0;
+  for (int y = 0; y < 220; ++y)
+    for (int x = 0; x < 400; ++x) {
+      differ += erased.pixel(x, y) != reference.pixel(x, y);
+      erasedPixels += erased.pixel(x, y) != unerased.pixel(x, y);
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(erasedPixels, 0);
 }
 
 TEST_F(ContentEdit, RectangleAndPolygonErasersAreUnselectableAndErase) {

@@ -71,6 +71,7 @@ class Pieces {
   }
 
   ClipperLib::Paths& paths() { return paths_; }
+  const ClipperLib::Paths& paths() const { return paths_; }
   double flatness() const { return flatness_; }
 
  private:
@@ -341,6 +342,33 @@ std::vector<Figure> widenFigures(const std::vector<Figure>& figures, const Pen& 
   Stroker stroker(pen, pieces);
   for (const Figure& f : figures) stroker.figure(f);
   return toFigures(unite(pieces.paths(), ClipperLib::pftNonZero));
+}
+
+RectF widenedBounds(const std::vector<Figure>& figures, const Pen& pen, float flatness) {
+  Pieces pieces(flatness);
+  Stroker stroker(pen, pieces);
+  for (const Figure& f : figures) stroker.figure(f);
+  // Every piece has the same orientation: their union's area holds each piece with an area, so
+  // its bounds are the bounds of those pieces' corners (on Clipper's grid, as it leaves them).
+  ClipperLib::cInt x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  for (const ClipperLib::Path& piece : pieces.paths()) {
+    if (ClipperLib::Area(piece) == 0) continue;  // the union leaves it out
+    for (const ClipperLib::IntPoint& p : piece) {
+      if (!any) {
+        x0 = x1 = p.X;
+        y0 = y1 = p.Y;
+        any = true;
+      }
+      x0 = std::min(x0, p.X);
+      x1 = std::max(x1, p.X);
+      y0 = std::min(y0, p.Y);
+      y1 = std::max(y1, p.Y);
+    }
+  }
+  if (!any) return {0, 0, 0, 0};
+  const auto at = [](ClipperLib::cInt v) { return static_cast<float>(v / kScale); };
+  return {at(x0), at(y0), at(x1) - at(x0), at(y1) - at(y0)};
 }
 
 namespace {

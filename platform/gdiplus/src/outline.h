@@ -21,6 +21,10 @@ enum class FillRule { EvenOdd, NonZero };
 // The outline of the area `pen` covers along the polylines, as non-overlapping polygons.
 std::vector<Figure> widenFigures(const std::vector<Figure>& figures, const Pen& pen, float flatness);
 
+// The bounds of widenFigures' outline (0, 0, 0, 0 when it is empty), found without uniting its
+// pieces: linear in the points, where the union is not (a long self-crossing stroke).
+RectF widenedBounds(const std::vector<Figure>& figures, const Pen& pen, float flatness);
+
 // The outline of the union of the polygons (every figure taken as closed) under `rule`.
 std::vector<Figure> unionOfPolygons(const std::vector<Figure>& polygons, FillRule rule);
 

@@ -198,6 +198,10 @@ void Path::widen(const Pen& pen, const Matrix* matrix, float flatness) {
   *this = detail::pathFromFigures(detail::widenFigures(figures, pen, flatness), mode);
 }
 
+RectF Path::widenedBounds(const Pen& pen, const Matrix* matrix, float flatness) const {
+  return detail::widenedBounds(flattenedFigures(matrix, flatness), pen, flatness);
+}
+
 void Path::windingModeOutline(const Matrix* matrix, float flatness) {
   auto figures = flattenedFigures(matrix, flatness);
   *this = detail::pathFromFigures(detail::unionOfPolygons(figures, detail::FillRule::NonZero), FillModeAlternate);

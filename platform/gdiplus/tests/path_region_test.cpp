@@ -41,6 +41,69 @@ TEST(GdiplusWiden, PointsWithinHalfWidthAreInsideAndBeyondAreOutside) {
   }
 }
 
+// The widened path's bounds, found without uniting its outline, are those of the united one,
+// also where the path crosses itself again and again (a long eraser stroke).
+TEST(GdiplusWiden, WidenedBoundsAreThoseOfTheWidenedRegion) {
+  struct Line {
+    const char* name;
+    std::vector<PointF> points;
+  };
+  std::vector<Line> lines = {
+      {"a segment", {{10, 10}, {50, 10}}},
+      {"an L", {{10, 10}, {50, 10}, {50, 40}}},
+      {"a single point", {{10, 10}}},
+      {"a point repeated", {{10, 10}, {10, 10}}},
+      {"a figure eight", {{100, 100}, {200, 200}, {200, 100}, {100, 200}, {100, 100}}},
+      {"a hairpin", {{100, 100}, {300, 101}, {100, 102}}},
+      {"fractional points", {{10.3f, 20.7f}, {33.1f, 18.2f}, {12.9f, 44.4f}, {40.05f, 40.45f}}},
+  };
+  Line zigzag{"a zigzag back and forth 8 times", {}};
+  for (int i = 0; i < 640; ++i)
+    zigzag.points.push_back({100.0f + static_cast<float>(i % 160 < 80 ? i % 80 : 79 - i % 80) * 7.5f,
+                             200.0f + static_cast<float>(i) * 0.013f + 4 * std::sin(static_cast<float>(i) * 0.3f)});
+  lines.push_back(zigzag);
+  Line spiral{"a spiral crossing itself", {}};
+  for (int i = 0; i < 600; ++i) {
+    const float a = static_cast<float>(i) * 0.21f, r = 20 + static_cast<float>(i % 97);
+    spiral.points.push_back({300 + r * std::cos(a), 300 + r * std::sin(a)});
+  }
+  lines.push_back(spiral);
+  struct PenCase {
+    const char* name;
+    float width;
+    LineCap cap;
+    LineJoin join;
+    DashStyle dash;
+  };
+  const PenCase pens[] = {
+      {"the eraser's round pen", 24, LineCapRound, LineJoinRound, DashStyleSolid},
+      {"a thin round pen", 3, LineCapRound, LineJoinRound, DashStyleSolid},
+      {"flat caps, mitred joins", 10, LineCapFlat, LineJoinMiter, DashStyleSolid},
+      {"square caps, bevelled joins", 15, LineCapSquare, LineJoinBevel, DashStyleSolid},
+      {"dashed", 8, LineCapRound, LineJoinRound, DashStyleDash},
+  };
+  for (const PenCase& pc : pens) {
+    Pen pen(0xFF000000, pc.width);
+    pen.setStartCap(pc.cap);
+    pen.setEndCap(pc.cap);
+    pen.setLineJoin(pc.join);
+    pen.setDashStyle(pc.dash);
+    for (const Line& line : lines) {
+      SCOPED_TRACE(std::string(pc.name) + ", " + line.name);
+      Path path;
+      if (line.points.size() > 1)
+        path.addLines(line.points);
+      else
+        path.addLine(line.points[0].X, line.points[0].Y, line.points[0].X, line.points[0].Y);
+      const RectF expected = widenedRegion(path, pen).bounds(), found = path.widenedBounds(pen);
+      EXPECT_EQ(found.X, expected.X);
+      EXPECT_EQ(found.Y, expected.Y);
+      EXPECT_EQ(found.Width, expected.Width);
+      EXPECT_EQ(found.Height, expected.Height);
+    }
+  }
+}
+
 TEST(GdiplusWiden, CapsAndJoinsShapeTheArea) {
   Path corner;
   const PointF pts[] = {{50, 150}, {150, 150}, {150, 50}};

@@ -77,6 +77,9 @@ class Path {
   // Replaces the path by the outline of the area `pen` covers when stroking it (dashes, caps,
   // joins and custom caps included), as closed figures; the fill mode is kept.
   void widen(const Pen& pen, const Matrix* matrix = nullptr, float flatness = kDefaultFlatness);
+  // The bounds of the area the widened path fills (those of Region(widened copy)), in time linear
+  // in the points; 0, 0, 0, 0 when it covers nothing.
+  RectF widenedBounds(const Pen& pen, const Matrix* matrix = nullptr, float flatness = kDefaultFlatness) const;
   // Replaces the path by the outline of its area under the winding fill rule: closed figures
   // without overlaps; the fill mode becomes alternate.
   void windingModeOutline(const Matrix* matrix = nullptr, float flatness = kDefaultFlatness);
