@@ -426,13 +426,17 @@ void TScreenMarkForm::ZoomInMode() {
 
 void TScreenMarkForm::StartMouseHook() {
   if (hookActive_) return;
+  InstallHook();
+  pbTopCover->SetVisible(true);
+  hookActive_ = true;
+}
+
+void TScreenMarkForm::InstallHook() {
   // The judge answers presses from the moment the display takes the buttons, whatever this
   // thread is busy with (showing the overlay right after a pen command, say).
   InstallMouseHook(Handle(), [overlay = Handle()](int x, int y, platform::Millis deadline) {
     return JudgePress(overlay, x, y, deadline);
   });
-  pbTopCover->SetVisible(true);
-  hookActive_ = true;
   // Where the display could not take the buttons for the hook, the overlay takes every press
   // itself (nothing passes below but the clicks it replays).
   if (win::LowLevelMouseHookRefused()) ShowPressCatcher(true);

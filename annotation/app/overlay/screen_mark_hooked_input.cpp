@@ -160,6 +160,7 @@ bool TScreenMarkForm::HookedMouseDown(int button, int x, int y, bool taken) {
   pressing_ = true;
   drawingStarted_ = false;
   clickCandidate_ = true;
+  candidateMoves_.clear();
   pressOfficeKind_ = GetOfficeWndType(pressWindow_);
   if (PenOverOffice()) BeginOfficeAction(button, x, y);
   return true;
@@ -176,37 +177,59 @@ void TScreenMarkForm::HookedMouseMove(int x, int y) {
     bool& flag;
     ~Clear() { flag = false; }
   } clear{moveGuard_};
+  bool leaving = false;
   if (clickCandidate_) {
-    if (std::abs(x - pressX_) > kClickSlop || std::abs(y - pressY_) > kClickSlop) clickCandidate_ = false;
-  } else if (pressButton_ == 0) {
-    const bool powerPointHere = pressOfficeKind_ == wtePowerPoint;
-    if (!drawingStarted_) {
-      if (powerPointOnly_ && !powerPointHere) return;
-      canvas_->HookedDown(vcl::mbLeft, ClientX(pressX_), ClientY(pressY_), PenOverOffice());
-      drawingStarted_ = true;
-      if (IsEraserTrack()) {
-        TLine& line = *workingLine_;
-        line.Points()->Clear();
-        line.WndType = wteUnknown;
-        line.Points()->AddXY(static_cast<float>(x), static_cast<float>(y));
-        zorv::TZorvPenEx& pen = *line.PenEx();
-        pen.SetWidth(canvas_->CurrentDesignData().Formats()->EraserPen()->GetWidth());
-        pen.SetDashStyle(gdip::DashStyleSolid);
-        pen.SetStartCap(2);
-        pen.SetEndCap(2);
-        pen.SetLineJoin(gdip::LineJoinRound);
-      }
-    } else {
-      if (powerPointOnly_ && (!powerPointHere || GetOfficeWndType(WindowUnder(x, y)) != wtePowerPoint)) return;
-      canvas_->HookedMove(ClientX(x), ClientY(y));
-      if (IsEraserTrack()) {
-        canvas_->HideEraserRing();
-        workingLine_->Points()->AddXY(static_cast<float>(x), static_cast<float>(y));
-        PaintEraserTrack();
-      }
+    if (std::abs(x - pressX_) <= kClickSlop && std::abs(y - pressY_) <= kClickSlop) {
+      // Still maybe a click: kept, so a drag draws through every point it took.
+      candidateMoves_.push_back({x, y});
+      if (PenOverOffice()) ContinueOfficeAction(x, y);
+      return;
     }
+    clickCandidate_ = false;
+    leaving = true;
+  }
+  if (pressButton_ == 0) {
+    // A press kept off a window it may not draw on (PowerPoint only) draws nothing; its moves
+    // go no further either, but for the one leaving the click square.
+    bool drawn = !powerPointOnly_ || pressOfficeKind_ == wtePowerPoint;
+    if (drawn && !drawingStarted_) {
+      StartHookedStroke();
+      for (const vcl::TPoint& p : candidateMoves_) DrawHookedMove(p.X, p.Y);
+    }
+    candidateMoves_.clear();
+    drawn = drawn && DrawHookedMove(x, y);
+    if (!drawn && !leaving) return;
   }
   if (PenOverOffice()) ContinueOfficeAction(x, y);
+}
+
+void TScreenMarkForm::StartHookedStroke() {
+  canvas_->HookedDown(vcl::mbLeft, ClientX(pressX_), ClientY(pressY_), PenOverOffice());
+  drawingStarted_ = true;
+  if (!IsEraserTrack()) return;
+  TLine& line = *workingLine_;
+  line.Points()->Clear();
+  line.WndType = wteUnknown;
+  zorv::TZorvPenEx& pen = *line.PenEx();
+  pen.SetWidth(canvas_->CurrentDesignData().Formats()->EraserPen()->GetWidth());
+  pen.SetDashStyle(gdip::DashStyleSolid);
+  pen.SetStartCap(2);
+  pen.SetEndCap(2);
+  pen.SetLineJoin(gdip::LineJoinRound);
+  line.Points()->AddXY(static_cast<float>(pressX_), static_cast<float>(pressY_));
+  PaintEraserTrack();
+}
+
+bool TScreenMarkForm::DrawHookedMove(int x, int y) {
+  if (powerPointOnly_ && (pressOfficeKind_ != wtePowerPoint || GetOfficeWndType(WindowUnder(x, y)) != wtePowerPoint))
+    return false;
+  canvas_->HookedMove(ClientX(x), ClientY(y));
+  if (IsEraserTrack()) {
+    canvas_->HideEraserRing();
+    workingLine_->Points()->AddXY(static_cast<float>(x), static_cast<float>(y));
+    PaintEraserTrack();
+  }
+  return true;
 }
 
 bool TScreenMarkForm::IsEraserTrack() const {
@@ -244,11 +267,9 @@ void TScreenMarkForm::PaintEraserTrack() {
 
 bool TScreenMarkForm::HookedMouseUp(int button, int x, int y) {
   if (!pressing_) return false;
-  RemoveHookKeepingPress();
-  struct Restart {
-    TScreenMarkForm& form;
-    ~Restart() { form.StartMouseHook(); }
-  } restart{*this};
+  // The hook stays: only a click replayed below needs it lifted (ReplayClick). Taking it away
+  // and back at every release cost round trips to the display and, with the cover hidden and
+  // shown again, a paint of the whole page.
   ReleaseHooked(button, x, y);
   return true;
 }
@@ -256,6 +277,7 @@ bool TScreenMarkForm::HookedMouseUp(int button, int x, int y) {
 void TScreenMarkForm::ReleaseHooked(int button, int x, int y, bool replayClick) {
   if (button != pressButton_) return;
   pressing_ = false;
+  candidateMoves_.clear();
   if (drawingStarted_)
     canvas_->HookedUp(button == 0 ? vcl::mbLeft : vcl::mbRight, ClientX(x), ClientY(y));
   if (IsEraserTrack()) {
@@ -264,16 +286,36 @@ void TScreenMarkForm::ReleaseHooked(int button, int x, int y, bool replayClick) 
     workingLine_->Points()->Clear();
   }
   if (clickCandidate_ && pressWindow_ != canvas_->Handle() && pressWindow_ != Handle()) {
-    if (!replayClick) return;
-    if (button == 1) {
-      InjectRightDown(pressX_, pressY_);
-      InjectRightUp(pressX_, pressY_);
-    } else if (pressOfficeKind_ != wteWord) {
-      InjectLeftDown(pressX_, pressY_);
-      InjectLeftUp(pressX_, pressY_);
-    }
+    if (replayClick) ReplayClick(button);
   } else if (!clickCandidate_ && PenOverOffice()) {
     EndOfficeAction(button, x, y);
+  }
+}
+
+void TScreenMarkForm::ReplayClick(int button) {
+  // A left click on a Word document is not replayed.
+  if (button == 0 && pressOfficeKind_ == wteWord) return;
+  // The click is replayed with the hook (and a press catcher) out of its way, so it reaches
+  // the window below instead of coming back here as a new press; back after it, also when
+  // sending it fails.
+  const bool lift = hookActive_;
+  if (lift) {
+    ShowPressCatcher(false);
+    RemoveMouseHook();
+  }
+  struct Restore {
+    TScreenMarkForm& form;
+    bool lifted;
+    ~Restore() {
+      if (lifted) form.InstallHook();
+    }
+  } restore{*this, lift};
+  if (button == 1) {
+    InjectRightDown(pressX_, pressY_);
+    InjectRightUp(pressX_, pressY_);
+  } else {
+    InjectLeftDown(pressX_, pressY_);
+    InjectLeftUp(pressX_, pressY_);
   }
 }
 

@@ -326,10 +326,12 @@ TEST_F(Overlay, HookedPressesAnswers) {
   (void)other;
 }
 
-TEST_F(Overlay, TheHookIsRemovedDuringTheReleaseAndBackAfterAThrow) {
+// A stroke's release keeps the hook (only a click replayed below lifts it, HookedPressCutByAModeChange
+// shows that one is not taken back), also when the release fails.
+TEST_F(Overlay, TheHookStaysThroughAStrokesReleaseAndAThrow) {
   SetPens(bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
-  bool hookedDuringRelease = true;
+  bool hookedDuringRelease = false;
   overlay.MarkCanvas().OnMouseUp = [&](platform::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) {
     hookedDuringRelease = MouseHookInstalled();
   };
@@ -346,9 +348,16 @@ TEST_F(Overlay, TheHookIsRemovedDuringTheReleaseAndBackAfterAThrow) {
   } catch (const std::runtime_error&) {
   }
   EXPECT_TRUE(thrown);
-  EXPECT_FALSE(hookedDuringRelease);
+  EXPECT_TRUE(hookedDuringRelease);
   EXPECT_TRUE(overlay.HookActive());
   EXPECT_TRUE(MouseHookInstalled());
+  // The next press is a new stroke.
+  const int before = Objects();
+  vcl::SendMouseDown(vcl::mbLeft, 500, 300);
+  for (int x = 520; x <= 600; x += 20) vcl::SendMouseMove(x, 300);
+  vcl::SendMouseUp(vcl::mbLeft, 600, 300);
+  vcl::Application().ProcessMessages();
+  EXPECT_EQ(Objects(), before + 1);
 }
 
 // A press over Office with a pen, whether it draws nothing (a click, a right drag) or a stroke
@@ -449,13 +458,13 @@ TEST_F(Overlay, EraserTrackIsKeyColouredInsideTheWidenedPath) {
   // Paint the cover a colour of its own, so the track shows against it.
   cover.WithGraphics([](gp::Graphics& g) { g.clear(0xFF102030); });
   vcl::SendMouseDown(vcl::mbLeft, 400, 300);
-  // The first move leaves the click square, the second starts the track there.
+  // The first move leaves the click square: the track starts at the press.
   for (int x = 410; x <= 800; x += 30) vcl::SendMouseMove(x, 300);
   // Width 30 round: inside 15 pixels of the track white, beyond it untouched.
   EXPECT_EQ(cover.Pixels(600, 300), vcl::clWhite);
   EXPECT_EQ(cover.Pixels(600, 313), vcl::clWhite);
-  EXPECT_EQ(cover.Pixels(440 - 13, 300), vcl::clWhite);
-  EXPECT_NE(cover.Pixels(440 - 18, 300), vcl::clWhite);
+  EXPECT_EQ(cover.Pixels(400 - 13, 300), vcl::clWhite);
+  EXPECT_NE(cover.Pixels(400 - 18, 300), vcl::clWhite);
   EXPECT_NE(cover.Pixels(600, 318), vcl::clWhite);
   EXPECT_NE(cover.Pixels(600, 282), vcl::clWhite);
   EXPECT_NE(cover.Pixels(800 + 18, 300), vcl::clWhite);

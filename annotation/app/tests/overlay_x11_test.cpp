@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "annotation/app/overlay/mouse_hook.h"
 #include "annotation/app/overlay/screen_mark_form.h"
@@ -51,7 +52,7 @@ class OverlayX11 : public win::testing::FreshRuntime {
  protected:
   void SetUp() override {
     ASSERT_FALSE(screen_.name().empty()) << "Xvfb did not start";
-    screen_.reset();
+    screen_.reset(windowManager_, focus_);
     // A user of the test's own whose first pen marks the screen.
     for (const char* sub : {"data", "config", "home", "program"}) {
       std::filesystem::create_directories(user_.path() / sub);
@@ -132,6 +133,9 @@ class OverlayX11 : public win::testing::FreshRuntime {
   bool Released() { return screen_.waitUntil([&] { return !overlay_->IsCanvasLeftDown(); }); }
 
   Display& screen_ = Display::shared();
+  // The desktop a case starts on (a bare server unless a case asks for more).
+  platform::x11::testing::WindowManager windowManager_ = platform::x11::testing::WindowManager::kNone;
+  platform::x11::testing::Focus focus_ = platform::x11::testing::Focus::kNobody;
   std::unique_ptr<OtherWindow> other_;
   std::shared_ptr<platform::x11::XDisplay> display_;
   annotation::TScreenMarkForm* overlay_ = nullptr;
@@ -392,6 +396,72 @@ TEST_F(OverlayX11, ASecondButtonDuringAStrokeKeepsTheFirst) {
   screen_.drag(200, 450, 500, 450);
   EXPECT_TRUE(screen_.waitUntil([&] { return Objects() == 2; }));
   EXPECT_EQ(other_->got(), "");
+}
+
+// The desktop as a person has it: openbox runs and another program holds the keyboard.
+class OverlayX11OnADesktop : public OverlayX11 {
+ protected:
+  OverlayX11OnADesktop() {
+    windowManager_ = platform::x11::testing::WindowManager::kOpenbox;
+    focus_ = platform::x11::testing::Focus::kOtherProgram;
+  }
+};
+
+// Every move of a drag reaches the stroke, those within the click square and the one leaving
+// it too: the ink starts at the press and follows the pointer from there, as the Office line
+// does (a stroke that began with a chord from the press lost its first turn).
+TEST_F(OverlayX11OnADesktop, TheInkFollowsAStrokeFromItsFirstMove) {
+  // A hook below the overlay's sees each move the overlay was handed (it swallows none).
+  std::vector<std::pair<int, int>> moves;
+  const win::HHOOK seen =
+      win::SetWindowsHookEx(win::WH_MOUSE_LL, [&moves](int, win::WPARAM msg, const win::MSLLHOOKSTRUCT& e) -> win::LRESULT {
+        if (msg == win::WM_MOUSEMOVE) moves.emplace_back(e.pt.x, e.pt.y);
+        return 0;
+      });
+  Open();
+  constexpr win::Rect kTurn{308, 210, 330, 220};
+  ASSERT_TRUE(screen_.waitForRegion(kTurn, kOtherColour));
+  other_->got();
+  screen_.moveTo(300, 200);
+  screen_.press(1);
+  // Two small moves within the click square, down out of it, right, then down again.
+  for (auto [x, y] : {std::pair{303, 203}, {305, 205}, {300, 215}, {330, 215}, {330, 300}}) {
+    screen_.moveTo(x, y);
+    EXPECT_TRUE(screen_.waitUntil([&, x = x, y = y] { return !moves.empty() && moves.back() == std::pair{x, y}; }))
+        << "the move to " << x << "," << y << " reached the hooks";
+  }
+  screen_.release(1);
+  EXPECT_TRUE(screen_.waitUntil([&] { return Objects() == 1; }));
+  // The ink runs right along y = 215 before it turns down (not in a straight line from the
+  // press to where the stroke ends).
+  for (int x : {312, 318, 325})
+    EXPECT_TRUE(screen_.waitForRegionToDiffer({x, 213, x + 1, 218}, kOtherColour)) << "ink at x " << x;
+  EXPECT_EQ(other_->got(), "");
+  win::UnhookWindowsHookEx(seen);
+}
+
+// A stroke's release paints only where its stroke lies: the stroke before it, whose colour the
+// test changes behind the canvas's back, keeps the colour it showed (a release that painted
+// the whole page showed the new one).
+TEST_F(OverlayX11OnADesktop, AReleasePaintsOnlyWhereItsStrokeLies) {
+  annotation::TScreenMarkForm& overlay = Open();
+  Stroke();
+  ASSERT_TRUE(StrokeShown());
+  ASSERT_TRUE(Released());
+  constexpr std::uint32_t kChanged = 0x00C000;
+  ASSERT_EQ(screen_.count(kStrokes, kChanged, 8), 0);
+  overlay.MarkCanvas().Graphic()->CurrentConts()->GetCont(0)->Meta()->GetPenEx()->Brush()->SetMainColor(
+      0xFF000000 | kChanged);
+  screen_.drag(200, 450, 500, 450);
+  EXPECT_TRUE(screen_.waitUntil([&] { return Objects() == 2; }));
+  EXPECT_TRUE(Released());
+  EXPECT_TRUE(screen_.waitForRegionToDiffer({350, 448, 351, 452}, kOtherColour));
+  // Whatever the release asked to paint is painted and sent.
+  EXPECT_TRUE(screen_.waitUntil([&] { return !overlay.MarkCanvas().NeedsPaint() && !overlay.NeedsPaint(); }));
+  screen_.serveLoop();
+  EXPECT_EQ(screen_.count(kStrokes, kChanged, 8), 0) << "the first stroke was painted again";
+  EXPECT_TRUE(screen_.waitForRegionToDiffer({350, 275, 351, 276}, kOtherColour)) << "the first stroke still shows";
+  EXPECT_TRUE(overlay.HookActive());
 }
 
 }  // namespace

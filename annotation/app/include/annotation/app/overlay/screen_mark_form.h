@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "annotation/app/logic/office_line.h"
 #include "annotation/app/office/office_threads.h"
@@ -150,12 +151,23 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   bool HandleHookedMouse(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM lParam, vcl::LRESULT& answer);
   // `taken`: the hook's judge took the press already; it is followed without deciding again.
   bool HookedMouseDown(int button, int x, int y, bool taken = false);
+  // Every move of a drag reaches the canvas: those within the click square too, once the
+  // pointer leaves it.
   void HookedMouseMove(int x, int y);
+  // The canvas's press at the press point, and the eraser's track begun there.
+  void StartHookedStroke();
+  // One point of the stroke on the canvas (and the eraser's track); false when the press keeps
+  // off a window it may not draw on (PowerPoint only).
+  bool DrawHookedMove(int x, int y);
   bool HookedMouseUp(int button, int x, int y);
   // Ends the press as its release at (x, y) would; a click candidate is replayed below only
   // when the release really came (`replayClick`).
   void ReleaseHooked(int button, int x, int y, bool replayClick = true);
-  // Takes the hook away without ending the press it follows (around a release it handles).
+  // Replays the press's click below, the hook lifted meanwhile.
+  void ReplayClick(int button);
+  // The hook installed for this overlay (with the press catcher where the display refused it).
+  void InstallHook();
+  // Takes the hook away without ending the press it follows.
   void RemoveHookKeepingPress();
   bool IsEraserTrack() const;
   void PaintEraserTrack();
@@ -192,6 +204,7 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   TWndTypeEnum pressOfficeKind_ = wteUnknown;
   bool drawingStarted_ = false;
   bool clickCandidate_ = false;
+  std::vector<vcl::TPoint> candidateMoves_;  // the moves while the press may be a click
   bool hookActive_ = false;
   int lastPen_ = 0;
   bool live_ = false;
