@@ -1,9 +1,14 @@
 #include "annotation/app/main_form.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include "annotation/app/icons_form.h"
+#include "annotation/app/overlay/mouse_hook.h"
+#include "annotation/app/overlay/screen_mark_form.h"
 #include "annotation/common/app_messages.h"
 #include "annotation/common/common_fn.h"
 #include "annotation/common/config_info.h"
@@ -34,6 +39,9 @@ constexpr platform::Millis kSoftbarHideMs = 200;
 constexpr platform::Millis kConfigShowMs = 200;
 // The highest settings page; a hctConfig above it opens the first page.
 constexpr int kLastConfigPage = 11;
+// How long a live pen command's start waits for the loop to take the mouse buttons (real time:
+// the clock seam may be virtual); it waits that long only when the loop is busy.
+constexpr auto kTakeButtonsWait = std::chrono::milliseconds(500);
 
 // The popups of the long-press codes 26 to 33, with the trace line written after one is shown
 // (the toolbox's is written before the popups are closed) and the answer.
@@ -239,9 +247,69 @@ void TMainForm::QueueForwardedParams() {
   std::vector<std::string> lines;
   zorv::TZorvOneApp::ReadForwardedParams(lines);
   if (lines.empty() || !loop_) return;
-  loop_->post([this, alive = std::weak_ptr<bool>(alive_), lines] {
-    if (alive.lock()) RunParams(lines);
+  // A pen that marks live takes the mouse buttons before the start is let go: a press right
+  // behind the command is judged by the overlay's hook (and drawn once the overlay is there)
+  // instead of reaching the program below while the command waits on the loop.
+  if (loop_->isLoopThread()) {
+    const bool reserved = TakeButtonsFor(lines);
+    loop_->post([this, alive = std::weak_ptr<bool>(alive_), lines, reserved] {
+      RunForwardedParams(alive, lines, reserved);
+    });
+    return;
+  }
+  // Answered where it arrives: the loop takes them, and the start waits that long only (at
+  // most kTakeButtonsWait when the loop is busy).
+  struct Taken {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto taken = std::make_shared<Taken>();
+  loop_->post([this, alive = std::weak_ptr<bool>(alive_), lines, taken] {
+    const bool reserved = alive.lock() && TakeButtonsFor(lines);
+    {
+      std::lock_guard g(taken->m);
+      taken->done = true;
+    }
+    taken->cv.notify_all();
+    RunForwardedParams(alive, lines, reserved);
   });
+  std::unique_lock lock(taken->m);
+  taken->cv.wait_for(lock, kTakeButtonsWait, [&] { return taken->done; });
+}
+
+bool TMainForm::TakeButtonsFor(const std::vector<std::string>& lines) {
+  return MarksLive(lines) && ReserveMouseHook(TScreenMarkForm::JudgePress);
+}
+
+void TMainForm::RunForwardedParams(const std::weak_ptr<bool>& alive, const std::vector<std::string>& lines,
+                                   bool reserved) {
+  // Back off when no overlay took the buttons over, also when the command fails.
+  struct Drop {
+    bool reserved;
+    ~Drop() {
+      if (reserved) DropMouseHookReservation();
+    }
+  } drop{reserved};
+  if (alive.lock()) RunParams(lines);
+}
+
+bool TMainForm::MarksLive(const std::vector<std::string>& lines) {
+  std::vector<std::string> items = lines;
+  for (std::string& item : items) item = zorv::TZorvStrfn::Trim(item);
+  std::int64_t pen = 0;
+  if (items.size() == 1) {
+    const std::optional<int> code = platform::EnumInfoOf<THardToolBarCmdType>().ValueOf(items[0]);
+    pen = code == hctNormalPen ? 1 : code == hctArtPen ? 2 : 0;
+  } else if (items.size() == 4) {
+    pen = integerOf(items[0]).value_or(1);
+  }
+  if (pen != 1 && pen != 2) return false;
+  // As the overlay reads it when the mode is applied.
+  TConfigInfo& config = ConfigInfo();
+  config.Load();
+  const TRuvoPenData& data = pen == 1 ? *config.ScreenMarkInfo()->PenData1() : *config.ScreenMarkInfo()->PenData2();
+  return data.GetStyle() == bpsScreenMarkPen || data.GetStyle() == bpsGesturePen;
 }
 
 // --- Hard-toolbar commands

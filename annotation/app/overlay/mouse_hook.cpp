@@ -1,5 +1,7 @@
 #include "annotation/app/overlay/mouse_hook.h"
 
+#include <atomic>
+
 #include "annotation/app/overlay/share_memory.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/input.h"
@@ -15,6 +17,17 @@ namespace {
 win::HHOOK& hookHandle() {
   static win::HHOOK hook = 0;
   return hook;
+}
+
+// The hook's target as its judge reads it on the display's thread.
+std::atomic<win::HWND>& currentTarget() {
+  static std::atomic<win::HWND> target{0};
+  return target;
+}
+
+void setTarget(win::HWND target) {
+  if (std::uint32_t* view = ShareMemoryView()) *view = target;
+  currentTarget() = target;
 }
 
 win::LRESULT MouseHookProc(int code, win::WPARAM msg, const win::MSLLHOOKSTRUCT& event) {
@@ -37,16 +50,25 @@ void injectAt(int x, int y, unsigned flags) {
 }  // namespace
 
 bool InstallMouseHook(win::HWND target, PressJudge judge) {
-  if (std::uint32_t* view = ShareMemoryView()) *view = target;
+  setTarget(target);
   if (hookHandle()) return true;
   win::LowLevelMousePressJudge pressJudge;
   if (judge)
     pressJudge = [judge](win::WPARAM, const win::MSLLHOOKSTRUCT& event, platform::Millis deadline) {
       // Without the shared block the hook passes every event on.
-      return ShareMemoryView() != nullptr && judge(event.pt.x, event.pt.y, deadline);
+      return ShareMemoryView() != nullptr && judge(currentTarget().load(), event.pt.x, event.pt.y, deadline);
     };
   hookHandle() = win::SetWindowsHookEx(win::WH_MOUSE_LL, MouseHookProc, std::move(pressJudge));
   return true;
+}
+
+bool ReserveMouseHook(PressJudge judge) {
+  if (hookHandle()) return false;
+  return InstallMouseHook(0, std::move(judge));
+}
+
+void DropMouseHookReservation() {
+  if (hookHandle() && currentTarget().load() == 0) RemoveMouseHook();
 }
 
 bool RemoveMouseHook() {

@@ -434,9 +434,7 @@ void TScreenMarkForm::StartMouseHook() {
 void TScreenMarkForm::InstallHook() {
   // The judge answers presses from the moment the display takes the buttons, whatever this
   // thread is busy with (showing the overlay right after a pen command, say).
-  InstallMouseHook(Handle(), [overlay = Handle()](int x, int y, platform::Millis deadline) {
-    return JudgePress(overlay, x, y, deadline);
-  });
+  InstallMouseHook(Handle(), JudgePress);
   // Where the display could not take the buttons for the hook, the overlay takes every press
   // itself (nothing passes below but the clicks it replays).
   if (win::LowLevelMouseHookRefused()) ShowPressCatcher(true);

@@ -369,6 +369,24 @@ TEST_F(OverlayPixels, AStrokeCutShortByAPenCommandLeavesTheScreen) {
   EXPECT_TRUE(Stroke());
 }
 
+// A press right behind a pen command is the overlay's: the command takes the mouse buttons
+// before its start ends, so the press is judged by the overlay's hook and drawn once the
+// overlay is there. Neither the program below nor the one holding the keyboard gets it.
+TEST_F(OverlayPixels, APressRightBehindAPenCommandIsDrawn) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  screen_.reset(platform::x11::testing::WindowManager::kOpenbox, platform::x11::testing::Focus::kOtherProgram);
+  Start();
+  ASSERT_TRUE(screen_.waitForRegion({300, 260, 400, 290}, kOtherColour));
+  other_->got();
+  screen_.focusHolder().got();
+  Command("hctNormalPen");
+  screen_.drag(200, 200, 500, 350);
+  EXPECT_TRUE(screen_.waitForRegionToDiffer({348, 273, 353, 278}, kOtherColour));
+  EXPECT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
+  EXPECT_EQ(other_->got(), "");
+  EXPECT_EQ(screen_.focusHolder().got(), "");
+}
+
 TEST_F(OverlayPixels, AStrokeOverOlderInkOfAnotherColourShowsAboveItWhileDrawnAndAfter) {
   ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
   ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(bpsScreenMarkPen);

@@ -101,6 +101,15 @@ class TMainForm : public zorv::TBaseForm {
   void FormCreate();
   // Reads the forwarded parameters and queues their command on the loop (any thread).
   void QueueForwardedParams();
+  // Whether the parameter lines choose a pen that marks the screen live (the overlay's hook
+  // takes the mouse).
+  static bool MarksLive(const std::vector<std::string>& lines);
+  // For such lines, the mouse buttons taken for the overlay to come (loop thread); whether
+  // they were taken now.
+  static bool TakeButtonsFor(const std::vector<std::string>& lines);
+  // Runs forwarded lines on the loop; buttons taken for them and not taken over by an overlay
+  // are given back after.
+  void RunForwardedParams(const std::weak_ptr<bool>& alive, const std::vector<std::string>& lines, bool reserved);
   vcl::LRESULT WMHardToolBarCmd(vcl::WPARAM wParam, vcl::LPARAM lParam);
   vcl::LRESULT WMHardToolBarPointCmd(vcl::WPARAM wParam, vcl::LPARAM lParam);
   void WMScreenMarkPenBegin();

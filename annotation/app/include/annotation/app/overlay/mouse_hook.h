@@ -19,8 +19,9 @@ inline constexpr platform::win::WPARAM kHookMarker = 0x80000001u;
 inline constexpr platform::win::WPARAM kHookTakenMarker = 0x80000002u;
 
 // Whether the target draws a press at a screen point, answered on any thread without waiting
-// for the target's, until the deadline (clock seam): the hook's judge.
-using PressJudge = std::function<bool(int x, int y, platform::Millis deadline)>;
+// for the target's, until the deadline (clock seam): the hook's judge. `target` is the window
+// the hook hands its events to as the press comes (0 while a reserved hook has none).
+using PressJudge = std::function<bool(platform::win::HWND target, int x, int y, platform::Millis deadline)>;
 
 // Writes the target into the shared block and installs the hook (once), with the judge of its
 // presses when there is one. True.
@@ -28,6 +29,12 @@ bool InstallMouseHook(platform::win::HWND target, PressJudge judge = {});
 // Removes the hook when installed. True.
 bool RemoveMouseHook();
 bool MouseHookInstalled();
+// Installs the hook, when none is, before its target exists (a pen command about to make the
+// overlay): the buttons are taken and the judge answers presses from now on; the events it
+// takes reach the target that InstallMouseHook names meanwhile. Whether it installed it.
+bool ReserveMouseHook(PressJudge judge);
+// Removes a reserved hook that no target took over (the command made no live overlay).
+void DropMouseHookReservation();
 
 // One mouse event by the system's injected input, after the pointer moved to the point.
 void InjectLeftDown(int x, int y);
