@@ -471,11 +471,20 @@ struct XDisplay::State {
   // Gives our window the keyboard when the program activated it (or showed it as the active
   // window) and it is still the one activated last, whoever holds the keyboard now: once it
   // is viewable (the server refuses the focus before). A framed window under a manager is the
-  // manager's to focus (asked with _NET_ACTIVE_WINDOW).
+  // manager's to focus (asked with _NET_ACTIVE_WINDOW), unless the keyboard is with a window
+  // of ours: as on Windows, the program in front brings its own dialog forward (openbox keeps
+  // the focus, and its layer above all others, on a focused borderless window filling the
+  // monitor: the frozen overlay would hide the settings dialog opened from its menu).
   void focusIfActivated(Window& w) {
-    if (!std::exchange(w.pendingFocus, false) || w.inputOnly || (w.look.framed && windowManager)) return;
+    if (!std::exchange(w.pendingFocus, false) || w.inputOnly) return;
     if (w.handle != win::LastActivatedWindow()) return;
+    if (w.look.framed && windowManager && !ownWindowHasFocus()) return;
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, w.x, XCB_CURRENT_TIME);
+  }
+  // Whether one of our windows holds the keyboard focus now (a round trip).
+  bool ownWindowHasFocus() {
+    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return f && findX(f->focus) != nullptr;
   }
   // Whether the X window holds the keyboard focus now (a round trip).
   bool hasFocus(xcb_window_t x) {

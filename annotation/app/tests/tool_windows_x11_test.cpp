@@ -363,5 +363,32 @@ TEST_F(ToolWindowsX11, ACoversSubMenuIsUsedByKeys) {
   EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
 }
 
+// "设置..." chosen by keys from the frozen overlay's menu opens the settings dialog above the
+// overlay, with the keyboard: Esc closes it again.
+TEST_F(ToolWindowsX11, TheSettingsDialogOpenedFromTheOverlaysMenuShowsAboveItWithTheKeyboard) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
+  ASSERT_NO_FATAL_FAILURE(Start({"NormalPen"}));
+  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TScreenMarkForm") != 0; }, Program::kStartLimit))
+      << annotation_->log();
+  const Rect menuPart{155, 125, 165, 135};
+  bool shown = false;
+  for (int tries = 0; tries < 5 && !shown; ++tries) {
+    d.click(150, 120, 3);
+    shown = d.waitUntil([&] { return d.count(menuPart, Display::kDesktop) == 0; }, std::chrono::milliseconds(1000));
+  }
+  ASSERT_TRUE(shown);
+  d.key(XK_End);
+  d.key(XK_Return);
+  xcb_window_t dialog = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return (dialog = formWindow("TConfigForm")) != 0; }, Program::kStartLimit));
+  const Rect box = d.bounds(dialog);
+  EXPECT_TRUE(d.waitForRegionToDiffer({box.left + 10, box.top + 10, box.left + 20, box.top + 20}, Display::kDesktop))
+      << "the dialog shows above the overlay";
+  EXPECT_TRUE(d.waitUntil([&] { return hasKeyboard(dialog); })) << "the dialog has the keyboard";
+  d.key(XK_Escape);
+  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TConfigForm") == 0; })) << "Esc closed the dialog";
+  EXPECT_EQ(d.focusHolder().keys(), 0) << d.focusHolder().got();
+}
+
 }  // namespace
 }  // namespace annotation
