@@ -773,6 +773,15 @@ void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
   // Alt and a letter or digit: the control whose caption marks it.
   const bool alnum = (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z');
   if (alnum && shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && dialogChar(*this, key)) return;
+  // The menu key or Shift+F10: the popup menu of the focused control (or of the first of its
+  // parents that has one) at the control's top-left corner, as the system's context menu key.
+  const bool noCtrlAlt = !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+  if (noCtrlAlt && (key == VK_APPS || (key == VK_F10 && shift.Contains(ssShift)))) {
+    int x = 0, y = 0;
+    if (target != this) target->ClientToParentForm(x, y);
+    popupAt(target, x, y);
+    return;
+  }
   // Dialog keys: Enter presses the default button (unless a memo takes returns), Esc the
   // cancel button.
   const auto* memo = dynamic_cast<const TMemo*>(target);

@@ -302,8 +302,9 @@ TEST_F(ToolWindowsX11, BoxesAndTheSettingsDialogCannotBeMaximized) {
 }
 
 // The frozen overlay's menu is used by keys alone, also once the keyboard went back to the other
-// program: Esc closes it and keeps the overlay; the arrows, Home and End light its rows and Enter
-// chooses ("退出" ends the marking). No key reaches the other program.
+// program: the menu key and Shift+F10 open it (the canvas focused), Esc closes it and keeps the
+// overlay; the arrows, Home and End light its rows and Enter chooses ("退出" ends the marking).
+// No key reaches the other program.
 TEST_F(ToolWindowsX11, TheOverlaysMenuIsUsedByKeys) {
   ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
   ASSERT_NO_FATAL_FAILURE(Start({"NormalPen"}));
@@ -324,6 +325,19 @@ TEST_F(ToolWindowsX11, TheOverlaysMenuIsUsedByKeys) {
   d.key(XK_Escape);
   EXPECT_TRUE(d.waitForRegion(menuPart, Display::kDesktop)) << "Esc closed the menu";
   EXPECT_NE(formWindow("TScreenMarkForm"), 0u) << "and kept the overlay";
+  // A dot drawn gives the canvas the focus (the overlay has the keyboard): the menu key and
+  // Shift+F10 open its menu at its corner.
+  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow("TScreenMarkForm")); }));
+  d.click(600, 500);
+  const Rect cornerPart{5, 5, 15, 15};
+  for (bool menuKey : {true, false}) {
+    SCOPED_TRACE(menuKey ? "the menu key" : "Shift+F10");
+    if (menuKey) d.key(XK_Menu);
+    else d.key(XK_F10, true);
+    EXPECT_TRUE(d.waitForRegionToDiffer(cornerPart, Display::kDesktop)) << "the menu opened";
+    d.key(XK_Escape);
+    EXPECT_TRUE(d.waitForRegion(cornerPart, Display::kDesktop)) << "Esc closed it";
+  }
   // The teacher turns to the other program (it takes the keyboard back), then opens the menu
   // again: the menu takes the keys all the same. The rows are lit round to the last, then
   // Home and Enter choose the first, "退出".

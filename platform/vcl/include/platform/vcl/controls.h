@@ -77,7 +77,8 @@ using TMouseWheelEvent = std::function<void(platform::TObject* sender, TShiftSta
 constexpr std::uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
                         VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
                         VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26,
-                        VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F4 = 0x73;
+                        VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_APPS = 0x5D, VK_F1 = 0x70,
+                        VK_F4 = 0x73, VK_F10 = 0x79;
 
 // CN_KEYDOWN: a key down offered to the focused control before WM_KEYDOWN (wParam the key,
 // lParam ShiftToKeyParam); a control that answers non-zero takes the key (its own dialog keys).
