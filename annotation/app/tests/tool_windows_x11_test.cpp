@@ -329,6 +329,8 @@ TEST_F(ToolWindowsX11, TheOverlaysMenuIsUsedByKeys) {
   // Shift+F10 open its menu at its corner.
   ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow("TScreenMarkForm")); }));
   d.click(600, 500);
+  // (Presses may reach the program on another connection than keys: the key waits for the dot.)
+  ASSERT_TRUE(d.waitForRegionToDiffer({597, 497, 604, 504}, Display::kDesktop)) << "the dot shows";
   const Rect cornerPart{5, 5, 15, 15};
   for (bool menuKey : {true, false}) {
     SCOPED_TRACE(menuKey ? "the menu key" : "Shift+F10");
