@@ -1,62 +1,26 @@
-// One pen move on the live overlay over an X desktop (Xvfb, started here), from the XTest
-// motion to the stroke's new end shown on the screen (the root read back until it holds the
-// ink there): the hook's raw motion, the overlay's move, the canvas's increment, the present
-// and the server's work. Arg: the strokes already on the page (0, 700), spread over the upper
-// half; the timed strokes run across the lower half. Goal: a move after 700 strokes within
-// 1.5x of the same move on an empty page.
+// The live overlay over an X desktop (Xvfb 1920 x 1080, started here), the page holding 0 or
+// 700 strokes (arg) spread over the upper half; the timed strokes run across the lower half.
 //
-// Measured (release, wall / this thread's CPU per move, 1024 x 768 x 24 Xvfb, load 9-10 on 8
-// cores, three runs): empty page 1.76 / 0.46 ms, 1.50 / 0.34 ms; after 700 strokes 38.1 /
-// 0.81 ms, 35.1 / 0.82 ms, 36.1 / 0.74 ms (about 24x): not met. The program's side stays
-// small and does not repaint the page on a move (the canvas draws the newest segment only, no
-// paint runs during the stroke); the time is the X server's: each present changes the
-// window's bounding and input shapes where the segment lies (a subtract and a union each),
-// and every shape change makes Xvfb compute the window's clip from the whole shape, whose
-// rectangles grow with the ink on the page (a profile of Xvfb: two thirds in
-// pixman_region_contains_rectangle under miShapedWindowIn). Without a compositing manager
-// the cost follows the shape's size, not the segment's.
+// A pen move: from the XTest motion to the stroke's new end shown on the screen (the root read
+// back until it holds the ink there): the hook's raw motion, the overlay's move, the canvas's
+// increment, the present and the server's work. Goal: a move after 700 strokes within 1.5x of
+// the same move on an empty page. The new ink is drawn on the root through every window while
+// the pen is down and joins the window's shape at the release, so a move does not pay for the
+// shape (whose every change costs the server in proportion to all the ink on the page).
 //
-// Then the display sends one shape request per move instead of four: a part that only gained
-// shown pixels is added to the bounding shape without being taken away first, and the input
-// shape, which does not matter while the hook's grab holds the pointer, follows once at the
-// release. Same machine (release, 1920 x 1080 server as World below makes it), two runs each:
-//   before: empty 1.80 / 0.44 ms, 1.82 / 0.52 ms; 700 strokes 41.4 / 0.94 ms, 38.8 / 0.97 ms
-//           (load 6.5-8.6)
-//   after:  empty 1.68 / 0.43 ms, 1.68 / 0.44 ms; 700 strokes 20.7 / 0.72 ms, 19.2 / 0.70 ms
-//           (load 5.2-5.6)
-// About 11x: still not within 1.5x. The one request left (the union of the segment's pixels
-// into the bounding shape) costs in proportion to the whole shape; meeting the goal needs the
-// shape kept small, e.g. the overlay tiled into windows of its own so a move reshapes one
-// tile. Roughly one run in three stops with "the move was not drawn" (before and after the
-// change alike): the first stroke's moves do not reach the overlay within 5 s; not looked into.
+// A stroke's release: from the XTest release until the overlay has ended the stroke and what
+// it painted is presented and handled by the server (CPU time of this thread; the wall time as
+// a counter, which holds the server's union of the stroke into the shape). Goal: after 700
+// strokes within 1.2x of a release on an empty page, with no paint of the whole page.
 //
-// Then a stroke's new ink no longer goes into the bounding shape at each move: it is drawn on
-// the root through every window (the same pixels), and the shape takes it in at the release
-// (and at least every 250 ms). Tiles or a small window of its own for the stroke were measured
-// first with a program of 51,521 shape rectangles on a 1920 x 1080 Xvfb (load 15, per change,
-// round trip included): a rectangle added to the big window's shape 22.0 ms; added to a small
-// top-level window above it 2.2 ms where the stroke lies off the ink and 28.0 ms over the ink
-// (the server then computes the big window's clip again too; and any shape change unions the
-// root's clip, the complement of every shape, so tiles would keep that part: not built); the
-// same rectangle drawn on the root 0.64 ms. Same bench, release build:
-//   before: empty 1.68 / 0.44 ms; 700 strokes 16.8 / 0.57 ms, 22.5 / 0.61 ms (load 14-15)
-//   after:  empty 1.48 / 0.32 ms, 1.43 / 0.33 ms; 700 strokes 1.68 / 0.35 ms, 1.67 / 0.38 ms
-//           (load 9.3-9.5; at load 15: 1.31 and 1.49 ms empty, 1.68 and 2.11 ms after 700)
-// About 1.15x (1.3x to 1.4x at load 15): met. The "not drawn" stops came from the next press
-// sent before the loop had handled the previous stroke's release (handling it took up to
-// 130 ms at load 15; a press the loop does not answer within 200 ms goes through to the
-// desktop, so that stroke was never drawn): the bench now lets the loop handle the release
-// first.
-// Again after the canvas's gestures became input handlers and the eraser kept its strokes as
-// rows (release build, load 5, medians of 3): empty 1.59 / 0.42 ms, 700 strokes 1.71 / 0.43 ms,
-// about 1.08x: kept. Again after translucent ink went through a mask of its own and a paint of
-// a part skipped the strokes apart from it (release build, load under 1, medians of 3): empty
-// 1.35 / 0.18 ms, 700 strokes 1.42 / 0.18 ms, about 1.05x: kept. Again after the stroke
-// eraser's segment cache and hit test changed (release build, load 10 on 8 cores, medians of
-// 3): empty 1.67 / 0.30 ms, 700 strokes 1.78 / 0.32 ms, about 1.07x: kept.
+// Latest (release build, load 8-11 on 8 cores): moves, wall / CPU: empty 2.28 ms / 0.53 ms,
+// 700 strokes 2.29 ms / 0.50 ms (1.0x: met). Releases, CPU (wall): empty 0.70-0.78 ms
+// (1.8-1.9 ms), 700 strokes 0.91-1.13 ms (6.8-7.5 ms): 1.3-1.45x, not met; the rest is the
+// present of the release's part and the shape's join, and the server's union in the wall time.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -213,5 +177,49 @@ void BM_LivePenMovePresented(benchmark::State& state) {
   w.settle();
 }
 BENCHMARK(BM_LivePenMovePresented)->Arg(0)->Arg(700)->Unit(benchmark::kMicrosecond)->Iterations(600)->UseRealTime();
+
+// This thread's CPU time in seconds.
+double ThreadSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A stroke's release on the page of `count` strokes: from the XTest release until the overlay
+// has ended the stroke and what it painted is presented and handled by the server (CPU time of
+// this thread; the wall time as a counter). Each stroke (press, 20 moves) is drawn untimed.
+void BM_LiveReleasePresented(benchmark::State& state) {
+  World& w = world();
+  if (!w.ok) return state.SkipWithError("no live overlay with its hook on Xvfb");
+  FillPage(*w.overlay, static_cast<int>(state.range(0)));
+  w.settle();
+  const auto strokes = [&] { return w.overlay->MarkCanvas().Graphic()->CurrentConts()->Count(); };
+  int stroke = 0;
+  double wall = 0;
+  for (auto _ : state) {
+    ++stroke;
+    w.server.moveTo(MoveX(0), MoveY(stroke));
+    w.server.press(1);
+    w.settle();
+    for (int i = 1; i <= 20; ++i) {
+      w.server.moveTo(MoveX(i), MoveY(stroke));
+      w.settle();
+    }
+    if (!w.waitForInk(MoveX(20), MoveY(stroke))) return state.SkipWithError("the stroke was not drawn");
+    const int before = strokes();
+    const double cpu = ThreadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    w.server.release(1);
+    platform::MainLoop& loop = vcl::Application().Loop();
+    const auto limit = start + std::chrono::seconds(5);
+    while (strokes() == before && std::chrono::steady_clock::now() < limit) loop.runUntil([] { return false; }, 1);
+    w.settle();
+    state.SetIterationTime(ThreadSeconds() - cpu);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (strokes() == before) return state.SkipWithError("the release was not handled");
+  }
+  state.counters["wall_ms"] = benchmark::Counter(wall * 1e3, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LiveReleasePresented)->Arg(0)->Arg(700)->Unit(benchmark::kMicrosecond)->Iterations(100)->UseManualTime();
 
 }  // namespace
