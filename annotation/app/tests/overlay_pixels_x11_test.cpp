@@ -202,10 +202,13 @@ class OverlayPixels : public ::testing::Test {
     if (auto drawn = Stroke(kBelow); !drawn) return drawn;
     const Rect drawn{180, 180 + kBelow, 520, 370 + kBelow};
     const Picture after = screen_.grab();
+    // The manager's frame around the other program shows whether it has the keyboard: not the
+    // overlay's pixels.
+    const Rect frame = FrameOf(other_->window());
     int changedElsewhere = 0;
     for (int y = 0; y < Display::kHeight; ++y)
       for (int x = 0; x < Display::kWidth; ++x)
-        if (!(x >= drawn.left && x < drawn.right && y >= drawn.top && y < drawn.bottom) && after.at(x, y) != before.at(x, y))
+        if (!drawn.contains(x, y) && !(frame.contains(x, y) && !kOther.contains(x, y)) && after.at(x, y) != before.at(x, y))
           ++changedElsewhere;
     if (changedElsewhere > 0)
       return ::testing::AssertionFailure() << changedElsewhere << " pixels changed elsewhere: " << screen_.saveRoot("elsewhere");
@@ -213,6 +216,14 @@ class OverlayPixels : public ::testing::Test {
     if (after.count({340, 265 + kBelow, 361, 286 + kBelow}, kOtherColour) == 21 * 21)
       return ::testing::AssertionFailure() << "not drawn along its line: " << screen_.saveRoot("not-drawn");
     return ::testing::AssertionSuccess();
+  }
+  // Where a window's frame lies (the window itself without a manager).
+  Rect FrameOf(xcb_window_t w) {
+    xcb_connection_t* c = screen_.connection();
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+    const xcb_window_t parent = tree ? tree->parent : XCB_NONE;
+    std::free(tree);
+    return screen_.bounds(parent != XCB_NONE && parent != screen_.root() ? parent : w);
   }
   // A click at (x, y) and, once the other program has its release, the words it got for it.
   // The program's counts run from the start of the case, and a stroke whose press the overlay
@@ -229,8 +240,16 @@ class OverlayPixels : public ::testing::Test {
     xcb_connection_t* c = screen_.connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
-    const bool on = reply && reply->child != XCB_NONE &&
-                    reply->child == screen_.windowOfClass(AnnotationWindowClass("TScreenMarkForm"));
+    // The root's child holding the overlay: a manager's frame around the frozen one.
+    xcb_window_t overlay = screen_.windowOfClass(AnnotationWindowClass("TScreenMarkForm"));
+    for (int depth = 0; overlay && depth < 4; ++depth) {
+      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, overlay), nullptr);
+      const xcb_window_t parent = tree ? tree->parent : XCB_NONE;
+      std::free(tree);
+      if (parent == XCB_NONE || parent == root) break;
+      overlay = parent;
+    }
+    const bool on = reply && reply->child != XCB_NONE && reply->child == overlay;
     std::free(reply);
     return on;
   }

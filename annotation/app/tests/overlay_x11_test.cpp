@@ -150,7 +150,11 @@ TEST_F(OverlayX11, AnotherProgramsWindowAsTheOverlaySeesIt) {
   ASSERT_NE(w, 0u);
   EXPECT_EQ(win::GetClassName(w), "Notepad");
   EXPECT_EQ(win::GetWindowText(w), "Notes 1");
-  EXPECT_EQ(win::GetWindowRect(w), kOther);
+  // Its outer bounds: the manager's frame around the place asked for.
+  const win::Rect outer = win::GetWindowRect(w);
+  EXPECT_TRUE(outer.left <= kOther.left && outer.top <= kOther.top && outer.right >= kOther.right &&
+              outer.bottom >= kOther.bottom)
+      << outer.left << "," << outer.top << "," << outer.right << "," << outer.bottom;
 }
 
 TEST_F(OverlayX11, WindowListsShowTheOverlaysOwnTitle) {

@@ -30,11 +30,9 @@ namespace fs = std::filesystem;
 namespace win = platform::win;
 using platform::x11::testing::Colour;
 using platform::x11::testing::Display;
-using platform::x11::testing::Focus;
 using platform::x11::testing::Program;
 using platform::x11::testing::Rect;
 using platform::x11::testing::UserFolders;
-using platform::x11::testing::WindowManager;
 
 constexpr const char* kGuid = "{C390B18F-2DB5-4821-92A8-53B0D270B5B4}";
 constexpr Colour kGreen = 0x00FF00;
@@ -62,7 +60,7 @@ class ToolWindowsX11 : public ::testing::Test {
   // main window.
   void Start(const std::vector<std::string>& args = {}) {
     if (annotation_) annotation_->end();
-    d.reset(WindowManager::kOpenbox, Focus::kOtherProgram);
+    d.reset();
     ASSERT_TRUE(ConfigInfo().Save());
     annotation_ = std::make_unique<Program>(d, ANNOTATION_PATH, args, folders_);
     ASSERT_TRUE(d.waitUntil([&] { return (running_ = THardToolBarCmd::FindAnnotationWindow(true)) != 0; },
@@ -197,6 +195,33 @@ TEST_F(ToolWindowsX11, AFunctionEntryWhoseProgramIsMissingIsToldInABox) {
   ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(box); })) << "the box takes the keyboard";
   d.key(XK_Return);
   EXPECT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "Enter answered the box";
+  EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
+}
+
+// With the settings dialog open, the snapshot's message box is answered with Enter: the keys
+// reach the dialog again, whose Esc closes it.
+TEST_F(ToolWindowsX11, KeysReachTheSettingsDialogAfterAMessageBoxAnsweredWithEnter) {
+  ConfigInfo().SnapshotInfo()->OutputMode = somPasteToBoardExe;  // no board program: a box tells
+  ConfigInfo().SnapshotInfo()->SnapshotMode = smeFullScreen;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Command(hctConfig);
+  xcb_window_t dialog = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return (dialog = formWindow("TConfigForm")) != 0; }, Program::kStartLimit))
+      << annotation_->log();
+  Command(hctSnapshot);
+  xcb_window_t box = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return (box = formWindow("TForm")) != 0; })) << annotation_->log();
+  const Rect at = d.bounds(box);
+  ASSERT_TRUE(d.waitForRegionToDiffer({at.left + 10, at.top + 10, at.left + 20, at.top + 20}, Display::kDesktop));
+  d.click(at.left + 12, at.top + 12);
+  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(box); })) << "the box takes the keyboard";
+  d.key(XK_Return);
+  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "Enter answered the box";
+  // The person clicks the dialog's title and presses Esc.
+  const Rect shown = d.bounds(formWindow("TConfigForm"));
+  d.click(shown.left + shown.width() / 2, shown.top - 8);
+  d.key(XK_Escape);
+  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TConfigForm") == 0; })) << "Esc reached the dialog";
   EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
 }
 

@@ -92,6 +92,11 @@ constexpr platform::Millis kPenStepMs = 60;
 
 class CanvasRepaintX11 : public testing::CanvasX11Test {
  protected:
+  // Bare: the canvas's pixels are compared, at screen places it knows, with those of a whole
+  // paint of it; no other program, nor a manager's frames and stacking, takes part.
+  void ResetScreen() override {
+    screen_.reset(platform::x11::testing::WindowManager::kNone, platform::x11::testing::Focus::kNobody);
+  }
   void SetUp() override {
     CanvasX11Test::SetUp();
     canvas_ = ShowCanvas(kCanvas);

@@ -26,7 +26,7 @@ class CanvasX11Test : public platform::win::testing::FreshRuntime {
 
   void SetUp() override {
     ASSERT_FALSE(screen_.name().empty()) << "Xvfb did not start";
-    screen_.reset();
+    ResetScreen();
     platform::x11::UseDisplay({});
     ASSERT_TRUE(vcl::ConnectDisplay(screen_.name()));
     form_ = std::make_unique<vcl::TForm>();
@@ -36,6 +36,8 @@ class CanvasX11Test : public platform::win::testing::FreshRuntime {
     form_.reset();
     vcl::DisconnectDisplay();
   }
+  // The desktop the case starts on: a person's (a manager, another program holding the keys).
+  virtual void ResetScreen() { screen_.reset(); }
   // The form on the screen's rectangle, shown; true once its (white) page shows inside it.
   bool ShowForm(const Rect& bounds) {
     form_->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);

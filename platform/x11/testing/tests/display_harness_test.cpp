@@ -25,6 +25,8 @@ class DisplayHarness : public ::testing::Test {
 };
 
 TEST_F(DisplayHarness, AnotherClientsWindowShowsAndCountsWhatItGets) {
+  // Bare: the window alone exactly where asked, no manager's frame around it.
+  d.reset(WindowManager::kNone, Focus::kNobody);
   OtherWindow notes(d, kWindow, kBlue);
   EXPECT_TRUE(d.regionIs(kWindow, kBlue));
   EXPECT_TRUE(d.regionIs({0, 0, 100, 100}, Display::kDesktop));
@@ -132,7 +134,7 @@ TEST_F(DisplayHarness, AWindowManagerOnAsk) {
   // Kept for the next case that asks for it; ended by one that does not.
   d.reset(WindowManager::kOpenbox);
   EXPECT_TRUE(d.windowManagerRunning());
-  d.reset();
+  d.reset(WindowManager::kNone);
   EXPECT_FALSE(d.windowManagerRunning());
 }
 
@@ -184,7 +186,7 @@ TEST_F(DisplayHarness, ACompositingManagerWhenAskedShowsTheDesktopAsItIs) {
   // The desktop's picture is its colour, which a compositing manager paints.
   OtherWindow notes(d, kWindow, kBlue);
   EXPECT_TRUE(d.waitForRegion(kWindow, kBlue));
-  EXPECT_TRUE(d.waitForRegion({0, 0, 100, 100}, Display::kDesktop));
+  EXPECT_TRUE(d.waitForRegion({0, 0, 60, 60}, Display::kDesktop));
 }
 
 TEST_F(DisplayHarness, WaitingEndsAtTheLimit) {

@@ -3,7 +3,7 @@
 // input (XTest), and what the person sees is read back from the server (the root window).
 //
 //   Display& d = Display::shared();          // one Xvfb for the whole test program
-//   d.reset(WindowManager::kOpenbox, Focus::kOtherProgram);  // at each case's start: openbox runs and another
+//   d.reset();                               // at each case's start: openbox runs and another
 //                                            // program (d.focusHolder()) holds the keyboard
 //   OtherWindow notes(d, {100, 100, 700, 500}, 0x3060A0);
 //   Program annotation(d, ANNOTATION_PATH);  // or an in-process form on d.name()
@@ -104,9 +104,9 @@ class Display {
   // Gets the display ready for the next case: releases held buttons and keys, closes the
   // windows of every other client still shown (a program or window an earlier case left),
   // moves the pointer home, starts or ends the window manager as asked and gives the keyboard
-  // to a new focus holder (Focus::kOtherProgram): the desktop as a person has it. A case that
-  // needs less says so, with its reason.
-  void reset(WindowManager wm = WindowManager::kNone, Focus focus = Focus::kNobody);
+  // to a new focus holder: by default the desktop as a person has it, openbox running and
+  // another program holding the keyboard. A case that needs less says so, with its reason.
+  void reset(WindowManager wm = WindowManager::kOpenbox, Focus focus = Focus::kOtherProgram);
   bool windowManagerRunning() const { return wmPid_ > 0; }
   // The other program's window that held the keyboard as the case started: what it got tells
   // whether a key meant for the program under test went astray. A case of Focus::kNobody has
