@@ -204,6 +204,8 @@ class ConfigControlsX11 : public win::testing::FreshRuntime {
   }
 
   Display& d = Display::shared();
+  // The desktop a case starts on: a bare server, the in-process dialog exactly where it asks
+  // to be, unless a case asks for more.
   WindowManager manager_ = WindowManager::kNone;
   Focus focus_ = Focus::kNobody;
   platform::testing::TestFolder user_{"config-controls-x11"};

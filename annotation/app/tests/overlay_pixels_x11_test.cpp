@@ -41,7 +41,9 @@ class OverlayPixels : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(screen_.name().empty()) << "Xvfb did not start";
-    screen_.reset();
+    // No manager: another program's window is clicked at its window's own coordinates and read
+    // back exactly where it was asked to be (the tool windows' cases run under openbox).
+    screen_.reset(platform::x11::testing::WindowManager::kNone);
     // This process looks at the program's windows and writes its settings as the person's.
     for (const auto& [name, value] : folders_->variables()) env_.set(name, value);
     ConfigInfo().SetDefaults();

@@ -133,7 +133,9 @@ class OverlayX11 : public win::testing::FreshRuntime {
   bool Released() { return screen_.waitUntil([&] { return !overlay_->IsCanvasLeftDown(); }); }
 
   Display& screen_ = Display::shared();
-  // The desktop a case starts on (a bare server unless a case asks for more).
+  // The desktop a case starts on: a bare server unless a case asks for more (another
+  // program's window is clicked at its own coordinates and read back exactly where it asked to
+  // be; the tool windows' cases run under openbox with another program focused).
   platform::x11::testing::WindowManager windowManager_ = platform::x11::testing::WindowManager::kNone;
   platform::x11::testing::Focus focus_ = platform::x11::testing::Focus::kNobody;
   std::unique_ptr<OtherWindow> other_;

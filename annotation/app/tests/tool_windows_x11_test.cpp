@@ -112,6 +112,20 @@ class ToolWindowsX11 : public ::testing::Test {
     EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
   }
 
+  // A full-screen snapshot for a board program that is not there: its message box comes up; a
+  // click on its text gives it the keyboard, and Enter presses its button.
+  void AnswerTheSnapshotsBoxWithEnter() {
+    Command(hctSnapshot);
+    xcb_window_t box = 0;
+    ASSERT_TRUE(d.waitUntil([&] { return (box = formWindow("TForm")) != 0; })) << annotation_->log();
+    const Rect at = d.bounds(box);
+    ASSERT_TRUE(d.waitForRegionToDiffer({at.left + 10, at.top + 10, at.left + 20, at.top + 20}, Display::kDesktop));
+    d.click(at.left + 12, at.top + 12);
+    ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(box); })) << "the box takes the keyboard";
+    d.key(XK_Return);
+    ASSERT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "Enter answered the box";
+  }
+
   Display& d = Display::shared();
   std::shared_ptr<UserFolders> folders_ = std::make_shared<UserFolders>();
   platform::testing::ScopedEnv env_;
@@ -152,16 +166,7 @@ TEST_F(ToolWindowsX11, KeysReachTheProgramAfterAMessageBoxAnsweredWithEnter) {
   ConfigInfo().SnapshotInfo()->OutputMode = somPasteToBoardExe;  // no board program: a box tells
   ConfigInfo().SnapshotInfo()->SnapshotMode = smeFullScreen;
   ASSERT_NO_FATAL_FAILURE(Start());
-  Command(hctSnapshot);
-  xcb_window_t box = 0;
-  ASSERT_TRUE(d.waitUntil([&] { return (box = formWindow("TForm")) != 0; })) << annotation_->log();
-  const Rect at = d.bounds(box);
-  ASSERT_TRUE(d.waitForRegionToDiffer({at.left + 10, at.top + 10, at.left + 20, at.top + 20}, Display::kDesktop));
-  // A click on its text gives it the keyboard; Enter presses its button.
-  d.click(at.left + 12, at.top + 12);
-  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(box); })) << "the box takes the keyboard";
-  d.key(XK_Return);
-  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "Enter answered the box";
+  ASSERT_NO_FATAL_FAILURE(AnswerTheSnapshotsBoxWithEnter());
   Command(hctReveal);
   EscClosesIt("TRevealForm");
 }
@@ -208,15 +213,7 @@ TEST_F(ToolWindowsX11, KeysReachTheSettingsDialogAfterAMessageBoxAnsweredWithEnt
   xcb_window_t dialog = 0;
   ASSERT_TRUE(d.waitUntil([&] { return (dialog = formWindow("TConfigForm")) != 0; }, Program::kStartLimit))
       << annotation_->log();
-  Command(hctSnapshot);
-  xcb_window_t box = 0;
-  ASSERT_TRUE(d.waitUntil([&] { return (box = formWindow("TForm")) != 0; })) << annotation_->log();
-  const Rect at = d.bounds(box);
-  ASSERT_TRUE(d.waitForRegionToDiffer({at.left + 10, at.top + 10, at.left + 20, at.top + 20}, Display::kDesktop));
-  d.click(at.left + 12, at.top + 12);
-  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(box); })) << "the box takes the keyboard";
-  d.key(XK_Return);
-  ASSERT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "Enter answered the box";
+  ASSERT_NO_FATAL_FAILURE(AnswerTheSnapshotsBoxWithEnter());
   // The person clicks the dialog's title and presses Esc.
   const Rect shown = d.bounds(formWindow("TConfigForm"));
   d.click(shown.left + shown.width() / 2, shown.top - 8);

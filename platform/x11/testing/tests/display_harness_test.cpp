@@ -53,6 +53,8 @@ TEST_F(DisplayHarness, AnotherClientsWindowShowsAndCountsWhatItGets) {
 }
 
 TEST_F(DisplayHarness, AFailedExpectationSavesTheScreen) {
+  // Bare: the window alone exactly where asked, no manager's frame around it.
+  d.reset(WindowManager::kNone, Focus::kNobody);
   OtherWindow notes(d, kWindow, kBlue);
   const ::testing::AssertionResult wrong = d.regionIs(kWindow, 0xFF0000);
   ASSERT_FALSE(wrong);
@@ -185,7 +187,7 @@ TEST_F(DisplayHarness, ACompositingManagerWhenAskedShowsTheDesktopAsItIs) {
   EXPECT_EQ(d.server().composited(), asked && *asked);
   // The desktop's picture is its colour, which a compositing manager paints.
   OtherWindow notes(d, kWindow, kBlue);
-  EXPECT_TRUE(d.waitForRegion(kWindow, kBlue));
+  EXPECT_TRUE(d.waitForRegion({150, 150, 350, 250}, kBlue));
   EXPECT_TRUE(d.waitForRegion({0, 0, 60, 60}, Display::kDesktop));
 }
 
