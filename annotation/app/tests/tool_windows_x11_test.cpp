@@ -112,18 +112,24 @@ class ToolWindowsX11 : public ::testing::Test {
     EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
   }
 
-  // A full-screen snapshot for a board program that is not there: its message box comes up; a
-  // click on its text gives it the keyboard, and Enter presses its button.
-  void AnswerTheSnapshotsBoxWithEnter() {
-    Command(hctSnapshot);
-    xcb_window_t box = 0;
-    ASSERT_TRUE(d.waitUntil([&] { return (box = formWindow("TForm")) != 0; })) << annotation_->log();
+  // A message box once it shows on the screen: a click on its text gives it the keyboard, and
+  // Enter presses its button.
+  void AnswerWithEnter(xcb_window_t box) {
     const Rect at = d.bounds(box);
-    ASSERT_TRUE(d.waitForRegionToDiffer({at.left + 10, at.top + 10, at.left + 20, at.top + 20}, Display::kDesktop));
+    ASSERT_TRUE(d.waitForRegionToDiffer({at.left + 10, at.top + 10, at.left + 20, at.top + 20}, Display::kDesktop))
+        << "the box shows on the screen";
     d.click(at.left + 12, at.top + 12);
     ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(box); })) << "the box takes the keyboard";
     d.key(XK_Return);
     ASSERT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "Enter answered the box";
+  }
+  // A full-screen snapshot for a board program that is not there: its message box comes up and
+  // is answered with Enter.
+  void AnswerTheSnapshotsBoxWithEnter() {
+    Command(hctSnapshot);
+    xcb_window_t box = 0;
+    ASSERT_TRUE(d.waitUntil([&] { return (box = formWindow("TForm")) != 0; })) << annotation_->log();
+    AnswerWithEnter(box);
   }
 
   Display& d = Display::shared();
@@ -192,14 +198,8 @@ TEST_F(ToolWindowsX11, AFunctionEntryWhoseProgramIsMissingIsToldInABox) {
   ASSERT_TRUE(d.waitUntil([&] { return (box = formWindow("TForm")) != 0; }, Program::kStartLimit))
       << "a box tells the program is missing; " << d.saveRoot("function-missing").string() << "\n"
       << annotation_->log();
-  const Rect at = d.bounds(box);
-  ASSERT_TRUE(d.waitForRegionToDiffer({at.left + 10, at.top + 10, at.left + 20, at.top + 20}, Display::kDesktop))
-      << "the box shows on the screen";
   EXPECT_NE(annotation_->log().find("Glimra.exe"), std::string::npos) << annotation_->log();
-  d.click(at.left + 12, at.top + 12);
-  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(box); })) << "the box takes the keyboard";
-  d.key(XK_Return);
-  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TForm") == 0; })) << "Enter answered the box";
+  ASSERT_NO_FATAL_FAILURE(AnswerWithEnter(box));
   EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
 }
 
