@@ -1012,8 +1012,11 @@ void XDisplay::WindowChanged(HWND window) {
     // Its shape goes before it appears, and its pixels right after (an unmapped window keeps
     // none): with no background, nothing else shows in between.
     SendPixels(window);
-    xcb_map_window(c, x);
     w->mapped = true;
+    // A top-most window goes to its place in the band before it shows: made on top of all, it
+    // would lie above our dialogs for a moment, where a click could reach it.
+    if (w->bypass) s.raiseTopMost();
+    xcb_map_window(c, x);
     // Shown as the active window (unless asked not to activate): it takes the keyboard once
     // viewable. A window no manager redirects is viewable as the server maps it.
     w->pendingFocus = w->pendingFocus || (window == win::LastActivatedWindow() && !look->noActivate);
@@ -1030,7 +1033,7 @@ void XDisplay::WindowChanged(HWND window) {
   // A window appearing (made above its siblings, or mapped where it was last) or entering the
   // top-most band: the top-most windows go to their places. Other changes leave the order to
   // Restack.
-  if (appeared || (aboveChanged && w->mapped)) s.raiseTopMost();
+  if ((appeared && !w->bypass) || (aboveChanged && w->mapped)) s.raiseTopMost();
   Invalidate(window);
   s.flush(weak_from_this());
 }
@@ -1047,14 +1050,17 @@ void XDisplay::Restack(HWND window, Stacking where, HWND sibling) {
   }
   Window* w = s.find(window);
   if (!w) return;  // stacked when it is made
-  if (where == Stacking::kBelow) {
+  // A shown window of the top-most band goes straight to its place there, in the registry's
+  // order (below): raised first, it would lie above our dialogs for a moment.
+  const bool inBand = w->mapped && w->look.stayOnTop && !w->look.framed;
+  if (!inBand && where == Stacking::kBelow) {
     // Below another window of ours; where the sibling is another program's, the server's
     // order stays and the registry follows it at the next look.
     const Window* other = s.find(sibling);
     if (!other) return;
     const std::uint32_t values[] = {other->x, XCB_STACK_MODE_BELOW};
     xcb_configure_window(s.c, w->x, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-  } else {
+  } else if (!inBand) {
     const std::uint32_t mode = where == Stacking::kTop ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
     xcb_configure_window(s.c, w->x, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
   }

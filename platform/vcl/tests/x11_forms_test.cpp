@@ -1,6 +1,8 @@
 // Forms on a real X server: each case starts an Xvfb of its own, shows forms there and looks
 // at them through a second connection, as another client of the server would.
 
+#include <set>
+
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "x11_fixture.h"
@@ -336,6 +338,104 @@ TEST_F(X11, WithoutADisplayNothingIsShown) {
   ASSERT_TRUE(tree);
   EXPECT_EQ(xcb_query_tree_children_length(tree.get()), 0);
   display = nullptr;
+}
+
+// The root's shown children, bottom first, as another client follows them from the stacking
+// events the server sends; what `bad` says of each new order is kept.
+class StackWatch {
+ public:
+  StackWatch(xcb_connection_t* c, xcb_window_t root, std::function<bool(const std::vector<xcb_window_t>&)> bad)
+      : c_(c), bad_(std::move(bad)) {
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+      Reply<xcb_get_window_attributes_reply_t> a(
+          xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+      order_.push_back({children[i], a && a->map_state == XCB_MAP_STATE_VIEWABLE});
+    }
+  }
+  // Follows the events the server sent so far; the orders `bad` found, each as it was.
+  std::vector<std::string> follow() {
+    while (xcb_generic_event_t* raw = xcb_poll_for_event(c_)) {
+      switch (raw->response_type & 0x7F) {
+        case XCB_CREATE_NOTIFY:
+          order_.push_back({reinterpret_cast<xcb_create_notify_event_t*>(raw)->window, false});
+          break;
+        case XCB_DESTROY_NOTIFY: erase(reinterpret_cast<xcb_destroy_notify_event_t*>(raw)->window); break;
+        case XCB_MAP_NOTIFY: at(reinterpret_cast<xcb_map_notify_event_t*>(raw)->window, true); break;
+        case XCB_UNMAP_NOTIFY: at(reinterpret_cast<xcb_unmap_notify_event_t*>(raw)->window, false); break;
+        case XCB_CONFIGURE_NOTIFY: {
+          auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(raw);
+          const bool shown = erase(e->window);
+          auto below = std::find_if(order_.begin(), order_.end(), [&](const Child& k) { return k.w == e->above_sibling; });
+          order_.insert(below == order_.end() ? order_.begin() : below + 1, {e->window, shown});
+          break;
+        }
+      }
+      std::free(raw);
+      std::vector<xcb_window_t> shown;
+      for (const Child& k : order_)
+        if (k.shown) shown.push_back(k.w);
+      if (bad_(shown)) {
+        std::string seen;
+        for (xcb_window_t w : shown) seen += std::to_string(w) + " ";
+        found_.push_back(seen);
+      }
+    }
+    return found_;
+  }
+
+ private:
+  struct Child {
+    xcb_window_t w;
+    bool shown;
+  };
+  bool erase(xcb_window_t w) {
+    auto it = std::find_if(order_.begin(), order_.end(), [&](const Child& k) { return k.w == w; });
+    if (it == order_.end()) return false;
+    const bool shown = it->shown;
+    order_.erase(it);
+    return shown;
+  }
+  void at(xcb_window_t w, bool shown) {
+    for (Child& k : order_)
+      if (k.w == w) k.shown = shown;
+  }
+  xcb_connection_t* c_;
+  std::function<bool(const std::vector<xcb_window_t>&)> bad_;
+  std::vector<Child> order_;
+  std::vector<std::string> found_;
+};
+
+// A top-most borderless form brought forward, or another one shown, goes below our dialog
+// without ever lying above it on the server: a click that came in between would reach the
+// top-most form instead of the dialog's button.
+TEST_F(X11, TopMostFormsNeverLieAboveOurDialogEvenForAMoment) {
+  auto dialog = form(bsDialog, 100, 100, 200, 120, clWhite);
+  dialog->Show();
+  auto band = form(bsNone, 0, 0, 400, 300, clRed);
+  band->SetFormStyle(fsStayOnTop);
+  band->Show();
+  settle();
+  const xcb_window_t box = xwindow(*dialog);
+  std::set<xcb_window_t> topMost{xwindow(*band)};
+  StackWatch watch(c, server.root(), [&](const std::vector<xcb_window_t>& shown) {
+    const auto dialogAt = std::find(shown.begin(), shown.end(), box);
+    return std::any_of(dialogAt, shown.end(), [&](xcb_window_t w) { return topMost.count(w) > 0; });
+  });
+  ASSERT_TRUE(watch.follow().empty()) << "the dialog starts above the top-most form";
+  band->BringToFront();
+  win::SetWindowPos(band->Handle(), win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+  settle();
+  auto other = form(bsNone, 50, 50, 300, 300, clBlue);
+  other->SetFormStyle(fsStayOnTop);
+  other->Show();
+  topMost.insert(xwindow(*other));
+  settle();
+  server.sync();
+  EXPECT_EQ(watch.follow(), std::vector<std::string>{}) << "dialog " << box;
 }
 
 // The window manager's close reaches the form as WM_CLOSE, also when the program read that
