@@ -195,7 +195,8 @@ TEST_F(X11HubdeckDesktop, AWindowBelowTheMarkingIsSeenChangingAndTheCatcherLiesR
   EXPECT_TRUE(OverrideRedirect(*(overlay - 1)));
   // And still a stroke starts where the overlay shows the screen.
   d.drag(150, 200, 350, 200);
-  EXPECT_TRUE(d.waitUntil([&] { return d.count({140, 190, 360, 210}, kInk, kInkTolerance) > 100; }));
+  EXPECT_TRUE(d.waitUntil([&] { return d.count({140, 190, 360, 210}, kInk, kInkTolerance) > 100; }))
+      << "the stroke shows: " << d.saveRoot("stroke");
 }
 
 TEST_F(X11HubdeckDesktop, TheStripScreenModeOneLeavesUncoveredTakesThePanelsClicks) {
@@ -244,7 +245,7 @@ TEST_F(X11HubdeckDesktop, ErasedAndClearedInkNeverShowsTheKeyColourEvenOverAWind
     d.drag(300, y, 800, y, 16);
     EXPECT_TRUE(d.waitUntil([&] {
       return d.count({450, y - 5, 490, y + 5}, kInk, kInkTolerance) > 40 && d.count({600, y - 5, 700, y + 5}, kInk, kInkTolerance) > 100;
-    })) << "the stroke shows";
+    })) << "the stroke shows: " << d.saveRoot("stroke");
   };
   stroke(290);
   stroke(310);

@@ -501,7 +501,7 @@ TEST_F(X11Hubdeck, TheEndOfTheSessionKeepsThePageBeingMarked) {
     x_->press(1);
     x_->moveTo(160, 305);
     x_->moveTo(220, 300);
-    ASSERT_TRUE(Await([&] { return Count(Shot(90, 290, 140, 20), 0xFF0000) > 20; })) << "the third stroke shows";
+    ASSERT_TRUE(Await([&] { return Count(Shot(90, 290, 140, 20), 0xFF0000) > 20; })) << "the third stroke shows: " << d_.saveRoot("third-stroke");
     ::kill(hub->pid(), signal);
     EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
     x_->release(1);
