@@ -75,6 +75,9 @@ TBaseDialogForm::TBaseDialogForm(vcl::TComponent* owner) : TBaseForm(owner) {
   pnlBackClient->SetBevelOuter(vcl::bvNone);
   pnlBackClient->SetBorderWidth(8);
   pnlBackClient->SetAlign(vcl::alClient);
+  // Tab visits the dialog's own controls first, then the buttons from left to right.
+  pnlBackClient->SetTabOrder(0);
+  btnOk->SetTabOrder(0);
 }
 
 void TBaseDialogForm::PlaceButtons() {

@@ -820,6 +820,7 @@ TWinControl::~TWinControl() {
     c->parent_ = nullptr;
   }
   controls_.clear();
+  tabList_.clear();
 }
 
 TControl* TWinControl::Controls(int index) const {
@@ -833,6 +834,7 @@ void TWinControl::InsertControl(TControl* control) {
     throw EComponentError("A control cannot be the parent of its own parent");
   if (control->parent_) control->parent_->RemoveControl(control);
   controls_.push_back(control);
+  if (auto* w = dynamic_cast<TWinControl*>(control)) tabList_.push_back(w);
   control->parent_ = this;
   control->parentFontChanged();
   control->parentColorChanged();
@@ -845,11 +847,26 @@ void TWinControl::RemoveControl(TControl* control) {
   auto it = std::find(controls_.begin(), controls_.end(), control);
   if (it == controls_.end()) return;
   controls_.erase(it);
+  std::erase(tabList_, control);
   control->parent_ = nullptr;
   if (TCustomForm* form = GetParentForm()) form->ControlRemoved(control);
   if (control->align_ != alNone) AlignControls();
   ControlListChanged();
   Invalidate();
+}
+
+int TWinControl::TabOrder() const {
+  if (!Parent()) return -1;
+  const auto& list = Parent()->tabList_;
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+  if (!Parent()) return;
+  auto& list = Parent()->tabList_;
+  std::erase(list, this);
+  order = std::clamp(order, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + order, this);
 }
 
 bool TWinControl::ContainsControl(const TControl* control) const {

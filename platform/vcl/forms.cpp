@@ -806,11 +806,10 @@ static bool passedRadio(const TWinControl& parent, const TWinControl& w) {
   return false;
 }
 
-// The controls Tab visits, in the order they were put on their parents, depth first.
+// The controls Tab visits, in their parents' Tab order, depth first.
 static void tabStops(const TWinControl& parent, std::vector<TWinControl*>& stops) {
-  for (TControl* c : parent.ControlList()) {
-    auto* w = dynamic_cast<TWinControl*>(c);
-    if (!w || !w->Visible() || !w->Enabled() || dynamic_cast<TCustomForm*>(w)) continue;
+  for (TWinControl* w : parent.TabList()) {
+    if (!w->Visible() || !w->Enabled() || dynamic_cast<TCustomForm*>(w)) continue;
     if (w->TabStop() && !passedRadio(parent, *w)) stops.push_back(w);
     tabStops(*w, stops);
   }

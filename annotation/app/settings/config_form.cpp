@@ -89,6 +89,7 @@ TConfigForm::TConfigForm(vcl::TComponent* owner, std::function<void()> onDestroy
   btnApply->SetCaption("应用(&A)");
   btnApply->SetEnabled(false);
   btnApply->OnClick = [this](platform::TObject*) { btnApplyClick(); };
+  btnRestoreDef->SetTabOrder(0);  // the buttons' Tab order is their row's, left to right
   pnlButtons->OnResize = [this](platform::TObject*) { PlaceButtons(); };
   PlaceButtons();
 

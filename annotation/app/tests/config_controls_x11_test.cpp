@@ -804,5 +804,27 @@ TEST_F(ConfigKeyboardX11, EveryPageIsUsedWithTheKeyboardAloneAndOkSavesIt) {
   EXPECT_EQ(d.focusHolder().keys(), 0) << "a key went to the other program: " << d.focusHolder().got();
 }
 
+// Tab's order: the tabs and the page first, then the bottom row's buttons from left to right
+// ("恢复默认", "确定", "取消"; "应用(&A)" while it is enabled); Shift+Tab goes back round.
+TEST_F(ConfigKeyboardX11, TabVisitsThePageFirstThenTheButtonsFromLeftToRight) {
+  openPage(TConfigForm::kPageScreenMark);
+  ASSERT_TRUE(d.waitForRegionToDiffer(screenRect("cbxPenStyle1"), Display::kDesktop)) << "the dialog shows";
+  ASSERT_TRUE(d.waitUntil([&] { return !d.focusHolderHasFocus(); })) << "the dialog took the keyboard";
+  auto& pages = control<vcl::TPageControl>("pcOptions");
+  d.key(XK_Tab);
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(pages); })) << "the first stop is the tabs";
+  for (const char* name : {"btnCancel", "btnOk", "btnRestoreDef"}) {
+    d.key(XK_Tab, true);
+    auto& button = control<vcl::TButton>(name);
+    EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(button); })) << name;
+  }
+  d.key(XK_Tab);
+  auto& ok = control<vcl::TButton>("btnOk");
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(ok); })) << "Tab from \"恢复默认\" is \"确定\"";
+  d.key(XK_space);
+  EXPECT_TRUE(d.waitUntil([&] { return form_ == nullptr; })) << "Space pressed OK";
+  EXPECT_EQ(d.focusHolder().keys(), 0) << "a key went to the other program: " << d.focusHolder().got();
+}
+
 }  // namespace
 }  // namespace annotation

@@ -875,5 +875,48 @@ TEST_F(Controls, AChildTooLargeForASurfaceShowsNothingAndTheRestPaints) {
   }
 }
 
+// Tab follows each parent's Tab order: the order the controls were put there unless SetTabOrder
+// moved one (a panel's controls go before the buttons put on the form before it).
+TEST_F(Controls, TabFollowsTheTabOrder) {
+  TForm form;
+  auto* cancel = new TButton(&form);
+  cancel->SetParent(&form);
+  auto* ok = new TButton(&form);
+  ok->SetParent(&form);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  auto* first = new TCheckBox(&form);
+  first->SetParent(panel);
+  auto* second = new TCheckBox(&form);
+  second->SetParent(panel);
+  EXPECT_EQ(panel->TabOrder(), 2);
+  ok->SetTabOrder(0);
+  panel->SetTabOrder(0);
+  second->SetTabOrder(-5);  // clamped: the first
+  EXPECT_EQ(first->TabOrder(), 1);
+  std::vector<TWinControl*> visited;
+  TWinControl* at = nullptr;
+  for (int i = 0; i < 5; ++i) {
+    form.SelectNext(at, true);
+    visited.push_back(at = form.ActiveControl());
+  }
+  EXPECT_EQ(visited, (std::vector<TWinControl*>{second, first, ok, cancel, second}));
+  form.SelectNext(second, false);
+  EXPECT_EQ(form.ActiveControl(), cancel) << "Shift+Tab goes back round";
+  delete panel;
+  EXPECT_EQ(form.TabList(), (std::vector<TWinControl*>{ok, cancel})) << "a control gone leaves the list";
+}
+
+TEST_F(Controls, ACaptionsAcceleratorIsTheLetterAfterItsAmpersandOrInAClosingParenthesis) {
+  const std::vector<std::pair<std::string, char16_t>> cases = {
+      {"退出(&X)", u'X'}, {"新增(&i)", u'I'}, {"&File", u'F'}, {"Save && &quit", u'Q'}, {"A && B", 0},
+      {"新增(I)", u'I'},  {"透明度(&T)", u'T'}, {"背景图显示方式", 0},  {"(3)", u'3'},  {"菜单(中)", 0},
+      {"&", 0},           {"", 0},
+  };
+  for (const auto& [caption, key] : cases) EXPECT_EQ(CaptionAccelerator(caption), key) << caption;
+  EXPECT_EQ(CaptionShown("Save && &quit"), "Save & quit");
+  EXPECT_EQ(CaptionShown("退出(&X)"), "退出(X)");
+}
+
 }  // namespace
 }  // namespace vcl

@@ -346,6 +346,11 @@ class TWinControl : public TControl {
 
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool v) { tabStop_ = v; }
+  // The windowed children in Tab's order: the order they were put on this control, unless
+  // SetTabOrder moved one. TabOrder is the control's place among its parent's (-1 without one).
+  const std::vector<TWinControl*>& TabList() const { return tabList_; }
+  int TabOrder() const;
+  void SetTabOrder(int order);
   virtual bool CanFocus() const;
   bool Focused() const;
   virtual void SetFocus();
@@ -398,6 +403,7 @@ class TWinControl : public TControl {
   // its own, with nothing above it); nullopt otherwise.
   std::optional<std::uint32_t> childPixel(int x, int y);
   std::vector<TControl*> controls_;
+  std::vector<TWinControl*> tabList_;
   platform::win::HWND windowHandle_ = 0;
   bool tabStop_ = false;
   std::string imeName_;
