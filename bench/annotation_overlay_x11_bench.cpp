@@ -160,8 +160,8 @@ void BM_LivePenMovePresented(benchmark::State& state) {
       w.server.moveTo(MoveX(0), MoveY(stroke));
       w.server.press(1);
       w.settle();
-      // The overlay draws from the second move past the click slop on (the first only tells
-      // a drag from a click).
+      // Out of the click slop, untimed: the move that tells a drag from a click also begins
+      // the stroke on the canvas.
       for (int k = 1; k <= 2; ++k) {
         w.server.moveTo(MoveX(0) + 6 * k, MoveY(stroke) - 6);
         w.settle();
