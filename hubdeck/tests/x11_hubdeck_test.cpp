@@ -420,6 +420,37 @@ TEST_F(X11HubdeckOwnServer, AServerThatGoesAwayWhileABoxIsOpenIsLoggedAndTheProg
   EXPECT_NE(Output(*hub).find("x11: the connection to the X server is lost"), std::string::npos);
 }
 
+// A frozen server (stopped, as a hung one) answers nothing: the program's waits for its replies
+// give up at a quit signal or past their limit, so SIGTERM still ends it in order, in the states
+// that show something on that server.
+TEST_F(X11HubdeckOwnServer, ASignalEndsTheProgramInOrderWhileItsServerIsFrozen) {
+  struct State {
+    const char* what;
+    std::string command;
+    std::function<bool()> shown;
+  };
+  const State states[] = {
+      {"marking the screen", Mark(R"("workTypeID":1,"localTreatment":0)"),
+       [&] { return ShownClass(kOverlayClass).has_value(); }},
+      {"with a box open", Unopenable(tmp_ / "docs"),
+       [&] { return ShownOf([](const ShownWindow& s) { return !s.overrideRedirect; }).has_value(); }},
+  };
+  for (const State& state : states) {
+    SCOPED_TRACE(state.what);
+    auto hub = Start({state.command});
+    ASSERT_TRUE(Await(state.shown)) << "the program shows";
+    ::kill(server->pid(), SIGSTOP);
+    ::kill(hub->pid(), SIGTERM);
+    const std::optional<int> code = hub->waitFor(kExitLimitMs);
+    ::kill(server->pid(), SIGCONT);
+    EXPECT_EQ(code, std::optional<int>(0)) << "ended in order, not hung: " << Output(*hub);
+    if (!code) {
+      ::kill(hub->pid(), SIGKILL);
+      hub->waitFor(kExitLimitMs);
+    }
+  }
+}
+
 TEST_F(X11Hubdeck, TheOverlaysPopupMenuIsDrawnWithItsTextWithoutThePointerMoving) {
   auto hub = Start({Mark(R"("workTypeID":1,"localTreatment":0)")});
   ASSERT_TRUE(Await([&] { return ShownClass(kOverlayClass).has_value(); }));

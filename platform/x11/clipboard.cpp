@@ -135,12 +135,12 @@ SharedClipboard::~SharedClipboard() {
 
 xcb_atom_t SharedClipboard::atom(xcb_connection_t* c, const std::string& name) {
   Reply<xcb_intern_atom_reply_t> r(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
+      WaitReply(xcb_intern_atom_reply, c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str())));
   return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 std::string SharedClipboard::atomName(xcb_connection_t* c, xcb_atom_t a) {
-  Reply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr));
+  Reply<xcb_get_atom_name_reply_t> r(WaitReply(xcb_get_atom_name_reply, c, xcb_get_atom_name(c, a)));
   if (!r) return {};
   return std::string(xcb_get_atom_name_name(r.get()), static_cast<std::size_t>(xcb_get_atom_name_name_length(r.get())));
 }
@@ -345,15 +345,13 @@ std::optional<SharedClipboard::Offer> SharedClipboard::ReadForeign(int waitMs) {
     readProperty_ = atom(reader_, kReadProperty);
   }
   Reply<xcb_get_selection_owner_reply_t> o(
-      xcb_get_selection_owner_reply(reader_, xcb_get_selection_owner(reader_, clipboard_), nullptr));
+      WaitReply(xcb_get_selection_owner_reply, reader_, xcb_get_selection_owner(reader_, clipboard_)));
   if (!o || o->owner == XCB_NONE || o->owner == ownerWindow_) return std::nullopt;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
 
   // The property's whole value, deleted once read; its type in `type`.
   auto takeProperty = [&](xcb_atom_t& type) -> std::optional<std::vector<std::uint8_t>> {
-    Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
-        reader_, xcb_get_property(reader_, 1, readerWindow_, readProperty_, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
-        nullptr));
+    Reply<xcb_get_property_reply_t> p(WaitReply(xcb_get_property_reply, reader_, xcb_get_property(reader_, 1, readerWindow_, readProperty_, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4)));
     if (!p) return std::nullopt;
     type = p->type;
     const auto* v = static_cast<const std::uint8_t*>(xcb_get_property_value(p.get()));

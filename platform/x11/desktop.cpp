@@ -42,7 +42,7 @@ class SharedSegment {
       return;
     }
     seg_ = xcb_generate_id(c);
-    if (auto* e = xcb_request_check(c, xcb_shm_attach_fd_checked(c, seg_, fd, 0))) {  // takes the descriptor
+    if (auto* e = CheckRequest(c, xcb_shm_attach_fd_checked(c, seg_, fd, 0))) {  // takes the descriptor
       std::free(e);
       ::munmap(p, bytes);
       seg_ = 0;
@@ -82,7 +82,7 @@ Desktop::Desktop(xcb_connection_t* connection, const xcb_screen_t* screen)
       screen_(screen) {
   if (const auto* ext = xcb_get_extension_data(c_, &xcb_test_id); ext && ext->present) xtest_ = true;
   if (const auto* ext = xcb_get_extension_data(c_, &xcb_shm_id); ext && ext->present) {
-    Reply<xcb_shm_query_version_reply_t> v(xcb_shm_query_version_reply(c_, xcb_shm_query_version(c_), nullptr));
+    Reply<xcb_shm_query_version_reply_t> v(WaitReply(xcb_shm_query_version_reply, c_, xcb_shm_query_version(c_)));
     shm_ = v && (v->major_version > 1 || v->minor_version >= 2);  // attaching a descriptor
   }
   // The root's pixels are read as they come: 32 bits a pixel, the low byte first, 0xRRGGBB.
@@ -108,9 +108,9 @@ Desktop::Desktop(xcb_connection_t* connection, const xcb_screen_t* screen)
   frameExtents_ = atom("_NET_FRAME_EXTENTS");
   // RENDER's picture format of 32-bit ARGB, for cursors of the program's own pictures.
   if (const auto* ext = xcb_get_extension_data(c_, &xcb_render_id); ext && ext->present) {
-    Reply<xcb_render_query_version_reply_t> v(xcb_render_query_version_reply(c_, xcb_render_query_version(c_, 0, 11), nullptr));
+    Reply<xcb_render_query_version_reply_t> v(WaitReply(xcb_render_query_version_reply, c_, xcb_render_query_version(c_, 0, 11)));
     Reply<xcb_render_query_pict_formats_reply_t> f(
-        xcb_render_query_pict_formats_reply(c_, xcb_render_query_pict_formats(c_), nullptr));
+        WaitReply(xcb_render_query_pict_formats_reply, c_, xcb_render_query_pict_formats(c_)));
     if (v && f && (v->major_version > 0 || v->minor_version >= 5))  // cursors since 0.5
       for (auto it = xcb_render_query_pict_formats_formats_iterator(f.get()); it.rem; xcb_render_pictforminfo_next(&it)) {
         const xcb_render_directformat_t& d = it.data->direct;
@@ -128,7 +128,7 @@ Desktop::Desktop(xcb_connection_t* connection, const xcb_screen_t* screen)
 std::optional<std::vector<std::uint32_t>> Desktop::ReadRoot(int x, int y, int width, int height, std::uint32_t outside) {
   if (!readable_ || width <= 0 || height <= 0) return std::nullopt;
   // The root's size now (the screen may have been resized).
-  if (Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root_), nullptr)); g) {
+  if (Reply<xcb_get_geometry_reply_t> g(WaitReply(xcb_get_geometry_reply, c_, xcb_get_geometry(c_, root_))); g) {
     rootWidth_ = g->width;
     rootHeight_ = g->height;
   }
@@ -149,12 +149,10 @@ std::optional<std::vector<std::uint32_t>> Desktop::ReadRoot(int x, int y, int wi
     const std::size_t bytes = static_cast<std::size_t>(w) * (y1 - y0) * 4;
     SharedSegment segment(c_, bytes);
     if (segment.data()) {
-      Reply<xcb_shm_get_image_reply_t> r(xcb_shm_get_image_reply(
-          c_,
+      Reply<xcb_shm_get_image_reply_t> r(WaitReply(xcb_shm_get_image_reply, c_,
           xcb_shm_get_image(c_, root_, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
                             static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(y1 - y0), ~0u,
-                            XCB_IMAGE_FORMAT_Z_PIXMAP, segment.seg(), 0),
-          nullptr));
+                            XCB_IMAGE_FORMAT_Z_PIXMAP, segment.seg(), 0)));
       if (r && r->size >= bytes) {
         place(segment.data(), y0, y1 - y0);
         return out;
@@ -167,11 +165,9 @@ std::optional<std::vector<std::uint32_t>> Desktop::ReadRoot(int x, int y, int wi
   const int bandRows = std::max<int>(1, static_cast<int>(kBandBytes / (static_cast<std::size_t>(w) * 4)));
   for (int top = y0; top < y1; top += bandRows) {
     const int rows = std::min(bandRows, y1 - top);
-    Reply<xcb_get_image_reply_t> r(xcb_get_image_reply(
-        c_,
+    Reply<xcb_get_image_reply_t> r(WaitReply(xcb_get_image_reply, c_,
         xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(top),
-                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(rows), ~0u),
-        nullptr));
+                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(rows), ~0u)));
     if (!r || xcb_get_image_data_length(r.get()) < w * rows * 4) return std::nullopt;
     place(xcb_get_image_data(r.get()), top, rows);
   }
@@ -255,7 +251,7 @@ void Desktop::Bell() {
 
 xcb_atom_t Desktop::atom(const char* name) {
   Reply<xcb_intern_atom_reply_t> r(
-      xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+      WaitReply(xcb_intern_atom_reply, c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name)));
   return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -267,7 +263,7 @@ xcb_get_property_cookie_t askProperty(xcb_connection_t* c, xcb_window_t w, xcb_a
 
 // A property's bytes; empty when the window lacks it (or is gone).
 std::string propertyBytes(xcb_connection_t* c, xcb_get_property_cookie_t asked) {
-  Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(c, asked, nullptr));
+  Reply<xcb_get_property_reply_t> p(WaitReply(xcb_get_property_reply, c, asked));
   if (!p || p->type == XCB_ATOM_NONE) return {};
   return std::string(static_cast<const char*>(xcb_get_property_value(p.get())),
                      static_cast<std::size_t>(xcb_get_property_value_length(p.get())));
@@ -278,7 +274,7 @@ std::string propertyBytes(xcb_connection_t* c, xcb_window_t w, xcb_atom_t proper
 }
 
 std::vector<xcb_window_t> children(xcb_connection_t* c, xcb_query_tree_cookie_t asked) {
-  Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, asked, nullptr));
+  Reply<xcb_query_tree_reply_t> t(WaitReply(xcb_query_tree_reply, c, asked));
   if (!t) return {};
   const xcb_window_t* k = xcb_query_tree_children(t.get());
   return std::vector<xcb_window_t>(k, k + xcb_query_tree_children_length(t.get()));
@@ -310,7 +306,7 @@ std::vector<xcb_window_t> Desktop::clientsOf(const std::vector<xcb_window_t>& to
     std::vector<std::pair<std::size_t, xcb_window_t>> next;
     for (std::size_t k = 0; k < level.size(); ++k) {
       const auto [i, w] = level[k];
-      Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(c_, asked[k].first, nullptr));
+      Reply<xcb_get_property_reply_t> p(WaitReply(xcb_get_property_reply, c_, asked[k].first));
       const std::vector<xcb_window_t> below = children(c_, asked[k].second);
       if (found[i]) continue;
       if (p && p->type != XCB_ATOM_NONE) {
@@ -347,9 +343,9 @@ std::optional<Desktop::TopWindow> Desktop::describe(xcb_window_t client) { retur
 
 std::optional<Desktop::TopWindow> Desktop::describe(const DescriptionAsked& asked) {
   // Every reply is read, also when the window turns out to be gone.
-  Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c_, asked.attributes, nullptr));
-  Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, asked.geometry, nullptr));
-  Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(c_, asked.place, nullptr));
+  Reply<xcb_get_window_attributes_reply_t> a(WaitReply(xcb_get_window_attributes_reply, c_, asked.attributes));
+  Reply<xcb_get_geometry_reply_t> g(WaitReply(xcb_get_geometry_reply, c_, asked.geometry));
+  Reply<xcb_translate_coordinates_reply_t> t(WaitReply(xcb_translate_coordinates_reply, c_, asked.place));
   const std::optional<FrameExtents> frame = ParseFrameExtents(propertyBytes(c_, asked.frame));
   const std::string state = propertyBytes(c_, asked.state);
   const std::string pid = propertyBytes(c_, asked.pid);
@@ -404,7 +400,7 @@ std::vector<Desktop::TopWindow> Desktop::TopLevelWindows() {
     for (xcb_window_t top : tops) asked.push_back(xcb_get_window_attributes(c_, top));
     std::vector<xcb_window_t> shown;
     for (std::size_t i = 0; i < tops.size(); ++i) {
-      Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c_, asked[i], nullptr));
+      Reply<xcb_get_window_attributes_reply_t> a(WaitReply(xcb_get_window_attributes_reply, c_, asked[i]));
       if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class != XCB_WINDOW_CLASS_INPUT_ONLY)
         shown.push_back(tops[i]);
     }
@@ -421,20 +417,18 @@ std::vector<Desktop::TopWindow> Desktop::TopLevelWindows() {
 }
 
 std::optional<Desktop::TopWindow> Desktop::TopLevelAt(int rootX, int rootY) {
-  Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
-      c_, xcb_translate_coordinates(c_, root_, root_, static_cast<std::int16_t>(rootX), static_cast<std::int16_t>(rootY)),
-      nullptr));
+  Reply<xcb_translate_coordinates_reply_t> t(WaitReply(xcb_translate_coordinates_reply, c_, xcb_translate_coordinates(c_, root_, root_, static_cast<std::int16_t>(rootX), static_cast<std::int16_t>(rootY))));
   if (!t || t->child == XCB_NONE) return std::nullopt;
   return describe(clientOf(t->child));
 }
 
 std::optional<Desktop::TopWindow> Desktop::FocusedTopLevel() {
-  Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  Reply<xcb_get_input_focus_reply_t> f(WaitReply(xcb_get_input_focus_reply, c_, xcb_get_input_focus(c_)));
   if (!f || f->focus == XCB_NONE || f->focus == XCB_INPUT_FOCUS_POINTER_ROOT || f->focus == root_) return std::nullopt;
   // Up to the root's child holding the focus window.
   xcb_window_t w = f->focus;
   for (int depth = 0; depth < 16; ++depth) {
-    Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+    Reply<xcb_query_tree_reply_t> t(WaitReply(xcb_query_tree_reply, c_, xcb_query_tree(c_, w)));
     if (!t) return std::nullopt;
     if (t->parent == root_ || t->parent == XCB_NONE) break;
     w = t->parent;
@@ -619,7 +613,7 @@ void Desktop::RestoreLentKeys() {
   for (xcb_keycode_t code : lent_) xcb_change_keyboard_mapping(c_, 1, code, 1, &none);
   lent_.clear();
   // A round trip: the server has the map back before the connection ends.
-  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  std::free(WaitReply(xcb_get_input_focus_reply, c_, xcb_get_input_focus(c_)));
 }
 
 }  // namespace platform::x11

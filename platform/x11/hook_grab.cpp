@@ -78,7 +78,7 @@ bool HookGrab::Grab(const std::vector<std::uint16_t>& states) {
   bool refused = false;
   std::vector<std::pair<std::uint8_t, std::uint16_t>> taken;
   for (auto& [cookie, grab] : cookies) {
-    if (auto* e = xcb_request_check(c_, cookie)) {
+    if (auto* e = CheckRequest(c_, cookie)) {
       refused = true;  // another client holds it
       std::free(e);
     } else {
@@ -105,7 +105,7 @@ void HookGrab::Ungrab() {
   for (std::uint16_t m : states)
     for (std::uint8_t button : {kLeft, kRight}) xcb_ungrab_button(c_, button, root_, m);
   // A round trip: released before whatever the program sends next on its own connection.
-  Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  Reply<xcb_get_input_focus_reply_t> r(WaitReply(xcb_get_input_focus_reply, c_, xcb_get_input_focus(c_)));
   wake_.signal();
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/utf.h"
+#include "reply.h"
 
 namespace platform::x11 {
 namespace {
@@ -83,7 +84,7 @@ Keyboard::Keyboard(xcb_connection_t* connection) {
   }
   // The modifier masks of Super and Num Lock, from the core modifier map.
   auto cookie = xcb_get_modifier_mapping(connection);
-  if (auto* reply = xcb_get_modifier_mapping_reply(connection, cookie, nullptr)) {
+  if (auto* reply = WaitReply(xcb_get_modifier_mapping_reply, connection, cookie)) {
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
     const int perModifier = reply->keycodes_per_modifier;
     const int available = xcb_get_modifier_mapping_keycodes_length(reply);

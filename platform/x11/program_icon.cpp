@@ -66,7 +66,7 @@ void PutProgramIcon(xcb_connection_t* c, xcb_window_t window) {
   if (i.internedOn != c) {
     // Once per connection: the one round trip of the icon.
     static constexpr char kName[] = "_NET_WM_ICON";
-    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr));
+    Reply<xcb_intern_atom_reply_t> atom(WaitReply(xcb_intern_atom_reply, c, xcb_intern_atom(c, 0, sizeof kName - 1, kName)));
     if (!atom) return;
     i.atom = atom->atom;
     i.internedOn = c;

@@ -363,7 +363,7 @@ struct XDisplay::State {
   }
   // Requests whose failure is only worth a line in the log.
   void check(xcb_void_cookie_t cookie) {
-    if (auto* e = xcb_request_check(c, cookie)) {
+    if (auto* e = CheckRequest(c, cookie)) {
       logError(e);
       std::free(e);
     }
@@ -520,7 +520,7 @@ struct XDisplay::State {
       cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(n)), n);
     }
     for (int i = 0; i < kAtomCount; ++i) {
-      Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookies[i], nullptr));
+      Reply<xcb_intern_atom_reply_t> r(WaitReply(xcb_intern_atom_reply, c, cookies[i]));
       atoms[i] = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
   }
@@ -542,7 +542,7 @@ struct XDisplay::State {
   // The compositing manager's selection owner, followed through its window's end.
   void followCompositor() {
     Reply<xcb_get_selection_owner_reply_t> r(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms[NET_WM_CM]), nullptr));
+        WaitReply(xcb_get_selection_owner_reply, c, xcb_get_selection_owner(c, atoms[NET_WM_CM])));
     compositor = r ? r->owner : 0;
     if (compositor) {
       const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -552,8 +552,7 @@ struct XDisplay::State {
 
   // A window manager is running when the root names its check window.
   void followWindowManager() {
-    Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, atoms[NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1), nullptr));
+    Reply<xcb_get_property_reply_t> p(WaitReply(xcb_get_property_reply, c, xcb_get_property(c, 0, screen->root, atoms[NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1)));
     managerCheck = p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 4
                        ? *static_cast<const std::uint32_t*>(xcb_get_property_value(p.get()))
                        : 0;
@@ -586,8 +585,8 @@ struct XDisplay::State {
   std::pair<bool, bool> managerStates(const Window& w) {
     auto wmState = xcb_get_property(c, 0, w.x, atoms[WM_STATE], atoms[WM_STATE], 0, 2);
     auto netState = xcb_get_property(c, 0, w.x, atoms[NET_WM_STATE], XCB_ATOM_ATOM, 0, 64);
-    Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(c, wmState, nullptr));
-    Reply<xcb_get_property_reply_t> n(xcb_get_property_reply(c, netState, nullptr));
+    Reply<xcb_get_property_reply_t> p(WaitReply(xcb_get_property_reply, c, wmState));
+    Reply<xcb_get_property_reply_t> n(WaitReply(xcb_get_property_reply, c, netState));
     bool iconic = p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 4 &&
                   *static_cast<const std::uint32_t*>(xcb_get_property_value(p.get())) == kIconicState;
     bool vert = false, horz = false;
@@ -606,7 +605,7 @@ struct XDisplay::State {
     std::vector<Rect> found;
     if (hasRandr) {
       Reply<xcb_randr_get_monitors_reply_t> r(
-          xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr));
+          WaitReply(xcb_randr_get_monitors_reply, c, xcb_randr_get_monitors(c, screen->root, 1)));
       if (r) {
         std::optional<Rect> primary;
         for (auto it = xcb_randr_get_monitors_monitors_iterator(r.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
@@ -624,8 +623,7 @@ struct XDisplay::State {
     const int ox = found.front().left, oy = found.front().top;
     for (Rect& m : found) m = {m.left - ox, m.top - oy, m.right - ox, m.bottom - oy};
     std::optional<Rect> area;
-    Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, atoms[NET_WORKAREA], XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    Reply<xcb_get_property_reply_t> p(WaitReply(xcb_get_property_reply, c, xcb_get_property(c, 0, screen->root, atoms[NET_WORKAREA], XCB_ATOM_CARDINAL, 0, 4)));
     if (p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 16) {
       const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p.get()));
       const Rect a{static_cast<int>(v[0]) - ox, static_cast<int>(v[1]) - oy, static_cast<int>(v[0] + v[2]) - ox,
@@ -687,7 +685,7 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
   if (const auto* ext = xcb_get_extension_data(c, &xcb_shape_id); ext && ext->present) s.hasShape = true;
   if (const auto* ext = xcb_get_extension_data(c, &xcb_randr_id); ext && ext->present) {
     Reply<xcb_randr_query_version_reply_t> v(
-        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        WaitReply(xcb_randr_query_version_reply, c, xcb_randr_query_version(c, 1, 5)));
     s.hasRandr = v && (v->major_version > 1 || v->minor_version >= 5);
     s.randrEvent = ext->first_event;
     if (s.hasRandr)
@@ -696,20 +694,19 @@ std::shared_ptr<XDisplay> XDisplay::Connect(const std::string& name, MainLoop& l
                                  XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
   }
   if (const auto* ext = xcb_get_extension_data(c, &xcb_shm_id); ext && ext->present) {
-    Reply<xcb_shm_query_version_reply_t> v(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+    Reply<xcb_shm_query_version_reply_t> v(WaitReply(xcb_shm_query_version_reply, c, xcb_shm_query_version(c)));
     s.hasShm = v && (v->major_version > 1 || v->minor_version >= 2);  // attaching a descriptor
     s.shmEvent = ext->first_event;
   }
   {
     const std::string marker = xwaylandMarker();
-    Reply<xcb_query_extension_reply_t> x(xcb_query_extension_reply(
-        c, xcb_query_extension(c, static_cast<std::uint16_t>(marker.size()), marker.data()), nullptr));
+    Reply<xcb_query_extension_reply_t> x(WaitReply(xcb_query_extension_reply, c, xcb_query_extension(c, static_cast<std::uint16_t>(marker.size()), marker.data())));
     s.xwayland = x && x->present;
   }
   if (const auto* ext = xcb_get_extension_data(c, &xcb_input_id); ext && ext->present) {
     // Raw events reach a client whatever grab is active from XInput 2.1 on.
     Reply<xcb_input_xi_query_version_reply_t> v(
-        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+        WaitReply(xcb_input_xi_query_version_reply, c, xcb_input_xi_query_version(c, 2, 2)));
     if (v && v->major_version == 2 && v->minor_version >= 1) s.xinputOpcode = ext->major_opcode;
   }
   s.findArgbVisual();
@@ -1291,7 +1288,7 @@ void XDisplay::RepaintExposed() {
   State& s = *s_;
   if (s.gone()) return;
   // After the round trip every Expose of what was sent before is read.
-  Reply<xcb_get_input_focus_reply_t> first(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
+  Reply<xcb_get_input_focus_reply_t> first(WaitReply(xcb_get_input_focus_reply, s.c, xcb_get_input_focus(s.c)));
   bool others = false;
   {
     std::lock_guard guard(s.eventsLock);
@@ -1315,7 +1312,7 @@ void XDisplay::RepaintExposed() {
     others = !s.readAhead.empty();
   }
   // The pixels are on the screen once the server answers again.
-  Reply<xcb_get_input_focus_reply_t> drawn(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
+  Reply<xcb_get_input_focus_reply_t> drawn(WaitReply(xcb_get_input_focus_reply, s.c, xcb_get_input_focus(s.c)));
   if (others) s.queueDrain(weak_from_this());
 }
 
@@ -1492,7 +1489,7 @@ void XDisplay::SendPixels(HWND h) {
                         : MAP_FAILED;
           if (p != MAP_FAILED) {
             xw.seg = xcb_generate_id(s.c);
-            auto* e = xcb_request_check(s.c, xcb_shm_attach_fd_checked(s.c, xw.seg, fd, 0));  // takes the descriptor
+            auto* e = CheckRequest(s.c, xcb_shm_attach_fd_checked(s.c, xw.seg, fd, 0));  // takes the descriptor
             if (e) {
               std::free(e);
               ::munmap(p, bytes);
@@ -1587,7 +1584,7 @@ std::optional<Rect> XDisplay::WorkArea() {
 std::optional<Point> XDisplay::CursorPos() {
   State& s = *s_;
   if (s.gone()) return std::nullopt;
-  Reply<xcb_query_pointer_reply_t> r(xcb_query_pointer_reply(s.c, xcb_query_pointer(s.c, s.screen->root), nullptr));
+  Reply<xcb_query_pointer_reply_t> r(WaitReply(xcb_query_pointer_reply, s.c, xcb_query_pointer(s.c, s.screen->root)));
   s.queueDrain(weak_from_this());
   if (!r) return std::nullopt;
   const auto [ox, oy] = s.origin();
@@ -1640,12 +1637,10 @@ bool XDisplay::GrabPointer(HWND window) {
   State& s = *s_;
   Window* w = s.find(window);
   if (!w || s.gone()) return false;
-  Reply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(
-      s.c,
+  Reply<xcb_grab_pointer_reply_t> r(WaitReply(xcb_grab_pointer_reply, s.c,
       xcb_grab_pointer(s.c, 1, w->x,
                        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
-                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-      nullptr));
+                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)));
   s.queueDrain(weak_from_this());
   return r && r->status == XCB_GRAB_STATUS_SUCCESS;
 }
@@ -1756,7 +1751,7 @@ bool XDisplay::HookMouse(bool on) {
     }
   }
   // What this connection sent before (a click replayed through XTest) goes on ungrabbed.
-  Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
+  Reply<xcb_get_input_focus_reply_t> r(WaitReply(xcb_get_input_focus_reply, s.c, xcb_get_input_focus(s.c)));
   s.queueDrain(weak_from_this());
   const std::set<std::uint16_t> variants = withLockVariants(0, s.currentKeyboard()->NumLockMask());
   if (!s.hookGrab->Grab({variants.begin(), variants.end()})) {
@@ -2020,7 +2015,7 @@ void XDisplay::CursorsChanged() {
     });
     return;
   }
-  Reply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(s.c, xcb_query_pointer(s.c, s.screen->root), nullptr));
+  Reply<xcb_query_pointer_reply_t> p(WaitReply(xcb_query_pointer_reply, s.c, xcb_query_pointer(s.c, s.screen->root)));
   s.queueDrain(weak_from_this());
   if (!p) return;
   const auto [ox, oy] = s.origin();
@@ -2058,7 +2053,7 @@ bool XDisplay::GrabHotKey(unsigned modifiers, unsigned virtualKey) {
       cookies.push_back({xcb_grab_key_checked(s.c, 1, s.screen->root, m, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                          {code, m}});
   for (auto& [cookie, key] : cookies) {
-    if (auto* e = xcb_request_check(s.c, cookie)) {
+    if (auto* e = CheckRequest(s.c, cookie)) {
       refused = true;  // another client holds it
       std::free(e);
     } else {
@@ -2142,7 +2137,7 @@ void XDisplay::State::deliverKey(const xcb_key_press_event_t& e, bool press) {
 void XDisplay::Sync() {
   State& s = *s_;
   if (s.gone()) return;
-  Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(s.c, xcb_get_input_focus(s.c), nullptr));
+  Reply<xcb_get_input_focus_reply_t> r(WaitReply(xcb_get_input_focus_reply, s.c, xcb_get_input_focus(s.c)));
   ProcessEvents();
   SyncHookedInput();
 }
@@ -2221,8 +2216,7 @@ void XDisplay::ProcessEvents() {
         auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(raw);
         if (Window* w = s.findX(e->window)) {
           // Where the window is now, in root coordinates (a manager's frame moves it in its own).
-          Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
-              s.c, xcb_translate_coordinates(s.c, w->x, s.screen->root, 0, 0), nullptr));
+          Reply<xcb_translate_coordinates_reply_t> t(WaitReply(xcb_translate_coordinates_reply, s.c, xcb_translate_coordinates(s.c, w->x, s.screen->root, 0, 0)));
           if (!t) break;
           const xcb_rectangle_t g{t->dst_x, t->dst_y, e->width, e->height};
           if (sameRect(g, w->geometry)) break;

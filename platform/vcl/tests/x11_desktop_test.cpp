@@ -12,6 +12,7 @@
 #undef explicit
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1104,6 +1105,24 @@ TEST_F(X11Desktop, TheRunningLoopHandlesEveryReleaseOfFastDrags) {
   hand.join();
   EXPECT_EQ(downs, kDrags);
   EXPECT_EQ(ups, kDrags);
+}
+
+// A frozen server (stopped, as a hung one) answers no request: a wait for its reply gives up
+// past the limit and the display counts as lost, so the program ends instead of waiting for
+// ever. (A suite of its own: the lost display ends the application.)
+class X11FrozenServer : public X11 {};
+
+TEST_F(X11FrozenServer, AReplyItNeverSendsIsGivenUpAndTheDisplayCountsAsLost) {
+  ::kill(server.pid(), SIGSTOP);
+  const auto asked = std::chrono::steady_clock::now();
+  CaptureScreen(0, 0, 10, 10);  // waits for the root's size and pixels
+  const auto waited = std::chrono::steady_clock::now() - asked;
+  bool lost = false;
+  for (int round = 0; round < 100 && !(lost = display->Lost()); ++round) Application().ProcessMessages();
+  ::kill(server.pid(), SIGCONT);
+  // A bound on a hang, not a measurement: the 10 s limit and a loaded machine's margin.
+  EXPECT_LT(waited, std::chrono::seconds(20));
+  EXPECT_TRUE(lost) << "the display still counts as there";
 }
 
 }  // namespace

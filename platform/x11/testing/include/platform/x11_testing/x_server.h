@@ -32,6 +32,8 @@ class XServer {
   // The test's own connection (another client than the program's display).
   xcb_connection_t* connection() const { return c_; }
   xcb_window_t root() const { return root_; }
+  // The server's process (a test stops it with SIGSTOP, as a frozen server).
+  pid_t pid() const { return pid_; }
 
   // XTest input, each followed by a round trip so the server has handled it.
   void moveTo(int rootX, int rootY);
