@@ -202,6 +202,16 @@ void TXmlPersistent::LoadFromString(std::string_view text) {
   LoadFromXmlNode(root);
 }
 
+std::string TXmlPersistent::LoadWholePartsFromString(std::string_view text) {
+  if (text.empty()) return {};
+  TZorvXmlFile doc(TBaseFlavour::Hubdeck);
+  std::string error = doc.LoadWholePartsFromBuffer(text.data(), text.size());
+  platform::XmlNode root = doc.Root();
+  ZORV_ASSERT(root, "the XML document has no root element");
+  LoadFromXmlNode(root);
+  return error;
+}
+
 void TXmlPersistent::LoadFromXmlNode(platform::XmlNode node) {
   ZORV_ASSERT(node, "no XML element to load from");
   TUpdateScope update(*this);

@@ -1,8 +1,6 @@
 #include "annotation/common/common_fn.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "annotation/common/window_guard.h"
@@ -11,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/folders.h"
+#include "platform/read_file.h"
 #include "platform/registry.h"
 #include "platform/safe_save.h"
 #include "platform/vcl/ini_files.h"
@@ -39,11 +38,7 @@ bool isFile(const std::string& path) {
 }
 
 std::optional<std::string> readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  return platform::ReadRegularFile(path, platform::kMaxUserTextFileBytes);
 }
 
 void logFailure(const std::string& text) { platform::debugOutput("GetUserSettingsFile: " + text); }

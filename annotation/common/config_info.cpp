@@ -6,6 +6,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,8 @@
 #include "platform/safe_save.h"
 #include "platform/system_info.h"
 #include "platform/main_loop.h"
+#include "platform/read_file.h"
+#include "platform/utf.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/text_file.h"
 #include "platform/win/windows.h"
@@ -273,82 +276,137 @@ namespace {
 constexpr int kMaxKeptCopies = 20;
 
 bool sameBytes(const fs::path& file, const std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return in.good() || in.eof() ? kept == bytes : false;
+  return platform::ReadRegularFile(file, bytes.size()) == bytes;
 }
+
+struct KeptCopy {
+  std::string path;   // empty when no copy could be kept
+  bool made = false;  // written now, not found kept before
+};
 
 // A file that did not load whole is kept beside it, under a name no later copy takes
 // ("Config.ini.bad", then "Config.ini.bad2", ...), once per content. With every name taken the
 // newest copy gives way: the older ones stay, the file about to be saved over is kept, and
-// settings can still be saved. False when no copy could be written.
-bool keepUnreadFile(const std::string& file, const std::string& bytes) {
+// settings can still be saved.
+KeptCopy keepUnreadFile(const std::string& file, const std::string& bytes) {
   for (int n = 1; n <= kMaxKeptCopies; ++n) {
     const fs::path copy = file + ".bad" + (n == 1 ? std::string() : std::to_string(n));
     std::error_code ec;
     const bool taken = fs::exists(copy, ec);
-    if (taken && sameBytes(copy, bytes)) return true;
+    if (taken && sameBytes(copy, bytes)) return {copy.string()};
     if (taken && n < kMaxKeptCopies) continue;
     try {
       // Through a temporary file: a failed write keeps the copy that was there.
       platform::SaveFileSafely(copy, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
       platform::debugOutput("TConfigInfo: the file as it was is kept as " + copy.string() +
                             (taken ? " (in place of the newest kept copy)" : ""));
-      return true;
+      return {copy.string(), true};
     } catch (const std::exception& e) {
       platform::debugOutput(std::string("TConfigInfo: ") + e.what());
     }
     break;
   }
   platform::debugOutput("TConfigInfo: no copy of " + file + " could be kept");
-  return false;
+  return {};
+}
+
+}  // namespace
+
+namespace {
+
+// Counts of well-formed multi-byte UTF-8 sequences and of bytes that start none.
+std::pair<std::size_t, std::size_t> utf8Sequences(std::string_view bytes) {
+  std::size_t good = 0, bad = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (length > 1 && vcl::IsValidUtf8(bytes.substr(i, length))) {
+      ++good;
+      i += length;
+    } else {
+      bad += length != 1;
+      ++i;
+    }
+  }
+  return {good, bad};
+}
+
+struct SettingsText {
+  std::string text;    // UTF-8
+  bool converted;      // from another encoding than UTF-8 (the next save writes UTF-8)
+  bool damaged;        // bytes that are no character were replaced by U+FFFD
+};
+
+// The file's text by its byte-order mark; UTF-16 without one by its zero bytes (the document
+// starts with an ASCII character, and UTF-8 text holds no zero byte); else UTF-8, or the
+// Chinese ANSI code page (GBK) of a file written by hand, whichever the bytes are; a few bad
+// bytes in UTF-8 text are replaced.
+SettingsText settingsText(const std::string& bytes) {
+  if (bytes.size() >= 2 && (bytes[0] == '\0') != (bytes[1] == '\0')) {
+    const vcl::TDecodedText d = vcl::DecodeText((bytes[0] == '\0' ? "\xFE\xFF" : "\xFF\xFE") + bytes);
+    return {d.Text, true, d.Text.find("\xEF\xBF\xBD") != std::string::npos};
+  }
+  const vcl::TDecodedText d = vcl::DecodeText(bytes);
+  const bool replaced = d.Text.find("\xEF\xBF\xBD") != std::string::npos;
+  switch (d.Encoding) {
+    case vcl::TTextEncoding::Utf8:
+      return {d.Text, false, false};
+    case vcl::TTextEncoding::Ansi: {
+      const auto [good, bad] = utf8Sequences(bytes);
+      if (!replaced && good <= bad) return {d.Text, true, false};
+      // UTF-8 with a broken byte (or bytes neither encoding reads): each one bad character.
+      return {platform::utf16ToUtf8(platform::utf8ToUtf16(bytes)), true, true};
+    }
+    default:
+      return {d.Text, d.Encoding != vcl::TTextEncoding::Utf8Bom, replaced};
+  }
 }
 
 }  // namespace
 
 void TConfigInfo::Load() {
   const std::string file = GetFileName();
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return;
-  std::string bytes;
-  try {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.eof() && !in.good()) {
-      platform::debugOutput("TConfigInfo: cannot read " + file);
-      return;
-    }
-  } catch (const std::exception& e) {
-    // A read that fails on the way (a folder of that name) throws from the stream's buffer.
-    platform::debugOutput("TConfigInfo: cannot read " + file + ": " + e.what());
+  std::string why;
+  platform::ReadFailure failure{};
+  // Only a regular file, up to a bound: a FIFO or a link to a device of that name cannot hold
+  // the program up or fill its memory.
+  const std::optional<std::string> read =
+      platform::ReadRegularFile(file, platform::kMaxUserTextFileBytes, &why, &failure);
+  if (!read) {
+    if (failure == platform::ReadFailure::Missing) return;
+    platform::debugOutput("TConfigInfo: cannot read " + file + ": " + why + "; the settings stay as they were");
+    // What a file larger than any settings file holds is not saved over unread.
+    unreadFileUnkept_ = failure == platform::ReadFailure::TooLarge;
     return;
   }
-  bool whole = true;
-  std::string text;
-  if (vcl::IsValidUtf8(bytes)) {
-    text = bytes;
-  } else {
-    // Written by hand in the Chinese ANSI code page: read as such when every byte converts.
-    text = platform::codePageToUtf8(bytes, platform::kAnsiCodePage);
-    if (text.find("\xEF\xBF\xBD") != std::string::npos) {
-      platform::debugOutput("TConfigInfo: " + file + " is neither UTF-8 nor GBK text; not read");
-      unreadFileUnkept_ = !keepUnreadFile(file, bytes);
-      return;
-    }
-    platform::debugOutput("TConfigInfo: " + file + " is GBK text, not UTF-8; read as GBK");
-    whole = false;  // the next save writes it as UTF-8
-  }
+  const std::string& bytes = *read;
+  const SettingsText decoded = settingsText(bytes);
+  bool damaged = decoded.damaged;
+  if (damaged) platform::debugOutput("TConfigInfo: " + file + " holds bytes that are no character; each is read as U+FFFD");
+  else if (decoded.converted) platform::debugOutput("TConfigInfo: " + file + " is no UTF-8 text; read in its own encoding");
   zorv::TXmlLoadCheck check;
   try {
-    LoadFromString(text);
+    if (std::string error = LoadWholePartsFromString(decoded.text); !error.empty()) {
+      platform::debugOutput("TConfigInfo: " + file + " read up to an error (" + error + "); what came before it is kept");
+      damaged = true;
+    }
   } catch (const std::exception& e) {
     platform::debugOutput("TConfigInfo: " + file + " read up to an error: " + e.what());
-    whole = false;
+    damaged = true;
   }
   for (const std::string& problem : check.Problems())
     platform::debugOutput("TConfigInfo: " + file + ": " + problem + "; the value is left as it was");
-  if (!check.Problems().empty()) whole = false;
-  unreadFileUnkept_ = !whole && !keepUnreadFile(file, bytes);
+  if (!check.Problems().empty()) damaged = true;
+  if (!damaged && !decoded.converted) {
+    unreadFileUnkept_ = false;
+    return;
+  }
+  const KeptCopy copy = keepUnreadFile(file, bytes);
+  unreadFileUnkept_ = copy.path.empty();
+  // The person learns that settings were lost, and where the file as it was lies, when its
+  // copy is made (each window reloads the same file).
+  if (damaged && copy.made)
+    vcl::Application().Loop().post([text = kSettingsDamagedText + ("\n" + copy.path)] { zorv::TZorvVclfn::WarningBox(text); });
 }
 
 namespace {

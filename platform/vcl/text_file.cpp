@@ -1,13 +1,7 @@
 #include "platform/vcl/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/code_page.h"
+#include "platform/read_file.h"
 #include "platform/safe_save.h"
 #include "platform/utf.h"
 
@@ -99,34 +93,9 @@ std::string EncodeText(std::string_view utf8, TTextEncoding encoding) {
 }
 
 std::optional<TDecodedText> ReadTextFile(const std::filesystem::path& file, std::string* why) {
-  const auto fail = [&](std::string reason) -> std::optional<TDecodedText> {
-    if (why) *why = std::move(reason);
-    return std::nullopt;
-  };
-  // Opened without blocking, so a FIFO or device of that name cannot hold the program up;
-  // anything but a regular file is refused before a byte is read.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(std::strerror(errno));
-  struct Close {
-    int fd;
-    ~Close() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return fail("it is a folder");
-  if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(std::strerror(errno));
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  return DecodeText(bytes);
+  std::optional<std::string> bytes = platform::ReadRegularFile(file, platform::kMaxUserTextFileBytes, why);
+  if (!bytes) return std::nullopt;
+  return DecodeText(*bytes);
 }
 
 void WriteTextFile(const std::filesystem::path& file, std::string_view utf8, TTextEncoding encoding) {

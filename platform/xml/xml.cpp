@@ -194,11 +194,31 @@ XmlNode XmlDocument::CreateRoot(std::string_view name) {
 }
 
 void XmlDocument::LoadFromBuffer(const void* data, std::size_t size) {
+  if (std::string error = LoadWholePartsFromBuffer(data, size); !error.empty()) {
+    doc_->reset();
+    throw EXmlError(error);
+  }
+}
+
+std::string XmlDocument::LoadWholePartsFromBuffer(const void* data, std::size_t size) {
   doc_->reset();
   pugi::xml_parse_result r = doc_->load_buffer(data, size, kParseOptions, pugi::encoding_auto);
   if (!r) {
-    doc_->reset();
-    throw EXmlError(std::string("XML parse error: ") + r.description() + " at offset " + std::to_string(r.offset));
+    std::string error = std::string("XML parse error: ") + r.description() + " at offset " + std::to_string(r.offset);
+    // pugixml leaves the nodes read before the error. The root's attributes are whole once its
+    // start tag ended, which a child shows; the child the error lies in (the last) is not.
+    pugi::xml_node root = doc_->document_element();
+    if (!root || !root.first_child()) {
+      doc_->reset();
+      throw EXmlError(error);
+    }
+    root.remove_child(root.last_child());
+    for (pugi::xml_node c = root.next_sibling(); c;) {  // nothing after the root is read
+      pugi::xml_node next = c.next_sibling();
+      doc_->remove_child(c);
+      c = next;
+    }
+    return error;
   }
   int roots = 0;
   for (pugi::xml_node c = doc_->first_child(); c; c = c.next_sibling())
@@ -207,6 +227,7 @@ void XmlDocument::LoadFromBuffer(const void* data, std::size_t size) {
     doc_->reset();
     throw EXmlError("XML parse error: a document needs exactly one root element");
   }
+  return {};
 }
 
 void XmlDocument::LoadFromStream(std::istream& in) {

@@ -1,15 +1,26 @@
 #include "annotation/common/config_info.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "base/image_ex.h"
+#include "platform/read_file.h"
+#include "platform/utf.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/forms.h"
 #include "platform/virtual_clock.h"
@@ -233,7 +244,7 @@ TEST_F(Config, WithEveryKeptCopyTakenTheNewestGivesWayAndSettingsStillSave) {
   EXPECT_TRUE(logged("in place of the newest kept copy"));
 }
 
-TEST_F(Config, GbkTextIsReadAsGbkAndSavedAsUtf8AndOtherBytesAreNotRead) {
+TEST_F(Config, GbkTextIsReadAsGbkAndSavedAsUtf8AndBadBytesAreReadAsBadCharacters) {
   // "教学.png" in GBK.
   const std::string gbk = "<TConfigInfo><RevealInfo BkGraphicFileName=\"\xBD\xCC\xD1\xA7.png\"/>"
                           "<MouseInfo Delay=\"700\"/></TConfigInfo>";
@@ -241,20 +252,168 @@ TEST_F(Config, GbkTextIsReadAsGbkAndSavedAsUtf8AndOtherBytesAreNotRead) {
   TConfigInfo config;
   EXPECT_EQ(config.RevealInfo()->BkGraphicFileName, "教学.png");
   EXPECT_EQ(config.MouseInfo()->Delay, 700);
-  EXPECT_TRUE(logged("read as GBK"));
+  EXPECT_TRUE(logged("read in its own encoding"));
   ASSERT_TRUE(config.Save());
   EXPECT_NE(ReadFileBytes(configFile()).find("BkGraphicFileName=\"教学.png\""), std::string::npos);
   EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad"), gbk);
 
-  // Neither UTF-8 nor GBK (0xFF starts no character in either): not read at all.
+  // Neither UTF-8 nor GBK (0xFF starts no character in either): each bad byte is one bad
+  // character, and the rest of the file loads.
   debug_.clear();
   const std::string neither = "<TConfigInfo><MouseInfo Delay=\"800\"/><RevealInfo BkGraphicFileName=\"\xFF\xFF\"/></TConfigInfo>";
   writeConfig(neither);
+  vcl::TScriptedDialogService dialogs;
+  vcl::TScopedDialogService useDialogs(dialogs);
   TConfigInfo other;
-  EXPECT_EQ(other.MouseInfo()->Delay, 600);
-  EXPECT_EQ(other.RevealInfo()->BkGraphicFileName, "");
-  EXPECT_TRUE(logged("neither UTF-8 nor GBK"));
+  EXPECT_EQ(other.MouseInfo()->Delay, 800);
+  EXPECT_EQ(other.RevealInfo()->BkGraphicFileName, "\uFFFD\uFFFD");
+  EXPECT_TRUE(logged("bytes that are no character"));
   EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad2"), neither);
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u) << "the GBK file lost nothing; this one did";
+  EXPECT_EQ(dialogs.MessageBoxes[0].Request.Text, kSettingsDamagedText + ("\n" + configFile().string() + ".bad2"));
+}
+
+// A file as a teacher's machine may leave it: written in UTF-16 by another editor, with a byte
+// gone bad, or cut short by a full disk or a power cut. What it holds whole loads, and the
+// person is told once where the file as it was is kept.
+TEST_F(Config, AFileInUtf16OrDamagedLoadsWhatItHoldsWholeAndThePersonIsToldOnce) {
+  TConfigInfo reference;
+  reference.MouseInfo()->Delay = 800;
+  reference.SoftbarInfo()->Alpha = 100;
+  reference.SpotlightInfo()->Alpha = 90;
+  const int defaultSites = reference.WebSiteList()->Count();
+  reference.WebSiteList()->Add(std::make_unique<TCustomBtnInfo>(cboCustom, "课件"));
+  ASSERT_TRUE(reference.Save());
+  const std::string xml = ReadFileBytes(configFile());
+  const auto utf16 = [&](bool bigEndian, bool bom) {
+    std::string out = bom ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char16_t u : platform::utf8ToUtf16(xml)) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      out.push_back(bigEndian ? hi : lo);
+      out.push_back(bigEndian ? lo : hi);
+    }
+    return out;
+  };
+  std::string badByte = xml;
+  badByte[badByte.find("课件")] = '\xFF';
+  const std::size_t softbar = xml.find("<SoftbarInfo");
+  ASSERT_NE(softbar, std::string::npos);
+  const std::string cut = xml.substr(0, softbar + 12 + 5);  // inside the soft toolbar's element
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool damaged;
+    int softbarAlpha;  // from the cut on: as it was before the load
+    int spotlightAlpha;
+    int webSites;
+  } rows[] = {
+      {"UTF-16 LE with its mark", utf16(false, true), false, 100, 90, defaultSites + 1},
+      {"UTF-16 BE with its mark", utf16(true, true), false, 100, 90, defaultSites + 1},
+      {"UTF-16 LE without a mark", utf16(false, false), false, 100, 90, defaultSites + 1},
+      {"UTF-16 BE without a mark", utf16(true, false), false, 100, 90, defaultSites + 1},
+      {"a bad byte in a text", badByte, true, 100, 90, defaultSites + 1},
+      {"cut in half", cut, true, 220, 255, defaultSites},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    debug_.clear();
+    fs::remove(configFile().string() + ".bad");
+    writeConfig(r.bytes);
+    vcl::TScriptedDialogService dialogs;
+    vcl::TScopedDialogService useDialogs(dialogs);
+    TConfigInfo config;
+    EXPECT_EQ(config.MouseInfo()->Delay, 800);
+    EXPECT_EQ(config.SoftbarInfo()->Alpha, r.softbarAlpha);
+    EXPECT_EQ(config.SpotlightInfo()->Alpha, r.spotlightAlpha);
+    EXPECT_EQ(config.WebSiteList()->Count(), r.webSites);
+    EXPECT_EQ(ReadFileBytes(configFile().string() + ".bad"), r.bytes) << "the file as it was is kept";
+    config.Load();  // every window reloads the same file
+    TConfigInfo another;
+    vcl::Application().ProcessMessages();
+    if (!r.damaged) {
+      EXPECT_TRUE(dialogs.MessageBoxes.empty()) << "nothing was lost: " << (dialogs.MessageBoxes.empty() ? "" : dialogs.MessageBoxes[0].Request.Text);
+      continue;
+    }
+    ASSERT_EQ(dialogs.MessageBoxes.size(), 1u) << "told once";
+    EXPECT_EQ(dialogs.MessageBoxes[0].Request.Text, kSettingsDamagedText + ("\n" + configFile().string() + ".bad"));
+  }
+}
+
+// The exit code of a child process, or nullopt when it died or did not end within the limit
+// (it is killed then).
+std::optional<int> exitOf(pid_t child) {
+  if (child < 0) return std::nullopt;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (ended != child) {
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return std::nullopt;
+  }
+  return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+}
+
+// Runs `body` in a child process whose memory is bounded, for a load that must neither hang
+// nor grow without end: its answer, or nullopt when the child did not end within the limit or
+// died.
+std::optional<bool> inABoundedChild(const std::function<bool()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Room for the load beyond what the process has mapped (the sanitizer's shadow included).
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    rlim_t mapped = 0;
+    while (std::getline(status, line))
+      if (line.starts_with("VmData:")) mapped = std::stoull(line.substr(7)) * 1024;
+    const rlimit data{mapped + (rlim_t{256} << 20), mapped + (rlim_t{256} << 20)};
+    ::setrlimit(RLIMIT_DATA, &data);
+    ::_exit(body() ? 0 : 1);
+  }
+  const std::optional<int> code = exitOf(child);
+  if (!code) return std::nullopt;
+  return *code == 0;
+}
+
+// Config.ini that is no settings file: a FIFO (a read would wait for a writer for ever), a link
+// to an endless device, a file larger than any settings file. The load reads none of it and
+// says so; the defaults stand, and the file is never saved over unread.
+TEST_F(Config, OnlyARegularFileOfABoundedSizeIsRead) {
+  const auto fifo = [&] { return ::mkfifo(configFile().c_str(), 0600) == 0; };
+  const auto endless = [&] {
+    fs::create_symlink("/dev/zero", configFile());
+    return true;
+  };
+  const auto huge = [&] {
+    writeConfig(R"(<TConfigInfo><MouseInfo Delay="800"/></TConfigInfo>)");
+    fs::resize_file(configFile(), platform::kMaxUserTextFileBytes + 1);  // sparse: no disk is used
+    return true;
+  };
+  const struct {
+    const char* name;
+    std::function<bool()> make;
+    const char* why;
+  } rows[] = {{"a FIFO", fifo, "it is not a regular file"},
+              {"a link to /dev/zero", endless, "it is not a regular file"},
+              {"larger than any settings file", huge, "it is larger than"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::create_directories(userData());
+    fs::remove(configFile());
+    ASSERT_TRUE(r.make());
+    const std::optional<bool> answered = inABoundedChild([&] {
+      debug_.clear();
+      TConfigInfo config;
+      config.MouseInfo()->Delay = 900;
+      return config.MouseInfo()->Delay == 900 && logged(std::string("cannot read ") + configFile().string() + ": " + r.why) &&
+             !config.Save();
+    });
+    EXPECT_EQ(answered, std::optional<bool>(true)) << "the load read only what it should, and ended";
+  }
 }
 
 TEST_F(Config, ASaveThatFailsIsLoggedAndKeepsTheOldFile) {

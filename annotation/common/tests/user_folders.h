@@ -14,6 +14,8 @@
 #include "platform/core_testing/test_folder.h"
 #include "platform/debug_output.h"
 #include "platform/launcher.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/forms.h"
 #include "platform/win_testing/runtime_fixture.h"
 
 namespace annotation::testing {
@@ -47,7 +49,14 @@ class UserFolders : public platform::win::testing::FreshRuntime {
 class SettingsUser : public UserFolders {
  protected:
   SettingsUser() { platform::setDebugOutputSink([this](std::string_view text) { debug_.emplace_back(text); }); }
-  ~SettingsUser() override { platform::setDebugOutputSink({}); }
+  ~SettingsUser() override {
+    // What the test's loads posted to tell the person (a damaged file) is answered here, not
+    // by a later test's dialogs.
+    vcl::TScriptedDialogService answered;
+    vcl::TScopedDialogService useAnswered(answered);
+    vcl::Application().ProcessMessages();
+    platform::setDebugOutputSink({});
+  }
 
   fs::path configFile() const { return userData() / "Config.ini"; }
   void writeConfig(const std::string& xml) const { write(configFile(), xml); }

@@ -54,6 +54,10 @@ class TXmlPersistent : public platform::TPersistent {
   virtual void LoadFromStream(std::istream& stream);
   // An empty text does nothing.
   virtual void LoadFromString(std::string_view text);
+  // As LoadFromString for a text that may be broken part-way (a file cut short): what was read
+  // whole before the error is loaded (platform::XmlDocument::LoadWholePartsFromBuffer) and the
+  // error's text returned, empty for a whole text. Throws as LoadFromString when nothing was.
+  std::string LoadWholePartsFromString(std::string_view text);
   // Reads the published properties from the element. A text that is no integer for an integer
   // property (and a float text that is no number) ends the load with zorv::EConvertError;
   // properties read before keep their new values, and OnChange still fires once.

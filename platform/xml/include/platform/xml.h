@@ -135,6 +135,11 @@ class XmlDocument {
   // Encodings: UTF-8 (with or without byte-order mark) and UTF-16 with a byte-order mark.
   void LoadFromBuffer(const void* data, std::size_t size);
   void LoadFromString(std::string_view text) { LoadFromBuffer(text.data(), text.size()); }
+  // As LoadFromBuffer, but a document broken part-way (cut short, a stray byte) keeps what was
+  // read whole before the error and returns the error's text (empty for a whole document): the
+  // root's attributes and the child nodes that ended before the one the error lies in, which
+  // is dropped whole. Throws EXmlError when no root element with a child was read.
+  std::string LoadWholePartsFromBuffer(const void* data, std::size_t size);
   // Reads the stream from its current position to its end.
   void LoadFromStream(std::istream& in);
   void LoadFromFile(const std::string& path);

@@ -7,11 +7,17 @@
 // A load never resets first: what the file does not mention keeps its value, so a reload after
 // another window saved never reverts anything. Each value is loaded on its own: one that
 // cannot be converted, is out of its range or names no value of its enumeration is written to
-// the debugger output and left as it was, and the rest loads. Malformed XML ends the load where
-// it stands. A file in the Chinese ANSI code page (GBK) instead of UTF-8 is read as such (and
-// saved as UTF-8); a file that is neither is not read. Each time a file does not load whole,
-// it is kept beside as "Config.ini.bad" (then "Config.ini.bad2", ...: a copy is never written
-// over) before a later save can replace it; when no copy can be kept, Save refuses.
+// the debugger output and left as it was, and the rest loads. Only a regular file is read, up
+// to platform::kMaxUserTextFileBytes (a FIFO or a link to a device is refused unread, and a
+// larger file is never saved over). The text is read by its byte-order mark; UTF-16 without one
+// by its zero bytes; a file in the Chinese ANSI code page (GBK) instead of UTF-8 is read as such;
+// bytes that are no character (a byte gone bad) are each read as U+FFFD; all of them are saved
+// as UTF-8. Malformed XML (a file cut short) keeps what was read whole before the error: the
+// root's values and the sections that ended before it. Each time a file does not load whole or
+// is in another encoding, it is kept beside as "Config.ini.bad" (then "Config.ini.bad2", ...:
+// a copy is never written over) before a later save can replace it; when no copy can be kept,
+// Save refuses. When a copy of a file that lost settings is made, the person is told where it
+// lies (kSettingsDamagedText, from the loop).
 // Saves are whole-file (temporary file and rename), so a failed save keeps the old file; the
 // failure is written to the debugger output.
 
@@ -137,6 +143,9 @@ class TSnapshotInfo : public zorv::TXmlPersistent {
 // What the person is told when settings could not be saved; the reason follows on a line of
 // its own.
 inline constexpr const char* kSettingsNotSavedText = "设置无法保存：";
+// What the person is told once when the settings file was damaged (settings it held are lost);
+// the kept copy's path follows on a line of its own.
+inline constexpr const char* kSettingsDamagedText = "设置文件已损坏，只读出了其中完好的设置。原文件已另存为：";
 
 // The widths the screen-marking pens' bars offer (the pen popup's and the settings page's);
 // a loaded width outside them is pulled in.

@@ -30,8 +30,9 @@ bool IsValidUtf8(std::string_view bytes);
 TDecodedText DecodeText(std::string_view bytes);
 std::string EncodeText(std::string_view utf8, TTextEncoding encoding);
 
-// Reads a whole regular file; nullopt when it is missing, cannot be read or is no regular file
-// (a folder, FIFO or device is never opened for reading), the reason in `why` when given.
+// Reads a whole regular file (platform::ReadRegularFile, up to kMaxUserTextFileBytes); nullopt
+// when it is missing, cannot be read, is no regular file (a folder, FIFO or device is never
+// read) or is larger, the reason in `why` when given.
 std::optional<TDecodedText> ReadTextFile(const std::filesystem::path& file, std::string* why = nullptr);
 // Writes the text as the file (created when missing) through platform::SaveFileSafely: on any
 // error the old file stays as it was and platform::ESaveError says why.
