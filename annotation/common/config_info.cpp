@@ -1,5 +1,6 @@
 #include "annotation/common/config_info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -219,6 +220,24 @@ TScreenMarkInfo::TScreenMarkInfo()
 }
 
 TScreenMarkInfo::~TScreenMarkInfo() = default;
+
+void TScreenMarkInfo::LoadFromXmlNode(platform::XmlNode node) {
+  struct PullSizesIn {
+    TScreenMarkInfo& info;
+    ~PullSizesIn() {
+      const auto pull = [](const char* name, std::int32_t& size, int most) {
+        const std::int32_t kept = std::clamp<std::int32_t>(size, kMinEraserSize, most);
+        if (kept == size) return;
+        platform::debugOutput(std::string("TScreenMarkInfo: ") + name + " " + std::to_string(size) + " replaced by " +
+                              std::to_string(kept));
+        size = kept;
+      };
+      pull("SmallEraserSize", info.SmallEraserSize, kMaxSmallEraserSize);
+      pull("BigEraserSize", info.BigEraserSize, kMaxBigEraserSize);
+    }
+  } pullSizesIn{*this};
+  zorv::TXmlPersistent::LoadFromXmlNode(node);
+}
 
 void TScreenMarkInfo::SetDefaults() {
   BigEraserSize = 100;

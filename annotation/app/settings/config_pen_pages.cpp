@@ -225,7 +225,7 @@ TEraserPage::TEraserPage(TConfigForm& form) : form_(form) {
   lblSmallEraserSize->SetName("lblSmallEraserSize");
   trbSmallEraserSize = PlacedControl<vcl::TTrackBar>(&form_, gbEraserSize, 96, 20, kTrackWidth, 30);
   trbSmallEraserSize->SetName("trbSmallEraserSize");
-  trbSmallEraserSize->SetRange(1, 100);
+  trbSmallEraserSize->SetRange(kMinEraserSize, kMaxSmallEraserSize);
   trbSmallEraserSize->OnChange = [this](platform::TObject*) { trbSmallEraserSizeChange(); };
   lblSmallEraserSizeValue = PlacedControl<vcl::TLabel>(&form_, gbEraserSize, 96 + kTrackWidth + 4, 28, 30, 16);
   lblSmallEraserSizeValue->SetName("lblSmallEraserSizeValue");
@@ -233,7 +233,7 @@ TEraserPage::TEraserPage(TConfigForm& form) : form_(form) {
   lblBigEraserSize->SetName("lblBigEraserSize");
   trbBigEraserSize = PlacedControl<vcl::TTrackBar>(&form_, gbEraserSize, 96, 56, kTrackWidth, 30);
   trbBigEraserSize->SetName("trbBigEraserSize");
-  trbBigEraserSize->SetRange(1, 200);
+  trbBigEraserSize->SetRange(kMinEraserSize, kMaxBigEraserSize);
   trbBigEraserSize->SetVisible(false);
   trbBigEraserSize->OnChange = [this](platform::TObject*) { trbBigEraserSizeChange(); };
   lblBigEraserSizeValue = PlacedControl<vcl::TLabel>(&form_, gbEraserSize, 96 + kTrackWidth + 4, 64, 30, 16);

@@ -340,6 +340,33 @@ TEST_F(Config, AFileInUtf16OrDamagedLoadsWhatItHoldsWholeAndThePersonIsToldOnce)
   }
 }
 
+// Eraser sizes the eraser page cannot show, pulled into its bars as pen widths are: an eraser
+// of no size erases nothing.
+TEST_F(Config, EraserSizesBeyondTheirBarsLoadAsTheBarsNearerEnd) {
+  const struct {
+    const char* small;
+    const char* big;
+    int smallLoaded, bigLoaded;
+  } rows[] = {{"-5", "-5", 1, 1}, {"0", "0", 1, 1}, {"101", "201", 100, 200},
+              {"2147483647", "77", 100, 77}, {"40", "200", 40, 200}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.small) + " " + r.big);
+    debug_.clear();
+    writeConfig(std::string("<TConfigInfo><ScreenMarkInfo SmallEraserSize=\"") + r.small + "\" BigEraserSize=\"" + r.big +
+                "\"/></TConfigInfo>");
+    TConfigInfo config;
+    EXPECT_EQ(config.ScreenMarkInfo()->SmallEraserSize, r.smallLoaded);
+    EXPECT_EQ(config.ScreenMarkInfo()->BigEraserSize, r.bigLoaded);
+    EXPECT_EQ(logged(std::string("SmallEraserSize ") + r.small + " replaced by " + std::to_string(r.smallLoaded)),
+              std::to_string(r.smallLoaded) != r.small);
+    EXPECT_EQ(logged(std::string("BigEraserSize ") + r.big + " replaced by " + std::to_string(r.bigLoaded)),
+              std::to_string(r.bigLoaded) != r.big);
+    ASSERT_TRUE(config.Save());
+    EXPECT_NE(ReadFileBytes(configFile()).find("BigEraserSize=\"" + std::to_string(r.bigLoaded) + "\""), std::string::npos)
+        << "what the eraser uses is saved";
+  }
+}
+
 // The exit code of a child process, or nullopt when it died or did not end within the limit
 // (it is killed then).
 std::optional<int> exitOf(pid_t child) {

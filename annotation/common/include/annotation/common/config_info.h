@@ -150,6 +150,8 @@ inline constexpr const char* kSettingsDamagedText = "设置文件已损坏，只
 // The widths the screen-marking pens' bars offer (the pen popup's and the settings page's);
 // a loaded width outside them is pulled in.
 constexpr int kMinScreenMarkPenWidth = 1, kMaxScreenMarkPenWidth = 50;
+// The eraser sizes the eraser page's bars offer; a loaded size outside them is pulled in.
+constexpr int kMinEraserSize = 1, kMaxSmallEraserSize = 100, kMaxBigEraserSize = 200;
 
 // The two screen-marking pens and the overlay's eraser.
 class TScreenMarkInfo : public zorv::TXmlPersistent {
@@ -158,6 +160,9 @@ class TScreenMarkInfo : public zorv::TXmlPersistent {
   TScreenMarkInfo();
   ~TScreenMarkInfo() override;
   void SetDefaults();
+  // An eraser size outside its bar's range is pulled to the nearer end (logged), also after a
+  // load that stopped at an error: an eraser of no size erases nothing.
+  void LoadFromXmlNode(platform::XmlNode node) override;
   std::int32_t BigEraserSize = 100;
   TEraserTypeEnum EraserType = eteBigEraser;
   std::int32_t SmallEraserSize = 50;
