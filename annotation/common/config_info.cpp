@@ -27,6 +27,7 @@
 #include "platform/utf.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/text_file.h"
+#include "platform/win/named_objects.h"
 #include "platform/win/windows.h"
 
 namespace annotation {
@@ -465,8 +466,27 @@ TConfigInfo& ConfigInfo() {
   return instance;
 }
 
+namespace {
+int configLockDepth = 0;  // settings are the main thread's
+}  // namespace
+
+TConfigFileLock::TConfigFileLock() {
+  if (configLockDepth++ > 0) return;
+  mutex_ = std::make_unique<platform::win::NamedMutex>(std::string(kConfigMutexName));
+  if (mutex_->valid() && mutex_->lock(kConfigLockLimit)) return;
+  platform::debugOutput(mutex_->valid() ? "TConfigInfo: another program held the settings past the limit; changed unguarded"
+                                        : "TConfigInfo: no settings lock (no runtime folder); changed unguarded");
+  mutex_.reset();
+}
+
+TConfigFileLock::~TConfigFileLock() {
+  --configLockDepth;
+  if (mutex_) mutex_->unlock();
+}
+
 bool ChangeSettings(const std::function<bool(TConfigInfo&)>& change, std::string* why) {
   TConfigInfo& config = ConfigInfo();
+  TConfigFileLock locked;
   config.Load();
   if (!change(config)) return true;
   std::string reason;

@@ -314,7 +314,8 @@ bool TConfigForm::ApplyConfig() {
     ~CursorBack() { zorv::TZorvVclfn::EndWaitCursor(); }
   } cursorBack;
   // Only what the person changed here goes onto the file as it is now: a choice another window
-  // saved while the dialog was open (a popup's eraser) stays.
+  // saved while the dialog was open (a popup's eraser) stays; another program's change waits.
+  TConfigFileLock locked;
   TConfigInfo onFile;
   onFile.AssignChanges(*appliedConfig_, *workConfig_);
   // A file that could not be written tells nobody but the person: the others would reload the

@@ -535,6 +535,32 @@ TEST_F(Config, ASaveThatKeepsFailingIsToldOnceUntilASaveWorks) {
   EXPECT_EQ(dialogs.MessageBoxes[1].Request.Text.rfind(kSettingsNotSavedText, 0), 0u);
 }
 
+// Two programs of the user change Config.ini over and over at the same time, each its own
+// value: neither loses a change of the other.
+TEST_F(Config, TwoProgramsChangingTheSettingsAtOnceKeepEachOthersChanges) {
+  ASSERT_TRUE(TConfigInfo().Save());
+  constexpr int kChanges = 100;
+  const auto writer = [](const std::function<void(TConfigInfo&)>& step) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      bool saved = true;
+      for (int i = 0; i < kChanges; ++i) saved = ChangeSettings([&](TConfigInfo& config) {
+                                                  step(config);
+                                                  return true;
+                                                }) && saved;
+      ::_exit(saved ? 0 : 1);
+    }
+    return child;
+  };
+  const pid_t delays = writer([](TConfigInfo& config) { ++config.MouseInfo()->Delay; });
+  const pid_t colours = writer([](TConfigInfo& config) { ++config.SpotlightInfo()->BackColor; });
+  EXPECT_EQ(exitOf(delays), std::optional<int>(0));
+  EXPECT_EQ(exitOf(colours), std::optional<int>(0));
+  TConfigInfo saved;
+  EXPECT_EQ(saved.MouseInfo()->Delay, 600 + kChanges);
+  EXPECT_EQ(saved.SpotlightInfo()->BackColor, kChanges);
+}
+
 class Snapshot : public testing::SettingsUser {
  protected:
   Snapshot() { image_.SetSize(2, 2); }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "annotation/common/custom_btn_info.h"
 #include "base/xml_persistent.h"
@@ -35,6 +36,9 @@
 
 namespace zorv {
 class TZorvImageEx;
+}
+namespace platform::win {
+class NamedMutex;
 }
 
 namespace annotation {
@@ -229,9 +233,27 @@ class TConfigInfo : public zorv::TXmlPersistent {
 // The process's settings, made (and loaded) on first use.
 TConfigInfo& ConfigInfo();
 
+// Held from the load through the change to the save of one change of Config.ini
+// (ChangeSettings, the settings dialog's Apply): the user's programs change the file one at a
+// time, so none loses another's change. The user's named mutex, which the kernel frees when
+// its holder dies; holds nested in one process are one. A holder that keeps it past
+// kConfigLockLimit (a program that hangs) is logged and the change goes on unguarded.
+class TConfigFileLock {
+ public:
+  TConfigFileLock();
+  ~TConfigFileLock();
+  TConfigFileLock(const TConfigFileLock&) = delete;
+  TConfigFileLock& operator=(const TConfigFileLock&) = delete;
+
+ private:
+  std::unique_ptr<platform::win::NamedMutex> mutex_;
+};
+inline constexpr std::string_view kConfigMutexName = "{C390B18F-2DB5-4821-92A8-53B0D270B5B4}Config.ini";
+inline constexpr std::int64_t kConfigLockLimit = 5000;  // ms
+
 // One change of the process's settings: reloaded first (the board program, the popups and the
 // settings dialog write the same file, and a save writes the whole of it), changed by `change`,
-// and saved when `change` answers that it changed something. False only when that save failed
+// and saved when `change` answers that it changed something, all under TConfigFileLock. False only when that save failed
 // (logged by Save; the old file is kept and `why`, when given, says what failed): the person's
 // choice is then not kept, and they are told in a message box as the settings dialog tells it,
 // from the loop once the choice has been handled. A save of the same file that keeps failing is
