@@ -14,6 +14,7 @@
 #include "base/common_fn.h"
 #include "base/program_options.h"
 #include "base/single_instance.h"
+#include "platform/folders.h"
 #include "platform/integer_text.h"
 #include "platform/main_loop.h"
 #include "platform/vcl/forms.h"
@@ -82,6 +83,8 @@ int RunAnnotation(const TStartOptions& options) {
                  zorv::AnswerProgramOption("annotation", std::string(kAnnotationUsage), params)) {
     return *answered;
   }
+  // Its board program, pictures and language files lie in its own folder, never the current one.
+  if (!platform::folders::requireProgramFolder("annotation")) return 1;
   try {
     if (zorv::TZorvOneApp::CheckOneApp(std::string(kAnnotationGuid), params)) {
       // Another start became the instance meanwhile: it gets the command as any sibling's.

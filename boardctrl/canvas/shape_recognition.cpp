@@ -50,7 +50,10 @@ void TRecongenitio::FreeInstance() { delete std::exchange(instance, nullptr); }
 bool TRecongenitio::IsAvailable() {
   if (recognise_) return true;
   if (!library_.loaded()) {
-    const std::string path = platform::folders::exeDir() + "/" + kLibraryName;
+    // Only from the program's own folder: one it cannot tell has no recognition (never "/").
+    const std::string folder = platform::folders::exeDir();
+    if (folder.empty()) return false;
+    const std::string path = folder + "/" + kLibraryName;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;  // not installed: no trace
     library_ = platform::SharedLibrary::load(path);

@@ -394,5 +394,15 @@ TEST_F(Hubdeck, AStartInTheTranslatorsModeWritesItsLanguageFile) {
   EXPECT_NE(text.find("[Language]"), std::string::npos) << "the language file was written back:\n" << text;
 }
 
+// Started where it cannot tell where its own file lies (no /proc, no path it was started by),
+// the program takes its libraries, pictures and language files from no folder: it says why
+// and ends with 1 before it starts anything.
+TEST(HubdeckStart, WithoutItsOwnPathItDoesNotStart) {
+  platform::testing::TestFolder folder("hubdeck-no-own-path");
+  const auto program = platform::win::testing::RunWithoutOwnPath(NO_OWN_PATH_PRELOAD, folder.path().string(), {kHubdeck, R"({\"toolName\":\"tttNone\",\"platform\":\"class\"})"});
+  EXPECT_EQ(program.exitCode, 1) << program.said;
+  EXPECT_NE(program.said.find("hubdeck: cannot tell where this program lies"), std::string::npos) << program.said;
+}
+
 }  // namespace
 }  // namespace hubdeck

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -122,6 +123,15 @@ std::string exeDir() {
   if (!d.empty()) return stripSlash(d);
   const std::string& path = programPath();
   return path.empty() ? std::string() : fs::path(path).parent_path().string();
+}
+
+bool requireProgramFolder(const char* program) {
+  if (!exeDir().empty()) return true;
+  std::fprintf(stderr,
+               "%s: cannot tell where this program lies (/proc/self/exe cannot be read and the path it was "
+               "started by is unknown), so its own files cannot be found; it does not start\n",
+               program);
+  return false;
 }
 
 std::string exeName() { return fs::path(programPath()).filename().string(); }

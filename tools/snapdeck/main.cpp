@@ -8,6 +8,7 @@
 #include "base/program_options.h"
 #include "base/single_instance.h"
 #include "main_form.h"
+#include "platform/folders.h"
 #include "platform/main_loop.h"
 #include "platform/quit_signals.h"
 #include "platform/vcl/forms.h"
@@ -47,6 +48,8 @@ int main() {
   if (const std::optional<int> answered =
           zorv::AnswerProgramOption("snapdeck", kUsage, zorv::TZorvOneApp::CommandLineParams()))
     return *answered;
+  // Its libraries, pictures and language files lie in its own folder, never the current one.
+  if (!platform::folders::requireProgramFolder("snapdeck")) return 1;
   try {
     if (zorv::TZorvOneApp::CheckOneApp(snapdeck::kSnapdeckGuid)) return 0;
   } catch (const zorv::EOneAppForward& e) {

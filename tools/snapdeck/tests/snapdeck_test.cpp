@@ -466,5 +466,15 @@ TEST_F(Snapdeck, ASecondStartHandsItsWordsToTheRunningSnapdeck) {
   EXPECT_EQ(idle.wait(), 0);
 }
 
+// Started where it cannot tell where its own file lies (no /proc, no path it was started by),
+// the program takes its libraries, pictures and language files from no folder: it says why
+// and ends with 1 before it starts anything.
+TEST(SnapdeckStart, WithoutItsOwnPathItDoesNotStart) {
+  platform::testing::TestFolder folder("snapdeck-no-own-path");
+  const auto program = platform::win::testing::RunWithoutOwnPath(NO_OWN_PATH_PRELOAD, folder.path().string(), {kSnapdeck, "uploadcompleted"});
+  EXPECT_EQ(program.exitCode, 1) << program.said;
+  EXPECT_NE(program.said.find("snapdeck: cannot tell where this program lies"), std::string::npos) << program.said;
+}
+
 }  // namespace
 }  // namespace snapdeck

@@ -13,7 +13,7 @@ std::string config();        // $XDG_CONFIG_HOME, else ~/.config
 std::string state();         // $XDG_STATE_HOME, else ~/.local/state (logs, kept between runs)
 std::string documents();     // $XDG_DOCUMENTS_DIR, else user-dirs.dirs, else ~/Documents
 std::string temp();          // $TMPDIR, else /tmp
-std::string exeDir();        // folder of the running program; $CT_EXE_DIR overrides
+std::string exeDir();        // folder of the running program; $CT_EXE_DIR overrides; "" when unknown
 std::string exeName();       // file name of the running program ("hubdeck"); "" when unknown
 std::string moduleDir(const void* addressInModule);  // folder of the shared object holding the address
 // Where the Windows folder and its system folder were: the tree the system's programs live
@@ -24,6 +24,12 @@ std::string systemPrograms();
 // else /tmp/classroom-tools-<uid>. Created with mode 0700; a folder owned by someone else or
 // open to others is refused (std::runtime_error).
 std::string runtime();
+
+// A program takes its libraries, pictures and language files from its own folder, never from
+// the current one. Called early in main: false when exeDir() cannot tell that folder (no
+// /proc, no path the program was started by), after saying so on standard error as
+// "<program>: cannot tell where this program lies ..."; the program then ends with 1.
+bool requireProgramFolder(const char* program);
 
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool ensureDir(const std::string& path);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,5 +118,28 @@ class ChildProcess {
   std::string buffer_;
   std::optional<int> exitCode_;
 };
+
+// A program run from `folder` (its current folder and its runtime folder) without a display,
+// unable to tell where its own file lies: `noOwnPathPreload` (the platform_no_own_path module)
+// hides /proc/self/exe and the path it was started by. Its exit code and what it printed.
+struct OutputAndExit {
+  int exitCode = -1;
+  std::string said;
+};
+inline OutputAndExit RunWithoutOwnPath(const std::string& noOwnPathPreload, const std::string& folder,
+                                       const std::vector<std::string>& programAndArgs) {
+  const char* asan = ::getenv("ASAN_OPTIONS");
+  // The address sanitizer's runtime wants to come first; the preloaded library must, to be seen.
+  const std::string asanOptions = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+  std::vector<std::string> argv{"/usr/bin/env", "-C", folder, "-u", "DISPLAY", "-u", "CT_EXE_DIR",
+                                "XDG_RUNTIME_DIR=" + folder, "LD_PRELOAD=" + noOwnPathPreload,
+                                "ASAN_OPTIONS=" + asanOptions};
+  argv.insert(argv.end(), programAndArgs.begin(), programAndArgs.end());
+  ChildProcess program(argv, ChildProcess::StdoutAndStderr);
+  OutputAndExit result;
+  while (auto line = program.readLine()) result.said += *line + "\n";
+  result.exitCode = program.wait();
+  return result;
+}
 
 }  // namespace platform::win::testing
