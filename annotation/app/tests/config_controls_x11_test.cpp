@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "annotation/app/settings/config_form.h"
 #include "annotation/common/config_info.h"
@@ -577,16 +579,23 @@ class ConfigColourDialogX11 : public ConfigControlsX11 {
     }
     return true;
   }
-  // Ends the helper dialogs this test program started (its zenity children), by their ids.
-  static void endHelpers() {
+  // The ids of the helper dialogs this test program started (its zenity children).
+  static std::vector<pid_t> helpers() {
+    std::vector<pid_t> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
       std::ifstream stat(entry.path() / "stat");
       std::string pid, name, state;
       int parent = 0;
-      if (!(stat >> pid >> name >> state >> parent) || parent != ::getpid() || name != "(zenity)") continue;
-      ::kill(std::stoi(pid), SIGTERM);
+      if ((stat >> pid >> name >> state >> parent) && parent == ::getpid() && name == "(zenity)")
+        found.push_back(std::stoi(pid));
     }
+    return found;
+  }
+  static bool helperRunning() { return !helpers().empty(); }
+  // Ends them, by their ids.
+  static void endHelpers() {
+    for (const pid_t pid : helpers()) ::kill(pid, SIGTERM);
   }
   // The first pen's colour as Config.ini holds it now, 0xRRGGBB.
   std::uint32_t savedPenColour() {
@@ -598,15 +607,14 @@ class ConfigColourDialogX11 : public ConfigControlsX11 {
 
 // A click on the first pen's colour button brings the dialog up with the keyboard; the person
 // types a colour over its text and chooses it with Alt+S (Select). The button shows the colour
-// and OK saves it. Disabled: under openbox the zenity window sometimes never shows on the screen
-// (zenity idles in its loop, no window of its class is mapped), and the click then waits for
-// the dialog for ever; it passes alone most runs. To be found and enabled again.
-TEST_F(ConfigColourDialogX11, DISABLED_AColourChosenInTheDesktopsColourDialogShowsOnTheButtonAndIsSavedByOk) {
+// and OK saves it.
+TEST_F(ConfigColourDialogX11, AColourChosenInTheDesktopsColourDialogShowsOnTheButtonAndIsSavedByOk) {
   OtherWindow notes(d, {620, 80, 1000, 420}, 0x806040);
   notes.focus();
   open();
   const Rect swatch = screenRect("btnPenColor1");
   bool dialogShown = false, dialogHadTheKeys = false, dialogClosed = false;
+  std::atomic<bool> personDone = false;
   std::thread person([&] {
     xcb_window_t dialog = 0;
     // Shown: placed on the screen and drawn (a loaded machine starts GTK slowly).
@@ -623,11 +631,20 @@ TEST_F(ConfigColourDialogX11, DISABLED_AColourChosenInTheDesktopsColourDialogSho
       d.key(XK_Return);                 // the field takes it
       d.key(XK_s, false, false, true);  // Select
     }
-    dialogClosed = awaitFromThePersonsThread([&] { return d.windowOfClass("zenity") == 0; });
-    if (!dialogClosed) endHelpers();  // never leave the program waiting on it
+    dialogClosed = dialogShown && awaitFromThePersonsThread([&] { return d.windowOfClass("zenity") == 0; });
+    // Never leave the program waiting on a helper, shown or not: one ended by a signal is asked
+    // once more without its options, so the second is ended too.
+    for (int round = 0; round < 2 && !dialogClosed; ++round) {
+      awaitFromThePersonsThread([] { return helperRunning(); }, std::chrono::seconds(5));
+      endHelpers();
+    }
+    personDone = true;
   });
-  // The click returns once the dialog is answered: the program waits for it inside the click.
+  // Under a window manager the click reaches the program once the manager lets it through (it
+  // takes clicks on a window without the keyboard first): the loop is served until the person
+  // is done, and the program waits for the dialog's answer inside the click.
   d.click((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
+  EXPECT_TRUE(d.waitUntil([&] { return personDone.load(); }, 3 * Program::kStartLimit)) << "the person is still busy";
   person.join();
   EXPECT_TRUE(dialogShown) << "no colour dialog came up";
   EXPECT_TRUE(dialogHadTheKeys) << "the colour dialog never got the keyboard";
