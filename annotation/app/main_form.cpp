@@ -1,9 +1,6 @@
 #include "annotation/app/main_form.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <utility>
 
 #include "annotation/app/icons_form.h"
@@ -39,9 +36,6 @@ constexpr platform::Millis kSoftbarHideMs = 200;
 constexpr platform::Millis kConfigShowMs = 200;
 // The highest settings page; a hctConfig above it opens the first page.
 constexpr int kLastConfigPage = 11;
-// How long a live pen command's start waits for the loop to take the mouse buttons (real time:
-// the clock seam may be virtual); it waits that long only when the loop is busy.
-constexpr auto kTakeButtonsWait = std::chrono::milliseconds(500);
 
 // The popups of the long-press codes 26 to 33, with the trace line written after one is shown
 // (the toolbox's is written before the popups are closed) and the answer.
@@ -257,25 +251,12 @@ void TMainForm::QueueForwardedParams() {
     });
     return;
   }
-  // Answered where it arrives: the loop takes them, and the start waits that long only (at
-  // most kTakeButtonsWait when the loop is busy).
-  struct Taken {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-  };
-  auto taken = std::make_shared<Taken>();
-  loop_->post([this, alive = std::weak_ptr<bool>(alive_), lines, taken] {
+  // Answered where it arrives, which must not wait for the loop (the answer holds the window
+  // layer's lock every message to our windows takes): the loop takes them first thing.
+  loop_->post([this, alive = std::weak_ptr<bool>(alive_), lines] {
     const bool reserved = alive.lock() && TakeButtonsFor(lines);
-    {
-      std::lock_guard g(taken->m);
-      taken->done = true;
-    }
-    taken->cv.notify_all();
     RunForwardedParams(alive, lines, reserved);
   });
-  std::unique_lock lock(taken->m);
-  taken->cv.wait_for(lock, kTakeButtonsWait, [&] { return taken->done; });
 }
 
 bool TMainForm::TakeButtonsFor(const std::vector<std::string>& lines) {
