@@ -19,7 +19,7 @@ BUILD_PACKAGES=(
   openjdk-17-jdk-headless
   libarchive-dev
   libxcb1-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-render0-dev libxcb-xfixes0-dev libxcb-res0-dev libxcb-cursor-dev libxcb-imdkit-dev xclip
-  libxkbcommon-x11-dev xvfb openbox xcompmgr zenity yad
+  libxkbcommon-x11-dev xvfb openbox xcompmgr zenity yad fcitx5
   libasound2-dev
   file
 )

@@ -74,6 +74,7 @@ struct InputMethod::Callbacks {
   }
 
   static void spotSet(xcb_xim_t*, xcb_xic_t, void* data) { self(data).replied(); }
+  static void answered(xcb_xim_t*, xcb_xic_t, xcb_im_get_ic_values_reply_fr_t*, void* data) { self(data).replied(); }
   static void destroyed(xcb_xim_t*, xcb_xic_t, void* data) { self(data).replied(); }
 
   static void forwarded(xcb_xim_t*, xcb_xic_t, xcb_key_press_event_t* event, void* data) {
@@ -348,6 +349,13 @@ void InputMethod::WindowGone(xcb_window_t window) {
   if (im_ && open_ && it->second.ic) {
     const std::uint16_t ic = it->second.ic;
     windows_.erase(ic);
+    // The method may still be giving back keys of this context (a box closed by the key it
+    // gave back, whose release follows), each answered with a sync reply: a question on the
+    // context goes first, answered after them, and the context goes only then. Destroyed before
+    // those replies, fcitx5 waited for them for good and gave no key back to any window again.
+    send([this, ic] {
+      return open_ && xcb_xim_get_ic_values(im_, ic, &Callbacks::answered, this, XCB_XIM_XNFilterEvents, nullptr);
+    });
     send([this, ic] { return open_ && xcb_xim_destroy_ic(im_, ic, &Callbacks::destroyed, this); });
   }
   contexts_.erase(it);

@@ -61,11 +61,33 @@ class ToolWindowsX11 : public ::testing::Test {
   void Start(const std::vector<std::string>& args = {}) {
     if (annotation_) annotation_->end();
     d.reset();
+    if (withInputMethod_) {
+      ASSERT_NO_FATAL_FAILURE(StartInputMethod());
+    }
     ASSERT_TRUE(ConfigInfo().Save());
     annotation_ = std::make_unique<Program>(d, ANNOTATION_PATH, args, folders_);
     ASSERT_TRUE(d.waitUntil([&] { return (running_ = THardToolBarCmd::FindAnnotationWindow(true)) != 0; },
                             Program::kStartLimit))
         << annotation_->log();
+  }
+  // fcitx5 as the desktop's input method, as a teacher in China has it: the program joins it
+  // (XMODIFIERS) and sends it every key of its windows.
+  void StartInputMethod() {
+    inputMethod_.reset();
+    inputMethod_ = std::make_unique<Program>(d, "fcitx5", std::vector<std::string>{}, std::make_shared<UserFolders>());
+    xcb_connection_t* c = d.connection();
+    xcb_intern_atom_reply_t* servers = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "XIM_SERVERS"), nullptr);
+    ASSERT_TRUE(servers);
+    const xcb_atom_t atom = servers->atom;
+    std::free(servers);
+    ASSERT_TRUE(d.waitUntil([&] {
+      xcb_get_property_reply_t* p =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, d.root(), atom, XCB_ATOM_ATOM, 0, 16), nullptr);
+      const bool announced = p && xcb_get_property_value_length(p) > 0;
+      std::free(p);
+      return announced;
+    }, Program::kStartLimit)) << "fcitx5 announces itself\n" << inputMethod_->log();
+    folders_->set("XMODIFIERS", "@im=fcitx");
   }
   void Command(THardToolBarCmdType code) {
     ASSERT_TRUE(THardToolBarCmd::SendCmd(running_, code)) << annotation_->log();
@@ -132,10 +154,39 @@ class ToolWindowsX11 : public ::testing::Test {
     AnswerWithEnter(box);
   }
 
+  // The snapshot's box answered with Enter, then the cover's Esc closes it.
+  void KeysAfterTheSnapshotsBox() {
+    ConfigInfo().SnapshotInfo()->OutputMode = somPasteToBoardExe;  // no board program: a box tells
+    ConfigInfo().SnapshotInfo()->SnapshotMode = smeFullScreen;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(AnswerTheSnapshotsBoxWithEnter());
+    Command(hctReveal);
+    EscClosesIt("TRevealForm");
+  }
+  // The snapshot's box answered with Enter over the settings dialog, whose Esc then closes it.
+  void KeysInTheSettingsDialogAfterTheSnapshotsBox() {
+    ConfigInfo().SnapshotInfo()->OutputMode = somPasteToBoardExe;  // no board program: a box tells
+    ConfigInfo().SnapshotInfo()->SnapshotMode = smeFullScreen;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Command(hctConfig);
+    xcb_window_t dialog = 0;
+    ASSERT_TRUE(d.waitUntil([&] { return (dialog = formWindow("TConfigForm")) != 0; }, Program::kStartLimit))
+        << annotation_->log();
+    ASSERT_NO_FATAL_FAILURE(AnswerTheSnapshotsBoxWithEnter());
+    // The person clicks the dialog's title and presses Esc.
+    const Rect shown = d.bounds(formWindow("TConfigForm"));
+    d.click(shown.left + shown.width() / 2, shown.top - 8);
+    d.key(XK_Escape);
+    EXPECT_TRUE(d.waitUntil([&] { return formWindow("TConfigForm") == 0; })) << "Esc reached the dialog";
+    EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
+  }
+
   Display& d = Display::shared();
   std::shared_ptr<UserFolders> folders_ = std::make_shared<UserFolders>();
   platform::testing::ScopedEnv env_;
   std::unique_ptr<Program> annotation_;
+  bool withInputMethod_ = false;
+  std::unique_ptr<Program> inputMethod_;
   win::HWND running_ = 0;
 };
 
@@ -168,14 +219,7 @@ TEST_F(ToolWindowsX11, EachToolWindowTakesTheKeyboardSoEscClosesIt) {
 }
 
 // A message box answered with Enter leaves the keys working: the next tool's Esc closes it.
-TEST_F(ToolWindowsX11, KeysReachTheProgramAfterAMessageBoxAnsweredWithEnter) {
-  ConfigInfo().SnapshotInfo()->OutputMode = somPasteToBoardExe;  // no board program: a box tells
-  ConfigInfo().SnapshotInfo()->SnapshotMode = smeFullScreen;
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(AnswerTheSnapshotsBoxWithEnter());
-  Command(hctReveal);
-  EscClosesIt("TRevealForm");
-}
+TEST_F(ToolWindowsX11, KeysReachTheProgramAfterAMessageBoxAnsweredWithEnter) { KeysAfterTheSnapshotsBox(); }
 
 // A function-list entry whose program is not installed (屏幕录制 without Glimra.exe beside the
 // program) is told in a message box, which a click on it and Enter answer.
@@ -206,20 +250,20 @@ TEST_F(ToolWindowsX11, AFunctionEntryWhoseProgramIsMissingIsToldInABox) {
 // With the settings dialog open, the snapshot's message box is answered with Enter: the keys
 // reach the dialog again, whose Esc closes it.
 TEST_F(ToolWindowsX11, KeysReachTheSettingsDialogAfterAMessageBoxAnsweredWithEnter) {
-  ConfigInfo().SnapshotInfo()->OutputMode = somPasteToBoardExe;  // no board program: a box tells
-  ConfigInfo().SnapshotInfo()->SnapshotMode = smeFullScreen;
-  ASSERT_NO_FATAL_FAILURE(Start());
-  Command(hctConfig);
-  xcb_window_t dialog = 0;
-  ASSERT_TRUE(d.waitUntil([&] { return (dialog = formWindow("TConfigForm")) != 0; }, Program::kStartLimit))
-      << annotation_->log();
-  ASSERT_NO_FATAL_FAILURE(AnswerTheSnapshotsBoxWithEnter());
-  // The person clicks the dialog's title and presses Esc.
-  const Rect shown = d.bounds(formWindow("TConfigForm"));
-  d.click(shown.left + shown.width() / 2, shown.top - 8);
-  d.key(XK_Escape);
-  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TConfigForm") == 0; })) << "Esc reached the dialog";
-  EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
+  KeysInTheSettingsDialogAfterTheSnapshotsBox();
+}
+
+// With fcitx5 running as the desktop's input method, every key goes through it: a box closed by
+// the Enter it gave back leaves the keys working.
+class ToolWindowsX11WithInputMethod : public ToolWindowsX11 {
+ protected:
+  ToolWindowsX11WithInputMethod() { withInputMethod_ = true; }
+};
+
+TEST_F(ToolWindowsX11WithInputMethod, KeysReachTheProgramAfterAMessageBoxAnsweredWithEnter) { KeysAfterTheSnapshotsBox(); }
+
+TEST_F(ToolWindowsX11WithInputMethod, KeysReachTheSettingsDialogAfterAMessageBoxAnsweredWithEnter) {
+  KeysInTheSettingsDialogAfterTheSnapshotsBox();
 }
 
 // The cover's picture dialog shows above the cover, takes the keyboard and is cancelled with
