@@ -231,8 +231,12 @@ void TScreenMarkForm::MakeActions() {
 }
 
 void TScreenMarkForm::FormCreate() {
-  if (const win::HWND board = THardToolBarCmd::FindBoardWindow(false))
-    powerPointOnly_ = win::SendMessage(board, WM_BOARD_OFFICEMARK_QUERY, 0, 0) == 1;
+  powerPointOnly_ = false;
+  if (const win::HWND board = THardToolBarCmd::FindBoardWindow(false)) {
+    win::LRESULT answer = 0;
+    powerPointOnly_ = win::SendMessageTimeout(board, WM_BOARD_OFFICEMARK_QUERY, 0, 0, kBoardQueryTimeoutMs, &answer) &&
+                      answer == 1;
+  }
   tool_ = smtNone;
   CreateCanvas();
   SetColor(vcl::clWhite);

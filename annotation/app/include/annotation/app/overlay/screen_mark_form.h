@@ -16,6 +16,7 @@
 #include "base/base_form.h"
 #include "boardctrl/canvas/ruvo_image.h"
 #include "boardctrl/foundation/ruvo_types.h"
+#include "platform/clock.h"
 #include "platform/vcl/actions.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
@@ -68,6 +69,9 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   static constexpr int kClickSlop = 5;
   // The soft toolbar's time to leave the screen before a capture.
   static constexpr int kSoftbarHideMs = 200;
+  // How long the overlay's creation waits for the board's "PowerPoint only" answer: a board
+  // that does not answer in time counts as "no", so a stopped board never holds the pen up.
+  static constexpr platform::Millis kBoardQueryTimeoutMs = 500;
 
   TScreenMarkForm(vcl::TComponent* owner, const std::string& initialMode, TOverlayNotices notices = {});
   ~TScreenMarkForm() override;
