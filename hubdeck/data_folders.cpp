@@ -47,11 +47,12 @@ std::string OldestDatedPath(const std::string& folder, const std::string& rest) 
   return folder + dates.back() + "/" + rest;
 }
 
-std::string NewestDatedPath(const std::string& folder, const std::string& rest) {
+std::vector<std::string> DatedCopiesNewestFirst(const std::string& folder, const std::string& rest) {
   const auto dates = KeptDates();
+  std::vector<std::string> copies;
   for (auto it = dates.rbegin(); it != dates.rend(); ++it)
-    if (fileExists(folder + *it + "/" + rest)) return folder + *it + "/" + rest;
-  return {};
+    if (fileExists(folder + *it + "/" + rest)) copies.push_back(folder + *it + "/" + rest);
+  return copies;
 }
 
 std::string TodayDatedPath(const std::string& folder, const std::string& rest) {

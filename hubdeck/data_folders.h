@@ -20,9 +20,8 @@ std::vector<std::string> KeptDates();
 // `folder` + D + "/" + `rest`, where D is the first of KeptDates() (oldest first) under which
 // the file exists, else today.
 std::string OldestDatedPath(const std::string& folder, const std::string& rest);
-// The same search, newest first: the most recent copy of the file within the kept days, or
-// "" when there is none.
-std::string NewestDatedPath(const std::string& folder, const std::string& rest);
+// Every copy of the file within the kept days, newest first (none: empty).
+std::vector<std::string> DatedCopiesNewestFirst(const std::string& folder, const std::string& rest);
 // `folder` + today + "/" + `rest`.
 std::string TodayDatedPath(const std::string& folder, const std::string& rest);
 

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 
 #include "base/common_fn.h"
 #include "base/sys_fn.h"
+#include "base/xml_persistent.h"
 #include "data_folders.h"
+#include "platform/read_file.h"
 
 namespace hubdeck {
 namespace {
@@ -25,18 +29,37 @@ void TFileInfoStore::SetUserId(int id) {
     userId_ = id;
   }
   if (files_) return;
-  auto files = std::make_unique<TResourceFiles>();
-  std::string path = NewestDatedPath(UserFolder(userId_), kFileName);
-  if (!path.empty()) {
-    try {
-      files->LoadFromFile(path);
-    } catch (const std::exception& e) {
-      SetBrokenFileAside(path, "SetUserId", e.what(), log_);
-      files = std::make_unique<TResourceFiles>();
-    }
+  std::unique_ptr<TResourceFiles> files;
+  // Each day's file holds every record, so the newest copy that reads whole serves: a damaged
+  // one (cut, not XML) is set aside and the day before is tried.
+  for (const std::string& path : DatedCopiesNewestFirst(UserFolder(userId_), kFileName)) {
+    if ((files = LoadRecords(path))) break;
   }
+  if (!files) files = std::make_unique<TResourceFiles>();
   std::lock_guard g(FileInfoLock());
   files_ = std::move(files);
+}
+
+std::unique_ptr<TResourceFiles> TFileInfoStore::LoadRecords(const std::string& path) const {
+  std::string why;
+  const std::optional<std::string> text = platform::ReadRegularFile(path, platform::kMaxUserTextFileBytes, &why);
+  if (!text) {
+    log_(" (SetUserId) cannot read " + path + " (" + why + ")");
+    return nullptr;
+  }
+  auto files = std::make_unique<TResourceFiles>();
+  // A value that is no number (or out of range) is skipped: the record keeps the rest.
+  zorv::TXmlLoadCheck check;
+  try {
+    if (text->empty()) throw std::runtime_error("empty file");
+    if (std::string error = files->LoadWholePartsFromString(*text); !error.empty()) throw std::runtime_error(error);
+  } catch (const std::exception& e) {
+    SetBrokenFileAside(path, "SetUserId", e.what(), log_);
+    return nullptr;
+  }
+  for (const std::string& problem : check.Problems())
+    log_(" (SetUserId) " + path + ": " + problem + "; the value is skipped");
+  return files;
 }
 
 int TFileInfoStore::IndexOfFileInfo(int fileId) const {

@@ -3,9 +3,10 @@
 // the command's user, written whole after every change, pruned to the kept days at start.
 //
 // The file lives under AppData + "Varnel China/ScreenMarkData/ZorvOfficeFileInfo/<user>/<date>/"
-// "ZorvOfficeFileInfo.fis". The most recent copy of the kept days is loaded and every save
-// goes to today's folder, so the records of a user who works at least once every 8 days are
-// carried forward instead of being dropped when their first folder ages out.
+// "ZorvOfficeFileInfo.fis". The most recent copy of the kept days that reads whole is loaded
+// and every save goes to today's folder, so the records of a user who works at least once
+// every 8 days are carried forward instead of being dropped when their first folder ages out,
+// and a damaged day's file falls back to the day before.
 
 #include <memory>
 #include <string>
@@ -24,7 +25,9 @@ class TFileInfoStore {
   TResourceFiles* Records() const { return files_.get(); }
 
   // Makes `id` the current user: another user's records are dropped first; when none are
-  // loaded, the user's file is read (an unreadable one is set aside and the user starts empty).
+  // loaded, the user's newest copy that reads whole is read: a damaged one (cut, not XML,
+  // empty) is set aside and the next older tried; with none the user starts empty. A value that
+  // is no number or out of range is skipped (logged), the rest of its record kept.
   void SetUserId(int id);
   // Where the current user's records are written: today's folder.
   std::string FileInfoFilePath() const;
@@ -44,6 +47,9 @@ class TFileInfoStore {
   static constexpr const char* kFileName = "ZorvOfficeFileInfo.fis";
 
  private:
+  // The records of one copy, or null when it cannot be read whole (then it is set aside).
+  std::unique_ptr<TResourceFiles> LoadRecords(const std::string& path) const;
+
   TLog log_;
   int userId_ = 0;
   std::unique_ptr<TResourceFiles> files_;

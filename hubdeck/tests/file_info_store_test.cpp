@@ -93,11 +93,64 @@ TEST_F(FileInfoStore, AnUnreadableFileIsSetAsideAndTheUserStartsEmpty) {
   store.SaveFileInfoToXML(1, "new", 2);
   EXPECT_TRUE(fs::exists(UserFile(7, "2026-03-10")));
 
-  // A value that is no integer also makes the file unreadable.
-  WriteFile(UserFile(9, "2026-03-10"), OneRecord(1, "n", 1).replace(OneRecord(1, "n", 1).find("GoSlideIndex=\"1\""),
-                                                                       16, "GoSlideIndex=\"one\""));
-  store.SetUserId(9);
-  EXPECT_EQ(store.Records()->FileInfoList()->Count(), 0);
+}
+
+// Today's copy damaged as a full disk, a crash or a stray program leaves it, beside yesterday's
+// good copy: a copy that does not read whole is set aside and yesterday's records serve; a bad
+// value only skips that value.
+struct DamagedRecords {
+  const char* name;
+  std::string today;  // today's file
+  bool setAside;      // today's copy is unreadable
+  std::vector<std::pair<std::string, int>> slides;  // file name -> slide found after the load
+  friend void PrintTo(const DamagedRecords& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamagedRecordsFile : public FileInfoStore, public ::testing::WithParamInterface<DamagedRecords> {};
+
+TEST_P(DamagedRecordsFile, TheNewestReadableCopyServesAndABadValueSkipsOnlyItself) {
+  const DamagedRecords& c = GetParam();
+  WriteFile(UserFile(7, "2026-03-09"), OneRecord(3, "/docs/a.pptx", 4));
+  WriteFile(UserFile(7, "2026-03-10"), c.today);
+  TFileInfoStore store(Logger());
+  store.SetUserId(7);
+  ASSERT_NE(store.Records(), nullptr);
+  for (const auto& [name, slide] : c.slides) EXPECT_EQ(store.GetSavedSlideIndex(name), slide) << name;
+  EXPECT_EQ(fs::exists(UserFile(7, "2026-03-10")), !c.setAside);
+  EXPECT_EQ(LoggedStartingWith(" (SetUserId) unreadable file set aside as " + UserFile(7, "2026-03-10").string()),
+            c.setAside);
+  // The next save writes what was loaded, whole, to today's file.
+  store.SaveFileInfoToXML(8, "/docs/b.pptx", 2);
+  TFileInfoStore next(Logger());
+  next.SetUserId(7);
+  for (const auto& [name, slide] : c.slides) EXPECT_EQ(next.GetSavedSlideIndex(name), slide) << name;
+  EXPECT_EQ(next.GetSavedSlideIndex("/docs/b.pptx"), 2);
+}
+
+std::string TwoRecords(const std::string& firstId, const std::string& firstSlide) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TResourceFiles><FileInfoList><Items>"
+         "<TFileInfo FileId=\"" + firstId + "\" FileName=\"/docs/a.pptx\" GoSlideIndex=\"" + firstSlide + "\"/>"
+         "<TFileInfo FileId=\"5\" FileName=\"/docs/c.pptx\" GoSlideIndex=\"9\"/>"
+         "</Items></FileInfoList></TResourceFiles>\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedRecordsFile,
+    ::testing::Values(
+        DamagedRecords{"Cut", TwoRecords("3", "7").substr(0, 120), true, {{"/docs/a.pptx", 4}, {"/docs/c.pptx", -1}}},
+        DamagedRecords{"RandomBytes", std::string("\x8f\x01\xfe<\x00\x7fzz\xc3(", 10), true, {{"/docs/a.pptx", 4}}},
+        DamagedRecords{"Empty", "", true, {{"/docs/a.pptx", 4}}},
+        DamagedRecords{"HugeFileId", TwoRecords("1e20", "7"), false, {{"/docs/a.pptx", 7}, {"/docs/c.pptx", 9}}},
+        DamagedRecords{"SlideNoNumber", TwoRecords("3", "one"), false, {{"/docs/a.pptx", 1}, {"/docs/c.pptx", 9}}},
+        DamagedRecords{"Whole", TwoRecords("3", "7"), false, {{"/docs/a.pptx", 7}, {"/docs/c.pptx", 9}}}),
+    [](const ::testing::TestParamInfo<DamagedRecords>& info) { return std::string(info.param.name); });
+
+TEST_F(FileInfoStore, ABadValueIsLoggedWithItsFile) {
+  WriteFile(UserFile(7, "2026-03-10"), TwoRecords("1e20", "7"));
+  TFileInfoStore store(Logger());
+  store.SetUserId(7);
+  EXPECT_TRUE(LoggedStartingWith(" (SetUserId) " + UserFile(7, "2026-03-10").string() + ": TFileInfo FileId=\"1e20\""));
+  EXPECT_EQ(store.IndexOfFileInfo(5), 1);
 }
 
 TEST_F(FileInfoStore, SaveErrorsAreLogged) {
