@@ -42,7 +42,11 @@ TCommandHub::TCommandHub(TLog log, platform::win::HWND mainWindow, platform::Mai
   powerPoint_ = std::make_unique<TPowerPointWatch>(log_, records_, *this, mainWindow_, loop_);
   officeWindowMax_ = std::make_unique<TOfficeWindowMax>(log_, *this);
   TScreenMarkOffice office{[this](const std::string& fileName) { powerPoint_->setForegroundSlideShowWindow(fileName); },
-                           [this] { powerPoint_->MinimizePowerPointWindows(); }};
+                           [this] { powerPoint_->MinimizePowerPointWindows(); },
+                           [this](const std::string& strokeFilePath) {
+                             SendInfoToClient(ReportPlatform(), "saveScreenMarkFailed",
+                                              CloseOfficeEventInfo(strokeFilePath), log_);
+                           }};
   screenMark_ = std::make_unique<TScreenMarkCommand>(log_, records_, std::move(office), std::move(endHubdeck));
 }
 

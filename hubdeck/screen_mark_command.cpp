@@ -130,16 +130,22 @@ void TScreenMarkCommand::ChangePenCmd(const std::string& json) {
   if (workTypeID != FWorkTypeID || changed) ApplyTool(workTypeID);
 }
 
-void TScreenMarkCommand::SaveHeldPage() {
+bool TScreenMarkCommand::SaveHeldStrokes(const char* step) {
+  const std::string path = StrokeFilePath();
   try {
-    if (SaveStrokeFile(strokes_.StrokeFile(), StrokeFilePath())) log_(" (SaveHeldPage) strokes saved to " + StrokeFilePath());
+    if (SaveStrokeFile(strokes_.StrokeFile(), path)) log_(std::string(" (") + step + ") strokes saved to " + path);
+    return true;
   } catch (const std::exception& e) {
-    log_(std::string(" (SaveHeldPage) the strokes cannot be saved: ") + e.what());
+    log_(std::string(" (") + step + ") the strokes cannot be saved to " + path + ": " + e.what());
+    if (office_.reportUnsavedStrokes) office_.reportUnsavedStrokes(path);
+    return false;
   }
 }
 
+void TScreenMarkCommand::SaveHeldPage() { SaveHeldStrokes("SaveHeldPage"); }
+
 void TScreenMarkCommand::LeaveHeldPage() {
-  SaveStrokeFile(strokes_.StrokeFile(), StrokeFilePath());
+  SaveHeldStrokes("LeaveHeldPage");
   if (overlay_) {
     overlay_->SetStrokeList(nullptr);
     overlay_->ClearMarks();
@@ -151,14 +157,18 @@ void TScreenMarkCommand::ApplyTool(int workTypeID) {
   if (workTypeID < 0 || workTypeID > 3) return;
   if (workTypeID == 0 && FWorkTypeID == 0) return;
   switch (workTypeID) {
-    case 0:
-      SaveStrokeFile(strokes_.StrokeFile(), StrokeFilePath());
+    case 0: {
+      // Strokes that could not be written stay held: the page's next tool paints them back
+      // and its next tool none writes them again.
+      const bool saved = SaveHeldStrokes("ApplyTool");
       SelectScreenMarkTool(kToolNames[0]);
       if (const platform::win::HWND sibling = zorv::TCommonfn::FindSiblingWindow(kForegroundSiblingEntry))
         zorv::TZorvSysfn::ForceForegroundWindow(sibling);
+      if (overlay_) overlay_->SetStrokeList(nullptr);
       FreeForms();
-      strokes_.FreeStrokeFile();
+      if (saved) strokes_.FreeStrokeFile();
       break;
+    }
     case 3:
       // The eraser alone shows nothing new: only where there is something to erase.
       if (!overlay_ && !fileExists(StrokeFilePath())) break;

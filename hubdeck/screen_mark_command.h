@@ -23,11 +23,13 @@ namespace hubdeck {
 class TBK;
 class TScreenMarkForm;
 
-// The Office steps of the command, carried out by the Office following: bring the slide show
-// of a document forward, and minimise PowerPoint's windows (when PowerPoint is connected).
+// The steps the command asks of the hub: bring the slide show of a document forward, and
+// minimise PowerPoint's windows (when PowerPoint is connected), both by the Office following;
+// tell the client that a page's strokes could not be written to their stroke file.
 struct TScreenMarkOffice {
   std::function<void(const std::string& fileName)> setForegroundSlideShowWindow;
   std::function<void()> minimizePowerPointWindows;
+  std::function<void(const std::string& strokeFilePath)> reportUnsavedStrokes;
 };
 
 class TScreenMarkCommand {
@@ -47,7 +49,7 @@ class TScreenMarkCommand {
   // ptEraser. A document record of the view file moves the page to its GoSlideIndex.
   void ChangePenCmd(const std::string& json);
   // Hubdeck ends by a signal (a logout): the held page's strokes are saved under its keys as
-  // tool none saves them; nothing else changes. A failed save is logged.
+  // tool none saves them; nothing else changes. A failed save is logged and told to the client.
   void SaveHeldPage();
   // tttCleanScreenMark: deletes the page's stroke file; with a tool applied, also clears the
   // overlay and the held strokes.
@@ -82,6 +84,10 @@ class TScreenMarkCommand {
   // Saves the held page under its keys and lets it go: the overlay drops its list and is
   // cleared, the held file is freed.
   void LeaveHeldPage();
+  // Saves the held strokes to the page's stroke file. A save that fails (a folder that cannot
+  // be written, a full disk) is logged and told to the client, and gives false: the caller
+  // keeps the strokes so that a later save can still write them.
+  bool SaveHeldStrokes(const char* step);
 
   TLog log_;
   TFileInfoStore& records_;

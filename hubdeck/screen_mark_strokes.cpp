@@ -33,12 +33,15 @@ std::unique_ptr<gp::Bitmap> FilledPicture(int width, int height, gp::ARGB fill) 
 void TScreenMarkStrokes::InitResourceAppropriateFile(const std::string& path, TStrokeOverlay* overlay) {
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
+  bool given = false;
   if (!file_) {
     file_ = LoadStrokeFile(path, log_);
-    if (overlay) overlay->SetStrokeList(file_->OneStrokeInfoList());
+    if (overlay) overlay->SetStrokeList(file_->OneStrokeInfoList()), given = true;
   }
-  if (overlay && !overlay->StrokeList()) overlay->SetStrokeList(file_->OneStrokeInfoList());
-  if (!overlay || !fs::exists(path, ec)) return;
+  if (overlay && !overlay->StrokeList()) overlay->SetStrokeList(file_->OneStrokeInfoList()), given = true;
+  // Held strokes a failed save left unwritten are painted onto a new overlay as a file's are.
+  const bool heldStrokes = given && file_->OneStrokeInfoList()->Count() > 0;
+  if (!overlay || (!fs::exists(path, ec) && !heldStrokes)) return;
   PrepareStrokeBitmap(*overlay);
   if (picture_->isEmpty()) return;
   try {

@@ -28,8 +28,9 @@ class TScreenMarkStrokes {
   // Loads and paints the page's strokes (`path` is the page's StrokeFilePath): creates the
   // file's folder when missing; when no file is held, loads it (a missing file gives no
   // strokes, an unreadable one is set aside) and hands its list to the overlay; an overlay
-  // without a list gets the held one. When there is an overlay and the file exists, the held
-  // strokes are painted, anti-aliased, onto the stroke picture; a painting error is logged and
+  // without a list gets the held one. When there is an overlay and the file exists (or the
+  // overlay was just given held strokes a failed save left unwritten), the held strokes are
+  // painted, anti-aliased, onto the stroke picture; a painting error is logged and
   // the picture stays as far as painted. Strokes held in memory are painted, not reloaded.
   void InitResourceAppropriateFile(const std::string& path, TStrokeOverlay* overlay);
   // Makes the stroke picture when missing, in the size of the overlay's drawing picture and

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "gdiplus_test_support.h"
+#include "platform/core_testing/file_size_limit.h"
 #include "screen_mark_fixture.h"
+#include "client_report.h"
 #include "stroke_file.h"
 
 namespace hubdeck {
@@ -72,6 +74,36 @@ TEST_F(ScreenMarkCommand, ToolNoneSavesThePageAndAToolOnTheNextStartPaintsItBack
   EXPECT_EQ(shot.pixel(900, 600), kRed);
   EXPECT_TRUE(ShowsDesk(shot, 500, 600));
   win::DestroyWindow(sibling);
+}
+
+// A disk that is full at tool none: the client is told, the strokes stay held and come back
+// with the page's next tool, and the next tool none writes them.
+TEST_F(ScreenMarkCommand, AFailedSaveAtToolNoneIsToldToTheClientAndKeepsTheStrokes) {
+  MarkPage(R"("workTypeID":2,"penSize":12,"penColor":255)");
+  vcl::SendMouseDrag(vcl::mbLeft, {{200, 400}, {900, 400}, {900, 800}});
+  ASSERT_EQ(Strokes(), 1);
+  const std::string path = PagePath(12, 5, 3);
+  {
+    platform::testing::ScopedFileSizeLimit full(16);
+    MarkPage(R"("workTypeID":0)");
+  }
+  EXPECT_EQ(Marking().WorkTypeID(), 0);
+  EXPECT_EQ(Marking().Overlay(), nullptr);
+  EXPECT_FALSE(fs::exists(path));
+  ASSERT_NE(Marking().Strokes().StrokeFile(), nullptr);
+  EXPECT_EQ(Marking().Strokes().StrokeFile()->OneStrokeInfoList()->Count(), 1);
+  const auto requests = launcher_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, ClientEventUrl("prepare", "saveScreenMarkFailed", CloseOfficeEventInfo(path)));
+  EXPECT_TRUE(LoggedStartingWith(" (ApplyTool) the strokes cannot be saved to " + path));
+
+  MarkPage(R"("workTypeID":1,"penSize":6,"penColor":0)");
+  EXPECT_EQ(Strokes(), 1);
+  EXPECT_EQ(vcl::CaptureScreen().pixel(500, 400), kRed);
+  MarkPage(R"("workTypeID":0)");
+  EXPECT_EQ(StoredStrokes(path), 1);
+  EXPECT_EQ(Marking().Strokes().StrokeFile(), nullptr);
+  EXPECT_EQ(launcher_.requests().size(), 1u);
 }
 
 TEST_F(ScreenMarkCommand, TheSameCommandTwiceAppliesOnceAndAColourChangeAppliesAgain) {
