@@ -66,6 +66,8 @@ void logFailure(const std::string& what, const std::exception& e) {
 }  // namespace
 
 ZORV_PUBLISHED(TMainForm, prop("ResSnapshotNotSaved", &Self::ResSnapshotNotSaved),
+               prop("ResSnapshotKeptAt", &Self::ResSnapshotKeptAt),
+               prop("ResSnapshotKeptOnClipboard", &Self::ResSnapshotKeptOnClipboard),
                prop("ResSnapshotSavedForNoBoard", &Self::ResSnapshotSavedForNoBoard))
 
 const char* PopupKindName(TPopupKind kind) {
@@ -607,7 +609,10 @@ void TMainForm::TakeSnapshot(TSnapshotModeEnum mode) {
   } catch (const ESnapshotWriteError& e) {
     // The flash and the shutter said it was taken: the teacher must hear that it is not kept.
     logFailure("the snapshot", e);
-    TellLater(ResSnapshotNotSaved + "\n" + e.File() + "\n" + e.Reason(), true);
+    std::string kept;
+    if (e.KeptAt() == kSnapshotOnClipboard) kept = "\n" + ResSnapshotKeptOnClipboard;
+    else if (!e.KeptAt().empty()) kept = "\n" + ResSnapshotKeptAt + e.KeptAt();
+    TellLater(ResSnapshotNotSaved + "\n" + e.File() + "\n" + e.Reason() + kept, true);
   } catch (const std::exception& e) {
     logFailure("the snapshot", e);
   }

@@ -153,10 +153,10 @@ TSnapshotDelivery TSnapshotInfo::OutputSnapshot(zorv::TZorvImageEx& image, std::
     case somPasteToBoardExe:
       if (SendToBoard(image)) break;
       // The teacher's picture is not lost in a temporary folder: it goes where saved ones go.
-      fileName = SaveToNextFreeFile(image);
+      fileName = SaveOrKeep(image);
       return TSnapshotDelivery::SavedForNoBoard;
     case somSaveToFile:
-      fileName = SaveToNextFreeFile(image);
+      fileName = SaveOrKeep(image);
       break;
   }
   return TSnapshotDelivery::Delivered;
@@ -197,8 +197,33 @@ std::string TSnapshotInfo::SaveFolder() const {
   return folder;
 }
 
+std::string TSnapshotInfo::SaveOrKeep(zorv::TZorvImageEx& image) const {
+  try {
+    return SaveToNextFreeFile(image, SaveFolder());
+  } catch (ESnapshotWriteError& e) {
+    // The flash said it was taken: the picture is kept where it can be, never dropped.
+    try {
+      if (SaveFolder() != defaultSnapshotFolder()) e.SetKeptAt(SaveToNextFreeFile(image, defaultSnapshotFolder()));
+    } catch (const std::exception& again) {
+      platform::debugOutput(std::string("TSnapshotInfo: not kept in the default folder either: ") + again.what());
+    }
+    if (e.KeptAt().empty()) {
+      try {
+        image.CopyToClipboard();
+        e.SetKeptAt(kSnapshotOnClipboard);
+      } catch (const std::exception& again) {
+        platform::debugOutput(std::string("TSnapshotInfo: not kept on the clipboard either: ") + again.what());
+      }
+    }
+    throw;
+  }
+}
+
 std::string TSnapshotInfo::SaveToNextFreeFile(zorv::TZorvImageEx& image) const {
-  const std::string folder = SaveFolder();
+  return SaveToNextFreeFile(image, SaveFolder());
+}
+
+std::string TSnapshotInfo::SaveToNextFreeFile(zorv::TZorvImageEx& image, const std::string& folder) const {
   platform::folders::ensureDir(folder);
   const platform::LocalTime today = platform::localNow();
   char date[32];

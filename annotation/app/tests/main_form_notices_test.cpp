@@ -271,6 +271,23 @@ TEST_F(MainFormNotices, ASnapshotThatDidNotGoWhereAskedOrWasNotWrittenIsToldWith
   const std::string error = dialogs.MessageBoxes[0].Request.Text;
   EXPECT_NE(error.find(Form().ResSnapshotNotSaved), std::string::npos) << error;
   EXPECT_NE(error.find((root_ / "a file" / "shots" / "PIC ").string()), std::string::npos) << error;
+  // The picture is not dropped: it is kept in the default folder, and the box says where.
+  const std::string keptLine = "\n" + Form().ResSnapshotKeptAt;
+  ASSERT_NE(error.find(keptLine), std::string::npos) << error;
+  const std::string kept = error.substr(error.find(keptLine) + keptLine.size());
+  EXPECT_EQ(std::filesystem::path(kept).parent_path().string() + "/", TCommonfn::GetUserDocDir() + "Slides/");
+  EXPECT_TRUE(std::filesystem::is_regular_file(kept)) << error;
+
+  // The default folder cannot be written either: the picture is kept on the clipboard.
+  dialogs.MessageBoxes.clear();
+  std::filesystem::remove_all(TCommonfn::GetUserDocDir() + "Slides");
+  write(TCommonfn::GetUserDocDir() + "Slides", "x");
+  overlay.Notices.OnSaveAsPicture();
+  vcl::Application().ProcessMessages();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  const std::string onClipboard = dialogs.MessageBoxes[0].Request.Text;
+  EXPECT_NE(onClipboard.find(Form().ResSnapshotNotSaved), std::string::npos) << onClipboard;
+  EXPECT_NE(onClipboard.find("\n" + Form().ResSnapshotKeptOnClipboard), std::string::npos) << onClipboard;
   vcl::SetDialogService(nullptr);
 }
 

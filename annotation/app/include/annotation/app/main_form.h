@@ -54,10 +54,13 @@ class TMainForm : public zorv::TBaseForm {
   // frozen screen has gone (the new picture never holds the old hint or outline).
   void DoSnapshot(bool fullScreen);
   // A snapshot that went elsewhere than asked or could not be written is told in a message
-  // box (shown after the command that took it has returned), with the file's name.
+  // box (shown after the command that took it has returned), with the file's name and, for
+  // one not written, where it was kept instead.
   void TakeSnapshot(TSnapshotModeEnum mode);
   std::string ResSnapshotSavedForNoBoard = "无法启动电子白板程序，快照已保存为图片：";
   std::string ResSnapshotNotSaved = "快照无法保存：";
+  std::string ResSnapshotKeptAt = "快照已另存为：";
+  std::string ResSnapshotKeptOnClipboard = "快照已复制到剪贴板。";
   // Drops every popup (toolbox, eraser, pen, snapshot, web-site, custom-function popup, in
   // that order) and hides the application window; false, when it reaches a busy pen popup,
   // with the popups before it already dropped.

@@ -97,17 +97,24 @@ class TSoftbarInfo : public zorv::TXmlPersistent {
   bool NeedShow = true;
 };
 
-// A snapshot picture that could not be written: the file it was meant for and why.
+// A snapshot picture that could not be written: the file it was meant for and why, and where
+// the picture was kept instead (a file in the default folder, kSnapshotOnClipboard, or "" when
+// it could not be kept).
 class ESnapshotWriteError : public std::runtime_error {
  public:
   ESnapshotWriteError(std::string file, std::string reason)
       : std::runtime_error(file + ": " + reason), file_(std::move(file)), reason_(std::move(reason)) {}
   const std::string& File() const { return file_; }
   const std::string& Reason() const { return reason_; }
+  const std::string& KeptAt() const { return keptAt_; }
+  void SetKeptAt(std::string where) { keptAt_ = std::move(where); }
 
  private:
-  std::string file_, reason_;
+  std::string file_, reason_, keptAt_;
 };
+
+// KeptAt of a snapshot that could be kept only on the clipboard.
+inline constexpr const char* kSnapshotOnClipboard = "clipboard";
 
 // Where a snapshot went.
 enum class TSnapshotDelivery {
@@ -132,7 +139,9 @@ class TSnapshotInfo : public zorv::TXmlPersistent {
   // lowest free n from 1) in SaveAsPath, whose name comes back in fileName (empty otherwise).
   // When the board program cannot be started the picture is saved as a picture-file snapshot
   // is, fileName names it, and OutputMode stays as it is. A picture that cannot be written
-  // raises ESnapshotWriteError, with fileName empty and the board program not started.
+  // raises ESnapshotWriteError, with fileName empty and the board program not started; a
+  // picture file that cannot be written in SaveFolder is first kept in the default folder,
+  // else on the clipboard, and the error says where.
   TSnapshotDelivery OutputSnapshot(zorv::TZorvImageEx& image, std::string& fileName) const;
   // The folder snapshots go to, ending in '/': SaveAsPath; an empty one is the default folder,
   // and a relative one is taken inside the default folder (logged), never in whatever folder
@@ -142,6 +151,10 @@ class TSnapshotInfo : public zorv::TXmlPersistent {
   // False when the board program could not be started (its temporary picture is removed).
   bool SendToBoard(zorv::TZorvImageEx& image) const;
   std::string SaveToNextFreeFile(zorv::TZorvImageEx& image) const;
+  std::string SaveToNextFreeFile(zorv::TZorvImageEx& image, const std::string& folder) const;
+  // SaveToNextFreeFile in SaveFolder; when that fails, the picture is kept in the default
+  // folder, else on the clipboard, and the ESnapshotWriteError raised says where.
+  std::string SaveOrKeep(zorv::TZorvImageEx& image) const;
 };
 
 // What the person is told when settings could not be saved; the reason follows on a line of
