@@ -98,6 +98,16 @@ class ToolWindowsX11 : public ::testing::Test {
       if (xcb_window_t w = d.windowOfClass(name)) return w;
     return 0;
   }
+  // Opens the frozen overlay's menu with the right button; pressed again while the overlay is
+  // still taking its picture. The menu covers menuPart once shown.
+  void openFrozenOverlaysMenu(const Rect& menuPart) {
+    bool shown = false;
+    for (int tries = 0; tries < 5 && !shown; ++tries) {
+      d.click(150, 120, 3);
+      shown = d.waitUntil([&] { return d.count(menuPart, Display::kDesktop) == 0; }, std::chrono::milliseconds(1000));
+    }
+    ASSERT_TRUE(shown) << "the menu opened; " << d.saveRoot("no-menu").string() << "\n" << annotation_->log();
+  }
   bool hasKeyboard(xcb_window_t w) {
     xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(d.connection(), xcb_get_input_focus(d.connection()), nullptr);
     const bool has = w && f && f->focus == w;
@@ -379,15 +389,7 @@ TEST_F(ToolWindowsX11, TheOverlaysMenuIsUsedByKeys) {
   // The overlay shows the desktop it froze; the menu opens where the right button is pressed
   // (pressed again while the overlay is still taking its picture).
   const Rect menuPart{155, 125, 165, 135};
-  auto openMenu = [&] {
-    bool shown = false;
-    for (int tries = 0; tries < 5 && !shown; ++tries) {
-      d.click(150, 120, 3);
-      shown = d.waitUntil([&] { return d.count(menuPart, Display::kDesktop) == 0; }, std::chrono::milliseconds(1000));
-    }
-    ASSERT_TRUE(shown) << "the menu opened; " << d.saveRoot("no-menu").string() << "\n" << annotation_->log();
-  };
-  ASSERT_NO_FATAL_FAILURE(openMenu());
+  ASSERT_NO_FATAL_FAILURE(openFrozenOverlaysMenu(menuPart));
   d.key(XK_Escape);
   EXPECT_TRUE(d.waitForRegion(menuPart, Display::kDesktop)) << "Esc closed the menu";
   EXPECT_NE(formWindow("TScreenMarkForm"), 0u) << "and kept the overlay";
@@ -410,7 +412,7 @@ TEST_F(ToolWindowsX11, TheOverlaysMenuIsUsedByKeys) {
   // again: the menu takes the keys all the same. The rows are lit round to the last, then
   // Home and Enter choose the first, "退出".
   d.focusHolder().focus();
-  ASSERT_NO_FATAL_FAILURE(openMenu());
+  ASSERT_NO_FATAL_FAILURE(openFrozenOverlaysMenu(menuPart));
   for (std::uint32_t key : {XK_Down, XK_Down, XK_Up, XK_End, XK_Home, XK_Up}) d.key(key);
   d.key(XK_Home);
   d.key(XK_Return);
@@ -453,12 +455,7 @@ TEST_F(ToolWindowsX11, TheSettingsDialogOpenedFromTheOverlaysMenuShowsAboveItWit
   ASSERT_TRUE(d.waitUntil([&] { return formWindow("TScreenMarkForm") != 0; }, Program::kStartLimit))
       << annotation_->log();
   const Rect menuPart{155, 125, 165, 135};
-  bool shown = false;
-  for (int tries = 0; tries < 5 && !shown; ++tries) {
-    d.click(150, 120, 3);
-    shown = d.waitUntil([&] { return d.count(menuPart, Display::kDesktop) == 0; }, std::chrono::milliseconds(1000));
-  }
-  ASSERT_TRUE(shown);
+  ASSERT_NO_FATAL_FAILURE(openFrozenOverlaysMenu(menuPart));
   d.key(XK_End);
   d.key(XK_Return);
   xcb_window_t dialog = 0;
