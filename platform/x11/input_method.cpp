@@ -78,7 +78,7 @@ struct InputMethod::Callbacks {
   static void destroyed(xcb_xim_t*, xcb_xic_t, void* data) { self(data).replied(); }
 
   static void forwarded(xcb_xim_t*, xcb_xic_t, xcb_key_press_event_t* event, void* data) {
-    if (event && self(data).handlers_.key) self(data).handlers_.key(*event);
+    if (event) self(data).handBack({*event, 0, std::nullopt});
   }
 
   static void committed(xcb_xim_t* im, xcb_xic_t ic, std::uint32_t flag, char* str, std::uint32_t length,
@@ -86,7 +86,7 @@ struct InputMethod::Callbacks {
     InputMethod& method = self(data);
     if (!(flag & XCB_XIM_LOOKUP_CHARS) || !str || length == 0) return;
     auto it = method.windows_.find(ic);
-    if (it == method.windows_.end() || !method.handlers_.text) return;
+    if (it == method.windows_.end()) return;
     std::string utf8;
     if (xcb_xim_get_encoding(im) == XCB_XIM_UTF8_STRING) {
       utf8.assign(str, length);
@@ -97,7 +97,7 @@ struct InputMethod::Callbacks {
       utf8.assign(converted, made);
       std::free(converted);
     }
-    method.handlers_.text(it->second, utf8);
+    method.handBack({{}, it->second, std::move(utf8)});
   }
 
   static void disconnected(xcb_xim_t*, void* data) {
@@ -140,7 +140,36 @@ InputMethod::~InputMethod() {
   xcb_xim_destroy(im_);
 }
 
-bool InputMethod::Filter(xcb_generic_event_t* event) { return im_ && xcb_xim_filter_event(im_, event); }
+bool InputMethod::Filter(xcb_generic_event_t* event) {
+  if (!im_) return false;
+  ++inLibrary_;
+  const bool taken = xcb_xim_filter_event(im_, event);
+  --inLibrary_;
+  deliverHandedBack();
+  return taken;
+}
+
+void InputMethod::handBack(HandedBack item) {
+  handedBack_.push_back(std::move(item));
+  deliverHandedBack();
+}
+
+void InputMethod::deliverHandedBack() {
+  // Inside the library's call the method still awaits its sync reply, which the library sends
+  // only once the call returns: what it gave back is handled after that.
+  if (inLibrary_) return;
+  // One at a time from the front: a handler may run a loop (a box) that hands back more, which
+  // a call below this one delivers in turn.
+  while (!handedBack_.empty()) {
+    HandedBack item = std::move(handedBack_.front());
+    handedBack_.pop_front();
+    if (item.text) {
+      if (handlers_.text) handlers_.text(item.window, *item.text);
+    } else if (handlers_.key) {
+      handlers_.key(item.key);
+    }
+  }
+}
 
 void InputMethod::send(std::function<bool()> step) {
   steps_.push_back({std::move(step), std::nullopt});
@@ -154,7 +183,7 @@ void InputMethod::sendKey(const xcb_key_press_event_t& event) {
                       auto it = contexts_.find(event.event);
                       if (!open_ || it == contexts_.end() || !it->second.ic ||
                           !xcb_xim_forward_event(im_, it->second.ic, &copy)) {
-                        if (handlers_.key) handlers_.key(event);
+                        handBack({event, 0, std::nullopt});
                       }
                       return false;
                     },
@@ -211,8 +240,8 @@ void InputMethod::passWaitingKeys() {
   for (Step& step : waiting) {
     if (!step.key)
       kept.push_back(std::move(step));
-    else if (handlers_.key)
-      handlers_.key(*step.key);
+    else
+      handBack({*step.key, 0, std::nullopt});
   }
   for (Step& step : steps_) kept.push_back(std::move(step));  // asked for by a key's handling
   steps_ = std::move(kept);

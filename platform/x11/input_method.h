@@ -9,7 +9,9 @@
 // pre-edit is drawn over the spot (XIMPreeditPosition): the method's window follows the caret
 // of the window (`SetSpot`); otherwise the method draws it in its own window where it likes
 // (root-window style). Without a method keys go straight on, and so do they while the method
-// leaves a request unanswered for kAnswerPatienceMs (a frozen method), until it answers.
+// leaves a request unanswered for kAnswerPatienceMs (a frozen method), until it answers. What
+// the method gives back is handled once the library has answered it (its sync reply), so a
+// key whose handling waits (a message box it opened) holds none of the keys after it.
 
 #include <xcb/xcb.h>
 
@@ -94,6 +96,15 @@ class InputMethod {
   void awaitReply();  // a request was sent: its answer is awaited from now
   // The method left its answer overdue: the keys waiting for it go on as they are.
   void passWaitingKeys();
+  // A key or text for the handlers: handled now, in order behind what came before it, or, inside
+  // a call into the library, once that call returned.
+  struct HandedBack {
+    xcb_key_press_event_t key;
+    xcb_window_t window;             // the text's window
+    std::optional<std::string> text;  // set for finished text
+  };
+  void handBack(HandedBack item);
+  void deliverHandedBack();
 
   _xcb_xim_t* im_ = nullptr;
   Handlers handlers_;
@@ -117,6 +128,11 @@ class InputMethod {
   };
   std::deque<Step> steps_;
   bool sending_ = false;                     // sendWaiting runs (a step may add steps)
+  // The library's call that runs our callbacks (a key given back with XIM's synchronous flag)
+  // answers the method only when it returns: a handler run inside it that waits for the person
+  // (a box its key opened) would hold every later key of the method for as long.
+  int inLibrary_ = 0;
+  std::deque<HandedBack> handedBack_;
 };
 
 }  // namespace platform::x11

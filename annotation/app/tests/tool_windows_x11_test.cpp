@@ -276,6 +276,44 @@ TEST_F(ToolWindowsX11WithInputMethod, KeysReachTheSettingsDialogAfterAMessageBox
   KeysInTheSettingsDialogAfterTheSnapshotsBox();
 }
 
+// A box opened by a key is answered by keys: the settings dialog changed by keys, its Esc asks
+// whether to save; Right marks "否" and Enter presses it, and nothing is saved. (fcitx5 gives
+// every key back with XIM's synchronous flag and waits for the reply before the next one.)
+TEST_F(ToolWindowsX11WithInputMethod, TheQuestionAKeyAskedIsAnsweredByKeys) {
+  const int styleBefore = ConfigInfo().ScreenMarkInfo()->PenData1()->GetStyle();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Command(hctConfig);
+  xcb_window_t dialog = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return (dialog = formWindow("TConfigForm")) != 0; }, Program::kStartLimit))
+      << annotation_->log();
+  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow("TConfigForm")); })) << "the dialog takes the keyboard";
+  // The tabs, then the first pen's style, one down.
+  d.key(XK_Tab);
+  d.key(XK_Tab);
+  d.key(XK_Down);
+  d.key(XK_Escape);
+  xcb_window_t box = 0;
+  ASSERT_TRUE(d.waitUntil([&] { return (box = formWindow("TForm")) != 0; }, Program::kStartLimit))
+      << "Esc asked; " << annotation_->log();
+  // Its three buttons: 75 x 23, 8 apart, centred in a row 16 above its bottom; each marked 4
+  // pixels inside.
+  const Rect at = d.bounds(box);
+  const int top = at.bottom - 16 - 23, left = at.left + (at.width() - 3 * 75 - 2 * 8) / 2;
+  auto marked = [&](int button) {
+    const int x = left + button * (75 + 8);
+    return d.waitUntil([&] { return d.showsFocusMark({x + 4, top + 4, x + 75 - 4, top + 23 - 4}, x, top); });
+  };
+  EXPECT_TRUE(marked(0)) << "\"是\" is marked as the box shows; " << d.saveRoot("question-shown").string();
+  d.key(XK_Right);
+  EXPECT_TRUE(marked(1)) << "Right marked \"否\"; " << d.saveRoot("question-right").string();
+  d.key(XK_Return);
+  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TConfigForm") == 0; })) << "Enter on \"否\" closed the dialog";
+  TConfigInfo saved;
+  saved.Load();
+  EXPECT_EQ(saved.ScreenMarkInfo()->PenData1()->GetStyle(), styleBefore) << "nothing was saved";
+  EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
+}
+
 // The cover's picture dialog shows above the cover, takes the keyboard and is cancelled with
 // Esc; the cover is top-most again and answers the next Esc.
 TEST_F(ToolWindowsX11, TheCoversPictureDialogShowsAboveTheCover) {
