@@ -10,7 +10,7 @@ namespace gp = platform::gdiplus;
 
 ZORV_PUBLISHED(TShowColorButton)
 
-TShowColorButton::TShowColorButton(vcl::TComponent* owner) : vcl::TSpeedButton(owner) {
+TShowColorButton::TShowColorButton(vcl::TComponent* owner) : vcl::TButton(owner) {
   brush_.SetBrushType(gp::BrushTypeTextureFill);
 }
 
@@ -28,7 +28,7 @@ void TShowColorButton::ClearTexture() {
 }
 
 void TShowColorButton::Paint(gp::Graphics& g) {
-  vcl::TSpeedButton::Paint(g);
+  vcl::TButton::Paint(g);
   const int i = Inset();
   if (brush_.TextureImage()->IsEmpty()) {
     vcl::FillControlRect(g, {i, i, Width() - i, Height() - i}, Color());

@@ -821,6 +821,52 @@ TEST_F(ConfigKeyboardX11, EveryPageIsUsedWithTheKeyboardAloneAndOkSavesIt) {
   EXPECT_EQ(d.focusHolder().keys(), 0) << "a key went to the other program: " << d.focusHolder().got();
 }
 
+// The colour buttons of the pens', the spotlight's and the cover's pages are reached by Tab and
+// show the mark; Space asks for a colour (the dialog service answers for the desktop's dialog)
+// and the button shows it; OK saves the four colours.
+TEST_F(ConfigKeyboardX11, EveryColourButtonIsReachedByTabAndSpaceChoosesItsColour) {
+  vcl::TScriptedDialogService chooser;
+  vcl::TScopedDialogService answering(chooser);
+  struct Swatch {
+    int page;
+    const char* name;
+    vcl::TColor colour;  // 0x00BBGGRR
+  };
+  const Swatch swatches[] = {{0, "btnPenColor1", 0x00C08020},
+                             {0, "btnPenColor2", 0x00208040},
+                             {2, "btnSpotlightBackColor", 0x00402080},
+                             {3, "btnRevealBackColor", 0x00806020}};
+  openPage(TConfigForm::kPageScreenMark);
+  ASSERT_TRUE(d.waitForRegionToDiffer(screenRect("cbxPenStyle1"), Display::kDesktop)) << "the dialog shows";
+  ASSERT_TRUE(d.waitUntil([&] { return !d.focusHolderHasFocus(); })) << "the dialog took the keyboard";
+  int page = 0;
+  for (const Swatch& s : swatches) {
+    SCOPED_TRACE(s.name);
+    while (page < s.page) ASSERT_TRUE(nextPage(++page));
+    auto* button = dynamic_cast<vcl::TWinControl*>(form_->FindComponent(s.name));
+    ASSERT_NE(button, nullptr) << s.name << " can take the focus";
+    ASSERT_NO_FATAL_FAILURE(reach(*button));
+    chooser.ColorAnswers.push_back(s.colour);
+    d.key(XK_space);
+    const Rect r = screenRect(s.name);
+    const std::uint32_t rgb = ((s.colour & 0xFF) << 16) | (s.colour & 0xFF00) | ((s.colour >> 16) & 0xFF);
+    EXPECT_TRUE(d.waitUntil([&] { return d.count(r, rgb) > r.width() * r.height() / 2; }))
+        << "the button shows the colour; " << d.saveRoot(std::string("no-colour-") + s.name).string();
+  }
+  EXPECT_EQ(chooser.ColorDialogs.size(), std::size(swatches)) << "Space asked once per button";
+  // (Enter would press the focused colour button: it is a push button like the others.)
+  ASSERT_NO_FATAL_FAILURE(reach(control<vcl::TButton>("btnOk")));
+  d.key(XK_Return);
+  ASSERT_TRUE(d.waitUntil([&] { return form_ == nullptr; })) << "Enter pressed OK";
+  TConfigInfo saved;
+  saved.Load();
+  EXPECT_EQ(saved.ScreenMarkInfo()->PenData1()->GetPen()->Brush()->GetSolidColor() & 0xFFFFFF, 0x2080C0u);
+  EXPECT_EQ(saved.ScreenMarkInfo()->PenData2()->GetPen()->Brush()->GetSolidColor() & 0xFFFFFF, 0x408020u);
+  EXPECT_EQ(saved.SpotlightInfo()->BackColor, 0x00402080);
+  EXPECT_EQ(saved.RevealInfo()->BackColor, 0x00806020);
+  EXPECT_EQ(d.focusHolder().keys(), 0) << "a key went to the other program: " << d.focusHolder().got();
+}
+
 // Tab's order: the tabs and the page first, then the bottom row's buttons from left to right
 // ("恢复默认", "确定", "取消"; "应用(&A)" while it is enabled); Shift+Tab goes back round.
 TEST_F(ConfigKeyboardX11, TabVisitsThePageFirstThenTheButtonsFromLeftToRight) {
