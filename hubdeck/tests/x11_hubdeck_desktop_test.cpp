@@ -264,6 +264,19 @@ TEST_F(X11HubdeckDesktop, ErasedAndClearedInkNeverShowsTheKeyColourEvenOverAWind
   EXPECT_EQ(d.count(kScreen, kKey), 0) << d.saveRoot("cleared");
 }
 
+TEST_F(X11HubdeckDesktop, EachOfManyStrokesShowsWholeOnceDrawn) {
+  // Each stroke adds to what the overlay shows, over the notes and the bare desktop; under a
+  // compositing manager too every one of them reaches the screen.
+  auto hub = StartMarking(R"("workTypeID":1,"penSize":6,"penColor":255,"localTreatment":0)");
+  for (int y = 120; y <= 700; y += 29) {
+    d.drag(100, y, 900, y, 6);
+    EXPECT_TRUE(d.waitUntil([&] {
+      return d.count({150, y - 5, 250, y + 5}, kInk, kInkTolerance) > 300 &&
+             d.count({750, y - 5, 850, y + 5}, kInk, kInkTolerance) > 300;
+    })) << "the stroke at " << y << " shows: " << d.saveRoot("stroke-" + std::to_string(y));
+  }
+}
+
 TEST_F(X11HubdeckDesktop, AFileExportedToTheSlideShowIsPastedByAnotherProgramAsItsUri) {
   const std::filesystem::path folder = tmp.path() / "课件 folder";
   std::filesystem::create_directories(folder);

@@ -1472,10 +1472,12 @@ void XDisplay::SendPixels(HWND h) {
       // Pixels the window no longer shows leave its bounding shape before any pixel is sent:
       // sent first, their key colour would reach the screen for a while, and stay where what
       // lies below does not draw itself again (a window of no background).
-      // A window of 32 bits sends the key colour as transparent pixels: those go first, or a
-      // compositing manager would keep showing what they replace outside the shrunk shape
-      // (drawing there is clipped, so it hears of no damage).
-      const bool shrinking = s.hasShape && sx1 > sx0 && lost && !xw.inputOnly && !xw.argb;
+      // A window of 32 bits (under a compositing manager) has no bounding shape at all: what it
+      // does not show are transparent pixels. A manager clips the window to the shape it read
+      // last, and xcompmgr kept painting an older one than the server's: a stroke that grew the
+      // shape was in the window's pixels but not on the screen until the stacking changed.
+      const bool shaped = s.hasShape && !xw.inputOnly && !xw.argb;
+      const bool shrinking = shaped && sx1 > sx0 && lost;
       if (shrinking) reshapeBounding(Rect{sx0, sy0, sx1, sy1});
       for (const Rect& box : xw.inputOnly ? std::vector<Rect>{} : toSend) {
         const int dx0 = box.left, dy0 = box.top, dx1 = box.right, dy1 = box.bottom;
@@ -1544,7 +1546,7 @@ void XDisplay::SendPixels(HWND h) {
       if (s.hasShape && sx1 > sx0) {
         const Rect r{sx0, sy0, sx1, sy1};
         const bool stroke = s.hooked && s.hookedButton;
-        if (!xw.inputOnly && !shrinking) {
+        if (shaped && !shrinking) {
           const auto now = std::chrono::steady_clock::now();
           const bool inked = xw.inkBehind.right > xw.inkBehind.left;
           if (stroke && !fresh && !(inked && now - xw.inkSince >= kInkOnRootAtMost) && s.mayDrawInkOnRoot(xw, r) &&
