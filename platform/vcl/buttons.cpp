@@ -34,6 +34,12 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
   TGraphicControl::MouseUp(button, shift, x, y);
 }
 
+bool TSpeedButton::DialogChar(char16_t key) {
+  if (CaptionAccelerator(Caption()) != key) return false;
+  Click();
+  return true;
+}
+
 void TSpeedButton::Paint(platform::gdiplus::Graphics& g) {
   const TRect r{0, 0, Width(), Height()};
   FillControlRect(g, r, clBtnFace);

@@ -209,6 +209,13 @@ void TRzToolButton::Click() {
   TGraphicControl::Click();
 }
 
+bool TRzToolButton::DialogChar(char16_t key) {
+  // Only a caption the person can read marks a letter.
+  if (!showCaption_ || CaptionAccelerator(Caption()) != key) return false;
+  Click();
+  return true;
+}
+
 void TRzToolButton::ActionChange(bool checkDefaults) {
   TGraphicControl::ActionChange(checkDefaults);
   if (auto* a = dynamic_cast<TCustomAction*>(Action())) {

@@ -182,15 +182,11 @@ vcl::TPanel* TCoverMenu::MakeMenuPanel(vcl::TWinControl* parent) {
   bar->SetButtonWidth(kButtonWidth);
   bar->SetButtonHeight(kButtonHeight);
   bar->SetShowButtonCaptions(true);
-  auto* menuButton = new vcl::TRzToolButton(owner_);
-  menuButton->SetParent(bar);
-  menuButton->SetCaption("菜单");
-  menuButton->SetShowCaption(true);
-  menuButton->OnClick = [this, menuButton](platform::TObject*) {
-    int x = 0, y = menuButton->Height();
-    menuButton->ClientToScreen(x, y);
-    ppMenu->Popup(x, y);
-  };
+  menuButton_ = new vcl::TRzToolButton(owner_);
+  menuButton_->SetParent(bar);
+  menuButton_->SetCaption("菜单");
+  menuButton_->SetShowCaption(true);
+  menuButton_->OnClick = [this](platform::TObject*) { PopupAtMenuButton(); };
   auto* exitButton = new vcl::TRzToolButton(owner_);
   exitButton->SetParent(bar);
   exitButton->SetAction(actExit);
@@ -199,9 +195,21 @@ vcl::TPanel* TCoverMenu::MakeMenuPanel(vcl::TWinControl* parent) {
   return panel;
 }
 
+void TCoverMenu::PopupAtMenuButton() {
+  if (!menuButton_) return;
+  int x = 0, y = menuButton_->Height();
+  menuButton_->ClientToScreen(x, y);
+  ppMenu->Popup(x, y);
+}
+
 void TCoverMenu::KeyDown(vcl::TCustomForm& form, std::uint16_t key, vcl::TShiftState shift) {
   if (key == vcl::VK_ESCAPE) {
     form.Close();
+    return;
+  }
+  const bool noCtrlAlt = !shift.Contains(vcl::ssCtrl) && !shift.Contains(vcl::ssAlt);
+  if (noCtrlAlt && (key == vcl::VK_APPS || (key == vcl::VK_F10 && shift.Contains(vcl::ssShift)))) {
+    PopupAtMenuButton();
     return;
   }
   std::uint16_t word = key;

@@ -485,6 +485,36 @@ TEST_F(ToolWindowsX11, ACoversSubMenuIsUsedByKeys) {
   EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
 }
 
+// The cover's and the spotlight's menus open by keys alone: the menu key and Shift+F10 open it at
+// its "菜单" button and a marked letter chooses there; Alt and the exit button's letter
+// ("退出(&X)") ends the tool. No key reaches the other program.
+TEST_F(ToolWindowsX11, TheCoversMenusOpenByKeysAndAltXEndsThem) {
+  struct Tool {
+    const char* button;
+    const char* form;
+  };
+  for (const Tool& tool : {Tool{"Reveal", "TRevealForm"}, Tool{"Spotlight", "TSpotlightForm"}}) {
+    SCOPED_TRACE(tool.form);
+    ASSERT_NO_FATAL_FAILURE(Start({tool.button}));
+    ASSERT_TRUE(d.waitUntil([&] { return overrideRedirect(formWindow(tool.form)); }, Program::kStartLimit))
+        << annotation_->log();
+    ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow(tool.form)); }));
+    const Rect probe{40, 40, 50, 50};  // the sheet (the spotlight's surroundings), far from the menus
+    ASSERT_TRUE(d.waitForRegion(probe, kGreen));
+    d.key(XK_Menu);
+    d.key(XK_c);
+    d.key(XK_b);
+    EXPECT_TRUE(d.waitForRegion(probe, 0x0000FF)) << "the menu key, C, B chose blue; " << d.saveRoot("no-blue").string();
+    d.key(XK_F10, true);
+    d.key(XK_c);
+    d.key(XK_g);
+    EXPECT_TRUE(d.waitForRegion(probe, 0x808080)) << "Shift+F10, C, G chose gray; " << d.saveRoot("no-gray").string();
+    d.key(XK_x, false, false, true);
+    EXPECT_TRUE(d.waitUntil([&] { return formWindow(tool.form) == 0; })) << "Alt+X ended it";
+    EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
+  }
+}
+
 // "设置..." chosen by keys from the frozen overlay's menu opens the settings dialog above the
 // overlay, with the keyboard: Esc closes it again.
 TEST_F(ToolWindowsX11, TheSettingsDialogOpenedFromTheOverlaysMenuShowsAboveItWithTheKeyboard) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/buttons.h"
 #include "platform/vcl/com_ctrls.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/display.h"
@@ -16,6 +17,7 @@
 #include "platform/vcl/menus.h"
 #include "platform/vcl/page_control.h"
 #include "platform/vcl/std_ctrls.h"
+#include "platform/vcl/tool_bar.h"
 #include "platform/vcl/track_bar.h"
 #include "platform/win_testing/runtime_fixture.h"
 #include "platform/x11/x_display.h"
@@ -362,7 +364,7 @@ TEST_F(X11Keyboard, AMessageBoxsButtonsAreReachedByTabAndTheArrowsAndShowTheMark
 TEST_F(X11Keyboard, AltAndACaptionsMarkedLetterRunsThatControl) {
   f = std::make_unique<TForm>();
   f->SetBorderStyle(bsDialog);
-  f->SetBounds(200, 150, 420, 300);
+  f->SetBounds(200, 150, 520, 300);
   auto* name = add<TLabel>(f.get(), 10, 12, 60, 17, "名称(&N):");
   auto* edit = add<TEdit>(f.get(), 80, 10, 150, 21, "");
   name->SetFocusControl(edit);
@@ -378,6 +380,18 @@ TEST_F(X11Keyboard, AltAndACaptionsMarkedLetterRunsThatControl) {
   auto* hidden = add<TButton>(f.get(), 250, 70, 90, 25, "隐藏(&X)");
   hidden->SetVisible(false);
   hidden->OnClick = [this](platform::TObject*) { clicks.push_back("hidden"); };
+  auto* speed = add<TSpeedButton>(f.get(), 350, 10, 90, 25, "设置(&G)");
+  speed->OnClick = [this](platform::TObject*) { clicks.push_back("speed"); };
+  auto* bar = add<TRzToolbar>(f.get(), 350, 40, 150, 30, "");
+  bar->SetShowButtonCaptions(true);
+  for (const auto& [caption, shown] : {std::pair{"退出(&Q)", true}, std::pair{"隐藏(&W)", false}}) {
+    auto* tool = new TRzToolButton(f.get());
+    tool->SetParent(bar);
+    tool->SetCaption(caption);
+    tool->SetShowCaption(shown);
+    tool->OnClick = [this, c = std::string(caption)](platform::TObject*) { clicks.push_back(c); };
+  }
+  bar->PositionControls();
   auto* pages = add<TPageControl>(f.get(), 10, 130, 300, 120, "");
   std::vector<TCheckBox*> onPage;
   for (const char* caption : {"第一页(&1)", "第二页(&2)"}) {
@@ -413,6 +427,13 @@ TEST_F(X11Keyboard, AltAndACaptionsMarkedLetterRunsThatControl) {
   EXPECT_TRUE(d.waitUntil([&] { return edit->Text() == "ab" && clicks.size() == 3; }))
       << "Alt+N focused the edit; Alt+I typed nothing into it: \"" << edit->Text() << "\"";
   EXPECT_EQ(clicks, (std::vector<std::string>{"add", "delete", "add"})) << "the hidden button never ran";
+  // Buttons that take no focus: a speed button, and a tool button whose caption shows (not one
+  // showing only its picture).
+  d.key(XK_w, false, false, true);
+  d.key(XK_g, false, false, true);
+  d.key(XK_q, false, false, true);
+  EXPECT_TRUE(d.waitUntil([&] { return clicks.size() == 5; }));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"add", "delete", "add", "speed", "退出(&Q)"}));
   EXPECT_FALSE(onPage[0]->Checked());
   EXPECT_EQ(d.focusHolder().got(), "") << "no key went to the other program";
 }

@@ -84,6 +84,8 @@ class TRzToolButton : public TGraphicControl {
 
   // A click of a grouped button changes Down first, then OnClick or the action runs.
   void Click() override;
+  // Alt and the letter its shown caption marks click it.
+  bool DialogChar(char16_t key) override;
   void ActionChange(bool checkDefaults) override;
 
  protected:

@@ -14,6 +14,7 @@
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
+#include "platform/vcl/tool_bar.h"
 #include "platform/win/windows.h"
 
 namespace annotation {
@@ -106,7 +107,11 @@ class TCoverMenu {
   // The menu panel: a tool bar with the drop-down "菜单" (opens the menu under it) and an exit
   // button, on the window.
   vcl::TPanel* MakeMenuPanel(vcl::TWinControl* parent);
-  // Esc closes the window; a key with the shortcut of an enabled action runs it.
+  // Opens the menu under the "菜单" button, as its click does.
+  void PopupAtMenuButton();
+  // Esc closes the window; the menu key and Shift+F10 open the menu at its button (the window
+  // takes the keyboard, so the menu is reached without the mouse); a key with the shortcut of an
+  // enabled action runs it.
   void KeyDown(vcl::TCustomForm& form, std::uint16_t key, vcl::TShiftState shift);
   // The release rule: nothing unless the sheet or view is dragging; a right release closes the
   // window; any other ends the drag (`endDrag`) and, when it is a click, opens the menu at its
@@ -117,6 +122,7 @@ class TCoverMenu {
  private:
   vcl::TComponent* owner_;
   Handlers handlers_;
+  vcl::TRzToolButton* menuButton_ = nullptr;  // "菜单", made with the panel
 };
 
 }  // namespace annotation
