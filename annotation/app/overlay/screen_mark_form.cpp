@@ -377,8 +377,10 @@ void TScreenMarkForm::RunPenMode(int pen) {
       SnapScreenToPage();
       canvas_->Repaint();
       SetLive(false);
-      // Frozen, the canvas takes the mouse itself: its menu is back.
+      // Frozen, the canvas takes the mouse itself: its menu is back, and the keyboard's focus,
+      // so the menu key opens that menu before any press on the canvas.
       canvas_->SetPopupMenu(ppScreenMark);
+      canvas_->SetFocus();
       BringToFront();
       zorv::TZorvSysfn::ForceForegroundWindow(Handle());
     }

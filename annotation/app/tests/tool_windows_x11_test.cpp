@@ -458,6 +458,29 @@ TEST_F(ToolWindowsX11, TheOverlaysMenuIsUsedByKeys) {
   EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program; " << annotation_->log();
 }
 
+// The frozen overlay opened by a command (a key the teacher bound to it) takes the menu key and
+// Shift+F10 before any press on it: its menu opens at its corner; Home and Enter choose "退出".
+TEST_F(ToolWindowsX11, TheFrozenOverlaysMenuOpensByKeysBeforeAnyPress) {
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
+  ASSERT_NO_FATAL_FAILURE(Start({"NormalPen"}));
+  ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow("TScreenMarkForm")); }, Program::kStartLimit))
+      << annotation_->log();
+  const Rect cornerPart{5, 5, 15, 15};
+  for (bool menuKey : {true, false}) {
+    SCOPED_TRACE(menuKey ? "the menu key" : "Shift+F10");
+    if (menuKey) d.key(XK_Menu);
+    else d.key(XK_F10, true);
+    EXPECT_TRUE(d.waitForRegionToDiffer(cornerPart, Display::kDesktop)) << "the menu opened; " << annotation_->log();
+    d.key(XK_Escape);
+    EXPECT_TRUE(d.waitForRegion(cornerPart, Display::kDesktop)) << "Esc closed it";
+  }
+  d.key(XK_Menu);
+  d.key(XK_Home);
+  d.key(XK_Return);
+  EXPECT_TRUE(d.waitUntil([&] { return formWindow("TScreenMarkForm") == 0; })) << "\"退出\" closed the overlay";
+  EXPECT_EQ(d.focusHolder().got(), "") << "a key went to the other program";
+}
+
 // A cover's menu and its sub-menus by keys alone: Right opens a sub-menu, Esc and Left close
 // only it, a marked letter opens its sub-menu and another chooses there.
 TEST_F(ToolWindowsX11, ACoversSubMenuIsUsedByKeys) {
