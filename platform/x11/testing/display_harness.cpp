@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "platform/main_loop.h"
 #include "platform/x11/x_display.h"
@@ -191,27 +192,33 @@ void Display::startWindowManager() {
   // Ready once it answers a request of a client: it announces itself on the root before its
   // start-up is over, and drops what came before its loop runs.
   xcb_connection_t* c = connection();
-  const xcb_window_t probe = xcb_generate_id(c);
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+  wmProbe_ = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, wmProbe_, root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     XCB_COPY_FROM_PARENT, 0, nullptr);
+  if (!managerAnswers(std::chrono::seconds(20)))
+    ADD_FAILURE() << "openbox did not answer on " << name() << ":\n" << ChildOutput(log);
+}
+
+bool Display::managerAnswers(std::chrono::milliseconds limit) {
+  // It answers a client's questions in the order the server sent it events: its answer to
+  // this one (the frame a window would get) comes after it handled what came before.
+  xcb_connection_t* c = connection();
   const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), extents = Atom(c, "_NET_FRAME_EXTENTS");
-  const bool ready = waitUntil(
+  xcb_delete_property(c, wmProbe_, extents);
+  return waitUntil(
       [&] {
         xcb_client_message_event_t m{};
         m.response_type = XCB_CLIENT_MESSAGE;
         m.format = 32;
-        m.window = probe;
+        m.window = wmProbe_;
         m.type = request;
         xcb_send_event(c, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&m));
         Reply<xcb_get_property_reply_t> p(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+            xcb_get_property_reply(c, xcb_get_property(c, 0, wmProbe_, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
         return p && xcb_get_property_value_length(p.get()) == 16;
       },
-      std::chrono::seconds(20));
-  xcb_destroy_window(c, probe);
-  server_.sync();
-  if (!ready) ADD_FAILURE() << "openbox did not answer on " << name() << ":\n" << ChildOutput(log);
+      limit);
 }
 
 void Display::stopWindowManager() {
@@ -222,6 +229,7 @@ void Display::stopWindowManager() {
   if (name().empty()) return;
   // The program must not take a manager that is gone for one that runs.
   xcb_connection_t* c = connection();
+  if (wmProbe_) xcb_destroy_window(c, std::exchange(wmProbe_, 0));
   xcb_delete_property(c, root(), Atom(c, "_NET_SUPPORTING_WM_CHECK"));
   server_.sync();
 }
@@ -276,6 +284,11 @@ void Display::moveTo(int x, int y) {
 void Display::press(int button) {
   server_.press(button);
   afterInput();
+  // On a window it manages, the manager holds the pointer from the press until it has let the
+  // press through (openbox focuses and raises first): the moves a person makes meanwhile reach
+  // the window only then, all at where the pointer is by that time. A person's hand is slower
+  // than that; the harness waits for it.
+  if (windowManagerRunning() && !managerAnswers(kDefaultLimit)) ADD_FAILURE() << "the window manager did not answer";
 }
 void Display::release(int button) {
   server_.release(button);

@@ -172,6 +172,9 @@ class Display {
   Display();
   void startWindowManager();
   void stopWindowManager();
+  // Whether the window manager answered a question asked now, within `limit`: it has handled
+  // every event the server sent it before.
+  bool managerAnswers(std::chrono::milliseconds limit);
   void closeOtherClients();
   void holdFocus();
   void releaseHeld();
@@ -180,6 +183,7 @@ class Display {
 
   XServer server_{kWidth, kHeight};
   pid_t wmPid_ = -1;
+  xcb_window_t wmProbe_ = 0;  // asked the frame it would get, to know the manager caught up
   std::unique_ptr<platform::testing::TestFolder> wmHome_;
   std::unique_ptr<OtherWindow> focusHolder_;
   int saved_ = 0;
