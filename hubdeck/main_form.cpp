@@ -45,10 +45,15 @@ TMainForm::TMainForm(vcl::TComponent* owner, zorv::TShowLogStrWork& logQueue)
                                        &vcl::Application().Loop());
   logQueue_.SetHandler(0, [memo = logMemo_](const std::string& text) { memo->LogToMemo(text); });
   if (RegisterHotKey(handle, kLogHotKeyId, kLogHotKeyModifiers, kLogHotKeyKey)) hotKeyId_ = kLogHotKeyId;
+  // This start's own lines are read now, while they still stand in the block, and run from the
+  // loop: the receiver is registered before them, so a later start is answered and a quit
+  // signal heard while they run instead of waiting for the whole command (loading a page).
   std::vector<std::string> own;
   zorv::TZorvOneApp::ReadForwardedParams(own);
-  DoParseParams(own);
-  hub_->ClearDataFolders();
+  vcl::Application().Loop().post([this, own] {
+    DoParseParams(own);
+    hub_->ClearDataFolders();
+  });
   DoCreate();
 }
 

@@ -42,8 +42,9 @@ class TMainForm : public vcl::TForm {
   ZORV_CLASS(TMainForm, vcl::TForm)
  public:
   // Builds the form and its (hidden) window, makes the log memo the log queue's sink,
-  // registers the hot key, runs this start's own parameters (read back from the
-  // single-instance block) and prunes the dated data folders. Runs on the application's loop.
+  // registers the hot key and reads this start's own parameters (from the single-instance
+  // block, before the receiver is registered). Those run, and the dated data folders are
+  // pruned, as the first call of the application's loop.
   TMainForm(vcl::TComponent* owner, zorv::TShowLogStrWork& logQueue);
   ~TMainForm() override;
 

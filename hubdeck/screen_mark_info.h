@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "base/pen_ex.h"
+#include "platform/clock.h"
 #include "base/point_f_list.h"
 #include "base/xml_object_list.h"
 #include "base/xml_persistent.h"
@@ -27,6 +28,32 @@ ZORV_ENUM(TPenTypeScreenMark, ptPen1, ptPen2, ptEraser, ptRectEraser, ptCutPic)
 // wider than what it draws on comes out as a band in the wrong place.
 int DrawablePenWidth(int width, int areaWidth, int areaHeight);
 
+// Painting a page is bounded, so that a damaged stroke file cannot hold Hubdeck (and with it
+// its answers to a quit signal and to later starts) for minutes: one stroke of 300,000 points
+// across the screen took cairo over 3 minutes.
+// - A stroke whose line is longer than a pen draws in a lesson is not painted. Drawing without
+//   lifting the pen through a whole 45-minute lesson, crossing the screen's diagonal every
+//   second (far faster than anyone writes or sketches), makes 2,700 diagonals; each segment
+//   counts at most one diagonal (the screen clips the rest). Every stroke a pen drew is whole.
+// - The page's painting stops once it has taken kStrokePaintBudgetMs (a page of very many long
+//   strokes); what follows is not painted. A real page takes a fraction of that: 2,000 strokes,
+//   or one stroke of ten minutes, about a quarter of a second (bench_hubdeck_stroke_page).
+// Long strokes are drawn in pieces of kStrokePaintPiecePoints points, each joined to the next
+// by one shared segment, so the budget is asked within them and cairo never meets one polyline
+// of many thousand points, whose overlaps alone cost it seconds.
+// Strokes not painted stay in the list as they are, so the next save writes them back.
+constexpr double kMaxStrokeDiagonals = 2'700;
+constexpr platform::Millis kStrokePaintBudgetMs = 2'000;
+constexpr int kStrokePaintPiecePoints = 1'024;
+
+// What a page's painting left out (all strokes stay in the list).
+struct TStrokePaintResult {
+  int overlong = 0;        // strokes longer than a pen draws in a lesson
+  int firstOverlong = -1;  // the first of them (index in the list)
+  int unreached = 0;       // strokes not painted whole when the budget ran out
+  int firstUnreached = -1;
+};
+
 class TOneStrokeInfo : public zorv::TXmlPersistent {
   ZORV_CLASS(TOneStrokeInfo, zorv::TXmlPersistent)
  public:
@@ -44,8 +71,13 @@ class TOneStrokeInfo : public zorv::TXmlPersistent {
   // point with the colour; other strokes are one open polyline. A freehand eraser is drawn
   // without anti-aliasing, so the pixels it covers are exactly its colour (the overlay's key
   // colour); the graphics' smoothing mode is as before afterwards. A stroke without enough
-  // points to draw (from a damaged file) paints nothing.
-  void Paint(platform::gdiplus::Graphics& graphics);
+  // points to draw (from a damaged file) paints nothing. A long polyline is drawn in pieces,
+  // the deadline (monotonic ms) asked before each: false when it passed before the stroke was
+  // painted whole.
+  bool Paint(platform::gdiplus::Graphics& graphics, platform::Millis deadline = platform::kInfinite);
+  // The length of the stroke's line in diagonals of the screen, each segment counted at most
+  // one (a rectangle eraser's, which fills one rectangle, is 0).
+  double LineDiagonals() const;
 
  private:
   std::unique_ptr<zorv::TZorvPenEx> penEx_ = std::make_unique<zorv::TZorvPenEx>();
@@ -61,8 +93,9 @@ class TOneStrokeInfoList : public zorv::TXmlObjectListOf<TOneStrokeInfo> {
   int Add(std::unique_ptr<TOneStrokeInfo> stroke);
   // Removes the first stroke and hands it over; null when the list is empty.
   std::unique_ptr<TOneStrokeInfo> TakeFirst();
-  // Paints every stroke in drawing order.
-  void Paint(platform::gdiplus::Graphics& graphics);
+  // Paints every stroke in drawing order within the bounds above: a stroke longer than a pen
+  // draws in a lesson is passed over, and painting stops `budgetMs` after it began.
+  TStrokePaintResult Paint(platform::gdiplus::Graphics& graphics, platform::Millis budgetMs = kStrokePaintBudgetMs);
 
  private:
   std::mutex lock_;

@@ -47,11 +47,23 @@ void TScreenMarkStrokes::InitResourceAppropriateFile(const std::string& path, TS
   try {
     gp::Graphics graphics(*picture_);
     graphics.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
-    file_->OneStrokeInfoList()->Paint(graphics);
+    LogUnpainted(file_->OneStrokeInfoList()->Paint(graphics), *file_->OneStrokeInfoList());
   } catch (const std::exception& e) {
     log_(" (InitResourceAppropriateFile) 绘制出现异常");
     platform::debugOutput(std::string("InitResourceAppropriateFile: ") + e.what());
   }
+}
+
+void TScreenMarkStrokes::LogUnpainted(const TStrokePaintResult& result, const TOneStrokeInfoList& list) const {
+  const auto points = [&](int i) { return std::to_string(list.GetItems(i)->Points()->Count()); };
+  if (result.overlong > 0)
+    log_(" (InitResourceAppropriateFile) " + std::to_string(result.overlong) +
+         " stroke(s) longer than a pen draws in a lesson, the first the stroke " + std::to_string(result.firstOverlong) +
+         " of " + points(result.firstOverlong) + " points, are not painted; the file keeps them");
+  if (result.unreached > 0)
+    log_(" (InitResourceAppropriateFile) painting the page took its " + std::to_string(kStrokePaintBudgetMs) + " ms: " +
+         std::to_string(result.unreached) + " stroke(s) from the stroke " + std::to_string(result.firstUnreached) +
+         " on are not painted (whole); the file keeps them");
 }
 
 void TScreenMarkStrokes::PrepareStrokeBitmap(TStrokeOverlay& overlay) {

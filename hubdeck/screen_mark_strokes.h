@@ -30,8 +30,10 @@ class TScreenMarkStrokes {
   // strokes, an unreadable one is set aside) and hands its list to the overlay; an overlay
   // without a list gets the held one. When there is an overlay and the file exists (or the
   // overlay was just given held strokes a failed save left unwritten), the held strokes are
-  // painted, anti-aliased, onto the stroke picture; a painting error is logged and
-  // the picture stays as far as painted. Strokes held in memory are painted, not reloaded.
+  // painted, anti-aliased, onto the stroke picture, within the bounds of
+  // TOneStrokeInfoList::Paint (what they leave out is logged and stays held); a painting error
+  // is logged and the picture stays as far as painted. Strokes held in memory are painted, not
+  // reloaded.
   void InitResourceAppropriateFile(const std::string& path, TStrokeOverlay* overlay);
   // Makes the stroke picture when missing, in the size of the overlay's drawing picture and
   // filled with its key colour, and brings it to that size.
@@ -41,6 +43,9 @@ class TScreenMarkStrokes {
   void ApplyStrokeBitmap(TStrokeOverlay* overlay);
 
  private:
+  // Logs the strokes a page's painting passed over (they stay held and are saved).
+  void LogUnpainted(const TStrokePaintResult& result, const TOneStrokeInfoList& list) const;
+
   TLog log_;
   std::unique_ptr<TResourceAppropriateFile> file_;
   std::unique_ptr<platform::gdiplus::Bitmap> picture_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,6 +10,8 @@
 #include "hub_fixture.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/virtual_clock.h"
+#include "platform/win/screen.h"
 #include "stroke_testing.h"
 #include "screen_mark_info.h"
 #include "screen_mark_strokes.h"
@@ -148,6 +151,105 @@ TEST(StrokePaint, StrokesWithoutEnoughPointsOrWithWildValuesPaintNothingAndDoNot
         EXPECT_NO_THROW(Painted(*wild)) << v << " " << width;
       }
   }
+}
+
+// A stroke that zigzags between the screen's corners: each segment one diagonal of it.
+std::unique_ptr<TOneStrokeInfo> CornerToCorner(TPenTypeScreenMark type, int gpColorRef, int segments) {
+  auto stroke = Stroke(type, 2, gpColorRef, {});
+  const float w = static_cast<float>(platform::win::GetScreenWidth()), h = static_cast<float>(platform::win::GetScreenHeight());
+  for (int i = 0; i <= segments; ++i) stroke->Points()->AddXY(i % 2 ? w : 0, i % 2 ? h : 0);
+  return stroke;
+}
+
+TEST(StrokePaint, AStrokeLongerThanAPenDrawsInALessonIsPassedOverAndTheFileKeepsIt) {
+  // A lesson of drawing without lifting the pen is 2,700 diagonals of the screen at most.
+  for (const auto& [segments, painted] : std::vector<std::pair<int, bool>>{{2'700, true}, {2'701, false}, {300'000, false}}) {
+    SCOPED_TRACE(segments);
+    TResourceAppropriateFile file;
+    TOneStrokeInfoList& list = *file.OneStrokeInfoList();
+    list.Add(Stroke(ptPen1, 4, 0x0000FF, {{2, 35}, {58, 35}}));
+    list.Add(CornerToCorner(ptPen1, 0xFF0000, segments));
+    list.Add(Stroke(ptPen1, 4, 0x00FF00, {{58, 5}, {40, 5}}));
+    gp::Bitmap bmp = filled(60, 40, kKey);
+    gp::Graphics graphics(bmp);
+    const TStrokePaintResult result = list.Paint(graphics);
+    EXPECT_EQ(bmp.pixel(30, 35), kRed) << "the strokes before it are painted";
+    EXPECT_EQ(bmp.pixel(45, 5), 0xFF00FF00) << "and the strokes after it";
+    EXPECT_EQ(CountOf(bmp, 0xFF0000FF) > 0, painted);
+    EXPECT_EQ(result.overlong, painted ? 0 : 1);
+    EXPECT_EQ(result.firstOverlong, painted ? -1 : 1);
+    EXPECT_EQ(result.unreached, 0);
+    // Nothing of it is lost: what was read is saved again.
+    TResourceAppropriateFile again;
+    again.LoadFromString(file.SaveToString(zorv::TBaseFlavour::Hubdeck));
+    ASSERT_EQ(again.OneStrokeInfoList()->Count(), 3);
+    EXPECT_EQ(again.OneStrokeInfoList()->GetItems(1)->Points()->Count(), segments + 1);
+  }
+}
+
+TEST(StrokePaint, PaintingStopsAtItsBudgetAlsoWithinALongStroke) {
+  TOneStrokeInfoList list;
+  list.Add(Stroke(ptPen1, 4, 0x0000FF, {{2, 35}, {58, 35}}));
+  list.Add(Stroke(ptPen1, 4, 0x00FF00, {{2, 5}, {58, 5}}));
+  // Time stands: a budget of none paints nothing, any other paints all.
+  platform::VirtualClock standing;
+  platform::ScopedClock use(standing);
+  {
+    for (const auto& [budget, unreached] : std::vector<std::pair<platform::Millis, int>>{{0, 2}, {1, 0}}) {
+      SCOPED_TRACE(budget);
+      gp::Bitmap bmp = filled(60, 40, kKey);
+      gp::Graphics graphics(bmp);
+      const TStrokePaintResult result = list.Paint(graphics, budget);
+      EXPECT_EQ(result.unreached, unreached);
+      EXPECT_EQ(result.firstUnreached, unreached ? 0 : -1);
+      EXPECT_EQ(CountOf(bmp, kKey) == 60 * 40, unreached > 0);
+    }
+  }
+  // A long stroke is drawn in pieces, the deadline asked before each after the first: one whose
+  // deadline passed has its first piece drawn and says it is not whole.
+  auto line = Stroke(ptPen1, 4, 0x0000FF, {});
+  for (int i = 0; i < 3 * kStrokePaintPiecePoints; ++i) line->Points()->AddXY(i * 0.05f, 20);
+  for (const bool passed : {true, false}) {
+    SCOPED_TRACE(passed);
+    gp::Bitmap bmp = filled(160, 40, kKey);
+    gp::Graphics graphics(bmp);
+    EXPECT_EQ(line->Paint(graphics, standing.monotonicMs() + (passed ? 0 : 1)), !passed);
+    EXPECT_EQ(bmp.pixel(25, 20), kRed) << "its first piece";
+    EXPECT_EQ(bmp.pixel(100, 20), passed ? kKey : kRed);
+  }
+}
+
+TEST(StrokePaint, ALongStrokeDrawnInPiecesCoversWhatTheWholeLineCovers) {
+  // The freehand eraser (no anti-aliasing) over red: the pixels are exactly those of the line
+  // drawn at once. A staircase of short steps turning at the points where the pieces meet too.
+  auto stroke = Stroke(ptEraser, 7, kKeyColorRef, {});
+  // The first piece ends on the point after the one the second starts on.
+  const int firstEnd = kStrokePaintPiecePoints - 1, secondEnd = 2 * kStrokePaintPiecePoints - 3;
+  const std::vector<int> turns{300, firstEnd, 1500, secondEnd, 2800};
+  float x = 20, y = 20;
+  bool right = true;
+  for (int i = 0; i < 3 * kStrokePaintPiecePoints + 7; ++i) {
+    stroke->Points()->AddXY(x, y);
+    if (std::find(turns.begin(), turns.end(), i) != turns.end()) right = !right;
+    (right ? x : y) += 0.1f;
+  }
+  gp::Bitmap pieces = filled(220, 220, kRed);
+  {
+    gp::Graphics graphics(pieces);
+    ASSERT_TRUE(stroke->Paint(graphics));
+  }
+  gp::Bitmap whole = filled(220, 220, kRed);
+  {
+    gp::Graphics graphics(whole);
+    graphics.setSmoothingMode(gp::SmoothingModeDefault);
+    graphics.drawLines(stroke->PenEx()->GetGPPen(), stroke->Points()->GetPointArray());
+  }
+  savePicture(pieces, "hubdeck_long_stroke_in_pieces");
+  int differing = 0;
+  for (int y = 0; y < 220; ++y)
+    for (int x = 0; x < 220; ++x) differing += pieces.pixel(x, y) != whole.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(CountOf(pieces, kKey), 1000);
 }
 
 class StrokePicture : public HubFixture {

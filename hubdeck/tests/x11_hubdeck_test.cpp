@@ -29,6 +29,7 @@
 #include "platform/x11_testing/x_server.h"
 #include "main_form.h"
 #include "screen_mark_form.h"
+#include "stroke_file.h"
 
 namespace hubdeck {
 namespace {
@@ -399,6 +400,20 @@ class X11HubdeckOfficeWait : public X11HubdeckOwnServer {
   static constexpr platform::Millis kPromptlyMs = 5'000;
 };
 
+TEST_F(X11HubdeckOfficeWait, AStartCommandThatWaitsStillTakesALaterStart) {
+  // The start's own command runs from the loop, once the program takes later starts.
+  const std::filesystem::path docs = tmp_ / "docs";
+  std::filesystem::create_directories(docs);
+  std::ofstream(docs / "unshown.docx") << "document";
+  auto hub = Start({R"({"toolName":"tttOfficeWindowMax","platform":"class","fileName":")" + (docs / "unshown.docx").string() +
+                    R"("})"});
+  EXPECT_TRUE(Await([] { return platform::win::FindWindow(std::string("TMainForm") + kHubdeckGuid) != 0; }));
+  ChildProcess later({kHubdeck, R"({"toolName":"tttNone","platform":"class"})"});
+  EXPECT_EQ(later.waitFor(kPromptlyMs), std::optional<int>(0)) << "taken during the wait";
+  ::kill(hub->pid(), SIGTERM);
+  EXPECT_EQ(hub->waitFor(kPromptlyMs), std::optional<int>(0));
+}
+
 TEST_F(X11HubdeckOfficeWait, ASignalEndsTheWaitAndTheProgramInOrder) {
   auto hub = WaitingForAnOfficeWindow();
   ::kill(hub->pid(), SIGTERM);
@@ -449,6 +464,83 @@ TEST_F(X11HubdeckOwnServer, ASignalEndsTheProgramInOrderWhileItsServerIsFrozen) 
       hub->waitFor(kExitLimitMs);
     }
   }
+}
+
+// A damaged page (one stroke of 300,000 points thrown across the screen) took cairo minutes to
+// paint, while the program neither took a later start nor heard a quit signal.
+class X11HubdeckDamagedPage : public X11Hubdeck {
+ protected:
+  static constexpr int kPoints = 300'000;
+  // Blue and magenta, colours nothing else on the screen has.
+  static constexpr int kAbsurdColorRef = 0xFF0000;
+  static constexpr int kDrawnColorRef = 0xFF00FF;
+  const std::string page_ = R"("localTreatment":0,"activityID":7,"viewFileId":8,"viewFilePageIndex":9)";
+
+  std::string PagePath() const { return StrokeFilePath(7, 8, 9); }
+  // A stroke a pen drew, then the damaged one.
+  void WriteDamagedPage() {
+    TResourceAppropriateFile file;
+    auto drawn = std::make_unique<TOneStrokeInfo>();
+    drawn->PenType = ptPen1;
+    drawn->PenWidth = 8;
+    drawn->PenColor = kDrawnColorRef;
+    drawn->Points()->AddXY(100, 300);
+    drawn->Points()->AddXY(400, 300);
+    file.OneStrokeInfoList()->Add(std::move(drawn));
+    auto stroke = std::make_unique<TOneStrokeInfo>();
+    stroke->PenType = ptPen2;
+    stroke->PenWidth = 8;
+    stroke->PenColor = kAbsurdColorRef;
+    std::uint32_t random = 1;
+    const auto next = [&](int range) {
+      random = random * 1'103'515'245u + 12'345u;
+      return static_cast<float>((random >> 8) % static_cast<std::uint32_t>(range));
+    };
+    for (int i = 0; i < kPoints; ++i) stroke->Points()->AddXY(next(Display::kWidth), next(Display::kHeight));
+    file.OneStrokeInfoList()->Add(std::move(stroke));
+    ASSERT_TRUE(SaveStrokeFile(&file, PagePath()));
+  }
+  // The points of each stroke the page's file holds.
+  std::vector<int> PointsOnFile() {
+    std::vector<int> points;
+    const auto file = LoadStrokeFile(PagePath(), [](const std::string&) {});
+    for (int i = 0; i < file->OneStrokeInfoList()->Count(); ++i)
+      points.push_back(file->OneStrokeInfoList()->GetItems(i)->Points()->Count());
+    return points;
+  }
+  static bool Receiving() { return platform::win::FindWindow(TMainForm::WindowClassName()) != 0; }
+};
+
+TEST_F(X11HubdeckDamagedPage, ALaterStartIsTakenAndThePageIsPaintedWithoutItsDamagedStroke) {
+  WriteDamagedPage();
+  auto hub = Start({Mark(R"("workTypeID":1,"penColor":255,)" + page_)});
+  ASSERT_TRUE(Await(Receiving));
+  // Handed over while the page loads (the start gives up after 10 s of no answer, with 1).
+  ChildProcess later({kHubdeck, Mark(R"("workTypeID":1,"penColor":65280,)" + page_)});
+  EXPECT_EQ(later.waitFor(kExitLimitMs), std::optional<int>(0)) << "the later start is taken";
+  ASSERT_TRUE(Await([&] { return Count(Shot(100, 290, 300, 20), 0xFF00FF) > 1'000; }))
+      << "the stroke a pen drew is painted back: " << d_.saveRoot("damaged-page");
+  EXPECT_EQ(d_.grab().count(0x0000FF), 0) << "the damaged one is not: " << d_.saveRoot("damaged-page");
+  // Tool none saves the page as it was read.
+  ChildProcess none({kHubdeck, Mark(R"("workTypeID":0,)" + page_)});
+  EXPECT_EQ(none.waitFor(kExitLimitMs), std::optional<int>(0));
+  ASSERT_TRUE(Await([&] { return !ShownClass(kOverlayClass).has_value(); }));
+  ChildProcess ending(kEndingStart);
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
+  EXPECT_NE(Output(*hub).find(" stroke(s) longer than a pen draws in a lesson, the first the stroke 1 of 300000 points, "
+                              "are not painted; the file keeps them"),
+            std::string::npos);
+  EXPECT_EQ(PointsOnFile(), (std::vector<int>{2, kPoints}));
+}
+
+TEST_F(X11HubdeckDamagedPage, ASignalWhileThePageLoadsEndsTheProgramPromptlyAndThePageIsKept) {
+  WriteDamagedPage();
+  auto hub = Start({Mark(R"("workTypeID":1,"penColor":255,)" + page_)});
+  ASSERT_TRUE(Await(Receiving));
+  ::kill(hub->pid(), SIGTERM);
+  // A bound for a program that hangs, far below the minutes the painting took.
+  EXPECT_EQ(hub->waitFor(10'000), std::optional<int>(0)) << "ended in order";
+  EXPECT_EQ(PointsOnFile(), (std::vector<int>{2, kPoints})) << "the page is saved as it was read, or left as it was";
 }
 
 TEST_F(X11Hubdeck, TheOverlaysPopupMenuIsDrawnWithItsTextWithoutThePointerMoving) {
