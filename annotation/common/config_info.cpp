@@ -425,24 +425,8 @@ void TConfigInfo::Load() {
     return;
   }
   const std::string& bytes = *read;
-  const SettingsText decoded = settingsText(bytes);
-  bool damaged = decoded.damaged;
-  if (damaged) platform::debugOutput("TConfigInfo: " + file + " holds bytes that are no character; each is read as U+FFFD");
-  else if (decoded.converted) platform::debugOutput("TConfigInfo: " + file + " is no UTF-8 text; read in its own encoding");
-  zorv::TXmlLoadCheck check;
-  try {
-    if (std::string error = LoadWholePartsFromString(decoded.text); !error.empty()) {
-      platform::debugOutput("TConfigInfo: " + file + " read up to an error (" + error + "); what came before it is kept");
-      damaged = true;
-    }
-  } catch (const std::exception& e) {
-    platform::debugOutput("TConfigInfo: " + file + " read up to an error: " + e.what());
-    damaged = true;
-  }
-  for (const std::string& problem : check.Problems())
-    platform::debugOutput("TConfigInfo: " + file + ": " + problem + "; the value is left as it was");
-  if (!check.Problems().empty()) damaged = true;
-  if (!damaged && !decoded.converted) {
+  const TSettingsRead result = ReadSettingsBytes(bytes, file);
+  if (!result.damaged && !result.converted) {
     unreadFileUnkept_ = false;
     return;
   }
@@ -450,8 +434,29 @@ void TConfigInfo::Load() {
   unreadFileUnkept_ = copy.path.empty();
   // The person learns that settings were lost, and where the file as it was lies, when its
   // copy is made (each window reloads the same file).
-  if (damaged && copy.made)
+  if (result.damaged && copy.made)
     vcl::Application().Loop().post([text = kSettingsDamagedText + ("\n" + copy.path)] { zorv::TZorvVclfn::WarningBox(text); });
+}
+
+TConfigInfo::TSettingsRead TConfigInfo::ReadSettingsBytes(const std::string& bytes, const std::string& file) {
+  const SettingsText decoded = settingsText(bytes);
+  TSettingsRead result{decoded.damaged, decoded.converted};
+  if (result.damaged) platform::debugOutput("TConfigInfo: " + file + " holds bytes that are no character; each is read as U+FFFD");
+  else if (decoded.converted) platform::debugOutput("TConfigInfo: " + file + " is no UTF-8 text; read in its own encoding");
+  zorv::TXmlLoadCheck check;
+  try {
+    if (std::string error = LoadWholePartsFromString(decoded.text); !error.empty()) {
+      platform::debugOutput("TConfigInfo: " + file + " read up to an error (" + error + "); what came before it is kept");
+      result.damaged = true;
+    }
+  } catch (const std::exception& e) {
+    platform::debugOutput("TConfigInfo: " + file + " read up to an error: " + e.what());
+    result.damaged = true;
+  }
+  for (const std::string& problem : check.Problems())
+    platform::debugOutput("TConfigInfo: " + file + ": " + problem + "; the value is left as it was");
+  if (!check.Problems().empty()) result.damaged = true;
+  return result;
 }
 
 namespace {

@@ -220,6 +220,15 @@ class TConfigInfo : public zorv::TXmlPersistent {
   void SetDefaults();
   // See the top of this file. Nothing when the file is missing.
   void Load();
+  // How the bytes of a settings file read.
+  struct TSettingsRead {
+    bool damaged = false;    // settings were lost: bytes that are no character, an XML error, values left out
+    bool converted = false;  // in another encoding than UTF-8 (the next save writes UTF-8)
+  };
+  // Reads settings from the bytes of a settings file as Load does (by their encoding, keeping
+  // what parsed before an error, leaving values that do not convert as they were); what went
+  // wrong goes to the debugger output, naming `file`. Load then keeps a copy of such a file.
+  TSettingsRead ReadSettingsBytes(const std::string& bytes, const std::string& file);
   // False (and logged) when the file could not be written; the old file is kept then, and
   // `why` (when given) says what failed, naming the file.
   bool Save(std::string* why = nullptr);
