@@ -116,6 +116,7 @@ class X11 : public win::testing::FreshRuntime {
   }
   // The window's pixels as the server holds them (0xAARRGGBB; alpha only at depth 32).
   std::vector<std::uint32_t> image(xcb_window_t w, int width, int height) {
+    if (w == server.root()) server.awaitComposed();
     Reply<xcb_get_image_reply_t> r(xcb_get_image_reply(
         c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, static_cast<std::uint16_t>(width),
                          static_cast<std::uint16_t>(height), ~0u),

@@ -364,6 +364,7 @@ Picture Display::grab(const Rect& region) {
   const Rect r{std::max(region.left, 0), std::max(region.top, 0), std::min(region.right, kWidth),
                std::min(region.bottom, kHeight)};
   if (r.width() <= 0 || r.height() <= 0 || name().empty()) return {};
+  server_.awaitComposed();
   xcb_connection_t* c = connection();
   Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
       c,

@@ -44,7 +44,7 @@ bool endsWithin(pid_t pid, int ms) {
 
 }  // namespace
 
-XServer::XServer(int width, int height, SharedMemory shm) {
+XServer::XServer(int width, int height, SharedMemory shm) : width_(width) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
   // The server writes its display number on descriptor 3 of its own.
@@ -151,6 +151,42 @@ XServer::~XServer() {
 
 void XServer::sync() {
   std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+void XServer::awaitComposed() {
+  if (!composited() || !c_) return;
+  // A mark of a colour nobody draws on the root's top-right pixel, then an exposure of that
+  // pixel told to the manager: it paints what it composed there over the mark once it has
+  // handled that event and, before it, the changes of every window the server told it of.
+  constexpr std::uint32_t kMark = 0x030507;
+  if (!markGc_) {
+    markGc_ = xcb_generate_id(c_);
+    const std::uint32_t values[] = {kMark, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+    xcb_create_gc(c_, markGc_, root_, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
+  }
+  const xcb_rectangle_t mark{static_cast<std::int16_t>(width_ - 1), 0, 1, 1};
+  xcb_poly_fill_rectangle(c_, root_, markGc_, 1, &mark);
+  xcb_expose_event_t expose{};
+  expose.response_type = XCB_EXPOSE;
+  expose.window = root_;
+  expose.x = static_cast<std::uint16_t>(mark.x);
+  expose.width = 1;
+  expose.height = 1;
+  xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char*>(&expose));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+  for (;;) {
+    auto* image = xcb_get_image_reply(
+        c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, mark.x, 0, 1, 1, ~0u), nullptr);
+    const bool marked = image && xcb_get_image_data_length(image) >= 4 &&
+                        (*reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image)) & 0xFFFFFF) == kMark;
+    std::free(image);
+    if (!marked) return;
+    if (std::chrono::steady_clock::now() >= end) {
+      std::fprintf(stderr, "x_server: the compositing manager did not paint over the mark\n");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void XServer::fake(std::uint8_t type, std::uint8_t detail, int x, int y) {

@@ -191,6 +191,17 @@ TEST_F(DisplayHarness, ACompositingManagerWhenAskedShowsTheDesktopAsItIs) {
   EXPECT_TRUE(d.waitForRegion({0, 0, 60, 60}, Display::kDesktop));
 }
 
+TEST_F(DisplayHarness, AReadOfTheScreenRightAfterAWindowChangedShowsTheChange) {
+  // Under a compositing manager too: the read waits for the manager to have composed it.
+  d.reset(WindowManager::kNone, Focus::kNobody);
+  OtherWindow notes(d, kWindow, kBlue);
+  for (int step = 1; step <= 40; ++step) {
+    const Colour colour = 0x102030u + static_cast<Colour>(step) * 0x030405u;
+    notes.setColour(colour);
+    EXPECT_EQ(d.pixel(250, 200), colour) << step;
+  }
+}
+
 TEST_F(DisplayHarness, WaitingEndsAtTheLimit) {
   int asked = 0;
   EXPECT_FALSE(d.waitUntil([&] { return ++asked < 0; }, std::chrono::milliseconds(30)));

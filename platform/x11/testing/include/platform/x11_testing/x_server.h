@@ -51,6 +51,10 @@ class XServer {
   void setDesktopPicture(std::uint32_t colour);
   // Whether a compositing manager runs (CT_DISPLAY_COMPOSITOR).
   bool composited() const { return compositorPid_ > 0; }
+  // With a compositing manager: waits until it has put on the screen (the root) what the server
+  // showed it before now, so a read of the root sees the windows as they are, not a frame the
+  // manager composed earlier. Without one the root is the windows themselves: returns at once.
+  void awaitComposed();
 
  private:
   void fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0);
@@ -61,6 +65,8 @@ class XServer {
   std::string name_;
   xcb_connection_t* c_ = nullptr;
   xcb_window_t root_ = 0;
+  int width_ = 0;
+  xcb_gcontext_t markGc_ = 0;  // draws awaitComposed's mark on the root
 };
 
 }  // namespace platform::x11::testing
