@@ -1,8 +1,19 @@
 // A mouse move late in a long stroke on Hubdeck's 1920 x 1080 screen-marking overlay: the
-// point is added, the stroke in progress is drawn again on the drawing picture and the
-// pictures are copied to the surface with the labels (the paint that follows every move),
-// beside drawing the same polyline once with plain platform/gdiplus on a bitmap of that size
-// (goal: the move within 3x of the plain drawing).
+// point is added, and the paint that follows puts the part the move changed back as it was
+// before the stroke and draws there the stroke's segments that reach it (clipped to it), then
+// shows that part with the labels. Beside it, drawn plainly once with platform/gdiplus on a
+// bitmap of that size (its graphics made beforehand): the move's own segment, and the piece of
+// the stroke a move draws again (its last nine points). Goal: the move within 1.5x of the
+// plain segment, however long the stroke.
+// The stroke is handwriting-like: small steps that drift along rows 40 pixels apart, so its
+// newest part lies near little of its older ink, at any length.
+//
+// Latest (release build, load 6-9 on 8 cores, means of 200 moves from 2,000 points on, three
+// runs): move 0.024-0.031 ms, the plain segment 0.0017-0.0024 ms (12-16x: goal not met), the
+// plain piece 0.0088-0.0105 ms (2.7-3.1x). The move's time is nearly all cairo stroking the
+// few segments under the part's clip; copies, graphics and the labels' test are a few
+// percent. Before, every move drew the whole stroke again on the drawing picture and copied
+// the whole picture twice: 17.1 ms against 3.55 ms for the whole stroke drawn plainly once.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -26,16 +37,18 @@ namespace gp = platform::gdiplus;
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kStrokePoints = 2000;
 
-// Handwriting-like: a random walk of small steps, in whole pixels as the mouse gives them.
+// Handwriting-like: small steps in whole pixels, as the mouse gives them, drifting right along
+// rows 40 pixels apart.
 const std::vector<gp::PointF>& walk() {
   static const std::vector<gp::PointF> points = [] {
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> step(-3, 3);
+    std::uniform_int_distribution<int> dx(-2, 4), dy(-3, 3);
     std::vector<gp::PointF> p;
-    int x = 900, y = 500;
+    int x = 100, y = 100, row = 100;
     for (int i = 0; i < kStrokePoints + 1000; ++i) {
-      x = std::clamp(x + step(rng), 0, kWidth - 1);
-      y = std::clamp(y + step(rng), 0, kHeight - 1);
+      x += dx(rng);
+      y = std::clamp(y + dy(rng), row - 12, row + 12);
+      if (x > kWidth - 100) x = 100, row = row + 40 > kHeight - 100 ? 100 : row + 40, y = row;
       p.push_back({float(x), float(y)});
     }
     return p;
@@ -81,15 +94,24 @@ Overlay& overlay() {
   return o;
 }
 
-double drawPlain() {
-  gp::Bitmap bitmap(kWidth, kHeight);
-  gp::Graphics g(bitmap);
-  g.clear(0xFFA6CAF0);
-  g.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
-  const gp::Pen pen(0xFF000000, 2);
-  const std::vector<gp::PointF> stroke(walk().begin(), walk().begin() + kStrokePoints);
+// The stroke's polyline ending at the point of the move at `index`, `points` long, drawn
+// plainly once; seconds taken. Two points: the move's own segment; nine: the piece of the
+// stroke a move draws again (the newest segments whose ink settles with the move, and the
+// segments drawn on beyond them so that their ink is the whole stroke's).
+double drawPlain(std::size_t index, std::size_t points) {
+  static gp::Bitmap bitmap(kWidth, kHeight);
+  static const std::unique_ptr<gp::Graphics> g = [] {
+    auto made = std::make_unique<gp::Graphics>(bitmap);
+    made->clear(0xFFA6CAF0);
+    made->setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
+    return made;
+  }();
+  static const gp::Pen pen(0xFF000000, 2);
+  const auto& p = walk();
+  std::vector<gp::PointF> piece;
+  for (std::size_t k = points; k-- > 0;) piece.push_back(p[(index - k) % p.size()]);
   const auto t0 = std::chrono::steady_clock::now();
-  g.drawLines(pen, stroke);
+  g->drawLines(pen, piece);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -99,25 +121,32 @@ void BM_OverlayMoveLateInALongStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlayMoveLateInALongStroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_PlainPolylineOfTheStroke(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(drawPlain());
+void BM_PlainSegmentOfTheStroke(benchmark::State& state) {
+  std::size_t i = kStrokePoints;
+  for (auto _ : state) state.SetIterationTime(drawPlain(i++, 2));
 }
-BENCHMARK(BM_PlainPolylineOfTheStroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PlainSegmentOfTheStroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Both in one run; the counter "move_over_plain" is their ratio.
+// The move and both plain drawings in one run; the counters "move_over_segment" and
+// "move_over_piece" are the ratios.
 void BM_MoveOverPlain(benchmark::State& state) {
   Overlay& o = overlay();
-  double move = 0, plain = 0;
+  double move = 0, segment = 0, piece = 0;
   for (auto _ : state) {
-    const double m = o.move(), p = drawPlain();
+    const std::size_t at = std::size_t(o.next);
+    const double m = o.move();
+    segment += drawPlain(at, 2);
+    piece += drawPlain(at, 9);
     move += m;
-    plain += p;
     state.SetIterationTime(m);
   }
-  state.counters["move_ms"] = 1000 * move / double(state.iterations());
-  state.counters["plain_ms"] = 1000 * plain / double(state.iterations());
-  state.counters["move_over_plain"] = plain > 0 ? move / plain : 0;
+  const double n = double(state.iterations());
+  state.counters["move_ms"] = 1000 * move / n;
+  state.counters["segment_ms"] = 1000 * segment / n;
+  state.counters["piece_ms"] = 1000 * piece / n;
+  state.counters["move_over_segment"] = segment > 0 ? move / segment : 0;
+  state.counters["move_over_piece"] = piece > 0 ? move / piece : 0;
 }
-BENCHMARK(BM_MoveOverPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MoveOverPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -25,11 +26,41 @@ namespace win = platform::win;
 
 constexpr gp::ARGB kBandColor = 0xFFFF0000;
 constexpr float kBandWidth = 3.0f;
+// How far the band's pixels reach beyond its rectangle: half its width and the smoothed edge.
+constexpr int kBandReach = 4;
 // Where the second label starts, from the surface's right edge.
 constexpr int kLabelRightOffset = 100;
 
 void fill(gp::Bitmap* picture, gp::ARGB color) {
   if (picture && !picture->isEmpty()) gp::Graphics(*picture).clear(color);
+}
+
+gp::Rect toRect(const vcl::TRect& r) { return {r.Left, r.Top, r.Width(), r.Height()}; }
+
+// Copies `area` of `from` onto the same place of `to`, as the pixels are, at the area's cost
+// (a lock of the bitmaps would make their next graphics convert them whole).
+void copyArea(gp::Bitmap& to, const gp::Bitmap& from, const gp::Rect& area) {
+  const int left = std::max(area.X, 0), top = std::max(area.Y, 0);
+  const int right = std::min({area.X + area.Width, from.width(), to.width()});
+  const int bottom = std::min({area.Y + area.Height, from.height(), to.height()});
+  if (right <= left || bottom <= top) return;
+  const gp::Rect areas[] = {{left, top, right - left, bottom - top}};
+  if (gp::Graphics(to).copyPixelsFrom(from, areas)) return;
+  // Where that cannot be done exactly, through locks.
+  const gp::BitmapLock source = from.lockBits(areas[0], gp::Bitmap::LockRead);
+  const gp::BitmapLock target = to.lockBits(areas[0], gp::Bitmap::LockWrite);
+  for (int y = 0; y < areas[0].Height; ++y)
+    std::copy_n(source.row(y), areas[0].Width, target.row(y));
+}
+
+// The cover: a paint box whose paint tells the part it paints.
+class TCoverPaintBox : public vcl::TPaintBox {
+ public:
+  using vcl::TPaintBox::TPaintBox;
+  using vcl::TPaintBox::PaintRect;
+};
+gp::RectF toRectF(const vcl::TRect& r) {
+  return {float(r.Left), float(r.Top), float(r.Width()), float(r.Height())};
 }
 
 // A stored colour is a COLORREF: only its red, green and blue count, drawn opaque.
@@ -49,7 +80,7 @@ TScreenMarkForm::TScreenMarkForm(vcl::TComponent* owner, int screenMode, win::HW
   SetFormStyle(vcl::fsStayOnTop);
   SetTransparentColorValue(keyColor_);
 
-  pbTopCover = new vcl::TPaintBox(this);
+  pbTopCover = new TCoverPaintBox(this);
   pbTopCover->SetName("pbTopCover");
   pbTopCover->SetParent(this);
   pbTopCover->OnPaint = [this](platform::TObject*) { pbTopCoverPaint(); };
@@ -139,6 +170,26 @@ void TScreenMarkForm::EnsurePictures() {
   const int w = pbTopCover->Width(), h = pbTopCover->Height();
   for (auto* picture : {&drawingPicture_, &sparePicture_, &framePicture_})
     if (!*picture) *picture = FilledPicture(w, h, KeyColor());
+  const int pw = drawingPicture_->width(), ph = drawingPicture_->height();
+  const std::size_t tiles =
+      static_cast<std::size_t>((pw + kTile - 1) / kTile) * static_cast<std::size_t>((ph + kTile - 1) / kTile);
+  if (keptTiles_.size() != tiles) {
+    tileColumns_ = (pw + kTile - 1) / kTile;
+    keptTiles_.assign(tiles, 0);
+    ++strokeNumber_;  // whatever was kept is no longer what the drawing held
+  }
+}
+
+void TScreenMarkForm::KeepBeforeStroke(const vcl::TRect& part) {
+  const vcl::TRect p = vcl::IntersectRect(part, {0, 0, drawingPicture_->width(), drawingPicture_->height()});
+  if (p.IsEmpty()) return;
+  for (int row = p.Top / kTile; row <= (p.Bottom - 1) / kTile; ++row)
+    for (int column = p.Left / kTile; column <= (p.Right - 1) / kTile; ++column) {
+      std::uint32_t& kept = keptTiles_[static_cast<std::size_t>(row * tileColumns_ + column)];
+      if (kept == strokeNumber_) continue;
+      copyArea(*sparePicture_, *drawingPicture_, gp::Rect{column * kTile, row * kTile, kTile, kTile});
+      kept = strokeNumber_;
+    }
 }
 
 // Tools
@@ -197,6 +248,7 @@ void TScreenMarkForm::ClearMarks() {
     while (strokeList_->TakeFirst()) {
     }
   current_.reset();
+  live_.Clear();
   rect_ = {};
   EnsurePictures();
   fill(drawingPicture_.get(), KeyColor());
@@ -210,11 +262,14 @@ void TScreenMarkForm::ClearMarks() {
 void TScreenMarkForm::SetStrokeList(TOneStrokeInfoList* list) {
   strokeList_ = list;
   current_.reset();
+  live_.Clear();
   rect_ = {};
 }
 
 gp::Bitmap& TScreenMarkForm::DrawingPicture() {
   EnsurePictures();
+  // The caller may draw on it: what the spare picture kept of it is not the drawing any more.
+  ++strokeNumber_;
   return *drawingPicture_;
 }
 
@@ -227,6 +282,13 @@ void TScreenMarkForm::CopyToSurface(const gp::Bitmap& picture) {
   // holds while the cover (client-aligned) is wholly visible, its surface starting at (0, 0).
   assert(pbTopCover->SurfaceOrigin() == (vcl::TPoint{0, 0}));
   surface->copyPixelsFrom(picture);
+}
+
+void TScreenMarkForm::CopyPartToSurface(const gp::Bitmap& picture, const vcl::TRect& part) {
+  gp::Bitmap* surface = pbTopCover->SurfaceBitmap(part);
+  if (!surface || picture.isEmpty()) return;
+  assert(pbTopCover->SurfaceOrigin() == (vcl::TPoint{0, 0}));
+  copyArea(*surface, picture, toRect(part));
 }
 
 // Mouse
@@ -266,6 +328,7 @@ void TScreenMarkForm::pbTopCoverMouseDown(platform::TObject*, vcl::TMouseButton 
   drawing_ = true;
   if (currentTool_ == ptRectEraser) {
     current_.reset();
+    live_.Clear();
     startX_ = x;
     startY_ = y;
     return;
@@ -275,15 +338,29 @@ void TScreenMarkForm::pbTopCoverMouseDown(platform::TObject*, vcl::TMouseButton 
   current_->PenWidth = DrawWidth();
   current_->PenColor = DrawColor();
   current_->Points()->AddXY(static_cast<float>(x), static_cast<float>(y));
+  // A new stroke: the spare picture keeps the drawing before it afresh, as the stroke reaches it.
+  EnsurePictures();
+  ++strokeNumber_;
+  SetDrawPen(static_cast<float>(current_->PenWidth), current_->PenColor);
+  live_.Start(drawPen_.GetGPPen(), {static_cast<float>(x), static_cast<float>(y)}, drawingPicture_->width(),
+              drawingPicture_->height());
 }
 
 void TScreenMarkForm::pbTopCoverMouseMove(platform::TObject*, vcl::TShiftState, int x, int y) {
   if (!drawing_) return;
-  if (current_)
+  if (current_) {
     current_->Points()->AddXY(static_cast<float>(x), static_cast<float>(y));
-  else if (startX_ >= 0)
+    const vcl::TRect changed = live_.Add({static_cast<float>(x), static_cast<float>(y)});
+    if (!changed.IsEmpty()) pbTopCover->Invalidate(changed);
+  } else if (startX_ >= 0) {
+    const vcl::TRect was = BandBounds(rect_);
     rect_ = Normalised(startX_, startY_, x, y);
-  pbTopCover->Invalidate();
+    pbTopCover->Invalidate(vcl::UnionRect(was, BandBounds(rect_)));
+  }
+}
+
+vcl::TRect TScreenMarkForm::BandBounds(const TRectI& r) {
+  return {r.x - kBandReach, r.y - kBandReach, r.x + r.width + kBandReach + 1, r.y + r.height + kBandReach + 1};
 }
 
 void TScreenMarkForm::pbTopCoverMouseUp(platform::TObject*, vcl::TMouseButton, vcl::TShiftState, int x, int y) {
@@ -294,10 +371,12 @@ void TScreenMarkForm::pbTopCoverMouseUp(platform::TObject*, vcl::TMouseButton, v
   if (current_) {
     // The surface is brought up to date first, so the whole stroke is in what is captured.
     pbTopCover->Surface();
-    CaptureSurface();
+    CaptureSurface(live_.Bounds());
+    live_.Clear();
     std::unique_ptr<TOneStrokeInfo> stroke = std::move(current_);
     if (stroke->Points()->Count() >= 2 && strokeList_) strokeList_->Add(std::move(stroke));
   } else if (startX_ >= 0) {
+    const vcl::TRect band = BandBounds(rect_);
     if (std::abs(x - startX_) > 2 || std::abs(y - startY_) > 2) {
       auto stroke = std::make_unique<TOneStrokeInfo>();
       stroke->PenType = ptRectEraser;
@@ -307,11 +386,14 @@ void TScreenMarkForm::pbTopCoverMouseUp(platform::TObject*, vcl::TMouseButton, v
       stroke->Points()->AddXY(static_cast<float>(x), static_cast<float>(y));
       if (strokeList_) strokeList_->Add(std::move(stroke));
       rect_ = Normalised(startX_, startY_, x, y);
+      const vcl::TRect erased = BandBounds(rect_);
+      EraseRectangle();
+      pbTopCover->Invalidate(vcl::UnionRect(band, erased));
     } else {
       // Nothing is stored for so small a drag, so nothing is erased either.
       rect_ = {};
+      pbTopCover->Invalidate(band);
     }
-    pbTopCover->Invalidate();
     startX_ = startY_ = -1;
   }
   DrawMarkLabel();
@@ -322,14 +404,20 @@ void TScreenMarkForm::pbTopCoverMouseUp(platform::TObject*, vcl::TMouseButton, v
 void TScreenMarkForm::pbTopCoverPaint() {
   try {
     EnsurePictures();
-    if (drawingPicture_ && framePicture_) {
-      DrawCurrentStroke(*drawingPicture_);
-      framePicture_->copyPixelsFrom(*drawingPicture_);
-      if (currentTool_ == ptRectEraser) DrawBand(*framePicture_);
-      CopyToSurface(*framePicture_);
+    // The part being painted (all of the cover for a paint of the whole).
+    const vcl::TRect part = vcl::IntersectRect(static_cast<TCoverPaintBox*>(pbTopCover)->PaintRect(),
+                                              {0, 0, pbTopCover->Width(), pbTopCover->Height()});
+    if (part.IsEmpty()) return;
+    if (current_) DrawCurrentStroke(part);
+    if (currentTool_ == ptRectEraser && drawing_) {
+      copyArea(*framePicture_, *drawingPicture_, toRect(part));
+      DrawBand(*framePicture_, part);
+      CopyPartToSurface(*framePicture_, part);
+    } else {
+      CopyPartToSurface(*drawingPicture_, part);
     }
-    DrawMarkLabel();
-    if (!drawing_) CaptureSurface();
+    DrawMarkLabel(part);
+    if (!drawing_) CaptureSurface(part);
   } catch (const std::exception& e) {
     // What is painted stays; the program goes on with the next paint.
     log_(" (TScreenMarkForm.pbTopCoverPaint) " + std::string(e.what()));
@@ -342,29 +430,45 @@ void TScreenMarkForm::SetDrawPen(float width, int color) {
   drawPen_.SetDashStyle(gp::DashStyleSolid);
 }
 
-void TScreenMarkForm::DrawCurrentStroke(gp::Bitmap& target) {
-  if (target.isEmpty()) return;
-  gp::Graphics graphics(target);
-  graphics.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
-  if (current_) {
-    // Drawn with its own pen: the tool may have changed since it started.
-    if (current_->PenType == ptEraser) graphics.setSmoothingMode(gp::SmoothingModeDefault);
-    SetDrawPen(static_cast<float>(current_->PenWidth), current_->PenColor);
-    const auto& points = current_->Points()->GetPointArray();
-    if (points.size() >= 2) graphics.drawLines(drawPen_.GetGPPen(), points);
-  } else if (currentTool_ == ptRectEraser && !drawing_ && !rect_.empty()) {
-    // The released rectangle is erased once, filled and outlined one pixel wide.
-    SetDrawPen(0, static_cast<int>(keyColor_));
-    const gp::RectF r{float(rect_.x), float(rect_.y), float(rect_.width), float(rect_.height)};
-    graphics.fillRectangle(drawPen_.Brush()->GetGPBrush(), r);
-    graphics.drawRectangle(drawPen_.GetGPPen(), r);
-    rect_ = {};
+void TScreenMarkForm::DrawCurrentStroke(const vcl::TRect& part) {
+  if (drawingPicture_->isEmpty()) return;
+  // The part as it was before the stroke, with the stroke's segments that reach it drawn over:
+  // one path of their figures, so where they cross the ink is laid once, as the whole stroke's.
+  KeepBeforeStroke(part);
+  copyArea(*drawingPicture_, *sparePicture_, toRect(part));
+  const auto figures = live_.FiguresNear(part);
+  if (figures.empty()) return;
+  gp::Graphics graphics(*drawingPicture_);
+  graphics.setClip(toRectF(part));
+  // Drawn with its own pen: the tool may have changed since it started. The eraser is not
+  // smoothed, so that erased pixels are exactly the key colour.
+  graphics.setSmoothingMode(current_->PenType == ptEraser ? gp::SmoothingModeDefault : gp::SmoothingModeAntiAlias8x8);
+  SetDrawPen(static_cast<float>(current_->PenWidth), current_->PenColor);
+  gp::Path path;
+  for (const auto& run : figures) {
+    path.startFigure();
+    path.addLines(run);
   }
+  graphics.drawPath(drawPen_.GetGPPen(), path);
 }
 
-void TScreenMarkForm::DrawBand(gp::Bitmap& target) {
+void TScreenMarkForm::EraseRectangle() {
+  EnsurePictures();
+  if (rect_.empty() || drawingPicture_->isEmpty()) return;
+  // Filled and outlined one pixel wide.
+  gp::Graphics graphics(*drawingPicture_);
+  graphics.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
+  SetDrawPen(0, static_cast<int>(keyColor_));
+  const gp::RectF r{float(rect_.x), float(rect_.y), float(rect_.width), float(rect_.height)};
+  graphics.fillRectangle(drawPen_.Brush()->GetGPBrush(), r);
+  graphics.drawRectangle(drawPen_.GetGPPen(), r);
+  rect_ = {};
+}
+
+void TScreenMarkForm::DrawBand(gp::Bitmap& target, const vcl::TRect& part) {
   if (target.isEmpty() || !drawing_ || startX_ < 0) return;
   gp::Graphics graphics(target);
+  graphics.setClip(toRectF(part));
   graphics.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
   drawPen_.Brush()->SetSolidColor(kBandColor);
   drawPen_.SetWidth(kBandWidth);
@@ -373,27 +477,42 @@ void TScreenMarkForm::DrawBand(gp::Bitmap& target) {
                          gp::RectF{float(rect_.x), float(rect_.y), float(rect_.width), float(rect_.height)});
 }
 
-void TScreenMarkForm::DrawMarkLabel() {
-  gp::Bitmap* surface = pbTopCover->SurfaceBitmap();
+void TScreenMarkForm::DrawMarkLabel(const vcl::TRect& part) {
+  gp::Bitmap* surface = pbTopCover->SurfaceBitmap(vcl::TRect{});
   if (!surface || surface->isEmpty()) return;
+  const std::u16string text = platform::utf8ToUtf16("屏幕标注");
+  if (labelBounds_.IsEmpty()) {
+    const gp::RectF b =
+        gp::Graphics(*surface).measureString(text, labelFont_.GetGPFont(), gp::RectF{0, 0, 0, 0}, nullptr).bounds;
+    labelBounds_ = {int(std::floor(b.X)) - 2, int(std::floor(b.Y)) - 2, int(std::ceil(b.X + b.Width)) + 2,
+                    int(std::ceil(b.Y + b.Height)) + 2};
+  }
+  // A part that meets neither label leaves them as they are.
+  const int right = pbTopCover->Width() - kLabelRightOffset;
+  if (vcl::IntersectRect(part, labelBounds_).IsEmpty() &&
+      vcl::IntersectRect(part, vcl::OffsetRect(labelBounds_, right, 0)).IsEmpty())
+    return;
   // In the cover's coordinates, whatever part of it the surface holds.
   const auto graphics = pbTopCover->SurfaceGraphics();
   if (!graphics) return;
+  if (part != vcl::kWholeSurface) graphics->setClip(toRectF(part));
+  // Outside a paint only the labels' parts are shown again.
+  for (int x : {0, right}) pbTopCover->SurfaceBitmap(vcl::IntersectRect(part, vcl::OffsetRect(labelBounds_, x, 0)));
   graphics->setInterpolationMode(gp::InterpolationModeHighQuality);
   graphics->setSmoothingMode(gp::SmoothingModeHighQuality);
   graphics->setTextRenderingHint(gp::TextRenderingHintAntiAlias);
   const auto red = gp::Brush::solid(kBandColor);
-  const std::u16string text = platform::utf8ToUtf16("屏幕标注");
-  for (int x : {0, pbTopCover->Width() - kLabelRightOffset})
+  for (int x : {0, right})
     graphics->drawString(text, labelFont_.GetGPFont(), gp::RectF{float(x), 0, 0, 0}, nullptr, red);
 }
 
-void TScreenMarkForm::CaptureSurface() {
-  gp::Bitmap* surface = pbTopCover->SurfaceBitmap();
+void TScreenMarkForm::CaptureSurface(const vcl::TRect& part) {
+  gp::Bitmap* surface = pbTopCover->SurfaceBitmap(vcl::TRect{});
   if (!surface || !drawingPicture_ || drawingPicture_->isEmpty()) return;
   // Pixel for pixel from the top-left, as CopyToSurface puts them.
   assert(pbTopCover->SurfaceOrigin() == (vcl::TPoint{0, 0}));
-  drawingPicture_->copyPixelsFrom(*surface);
+  const vcl::TRect p = vcl::IntersectRect(part, {0, 0, drawingPicture_->width(), drawingPicture_->height()});
+  if (!p.IsEmpty()) copyArea(*drawingPicture_, *surface, toRect(p));
 }
 
 }  // namespace hubdeck

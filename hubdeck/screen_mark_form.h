@@ -8,7 +8,12 @@
 // frame picture is the drawing picture plus the rectangle eraser's red band, and is what the
 // paint box shows; the label "屏幕标注" is drawn on the paint box at both top corners. The
 // band is drawn on the frame picture only, so it never reaches the drawing picture. Committed
-// strokes are not drawn again on paint: only the stroke in progress is.
+// strokes are not drawn again on paint: only the stroke in progress is, and only where a move
+// changed it. A move invalidates the part its new segment reaches; the paint of a part puts
+// back the drawing as it was before the stroke there (the spare picture keeps it, a tile at a
+// time as the stroke first reaches it) and draws the stroke's segments that reach the part,
+// clipped to it. The stroke in progress so shows exactly as the whole stroke drawn once, which
+// is how its page paints it again, and a move costs the same late in a long stroke as early.
 //
 // Every press and release on the overlay (or forwarded by the mouse catcher) is announced to
 // the sibling program's main window with WM_SCREENMARK_MOUSE, waiting for it at most
@@ -17,12 +22,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/base_form.h"
 #include "base/font_ex.h"
 #include "base/pen_ex.h"
 #include "exit_marking_menu.h"
 #include "hub_log.h"
+#include "live_stroke.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "screen_mark_info.h"
@@ -110,15 +117,22 @@ class TScreenMarkForm : public zorv::TBaseForm, public TStrokeOverlay {
   void ApplyRegion();
   void EnsurePictures();
   void pbTopCoverPaint();
-  // Draws the stroke in progress, or erases a released rectangle, on the target (the drawing
-  // picture).
-  void DrawCurrentStroke(platform::gdiplus::Bitmap& target);
-  // The rectangle eraser's red dashed band while it is dragged.
-  void DrawBand(platform::gdiplus::Bitmap& target);
+  // Draws the stroke in progress again within `part` of the drawing picture.
+  void DrawCurrentStroke(const vcl::TRect& part);
+  // Erases the released rectangle on the drawing picture, once.
+  void EraseRectangle();
+  // The rectangle eraser's red dashed band while it is dragged, within `part` of the target.
+  void DrawBand(platform::gdiplus::Bitmap& target, const vcl::TRect& part);
   void SetDrawPen(float width, int color);
-  void DrawMarkLabel();
-  // The surface as it shows becomes the drawing picture.
-  void CaptureSurface();
+  void DrawMarkLabel(const vcl::TRect& part = vcl::kWholeSurface);
+  // Where the band of a rectangle shows.
+  static vcl::TRect BandBounds(const TRectI& r);
+  // The drawing picture as it was before the stroke in progress, kept in the spare picture
+  // for each tile of `part` not kept yet.
+  void KeepBeforeStroke(const vcl::TRect& part);
+  // The surface as it shows (within `part`) becomes the drawing picture.
+  void CaptureSurface(const vcl::TRect& part = vcl::kWholeSurface);
+  void CopyPartToSurface(const platform::gdiplus::Bitmap& picture, const vcl::TRect& part);
   void NotifySibling();
   void PopupAt(int x, int y);
 
@@ -133,6 +147,13 @@ class TScreenMarkForm : public zorv::TBaseForm, public TStrokeOverlay {
   TRectI rect_;                    // the rectangle eraser's rectangle
   TOneStrokeInfoList* strokeList_ = nullptr;
   std::unique_ptr<TOneStrokeInfo> current_;  // the stroke in progress
+  TLiveStroke live_;                         // its segments, as far as each reaches
+  // Which tiles of the spare picture hold the drawing as it was before the stroke in progress:
+  // those marked with the stroke's number.
+  static constexpr int kTile = 64;
+  std::vector<std::uint32_t> keptTiles_;
+  std::uint32_t strokeNumber_ = 0;
+  int tileColumns_ = 0;
   TPenTypeScreenMark currentTool_ = ptPen1;
   int penWidth_ = 2;
   int penColor_ = vcl::clBlack;
@@ -148,6 +169,7 @@ class TScreenMarkForm : public zorv::TBaseForm, public TStrokeOverlay {
   std::unique_ptr<platform::gdiplus::Bitmap> drawingPicture_, sparePicture_, framePicture_;
   zorv::TZorvPenEx drawPen_;
   zorv::TZorvFontEx labelFont_;
+  vcl::TRect labelBounds_;  // where the label at the left corner inks (measured once)
 };
 
 }  // namespace hubdeck

@@ -386,6 +386,105 @@ TEST_F(ScreenMarkOverlay, APenWiderThanTheScreenDrawsAsWideAsItsDiagonalAroundTh
   }
 }
 
+// The largest difference of red, green or blue between two pixels.
+int ChannelDistance(gp::ARGB a, gp::ARGB b) {
+  int most = 0;
+  for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+  return most;
+}
+
+// What a stroke leaves, while it is drawn (every move painted, as a display shows each) and once
+// released, is the stroke drawn once as its page paints it back: anti-aliased pens of any
+// width (sharp turns, crossings, repeated points, a colour with an alpha byte), and the
+// eraser's hard edge over them. The screen shows those pixels where there is ink, the desktop
+// elsewhere. A smoothed edge may be a few steps off (up to 12 of 255 seen, where the stroke
+// crosses itself): cairo simplifies a path's outline as a whole, so a segment drawn again with
+// its neighbours only can shade an edge pixel a little differently. Drawn again over itself at
+// every move, as the overlay did, the edges of the ink darkened by up to half the way to the
+// pen's colour.
+TEST_F(ScreenMarkOnASmallScreen, StrokesShowAsTheirPagePaintsThemBack) {
+  constexpr int kEdgeSteps = 16;
+  // Small steps as a hand moves the mouse: a zigzag of sharp turns, a loop that crosses itself
+  // with points that repeat, long and short segments.
+  auto zigzag = [](int x, int y, int steps, int dx, int dy) {
+    std::vector<std::pair<int, int>> p;
+    for (int i = 0; i <= steps; ++i) p.push_back({x + i * dx, y + ((i % 2) ? dy : 0)});
+    return p;
+  };
+  auto loop = [](int cx, int cy, int r, int steps) {
+    std::vector<std::pair<int, int>> p;
+    for (int i = 0; i <= steps; ++i) {
+      const double a = 2.3 * 3.14159265 * i / steps;
+      p.push_back({cx + int(std::lround(r * std::cos(a) + i)), cy + int(std::lround(r * std::sin(a)))});
+      if (i % 7 == 0) p.push_back(p.back());
+    }
+    return p;
+  };
+  struct Case {
+    const char* tool;
+    std::vector<std::vector<std::pair<int, int>>> drags;
+  };
+  const std::vector<Case> cases = {
+      {R"("workTypeID":1,"penSize":2,"penColor":0)", {zigzag(100, 100, 60, 3, 4), loop(400, 150, 40, 90)}},
+      {R"("workTypeID":2,"penSize":9,"penColor":16711680)", {zigzag(100, 300, 30, 7, 25), loop(500, 350, 60, 120)}},
+      {R"("workTypeID":1,"penSize":25,"penColor":-2130771968)",
+       {zigzag(700, 100, 12, 30, 60), {{800, 500}, {1000, 520}, {1001, 520}, {900, 600}, {1050, 460}}}},
+      {R"("workTypeID":3,"penSize":14)", {{{50, 110}, {300, 130}, {550, 320}, {550, 320}, {720, 130}}}},
+      {R"("workTypeID":1,"penSize":4,"penColor":65280)", {loop(300, 200, 120, 300)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    Mark(std::string(c.tool) + R"(,"localTreatment":0,"viewFilePageIndex":1)");
+    for (const auto& drag : c.drags) {
+      ASSERT_GE(drag.size(), 2u);
+      vcl::SendMouseDown(vcl::mbLeft, drag[0].first, drag[0].second);
+      for (std::size_t i = 1; i < drag.size(); ++i) {
+        vcl::SendMouseMove(drag[i].first, drag[i].second);
+        // Which window the pointer is over is told by the overlay's pixel there: it paints.
+        vcl::WindowFromScreenPoint(drag[i].first, drag[i].second);
+      }
+      // The page's strokes and the one in progress, each drawn once.
+      gp::Bitmap expected = testing::FilledPicture(1280, 720, kKeyArgb);
+      {
+        gp::Graphics g(expected);
+        g.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
+        Overlay().StrokeList()->Paint(g);
+        TOneStrokeInfo inProgress;
+        inProgress.PenType = Overlay().CurrentTool();
+        inProgress.PenWidth = Overlay().DrawWidth();
+        inProgress.PenColor = Overlay().DrawColor();
+        for (auto [x, y] : drag) inProgress.Points()->AddXY(float(x), float(y));
+        inProgress.Paint(g);
+      }
+      const gp::Bitmap shot = vcl::CaptureScreen();
+      vcl::SendMouseUp(vcl::mbLeft, drag.back().first, drag.back().second);
+      int wrong = 0, ink = 0;
+      {
+        const gp::BitmapLock want = expected.lockBits(gp::Bitmap::LockRead), got = shot.lockBits(gp::Bitmap::LockRead);
+        // Below the labels, which are drawn again over themselves.
+        for (int y = 40; y < 720 && wrong < 5; ++y)
+          for (int x = 0; x < 1280 && wrong < 5; ++x) {
+            const gp::ARGB w = want.at(x, y), g = got.at(x, y);
+            // Where the overlay's pixel is the key colour the desktop shows (the catcher at alpha
+            // 1 over it moves no channel by more than one step).
+            const gp::ARGB shown = ChannelDistance(g, Desk(x, y)) <= 1 ? kKeyArgb : g;
+            ink += w != kKeyArgb;
+            const int off = ChannelDistance(shown, w);
+            if (off <= kEdgeSteps) continue;
+            ADD_FAILURE() << "at " << x << "," << y << std::hex << " shows " << g << " not " << w;
+            ++wrong;
+          }
+      }
+      EXPECT_GT(ink, 0);
+      if (wrong) {
+        savePicture(shot, "hubdeck_screen_mark_stroke_shown");
+        savePicture(expected, "hubdeck_screen_mark_stroke_drawn_once");
+        return;
+      }
+    }
+  }
+}
+
 TEST_F(ScreenMarkOverlay, TheCatcherTakesTheMouseOnlyWhereTheOverlayCoversTheScreen) {
   Mark(R"("workTypeID":1,"localTreatment":1,"screenMode":1)");
   // A press in the bottom strip reaches what lies below (here the desktop), not the catcher.
