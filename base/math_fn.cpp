@@ -55,7 +55,42 @@ std::optional<long double> parseDecimal(std::string_view text, char separator) {
   return v;
 }
 
+// The common shape, "[-]digits[<separator>digits]" of at most 19 significant digits and 27
+// decimals, read without a copy: the digits as an integer over a power of ten, both exact in a
+// long double, whose quotient is rounded once, as strtold rounds the text. nullopt for any other
+// shape (parseDecimal reads those).
+std::optional<long double> parsePlainDecimal(std::string_view text, char separator) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  const bool negative = n > 0 && text[0] == '-';
+  if (negative) ++i;
+  std::uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool separated = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == separator && !separated) {
+      separated = true;
+      continue;
+    }
+    if (!isDigit(c)) return std::nullopt;
+    if (count > 0 || c != '0') ++count;
+    if (count > 19) return std::nullopt;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (separated) ++decimals;
+  }
+  const std::size_t start = negative ? 1 : 0;
+  // A digit on each side of the separator that is there (".5" and "5." are read by the full
+  // reader, which knows how the original takes them).
+  if (n == start || text[start] == separator || text[n - 1] == separator || decimals > 27) return std::nullopt;
+  long double scale = 1;
+  for (int k = 0; k < decimals; ++k) scale *= 10;  // exact: 10^27 < 2^64 * 2^27
+  const long double v = static_cast<long double>(digits) / scale;
+  return negative ? -v : v;
+}
+
 std::optional<long double> parseTolerant(std::string_view text) {
+  if (auto v = parsePlainDecimal(text, platform::formatSettings().decimalSeparator)) return v;
   if (auto v = parseDecimal(text, platform::formatSettings().decimalSeparator)) return v;
   // Written under another locale: the first '.' (else the first ',') separates the fraction.
   if (text.find('.') != std::string_view::npos) return parseDecimal(text, '.');

@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <time.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -55,6 +57,13 @@ void BM_PersistLoad(benchmark::State& state) {
     benchmark::DoNotOptimize(list.Count());
   }
   state.SetItemsProcessed(state.iterations() * kItems);
+}
+
+// This thread's CPU time in seconds.
+double threadSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // --- The floor: the same document with pugixml and plain structs.
@@ -154,9 +163,33 @@ void BM_PugixmlAloneLoad(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kItems);
 }
 
+// Loading through the property tables and pugixml alone, alternated in one run (the machine's
+// load moves both alike); the counter "load_over_pugixml" is their ratio of CPU time.
+void BM_LoadOverPugixml(benchmark::State& state) {
+  const std::string& text = savedText();
+  double ours = 0, alone = 0;
+  for (auto _ : state) {
+    const double t0 = threadSeconds();
+    {
+      TTestStrokeList list;
+      list.LoadFromString(text);
+      benchmark::DoNotOptimize(list.Count());
+    }
+    const double t1 = threadSeconds();
+    benchmark::DoNotOptimize(pugiLoad(text));
+    const double t2 = threadSeconds();
+    ours += t1 - t0;
+    alone += t2 - t1;
+  }
+  state.counters["load_ms"] = 1000 * ours / double(state.iterations());
+  state.counters["pugixml_ms"] = 1000 * alone / double(state.iterations());
+  state.counters["load_over_pugixml"] = alone > 0 ? ours / alone : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PersistSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlAloneSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PersistLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlAloneLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOverPugixml)->Unit(benchmark::kMillisecond)->Iterations(20);

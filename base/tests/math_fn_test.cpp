@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "base/convert_error.h"
 #include "platform/locale.h"
@@ -32,6 +37,31 @@ TEST(MathFn, StrToFloatDefReadsTheLocaleAndForeignSeparators) {
         << c.text << " with '" << c.locale << "'";
     EXPECT_NEAR(static_cast<double>(TZorvMathfn::StrToFloatDef(c.text, -1)), static_cast<double>(c.value), 1e-12)
         << c.text << " with '" << c.locale << "'";
+  }
+}
+
+// A number is read to the same long double as strtold reads it, whatever its digits: the
+// common shapes (up to 19 digits, 27 decimals) are read without the C library, the others
+// with it.
+TEST(MathFn, StrToFloatReadsNumbersExactlyAsTheCLibrary) {
+  platform::ScopedFormatSettings fs(withSeparator('.'));
+  std::mt19937_64 rng(11);
+  std::vector<std::string> texts = {"0", "-0", "0.1", "0.3", "1.7976931348623157", "123456789012345678.9",
+                                    "9999999999999999999", "18446744073709551615", "0.000000000000000000000000001",
+                                    "0.0000000000000000000000000001", "-2.5", "3.14159265358979323846"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits = std::to_string(rng());
+    digits.resize(1 + rng() % digits.size());
+    const std::size_t at = rng() % (digits.size() + 1);
+    std::string text = (rng() % 3 == 0 ? "-" : "") + digits.substr(0, at);
+    if (at < digits.size()) text += (at == 0 ? "0." : ".") + digits.substr(at);
+    texts.push_back(text);
+  }
+  static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+  for (const std::string& text : texts) {
+    const long double want = strtold_l(text.c_str(), nullptr, c);
+    const long double got = TZorvMathfn::StrToFloat(text);
+    EXPECT_TRUE(got == want && std::signbit(got) == std::signbit(want)) << text;
   }
 }
 

@@ -30,8 +30,12 @@ std::optional<std::int64_t> valInteger(std::string_view text, int bits) {
     else if (hex && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
     else if (hex && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
     else return std::nullopt;
-    if (v > (mask - digit) / base) return std::nullopt;
-    v = v * base + digit;
+    // v * base + digit must stay within the width (no division per digit: reading numbers is
+    // most of loading a file's attributes).
+    std::uint64_t next = 0;
+    if (__builtin_mul_overflow(v, base, &next) || __builtin_add_overflow(next, digit, &next) || next > mask)
+      return std::nullopt;
+    v = next;
   }
   if (!hex) {
     const std::uint64_t limit = std::uint64_t{1} << (bits - 1);  // |min| of the signed width
