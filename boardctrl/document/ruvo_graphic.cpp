@@ -1,7 +1,10 @@
 #include "boardctrl/document/ruvo_graphic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "base/image_ex_gather.h"
@@ -222,11 +225,34 @@ void TRuvoGraphic::raiseChange(std::uint16_t flags, int pageIndex, const std::op
 
 namespace {
 
-// File names go in as held (absolute), so the fingerprint depends neither on which board
-// took the last input nor on the folder the document is saved in.
+// FNV-1a over what is written to it.
+class THashingBuffer : public std::streambuf {
+ public:
+  std::uint64_t hash = 14695981039346656037ull;
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize size) override {
+    for (std::streamsize i = 0; i < size; ++i) add(data[i]);
+    return size;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) add(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  void add(char c) { hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull; }
+};
+
+// The pages' XML, hashed as it is written (no text of its own). File names go in as held
+// (absolute), so the fingerprint depends neither on which board took the last input nor on
+// the folder the document is saved in.
 std::size_t fingerprintOf(TRuvoPageList& pages) {
   const TDocumentFileScope namesAsHeld{std::string()};
-  return std::hash<std::string>{}(pages.SaveToString(zorv::TBaseFlavour::Annotation));
+  THashingBuffer hashing;
+  std::ostream out(&hashing);
+  pages.SaveToStream(out, zorv::TBaseFlavour::Annotation);
+  return static_cast<std::size_t>(hashing.hash);
 }
 
 }  // namespace

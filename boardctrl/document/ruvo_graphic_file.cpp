@@ -1,11 +1,16 @@
 // The board document's file: header, zlib XML block and image bundle (see ruvo_graphic.h).
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <exception>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +34,66 @@
 namespace boardctrl {
 
 namespace {
+
+// What is written to it is deflated (zlib format, the best compression) onto `target` as it
+// comes: the document's XML needs no text of its own nor a copy of it. The same bytes as
+// deflating the whole text at once.
+class TDeflatingBuffer : public std::streambuf {
+ public:
+  explicit TDeflatingBuffer(std::ostream& target) : target_(target) {
+    if (const int rc = deflateInit(&z_, Z_BEST_COMPRESSION); rc != Z_OK) throw zorv::EZlibError(message("compression failed", rc));
+  }
+  ~TDeflatingBuffer() override { deflateEnd(&z_); }
+  TDeflatingBuffer(const TDeflatingBuffer&) = delete;
+  TDeflatingBuffer& operator=(const TDeflatingBuffer&) = delete;
+
+  // Ends the stream; the bytes written to the target.
+  std::int64_t Finish() {
+    run(nullptr, 0, Z_FINISH);
+    return written_;
+  }
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize size) override {
+    run(data, static_cast<std::size_t>(size), Z_NO_FLUSH);
+    return size;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    run(&byte, 1, Z_NO_FLUSH);
+    return c;
+  }
+
+ private:
+  std::string message(const char* what, int code) const { return std::string(what) + ": " + (z_.msg ? z_.msg : zError(code)); }
+  void run(const char* data, std::size_t size, int flush) {
+    while (true) {
+      const std::size_t step = std::min<std::size_t>(size, UINT_MAX);
+      z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+      z_.avail_in = static_cast<uInt>(step);
+      const bool last = step == size;
+      int rc;
+      do {
+        z_.next_out = out_.data();
+        z_.avail_out = static_cast<uInt>(out_.size());
+        rc = deflate(&z_, last ? flush : Z_NO_FLUSH);
+        if (rc == Z_STREAM_ERROR) throw zorv::EZlibError(message("compression failed", rc));
+        const std::size_t produced = out_.size() - z_.avail_out;
+        target_.write(reinterpret_cast<const char*>(out_.data()), static_cast<std::streamsize>(produced));
+        written_ += static_cast<std::int64_t>(produced);
+      } while (z_.avail_out == 0 || (last && flush == Z_FINISH && rc != Z_STREAM_END));
+      if (last) return;
+      data += step;
+      size -= step;
+    }
+  }
+
+  std::ostream& target_;
+  z_stream z_{};
+  std::array<Bytef, 1 << 16> out_{};
+  std::int64_t written_ = 0;
+};
 
 // Unbinds the picture collector from the bundle however the load ends.
 class TGatherStreamScope {
@@ -212,11 +277,10 @@ void TRuvoGraphic::writeDocument(std::ostream& stream) {
   try {
     zorv::TZorvXmlFile doc(zorv::TBaseFlavour::Annotation);
     SaveToXmlNode(doc.CreateRoot(ClassName()));
-    const std::string text = doc.SaveToString();
-    std::vector<std::uint8_t> compressed;
-    zorv::TZorvSysfn::CompressStream(std::vector<std::uint8_t>(text.begin(), text.end()), compressed);
-    stream.write(reinterpret_cast<const char*>(compressed.data()), static_cast<std::streamsize>(compressed.size()));
-    xmlSize = static_cast<std::int64_t>(compressed.size());
+    TDeflatingBuffer deflating(stream);
+    std::ostream xml(&deflating);
+    doc.SaveToStream(xml);
+    xmlSize = deflating.Finish();
   } catch (...) {
     failure = std::current_exception();
   }
