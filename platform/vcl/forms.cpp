@@ -332,6 +332,9 @@ void TCustomForm::SetVisible(bool visible) {
     shownOnce_ = true;
     DoShow();
     TControl::SetVisible(true);
+    // A form that activates as it shows has a focused control from the start, as the VCL gives
+    // its first Tab stop the focus when none has it: the person sees the mark before any key.
+    if (!activeControl_ && !(exStyle_ & WS_EX_NOACTIVATE)) SelectNext(nullptr, true);
     win::ShowWindow(handle_, showCommand(windowState_));
     // A stay-on-top form comes to the front of its band. Showing never takes a window out of
     // the top-most band another call put it in (SetWindowPos), as Windows keeps the band across

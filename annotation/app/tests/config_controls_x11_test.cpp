@@ -868,14 +868,14 @@ TEST_F(ConfigKeyboardX11, EveryColourButtonIsReachedByTabAndSpaceChoosesItsColou
 }
 
 // Tab's order: the tabs and the page first, then the bottom row's buttons from left to right
-// ("恢复默认", "确定", "取消"; "应用(&A)" while it is enabled); Shift+Tab goes back round.
+// ("恢复默认", "确定", "取消"; "应用(&A)" while it is enabled); Shift+Tab goes back round. The
+// first stop has the focus, and shows the mark, as the dialog shows.
 TEST_F(ConfigKeyboardX11, TabVisitsThePageFirstThenTheButtonsFromLeftToRight) {
   openPage(TConfigForm::kPageScreenMark);
   ASSERT_TRUE(d.waitForRegionToDiffer(screenRect("cbxPenStyle1"), Display::kDesktop)) << "the dialog shows";
   ASSERT_TRUE(d.waitUntil([&] { return !d.focusHolderHasFocus(); })) << "the dialog took the keyboard";
   auto& pages = control<vcl::TPageControl>("pcOptions");
-  d.key(XK_Tab);
-  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(pages); })) << "the first stop is the tabs";
+  EXPECT_TRUE(d.waitUntil([&] { return showsFocusMark(pages); })) << "the first stop, the tabs, has the focus";
   for (const char* name : {"btnCancel", "btnOk", "btnRestoreDef"}) {
     d.key(XK_Tab, true);
     auto& button = control<vcl::TButton>(name);

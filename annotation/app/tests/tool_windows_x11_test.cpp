@@ -287,8 +287,7 @@ TEST_F(ToolWindowsX11WithInputMethod, TheQuestionAKeyAskedIsAnsweredByKeys) {
   ASSERT_TRUE(d.waitUntil([&] { return (dialog = formWindow("TConfigForm")) != 0; }, Program::kStartLimit))
       << annotation_->log();
   ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow("TConfigForm")); })) << "the dialog takes the keyboard";
-  // The tabs, then the first pen's style, one down.
-  d.key(XK_Tab);
+  // From the tabs (the focus as the dialog shows) to the first pen's style, one down.
   d.key(XK_Tab);
   d.key(XK_Down);
   d.key(XK_Escape);

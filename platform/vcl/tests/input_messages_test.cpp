@@ -85,6 +85,9 @@ class InputMessages : public win::testing::FreshRuntime {
     control->SetParent(form.get());
     control->SetBounds(50, 40, 200, 120);
     form->Show();
+    // Showing focused the form's first Tab stop, the control; the cases start without a focus.
+    form->SetActiveControl(nullptr);
+    control->log.clear();
   }
   platform::testing::TestFolder config_{"input-config"};
   platform::testing::ScopedEnv env_;
