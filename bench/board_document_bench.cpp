@@ -1,6 +1,13 @@
 // A board document of 10 pages x 200 pen strokes x 50 points: saving it (XML, zlib level 9,
 // bundle) and loading it (inflate, parse, pages), each beside zlib alone compressing at level 9
 // and inflating the same XML text in the same run (goal: each within 1.5x of zlib alone).
+//
+// Latest, save (release build, CPU, load 16-20 on 8 cores, malloc kept from returning memory as
+// in persist_xml_bench.cpp): before 502-580 ms against 281-354 ms (1.64-1.79x; the XML text
+// built whole, copied for zlib, and the saved state's fingerprint serialising the pages a
+// second time into a text of their own); once the XML went through deflate as it was written
+// and the fingerprint hashed the pages' XML as it was written, 348-396 ms against 272-293 ms
+// (1.28-1.35x).
 
 #include <benchmark/benchmark.h>
 

@@ -23,6 +23,15 @@ std::optional<std::int64_t> valInteger(std::string_view text, int bits) {
   if (i >= n) return std::nullopt;
   const std::uint64_t base = hex ? 16 : 10;
   std::uint64_t v = 0;
+  // Up to 18 decimal digits cannot pass 2^63: read without a check per digit.
+  if (!hex && n - i <= 18) {
+    for (; i < n; ++i) {
+      const char c = text[i];
+      if (c < '0' || c > '9') return std::nullopt;
+      v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (v > mask) return std::nullopt;
+  }
   for (; i < n; ++i) {
     const char c = text[i];
     unsigned digit;
