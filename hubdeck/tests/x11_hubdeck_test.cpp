@@ -467,10 +467,11 @@ TEST_F(X11HubdeckOwnServer, ASignalEndsTheProgramInOrderWhileItsServerIsFrozen) 
 }
 
 // A damaged page (one stroke of 300,000 points thrown across the screen) took cairo minutes to
-// paint, while the program neither took a later start nor heard a quit signal.
+// paint, while the program neither took a later start nor heard a quit signal. A third of that
+// still takes it far longer than a later start waits, and loads in a second.
 class X11HubdeckDamagedPage : public X11Hubdeck {
  protected:
-  static constexpr int kPoints = 300'000;
+  static constexpr int kPoints = 100'000;
   // Blue and magenta, colours nothing else on the screen has.
   static constexpr int kAbsurdColorRef = 0xFF0000;
   static constexpr int kDrawnColorRef = 0xFF00FF;
@@ -527,7 +528,7 @@ TEST_F(X11HubdeckDamagedPage, ALaterStartIsTakenAndThePageIsPaintedWithoutItsDam
   ASSERT_TRUE(Await([&] { return !ShownClass(kOverlayClass).has_value(); }));
   ChildProcess ending(kEndingStart);
   EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0));
-  EXPECT_NE(Output(*hub).find(" stroke(s) longer than a pen draws in a lesson, the first the stroke 1 of 300000 points, "
+  EXPECT_NE(Output(*hub).find(" stroke(s) longer than a pen draws in a lesson, the first the stroke 1 of 100000 points, "
                               "are not painted; the file keeps them"),
             std::string::npos);
   EXPECT_EQ(PointsOnFile(), (std::vector<int>{2, kPoints}));
