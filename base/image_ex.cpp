@@ -51,9 +51,8 @@ std::string upper(std::string text) {
 }
 
 std::vector<std::uint8_t> readFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw vcl::EInvalidGraphic("Cannot open file \"" + fileName + "\"");
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = vcl::ReadPictureFile(fileName);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 template <class G>

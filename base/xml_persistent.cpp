@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <exception>
+#include <optional>
 #include <sstream>
 
 #include "base/sys_fn.h"
 #include "platform/debug_output.h"
 #include "platform/http.h"
+#include "platform/read_file.h"
 
 namespace zorv {
 
@@ -177,11 +179,17 @@ void TXmlPersistent::LoadFromURL(const std::string& url) {
 }
 
 void TXmlPersistent::LoadFromFile(const std::string& fileName) {
-  std::error_code ec;
-  // Only a regular file is a document: a folder of that name counts as no file at all.
-  if (!std::filesystem::is_regular_file(fileName, ec)) return;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw platform::EXmlError("cannot open " + fileName);
+  std::string why;
+  platform::ReadFailure failure{};
+  const std::optional<std::string> text =
+      platform::ReadRegularFile(fileName, platform::kMaxUserDocumentFileBytes, &why, &failure);
+  if (!text) {
+    // Only a regular file is a document: a folder, FIFO or device of that name counts as no
+    // file at all (and is never read, so none can hold the program up).
+    if (failure == platform::ReadFailure::Missing || failure == platform::ReadFailure::NotRegular) return;
+    throw platform::EXmlError("cannot read " + fileName + ": " + why);
+  }
+  std::istringstream in(*text);
   LoadFromStream(in);
 }
 

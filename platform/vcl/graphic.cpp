@@ -1,6 +1,8 @@
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
+#include "platform/read_file.h"
 #include "platform/safe_save.h"
 
 #include "platform/vcl/graphics.h"
@@ -15,9 +17,15 @@ void CheckGraphicSize(int width, int height, const char* what) {
     throw EInvalidGraphic(std::string(what) + " is too large or has an invalid size");
 }
 
+std::string ReadPictureFile(const std::string& fileName) {
+  std::string why;
+  std::optional<std::string> bytes = platform::ReadRegularFile(fileName, kMaxPictureFileBytes, &why);
+  if (!bytes) throw EInvalidGraphic("Cannot open file \"" + fileName + "\": " + why);
+  return std::move(*bytes);
+}
+
 void TGraphic::LoadFromFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EInvalidGraphic("Cannot open file \"" + fileName + "\"");
+  std::istringstream in(ReadPictureFile(fileName));
   LoadFromStream(in);
 }
 

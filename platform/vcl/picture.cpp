@@ -114,11 +114,7 @@ void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
 }
 
 void TPicture::LoadFromFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EInvalidGraphic("Cannot open file \"" + fileName + "\"");
-  std::ostringstream data;
-  data << in.rdbuf();
-  const std::string bytes = data.str();
+  const std::string bytes = ReadPictureFile(fileName);
   const std::string ext = detail::LowerExt(fileName);
   TGraphicFactory byExt = FactoryForExtension(ext);
   const std::string sniffed = extensionBySignature(bytes);

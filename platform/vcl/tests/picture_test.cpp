@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +186,22 @@ TEST(Metafile, RecordedPicturesRoundTripAsEmfAndWmf) {
   TMetafile bad;
   std::istringstream junk("not a metafile at all, just some text that is long enough");
   EXPECT_THROW(bad.LoadFromStream(junk), EInvalidGraphic);
+}
+
+TEST_F(PictureFiles, OnlyARegularFileIsReadAndAtOnceRefusedOtherwise) {
+  // A cover picture chosen by a person may be a FIFO (nobody ever writes it), a link to a
+  // device that never ends, or a folder: each is refused before a byte is read.
+  const fs::path fifo = dir_ / "cover.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path zero = dir_ / "zero.bmp";
+  fs::create_symlink("/dev/zero", zero);
+  for (const fs::path& path : {fifo, zero, dir_}) {
+    SCOPED_TRACE(path);
+    TPicture picture;
+    EXPECT_THROW(picture.LoadFromFile(path.string()), EInvalidGraphic);
+    TPngImage png;
+    EXPECT_THROW(png.LoadFromFile(path.string()), EInvalidGraphic);
+  }
 }
 
 TEST_F(PictureFiles, PicksTheClassByExtensionOrBySignature) {

@@ -14,6 +14,9 @@ namespace platform {
 
 // Bound of the text files a person keeps (settings, INI, string lists): far above any real one.
 inline constexpr std::size_t kMaxUserTextFileBytes = std::size_t{16} << 20;
+// Bound of the XML documents a program keeps for a person (stroke pages, document records):
+// far above any real one (a page of a whole lesson's strokes is a few megabytes).
+inline constexpr std::size_t kMaxUserDocumentFileBytes = std::size_t{256} << 20;
 
 enum class ReadFailure { None, Missing, NotRegular, TooLarge, Failed };
 

@@ -9,6 +9,7 @@
 // The other formats: png_image.h, jpeg_image.h, gif_image.h, icon.h, metafile.h; picture.h
 // picks the class for a file.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -33,6 +34,12 @@ class EInvalidGraphic : public std::runtime_error {
 // Largest side and pixel count the decoders accept; bigger pictures are refused as invalid.
 constexpr int kMaxGraphicSide = 32768;
 constexpr std::int64_t kMaxGraphicPixels = 64LL * 1024 * 1024;
+// Largest picture file read: the largest picture taken, stored uncompressed in 32 bits, with
+// room for its headers. A picture file is read only when it is a regular file (not a FIFO or a
+// link to a device) up to this size (platform::ReadRegularFile), so none holds the program up.
+constexpr std::size_t kMaxPictureFileBytes = static_cast<std::size_t>(kMaxGraphicPixels) * 4 + (std::size_t{1} << 20);
+// The bytes of a picture file read so; throws EInvalidGraphic saying why it cannot be read.
+std::string ReadPictureFile(const std::string& fileName);
 // Throws EInvalidGraphic when a picture of this size cannot be accepted.
 void CheckGraphicSize(int width, int height, const char* what);
 
