@@ -450,7 +450,7 @@ struct XDisplay::State {
       if (!w.viewable || !isDialog(w.look)) continue;
       xcb_window_t x = w.x;
       for (int depth = 0; depth < 8; ++depth) {
-        Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, xcb_query_tree(c, x), nullptr));
+        Reply<xcb_query_tree_reply_t> t(WaitReply(xcb_query_tree_reply, c, xcb_query_tree(c, x)));
         if (!t || t->parent == XCB_NONE) break;
         if (t->parent == screen->root) {
           frames.insert(x);
@@ -460,7 +460,7 @@ struct XDisplay::State {
       }
     }
     if (frames.empty()) return 0;
-    Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr));
+    Reply<xcb_query_tree_reply_t> t(WaitReply(xcb_query_tree_reply, c, xcb_query_tree(c, screen->root)));
     if (!t) return 0;
     const xcb_window_t* children = xcb_query_tree_children(t.get());
     for (int i = 0; i < xcb_query_tree_children_length(t.get()); ++i)
@@ -483,12 +483,12 @@ struct XDisplay::State {
   }
   // Whether one of our windows holds the keyboard focus now (a round trip).
   bool ownWindowHasFocus() {
-    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    Reply<xcb_get_input_focus_reply_t> f(WaitReply(xcb_get_input_focus_reply, c, xcb_get_input_focus(c)));
     return f && findX(f->focus) != nullptr;
   }
   // Whether the X window holds the keyboard focus now (a round trip).
   bool hasFocus(xcb_window_t x) {
-    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    Reply<xcb_get_input_focus_reply_t> f(WaitReply(xcb_get_input_focus_reply, c, xcb_get_input_focus(c)));
     return f && f->focus == x;
   }
 
@@ -1658,9 +1658,9 @@ bool XDisplay::GrabKeyboard() {
   if (s.gone()) return false;
   // On the root, not the menu's window: a grab ends with its window unmapped, and the menu
   // closes at a key's press, before its release; the root is viewable before the menu is.
-  Reply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
-      s.c, xcb_grab_keyboard(s.c, 1, s.screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-      nullptr));
+  Reply<xcb_grab_keyboard_reply_t> r(WaitReply(
+      xcb_grab_keyboard_reply, s.c,
+      xcb_grab_keyboard(s.c, 1, s.screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
   s.queueDrain(weak_from_this());
   const bool grabbed = r && r->status == XCB_GRAB_STATUS_SUCCESS;
   if (!grabbed) {
