@@ -1,11 +1,13 @@
 // Two board canvases in one program on a real X server (the test program's Xvfb): each keeps
 // its own pens, so a stroke on one is drawn with that canvas's pen whatever the other chose,
-// and what lies on one canvas's page repaints that canvas whichever took the last input, or
-// shows on it (a media frame).
+// two pens drawing at once on the two canvases each draw with their own canvas's pen, each
+// canvas undoes only its own strokes, and what lies on one canvas's page repaints that canvas
+// whichever took the last input, or shows on it (a media frame).
 // Input goes through XTest and what is drawn is read back from the root.
 
 #include <X11/keysym.h>
 
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +23,7 @@
 #include "boardctrl/model/media_players.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pen_metas.h"
 #include "boardctrl/testing/scoped_media_players.h"
 #include "canvas_x11_fixture.h"
 #include "platform/clock.h"
@@ -31,8 +34,10 @@
 namespace boardctrl {
 namespace {
 
+using platform::x11::testing::Colour;
 using platform::x11::testing::Picture;
 using platform::x11::testing::Rect;
+namespace gp = platform::gdiplus;
 
 // Two canvases side by side on one form, each 300 x 240.
 constexpr int kFormLeft = 100, kFormTop = 100;
@@ -196,6 +201,135 @@ TEST_F(TwoCanvasesX11, AMediaFrameMadeWhileTheOtherCanvasTookTheInputShowsOnItsO
     EXPECT_EQ(screen_.count({kRightCanvas.left, kRightCanvas.top, kRightCanvas.right, shown.top - 1}, kYellow, 8), 0)
         << screen_.saveRoot(std::string("booth_above_") + how);
   }
+}
+
+// Multi-pen mode, two pens drawing at once, a step of each in turn: the mouse (pen 0) on one
+// canvas while a touch contact's pen messages (pen 3) draw on the other, then the other way
+// round. Each canvas gives each of the two pens a look of its own, so every stroke shows which
+// canvas's pen drew it; an undo typed on a canvas takes back that canvas's last stroke alone.
+class TwoCanvasesTwoPensX11 : public TwoCanvasesX11 {
+ protected:
+  static constexpr int kTouchPen = 3;
+  // Client points of either canvas: the mouse's strokes run across, the touch pen's down.
+  static constexpr int kAcrossFrom = 20, kAcrossTo = 150, kDownX = 220, kDownFrom = 30, kDownTo = 210;
+  static constexpr int kFirstRow = 60, kSecondRow = 180, kProbeX = 85;
+  // Each canvas's pens: colour (ARGB, and as the screen shows it) and width.
+  struct TLook {
+    gp::ARGB ink;
+    Colour shown;
+    float width;
+  };
+  static constexpr TLook kLeftMouse{0xFFFF0000, 0xFF0000, 9}, kLeftTouch{0xFF00FF00, 0x00FF00, 3};
+  static constexpr TLook kRightMouse{0xFF0000FF, 0x0000FF, 5}, kRightTouch{0xFFFF00FF, 0xFF00FF, 13};
+
+  void SetUp() override {
+    TwoCanvasesX11::SetUp();
+    UsePens(*left_, kLeftMouse, kLeftTouch);
+    UsePens(*right_, kRightMouse, kRightTouch);
+    form_->SetKeyPreview(true);
+    // The host's part: Ctrl+Z is the edit message undo to the focused canvas.
+    form_->OnKeyDown = [this](platform::TObject*, std::uint16_t& key, vcl::TShiftState shift) {
+      constexpr platform::win::UINT kWmUndo = 0x0304;
+      if (key != 'Z' || !shift.Contains(vcl::ssCtrl)) return;
+      platform::win::SendMessage(form_->ActiveControl()->Handle(), kWmUndo, 0, 0);
+      key = 0;
+    };
+    annotation::GetMultiPenList().SetEnabled(true);
+  }
+  // The pen tool, pen 0 and the touch pen each with its look, kept after each stroke.
+  static void UsePens(TRuvoImage& canvas, const TLook& mouse, const TLook& touch) {
+    canvas.SetCommandType(tool::Pen);
+    for (const auto& [pen, look] : {std::pair{0, mouse}, std::pair{kTouchPen, touch}}) {
+      TRuvoDesignData& design = canvas.PenStates().DesignData(pen);
+      design.CurrentPenData->SetStyle(annotation::bpsNormalPen);
+      annotation::TBoardPenEx& boardPen = *design.CurrentPenData->GetPen();
+      boardPen.Brush()->SetSolidColor(look.ink);
+      boardPen.SetWidth(look.width);
+      design.InsertTemplate()->MetaClass = &TNormalPenMeta::MetaClassInfo();
+      design.InsertTemplate()->DesignClass = &TNormalPenMeta::MetaClassInfo();
+      design.KeepCommand = true;
+    }
+    canvas.ChangeCommandType(cmd::Create);
+  }
+  // The mouse across `mouseOn` at the row while the touch pen goes down `touchOn`, a step each
+  // in turn; the mouse lifts first.
+  void DrawAtOnce(const Rect& mouseOn, int row, TRuvoImage& touchOn) {
+    constexpr int kSteps = 13;
+    screen_.moveTo(mouseOn.left + kAcrossFrom, mouseOn.top + row);
+    screen_.press();
+    PostPen(touchOn, WM_PEN_LBUTTONDOWN, kTouchPen, kDownX, kDownFrom);
+    for (int step = 1; step <= kSteps; ++step) {
+      screen_.moveTo(mouseOn.left + kAcrossFrom + (kAcrossTo - kAcrossFrom) * step / kSteps, mouseOn.top + row);
+      PostPen(touchOn, WM_PEN_MOUSEMOVE, kTouchPen, kDownX, kDownFrom + (kDownTo - kDownFrom) * step / kSteps, kLeftHeld);
+    }
+    screen_.release();
+    PostPen(touchOn, WM_PEN_LBUTTONUP, kTouchPen, kDownX, kDownTo);
+  }
+  // Pixels of the colour across the mouse's stroke at the row (a column of the canvas).
+  static int AcrossWidth(const Picture& shot, const Rect& canvas, int row, Colour colour) {
+    return shot.count({canvas.left + kProbeX, canvas.top + row - 15, canvas.left + kProbeX + 1, canvas.top + row + 16}, colour, 8);
+  }
+  // Pixels of the colour across the touch pen's stroke (a row of the canvas, halfway down it).
+  static int DownWidth(const Picture& shot, const Rect& canvas, Colour colour) {
+    const int y = canvas.top + (kDownFrom + kDownTo) / 2 + 7;
+    return shot.count({canvas.left + kDownX - 15, y, canvas.left + kDownX + 16, y + 1}, colour, 8);
+  }
+  static void ExpectWidth(int shown, float width, const char* what) {
+    EXPECT_GE(shown, int(width) - 1) << what;
+    EXPECT_LE(shown, int(width) + 1) << what;
+  }
+  // The canvas shows none of the colours.
+  static void ExpectNone(const Picture& shot, const Rect& canvas, std::initializer_list<TLook> looks, const char* what) {
+    for (const TLook& look : looks) EXPECT_EQ(shot.count(canvas, look.shown, 8), 0) << what << " " << std::hex << look.shown;
+  }
+  void PressUndo(TRuvoImage& canvas) {
+    canvas.SetFocus();
+    ASSERT_TRUE(canvas.Focused());
+    screen_.key(XK_z, false, true);
+  }
+
+  static constexpr int kLeftHeld = 1;  // MK_LBUTTON, as a moving pen's message carries it
+};
+
+TEST_F(TwoCanvasesTwoPensX11, EachStrokeLandsOnItsCanvasWithThatCanvasPenAndUndoesThere) {
+  // The mouse on the left canvas while the touch pen draws on the right one; then the other way.
+  DrawAtOnce(kLeftCanvas, kFirstRow, *right_);
+  DrawAtOnce(kRightCanvas, kSecondRow, *left_);
+  ASSERT_TRUE(screen_.waitUntil([&] {
+    return left_->Graphic()->CurrentConts()->Count() == 2 && right_->Graphic()->CurrentConts()->Count() == 2;
+  })) << left_->Graphic()->CurrentConts()->Count() << " and " << right_->Graphic()->CurrentConts()->Count() << " strokes";
+  SettledPixels(*left_, kLeftCanvas);
+  const Picture rightBefore = SettledPixels(*right_, kRightCanvas);
+  const Picture shot = screen_.grab();
+  ExpectWidth(AcrossWidth(shot, kLeftCanvas, kFirstRow, kLeftMouse.shown), kLeftMouse.width, "left canvas, mouse");
+  ExpectWidth(DownWidth(shot, kLeftCanvas, kLeftTouch.shown), kLeftTouch.width, "left canvas, touch pen");
+  ExpectWidth(AcrossWidth(shot, kRightCanvas, kSecondRow, kRightMouse.shown), kRightMouse.width, "right canvas, mouse");
+  ExpectWidth(DownWidth(shot, kRightCanvas, kRightTouch.shown), kRightTouch.width, "right canvas, touch pen");
+  // Nothing of one canvas's pens on the other, and each stroke where its pen went only.
+  ExpectNone(shot, kLeftCanvas, {kRightMouse, kRightTouch}, "left canvas");
+  ExpectNone(shot, kRightCanvas, {kLeftMouse, kLeftTouch}, "right canvas");
+  EXPECT_EQ(AcrossWidth(shot, kLeftCanvas, kSecondRow, kLeftMouse.shown), 0);
+  EXPECT_EQ(AcrossWidth(shot, kRightCanvas, kFirstRow, kRightMouse.shown), 0);
+  if (HasFailure()) std::cerr << screen_.saveRoot("two_pens") << "\n";
+
+  // An undo on the left canvas takes its last stroke (the touch pen's) and nothing of the right.
+  PressUndo(*left_);
+  ASSERT_TRUE(screen_.waitUntil([&] { return screen_.count(kLeftCanvas, kLeftTouch.shown, 8) == 0; }))
+      << screen_.saveRoot("left_not_undone");
+  EXPECT_EQ(left_->Graphic()->CurrentConts()->Count(), 1);
+  EXPECT_GE(screen_.count(kLeftCanvas, kLeftMouse.shown, 8), 100);
+  EXPECT_EQ(right_->Graphic()->CurrentConts()->Count(), 2);
+  EXPECT_TRUE(SettledPixels(*right_, kRightCanvas) == rightBefore) << screen_.saveRoot("right_changed");
+
+  // Then on the right canvas: its mouse's stroke, the last, then its touch pen's.
+  for (const TLook& look : {kRightMouse, kRightTouch}) {
+    PressUndo(*right_);
+    ASSERT_TRUE(screen_.waitUntil([&] { return screen_.count(kRightCanvas, look.shown, 8) == 0; }))
+        << std::hex << look.shown << " " << screen_.saveRoot("right_not_undone");
+  }
+  EXPECT_EQ(right_->Graphic()->CurrentConts()->Count(), 0);
+  EXPECT_EQ(left_->Graphic()->CurrentConts()->Count(), 1);
+  EXPECT_GE(screen_.count(kLeftCanvas, kLeftMouse.shown, 8), 100);
 }
 
 // Multi-pen mode: a pen selects a stroke on the right canvas, another pen then taps the left
