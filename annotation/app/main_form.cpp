@@ -113,10 +113,8 @@ void TMainForm::FormCreate() {
   // A later start's hand-over is answered where it arrives, never behind a command running on
   // the loop: its text is read while that start waits, and its command queued after the others.
   loop_ = &vcl::Application().Loop();
-  win::SetArrivalAnswer(Handle(), zorv::WM_FORWARDED_PARAMS, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
-    QueueForwardedParams();
-    return 0;
-  });
+  win::SetArrivalAnswer(Handle(), zorv::WM_FORWARDED_PARAMS,
+                        [this](win::WPARAM, win::LPARAM) { return QueueForwardedParams(); });
   RunHardToolBarParam();
   RunParams();
 }
@@ -237,12 +235,12 @@ void TMainForm::RunPenParams(const std::vector<std::string>& items) {
   if (code != hctNone) THardToolBarCmd::SendCmd(Handle(), code);
 }
 
-void TMainForm::QueueForwardedParams() {
+std::optional<win::LRESULT> TMainForm::QueueForwardedParams() {
   // Read while the forwarding start waits, then let it go: the command runs afterwards, on the
   // loop, so a slow command never keeps a start waiting.
   std::vector<std::string> lines;
   zorv::TZorvOneApp::ReadForwardedParams(lines);
-  if (lines.empty() || !loop_) return;
+  if (lines.empty() || !loop_) return 0;
   // A pen that marks live takes the mouse buttons before the start is let go: a press right
   // behind the command is judged by the overlay's hook (and drawn once the overlay is there)
   // instead of reaching the program below while the command waits on the loop.
@@ -251,18 +249,26 @@ void TMainForm::QueueForwardedParams() {
     loop_->post([this, alive = std::weak_ptr<bool>(alive_), lines, reserved] {
       RunForwardedParams(alive, lines, reserved);
     });
-    return;
+    return 0;
   }
   // Answered where it arrives, which must not wait for the loop (the answer holds the window
-  // layer's lock every message to our windows takes): the loop takes them first thing.
+  // layer's lock every message to our windows takes). Only the loop takes the buttons, so such
+  // a pen's hand-over is left to the loop (it comes back here there); any other command is
+  // queued from here, and its start let go at once.
+  if (const int pen = PenOf(lines); pen != 0 && MarksLive(pen, TConfigInfo())) return std::nullopt;
   loop_->post([this, alive = std::weak_ptr<bool>(alive_), lines] {
     const bool reserved = alive.lock() && TakeButtonsFor(lines);
     RunForwardedParams(alive, lines, reserved);
   });
+  return 0;
 }
 
 bool TMainForm::TakeButtonsFor(const std::vector<std::string>& lines) {
-  return MarksLive(lines) && ReserveMouseHook(TScreenMarkForm::JudgePress);
+  const int pen = PenOf(lines);
+  if (pen == 0) return false;
+  TConfigInfo& config = ConfigInfo();
+  config.Load();  // as the overlay reads it when the mode is applied
+  return MarksLive(pen, config) && ReserveMouseHook(TScreenMarkForm::JudgePress);
 }
 
 void TMainForm::RunForwardedParams(const std::weak_ptr<bool>& alive, const std::vector<std::string>& lines,
@@ -277,7 +283,7 @@ void TMainForm::RunForwardedParams(const std::weak_ptr<bool>& alive, const std::
   if (alive.lock()) RunParams(lines);
 }
 
-bool TMainForm::MarksLive(const std::vector<std::string>& lines) {
+int TMainForm::PenOf(const std::vector<std::string>& lines) {
   std::vector<std::string> items = lines;
   for (std::string& item : items) item = zorv::TZorvStrfn::Trim(item);
   std::int64_t pen = 0;
@@ -287,10 +293,10 @@ bool TMainForm::MarksLive(const std::vector<std::string>& lines) {
   } else if (items.size() == 4) {
     pen = integerOf(items[0]).value_or(1);
   }
-  if (pen != 1 && pen != 2) return false;
-  // As the overlay reads it when the mode is applied.
-  TConfigInfo& config = ConfigInfo();
-  config.Load();
+  return pen == 1 || pen == 2 ? static_cast<int>(pen) : 0;
+}
+
+bool TMainForm::MarksLive(int pen, const TConfigInfo& config) {
   const TRuvoPenData& data = pen == 1 ? *config.ScreenMarkInfo()->PenData1() : *config.ScreenMarkInfo()->PenData2();
   return data.GetStyle() == bpsScreenMarkPen || data.GetStyle() == bpsGesturePen;
 }

@@ -1,12 +1,16 @@
 // The commands of a start: the button name of the first start's command line, and the
 // parameter lines of any start (one value name, "ShortCut" and keys, four items of a pen).
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "annotation/common/app_messages.h"
 #include "base/send_keys.h"
 #include "base/single_instance.h"
 #include "main_form_fixture.h"
+#include "platform/win/mouse_hook.h"
 #include "platform/vcl/virtual_screen.h"
 
 namespace annotation::testing {
@@ -169,6 +173,66 @@ TEST_F(MainFormParams, AFirstStartRunsBothReadersOverItsOwnParameters) {
       const std::string played = recorder.Describe();
       EXPECT_EQ(played, KeysOf("a"));
     }
+    form_.reset();
+    zorv::TZorvOneApp::Close();
+  }
+}
+
+// A later start's hand-over, taken on a thread that is not the loop's (the window link's
+// reader, which answers it on arrival): a pen that marks live has the mouse buttons taken for
+// the overlay's hook before that start is let go, so a press right behind it is judged; any
+// other command is answered without the loop.
+TEST_F(MainFormParams, AHandOverOffTheLoopIsLetGoOnlyOnceALivePenHasTheButtons) {
+  struct Row {
+    TBoardPenStyleEnum pen1, pen2;
+    std::vector<std::string> params;
+    bool live;
+    std::string mode;
+  };
+  const Row rows[] = {
+      {bpsScreenMarkPen, bpsNormalPen, {"hctNormalPen"}, true, "NormalPen"},
+      {bpsNormalPen, bpsGesturePen, {"hctArtPen"}, true, "ArtPen"},
+      {bpsScreenMarkPen, bpsNormalPen, {"1", "", "6", "-1"}, true, "NormalPen"},
+      {bpsScreenMarkPen, bpsNormalPen, {"hctArtPen"}, false, "ArtPen"},
+      {bpsNormalPen, bpsNormalPen, {"hctNormalPen"}, false, "NormalPen"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.params[0] + (row.live ? " (live)" : ""));
+    ConfigInfo().SetDefaults();
+    ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(row.pen1);
+    ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(row.pen2);
+    ASSERT_TRUE(ConfigInfo().Save());
+    ASSERT_FALSE(zorv::TZorvOneApp::CheckOneApp(std::string(kAnnotationGuid), {}));
+    Start();
+    zorv::TZorvOneApp::SetParamsReceiver(self_);
+    std::atomic<bool> answered{false}, delivered{false}, hookedAtAnswer{false};
+    // Virtual time moves only while this thread waits too, not while it runs the hand-over.
+    platform::ClockThread holdTime;
+    std::thread later([&] {
+      try {
+        delivered = zorv::TZorvOneApp::ForwardToRunningInstance(std::string(kAnnotationGuid), row.params);
+      } catch (const zorv::EOneAppForward& e) {
+        ADD_FAILURE() << e.what();
+      }
+      hookedAtAnswer = win::LowLevelMouseHookInstalled();
+      answered = true;
+    });
+    // Real time bounds these waits: the clock is virtual. Any other command is answered while
+    // this thread, the loop's, runs nothing; a live pen's waits for the loop to take the buttons.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    if (row.live)
+      while (!answered && std::chrono::steady_clock::now() < limit) win::SleepRunningSent(1);
+    else
+      while (!answered && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    if (!answered) win::SleepRunningSent(20'000);  // frees the start before the case fails
+    later.join();
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(hookedAtAnswer, row.live);
+    // The command runs from the loop; the recorded overlay takes no hook over, so the buttons
+    // are given back.
+    vcl::Application().ProcessMessages();
+    EXPECT_EQ(Forms().Take(), NewOverlay(row.mode));
+    EXPECT_FALSE(win::LowLevelMouseHookInstalled());
     form_.reset();
     zorv::TZorvOneApp::Close();
   }

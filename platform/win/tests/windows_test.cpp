@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,40 @@ TEST_F(Windows, SendFromAWorkerWaitsForTheOwnersLoopAndMayCarryAPointer) {
   EXPECT_EQ(result, 7);
   EXPECT_EQ(text, "record seen");
   EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(Windows, AnAnswerOnArrivalAnswersOnTheSendersThreadOrLeavesTheMessageToTheOwner) {
+  MainLoop loop;
+  std::vector<WPARAM> handled;
+  HWND w = CreateWindow("TNotify", "", [&](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
+    handled.push_back(wp);
+    return 7;
+  });
+  std::atomic<std::thread::id> answeredOn;
+  SetArrivalAnswer(w, WM_USER, [&](WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    answeredOn = std::this_thread::get_id();
+    if (wp == 2) return std::nullopt;  // this one is the owner's
+    return 99;
+  });
+  // Answered where it arrives: the owner runs nothing meanwhile.
+  LRESULT first = 0;
+  std::thread sender = startThread("sender", [&] { first = SendMessage(w, WM_USER, 1, 0); });
+  const std::thread::id senderId = sender.get_id();
+  sender.join();
+  EXPECT_EQ(first, 99);
+  EXPECT_EQ(answeredOn.load(), senderId);
+  EXPECT_TRUE(handled.empty());
+  // Left to the owner: the sender waits for the owner's loop, whose handler answers.
+  LRESULT second = 0;
+  sender = startThread("sender", [&] {
+    second = SendMessage(w, WM_USER, 2, 0);
+    loop.post([&] { loop.quit(); });
+  });
+  loop.run();
+  sender.join();
+  EXPECT_EQ(second, 7);
+  EXPECT_EQ(handled, std::vector<WPARAM>{2});
+  EXPECT_TRUE(DestroyWindow(w));
 }
 
 TEST_F(Windows, ThreadsSendingToEachOtherDoNotDeadlock) {

@@ -27,6 +27,8 @@ class MainLoop;
 
 namespace annotation {
 
+class TConfigInfo;
+
 class TMainForm : public zorv::TBaseForm {
   ZORV_CLASS(TMainForm, zorv::TBaseForm)
  public:
@@ -102,11 +104,14 @@ class TMainForm : public zorv::TBaseForm {
   };
 
   void FormCreate();
-  // Reads the forwarded parameters and queues their command on the loop (any thread).
-  void QueueForwardedParams();
-  // Whether the parameter lines choose a pen that marks the screen live (the overlay's hook
-  // takes the mouse).
-  static bool MarksLive(const std::vector<std::string>& lines);
+  // Reads the forwarded parameters and queues their command on the loop (any thread); the
+  // hand-over's answer, or nullopt off the loop for a command only the loop may answer.
+  std::optional<platform::win::LRESULT> QueueForwardedParams();
+  // The pen (1 or 2) the parameter lines choose; 0 for none.
+  static int PenOf(const std::vector<std::string>& lines);
+  // Whether that pen marks the screen live by those settings (the overlay's hook takes the
+  // mouse).
+  static bool MarksLive(int pen, const TConfigInfo& config);
   // For such lines, the mouse buttons taken for the overlay to come (loop thread); whether
   // they were taken now.
   static bool TakeButtonsFor(const std::vector<std::string>& lines);

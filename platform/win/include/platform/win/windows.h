@@ -93,9 +93,10 @@ SendOutcome SendMessageOrWithdraw(HWND window, UINT msg, WPARAM wParam, LPARAM l
 // sender's, or the one reading another program's request), at once, instead of queueing it
 // behind what the window's thread is doing: a hand-over that must never wait for that thread.
 // The answer runs under a lock (removing it waits until it ends), so it is short and sends
-// nothing; an empty one removes it, and the window's end removes it too. Posted messages still
-// go to the window's handler.
-using ArrivalAnswer = std::function<LRESULT(WPARAM wParam, LPARAM lParam)>;
+// nothing; an empty one removes it, and the window's end removes it too. An answer that gives
+// nullopt leaves that message to the window's thread, queued as any other (one that must
+// wait for work only that thread does). Posted messages still go to the window's handler.
+using ArrivalAnswer = std::function<std::optional<LRESULT>(WPARAM wParam, LPARAM lParam)>;
 void SetArrivalAnswer(HWND window, UINT msg, ArrivalAnswer answer);
 // Queues the message for the window's owner thread; false when the window does not exist.
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
