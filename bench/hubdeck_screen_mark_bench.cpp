@@ -3,17 +3,25 @@
 // before the stroke and draws there the stroke's segments that reach it (clipped to it), then
 // shows that part with the labels. Beside it, drawn plainly once with platform/gdiplus on a
 // bitmap of that size (its graphics made beforehand): the move's own segment, and the piece of
-// the stroke a move draws again (its last nine points). Goal: the move within 1.5x of the
-// plain segment, however long the stroke.
+// the stroke's last nine points. Goal: the move within 1.5x of the plain segment, however long
+// the stroke.
 // The stroke is handwriting-like: small steps that drift along rows 40 pixels apart, so its
-// newest part lies near little of its older ink, at any length.
+// newest part lies near only the ink of the last few dozen points, at any length.
 //
-// Latest (release build, load 6-9 on 8 cores, means of 200 moves from 2,000 points on, three
-// runs): move 0.024-0.031 ms, the plain segment 0.0017-0.0024 ms (12-16x: goal not met), the
-// plain piece 0.0088-0.0105 ms (2.7-3.1x). The move's time is nearly all cairo stroking the
-// few segments under the part's clip; copies, graphics and the labels' test are a few
-// percent. Before, every move drew the whole stroke again on the drawing picture and copied
-// the whole picture twice: 17.1 ms against 3.55 ms for the whole stroke drawn plainly once.
+// And the floor of any move that keeps the stroke as it is drawn once: the segments whose ink
+// reaches what the move changes, drawn plainly once under that part's clip.
+//
+// Latest (release build, load 9-13 on 8 cores, means of 200 moves from 2,000 points on, three
+// runs): move 0.016-0.020 ms, the plain segment 0.0016-0.0019 ms (10-11x: goal not met), the
+// plain piece 0.0083-0.0090 ms (1.8-2.2x), the floor 0.0069-0.0072 ms (3.9-4.4x the segment;
+// the move 2.3-2.8x the floor). The goal cannot be met while the pixels stay those of the
+// stroke drawn once: where the new segment's ink meets earlier ink, an edge pixel's shade is
+// that of the union of both, which only drawing them together gives (the new segment alone
+// over the ink inks such edges twice, up to half the way darker). Here 12-14 segments in 2-3
+// runs reach a move's part, and cairo strokes them in 4x the time of one segment: the floor
+// alone is past the goal (along a straight line of 3-pixel steps, 4 segments reach it). The
+// rest of the move is putting the part back from the spare picture, the graphics the paint
+// makes and the copy to the surface.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -27,7 +35,9 @@
 
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
+#include "live_stroke.h"
 #include "screen_mark_form.h"
 
 namespace {
@@ -115,6 +125,41 @@ double drawPlain(std::size_t index, std::size_t points) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The least a move that keeps the stroke as drawn once draws: the segments whose ink reaches
+// what the move changes, as the overlay finds them, drawn plainly once under that part's clip
+// (no picture put back, nothing copied); seconds taken.
+struct Floor {
+  Floor() : bitmap(kWidth, kHeight), graphics(bitmap), pen(0xFF000000, 2) {
+    graphics.clear(0xFFA6CAF0);
+    graphics.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
+    live.Start(pen, walk()[0], kWidth, kHeight);
+  }
+  double draw(std::size_t index) {
+    const auto& p = walk();
+    while (next < index) live.Add(p[next++ % p.size()]);
+    const vcl::TRect part = live.Add(p[next++ % p.size()]);
+    gp::Path path;
+    for (const auto& run : live.FiguresNear(part)) {
+      path.startFigure();
+      path.addLines(run);
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    graphics.setClip(gp::RectF{float(part.Left), float(part.Top), float(part.Width()), float(part.Height())});
+    graphics.drawPath(pen, path);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  gp::Bitmap bitmap;
+  gp::Graphics graphics;
+  gp::Pen pen;
+  hubdeck::TLiveStroke live;
+  std::size_t next = 1;
+};
+
+Floor& floorOfMoves() {
+  static Floor f;
+  return f;
+}
+
 void BM_OverlayMoveLateInALongStroke(benchmark::State& state) {
   Overlay& o = overlay();
   for (auto _ : state) state.SetIterationTime(o.move());
@@ -127,16 +172,18 @@ void BM_PlainSegmentOfTheStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSegmentOfTheStroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The move and both plain drawings in one run; the counters "move_over_segment" and
-// "move_over_piece" are the ratios.
+// The move, both plain drawings and the floor in one run; the counters "move_over_segment",
+// "move_over_piece", "move_over_floor" and "floor_over_segment" are the ratios.
 void BM_MoveOverPlain(benchmark::State& state) {
   Overlay& o = overlay();
-  double move = 0, segment = 0, piece = 0;
+  Floor& f = floorOfMoves();
+  double move = 0, segment = 0, piece = 0, floor = 0;
   for (auto _ : state) {
     const std::size_t at = std::size_t(o.next);
     const double m = o.move();
     segment += drawPlain(at, 2);
     piece += drawPlain(at, 9);
+    floor += f.draw(at);
     move += m;
     state.SetIterationTime(m);
   }
@@ -144,8 +191,11 @@ void BM_MoveOverPlain(benchmark::State& state) {
   state.counters["move_ms"] = 1000 * move / n;
   state.counters["segment_ms"] = 1000 * segment / n;
   state.counters["piece_ms"] = 1000 * piece / n;
+  state.counters["floor_ms"] = 1000 * floor / n;
   state.counters["move_over_segment"] = segment > 0 ? move / segment : 0;
   state.counters["move_over_piece"] = piece > 0 ? move / piece : 0;
+  state.counters["move_over_floor"] = floor > 0 ? move / floor : 0;
+  state.counters["floor_over_segment"] = segment > 0 ? floor / segment : 0;
 }
 BENCHMARK(BM_MoveOverPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace hubdeck {
 
@@ -21,6 +22,7 @@ void TLiveStroke::Start(const gp::Pen& pen, gp::PointF first, int areaWidth, int
   halfWidth_ = std::max(pen.width(), 1.0f) / 2;
   miterJoins_ = pen.lineJoin() == gp::LineJoinMiter || pen.lineJoin() == gp::LineJoinMiterClipped;
   miterLimit_ = std::max(pen.miterLimit(), 1.0f);
+  bevelPastLimit_ = pen.lineJoin() == gp::LineJoinMiter && !pen.usesOwnStroking();
   if (areaWidth != areaWidth_ || areaHeight != areaHeight_) {
     areaWidth_ = std::max(areaWidth, 0);
     areaHeight_ = std::max(areaHeight, 0);
@@ -48,10 +50,11 @@ float TLiveStroke::joinReach(std::size_t vertex) const {
   const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
   if (!(lu > 0) || !(lv > 0)) return miterLimit_;
   // The miter's length over the half width is 1 / sin(half the angle between the segments);
-  // past the limit the join is cut (or bevelled) no farther than the limit.
+  // past the limit the join is cut at the limit, or (cairo's plain miter) bevelled.
   const double cosTurn = (ux * vx + uy * vy) / (lu * lv);
   const double sinHalf = std::sqrt(std::max(0.0, (1 + cosTurn) / 2));
-  const double miter = sinHalf > 0 ? 1 / sinHalf : miterLimit_;
+  const double miter = sinHalf > 0 ? 1 / sinHalf : std::numeric_limits<double>::infinity();
+  if (miter > miterLimit_ && bevelPastLimit_) return kCapReach;
   return static_cast<float>(std::clamp<double>(miter, kCapReach, std::max(miterLimit_, kCapReach)));
 }
 
@@ -94,11 +97,9 @@ vcl::TRect TLiveStroke::Add(gp::PointF point) {
   reach_.push_back(reachOf(last));
   index(last);
   bounds_ = vcl::UnionRect(bounds_, reach_[last]);
-  // The ink of the last few segments settles only once the figure goes on beyond them (see
-  // FiguresNear): they are drawn again too.
-  vcl::TRect changed;
-  for (std::size_t k = last; k >= 1 && k + kContext >= last; --k) changed = vcl::UnionRect(changed, reach_[k]);
-  return changed;
+  // The ink changes only at the new segment and at the vertex before it, where the stroke's
+  // end becomes a join: both within the new segment's reach.
+  return reach_[last];
 }
 
 std::vector<std::span<const gp::PointF>> TLiveStroke::FiguresNear(const vcl::TRect& part) const {
@@ -112,10 +113,8 @@ std::vector<std::span<const gp::PointF>> TLiveStroke::FiguresNear(const vcl::TRe
         if (!vcl::IntersectRect(reach_[k], p).IsEmpty()) near.push_back(k);
   std::sort(near.begin(), near.end());
   near.erase(std::unique(near.begin(), near.end()), near.end());
-  // Consecutive segments are one figure, so their joins are drawn as the whole stroke's are.
-  // Each figure goes on for a few segments beyond those that reach the part: the outline cairo
-  // makes of a path is simplified as a whole, so the ink near a figure's ends can differ from
-  // the whole stroke's by several steps; so far from the part it differs by a step or two.
+  // Consecutive segments are one figure, so their joins are drawn as the whole stroke's are;
+  // each figure goes on for kContext segments beyond those that reach the part.
   const std::size_t segments = vertices_.size() - 1;
   std::size_t from = 0, to = 0;  // the figure being gathered: segments from..to
   auto flush = [&] { figures.emplace_back(vertices_.data() + from - 1, to - from + 2); };

@@ -28,15 +28,15 @@ class TLiveStroke {
   void Clear();
   bool Started() const { return !vertices_.empty(); }
 
-  // Adds a point; answers where the ink changes (the new segment, its join with the one
-  // before, and the few segments before that whose ink settles with it), clipped to the area:
-  // empty when the point repeats the last.
+  // Adds a point; answers where the ink changes (the new segment and its join with the one
+  // before), clipped to the area: empty when the point repeats the last.
   vcl::TRect Add(platform::gdiplus::PointF point);
 
   // The runs of consecutive vertices whose segments' ink can reach `part`, in drawing order,
-  // each run going on a few segments beyond them: drawn as one path of these figures, clipped
-  // to `part`, they give there what the whole stroke gives, but that an edge pixel may be
-  // shaded a few steps differently (cairo simplifies a path's outline as a whole).
+  // each run going on a segment beyond them: drawn as one path of these figures, clipped to
+  // `part`, they give there what the whole stroke gives, but that an edge pixel may be shaded
+  // a few steps differently (cairo's scan converter shades a pixel row finely or coarsely by
+  // the edges the whole path has in that row).
   std::vector<std::span<const platform::gdiplus::PointF>> FiguresNear(const vcl::TRect& part) const;
 
   // Where the stroke's ink can reach so far (within the area).
@@ -44,8 +44,9 @@ class TLiveStroke {
 
  private:
   static constexpr int kCell = 32;
-  // Segments drawn beyond each end of a figure that reaches a part (see FiguresNear).
-  static constexpr std::size_t kContext = 3;
+  // Segments drawn beyond each end of a figure that reaches a part (see FiguresNear): the
+  // figure's own ends, which the whole stroke has not, lie a segment away from the part.
+  static constexpr std::size_t kContext = 1;
   // How far from a vertex its join reaches, in half widths.
   float joinReach(std::size_t vertex) const;
   vcl::TRect reachOf(std::size_t segment) const;
@@ -54,6 +55,8 @@ class TLiveStroke {
   float halfWidth_ = 0.5f;
   float miterLimit_ = 10.0f;
   bool miterJoins_ = true;
+  // A miter past the limit is bevelled (cairo's), not cut at the limit (the layer's own).
+  bool bevelPastLimit_ = false;
   int areaWidth_ = 0, areaHeight_ = 0;
   int columns_ = 0, rows_ = 0;
   std::vector<platform::gdiplus::PointF> vertices_;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 
 #include "base/common_fn.h"
 #include "platform/debug_output.h"
@@ -36,6 +37,13 @@ void fill(gp::Bitmap* picture, gp::ARGB color) {
 }
 
 gp::Rect toRect(const vcl::TRect& r) { return {r.Left, r.Top, r.Width(), r.Height()}; }
+
+// Copies `area` of the picture `from` draws on onto the same place of the one `to` draws on
+// (within its clip), as the pixels are, at the area's cost.
+void copyArea(gp::Graphics& to, const gp::Graphics& from, const gp::Rect& area) {
+  const gp::Rect areas[] = {area};
+  if (!to.copyPixelsFrom(from, areas)) throw std::runtime_error("the overlay's pictures cannot be copied exactly");
+}
 
 // Copies `area` of `from` onto the same place of `to`, as the pixels are, at the area's cost
 // (a lock of the bitmaps would make their next graphics convert them whole).
@@ -180,6 +188,18 @@ void TScreenMarkForm::EnsurePictures() {
   }
 }
 
+gp::Graphics& TScreenMarkForm::DrawingGraphics() {
+  EnsurePictures();
+  if (!drawingGraphics_) drawingGraphics_ = std::make_unique<gp::Graphics>(*drawingPicture_);
+  return *drawingGraphics_;
+}
+
+gp::Graphics& TScreenMarkForm::SpareGraphics() {
+  EnsurePictures();
+  if (!spareGraphics_) spareGraphics_ = std::make_unique<gp::Graphics>(*sparePicture_);
+  return *spareGraphics_;
+}
+
 void TScreenMarkForm::KeepBeforeStroke(const vcl::TRect& part) {
   const vcl::TRect p = vcl::IntersectRect(part, {0, 0, drawingPicture_->width(), drawingPicture_->height()});
   if (p.IsEmpty()) return;
@@ -187,7 +207,7 @@ void TScreenMarkForm::KeepBeforeStroke(const vcl::TRect& part) {
     for (int column = p.Left / kTile; column <= (p.Right - 1) / kTile; ++column) {
       std::uint32_t& kept = keptTiles_[static_cast<std::size_t>(row * tileColumns_ + column)];
       if (kept == strokeNumber_) continue;
-      copyArea(*sparePicture_, *drawingPicture_, gp::Rect{column * kTile, row * kTile, kTile, kTile});
+      copyArea(SpareGraphics(), DrawingGraphics(), gp::Rect{column * kTile, row * kTile, kTile, kTile});
       kept = strokeNumber_;
     }
 }
@@ -268,8 +288,11 @@ void TScreenMarkForm::SetStrokeList(TOneStrokeInfoList* list) {
 
 gp::Bitmap& TScreenMarkForm::DrawingPicture() {
   EnsurePictures();
-  // The caller may draw on it: what the spare picture kept of it is not the drawing any more.
+  // The caller may draw on it: what the spare picture kept of it is not the drawing any more;
+  // nor are graphics kept across its locks.
   ++strokeNumber_;
+  drawingGraphics_.reset();
+  spareGraphics_.reset();
   return *drawingPicture_;
 }
 
@@ -284,11 +307,12 @@ void TScreenMarkForm::CopyToSurface(const gp::Bitmap& picture) {
   surface->copyPixelsFrom(picture);
 }
 
-void TScreenMarkForm::CopyPartToSurface(const gp::Bitmap& picture, const vcl::TRect& part) {
+void TScreenMarkForm::CopyPartToSurface(const gp::Graphics& picture, const vcl::TRect& part) {
   gp::Bitmap* surface = pbTopCover->SurfaceBitmap(part);
-  if (!surface || picture.isEmpty()) return;
+  if (!surface || surface->isEmpty()) return;
   assert(pbTopCover->SurfaceOrigin() == (vcl::TPoint{0, 0}));
-  copyArea(*surface, picture, toRect(part));
+  gp::Graphics to(*surface);
+  copyArea(to, picture, toRect(part));
 }
 
 // Mouse
@@ -412,9 +436,9 @@ void TScreenMarkForm::pbTopCoverPaint() {
     if (currentTool_ == ptRectEraser && drawing_) {
       copyArea(*framePicture_, *drawingPicture_, toRect(part));
       DrawBand(*framePicture_, part);
-      CopyPartToSurface(*framePicture_, part);
+      CopyPartToSurface(gp::Graphics(*framePicture_), part);
     } else {
-      CopyPartToSurface(*drawingPicture_, part);
+      CopyPartToSurface(DrawingGraphics(), part);
     }
     DrawMarkLabel(part);
     if (!drawing_) CaptureSurface(part);
@@ -435,11 +459,11 @@ void TScreenMarkForm::DrawCurrentStroke(const vcl::TRect& part) {
   // The part as it was before the stroke, with the stroke's segments that reach it drawn over:
   // one path of their figures, so where they cross the ink is laid once, as the whole stroke's.
   KeepBeforeStroke(part);
-  copyArea(*drawingPicture_, *sparePicture_, toRect(part));
+  gp::Graphics& graphics = DrawingGraphics();
+  graphics.setClip(toRectF(part));
+  copyArea(graphics, SpareGraphics(), toRect(part));
   const auto figures = live_.FiguresNear(part);
   if (figures.empty()) return;
-  gp::Graphics graphics(*drawingPicture_);
-  graphics.setClip(toRectF(part));
   // Drawn with its own pen: the tool may have changed since it started. The eraser is not
   // smoothed, so that erased pixels are exactly the key colour.
   graphics.setSmoothingMode(current_->PenType == ptEraser ? gp::SmoothingModeDefault : gp::SmoothingModeAntiAlias8x8);

@@ -30,6 +30,7 @@
 #include "exit_marking_menu.h"
 #include "hub_log.h"
 #include "live_stroke.h"
+#include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "screen_mark_info.h"
@@ -116,6 +117,10 @@ class TScreenMarkForm : public zorv::TBaseForm, public TStrokeOverlay {
   void FormShow();
   void ApplyRegion();
   void EnsurePictures();
+  // Graphics kept on the drawing and the spare pictures for a move's paint (made anew after
+  // the drawing picture was handed out).
+  platform::gdiplus::Graphics& DrawingGraphics();
+  platform::gdiplus::Graphics& SpareGraphics();
   void pbTopCoverPaint();
   // Draws the stroke in progress again within `part` of the drawing picture.
   void DrawCurrentStroke(const vcl::TRect& part);
@@ -132,7 +137,8 @@ class TScreenMarkForm : public zorv::TBaseForm, public TStrokeOverlay {
   void KeepBeforeStroke(const vcl::TRect& part);
   // The surface as it shows (within `part`) becomes the drawing picture.
   void CaptureSurface(const vcl::TRect& part = vcl::kWholeSurface);
-  void CopyPartToSurface(const platform::gdiplus::Bitmap& picture, const vcl::TRect& part);
+  // Copies `part` of the picture `picture` draws on to the surface.
+  void CopyPartToSurface(const platform::gdiplus::Graphics& picture, const vcl::TRect& part);
   void NotifySibling();
   void PopupAt(int x, int y);
 
@@ -167,6 +173,7 @@ class TScreenMarkForm : public zorv::TBaseForm, public TStrokeOverlay {
   platform::Millis silentUntil_ = 0;
 
   std::unique_ptr<platform::gdiplus::Bitmap> drawingPicture_, sparePicture_, framePicture_;
+  std::unique_ptr<platform::gdiplus::Graphics> drawingGraphics_, spareGraphics_;  // see DrawingGraphics
   zorv::TZorvPenEx drawPen_;
   zorv::TZorvFontEx labelFont_;
   vcl::TRect labelBounds_;  // where the label at the left corner inks (measured once)

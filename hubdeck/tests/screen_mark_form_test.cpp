@@ -395,11 +395,12 @@ int ChannelDistance(gp::ARGB a, gp::ARGB b) {
 
 // What a stroke leaves, while it is drawn (every move painted, as a display shows each) and once
 // released, is the stroke drawn once as its page paints it back: anti-aliased pens of any
-// width (sharp turns, crossings, repeated points, a colour with an alpha byte), and the
-// eraser's hard edge over them. The screen shows those pixels where there is ink, the desktop
-// elsewhere. A smoothed edge may be a few steps off (up to 12 of 255 seen, where the stroke
-// crosses itself): cairo simplifies a path's outline as a whole, so a segment drawn again with
-// its neighbours only can shade an edge pixel a little differently. Drawn again over itself at
+// width (sharp turns, turns back past the miter limit, crossings, repeated points, a colour
+// with an alpha byte), and the eraser's hard edge over them. The screen shows those pixels
+// where there is ink, the desktop elsewhere. A smoothed edge may be a few steps off (up to 12
+// of 255 seen, where the stroke crosses itself): cairo's scan converter shades a pixel row
+// finely or coarsely by the edges the whole path has in it, so a segment drawn again with its
+// neighbours only can shade an edge pixel a little differently. Drawn again over itself at
 // every move, as the overlay did, the edges of the ink darkened by up to half the way to the
 // pen's colour.
 TEST_F(ScreenMarkOnASmallScreen, StrokesShowAsTheirPagePaintsThemBack) {
@@ -426,7 +427,8 @@ TEST_F(ScreenMarkOnASmallScreen, StrokesShowAsTheirPagePaintsThemBack) {
   };
   const std::vector<Case> cases = {
       {R"("workTypeID":1,"penSize":2,"penColor":0)", {zigzag(100, 100, 60, 3, 4), loop(400, 150, 40, 90)}},
-      {R"("workTypeID":2,"penSize":9,"penColor":16711680)", {zigzag(100, 300, 30, 7, 25), loop(500, 350, 60, 120)}},
+      {R"("workTypeID":2,"penSize":9,"penColor":16711680)",
+       {zigzag(100, 300, 30, 7, 25), loop(500, 350, 60, 120), {{150, 600}, {450, 610}, {150, 625}, {450, 640}}}},
       {R"("workTypeID":1,"penSize":25,"penColor":-2130771968)",
        {zigzag(700, 100, 12, 30, 60), {{800, 500}, {1000, 520}, {1001, 520}, {900, 600}, {1050, 460}}}},
       {R"("workTypeID":3,"penSize":14)", {{{50, 110}, {300, 130}, {550, 320}, {550, 320}, {720, 130}}}},

@@ -610,8 +610,15 @@ bool forEachPixelRowWithinClip(cairo_t* ct, int left, int top, int width, int he
 }  // namespace
 
 bool Graphics::copyPixelsFrom(const Bitmap& source, std::span<const Rect> areas) {
+  if (source.isEmpty()) return false;
+  // The source's pixels as its own graphics draws on them (only read here).
+  const Graphics reader(const_cast<Bitmap&>(source));
+  return copyPixelsFrom(reader, areas);
+}
+
+bool Graphics::copyPixelsFrom(const Graphics& source, std::span<const Rect> areas) {
   const std::optional<std::pair<int, int>> device = devicePixelOf({0, 0});
-  if (!device || source.isEmpty()) return false;
+  if (!device) return false;
   const int dx = device->first, dy = device->second;
   cairo_t* ct = detail::cairoContextOf(native_);
   if (ct == nullptr || cairo_status(ct) != CAIRO_STATUS_SUCCESS) return false;
@@ -619,9 +626,7 @@ bool Graphics::copyPixelsFrom(const Bitmap& source, std::span<const Rect> areas)
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
     return false;
-  // The source's pixels as its own graphics draws on them (only read here).
-  Graphics reader(const_cast<Bitmap&>(source));
-  cairo_t* from = detail::cairoContextOf(reader.native_);
+  cairo_t* from = detail::cairoContextOf(source.native_);
   if (from == nullptr || cairo_status(from) != CAIRO_STATUS_SUCCESS) return false;
   cairo_surface_t* pixels = cairo_get_target(from);
   if (cairo_surface_get_type(pixels) != CAIRO_SURFACE_TYPE_IMAGE ||

@@ -151,7 +151,9 @@ TEST(GdiplusDrawing, APartOfPremultipliedPixelsIsComposedInPlace) {
 
 // Pixels copied from a bitmap are the bitmap's as they are, translucent ones too, wherever the
 // areas, the whole-pixel move and the clip of whole pixels let them land; what a copy drawn
-// there shows. Under a transform or offset that would sample them nothing is copied.
+// there shows. Under a transform or offset that would sample them nothing is copied. Copied
+// through a graphics that draws on the bitmap, they are the same whatever that graphics'
+// transform and clip.
 TEST(GdiplusDrawing, PixelsCopiedFromABitmapAreItsOwnWithinTheAreasAndTheClip) {
   constexpr int kW = 24, kH = 20;
   Bitmap source(kW, kH);
@@ -182,33 +184,38 @@ TEST(GdiplusDrawing, PixelsCopiedFromABitmapAreItsOwnWithinTheAreasAndTheClip) {
       {"scaled", [](Graphics& g) { g.scaleTransform(2, 2); }, {0, 0}, {}, false},
       {"half-pixel offset", [](Graphics& g) { g.setPixelOffsetMode(PixelOffsetModeHalf); }, {0, 0}, {}, false},
   };
+  Graphics sourceGraphics(source);
+  sourceGraphics.translateTransform(5, 7);
+  sourceGraphics.setClip(RectF{0, 0, 2, 2});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Bitmap copied(30, 30);
-    {
-      Graphics g(copied);
-      g.clear(0xFF306090);
-      c.setUp(g);
-      EXPECT_EQ(g.copyPixelsFrom(source, areas), c.copied);
+    for (const bool throughGraphics : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (throughGraphics ? ", through a graphics" : ""));
+      Bitmap copied(30, 30);
+      {
+        Graphics g(copied);
+        g.clear(0xFF306090);
+        c.setUp(g);
+        EXPECT_EQ(throughGraphics ? g.copyPixelsFrom(sourceGraphics, areas) : g.copyPixelsFrom(source, areas), c.copied);
+      }
+      // The source's pixels, read one by one, where an area and the clip hold.
+      Bitmap expected(30, 30);
+      Graphics(expected).clear(0xFF306090);
+      const auto inClip = [&](int x, int y) {
+        if (c.clip.empty()) return true;
+        for (const Rect& r : c.clip)
+          if (x >= r.X && y >= r.Y && x < r.X + r.Width && y < r.Y + r.Height) return true;
+        return false;
+      };
+      if (c.copied)
+        for (const Rect& a : areas)
+          for (int y = std::max(a.Y, 0); y < std::min(a.Y + a.Height, kH); ++y)
+            for (int x = std::max(a.X, 0); x < std::min(a.X + a.Width, kW); ++x) {
+              const int tx = x + c.move.X, ty = y + c.move.Y;
+              if (tx >= 0 && ty >= 0 && tx < 30 && ty < 30 && inClip(tx, ty)) expected.setPixel(tx, ty, source.pixel(x, y));
+            }
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) ASSERT_EQ(copied.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
     }
-    // The source's pixels, read one by one, where an area and the clip hold.
-    Bitmap expected(30, 30);
-    Graphics(expected).clear(0xFF306090);
-    const auto inClip = [&](int x, int y) {
-      if (c.clip.empty()) return true;
-      for (const Rect& r : c.clip)
-        if (x >= r.X && y >= r.Y && x < r.X + r.Width && y < r.Y + r.Height) return true;
-      return false;
-    };
-    if (c.copied)
-      for (const Rect& a : areas)
-        for (int y = std::max(a.Y, 0); y < std::min(a.Y + a.Height, kH); ++y)
-          for (int x = std::max(a.X, 0); x < std::min(a.X + a.Width, kW); ++x) {
-            const int tx = x + c.move.X, ty = y + c.move.Y;
-            if (tx >= 0 && ty >= 0 && tx < 30 && ty < 30 && inClip(tx, ty)) expected.setPixel(tx, ty, source.pixel(x, y));
-          }
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 30; ++x) ASSERT_EQ(copied.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
   }
 }
 

@@ -126,6 +126,9 @@ class Graphics {
   // half-pixel offset and a clip of whole-pixel rectangles; otherwise it copies nothing and
   // answers false.
   bool copyPixelsFrom(const Bitmap& source, std::span<const Rect> areas);
+  // The same from the bitmap `source` draws on (its pixels at their own places, whatever its
+  // transform and clip), without making a graphics to read it: a copy that is made often.
+  bool copyPixelsFrom(const Graphics& source, std::span<const Rect> areas);
   // Composes premultiplied 32 bpp ARGB pixels (`height` rows of `width`) source over, scaled to
   // `destination` (world units at whole pixels) by nearest pixels: each pixel there takes the
   // one under its centre. Straight into the bitmap's pixels, within the clip: a rough picture
