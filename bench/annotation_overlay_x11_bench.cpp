@@ -21,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
-#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cmath>
@@ -29,81 +28,31 @@
 #include <memory>
 #include <string>
 
-#include "annotation/app/overlay/screen_mark_form.h"
-#include "annotation/common/config_info.h"
+#include "annotation_live_overlay_bench_support.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pages.h"
+#include "desktop_on_x_server_bench_support.h"
 #include "platform/main_loop.h"
-#include "platform/vcl/display.h"
-#include "platform/vcl/forms.h"
-#include "platform/win/mouse_hook.h"
-#include "platform/x11/x_display.h"
-#include "platform/x11_testing/x_server.h"
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr std::uint32_t kDesktop = 0x203040;
 constexpr int kMovesPerStroke = 200;
 
-struct World {
-  platform::x11::testing::XServer server{kWidth, kHeight};
+struct World : bench_support::DesktopOnXServer {
   annotation::TScreenMarkForm* overlay = nullptr;
   bool ok = false;
-  World() {
-    std::string base = "/tmp/bench-overlay-x11-XXXXXX";
-    if (::mkdtemp(base.data())) {
-      for (const char* name : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME", "CT_EXE_DIR"})
-        ::setenv(name, base.c_str(), 1);
-    }
-    if (server.name().empty()) return;
-    xcb_connection_t* c = server.connection();
-    xcb_change_window_attributes(c, server.root(), XCB_CW_BACK_PIXEL, &kDesktop);
-    xcb_clear_area(c, 0, server.root(), 0, 0, 0, 0);
-    server.sync();
-    platform::x11::UseDisplay({});
-    if (!vcl::ConnectDisplay(server.name())) return;
-    annotation::ConfigInfo().SetDefaults();
-    annotation::ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(annotation::bpsScreenMarkPen);
-    annotation::ConfigInfo().Save();
-    overlay = zorv::TBaseForm::New<annotation::TScreenMarkForm>(nullptr, std::string());
-    overlay->Show();
-    overlay->SetMode("NormalPen");
-    ok = overlay->HookActive() && !platform::win::LowLevelMouseHookRefused();
+  World() : DesktopOnXServer(kWidth, kHeight) {
+    if (!connected) return;
+    overlay = bench_support::OpenAnnotationLiveOverlay();
+    ok = overlay != nullptr;
     settle();
-  }
-  void settle() {
-    vcl::Application().ProcessMessages();
-    platform::x11::CurrentXDisplay()->Sync();
-    vcl::Application().ProcessMessages();
-  }
-  // The screen's pixel at a point (0xRRGGBB).
-  std::uint32_t pixel(int x, int y) {
-    xcb_connection_t* c = server.connection();
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> r(
-        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, server.root(), static_cast<std::int16_t>(x),
-                                             static_cast<std::int16_t>(y), 1, 1, ~0u),
-                            nullptr),
-        &std::free);
-    if (!r || xcb_get_image_data_length(r.get()) < 4) return 0;
-    return *reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(r.get())) & 0xFFFFFF;
-  }
-  // Runs the program's loop until the screen shows something other than the desktop there.
-  bool waitForInk(int x, int y) {
-    platform::MainLoop& loop = vcl::Application().Loop();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (pixel(x, y) == kDesktop) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      loop.runUntil([] { return false; }, 1);
-    }
-    return true;
   }
   // The program's side goes before the server does.
   ~World() {
     if (overlay) overlay->Free();
-    vcl::DisconnectDisplay();
   }
 };
 
@@ -157,15 +106,7 @@ void BM_LivePenMovePresented(benchmark::State& state) {
         w.settle();
       }
       ++stroke;
-      w.server.moveTo(MoveX(0), MoveY(stroke));
-      w.server.press(1);
-      w.settle();
-      // Out of the click slop, untimed: the move that tells a drag from a click also begins
-      // the stroke on the canvas.
-      for (int k = 1; k <= 2; ++k) {
-        w.server.moveTo(MoveX(0) + 6 * k, MoveY(stroke) - 6);
-        w.settle();
-      }
+      bench_support::BeginAnnotationStroke(w, MoveX(0), MoveY(stroke));  // untimed
       state.ResumeTiming();
     }
     ++i;
