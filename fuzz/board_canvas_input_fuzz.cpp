@@ -112,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Board board;
   TRuvoCustomImage& canvas = *board.canvas;
   annotation::GetMultiPenList().SetEnabled(false);
-  annotation::GetMultiPenList().SetCurrentPenId(0);
+  // Pen 0 current on the canvas's lists, as after a plain mouse message.
+  canvas.MouseDataList()->SetCurrentPenId(0);
+  canvas.PenStates().Designs().SetCurrent(0);
+  canvas.Graphic()->Selections()->SetCurrent(0);
   boardctrl::PenSlotDown().fill(false);
   canvas.ChangeCommandType(0);
   canvas.SetBounds(0, 0, 320, 240);

@@ -191,17 +191,9 @@ bool TRuvoCustomImage::endCreating(int reason) {
 // --- Messages
 
 platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
-  // The board's process-wide views (the metas' creation, the document) work on this canvas's
-  // pens while it handles a message, keys and edit messages on its own pen's selection.
+  // The board's process-wide views (the metas' creation) work on this canvas's pens while it
+  // handles a message.
   penStates_->Activate();
-  restoreOwnPen();
-  struct THandling {
-    TRuvoCustomImage* outer;
-    ~THandling() {
-      handlingMessage_ = outer;
-      restoreHandlingCanvasPen();
-    }
-  } handling{std::exchange(handlingMessage_, this)};
   switch (msg) {
     case win::WM_LBUTTONDOWN:
     case win::WM_MBUTTONDOWN:
@@ -245,17 +237,9 @@ platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wPar
 }
 
 void TRuvoCustomImage::makePenCurrent(int penId) {
-  input_.ownPenId = penId;
-  annotation::GetMultiPenList().SetCurrentPenId(penId);
   mouseDataList_->SetCurrentPenId(penId);
-}
-
-void TRuvoCustomImage::restoreOwnPen() {
-  if (annotation::GetMultiPenList().CurrentPenId() != input_.ownPenId) makePenCurrent(input_.ownPenId);
-}
-
-void TRuvoCustomImage::restoreHandlingCanvasPen() {
-  if (handlingMessage_) handlingMessage_->restoreOwnPen();
+  penStates_->Designs().SetCurrent(penId);
+  graphic_->Selections()->SetCurrent(penId);
 }
 
 bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
@@ -456,8 +440,8 @@ void TRuvoCustomImage::multiPenModeGoingOff(platform::TObject*, int) {
   endPressedPens(-1);
   // Touch runs only in multi-pen mode: no contact holds a slot after it.
   ForgetTouches();
-  // Every input is pen 0's from now on, as the list's current pen is about to be.
-  input_.ownPenId = 0;
+  // Every input is pen 0's from now on.
+  makePenCurrent(0);
 }
 
 void TRuvoCustomImage::touchMessage(win::WPARAM wParam, win::LPARAM lParam) {

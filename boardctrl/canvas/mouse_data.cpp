@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/pen_states.h"
 
 namespace boardctrl {
@@ -28,15 +27,10 @@ TMouseRecord TMouseData::PreviewRecord(TPenStates& pens) const {
 }
 
 TMouseDataList::TMouseDataList(TPenStates& pens) : pens_(pens) {
-  for (int id = 0; id < annotation::TMultiPenList::kFirstPens; ++id) Add(std::make_unique<TMouseData>(id, &pens_));
-  annotation::GetMultiPenList().Callbacks().Add(
-      annotation::TPenChangeCallbackList::PenChangeMethod<&TMouseDataList::PenChanged>(this));
+  for (int id = 0; id < kFirstPens; ++id) Add(std::make_unique<TMouseData>(id, &pens_));
 }
 
-TMouseDataList::~TMouseDataList() {
-  annotation::GetMultiPenList().Callbacks().Remove(
-      annotation::TPenChangeCallbackList::PenChangeMethod<&TMouseDataList::PenChanged>(this));
-}
+TMouseDataList::~TMouseDataList() = default;
 
 void TMouseDataList::SetCurrentPenId(int penId) {
   if (penId == currentPenId_) return;
@@ -55,8 +49,6 @@ TMouseData& TMouseDataList::Current() const {
   // SetCurrentPenId adds the item of every pen id it makes current; pen id 0 exists from the start.
   return data ? *data : *GetItems(0);
 }
-
-void TMouseDataList::PenChanged(platform::TObject*, int penId) { SetCurrentPenId(penId); }
 
 int TIntList::Get(int index) const { return index >= 1 && index <= kCells ? cells_[index - 1] : 0; }
 

@@ -93,8 +93,6 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
 }
 
 TRuvoCustomImage::~TRuvoCustomImage() {
-  // A canvas freed while it handles a message is no longer the one whose pen comes back.
-  if (handlingMessage_ == this) handlingMessage_ = nullptr;
   annotation::GetMultiPenList().SwitchOffCallbacks().Remove(
       annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
   // What the document's metas do as they go (frames, timers) concerns this canvas's pens; the
@@ -313,16 +311,12 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
     TLiveInk& live = liveInkOf(pen);
     live.strokePainted = mouse && mouse->Points()->Count() >= 2 && !live.inkMask.InUse();
   }
-  // A paint comes from the display, not from a message of this canvas (maybe in the middle of
-  // another canvas's, which gets its pen back after): it works as this canvas's pen.
-  restoreOwnPen();
   painting_ = true;
   struct Finally {
     TRuvoCustomImage& canvas;
     ~Finally() {
       canvas.updateMediaFrames();
       canvas.painting_ = false;
-      restoreHandlingCanvasPen();
     }
   } finally{*this};
 
@@ -433,11 +427,10 @@ void TRuvoCustomImage::DrawSelections(gp::Graphics& graphics) {
   const bool bandsShown = !InputHandlerOf(commandType_).Traits().selectionFrames;
   gp::GraphicsStateGuard state(graphics);
   const TZoomer& zoomer = GetZoomer();
-  annotation::TMultiPenList& pens = annotation::GetMultiPenList();
-  for (int i = 0; i < pens.Count(); ++i) {
-    const int penId = pens.GetItems(i)->PenId();
-    TMouseData* mouse = mouseDataList_->FindByPenId(penId);
-    if (!mouse || (bandsShown && mouse->Points()->Count() >= 2)) continue;
+  for (int i = 0; i < mouseDataList_->Count(); ++i) {
+    TMouseData* mouse = mouseDataList_->GetItems(i);
+    const int penId = mouse->PenId;
+    if (bandsShown && mouse->Points()->Count() >= 2) continue;
     graphics.resetTransform();
     graphics.translateTransform(GetOffsetX(), GetOffsetY());
     if (selectionChangedWhilePressed_) continue;

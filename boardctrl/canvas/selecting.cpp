@@ -149,10 +149,10 @@ class TRubberBandHandler : public TInputHandler {
   void DrawOverPage(TRuvoCustomImage& canvas, gp::Graphics& graphics) override {
     gp::GraphicsStateGuard state(graphics);
     const float factor = canvas.GetZoomer().Factor();
-    annotation::TMultiPenList& pens = annotation::GetMultiPenList();
+    const TMouseDataList& pens = *canvas.MouseDataList();
     for (int i = 0; i < pens.Count(); ++i) {
-      const TMouseData* mouse = canvas.MouseDataList()->FindByPenId(pens.GetItems(i)->PenId());
-      if (!mouse || mouse->Points()->Count() < 2) continue;
+      const TMouseData* mouse = pens.GetItems(i);
+      if (mouse->Points()->Count() < 2) continue;
       graphics.resetTransform();
       graphics.translateTransform(canvas.GetOffsetX(), canvas.GetOffsetY());
       zorv::TZorvPointFList scaled;

@@ -8,9 +8,6 @@
 
 namespace annotation {
 
-ZORV_PUBLISHED(TMultiPen)
-ZORV_PUBLISHED(TMultiPenList)
-
 void TMethodList::Add(const TMethod& method) { entries_.push_back(Entry{nextSerial_++, method}); }
 
 void TMethodList::Remove(const TMethod& method) {
@@ -39,34 +36,14 @@ void TPenChangeCallbackList::Notify(platform::TObject* sender, int penId) {
   }
 }
 
-TMultiPenList::TMultiPenList()
-    : callbacks_(std::make_unique<TPenChangeCallbackList>()), switchOffCallbacks_(std::make_unique<TPenChangeCallbackList>()) {
-  for (int id = 0; id < kFirstPens; ++id) AddPen(id);
-}
+TMultiPenList::TMultiPenList() : switchOffCallbacks_(std::make_unique<TPenChangeCallbackList>()) {}
 
 TMultiPenList::~TMultiPenList() = default;
 
-void TMultiPenList::AddPen(int penId) { Add(std::make_unique<TMultiPen>(penId)); }
-
-TMultiPen* TMultiPenList::FindPen(int penId) const {
-  for (int i = 0; i < Count(); ++i)
-    if (GetItems(i)->PenId() == penId) return GetItems(i);
-  return nullptr;
-}
-
-void TMultiPenList::SetCurrentPenId(int penId) {
-  if (penId == currentPenId_) return;
-  currentPenId_ = penId;
-  if (!FindPen(penId)) AddPen(penId);
-  callbacks_->Notify(this, penId);
-}
-
 void TMultiPenList::SetEnabled(bool flag) {
   // Pens in the middle of something finish it as themselves, while the mode is still on.
-  if (enabled_ && !flag) switchOffCallbacks_->Notify(this, currentPenId_);
+  if (enabled_ && !flag) switchOffCallbacks_->Notify(this, 0);
   enabled_ = flag;
-  // Every per-pen list follows pen 0, or the mouse would go on as the last pen.
-  if (!flag) SetCurrentPenId(0);
 }
 
 TMultiPenList& GetMultiPenList() {

@@ -391,7 +391,7 @@ void TSoftPenRegion::AddSegment(std::uint32_t elapsed, gp::PointF previous, gp::
 
 // --- Creation state
 
-// Creation state per pen id: any pen id the multi-pen list hands out has its own.
+// Creation state per pen id: any pen id a canvas makes current has its own.
 TBaseArtPenRegion* GetArtPenRegion(TPenStates& pens, int penId) {
   const auto found = pens.ArtPenRegions.find(penId);
   return found == pens.ArtPenRegions.end() ? nullptr : found->second.get();

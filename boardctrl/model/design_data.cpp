@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/pen_states.h"
@@ -63,14 +62,9 @@ int TRuvoDesignData::GetPenSlot() const {
 
 TRuvoDesignDataList::TRuvoDesignDataList(TPenStates* pens) : pens_(pens) {
   for (int id = 0; id < kFirstPens; ++id) AddItem(id);
-  annotation::GetMultiPenList().Callbacks().Add(
-      annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoDesignDataList::PenChanged>(this));
 }
 
-TRuvoDesignDataList::~TRuvoDesignDataList() {
-  annotation::GetMultiPenList().Callbacks().Remove(
-      annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoDesignDataList::PenChanged>(this));
-}
+TRuvoDesignDataList::~TRuvoDesignDataList() = default;
 
 TRuvoDesignData& TRuvoDesignDataList::Current() {
   if (TRuvoDesignData* item = FindByPenId(currentPenId_)) return *item;
@@ -91,10 +85,6 @@ TRuvoDesignData& TRuvoDesignDataList::GetItem(int index) const {
 void TRuvoDesignDataList::SetCurrent(int penId) {
   if (!FindByPenId(penId)) AddItem(penId);
   currentPenId_ = penId;
-}
-
-void TRuvoDesignDataList::PenChanged(platform::TObject* /*sender*/, int penId) {
-  if (penId != currentPenId_) SetCurrent(penId);
 }
 
 TRuvoDesignData& TRuvoDesignDataList::AddItem(int penId) {

@@ -6,7 +6,6 @@
 
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
-#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/ruvo_cursor.h"
@@ -276,14 +275,9 @@ ZORV_PUBLISHED(TSelectContListList)
 
 TSelectContListList::TSelectContListList() {
   for (int id = 0; id < kFirstPens; ++id) AddList(id);
-  annotation::GetMultiPenList().Callbacks().Add(
-      annotation::TPenChangeCallbackList::PenChangeMethod<&TSelectContListList::PenChanged>(this));
 }
 
-TSelectContListList::~TSelectContListList() {
-  annotation::GetMultiPenList().Callbacks().Remove(
-      annotation::TPenChangeCallbackList::PenChangeMethod<&TSelectContListList::PenChanged>(this));
-}
+TSelectContListList::~TSelectContListList() = default;
 
 TSelectContList& TSelectContListList::Current() {
   if (TSelectContList* list = FindByPenId(currentPenId_)) return *list;
@@ -302,10 +296,6 @@ void TSelectContListList::SetCurrent(int penId) {
   if (penId == currentPenId_) return;
   currentPenId_ = penId;
   if (!FindByPenId(penId)) AddList(penId);
-}
-
-void TSelectContListList::PenChanged(platform::TObject* /*sender*/, int penId) {
-  if (penId != currentPenId_) SetCurrent(penId);
 }
 
 TSelectContList* TSelectContListList::AddList(int penId) {

@@ -17,6 +17,7 @@
 #include "annotation/app/overlay/mouse_hook.h"
 #include "annotation/app/overlay/screen_mark_form.h"
 #include "annotation/common/config_info.h"
+#include "boardctrl/canvas/ruvo_image.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/pages.h"
@@ -468,6 +469,35 @@ TEST_F(OverlayX11OnADesktop, AReleasePaintsOnlyWhereItsStrokeLies) {
   EXPECT_EQ(screen_.count(kStrokes, kChanged, 8), 0) << "the first stroke was painted again";
   EXPECT_TRUE(screen_.waitForRegionToDiffer({350, 275, 351, 276}, kOtherColour)) << "the first stroke still shows";
   EXPECT_TRUE(overlay.HookActive());
+}
+
+// Another board canvas of the program (a board window's) takes a pen's input between two
+// strokes on the overlay: the second stroke is drawn with the overlay's own pen, as the first.
+TEST_F(OverlayX11OnADesktop, AnotherCanvasPenLeavesTheOverlaysPenItsOwn) {
+  annotation::TScreenMarkForm& overlay = Open();
+  screen_.drag(200, 300, 500, 300);
+  ASSERT_TRUE(screen_.waitUntil([&] { return Objects() == 1; }));
+  ASSERT_TRUE(Released());
+  // The other canvas needs no place on the screen: its window's messages reach it all the same.
+  vcl::TForm board;
+  auto* other = new boardctrl::TRuvoImage(&board);  // owned by the form
+  constexpr int kPen = 3;
+  for (const win::UINT msg : {boardctrl::WM_PEN_LBUTTONDOWN, boardctrl::WM_PEN_LBUTTONUP})
+    win::PostMessage(other->Handle(), msg, win::MakeWParam(0, kPen), win::MakeLParam(20, 20));
+  ASSERT_TRUE(screen_.waitUntil([&] {
+    const boardctrl::TMouseData* pen = other->MouseDataList()->FindByPenId(kPen);
+    return pen && pen->Press != 0 && !pen->Pressed;
+  })) << "the other canvas took its pen's press and release";
+
+  screen_.drag(200, 450, 500, 450);
+  ASSERT_TRUE(screen_.waitUntil([&] { return Objects() == 2; }));
+  ASSERT_TRUE(Released());
+  ASSERT_TRUE(screen_.waitUntil([&] { return !overlay.MarkCanvas().NeedsPaint() && !overlay.NeedsPaint(); }));
+  screen_.serveLoop();
+  // Across each stroke, the same pixels.
+  const platform::x11::testing::Picture shot = screen_.grab();
+  for (int d = -12; d <= 12; ++d) EXPECT_EQ(shot.at(350, 450 + d), shot.at(350, 300 + d)) << "row " << d << " from the stroke";
+  EXPECT_NE(shot.at(350, 450), kOtherColour) << screen_.saveRoot("other_canvas_pen");
 }
 
 }  // namespace

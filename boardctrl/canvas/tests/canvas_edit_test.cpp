@@ -718,8 +718,7 @@ TEST_F(BoardCanvasEdit, DeletingAnotherPensLineLeavesAHandleDragGoing) {
   TContainer& first = AddWith(TBeelineMeta::MetaClassInfo(), {{20, 20}, {60, 40}});
   TContainer& second = AddWith(TBeelineMeta::MetaClassInfo(), {{200, 120}, {260, 160}});
   for (const auto& [pen, line] : {std::pair{2, &first}, std::pair{3, &second}}) {
-    pens.SetCurrentPenId(pen);
-    Canvas().MouseDataList()->SetCurrentPenId(pen);
+    MakePenCurrent(pen);
     Select({line});
   }
   TNoUndoScope noUndo(Document());

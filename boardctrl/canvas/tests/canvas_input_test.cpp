@@ -330,9 +330,9 @@ TEST_F(BoardCanvasTouch, TheReachOfAPenIsMeasuredOnTheScreenAtAnyZoomAndPan) {
 }
 
 TEST_F(BoardCanvasTouch, AContactWithoutAFreePenDropsOnlyItsOwnInput) {
-  // A pen state above pen 10 (one the multi-pen list was once told of) is no free pen.
-  GetMultiPenList().SetCurrentPenId(12);
-  GetMultiPenList().SetCurrentPenId(0);
+  // A pen state above pen 10 (one a test made current) is no free pen.
+  MakePenCurrent(12);
+  MakePenCurrent(0);
   std::vector<std::pair<int, gp::PointF>> lines{{2, {100, 100}}};
   for (int pen = 0; pen <= 10; ++pen)
     if (pen != 2) lines.push_back({pen, {300, 250}});

@@ -62,7 +62,7 @@ class CreateTest : public CanvasTest {
   // An empty page and chain, no pen pressed or holding points, multi-pen mode off, painted.
   void StartOver() {
     annotation::GetMultiPenList().SetEnabled(false);
-    Canvas().MouseDataList()->SetCurrentPenId(0);
+    MakePenCurrent(0);
     TRuvoDesignDataList& designs = GetDesignDataList();
     for (int i = 0; i < designs.Count(); ++i) designs.GetItem(i).CreationPoints()->Clear();
     for (int pen = 0; pen <= kMaxPenId; ++pen)

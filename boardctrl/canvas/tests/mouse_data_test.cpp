@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_states.h"
 
@@ -26,26 +25,25 @@ TEST(BoardCanvasIntList, CellsOneToTenAndTheSlotsOfKeys) {
   EXPECT_EQ(list.SlotOf(9), 2);
 }
 
-TEST(BoardCanvasMouseData, FollowsTheMultiPenListAndHoldsItsOwnPoints) {
-  annotation::TMultiPenList& pens = annotation::GetMultiPenList();
-  pens.SetCurrentPenId(0);
-  {
-    TPenStates board;
-    TMouseDataList list(board);
-    EXPECT_EQ(list.Count(), 11);
-    EXPECT_EQ(list.Current().PenId, 0);
-    pens.SetCurrentPenId(4);
-    EXPECT_EQ(list.CurrentPenId(), 4);
-    EXPECT_EQ(list.Current().PenId, 4);
-    ASSERT_NE(board.Designs().FindByPenId(4), nullptr);
-    EXPECT_NE(list.Current().Points(), board.Designs().FindByPenId(4)->CreationPoints());
-    pens.SetCurrentPenId(12);  // a pen the list did not know
-    EXPECT_EQ(list.Current().PenId, 12);
-    EXPECT_EQ(list.Count(), 12);
-    pens.SetCurrentPenId(0);
-  }
-  pens.SetCurrentPenId(3);  // the list unregistered itself
-  pens.SetCurrentPenId(0);
+TEST(BoardCanvasMouseData, MakesEachPenCurrentAndHoldsItsOwnPoints) {
+  TPenStates board;
+  TMouseDataList list(board);
+  EXPECT_EQ(list.Count(), 11);
+  EXPECT_EQ(list.Current().PenId, 0);
+  list.SetCurrentPenId(4);
+  EXPECT_EQ(list.CurrentPenId(), 4);
+  EXPECT_EQ(list.Current().PenId, 4);
+  ASSERT_NE(board.Designs().FindByPenId(4), nullptr);
+  EXPECT_NE(list.Current().Points(), board.Designs().FindByPenId(4)->CreationPoints());
+  list.SetCurrentPenId(12);  // a pen the list did not know
+  EXPECT_EQ(list.Current().PenId, 12);
+  EXPECT_EQ(list.Count(), 12);
+  // Another list's pen is its own: this one stays where it was.
+  TPenStates otherBoard;
+  TMouseDataList other(otherBoard);
+  other.SetCurrentPenId(3);
+  EXPECT_EQ(list.CurrentPenId(), 12);
+  EXPECT_EQ(other.CurrentPenId(), 3);
 }
 
 // A pen's first pointer state gives it design data on the list's own board, whichever board is

@@ -11,8 +11,8 @@
 namespace annotation {
 namespace {
 
-// A per-pen list as the board keeps them: records each change it is told of; may raise or
-// remove itself while it is called.
+// A canvas as the mode going off tells it: records each notice; may raise or remove itself
+// while it is called.
 struct Listener {
   std::string name;
   std::vector<std::string>* log;
@@ -38,54 +38,43 @@ class MultiPen : public ::testing::Test {
   std::vector<std::string> log_, debug_;
 };
 
-TEST_F(MultiPen, StartsWithElevenPensAndPenZero) {
-  ASSERT_EQ(list_.Count(), 11);
-  for (int i = 0; i < 11; ++i) EXPECT_EQ(list_.GetItems(i)->PenId(), i);
-  EXPECT_EQ(list_.CurrentPenId(), 0);
+TEST_F(MultiPen, StartsOff) {
   EXPECT_FALSE(list_.Enabled());
-  EXPECT_EQ(list_.FindPen(11), nullptr);
   EXPECT_EQ(&GetMultiPenList(), &GetMultiPenList());
 }
 
-TEST_F(MultiPen, ChangesOfTheCurrentPenAreTold) {
-  Listener a{"a", &log_};
-  list_.Callbacks().Add(a.Method());
+TEST_F(MultiPen, GoingOffIsToldWhileTheModeIsStillOn) {
+  Listener off{"off", &log_};
+  list_.SwitchOffCallbacks().Add(off.Method());
+  bool enabledWhileTold = false;
+  struct Probe {
+    TMultiPenList* list;
+    bool* seen;
+    void PenChanged(platform::TObject*, int) { *seen = list->Enabled(); }
+  } probe{&list_, &enabledWhileTold};
+  list_.SwitchOffCallbacks().Add(TPenChangeCallbackList::PenChangeMethod<&Probe::PenChanged>(&probe));
   const struct {
     const char* step;
-    int penId;
+    bool flag;
     std::vector<std::string> log;
-    int count;
   } steps[] = {
-      {"a new current pen", 3, {"a:3"}, 11},
-      {"the same pen again", 3, {"a:3"}, 11},
-      {"an unknown pen is added", 15, {"a:3", "a:15"}, 12},
+      {"off while off: nothing told", false, {}},
+      {"on: nothing told", true, {}},
+      {"on again: nothing told", true, {}},
+      {"off: told, every input as pen 0 from now on", false, {"off:0"}},
+      {"off again: nothing told", false, {"off:0"}},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
-    list_.SetCurrentPenId(s.penId);
-    EXPECT_EQ(list_.CurrentPenId(), s.penId);
+    list_.SetEnabled(s.flag);
+    EXPECT_EQ(list_.Enabled(), s.flag);
     EXPECT_EQ(log_, s.log);
-    EXPECT_EQ(list_.Count(), s.count);
   }
-  EXPECT_EQ(list_.GetItems(11)->PenId(), 15);
-
-  // Switching off: what is told of it first (as the pen still current, the mode still on),
-  // then every per-pen list follows pen 0 (told, or the mouse would go on as pen 4).
-  Listener off{"off", &log_};
-  list_.SwitchOffCallbacks().Add(off.Method());
-  list_.SetEnabled(true);
-  list_.SetCurrentPenId(4);
-  log_.clear();
-  list_.SetEnabled(false);
-  EXPECT_EQ(list_.CurrentPenId(), 0);
-  EXPECT_EQ(log_, (std::vector<std::string>{"off:4", "a:0"}));
-  log_.clear();
-  list_.SetEnabled(false);
-  EXPECT_TRUE(log_.empty()) << "already off";
+  EXPECT_TRUE(enabledWhileTold);
 }
 
 TEST_F(MultiPen, CallbacksThatRaiseOrRemoveThemselvesDoNotStopTheOthers) {
-  TPenChangeCallbackList& callbacks = list_.Callbacks();
+  TPenChangeCallbackList& callbacks = list_.SwitchOffCallbacks();
   Listener raising{"raise", &log_, &callbacks, Listener::Raise};
   Listener leaving{"leave", &log_, &callbacks, Listener::RemoveSelf};
   Listener last{"last", &log_, &callbacks};
@@ -94,8 +83,9 @@ TEST_F(MultiPen, CallbacksThatRaiseOrRemoveThemselvesDoNotStopTheOthers) {
   callbacks.Add(leaving.Method());  // twice: both go with one Remove
   callbacks.Add(last.Method());
 
-  list_.SetCurrentPenId(2);
-  EXPECT_EQ(log_, (std::vector<std::string>{"raise:2", "leave:2", "last:2"}));
+  list_.SetEnabled(true);
+  list_.SetEnabled(false);
+  EXPECT_EQ(log_, (std::vector<std::string>{"raise:0", "leave:0", "last:0"}));
   EXPECT_EQ(callbacks.Count(), 2);
   EXPECT_EQ(callbacks.GetItem(1), last.Method());
   ASSERT_EQ(debug_.size(), 1u);
@@ -104,7 +94,7 @@ TEST_F(MultiPen, CallbacksThatRaiseOrRemoveThemselvesDoNotStopTheOthers) {
 
 TEST_F(MultiPen, RemoveTakesEveryEntryOfTheSameMethodOnly) {
   Listener a{"a", &log_}, b{"b", &log_};
-  TPenChangeCallbackList& callbacks = list_.Callbacks();
+  TPenChangeCallbackList& callbacks = list_.SwitchOffCallbacks();
   callbacks.Add(a.Method());
   callbacks.Add(b.Method());
   callbacks.Add(a.Method());

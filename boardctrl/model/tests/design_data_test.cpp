@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/testing/board_harness.h"
 #include "boardctrl/testing/test_metas.h"
@@ -115,22 +114,22 @@ TEST_F(DesignDataTest, CanvasEventGivesTheHarnessForm) {
   EXPECT_EQ(DesignData().GetCanvas(), &Canvas());
 }
 
-TEST_F(DesignDataTest, PenSevenHasDesignDataFromTheStartAndFollowsTheMultiPenList) {
+TEST_F(DesignDataTest, PenSevenHasDesignDataFromTheStartAndBecomesCurrent) {
   TRuvoDesignDataList& list = GetDesignDataList();
   ASSERT_GE(list.Count(), TRuvoDesignDataList::kFirstPens);
   TRuvoDesignData* seven = list.FindByPenId(7);
   ASSERT_NE(seven, nullptr);
   const int before = list.Count();
-  annotation::GetMultiPenList().SetCurrentPenId(7);
+  list.SetCurrent(7);
   EXPECT_EQ(list.CurrentPenId(), 7);
   EXPECT_EQ(&list.Current(), seven);
   EXPECT_EQ(&CurrentDesignData(), seven);
   EXPECT_EQ(list.Count(), before) << "found, not added";
-  annotation::GetMultiPenList().SetCurrentPenId(15);
+  list.SetCurrent(15);
   EXPECT_EQ(list.CurrentPenId(), 15);
   ASSERT_NE(list.FindByPenId(15), nullptr);
   EXPECT_EQ(list.Count(), before + 1);
-  annotation::GetMultiPenList().SetCurrentPenId(0);
+  list.SetCurrent(0);
   EXPECT_EQ(list.CurrentPenId(), 0);
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/testing/board_harness.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/graphics.h"
@@ -209,7 +208,9 @@ TEST_F(SelectContList, PenSevenGetsASelectionOfItsOwnAndTheDesignDataItHad) {
   TContainer& box = Box({0, 0}, {40, 40});
   Sel().AddCont(&box);
 
-  annotation::GetMultiPenList().SetCurrentPenId(7);
+  // Pen 7 current, as the canvas makes it on its lists.
+  Selections().SetCurrent(7);
+  GetDesignDataList().SetCurrent(7);
   EXPECT_EQ(Selections().CurrentPenId(), 7);
   ASSERT_NE(Selections().FindByPenId(7), nullptr);
   EXPECT_EQ(&Selections().Current(), Selections().FindByPenId(7));
@@ -217,7 +218,8 @@ TEST_F(SelectContList, PenSevenGetsASelectionOfItsOwnAndTheDesignDataItHad) {
   EXPECT_EQ(Sel().Count(), 0) << "each pen picks on its own";
   EXPECT_EQ(&CurrentDesignData(), seven);
 
-  annotation::GetMultiPenList().SetCurrentPenId(0);
+  Selections().SetCurrent(0);
+  GetDesignDataList().SetCurrent(0);
   EXPECT_EQ(Sel().Count(), 1);
   // A page switch clears every pen's selection.
   SetCurrentPage(1);

@@ -1,6 +1,6 @@
 #pragma once
 // The per-pen pointer state of the board canvas: one TMouseData per pen id (0 to 10 and any
-// the multi-pen list adds), the list following the multi-pen list's current pen; TIntList, the
+// the canvas makes current), the current one the canvas's pen; TIntList, the
 // ten numbered cells the canvas keeps touch contacts and their pens in; and PenSlotDown, which
 // board pens are pressed while multi-pen mode is off (shared by every canvas of the process).
 
@@ -63,8 +63,10 @@ class TMouseDataList : public zorv::TXmlObjectListOf<TMouseData> {
   ZORV_CLASS(TMouseDataList, zorv::TXmlObjectListOf<TMouseData>)
 
  public:
-  // Items for pen ids 0 to 10, pen id 0 current; follows the multi-pen list while it lives.
-  // The pens are the board's whose pointer states these are (its canvas's).
+  static constexpr int kFirstPens = 11;  // pen ids 0 to 10
+
+  // Items for pen ids 0 to 10, pen id 0 current. The pens are the board's whose pointer
+  // states these are (its canvas's).
   explicit TMouseDataList(TPenStates& pens);
   ~TMouseDataList() override;
 
@@ -74,7 +76,6 @@ class TMouseDataList : public zorv::TXmlObjectListOf<TMouseData> {
   TMouseData* FindByPenId(int penId) const;
   // The item of the current pen id.
   TMouseData& Current() const;
-  void PenChanged(platform::TObject* sender, int penId);
 
  private:
   int currentPenId_ = 0;

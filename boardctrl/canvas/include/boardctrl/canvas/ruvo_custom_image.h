@@ -406,15 +406,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void penMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
   void touchMessage(platform::win::WPARAM wParam, platform::win::LPARAM lParam);
   void touchToPenMessage(const platform::win::TOUCHINPUT& input, int slot);
-  // The pen becomes this canvas's own and the multi-pen list's current one.
+  // The pen becomes current on this canvas's lists: its pointer state, its design data and
+  // its document's selection (no other canvas moves them).
   void makePenCurrent(int penId);
-  // The multi-pen list's current pen (which every per-pen list follows) is a process-wide view:
-  // another canvas may have moved it since. This canvas's own pen is made current again.
-  void restoreOwnPen();
-  // The canvas whose message is under way (the innermost): another canvas that works in the
-  // middle of it (told of a focus change, painted) gives it its own pen back after.
-  static inline TRuvoCustomImage* handlingMessage_ = nullptr;
-  static void restoreHandlingCanvasPen();
   // Page coordinates into the mouse data (also FX, FY).
   void toPage(TMouseData& mouse);
   // A press, move or release the page extension (reveal cover, spotlight) takes.
@@ -491,8 +485,6 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // Which pen the next input belongs to (canvas_input.cpp).
   struct TInputRouting {
     int pendingPenId = -1;
-    // The pen this canvas works as: the last it made current (restoreOwnPen).
-    int ownPenId = 0;
     bool penInputSeen = false;
     int touchCount = 0;
     bool allPensBusy = false;

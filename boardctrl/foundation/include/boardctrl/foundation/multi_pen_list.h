@@ -1,7 +1,5 @@
 #pragma once
-// The pens the board knows (identifiers 0 to 10 at start; the canvas may add others), which
-// one is current, whether multi-pen mode is on, and the methods told when the current pen
-// changes, so every per-pen list switches to the new pen's entry. Main thread only.
+// Whether multi-pen mode is on, and the methods told as it goes off. Main thread only.
 //
 // A method is a receiver object and a function (the original's method pointer): two entries
 // are the same method when both are equal. Callbacks run over a snapshot of the list taken
@@ -13,8 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/xml_object_list.h"
-#include "base/xml_persistent.h"
+#include "platform/persistent.h"
 
 namespace annotation {
 
@@ -70,46 +67,25 @@ class TPenChangeCallbackList : public TMethodList {
   void Notify(platform::TObject* sender, int penId);
 };
 
-class TMultiPen : public zorv::TXmlPersistent {
-  ZORV_CLASS(TMultiPen, zorv::TXmlPersistent)
-
+// Multi-pen mode: whether several pens draw at once, and the methods told as it goes off. Which
+// pen an input belongs to is each canvas's own business.
+class TMultiPenList : public platform::TObject {
  public:
-  explicit TMultiPen(int penId = 0) : penId_(penId) {}
-  int PenId() const { return penId_; }
-
- private:
-  int penId_;
-};
-
-class TMultiPenList : public zorv::TXmlObjectListOf<TMultiPen> {
-  ZORV_CLASS(TMultiPenList, zorv::TXmlObjectListOf<TMultiPen>)
-
- public:
-  static constexpr int kFirstPens = 11;  // identifiers 0 to 10
-
   TMultiPenList();
   ~TMultiPenList() override;
+  TMultiPenList(const TMultiPenList&) = delete;
+  TMultiPenList& operator=(const TMultiPenList&) = delete;
 
-  void AddPen(int penId);
-  // The first pen with the identifier, null when there is none.
-  TMultiPen* FindPen(int penId) const;
-
-  int CurrentPenId() const { return currentPenId_; }
-  // A different identifier is stored (and added when unknown), then every callback is told.
-  void SetCurrentPenId(int penId);
   bool Enabled() const { return enabled_; }
-  // Switching off first tells SwitchOffCallbacks (with the current pen), then makes pen 0
-  // current and tells the callbacks of that like any change.
+  // Switching off first tells SwitchOffCallbacks (pen id 0, the pen every input runs as from
+  // then on), while the mode is still on.
   void SetEnabled(bool flag);
 
-  TPenChangeCallbackList& Callbacks() { return *callbacks_; }
   // Told when multi-pen mode is about to go off (still on while they run).
   TPenChangeCallbackList& SwitchOffCallbacks() { return *switchOffCallbacks_; }
 
  private:
-  int currentPenId_ = 0;
   bool enabled_ = false;
-  std::unique_ptr<TPenChangeCallbackList> callbacks_;
   std::unique_ptr<TPenChangeCallbackList> switchOffCallbacks_;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // Per-pen drawing state. The board takes input from several pens at once (pen ids 0-10 and
-// more on demand, boardctrl/foundation/multi_pen_list.h); each pen id has its design data: its
-// formats, the points it collects while creating a meta and the template of what it creates
-// next. A TRuvoDesignDataList follows the multi-pen list's current pen; each board's pen states
-// own one (pen_states.h), and GetDesignDataList shows the active board's.
+// more on demand); each pen id has its design data: its formats, the points it collects while
+// creating a meta and the template of what it creates next. A TRuvoDesignDataList's current
+// pen is the one its canvas made current; each board's pen states own one (pen_states.h), and
+// GetDesignDataList shows the active board's.
 //
 // The model never holds the canvas or the document: it reaches the current page only through
 // the list's three events (find a container by GUID, find a link point by GUID, get the
@@ -109,8 +109,8 @@ class TRuvoDesignDataList : public platform::TObject {
  public:
   static constexpr int kFirstPens = 11;  // pen ids 0 to 10
 
-  // Design data for pen ids 0-10; follows the multi-pen list from now on. The pen states
-  // that own the list, when given, are what its items answer as theirs.
+  // Design data for pen ids 0-10, pen id 0 current (its canvas makes its pens current). The
+  // pen states that own the list, when given, are what its items answer as theirs.
   explicit TRuvoDesignDataList(TPenStates* pens = nullptr);
   ~TRuvoDesignDataList() override;
   TRuvoDesignDataList(const TRuvoDesignDataList&) = delete;
@@ -128,7 +128,6 @@ class TRuvoDesignDataList : public platform::TObject {
   int Count() const { return static_cast<int>(items_.size()); }
   // Makes the pen id current, adding its design data when missing.
   void SetCurrent(int penId);
-  void PenChanged(platform::TObject* sender, int penId);
   // Design data for the pen id, its events calling the list's.
   TRuvoDesignData& AddItem(int penId);
 

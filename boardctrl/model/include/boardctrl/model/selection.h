@@ -2,9 +2,9 @@
 // Selections: each pen id 0-5 (and any other on demand) has its own list of selected
 // containers with its selection frame (selection_frame.h). A selection only names its
 // containers: the page owns them, and taking one out of a selection never frees it. The
-// board document owns the lists of all pens (TSelectContListList), which follow the
-// multi-pen list's current pen; every change of a selection ends with UpdateFrame. Main
-// thread only.
+// board document owns the lists of all pens (TSelectContListList), whose current pen is the
+// one its canvas made current; every change of a selection ends with UpdateFrame. Main thread
+// only.
 
 #include <cstdint>
 #include <memory>
@@ -95,7 +95,7 @@ class TSelectContListList : public zorv::TXmlObjectListOf<TSelectContList> {
  public:
   static constexpr int kFirstPens = 6;  // pen ids 0 to 5
 
-  // Lists for pen ids 0-5; follows the multi-pen list from now on.
+  // Lists for pen ids 0-5, pen id 0 current (the document's canvas makes its pens current).
   TSelectContListList();
   ~TSelectContListList() override;
 
@@ -106,7 +106,6 @@ class TSelectContListList : public zorv::TXmlObjectListOf<TSelectContList> {
   TSelectContList* GetItem(int index) const { return GetItems(index); }
   // Makes the pen id current, adding its list when missing.
   void SetCurrent(int penId);
-  void PenChanged(platform::TObject* sender, int penId);
 
  private:
   TSelectContList* AddList(int penId);

@@ -103,6 +103,9 @@ class CanvasTest : public ::testing::Test {
   TRuvoCustomImage& Canvas() { return *canvas_; }
   // No board pen's input seen: mouse input takes its own pen id again.
   void ForgetPenInput() { canvas_->input_.penInputSeen = false; }
+  // The pen current on the canvas's lists (pointer state, design data, selection), as its input
+  // makes it.
+  void MakePenCurrent(int penId) { canvas_->makePenCurrent(penId); }
   TRuvoGraphic& Document() { return *canvas_->Graphic(); }
   vcl::TForm& Form() { return *form_; }
   platform::VirtualClock& Clock() { return clock_; }

@@ -1,7 +1,6 @@
 #pragma once
-// The process's multi-pen list (GetMultiPenList) is the program's one: a test that switches
-// multi-pen mode or the current pen holds this for its whole run, and the mode and the pen
-// go back to what they were when it ends, however it ends.
+// Multi-pen mode (GetMultiPenList) is the program's one: a test that switches it holds this for
+// its whole run, and the mode goes back to what it was when it ends, however it ends.
 
 #include "boardctrl/foundation/multi_pen_list.h"
 
@@ -9,19 +8,13 @@ namespace boardctrl::testing {
 
 class ScopedMultiPenList {
  public:
-  ScopedMultiPenList()
-      : enabled_(annotation::GetMultiPenList().Enabled()), penId_(annotation::GetMultiPenList().CurrentPenId()) {}
-  ~ScopedMultiPenList() {
-    annotation::TMultiPenList& pens = annotation::GetMultiPenList();
-    pens.SetEnabled(enabled_);
-    pens.SetCurrentPenId(penId_);
-  }
+  ScopedMultiPenList() : enabled_(annotation::GetMultiPenList().Enabled()) {}
+  ~ScopedMultiPenList() { annotation::GetMultiPenList().SetEnabled(enabled_); }
   ScopedMultiPenList(const ScopedMultiPenList&) = delete;
   ScopedMultiPenList& operator=(const ScopedMultiPenList&) = delete;
 
  private:
   bool enabled_;
-  int penId_;
 };
 
 }  // namespace boardctrl::testing
