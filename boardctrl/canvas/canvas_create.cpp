@@ -206,7 +206,7 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
   const TMetaClass* driver = creatingClass(insert);
   if (driver->IsFreehand() && isPenEraser(cls)) {
     TRuvoFormats& formats = *design.Formats();
-    TEraserRing& ring = liveInkOf(mouse.PenId).eraserRing;
+    TEraserRing& ring = sessionOf(mouse.PenId).eraserRing;
     switch (formats.GetEraserType()) {
       case annotation::eteSmallEraser: ring.size = static_cast<float>(formats.SmallEraserSize); break;
       case annotation::eteBigEraser: ring.size = static_cast<float>(formats.BigEraserSize); break;
@@ -274,7 +274,7 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
       // The strokes repaint where the segment erased them (the change says where), and the
       // ring's pixels too.
       EraseAlongStroke();
-      invalidateForEraser(liveInkOf(mouse.PenId).eraserRing.Bounds());
+      invalidateForEraser(sessionOf(mouse.PenId).eraserRing.Bounds());
       return;
     }
     DrawStrokeIncrement();

@@ -69,10 +69,10 @@ std::optional<vcl::TRect> pointsInkRect(const TRuvoCustomImage& canvas, const TS
 }  // namespace
 
 void TRuvoCustomImage::clearStrokeTrail(int penId) {
-  if (penId < 0 || penId > kMaxPenId) return;
-  TLiveInk& live = liveInkOf(penId);
-  live.strokeTrail.Clear();
-  live.inkMask.Clear();
+  TPenSession* session = findSession(penId);
+  if (!session) return;
+  session->strokeTrail.Clear();
+  session->inkMask.Clear();
 }
 
 void TRuvoCustomImage::DrawStrokeIncrement() {
@@ -87,7 +87,8 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   // The segments laid one by one join up with round ends; the stroke made keeps the pen's own.
   const gp::Pen strokePen = RoundCapped(penEx->GetGPPen());
   const bool airBrush = cls->SpraysInk();
-  TStrokeTrail& trail = liveInkOf(mouse.PenId).strokeTrail;
+  TPenSession& session = sessionOf(mouse.PenId);
+  TStrokeTrail& trail = session.strokeTrail;
   const bool trailAgain = trail.Update(points);
   if (inksThroughMask(*penEx, airBrush)) {
     drawInkThroughMask(mouse.PenId, strokePen, penEx->Brush()->GetSolidColor(), trailAgain);
@@ -97,7 +98,7 @@ void TRuvoCustomImage::DrawStrokeIncrement() {
   // The paint drew the page without this stroke's newest state: the whole of it once. Over
   // translucent ink the paint showed already that would lay it twice: the newest part only.
   const bool opaque = penEx->Brush()->GetAlpha() == 255;
-  const bool painted = liveInkOf(mouse.PenId).strokePainted;
+  const bool painted = session.strokePainted;
   const bool wholeStroke = firstSegmentPending_ && (opaque || !painted);
   // Only the pixels this move draws change: the whole stroke's or its newest segment's, the
   // air brush's sprays or its newest one.
@@ -163,7 +164,7 @@ vcl::TRect TRuvoCustomImage::inkReach(std::span<const gp::PointF> points, const 
 }
 
 vcl::TRect TRuvoCustomImage::drawWholeStrokeIntoMask(int penId, const gp::Pen& pen, gp::ARGB colour) {
-  TLiveInk& live = liveInkOf(penId);
+  TPenSession& live = sessionOf(penId);
   TInkMask& mask = live.inkMask;
   const std::vector<gp::PointF>& points = live.strokeTrail.Points();
   mask.Reset(inkView(), colour);
@@ -172,7 +173,7 @@ vcl::TRect TRuvoCustomImage::drawWholeStrokeIntoMask(int penId, const gp::Pen& p
 }
 
 void TRuvoCustomImage::drawInkThroughMask(int penId, const gp::Pen& pen, gp::ARGB colour, bool trailAgain) {
-  TLiveInk& live = liveInkOf(penId);
+  TPenSession& live = sessionOf(penId);
   TInkMask& mask = live.inkMask;
   const std::vector<gp::PointF>& points = live.strokeTrail.Points();
   vcl::TRect added;
@@ -208,11 +209,12 @@ void TRuvoCustomImage::drawInkThroughMask(int penId, const gp::Pen& pen, gp::ARG
 
 void TRuvoCustomImage::drawLiveInk(gp::Graphics& g) {
   // A graphics' first saved state is dear (libgdiplus makes room for all it may save).
-  if (std::none_of(liveInk_.begin(), liveInk_.end(), [](const TLiveInk& live) { return live.inkMask.InUse(); })) return;
+  if (std::none_of(sessions_.begin(), sessions_.end(), [](const auto& entry) { return entry.second->inkMask.InUse(); }))
+    return;
   gp::GraphicsStateGuard state(g);
   g.resetTransform();
-  for (int pen = 0; pen <= kMaxPenId; ++pen) {
-    TInkMask& mask = liveInkOf(pen).inkMask;
+  for (const auto& [pen, session] : sessions_) {
+    TInkMask& mask = session->inkMask;
     if (!mask.InUse()) continue;
     if (mask.View() != inkView()) {
       // Drawn in another view (panned, zoomed, resized): the stroke again in this one.
@@ -335,7 +337,7 @@ void TRuvoCustomImage::invertEraserRing(const TEraserRing& ring, const vcl::TRec
 
 void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
   HideEraserRing();
-  TEraserRing& ring = liveInkOf(mouseDataList_->CurrentPenId()).eraserRing;
+  TEraserRing& ring = sessionOf(mouseDataList_->CurrentPenId()).eraserRing;
   // A ring wider than twice the view's diagonal has no pixel in the view, wherever in it the
   // pointer is: none is drawn (the eraser's size is the user's, and unbounded).
   const zorv::Extended diameter = zorv::Extended(ring.size) * GetZoomer().Factor();
@@ -348,16 +350,17 @@ void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
 }
 
 void TRuvoCustomImage::HideEraserRing() {
-  TEraserRing& ring = liveInkOf(mouseDataList_->CurrentPenId()).eraserRing;
-  if (!ring.shown) return;
+  TPenSession* session = findSession(mouseDataList_->CurrentPenId());
+  if (!session || !session->eraserRing.shown) return;
+  TEraserRing& ring = session->eraserRing;
   invertEraserRing(ring);
   ring.shown = false;
 }
 
 void TRuvoCustomImage::dropEraserRing() {
-  const TEraserRing& ring = liveInkOf(mouseDataList_->CurrentPenId()).eraserRing;
-  if (!ring.shown) return;
-  const vcl::TRect where = ring.Bounds();
+  const TPenSession* session = findSession(mouseDataList_->CurrentPenId());
+  if (!session || !session->eraserRing.shown) return;
+  const vcl::TRect where = session->eraserRing.Bounds();
   HideEraserRing();
   Invalidate(where);
 }
@@ -370,7 +373,7 @@ void TRuvoCustomImage::dropArtPenStroke() {
 }
 
 bool TRuvoCustomImage::EraserRingShown() const {
-  return std::any_of(liveInk_.begin(), liveInk_.end(), [](const TLiveInk& live) { return live.eraserRing.shown; });
+  return std::any_of(sessions_.begin(), sessions_.end(), [](const auto& entry) { return entry.second->eraserRing.shown; });
 }
 
 }  // namespace boardctrl

@@ -242,6 +242,17 @@ void TRuvoCustomImage::makePenCurrent(int penId) {
   graphic_->Selections()->SetCurrent(penId);
 }
 
+TPenSession& TRuvoCustomImage::sessionOf(int penId) {
+  std::unique_ptr<TPenSession>& session = sessions_[penId];
+  if (!session) session = std::make_unique<TPenSession>();
+  return *session;
+}
+
+TPenSession* TRuvoCustomImage::findSession(int penId) const {
+  const auto found = sessions_.find(penId);
+  return found != sessions_.end() ? found->second.get() : nullptr;
+}
+
 bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
   annotation::TMultiPenList& pens = annotation::GetMultiPenList();
   const int boardPen = boardPenOf(win::GetMessageExtraInfo());

@@ -27,7 +27,7 @@ bool TRuvoCustomImage::erasedPixelsCopyable(int penId) const {
     if (pen == penId) continue;
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
     if (mouse && (mouse->Pressed || mouse->Points()->Count() > 0)) return false;
-    if (liveInkOf(pen).inkMask.InUse()) return false;
+    if (const TPenSession* session = findSession(pen); session && session->inkMask.InUse()) return false;
   }
   return true;
 }

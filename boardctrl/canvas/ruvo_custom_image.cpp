@@ -308,8 +308,9 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   firstSegmentPending_ = true;
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
-    TLiveInk& live = liveInkOf(pen);
-    live.strokePainted = mouse && mouse->Points()->Count() >= 2 && !live.inkMask.InUse();
+    const bool stroke = mouse && mouse->Points()->Count() >= 2;
+    if (TPenSession* session = stroke ? &sessionOf(pen) : findSession(pen))
+      session->strokePainted = stroke && !session->inkMask.InUse();
   }
   painting_ = true;
   struct Finally {
@@ -342,8 +343,8 @@ void TRuvoCustomImage::Painted(const vcl::TRect& painted) {
   // The paint covered the rings' pixels there: each ring shows on, inverted from what it left
   // (a paint that drew nothing left the rings as they were).
   if (!pageDrawn_) return;
-  for (const TLiveInk& live : liveInk_)
-    if (live.eraserRing.shown) invertEraserRing(live.eraserRing, &painted);
+  for (const auto& [pen, session] : sessions_)
+    if (session->eraserRing.shown) invertEraserRing(session->eraserRing, &painted);
 }
 
 void TRuvoCustomImage::drawCachedPage(gp::Graphics& target) {
@@ -417,7 +418,7 @@ void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics, std::uint32_
       if (moving ? !(flags & kLayerMovingPreviews) : !(flags & kLayerSettledPreviews)) continue;
     }
     // Translucent ink in progress lies over the page, through its mask (drawLiveInk).
-    if (liveInkOf(design.PenId()).inkMask.InUse()) continue;
+    if (const TPenSession* session = findSession(design.PenId()); session && session->inkMask.InUse()) continue;
     DrawCreationPreview(graphics, design, *mouse->Points(), mouse->PreviewRecord(*penStates_));
   }
 }

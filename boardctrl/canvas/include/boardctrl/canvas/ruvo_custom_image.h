@@ -34,7 +34,7 @@
 #include "boardctrl/canvas/ink_mask.h"
 #include "boardctrl/canvas/input_handler.h"
 #include "boardctrl/canvas/mouse_data.h"
-#include "boardctrl/canvas/stroke_trail.h"
+#include "boardctrl/canvas/pen_session.h"
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/foundation/ruvo_types.h"
 #include "boardctrl/model/board_host.h"
@@ -490,33 +490,12 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     bool allPensBusy = false;
   } input_;
   TRuvoLinkPoint* hotLinkPoint_ = nullptr;
-  // A pen eraser's width (page units) and its ring, drawn inverted on the control.
-  struct TEraserRing {
-    float size = 0;
-    bool shown = false;
-    int x = 0, y = 0, diameter = 0;
-    // The client pixels the ring at (x, y) covers.
-    vcl::TRect Bounds() const { return {x - diameter / 2 - 1, y - diameter / 2 - 1, x + diameter / 2 + 2, y + diameter / 2 + 2}; }
-  };
-  // What the view shows of one pen's gesture in progress, in client pixels. The pen's designs
-  // and creation data are the model's (TPenStates); these pixels are the canvas's own.
-  struct TLiveInk {
-    // Several erasers held at once each show their own ring (rings that cross invert their
-    // shared pixels twice, in a paint as on the screen).
-    TEraserRing eraserRing;
-    // What the translucent freehand stroke being drawn covers (canvas_ink.cpp); a paint lays
-    // the ink through it over the page, a move the pixels its segment newly covers.
-    TInkMask inkMask;
-    // The freehand stroke being drawn, as its moves draw it (canvas_ink.cpp).
-    TStrokeTrail strokeTrail;
-    // The last paint drew the stroke in progress as its preview, so its translucent ink is on
-    // the surface already and must not be laid again.
-    bool strokePainted = false;
-  };
-  std::array<TLiveInk, kMaxPenId + 1> liveInk_{};
-  // The pen's record; an id out of range (from a message) is clamped to one in range.
-  TLiveInk& liveInkOf(int penId) { return liveInk_[static_cast<std::size_t>(std::clamp(penId, 0, kMaxPenId))]; }
-  const TLiveInk& liveInkOf(int penId) const { return liveInk_[static_cast<std::size_t>(std::clamp(penId, 0, kMaxPenId))]; }
+  // Each pen's gesture as the view shows it, by pen id (pen_session.h).
+  std::map<int, std::unique_ptr<TPenSession>> sessions_;
+  // The pen's session, made at its first use.
+  TPenSession& sessionOf(int penId);
+  // The pen's session; null when the pen has none yet.
+  TPenSession* findSession(int penId) const;
   // The last paint drew the page (not while busy or without pages): Painted shows the ring again.
   bool pageDrawn_ = false;
   // The pen eraser's newest segment widened once for all the strokes under it.
