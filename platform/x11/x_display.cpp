@@ -25,10 +25,6 @@ static_assert(XDisplay::kHookAnswerMs == HookGrab::kAnswerMs);
 static_assert(XDisplay::kInputMethodPatienceMs == InputMethod::kAnswerPatienceMs);
 namespace {
 
-// Double clicks: a second press of the same button within this time and distance.
-constexpr std::uint32_t kDoubleClickMs = 500;
-constexpr int kDoubleClickPixels = 4;
-
 // The extension that tells XWayland; tests name another one to stand in for it.
 std::mutex markerLock;
 std::string markerName = "XWAYLAND";
@@ -370,239 +366,62 @@ void XDisplay::Sync() {
   SyncHookedInput();
 }
 
+xcb_generic_event_t* XDisplay::NextEvent() {
+  State& s = *s_;
+  for (;;) {
+    if (xcb_generic_event_t* raw = s.nextEvent(false)) return raw;
+    // What the handlers asked for goes out with this batch (the parts an Expose wants drawn
+    // again among it); events read while writing are handled in this round.
+    xcb_flush(s.c);
+    if (xcb_generic_event_t* raw = s.nextEvent(true)) return raw;
+    // The pointer's answer for raw moves read before: the hooks hear of them, and what
+    // came meanwhile is handled. Moves without a question yet ask one; its answer wakes
+    // the loop, which runs its other work in between.
+    if (TakePointerForHooks()) continue;
+    if (s.rawMoved && !s.pointerAsked) AskPointerForHooks();
+    return nullptr;
+  }
+}
+
+namespace {
+
+template <class Event>
+const Event* as(const xcb_generic_event_t* raw) {
+  return reinterpret_cast<const Event*>(raw);
+}
+
+}  // namespace
+
 void XDisplay::ProcessEvents() {
   State& s = *s_;
   s.drainQueued = false;
   if (s.gone()) return;
   auto self = shared_from_this();  // a handler may drop the display
-  const std::uint8_t randrNotify = s.randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
-  for (;;) {
-    xcb_generic_event_t* raw = s.nextEvent(false);
-    if (!raw) {
-      // What the handlers asked for goes out with this batch (the parts an Expose wants drawn
-      // again among it); events read while writing are handled in this round.
-      xcb_flush(s.c);
-      raw = s.nextEvent(true);
-      if (!raw) {
-        // The pointer's answer for raw moves read before: the hooks hear of them, and what
-        // came meanwhile is handled. Moves without a question yet ask one; its answer wakes
-        // the loop, which runs its other work in between.
-        if (TakePointerForHooks()) continue;
-        if (s.rawMoved && !s.pointerAsked) AskPointerForHooks();
-        break;
-      }
-    }
+  while (xcb_generic_event_t* raw = NextEvent()) {
     Reply<xcb_generic_event_t> event(raw);
-    const std::uint8_t type = event->response_type & 0x7F;
     if (s.inputMethod && s.inputMethod->Filter(raw)) continue;  // the input method's own messages
-    switch (type) {
-      case 0:
-        s.logError(reinterpret_cast<xcb_generic_error_t*>(raw));
-        break;
-      case XCB_EXPOSE: {
-        auto* e = reinterpret_cast<xcb_expose_event_t*>(raw);
-        // The kept pixels, sent again where the server lost them.
-        if (Window* w = s.findX(e->window)) s.putKept(*w, e->x, e->y, e->x + e->width, e->y + e->height);
-        break;
-      }
-      case XCB_CONFIGURE_NOTIFY: {
-        auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(raw);
-        if (Window* w = s.findX(e->window)) {
-          // Where the window is now, in root coordinates (a manager's frame moves it in its own).
-          Reply<xcb_translate_coordinates_reply_t> t(WaitReply(xcb_translate_coordinates_reply, s.c, xcb_translate_coordinates(s.c, w->x, s.screen->root, 0, 0)));
-          if (!t) break;
-          const xcb_rectangle_t g{t->dst_x, t->dst_y, e->width, e->height};
-          if (sameRect(g, w->geometry)) break;
-          w->geometry = g;
-          const auto [ox, oy] = s.origin();
-          const Look& l = w->look;
-          const Rect bounds{g.x - ox - l.insetLeft, g.y - oy - l.insetTop, g.x - ox + g.width + l.insetRight,
-                            g.y - oy + g.height + l.insetBottom};
-          const HWND h = w->handle;
-          win::WindowChangedOnDisplay(h, {bounds, win::IsWindowVisible(h), win::IsIconic(h), win::IsZoomed(h)});
-          Invalidate(h);
-        } else if (e->event == s.screen->root) {
-          // Another client's window moved or came up: top-most windows of ours go above it again.
-          s.raiseTopMost();
-        }
-        break;
-      }
-      case XCB_MAP_NOTIFY: {
-        auto* e = reinterpret_cast<xcb_map_notify_event_t*>(raw);
-        Window* own = s.findX(e->window);
-        // A window a manager framed tells only itself that it is mapped; the root tells of the
-        // others (and of other clients' windows).
-        if (e->event != s.screen->root && !(own && e->event == e->window)) break;
-        if (!own) {
-          s.raiseTopMost();
-          break;
-        }
-        // The foreground window of ours that a manager mapped, shown (or made again, as a change
-        // of style does) after it was activated, takes the keyboard now.
-        if (s.inputMethod) s.inputMethod->Prepare(own->x);
-        if (std::exchange(own->viewable, true)) break;
-        s.focusIfActivated(*own);
-        // A dialog of ours shown: our top-most windows go below it.
-        if (isDialog(own->look)) s.raiseTopMost();
-        break;
-      }
-      case XCB_UNMAP_NOTIFY: {
-        // A window of ours the server unmapped (a manager iconified it, or we did) is not
-        // viewable until it is mapped again.
-        auto* e = reinterpret_cast<xcb_unmap_notify_event_t*>(raw);
-        if (Window* own = s.findX(e->window); own && e->event == e->window) own->viewable = false;
-        break;
-      }
+    switch (raw->response_type & 0x7F) {
+      case 0: s.logError(as<xcb_generic_error_t>(raw)); break;
+      case XCB_EXPOSE: OnExpose(as<xcb_expose_event_t>(raw)); break;
+      case XCB_CONFIGURE_NOTIFY: OnConfigure(as<xcb_configure_notify_event_t>(raw)); break;
+      case XCB_MAP_NOTIFY: OnMap(as<xcb_map_notify_event_t>(raw)); break;
+      case XCB_UNMAP_NOTIFY: OnUnmap(as<xcb_unmap_notify_event_t>(raw)); break;
       case XCB_FOCUS_IN:
-      case XCB_FOCUS_OUT: {
-        auto* e = reinterpret_cast<xcb_focus_in_event_t*>(raw);
-        // Only the window's own focus counts: not the pointer's window below a focused root,
-        // nor a grab's coming and going (an open menu keeps the typing where it was).
-        if (!s.inputMethod || !s.findX(e->event) || e->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL ||
-            e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB)
-          break;
-        if (type == XCB_FOCUS_IN) s.inputMethod->FocusIn(e->event);
-        else s.inputMethod->FocusOut(e->event);
-        break;
-      }
-      case XCB_DESTROY_NOTIFY: {
-        auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(raw);
-        win::ForeignWindowGone(e->window);  // a handle standing for it is closed
-        if (s.compositor && e->window == s.compositor) {
-          s.compositor = 0;
-          for (auto& [h, w] : std::map<HWND, Window>(s.windows)) WindowChanged(h);  // made again, opaque
-        }
-        break;
-      }
-      case XCB_PROPERTY_NOTIFY: {
-        if (s.clipboard->Continue(raw)) break;  // a step of a large clipboard answer
-        auto* e = reinterpret_cast<xcb_property_notify_event_t*>(raw);
-        if (e->window == s.screen->root && e->atom == s.atoms[NET_WORKAREA]) s.readMonitors();
-        if (e->window == s.screen->root && e->atom == s.atoms[NET_SUPPORTING_WM_CHECK]) s.followWindowManager();
-        if (e->atom == s.atoms[WM_STATE] || e->atom == s.atoms[NET_WM_STATE]) {
-          // The manager minimized, restored or maximized a window: the registry and form follow.
-          Window* w = s.findX(e->window);
-          if (!w || !s.managesStates(w->look)) break;
-          const auto [iconic, maximized] = s.managerStates(*w);
-          w->iconic = iconic;
-          w->maximized = maximized;
-          const HWND h = w->handle;
-          if (iconic != win::IsIconic(h) || maximized != win::IsZoomed(h))
-            win::WindowChangedOnDisplay(h, {win::GetWindowRect(h), win::IsWindowVisible(h), iconic, maximized});
-        }
-        break;
-      }
-      case XCB_GE_GENERIC: {
-        auto* e = reinterpret_cast<xcb_input_raw_motion_event_t*>(raw);
-        if (s.xinputOpcode && e->extension == s.xinputOpcode && e->event_type == XCB_INPUT_RAW_MOTION) {
-          s.rawMoved = true;
-          s.rawMoveTime = e->time;
-        }
-        break;
-      }
+      case XCB_FOCUS_OUT: OnFocus(as<xcb_focus_in_event_t>(raw)); break;
+      case XCB_DESTROY_NOTIFY: OnDestroy(as<xcb_destroy_notify_event_t>(raw)); break;
+      case XCB_PROPERTY_NOTIFY: OnProperty(raw); break;
+      case XCB_GE_GENERIC: OnRawMotion(raw); break;
       case XCB_SELECTION_REQUEST:
         s.clipboard->Answer(raw, [&s]() -> const SharedClipboard::Offer& { return s.clipboardOffer(); });
         break;
-      case XCB_SELECTION_CLEAR:
-        s.clipboard->Cleared(raw);
-        break;
-      case XCB_CLIENT_MESSAGE: {
-        auto* e = reinterpret_cast<xcb_client_message_event_t*>(raw);
-        if (e->type == s.atoms[WM_PROTOCOLS] && e->data.data32[0] == s.atoms[WM_DELETE_WINDOW]) {
-          if (Window* w = s.findX(e->window)) win::PostMessage(w->handle, win::WM_CLOSE, 0, 0);
-        } else if (e->type == s.atoms[MANAGER] && e->data.data32[1] == s.atoms[NET_WM_CM]) {
-          s.followCompositor();
-          for (auto& [h, w] : std::map<HWND, Window>(s.windows)) WindowChanged(h);  // made again, with alpha
-        }
-        break;
-      }
+      case XCB_SELECTION_CLEAR: s.clipboard->Cleared(raw); break;
+      case XCB_CLIENT_MESSAGE: OnClientMessage(as<xcb_client_message_event_t>(raw)); break;
       case XCB_BUTTON_PRESS:
-      case XCB_BUTTON_RELEASE: {
-        auto* e = reinterpret_cast<xcb_button_press_event_t*>(raw);
-        Window* w = s.findX(e->event);
-        if (!w) break;
-        const auto [ox, oy] = s.origin();
-        MouseInput in;
-        in.x = e->root_x - ox;
-        in.y = e->root_y - oy;
-        in.modifiers = modifiersOf(e->state);
-        if (e->detail == 4 || e->detail == 5) {  // the wheel: presses only
-          if (type != XCB_BUTTON_PRESS) break;
-          in.kind = MouseInput::Wheel;
-          in.wheelDelta = e->detail == 4 ? 120 : -120;
-        } else if (e->detail >= 1 && e->detail <= 3) {
-          in.button = e->detail == 1 ? 0 : e->detail == 3 ? 1 : 2;
-          if (type == XCB_BUTTON_PRESS) {
-            const bool dbl = !w->lastWasDouble && w->lastPressButton == in.button &&
-                             e->time - w->lastPressTime <= kDoubleClickMs &&
-                             std::abs(in.x - w->lastPressX) <= kDoubleClickPixels &&
-                             std::abs(in.y - w->lastPressY) <= kDoubleClickPixels;
-            w->lastWasDouble = dbl;
-            w->lastPressTime = e->time;
-            w->lastPressButton = in.button;
-            w->lastPressX = in.x;
-            w->lastPressY = in.y;
-            in.kind = dbl ? MouseInput::DoubleClick : MouseInput::Down;
-          } else {
-            in.kind = MouseInput::Up;
-          }
-        } else {
-          break;
-        }
-        s.presenter->Mouse(w->handle, in);
-        break;
-      }
-      case XCB_MOTION_NOTIFY: {
-        auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(raw);
-        Window* w = s.findX(e->event);
-        if (!w) break;
-        const auto [ox, oy] = s.origin();
-        MouseInput in;
-        in.kind = MouseInput::Move;
-        in.x = e->root_x - ox;
-        in.y = e->root_y - oy;
-        in.modifiers = modifiersOf(e->state);
-        const HWND h = w->handle;
-        ShowCursorAt(h, in.x, in.y);
-        s.presenter->Mouse(h, in);
-        break;
-      }
+      case XCB_BUTTON_RELEASE: OnButton(as<xcb_button_press_event_t>(raw)); break;
+      case XCB_MOTION_NOTIFY: OnMotion(as<xcb_motion_notify_event_t>(raw)); break;
       case XCB_KEY_PRESS:
-      case XCB_KEY_RELEASE: {
-        auto* e = reinterpret_cast<xcb_key_press_event_t*>(raw);
-        const unsigned vk = s.keyboard->VirtualKey(e->detail);
-        if (s.keyboardGrabbed) {
-          // A menu's grab: every key is the program's, in whichever window it was reported.
-          if (type == XCB_KEY_PRESS) s.keysDownInGrab.insert(e->detail);
-          else s.keysDownInGrab.erase(e->detail);
-          s.deliverKey(*e, type == XCB_KEY_PRESS);
-          if (s.keyboardUngrabDue && s.keysDownInGrab.empty()) s.ungrabKeyboardNow();
-          break;
-        }
-        if (e->event == s.screen->root) {
-          // A grabbed hot key.
-          if (type != XCB_KEY_PRESS) break;
-          unsigned mods = 0;
-          if (e->state & XCB_MOD_MASK_SHIFT) mods |= MOD_SHIFT;
-          if (e->state & XCB_MOD_MASK_CONTROL) mods |= MOD_CONTROL;
-          if (e->state & XCB_MOD_MASK_1) mods |= MOD_ALT;
-          if (s.keyboard->SuperMask() && (e->state & s.keyboard->SuperMask())) mods |= MOD_WIN;
-          win::PressHotKey(mods, vk);
-          break;
-        }
-        if (!s.findX(e->event)) break;
-        // A key goes to the input method first; it comes back when the method leaves it.
-        if (s.inputMethod && s.inputMethod->TakeKey(*e)) break;
-        s.deliverKey(*e, type == XCB_KEY_PRESS);
-        break;
-      }
-      default:
-        if (s.keyboard->IsMapChange(raw)) {
-          KeyboardMapChanged();
-          break;
-        }
-        if (s.hasRandr && (type == randrNotify || type == randrNotify + XCB_RANDR_NOTIFY)) s.readMonitors();
-        break;
+      case XCB_KEY_RELEASE: OnKey(as<xcb_key_press_event_t>(raw)); break;
+      default: OnOtherEvent(raw); break;
     }
   }
   if (xcb_connection_has_error(s.c) && !s.lost.exchange(true)) {
@@ -611,6 +430,35 @@ void XDisplay::ProcessEvents() {
     s.fd = -1;
     s.presenter->Lost();
   }
+}
+
+void XDisplay::OnDestroy(const xcb_destroy_notify_event_t* e) {
+  State& s = *s_;
+  win::ForeignWindowGone(e->window);  // a handle standing for it is closed
+  if (s.compositor && e->window == s.compositor) {
+    s.compositor = 0;
+    for (auto& [h, w] : std::map<HWND, Window>(s.windows)) WindowChanged(h);  // made again, opaque
+  }
+}
+
+void XDisplay::OnProperty(const xcb_generic_event_t* raw) {
+  State& s = *s_;
+  if (s.clipboard->Continue(raw)) return;  // a step of a large clipboard answer
+  auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(raw);
+  if (e->window == s.screen->root && e->atom == s.atoms[NET_WORKAREA]) s.readMonitors();
+  if (e->window == s.screen->root && e->atom == s.atoms[NET_SUPPORTING_WM_CHECK]) s.followWindowManager();
+  if (e->atom == s.atoms[WM_STATE] || e->atom == s.atoms[NET_WM_STATE]) s.followManagerStates(e->window);
+}
+
+void XDisplay::OnOtherEvent(const xcb_generic_event_t* raw) {
+  State& s = *s_;
+  const std::uint8_t type = raw->response_type & 0x7F;
+  const std::uint8_t randrNotify = s.randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
+  if (s.keyboard->IsMapChange(raw)) {
+    KeyboardMapChanged();
+    return;
+  }
+  if (s.hasRandr && (type == randrNotify || type == randrNotify + XCB_RANDR_NOTIFY)) s.readMonitors();
 }
 
 namespace {

@@ -13,6 +13,25 @@
 
 namespace platform::x11 {
 
+namespace {
+
+// Double clicks: a second press of the same button within this time and distance.
+constexpr std::uint32_t kDoubleClickMs = 500;
+constexpr int kDoubleClickPixels = 4;
+
+constexpr unsigned MOD_ALT = win::MOD_ALT, MOD_CONTROL = win::MOD_CONTROL, MOD_SHIFT = win::MOD_SHIFT,
+                   MOD_WIN = win::MOD_WIN;
+
+unsigned modifiersOf(std::uint16_t state) {
+  unsigned m = 0;
+  if (state & XCB_MOD_MASK_SHIFT) m |= kShift;
+  if (state & XCB_MOD_MASK_CONTROL) m |= kControl;
+  if (state & XCB_MOD_MASK_1) m |= kAlt;
+  return m;
+}
+
+}  // namespace
+
 void XDisplay::State::ungrabKeyboardNow() {
   keyboardGrabbed = keyboardUngrabDue = false;
   keysDownInGrab.clear();
@@ -351,6 +370,107 @@ bool XDisplay::TakePointerForHooks() {
   event.time = s.rawMoveTime;
   win::RunLowLevelMouseHooks(win::WM_MOUSEMOVE, event);  // never swallowed
   return true;
+}
+
+void XDisplay::OnFocus(const xcb_focus_in_event_t* e) {
+  State& s = *s_;
+  const std::uint8_t type = e->response_type & 0x7F;
+  // Only the window's own focus counts: not the pointer's window below a focused root,
+  // nor a grab's coming and going (an open menu keeps the typing where it was).
+  if (!s.inputMethod || !s.findX(e->event) || e->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL ||
+      e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB)
+    return;
+  if (type == XCB_FOCUS_IN) s.inputMethod->FocusIn(e->event);
+  else s.inputMethod->FocusOut(e->event);
+}
+
+void XDisplay::OnRawMotion(const xcb_generic_event_t* raw) {
+  State& s = *s_;
+  auto* e = reinterpret_cast<const xcb_input_raw_motion_event_t*>(raw);
+  if (s.xinputOpcode && e->extension == s.xinputOpcode && e->event_type == XCB_INPUT_RAW_MOTION) {
+    s.rawMoved = true;
+    s.rawMoveTime = e->time;
+  }
+}
+
+void XDisplay::OnButton(const xcb_button_press_event_t* e) {
+  State& s = *s_;
+  const std::uint8_t type = e->response_type & 0x7F;
+  Window* w = s.findX(e->event);
+  if (!w) return;
+  const auto [ox, oy] = s.origin();
+  MouseInput in;
+  in.x = e->root_x - ox;
+  in.y = e->root_y - oy;
+  in.modifiers = modifiersOf(e->state);
+  if (e->detail == 4 || e->detail == 5) {  // the wheel: presses only
+    if (type != XCB_BUTTON_PRESS) return;
+    in.kind = MouseInput::Wheel;
+    in.wheelDelta = e->detail == 4 ? 120 : -120;
+  } else if (e->detail >= 1 && e->detail <= 3) {
+    in.button = e->detail == 1 ? 0 : e->detail == 3 ? 1 : 2;
+    if (type == XCB_BUTTON_PRESS) {
+      const bool dbl = !w->lastWasDouble && w->lastPressButton == in.button &&
+                       e->time - w->lastPressTime <= kDoubleClickMs &&
+                       std::abs(in.x - w->lastPressX) <= kDoubleClickPixels &&
+                       std::abs(in.y - w->lastPressY) <= kDoubleClickPixels;
+      w->lastWasDouble = dbl;
+      w->lastPressTime = e->time;
+      w->lastPressButton = in.button;
+      w->lastPressX = in.x;
+      w->lastPressY = in.y;
+      in.kind = dbl ? MouseInput::DoubleClick : MouseInput::Down;
+    } else {
+      in.kind = MouseInput::Up;
+    }
+  } else {
+    return;
+  }
+  s.presenter->Mouse(w->handle, in);
+}
+
+void XDisplay::OnMotion(const xcb_motion_notify_event_t* e) {
+  State& s = *s_;
+  Window* w = s.findX(e->event);
+  if (!w) return;
+  const auto [ox, oy] = s.origin();
+  MouseInput in;
+  in.kind = MouseInput::Move;
+  in.x = e->root_x - ox;
+  in.y = e->root_y - oy;
+  in.modifiers = modifiersOf(e->state);
+  const HWND h = w->handle;
+  ShowCursorAt(h, in.x, in.y);
+  s.presenter->Mouse(h, in);
+}
+
+void XDisplay::OnKey(const xcb_key_press_event_t* e) {
+  State& s = *s_;
+  const std::uint8_t type = e->response_type & 0x7F;
+  const unsigned vk = s.keyboard->VirtualKey(e->detail);
+  if (s.keyboardGrabbed) {
+    // A menu's grab: every key is the program's, in whichever window it was reported.
+    if (type == XCB_KEY_PRESS) s.keysDownInGrab.insert(e->detail);
+    else s.keysDownInGrab.erase(e->detail);
+    s.deliverKey(*e, type == XCB_KEY_PRESS);
+    if (s.keyboardUngrabDue && s.keysDownInGrab.empty()) s.ungrabKeyboardNow();
+    return;
+  }
+  if (e->event == s.screen->root) {
+    // A grabbed hot key.
+    if (type != XCB_KEY_PRESS) return;
+    unsigned mods = 0;
+    if (e->state & XCB_MOD_MASK_SHIFT) mods |= MOD_SHIFT;
+    if (e->state & XCB_MOD_MASK_CONTROL) mods |= MOD_CONTROL;
+    if (e->state & XCB_MOD_MASK_1) mods |= MOD_ALT;
+    if (s.keyboard->SuperMask() && (e->state & s.keyboard->SuperMask())) mods |= MOD_WIN;
+    win::PressHotKey(mods, vk);
+    return;
+  }
+  if (!s.findX(e->event)) return;
+  // A key goes to the input method first; it comes back when the method leaves it.
+  if (s.inputMethod && s.inputMethod->TakeKey(*e)) return;
+  s.deliverKey(*e, type == XCB_KEY_PRESS);
 }
 
 }  // namespace platform::x11

@@ -293,256 +293,338 @@ void XDisplay::RepaintExposed() {
   if (others) s.queueDrain(weak_from_this());
 }
 
+namespace {
+
+// The form's pixels as the presenter lends them: rows of `stride` bytes, the frame's insets
+// left out.
+struct FormPixels {
+  const std::uint32_t* pixels;
+  int stride;
+  int insetLeft, insetTop;
+  const std::uint32_t* row(int y) const {
+    return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
+                                                  static_cast<std::ptrdiff_t>(y + insetTop) * stride) +
+           insetLeft;
+  }
+};
+
+// What a flush found changed in the parts it compared.
+struct FrameChanges {
+  std::vector<Rect> toSend;  // the pixels that differ, a box per part
+  Rect sentBox;              // all of them
+  Rect shape;                // where the shapes differ (empty: nowhere)
+  bool lost = false;         // a pixel shown before is not any more
+};
+
+bool hasArea(const Rect& r) { return r.right > r.left && r.bottom > r.top; }
+
+// Only the damaged parts can differ from what was sent (all of it when fresh); each is
+// compared and sent alone, so two changes far apart do not send what lies between them.
+std::vector<Rect> partsToCompare(const std::vector<Rect>& damage, bool fresh, int width, int height) {
+  std::vector<Rect> parts;
+  if (fresh) parts.push_back(Rect{0, 0, width, height});
+  for (const Rect& r : fresh ? std::vector<Rect>{} : damage) {
+    const Rect part{std::clamp(r.left, 0, width), std::clamp(r.top, 0, height), std::clamp(r.right, 0, width),
+                    std::clamp(r.bottom, 0, height)};
+    if (part.right > part.left && part.bottom > part.top) parts.push_back(part);
+  }
+  return parts;
+}
+
+// The region as a mask (window coordinates of the form, frame included); empty without one.
+std::vector<std::uint8_t> regionMask(const Look& look, int width, int height) {
+  std::vector<std::uint8_t> inRegion;
+  if (look.region) {
+    inRegion.assign(static_cast<std::size_t>(width) * height, 0);
+    for (const Rect& r : *look.region) {
+      const int x0 = std::max(0, r.left - look.insetLeft), x1 = std::min(width, r.right - look.insetLeft);
+      const int y0 = std::max(0, r.top - look.insetTop), y1 = std::min(height, r.bottom - look.insetTop);
+      for (int y = y0; y < y1; ++y)
+        if (x1 > x0) std::fill_n(inRegion.begin() + static_cast<std::ptrdiff_t>(y) * width + x0, x1 - x0, 1);
+    }
+  }
+  return inRegion;
+}
+
+// The first and last pixel of a row that changed and that changed its shape (first past last:
+// none), as a row is compared.
+struct RowChange {
+  int firstPixel, lastPixel, firstShape, lastShape;
+};
+
+// A row where every pixel shows, as its straight colour: the changed run is found from both
+// ends and copied, and the shape only changes where a pixel was not shown yet (a fresh frame).
+void compareOpaqueRow(const std::uint32_t* src, std::uint32_t* out, std::uint8_t* shownRow, int cx0, int cx1,
+                      RowChange& row) {
+  const auto value = [](std::uint32_t p) { return p >> 24 == 255 ? p : straightPixel(p) | 0xFF000000u; };
+  int first = cx0, last = cx1 - 1;
+  while (first <= last && value(src[first]) == out[first]) ++first;
+  while (last > first && value(src[last]) == out[last]) --last;
+  for (int x = first; x <= last; ++x) out[x] = value(src[x]);
+  if (first <= last) row.firstPixel = first, row.lastPixel = last;
+  const auto notShown = [](std::uint8_t v) { return v != 1; };
+  const std::uint8_t* unshown = std::find_if(shownRow + cx0, shownRow + cx1, notShown);
+  if (unshown != shownRow + cx1) {
+    row.firstShape = static_cast<int>(unshown - shownRow);
+    row.lastShape = static_cast<int>(std::find_if(std::make_reverse_iterator(shownRow + cx1),
+                                                  std::make_reverse_iterator(shownRow + row.firstShape), notShown)
+                                         .base() - shownRow) - 1;
+    std::fill(shownRow + row.firstShape, shownRow + row.lastShape + 1, std::uint8_t{1});
+  }
+}
+
+// A row of a window with a colour key, a region or an alpha channel: pixel by pixel, whether
+// it shows and in which value. True when a pixel shown before is not any more.
+bool compareRow(const Window& xw, std::uint8_t alpha, const std::uint32_t* src, std::uint32_t* out,
+                std::uint8_t* shownRow, const std::uint8_t* regionRow, int cx0, int cx1, RowChange& row) {
+  const Look& look = xw.look;
+  const std::uint32_t key = look.keyRgb.value_or(0) & 0xFFFFFF;
+  const bool keyed = look.keyRgb.has_value();
+  bool lost = false;
+  for (int x = cx0; x < cx1; ++x) {
+    const std::uint32_t p = straightPixel(src[x]);
+    const std::uint8_t show = (!regionRow || regionRow[x]) && !(keyed && (p & 0xFFFFFF) == key);
+    std::uint32_t v;
+    if (xw.argb) {
+      const std::uint32_t a = show ? ((p >> 24) * alpha + 127) / 255 : 0;
+      auto mul = [a](std::uint32_t ch) { return (ch * a + 127) / 255; };
+      v = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+    } else {
+      v = p | 0xFF000000u;
+    }
+    if (v != out[x]) {
+      out[x] = v;
+      row.firstPixel = std::min(row.firstPixel, x);
+      row.lastPixel = x;
+    }
+    if (show != shownRow[x]) {
+      lost = lost || !show;
+      shownRow[x] = show;
+      row.firstShape = std::min(row.firstShape, x);
+      row.lastShape = x;
+    }
+  }
+  return lost;
+}
+
+// Compares the parts with what was sent, row by row (rows unchanged since the last flush are
+// skipped), and takes the form's pixels into what is sent and shown.
+FrameChanges compareParts(Window& xw, const FormPixels& form, const std::vector<Rect>& parts, bool fresh,
+                          std::uint8_t alpha, int width, int height) {
+  const std::vector<std::uint8_t> inRegion = regionMask(xw.look, width, height);
+  // A window without a colour key, region or alpha channel shows every pixel it paints.
+  const bool opaque = !xw.argb && !xw.look.keyRgb.has_value() && inRegion.empty();
+  int sx0 = width, sy0 = height, sx1 = 0, sy1 = 0;  // shape that differs
+  FrameChanges changes;
+  for (const Rect& part : parts) {
+    const int cx0 = part.left, cx1 = part.right, cy0 = part.top, cy1 = part.bottom;
+    int dx0 = width, dy0 = height, dx1 = 0, dy1 = 0;  // pixels that differ
+    for (int y = cy0; y < cy1 && cx1 > cx0; ++y) {
+      const std::uint32_t* src = form.row(y);
+      std::uint32_t* seen = xw.source.data() + static_cast<std::size_t>(y) * width;
+      const std::size_t runBytes = static_cast<std::size_t>(cx1 - cx0) * 4;
+      if (!fresh && std::memcmp(seen + cx0, src + cx0, runBytes) == 0) continue;
+      std::memcpy(seen + cx0, src + cx0, runBytes);
+      std::uint32_t* out = xw.sent.data() + static_cast<std::size_t>(y) * width;
+      std::uint8_t* shownRow = xw.shown.data() + static_cast<std::size_t>(y) * width;
+      const std::uint8_t* regionRow = inRegion.empty() ? nullptr : inRegion.data() + static_cast<std::size_t>(y) * width;
+      // The row's first and last changed pixel and shape, joined to the bounds once per row (a
+      // full-screen frame that changes everywhere, the magnifier's steps, spent most of its
+      // time on per-pixel bound updates).
+      RowChange row{cx1, cx0 - 1, cx1, cx0 - 1};
+      if (opaque) compareOpaqueRow(src, out, shownRow, cx0, cx1, row);
+      else if (compareRow(xw, alpha, src, out, shownRow, regionRow, cx0, cx1, row)) changes.lost = true;
+      if (row.lastPixel >= row.firstPixel) {
+        dx0 = std::min(dx0, row.firstPixel), dx1 = std::max(dx1, row.lastPixel + 1);
+        dy0 = std::min(dy0, y), dy1 = std::max(dy1, y + 1);
+      }
+      if (row.lastShape >= row.firstShape) {
+        sx0 = std::min(sx0, row.firstShape), sx1 = std::max(sx1, row.lastShape + 1);
+        sy0 = std::min(sy0, y), sy1 = std::max(sy1, y + 1);
+      }
+    }
+    if (fresh) dx0 = 0, dy0 = 0, dx1 = width, dy1 = height;
+    if (dx1 > dx0) {
+      changes.sentBox = Unite(changes.sentBox, Rect{dx0, dy0, dx1, dy1});
+      changes.toSend.push_back(Rect{dx0, dy0, dx1, dy1});
+    }
+  }
+  if (sx1 > sx0) changes.shape = Rect{sx0, sy0, sx1, sy1};
+  return changes;
+}
+
+// The bounding shape follows `shown` within `r`, taking in first the ink a stroke drew on
+// the root; ink on the root where the window shows nothing now stays until what lies
+// below draws itself again.
+void reshapeBounding(XDisplay::State& s, Window& xw, const Rect& r, bool lost) {
+  const Rect onRoot = xw.inkBehind;
+  s.applyInkBehind(xw);
+  ReshapePart(s.c, xw.x, XCB_SHAPE_SK_BOUNDING, xw.shown, xw.width, r, !lost, false);
+  if (lost && Meets(onRoot, r))
+    s.exposeBelow(xw, Rect{std::max(onRoot.left, r.left), std::max(onRoot.top, r.top),
+                           std::min(onRoot.right, r.right), std::min(onRoot.bottom, r.bottom)});
+}
+
+// The window's pixels go to the server through MIT-SHM, in a memory file shared with it, made
+// at the first frame sent. Where the server refuses it (a remote one), the pixels go in requests
+// from then on.
+void attachSharedMemory(XDisplay::State& s, Window& xw, const std::weak_ptr<XDisplay>& self) {
+  const std::size_t bytes = xw.sent.size() * 4;
+  const int fd = ::memfd_create("x11-window", MFD_CLOEXEC);
+  void* p = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0
+                ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                : MAP_FAILED;
+  if (p != MAP_FAILED) {
+    xw.seg = xcb_generate_id(s.c);
+    auto* e = CheckRequest(s.c, xcb_shm_attach_fd_checked(s.c, xw.seg, fd, 0));  // takes the descriptor
+    if (e) {
+      std::free(e);
+      ::munmap(p, bytes);
+      xw.seg = 0;
+      s.hasShm = false;  // a remote server: bands from now on
+      debugOutput("x11: shared memory refused; pixels go in requests");
+    } else {
+      xw.shm = static_cast<std::uint32_t*>(p);
+      xw.shmBytes = bytes;
+      std::memcpy(xw.shm, xw.sent.data(), bytes);
+    }
+    s.queueDrain(self);
+  } else if (fd >= 0) {
+    ::close(fd);
+  }
+}
+
+// Sends the pixels of `box` (window coordinates) from what is sent.
+void sendBox(XDisplay::State& s, Window& xw, const Rect& box, const std::weak_ptr<XDisplay>& self) {
+  const int width = xw.width, height = xw.height;
+  const int dx0 = box.left, dy0 = box.top, dx1 = box.right, dy1 = box.bottom;
+  const std::uint8_t depth = xw.argb ? 32 : s.screen->root_depth;
+  // MIT-SHM through a memory file; PutImage in bands where the server cannot share memory.
+  if (s.hasShm && !xw.shm) {
+    attachSharedMemory(s, xw, self);
+  } else if (xw.shm) {
+    for (int y = dy0; y < dy1; ++y)
+      std::memcpy(xw.shm + static_cast<std::size_t>(y) * width + dx0,
+                  xw.sent.data() + static_cast<std::size_t>(y) * width + dx0, static_cast<std::size_t>(dx1 - dx0) * 4);
+  }
+  if (xw.shm) {
+    xcb_shm_put_image(s.c, xw.x, xw.gc, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                      static_cast<std::uint16_t>(dx0), static_cast<std::uint16_t>(dy0),
+                      static_cast<std::uint16_t>(dx1 - dx0), static_cast<std::uint16_t>(dy1 - dy0),
+                      static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(dy0), depth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xw.seg, 0);
+  } else {
+    const int rowBytes = (dx1 - dx0) * 4;
+    const int band = std::max(1, static_cast<int>((s.maxRequestBytes - 64) / static_cast<unsigned>(rowBytes)));
+    std::vector<std::uint32_t> part;
+    for (int y = dy0; y < dy1; y += band) {
+      const int rows = std::min(band, dy1 - y);
+      part.resize(static_cast<std::size_t>(rows) * (dx1 - dx0));
+      for (int r = 0; r < rows; ++r)
+        std::memcpy(part.data() + static_cast<std::size_t>(r) * (dx1 - dx0),
+                    xw.sent.data() + static_cast<std::size_t>(y + r) * width + dx0, static_cast<std::size_t>(rowBytes));
+      xcb_put_image(s.c, XCB_IMAGE_FORMAT_Z_PIXMAP, xw.x, xw.gc, static_cast<std::uint16_t>(dx1 - dx0),
+                    static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(y), 0,
+                    depth, static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
+    }
+  }
+}
+
+// The shapes, only where they changed (`r`): what is shown, and where the mouse is taken. While
+// a press the hooks took holds the pointer, the mouse goes to the grab wherever it is: the
+// input shape then follows once, at the release (ApplyInputShapesBehind), instead of at
+// every move of a stroke. So does the bounding shape where a stroke only adds ink: each
+// change of it makes the server compute the clips of the window and of what lies below
+// from the whole shape, which grows with the ink on the page; the new ink is drawn on the
+// root over every window instead (the pixels the window shows there once its shape holds
+// them), which costs what the ink costs.
+void followShapes(XDisplay::State& s, Window& xw, const Rect& r, bool lost, bool fresh, bool shaped, bool shrinking,
+                  std::uint8_t alpha) {
+  const bool stroke = s.hooked && s.hookedButton;
+  if (shaped && !shrinking) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool inked = xw.inkBehind.right > xw.inkBehind.left;
+    if (stroke && !fresh && !(inked && now - xw.inkSince >= kInkOnRootAtMost) && s.mayDrawInkOnRoot(xw, r) &&
+        s.drawInkOnRoot(xw, r)) {
+      if (!inked) xw.inkSince = now;
+      xw.inkBehind = Unite(xw.inkBehind, r);
+    } else {
+      reshapeBounding(s, xw, r, lost);
+    }
+  }
+  xw.inputEmpty = xw.look.inputTransparent || alpha == 0;
+  if (stroke) {
+    xw.inputBehind = Unite(xw.inputBehind, r);
+  } else {
+    ReshapePart(s.c, xw.x, XCB_SHAPE_SK_INPUT, xw.shown, xw.width, r, !lost, xw.inputEmpty);
+  }
+}
+
+}  // namespace
+
+void XDisplay::State::takeFreshFrame(Window& xw, int width, int height) {
+  xw.width = width;
+  xw.height = height;
+  const std::size_t n = static_cast<std::size_t>(width) * height;
+  // Every row of a fresh frame is compared and written (compareParts): no need to clear them.
+  takeFrame(xw.sent, spare.sent, n);
+  takeFrame(xw.source, spare.source, n);
+  xw.shown.assign(n, 2);  // neither shown nor hidden yet
+  if (xw.shm && xw.shmBytes != n * 4) {
+    ::munmap(xw.shm, xw.shmBytes);
+    xw.shm = nullptr;
+    xcb_shm_detach(c, xw.seg);
+    xw.seg = 0;
+  }
+  if (!xw.shm && spare.shm && spare.shmBytes == n * 4) {
+    xw.seg = std::exchange(spare.seg, 0);
+    xw.shm = std::exchange(spare.shm, nullptr);
+    xw.shmBytes = std::exchange(spare.shmBytes, 0);
+  }
+}
+
 void XDisplay::SendPixels(HWND h) {
   State& s = *s_;
   Window* found = s.find(h);
   if (!found) return;
   Window& xw = *found;
-  {
-    const std::uint8_t alpha = win::GetWindowAlpha(h);
-    // Taken before the pixels are painted: what a paint invalidates again goes to the next flush.
-    const std::vector<Rect> damage = std::exchange(xw.damage, {});
-    s.presenter->WithPixels(h, [&](const std::uint32_t* pixels, int pw, int ph, int stride) {
-      const Look& look = xw.look;
-      const int width = std::max(0, std::min<int>(xw.geometry.width, pw - look.insetLeft - look.insetRight));
-      const int height = std::max(0, std::min<int>(xw.geometry.height, ph - look.insetTop - look.insetBottom));
-      if (width <= 0 || height <= 0) return;
-      if (alpha != xw.alphaSeen) {  // every pixel and the input shape change with it
-        xw.sent.clear();
-        xw.alphaSeen = alpha;
-      }
-      const bool fresh = xw.sent.size() != static_cast<std::size_t>(width) * height || xw.width != width;
-      // Only the damaged parts can differ from what was sent (all of it when fresh); each is
-      // compared and sent alone, so two changes far apart do not send what lies between them.
-      std::vector<Rect> parts;
-      if (fresh) parts.push_back(Rect{0, 0, width, height});
-      for (const Rect& r : fresh ? std::vector<Rect>{} : damage) {
-        const Rect part{std::clamp(r.left, 0, width), std::clamp(r.top, 0, height), std::clamp(r.right, 0, width),
-                        std::clamp(r.bottom, 0, height)};
-        if (part.right > part.left && part.bottom > part.top) parts.push_back(part);
-      }
-      if (fresh) {
-        xw.width = width;
-        xw.height = height;
-        const std::size_t n = static_cast<std::size_t>(width) * height;
-        // Every row of a fresh frame is compared and written below: no need to clear them.
-        State::takeFrame(xw.sent, s.spare.sent, n);
-        State::takeFrame(xw.source, s.spare.source, n);
-        xw.shown.assign(n, 2);  // neither shown nor hidden yet
-        if (xw.shm && xw.shmBytes != n * 4) {
-          ::munmap(xw.shm, xw.shmBytes);
-          xw.shm = nullptr;
-          xcb_shm_detach(s.c, xw.seg);
-          xw.seg = 0;
-        }
-        if (!xw.shm && s.spare.shm && s.spare.shmBytes == n * 4) {
-          xw.seg = std::exchange(s.spare.seg, 0);
-          xw.shm = std::exchange(s.spare.shm, nullptr);
-          xw.shmBytes = std::exchange(s.spare.shmBytes, 0);
-        }
-      }
-      // The region as a mask (window coordinates of the form, frame included).
-      std::vector<std::uint8_t> inRegion;
-      if (look.region) {
-        inRegion.assign(static_cast<std::size_t>(width) * height, 0);
-        for (const Rect& r : *look.region) {
-          const int x0 = std::max(0, r.left - look.insetLeft), x1 = std::min(width, r.right - look.insetLeft);
-          const int y0 = std::max(0, r.top - look.insetTop), y1 = std::min(height, r.bottom - look.insetTop);
-          for (int y = y0; y < y1; ++y)
-            if (x1 > x0) std::fill_n(inRegion.begin() + static_cast<std::ptrdiff_t>(y) * width + x0, x1 - x0, 1);
-        }
-      }
-      const std::uint32_t key = look.keyRgb.value_or(0) & 0xFFFFFF;
-      const bool keyed = look.keyRgb.has_value();
-      // A window without a colour key, region or alpha channel shows every pixel it paints.
-      const bool opaque = !xw.argb && !keyed && inRegion.empty();
-      int sx0 = width, sy0 = height, sx1 = 0, sy1 = 0;  // shape that differs
-      bool lost = false;  // a pixel shown before is not any more
-      Rect sentBox{};
-      std::vector<Rect> toSend;  // the pixels that differ, a box per part
-      // The bounding shape follows `shown` within `r`, taking in first the ink a stroke drew on
-      // the root; ink on the root where the window shows nothing now stays until what lies
-      // below draws itself again.
-      const auto reshapeBounding = [&](const Rect& r) {
-        const Rect onRoot = xw.inkBehind;
-        s.applyInkBehind(xw);
-        ReshapePart(s.c, xw.x, XCB_SHAPE_SK_BOUNDING, xw.shown, width, r, !lost, false);
-        if (lost && Meets(onRoot, r))
-          s.exposeBelow(xw, Rect{std::max(onRoot.left, r.left), std::max(onRoot.top, r.top),
-                                 std::min(onRoot.right, r.right), std::min(onRoot.bottom, r.bottom)});
-      };
-      for (const Rect& part : parts) {
-        const int cx0 = part.left, cx1 = part.right, cy0 = part.top, cy1 = part.bottom;
-        int dx0 = width, dy0 = height, dx1 = 0, dy1 = 0;  // pixels that differ
-        for (int y = cy0; y < cy1 && cx1 > cx0; ++y) {
-          const auto* src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
-                                                                   static_cast<std::ptrdiff_t>(y + look.insetTop) * stride) +
-                            look.insetLeft;
-          std::uint32_t* seen = xw.source.data() + static_cast<std::size_t>(y) * width;
-          const std::size_t runBytes = static_cast<std::size_t>(cx1 - cx0) * 4;
-          if (!fresh && std::memcmp(seen + cx0, src + cx0, runBytes) == 0) continue;
-          std::memcpy(seen + cx0, src + cx0, runBytes);
-          std::uint32_t* out = xw.sent.data() + static_cast<std::size_t>(y) * width;
-          std::uint8_t* shownRow = xw.shown.data() + static_cast<std::size_t>(y) * width;
-          const std::uint8_t* regionRow = inRegion.empty() ? nullptr : inRegion.data() + static_cast<std::size_t>(y) * width;
-          // The row's first and last changed pixel and shape, joined to the bounds once per row (a
-          // full-screen frame that changes everywhere, the magnifier's steps, spent most of its
-          // time on per-pixel bound updates).
-          int firstPixel = cx1, lastPixel = cx0 - 1, firstShape = cx1, lastShape = cx0 - 1;
-          if (opaque) {
-            // Every pixel shows, as its straight colour: the changed run is found from both ends and
-            // copied, and the shape only changes where a pixel was not shown yet (a fresh frame).
-            const auto value = [](std::uint32_t p) { return p >> 24 == 255 ? p : straightPixel(p) | 0xFF000000u; };
-            int first = cx0, last = cx1 - 1;
-            while (first <= last && value(src[first]) == out[first]) ++first;
-            while (last > first && value(src[last]) == out[last]) --last;
-            for (int x = first; x <= last; ++x) out[x] = value(src[x]);
-            if (first <= last) firstPixel = first, lastPixel = last;
-            const auto notShown = [](std::uint8_t v) { return v != 1; };
-            const std::uint8_t* unshown = std::find_if(shownRow + cx0, shownRow + cx1, notShown);
-            if (unshown != shownRow + cx1) {
-              firstShape = static_cast<int>(unshown - shownRow);
-              lastShape = static_cast<int>(std::find_if(std::make_reverse_iterator(shownRow + cx1),
-                                                        std::make_reverse_iterator(shownRow + firstShape), notShown)
-                                               .base() - shownRow) - 1;
-              std::fill(shownRow + firstShape, shownRow + lastShape + 1, std::uint8_t{1});
-            }
-          }
-          for (int x = opaque ? cx1 : cx0; x < cx1; ++x) {
-            const std::uint32_t p = straightPixel(src[x]);
-            const std::uint8_t show = (!regionRow || regionRow[x]) && !(keyed && (p & 0xFFFFFF) == key);
-            std::uint32_t v;
-            if (xw.argb) {
-              const std::uint32_t a = show ? ((p >> 24) * alpha + 127) / 255 : 0;
-              auto mul = [a](std::uint32_t ch) { return (ch * a + 127) / 255; };
-              v = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
-            } else {
-              v = p | 0xFF000000u;
-            }
-            if (v != out[x]) {
-              out[x] = v;
-              firstPixel = std::min(firstPixel, x);
-              lastPixel = x;
-            }
-            if (show != shownRow[x]) {
-              lost = lost || !show;
-              shownRow[x] = show;
-              firstShape = std::min(firstShape, x);
-              lastShape = x;
-            }
-          }
-          if (lastPixel >= firstPixel) {
-            dx0 = std::min(dx0, firstPixel), dx1 = std::max(dx1, lastPixel + 1);
-            dy0 = std::min(dy0, y), dy1 = std::max(dy1, y + 1);
-          }
-          if (lastShape >= firstShape) {
-            sx0 = std::min(sx0, firstShape), sx1 = std::max(sx1, lastShape + 1);
-            sy0 = std::min(sy0, y), sy1 = std::max(sy1, y + 1);
-          }
-        }
-        if (fresh) dx0 = 0, dy0 = 0, dx1 = width, dy1 = height;
-        if (dx1 > dx0) {
-          sentBox = Unite(sentBox, Rect{dx0, dy0, dx1, dy1});
-          toSend.push_back(Rect{dx0, dy0, dx1, dy1});
-        }
-      }
-      // Pixels the window no longer shows leave its bounding shape before any pixel is sent:
-      // sent first, their key colour would reach the screen for a while, and stay where what
-      // lies below does not draw itself again (a window of no background).
-      // A window of 32 bits (under a compositing manager) has no bounding shape at all: what it
-      // does not show are transparent pixels. A manager clips the window to the shape it read
-      // last, and xcompmgr kept painting an older one than the server's: a stroke that grew the
-      // shape was in the window's pixels but not on the screen until the stacking changed.
-      const bool shaped = s.hasShape && !xw.inputOnly && !xw.argb;
-      const bool shrinking = shaped && sx1 > sx0 && lost;
-      if (shrinking) reshapeBounding(Rect{sx0, sy0, sx1, sy1});
-      for (const Rect& box : xw.inputOnly ? std::vector<Rect>{} : toSend) {
-        const int dx0 = box.left, dy0 = box.top, dx1 = box.right, dy1 = box.bottom;
-        const std::uint8_t depth = xw.argb ? 32 : s.screen->root_depth;
-        // MIT-SHM through a memory file; PutImage in bands where the server cannot share memory.
-        if (s.hasShm && !xw.shm) {
-          const std::size_t bytes = xw.sent.size() * 4;
-          const int fd = ::memfd_create("x11-window", MFD_CLOEXEC);
-          void* p = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0
-                        ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                        : MAP_FAILED;
-          if (p != MAP_FAILED) {
-            xw.seg = xcb_generate_id(s.c);
-            auto* e = CheckRequest(s.c, xcb_shm_attach_fd_checked(s.c, xw.seg, fd, 0));  // takes the descriptor
-            if (e) {
-              std::free(e);
-              ::munmap(p, bytes);
-              xw.seg = 0;
-              s.hasShm = false;  // a remote server: bands from now on
-              debugOutput("x11: shared memory refused; pixels go in requests");
-            } else {
-              xw.shm = static_cast<std::uint32_t*>(p);
-              xw.shmBytes = bytes;
-              std::memcpy(xw.shm, xw.sent.data(), bytes);
-            }
-            s.queueDrain(weak_from_this());
-          } else if (fd >= 0) {
-            ::close(fd);
-          }
-        } else if (xw.shm) {
-          for (int y = dy0; y < dy1; ++y)
-            std::memcpy(xw.shm + static_cast<std::size_t>(y) * width + dx0,
-                        xw.sent.data() + static_cast<std::size_t>(y) * width + dx0, static_cast<std::size_t>(dx1 - dx0) * 4);
-        }
-        if (xw.shm) {
-          xcb_shm_put_image(s.c, xw.x, xw.gc, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                            static_cast<std::uint16_t>(dx0), static_cast<std::uint16_t>(dy0),
-                            static_cast<std::uint16_t>(dx1 - dx0), static_cast<std::uint16_t>(dy1 - dy0),
-                            static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(dy0), depth,
-                            XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xw.seg, 0);
-        } else {
-          const int rowBytes = (dx1 - dx0) * 4;
-          const int band = std::max(1, static_cast<int>((s.maxRequestBytes - 64) / static_cast<unsigned>(rowBytes)));
-          std::vector<std::uint32_t> part;
-          for (int y = dy0; y < dy1; y += band) {
-            const int rows = std::min(band, dy1 - y);
-            part.resize(static_cast<std::size_t>(rows) * (dx1 - dx0));
-            for (int r = 0; r < rows; ++r)
-              std::memcpy(part.data() + static_cast<std::size_t>(r) * (dx1 - dx0),
-                          xw.sent.data() + static_cast<std::size_t>(y + r) * width + dx0, static_cast<std::size_t>(rowBytes));
-            xcb_put_image(s.c, XCB_IMAGE_FORMAT_Z_PIXMAP, xw.x, xw.gc, static_cast<std::uint16_t>(dx1 - dx0),
-                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(dx0), static_cast<std::int16_t>(y), 0,
-                          depth, static_cast<std::uint32_t>(part.size() * 4), reinterpret_cast<const std::uint8_t*>(part.data()));
-          }
-        }
-      }
-      if (sentBox.right > sentBox.left) xw.lastSent = sentBox;
-      // The shapes, only where they changed: what is shown, and where the mouse is taken. While
-      // a press the hooks took holds the pointer, the mouse goes to the grab wherever it is: the
-      // input shape then follows once, at the release (ApplyInputShapesBehind), instead of at
-      // every move of a stroke. So does the bounding shape where a stroke only adds ink: each
-      // change of it makes the server compute the clips of the window and of what lies below
-      // from the whole shape, which grows with the ink on the page; the new ink is drawn on the
-      // root over every window instead (the pixels the window shows there once its shape holds
-      // them), which costs what the ink costs.
-      if (s.hasShape && sx1 > sx0) {
-        const Rect r{sx0, sy0, sx1, sy1};
-        const bool stroke = s.hooked && s.hookedButton;
-        if (shaped && !shrinking) {
-          const auto now = std::chrono::steady_clock::now();
-          const bool inked = xw.inkBehind.right > xw.inkBehind.left;
-          if (stroke && !fresh && !(inked && now - xw.inkSince >= kInkOnRootAtMost) && s.mayDrawInkOnRoot(xw, r) &&
-              s.drawInkOnRoot(xw, r)) {
-            if (!inked) xw.inkSince = now;
-            xw.inkBehind = Unite(xw.inkBehind, r);
-          } else {
-            reshapeBounding(r);
-          }
-        }
-        xw.inputEmpty = look.inputTransparent || alpha == 0;
-        if (stroke) {
-          xw.inputBehind = Unite(xw.inputBehind, r);
-        } else {
-          ReshapePart(s.c, xw.x, XCB_SHAPE_SK_INPUT, xw.shown, width, r, !lost, xw.inputEmpty);
-        }
-      }
-    });
-  }
+  const std::uint8_t alpha = win::GetWindowAlpha(h);
+  // Taken before the pixels are painted: what a paint invalidates again goes to the next flush.
+  const std::vector<Rect> damage = std::exchange(xw.damage, {});
+  s.presenter->WithPixels(h, [&](const std::uint32_t* pixels, int pw, int ph, int stride) {
+    const Look& look = xw.look;
+    const int width = std::max(0, std::min<int>(xw.geometry.width, pw - look.insetLeft - look.insetRight));
+    const int height = std::max(0, std::min<int>(xw.geometry.height, ph - look.insetTop - look.insetBottom));
+    if (width <= 0 || height <= 0) return;
+    if (alpha != xw.alphaSeen) {  // every pixel and the input shape change with it
+      xw.sent.clear();
+      xw.alphaSeen = alpha;
+    }
+    const bool fresh = xw.sent.size() != static_cast<std::size_t>(width) * height || xw.width != width;
+    if (fresh) s.takeFreshFrame(xw, width, height);
+    const FrameChanges changes = compareParts(xw, FormPixels{pixels, stride, look.insetLeft, look.insetTop},
+                                              partsToCompare(damage, fresh, width, height), fresh, alpha, width, height);
+    // Pixels the window no longer shows leave its bounding shape before any pixel is sent:
+    // sent first, their key colour would reach the screen for a while, and stay where what
+    // lies below does not draw itself again (a window of no background).
+    // A window of 32 bits (under a compositing manager) has no bounding shape at all: what it
+    // does not show are transparent pixels. A manager clips the window to the shape it read
+    // last, and xcompmgr kept painting an older one than the server's: a stroke that grew the
+    // shape was in the window's pixels but not on the screen until the stacking changed.
+    const bool shaped = s.hasShape && !xw.inputOnly && !xw.argb;
+    const bool shrinking = shaped && hasArea(changes.shape) && changes.lost;
+    if (shrinking) reshapeBounding(s, xw, changes.shape, changes.lost);
+    for (const Rect& box : xw.inputOnly ? std::vector<Rect>{} : changes.toSend) sendBox(s, xw, box, weak_from_this());
+    if (changes.sentBox.right > changes.sentBox.left) xw.lastSent = changes.sentBox;
+    if (s.hasShape && hasArea(changes.shape))
+      followShapes(s, xw, changes.shape, changes.lost, fresh, shaped, shrinking, alpha);
+  });
+}
+
+void XDisplay::OnExpose(const xcb_expose_event_t* e) {
+  State& s = *s_;
+  // The kept pixels, sent again where the server lost them.
+  if (Window* w = s.findX(e->window)) s.putKept(*w, e->x, e->y, e->x + e->width, e->y + e->height);
 }
 
 }  // namespace platform::x11

@@ -26,9 +26,6 @@
 
 namespace platform::x11 {
 
-constexpr unsigned MOD_ALT = win::MOD_ALT, MOD_CONTROL = win::MOD_CONTROL, MOD_SHIFT = win::MOD_SHIFT,
-                   MOD_WIN = win::MOD_WIN;
-
 enum AtomId {
   WM_PROTOCOLS, WM_DELETE_WINDOW, WM_NAME, WM_CLASS, UTF8_STRING, NET_WM_NAME, NET_WM_STATE, NET_WM_STATE_ABOVE,
   NET_WM_STATE_SKIP_TASKBAR, NET_WM_WINDOW_TYPE, NET_WM_WINDOW_TYPE_UTILITY, NET_WM_WINDOW_TYPE_NORMAL,
@@ -99,14 +96,6 @@ inline bool isDialog(const Look& look) { return look.framed && look.dialogFrame;
 
 inline bool sameRect(const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
-inline unsigned modifiersOf(std::uint16_t state) {
-  unsigned m = 0;
-  if (state & XCB_MOD_MASK_SHIFT) m |= kShift;
-  if (state & XCB_MOD_MASK_CONTROL) m |= kControl;
-  if (state & XCB_MOD_MASK_1) m |= kAlt;
-  return m;
 }
 
 struct XDisplay::State {
@@ -230,6 +219,8 @@ struct XDisplay::State {
 
   // Minimized and maximized as the manager shows the window now.
   std::pair<bool, bool> managerStates(const Window& w);
+  // The manager minimized, restored or maximized a window: the registry and form follow.
+  void followManagerStates(xcb_window_t x);
 
   // --- Presenting their pixels (x_display_pixels.cpp) ---
   xcb_gcontext_t inkGc = 0;  // draws on the root over every window (see SendPixels)
@@ -248,6 +239,9 @@ struct XDisplay::State {
   // Frame memory of `n` pixels for a fresh frame, the spare's when it has that size. Its old
   // contents stay: a fresh frame writes every pixel.
   static void takeFrame(std::vector<std::uint32_t>& mine, std::vector<std::uint32_t>& spareFrame, std::size_t n);
+  // Frame memory for a fresh frame of the window's size (the pixels sent, the form's last, the
+  // shared segment), the spare's where it has that size.
+  void takeFreshFrame(Window& xw, int width, int height);
 
   // Ink of a stroke drawn on the screen over every window, and the window's shape following it.
   bool mayDrawInkOnRoot(const Window& w, const Rect& r);

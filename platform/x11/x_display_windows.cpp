@@ -467,4 +467,73 @@ void XDisplay::CursorsChanged() {
   for (HWND h : under) ShowCursorAt(h, p->root_x - ox, p->root_y - oy);
 }
 
+void XDisplay::OnConfigure(const xcb_configure_notify_event_t* e) {
+  State& s = *s_;
+  if (Window* w = s.findX(e->window)) {
+    // Where the window is now, in root coordinates (a manager's frame moves it in its own).
+    Reply<xcb_translate_coordinates_reply_t> t(WaitReply(xcb_translate_coordinates_reply, s.c, xcb_translate_coordinates(s.c, w->x, s.screen->root, 0, 0)));
+    if (!t) return;
+    const xcb_rectangle_t g{t->dst_x, t->dst_y, e->width, e->height};
+    if (sameRect(g, w->geometry)) return;
+    w->geometry = g;
+    const auto [ox, oy] = s.origin();
+    const Look& l = w->look;
+    const Rect bounds{g.x - ox - l.insetLeft, g.y - oy - l.insetTop, g.x - ox + g.width + l.insetRight,
+                      g.y - oy + g.height + l.insetBottom};
+    const HWND h = w->handle;
+    win::WindowChangedOnDisplay(h, {bounds, win::IsWindowVisible(h), win::IsIconic(h), win::IsZoomed(h)});
+    Invalidate(h);
+  } else if (e->event == s.screen->root) {
+    // Another client's window moved or came up: top-most windows of ours go above it again.
+    s.raiseTopMost();
+  }
+}
+
+void XDisplay::OnMap(const xcb_map_notify_event_t* e) {
+  State& s = *s_;
+  Window* own = s.findX(e->window);
+  // A window a manager framed tells only itself that it is mapped; the root tells of the
+  // others (and of other clients' windows).
+  if (e->event != s.screen->root && !(own && e->event == e->window)) return;
+  if (!own) {
+    s.raiseTopMost();
+    return;
+  }
+  // The foreground window of ours that a manager mapped, shown (or made again, as a change
+  // of style does) after it was activated, takes the keyboard now.
+  if (s.inputMethod) s.inputMethod->Prepare(own->x);
+  if (std::exchange(own->viewable, true)) return;
+  s.focusIfActivated(*own);
+  // A dialog of ours shown: our top-most windows go below it.
+  if (isDialog(own->look)) s.raiseTopMost();
+}
+
+void XDisplay::OnUnmap(const xcb_unmap_notify_event_t* e) {
+  State& s = *s_;
+  // A window of ours the server unmapped (a manager iconified it, or we did) is not
+  // viewable until it is mapped again.
+  if (Window* own = s.findX(e->window); own && e->event == e->window) own->viewable = false;
+}
+
+void XDisplay::OnClientMessage(const xcb_client_message_event_t* e) {
+  State& s = *s_;
+  if (e->type == s.atoms[WM_PROTOCOLS] && e->data.data32[0] == s.atoms[WM_DELETE_WINDOW]) {
+    if (Window* w = s.findX(e->window)) win::PostMessage(w->handle, win::WM_CLOSE, 0, 0);
+  } else if (e->type == s.atoms[MANAGER] && e->data.data32[1] == s.atoms[NET_WM_CM]) {
+    s.followCompositor();
+    for (auto& [h, w] : std::map<HWND, Window>(s.windows)) WindowChanged(h);  // made again, with alpha
+  }
+}
+
+void XDisplay::State::followManagerStates(xcb_window_t x) {
+  Window* w = findX(x);
+  if (!w || !managesStates(w->look)) return;
+  const auto [iconic, maximized] = managerStates(*w);
+  w->iconic = iconic;
+  w->maximized = maximized;
+  const HWND h = w->handle;
+  if (iconic != win::IsIconic(h) || maximized != win::IsZoomed(h))
+    win::WindowChangedOnDisplay(h, {win::GetWindowRect(h), win::IsWindowVisible(h), iconic, maximized});
+}
+
 }  // namespace platform::x11

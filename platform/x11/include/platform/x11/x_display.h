@@ -157,6 +157,24 @@ class XDisplay : public win::PresentingDisplay, public std::enable_shared_from_t
   void SendPixels(HWND window);
   // The window shows the cursor due at a screen point (loop thread).
   void ShowCursorAt(HWND window, int x, int y);
+  // The next event to handle, read ahead or from the server (null when none is left); the
+  // hooks hear of raw moves between batches.
+  xcb_generic_event_t* NextEvent();
+  // The server's events, as ProcessEvents hands them on (loop thread).
+  void OnExpose(const xcb_expose_event_t* e);
+  void OnConfigure(const xcb_configure_notify_event_t* e);
+  void OnMap(const xcb_map_notify_event_t* e);
+  void OnUnmap(const xcb_unmap_notify_event_t* e);
+  void OnFocus(const xcb_focus_in_event_t* e);
+  void OnDestroy(const xcb_destroy_notify_event_t* e);
+  void OnProperty(const xcb_generic_event_t* e);
+  void OnRawMotion(const xcb_generic_event_t* e);
+  void OnClientMessage(const xcb_client_message_event_t* e);
+  void OnButton(const xcb_button_press_event_t* e);
+  void OnMotion(const xcb_motion_notify_event_t* e);
+  void OnKey(const xcb_key_press_event_t* e);
+  // Keyboard map changes, monitors' changes (RandR).
+  void OnOtherEvent(const xcb_generic_event_t* e);
   std::unique_ptr<State> s_;
 };
 
