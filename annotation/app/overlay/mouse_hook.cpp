@@ -1,8 +1,9 @@
 #include "annotation/app/overlay/mouse_hook.h"
 
 #include <atomic>
+#include <memory>
+#include <utility>
 
-#include "annotation/app/overlay/share_memory.h"
 #include "platform/vcl/virtual_screen.h"
 #include "platform/win/input.h"
 #include "platform/win/mouse_hook.h"
@@ -14,30 +15,27 @@ namespace win = platform::win;
 
 namespace {
 
-win::HHOOK& hookHandle() {
-  static win::HHOOK hook = 0;
+// The installed hook and its target, which its procedure and judge hold too: the judge reads
+// it on the display's thread as each press comes, and a reserved hook gets it later.
+struct Installed {
+  win::HHOOK handle = 0;
+  std::shared_ptr<std::atomic<win::HWND>> target;
+};
+
+Installed& installed() {
+  static Installed hook;
   return hook;
 }
 
-// The hook's target as its judge reads it on the display's thread.
-std::atomic<win::HWND>& currentTarget() {
-  static std::atomic<win::HWND> target{0};
-  return target;
-}
-
-void setTarget(win::HWND target) {
-  if (std::uint32_t* view = ShareMemoryView()) *view = target;
-  currentTarget() = target;
-}
-
-win::LRESULT MouseHookProc(int code, win::WPARAM msg, const win::MSLLHOOKSTRUCT& event) {
-  if (const std::uint32_t* view = ShareMemoryView(); view && code == win::HC_ACTION) {
+win::LRESULT MouseHookProc(const std::atomic<win::HWND>& target, int code, win::WPARAM msg,
+                           const win::MSLLHOOKSTRUCT& event) {
+  if (const win::HWND to = target.load(); to && code == win::HC_ACTION) {
     const win::WPARAM marker = (event.flags & win::LLMHF_TAKEN) ? kHookTakenMarker : kHookMarker;
     const win::LRESULT answer =
-        win::SendMessage(*view, static_cast<win::UINT>(msg), marker, win::MakeLParam(event.pt.x, event.pt.y));
+        win::SendMessage(to, static_cast<win::UINT>(msg), marker, win::MakeLParam(event.pt.x, event.pt.y));
     if (answer) return answer;
   }
-  return win::CallNextHookEx(hookHandle(), code, msg, event);
+  return win::CallNextHookEx(installed().handle, code, msg, event);
 }
 
 void inject(unsigned flags, int data = 0) { vcl::SendMouseInput(flags, 0, 0, data); }
@@ -50,33 +48,45 @@ void injectAt(int x, int y, unsigned flags) {
 }  // namespace
 
 bool InstallMouseHook(win::HWND target, PressJudge judge) {
-  setTarget(target);
-  if (hookHandle()) return true;
+  Installed& hook = installed();
+  if (hook.handle) {
+    hook.target->store(target);
+    return true;
+  }
+  auto shared = std::make_shared<std::atomic<win::HWND>>(target);
   win::LowLevelMousePressJudge pressJudge;
   if (judge)
-    pressJudge = [judge](win::WPARAM, const win::MSLLHOOKSTRUCT& event, platform::Millis deadline) {
-      // Without the shared block the hook passes every event on.
-      return ShareMemoryView() != nullptr && judge(currentTarget().load(), event.pt.x, event.pt.y, deadline);
+    pressJudge = [judge, shared](win::WPARAM, const win::MSLLHOOKSTRUCT& event, platform::Millis deadline) {
+      return judge(shared->load(), event.pt.x, event.pt.y, deadline);
     };
-  hookHandle() = win::SetWindowsHookEx(win::WH_MOUSE_LL, MouseHookProc, std::move(pressJudge));
+  hook.handle = win::SetWindowsHookEx(
+      win::WH_MOUSE_LL,
+      [shared](int code, win::WPARAM msg, const win::MSLLHOOKSTRUCT& event) {
+        return MouseHookProc(*shared, code, msg, event);
+      },
+      std::move(pressJudge));
+  hook.target = std::move(shared);
   return true;
 }
 
 bool ReserveMouseHook(PressJudge judge) {
-  if (hookHandle()) return false;
+  if (installed().handle) return false;
   return InstallMouseHook(0, std::move(judge));
 }
 
 void DropMouseHookReservation() {
-  if (hookHandle() && currentTarget().load() == 0) RemoveMouseHook();
+  const Installed& hook = installed();
+  if (hook.handle && hook.target->load() == 0) RemoveMouseHook();
 }
 
 bool RemoveMouseHook() {
-  if (hookHandle()) win::UnhookWindowsHookEx(std::exchange(hookHandle(), 0));
+  Installed& hook = installed();
+  if (hook.handle) win::UnhookWindowsHookEx(std::exchange(hook.handle, 0));
+  hook.target.reset();
   return true;
 }
 
-bool MouseHookInstalled() { return hookHandle() != 0; }
+bool MouseHookInstalled() { return installed().handle != 0; }
 
 void InjectLeftDown(int x, int y) { injectAt(x, y, vcl::MOUSEEVENTF_LEFTDOWN); }
 void InjectLeftUp(int x, int y) { injectAt(x, y, vcl::MOUSEEVENTF_LEFTUP); }

@@ -1,6 +1,6 @@
 #pragma once
 // The overlay's low-level mouse hook: every mouse event of the screen is first sent, synchronously,
-// to the window in the shared block as its own message id with wParam kHookMarker and lParam the
+// to the hook's target window as its own message id with wParam kHookMarker and lParam the
 // screen point packed as two 16-bit words (x low, y high; read back signed, so monitors left of
 // or above the primary one keep their points). A non-zero answer swallows the event. And the
 // input the overlay injects itself: clicks replayed at a point and wheel notches.
@@ -23,8 +23,8 @@ inline constexpr platform::win::WPARAM kHookTakenMarker = 0x80000002u;
 // the hook hands its events to as the press comes (0 while a reserved hook has none).
 using PressJudge = std::function<bool(platform::win::HWND target, int x, int y, platform::Millis deadline)>;
 
-// Writes the target into the shared block and installs the hook (once), with the judge of its
-// presses when there is one. True.
+// Installs the hook (once), with the judge of its presses when there is one, and makes `target`
+// the window it hands its events to (an installed hook's target changes). True.
 bool InstallMouseHook(platform::win::HWND target, PressJudge judge = {});
 // Removes the hook when installed. True.
 bool RemoveMouseHook();
