@@ -3,15 +3,13 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <string>
 #include <vector>
 
 #include "gdiplus_test_support.h"
 #include "platform/clock.h"
-#include "platform/thread.h"
+#include "platform/win_testing/stalled_window.h"
 #include "screen_mark_fixture.h"
 
 namespace hubdeck {
@@ -307,33 +305,13 @@ TEST_F(ScreenMarkOverlay, ASiblingThatStopsAnsweringHoldsEachPressUpBrieflyOnceA
   // Time stands while this thread runs between its waits: the answering sibling wakes every
   // 10 ms, and would otherwise move time on alone, past the press's time-out before it is sent.
   std::optional<platform::ClockThread> self(std::in_place);
-  // The sibling program's window, on a thread that stops answering until it is told to go on.
-  std::mutex m;
-  platform::ClockCondition changed;
-  win::HWND sibling = 0;
-  bool answering = false, done = false;
+  // The sibling program's window, stopped answering until it is told to go on.
   std::atomic<int> heard{0};
-  std::thread program = platform::startThread("sibling program", [&] {
-    const win::HWND w = win::CreateWindow(zorv::TCommonfn::SiblingWindowClass(4), "",
-                                          [&](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
-                                            if (msg == WM_SCREENMARK_MOUSE) ++heard;
-                                            return 0;
-                                          });
-    std::unique_lock lock(m);
-    sibling = w;
-    changed.notifyAll();
-    changed.wait(lock, [&] { return answering; });
-    while (!done) {
-      lock.unlock();
-      win::SleepRunningSent(10);
-      lock.lock();
-    }
-    win::DestroyWindow(w);
-  });
-  {
-    std::unique_lock lock(m);
-    changed.wait(lock, [&] { return sibling != 0; });
-  }
+  win::testing::StalledWindow sibling(zorv::TCommonfn::SiblingWindowClass(4),
+                                      [&](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
+                                        if (msg == WM_SCREENMARK_MOUSE) ++heard;
+                                        return 0;
+                                      });
   Mark(R"("workTypeID":1,"localTreatment":0)");
   platform::Millis t0 = platform::nowMs();
   vcl::SendMouseDown(vcl::mbLeft, 300, 300);
@@ -347,23 +325,15 @@ TEST_F(ScreenMarkOverlay, ASiblingThatStopsAnsweringHoldsEachPressUpBrieflyOnceA
   EXPECT_TRUE(Logged(" (TScreenMarkForm.NotifySibling) the sibling window did not answer; left out for a while"));
 
   // It answers again: after a while it is asked again, and hears of presses and releases.
-  {
-    std::lock_guard lock(m);
-    answering = true;
-    changed.notifyAll();
-  }
+  sibling.Answer();
   platform::sleepMs(TScreenMarkForm::kSiblingRetryMs);
   EXPECT_EQ(heard, 1) << "the press that was not answered in time, run late";
   t0 = platform::nowMs();
   vcl::SendMouseClick(vcl::mbLeft, 500, 500);
   EXPECT_EQ(heard, 3);
   EXPECT_EQ(platform::nowMs() - t0, 0) << "a sibling that answers holds nothing up";
-  {
-    std::lock_guard lock(m);
-    done = true;
-  }
   self.reset();  // the sibling's last wait ends only once time may move again
-  program.join();
+  sibling.End();
 }
 
 TEST_F(ScreenMarkOverlay, APenWiderThanTheScreenDrawsAsWideAsItsDiagonalAroundTheStroke) {

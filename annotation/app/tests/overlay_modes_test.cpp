@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "annotation/app/icons_form.h"
 #include "annotation/app/overlay/mouse_hook.h"
@@ -14,7 +12,7 @@
 #include "annotation/common/hard_toolbar.h"
 #include "boardctrl/model/page_prop.h"
 #include "overlay_fixture.h"
-#include "platform/thread.h"
+#include "platform/win_testing/stalled_window.h"
 
 namespace annotation::testing {
 namespace {
@@ -86,45 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Overlay, ABoardThatStoppedAnsweringHoldsTheOverlayUpBrieflyAndCountsAsNotPowerPointOnly) {
   // Time stands while this thread runs between its waits, so the board's stop is not skipped.
   std::optional<platform::ClockThread> self(std::in_place);
-  // The board's window, on a thread that stops answering (a virtual minute at most, so a wait
-  // without a time-out ends too) until it is told to go on. It would answer "PowerPoint only".
-  std::mutex m;
-  platform::ClockCondition changed;
-  win::HWND board = 0;
-  bool goOn = false, done = false;
-  std::thread program = platform::startThread("board program", [&] {
-    const win::HWND w = win::CreateWindow(std::string(kBoardWindowClass), "",
-                                          [](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
-                                            return msg == WM_BOARD_OFFICEMARK_QUERY ? 1 : 0;
-                                          });
-    std::unique_lock lock(m);
-    board = w;
-    changed.notifyAll();
-    changed.waitFor(lock, 60'000, [&] { return goOn; });
-    while (!done) {
-      lock.unlock();
-      win::SleepRunningSent(10);
-      lock.lock();
-    }
-    win::DestroyWindow(w);
-  });
-  {
-    std::unique_lock lock(m);
-    changed.wait(lock, [&] { return board != 0; });
-  }
+  // The board's window, stopped answering until the end. It would answer "PowerPoint only".
+  win::testing::StalledWindow board(std::string(kBoardWindowClass),
+                                    [](win::HWND, win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
+                                      return msg == WM_BOARD_OFFICEMARK_QUERY ? 1 : 0;
+                                    });
   const platform::Millis t0 = platform::nowMs();
   TScreenMarkForm& overlay = Open("NormalPen");
   EXPECT_LE(platform::nowMs() - t0, TScreenMarkForm::kBoardQueryTimeoutMs) << "the pen waits only that long";
   EXPECT_FALSE(overlay.PowerPointOnly());
   Drag(vcl::mbLeft, 300, 300, 200, 100);
   EXPECT_EQ(Objects(), 1) << "the pen draws";
-  {
-    std::lock_guard lock(m);
-    goOn = done = true;
-    changed.notifyAll();
-  }
   self.reset();  // the board's last wait ends only once time may move again
-  program.join();
+  board.End();
 }
 
 TEST_F(Overlay, BlankModeAndCleanEmptyThePage) {
