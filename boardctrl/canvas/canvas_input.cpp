@@ -202,14 +202,14 @@ platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wPar
     case win::WM_MBUTTONUP:
     case win::WM_RBUTTONUP:
     case win::WM_MOUSEMOVE:
-      if (!mouseMessage(msg, wParam, lParam)) return 0;  // dropped
+      if (!routeMouse(msg)) return 0;  // dropped
       if (msg == win::WM_RBUTTONUP) return rightButtonUp(wParam, lParam);
       break;
     case win::WM_LBUTTONDBLCLK:
     case win::WM_MBUTTONDBLCLK:
     case win::WM_RBUTTONDBLCLK:
       // A double click stands for a press: a board pen's takes its pen and slot as one.
-      if (!mouseMessage(msg, wParam, lParam)) return 0;  // dropped
+      if (!routeMouse(msg)) return 0;  // dropped
       if (win::LRESULT result = 0; editMessage(msg, wParam, lParam, result)) return result;
       break;
     case WM_PEN_LBUTTONDOWN:
@@ -253,7 +253,25 @@ TPenSession* TRuvoCustomImage::findSession(int penId) const {
   return found != sessions_.end() ? found->second.get() : nullptr;
 }
 
-bool TRuvoCustomImage::mouseMessage(win::UINT msg, win::WPARAM, win::LPARAM) {
+bool TRuvoCustomImage::routeMouse(win::UINT msg) {
+  penStates_->Activate();
+  return mouseMessage(msg);
+}
+
+void TRuvoCustomImage::RoutedMouse(TPointerStep step, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
+  const bool left = button == vcl::mbLeft, right = button == vcl::mbRight;
+  win::UINT msg = win::WM_MOUSEMOVE;
+  if (step == TPointerStep::Press) msg = left ? win::WM_LBUTTONDOWN : right ? win::WM_RBUTTONDOWN : win::WM_MBUTTONDOWN;
+  if (step == TPointerStep::Release) msg = left ? win::WM_LBUTTONUP : right ? win::WM_RBUTTONUP : win::WM_MBUTTONUP;
+  if (!routeMouse(msg)) return;
+  switch (step) {
+    case TPointerStep::Press: MouseDown(button, shift, x, y); break;
+    case TPointerStep::Move: MouseMove(shift, x, y); break;
+    case TPointerStep::Release: MouseUp(button, shift, x, y); break;
+  }
+}
+
+bool TRuvoCustomImage::mouseMessage(win::UINT msg) {
   annotation::TMultiPenList& pens = annotation::GetMultiPenList();
   const int boardPen = boardPenOf(win::GetMessageExtraInfo());
   const bool doubleClick =

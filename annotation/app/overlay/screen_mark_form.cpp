@@ -110,11 +110,10 @@ win::LRESULT TScreenMarkRuvoImage::WndProc(win::UINT msg, win::WPARAM wParam, wi
 }
 
 void TScreenMarkRuvoImage::HookedDown(vcl::TMouseButton button, int x, int y, bool overOffice) {
-  const std::uint64_t before = MouseDataList()->Current().Press;
-  MouseDown(button, {}, x, y);
-  const std::uint64_t press = MouseDataList()->Current().Press;
+  const std::uint64_t before = PressCount();
+  RoutedMouse(TPointerStep::Press, button, {}, x, y);
   // A press the canvas did not take starts no stroke to refuse.
-  if (press != before) officePress_ = overOffice ? press : 0;
+  if (PressCount() != before) officePress_ = overOffice ? PressCount() : 0;
 }
 
 bool TScreenMarkRuvoImage::AcceptsCreation(const boardctrl::TRuvoDesignData& design, const boardctrl::TMouseData& mouse) {

@@ -472,12 +472,25 @@ TEST_F(OverlayX11OnADesktop, AReleasePaintsOnlyWhereItsStrokeLies) {
 }
 
 // Another board canvas of the program (a board window's) takes a pen's input between two
-// strokes on the overlay: the second stroke is drawn with the overlay's own pen, as the first.
+// strokes on the overlay: the second stroke is drawn with the overlay's own pen, as the first,
+// its pens the active ones as the hooked press comes in.
 TEST_F(OverlayX11OnADesktop, AnotherCanvasPenLeavesTheOverlaysPenItsOwn) {
   annotation::TScreenMarkForm& overlay = Open();
-  screen_.drag(200, 300, 500, 300);
+  const boardctrl::TMouseData& pen0 = *overlay.MarkCanvas().MouseDataList()->FindByPenId(0);
+  // A stroke across the other program at the row; `pressed` runs once the overlay's canvas
+  // took its press.
+  const auto strokeAt = [&](int y, const std::function<void()>& pressed) {
+    screen_.moveTo(200, y);
+    screen_.press();
+    screen_.moveTo(220, y);
+    ASSERT_TRUE(screen_.waitUntil([&] { return pen0.Pressed; }));
+    pressed();
+    for (int x = 250; x <= 500; x += 50) screen_.moveTo(x, y);
+    screen_.release();
+    ASSERT_TRUE(Released());
+  };
+  strokeAt(300, [] {});
   ASSERT_TRUE(screen_.waitUntil([&] { return Objects() == 1; }));
-  ASSERT_TRUE(Released());
   // The other canvas needs no place on the screen: its window's messages reach it all the same.
   vcl::TForm board;
   auto* other = new boardctrl::TRuvoImage(&board);  // owned by the form
@@ -489,15 +502,20 @@ TEST_F(OverlayX11OnADesktop, AnotherCanvasPenLeavesTheOverlaysPenItsOwn) {
     return pen && pen->Press != 0 && !pen->Pressed;
   })) << "the other canvas took its pen's press and release";
 
-  screen_.drag(200, 450, 500, 450);
+  // The press comes in through the canvas's one door: the overlay's pens are the board's
+  // active ones for what its stroke makes, as for a message of its own window.
+  strokeAt(450, [&] { EXPECT_TRUE(overlay.MarkCanvas().PenStates().IsActive()); });
   ASSERT_TRUE(screen_.waitUntil([&] { return Objects() == 2; }));
-  ASSERT_TRUE(Released());
-  ASSERT_TRUE(screen_.waitUntil([&] { return !overlay.MarkCanvas().NeedsPaint() && !overlay.NeedsPaint(); }));
-  screen_.serveLoop();
-  // Across each stroke, the same pixels.
-  const platform::x11::testing::Picture shot = screen_.grab();
-  for (int d = -12; d <= 12; ++d) EXPECT_EQ(shot.at(350, 450 + d), shot.at(350, 300 + d)) << "row " << d << " from the stroke";
-  EXPECT_NE(shot.at(350, 450), kOtherColour) << screen_.saveRoot("other_canvas_pen");
+  // Across each stroke, the same pixels (the second's ink joins the window's shape a little
+  // after its release).
+  const auto column = [&](int y) { return screen_.grab({350, y - 12, 351, y + 13}); };
+  const auto sameAcross = [&](const platform::x11::testing::Picture& a, const platform::x11::testing::Picture& b) {
+    for (int d = -12; d <= 12; ++d)
+      if (a.at(350, 450 + d) != b.at(350, 300 + d)) return false;
+    return true;
+  };
+  EXPECT_TRUE(screen_.waitUntil([&] { return sameAcross(column(450), column(300)); })) << screen_.saveRoot("other_canvas_pen");
+  EXPECT_NE(screen_.pixel(350, 450), kOtherColour);
 }
 
 }  // namespace

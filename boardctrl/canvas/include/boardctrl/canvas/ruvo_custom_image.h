@@ -212,6 +212,14 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
     return nullptr;
   }
 
+  // --- Pointer input that comes by no message of the canvas's window (the overlay's hooked
+  // mouse): routed as the window's own mouse message of that kind is (routeMouse: its pen states
+  // the active ones, the input's pen current), then pressed, moved or released, at client points.
+  enum class TPointerStep { Press, Move, Release };
+  void RoutedMouse(TPointerStep step, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  // The presses taken so far: each pen's TMouseData::Press is one of them, the newest this.
+  std::uint64_t PressCount() const { return pressCount_; }
+
   // --- Editing existing objects (edit_commands.h)
   TAfterSelsOffsetEvent OnAfterSelsOffset;
   // The link button of a selection's frame was pressed.
@@ -402,7 +410,11 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void forgetWhatLeftThePage();
 
   // Input (canvas_input.cpp).
-  bool mouseMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
+  // The one door of mouse input, the window's messages (WndProc) and RoutedMouse alike: the
+  // canvas's pen states made the active ones, then the message's pen id made current
+  // (mouseMessage); false when the input is dropped.
+  bool routeMouse(platform::win::UINT msg);
+  bool mouseMessage(platform::win::UINT msg);
   void penMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
   void touchMessage(platform::win::WPARAM wParam, platform::win::LPARAM lParam);
   void touchToPenMessage(const platform::win::TOUCHINPUT& input, int slot);

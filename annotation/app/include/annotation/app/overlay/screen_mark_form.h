@@ -33,12 +33,13 @@ class TScreenMarkRuvoImage : public boardctrl::TRuvoImage {
 
   bool LeftButtonDown() const { return leftButtonDown_; }
 
-  // The mouse entries the overlay's hooked input calls (client points). A press over Office
-  // with a pen draws a stroke that becomes a native shape there: its release makes nothing on
-  // the overlay (refused before it is recorded; the chain and its redo stay as they were).
+  // The mouse entries the overlay's hooked input calls (client points), routed as the canvas's
+  // own mouse messages are (RoutedMouse). A press over Office with a pen draws a stroke that
+  // becomes a native shape there: its release makes nothing on the overlay (refused before it
+  // would be added to the page).
   void HookedDown(vcl::TMouseButton button, int x, int y, bool overOffice);
-  void HookedMove(int x, int y) { MouseMove({}, x, y); }
-  void HookedUp(vcl::TMouseButton button, int x, int y) { MouseUp(button, {}, x, y); }
+  void HookedMove(int x, int y) { RoutedMouse(TPointerStep::Move, vcl::mbLeft, {}, x, y); }
+  void HookedUp(vcl::TMouseButton button, int x, int y) { RoutedMouse(TPointerStep::Release, button, {}, x, y); }
 
  protected:
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
