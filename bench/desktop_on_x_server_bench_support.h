@@ -1,8 +1,9 @@
 #pragma once
 // A desktop of the bench's own for benches that time what a program in this process shows on
-// X: Xvfb with a plain desktop colour, user folders of its own, this process's display
-// connected to it; the display is let go before the server ends, and the server ends with the
-// object (kept in a function's static, it ends at exit: no server is left behind).
+// X: Xvfb with a plain desktop colour, user folders of its own (removed at the end), this
+// process's display connected to it; the display is let go before the server ends, and the
+// server ends with the object (kept in a function's static, it ends at exit: no server is left
+// behind). DISPLAY names the server for the programs a bench starts.
 
 #include <stdlib.h>
 #include <xcb/xcb.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,7 @@ struct DesktopOnXServer {
   DesktopOnXServer(int width, int height) : server(width, height) {
     std::string base = "/tmp/bench-desktop-x11-XXXXXX";
     if (::mkdtemp(base.data())) {
+      folder = base;
       for (const char* name : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME", "CT_EXE_DIR"})
         ::setenv(name, base.c_str(), 1);
     }
@@ -41,6 +44,8 @@ struct DesktopOnXServer {
   }
   ~DesktopOnXServer() {
     if (connected) vcl::DisconnectDisplay();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
   }
   DesktopOnXServer(const DesktopOnXServer&) = delete;
   DesktopOnXServer& operator=(const DesktopOnXServer&) = delete;
@@ -79,6 +84,7 @@ struct DesktopOnXServer {
   }
 
   platform::x11::testing::XServer server;
+  std::filesystem::path folder;  // the user folders, removed at the end
   bool connected = false;
 };
 
