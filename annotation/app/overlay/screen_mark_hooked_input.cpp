@@ -241,13 +241,15 @@ void TScreenMarkForm::PaintEraserTrack() {
   // The track is the line's points stroked with its pen (round caps and joins): that is the
   // widened path, and each move adds its newest segment to what earlier moves painted. Only
   // that segment's pixels change, so only they are composed and shown again.
-  const std::vector<gdip::PointF>& points = workingLine_->Points()->GetPointArray();
-  if (points.empty()) return;
+  // Its last two points only: the list's array of all its points is made afresh after every
+  // point added, which at every move grew with the track.
+  const zorv::TZorvPointFList& points = *workingLine_->Points();
+  const int count = points.Count();
+  if (count == 0) return;
   const gdip::PointF offset{static_cast<float>(Left()), static_cast<float>(Top())};
-  const gdip::PointF to{points.back().X - offset.X, points.back().Y - offset.Y};
-  const gdip::PointF from =
-      points.size() > 1 ? gdip::PointF{points[points.size() - 2].X - offset.X, points[points.size() - 2].Y - offset.Y}
-                        : to;
+  const gdip::PointF last = points.GetPointAt(count - 1), before = points.GetPointAt(std::max(count - 2, 0));
+  const gdip::PointF to{last.X - offset.X, last.Y - offset.Y};
+  const gdip::PointF from{before.X - offset.X, before.Y - offset.Y};
   const float width = workingLine_->PenEx()->GetWidth();
   const int reach = static_cast<int>(std::ceil(width / 2)) + 2;
   const vcl::TRect segment{static_cast<int>(std::floor(std::min(from.X, to.X))) - reach,
