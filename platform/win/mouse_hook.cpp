@@ -2,6 +2,7 @@
 
 #include "platform/debug_output.h"
 #include "platform/win/display.h"
+#include "platform/win/input.h"
 
 #include <algorithm>
 #include <map>

@@ -12,6 +12,7 @@
 #include "x_display_state.h"
 #include "platform/debug_output.h"
 #include "platform/premultiplied_pixel.h"
+#include "platform/win/dirty_rects.h"
 #include "platform/win/screen.h"
 
 namespace platform::x11 {
@@ -68,37 +69,8 @@ void XDisplay::State::putKeptOnto(const Window& w, int left, int top, int right,
   }
 }
 
-namespace {
-
-// Adds `rect` to a window's damaged parts: joined with each part it overlaps or touches, and
-// all of them joined into one past a few (each part is a request of its own).
-void AddDamage(std::vector<Rect>& parts, Rect rect) {
-  constexpr std::size_t kMaxParts = 4;
-  const auto touch = [](const Rect& a, const Rect& b) {
-    return std::max(a.left, b.left) <= std::min(a.right, b.right) && std::max(a.top, b.top) <= std::min(a.bottom, b.bottom);
-  };
-  const auto unite = [](const Rect& a, const Rect& b) {
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-  };
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (auto it = parts.begin(); it != parts.end();) {
-      if (touch(*it, rect)) {
-        rect = unite(*it, rect);
-        it = parts.erase(it);
-        grew = true;
-      } else {
-        ++it;
-      }
-    }
-  }
-  parts.push_back(rect);
-  if (parts.size() <= kMaxParts) return;
-  for (const Rect& part : parts) rect = unite(rect, part);
-  parts.assign(1, rect);
-}
-
-}  // namespace
+// A window's damaged parts: each is compared and sent as requests of its own, so a few are kept.
+constexpr std::size_t kMaxDamageParts = 4;
 
 void XDisplay::Invalidate(HWND window) { Invalidate(window, Rect{0, 0, 1 << 29, 1 << 29}); }
 
@@ -107,7 +79,7 @@ void XDisplay::Invalidate(HWND window, const Rect& rect) {
   if (s.gone() || !s.loop->isLoopThread()) return;  // forms paint on the loop thread only
   Window* w = s.find(window);
   if (!w || rect.right <= rect.left || rect.bottom <= rect.top) return;
-  AddDamage(w->damage, rect);
+  win::AddDirtyRect(w->damage, rect, kMaxDamageParts);
   if (w->flushQueued) return;
   w->flushQueued = true;
   std::weak_ptr<XDisplay> weak = weak_from_this();
