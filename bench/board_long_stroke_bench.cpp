@@ -39,7 +39,8 @@
 //   copy of the buffer is made once, when the buffer is new, not at each graphics).
 //   Again after the stroke eraser's segment cache and hit test changed (three runs, load 10
 //   on 8 cores, medians of CPU per event): release 1.65 ms against drawing once 1.09 ms,
-//   1.35x: kept (the release repaints the stroke's bounds, not the whole view).
+//   1.35x: kept (the release repaints the stroke's bounds, not the whole view). Latest (three
+//   runs, load 7-10 on 8 cores, CPU): release 1.36-2.03 ms against 1.18-2.25 ms, 0.90-1.17x.
 // - once translucent ink went through a mask of its stroke (the newest segment drawn into it,
 //   the ink laid on the pixels it newly covers; no clip cut from the earlier segments), old and
 //   new builds alternated, three runs each, load 9-12 on 8 cores, CPU per move (median):
