@@ -123,9 +123,9 @@ class TRuvoCustomImage::TCreateHandler : public TInputHandler {
     const TRuvoDesignData* design = canvas.penStates_->Designs().FindByPenId(penId);
     return design && design->InsertTemplate()->MetaClass;
   }
-  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.BeginCreate(mouse.ClientX, mouse.ClientY); }
-  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.MoveCreate(mouse.ClientX, mouse.ClientY); }
-  void Release(TRuvoCustomImage& canvas, TMouseData&) override { canvas.EndCreate(); }
+  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.BeginCreate(mouse); }
+  void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.MoveCreate(mouse); }
+  void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.EndCreate(mouse); }
   // EndCreate repainted where the ink and the preview lay and the document where its object
   // lies, and what the end of the tool needs when the creation ended it (a table, a media
   // frame); another end of the tool at the release has the view painted again.
@@ -134,7 +134,7 @@ class TRuvoCustomImage::TCreateHandler : public TInputHandler {
     if (canvas.CommandType() == cmd::Create || (cls && cls->EndsToolAfterCreation())) return vcl::TRect{};
     return std::nullopt;
   }
-  void Cancel(TRuvoCustomImage& canvas, TMouseData&) override { canvas.CancelCreate(); }
+  void Cancel(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.CancelCreate(mouse); }
   bool Key(TRuvoCustomImage& canvas, std::uint16_t key, vcl::TShiftState shift) override {
     return PointerKey(canvas, key, shift, true);
   }
@@ -152,7 +152,7 @@ class TRuvoCustomImage::TCreateHandler : public TInputHandler {
 class TRuvoCustomImage::TFillHandler : public TInputHandler {
  public:
   TTraits Traits() const override { return {.contextMenu = false}; }
-  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.FillPress(mouse.ClientX, mouse.ClientY); }
+  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.FillPress(mouse); }
   void Move(TRuvoCustomImage& canvas, TMouseData&) override { canvas.SetCursor(GetRuvoCursor().GetCursor(kFillCursor)); }
   // The document repainted where the fill changed the page.
   std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData&) const override {
@@ -196,8 +196,7 @@ void TRuvoCustomImage::addCreateHandlers() {
 
 // --- Command type 3
 
-void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
-  TMouseData& mouse = mouseDataList_->Current();
+void TRuvoCustomImage::BeginCreate(TMouseData& mouse) {
   clearStrokeTrail(mouse.PenId);
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
@@ -213,7 +212,7 @@ void TRuvoCustomImage::BeginCreate(int clientX, int clientY) {
       default: ring.size = formats.EraserPen()->GetWidth(); break;
     }
     formats.EraserPen()->SetWidth(ring.size);
-    ShowEraserRing(clientX, clientY);
+    ShowEraserRing(mouse.ClientX, mouse.ClientY);
     erasedCopy_.sourceRefused = false;  // each pass tries to make a source it lacks
     prepareErasedPixelCopy(mouse.PenId);
   }
@@ -239,8 +238,7 @@ std::optional<vcl::TRect> TRuvoCustomImage::previewClientRect(const std::optiona
   return PageToClientRect(*bounds);
 }
 
-void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
-  TMouseData& mouse = mouseDataList_->Current();
+void TRuvoCustomImage::MoveCreate(TMouseData& mouse) {
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
@@ -262,7 +260,7 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
   switch (cls->CreationDraw()) {
     case TCreationDraw::PaintPreview: InvalidateBeforeAndAfter(before, after); return;
     case TCreationDraw::ArtPenSegment: DrawArtPenSegment(mouse.PenId); return;
-    case TCreationDraw::ColorPenStroke: DrawColorPenStroke(); return;
+    case TCreationDraw::ColorPenStroke: DrawColorPenStroke(mouse); return;
     case TCreationDraw::Default:
     case TCreationDraw::PenEraser: break;
   }
@@ -270,14 +268,14 @@ void TRuvoCustomImage::MoveCreate(int clientX, int clientY) {
     if (isPenEraser(cls)) {
       if (!mouse.Pressed) return;
       HideEraserRing();
-      ShowEraserRing(clientX, clientY);
+      ShowEraserRing(mouse.ClientX, mouse.ClientY);
       // The strokes repaint where the segment erased them (the change says where), and the
       // ring's pixels too.
-      EraseAlongStroke();
+      EraseAlongStroke(mouse);
       invalidateForEraser(sessionOf(mouse.PenId).eraserRing.Bounds());
       return;
     }
-    DrawStrokeIncrement();
+    DrawStrokeIncrement(mouse);
     // A freehand line shows where it would start while it hovers (its hot link point alone).
     if (!line || mouse.Pressed) return;
   }
@@ -305,8 +303,7 @@ vcl::TRect TRuvoCustomImage::linkPointRect(const TRuvoLinkPoint* point) const {
                         PageToClientRect(images.DrawnBounds(kHotLinkPointPicture, at)));
 }
 
-void TRuvoCustomImage::EndCreate() {
-  TMouseData& mouse = mouseDataList_->Current();
+void TRuvoCustomImage::EndCreate(TMouseData& mouse) {
   clearStrokeTrail(mouse.PenId);
   if (gp::Region* segment = GetLastAddRegion(*penStates_, mouse.PenId)) segment->makeEmpty();
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
@@ -337,7 +334,7 @@ void TRuvoCustomImage::EndCreate() {
       mouse.PointsState = 0;
       if (!design.KeepCommand) CancelCreating();
     } else {
-      FinishStroke();
+      FinishStroke(mouse);
     }
     // The eraser's whole path replaced its pieces on the strokes it reached; none stay on
     // any other. An eraser of another shape took the pieces of the passes held off the strokes
@@ -366,10 +363,9 @@ std::optional<vcl::TRect> TRuvoCustomImage::creationShownRect(const TMouseData& 
   return drawn;
 }
 
-void TRuvoCustomImage::CancelCreate() {
-  TMouseData& mouse = mouseDataList_->Current();
+void TRuvoCustomImage::CancelCreate(TMouseData& mouse) {
   if (isPenEraser(DesignDataOfPen(mouse.PenId).InsertTemplate()->MetaClass)) {
-    EndCreate();
+    EndCreate(mouse);
     return;
   }
   // What goes from the view: the ink or the preview where it was bounded last and the hot
@@ -380,12 +376,11 @@ void TRuvoCustomImage::CancelCreate() {
   EndArtPenStroke(*penStates_, mouse.PenId);
   hotLinkPoint_ = nullptr;
   mouse.PreviewBounds.reset();
-  ResetPoints();
+  ResetPoints(mouse);
   InvalidateShown(drawn);
 }
 
-void TRuvoCustomImage::FinishStroke() {
-  TMouseData& mouse = mouseDataList_->Current();
+void TRuvoCustomImage::FinishStroke(TMouseData& mouse) {
   TShapePointList& points = *mouse.Points();
   if (points.Count() == 0) return;
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
@@ -393,7 +388,7 @@ void TRuvoCustomImage::FinishStroke() {
   if (!cls) return;
   const TCreationEnd end = cls->CreationEnd();
   if (end == TCreationEnd::AddUnlessTap && IsUnmovedPress(*penStates_, mouse.PenId, points)) {
-    ResetPoints();  // a tap sprays nothing worth keeping
+    ResetPoints(mouse);  // a tap sprays nothing worth keeping
     return;
   }
   if (end == TCreationEnd::Gesture) {
@@ -401,11 +396,11 @@ void TRuvoCustomImage::FinishStroke() {
     const annotation::TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
     const annotation::TGestureTypeEnum gesture = pen ? GetGestureType(points, *pen) : annotation::gteUnknown;
     if (gesture != annotation::gteUnknown && OnGesture) OnGesture(this, gesture);
-    ResetPoints();
+    ResetPoints(mouse);
     return;
   }
   if (!AcceptsCreation(design, mouse)) {
-    ResetPoints();
+    ResetPoints(mouse);
     return;
   }
   // The meta takes the points (the trail is reset below). The picture-identify pen's become
@@ -426,22 +421,20 @@ void TRuvoCustomImage::FinishStroke() {
   } else {
     added = graphic_->AddMeta(design, std::move(points));
   }
-  ResetPoints();
+  ResetPoints(mouse);
   // Only an object this creation made is told so (a template that makes none leaves the
   // page's other objects alone).
   if (added)
     if (TBaseMeta* created = added->GetGraphicMeta()) MetaAction(this, created, 3);
 }
 
-void TRuvoCustomImage::ResetPoints() {
-  TMouseData& mouse = mouseDataList_->Current();
+void TRuvoCustomImage::ResetPoints(TMouseData& mouse) {
   mouse.Points()->Clear();
   mouse.PointsState = 0;
   if (!DesignDataOfPen(mouse.PenId).KeepCommand) CancelCreating();
 }
 
-void TRuvoCustomImage::EraseAlongStroke() {
-  TMouseData& mouse = mouseDataList_->Current();
+void TRuvoCustomImage::EraseAlongStroke(TMouseData& mouse) {
   const TShapePointList& points = *mouse.Points();
   if (points.Count() == 0) return;
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
@@ -528,8 +521,7 @@ void TRuvoCustomImage::dropLeftoverErase(TMouseData& mouse) {
   InvalidateShown(shown);
 }
 
-void TRuvoCustomImage::dropFreehandStroke() {
-  TMouseData& mouse = mouseDataList_->Current();
+void TRuvoCustomImage::dropFreehandStroke(TMouseData& mouse) {
   const TRuvoMetaXmlData& insert = *DesignDataOfPen(mouse.PenId).InsertTemplate();
   const TMetaClass* cls = insert.MetaClass;
   if (commandType_ != cmd::Create || !cls) return;
@@ -661,9 +653,8 @@ void TRuvoCustomImage::handWritingMove(int clientX, int clientY) {
 
 // --- Command type 9
 
-void TRuvoCustomImage::FillPress(int clientX, int clientY) {
-  TMouseData& mouse = mouseDataList_->Current();
-  vcl::TColor colour = Canvas()->Pixels(clientX, clientY);
+void TRuvoCustomImage::FillPress(TMouseData& mouse) {
+  vcl::TColor colour = Canvas()->Pixels(mouse.ClientX, mouse.ClientY);
   TContainerList& page = *graphic_->CurrentConts();
   const int index = page.IndexAt({mouse.FX, mouse.FY}, false, false);
   if (index >= 0)

@@ -75,8 +75,7 @@ void TRuvoCustomImage::clearStrokeTrail(int penId) {
   session->inkMask.Clear();
 }
 
-void TRuvoCustomImage::DrawStrokeIncrement() {
-  TMouseData& mouse = mouseDataList_->Current();
+void TRuvoCustomImage::DrawStrokeIncrement(TMouseData& mouse) {
   const TShapePointList& points = *mouse.Points();
   const int n = points.Count();
   if (n < 2 || mouse.PenId < 0 || mouse.PenId > kMaxPenId) return;
@@ -267,8 +266,7 @@ void TRuvoCustomImage::DrawArtPenSegment(int penId) {
   g.fillRegion(penEx->Brush()->GetGPBrush(), *segment);
 }
 
-void TRuvoCustomImage::DrawColorPenStroke() {
-  TMouseData& mouse = mouseDataList_->Current();
+void TRuvoCustomImage::DrawColorPenStroke(TMouseData& mouse) {
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   const annotation::TBoardPenEx* penEx = currentPen(design);
   const TMetaClass* cls = design.InsertTemplate()->MetaClass;

@@ -754,7 +754,7 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
     // The pen's pass is over for the user (its pieces go at its next press): so is its ring,
     // and a freehand stroke (an art pen's too), which makes nothing.
     dropEraserRing();
-    dropFreehandStroke();
+    dropFreehandStroke(mouse);
     dropArtPenStroke();
     return;
   }

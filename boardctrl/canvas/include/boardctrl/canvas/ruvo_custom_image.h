@@ -326,32 +326,33 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // above the records' erase strokes, which the undo would take off in their place).
   void EndDragBeforeUndo();
   // --- The creation steps of command types 3 and 9 (canvas_create.cpp, canvas_ink.cpp), run
-  // by their input handlers; a descendant may call them, a host never needs to.
-  // Press, move and release of type 3 at client points; the class's creation protocol collects
-  // the points, the canvas draws what must show at once and runs the pen erasers.
-  void BeginCreate(int clientX, int clientY);
-  void MoveCreate(int clientX, int clientY);
-  void EndCreate();
+  // by their input handlers for the pen whose pointer state they are given (its client point,
+  // ClientX and ClientY); a descendant may call them, a host never needs to.
+  // Press, move and release of type 3; the class's creation protocol collects the points, the
+  // canvas draws what must show at once and runs the pen erasers.
+  void BeginCreate(TMouseData& mouse);
+  void MoveCreate(TMouseData& mouse);
+  void EndCreate(TMouseData& mouse);
   // Type 3 cut short: the points, the ink drawn between paints and the preview go, and nothing
   // is made (the tool stays while the design data keeps it); a pen eraser, which erased as it
   // went, ends as its release would.
-  void CancelCreate();
+  void CancelCreate(TMouseData& mouse);
   // The finished points become a meta on the page unless the descendant vetoes it
   // (AcceptsCreation); a gesture fires OnGesture instead, an air-brush tap makes nothing, a
   // laser stroke is not undoable.
-  void FinishStroke();
+  void FinishStroke(TMouseData& mouse);
   // The points emptied; without the design data's KeepCommand, back to selecting.
-  void ResetPoints();
+  void ResetPoints(TMouseData& mouse);
   // Freehand ink between paints: the newest segment on the control's bitmap (the whole
   // polyline after a paint); translucent ink goes through the stroke's mask (TInkMask), so it
   // never paints over its own stroke.
-  void DrawStrokeIncrement();
+  void DrawStrokeIncrement(TMouseData& mouse);
   void DrawArtPenSegment(int penId);
-  void DrawColorPenStroke();
+  void DrawColorPenStroke(TMouseData& mouse);
   // The pen eraser's segment marks the pen strokes under it (EraseTargets).
-  void EraseAlongStroke();
-  // Type 9: the fill tool at a client point, with the colour under the pointer.
-  void FillPress(int clientX, int clientY);
+  void EraseAlongStroke(TMouseData& mouse);
+  // Type 9: the fill tool at the pen's client point, with the colour under the pointer.
+  void FillPress(TMouseData& mouse);
 
   platform::win::LRESULT WndProc(platform::win::UINT msg, platform::win::WPARAM wParam,
                                  platform::win::LPARAM lParam) override;
@@ -596,9 +597,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The current pen's art stroke taken off (a release that makes nothing), and the view
   // repainted where it was.
   void dropArtPenStroke();
-  // The current pen's stroke inked as it moved (freehand, art pen, colour pen), points and
+  // The pen's stroke inked as it moved (freehand, art pen, colour pen), points and
   // ink, taken off (a release that makes nothing), and the view repainted where it showed.
-  void dropFreehandStroke();
+  void dropFreehandStroke(TMouseData& mouse);
   // Whether a pass held by a pen other than `pen` has temporary pieces on the meta.
   bool otherPassErases(const TBaseMeta& meta, int pen) const;
   // Each pass held by a pen but `except` lays its path again as one temporary piece on the
