@@ -141,13 +141,8 @@ void XDisplay::PlaceForeignWindow(HWND window, const Rect& bounds) {
 void XDisplay::ShowForeignWindow(HWND window, int command) {
   State& s = *s_;
   if (s.gone()) return;
-  if (!s.loop->isLoopThread()) {  // whether a manager runs is known there
-    std::weak_ptr<XDisplay> weak = weak_from_this();
-    s.loop->post([weak, window, command] {
-      if (auto self = weak.lock()) self->ShowForeignWindow(window, command);
-    });
-    return;
-  }
+  // Whether a manager runs is known on the loop thread.
+  if (!s.onLoopThread(*this, [window, command](XDisplay& d) { d.ShowForeignWindow(window, command); })) return;
   const auto id = win::ForeignWindowId(window);
   if (!id) return;
   const auto client = static_cast<xcb_window_t>(*id);

@@ -135,6 +135,16 @@ struct XDisplay::State {
 
   // Nothing more goes to the server: it is lost, or the loop that served it ended.
   bool gone() const { return lost || loopEnded; }
+  // Whether the caller runs on the loop thread, where our windows and what the server told of
+  // them belong; elsewhere `again` is posted to the loop, to run with the display while it lives.
+  template <class Again>
+  bool onLoopThread(XDisplay& display, Again again) {
+    if (loop->isLoopThread()) return true;
+    loop->post([weak = display.weak_from_this(), again] {
+      if (auto self = weak.lock()) again(*self);
+    });
+    return false;
+  }
 
   void logError(const xcb_generic_error_t* e);
   // Requests whose failure is only worth a line in the log.

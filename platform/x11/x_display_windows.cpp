@@ -128,14 +128,8 @@ void setProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_a
 void XDisplay::WindowChanged(HWND window) {
   State& s = *s_;
   if (s.gone()) return;
-  if (!s.loop->isLoopThread()) {
-    // The windows shown belong to the loop thread; changes from elsewhere go there.
-    std::weak_ptr<XDisplay> weak = weak_from_this();
-    s.loop->post([weak, window] {
-      if (auto self = weak.lock()) self->WindowChanged(window);
-    });
-    return;
-  }
+  // The windows shown belong to the loop thread; changes from elsewhere go there.
+  if (!s.onLoopThread(*this, [window](XDisplay& d) { d.WindowChanged(window); })) return;
   std::optional<Look> look = s.presenter->LookOf(window);
   Window* w = s.find(window);
   if (!look) {
@@ -343,13 +337,7 @@ void XDisplay::WindowChanged(HWND window) {
 void XDisplay::Restack(HWND window, Stacking where, HWND sibling) {
   State& s = *s_;
   if (s.gone()) return;
-  if (!s.loop->isLoopThread()) {
-    std::weak_ptr<XDisplay> weak = weak_from_this();
-    s.loop->post([weak, window, where, sibling] {
-      if (auto self = weak.lock()) self->Restack(window, where, sibling);
-    });
-    return;
-  }
+  if (!s.onLoopThread(*this, [window, where, sibling](XDisplay& d) { d.Restack(window, where, sibling); })) return;
   Window* w = s.find(window);
   if (!w) return;  // stacked when it is made
   // A shown window of the top-most band goes straight to its place there, in the registry's
@@ -373,13 +361,7 @@ void XDisplay::Restack(HWND window, Stacking where, HWND sibling) {
 
 void XDisplay::WindowDestroyed(HWND window) {
   State& s = *s_;
-  if (!s.loopEnded && !s.loop->isLoopThread()) {
-    std::weak_ptr<XDisplay> weak = weak_from_this();
-    s.loop->post([weak, window] {
-      if (auto self = weak.lock()) self->WindowDestroyed(window);
-    });
-    return;
-  }
+  if (!s.loopEnded && !s.onLoopThread(*this, [window](XDisplay& d) { d.WindowDestroyed(window); })) return;
   Window* w = s.find(window);
   if (!w) return;
   if (!s.gone()) {
@@ -399,13 +381,7 @@ void XDisplay::WindowDestroyed(HWND window) {
 void XDisplay::Activate(HWND window) {
   State& s = *s_;
   if (s.gone()) return;
-  if (!s.loop->isLoopThread()) {
-    std::weak_ptr<XDisplay> weak = weak_from_this();
-    s.loop->post([weak, window] {
-      if (auto self = weak.lock()) self->Activate(window);
-    });
-    return;
-  }
+  if (!s.onLoopThread(*this, [window](XDisplay& d) { d.Activate(window); })) return;
   Window* w = s.find(window);
   if (!w && !s.lost && win::IsOwnWindow(window)) {
     // Ours, not shown yet: it takes the keyboard once it is.
@@ -448,13 +424,7 @@ void XDisplay::ShowCursorAt(HWND window, int x, int y) {
 void XDisplay::CursorsChanged() {
   State& s = *s_;
   if (s.gone()) return;
-  if (!s.loop->isLoopThread()) {
-    std::weak_ptr<XDisplay> weak = weak_from_this();
-    s.loop->post([weak] {
-      if (auto self = weak.lock()) self->CursorsChanged();
-    });
-    return;
-  }
+  if (!s.onLoopThread(*this, [](XDisplay& d) { d.CursorsChanged(); })) return;
   Reply<xcb_query_pointer_reply_t> p(WaitReply(xcb_query_pointer_reply, s.c, xcb_query_pointer(s.c, s.screen->root)));
   s.queueDrain(weak_from_this());
   if (!p) return;
