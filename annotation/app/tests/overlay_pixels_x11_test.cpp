@@ -237,22 +237,6 @@ class OverlayPixels : public ::testing::Test {
     screen_.waitUntil([&] { return other_->releases() > released; });
     return other_->got();
   }
-  // Whether no client holds the pointer (a grab of a press, the server's own of a press
-  // delivered): this one's grab of it, let go at once, is then granted.
-  bool PointerLetGo() {
-    xcb_connection_t* c = screen_.connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
-        c, xcb_grab_pointer(c, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-        nullptr);
-    const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    if (granted) {
-      xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-      std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
-    return granted;
-  }
   // Whether the window under the pointer (by the input shapes) is the overlay.
   bool PointerOnOverlay() {
     xcb_connection_t* c = screen_.connection();
@@ -487,13 +471,10 @@ TEST_F(OverlayPixels, AfterAStrokeAClickBesideItReachesTheProgramAndOneOnItDoesN
   ASSERT_EQ(screen_.pixel(350, 287), kOtherColour);
   EXPECT_EQ(ClickTheProgram(350, 287), "down 1 250,187 up 1 250,187");
   // On its ink the click stays with the overlay; the next one beside it reaches the program.
-  // The overlay's grab holds the pointer still from the press until the program has judged it:
-  // a release and a move sent meanwhile come out at the pointer's later place, a short stroke
-  // from the ink to the next click's point. A person's hand is slower than that: the next
-  // click waits until the pointer is let go.
+  // (The overlay's grab holds the pointer frozen from the press until it has judged it; the
+  // harness's release returns once the release went through, as a person's hand is slower.)
   const int released = other_->releases();
   screen_.click(350, 275);
-  ASSERT_TRUE(screen_.waitUntil([&] { return PointerLetGo(); }));
   // While the overlay's loop is still behind with the click on the ink, it counts that press as
   // held and keeps the next one too: beside the ink the person clicks again, as they would.
   screen_.click(350, 263);

@@ -221,6 +221,12 @@ bool Display::managerAnswers(std::chrono::milliseconds limit) {
       limit);
 }
 
+bool Display::buttonDown(int button) {
+  xcb_connection_t* c = connection();
+  Reply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(c, xcb_query_pointer(c, root()), nullptr));
+  return p && button >= 1 && button <= 5 && (p->mask & (XCB_BUTTON_MASK_1 << (button - 1)));
+}
+
 void Display::stopWindowManager() {
   if (wmPid_ <= 0) return;
   EndChild(wmPid_, std::chrono::seconds(5));
@@ -293,6 +299,11 @@ void Display::press(int button) {
 void Display::release(int button) {
   server_.release(button);
   afterInput();
+  // A program that takes a press by a synchronous grab (Annotation's overlay judges each press
+  // so) holds the pointer frozen until it has judged it: the release waits in the server
+  // meanwhile, and input sent after it would come out behind it. A person's hand is slower
+  // than that; the harness waits until the release went through.
+  if (!waitUntil([&] { return !buttonDown(button); })) ADD_FAILURE() << "the release did not go through";
 }
 void Display::click(int x, int y, int button) {
   moveTo(x, y);

@@ -4,8 +4,11 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/core_testing/test_folder.h"
 
@@ -200,6 +203,46 @@ TEST_F(DisplayHarness, AReadOfTheScreenRightAfterAWindowChangedShowsTheChange) {
     notes.setColour(colour);
     EXPECT_EQ(d.pixel(250, 200), colour) << step;
   }
+}
+
+// Another program takes each press by a synchronous grab and lets it go on only once it has
+// judged it (as Annotation's overlay does): until then the server holds the pointer frozen, and
+// input sent meanwhile waits. A release returns once it went through.
+TEST_F(DisplayHarness, AReleaseReturnsOnceAProgramsSynchronousGrabLetsItThrough) {
+  d.reset(WindowManager::kNone, Focus::kNobody);
+  xcb_connection_t* judge = xcb_connect(d.name().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(judge));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(judge)).data->root;
+  xcb_grab_button(judge, 0, root, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE, XCB_GRAB_MODE_SYNC,
+                  XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, 1, XCB_MOD_MASK_ANY);
+  std::free(xcb_get_input_focus_reply(judge, xcb_get_input_focus(judge), nullptr));
+  std::atomic<bool> letGo{false};
+  std::atomic<int> releaseX{-1};
+  std::thread program([&] {
+    while (xcb_generic_event_t* e = xcb_wait_for_event(judge)) {
+      const std::uint8_t type = e->response_type & 0x7F;
+      if (type == XCB_BUTTON_PRESS) {
+        // Its judging takes a while (a real time of its own, not the test's wait).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        letGo = true;
+        xcb_allow_events(judge, XCB_ALLOW_ASYNC_POINTER, reinterpret_cast<xcb_button_press_event_t*>(e)->time);
+        xcb_flush(judge);
+      } else if (type == XCB_BUTTON_RELEASE) {
+        releaseX = reinterpret_cast<xcb_button_release_event_t*>(e)->root_x;
+        std::free(e);
+        break;
+      }
+      std::free(e);
+    }
+  });
+  d.moveTo(200, 200);
+  d.press();
+  d.moveTo(260, 200);
+  d.release();
+  EXPECT_TRUE(letGo) << "the release returned while the pointer was still frozen";
+  program.join();
+  EXPECT_EQ(releaseX, 260);
+  xcb_disconnect(judge);
 }
 
 TEST_F(DisplayHarness, WaitingEndsAtTheLimit) {

@@ -175,6 +175,8 @@ class Display {
   // Whether the window manager answered a question asked now, within `limit`: it has handled
   // every event the server sent it before.
   bool managerAnswers(std::chrono::milliseconds limit);
+  // Whether the pointer's state has the button down.
+  bool buttonDown(int button);
   void closeOtherClients();
   void holdFocus();
   void releaseHeld();
