@@ -393,23 +393,24 @@ void TSoftPenRegion::AddSegment(std::uint32_t elapsed, gp::PointF previous, gp::
 
 // Creation state per pen id: any pen id a canvas makes current has its own.
 TBaseArtPenRegion* GetArtPenRegion(TPenStates& pens, int penId) {
-  const auto found = pens.ArtPenRegions.find(penId);
-  return found == pens.ArtPenRegions.end() ? nullptr : found->second.get();
+  const TPenCreation* creation = pens.FindCreation(penId);
+  return creation ? creation->artPenRegion.get() : nullptr;
 }
 
 void SetArtPenRegion(TPenStates& pens, int penId, std::unique_ptr<TBaseArtPenRegion> region) {
-  pens.ArtPenRegions[penId] = std::move(region);
+  pens.Creation(penId).artPenRegion = std::move(region);
 }
 
 gp::Region* GetLastAddRegion(TPenStates& pens, int penId) {
   if (penId < 0) return nullptr;
-  return &pens.LastAddRegions.try_emplace(penId, gp::Region::empty()).first->second;
+  return &pens.Creation(penId).lastAddRegion;
 }
 
 void EndArtPenStroke(TPenStates& pens, int penId) {
-  pens.ArtPenRegions.erase(penId);
-  const auto segment = pens.LastAddRegions.find(penId);
-  if (segment != pens.LastAddRegions.end()) segment->second.makeEmpty();
+  if (!pens.FindCreation(penId)) return;
+  TPenCreation& creation = pens.Creation(penId);
+  creation.artPenRegion.reset();
+  creation.lastAddRegion.makeEmpty();
 }
 
 

@@ -81,8 +81,8 @@ bool IsBezierSequence(int count) { return count >= 4 && (count - 1) % 3 == 0; }
 }  // namespace
 
 bool TBezierLineMetaClass::DraggingHandle(const TPenStates& pens, int penId) {
-  const auto found = pens.BezierHandleDrags.find(penId);
-  return found != pens.BezierHandleDrags.end() && found->second;
+  const TPenCreation* creation = pens.FindCreation(penId);
+  return creation && creation->bezierHandleDrag;
 }
 
 void TBezierLineMetaClass::CreatingFinish(TShapePointList& points, bool& finished) const {
@@ -95,7 +95,7 @@ void TBezierLineMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePo
     for (int i = 0; i < points.Count(); ++i)
       if (!HandlesOf(*points.GetItems(i))) AttachHandles(*points.GetItems(i), MousePoint(mouse));
   }
-  TPenStates::Of(mouse).BezierHandleDrags[mouse.PenId] = true;
+  TPenStates::Of(mouse).Creation(mouse.PenId).bezierHandleDrag = true;
 }
 
 void TBezierLineMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
@@ -117,7 +117,7 @@ void TBezierLineMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePo
 
 void TBezierLineMetaClass::CreatingMouseUp(const TMouseRecord& mouse, TShapePointList& points, bool& cancelled,
                                            bool& finished) const {
-  TPenStates::Of(mouse).BezierHandleDrags[mouse.PenId] = false;
+  TPenStates::Of(mouse).Creation(mouse.PenId).bezierHandleDrag = false;
   if (mouse.Button == mbRight) {
     if (points.Count() > 0) points.Delete(points.Count() - 1);
     finished = points.Count() > 0;

@@ -49,8 +49,8 @@ void cloneSprays(const zorv::TZorvPointFListList& from, zorv::TZorvPointFListLis
 }  // namespace
 
 bool IsUnmovedPress(const TPenStates& pens, int penId, const TShapePointList& points) {
-  const auto found = pens.SynthPoints.find(penId);
-  const bool synthetic = found != pens.SynthPoints.end() && found->second && points.Count() == 3;
+  const TPenCreation* creation = pens.FindCreation(penId);
+  const bool synthetic = creation && creation->synthPoint && points.Count() == 3;
   if (points.Count() != 2 && !synthetic) return false;
   const gp::PointF a = points.GetPointAt(0), b = points.GetPointAt(1);
   return a.X == b.X && a.Y == b.Y;
@@ -64,13 +64,13 @@ BOARD_META_CLASS(TNormalPenMeta, TNormalPenMetaClass)
 void TNormalPenMetaClass::CreatingMouseDown(const TMouseRecord& mouse, TShapePointList& points) const {
   TBasePenPathMetaClass::CreatingMouseDown(mouse, points);
   if (points.Count() != 2) return;
-  TPenStates::Of(mouse).SynthPoints[mouse.PenId] = true;
+  TPenStates::Of(mouse).Creation(mouse.PenId).synthPoint = true;
   points.AddXY(static_cast<float>(mouse.X) + 1, static_cast<float>(mouse.Y) + 1);
 }
 
 void TNormalPenMetaClass::CreatingMouseMove(const TMouseRecord& mouse, TShapePointList& points) const {
   if (points.Count() == 0) return;
-  bool& synth = TPenStates::Of(mouse).SynthPoints[mouse.PenId];
+  bool& synth = TPenStates::Of(mouse).Creation(mouse.PenId).synthPoint;
   if (points.Count() == 3 && synth) {
     points.Delete(2);
     synth = false;
@@ -154,7 +154,7 @@ BOARD_META_CLASS(TAirBrushPenMeta, TAirBrushPenMetaClass)
 zorv::TZorvPointFListList& GetSprayPointsList(TPenStates& pens, int penId) {
   // One list for all pens would let a second pen's press wipe the first pen's sprays and store
   // them with the wrong stroke.
-  std::unique_ptr<zorv::TZorvPointFListList>& list = pens.Sprays[penId];
+  std::unique_ptr<zorv::TZorvPointFListList>& list = pens.Creation(penId).sprays;
   if (!list) list = std::make_unique<zorv::TZorvPointFListList>();
   return *list;
 }

@@ -6,6 +6,12 @@
 
 namespace boardctrl {
 
+namespace gp = platform::gdiplus;
+
+TPenCreation::TPenCreation() : lastAddRegion(gp::Region::empty()) {}
+
+TPenCreation::~TPenCreation() = default;
+
 TPenStates::TPenStates() = default;
 
 TPenStates::~TPenStates() {
@@ -20,6 +26,13 @@ TRuvoDesignData& TPenStates::DesignData(int penId) {
 TRuvoDesignData& TPenStates::DesignDataOfPen(int penId) {
   TRuvoDesignData* data = designs_.FindByPenId(penId);
   return data ? *data : designs_.Current();
+}
+
+TPenCreation& TPenStates::Creation(int penId) { return creations_.try_emplace(penId).first->second; }
+
+const TPenCreation* TPenStates::FindCreation(int penId) const {
+  const auto found = creations_.find(penId);
+  return found != creations_.end() ? &found->second : nullptr;
 }
 
 TPenStates& TPenStates::Of(const TRuvoDesignData& design) { return design.Pens() ? *design.Pens() : Active(); }

@@ -1,8 +1,8 @@
 #pragma once
 // The drawing state of every pen of one board: per pen id its design data (formats, creation
-// points, insert template) and what the creation protocols of the pen classes keep between a
-// press and a release (a fresh press's synthetic point, an air brush's sprays, an art pen's
-// regions, a Bezier curve's handle drags). Each canvas owns one, so two canvases in a process
+// points, insert template) and one record of what the creation protocols of the pen classes
+// keep between a press and a release (TPenCreation: a fresh press's synthetic point, an air
+// brush's sprays, an art pen's regions, a Bezier curve's handle drag). Each canvas owns one, so two canvases in a process
 // never see each other's pens.
 //
 // The creation protocol is told whose pens create: each creation event names its pen states
@@ -28,6 +28,25 @@ namespace boardctrl {
 
 class TBaseArtPenRegion;
 class TBoardHost;
+
+// What the creation protocols of the pen classes keep for one pen between its press and its
+// release.
+struct TPenCreation {
+  TPenCreation();
+  ~TPenCreation();
+  TPenCreation(const TPenCreation&) = delete;
+  TPenCreation& operator=(const TPenCreation&) = delete;
+
+  // A freshly pressed stroke holds its synthetic third point.
+  bool synthPoint = false;
+  // The sprays of the air-brush stroke in progress (made at its first use).
+  std::unique_ptr<zorv::TZorvPointFListList> sprays;
+  // The art pen's creation region object and the region of its newest segment.
+  std::unique_ptr<TBaseArtPenRegion> artPenRegion;
+  platform::gdiplus::Region lastAddRegion;
+  // The button is down at a Bezier anchor.
+  bool bezierHandleDrag = false;
+};
 
 class TPenStates {
  public:
@@ -59,21 +78,16 @@ class TPenStates {
   // The pens of the board (board_host.h); the active ones off a board.
   static TPenStates& Of(TBoardHost* host);
 
-  // Per pen id: set while a freshly pressed stroke holds its synthetic third point.
-  std::map<int, bool> SynthPoints;
-  // Per pen id: the sprays of the air-brush stroke in progress.
-  std::map<int, std::unique_ptr<zorv::TZorvPointFListList>> Sprays;
+  // The pen id's creation record, made at its first use; found only (null when it has none).
+  TPenCreation& Creation(int penId);
+  const TPenCreation* FindCreation(int penId) const;
   // The air brush's random numbers on this board (TSprayRandom, pen_metas.h); empty: the
   // default generator. Tests script it.
   std::function<int(int range)> SprayRandom;
-  // Per pen id: the art pen's creation region object and the region of its newest segment.
-  std::map<int, std::unique_ptr<TBaseArtPenRegion>> ArtPenRegions;
-  std::map<int, platform::gdiplus::Region> LastAddRegions;
-  // Per pen id: whether the button is down at a Bezier anchor.
-  std::map<int, bool> BezierHandleDrags;
 
  private:
   TRuvoDesignDataList designs_{this};
+  std::map<int, TPenCreation> creations_;
   static inline TPenStates* active_ = nullptr;
 };
 
