@@ -252,6 +252,58 @@ TEST(StrokePaint, ALongStrokeDrawnInPiecesCoversWhatTheWholeLineCovers) {
   EXPECT_GT(CountOf(pieces, kKey), 1000);
 }
 
+TEST(StrokePaint, ALongSmoothedStrokeDrawnInPiecesShowsAsTheLineDrawnAtOnce) {
+  // Rows written back and forth in mouse-sized steps, each turn and each join of two pieces
+  // within a row, apart enough that no part of the line crosses another.
+  auto rows = [](float step, int points) {
+    std::vector<gp::PointF> p;
+    float x = 10, y = 12;
+    bool right = true;
+    for (int i = 0; i < points; ++i) {
+      p.push_back({x, y + ((i % 3) ? 0.6f : 0.0f)});
+      x += right ? step : -step;
+      if (x > 290 || x < 10) {
+        right = !right;
+        y += 14;
+      }
+    }
+    return p;
+  };
+  struct Case {
+    TPenTypeScreenMark type;
+    int width;
+    int colour;  // COLORREF
+    std::vector<gp::PointF> points;
+  };
+  const std::vector<Case> cases = {
+      {ptPen1, 2, 0x0000FF, rows(1.3f, 3 * kStrokePaintPiecePoints + 11)},
+      {ptPen1, 7, 0x804020, rows(2.7f, 2 * kStrokePaintPiecePoints + 400)},
+      {ptPen2, 4, 0x00FF00, rows(0.4f, 5 * kStrokePaintPiecePoints)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    auto stroke = Stroke(c.type, c.width, c.colour, {});
+    for (const gp::PointF& p : c.points) stroke->Points()->AddXY(p.X, p.Y);
+    const gp::Bitmap pieces = Painted(*stroke, 300, 300);
+    gp::Bitmap whole = filled(300, 300, kKey);
+    {
+      gp::Graphics graphics(whole);
+      graphics.setSmoothingMode(gp::SmoothingModeAntiAlias8x8);
+      graphics.drawLines(stroke->PenEx()->GetGPPen(), stroke->Points()->GetPointArray());
+    }
+    int worst = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x)
+        for (int shift = 0; shift < 24; shift += 8)
+          worst = std::max(worst, std::abs(int((pieces.pixel(x, y) >> shift) & 0xFF) - int((whole.pixel(x, y) >> shift) & 0xFF)));
+    // A step or two where the flat ends inside the line meet the other piece's edge.
+    EXPECT_LE(worst, 2);
+    if (worst > 2) savePicture(pieces, "hubdeck_long_smoothed_stroke_in_pieces");
+    EXPECT_GT(CountOf(pieces, kKey), 1000);
+    EXPECT_LT(CountOf(pieces, kKey), 300 * 300 - 1000);
+  }
+}
+
 class StrokePicture : public HubFixture {
  protected:
   std::string PagePath() const { return StrokeFilePath(12, 5, 3); }
