@@ -403,6 +403,8 @@ TEST_F(ScreenMarkOnASmallScreen, StrokesShowAsTheirPagePaintsThemBack) {
        {zigzag(700, 100, 12, 30, 60), {{800, 500}, {1000, 520}, {1001, 520}, {900, 600}, {1050, 460}}}},
       {R"("workTypeID":3,"penSize":14)", {{{50, 110}, {300, 130}, {550, 320}, {550, 320}, {720, 130}}}},
       {R"("workTypeID":1,"penSize":4,"penColor":65280)", {loop(300, 200, 120, 300)}},
+      // Longer than the page paints in one piece.
+      {R"("workTypeID":1,"penSize":3,"penColor":255)", {zigzag(60, 480, 1150, 1, 2)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
