@@ -38,9 +38,10 @@ int DrawablePenWidth(int width, int areaWidth, int areaHeight);
 // - The page's painting stops once it has taken kStrokePaintBudgetMs (a page of very many long
 //   strokes); what follows is not painted. A real page takes a fraction of that: 2,000 strokes,
 //   or one stroke of ten minutes, about a quarter of a second (bench_hubdeck_stroke_page).
-// Long strokes are drawn in pieces of kStrokePaintPiecePoints points, each joined to the next
-// by one shared segment, so the budget is asked within them and cairo never meets one polyline
-// of many thousand points, whose overlaps alone cost it seconds.
+// Long strokes are drawn in pieces of kStrokePaintPiecePoints points, each overlapping the next
+// by a little of the line, so the budget is asked within them and cairo never meets one polyline
+// of many thousand points, whose overlaps alone cost it seconds. The pieces meet in one coverage
+// mask, so the overlaps are not inked twice.
 // Strokes not painted stay in the list as they are, so the next save writes them back.
 constexpr double kMaxStrokeDiagonals = 2'700;
 constexpr platform::Millis kStrokePaintBudgetMs = 2'000;
