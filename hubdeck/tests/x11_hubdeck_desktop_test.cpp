@@ -193,6 +193,75 @@ TEST_F(X11HubdeckDesktop, AWindowBelowTheMarkingIsSeenChangingAndTheCatcherLiesR
   ASSERT_NE(overlay, stacked.begin());
   EXPECT_EQ(WmClass(d.connection(), *(overlay - 1)), "TBK");
   EXPECT_TRUE(OverrideRedirect(*(overlay - 1)));
+  // Another program's window coming up above them sends the marking's windows to the top again,
+  // never for a moment the catcher above the overlay (a compositor paints each step; other
+  // clients read it).
+  {
+    const xcb_window_t overlayWindow = *overlay, catcher = *(overlay - 1);
+    xcb_connection_t* c = xcb_connect(d.name().c_str(), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const std::uint32_t watch = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &watch);
+    const xcb_window_t other = xcb_generate_id(c);
+    const std::uint32_t values[] = {1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, other, screen->root, 600, 500, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, other);
+    // The server's order of the root's children, bottom first, followed through its events.
+    std::vector<xcb_window_t> order;
+    {
+      Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr), &std::free);
+      ASSERT_TRUE(tree);
+      const xcb_window_t* children = xcb_query_tree_children(tree.get());
+      order.assign(children, children + xcb_query_tree_children_length(tree.get()));
+    }
+    auto place = [&](xcb_window_t w, xcb_window_t above) {
+      std::erase(order, w);
+      const auto sibling = std::find(order.begin(), order.end(), above);
+      order.insert(above == XCB_NONE || sibling == order.end() ? order.begin() : sibling + 1, w);
+    };
+    int catcherAboveOverlay = 0, overlayPlaced = 0;
+    auto follow = [&] {
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        switch (e->response_type & 0x7F) {
+          case XCB_CONFIGURE_NOTIFY: {
+            const auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+            if (n->event != screen->root) break;
+            place(n->window, n->above_sibling);
+            overlayPlaced += n->window == overlayWindow;
+            const auto at = [&](xcb_window_t w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+            catcherAboveOverlay += at(catcher) > at(overlayWindow);
+            break;
+          }
+          case XCB_CREATE_NOTIFY:  // made on top (also one the snapshot already held)
+            std::erase(order, reinterpret_cast<const xcb_create_notify_event_t*>(e)->window);
+            order.push_back(reinterpret_cast<const xcb_create_notify_event_t*>(e)->window);
+            break;
+          case XCB_DESTROY_NOTIFY:
+            std::erase(order, reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
+            break;
+        }
+        std::free(e);
+      }
+    };
+    follow();
+    // Each time the other window comes up above them, Hubdeck places its windows above it again.
+    constexpr int kMoves = 5;
+    for (int i = 0; i < kMoves; ++i) {
+      const int placedBefore = (follow(), overlayPlaced);
+      const std::uint32_t up[] = {static_cast<std::uint32_t>(600 + 10 * i), 500, XCB_STACK_MODE_ABOVE};
+      xcb_configure_window(c, other, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_STACK_MODE, up);
+      xcb_flush(c);
+      EXPECT_TRUE(d.waitUntil([&] { return follow(), overlayPlaced > placedBefore; })) << "placed above it again: " << i;
+    }
+    xcb_disconnect(c);
+    EXPECT_EQ(catcherAboveOverlay, 0);
+    const std::vector<xcb_window_t> after = Stacked();
+    const auto placed = std::find(after.begin(), after.end(), overlayWindow);
+    ASSERT_NE(placed, after.end());
+    ASSERT_NE(placed, after.begin());
+    EXPECT_EQ(*(placed - 1), catcher);
+  }
   // And still a stroke starts where the overlay shows the screen.
   d.drag(150, 200, 350, 200);
   EXPECT_TRUE(d.waitUntil([&] { return d.count({140, 190, 360, 210}, kInk, kInkTolerance) > 100; }))

@@ -26,16 +26,24 @@ void XDisplay::State::raiseTopMost() {
   }
   if (topMost.empty()) return;
   const xcb_window_t under = dialogs ? lowestDialogFrame() : 0;
-  for (HWND h : win::StackedBottomFirst(topMost)) {
-    const Window* w = find(h);
+  // Placed from the top down, each right below the one placed before it: raised from the
+  // bottom up, each in turn would lie above the others of the band for a moment (a compositor
+  // could paint it, another client could read it), and where they already lie nothing moves.
+  const std::vector<HWND> bottomFirst = win::StackedBottomFirst(topMost);
+  xcb_window_t lastAbove = 0, lastUnder = 0;
+  for (auto it = bottomFirst.rbegin(); it != bottomFirst.rend(); ++it) {
+    const Window* w = find(*it);
     if (!w) continue;
-    if (under && !w->look.popup) {
-      const std::uint32_t below[] = {under, XCB_STACK_MODE_BELOW};
+    xcb_window_t& last = under && !w->look.popup ? lastUnder : lastAbove;
+    const xcb_window_t sibling = last ? last : under && !w->look.popup ? under : 0;
+    if (sibling) {
+      const std::uint32_t below[] = {sibling, XCB_STACK_MODE_BELOW};
       xcb_configure_window(c, w->x, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
     } else {
       const std::uint32_t above = XCB_STACK_MODE_ABOVE;
       xcb_configure_window(c, w->x, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     }
+    last = w->x;
   }
 }
 
