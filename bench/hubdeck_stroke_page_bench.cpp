@@ -6,8 +6,8 @@
 //   which is passed over (it took cairo over 3 minutes).
 // Goal: each well inside the painting's budget (kStrokePaintBudgetMs, 2 s), so no page holds
 // the program's loop long; the damaged page costs what the full page costs.
-// Latest (release build, a loaded 8-core machine): full page 264 ms, ten-minute stroke 119 ms,
-// damaged page 227 ms.
+// Latest (release build, a loaded 8-core machine; long strokes' pieces meeting in one mask):
+// full page 224 ms, ten-minute stroke 115 ms, damaged page 235 ms.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
