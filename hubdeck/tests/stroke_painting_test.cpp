@@ -221,9 +221,9 @@ TEST(StrokePaint, PaintingStopsAtItsBudgetAlsoWithinALongStroke) {
 
 TEST(StrokePaint, ALongStrokeDrawnInPiecesCoversWhatTheWholeLineCovers) {
   // The freehand eraser (no anti-aliasing) over red: the pixels are exactly those of the line
-  // drawn at once. A staircase of short steps turning at the points where the pieces meet too.
+  // drawn at once. A staircase of short steps, turning also at the end of the first piece and
+  // within the line the pieces share.
   auto stroke = Stroke(ptEraser, 7, kKeyColorRef, {});
-  // The first piece ends on the point after the one the second starts on.
   const int firstEnd = kStrokePaintPiecePoints - 1, secondEnd = 2 * kStrokePaintPiecePoints - 3;
   const std::vector<int> turns{300, firstEnd, 1500, secondEnd, 2800};
   float x = 20, y = 20;
