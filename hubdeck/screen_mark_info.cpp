@@ -35,10 +35,7 @@ class TPieceCoverage {
  public:
   explicit TPieceCoverage(gp::Graphics& page) : smoothing_(page.smoothingMode()) {
     const gp::RectF visible = page.visibleClipBounds();
-    if (!(std::isfinite(visible.X) && std::isfinite(visible.Y) && std::isfinite(visible.Width) &&
-          std::isfinite(visible.Height)))
-      return;
-    area_ = wholePixels(visible, visible);
+    area_ = wholePixels(visible, visible);  // empty for bounds that are not numbers
     if (area_.Width <= 0 || area_.Height <= 0) return;
     // A mask is laid on the page exactly only under a transform that moves by whole pixels:
     // asked with a pixel of no coverage, which changes nothing.
@@ -178,9 +175,10 @@ bool TOneStrokeInfo::Paint(gp::Graphics& graphics, platform::Millis deadline) {
     return true;
   }
   // Each piece starts back on the line the one before drew, at least as far before its end as a
-  // mitred join reaches (five widths at the miter limit of 10) and two pixels (half a piece at most), so every join is drawn whole by one of them and the
-  // pixels around each flat end inside the line are covered whole by the other; the stored caps
-  // (an arrow) stay at the line's two ends.
+  // mitred join reaches (five widths at the miter limit of 10) and four pixels (half a piece at
+  // most), so every join is drawn whole by one of them and the pixels around each flat end
+  // inside the line are covered whole by the other; the stored caps (an arrow) stay at the
+  // line's two ends.
   const double overlap = 5.0 * penEx_->GetWidth() + 4;
   auto nextFirst = [&](std::size_t first, std::size_t end) {
     std::size_t next = end - 1;

@@ -34,8 +34,9 @@ void XDisplay::State::raiseTopMost() {
   for (auto it = bottomFirst.rbegin(); it != bottomFirst.rend(); ++it) {
     const Window* w = find(*it);
     if (!w) continue;
-    xcb_window_t& last = under && !w->look.popup ? lastUnder : lastAbove;
-    const xcb_window_t sibling = last ? last : under && !w->look.popup ? under : 0;
+    const bool belowDialogs = under && !w->look.popup;
+    xcb_window_t& last = belowDialogs ? lastUnder : lastAbove;
+    const xcb_window_t sibling = last ? last : belowDialogs ? under : 0;
     if (sibling) {
       const std::uint32_t below[] = {sibling, XCB_STACK_MODE_BELOW};
       xcb_configure_window(c, w->x, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
