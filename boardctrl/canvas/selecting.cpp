@@ -13,6 +13,7 @@
 #include "boardctrl/canvas/selection_repaint.h"
 #include "boardctrl/foundation/multi_pen_list.h"
 #include "boardctrl/model/control_point_image.h"
+#include "boardctrl/model/cursor_shapes.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/zoomer.h"
 #include "boardctrl/model/ruvo_cursor.h"
@@ -24,6 +25,14 @@
 namespace boardctrl {
 
 namespace gp = platform::gdiplus;
+
+// The model's hit tests answer the window layer's cursor numbers (cursor_shapes.h), handed to the
+// control as they are.
+static_assert(kCursorDefault == vcl::crDefault && kCursorIBeam == vcl::crIBeam &&
+              kCursorHandPoint == vcl::crHandPoint && kCursorSizeAll == vcl::crSizeAll &&
+              kCursorSizeNESW == vcl::crSizeNESW && kCursorSizeNS == vcl::crSizeNS &&
+              kCursorSizeNWSE == vcl::crSizeNWSE && kCursorSizeWE == vcl::crSizeWE &&
+              kCursorHSplit == vcl::crHSplit && kCursorVSplit == vcl::crVSplit);
 
 namespace {
 
@@ -55,7 +64,7 @@ void hoverCursor(TRuvoCustomImage& canvas, int answer) {
 void hoverSelection(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TRuvoGraphic& document = *canvas.Graphic();
   int cursor = document.Selection().CursorAt(float(mouse.X), float(mouse.Y));
-  if (cursor == vcl::crDefault) {
+  if (cursor == kCursorDefault) {
     document.UpdateHotCont(float(mouse.X), float(mouse.Y), false);
     if (document.HotIndex >= 0) cursor = TRuvoCursor::GetCursor(316);
   }

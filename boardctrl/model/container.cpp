@@ -11,6 +11,7 @@
 #include "base/line_f.h"
 #include "base/str_fn.h"
 #include "boardctrl/model/construction_links.h"
+#include "boardctrl/model/cursor_shapes.h"
 #include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/design_data.h"
@@ -26,7 +27,6 @@
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/gdiplus/status.h"
-#include "platform/vcl/screen_object.h"
 
 namespace boardctrl {
 
@@ -449,7 +449,7 @@ int TContainer::HitInnerOpPoint(float x, float y, int& handleCode, TContainer*& 
   container = nullptr;
   if (innerOp_->CanZoom) {
     const std::array<gp::PointF, 4> corners = unturnedCorners(*this);
-    const int cursors[] = {vcl::crSizeNWSE, vcl::crSizeNESW, vcl::crSizeNWSE, vcl::crSizeNESW};
+    const int cursors[] = {kCursorSizeNWSE, kCursorSizeNESW, kCursorSizeNWSE, kCursorSizeNESW};
     for (int code = 0; code < 4; ++code) {
       if (!inBox(x, y, corners[code], 8)) continue;
       handleCode = code;
@@ -461,8 +461,8 @@ int TContainer::HitInnerOpPoint(float x, float y, int& handleCode, TContainer*& 
     if (inBox(x, y, boundsQuad_.GetBounds().GetCenter(), 8)) {
       handleCode = kInnerOpMove;
       container = this;
-      if (innerOp_->CanOffsetX && innerOp_->CanOffsetY) return vcl::crSizeAll;
-      return innerOp_->CanOffsetX ? vcl::crSizeWE : vcl::crSizeNS;
+      if (innerOp_->CanOffsetX && innerOp_->CanOffsetY) return kCursorSizeAll;
+      return innerOp_->CanOffsetX ? kCursorSizeWE : kCursorSizeNS;
     }
   }
   for (int i = 0; i < childConts_->Count(); ++i) {

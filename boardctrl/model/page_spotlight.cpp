@@ -5,6 +5,7 @@
 
 #include "base/float_compare.h"
 #include "base/sys_fn.h"
+#include "boardctrl/model/cursor_shapes.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/pen.h"
@@ -213,8 +214,8 @@ int TRuvoPView::CursorOfPart(int part) {
     case 7: return 300;
     case 4:
     case 8: return 303;
-    case kPartMove: return vcl::crSizeAll;
-    default: return vcl::crDefault;
+    case kPartMove: return kCursorSizeAll;
+    default: return kCursorDefault;
   }
 }
 

@@ -41,7 +41,7 @@ int TRuvoCursor::CursorForMetaClass(const platform::TClassInfo* metaClass, vcl::
     vcl::Screen().InstallCursor(kMetaClassCursor, std::move(cursor));
     return kMetaClassCursor;
   }
-  if (metaClass && platform::SameText(metaClass->ClassName(), "TTextMeta")) return vcl::crIBeam;
+  if (metaClass && platform::SameText(metaClass->ClassName(), "TTextMeta")) return kCursorIBeam;
   for (const platform::TClassInfo* c = metaClass; c; c = c->Parent()) {
     std::string name = c->ClassName();
     for (char& ch : name)
@@ -51,7 +51,7 @@ int TRuvoCursor::CursorForMetaClass(const platform::TClassInfo* metaClass, vcl::
       return kMetaClassCursor;
     }
   }
-  return vcl::crDefault;
+  return kCursorDefault;
 }
 
 TRuvoCursor& GetRuvoCursor() {

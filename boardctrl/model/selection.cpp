@@ -6,6 +6,7 @@
 
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
+#include "boardctrl/model/cursor_shapes.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/ruvo_cursor.h"
@@ -15,7 +16,6 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/status.h"
-#include "platform/vcl/screen_object.h"
 
 namespace boardctrl {
 
@@ -193,22 +193,22 @@ int TSelectContList::CursorAt(float x, float y) {
     if (TBaseMeta* meta = container.Meta()) {
       if (meta->HitAdjustPoint(turned.X, turned.Y)) {
         if (meta->DragMode != 0) return TRuvoCursor::GetCursor(kPointDragCursor);
-        if (meta->DragPart == kPartText) return vcl::crIBeam;
+        if (meta->DragPart == kPartText) return kCursorIBeam;
         if (meta->DragPart == kPartGridLine) {
           const int cursor = frame_->MouseDown(FrameState(), x, y);
-          if (cursor != vcl::crDefault) return cursor;
+          if (cursor != kCursorDefault) return cursor;
           // Row lines come first in a table's line numbering.
-          return meta->DragIndex <= meta->TableRows() ? vcl::crVSplit : vcl::crHSplit;
+          return meta->DragIndex <= meta->TableRows() ? kCursorVSplit : kCursorHSplit;
         }
-        if (meta->DragPart != 0) return vcl::crHandPoint;
+        if (meta->DragPart != 0) return kCursorHandPoint;
       }
       // Lines other than straight ones are changed through their own handles only.
-      if (meta->IsLineMeta() && !meta->IsBeelineMeta()) return vcl::crDefault;
+      if (meta->IsLineMeta() && !meta->IsBeelineMeta()) return kCursorDefault;
     }
     int handleCode = -1;
     TContainer* innerOpContainer = nullptr;
     const int cursor = container.HitInnerOpPoint(turned.X, turned.Y, handleCode, innerOpContainer);
-    if (cursor != vcl::crDefault) return cursor;
+    if (cursor != kCursorDefault) return cursor;
   }
   return frame_->MouseDown(FrameState(), x, y);
 }

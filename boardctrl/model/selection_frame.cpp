@@ -9,11 +9,11 @@
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
 #include "boardctrl/model/control_point_image.h"
+#include "boardctrl/model/cursor_shapes.h"
 #include "boardctrl/model/locus_pens.h"
 #include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/ruvo_cursor.h"
 #include "platform/gdiplus/graphics.h"
-#include "platform/vcl/screen_object.h"
 
 namespace boardctrl {
 
@@ -177,12 +177,12 @@ int TStretchRotatePoints::MouseDown(const TFrameSelectionState& state, float x, 
   const float px = x * ZoomRate(), py = y * ZoomRate();
   GrabbedHandle = kMenuButton;
   HandleHit = false;
-  if (!IsPlaced()) return vcl::crDefault;
+  if (!IsPlaced()) return kCursorDefault;
   // A frame with points that are no numbers (a damaged file) is nowhere: it hits nothing (every
   // comparison with such a point fails, which would take any press as a handle).
   const std::vector<gp::PointF>& shown = ShownPoints()->GetPointArray();
   if (!std::all_of(shown.begin(), shown.end(), [](gp::PointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); }))
-    return vcl::crDefault;
+    return kCursorDefault;
   PlaceButtons();
 
   struct Button {
@@ -200,7 +200,7 @@ int TStretchRotatePoints::MouseDown(const TFrameSelectionState& state, float x, 
     if (!button.offered || !inPicture(button.picture, button.position, px, py)) continue;
     GrabbedHandle = button.code;
     HandleHit = true;
-    return vcl::crHandPoint;
+    return kCursorHandPoint;
   }
 
   if (!state.AllLocked) {
@@ -222,7 +222,7 @@ int TStretchRotatePoints::MouseDown(const TFrameSelectionState& state, float x, 
   if (GrabbedHandle == kCentre) {
     GrabbedHandle = -1;
     HandleHit = false;
-    return vcl::crDefault;
+    return kCursorDefault;
   }
   if (GrabbedHandle >= 0 && GrabbedHandle <= 7) {
     // The resize cursor points between the directions of the two edges meeting here.
@@ -231,7 +231,7 @@ int TStretchRotatePoints::MouseDown(const TFrameSelectionState& state, float x, 
     const float a2 = TZorvGDIPfn::LineAngle(here, Shown((GrabbedHandle + 1) % 8));
     return TRuvoCursor::DirectionCursor((double(a1) + a2) / 2 * 180 / std::numbers::pi);
   }
-  return vcl::crDefault;
+  return kCursorDefault;
 }
 
 int TStretchRotatePoints::GetHitOperation() const {

@@ -18,6 +18,7 @@
 #include "base/image_ex.h"
 #include "base/xml_persistent.h"
 #include "boardctrl/foundation/ruvo_types.h"
+#include "boardctrl/model/cursor_shapes.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/controls.h"
@@ -154,7 +155,7 @@ class TBaseReveal : public zorv::TXmlPersistent {
   platform::gdiplus::Bitmap handles_[4];
   bool revealOn_ = false;
   vcl::TWinControl* control_ = nullptr;
-  int savedCursor_ = vcl::crDefault;
+  int savedCursor_ = kCursorDefault;
   int part_ = 0;
   bool dragging_ = false;
   int downX_ = 0, downY_ = 0, lastX_ = 0, lastY_ = 0;

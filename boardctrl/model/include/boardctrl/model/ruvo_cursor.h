@@ -3,6 +3,7 @@
 // under their resource ids 300-331 while the object lives, and the cursor of the meta class
 // being created, installed under kMetaClassCursor.
 
+#include "boardctrl/model/cursor_shapes.h"
 #include "platform/class_info.h"
 #include "platform/embedded_files.h"
 #include "platform/vcl/screen_object.h"
@@ -31,7 +32,7 @@ class TRuvoCursor {
   static int DirectionCursor(double angle);
   // The cursor to create a meta of the class with: a given cursor is installed as
   // kMetaClassCursor; text metas get the I-beam; otherwise the cursor named after the class
-  // or its nearest ancestor that has one (installed as kMetaClassCursor); crDefault when none.
+  // or its nearest ancestor that has one (installed as kMetaClassCursor); kCursorDefault when none.
   int CursorForMetaClass(const platform::TClassInfo* metaClass, vcl::HCURSOR cursor = nullptr) const;
 
  private:
