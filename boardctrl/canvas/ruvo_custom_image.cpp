@@ -29,16 +29,21 @@
 #include "boardctrl/model/page_reveal.h"
 #include "boardctrl/model/page_spotlight.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/screen_units.h"
 #include "boardctrl/model/zoomer.h"
 #include "platform/gdiplus/font.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/utf.h"
+#include "platform/vcl/font.h"
 #include "platform/win/screen.h"
 
 namespace boardctrl {
 
 namespace gp = platform::gdiplus;
+
+// Lengths on the board and the window layer's fonts are measured at one resolution.
+static_assert(kBoardPixelsPerInch == vcl::kScreenPixelsPerInch);
 
 ZORV_PUBLISHED(TRuvoCustomImage)
 

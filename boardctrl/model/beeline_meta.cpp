@@ -9,10 +9,10 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/ruler.h"
+#include "boardctrl/model/screen_units.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/matrix.h"
 #include "platform/utf.h"
-#include "platform/vcl/font.h"
 
 namespace boardctrl {
 
@@ -91,7 +91,7 @@ const zorv::TZorvFontEx& TBeelineMeta::LengthLabelFont() {
 }
 
 std::string TBeelineMeta::LengthText(float pixels) {
-  return zorv::SafeFormatFloat("%.1fcm", zorv::TZorvMathfn::PixelsToUnit(2, vcl::kScreenPixelsPerInch, pixels));
+  return zorv::SafeFormatFloat("%.1fcm", zorv::TZorvMathfn::PixelsToUnit(2, kBoardPixelsPerInch, pixels));
 }
 
 namespace {

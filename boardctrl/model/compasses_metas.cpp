@@ -11,13 +11,13 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/locus_pens.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/screen_units.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/font.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/utf.h"
-#include "platform/vcl/font.h"
 
 namespace boardctrl {
 
@@ -238,7 +238,7 @@ void TCompassesMeta::DrawCompassesTool(gp::Graphics& graphics, gp::PointF c, gp:
 }
 
 std::string TCompassesMeta::RadiusText(float pixels) {
-  return TRuvoStrs().FormatCompassesRadius(zorv::TZorvMathfn::PixelsToUnit(2, vcl::kScreenPixelsPerInch, pixels));
+  return TRuvoStrs().FormatCompassesRadius(zorv::TZorvMathfn::PixelsToUnit(2, kBoardPixelsPerInch, pixels));
 }
 
 std::string TCompassesMeta::SweepText(float degrees) { return TRuvoStrs().FormatCompassesSweepAngle(degrees); }

@@ -6,10 +6,10 @@
 #include "base/gdip_fn.h"
 #include "base/line_f.h"
 #include "boardctrl/expression/format_float.h"
+#include "boardctrl/model/screen_units.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/locale.h"
 #include "platform/utf.h"
-#include "platform/vcl/font.h"
 
 namespace boardctrl {
 
@@ -62,7 +62,7 @@ TRuvoRuler::TRuvoRuler()
   font_.Brush()->SetSolidColor(0xFF000000);
 }
 
-float TRuvoRuler::MillimetrePixels() { return static_cast<float>(vcl::kScreenPixelsPerInch) / 2.54f / 10.0f; }
+float TRuvoRuler::MillimetrePixels() { return static_cast<float>(kBoardPixelsPerInch) / 2.54f / 10.0f; }
 
 int TRuvoRuler::TickLength(int i) { return i % 10 == 0 ? 12 : i % 5 == 0 ? 8 : 4; }
 
