@@ -36,6 +36,7 @@
 #include "platform/gdiplus/image.h"
 #include "platform/utf.h"
 #include "platform/vcl/font.h"
+#include "platform/vcl/virtual_screen.h"
 #include "platform/win/screen.h"
 
 namespace boardctrl {
@@ -88,6 +89,7 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
     return hasPages() ? graphic_->CurrentConts()->FindLinkPointByGUID(guid) : nullptr;
   };
   designs.OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return this; };
+  designs.OnShiftHeld = [] { return vcl::IsKeyDown(vcl::VK_SHIFT); };
   handlerOfType_.fill(&idleHandler_);
   InstallEditCommands(*this);
   annotation::GetMultiPenList().SwitchOffCallbacks().Add(
@@ -107,6 +109,7 @@ TRuvoCustomImage::~TRuvoCustomImage() {
   designs.OnFindCont = nullptr;
   designs.OnFindLinkPoint = nullptr;
   designs.OnGetCanvas = nullptr;
+  designs.OnShiftHeld = nullptr;
   // Frames of the document's metas are components of this control: they go before the document.
   DestroyComponents();
   graphic_->OnChange = nullptr;

@@ -51,6 +51,8 @@ TRuvoLinkPoint* TRuvoDesignData::FindLinkPointByGUID(const std::string& guid) {
 
 vcl::TWinControl* TRuvoDesignData::GetCanvas() { return OnGetCanvas ? OnGetCanvas(this) : nullptr; }
 
+bool TRuvoDesignData::ShiftHeld() const { return OnShiftHeld && OnShiftHeld(); }
+
 int TRuvoDesignData::GetPenSlot() const {
   if (CurrentPenData == formats_->PenData1()) return 1;
   if (CurrentPenData == formats_->PenData2()) return 2;
@@ -100,6 +102,7 @@ TRuvoDesignData& TRuvoDesignDataList::AddItem(int penId) {
   item->OnGetCanvas = [this](platform::TObject* sender) -> vcl::TWinControl* {
     return OnGetCanvas ? OnGetCanvas(sender) : nullptr;
   };
+  item->OnShiftHeld = [this] { return OnShiftHeld && OnShiftHeld(); };
   items_.push_back(std::move(item));
   return *items_.back();
 }

@@ -9,8 +9,6 @@
 #include "boardctrl/model/ruler.h"
 #include "platform/gdiplus/path.h"
 #include "platform/gdiplus/pen.h"
-#include "platform/vcl/controls.h"
-#include "platform/vcl/virtual_screen.h"
 
 namespace boardctrl {
 
@@ -169,7 +167,7 @@ void TParallelogramMetaClass::MakePaintPoints(const TShapePointList& creationPoi
   if (creationPoints.Count() == 0) return;
   const gp::RectF r = creationPoints.GetBounds(-1);
   // The keyboard's state at this moment, not the mouse record's.
-  if (vcl::IsKeyDown(vcl::VK_SHIFT) || design.Formats()->PressShift) {
+  if (design.ShiftHeld() || design.Formats()->PressShift) {
     paintPoints.AddXY(r.X + r.Width / 2, r.Y);
     paintPoints.AddXY(r.X + r.Width, r.Y + r.Height / 2);
     paintPoints.AddXY(r.X + r.Width / 2, r.Y + r.Height);

@@ -23,6 +23,7 @@
 #include "platform/gdiplus/matrix.h"
 #include "platform/gdiplus/pen.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/virtual_screen.h"
 #include "platform/xml.h"
 
 namespace boardctrl::testing {
@@ -120,6 +121,7 @@ BoardTest::BoardTest() {
     return Page().FindLinkPointByGUID(guid);
   };
   list.OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return &Canvas(); };
+  list.OnShiftHeld = [] { return vcl::IsKeyDown(vcl::VK_SHIFT); };
 }
 
 BoardTest::~BoardTest() {

@@ -35,6 +35,8 @@ class TRuvoLinkPoint;
 using TFindContEvent = std::function<TContainer*(platform::TObject* sender, const std::string& guid)>;
 using TFindLinkPointEvent = std::function<TRuvoLinkPoint*(platform::TObject* sender, const std::string& guid)>;
 using TGetCanvasEvent = std::function<vcl::TWinControl*(platform::TObject* sender)>;
+// Whether the keyboard's Shift is held at this moment (not as a mouse record says).
+using TShiftHeldEvent = std::function<bool()>;
 
 // The insert template: what the next creation makes. MetaClass is instantiated; DesignClass
 // drives the mouse. None (or TInsertNoneMeta) creates nothing.
@@ -82,6 +84,7 @@ class TRuvoDesignData : public platform::TObject {
   TFindContEvent OnFindCont;
   TFindLinkPointEvent OnFindLinkPoint;
   TGetCanvasEvent OnGetCanvas;
+  TShiftHeldEvent OnShiftHeld;
   TShapePointList* CreationPoints() const { return creationPoints_.get(); }
   // The board document's file; relative link file names are kept against its folder.
   std::string DocFileName;
@@ -93,6 +96,8 @@ class TRuvoDesignData : public platform::TObject {
   TContainer* FindContByGUID(const std::string& guid);
   TRuvoLinkPoint* FindLinkPointByGUID(const std::string& guid);
   vcl::TWinControl* GetCanvas();
+  // The keyboard's Shift now, as OnShiftHeld answers; not held when nothing answers.
+  bool ShiftHeld() const;
   // 1 for PenData1, 2 for PenData2, 3 for ShapePenData, else 0.
   int GetPenSlot() const;
 
@@ -120,6 +125,7 @@ class TRuvoDesignDataList : public platform::TObject {
   TFindContEvent OnFindCont;
   TFindLinkPointEvent OnFindLinkPoint;
   TGetCanvasEvent OnGetCanvas;
+  TShiftHeldEvent OnShiftHeld;
 
   // The design data of the current pen id.
   TRuvoDesignData& Current();
