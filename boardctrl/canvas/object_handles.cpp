@@ -194,6 +194,7 @@ void TInnerOpHandler::BeginInnerOp(TContainer* container, int code) {
 }
 
 void TInnerOpHandler::endInnerOp() {
+  innerOpDrag_.reset();
   innerOpContainer_ = nullptr;
   innerOpCode_ = -1;
 }
@@ -207,8 +208,7 @@ void TInnerOpHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
   if (selection.Count() == 0 || !innerOpContainer_) return;
   drag.container = selection.GetCont(0);
   drag.record = startRecord(document, *drag.container);
-  innerOpContainer_->InnerOpMouseDown(static_cast<std::uint8_t>(mouse.Button), ModelShift(mouse.Shift), innerOpCode_,
-                                      float(mouse.X), float(mouse.Y));
+  innerOpDrag_.emplace(*innerOpContainer_, innerOpCode_, float(mouse.X), float(mouse.Y));
 }
 
 void TInnerOpHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
@@ -217,7 +217,7 @@ void TInnerOpHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TSelectContList& selection = canvas.Graphic()->Selection();
   // (The lines bound to the object painted whole, as for an adjust point.)
   const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, selection);
-  innerOpContainer_->InnerOpMouseMove(ModelShift(mouse.Shift), innerOpCode_, float(mouse.X), float(mouse.Y));
+  if (innerOpDrag_) innerOpDrag_->MoveTo(float(mouse.X), float(mouse.Y));
   innerOpContainer_->UpdateBounds();
   if (drag.container != innerOpContainer_) drag.container->UpdateBounds();
   canvas.InvalidateBeforeAndAfter(before, SelectionAndFollowersShownRect(canvas, selection));
@@ -227,7 +227,6 @@ void TInnerOpHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
   const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, document.Selection());
-  if (innerOpContainer_) innerOpContainer_->InnerOpMouseUp();
   const bool changed = drag.container != nullptr;
   finishRecord(document, drag);
   endInnerOp();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "boardctrl/canvas/edit_commands.h"
+#include "boardctrl/canvas/inner_op_handles.h"
 
 #include "base/float_compare.h"
 #include "base/font_ex.h"
@@ -475,7 +476,7 @@ void TRuvoCustomImage::drawInnerOpHandles(gp::Graphics& graphics, const TSelectC
     turn.rotateAt(container.GetDegree(), container.BoundsQuad().GetBounds().GetCenter());
     graphics.multiplyTransform(turn);
   }
-  container.DrawInnerOpHandles(graphics, container.Meta() != nullptr);
+  DrawInnerOpHandles(graphics, container, container.Meta() != nullptr);
 }
 
 std::string TRuvoCustomImage::PageNumberText() const {

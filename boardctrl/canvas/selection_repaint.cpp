@@ -1,6 +1,7 @@
 // Where a selection shows on the canvas, in client pixels.
 #include "boardctrl/canvas/selection_repaint.h"
 
+#include "boardctrl/canvas/inner_op_handles.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/line_metas.h"
@@ -77,7 +78,7 @@ std::optional<vcl::TRect> SelectionShownRect(const TRuvoCustomImage& canvas, TSe
     // Of the lines only a straight one shows its frame, never turned.
     if (line) return meta->IsBeelineMeta() ? vcl::UnionRect(shown, frameRect(canvas, selection, kFrameRotate)) : shown;
     if (!single.Prop()->Locked)
-      shown = vcl::UnionRect(shown, clientRect(canvas, single.InnerOpHandleBounds(meta != nullptr)));
+      shown = vcl::UnionRect(shown, clientRect(canvas, InnerOpHandleBounds(single, meta != nullptr)));
   }
   return vcl::UnionRect(shown, frameRect(canvas, selection));
 }

@@ -42,15 +42,6 @@ gp::RectF unionOf(const gp::RectF& a, const gp::RectF& b) {
   return {left, top, right - left, bottom - top};
 }
 
-// The corners of the container's unturned rectangle about the centre of its bounds (the
-// point the canvas turns its handles about): top-left, top-right, bottom-right, bottom-left.
-std::array<gp::PointF, 4> unturnedCorners(const TContainer& container) {
-  const gp::PointF centre = container.BoundsQuad().GetBounds().GetCenter();
-  const float left = centre.X - container.GetWidth() / 2, top = centre.Y - container.GetHeight() / 2;
-  const float right = left + container.GetWidth(), bottom = top + container.GetHeight();
-  return {gp::PointF{left, top}, gp::PointF{right, top}, gp::PointF{right, bottom}, gp::PointF{left, bottom}};
-}
-
 bool inBox(float x, float y, gp::PointF centre, float half) {
   return std::fabs(x - centre.X) <= half && std::fabs(y - centre.Y) <= half;
 }
@@ -250,23 +241,6 @@ gp::RectF containerTurnedBounds(const gp::Matrix& turn, const gp::RectF& r) {
   return zorv::TZorvGDIPfn::PointsBounds(corners);
 }
 
-// Where DrawInnerOpHandles paints, in the container's unturned frame.
-gp::RectF unturnedInnerOpHandleBounds(const TContainer& container, bool withAdjustPoints) {
-  const TRuvoControlPointImage& images = GetControlPointImage();
-  const TContainerInnerOp& op = *container.InnerOp();
-  gp::RectF all{};
-  if (op.CanZoom)
-    for (gp::PointF p : unturnedCorners(container)) all = UniteRects(all, images.DrawnBounds(141, p));
-  if (op.CanOffsetX || op.CanOffsetY)
-    all = UniteRects(all, images.DrawnBounds(141, container.BoundsQuad().GetBounds().GetCenter()));
-  if (withAdjustPoints && container.Meta())
-    for (gp::PointF p : container.Meta()->AdjustPoints()->GetPointArray())
-      all = UniteRects(all, images.DrawnBounds(130, p));
-  const TContainerList& children = *container.ChildConts();
-  for (int i = 0; i < children.Count(); ++i) all = UniteRects(all, unturnedInnerOpHandleBounds(*children.GetCont(i), false));
-  return all;
-}
-
 }  // namespace
 
 std::optional<gp::RectF> TContainer::DrawnBounds() const {
@@ -303,8 +277,14 @@ gp::RectF TContainer::OutlineBounds() const {
   return prop_->Degree()->NonZero() ? containerTurnedBounds(RotationMatrix(), outline) : outline;
 }
 
-gp::RectF TContainer::InnerOpHandleBounds(bool withAdjustPoints) const {
-  const gp::RectF unturned = unturnedInnerOpHandleBounds(*this, withAdjustPoints);
+std::array<gp::PointF, 4> TContainer::InnerOpCorners() const {
+  const gp::PointF centre = boundsQuad_.GetBounds().GetCenter();
+  const float left = centre.X - GetWidth() / 2, top = centre.Y - GetHeight() / 2;
+  const float right = left + GetWidth(), bottom = top + GetHeight();
+  return {gp::PointF{left, top}, gp::PointF{right, top}, gp::PointF{right, bottom}, gp::PointF{left, bottom}};
+}
+
+gp::RectF TContainer::UnturnedFrameBounds(const gp::RectF& unturned) const {
   if (!prop_->Degree()->NonZero() || (unturned.Width <= 0 && unturned.Height <= 0)) return unturned;
   gp::Matrix turn;
   turn.rotateAt(GetDegree(), boundsQuad_.GetBounds().GetCenter());
@@ -329,17 +309,6 @@ void TContainer::DrawLinkPoints(gp::Graphics& graphics, const TRuvoLinkPoint* ho
     images.Draw(graphics, p == hot ? 137 : 144, p->GetPointF());
   }
   for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->DrawLinkPoints(graphics, hot);
-}
-
-void TContainer::DrawInnerOpHandles(gp::Graphics& graphics, bool withAdjustPoints) {
-  TRuvoControlPointImage& images = GetControlPointImage();
-  if (innerOp_->CanZoom) {
-    for (gp::PointF p : unturnedCorners(*this)) images.Draw(graphics, 141, p);
-  }
-  if (innerOp_->CanOffsetX || innerOp_->CanOffsetY)
-    images.Draw(graphics, 141, boundsQuad_.GetBounds().GetCenter());
-  if (withAdjustPoints && meta_) images.DrawList(graphics, 130, *meta_->AdjustPoints());
-  for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->DrawInnerOpHandles(graphics, false);
 }
 
 bool TContainer::HitTest(gp::PointF point, bool includeFill) {
@@ -448,7 +417,7 @@ int TContainer::HitInnerOpPoint(float x, float y, int& handleCode, TContainer*& 
   handleCode = -1;
   container = nullptr;
   if (innerOp_->CanZoom) {
-    const std::array<gp::PointF, 4> corners = unturnedCorners(*this);
+    const std::array<gp::PointF, 4> corners = InnerOpCorners();
     const int cursors[] = {kCursorSizeNWSE, kCursorSizeNESW, kCursorSizeNWSE, kCursorSizeNESW};
     for (int code = 0; code < 4; ++code) {
       if (!inBox(x, y, corners[code], 8)) continue;
@@ -472,46 +441,6 @@ int TContainer::HitInnerOpPoint(float x, float y, int& handleCode, TContainer*& 
   handleCode = -1;
   container = nullptr;
   return 0;
-}
-
-void TContainer::InnerOpMouseDown(std::uint8_t /*button*/, std::uint8_t /*shift*/, int /*handleCode*/, float x,
-                                  float y) {
-  innerOpStart_[0] = x;
-  innerOpStart_[1] = y;
-  innerOpStart_[2] = GetLeft();
-  innerOpStart_[3] = GetTop();
-  innerOpStart_[4] = GetWidth();
-  innerOpStart_[5] = GetHeight();
-}
-
-void TContainer::InnerOpMouseMove(std::uint8_t /*shift*/, int handleCode, float x, float y) {
-  const float dx = x - innerOpStart_[0], dy = y - innerOpStart_[1];
-  if (handleCode == kInnerOpMove) {
-    // Each move is relative to the previous one.
-    if (innerOp_->CanOffsetX) SetLeft(innerOpStart_[2] + dx);
-    if (innerOp_->CanOffsetY) SetTop(innerOpStart_[3] + dy);
-    innerOpStart_[0] = x;
-    innerOpStart_[1] = y;
-    innerOpStart_[2] = GetLeft();
-    innerOpStart_[3] = GetTop();
-    return;
-  }
-  if (handleCode < 0 || handleCode > 3) return;
-  const float left = innerOpStart_[2], top = innerOpStart_[3], width = innerOpStart_[4], height = innerOpStart_[5];
-  gp::RectF box;
-  switch (handleCode) {
-    case 0: box = {left + dx, top + dy, width - 2 * dx, height - 2 * dy}; break;
-    case 1: box = {left - dx, top + dy, width + 2 * dx, height - 2 * dy}; break;
-    case 2: box = {left - dx, top - dy, width + 2 * dx, height + 2 * dy}; break;
-    default: box = {left + dx, top - dy, width - 2 * dx, height + 2 * dy}; break;
-  }
-  if (box.Width <= 0 || box.Height <= 0) return;
-  const gp::RectF fit = zorv::TZorvGDIPfn::CenterFitRectF({0, 0, width, height}, box);
-  if (fit.Width <= 0 || fit.Height <= 0) return;
-  SetLeft(fit.X);
-  SetTop(fit.Y);
-  SetWidth(fit.Width);
-  SetHeight(fit.Height);
 }
 
 void TContainer::Offset(float dx, float dy) {

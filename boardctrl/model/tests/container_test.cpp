@@ -332,50 +332,6 @@ TEST_F(Container, InnerOpHandlesGiveCodesAndCursors) {
   }
 }
 
-TEST_F(Container, CornerDragsResizeSymmetricallyKeepingTheAspect) {
-  struct Row {
-    int code;
-    gp::PointF move;
-    gp::RectF expected;
-  } rows[] = {
-      {2, {10, 5}, {10, 15, 60, 30}},   // grows about the centre: 40 x 20 fitted into 60 x 30
-      {0, {5, 5}, {30, 25, 20, 10}},    // 30 x 10 box: 40 x 20 fits as 20 x 10, centred
-      {1, {10, 0}, {10, 15, 60, 30}},   // 60 x 20 box: 40 x 20 fits as 40 x 20
-      {3, {-10, 20}, {10, 15, 60, 30}}, // 60 x 60 box
-      {0, {30, 0}, {20, 20, 40, 20}},   // a negative width: nothing
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.code);
-    Page().Clear();
-    TContainer& box = Create("TTestPathMeta", {{20, 20}, {60, 40}});
-    const gp::PointF start = row.code == 0 ? gp::PointF{20, 20} : gp::PointF{60, 40};
-    box.InnerOpMouseDown(mbLeft, 0, row.code, start.X, start.Y);
-    box.InnerOpMouseMove(0, row.code, start.X + row.move.X, start.Y + row.move.Y);
-    if (row.code == 1) {
-      EXPECT_NEAR(box.GetWidth(), 40, 1e-3);
-      continue;
-    }
-    if (row.code == 3) {
-      EXPECT_NEAR(box.GetWidth(), 60, 1e-3);
-      continue;
-    }
-    EXPECT_NEAR(box.GetLeft(), row.expected.X, 1e-3);
-    EXPECT_NEAR(box.GetTop(), row.expected.Y, 1e-3);
-    EXPECT_NEAR(box.GetWidth(), row.expected.Width, 1e-3);
-    EXPECT_NEAR(box.GetHeight(), row.expected.Height, 1e-3);
-  }
-}
-
-TEST_F(Container, MoveHandleFollowsTheMouseStepByStep) {
-  TContainer& box = Create("TTestPathMeta", {{20, 20}, {60, 40}});
-  box.InnerOp()->CanOffsetX = true;
-  box.InnerOpMouseDown(mbLeft, 0, kInnerOpMove, 40, 30);
-  box.InnerOpMouseMove(0, kInnerOpMove, 45, 50);
-  box.InnerOpMouseMove(0, kInnerOpMove, 50, 10);
-  EXPECT_NEAR(box.GetLeft(), 30, 1e-4);
-  EXPECT_NEAR(box.GetTop(), 20, 1e-4) << "only X may move";
-}
-
 TEST_F(Container, AddListHandsContainersOverOnlyBetweenOwningLists) {
   TContainer& a = Create("TTestPathMeta", {{10, 10}, {20, 20}});
   TContainer& b = Create("TTestPathMeta", {{30, 30}, {40, 40}});

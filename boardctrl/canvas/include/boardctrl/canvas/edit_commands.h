@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "boardctrl/canvas/inner_op_handles.h"
 #include "boardctrl/canvas/input_handler.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "platform/gdiplus/types.h"
@@ -118,6 +119,7 @@ class TInnerOpHandler : public THandleDragHandler {
 
   TContainer* innerOpContainer_ = nullptr;
   int innerOpCode_ = -1;
+  std::optional<TInnerOpDrag> innerOpDrag_;  // from the set-up to the release
 };
 
 // Dragging the selection, what moving, stretching and turning it (5, 6, 7) share: each pen's

@@ -12,6 +12,7 @@
 // loads the rest; a save then no longer holds it. Groups nest at most kMaxGroupDepth deep:
 // a group deeper than that is left out the same way.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -124,23 +125,24 @@ class TContainer : public zorv::TXmlPersistent {
   platform::gdiplus::RectF TurnedBounds(const platform::gdiplus::RectF& own) const;
   // Where Draw paints the outline alone (outlineOnly), as a dragged selection shows.
   platform::gdiplus::RectF OutlineBounds() const;
-  // Where the inner-operation handles show (page coordinates): drawn by DrawInnerOpHandles in
-  // the container's unturned frame, turned about the centre of its bounds.
-  platform::gdiplus::RectF InnerOpHandleBounds(bool withAdjustPoints) const;
+  // The inner operations' corner handles (left-top, right-top, right-bottom, left-bottom), in
+  // the container's unturned frame: its width and height about the centre of its bounds, which
+  // is the move handle. That frame shows turned about the same centre (UnturnedFrameBounds).
+  std::array<platform::gdiplus::PointF, 4> InnerOpCorners() const;
+  // A rectangle of the unturned frame where it shows on the page: the box of its corners turned
+  // about the centre of the bounds (the rectangle itself when unturned).
+  platform::gdiplus::RectF UnturnedFrameBounds(const platform::gdiplus::RectF& unturned) const;
   // Where DrawLinkPoints paints the container's link points and its children's, hot or not.
   platform::gdiplus::RectF LinkPointBounds() const;
   void DrawLinkPoints(platform::gdiplus::Graphics& graphics, const TRuvoLinkPoint* hot);
-  void DrawInnerOpHandles(platform::gdiplus::Graphics& graphics, bool withAdjustPoints);
   bool HitTest(platform::gdiplus::PointF point, bool includeFill);
   bool IntersectsRect(const platform::gdiplus::RectF& rect) const;
   TContainer* FindContAt(platform::gdiplus::PointF point);
   TRuvoLinkPoint* FindLinkPointAt(platform::gdiplus::PointF point) const;
   TRuvoLinkPoint* FindLinkPointByGUID(std::string_view guid) const;
-  // The cursor of the inner-operation handle under (x, y), 0 when none.
+  // The cursor of the inner-operation handle under (x, y) in the unturned frame, the container's
+  // own or a child's, 0 when none. The canvas draws the handles and drags them.
   int HitInnerOpPoint(float x, float y, int& handleCode, TContainer*& container);
-  virtual void InnerOpMouseDown(std::uint8_t button, std::uint8_t shift, int handleCode, float x, float y);
-  virtual void InnerOpMouseMove(std::uint8_t shift, int handleCode, float x, float y);
-  virtual void InnerOpMouseUp() {}
 
   void Offset(float dx, float dy);
   // Radians; line metas never turn.
@@ -189,7 +191,6 @@ class TContainer : public zorv::TXmlPersistent {
   mutable bool hitStale_ = false;  // the geometry changed since hitRegion_ was built
   bool boundsReady_ = false;
   std::unique_ptr<TContainerInnerOp> innerOp_;
-  float innerOpStart_[6] = {0, 0, 0, 0, 0, 0};  // mouse x, y; left, top, width, height
   std::unique_ptr<TRuvoLinkPointList> linkPoints_, linkPointsBackup_;
   std::unique_ptr<TBaseMeta> meta_;
   std::unique_ptr<TContainerProp> prop_;
