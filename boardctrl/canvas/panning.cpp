@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "boardctrl/canvas/edit_commands.h"
+#include "boardctrl/canvas/ruvo_cursor.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/model/page_prop.h"
-#include "boardctrl/model/ruvo_cursor.h"
 #include "boardctrl/model/zoomer.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/screen_object.h"

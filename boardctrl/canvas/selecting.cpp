@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "boardctrl/canvas/edit_commands.h"
+#include "boardctrl/canvas/ruvo_cursor.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/canvas/selection_repaint.h"
 #include "boardctrl/foundation/multi_pen_list.h"
@@ -16,7 +17,6 @@
 #include "boardctrl/model/cursor_shapes.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/zoomer.h"
-#include "boardctrl/model/ruvo_cursor.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/screen_object.h"
@@ -25,14 +25,6 @@
 namespace boardctrl {
 
 namespace gp = platform::gdiplus;
-
-// The model's hit tests answer the window layer's cursor numbers (cursor_shapes.h), handed to the
-// control as they are.
-static_assert(kCursorDefault == vcl::crDefault && kCursorIBeam == vcl::crIBeam &&
-              kCursorHandPoint == vcl::crHandPoint && kCursorSizeAll == vcl::crSizeAll &&
-              kCursorSizeNESW == vcl::crSizeNESW && kCursorSizeNS == vcl::crSizeNS &&
-              kCursorSizeNWSE == vcl::crSizeNWSE && kCursorSizeWE == vcl::crSizeWE &&
-              kCursorHSplit == vcl::crHSplit && kCursorVSplit == vcl::crVSplit);
 
 namespace {
 

@@ -42,19 +42,19 @@ std::optional<std::span<const std::uint8_t>> FindBoardBitmap(int id) {
   return BoardResources().Find(std::to_string(id) + ".png");
 }
 
-vcl::HCURSOR LoadBoardCursor(const platform::EmbeddedFiles& resources, std::string_view name) {
+std::optional<TBoardCursorPicture> LoadBoardCursor(const platform::EmbeddedFiles& resources, std::string_view name) {
   auto bytes = resources.Find("cursors/" + std::string(name) + ".png");
-  if (!bytes) return nullptr;
+  if (!bytes) return std::nullopt;
   auto hot = FindHotSpot(resources, name);
   try {
-    auto cursor = std::make_shared<vcl::TCursorImage>(vcl::TCursorImage{gp::Bitmap::decode(*bytes), 0, 0});
+    TBoardCursorPicture cursor{gp::Bitmap::decode(*bytes), 0, 0};
     if (hot) {
-      cursor->HotX = hot->first;
-      cursor->HotY = hot->second;
+      cursor.HotX = hot->first;
+      cursor.HotY = hot->second;
     }
     return cursor;
   } catch (const gp::Error&) {
-    return nullptr;  // a damaged picture leaves the slot empty: the default cursor shows
+    return std::nullopt;  // a damaged picture leaves the slot empty: the default cursor shows
   }
 }
 

@@ -9,7 +9,6 @@
 #include "boardctrl/model/cursor_shapes.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_states.h"
-#include "boardctrl/model/ruvo_cursor.h"
 #include "boardctrl/model/table_meta.h"
 #include "platform/assert.h"
 #include "platform/debug_output.h"
@@ -192,7 +191,7 @@ int TSelectContList::CursorAt(float x, float y) {
                                                             -container.Prop()->Degree()->GetRadian());
     if (TBaseMeta* meta = container.Meta()) {
       if (meta->HitAdjustPoint(turned.X, turned.Y)) {
-        if (meta->DragMode != 0) return TRuvoCursor::GetCursor(kPointDragCursor);
+        if (meta->DragMode != 0) return kPointDragCursor;
         if (meta->DragPart == kPartText) return kCursorIBeam;
         if (meta->DragPart == kPartGridLine) {
           const int cursor = frame_->MouseDown(FrameState(), x, y);

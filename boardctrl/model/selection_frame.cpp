@@ -12,7 +12,6 @@
 #include "boardctrl/model/cursor_shapes.h"
 #include "boardctrl/model/locus_pens.h"
 #include "boardctrl/model/path_metas.h"
-#include "boardctrl/model/ruvo_cursor.h"
 #include "platform/gdiplus/graphics.h"
 
 namespace boardctrl {
@@ -217,7 +216,7 @@ int TStretchRotatePoints::MouseDown(const TFrameSelectionState& state, float x, 
 
   if (GrabbedHandle == kRotateHandle) {
     SetShowRotateCenter(true);
-    return TRuvoCursor::GetCursor(312);
+    return 312;
   }
   if (GrabbedHandle == kCentre) {
     GrabbedHandle = -1;
@@ -229,7 +228,7 @@ int TStretchRotatePoints::MouseDown(const TFrameSelectionState& state, float x, 
     const gp::PointF here = Shown(GrabbedHandle);
     const float a1 = TZorvGDIPfn::LineAngle(Shown((GrabbedHandle + 7) % 8), here);
     const float a2 = TZorvGDIPfn::LineAngle(here, Shown((GrabbedHandle + 1) % 8));
-    return TRuvoCursor::DirectionCursor((double(a1) + a2) / 2 * 180 / std::numbers::pi);
+    return DirectionCursor((double(a1) + a2) / 2 * 180 / std::numbers::pi);
   }
   return kCursorDefault;
 }

@@ -11,13 +11,13 @@
 #include <ostream>
 #include <vector>
 
+#include "boardctrl/canvas/ruvo_cursor.h"
 #include "boardctrl/canvas/ruvo_custom_image.h"
 #include "boardctrl/canvas/ruvo_image.h"
 #include "boardctrl/canvas/tool_tables.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/formats.h"
 #include "boardctrl/model/pen_metas.h"
-#include "boardctrl/model/ruvo_cursor.h"
 #include "boardctrl/model/text_metas.h"
 #include "canvas_x11_fixture.h"
 #include "platform/vcl/ext_ctrls.h"

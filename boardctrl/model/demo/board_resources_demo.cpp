@@ -6,13 +6,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/point_f_list.h"
 #include "boardctrl/model/board_resources.h"
 #include "boardctrl/model/control_point_image.h"
 #include "boardctrl/model/eraser_point_list.h"
-#include "boardctrl/model/ruvo_cursor.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/font.h"
 #include "platform/gdiplus/graphics.h"
@@ -67,7 +67,7 @@ std::string ContactSheet(const fs::path& dir) {
     std::string name(file.name);
     if (name.rfind("cursors/", 0) != 0) continue;
     name = name.substr(8, name.size() - 12);
-    vcl::HCURSOR cursor = boardctrl::LoadBoardCursor(files, name);
+    std::optional<boardctrl::TBoardCursorPicture> cursor = boardctrl::LoadBoardCursor(files, name);
     if (!cursor) continue;
     Cell(g, font, index++, name.size() > 16 ? name.substr(1, 15) : name, cursor->Picture, cursor->HotX, cursor->HotY);
   }
@@ -111,7 +111,6 @@ int main(int argc, char** argv) {
   }
   const fs::path dir = argv[1];
   fs::create_directories(dir);
-  boardctrl::TRuvoCursor cursors;
   std::printf("board: pictures 130-157, reveal handles 101-104 and %d cursors on %s\n",
               static_cast<int>(boardctrl::BoardResources().Files().size()) - 33, ContactSheet(dir).c_str());
   std::printf("board: a shape with pen, point, rectangle and polygon eraser strokes on %s\n", ErasedSample(dir).c_str());

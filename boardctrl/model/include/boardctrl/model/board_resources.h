@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/embedded_files.h"
-#include "platform/vcl/screen_object.h"
+#include "platform/gdiplus/image.h"
 
 namespace boardctrl {
 
@@ -25,8 +25,15 @@ const platform::EmbeddedFiles& BoardResources();
 // The PNG bytes of the bitmap resource with the id; nothing when there is none.
 std::optional<std::span<const std::uint8_t>> FindBoardBitmap(int id);
 
+// A cursor's picture (ARGB, transparent around the pointer) and the pixel that points.
+struct TBoardCursorPicture {
+  platform::gdiplus::Bitmap Picture;
+  int HotX = 0;
+  int HotY = 0;
+};
+
 // The cursor of that name ("300", "TRECTANGLEMETA") from the resources with its hot spot;
-// null when there is no such cursor or its picture cannot be read.
-vcl::HCURSOR LoadBoardCursor(const platform::EmbeddedFiles& resources, std::string_view name);
+// nothing when there is no such cursor or its picture cannot be read.
+std::optional<TBoardCursorPicture> LoadBoardCursor(const platform::EmbeddedFiles& resources, std::string_view name);
 
 }  // namespace boardctrl

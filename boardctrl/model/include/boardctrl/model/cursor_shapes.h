@@ -1,8 +1,9 @@
 #pragma once
-// The desktop's standard cursor shapes, as the model's hit tests answer them. A cursor travels
-// as an int: these shapes (zero and below) or one of the board's own cursors (ruvo_cursor.h,
-// 300 and up). The shapes keep the window layer's numbers, so the canvas hands an answer to
-// its control unchanged; boardctrl/canvas checks at build time that every one matches.
+// The cursors the model's hit tests answer. A cursor travels as an int: one of the desktop's
+// standard shapes below (zero and under) or one of the board's own cursors by resource id (300
+// and up, board_resources.h; boardctrl/canvas installs them in the window layer's cursor table).
+// The shapes keep the window layer's numbers, so the canvas hands an answer to its control
+// unchanged; it checks at build time that every one matches.
 
 namespace boardctrl {
 
@@ -19,5 +20,9 @@ enum TCursorShape : int {
   kCursorHSplit = -14,
   kCursorVSplit = -15,
 };
+
+// The board's resize cursor for a drag direction in degrees (y down): 300 up/down, 301
+// left/right, 302 and 303 the diagonals.
+int DirectionCursor(double angle);
 
 }  // namespace boardctrl

@@ -1,7 +1,8 @@
 #pragma once
-// TRuvoCursor: the board's cursors, installed in the program's cursor table (vcl::Screen())
-// under their resource ids 300-331 while the object lives, and the cursor of the meta class
-// being created, installed under kMetaClassCursor.
+// TRuvoCursor: the board's cursors (boardctrl/model's board_resources.h), installed in the
+// program's cursor table (vcl::Screen()) under their resource ids 300-331 while the object
+// lives, and the cursor of the meta class being created, installed under kMetaClassCursor. The
+// model answers those ids (and the shapes of cursor_shapes.h) from its hit tests.
 
 #include "boardctrl/model/cursor_shapes.h"
 #include "platform/class_info.h"
@@ -27,9 +28,6 @@ class TRuvoCursor {
   TRuvoCursor& operator=(const TRuvoCursor&) = delete;
 
   static int GetCursor(int id) { return id; }
-  // The resize cursor for a drag direction in degrees (y down): 300 up/down, 301
-  // left/right, 302 and 303 the diagonals.
-  static int DirectionCursor(double angle);
   // The cursor to create a meta of the class with: a given cursor is installed as
   // kMetaClassCursor; text metas get the I-beam; otherwise the cursor named after the class
   // or its nearest ancestor that has one (installed as kMetaClassCursor); kCursorDefault when none.
