@@ -16,7 +16,6 @@
 #include "boardctrl/model/pen_states.h"
 #include "platform/assert.h"
 #include "platform/gdiplus/graphics.h"
-#include "platform/vcl/controls.h"
 
 namespace boardctrl {
 

@@ -9,6 +9,7 @@
 
 #include "boardctrl/model/cursor_shapes.h"
 #include "platform/gdiplus/image.h"
+#include "platform/persistent.h"
 #include "platform/vcl/screen_object.h"
 
 namespace boardctrl {
