@@ -86,7 +86,7 @@ std::string writePicture(const std::filesystem::path& folder, int width, int hei
 // real program's), on the virtual clock, its left edge grabbed.
 struct Cover {
   // `pictureWidth` 0: the colour alone.
-  Cover(annotation::TBkGraphicPosEnum layout, int pictureWidth, int pictureHeight) {
+  Cover(boardctrl::TBkGraphicPosEnum layout, int pictureWidth, int pictureHeight) {
     std::string base = "/tmp/bench-cover-drag-XXXXXX";
     if (::mkdtemp(base.data())) {
       ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
@@ -112,9 +112,9 @@ struct Cover {
 // over it, 3 a 640 x 360 picture stretched over it (enlarged), 4 a 4000 x 3000 photo stretched
 // over it.
 void BM_CoverEdgeDrag(benchmark::State& state) {
-  static Cover colour(annotation::bgpFill, 0, 0), fill(annotation::bgpFill, 1920, 1080),
-      stretch(annotation::bgpStretch, 1920, 1080), enlarged(annotation::bgpStretch, 640, 360),
-      photo(annotation::bgpStretch, 4000, 3000);
+  static Cover colour(boardctrl::bgpFill, 0, 0), fill(boardctrl::bgpFill, 1920, 1080),
+      stretch(boardctrl::bgpStretch, 1920, 1080), enlarged(boardctrl::bgpStretch, 640, 360),
+      photo(boardctrl::bgpStretch, 4000, 3000);
   Cover* const covers[] = {&colour, &fill, &stretch, &enlarged, &photo};
   Cover& cover = *covers[state.range(0)];
   int step = 0;

@@ -14,7 +14,7 @@ namespace bench_support {
 // Shown with the pen on; null (nothing left open) when its hook could not be set.
 inline annotation::TScreenMarkForm* OpenAnnotationLiveOverlay() {
   annotation::ConfigInfo().SetDefaults();
-  annotation::ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(annotation::bpsScreenMarkPen);
+  annotation::ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   annotation::ConfigInfo().Save();
   auto* overlay = zorv::TBaseForm::New<annotation::TScreenMarkForm>(nullptr, std::string());
   overlay->Show();

@@ -50,7 +50,7 @@ struct Desk {
     }
     ::setenv("CT_SCREEN_SIZE", "1920x1080", 1);
     annotation::ConfigInfo().SetDefaults();
-    annotation::ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(annotation::bpsScreenMarkPen);
+    annotation::ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   }
 };
 
@@ -118,7 +118,7 @@ struct PlainCanvas {
     canvas->Graphic()->NoUndo = true;
     boardctrl::TRuvoDesignData& design = canvas->CurrentDesignData();
     design.CurrentPenData = design.Formats()->PenData1();
-    design.CurrentPenData->SetStyle(annotation::bpsScreenMarkPen);
+    design.CurrentPenData->SetStyle(boardctrl::bpsScreenMarkPen);
     canvas->SetCommandType(boardctrl::tool::Pen);
     form.Show();
   }

@@ -132,7 +132,7 @@ void BM_PenCommandToInk(benchmark::State& state) {
   if (!a.ready) return state.SkipWithError("the program did not start on Xvfb");
   annotation::TConfigInfo& config = annotation::ConfigInfo();
   config.SetDefaults();
-  if (state.range(0) == 1) config.ScreenMarkInfo()->PenData1()->SetStyle(annotation::bpsScreenMarkPen);
+  if (state.range(0) == 1) config.ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   if (!config.Save()) return state.SkipWithError("the settings were not written");
   xcb_connection_t* c = a.server.connection();
   double forwarded = 0, mapped = 0, ink = 0;

@@ -49,7 +49,7 @@ void BM_ArtPenZigZag(benchmark::State& state) {
   clock.advance(1000);
   board_bench::CanvasBoard board("board-art-pen-zigzag-bench");
   boardctrl::TRuvoDesignData& design = board.design;
-  design.CurrentPenData->SetStyle(annotation::bpsMaobiPen);
+  design.CurrentPenData->SetStyle(boardctrl::bpsMaobiPen);
   design.CurrentPenData->GetPen()->SetWidth(16);
   const boardctrl::TMetaClass& cls = boardctrl::TMaobiPenMeta::MetaClassInfo();
   design.InsertTemplate()->MetaClass = &cls;

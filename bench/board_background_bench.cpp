@@ -38,8 +38,8 @@ boardctrl::TRuvoPageProp& page() {
     picture.SetSize(kTile, kTile);
     paintTile(*picture.GetBitmap());
     prop.SetPicture(&picture);
-    prop.PicDrawStyle = annotation::pdsTile;
-    prop.GridStyle = annotation::gseLine;
+    prop.PicDrawStyle = boardctrl::pdsTile;
+    prop.GridStyle = boardctrl::gseLine;
     prop.GridWidth = prop.GridHeight = kSpacing;
     prop.SetGridColor(0xFFC0C0C0);
     return true;

@@ -84,7 +84,7 @@ void moveTo(gp::PointF p) { vcl::SendMouseMove(static_cast<int>(p.X), static_cas
 // Pen 0 draws with the normal pen (4 wide) or the highlighter (16 wide, translucent).
 void choosePen(board_bench::CanvasBoard& board, bool translucent) {
   boardctrl::TRuvoDesignData& design = board.design;
-  design.CurrentPenData->SetStyle(translucent ? annotation::bpsHighlightPen : annotation::bpsNormalPen);
+  design.CurrentPenData->SetStyle(translucent ? boardctrl::bpsHighlightPen : boardctrl::bpsNormalPen);
   design.CurrentPenData->GetPen()->SetWidth(translucent ? 16 : 4);
   const boardctrl::TMetaClass& cls =
       translucent ? boardctrl::THighlightPenMeta::MetaClassInfo() : boardctrl::TNormalPenMeta::MetaClassInfo();

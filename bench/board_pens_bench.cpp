@@ -26,7 +26,7 @@ void BM_WritingBrushCapture(benchmark::State& state) {
   boardctrl::RegisterPenMetas();
   boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
   data.CurrentPenData = data.Formats()->PenData1();
-  data.CurrentPenData->SetStyle(annotation::bpsMaobiPen);
+  data.CurrentPenData->SetStyle(boardctrl::bpsMaobiPen);
   data.CurrentPenData->GetPen()->SetWidth(16);
   const boardctrl::TMetaClass& brush = boardctrl::TMaobiPenMeta::MetaClassInfo();
   double first = 0, last = 0;
@@ -63,7 +63,7 @@ BENCHMARK(BM_WritingBrushCapture)->Unit(benchmark::kMillisecond);
 // move stamps some twenty nib steps), back and forth across the board. The cost per move has
 // to stay well under the 8 ms between two moves, or the stroke lags behind the pen.
 void BM_FastArtPenCapture(benchmark::State& state, const boardctrl::TMetaClass* brush,
-                          annotation::TBoardPenStyleEnum style) {
+                          boardctrl::TBoardPenStyleEnum style) {
   platform::VirtualClock clock;
   platform::ScopedClock useClock(clock);
   clock.advance(1000);
@@ -95,9 +95,9 @@ void BM_FastArtPenCapture(benchmark::State& state, const boardctrl::TMetaClass* 
   state.counters["us_per_move"] = total / static_cast<double>(state.iterations()) / kMoves;
 }
 BENCHMARK_CAPTURE(BM_FastArtPenCapture, writing_brush, &boardctrl::TMaobiPenMeta::MetaClassInfo(),
-                  annotation::bpsMaobiPen)
+                  boardctrl::bpsMaobiPen)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FastArtPenCapture, soft_pen, &boardctrl::TSoftPenMeta::MetaClassInfo(), annotation::bpsSoftPen)
+BENCHMARK_CAPTURE(BM_FastArtPenCapture, soft_pen, &boardctrl::TSoftPenMeta::MetaClassInfo(), boardctrl::bpsSoftPen)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

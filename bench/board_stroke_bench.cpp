@@ -43,7 +43,7 @@ std::vector<vcl::TPoint> strokePoints() {
 struct Board {
   explicit Board(bool translucent) : canvasBoard("board-stroke-bench"), canvas(canvasBoard.canvas) {
     boardctrl::TRuvoDesignData& design = canvasBoard.design;
-    design.CurrentPenData->SetStyle(translucent ? annotation::bpsHighlightPen : annotation::bpsNormalPen);
+    design.CurrentPenData->SetStyle(translucent ? boardctrl::bpsHighlightPen : boardctrl::bpsNormalPen);
     design.CurrentPenData->GetPen()->SetWidth(translucent ? 16 : 4);
     const boardctrl::TMetaClass& cls = translucent ? boardctrl::THighlightPenMeta::MetaClassInfo()
                                                    : boardctrl::TNormalPenMeta::MetaClassInfo();

@@ -111,7 +111,7 @@ void pump() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Board board;
   TRuvoCustomImage& canvas = *board.canvas;
-  annotation::GetMultiPenList().SetEnabled(false);
+  boardctrl::GetMultiPenList().SetEnabled(false);
   // Pen 0 current on the canvas's lists, as after a plain mouse message.
   canvas.MouseDataList()->SetCurrentPenId(0);
   canvas.PenStates().Designs().SetCurrent(0);
@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pump();
         break;
       }
-      case 5: annotation::GetMultiPenList().SetEnabled(in.byte() & 1); break;
+      case 5: boardctrl::GetMultiPenList().SetEnabled(in.byte() & 1); break;
       case 6: canvas.ChangeCommandType(in.byte()); break;
       case 7: canvas.SetBounds(0, 0, in.byte() + 1, in.byte() + 1); break;
       case 8:
@@ -191,8 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.InsertTemplate()->DesignClass = cls;
         const std::uint8_t how = in.byte();
         state.KeepCommand = how & 1;
-        state.Formats()->SetEraserType(static_cast<annotation::TEraserTypeEnum>(how / 2 % 5));
-        if (state.CurrentPenData) state.CurrentPenData->SetStyle(static_cast<annotation::TBoardPenStyleEnum>(how / 10 % 13));
+        state.Formats()->SetEraserType(static_cast<boardctrl::TEraserTypeEnum>(how / 2 % 5));
+        if (state.CurrentPenData)
+          state.CurrentPenData->SetStyle(static_cast<boardctrl::TBoardPenStyleEnum>(how / 10 % 13));
         canvas.ChangeCommandType(how & 0x80 ? boardctrl::cmd::Fill : boardctrl::cmd::Create);
         break;
       }

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::gdiplus::Graphics graphics(bitmap);
   doc.Draw(graphics, boardctrl::kPaintDraw | boardctrl::kGraphicDrawHandles, 0);
   // Saved with its records from here on, whatever mode the file had.
-  doc.FileMode = annotation::fmePlayMode;
+  doc.FileMode = boardctrl::fmePlayMode;
   boardctrl::TReUndoChain& chain = *doc.ReUndoChain();
   const auto step = [&doc](const std::function<void()>& edit) {
     try {

@@ -254,26 +254,26 @@ TIconsForm* IconsForm() { return theIconsForm; }
 
 int PenStyleImageIndex(int style) {
   switch (style) {
-    case bpsHighlightPen: return 1;
-    case bpsPaibiPen: return 2;
-    case bpsMaobiPen: return 3;
-    case bpsColorPen: return 4;
-    case bpsPicIdentifyPen: return 5;
-    case bpsLaserPen:
-    case bpsHandRecogPen: return 6;
-    case bpsTexturePen: return 7;
-    case bpsGesturePen: return 8;
-    case bpsAirBrushPen: return 9;
+    case boardctrl::bpsHighlightPen: return 1;
+    case boardctrl::bpsPaibiPen: return 2;
+    case boardctrl::bpsMaobiPen: return 3;
+    case boardctrl::bpsColorPen: return 4;
+    case boardctrl::bpsPicIdentifyPen: return 5;
+    case boardctrl::bpsLaserPen:
+    case boardctrl::bpsHandRecogPen: return 6;
+    case boardctrl::bpsTexturePen: return 7;
+    case boardctrl::bpsGesturePen: return 8;
+    case boardctrl::bpsAirBrushPen: return 9;
     default: return 0;  // normal, soft and screen-marking pens, and anything else
   }
 }
 
 int EraserTypeImageIndex(int type) {
   switch (type) {
-    case eteBigEraser: return 23;
-    case eteObjectEraser: return 24;
-    case eteRectangleEraser: return 25;
-    case etePolygonEraser: return 26;
+    case boardctrl::eteBigEraser: return 23;
+    case boardctrl::eteObjectEraser: return 24;
+    case boardctrl::eteRectangleEraser: return 25;
+    case boardctrl::etePolygonEraser: return 26;
     default: return 22;  // the small eraser, and anything else
   }
 }

@@ -213,8 +213,8 @@ void TMainForm::RunPenParams(const std::vector<std::string>& items) {
     code = pen == 1 ? hctNormalPen : hctArtPen;
     ChangeSettings([&](TConfigInfo& config) {
       TScreenMarkInfo& marks = *config.ScreenMarkInfo();
-      TRuvoPenData& target = pen == 1 ? *marks.PenData1() : *marks.PenData2();
-      TRuvoPenData work;
+      boardctrl::TRuvoPenData& target = pen == 1 ? *marks.PenData1() : *marks.PenData2();
+      boardctrl::TRuvoPenData work;
       work.Assign(&target);
       bool changed = !items[1].empty();
       // A negative width is no pen's (drawing with it fails): it is left out as 0 is.
@@ -297,8 +297,9 @@ int TMainForm::PenOf(const std::vector<std::string>& lines) {
 }
 
 bool TMainForm::MarksLive(int pen, const TConfigInfo& config) {
-  const TRuvoPenData& data = pen == 1 ? *config.ScreenMarkInfo()->PenData1() : *config.ScreenMarkInfo()->PenData2();
-  return data.GetStyle() == bpsScreenMarkPen || data.GetStyle() == bpsGesturePen;
+  const boardctrl::TRuvoPenData& data =
+      pen == 1 ? *config.ScreenMarkInfo()->PenData1() : *config.ScreenMarkInfo()->PenData2();
+  return data.GetStyle() == boardctrl::bpsScreenMarkPen || data.GetStyle() == boardctrl::bpsGesturePen;
 }
 
 // --- Hard-toolbar commands
@@ -381,9 +382,9 @@ vcl::LRESULT TMainForm::WMHardToolBarPointCmd(vcl::WPARAM wParam, vcl::LPARAM lP
 
 void TMainForm::WMScreenMarkPenBegin() {
   ChangeSettings([this](TConfigInfo& config) {
-    TRuvoPenData& pen = *config.ScreenMarkInfo()->PenData1();
+    boardctrl::TRuvoPenData& pen = *config.ScreenMarkInfo()->PenData1();
     rememberedPenStyle_ = pen.GetStyle();
-    pen.SetStyle(bpsScreenMarkPen);
+    pen.SetStyle(boardctrl::bpsScreenMarkPen);
     pen.GetPen()->Brush()->SetSolidColor(0xFFFF0000);
     return true;
   });
@@ -449,7 +450,7 @@ TPopupNotices TMainForm::PopupNotices(TPopupKind kind, int number, unsigned seri
   };
   switch (kind) {
     case TPopupKind::Pen: n.OnPenChosen = [this](int pen) { PenChosen(pen); }; break;
-    case TPopupKind::Eraser: n.OnEraserChosen = [this](TEraserTypeEnum type) { EraserTypeChosen(type); }; break;
+    case TPopupKind::Eraser: n.OnEraserChosen = [this](boardctrl::TEraserTypeEnum type) { EraserTypeChosen(type); }; break;
     case TPopupKind::Snapshot:
       n.OnSnapshotModeChosen = [this](TSnapshotModeEnum mode) { SnapshotModeChosen(mode); };
       break;
@@ -648,7 +649,7 @@ void TMainForm::RouteToolChoice(int tool, int code) {
 
 void TMainForm::PenChosen(int pen) { RouteToolChoice(pen + 1, pen == 1 ? hctNormalPen : hctArtPen); }
 
-void TMainForm::EraserTypeChosen(TEraserTypeEnum type) {
+void TMainForm::EraserTypeChosen(boardctrl::TEraserTypeEnum type) {
   ChangeSettings([type](TConfigInfo& config) {
     config.ScreenMarkInfo()->EraserType = type;
     return true;

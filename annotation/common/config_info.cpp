@@ -94,18 +94,18 @@ void TRevealInfo::SetDefaults() {
   Alpha = 255;
   BackColor = 0;
   BkGraphicFileName.clear();
-  BkGraphicPos = bgpFill;
+  BkGraphicPos = boardctrl::bgpFill;
 }
 
 void TSpotlightInfo::SetDefaults() {
   Alpha = 255;
   BackColor = 0;
-  ShapeClass = &PViewRegionClassOf<TCirclePViewRegion>();
+  ShapeClass = &boardctrl::PViewRegionClassOf<boardctrl::TCirclePViewRegion>();
 }
 
 void TSpotlightInfo::SetShapeClassName(const std::string& value) {
-  const TPViewRegionClass* cls = PViewRegionClassList().FindClass(value);
-  ShapeClass = cls ? cls : &PViewRegionClassOf<TEllipsePViewRegion>();
+  const boardctrl::TPViewRegionClass* cls = boardctrl::PViewRegionClassList().FindClass(value);
+  ShapeClass = cls ? cls : &boardctrl::PViewRegionClassOf<boardctrl::TEllipsePViewRegion>();
 }
 
 void TSoftbarInfo::SetDefaults() {
@@ -239,8 +239,8 @@ std::string TSnapshotInfo::SaveToNextFreeFile(zorv::TZorvImageEx& image, const s
 }
 
 TScreenMarkInfo::TScreenMarkInfo()
-    : penData1_(std::make_unique<TRuvoPenData>()), penData2_(std::make_unique<TRuvoPenData>()) {
-  for (TRuvoPenData* pens : {penData1_.get(), penData2_.get()})
+    : penData1_(std::make_unique<boardctrl::TRuvoPenData>()), penData2_(std::make_unique<boardctrl::TRuvoPenData>()) {
+  for (boardctrl::TRuvoPenData* pens : {penData1_.get(), penData2_.get()})
     pens->SetLoadedWidthRange(kMinScreenMarkPenWidth, kMaxScreenMarkPenWidth);
   SetDefaults();
 }
@@ -267,12 +267,12 @@ void TScreenMarkInfo::LoadFromXmlNode(platform::XmlNode node) {
 
 void TScreenMarkInfo::SetDefaults() {
   BigEraserSize = 100;
-  EraserType = eteBigEraser;
+  EraserType = boardctrl::eteBigEraser;
   SmallEraserSize = 50;
   penData1_->SetDefaults();
   penData1_->NormalPenEx()->Brush()->SetSolidColor(0xFFFF0000);
   penData2_->SetDefaults();
-  penData2_->SetStyle(bpsHighlightPen);
+  penData2_->SetStyle(boardctrl::bpsHighlightPen);
 }
 
 TConfigInfo::TConfigInfo()

@@ -207,8 +207,8 @@ void TRuvoCustomImage::BeginCreate(TMouseData& mouse) {
     TRuvoFormats& formats = *design.Formats();
     TEraserRing& ring = sessionOf(mouse.PenId).eraserRing;
     switch (formats.GetEraserType()) {
-      case annotation::eteSmallEraser: ring.size = static_cast<float>(formats.SmallEraserSize); break;
-      case annotation::eteBigEraser: ring.size = static_cast<float>(formats.BigEraserSize); break;
+      case eteSmallEraser: ring.size = static_cast<float>(formats.SmallEraserSize); break;
+      case eteBigEraser: ring.size = static_cast<float>(formats.BigEraserSize); break;
       default: ring.size = formats.EraserPen()->GetWidth(); break;
     }
     formats.EraserPen()->SetWidth(ring.size);
@@ -393,9 +393,9 @@ void TRuvoCustomImage::FinishStroke(TMouseData& mouse) {
   }
   if (end == TCreationEnd::Gesture) {
     // A flick is a command to the host, never an object.
-    const annotation::TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
-    const annotation::TGestureTypeEnum gesture = pen ? GetGestureType(points, *pen) : annotation::gteUnknown;
-    if (gesture != annotation::gteUnknown && OnGesture) OnGesture(this, gesture);
+    const TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
+    const TGestureTypeEnum gesture = pen ? GetGestureType(points, *pen) : gteUnknown;
+    if (gesture != gteUnknown && OnGesture) OnGesture(this, gesture);
     ResetPoints(mouse);
     return;
   }

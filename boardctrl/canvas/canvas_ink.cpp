@@ -31,7 +31,7 @@ namespace gp = platform::gdiplus;
 namespace {
 
 // The pen set's pen of the design data (null without one).
-annotation::TBoardPenEx* currentPen(const TRuvoDesignData& design) {
+TBoardPenEx* currentPen(const TRuvoDesignData& design) {
   return design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
 }
 
@@ -39,7 +39,7 @@ annotation::TBoardPenEx* currentPen(const TRuvoDesignData& design) {
 // straight onto the control, it would darken wherever the stroke meets its own ink. Opaque ink
 // laid again over itself changes nothing, and the air brush's dots overlap in the finished
 // spray as they do while it sprays: both are drawn straight onto the control.
-bool inksThroughMask(const annotation::TBoardPenEx& pen, bool sprays) {
+bool inksThroughMask(const TBoardPenEx& pen, bool sprays) {
   const zorv::TZorvBrushEx& brush = *pen.Brush();
   return !sprays && brush.GetAlpha() != 255 && brush.GetBrushType() == gp::BrushTypeSolidColor;
 }
@@ -59,7 +59,7 @@ std::optional<vcl::TRect> sprayRect(const TRuvoCustomImage& canvas, const zorv::
 // Where the points drawn with the pen (round caps) reach on the canvas; nullopt when the pen's
 // reach is not known.
 std::optional<vcl::TRect> pointsInkRect(const TRuvoCustomImage& canvas, const TShapePointList& points,
-                                        const annotation::TBoardPenEx& pen) {
+                                        const TBoardPenEx& pen) {
   if (points.Count() == 0) return vcl::TRect{};
   const std::optional<float> reach = PenOutlineReach(RoundCapped(pen.GetGPPen()));
   if (!reach) return std::nullopt;
@@ -80,7 +80,7 @@ void TRuvoCustomImage::DrawStrokeIncrement(TMouseData& mouse) {
   const int n = points.Count();
   if (n < 2 || mouse.PenId < 0 || mouse.PenId > kMaxPenId) return;
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
-  annotation::TBoardPenEx* penEx = currentPen(design);
+  TBoardPenEx* penEx = currentPen(design);
   const TMetaClass* cls = design.InsertTemplate()->MetaClass;
   if (!penEx || !cls) return;
   // The segments laid one by one join up with round ends; the stroke made keeps the pen's own.
@@ -217,7 +217,7 @@ void TRuvoCustomImage::drawLiveInk(gp::Graphics& g) {
     if (!mask.InUse()) continue;
     if (mask.View() != inkView()) {
       // Drawn in another view (panned, zoomed, resized): the stroke again in this one.
-      const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(pen));
+      const TBoardPenEx* penEx = currentPen(DesignDataOfPen(pen));
       if (!penEx) continue;
       drawWholeStrokeIntoMask(pen, RoundCapped(penEx->GetGPPen()), penEx->Brush()->GetSolidColor());
     }
@@ -240,7 +240,7 @@ std::optional<vcl::TRect> TRuvoCustomImage::liveInkRect(const TMouseData& mouse)
   if (driver->IsFreehand() && draw == TCreationDraw::PenEraser) return vcl::TRect{};
   if (draw == TCreationDraw::ArtPenSegment) return artPenStrokeRect(mouse.PenId);
   if (!sprays && !bands && !ink) return std::nullopt;
-  const annotation::TBoardPenEx* penEx = currentPen(design);
+  const TBoardPenEx* penEx = currentPen(design);
   if (!penEx) return std::nullopt;
   if (sprays) return sprayRect(*this, GetSprayPointsList(*penStates_, mouse.PenId), false);
   return pointsInkRect(*this, *mouse.Points(), *penEx);
@@ -255,7 +255,7 @@ vcl::TRect TRuvoCustomImage::artPenStrokeRect(int penId) {
 
 void TRuvoCustomImage::DrawArtPenSegment(int penId) {
   const gp::Region* segment = GetLastAddRegion(*penStates_, penId);
-  const annotation::TBoardPenEx* penEx = currentPen(DesignDataOfPen(penId));
+  const TBoardPenEx* penEx = currentPen(DesignDataOfPen(penId));
   if (!segment || segment->isEmpty() || !penEx) return;
   // Filled unsnapped: within a pixel of the segment's region.
   gp::Bitmap* surface = SurfaceBitmap(PageToClientRect(GrowRect(segment->bounds(), 1)));
@@ -268,7 +268,7 @@ void TRuvoCustomImage::DrawArtPenSegment(int penId) {
 
 void TRuvoCustomImage::DrawColorPenStroke(TMouseData& mouse) {
   TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
-  const annotation::TBoardPenEx* penEx = currentPen(design);
+  const TBoardPenEx* penEx = currentPen(design);
   const TMetaClass* cls = design.InsertTemplate()->MetaClass;
   if (!penEx || !cls) return;
   // The bands are drawn again along all the points, the outer one as wide as the pen.

@@ -225,7 +225,7 @@ platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wPar
       CancelGesture();
       break;
     case win::WM_TOUCH:
-      if (!annotation::GetMultiPenList().Enabled()) break;
+      if (!GetMultiPenList().Enabled()) break;
       touchMessage(wParam, lParam);
       return 0;
     default:
@@ -272,7 +272,7 @@ void TRuvoCustomImage::RoutedMouse(TPointerStep step, vcl::TMouseButton button, 
 }
 
 bool TRuvoCustomImage::mouseMessage(win::UINT msg) {
-  annotation::TMultiPenList& pens = annotation::GetMultiPenList();
+  TMultiPenList& pens = GetMultiPenList();
   const int boardPen = boardPenOf(win::GetMessageExtraInfo());
   const bool doubleClick =
       msg == win::WM_LBUTTONDBLCLK || msg == win::WM_MBUTTONDBLCLK || msg == win::WM_RBUTTONDBLCLK;
@@ -374,14 +374,14 @@ void TRuvoCustomImage::penMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM
       // A pen's right click ends multi-pen mode. The other pens' strokes end first: the
       // click's release may leave the tool they draw with.
       const bool endsMode = mouseDataList_->CurrentPenId() > 0;
-      if (endsMode && annotation::GetMultiPenList().Enabled()) {
+      if (endsMode && GetMultiPenList().Enabled()) {
         endPressedPens(mouseDataList_->CurrentPenId());
         makePenCurrent(penId);
       }
       MouseUp(vcl::mbRight, {vcl::ssRight}, x, y);
       if (endsMode) {
         makePenCurrent(0);
-        annotation::GetMultiPenList().SetEnabled(false);
+        GetMultiPenList().SetEnabled(false);
       }
       break;
     }

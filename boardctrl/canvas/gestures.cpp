@@ -9,7 +9,6 @@
 
 namespace boardctrl {
 
-using namespace annotation;
 using zorv::PointF;
 
 namespace {

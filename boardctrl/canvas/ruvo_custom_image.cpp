@@ -93,16 +93,16 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
   designs.OnShiftHeld = [] { return vcl::IsKeyDown(vcl::VK_SHIFT); };
   handlerOfType_.fill(&idleHandler_);
   InstallEditCommands(*this);
-  annotation::GetMultiPenList().SwitchOffCallbacks().Add(
-      annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
+  GetMultiPenList().SwitchOffCallbacks().Add(
+      TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
   zorv::TZorvSysfn::RegisterTouchWindow(Handle());
   addCreateHandlers();
   addSpotlightHandler();
 }
 
 TRuvoCustomImage::~TRuvoCustomImage() {
-  annotation::GetMultiPenList().SwitchOffCallbacks().Remove(
-      annotation::TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
+  GetMultiPenList().SwitchOffCallbacks().Remove(
+      TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
   // What the document's metas do as they go (frames, timers) concerns this canvas's pens; the
   // design data stop asking for this canvas's pages before the pages go.
   penStates_->Activate();
@@ -531,7 +531,7 @@ void TRuvoCustomImage::drawPageExtension(gp::Graphics& graphics) {
 
 void TRuvoCustomImage::updateMediaFrames() {
   TContainerList* conts = hasPages() ? graphic_->CurrentConts() : nullptr;
-  const bool editing = graphic_->FileMode == annotation::fmeEditMode;
+  const bool editing = graphic_->FileMode == fmeEditMode;
   // Frames of metas made while another canvas took the input come over to this one.
   for (int i = 0; conts && i < conts->Count(); ++i)
     if (TBaseMeta* meta = conts->GetCont(i)->Meta(); meta && meta->IsFrameMeta())

@@ -69,7 +69,7 @@ void TRuvoImage::SetFormatAlphaPercent(double value) {
 std::uint32_t TRuvoImage::GetFormatColor() const {
   TRuvoDesignData& design = PenStates().DesignData(0);
   if (CommandType() == cmd::Fill) return zorv::TZorvGDIPfn::ColorRefOf(design.Formats()->BrushEx()->GetSolidColor());
-  const annotation::TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
+  const TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
   return pen ? zorv::TZorvGDIPfn::ColorRefOf(pen->Brush()->GetSolidColor()) : 0;
 }
 
@@ -79,10 +79,10 @@ void TRuvoImage::SetFormatColor(std::uint32_t colorRef) {
     design.Formats()->BrushEx()->SetMainColor(zorv::TZorvGDIPfn::MakeARGB(255, colorRef));
     return;
   }
-  annotation::TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
+  TBoardPenEx* pen = design.CurrentPenData ? design.CurrentPenData->GetPen() : nullptr;
   if (!pen) return;
   const bool highlighter = CurrentDesignData().CurrentPenData &&
-                           CurrentDesignData().CurrentPenData->GetStyle() == annotation::bpsHighlightPen;
+                           CurrentDesignData().CurrentPenData->GetStyle() == bpsHighlightPen;
   pen->Brush()->SetMainColor(zorv::TZorvGDIPfn::MakeARGB(highlighter ? 128 : 255, colorRef));
 }
 
@@ -117,7 +117,7 @@ void TRuvoImage::SetZoomRate(int rate) {
 
 // --- Tools
 
-annotation::TEraserTypeEnum TRuvoImage::GetEraserType() const {
+TEraserTypeEnum TRuvoImage::GetEraserType() const {
   return CurrentDesignData().Formats()->GetEraserType();
 }
 
@@ -254,7 +254,7 @@ void TRuvoImage::SetZoomCentered(int rate) {
 
 bool TRuvoImage::CanResetZoom() const {
   return GetZoomer().ZoomRate() != 100 &&
-         (Graphic()->FileMode == annotation::fmePlayMode || !Graphic()->CurrentConts()->HasFrameMeta());
+         (Graphic()->FileMode == fmePlayMode || !Graphic()->CurrentConts()->HasFrameMeta());
 }
 
 void TRuvoImage::ResetZoom(bool animated) {

@@ -94,7 +94,7 @@ void TRuvoGraphic::FillAt(float x, float y, std::uint32_t colour) {
   const TContainerList& page = *CurrentConts();
   const int index = page.IndexAt({x, y}, false, false);
   TContainer* hit = index >= 0 ? page.GetCont(index) : nullptr;
-  if (hit && design.Formats()->FloodFillMode == annotation::ffmAlphaBlend) {
+  if (hit && design.Formats()->FloodFillMode == ffmAlphaBlend) {
     brush.SetSolidColor(zorv::TZorvGDIPfn::MakeARGB(255, mixed));
     brush.SetHatchFgColor(zorv::TZorvGDIPfn::MakeARGB(255, mixed));
   }

@@ -142,7 +142,7 @@ std::size_t countContainers(const TContainerList& list) {
 std::size_t TRuvoGraphic::ContainerCount() const {
   std::size_t count = 0;
   for (int p = 0; p < GetPageCount(); ++p) count += countContainers(*pageList_->GetPage(p)->Conts());
-  if (FileMode == annotation::fmePlayMode) {
+  if (FileMode == fmePlayMode) {
     TContainerList held;
     held.SetOwnsObjects(false);
     chain_->CollectOwnedConts(held);
@@ -170,7 +170,7 @@ void TRuvoGraphic::SetPageIndex(int index) {
   pageIndex_ = index;
   // Every pen's selection named containers of the page left.
   ClearSelections();
-  if (FileMode == annotation::fmeEditMode) DoChange(gcfContent | gcfPageSwitched | gcfSelection, index);
+  if (FileMode == fmeEditMode) DoChange(gcfContent | gcfPageSwitched | gcfSelection, index);
   if (record) record->StoreSelsAfter();
 }
 

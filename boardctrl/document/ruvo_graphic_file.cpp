@@ -130,15 +130,15 @@ void writeHeader(std::ostream& stream, std::int64_t xmlSize, std::int64_t bundle
 
 // The file mode as the property persistence reads an enumeration: a name or an ordinal in
 // range; anything else keeps edit mode.
-annotation::TRuvoFileModeEnum readFileMode(platform::XmlNode node) {
-  if (!node.HasAttribute("FileMode")) return annotation::fmeEditMode;
+TRuvoFileModeEnum readFileMode(platform::XmlNode node) {
+  if (!node.HasAttribute("FileMode")) return fmeEditMode;
   const std::string text = node.ReadAttributeString("FileMode");
-  const platform::TEnumInfo& type = platform::EnumInfoOf<annotation::TRuvoFileModeEnum>();
+  const platform::TEnumInfo& type = platform::EnumInfoOf<TRuvoFileModeEnum>();
   if (const auto ordinal = platform::valInteger(text, 32))
-    return static_cast<annotation::TRuvoFileModeEnum>(
+    return static_cast<TRuvoFileModeEnum>(
         *ordinal >= type.MinValue() && *ordinal <= type.MaxValue() ? *ordinal : type.MinValue());
-  if (const auto named = type.ValueOf(text)) return static_cast<annotation::TRuvoFileModeEnum>(*named);
-  return annotation::fmeEditMode;
+  if (const auto named = type.ValueOf(text)) return static_cast<TRuvoFileModeEnum>(*named);
+  return fmeEditMode;
 }
 
 // Records find objects by GUID: a damaged file that gives two objects one GUID would let a
@@ -174,7 +174,7 @@ void TRuvoGraphic::SaveToXmlNode(platform::XmlNode node) {
   const TDocumentFileScope paths(docFileName());
   TXmlPersistent::SaveToXmlNode(node);
   node.WriteAttribute("PageIndex", std::to_string(GetPageIndex()));
-  if (FileMode == annotation::fmePlayMode) chain_->SaveToXmlNode(node.NodeNew("TReUndoChain"));
+  if (FileMode == fmePlayMode) chain_->SaveToXmlNode(node.NodeNew("TReUndoChain"));
 }
 
 void TRuvoGraphic::LoadFromXmlNode(platform::XmlNode node) {
@@ -190,7 +190,7 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node, const std::string& docFi
   const TDocumentFileScope paths(docFile);
   // Everything is read into new pages and a new chain; the document takes them only once
   // all of it was read, so a bad file leaves the open board as it was.
-  const annotation::TRuvoFileModeEnum mode = readFileMode(node);
+  const TRuvoFileModeEnum mode = readFileMode(node);
   TLoadLimits limits;
   auto pages = std::make_unique<TRuvoPageList>();
   if (platform::XmlNode list = node.NodeByName("PageList")) pages->LoadFromXmlNode(list);
@@ -207,7 +207,7 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node, const std::string& docFi
       if (!taken) read->SetDocument(nullptr);
     }
   } detach{chain.get()};
-  if (mode == annotation::fmePlayMode) {
+  if (mode == fmePlayMode) {
     platform::XmlNode chainNode = node.NodeByName("TReUndoChain");
     if (!chainNode) throw EBoardDocumentError("a play-mode document without its undo chain");
     chain->LoadFromXmlNode(chainNode);
@@ -218,9 +218,9 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node, const std::string& docFi
     const TContainerList& conts = *pages->GetPage(p)->Conts();
     for (int i = 0; i < conts.Count(); ++i) NameCont(all, conts.GetCont(i));
   }
-  if (mode == annotation::fmePlayMode) chain->CollectOwnedConts(all);
+  if (mode == fmePlayMode) chain->CollectOwnedConts(all);
   bool madeUp = renameDuplicateGUIDs(all) || limits.MadeUpGUIDs();
-  if (mode == annotation::fmePlayMode) chain->ResolveConts(all);
+  if (mode == fmePlayMode) chain->ResolveConts(all);
   if (pages->Count() == 0) {
     // A document always has a page; the host hears of it only once the load cannot fail.
     auto page = std::make_unique<TRuvoPage>();

@@ -6,7 +6,7 @@
 #include "platform/assert.h"
 #include "platform/debug_output.h"
 
-namespace annotation {
+namespace boardctrl {
 
 void TMethodList::Add(const TMethod& method) { entries_.push_back(Entry{nextSerial_++, method}); }
 
@@ -51,4 +51,4 @@ TMultiPenList& GetMultiPenList() {
   return list;
 }
 
-}  // namespace annotation
+}  // namespace boardctrl

@@ -9,7 +9,7 @@
 #include "base/sys_fn.h"
 #include "platform/debug_output.h"
 
-namespace annotation {
+namespace boardctrl {
 
 namespace gp = platform::gdiplus;
 
@@ -149,4 +149,4 @@ void TRuvoPenData::LoadFromXmlNode(platform::XmlNode node) {
   zorv::TXmlPersistent::LoadFromXmlNode(node);
 }
 
-}  // namespace annotation
+}  // namespace boardctrl

@@ -11,7 +11,7 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/matrix.h"
 
-namespace annotation {
+namespace boardctrl {
 namespace {
 
 namespace gp = platform::gdiplus;
@@ -218,4 +218,4 @@ TPViewRegionClassList& PViewRegionClassList() {
   return list;
 }
 
-}  // namespace annotation
+}  // namespace boardctrl

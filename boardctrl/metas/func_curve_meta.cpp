@@ -160,8 +160,8 @@ TRuvoFuncCurveMeta::TRuvoFuncCurveMeta(TContainer* owner)
     : TBaseRectMeta(owner),
       axisPenEx_(std::make_unique<zorv::TZorvPenEx>()),
       funcCurveList_(std::make_unique<TFuncCurveList>()) {
-  if (const annotation::TRuvoPenData* penData = BoardDesignData().CurrentPenData)
-    if (const annotation::TBoardPenEx* pen = penData->GetPen())
+  if (const TRuvoPenData* penData = BoardDesignData().CurrentPenData)
+    if (const TBoardPenEx* pen = penData->GetPen())
       axisPenEx_->Brush()->SetSolidColor(pen->Brush()->GetSolidColor());
 }
 

@@ -95,7 +95,7 @@ void uniteInPairs(std::vector<gp::Region>& parts, gp::Region& into) {
 
 float artPenWidth(const TRuvoDesignData& data) {
   if (data.CurrentPenData)
-    if (const annotation::TBoardPenEx* pen = data.CurrentPenData->GetPen()) return pen->GetWidth();
+    if (const TBoardPenEx* pen = data.CurrentPenData->GetPen()) return pen->GetWidth();
   return 8.0f;
 }
 
@@ -551,7 +551,7 @@ void TBaseArtPenMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointL
   TBaseRectMeta::AssignDesignData(designData, points);
   penEx_->OnChange = nullptr;
   if (designData.CurrentPenData)
-    if (const annotation::TBoardPenEx* pen = designData.CurrentPenData->GetPen()) penEx_->Assign(pen);
+    if (const TBoardPenEx* pen = designData.CurrentPenData->GetPen()) penEx_->Assign(pen);
   hookPen();
 }
 

@@ -346,7 +346,7 @@ void TArcMeta::GetHitRegion(gp::Region& region, bool includeFill) {
 void TArcMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
   TCompassesMeta::AssignDesignData(designData, points);
   if (designData.CurrentPenData)
-    if (const annotation::TBoardPenEx* pen = designData.CurrentPenData->GetPen()) PenEx()->Assign(pen);
+    if (const TBoardPenEx* pen = designData.CurrentPenData->GetPen()) PenEx()->Assign(pen);
 }
 
 void RegisterCompassesMetas() {

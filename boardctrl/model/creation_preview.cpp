@@ -24,7 +24,7 @@ void DrawCreationPreview(gp::Graphics& graphics, TRuvoDesignData& data, TShapePo
   const TMetaClass* design = data.InsertTemplate()->DesignClass;
   if (!metaClass || !design || points.Count() == 0 || !data.CurrentPenData) return;
   const int penId = data.PenId();
-  const annotation::TBoardPenEx& penEx = *data.CurrentPenData->GetPen();
+  const TBoardPenEx& penEx = *data.CurrentPenData->GetPen();
   const gp::Pen& pen = penEx.GetGPPen();
   switch (metaClass->CreationPreview()) {
     case TCreationPreview::None: return;

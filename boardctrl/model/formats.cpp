@@ -43,9 +43,9 @@ TRuvoFormats::TRuvoFormats()
       engPhoneticDict_(std::make_unique<TEngPhoneticDict>()),
       eraserPen_(std::make_unique<zorv::TZorvPenEx>()),
       fontEx_(std::make_unique<zorv::TZorvFontEx>()),
-      penData1_(std::make_unique<annotation::TRuvoPenData>()),
-      penData2_(std::make_unique<annotation::TRuvoPenData>()),
-      shapePenData_(std::make_unique<annotation::TRuvoPenData>()),
+      penData1_(std::make_unique<TRuvoPenData>()),
+      penData2_(std::make_unique<TRuvoPenData>()),
+      shapePenData_(std::make_unique<TRuvoPenData>()),
       pinyinFontEx_(std::make_unique<zorv::TZorvFontEx>()),
       pyDict_(std::make_unique<TPYDict>()) {
   RestoreDef();
@@ -63,7 +63,7 @@ void TRuvoFormats::SetEraserPen(zorv::TZorvPenEx* value) {
   Changed();
 }
 
-void TRuvoFormats::SetEraserType(annotation::TEraserTypeEnum value) {
+void TRuvoFormats::SetEraserType(TEraserTypeEnum value) {
   if (value == eraserType_) return;
   eraserType_ = value;
   Changed();
@@ -76,11 +76,11 @@ void TRuvoFormats::SetFontEx(zorv::TZorvFontEx* value) {
 
 namespace {
 
-void restorePenData(annotation::TRuvoPenData& penData, annotation::TBoardPenStyleEnum style) {
+void restorePenData(TRuvoPenData& penData, TBoardPenStyleEnum style) {
   penData.SetDefaults();
   penData.SetStyle(style);
   // The board writes black with the plain pens.
-  for (annotation::TBoardPenEx* pen : {penData.NormalPenEx(), penData.PicIdentifyPenEx(), penData.HandRecogPenEx()})
+  for (TBoardPenEx* pen : {penData.NormalPenEx(), penData.PicIdentifyPenEx(), penData.HandRecogPenEx()})
     pen->Brush()->SetSolidColor(0xFF000000);
 }
 
@@ -96,8 +96,8 @@ void TRuvoFormats::RestoreDef() {
   PolygonSides = 5;
   TableRows = 4;
   TableColumns = 5;
-  restorePenData(*penData1_, annotation::bpsNormalPen);
-  restorePenData(*penData2_, annotation::bpsHighlightPen);
+  restorePenData(*penData1_, bpsNormalPen);
+  restorePenData(*penData2_, bpsHighlightPen);
   shapePenData_->Assign(penData1_.get());
   eraserPen_->Brush()->SetSolidColor(0xFFFFFFFF);
   eraserPen_->SetStartCap(gp::LineCapRound);
@@ -105,7 +105,7 @@ void TRuvoFormats::RestoreDef() {
   eraserPen_->SetLineJoin(gp::LineJoinRound);
   eraserPen_->SetDashStyle(gp::DashStyleSolid);
   eraserPen_->SetWidth(static_cast<float>(BigEraserSize));
-  SetEraserType(annotation::eteBigEraser);
+  SetEraserType(eteBigEraser);
   restoreFont(*fontEx_, 18);
   restoreFont(*engFontEx_, 36);
   restoreFont(*pinyinFontEx_, 36);
@@ -113,7 +113,7 @@ void TRuvoFormats::RestoreDef() {
   engPhoneticDict_->Clear();
   ShowRuler = false;
   GroupIconEnabled = true;
-  FloodFillMode = annotation::ffmOverwrite;
+  FloodFillMode = ffmOverwrite;
   SmallEraserSize = 50;
   BigEraserSize = 100;
   StrokeChar = u'\u6C38';

@@ -14,7 +14,6 @@
 namespace boardctrl {
 
 namespace gp = platform::gdiplus;
-using namespace annotation;
 
 namespace {
 

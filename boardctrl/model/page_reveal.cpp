@@ -279,7 +279,7 @@ std::optional<TBaseReveal::PicturePlace> TBaseReveal::ScaledPlace(const CoverRec
   const gp::Rect coverRect{static_cast<int>(cover.x), static_cast<int>(cover.y), static_cast<int>(cover.width),
                            static_cast<int>(cover.height)};
   switch (BkGraphicPos) {
-    case annotation::bgpFill: {
+    case bgpFill: {
       // The part of the picture with the cover's proportions decides the scale, so the whole
       // picture covers the cover and the clip cuts the rest.
       const gp::Rect part = zorv::TZorvGDIPfn::CenterFitRect({0, 0, coverRect.Width, coverRect.Height}, {0, 0, pw, ph});
@@ -288,11 +288,11 @@ std::optional<TBaseReveal::PicturePlace> TBaseReveal::ScaledPlace(const CoverRec
       const std::int64_t dw = std::llround(pw * scale), dh = std::llround(ph * scale);
       return PicturePlace{cover.x + cover.width / 2 - dw / 2, cover.y + cover.height / 2 - dh / 2, dw, dh};
     }
-    case annotation::bgpFit: {
+    case bgpFit: {
       const gp::Rect fit = zorv::TZorvGDIPfn::CenterFitRect({0, 0, pw, ph}, coverRect);
       return PicturePlace{fit.X, fit.Y, fit.Width, fit.Height};
     }
-    case annotation::bgpStretch: return PicturePlace{cover.x, cover.y, cover.width, cover.height};
+    case bgpStretch: return PicturePlace{cover.x, cover.y, cover.width, cover.height};
     default: return std::nullopt;
   }
 }
@@ -344,12 +344,12 @@ void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
   const gp::Image& image = picture.GetGPImage();
   const int pw = picture.GetWidth(), ph = picture.GetHeight();
   switch (BkGraphicPos) {
-    case annotation::bgpFill:
-    case annotation::bgpFit:
-    case annotation::bgpStretch:
+    case bgpFill:
+    case bgpFit:
+    case bgpStretch:
       if (const std::optional<PicturePlace> place = ScaledPlace(cover)) DrawScaledPicture(graphics, *place);
       break;
-    case annotation::bgpTile: {
+    case bgpTile: {
       // The texture tiles from the world origin: moving the world to the cover's corner
       // starts the tiles there.
       graphics.translateTransform(static_cast<float>(cover.x), static_cast<float>(cover.y));
@@ -358,7 +358,7 @@ void TBaseReveal::DrawPicture(gp::Graphics& graphics, const CoverRect& cover) {
       graphics.resetTransform();
       break;
     }
-    case annotation::bgpCenter: {
+    case bgpCenter: {
       const float sw = screenSize(pw, picture.GetHorzResolution());
       const float sh = screenSize(ph, picture.GetVertResolution());
       const float cx = static_cast<float>(cover.x) + static_cast<float>(cover.width) / 2;

@@ -8,8 +8,6 @@
 
 namespace boardctrl {
 
-using annotation::TGridStyleEnum;
-
 namespace {
 
 // The grid of the ruled and squared schemes: GridColor and GridLineWidth through their setters
@@ -61,20 +59,20 @@ ZORV_PUBLISHED(TCustomPageScheme)
 void TPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string&, const std::string&) {
   prop.SetScheme(self);
   prop.SetPicture(nullptr);
-  prop.PicDrawStyle = annotation::pdsCenter;
+  prop.PicDrawStyle = pdsCenter;
 }
 
 void TDefaultPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                  const std::string& extension) {
   inherited::ApplyTo(self, prop, folder, extension);
-  prop.GridStyle = annotation::gseNone;
+  prop.GridStyle = gseNone;
   prop.PageColor = 0xFFFFFFFF;
 }
 
 void TGridWhiteBoardPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                         const std::string& extension) {
   inherited::ApplyTo(self, prop, folder, extension);
-  setGrid(prop, annotation::gseLine, 36, 36, 2, 0xFFC0C0C0);
+  setGrid(prop, gseLine, 36, 36, 2, 0xFFC0C0C0);
 }
 
 void TSmallGridWhiteBoardPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop,
@@ -86,20 +84,20 @@ void TSmallGridWhiteBoardPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvo
 void TBlackBoardPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                     const std::string& extension) {
   inherited::ApplyTo(self, prop, folder, extension);
-  prop.GridStyle = annotation::gseNone;
+  prop.GridStyle = gseNone;
   prop.PageColor = 0xFF000000;
 }
 
 void TGridBlackBoardPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                         const std::string& extension) {
   inherited::ApplyTo(self, prop, folder, extension);
-  setGrid(prop, annotation::gseLine, 36, 36, 2, 0xFFC0C0C0);
+  setGrid(prop, gseLine, 36, 36, 2, 0xFFC0C0C0);
 }
 
 void TBaseStandardPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                       const std::string& extension) {
   inherited::ApplyTo(self, prop, folder, extension);
-  prop.GridStyle = annotation::gseHorizontal;
+  prop.GridStyle = gseHorizontal;
   prop.GridWidth = 36;
   prop.GridHeight = 48;
   prop.SetGridLineWidth(2);
@@ -129,40 +127,40 @@ void TStandardGreenPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPagePr
 void TGreenBoardPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                     const std::string& extension) {
   inherited::ApplyTo(self, prop, folder, extension);
-  prop.GridStyle = annotation::gseNone;
+  prop.GridStyle = gseNone;
   prop.PageColor = 0xFF015B3F;
 }
 
 void TGridGreenBoardPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                         const std::string& extension) {
   inherited::ApplyTo(self, prop, folder, extension);
-  setGrid(prop, annotation::gseLine, 36, 36, 2, 0xFFC0C0C0);
+  setGrid(prop, gseLine, 36, 36, 2, 0xFFC0C0C0);
 }
 
 void TMusicSheetPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                     const std::string& extension) {
-  applySheet(self, prop, folder, extension, annotation::gseMusicSheet);
+  applySheet(self, prop, folder, extension, gseMusicSheet);
 }
 
 void TTianWordGridPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                       const std::string& extension) {
-  applySheet(self, prop, folder, extension, annotation::gseTianWordGrid);
+  applySheet(self, prop, folder, extension, gseTianWordGrid);
 }
 
 void TCursivePageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                  const std::string& extension) {
-  applySheet(self, prop, folder, extension, annotation::gseCursive);
+  applySheet(self, prop, folder, extension, gseCursive);
 }
 
 void TFourSheetPageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                    const std::string& extension) {
-  applySheet(self, prop, folder, extension, annotation::gseFourSheet);
+  applySheet(self, prop, folder, extension, gseFourSheet);
 }
 
 void TBasePicturePageScheme::ApplyTo(const TPageSchemeClass& self, TRuvoPageProp& prop, const std::string& folder,
                                      const std::string& extension) {
   inherited::ApplyTo(self, prop, folder, extension);
-  prop.GridStyle = annotation::gseNone;
+  prop.GridStyle = gseNone;
   prop.PageColor = 0xFFFFFFFF;
   // Each picture scheme finds its own picture by its class name; a missing file leaves the
   // picture as the loader leaves it (empty).

@@ -19,8 +19,8 @@ namespace {
 constexpr int kPartInside = 0;
 constexpr int kPartMove = 9;
 
-const annotation::TPViewRegionClass& fallbackShape() {
-  return annotation::PViewRegionClassOf<annotation::TEllipsePViewRegion>();
+const TPViewRegionClass& fallbackShape() {
+  return PViewRegionClassOf<TEllipsePViewRegion>();
 }
 
 bool finiteRect(const gp::RectF& r) {
@@ -111,7 +111,7 @@ void TRuvoPView::SetPViewColor(ARGB value) {
 }
 
 void TRuvoPView::SetPViewRegionClassName(const std::string& name) {
-  const annotation::TPViewRegionClass* cls = annotation::PViewRegionClassList().FindClass(name);
+  const TPViewRegionClass* cls = PViewRegionClassList().FindClass(name);
   SetPViewRegionClass(cls ? *cls : fallbackShape());
 }
 
@@ -136,7 +136,7 @@ void TRuvoPView::SetPViewRect(const gp::RectF& rect) {
   InvalidateControl(drawnBounds());
 }
 
-void TRuvoPView::SetPViewRegionClass(const annotation::TPViewRegionClass& cls) {
+void TRuvoPView::SetPViewRegionClass(const TPViewRegionClass& cls) {
   if (region_->InheritsFrom(*cls.Info)) return;
   region_ = cls.Create();
   if (!control_) return;
@@ -160,18 +160,18 @@ void TRuvoPView::fitRegions() {
     // A rectangle from a document may be anything: only a finite one with a size is fitted,
     // so a bad one keeps the regions there were.
     if (finiteRect(rect) && rect.Width > 0 && rect.Height > 0) {
-      const annotation::TPViewRegionClass& cls = region_->RegionClass();
+      const TPViewRegionClass& cls = region_->RegionClass();
       if (fitted_.shapeClass != cls.Info || fitted_.width != rect.Width || fitted_.height != rect.Height ||
           fitted_.boundsWidth != boundsWidth_) {
         // Shapes are measured in world units, so any graphics stands for the window's.
         gp::Bitmap window(1, 1);
         gp::Graphics graphics(window);
-        std::unique_ptr<annotation::TBasePViewRegion> shape = cls.Create();
+        std::unique_ptr<TBasePViewRegion> shape = cls.Create();
         shape->FitToRect({0, 0, rect.Width, rect.Height}, graphics);
         gp::Region ring = gp::Region::empty();
         ring.unite(*shape);
         const float inset = static_cast<float>(boundsWidth_);
-        std::unique_ptr<annotation::TBasePViewRegion> inner = cls.Create();
+        std::unique_ptr<TBasePViewRegion> inner = cls.Create();
         inner->FitToRect({inset, inset, rect.Width - 2 * inset, rect.Height - 2 * inset}, graphics);
         ring.exclude(*inner);
         fitted_ = {cls.Info, rect.Width, rect.Height, boundsWidth_, std::move(*shape), std::move(ring)};

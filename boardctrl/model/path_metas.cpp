@@ -605,7 +605,7 @@ void TBasePenPathMeta::GetHitRegion(gp::Region& region, bool includeFill) {
 void TBasePenPathMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
   TBasePathMeta::AssignDesignData(designData, points);
   if (designData.CurrentPenData)
-    if (const annotation::TBoardPenEx* pen = designData.CurrentPenData->GetPen()) penEx_->Assign(pen);
+    if (const TBoardPenEx* pen = designData.CurrentPenData->GetPen()) penEx_->Assign(pen);
 }
 
 // --- TBaseShapePathMeta

@@ -33,7 +33,7 @@ int nextSprayRandom(const TSprayRandom& source, int range) {
 
 float currentPenWidth(const TRuvoDesignData& data) {
   if (data.CurrentPenData)
-    if (const annotation::TBoardPenEx* pen = data.CurrentPenData->GetPen()) return pen->GetWidth();
+    if (const TBoardPenEx* pen = data.CurrentPenData->GetPen()) return pen->GetWidth();
   return 0;
 }
 
@@ -118,7 +118,7 @@ BOARD_META_CLASS(THighlightPenMeta, TNormalPenMetaClass)
 void THighlightPenMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
   TNormalPenMeta::AssignDesignData(designData, points);
   ZORV_ASSERT(designData.CurrentPenData != nullptr, "THighlightPenMeta.AssignDesignData: no pen data");
-  if (const annotation::TBoardPenEx* pen = designData.CurrentPenData->GetPen()) PenEx()->Assign(pen);
+  if (const TBoardPenEx* pen = designData.CurrentPenData->GetPen()) PenEx()->Assign(pen);
   PenEx()->Brush()->SetAlpha(128);
 }
 
@@ -305,7 +305,7 @@ void TColorPenMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& p
 }
 
 void TColorPenMetaClass::DrawBands(gp::Graphics& graphics, const TShapePointList& points,
-                                   const zorv::TZorvPenEx& pen, const annotation::TRuvoPenData* penSet) const {
+                                   const zorv::TZorvPenEx& pen, const TRuvoPenData* penSet) const {
   if (points.Count() < 2) return;
   // A pen's paint points are its points as collected (MakePaintPoints).
   gp::Path path;
@@ -336,7 +336,7 @@ TColorPenMeta::TColorPenMeta(TContainer* owner)
 TColorPenMeta::~TColorPenMeta() { PenEx()->OnChange = nullptr; }
 
 void TColorPenMeta::BuildColorPens(const zorv::TZorvPenEx& source, zorv::TZorvPenEx& outer, zorv::TZorvPenEx& middle,
-                                   zorv::TZorvPenEx& inner, const annotation::TRuvoPenData* penSet) {
+                                   zorv::TZorvPenEx& inner, const TRuvoPenData* penSet) {
   const std::uint32_t alpha = source.Brush()->GetMainColor() & 0xFF000000u;
   std::uint32_t midColor = 0xFFFFFF00, inColor = 0xFFFF0000;
   if (penSet) {

@@ -55,8 +55,8 @@ void TPointMetaClass::DrawCreating(gp::Graphics& graphics, TShapePointList& poin
   TShapePointList paint;
   MakePaintPoints(points, paint, design);
   float diameter = kDefaultDotWidth;
-  if (const annotation::TRuvoPenData* penData = design.CurrentPenData)
-    if (const annotation::TBoardPenEx* creating = penData->GetPen()) diameter = creating->GetWidth();
+  if (const TRuvoPenData* penData = design.CurrentPenData)
+    if (const TBoardPenEx* creating = penData->GetPen()) diameter = creating->GetWidth();
   gp::Path path;
   DotPath(paint, diameter, path);
   graphics.fillPath(pen.brush(), path);

@@ -71,9 +71,9 @@ bool holdsCompasses(const TContainer& container) {
 const std::string& linkValue(const TContainerProp& prop) {
   static const std::string none;
   switch (prop.UrlType) {
-    case annotation::cutWebsite: return prop.UrlValueWebsite;
-    case annotation::cutFileName: return prop.UrlValueFileName;
-    case annotation::cutGotoPage: return prop.UrlValueGotoPageGUID;
+    case cutWebsite: return prop.UrlValueWebsite;
+    case cutFileName: return prop.UrlValueFileName;
+    case cutGotoPage: return prop.UrlValueGotoPageGUID;
     default: return none;
   }
 }

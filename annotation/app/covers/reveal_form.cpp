@@ -115,7 +115,7 @@ void TRevealForm::acClearBkGraphicExecute() {
 }
 
 void TRevealForm::acBkPosExecute(int pos) {
-  const auto value = static_cast<TBkGraphicPosEnum>(pos);
+  const auto value = static_cast<boardctrl::TBkGraphicPosEnum>(pos);
   ChangeSettings([value](TConfigInfo& config) {
     config.RevealInfo()->BkGraphicPos = value;
     return true;

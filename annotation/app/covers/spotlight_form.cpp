@@ -24,9 +24,9 @@ TSpotlightForm::TSpotlightForm(vcl::TComponent* owner, win::HWND ownerWindow, st
   SetCaption("聚光灯");
   Menu.AddTransparency();
   vcl::TMenuItem* shapes = Menu.AddSubmenu("形状(&S)");
-  const TPViewRegionClassList& classes = PViewRegionClassList();
+  const boardctrl::TPViewRegionClassList& classes = boardctrl::PViewRegionClassList();
   for (int i = 0; i < classes.Count() && i < static_cast<int>(std::size(kShapeCaptions)); ++i) {
-    const TPViewRegionClass* cls = classes.GetItems(i);
+    const boardctrl::TPViewRegionClass* cls = classes.GetItems(i);
     acShapes.push_back(Menu.NewAction(kShapeCaptions[i], [this, cls] { SetSpotlightShape(*cls); }, i));
     Menu.AddItem(shapes, acShapes.back());
   }
@@ -55,7 +55,7 @@ void TSpotlightForm::ApplyOwnSettings(const TConfigInfo& config) {
 
 void TSpotlightForm::UpdateOwnActions(const TConfigInfo& config) {
   const TSpotlightInfo& info = *config.SpotlightInfo();
-  const TPViewRegionClassList& classes = PViewRegionClassList();
+  const boardctrl::TPViewRegionClassList& classes = boardctrl::PViewRegionClassList();
   for (vcl::TAction* action : acShapes) action->SetChecked(classes.GetItems(action->Tag()) == info.ShapeClass);
 }
 
@@ -64,7 +64,7 @@ void TSpotlightForm::PlaceMenu() {
                      pnlMenu->Height());
 }
 
-void TSpotlightForm::SetSpotlightShape(const TPViewRegionClass& cls) {
+void TSpotlightForm::SetSpotlightShape(const boardctrl::TPViewRegionClass& cls) {
   ChangeSettings([&cls](TConfigInfo& config) {
     config.SpotlightInfo()->ShapeClass = &cls;
     return true;
@@ -73,7 +73,7 @@ void TSpotlightForm::SetSpotlightShape(const TPViewRegionClass& cls) {
 }
 
 void TSpotlightForm::CoverRectChosen(const vcl::TRect& rect) {
-  SetSpotlightShape(PViewRegionClassOf<TRectanglePViewRegion>());
+  SetSpotlightShape(boardctrl::PViewRegionClassOf<boardctrl::TRectanglePViewRegion>());
   // The selection is in screen pixels; the hole is the window's.
   view_->SetPViewRect({static_cast<float>(rect.Left - Left()), static_cast<float>(rect.Top - Top()),
                        static_cast<float>(rect.Right - rect.Left), static_cast<float>(rect.Bottom - rect.Top)});

@@ -267,7 +267,7 @@ void TScreenMarkForm::CreateCanvas() {
   doc.NoUndo = true;
   Page().Prop()->SetPicture(nullptr);
   canvas_->SetPopupMenu(ppScreenMark);
-  canvas_->OnGesture = [this](platform::TObject*, TGestureTypeEnum gesture) { GestureToKeys(gesture); };
+  canvas_->OnGesture = [this](platform::TObject*, boardctrl::TGestureTypeEnum gesture) { GestureToKeys(gesture); };
   pbTopCover->SetParent(canvas_);
   pbTopCover->SetAlign(vcl::alClient);
 }
@@ -293,8 +293,8 @@ void TScreenMarkForm::ApplyScreenMarkSettings() {
   if (canvas_->GetToolKind() == tool::Eraser) SelectCommand(tool::Eraser);
   formats.SmallEraserSize = info.SmallEraserSize;
   formats.BigEraserSize = info.BigEraserSize;
-  if (info.EraserType == eteSmallEraser) formats.UseSmallEraser();
-  else if (info.EraserType == eteBigEraser) formats.UseBigEraser();
+  if (info.EraserType == boardctrl::eteSmallEraser) formats.UseSmallEraser();
+  else if (info.EraserType == boardctrl::eteBigEraser) formats.UseBigEraser();
 }
 
 void TScreenMarkForm::Show() {
@@ -352,17 +352,17 @@ void TScreenMarkForm::RunPenMode(int pen) {
   const TScreenMarkInfo& info = *ConfigInfo().ScreenMarkInfo();
   boardctrl::TRuvoDesignData& design = canvas_->CurrentDesignData();
   boardctrl::TRuvoFormats& formats = *design.Formats();
-  const TRuvoPenData* settingsPen = pen == 1 ? info.PenData1() : info.PenData2();
-  if (settingsPen->GetStyle() == bpsHandRecogPen) {
-    formats.InsertObject = ioeText;
+  const boardctrl::TRuvoPenData* settingsPen = pen == 1 ? info.PenData1() : info.PenData2();
+  if (settingsPen->GetStyle() == boardctrl::bpsHandRecogPen) {
+    formats.InsertObject = boardctrl::ioeText;
     SelectCommand(tool::Insert);
     tool_ = smtHandWriting;
     scrollView_ = false;
     return;
   }
   design.CurrentPenData = pen == 1 ? formats.PenData1() : formats.PenData2();
-  const TBoardPenStyleEnum style = design.CurrentPenData->GetStyle();
-  if (style == bpsGesturePen || style == bpsScreenMarkPen) {
+  const boardctrl::TBoardPenStyleEnum style = design.CurrentPenData->GetStyle();
+  if (style == boardctrl::bpsGesturePen || style == boardctrl::bpsScreenMarkPen) {
     if (ZoomRate() != 100) RestoreZoom();
     ClearPageBackground();
     canvas_->SetPopupMenu(nullptr);
@@ -385,7 +385,7 @@ void TScreenMarkForm::RunPenMode(int pen) {
     }
   }
   tool_ = pen == 1 ? smtPen1 : smtPen2;
-  if (TBoardPenEx* current = design.CurrentPenData->GetPen())
+  if (boardctrl::TBoardPenEx* current = design.CurrentPenData->GetPen())
     current->SetWidth(current->GetWidth() / Page().Zoomer().Factor());
   SelectCommand(tool::Pen);
   lastPen_ = pen;
@@ -515,11 +515,11 @@ void TScreenMarkForm::SnapScreenToPage() {
     shot.SetRaster(vcl::CaptureScreen(Left(), Top(), Width(), Height()), vcl::pfDevice);
   });
   boardctrl::TRuvoPageProp& prop = *Page().Prop();
-  prop.GridStyle = gseNone;
+  prop.GridStyle = boardctrl::gseNone;
   zorv::TZorvImageEx picture;
   picture.AssignGraphic(&shot, false);
   prop.SetPicture(&picture);
-  prop.PicDrawStyle = pdsLeftTop;
+  prop.PicDrawStyle = boardctrl::pdsLeftTop;
   canvas_->Invalidate();
   Show();
 }
@@ -598,7 +598,7 @@ void TScreenMarkForm::FormKeyDown(std::uint16_t& key, vcl::TShiftState) {
   win::PostMessage(Handle(), win::WM_CLOSE, 0, 0);
 }
 
-void TScreenMarkForm::GestureToKeys(TGestureTypeEnum gesture) {
+void TScreenMarkForm::GestureToKeys(boardctrl::TGestureTypeEnum gesture) {
   bool hidden = false;
   if (win::GetForegroundWindow() == Handle()) {
     Hide();
@@ -620,12 +620,12 @@ void TScreenMarkForm::GestureToKeys(TGestureTypeEnum gesture) {
     vcl::SendKeyUp(vcl::VK_CONTROL);
   };
   switch (gesture) {
-    case gteLeftToRight: press(vcl::VK_RIGHT); break;
-    case gteRightToLeft: press(vcl::VK_LEFT); break;
-    case gteTopToBottom: press(VK_NEXT); break;
-    case gteBottomToTop: press(VK_PRIOR); break;
-    case gteLeftTopToRightBottom: ctrlWheel(true); break;
-    case gteRightBottomToLeftTop: ctrlWheel(false); break;
+    case boardctrl::gteLeftToRight: press(vcl::VK_RIGHT); break;
+    case boardctrl::gteRightToLeft: press(vcl::VK_LEFT); break;
+    case boardctrl::gteTopToBottom: press(VK_NEXT); break;
+    case boardctrl::gteBottomToTop: press(VK_PRIOR); break;
+    case boardctrl::gteLeftTopToRightBottom: ctrlWheel(true); break;
+    case boardctrl::gteRightBottomToLeftTop: ctrlWheel(false); break;
     default: break;
   }
 }

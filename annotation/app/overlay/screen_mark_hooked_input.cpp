@@ -233,8 +233,8 @@ bool TScreenMarkForm::DrawHookedMove(int x, int y) {
 }
 
 bool TScreenMarkForm::IsEraserTrack() const {
-  const TEraserTypeEnum type = canvas_->CurrentDesignData().Formats()->GetEraserType();
-  return tool_ == smtEraser && (type == eteSmallEraser || type == eteBigEraser);
+  const boardctrl::TEraserTypeEnum type = canvas_->CurrentDesignData().Formats()->GetEraserType();
+  return tool_ == smtEraser && (type == boardctrl::eteSmallEraser || type == boardctrl::eteBigEraser);
 }
 
 void TScreenMarkForm::PaintEraserTrack() {
@@ -328,15 +328,15 @@ bool TScreenMarkForm::PenOverOffice() const {
 bool TScreenMarkForm::LinesTool() const { return tool_ == smtPen1 || tool_ == smtPen2 || tool_ == smtSnapView; }
 
 bool TScreenMarkForm::PenMakesLines() const {
-  const TRuvoPenData* pen = canvas_->CurrentDesignData().CurrentPenData;
-  return pen && pen->GetStyle() != bpsGesturePen;
+  const boardctrl::TRuvoPenData* pen = canvas_->CurrentDesignData().CurrentPenData;
+  return pen && pen->GetStyle() != boardctrl::bpsGesturePen;
 }
 
 void TScreenMarkForm::BeginOfficeAction(int button, int x, int y) {
   if (button == 0 && LinesTool() && PenMakesLines()) {
     TLine& line = *workingLine_;
     line.Points()->Clear();
-    if (const TBoardPenEx* current = canvas_->CurrentDesignData().CurrentPenData->GetPen()) {
+    if (const boardctrl::TBoardPenEx* current = canvas_->CurrentDesignData().CurrentPenData->GetPen()) {
       line.PenEx()->SetWidth(current->GetWidth());
       line.PenEx()->Brush()->SetSolidColor(current->Brush()->GetSolidColor());
     }

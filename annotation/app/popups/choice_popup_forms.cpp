@@ -111,11 +111,11 @@ void TChoicePopupForm::UpdateActions() {
 
 TEraserForm::TEraserForm(vcl::TComponent* owner, TPopupNotices notices)
     : TChoicePopupForm(owner, std::move(notices),
-                       {{"小橡皮", eteSmallEraser},
-                        {"大橡皮", eteBigEraser},
-                        {"清除矩形区域", eteRectangleEraser},
-                        {"清除任意区域", etePolygonEraser},
-                        {"清除对象", eteObjectEraser}},
+                       {{"小橡皮", boardctrl::eteSmallEraser},
+                        {"大橡皮", boardctrl::eteBigEraser},
+                        {"清除矩形区域", boardctrl::eteRectangleEraser},
+                        {"清除任意区域", boardctrl::etePolygonEraser},
+                        {"清除对象", boardctrl::eteObjectEraser}},
                        drawEraserIcon) {
   SetName("EraserForm");
   SetCaption("");
@@ -124,7 +124,7 @@ TEraserForm::TEraserForm(vcl::TComponent* owner, TPopupNotices notices)
 int TEraserForm::CurrentTag() const { return ConfigInfo().ScreenMarkInfo()->EraserType; }
 
 void TEraserForm::Report(int tag) {
-  if (notices_.OnEraserChosen) notices_.OnEraserChosen(static_cast<TEraserTypeEnum>(tag));
+  if (notices_.OnEraserChosen) notices_.OnEraserChosen(static_cast<boardctrl::TEraserTypeEnum>(tag));
 }
 
 TSnapshotForm::TSnapshotForm(vcl::TComponent* owner, TPopupNotices notices)

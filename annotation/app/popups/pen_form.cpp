@@ -202,8 +202,8 @@ void TPenForm::ShowWidth() {
 
 void TPenForm::acPenStylesExecute(int style) {
   if (style == edited_.GetStyle()) return;
-  edited_.SetStyle(static_cast<TBoardPenStyleEnum>(style));
-  if (style == bpsAirBrushPen) sprays_.Built = false;
+  edited_.SetStyle(static_cast<boardctrl::TBoardPenStyleEnum>(style));
+  if (style == boardctrl::bpsAirBrushPen) sprays_.Built = false;
   ShowWidth();
   RepaintPreview();
 }
@@ -268,7 +268,7 @@ void TPenForm::trbPenWidthChange() {
 
 void TPenForm::UpdatePenActions() {
   for (int style = 0; style < 12; ++style) acPenStyles[style]->SetChecked(style == edited_.GetStyle());
-  const bool texture = edited_.GetStyle() == bpsTexturePen;
+  const bool texture = edited_.GetStyle() == boardctrl::bpsTexturePen;
   const vcl::TColor current = colorOf(CurrentPen().Brush()->GetSolidColor());
   for (int tag = 0; tag < 5; ++tag) {
     acColors[tag]->SetVisible(!texture && tag != kWhiteTag);

@@ -24,8 +24,8 @@ constexpr float kSprayStep = 4;
 
 // An art pen's two-point stroke, filled with the pen's brush. The region's segment output is
 // a region of the sample's own, so a stroke in progress elsewhere keeps its last segment.
-void drawArtSample(gp::Graphics& g, std::unique_ptr<boardctrl::TBaseArtPenRegion> region, const TBoardPenEx& pen,
-                   int width, int height, bool timedBySpeed) {
+void drawArtSample(gp::Graphics& g, std::unique_ptr<boardctrl::TBaseArtPenRegion> region,
+                   const boardctrl::TBoardPenEx& pen, int width, int height, bool timedBySpeed) {
   const float w = pen.GetWidth();
   const float y0 = std::nearbyint((static_cast<float>(height) - w) / 2);  // halves to even
   const float x0 = kArtEnd, x1 = static_cast<float>(width) - w - kArtEnd;
@@ -43,8 +43,9 @@ void drawArtSample(gp::Graphics& g, std::unique_ptr<boardctrl::TBaseArtPenRegion
 
 }  // namespace
 
-void DrawPenPreview(gp::Graphics& g, int width, int height, const TRuvoPenData& pens, TPenPreviewSprays& sprays) {
-  const TBoardPenEx* pen = pens.GetPen();
+void DrawPenPreview(gp::Graphics& g, int width, int height, const boardctrl::TRuvoPenData& pens,
+                    TPenPreviewSprays& sprays) {
+  const boardctrl::TBoardPenEx* pen = pens.GetPen();
   if (!pen) return;
   const float w = pen->GetWidth();
   const float mid = static_cast<float>(height) / 2;
@@ -54,20 +55,20 @@ void DrawPenPreview(gp::Graphics& g, int width, int height, const TRuvoPenData& 
   line.setEndCap(gp::LineCapRound);
   g.setSmoothingMode(w > 1 ? gp::SmoothingModeAntiAlias : gp::SmoothingModeNone);
   switch (pens.GetStyle()) {
-    case bpsHighlightPen:
+    case boardctrl::bpsHighlightPen:
       line.setColor((pen->Brush()->GetMainColor() & 0x00FFFFFFu) | 0x80000000u);
       g.drawLine(line, from, to);
       break;
-    case bpsPaibiPen:
+    case boardctrl::bpsPaibiPen:
       drawArtSample(g, std::make_unique<boardctrl::TPaibiRegion>(), *pen, width, height, false);
       break;
-    case bpsMaobiPen:
+    case boardctrl::bpsMaobiPen:
       drawArtSample(g, std::make_unique<boardctrl::TMaobiRegion>(), *pen, width, height, true);
       break;
-    case bpsSoftPen:
+    case boardctrl::bpsSoftPen:
       drawArtSample(g, std::make_unique<boardctrl::TSoftPenRegion>(), *pen, width, height, true);
       break;
-    case bpsColorPen: {
+    case boardctrl::bpsColorPen: {
       boardctrl::TShapePointList points;
       points.AddPoint(from);
       points.AddPoint(to);
@@ -76,7 +77,7 @@ void DrawPenPreview(gp::Graphics& g, int width, int height, const TRuvoPenData& 
       g.resetClip();
       break;
     }
-    case bpsAirBrushPen:
+    case boardctrl::bpsAirBrushPen:
       if (!sprays.Built) {
         sprays.Points.Clear();
         for (float x = kEnd; x < to.X; x += kSprayStep) boardctrl::TAirBrushPenMeta::SprayAt({x, mid}, sprays.Points, w, sprays.Random);

@@ -164,12 +164,12 @@ void TConfigForm::TranslateForm() {
   // saved at once so every program sees them so.
   TScreenMarkInfo& marks = *workConfig_->ScreenMarkInfo();
   bool replaced = false;
-  if (marks.PenData1()->GetStyle() == bpsHandRecogPen) {
-    marks.PenData1()->SetStyle(bpsNormalPen);
+  if (marks.PenData1()->GetStyle() == boardctrl::bpsHandRecogPen) {
+    marks.PenData1()->SetStyle(boardctrl::bpsNormalPen);
     replaced = true;
   }
-  if (marks.PenData2()->GetStyle() == bpsHandRecogPen) {
-    marks.PenData2()->SetStyle(bpsPaibiPen);
+  if (marks.PenData2()->GetStyle() == boardctrl::bpsHandRecogPen) {
+    marks.PenData2()->SetStyle(boardctrl::bpsPaibiPen);
     replaced = true;
   }
   if (replaced) {

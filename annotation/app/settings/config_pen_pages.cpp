@@ -45,7 +45,7 @@ TScreenMarkPage::TPenControls TScreenMarkPage::MakePen(int pen, int top) {
   c.cbxPenStyle = PlacedControl<vcl::TComboBox>(&form_, c.gbPen, 12 + kLabelWidth, y, 160, 21);
   c.cbxPenStyle->SetName("cbxPenStyle" + n);
   c.cbxPenStyle->SetStyle(vcl::csDropDownList);
-  FillWithNames(*c.cbxPenStyle->Items(), platform::EnumInfoOf<TBoardPenStyleEnum>());
+  FillWithNames(*c.cbxPenStyle->Items(), platform::EnumInfoOf<boardctrl::TBoardPenStyleEnum>());
   c.cbxPenStyle->OnChange = [this, pen](platform::TObject*) { cbxPenStyleChange(pen); };
   PlacedLabel(&form_, c.gbPen, "颜色:", 240, y);
   c.btnPenColor = PlacedControl<TShowColorButton>(&form_, c.gbPen, 240 + kLabelWidth, y, 105, 22);
@@ -78,14 +78,14 @@ TScreenMarkPage::TPenControls TScreenMarkPage::MakePen(int pen, int top) {
   return c;
 }
 
-TRuvoPenData& TScreenMarkPage::Data(int pen) const {
+boardctrl::TRuvoPenData& TScreenMarkPage::Data(int pen) const {
   const TScreenMarkInfo& marks = *form_.WorkConfig().ScreenMarkInfo();
   return *(pen == 1 ? marks.PenData1() : marks.PenData2());
 }
 
 void TScreenMarkPage::TranslateItems(zorv::TZorvTranslator& translator) {
   for (TPenControls* c : {&pen1_, &pen2_}) {
-    translator.TranslateComboItems(*c->cbxPenStyle, platform::EnumInfoOf<TBoardPenStyleEnum>(),
+    translator.TranslateComboItems(*c->cbxPenStyle, platform::EnumInfoOf<boardctrl::TBoardPenStyleEnum>(),
                                    zorv::TZorvTranslator::kCommonSection);
     // Hand recognition, the last style, is not offered: the item index is the style.
     c->cbxPenStyle->SetItemIndex(0);
@@ -95,8 +95,8 @@ void TScreenMarkPage::TranslateItems(zorv::TZorvTranslator& translator) {
 
 void TScreenMarkPage::ShowPenColor(int pen) {
   TPenControls& c = Pen(pen);
-  const TBoardPenEx& drawing = *Data(pen).GetPen();
-  if (Data(pen).GetStyle() == bpsTexturePen) {
+  const boardctrl::TBoardPenEx& drawing = *Data(pen).GetPen();
+  if (Data(pen).GetStyle() == boardctrl::bpsTexturePen) {
     c.btnPenColor->AssignTexture(*drawing.Brush());
   } else {
     c.btnPenColor->ClearTexture();
@@ -120,7 +120,7 @@ void TScreenMarkPage::LoadControls() {
 }
 
 void TScreenMarkPage::UpdateControls() {
-  for (int pen : {1, 2}) Pen(pen).btnHandRecogFont->SetVisible(Data(pen).GetStyle() == bpsHandRecogPen);
+  for (int pen : {1, 2}) Pen(pen).btnHandRecogFont->SetVisible(Data(pen).GetStyle() == boardctrl::bpsHandRecogPen);
 }
 
 void TScreenMarkPage::Repaint() {
@@ -132,12 +132,12 @@ void TScreenMarkPage::Repaint() {
 
 void TScreenMarkPage::cbxPenStyleChange(int pen) {
   TPenControls& c = Pen(pen);
-  TRuvoPenData& data = Data(pen);
+  boardctrl::TRuvoPenData& data = Data(pen);
   const int style = c.cbxPenStyle->ItemIndex();
   if (style < 0 || style == data.GetStyle()) return;
-  data.SetStyle(static_cast<TBoardPenStyleEnum>(style));
+  data.SetStyle(static_cast<boardctrl::TBoardPenStyleEnum>(style));
   ShowPenColor(pen);
-  if (style == bpsAirBrushPen) form_.Sprays(pen).Built = false;
+  if (style == boardctrl::bpsAirBrushPen) form_.Sprays(pen).Built = false;
   ShowWidth(pen);
   form_.SetModified(true);
   Repaint();
@@ -146,9 +146,9 @@ void TScreenMarkPage::cbxPenStyleChange(int pen) {
 
 void TScreenMarkPage::btnPenColorClick(int pen) {
   TPenControls& c = Pen(pen);
-  TRuvoPenData& data = Data(pen);
+  boardctrl::TRuvoPenData& data = Data(pen);
   form_.WithoutTopMost([&] {
-    if (data.GetStyle() == bpsTexturePen) {
+    if (data.GetStyle() == boardctrl::bpsTexturePen) {
       const std::string textures = zorv::TZorvSysfn::GetExeDir() + "Textures/";
       std::error_code error;
       if (std::filesystem::is_directory(textures, error)) OpenPicDialog->InitialDir = textures;
@@ -173,7 +173,7 @@ void TScreenMarkPage::btnPenColorClick(int pen) {
     data.GetPen()->Brush()->SetSolidColor(zorv::TZorvGDIPfn::MakeARGB(255, chosen));
     c.btnPenColor->SetColor(chosen);
     c.btnPenColor->Invalidate();
-    if (data.GetStyle() == bpsAirBrushPen) form_.Sprays(pen).Built = false;
+    if (data.GetStyle() == boardctrl::bpsAirBrushPen) form_.Sprays(pen).Built = false;
     Repaint();
     form_.SetModified(true);
   });
@@ -181,12 +181,12 @@ void TScreenMarkPage::btnPenColorClick(int pen) {
 
 void TScreenMarkPage::trbPenWidthChange(int pen) {
   TPenControls& c = Pen(pen);
-  TRuvoPenData& data = Data(pen);
+  boardctrl::TRuvoPenData& data = Data(pen);
   const int position = c.trbPenWidth->Position();
   if (position == PenWidthPosition(data.GetPen()->GetWidth())) return;
   data.GetPen()->SetWidth(static_cast<float>(position));
   c.lblPenWidthValue->SetCaption(std::to_string(position));
-  if (data.GetStyle() == bpsAirBrushPen) form_.Sprays(pen).Built = false;
+  if (data.GetStyle() == boardctrl::bpsAirBrushPen) form_.Sprays(pen).Built = false;
   form_.SetModified(true);
   Repaint();
 }
@@ -216,7 +216,7 @@ TEraserPage::TEraserPage(TConfigForm& form) : form_(form) {
   rgEraserType->SetName("rgEraserType");
   rgEraserType->SetCaption("橡皮样式");
   rgEraserType->SetColumns(2);
-  FillWithNames(*rgEraserType->Items(), platform::EnumInfoOf<TEraserTypeEnum>());
+  FillWithNames(*rgEraserType->Items(), platform::EnumInfoOf<boardctrl::TEraserTypeEnum>());
   rgEraserType->OnClick = [this](platform::TObject*) { rgEraserTypeClick(); };
   gbEraserSize = PlacedControl<vcl::TGroupBox>(&form_, form_.tsEraser, kMargin, 126, 510, 100);
   gbEraserSize->SetName("gbEraserSize");
@@ -241,12 +241,12 @@ TEraserPage::TEraserPage(TConfigForm& form) : form_(form) {
 }
 
 void TEraserPage::TranslateItems(zorv::TZorvTranslator& translator) {
-  translator.TranslateRadioItems(*rgEraserType, platform::EnumInfoOf<TEraserTypeEnum>(),
+  translator.TranslateRadioItems(*rgEraserType, platform::EnumInfoOf<boardctrl::TEraserTypeEnum>(),
                                  zorv::TZorvTranslator::kCommonSection);
 }
 
 void TEraserPage::HarvestItems(zorv::TZorvTranslator& translator) {
-  translator.HarvestRadioItems(*rgEraserType, platform::EnumInfoOf<TEraserTypeEnum>(),
+  translator.HarvestRadioItems(*rgEraserType, platform::EnumInfoOf<boardctrl::TEraserTypeEnum>(),
                                zorv::TZorvTranslator::kCommonSection);
 }
 
@@ -259,8 +259,8 @@ void TEraserPage::LoadControls() {
 }
 
 void TEraserPage::UpdateControls() {
-  const bool small = Marks().EraserType == eteSmallEraser;
-  const bool big = Marks().EraserType == eteBigEraser;
+  const bool small = Marks().EraserType == boardctrl::eteSmallEraser;
+  const bool big = Marks().EraserType == boardctrl::eteBigEraser;
   for (vcl::TControl* c : {static_cast<vcl::TControl*>(lblSmallEraserSize), static_cast<vcl::TControl*>(trbSmallEraserSize),
                            static_cast<vcl::TControl*>(lblSmallEraserSizeValue)})
     c->SetEnabled(small);
@@ -272,7 +272,7 @@ void TEraserPage::UpdateControls() {
 void TEraserPage::rgEraserTypeClick() {
   const int index = rgEraserType->ItemIndex();
   if (index < 0 || index == Marks().EraserType) return;
-  Marks().EraserType = static_cast<TEraserTypeEnum>(index);
+  Marks().EraserType = static_cast<boardctrl::TEraserTypeEnum>(index);
   form_.UpdateControls();
   form_.SetModified(true);
 }

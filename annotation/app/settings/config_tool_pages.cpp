@@ -19,7 +19,7 @@ constexpr int kMargin = 8, kPageWidth = 510;
 
 std::vector<std::string> shapeClassNames() {
   std::vector<std::string> names;
-  const TPViewRegionClassList& shapes = PViewRegionClassList();
+  const boardctrl::TPViewRegionClassList& shapes = boardctrl::PViewRegionClassList();
   for (int i = 0; i < shapes.Count(); ++i) names.push_back(shapes.GetItems(i)->ClassName());
   return names;
 }
@@ -105,7 +105,7 @@ void TSpotlightPage::HarvestItems(zorv::TZorvTranslator& translator) {
 void TSpotlightPage::LoadControls() {
   // A stored shape that is not registered selects nothing.
   int index = -1;
-  const TPViewRegionClassList& shapes = PViewRegionClassList();
+  const boardctrl::TPViewRegionClassList& shapes = boardctrl::PViewRegionClassList();
   for (int i = 0; i < shapes.Count(); ++i)
     if (shapes.GetItems(i) == Info().ShapeClass) index = i;
   rgSpotlightShape->SetItemIndex(index);
@@ -114,7 +114,7 @@ void TSpotlightPage::LoadControls() {
 }
 
 void TSpotlightPage::rgSpotlightShapeClick() {
-  const TPViewRegionClass* shape = PViewRegionClassList().GetItems(rgSpotlightShape->ItemIndex());
+  const boardctrl::TPViewRegionClass* shape = boardctrl::PViewRegionClassList().GetItems(rgSpotlightShape->ItemIndex());
   if (!shape || shape == Info().ShapeClass) return;
   Info().ShapeClass = shape;
   form_.SetModified(true);
@@ -151,7 +151,7 @@ TRevealPage::TRevealPage(TConfigForm& form) : form_(form) {
   rgBkGraphicPos->SetName("rgBkGraphicPos");
   rgBkGraphicPos->SetCaption("背景图片显示方式");
   rgBkGraphicPos->SetColumns(2);
-  FillWithNames(*rgBkGraphicPos->Items(), platform::EnumInfoOf<TBkGraphicPosEnum>());
+  FillWithNames(*rgBkGraphicPos->Items(), platform::EnumInfoOf<boardctrl::TBkGraphicPosEnum>());
   rgBkGraphicPos->OnClick = [this](platform::TObject*) { rgBkGraphicPosClick(); };
   gbRevealAlpha = PlacedControl<vcl::TGroupBox>(&form_, sheet, kMargin, 236, kPageWidth, 80);
   gbRevealAlpha->SetName("gbRevealAlpha");
@@ -165,7 +165,7 @@ TRevealPage::TRevealPage(TConfigForm& form) : form_(form) {
 }
 
 void TRevealPage::TranslateItems(zorv::TZorvTranslator& translator) {
-  translator.TranslateRadioItems(*rgBkGraphicPos, platform::EnumInfoOf<TBkGraphicPosEnum>(),
+  translator.TranslateRadioItems(*rgBkGraphicPos, platform::EnumInfoOf<boardctrl::TBkGraphicPosEnum>(),
                                  zorv::TZorvTranslator::kCommonSection);
 }
 
@@ -207,7 +207,7 @@ void TRevealPage::btnBkGraphicClearClick() {
 void TRevealPage::rgBkGraphicPosClick() {
   const int index = rgBkGraphicPos->ItemIndex();
   if (index < 0 || index == Info().BkGraphicPos) return;
-  Info().BkGraphicPos = static_cast<TBkGraphicPosEnum>(index);
+  Info().BkGraphicPos = static_cast<boardctrl::TBkGraphicPosEnum>(index);
   form_.SetModified(true);
 }
 

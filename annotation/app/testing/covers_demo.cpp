@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     MakeCoverPicture(chosen);
     annotation::TConfigInfo& config = annotation::ConfigInfo();
     config.SetDefaults();
-    config.RevealInfo()->BkGraphicPos = annotation::bgpStretch;
+    config.RevealInfo()->BkGraphicPos = boardctrl::bgpStretch;
     config.SpotlightInfo()->SetShapeClassName("TPentaclePViewRegion");
     config.SpotlightInfo()->Alpha = 200;
     config.Save();

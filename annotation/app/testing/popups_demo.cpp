@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     penNotices.OnPenChosen = [](int pen) { std::printf("  the pen popup reported pen %d as chosen\n", pen); };
     auto* pen = zorv::TBaseForm::New<TPenForm>(nullptr, penNotices, 1);
     pen->ShowAtPoint(rightEdge);
-    pen->acPenStyles[bpsMaobiPen]->Execute();
+    pen->acPenStyles[boardctrl::bpsMaobiPen]->Execute();
     pen->acColors[2]->Execute();
     pen->trbPenWidth->SetPosition(12);
     // Its buttons follow the edited pen on the next update.
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     vcl::Application().ProcessMessages();
 
     TConfigInfo written;
-    const TRuvoPenData& stored = *written.ScreenMarkInfo()->PenData1();
+    const boardctrl::TRuvoPenData& stored = *written.ScreenMarkInfo()->PenData1();
     std::printf("Config.ini's first screen-marking pen after OK: style %d (writing brush), colour %08X, width %.1f\n",
                 static_cast<int>(stored.GetStyle()), stored.GetPen()->Brush()->GetSolidColor(),
                 stored.GetPen()->GetWidth());

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     for (const auto& page : form->ConfigPages())
       if (auto* found = dynamic_cast<TScreenMarkPage*>(page.get())) pens = found;
     if (!pens) throw std::runtime_error("no pen page");
-    pens->Pen(1).cbxPenStyle->SelectItem(bpsHighlightPen);
+    pens->Pen(1).cbxPenStyle->SelectItem(boardctrl::bpsHighlightPen);
     pens->Pen(1).trbPenWidth->SetPosition(10);
     vcl::Application().ProcessMessages();
     Save(*form, folder / "settings_pens.png");

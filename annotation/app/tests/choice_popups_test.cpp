@@ -18,7 +18,7 @@ class ChoicePopups : public Popups {
   TChoicePopupForm* Open(bool eraser, Chosen& chosen, int side = 1) {
     TPopupNotices n;
     n.OnPopupDestroy = [&chosen] { ++chosen.destroyed; };
-    n.OnEraserChosen = [&chosen](TEraserTypeEnum t) { chosen.tags.push_back(t); };
+    n.OnEraserChosen = [&chosen](boardctrl::TEraserTypeEnum t) { chosen.tags.push_back(t); };
     n.OnSnapshotModeChosen = [&chosen](TSnapshotModeEnum m) { chosen.tags.push_back(100 + m); };
     TChoicePopupForm* form = eraser ? static_cast<TChoicePopupForm*>(zorv::TBaseForm::New<TEraserForm>(nullptr, n))
                                     : zorv::TBaseForm::New<TSnapshotForm>(nullptr, n);
@@ -68,8 +68,8 @@ TEST_F(ChoicePopups, ClickReportsTheTagAndClosesRightClickOnlyCloses) {
     vcl::TMouseButton mouse;
     std::vector<int> reported;
   } cases[] = {
-      {"eraser, fourth button: free area", true, 3, vcl::mbLeft, {etePolygonEraser}},
-      {"eraser, last button: objects", true, 4, vcl::mbLeft, {eteObjectEraser}},
+      {"eraser, fourth button: free area", true, 3, vcl::mbLeft, {boardctrl::etePolygonEraser}},
+      {"eraser, last button: objects", true, 4, vcl::mbLeft, {boardctrl::eteObjectEraser}},
       {"eraser, right click", true, 0, vcl::mbRight, {}},
       {"snapshot, heart", false, 3, vcl::mbLeft, {100 + smeHeartShape}},
       {"snapshot, right click", false, 2, vcl::mbRight, {}},
@@ -89,7 +89,7 @@ TEST_F(ChoicePopups, ClickReportsTheTagAndClosesRightClickOnlyCloses) {
 }
 
 TEST_F(ChoicePopups, TheCurrentSettingsButtonIsDown) {
-  ConfigInfo().ScreenMarkInfo()->EraserType = eteRectangleEraser;
+  ConfigInfo().ScreenMarkInfo()->EraserType = boardctrl::eteRectangleEraser;
   ConfigInfo().SnapshotInfo()->SnapshotMode = smeEllipse;
   Chosen chosen;
   TChoicePopupForm* eraser = Open(true, chosen);
@@ -102,7 +102,7 @@ TEST_F(ChoicePopups, TheCurrentSettingsButtonIsDown) {
   EXPECT_EQ(downs(*eraser), (std::vector<bool>{false, false, true, false, false}));
   EXPECT_EQ(downs(*snapshot), (std::vector<bool>{false, false, true, false, false}));
   // Changed elsewhere: the next update shows it.
-  ConfigInfo().ScreenMarkInfo()->EraserType = eteObjectEraser;
+  ConfigInfo().ScreenMarkInfo()->EraserType = boardctrl::eteObjectEraser;
   Tick(1800, 500, TChoicePopupForm::kUpdateMs);
   EXPECT_EQ(downs(*eraser), (std::vector<bool>{false, false, false, false, true}));
 }

@@ -59,7 +59,7 @@ class ConfigControlsX11 : public win::testing::FreshRuntime {
         .set("HOME", (user_.path() / "home").string())
         .set("CT_EXE_DIR", (user_.path() / "program").string());
     ConfigInfo().SetDefaults();
-    ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
+    ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsNormalPen);
     ASSERT_TRUE(ConfigInfo().Save());
     beforeConnecting();
     platform::x11::UseDisplay({});
@@ -255,14 +255,14 @@ TEST_F(ConfigControlsX11, OkKeepsWhatAnotherWindowSavedWhileTheDialogWasOpen) {
   open();
   {
     TConfigInfo popup;  // loads Config.ini, as the popup does before it changes it
-    popup.ScreenMarkInfo()->EraserType = eteSmallEraser;
+    popup.ScreenMarkInfo()->EraserType = boardctrl::eteSmallEraser;
     ASSERT_TRUE(popup.Save());
   }
   chooseFourthStyle();
   pressOk();
   EXPECT_TRUE(d.waitUntil([&] { return savedStyle() == 3; })) << "Config.ini holds style " << savedStyle();
   TConfigInfo saved;
-  EXPECT_EQ(saved.ScreenMarkInfo()->EraserType, eteSmallEraser) << "the popup's choice was undone";
+  EXPECT_EQ(saved.ScreenMarkInfo()->EraserType, boardctrl::eteSmallEraser) << "the popup's choice was undone";
 }
 
 // Shows every message box on the display and keeps its text.
@@ -720,7 +720,7 @@ TEST_F(ConfigKeyboardX11, EveryPageIsUsedWithTheKeyboardAloneAndOkSavesIt) {
   auto& style = control<vcl::TComboBox>("cbxPenStyle1");
   ASSERT_NO_FATAL_FAILURE(reach(style));
   d.key(XK_Down);
-  ASSERT_TRUE(d.waitUntil([&] { return style.ItemIndex() == bpsHighlightPen; }));
+  ASSERT_TRUE(d.waitUntil([&] { return style.ItemIndex() == boardctrl::bpsHighlightPen; }));
   auto& width = control<vcl::TTrackBar>("trbPenWidth1");
   const int widthBefore = width.Position();
   ASSERT_NO_FATAL_FAILURE(reach(width));
@@ -801,8 +801,8 @@ TEST_F(ConfigKeyboardX11, EveryPageIsUsedWithTheKeyboardAloneAndOkSavesIt) {
 
   TConfigInfo saved;
   saved.Load();
-  TRuvoPenData& pen = *saved.ScreenMarkInfo()->PenData1();
-  EXPECT_EQ(pen.GetStyle(), bpsHighlightPen);
+  boardctrl::TRuvoPenData& pen = *saved.ScreenMarkInfo()->PenData1();
+  EXPECT_EQ(pen.GetStyle(), boardctrl::bpsHighlightPen);
   EXPECT_EQ(std::lround(pen.GetPen()->GetWidth()), widthBefore + 2);
   EXPECT_EQ(static_cast<int>(saved.ScreenMarkInfo()->EraserType), eraser + 1);
   EXPECT_EQ(saved.SpotlightInfo()->GetShapeClassName(), "TPentaclePViewRegion");

@@ -115,8 +115,8 @@ TEST_F(SettingsDialog, ConstructionReplacesHandRecognitionPensAndReadsTheSibling
     SCOPED_TRACE(c.name);
     Receivers r;
     TConfigInfo stored;
-    stored.ScreenMarkInfo()->PenData1()->SetStyle(bpsHandRecogPen);
-    stored.ScreenMarkInfo()->PenData2()->SetStyle(bpsHandRecogPen);
+    stored.ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsHandRecogPen);
+    stored.ScreenMarkInfo()->PenData2()->SetStyle(boardctrl::bpsHandRecogPen);
     stored.MouseInfo()->Mode = smmeThreeClick;
     stored.SoftbarInfo()->NeedShow = !c.needShow;
     ASSERT_TRUE(stored.Save());
@@ -128,8 +128,8 @@ TEST_F(SettingsDialog, ConstructionReplacesHandRecognitionPensAndReadsTheSibling
     TConfigForm* form = Open();
     TConfigInfo onDisk;
     onDisk.Load();
-    EXPECT_EQ(onDisk.ScreenMarkInfo()->PenData1()->GetStyle(), bpsNormalPen);
-    EXPECT_EQ(onDisk.ScreenMarkInfo()->PenData2()->GetStyle(), bpsPaibiPen);
+    EXPECT_EQ(onDisk.ScreenMarkInfo()->PenData1()->GetStyle(), boardctrl::bpsNormalPen);
+    EXPECT_EQ(onDisk.ScreenMarkInfo()->PenData2()->GetStyle(), boardctrl::bpsPaibiPen);
     EXPECT_EQ(form->WorkConfig().SoftbarInfo()->NeedShow, c.needShow);
     EXPECT_EQ(form->WorkConfig().MouseInfo()->Mode, c.mode);
     form->ShowPage(0);

@@ -18,12 +18,12 @@ class SettingsPages : public Popups {
  protected:
   SettingsPages() {
     TConfigInfo stored;
-    TRuvoPenData& pen1 = *stored.ScreenMarkInfo()->PenData1();
-    pen1.SetStyle(bpsNormalPen);
+    boardctrl::TRuvoPenData& pen1 = *stored.ScreenMarkInfo()->PenData1();
+    pen1.SetStyle(boardctrl::bpsNormalPen);
     pen1.GetPen()->SetWidth(2.5f);
     pen1.GetPen()->Brush()->SetSolidColor(0xFF00FF00);  // green
     pen1.HighlightPenEx()->SetWidth(60.0f);
-    stored.ScreenMarkInfo()->EraserType = eteSmallEraser;
+    stored.ScreenMarkInfo()->EraserType = boardctrl::eteSmallEraser;
     stored.ScreenMarkInfo()->SmallEraserSize = 30;
     stored.ScreenMarkInfo()->BigEraserSize = 150;
     stored.Save();
@@ -42,7 +42,7 @@ class SettingsPages : public Popups {
       if (auto* found = dynamic_cast<P*>(p.get())) return found;
     return nullptr;
   }
-  TRuvoPenData& Pen1() { return *form_->WorkConfig().ScreenMarkInfo()->PenData1(); }
+  boardctrl::TRuvoPenData& Pen1() { return *form_->WorkConfig().ScreenMarkInfo()->PenData1(); }
   static gp::ARGB Pixel(vcl::TControl& control, int x, int y) {
     control.Repaint();
     return control.Surface()->lockBits(gp::Bitmap::LockRead).at(x, y);
@@ -151,7 +151,7 @@ TEST_F(SettingsPages, PenStepsAndTheWorkingCopyAfter) {
          EXPECT_EQ(c.trbPenWidth->Position(), 2);
          EXPECT_EQ(c.lblPenWidthValue->Caption(), "2");
          EXPECT_EQ(c.btnPenColor->Color(), 0x00FF00u);
-         EXPECT_EQ(c.cbxPenStyle->ItemIndex(), bpsNormalPen);
+         EXPECT_EQ(c.cbxPenStyle->ItemIndex(), boardctrl::bpsNormalPen);
        }},
       {"the same colour again is no change",
        [&] {
@@ -170,9 +170,9 @@ TEST_F(SettingsPages, PenStepsAndTheWorkingCopyAfter) {
          EXPECT_EQ(c.btnPenColor->Color(), 0xFEFEFEu);
        }},
       {"the highlighter: its own width, clamped to 50",
-       [&] { c.cbxPenStyle->SelectItem(bpsHighlightPen); }, true,
+       [&] { c.cbxPenStyle->SelectItem(boardctrl::bpsHighlightPen); }, true,
        [&] {
-         EXPECT_EQ(Pen1().GetStyle(), bpsHighlightPen);
+         EXPECT_EQ(Pen1().GetStyle(), boardctrl::bpsHighlightPen);
          EXPECT_EQ(c.trbPenWidth->Position(), 50);
          EXPECT_EQ(c.lblPenWidthValue->Caption(), "50");
          EXPECT_FALSE(c.btnHandRecogFont->Visible());
@@ -185,7 +185,7 @@ TEST_F(SettingsPages, PenStepsAndTheWorkingCopyAfter) {
        }},
       {"a texture shows in the swatch and the sample",
        [&] {
-         c.cbxPenStyle->SelectItem(bpsTexturePen);
+         c.cbxPenStyle->SelectItem(boardctrl::bpsTexturePen);
          dialogs_.OpenFileAnswers = {MakePicture("blue.png", 0xFF0000FF)};
          c.btnPenColor->Click();
        },
@@ -198,7 +198,7 @@ TEST_F(SettingsPages, PenStepsAndTheWorkingCopyAfter) {
       {"restore defaults: the texture swatch turns red",
        [&] { form_->btnRestoreDefClick(); }, true,
        [&] {
-         EXPECT_EQ(Pen1().GetStyle(), bpsNormalPen);
+         EXPECT_EQ(Pen1().GetStyle(), boardctrl::bpsNormalPen);
          EXPECT_EQ(Pixel(*c.btnPenColor, 10, 10), 0xFFFF0000u);
        }},
   };
@@ -214,7 +214,7 @@ TEST_F(SettingsPages, AReloadedHandRecognitionPenEmptiesTheComboAndShowsTheFontB
   TScreenMarkPage::TPenControls& c = pens_->Pen(2);
   {
     TConfigInfo other;
-    other.ScreenMarkInfo()->PenData2()->SetStyle(bpsHandRecogPen);
+    other.ScreenMarkInfo()->PenData2()->SetStyle(boardctrl::bpsHandRecogPen);
     ASSERT_TRUE(other.Save());
   }
   form_->WMConfigChanged();
@@ -244,9 +244,11 @@ TEST_F(SettingsPages, EraserControlsFollowTheType) {
   EXPECT_EQ(eraser_->lblBigEraserSizeValue->Caption(), "150");
   EXPECT_FALSE(eraser_->trbBigEraserSize->Visible());
   struct Case {
-    TEraserTypeEnum type;
+    boardctrl::TEraserTypeEnum type;
     bool small, big;
-  } cases[] = {{eteBigEraser, false, true}, {eteObjectEraser, false, false}, {eteSmallEraser, true, false}};
+  } cases[] = {{boardctrl::eteBigEraser, false, true},
+               {boardctrl::eteObjectEraser, false, false},
+               {boardctrl::eteSmallEraser, true, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.type);
     eraser_->rgEraserType->SetItemIndex(k.type);
@@ -308,8 +310,8 @@ TEST_F(SettingsTranslation, ItemListsFollowTheEnumerationsAndAreHarvested) {
       "[Common]\nbpsNormalPen=Ink\neteSmallEraser=Small\n"
       "[TConfigForm]\nResDblDelayMustBeInt=Whole numbers only\n");
   TConfigInfo stored;
-  stored.ScreenMarkInfo()->PenData1()->SetStyle(bpsSoftPen);
-  stored.ScreenMarkInfo()->EraserType = eteObjectEraser;
+  stored.ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsSoftPen);
+  stored.ScreenMarkInfo()->EraserType = boardctrl::eteObjectEraser;
   ASSERT_TRUE(stored.Save());
   auto* form = zorv::TBaseForm::New<TConfigForm>(nullptr);
   form->ShowPage(0);
@@ -326,16 +328,16 @@ TEST_F(SettingsTranslation, ItemListsFollowTheEnumerationsAndAreHarvested) {
   EXPECT_EQ(items[0], "Ink");
   EXPECT_EQ(items[1], "bpsHighlightPen") << "a name the file lacks shows as itself";
   EXPECT_EQ(items[11], "bpsScreenMarkPen");
-  EXPECT_EQ(styles.ItemIndex(), bpsSoftPen);
+  EXPECT_EQ(styles.ItemIndex(), boardctrl::bpsSoftPen);
   EXPECT_EQ(eraser->rgEraserType->Items()->ToVector(),
             (std::vector<std::string>{"Small", "eteBigEraser", "eteObjectEraser", "eteRectangleEraser", "etePolygonEraser"}));
-  EXPECT_EQ(eraser->rgEraserType->ItemIndex(), eteObjectEraser);
+  EXPECT_EQ(eraser->rgEraserType->ItemIndex(), boardctrl::eteObjectEraser);
   EXPECT_EQ(form->ResDblDelayMustBeInt, "Whole numbers only");
   // The change handlers survived the rebuild.
-  styles.SelectItem(bpsColorPen);
-  EXPECT_EQ(form->WorkConfig().ScreenMarkInfo()->PenData1()->GetStyle(), bpsColorPen);
-  eraser->rgEraserType->SetItemIndex(eteBigEraser);
-  EXPECT_EQ(form->WorkConfig().ScreenMarkInfo()->EraserType, eteBigEraser);
+  styles.SelectItem(boardctrl::bpsColorPen);
+  EXPECT_EQ(form->WorkConfig().ScreenMarkInfo()->PenData1()->GetStyle(), boardctrl::bpsColorPen);
+  eraser->rgEraserType->SetItemIndex(boardctrl::eteBigEraser);
+  EXPECT_EQ(form->WorkConfig().ScreenMarkInfo()->EraserType, boardctrl::eteBigEraser);
   // The eraser types were harvested under their names.
   std::string text;
   EXPECT_TRUE(zorv::GlobalTranslator().ReadText("Common", "eteRectangleEraser", text));

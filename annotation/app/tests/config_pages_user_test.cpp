@@ -142,8 +142,8 @@ TEST_F(ConfigPages, LayoutsOffWithoutAPictureTakeNoClick) {
   vcl::TRadioGroup& layouts = *Page<TRevealPage>().rgBkGraphicPos;
   ASSERT_FALSE(layouts.Enabled());
   for (int i = 0; i < layouts.ButtonCount(); ++i) EXPECT_FALSE(layouts.Buttons(i)->Enabled()) << i;
-  ClickOnScreen(*layouts.Buttons(bgpTile));
-  EXPECT_EQ(form.WorkConfig().RevealInfo()->BkGraphicPos, bgpFill);
+  ClickOnScreen(*layouts.Buttons(boardctrl::bgpTile));
+  EXPECT_EQ(form.WorkConfig().RevealInfo()->BkGraphicPos, boardctrl::bgpFill);
   EXPECT_FALSE(form.Modified());
 }
 

@@ -46,15 +46,16 @@ TEST_F(ConfigPages, TransparencyBarsAndAlphas) {
 
 TEST_F(ConfigPages, SpotlightShapeAndColour) {
   // A shape class the registry does not know.
-  static const TPViewRegionClass unknown{&TBasePViewRegion::ClassInfo()};
+  static const boardctrl::TPViewRegionClass unknown{&boardctrl::TBasePViewRegion::ClassInfo()};
   TConfigForm& form = Open(TConfigForm::kPageSpotlight);
   auto& page = Page<TSpotlightPage>();
   form.WorkConfig().SpotlightInfo()->ShapeClass = &unknown;
   page.LoadControls();
   EXPECT_EQ(page.rgSpotlightShape->ItemIndex(), -1);
-  EXPECT_EQ(page.rgSpotlightShape->ButtonCount(), PViewRegionClassList().Count());
+  EXPECT_EQ(page.rgSpotlightShape->ButtonCount(), boardctrl::PViewRegionClassList().Count());
   page.rgSpotlightShape->Buttons(3)->Click();
-  EXPECT_EQ(form.WorkConfig().SpotlightInfo()->GetShapeClassName(), PViewRegionClassList().GetItems(3)->ClassName());
+  EXPECT_EQ(form.WorkConfig().SpotlightInfo()->GetShapeClassName(),
+            boardctrl::PViewRegionClassList().GetItems(3)->ClassName());
   EXPECT_TRUE(form.Modified());
   form.SetModified(false);
   // A cancelled colour dialog changes nothing; a colour is stored and shown.
@@ -66,7 +67,7 @@ TEST_F(ConfigPages, SpotlightShapeAndColour) {
   EXPECT_EQ(form.WorkConfig().SpotlightInfo()->BackColor, 0x123456);
   EXPECT_EQ(page.btnSpotlightBackColor->Color(), 0x123456u);
   form.btnApplyClick();
-  EXPECT_EQ(Saved()->SpotlightInfo()->GetShapeClassName(), PViewRegionClassList().GetItems(3)->ClassName());
+  EXPECT_EQ(Saved()->SpotlightInfo()->GetShapeClassName(), boardctrl::PViewRegionClassList().GetItems(3)->ClassName());
 }
 
 TEST_F(ConfigPages, CoverPictures) {
@@ -139,8 +140,8 @@ TEST_F(ConfigPages, CoverPictureClearedAndItsLayout) {
   auto& page = Page<TRevealPage>();
   EXPECT_TRUE(page.btnBkGraphicClear->Enabled());
   EXPECT_TRUE(page.rgBkGraphicPos->Enabled());
-  page.rgBkGraphicPos->Buttons(bgpTile)->Click();
-  EXPECT_EQ(form.WorkConfig().RevealInfo()->BkGraphicPos, bgpTile);
+  page.rgBkGraphicPos->Buttons(boardctrl::bgpTile)->Click();
+  EXPECT_EQ(form.WorkConfig().RevealInfo()->BkGraphicPos, boardctrl::bgpTile);
   page.btnBkGraphicClear->Click();
   EXPECT_EQ(form.WorkConfig().RevealInfo()->BkGraphicFileName, "");
   EXPECT_FALSE(page.btnBkGraphicClear->Enabled());
@@ -220,7 +221,7 @@ TEST_F(TranslatedPages, ItemListsAreTranslatedAndHarvested) {
   vcl::TRadioGroup& shapes = *Page<TSpotlightPage>().rgSpotlightShape;
   EXPECT_EQ((*shapes.Items())[1], "Square");
   EXPECT_EQ((*shapes.Items())[0], "TRectanglePViewRegion");
-  EXPECT_EQ((*Page<TRevealPage>().rgBkGraphicPos->Items())[bgpTile], "Tile");
+  EXPECT_EQ((*Page<TRevealPage>().rgBkGraphicPos->Items())[boardctrl::bgpTile], "Tile");
   EXPECT_EQ((*Page<TSnapshotPage>().rgSnapshotMode->Items())[smeEllipse], "Ellipse");
   EXPECT_EQ((*Page<TSnapshotPage>().rgSnapshotOutput->Items())[somSaveToFile], "To a file");
   vcl::TRadioGroup& modes = *Page<TAdvancedPage>().rgMouseMode;

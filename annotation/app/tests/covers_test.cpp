@@ -107,11 +107,11 @@ TEST_F(Covers, RevealMenuActionsSaveAtOnce) {
       {"80% 透明", [](const TRevealInfo& i) { EXPECT_EQ(i.Alpha, 51); }},
       {"90% 透明", [](const TRevealInfo& i) { EXPECT_EQ(i.Alpha, 25); }},
       {"全透明", [](const TRevealInfo& i) { EXPECT_EQ(i.Alpha, 0); }},
-      {"适应", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicPos, bgpFit); }},
-      {"拉伸", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicPos, bgpStretch); }},
-      {"平铺", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicPos, bgpTile); }},
-      {"居中", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicPos, bgpCenter); }},
-      {"填充", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicPos, bgpFill); }},
+      {"适应", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicPos, boardctrl::bgpFit); }},
+      {"拉伸", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicPos, boardctrl::bgpStretch); }},
+      {"平铺", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicPos, boardctrl::bgpTile); }},
+      {"居中", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicPos, boardctrl::bgpCenter); }},
+      {"填充", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicPos, boardctrl::bgpFill); }},
       {"清除背景图片", [](const TRevealInfo& i) { EXPECT_EQ(i.BkGraphicFileName, ""); }},
   };
   auto stored = OnDisk();
@@ -148,7 +148,7 @@ TEST_F(Covers, SpotlightMenuActionsSaveAtOnce) {
   TSpotlightForm* form = Open<TSpotlightForm>();
   const char* shapes[] = {"矩形", "正方形", "圆角矩形", "圆角正方形", "椭圆形",
                           "圆形", "五角星", "三角形",   "五边形",     "蝴蝶形"};
-  const TPViewRegionClassList& classes = PViewRegionClassList();
+  const boardctrl::TPViewRegionClassList& classes = boardctrl::PViewRegionClassList();
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(shapes[i]);
     ActionOf(form->Menu, shapes[i])->Execute();
@@ -196,7 +196,7 @@ class CoverPictures : public Covers {
   }
   TRevealForm* OpenStretched() {
     auto stored = OnDisk();
-    stored->RevealInfo()->BkGraphicPos = bgpStretch;
+    stored->RevealInfo()->BkGraphicPos = boardctrl::bgpStretch;
     EXPECT_TRUE(stored->Save());
     return Open<TRevealForm>();
   }

@@ -25,30 +25,30 @@ bool SamePixels(const gdip::Bitmap& a, const gdip::Bitmap& b) {
 
 TEST(IconsForm, PenStylesAndEraserTypesMapToTheirIcons) {
   const std::pair<int, int> pens[] = {
-      {bpsNormalPen, 0},
-      {bpsHighlightPen, 1},
-      {bpsPaibiPen, 2},
-      {bpsMaobiPen, 3},
-      {bpsSoftPen, 0},
-      {bpsColorPen, 4},
-      {bpsPicIdentifyPen, 5},
-      {bpsLaserPen, 6},
-      {bpsTexturePen, 7},
-      {bpsGesturePen, 8},
-      {bpsAirBrushPen, 9},
-      {bpsScreenMarkPen, 0},
-      {bpsHandRecogPen, 6},  // hand recognition shows the laser's icon
+      {boardctrl::bpsNormalPen, 0},
+      {boardctrl::bpsHighlightPen, 1},
+      {boardctrl::bpsPaibiPen, 2},
+      {boardctrl::bpsMaobiPen, 3},
+      {boardctrl::bpsSoftPen, 0},
+      {boardctrl::bpsColorPen, 4},
+      {boardctrl::bpsPicIdentifyPen, 5},
+      {boardctrl::bpsLaserPen, 6},
+      {boardctrl::bpsTexturePen, 7},
+      {boardctrl::bpsGesturePen, 8},
+      {boardctrl::bpsAirBrushPen, 9},
+      {boardctrl::bpsScreenMarkPen, 0},
+      {boardctrl::bpsHandRecogPen, 6},  // hand recognition shows the laser's icon
       {13, 0},
       {-1, 0},
       {1000, 0},
   };
   for (const auto& [style, index] : pens) EXPECT_EQ(PenStyleImageIndex(style), index) << "style " << style;
   const std::pair<int, int> erasers[] = {
-      {eteSmallEraser, 22},
-      {eteBigEraser, 23},
-      {eteObjectEraser, 24},
-      {eteRectangleEraser, 25},
-      {etePolygonEraser, 26},
+      {boardctrl::eteSmallEraser, 22},
+      {boardctrl::eteBigEraser, 23},
+      {boardctrl::eteObjectEraser, 24},
+      {boardctrl::eteRectangleEraser, 25},
+      {boardctrl::etePolygonEraser, 26},
       {5, 22},
       {255, 22},
       {-1, 22},
@@ -95,7 +95,7 @@ TEST_F(IconSize, PopupIconSizeSwitchesTheWorkingListAndItsBoundControls) {
   bar->SetImages(icons.PngImageList22);
   auto* button = new vcl::TRzToolButton(&popupForm);
   button->SetParent(bar);
-  button->SetImageIndex(PenStyleImageIndex(bpsLaserPen));
+  button->SetImageIndex(PenStyleImageIndex(boardctrl::bpsLaserPen));
   vcl::TPopupMenu menu(&popupForm);
   menu.SetImages(icons.PngImageList22);
 

@@ -100,16 +100,16 @@ TEST_F(MainFormNotices, AnEraserChoiceIsSavedOverTheFileAndAnnouncedBeforeItIsRo
     other.ScreenMarkInfo()->SmallEraserSize = 77;
     ASSERT_TRUE(other.Save());
   }
-  Popup(TPopupKind::Eraser).Notices.OnEraserChosen(eteRectangleEraser);
+  Popup(TPopupKind::Eraser).Notices.OnEraserChosen(boardctrl::eteRectangleEraser);
   TConfigInfo stored;
-  EXPECT_EQ(stored.ScreenMarkInfo()->EraserType, eteRectangleEraser);
+  EXPECT_EQ(stored.ScreenMarkInfo()->EraserType, boardctrl::eteRectangleEraser);
   EXPECT_EQ(stored.ScreenMarkInfo()->SmallEraserSize, 77);
   // Announced to the board (no probe), then code 12 to itself: the board did not answer.
   EXPECT_EQ(board.received, (Lines{"config changed 0", "cmd 2"}));
   EXPECT_EQ(Forms().Take(), Lines{"drop eraser popup"}) << "no overlay for the eraser";
 
   SiblingWindow selection(kToolSelectionWindowClass);
-  Popup(TPopupKind::Eraser).Notices.OnEraserChosen(eteBigEraser);
+  Popup(TPopupKind::Eraser).Notices.OnEraserChosen(boardctrl::eteBigEraser);
   EXPECT_EQ(selection.received, Lines{"select tool 4"});
 }
 
@@ -295,15 +295,15 @@ TEST_F(MainFormNotices, TheOverlaysSaveRequestsKeepWhatAnotherProgramWrote) {
   TRecordingOverlay& overlay = MakeOverlay();
   for (const auto& request : {overlay.Notices.OnSaveAsPicture, overlay.Notices.OnSaveToBoard}) {
     ConfigInfo().SnapshotInfo()->OutputMode = somPasteToClipboard;
-    ConfigInfo().ScreenMarkInfo()->EraserType = eteSmallEraser;
+    ConfigInfo().ScreenMarkInfo()->EraserType = boardctrl::eteSmallEraser;
     {
       TConfigInfo other;
       other.SnapshotInfo()->OutputMode = somPasteToClipboard;
-      other.ScreenMarkInfo()->EraserType = etePolygonEraser;
+      other.ScreenMarkInfo()->EraserType = boardctrl::etePolygonEraser;
       ASSERT_TRUE(other.Save());
     }
     request();
-    EXPECT_EQ(TConfigInfo().ScreenMarkInfo()->EraserType, etePolygonEraser);
+    EXPECT_EQ(TConfigInfo().ScreenMarkInfo()->EraserType, boardctrl::etePolygonEraser);
   }
   EXPECT_EQ(TConfigInfo().SnapshotInfo()->OutputMode, somPasteToBoardExe);
 }
@@ -311,28 +311,28 @@ TEST_F(MainFormNotices, TheOverlaysSaveRequestsKeepWhatAnotherProgramWrote) {
 TEST_F(MainFormNotices, TheScreenMarkingPenKeepsWhatAnotherProgramWroteBeforeBeginAndEnd) {
   {
     TConfigInfo other;
-    other.ScreenMarkInfo()->PenData1()->SetStyle(bpsHighlightPen);
-    other.ScreenMarkInfo()->EraserType = etePolygonEraser;
+    other.ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsHighlightPen);
+    other.ScreenMarkInfo()->EraserType = boardctrl::etePolygonEraser;
     ASSERT_TRUE(other.Save());
   }
   win::SendMessage(self_, WM_SCREENMARKPEN_BEGIN, 0, 0);
-  EXPECT_EQ(Form().RememberedPenStyle(), bpsHighlightPen);
+  EXPECT_EQ(Form().RememberedPenStyle(), boardctrl::bpsHighlightPen);
   {
     TConfigInfo stored;
-    const TRuvoPenData& pen = *stored.ScreenMarkInfo()->PenData1();
-    EXPECT_EQ(pen.GetStyle(), bpsScreenMarkPen);
+    const boardctrl::TRuvoPenData& pen = *stored.ScreenMarkInfo()->PenData1();
+    EXPECT_EQ(pen.GetStyle(), boardctrl::bpsScreenMarkPen);
     EXPECT_EQ(pen.GetPen()->Brush()->GetSolidColor(), 0xFFFF0000u);
-    EXPECT_EQ(stored.ScreenMarkInfo()->EraserType, etePolygonEraser) << "the other program's change is kept";
+    EXPECT_EQ(stored.ScreenMarkInfo()->EraserType, boardctrl::etePolygonEraser) << "the other program's change is kept";
     stored.ScreenMarkInfo()->SmallEraserSize = 66;  // and another one while marking
     ASSERT_TRUE(stored.Save());
   }
   win::SendMessage(self_, WM_SCREENMARKPEN_END, 0, 0);
   TConfigInfo stored;
-  const TRuvoPenData& pen = *stored.ScreenMarkInfo()->PenData1();
-  EXPECT_EQ(pen.GetStyle(), bpsHighlightPen);
-  EXPECT_EQ(pen.PenOf(bpsScreenMarkPen)->Brush()->GetSolidColor(), 0xFFFF0000u) << "the colour stays red";
+  const boardctrl::TRuvoPenData& pen = *stored.ScreenMarkInfo()->PenData1();
+  EXPECT_EQ(pen.GetStyle(), boardctrl::bpsHighlightPen);
+  EXPECT_EQ(pen.PenOf(boardctrl::bpsScreenMarkPen)->Brush()->GetSolidColor(), 0xFFFF0000u) << "the colour stays red";
   EXPECT_EQ(stored.ScreenMarkInfo()->SmallEraserSize, 66);
-  EXPECT_EQ(stored.ScreenMarkInfo()->EraserType, etePolygonEraser);
+  EXPECT_EQ(stored.ScreenMarkInfo()->EraserType, boardctrl::etePolygonEraser);
 }
 
 }  // namespace

@@ -143,13 +143,13 @@ TEST_F(MainFormParams, APenSetByParametersKeepsWhatAnotherProgramWroteMeanwhile)
   Start();
   {
     TConfigInfo other;
-    other.ScreenMarkInfo()->EraserType = etePolygonEraser;
+    other.ScreenMarkInfo()->EraserType = boardctrl::etePolygonEraser;
     other.ScreenMarkInfo()->PenData2()->GetPen()->SetWidth(11);
     ASSERT_TRUE(other.Save());
   }
   Form().RunParams(std::vector<std::string>{"1", "", "6", "-1"});
   TConfigInfo stored;
-  EXPECT_EQ(stored.ScreenMarkInfo()->EraserType, etePolygonEraser);
+  EXPECT_EQ(stored.ScreenMarkInfo()->EraserType, boardctrl::etePolygonEraser);
   EXPECT_EQ(stored.ScreenMarkInfo()->PenData2()->GetPen()->GetWidth(), 11);
   EXPECT_EQ(stored.ScreenMarkInfo()->PenData1()->GetPen()->GetWidth(), 6);
 }
@@ -184,17 +184,17 @@ TEST_F(MainFormParams, AFirstStartRunsBothReadersOverItsOwnParameters) {
 // other command is answered without the loop.
 TEST_F(MainFormParams, AHandOverOffTheLoopIsLetGoOnlyOnceALivePenHasTheButtons) {
   struct Row {
-    TBoardPenStyleEnum pen1, pen2;
+    boardctrl::TBoardPenStyleEnum pen1, pen2;
     std::vector<std::string> params;
     bool live;
     std::string mode;
   };
   const Row rows[] = {
-      {bpsScreenMarkPen, bpsNormalPen, {"hctNormalPen"}, true, "NormalPen"},
-      {bpsNormalPen, bpsGesturePen, {"hctArtPen"}, true, "ArtPen"},
-      {bpsScreenMarkPen, bpsNormalPen, {"1", "", "6", "-1"}, true, "NormalPen"},
-      {bpsScreenMarkPen, bpsNormalPen, {"hctArtPen"}, false, "ArtPen"},
-      {bpsNormalPen, bpsNormalPen, {"hctNormalPen"}, false, "NormalPen"},
+      {boardctrl::bpsScreenMarkPen, boardctrl::bpsNormalPen, {"hctNormalPen"}, true, "NormalPen"},
+      {boardctrl::bpsNormalPen, boardctrl::bpsGesturePen, {"hctArtPen"}, true, "ArtPen"},
+      {boardctrl::bpsScreenMarkPen, boardctrl::bpsNormalPen, {"1", "", "6", "-1"}, true, "NormalPen"},
+      {boardctrl::bpsScreenMarkPen, boardctrl::bpsNormalPen, {"hctArtPen"}, false, "ArtPen"},
+      {boardctrl::bpsNormalPen, boardctrl::bpsNormalPen, {"hctNormalPen"}, false, "NormalPen"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.params[0] + (row.live ? " (live)" : ""));

@@ -41,7 +41,7 @@ class Overlay : public SettingsUser {
   }
 
   // The settings' two pens with these styles, saved for the overlay to read.
-  void SetPens(TBoardPenStyleEnum pen1, TBoardPenStyleEnum pen2 = bpsNormalPen) {
+  void SetPens(boardctrl::TBoardPenStyleEnum pen1, boardctrl::TBoardPenStyleEnum pen2 = boardctrl::bpsNormalPen) {
     TConfigInfo& config = ConfigInfo();
     config.Load();
     config.ScreenMarkInfo()->PenData1()->SetStyle(pen1);

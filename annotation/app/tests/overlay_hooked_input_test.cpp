@@ -47,7 +47,7 @@ constexpr win::Rect kOther{200, 150, 1000, 750};
 
 TEST_P(HookedInput, Script) {
   const HookScript& s = GetParam();
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   platform::testing::ScopedEnv env;
   env.set("CT_EXTRA_MONITORS", "1280x1024-1280+0;1024x768+1920+100");
   TScreenMarkForm& overlay = Open("NormalPen");
@@ -215,7 +215,7 @@ class RightDragReplay : public Overlay, public ::testing::WithParamInterface<Rig
 
 TEST_P(RightDragReplay, ScrollsAsTheDragMoved) {
   const RightDrag& d = GetParam();
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   Open("NormalPen");
   d.open(office_);
   office_.ClearCalls();
@@ -277,7 +277,7 @@ TEST_F(Overlay, APressIsDrawnUnlessOnAFramePartOrALetThroughClass) {
 // A stroke over Office is refused before the overlay records it: the undo chain keeps what it
 // held, so a stroke taken back before it is still the one a redo brings back.
 TEST_F(Overlay, AStrokeOverOfficeLeavesTheUndoChainAsItWas) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   boardctrl::TRuvoGraphic& doc = *overlay.MarkCanvas().Graphic();
   boardctrl::TReUndoChain& chain = *doc.ReUndoChain();
@@ -304,7 +304,7 @@ TEST_F(Overlay, AStrokeOverOfficeLeavesTheUndoChainAsItWas) {
 }
 
 TEST_F(Overlay, HookedPressesAnswers) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   const win::HWND other = OtherProgram("Notepad", kOther);
   auto send = [&](win::UINT msg, int x, int y) {
@@ -329,7 +329,7 @@ TEST_F(Overlay, HookedPressesAnswers) {
 // A stroke's release keeps the hook (only a click replayed below lifts it, HookedPressCutByAModeChange
 // shows that one is not taken back), also when the release fails.
 TEST_F(Overlay, TheHookStaysThroughAStrokesReleaseAndAThrow) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   bool hookedDuringRelease = false;
   overlay.MarkCanvas().OnMouseUp = [&](platform::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) {
@@ -373,7 +373,7 @@ class FrozenStrokeAfterAPressOverOffice : public Overlay, public ::testing::With
 
 TEST_P(FrozenStrokeAfterAPressOverOffice, Stays) {
   const PressOverOffice& p = GetParam();
-  SetPens(bpsScreenMarkPen, bpsNormalPen);
+  SetPens(boardctrl::bpsScreenMarkPen, boardctrl::bpsNormalPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   p.open(office_);
   p.gesture();
@@ -411,7 +411,7 @@ class HookedPressCutByAModeChange : public Overlay, public ::testing::WithParamI
 
 TEST_P(HookedPressCutByAModeChange, EndsThePress) {
   const PressCutByAModeChange& p = GetParam();
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   OtherProgram("Notepad", kOther);
   std::string injected;
@@ -445,9 +445,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PressCutByAModeChange>& info) { return std::string(info.param.name); });
 
 TEST_F(Overlay, EraserTrackIsKeyColouredInsideTheWidenedPath) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   ConfigInfo().Load();
-  ConfigInfo().ScreenMarkInfo()->EraserType = eteSmallEraser;
+  ConfigInfo().ScreenMarkInfo()->EraserType = boardctrl::eteSmallEraser;
   ConfigInfo().ScreenMarkInfo()->SmallEraserSize = 30;
   ASSERT_TRUE(ConfigInfo().Save());
   TScreenMarkForm& overlay = Open("NormalPen");

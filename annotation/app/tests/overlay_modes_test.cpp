@@ -21,7 +21,7 @@ namespace tool = boardctrl::tool;
 
 struct ModeCase {
   const char* name;
-  TBoardPenStyleEnum pen1, pen2;
+  boardctrl::TBoardPenStyleEnum pen1, pen2;
   bool stroke;  // a stroke drawn (by the first steps' tool) before the last step
   std::vector<std::string> steps;
   TScreenMarkTool tool;
@@ -54,7 +54,8 @@ TEST_P(OverlayModes, EachModeSetsToolCommandAndDisplayState) {
   EXPECT_EQ(overlay.MarkCanvas().Graphic()->CurrentPage()->Zoomer().ZoomRate(), c.zoom);
 }
 
-constexpr auto kMark = bpsScreenMarkPen, kNormal = bpsNormalPen, kHand = bpsHandRecogPen, kGesture = bpsGesturePen;
+constexpr auto kMark = boardctrl::bpsScreenMarkPen, kNormal = boardctrl::bpsNormalPen,
+               kHand = boardctrl::bpsHandRecogPen, kGesture = boardctrl::bpsGesturePen;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OverlayModes,
@@ -100,7 +101,7 @@ TEST_F(Overlay, ABoardThatStoppedAnsweringHoldsTheOverlayUpBrieflyAndCountsAsNot
 }
 
 TEST_F(Overlay, BlankModeAndCleanEmptyThePage) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   Drag(vcl::mbLeft, 300, 300, 200, 100);
   Drag(vcl::mbLeft, 300, 600, 200, 100);
@@ -114,7 +115,7 @@ TEST_F(Overlay, BlankModeAndCleanEmptyThePage) {
 }
 
 TEST_F(Overlay, APenModeWhileZoomedRestoresFullSize) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   overlay.MarkCanvas().SetZoomCentered(200);
   ASSERT_EQ(overlay.MarkCanvas().GetZoomRate(), 200);
@@ -124,7 +125,7 @@ TEST_F(Overlay, APenModeWhileZoomedRestoresFullSize) {
 }
 
 TEST_F(Overlay, ZoomInWithTheMagnifierProgramOnlyStartsIt) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   const std::string magnifier = makeProgram("Magnifier.exe");
   TScreenMarkForm& overlay = Open("NormalPen");
   overlay.SetMode("ZoomIn");
@@ -136,7 +137,7 @@ TEST_F(Overlay, ZoomInWithTheMagnifierProgramOnlyStartsIt) {
 }
 
 TEST_F(Overlay, EscClosesTheOverlay) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   Open("NormalPen");
   win::SetForegroundWindow(overlay_->Handle());
   vcl::SendKey(vcl::VK_ESCAPE);
@@ -147,7 +148,7 @@ TEST_F(Overlay, EscClosesTheOverlay) {
 }
 
 TEST_F(Overlay, PopupChecksAndVisibility) {
-  SetPens(bpsScreenMarkPen, bpsHighlightPen);
+  SetPens(boardctrl::bpsScreenMarkPen, boardctrl::bpsHighlightPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   overlay.ppScreenMarkPopup();
   EXPECT_TRUE(overlay.acPen1->Checked());
@@ -157,8 +158,8 @@ TEST_F(Overlay, PopupChecksAndVisibility) {
   EXPECT_TRUE(overlay.acZoomIn->Visible());
   EXPECT_FALSE(overlay.acRestore->Visible());
   EXPECT_FALSE(overlay.acSnapView->Visible());
-  EXPECT_EQ(overlay.acPen1->ImageIndex(), PenStyleImageIndex(bpsScreenMarkPen));
-  EXPECT_EQ(overlay.acPen2->ImageIndex(), PenStyleImageIndex(bpsHighlightPen));
+  EXPECT_EQ(overlay.acPen1->ImageIndex(), PenStyleImageIndex(boardctrl::bpsScreenMarkPen));
+  EXPECT_EQ(overlay.acPen2->ImageIndex(), PenStyleImageIndex(boardctrl::bpsHighlightPen));
 
   Drag(vcl::mbLeft, 300, 300, 200, 100);
   overlay.SetMode("Eraser");
@@ -180,7 +181,7 @@ TEST_F(Overlay, PopupChecksAndVisibility) {
 }
 
 TEST_F(Overlay, ProgramToolFormsMakeTheOverlay) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   const auto forms = MakeProgramToolForms();
   int destroyed = 0;
   TOverlayNotices notices;
@@ -201,23 +202,23 @@ TEST_F(Overlay, ProgramToolFormsMakeTheOverlay) {
 }
 
 struct FlickCase {
-  TGestureTypeEnum gesture;
+  boardctrl::TGestureTypeEnum gesture;
   const char* keys;
   std::vector<platform::Millis> holds;
 };
 
 TEST_F(Overlay, FlicksBecomeKeysHeld50Ms) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   const FlickCase cases[] = {
-      {gteLeftToRight, "v39 ^39", {50}},
-      {gteRightToLeft, "v37 ^37", {50}},
-      {gteTopToBottom, "v34 ^34", {50}},
-      {gteBottomToTop, "v33 ^33", {50}},
-      {gteLeftTopToRightBottom, "v17 wheel 120 ^17", {50}},
-      {gteRightBottomToLeftTop, "v17 wheel -120 ^17", {50}},
-      {gteRightTopToLeftBottom, "", {}},
-      {gteUnknown, "", {}},
+      {boardctrl::gteLeftToRight, "v39 ^39", {50}},
+      {boardctrl::gteRightToLeft, "v37 ^37", {50}},
+      {boardctrl::gteTopToBottom, "v34 ^34", {50}},
+      {boardctrl::gteBottomToTop, "v33 ^33", {50}},
+      {boardctrl::gteLeftTopToRightBottom, "v17 wheel 120 ^17", {50}},
+      {boardctrl::gteRightBottomToLeftTop, "v17 wheel -120 ^17", {50}},
+      {boardctrl::gteRightTopToLeftBottom, "", {}},
+      {boardctrl::gteUnknown, "", {}},
   };
   for (const FlickCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.gesture));
@@ -239,7 +240,7 @@ TEST_F(Overlay, FlicksBecomeKeysHeld50Ms) {
 }
 
 TEST_F(Overlay, PicturesOfLiveAndFrozenOverlay) {
-  SetPens(bpsScreenMarkPen, bpsNormalPen);
+  SetPens(boardctrl::bpsScreenMarkPen, boardctrl::bpsNormalPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   Drag(vcl::mbLeft, 400, 300, 600, 300);
   vcl::Application().ProcessMessages();
@@ -267,7 +268,7 @@ namespace annotation::testing {
 namespace {
 
 TEST_F(Overlay, ZoomInMagnifiesTheDesktopAndZoomInAgainRestoresTheLiveOverlay) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   Drag(vcl::mbLeft, 1200, 800, 200, 100);
   // The magnifier: a band over the screen's top left quarter.
@@ -302,7 +303,7 @@ TEST_F(Overlay, ZoomInMagnifiesTheDesktopAndZoomInAgainRestoresTheLiveOverlay) {
 TEST_F(Overlay, ZoomInShowsTheChosenAreaOnThePrimaryScreenBesideOtherMonitors) {
   for (const char* monitors : {"", "1280x1024-1280+0", "1024x768+200-768"}) {
     SCOPED_TRACE(monitors);
-    SetPens(bpsScreenMarkPen);
+    SetPens(boardctrl::bpsScreenMarkPen);
     platform::testing::ScopedEnv env;
     env.set("CT_EXTRA_MONITORS", monitors);
     TScreenMarkForm& overlay = Open("NormalPen");
@@ -323,7 +324,7 @@ TEST_F(Overlay, ZoomInShowsTheChosenAreaOnThePrimaryScreenBesideOtherMonitors) {
 }
 
 TEST_F(Overlay, EscWhileTheMagnifierIsOpenClosesOnlyTheMagnifier) {
-  SetPens(bpsScreenMarkPen);
+  SetPens(boardctrl::bpsScreenMarkPen);
   TScreenMarkForm& overlay = Open("NormalPen");
   bool magnifierClosed = false;
   vcl::Application().ModalDriver = [&](vcl::TCustomForm& magnifier) {

@@ -81,8 +81,8 @@ class OverlayPixels : public ::testing::Test {
   bool OverlayShown() { return screen_.windowOfClass(AnnotationWindowClass("TScreenMarkForm")) != 0; }
   // Live with the first pen, a stroke over the other program, then the eraser of that type
   // dragged across its middle.
-  void StrokeThenErase(TEraserTypeEnum type) {
-    ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  void StrokeThenErase(boardctrl::TEraserTypeEnum type) {
+    ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
     ConfigInfo().ScreenMarkInfo()->EraserType = type;
     Start();
     Command("hctNormalPen");
@@ -101,7 +101,7 @@ class OverlayPixels : public ::testing::Test {
   // until a stroke shows, the screen is read back again and again where no stroke goes (the
   // desktop, the other program). Whether any read there was mostly white (the picture of the
   // first such read is saved and named).
-  ::testing::AssertionResult NoWhiteFromThePenCommandToAStroke(TBoardPenStyleEnum style) {
+  ::testing::AssertionResult NoWhiteFromThePenCommandToAStroke(boardctrl::TBoardPenStyleEnum style) {
     ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(style);
     Start();
     win::HWND running = 0;
@@ -188,7 +188,7 @@ class OverlayPixels : public ::testing::Test {
   // The first pen in `style`: a stroke, Esc closes the overlay, and the next pen command makes
   // a new one (in the frame memory the closed one left). Whether its first stroke shows where
   // it is drawn and nothing else of the screen changes, none of the closed overlay's ink either.
-  ::testing::AssertionResult FirstStrokeOfANewOverlayChangesOnlyWhereItIsDrawn(TBoardPenStyleEnum style) {
+  ::testing::AssertionResult FirstStrokeOfANewOverlayChangesOnlyWhereItIsDrawn(boardctrl::TBoardPenStyleEnum style) {
     ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(style);
     Start();
     Command("hctNormalPen");
@@ -264,7 +264,7 @@ class OverlayPixels : public ::testing::Test {
 };
 
 TEST_F(OverlayPixels, CleanTakesTheStrokesOffTheScreen) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   Start();
   Command("hctNormalPen");
   ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
@@ -279,8 +279,8 @@ TEST_F(OverlayPixels, CleanTakesTheStrokesOffTheScreen) {
 
 TEST_F(OverlayPixels, APenWiderThanItsBarsOfferDrawsAsTheWidestTheyOffer) {
   // Config.ini holds a width no bar offers (written by hand, or by another program).
-  TRuvoPenData& pen = *ConfigInfo().ScreenMarkInfo()->PenData1();
-  pen.SetStyle(bpsScreenMarkPen);
+  boardctrl::TRuvoPenData& pen = *ConfigInfo().ScreenMarkInfo()->PenData1();
+  pen.SetStyle(boardctrl::bpsScreenMarkPen);
   pen.GetPen()->SetWidth(1e30f);
   Start();
   Command("hctNormalPen");
@@ -295,12 +295,12 @@ TEST_F(OverlayPixels, APenWiderThanItsBarsOfferDrawsAsTheWidestTheyOffer) {
 }
 
 TEST_F(OverlayPixels, TheObjectEraserTakesAStrokeOffTheScreen) {
-  StrokeThenErase(eteObjectEraser);
+  StrokeThenErase(boardctrl::eteObjectEraser);
   EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
 }
 
 TEST_F(OverlayPixels, AStrokeThroughAnErasedTrackShowsWhole) {
-  StrokeThenErase(eteBigEraser);
+  StrokeThenErase(boardctrl::eteBigEraser);
   // Rubbed out across its middle: the program below shows there.
   EXPECT_TRUE(screen_.waitForRegion({340, 265, 361, 286}, kOtherColour));
   // A later stroke through the rubbed-out track shows there too. (The pen command runs after
@@ -312,7 +312,7 @@ TEST_F(OverlayPixels, AStrokeThroughAnErasedTrackShowsWhole) {
 }
 
 TEST_F(OverlayPixels, AStrokeOverASlideShowLeavesTheOverlayAtItsRelease) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   Start();
   // The slide show's window instead of the notes.
   other_.reset();
@@ -329,7 +329,7 @@ TEST_F(OverlayPixels, AStrokeOverASlideShowLeavesTheOverlayAtItsRelease) {
 // A stroke over a slide show goes to the slide and leaves the overlay at its release; strokes
 // over a program beside it, one before and one after, stay on the screen.
 TEST_F(OverlayPixels, StrokesBesideASlideShowStayAroundOnesOverItThatLeave) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   Start();
   other_.reset();
   OtherWindow slides(screen_, kOther, kOtherColour, "paneClassDC", "Slide Show");
@@ -370,8 +370,8 @@ TEST_F(OverlayPixels, StrokesBesideASlideShowStayAroundOnesOverItThatLeave) {
 }
 
 TEST_F(OverlayPixels, AStrokeCutShortByAPenCommandLeavesTheScreen) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
-  ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(boardctrl::bpsScreenMarkPen);
   screen_.reset(platform::x11::testing::WindowManager::kOpenbox);
   Start();
   Command("hctNormalPen");
@@ -394,7 +394,7 @@ TEST_F(OverlayPixels, AStrokeCutShortByAPenCommandLeavesTheScreen) {
 // before its start ends, so the press is judged by the overlay's hook and drawn once the
 // overlay is there. Neither the program below nor the one holding the keyboard gets it.
 TEST_F(OverlayPixels, APressRightBehindAPenCommandIsDrawn) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   screen_.reset(platform::x11::testing::WindowManager::kOpenbox, platform::x11::testing::Focus::kOtherProgram);
   Start();
   ASSERT_TRUE(screen_.waitForRegion({300, 260, 400, 290}, kOtherColour));
@@ -409,8 +409,8 @@ TEST_F(OverlayPixels, APressRightBehindAPenCommandIsDrawn) {
 }
 
 TEST_F(OverlayPixels, AStrokeOverOlderInkOfAnotherColourShowsAboveItWhileDrawnAndAfter) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
-  ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(boardctrl::bpsScreenMarkPen);
   ConfigInfo().ScreenMarkInfo()->PenData2()->ScreenMarkPenEx()->Brush()->SetSolidColor(0xFF20C040);
   Start();
   Command("hctNormalPen");
@@ -439,7 +439,7 @@ TEST_F(OverlayPixels, AStrokeOverOlderInkOfAnotherColourShowsAboveItWhileDrawnAn
 }
 
 TEST_F(OverlayPixels, AStrokeOverAProgramThatDrawsItselfAgainShowsAllItsInkWhileItGoesOn) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   Start();
   Command("hctNormalPen");
   ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
@@ -461,7 +461,7 @@ TEST_F(OverlayPixels, AStrokeOverAProgramThatDrawsItselfAgainShowsAllItsInkWhile
 }
 
 TEST_F(OverlayPixels, AfterAStrokeAClickBesideItReachesTheProgramAndOneOnItDoesNot) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   Start();
   Command("hctNormalPen");
   ASSERT_TRUE(screen_.waitUntil([&] { return OverlayShown(); }));
@@ -484,7 +484,7 @@ TEST_F(OverlayPixels, AfterAStrokeAClickBesideItReachesTheProgramAndOneOnItDoesN
 }
 
 TEST_F(OverlayPixels, BackToLiveFromTheZoomShowsTheProgramsAndLetsTheirClicksThrough) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   screen_.reset(platform::x11::testing::WindowManager::kOpenbox);
   Start();
   Command("hctNormalPen");
@@ -521,7 +521,7 @@ TEST_F(OverlayPixels, BackToLiveFromTheZoomShowsTheProgramsAndLetsTheirClicksThr
 }
 
 TEST_F(OverlayPixels, ThePenPopupsWidthBarIsDraggedWhileTheOverlayIsLive) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   ConfigInfo().ScreenMarkInfo()->PenData1()->GetPen()->SetWidth(4);
   xcb_window_t popup = 0;
   ASSERT_NO_FATAL_FAILURE(StartLiveWithThePenPopupAt(150, 150, popup));
@@ -541,7 +541,7 @@ TEST_F(OverlayPixels, ThePenPopupsWidthBarIsDraggedWhileTheOverlayIsLive) {
 }
 
 TEST_F(OverlayPixels, AStrokeUnderThePenPopupLeavesThePopupAsItIs) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   xcb_window_t popup = 0;
   ASSERT_NO_FATAL_FAILURE(StartLiveWithThePenPopupAt(300, 200, popup));
   const Rect at = screen_.bounds(popup);
@@ -563,7 +563,7 @@ TEST_F(OverlayPixels, APictureSavedFromTheMenuHoldsNoneOfTheMenu) {
   // On a desktop with a window manager, a pen that freezes the screen: the overlay shows the
   // desktop as it was and has its menu.
   screen_.reset(platform::x11::testing::WindowManager::kOpenbox);
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsNormalPen);
   TSnapshotInfo& snapshot = *ConfigInfo().SnapshotInfo();
   const std::filesystem::path shots = folders_->root() / "shots";
   snapshot.SaveAsPath = shots.string();
@@ -619,19 +619,19 @@ TEST_F(OverlayPixels, APictureSavedFromTheMenuHoldsNoneOfTheMenu) {
 }
 
 TEST_F(OverlayPixels, ThePenCommandShowsTheLiveOverlayWithoutAWhiteScreen) {
-  EXPECT_TRUE(NoWhiteFromThePenCommandToAStroke(bpsScreenMarkPen));
+  EXPECT_TRUE(NoWhiteFromThePenCommandToAStroke(boardctrl::bpsScreenMarkPen));
 }
 
 TEST_F(OverlayPixels, ThePenCommandShowsTheFrozenOverlayWithoutAWhiteScreen) {
-  EXPECT_TRUE(NoWhiteFromThePenCommandToAStroke(bpsNormalPen));
+  EXPECT_TRUE(NoWhiteFromThePenCommandToAStroke(boardctrl::bpsNormalPen));
 }
 
 TEST_F(OverlayPixels, TheFirstStrokeOfANewLiveOverlayChangesOnlyWhereItIsDrawn) {
-  EXPECT_TRUE(FirstStrokeOfANewOverlayChangesOnlyWhereItIsDrawn(bpsScreenMarkPen));
+  EXPECT_TRUE(FirstStrokeOfANewOverlayChangesOnlyWhereItIsDrawn(boardctrl::bpsScreenMarkPen));
 }
 
 TEST_F(OverlayPixels, TheFirstStrokeOfANewFrozenOverlayChangesOnlyWhereItIsDrawn) {
-  EXPECT_TRUE(FirstStrokeOfANewOverlayChangesOnlyWhereItIsDrawn(bpsNormalPen));
+  EXPECT_TRUE(FirstStrokeOfANewOverlayChangesOnlyWhereItIsDrawn(boardctrl::bpsNormalPen));
 }
 
 }  // namespace

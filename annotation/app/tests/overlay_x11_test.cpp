@@ -63,7 +63,7 @@ class OverlayX11 : public win::testing::FreshRuntime {
         .set("HOME", (user_.path() / "home").string())
         .set("CT_EXE_DIR", (user_.path() / "program").string());
     annotation::ConfigInfo().SetDefaults();
-    annotation::ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(annotation::bpsScreenMarkPen);
+    annotation::ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
     ASSERT_TRUE(annotation::ConfigInfo().Save());
     // Another program: a window that reports the presses it gets.
     other_ = std::make_unique<OtherWindow>(screen_, kOther, kOtherColour, "Notepad", "Notes 1");
@@ -97,7 +97,7 @@ class OverlayX11 : public win::testing::FreshRuntime {
   // A stroke from (200,200) to (500,350) over the other program.
   void Stroke() { screen_.drag(200, 200, 500, 350); }
   // A stroke over the other program, then the eraser of that type dragged across its middle.
-  annotation::TScreenMarkForm& StrokeThenErase(annotation::TEraserTypeEnum type) {
+  annotation::TScreenMarkForm& StrokeThenErase(boardctrl::TEraserTypeEnum type) {
     annotation::ConfigInfo().ScreenMarkInfo()->EraserType = type;
     EXPECT_TRUE(annotation::ConfigInfo().Save());
     annotation::TScreenMarkForm& overlay = Open();
@@ -310,13 +310,13 @@ TEST_F(OverlayX11, CleanTakesTheStrokesOffTheScreen) {
 }
 
 TEST_F(OverlayX11, TheObjectEraserTakesAStrokeOffTheScreen) {
-  StrokeThenErase(annotation::eteObjectEraser);
+  StrokeThenErase(boardctrl::eteObjectEraser);
   EXPECT_TRUE(screen_.waitUntil([&] { return Objects() == 0; }));
   EXPECT_TRUE(screen_.waitForRegion(kStrokes, kOtherColour));
 }
 
 TEST_F(OverlayX11, AStrokeThroughAnErasedTrackShowsWhole) {
-  annotation::TScreenMarkForm& overlay = StrokeThenErase(annotation::eteBigEraser);
+  annotation::TScreenMarkForm& overlay = StrokeThenErase(boardctrl::eteBigEraser);
   // Rubbed out across its middle: the program below shows there.
   EXPECT_TRUE(screen_.waitForRegion({340, 265, 361, 286}, kOtherColour));
   ASSERT_TRUE(Released());
@@ -328,8 +328,8 @@ TEST_F(OverlayX11, AStrokeThroughAnErasedTrackShowsWhole) {
 
 TEST_F(OverlayX11, FrozenToLiveShowsTheDesktopAgain) {
   // The first pen freezes the screen (a picture of it); the second marks it live.
-  annotation::ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(annotation::bpsNormalPen);
-  annotation::ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(annotation::bpsScreenMarkPen);
+  annotation::ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsNormalPen);
+  annotation::ConfigInfo().ScreenMarkInfo()->PenData2()->SetStyle(boardctrl::bpsScreenMarkPen);
   ASSERT_TRUE(annotation::ConfigInfo().Save());
   annotation::TScreenMarkForm& overlay = Open();
   // The other program changes under the frozen picture: the screen does not show it.

@@ -15,8 +15,8 @@ namespace {
 class PenPopup : public Popups {
  protected:
   PenPopup() {
-    TRuvoPenData& pen1 = *ConfigInfo().ScreenMarkInfo()->PenData1();
-    pen1.SetStyle(bpsNormalPen);
+    boardctrl::TRuvoPenData& pen1 = *ConfigInfo().ScreenMarkInfo()->PenData1();
+    pen1.SetStyle(boardctrl::bpsNormalPen);
     pen1.GetPen()->SetWidth(2.6f);
     pen1.GetPen()->Brush()->SetSolidColor(0xFFFF0000);  // red
     ConfigInfo().Save();
@@ -60,19 +60,19 @@ TEST_F(PenPopup, UserStepsAndWhatTheyLeave) {
          EXPECT_EQ(f.lblPenWidthValue->Caption(), "4");
        }},
       {"another style shows its own width",
-       [](TPenForm& f) { f.acPenStyles[bpsHighlightPen]->Execute(); },
+       [](TPenForm& f) { f.acPenStyles[boardctrl::bpsHighlightPen]->Execute(); },
        [](TPenForm& f) {
-         EXPECT_EQ(f.EditedPen().GetStyle(), bpsHighlightPen);
+         EXPECT_EQ(f.EditedPen().GetStyle(), boardctrl::bpsHighlightPen);
          EXPECT_EQ(f.trbPenWidth->Position(),
-                   std::lround(f.EditedPen().PenOf(bpsHighlightPen)->GetWidth()));
+                   std::lround(f.EditedPen().PenOf(boardctrl::bpsHighlightPen)->GetWidth()));
        }},
       {"the current style again keeps width and sprays",
        [](TPenForm& f) {
-         f.acPenStyles[bpsAirBrushPen]->Execute();
+         f.acPenStyles[boardctrl::bpsAirBrushPen]->Execute();
          f.trbPenWidth->SetPosition(9);
          f.pbPenPreview->Repaint();
          ASSERT_TRUE(f.Sprays().Built);
-         f.acPenStyles[bpsAirBrushPen]->Execute();
+         f.acPenStyles[boardctrl::bpsAirBrushPen]->Execute();
        },
        [](TPenForm& f) {
          EXPECT_TRUE(f.Sprays().Built);
@@ -102,14 +102,14 @@ TEST_F(PenPopup, UserStepsAndWhatTheyLeave) {
        [](TPenForm& f) { EXPECT_EQ(f.EditedPen().GetPen()->Brush()->GetSolidColor(), 0xFFFF0000u); }},
       {"the texture style hides the colours",
        [this](TPenForm& f) {
-         f.acPenStyles[bpsTexturePen]->Execute();
+         f.acPenStyles[boardctrl::bpsTexturePen]->Execute();
          Tick(1800, 500, TPenForm::kUpdateMs);
        },
        [](TPenForm& f) {
          for (int tag = 0; tag < 5; ++tag) EXPECT_FALSE(f.acColors[tag]->Visible()) << tag;
          EXPECT_FALSE(f.acMoreColors->Visible());
          EXPECT_TRUE(f.acMoreTexture->Visible());
-         EXPECT_TRUE(f.acPenStyles[bpsTexturePen]->Checked());
+         EXPECT_TRUE(f.acPenStyles[boardctrl::bpsTexturePen]->Checked());
          // On the bar: the colour buttons gone, the texture button first.
          const int last = f.tbColors->GetButtonCount() - 1;
          for (int i = 0; i < last; ++i) EXPECT_FALSE(f.tbColors->GetButton(i)->Visible()) << i;
@@ -126,11 +126,11 @@ TEST_F(PenPopup, UserStepsAndWhatTheyLeave) {
          EXPECT_FALSE(f.tbColors->GetButton(f.tbColors->GetButtonCount() - 1)->Visible());
          EXPECT_EQ(f.tbColors->GetButton(4)->Left(), 4 * f.tbColors->ButtonWidth()) << "more colours, fifth";
          EXPECT_FALSE(f.acColors[1]->Checked());
-         EXPECT_TRUE(f.acPenStyles[bpsNormalPen]->Checked());
+         EXPECT_TRUE(f.acPenStyles[boardctrl::bpsNormalPen]->Checked());
        }},
       {"a texture shows in the sample",
        [this, green](TPenForm& f) {
-         f.acPenStyles[bpsTexturePen]->Execute();
+         f.acPenStyles[boardctrl::bpsTexturePen]->Execute();
          f.trbPenWidth->SetPosition(20);
          dialogs_.OpenFileAnswers = {green};
          f.acMoreTexture->Execute();
@@ -142,7 +142,7 @@ TEST_F(PenPopup, UserStepsAndWhatTheyLeave) {
        }},
       {"an unreadable texture gives the fallback picture",
        [this](TPenForm& f) {
-         f.acPenStyles[bpsTexturePen]->Execute();
+         f.acPenStyles[boardctrl::bpsTexturePen]->Execute();
          f.trbPenWidth->SetPosition(30);
          dialogs_.OpenFileAnswers = {(program() / "broken.png").string()};
          f.acMoreTexture->Execute();
@@ -180,7 +180,7 @@ TEST_F(PenPopup, BusyAndNoSelfCloseWhileADialogAnswers) {
   vcl::Application().OnModalBegin = [&](platform::TObject*) { whileOpen(); };
   dialogs_.OnOpenFile = [&](const vcl::TOpenFileRequest&) { whileOpen(); };
   form->acMoreColors->Execute();
-  form->acPenStyles[bpsTexturePen]->Execute();
+  form->acPenStyles[boardctrl::bpsTexturePen]->Execute();
   form->acMoreTexture->Execute();
   vcl::Application().OnModalBegin = nullptr;
   EXPECT_EQ(answered, 2);
@@ -267,8 +267,8 @@ TEST_F(PenPopup, OkStoresThePenAndTellsTheBoardCancelLeavesConfigAlone) {
     EXPECT_EQ(chosen_, std::vector<int>{c.number});
     TConfigInfo onDisk;
     const TScreenMarkInfo& marks = *onDisk.ScreenMarkInfo();
-    const TRuvoPenData& stored = *(c.storedIn == 1 ? marks.PenData1() : marks.PenData2());
-    const TRuvoPenData& other = *(c.storedIn == 1 ? marks.PenData2() : marks.PenData1());
+    const boardctrl::TRuvoPenData& stored = *(c.storedIn == 1 ? marks.PenData1() : marks.PenData2());
+    const boardctrl::TRuvoPenData& other = *(c.storedIn == 1 ? marks.PenData2() : marks.PenData1());
     EXPECT_EQ(stored.GetPen()->Brush()->GetSolidColor(), 0xFF008000u);
     EXPECT_FLOAT_EQ(stored.GetPen()->GetWidth(), 7.0f);
     EXPECT_NE(other.GetPen()->Brush()->GetSolidColor(), 0xFF008000u);

@@ -39,7 +39,7 @@ struct Sample {
   }
 };
 
-Sample Draw(const TRuvoPenData& pens, TPenPreviewSprays& sprays, gp::ARGB background = 0xFFFFFFFF) {
+Sample Draw(const boardctrl::TRuvoPenData& pens, TPenPreviewSprays& sprays, gp::ARGB background = 0xFFFFFFFF) {
   Sample s;
   gp::Graphics g(s.picture);
   g.clear(background);
@@ -47,8 +47,8 @@ Sample Draw(const TRuvoPenData& pens, TPenPreviewSprays& sprays, gp::ARGB backgr
   return s;
 }
 
-std::unique_ptr<TRuvoPenData> Pens(TBoardPenStyleEnum style, float width) {
-  auto pens = std::make_unique<TRuvoPenData>();
+std::unique_ptr<boardctrl::TRuvoPenData> Pens(boardctrl::TBoardPenStyleEnum style, float width) {
+  auto pens = std::make_unique<boardctrl::TRuvoPenData>();
   pens->SetStyle(style);
   pens->GetPen()->SetWidth(width);
   pens->GetPen()->Brush()->SetMainColor((pens->GetPen()->Brush()->GetMainColor() & 0xFF000000u) | (kInk & 0xFFFFFF));
@@ -70,20 +70,20 @@ class PenPreview : public ::testing::Test {
 TEST_F(PenPreview, EachStyleByPixels) {
   struct Case {
     const char* name;
-    TBoardPenStyleEnum style;
+    boardctrl::TBoardPenStyleEnum style;
     float width;
     int firstInk, lastInk;  // the inked columns, within 2 pixels
     std::function<void(const Sample&)> check;
   } cases[] = {
-      {"normal: ink between 32 and w - 32 with round caps", bpsNormalPen, 8, 28, 390,
+      {"normal: ink between 32 and w - 32 with round caps", boardctrl::bpsNormalPen, 8, 28, 390,
        [](const Sample& s) { EXPECT_EQ(s.at(200, 40), kInk); }},
-      {"picture identifying pen: the same line", bpsPicIdentifyPen, 8, 28, 390, nullptr},
-      {"laser pen", bpsLaserPen, 8, 28, 390, nullptr},
-      {"gesture pen", bpsGesturePen, 8, 28, 390, nullptr},
-      {"screen-marking pen", bpsScreenMarkPen, 8, 28, 390, nullptr},
-      {"one pixel wide, not smoothed", bpsNormalPen, 1, 32, 387,
+      {"picture identifying pen: the same line", boardctrl::bpsPicIdentifyPen, 8, 28, 390, nullptr},
+      {"laser pen", boardctrl::bpsLaserPen, 8, 28, 390, nullptr},
+      {"gesture pen", boardctrl::bpsGesturePen, 8, 28, 390, nullptr},
+      {"screen-marking pen", boardctrl::bpsScreenMarkPen, 8, 28, 390, nullptr},
+      {"one pixel wide, not smoothed", boardctrl::bpsNormalPen, 1, 32, 387,
        [](const Sample& s) { EXPECT_EQ(s.at(200, 40), kInk); }},
-      {"highlighter: half-transparent", bpsHighlightPen, 8, 28, 390,
+      {"highlighter: half-transparent", boardctrl::bpsHighlightPen, 8, 28, 390,
        [](const Sample& s) {
          const gp::ARGB p = s.at(200, 40);
          for (int shift : {0, 8, 16}) {
@@ -91,10 +91,10 @@ TEST_F(PenPreview, EachStyleByPixels) {
            EXPECT_NEAR(int((p >> shift) & 0xFF), (ink * 128 + 255 * 127) / 255, 2) << shift;
          }
        }},
-      {"flat brush: from 8 to w - width - 8", bpsPaibiPen, 10, 4, 405, nullptr},
-      {"writing brush: the nib hangs right of the point", bpsMaobiPen, 10, 8, 410, nullptr},
-      {"soft pen", bpsSoftPen, 10, 0, 408, nullptr},
-      {"colour pen: three bands", bpsColorPen, 30, 17, 401,
+      {"flat brush: from 8 to w - width - 8", boardctrl::bpsPaibiPen, 10, 4, 405, nullptr},
+      {"writing brush: the nib hangs right of the point", boardctrl::bpsMaobiPen, 10, 8, 410, nullptr},
+      {"soft pen", boardctrl::bpsSoftPen, 10, 0, 408, nullptr},
+      {"colour pen: three bands", boardctrl::bpsColorPen, 30, 17, 401,
        [](const Sample& s) {
          EXPECT_EQ(s.at(200, 40), 0xFFFF0000u);       // inner
          EXPECT_EQ(s.at(200, 40 + 8), 0xFFFFFF00u);   // middle
@@ -127,7 +127,7 @@ TEST_F(PenPreview, ArtPenSampleRowFollowsTheBoxHeightRoundedToEven) {
       {83, 36},  // 36.5: down to the even row
       {85, 38},  // 37.5: up to the even row
   };
-  const auto pens = Pens(bpsPaibiPen, kWidth);
+  const auto pens = Pens(boardctrl::bpsPaibiPen, kWidth);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.height);
     gp::Bitmap picture(kW, c.height);
@@ -155,7 +155,7 @@ TEST_F(PenPreview, ArtPenSampleLeavesPenZerosSegmentAlone) {
   gp::Region& segment = *boardctrl::GetLastAddRegion(boardctrl::TPenStates::Active(), 0);
   segment = gp::Region({5, 5, 10, 10});
   TPenPreviewSprays sprays;
-  Draw(*Pens(bpsMaobiPen, 10), sprays);
+  Draw(*Pens(boardctrl::bpsMaobiPen, 10), sprays);
   EXPECT_FALSE(segment.isEmpty());
   EXPECT_TRUE(segment.isVisible({8, 8}));
   segment.makeEmpty();
@@ -163,8 +163,8 @@ TEST_F(PenPreview, ArtPenSampleLeavesPenZerosSegmentAlone) {
 
 TEST_F(PenPreview, AirBrushDotsStayUntilRebuilt) {
   int next = 0;
-  const auto pensOwned = Pens(bpsAirBrushPen, 20);
-  TRuvoPenData& pens = *pensOwned;
+  const auto pensOwned = Pens(boardctrl::bpsAirBrushPen, 20);
+  boardctrl::TRuvoPenData& pens = *pensOwned;
   TPenPreviewSprays sprays;
   sprays.Random = [&next](int range) { return (next++ * 37) % range; };
   const Sample first = Draw(pens, sprays);

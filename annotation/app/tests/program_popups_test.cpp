@@ -55,7 +55,7 @@ TEST_F(ProgramPopups, EraserChoiceIsStoredByTheMainFormAndThePopupForgotten) {
   vcl::Application().ProcessMessages();
   EXPECT_EQ(form_->Popup(TPopupKind::Eraser), nullptr);
   TConfigInfo onDisk;
-  EXPECT_EQ(onDisk.ScreenMarkInfo()->EraserType, eteRectangleEraser);
+  EXPECT_EQ(onDisk.ScreenMarkInfo()->EraserType, boardctrl::eteRectangleEraser);
 }
 
 TEST_F(ProgramPopups, ABusyPenPopupStaysOpenAnotherCommandDropsIdleOnes) {

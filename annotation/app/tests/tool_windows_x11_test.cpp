@@ -211,9 +211,9 @@ TEST_F(ToolWindowsX11, EachToolWindowTakesTheKeyboardSoEscClosesIt) {
   };
   const Tool tools[] = {
       {"the live overlay", "NormalPen", "TScreenMarkForm",
-       [] { ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen); }},
+       [] { ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen); }},
       {"the frozen overlay", "NormalPen", "TScreenMarkForm",
-       [] { ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen); }},
+       [] { ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsNormalPen); }},
       {"the screen cover", "Reveal", "TRevealForm", [] {}},
       {"the spotlight", "Spotlight", "TSpotlightForm", [] {}},
       {"the magnifier", "ZoomIn", "TScreenZoomForm", [] {}},
@@ -345,7 +345,7 @@ TEST_F(ToolWindowsX11, TheCoversPictureDialogShowsAboveTheCover) {
 // The settings dialog opened over the live overlay lies above the ink: a stroke drawn across it
 // shows only beside it, and a click on its cancel button where the stroke went closes it.
 TEST_F(ToolWindowsX11, TheSettingsDialogStaysAboveTheLiveInk) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsScreenMarkPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsScreenMarkPen);
   ASSERT_NO_FATAL_FAILURE(Start({"NormalPen"}));
   ASSERT_TRUE(d.waitUntil([&] { return overrideRedirect(formWindow("TScreenMarkForm")); }, Program::kStartLimit))
       << annotation_->log();
@@ -419,7 +419,7 @@ TEST_F(ToolWindowsX11, BoxesAndTheSettingsDialogCannotBeMaximized) {
 // overlay; the arrows, Home and End light its rows and Enter chooses ("退出" ends the marking).
 // No key reaches the other program.
 TEST_F(ToolWindowsX11, TheOverlaysMenuIsUsedByKeys) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsNormalPen);
   ASSERT_NO_FATAL_FAILURE(Start({"NormalPen"}));
   ASSERT_TRUE(d.waitUntil([&] { return formWindow("TScreenMarkForm") != 0; }, Program::kStartLimit))
       << annotation_->log();
@@ -460,7 +460,7 @@ TEST_F(ToolWindowsX11, TheOverlaysMenuIsUsedByKeys) {
 // The frozen overlay opened by a command (a key the teacher bound to it) takes the menu key and
 // Shift+F10 before any press on it: its menu opens at its corner; Home and Enter choose "退出".
 TEST_F(ToolWindowsX11, TheFrozenOverlaysMenuOpensByKeysBeforeAnyPress) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsNormalPen);
   ASSERT_NO_FATAL_FAILURE(Start({"NormalPen"}));
   ASSERT_TRUE(d.waitUntil([&] { return hasKeyboard(formWindow("TScreenMarkForm")); }, Program::kStartLimit))
       << annotation_->log();
@@ -540,7 +540,7 @@ TEST_F(ToolWindowsX11, TheCoversMenusOpenByKeysAndAltXEndsThem) {
 // "设置..." chosen by keys from the frozen overlay's menu opens the settings dialog above the
 // overlay, with the keyboard: Esc closes it again.
 TEST_F(ToolWindowsX11, TheSettingsDialogOpenedFromTheOverlaysMenuShowsAboveItWithTheKeyboard) {
-  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(bpsNormalPen);
+  ConfigInfo().ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsNormalPen);
   ASSERT_NO_FATAL_FAILURE(Start({"NormalPen"}));
   ASSERT_TRUE(d.waitUntil([&] { return formWindow("TScreenMarkForm") != 0; }, Program::kStartLimit))
       << annotation_->log();

@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
   std::printf("tool bar: %s\n", (out / "tool_bar.png").c_str());
 
   const gp::RectF rect{20, 20, 260, 160};
-  for (int i = 0; i < PViewRegionClassList().Count(); ++i) {
-    const TPViewRegionClass& cls = *PViewRegionClassList().GetItems(i);
+  for (int i = 0; i < boardctrl::PViewRegionClassList().Count(); ++i) {
+    const boardctrl::TPViewRegionClass& cls = *boardctrl::PViewRegionClassList().GetItems(i);
     gp::Bitmap picture(300, 200);
     gp::Graphics g(picture);
     g.clear(0xFF202020);
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     g.fillRegion(gp::Brush::solid(0xFFFFE080), *shape);
     picture.save(out / (cls.ClassName() + ".png"), gp::ImageFormat::Png);
   }
-  std::printf("spotlight shapes: %d pictures in %s\n", PViewRegionClassList().Count(), out.c_str());
+  std::printf("spotlight shapes: %d pictures in %s\n", boardctrl::PViewRegionClassList().Count(), out.c_str());
 
   // The settings tree saved to Config.ini, and what the hardware keys' entries would run (the
   // launcher records instead of starting anything).

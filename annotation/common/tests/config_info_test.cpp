@@ -47,8 +47,8 @@ TEST_F(Config, FirstRunHasTheDefaults) {
   EXPECT_EQ(config.SnapshotInfo()->SaveAsPath, docs().string() + "/Slides/");
   EXPECT_EQ(config.CustomBtnInfoList()->Count(), 0);
   EXPECT_EQ(config.CustomBtnInfoList()->GetDefaultIndex(), -1);
-  EXPECT_EQ(config.ScreenMarkInfo()->PenData1()->GetStyle(), bpsNormalPen);
-  EXPECT_EQ(config.ScreenMarkInfo()->PenData2()->GetStyle(), bpsHighlightPen);
+  EXPECT_EQ(config.ScreenMarkInfo()->PenData1()->GetStyle(), boardctrl::bpsNormalPen);
+  EXPECT_EQ(config.ScreenMarkInfo()->PenData2()->GetStyle(), boardctrl::bpsHighlightPen);
   EXPECT_EQ(config.ScreenMarkInfo()->PenData2()->GetPen()->Brush()->GetSolidColor(), 0x80FFFF00u);
   EXPECT_EQ(config.ScreenMarkInfo()->SmallEraserSize, 50);
   EXPECT_EQ(config.R36F1List()->Count(), 2);
@@ -81,7 +81,7 @@ TEST_F(Config, ALoadKeepsWhatTheFileDoesNotMention) {
 TEST_F(Config, SavedFileLoadsBackToTheSameBytes) {
   TConfigInfo config;
   config.MouseInfo()->Delay = 750;
-  config.ScreenMarkInfo()->PenData1()->SetStyle(bpsLaserPen);
+  config.ScreenMarkInfo()->PenData1()->SetStyle(boardctrl::bpsLaserPen);
   config.R36F4List()->Add(std::make_unique<TCustomBtnInfo>(cboLock, "lock"));
   ASSERT_TRUE(config.Save());
   const std::string saved = ReadFileBytes(configFile());
@@ -142,7 +142,7 @@ TEST_F(Config, EachValueLoadsOnItsOwnAndABadOneIsLoggedAndLeftAsItWas) {
          EXPECT_EQ(c.MouseInfo()->Delay, 600);
          EXPECT_EQ(c.MouseInfo()->Mode, smmeThreeClick);
          EXPECT_EQ(c.ScreenMarkInfo()->BigEraserSize, 77);
-         EXPECT_EQ(c.ScreenMarkInfo()->PenData1()->GetStyle(), bpsLaserPen);
+         EXPECT_EQ(c.ScreenMarkInfo()->PenData1()->GetStyle(), boardctrl::bpsLaserPen);
          ASSERT_EQ(c.WebSiteList()->Count(), 1);
          EXPECT_EQ(c.WebSiteList()->GetItems(0)->Hint, "mine");
        }},
@@ -161,7 +161,7 @@ TEST_F(Config, EachValueLoadsOnItsOwnAndABadOneIsLoggedAndLeftAsItWas) {
       {"an ordinal past the enumeration", R"(<TConfigInfo><ScreenMarkInfo EraserType="7" SmallEraserSize="40"/></TConfigInfo>)",
        R"(ScreenMarkInfo EraserType="7": out of range)",
        [](const TConfigInfo& c) {
-         EXPECT_EQ(c.ScreenMarkInfo()->EraserType, eteBigEraser);
+         EXPECT_EQ(c.ScreenMarkInfo()->EraserType, boardctrl::eteBigEraser);
          EXPECT_EQ(c.ScreenMarkInfo()->SmallEraserSize, 40);
        }},
       {"a name the enumeration lacks", R"(<TConfigInfo><SnapshotInfo OutputMode="somNowhere" PlaySound="True"/></TConfigInfo>)",

@@ -60,7 +60,7 @@ void pump() {
 
 // Every pen creates the class next, tool kept, in the pen style given.
 void useTool(TRuvoCustomImage& canvas, const boardctrl::TMetaClass& cls,
-             annotation::TBoardPenStyleEnum style = annotation::bpsNormalPen) {
+             boardctrl::TBoardPenStyleEnum style = boardctrl::bpsNormalPen) {
   boardctrl::TRuvoDesignDataList& designs = boardctrl::GetDesignDataList();
   for (int i = 0; i < designs.Count(); ++i) {
     boardctrl::TRuvoDesignData& design = designs.GetItem(i);
@@ -92,7 +92,7 @@ void createOnNewPage(TRuvoCustomImage& canvas, const fs::path& out) {
   doc.AddPage();
   doc.CurrentPage()->Prop()->PageColor = 0xFFFFFFFF;
   boardctrl::RegisterBoardClasses();
-  annotation::GetMultiPenList().SetEnabled(true);
+  boardctrl::GetMultiPenList().SetEnabled(true);
   const int x = kLeft, y = kTop;
 
   std::printf("the mouse draws a stroke:\n");
@@ -100,7 +100,7 @@ void createOnNewPage(TRuvoCustomImage& canvas, const fs::path& out) {
   drag(wave(x + 60, x + 880, y + 120, 40));
 
   std::printf("board pen 3 draws a highlighter stroke that crosses itself:\n");
-  useTool(canvas, boardctrl::THighlightPenMeta::MetaClassInfo(), annotation::bpsHighlightPen);
+  useTool(canvas, boardctrl::THighlightPenMeta::MetaClassInfo(), boardctrl::bpsHighlightPen);
   boardctrl::GetDesignDataList().FindByPenId(3)->CurrentPenData->GetPen()->SetWidth(24);
   std::vector<vcl::TPoint> loop;
   for (int i = 0; i <= 80; ++i) {
@@ -119,7 +119,7 @@ void createOnNewPage(TRuvoCustomImage& canvas, const fs::path& out) {
   pump();
 
   std::printf("the mouse cuts the stroke with the big pen eraser:\n");
-  annotation::GetMultiPenList().SetEnabled(false);
+  boardctrl::GetMultiPenList().SetEnabled(false);
   useTool(canvas, boardctrl::TLargePenEraserMeta::MetaClassInfo());
   drag({{x + 300, y + 40}, {x + 310, y + 120}, {x + 320, y + 200}});
 
@@ -130,10 +130,10 @@ void createOnNewPage(TRuvoCustomImage& canvas, const fs::path& out) {
   vcl::SendMouseClick(vcl::mbLeft, x + 250, y + 500);
 
   std::printf("the gesture pen flicks from right to left:\n");
-  canvas.OnGesture = [](platform::TObject*, annotation::TGestureTypeEnum gesture) {
-    std::printf("flick: %s\n", platform::EnumInfoOf<annotation::TGestureTypeEnum>().NameOf(gesture).c_str());
+  canvas.OnGesture = [](platform::TObject*, boardctrl::TGestureTypeEnum gesture) {
+    std::printf("flick: %s\n", platform::EnumInfoOf<boardctrl::TGestureTypeEnum>().NameOf(gesture).c_str());
   };
-  useTool(canvas, boardctrl::TGesturePenMeta::MetaClassInfo(), annotation::bpsGesturePen);
+  useTool(canvas, boardctrl::TGesturePenMeta::MetaClassInfo(), boardctrl::bpsGesturePen);
   drag({{x + 800, y + 560}, {x + 700, y + 562}, {x + 600, y + 559}, {x + 500, y + 560}});
 
   canvas.ChangeCommandType(boardctrl::cmd::Select);
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
 
   canvas->AddInputHandler(std::make_unique<TPrintingPress>(canvas->InputHandlerOf(boardctrl::cmd::Select)),
                           {boardctrl::cmd::Select});
-  annotation::GetMultiPenList().SetEnabled(true);
+  boardctrl::GetMultiPenList().SetEnabled(true);
 
   std::printf("the mouse:\n");
   vcl::SendMouseClick(vcl::mbLeft, kLeft + 150, kTop + 150);

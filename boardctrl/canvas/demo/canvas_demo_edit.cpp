@@ -76,7 +76,7 @@ void select(boardctrl::TRuvoGraphic& doc, std::initializer_list<TContainer*> con
 
 void RunEditingDemo(TRuvoCustomImage& canvas, const fs::path& out, int screenWidth, int screenHeight) {
   boardctrl::RegisterBoardClasses();
-  annotation::GetMultiPenList().SetEnabled(false);
+  boardctrl::GetMultiPenList().SetEnabled(false);
   boardctrl::TRuvoGraphic& doc = *canvas.Graphic();
   doc.AddPage();
   doc.CurrentPage()->Zoomer().SetZoomRate(100);

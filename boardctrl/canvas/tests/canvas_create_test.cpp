@@ -76,7 +76,7 @@ TEST_F(CreateTest, ScriptsByMouseBoardPenAndTouch) {
       {"a flick of the gesture pen fires its direction and leaves nothing", TGesturePenMeta::MetaClassInfo(), true,
        {{40, 150}, {150, 152}, {260, 149}, {360, 150}}, nullptr,
        [](CreateTest& t, int chain) {
-         EXPECT_EQ(t.Gestures, std::vector<annotation::TGestureTypeEnum>{annotation::gteLeftToRight});
+         EXPECT_EQ(t.Gestures, std::vector<TGestureTypeEnum>{gteLeftToRight});
          EXPECT_EQ(t.Document().CurrentConts()->Count(), 0);
          EXPECT_EQ(ChainCount(t), chain);
          EXPECT_EQ(t.Canvas().CommandType(), cmd::Create);
@@ -153,7 +153,7 @@ TEST_F(CreateTest, ScriptsByMouseBoardPenAndTouch) {
 TEST_F(CreateTest, TwoPensInMultiPenModeKeepTheirOwnPointsAndPreviews) {
   RegisterPenMetas();
   UseTool(TNormalPenMeta::MetaClassInfo(), true);
-  annotation::GetMultiPenList().SetEnabled(true);
+  GetMultiPenList().SetEnabled(true);
   Press(40, 40, 3);
   Press(40, 200, 5);
   Move(80, 50, 3);
@@ -184,7 +184,7 @@ TEST_F(CreateTest, TwoPensInMultiPenModeKeepTheirOwnPointsAndPreviews) {
 TEST_F(CreateTest, CuttingTwoPensShortLeavesNeitherPensPoints) {
   RegisterPenMetas();
   UseTool(TNormalPenMeta::MetaClassInfo(), false);
-  annotation::GetMultiPenList().SetEnabled(true);
+  GetMultiPenList().SetEnabled(true);
   Press(40, 40, 3);
   Press(40, 200, 5);
   Move(80, 50, 3);
@@ -212,7 +212,7 @@ TEST_F(CreateTest, StrokesInProgressAreKeptWhenMultiPenModeGoesOff) {
     std::function<void()> switchOff;
   };
   const Case cases[] = {
-      {"the host switches it off", [] { annotation::GetMultiPenList().SetEnabled(false); }},
+      {"the host switches it off", [] { GetMultiPenList().SetEnabled(false); }},
       {"board pen 4 right-clicks",
        [this] {
          PostPen(WM_PEN_RBUTTONDOWN, 4, 300, 150);
@@ -223,14 +223,14 @@ TEST_F(CreateTest, StrokesInProgressAreKeptWhenMultiPenModeGoesOff) {
     SCOPED_TRACE(c.name);
     StartOver();
     UseTool(TNormalPenMeta::MetaClassInfo(), true);
-    annotation::GetMultiPenList().SetEnabled(true);
+    GetMultiPenList().SetEnabled(true);
     Press(40, 40, 3);
     Press(40, 200, 5);
     Move(80, 50, 3);
     Move(80, 210, 5);
     Move(120, 60, 3);
     c.switchOff();
-    EXPECT_FALSE(annotation::GetMultiPenList().Enabled());
+    EXPECT_FALSE(GetMultiPenList().Enabled());
     ASSERT_EQ(Document().CurrentConts()->Count(), 2) << "both strokes are objects";
     for (int pen : {3, 5}) {
       const TMouseData& mouse = *Canvas().MouseDataList()->FindByPenId(pen);
@@ -272,12 +272,12 @@ TEST_F(CreateTest, WithMultiPenModeOffTheReleaseOfADroppedPenLeavesTheDrawingPen
 TEST_F(CreateTest, TheMouseDrawsAfterTheHostSwitchedMultiPenModeOffOnAnotherPen) {
   RegisterPenMetas();
   UseTool(TNormalPenMeta::MetaClassInfo(), true);
-  annotation::GetMultiPenList().SetEnabled(true);
+  GetMultiPenList().SetEnabled(true);
   Press(40, 40, 3);
   Release(80, 50, 3);
   ASSERT_EQ(Document().CurrentConts()->Count(), 1);
   ASSERT_EQ(GetDesignDataList().CurrentPenId(), 3);
-  annotation::GetMultiPenList().SetEnabled(false);
+  GetMultiPenList().SetEnabled(false);
   EXPECT_EQ(GetDesignDataList().CurrentPenId(), 0);
   EXPECT_EQ(Document().Selections()->CurrentPenId(), 0);
   EXPECT_EQ(Canvas().MouseDataList()->CurrentPenId(), 0);

@@ -110,7 +110,7 @@ TEST_F(CanvasCursorX11, EachToolShowsItsCursorOverTheCanvasAsItIsChosen) {
   screen_.moveTo(kForm.left + 200, kForm.top + 150);
   ASSERT_EQ(Shown(), arrow) << "selecting over an empty page";
   const auto insertText = [&] {
-    canvas_->CurrentDesignData().Formats()->InsertObject = annotation::ioeText;
+    canvas_->CurrentDesignData().Formats()->InsertObject = ioeText;
     canvas_->SetCommandType(tool::Insert);
   };
   // Each choice shows a cursor other than the one before it: a choice that showed none would

@@ -261,7 +261,7 @@ TEST_F(BoardCanvasEdit, FrameButtonsGroupLockOpenTheMenuAndTheLink) {
   EXPECT_EQ(Canvas().CommandType(), cmd::Selected);
 
   // Link (16): one object with a link value.
-  a.Prop()->UrlType = annotation::cutWebsite;
+  a.Prop()->UrlType = cutWebsite;
   a.Prop()->UrlValueWebsite = "https://example.org/";
   Select({&a});
   int clicked = 0;
@@ -713,7 +713,7 @@ TEST_F(BoardCanvasEdit, DeletingTheDraggedObjectEndsTheGesture) {
 // handle drag); deleting the second pen's line leaves the first's drag going, deleting the
 // first's ends it, and no later move of either pen touches what was freed.
 TEST_F(BoardCanvasEdit, DeletingAnotherPensLineLeavesAHandleDragGoing) {
-  annotation::TMultiPenList& pens = annotation::GetMultiPenList();
+  TMultiPenList& pens = GetMultiPenList();
   pens.SetEnabled(true);
   TContainer& first = AddWith(TBeelineMeta::MetaClassInfo(), {{20, 20}, {60, 40}});
   TContainer& second = AddWith(TBeelineMeta::MetaClassInfo(), {{200, 120}, {260, 160}});

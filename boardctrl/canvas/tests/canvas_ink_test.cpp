@@ -42,10 +42,10 @@ namespace gp = platform::gdiplus;
 class InkTest : public CreateTest {
  protected:
   // The pen of pen 0's current style: colour and width.
-  annotation::TBoardPenEx& PenOfStyle(annotation::TBoardPenStyleEnum style, gp::ARGB colour, float width) {
+  TBoardPenEx& PenOfStyle(TBoardPenStyleEnum style, gp::ARGB colour, float width) {
     TRuvoDesignData& design = GetDesignDataList().GetItem(0);
     design.CurrentPenData->SetStyle(style);
-    annotation::TBoardPenEx& pen = *design.CurrentPenData->GetPen();
+    TBoardPenEx& pen = *design.CurrentPenData->GetPen();
     pen.Brush()->SetSolidColor(colour);
     pen.SetWidth(width);
     return pen;
@@ -76,7 +76,7 @@ int InkTest::PendingPaintDiffers(int tolerance) {
 }
 
 TEST_F(InkTest, AnOpaqueStrokeDrawnMoveByMoveIsTheRepaintedStroke) {
-  PenOfStyle(annotation::bpsNormalPen, 0xFFD02020, 7);
+  PenOfStyle(bpsNormalPen, 0xFFD02020, 7);
   UseTool(TNormalPenMeta::MetaClassInfo(), true);
   const gp::Bitmap blank = Paint();
   const std::vector<vcl::TPoint> points{{30, 40}, {90, 120}, {150, 60}, {210, 200}, {300, 90}, {360, 250}};
@@ -105,7 +105,7 @@ TEST_F(InkTest, AnOpaqueStrokeDrawnMoveByMoveIsTheRepaintedStroke) {
 }
 
 TEST_F(InkTest, TheFirstMoveAfterAPaintDrawsTheWholeStroke) {
-  PenOfStyle(annotation::bpsNormalPen, 0xFF2020D0, 5);
+  PenOfStyle(bpsNormalPen, 0xFF2020D0, 5);
   UseTool(TNormalPenMeta::MetaClassInfo(), true);
   Press(40, 150);
   Move(120, 150);
@@ -125,7 +125,7 @@ TEST_F(InkTest, TheFirstMoveAfterAPaintDrawsTheWholeStroke) {
 TEST_F(InkTest, ANewStrokeEndingWhereTheLastOneEndedDrawsItsOwnSegment) {
   // Two strokes of two points that share only their last point: the second draws from its own
   // press point, not from the first stroke's.
-  PenOfStyle(annotation::bpsNormalPen, 0xFF2020D0, 5);
+  PenOfStyle(bpsNormalPen, 0xFF2020D0, 5);
   UseTool(TNormalPenMeta::MetaClassInfo(), true);
   Paint();
   Press(40, 60);
@@ -139,7 +139,7 @@ TEST_F(InkTest, ANewStrokeEndingWhereTheLastOneEndedDrawsItsOwnSegment) {
 }
 
 TEST_F(InkTest, TranslucentInkIsNotLaidAgainOverWhatAPaintShowed) {
-  PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 14);
+  PenOfStyle(bpsHighlightPen, 0x802050F0, 14);
   UseTool(THighlightPenMeta::MetaClassInfo(), true);
   Paint();
   Press(40, 150);
@@ -157,7 +157,7 @@ TEST_F(InkTest, TranslucentInkIsNotLaidAgainOverWhatAPaintShowed) {
 }
 
 TEST_F(InkTest, ATranslucentStrokeCrossingItselfIsNotDarkerWhereItCrosses) {
-  PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 14);
+  PenOfStyle(bpsHighlightPen, 0x802050F0, 14);
   UseTool(THighlightPenMeta::MetaClassInfo(), true);
   Paint();
   Wipe();
@@ -188,7 +188,7 @@ TEST_F(InkTest, ADenseTranslucentStrokeLaysItsInkOnceAtEveryZoom) {
     SCOPED_TRACE(zoom);
     StartOver();
     Document().CurrentPage()->Zoomer().SetZoomRate(zoom);
-    annotation::TBoardPenEx& pen = PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 20 * 100 / zoom);
+    TBoardPenEx& pen = PenOfStyle(bpsHighlightPen, 0x802050F0, 20 * 100 / zoom);
     UseTool(THighlightPenMeta::MetaClassInfo(), true);
     const gp::Bitmap blank = Paint();
     std::vector<vcl::TPoint> points;
@@ -361,9 +361,9 @@ TEST_F(InkTest, AReleaseRepaintsOnlyWhereTheStrokeLiesAsAWholeRepaintWould) {
     for (int i = 0; i < 6; ++i)
       AddStroke({{20.0f + 40 * i, 30}, {60.0f + 30 * i, 200}, {30.0f + 50 * i, 120}, {250, 40.0f + 30 * i}});
     if (c.tool == &THighlightPenMeta::MetaClassInfo())
-      PenOfStyle(annotation::bpsHighlightPen, 0x802050F0, 14);
+      PenOfStyle(bpsHighlightPen, 0x802050F0, 14);
     else
-      PenOfStyle(annotation::bpsNormalPen, 0xFFD02020, 7);
+      PenOfStyle(bpsNormalPen, 0xFFD02020, 7);
     UseTool(*c.tool, true);
     Paint();
     Press(path[0].X, path[0].Y);
@@ -659,7 +659,7 @@ TEST_F(InkTest, APreviewRepaintsWhereItLayAfterTheViewMovedUnderIt) {
 }
 
 TEST_F(InkTest, AFreehandMoveSendsOnlyItsNewSegmentOnward) {
-  PenOfStyle(annotation::bpsNormalPen, 0xFF2020D0, 6);
+  PenOfStyle(bpsNormalPen, 0xFF2020D0, 6);
   UseTool(TNormalPenMeta::MetaClassInfo(), true);
   Paint();
   Form().Surface();
@@ -690,7 +690,7 @@ TEST_F(InkTest, TheFillTakesThePixelsColourOrTheHatchColourOfAHatchedFill) {
     SCOPED_TRACE(row.name);
     StartOver();
     TRuvoDesignData& design = GetDesignDataList().GetItem(0);
-    design.Formats()->FloodFillMode = annotation::ffmAlphaBlend;
+    design.Formats()->FloodFillMode = ffmAlphaBlend;
     gp::Path box;
     box.addRectangle({100, 80, 160, 120});
     const gp::PathData outline = box.data();

@@ -24,7 +24,6 @@ namespace {
 
 namespace gp = platform::gdiplus;
 namespace win = platform::win;
-using annotation::GetMultiPenList;
 
 // The row board pen `pen` writes on (client y; the page at zoom 100 without offset).
 int rowOf(int pen) { return 20 * pen + 20; }

@@ -24,7 +24,6 @@ namespace {
 
 namespace gp = platform::gdiplus;
 namespace win = platform::win;
-using annotation::GetMultiPenList;
 
 class BoardCanvasInput : public CanvasTest {
  protected:

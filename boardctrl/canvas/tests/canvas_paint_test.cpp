@@ -241,7 +241,7 @@ TEST_F(BoardCanvasFrames, FramesShowOnlyOnTheirPageInEditModeWhileShown) {
   Canvas().ShowMediaFrames = true;
   Paint();
   EXPECT_TRUE(frame.Visible());
-  Document().FileMode = annotation::fmePlayMode;
+  Document().FileMode = fmePlayMode;
   Paint();
   EXPECT_FALSE(frame.Visible());
 }

@@ -345,8 +345,8 @@ class CanvasRepaintX11 : public testing::CanvasX11Test {
   }
   // Multi-pen mode on while it lives, off after (for the next case).
   struct MultiPenModeOn {
-    MultiPenModeOn() { annotation::GetMultiPenList().SetEnabled(true); }
-    ~MultiPenModeOn() { annotation::GetMultiPenList().SetEnabled(false); }
+    MultiPenModeOn() { GetMultiPenList().SetEnabled(true); }
+    ~MultiPenModeOn() { GetMultiPenList().SetEnabled(false); }
   };
   // Stroke erasers held across the upright strokes at 100 and 250, the mouse (pen 0) across
   // the first and pen 3 across the second, their pens keeping the tool after an object or
@@ -1756,7 +1756,7 @@ TEST_F(CanvasRepaintX11, TwoErasersHeldWhoseToolEndsAfterAnObjectBothEndInTheUnd
     const Picture whole = Settled();
     const MultiPenModeOn modeOn;
     ASSERT_TRUE(HoldTwoErasers(false)) << screen_.saveRoot("two-passes");
-    if (modeGoesOff) annotation::GetMultiPenList().SetEnabled(false);
+    if (modeGoesOff) GetMultiPenList().SetEnabled(false);
     screen_.release();
     PostPen(*canvas_, WM_PEN_LBUTTONUP, 3, 290, 200);
     const TMouseData& mouse = *canvas_->MouseDataList()->FindByPenId(0);
@@ -2117,7 +2117,7 @@ TEST_F(CanvasRepaintX11, AClickOfTheInsertToolThatMakesNothingLeavesTheOtherObje
   ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == 2; }));
   canvas_->SetCommandType(tool::Select);
   const Picture before = Settled();
-  canvas_->CurrentDesignData().Formats()->InsertObject = annotation::TInsertObjectEnum(0);
+  canvas_->CurrentDesignData().Formats()->InsertObject = TInsertObjectEnum(0);
   canvas_->SetCommandType(tool::Insert);
   for (const auto& [x, y] : {std::pair{300, 250}, std::pair{60, 150}}) {
     SCOPED_TRACE(x);
@@ -2436,7 +2436,7 @@ TEST_F(CanvasRepaintX11, AStrokeEraserMovePaintedAfterAnotherPenStartedShowsThat
   UseTool(TNormalPenMeta::MetaClassInfo(), 9);
   DrawZigzag(0);
   RepaintedWhole();
-  annotation::GetMultiPenList().SetEnabled(true);
+  GetMultiPenList().SetEnabled(true);
   UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
   TRuvoDesignData& pen5 = canvas_->PenStates().Designs().GetItem(5);
   pen5.InsertTemplate()->MetaClass = &TNormalPenMeta::MetaClassInfo();
@@ -2574,7 +2574,7 @@ TEST_F(CanvasRepaintX11, AStrokeEraserRingOfAnySizeIsOneWholeEllipse) {
 TEST_F(CanvasRepaintX11, APolygonEraserHeldShowsItsDashedClosedOutlineNotThePensInk) {
   StartOver();
   UseTool(TNormalPenMeta::MetaClassInfo(), 12);
-  canvas_->CurrentDesignData().Formats()->SetEraserType(annotation::TEraserTypeEnum(4));
+  canvas_->CurrentDesignData().Formats()->SetEraserType(TEraserTypeEnum(4));
   canvas_->SetCommandType(tool::Eraser);
   screen_.moveTo(kLeft + 60, kTop + 220);
   screen_.press();

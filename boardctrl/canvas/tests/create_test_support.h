@@ -37,13 +37,13 @@ class CreateTest : public CanvasTest {
   using CanvasTest::Document;
 
   CreateTest() {
-    Canvas().OnGesture = [this](platform::TObject*, annotation::TGestureTypeEnum gesture) { Gestures.push_back(gesture); };
+    Canvas().OnGesture = [this](platform::TObject*, TGestureTypeEnum gesture) { Gestures.push_back(gesture); };
     Paint();
   }
   ~CreateTest() override { THandRecogSvr::FreeInstance(); }
 
   // What OnGesture reported.
-  std::vector<annotation::TGestureTypeEnum> Gestures;
+  std::vector<TGestureTypeEnum> Gestures;
 
   // Every pen creates the class next, keeping the tool after each object or not; command type 3.
   void UseTool(const TMetaClass& cls, bool keepCommand) { UseTool(Canvas(), cls, keepCommand); }
@@ -61,7 +61,7 @@ class CreateTest : public CanvasTest {
 
   // An empty page and chain, no pen pressed or holding points, multi-pen mode off, painted.
   void StartOver() {
-    annotation::GetMultiPenList().SetEnabled(false);
+    GetMultiPenList().SetEnabled(false);
     MakePenCurrent(0);
     TRuvoDesignDataList& designs = GetDesignDataList();
     for (int i = 0; i < designs.Count(); ++i) designs.GetItem(i).CreationPoints()->Clear();
@@ -77,7 +77,7 @@ class CreateTest : public CanvasTest {
 
   // Press at the first client point, a move to each later one, release at the last.
   void Stroke(TInput input, const std::vector<vcl::TPoint>& points) {
-    if (input != TInput::Mouse) annotation::GetMultiPenList().SetEnabled(true);
+    if (input != TInput::Mouse) GetMultiPenList().SetEnabled(true);
     const vcl::TPoint first = points.front(), last = points.back();
     const platform::win::LPARAM pen = input == TInput::BoardPen ? kBoardPen : 0;
     if (input == TInput::Touch) {

@@ -9,7 +9,6 @@
 namespace boardctrl {
 namespace {
 
-using namespace annotation;
 using zorv::PointF;
 
 struct StrokeCase {

@@ -65,11 +65,11 @@ class LiveInkX11 : public testing::CanvasX11Test {
   // The design data's pen draws strokes of the style and class (a highlighter's unless told)
   // `width` wide in `ink`.
   static void SetPen(TRuvoDesignData& design, gp::ARGB ink, float width,
-                     annotation::TBoardPenStyleEnum style = annotation::bpsHighlightPen,
+                     TBoardPenStyleEnum style = bpsHighlightPen,
                      const TMetaClass& cls = THighlightPenMeta::MetaClassInfo()) {
     if (!design.CurrentPenData) return;
     design.CurrentPenData->SetStyle(style);
-    annotation::TBoardPenEx& pen = *design.CurrentPenData->GetPen();
+    TBoardPenEx& pen = *design.CurrentPenData->GetPen();
     pen.Brush()->SetSolidColor(ink);
     pen.SetWidth(width);
     design.InsertTemplate()->MetaClass = &cls;
@@ -183,7 +183,7 @@ TEST_F(LiveInkX11, TwoPensDrawingAtOnceEachKeepTheirOwnInk) {
   designs.SetCurrent(0);
   UseHighlighter(kBlueInk, 16);
   SetPen(*designs.FindByPenId(3), kRedInk, 16);
-  annotation::GetMultiPenList().SetEnabled(true);
+  GetMultiPenList().SetEnabled(true);
   Settled();
   // Pen 0 (the mouse) across, pen 3 (a touch contact's pen messages) down through it, a step
   // each in turn; each goes on over where the other has been.
@@ -237,10 +237,10 @@ TEST_F(LiveInkX11, TwoOpaquePensHeldOverAPaintEachShowTheirWholeStroke) {
   designs.SetCurrent(0);
   canvas_->SetCommandType(tool::Pen);
   const TMetaClass& normalPen = TNormalPenMeta::MetaClassInfo();
-  SetPen(*designs.FindByPenId(0), kOpaqueBlueInk, 9, annotation::bpsNormalPen, normalPen);
-  SetPen(*designs.FindByPenId(3), kOpaqueRedInk, 5, annotation::bpsNormalPen, normalPen);
+  SetPen(*designs.FindByPenId(0), kOpaqueBlueInk, 9, bpsNormalPen, normalPen);
+  SetPen(*designs.FindByPenId(3), kOpaqueRedInk, 5, bpsNormalPen, normalPen);
   canvas_->ChangeCommandType(cmd::Create);
-  annotation::GetMultiPenList().SetEnabled(true);
+  GetMultiPenList().SetEnabled(true);
   Settled();
   // Pen 0 (the mouse) across, pen 3 down through it, a step each in turn; the paint comes
   // halfway, before they cross.

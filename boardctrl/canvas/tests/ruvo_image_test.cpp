@@ -136,11 +136,11 @@ TEST_F(BoardView, EveryToolValueAndStyleChoosesItsClassAndKind) {
       ++changes;
     };
     switch (row.tool) {
-      case tool::Pen: Formats().PenData1()->SetStyle(annotation::TBoardPenStyleEnum(row.style)); break;
-      case tool::Line: Formats().LinkLineType = annotation::TLinkLineType(row.style); break;
-      case tool::Shape: Formats().ShapeStyle = annotation::TShapeStyleEnum(row.style); break;
-      case tool::Insert: Formats().InsertObject = annotation::TInsertObjectEnum(row.style); break;
-      case tool::Eraser: Formats().SetEraserType(annotation::TEraserTypeEnum(row.style)); break;
+      case tool::Pen: Formats().PenData1()->SetStyle(TBoardPenStyleEnum(row.style)); break;
+      case tool::Line: Formats().LinkLineType = TLinkLineType(row.style); break;
+      case tool::Shape: Formats().ShapeStyle = TShapeStyleEnum(row.style); break;
+      case tool::Insert: Formats().InsertObject = TInsertObjectEnum(row.style); break;
+      case tool::Eraser: Formats().SetEraserType(TEraserTypeEnum(row.style)); break;
       default: break;
     }
 
@@ -172,7 +172,7 @@ TEST_F(BoardView, EveryToolValueAndStyleChoosesItsClassAndKind) {
 TEST_F(BoardView, ThePenToolOfStyleTwelveChangesNothingButThePrelude) {
   View().SetCommandType(tool::Pen);  // the normal pen, creating
   ASSERT_EQ(View().CommandType(), cmd::Create);
-  Formats().PenData1()->SetStyle(annotation::bpsHandRecogPen);
+  Formats().PenData1()->SetStyle(bpsHandRecogPen);
   View().SetCommandType(tool::Pen);
   EXPECT_EQ(View().CommandType(), cmd::Create);
   EXPECT_EQ(CreatingName(), "TNormalPenMeta");
@@ -183,7 +183,7 @@ TEST_F(BoardView, MediaInsertObjectsResetTheZoomAtOnceAndKeepTheCommandType) {
     SCOPED_TRACE(object);
     View().SetCommandType(tool::Pan);
     View().SetZoomRate(250);
-    Formats().InsertObject = annotation::TInsertObjectEnum(object);
+    Formats().InsertObject = TInsertObjectEnum(object);
     View().SetCommandType(tool::Insert);
     EXPECT_EQ(View().GetZoomRate(), 100);
     EXPECT_EQ(View().CommandType(), cmd::Pan);
@@ -287,7 +287,7 @@ TEST_F(BoardView, AClickOfTheInsertToolThatMakesNothingLeavesTheOtherObjectsAlon
   TContainer& text = AddMeta(TTextMeta::MetaClassInfo(), {200, 150, 120, 40});
   platform::TObject* edited = nullptr;
   View().OnTextEditor = [&](platform::TObject* sender) { edited = sender; };
-  Formats().InsertObject = annotation::TInsertObjectEnum(0);
+  Formats().InsertObject = TInsertObjectEnum(0);
   View().SetCommandType(tool::Insert);
   ASSERT_EQ(CreatingName(), "TInsertNoneMeta");
   const int objects = Document().CurrentConts()->Count();
@@ -317,7 +317,7 @@ TEST_F(BoardView, FadingLaserStrokesLeaveTheSelectionAndTheUndoSteps) {
     View().DeleteAll();
     TContainer& box = AddMeta(TRectangleMeta::MetaClassInfo(), {20, 20, 40, 40});
     Design().CurrentPenData = Formats().PenData1();
-    Formats().PenData1()->SetStyle(annotation::bpsLaserPen);
+    Formats().PenData1()->SetStyle(bpsLaserPen);
     View().SetCommandType(tool::Pen);
     Press(100, 100);
     Move(150, 120);
@@ -499,7 +499,7 @@ TEST_F(BoardView, AMediaFrameOnThePageKeepsTheZoomOutsidePlayMode) {
   EXPECT_FALSE(View().CanResetZoom());
   View().ResetZoom(false);
   EXPECT_EQ(View().GetZoomRate(), 150);
-  Document().FileMode = annotation::fmePlayMode;
+  Document().FileMode = fmePlayMode;
   EXPECT_TRUE(View().CanResetZoom());
   View().ResetZoom(false);
   EXPECT_EQ(View().GetZoomRate(), 100);
@@ -530,7 +530,7 @@ TEST_F(BoardView, ColourGoesToPenZerosPenOrFillBrushTheHighlighterHalfTransparen
   EXPECT_EQ(Formats().PenData1()->GetPen()->Brush()->GetSolidColor(), 0xFFFF0000u);
   EXPECT_EQ(View().GetFormatColor(), 0x0000FFu);
 
-  Formats().PenData1()->SetStyle(annotation::bpsHighlightPen);
+  Formats().PenData1()->SetStyle(bpsHighlightPen);
   View().SetFormatColor(0x00FF00);
   const auto& brush = *Formats().PenData1()->GetPen()->Brush();
   EXPECT_EQ(brush.GetSolidColor(), 0x8000FF00u);

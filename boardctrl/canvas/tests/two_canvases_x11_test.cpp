@@ -118,7 +118,7 @@ TEST_F(TwoCanvasesX11, EachCanvasDrawsWithItsOwnPen) {
 TEST_F(TwoCanvasesX11, ALaserStrokePulsesOnItsOwnCanvas) {
   platform::VirtualClock clock;
   platform::ScopedClock useClock(clock);
-  left_->CurrentDesignData().CurrentPenData->SetStyle(annotation::bpsLaserPen);
+  left_->CurrentDesignData().CurrentPenData->SetStyle(bpsLaserPen);
   ChoosePen(*left_, kRedRef, 9);
   ChoosePen(*right_, kBlueRef, 5);
 
@@ -234,15 +234,15 @@ class TwoCanvasesTwoPensX11 : public TwoCanvasesX11 {
       platform::win::SendMessage(form_->ActiveControl()->Handle(), kWmUndo, 0, 0);
       key = 0;
     };
-    annotation::GetMultiPenList().SetEnabled(true);
+    GetMultiPenList().SetEnabled(true);
   }
   // The pen tool, pen 0 and the touch pen each with its look, kept after each stroke.
   static void UsePens(TRuvoImage& canvas, const TLook& mouse, const TLook& touch) {
     canvas.SetCommandType(tool::Pen);
     for (const auto& [pen, look] : {std::pair{0, mouse}, std::pair{kTouchPen, touch}}) {
       TRuvoDesignData& design = canvas.PenStates().DesignData(pen);
-      design.CurrentPenData->SetStyle(annotation::bpsNormalPen);
-      annotation::TBoardPenEx& boardPen = *design.CurrentPenData->GetPen();
+      design.CurrentPenData->SetStyle(bpsNormalPen);
+      TBoardPenEx& boardPen = *design.CurrentPenData->GetPen();
       boardPen.Brush()->SetSolidColor(look.ink);
       boardPen.SetWidth(look.width);
       design.InsertTemplate()->MetaClass = &TNormalPenMeta::MetaClassInfo();
@@ -362,7 +362,7 @@ class TwoCanvasesMultiPenX11 : public TwoCanvasesX11 {
       platform::win::SendMessage(form_->ActiveControl()->Handle(), undo ? kWmUndo : kWmClear, 0, 0);
       key = 0;
     };
-    annotation::GetMultiPenList().SetEnabled(true);
+    GetMultiPenList().SetEnabled(true);
 
     Tap(*right_, kRightPen, kMiddleX, kStrokeY);
     ASSERT_EQ(SelectedBy(*right_, kRightPen), 1) << "the right canvas's pen selected its stroke";

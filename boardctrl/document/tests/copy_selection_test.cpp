@@ -101,7 +101,7 @@ TEST_F(CopySelection, ALinkedFileNameIsCopiedWhole) {
   std::filesystem::create_directories(folder.path() / "mine");
   std::filesystem::create_directories(folder.path() / "other");
   TContainer& link = Box(10, 10);
-  link.Prop()->UrlType = annotation::cutFileName;
+  link.Prop()->UrlType = cutFileName;
   link.Prop()->UrlValueFileName = sheet.string();
   Select({&link});
   Doc().CopySelection();

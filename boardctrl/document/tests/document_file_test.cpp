@@ -146,7 +146,7 @@ class DocumentFile : public DocumentTest {
   }
   // A play-mode document of two pages: strokes, a moved group, a picture, and their records.
   void MakeLesson(int strokes) {
-    Doc().FileMode = annotation::fmePlayMode;
+    Doc().FileMode = fmePlayMode;
     for (int i = 0; i < strokes; ++i) Add("TNormalPenMeta", {{float(i), 10}, {float(i) + 40, 300}, {float(i) + 200, 17}});
     Select({Conts().GetCont(0), Conts().GetCont(1)});
     Doc().GroupSelection();
@@ -280,7 +280,7 @@ TEST_F(DocumentFile, LinkedAndMediaFileNamesFollowTheFolderOfTheirOwnDocument) {
   };
   // The files, their names written as they are: the harness's board names no document file.
   TContainer& link = Box(10, 10);
-  link.Prop()->UrlType = annotation::cutFileName;
+  link.Prop()->UrlType = cutFileName;
   auto& media = dynamic_cast<TGifMeta&>(*Add("TGifMeta", {{40, 10}, {90, 60}}).Meta());
   std::vector<std::string> files;
   for (const Case& c : cases) {
@@ -325,7 +325,7 @@ TEST_F(DocumentFile, TheSavedStateIsReachedWhicheverBoardIsActive) {
   fs::create_directories(mine);
   fs::create_directories(root / "other");
   TContainer& link = Box(10, 10);
-  link.Prop()->UrlType = annotation::cutFileName;
+  link.Prop()->UrlType = cutFileName;
   link.Prop()->UrlValueFileName = "sheet.pdf";
   const std::string asSaved = FileBytes();
   // Two objects sharing a GUID: the load gives the second a new one, so a second read would
@@ -390,7 +390,7 @@ TEST_F(DocumentFile, EditModeDropsTheChainAndPlayModeKeepsIt) {
   const std::string editBytes = FileBytes();
   EXPECT_EQ(xmlOf(editBytes).find("TReUndoChain"), std::string::npos);
 
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   Doc().ReUndoChain()->Undo();
   const std::string playBytes = FileBytes();
 
@@ -408,7 +408,7 @@ TEST_F(DocumentFile, EditModeDropsTheChainAndPlayModeKeepsIt) {
 
   std::istringstream playIn(playBytes);
   back.LoadFromStream(playIn);
-  EXPECT_EQ(back.FileMode, annotation::fmePlayMode);
+  EXPECT_EQ(back.FileMode, fmePlayMode);
   EXPECT_EQ(back.ReUndoChain()->Count(), 2);
   EXPECT_EQ(back.ReUndoChain()->Position(), 0);
   EXPECT_EQ(back.ReUndoChain()->Document(), &back);
@@ -417,7 +417,7 @@ TEST_F(DocumentFile, EditModeDropsTheChainAndPlayModeKeepsIt) {
 // A play-mode document holding a record of every class saves, loads and saves again to the
 // same bytes, and its records hold the loaded containers.
 TEST_F(DocumentFile, APlayModeDocumentWithEveryRecordClassResavesByteIdentical) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   TReUndoChain& chain = *Doc().ReUndoChain();
   TContainer& a = Box(10, 10);
   TContainer& b = Box(40, 10);
@@ -518,7 +518,7 @@ TEST_F(DocumentFile, APlayModeDocumentWithEveryRecordClassResavesByteIdentical) 
 }
 
 TEST_F(DocumentFile, AGroupUndoneSurvivesAPlayModeRoundTripAndIsRedone) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   TContainer& a = Box(10, 10);
   TContainer& b = Box(40, 10);
   TReUndoChain& chain = *Doc().ReUndoChain();
@@ -591,7 +591,7 @@ TEST_F(DocumentFile, UndoOrRedoBackToALoadedStateSaysSoUnlessAChangeNoRecordHold
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Doc().Clear();
-    Doc().FileMode = annotation::fmePlayMode;
+    Doc().FileMode = fmePlayMode;
     TContainer& box = Box(10, 10);
     TContainer& twin = Box(50, 10);
     if (row.sharedGUID) twin.Prop()->GUID = box.Prop()->GUID;
@@ -679,7 +679,7 @@ TEST_F(DocumentFile, TheKeptFileIsFreedOnceItsSavedStateIsKnownOrOutOfReach) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Doc().Clear();
-    Doc().FileMode = annotation::fmePlayMode;
+    Doc().FileMode = fmePlayMode;
     Picture(90, 10, Guid(100));
     Doc().AddPage();
     std::istringstream in(FileBytes());
@@ -693,7 +693,7 @@ TEST_F(DocumentFile, TheKeptFileIsFreedOnceItsSavedStateIsKnownOrOutOfReach) {
 // Reading the kept file again takes the process's image gather: a landing while a save holds
 // it (an undo from a handler) leaves the save's gathering alone and works the state out later.
 TEST_F(DocumentFile, AnUndoDuringASaveLeavesTheSavesPictureGatheringAlone) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   Picture(90, 10, Guid(100));
   std::istringstream in(FileBytes());
   Doc().LoadFromStream(in);
@@ -982,7 +982,7 @@ TEST_F(DocumentFile, ObjectsGUIDIsReadByNumberWhateverTheAttributeOrder) {
 // A play-mode file may name one container twice in a record: the record takes it once, so
 // undoing the add and dropping the history free it once.
 TEST_F(DocumentFile, AContainerNamedTwiceInARecordIsTakenOnce) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   TContainer& box = Box(10, 10);
   auto add = std::make_unique<TContReUndoAdd>(Doc().ReUndoChain());
   NameCont(*add->Conts(), &box);

@@ -150,7 +150,7 @@ TEST_F(FillTool, AFilledShapeTakesTheFillColour) {
 }
 
 TEST_F(FillTool, MixingAddsTheColourUnderThePointerToTheBrushOnAnObject) {
-  DesignData().Formats()->FloodFillMode = annotation::ffmAlphaBlend;
+  DesignData().Formats()->FloodFillMode = ffmAlphaBlend;
   Brush().SetSolidColor(0x800000FF);  // translucent blue
   Outline("TRectangleMeta", {{20, 20}, {120, 80}});
   Doc().FillAt(70, 50, 0x0000FF);  // on empty page: the brush as it is
@@ -176,7 +176,7 @@ TEST_F(FillTool, NoAreaMeansNothingHappens) {
 }
 
 TEST_F(FillTool, TheDesignDataIsPutBackAlsoWhenTheFillFails) {
-  DesignData().Formats()->FloodFillMode = annotation::ffmAlphaBlend;
+  DesignData().Formats()->FloodFillMode = ffmAlphaBlend;
   Outline("TRectangleMeta", {{20, 20}, {120, 80}});
   Doc().FillAt(70, 50, 0xFFFFFF);
   SetCommandType("TNormalPenMeta");

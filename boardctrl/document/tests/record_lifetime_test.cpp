@@ -38,7 +38,7 @@ class RecordLifetime : public DocumentTest {
 // The editing operations record a group's state in an "all" record, and the stroke in the
 // group was added by a record of its own: undoing the "all" record must keep the stroke.
 TEST_F(RecordLifetime, AnAllRecordOnAGroupKeepsTheChildrenOtherRecordsHold) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   TContainer& u = Box(10, 10);
   const std::string plain = Snap().pages;
   auto* add = Record<TContReUndoAdd>();
@@ -76,7 +76,7 @@ TEST_F(RecordLifetime, AnAllRecordOnAGroupKeepsTheChildrenOtherRecordsHold) {
 // A file may hold copies of a group whose children differ from the group's: its children are
 // replaced, and a record naming one of the old ones forgets it.
 TEST_F(RecordLifetime, AnAllRecordThatReplacesAGroupsChildrenLeavesNoRecordHoldingThem) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   TContainer& u = Box(10, 10);
   TContainer& t = Box(40, 10);
   TContainer& root = Group({&u, &t});
@@ -100,7 +100,7 @@ TEST_F(RecordLifetime, AnAllRecordThatReplacesAGroupsChildrenLeavesNoRecordHoldi
 // A file's add record owns a container that an earlier record names; dropping the add record
 // frees it, and the earlier record forgets it.
 TEST_F(RecordLifetime, AContainerFreedWithARecordIsForgottenByTheRecordsNamingIt) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   TContainer& c = Box(10, 10);
   auto* offset = Record<TContReUndoOffset>();
   offset->OffsetX = 5;
@@ -127,7 +127,7 @@ TEST_F(RecordLifetime, AContainerFreedWithARecordIsForgottenByTheRecordsNamingIt
 // A group record whose group was freed with another record is saved without it and reads
 // back; it then has no group to act on.
 TEST_F(RecordLifetime, AGroupRecordThatLostItsGroupIsSavedAndReadBack) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   TContainer& u = Box(10, 10);
   TContainer& t = Box(40, 10);
   auto* group = GroupWithRecord(u, t);
@@ -173,7 +173,7 @@ TEST_F(RecordLifetime, WorkingListsAndEveryPensSelectionForgetAFreedContainer) {
 // keeps it and the other gets a new one on load, so an "all" record's undo and redo act on
 // the object it names and never overwrite the other.
 TEST_F(RecordLifetime, DuplicatedGUIDsAreRenamedOnLoadSoRecordsActOnOneObject) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   TContainer& c = Box(10, 10);
   TContainer& d = Box(40, 10);
   Group({&c, &d});
@@ -225,7 +225,7 @@ TEST_F(RecordLifetime, ContainersFreedWithoutUndoAreForgottenByEveryRecord) {
   for (const Free how : {Free::Delete, Free::Ungroup, Free::Erase}) {
     SCOPED_TRACE(static_cast<int>(how));
     Doc().Clear();
-    Doc().FileMode = annotation::fmePlayMode;
+    Doc().FileMode = fmePlayMode;
     TContainer& a = Box(10, 10);
     TContainer& b = Box(40, 10);
     Select({&a});
@@ -261,7 +261,7 @@ TEST_F(RecordLifetime, ContainersFreedWithoutUndoAreForgottenByEveryRecord) {
 // that other records name: a saved file resolves them on that page, opens again and keeps
 // its whole history.
 TEST_F(RecordLifetime, RecordsNamingContainersOfAPageOutOfTheDocumentReload) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   Doc().AddPage();
   TContainer& a = Box(10, 10);
   TContainer& b = Box(40, 10);
@@ -280,7 +280,7 @@ TEST_F(RecordLifetime, RecordsNamingContainersOfAPageOutOfTheDocumentReload) {
   EXPECT_EQ(Conts().Count(), 2);
 
   Doc().Clear();
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   Doc().AddPage();
   TContainer& c = Box(10, 10);
   Select({&c});
@@ -301,7 +301,7 @@ TEST_F(RecordLifetime, RecordsNamingContainersOfAPageOutOfTheDocumentReload) {
 // whatever a record holds when it goes is freed once (the sanitizer's build tells a leak or a
 // second free).
 TEST_F(RecordLifetime, AddAndDeleteRecordsHoldWhatIsOffThePageAndTheirListsOnlyName) {
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   auto* add = Record<TContReUndoAdd>();
   TContainer& added = Box(10, 10);
   NameCont(*add->Conts(), &added);

@@ -14,7 +14,7 @@ class RuvoGraphic : public DocumentTest {};
 TEST_F(RuvoGraphic, ANewDocumentHasOnePageAndNoHistory) {
   EXPECT_EQ(Doc().GetPageCount(), 1);
   EXPECT_EQ(Doc().GetPageIndex(), 0);
-  EXPECT_EQ(Doc().FileMode, annotation::fmeEditMode);
+  EXPECT_EQ(Doc().FileMode, fmeEditMode);
   EXPECT_EQ(Doc().HotIndex, -2);
   EXPECT_EQ(Doc().ReUndoChain()->Count(), 0);
   EXPECT_EQ(Doc().ReUndoChain()->Document(), &Doc());
@@ -64,7 +64,7 @@ TEST_F(RuvoGraphic, SetPageIndexRecordsSwitchesAndNotifiesInEditModeOnly) {
   EXPECT_EQ(record->OldPage, 1);
   EXPECT_EQ(record->NewPage, 0);
 
-  Doc().FileMode = annotation::fmePlayMode;
+  Doc().FileMode = fmePlayMode;
   Doc().SetPageIndex(1);
   EXPECT_TRUE(TakeChanges().empty()) << "play mode switches silently";
   EXPECT_EQ(Doc().ReUndoChain()->Count(), 2);

@@ -282,7 +282,7 @@ class UndoModel : public testing::DocumentTest {
     // nothing reaches freed memory, that records fail only by their checks, and that every
     // saved file opens again.
     tainted_ = withoutUndo;
-    Doc().FileMode = annotation::fmePlayMode;
+    Doc().FileMode = fmePlayMode;
     states_ = {State()};
     for (int i = 0; i < steps && !HasFatalFailure(); ++i) {
       Step(Pick(10));

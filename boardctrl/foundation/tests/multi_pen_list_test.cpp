@@ -8,7 +8,7 @@
 
 #include "platform/debug_output.h"
 
-namespace annotation {
+namespace boardctrl {
 namespace {
 
 // A canvas as the mode going off tells it: records each notice; may raise or remove itself
@@ -106,4 +106,4 @@ TEST_F(MultiPen, RemoveTakesEveryEntryOfTheSameMethodOnly) {
 }
 
 }  // namespace
-}  // namespace annotation
+}  // namespace boardctrl

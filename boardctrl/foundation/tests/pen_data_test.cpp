@@ -15,7 +15,7 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 
-namespace annotation {
+namespace boardctrl {
 namespace {
 
 namespace fs = std::filesystem;
@@ -202,4 +202,4 @@ TEST_F(PenData, RoundCapsReachBeyondTheLineEnd) {
 }
 
 }  // namespace
-}  // namespace annotation
+}  // namespace boardctrl

@@ -10,7 +10,7 @@
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 
-namespace annotation {
+namespace boardctrl {
 namespace {
 
 namespace gp = platform::gdiplus;
@@ -157,4 +157,4 @@ TEST_F(Shapes, AShapeWithoutSizeCannotBeFitted) {
 }
 
 }  // namespace
-}  // namespace annotation
+}  // namespace boardctrl

@@ -20,7 +20,7 @@ using testing::PensTest;
 
 class ArtPens : public PensTest {
  protected:
-  void UseArtPen(const char* className, annotation::TBoardPenStyleEnum style, float width, int penId = 0) {
+  void UseArtPen(const char* className, TBoardPenStyleEnum style, float width, int penId = 0) {
     TRuvoDesignData& data = DesignData(penId);
     data.CurrentPenData->SetStyle(style);
     data.CurrentPenData->GetPen()->SetWidth(width);
@@ -47,18 +47,18 @@ class ArtPens : public PensTest {
 TEST_F(ArtPens, WidthFollowsSpeedForTheBrushesButNotTheFlatBrush) {
   struct Row {
     const char* className;
-    annotation::TBoardPenStyleEnum style;
+    TBoardPenStyleEnum style;
     platform::Millis msPer10px;
     int rows;  // the nib's height at the speed's width
   } rows[] = {
-      {"TMaobiPenMeta", annotation::bpsMaobiPen, 10, 20},  // 1 px/ms: the full width
-      {"TMaobiPenMeta", annotation::bpsMaobiPen, 20, 20},  // slower: still the full width
-      {"TMaobiPenMeta", annotation::bpsMaobiPen, 5, 10},   // 2 px/ms: 20 / 2
-      {"TMaobiPenMeta", annotation::bpsMaobiPen, 1, 2},    // 10 px/ms: at the floor of 2
-      {"TSoftPenMeta", annotation::bpsSoftPen, 5, 14},     // a disc of radius 20 / 2 / 1.5
-      {"TSoftPenMeta", annotation::bpsSoftPen, 10, 27},    // radius 20 / 1.5
-      {"TPaibiPenMeta", annotation::bpsPaibiPen, 10, 20},
-      {"TPaibiPenMeta", annotation::bpsPaibiPen, 1, 20},
+      {"TMaobiPenMeta", bpsMaobiPen, 10, 20},  // 1 px/ms: the full width
+      {"TMaobiPenMeta", bpsMaobiPen, 20, 20},  // slower: still the full width
+      {"TMaobiPenMeta", bpsMaobiPen, 5, 10},   // 2 px/ms: 20 / 2
+      {"TMaobiPenMeta", bpsMaobiPen, 1, 2},    // 10 px/ms: at the floor of 2
+      {"TSoftPenMeta", bpsSoftPen, 5, 14},     // a disc of radius 20 / 2 / 1.5
+      {"TSoftPenMeta", bpsSoftPen, 10, 27},    // radius 20 / 1.5
+      {"TPaibiPenMeta", bpsPaibiPen, 10, 20},
+      {"TPaibiPenMeta", bpsPaibiPen, 1, 20},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.className) + " at " + std::to_string(row.msPer10px) + " ms per 10 px");
@@ -89,7 +89,7 @@ TEST_F(ArtPens, PointsOfTheSameTickAddNothingAndTheNextJoinsWithoutAGap) {
 // A paint while writing renders the page under the stroke anew: the preview is the whole stroke
 // so far, not only its newest segment.
 TEST_F(ArtPens, TheCreationPreviewFillsTheWholeStrokeSoFar) {
-  UseArtPen("TMaobiPenMeta", annotation::bpsMaobiPen, 10);
+  UseArtPen("TMaobiPenMeta", bpsMaobiPen, 10);
   Mouse().Press({20, 40});
   Clock().advance(10);
   Mouse().Move({30, 40});
@@ -114,7 +114,7 @@ TEST_F(ArtPens, CtrlClosesThePointListWithoutChangingTheRegion) {
   for (std::uint8_t shift : {std::uint8_t{0}, ssCtrl}) {
     SCOPED_TRACE(static_cast<int>(shift));
     Page().Clear();
-    UseArtPen("TPaibiPenMeta", annotation::bpsPaibiPen, 8);
+    UseArtPen("TPaibiPenMeta", bpsPaibiPen, 8);
     Mouse().Shift(shift).Press({20, 20});
     Clock().advance(10);
     Mouse().Move({40, 20});
@@ -132,7 +132,7 @@ TEST_F(ArtPens, CtrlClosesThePointListWithoutChangingTheRegion) {
     EXPECT_EQ(RegionData(*stroke), written);
   }
   // A click alone makes no stroke; the right button cancels.
-  UseArtPen("TMaobiPenMeta", annotation::bpsMaobiPen, 8);
+  UseArtPen("TMaobiPenMeta", bpsMaobiPen, 8);
   Mouse().Shift(0).Press({20, 20});
   Clock().advance(10);
   Mouse().Move({40, 20});
@@ -141,7 +141,7 @@ TEST_F(ArtPens, CtrlClosesThePointListWithoutChangingTheRegion) {
 }
 
 TEST_F(ArtPens, AColourChangeRebuildsNothingAWidthChangeRebuildsFromTheTimedPoints) {
-  UseArtPen("TMaobiPenMeta", annotation::bpsMaobiPen, 20);
+  UseArtPen("TMaobiPenMeta", bpsMaobiPen, 20);
   TContainer* stroke = HorizontalStroke(5);
   ASSERT_NE(stroke, nullptr);
   auto& meta = static_cast<TMaobiPenMeta&>(*stroke->Meta());
@@ -160,11 +160,11 @@ TEST_F(ArtPens, AColourChangeRebuildsNothingAWidthChangeRebuildsFromTheTimedPoin
 // The three art pens: class name and pen style.
 struct ArtPen {
   const char* className;
-  annotation::TBoardPenStyleEnum style;
+  TBoardPenStyleEnum style;
 };
-const ArtPen kArtPens[] = {{"TMaobiPenMeta", annotation::bpsMaobiPen},
-                           {"TPaibiPenMeta", annotation::bpsPaibiPen},
-                           {"TSoftPenMeta", annotation::bpsSoftPen}};
+const ArtPen kArtPens[] = {{"TMaobiPenMeta", bpsMaobiPen},
+                           {"TPaibiPenMeta", bpsPaibiPen},
+                           {"TSoftPenMeta", bpsSoftPen}};
 
 TEST_F(ArtPens, SavingAndLoadingKeepsTheRegionByteForByte) {
   for (const ArtPen& row : kArtPens) {
@@ -226,7 +226,7 @@ std::string base64Of(const gp::Region& region) {
 }
 
 TEST_F(ArtPens, RegionDataTheLayerRefusesIsRebuiltFromTheStoredPoints) {
-  UseArtPen("TMaobiPenMeta", annotation::bpsMaobiPen, 16);
+  UseArtPen("TMaobiPenMeta", bpsMaobiPen, 16);
   TContainer* stroke = HorizontalStroke(6);
   ASSERT_NE(stroke, nullptr);
   const std::string xml = SavePageXml(Page());
@@ -265,7 +265,7 @@ TEST_F(ArtPens, RegionDataTheLayerRefusesIsRebuiltFromTheStoredPoints) {
 }
 
 TEST_F(ArtPens, OffsetAndZoomMoveAndRebuildTheRegion) {
-  UseArtPen("TPaibiPenMeta", annotation::bpsPaibiPen, 6);
+  UseArtPen("TPaibiPenMeta", bpsPaibiPen, 6);
   TContainer* stroke = HorizontalStroke(10);
   ASSERT_NE(stroke, nullptr);
   auto& meta = static_cast<TBaseArtPenMeta&>(*stroke->Meta());

@@ -263,7 +263,7 @@ TEST_F(BaseMeta, AStrokeErasedAlongALongEraserStrokeDrawsAsWithItsWholeErasedAre
   // move, then the whole stroke at its release): one paints with its erased area near its ink,
   // built as it grew; the other with the whole erased area. Every pixel the same, in parts and
   // at zooms.
-  DesignData().CurrentPenData->SetStyle(annotation::bpsNormalPen);
+  DesignData().CurrentPenData->SetStyle(bpsNormalPen);
   DesignData().CurrentPenData->GetPen()->SetWidth(9);
   DesignData().CurrentPenData->GetPen()->Brush()->SetMainColor(0xFF2040C0);
   TContainer& near = Create("TNormalPenMeta", {{30, 30}, {80, 62}, {120, 35}, {150.5f, 70.2f}});

@@ -51,7 +51,7 @@ std::string Wrap(const std::string& items) {
 TEST_F(Container, MetaAndGroupRoundTripByteIdentical) {
   TContainer& box = Create("TTestPathMeta", {{10, 10}, {40, 30}});
   box.Prop()->ContName = "box";
-  box.Prop()->UrlType = annotation::cutWebsite;
+  box.Prop()->UrlType = cutWebsite;
   box.Prop()->UrlValueWebsite = "https://example.org/";
   box.LinkPoints()->AddPoint({10, 10});
   box.LinkPoints()->GetPoint(0)->LineContGUIDs()->AddGUID("{line}");
@@ -408,7 +408,7 @@ TEST_F(Container, LinkFileNamesAreKeptRelativeToTheDocument) {
   const std::string doc = (folder.path() / "lesson.rvb").string();
   const std::string linked = (folder.path() / "sheet.pdf").string();
   TContainer& box = Create("TTestPathMeta", {{0, 0}, {5, 5}});
-  box.Prop()->UrlType = annotation::cutFileName;
+  box.Prop()->UrlType = cutFileName;
   box.Prop()->UrlValueFileName = linked;
   DesignData().DocFileName = doc;
   const std::string saved = SavePageXml(Page());

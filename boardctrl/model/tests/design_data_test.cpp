@@ -25,14 +25,14 @@ TEST_F(DesignDataTest, FreshFormatsHaveTheirDefaults) {
   EXPECT_EQ(f.EraserPen()->GetWidth(), 100);
   EXPECT_EQ(f.EraserPen()->Brush()->GetSolidColor(), 0xFFFFFFFFu);
   EXPECT_EQ(f.EraserPen()->GetStartCap(), 2);
-  EXPECT_EQ(f.GetEraserType(), annotation::eteBigEraser);
+  EXPECT_EQ(f.GetEraserType(), eteBigEraser);
   EXPECT_EQ(f.FontEx()->GetSize(), 18);
   EXPECT_EQ(f.EngFontEx()->GetSize(), 36);
   EXPECT_EQ(f.PinyinFontEx()->GetFontName(), "Tahoma");
-  EXPECT_EQ(f.PenData1()->GetStyle(), annotation::bpsNormalPen);
-  EXPECT_EQ(f.PenData2()->GetStyle(), annotation::bpsHighlightPen);
+  EXPECT_EQ(f.PenData1()->GetStyle(), bpsNormalPen);
+  EXPECT_EQ(f.PenData2()->GetStyle(), bpsHighlightPen);
   EXPECT_EQ(f.PenData2()->GetPen()->Brush()->GetSolidColor(), 0x80FFFF00u);
-  for (annotation::TRuvoPenData* data : {f.PenData1(), f.PenData2(), f.ShapePenData()}) {
+  for (TRuvoPenData* data : {f.PenData1(), f.PenData2(), f.ShapePenData()}) {
     EXPECT_EQ(data->NormalPenEx()->Brush()->GetSolidColor(), 0xFF000000u);
     EXPECT_EQ(data->HandRecogPenEx()->Brush()->GetSolidColor(), 0xFF000000u);
   }
@@ -46,14 +46,14 @@ TEST_F(DesignDataTest, FreshFormatsHaveTheirDefaults) {
   EXPECT_EQ(f.EraserPen()->GetWidth(), 100);
   // Every property survives a save and load.
   f.PressShift = true;
-  f.ShapeStyle = annotation::sseEllipse;
-  f.SetEraserType(annotation::etePolygonEraser);
+  f.ShapeStyle = sseEllipse;
+  f.SetEraserType(etePolygonEraser);
   const std::string xml = f.SaveToString(zorv::TBaseFlavour::Annotation);
   TRuvoFormats g;
   g.LoadFromString(xml);
   EXPECT_TRUE(g.PressShift);
-  EXPECT_EQ(g.ShapeStyle, annotation::sseEllipse);
-  EXPECT_EQ(g.GetEraserType(), annotation::etePolygonEraser);
+  EXPECT_EQ(g.ShapeStyle, sseEllipse);
+  EXPECT_EQ(g.GetEraserType(), etePolygonEraser);
   EXPECT_EQ(g.SaveToString(zorv::TBaseFlavour::Annotation), xml);
 }
 
@@ -64,7 +64,7 @@ TEST_F(DesignDataTest, PenSlotFollowsTheCurrentPenSet) {
   EXPECT_EQ(data.GetPenSlot(), 2);
   SetCommandType("TTestPathMeta", testing::TToolKind::Shape);
   EXPECT_EQ(data.GetPenSlot(), 3);
-  annotation::TRuvoPenData elsewhere;
+  TRuvoPenData elsewhere;
   data.CurrentPenData = &elsewhere;
   EXPECT_EQ(data.GetPenSlot(), 0);
 }

@@ -21,7 +21,7 @@ class EraserMetas : public PensTest {
   // A thick black pen stroke along y = 30 from x = 10 to 90.
   TContainer& Stroke() {
     TRuvoDesignData& data = DesignData();
-    data.CurrentPenData->SetStyle(annotation::bpsNormalPen);
+    data.CurrentPenData->SetStyle(bpsNormalPen);
     data.CurrentPenData->GetPen()->SetWidth(10);
     data.CurrentPenData->GetPen()->Brush()->SetMainColor(0xFF000000);
     SetCommandType("TNormalPenMeta");
@@ -43,13 +43,13 @@ class EraserMetas : public PensTest {
 TEST_F(EraserMetas, AnEraserDrawsNothingWhileItsExclusionHidesWhatItTouched) {
   struct Row {
     const char* className;
-    annotation::TEraserTypeEnum type;
+    TEraserTypeEnum type;
     std::vector<gp::PointF> drag;  // press, moves, release
   } rows[] = {
-      {"TSmallPenEraserMeta", annotation::eteSmallEraser, {{50, 5}, {50, 30}, {50, 55}}},
-      {"TLargePenEraserMeta", annotation::eteBigEraser, {{50, 5}, {50, 30}, {50, 55}}},
-      {"TRectangleEraserMeta", annotation::eteRectangleEraser, {{40, 10}, {60, 50}, {60, 50}}},
-      {"TPolygonEraserMeta", annotation::etePolygonEraser, {{40, 10}, {60, 10}, {60, 50}, {40, 50}, {40, 10}}},
+      {"TSmallPenEraserMeta", eteSmallEraser, {{50, 5}, {50, 30}, {50, 55}}},
+      {"TLargePenEraserMeta", eteBigEraser, {{50, 5}, {50, 30}, {50, 55}}},
+      {"TRectangleEraserMeta", eteRectangleEraser, {{40, 10}, {60, 50}, {60, 50}}},
+      {"TPolygonEraserMeta", etePolygonEraser, {{40, 10}, {60, 10}, {60, 50}, {40, 50}, {40, 10}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.className);
@@ -57,7 +57,7 @@ TEST_F(EraserMetas, AnEraserDrawsNothingWhileItsExclusionHidesWhatItTouched) {
     TContainer& stroke = Stroke();
     DesignData().Formats()->SmallEraserSize = 12;
     DesignData().Formats()->SetEraserType(row.type);
-    if (row.type == annotation::eteSmallEraser) DesignData().Formats()->UseSmallEraser();
+    if (row.type == eteSmallEraser) DesignData().Formats()->UseSmallEraser();
     SetCommandType(row.className);
     Mouse().Press(row.drag.front());
     for (std::size_t i = 1; i < row.drag.size(); ++i) Mouse().Move(row.drag[i]);
@@ -80,17 +80,17 @@ TEST_F(EraserMetas, ThePenErasersWidthIsTheEraserSizeWhateverThePen) {
   DesignData().CurrentPenData->GetPen()->SetWidth(3);
   struct Row {
     const char* className;
-    annotation::TEraserTypeEnum type;
+    TEraserTypeEnum type;
     float width;
-  } rows[] = {{"TSmallPenEraserMeta", annotation::eteSmallEraser, 30},
-              {"TLargePenEraserMeta", annotation::eteBigEraser, 70}};
+  } rows[] = {{"TSmallPenEraserMeta", eteSmallEraser, 30},
+              {"TLargePenEraserMeta", eteBigEraser, 70}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.className);
     TRuvoFormats& formats = *DesignData().Formats();
     formats.SmallEraserSize = 30;
     formats.BigEraserSize = 70;
     formats.SetEraserType(row.type);
-    row.type == annotation::eteSmallEraser ? formats.UseSmallEraser() : formats.UseBigEraser();
+    row.type == eteSmallEraser ? formats.UseSmallEraser() : formats.UseBigEraser();
     SetCommandType(row.className);
     TContainer* eraser = Mouse().Drag({200, 200}, {260, 200}).Container;
     ASSERT_NE(eraser, nullptr);
@@ -153,7 +153,7 @@ TEST_F(EraserMetas, TheObjectEraserDeletesWhatItsLineCrossesAndStaysOffThePage) 
   SetCommandType("TNormalPenMeta");
   TContainer* apart = Mouse().Drag({10, 55}, {40, 55}).Container;
   ASSERT_NE(apart, nullptr);
-  DesignData().Formats()->SetEraserType(annotation::eteObjectEraser);
+  DesignData().Formats()->SetEraserType(eteObjectEraser);
   SetCommandType("TObjectEraserMeta");
   const testing::TCreationResult result = Mouse().Drag({60, 5}, {60, 45});
   EXPECT_EQ(result.Container, nullptr);

@@ -16,7 +16,6 @@ namespace boardctrl {
 namespace {
 
 namespace gp = platform::gdiplus;
-using namespace annotation;
 using testing::kBlue;
 using testing::kRed;
 

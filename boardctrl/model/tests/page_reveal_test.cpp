@@ -20,7 +20,6 @@ namespace boardctrl {
 namespace {
 
 namespace gp = platform::gdiplus;
-using namespace annotation;
 using testing::CountingControl;
 using testing::kBlue;
 using testing::kRed;

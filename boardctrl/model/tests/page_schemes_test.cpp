@@ -13,7 +13,6 @@ namespace boardctrl {
 namespace {
 
 namespace gp = platform::gdiplus;
-using namespace annotation;
 
 // The five sports schemes read "<ClassName>.png" from the folder: pictures 11 to 15 pixels
 // wide, so each scheme's own file shows.

@@ -195,9 +195,9 @@ TEST_F(PageSpotlight, EveryShapeMovedAnywhereDrawsAsTheWholeWindowClippedAroundI
   // Whole and fractional places, across the control's edges and off it altogether.
   const gp::RectF places[] = {{100, 100, 400, 200}, {37.25f, 61.5f, 400, 200}, {-150, -60, 400, 200},
                               {600.75f, 480.5f, 400, 200}, {900, 700, 400, 200}};
-  const annotation::TPViewRegionClassList& classes = annotation::PViewRegionClassList();
+  const TPViewRegionClassList& classes = PViewRegionClassList();
   for (int i = 0; i < classes.Count(); ++i) {
-    const annotation::TPViewRegionClass& cls = *classes.GetItems(i);
+    const TPViewRegionClass& cls = *classes.GetItems(i);
     SCOPED_TRACE(cls.ClassName());
     view_.SetPViewRegionClass(cls);
     view_.SetPViewRect({100, 100, 400, 200});
@@ -205,7 +205,7 @@ TEST_F(PageSpotlight, EveryShapeMovedAnywhereDrawsAsTheWholeWindowClippedAroundI
       SCOPED_TRACE(::testing::Message() << place.X << ", " << place.Y);
       view_.SetPViewRect({place.X, place.Y, view_.PViewRectFWidth, view_.PViewRectFHeight});
       // The moved regions are those fitted afresh at the new place.
-      std::unique_ptr<annotation::TBasePViewRegion> fitted = cls.Create();
+      std::unique_ptr<TBasePViewRegion> fitted = cls.Create();
       gp::Bitmap one(1, 1);
       fitted->FitToRect(view_.PViewRect(), gp::Graphics(one));
       EXPECT_TRUE(view_.PViewRegion()->equals(*fitted));

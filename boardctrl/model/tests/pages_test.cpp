@@ -30,7 +30,6 @@ BOARD_META_CLASS(TBrokenTestMeta, testing::TTestPathMetaClass)
 namespace {
 
 namespace gp = platform::gdiplus;
-using namespace annotation;
 
 class Pages : public testing::PensTest {
  protected:

@@ -20,7 +20,7 @@ using testing::PensTest;
 
 class PenMetas : public PensTest {
  protected:
-  annotation::TBoardPenEx& PenOf(annotation::TBoardPenStyleEnum style, int penId = 0) {
+  TBoardPenEx& PenOf(TBoardPenStyleEnum style, int penId = 0) {
     TRuvoDesignData& data = DesignData(penId);
     data.CurrentPenData->SetStyle(style);
     return *data.CurrentPenData->GetPen();
@@ -133,7 +133,7 @@ TEST_F(PenMetas, RegistryHoldsThePensInOrderButNeverTheLaser) {
 }
 
 TEST_F(PenMetas, HighlightDrawsWithAlpha128WhateverThePensAlpha) {
-  annotation::TBoardPenEx& pen = PenOf(annotation::bpsHighlightPen);
+  TBoardPenEx& pen = PenOf(bpsHighlightPen);
   pen.Brush()->SetMainColor(0xFFFF0000);
   pen.SetWidth(9);
   SetCommandType("THighlightPenMeta");
@@ -146,7 +146,7 @@ TEST_F(PenMetas, HighlightDrawsWithAlpha128WhateverThePensAlpha) {
 }
 
 TEST_F(PenMetas, LaserPulsesDownAndUpOnItsOwnTimerUntilDestroyed) {
-  PenOf(annotation::bpsLaserPen).Brush()->SetMainColor(0xFF00FF00);
+  PenOf(bpsLaserPen).Brush()->SetMainColor(0xFF00FF00);
   SetCommandClass(TLaserPenMeta::MetaClassInfo());
   TContainer* first = Mouse().Drag({5, 5}, {40, 5}).Container;
   ASSERT_NE(first, nullptr);
@@ -179,7 +179,7 @@ TEST_F(PenMetas, LaserPulsesDownAndUpOnItsOwnTimerUntilDestroyed) {
 }
 
 TEST_F(PenMetas, TwoColourStrokeHasBandsOfTheWholeTwoThirdsAndAThirdOfItsWidth) {
-  annotation::TBoardPenEx& pen = PenOf(annotation::bpsColorPen);
+  TBoardPenEx& pen = PenOf(bpsColorPen);
   pen.Brush()->SetMainColor(0xFF0000FF);
   pen.SetWidth(9);
   DesignData().CurrentPenData->ColorPenMidColor = 0xFF00FF00;
@@ -205,7 +205,7 @@ TEST_F(PenMetas, TwoColourStrokeHasBandsOfTheWholeTwoThirdsAndAThirdOfItsWidth) 
 }
 
 TEST_F(PenMetas, TwoColourPreviewBandsNeverOverlapWithTranslucentColours) {
-  annotation::TBoardPenEx& pen = PenOf(annotation::bpsColorPen);
+  TBoardPenEx& pen = PenOf(bpsColorPen);
   pen.Brush()->SetMainColor(0x800000FF);
   pen.SetWidth(12);
   DesignData().CurrentPenData->ColorPenMidColor = 0xFF00FF00;
@@ -233,7 +233,7 @@ TEST_F(PenMetas, TwoColourPreviewBandsNeverOverlapWithTranslucentColours) {
 }
 
 TEST_F(PenMetas, TwoColourPlaybackPastTheEndDrawsTheWholeStroke) {
-  PenOf(annotation::bpsColorPen).SetWidth(6);
+  PenOf(bpsColorPen).SetWidth(6);
   SetCommandType("TColorPenMeta");
   TContainer* made = Mouse().Drag({5, 20}, {60, 20}, 5).Container;
   ASSERT_NE(made, nullptr);
@@ -302,7 +302,7 @@ TEST_F(PenMetas, AScriptedSprayRandomIsItsBoardsOwn) {
 }
 
 TEST_F(PenMetas, AirBrushStoresItsSpraysAndTheyFollowOffsetAndZoom) {
-  PenOf(annotation::bpsAirBrushPen).SetWidth(4);
+  PenOf(bpsAirBrushPen).SetWidth(4);
   Script({60, 1, 60, 0, /*second candidate*/ 60, 0, 60, 0, 60, 0, 60, 0});
   SetCommandType("TAirBrushPenMeta");
   Mouse().Press({20, 20});
@@ -334,7 +334,7 @@ TEST_F(PenMetas, AirBrushStoresItsSpraysAndTheyFollowOffsetAndZoom) {
 TEST_F(PenMetas, TwoPensSprayingAtOnceKeepTheirOwnSprays) {
   for (int penId : {0, 1}) {
     SetCommandType("TAirBrushPenMeta", testing::TToolKind::Pen, penId);
-    DesignData(penId).CurrentPenData->SetStyle(annotation::bpsAirBrushPen);
+    DesignData(penId).CurrentPenData->SetStyle(bpsAirBrushPen);
     DesignData(penId).CurrentPenData->GetPen()->SetWidth(6);
   }
   Mouse().Pen(0).Press({10, 10});

@@ -299,7 +299,7 @@ TEST_F(SelectionFrameOnPage, FrameIsDrawnWithItsHandlesAndButtons) {
        [&] {
          TContainer& box = Box({100, 100}, {220, 180});
          box.Rotate({160, 140}, angle);
-         box.Prop()->UrlType = annotation::cutWebsite;
+         box.Prop()->UrlType = cutWebsite;
          box.Prop()->UrlValueWebsite = "https://example.org/";
          Selection().Select({&box});
        },
@@ -450,7 +450,7 @@ TEST_F(SelectionFrameOnPage, RotateDragTurnsTheSelectionAndTheFrameKeepsTheTurn)
 
 TEST_F(SelectionFrameOnPage, ButtonsReportTheirOperations) {
   TContainer& box = Box({100, 100}, {180, 160});
-  box.Prop()->UrlType = annotation::cutWebsite;
+  box.Prop()->UrlType = cutWebsite;
   box.Prop()->UrlValueWebsite = "https://example.org/";
   Box({300, 300}, {320, 320});
   Box({330, 300}, {350, 320});

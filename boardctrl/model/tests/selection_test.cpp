@@ -159,19 +159,19 @@ TEST_F(SelectContList, EntriesAreNamedNotOwned) {
 
 TEST_F(SelectContList, HasUrlReadsTheLinkOfItsKind) {
   struct Row {
-    annotation::TContainerUrlType type;
+    TContainerUrlType type;
     const char* website;
     const char* fileName;
     const char* page;
     bool hasUrl;
   };
   const Row rows[] = {
-      {annotation::cutNone, "https://example.org/", "/tmp/a.txt", "{p}", false},
-      {annotation::cutWebsite, "https://example.org/", "", "", true},
-      {annotation::cutFileName, "https://example.org/", "", "", false},
-      {annotation::cutFileName, "", "/tmp/a.txt", "", true},
-      {annotation::cutGotoPage, "https://example.org/", "/tmp/a.txt", "", false},
-      {annotation::cutGotoPage, "", "", "{p}", true},
+      {cutNone, "https://example.org/", "/tmp/a.txt", "{p}", false},
+      {cutWebsite, "https://example.org/", "", "", true},
+      {cutFileName, "https://example.org/", "", "", false},
+      {cutFileName, "", "/tmp/a.txt", "", true},
+      {cutGotoPage, "https://example.org/", "/tmp/a.txt", "", false},
+      {cutGotoPage, "", "", "{p}", true},
   };
   TContainer& box = Box({0, 0}, {40, 40});
   Sel().AddCont(&box);

@@ -232,25 +232,25 @@ void Pens(const fs::path& dir) {
   boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
   boardctrl::TRuvoFormats& formats = *data.Formats();
   data.CurrentPenData = formats.PenData1();
-  annotation::TRuvoPenData& pens = *data.CurrentPenData;
+  boardctrl::TRuvoPenData& pens = *data.CurrentPenData;
   pens.ColorPenMidColor = 0xFFFFD000;
   pens.ColorPenInColor = 0xFFE02020;
 
   boardctrl::TContainerList page;
   struct Style {
     const char* className;
-    annotation::TBoardPenStyleEnum style;
+    boardctrl::TBoardPenStyleEnum style;
     float width;
     gp::ARGB color;
   } styles[] = {
-      {"TNormalPenMeta", annotation::bpsNormalPen, 4, 0xFF202020},
-      {"THighlightPenMeta", annotation::bpsHighlightPen, 16, 0xFFFFE000},
-      {"TColorPenMeta", annotation::bpsColorPen, 12, 0xFF2040C0},
-      {"TAirBrushPenMeta", annotation::bpsAirBrushPen, 14, 0xFF208020},
-      {"TScreenMarkPenMeta", annotation::bpsScreenMarkPen, 3, 0xFFC02080},
-      {"TMaobiPenMeta", annotation::bpsMaobiPen, 18, 0xFF000000},
-      {"TPaibiPenMeta", annotation::bpsPaibiPen, 12, 0xFF603010},
-      {"TSoftPenMeta", annotation::bpsSoftPen, 10, 0xFF0060A0},
+      {"TNormalPenMeta", boardctrl::bpsNormalPen, 4, 0xFF202020},
+      {"THighlightPenMeta", boardctrl::bpsHighlightPen, 16, 0xFFFFE000},
+      {"TColorPenMeta", boardctrl::bpsColorPen, 12, 0xFF2040C0},
+      {"TAirBrushPenMeta", boardctrl::bpsAirBrushPen, 14, 0xFF208020},
+      {"TScreenMarkPenMeta", boardctrl::bpsScreenMarkPen, 3, 0xFFC02080},
+      {"TMaobiPenMeta", boardctrl::bpsMaobiPen, 18, 0xFF000000},
+      {"TPaibiPenMeta", boardctrl::bpsPaibiPen, 12, 0xFF603010},
+      {"TSoftPenMeta", boardctrl::bpsSoftPen, 10, 0xFF0060A0},
   };
   float y = 40;
   for (const Style& style : styles) {
@@ -285,7 +285,7 @@ void Pens(const fs::path& dir) {
 
   // A small eraser cut across the first three strokes, pushed onto them as the document does.
   formats.SmallEraserSize = 14;
-  formats.SetEraserType(annotation::eteSmallEraser);
+  formats.SetEraserType(boardctrl::eteSmallEraser);
   formats.UseSmallEraser();
   boardctrl::TContainer* eraser =
       DragOut(page, "TSmallPenEraserMeta", {400, 20}, {400, 170});
@@ -403,21 +403,21 @@ void Backgrounds(const fs::path& dir) {
   struct Grid {
     const char* file;
     const boardctrl::TPageSchemeClass* scheme;  // null: set by hand
-    annotation::TGridStyleEnum style;
+    boardctrl::TGridStyleEnum style;
   } grids[] = {
-      {"page_grid_dot.png", nullptr, annotation::gseDot},
-      {"page_grid_line.png", &boardctrl::PageSchemeClassOf<boardctrl::TGridBlackBoardPageScheme>(), annotation::gseLine},
+      {"page_grid_dot.png", nullptr, boardctrl::gseDot},
+      {"page_grid_line.png", &boardctrl::PageSchemeClassOf<boardctrl::TGridBlackBoardPageScheme>(), boardctrl::gseLine},
       {"page_grid_horizontal.png", &boardctrl::PageSchemeClassOf<boardctrl::TStandardYellowPageScheme>(),
-       annotation::gseHorizontal},
-      {"page_grid_vertical.png", nullptr, annotation::gseVertical},
+       boardctrl::gseHorizontal},
+      {"page_grid_vertical.png", nullptr, boardctrl::gseVertical},
       {"page_grid_music.png", &boardctrl::PageSchemeClassOf<boardctrl::TMusicSheetPageScheme>(),
-       annotation::gseMusicSheet},
+       boardctrl::gseMusicSheet},
       {"page_grid_tian_zi.png", &boardctrl::PageSchemeClassOf<boardctrl::TTianWordGridPageScheme>(),
-       annotation::gseTianWordGrid},
+       boardctrl::gseTianWordGrid},
       {"page_grid_cursive.png", &boardctrl::PageSchemeClassOf<boardctrl::TCursivePageScheme>(),
-       annotation::gseCursive},
+       boardctrl::gseCursive},
       {"page_grid_four_lines.png", &boardctrl::PageSchemeClassOf<boardctrl::TFourSheetPageScheme>(),
-       annotation::gseFourSheet},
+       boardctrl::gseFourSheet},
   };
   for (const Grid& grid : grids) {
     boardctrl::TRuvoPageProp& prop = *pages.AddPage()->Prop();
@@ -444,8 +444,8 @@ void Backgrounds(const fs::path& dir) {
       g.fillEllipse(gp::Brush::solid(0xFFE0D0B0), {10, 10, 20, 20});
     }
     prop.SetPicture(&tile);
-    prop.PicDrawStyle = annotation::pdsTile;
-    prop.GridStyle = annotation::gseLine;
+    prop.PicDrawStyle = boardctrl::pdsTile;
+    prop.GridStyle = boardctrl::gseLine;
     prop.GridWidth = prop.GridHeight = 40;
     prop.SetGridColor(0x60808080);
     Add(*page->Conts(), boardctrl::TEllipseMeta::MetaClassInfo(), {{120, 90}, {300, 260}});

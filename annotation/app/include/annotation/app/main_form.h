@@ -76,7 +76,7 @@ class TMainForm : public zorv::TBaseForm {
 
   // Answers to the popups' choices.
   void PenChosen(int pen);
-  void EraserTypeChosen(TEraserTypeEnum type);
+  void EraserTypeChosen(boardctrl::TEraserTypeEnum type);
   void SnapshotModeChosen(TSnapshotModeEnum mode);
   void WebSiteChosen(int index);
   void CustomFnChosen(int index, int list);
@@ -88,7 +88,7 @@ class TMainForm : public zorv::TBaseForm {
   TCoverWindow* Spotlight() const { return spotlight_.Form; }
   TOverlayWindow* Overlay() const { return overlay_.Form; }
   bool LargePopupIcons() const { return largePopupIcons_; }
-  TBoardPenStyleEnum RememberedPenStyle() const { return rememberedPenStyle_; }
+  boardctrl::TBoardPenStyleEnum RememberedPenStyle() const { return rememberedPenStyle_; }
 
  protected:
   vcl::LRESULT WndProc(vcl::UINT msg, vcl::WPARAM wParam, vcl::LPARAM lParam) override;
@@ -143,7 +143,7 @@ class TMainForm : public zorv::TBaseForm {
   Held<TConfigDialog> config_;
   Held<TCoverWindow> reveal_, spotlight_;
   Held<TOverlayWindow> overlay_;
-  TBoardPenStyleEnum rememberedPenStyle_ = bpsNormalPen;
+  boardctrl::TBoardPenStyleEnum rememberedPenStyle_ = boardctrl::bpsNormalPen;
   bool largePopupIcons_ = false;
   bool snapshotRunning_ = false;
   // A snapshot asked for while one ran (whether full screen), taken once that one is done.

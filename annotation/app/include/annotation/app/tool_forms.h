@@ -41,7 +41,7 @@ struct TPopupPlace {
 struct TPopupNotices {
   std::function<void()> OnPopupDestroy;
   std::function<void(int pen)> OnPenChosen;                  // pen popup: 1 or 2
-  std::function<void(TEraserTypeEnum type)> OnEraserChosen;  // eraser popup
+  std::function<void(boardctrl::TEraserTypeEnum type)> OnEraserChosen;  // eraser popup
   std::function<void(TSnapshotModeEnum mode)> OnSnapshotModeChosen;
   std::function<void(int index)> OnItemChosen;  // web-site and custom-function popups
   std::function<void()> OnConfigClick;          // web-site and custom-function popups

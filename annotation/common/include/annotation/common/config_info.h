@@ -67,7 +67,7 @@ class TRevealInfo : public zorv::TXmlPersistent {
   std::uint8_t Alpha = 255;
   std::int32_t BackColor = 0;  // a COLORREF (red in the low byte)
   std::string BkGraphicFileName;
-  TBkGraphicPosEnum BkGraphicPos = bgpFill;
+  boardctrl::TBkGraphicPosEnum BkGraphicPos = boardctrl::bgpFill;
 };
 
 // The dimmed surround of the spotlight and the shape of its lit area.
@@ -79,7 +79,7 @@ class TSpotlightInfo : public zorv::TXmlPersistent {
   std::uint8_t Alpha = 255;
   std::int32_t BackColor = 0;  // a COLORREF
   // The shape class; never null.
-  const TPViewRegionClass* ShapeClass = nullptr;
+  const boardctrl::TPViewRegionClass* ShapeClass = nullptr;
   std::string GetShapeClassName() const { return ShapeClass->ClassName(); }
   // The registered shape of that name (any case); the ellipse for any other text.
   void SetShapeClassName(const std::string& value);
@@ -181,13 +181,13 @@ class TScreenMarkInfo : public zorv::TXmlPersistent {
   // load that stopped at an error: an eraser of no size erases nothing.
   void LoadFromXmlNode(platform::XmlNode node) override;
   std::int32_t BigEraserSize = 100;
-  TEraserTypeEnum EraserType = eteBigEraser;
+  boardctrl::TEraserTypeEnum EraserType = boardctrl::eteBigEraser;
   std::int32_t SmallEraserSize = 50;
-  TRuvoPenData* PenData1() const { return penData1_.get(); }
-  TRuvoPenData* PenData2() const { return penData2_.get(); }
+  boardctrl::TRuvoPenData* PenData1() const { return penData1_.get(); }
+  boardctrl::TRuvoPenData* PenData2() const { return penData2_.get(); }
 
  private:
-  std::unique_ptr<TRuvoPenData> penData1_, penData2_;
+  std::unique_ptr<boardctrl::TRuvoPenData> penData1_, penData2_;
 };
 
 class TConfigInfo : public zorv::TXmlPersistent {

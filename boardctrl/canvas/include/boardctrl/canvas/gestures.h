@@ -21,8 +21,6 @@ class TZorvPointFList;
 
 namespace boardctrl {
 
-using annotation::TGestureTypeEnum;
-
 TGestureTypeEnum GetGestureType(const zorv::TZorvPointFList& points, const zorv::TZorvPenEx& pen);
 bool IsStraightStroke(zorv::PointF first, zorv::PointF last, const zorv::TZorvPointFList& points,
                       const zorv::TZorvPenEx& pen);

@@ -277,7 +277,7 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // pen), canvas_create.cpp and canvas_ink.cpp. Each works on the current pen's mouse data and
   // the design data of its pen id; a design data without a class to create does nothing.
   // A gesture-pen stroke was a flick in that direction.
-  std::function<void(platform::TObject* sender, annotation::TGestureTypeEnum gesture)> OnGesture;
+  std::function<void(platform::TObject* sender, TGestureTypeEnum gesture)> OnGesture;
   // The hand-writing pen's look (made at its first press).
   zorv::TZorvPenEx* HandWritingPen() const { return handWritingPen_.get(); }
   // An ellipse of the current pen's eraser size x zoom centred on the client point, inverted: a

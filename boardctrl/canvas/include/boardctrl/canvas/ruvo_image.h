@@ -88,7 +88,7 @@ class TRuvoImage : public TRuvoCustomImage {
   // design state and keep it across objects.
   void SetCommandType(int tool);
   std::uint8_t GetToolKind() const;
-  annotation::TEraserTypeEnum GetEraserType() const;
+  TEraserTypeEnum GetEraserType() const;
   // The step every tool with a class ends in: the design state keeps its command, the insert
   // template creates the class (driven by the class named, when one is given), command type 3.
   void InsertByClass(const TMetaClass* cls, const std::string& designClassName);

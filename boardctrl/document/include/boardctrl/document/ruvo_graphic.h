@@ -92,7 +92,7 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   explicit TRuvoGraphic(platform::TObject* owner = nullptr);
   ~TRuvoGraphic() override;
 
-  annotation::TRuvoFileModeEnum FileMode = annotation::fmeEditMode;
+  TRuvoFileModeEnum FileMode = fmeEditMode;
   int HotIndex = -2;  // container under the pointer on the current page; -2 stale, -1 none
   bool NoUndo = false;
   TPageCreatedEvent OnPageCreated;

@@ -13,7 +13,7 @@
 
 #include "platform/persistent.h"
 
-namespace annotation {
+namespace boardctrl {
 
 // A method pointer: the function and the object it is called for.
 struct TMethod {
@@ -92,4 +92,4 @@ class TMultiPenList : public platform::TObject {
 // The process's list, made on first use.
 TMultiPenList& GetMultiPenList();
 
-}  // namespace annotation
+}  // namespace boardctrl

@@ -18,7 +18,7 @@
 #include "base/xml_persistent.h"
 #include "boardctrl/foundation/ruvo_types.h"
 
-namespace annotation {
+namespace boardctrl {
 
 class TBoardPenEx : public zorv::TZorvPenEx {
   ZORV_CLASS(TBoardPenEx, zorv::TZorvPenEx)
@@ -96,4 +96,4 @@ class TRuvoPenData : public zorv::TXmlPersistent {
   float minLoadedWidth_ = 0, maxLoadedWidth_ = kMaxLoadedWidth;
 };
 
-}  // namespace annotation
+}  // namespace boardctrl

@@ -22,7 +22,7 @@ namespace platform::gdiplus {
 class Graphics;
 }
 
-namespace annotation {
+namespace boardctrl {
 
 class TBasePViewRegion;
 
@@ -69,7 +69,7 @@ const TPViewRegionClass& PViewRegionClassOf() {
 }
 
 // Declares a shape class: its outline and whether it keeps its proportions.
-#define ANNOTATION_PVIEW_REGION(Class, keepsAspect)                                                \
+#define BOARDCTRL_PVIEW_REGION(Class, keepsAspect)                                                \
   class Class : public TBasePViewRegion {                                                          \
     ZORV_CLASS(Class, TBasePViewRegion)                                                           \
    public:                                                                                         \
@@ -79,18 +79,18 @@ const TPViewRegionClass& PViewRegionClassOf() {
     const TPViewRegionClass& RegionClass() const override { return PViewRegionClassOf<Class>(); } \
   };
 
-ANNOTATION_PVIEW_REGION(TRectanglePViewRegion, false)        // the box, built 200 x 100
-ANNOTATION_PVIEW_REGION(TSquarePViewRegion, true)            // the box, built 150 x 150
-ANNOTATION_PVIEW_REGION(TRoundRectPViewRegion, false)        // corners of 10 % x 10 %, 350 x 200
-ANNOTATION_PVIEW_REGION(TRoundSquareRectPViewRegion, true)   // the same, built 250 x 225
-ANNOTATION_PVIEW_REGION(TEllipsePViewRegion, false)          // built 200 x 100
-ANNOTATION_PVIEW_REGION(TCirclePViewRegion, true)            // built 150 x 150
-ANNOTATION_PVIEW_REGION(TPentaclePViewRegion, false)         // ten-point star, 150 x 150
-ANNOTATION_PVIEW_REGION(TTrianglePViewRegion, false)         // apex at the top middle, 150 x 150
-ANNOTATION_PVIEW_REGION(TPentagonPViewRegion, false)         // 150 x 150
-ANNOTATION_PVIEW_REGION(TButterflyPViewRegion, true)         // four petals in a 150 x 150 square
+BOARDCTRL_PVIEW_REGION(TRectanglePViewRegion, false)        // the box, built 200 x 100
+BOARDCTRL_PVIEW_REGION(TSquarePViewRegion, true)            // the box, built 150 x 150
+BOARDCTRL_PVIEW_REGION(TRoundRectPViewRegion, false)        // corners of 10 % x 10 %, 350 x 200
+BOARDCTRL_PVIEW_REGION(TRoundSquareRectPViewRegion, true)   // the same, built 250 x 225
+BOARDCTRL_PVIEW_REGION(TEllipsePViewRegion, false)          // built 200 x 100
+BOARDCTRL_PVIEW_REGION(TCirclePViewRegion, true)            // built 150 x 150
+BOARDCTRL_PVIEW_REGION(TPentaclePViewRegion, false)         // ten-point star, 150 x 150
+BOARDCTRL_PVIEW_REGION(TTrianglePViewRegion, false)         // apex at the top middle, 150 x 150
+BOARDCTRL_PVIEW_REGION(TPentagonPViewRegion, false)         // 150 x 150
+BOARDCTRL_PVIEW_REGION(TButterflyPViewRegion, true)         // four petals in a 150 x 150 square
 
-#undef ANNOTATION_PVIEW_REGION
+#undef BOARDCTRL_PVIEW_REGION
 
 // The registry of shape classes, filled with the ten shapes in the order above.
 class TPViewRegionClassList {
@@ -110,4 +110,4 @@ class TPViewRegionClassList {
 // The process's registry, made and filled on first use.
 TPViewRegionClassList& PViewRegionClassList();
 
-}  // namespace annotation
+}  // namespace boardctrl

@@ -5,7 +5,7 @@
 
 #include "platform/enum_info.h"
 
-namespace annotation {
+namespace boardctrl {
 
 ZORV_ENUM(TEffectControlsEnum, eceToNone, eceToUP, eceToUPOut, eceToDown, eceToDownOut, eceToLeft, eceToLeftOut,
           eceToRight, eceToRightOut)
@@ -33,4 +33,4 @@ ZORV_ENUM(TGestureTypeEnum, gteUnknown, gteLeftToRight, gteRightToLeft, gteTopTo
 inline constexpr int kZoomRangeMin = 5;
 inline constexpr int kZoomRangeMax = 3000;
 
-}  // namespace annotation
+}  // namespace boardctrl

@@ -124,7 +124,7 @@ class TBaseMeta : public zorv::TXmlPersistent {
   bool GetShowScaleValue() const { return showScaleValue_; }
   void SetShowScaleValue(bool value) { showScaleValue_ = value; }
   // Persisted presentation effects; nothing here acts on them.
-  annotation::TEffectControlsEnum EffectControlsType = annotation::eceToNone;
+  TEffectControlsEnum EffectControlsType = eceToNone;
   std::int32_t EffectControlsSpeed = 5;
   bool SwitchEffectControls = true;
   bool FadeIn = false;

@@ -51,7 +51,7 @@ class TContainerProp : public zorv::TXmlPersistent {
   std::string MetaClassName;  // written on save; empty for a group
   bool NeedHide = false;
   bool Perspective = false;   // in the page's see-through layer
-  annotation::TContainerUrlType UrlType = annotation::cutNone;
+  TContainerUrlType UrlType = cutNone;
   // Stored relative to the design data's DocFileName, held absolute.
   std::string UrlValueFileName;
   std::string UrlValueGotoPageGUID;

@@ -75,7 +75,7 @@ class TRuvoDesignData : public platform::TObject {
   bool TextIsPenStroke = false;
   bool Inserting = false;
   // One of the formats' PenData1, PenData2 or ShapePenData; not owned.
-  annotation::TRuvoPenData* CurrentPenData = nullptr;
+  TRuvoPenData* CurrentPenData = nullptr;
   TRuvoFormats* Formats() const { return formats_.get(); }
   bool HideHandWriting = false;
   // After an object is made the canvas keeps its command type (a tool chosen to draw object

@@ -34,27 +34,27 @@ class TRuvoFormats : public zorv::TXmlPersistent {
   std::string EngText;
   zorv::TZorvPenEx* EraserPen() const { return eraserPen_.get(); }
   void SetEraserPen(zorv::TZorvPenEx* value);
-  annotation::TEraserTypeEnum GetEraserType() const { return eraserType_; }
+  TEraserTypeEnum GetEraserType() const { return eraserType_; }
   // Changed only when different.
-  void SetEraserType(annotation::TEraserTypeEnum value);
+  void SetEraserType(TEraserTypeEnum value);
   std::string FlashFileName;
   std::string GifFileName;
-  annotation::TFloodFillMode FloodFillMode = annotation::ffmOverwrite;
+  TFloodFillMode FloodFillMode = ffmOverwrite;
   zorv::TZorvFontEx* FontEx() const { return fontEx_.get(); }
   void SetFontEx(zorv::TZorvFontEx* value);
   bool GroupIconEnabled = true;
-  annotation::TInsertObjectEnum InsertObject = annotation::ioeNone;
-  annotation::TLinkLineType LinkLineType = annotation::lltBeeLine;
+  TInsertObjectEnum InsertObject = ioeNone;
+  TLinkLineType LinkLineType = lltBeeLine;
   std::string MovieFileName;
   std::string AduioFileName;  // the stored name keeps its spelling
-  annotation::TRuvoPenData* PenData1() const { return penData1_.get(); }
-  annotation::TRuvoPenData* PenData2() const { return penData2_.get(); }
-  annotation::TRuvoPenData* ShapePenData() const { return shapePenData_.get(); }
+  TRuvoPenData* PenData1() const { return penData1_.get(); }
+  TRuvoPenData* PenData2() const { return penData2_.get(); }
+  TRuvoPenData* ShapePenData() const { return shapePenData_.get(); }
   zorv::TZorvFontEx* PinyinFontEx() const { return pinyinFontEx_.get(); }
   std::string PinyinText;
   bool PressShift = false;  // creation snaps as with the shift key held
   TPYDict* PYDict() const { return pyDict_.get(); }
-  annotation::TShapeStyleEnum ShapeStyle = annotation::sseRectangle;
+  TShapeStyleEnum ShapeStyle = sseRectangle;
   bool ShowRuler = false;
   std::int32_t SplitterPointCount = 0;
   char16_t StrokeChar = u'\u6C38';
@@ -76,9 +76,9 @@ class TRuvoFormats : public zorv::TXmlPersistent {
   std::unique_ptr<zorv::TZorvFontEx> engFontEx_;
   std::unique_ptr<TEngPhoneticDict> engPhoneticDict_;
   std::unique_ptr<zorv::TZorvPenEx> eraserPen_;
-  annotation::TEraserTypeEnum eraserType_ = annotation::eteBigEraser;
+  TEraserTypeEnum eraserType_ = eteBigEraser;
   std::unique_ptr<zorv::TZorvFontEx> fontEx_;
-  std::unique_ptr<annotation::TRuvoPenData> penData1_, penData2_, shapePenData_;
+  std::unique_ptr<TRuvoPenData> penData1_, penData2_, shapePenData_;
   std::unique_ptr<zorv::TZorvFontEx> pinyinFontEx_;
   std::unique_ptr<TPYDict> pyDict_;
 };

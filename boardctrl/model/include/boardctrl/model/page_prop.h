@@ -48,7 +48,7 @@ class TRuvoPageProp : public zorv::TXmlPersistent {
   std::int32_t GridHeight = 32;
   std::int32_t GetGridLineWidth() const { return gridLineWidth_; }
   void SetGridLineWidth(std::int32_t value);
-  annotation::TGridStyleEnum GridStyle = annotation::gseNone;
+  TGridStyleEnum GridStyle = gseNone;
   std::int32_t GridWidth = 32;
   ARGB PageColor = 0xFFFFFFFF;
   // The scheme's class name; writing looks the name up ignoring case (TDefaultPageScheme when
@@ -57,7 +57,7 @@ class TRuvoPageProp : public zorv::TXmlPersistent {
   void SetPageSchemeName(const std::string& name);
   const TPageSchemeClass& Scheme() const { return *scheme_; }
   void SetScheme(const TPageSchemeClass& scheme) { scheme_ = &scheme; }
-  annotation::TBgPicDrawStyle PicDrawStyle = annotation::pdsLeftTop;
+  TBgPicDrawStyle PicDrawStyle = pdsLeftTop;
   zorv::TZorvImageEx* Picture() const { return picture_.get(); }
   // Null clears the picture, otherwise it becomes a copy of the image; the tiling brush is
   // rebuilt in both cases.

@@ -37,7 +37,7 @@ class TBaseReveal : public zorv::TXmlPersistent {
 
   ~TBaseReveal() override;
 
-  annotation::TBkGraphicPosEnum BkGraphicPos = annotation::bgpFill;
+  TBkGraphicPosEnum BkGraphicPos = bgpFill;
   std::uint8_t GetRevealAlpha() const { return static_cast<std::uint8_t>(coverColor_ >> 24); }
   // The cover's alpha; its colour is kept.
   void SetRevealAlpha(std::uint8_t alpha);

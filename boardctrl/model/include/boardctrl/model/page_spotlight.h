@@ -48,7 +48,7 @@ class TRuvoPView : public zorv::TXmlPersistent {
   float PViewRectFX = 0;
   float PViewRectFY = 0;
   bool ShowHandle = false;
-  annotation::TBasePViewRegion* PViewRegion() const { return region_.get(); }
+  TBasePViewRegion* PViewRegion() const { return region_.get(); }
   std::string GetPViewRegionClassName() const { return region_->ClassName(); }
   // An unregistered name falls back to the ellipse.
   void SetPViewRegionClassName(const std::string& name);
@@ -61,7 +61,7 @@ class TRuvoPView : public zorv::TXmlPersistent {
   void SetPViewRect(const platform::gdiplus::RectF& rect);
   // A new shape of the class unless the current one is of it (or of a descendant); with a
   // control bound, a shape keeping its aspect takes its height from the width.
-  void SetPViewRegionClass(const annotation::TPViewRegionClass& cls);
+  void SetPViewRegionClass(const TPViewRegionClass& cls);
   // The shape fitted into the rectangle and the ring (the shape less the shape shrunk by
   // BoundsWidth); a failure (an empty or non-finite rectangle) keeps the previous regions.
   void RebuildRegion();
@@ -103,7 +103,7 @@ class TRuvoPView : public zorv::TXmlPersistent {
   ARGB pviewColor_ = 0xC8000000;
   platform::gdiplus::Brush ringBrush_;
   platform::gdiplus::Brush surroundBrush_;
-  std::unique_ptr<annotation::TBasePViewRegion> region_;
+  std::unique_ptr<TBasePViewRegion> region_;
   platform::gdiplus::Region ring_ = platform::gdiplus::Region::empty();
   FittedAtOrigin fitted_;
   vcl::TWinControl* control_ = nullptr;

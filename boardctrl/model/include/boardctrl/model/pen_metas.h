@@ -21,11 +21,9 @@
 #include "boardctrl/model/path_metas.h"
 #include "boardctrl/model/simple_timer.h"
 
-namespace annotation {
-class TRuvoPenData;
-}
-
 namespace boardctrl {
+
+class TRuvoPenData;
 
 class TNormalPenMetaClass : public TBasePenPathMetaClass {
  public:
@@ -214,7 +212,7 @@ class TColorPenMetaClass : public TNormalPenMetaClass {
   // DrawCreating with a pen description (whose width and alpha the bands take) and the pen set
   // whose colours the inner bands take (none: their defaults).
   void DrawBands(platform::gdiplus::Graphics& graphics, const TShapePointList& points,
-                 const zorv::TZorvPenEx& pen, const annotation::TRuvoPenData* penSet) const;
+                 const zorv::TZorvPenEx& pen, const TRuvoPenData* penSet) const;
 };
 
 class TColorPenMeta : public TNormalPenMeta {
@@ -232,7 +230,7 @@ class TColorPenMeta : public TNormalPenMeta {
   // inner colours of the pen set (a stroke takes its board's current one: they are not stored
   // with it; none: yellow and red), widths 4/6 and 2/6 of the source's.
   static void BuildColorPens(const zorv::TZorvPenEx& source, zorv::TZorvPenEx& outer, zorv::TZorvPenEx& middle,
-                             zorv::TZorvPenEx& inner, const annotation::TRuvoPenData* penSet);
+                             zorv::TZorvPenEx& inner, const TRuvoPenData* penSet);
   // The three pens again when PenEx changed since they were built.
   void UpdatePens();
   void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags) override;

@@ -8,8 +8,8 @@ namespace boardctrl::testing {
 
 class ScopedMultiPenList {
  public:
-  ScopedMultiPenList() : enabled_(annotation::GetMultiPenList().Enabled()) {}
-  ~ScopedMultiPenList() { annotation::GetMultiPenList().SetEnabled(enabled_); }
+  ScopedMultiPenList() : enabled_(GetMultiPenList().Enabled()) {}
+  ~ScopedMultiPenList() { GetMultiPenList().SetEnabled(enabled_); }
   ScopedMultiPenList(const ScopedMultiPenList&) = delete;
   ScopedMultiPenList& operator=(const ScopedMultiPenList&) = delete;
 

@@ -27,7 +27,7 @@ class TSpotlightForm : public TCoverForm {
   TSpotlightForm(vcl::TComponent* owner, platform::win::HWND ownerWindow, std::function<void()> onCoverDestroy);
   ~TSpotlightForm() override;
 
-  void SetSpotlightShape(const TPViewRegionClass& cls);
+  void SetSpotlightShape(const boardctrl::TPViewRegionClass& cls);
 
   boardctrl::TRuvoPView& View() const { return *view_; }
 

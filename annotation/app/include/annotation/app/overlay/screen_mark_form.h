@@ -98,7 +98,7 @@ class TScreenMarkForm : public zorv::TBaseForm, public TOverlayWindow, public TO
   void SnapScreenToPage();
   void ZoomScreen();
   void RestoreZoom();
-  void GestureToKeys(TGestureTypeEnum gesture);
+  void GestureToKeys(boardctrl::TGestureTypeEnum gesture);
   // The Office application under a window: Word, Visio, Excel, PowerPoint in that order.
   static TWndTypeEnum GetOfficeWndType(platform::win::HWND window);
   bool IsCanvasLeftDown() const { return canvas_ && canvas_->LeftButtonDown(); }

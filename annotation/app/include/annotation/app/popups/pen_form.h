@@ -31,7 +31,7 @@ class TPenForm : public TLongPressForm {
 
   bool Busy() const override { return busy_; }
   int PenNumber() const { return penNumber_; }
-  const TRuvoPenData& EditedPen() const { return edited_; }
+  const boardctrl::TRuvoPenData& EditedPen() const { return edited_; }
   const TPenPreviewSprays& Sprays() const { return sprays_; }
 
   // Stores the edited pen (see the top of this file), then hides, reports and closes.
@@ -71,13 +71,13 @@ class TPenForm : public TLongPressForm {
   void ShowWidth();
   void RepaintPreview();
   void pbPenPreviewPaint();
-  TBoardPenEx& CurrentPen() const { return *edited_.GetPen(); }
+  boardctrl::TBoardPenEx& CurrentPen() const { return *edited_.GetPen(); }
   // Runs a dialog with self-closing off and the busy flag set, both undone afterwards.
   template <class Dialog>
   void WhileBusy(Dialog dialog);
 
   int penNumber_;
-  TRuvoPenData edited_;
+  boardctrl::TRuvoPenData edited_;
   TPenPreviewSprays sprays_;
   bool busy_ = false;
 };

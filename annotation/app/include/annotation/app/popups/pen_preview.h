@@ -24,7 +24,7 @@ struct TPenPreviewSprays {
 };
 
 // Draws the sample of `pens`' current pen into a width x height box at the origin.
-void DrawPenPreview(platform::gdiplus::Graphics& g, int width, int height, const TRuvoPenData& pens,
+void DrawPenPreview(platform::gdiplus::Graphics& g, int width, int height, const boardctrl::TRuvoPenData& pens,
                     TPenPreviewSprays& sprays);
 
 }  // namespace annotation

@@ -46,7 +46,7 @@ class TScreenMarkPage : public TConfigPage {
 
  private:
   TPenControls MakePen(int pen, int top);
-  TRuvoPenData& Data(int pen) const;
+  boardctrl::TRuvoPenData& Data(int pen) const;
   void ShowPenColor(int pen);
   void ShowWidth(int pen);
   void PaintPreview(int pen);
