@@ -18,6 +18,7 @@
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/point_meta.h"
 
 namespace {
@@ -27,7 +28,10 @@ using namespace boardctrl;
 
 constexpr int kContainers = 2000, kDividers = 100, kMidpoints = 50, kExtensions = 50;
 
+// The constructions lie on a board of their own, whose design data find their containers.
 struct Page {
+  Page() { list.SetHost(&board); }
+  TPlainBoard board;
   TContainerList list;
   std::unordered_map<std::string, TContainer*> index;
   TContainer* line = nullptr;
@@ -93,7 +97,7 @@ Page& ThePage() {
 
 void DragStep(benchmark::State& state, bool indexed) {
   Page& page = ThePage();
-  TRuvoDesignDataList& designData = GetDesignDataList();
+  TRuvoDesignDataList& designData = page.board.Pens().Designs();
   if (indexed)
     designData.OnFindCont = [&page](platform::TObject*, const std::string& guid) -> TContainer* {
       const auto found = page.index.find(guid);

@@ -22,6 +22,7 @@
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ Fixture& TheDocument() {
   static const std::unique_ptr<Fixture> fixture = [] {
     boardctrl::RegisterBoardClasses();
     auto f = std::make_unique<Fixture>();
-    boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+    boardctrl::TRuvoDesignData& data = f->doc.Pens().Designs().Current();
     const boardctrl::TMetaClass& pen = boardctrl::TNormalPenMeta::MetaClassInfo();
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> at(0, 1000), step(-6, 6);

@@ -20,6 +20,7 @@
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/image_meta.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/little_endian.h"
 
 namespace {
@@ -65,7 +66,7 @@ const Saved& Pictures() {
     boardctrl::RegisterBoardClasses();
     boardctrl::TRuvoGraphic doc;
     boardctrl::TNoUndoScope noUndo(doc);
-    boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+    boardctrl::TRuvoDesignData& data = doc.Pens().Designs().Current();
     zorv::TZorvImageEx& picture = *data.InsertTemplate()->Picture();
     picture.SetFileExt(".BMP");
     picture.LoadFromFileBytes(tinyBmp());

@@ -18,6 +18,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/rect_metas.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
@@ -34,7 +35,7 @@ boardctrl::TRuvoGraphic& ThePage() {
     boardctrl::RegisterBoardClasses();
     auto made = std::make_unique<boardctrl::TRuvoGraphic>();
     made->NoUndo = true;
-    boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+    boardctrl::TRuvoDesignData& data = made->Pens().Designs().Current();
     const auto add = [&](const boardctrl::TMetaClass& metaClass) {
       data.InsertTemplate()->MetaClass = &metaClass;
       made->AddMeta(data);

@@ -15,6 +15,7 @@
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/line_ends.h"
+#include "boardctrl/model/pen_states.h"
 
 namespace {
 
@@ -23,7 +24,10 @@ using namespace boardctrl;
 
 constexpr int kLines = 1000;
 
+// The lines lie on a board of their own, whose design data find their containers.
 struct Page {
+  Page() { list.SetHost(&board); }
+  TPlainBoard board;
   TContainerList list;
   std::unordered_map<std::string, TContainer*> index;
 };
@@ -56,7 +60,7 @@ void Build(Page& page, bool chained) {
 
 void Rebind(benchmark::State& state, bool chained, bool indexed) {
   Page page;
-  TRuvoDesignDataList& designData = GetDesignDataList();
+  TRuvoDesignDataList& designData = page.board.Pens().Designs();
   if (indexed)
     designData.OnFindCont = [&page](platform::TObject*, const std::string& guid) -> TContainer* {
       const auto found = page.index.find(guid);

@@ -12,6 +12,7 @@
 #include "base/gdip_enum_info.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
@@ -25,7 +26,10 @@ namespace gp = platform::gdiplus;
 
 constexpr int kContainers = 2000, kProbes = 10000, kPage = 1000;
 
+// The boxes lie on a board of their own.
 struct Page {
+  Page() { list.SetHost(&board); }
+  boardctrl::TPlainBoard board;
   boardctrl::TContainerList list;
   std::vector<gp::PointF> probes;
 };
@@ -34,7 +38,7 @@ const Page& ThePage() {
   static const std::unique_ptr<Page> page = [] {
     boardctrl::testing::RegisterTestMetas();
     auto p = std::make_unique<Page>();
-    boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+    boardctrl::TRuvoDesignData& data = p->board.Pens().Designs().Current();
     data.Formats()->BrushEx()->SetSolidColor(0xFF80A0C0);
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> at(0, kPage - 40), size(8, 40);

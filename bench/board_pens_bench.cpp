@@ -13,6 +13,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/virtual_clock.h"
 
 namespace {
@@ -24,7 +25,8 @@ void BM_WritingBrushCapture(benchmark::State& state) {
   platform::ScopedClock useClock(clock);
   clock.advance(1000);
   boardctrl::RegisterPenMetas();
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TPenStates pens;
+  boardctrl::TRuvoDesignData& data = pens.Designs().Current();
   data.CurrentPenData = data.Formats()->PenData1();
   data.CurrentPenData->SetStyle(boardctrl::bpsMaobiPen);
   data.CurrentPenData->GetPen()->SetWidth(16);
@@ -35,6 +37,7 @@ void BM_WritingBrushCapture(benchmark::State& state) {
     boardctrl::TShapePointList& points = *data.CreationPoints();
     points.Clear();
     boardctrl::TMouseRecord mouse;
+    mouse.Pens = &pens;
     mouse.X = 400;
     mouse.Y = 400;
     brush.CreatingMouseDown(mouse, points);
@@ -68,7 +71,8 @@ void BM_FastArtPenCapture(benchmark::State& state, const boardctrl::TMetaClass* 
   platform::ScopedClock useClock(clock);
   clock.advance(1000);
   boardctrl::RegisterPenMetas();
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TPenStates pens;
+  boardctrl::TRuvoDesignData& data = pens.Designs().Current();
   data.CurrentPenData = data.Formats()->PenData1();
   data.CurrentPenData->SetStyle(style);
   data.CurrentPenData->GetPen()->SetWidth(16);
@@ -79,6 +83,7 @@ void BM_FastArtPenCapture(benchmark::State& state, const boardctrl::TMetaClass* 
     boardctrl::TShapePointList& points = *data.CreationPoints();
     points.Clear();
     boardctrl::TMouseRecord mouse;
+    mouse.Pens = &pens;
     mouse.X = 100;
     mouse.Y = 100;
     brush->CreatingMouseDown(mouse, points);

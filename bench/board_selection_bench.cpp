@@ -12,6 +12,7 @@
 #include "base/line_f.h"
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/testing/test_metas.h"
 
@@ -21,7 +22,10 @@ namespace gp = platform::gdiplus;
 
 constexpr int kContainers = 500, kPointsEach = 64;
 
+// The strokes lie on a board of their own.
 struct Scene {
+  Scene() { page.SetHost(&board); }
+  boardctrl::TPlainBoard board;
   boardctrl::TContainerList page;
   boardctrl::TSelectContList selection;
   std::vector<std::unique_ptr<zorv::TZorvPointFList>> strokes;  // copies of the paint points
@@ -31,7 +35,7 @@ Scene& TheScene() {
   static const std::unique_ptr<Scene> scene = [] {
     boardctrl::testing::RegisterTestMetas();
     auto s = std::make_unique<Scene>();
-    boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+    boardctrl::TRuvoDesignData& data = s->board.Pens().Designs().Current();
     for (int i = 0; i < kContainers; ++i) {
       data.CreationPoints()->Clear();
       const float x = static_cast<float>(i % 25) * 40, y = static_cast<float>(i / 25) * 40;

@@ -11,6 +11,7 @@
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/line_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 
@@ -23,7 +24,8 @@ constexpr int kPoints = 10000, kSize = 800;
 const boardctrl::TContainer& TheLine() {
   static const std::unique_ptr<boardctrl::TContainer> line = [] {
     boardctrl::RegisterBasicMetas();
-    boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+    static boardctrl::TPenStates pens;
+    boardctrl::TRuvoDesignData& data = pens.Designs().Current();
     data.CurrentPenData = data.Formats()->ShapePenData();
     data.CreationPoints()->Clear();
     // A wandering stroke over the whole bitmap.

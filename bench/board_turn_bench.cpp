@@ -14,6 +14,7 @@
 #include "boardctrl/document/ruvo_graphic.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ double msSince(std::chrono::steady_clock::time_point start) {
 // A page of pen strokes, every (kStrokes / kSelected)th selected.
 void Fill(boardctrl::TRuvoGraphic& doc) {
   boardctrl::RegisterPenMetas();
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoDesignData& data = doc.Pens().Designs().Current();
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> at(0, 1000), step(-6, 6);
   boardctrl::TNoUndoScope noUndo(doc);

@@ -15,6 +15,7 @@
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/pen.h"
@@ -28,11 +29,13 @@ constexpr int kWidth = 640, kHeight = 440;
 boardctrl::TContainer& graph() {
   static const std::unique_ptr<boardctrl::TContainer> container = [] {
     boardctrl::RegisterCanvasMetas();
-    boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+    static boardctrl::TPlainBoard board;
+    boardctrl::TRuvoDesignData& data = board.Pens().Designs().Current();
     data.CreationPoints()->Clear();
     data.CreationPoints()->AddPoint({20, 20});
     data.CreationPoints()->AddPoint({620, 420});
     auto made = std::make_unique<boardctrl::TContainer>();
+    made->SetBoard(&board);
     made->SetMetaClass(*boardctrl::GetMetaClassList().FindClass("TRuvoFuncCurveMeta"));
     made->Meta()->AssignDesignData(data);
     made->EnsureBounds();
@@ -124,11 +127,13 @@ std::string chain(const std::string& unit, std::size_t length) {
 
 void BM_FunctionGraphWorstCase(benchmark::State& state) {
   boardctrl::RegisterCanvasMetas();
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TPlainBoard board;
+  boardctrl::TRuvoDesignData& data = board.Pens().Designs().Current();
   data.CreationPoints()->Clear();
   data.CreationPoints()->AddPoint({0, 0});
   data.CreationPoints()->AddPoint({600, 400});
   boardctrl::TContainer container;
+  container.SetBoard(&board);
   container.SetMetaClass(*boardctrl::GetMetaClassList().FindClass("TRuvoFuncCurveMeta"));
   container.Meta()->AssignDesignData(data);
   container.EnsureBounds();

@@ -24,6 +24,7 @@
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/page_schemes.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/text_metas.h"
 #include "platform/assert.h"
 #include "platform/gdiplus/graphics.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   boardctrl::TRuvoGraphic doc;
   // The canvas answers the design data from the document's current page.
-  boardctrl::TRuvoDesignDataList& designData = boardctrl::GetDesignDataList();
+  boardctrl::TRuvoDesignDataList& designData = doc.Pens().Designs();
   designData.OnFindCont = [&doc](platform::TObject*, const std::string& guid) {
     return doc.CurrentConts()->FindByGUID(guid);
   };

@@ -26,6 +26,7 @@
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/testing/test_metas.h"
 #include "platform/gdiplus/graphics.h"
@@ -111,10 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzPageList(text);
     return 0;
   }
+  boardctrl::TPlainBoard board;
   boardctrl::TContainerList page;
+  page.SetHost(&board);
   // Construction links are resolved on the page being read, as the canvas resolves them on
   // the current page: cycles and fan-out of links must end.
-  boardctrl::TRuvoDesignDataList& designData = boardctrl::GetDesignDataList();
+  boardctrl::TRuvoDesignDataList& designData = board.Pens().Designs();
   designData.OnFindCont = [&page](platform::TObject*, const std::string& guid) { return page.FindByGUID(guid); };
   designData.OnFindLinkPoint = [&page](platform::TObject*, const std::string& guid) {
     return page.FindLinkPointByGUID(guid);

@@ -191,9 +191,6 @@ bool TRuvoCustomImage::endCreating(int reason) {
 // --- Messages
 
 platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
-  // The board's process-wide views (the metas' creation) work on this canvas's pens while it
-  // handles a message.
-  penStates_->Activate();
   switch (msg) {
     case win::WM_LBUTTONDOWN:
     case win::WM_MBUTTONDOWN:
@@ -253,11 +250,6 @@ TPenSession* TRuvoCustomImage::findSession(int penId) const {
   return found != sessions_.end() ? found->second.get() : nullptr;
 }
 
-bool TRuvoCustomImage::routeMouse(win::UINT msg) {
-  penStates_->Activate();
-  return mouseMessage(msg);
-}
-
 void TRuvoCustomImage::RoutedMouse(TPointerStep step, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
   const bool left = button == vcl::mbLeft, right = button == vcl::mbRight;
   win::UINT msg = win::WM_MOUSEMOVE;
@@ -271,7 +263,7 @@ void TRuvoCustomImage::RoutedMouse(TPointerStep step, vcl::TMouseButton button, 
   }
 }
 
-bool TRuvoCustomImage::mouseMessage(win::UINT msg) {
+bool TRuvoCustomImage::routeMouse(win::UINT msg) {
   TMultiPenList& pens = GetMultiPenList();
   const int boardPen = boardPenOf(win::GetMessageExtraInfo());
   const bool doubleClick =

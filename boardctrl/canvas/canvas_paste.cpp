@@ -80,7 +80,9 @@ void TRuvoCustomImage::PasteObjects() {
   // already: a paste never makes a document that would not open again.
   const std::size_t held = graphic_->ContainerCount();
   if (held >= TLoadLimits::kMaxContainers) throw ELoadLimitError("the document holds too many objects");
+  // Read for this board: what the objects make as they are read (a media frame) is made here.
   TContainerList pasted;
+  pasted.SetHost(this);
   {
     TLoadLimits limits(TLoadLimits::kMaxPages, TLoadLimits::kMaxContainers - held);
     pasted.LoadFromStream(stream);

@@ -49,21 +49,11 @@ static_assert(kBoardPixelsPerInch == vcl::kScreenPixelsPerInch);
 
 ZORV_PUBLISHED(TRuvoCustomImage)
 
-namespace {
-
-std::unique_ptr<TPenStates> newActivePenStates() {
-  auto states = std::make_unique<TPenStates>();
-  states->Activate();
-  return states;
-}
-
-}  // namespace
-
 TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
     : vcl::TCustomControl(owner),
-      penStates_(newActivePenStates()),
+      penStates_(std::make_unique<TPenStates>()),
       mouseDataList_(std::make_unique<TMouseDataList>(*penStates_)),
-      graphic_(std::make_unique<TRuvoGraphic>(this)),
+      graphic_(std::make_unique<TRuvoGraphic>(this, this)),
       createPointList_(std::make_unique<TShapePointList>()),
       spotlightView_(std::make_unique<TRuvoPView>()),
       cornerImage_(std::make_unique<zorv::TZorvImageEx>()) {
@@ -73,7 +63,6 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
   graphic_->OnChange = [this](platform::TObject* sender, std::uint16_t flags, int page) {
     NotifyDocumentChange(sender, flags, page);
   };
-  graphic_->SetHost(this);
   spotlightView_->SetControl(this);
   spotlightView_->ShowHandle = true;
   spotlightView_->SetPViewColor(gp::makeArgb(0, 0, 0, 0));
@@ -103,9 +92,7 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
 TRuvoCustomImage::~TRuvoCustomImage() {
   GetMultiPenList().SwitchOffCallbacks().Remove(
       TPenChangeCallbackList::PenChangeMethod<&TRuvoCustomImage::multiPenModeGoingOff>(this));
-  // What the document's metas do as they go (frames, timers) concerns this canvas's pens; the
-  // design data stop asking for this canvas's pages before the pages go.
-  penStates_->Activate();
+  // The design data stop asking for this canvas's pages before the pages go.
   TRuvoDesignDataList& designs = penStates_->Designs();
   designs.OnFindCont = nullptr;
   designs.OnFindLinkPoint = nullptr;
@@ -117,10 +104,7 @@ TRuvoCustomImage::~TRuvoCustomImage() {
   graphic_->SetHost(nullptr);
 }
 
-TRuvoDesignData& TRuvoCustomImage::DesignDataOfPen(int penId) const {
-  TRuvoDesignData* data = penStates_->Designs().FindByPenId(penId);
-  return data ? *data : CurrentDesignData();
-}
+TRuvoDesignData& TRuvoCustomImage::DesignDataOfPen(int penId) const { return penStates_->DesignDataOfPen(penId); }
 
 bool TRuvoCustomImage::hasPages() const { return graphic_ && graphic_->GetPageCount() > 0; }
 

@@ -234,6 +234,7 @@ void TContReUndoOwning::LoadFromXmlNode(platform::XmlNode node) {
   holding_ = owns != "0" && owns != "False" && !owns.empty();
   if (holding_) {
     TContainerList loaded;
+    loaded.SetHost(Document().Host());
     if (platform::XmlNode list = node.NodeByName("TContainerList")) loaded.LoadFromXmlNode(list);
     while (loaded.Count() > 0) {
       TContainer* container = loaded.GetCont(0);
@@ -687,6 +688,7 @@ void TContReUndoRooted::LoadFromXmlNode(platform::XmlNode node) {
   platform::XmlNode group = node.NodeByName("GroupCont");
   ZORV_ASSERT(group, "group record owning its group without a GroupCont element");
   auto root = std::make_unique<TContainer>();
+  root->SetBoard(Document().Host());
   root->LoadFromXmlNode(group);
   root->EnsureBounds();
   HoldRoot(std::move(root));

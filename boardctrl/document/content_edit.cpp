@@ -45,8 +45,9 @@ std::optional<gp::RectF> leavingBounds(const TContainer& container) {
   const TBaseMeta* meta = container.Meta();
   if (!meta || !all) return all;
   const TOwnedContList& owned = *meta->OwnedConts();
-  for (int i = 0; i < owned.Count() && all; ++i) {
-    const TContainer* dependant = meta->BoardDesignData().FindContByGUID(owned.GetItem(i)->GUID);
+  TRuvoDesignData* design = meta->BoardDesignData();
+  for (int i = 0; design && i < owned.Count() && all; ++i) {
+    const TContainer* dependant = design->FindContByGUID(owned.GetItem(i)->GUID);
     if (!dependant) continue;
     const std::optional<gp::RectF> drawn = dependant->DrawnBounds();
     all = drawn ? std::optional(UniteRects(*all, *drawn)) : std::nullopt;
@@ -70,6 +71,7 @@ TContainer* TRuvoGraphic::AddMeta(TRuvoDesignData& design, TShapePointList&& poi
   }
 
   auto made = std::make_unique<TContainer>();
+  made->SetBoard(Host());
   made->SetMetaClass(*insert.MetaClass);
   made->Meta()->AssignDesignData(design, points);
   made->EnsureBounds();

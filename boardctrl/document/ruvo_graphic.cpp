@@ -31,18 +31,27 @@ void NameCont(TContainerList& list, TContainer* container) {
   container->OnChange = std::move(hook);
 }
 
-TRuvoGraphic::TRuvoGraphic(platform::TObject* owner)
+TRuvoGraphic::TRuvoGraphic(platform::TObject* owner, TBoardHost* host)
     : owner_(owner),
       pageList_(std::make_unique<TRuvoPageList>()),
       selections_(std::make_unique<TSelectContListList>()),
       chain_(std::make_unique<TReUndoChain>(this)),
       eraseTargets_(std::make_unique<TContainerList>()) {
   eraseTargets_->SetOwnsObjects(false);
+  SetHost(host);
   AddPage();
   MarkSaved();
 }
 
-TPenStates& TRuvoGraphic::Pens() const { return TPenStates::Of(Host()); }
+void TRuvoGraphic::SetHost(TBoardHost* host) {
+  if (!host) {
+    if (!ownBoard_) ownBoard_ = std::make_unique<TPlainBoard>();
+    host = ownBoard_.get();
+  }
+  pageList_->Host = host;
+}
+
+TPenStates& TRuvoGraphic::Pens() const { return Host()->Pens(); }
 
 TRuvoGraphic::~TRuvoGraphic() {
   // The selections and working lists name containers of the pages and records.
@@ -290,8 +299,8 @@ void TRuvoGraphic::SavedStateReached() {
     try {
       std::vector<std::uint8_t> text;
       zorv::TZorvSysfn::DecompressStream(savedXmlBlock_, text, kMaxXmlSize);
-      // Read against this document's folder: the copy has no board of its own.
-      TRuvoGraphic loaded;
+      // Read against this document's folder, for the board that shows this document.
+      TRuvoGraphic loaded(nullptr, Host());
       loaded.readXml(text, savedBundle_, docFileName());
       savedFingerprint_ = fingerprintOf(*loaded.pageList_);
     } catch (const std::exception& e) {

@@ -192,7 +192,9 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node, const std::string& docFi
   // all of it was read, so a bad file leaves the open board as it was.
   const TRuvoFileModeEnum mode = readFileMode(node);
   TLoadLimits limits;
+  // The pages are read for the board that shows the document, and stay on it.
   auto pages = std::make_unique<TRuvoPageList>();
+  pages->Host = Host();
   if (platform::XmlNode list = node.NodeByName("PageList")) pages->LoadFromXmlNode(list);
   const std::optional<std::int64_t> index =
       node.HasAttribute("PageIndex") ? platform::valInteger(node.ReadAttributeString("PageIndex"), 32) : std::nullopt;
@@ -235,8 +237,6 @@ bool TRuvoGraphic::readDocument(platform::XmlNode node, const std::string& docFi
   zoomStarts_.clear();
   HotIndex = -2;
   FileMode = mode;
-  // The pages read stay on the board that shows the document.
-  pages->Host = Host();
   std::swap(chain_, chain);
   detach.taken = true;
   std::swap(pageList_, pages);

@@ -160,7 +160,8 @@ TRuvoFuncCurveMeta::TRuvoFuncCurveMeta(TContainer* owner)
     : TBaseRectMeta(owner),
       axisPenEx_(std::make_unique<zorv::TZorvPenEx>()),
       funcCurveList_(std::make_unique<TFuncCurveList>()) {
-  if (const TRuvoPenData* penData = BoardDesignData().CurrentPenData)
+  const TRuvoDesignData* design = BoardDesignData();
+  if (const TRuvoPenData* penData = design ? design->CurrentPenData : nullptr)
     if (const TBoardPenEx* pen = penData->GetPen())
       axisPenEx_->Brush()->SetSolidColor(pen->Brush()->GetSolidColor());
 }

@@ -555,7 +555,10 @@ void TBaseArtPenMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointL
   hookPen();
 }
 
-bool TBaseArtPenMeta::IsHandWritingHidden() const { return BoardDesignData().HideHandWriting; }
+bool TBaseArtPenMeta::IsHandWritingHidden() const {
+  const TRuvoDesignData* design = BoardDesignData();
+  return design && design->HideHandWriting;
+}
 
 void TBaseArtPenMeta::Offset(float dx, float dy) {
   if (TBaseArtPenRegion* region = GetPenRegion()) region->StrokeRegion().translate(dx, dy);

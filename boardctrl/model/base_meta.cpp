@@ -54,9 +54,15 @@ BOARD_META_BASE_CLASS(TInsertNoneMeta, TMetaClass)
 
 TBoardHost* TBaseMeta::Host() const { return owner_ ? owner_->Host() : nullptr; }
 
-TPenStates& TBaseMeta::BoardPens() const { return TPenStates::Of(Host()); }
+TPenStates* TBaseMeta::BoardPens() const {
+  TBoardHost* host = Host();
+  return host ? &host->Pens() : nullptr;
+}
 
-TRuvoDesignData& TBaseMeta::BoardDesignData() const { return BoardPens().Designs().Current(); }
+TRuvoDesignData* TBaseMeta::BoardDesignData() const {
+  TPenStates* pens = BoardPens();
+  return pens ? &pens->Designs().Current() : nullptr;
+}
 
 TBaseMeta::TBaseMeta(TContainer* owner)
     : owner_(owner),

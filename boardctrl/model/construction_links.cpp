@@ -103,16 +103,18 @@ void Recalculate(const std::vector<TContainer*>& order) {
 }  // namespace
 
 TBaseMeta* FindOwnerMeta(const TBaseMeta& from, const std::string& guid, const TMetaClass& expected) {
-  if (guid.empty()) return nullptr;
-  TContainer* container = from.BoardDesignData().FindContByGUID(guid);
+  TRuvoDesignData* design = from.BoardDesignData();
+  if (guid.empty() || !design) return nullptr;
+  TContainer* container = design->FindContByGUID(guid);
   TBaseMeta* meta = container ? container->Meta() : nullptr;
   return meta && meta->MetaClass().InheritsFrom(expected) ? meta : nullptr;
 }
 
 TBaseMeta* FindOwnerMeta(const TBaseMeta& from, const std::string& guid, const TMetaClass& expected,
                          const TMetaClass& orExpected) {
-  if (guid.empty()) return nullptr;
-  TContainer* container = from.BoardDesignData().FindContByGUID(guid);
+  TRuvoDesignData* design = from.BoardDesignData();
+  if (guid.empty() || !design) return nullptr;
+  TContainer* container = design->FindContByGUID(guid);
   TBaseMeta* meta = container ? container->Meta() : nullptr;
   if (!meta) return nullptr;
   return meta->MetaClass().InheritsFrom(expected) || meta->MetaClass().InheritsFrom(orExpected) ? meta : nullptr;
@@ -132,7 +134,9 @@ void RecalcDependants(TBaseMeta& owner) {
       pendingOwners.push_back(owner.Owner()->Prop()->GUID);
     return;
   }
-  Recalculate(DependencyOrder(owner.BoardDesignData(), {{&owner, owner.Owner()}}, false));
+  // Its dependants lie on its board's page: off a board it has none to reach.
+  if (TRuvoDesignData* design = owner.BoardDesignData())
+    Recalculate(DependencyOrder(*design, {{&owner, owner.Owner()}}, false));
 }
 
 TDeferredRecalc::TDeferredRecalc() { ++deferDepth; }
@@ -143,12 +147,13 @@ TDeferredRecalc::~TDeferredRecalc() {
   pendingSet.clear();
 }
 
-void TDeferredRecalc::Flush(TPenStates& pens) {
+void TDeferredRecalc::Flush(TBoardHost* board) {
   if (deferDepth != 1) return;
   std::vector<std::string> owners = std::move(pendingOwners);
   pendingOwners.clear();
   pendingSet.clear();
-  TRuvoDesignData& designData = pens.Designs().Current();
+  if (!board) return;
+  TRuvoDesignData& designData = board->Pens().Designs().Current();
   std::vector<std::pair<TBaseMeta*, TContainer*>> roots;
   for (const std::string& guid : owners)
     if (TContainer* container = designData.FindContByGUID(guid); container && container->Meta())

@@ -125,7 +125,10 @@ TContainer::TContainer()
 
 TContainer::~TContainer() = default;
 
-TBoardHost* TContainer::Host() const { return ownerList_ ? ownerList_->Host() : nullptr; }
+TBoardHost* TContainer::Host() const {
+  TBoardHost* onPage = ownerList_ ? ownerList_->Host() : nullptr;
+  return onPage ? onPage : board_;
+}
 
 void TContainer::SetMetaClass(const TMetaClass& metaClass) {
   if (meta_ && &meta_->MetaClass() == &metaClass) return;
@@ -583,8 +586,11 @@ void TContainer::SetAlpha(std::uint8_t alpha) {
 
 bool TContainer::IsPenStroke(const gp::RectF* rect) const {
   if (!prop_->CanSelect || prop_->Locked || !meta_) return false;
-  const bool stroke = meta_->IsPenStrokeMeta() || (meta_->IsTextMeta() && meta_->BoardDesignData().TextIsPenStroke);
-  if (!stroke) return false;
+  if (!meta_->IsPenStrokeMeta()) {
+    // A text counts as a stroke when its board says so.
+    const TRuvoDesignData* design = meta_->IsTextMeta() ? meta_->BoardDesignData() : nullptr;
+    if (!design || !design->TextIsPenStroke) return false;
+  }
   return rect == nullptr || IntersectsRect(*rect);
 }
 
@@ -593,10 +599,12 @@ void TContainer::SetOwnedHidden(bool hide) {
     for (int i = 0; i < childConts_->Count(); ++i) childConts_->GetCont(i)->SetOwnedHidden(hide);
     return;
   }
-  TRuvoDesignData& designData = meta_->BoardDesignData();
+  // Its dependants lie on its board's page: off a board it has none to reach.
+  TRuvoDesignData* designData = meta_->BoardDesignData();
+  if (!designData) return;
   const TOwnedContList& owned = *meta_->OwnedConts();
   for (int i = 0; i < owned.Count(); ++i) {
-    TContainer* dependant = designData.FindContByGUID(owned.GetItem(i)->GUID);
+    TContainer* dependant = designData->FindContByGUID(owned.GetItem(i)->GUID);
     if (!dependant) continue;
     dependant->Prop()->NeedHide = hide;
     dependant->Prop()->CanSelect = !hide;
@@ -604,6 +612,8 @@ void TContainer::SetOwnedHidden(bool hide) {
 }
 
 void TContainer::Assign(const platform::TPersistent* source) {
+  // A copy made off a board's page is made for the board of what it copies.
+  if (const auto* cont = dynamic_cast<const TContainer*>(source); cont && !Host()) board_ = cont->Host();
   zorv::TXmlPersistent::Assign(source);
   if (const auto* cont = dynamic_cast<const TContainer*>(source)) {
     RotationCentre = cont->RotationCentre;
@@ -786,7 +796,7 @@ void TContainerList::Assign(const platform::TPersistent* source) {
 
 TBoardHost* TContainerList::Host() const {
   if (holderGroup_) return holderGroup_->Host();
-  return holderPage_ ? holderPage_->Host() : nullptr;
+  return holderPage_ ? holderPage_->Host() : board_;
 }
 
 void TContainerList::ItemAdopted(zorv::TXmlPersistent& item) { static_cast<TContainer&>(item).ownerList_ = this; }
@@ -810,6 +820,7 @@ void TContainerList::LoadFromXmlNode(platform::XmlNode node) {
   if (platform::XmlNode items = node.NodeByName("Items")) {
     for (platform::XmlNode element = items.FirstElement(); element; element = element.NextSiblingElement()) {
       auto container = std::make_unique<TContainer>();
+      container->SetBoard(Host());
       try {
         container->LoadFromXmlNode(element);
       } catch (const platform::AssertionFailed& failure) {
@@ -822,7 +833,7 @@ void TContainerList::LoadFromXmlNode(platform::XmlNode node) {
       Add(std::move(container));
     }
   }
-  deferred.Flush(TPenStates::Of(Host()));
+  deferred.Flush(Host());
 }
 
 }  // namespace boardctrl

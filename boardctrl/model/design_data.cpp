@@ -4,7 +4,6 @@
 
 #include "boardctrl/model/base_meta.h"
 #include "boardctrl/model/meta_class_list.h"
-#include "boardctrl/model/pen_states.h"
 #include "platform/assert.h"
 #include "platform/debug_output.h"
 
@@ -62,7 +61,7 @@ int TRuvoDesignData::GetPenSlot() const {
 
 // --- TRuvoDesignDataList
 
-TRuvoDesignDataList::TRuvoDesignDataList(TPenStates* pens) : pens_(pens) {
+TRuvoDesignDataList::TRuvoDesignDataList(TPenStates& pens) : pens_(pens) {
   for (int id = 0; id < kFirstPens; ++id) AddItem(id);
 }
 
@@ -91,7 +90,7 @@ void TRuvoDesignDataList::SetCurrent(int penId) {
 
 TRuvoDesignData& TRuvoDesignDataList::AddItem(int penId) {
   auto item = std::make_unique<TRuvoDesignData>(penId);
-  item->pens_ = pens_;
+  item->pens_ = &pens_;
   // The item asks the list, so the canvas may set the list's events at any time.
   item->OnFindCont = [this](platform::TObject* sender, const std::string& guid) -> TContainer* {
     return OnFindCont ? OnFindCont(sender, guid) : nullptr;
@@ -105,15 +104,6 @@ TRuvoDesignData& TRuvoDesignDataList::AddItem(int penId) {
   item->OnShiftHeld = [this] { return OnShiftHeld && OnShiftHeld(); };
   items_.push_back(std::move(item));
   return *items_.back();
-}
-
-TRuvoDesignDataList& GetDesignDataList() { return TPenStates::Active().Designs(); }
-
-TRuvoDesignData& CurrentDesignData() { return GetDesignDataList().Current(); }
-
-TRuvoDesignData& DesignDataOfPen(int penId) {
-  TRuvoDesignData* data = GetDesignDataList().FindByPenId(penId);
-  return data ? *data : CurrentDesignData();
 }
 
 }  // namespace boardctrl

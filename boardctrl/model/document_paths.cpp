@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "boardctrl/model/design_data.h"
-
 namespace boardctrl {
 
 namespace fs = std::filesystem;
@@ -23,7 +21,8 @@ TDocumentFileScope::TDocumentFileScope(std::string docFileName)
 TDocumentFileScope::~TDocumentFileScope() { innermostScope = outer_; }
 
 const std::string& DocumentFileName() {
-  return innermostScope ? innermostScope->DocFileName() : CurrentDesignData().DocFileName;
+  static const std::string none;
+  return innermostScope ? innermostScope->DocFileName() : none;
 }
 
 std::string DocumentFolder() {

@@ -82,9 +82,10 @@ TBaseFrameMeta::~TBaseFrameMeta() {
 }
 
 void TBaseFrameMeta::makeFrame() {
-  // The canvas of the meta's own board; a meta on no board's page yet (one being loaded or
-  // copied) takes the active board's.
-  vcl::TWinControl* canvas = BoardPens().Designs().Current().GetCanvas();
+  // The canvas of the meta's own board (a meta on no board's page yet, one being loaded or
+  // copied, that of the board it is made for).
+  TRuvoDesignData* design = BoardDesignData();
+  vcl::TWinControl* canvas = design ? design->GetCanvas() : nullptr;
   ZORV_ASSERT(canvas != nullptr, "a media frame needs the board canvas");
   frame_ = frameClass_(canvas, *this);
   frame_->Show();

@@ -221,7 +221,11 @@ void TImageMeta::ApplyPictureDefaultSize(TShapePointList& points, bool wide, con
 }
 
 void TImageMeta::ApplyDefaultSize(TShapePointList& points, bool wide) {
-  ApplyPictureDefaultSize(points, wide, *BoardDesignData().InsertTemplate());
+  // The insert template's picture gives the size on a board; off one, the class's default.
+  if (const TRuvoDesignData* design = BoardDesignData())
+    ApplyPictureDefaultSize(points, wide, *design->InsertTemplate());
+  else
+    ApplyBaseDefaultSize(points, wide);
 }
 
 gp::RectF TImageMeta::CalcShape() {

@@ -75,7 +75,7 @@ void RebindLines(const TContainerList& page, bool skipSelected) {
     line->ShapeChanged();
     container.UpdateBounds();
   }
-  deferred.Flush(TPenStates::Of(page.Host()));
+  deferred.Flush(page.Host());
 }
 
 }  // namespace boardctrl

@@ -23,13 +23,13 @@ BOARD_META_BASE_CLASS(TBaseLineMeta, TBasePenPathMetaClass)
 
 gp::RectF TBaseLineMeta::CalcShape() {
   TShapePointList& points = *PaintPoints();
-  if (points.Count() > 0) {
-    TRuvoDesignData& designData = BoardDesignData();
+  // The link points lie on the board's page: off a board the ends stay where they are.
+  if (TRuvoDesignData* designData = BoardDesignData(); designData && points.Count() > 0) {
     if (!StartLinkPtGUID.empty())
-      if (const TRuvoLinkPoint* link = designData.FindLinkPointByGUID(StartLinkPtGUID))
+      if (const TRuvoLinkPoint* link = designData->FindLinkPointByGUID(StartLinkPtGUID))
         points.SetFirstPoint(link->GetPointF());
     if (!EndLinkPtGUID.empty())
-      if (const TRuvoLinkPoint* link = designData.FindLinkPointByGUID(EndLinkPtGUID))
+      if (const TRuvoLinkPoint* link = designData->FindLinkPointByGUID(EndLinkPtGUID))
         points.SetLastPoint(link->GetPointF());
   }
   return TBasePenPathMeta::CalcShape();

@@ -125,6 +125,12 @@ gp::SizeF TRuvoPage::GetContentSize() const {
   return {bounds.Width, bounds.Height};
 }
 
+std::unique_ptr<zorv::TXmlPersistent> TRuvoPageList::CreateItemFor(platform::XmlNode element) {
+  std::unique_ptr<zorv::TXmlPersistent> item = zorv::TXmlObjectListOf<TRuvoPage>::CreateItemFor(element);
+  if (auto* page = dynamic_cast<TRuvoPage*>(item.get())) page->list_ = this;
+  return item;
+}
+
 void TRuvoPageList::ItemAdopted(zorv::TXmlPersistent& item) { static_cast<TRuvoPage&>(item).list_ = this; }
 
 void TRuvoPageList::ItemLetGo(zorv::TXmlPersistent& item) {

@@ -92,7 +92,10 @@ void TNormalPenMetaClass::TakePaintPoints(TShapePointList& creationPoints, TShap
   paintPoints.TakePoints(creationPoints);
 }
 
-bool TNormalPenMeta::IsHandWritingHidden() const { return BoardDesignData().HideHandWriting; }
+bool TNormalPenMeta::IsHandWritingHidden() const {
+  const TRuvoDesignData* design = BoardDesignData();
+  return design && design->HideHandWriting;
+}
 
 std::optional<gp::Region> TNormalPenMeta::HitRegionNear(const gp::RectF& area, bool /*includeFill*/) const {
   return PenRegionNear(area);
@@ -354,7 +357,8 @@ void TColorPenMeta::BuildColorPens(const zorv::TZorvPenEx& source, zorv::TZorvPe
 
 void TColorPenMeta::UpdatePens() {
   if (!PensDirty) return;
-  BuildColorPens(*PenEx(), *outer_, *middle_, *inner_, BoardDesignData().CurrentPenData);
+  const TRuvoDesignData* design = BoardDesignData();
+  BuildColorPens(*PenEx(), *outer_, *middle_, *inner_, design ? design->CurrentPenData : nullptr);
   PensDirty = false;
 }
 
@@ -383,8 +387,9 @@ void TColorPenMeta::DrawPoints(gp::Graphics& graphics, int n) {
     copy->Assign(points.GetItems(i));
     first.Add(std::move(copy));
   }
+  const TRuvoDesignData* design = BoardDesignData();
   static_cast<const TColorPenMetaClass&>(MetaClass())
-      .DrawBands(graphics, first, *PenEx(), BoardDesignData().CurrentPenData);
+      .DrawBands(graphics, first, *PenEx(), design ? design->CurrentPenData : nullptr);
   graphics.resetClip();
 }
 

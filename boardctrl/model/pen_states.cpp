@@ -2,7 +2,7 @@
 
 #include "base/point_f_list.h"
 #include "boardctrl/model/art_pen_metas.h"
-#include "boardctrl/model/board_host.h"
+#include "platform/assert.h"
 
 namespace boardctrl {
 
@@ -14,9 +14,7 @@ TPenCreation::~TPenCreation() = default;
 
 TPenStates::TPenStates() = default;
 
-TPenStates::~TPenStates() {
-  if (active_ == this) active_ = nullptr;
-}
+TPenStates::~TPenStates() = default;
 
 TRuvoDesignData& TPenStates::DesignData(int penId) {
   if (TRuvoDesignData* data = designs_.FindByPenId(penId)) return *data;
@@ -35,14 +33,9 @@ const TPenCreation* TPenStates::FindCreation(int penId) const {
   return found != creations_.end() ? &found->second : nullptr;
 }
 
-TPenStates& TPenStates::Of(const TRuvoDesignData& design) { return design.Pens() ? *design.Pens() : Active(); }
-
-TPenStates& TPenStates::Of(TBoardHost* host) { return host ? host->Pens() : Active(); }
-
-TPenStates& TPenStates::Active() {
-  if (active_) return *active_;
-  static TPenStates process;
-  return process;
+TPenStates& TPenStates::Of(const TMouseRecord& mouse) {
+  ZORV_ASSERT(mouse.Pens != nullptr, "a creation event names the board whose pens create");
+  return *mouse.Pens;
 }
 
 }  // namespace boardctrl

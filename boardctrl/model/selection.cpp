@@ -147,8 +147,8 @@ int TSelectContList::GroupableCount() const {
 
 int TSelectContList::GroupState() const {
   // The formats of the board the selected containers lie on.
-  TPenStates& pens = TPenStates::Of(Count() > 0 ? GetCont(0)->Host() : nullptr);
-  if (!pens.Designs().Current().Formats()->GroupIconEnabled) return 0;
+  TBoardHost* board = Count() > 0 ? GetCont(0)->Host() : nullptr;
+  if (!board || !board->Pens().Designs().Current().Formats()->GroupIconEnabled) return 0;
   if (Count() == 1 && !GetCont(0)->Meta()) return 1;
   return CanGroup() ? 2 : 0;
 }

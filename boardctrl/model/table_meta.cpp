@@ -184,9 +184,12 @@ void TTableMetaClass::MakePaintPoints(const TShapePointList& creationPoints, TSh
 
 TTableMeta::TTableMeta(TContainer* owner)
     : TBaseShapePathMeta(owner), cellContent_(std::make_unique<TCellRecord>()) {
-  const TRuvoFormats& formats = *BoardDesignData().Formats();
-  Rows = std::max(formats.TableRows, 1);
-  Columns = std::max(formats.TableColumns, 1);
+  // A table made for a board takes its formats' size; one made off a board keeps its own.
+  if (const TRuvoDesignData* design = BoardDesignData()) {
+    const TRuvoFormats& formats = *design->Formats();
+    Rows = std::max(formats.TableRows, 1);
+    Columns = std::max(formats.TableColumns, 1);
+  }
 }
 
 TTableMeta::~TTableMeta() = default;

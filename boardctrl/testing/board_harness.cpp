@@ -11,6 +11,7 @@
 #include "boardctrl/model/compasses_metas.h"
 #include "boardctrl/model/creation_preview.h"
 #include "boardctrl/model/curve_metas.h"
+#include "boardctrl/model/document_paths.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/frame_metas.h"
@@ -42,6 +43,14 @@ TMouseRecord MouseDriver::Record(gp::PointF at) {
   record.Pens = &board_.penStates_;
   last_[penId_] = record;
   return record;
+}
+
+TMouseRecord MouseDriver::LastMouse(int penId) const {
+  const auto found = last_.find(penId);
+  if (found != last_.end()) return found->second;
+  TMouseRecord none;
+  none.Pens = &board_.penStates_;
+  return none;
 }
 
 void MouseDriver::Press(gp::PointF at) {
@@ -113,8 +122,8 @@ BoardTest::BoardTest() {
   RegisterTestMetas();
   pages_.push_back(std::make_unique<TContainerList>());
   pages_.push_back(std::make_unique<TContainerList>());
+  for (const auto& page : pages_) page->SetHost(this);
   selections_ = std::make_unique<TSelectContListList>();
-  penStates_.Activate();
   TRuvoDesignDataList& list = penStates_.Designs();
   list.OnFindCont = [this](platform::TObject*, const std::string& guid) { return Page().FindByGUID(guid); };
   list.OnFindLinkPoint = [this](platform::TObject*, const std::string& guid) {
@@ -185,6 +194,7 @@ TContainer& BoardTest::Create(std::string_view className, std::initializer_list<
 
 TContainer& BoardTest::AddCreated(const TMetaClass& metaClass, TRuvoDesignData& data) {
   auto container = std::make_unique<TContainer>();
+  container->SetBoard(this);
   container->SetMetaClass(metaClass);
   container->Meta()->AssignDesignData(data);
   container->EnsureBounds();
@@ -370,10 +380,18 @@ std::filesystem::path BoardTest::SavePicture(const gp::Bitmap& bitmap, const std
   return file;
 }
 
-std::string BoardTest::SavePageXml(TContainerList& page) { return page.SaveToString(zorv::TBaseFlavour::Annotation); }
+std::string BoardTest::SavePageXml(TContainerList& page) {
+  // As the document writes: its file named by its board's design data.
+  TBoardHost* board = page.Host();
+  const TDocumentFileScope document(board ? board->Pens().Designs().Current().DocFileName : std::string());
+  return page.SaveToString(zorv::TBaseFlavour::Annotation);
+}
 
 void BoardTest::LoadPageXml(TContainerList& page, std::string_view xml) {
   for (int i = 0; i < selections_->Count(); ++i) selections_->GetItem(i)->Clear();
+  // Read for this board: a list no page holds is given it.
+  if (!page.Host()) page.SetHost(this);
+  const TDocumentFileScope document(DesignData().DocFileName);
   page.LoadFromString(xml);
 }
 

@@ -58,6 +58,7 @@ TCountingMeta& CanvasTest::AddCountingBox(gp::RectF box, bool selected) {
   points.AddPoint({box.X, box.Y});
   points.AddPoint({box.X + box.Width, box.Y + box.Height});
   auto container = std::make_unique<TContainer>();
+  container->SetBoard(canvas_);
   container->SetMetaClass(TCountingMeta::MetaClassInfo());
   container->Meta()->AssignDesignData(design);
   container->EnsureBounds();

@@ -152,7 +152,8 @@ TEST_F(PenPreview, ArtPenSampleRowFollowsTheBoxHeightRoundedToEven) {
 }
 
 TEST_F(PenPreview, ArtPenSampleLeavesPenZerosSegmentAlone) {
-  gp::Region& segment = *boardctrl::GetLastAddRegion(boardctrl::TPenStates::Active(), 0);
+  boardctrl::TPenStates board;
+  gp::Region& segment = *boardctrl::GetLastAddRegion(board, 0);
   segment = gp::Region({5, 5, 10, 10});
   TPenPreviewSprays sprays;
   Draw(*Pens(boardctrl::bpsMaobiPen, 10), sprays);

@@ -40,7 +40,7 @@ using boardctrl::TRuvoCustomImage;
 constexpr int kLeft = 40, kTop = 30;
 
 void addStroke(boardctrl::TRuvoGraphic& doc, float y, float phase) {
-  boardctrl::TRuvoDesignData& design = boardctrl::GetDesignDataList().GetItem(0);
+  boardctrl::TRuvoDesignData& design = doc.Pens().Designs().GetItem(0);
   design.CurrentPenData = design.Formats()->PenData1();
   design.CreationPoints()->Clear();
   for (int i = 0; i <= 60; ++i)
@@ -61,7 +61,7 @@ void pump() {
 // Every pen creates the class next, tool kept, in the pen style given.
 void useTool(TRuvoCustomImage& canvas, const boardctrl::TMetaClass& cls,
              boardctrl::TBoardPenStyleEnum style = boardctrl::bpsNormalPen) {
-  boardctrl::TRuvoDesignDataList& designs = boardctrl::GetDesignDataList();
+  boardctrl::TRuvoDesignDataList& designs = canvas.PenStates().Designs();
   for (int i = 0; i < designs.Count(); ++i) {
     boardctrl::TRuvoDesignData& design = designs.GetItem(i);
     design.InsertTemplate()->MetaClass = &cls;
@@ -101,7 +101,7 @@ void createOnNewPage(TRuvoCustomImage& canvas, const fs::path& out) {
 
   std::printf("board pen 3 draws a highlighter stroke that crosses itself:\n");
   useTool(canvas, boardctrl::THighlightPenMeta::MetaClassInfo(), boardctrl::bpsHighlightPen);
-  boardctrl::GetDesignDataList().FindByPenId(3)->CurrentPenData->GetPen()->SetWidth(24);
+  canvas.PenStates().Designs().FindByPenId(3)->CurrentPenData->GetPen()->SetWidth(24);
   std::vector<vcl::TPoint> loop;
   for (int i = 0; i <= 80; ++i) {
     const double t = i * 0.1;
@@ -124,7 +124,7 @@ void createOnNewPage(TRuvoCustomImage& canvas, const fs::path& out) {
   drag({{x + 300, y + 40}, {x + 310, y + 120}, {x + 320, y + 200}});
 
   std::printf("the mouse fills the rectangle:\n");
-  boardctrl::GetDesignDataList().GetItem(0).Formats()->BrushEx()->SetSolidColor(0xFF80C0FF);
+  canvas.PenStates().Designs().GetItem(0).Formats()->BrushEx()->SetSolidColor(0xFF80C0FF);
   canvas.Repaint();
   canvas.ChangeCommandType(boardctrl::cmd::Fill);
   vcl::SendMouseClick(vcl::mbLeft, x + 250, y + 500);

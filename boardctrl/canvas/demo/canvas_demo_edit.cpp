@@ -33,7 +33,7 @@ constexpr platform::win::UINT kWmCopy = 0x0301, kWmPaste = 0x0302, kWmUndo = 0x0
 
 TContainer& addShape(boardctrl::TRuvoGraphic& doc, const boardctrl::TMetaClass& metaClass, gp::RectF box,
                      gp::ARGB fill) {
-  boardctrl::TRuvoDesignData& design = boardctrl::GetDesignDataList().GetItem(0);
+  boardctrl::TRuvoDesignData& design = doc.Pens().Designs().GetItem(0);
   design.CurrentPenData = design.Formats()->ShapePenData();
   design.Formats()->BrushEx()->SetSolidColor(fill);
   design.CreationPoints()->Clear();

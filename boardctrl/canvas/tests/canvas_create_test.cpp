@@ -276,13 +276,38 @@ TEST_F(CreateTest, TheMouseDrawsAfterTheHostSwitchedMultiPenModeOffOnAnotherPen)
   Press(40, 40, 3);
   Release(80, 50, 3);
   ASSERT_EQ(Document().CurrentConts()->Count(), 1);
-  ASSERT_EQ(GetDesignDataList().CurrentPenId(), 3);
+  ASSERT_EQ(Designs().CurrentPenId(), 3);
   GetMultiPenList().SetEnabled(false);
-  EXPECT_EQ(GetDesignDataList().CurrentPenId(), 0);
+  EXPECT_EQ(Designs().CurrentPenId(), 0);
   EXPECT_EQ(Document().Selections()->CurrentPenId(), 0);
   EXPECT_EQ(Canvas().MouseDataList()->CurrentPenId(), 0);
   Stroke(TInput::Mouse, {{100, 100}, {150, 120}, {200, 100}});
   EXPECT_EQ(Document().CurrentConts()->Count(), 2);
+}
+
+// An object the host adds to a board's document, outside any message, is made with that
+// board's formats, also while another board was made after it.
+TEST_F(CreateTest, AnObjectAHostAddsTakesItsOwnBoardsFormats) {
+  RegisterBasicMetas();
+  vcl::TForm form;
+  TRuvoCustomImage& other = *new TRuvoCustomImage(&form);
+  TRuvoFormats& others = *other.PenStates().Designs().Current().Formats();
+  others.TableRows = 6;
+  others.TableColumns = 7;
+  TRuvoDesignData& design = Designs().Current();
+  design.Formats()->TableRows = 2;
+  design.Formats()->TableColumns = 3;
+  design.InsertTemplate()->MetaClass = &TTableMeta::MetaClassInfo();
+  design.CreationPoints()->Clear();
+  design.CreationPoints()->AddPoint({20, 20});
+  design.CreationPoints()->AddPoint({200, 120});
+  TContainer* added = Document().AddMeta(design);
+  ASSERT_NE(added, nullptr);
+  const auto& table = dynamic_cast<const TTableMeta&>(*added->Meta());
+  EXPECT_EQ(table.Rows, 2);
+  EXPECT_EQ(table.Columns, 3);
+  EXPECT_EQ(table.LatticeRows(), 2);
+  EXPECT_EQ(table.LatticeColumns(), 3);
 }
 
 // Every canvas keeps its own points: a second board in the process neither cuts the first
@@ -449,7 +474,7 @@ TEST_F(CreateTest, ThePictureIdentifyPenStoresTheRecognisedShapeOnceTheLibraryIs
 }
 
 TEST_F(CreateTest, TheHandWritingPenCollectsStrokesForTheServiceAndTheRightButtonCancels) {
-  TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+  TRuvoDesignData& design = Designs().GetItem(0);
   design.CurrentPenData->GetPen()->Brush()->SetSolidColor(0x40FF0000);  // drawn opaque all the same
   Canvas().ChangeCommandType(cmd::HandWriting);
   Paint();

@@ -32,7 +32,7 @@ CanvasEditTest::~CanvasEditTest() {
 }
 
 TContainer& CanvasEditTest::AddShape(const TMetaClass& metaClass, std::initializer_list<gp::PointF> points) {
-  TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+  TRuvoDesignData& design = Designs().GetItem(0);
   TShapePointList& creation = *design.CreationPoints();
   creation.Clear();
   for (const gp::PointF& p : points) creation.AddPoint(p);
@@ -47,7 +47,7 @@ TContainer& CanvasEditTest::AddShape(const TMetaClass& metaClass, std::initializ
 }
 
 TContainer& CanvasEditTest::AddLine(std::initializer_list<gp::PointF> points) {
-  TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+  TRuvoDesignData& design = Designs().GetItem(0);
   TRuvoMetaXmlData& insert = *design.InsertTemplate();
   const TMetaClass* saved = insert.MetaClass;
   insert.MetaClass = &TFreedomLineMeta::MetaClassInfo();

@@ -86,7 +86,7 @@ class BoardCanvasEdit : public CanvasTest {
   }
   // An object of the class over the points, added by the document as a pen adds it (one record).
   TContainer& AddRecorded(const TMetaClass& cls, std::initializer_list<gp::PointF> points) {
-    TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+    TRuvoDesignData& design = Designs().GetItem(0);
     TRuvoMetaXmlData& insert = *design.InsertTemplate();
     const TMetaClass* saved = insert.MetaClass;
     insert.MetaClass = &cls;
@@ -294,7 +294,7 @@ TEST_F(BoardCanvasEdit, StretchesRecordWhatTheLastMoveShowed) {
     Document().Selection().Clear();
     Document().CurrentConts()->Clear();
     Document().ReUndoChain()->Clear();
-    CurrentDesignData().Formats()->PressShift = c.pressShift;
+    Designs().Current().Formats()->PressShift = c.pressShift;
     TContainer& box = AddBox({100, 100, 100, 60});
     Select({&box});
     const std::string before = PageXml();
@@ -309,7 +309,7 @@ TEST_F(BoardCanvasEdit, StretchesRecordWhatTheLastMoveShowed) {
     Document().ReUndoChain()->GetRecord(0)->Redo();
     EXPECT_EQ(PageXml(), after);
   }
-  CurrentDesignData().Formats()->PressShift = false;
+  Designs().Current().Formats()->PressShift = false;
 }
 
 TEST_F(BoardCanvasEdit, AStretchBackToThePressPointIsOneUndoStepOfWhatWasShown) {

@@ -43,7 +43,7 @@ class InkTest : public CreateTest {
  protected:
   // The pen of pen 0's current style: colour and width.
   TBoardPenEx& PenOfStyle(TBoardPenStyleEnum style, gp::ARGB colour, float width) {
-    TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+    TRuvoDesignData& design = Designs().GetItem(0);
     design.CurrentPenData->SetStyle(style);
     TBoardPenEx& pen = *design.CurrentPenData->GetPen();
     pen.Brush()->SetSolidColor(colour);
@@ -297,14 +297,14 @@ TEST_F(InkTest, AMoveRepaintsOnlyWhereItChangesThePixelsAWholeRepaintWould) {
     StartOver();
     if (std::string(c.name).find("150") != std::string::npos) Document().CurrentPage()->Zoomer().SetZoomRate(150);
     if (c.offset.X != 0 || c.offset.Y != 0) Canvas().SetOffset(c.offset.X, c.offset.Y);
-    zorv::TZorvBrushEx& ink = *GetDesignDataList().GetItem(0).CurrentPenData->GetPen()->Brush();
+    zorv::TZorvBrushEx& ink = *Designs().GetItem(0).CurrentPenData->GetPen()->Brush();
     const gp::ARGB colour = ink.GetSolidColor();
     if (c.translucent) ink.SetSolidColor(0x8020A040);
     for (int i = 0; i < 6; ++i)
       AddStroke({{20.0f + 40 * i, 30}, {60.0f + 30 * i, 200}, {30.0f + 50 * i, 120}, {250, 40.0f + 30 * i}});
     ink.SetSolidColor(colour);
     if (c.picture) {
-      zorv::TZorvImageEx& picture = *GetDesignDataList().GetItem(0).InsertTemplate()->Picture();
+      zorv::TZorvImageEx& picture = *Designs().GetItem(0).InsertTemplate()->Picture();
       picture.SetSize(40, 30);
       gp::Graphics g(*picture.GetBitmap());
       g.fillRectangle(gp::Brush::solid(0xFF0000FF), {0, 0, 20, 30});
@@ -380,7 +380,7 @@ TEST_F(InkTest, AReleaseRepaintsOnlyWhereTheStrokeLiesAsAWholeRepaintWould) {
     EXPECT_FALSE(dirty.IsEmpty());
     if (c.tool->CreationDraw() == TCreationDraw::PenEraser) {
       // Where its (wide) eraser may have taken ink away: its path and half its width.
-      const float reach = (GetDesignDataList().GetItem(0).Formats()->EraserPen()->GetWidth() / 2 + 2) * c.zoom / 100 + 3;
+      const float reach = (Designs().GetItem(0).Formats()->EraserPen()->GetWidth() / 2 + 2) * c.zoom / 100 + 3;
       const vcl::TRect within{static_cast<int>(60 - reach), static_cast<int>(60 - reach), static_cast<int>(230 + reach),
                               static_cast<int>(190 + reach)};
       EXPECT_EQ(vcl::IntersectRect(dirty, within), dirty)
@@ -689,7 +689,7 @@ TEST_F(InkTest, TheFillTakesThePixelsColourOrTheHatchColourOfAHatchedFill) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     StartOver();
-    TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+    TRuvoDesignData& design = Designs().GetItem(0);
     design.Formats()->FloodFillMode = ffmAlphaBlend;
     gp::Path box;
     box.addRectangle({100, 80, 160, 120});

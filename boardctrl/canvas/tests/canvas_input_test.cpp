@@ -213,7 +213,7 @@ class BoardCanvasTouch : public BoardCanvasInput {
   // (pen 1 runs as pen 0, so its lines are pen 0's).
   void LineTools(const std::vector<std::pair<int, gp::PointF>>& ends) {
     for (int pen = 0; pen <= 10; ++pen)
-      GetDesignDataList().FindByPenId(pen)->InsertTemplate()->MetaClass = &TBeelineMeta::MetaClassInfo();
+      Designs().FindByPenId(pen)->InsertTemplate()->MetaClass = &TBeelineMeta::MetaClassInfo();
     for (const auto& [pen, end] : ends) {
       TShapePointList& points = *Canvas().MouseDataList()->FindByPenId(pen)->Points();
       points.AddPoint({end.X - 30, end.Y});
@@ -272,7 +272,7 @@ TEST_F(BoardCanvasTouch, ContactsTakeSlotsAndPens) {
       TMouseData& mouse = *Canvas().MouseDataList()->FindByPenId(pen);
       mouse.Points()->Clear();
       mouse.Pressed = false;
-      GetDesignDataList().FindByPenId(pen)->InsertTemplate()->MetaClass = nullptr;
+      Designs().FindByPenId(pen)->InsertTemplate()->MetaClass = nullptr;
     }
     Canvas().ForgetTouches();
     if (c.lineTools) LineTools(c.lines);
@@ -313,7 +313,7 @@ TEST_F(BoardCanvasTouch, TheReachOfAPenIsMeasuredOnTheScreenAtAnyZoomAndPan) {
     Canvas().ForgetTouches();
     LineTools({{0, {1000, 900}}, {2, c.penAt}});  // pen 0's line far away at every view
     if (c.compasses) {
-      GetDesignDataList().FindByPenId(2)->InsertTemplate()->MetaClass = &TCompassesMeta::MetaClassInfo();
+      Designs().FindByPenId(2)->InsertTemplate()->MetaClass = &TCompassesMeta::MetaClassInfo();
       TMouseData& mouse = *Canvas().MouseDataList()->FindByPenId(2);
       mouse.X = int(c.penAt.X);
       mouse.Y = int(c.penAt.Y);

@@ -178,7 +178,7 @@ TEST_F(BoardCanvasPaint, DragsReuseTheCachedPageWherePreviewsDoNotDependOnIt) {
     Document().Clear();
     TCountingMeta& unselected = AddCountingBox({10, 10, 50, 50});
     TCountingMeta& selected = AddCountingBox({100, 10, 50, 50}, true);
-    CurrentDesignData().InsertTemplate()->MetaClass = c.creating;
+    Designs().Current().InsertTemplate()->MetaClass = c.creating;
     Canvas().ChangeCommandType(c.type);
     Paint();
     Canvas().MouseDataList()->Current().Pressed = true;
@@ -193,7 +193,7 @@ TEST_F(BoardCanvasPaint, DragsReuseTheCachedPageWherePreviewsDoNotDependOnIt) {
     Canvas().MouseDataList()->Current().Pressed = false;
     Document().ClearSelection();
   }
-  CurrentDesignData().InsertTemplate()->MetaClass = nullptr;
+  Designs().Current().InsertTemplate()->MetaClass = nullptr;
 }
 
 }  // namespace
@@ -206,11 +206,12 @@ class BoardCanvasFrames : public CanvasTest {
  protected:
   // A GIF on the current page, its frame a child of the canvas.
   TBaseMetaFrame& AddGif(gp::PointF from = {20, 20}, gp::PointF to = {120, 100}) {
-    TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+    TRuvoDesignData& design = Designs().GetItem(0);
     design.CreationPoints()->Clear();
     design.CreationPoints()->AddPoint(from);
     design.CreationPoints()->AddPoint(to);
     auto container = std::make_unique<TContainer>();
+    container->SetBoard(&Canvas());
     container->SetMetaClass(TGifMeta::MetaClassInfo());
     container->Meta()->AssignDesignData(design);
     container->EnsureBounds();

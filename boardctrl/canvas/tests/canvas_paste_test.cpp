@@ -187,7 +187,7 @@ TEST_F(CanvasPaste, FormatsArePastedInOrderBoardObjectsTextThenPictures) {
     }
     win::CloseClipboard();
   };
-  const TMetaClass* templateClass = CurrentDesignData().InsertTemplate()->MetaClass;
+  const TMetaClass* templateClass = Designs().Current().InsertTemplate()->MetaClass;
 
   fill(true, true, true);
   Send(kWmPaste);
@@ -203,8 +203,8 @@ TEST_F(CanvasPaste, FormatsArePastedInOrderBoardObjectsTextThenPictures) {
   const gp::RectF text = Page().GetCont(1)->Meta()->PaintPoints()->GetBounds(-1);
   const gp::PointF paste{Canvas().GetViewCenter().X + 20, Canvas().GetViewCenter().Y + 10};
   EXPECT_EQ(text, (gp::RectF{paste.X - 40, paste.Y - 10, 80, 20})) << "the host's size at the paste point";
-  EXPECT_EQ(CurrentDesignData().InsertTemplate()->MetaClass, templateClass) << "the template's class is restored";
-  EXPECT_EQ(CurrentDesignData().InsertTemplate()->Stream.str(), "");
+  EXPECT_EQ(Designs().Current().InsertTemplate()->MetaClass, templateClass) << "the template's class is restored";
+  EXPECT_EQ(Designs().Current().InsertTemplate()->Stream.str(), "");
 
   fill(false, false, true);
   Send(kWmPaste);
@@ -236,7 +236,7 @@ TEST_F(CanvasPaste, ALargePictureIsFittedIntoTheScreenAndCascaded) {
   picture.SetSize(3840, 108);  // twice the screen's width
   picture.CopyToClipboard();
   const gp::PointF centre = Canvas().GetViewCenter();
-  CurrentDesignData().InsertTemplate()->MetaClass = &TNormalPenMeta::MetaClassInfo();
+  Designs().Current().InsertTemplate()->MetaClass = &TNormalPenMeta::MetaClassInfo();
   Send(kWmPaste);
   Send(kWmPaste);
   ASSERT_EQ(Page().Count(), 2);
@@ -244,7 +244,7 @@ TEST_F(CanvasPaste, ALargePictureIsFittedIntoTheScreenAndCascaded) {
     const gp::RectF r = Page().GetCont(n)->Meta()->PaintPoints()->GetBounds(-1);
     EXPECT_EQ(r, (gp::RectF{centre.X - 960 + 20 * n, centre.Y - 27 + 10 * n, 1920, 54})) << n;
   }
-  EXPECT_EQ(CurrentDesignData().InsertTemplate()->MetaClass, &TNormalPenMeta::MetaClassInfo())
+  EXPECT_EQ(Designs().Current().InsertTemplate()->MetaClass, &TNormalPenMeta::MetaClassInfo())
       << "the pen's next stroke is ink, not another copy of the pasted picture";
 
   // Kept at its size, filling the screen, or as the page's background.

@@ -63,7 +63,7 @@ class CreateTest : public CanvasTest {
   void StartOver() {
     GetMultiPenList().SetEnabled(false);
     MakePenCurrent(0);
-    TRuvoDesignDataList& designs = GetDesignDataList();
+    TRuvoDesignDataList& designs = Designs();
     for (int i = 0; i < designs.Count(); ++i) designs.GetItem(i).CreationPoints()->Clear();
     for (int pen = 0; pen <= kMaxPenId; ++pen)
       if (TMouseData* mouse = Canvas().MouseDataList()->FindByPenId(pen)) mouse->Pressed = false;
@@ -95,7 +95,7 @@ class CreateTest : public CanvasTest {
 
   // A finished normal-pen stroke through the page points.
   void AddStroke(const std::vector<platform::gdiplus::PointF>& points) {
-    TRuvoDesignData& design = GetDesignDataList().GetItem(0);
+    TRuvoDesignData& design = Designs().GetItem(0);
     const TRuvoMetaXmlData& insert = *design.InsertTemplate();
     const TMetaClass* metaClass = insert.MetaClass;
     const TMetaClass* designClass = insert.DesignClass;

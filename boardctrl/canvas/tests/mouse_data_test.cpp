@@ -46,11 +46,9 @@ TEST(BoardCanvasMouseData, MakesEachPenCurrentAndHoldsItsOwnPoints) {
   EXPECT_EQ(other.CurrentPenId(), 3);
 }
 
-// A pen's first pointer state gives it design data on the list's own board, whichever board is
-// active.
+// A pen's first pointer state gives it design data on the list's own board alone.
 TEST(BoardCanvasMouseData, ANewPenGetsDesignDataOnItsOwnBoard) {
   TPenStates board, other;
-  other.Activate();
   TMouseDataList list(board);
   list.SetCurrentPenId(15);
   EXPECT_EQ(list.Current().PenId, 15);

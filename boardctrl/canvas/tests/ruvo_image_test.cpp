@@ -54,7 +54,7 @@ class BoardView : public testing::CanvasTest {
   BoardView() : CanvasTest([](vcl::TForm* form) { return new TRuvoImage(form); }) {}
 
   TRuvoImage& View() { return static_cast<TRuvoImage&>(Canvas()); }
-  TRuvoDesignData& Design() { return GetDesignDataList().GetItem(0); }
+  TRuvoDesignData& Design() { return Designs().GetItem(0); }
   TRuvoFormats& Formats() { return *Design().Formats(); }
   const TMetaClass* Creating() { return Design().InsertTemplate()->MetaClass; }
   std::string CreatingName() { return Creating() ? Creating()->ClassName() : "none"; }
@@ -66,6 +66,7 @@ class BoardView : public testing::CanvasTest {
     points.AddPoint({box.X, box.Y});
     points.AddPoint({box.X + box.Width, box.Y + box.Height});
     auto container = std::make_unique<TContainer>();
+    container->SetBoard(&View());
     container->SetMetaClass(cls);
     container->Meta()->AssignDesignData(Design());
     container->EnsureBounds();

@@ -144,21 +144,22 @@ TEST_F(TwoCanvasesX11, ALaserStrokePulsesOnItsOwnCanvas) {
   EXPECT_EQ(screen_.count(kRightCanvas, kRed, 60), 0) << screen_.saveRoot("laser_right");
 }
 
-// A meta is made before its container is on a page: a media frame made while the other canvas
-// took the input (the meta added to this canvas's page, or read with its document) starts on
-// that one, and comes over to its own canvas when that one paints.
+// A meta is made before its container is on a page, for the board it will lie on: a media frame
+// made for this canvas while the other canvas took the input (the meta added to this canvas's
+// page, or read with its document) is this canvas's from the start, and shows there alone.
 TEST_F(TwoCanvasesX11, AMediaFrameMadeWhileTheOtherCanvasTookTheInputShowsOnItsOwnCanvas) {
   boardctrl::testing::ScopedMediaPlayers players;
   MediaPlayers().Camorin = [] { return std::make_unique<TYellowBoothPlayer>(); };
   const TMetaClass* boothClass = GetMetaClassList().FindClass("TCamorin");
   ASSERT_NE(boothClass, nullptr);
-  // A video booth over (40, 40)-(240, 180) of a page, made with the right canvas's pen.
+  // A video booth over (40, 40)-(240, 180) of a page, made for the right canvas with its pen.
   const auto makeBooth = [&] {
     TRuvoDesignData& design = right_->CurrentDesignData();
     design.CreationPoints()->Clear();
     design.CreationPoints()->AddPoint({40, 40});
     design.CreationPoints()->AddPoint({240, 180});
     auto container = std::make_unique<TContainer>();
+    container->SetBoard(right_);
     container->SetMetaClass(*boothClass);
     container->Meta()->AssignDesignData(design);
     container->EnsureBounds();
@@ -168,11 +169,12 @@ TEST_F(TwoCanvasesX11, AMediaFrameMadeWhileTheOtherCanvasTookTheInputShowsOnItsO
   const auto onRightPage = [&](const char* how) {
     if (std::string_view(how) == "added") {
       auto booth = makeBooth();
-      EXPECT_EQ(static_cast<TBaseFrameMeta*>(booth->Meta())->Frame()->Owner(), left_) << "made while the left one took the input";
+      EXPECT_EQ(static_cast<TBaseFrameMeta*>(booth->Meta())->Frame()->Owner(), right_)
+          << "made for the right one while the left one took the input";
       right_->Graphic()->CurrentConts()->Add(std::move(booth));
       right_->Invalidate();
     } else {
-      TRuvoGraphic saved;
+      TRuvoGraphic saved(nullptr, right_);
       saved.CurrentConts()->Add(makeBooth());
       std::stringstream file;
       saved.SaveToStream(file);

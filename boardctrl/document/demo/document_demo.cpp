@@ -15,6 +15,7 @@
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/page_schemes.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/testing/board_harness.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
@@ -29,7 +30,7 @@ using boardctrl::TRuvoGraphic;
 
 // A wavy pen stroke across the page in the colour.
 TContainer& AddStroke(TRuvoGraphic& doc, float y, gp::ARGB colour, float phase) {
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoDesignData& data = doc.Pens().Designs().Current();
   data.CurrentPenData->GetPen()->SetWidth(6);
   data.CurrentPenData->GetPen()->Brush()->SetMainColor(colour);
   data.CreationPoints()->Clear();
@@ -45,7 +46,7 @@ TContainer& AddStroke(TRuvoGraphic& doc, float y, gp::ARGB colour, float phase) 
 
 // A picture of a sun at the point.
 TContainer& AddPicture(TRuvoGraphic& doc, float x, float y) {
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoDesignData& data = doc.Pens().Designs().Current();
   zorv::TZorvImageEx& picture = *data.InsertTemplate()->Picture();
   picture.SetSize(120, 120);
   {
@@ -93,7 +94,7 @@ void Run(const fs::path& folder) {
 
   TRuvoGraphic opened;
   // The canvas answers the design data from its document's current page.
-  boardctrl::GetDesignDataList().OnFindCont = [&opened](platform::TObject*, const std::string& guid) {
+  opened.Pens().Designs().OnFindCont = [&opened](platform::TObject*, const std::string& guid) {
     return opened.CurrentConts()->FindByGUID(guid);
   };
   opened.LoadFromFile(file.string());
@@ -123,7 +124,7 @@ void Run(const fs::path& folder) {
   for (int i = 0; i < 2; ++i) chain.Redo();
   std::printf("  both redone (position %d)\n", chain.Position());
   SavePages(opened, folder, "redone");
-  boardctrl::GetDesignDataList().OnFindCont = nullptr;
+  opened.Pens().Designs().OnFindCont = nullptr;
 }
 
 }  // namespace

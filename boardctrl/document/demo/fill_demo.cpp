@@ -13,6 +13,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/pen_metas.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/rect_metas.h"
 #include "boardctrl/testing/board_harness.h"
 #include "platform/gdiplus/image.h"
@@ -23,12 +24,13 @@ namespace fs = std::filesystem;
 namespace gp = platform::gdiplus;
 using boardctrl::TRuvoGraphic;
 
-boardctrl::TRuvoDesignData& Design() { return boardctrl::CurrentDesignData(); }
+// The pens of the document's own board.
+boardctrl::TRuvoDesignData& Design(TRuvoGraphic& doc) { return doc.Pens().Designs().Current(); }
 
 // An outline of the class through the points, drawn as the canvas finishes one.
 void AddOutline(TRuvoGraphic& doc, const boardctrl::TMetaClass& metaClass, std::initializer_list<gp::PointF> points,
                 gp::DashStyle dash = gp::DashStyleSolid) {
-  boardctrl::TRuvoDesignData& data = Design();
+  boardctrl::TRuvoDesignData& data = Design(doc);
   data.CurrentPenData->GetPen()->SetWidth(4);
   data.CurrentPenData->GetPen()->SetDashStyle(dash);
   data.CurrentPenData->GetPen()->Brush()->SetMainColor(0xFF303030);
@@ -42,7 +44,7 @@ void AddOutline(TRuvoGraphic& doc, const boardctrl::TMetaClass& metaClass, std::
 
 // The fill tool clicked at the point (on white) with a solid or hatched brush of the colour.
 void Fill(TRuvoGraphic& doc, const char* what, float x, float y, gp::ARGB colour, bool hatch = false) {
-  zorv::TZorvBrushEx& brush = *Design().Formats()->BrushEx();
+  zorv::TZorvBrushEx& brush = *Design(doc).Formats()->BrushEx();
   brush.SetBrushType(hatch ? gp::BrushTypeHatchFill : gp::BrushTypeSolidColor);
   brush.SetHatchStyle(gp::HatchStyleDiagonalCross);
   brush.SetHatchBgColor(0xFFFFFFFF);
@@ -64,15 +66,15 @@ void Run(const fs::path& folder) {
   AddOutline(doc, boardctrl::TRectangleMeta::MetaClassInfo(), {{60, 60}, {360, 260}});
   AddOutline(doc, boardctrl::TEllipseMeta::MetaClassInfo(), {{420, 60}, {760, 260}}, gp::DashStyleDash);
   // A circle drawn by hand, its ends overlapping.
-  Design().CurrentPenData->GetPen()->SetDashStyle(gp::DashStyleSolid);
-  Design().InsertTemplate()->MetaClass = &boardctrl::TNormalPenMeta::MetaClassInfo();
-  Design().CreationPoints()->Clear();
+  Design(doc).CurrentPenData->GetPen()->SetDashStyle(gp::DashStyleSolid);
+  Design(doc).InsertTemplate()->MetaClass = &boardctrl::TNormalPenMeta::MetaClassInfo();
+  Design(doc).CreationPoints()->Clear();
   for (int i = 0; i <= 66; ++i) {
     const float a = static_cast<float>(i) * 0.1f;
-    Design().CreationPoints()->AddXY(210 + 100 * std::cos(a) + 4 * std::sin(5 * a), 430 + 95 * std::sin(a));
+    Design(doc).CreationPoints()->AddXY(210 + 100 * std::cos(a) + 4 * std::sin(5 * a), 430 + 95 * std::sin(a));
   }
-  Design().Formats()->BrushEx()->SetBrushType(zorv::BrushTypeNone);
-  doc.AddMeta(Design());
+  Design(doc).Formats()->BrushEx()->SetBrushType(zorv::BrushTypeNone);
+  doc.AddMeta(Design(doc));
   // A cup open at the top.
   AddOutline(doc, boardctrl::TFreedomLineMeta::MetaClassInfo(),
              {{460, 330}, {500, 520}, {680, 520}, {720, 330}});

@@ -92,8 +92,8 @@ TEST_F(CopySelection, PutsThePictureAndTheBoardFormatWhichReadsBackAsTheSameCont
   EXPECT_EQ(win::GetClipboardSequenceNumber(), sequence);
 }
 
-// Copied from a board whose document lies in one folder, pasted where another board names a
-// document in another folder: a linked file is still the same file.
+// Copied from a board whose document lies in one folder, read back outside any document: a
+// linked file is still the same file.
 TEST_F(CopySelection, ALinkedFileNameIsCopiedWhole) {
   platform::testing::TestFolder folder{"copied_links"};
   const std::filesystem::path sheet = folder.path() / "mine" / "sheet.pdf";
@@ -107,8 +107,6 @@ TEST_F(CopySelection, ALinkedFileNameIsCopiedWhole) {
   Doc().CopySelection();
   EXPECT_EQ(link.Prop()->UrlValueFileName, sheet.string());
 
-  testing::TNamedBoard other(folder.path() / "other" / "other.rvg");
-  other.pens.Activate();
   std::stringstream stream;
   TRuvoMetaClipboard::GetData(stream);
   TContainerList pasted;

@@ -255,9 +255,8 @@ std::string storedMediaName(const std::string& xml) {
   return std::regex_search(xml, found, std::regex("\\sFileName=\"([^\"]*)\"")) ? found[1].str() : "";
 }
 
-// Two boards with documents in different folders: a document read and written through the
-// board that did not take the last input keeps its linked and media file names against its
-// own folder.
+// Two boards with documents in different folders: a document read and written through one
+// board keeps its linked and media file names against its own folder, never the other's.
 TEST_F(DocumentFile, LinkedAndMediaFileNamesFollowTheFolderOfTheirOwnDocument) {
   RegisterFrameMetas();
   platform::testing::TestFolder folder{"document_paths"};
@@ -295,7 +294,6 @@ TEST_F(DocumentFile, LinkedAndMediaFileNamesFollowTheFolderOfTheirOwnDocument) {
   TNamedBoard other(root / "other" / "other.rvg");
   for (TNamedBoard* b : {&board, &other})
     b->pens.Designs().OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return &Canvas(); };
-  other.pens.Activate();  // the board that took the last input
   for (std::size_t i = 0; i < files.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
@@ -315,11 +313,10 @@ TEST_F(DocumentFile, LinkedAndMediaFileNamesFollowTheFolderOfTheirOwnDocument) {
   }
 }
 
-// A document on a board that did not take the last input comes back to its saved state
-// whichever board is active when it is loaded and when the undo lands. A file read as it is
-// is kept and read again when the undo first lands on its state, against the document's own
-// folder.
-TEST_F(DocumentFile, TheSavedStateIsReachedWhicheverBoardIsActive) {
+// A document on a board beside another board comes back to its saved state when the undo lands.
+// A file read as it is is kept and read again when the undo first lands on its state, against
+// the document's own folder.
+TEST_F(DocumentFile, TheSavedStateIsReachedBesideAnotherBoard) {
   platform::testing::TestFolder folder{"document_saved_state"};
   const fs::path root = folder.path(), mine = root / "mine";
   fs::create_directories(mine);
@@ -338,14 +335,9 @@ TEST_F(DocumentFile, TheSavedStateIsReachedWhicheverBoardIsActive) {
   const struct {
     const char* name;
     const std::string& file;
-    TNamedBoard& activeAtLoad;
-    TNamedBoard& activeAtUndo;
   } rows[] = {
-      {"a file read again, the other board active", asSaved, other, other},
-      {"a file read again, the other board active at the undo", asSaved, board, other},
-      {"a file read again, the other board active at the load", asSaved, other, board},
-      {"a file whose load made up GUIDs, the other board active at the undo", sharingGUIDs, board, other},
-      {"a file whose load made up GUIDs, the other board active at the load", sharingGUIDs, other, board},
+      {"a file read again", asSaved},
+      {"a file whose load made up GUIDs", sharingGUIDs},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -355,12 +347,10 @@ TEST_F(DocumentFile, TheSavedStateIsReachedWhicheverBoardIsActive) {
     doc.OnChange = [&reached](platform::TObject*, std::uint16_t flags, int) {
       reached = reached || (flags & gcfSavedState) != 0;
     };
-    row.activeAtLoad.pens.Activate();
     std::istringstream in(row.file);
     doc.LoadFromStream(in);
     ASSERT_EQ(doc.CurrentConts()->GetCont(0)->Prop()->UrlValueFileName, (mine / "sheet.pdf").string());
     ASSERT_EQ(doc.KeptFileSize() > 0, &row.file == &asSaved) << "the file kept to be read again";
-    row.activeAtUndo.pens.Activate();
     doc.AddPage();
     reached = false;
     doc.ReUndoChain()->Undo();
@@ -368,17 +358,16 @@ TEST_F(DocumentFile, TheSavedStateIsReachedWhicheverBoardIsActive) {
   }
 }
 
-// A load that throws leaves the document file name to the active board again.
-TEST_F(DocumentFile, AFailedLoadLeavesTheActiveBoardsDocumentFileName) {
+// A load that throws names its document no longer: names outside a read or write are kept as
+// they are.
+TEST_F(DocumentFile, AFailedLoadLeavesNoDocumentNamed) {
   platform::testing::TestFolder folder{"document_failed_load"};
   TNamedBoard board(folder.path() / "mine" / "lesson.rvg");
-  TNamedBoard other(folder.path() / "other" / "other.rvg");
-  other.pens.Activate();
   TRuvoGraphic doc;
   doc.SetHost(&board);
   std::istringstream in(fileOf("<TRuvoGraphic FileMode=\"fmeEditMode\"><PageList><Items/></PageList></TRuvoGraphic>"));
   EXPECT_THROW(doc.LoadFromStream(in), std::exception);
-  EXPECT_EQ(DocumentFileName(), other.pens.Designs().Current().DocFileName);
+  EXPECT_EQ(DocumentFileName(), "");
 }
 
 TEST_F(DocumentFile, EditModeDropsTheChainAndPlayModeKeepsIt) {

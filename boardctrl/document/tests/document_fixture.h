@@ -60,8 +60,10 @@ class DocumentTest : public BoardTest {
     RegisterEraserMetas();
     RegisterPenMetas();
     RegisterImageMetas();
+    // The document is shown on this test's board: its design data answer from the document.
     doc_ = std::make_unique<TRuvoGraphic>();
-    TRuvoDesignDataList& list = GetDesignDataList();
+    doc_->SetHost(this);
+    TRuvoDesignDataList& list = Designs();
     list.OnFindCont = [this](platform::TObject*, const std::string& guid) { return Doc().CurrentConts()->FindByGUID(guid); };
     list.OnFindLinkPoint = [this](platform::TObject*, const std::string& guid) {
       return Doc().CurrentConts()->FindLinkPointByGUID(guid);

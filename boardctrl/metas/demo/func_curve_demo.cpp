@@ -19,6 +19,7 @@
 #include "boardctrl/model/container.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 
@@ -28,11 +29,13 @@ namespace fs = std::filesystem;
 namespace {
 
 boardctrl::TRuvoFuncCurveMeta& AddGraph(boardctrl::TContainerList& page, gp::PointF from, gp::PointF to) {
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  // Made with the pens of the page's board.
+  boardctrl::TRuvoDesignData& data = page.Host()->Pens().Designs().Current();
   data.CreationPoints()->Clear();
   data.CreationPoints()->AddPoint(from);
   data.CreationPoints()->AddPoint(to);
   auto container = std::make_unique<boardctrl::TContainer>();
+  container->SetBoard(page.Host());
   container->SetMetaClass(*boardctrl::GetMetaClassList().FindClass("TRuvoFuncCurveMeta"));
   container->Meta()->AssignDesignData(data);
   container->EnsureBounds();

@@ -22,6 +22,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/formats.h"
 #include "boardctrl/model/meta_class_list.h"
+#include "boardctrl/model/pen_states.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 
@@ -31,7 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 boardctrl::TContainer& Add(boardctrl::TContainerList& page, const char* className, gp::PointF from, gp::PointF to) {
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  // Made with the pens of the page's board.
+  boardctrl::TRuvoDesignData& data = page.Host()->Pens().Designs().Current();
   data.CreationPoints()->Clear();
   data.CreationPoints()->AddPoint(from);
   data.CreationPoints()->AddPoint(to);
@@ -52,9 +54,11 @@ std::string ReadFile(const fs::path& file) {
 int Run(const fs::path& out) {
   fs::create_directories(out);
   boardctrl::RegisterBoardClasses();
-  boardctrl::TRuvoFormats& formats = *boardctrl::CurrentDesignData().Formats();
+  boardctrl::TPlainBoard board;
+  boardctrl::TRuvoFormats& formats = *board.Pens().Designs().Current().Formats();
 
   boardctrl::TContainerList page;
+  page.SetHost(&board);
   formats.StrokeChar = u'永';
   formats.StrokeColor = 0x2020C0;  // a TColor: dark red
   Add(page, "TStrokeMeta", {20, 20}, {220, 220});
@@ -87,6 +91,7 @@ int Run(const fs::path& out) {
   std::ofstream(file, std::ios::binary) << xml;
 
   boardctrl::TContainerList loaded;
+  loaded.SetHost(&board);
   loaded.LoadFromString(ReadFile(file));
   gp::Bitmap bitmap(580, 260);
   {

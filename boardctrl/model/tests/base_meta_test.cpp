@@ -92,7 +92,7 @@ TEST_F(BaseMeta, ClickWithoutPointsMakesTwoAndFinishes) {
   SetCommandType("TTestPathMeta", testing::TToolKind::Shape);
   TShapePointList points;
   bool cancelled = false, finished = false;
-  TTestPathMeta::MetaClassInfo().CreatingMouseUp({mbLeft, 0, 7, 9, 0}, points, cancelled, finished);
+  TTestPathMeta::MetaClassInfo().CreatingMouseUp({mbLeft, 0, 7, 9, 0, &PenStates()}, points, cancelled, finished);
   EXPECT_FALSE(cancelled);
   EXPECT_TRUE(finished);
   ASSERT_EQ(points.Count(), 2);
@@ -110,8 +110,8 @@ TEST_F(BaseMeta, ShiftOrPressShiftSnapsARectCreationToASquare) {
     SCOPED_TRACE(row.shift + 10 * row.pressShift);
     DesignData().Formats()->PressShift = row.pressShift;
     TShapePointList points;
-    rect.CreatingMouseDown({mbLeft, row.shift, 10, 10, 0}, points);
-    rect.CreatingMouseMove({mbLeft, row.shift, 50, 30, 0}, points);
+    rect.CreatingMouseDown({mbLeft, row.shift, 10, 10, 0, &PenStates()}, points);
+    rect.CreatingMouseMove({mbLeft, row.shift, 50, 30, 0, &PenStates()}, points);
     EXPECT_EQ(points.LastPoint().X, row.expected.X);
     EXPECT_EQ(points.LastPoint().Y, row.expected.Y);
   }

@@ -232,7 +232,7 @@ TEST_F(ConstructionLinks, RebindingTheLinesRecalculatesAChainOnceNotOncePerLine)
   constexpr int kLines = 100;
   LoadPageXml(Page(), ExtensionChain(kLines));
   Line("{L0}").PaintPoints()->SetLastPoint({0, 100});
-  TRuvoDesignDataList& designData = GetDesignDataList();
+  TRuvoDesignDataList& designData = Designs();
   const auto find = designData.OnFindCont;
   int lookups = 0;
   designData.OnFindCont = [&](platform::TObject* sender, const std::string& guid) {

@@ -92,7 +92,7 @@ TEST_F(DesignDataTest, InsertTemplateReadsBothClassNamesOrAsserts) {
 
 TEST_F(DesignDataTest, EventsAnswerNoneUntilTheCanvasSetsThem) {
   TContainer& box = Create("TTestPathMeta", {{0, 0}, {5, 5}});
-  TRuvoDesignDataList& list = GetDesignDataList();
+  TRuvoDesignDataList& list = Designs();
   list.OnFindCont = nullptr;
   list.OnFindLinkPoint = nullptr;
   list.OnGetCanvas = nullptr;
@@ -115,7 +115,7 @@ TEST_F(DesignDataTest, CanvasEventGivesTheHarnessForm) {
 }
 
 TEST_F(DesignDataTest, PenSevenHasDesignDataFromTheStartAndBecomesCurrent) {
-  TRuvoDesignDataList& list = GetDesignDataList();
+  TRuvoDesignDataList& list = Designs();
   ASSERT_GE(list.Count(), TRuvoDesignDataList::kFirstPens);
   TRuvoDesignData* seven = list.FindByPenId(7);
   ASSERT_NE(seven, nullptr);
@@ -123,7 +123,7 @@ TEST_F(DesignDataTest, PenSevenHasDesignDataFromTheStartAndBecomesCurrent) {
   list.SetCurrent(7);
   EXPECT_EQ(list.CurrentPenId(), 7);
   EXPECT_EQ(&list.Current(), seven);
-  EXPECT_EQ(&CurrentDesignData(), seven);
+  EXPECT_EQ(&Designs().Current(), seven);
   EXPECT_EQ(list.Count(), before) << "found, not added";
   list.SetCurrent(15);
   EXPECT_EQ(list.CurrentPenId(), 15);

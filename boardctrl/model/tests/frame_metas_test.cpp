@@ -174,7 +174,7 @@ TEST_F(FrameMetas, ShowFrameReplacesTheFrameWhereTheMetaIs) {
 }
 
 TEST_F(FrameMetas, AFrameMetaNeedsTheCanvas) {
-  GetDesignDataList().OnGetCanvas = nullptr;
+  Designs().OnGetCanvas = nullptr;
   EXPECT_ANY_THROW(Create("TGifMeta", {{0, 0}, {100, 100}}));
   EXPECT_EQ(Page().Count(), 0);
 }

@@ -218,8 +218,12 @@ TEST_F(MediaFrames, MoviePausesWhenHiddenResumesWhenShownAndSwallowsItsPlayersEr
   movie.ShowFrame();
   EXPECT_EQ(Log, (TPlayerLog{"movie close", "movie free", "movie autostart off", "movie resize", "movie url film.avi"}));
 
-  // Assigning the meta hands the player the file name.
-  TMovieMeta copy(nullptr);
+  // Assigning the meta hands the player the file name (a copy made for this board, whose
+  // canvas its frame needs).
+  TContainer holder;
+  holder.SetBoard(this);
+  holder.SetMetaClass(TMovieMeta::MetaClassInfo());
+  auto& copy = static_cast<TMovieMeta&>(*holder.Meta());
   copy.SetFileName("/elsewhere/other.avi");
   Log.clear();
   movie.Assign(&copy);

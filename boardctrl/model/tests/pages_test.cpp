@@ -248,8 +248,8 @@ class TRecordingHost : public TBoardHost {
   std::vector<std::optional<gp::RectF>> repaints;
 };
 
-// Content finds the board of its page list through the page, a group and its container, and
-// loses it when it leaves.
+// Content finds the board of its page list through the page, a group and its container; off
+// a board's page it keeps the board it was made for, and content made for none has none.
 TEST_F(Pages, ContentOnAPageReachesTheBoardOfItsPageList) {
   TRecordingHost host;
   TRuvoPageList list;
@@ -259,24 +259,32 @@ TEST_F(Pages, ContentOnAPageReachesTheBoardOfItsPageList) {
   EXPECT_EQ(page.Host(), &host);
   EXPECT_EQ(box.Host(), &host);
   EXPECT_EQ(box.Meta()->Host(), &host);
-  EXPECT_EQ(&box.Meta()->BoardPens(), &host.pens);
-  EXPECT_EQ(&box.Meta()->BoardDesignData(), &host.pens.Designs().Current());
+  EXPECT_EQ(box.Meta()->BoardPens(), &host.pens);
+  EXPECT_EQ(box.Meta()->BoardDesignData(), &host.pens.Designs().Current());
 
   // A group's child reaches it through the group.
+  const TBoardHost* madeFor = this;  // the harness made the box for its own board
   auto group = std::make_unique<TContainer>();
   TContainer& child = *group->ChildConts()->GetCont(group->ChildConts()->Add(page.Conts()->Extract(&box)));
-  EXPECT_EQ(child.Host(), nullptr);  // the group is on no page yet
+  EXPECT_EQ(child.Host(), madeFor) << "the group is on no page yet";
   page.Conts()->Add(std::move(group));
   EXPECT_EQ(child.Meta()->Host(), &host);
 
-  // Off the page, and with the page off the list, none: the active board's pens.
+  // Off the page, and with the page off the list: the board it was made for.
   std::unique_ptr<TRuvoPage> taken(static_cast<TRuvoPage*>(list.Extract(&page)));
-  EXPECT_EQ(child.Host(), nullptr);
-  EXPECT_EQ(&child.Meta()->BoardPens(), &TPenStates::Active());
+  EXPECT_EQ(child.Host(), madeFor);
+  EXPECT_EQ(child.Meta()->BoardPens(), &PenStates());
   list.Add(taken.release());
   EXPECT_EQ(child.Host(), &host);
   list.Host = nullptr;
-  EXPECT_EQ(child.Host(), nullptr);
+  EXPECT_EQ(child.Host(), madeFor);
+
+  // Made for no board, on no board's page: no pens at all.
+  TContainer loose;
+  loose.SetMetaClass(testing::TTestPathMeta::MetaClassInfo());
+  EXPECT_EQ(loose.Host(), nullptr);
+  EXPECT_EQ(loose.Meta()->BoardPens(), nullptr);
+  EXPECT_EQ(loose.Meta()->BoardDesignData(), nullptr);
 }
 
 // A laser stroke's pulse repaints the board it lies on, where the stroke is drawn.

@@ -102,7 +102,7 @@ TEST_F(SelectContList, GroupingFollowsLocksTablesAndTheGroupIcon) {
     SCOPED_TRACE(row.name);
     Sel().Clear();
     Page().Clear();
-    CurrentDesignData().Formats()->GroupIconEnabled = row.groupIcon;
+    Designs().Current().Formats()->GroupIconEnabled = row.groupIcon;
     row.select();
     EXPECT_EQ(Sel().GroupableCount(), row.groupable);
     EXPECT_EQ(Sel().CanGroup(), row.groupable > 1);
@@ -203,23 +203,23 @@ TEST_F(SelectContList, CompassesAreFoundInsideGroups) {
 TEST_F(SelectContList, PenSevenGetsASelectionOfItsOwnAndTheDesignDataItHad) {
   for (int id = 0; id < TSelectContListList::kFirstPens; ++id) EXPECT_NE(Selections().FindByPenId(id), nullptr);
   EXPECT_EQ(Selections().FindByPenId(7), nullptr);
-  TRuvoDesignData* seven = GetDesignDataList().FindByPenId(7);
+  TRuvoDesignData* seven = Designs().FindByPenId(7);
   ASSERT_NE(seven, nullptr);
   TContainer& box = Box({0, 0}, {40, 40});
   Sel().AddCont(&box);
 
   // Pen 7 current, as the canvas makes it on its lists.
   Selections().SetCurrent(7);
-  GetDesignDataList().SetCurrent(7);
+  Designs().SetCurrent(7);
   EXPECT_EQ(Selections().CurrentPenId(), 7);
   ASSERT_NE(Selections().FindByPenId(7), nullptr);
   EXPECT_EQ(&Selections().Current(), Selections().FindByPenId(7));
   EXPECT_EQ(Sel().PenId(), 7);
   EXPECT_EQ(Sel().Count(), 0) << "each pen picks on its own";
-  EXPECT_EQ(&CurrentDesignData(), seven);
+  EXPECT_EQ(&Designs().Current(), seven);
 
   Selections().SetCurrent(0);
-  GetDesignDataList().SetCurrent(0);
+  Designs().SetCurrent(0);
   EXPECT_EQ(Sel().Count(), 1);
   // A page switch clears every pen's selection.
   SetCurrentPage(1);

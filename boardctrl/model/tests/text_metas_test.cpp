@@ -106,6 +106,7 @@ TEST_F(TextMetas, AHandwritingResultBoxSpansToTheMouseAndIsNeverFlat) {
     TMouseRecord mouse;
     mouse.X = static_cast<int>(c.mouse.X);
     mouse.Y = static_cast<int>(c.mouse.Y);
+    mouse.Pens = &PenStates();
     THandRecogShowMeta::MetaClassInfo().CreatingMouseUp(mouse, points, cancelled, finished);
     EXPECT_TRUE(finished);
     const gp::RectF b = points.GetBounds(-1);

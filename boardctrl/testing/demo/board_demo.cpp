@@ -41,6 +41,7 @@
 #include "boardctrl/model/frame_metas.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/pages.h"
+#include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/rect_metas.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/text_metas.h"
@@ -67,9 +68,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The demo draws on one board no view shows: the host of its pages.
+boardctrl::TPlainBoard& Board() {
+  static boardctrl::TPlainBoard board;
+  return board;
+}
+boardctrl::TRuvoDesignData& Design() { return Board().Pens().Designs().Current(); }
+
 boardctrl::TContainer& Add(boardctrl::TContainerList& page, const boardctrl::TMetaClass& metaClass,
                            std::initializer_list<gp::PointF> points) {
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoDesignData& data = Design();
   data.CreationPoints()->Clear();
   for (gp::PointF p : points) data.CreationPoints()->AddPoint(p);
   auto cont = std::make_unique<boardctrl::TContainer>();
@@ -93,11 +101,12 @@ struct Event {
 boardctrl::TContainer* Drive(boardctrl::TContainerList& page, const char* className, const std::vector<Event>& events) {
   const boardctrl::TMetaClass* metaClass = boardctrl::GetMetaClassList().FindClass(className);
   if (!metaClass) throw std::runtime_error(std::string("not registered: ") + className);
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoDesignData& data = Design();
   boardctrl::TShapePointList& points = *data.CreationPoints();
   points.Clear();
   for (const Event& e : events) {
     boardctrl::TMouseRecord mouse;
+    mouse.Pens = &Board().Pens();
     mouse.Button = e.button;
     mouse.X = static_cast<std::int32_t>(e.at.X);
     mouse.Y = static_cast<std::int32_t>(e.at.Y);
@@ -128,7 +137,7 @@ boardctrl::TContainer* DragOut(boardctrl::TContainerList& page, const char* clas
 }
 
 void Gallery(const fs::path& dir) {
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoDesignData& data = Design();
   boardctrl::TRuvoFormats& formats = *data.Formats();
   data.CurrentPenData = formats.ShapePenData();
   formats.ShapePenData()->NormalPenEx()->SetWidth(3);
@@ -137,6 +146,8 @@ void Gallery(const fs::path& dir) {
   formats.PolygonSides = 5;
 
   boardctrl::TContainerList page;
+
+  page.SetHost(&Board());
   DragOut(page, "TRectangleMeta", {30, 40}, {150, 110})->Meta()->SetShowScaleValue(true);
   DragOut(page, "TRoundRectangleMeta", {220, 40}, {330, 110});
   DragOut(page, "TEllipseMeta", {370, 40}, {480, 110});
@@ -197,7 +208,8 @@ void Constructions(const fs::path& dir) {
   std::stringstream text;
   text << in.rdbuf();
   boardctrl::TContainerList page;
-  boardctrl::TRuvoDesignDataList& designData = boardctrl::GetDesignDataList();
+  page.SetHost(&Board());
+  boardctrl::TRuvoDesignDataList& designData = Board().Pens().Designs();
   designData.OnFindCont = [&page](platform::TObject*, const std::string& guid) { return page.FindByGUID(guid); };
   page.LoadFromString(text.str());
   boardctrl::TContainer* triangle = page.FindByGUID("{TRIANGLE}");
@@ -229,7 +241,7 @@ void Pens(const fs::path& dir) {
   platform::VirtualClock clock;
   platform::ScopedClock useClock(clock);
   clock.advance(1000);
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoDesignData& data = Design();
   boardctrl::TRuvoFormats& formats = *data.Formats();
   data.CurrentPenData = formats.PenData1();
   boardctrl::TRuvoPenData& pens = *data.CurrentPenData;
@@ -237,6 +249,8 @@ void Pens(const fs::path& dir) {
   pens.ColorPenInColor = 0xFFE02020;
 
   boardctrl::TContainerList page;
+
+  page.SetHost(&Board());
   struct Style {
     const char* className;
     boardctrl::TBoardPenStyleEnum style;
@@ -262,6 +276,7 @@ void Pens(const fs::path& dir) {
     boardctrl::TShapePointList& points = *data.CreationPoints();
     points.Clear();
     boardctrl::TMouseRecord mouse;
+    mouse.Pens = &Board().Pens();
     mouse.X = 30;
     mouse.Y = static_cast<std::int32_t>(y);
     metaClass.CreatingMouseDown(mouse, points);
@@ -317,6 +332,7 @@ void Pens(const fs::path& dir) {
   const fs::path xmlFile = dir / "pens.xml";
   page.SaveToFile(xmlFile.string(), zorv::TBaseFlavour::Annotation);
   boardctrl::TContainerList loaded;
+  loaded.SetHost(&Board());
   loaded.LoadFromFile(xmlFile.string());
   gp::Bitmap bitmap(800, 440);
   {
@@ -355,7 +371,7 @@ void DrawFlask(zorv::TZorvImageEx& picture) {
 // A pie swept with the compasses by mouse (its radius and angle labels shown), an arc, and a
 // table of 5 x 4 cells whose top-left 2 x 2 block is merged, with Chinese text in its cells.
 void CompassesAndTable(boardctrl::TContainerList& page) {
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoDesignData& data = Design();
   boardctrl::TRuvoFormats& formats = *data.Formats();
   formats.BrushEx()->SetSolidColor(0xFFB0E0B0);
   const gp::PointF centre{110, 500};
@@ -400,6 +416,7 @@ void Backgrounds(const fs::path& dir) {
   constexpr int kWidth = 640, kHeight = 400;
   boardctrl::RegisterPageSchemes();
   boardctrl::TRuvoPageList pages;
+  pages.Host = &Board();
   struct Grid {
     const char* file;
     const boardctrl::TPageSchemeClass* scheme;  // null: set by hand
@@ -462,6 +479,7 @@ void Backgrounds(const fs::path& dir) {
   const fs::path xmlFile = dir / "pages.xml";
   pages.SaveToFile(xmlFile.string(), zorv::TBaseFlavour::Annotation);
   boardctrl::TRuvoPageList loaded;
+  loaded.Host = &Board();
   loaded.LoadFromFile(xmlFile.string());
   vcl::TWinControl control;
   control.SetBounds(0, 0, kWidth, kHeight);
@@ -506,7 +524,7 @@ void Media(const fs::path& dir) {
   canvas.SetBounds(0, 0, 600, 300);
   canvas.SetColor(vcl::clWhite);
   vcl::Application().SetMainForm(&canvas);
-  boardctrl::TRuvoDesignDataList& designData = boardctrl::GetDesignDataList();
+  boardctrl::TRuvoDesignDataList& designData = Board().Pens().Designs();
   designData.OnGetCanvas = [&canvas](platform::TObject*) -> vcl::TWinControl* { return &canvas; };
   struct Unhook {
     boardctrl::TRuvoDesignDataList& list;
@@ -523,10 +541,11 @@ void Media(const fs::path& dir) {
     if ((x - 120) * (x - 120) + (y - 30) * (y - 30) < 300) return 0xFFD020;
     return y < 80 ? 0x60A0E0 : 0x40A040;
   });
-  boardctrl::TRuvoFormats& formats = *boardctrl::CurrentDesignData().Formats();
+  boardctrl::TRuvoFormats& formats = *Design().Formats();
   formats.GifFileName = CT_MEDIA_GIF;
   formats.MovieFileName = video.string();
   boardctrl::TContainerList page;
+  page.SetHost(&Board());
   Add(page, boardctrl::TGifMeta::MetaClassInfo(), {{20, 20}, {252, 202}});
   Add(page, boardctrl::TMovieMeta::MetaClassInfo(), {{280, 20}, {568, 272}});
   page.SaveToFile((dir / "media.xml").string(), zorv::TBaseFlavour::Annotation);
@@ -552,13 +571,15 @@ void Run(const fs::path& dir) {
   boardctrl::RegisterBoardClasses();
   RegisterTestMetas();
   fs::create_directories(dir);
-  boardctrl::TRuvoDesignData& data = boardctrl::CurrentDesignData();
+  boardctrl::TRuvoDesignData& data = Design();
   boardctrl::TRuvoFormats& formats = *data.Formats();
   data.CurrentPenData = formats.ShapePenData();
   formats.ShapePenData()->NormalPenEx()->SetWidth(3);
   formats.BrushEx()->SetSolidColor(0xFF4080D0);
 
   boardctrl::TContainerList page;
+
+  page.SetHost(&Board());
   boardctrl::TContainer& box = Add(page, TTestPathMeta::MetaClassInfo(), {{40, 40}, {160, 110}});
   box.Rotate({100, 75}, 0.35f);
   formats.BrushEx()->SetSolidColor(0xFFE0A030);
@@ -600,6 +621,7 @@ void Run(const fs::path& dir) {
   const fs::path xmlFile = dir / "page.xml";
   page.SaveToFile(xmlFile.string(), zorv::TBaseFlavour::Annotation);
   boardctrl::TContainerList loaded;
+  loaded.SetHost(&Board());
   loaded.LoadFromFile(xmlFile.string());
 
   gp::Bitmap bitmap(720, 620);

@@ -133,8 +133,7 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // --- State
   TRuvoGraphic* Graphic() const { return graphic_.get(); }
   TMouseDataList* MouseDataList() const { return mouseDataList_.get(); }
-  // This canvas's pens: their design data and creation state, seen by no other canvas. They
-  // become the board's active pen states whenever the canvas handles a message.
+  // This canvas's pens: their design data and creation state, seen by no other canvas.
   TPenStates& PenStates() const { return *penStates_; }
   // TBoardHost
   TPenStates& Pens() override { return *penStates_; }
@@ -213,8 +212,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   }
 
   // --- Pointer input that comes by no message of the canvas's window (the overlay's hooked
-  // mouse): routed as the window's own mouse message of that kind is (routeMouse: its pen states
-  // the active ones, the input's pen current), then pressed, moved or released, at client points.
+  // mouse): routed as the window's own mouse message of that kind is (routeMouse: the input's
+  // pen current), then pressed, moved or released, at client points.
   enum class TPointerStep { Press, Move, Release };
   void RoutedMouse(TPointerStep step, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
   // The presses taken so far: each pen's TMouseData::Press is one of them, the newest this.
@@ -412,10 +411,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
 
   // Input (canvas_input.cpp).
   // The one door of mouse input, the window's messages (WndProc) and RoutedMouse alike: the
-  // canvas's pen states made the active ones, then the message's pen id made current
-  // (mouseMessage); false when the input is dropped.
+  // message's pen id made current; false when the input is dropped.
   bool routeMouse(platform::win::UINT msg);
-  bool mouseMessage(platform::win::UINT msg);
   void penMessage(platform::win::UINT msg, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
   void touchMessage(platform::win::WPARAM wParam, platform::win::LPARAM lParam);
   void touchToPenMessage(const platform::win::TOUCHINPUT& input, int slot);
@@ -478,7 +475,7 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // The context part of a right release around the platform's handling (canvas_context.cpp).
   platform::win::LRESULT rightButtonUp(platform::win::WPARAM wParam, platform::win::LPARAM lParam);
 
-  // First: the members after it are made with these pen states active.
+  // First: the members after it (the mouse data, the document) reach these pens.
   std::unique_ptr<TPenStates> penStates_;
   std::unique_ptr<TMouseDataList> mouseDataList_;
   std::unique_ptr<TRuvoGraphic> graphic_;

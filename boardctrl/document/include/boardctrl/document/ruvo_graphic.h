@@ -49,6 +49,7 @@ namespace boardctrl {
 class TBaseLineMeta;
 class TBoardHost;
 class TPenStates;
+class TPlainBoard;
 class TBasePenEraserMeta;
 class TContReUndoDelete;
 class TRuvoDesignData;
@@ -89,7 +90,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   static constexpr std::size_t kMaxXmlSize = std::size_t{256} << 20;
 
   // One empty page, current; edit mode; an empty chain.
-  explicit TRuvoGraphic(platform::TObject* owner = nullptr);
+  // Shown on the host's board (none: a board of its own, SetHost).
+  explicit TRuvoGraphic(platform::TObject* owner = nullptr, TBoardHost* host = nullptr);
   ~TRuvoGraphic() override;
 
   TRuvoFileModeEnum FileMode = fmeEditMode;
@@ -103,10 +105,11 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
 
   platform::TObject* Owner() const { return owner_; }
   // The board showing the document (its canvas), which the metas on its pages reach for their
-  // pens and repaints; none for a document without one.
+  // pens and repaints; a document no canvas shows is a board of its own (none given: that one,
+  // made then).
   TBoardHost* Host() const { return pageList_->Host; }
-  void SetHost(TBoardHost* host) { pageList_->Host = host; }
-  // The host's pens; without a host, the active board's (TPenStates::Active).
+  void SetHost(TBoardHost* host);
+  // The host's pens.
   TPenStates& Pens() const;
   TRuvoPageList* PageList() const { return pageList_.get(); }
   TReUndoChain* ReUndoChain() const { return chain_.get(); }
@@ -309,6 +312,8 @@ class TRuvoGraphic : public zorv::TXmlPersistent {
   void freeCont(std::unique_ptr<TContainer> container);
 
   platform::TObject* owner_;
+  // The board of the document while no canvas shows it: its pens (made when first needed).
+  std::unique_ptr<TPlainBoard> ownBoard_;
   mutable int pageIndex_ = 0;
   std::unique_ptr<TRuvoPageList> pageList_;
   std::unique_ptr<TSelectContListList> selections_;

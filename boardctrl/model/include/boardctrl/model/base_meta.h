@@ -107,12 +107,13 @@ class TBaseMeta : public zorv::TXmlPersistent {
   ~TBaseMeta() override;
 
   TContainer* Owner() const { return owner_; }
-  // The board whose page holds the meta (through its container), none off a board.
+  // The board whose page holds the meta (through its container, or the board its container
+  // was made or read for), none off a board.
   TBoardHost* Host() const;
-  // The pens of that board; off a board, the active board's (TPenStates::Active).
-  TPenStates& BoardPens() const;
-  // The current design data of those pens.
-  TRuvoDesignData& BoardDesignData() const;
+  // The pens of that board; none off a board.
+  TPenStates* BoardPens() const;
+  // The current design data of those pens; none off a board.
+  TRuvoDesignData* BoardDesignData() const;
 
   // Published objects.
   zorv::TZorvPointFList* AdjustPoints() const { return adjustPoints_.get(); }

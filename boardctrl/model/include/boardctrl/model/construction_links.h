@@ -23,14 +23,14 @@
 namespace boardctrl {
 
 class TBaseMeta;
+class TBoardHost;
 class TContainer;
 class TMetaClass;
-class TPenStates;
 
 // The meta of the container that the GUID names on the current page of the board `from`
 // lies on (its design data's FindContByGUID), when it is of the
-// class or one descended from it; null for an empty GUID, no container, a container without
-// meta or a meta of another class.
+// class or one descended from it; null for an empty GUID, `from` off a board, no container, a
+// container without meta or a meta of another class.
 TBaseMeta* FindOwnerMeta(const TBaseMeta& from, const std::string& guid, const TMetaClass& expected);
 // The same for metas of either class.
 TBaseMeta* FindOwnerMeta(const TBaseMeta& from, const std::string& guid, const TMetaClass& expected,
@@ -59,8 +59,8 @@ class TDeferredRecalc {
   ~TDeferredRecalc();
   TDeferredRecalc(const TDeferredRecalc&) = delete;
   TDeferredRecalc& operator=(const TDeferredRecalc&) = delete;
-  // The owners are found on the page the board of these pens shows.
-  void Flush(TPenStates& pens);
+  // The owners are found on the page the board shows (none: off a board, nothing to find).
+  void Flush(TBoardHost* board);
 };
 
 // The three vertices of a triangle meta as the page shows them: turned by its container

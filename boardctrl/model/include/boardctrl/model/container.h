@@ -93,8 +93,12 @@ class TContainer : public zorv::TXmlPersistent {
   TBaseMeta* Meta() const { return meta_.get(); }
   // The list that owns the container (a page's or a group's), none outside one.
   TContainerList* OwnerList() const { return ownerList_; }
-  // The board whose page holds the container (boardctrl/model/board_host.h), none off a board.
+  // The board whose page holds the container (boardctrl/model/board_host.h); off a board's
+  // page, the board it was made or read for, or whose container it copies (SetBoard, Assign):
+  // its meta reaches that board's pens while it is made. None otherwise.
   TBoardHost* Host() const;
+  // Set before the meta is made, by what makes or reads the container for a board.
+  void SetBoard(TBoardHost* board) { board_ = board; }
   const zorv::TZorvQuadRightAngle& BoundsQuad() const { return boundsQuad_; }
   // The hit area in page coordinates, built on the first read after the geometry changed: an
   // interactive zoom or turn recomputes the bounds on every move and is hit only after it.
@@ -196,6 +200,7 @@ class TContainer : public zorv::TXmlPersistent {
   std::unique_ptr<TContainerProp> prop_;
   zorv::TZorvQuadRightAngle boundsQuad_;
   TContainerList* ownerList_ = nullptr;
+  TBoardHost* board_ = nullptr;
   friend class TContainerList;
 };
 
@@ -208,8 +213,10 @@ class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
   // holder.
   void SetHolder(TContainer* group) { holderGroup_ = group; }
   void SetHolder(TRuvoPage* page) { holderPage_ = page; }
-  // The board of the page the list lies on, none off a board.
+  // The board of the page the list lies on; a list no page or group holds (one read or
+  // built aside for a board) may be given its board. None off a board.
   TBoardHost* Host() const;
+  void SetHost(TBoardHost* board) { board_ = board; }
 
   TContainer* GetCont(int index) const { return GetItems(index); }
   TContainer* Last() const { return Count() == 0 ? nullptr : GetItems(Count() - 1); }
@@ -269,6 +276,7 @@ class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
   mutable TGUIDIndexScope* guidIndex_ = nullptr;
   TContainer* holderGroup_ = nullptr;
   TRuvoPage* holderPage_ = nullptr;
+  TBoardHost* board_ = nullptr;
 };
 
 }  // namespace boardctrl

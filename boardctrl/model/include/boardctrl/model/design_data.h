@@ -2,8 +2,7 @@
 // Per-pen drawing state. The board takes input from several pens at once (pen ids 0-10 and
 // more on demand); each pen id has its design data: its formats, the points it collects while
 // creating a meta and the template of what it creates next. A TRuvoDesignDataList's current
-// pen is the one its canvas made current; each board's pen states own one (pen_states.h), and
-// GetDesignDataList shows the active board's.
+// pen is the one its canvas made current; each board's pen states own one (pen_states.h).
 //
 // The model never holds the canvas or the document: it reaches the current page only through
 // the list's three events (find a container by GUID, find a link point by GUID, get the
@@ -90,8 +89,8 @@ class TRuvoDesignData : public platform::TObject {
   std::string DocFileName;
   TRuvoMetaXmlData* InsertTemplate() const { return insertTemplate_.get(); }
   int PenId() const { return penId_; }
-  // The pen states whose list made it (none for a list of no board's).
-  TPenStates* Pens() const { return pens_; }
+  // The pen states whose list made it.
+  TPenStates& Pens() const { return *pens_; }
 
   TContainer* FindContByGUID(const std::string& guid);
   TRuvoLinkPoint* FindLinkPointByGUID(const std::string& guid);
@@ -115,8 +114,8 @@ class TRuvoDesignDataList : public platform::TObject {
   static constexpr int kFirstPens = 11;  // pen ids 0 to 10
 
   // Design data for pen ids 0-10, pen id 0 current (its canvas makes its pens current). The
-  // pen states that own the list, when given, are what its items answer as theirs.
-  explicit TRuvoDesignDataList(TPenStates* pens = nullptr);
+  // pen states that own the list are what its items answer as theirs.
+  explicit TRuvoDesignDataList(TPenStates& pens);
   ~TRuvoDesignDataList() override;
   TRuvoDesignDataList(const TRuvoDesignDataList&) = delete;
   TRuvoDesignDataList& operator=(const TRuvoDesignDataList&) = delete;
@@ -140,16 +139,7 @@ class TRuvoDesignDataList : public platform::TObject {
  private:
   std::vector<std::unique_ptr<TRuvoDesignData>> items_;
   int currentPenId_ = 0;
-  TPenStates* pens_;
+  TPenStates& pens_;
 };
-
-// The list of the active pen states (TPenStates::Active): the canvas that last took input,
-// painted or was made; else the process's own, made on first use.
-TRuvoDesignDataList& GetDesignDataList();
-// Shorthand for GetDesignDataList().Current().
-TRuvoDesignData& CurrentDesignData();
-// The design data of the pen id, the current one when the pen id has none (creation by a pen
-// the list does not know yet).
-TRuvoDesignData& DesignDataOfPen(int penId);
 
 }  // namespace boardctrl

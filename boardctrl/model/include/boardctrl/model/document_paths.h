@@ -1,9 +1,8 @@
 #pragma once
 // File names that a board document names (linked files, media files): kept absolute in memory,
 // stored relative to the document's folder, expanded against it again on load. The document
-// is the one being read or written (TDocumentFileScope), else the one the current design data
-// names (its DocFileName). Only paths are joined; the process's current folder is never
-// changed.
+// is the one being read or written (TDocumentFileScope); outside one none is, as with an empty
+// scope. Only paths are joined; the process's current folder is never changed.
 
 #include <string>
 
@@ -27,8 +26,7 @@ class TDocumentFileScope {
   const TDocumentFileScope* outer_;
 };
 
-// The document's file name: the innermost scope's, else the current design data's
-// DocFileName.
+// The document's file name: the innermost scope's, else empty (no document named).
 const std::string& DocumentFileName();
 // The folder relative names are kept against: that of the document's file, or the process's
 // current folder when it has no name or its name names no folder.

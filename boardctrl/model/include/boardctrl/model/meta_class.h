@@ -89,7 +89,7 @@ struct TMouseRecord {
   std::int32_t X = 0;
   std::int32_t Y = 0;
   int PenId = 0;  // whose design data is creating
-  // The board whose pens create (a canvas's own pen states); none: the active board's.
+  // The board whose pens create (a canvas's own pen states); every event names it.
   TPenStates* Pens = nullptr;
 };
 

@@ -79,6 +79,9 @@ class TRuvoPageList : public zorv::TXmlObjectListOf<TRuvoPage> {
   bool HasLaserStrokes() const;
 
  protected:
+  // A page is read for the list's board: what its content makes as it is read (a media
+  // frame) is made there.
+  std::unique_ptr<zorv::TXmlPersistent> CreateItemFor(platform::XmlNode element) override;
   void ItemAdopted(zorv::TXmlPersistent& item) override;
   void ItemLetGo(zorv::TXmlPersistent& item) override;
 };

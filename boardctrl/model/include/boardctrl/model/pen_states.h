@@ -7,15 +7,15 @@
 //
 // The creation protocol is told whose pens create: each creation event names its pen states
 // (TMouseRecord::Pens), each design data knows the pen states of its list, and the per-pen
-// functions of the pen classes take them. What asks the board's process-wide views instead
-// (GetDesignDataList, CurrentDesignData) sees the ACTIVE pen states: those of the canvas that
-// last handled a message or was made, else the process's own (a board without a canvas: a
-// document, a tool, a test of the model). Main thread only.
+// functions of the pen classes take them. Content reaches the pens of the board its page lies
+// on (TBaseMeta::BoardPens); a board no view shows (a document without a canvas, a tool, a
+// test) is a TPlainBoard. There are no process-wide pens. Main thread only.
 
 #include <functional>
 #include <map>
 #include <memory>
 
+#include "boardctrl/model/board_host.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/meta_class.h"
 #include "platform/gdiplus/region.h"
@@ -27,7 +27,6 @@ class TZorvPointFListList;
 namespace boardctrl {
 
 class TBaseArtPenRegion;
-class TBoardHost;
 
 // What the creation protocols of the pen classes keep for one pen between its press and its
 // release.
@@ -51,7 +50,6 @@ struct TPenCreation {
 class TPenStates {
  public:
   TPenStates();
-  // Stops being the active pen states.
   ~TPenStates();
   TPenStates(const TPenStates&) = delete;
   TPenStates& operator=(const TPenStates&) = delete;
@@ -64,19 +62,11 @@ class TPenStates {
   // list does not know yet).
   TRuvoDesignData& DesignDataOfPen(int penId);
 
-  // Makes these the pen states the process-wide views show.
-  void Activate() { active_ = this; }
-  bool IsActive() const { return active_ == this; }
-  // The active pen states, else the process's own.
-  static TPenStates& Active();
-  // The pen states of the board a creation event or a design data belongs to (the active
-  // ones when it names none).
-  static TPenStates& Of(const TMouseRecord& mouse) { return mouse.Pens ? *mouse.Pens : Active(); }
+  // The pen states of the board a creation event or a design data belongs to.
+  static TPenStates& Of(const TMouseRecord& mouse);
+  static TPenStates& Of(const TRuvoDesignData& design) { return design.Pens(); }
   // The design data of the creation event's pen on its board.
   static TRuvoDesignData& DesignOf(const TMouseRecord& mouse) { return Of(mouse).DesignDataOfPen(mouse.PenId); }
-  static TPenStates& Of(const TRuvoDesignData& design);
-  // The pens of the board (board_host.h); the active ones off a board.
-  static TPenStates& Of(TBoardHost* host);
 
   // The pen id's creation record, made at its first use; found only (null when it has none).
   TPenCreation& Creation(int penId);
@@ -86,9 +76,19 @@ class TPenStates {
   std::function<int(int range)> SprayRandom;
 
  private:
-  TRuvoDesignDataList designs_{this};
+  TRuvoDesignDataList designs_{*this};
   std::map<int, TPenCreation> creations_;
-  static inline TPenStates* active_ = nullptr;
+};
+
+// A board no view shows (a document without a canvas, a tool, a test, a bench): pens of its
+// own and nothing to repaint.
+class TPlainBoard final : public TBoardHost {
+ public:
+  TPenStates& Pens() override { return pens_; }
+  void RepaintPageRect(const std::optional<platform::gdiplus::RectF>&) override {}
+
+ private:
+  TPenStates pens_;
 };
 
 }  // namespace boardctrl

@@ -89,7 +89,7 @@ class TTableMetaClass : public TBasePenPathMetaClass {
 class TTableMeta : public TBaseShapePathMeta {
   BOARD_META(TTableMeta, TBaseShapePathMeta)
  public:
-  // Rows and columns from the current design data's formats.
+  // Rows and columns from the formats of the board it is made for (its defaults off a board).
   explicit TTableMeta(TContainer* owner);
   ~TTableMeta() override;
 

@@ -11,9 +11,9 @@
 //     EXPECT_TRUE(Ink(Render(Page(), 64, 64), 30, 10));
 //   }
 //
-// Every test starts from the same process-wide state: pen id 0 current, every pen's formats
-// as a new TRuvoFormats has them, no creation points, an empty insert template, and the
-// design-data list's events pointing at this test's current page.
+// Every test starts from a board of its own, the host of its pages: pen id 0 current, every
+// pen's formats as a new TRuvoFormats has them, no creation points, an empty insert template,
+// and the design-data list's events pointing at this test's current page.
 
 #include <gtest/gtest.h>
 
@@ -75,11 +75,8 @@ class MouseDriver {
   TCreationResult Click(platform::gdiplus::PointF at);
   // Press, moves in `steps` even steps, release.
   TCreationResult Drag(platform::gdiplus::PointF from, platform::gdiplus::PointF to, int steps = 4);
-  // The pen's last mouse event (at (0, 0) before any).
-  TMouseRecord LastMouse(int penId) const {
-    const auto found = last_.find(penId);
-    return found == last_.end() ? TMouseRecord{} : found->second;
-  }
+  // The pen's last mouse event (at (0, 0) on this board before any).
+  TMouseRecord LastMouse(int penId) const;
 
  private:
   TMouseRecord Record(platform::gdiplus::PointF at);
@@ -90,7 +87,7 @@ class MouseDriver {
   std::uint8_t button_ = mbLeft;
 };
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public ::testing::Test, public TBoardHost {
  protected:
   BoardTest();
   ~BoardTest() override;
@@ -105,6 +102,7 @@ class BoardTest : public ::testing::Test {
   TRuvoDesignData& DesignData(int penId = 0);
   // The board's pens: their design data and creation state.
   TPenStates& PenStates() { return penStates_; }
+  TRuvoDesignDataList& Designs() { return penStates_.Designs(); }
   // The canvas the design data's GetCanvas answers, made on first use.
   vcl::TForm& Canvas();
 
@@ -178,8 +176,11 @@ class BoardTest : public ::testing::Test {
   static std::filesystem::path SavePicture(const platform::gdiplus::Bitmap& bitmap, const std::string& name);
 
   // --- Documents
+  // As the document writes and reads: names of files relative to the document its board's
+  // design data names (TDocumentFileScope).
   static std::string SavePageXml(TContainerList& page);
-  // As the document loads: the selections are cleared first.
+  // As the document loads: the selections are cleared first; a list no page holds is read
+  // for this board.
   void LoadPageXml(TContainerList& page, std::string_view xml);
 
  private:
@@ -194,10 +195,13 @@ class BoardTest : public ::testing::Test {
   void ApplyEraser(TContainer& eraser);
   // The object eraser's deletion along its line; the creation points are cleared.
   void EraseObjectsAlong(TRuvoDesignData& data);
+  // TBoardHost: the pages' board has no view to repaint.
+  TPenStates& Pens() override { return penStates_; }
+  void RepaintPageRect(const std::optional<platform::gdiplus::RectF>&) override {}
   // What a test changes of the process's board state goes back after the board.
   ScopedMultiPenList multiPens_;
   ScopedMediaPlayers mediaPlayers_;
-  // The board's pens, fresh for each test and active while it runs.
+  // The board's pens, fresh for each test.
   TPenStates penStates_;
   std::vector<std::unique_ptr<TContainerList>> pages_;
   int current_ = 0;

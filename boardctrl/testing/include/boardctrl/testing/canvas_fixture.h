@@ -101,6 +101,8 @@ class CanvasTest : public ::testing::Test {
   ~CanvasTest() override;
 
   TRuvoCustomImage& Canvas() { return *canvas_; }
+  // The canvas's pens' design data.
+  TRuvoDesignDataList& Designs() { return canvas_->PenStates().Designs(); }
   // No board pen's input seen: mouse input takes its own pen id again.
   void ForgetPenInput() { canvas_->input_.penInputSeen = false; }
   // The pen current on the canvas's lists (pointer state, design data, selection), as its input
