@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -83,13 +84,24 @@ std::optional<long double> parsePlainDecimal(std::string_view text, char separat
   // A digit on each side of the separator that is there (".5" and "5." are read by the full
   // reader, which knows how the original takes them).
   if (n == start || text[start] == separator || text[n - 1] == separator || decimals > 27) return std::nullopt;
-  long double scale = 1;
-  for (int k = 0; k < decimals; ++k) scale *= 10;  // exact: 10^27 < 2^64 * 2^27
-  const long double v = static_cast<long double>(digits) / scale;
+  // Exact: 10^27 < 2^64 * 2^27.
+  static const auto kScales = [] {
+    std::array<long double, 28> scales{};
+    long double scale = 1;
+    for (long double& s : scales) {
+      s = scale;
+      scale *= 10;
+    }
+    return scales;
+  }();
+  const long double v = static_cast<long double>(digits) / kScales[static_cast<std::size_t>(decimals)];
   return negative ? -v : v;
 }
 
 std::optional<long double> parseTolerant(std::string_view text) {
+  // The plain shape with a '.' (as files are written) has one value under every separator the
+  // user may choose: read before the settings are looked up.
+  if (auto v = parsePlainDecimal(text, '.')) return v;
   if (auto v = parsePlainDecimal(text, platform::formatSettings().decimalSeparator)) return v;
   if (auto v = parseDecimal(text, platform::formatSettings().decimalSeparator)) return v;
   // Written under another locale: the first '.' (else the first ',') separates the fraction.

@@ -1,7 +1,10 @@
 // The property transfer between objects with published properties and XML elements.
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <memory>
+#include <new>
 #include <optional>
 
 #include "base/convert_error.h"
@@ -28,11 +31,16 @@ Int strToInt(std::string_view text) {
   throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 long double strToFloat(std::string_view text) {
-  // Our own spellings of the values without digits, so a saved NaN or infinity loads again.
-  if (platform::SameText(text, "NAN")) return std::numeric_limits<long double>::quiet_NaN();
-  if (platform::SameText(text, "INF")) return std::numeric_limits<long double>::infinity();
-  if (platform::SameText(text, "-INF")) return -std::numeric_limits<long double>::infinity();
+  // Our own spellings of the values without digits, so a saved NaN or infinity loads again
+  // (a number never ends in a letter, so numbers skip these comparisons).
+  if (!text.empty() && isLetter(text.back())) {
+    if (platform::SameText(text, "NAN")) return std::numeric_limits<long double>::quiet_NaN();
+    if (platform::SameText(text, "INF")) return std::numeric_limits<long double>::infinity();
+    if (platform::SameText(text, "-INF")) return -std::numeric_limits<long double>::infinity();
+  }
   return TZorvMathfn::StrToFloat(text);
 }
 
@@ -166,7 +174,9 @@ void loadProperty(platform::TObject& obj, const TPropInfo& p, XmlNode node, plat
       break;
     case TTypeKind::tkEnumeration: {
       const platform::TEnumInfo& type = *p.EnumType;
-      if (auto ordinal = platform::valInteger(value, 32)) {
+      // Names are what we write; an ordinal never starts with a letter.
+      const bool byName = !value.empty() && isLetter(value.front());
+      if (auto ordinal = byName ? std::nullopt : platform::valInteger(value, 32)) {
         bool inRange = *ordinal >= type.MinValue() && *ordinal <= type.MaxValue();
         a.SetOrd(obj, inRange ? *ordinal : type.MinValue());
       } else if (auto named = type.ValueOf(value)) {
@@ -204,19 +214,27 @@ void TZorvSysfn::LoadObjFromXmlNode(platform::TObject* obj, XmlNode node) {
   const auto& props = cls.Properties();
   // One pass over the attributes pairs each with its property (the first of a name wins);
   // then the properties load in their sorted order.
-  platform::XmlAttribute onStack[32];
-  std::vector<platform::XmlAttribute> onHeap(props.size() > 32 ? props.size() : 0);
-  platform::XmlAttribute* found = onHeap.empty() ? onStack : onHeap.data();
+  // Only the slots of this class's properties are cleared (objects are loaded by the
+  // thousand, most with far fewer than 32 properties).
+  constexpr std::size_t kOnStack = 32;
+  alignas(platform::XmlAttribute) std::byte onStack[kOnStack * sizeof(platform::XmlAttribute)];
+  std::vector<platform::XmlAttribute> onHeap(props.size() > kOnStack ? props.size() : 0);
+  platform::XmlAttribute* found = onHeap.data();
+  if (onHeap.empty()) {
+    found = std::launder(reinterpret_cast<platform::XmlAttribute*>(onStack));
+    std::uninitialized_default_construct_n(found, props.size());
+  }
   std::size_t next = 0;  // files we wrote list the attributes in property order
   for (platform::XmlAttribute a = node.FirstAttribute(); a; a = a.Next()) {
-    std::string_view name = a.Name();
     int i = -1;
     for (std::size_t k = next; k < props.size() && k < next + 4; ++k)
-      if (platform::SameText(props[k]->Name, name)) {
+      if (a.NameIs(props[k]->Name)) {
         i = static_cast<int>(k);
         break;
       }
-    if (i < 0) i = cls.PropertyIndex(name);
+    // Names are unique without regard to case: any other spelling or order finds its one
+    // property in the table.
+    if (i < 0) i = cls.PropertyIndex(a.Name());
     if (i < 0) continue;
     next = static_cast<std::size_t>(i) + 1;
     if (!found[i]) found[i] = a;

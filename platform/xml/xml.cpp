@@ -50,6 +50,14 @@ constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_wconv_attr
 // --- XmlAttribute
 
 std::string_view XmlAttribute::Name() const { return A(attr_).name(); }
+
+bool XmlAttribute::NameIs(std::string_view name) const {
+  // Stops at the first difference or at the stored name's end (a '\0' in `name` never matches).
+  const char* s = A(attr_).name();
+  for (const char c : name)
+    if (c == '\0' || *s++ != c) return false;
+  return *s == '\0';
+}
 std::string_view XmlAttribute::Value() const { return A(attr_).value(); }
 XmlAttribute XmlAttribute::Next() const { return XmlAttribute(A(attr_).next_attribute().internal_object()); }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "base/xml_persistent.h"
@@ -105,7 +106,10 @@ class TXmlObjectListOf : public TXmlObjectList {
 
  protected:
   TXmlObjectListOf() = default;
-  bool AcceptsItem(const TXmlPersistent& item) const override { return dynamic_cast<const T*>(&item) != nullptr; }
+  bool AcceptsItem(const TXmlPersistent& item) const override {
+    // Items are mostly of T itself, told without a walk of the class tree.
+    return typeid(item) == typeid(T) || dynamic_cast<const T*>(&item) != nullptr;
+  }
 };
 
 }  // namespace zorv

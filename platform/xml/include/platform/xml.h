@@ -38,6 +38,8 @@ class XmlAttribute {
   XmlAttribute() = default;
   explicit operator bool() const { return attr_ != nullptr; }
   std::string_view Name() const;
+  // Whether the name is exactly `name`, found without measuring the stored name first.
+  bool NameIs(std::string_view name) const;
   std::string_view Value() const;
   XmlAttribute Next() const;
 
