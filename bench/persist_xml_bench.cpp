@@ -3,14 +3,15 @@
 // Goal: the load within 1.5x of pugixml alone (BM_LoadOverPugixml alternates both in one run
 // and gives the ratio of CPU time).
 //
-// Latest (release build, load 16-20 on 8 cores; GLIBC_TUNABLES=glibc.malloc.mmap_threshold=
+// Method: release build (RelWithDebInfo); GLIBC_TUNABLES=glibc.malloc.mmap_threshold=
 // 4294967296:glibc.malloc.trim_threshold=4294967296 so that the freed memory stays with the
-// process: on this machine faulting pages in again made every row up to ten times slower, as
-// the heap happened to be): before, load 124-127 ms against 70-78 ms (1.6-1.8x); once the
-// common float shape was read without strtold, integers without a division per digit and
-// names compared exactly first, load_over_pugixml 1.50-1.62 over four runs (goal at its edge).
-// What is left is the tables' walk (pairing attributes with properties), the attributes'
-// names and values measured (strlen) and the objects made.
+// process (on this machine faulting pages in again made every row up to ten times slower, as
+// the heap happened to be).
+//
+// Latest (one run at load 9 on 8 cores): load 89.8 ms against pugixml alone 64.4 ms,
+// load_over_pugixml 1.39. What is left above pugixml alone is the objects made (a stroke, its
+// brush and their texts), the tables' walk through the platform's XML handles (each step a few
+// calls into the pugixml library) and each kind's own checks on its text.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>

@@ -44,7 +44,6 @@ TEST(MathFn, StrToFloatDefReadsTheLocaleAndForeignSeparators) {
 // common shapes (up to 19 digits, 27 decimals) are read without the C library, the others
 // with it.
 TEST(MathFn, StrToFloatReadsNumbersExactlyAsTheCLibrary) {
-  platform::ScopedFormatSettings fs(withSeparator('.'));
   std::mt19937_64 rng(11);
   std::vector<std::string> texts = {"0", "-0", "0.1", "0.3", "1.7976931348623157", "123456789012345678.9",
                                     "9999999999999999999", "18446744073709551615", "0.000000000000000000000000001",
@@ -58,10 +57,14 @@ TEST(MathFn, StrToFloatReadsNumbersExactlyAsTheCLibrary) {
     texts.push_back(text);
   }
   static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-  for (const std::string& text : texts) {
-    const long double want = strtold_l(text.c_str(), nullptr, c);
-    const long double got = TZorvMathfn::StrToFloat(text);
-    EXPECT_TRUE(got == want && std::signbit(got) == std::signbit(want)) << text;
+  // Texts with a '.' read alike whatever separator the user chose.
+  for (char separator : {'.', ','}) {
+    platform::ScopedFormatSettings fs(withSeparator(separator));
+    for (const std::string& text : texts) {
+      const long double want = strtold_l(text.c_str(), nullptr, c);
+      const long double got = TZorvMathfn::StrToFloat(text);
+      EXPECT_TRUE(got == want && std::signbit(got) == std::signbit(want)) << text << " with '" << separator << "'";
+    }
   }
 }
 

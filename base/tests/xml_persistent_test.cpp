@@ -202,6 +202,37 @@ TEST(XmlPersistent, AttributeTextsLoadByKind) {
   }
 }
 
+// Attributes pair with their properties whatever their order, spelling of case or company:
+// unknown names between known ones, names that only begin or end like a property's, and a
+// second attribute of a name (the first wins).
+TEST(XmlPersistent, AttributesPairWithTheirPropertiesInAnyOrder) {
+  struct Row {
+    const char* attributes;
+    std::uint32_t penColor;
+    const char* caption;
+    float penWidth;
+  } rows[] = {
+      {R"(Caption="c" PenColor="7" PenWidth="2")", 7, "c", 2},
+      {R"(PenWidth="2" PenColor="7" Caption="c")", 7, "c", 2},
+      {R"(Caption="c" Bogus="1" PenColor="7" X="" PenWidth="2")", 7, "c", 2},
+      {R"(Caption="c" PenColo="1" PenColorX="2" PenWidth="2")", 0xFFFF0000u, "c", 2},
+      {R"(Caption="c" Pen="1" PenColor="7" PenWidth="2")", 7, "c", 2},
+      {R"(caption="c" PENCOLOR="7" penwidth="2")", 7, "c", 2},
+      {R"(PenColor="7" pencolor="8" Caption="c" Caption="d")", 7, "c", 3},
+      {R"(pencolor="8" PenColor="7" PenWidth="2")", 8, "default", 2},
+      {R"(Visible="False" Styles="" Stamp="1" Ratio="1" PenWidth="2" PenType="ptEraser" PenColor="7" HotKey="66" Caption="c")",
+       7, "c", 2},
+  };
+  for (const Row& r : rows) {
+    TTestStroke s;
+    // Parsed as written: a document object would merge or reorder nothing.
+    s.LoadFromString(std::string("<TTestStroke ") + r.attributes + "/>");
+    EXPECT_EQ(s.PenColor, r.penColor) << r.attributes;
+    EXPECT_EQ(s.Caption, r.caption) << r.attributes;
+    EXPECT_EQ(s.PenWidth, r.penWidth) << r.attributes;
+  }
+}
+
 TEST(XmlPersistent, NarrowOrdinalsAreWrittenByCodeAndCutToTheirWidthOnLoad) {
   TTestNarrow n;
   n.Letter = static_cast<char>(233);
