@@ -351,6 +351,12 @@ void TRuvoCustomImage::EndCreate(TMouseData& mouse) {
   mouse.PreviewBounds = previewBounds(mouse);
   const std::optional<vcl::TRect> next =
       finished || cancelled ? std::optional(vcl::TRect{}) : previewClientRect(mouse.PreviewBounds);
+  if (appended_.container) {
+    if (shown && next && next->IsEmpty())
+      appended_.asked = vcl::UnionRect(appended_.asked, *shown);
+    else
+      spoilAppendedStroke();
+  }
   InvalidateBeforeAndAfter(shown, next);
   // An art pen's region was read for the repaint and by the object made: the stroke is over.
   EndArtPenStroke(*penStates_, mouse.PenId);
@@ -413,6 +419,12 @@ void TRuvoCustomImage::FinishStroke(TMouseData& mouse) {
       for (int i = 0; i < shape.Count(); ++i) points.AddPoint(shape.GetPointAt(i));
     }
   }
+  // A pen stroke only joins the page (its adding tells the document, as the record it makes
+  // here is the release's own); other objects may change the page besides (erasers, lines
+  // bound to link points).
+  const bool appendedAlone = !appended_.spoiled && !appended_.container;
+  const TContainerList* page = graphic_->CurrentConts();
+  const bool frameless = framelessPage_.page == page && framelessPage_.revision == page->Revision();
   TContainer* added = nullptr;
   if (end == TCreationEnd::AddWithoutUndo) {
     // A laser stroke fades away: it never becomes an undo step.
@@ -421,6 +433,14 @@ void TRuvoCustomImage::FinishStroke(TMouseData& mouse) {
   } else {
     added = graphic_->AddMeta(design, std::move(points));
   }
+  const bool penStroke = added && added->Meta() && added->Meta()->IsPenStrokeMeta() &&
+                         graphic_->CurrentConts() == page && added == page->Last();
+  // A page known to hold no media frame holds none with a pen stroke more.
+  if (frameless && penStroke) framelessPage_.revision = page->Revision();
+  if (appendedAlone && penStroke && added->DrawnBounds())
+    appended_ = {.container = added, .page = page, .asked = PageToClientRect(*added->DrawnBounds())};
+  else
+    spoilAppendedStroke();
   ResetPoints(mouse);
   // Only an object this creation made is told so (a template that makes none leaves the
   // page's other objects alone).

@@ -123,6 +123,8 @@ void TRuvoCustomImage::RenderSurface() {
   vcl::TCustomControl::RenderSurface();
   // The record is for the paints of one showing: a later paint was asked for by someone else.
   erasedCopy_.Record();
+  // So is the release's.
+  appended_ = {};
 }
 
 }  // namespace boardctrl

@@ -130,6 +130,7 @@ void TRuvoCustomImage::SetOffset(float x, float y) {
 
 void TRuvoCustomImage::RepaintZoomedView() {
   if (mouseDataList_->Current().Pressed) changedUnderPress_.whole = true;
+  spoilAppendedStroke();
   viewChangedUnderEraser();
   Invalidate();
 }
@@ -232,6 +233,7 @@ void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint
   if (mouseDataList_->Current().Pressed && (flags & gcfSelection) && !held) selectionChangedWhilePressed_ = true;
   if (flags != gcfViewOffset) forgetWhatLeftThePage();
   if (!std::exchange(erasedCopy_.erasing, false)) viewChangedUnderEraser();
+  spoilAppendedStroke();
   if (sender == graphic_.get() && (flags & gcfPageSwitched)) restartEraserPassesOnTurnedPage();
   // A content change that knows where it lies repaints there alone.
   const std::optional<gp::RectF>& changed = graphic_->ChangedRect();
@@ -266,6 +268,7 @@ void TRuvoCustomImage::changeUnrepainted(const std::function<void()>& change) {
 void TRuvoCustomImage::RepaintPageRect(const std::optional<gp::RectF>& pageRect) {
   if (!hasPages()) return;
   viewChangedUnderEraser();
+  spoilAppendedStroke();
   if (pageRect)
     Invalidate(PageToClientRect(*pageRect));
   else
@@ -352,7 +355,16 @@ void TRuvoCustomImage::renderBackBuffer(gp::Graphics& target) {
   // A paint of a part renders that part of the page again (a new buffer all of it).
   const vcl::TRect area = PaintRect();
   const bool part = !fresh && !area.IsEmpty() && area != vcl::TRect{0, 0, w, h};
-  renderPage(*backBuffer_, part ? &area : nullptr, !fresh, kLayerContent | kLayerSettledPreviews);
+  if (part && appendedStrokeAloneIn(area)) {
+    // The page as the buffer holds it with the released stroke on top: that stroke alone.
+    gp::Graphics g(*backBuffer_);
+    g.setClip(gp::RectF{float(area.Left), float(area.Top), float(area.Width()), float(area.Height())});
+    ApplyViewTransform(g);
+    const TContainerList& page = *graphic_->CurrentConts();
+    graphic_->CurrentPage()->Draw(g, 1, 0, page.Count() - 1);
+  } else {
+    renderPage(*backBuffer_, part ? &area : nullptr, !fresh, kLayerContent | kLayerSettledPreviews);
+  }
   CopyBackBuffer(target, *backBuffer_);
   DrawLayers(target, kLayerMovingPreviews);
   // Another pen's drag of the selection shows it where it is now on the page cached here, which
@@ -366,7 +378,24 @@ void TRuvoCustomImage::renderBackBuffer(gp::Graphics& target) {
   }
 }
 
+bool TRuvoCustomImage::appendedStrokeAloneIn(const vcl::TRect& part) const {
+  const TAppendedStroke& appended = appended_;
+  if (!appended.container || appended.spoiled || bufferHoldsPreview_ || !hasPages()) return false;
+  const TContainerList* page = graphic_->CurrentConts();
+  if (page != appended.page || page->Last() != appended.container) return false;
+  if (vcl::IntersectRect(part, appended.asked) != part) return false;
+  // No pen's preview or selection goes over the page where the render would draw it.
+  for (int i = 0; i < mouseDataList_->Count(); ++i) {
+    const TMouseData* mouse = mouseDataList_->GetItems(i);
+    if (mouse->Pressed || mouse->Points()->Count() > 0) return false;
+    const TSelectContList* selection = graphic_->Selections()->FindByPenId(mouse->PenId);
+    if (selection && selection->Count() > 0) return false;
+  }
+  return true;
+}
+
 void TRuvoCustomImage::renderPage(gp::Bitmap& into, const vcl::TRect* part, bool clear, std::uint32_t layers) {
+  const int previewsBefore = previewsDrawn_;
   gp::Graphics g(into);
   if (part) g.setClip(gp::RectF{float(part->Left), float(part->Top), float(part->Width()), float(part->Height())});
   // A page that is not opaque (the live overlay's) shows what lies below it: what the buffer
@@ -383,6 +412,12 @@ void TRuvoCustomImage::renderPage(gp::Bitmap& into, const vcl::TRect* part, bool
   ApplyViewTransform(g);
   DrawLayers(g, layers);
   DrawSelections(g);
+  if (&into == backBuffer_.get()) {
+    if (previewsDrawn_ != previewsBefore)
+      bufferHoldsPreview_ = true;
+    else if (!part)
+      bufferHoldsPreview_ = false;
+  }
 }
 
 void TRuvoCustomImage::DrawLayers(gp::Graphics& graphics, std::uint32_t flags) {
@@ -412,6 +447,7 @@ void TRuvoCustomImage::drawCreatingPreviews(gp::Graphics& graphics, std::uint32_
     }
     // Translucent ink in progress lies over the page, through its mask (drawLiveInk).
     if (const TPenSession* session = findSession(design.PenId()); session && session->inkMask.InUse()) continue;
+    if (mouse->Points()->Count() > 0) ++previewsDrawn_;  // none drawn without points
     DrawCreationPreview(graphics, design, *mouse->Points(), mouse->PreviewRecord(*penStates_));
   }
 }
@@ -516,10 +552,18 @@ void TRuvoCustomImage::drawPageExtension(gp::Graphics& graphics) {
 void TRuvoCustomImage::updateMediaFrames() {
   TContainerList* conts = hasPages() ? graphic_->CurrentConts() : nullptr;
   const bool editing = graphic_->FileMode == fmeEditMode;
-  // Frames of metas made while another canvas took the input come over to this one.
-  for (int i = 0; conts && i < conts->Count(); ++i)
-    if (TBaseMeta* meta = conts->GetCont(i)->Meta(); meta && meta->IsFrameMeta())
-      static_cast<TBaseFrameMeta*>(meta)->FollowBoard();
+  // Frames of metas made while another canvas took the input come over to this one. A page
+  // found without frame metas is walked again only once its containers change (a paint of a
+  // part of a full page would otherwise visit every object of it).
+  if (conts && !(framelessPage_.page == conts && framelessPage_.revision == conts->Revision())) {
+    bool frames = false;
+    for (int i = 0; i < conts->Count(); ++i)
+      if (TBaseMeta* meta = conts->GetCont(i)->Meta(); meta && meta->IsFrameMeta()) {
+        frames = true;
+        static_cast<TBaseFrameMeta*>(meta)->FollowBoard();
+      }
+    framelessPage_ = frames ? TFramelessPage{} : TFramelessPage{conts, conts->Revision()};
+  }
   for (int i = 0; i < ComponentCount(); ++i) {
     auto* frame = dynamic_cast<TBaseMetaFrame*>(Components(i));
     if (!frame) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -135,6 +136,7 @@ void TContainer::SetMetaClass(const TMetaClass& metaClass) {
   std::unique_ptr<TBaseMeta> meta = metaClass.Create(this);
   ZORV_ASSERT(meta != nullptr, "a base meta class is never instantiated");
   meta_ = std::move(meta);
+  if (ownerList_) ownerList_->revision_ = TContainerList::nextRevision();
 }
 
 void TContainer::SetMeta(const TBaseMeta* source) {
@@ -799,7 +801,15 @@ TBoardHost* TContainerList::Host() const {
   return holderPage_ ? holderPage_->Host() : board_;
 }
 
-void TContainerList::ItemAdopted(zorv::TXmlPersistent& item) { static_cast<TContainer&>(item).ownerList_ = this; }
+void TContainerList::ItemAdopted(zorv::TXmlPersistent& item) {
+  static_cast<TContainer&>(item).ownerList_ = this;
+  revision_ = nextRevision();
+}
+
+std::uint64_t TContainerList::nextRevision() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 void TContainerList::ItemLetGo(zorv::TXmlPersistent& item) {
   auto& container = static_cast<TContainer&>(item);

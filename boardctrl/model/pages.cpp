@@ -71,10 +71,11 @@ void TRuvoPage::LoadFromXmlNode(platform::XmlNode node) {
   zorv::TXmlPersistent::LoadFromXmlNode(node);
 }
 
-void TRuvoPage::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_t drawMode) {
+void TRuvoPage::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_t drawMode, int first) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   const bool outlineOnly = drawMode != 0;
   const TContainerList& conts = *conts_;
+  const int from = std::max(first, 0);
   const std::optional<gp::RectF> part = paintedPart(graphics);
   const bool underStrokes = (flags & kPageDrawUnderPenStrokes) != 0;
   flags &= ~kPageDrawUnderPenStrokes;
@@ -83,16 +84,16 @@ void TRuvoPage::Draw(gp::Graphics& graphics, std::uint32_t flags, std::uint8_t d
     return part && !outlineOnly && drawsApart(container, *part, drawFlags);
   };
   if (flags & kPageDrawUnselected) {
-    for (int i = 0; i < conts.Count(); ++i)
+    for (int i = from; i < conts.Count(); ++i)
       if (!conts[i]->Selected && !leftOut(*conts[i], flags)) conts[i]->Draw(graphics, outlineOnly, flags);
   } else if (flags & kPageDrawSelected) {
-    for (int i = 0; i < conts.Count(); ++i)
+    for (int i = from; i < conts.Count(); ++i)
       if (conts[i]->Selected && !leftOut(*conts[i], flags)) conts[i]->Draw(graphics, outlineOnly, flags);
   } else if (flags & kPageDrawPerspective) {
-    for (int i = 0; i < conts.Count(); ++i)
+    for (int i = from; i < conts.Count(); ++i)
       if (conts[i]->Prop()->Perspective && !leftOut(*conts[i], kPaintDraw)) conts[i]->Draw(graphics, outlineOnly, kPaintDraw);
   } else {
-    for (int i = 0; i < conts.Count(); ++i) {
+    for (int i = from; i < conts.Count(); ++i) {
       if (leftOut(*conts[i], flags)) continue;
       try {
         conts[i]->Draw(graphics, outlineOnly, flags);

@@ -666,6 +666,49 @@ TEST_F(CanvasRepaintX11, ATranslucentStrokeDrawnAgainRepaintsOnlyWhereItsInkLies
   EXPECT_TRUE(ShowsAsAWholePaint(Settled(), "released"));
 }
 
+// A stroke released across other objects leaves what a paint of the whole view shows (the ink
+// under it blended as the whole paint blends it, a selection's frame and handles over it), at
+// any zoom and offset, and its release repaints only where it lies.
+TEST_F(CanvasRepaintX11, AStrokeReleasedAcrossOtherObjectsShowsWhatAWholePaintShows) {
+  struct Case {
+    const char* name;
+    int zoomRate;
+    float offsetX, offsetY;
+    const TMetaClass& (*cls)();
+    float width;
+    gp::ARGB colour;  // the pens' brush; 0: the tests' ink
+    bool selection;   // a selected rectangle under the stroke, else a zigzag of the pen
+  };
+  const Case cases[] = {
+      {"pen", 100, 0, 0, &TNormalPenMeta::MetaClassInfo, 9, 0, false},
+      {"translucent", 100, 0, 0, &THighlightPenMeta::MetaClassInfo, 16, 0x80E03010, false},
+      {"zoomed-and-offset", 150, 7.5f, -3.25f, &TNormalPenMeta::MetaClassInfo, 9, 0, false},
+      {"brush", 100, 0, 0, &TMaobiPenMeta::MetaClassInfo, 16, 0, false},
+      {"over-a-selection", 100, 0, 0, &TNormalPenMeta::MetaClassInfo, 9, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver(c.zoomRate, c.offsetX, c.offsetY);
+    if (c.selection) {
+      ASSERT_NE(DrawASelectedRectangle(), nullptr);
+    } else {
+      UseTool(TNormalPenMeta::MetaClassInfo(), 9);
+      DrawZigzag(0);
+    }
+    UseTool(c.cls(), c.width);
+    TRuvoDesignDataList& designs = canvas_->PenStates().Designs();
+    for (int i = 0; c.colour && i < designs.Count(); ++i)
+      if (designs.GetItem(i).CurrentPenData) designs.GetItem(i).CurrentPenData->GetPen()->Brush()->SetSolidColor(c.colour);
+    ChangeProbeUnseen();
+    const int count = canvas_->Graphic()->CurrentConts()->Count() + 1;
+    screen_.drag(kLeft + 40, kTop + 160, kLeft + 290, kTop + 140, 10);
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->Graphic()->CurrentConts()->Count() == count; }));
+    const Picture released = Settled();
+    EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(std::string(c.name) + "-whole");
+    EXPECT_TRUE(ShowsAsAWholePaint(released, c.name));
+  }
+}
+
 // A creation that ends the tool (a table) repaints at its release where the object and its
 // preview lie, not the whole view (all of it only with link points shown, which the end of the
 // tool hides), and leaves what a paint of the whole view shows.

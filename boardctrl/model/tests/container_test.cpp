@@ -12,6 +12,7 @@
 
 #include "base/gdip_enum_info.h"
 #include "base/line_f.h"
+#include "boardctrl/model/pen_metas.h"
 #include "boardctrl/testing/board_harness.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/gdiplus/graphics.h"
@@ -348,6 +349,26 @@ TEST_F(Container, AddListHandsContainersOverOnlyBetweenOwningLists) {
   owner.AddList(owner);
   EXPECT_EQ(owner.Count(), 2) << "itself: nothing";
   EXPECT_EQ(owner.GetCont(0), &a);
+}
+
+// A list's revision changes with each container that joins it and each of its containers that
+// takes a meta of another class, and no two lists share one: what a walk of the page found of
+// its objects' kinds holds while it stays.
+TEST_F(Container, TheRevisionChangesWhenAContainerJoinsOrTakesAnotherMetaClass) {
+  const std::uint64_t empty = Page().Revision();
+  const TContainerList other;
+  EXPECT_NE(other.Revision(), empty);
+  TContainer& a = Create("TTestPathMeta", {{10, 10}, {20, 20}});
+  const std::uint64_t one = Page().Revision();
+  EXPECT_NE(one, empty) << "a container joined";
+  a.SetMetaClass(a.Meta()->MetaClass());
+  EXPECT_EQ(Page().Revision(), one) << "the same class";
+  a.SetMetaClass(TNormalPenMeta::MetaClassInfo());
+  EXPECT_NE(Page().Revision(), one) << "another class";
+  const std::uint64_t changed = Page().Revision();
+  TContainer loose;
+  loose.SetMetaClass(TNormalPenMeta::MetaClassInfo());
+  EXPECT_EQ(Page().Revision(), changed) << "a container of no list";
 }
 
 // A group given back an earlier state of itself keeps its child objects (undo records hold

@@ -392,6 +392,26 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void renderPage(platform::gdiplus::Bitmap& into, const vcl::TRect* part, bool clear, std::uint32_t layers);
   // The page as the last full render cached it (nothing before the first).
   void drawCachedPage(platform::gdiplus::Graphics& target);
+  // A stroke's release lays its object on top of the page: the paint of where it lies draws
+  // that object alone over the back buffer, which is what a render there gives, instead of
+  // walking every object of the page. The record of the release, since the last paints:
+  struct TAppendedStroke {
+    const TContainer* container = nullptr;  // the object laid on top, none when not told
+    const TContainerList* page = nullptr;   // the page it went on
+    vcl::TRect asked{};  // where the release asked the view to be painted (client pixels)
+    // Something else changed the view, or a second object came: the paint renders.
+    bool spoiled = false;
+  } appended_;
+  // The view changed other than by the release recorded: its paint renders.
+  void spoilAppendedStroke() { appended_ = {.spoiled = true}; }
+  // Whether the paint of `part` (client pixels) may draw the recorded object alone over the
+  // back buffer: the page holds it on top, nothing else changed, the part lies where the
+  // release asked, and the buffer holds the page alone (no preview, no selection drawn in it).
+  bool appendedStrokeAloneIn(const vcl::TRect& part) const;
+  // Creation previews drawn so far (renderPage counts those it put in the back buffer).
+  int previewsDrawn_ = 0;
+  // The back buffer holds a creation preview somewhere (until it is rendered whole without).
+  bool bufferHoldsPreview_ = false;
   // The creation previews of the pens (of those the kLayer*Previews flags choose).
   void drawCreatingPreviews(platform::gdiplus::Graphics& graphics, std::uint32_t flags);
   // Whether the pen's preview changes over the cached page: it is pressed and its class draws
@@ -404,6 +424,11 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void drawBeelineFrame(platform::gdiplus::Graphics& graphics, TSelectContList& selection);
   void drawInnerOpHandles(platform::gdiplus::Graphics& graphics, const TSelectContList& selection);
   void updateMediaFrames();
+  // The page that updateMediaFrames last found without frame metas, and its revision then.
+  struct TFramelessPage {
+    const TContainerList* page = nullptr;
+    std::uint64_t revision = 0;
+  } framelessPage_;
   bool hasPages() const;
   // The hot link point when its container left the page, and the gestures' objects (the
   // handlers' PageChanged).

@@ -237,6 +237,10 @@ class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
   int IndexAt(platform::gdiplus::PointF point, bool skipSelected, bool includeFill) const;
   void DrawLinkPoints(platform::gdiplus::Graphics& graphics, const TRuvoLinkPoint* hot) const;
   bool HasFrameMeta() const;
+  // Changes whenever a container joins the list or one of its containers takes a meta of another
+  // class, and is never the same for two lists: what a walk found of the kinds of the
+  // containers holds while it stays.
+  std::uint64_t Revision() const { return revision_; }
 
   // Whether both lists hold containers of the same GUIDs in the same order.
   bool SameGUIDs(const TContainerList& other) const;
@@ -277,6 +281,9 @@ class TContainerList : public zorv::TXmlObjectListOf<TContainer> {
   TContainer* holderGroup_ = nullptr;
   TRuvoPage* holderPage_ = nullptr;
   TBoardHost* board_ = nullptr;
+  static std::uint64_t nextRevision();
+  std::uint64_t revision_ = nextRevision();
+  friend class TContainer;
 };
 
 }  // namespace boardctrl

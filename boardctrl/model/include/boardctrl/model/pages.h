@@ -48,8 +48,9 @@ class TRuvoPage : public zorv::TXmlPersistent {
   // Under the page lock, by the first of these flags: kPageDrawUnselected draws the containers
   // not selected, kPageDrawSelected the selected ones, kPageDrawPerspective those of the
   // see-through layer (with flags 1); without any of them every container, where one that
-  // fails to draw is skipped. In the other branches a failure reaches the caller.
-  void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags, std::uint8_t drawMode);
+  // fails to draw is skipped. In the other branches a failure reaches the caller. Those before
+  // `first` are left out (a paint over the page as it was drawn before the later ones came).
+  void Draw(platform::gdiplus::Graphics& graphics, std::uint32_t flags, std::uint8_t drawMode, int first = 0);
   // The union of the containers' hit-region bounds; (0, 0, 0, 0) for an empty page.
   platform::gdiplus::RectF GetContentBounds() const;
   platform::gdiplus::SizeF GetContentSize() const;
