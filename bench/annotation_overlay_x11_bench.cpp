@@ -9,24 +9,33 @@
 // shape (whose every change costs the server in proportion to all the ink on the page).
 //
 // A stroke's release: from the XTest release until the overlay has ended the stroke and what
-// it painted is presented and handled by the server (CPU time of this thread; the wall time as
-// a counter, which holds the server's union of the stroke into the shape). Goal: after 700
-// strokes within 1.2x of a release on an empty page, with no paint of the whole page.
+// it painted is presented and handled by the server (CPU time of this thread; the middle
+// release's as a counter, since the mean takes in the releases another process's load kept
+// waiting; the wall time as a counter, which holds the server's union of the stroke into the
+// shape). Goal: after 700 strokes within 1.2x of a release on an empty page, with no paint of
+// the whole page.
 //
-// Latest (release build, load 8-11 on 8 cores): moves, wall / CPU: empty 2.28 ms / 0.53 ms,
-// 700 strokes 2.29 ms / 0.50 ms (1.0x: met). Releases, CPU (wall): empty 0.70-0.78 ms
-// (1.8-1.9 ms), 700 strokes 0.91-1.13 ms (6.8-7.5 ms): 1.3-1.45x, not met; the rest is the
-// present of the release's part and the shape's join, and the server's union in the wall time.
+// Latest (release build, 8 shared cores): moves, wall / CPU: empty 1.8-2.0 ms / 0.40-0.56 ms,
+// 700 strokes 1.8-2.3 ms / 0.47-0.59 ms (1.0x: met). Releases, CPU mean (median): at load 7,
+// empty 0.37-0.42 ms (0.31-0.41 ms), 700 strokes 0.34-0.47 ms (0.28-0.39 ms): 0.9-1.26x
+// (0.82-1.22x); at load 13, empty 0.54-0.64 ms (0.50-0.57 ms), 700 strokes 0.75-0.86 ms
+// (0.59-0.67 ms): 1.3-1.4x (1.1-1.28x), each ratio within one run. Met on a lightly loaded
+// machine, not under load: the release's paint draws the stroke alone over the page the
+// canvas holds, and what grows with the page is the wait for the server's union of the stroke
+// into the window's shape (wall 6-7.7 ms against 2 ms), whose wake-ups cost this thread more
+// the busier the machine.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "annotation_live_overlay_bench_support.h"
 #include "boardctrl/document/ruvo_graphic.h"
@@ -137,6 +146,7 @@ void BM_LiveReleasePresented(benchmark::State& state) {
   const auto strokes = [&] { return w.overlay->MarkCanvas().Graphic()->CurrentConts()->Count(); };
   int stroke = 0;
   double wall = 0;
+  std::vector<double> cpus;
   for (auto _ : state) {
     ++stroke;
     w.server.moveTo(MoveX(0), MoveY(stroke));
@@ -155,11 +165,15 @@ void BM_LiveReleasePresented(benchmark::State& state) {
     const auto limit = start + std::chrono::seconds(5);
     while (strokes() == before && std::chrono::steady_clock::now() < limit) loop.runUntil([] { return false; }, 1);
     w.settle();
-    state.SetIterationTime(ThreadSeconds() - cpu);
+    cpus.push_back(ThreadSeconds() - cpu);
+    state.SetIterationTime(cpus.back());
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (strokes() == before) return state.SkipWithError("the release was not handled");
   }
   state.counters["wall_ms"] = benchmark::Counter(wall * 1e3, benchmark::Counter::kAvgIterations);
+  // The middle release: the mean takes in the releases another process's load kept waiting.
+  std::nth_element(cpus.begin(), cpus.begin() + static_cast<std::ptrdiff_t>(cpus.size() / 2), cpus.end());
+  if (!cpus.empty()) state.counters["median_us"] = cpus[cpus.size() / 2] * 1e6;
 }
 BENCHMARK(BM_LiveReleasePresented)->Arg(0)->Arg(700)->Unit(benchmark::kMicrosecond)->Iterations(100)->UseManualTime();
 
