@@ -13,9 +13,8 @@
 // painted included (goal: the release within 5x of the moves' total).
 //
 // Latest (release build, 8 shared cores, load 9-12, three runs): hooked pen 21.4-22.2 us,
-// eraser 37.8-38.4 us (1.7-1.8x: met). The eraser's track had taken the array of all its
-// points at every move, which its list makes afresh after each point added (60-65 us, 2.8-3.0x
-// before). Plain canvas pen 21.5 us, eraser 25.1 us (1.17x). Eraser release: plain canvas
+// eraser 37.8-38.4 us (1.7-1.8x: met); the eraser's track reads only its last two points at a
+// move, not the array of all its points its list makes afresh after each point. Plain canvas pen 21.5 us, eraser 25.1 us (1.17x). Eraser release: plain canvas
 // 87 ms against 581 ms of moves (0.15x), overlay 44 ms against 3.38 s (0.013x).
 
 #include <benchmark/benchmark.h>

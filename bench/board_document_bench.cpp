@@ -3,11 +3,9 @@
 // and inflating the same XML text in the same run (goal: each within 1.5x of zlib alone).
 //
 // Latest, save (release build, CPU, load 16-20 on 8 cores, malloc kept from returning memory as
-// in persist_xml_bench.cpp): before 502-580 ms against 281-354 ms (1.64-1.79x; the XML text
-// built whole, copied for zlib, and the saved state's fingerprint serialising the pages a
-// second time into a text of their own); once the XML went through deflate as it was written
-// and the fingerprint hashed the pages' XML as it was written, 348-396 ms against 272-293 ms
-// (1.28-1.35x).
+// in persist_xml_bench.cpp): 348-396 ms against zlib alone 272-293 ms (1.28-1.35x: met). The
+// XML goes through deflate as it is written, and the saved state's fingerprint hashes the
+// pages' XML as it is written (no second serialisation of the pages).
 
 #include <benchmark/benchmark.h>
 

@@ -9,43 +9,14 @@
 // the highlighter's 16), like a long line of handwriting whose newest part lies near none of
 // its older ink: at both lengths the newest segment has the same neighbourhood.
 //
-// Measured (release build, CPU per event, machine under load), before and after the stroke's
-// points were filed by grid cell and hit tests asked only the segments near the point:
-// - opaque move: 29.7 us at 1,000 points, 852 us at 100,000 (29x); then 22.5 and 22.6 us (1.0x);
-// - translucent move: 89.8 us and 1,139 us (12.7x); then 75.5 and 95.3 us (1.26x);
-// - first hover over 100,000 points: 63.6 s; then 1.0 ms (1,000 points: 17.6 ms, then 0.2 ms);
-//   click 1.2 ms, then 0.7 ms; hover beside it 10.9 ms, then 7.4 ms.
-// - a rubber band over a turned stroke of 100,000 points: 50.1 s (1,000 points: 0.21 ms), then
-//   7.2 ms once rectangles over turned strokes are also asked of the segments near them.
-// - the release of a 1,000-point stroke and its paint, beside drawing the stroke once (goal:
-//   within 3x), once the release repainted the stroke's bounds and no longer the whole view:
-//   4.9 ms against 0.68 ms (7.2x; goal not met). Most of the rest is copying the points
-//   (the stroke's point objects cloned property by property, four times on the way into the
-//   meta) and the record of the step. Since the canvas owns its pens' design data the bench
-//   sets up the canvas's pen 0 (it had set up the board's shared list, and the release added
-//   no stroke) and also gives this thread's CPU time. Load 10-13 on 8 cores: 9.2 ms against
-//   1.26 ms wall (7.3x, one run); once a plain point was copied through its setters rather
-//   than the property table, CPU 2.5-3.7 ms against 0.58-0.70 ms (4.1-6.1x, three runs); once
-//   the finished points were also moved (not copied) into the design data and from the pen's
-//   paint points, 2.4-4.0 ms against 0.69-1.04 ms (3.5-3.8x, three runs; goal not met).
-//   What is left, by the profile: the paint of the stroke's bounds (a graphics made over the
-//   back buffer, a bitmap for the repainted part), then the two copies left on the way into
-//   the meta (the pen's paint points, then the meta's own).
-//   Once path metas took their paint points and a freehand pen's paint points were its
-//   creation points moved (no copy left on the way into the meta), old and new binaries
-//   alternated six times each, load 8.7-9.3 on 8 cores, medians of CPU per event: release
-//   1.16 ms against 0.87 ms; drawing once 0.91 and 0.87 ms; ratio 1.31x, then 1.03x (goal met).
-//   A graphics made over the back buffer at each paint costs microseconds (its premultiplied
-//   copy of the buffer is made once, when the buffer is new, not at each graphics).
-//   Again after the stroke eraser's segment cache and hit test changed (three runs, load 10
-//   on 8 cores, medians of CPU per event): release 1.65 ms against drawing once 1.09 ms,
-//   1.35x: kept (the release repaints the stroke's bounds, not the whole view). Latest (three
-//   runs, load 7-10 on 8 cores, CPU): release 1.36-2.03 ms against 1.18-2.25 ms, 0.90-1.17x.
-// - once translucent ink went through a mask of its stroke (the newest segment drawn into it,
-//   the ink laid on the pixels it newly covers; no clip cut from the earlier segments), old and
-//   new builds alternated, three runs each, load 9-12 on 8 cores, CPU per move (median):
-//   translucent 119 us then 29.5 us at 1,000 points, 120 us then 29.6 us at 100,000 (0.25x;
-//   1.0x of 1,000 points); opaque, whose path did not change, 34.4 / 25.2 us and 26.2 / 22.4 us.
+// Latest (release build, CPU per event, load 7-12 on 8 cores; medians where several runs):
+// - opaque move: 22.5 us at 1,000 points, 22.6 us at 100,000 (1.0x: met); translucent
+//   (highlighter) move: 29.5 us and 29.6 us (1.0x: met);
+// - first hover over 100,000 points 1.0 ms (1,000 points: 0.2 ms), click 0.7 ms, hover beside
+//   it 7.4 ms; a rubber band over a turned stroke of 100,000 points 7.2 ms (all met);
+// - the release of a 1,000-point stroke and its paint: 1.36-2.03 ms against drawing the stroke
+//   once 1.18-2.25 ms, 0.90-1.17x (goal: within 3x; met). The release repaints the stroke's
+//   bounds, not the whole view; what is left is that paint and the step's undo record.
 
 #include <benchmark/benchmark.h>
 
