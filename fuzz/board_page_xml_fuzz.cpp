@@ -29,6 +29,7 @@
 #include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/text_metas.h"
 #include "boardctrl/testing/test_metas.h"
+#include "boardctrl/ui/control_surface.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/controls.h"
@@ -38,12 +39,19 @@ namespace {
 
 namespace gp = platform::gdiplus;
 
-void dragAround(auto& part, int fromX, int fromY, int toX, int toY) {
-  const vcl::TShiftState left{vcl::ssLeft};
-  part.MouseMove({}, fromX, fromY);
-  part.MouseDown(vcl::mbLeft, left, fromX, fromY);
-  part.MouseMove(left, toX, toY);
-  part.MouseUp(vcl::mbLeft, {}, toX, toY);
+// A hover, then a drag with the left button.
+void dragAround(boardctrl::TRuvoPView& view, int fromX, int fromY, int toX, int toY) {
+  view.MouseMove(false, fromX, fromY);
+  view.MouseDown(boardctrl::mbLeft, fromX, fromY);
+  view.MouseMove(true, toX, toY);
+  view.MouseUp(boardctrl::mbLeft, toX, toY);
+}
+
+void dragAround(boardctrl::TPicBkReveal& cover, int fromX, int fromY, int toX, int toY) {
+  cover.MouseMove(fromX, fromY);
+  cover.MouseDown(boardctrl::mbLeft, fromX, fromY);
+  cover.MouseMove(toX, toY);
+  cover.MouseUp(boardctrl::mbLeft, toX, toY);
 }
 
 void fuzzPageList(const std::string& text) {
@@ -56,6 +64,7 @@ void fuzzPageList(const std::string& text) {
   }
   vcl::TWinControl control;
   control.SetBounds(0, 0, 64, 64);
+  boardctrl::TControlSurface surface(control);
   gp::Bitmap bitmap(64, 64);
   gp::Graphics graphics(bitmap);
   for (int i = 0; i < pages.Count() && i < 4; ++i) {
@@ -67,17 +76,17 @@ void fuzzPageList(const std::string& text) {
     page.Draw(graphics, boardctrl::kPaintDraw, 0);
     page.GetContentBounds();
     boardctrl::TRuvoPView& view = *page.Prop()->PView();
-    view.SetControl(&control);
+    view.SetSurface(&surface);
     view.HitTest(32, 32);
     view.Draw(graphics);
     dragAround(view, 32, 32, 40, 20);
-    view.SetControl(nullptr);
+    view.SetSurface(nullptr);
     boardctrl::TPicBkReveal& cover = *page.Prop()->Reveal();
-    cover.SetControl(&control);
+    cover.SetSurface(&surface);
     cover.Draw(graphics);
     dragAround(cover, 2, 30, 20, 30);
     dragAround(cover, 32, 32, 20, 40);
-    cover.SetControl(nullptr);
+    cover.SetSurface(nullptr);
   }
   const std::string saved = pages.SaveToString(zorv::TBaseFlavour::Annotation);
   boardctrl::TRuvoPageList back;

@@ -598,18 +598,18 @@ void TRuvoCustomImage::toPage(TMouseData& mouse) {
   mouse.FY = page.Y;
 }
 
-bool TRuvoCustomImage::extensionTakesPress(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
+bool TRuvoCustomImage::extensionTakesPress(vcl::TMouseButton button, int x, int y) {
   TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
   if (prop.PageExtend == peeReveal) {
-    prop.Reveal()->SetControl(this);
+    prop.Reveal()->SetSurface(&coverSurface_);
     if (prop.Reveal()->Contains(x, y)) {
-      prop.Reveal()->MouseDown(button, shift, x, y);
+      prop.Reveal()->MouseDown(static_cast<TMouseButton>(button), x, y);
       return true;
     }
   } else if (prop.PageExtend == peeSpotlight) {
-    prop.PView()->SetControl(this);
+    prop.PView()->SetSurface(&coverSurface_);
     if (prop.PView()->HitTest(x, y) != 0) {
-      prop.PView()->MouseDown(button, shift, x, y);
+      prop.PView()->MouseDown(static_cast<TMouseButton>(button), x, y);
       return true;
     }
   }
@@ -619,30 +619,30 @@ bool TRuvoCustomImage::extensionTakesPress(vcl::TMouseButton button, vcl::TShift
 bool TRuvoCustomImage::extensionTakesMove(vcl::TShiftState shift, int x, int y) {
   TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
   if (prop.PageExtend == peeReveal) {
-    prop.Reveal()->SetControl(this);
-    prop.Reveal()->MouseMove(shift, x, y);
+    prop.Reveal()->SetSurface(&coverSurface_);
+    prop.Reveal()->MouseMove(x, y);
     return prop.Reveal()->Dragging();
   }
   if (prop.PageExtend == peeSpotlight) {
-    prop.PView()->SetControl(this);
-    prop.PView()->MouseMove(shift, x, y);
+    prop.PView()->SetSurface(&coverSurface_);
+    prop.PView()->MouseMove(shift.Contains(vcl::ssLeft), x, y);
     return prop.PView()->HitTest(x, y) != 0;
   }
   return false;
 }
 
-bool TRuvoCustomImage::extensionTakesRelease(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
+bool TRuvoCustomImage::extensionTakesRelease(vcl::TMouseButton button, int x, int y) {
   TRuvoPageProp& prop = *graphic_->CurrentPage()->Prop();
   if (prop.PageExtend == peeReveal) {
-    prop.Reveal()->SetControl(this);
+    prop.Reveal()->SetSurface(&coverSurface_);
     if (prop.Reveal()->Dragging()) {
-      prop.Reveal()->MouseUp(button, shift, x, y);
+      prop.Reveal()->MouseUp(static_cast<TMouseButton>(button), x, y);
       return true;
     }
   } else if (prop.PageExtend == peeSpotlight) {
-    prop.PView()->SetControl(this);
+    prop.PView()->SetSurface(&coverSurface_);
     if (prop.PView()->HitTest(x, y) != 0) {
-      prop.PView()->MouseUp(button, shift, x, y);
+      prop.PView()->MouseUp(static_cast<TMouseButton>(button), x, y);
       return true;
     }
   }
@@ -670,7 +670,7 @@ void TRuvoCustomImage::clearLaserStrokes() {
 void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
   vcl::TCustomControl::MouseDown(button, shift, x, y);
   if (!hasPages()) return;
-  if (extensionTakesPress(button, shift, x, y)) return;
+  if (extensionTakesPress(button, x, y)) return;
   if (graphic_->PageList()->HasLaserStrokes()) clearLaserStrokes();
   TMouseData& mouse = mouseDataList_->Current();
   if (mouse.Pressed && mouse.Button == vcl::mbLeft) return;
@@ -726,7 +726,7 @@ void TRuvoCustomImage::MouseMove(vcl::TShiftState shift, int x, int y) {
 }
 
 void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
-  if (hasPages() && extensionTakesRelease(button, shift, x, y)) return;
+  if (hasPages() && extensionTakesRelease(button, x, y)) return;
   // Whatever follows, the platform's release handling (OnMouseUp) comes last.
   struct AtEnd {
     TRuvoCustomImage& canvas;

@@ -63,7 +63,7 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
   graphic_->OnChange = [this](platform::TObject* sender, std::uint16_t flags, int page) {
     NotifyDocumentChange(sender, flags, page);
   };
-  spotlightView_->SetControl(this);
+  spotlightView_->SetSurface(&coverSurface_);
   spotlightView_->ShowHandle = true;
   spotlightView_->SetPViewColor(gp::makeArgb(0, 0, 0, 0));
   spotlightView_->SetBoundsColor(gp::makeArgb(255, 51, 177, 255));
@@ -538,11 +538,11 @@ void TRuvoCustomImage::drawPageExtension(gp::Graphics& graphics) {
   graphics.resetTransform();
   switch (prop.PageExtend) {
     case peeReveal:
-      prop.Reveal()->SetControl(this);
+      prop.Reveal()->SetSurface(&coverSurface_);
       prop.Reveal()->Draw(graphics);
       break;
     case peeSpotlight:
-      prop.PView()->SetControl(this);
+      prop.PView()->SetSurface(&coverSurface_);
       prop.PView()->Draw(graphics);
       break;
     default: break;

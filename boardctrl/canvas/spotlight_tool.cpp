@@ -19,15 +19,15 @@ class TRuvoCustomImage::TSpotlightHandler : public TInputHandler {
     return {.clientPoints = true, .contextMenu = false, .pageExtension = false};
   }
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override {
-    canvas.spotlightView_->MouseDown(mouse.Button, mouse.Shift, mouse.X, mouse.Y);
+    canvas.spotlightView_->MouseDown(static_cast<TMouseButton>(mouse.Button), mouse.X, mouse.Y);
   }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     // The view repaints where the hole, its ring and handle were and are.
-    canvas.spotlightView_->MouseMove(mouse.Shift, mouse.X, mouse.Y);
+    canvas.spotlightView_->MouseMove(mouse.Shift.Contains(vcl::ssLeft), mouse.X, mouse.Y);
   }
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     if (mouse.Button != vcl::mbRight) {
-      canvas.spotlightView_->MouseUp(mouse.Button, mouse.Shift, mouse.X, mouse.Y);
+      canvas.spotlightView_->MouseUp(static_cast<TMouseButton>(mouse.Button), mouse.X, mouse.Y);
       return;
     }
     canvas.CancelCreating();

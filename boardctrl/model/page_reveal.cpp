@@ -13,6 +13,7 @@
 namespace boardctrl {
 
 namespace gp = platform::gdiplus;
+namespace win = platform::win;
 
 namespace {
 
@@ -33,6 +34,15 @@ std::int32_t toInt32(std::int64_t value) {
 }
 
 bool isBoardCursor(int cursor) { return (cursor >= 300 && cursor <= 303) || cursor == 310; }
+
+bool isEmpty(const win::Rect& r) { return r.width() <= 0 || r.height() <= 0; }
+
+// The smallest rectangle holding both (an empty one adds nothing).
+win::Rect unite(const win::Rect& a, const win::Rect& b) {
+  if (isEmpty(a)) return b;
+  if (isEmpty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
 
 // A picture's size on a 96-dpi screen; a picture without a resolution is drawn at its pixel size.
 float screenSize(int pixels, float dpi) {
@@ -77,7 +87,7 @@ void TBaseReveal::SetRevealAlpha(std::uint8_t alpha) {
   if (alpha == GetRevealAlpha()) return;
   coverColor_ = (static_cast<ARGB>(alpha) << 24) | (coverColor_ & 0x00FFFFFF);
   coverBrush_ = gp::Brush::solid(coverColor_);
-  if (control_) control_->Invalidate();
+  if (surface_) surface_->Invalidate();
 }
 
 std::uint32_t TBaseReveal::GetRevealColor() const {
@@ -91,7 +101,7 @@ void TBaseReveal::SetRevealColor(std::uint32_t colorRef) {
   const ARGB r = colorRef & 0xFF, g = (colorRef >> 8) & 0xFF, b = (colorRef >> 16) & 0xFF;
   coverColor_ = (coverColor_ & 0xFF000000) | (r << 16) | (g << 8) | b;
   coverBrush_ = gp::Brush::solid(coverColor_);
-  if (control_) control_->Invalidate();
+  if (surface_) surface_->Invalidate();
 }
 
 void TBaseReveal::SetRevealOn(bool value) {
@@ -99,12 +109,12 @@ void TBaseReveal::SetRevealOn(bool value) {
   // A cover switched on waits for a press on a part: were it left dragging, plain mouse moves
   // would drag the edges grabbed last and the first click would only end that.
   StopDragging();
-  if (control_) control_->Invalidate();
+  if (surface_) surface_->Invalidate();
 }
 
 int TBaseReveal::HitTest(int x, int y) const {
-  if (!control_) return kPartNone;
-  const std::int64_t W = control_->ClientWidth(), H = control_->ClientHeight();
+  if (!surface_) return kPartNone;
+  const std::int64_t W = surface_->ClientWidth(), H = surface_->ClientHeight();
   const std::int64_t L = RevealL, T = RevealT, R = RevealR, B = RevealB;
   const std::int64_t lw = handles_[kLeftHandle].width(), th = handles_[kTopHandle].height();
   const std::int64_t rw = handles_[kRightHandle].width(), bh = handles_[kBottomHandle].height();
@@ -126,8 +136,8 @@ int TBaseReveal::HitTest(int x, int y) const {
 }
 
 bool TBaseReveal::Contains(int x, int y) const {
-  if (!control_) return false;
-  const std::int64_t W = control_->ClientWidth(), H = control_->ClientHeight();
+  if (!surface_) return false;
+  const std::int64_t W = surface_->ClientWidth(), H = surface_->ClientHeight();
   return RevealL < x && x < W - RevealR && RevealT < y && y < H - RevealB;
 }
 
@@ -146,8 +156,8 @@ int TBaseReveal::CursorOfPart(int part) const {
   }
 }
 
-void TBaseReveal::MouseDown(vcl::TMouseButton, vcl::TShiftState, int x, int y) {
-  if (!control_) return;
+void TBaseReveal::MouseDown(TMouseButton, int x, int y) {
+  if (!surface_) return;
   if (dragging_) {
     StopDragging();
     return;
@@ -159,34 +169,34 @@ void TBaseReveal::MouseDown(vcl::TMouseButton, vcl::TShiftState, int x, int y) {
   dragging_ = true;
 }
 
-void TBaseReveal::MouseMove(vcl::TShiftState, int x, int y) {
-  if (!control_) return;
+void TBaseReveal::MouseMove(int x, int y) {
+  if (!surface_) return;
   if (dragging_) {
     // Only what the cover covered or covers now is painted again: the rest of the control
     // already shows what it should.
-    const vcl::TRect before = DrawnBounds(Cover());
+    const win::Rect before = DrawnBounds(Cover());
     DragEdges(x - lastX_, y - lastY_);
     lastX_ = x;
     lastY_ = y;
-    const vcl::TRect changed = vcl::UnionRect(before, DrawnBounds(Cover()));
-    if (!changed.IsEmpty()) {
-      control_->Invalidate(changed);
-      control_->Update();
+    const win::Rect changed = unite(before, DrawnBounds(Cover()));
+    if (!isEmpty(changed)) {
+      surface_->Invalidate(changed);
+      surface_->Update();
     }
     return;
   }
-  if (!isBoardCursor(control_->Cursor())) savedCursor_ = control_->Cursor();
-  control_->SetCursor(CursorOfPart(HitTest(x, y)));
+  if (!isBoardCursor(surface_->Cursor())) savedCursor_ = surface_->Cursor();
+  surface_->SetCursor(CursorOfPart(HitTest(x, y)));
 }
 
-void TBaseReveal::MouseUp(vcl::TMouseButton button, vcl::TShiftState, int x, int y) {
-  if (!control_) return;
-  if (button == vcl::mbLeft) StopDragging();
-  if (button == vcl::mbRight && HitTest(x, y) != kPartNone) {
+void TBaseReveal::MouseUp(TMouseButton button, int x, int y) {
+  if (!surface_) return;
+  if (button == mbLeft) StopDragging();
+  if (button == mbRight && HitTest(x, y) != kPartNone) {
     revealOn_ = false;
     StopDragging();
-    control_->SetCursor(savedCursor_);
-    control_->Invalidate();
+    surface_->SetCursor(savedCursor_);
+    surface_->Invalidate();
   }
 }
 
@@ -195,11 +205,11 @@ void TBaseReveal::StopDragging() {
   steadyDraws_ = 0;
   if (!roughShown_) return;
   roughShown_ = false;
-  if (control_) control_->Invalidate(DrawnBounds(Cover()));
+  if (surface_) surface_->Invalidate(DrawnBounds(Cover()));
 }
 
 void TBaseReveal::DragEdges(int dx, int dy) {
-  const std::int64_t W = control_->ClientWidth(), H = control_->ClientHeight();
+  const std::int64_t W = surface_->ClientWidth(), H = surface_->ClientHeight();
   const std::int64_t hw = std::max(handles_[kTopHandle].width(), handles_[kBottomHandle].width());
   const std::int64_t vh = std::max(handles_[kLeftHandle].height(), handles_[kRightHandle].height());
   // In 64 bits: edges loaded from a document may lie anywhere in 32.
@@ -215,7 +225,7 @@ void TBaseReveal::DragEdges(int dx, int dy) {
 }
 
 TBaseReveal::CoverRect TBaseReveal::Cover() const {
-  const std::int64_t W = control_->ClientWidth(), H = control_->ClientHeight();
+  const std::int64_t W = surface_->ClientWidth(), H = surface_->ClientHeight();
   // Each edge is kept within a margin around the control: what shows of the cover stays the
   // same, and the drawing never meets coordinates the rasteriser cannot hold.
   const auto within = [](std::int64_t edge, std::int64_t size) {
@@ -226,19 +236,20 @@ TBaseReveal::CoverRect TBaseReveal::Cover() const {
   return {left, top, right - left, bottom - top};
 }
 
-vcl::TRect TBaseReveal::DrawnBounds(const CoverRect& cover) const {
+win::Rect TBaseReveal::DrawnBounds(const CoverRect& cover) const {
   if (cover.empty()) return {};
   std::int64_t reach = 0;
   for (const gp::Bitmap& handle : handles_) reach = std::max<std::int64_t>({reach, handle.width(), handle.height()});
-  const std::int64_t W = control_->ClientWidth(), H = control_->ClientHeight();
+  const std::int64_t W = surface_->ClientWidth(), H = surface_->ClientHeight();
   const auto within = [](std::int64_t v, std::int64_t size) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, size)); };
-  return vcl::IntersectRect({within(cover.x - reach, W), within(cover.y - reach, H),
-                             within(cover.x + cover.width + reach, W), within(cover.y + cover.height + reach, H)},
-                            {0, 0, static_cast<int>(W), static_cast<int>(H)});
+  // Within the surface, so the rectangle is empty or whole.
+  const win::Rect drawn{within(cover.x - reach, W), within(cover.y - reach, H),
+                        within(cover.x + cover.width + reach, W), within(cover.y + cover.height + reach, H)};
+  return isEmpty(drawn) ? win::Rect{} : drawn;
 }
 
 void TBaseReveal::Draw(gp::Graphics& graphics) {
-  if (!control_) return;
+  if (!surface_) return;
   const CoverRect cover = Cover();
   if (cover.empty()) return;  // edges meeting or crossing leave nothing covered
   // Within the caller's clip: a paint of a part of the control draws that part only (a
@@ -411,7 +422,7 @@ const TBaseReveal::ScaledPicture* TBaseReveal::KeptNear(PicturePlace& place) {
 }
 
 bool TBaseReveal::CanKeepScaled(std::int64_t width, std::int64_t height) const {
-  const std::int64_t room = std::int64_t{4} * std::max(1, control_->ClientWidth()) * std::max(1, control_->ClientHeight());
+  const std::int64_t room = std::int64_t{4} * std::max(1, surface_->ClientWidth()) * std::max(1, surface_->ClientHeight());
   return width > 0 && height > 0 && width * height <= room && width <= gp::kMaxDrawnBitmapSide &&
          height <= gp::kMaxDrawnBitmapSide;
 }
@@ -480,8 +491,8 @@ const TBaseReveal::ScaledPicture& TBaseReveal::RoughPicture() {
     // and a picture the size of the screen would be read whole (8 MB at 1080p) at every move. Half
     // as sharp only while the edge moves; the release draws the picture smoothly again.
     const zorv::TZorvImageEx& picture = *Picture();
-    const int w = std::clamp(picture.GetWidth(), 1, std::max(1, control_->ClientWidth() / 2));
-    const int h = std::clamp(picture.GetHeight(), 1, std::max(1, control_->ClientHeight() / 2));
+    const int w = std::clamp(picture.GetWidth(), 1, std::max(1, surface_->ClientWidth() / 2));
+    const int h = std::clamp(picture.GetHeight(), 1, std::max(1, surface_->ClientHeight() / 2));
     roughPicture_ = {w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0)};
     gp::Bitmap pixels = gp::Bitmap::premultipliedOver(roughPicture_.Pixels.data(), w, h);
     gp::Graphics copying(pixels);

@@ -53,17 +53,16 @@ TRuvoPView::TRuvoPView()
 
 TRuvoPView::~TRuvoPView() = default;
 
-void TRuvoPView::InvalidateControl() const {
-  if (control_) control_->Invalidate();
+void TRuvoPView::InvalidateSurface() const {
+  if (surface_) surface_->Invalidate();
 }
 
-void TRuvoPView::InvalidateControl(const gp::RectF& part) const {
-  if (!control_) return;
-  if (!finiteRect(part)) return control_->Invalidate();
-  const vcl::TRect in = control_->NonClientInsets();
+void TRuvoPView::InvalidateSurface(const gp::RectF& part) const {
+  if (!surface_) return;
+  if (!finiteRect(part)) return surface_->Invalidate();
   auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
-  control_->Invalidate({pixel(std::floor(part.X)) + in.Left, pixel(std::floor(part.Y)) + in.Top,
-                        pixel(std::ceil(part.X + part.Width)) + in.Left, pixel(std::ceil(part.Y + part.Height)) + in.Top});
+  surface_->Invalidate({pixel(std::floor(part.X)), pixel(std::floor(part.Y)), pixel(std::ceil(part.X + part.Width)),
+                        pixel(std::ceil(part.Y + part.Height))});
 }
 
 gp::RectF TRuvoPView::drawnBounds() const {
@@ -93,21 +92,21 @@ void TRuvoPView::SetBoundsColor(ARGB value) {
   if (value == boundsColor_) return;
   boundsColor_ = value;
   ringBrush_ = gp::Brush::solid(value);
-  InvalidateControl();
+  InvalidateSurface();
 }
 
 void TRuvoPView::SetBoundsWidth(std::int32_t value) {
   if (value == boundsWidth_) return;
   boundsWidth_ = value;
   RebuildRegion();
-  InvalidateControl();
+  InvalidateSurface();
 }
 
 void TRuvoPView::SetPViewColor(ARGB value) {
   if (value == pviewColor_) return;
   pviewColor_ = value;
   surroundBrush_ = gp::Brush::solid(value);
-  InvalidateControl();
+  InvalidateSurface();
 }
 
 void TRuvoPView::SetPViewRegionClassName(const std::string& name) {
@@ -115,9 +114,9 @@ void TRuvoPView::SetPViewRegionClassName(const std::string& name) {
   SetPViewRegionClass(cls ? *cls : fallbackShape());
 }
 
-void TRuvoPView::SetControl(vcl::TWinControl* control) {
-  if (control == control_) return;
-  control_ = control;
+void TRuvoPView::SetSurface(TCoverSurface* surface) {
+  if (surface == surface_) return;
+  surface_ = surface;
   RebuildRegion();
 }
 
@@ -132,29 +131,29 @@ void TRuvoPView::SetPViewRect(const gp::RectF& rect) {
   PViewRectFHeight = rect.Height;
   fitRegions();
   // The surround is the same colour everywhere: only where the hole was and is changes.
-  InvalidateControl(before);
-  InvalidateControl(drawnBounds());
+  InvalidateSurface(before);
+  InvalidateSurface(drawnBounds());
 }
 
 void TRuvoPView::SetPViewRegionClass(const TPViewRegionClass& cls) {
   if (region_->InheritsFrom(*cls.Info)) return;
   region_ = cls.Create();
-  if (!control_) return;
+  if (!surface_) return;
   if (cls.KeepsAspect()) {
     const gp::RectF bounds = region_->GetBoundsOnWindow(0);
     if (bounds.Width != 0) PViewRectFHeight = PViewRectFWidth * (bounds.Height / bounds.Width);
   }
   RebuildRegion();
-  InvalidateControl();
+  InvalidateSurface();
 }
 
 void TRuvoPView::RebuildRegion() {
   fitRegions();
-  InvalidateControl();
+  InvalidateSurface();
 }
 
 void TRuvoPView::fitRegions() {
-  if (!control_) return;
+  if (!surface_) return;
   try {
     const gp::RectF rect = PViewRect();
     // A rectangle from a document may be anything: only a finite one with a size is fitted,
@@ -187,7 +186,7 @@ void TRuvoPView::fitRegions() {
 }
 
 int TRuvoPView::HitTest(int x, int y) const {
-  if (!control_) return kPartInside;
+  if (!surface_) return kPartInside;
   const gp::PointF point{static_cast<float>(x), static_cast<float>(y)};
   if (ring_.isVisible(point)) {
     // The centre of the fitted shape, which is the rectangle's unless a rectangle from a
@@ -219,9 +218,9 @@ int TRuvoPView::CursorOfPart(int part) {
   }
 }
 
-void TRuvoPView::MouseDown(vcl::TMouseButton button, vcl::TShiftState, int x, int y) {
-  if (!control_) return;
-  if (button == vcl::mbLeft) {
+void TRuvoPView::MouseDown(TMouseButton button, int x, int y) {
+  if (!surface_) return;
+  if (button == mbLeft) {
     downX_ = x;
     downY_ = y;
     part_ = HitTest(x, y);
@@ -230,15 +229,15 @@ void TRuvoPView::MouseDown(vcl::TMouseButton button, vcl::TShiftState, int x, in
   dragging_ = true;
 }
 
-void TRuvoPView::MouseMove(vcl::TShiftState shift, int x, int y) {
-  if (!control_) return;
-  if (dragging_ && shift.Contains(vcl::ssLeft))
+void TRuvoPView::MouseMove(bool leftHeld, int x, int y) {
+  if (!surface_) return;
+  if (dragging_ && leftHeld)
     Drag(x, y);
   else
-    control_->SetCursor(CursorOfPart(HitTest(x, y)));
+    surface_->SetCursor(CursorOfPart(HitTest(x, y)));
 }
 
-void TRuvoPView::MouseUp(vcl::TMouseButton, vcl::TShiftState, int, int) { dragging_ = false; }
+void TRuvoPView::MouseUp(TMouseButton, int, int) { dragging_ = false; }
 
 void TRuvoPView::Drag(int mouseX, int mouseY) {
   const float X0 = downRect_.X, Y0 = downRect_.Y, W0 = downRect_.Width, H0 = downRect_.Height;
@@ -312,13 +311,13 @@ void TRuvoPView::Drag(int mouseX, int mouseY) {
       return;
   }
   SetPViewRect({X, Y, W, H});
-  control_->Update();
+  surface_->Update();
 }
 
 // The window but the shape's bounds, widened to whole pixels, takes plain rectangle fills; only
 // within those bounds is the shape clipped out, so the clip never spans the window.
 void TRuvoPView::FillSurround(gp::Graphics& graphics) const {
-  const float width = static_cast<float>(control_->ClientWidth()), height = static_cast<float>(control_->ClientHeight());
+  const float width = static_cast<float>(surface_->ClientWidth()), height = static_cast<float>(surface_->ClientHeight());
   const gp::RectF shape = region_->bounds();
   const float left = std::clamp(std::floor(shape.X), 0.0f, width);
   const float top = std::clamp(std::floor(shape.Y), 0.0f, height);
@@ -341,7 +340,7 @@ void TRuvoPView::FillSurround(gp::Graphics& graphics) const {
 }
 
 void TRuvoPView::Draw(gp::Graphics& graphics) {
-  if (!control_) return;
+  if (!surface_) return;
   // The caller's clip holds (a paint of a part draws there alone).
   gp::GraphicsStateGuard state(graphics);
   graphics.resetTransform();

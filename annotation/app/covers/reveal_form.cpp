@@ -46,7 +46,7 @@ TRevealForm::TRevealForm(vcl::TComponent* owner, win::HWND ownerWindow, std::fun
 }
 
 TRevealForm::~TRevealForm() {
-  if (sheet_) sheet_->SetControl(nullptr);
+  if (sheet_) sheet_->SetSurface(nullptr);
 }
 
 TCoverForm::TCoverLook TRevealForm::CoverLookIn(TConfigInfo& config) const {
@@ -56,7 +56,7 @@ TCoverForm::TCoverLook TRevealForm::CoverLookIn(TConfigInfo& config) const {
 
 void TRevealForm::MakeCover() {
   sheet_ = std::make_unique<boardctrl::TFileBkReveal>();
-  sheet_->SetControl(this);
+  sheet_->SetSurface(&CoverSurface());
 }
 
 void TRevealForm::ApplyOwnSettings(const TConfigInfo& config) {
@@ -140,17 +140,17 @@ void TRevealForm::ResetCover() {
   PlaceMenu();
 }
 
-void TRevealForm::CoverMouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
-  sheet_->MouseDown(button, shift, x, y);
+void TRevealForm::CoverMouseDown(vcl::TMouseButton button, vcl::TShiftState, int x, int y) {
+  sheet_->MouseDown(static_cast<boardctrl::TMouseButton>(button), x, y);
 }
 
-void TRevealForm::CoverMouseMove(vcl::TShiftState shift, int x, int y) {
-  sheet_->MouseMove(shift, x, y);
+void TRevealForm::CoverMouseMove(vcl::TShiftState, int x, int y) {
+  sheet_->MouseMove(x, y);
   if (sheet_->Dragging()) PlaceMenu();
 }
 
-void TRevealForm::CoverMouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
-  sheet_->MouseUp(button, shift, x, y);
+void TRevealForm::CoverMouseUp(vcl::TMouseButton button, vcl::TShiftState, int x, int y) {
+  sheet_->MouseUp(static_cast<boardctrl::TMouseButton>(button), x, y);
 }
 
 bool TRevealForm::CoverDragging() const { return sheet_->Dragging(); }

@@ -34,7 +34,7 @@ TSpotlightForm::TSpotlightForm(vcl::TComponent* owner, win::HWND ownerWindow, st
 }
 
 TSpotlightForm::~TSpotlightForm() {
-  if (view_) view_->SetControl(nullptr);
+  if (view_) view_->SetSurface(nullptr);
 }
 
 TCoverForm::TCoverLook TSpotlightForm::CoverLookIn(TConfigInfo& config) const {
@@ -44,7 +44,7 @@ TCoverForm::TCoverLook TSpotlightForm::CoverLookIn(TConfigInfo& config) const {
 
 void TSpotlightForm::MakeCover() {
   view_ = std::make_unique<boardctrl::TRuvoPView>();
-  view_->SetControl(this);
+  view_->SetSurface(&CoverSurface());
 }
 
 void TSpotlightForm::ApplyOwnSettings(const TConfigInfo& config) {
@@ -86,14 +86,16 @@ void TSpotlightForm::ResetCover() {
                        static_cast<float>(kResetSide), static_cast<float>(kResetSide)});
 }
 
-void TSpotlightForm::CoverMouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
-  view_->MouseDown(button, shift, x, y);
+void TSpotlightForm::CoverMouseDown(vcl::TMouseButton button, vcl::TShiftState, int x, int y) {
+  view_->MouseDown(static_cast<boardctrl::TMouseButton>(button), x, y);
 }
 
-void TSpotlightForm::CoverMouseMove(vcl::TShiftState shift, int x, int y) { view_->MouseMove(shift, x, y); }
+void TSpotlightForm::CoverMouseMove(vcl::TShiftState shift, int x, int y) {
+  view_->MouseMove(shift.Contains(vcl::ssLeft), x, y);
+}
 
-void TSpotlightForm::CoverMouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
-  view_->MouseUp(button, shift, x, y);
+void TSpotlightForm::CoverMouseUp(vcl::TMouseButton button, vcl::TShiftState, int x, int y) {
+  view_->MouseUp(static_cast<boardctrl::TMouseButton>(button), x, y);
 }
 
 bool TSpotlightForm::CoverDragging() const { return view_->Dragging(); }

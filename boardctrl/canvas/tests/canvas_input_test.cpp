@@ -17,6 +17,7 @@
 #include "boardctrl/model/page_spotlight.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/testing/canvas_fixture.h"
+#include "boardctrl/ui/control_surface.h"
 #include "platform/win/touch.h"
 
 namespace boardctrl::testing {
@@ -182,7 +183,8 @@ TEST_F(BoardCanvasInput, ADoubleClickPressesOnlyWhileCreating) {
 TEST_F(BoardCanvasInput, PressesOnTheSpotlightNeverReachTheCommandType) {
   TRuvoPageProp& prop = *Document().CurrentPage()->Prop();
   prop.PageExtend = peeSpotlight;
-  prop.PView()->SetControl(&Canvas());
+  TControlSurface surface(Canvas());
+  prop.PView()->SetSurface(&surface);
   prop.PView()->SetPViewRect({50, 50, 200, 100});
   // The dimmed surroundings and the ring belong to the spotlight (it moves and sizes there).
   Press(5, 5);

@@ -25,19 +25,18 @@ using testing::kBlue;
 using testing::kRed;
 
 constexpr gp::ARGB kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
-const vcl::TShiftState kLeftHeld{vcl::ssLeft};
 
 // A new cover bound to an 800 x 600 control.
 class PageReveal : public ::testing::Test {
  protected:
   PageReveal() : control_(800, 600) {
-    reveal_.SetControl(&control_);
+    reveal_.SetSurface(control_.CoverSurface());
     control_.Reset();
   }
   void Drag(int fromX, int fromY, int toX, int toY) {
-    reveal_.MouseDown(vcl::mbLeft, kLeftHeld, fromX, fromY);
-    reveal_.MouseMove(kLeftHeld, toX, toY);
-    reveal_.MouseUp(vcl::mbLeft, {}, toX, toY);
+    reveal_.MouseDown(mbLeft, fromX, fromY);
+    reveal_.MouseMove(toX, toY);
+    reveal_.MouseUp(mbLeft, toX, toY);
   }
   void Edges(int l, int t, int r, int b) {
     reveal_.RevealL = l;
@@ -72,7 +71,7 @@ TEST_F(PageReveal, HandleStripsAndTheInsideMakeTheParts) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.x) + ", " + std::to_string(row.y));
     EXPECT_EQ(reveal_.HitTest(row.x, row.y), row.part);
-    reveal_.MouseMove({}, row.x, row.y);
+    reveal_.MouseMove(row.x, row.y);
     EXPECT_EQ(control_.Cursor(), row.cursor);  // the saved cursor (the cross) off the cover
   }
   EXPECT_FALSE(reveal_.Contains(0, 0));
@@ -134,8 +133,8 @@ TEST_F(PageReveal, EdgeDragsStopAtTheControlAndBeforeTheOppositeEdge) {
 TEST_F(PageReveal, ADragPaintsOnlyWhereTheCoverWasOrIs) {
   Edges(0, 0, 400, 0);
   control_.Reset();
-  reveal_.MouseDown(vcl::mbLeft, kLeftHeld, 10, 300);
-  reveal_.MouseMove(kLeftHeld, 110, 300);
+  reveal_.MouseDown(mbLeft, 10, 300);
+  reveal_.MouseMove(110, 300);
   EXPECT_EQ(control_.Painted(), 1);
   const int reach = 66;  // the handles' longest side
   EXPECT_EQ(control_.LastPainted(), (vcl::TRect{0, 0, 400 + reach, 600}));
@@ -172,17 +171,17 @@ TEST_F(PageReveal, AfterADragThePictureIsShownAsDrawnAfresh) {
     reveal_.BkGraphicPos = pos;
     Edges(0, 0, 0, 0);
     Drawn();
-    reveal_.MouseDown(vcl::mbLeft, kLeftHeld, 5, 300);
+    reveal_.MouseDown(mbLeft, 5, 300);
     gp::Bitmap shown(1, 1);
     for (int x = 25; x <= 125; x += 20) {
-      reveal_.MouseMove(kLeftHeld, x, 300);
+      reveal_.MouseMove(x, 300);
       shown = Drawn();  // what the control's paint draws meanwhile
     }
     control_.Reset();
-    reveal_.MouseUp(vcl::mbLeft, {}, 125, 300);
+    reveal_.MouseUp(mbLeft, 125, 300);
     if (control_.Invalidated()) shown = Drawn();
     TPicBkReveal fresh;
-    fresh.SetControl(&control_);
+    fresh.SetSurface(control_.CoverSurface());
     fresh.SetBkGraphic(&picture);
     fresh.BkGraphicPos = pos;
     fresh.RevealL = reveal_.RevealL;
@@ -208,8 +207,8 @@ TEST_F(PageReveal, EdgesFromADocumentAreMovedIn64Bits) {
   EXPECT_TRUE(reveal_.Contains(400, 300) == false);
   EXPECT_EQ(Drawn().pixel(400, 300), kWhite);  // edges crossing cover nothing
   Edges(min, 0, 0, 0);
-  reveal_.MouseDown(vcl::mbLeft, kLeftHeld, 400, 300);  // inside
-  reveal_.MouseMove(kLeftHeld, 300, 300);
+  reveal_.MouseDown(mbLeft, 400, 300);  // inside
+  reveal_.MouseMove(300, 300);
   EXPECT_EQ(reveal_.RevealL, 0);
   Edges(400, 0, 400, 0);  // edges meeting
   EXPECT_EQ(Drawn().pixel(400, 300), kWhite);
@@ -219,13 +218,13 @@ TEST_F(PageReveal, ARightClickOnTheCoverClosesItAndPutsTheCursorBack) {
   reveal_.SetRevealOn(true);
   control_.SetCursor(vcl::crCross);
   control_.Reset();
-  reveal_.MouseMove({}, 400, 300);
+  reveal_.MouseMove(400, 300);
   EXPECT_EQ(control_.Cursor(), 310);
-  reveal_.MouseMove({}, 10, 300);
+  reveal_.MouseMove(10, 300);
   EXPECT_EQ(control_.Cursor(), 301);
-  reveal_.MouseUp(vcl::mbRight, {}, 810, 300);  // off the cover: nothing
+  reveal_.MouseUp(mbRight, 810, 300);  // off the cover: nothing
   EXPECT_TRUE(reveal_.GetRevealOn());
-  reveal_.MouseUp(vcl::mbRight, {}, 400, 300);
+  reveal_.MouseUp(mbRight, 400, 300);
   EXPECT_FALSE(reveal_.GetRevealOn());
   EXPECT_EQ(control_.Cursor(), vcl::crCross);
   EXPECT_TRUE(control_.Invalidated());
@@ -238,7 +237,7 @@ TEST_F(PageReveal, SwitchedOnTwiceTheCoverWaitsForAPress) {
   reveal_.SetRevealOn(true);
   reveal_.SetRevealOn(true);
   EXPECT_FALSE(reveal_.Dragging());
-  reveal_.MouseMove({}, 300, 300);  // hovering moves nothing
+  reveal_.MouseMove(300, 300);  // hovering moves nothing
   EXPECT_EQ(reveal_.RevealL, 100);
   Drag(110, 300, 160, 300);  // and the first press grabs
   EXPECT_EQ(reveal_.RevealL, 150);
@@ -292,7 +291,7 @@ TEST_F(PageReveal, ThePictureIsPlacedByItsStyleInsideTheCover) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TPicBkReveal reveal;
-    reveal.SetControl(&control);
+    reveal.SetSurface(control.CoverSurface());
     if (row.dpi > 0) {
       reveal.SetBkGraphic(testing::TwoColourPicture(20, 10).get());
       reveal.BkGraphic()->GetBitmap()->setResolution(row.dpi, row.dpi);
@@ -378,7 +377,7 @@ TEST_F(PageReveal, ADraggedCoverShowsItsPictureAsScaledStraightOntoTheControl) {
         return true;
       };
       TPicBkReveal fresh;
-      fresh.SetControl(&control_);
+      fresh.SetSurface(control_.CoverSurface());
       fresh.SetBkGraphic(&picture);
       fresh.SetRevealColor(0x00C08040);
       fresh.BkGraphicPos = pos;

@@ -22,13 +22,12 @@ using testing::CountingControl;
 using testing::kRed;
 
 constexpr gp::ARGB kWhite = 0xFFFFFFFF;
-const vcl::TShiftState kLeftHeld{vcl::ssLeft};
 
 // A spotlight bound to an 800 x 600 control, its rectangle at (100, 100, 400, 200).
 class PageSpotlight : public ::testing::Test {
  protected:
   PageSpotlight() : control_(800, 600) {
-    view_.SetControl(&control_);
+    view_.SetSurface(control_.CoverSurface());
     view_.SetPViewRect({100, 100, 400, 200});
     control_.Reset();
   }
@@ -66,7 +65,7 @@ TEST_F(PageSpotlight, ANewViewIsAnEllipseCentredOnTheScreenAndDoesNothingUnbound
   EXPECT_FALSE(view.ShowHandle);
   for (int x : {0, 150, 400, 799})
     for (int y : {0, 75, 300, 599}) EXPECT_EQ(view.HitTest(x, y), 0);
-  view.MouseDown(vcl::mbLeft, {}, 10, 10);
+  view.MouseDown(mbLeft, 10, 10);
   EXPECT_FALSE(view.Dragging());
   gp::Bitmap bitmap(20, 20);
   gp::Graphics graphics(bitmap);
@@ -89,7 +88,7 @@ TEST_F(PageSpotlight, TheRingIsSplitIntoEightPartsByDirectionEachWithItsCursor) 
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.x) + ", " + std::to_string(row.y));
     EXPECT_EQ(view_.HitTest(row.x, row.y), row.part);
-    view_.MouseMove({}, row.x, row.y);
+    view_.MouseMove(false, row.x, row.y);
     EXPECT_EQ(control_.Cursor(), row.cursor);
   }
 }
@@ -137,22 +136,22 @@ TEST_F(PageSpotlight, DraggingResizesByThePartGrabbedWithinTheLimits) {
       view_.SetPViewRect({100, 100, 400, 200});
     }
     control_.Reset();
-    view_.MouseDown(vcl::mbLeft, kLeftHeld, row.fromX, row.fromY);
-    view_.MouseMove(kLeftHeld, row.toX, row.toY);
+    view_.MouseDown(mbLeft, row.fromX, row.fromY);
+    view_.MouseMove(true, row.toX, row.toY);
     ExpectRect(view_.PViewRect(), row.expected);
     EXPECT_EQ(control_.Painted(), 1);  // repainted at once
-    view_.MouseUp(vcl::mbLeft, {}, row.toX, row.toY);
+    view_.MouseUp(mbLeft, row.toX, row.toY);
     EXPECT_FALSE(view_.Dragging());
   }
 }
 
 TEST_F(PageSpotlight, OnlyTheLeftButtonDragsThoughAnyButtonStartsTheDrag) {
-  view_.MouseDown(vcl::mbRight, {}, 50, 50);
+  view_.MouseDown(mbRight, 50, 50);
   EXPECT_TRUE(view_.Dragging());
-  view_.MouseMove({}, 80, 80);  // no button held: the cursor follows
+  view_.MouseMove(false, 80, 80);  // no button held: the cursor follows
   EXPECT_EQ(control_.Cursor(), vcl::crSizeAll);
   ExpectRect(view_.PViewRect(), {100, 100, 400, 200});
-  view_.MouseUp(vcl::mbRight, {}, 80, 80);
+  view_.MouseUp(mbRight, 80, 80);
   EXPECT_FALSE(view_.Dragging());
 }
 
@@ -246,7 +245,7 @@ TEST_F(PageSpotlight, SettersRepaintOnlyForNewValues) {
 TEST_F(PageSpotlight, ACircleTakesItsHeightFromTheWidth) {
   TRuvoPView view;
   CountingControl control(800, 600);
-  view.SetControl(&control);
+  view.SetSurface(control.CoverSurface());
   ASSERT_EQ(view.PViewRectFWidth, 300);
   ASSERT_EQ(view.PViewRectFHeight, 150);
   view.SetPViewRegionClassName("tcirclepviewregion");

@@ -1,12 +1,13 @@
 #pragma once
-// What the page tests share: two-coloured pictures, a control that counts its repaints, and
-// colour probes.
+// What the page tests share: two-coloured pictures, a control that counts its repaints (and
+// is the surface a spotlight or a cover is bound to), and colour probes.
 
 #include <cstdint>
 #include <memory>
 
 #include "base/image_ex.h"
 #include "platform/gdiplus/brush.h"
+#include "boardctrl/ui/control_surface.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/controls.h"
 
@@ -40,6 +41,8 @@ class CountingControl : public vcl::TWinControl {
   bool Invalidated() const { return NeedsPaint(); }
   // The part the last paint painted.
   vcl::TRect LastPainted() const { return lastPainted_; }
+  // The control as a spotlight's or a cover's surface.
+  TControlSurface* CoverSurface() { return &surface_; }
 
  protected:
   void Paint(platform::gdiplus::Graphics&) override {
@@ -50,6 +53,7 @@ class CountingControl : public vcl::TWinControl {
  private:
   int paints_ = 0;
   vcl::TRect lastPainted_;
+  TControlSurface surface_{*this};
 };
 
 // The colour channels of a pixel.

@@ -50,6 +50,7 @@
 #include "boardctrl/testing/page_drawing.h"
 #include "boardctrl/testing/table_cells.h"
 #include "boardctrl/testing/test_metas.h"
+#include "boardctrl/ui/control_surface.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
@@ -483,6 +484,7 @@ void Backgrounds(const fs::path& dir) {
   loaded.LoadFromFile(xmlFile.string());
   vcl::TWinControl control;
   control.SetBounds(0, 0, kWidth, kHeight);
+  boardctrl::TControlSurface surface(control);
   std::string files;
   for (int i = 0; i < loaded.Count(); ++i) {
     boardctrl::TRuvoPage& page = *loaded.GetPage(i);
@@ -492,17 +494,16 @@ void Backgrounds(const fs::path& dir) {
     std::string name = i < static_cast<int>(std::size(grids)) ? grids[i].file : "";
     if (page.Prop()->PageExtend == boardctrl::peeSpotlight) {
       boardctrl::TRuvoPView& view = *page.Prop()->PView();
-      view.SetControl(&control);
+      view.SetSurface(&surface);
       view.Draw(graphics);
       name = "page_spotlight.png";
     } else if (page.Prop()->PageExtend == boardctrl::peeReveal) {
       // The cover's left edge pulled half way across, as by a drag of its left handle.
       boardctrl::TPicBkReveal& cover = *page.Prop()->Reveal();
-      cover.SetControl(&control);
-      const vcl::TShiftState left{vcl::ssLeft};
-      cover.MouseDown(vcl::mbLeft, left, 10, kHeight / 2);
-      cover.MouseMove(left, 10 + kWidth / 2, kHeight / 2);
-      cover.MouseUp(vcl::mbLeft, {}, 10 + kWidth / 2, kHeight / 2);
+      cover.SetSurface(&surface);
+      cover.MouseDown(boardctrl::mbLeft, 10, kHeight / 2);
+      cover.MouseMove(10 + kWidth / 2, kHeight / 2);
+      cover.MouseUp(boardctrl::mbLeft, 10 + kWidth / 2, kHeight / 2);
       cover.Draw(graphics);
       name = "page_reveal.png";
     }

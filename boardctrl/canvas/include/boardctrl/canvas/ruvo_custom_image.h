@@ -40,6 +40,7 @@
 #include "boardctrl/model/board_host.h"
 #include "boardctrl/model/eraser_point_list.h"
 #include "boardctrl/model/pen_states.h"
+#include "boardctrl/ui/control_surface.h"
 #include "platform/vcl/controls.h"
 #include "platform/win/touch.h"
 
@@ -447,9 +448,9 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // Page coordinates into the mouse data (also FX, FY).
   void toPage(TMouseData& mouse);
   // A press, move or release the page extension (reveal cover, spotlight) takes.
-  bool extensionTakesPress(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  bool extensionTakesPress(vcl::TMouseButton button, int x, int y);
   bool extensionTakesMove(vcl::TShiftState shift, int x, int y);
-  bool extensionTakesRelease(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  bool extensionTakesRelease(vcl::TMouseButton button, int x, int y);
   // The handlers of command types 3, 9 and 11 (canvas_create.cpp) and 10 (spotlight_tool.cpp):
   // nested, as they run the canvas's private creation steps and read its spotlight.
   class TCreateHandler;
@@ -506,6 +507,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   std::unique_ptr<TRuvoGraphic> graphic_;
   std::unique_ptr<platform::gdiplus::Bitmap> backBuffer_;
   std::unique_ptr<TShapePointList> createPointList_;
+  // The canvas as the surface its spotlight and its pages' covers lie over.
+  TControlSurface coverSurface_{*this};
   std::unique_ptr<TRuvoPView> spotlightView_;
   std::unique_ptr<zorv::TZorvImageEx> cornerImage_;
   std::unique_ptr<zorv::TZorvPenEx> handWritingPen_;

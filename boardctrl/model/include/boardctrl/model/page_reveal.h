@@ -1,7 +1,7 @@
 #pragma once
 // The page cover of the reveal tool: an opaque cover (a colour, optionally with a picture)
-// over the bound control, pulled back edge by edge. The cover's edges lie RevealL, RevealT,
-// RevealR and RevealB pixels inside the control's edges; a handle picture sits in the middle
+// over the bound surface (cover_surface.h), pulled back edge by edge. The cover's edges lie
+// RevealL, RevealT, RevealR and RevealB pixels inside the surface's edges; a handle picture sits in the middle
 // of each edge. Dragging a handle strip moves its edge (corners move two), dragging inside
 // moves the whole cover, a right-click on it switches it off.
 //
@@ -21,8 +21,8 @@
 #include "boardctrl/model/cursor_shapes.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/image.h"
-#include "platform/vcl/controls.h"
-#include "platform/vcl/types.h"
+#include "boardctrl/model/cover_surface.h"
+#include "boardctrl/model/meta_class.h"
 
 namespace platform::gdiplus {
 class Graphics;
@@ -49,20 +49,21 @@ class TBaseReveal : public zorv::TXmlPersistent {
   // Stores the value and repaints; the cover starts idle, never in a drag.
   void SetRevealOn(bool value);
 
-  vcl::TWinControl* Control() const { return control_; }
-  // Binds the control (not owned); no repaint.
-  void SetControl(vcl::TWinControl* control) { control_ = control; }
+  TCoverSurface* Surface() const { return surface_; }
+  // Binds the surface (not owned; none unbinds); no repaint.
+  void SetSurface(TCoverSurface* surface) { surface_ = surface; }
 
   int HitTest(int x, int y) const;
-  // A control is bound and the point lies strictly inside the cover.
+  // A surface is bound and the point lies strictly inside the cover.
   bool Contains(int x, int y) const;
   // The hover cursor of a part (the saved cursor for part 0).
   int CursorOfPart(int part) const;
-  void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
-  void MouseMove(vcl::TShiftState shift, int x, int y);
-  void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  void MouseDown(TMouseButton button, int x, int y);
+  // A move drags while a press took a part, whatever the buttons; otherwise the cursor follows.
+  void MouseMove(int x, int y);
+  void MouseUp(TMouseButton button, int x, int y);
   bool Dragging() const { return dragging_; }
-  // The cover, its picture and the edge handles onto the control's graphics; it does not look
+  // The cover, its picture and the edge handles onto the surface's graphics; it does not look
   // at RevealOn (callers draw the cover only while it is on). Nothing while unbound.
   void Draw(platform::gdiplus::Graphics& graphics);
 
@@ -86,7 +87,7 @@ class TBaseReveal : public zorv::TXmlPersistent {
   CoverRect Cover() const;
   // The pixels of the control a drawing of the cover changes: the cover and, for covers smaller
   // than their handles, the handles around it.
-  vcl::TRect DrawnBounds(const CoverRect& cover) const;
+  platform::win::Rect DrawnBounds(const CoverRect& cover) const;
   void DragEdges(int dx, int dy);
   // Ends a drag; what was drawn roughly during it is drawn again exactly.
   void StopDragging();
@@ -154,7 +155,7 @@ class TBaseReveal : public zorv::TXmlPersistent {
   int steadyDraws_ = 0;
   platform::gdiplus::Bitmap handles_[4];
   bool revealOn_ = false;
-  vcl::TWinControl* control_ = nullptr;
+  TCoverSurface* surface_ = nullptr;
   int savedCursor_ = kCursorDefault;
   int part_ = 0;
   bool dragging_ = false;

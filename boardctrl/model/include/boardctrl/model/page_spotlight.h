@@ -2,8 +2,9 @@
 // TRuvoPView: the spotlight on a drawing surface. Everything outside one shaped area (a
 // spotlight region shape fitted into the view's rectangle) is covered by a translucent colour,
 // a coloured ring marks the area's edge; dragging outside the area moves it, dragging the ring
-// resizes it. The canvas binds a view to its control, forwards mouse events and lets it paint
-// after the page; without a control every mouse operation does nothing and HitTest gives 0.
+// resizes it. The canvas binds a view to the surface it shows on (cover_surface.h), forwards
+// mouse events and lets it paint after the page; unbound, every mouse operation does nothing
+// and HitTest gives 0.
 //
 // Parts under a point: 0 inside the shape (or unbound), 1-8 the ring by direction from the
 // rectangle's centre (1 left, 2 top-left, 3 top, ... 8 bottom-left, clockwise on screen), 9
@@ -17,7 +18,8 @@
 #include "boardctrl/foundation/pview_regions.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/region.h"
-#include "platform/vcl/controls.h"
+#include "boardctrl/model/cover_surface.h"
+#include "boardctrl/model/meta_class.h"
 
 namespace platform::gdiplus {
 class Graphics;
@@ -53,14 +55,14 @@ class TRuvoPView : public zorv::TXmlPersistent {
   // An unregistered name falls back to the ellipse.
   void SetPViewRegionClassName(const std::string& name);
 
-  vcl::TWinControl* Control() const { return control_; }
-  // Binds the control (not owned) and rebuilds the regions.
-  void SetControl(vcl::TWinControl* control);
+  TCoverSurface* Surface() const { return surface_; }
+  // Binds the surface (not owned; none unbinds) and rebuilds the regions.
+  void SetSurface(TCoverSurface* surface);
   platform::gdiplus::RectF PViewRect() const { return {PViewRectFX, PViewRectFY, PViewRectFWidth, PViewRectFHeight}; }
   // Nothing when single-equal to the current rectangle; otherwise stored, regions rebuilt.
   void SetPViewRect(const platform::gdiplus::RectF& rect);
   // A new shape of the class unless the current one is of it (or of a descendant); with a
-  // control bound, a shape keeping its aspect takes its height from the width.
+  // surface bound, a shape keeping its aspect takes its height from the width.
   void SetPViewRegionClass(const TPViewRegionClass& cls);
   // The shape fitted into the rectangle and the ring (the shape less the shape shrunk by
   // BoundsWidth); a failure (an empty or non-finite rectangle) keeps the previous regions.
@@ -68,11 +70,12 @@ class TRuvoPView : public zorv::TXmlPersistent {
   const platform::gdiplus::Region& RingRegion() const { return ring_; }
 
   int HitTest(int x, int y) const;
-  // The control's cursor over a part.
+  // The surface's cursor over a part.
   static int CursorOfPart(int part);
-  void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
-  void MouseMove(vcl::TShiftState shift, int x, int y);
-  void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+  void MouseDown(TMouseButton button, int x, int y);
+  // A move with the left button held drags what the press took; otherwise the cursor follows.
+  void MouseMove(bool leftHeld, int x, int y);
+  void MouseUp(TMouseButton button, int x, int y);
   bool Dragging() const { return dragging_; }
   // The surround, the handle when shown, and the ring, within the graphics' clip; nothing while
   // unbound. A move of the hole repaints only where the hole, ring and handle were and are.
@@ -80,9 +83,9 @@ class TRuvoPView : public zorv::TXmlPersistent {
 
  private:
   void Drag(int x, int y);
-  void InvalidateControl() const;
-  // Only the part of the control within the rectangle (client coordinates) paints again.
-  void InvalidateControl(const platform::gdiplus::RectF& part) const;
+  void InvalidateSurface() const;
+  // Only the part of the surface within the rectangle (client coordinates) paints again.
+  void InvalidateSurface(const platform::gdiplus::RectF& part) const;
   // What Draw draws but the surround: the shape's bounds, the ring and the handle.
   platform::gdiplus::RectF drawnBounds() const;
   // RebuildRegion without the repaint.
@@ -106,7 +109,7 @@ class TRuvoPView : public zorv::TXmlPersistent {
   std::unique_ptr<TBasePViewRegion> region_;
   platform::gdiplus::Region ring_ = platform::gdiplus::Region::empty();
   FittedAtOrigin fitted_;
-  vcl::TWinControl* control_ = nullptr;
+  TCoverSurface* surface_ = nullptr;
   int part_ = 0;
   bool dragging_ = false;
   platform::gdiplus::RectF downRect_{};

@@ -12,6 +12,7 @@
 #include "annotation/app/covers/cover_shell.h"
 #include "annotation/app/tool_forms.h"
 #include "base/base_form.h"
+#include "boardctrl/ui/control_surface.h"
 
 namespace platform::gdiplus {
 class Graphics;
@@ -75,6 +76,9 @@ class TCoverForm : public zorv::TBaseForm, public TCoverWindow {
 
   void SetCoverColor(vcl::TColor color);
 
+  // The window as the surface the spotlight or the reveal cover lies over.
+  boardctrl::TControlSurface& CoverSurface() { return coverSurface_; }
+
  private:
   void FormCreate();
   void FormShow();
@@ -88,6 +92,7 @@ class TCoverForm : public zorv::TBaseForm, public TCoverWindow {
   std::function<void()> onCoverDestroy_;
   int pressX_ = 0, pressY_ = 0;
   TCoverTaskbarMark taskbar_;
+  boardctrl::TControlSurface coverSurface_{*this};
 };
 
 }  // namespace annotation
