@@ -157,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < page.Count(); ++i) page.GetCont(i)->Draw(graphics, false, boardctrl::kPaintDraw | 0x40);
   }
   const std::string saved = page.SaveToString(zorv::TBaseFlavour::Annotation);
+  // Read back for the same board: media frames are made only over a board's canvas.
   boardctrl::TContainerList back;
+  back.SetHost(&board);
   back.LoadFromString(saved);
   if (back.Count() != page.Count()) std::abort();
   return 0;
