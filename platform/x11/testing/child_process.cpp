@@ -1,10 +1,15 @@
-#include "child_process.h"
+#include "platform/x11_testing/child_process.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <fstream>
 #include <iterator>
@@ -14,31 +19,147 @@ extern char** environ;
 
 namespace platform::x11::testing {
 
-pid_t SpawnChild(const std::vector<std::string>& args, const std::map<std::string, std::string>& variables,
-                 const std::filesystem::path& output, const std::set<std::string>& without) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (!variables.count(name) && !without.count(name)) env.push_back(entry);
+namespace {
+
+// The program to run: `name` itself when it holds a '/', else the first executable of that
+// name on PATH ("" when there is none).
+std::string ProgramPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (std::size_t begin = 0; begin <= dirs.size();) {
+    std::size_t colon = dirs.find(':', begin);
+    if (colon == std::string::npos) colon = dirs.size();
+    const std::string dir = colon > begin ? dirs.substr(begin, colon - begin) : ".";
+    const std::string candidate = dir + "/" + name;
+    struct stat st;
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    begin = colon + 1;
   }
-  for (const auto& [name, value] : variables) env.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  return {};
+}
+
+void CloseAll(const std::vector<int>& fds) {
+  for (int fd : fds) ::close(fd);
+}
+
+}  // namespace
+
+std::vector<std::string> OwnEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  return env;
+}
+
+pid_t StartChild(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                 const std::vector<ChildFile>& files) {
+  if (args.empty()) {
+    errno = EINVAL;
+    return -1;
+  }
+  // Everything the child needs is made here: between fork and exec only async-signal-safe calls.
+  const std::string program = ProgramPath(args[0]);
+  if (program.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
   std::vector<std::string> argvText = args;
   std::vector<char*> argv;
   for (auto& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = -1;
-  const int rc = ::posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
+  std::vector<std::string> envText = environment;
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<int> opened;
+  std::vector<std::pair<int, int>> moves;  // target, source
+  int highest = 2;
+  for (const ChildFile& f : files) {
+    int source = f.source;
+    if (source < 0) {
+      source = ::open(f.path.c_str(), f.flags | O_CLOEXEC, 0600);
+      if (source < 0) {
+        const int error = errno;
+        CloseAll(opened);
+        errno = error;
+        return -1;
+      }
+      opened.push_back(source);
+    }
+    moves.emplace_back(f.target, source);
+    highest = std::max({highest, f.target, source});
+  }
+  // The child reports a failed exec on this pipe; a successful exec closes it empty.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    const int error = errno;
+    CloseAll(opened);
+    errno = error;
+    return -1;
+  }
+  highest = std::max({highest, report[0], report[1]});
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int error = 0;
+    // Killed with the thread that started it; a parent gone before that took effect ends it here.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) error = errno;
+    else if (::getppid() != parent) error = ESRCH;
+    // Sources first moved above every target, so placing one target never overwrites another's source.
+    std::vector<int>::size_type i = 0;
+    for (; !error && i < moves.size(); ++i) {
+      const int copy = ::fcntl(moves[i].second, F_DUPFD_CLOEXEC, highest + 1);
+      if (copy < 0) error = errno;
+      else moves[i].second = copy;
+    }
+    for (i = 0; !error && i < moves.size(); ++i)
+      if (::dup2(moves[i].second, moves[i].first) < 0) error = errno;
+    if (!error) {
+      ::execve(program.c_str(), argv.data(), envp.data());
+      error = errno;
+    }
+    ssize_t n = ::write(report[1], &error, sizeof error);
+    (void)n;
+    ::_exit(127);
+  }
+  const int forkError = errno;
+  ::close(report[1]);
+  CloseAll(opened);
+  if (pid < 0) {
+    ::close(report[0]);
+    errno = forkError;
+    return -1;
+  }
+  int error = 0;
+  ssize_t n;
+  while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (n > 0) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    errno = error;
+    return -1;
+  }
+  return pid;
+}
+
+pid_t SpawnChild(const std::vector<std::string>& args, const std::map<std::string, std::string>& variables,
+                 const std::filesystem::path& output, const std::set<std::string>& without) {
+  std::vector<std::string> env;
+  for (const std::string& entry : OwnEnvironment()) {
+    const std::string name = entry.substr(0, entry.find('='));
+    if (!variables.count(name) && !without.count(name)) env.push_back(entry);
+  }
+  for (const auto& [name, value] : variables) env.push_back(name + "=" + value);
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (out < 0) return -1;
+  const pid_t pid = StartChild(args, env, {{0, -1, "/dev/null", O_RDONLY}, {1, out}, {2, out}});
+  const int error = errno;
+  ::close(out);
+  errno = error;
+  return pid;
 }
 
 pid_t SpawnDesktopProgram(const std::vector<std::string>& args, const std::string& display,

@@ -11,7 +11,7 @@
 
 #include "platform/main_loop.h"
 #include "platform/x11/x_display.h"
-#include "child_process.h"
+#include "platform/x11_testing/child_process.h"
 
 namespace platform::x11::testing {
 namespace {

@@ -2,7 +2,7 @@
 #include <sys/wait.h>
 
 #include "platform/x11_testing/display_harness.h"
-#include "child_process.h"
+#include "platform/x11_testing/child_process.h"
 
 namespace platform::x11::testing {
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,9 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
-
-extern char** environ;
+#include "platform/x11_testing/child_process.h"
 
 namespace platform::x11::testing {
 namespace {
@@ -47,26 +44,18 @@ bool endsWithin(pid_t pid, int ms) {
 XServer::XServer(int width, int height, SharedMemory shm) : width_(width) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
-  // The server writes its display number on descriptor 3 of its own.
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   // Without auto-repeat (-r): on a loaded machine a key held between XTest's press and release
   // would otherwise type itself again and again.
   std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-r"};
   if (shm == SharedMemory::kLeftOut) args.insert(args.end(), {"-extension", "MIT-SHM"});
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int rc = ::posix_spawnp(&pid_, "Xvfb", &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
+  // The server writes its display number on descriptor 3 of its own. It ends with the thread
+  // that makes this object (the test's or bench's main thread).
+  pid_ = StartChild(args, OwnEnvironment(),
+                    {{0, -1, "/dev/null", O_RDONLY}, {1, -1, "/dev/null", O_WRONLY}, {2, -1, "/dev/null", O_WRONLY},
+                     {3, fds[1]}});
   ::close(fds[1]);
-  if (rc != 0) {
-    pid_ = -1;
+  if (pid_ < 0) {
     ::close(fds[0]);
     return;
   }

@@ -1,7 +1,9 @@
 #pragma once
-// The harness's child processes (a window manager, a program under test): started with
-// variables of their own, output to a file (a chatty child never blocks on a full pipe), and
-// waited for with a limit (a child that does not end in time is killed).
+// The child processes of the harness and the benches (Xvfb, a window manager, a program under
+// test): started with variables of their own, output to a file (a chatty child never blocks on
+// a full pipe), waited for with a limit (a child that does not end in time is killed), and
+// killed by the kernel when the thread that started them ends, so a test or bench that crashes
+// or is killed leaves no server or program running.
 
 #include <sys/types.h>
 
@@ -14,7 +16,26 @@
 
 namespace platform::x11::testing {
 
-// Starts args[0] (looked up on PATH) with this process's environment, `variables` replacing
+// A descriptor the child is given as `target`: a copy of our `source`, or else `path` opened
+// with `flags` (created 0600 when O_CREAT is among them).
+struct ChildFile {
+  int target;
+  int source = -1;
+  std::string path = {};
+  int flags = 0;
+};
+
+// Starts args[0] (looked up on PATH when it holds no '/') with `environment` ("NAME=value"
+// entries) and `files`; other descriptors are passed on as posix_spawn would (those opened
+// close-on-exec are not). The child gets SIGKILL when the calling THREAD ends: start it from a
+// thread that outlives it (the main thread of a test or bench). -1 with errno set when it
+// cannot start, a program that is missing or cannot run included.
+pid_t StartChild(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                 const std::vector<ChildFile>& files = {});
+// This process's environment, as StartChild takes it.
+std::vector<std::string> OwnEnvironment();
+
+// StartChild with this process's environment, `variables` replacing
 // their names and those named in `without` left out; stdout and stderr appended to `output`.
 // -1 when it cannot start.
 pid_t SpawnChild(const std::vector<std::string>& args, const std::map<std::string, std::string>& variables,
