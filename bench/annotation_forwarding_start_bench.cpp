@@ -11,7 +11,6 @@
 // against 1.52 ms; with libstdc++ loaded as a shared library 9.5 ms against 1.8 ms.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -22,23 +21,16 @@
 
 #include "annotation_instance_bench_support.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
 using bench_support::kAnnotationBlock;
 
+// A start's exit code; -1 when it could not start or did not end within 60 s.
 int run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const pid_t pid = platform::x11::testing::StartChild(args, platform::x11::testing::OwnEnvironment());
+  return pid < 0 ? -1 : platform::x11::testing::WaitChild(pid, std::chrono::seconds(60));
 }
 
 // The running instance, in a runtime folder of its own, on no display.
@@ -50,8 +42,8 @@ struct Instance {
     ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
     ::setenv("XDG_DATA_HOME", base.c_str(), 1);
     ::unsetenv("DISPLAY");
-    const char* args[] = {ANNOTATION_PATH, nullptr};
-    if (::posix_spawn(&pid, ANNOTATION_PATH, nullptr, nullptr, const_cast<char**>(args), environ) != 0) return;
+    pid = platform::x11::testing::StartChild({ANNOTATION_PATH}, platform::x11::testing::OwnEnvironment());
+    if (pid < 0) return;
     ready = bench_support::waitUntilReceiving(base, std::chrono::seconds(20));
   }
   ~Instance() { bench_support::endInstance(pid, runtime); }

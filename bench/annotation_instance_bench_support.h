@@ -2,8 +2,7 @@
 // A running Annotation for the benches of its starts: whether it stands ready to take a later
 // start's parameters (its receiver written into the single-instance block).
 
-#include <signal.h>
-#include <sys/wait.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include "platform/x11_testing/child_process.h"
 
 namespace bench_support {
 
@@ -36,12 +37,10 @@ inline bool waitUntilReceiving(const std::string& runtime, std::chrono::seconds 
   return true;
 }
 
-// Ends the instance (as a session's end does) and removes the folder it ran in.
+// Ends the instance (as a session's end does; killed when it has not within 10 s, so a hung
+// one never holds the bench) and removes the folder it ran in.
 inline void endInstance(pid_t pid, const std::string& folder) {
-  if (pid > 0) {
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-  }
+  if (pid > 0) platform::x11::testing::EndChild(pid, std::chrono::seconds(10));
   std::error_code ec;
   if (!folder.empty()) std::filesystem::remove_all(folder, ec);
 }

@@ -2,7 +2,6 @@
 // Annotation running as a program of its own on an X server of the bench's own (Xvfb), with
 // user folders of its own, for the benches that time what it does on a desktop.
 
-#include <spawn.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -11,8 +10,6 @@
 
 #include "annotation_instance_bench_support.h"
 #include "platform/x11_testing/x_server.h"
-
-extern char** environ;
 
 namespace bench_support {
 
@@ -33,8 +30,9 @@ struct AnnotationOnXServer {
     ::setenv("XDG_DOCUMENTS_DIR", (folder / "docs").c_str(), 1);
     ::setenv("HOME", (folder / "home").c_str(), 1);
     ::setenv("DISPLAY", server.name().c_str(), 1);
-    const char* args[] = {path, nullptr};
-    if (::posix_spawn(&pid, path, nullptr, nullptr, const_cast<char**>(args), environ) != 0) return;
+    // Started from the bench's main thread: it dies with it (see StartChild).
+    pid = platform::x11::testing::StartChild({path}, platform::x11::testing::OwnEnvironment());
+    if (pid < 0) return;
     ready = waitUntilReceiving((folder / "runtime").string(), std::chrono::seconds(30));
   }
   ~AnnotationOnXServer() { endInstance(pid, folder.string()); }

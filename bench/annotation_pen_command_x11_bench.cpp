@@ -29,7 +29,6 @@
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
@@ -71,10 +70,7 @@ bench_support::AnnotationOnXServer& instance() {
 
 // Runs the `annotation` start with one parameter; its pid.
 pid_t startWith(const char* parameter) {
-  const char* args[] = {ANNOTATION_PATH, parameter, nullptr};
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, ANNOTATION_PATH, nullptr, nullptr, const_cast<char**>(args), environ) != 0) return -1;
-  return pid;
+  return platform::x11::testing::StartChild({ANNOTATION_PATH, parameter}, platform::x11::testing::OwnEnvironment());
 }
 
 bool isOverlay(xcb_connection_t* c, xcb_window_t w) {
@@ -142,7 +138,7 @@ void BM_PenCommandToInk(benchmark::State& state) {
     const pid_t start = startWith("hctNormalPen");
     Clock::time_point tForwarded{};
     std::thread reaper([&] {
-      ::waitpid(start, nullptr, 0);
+      platform::x11::testing::WaitChild(start, std::chrono::seconds(30));
       tForwarded = Clock::now();
     });
     const xcb_window_t shown = waitForOverlay(c);
@@ -167,7 +163,7 @@ void BM_PenCommandToInk(benchmark::State& state) {
     // Closed again (not timed), so each command opens a new overlay.
     const pid_t esc = startWith("hctEsc");
     const bool gone = waitForOverlay(c, shown) != 0;
-    ::waitpid(esc, nullptr, 0);
+    platform::x11::testing::WaitChild(esc, std::chrono::seconds(30));
     if (!gone) return state.SkipWithError("the overlay did not close");
   }
   const auto mean = [&state](double total) { return benchmark::Counter(total, benchmark::Counter::kAvgIterations); };

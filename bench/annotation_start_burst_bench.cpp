@@ -23,7 +23,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,8 +36,6 @@
 #include <vector>
 
 #include "annotation_on_x_server_bench_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -60,19 +57,16 @@ struct Outcome {
 // One wave: `count` starts launched at once, each reaped as it ends.
 void wave(int first, int count, const std::string& errors, Outcome& out) {
   std::map<pid_t, Clock::time_point> started;
+  const std::vector<std::string> environment = platform::x11::testing::OwnEnvironment();
   for (int i = first; i < first + count; ++i) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, errors.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
     const char* command = i % 2 == 0 ? "hctNormalPen" : "hctEsc";
-    const char* args[] = {ANNOTATION_PATH, command, nullptr};
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, ANNOTATION_PATH, &fa, nullptr, const_cast<char**>(args), environ) == 0)
+    const pid_t pid = platform::x11::testing::StartChild(
+        {ANNOTATION_PATH, command}, environment,
+        {{1, -1, "/dev/null", O_WRONLY}, {2, -1, errors, O_WRONLY | O_APPEND | O_CREAT}});
+    if (pid > 0)
       started[pid] = Clock::now();
     else
       ++out.other;
-    posix_spawn_file_actions_destroy(&fa);
   }
   while (!started.empty()) {
     int status = 0;

@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
@@ -35,8 +34,7 @@
 
 #include "annotation_live_overlay_bench_support.h"
 #include "desktop_on_x_server_bench_support.h"
-
-extern char** environ;
+#include "platform/x11_testing/child_process.h"
 
 namespace {
 
@@ -105,32 +103,22 @@ struct Hubdeck {
                            },
                            std::chrono::seconds(30));
   }
+  // Killed when it has not ended within 10 s, so a hung Hubdeck never holds the bench.
   ~Hubdeck() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
+    if (pid > 0) platform::x11::testing::EndChild(pid, std::chrono::seconds(10));
   }
   Hubdeck(const Hubdeck&) = delete;
   Hubdeck& operator=(const Hubdeck&) = delete;
 
   static pid_t start(const std::string& command) {
-    const std::string path = HUBDECK_PATH;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* args[] = {path.c_str(), command.c_str(), nullptr};
-    pid_t started = -1;
-    const int failed = ::posix_spawn(&started, path.c_str(), &actions, nullptr, const_cast<char**>(args), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : started;
+    // From the bench's main thread: the program dies with it (see StartChild).
+    return platform::x11::testing::StartChild({HUBDECK_PATH, command}, platform::x11::testing::OwnEnvironment(),
+                                              {{1, -1, "/dev/null", O_WRONLY}, {2, -1, "/dev/null", O_WRONLY}});
   }
   // A later start with `command`, handed to the running one; whether it was.
   static bool again(const std::string& command) {
     const pid_t later = start(command);
-    int status = 0;
-    return later > 0 && ::waitpid(later, &status, 0) == later && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return later > 0 && platform::x11::testing::WaitChild(later, std::chrono::seconds(60)) == 0;
   }
 
   pid_t pid = -1;
