@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "base/gdip_fn.h"
+#include "base/vcl_fn.h"
 #include "boardctrl/canvas/selection_repaint.h"
 #include "boardctrl/canvas/tool_tables.h"
 #include "boardctrl/canvas/touch_utils.h"
@@ -327,10 +328,11 @@ void TRuvoImage::MetaAction(platform::TObject*, TBaseMeta* meta, int kind) {
     const bool linkedDocument = !TRuvoSysfn::IsPictureFile(image->FileName) && !image->FileName.empty() &&
                                 std::filesystem::exists(image->FileName, lookup);
     if (linkedDocument) {
-      // Opened as a document only, never run (board_file_routines.h); a failure is reported
-      // by the routine's own box and goes no further.
+      // Opened as a document only, never run (board_file_routines.h); a refusal is told in a
+      // warning box and goes no further.
       try {
-        image->OpenLinkedFile();
+        const std::string refusal = TRuvoSysfn::RefusalText(image->OpenLinkedFile());
+        if (!refusal.empty()) zorv::TZorvVclfn::WarningBox(refusal);
       } catch (const std::exception& e) {
         platform::debugOutput(std::string("board view: opening a linked file failed: ") + e.what());
       }

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "base/sys_fn.h"
-#include "base/vcl_fn.h"
 #include "boardctrl/model/board_texts.h"
 #include "platform/debug_output.h"
 #include "platform/launcher.h"
@@ -32,9 +31,6 @@ std::string LowerExtension(const std::string& fileName) {
 
 TRuvoSysfn::TOpenResult Refuse(TRuvoSysfn::TOpenResult why, const std::string& fileName, const char* reason) {
   platform::debugOutput("board: " + fileName + " not opened: " + reason);
-  const TRuvoStr& texts = TRuvoStrs();
-  zorv::TZorvVclfn::WarningBox(why == TRuvoSysfn::TOpenResult::FileNotFound ? texts.CannotFindLinkFile
-                                                                            : texts.CannotFindApplication);
   return why;
 }
 
@@ -43,6 +39,19 @@ TRuvoSysfn::TOpenResult Refuse(TRuvoSysfn::TOpenResult why, const std::string& f
 bool TRuvoSysfn::IsPictureFile(const std::string& fileName) {
   const std::string ext = LowerExtension(fileName);
   return std::find(std::begin(kPictureExtensions), std::end(kPictureExtensions), ext) != std::end(kPictureExtensions);
+}
+
+std::string TRuvoSysfn::RefusalText(TOpenResult result) {
+  switch (result) {
+    case TOpenResult::FileNotFound:
+      return TRuvoStrs().CannotFindLinkFile;
+    case TOpenResult::NoApplication:
+      return TRuvoStrs().CannotFindApplication;
+    case TOpenResult::Nothing:
+    case TOpenResult::Opened:
+      break;
+  }
+  return {};
 }
 
 TRuvoSysfn::TOpenResult TRuvoSysfn::OpenFile(const std::string& fileName) {

@@ -12,7 +12,7 @@
 #include "platform/code_page.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/utf.h"
-#include "platform/vcl/color.h"
+#include "platform/win/sys_colors.h"
 
 namespace boardctrl {
 
@@ -180,7 +180,7 @@ void THandRecogShowMeta::Draw(gp::Graphics& graphics, std::uint32_t /*flags*/) {
   zorv::TZorvFontEx font;
   font.SetSize(FontSizeFor(bounds.Width, ansi.size()));
   zorv::TZorvBrushEx& brush = *font.Brush();
-  brush.SetSolidColor(vcl::ColorToArgb(static_cast<vcl::TColor>(Color), static_cast<std::uint8_t>(brush.GetSolidColor() >> 24)));
+  brush.SetSolidColor(platform::win::ColorToArgb(static_cast<std::int32_t>(Color), static_cast<std::uint8_t>(brush.GetSolidColor() >> 24)));
   const float left = static_cast<float>(zorv::RoundHalfEven(bounds.X));
   const float top = static_cast<float>(zorv::RoundHalfEven(bounds.Y));
   graphics.drawString(platform::utf8ToUtf16(ValueStr), font.GetGPFont(), {left, top + 5, 0, 0}, nullptr,

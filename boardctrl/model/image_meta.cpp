@@ -9,7 +9,6 @@
 #include "base/float_compare.h"
 #include "base/gdip_fn.h"
 #include "base/line_f.h"
-#include "boardctrl/model/board_file_routines.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/pen_states.h"
 #include "boardctrl/model/meta_class_list.h"
@@ -410,9 +409,7 @@ void TImageMeta::Offset(float dx, float dy) {
   ShapeChanged();
 }
 
-void TImageMeta::OpenLinkedFile() {
-  if (!FileName.empty()) TRuvoSysfn::OpenFile(FileName);
-}
+TRuvoSysfn::TOpenResult TImageMeta::OpenLinkedFile() { return TRuvoSysfn::OpenFile(FileName); }
 
 void TImageMeta::Assign(const platform::TPersistent* source) {
   TBaseRectMeta::Assign(source);

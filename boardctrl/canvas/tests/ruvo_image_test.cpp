@@ -29,6 +29,7 @@
 #include "boardctrl/model/line_metas.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/page_spotlight.h"
+#include "boardctrl/model/board_texts.h"
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/rect_metas.h"
@@ -737,7 +738,8 @@ TEST_F(BoardViewDoubleClick, ALinkedScriptStartsNothingAndADocumentOpensAsOne) {
   picture.FileName = Write("run.sh", "#!/bin/sh\ntouch pwned\n");
   View().MetaAction(&View(), &picture, kMetaDoubleClicked);
   EXPECT_TRUE(launcher_.requests().empty());
-  EXPECT_EQ(dialogs_.MessageBoxes.size(), 1u) << "the refusal is shown";
+  ASSERT_EQ(dialogs_.MessageBoxes.size(), 1u) << "the refusal is shown";
+  EXPECT_EQ(dialogs_.MessageBoxes[0].Request.Text, TRuvoStrs().CannotFindApplication);
   EXPECT_EQ(dblClicks, 0);
 
   picture.FileName = Write("notes.pdf", "%PDF");
@@ -745,6 +747,7 @@ TEST_F(BoardViewDoubleClick, ALinkedScriptStartsNothingAndADocumentOpensAsOne) {
   ASSERT_EQ(launcher_.requests().size(), 1u);
   EXPECT_EQ(launcher_.requests()[0].kind, platform::RecordingLauncher::Request::Open);
   EXPECT_EQ(dblClicks, 0);
+  EXPECT_EQ(dialogs_.MessageBoxes.size(), 1u) << "an opened document is no refusal";
 
   // A linked picture, a missing file or no link at all: the host hears of the double click.
   for (const std::string& name : {Write("photo.png", "\x89PNG"), (folder_.path() / "gone.pdf").string(), std::string()}) {

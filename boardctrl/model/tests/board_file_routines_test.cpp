@@ -14,7 +14,6 @@
 #include "platform/core_testing/test_folder.h"
 #include "platform/debug_output.h"
 #include "platform/launcher.h"
-#include "platform/vcl/dialogs.h"
 #include "platform/win/clipboard.h"
 
 namespace boardctrl {
@@ -93,20 +92,20 @@ class OpenLinkedFile : public ::testing::Test {
     if (executable) fs::permissions(p, fs::perms::owner_exec, fs::perm_options::add);
     return p.string();
   }
-  // The texts of the warning boxes shown so far.
-  std::vector<std::string> Warnings() const {
-    std::vector<std::string> texts;
-    for (const auto& box : dialogs_.MessageBoxes) texts.push_back(box.Request.Text);
-    return texts;
+  // Opens the file, keeping the warning its refusal has for the user.
+  TRuvoSysfn::TOpenResult Open(const std::string& name) {
+    const TRuvoSysfn::TOpenResult result = TRuvoSysfn::OpenFile(name);
+    if (std::string text = TRuvoSysfn::RefusalText(result); !text.empty()) warnings_.push_back(std::move(text));
+    return result;
   }
+  const std::vector<std::string>& Warnings() const { return warnings_; }
 
   platform::testing::TestFolder folder_{"board_files"};
   const fs::path& root_ = folder_.path();
   platform::testing::ScopedEnv env_;
   platform::RecordingLauncher launcher_;
   platform::ScopedLauncher installed_{launcher_};
-  vcl::TScriptedDialogService dialogs_;
-  vcl::TScopedDialogService dialogsInstalled_{dialogs_};
+  std::vector<std::string> warnings_;
 };
 
 TEST_F(OpenLinkedFile, DocumentsAndShortcutTargetsReachTheHandlerAsOneArgument) {
@@ -114,9 +113,9 @@ TEST_F(OpenLinkedFile, DocumentsAndShortcutTargetsReachTheHandlerAsOneArgument) 
   const std::string picture = Write("photo.png", "\x89PNG");
   fs::create_symlink(picture, root_ / "photo shortcut.lnk");
 
-  EXPECT_EQ(TRuvoSysfn::OpenFile(doc), TRuvoSysfn::TOpenResult::Opened);
-  EXPECT_EQ(TRuvoSysfn::OpenFile((root_ / "photo shortcut.lnk").string()), TRuvoSysfn::TOpenResult::Opened);
-  EXPECT_EQ(TRuvoSysfn::OpenFile(""), TRuvoSysfn::TOpenResult::Nothing);
+  EXPECT_EQ(Open(doc), TRuvoSysfn::TOpenResult::Opened);
+  EXPECT_EQ(Open((root_ / "photo shortcut.lnk").string()), TRuvoSysfn::TOpenResult::Opened);
+  EXPECT_EQ(Open(""), TRuvoSysfn::TOpenResult::Nothing);
 
   const auto requests = launcher_.requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -140,8 +139,8 @@ TEST_F(OpenLinkedFile, ProgramsScriptsAndDesktopEntriesStartNothing) {
   };
   for (const std::string& name : cases) {
     SCOPED_TRACE(name);
-    dialogs_.MessageBoxes.clear();
-    EXPECT_EQ(TRuvoSysfn::OpenFile(name), TRuvoSysfn::TOpenResult::NoApplication);
+    warnings_.clear();
+    EXPECT_EQ(Open(name), TRuvoSysfn::TOpenResult::NoApplication);
     EXPECT_EQ(Warnings(), std::vector<std::string>{noApp});
   }
   EXPECT_TRUE(launcher_.requests().empty());
@@ -149,17 +148,17 @@ TEST_F(OpenLinkedFile, ProgramsScriptsAndDesktopEntriesStartNothing) {
 
 TEST_F(OpenLinkedFile, MissingFilesAndFailingHandlersAreTold) {
   const TRuvoStr& texts = TRuvoStrs();
-  EXPECT_EQ(TRuvoSysfn::OpenFile((root_ / "gone.docx").string()), TRuvoSysfn::TOpenResult::FileNotFound);
+  EXPECT_EQ(Open((root_ / "gone.docx").string()), TRuvoSysfn::TOpenResult::FileNotFound);
   fs::create_symlink(root_ / "gone.docx", root_ / "dangling.lnk");
-  EXPECT_EQ(TRuvoSysfn::OpenFile((root_ / "dangling.lnk").string()), TRuvoSysfn::TOpenResult::FileNotFound);
+  EXPECT_EQ(Open((root_ / "dangling.lnk").string()), TRuvoSysfn::TOpenResult::FileNotFound);
   EXPECT_TRUE(launcher_.requests().empty());
 
   const std::string doc = Write("notes.odt", "PK");
   launcher_.setExitCode(3);  // the handler found no application
-  EXPECT_EQ(TRuvoSysfn::OpenFile(doc), TRuvoSysfn::TOpenResult::NoApplication);
+  EXPECT_EQ(Open(doc), TRuvoSysfn::TOpenResult::NoApplication);
   launcher_.setExitCode(0);
   launcher_.setFailing(true);  // no handler at all
-  EXPECT_EQ(TRuvoSysfn::OpenFile(doc), TRuvoSysfn::TOpenResult::NoApplication);
+  EXPECT_EQ(Open(doc), TRuvoSysfn::TOpenResult::NoApplication);
   EXPECT_EQ(Warnings(), (std::vector<std::string>{texts.CannotFindLinkFile, texts.CannotFindLinkFile,
                                                   texts.CannotFindApplication, texts.CannotFindApplication}));
 }

@@ -16,16 +16,20 @@ class TRuvoSysfn {
  public:
   TRuvoSysfn() = delete;
 
-  // What OpenFile did; each refusal has shown its warning box.
+  // What OpenFile did. The model shows nothing: the program tells a refusal to the user, in
+  // the words of RefusalText.
   enum class TOpenResult { Nothing, Opened, FileNotFound, NoApplication };
 
   // ".jpg", ".jpeg", ".bmp", ".gif", ".wmf", ".emf", ".png", ".ico", ".tif" and ".tiff", in
   // any letter case.
   static bool IsPictureFile(const std::string& fileName);
-  // An empty name does nothing. A missing file shows the warning CannotFindLinkFile; a
-  // desktop entry, a program or script, a handler that cannot start or that reports failure
-  // show CannotFindApplication (there is no open-with dialog here).
+  // An empty name does nothing. A missing file is FileNotFound; a desktop entry, a program or
+  // script, a handler that cannot start or that reports failure are NoApplication (there is no
+  // open-with dialog here). Each refusal is logged.
   static TOpenResult OpenFile(const std::string& fileName);
+  // The warning for a refusal: CannotFindLinkFile for a missing file, CannotFindApplication
+  // for no application; empty for what is no refusal.
+  static std::string RefusalText(TOpenResult result);
 };
 
 }  // namespace boardctrl

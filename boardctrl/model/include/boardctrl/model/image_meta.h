@@ -14,6 +14,7 @@
 
 #include "base/brush_ex.h"
 #include "base/image_ex.h"
+#include "boardctrl/model/board_file_routines.h"
 #include "boardctrl/model/path_metas.h"
 
 namespace boardctrl {
@@ -126,8 +127,9 @@ class TImageMeta : public TBaseRectMeta {
   // Draws the transparency rectangle, or drags liquid i's level by adjust point i (upright,
   // within the vessel); a handle without a liquid moves nothing.
   void AdjustingMouseMove(std::uint8_t shift, float x, float y) override;
-  // Asks the board's routine to open FileName (as a document only, see board_file_routines.h).
-  void OpenLinkedFile();
+  // Asks the board's routine to open FileName (as a document only, see board_file_routines.h);
+  // what it did, a refusal for the program to tell.
+  TRuvoSysfn::TOpenResult OpenLinkedFile();
 
   void Assign(const platform::TPersistent* source) override;
   void LoadFromXmlNode(platform::XmlNode node) override;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win/sys_colors.h"
+
 namespace vcl {
 
 using TColor = std::int32_t;
@@ -61,11 +63,12 @@ constexpr TColor cl3DLight = clSystemColor | 22;
 constexpr TColor clInfoText = clSystemColor | 23;
 constexpr TColor clInfoBk = clSystemColor | 24;
 
-// The system colour for a COLOR_* index (the classic Windows scheme); 0 for unknown indexes.
-std::uint32_t GetSysColor(int index);
-
-// A plain 0x00BBGGRR colour: system colours resolved, clNone and clDefault to black.
-std::uint32_t ColorToRGB(TColor color);
+// The system colour for a COLOR_* index; a plain 0x00BBGGRR colour from a TColor (system
+// colours resolved, clNone and clDefault to black); GDI+ ARGB from a TColor and an alpha.
+// platform/win's, which is what draws without a window layer uses too.
+using platform::win::ColorToArgb;
+using platform::win::ColorToRGB;
+using platform::win::GetSysColor;
 
 constexpr std::uint8_t GetRValue(std::uint32_t rgb) { return rgb & 0xFF; }
 constexpr std::uint8_t GetGValue(std::uint32_t rgb) { return (rgb >> 8) & 0xFF; }
@@ -74,8 +77,6 @@ constexpr std::uint32_t RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return r | (g << 8) | (static_cast<std::uint32_t>(b) << 16);
 }
 
-// GDI+ ARGB (alpha in the top byte, red next) from a TColor and an alpha.
-std::uint32_t ColorToArgb(TColor color, std::uint8_t alpha = 255);
 
 // IdentToColor: the colour of a name such as "clBlack" (compared without regard to case);
 // nullopt for an unknown name.
