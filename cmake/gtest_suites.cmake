@@ -6,9 +6,12 @@
 # output of a failing batch names its failing cases.
 #
 # A batch gathers consecutive suites (in the program's own order) until it holds BATCH_CASES
-# cases; a bigger suite is a batch of its own and is never split. A batch of one suite is
-# "<PREFIX>.<Suite>", a batch of several "<PREFIX>.<Suite>+<Suite>+...", so that
-# `ctest -R <module>` and `ctest -R <Suite>` still select them.
+# cases. A batch of one suite is "<PREFIX>.<Suite>", a batch of several
+# "<PREFIX>.<Suite>+<Suite>+...", so that `ctest -R <module>` and `ctest -R <Suite>` still
+# select them. A suite of more than BATCH_CASES cases is cut into nearly equal parts of at most
+# BATCH_CASES cases, "<PREFIX>.<Suite>-part<i>of<n>", each a process of its own: a long suite
+# through the display would otherwise run alone for minutes, beyond ctest's time limit on a
+# loaded machine, while the other cores idle.
 #
 # The cases of the suites named in ISOLATED_SUITES are registered one by one instead,
 # "<PREFIX>.<Suite>.<Case>", each in a process of its own.
@@ -61,6 +64,7 @@ foreach(line IN LISTS lines)
       register("${PREFIX}.${suite}.${case}" "${suite}.${case}")
     else()
       math(EXPR cases_${suite} "${cases_${suite}} + 1")
+      list(APPEND case_names_${suite} "${case}")
     endif()
   endif()
 endforeach()
@@ -79,6 +83,25 @@ endmacro()
 foreach(suite IN LISTS batched)
   set(cases ${cases_${suite}})
   if(cases EQUAL 0)
+    continue()
+  endif()
+  if(cases GREATER BATCH_CASES)
+    flush_batch()
+    math(EXPR parts "(${cases} + ${BATCH_CASES} - 1) / ${BATCH_CASES}")
+    set(first 0)
+    foreach(part RANGE 1 ${parts})
+      # Parts differ by one case at most: the earlier ones take the remainder.
+      math(EXPR size "${cases} / ${parts}")
+      math(EXPR remainder "${cases} % ${parts}")
+      if(part LESS_EQUAL remainder)
+        math(EXPR size "${size} + 1")
+      endif()
+      list(SUBLIST case_names_${suite} ${first} ${size} part_cases)
+      list(TRANSFORM part_cases PREPEND "${suite}.")
+      string(REPLACE ";" ":" part_filter "${part_cases}")
+      register("${PREFIX}.${suite}-part${part}of${parts}" "${part_filter}")
+      math(EXPR first "${first} + ${size}")
+    endforeach()
     continue()
   endif()
   math(EXPR total "${batch_cases} + ${cases}")

@@ -539,8 +539,11 @@ TEST_F(X11HubdeckDamagedPage, ASignalWhileThePageLoadsEndsTheProgramPromptlyAndT
   auto hub = Start({Mark(R"("workTypeID":1,"penColor":255,)" + page_)});
   ASSERT_TRUE(Await(Receiving));
   ::kill(hub->pid(), SIGTERM);
-  // A bound for a program that hangs, far below the minutes the painting took.
-  EXPECT_EQ(hub->waitFor(10'000), std::optional<int>(0)) << "ended in order";
+  // The page's read and its save on the way out are whole (together about 2 s with sanitizers
+  // on an idle machine, beyond 10 s beside other tests under TSan); only the painting is
+  // bounded. So the bound is every exit's, for a program that hangs, far below the minutes
+  // the painting took.
+  EXPECT_EQ(hub->waitFor(kExitLimitMs), std::optional<int>(0)) << "ended in order";
   EXPECT_EQ(PointsOnFile(), (std::vector<int>{2, kPoints})) << "the page is saved as it was read, or left as it was";
 }
 
