@@ -23,6 +23,7 @@
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/frame_metas.h"
+#include "boardctrl/ui/media_frames.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_metas.h"
@@ -109,6 +110,7 @@ bool isPageList(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   boardctrl::RegisterBoardClasses();
+  boardctrl::RegisterMediaFrames();
   boardctrl::testing::RegisterTestMetas();
   static vcl::TForm* canvas = [] {
     auto* form = new vcl::TForm();

@@ -25,6 +25,7 @@
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/frame_metas.h"
+#include "boardctrl/ui/media_frames.h"
 #include "boardctrl/model/link_points.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/page_reveal.h"
@@ -57,8 +58,10 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
       createPointList_(std::make_unique<TShapePointList>()),
       spotlightView_(std::make_unique<TRuvoPView>()),
       cornerImage_(std::make_unique<zorv::TZorvImageEx>()) {
-  // Whatever a tool of this canvas creates, the documents it saves can name and load again.
+  // Whatever a tool of this canvas creates, the documents it saves can name and load again,
+  // media frames included.
   RegisterBoardClasses();
+  RegisterMediaFrames();
   if (auto* parent = dynamic_cast<vcl::TWinControl*>(owner)) SetParent(parent);
   graphic_->OnChange = [this](platform::TObject* sender, std::uint16_t flags, int page) {
     NotifyDocumentChange(sender, flags, page);

@@ -165,7 +165,7 @@ void TRuvoGraphic::takeOffPage(int index, TContReUndoDelete* record) {
   TContainerList& page = *CurrentConts();
   TContainer* container = page.GetCont(index);
   if (auto* media = dynamic_cast<TBaseFrameMeta*>(container->Meta()); media && media->Frame())
-    media->Frame()->Close();
+    media->Frame()->CloseFrame();
   // What the container owns goes with it; the record's undo shows it again.
   container->SetOwnedHidden(true);
   // The pieces of an eraser pass held over it are no erasure of its own: undone or saved, it

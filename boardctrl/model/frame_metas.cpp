@@ -6,57 +6,32 @@
 
 #include "base/brush_ex.h"
 #include "base/float_compare.h"
-#include "base/str_fn.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/board_host.h"
 #include "boardctrl/model/document_paths.h"
 #include "boardctrl/model/formats.h"
-#include "boardctrl/model/media_frames.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/pen_states.h"
 #include "platform/assert.h"
 #include "platform/gdiplus/graphics.h"
-#include "platform/vcl/graphics.h"
+#include "platform/gdiplus/image.h"
 
 namespace boardctrl {
 
 namespace gp = platform::gdiplus;
 
-// --- TBaseMetaFrame
+// --- TMetaFrame
 
-ZORV_PUBLISHED(TBaseMetaFrame)
+TMetaFrame::TMetaFrame(TBaseFrameMeta* meta) : meta_(meta) {}
 
-TBaseMetaFrame::TBaseMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta) : zorv::TBaseForm(owner), meta_(meta) {
-  SetBorderStyle(vcl::bsNone);
-  if (auto* canvas = dynamic_cast<vcl::TWinControl*>(owner)) SetParent(canvas);
-  std::string name = "A" + zorv::TZorvStrfn::NewGUIDText();
-  std::erase_if(name, [](char c) { return c == '{' || c == '}' || c == '-'; });
-  SetName(name);
-  SetVisible(false);
-  SetDoubleBuffered(true);
-}
-
-TBaseMetaFrame::~TBaseMetaFrame() {
+TMetaFrame::~TMetaFrame() {
   if (meta_) meta_->frame_ = nullptr;
 }
 
-void TBaseMetaFrame::TakeSnapshot() {
-  const vcl::TControl* control = HostedControl();
-  if (!control || !meta_) return;
-  const vcl::TCustomForm* mainForm = vcl::Application().MainForm();
-  if (!mainForm) return;
-  int x = 0, y = 0;
-  control->ClientToScreen(x, y);
-  // A frame reaching past the main form would copy what lies outside it.
-  const vcl::TRect main = mainForm->BoundsRect();
-  if (std::int64_t{x} + Width() > main.Right || std::int64_t{y} + Height() > main.Bottom) return;
-  const gp::Bitmap* pixels = Surface();
-  if (!pixels) return;
-  // A frame partly out of the canvas's view has pixels only for the part that can be seen:
-  // the older snapshot stays.
-  const vcl::TPoint origin = SurfaceOrigin();
-  if (origin.X != 0 || origin.Y != 0 || pixels->width() != Width() || pixels->height() != Height()) return;
-  meta_->snapshot_->SetRaster(*pixels, vcl::pfDevice);
+void RegisterFrameClass(const TMetaClass& metaClass, TMetaFrameClass frameClass) {
+  const auto* frames = dynamic_cast<const TFrameMetaClass*>(&metaClass);
+  ZORV_ASSERT(frames != nullptr, "a frame class is registered for a media meta class only");
+  frames->frameClass_ = frameClass;
 }
 
 // --- TBaseFrameMeta
@@ -64,21 +39,25 @@ void TBaseMetaFrame::TakeSnapshot() {
 ZORV_PUBLISHED(TBaseFrameMeta)
 BOARD_META_BASE_CLASS(TBaseFrameMeta, TFrameMetaClass)
 
-TBaseFrameMeta::TBaseFrameMeta(TContainer* owner, TMetaFrameClass frameClass)
+TBaseFrameMeta::TBaseFrameMeta(TContainer* owner, const TMetaClass& metaClass)
     : TBaseRectMeta(owner),
-      frameClass_(frameClass),
-      snapshot_(std::make_unique<vcl::TBitmap>()),
+      frameClass_(static_cast<const TFrameMetaClass&>(metaClass).FrameClass()),
+      snapshot_(std::make_unique<gp::Bitmap>(0, 0)),
       hatchBrush_(std::make_unique<zorv::TZorvBrushEx>()) {
+  ZORV_ASSERT(frameClass_ != nullptr,
+              "no frame class for a media meta: the program calls boardctrl/ui's RegisterMediaFrames before it makes a board");
   hatchBrush_->SetBrushType(gp::BrushTypeHatchFill);
   hatchBrush_->SetHatchStyle(gp::HatchStyleBackwardDiagonal);
   makeFrame();
 }
 
-TBaseFrameMeta::~TBaseFrameMeta() {
-  if (frame_) {
-    frame_->meta_ = nullptr;
-    delete frame_;
-  }
+TBaseFrameMeta::~TBaseFrameMeta() { freeFrame(); }
+
+void TBaseFrameMeta::freeFrame() {
+  if (!frame_) return;
+  frame_->meta_ = nullptr;
+  delete frame_;
+  frame_ = nullptr;
 }
 
 void TBaseFrameMeta::makeFrame() {
@@ -88,24 +67,36 @@ void TBaseFrameMeta::makeFrame() {
   vcl::TWinControl* canvas = design ? design->GetCanvas() : nullptr;
   ZORV_ASSERT(canvas != nullptr, "a media frame needs the board canvas");
   frame_ = frameClass_(canvas, *this);
-  frame_->Show();
+  frameCanvas_ = canvas;
+}
+
+void TBaseFrameMeta::SetSnapshot(const gp::Bitmap& pixels) {
+  auto shot = std::make_unique<gp::Bitmap>(pixels.width(), pixels.height());
+  if (!pixels.isEmpty()) {
+    shot->copyPixelsFrom(pixels);
+    // The window's pixels are what the screen showed: nothing of the page shows through.
+    const gp::BitmapLock lock = shot->lockBits();
+    for (int y = 0; y < lock.height(); ++y)
+      for (std::uint32_t* p = lock.row(y), *end = p + lock.width(); p != end; ++p) *p |= 0xFF000000u;
+  }
+  snapshot_ = std::move(shot);
+}
+
+void TBaseFrameMeta::LoadMedia() {
+  if (frame_) frame_->LoadMedia();
 }
 
 void TBaseFrameMeta::FollowBoard() {
   TBoardHost* host = Host();
   if (!host) return;
   vcl::TWinControl* canvas = host->Pens().Designs().Current().GetCanvas();
-  if (!canvas || (frame_ && frame_->Owner() == canvas)) return;
+  if (!canvas || (frame_ && frameCanvas_ == canvas)) return;
   TBaseFrameMeta::ShowFrame();
   LoadMedia();
 }
 
 void TBaseFrameMeta::ShowFrame() {
-  if (frame_) {
-    frame_->meta_ = nullptr;
-    delete frame_;
-    frame_ = nullptr;
-  }
+  freeFrame();
   makeFrame();
   // The new frame stands where the meta is, not where a new form starts.
   if (PaintPoints()->Count() > 0) fitFrame(TBaseRectMeta::CalcShape());
@@ -128,9 +119,9 @@ void TBaseFrameMeta::fitFrame(const gp::RectF& bounds) {
     return static_cast<int>(std::clamp<std::int64_t>(zorv::RoundHalfEven(v) - 32, 0, kHigh - std::max(from, 0)));
   };
   const int left = edge(bounds.X), top = edge(bounds.Y);
-  const int width = extent(bounds.Width, left), height = extent(bounds.Height, top);
-  if (left == frame_->Left() && top == frame_->Top() && width == frame_->Width() && height == frame_->Height()) return;
-  frame_->SetBounds(left, top, width, height);
+  const TFrameBounds placed{left, top, extent(bounds.Width, left), extent(bounds.Height, top)};
+  if (placed == frame_->FrameBounds()) return;
+  frame_->SetFrameBounds(placed);
   frame_->FitControl();
 }
 
@@ -143,14 +134,14 @@ void TBaseFrameMeta::Draw(gp::Graphics& graphics, std::uint32_t flags) {
   TBaseRectMeta::Draw(graphics, flags);
   const gp::RectF inset = snapshotRect();
   if (frame_) frame_->MetaChanged();
-  if (snapshot_->Empty() || inset.Width <= 0 || inset.Height <= 0) return;
-  graphics.drawImage(snapshot_->Raster(), inset);
+  if (snapshot_->isEmpty() || inset.Width <= 0 || inset.Height <= 0) return;
+  graphics.drawImage(*snapshot_, inset);
 }
 
 std::optional<gp::RectF> TBaseFrameMeta::DrawnBounds() const {
   const gp::RectF inset = snapshotRect();
   // Drawing the frame takes the player's snapshot: until it has one, every paint draws it.
-  if (snapshot_->Empty()) return std::nullopt;
+  if (snapshot_->isEmpty()) return std::nullopt;
   if (inset.Width <= 0 || inset.Height <= 0) return gp::RectF{};
   // A stretched picture's edges are smoothed a pixel past its rectangle.
   return GrowRect(inset, 1);
@@ -186,7 +177,7 @@ void TBaseFrameMeta::LoadFromXmlNode(platform::XmlNode node) {
 ZORV_PUBLISHED(TFlashMeta, prop("FileName", &Self::FileName))
 BOARD_META_CLASS(TFlashMeta, TFrameMetaClass)
 
-TFlashMeta::TFlashMeta(TContainer* owner) : TBaseFrameMeta(owner, &TFlashMetaFrame::Create) {}
+TFlashMeta::TFlashMeta(TContainer* owner) : TBaseFrameMeta(owner, MetaClassInfo()) {}
 
 void TFlashMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
   TBaseFrameMeta::AssignDesignData(designData, points);
@@ -194,14 +185,10 @@ void TFlashMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& 
   LoadMedia();
 }
 
-void TFlashMeta::LoadMedia() {
-  if (auto* frame = dynamic_cast<TFlashMetaFrame*>(Frame())) frame->LoadMovie();
-}
-
 ZORV_PUBLISHED(TGifMeta, prop("FileName", &Self::FileName))
 BOARD_META_CLASS(TGifMeta, TFrameMetaClass)
 
-TGifMeta::TGifMeta(TContainer* owner) : TBaseFrameMeta(owner, &TGifMetaFrame::Create) {}
+TGifMeta::TGifMeta(TContainer* owner) : TBaseFrameMeta(owner, MetaClassInfo()) {}
 
 void TGifMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
   TBaseFrameMeta::AssignDesignData(designData, points);
@@ -209,14 +196,10 @@ void TGifMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& po
   LoadMedia();
 }
 
-void TGifMeta::LoadMedia() {
-  if (auto* frame = dynamic_cast<TGifMetaFrame*>(Frame())) frame->LoadGif();
-}
-
 ZORV_PUBLISHED(TMovieMeta, prop("FileName", &Self::FileName, &Self::SetFileName))
 BOARD_META_CLASS(TMovieMeta, TFrameMetaClass)
 
-TMovieMeta::TMovieMeta(TContainer* owner) : TBaseFrameMeta(owner, &TMovieMetaFrame::Create) {}
+TMovieMeta::TMovieMeta(TContainer* owner) : TBaseFrameMeta(owner, MetaClassInfo()) {}
 
 void TMovieMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& points) {
   TBaseFrameMeta::AssignDesignData(designData, points);
@@ -226,13 +209,7 @@ void TMovieMeta::AssignDesignData(TRuvoDesignData& designData, TShapePointList& 
 
 void TMovieMeta::Assign(const platform::TPersistent* source) {
   TBaseFrameMeta::Assign(source);
-  if (auto* frame = dynamic_cast<TMovieMetaFrame*>(Frame()); frame && frame->Player()) {
-    try {
-      frame->Player()->SetURL(fileName_);
-    } catch (...) {
-      // A player that refuses the name keeps what it had.
-    }
-  }
+  if (TMetaFrame* frame = Frame()) frame->FileNameAssigned();
 }
 
 void TMovieMeta::ShowFrame() {
@@ -240,19 +217,15 @@ void TMovieMeta::ShowFrame() {
   LoadMedia();
 }
 
-void TMovieMeta::LoadMedia() {
-  if (auto* frame = dynamic_cast<TMovieMetaFrame*>(Frame())) frame->LoadMovie();
-}
-
 ZORV_PUBLISHED(TLabMeta)
 BOARD_META_CLASS(TLabMeta, TFrameMetaClass)
 
-TLabMeta::TLabMeta(TContainer* owner) : TBaseFrameMeta(owner, &TLabMetaFrame::Create) {}
+TLabMeta::TLabMeta(TContainer* owner) : TBaseFrameMeta(owner, MetaClassInfo()) {}
 
 ZORV_PUBLISHED(TCamorin)
 BOARD_META_CLASS(TCamorin, TFrameMetaClass)
 
-TCamorin::TCamorin(TContainer* owner) : TBaseFrameMeta(owner, &TCamorinMetaFrame::Create) {}
+TCamorin::TCamorin(TContainer* owner) : TBaseFrameMeta(owner, MetaClassInfo()) {}
 
 void RegisterFrameMetas() {
   TMetaClassList& list = GetMetaClassList();

@@ -15,6 +15,7 @@
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/frame_metas.h"
+#include "boardctrl/ui/media_frames.h"
 #include "boardctrl/model/line_ends.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/pen_metas.h"
@@ -119,6 +120,7 @@ TCreationResult MouseDriver::Drag(gp::PointF from, gp::PointF to, int steps) {
 
 BoardTest::BoardTest() {
   RegisterBoardClasses();
+  RegisterMediaFrames();
   RegisterTestMetas();
   pages_.push_back(std::make_unique<TContainerList>());
   pages_.push_back(std::make_unique<TContainerList>());

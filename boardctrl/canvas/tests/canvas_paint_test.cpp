@@ -7,6 +7,7 @@
 #include "boardctrl/model/beeline_meta.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/frame_metas.h"
+#include "boardctrl/ui/media_frames.h"
 #include "boardctrl/model/page_prop.h"
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/rect_metas.h"
@@ -220,7 +221,7 @@ class BoardCanvasFrames : public CanvasTest {
     Document().CurrentConts()->Add(std::move(container));
     meta.ShowFrame();
     EXPECT_NE(meta.Frame(), nullptr);
-    return *meta.Frame();
+    return static_cast<TBaseMetaFrame&>(*meta.Frame());
   }
 };
 

@@ -20,7 +20,8 @@
 #include "boardctrl/metas/board_classes.h"
 #include "boardctrl/model/design_data.h"
 #include "boardctrl/model/frame_metas.h"
-#include "boardctrl/model/media_players.h"
+#include "boardctrl/ui/media_frames.h"
+#include "boardctrl/ui/media_players.h"
 #include "boardctrl/model/selection.h"
 #include "boardctrl/model/meta_class_list.h"
 #include "boardctrl/model/pen_metas.h"
@@ -169,7 +170,7 @@ TEST_F(TwoCanvasesX11, AMediaFrameMadeWhileTheOtherCanvasTookTheInputShowsOnItsO
   const auto onRightPage = [&](const char* how) {
     if (std::string_view(how) == "added") {
       auto booth = makeBooth();
-      EXPECT_EQ(static_cast<TBaseFrameMeta*>(booth->Meta())->Frame()->Owner(), right_)
+      EXPECT_EQ(static_cast<TBaseMetaFrame*>(static_cast<TBaseFrameMeta*>(booth->Meta())->Frame())->Owner(), right_)
           << "made for the right one while the left one took the input";
       right_->Graphic()->CurrentConts()->Add(std::move(booth));
       right_->Invalidate();
@@ -197,8 +198,8 @@ TEST_F(TwoCanvasesX11, AMediaFrameMadeWhileTheOtherCanvasTookTheInputShowsOnItsO
     // canvas, and nothing of it is left on the left one.
     const Rect shown{kRightCanvas.left + 56, kRightCanvas.top + 56, kRightCanvas.left + 224, kRightCanvas.top + 164};
     ASSERT_TRUE(screen_.waitForRegion(shown, kYellow)) << screen_.saveRoot(std::string("booth_") + how);
-    EXPECT_EQ(booth->Frame()->Owner(), right_);
-    EXPECT_EQ(booth->Frame()->Parent(), right_);
+    EXPECT_EQ(static_cast<TBaseMetaFrame*>(booth->Frame())->Owner(), right_);
+    EXPECT_EQ(static_cast<TBaseMetaFrame*>(booth->Frame())->Parent(), right_);
     EXPECT_EQ(screen_.count(kLeftCanvas, kYellow, 8), 0) << screen_.saveRoot(std::string("booth_left_") + how);
     EXPECT_EQ(screen_.count({kRightCanvas.left, kRightCanvas.top, kRightCanvas.right, shown.top - 1}, kYellow, 8), 0)
         << screen_.saveRoot(std::string("booth_above_") + how);

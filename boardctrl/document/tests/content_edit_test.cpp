@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "boardctrl/model/frame_metas.h"
+#include "boardctrl/ui/media_frames.h"
 #include "document_fixture.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/path.h"
@@ -286,7 +287,7 @@ TEST_F(ContentEdit, WithoutRecordingTheObjectEraserFreesWhatItTakes) {
 TEST_F(ContentEdit, TheObjectEraserClosesTheMediaFrameOfWhatItTakes) {
   RegisterFrameMetas();
   TContainer& gif = Add("TGifMeta", {{10, 100}, {60, 150}});
-  auto* frame = dynamic_cast<TBaseFrameMeta&>(*gif.Meta()).Frame();
+  auto* frame = static_cast<TBaseMetaFrame*>(dynamic_cast<TBaseFrameMeta&>(*gif.Meta()).Frame());
   ASSERT_NE(frame, nullptr);
   frame->Show();
   Doc().EraseAlongSegment({0, 125}, {80, 125});

@@ -27,6 +27,7 @@
 #include "platform/core_testing/file_size_limit.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/little_endian.h"
+#include "platform/vcl/forms.h"
 
 namespace boardctrl {
 

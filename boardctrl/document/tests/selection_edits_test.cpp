@@ -8,6 +8,7 @@
 
 #include "base/line_f.h"
 #include "boardctrl/model/frame_metas.h"
+#include "boardctrl/ui/media_frames.h"
 #include "document_fixture.h"
 #include "platform/vcl/forms.h"
 
@@ -277,7 +278,7 @@ TEST_F(SelectionEdits, DeleteClosesAMediaFrameAndUndoShowsTheOwnedContainersAgai
   owned->GUID = dependant.Prop()->GUID;
   a.Meta()->OwnedConts()->Add(std::move(owned));
   TContainer& gif = Add("TGifMeta", {{10, 100}, {60, 150}});
-  auto* frame = dynamic_cast<TBaseFrameMeta&>(*gif.Meta()).Frame();
+  auto* frame = static_cast<TBaseMetaFrame*>(dynamic_cast<TBaseFrameMeta&>(*gif.Meta()).Frame());
   ASSERT_NE(frame, nullptr);
   frame->Show();
   Select({&a, &gif});

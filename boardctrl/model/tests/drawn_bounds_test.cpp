@@ -113,7 +113,7 @@ void WithSnapshot(TContainer& container) {
     g.clear(0xFF2060C0);
     g.fillRectangle(gp::Brush::solid(0xFFE0A020), gp::RectF{0, 0, 60, 15});
   }
-  static_cast<TBaseFrameMeta&>(*container.Meta()).Snapshot()->SetRaster(pixels, vcl::pfDevice);
+  static_cast<TBaseFrameMeta&>(*container.Meta()).SetSnapshot(pixels);
 }
 
 // The meta's paint points set anew, its shape and the container's bounds following.

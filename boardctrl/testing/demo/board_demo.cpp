@@ -39,6 +39,7 @@
 #include "boardctrl/model/eraser_metas.h"
 #include "boardctrl/model/fill_meta.h"
 #include "boardctrl/model/frame_metas.h"
+#include "boardctrl/ui/media_frames.h"
 #include "boardctrl/model/image_meta.h"
 #include "boardctrl/model/pages.h"
 #include "boardctrl/model/pen_states.h"
@@ -570,6 +571,7 @@ void Media(const fs::path& dir) {
 void Run(const fs::path& dir) {
   using namespace boardctrl::testing;
   boardctrl::RegisterBoardClasses();
+  boardctrl::RegisterMediaFrames();
   RegisterTestMetas();
   fs::create_directories(dir);
   boardctrl::TRuvoDesignData& data = Design();

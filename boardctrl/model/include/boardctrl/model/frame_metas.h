@@ -1,22 +1,25 @@
 #pragma once
 // Media on the board: a Flash movie, a video, an animated GIF, a lab simulation and the video
-// booth. Each is a frame meta that owns a borderless form, its frame (TBaseMetaFrame), laid
-// over the canvas at the meta's rectangle inset by 16 pixels; the frame hosts the player
-// (media_frames.h). While the frame shows, the player paints itself; otherwise (and for pages
-// not shown) the meta draws the frame's last snapshot.
+// booth. Each is a frame meta that owns a borderless window, its frame (TMetaFrame), laid over
+// the canvas at the meta's rectangle inset by 16 pixels; the frame hosts the player. While the
+// frame shows, the player paints itself; otherwise (and for pages not shown) the meta draws
+// the frame's last snapshot.
 //
-// The canvas is the windowed control the current design data's GetCanvas answers: the frames
-// are made with it as owner and parent. The canvas shows and hides frames as pages change
-// (SetShown) and makes new ones (ShowFrame); moving the meta moves its frame.
+// The frames are widgets: boardctrl/ui's media_frames.h has them, and registers each meta
+// class's frame class (RegisterMediaFrames there). A program that makes a board registers them
+// before it does; a media meta made without them fails with an assertion naming the call.
+// The canvas is what the current design data's GetCanvas answers: a frame is made over it.
+// The canvas shows and hides frames as pages change (SetShown) and makes new ones
+// (ShowFrame); moving the meta moves its frame.
 
 #include <memory>
 #include <string>
 
-#include "base/base_form.h"
 #include "boardctrl/model/path_metas.h"
+#include "platform/gdiplus/image.h"
 
 namespace vcl {
-class TBitmap;
+class TWinControl;
 }
 namespace zorv {
 class TZorvBrushEx;
@@ -26,52 +29,69 @@ namespace boardctrl {
 
 class TBaseFrameMeta;
 
-// The frame over the canvas. Made through TBaseForm::New (the frames' Create functions), so
-// its controls are built before translation.
-class TBaseMetaFrame : public zorv::TBaseForm {
-  ZORV_CLASS(TBaseMetaFrame, zorv::TBaseForm)
+// Where a frame lies over the canvas, in the canvas's client pixels.
+struct TFrameBounds {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool operator==(const TFrameBounds&) const = default;
+};
 
+// A media meta's frame, as the meta asks things of it. Linked with its meta both ways: the
+// meta frees its frame, and a frame freed first (with the canvas that owns it) unlinks itself.
+class TMetaFrame {
  public:
-  // Borderless, parented to the owner when that is a windowed control, named "A" and a new
-  // GUID's hexadecimal digits, hidden and double-buffered; linked with the meta both ways.
-  TBaseMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta);
-  ~TBaseMetaFrame() override;
+  virtual ~TMetaFrame();
+  TMetaFrame(const TMetaFrame&) = delete;
+  TMetaFrame& operator=(const TMetaFrame&) = delete;
 
   TBaseFrameMeta* Meta() const { return meta_; }
 
+  virtual TFrameBounds FrameBounds() const = 0;
+  virtual void SetFrameBounds(const TFrameBounds& bounds) = 0;
   // Fits the hosted player to the frame's new bounds.
   virtual void FitControl() = 0;
   // The meta moved or changed.
   virtual void MetaChanged() {}
   // Stops playback.
   virtual void StopMedia() {}
-  // Shows or hides the frame (the base sets the form's visibility).
-  virtual void SetShown(bool visible) { SetVisible(visible); }
-
-  // The meta's snapshot becomes the frame's pixels; nothing without a hosted control, without
-  // a main form, or when the frame reaches past the main form's right or bottom edge (the
-  // meta keeps drawing its older snapshot).
-  void TakeSnapshot();
+  // Shows or hides the frame.
+  virtual void SetShown(bool visible) = 0;
+  // Loads the meta's media file; nothing for the frames without one.
+  virtual void LoadMedia() {}
+  // The meta's file name was copied from another meta: the player takes it as it is.
+  virtual void FileNameAssigned() {}
+  // Closes the window, as when its meta leaves the page; the frame stays the meta's.
+  virtual void CloseFrame() = 0;
 
  protected:
-  // The hosted control, or null without one.
-  virtual vcl::TControl* HostedControl() const = 0;
+  explicit TMetaFrame(TBaseFrameMeta* meta);
 
  private:
   friend class TBaseFrameMeta;
   TBaseFrameMeta* meta_;
 };
 
-// Makes a frame of one class for the meta, owned by `owner`.
-using TMetaFrameClass = TBaseMetaFrame* (*)(vcl::TComponent* owner, TBaseFrameMeta& meta);
+// Makes a frame of one class for the meta over the canvas (its owner and parent), shown.
+using TMetaFrameClass = TMetaFrame* (*)(vcl::TWinControl* canvas, TBaseFrameMeta& meta);
 
-// The media frames' class-level operations: each is inserted once per choice of the tool.
+// The media frames' class-level operations: each is inserted once per choice of the tool. The
+// class of their frames is registered by the window layer's side (RegisterFrameClass).
 class TFrameMetaClass : public TBaseRectMetaClass {
  public:
   using TBaseRectMetaClass::TBaseRectMetaClass;
   bool EndsToolAfterCreation() const override { return true; }
   bool StartsCreationWhenChosen() const override { return false; }
+  // Null until registered.
+  TMetaFrameClass FrameClass() const { return frameClass_; }
+
+ private:
+  friend void RegisterFrameClass(const TMetaClass& metaClass, TMetaFrameClass frameClass);
+  // Set once at start, on the descriptor that lives for the program.
+  mutable TMetaFrameClass frameClass_ = nullptr;
 };
+
+// The metas of `metaClass` (a frame meta class: an assertion otherwise) make their frames
+// through `frameClass` from now on. Main thread, before boards are made.
+void RegisterFrameClass(const TMetaClass& metaClass, TMetaFrameClass frameClass);
 
 class TBaseFrameMeta : public TBaseRectMeta {
   BOARD_META(TBaseFrameMeta, TBaseRectMeta)
@@ -79,11 +99,12 @@ class TBaseFrameMeta : public TBaseRectMeta {
  public:
   ~TBaseFrameMeta() override;
 
-  // The class of the meta's frames.
-  TMetaFrameClass FrameClass() const { return frameClass_; }
   // The frame (null only once the canvas that owned it is gone).
-  TBaseMetaFrame* Frame() const { return frame_; }
-  vcl::TBitmap* Snapshot() const { return snapshot_.get(); }
+  TMetaFrame* Frame() const { return frame_; }
+  // The frame's last pixels, opaque (empty until it had some).
+  const platform::gdiplus::Bitmap& Snapshot() const { return *snapshot_; }
+  // The frame's pixels become the snapshot, made opaque.
+  void SetSnapshot(const platform::gdiplus::Bitmap& pixels);
   zorv::TZorvBrushEx* HatchBrush() const { return hatchBrush_.get(); }
 
   // Frees the frame and makes a new one over the canvas, shown at the meta's place.
@@ -114,27 +135,28 @@ class TBaseFrameMeta : public TBaseRectMeta {
   void LoadFromXmlNode(platform::XmlNode node) override;
 
  protected:
-  // Asks the canvas of the current design data of the meta's board (of the active board while
-  // the meta is on no board's page; an assertion when there is none), makes the frame and
-  // shows it.
-  TBaseFrameMeta(TContainer* owner, TMetaFrameClass frameClass);
+  // Takes the frame class registered for `metaClass` (an assertion when none is), asks the
+  // canvas of the current design data of the meta's board (of the active board while the meta
+  // is on no board's page; an assertion when there is none), makes the frame and shows it.
+  TBaseFrameMeta(TContainer* owner, const TMetaClass& metaClass);
 
   // For the metas with a file: the file name as held (absolute), null for the others.
   virtual std::string* MediaFileName() { return nullptr; }
   // The frame loads the meta's file.
-  virtual void LoadMedia() {}
-
+  void LoadMedia();
 
  private:
-  friend class TBaseMetaFrame;
+  friend class TMetaFrame;
   void makeFrame();
+  void freeFrame();
   void fitFrame(const platform::gdiplus::RectF& bounds);
   // The paint points' bounds inset by 16, where the snapshot is drawn.
   platform::gdiplus::RectF snapshotRect() const;
   TMetaFrameClass frameClass_;
-  std::unique_ptr<vcl::TBitmap> snapshot_;
+  std::unique_ptr<platform::gdiplus::Bitmap> snapshot_;
   std::unique_ptr<zorv::TZorvBrushEx> hatchBrush_;
-  TBaseMetaFrame* frame_ = nullptr;  // owned, also a component of the canvas
+  TMetaFrame* frame_ = nullptr;  // owned, also a component of the canvas
+  vcl::TWinControl* frameCanvas_ = nullptr;  // what the frame was made over
 };
 
 class TFlashMeta : public TBaseFrameMeta {
@@ -147,7 +169,6 @@ class TFlashMeta : public TBaseFrameMeta {
 
  protected:
   std::string* MediaFileName() override { return &FileName; }
-  void LoadMedia() override;
 };
 
 class TGifMeta : public TBaseFrameMeta {
@@ -160,7 +181,6 @@ class TGifMeta : public TBaseFrameMeta {
 
  protected:
   std::string* MediaFileName() override { return &FileName; }
-  void LoadMedia() override;
 };
 
 class TMovieMeta : public TBaseFrameMeta {
@@ -178,7 +198,6 @@ class TMovieMeta : public TBaseFrameMeta {
 
  protected:
   std::string* MediaFileName() override { return &fileName_; }
-  void LoadMedia() override;
 
  private:
   std::string fileName_;

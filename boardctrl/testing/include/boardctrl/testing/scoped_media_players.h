@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "boardctrl/model/media_players.h"
+#include "boardctrl/ui/media_players.h"
 
 namespace boardctrl::testing {
 

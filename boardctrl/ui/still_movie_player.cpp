@@ -1,4 +1,4 @@
-#include "boardctrl/model/still_movie_player.h"
+#include "boardctrl/ui/still_movie_player.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "boardctrl/model/media_frames.h"
+#include "boardctrl/ui/media_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "base/sys_fn.h"
 #include "boardctrl/model/board_texts.h"
-#include "boardctrl/model/still_movie_player.h"
+#include "boardctrl/ui/still_movie_player.h"
 #include "media_fixture.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/gif_image.h"
@@ -249,21 +249,21 @@ TEST_F(MediaFrames, APageSwitchHidesAndShowsTheFramesOfThePages) {
   EXPECT_EQ(flash.Frame(), nullptr);
   SetCurrentPage(0);
   ASSERT_NE(flash.Frame(), nullptr);
-  EXPECT_TRUE(flash.Frame()->Visible());
-  EXPECT_EQ(flash.Frame()->BoundsRect(), (vcl::TRect{116, 116, 484, 384}));
+  EXPECT_TRUE(FormOf(flash)->Visible());
+  EXPECT_EQ(FormOf(flash)->BoundsRect(), (vcl::TRect{116, 116, 484, 384}));
 }
 
 TEST_F(MediaFrames, WithoutAPlayerTheMovieFrameNeverChangesItsVisibility) {
   MediaPlayers().Movie = nullptr;
   auto& movie = Media<TMovieMeta>("TMovieMeta", 100, 100, 400, 300);
-  TBaseMetaFrame& frame = *movie.Frame();
+  TBaseMetaFrame& frame = *FormOf(movie);
   EXPECT_EQ(static_cast<TMovieMetaFrame&>(frame).Player(), nullptr);
   EXPECT_TRUE(frame.Visible());
   frame.SetShown(false);
   EXPECT_TRUE(frame.Visible());
   frame.StopMedia();
   frame.FitControl();
-  EXPECT_TRUE(movie.Snapshot()->Empty());
+  EXPECT_TRUE(movie.Snapshot().isEmpty());
 }
 
 TEST_F(MediaFrames, TheStillPlayerShowsTheFirstFrameAndCannotPlay) {
@@ -283,7 +283,7 @@ TEST_F(MediaFrames, TheStillPlayerShowsTheFirstFrameAndCannotPlay) {
 
   // The snapshot holds the first frame, fitted into the frame.
   frame.MetaChanged();
-  const gp::Bitmap& snapshot = movie.Snapshot()->Raster();
+  const gp::Bitmap& snapshot = movie.Snapshot();
   ASSERT_EQ(snapshot.width(), 128);
   SavePicture(snapshot, "still_movie_snapshot");
   const auto near = [](gp::ARGB got, gp::ARGB want) {
@@ -310,13 +310,13 @@ TEST_F(MediaFrames, APaintOfAPartOverAFrameWithoutASnapshotTakesOne) {
   DesignData().Formats()->MovieFileName = film;
   auto& movie = Media<TMovieMeta>("TMovieMeta", 100, 100, 160, 128);
   // As before the player first showed a picture (or while the frame reached past the window).
-  movie.Snapshot()->SetSize(0, 0);
-  ASSERT_TRUE(movie.Snapshot()->Empty());
+  movie.SetSnapshot(gp::Bitmap(0, 0));
+  ASSERT_TRUE(movie.Snapshot().isEmpty());
   gp::Bitmap view(640, 480);
   gp::Graphics graphics(view);
   graphics.setClip(gp::RectF{150, 150, 40, 40});
   for (int i = 0; i < Page().Count(); ++i) Page().GetCont(i)->Draw(graphics, false, kPaintDraw);
-  EXPECT_FALSE(movie.Snapshot()->Empty());
+  EXPECT_FALSE(movie.Snapshot().isEmpty());
 }
 
 TEST_F(MediaFrames, TheGifFramePlaysTheAnimationFrameByFrame) {
@@ -450,7 +450,7 @@ TEST_F(MediaFrames, LabAndVideoBoothFramesWithoutControlsDoNothing) {
   auto& boothFrame = static_cast<TCamorinMetaFrame&>(*booth.Frame());
   EXPECT_EQ(labFrame.Control(), nullptr);
   EXPECT_EQ(boothFrame.Control(), nullptr);
-  for (TBaseMetaFrame* frame : {lab.Frame(), booth.Frame()}) {
+  for (TBaseMetaFrame* frame : {FormOf(lab), FormOf(booth)}) {
     frame->FitControl();
     frame->MetaChanged();
     frame->StopMedia();
@@ -459,8 +459,8 @@ TEST_F(MediaFrames, LabAndVideoBoothFramesWithoutControlsDoNothing) {
   boothFrame.SetShown(false);
   EXPECT_TRUE(boothFrame.Visible());
   EXPECT_FALSE(boothFrame.Hidden());
-  EXPECT_TRUE(lab.Snapshot()->Empty());
-  EXPECT_TRUE(booth.Snapshot()->Empty());
+  EXPECT_TRUE(lab.Snapshot().isEmpty());
+  EXPECT_TRUE(booth.Snapshot().isEmpty());
   EXPECT_EQ(labFrame.PopupMenu(), labFrame.ppEmpty);
   EXPECT_EQ(labFrame.ppEmpty->Items()->Count(), 0);
 }
@@ -481,7 +481,7 @@ TEST_F(MediaFrames, LabAndVideoBoothControls) {
   boothFrame.SetShown(false);
   EXPECT_TRUE(boothFrame.Hidden());
   EXPECT_FALSE(boothFrame.Visible());
-  EXPECT_EQ(booth.Snapshot()->Width(), 168);
+  EXPECT_EQ(booth.Snapshot().width(), 168);
   boothFrame.SetShown(true);
   EXPECT_FALSE(boothFrame.Hidden());
 

@@ -2,7 +2,7 @@
 
 #include "base/vcl_fn.h"
 #include "boardctrl/model/board_texts.h"
-#include "boardctrl/model/media_frames.h"
+#include "boardctrl/ui/media_frames.h"
 
 namespace boardctrl {
 
@@ -35,10 +35,6 @@ TMovieMetaFrame::~TMovieMetaFrame() {
   }
 }
 
-TBaseMetaFrame* TMovieMetaFrame::Create(vcl::TComponent* owner, TBaseFrameMeta& meta) {
-  return zorv::TBaseForm::New<TMovieMetaFrame>(owner, &meta);
-}
-
 vcl::TControl* TMovieMetaFrame::HostedControl() const { return player_ ? &player_->Control() : nullptr; }
 
 void TMovieMetaFrame::LoadMovie() {
@@ -47,6 +43,16 @@ void TMovieMetaFrame::LoadMovie() {
   std::error_code ec;
   if (meta->FileName().empty() || !std::filesystem::is_regular_file(meta->FileName(), ec)) return;
   player_->SetURL(meta->FileName());
+}
+
+void TMovieMetaFrame::FileNameAssigned() {
+  const auto* meta = dynamic_cast<const TMovieMeta*>(Meta());
+  if (!player_ || !meta) return;
+  try {
+    player_->SetURL(meta->FileName());
+  } catch (...) {
+    // A player that refuses the name keeps what it had.
+  }
 }
 
 void TMovieMetaFrame::FitControl() {

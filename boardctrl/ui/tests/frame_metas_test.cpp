@@ -18,6 +18,8 @@
 #include "boardctrl/model/pen_metas.h"
 #include "boardctrl/model/text_metas.h"
 #include "media_fixture.h"
+#include "platform/assert.h"
+#include "platform/debug_output.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/vcl/graphics.h"
 
@@ -70,7 +72,7 @@ class FrameMetas : public MediaTest {};
 TEST_F(FrameMetas, TheFrameLiesOverTheCanvasInsetBy16AndTheSnapshotIsDrawnThere) {
   UseFakePlayers();
   auto& flash = Media<TFlashMeta>("TFlashMeta", 100, 100, 400, 300);
-  TBaseMetaFrame* frame = flash.Frame();
+  TBaseMetaFrame* frame = FormOf(flash);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->Parent(), &Canvas());
   EXPECT_EQ(frame->Owner(), &Canvas());
@@ -97,8 +99,8 @@ TEST_F(FrameMetas, TheFrameLiesOverTheCanvasInsetBy16AndTheSnapshotIsDrawnThere)
   EXPECT_EQ(page.pixel(117, 117), kLime);
   EXPECT_EQ(page.pixel(110, 110), kWhite);  // the inset is left alone
   EXPECT_EQ(page.pixel(490, 390), kWhite);
-  EXPECT_EQ(flash.Snapshot()->Width(), 368);
-  EXPECT_EQ(flash.Snapshot()->Height(), 268);
+  EXPECT_EQ(flash.Snapshot().width(), 368);
+  EXPECT_EQ(flash.Snapshot().height(), 268);
 }
 
 TEST_F(FrameMetas, MovingRefitsTheFrameOnceAndTheSameBoundsNever) {
@@ -107,7 +109,7 @@ TEST_F(FrameMetas, MovingRefitsTheFrameOnceAndTheSameBoundsNever) {
   const auto resizes = [&] { return std::count(Log.begin(), Log.end(), "flash resize"); };
   const auto before = resizes();
   flash.Owner()->Offset(1, 0);
-  EXPECT_EQ(flash.Frame()->Left(), 117);
+  EXPECT_EQ(FormOf(flash)->Left(), 117);
   EXPECT_EQ(resizes(), before + 1);
   flash.ShapeChanged();
   flash.CalcShape();
@@ -117,7 +119,7 @@ TEST_F(FrameMetas, MovingRefitsTheFrameOnceAndTheSameBoundsNever) {
   flash.PaintPoints()->AddPoint({10, 10});
   flash.PaintPoints()->AddPoint({30, 30});
   flash.ShapeChanged();
-  EXPECT_EQ(flash.Frame()->Width(), 0);
+  EXPECT_EQ(FormOf(flash)->Width(), 0);
   const auto afterShrink = resizes();
   flash.ShapeChanged();
   EXPECT_EQ(resizes(), afterShrink);
@@ -138,13 +140,13 @@ TEST_F(FrameMetas, AMetaBeyondTheIntegerRangeKeepsItsFrameWithinIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << ", " << c.width << " x " << c.height);
     auto& gif = Media<TGifMeta>("TGifMeta", c.x, c.y, c.width, c.height);
-    EXPECT_EQ(gif.Frame()->BoundsRect(), c.frame);
+    EXPECT_EQ(FormOf(gif)->BoundsRect(), c.frame);
     Render(Page(), 64, 64);
   }
   // A meta with a snapshot moved far away draws it there.
   DesignData().Formats()->GifFileName = CT_MEDIA_FIXTURES "/three_frames.gif";
   auto& gif = Media<TGifMeta>("TGifMeta", 10, 10, 100, 100);
-  ASSERT_FALSE(gif.Snapshot()->Empty());
+  ASSERT_FALSE(gif.Snapshot().isEmpty());
   gif.Owner()->Offset(3e10f, -3e10f);
   Render(Page(), 64, 64);
 }
@@ -161,22 +163,62 @@ TEST_F(FrameMetas, NoTurningNoRubberBandAndAHitAreaOverTheWholeRectangle) {
 TEST_F(FrameMetas, ShowFrameReplacesTheFrameWhereTheMetaIs) {
   UseFakePlayers();
   auto& flash = Media<TFlashMeta>("TFlashMeta", 100, 100, 400, 300);
-  TBaseMetaFrame* old = flash.Frame();
+  TBaseMetaFrame* old = FormOf(flash);
   const std::string oldName = old->Name();
   Log.clear();
   flash.ShowFrame();
-  EXPECT_NE(flash.Frame()->Name(), oldName);
+  EXPECT_NE(FormOf(flash)->Name(), oldName);
   EXPECT_EQ(Canvas().FindComponent(oldName), nullptr);  // freed, with its player
   EXPECT_EQ(std::count(Log.begin(), Log.end(), "flash free"), 1);
   EXPECT_EQ(Canvas().ControlCount(), 1);
-  EXPECT_EQ(flash.Frame()->BoundsRect(), (vcl::TRect{116, 116, 484, 384}));
-  EXPECT_TRUE(flash.Frame()->Visible());
+  EXPECT_EQ(FormOf(flash)->BoundsRect(), (vcl::TRect{116, 116, 484, 384}));
+  EXPECT_TRUE(FormOf(flash)->Visible());
 }
 
 TEST_F(FrameMetas, AFrameMetaNeedsTheCanvas) {
   Designs().OnGetCanvas = nullptr;
   EXPECT_ANY_THROW(Create("TGifMeta", {{0, 0}, {100, 100}}));
   EXPECT_EQ(Page().Count(), 0);
+}
+
+// A program that makes a board without registering the frames gets an assertion naming the
+// call it missed for a meta a tool makes, and a page read then leaves the meta out with a log
+// line naming it; nothing is added.
+TEST_F(FrameMetas, WithoutTheRegisteredFramesAMediaMetaIsRefusedByName) {
+  struct Case {
+    const char* className;
+    const TMetaClass& metaClass;
+  } cases[] = {{"TFlashMeta", TFlashMeta::MetaClassInfo()}, {"TGifMeta", TGifMeta::MetaClassInfo()},
+               {"TMovieMeta", TMovieMeta::MetaClassInfo()}, {"TLabMeta", TLabMeta::MetaClassInfo()},
+               {"TCamorin", TCamorin::MetaClassInfo()}};
+  std::vector<std::string> log;
+  platform::setDebugOutputSink([&log](std::string_view line) { log.emplace_back(line); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    Media<TBaseFrameMeta>(c.className, 10, 10, 200, 100);
+    const std::string xml = SavePageXml(Page());
+    Page().Clear();
+    RegisterFrameClass(c.metaClass, nullptr);
+    try {
+      Create(c.className, {{10, 10}, {210, 110}});
+      ADD_FAILURE() << "made without a frame class";
+    } catch (const platform::AssertionFailed& e) {
+      EXPECT_NE(std::string(e.what()).find("RegisterMediaFrames"), std::string::npos) << e.what();
+    }
+    log.clear();
+    LoadPageXml(SecondPage(), xml);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("RegisterMediaFrames"), std::string::npos) << log[0];
+    EXPECT_EQ(Page().Count(), 0);
+    EXPECT_EQ(SecondPage().Count(), 0);
+    EXPECT_EQ(Canvas().ControlCount(), 0);
+    RegisterMediaFrames();
+  }
+  platform::setDebugOutputSink({});
+  // Registered again, they are made as before.
+  EXPECT_NE(FormOf(Media<TGifMeta>("TGifMeta", 10, 10, 200, 100)), nullptr);
+  // Only media meta classes have frames.
+  EXPECT_THROW(RegisterFrameClass(TImageMeta::MetaClassInfo(), nullptr), platform::AssertionFailed);
 }
 
 TEST_F(FrameMetas, TheSnapshotIsSkippedWhereTheFrameReachesPastTheMainForm) {
@@ -188,29 +230,29 @@ TEST_F(FrameMetas, TheSnapshotIsSkippedWhereTheFrameReachesPastTheMainForm) {
     booth.PaintPoints()->AddPoint({right, 200});
     booth.ShapeChanged();  // a fit of a shown frame with a control snapshots it
   };
-  EXPECT_EQ(booth.Snapshot()->Width(), 168);
+  EXPECT_EQ(booth.Snapshot().width(), 168);
   // Reaching past the right edge of the 640-wide main form: the older snapshot stays.
   resize(700);
-  EXPECT_EQ(booth.Frame()->Width(), 568);
-  booth.Frame()->TakeSnapshot();
-  EXPECT_EQ(booth.Snapshot()->Width(), 168);
+  EXPECT_EQ(FormOf(booth)->Width(), 568);
+  FormOf(booth)->TakeSnapshot();
+  EXPECT_EQ(booth.Snapshot().width(), 168);
   // Within it again, but with no main form: none either.
   vcl::Application().SetMainForm(nullptr);
   resize(400);
-  booth.Frame()->TakeSnapshot();
+  FormOf(booth)->TakeSnapshot();
   vcl::Application().SetMainForm(&Canvas());
-  EXPECT_EQ(booth.Snapshot()->Width(), 168);
-  booth.Frame()->TakeSnapshot();
-  EXPECT_EQ(booth.Snapshot()->Width(), 268);
+  EXPECT_EQ(booth.Snapshot().width(), 168);
+  FormOf(booth)->TakeSnapshot();
+  EXPECT_EQ(booth.Snapshot().width(), 268);
   // Partly out of the canvas's view at its left: its pixels are only the part that can be
   // seen, and the older snapshot stays.
   booth.PaintPoints()->Clear();
   booth.PaintPoints()->AddPoint({-50, 100});
   booth.PaintPoints()->AddPoint({150, 200});
   booth.ShapeChanged();
-  EXPECT_EQ(booth.Frame()->Left(), -34);
-  booth.Frame()->TakeSnapshot();
-  EXPECT_EQ(booth.Snapshot()->Width(), 268);
+  EXPECT_EQ(FormOf(booth)->Left(), -34);
+  FormOf(booth)->TakeSnapshot();
+  EXPECT_EQ(booth.Snapshot().width(), 268);
 }
 
 TEST_F(FrameMetas, MediaPathsAreKeptRelativeToTheDocument) {

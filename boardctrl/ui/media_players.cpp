@@ -1,6 +1,6 @@
-#include "boardctrl/model/media_players.h"
+#include "boardctrl/ui/media_players.h"
 
-#include "boardctrl/model/still_movie_player.h"
+#include "boardctrl/ui/still_movie_player.h"
 
 namespace boardctrl {
 

@@ -1,4 +1,4 @@
-#include "boardctrl/model/media_frames.h"
+#include "boardctrl/ui/media_frames.h"
 
 namespace boardctrl {
 
@@ -29,10 +29,6 @@ TLabMetaFrame::~TLabMetaFrame() {
   } catch (...) {
   }
   control_.reset();
-}
-
-TBaseMetaFrame* TLabMetaFrame::Create(vcl::TComponent* owner, TBaseFrameMeta& meta) {
-  return zorv::TBaseForm::New<TLabMetaFrame>(owner, &meta);
 }
 
 vcl::TControl* TLabMetaFrame::HostedControl() const { return control_ ? &control_->Control() : nullptr; }

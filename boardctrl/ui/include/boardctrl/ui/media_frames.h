@@ -1,14 +1,16 @@
 #pragma once
-// The frames of the media metas (frame_metas.h), each hosting one player of media_players.h:
-// Flash (with its play, pause and stop bar), movie, lab simulation, animated GIF (an image
-// control, always present) and the video booth. A frame whose player could not be made does
-// nothing for play, stop, fit and show requests (the movie and video-booth frames do not even
-// change their visibility), and its meta keeps drawing the last snapshot.
+// The frames of the media metas (boardctrl/model/frame_metas.h): borderless forms over the
+// board's canvas, each hosting one player of media_players.h: Flash (with its play, pause and
+// stop bar), movie, lab simulation, animated GIF (an image control, always present) and the
+// video booth. A frame whose player could not be made does nothing for play, stop, fit and
+// show requests (the movie and video-booth frames do not even change their visibility), and
+// its meta keeps drawing the last snapshot.
 
 #include <memory>
 
+#include "base/base_form.h"
 #include "boardctrl/model/frame_metas.h"
-#include "boardctrl/model/media_players.h"
+#include "boardctrl/ui/media_players.h"
 #include "platform/vcl/actions.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/image_control.h"
@@ -16,6 +18,45 @@
 #include "platform/vcl/tool_bar.h"
 
 namespace boardctrl {
+
+// Each media meta class makes its frames through the frame class of this module from now on.
+// Every program that makes a board calls it first (the canvas, the board harness, the board
+// demo and the page fuzz target do); a second call changes nothing.
+void RegisterMediaFrames();
+
+// The frame over the canvas. Made through TBaseForm::New (the frames' Create functions), so
+// its controls are built before translation.
+class TBaseMetaFrame : public zorv::TBaseForm, public TMetaFrame {
+  ZORV_CLASS(TBaseMetaFrame, zorv::TBaseForm)
+
+ public:
+  // Borderless, parented to the owner when that is a windowed control, named "A" and a new
+  // GUID's hexadecimal digits, hidden and double-buffered; linked with the meta both ways.
+  TBaseMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta);
+
+  TFrameBounds FrameBounds() const override { return {Left(), Top(), Width(), Height()}; }
+  void SetFrameBounds(const TFrameBounds& bounds) override;
+  // Shows or hides the frame (the base sets the form's visibility).
+  void SetShown(bool visible) override { SetVisible(visible); }
+  void CloseFrame() override { Close(); }
+
+  // The meta's snapshot becomes the frame's pixels; nothing without a hosted control, without
+  // a main form, or when the frame reaches past the main form's right or bottom edge (the
+  // meta keeps drawing its older snapshot).
+  void TakeSnapshot();
+
+ protected:
+  // The hosted control, or null without one.
+  virtual vcl::TControl* HostedControl() const = 0;
+  // Makes a frame of class F over the canvas, shown (the frame class registered for a meta).
+  template <class F>
+  static TMetaFrame* Make(vcl::TWinControl* canvas, TBaseFrameMeta& meta) {
+    F* frame = zorv::TBaseForm::New<F>(canvas, &meta);
+    frame->Show();
+    return frame;
+  }
+  friend void RegisterMediaFrames();
+};
 
 class TFlashMetaFrame : public TBaseMetaFrame {
   ZORV_CLASS(TFlashMetaFrame, TBaseMetaFrame)
@@ -25,7 +66,6 @@ class TFlashMetaFrame : public TBaseMetaFrame {
 
   TFlashMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta);
   ~TFlashMetaFrame() override;
-  static TBaseMetaFrame* Create(vcl::TComponent* owner, TBaseFrameMeta& meta);
 
   TFlashPlayer* Control() const { return control_.get(); }
   TPlayState PlayState() const { return playState_; }
@@ -40,6 +80,7 @@ class TFlashMetaFrame : public TBaseMetaFrame {
   static bool RegisterFlashControl();
   // Makes the control when missing; an existing file becomes its movie, at frame 0.
   void LoadMovie();
+  void LoadMedia() override { LoadMovie(); }
 
   void FitControl() override;
   void MetaChanged() override;
@@ -80,13 +121,16 @@ class TMovieMetaFrame : public TBaseMetaFrame {
  public:
   TMovieMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta);
   ~TMovieMetaFrame() override;
-  static TBaseMetaFrame* Create(vcl::TComponent* owner, TBaseFrameMeta& meta);
 
   TMoviePlayer* Player() const { return player_.get(); }
   bool Resume() const { return resume_; }
 
   // An existing file becomes the player's URL.
   void LoadMovie();
+  void LoadMedia() override { LoadMovie(); }
+  // The player takes the meta's file name as its URL, whether the file exists or not; a
+  // player that refuses it keeps what it had.
+  void FileNameAssigned() override;
 
   void FitControl() override;
   void MetaChanged() override;
@@ -109,7 +153,6 @@ class TLabMetaFrame : public TBaseMetaFrame {
  public:
   TLabMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta);
   ~TLabMetaFrame() override;
-  static TBaseMetaFrame* Create(vcl::TComponent* owner, TBaseFrameMeta& meta);
 
   TLabPlayer* Control() const { return control_.get(); }
 
@@ -133,11 +176,11 @@ class TGifMetaFrame : public TBaseMetaFrame {
 
  public:
   TGifMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta);
-  static TBaseMetaFrame* Create(vcl::TComponent* owner, TBaseFrameMeta& meta);
 
   // The meta's file into the image, animated; a missing or broken file, or one that is no
   // regular file, is ignored.
   void LoadGif();
+  void LoadMedia() override { LoadGif(); }
 
   void FitControl() override;
   void MetaChanged() override;
@@ -156,7 +199,6 @@ class TCamorinMetaFrame : public TBaseMetaFrame {
  public:
   TCamorinMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta);
   ~TCamorinMetaFrame() override;
-  static TBaseMetaFrame* Create(vcl::TComponent* owner, TBaseFrameMeta& meta);
 
   TCamorinPlayer* Control() const { return control_.get(); }
   bool Hidden() const { return hidden_; }

@@ -1,4 +1,4 @@
-#include "boardctrl/model/media_frames.h"
+#include "boardctrl/ui/media_frames.h"
 
 namespace boardctrl {
 
@@ -21,10 +21,6 @@ TCamorinMetaFrame::~TCamorinMetaFrame() {
     control_.reset();
   } catch (...) {
   }
-}
-
-TBaseMetaFrame* TCamorinMetaFrame::Create(vcl::TComponent* owner, TBaseFrameMeta& meta) {
-  return zorv::TBaseForm::New<TCamorinMetaFrame>(owner, &meta);
 }
 
 vcl::TControl* TCamorinMetaFrame::HostedControl() const { return control_ ? &control_->Control() : nullptr; }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "boardctrl/model/media_players.h"
+#include "boardctrl/ui/media_players.h"
 
 namespace vcl {
 class TBitmap;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "boardctrl/model/frame_metas.h"
-#include "boardctrl/model/media_frames.h"
-#include "boardctrl/model/media_players.h"
+#include "boardctrl/ui/media_frames.h"
+#include "boardctrl/ui/media_players.h"
 #include "boardctrl/testing/board_harness.h"
 #include "platform/core_testing/test_folder.h"
 #include "platform/main_loop.h"
@@ -107,6 +107,9 @@ class TFakeCamorinPlayer : public TFakePlayer<TCamorinPlayer> {
   explicit TFakeCamorinPlayer(std::shared_ptr<TPlayerLog> log) : TFakePlayer(std::move(log), "booth", vcl::clYellow) {}
   void SetControlVisible(bool visible) override { Log(visible ? "visible" : "invisible"); }
 };
+
+// The form a media meta's frame is (null without a frame).
+inline TBaseMetaFrame* FormOf(const TBaseFrameMeta& meta) { return static_cast<TBaseMetaFrame*>(meta.Frame()); }
 
 class MediaTest : public BoardTest {
  protected:

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "boardctrl/model/media_frames.h"
+#include "boardctrl/ui/media_frames.h"
 #include "platform/vcl/gif_image.h"
 
 namespace boardctrl {
@@ -20,10 +20,6 @@ TGifMetaFrame::TGifMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta) : TBa
   imgGIF->SetAlign(vcl::alClient);
   imgGIF->SetVisible(true);
   imgGIF->SetStretch(true);
-}
-
-TBaseMetaFrame* TGifMetaFrame::Create(vcl::TComponent* owner, TBaseFrameMeta& meta) {
-  return zorv::TBaseForm::New<TGifMetaFrame>(owner, &meta);
 }
 
 void TGifMetaFrame::LoadGif() {

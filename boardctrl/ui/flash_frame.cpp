@@ -2,7 +2,7 @@
 
 #include "base/vcl_fn.h"
 #include "boardctrl/model/board_texts.h"
-#include "boardctrl/model/media_frames.h"
+#include "boardctrl/ui/media_frames.h"
 
 namespace boardctrl {
 
@@ -69,10 +69,6 @@ TFlashMetaFrame::TFlashMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta) :
 }
 
 TFlashMetaFrame::~TFlashMetaFrame() = default;
-
-TBaseMetaFrame* TFlashMetaFrame::Create(vcl::TComponent* owner, TBaseFrameMeta& meta) {
-  return zorv::TBaseForm::New<TFlashMetaFrame>(owner, &meta);
-}
 
 vcl::TControl* TFlashMetaFrame::HostedControl() const { return control_ ? &control_->Control() : nullptr; }
 
