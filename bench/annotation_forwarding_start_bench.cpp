@@ -29,8 +29,8 @@ using bench_support::kAnnotationBlock;
 
 // A start's exit code; -1 when it could not start or did not end within 60 s.
 int run(const std::vector<std::string>& args) {
-  const pid_t pid = platform::x11::testing::StartChild(args, platform::x11::testing::OwnEnvironment());
-  return pid < 0 ? -1 : platform::x11::testing::WaitChild(pid, std::chrono::seconds(60));
+  const pid_t pid = platform::testing::StartChild(args, platform::testing::OwnEnvironment());
+  return pid < 0 ? -1 : platform::testing::WaitChild(pid, std::chrono::seconds(60));
 }
 
 // The running instance, in a runtime folder of its own, on no display.
@@ -42,7 +42,7 @@ struct Instance {
     ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
     ::setenv("XDG_DATA_HOME", base.c_str(), 1);
     ::unsetenv("DISPLAY");
-    pid = platform::x11::testing::StartChild({ANNOTATION_PATH}, platform::x11::testing::OwnEnvironment());
+    pid = platform::testing::StartChild({ANNOTATION_PATH}, platform::testing::OwnEnvironment());
     if (pid < 0) return;
     ready = bench_support::waitUntilReceiving(base, std::chrono::seconds(20));
   }

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/x11_testing/child_process.h"
+#include "platform/core_testing/child_process.h"
 
 namespace bench_support {
 
@@ -40,7 +40,7 @@ inline bool waitUntilReceiving(const std::string& runtime, std::chrono::seconds 
 // Ends the instance (as a session's end does; killed when it has not within 10 s, so a hung
 // one never holds the bench) and removes the folder it ran in.
 inline void endInstance(pid_t pid, const std::string& folder) {
-  if (pid > 0) platform::x11::testing::EndChild(pid, std::chrono::seconds(10));
+  if (pid > 0) platform::testing::EndChild(pid, std::chrono::seconds(10));
   std::error_code ec;
   if (!folder.empty()) std::filesystem::remove_all(folder, ec);
 }

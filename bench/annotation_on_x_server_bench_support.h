@@ -31,7 +31,7 @@ struct AnnotationOnXServer {
     ::setenv("HOME", (folder / "home").c_str(), 1);
     ::setenv("DISPLAY", server.name().c_str(), 1);
     // Started from the bench's main thread: it dies with it (see StartChild).
-    pid = platform::x11::testing::StartChild({path}, platform::x11::testing::OwnEnvironment());
+    pid = platform::testing::StartChild({path}, platform::testing::OwnEnvironment());
     if (pid < 0) return;
     ready = waitUntilReceiving((folder / "runtime").string(), std::chrono::seconds(30));
   }

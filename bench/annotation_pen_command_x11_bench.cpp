@@ -70,7 +70,7 @@ bench_support::AnnotationOnXServer& instance() {
 
 // Runs the `annotation` start with one parameter; its pid.
 pid_t startWith(const char* parameter) {
-  return platform::x11::testing::StartChild({ANNOTATION_PATH, parameter}, platform::x11::testing::OwnEnvironment());
+  return platform::testing::StartChild({ANNOTATION_PATH, parameter}, platform::testing::OwnEnvironment());
 }
 
 bool isOverlay(xcb_connection_t* c, xcb_window_t w) {
@@ -138,7 +138,7 @@ void BM_PenCommandToInk(benchmark::State& state) {
     const pid_t start = startWith("hctNormalPen");
     Clock::time_point tForwarded{};
     std::thread reaper([&] {
-      platform::x11::testing::WaitChild(start, std::chrono::seconds(30));
+      platform::testing::WaitChild(start, std::chrono::seconds(30));
       tForwarded = Clock::now();
     });
     const xcb_window_t shown = waitForOverlay(c);
@@ -163,7 +163,7 @@ void BM_PenCommandToInk(benchmark::State& state) {
     // Closed again (not timed), so each command opens a new overlay.
     const pid_t esc = startWith("hctEsc");
     const bool gone = waitForOverlay(c, shown) != 0;
-    platform::x11::testing::WaitChild(esc, std::chrono::seconds(30));
+    platform::testing::WaitChild(esc, std::chrono::seconds(30));
     if (!gone) return state.SkipWithError("the overlay did not close");
   }
   const auto mean = [&state](double total) { return benchmark::Counter(total, benchmark::Counter::kAvgIterations); };

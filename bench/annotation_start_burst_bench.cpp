@@ -57,10 +57,10 @@ struct Outcome {
 // One wave: `count` starts launched at once, each reaped as it ends.
 void wave(int first, int count, const std::string& errors, Outcome& out) {
   std::map<pid_t, Clock::time_point> started;
-  const std::vector<std::string> environment = platform::x11::testing::OwnEnvironment();
+  const std::vector<std::string> environment = platform::testing::OwnEnvironment();
   for (int i = first; i < first + count; ++i) {
     const char* command = i % 2 == 0 ? "hctNormalPen" : "hctEsc";
-    const pid_t pid = platform::x11::testing::StartChild(
+    const pid_t pid = platform::testing::StartChild(
         {ANNOTATION_PATH, command}, environment,
         {{1, -1, "/dev/null", O_WRONLY}, {2, -1, errors, O_WRONLY | O_APPEND | O_CREAT}});
     if (pid > 0)

@@ -34,7 +34,7 @@
 
 #include "annotation_live_overlay_bench_support.h"
 #include "desktop_on_x_server_bench_support.h"
-#include "platform/x11_testing/child_process.h"
+#include "platform/core_testing/child_process.h"
 
 namespace {
 
@@ -105,20 +105,20 @@ struct Hubdeck {
   }
   // Killed when it has not ended within 10 s, so a hung Hubdeck never holds the bench.
   ~Hubdeck() {
-    if (pid > 0) platform::x11::testing::EndChild(pid, std::chrono::seconds(10));
+    if (pid > 0) platform::testing::EndChild(pid, std::chrono::seconds(10));
   }
   Hubdeck(const Hubdeck&) = delete;
   Hubdeck& operator=(const Hubdeck&) = delete;
 
   static pid_t start(const std::string& command) {
     // From the bench's main thread: the program dies with it (see StartChild).
-    return platform::x11::testing::StartChild({HUBDECK_PATH, command}, platform::x11::testing::OwnEnvironment(),
+    return platform::testing::StartChild({HUBDECK_PATH, command}, platform::testing::OwnEnvironment(),
                                               {{1, -1, "/dev/null", O_WRONLY}, {2, -1, "/dev/null", O_WRONLY}});
   }
   // A later start with `command`, handed to the running one; whether it was.
   static bool again(const std::string& command) {
     const pid_t later = start(command);
-    return later > 0 && platform::x11::testing::WaitChild(later, std::chrono::seconds(60)) == 0;
+    return later > 0 && platform::testing::WaitChild(later, std::chrono::seconds(60)) == 0;
   }
 
   pid_t pid = -1;

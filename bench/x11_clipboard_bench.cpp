@@ -22,7 +22,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/win/clipboard.h"
 #include "platform/x11/x_display.h"
-#include "platform/x11_testing/child_process.h"
+#include "platform/core_testing/child_process.h"
 #include "platform/x11_testing/x_server.h"
 
 namespace {
@@ -52,9 +52,9 @@ struct World {
     const std::string file = "/tmp/bench-x11-clipboard-" + std::to_string(::getpid()) + ".png";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::vector<std::string> args{"xclip", "-display", server.name(), "-selection", "clipboard", "-t", "image/png", "-i", file};
-    const pid_t pid = platform::x11::testing::StartChild(args, platform::x11::testing::OwnEnvironment());
+    const pid_t pid = platform::testing::StartChild(args, platform::testing::OwnEnvironment());
     // The copy is made; its server runs on in the background (a forked child of xclip's own).
-    if (pid < 0 || platform::x11::testing::WaitChild(pid, std::chrono::seconds(30)) != 0) return;
+    if (pid < 0 || platform::testing::WaitChild(pid, std::chrono::seconds(30)) != 0) return;
     xcb_connection_t* c = server.connection();
     xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr);
     const xcb_atom_t clipboard = a ? a->atom : 0;

@@ -11,7 +11,7 @@
 
 #include "platform/main_loop.h"
 #include "platform/x11/x_display.h"
-#include "platform/x11_testing/child_process.h"
+#include "platform/core_testing/child_process.h"
 
 namespace platform::x11::testing {
 namespace {
@@ -196,7 +196,7 @@ void Display::startWindowManager() {
   xcb_create_window(c, XCB_COPY_FROM_PARENT, wmProbe_, root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     XCB_COPY_FROM_PARENT, 0, nullptr);
   if (!managerAnswers(std::chrono::seconds(20)))
-    ADD_FAILURE() << "openbox did not answer on " << name() << ":\n" << ChildOutput(log);
+    ADD_FAILURE() << "openbox did not answer on " << name() << ":\n" << platform::testing::ChildOutput(log);
 }
 
 bool Display::managerAnswers(std::chrono::milliseconds limit) {
@@ -229,7 +229,7 @@ bool Display::buttonDown(int button) {
 
 void Display::stopWindowManager() {
   if (wmPid_ <= 0) return;
-  EndChild(wmPid_, std::chrono::seconds(5));
+  platform::testing::EndChild(wmPid_, std::chrono::seconds(5));
   wmPid_ = -1;
   wmHome_.reset();
   if (name().empty()) return;

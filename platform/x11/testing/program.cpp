@@ -2,7 +2,7 @@
 #include <sys/wait.h>
 
 #include "platform/x11_testing/display_harness.h"
-#include "platform/x11_testing/child_process.h"
+#include "platform/core_testing/child_process.h"
 
 namespace platform::x11::testing {
 
@@ -45,7 +45,7 @@ pid_t Program::spawn(const std::vector<std::string>& args) {
   variables["DISPLAY"] = display_.name();
   std::vector<std::string> argv{executable_.string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = SpawnChild(argv, variables, folders_->root() / "program.log", folders_->unset());
+  const pid_t pid = platform::testing::SpawnChild(argv, variables, folders_->root() / "program.log", folders_->unset());
   if (pid < 0) ADD_FAILURE() << "could not start " << executable_;
   return pid;
 }
@@ -60,18 +60,18 @@ bool Program::running() {
 
 int Program::startAgain(const std::vector<std::string>& args, std::chrono::milliseconds limit) {
   const pid_t pid = spawn(args);
-  return pid > 0 ? WaitChild(pid, limit) : -1;
+  return pid > 0 ? platform::testing::WaitChild(pid, limit) : -1;
 }
 
 int Program::end(std::chrono::milliseconds limit) {
   if (pid_ <= 0) return -1;
-  const int code = EndChild(pid_, limit);
+  const int code = platform::testing::EndChild(pid_, limit);
   pid_ = -1;
   return code;
 }
 
 std::string Program::log() const {
-  return ChildOutput(folders_->root() / "program.log");
+  return platform::testing::ChildOutput(folders_->root() / "program.log");
 }
 
 }  // namespace platform::x11::testing

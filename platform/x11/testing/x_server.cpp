@@ -2,23 +2,26 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <thread>
 #include <vector>
 
-#include "platform/x11_testing/child_process.h"
+#include "platform/core_testing/child_process.h"
 
 namespace platform::x11::testing {
+
+using platform::testing::EndChild;
+using platform::testing::OwnEnvironment;
+using platform::testing::SpawnChild;
+using platform::testing::StartChild;
+
 namespace {
 
 // Xvfb reports its display within this time or is taken as failed (a wait on its answer).
@@ -27,19 +30,16 @@ constexpr int kStartTimeoutMs = 20'000;
 // waits for ctest's limit on a stuck server.
 constexpr int kStopTimeoutMs = 10'000;
 
-// Whether the child ended within the time (seen through a process descriptor, no polling).
-bool endsWithin(pid_t pid, int ms) {
-  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (fd < 0) return true;  // cannot watch it: wait as before
-  pollfd p{fd, POLLIN, 0};
-  int ready;
-  while ((ready = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
-  }
-  ::close(fd);
-  return ready > 0;
-}
-
 }  // namespace
+
+pid_t SpawnDesktopProgram(const std::vector<std::string>& args, const std::string& display,
+                          const std::filesystem::path& home, const std::filesystem::path& output) {
+  std::map<std::string, std::string> variables{{"DISPLAY", display}};
+  if (!home.empty()) variables["HOME"] = home.string();
+  return SpawnChild(args, variables, output,
+                    {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                     "XDG_STATE_HOME"});
+}
 
 XServer::XServer(int width, int height, SharedMemory shm) : width_(width) {
   int fds[2];
@@ -129,13 +129,7 @@ void XServer::setDesktopPicture(std::uint32_t colour) {
 XServer::~XServer() {
   if (compositorPid_ > 0) EndChild(compositorPid_, std::chrono::milliseconds(kStopTimeoutMs));
   if (c_) xcb_disconnect(c_);
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    if (!endsWithin(pid_, kStopTimeoutMs)) ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (pid_ > 0) EndChild(pid_, std::chrono::milliseconds(kStopTimeoutMs));
 }
 
 void XServer::sync() {

@@ -1,23 +1,24 @@
 #pragma once
 // A program started by a test, with pipes on its stdin and stdout, so the test can wait for
-// what it reports (a blocking read, never a sleep). Killed and reaped at the end.
+// what it reports (a blocking read, never a sleep). Killed and reaped at the end; started as
+// every child of a test is (platform/core_testing/child_process.h), so it also dies with the
+// thread that started it.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
-
-extern char** environ;
+#include "platform/core_testing/child_process.h"
 
 namespace platform::win::testing {
 
@@ -31,19 +32,23 @@ inline void writeStdoutLine(const std::string& line) {
 class ChildProcess {
  public:
   enum Output { StdoutOnly, StdoutAndStderr };
+  // The exit code of a program that could not be started (a shell's for a command it cannot
+  // run); pid() is -1 then and its output ends at once.
+  static constexpr int kNotStarted = 127;
+
+  // argv[0] is the program (looked up on PATH when it holds no '/'); it gets this process's
+  // environment as it is now, and our stderr unless `output` gives it the stdout pipe.
   explicit ChildProcess(const std::vector<std::string>& argv, Output output = StdoutOnly) {
     int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    if (output == StdoutAndStderr) posix_spawn_file_actions_adddup2(&fa, out[1], 2);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &fa, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
+    if (::pipe2(in, O_CLOEXEC) != 0) return;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+      ::close(in[0]);
+      ::close(in[1]);
+      return;
+    }
+    std::vector<platform::testing::ChildFile> files{{0, in[0]}, {1, out[1]}};
+    if (output == StdoutAndStderr) files.push_back({2, out[1]});
+    pid_ = platform::testing::StartChild(argv, platform::testing::OwnEnvironment(), files);
     ::close(in[0]);
     ::close(out[1]);
     stdin_ = in[1];
@@ -82,23 +87,31 @@ class ChildProcess {
       buffer_.append(buf, static_cast<std::size_t>(n));
     }
   }
+  // Nothing is written to a program that never started (its pipe has no reader).
   void writeLine(const std::string& line) {
+    if (pid_ <= 0) return;
     std::string l = line + "\n";
     ssize_t n = ::write(stdin_, l.data(), l.size());
     (void)n;
   }
-  // Waits for the end and returns the exit code (128 + signal when killed).
+  // Waits for the end and returns the exit code (128 + signal when killed, kNotStarted when
+  // it never ran).
   int wait() {
     if (exitCode_) return *exitCode_;
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (pid_ <= 0) {
+      exitCode_ = kNotStarted;
+    } else {
+      int status = 0;
+      while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+      }
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     return *exitCode_;
   }
   // Waits at most `limitMs` (a bound for a program that hangs, not a measurement) for the end:
   // the exit code, or nullopt while it still runs.
   std::optional<int> waitFor(Millis limitMs) {
-    if (exitCode_) return exitCode_;
+    if (exitCode_ || pid_ <= 0) return wait();
     const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     if (pidFd < 0) return wait();
     pollfd p{pidFd, POLLIN, 0};
@@ -108,7 +121,7 @@ class ChildProcess {
     return wait();
   }
   int kill() {
-    ::kill(pid_, SIGKILL);
+    if (pid_ > 0 && !exitCode_) ::kill(pid_, SIGKILL);
     return wait();
   }
 

@@ -11,13 +11,23 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform::x11::testing {
 
 // Whether the server offers MIT-SHM; without it clients send and read pixels in requests, as
 // with a server on another machine.
 enum class SharedMemory { kOffered, kLeftOut };
+
+// Starts a program of the desktop itself (the window manager, the compositing manager) on
+// `display`: without the person's folders a case may have pointed at its own (the XDG base
+// directories), so it reads the system's settings and themes whatever the case set; `home` its
+// home when not empty. Its output is appended to `output`. A child of the calling thread
+// (platform/core_testing/child_process.h); -1 when it cannot start.
+pid_t SpawnDesktopProgram(const std::vector<std::string>& args, const std::string& display,
+                          const std::filesystem::path& home = {}, const std::filesystem::path& output = "/dev/null");
 
 class XServer {
  public:

@@ -1,23 +1,24 @@
-#include "platform/x11_testing/child_process.h"
+#include "platform/core_testing/child_process.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 extern char** environ;
 
-namespace platform::x11::testing {
+namespace platform::testing {
 
 namespace {
 
@@ -53,17 +54,20 @@ std::vector<std::string> OwnEnvironment() {
 }
 
 pid_t StartChild(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                 const std::vector<ChildFile>& files) {
+                 const std::vector<ChildFile>& files, const std::filesystem::path& folder) {
   if (args.empty()) {
     errno = EINVAL;
     return -1;
   }
   // Everything the child needs is made here: between fork and exec only async-signal-safe calls.
-  const std::string program = ProgramPath(args[0]);
+  std::string program = ProgramPath(args[0]);
   if (program.empty()) {
     errno = ENOENT;
     return -1;
   }
+  // A relative path names the program from our folder, not the child's.
+  if (!folder.empty() && program.front() != '/') program = std::filesystem::absolute(program).string();
+  const std::string folderText = folder.string();
   std::vector<std::string> argvText = args;
   std::vector<char*> argv;
   for (auto& a : argvText) argv.push_back(a.data());
@@ -115,6 +119,7 @@ pid_t StartChild(const std::vector<std::string>& args, const std::vector<std::st
     }
     for (i = 0; !error && i < moves.size(); ++i)
       if (::dup2(moves[i].second, moves[i].first) < 0) error = errno;
+    if (!error && !folderText.empty() && ::chdir(folderText.c_str()) != 0) error = errno;
     if (!error) {
       ::execve(program.c_str(), argv.data(), envp.data());
       error = errno;
@@ -162,39 +167,48 @@ pid_t SpawnChild(const std::vector<std::string>& args, const std::map<std::strin
   return pid;
 }
 
-pid_t SpawnDesktopProgram(const std::vector<std::string>& args, const std::string& display,
-                          const std::filesystem::path& home, const std::filesystem::path& output) {
-  std::map<std::string, std::string> variables{{"DISPLAY", display}};
-  if (!home.empty()) variables["HOME"] = home.string();
-  return SpawnChild(args, variables, output,
-                    {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                     "XDG_STATE_HOME"});
-}
-
 std::string ChildOutput(const std::filesystem::path& output) {
   std::ifstream in(output, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int WaitChild(pid_t pid, std::chrono::milliseconds limit) {
+int WaitChild(pid_t pid, std::chrono::milliseconds limit, int* status) {
+  if (pid <= 0) return -1;  // never started: no child to wait for, nor to kill
   const auto end = std::chrono::steady_clock::now() + limit;
-  int status = 0;
+  // Its end is seen through a process descriptor; without one it is asked for every 5 ms.
+  const int watch = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  int got = 0;
+  int code = -1;
   for (;;) {
-    const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (r < 0 && errno != EINTR) return -1;
-    if (std::chrono::steady_clock::now() >= end) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const pid_t r = ::waitpid(pid, &got, WNOHANG);
+    if (r == pid) {
+      if (status) *status = got;
+      code = WIFEXITED(got) ? WEXITSTATUS(got) : -1;
+      break;
+    }
+    if (r < 0 && errno != EINTR) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &got, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    if (watch >= 0) {
+      pollfd p{watch, POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1'000'000)));
+    } else {
+      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+    }
   }
-  ::kill(pid, SIGKILL);
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return -1;
+  if (watch >= 0) ::close(watch);
+  return code;
 }
 
 int EndChild(pid_t pid, std::chrono::milliseconds limit) {
+  if (pid <= 0) return -1;
   ::kill(pid, SIGTERM);
   return WaitChild(pid, limit);
 }
 
-}  // namespace platform::x11::testing
+}  // namespace platform::testing

@@ -1,7 +1,8 @@
-// Children started through the harness: a program that cannot run is an error, and a child
+// Children of the tests and benches: a program that cannot run is an error, a child runs in the
+// folder it is given, a wait tells how it ended and leaves other children alone, and a child
 // does not outlive a parent that is killed.
 
-#include "platform/x11_testing/child_process.h"
+#include "platform/core_testing/child_process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,9 +17,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
-namespace platform::x11::testing {
+#include "platform/core_testing/test_folder.h"
+
+namespace platform::testing {
 namespace {
 
 TEST(ChildProcess, AProgramThatCannotRunIsAnError) {
@@ -66,6 +71,74 @@ TEST(ChildProcess, GivenDescriptorsReachTheChild) {
   EXPECT_STREQ(text, "three\n");
 }
 
+TEST(ChildProcess, RunsInTheFolderItIsGiven) {
+  TestFolder folder("child-folder"), programs("child-programs");
+  const std::filesystem::path program = programs / "say-folder";
+  std::ofstream(program) << "#!/bin/sh\npwd -P >&3\n";
+  ::chmod(program.c_str(), 0700);
+  const std::filesystem::path here = std::filesystem::current_path();
+  struct Case {
+    const char* what;
+    std::string program;
+    std::filesystem::path folder;
+    std::filesystem::path expected;
+  };
+  // A relative path names the program from our folder, not from the child's.
+  for (const Case& c : {Case{"a path", program.string(), folder.path(), folder.path()},
+                        Case{"a relative path", std::filesystem::relative(program, here).string(), folder.path(),
+                             folder.path()},
+                        Case{"no folder", program.string(), {}, here}}) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const pid_t pid = StartChild({c.program}, OwnEnvironment(), {{3, fds[1]}}, c.folder);
+    ::close(fds[1]);
+    std::string said;
+    char text[256];
+    for (ssize_t n; (n = ::read(fds[0], text, sizeof text)) > 0;) said.append(text, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    ASSERT_GT(pid, 0) << c.what;
+    EXPECT_EQ(WaitChild(pid, std::chrono::seconds(30)), 0) << c.what;
+    EXPECT_EQ(said, std::filesystem::canonical(c.expected).string() + "\n") << c.what;
+  }
+  errno = 0;
+  EXPECT_EQ(StartChild({"true"}, OwnEnvironment(), {}, folder / "missing"), -1) << "a folder that is not there";
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(ChildProcess, AWaitTellsHowTheChildEnded) {
+  constexpr int kUntouched = -1;  // no wait status is -1
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::chrono::milliseconds limit;
+    int code;
+    int status;  // as waitpid tells it
+  };
+  for (const Case& c : {Case{"its exit code", {"sh", "-c", "exit 3"}, std::chrono::seconds(30), 3, 3 << 8},
+                        Case{"a signal", {"sh", "-c", "kill -TERM $$"}, std::chrono::seconds(30), -1, SIGTERM},
+                        Case{"still running at the limit", {"sleep", "1000"}, std::chrono::milliseconds(50), -1,
+                             kUntouched}}) {
+    const pid_t pid = StartChild(c.args, OwnEnvironment());
+    ASSERT_GT(pid, 0) << c.what;
+    int status = kUntouched;
+    EXPECT_EQ(WaitChild(pid, c.limit, &status), c.code) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    errno = 0;
+    EXPECT_EQ(::kill(pid, 0), -1) << c.what << ": gone and reaped";
+    EXPECT_EQ(errno, ESRCH) << c.what;
+  }
+}
+
+TEST(ChildProcess, NoWaitForAChildThatNeverStarted) {
+  // Another child that has ended, not reaped yet: a wait for "no child" must leave it alone.
+  const pid_t other = StartChild({"sh", "-c", "exit 5"}, OwnEnvironment());
+  ASSERT_GT(other, 0);
+  siginfo_t ended{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(other), &ended, WEXITED | WNOWAIT), 0);
+  EXPECT_EQ(WaitChild(-1, std::chrono::seconds(1)), -1);
+  EXPECT_EQ(WaitChild(other, std::chrono::seconds(30)), 5) << "the other child was reaped by the wait for none";
+}
+
 // Whether `pid`, a child of ours, has ended within `limit` (reaped then).
 bool EndsWithin(pid_t pid, std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -109,4 +182,4 @@ TEST(ChildProcess, DiesWithAParentThatIsKilled) {
 }
 
 }  // namespace
-}  // namespace platform::x11::testing
+}  // namespace platform::testing
