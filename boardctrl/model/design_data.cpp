@@ -48,7 +48,7 @@ TRuvoLinkPoint* TRuvoDesignData::FindLinkPointByGUID(const std::string& guid) {
   return OnFindLinkPoint ? OnFindLinkPoint(this, guid) : nullptr;
 }
 
-vcl::TWinControl* TRuvoDesignData::GetCanvas() { return OnGetCanvas ? OnGetCanvas(this) : nullptr; }
+platform::TObject* TRuvoDesignData::GetCanvas() { return OnGetCanvas ? OnGetCanvas(this) : nullptr; }
 
 bool TRuvoDesignData::ShiftHeld() const { return OnShiftHeld && OnShiftHeld(); }
 
@@ -98,7 +98,7 @@ TRuvoDesignData& TRuvoDesignDataList::AddItem(int penId) {
   item->OnFindLinkPoint = [this](platform::TObject* sender, const std::string& guid) -> TRuvoLinkPoint* {
     return OnFindLinkPoint ? OnFindLinkPoint(sender, guid) : nullptr;
   };
-  item->OnGetCanvas = [this](platform::TObject* sender) -> vcl::TWinControl* {
+  item->OnGetCanvas = [this](platform::TObject* sender) -> platform::TObject* {
     return OnGetCanvas ? OnGetCanvas(sender) : nullptr;
   };
   item->OnShiftHeld = [this] { return OnShiftHeld && OnShiftHeld(); };

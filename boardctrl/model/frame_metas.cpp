@@ -64,7 +64,7 @@ void TBaseFrameMeta::makeFrame() {
   // The canvas of the meta's own board (a meta on no board's page yet, one being loaded or
   // copied, that of the board it is made for).
   TRuvoDesignData* design = BoardDesignData();
-  vcl::TWinControl* canvas = design ? design->GetCanvas() : nullptr;
+  platform::TObject* canvas = design ? design->GetCanvas() : nullptr;
   ZORV_ASSERT(canvas != nullptr, "a media frame needs the board canvas");
   frame_ = frameClass_(canvas, *this);
   frameCanvas_ = canvas;
@@ -89,7 +89,7 @@ void TBaseFrameMeta::LoadMedia() {
 void TBaseFrameMeta::FollowBoard() {
   TBoardHost* host = Host();
   if (!host) return;
-  vcl::TWinControl* canvas = host->Pens().Designs().Current().GetCanvas();
+  platform::TObject* canvas = host->Pens().Designs().Current().GetCanvas();
   if (!canvas || (frame_ && frameCanvas_ == canvas)) return;
   TBaseFrameMeta::ShowFrame();
   LoadMedia();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/str_fn.h"
+#include "platform/assert.h"
 #include "platform/gdiplus/image.h"
 #include "platform/vcl/forms.h"
 
@@ -29,6 +30,12 @@ TBaseMetaFrame::TBaseMetaFrame(vcl::TComponent* owner, TBaseFrameMeta* meta) : z
   SetName(name);
   SetVisible(false);
   SetDoubleBuffered(true);
+}
+
+vcl::TWinControl* TBaseMetaFrame::windowedCanvas(platform::TObject* canvas) {
+  auto* control = dynamic_cast<vcl::TWinControl*>(canvas);
+  ZORV_ASSERT(control != nullptr, "media frames are made over a windowed control");
+  return control;
 }
 
 void TBaseMetaFrame::SetFrameBounds(const TFrameBounds& bounds) {

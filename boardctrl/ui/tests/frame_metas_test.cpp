@@ -179,6 +179,12 @@ TEST_F(FrameMetas, AFrameMetaNeedsTheCanvas) {
   Designs().OnGetCanvas = nullptr;
   EXPECT_ANY_THROW(Create("TGifMeta", {{0, 0}, {100, 100}}));
   EXPECT_EQ(Page().Count(), 0);
+  // A handle that is no windowed control is no canvas either.
+  struct TNotAControl : platform::TObject {
+  } notAControl;
+  Designs().OnGetCanvas = [&](platform::TObject*) -> platform::TObject* { return &notAControl; };
+  EXPECT_THROW(Create("TGifMeta", {{0, 0}, {100, 100}}), platform::AssertionFailed);
+  EXPECT_EQ(Page().Count(), 0);
 }
 
 // A program that makes a board without registering the frames gets an assertion naming the

@@ -20,10 +20,6 @@
 #include "boardctrl/model/shape_point_list.h"
 #include "platform/xml.h"
 
-namespace vcl {
-class TWinControl;
-}
-
 namespace boardctrl {
 
 class TContainer;
@@ -33,7 +29,9 @@ class TRuvoLinkPoint;
 
 using TFindContEvent = std::function<TContainer*(platform::TObject* sender, const std::string& guid)>;
 using TFindLinkPointEvent = std::function<TRuvoLinkPoint*(platform::TObject* sender, const std::string& guid)>;
-using TGetCanvasEvent = std::function<vcl::TWinControl*(platform::TObject* sender)>;
+// The canvas, a handle the model never looks into: the media frames (boardctrl/ui) are made
+// over it.
+using TGetCanvasEvent = std::function<platform::TObject*(platform::TObject* sender)>;
 // Whether the keyboard's Shift is held at this moment (not as a mouse record says).
 using TShiftHeldEvent = std::function<bool()>;
 
@@ -94,7 +92,7 @@ class TRuvoDesignData : public platform::TObject {
 
   TContainer* FindContByGUID(const std::string& guid);
   TRuvoLinkPoint* FindLinkPointByGUID(const std::string& guid);
-  vcl::TWinControl* GetCanvas();
+  platform::TObject* GetCanvas();
   // The keyboard's Shift now, as OnShiftHeld answers; not held when nothing answers.
   bool ShiftHeld() const;
   // 1 for PenData1, 2 for PenData2, 3 for ShapePenData, else 0.

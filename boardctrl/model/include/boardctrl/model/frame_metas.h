@@ -18,9 +18,6 @@
 #include "boardctrl/model/path_metas.h"
 #include "platform/gdiplus/image.h"
 
-namespace vcl {
-class TWinControl;
-}
 namespace zorv {
 class TZorvBrushEx;
 }
@@ -70,8 +67,9 @@ class TMetaFrame {
   TBaseFrameMeta* meta_;
 };
 
-// Makes a frame of one class for the meta over the canvas (its owner and parent), shown.
-using TMetaFrameClass = TMetaFrame* (*)(vcl::TWinControl* canvas, TBaseFrameMeta& meta);
+// Makes a frame of one class for the meta over the canvas (GetCanvas's handle: its owner and
+// parent), shown.
+using TMetaFrameClass = TMetaFrame* (*)(platform::TObject* canvas, TBaseFrameMeta& meta);
 
 // The media frames' class-level operations: each is inserted once per choice of the tool. The
 // class of their frames is registered by the window layer's side (RegisterFrameClass).
@@ -156,7 +154,7 @@ class TBaseFrameMeta : public TBaseRectMeta {
   std::unique_ptr<platform::gdiplus::Bitmap> snapshot_;
   std::unique_ptr<zorv::TZorvBrushEx> hatchBrush_;
   TMetaFrame* frame_ = nullptr;  // owned, also a component of the canvas
-  vcl::TWinControl* frameCanvas_ = nullptr;  // what the frame was made over
+  platform::TObject* frameCanvas_ = nullptr;  // what the frame was made over
 };
 
 class TFlashMeta : public TBaseFrameMeta {

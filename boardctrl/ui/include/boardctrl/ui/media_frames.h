@@ -48,14 +48,18 @@ class TBaseMetaFrame : public zorv::TBaseForm, public TMetaFrame {
  protected:
   // The hosted control, or null without one.
   virtual vcl::TControl* HostedControl() const = 0;
-  // Makes a frame of class F over the canvas, shown (the frame class registered for a meta).
+  // Makes a frame of class F over the canvas, which is a windowed control (an assertion
+  // otherwise), shown: the frame class registered for a meta.
   template <class F>
-  static TMetaFrame* Make(vcl::TWinControl* canvas, TBaseFrameMeta& meta) {
-    F* frame = zorv::TBaseForm::New<F>(canvas, &meta);
+  static TMetaFrame* Make(platform::TObject* canvas, TBaseFrameMeta& meta) {
+    F* frame = zorv::TBaseForm::New<F>(windowedCanvas(canvas), &meta);
     frame->Show();
     return frame;
   }
   friend void RegisterMediaFrames();
+
+ private:
+  static vcl::TWinControl* windowedCanvas(platform::TObject* canvas);
 };
 
 class TFlashMetaFrame : public TBaseMetaFrame {
