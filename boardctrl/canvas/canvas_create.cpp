@@ -106,9 +106,10 @@ class TRuvoCustomImage::TCreateHandler : public TInputHandler {
   // No points of an earlier creation stay; the cursor is the class's, or the pens' for the
   // classes drawn with a pen.
   void Entered(TRuvoCustomImage& canvas) override {
-    canvas.mouseDataList_->Current().Points()->Clear();
+    TPenSession& pen = canvas.CurrentPen();
+    pen.mouse.Points()->Clear();
     canvas.createPointList_->Clear();
-    const TRuvoMetaXmlData& insert = *canvas.CurrentDesignData().InsertTemplate();
+    const TRuvoMetaXmlData& insert = *pen.design.InsertTemplate();
     const TMetaClass* cls = insert.MetaClass;
     if (!insert.CreatesMeta())
       canvas.SetCursor(vcl::crDefault);
@@ -140,7 +141,7 @@ class TRuvoCustomImage::TCreateHandler : public TInputHandler {
   }
   // Previews that depend on the page (pies, arcs, curves, freehand strokes) render it again.
   bool DrawPreview(TRuvoCustomImage& canvas, gp::Graphics& graphics) override {
-    const TMetaClass* cls = canvas.CurrentDesignData().InsertTemplate()->MetaClass;
+    const TMetaClass* cls = canvas.CurrentPen().design.InsertTemplate()->MetaClass;
     if (cls && cls->PreviewRendersPage()) return false;
     DrawCachedPage(canvas, graphics);
     DrawLayers(canvas, graphics, kLayerPreviews);
@@ -166,7 +167,7 @@ class TRuvoCustomImage::THandWritingHandler : public TInputHandler {
  public:
   TTraits Traits() const override { return {.clientPoints = true, .focusAtPress = false, .contextMenu = false}; }
   void Entered(TRuvoCustomImage& canvas) override { canvas.SetCursor(penCursor()); }
-  void Press(TRuvoCustomImage& canvas, TMouseData&) override { canvas.handWritingPress(); }
+  void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override { canvas.handWritingPress(mouse); }
   void Move(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     canvas.SetCursor(TRuvoCursor::kMetaClassCursor);
     if (mouse.Pressed) canvas.handWritingMove(mouse.X, mouse.Y);
@@ -205,14 +206,15 @@ void TRuvoCustomImage::BeginCreate(TMouseData& mouse) {
   const TMetaClass* driver = creatingClass(insert);
   if (driver->IsFreehand() && isPenEraser(cls)) {
     TRuvoFormats& formats = *design.Formats();
-    TEraserRing& ring = sessionOf(mouse.PenId).eraserRing;
+    TPenSession& pen = PenSession(mouse.PenId);
+    TEraserRing& ring = pen.eraserRing;
     switch (formats.GetEraserType()) {
       case eteSmallEraser: ring.size = static_cast<float>(formats.SmallEraserSize); break;
       case eteBigEraser: ring.size = static_cast<float>(formats.BigEraserSize); break;
       default: ring.size = formats.EraserPen()->GetWidth(); break;
     }
     formats.EraserPen()->SetWidth(ring.size);
-    ShowEraserRing(mouse.ClientX, mouse.ClientY);
+    ShowEraserRing(pen, mouse.ClientX, mouse.ClientY);
     erasedCopy_.sourceRefused = false;  // each pass tries to make a source it lacks
     prepareErasedPixelCopy(mouse.PenId);
   }
@@ -267,12 +269,13 @@ void TRuvoCustomImage::MoveCreate(TMouseData& mouse) {
   if (driver->IsFreehand()) {
     if (isPenEraser(cls)) {
       if (!mouse.Pressed) return;
-      HideEraserRing();
-      ShowEraserRing(mouse.ClientX, mouse.ClientY);
+      TPenSession& pen = PenSession(mouse.PenId);
+      HideEraserRing(pen);
+      ShowEraserRing(pen, mouse.ClientX, mouse.ClientY);
       // The strokes repaint where the segment erased them (the change says where), and the
       // ring's pixels too.
       EraseAlongStroke(mouse);
-      invalidateForEraser(sessionOf(mouse.PenId).eraserRing.Bounds());
+      invalidateForEraser(pen.eraserRing.Bounds());
       return;
     }
     DrawStrokeIncrement(mouse);
@@ -327,7 +330,7 @@ void TRuvoCustomImage::EndCreate(TMouseData& mouse) {
     shown.reset();
     CancelCreating();
   } else if (finished) {
-    if (isPenEraser(cls)) HideEraserRing();
+    if (isPenEraser(cls)) HideEraserRing(PenSession(mouse.PenId));
     if (cls->CreationEnd() == TCreationEnd::EraseAlongSegment) {
       if (points.Count() > 0) graphic_->EraseAlongSegment(points.FirstPoint(), points.LastPoint());
       points.Clear();
@@ -493,7 +496,7 @@ void TRuvoCustomImage::EraseAlongStroke(TMouseData& mouse) {
     meta.AddTempEraseStroke(segment, emPen, eraserPen.GetWidth(), &eraserSegments_);
     NameCont(targets, container);
   }
-  if (!copyErasedPixels(pixels, underStrokesShow)) erasedCopy_.Record().copiedAll = false;
+  if (!copyErasedPixels(mouse.PenId, pixels, underStrokesShow)) erasedCopy_.Record().copiedAll = false;
   erasedCopy_.erasing = true;
   struct Told {
     bool& erasing;
@@ -537,7 +540,7 @@ void TRuvoCustomImage::dropLeftoverErase(TMouseData& mouse) {
     mouse.Points()->Clear();
   const std::optional<vcl::TRect> shown = tempErasedShownRect(*this, mouse);
   if (!dropTempErase(mouse)) return;
-  HideEraserRing();
+  HideEraserRing(PenSession(mouse.PenId));
   InvalidateShown(shown);
 }
 
@@ -643,8 +646,8 @@ void TRuvoCustomImage::restartEraserPassesOnTurnedPage() {
 
 // --- Command type 11
 
-void TRuvoCustomImage::handWritingPress() {
-  const TRuvoDesignData& design = DesignDataOfPen(mouseDataList_->Current().PenId);
+void TRuvoCustomImage::handWritingPress(const TMouseData& mouse) {
+  const TRuvoDesignData& design = DesignDataOfPen(mouse.PenId);
   if (!handWritingPen_) handWritingPen_ = std::make_unique<zorv::TZorvPenEx>();
   if (design.CurrentPenData && design.CurrentPenData->GetPen()) handWritingPen_->Assign(design.CurrentPenData->GetPen());
   handWritingPen_->SetDashStyle(gp::DashStyleSolid);

@@ -86,7 +86,7 @@ void TRuvoCustomImage::DrawStrokeIncrement(TMouseData& mouse) {
   // The segments laid one by one join up with round ends; the stroke made keeps the pen's own.
   const gp::Pen strokePen = RoundCapped(penEx->GetGPPen());
   const bool airBrush = cls->SpraysInk();
-  TPenSession& session = sessionOf(mouse.PenId);
+  TPenSession& session = PenSession(mouse.PenId);
   TStrokeTrail& trail = session.strokeTrail;
   const bool trailAgain = trail.Update(points);
   if (inksThroughMask(*penEx, airBrush)) {
@@ -163,7 +163,7 @@ vcl::TRect TRuvoCustomImage::inkReach(std::span<const gp::PointF> points, const 
 }
 
 vcl::TRect TRuvoCustomImage::drawWholeStrokeIntoMask(int penId, const gp::Pen& pen, gp::ARGB colour) {
-  TPenSession& live = sessionOf(penId);
+  TPenSession& live = PenSession(penId);
   TInkMask& mask = live.inkMask;
   const std::vector<gp::PointF>& points = live.strokeTrail.Points();
   mask.Reset(inkView(), colour);
@@ -172,7 +172,7 @@ vcl::TRect TRuvoCustomImage::drawWholeStrokeIntoMask(int penId, const gp::Pen& p
 }
 
 void TRuvoCustomImage::drawInkThroughMask(int penId, const gp::Pen& pen, gp::ARGB colour, bool trailAgain) {
-  TPenSession& live = sessionOf(penId);
+  TPenSession& live = PenSession(penId);
   TInkMask& mask = live.inkMask;
   const std::vector<gp::PointF>& points = live.strokeTrail.Points();
   vcl::TRect added;
@@ -333,9 +333,9 @@ void TRuvoCustomImage::invertEraserRing(const TEraserRing& ring, const vcl::TRec
   }
 }
 
-void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
-  HideEraserRing();
-  TEraserRing& ring = sessionOf(mouseDataList_->CurrentPenId()).eraserRing;
+void TRuvoCustomImage::ShowEraserRing(TPenSession& pen, int clientX, int clientY) {
+  HideEraserRing(pen);
+  TEraserRing& ring = pen.eraserRing;
   // A ring wider than twice the view's diagonal has no pixel in the view, wherever in it the
   // pointer is: none is drawn (the eraser's size is the user's, and unbounded).
   const zorv::Extended diameter = zorv::Extended(ring.size) * GetZoomer().Factor();
@@ -347,24 +347,21 @@ void TRuvoCustomImage::ShowEraserRing(int clientX, int clientY) {
   ring.shown = true;
 }
 
-void TRuvoCustomImage::HideEraserRing() {
-  TPenSession* session = findSession(mouseDataList_->CurrentPenId());
-  if (!session || !session->eraserRing.shown) return;
-  TEraserRing& ring = session->eraserRing;
+void TRuvoCustomImage::HideEraserRing(TPenSession& pen) {
+  TEraserRing& ring = pen.eraserRing;
+  if (!ring.shown) return;
   invertEraserRing(ring);
   ring.shown = false;
 }
 
-void TRuvoCustomImage::dropEraserRing() {
-  const TPenSession* session = findSession(mouseDataList_->CurrentPenId());
-  if (!session || !session->eraserRing.shown) return;
-  const vcl::TRect where = session->eraserRing.Bounds();
-  HideEraserRing();
+void TRuvoCustomImage::dropEraserRing(TPenSession& pen) {
+  if (!pen.eraserRing.shown) return;
+  const vcl::TRect where = pen.eraserRing.Bounds();
+  HideEraserRing(pen);
   Invalidate(where);
 }
 
-void TRuvoCustomImage::dropArtPenStroke() {
-  const int penId = mouseDataList_->CurrentPenId();
+void TRuvoCustomImage::dropArtPenStroke(int penId) {
   const vcl::TRect where = artPenStrokeRect(penId);
   EndArtPenStroke(*penStates_, penId);
   if (!where.IsEmpty()) Invalidate(where);

@@ -167,19 +167,20 @@ bool TRuvoCustomImage::endCreating(int reason) {
   if (!graphic_) return false;
   // The other erasers held end their passes before the tool does: their releases would reach
   // another tool, their pieces left on the strokes outside the undo chain.
-  const int current = mouseDataList_->CurrentPenId();
-  endHeldEraserPasses(current);
-  if (mouseDataList_->CurrentPenId() != current) makePenCurrent(current);
-  mouseDataList_->Current().Points()->Clear();
+  TPenSession& pen = CurrentPen();
+  TMouseData& mouse = pen.mouse;
+  endHeldEraserPasses(mouse.PenId);
+  if (mouseDataList_->CurrentPenId() != mouse.PenId) makePenCurrent(mouse.PenId);
+  mouse.Points()->Clear();
   // The ink drawn between paints goes with the points (the release that would drop it may now
   // reach another tool).
-  clearStrokeTrail(mouseDataList_->Current().PenId);
-  EndArtPenStroke(*penStates_, mouseDataList_->Current().PenId);
+  clearStrokeTrail(mouse.PenId);
+  EndArtPenStroke(*penStates_, mouse.PenId);
   // An eraser drag cut short leaves none of its pieces on the strokes, nor its ring.
-  dropTempErase(mouseDataList_->Current());
-  HideEraserRing();
+  dropTempErase(mouse);
+  HideEraserRing(pen);
   // Where the next creation's preview lies is worked out from its points again.
-  mouseDataList_->Current().PreviewBounds.reset();
+  mouse.PreviewBounds.reset();
   // Hidden link points and a tool ended change what the whole view shows: it is painted again.
   const bool linkPointsShown = ShowLinkPoints;
   const std::uint8_t before = commandType_;
@@ -239,11 +240,15 @@ void TRuvoCustomImage::makePenCurrent(int penId) {
   graphic_->Selections()->SetCurrent(penId);
 }
 
-TPenSession& TRuvoCustomImage::sessionOf(int penId) {
+TPenSession& TRuvoCustomImage::PenSession(int penId) {
   std::unique_ptr<TPenSession>& session = sessions_[penId];
-  if (!session) session = std::make_unique<TPenSession>();
+  if (!session)
+    session = std::make_unique<TPenSession>(mouseDataList_->Of(penId), penStates_->DesignData(penId),
+                                            graphic_->Selections()->Of(penId));
   return *session;
 }
+
+TPenSession& TRuvoCustomImage::CurrentPen() { return PenSession(mouseDataList_->CurrentPenId()); }
 
 TPenSession* TRuvoCustomImage::findSession(int penId) const {
   const auto found = sessions_.find(penId);
@@ -745,9 +750,9 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   if (ReadOnly || !hasPages()) {
     // The pen's pass is over for the user (its pieces go at its next press): so is its ring,
     // and a freehand stroke (an art pen's too), which makes nothing.
-    dropEraserRing();
+    dropEraserRing(PenSession(mouse.PenId));
     dropFreehandStroke(mouse);
-    dropArtPenStroke();
+    dropArtPenStroke(mouse.PenId);
     return;
   }
   mouse.Button = button;

@@ -42,9 +42,9 @@ TRuvoCustomImage::TErasedPixelCopy& TRuvoCustomImage::TErasedPixelCopy::Record()
   return *this;
 }
 
-bool TRuvoCustomImage::copyErasedPixels(const std::vector<gp::RectF>& pixels, bool exact) {
+bool TRuvoCustomImage::copyErasedPixels(int penId, const std::vector<gp::RectF>& pixels, bool exact) {
   TErasedPixelCopy& copy = erasedCopy_.Record();
-  copy.penId = mouseDataList_->Current().PenId;
+  copy.penId = penId;
   // A paint that renders the part anyway needs no copy.
   if (!exact || copy.otherChange || !copy.copiedAll || !erasedPixelsCopyable(copy.penId))
     return false;

@@ -35,7 +35,15 @@ TMouseDataList::~TMouseDataList() = default;
 void TMouseDataList::SetCurrentPenId(int penId) {
   if (penId == currentPenId_) return;
   currentPenId_ = penId;
-  if (!FindByPenId(penId)) Add(std::make_unique<TMouseData>(penId, &pens_));
+  Of(penId);
+}
+
+TMouseData& TMouseDataList::Of(int penId) {
+  if (TMouseData* found = FindByPenId(penId)) return *found;
+  auto added = std::make_unique<TMouseData>(penId, &pens_);
+  TMouseData& item = *added;
+  Add(std::move(added));
+  return item;
 }
 
 TMouseData* TMouseDataList::FindByPenId(int penId) const {

@@ -308,7 +308,7 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   for (int pen = 0; pen <= kMaxPenId; ++pen) {
     const TMouseData* mouse = mouseDataList_->FindByPenId(pen);
     const bool stroke = mouse && mouse->Points()->Count() >= 2;
-    if (TPenSession* session = stroke ? &sessionOf(pen) : findSession(pen))
+    if (TPenSession* session = stroke ? &PenSession(pen) : findSession(pen))
       session->strokePainted = stroke && !session->inkMask.InUse();
   }
   painting_ = true;

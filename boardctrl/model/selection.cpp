@@ -278,10 +278,12 @@ TSelectContListList::TSelectContListList() {
 
 TSelectContListList::~TSelectContListList() = default;
 
-TSelectContList& TSelectContListList::Current() {
-  if (TSelectContList* list = FindByPenId(currentPenId_)) return *list;
-  TSelectContList* added = AddList(currentPenId_);
-  ZORV_ASSERT(added != nullptr, "no selection list for the current pen");
+TSelectContList& TSelectContListList::Current() { return Of(currentPenId_); }
+
+TSelectContList& TSelectContListList::Of(int penId) {
+  if (TSelectContList* list = FindByPenId(penId)) return *list;
+  TSelectContList* added = AddList(penId);
+  ZORV_ASSERT(added != nullptr, "no selection list for the pen");
   return *added;
 }
 

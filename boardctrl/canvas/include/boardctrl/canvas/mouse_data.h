@@ -74,6 +74,8 @@ class TMouseDataList : public zorv::TXmlObjectListOf<TMouseData> {
   // A different pen id is stored, its item added when none exists.
   void SetCurrentPenId(int penId);
   TMouseData* FindByPenId(int penId) const;
+  // The pen id's item, added when missing.
+  TMouseData& Of(int penId);
   // The item of the current pen id.
   TMouseData& Current() const;
 

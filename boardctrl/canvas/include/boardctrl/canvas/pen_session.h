@@ -1,13 +1,19 @@
 #pragma once
-// One pen's gesture on one canvas, as the view shows it while it is in progress (client
-// pixels): made at the pen's first use there, so a pen another canvas uses, or a second pen on
-// this one, never shares it. The pen's designs and creation data are the model's (TPenStates).
+// One pen on one canvas: made at the pen's first use there, so a pen another canvas uses, or a
+// second pen on this one, never shares it. It names the pen's records (its pointer state, its
+// design data in the canvas's pen states, its selection in the canvas's document) and holds its
+// gesture as the view shows it while it is in progress (client pixels). The pen's creation
+// data between a press and a release are the model's (TPenStates::Creation).
 
 #include "boardctrl/canvas/ink_mask.h"
 #include "boardctrl/canvas/stroke_trail.h"
 #include "platform/vcl/types.h"
 
 namespace boardctrl {
+
+class TMouseData;
+class TRuvoDesignData;
+class TSelectContList;
 
 // A pen eraser's width (page units) and its ring, drawn inverted on the control.
 struct TEraserRing {
@@ -19,6 +25,16 @@ struct TEraserRing {
 };
 
 struct TPenSession {
+  TPenSession(TMouseData& mouse, TRuvoDesignData& design, TSelectContList& selection)
+      : mouse(mouse), design(design), selection(selection) {}
+  TPenSession(const TPenSession&) = delete;
+  TPenSession& operator=(const TPenSession&) = delete;
+
+  // The pen's records, which live as long as the canvas: its pointer state (the canvas's
+  // TMouseDataList), its design data (the canvas's TPenStates), its selection (the document's).
+  TMouseData& mouse;
+  TRuvoDesignData& design;
+  TSelectContList& selection;
   // Several erasers held at once each show their own ring (rings that cross invert their
   // shared pixels twice, in a paint as on the screen).
   TEraserRing eraserRing;

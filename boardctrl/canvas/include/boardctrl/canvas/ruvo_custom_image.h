@@ -134,6 +134,12 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // --- State
   TRuvoGraphic* Graphic() const { return graphic_.get(); }
   TMouseDataList* MouseDataList() const { return mouseDataList_.get(); }
+  // A pen on this canvas: its pointer state, design data and selection, and its gesture as the
+  // view shows it; made at the pen's first use.
+  TPenSession& PenSession(int penId);
+  // The pen the canvas took its last input from (a paint's pending pen): host calls that name
+  // no pen act on it.
+  TPenSession& CurrentPen();
   // This canvas's pens: their design data and creation state, seen by no other canvas.
   TPenStates& PenStates() const { return *penStates_; }
   // TBoardHost
@@ -280,10 +286,12 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   std::function<void(platform::TObject* sender, TGestureTypeEnum gesture)> OnGesture;
   // The hand-writing pen's look (made at its first press).
   zorv::TZorvPenEx* HandWritingPen() const { return handWritingPen_.get(); }
-  // An ellipse of the current pen's eraser size x zoom centred on the client point, inverted: a
-  // second draw takes it away. Each pen shows its own ring.
-  void ShowEraserRing(int clientX, int clientY);
-  void HideEraserRing();
+  // An ellipse of the pen's eraser size x zoom centred on the client point, inverted: a second
+  // draw takes it away. Each pen shows its own ring.
+  void ShowEraserRing(TPenSession& pen, int clientX, int clientY);
+  void HideEraserRing(TPenSession& pen);
+  // The current pen's ring.
+  void HideEraserRing() { HideEraserRing(CurrentPen()); }
   // --- Keyboard, table-cell typing, clipboard and context (canvas_keys.cpp,
   // canvas_cell_typing.cpp, canvas_paste.cpp, canvas_context.cpp)
   TBeforePasteTextEvent OnBeforePasteText;
@@ -473,7 +481,7 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // preview where it was bounded last with the hot link point; nullopt when not known.
   std::optional<vcl::TRect> creationShownRect(const TMouseData& mouse);
   // Type 11: the hand-writing service's stroke, its newest segment drawn as it grows.
-  void handWritingPress();
+  void handWritingPress(const TMouseData& mouse);
   void handWritingMove(int clientX, int clientY);
   // Runs the action, logging what it throws (canvas_input.cpp).
   static void runSwallowing(const char* what, const std::function<void()>& action);
@@ -530,8 +538,6 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   TRuvoLinkPoint* hotLinkPoint_ = nullptr;
   // Each pen's gesture as the view shows it, by pen id (pen_session.h).
   std::map<int, std::unique_ptr<TPenSession>> sessions_;
-  // The pen's session, made at its first use.
-  TPenSession& sessionOf(int penId);
   // The pen's session; null when the pen has none yet.
   TPenSession* findSession(int penId) const;
   // The last paint drew the page (not while busy or without pages): Painted shows the ring again.
@@ -617,11 +623,11 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // At a press of the pen, no pass of it held: the points and pieces of a pass whose release
   // never reached the eraser (read-only, another command type) go.
   void dropLeftoverErase(TMouseData& mouse);
-  // The current pen's ring taken off, and the view repainted where it was.
-  void dropEraserRing();
-  // The current pen's art stroke taken off (a release that makes nothing), and the view
-  // repainted where it was.
-  void dropArtPenStroke();
+  // The pen's ring taken off, and the view repainted where it was.
+  void dropEraserRing(TPenSession& pen);
+  // The pen's art stroke taken off (a release that makes nothing), and the view repainted
+  // where it was.
+  void dropArtPenStroke(int penId);
   // The pen's stroke inked as it moved (freehand, art pen, colour pen), points and
   // ink, taken off (a release that makes nothing), and the view repainted where it showed.
   void dropFreehandStroke(TMouseData& mouse);
@@ -677,7 +683,7 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // Copies the move's erased pixels (page units, `pixels`) into the back buffer when the view
   // lets them be copied and `exact`: every erasable stroke drawn there is erased there, on the
   // page's own pixel grid. False: the paint of the part renders them.
-  bool copyErasedPixels(const std::vector<platform::gdiplus::RectF>& pixels, bool exact);
+  bool copyErasedPixels(int penId, const std::vector<platform::gdiplus::RectF>& pixels, bool exact);
   // The copy source rendered when it is not current and the view lets the pen's moves copy
   // (at a press, so that its moves only copy).
   void prepareErasedPixelCopy(int penId);

@@ -103,6 +103,8 @@ class TSelectContListList : public zorv::TXmlObjectListOf<TSelectContList> {
   // The selection of the current pen id.
   TSelectContList& Current();
   TSelectContList* FindByPenId(int penId) const;
+  // The selection of the pen id, its list added when missing.
+  TSelectContList& Of(int penId);
   TSelectContList* GetItem(int index) const { return GetItems(index); }
   // Makes the pen id current, adding its list when missing.
   void SetCurrent(int penId);
