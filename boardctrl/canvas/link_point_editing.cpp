@@ -20,19 +20,19 @@ namespace gp = platform::gdiplus;
 
 namespace {
 
-TContainer* editedContainer(TRuvoCustomImage& canvas) {
-  TSelectContList& selection = canvas.Graphic()->Selection();
+TContainer* editedContainer(const TPenSession& pen) {
+  const TSelectContList& selection = pen.selection;
   return selection.Count() == 1 ? selection.GetCont(0) : nullptr;
 }
 
 // Where the point, the lines attached to it and the edited object with its frame show (client
 // pixels): a part that cut through the frame's handles or a line would smooth them a few levels
 // off a whole paint's. Nullopt when one of them cannot tell where it draws.
-std::optional<vcl::TRect> pointShownRect(TRuvoCustomImage& canvas, const TRuvoLinkPoint& point) {
-  const std::optional<vcl::TRect> edited = SelectionShownRect(canvas, canvas.Graphic()->Selection());
+std::optional<vcl::TRect> pointShownRect(TRuvoCustomImage& canvas, TPenSession& pen, const TRuvoLinkPoint& point) {
+  const std::optional<vcl::TRect> edited = SelectionShownRect(canvas, pen.selection);
   if (!edited) return std::nullopt;
   vcl::TRect shown = vcl::UnionRect(*edited, canvas.linkPointRect(&point));
-  TRuvoDesignData& design = canvas.CurrentDesignData();
+  TRuvoDesignData& design = pen.design;
   const TGUIDObjList& lines = *point.LineContGUIDs();
   for (int i = 0; i < lines.Count(); ++i) {
     const TContainer* line = design.FindContByGUID(lines.GetItems(i)->GUID);
@@ -44,14 +44,15 @@ std::optional<vcl::TRect> pointShownRect(TRuvoCustomImage& canvas, const TRuvoLi
   return shown;
 }
 
-void repaintWhereShown(TRuvoCustomImage& canvas, const TRuvoLinkPoint& point) {
-  canvas.InvalidateShown(pointShownRect(canvas, point));
+void repaintWhereShown(TRuvoCustomImage& canvas, TPenSession& pen, const TRuvoLinkPoint& point) {
+  canvas.InvalidateShown(pointShownRect(canvas, pen, point));
 }
 
 }  // namespace
 
 void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  TContainer* container = editedContainer(canvas);
+  TPenSession& pen = canvas.PenSession(mouse.PenId);
+  TContainer* container = editedContainer(pen);
   if (!container) return;
   draggedLinkPoint_ = nullptr;
   TRuvoLinkPointList& links = *container->LinkPoints();
@@ -61,15 +62,15 @@ void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
   if (mouse.Button == vcl::mbLeft) {
     if (index < 0) {
       // The object shows it from now on.
-      const std::optional<vcl::TRect> before = SelectionShownRect(canvas, document.Selection());
+      const std::optional<vcl::TRect> before = SelectionShownRect(canvas, pen.selection);
       TRuvoLinkPoint& added = *links.GetPoint(links.AddPoint(at));
       ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
-      canvas.InvalidateBeforeAndAfter(before, pointShownRect(canvas, added));
+      canvas.InvalidateBeforeAndAfter(before, pointShownRect(canvas, pen, added));
       return;
     } else {
       // Drawn highlighted from now on.
       draggedLinkPoint_ = links.GetPoint(index);
-      repaintWhereShown(canvas, *draggedLinkPoint_);
+      repaintWhereShown(canvas, pen, *draggedLinkPoint_);
       return;
     }
   } else if (mouse.Button == vcl::mbRight) {
@@ -78,11 +79,11 @@ void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
       discardRightClick_ = true;
     } else {
       // It goes from the object and from the lines bound to it.
-      const std::optional<vcl::TRect> before = pointShownRect(canvas, *links.GetPoint(index));
+      const std::optional<vcl::TRect> before = pointShownRect(canvas, pen, *links.GetPoint(index));
       if (canvas.HotLinkPoint() == links.GetPoint(index)) canvas.SetHotLinkPoint(nullptr);
       links.Delete(index);
       ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
-      canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, document.Selection()));
+      canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, pen.selection));
     }
   }
   // (A press of another button changes nothing.)
@@ -91,21 +92,22 @@ void TLinkPointHandler::Press(TRuvoCustomImage& canvas, TMouseData& mouse) {
 void TLinkPointHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TRuvoLinkPoint* point = draggedLinkPoint_;
   if (!point) return;
-  const std::optional<vcl::TRect> before = pointShownRect(canvas, *point);
+  TPenSession& pen = canvas.PenSession(mouse.PenId);
+  const std::optional<vcl::TRect> before = pointShownRect(canvas, pen, *point);
   point->SetPointF({float(mouse.X), float(mouse.Y)});
   // The lines attached to it follow their link points when their shape is computed again.
-  TRuvoDesignData& design = canvas.CurrentDesignData();
+  TRuvoDesignData& design = pen.design;
   const TGUIDObjList& lines = *point->LineContGUIDs();
   for (int i = 0; i < lines.Count(); ++i)
     if (TContainer* line = design.FindContByGUID(lines.GetItems(i)->GUID)) line->UpdateBounds();
-  canvas.InvalidateBeforeAndAfter(before, pointShownRect(canvas, *point));
+  canvas.InvalidateBeforeAndAfter(before, pointShownRect(canvas, pen, *point));
 }
 
-void TLinkPointHandler::Release(TRuvoCustomImage& canvas, TMouseData&) {
+void TLinkPointHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
   if (!draggedLinkPoint_) return;
   // The moves repainted the point and its lines: the point is drawn plain again.
   TRuvoLinkPoint* point = std::exchange(draggedLinkPoint_, nullptr);
-  repaintWhereShown(canvas, *point);
+  repaintWhereShown(canvas, canvas.PenSession(mouse.PenId), *point);
   ChangeUnrepainted(canvas, [&] { canvas.Graphic()->DoChange(gcfContent); });
 }
 
@@ -120,7 +122,8 @@ void TLinkPointHandler::PageChanged(TRuvoCustomImage& canvas) {
 }
 
 void TLinkPointHandler::DrawOverPage(TRuvoCustomImage& canvas, gp::Graphics& graphics) {
-  const TSelectContList& selection = canvas.Graphic()->Selection();
+  // Drawn for the pen the paint shows.
+  const TSelectContList& selection = canvas.CurrentPen().selection;
   if (selection.Count() != 1) return;
   gp::GraphicsStateGuard state(graphics);
   graphics.resetTransform();

@@ -52,7 +52,7 @@ void endDrag(TRuvoCustomImage& canvas) {
   canvas.SetCursor(vcl::crDefault);
   canvas.ShowLinkPoints = false;
   canvas.SetHotLinkPoint(nullptr);
-  canvas.Graphic()->Selection().UpdateFrame(TFrameRotation::Keep);
+  canvas.CurrentPen().selection.UpdateFrame(TFrameRotation::Keep);
   canvas.Invalidate();
 }
 
@@ -87,9 +87,9 @@ void THandleDragHandler::releaseToSelection(TRuvoCustomImage& canvas, TMouseData
   canvas.SetCursor(vcl::crDefault);
   canvas.SetHotLinkPoint(nullptr);
   TRuvoGraphic& document = *canvas.Graphic();
-  document.Selection().UpdateFrame(TFrameRotation::Keep);
+  canvas.PenSession(mouse.PenId).selection.UpdateFrame(TFrameRotation::Keep);
   if (contentChanged) ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
-  const std::optional<vcl::TRect> after = SelectionAndFollowersShownRect(canvas, document.Selection());
+  const std::optional<vcl::TRect> after = SelectionAndFollowersShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
   std::optional<vcl::TRect>& released = released_.of(mouse);
   if (before && after)
     released = vcl::UnionRect(vcl::UnionRect(*before, *after), linkPoints);
@@ -111,7 +111,7 @@ void TAdjustPointHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
   startDrag(mouse);
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
-  TSelectContList& selection = document.Selection();
+  TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
   drag = {};
   if (selection.Count() == 0 || !selection.GetCont(0)->Meta()) return;
   TContainer& container = *selection.GetCont(0);
@@ -139,7 +139,7 @@ void TAdjustPointHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   if (!drag.container || !drag.container->Meta()) return;
   TRuvoGraphic& document = *canvas.Graphic();
   TBaseMeta& meta = *drag.container->Meta();
-  TSelectContList& selection = document.Selection();
+  TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
   // A line's end snaps onto the link point under it, shown hot. The lines bound to the object
   // are painted whole: a part cut through them would smooth their edges a level off.
   const vcl::TRect wasHot = canvas.linkPointRect(canvas.HotLinkPoint());
@@ -165,7 +165,7 @@ void TAdjustPointHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
   // The lines bound to the object follow it here.
-  const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, document.Selection());
+  const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
   if (drag.container && drag.container->Meta()) {
     TBaseMeta& meta = *drag.container->Meta();
     if (auto* line = dynamic_cast<TBaseLineMeta*>(&meta))
@@ -203,7 +203,7 @@ void TInnerOpHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
   startDrag(mouse);
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
-  TSelectContList& selection = document.Selection();
+  TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
   drag = {};
   if (selection.Count() == 0 || !innerOpContainer_) return;
   drag.container = selection.GetCont(0);
@@ -214,7 +214,7 @@ void TInnerOpHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
 void TInnerOpHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   if (!mouse.Pressed || !drag.container || !innerOpContainer_) return;
-  TSelectContList& selection = canvas.Graphic()->Selection();
+  TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
   // (The lines bound to the object painted whole, as for an adjust point.)
   const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, selection);
   if (innerOpDrag_) innerOpDrag_->MoveTo(float(mouse.X), float(mouse.Y));
@@ -226,7 +226,7 @@ void TInnerOpHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
 void TInnerOpHandler::Release(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TDrag& drag = dragOf(mouse);
   TRuvoGraphic& document = *canvas.Graphic();
-  const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, document.Selection());
+  const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
   const bool changed = drag.container != nullptr;
   finishRecord(document, drag);
   endInnerOp();
@@ -246,7 +246,7 @@ TInnerOpHandler* innerOpsOf(TRuvoCustomImage& canvas) { return canvas.InputHandl
 }  // namespace
 
 void HitSelectionHandles(TRuvoCustomImage& canvas, TMouseData& mouse) {
-  TSelectContList& selection = canvas.Graphic()->Selection();
+  TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
   if (selection.Count() == 0) return;
   TStretchRotatePoints& frame = *selection.Frame();
   frame.SetZoomRate(canvas.GetZoomer().Factor());

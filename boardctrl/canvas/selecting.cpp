@@ -55,7 +55,7 @@ void hoverCursor(TRuvoCustomImage& canvas, int answer) {
 
 void hoverSelection(TRuvoCustomImage& canvas, TMouseData& mouse) {
   TRuvoGraphic& document = *canvas.Graphic();
-  int cursor = document.Selection().CursorAt(float(mouse.X), float(mouse.Y));
+  int cursor = canvas.PenSession(mouse.PenId).selection.CursorAt(float(mouse.X), float(mouse.Y));
   if (cursor == kCursorDefault) {
     document.UpdateHotCont(float(mouse.X), float(mouse.Y), false);
     if (document.HotIndex >= 0) cursor = TRuvoCursor::GetCursor(316);
@@ -110,7 +110,7 @@ class TRubberBandHandler : public TInputHandler {
   // selection; the band's release repaints where it showed).
   void Start(TRuvoCustomImage& canvas, TMouseData& mouse) {
     TRuvoGraphic& document = *canvas.Graphic();
-    shownAtPress_.of(mouse) = SelectionShownRect(canvas, document.Selection());
+    shownAtPress_.of(mouse) = SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
     ChangeUnrepainted(canvas, [&] { document.ClickSelect(mouse.PointsState == 1, true); });
     canvas.ChangeCommandType(cmd::RubberBand);
   }
@@ -128,7 +128,7 @@ class TRubberBandHandler : public TInputHandler {
         ChangeUnrepainted(canvas, [&] { document.SelectInRect(mouse.Shift.Contains(vcl::ssCtrl), band); });
     }
     const bool linkPointsHidden = EndToSelection(canvas);
-    const std::optional<vcl::TRect> now = SelectionShownRect(canvas, document.Selection());
+    const std::optional<vcl::TRect> now = SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
     // (A band that did not start here repaints the whole view.)
     const std::optional<vcl::TRect> atPress = std::exchange(shownAtPress_.of(mouse), std::nullopt);
     std::optional<vcl::TRect>& released = released_.of(mouse);
@@ -186,26 +186,26 @@ class TSelectPressedHandler : public TInputHandler {
       return;
     }
     // The object under the press is picked (alone, or added with Ctrl) to be dragged.
-    const std::optional<vcl::TRect> before = SelectionShownRect(canvas, document.Selection());
+    const std::optional<vcl::TRect> before = SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
     int next = cmd::Select;
     ChangeUnrepainted(canvas, [&] { next = document.ClickSelect(mouse.PointsState == 1, true); });
     canvas.ChangeCommandType(static_cast<std::uint8_t>(next));
     TMoveSelectionHandler* drag = canvas.InputHandler<TMoveSelectionHandler>();
     if (canvas.CommandType() != cmd::Move || !drag) {
-      canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, document.Selection()));
+      canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection));
       return;
     }
     drag->StartPicked(canvas, mouse, before);
     // Its outlines show over the page cached at the press.
-    const vcl::TRect outlines = SelectionOutlineRect(canvas, document.Selection());
+    const vcl::TRect outlines = SelectionOutlineRect(canvas, canvas.PenSession(mouse.PenId).selection);
     if (!outlines.IsEmpty()) canvas.Invalidate(outlines);
   }
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     TRuvoGraphic& document = *canvas.Graphic();
-    const std::optional<vcl::TRect> before = SelectionShownRect(canvas, document.Selection());
+    const std::optional<vcl::TRect> before = SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
     ChangeUnrepainted(canvas, [&] { document.ClickSelect(mouse.PointsState == 1, false); });
     const bool linkPointsHidden = EndToSelection(canvas);
-    const std::optional<vcl::TRect> after = SelectionShownRect(canvas, document.Selection());
+    const std::optional<vcl::TRect> after = SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
     released_.of(mouse) = linkPointsHidden ? std::nullopt : unitedIfKnown(before, after);
   }
   std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const override {
@@ -223,7 +223,7 @@ class TSelectPressedHandler : public TInputHandler {
 class TSelectedHandler : public TInputHandler {
  public:
   void Press(TRuvoCustomImage& canvas, TMouseData& mouse) override {
-    shownAtPress_.of(mouse) = SelectionShownRect(canvas, canvas.Graphic()->Selection());
+    shownAtPress_.of(mouse) = SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
     HitSelectionHandles(canvas, mouse);
     if (canvas.CommandType() == cmd::Selected) pressFrame(canvas, mouse);
   }
@@ -236,7 +236,7 @@ class TSelectedHandler : public TInputHandler {
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     // (A release without this handler's press repaints the whole view.)
     const std::optional<vcl::TRect> atPress = std::exchange(shownAtPress_.of(mouse), std::nullopt);
-    released_.of(mouse) = unitedIfKnown(atPress, SelectionShownRect(canvas, canvas.Graphic()->Selection()));
+    released_.of(mouse) = unitedIfKnown(atPress, SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection));
   }
   std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const override {
     return released_.of(mouse);
@@ -250,7 +250,7 @@ class TSelectedHandler : public TInputHandler {
   // The press of a frame button, or of the frame or the page outside the handles.
   static void pressFrame(TRuvoCustomImage& canvas, TMouseData& mouse) {
     TRuvoGraphic& document = *canvas.Graphic();
-    TSelectContList& selection = document.Selection();
+    TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
     const int code = selection.GetHitOperation();
     switch (code) {
       case kOpNone: pressSelect(canvas, mouse); break;
@@ -298,7 +298,7 @@ std::uint8_t ModelShift(vcl::TShiftState shift) {
 }
 
 bool SnapRequested(const TRuvoCustomImage& canvas, const TMouseData& mouse) {
-  return mouse.Shift.Contains(vcl::ssShift) || canvas.CurrentDesignData().Formats()->PressShift;
+  return mouse.Shift.Contains(vcl::ssShift) || canvas.DesignDataOfPen(mouse.PenId).Formats()->PressShift;
 }
 
 void InstallSelectCommands(TRuvoCustomImage& canvas) {

@@ -40,8 +40,7 @@ float shortTurn(float angle) {
 }
 
 // A live step of the selection: the view is painted again where its outlines were and are.
-void liveStep(TRuvoCustomImage& canvas, const std::function<void()>& step) {
-  const TSelectContList& selection = canvas.Graphic()->Selection();
+void liveStep(TRuvoCustomImage& canvas, const TSelectContList& selection, const std::function<void()>& step) {
   const vcl::TRect before = SelectionOutlineRect(canvas, selection);
   step();
   const vcl::TRect changed = vcl::UnionRect(before, SelectionOutlineRect(canvas, selection));
@@ -64,7 +63,7 @@ TTransformHandler::TShownSelection& TTransformHandler::shownOf(const TMouseData&
 }
 
 void TTransformHandler::finish(TRuvoCustomImage& canvas, TMouseData& mouse, const std::function<void()>& change) {
-  TSelectContList& selection = canvas.Graphic()->Selection();
+  TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
   TShownSelection& shown = shownOf(mouse);
   const vcl::TRect outlines = SelectionOutlineRect(canvas, selection);
   // Link points shown while dragging are hidden at the end.
@@ -82,7 +81,7 @@ void TTransformHandler::finish(TRuvoCustomImage& canvas, TMouseData& mouse, cons
 void TTransformHandler::start(TRuvoCustomImage& canvas, TMouseData& mouse) {
   // The lines bound to the selection and the constructions follow it: the page cached now shows
   // them where they were.
-  shownOf(mouse) = {true, SelectionAndFollowersShownRect(canvas, canvas.Graphic()->Selection()), std::nullopt};
+  shownOf(mouse) = {true, SelectionAndFollowersShownRect(canvas, canvas.PenSession(mouse.PenId).selection), std::nullopt};
 }
 
 void TTransformHandler::startAtFirstMove(TRuvoCustomImage& canvas, TMouseData& mouse) {
@@ -126,7 +125,7 @@ void TMoveSelectionHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) {
   const float dx = float(mouse.X) - before.X, dy = float(mouse.Y) - before.Y;
   if (dx == 0 && dy == 0) return;
   TRuvoGraphic& document = *canvas.Graphic();
-  liveStep(canvas, [&] {
+  liveStep(canvas, canvas.PenSession(mouse.PenId).selection, [&] {
     document.OffsetSelection(true, dx, dy);
     document.RebindLines(true);
   });
@@ -185,7 +184,7 @@ void TStretchSelectionHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse
 // reference lines (page coordinates); false when the move is to be ignored.
 bool TStretchSelectionHandler::calcStretch(TRuvoCustomImage& canvas, const TMouseData& mouse, float& rate1,
                                            float& rate2) {
-  TSelectContList& selection = canvas.Graphic()->Selection();
+  TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
   if (selection.Count() == 1) {
     const TBaseMeta* meta = selection.GetCont(0)->Meta();
     if (meta && meta->IsTableMeta() && meta->PaintPoints()->Count() > 0) {
@@ -223,7 +222,7 @@ void TStretchSelectionHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse)
   // A refused step leaves the objects as the previous one showed them.
   if (!calcStretch(canvas, mouse, rate1, rate2)) return;
   TRuvoGraphic& document = *canvas.Graphic();
-  liveStep(canvas, [&] {
+  liveStep(canvas, canvas.PenSession(mouse.PenId).selection, [&] {
     document.ZoomSelection(RefLine1(), RefLine2(), rate1, rate2, true);
     document.RebindLines(true);
   });
@@ -263,7 +262,7 @@ void TStretchSelectionHandler::Release(TRuvoCustomImage& canvas, TMouseData& mou
 
 void TRotateSelectionHandler::Setup(TRuvoCustomImage& canvas, TMouseData& mouse) {
   start(canvas, mouse);
-  const TStretchRotatePoints& frame = *canvas.Graphic()->Selection().Frame();
+  const TStretchRotatePoints& frame = *canvas.PenSession(mouse.PenId).selection.Frame();
   TShapePointList& points = *mouse.Points();
   points.Clear();
   points.AddPoint(frame.GetRotatePoint());
@@ -286,7 +285,7 @@ void TRotateSelectionHandler::Move(TRuvoCustomImage& canvas, TMouseData& mouse) 
   const float turn = shortTurn(points.ChordAngle() - a0);
   if (turn == 0) return;
   TRuvoGraphic& document = *canvas.Graphic();
-  liveStep(canvas, [&] {
+  liveStep(canvas, canvas.PenSession(mouse.PenId).selection, [&] {
     document.RotateSelection(centre, true, turn);
     document.RebindLines(true);
   });
