@@ -49,9 +49,9 @@ void BM_CanvasPaint(benchmark::State& state) {
     boardctrl::TRuvoGraphic& doc = *board.canvas->Graphic();
     doc.Selection().AddCont(doc.CurrentConts()->GetItems(0));
     board.canvas->ChangeCommandType(boardctrl::cmd::Move);
-    board.canvas->MouseDataList()->Current().Pressed = true;
+    board.canvas->CurrentPen().mouse.Pressed = true;
     drag += board.paintMs();
-    board.canvas->MouseDataList()->Current().Pressed = false;
+    board.canvas->CurrentPen().mouse.Pressed = false;
     board.canvas->ChangeCommandType(boardctrl::cmd::Select);
     doc.ClearSelection();
   }

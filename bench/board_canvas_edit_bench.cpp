@@ -38,7 +38,7 @@ void BM_CanvasSelectionDrag(benchmark::State& state) {
     canvas->CancelCreating();
     full += board.paintMs();
     // A drag of the selection under way (its first paint done), then one move of it.
-    boardctrl::TMouseData& mouse = canvas->MouseDataList()->Current();
+    boardctrl::TMouseData& mouse = canvas->CurrentPen().mouse;
     canvas->ChangeCommandType(boardctrl::cmd::Move);
     mouse.Pressed = true;
     mouse.Points()->Clear();

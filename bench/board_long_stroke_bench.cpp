@@ -75,7 +75,7 @@ void BM_LongStrokeMove(benchmark::State& state) {
   vcl::SendMouseDown(vcl::mbLeft, 10, 10);
   // The stroke so far as the moves would have left it, then one move: the first move after a
   // paint lays the whole stroke once, which is not what is measured.
-  boardctrl::TShapePointList& stroke = *board.canvas->MouseDataList()->Current().Points();
+  boardctrl::TShapePointList& stroke = *board.canvas->CurrentPen().mouse.Points();
   for (int i = stroke.Count(); i < count - 1; ++i) stroke.AddPoint(rowPoint(i));
   int next = count - 1;
   moveTo(rowPoint(next++));
@@ -110,7 +110,7 @@ void BM_LongStrokeRelease(benchmark::State& state) {
     // Rows of the first kind of stroke stay 20 px apart; later rounds go 3 px lower each.
     const float dy = static_cast<float>(3 * (round++ % 40));
     vcl::SendMouseDown(vcl::mbLeft, static_cast<int>(points[0].X), static_cast<int>(points[0].Y + dy));
-    boardctrl::TShapePointList& stroke = *board.canvas->MouseDataList()->Current().Points();
+    boardctrl::TShapePointList& stroke = *board.canvas->CurrentPen().mouse.Points();
     for (int i = stroke.Count(); i < count; ++i) stroke.AddPoint({points[i].X, points[i].Y + dy});
     board.canvas->Update();
     state.ResumeTiming();

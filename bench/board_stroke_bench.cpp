@@ -63,7 +63,7 @@ struct Board {
     const Clock::time_point start = Clock::now();
     vcl::SendMouseMove(points.back().X, points.back().Y);
     const double ms = board_bench::msSince(start);
-    strokePointCount = canvas->MouseDataList()->Current().Points()->Count();
+    strokePointCount = canvas->CurrentPen().mouse.Points()->Count();
     vcl::SendMouseUp(vcl::mbLeft, points.back().X, points.back().Y);
     canvas->Graphic()->Clear();
     canvas->Repaint();

@@ -111,11 +111,10 @@ void pump() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Board board;
   TRuvoCustomImage& canvas = *board.canvas;
+  // Pen 0 current on the canvas, as multi-pen mode going off leaves it (the last input let
+  // every pen go).
+  boardctrl::GetMultiPenList().SetEnabled(true);
   boardctrl::GetMultiPenList().SetEnabled(false);
-  // Pen 0 current on the canvas's lists, as after a plain mouse message.
-  canvas.MouseDataList()->SetCurrentPenId(0);
-  canvas.PenStates().Designs().SetCurrent(0);
-  canvas.Graphic()->Selections()->SetCurrent(0);
   boardctrl::PenSlotDown().fill(false);
   canvas.ChangeCommandType(0);
   canvas.SetBounds(0, 0, 320, 240);

@@ -46,7 +46,7 @@ std::string cellBytes(std::string_view utf8) {
 
 TTableMeta* TRuvoCustomImage::EditingTable() const {
   if (!hasPages()) return nullptr;
-  const TSelectContList& selection = graphic_->Selection();
+  const TSelectContList& selection = currentPen_->selection;
   if (selection.Count() != 1) return nullptr;
   auto* table = dynamic_cast<TTableMeta*>(selection.GetCont(0)->Meta());
   return table && table->EditingCell() ? table : nullptr;

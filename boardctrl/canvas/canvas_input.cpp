@@ -135,7 +135,7 @@ void TRuvoCustomImage::noteGestureOwner() {
   // From one such type to the next (a press's first move banding or dragging) the gesture stays
   // the pen's whose press started it.
   if (gestureOwnerPressed() != -1) return;
-  const TMouseData& mouse = mouseDataList_->Current();
+  const TMouseData& mouse = currentPen_->mouse;
   gestureOwner_ = mouse.Pressed ? TGestureOwner{mouse.PenId, mouse.Press} : TGestureOwner{};
 }
 
@@ -170,7 +170,7 @@ bool TRuvoCustomImage::endCreating(int reason) {
   TPenSession& pen = CurrentPen();
   TMouseData& mouse = pen.mouse;
   endHeldEraserPasses(mouse.PenId);
-  if (mouseDataList_->CurrentPenId() != mouse.PenId) makePenCurrent(mouse.PenId);
+  if (currentPen_ != &pen) makePenCurrent(mouse.PenId);
   mouse.Points()->Clear();
   // The ink drawn between paints goes with the points (the release that would drop it may now
   // reach another tool).
@@ -185,7 +185,7 @@ bool TRuvoCustomImage::endCreating(int reason) {
   const bool linkPointsShown = ShowLinkPoints;
   const std::uint8_t before = commandType_;
   ShowLinkPoints = false;
-  ChangeCommandType(graphic_->Selection().Count() > 0 ? cmd::Selected : cmd::Select, reason);
+  ChangeCommandType(pen.selection.Count() > 0 ? cmd::Selected : cmd::Select, reason);
   return linkPointsShown || commandType_ != before;
 }
 
@@ -235,7 +235,9 @@ platform::win::LRESULT TRuvoCustomImage::WndProc(win::UINT msg, win::WPARAM wPar
 }
 
 void TRuvoCustomImage::makePenCurrent(int penId) {
-  mouseDataList_->SetCurrentPenId(penId);
+  currentPen_ = &PenSession(penId);
+  // The document's selection edits and the model's reads of the board's design data follow the
+  // pen the canvas took its input from.
   penStates_->Designs().SetCurrent(penId);
   graphic_->Selections()->SetCurrent(penId);
 }
@@ -248,7 +250,7 @@ TPenSession& TRuvoCustomImage::PenSession(int penId) {
   return *session;
 }
 
-TPenSession& TRuvoCustomImage::CurrentPen() { return PenSession(mouseDataList_->CurrentPenId()); }
+int TPenSession::PenId() const { return mouse.PenId; }
 
 TPenSession* TRuvoCustomImage::findSession(int penId) const {
   const auto found = sessions_.find(penId);
@@ -370,9 +372,9 @@ void TRuvoCustomImage::penMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM
     case WM_PEN_RBUTTONUP: {
       // A pen's right click ends multi-pen mode. The other pens' strokes end first: the
       // click's release may leave the tool they draw with.
-      const bool endsMode = mouseDataList_->CurrentPenId() > 0;
+      const bool endsMode = penId > 0;
       if (endsMode && GetMultiPenList().Enabled()) {
-        endPressedPens(mouseDataList_->CurrentPenId());
+        endPressedPens(penId);
         makePenCurrent(penId);
       }
       MouseUp(vcl::mbRight, {vcl::ssRight}, x, y);
@@ -665,10 +667,11 @@ void TRuvoCustomImage::clearLaserStrokes() {
     const std::optional<gp::RectF> drawn = container.DrawnBounds();
     shown = drawn ? std::optional(vcl::UnionRect(*shown, PageToClientRect(*drawn))) : std::nullopt;
   }
-  const int selected = graphic_->Selection().Count();
+  const TSelectContList& selection = currentPen_->selection;
+  const int selected = selection.Count();
   changeUnrepainted([&] { graphic_->RemoveLaserStrokes(); });
   // A selected one took its frame along.
-  if (graphic_->Selection().Count() != selected) shown.reset();
+  if (selection.Count() != selected) shown.reset();
   InvalidateBeforeAndAfter(shown, vcl::TRect{});
 }
 
@@ -677,7 +680,7 @@ void TRuvoCustomImage::MouseDown(vcl::TMouseButton button, vcl::TShiftState shif
   if (!hasPages()) return;
   if (extensionTakesPress(button, x, y)) return;
   if (graphic_->PageList()->HasLaserStrokes()) clearLaserStrokes();
-  TMouseData& mouse = mouseDataList_->Current();
+  TMouseData& mouse = currentPen_->mouse;
   if (mouse.Pressed && mouse.Button == vcl::mbLeft) return;
   const std::uint8_t pressed = commandType_;
   TInputHandler& gesture = InputHandlerOf(pressed);
@@ -718,7 +721,7 @@ void TRuvoCustomImage::MouseMove(vcl::TShiftState shift, int x, int y) {
   vcl::TCustomControl::MouseMove(shift, x, y);
   if (!hasPages()) return;
   if (extensionTakesMove(shift, x, y)) return;
-  TMouseData& mouse = mouseDataList_->Current();
+  TMouseData& mouse = currentPen_->mouse;
   mouse.Shift = shift;
   mouse.X = x;
   mouse.Y = y;
@@ -740,7 +743,7 @@ void TRuvoCustomImage::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
     int x, y;
     ~AtEnd() { canvas.vcl::TCustomControl::MouseUp(button, shift, x, y); }
   } atEnd{*this, button, shift, x, y};
-  TMouseData& mouse = mouseDataList_->Current();
+  TMouseData& mouse = currentPen_->mouse;
   if (!mouse.Pressed || shift.Contains(vcl::ssDouble) || (mouse.Button == vcl::mbLeft && button != vcl::mbLeft)) return;
   // A press during another pen's gesture started nothing: its release ends only itself.
   const bool otherPensPress = isOtherPensPress(mouse);

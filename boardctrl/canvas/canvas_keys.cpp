@@ -76,14 +76,14 @@ void TRuvoCustomImage::KeyDown(std::uint16_t& key, vcl::TShiftState shift) {
     CancelGesture();
   } else if (InputHandlerOf(commandType_).Key(*this, key, shift)) {
     // The command type took it.
-  } else if (isArrow(key) && graphic_->Selection().Count() > 0) {
+  } else if (isArrow(key) && currentPen_->selection.Count() > 0) {
     nudgeSelection(arrowStep(key, shift, *graphic_->CurrentPage()->Prop()));
   }
   vcl::TCustomControl::KeyDown(key, shift);
 }
 
 void TRuvoCustomImage::nudgeSelection(vcl::TPoint step) {
-  TSelectContList& selection = graphic_->Selection();
+  TSelectContList& selection = currentPen_->selection;
   // Lines bound to it and constructions follow it.
   const std::optional<vcl::TRect> before = SelectionAndFollowersShownRect(*this, selection);
   // One undo step per key: the live step, then its record.

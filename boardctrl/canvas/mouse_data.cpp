@@ -32,12 +32,6 @@ TMouseDataList::TMouseDataList(TPenStates& pens) : pens_(pens) {
 
 TMouseDataList::~TMouseDataList() = default;
 
-void TMouseDataList::SetCurrentPenId(int penId) {
-  if (penId == currentPenId_) return;
-  currentPenId_ = penId;
-  Of(penId);
-}
-
 TMouseData& TMouseDataList::Of(int penId) {
   if (TMouseData* found = FindByPenId(penId)) return *found;
   auto added = std::make_unique<TMouseData>(penId, &pens_);
@@ -50,12 +44,6 @@ TMouseData* TMouseDataList::FindByPenId(int penId) const {
   for (int i = 0; i < Count(); ++i)
     if (GetItems(i)->PenId == penId) return GetItems(i);
   return nullptr;
-}
-
-TMouseData& TMouseDataList::Current() const {
-  TMouseData* data = FindByPenId(currentPenId_);
-  // SetCurrentPenId adds the item of every pen id it makes current; pen id 0 exists from the start.
-  return data ? *data : *GetItems(0);
 }
 
 int TIntList::Get(int index) const { return index >= 1 && index <= kCells ? cells_[index - 1] : 0; }

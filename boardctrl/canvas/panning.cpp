@@ -34,7 +34,7 @@ class TPanHandler : public TInputHandler {
   TTraits Traits() const override { return {.clientPoints = true, .contextMenu = false, .creationPreviews = false}; }
   // The open hand shows at the first hover; no drag is held over from before.
   void Entered(TRuvoCustomImage& canvas) override {
-    canvas.MouseDataList()->Current().PointsState = 0;
+    canvas.CurrentPen().mouse.PointsState = 0;
     canvas.SetCursor(vcl::crDefault);
   }
   void Left(TRuvoCustomImage& canvas) override { canvas.SetCursor(vcl::crDefault); }

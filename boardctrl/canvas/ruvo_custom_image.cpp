@@ -83,6 +83,7 @@ TRuvoCustomImage::TRuvoCustomImage(vcl::TComponent* owner)
   };
   designs.OnGetCanvas = [this](platform::TObject*) -> vcl::TWinControl* { return this; };
   designs.OnShiftHeld = [] { return vcl::IsKeyDown(vcl::VK_SHIFT); };
+  makePenCurrent(0);
   handlerOfType_.fill(&idleHandler_);
   InstallEditCommands(*this);
   GetMultiPenList().SwitchOffCallbacks().Add(
@@ -132,7 +133,7 @@ void TRuvoCustomImage::SetOffset(float x, float y) {
 }
 
 void TRuvoCustomImage::RepaintZoomedView() {
-  if (mouseDataList_->Current().Pressed) changedUnderPress_.whole = true;
+  if (currentPen_->mouse.Pressed) changedUnderPress_.whole = true;
   spoilAppendedStroke();
   viewChangedUnderEraser();
   Invalidate();
@@ -233,7 +234,7 @@ void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint
   // The gesture making a content or selection change repaints where it shows.
   const bool held =
       contentRepaintHeld_ > 0 && sender == graphic_.get() && (flags == gcfContent || flags == gcfSelection);
-  if (mouseDataList_->Current().Pressed && (flags & gcfSelection) && !held) selectionChangedWhilePressed_ = true;
+  if (currentPen_->mouse.Pressed && (flags & gcfSelection) && !held) selectionChangedWhilePressed_ = true;
   if (flags != gcfViewOffset) forgetWhatLeftThePage();
   if (!std::exchange(erasedCopy_.erasing, false)) viewChangedUnderEraser();
   spoilAppendedStroke();
@@ -243,7 +244,7 @@ void TRuvoCustomImage::NotifyDocumentChange(platform::TObject* sender, std::uint
   const bool content = sender == graphic_.get() && flags == gcfContent;
   // A change of the selection alone repaints at the release where the selections showed and
   // show (repaintAfterPress).
-  if (mouseDataList_->Current().Pressed && !held && flags != gcfSelection) {
+  if (currentPen_->mouse.Pressed && !held && flags != gcfSelection) {
     if (content && changed)
       changedUnderPress_.part = vcl::UnionRect(changedUnderPress_.part, PageToClientRect(*changed));
     else
@@ -329,7 +330,7 @@ void TRuvoCustomImage::Paint(gp::Graphics& g) {
   const bool bufferFits = backBuffer_ && backBuffer_->width() == ClientWidth() && backBuffer_->height() == ClientHeight();
   if (paintPresentsErasedPixelsOnly() && bufferFits)
     drawCachedPage(g);  // the eraser's moves brought the back buffer up to date
-  else if (!mouseDataList_->Current().Pressed || !bufferFits || !gesture.DrawPreview(*this, g))
+  else if (!currentPen_->mouse.Pressed || !bufferFits || !gesture.DrawPreview(*this, g))
     renderBackBuffer(g);
   drawLiveInk(g);
   drawLinkPoints(g);
@@ -373,7 +374,7 @@ void TRuvoCustomImage::renderBackBuffer(gp::Graphics& target) {
   // Another pen's drag of the selection shows it where it is now on the page cached here, which
   // that pen's paints go on showing: its release paints this part again.
   const int dragging = gestureOwnerPressed();
-  if (dragging != -1 && dragging != mouseDataList_->CurrentPenId()) {
+  if (dragging != -1 && dragging != currentPen_->PenId()) {
     if (part)
       changedUnderPress_.part = vcl::UnionRect(changedUnderPress_.part, area);
     else
@@ -513,7 +514,7 @@ void TRuvoCustomImage::drawPageNumber(gp::Graphics& graphics) {
   gp::GraphicsStateGuard state(graphics);
   graphics.resetTransform();
   zorv::TZorvFontEx font;
-  font.Assign(CurrentDesignData().Formats()->FontEx());
+  font.Assign(currentPen_->design.Formats()->FontEx());
   font.SetSize(18);
   font.Brush()->SetSolidColor(zorv::TZorvGDIPfn::InvertColor(graphic_->CurrentPage()->Prop()->PageColor));
   gp::StringFormat format;

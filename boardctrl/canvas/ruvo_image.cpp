@@ -51,7 +51,7 @@ TRuvoImage::~TRuvoImage() { Graphic()->OnBeforeSwitchPage = nullptr; }
 // --- Published properties
 
 std::uint8_t TRuvoImage::GetFormatAlphaByte() const {
-  const TSelectContList& selection = Graphic()->Selection();
+  const TSelectContList& selection = CurrentPen().selection;
   for (int i = 0; i < selection.Count(); ++i)
     if (!selection.GetCont(i)->Prop()->Locked) return selection.GetCont(i)->GetAlpha();
   return 255;
@@ -276,7 +276,7 @@ void TRuvoImage::ResetZoom(bool animated) {
 }
 
 void TRuvoImage::RotateByGesture(std::int64_t delta) {
-  TSelectContList& selection = Graphic()->Selection();
+  TSelectContList& selection = CurrentPen().selection;
   if (selection.Count() != 1 || dynamic_cast<TTableMeta*>(selection.GetCont(0)->Meta())) return;
   const double pi = std::numbers::pi;
   const auto angle = static_cast<float>(2 * pi - double(delta) * 4 * pi / 65535);
@@ -345,8 +345,8 @@ void TRuvoImage::MetaAction(platform::TObject*, TBaseMeta* meta, int kind) {
   if (&meta->MetaClass() == &TTextMeta::MetaClassInfo()) {
     Graphic()->ClearSelection();
     if (TContainer* container = meta->Owner()) {
-      Graphic()->Selection().AddCont(container);
-      Graphic()->Selection().UpdateFrame(TFrameRotation::Reset);
+      CurrentPen().selection.AddCont(container);
+      CurrentPen().selection.UpdateFrame(TFrameRotation::Reset);
       Graphic()->DoChange(gcfSelection);
     }
     if (OnTextEditor) OnTextEditor(meta);

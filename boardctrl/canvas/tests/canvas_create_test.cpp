@@ -124,7 +124,7 @@ TEST_F(CreateTest, ScriptsByMouseBoardPenAndTouch) {
          ASSERT_EQ(t.Document().CurrentConts()->Count(), 1);  // the box off the segment stays
          EXPECT_GE(t.Document().CurrentConts()->GetCont(0)->BoundsQuad().GetBounds().GetRectF().Y, 199.0f);
          EXPECT_EQ(ChainCount(t), chain + 1);
-         EXPECT_TRUE(t.Canvas().MouseDataList()->Current().Points()->Count() == 0);
+         EXPECT_TRUE(t.Canvas().CurrentPen().mouse.Points()->Count() == 0);
        }},
       {"a pen eraser leaves an unselectable eraser over the stroke it cut", TLargePenEraserMeta::MetaClassInfo(),
        true, {{20, 150}, {200, 150}, {380, 150}},
@@ -280,7 +280,7 @@ TEST_F(CreateTest, TheMouseDrawsAfterTheHostSwitchedMultiPenModeOffOnAnotherPen)
   GetMultiPenList().SetEnabled(false);
   EXPECT_EQ(Designs().CurrentPenId(), 0);
   EXPECT_EQ(Document().Selections()->CurrentPenId(), 0);
-  EXPECT_EQ(Canvas().MouseDataList()->CurrentPenId(), 0);
+  EXPECT_EQ(Canvas().CurrentPen().PenId(), 0);
   Stroke(TInput::Mouse, {{100, 100}, {150, 120}, {200, 100}});
   EXPECT_EQ(Document().CurrentConts()->Count(), 2);
 }
@@ -353,7 +353,7 @@ TEST_F(CreateTest, EachCanvasKeepsItsOwnPoints) {
   {
     vcl::TForm form;
     TRuvoCustomImage& next = *otherBoard(form);
-    EXPECT_EQ(next.MouseDataList()->Current().Points()->Count(), 0);
+    EXPECT_EQ(next.CurrentPen().mouse.Points()->Count(), 0);
     next.Repaint();
     const gp::Bitmap& shot = *next.SurfaceBitmap();
     for (int y = 40; y < 120; ++y) EXPECT_EQ(shot.pixel(100, y), shot.pixel(199, 2)) << "no ink at 100," << y;
@@ -414,8 +414,8 @@ TEST_F(CreateTest, ACreationCutShortMakesNothingAndTheToolStays) {
       EXPECT_EQ(Document().CurrentConts()->Count(), 0);
       EXPECT_EQ(ChainCount(*this), chain);
       EXPECT_EQ(Canvas().CommandType(), cmd::Create);
-      EXPECT_FALSE(Canvas().MouseDataList()->Current().Pressed);
-      EXPECT_EQ(Canvas().MouseDataList()->Current().Points()->Count(), 0);
+      EXPECT_FALSE(Canvas().CurrentPen().mouse.Pressed);
+      EXPECT_EQ(Canvas().CurrentPen().mouse.Points()->Count(), 0);
       EXPECT_EQ(Canvas().HotLinkPoint(), nullptr);
       const gp::Bitmap after = Paint();
       int inked = 0;

@@ -407,7 +407,7 @@ TEST_F(BoardCanvasEdit, AnUndoDuringADragEndsItWithItsRecordAndTakesItBack) {
     ASSERT_NE(PageXml(), before) << "the drag shows live";
     Canvas().Perform(kWmUndo, 0, 0);
     EXPECT_EQ(PageXml(), before);
-    EXPECT_FALSE(Canvas().MouseDataList()->Current().Pressed);
+    EXPECT_FALSE(Canvas().CurrentPen().mouse.Pressed);
     EXPECT_EQ(Records(), 0);
     EXPECT_EQ(Document().ReUndoChain()->Count(), 1) << "the drag's record, undone";
     Up({from.X + 40, from.Y + 50});  // the release that follows changes nothing more
@@ -816,8 +816,8 @@ TEST_F(BoardCanvasEdit, AGestureCutShortLeavesNothingBehind) {
       if (const auto* all = dynamic_cast<const TContReUndoAll*>(Document().ReUndoChain()->Current())) {
         EXPECT_EQ(all->NewContList()->Count(), 1) << "the record holds what the drag showed";
       }
-      EXPECT_FALSE(Canvas().MouseDataList()->Current().Pressed);
-      EXPECT_EQ(Canvas().MouseDataList()->Current().Points()->Count(), 0);
+      EXPECT_FALSE(Canvas().CurrentPen().mouse.Pressed);
+      EXPECT_EQ(Canvas().CurrentPen().mouse.Points()->Count(), 0);
       EXPECT_EQ(Canvas().InputHandler<TInnerOpHandler>()->InnerOpContainer(), nullptr);
       EXPECT_EQ(Links().DraggedLinkPoint(), nullptr);
       EXPECT_FALSE(Links().DiscardRightClick());

@@ -205,7 +205,7 @@ TEST_F(InkTest, ADenseTranslucentStrokeLaysItsInkOnceAtEveryZoom) {
       gp::Pen polyline(pen.GetGPPen().brush(), pen.GetWidth());
       polyline.setLineCap(gp::LineCapRound, gp::LineCapRound, gp::DashCapRound);
       polyline.setLineJoin(gp::LineJoinRound);
-      g.drawLines(polyline, Canvas().MouseDataList()->Current().Points()->GetPointArray());
+      g.drawLines(polyline, Canvas().CurrentPen().mouse.Points()->GetPointArray());
     }
     Release(points.back().X, points.back().Y);
     int inked = 0, twice = 0, missing = 0;
@@ -530,7 +530,7 @@ TEST_F(InkTest, CompassesSweepingAnArcRepaintOnlyWhereTheirPreviewChanges) {
       EXPECT_LT(dirty.Width() * dirty.Height(), kWidth * kHeight / 2);
       ASSERT_EQ(PendingPaintDiffers(16), 0);
     }
-    ASSERT_GE(Canvas().MouseDataList()->Current().Points()->Count(), 3) << "an arc was swept";
+    ASSERT_GE(Canvas().CurrentPen().mouse.Points()->Count(), 3) << "an arc was swept";
     Release(centre.X - 30, centre.Y - 52);
   }
 }

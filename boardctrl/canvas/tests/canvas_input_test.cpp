@@ -29,7 +29,7 @@ namespace win = platform::win;
 class BoardCanvasInput : public CanvasTest {
  protected:
   BoardCanvasInput() { RecordActions(); }
-  int CurrentPen() { return Canvas().MouseDataList()->CurrentPenId(); }
+  int CurrentPen() { return Canvas().CurrentPen().PenId(); }
 };
 
 // One step of a script: mouse input with an extra information, a private pen message, or a
@@ -448,13 +448,13 @@ TEST_F(BoardCanvasTouch, PointsOfProgramsUnawareOfDpi) {
     // Client points beyond the canvas still come as they are; the page is not clipped here.
     EXPECT_EQ(Actions(), std::vector<std::string>{"press 0 pen 0 at " + std::to_string(c.x - kLeft) + "," +
                                                   std::to_string(c.y - kTop)});
-    Canvas().MouseDataList()->Current().Pressed = false;
+    Canvas().CurrentPen().mouse.Pressed = false;
     // Through the virtual screen the scale goes both ways: the contact lands where it touched.
     Actions().clear();
     Canvas().ForgetTouches();
     Touch({down(4, 30, 40)});
     EXPECT_EQ(Actions(), std::vector<std::string>{"press 0 pen 0 at 30,40"});
-    Canvas().MouseDataList()->Current().Pressed = false;
+    Canvas().CurrentPen().mouse.Pressed = false;
   }
 }
 

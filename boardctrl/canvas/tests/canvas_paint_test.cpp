@@ -182,7 +182,7 @@ TEST_F(BoardCanvasPaint, DragsReuseTheCachedPageWherePreviewsDoNotDependOnIt) {
     Designs().Current().InsertTemplate()->MetaClass = c.creating;
     Canvas().ChangeCommandType(c.type);
     Paint();
-    Canvas().MouseDataList()->Current().Pressed = true;
+    Canvas().CurrentPen().mouse.Pressed = true;
     for (int i = 0; i < 3; ++i) {
       Canvas().Invalidate();
       Paint();
@@ -191,7 +191,7 @@ TEST_F(BoardCanvasPaint, DragsReuseTheCachedPageWherePreviewsDoNotDependOnIt) {
     // Over the cached page a dragged selection is drawn as outlines (draw mode 1), not by its
     // metas: only the full renders drew it.
     EXPECT_EQ(selected.Draws, c.unselectedDraws);
-    Canvas().MouseDataList()->Current().Pressed = false;
+    Canvas().CurrentPen().mouse.Pressed = false;
     Document().ClearSelection();
   }
   Designs().Current().InsertTemplate()->MetaClass = nullptr;

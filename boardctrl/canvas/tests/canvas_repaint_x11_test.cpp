@@ -634,7 +634,7 @@ TEST_F(CanvasRepaintX11, APanToolsClickRepaintsNothing) {
   const Picture before = Settled();
   ChangeProbeUnseen();
   screen_.click(kLeft + 200, kTop + 150);
-  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->CurrentPen().mouse.Pressed; }));
   EXPECT_EQ(Differences(before, Settled()), 0) << screen_.saveRoot("pan-click");
   EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot("pan-click-whole");
 }
@@ -1395,7 +1395,7 @@ TEST_F(CanvasRepaintX11, AnErasersOutlineShowsAsAWholePaintAfterEachMoveAndRepai
         const int x = kLoop[step - 1][0], y = kLoop[step - 1][1];
         screen_.moveTo(kLeft + x, kTop + y);
         ASSERT_TRUE(screen_.waitUntil([&] {
-          const TMouseData& mouse = canvas_->MouseDataList()->Current();
+          const TMouseData& mouse = canvas_->CurrentPen().mouse;
           return mouse.ClientX == x && mouse.ClientY == y;
         }));
         const Picture moved = Settled();
@@ -1439,11 +1439,11 @@ TEST_F(CanvasRepaintX11, EachClickOfALineOfSeveralClicksRepaintsOnlyWhereItsPrev
       int clicked = 0;
       for (const auto& at : kClicks) {
         screen_.moveTo(kLeft + at[0] - 20, kTop + at[1] + 10);
-        const int points = canvas_->MouseDataList()->Current().Points()->Count();
+        const int points = canvas_->CurrentPen().mouse.Points()->Count();
         screen_.click(kLeft + at[0], kTop + at[1]);
         ++clicked;
         ASSERT_TRUE(screen_.waitUntil([&] {
-          const TMouseData& mouse = canvas_->MouseDataList()->Current();
+          const TMouseData& mouse = canvas_->CurrentPen().mouse;
           return !mouse.Pressed && mouse.Points()->Count() != points;
         })) << "click " << clicked;
         const Picture shown = Settled();
@@ -1567,7 +1567,7 @@ TEST_F(CanvasRepaintX11, ALiveStrokeWithArrowEndsLeavesNoHeadWhereItsEndWas) {
         points.emplace_back(at[0], at[1]);
         screen_.moveTo(kLeft + at[0], kTop + at[1]);
         ASSERT_TRUE(screen_.waitUntil([&] {
-          const TMouseData& mouse = canvas_->MouseDataList()->Current();
+          const TMouseData& mouse = canvas_->CurrentPen().mouse;
           return mouse.ClientX == at[0] && mouse.ClientY == at[1];
         }));
         const Picture moved = Settled();
@@ -1670,7 +1670,7 @@ TEST_F(CanvasRepaintX11, ABoxErasersReleaseCuttingATurnedLengthLabelShowsItWhole
       UseTool(TRectangleEraserMeta::MetaClassInfo(), 3);
       ChangeProbeUnseen();
       screen_.drag(kLeft + 60, kTop + 60, kLeft + end[0], kTop + end[1], 4);
-      ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+      ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->CurrentPen().mouse.Pressed; }));
       const Picture released = Settled();
       EXPECT_TRUE(ProbeKept()) << "the whole view was painted again: " << screen_.saveRoot(label + "-whole");
       SetProbeColour(0xFF000000 | kProbeShown);
@@ -1752,7 +1752,7 @@ TEST_F(CanvasRepaintX11, AStrokeEraserKeepsShowingItsRingWhereThePointerRestsAft
     screen_.press();
     ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->EraserRingShown(); }));
     for (int x = kX + 10; x <= kEndX; x += 10) screen_.moveTo(x, kY);
-    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().ClientX == kEndX - kLeft; }));
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->CurrentPen().mouse.ClientX == kEndX - kLeft; }));
     ExpectAnInvertedRingAround(blank, Settled(), kEndX, kY, "held-ring-" + std::string(view.name));
     screen_.release();
     EXPECT_TRUE(MatchesAWholePaint(Settled(), std::string(view.name) + "-held-ring-released"));
@@ -1947,7 +1947,7 @@ TEST_F(CanvasRepaintX11, AStrokeDeletedUnderAHeldEraserComesBackWholeAtTheUndo) 
   ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(150, 150); })) << screen_.saveRoot("not-erasing");
   canvas_->DeleteAll();
   screen_.release();
-  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->CurrentPen().mouse.Pressed; }));
   canvas_->Undo();
   // (The undo selects what it brings back.)
   canvas_->Graphic()->ClearSelection();
@@ -2013,7 +2013,7 @@ TEST_F(CanvasRepaintX11, AnEraserPassReleasedWhileReadOnlyLeavesNoPiecesOnceTheN
   ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 150); })) << screen_.saveRoot("not-erasing");
   canvas_->ReadOnly = true;
   screen_.release();
-  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->CurrentPen().mouse.Pressed; }));
   canvas_->ReadOnly = false;
   canvas_->ChangeCommandType(cmd::Create);
   // Marks beside the stroke (drawn from x 95.5 to 104.5, y 60 to 260) and above it, away from
@@ -2086,7 +2086,7 @@ TEST_F(CanvasRepaintX11, AStrokeEraserPassWhosePageTurnedLeavesItsFirstPageWhole
   screen_.moveTo(kLeft + 60, kTop + 150);
   screen_.press();
   for (int x = 70; x <= 170; x += 10) screen_.moveTo(kLeft + x, kTop + 150);
-  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 150) && canvas_->MouseDataList()->Current().ClientX == 170; }))
+  ASSERT_TRUE(screen_.waitUntil([&] { return ErasedAt(100, 150) && canvas_->CurrentPen().mouse.ClientX == 170; }))
       << screen_.saveRoot("not-erasing");
   // (The ring reaches 50 pixels: the pen is that far from the strokes at 100 when the page turns.)
   document.SetPageIndex(1);
@@ -2165,7 +2165,7 @@ TEST_F(CanvasRepaintX11, AClickOfTheInsertToolThatMakesNothingLeavesTheOtherObje
   for (const auto& [x, y] : {std::pair{300, 250}, std::pair{60, 150}}) {
     SCOPED_TRACE(x);
     screen_.click(kLeft + x, kTop + y);
-    ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+    ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->CurrentPen().mouse.Pressed; }));
     EXPECT_EQ(Differences(before, Settled()), 0) << screen_.saveRoot("insert-nothing");
   }
   EXPECT_EQ(canvas_->Graphic()->CurrentConts()->Count(), 2);
@@ -2183,7 +2183,7 @@ TEST_F(CanvasRepaintX11, AnEraserWiderThanTheViewShowsNoRing) {
   ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->EraserRingShown(); }));
   EXPECT_TRUE(MatchesAWholePaint(Settled(), "huge-eraser-pressed"));
   screen_.moveTo(kX + 10, kY + 10);
-  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().ClientX == kX + 10 - kLeft; }));
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->CurrentPen().mouse.ClientX == kX + 10 - kLeft; }));
   EXPECT_TRUE(MatchesAWholePaint(Settled(), "huge-eraser-moved"));
   screen_.release();
 }
@@ -2404,7 +2404,7 @@ TEST_F(CanvasRepaintX11, AStrokeEraserPassGoesOnOverWhatChangedUntold) {
     UseTool(TSmallPenEraserMeta::MetaClassInfo(), 9);
     moveTo(0);
     screen_.press();
-    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().Pressed; }));
+    ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->CurrentPen().mouse.Pressed; }));
     int step = 0;
     while (step < change.movesBefore) moveTo(++step);
     Settled();
@@ -2437,12 +2437,12 @@ TEST_F(CanvasRepaintX11, APartPaintedOverAFunctionGraphLeavesTheObjectAboveItWho
   // A rectangle's drag held away from both; the view over the rectangle above is painted again.
   screen_.moveTo(kLeft + 340, kTop + 270);
   screen_.press();
-  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().Pressed; }));
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->CurrentPen().mouse.Pressed; }));
   canvas_->Invalidate(vcl::TRect{150, 140, 280, 240});
   constexpr Rect kAbove{kLeft + 150, kTop + 140, kLeft + 280, kTop + 240};
   EXPECT_EQ(Differences(whole, Settled(), kAbove), 0) << screen_.saveRoot("graph-over-the-rectangle");
   screen_.release();
-  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->MouseDataList()->Current().Pressed; }));
+  ASSERT_TRUE(screen_.waitUntil([&] { return !canvas_->CurrentPen().mouse.Pressed; }));
 }
 
 // Once a stroke eraser's move showed, a part where it went is invalidated for a change made
@@ -2623,7 +2623,7 @@ TEST_F(CanvasRepaintX11, APolygonEraserHeldShowsItsDashedClosedOutlineNotThePens
   screen_.press();
   for (const auto& [x, y] : {std::pair{120, 80}, std::pair{200, 80}, std::pair{240, 220}}) screen_.moveTo(kLeft + x, kTop + y);
   ASSERT_TRUE(screen_.waitUntil([&] {
-    const TMouseData& mouse = canvas_->MouseDataList()->Current();
+    const TMouseData& mouse = canvas_->CurrentPen().mouse;
     return mouse.Pressed && mouse.ClientX == 240 && mouse.ClientY == 220;
   }));
   const Picture held = Settled();
@@ -2777,7 +2777,7 @@ TEST_F(CanvasRepaintX11, AnotherPensSelectionKeepsItsFrameWhileOnePenDragsABand)
   // for the band.
   platform::win::PostMessage(canvas_->Handle(), WM_PEN_MOUSEMOVE, platform::win::MakeWParam(0, 5),
                              platform::win::MakeLParam(350, 250));
-  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->MouseDataList()->Current().PenId == 5; }));
+  ASSERT_TRUE(screen_.waitUntil([&] { return canvas_->CurrentPen().mouse.PenId == 5; }));
   const Picture banded = RepaintedWhole();
   // The rectangle with its frame's outline, handles and buttons shows as before the band.
   const Rect frameArea{kLeft + 20, kTop + 40, kLeft + 245, kTop + 260};

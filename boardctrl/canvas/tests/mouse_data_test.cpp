@@ -25,33 +25,32 @@ TEST(BoardCanvasIntList, CellsOneToTenAndTheSlotsOfKeys) {
   EXPECT_EQ(list.SlotOf(9), 2);
 }
 
-TEST(BoardCanvasMouseData, MakesEachPenCurrentAndHoldsItsOwnPoints) {
+TEST(BoardCanvasMouseData, EachPenHoldsItsOwnPoints) {
   TPenStates board;
   TMouseDataList list(board);
   EXPECT_EQ(list.Count(), 11);
-  EXPECT_EQ(list.Current().PenId, 0);
-  list.SetCurrentPenId(4);
-  EXPECT_EQ(list.CurrentPenId(), 4);
-  EXPECT_EQ(list.Current().PenId, 4);
+  TMouseData& four = list.Of(4);
+  EXPECT_EQ(four.PenId, 4);
+  EXPECT_EQ(&four, list.FindByPenId(4));
+  EXPECT_EQ(list.Count(), 11);  // a known pen adds nothing
   ASSERT_NE(board.Designs().FindByPenId(4), nullptr);
-  EXPECT_NE(list.Current().Points(), board.Designs().FindByPenId(4)->CreationPoints());
-  list.SetCurrentPenId(12);  // a pen the list did not know
-  EXPECT_EQ(list.Current().PenId, 12);
+  EXPECT_NE(four.Points(), board.Designs().FindByPenId(4)->CreationPoints());
+  EXPECT_NE(four.Points(), list.Of(0).Points());
+  EXPECT_EQ(list.Of(12).PenId, 12);  // a pen the list did not know
   EXPECT_EQ(list.Count(), 12);
-  // Another list's pen is its own: this one stays where it was.
+  EXPECT_EQ(&list.Of(12), list.FindByPenId(12));
+  // Another list's pens are its own.
   TPenStates otherBoard;
   TMouseDataList other(otherBoard);
-  other.SetCurrentPenId(3);
-  EXPECT_EQ(list.CurrentPenId(), 12);
-  EXPECT_EQ(other.CurrentPenId(), 3);
+  EXPECT_EQ(other.FindByPenId(12), nullptr);
+  EXPECT_NE(&other.Of(4), &four);
 }
 
 // A pen's first pointer state gives it design data on the list's own board alone.
 TEST(BoardCanvasMouseData, ANewPenGetsDesignDataOnItsOwnBoard) {
   TPenStates board, other;
   TMouseDataList list(board);
-  list.SetCurrentPenId(15);
-  EXPECT_EQ(list.Current().PenId, 15);
+  EXPECT_EQ(list.Of(15).PenId, 15);
   EXPECT_NE(board.Designs().FindByPenId(15), nullptr);
   EXPECT_EQ(other.Designs().FindByPenId(15), nullptr);
 }

@@ -222,8 +222,8 @@ TEST_F(BoardView, ChoosingAToolMidStrokeCutsTheStrokeShort) {
   Move(120, 90);
   View().SetCommandType(tool::Shape);
   EXPECT_EQ(Document().CurrentConts()->Count(), 0);
-  EXPECT_FALSE(Canvas().MouseDataList()->Current().Pressed);
-  EXPECT_EQ(Canvas().MouseDataList()->Current().Points()->Count(), 0);
+  EXPECT_FALSE(Canvas().CurrentPen().mouse.Pressed);
+  EXPECT_EQ(Canvas().CurrentPen().mouse.Points()->Count(), 0);
   Move(150, 100);
   Release(150, 100);
   EXPECT_EQ(Document().CurrentConts()->Count(), 0);

@@ -1,6 +1,6 @@
 #pragma once
 // The per-pen pointer state of the board canvas: one TMouseData per pen id (0 to 10 and any
-// the canvas makes current), the current one the canvas's pen; TIntList, the
+// other the canvas takes input from), each named by the pen's session (pen_session.h); TIntList, the
 // ten numbered cells the canvas keeps touch contacts and their pens in; and PenSlotDown, which
 // board pens are pressed while multi-pen mode is off (shared by every canvas of the process).
 
@@ -65,22 +65,16 @@ class TMouseDataList : public zorv::TXmlObjectListOf<TMouseData> {
  public:
   static constexpr int kFirstPens = 11;  // pen ids 0 to 10
 
-  // Items for pen ids 0 to 10, pen id 0 current. The pens are the board's whose pointer
-  // states these are (its canvas's).
+  // Items for pen ids 0 to 10. The pens are the board's whose pointer states these are (its
+  // canvas's).
   explicit TMouseDataList(TPenStates& pens);
   ~TMouseDataList() override;
 
-  int CurrentPenId() const { return currentPenId_; }
-  // A different pen id is stored, its item added when none exists.
-  void SetCurrentPenId(int penId);
   TMouseData* FindByPenId(int penId) const;
   // The pen id's item, added when missing.
   TMouseData& Of(int penId);
-  // The item of the current pen id.
-  TMouseData& Current() const;
 
  private:
-  int currentPenId_ = 0;
   TPenStates& pens_;
 };
 

@@ -35,6 +35,7 @@ struct TPenSession {
   TMouseData& mouse;
   TRuvoDesignData& design;
   TSelectContList& selection;
+  int PenId() const;
   // Several erasers held at once each show their own ring (rings that cross invert their
   // shared pixels twice, in a paint as on the screen).
   TEraserRing eraserRing;

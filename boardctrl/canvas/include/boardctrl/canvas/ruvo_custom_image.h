@@ -137,9 +137,10 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   // A pen on this canvas: its pointer state, design data and selection, and its gesture as the
   // view shows it; made at the pen's first use.
   TPenSession& PenSession(int penId);
-  // The pen the canvas took its last input from (a paint's pending pen): host calls that name
-  // no pen act on it.
-  TPenSession& CurrentPen();
+  // The pen the canvas took its last input from (or a paint's pending pen; pen 0 at first and
+  // once multi-pen mode goes off): keys, edit messages and host calls that name no pen act on
+  // it.
+  TPenSession& CurrentPen() const { return *currentPen_; }
   // This canvas's pens: their design data and creation state, seen by no other canvas.
   TPenStates& PenStates() const { return *penStates_; }
   // TBoardHost
@@ -150,8 +151,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   void InvalidateBeforeAndAfter(const std::optional<vcl::TRect>& before, const std::optional<vcl::TRect>& after);
   // Repaints where something showed, or the whole view when that is not known.
   void InvalidateShown(const std::optional<vcl::TRect>& shown);
-  // The design data of the current pen id.
-  TRuvoDesignData& CurrentDesignData() const { return penStates_->Designs().Current(); }
+  // The design data of the current pen.
+  TRuvoDesignData& CurrentDesignData() const { return currentPen_->design; }
   // The design data of the pen id, the current one when the pen id has none.
   TRuvoDesignData& DesignDataOfPen(int penId) const;
   std::uint8_t CommandType() const { return commandType_; }
@@ -540,6 +541,8 @@ class TRuvoCustomImage : public vcl::TCustomControl, public TBoardHost {
   std::map<int, std::unique_ptr<TPenSession>> sessions_;
   // The pen's session; null when the pen has none yet.
   TPenSession* findSession(int penId) const;
+  // The current pen's session (CurrentPen).
+  TPenSession* currentPen_ = nullptr;
   // The last paint drew the page (not while busy or without pages): Painted shows the ring again.
   bool pageDrawn_ = false;
   // The pen eraser's newest segment widened once for all the strokes under it.
