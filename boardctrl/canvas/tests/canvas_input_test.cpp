@@ -139,6 +139,39 @@ TEST_F(BoardCanvasInput, ThePenThatLiftedLastIsMadeCurrentAtTheNextPaint) {
   EXPECT_EQ(Canvas().PendingPenId(), -1);
 }
 
+// A pen on a canvas is one session naming that pen's own pointer state, design data and
+// selection: no two pens, and no two canvases, share one of them; the pen taking input is the
+// current one on the canvas and on its document's and pen states' lists alike.
+TEST_F(BoardCanvasInput, EachPenIsOneSessionOfItsOwnRecords) {
+  vcl::TForm form;
+  TRuvoCustomImage& other = *new TRuvoCustomImage(&form);
+  std::vector<const void*> seen;
+  for (TRuvoCustomImage* canvas : {&Canvas(), &other})
+    for (int pen : {0, 1, 4, 10}) {
+      SCOPED_TRACE(pen);
+      TPenSession& session = canvas->PenSession(pen);
+      EXPECT_EQ(&session, &canvas->PenSession(pen)) << "made once";
+      EXPECT_EQ(session.PenId(), pen);
+      EXPECT_EQ(&session.mouse, canvas->MouseDataList()->FindByPenId(pen));
+      EXPECT_EQ(&session.design, canvas->PenStates().Designs().FindByPenId(pen));
+      EXPECT_EQ(&session.selection, canvas->Graphic()->Selections()->FindByPenId(pen));
+      EXPECT_EQ(session.design.PenId(), pen);
+      EXPECT_EQ(session.selection.PenId(), pen);
+      for (const void* record : {static_cast<const void*>(&session.mouse), static_cast<const void*>(&session.design),
+                                 static_cast<const void*>(&session.selection)}) {
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), record), 0) << "a record shared";
+        seen.push_back(record);
+      }
+    }
+  GetMultiPenList().SetEnabled(true);
+  PostPen(WM_PEN_MOUSEMOVE, 7, 20, 20);
+  EXPECT_EQ(&Canvas().CurrentPen(), &Canvas().PenSession(7));
+  EXPECT_EQ(&Canvas().CurrentDesignData(), &Canvas().PenSession(7).design);
+  EXPECT_EQ(&Document().Selection(), &Canvas().PenSession(7).selection);
+  EXPECT_EQ(Designs().CurrentPenId(), 7);
+  EXPECT_EQ(&other.CurrentPen(), &other.PenSession(0)) << "the other canvas's pen stays";
+}
+
 TEST_F(BoardCanvasInput, ABoardPensMoveMakesItTheNextPaintsPenOnlyWhileARubberBandIsDrawn) {
   GetMultiPenList().SetEnabled(true);
   const struct {
