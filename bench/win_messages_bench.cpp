@@ -15,12 +15,9 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,11 +28,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core_testing/child_process.h"
 #include "platform/folders.h"
 #include "platform/main_loop.h"
 #include "platform/win/windows.h"
-
-extern char** environ;
 
 namespace {
 
@@ -151,11 +147,14 @@ BENCHMARK(BM_IsWindowOfAnotherProcess);
 
 bool startPeer(const char* self) {
   int ready[2];
-  if (::pipe(ready) != 0) return false;
-  std::string fdText = std::to_string(ready[1]);
-  char* argv[] = {const_cast<char*>(self), const_cast<char*>("--peer"), fdText.data(), nullptr};
-  if (posix_spawn(&peer().pid, self, nullptr, nullptr, argv, environ) != 0) return false;
+  if (::pipe2(ready, O_CLOEXEC) != 0) return false;
+  // It says it is ready on its descriptor 3, and dies with the bench's main thread.
+  peer().pid = platform::testing::StartChild({self, "--peer", "3"}, platform::testing::OwnEnvironment(), {{3, ready[1]}});
   ::close(ready[1]);
+  if (peer().pid < 0) {
+    ::close(ready[0]);
+    return false;
+  }
   char c;
   bool ok = ::read(ready[0], &c, 1) == 1;
   ::close(ready[0]);
@@ -178,8 +177,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  ::kill(peer().pid, SIGTERM);
-  ::waitpid(peer().pid, nullptr, 0);
+  platform::testing::EndChild(peer().pid, std::chrono::seconds(10));
   std::error_code ec;
   std::filesystem::remove_all(base, ec);
   return 0;

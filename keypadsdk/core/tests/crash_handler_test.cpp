@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "platform/core_testing/child_process.h"
 
 namespace {
 
@@ -36,31 +36,22 @@ std::string readFile(const fs::path& p) {
 // Runs the crash host with standard output into a file of `dir`.
 HostRun runHost(const std::string& how, const fs::path& dir, const std::string& option = "") {
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0 && std::string(*e).rfind("TSAN_OPTIONS=", 0) != 0)
-      env.emplace_back(*e);
+  for (const std::string& e : platform::testing::OwnEnvironment())
+    if (e.rfind("ASAN_OPTIONS=", 0) != 0 && e.rfind("TSAN_OPTIONS=", 0) != 0) env.push_back(e);
   // The sanitizers leave these signals to the program, as a host without one would.
   // Nor do they give threads a signal stack: the SDK's own are under test.
   env.emplace_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:detect_leaks=0:use_sigaltstack=0");
   env.emplace_back("TSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
   std::vector<std::string> args = {CRASH_HOST_PATH, how, dir.string()};
   if (!option.empty()) args.push_back(option);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
 
   const fs::path out = dir / "stdout.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
   HostRun r;
-  EXPECT_EQ(posix_spawn(&pid, CRASH_HOST_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  waitpid(pid, &r.status, 0);
+  const pid_t pid = platform::testing::StartChild(args, env, {{1, -1, out.string(), O_WRONLY | O_CREAT | O_TRUNC}});
+  EXPECT_GT(pid, 0) << "the host did not start";
+  // A host that hangs instead of dying is killed (and its status left at -1, no wait status).
+  r.status = -1;
+  platform::testing::WaitChild(pid, std::chrono::seconds(60), &r.status);
   r.out = readFile(out);
   return r;
 }

@@ -3,10 +3,8 @@
 // environment they get, a time limit (real time: another process), and what they printed.
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,10 +12,9 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "platform/core_testing/child_process.h"
 
 namespace keypad::test {
 
@@ -37,8 +34,7 @@ inline long long monotonicNs() {
 // This process's environment without the variables starting with one of `prefixes`.
 inline std::vector<std::string> environmentWithout(std::initializer_list<const char*> prefixes) {
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v(*e);
+  for (const std::string& v : platform::testing::OwnEnvironment()) {
     bool drop = false;
     for (const char* p : prefixes) drop = drop || v.rfind(p, 0) == 0;
     if (!drop) env.push_back(v);
@@ -48,37 +44,21 @@ inline std::vector<std::string> environmentWithout(std::initializer_list<const c
 
 // Runs `args` (args[0] the program's path) with `env` in `folder`, standard output (and error,
 // with `withErrors`) into `folder`/`outName`; a process still running after `limit` is killed.
-inline ProcessRun runProcess(std::vector<std::string> args, std::vector<std::string> env,
+inline ProcessRun runProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
                              const std::filesystem::path& folder, const std::string& outName,
                              std::chrono::seconds limit, bool withErrors = false) {
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
   const std::filesystem::path out = folder / outName;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (withErrors) posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
   ProcessRun r;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (spawned == 0 && pid > 0) {
-    if (waitpid(pid, &r.status, WNOHANG) == pid) {
-      r.ended = true;
-      r.endNs = monotonicNs();
-      break;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &r.status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (outFd >= 0) {
+    std::vector<platform::testing::ChildFile> files{{1, outFd}};
+    if (withErrors) files.push_back({2, outFd});
+    const pid_t pid = platform::testing::StartChild(args, env, files, folder);
+    ::close(outFd);
+    // No wait status is -1: r.status stays so when it did not end in time.
+    platform::testing::WaitChild(pid, limit, &r.status);
+    r.ended = r.status != -1;
+    if (r.ended) r.endNs = monotonicNs();
   }
   std::ifstream in(out);
   std::stringstream s;

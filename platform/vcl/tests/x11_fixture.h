@@ -4,9 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/uio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/randr.h>
 #include <xcb/xcbext.h>
@@ -24,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core_testing/child_process.h"
 #include "platform/gdiplus/image.h"
 #include "platform/main_loop.h"
 #include "platform/vcl/dialogs.h"
@@ -214,26 +213,34 @@ class X11 : public win::testing::FreshRuntime {
   std::string xclip(const std::vector<std::string>& args, const std::string& input = {}) {
     const xcb_window_t before = owner();
     int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return "pipe failed";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    if (::pipe2(in, O_CLOEXEC) != 0) return "pipe failed";
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+      ::close(in[0]);
+      ::close(in[1]);
+      return "pipe failed";
+    }
+    std::vector<platform::testing::ChildFile> files{{0, in[0]}};
     // Given input, xclip stays behind to serve it, holding its output open: none is read then.
-    if (input.empty()) posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    else posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    if (input.empty()) files.push_back({1, out[1]});
+    else files.push_back({1, -1, "/dev/null", O_WRONLY});
     std::vector<std::string> all{"xclip", "-display", server.name(), "-selection", "clipboard"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = ::posix_spawnp(&pid, "xclip", &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
+    const pid_t pid = platform::testing::StartChild(all, platform::testing::OwnEnvironment(), files);
     ::close(in[0]);
     ::close(out[1]);
-    if (rc != 0) return "xclip did not start";
-    if (!input.empty() && ::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) return "write failed";
+    if (pid < 0) {
+      ::close(in[1]);
+      ::close(out[0]);
+      return "xclip did not start";
+    }
+    const bool written =
+        input.empty() || ::write(in[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
     ::close(in[1]);
+    if (!written) {
+      ::close(out[0]);
+      platform::testing::EndChild(pid, std::chrono::seconds(10));
+      return "write failed";
+    }
     std::string got;
     bool ended = !input.empty();
     auto& loop = Application().Loop();
@@ -246,8 +253,8 @@ class X11 : public win::testing::FreshRuntime {
     loop.runUntil([&] { return ended; });
     loop.unwatchFd(out[0]);
     ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    // Given input, it ends once its background copy serves the clipboard.
+    platform::testing::WaitChild(pid, std::chrono::seconds(30));
     if (!input.empty()) awaitOwner(before);
     return got;
   }
