@@ -115,7 +115,8 @@ class X11 : public win::testing::FreshRuntime {
   }
   // The window's pixels as the server holds them (0xAARRGGBB; alpha only at depth 32).
   std::vector<std::uint32_t> image(xcb_window_t w, int width, int height) {
-    if (w == server.root()) server.awaitComposed();
+    if (w == server.root() && !server.awaitComposed())
+      ADD_FAILURE() << "the compositing manager stopped composing: the root's pixels are stale";
     Reply<xcb_get_image_reply_t> r(xcb_get_image_reply(
         c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, static_cast<std::uint16_t>(width),
                          static_cast<std::uint16_t>(height), ~0u),

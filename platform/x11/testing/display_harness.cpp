@@ -375,7 +375,13 @@ Picture Display::grab(const Rect& region) {
   const Rect r{std::max(region.left, 0), std::max(region.top, 0), std::min(region.right, kWidth),
                std::min(region.bottom, kHeight)};
   if (r.width() <= 0 || r.height() <= 0 || name().empty()) return {};
-  server_.awaitComposed();
+  if (!server_.awaitComposed()) {
+    // Told once per case (a case reading in a loop would repeat it thousands of times).
+    const auto* running = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string inCase = running ? std::string(running->test_suite_name()) + "." + running->name() : "";
+    if (staleToldIn_ != inCase) ADD_FAILURE() << "the compositing manager stopped composing: the screen read is stale";
+    staleToldIn_ = inCase;
+  }
   xcb_connection_t* c = connection();
   Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
       c,

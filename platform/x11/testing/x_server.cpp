@@ -136,8 +136,9 @@ void XServer::sync() {
   std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
-void XServer::awaitComposed() {
-  if (!composited() || !c_) return;
+bool XServer::awaitComposed(std::chrono::milliseconds limit) {
+  if (!composited() || !c_) return true;
+  if (compositorHung_) return false;
   // A mark of a colour nobody draws on the root's top-right pixel, then an exposure of that
   // pixel told to the manager: it paints what it composed there over the mark once it has
   // handled that event and, before it, the changes of every window the server told it of.
@@ -156,17 +157,18 @@ void XServer::awaitComposed() {
   expose.width = 1;
   expose.height = 1;
   xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char*>(&expose));
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+  const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
     auto* image = xcb_get_image_reply(
         c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, mark.x, 0, 1, 1, ~0u), nullptr);
     const bool marked = image && xcb_get_image_data_length(image) >= 4 &&
                         (*reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image)) & 0xFFFFFF) == kMark;
     std::free(image);
-    if (!marked) return;
+    if (!marked) return true;
     if (std::chrono::steady_clock::now() >= end) {
       std::fprintf(stderr, "x_server: the compositing manager did not paint over the mark\n");
-      return;
+      compositorHung_ = true;
+      return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

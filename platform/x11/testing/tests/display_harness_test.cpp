@@ -1,7 +1,9 @@
 // The harness for tests through the display, on the test program's own Xvfb.
 
 #include "platform/x11_testing/display_harness.h"
+#include "platform/x11_testing/x_server.h"
 
+#include <signal.h>
 #include <xcb/xcb.h>
 
 #include <atomic>
@@ -192,6 +194,23 @@ TEST_F(DisplayHarness, ACompositingManagerWhenAskedShowsTheDesktopAsItIs) {
   OtherWindow notes(d, kWindow, kBlue);
   EXPECT_TRUE(d.waitForRegion({150, 150, 350, 250}, kBlue));
   EXPECT_TRUE(d.waitForRegion({0, 0, 60, 60}, Display::kDesktop));
+}
+
+// A compositing manager that stops composing (here: stopped) fails the case once, instead of
+// holding every later read of the screen for the whole wait.
+TEST(DisplayHarnessCompositor, AManagerThatStopsComposingFailsTheReadAtOnceAfterTheFirstWait) {
+  const char* asked = std::getenv("CT_DISPLAY_COMPOSITOR");
+  if (!asked || !*asked) GTEST_SKIP() << "runs under a compositing manager (UnderACompositor)";
+  XServer server(200, 100);
+  ASSERT_FALSE(server.name().empty());
+  ASSERT_GT(server.compositorPid(), 0);
+  EXPECT_TRUE(server.awaitComposed()) << "a running manager composes";
+  ::kill(server.compositorPid(), SIGSTOP);
+  EXPECT_FALSE(server.awaitComposed(std::chrono::milliseconds(300)));
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(server.awaitComposed()) << "taken as hung";
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "without a second wait";
+  ::kill(server.compositorPid(), SIGCONT);
 }
 
 TEST_F(DisplayHarness, AReadOfTheScreenRightAfterAWindowChangedShowsTheChange) {

@@ -184,6 +184,7 @@ class Display {
   ::testing::AssertionResult failed(const std::string& what);
 
   XServer server_{kWidth, kHeight};
+  std::string staleToldIn_;  // the case told its screen reads are stale
   pid_t wmPid_ = -1;
   xcb_window_t wmProbe_ = 0;  // asked the frame it would get, to know the manager caught up
   std::unique_ptr<platform::testing::TestFolder> wmHome_;

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -64,7 +65,12 @@ class XServer {
   // With a compositing manager: waits until it has put on the screen (the root) what the server
   // showed it before now, so a read of the root sees the windows as they are, not a frame the
   // manager composed earlier. Without one the root is the windows themselves: returns at once.
-  void awaitComposed();
+  // False when the manager did not compose within `limit`: it is then taken as hung, and
+  // later calls answer false at once (a case that reads the screen in a loop would otherwise
+  // wait the whole limit at every read, for hours).
+  bool awaitComposed(std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // The compositing manager's process; -1 without one.
+  pid_t compositorPid() const { return compositorPid_; }
 
  private:
   void fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0);
@@ -77,6 +83,7 @@ class XServer {
   xcb_window_t root_ = 0;
   int width_ = 0;
   xcb_gcontext_t markGc_ = 0;  // draws awaitComposed's mark on the root
+  bool compositorHung_ = false;
 };
 
 }  // namespace platform::x11::testing
