@@ -82,7 +82,9 @@ boardctrl::TContainer& Add(boardctrl::TContainerList& page, const boardctrl::TMe
   boardctrl::TRuvoDesignData& data = Design();
   data.CreationPoints()->Clear();
   for (gp::PointF p : points) data.CreationPoints()->AddPoint(p);
+  // Made for the board its page lies on: a media meta makes its frame over that board's canvas.
   auto cont = std::make_unique<boardctrl::TContainer>();
+  cont->SetBoard(&Board());
   cont->SetMetaClass(metaClass);
   cont->Meta()->AssignDesignData(data);
   cont->EnsureBounds();
@@ -120,6 +122,7 @@ boardctrl::TContainer* Drive(boardctrl::TContainerList& page, const char* classN
     if (cancelled) return nullptr;
     if (!finished) continue;
     auto cont = std::make_unique<boardctrl::TContainer>();
+    cont->SetBoard(&Board());
     cont->SetMetaClass(*metaClass);
     cont->Meta()->AssignDesignData(data);
     cont->EnsureBounds();
