@@ -87,9 +87,10 @@ void THandleDragHandler::releaseToSelection(TRuvoCustomImage& canvas, TMouseData
   canvas.SetCursor(vcl::crDefault);
   canvas.SetHotLinkPoint(nullptr);
   TRuvoGraphic& document = *canvas.Graphic();
-  canvas.PenSession(mouse.PenId).selection.UpdateFrame(TFrameRotation::Keep);
+  TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
+  selection.UpdateFrame(TFrameRotation::Keep);
   if (contentChanged) ChangeUnrepainted(canvas, [&] { document.DoChange(gcfContent); });
-  const std::optional<vcl::TRect> after = SelectionAndFollowersShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
+  const std::optional<vcl::TRect> after = SelectionAndFollowersShownRect(canvas, selection);
   std::optional<vcl::TRect>& released = released_.of(mouse);
   if (before && after)
     released = vcl::UnionRect(vcl::UnionRect(*before, *after), linkPoints);

@@ -186,26 +186,28 @@ class TSelectPressedHandler : public TInputHandler {
       return;
     }
     // The object under the press is picked (alone, or added with Ctrl) to be dragged.
-    const std::optional<vcl::TRect> before = SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
+    TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
+    const std::optional<vcl::TRect> before = SelectionShownRect(canvas, selection);
     int next = cmd::Select;
     ChangeUnrepainted(canvas, [&] { next = document.ClickSelect(mouse.PointsState == 1, true); });
     canvas.ChangeCommandType(static_cast<std::uint8_t>(next));
     TMoveSelectionHandler* drag = canvas.InputHandler<TMoveSelectionHandler>();
     if (canvas.CommandType() != cmd::Move || !drag) {
-      canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection));
+      canvas.InvalidateBeforeAndAfter(before, SelectionShownRect(canvas, selection));
       return;
     }
     drag->StartPicked(canvas, mouse, before);
     // Its outlines show over the page cached at the press.
-    const vcl::TRect outlines = SelectionOutlineRect(canvas, canvas.PenSession(mouse.PenId).selection);
+    const vcl::TRect outlines = SelectionOutlineRect(canvas, selection);
     if (!outlines.IsEmpty()) canvas.Invalidate(outlines);
   }
   void Release(TRuvoCustomImage& canvas, TMouseData& mouse) override {
     TRuvoGraphic& document = *canvas.Graphic();
-    const std::optional<vcl::TRect> before = SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
+    TSelectContList& selection = canvas.PenSession(mouse.PenId).selection;
+    const std::optional<vcl::TRect> before = SelectionShownRect(canvas, selection);
     ChangeUnrepainted(canvas, [&] { document.ClickSelect(mouse.PointsState == 1, false); });
     const bool linkPointsHidden = EndToSelection(canvas);
-    const std::optional<vcl::TRect> after = SelectionShownRect(canvas, canvas.PenSession(mouse.PenId).selection);
+    const std::optional<vcl::TRect> after = SelectionShownRect(canvas, selection);
     released_.of(mouse) = linkPointsHidden ? std::nullopt : unitedIfKnown(before, after);
   }
   std::optional<vcl::TRect> DirtyBounds(const TRuvoCustomImage&, const TMouseData& mouse) const override {
