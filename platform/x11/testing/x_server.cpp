@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -139,16 +140,29 @@ void XServer::sync() {
 bool XServer::awaitComposed(std::chrono::milliseconds limit) {
   if (!composited() || !c_) return true;
   if (compositorHung_) return false;
-  // A mark of a colour nobody draws on the root's top-right pixel, then an exposure of that
-  // pixel told to the manager: it paints what it composed there over the mark once it has
-  // handled that event and, before it, the changes of every window the server told it of.
-  constexpr std::uint32_t kMark = 0x030507;
+  // A mark on the root's top-right pixel, then an exposure of that pixel told to the manager:
+  // it paints what it composed there over the mark once it has handled that event and, before
+  // it, the changes of every window the server told it of. The mark's colour differs from what
+  // the pixel shows now: a program that pictured the screen while an earlier mark stood there
+  // (a frozen overlay) shows that colour itself, and the manager painting it must count.
+  const xcb_rectangle_t mark{static_cast<std::int16_t>(width_ - 1), 0, 1, 1};
+  const auto pixel = [&]() -> std::optional<std::uint32_t> {
+    auto* image = xcb_get_image_reply(
+        c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, mark.x, 0, 1, 1, ~0u), nullptr);
+    std::optional<std::uint32_t> colour;
+    if (image && xcb_get_image_data_length(image) >= 4)
+      colour = *reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image)) & 0xFFFFFF;
+    std::free(image);
+    return colour;
+  };
+  const std::uint32_t markColour = pixel().value_or(0) ^ 0x030507;
   if (!markGc_) {
     markGc_ = xcb_generate_id(c_);
-    const std::uint32_t values[] = {kMark, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+    const std::uint32_t values[] = {markColour, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
     xcb_create_gc(c_, markGc_, root_, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
+  } else {
+    xcb_change_gc(c_, markGc_, XCB_GC_FOREGROUND, &markColour);
   }
-  const xcb_rectangle_t mark{static_cast<std::int16_t>(width_ - 1), 0, 1, 1};
   xcb_poly_fill_rectangle(c_, root_, markGc_, 1, &mark);
   xcb_expose_event_t expose{};
   expose.response_type = XCB_EXPOSE;
@@ -159,12 +173,7 @@ bool XServer::awaitComposed(std::chrono::milliseconds limit) {
   xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char*>(&expose));
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    auto* image = xcb_get_image_reply(
-        c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, mark.x, 0, 1, 1, ~0u), nullptr);
-    const bool marked = image && xcb_get_image_data_length(image) >= 4 &&
-                        (*reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image)) & 0xFFFFFF) == kMark;
-    std::free(image);
-    if (!marked) return true;
+    if (pixel() != markColour) return true;
     if (std::chrono::steady_clock::now() >= end) {
       std::fprintf(stderr, "x_server: the compositing manager did not paint over the mark\n");
       compositorHung_ = true;

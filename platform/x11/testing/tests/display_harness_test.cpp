@@ -213,6 +213,18 @@ TEST(DisplayHarnessCompositor, AManagerThatStopsComposingFailsTheReadAtOnceAfter
   ::kill(server.compositorPid(), SIGCONT);
 }
 
+// A program that pictured the screen while the harness's mark stood on it (a frozen overlay)
+// shows the mark's colour where the mark goes: the manager composing it is still seen.
+TEST_F(DisplayHarness, AWindowShowingTheMarksColourWhereItGoesIsReadAsComposed) {
+  d.reset(WindowManager::kNone, Focus::kNobody);
+  constexpr Colour kEarlierMark = 0x030507;
+  OtherWindow corner(d, {Display::kWidth - 40, 0, Display::kWidth, 30}, kEarlierMark);
+  EXPECT_TRUE(d.waitForRegion({Display::kWidth - 40, 0, Display::kWidth, 30}, kEarlierMark));
+  EXPECT_TRUE(d.server().awaitComposed(std::chrono::seconds(2)));
+  corner.setColour(kBlue);
+  EXPECT_EQ(d.pixel(Display::kWidth - 1, 0), kBlue);
+}
+
 TEST_F(DisplayHarness, AReadOfTheScreenRightAfterAWindowChangedShowsTheChange) {
   // Under a compositing manager too: the read waits for the manager to have composed it.
   d.reset(WindowManager::kNone, Focus::kNobody);
